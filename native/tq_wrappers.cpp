@@ -2,20 +2,15 @@
 
 #include "native/tq_wrappers.h"
 
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 
 namespace {
 
-constexpr uint32_t IO_BASE = 0x4A0000;
-constexpr uint32_t IO_BYTES = 32;
 constexpr uint32_t SEG_DECLINE = 0xFFFFFFFF;
 
-constexpr uint32_t GAME_FLAGS = 0x406BB5;  // bit 1: the game is frozen
-constexpr uint32_t TIMELINE_CURSOR = 0x40B308;
 constexpr uint32_t TIMELINE_YIELD = 0x13F2CA;
 constexpr uint32_t TIMELINE_END = 0x13F342;
-
-constexpr uint32_t RNG_SEED = 0x406BAA;
 
 }  // namespace
 
@@ -27,8 +22,8 @@ int tq_wrap_frame_return(native_reg_fn fn, native_ctx_t* c, native_regs_t* r) {
 }
 
 int tq_wrap_irq(native_irq_fn fn, native_ctx_t* c, native_regs_t* r) {
-    uint8_t io[IO_BYTES];
-    for (uint32_t i = 0; i < IO_BYTES; i++) io[i] = rd8(c, IO_BASE + i);
+    uint8_t io[HW_IO_BYTES];
+    for (uint32_t i = 0; i < HW_IO_BYTES; i++) io[i] = rd8(c, HW_IO_PORTS + i);
     uint32_t stack_value = 0;
     r->pc = fn(c, r, io, &stack_value);
     return r->pc == 0 ? -1 : 0;
@@ -49,14 +44,14 @@ int tq_wrap_timeline_step(native_step_fn step, native_ctx_t* c, native_regs_t* r
     if (res == 0) {
         r->pc = TIMELINE_YIELD;
     } else {
-        r->a[0] = rd32(c, TIMELINE_CURSOR) + 2;
+        r->a[0] = rd32(c, RAM_TIMELINE_EVENT) + 2;
         r->pc = TIMELINE_END;
     }
     return 0;
 }
 
 int tq_wrap_timeline_loop(native_step_fn step, native_ctx_t* c, native_regs_t* r) {
-    if (rd8(c, GAME_FLAGS) & 0x02) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN) {
         r->pc = TIMELINE_YIELD;
         return 0;
     }
@@ -65,8 +60,8 @@ int tq_wrap_timeline_loop(native_step_fn step, native_ctx_t* c, native_regs_t* r
 
 int rts_native_001D8A(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_never(r, [&] {
-        const uint32_t seed = rd32(c, RNG_SEED) * 7 + 5;
-        wr32(c, RNG_SEED, seed);
+        const uint32_t seed = rd32(c, RAM_RNG_SEED) * 7 + 5;
+        wr32(c, RAM_RNG_SEED, seed);
         r->d[0] = seed << 16 | seed >> 16;
     });
 }

@@ -4,15 +4,13 @@
 // task draws every frame and the service-switch reset.
 #include <cstdint>
 
-#include "game/core/sys_flags.h"
+#include "game/core/input.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
 inline constexpr uint32_t RAM_VREG_BASE = 0x402242;  // u16[10]
-inline constexpr uint32_t RAM_RANK_ACCUM = 0x40887A;
-inline constexpr uint32_t RAM_SYS_PRESSED = 0x40221D;  // system channel, pressed edges
-inline constexpr uint32_t RAM_FREE_PLAY = 0x40223F;
-inline constexpr uint32_t RAM_DIFFICULTY = 0x40223C;
+inline constexpr uint32_t RAM_VREG_END = RAM_VREG_BASE + 20;  // the word after them
 
 // ROM texts.
 inline constexpr uint32_t ROM_TEXT_FREE_PLAY = 0x010402;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/tasks.h"
@@ -24,8 +25,6 @@ constexpr uint8_t PF_HIDDEN = 0x04;
 constexpr uint8_t RELAY_BLOCKED = 0x1E, RELAY_KILLED = 0x40;
 
 constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
-constexpr uint8_t GF_CLEAR_ALL = 0x20;  // stage enemies end themselves
-constexpr uint32_t BOSS_NO_HIT = 0x40B0F3;
 
 constexpr uint16_t VORTEX_X_SPAN = 294;               // x -10..284 is on screen for the vortex
 constexpr uint32_t RELAY_KILL_POINTS = 20000;
@@ -73,11 +72,11 @@ void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
     }
 }
 
-bool clear_all(native_ctx_t* c) { return rd8(c, GAME_FLAGS) & GF_CLEAR_ALL; }
+bool clear_all(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL; }
 
 // The vortex takes an object whose pixel x lies within -10..284 while it is open.
 bool in_vortex(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= VORTEX_X_SPAN;
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= VORTEX_X_SPAN;
 }
 
 // A dying object the open vortex can reach is pulled in, its flash colour
@@ -93,7 +92,7 @@ int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
 
 void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
     const uint8_t item = rd8(c, obj + rec::ITEM);
-    if (item) Obj_Spawn(c, obj, COLL_ITEM_STATE, 0, 1, (param_high & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, obj, OBJ_STATE_ITEM, 0, 1, (param_high & 0xFFFFFF00) | item);
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ void Coll_AddEnemy_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
 }
 
 int Obj_11B06E(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, BOSS_NO_HIT) == 0 && rd32(c, obj + OBJ_BOX_LEFT) != 0) Coll_AddEnemyHazard(c, obj);
+    if (rd8(c, RAM_HAND_BOSS.no_hit) == 0 && rd32(c, obj + OBJ_BOX_LEFT) != 0) Coll_AddEnemyHazard(c, obj);
     Obj_11C32C(c, obj);
     return 0;
 }
@@ -162,14 +161,14 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
             const uint32_t h = rd32(c, he - 4);
             const uint8_t hf = rd8(c, h + rec::COLL_FLAGS);
             if (!(hf & CF_BOMB_IMMUNE)) {
-                const uint8_t bomb = rd8(c, COLL_BOMB_STATE);
+                const uint8_t bomb = rd8(c, RAM_BOMB_STATE);
                 const int32_t power = int32_t(rd32(c, COLL_BOMB_POWER + 4 * p));
-                if (power > 0 && ((bomb & COLL_BOMB_TRIGGERED) || !(hf & CF_BOMB_ON_TRIGGER))) {
+                if (power > 0 && ((bomb & BOMB_RUNNING) || !(hf & CF_BOMB_ON_TRIGGER))) {
                     wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
                     wr32(c, h + rec::HIT_PARTNER, player);
                     if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + rec::HP, uint32_t(power));
                 }
-                if (bomb & COLL_BOMB_TRIGGERED) continue;  // the bomb keeps hazards off the ships
+                if (bomb & BOMB_RUNNING) continue;  // the bomb keeps hazards off the ships
             }
             if (!overlap(box_of(c, h), pb)) continue;
             wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
@@ -183,8 +182,8 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
 
 // Playfield 1's scroll: x long, then y long.
 void Terrain_SyncScroll(native_ctx_t* c) {
-    wr16(c, COLL_TERRAIN_SCROLL, rd16(c, PF_SCROLL));
-    wr16(c, COLL_TERRAIN_SCROLL + 2, rd16(c, PF_SCROLL + 4));
+    wr16(c, COLL_TERRAIN_SCROLL, rd16(c, RAM_PF_SCROLL));
+    wr16(c, COLL_TERRAIN_SCROLL + 2, rd16(c, RAM_PF_SCROLL + 4));
 }
 
 void Coll_ResetLists(native_ctx_t* c) {
@@ -253,7 +252,7 @@ void Score_OnHit(native_ctx_t* c, uint32_t obj, uint32_t points) {
 }
 
 void Score_AddCurrent(native_ctx_t* c, uint32_t points) {
-    add_long(c, rd32(c, COLL_SCORING_PLAYER) + rec::SCORE, points);
+    add_long(c, rd32(c, RAM_SCORING_PLAYER) + rec::SCORE, points);
 }
 
 void Score_OnHit_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t points) {

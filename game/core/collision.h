@@ -8,6 +8,7 @@
 // and the pull into the bomb vortex. The terrain bitmap test is here too.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 // The three lists: entries from a fixed start up to an end pointer.
@@ -21,10 +22,6 @@ inline constexpr uint32_t COLL_HAZARD_END = 0x408906;
 inline constexpr uint32_t COLL_PREV_ENDS = 0x40890A;  // the three ends of the previous frame
 inline constexpr uint32_t COLL_PASS = 0x408916;       // byte; copied to the next byte at each pass
 inline constexpr uint32_t COLL_BOMB_POWER = 0x41A980; // s32 16.16 per player
-inline constexpr uint32_t COLL_BOMB_STATE = 0x409D58; // byte
-inline constexpr uint8_t COLL_BOMB_TRIGGERED = 0x01, COLL_VORTEX_ACTIVE = 0x02;
-inline constexpr uint32_t COLL_VORTEX_RADIUS = 0x409D5C;
-inline constexpr uint32_t COLL_SCORING_PLAYER = 0x409D50;
 inline constexpr uint32_t COLL_TERRAIN_SCROLL = 0x408918;  // x word, y word
 inline constexpr uint32_t COLL_TERRAIN_BITS = 0x40891C;    // 64 rows of 80 bytes
 inline constexpr uint32_t COLL_TERRAIN_OFF = 0x409D1C;     // byte: no terrain while non-zero
@@ -57,7 +54,7 @@ inline constexpr uint32_t COLL_STATE_VORTEX = 0x0CBC78;
 inline constexpr uint32_t COLL_STATE_VORTEX_END = 0x0CBC88;
 inline constexpr uint32_t COLL_STATE_OFF_VORTEX = 0x0CEEF0;
 inline constexpr uint32_t COLL_STATE_DYING_OFF_VORTEX = 0x0CEF44;
-inline constexpr uint32_t COLL_ITEM_STATE = 0x117C28;
+inline constexpr uint32_t OBJ_STATE_ITEM = 0x117C28;  // the power-up item (Obj_117C28_Tick)
 
 // Registration. Appends past a list's capacity are dropped.
 void Coll_AddEnemy(native_ctx_t* ctx, uint32_t obj);  // not while flags bit 7 (wait_onscreen)

@@ -35,7 +35,7 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     const int16_t dx = int16_t(rd16(c, obj + OBJ_X) - SCREEN_CX);
     const int16_t dy = int16_t(rd16(c, obj + OBJ_Y) - SCREEN_CY);
     const int16_t dist = int16_t(4 * Obj_Distance(c, dx, dy));  // quarter pixels
-    const int16_t radius = int16_t(rd16(c, COLL_VORTEX_RADIUS));
+    const int16_t radius = int16_t(rd16(c, RAM_VORTEX_RADIUS));
     if (dist < radius) {
         wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
         return 0;
@@ -43,7 +43,7 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     wr16(c, obj + rec::ORBIT_RADIUS, uint16_t((dist - radius) << 6));
     wr16(c, obj + rec::ORBIT_ANGLE, uint16_t(Obj_Atan2(c, dx, dy) << 8));
     wr16(c, obj + rec::ORBIT_SCALE, 256);
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) {
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
         wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
         return 0;
     }

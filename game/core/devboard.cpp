@@ -99,7 +99,7 @@ int Dev_StepChannel(native_ctx_t* ctx, uint32_t slot, uint32_t set, uint32_t cou
 
 int dev_service(native_ctx_t* ctx, bool* pulsed_b) {
     *pulsed_b = false;
-    const uint8_t cb = rd8(ctx, RAM_COIN_CHANNEL);
+    const uint8_t cb = rd8(ctx, RAM_COIN_HELD);
     if (!((cb >> COIN_CH_ENABLE) & 1) || rd16(ctx, RAM_CREDITS) > COIN_MAX_CREDITS) return 0;
     const uint8_t rb = rd8(ctx, RAM_COIN_RELEASED);
     const uint8_t d3 = uint8_t(~rb);

@@ -5,6 +5,7 @@
 // debounce, the counter pulses and the lock-out bits.
 #include <cstdint>
 
+#include "game/core/input.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_CREDITS = 0x400090;      // u16, at most 9 through coins
@@ -19,8 +20,6 @@ inline constexpr uint32_t RAM_SET_B = 0x4000A8;
 inline constexpr uint32_t RAM_SERVICE_GIVEN = 0x4000AC;  // u16
 inline constexpr uint32_t RAM_COIN_EVENTS = 0x4000AE;    // u8 completed events waiting for their sound
 inline constexpr uint32_t RAM_COIN_DELAY = 0x4000AF;     // u8 frames until the next sound
-inline constexpr uint32_t RAM_COIN_CHANNEL = 0x402220;   // input channel 1, current byte
-inline constexpr uint32_t RAM_COIN_RELEASED = 0x402223;  // its released-edge byte
 inline constexpr uint32_t RAM_COIN_OUT = 0x402234;       // lock-out and counter bits
 inline constexpr uint32_t RAM_COIN_MECH = 0x402239;      // the coin-mechanism flag
 
@@ -40,7 +39,6 @@ enum : uint8_t { COIN_OUT_LOCK_A = 0, COIN_OUT_LOCK_B = 1, COIN_OUT_COUNTER_A = 
 
 inline constexpr uint8_t COIN_MAX_CREDITS = 9;
 inline constexpr uint8_t COIN_DEBOUNCE_MAX = 30;
-inline constexpr int16_t COIN_SOUND = 55;
 
 // The coin-mechanism service: 1 when it completed, 0 when the caller declines.
 int DevBoard_ServiceTask(native_ctx_t* ctx);

@@ -5,6 +5,7 @@
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
@@ -31,8 +32,6 @@ constexpr uint32_t PATTERNS[3][4] = {
 };
 constexpr uint32_t REPORT_ROUTINE[3] = {0x000542, 0x000574, 0x0005A4};
 
-constexpr uint32_t HW_WATCHDOG = 0x4A0000;
-constexpr uint32_t LINE_RAM = 0x620000;
 constexpr uint32_t ROM_LINE_WORDS = 0x005BF8;
 constexpr uint16_t TEXT_COLOUR = 7;
 constexpr uint32_t ROM_LABELS[3] = {0x0008CD, 0x0008E3, 0x0008F9};
@@ -45,27 +44,28 @@ void write_unit(native_ctx_t* c, uint32_t a, uint32_t width, uint32_t v) {
 }
 
 // Line RAM set for a plain text display, then the text layer's scroll words.
+constexpr uint32_t LINE_LAST_ROW = 0x1FE;  // the word of row 255 in a line-RAM table
 void error_line_ram(native_ctx_t* c) {
-    const bool flipped = rd8(c, 0x4022A8) != 0;
-    const uint32_t o = flipped ? 0x624000 : 0x624030;
-    wr16(c, 0x4022AA, uint16_t(o & 0xFF));
+    const bool flipped = rd8(c, RAM_FLIP_SCREEN) != 0;
+    const uint32_t o = flipped ? HW_LINE_SEC4 : HW_LINE_SEC4 + 0x30;
+    wr16(c, RAM_LINE_OFFSET, uint16_t(o & 0xFF));
     for (uint32_t k = 0; k < 8; k++)
         for (uint32_t j = 0; j < 4; j++) {
             const uint16_t w = rd16(c, ROM_LINE_WORDS + 8 * k + 2 * j);
             for (uint32_t i = 0; i < 232; i++) wr16(c, o + 0x1000 * k + 0x200 * j + 2 * i, w);
         }
     for (uint32_t k = 0; k < 8; k++)
-        for (uint32_t i = 0; i < 256; i++) wr16(c, LINE_RAM + 0x200 * k + 2 * i, uint16_t(0x100F + 0x400 * k));
-    if (rd16(c, 0x4022A8) == 0) {
-        wr16(c, 0x626000, 0x0800);
-        set_bits16(c, 0x6275FE, 0x0080);
-        wr16(c, 0x6257FE, 0x6E00);
-        set_bits16(c, 0x6247FE, 0x8000);
+        for (uint32_t i = 0; i < 256; i++) wr16(c, HW_LINE_RAM + 0x200 * k + 2 * i, uint16_t(0x100F + 0x400 * k));
+    if (rd16(c, RAM_FLIP_SCREEN) == 0) {
+        wr16(c, HW_LINE_MODES, 0x0800);
+        set_bits16(c, HW_LINE_SPRITE_CTRL + LINE_LAST_ROW, 0x0080);
+        wr16(c, HW_LINE_CLIP3 + LINE_LAST_ROW, 0x6E00);
+        set_bits16(c, HW_LINE_ROWSEL_PF4 + LINE_LAST_ROW, 0x8000);
     } else {
-        wr16(c, 0x6261FE, 0x0800);
-        set_bits16(c, 0x627400, 0x0080);
-        wr16(c, 0x625600, 0x6E00);
-        set_bits16(c, 0x624600, 0x8000);
+        wr16(c, HW_LINE_MODES + LINE_LAST_ROW, 0x0800);
+        set_bits16(c, HW_LINE_SPRITE_CTRL, 0x0080);
+        wr16(c, HW_LINE_CLIP3, 0x6E00);
+        set_bits16(c, HW_LINE_ROWSEL_PF4, 0x8000);
     }
 }
 
@@ -164,13 +164,13 @@ int Fn_000402_Early(native_ctx_t* ctx, native_regs_t* regs) {
 }
 
 void reset_hw_init(native_ctx_t* ctx, native_regs_t* regs) {
-    regs->a[5] = 0x408000;
-    wr8(ctx, 0x4A0000, 0);
+    regs->a[5] = RAM_A5_BASE;
+    wr8(ctx, HW_WATCHDOG, 0);
     wr8(ctx, 0x4A0006, 0);
     wr8(ctx, 0x4A0016, 0xFF);
-    wr8(ctx, 0x4A0004, 0);
-    wr8(ctx, 0x4A0014, 0);
-    wr16(ctx, 0x4C0000, 10123);
+    wr8(ctx, HW_IO_LATCH1, 0);
+    wr8(ctx, HW_IO_LATCH5, 0);
+    wr16(ctx, HW_LATCH_4C, 10123);
     wr16(ctx, 0x66001E, 0);
     regs->d[0] = 0;
     for (uint32_t a : {0x660000, 0x660002, 0x660004, 0x660006, 0x660008, 0x66000A, 0x66000C, 0x66000E, 0x660018,
@@ -190,9 +190,9 @@ int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
     if (RamTest_000402(ctx, regs) != 0) return 1;
     for (uint32_t i = 0; i < 0x8000; i++) {
         watchdog(ctx);
-        wr32(ctx, 0x400000 + 4 * i, 0);
+        wr32(ctx, HW_WORK_RAM + 4 * i, 0);
     }
-    wr16(ctx, 0x402256, 0);
+    wr16(ctx, RAM_VREG_END, 0);
     wr8(ctx, RAM_COIN_MECH, 0xFF);
     wr16(ctx, 0x621000, 0x00F0);
     for (uint32_t i = 1; i < 0x800; i++) {
@@ -211,7 +211,7 @@ int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
     Sound_ResetDpram(ctx);
     sound_init_000BA2(ctx, regs);
     sound_init_000BA2(ctx, regs);
-    wr8(ctx, RAM_COIN_CHANNEL, 0xFF);
+    wr8(ctx, RAM_COIN_HELD, 0xFF);
     wr8(ctx, RAM_SLOT_A + COIN_SLOT_DEBOUNCE, COIN_DEBOUNCE_MAX);
     wr8(ctx, RAM_SLOT_B + COIN_SLOT_DEBOUNCE, COIN_DEBOUNCE_MAX);
     const uint8_t a = rd8(ctx, RAM_CFG), b = rd8(ctx, RAM_CFG + 1);

@@ -6,6 +6,7 @@
 #include "game/core/devboard_step.h"
 #include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/objects/player_task.h"
 
 namespace {
@@ -33,7 +34,7 @@ void sequencer(native_ctx_t* c) {
     // The coin sound plays even while the game has sound muted.
     const uint8_t mute = rd8(c, RAM_SND_MUTE);
     wr8(c, RAM_SND_MUTE, 0);
-    Sound_PlayHooked(c, COIN_SOUND);
+    Sound_PlayHooked(c, SOUND_COIN);
     wr8(c, RAM_SND_MUTE, mute);
 }
 
@@ -46,7 +47,7 @@ void set_or_clear(native_ctx_t* c, uint32_t a, uint32_t n, bool set) {
 
 int Fn_000DFA(native_ctx_t* ctx, native_regs_t* regs) {
     const bool f = mech_on(ctx);
-    const uint8_t cb = rd8(ctx, RAM_COIN_CHANNEL);
+    const uint8_t cb = rd8(ctx, RAM_COIN_HELD);
     if (f && (bit_clear(cb, COIN_CH_ENABLE) || rd16(ctx, RAM_CREDITS) > COIN_MAX_CREDITS ||
               debounce_overflows(ctx, RAM_SLOT_A, cb, COIN_CH_SLOT_A) ||
               debounce_overflows(ctx, RAM_SLOT_B, cb, COIN_CH_SLOT_B)))
@@ -75,7 +76,7 @@ int Fn_000DFA(native_ctx_t* ctx, native_regs_t* regs) {
 int Fn_000E00(native_ctx_t* ctx, native_regs_t* regs) {
     bool pulsed_b;
     if (!dev_service(ctx, &pulsed_b)) return -1;
-    tq_set_low_byte(&regs->d[1], rd8(ctx, RAM_COIN_CHANNEL));
+    tq_set_low_byte(&regs->d[1], rd8(ctx, RAM_COIN_HELD));
     tq_set_low_byte(&regs->d[3], uint8_t(~rd8(ctx, RAM_COIN_RELEASED)));
     regs->d[2] = COIN_CH_SLOT_B;
     regs->a[0] = RAM_SLOT_B;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/settings.h"
 #include "game/core/sprite.h"
 #include "game/core/nested_call.h"
@@ -23,7 +24,6 @@ constexpr uint32_t SHORT_FRAME_BITS = 10, WRITE_FRAME_BITS = 26;
 
 constexpr uint32_t FAIL_TEXT_CELL = 0x61C81A;
 constexpr uint16_t FAIL_TEXT_COLOUR = 8;
-constexpr uint32_t HW_LATCH_A = 0x4A0004, HW_LATCH_B = 0x4A0014;
 
 // ---- the driver ----------------------------------------------------------------------
 
@@ -35,7 +35,7 @@ struct Port {
         s = b;
         wr8(c, RAM_EEP_SHADOW, b);
         vq_eeprom_advance(c, EEP_PIN_NS);
-        wr8(c, HW_EEP_PORT, b);
+        wr8(c, HW_IO_PORT13, b);
     }
     uint32_t sample() {
         vq_eeprom_advance(c, EEP_PIN_NS);
@@ -131,8 +131,8 @@ int write_failed(native_ctx_t* c) {
     Gfx_ClearAllLayers(c);
     uint32_t next = 0;
     Text_DrawString(c, nullptr, ROM_EEP_FAIL_TEXT, FAIL_TEXT_CELL, FAIL_TEXT_COLOUR, &next);
-    wr8(c, HW_LATCH_A, 0);
-    wr8(c, HW_LATCH_B, 0);
+    wr8(c, HW_IO_LATCH1, 0);
+    wr8(c, HW_IO_LATCH5, 0);
     Sprite_ClearAll(c);
     Gfx_ClearAllLayers(c);
     return -1;
@@ -170,15 +170,15 @@ void put_flag(native_ctx_t* c, uint32_t addr, bool set) { wr8(c, addr, set ? 1 :
 void unpack_settings(native_ctx_t* c) {
     const uint16_t a = rd16(c, RAM_SETTINGS + SET_WORD_A), b = rd16(c, RAM_SETTINGS + SET_WORD_B);
     wr16(c, RAM_FLIP_SCREEN, (a & 0x8000) ? 0xFFFF : 0);
-    put_flag(c, 0x40223B, !(a & 0x4000));
-    put_flag(c, 0x40223E, a & 0x2000);
-    wr8(c, 0x40223A, uint8_t((a >> 2) & 7));
-    wr8(c, 0x40223C, uint8_t(a & 3));
+    put_flag(c, RAM_ATTRACT_MUTE, !(a & 0x4000));
+    put_flag(c, RAM_CONTINUE_TEXT, a & 0x2000);
+    wr8(c, RAM_ONE_PLAYER, uint8_t((a >> 2) & 7));
+    wr8(c, RAM_DIFFICULTY, uint8_t(a & 3));
     wr8(c, RAM_CFG, rd8(c, RAM_SETTINGS + SET_COIN_A));
     wr8(c, RAM_CFG + 1, rd8(c, RAM_SETTINGS + SET_COIN_B));
-    wr16(c, RAM_CFG_WORD, rd8(c, RAM_SETTINGS + SET_BYTE_14));
-    put_flag(c, 0x40223F, b & 0x8000);
-    put_flag(c, 0x40223D, b & 0x4000);
+    wr16(c, RAM_VOLUME, rd8(c, RAM_SETTINGS + SET_BYTE_14));
+    put_flag(c, RAM_FREE_PLAY, b & 0x8000);
+    put_flag(c, RAM_RANDOM_START, b & 0x4000);
     wr16(c, RAM_START_LIVES, uint16_t((b >> 11) & 7));
     wr16(c, RAM_START_BOMBS, uint16_t((b >> 8) & 7));
 }

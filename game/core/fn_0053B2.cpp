@@ -1,6 +1,8 @@
 // Run-coded tilemaps: playfield maps, the stage backgrounds built from them,
 // and tile blocks decoded into work RAM.
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -65,11 +67,6 @@ constexpr uint8_t BLOCK_LITERAL = 0, BLOCK_ZERO = 1, BLOCK_LAST_OP = 4;
 
 // Stage backgrounds: per playfield its flag byte, position and scroll words,
 // and the pointers to its block list and its tilemap table.
-constexpr uint32_t RAM_LAYER_FLAGS = 0x40C284;
-constexpr uint32_t RAM_LAYER_POS = 0x40C204;
-constexpr uint32_t RAM_PF_SCROLL = 0x402258;
-constexpr uint32_t RAM_LAYER_STREAM = 0x40C264;
-constexpr uint32_t PLAYFIELD_RAM = 0x610000;
 constexpr uint32_t BG_BLOCKS = 16, BG_BLOCK_CELLS = 8, BG_BLOCK_ROWS = 4;
 
 }  // namespace
@@ -128,7 +125,7 @@ void Stage_UploadBgTilemaps(native_ctx_t* c) {
         wr16(c, RAM_PF_SCROLL + 8 * pf, 0);
         const uint32_t list = rd32(c, RAM_LAYER_STREAM + 8 * pf);
         const uint32_t maps = rd32(c, RAM_LAYER_STREAM + 8 * pf + 4);
-        const uint32_t dest = PLAYFIELD_RAM + MAP_BYTES * pf;
+        const uint32_t dest = HW_PF_RAM + MAP_BYTES * pf;
         for (uint32_t d = BG_BLOCKS; d-- > 0;) {
             const int16_t index = int16_t(rd16(c, list + 2 * d));
             map_run_t run{rd32(c, maps + uint32_t(4 * int32_t(index)))};

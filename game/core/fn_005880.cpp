@@ -3,6 +3,8 @@
 #include <initializer_list>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -10,15 +12,9 @@ namespace {
 constexpr uint32_t TEXT_ROW = 128;
 
 // Scroll shadows {s32 x, s16 y}: playfields 1-4 then the text layer, and their committed copies.
-constexpr uint32_t RAM_PF_SCROLL = 0x402258;
-constexpr uint32_t RAM_PF_SCROLL_COMMIT = 0x402280;
 constexpr uint32_t TEXT_LAYER_SHADOW = 4;
 
-constexpr uint32_t PLAYFIELD_RAM = 0x610000;
 constexpr uint32_t PLAYFIELD_BYTES = 0x1000;
-constexpr uint32_t LINE_FINE_X = 0x62A000;   // 256 words per playfield
-constexpr uint32_t LINE_ZOOM = 0x628000;     // 256 words per playfield
-constexpr uint32_t LINE_ROW_OFFSET = 0x624000;
 constexpr uint32_t LINE_TABLE_BYTES = 0x200;
 constexpr uint16_t ZOOM_NONE = 0x0080;
 constexpr uint16_t ROW_OFFSET_KEEP = 0xFE00;
@@ -40,11 +36,11 @@ void clear_shadows(native_ctx_t* c, uint32_t layer) {
 // Playfield k (0-3): its map, its fine-x table and its shadows; the two upper
 // playfields also get their zoom reset and their row offsets cut to bits 9-15.
 void clear_playfield(native_ctx_t* c, uint32_t k) {
-    zero_longs(c, PLAYFIELD_RAM + PLAYFIELD_BYTES * k, PLAYFIELD_BYTES);
-    zero_longs(c, LINE_FINE_X + LINE_TABLE_BYTES * k, LINE_TABLE_BYTES);
+    zero_longs(c, HW_PF_RAM + PLAYFIELD_BYTES * k, PLAYFIELD_BYTES);
+    zero_longs(c, HW_LINE_ROWSCROLL_PF1 + LINE_TABLE_BYTES * k, LINE_TABLE_BYTES);
     if (k >= 2) {
-        const uint32_t zoom = LINE_ZOOM + LINE_TABLE_BYTES * k;
-        const uint32_t rows = LINE_ROW_OFFSET + LINE_TABLE_BYTES * k;
+        const uint32_t zoom = HW_LINE_ZOOM_PF1 + LINE_TABLE_BYTES * k;
+        const uint32_t rows = HW_LINE_SEC4 + LINE_TABLE_BYTES * k;
         for (uint32_t i = 0; i < LINE_TABLE_BYTES; i += 2) {
             wr16(c, zoom + i, ZOOM_NONE);
             wr16(c, rows + i, rd16(c, rows + i) & ROW_OFFSET_KEEP);

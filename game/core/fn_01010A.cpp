@@ -6,7 +6,9 @@
 
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/kernel.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
@@ -27,9 +29,6 @@ int boot_draw_text(native_ctx_t* c, native_regs_t* r, uint32_t str, uint32_t cel
 namespace {
 
 constexpr uint16_t TEXT_COLOUR = 7, TEXT_COLOUR_DIM = 8;
-constexpr uint32_t RAM_FRAME_LOW = 0x4022AD;  // low byte of the frame counter
-constexpr uint32_t RAM_FLIP = 0x4022A8;
-constexpr uint32_t VREG_END = 0x402256;
 
 struct Bases {
     uint16_t normal, flipped;
@@ -59,10 +58,10 @@ bool texts_fit(native_ctx_t* c) {
 }  // namespace
 
 int Fn_001C2C(native_ctx_t* ctx, native_regs_t* regs) {
-    const bool flipped = rd16(ctx, RAM_FLIP) != 0;
+    const bool flipped = rd16(ctx, RAM_FLIP_SCREEN) != 0;
     for (uint32_t i = 0; i < 10; i++)
         wr16(ctx, RAM_VREG_BASE + 2 * i, flipped ? VREG_BASES[i].flipped : VREG_BASES[i].normal);
-    regs->a[0] = VREG_END;
+    regs->a[0] = RAM_VREG_END;
     return 0;
 }
 
@@ -107,9 +106,9 @@ int Fn_01014E(native_ctx_t* ctx, native_regs_t* regs) {
 int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
     if (boot_service_edge(ctx) || !texts_fit(ctx)) return -1;
     if (rd8(ctx, RAM_FREE_PLAY)) {
-        const uint16_t colour = (rd8(ctx, RAM_FRAME_LOW) & 0x04) ? TEXT_COLOUR : TEXT_COLOUR_DIM;
+        const uint16_t colour = (rd8(ctx, KERN_FRAME_LOW) & 0x04) ? TEXT_COLOUR : TEXT_COLOUR_DIM;
         boot_draw_text(ctx, regs, ROM_TEXT_FREE_PLAY, CREDIT_LINE_CELL, colour);
-    } else if ((rd8(ctx, RAM_GAME_FLAGS) & 0x80) && region_2(ctx) &&
+    } else if ((rd8(ctx, RAM_GAME_FLAGS) & GAME_FLAG_CREDIT_LINE) && region_2(ctx) &&
                (rd16(ctx, RAM_CREDITS) != 0 ||
                 (rd16(ctx, RAM_COINS_FIRST) != 0 &&
                  int16_t(rd16(ctx, RAM_COUNT_A)) >= int16_t(rd16(ctx, RAM_COINS_FIRST))))) {
@@ -118,12 +117,12 @@ int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
         credit_count(ctx, regs);
     }
     wr8(ctx, RAM_GAME_FLAGS, rd8(ctx, RAM_SYS_FLAGS));
-    wr8(ctx, RAM_SYS_FLAGS, uint8_t(rd8(ctx, RAM_SYS_FLAGS) & 0x7F));
+    wr8(ctx, RAM_SYS_FLAGS, uint8_t(rd8(ctx, RAM_SYS_FLAGS) & ~GAME_FLAG_CREDIT_LINE));
     return 0;
 }
 
 int Kernel_CreditLine010352(native_ctx_t* ctx, const native_regs_t* regs) {
-    if (rd8(ctx, RAM_FREE_PLAY) || !(rd8(ctx, RAM_GAME_FLAGS) & 0x80)) return 0;
+    if (rd8(ctx, RAM_FREE_PLAY) || !(rd8(ctx, RAM_GAME_FLAGS) & GAME_FLAG_CREDIT_LINE)) return 0;
     if (gfx_string_length(ctx, ROM_TEXT_CREDIT) < 0) return -1;
     native_regs_t r = *regs;
     return credit_count(ctx, &r);

@@ -1,19 +1,18 @@
 // Leaves of the collision and player code: bomb power and the trail-buffer reset.
+#include "game/core/collision.h"
 #include "game/core/leaf.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-constexpr uint32_t RAM_BOMB_POWER = 0x41A980;  // s32 16.16 per player index
 constexpr uint32_t PLAYER_INDEX = 34;          // word of a ship record
-constexpr uint32_t RAM_SLOT_BITS = 0x409D5E;
-constexpr uint32_t RAM_RNG3_SEED = 0x409D60;
 }  // namespace
 
 // D0 amount, D1 ship record.
 void Leaf_0C660A(native_ctx_t* c, native_regs_t* r) {
     const int16_t index = int16_t(rd16(c, r->d[1] + PLAYER_INDEX));
-    const uint32_t power = RAM_BOMB_POWER + uint32_t(int32_t(index) * 4);
+    const uint32_t power = COLL_BOMB_POWER + uint32_t(int32_t(index) * 4);
     wr32(c, power, rd32(c, power) + r->d[0]);
 }
 

@@ -1,10 +1,9 @@
 // Leaves of the stage flow: the stage of the zone and the zoom-view scroll.
 #include "game/core/leaf.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t RAM_ZONE = 0x40B2DC;
-constexpr uint32_t RAM_STAGE = 0x40B2DE;
 constexpr uint32_t ZONE_STAGES = 0x13D600;  // one byte per zone
 
 // The zoom-view table at A0.

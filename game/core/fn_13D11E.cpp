@@ -1,11 +1,11 @@
 // The zone banner: the zone's glyphs into character RAM, then the banner's
 // tile block on the text layer.
 #include "game/core/gfx.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_ZONE = 0x40B2DC;
 constexpr uint32_t ZONE_GLYPH_LISTS = 0x13D558;  // a list address per zone
 constexpr uint32_t BANNER_BLOCK = 0x10C00;
 constexpr uint32_t BANNER_FIRST_SLOT = 0x10C05;  // byte inside the block's header

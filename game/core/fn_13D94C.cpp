@@ -3,12 +3,13 @@
 #include <initializer_list>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
-constexpr uint32_t LINE_BLEND = 0x626200;
 constexpr uint32_t VISIBLE_LINES = 232;
 constexpr uint16_t BLEND_WEIGHTS = 0x0CFC;
 
@@ -16,7 +17,6 @@ constexpr uint32_t TITLE = 0x13DAAA, TITLE_CELL = 0x61C41C;
 constexpr uint32_t HEADINGS = 0x13DAB6, HEADINGS_CELL = 0x61C590;
 
 // A high-score entry: u32 score, s8 zones passed, route bits, initials.
-constexpr uint32_t RAM_HISCORES = 0x406CD4;
 constexpr uint32_t ENTRIES = 5, ENTRY_BYTES = 12;
 constexpr uint32_t ENTRY_ZONES = 4, ENTRY_ROUTE = 5, ENTRY_INITIALS = 6;
 constexpr uint8_t ROUTE_BRANCH = 0x04;
@@ -41,7 +41,7 @@ int Stage_DrawHighScores13D94C(native_ctx_t* c) {
     for (uint32_t i = 0; i < ENTRIES; i++)
         if (gfx_string_length(c, RAM_HISCORES + ENTRY_BYTES * i + ENTRY_INITIALS) < 0) return -1;
 
-    const uint32_t blend = LINE_BLEND + rd16(c, RAM_LINE_OFFSET);
+    const uint32_t blend = HW_LINE_BLEND + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t line = 0; line < VISIBLE_LINES; line++) wr16(c, blend + 2 * line, BLEND_WEIGHTS);
     uint32_t after = 0;
     Text_DrawString(c, nullptr, TITLE, TITLE_CELL, 5, &after);

@@ -1,6 +1,7 @@
 // Leaves of the stage scroll code: a run-list fill, two stores and the scroll
 // script's stop word.
 #include "game/core/leaf.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -8,7 +9,6 @@ constexpr uint32_t RUN_LIST_END = 0xFFFFFFFF;
 // The largest target of a run list (a playfield map's words plus its line-RAM
 // tables); a list that writes more has lost its end mark.
 constexpr uint32_t RUN_FILL_CAP = 2560;
-constexpr uint32_t RAM_SCROLL_SCRIPT_STOP = 0x40C294;
 }  // namespace
 
 // A0 destination, A1 list of {u16 value, u16 count - 1} up to 0xFFFFFFFF.

@@ -40,7 +40,7 @@ void IO_PollInputs(native_ctx_t* ctx, const uint8_t* io) {
 
 int Fn_001A78(native_ctx_t* ctx, native_regs_t* regs) {
     uint8_t io[IO_PORT_BYTES];
-    for (uint32_t i = 0; i < IO_PORT_BYTES; i++) io[i] = rd8(ctx, IO_PORTS + i);
+    for (uint32_t i = 0; i < IO_PORT_BYTES; i++) io[i] = rd8(ctx, HW_IO_PORTS + i);
     const uint8_t old5 = rd8(ctx, input_channel_addr(5) + INPUT_CURRENT);
     IO_PollInputs(ctx, io);
     const uint8_t new5 = rd8(ctx, input_channel_addr(5) + INPUT_CURRENT);

@@ -3,11 +3,11 @@
 // with edge bytes, all active low (0 = pressed, or an edge present).
 #include <cstdint>
 
+#include "native/tq_game_ram.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_INPUT = 0x40221C;         // input_channel_t[6]
 inline constexpr uint32_t RAM_INPUT_REPEAT = 0x407370;  // hold counters of channels 2 and 3
-inline constexpr uint32_t IO_PORTS = 0x4A0000;
 inline constexpr uint32_t IO_PORT_BYTES = 32;
 inline constexpr uint32_t INPUT_CHANNELS = 6;
 
@@ -20,6 +20,17 @@ enum : uint32_t {
 };
 
 inline constexpr uint32_t input_channel_addr(uint32_t k) { return RAM_INPUT + 4 * k; }
+
+// The channel bytes the game reads by address: channel 0 the system inputs
+// (service, test), channel 1 the coin slots, channels 2 and 3 players 1 and 2.
+inline constexpr uint32_t RAM_SYS_HELD = input_channel_addr(0) + INPUT_CURRENT;
+inline constexpr uint32_t RAM_SYS_PRESSED = input_channel_addr(0) + INPUT_PRESSED;
+inline constexpr uint32_t RAM_COIN_HELD = input_channel_addr(1) + INPUT_CURRENT;
+inline constexpr uint32_t RAM_COIN_RELEASED = input_channel_addr(1) + INPUT_RELEASED;
+inline constexpr uint32_t RAM_P1_HELD = input_channel_addr(2) + INPUT_CURRENT;
+inline constexpr uint32_t RAM_P1_PRESSED = input_channel_addr(2) + INPUT_PRESSED;
+inline constexpr uint32_t RAM_P2_HELD = input_channel_addr(3) + INPUT_CURRENT;
+inline constexpr uint32_t RAM_P2_PRESSED = input_channel_addr(3) + INPUT_PRESSED;
 
 // The six current bytes packed from the 32-byte image of the ports.
 void IO_PollPack(const uint8_t* io, uint8_t out[INPUT_CHANNELS]);

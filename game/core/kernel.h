@@ -31,6 +31,7 @@ inline constexpr uint32_t KERN_EVENT_CELLS = 0x4067A8;    // u32 at + 16 receive
 inline constexpr uint32_t KERN_YIELD_SR = 0x406BA8;       // u16
 inline constexpr uint32_t KERN_SPIN = 0x406BAE;           // u8 non-zero: the scan never idles
 inline constexpr uint32_t KERN_FRAME_COUNT = 0x4022AC;    // u16
+inline constexpr uint32_t KERN_FRAME_LOW = KERN_FRAME_COUNT + 1;  // its low byte
 inline constexpr uint32_t KERN_IRQ5_COUNT = 0x4022AE;     // u16
 inline constexpr uint32_t KERN_VBLANK_FLAG = 0x4022B2;    // u8
 inline constexpr uint32_t KERN_LEVEL3_FLAG = 0x4022B3;    // u8

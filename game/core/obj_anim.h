@@ -12,6 +12,7 @@
 //    controller with three more timed types.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 // Fields of the object record the controllers use.
@@ -34,7 +35,6 @@ inline constexpr uint32_t ROM_FRAME_SET_OFFS = 0x0CFA96;  // s16 per frame index
 inline constexpr uint32_t ROM_ANIM_DIR_OFFS = 0x0D00B4;   // s16 per direction index
 inline constexpr uint32_t ROM_ANIM_LIST_A = 0x179B3A;
 inline constexpr uint32_t ROM_ANIM_LIST_B = 0x179B8C;
-inline constexpr uint32_t RAM_GAME_FRAME = 0x408878;      // u16
 inline constexpr uint32_t OBJ_STATE_SPARK = 0x17A122;
 
 // ---- behaviour tables ----------------------------------------------------------------

@@ -68,7 +68,7 @@ uint32_t root_long(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
 // Masked draw from the high word of the seed, then the seed's step (which
 // happens for m = 0 too). Returns the magnitude; *negative takes bit 24.
 uint16_t rand_draw(native_ctx_t* c, uint16_t m, bool* negative) {
-    const uint32_t seed = rd32(c, RAM_RNG2_SEED);
+    const uint32_t seed = rd32(c, SB_RNG2_SEED);
     uint16_t v = 0;
     if (m != 0) {
         int k = 15;
@@ -79,7 +79,7 @@ uint16_t rand_draw(native_ctx_t* c, uint16_t m, bool* negative) {
     }
     *negative = (seed >> 24) & 1;
     const uint32_t next = seed * 5 - 1;
-    wr32(c, RAM_RNG2_SEED, next << 16 | next >> 16);
+    wr32(c, SB_RNG2_SEED, next << 16 | next >> 16);
     return v;
 }
 

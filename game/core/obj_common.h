@@ -9,7 +9,9 @@
 // names; those names are kept as aliases of one implementation here.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/vq_native.h"
 
 // Further fields of the object record that these routines and the sprite list
@@ -39,10 +41,6 @@ inline constexpr uint32_t PLAYER_LIVES = 76;  // s16; negative = not in play
 
 inline constexpr uint32_t ROM_SINE = 0x027E40;    // s16 by byte angle; cosine a = sine a + 64
 inline constexpr uint32_t ROM_COSINE = 0x027EC0;
-inline constexpr uint32_t RAM_RNG2_SEED = 0x40CB3C;
-inline constexpr uint32_t RAM_RNG3_SEED = 0x409D60;
-inline constexpr uint32_t RAM_RANK_BYTE = 0x40887F;
-inline constexpr uint32_t RAM_SCROLL_VEL = 0x40C224;  // x long, then y long at +4
 
 // Byte angle 0..255 of (dx, dy): 0 along +x, 64 along +y.
 uint32_t Obj_Atan2(native_ctx_t* ctx, int16_t dx, int16_t dy);

@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/vqmem_shim.h"
 
@@ -194,7 +195,7 @@ uint32_t Obj_InitPosBox(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 }
 
 void Boss_ResetGlobals(native_ctx_t* c, uint32_t obj) {
-    const uint32_t b = RAM_SCRIPT_BOSS;
+    const uint32_t b = SB_BLOCK;
     for (const uint32_t w : {0x02u, 0x22u, 0x24u, 0x26u, 0x36u, 0x38u, 0x3Au, 0x20u, 0x34u}) wr16(c, b + w, 0);
     for (const uint32_t l : {0x0Cu, 0x10u, 0x14u}) wr32(c, b + l, 0x10000);
     wr32(c, b + 0x1C, 0);
@@ -215,8 +216,8 @@ void Boss_ResetGlobals(native_ctx_t* c, uint32_t obj) {
 int Obj_11B09A(native_ctx_t* c, uint32_t obj) { return Obj_11B09A_Regs(c, nullptr, obj); }
 
 int Obj_11B09A_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
-    const int16_t x = int16_t(rd16(c, obj + F_OFFSET_X) + rd16(c, obj + F_EXTRA_X) + rd16(c, RAM_BOSS_ANCHOR_X));
-    const int16_t y = int16_t(rd16(c, obj + F_OFFSET_Y) + rd16(c, obj + F_EXTRA_Y) + rd16(c, RAM_BOSS_ANCHOR_Y));
+    const int16_t x = int16_t(rd16(c, obj + F_OFFSET_X) + rd16(c, obj + F_EXTRA_X) + rd16(c, RAM_HAND_BOSS.anchor_x));
+    const int16_t y = int16_t(rd16(c, obj + F_OFFSET_Y) + rd16(c, obj + F_EXTRA_Y) + rd16(c, RAM_HAND_BOSS.anchor_y));
     wr16(c, obj + OBJ_X, uint16_t(x));
     wr16(c, obj + OBJ_Y, uint16_t(y));
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
@@ -236,12 +237,12 @@ uint32_t Obj_11B39A(native_ctx_t* c, uint32_t obj) {
 
 // Without the video slot the scene still ends; only its line-RAM band is left.
 int Obj_11AE2C(native_ctx_t* c, uint32_t obj) {
-    wr8(c, RAM_BOSS_SCENE, 0);
+    wr8(c, RAM_HAND_BOSS.damaged, 0);
     if (c->video_ram) {
-        const uint32_t line = LINE_RAM_SCENE + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+        const uint32_t line = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
         for (uint32_t i = 0; i < 232; i++) wr16(c, line + 2 * i, 0xDDDD);
     }
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | 0x08);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_SCENE_END);
     Obj_Free(c, obj);
     return 0;
 }
@@ -429,7 +430,8 @@ void Boss_UploadPalettes(native_ctx_t* c) {
 }
 
 int16_t Sound_PreCmdHook(native_ctx_t* c, int16_t command) {
-    if (rd8(c, RAM_SND_ALT) != 0 && command >= 1 && command <= 64) return int16_t(command + 83);
+    if (rd8(c, RAM_SND_ALT) != 0 && command >= SOUND_ALT_FIRST && command <= SOUND_ALT_LAST)
+        return int16_t(command + SOUND_ALT_SHIFT);
     return command;
 }
 

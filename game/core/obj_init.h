@@ -8,7 +8,9 @@
 // depth order, the alternative sound set and a few memory routines.
 #include <cstdint>
 
-#include "game/core/sys_flags.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t ROM_WORK_BLOCKS = 0x0CECE4;   // 64 longs: group 5 by slot, others by slot + 32
@@ -17,16 +19,6 @@ inline constexpr uint32_t ROM_RANK_HP_BONUS = 0x1849E6;  // byte per rank sixtee
 inline constexpr uint32_t ROM_PART_TABLES = 0x0D8446;   // multi-sprite objects: long per table index
 inline constexpr uint32_t ROM_PART_LISTS = 0x0D83E6;    // their frame lists: long per list index
 inline constexpr uint32_t ROM_RING_FRAMES = 0x1171D0;   // 8 x 4 rows x 4 tilts of longs
-inline constexpr uint32_t RAM_BOSS_ANCHOR_X = 0x40B0D2;  // hand-coded bosses: 16.16 anchor
-inline constexpr uint32_t RAM_BOSS_ANCHOR_Y = 0x40B0D6;
-inline constexpr uint32_t RAM_BOSS_SCENE = 0x40B0F4;    // byte
-inline constexpr uint32_t RAM_RING_ROTATION = 0x40B0BA;  // word
-inline constexpr uint32_t RAM_RING_TILT = 0x40B0BE;      // word
-inline constexpr uint32_t RAM_SND_ALT = 0x40B306;       // byte: play the alternative sound set
-inline constexpr uint32_t RAM_SCRIPT_BOSS = 0x40CB00;
-inline constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;   // s16
-inline constexpr uint32_t RAM_ZONE = 0x40B2DC;
-inline constexpr uint32_t LINE_RAM_SCENE = 0x627600;
 inline constexpr uint32_t OBJ_STATE_SPLIT_MINE = 0x11B3D2;
 
 // ---- initialisers --------------------------------------------------------------------------

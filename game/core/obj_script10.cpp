@@ -36,7 +36,7 @@ enum : uint32_t {
     OP_SPAWN_SHOT = 0x18F5B2,
 };
 
-constexpr uint32_t STATE_BOSS_PART = 0x17933A, STATE_SCRIPT_SHOT = 0x1915AE;
+constexpr uint32_t STATE_SCRIPT_SHOT = 0x1915AE;
 
 // Lists never run more zero-frame entries than this in one frame.
 constexpr uint32_t STEP_CAP = 256;
@@ -117,14 +117,14 @@ void move_to_point(native_ctx_t* c, uint32_t obj) {
 }
 
 void boss_flags(native_ctx_t* c, uint32_t obj, bool set) {
-    uint16_t flags = rd16(c, RAM_SCRIPT_BOSS_FLAGS);
+    uint16_t flags = rd16(c, SB_ATTACK_BITS);
     for (const uint32_t at : {E_O1, E_O2}) {
         const int16_t n = s16(operand(c, obj, at));
         if (n < 0) continue;
         const uint16_t bit = uint16_t(0x8000 >> (n & 15));
         flags = set ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
     }
-    wr16(c, RAM_SCRIPT_BOSS_FLAGS, flags);
+    wr16(c, SB_ATTACK_BITS, flags);
 }
 
 void queue_sounds(native_ctx_t* c, uint32_t obj, bool forced, Sounds* sounds) {
@@ -164,8 +164,8 @@ bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
     case OP_SOUND: queue_sounds(c, obj, false, sounds); return true;
     case OP_SOUND_FORCED: queue_sounds(c, obj, true, sounds); return true;
     case OP_SPAWN_BOSS_PART:
-        Obj_Spawn(c, obj, STATE_BOSS_PART, 3, 2, rd32(c, e + E_O1));
-        wr8(c, RAM_SCRIPT_BOSS_SPAWNED, rd8(c, RAM_SCRIPT_BOSS_SPAWNED) & ~0x04);
+        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, e + E_O1));
+        wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~0x04);
         return true;
     case OP_SET_VELOCITIES:
         wr16(c, obj + OBJ_SPEED, rd16(c, e + E_O1));

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/rank_word.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
 #include "native/vq_native.h"
 
 // Fields of the list-script view of the object record.
@@ -22,9 +23,10 @@ enum : uint32_t {
     OBJ_SCRIPT_WORD = 94,   // u16
 };
 
-inline constexpr uint32_t RAM_SCRIPT_BOSS_FLAGS = 0x40CB3A;  // word of flag bits the scripts set and clear
-inline constexpr uint32_t RAM_SCRIPT_BOSS_SPAWNED = 0x40CB26;
 inline constexpr uint32_t ROM_RANK_SPEED_BONUS = 0x1849D6;
+// The scripted bosses' parent mover that the boss-part step spawns: it flies
+// a list script and moves its parent by as much.
+inline constexpr uint32_t OBJ_STATE_PARENT_MOVER = 0x17933A;
 
 // 0, or -1 when the walker meets a step it does not know (or a run of
 // zero-frame entries that does not end).

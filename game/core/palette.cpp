@@ -2,6 +2,7 @@
 
 #include "game/core/palette.h"
 
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -24,8 +25,6 @@ constexpr uint32_t BANK_ITEM_SIZE = 6;
 // A bank list copies longs into 32 KB of palette RAM; more than 65,536 in all
 // can only come from a broken list.
 constexpr uint32_t BANK_LIST_MAX_LONGS = 65536;
-
-constexpr uint32_t BG_PHASE = 0x40B384;
 
 uint32_t ramp_slot(uint32_t s) { return PAL_RAMPS + RAMP_SLOT_SIZE * s; }
 
@@ -316,27 +315,26 @@ namespace {
 
 constexpr uint32_t FADE_PAL_A = 0x247C0, FADE_PAL_B = 0x155898;
 constexpr uint32_t FADE2_PAL_A = 0x150F3C, FADE2_PAL_B = 0x150DBC;
-constexpr uint32_t BLEND_BUF_1 = 0x40B3AE, BLEND_BUF_2 = 0x40B7AE, GRADIENT_BUF = 0x40B72E;
 
 // Block i weighs palette `to` with 15 + 0x1110 i and the 64 bytes after it
 // with the rest: block 0 is almost all the second half, block 15 all `to`.
 void gradient_upload_16(native_ctx_t* ctx, uint32_t to, uint16_t offset) {
     for (uint32_t i = 0; i < 16; i++) {
         const uint16_t w = uint16_t(15 + 0x1110 * i);
-        Pal_Blend64(ctx, GRADIENT_BUF + 64 * i, to + 64, to, w);
-        queue_push(ctx, GRADIENT_BUF + 64 * i, uint16_t(offset + 64 * i), 16);
+        Pal_Blend64(ctx, PAL_BLEND_B + 64 * i, to + 64, to, w);
+        queue_push(ctx, PAL_BLEND_B + 64 * i, uint16_t(offset + 64 * i), 16);
     }
 }
 
 }  // namespace
 
-void Pal_UploadFade15458C(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, BLEND_BUF_1, 0x0000, 0x3000); }
-void Pal_UploadFade1549AE(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, BLEND_BUF_2, 0x3C00, 0x3400); }
-void Pal_UploadFade154DD0(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, BLEND_BUF_1, 0x7800, 0x3800); }
-void Pal_UploadFade1551F2(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, BLEND_BUF_2, 0xB400, 0x3C00); }
-void Pal_UploadFade150156(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE2_PAL_A, FADE2_PAL_B, BLEND_BUF_2, 0x3C00, 0x3400); }
-void Pal_UploadFade150578(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE2_PAL_A, FADE2_PAL_B, BLEND_BUF_1, 0x7800, 0x3800); }
-void Pal_UploadFade15099A(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE2_PAL_A, FADE2_PAL_B, BLEND_BUF_2, 0xB400, 0x3C00); }
+void Pal_UploadFade15458C(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, PAL_BLEND_A, 0x0000, 0x3000); }
+void Pal_UploadFade1549AE(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, PAL_BLEND_C, 0x3C00, 0x3400); }
+void Pal_UploadFade154DD0(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, PAL_BLEND_A, 0x7800, 0x3800); }
+void Pal_UploadFade1551F2(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE_PAL_A, FADE_PAL_B, PAL_BLEND_C, 0xB400, 0x3C00); }
+void Pal_UploadFade150156(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE2_PAL_A, FADE2_PAL_B, PAL_BLEND_C, 0x3C00, 0x3400); }
+void Pal_UploadFade150578(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE2_PAL_A, FADE2_PAL_B, PAL_BLEND_A, 0x7800, 0x3800); }
+void Pal_UploadFade15099A(native_ctx_t* ctx) { pal_blend_upload_16(ctx, FADE2_PAL_A, FADE2_PAL_B, PAL_BLEND_C, 0xB400, 0x3C00); }
 void Pal_UploadFade163D1A(native_ctx_t* ctx) { gradient_upload_16(ctx, 0x164B2A, 0x3800); }
 void Pal_UploadFade16413C(native_ctx_t* ctx) { gradient_upload_16(ctx, 0x164BAA, 0x3C00); }
 
@@ -344,7 +342,7 @@ void Stage_Fade146006(native_ctx_t* ctx) {
     constexpr uint32_t SKY = 0x2131C, GLOW = 0x1BCF4;
     constexpr int16_t FRAMES = 48;
     constexpr uint16_t GLOW_OFFSETS[] = {0x77F4, 0x45F4, 0x40F4, 0x4174};
-    const uint32_t phase = rd16(ctx, BG_PHASE) & 0x7F;
+    const uint32_t phase = rd16(ctx, RAM_BG_PHASE) & 0x7F;
     if (phase != 0x11 && phase != 0x51) return;
     const bool back = phase == 0x51;  // the same ramps, back from the fixed palette
     auto ramp = [&](uint32_t pal, uint16_t offset, uint16_t count) {

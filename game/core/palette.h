@@ -22,6 +22,12 @@ inline constexpr uint32_t PAL_ANIM_PTR = 0x402214;       // u32 stream pointer
 inline constexpr uint32_t PAL_ANIM_LEFT = 0x402218;      // u16 items left
 inline constexpr uint32_t PAL_ANIM_SELECT = 0x40221A;    // u16: 0 = bank table A's sources
 inline constexpr uint32_t PAL_RAM = 0x440000;
+// Blend buffers of the background programs (in ram_bg_state): blocks of 64
+// bytes of blended colours that wait for their upload. PAL_BLEND_B lies over
+// the last two blocks of a 16-block PAL_BLEND_A.
+inline constexpr uint32_t PAL_BLEND_A = 0x40B3AE;
+inline constexpr uint32_t PAL_BLEND_B = 0x40B72E;
+inline constexpr uint32_t PAL_BLEND_C = 0x40B7AE;
 
 // ROM: bank tables of {u32 item list, u32 item count - 1}; items {u16 longs,
 // u16 source offset, u16 palette offset}.

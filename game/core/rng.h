@@ -4,9 +4,8 @@
 // same sequence.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
-
-inline constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
 
 // One step of the generator on a seed the caller keeps itself.
 uint32_t rng_step(uint32_t x);

@@ -7,26 +7,24 @@
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/input.h"
+#include "game/core/kernel.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/player_task.h"
 #include "game/core/nested_call.h"
+#include "native/tq_game_ram.h"
 
 namespace {
 
 constexpr uint32_t DECLINE = 0xFFFFFFFF;
-constexpr uint32_t TEXT_LAYER = 0x61C000;
 constexpr uint32_t ROM_BOOT_TEXT = 0x01047A;
 constexpr uint32_t BOOT_TEXT_CELL = 0x61C79C;
-constexpr uint32_t RAM_TASK_SPIN = 0x406BAE;
-constexpr uint32_t RAM_RNG_SEED = 0x406BAA;
-constexpr uint32_t RAM_IN_GAME = 0x409D38;
 constexpr uint32_t RAM_BOOT_SWITCHES = 0x406BB6;
-constexpr uint32_t RAM_SYS_CURRENT = 0x40221C;
-constexpr uint32_t RAM_P1_PRESSED = 0x402225, RAM_P2_PRESSED = 0x402229;
-constexpr uint32_t RAM_P2_LOCKED = 0x40223A, RAM_ATTRACT_MUTE = 0x40223B, RAM_RANDOM_START = 0x40223D;
 constexpr uint32_t SLOT4_TASK = 0x010488, DAEMON_TASK = 0x0038AC, TITLE_TASK = 0x0B8404, GAME_TASK = 0x004146;
 constexpr uint32_t SERVICE_TASK = 0x1A1A26;
 constexpr uint32_t KILL_BUT_0_15 = 0x7FFE, KILL_ALL_BUT_0 = 0xFFFE;
@@ -58,7 +56,7 @@ void pop(native_regs_t* r, uint32_t longs) { r->a[7] += 4 * longs; }
 void replace_top(native_ctx_t* c, const native_regs_t* r, uint32_t v) { wr32(c, r->a[7], v); }
 
 void clear_text_and_playfields(native_ctx_t* c) {
-    Gfx_ClearTextLayerFrom(c, TEXT_LAYER);
+    Gfx_ClearTextLayerFrom(c, GFX_TEXT_RAM);
     Gfx_ClearPlayfields(c);
 }
 
@@ -69,7 +67,7 @@ uint32_t scene_reset(native_ctx_t* c, native_regs_t* r) {
     Fn_005A3A(c, r);
     wr8(c, RAM_SYS_FLAGS, 0);
     wr8(c, RAM_GAME_FLAGS, 0);
-    wr8(c, RAM_TASK_SPIN, 0);
+    wr8(c, KERN_SPIN, 0);
     Sound_StopAll(c);
     if (nested_call(c, r, Fn_001070) < 0) return DECLINE;
     Sprite_ClearAll(c);
@@ -105,7 +103,7 @@ bool attract_starts(native_ctx_t* c, native_regs_t* r) {
     if (rd8(c, RAM_FREE_PLAY)) {
         wr16(c, RAM_IN_GAME, 0);
         if (!(rd8(c, RAM_P1_PRESSED) & 0x80)) return true;
-        if (rd8(c, RAM_P2_LOCKED)) return false;
+        if (rd8(c, RAM_ONE_PLAYER)) return false;
         wr16(c, RAM_IN_GAME, 1);
         return !(rd8(c, RAM_P2_PRESSED) & 0x80);
     }
@@ -134,7 +132,7 @@ uint32_t attract_wait(native_ctx_t* c, native_regs_t* r) {
 uint32_t game_wait(native_ctx_t* c, native_regs_t* r) {
     uint32_t declined;
     if (!credit_line(c, r, &declined)) return declined;
-    if (!(rd8(c, RAM_GAME_FLAGS) & 0x01)) return TRAP_YIELD_GAME;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_OVER)) return TRAP_YIELD_GAME;
     push(c, r, KILL_ALL_BUT_0);
     return TRAP_KILL_GAME;
 }
@@ -151,9 +149,9 @@ uint32_t boot_message(native_ctx_t* c, native_regs_t* r) {
 
 uint32_t startup_sounds(native_ctx_t* c, native_regs_t* r) {
     pop(r, 1);
-    Sound_PlayCmd(c, 0);
-    Sound_PlayCmd(c, 148);
-    const uint8_t sys = rd8(c, RAM_SYS_CURRENT);
+    Sound_PlayCmd(c, SOUND_SILENCE);
+    Sound_PlayCmd(c, SOUND_BOOT);
+    const uint8_t sys = rd8(c, RAM_SYS_HELD);
     uint8_t switches = 0;
     if (!(sys & 0x10)) switches |= 0x80;
     if (!(sys & 0x08)) switches |= 0x40;
@@ -166,11 +164,11 @@ uint32_t startup_sounds(native_ctx_t* c, native_regs_t* r) {
 uint32_t volume_and_scene(native_ctx_t* c, native_regs_t* r) {
     if (!Pal_BankListsFit_0014DA(c)) return DECLINE;
     pop(r, 1);
-    Sound_PlayCmd(c, 149);
-    const uint16_t v = rd16(c, RAM_CFG_WORD);
+    Sound_PlayCmd(c, SOUND_BOOT_VOLUME);
+    const uint16_t v = rd16(c, RAM_VOLUME);
     const uint8_t hi = uint8_t(v >> 8), lo = uint8_t(v);
     nested_call(c, r, Fn_003CBA, {hi, lo, hi, lo, hi, lo, hi, lo});
-    Gfx_ClearTextLayerFrom(c, TEXT_LAYER);
+    Gfx_ClearTextLayerFrom(c, GFX_TEXT_RAM);
     return scene_reset(c, r);
 }
 

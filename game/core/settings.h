@@ -5,6 +5,7 @@
 // the unpacking of the settings and the live high-score table.
 #include <cstdint>
 
+#include "game/core/hw.h"
 #include "native/tq_native_rows.h"
 #include "native/vqmem_shim.h"
 
@@ -43,16 +44,21 @@ inline constexpr uint32_t ROM_VERSION = 0x1A1C34;
 inline constexpr uint32_t ROM_EEP_FAIL_TEXT = 0x1A1C36;
 inline constexpr uint32_t ROM_REGION_BYTE = 0x1FFFFF;
 
-// Game variables the settings unpack into.
-inline constexpr uint32_t RAM_CFG = 0x402237;  // coin slot A and B settings first
-inline constexpr uint32_t RAM_CFG_WORD = 0x402240;
+// Game variables the settings unpack into (ram_cfg).
+inline constexpr uint32_t RAM_CFG = 0x402237;            // coin slot A and B settings first
+inline constexpr uint32_t RAM_ONE_PLAYER = 0x40223A;     // u8 non-zero: player 2's start is not taken nor its record run
+inline constexpr uint32_t RAM_ATTRACT_MUTE = 0x40223B;   // u8 the sound mute byte during attract
+inline constexpr uint32_t RAM_DIFFICULTY = 0x40223C;     // u8
+inline constexpr uint32_t RAM_RANDOM_START = 0x40223D;   // u8 random start enable
+inline constexpr uint32_t RAM_CONTINUE_TEXT = 0x40223E;  // u8 zero: the panel shows no continue text
+inline constexpr uint32_t RAM_FREE_PLAY = 0x40223F;      // u8
+inline constexpr uint32_t RAM_VOLUME = 0x402240;         // u16 master volume, 0-63
 inline constexpr uint32_t RAM_START_LIVES = 0x409D3A;
 inline constexpr uint32_t RAM_START_BOMBS = 0x409D3C;
 inline constexpr uint32_t RAM_DERIVED = 0x40888C;  // seven u16
 inline constexpr uint32_t DERIVED_COUNT = 7;
 
 // EEPROM lines.
-inline constexpr uint32_t HW_EEP_PORT = 0x4A0013;
 inline constexpr uint32_t HW_EEP_DO = 0x4A0001;
 inline constexpr uint32_t EEP_READY_POLLS = 10000;
 inline constexpr uint32_t EEP_PIN_NS = 1000;

@@ -4,14 +4,14 @@
 // from the frame tick, or all at once by the two flushing messages.
 #include <cstdint>
 
+#include "game/core/hw.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_SNDQ = 0x400000;         // u8[128]
+inline constexpr uint32_t RAM_SNDQ = HW_WORK_RAM;  // u8[128], the first bytes of work RAM
 inline constexpr uint32_t RAM_SNDQ_HEAD = 0x400080;    // u16, where the next byte is stored
 inline constexpr uint32_t RAM_SNDQ_TAIL = 0x400082;    // u16, the next byte to send
 inline constexpr uint32_t RAM_SNDQ_DIGITS = 0x400084;  // digits of the number being converted
 inline constexpr uint32_t RAM_SND_SERIAL = 0x402236;   // shadow of the output port
-inline constexpr uint32_t HW_IO_PORT13 = 0x4A0013;
 inline constexpr uint32_t ROM_REGION_WORD = 0x1FFFFE;
 inline constexpr uint32_t SNDQ_LAST = 127;  // indices run 0-127
 

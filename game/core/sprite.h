@@ -4,6 +4,7 @@
 // it and turns the appends to the other one.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t SPRITE_BANK0 = 0x600000;
@@ -16,7 +17,6 @@ inline constexpr uint32_t RAM_SPRITE_SCROLL = 0x407354;  // x long, then y long 
 inline constexpr uint32_t RAM_SPRITE_CTRL = 0x40735C;    // control word, then the bank toggle word
 inline constexpr uint32_t RAM_SPRITE_TOGGLE = 0x40735E;
 inline constexpr uint32_t RAM_SPRITE_PTR = 0x407360;     // next free entry, then the last terminator of each bank
-inline constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8;
 
 // More cells than this in one grid frame come only from a broken frame record
 // (a zero height or width counts as 65536); such a draw declines before writing.

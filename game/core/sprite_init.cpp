@@ -19,7 +19,7 @@ constexpr uint32_t FIRST_BLANK = 0x30;  // entry 3
 constexpr uint16_t CTRL_5BPP = 0x0100, CTRL_FLIP = 0x2000, CTRL_BANK = 0x0001;
 constexpr uint16_t CTRL_OBJECT_BITS = 0x0012;  // set by objects; the renderer ignores them
 
-constexpr uint32_t RAM_PF4_SCROLL_Y = 0x40229C;  // committed y scroll of playfield 4, 16.16
+constexpr uint32_t COMMITTED_PF4_SCROLL_Y = RAM_PF_SCROLL_COMMIT + 28;  // committed y scroll of playfield 4, 16.16
 
 bool flip_screen(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
 
@@ -99,7 +99,7 @@ int Video_UploadScroll_Regs(native_ctx_t* c, native_regs_t* r) {
     // Without sprite RAM the sprite scroll cannot be copied; the 68k routine does that copy.
     if (!c->sprite_ram) return -1;
     Video_SetSpriteScroll(c);
-    int32_t v = int32_t(rd32(c, RAM_PF4_SCROLL_Y));
+    int32_t v = int32_t(rd32(c, COMMITTED_PF4_SCROLL_Y));
     if (flip_screen(c)) v = int32_t(0u - uint32_t(v));
     r->d[0] = (uint32_t(v >> 9) & 0xFFFF0000) | rd16(c, RAM_SPRITE_SCROLL + 4);
     r->d[1] = 10;

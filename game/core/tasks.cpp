@@ -38,12 +38,12 @@ const task_slot15_calls_t task_slot15_calls = {
 };
 
 uint32_t task_slot15_frame(native_ctx_t* c, native_regs_t* r, const task_slot15_calls_t* calls) {
-    if (!(rd8(c, GAME_FLAGS) & GAME_FL_FROZEN)) {
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN)) {
         if (!calls->pal_ramps || !calls->hitbox_overlay || !calls->sprite_frame_end) return 0;
         if (call(c, r, RET_PAL_RAMPS, calls->pal_ramps) < 0) return 0;
         if (call(c, r, RET_HITBOX_OVERLAY, calls->hitbox_overlay) < 0) return 0;
         if (call(c, r, RET_SPRITE_FRAME_END, calls->sprite_frame_end) < 0) return 0;
-        for (uint32_t i = 0; i < PF_SCROLL_LONGS; i++) wr32(c, PF_SCROLL_COMMIT + 4 * i, rd32(c, PF_SCROLL + 4 * i));
+        for (uint32_t i = 0; i < PF_SCROLL_LONGS; i++) wr32(c, RAM_PF_SCROLL_COMMIT + 4 * i, rd32(c, RAM_PF_SCROLL + 4 * i));
     }
     if (!calls->input_repeat) return 0;
     if (call(c, r, RET_INPUT_REPEAT, calls->input_repeat) < 0) return 0;

@@ -3,14 +3,11 @@
 // slot-15 daemon's frame and the start of the group-11 task.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
-inline constexpr uint32_t GAME_FLAGS = 0x406BB5;  // u8, bit 1: the game is frozen
-inline constexpr uint8_t GAME_FL_FROZEN = 0x02;
-inline constexpr uint32_t PF_SCROLL = 0x402258;         // 10 longs written during the frame
-inline constexpr uint32_t PF_SCROLL_COMMIT = 0x402280;  // 10 longs the vblank uploads
-inline constexpr uint32_t SLOT15_YIELD = 0x0038B0;      // the yield in front of the daemon's loop
+inline constexpr uint32_t SLOT15_YIELD = 0x0038B0;  // the yield in front of the daemon's loop
 
 // The routines of other layers that the slot-15 frame runs; a null entry is a
 // routine not translated yet and makes the frame decline on the path that needs it.

@@ -7,9 +7,9 @@
 // bit 7 of those flags.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_ROUTE_BITS = 0x40B2E0;   // one bit per level passed, bit 7 first
 inline constexpr uint32_t RAM_ROUTE_FLAGS = 0x40B2E1;  // bit 0 lower branch, bit 1 chosen, bit 7 map over
 inline constexpr uint32_t ROM_ROUTE_MARKERS = 0x1183FE;  // 28 marker frames, level by level
 inline constexpr uint32_t ROM_ROUTE_PICTURES = 0x118974; // picture frames by zone

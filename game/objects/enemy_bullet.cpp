@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t NO_TARGET_AIM = 128;
 constexpr uint8_t BLINK_COLOUR = 0x42;
 constexpr uint8_t BLINK_PERIOD = 4;
@@ -28,7 +27,7 @@ constexpr uint8_t SHRINK_STEP = 16;
 constexpr uint32_t PART_TRIGGER_FRAME = 30, PART_LIST_A = 34, PART_LIST_B = 38;
 
 bool vortex_holds(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
 int16_t box_centre_x(native_ctx_t* c, uint32_t rec) {
@@ -69,7 +68,7 @@ uint32_t Rand_0CC2BC(native_ctx_t* c, uint16_t a) {
 }
 
 uint32_t Enemy_0CC1E0(native_ctx_t* c, uint32_t obj) {
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         const uint16_t dx = centre_offset(c, obj, p, OBJ_X, OBJ_BOX_LEFT, OBJ_BOX_RIGHT);
@@ -93,7 +92,7 @@ uint32_t Enemy_0CC306(native_ctx_t* c, int16_t a, int16_t b) {
 int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
     // The interpreter runs the frames in which the vortex holds the bullet.
     if (vortex_holds(c, obj)) return -1;
-    if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, GAME_FLAGS) & STAGE_ENEMIES_END)) {
+    if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 0;
@@ -134,7 +133,7 @@ int Obj_0D5E56_AI(native_ctx_t* c, uint32_t obj) {
     uint32_t target = 0;
     const uint32_t a = Aim_0CC33A(c, obj, 16, 16, &target);
     // One pixel right and one below the parent, at heading byte a.
-    Obj_Spawn(c, obj, OBJ_STATE_ENEMY_SHOT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
     return 0;
 }
 
@@ -159,7 +158,7 @@ uint32_t Obj_11BC6E_SpawnWave(native_ctx_t* c, uint32_t obj) {
     const uint32_t period_test = Rand_0CC2BC(c, 250);
     if ((period_test & 0xFFFF) != 0) return period_test;
     uint32_t d0 = period_test;
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         d0 = Obj_Spawn(c, obj, OBJ_STATE_WAVE_MEMBER, 0, 1, p);
@@ -169,7 +168,7 @@ uint32_t Obj_11BC6E_SpawnWave(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18BF46_Step(native_ctx_t* c, uint32_t obj) {
     const uint32_t rec = rd32(c, rd32(c, obj + OBJ_PARAM) + 4);
-    const uint16_t pick = rd16(c, RAM_SCRIPT_BOSS_ANIM);
+    const uint16_t pick = rd16(c, SB_MOVE_BITS);
     uint32_t list_ptr = 0;
     if (pick & 0x1000) list_ptr = rd32(c, rec + PART_LIST_A);
     else if (pick & 0x2000) list_ptr = rd32(c, rec + PART_LIST_B);

@@ -6,6 +6,9 @@
 // and a free state.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 
 // Enemy bullet fields beyond the shared ones.
@@ -18,14 +21,9 @@ enum : uint32_t {
     TILT_DRIVE = 88,      // s32, the tilt step's drive value
 };
 
-inline constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C;  // u32 ship records
-inline constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;    // s16
-inline constexpr uint32_t RAM_SCRIPT_BOSS_ANIM = 0x40CB7C; // u16: bits 12, 13 pick a part's animation list
-
 inline constexpr uint32_t ROM_FIRE_WINDOW = 0x0CC288;  // s16 x min, x max, y min, y max
 inline constexpr uint32_t ROM_TILT_FRAMES = 0x0D5964;     // u32 frame record per tilt 0..3
 
-inline constexpr uint32_t OBJ_STATE_ENEMY_SHOT = 0x0D901A;
 inline constexpr uint32_t OBJ_STATE_WAVE_MEMBER = 0x11BCB2;
 inline constexpr uint32_t OBJ_STATE_SHRINK_EXIT = 0x17C700;
 

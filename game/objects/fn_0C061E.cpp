@@ -3,10 +3,12 @@
 
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -30,11 +32,9 @@ constexpr uint32_t LIST_DRIFTER_A = 0x0C0732, LIST_DRIFTER_B = 0x0C0746, LIST_RI
 constexpr uint32_t LIST_MARKER = 0x0C2362;
 constexpr uint32_t FRAME_TWO_PART_A = 0x053C84, FRAME_TWO_PART_B = 0x0537D0;
 constexpr uint32_t RAM_BOBBER_PHASE = 0x4088F2;
-constexpr uint32_t LINE_WIPE = 0x627600;
 constexpr uint32_t LINE_WIPE_WORDS = 144;
 // Return addresses the game's routines leave below the stack.
 constexpr uint32_t RET_DRIFTER_B_RESET = 0x0C06B4, RET_RISER_DRAW = 0x0C0954;
-constexpr int16_t SOUND_MARKER = 23;
 
 uint32_t sx16(uint32_t v) { return uint32_t(int32_t(s16(v))); }
 
@@ -220,7 +220,7 @@ int Fn_0C1A56(native_ctx_t* c, native_regs_t* r) { return burst_piece(c, r, 384,
 int Fn_0C1B0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     if (Fx_TimerStays(c, obj)) return 0;
-    const uint32_t table = LINE_WIPE + rd16(c, RAM_LINE_OFFSET);
+    const uint32_t table = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < LINE_WIPE_WORDS; i++) wr16(c, table + 2 * i, 0xEEEE);
     r->d[0] = 0x0000EEEE;
     wr32(c, obj + OBJ_HANDLER, STATE_SLOW_RISER);
@@ -252,7 +252,7 @@ int Fn_0C1D94(native_ctx_t* c, native_regs_t* r) {
 int Fn_0C22E0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     wr32(c, r->a[7] - 4, obj);
-    Sound_PlayHooked(c, SOUND_MARKER);
+    Sound_PlayHooked(c, SOUND_FANFARE);
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_PARAM));
     wr16(c, obj + OBJ_Y, uint16_t(int16_t(int8_t(rd8(c, obj + OBJ_PARAM + 2)))));

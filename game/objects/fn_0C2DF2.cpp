@@ -4,11 +4,13 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/objects/fn_0C061E.h"
 #include "game/objects/fn_176130.h"
 #include "native/tq_wrappers.h"
@@ -16,14 +18,11 @@
 namespace {
 
 constexpr uint32_t STATE_TILEMAP = 0x0C2E80, STATE_HOLD = 0x0C2EC6, STATE_FADE_OUT = 0x0C2F06;
-constexpr uint32_t RAM_LAYER_POS_PF1 = 0x40C204, RAM_PF_SCROLL_PF1 = 0x402258;
-constexpr uint32_t LINE_ZOOM_PF1 = 0x628000, LINE_ROWS_PF1 = 0x62A000, LINE_PRIO_PF1 = 0x62B000;
 constexpr uint32_t VISIBLE_LINES = 232;
 constexpr uint32_t COLOURS_DARK = 0x00190E, COLOURS_PICTURE = 0x0201C0;
 constexpr uint16_t PICTURE_PALETTE = 0x0700, PICTURE_COLOURS = 32;
 constexpr uint32_t PICTURE_TILEMAP = 0x066F9C, PICTURE_CELL = 0x61039C;
 // What the set-up leaves in A1: the end of the playfield-1 scroll shadow it wrote.
-constexpr uint32_t SETUP_A1 = 0x40225C;
 
 void fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
     const uint32_t at = table + rd16(c, RAM_LINE_OFFSET);
@@ -34,23 +33,23 @@ void fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
 
 int Fn_0C2DF2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Mem_WritePair64(c, RAM_LAYER_POS_PF1, RAM_PF_SCROLL_PF1, 8 << 16, 0);
+    Mem_WritePair64(c, RAM_PF1_POS_X, RAM_PF1_SCROLL_X, 8 << 16, 0);
     Obj_16AB26(c, RAM_SCROLL_VEL, 0, 0);
-    fill_lines(c, LINE_ZOOM_PF1, 0x0080);
-    if (nested_call(c, r, Fn_176130, nested_long_args({LINE_ROWS_PF1})) < 0) return -1;
+    fill_lines(c, HW_LINE_ZOOM_PF1, 0x0080);
+    if (nested_call(c, r, Fn_176130, nested_long_args({HW_LINE_ROWSCROLL_PF1})) < 0) return -1;
     const uint32_t ramp = Pal_QueueRamp(c, COLOURS_DARK, COLOURS_PICTURE, PICTURE_PALETTE, 30, PICTURE_COLOURS);
     wr32(c, obj + OBJ_HANDLER, STATE_TILEMAP);
     r->a[0] = obj;
     r->d[0] = ramp != 0 ? ramp : 0xFFFFFFFF;
     r->d[1] = 0;
-    r->a[1] = SETUP_A1;
+    r->a[1] = RAM_PF1_SCROLL_Y;
     return 0;
 }
 
 int Fn_0C2E80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, r->a[7] - 4, obj);
-    fill_lines(c, LINE_PRIO_PF1, 0x300C);
+    fill_lines(c, HW_LINE_PRIO_PF1, 0x300C);
     Gfx_DrawCompressedTilemap(c, PICTURE_TILEMAP, PICTURE_CELL, 0);
     wr16(c, obj + OBJ_TIMER, 89);
     wr32(c, obj + OBJ_HANDLER, STATE_HOLD);

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 namespace rec = coll_rec;
 
 constexpr uint32_t COLL_OVERLAY_REQUEST = 0x408917;  // byte; the pass copies its request here
-constexpr uint32_t SHIP_SPRITE_REC = 0x41B2A4;       // scratch record A0 is left at
 constexpr uint32_t PLAYER_REC_SIZE = 138;
 constexpr uint8_t CF_NO_HARM = 0x01, CF_NO_DAMAGE = 0x02, CF_PASS_THROUGH = 0x40;
 constexpr uint8_t PF_HIDDEN = 0x04;
@@ -163,7 +163,7 @@ int Fn_0C64FC(native_ctx_t* c, native_regs_t* r) {
     }
     Coll_PlayersVsHazards(c);
     r->d[0] = COLL_HAZARD_LIST;
-    r->a[0] = SHIP_SPRITE_REC;
+    r->a[0] = RAM_SHIP_SPRITE;
     r->a[1] = COLL_TARGET_LIST;
     r->a[2] = h;
     tq_set_low_word(&r->d[5], 0xFFFF);

@@ -23,7 +23,6 @@ constexpr uint32_t LAUNCH_X = 80, LAUNCH_Y = 82;
 constexpr uint32_t MINE_ANIM = 0x0CC710, BURST_ANIM = 0x0CC742, BOMB_ANIM = 0x0CCB8E;
 constexpr uint32_t SWELL_FRAME = 0x062D98;
 constexpr uint32_t DART_FRAME_LEFT = 0x0CC904;  // entry 16: the frame of direction 128
-constexpr uint8_t GAME_FLAG_END = 0x10;
 constexpr int16_t DEATH_PLAIN = 0, DEATH_BURST = 1;
 
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t top, int16_t bottom) {
@@ -33,10 +32,10 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(bottom));
 }
 
-bool ending(native_ctx_t* c) { return rd8(c, GAME_FLAGS) & GAME_FLAG_END; }
+bool ending(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 bool destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
 bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
 int16_t bound(native_ctx_t* c, uint32_t k) { return s16(rd16(c, ROM_PROJ_BOUNDS + 2 * k)); }
@@ -163,7 +162,7 @@ int Fn_0CC5CA(native_ctx_t* c, native_regs_t* r) {
         const uint16_t score = rd16(c, obj + OBJ_SCORE);
         Score_AddCurrent(c, score);
         r->d[0] = score;
-        r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
     Obj_11C32C(c, obj);

@@ -12,11 +12,14 @@ enum : uint32_t {
     DART_PASSES = 58,   // u16 flights left
 };
 
+inline constexpr uint32_t MINE_STATE_START = 0x0CC570;
 inline constexpr uint32_t MINE_STATE_TICK = 0x0CC5CA;
 inline constexpr uint32_t MINE_STATE_BURST = 0x0CC69E;
+inline constexpr uint32_t BOMB_STATE_START = 0x0CCA8E;
 inline constexpr uint32_t BOMB_STATE_TICK = 0x0CCAD0;
 inline constexpr uint32_t BOMB_STATE_SCATTERED = 0x0CCB86;
 inline constexpr uint32_t BOMB_FRAGMENT = 0x11B9EE;
+inline constexpr uint32_t DART_STATE_START = 0x0CC756;
 inline constexpr uint32_t DART_STATE_FLIGHT = 0x0CC7C0;
 inline constexpr uint32_t DART_STATE_PAUSE = 0x0CC860;
 inline constexpr uint32_t DART_FRAMES = 0x0CC8C4;  // 32 frames by direction

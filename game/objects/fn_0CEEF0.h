@@ -5,9 +5,9 @@
 // from a frame set by direction.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_SLOT_BITS = 0x409D5E;      // u8: bit n set while trail buffer n is taken
 inline constexpr uint32_t ROM_TRAIL_BUFFERS = 0x0CEF98;  // u32 by the whole slot-bits byte
 inline constexpr uint32_t ROM_TRAIL_NUMBERS = 0x0CEFD8;  // u16 by the whole slot-bits byte
 inline constexpr uint32_t TRAIL_BUFFER_BYTES = 512;

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0D901A.h"
@@ -17,9 +18,7 @@
 namespace {
 
 constexpr uint32_t OBJ_HP = 36, OBJ_BASE_COLOUR = 79;
-constexpr uint8_t GAME_FLAG_STAGE_END = 0x20;
 constexpr uint16_t SPEED_LIMIT = 50;
-constexpr int16_t SOUND_LAUNCH = 17;
 constexpr uint8_t HOLD_FRAMES = 5;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 
@@ -34,7 +33,7 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t
 }
 
 bool shot_down(native_ctx_t* c, uint32_t obj) {
-    return int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, GAME_FLAGS) & GAME_FLAG_STAGE_END);
+    return int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL);
 }
 
 // The terrain probe of a phase from its {dx, dy} table.

@@ -22,6 +22,7 @@ inline constexpr uint32_t SEEK_LIST_BACK = 0x0D9902;     // turned to 180 degree
 inline constexpr uint32_t SEEK_LIST_ZERO = 0x0D994A;     // turned to 0 degrees
 inline constexpr uint32_t SEEK_TERRAIN_A = 0x0D98B2;     // {s16 dx, s16 dy} per phase
 inline constexpr uint32_t SEEK_TERRAIN_B = 0x0D9C38;
+inline constexpr uint32_t SEEK_STATE_START = 0x0D9622;  // register form
 inline constexpr uint32_t SEEK_STATE_FLIGHT = 0x0D96B2;
 
 inline constexpr uint32_t SWERVE_RECORD = 0x0DA568;
@@ -29,6 +30,7 @@ inline constexpr uint32_t SWERVE_LIST_START = 0x0DA574;
 inline constexpr uint32_t SWERVE_LIST_DOWN = 0x0DA5A4;
 inline constexpr uint32_t SWERVE_LIST_UP = 0x0DA5F8;
 inline constexpr uint32_t SWERVE_TERRAIN = 0x0DA538;
+inline constexpr uint32_t SWERVE_STATE_START = 0x0DA20E;
 inline constexpr uint32_t SWERVE_STATE_FLIGHT = 0x0DA28C;
 
 // Register forms, beam in A0; they leave D0, D1 and A1 as the 68k routines do.

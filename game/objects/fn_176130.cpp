@@ -3,12 +3,12 @@
 
 #include <array>
 
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr int32_t VISIBLE_LINES = 232;
 
 }  // namespace

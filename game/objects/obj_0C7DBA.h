@@ -6,9 +6,9 @@
 // then the counter falls back to 0 and the controls come back.
 #include <cstdint>
 
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_SHIP_PHASE = 0x409D4A;    // u16, 0 = normal flight
 inline constexpr uint32_t RAM_SHIP_BLEND = 0x41B3F6;    // 31 colour longs per player
 inline constexpr uint32_t SHIP_BLEND_COLOURS = 31;
 

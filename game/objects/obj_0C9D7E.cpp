@@ -4,12 +4,14 @@
 
 #include <array>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0CABAC.h"
@@ -48,9 +50,6 @@ constexpr uint32_t ROM_BLAST_TABLE = 0x0CA2EC;   // {s8 near, s8 far, u8 zoom, s
 constexpr uint32_t ROM_BLAST_ANIM = 0x0CA2CC;
 constexpr uint32_t ROM_SPARK_DEFLECTED = 0x0CAB02, ROM_SPARK_PLAIN = 0x0CAAE8;
 constexpr uint32_t ROM_BOUNDS = 0x0CC112;        // s16 x min, x max, y min, y max
-constexpr uint32_t RAM_BOSS_MARKS_ON = 0x40B0F4;
-constexpr uint32_t RAM_BOSS_ANCHOR_X_WORD = 0x40B0D2, RAM_BOSS_ANCHOR_Y_WORD = 0x40B0D6;
-constexpr int16_t HIT_MARK_SOUND = 51;
 constexpr uint32_t TARGET_CAP = 150;
 
 void give_back(native_ctx_t* c, uint32_t obj) {
@@ -62,9 +61,9 @@ void give_back(native_ctx_t* c, uint32_t obj) {
 // it once nothing of its frame can decline any more.
 bool add_hit_mark(native_ctx_t* c, uint32_t obj, uint16_t x, uint16_t y) {
     const uint16_t count = rd16(c, RAM_HIT_MARK_COUNT);
-    if (rd8(c, RAM_BOSS_MARKS_ON) == 0 || count > HIT_MARK_MAX - 1) return false;
-    const int16_t dx = int16_t(x - rd16(c, RAM_BOSS_ANCHOR_X_WORD));
-    const int16_t dy = int16_t(y - rd16(c, RAM_BOSS_ANCHOR_Y_WORD));
+    if (rd8(c, RAM_HAND_BOSS.damaged) == 0 || count > HIT_MARK_MAX - 1) return false;
+    const int16_t dx = int16_t(x - rd16(c, RAM_HAND_BOSS.anchor_x));
+    const int16_t dy = int16_t(y - rd16(c, RAM_HAND_BOSS.anchor_y));
     const uint32_t cell = uint32_t(uint16_t(int16_t(dy / 16))) << 16 | uint16_t(int16_t(dx / 16));
     for (uint32_t i = 0; i < count; i++)
         if (rd32(c, RAM_HIT_MARKS + 4 * i) == cell) return false;
@@ -212,7 +211,7 @@ int pick_target(native_ctx_t* c, uint32_t* target) {
 }  // namespace
 
 void Boss_AddHitMark(native_ctx_t* c, uint32_t obj, uint16_t x, uint16_t y) {
-    if (add_hit_mark(c, obj, x, y)) Sound_PlayHooked(c, HIT_MARK_SOUND);
+    if (add_hit_mark(c, obj, x, y)) Sound_PlayHooked(c, SOUND_SMALL_BURST);
 }
 
 int Obj_C9D7E_Tick(native_ctx_t* c, uint32_t obj) { return missile_start(c, obj, false); }
@@ -233,7 +232,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         }
     }
     const auto finish = [&](int result) {
-        if (result == 0 && sound) Sound_PlayHooked(c, HIT_MARK_SOUND);
+        if (result == 0 && sound) Sound_PlayHooked(c, SOUND_SMALL_BURST);
         return result;
     };
     if (int32_t(rd32(c, obj + MSL_HP)) <= 0) {

@@ -6,6 +6,7 @@
 // that hits a hand-coded boss leaves a hit mark on it.
 #include <cstdint>
 
+#include "game/objects/objects_ram.h"
 #include "game/objects/player_shot.h"
 #include "native/tq_native_rows.h"
 
@@ -13,10 +14,6 @@ inline constexpr uint32_t OBJ_STATE_MISSILE = 0x0C9D7E;
 inline constexpr uint32_t OBJ_STATE_GROUND_MISSILE = 0x0C9DEC;
 inline constexpr uint32_t OBJ_STATE_MISSILE_TICK = 0x0C9F2E;
 inline constexpr uint32_t OBJ_STATE_MISSILE_BLAST = 0x0CA28C;
-
-inline constexpr uint32_t RAM_HIT_MARK_COUNT = 0x40B0C0;  // u16
-inline constexpr uint32_t RAM_HIT_MARKS = 0x41B50E;       // u32[32] {s16 dy / 16, s16 dx / 16}
-inline constexpr uint32_t HIT_MARK_MAX = 32;
 
 // Object states: 0, or -1 when an animation, a draw or the target walk declines.
 int Obj_C9D7E_Tick(native_ctx_t* ctx, uint32_t obj);

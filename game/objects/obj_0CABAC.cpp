@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "game/objects/player_shot.h"
 #include "native/tq_wrappers.h"
 
@@ -28,8 +29,6 @@ enum : uint32_t {
     SHIP_SHOT_LEVEL = 84,
     SHIP_FLAGS = 101,  // bit 0 destroyed
 };
-constexpr uint32_t RAM_SHAKE_X = 0x409D20, RAM_SHAKE_Y = 0x409D24;
-constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;  // bit 2: no rays
 constexpr uint32_t POD_ONE = 0x10000;
 constexpr uint16_t RAY_START_SPEED = 24, RAY_ACCEL = 64;
 
@@ -101,7 +100,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
     if (((rd16(c, ship + SHIP_INDEX) + rd16(c, RAM_GAME_FRAME)) & 1) == 0) {
         wr32(c, obj + OBJ_FRAME, frame_by_heading(c, ROM_POD_FRAMES, heading));
         const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
-        wr16(c, obj + OBJ_X, uint16_t(x + rd16(c, RAM_SHAKE_X)));
+        wr16(c, obj + OBJ_X, uint16_t(x + rd16(c, RAM_SHAKE)));
         wr16(c, obj + OBJ_Y, uint16_t(y + rd16(c, RAM_SHAKE_Y)));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
         wr16(c, obj + OBJ_X, x);
@@ -109,7 +108,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
     }
 
     if (rd8(c, obj + POD_RAY_OUT) == 0) {
-        if ((rd8(c, RAM_PLAYER_FLAGS) & 0x04) || !fire) {
+        if ((rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_CONTROLS_OFF) || !fire) {
             wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
             return 0;
         }

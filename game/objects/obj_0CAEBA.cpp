@@ -10,6 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CABAC.h"
 #include "game/objects/player_shot.h"
@@ -17,6 +18,8 @@
 #include "native/vqmem_shim.h"
 
 namespace {
+
+constexpr uint32_t FLASH_ZOOM = OBJ_TIMER + 1;  // byte +7, the low byte of the flash's count: its zoom
 
 constexpr uint32_t SHIP_INDEX = 34;   // u16 player index of the ship record
 constexpr uint32_t SHOT_KIND = 34;    // u16 of the controller during the burst
@@ -51,11 +54,11 @@ void centre_controller(native_ctx_t* c, uint32_t obj, bool wide) {
     const int16_t e = centring(c, obj, wide);
     wr16(c, obj + OBJ_X, uint16_t(CX + e));
     wr16(c, obj + OBJ_Y, uint16_t(CY + e));
-    wr16(c, COLL_VORTEX_RADIUS, uint16_t(-4 * e));
+    wr16(c, RAM_VORTEX_RADIUS, uint16_t(-4 * e));
 }
 
 void set_bomb_bits(native_ctx_t* c, uint8_t set, uint8_t clear) {
-    wr8(c, COLL_BOMB_STATE, uint8_t((rd8(c, COLL_BOMB_STATE) | set) & ~clear));
+    wr8(c, RAM_BOMB_STATE, uint8_t((rd8(c, RAM_BOMB_STATE) | set) & ~clear));
 }
 
 // Four particles a quarter-turn apart, turning with the game frame.
@@ -147,11 +150,11 @@ bool known_block_order(uint32_t order) {
 }  // namespace
 
 int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
-    Sound_PlayHooked(c, 24);
+    Sound_PlayHooked(c, SOUND_BLAST);
     wr32(c, RAM_LINK_OBJ, obj);
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
     wr16(c, ship + BOMB_SHIP_STOCK, uint16_t(rd16(c, ship + BOMB_SHIP_STOCK) - 1));
-    wr32(c, COLL_SCORING_PLAYER, ship);
+    wr32(c, RAM_SCORING_PLAYER, ship);
     Obj_Spawn(c, obj, OBJ_STATE_BOMB_FLASHER, 0, 1, 0);
     Obj_ResetFields(c, obj);
     wr16(c, RAM_BOMB_WORD, 0);
@@ -162,7 +165,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CAF1A_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint8_t z = rd8(c, obj + OBJ_TIMER + 1);
+    const uint8_t z = rd8(c, obj + FLASH_ZOOM);
     wr8(c, obj + OBJ_ZOOM, z);
     wr8(c, obj + OBJ_ZOOM + 1, z);
     centre_controller(c, obj, true);
@@ -231,7 +234,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // The vortex has closed: the burst starts.
-    Sound_PlayHooked(c, 25);
+    Sound_PlayHooked(c, SOUND_BOMB_BURST);
     set_bomb_bits(c, 0, BOMB_VORTEX);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_BURST_FRAME);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -240,7 +243,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, 0);
     wr16(c, obj + OBJ_Y, 0);
     wr16(c, obj + SHOT_KIND, BURST_KIND);
-    wr16(c, COLL_VORTEX_RADIUS, 160);
+    wr16(c, RAM_VORTEX_RADIUS, 160);
     wr16(c, obj + OBJ_BOX_LEFT, 100);
     wr16(c, obj + OBJ_BOX_TOP, 56);
     wr16(c, obj + OBJ_BOX_RIGHT, 219);
@@ -256,8 +259,8 @@ int Obj_CB054_Tick(native_ctx_t* c, uint32_t obj) {
     if (burst_animate(c, obj) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     // Grows by a quarter a frame in 16 bits, so it wraps late in the burst.
-    const int16_t r = s16(rd16(c, COLL_VORTEX_RADIUS));
-    wr16(c, COLL_VORTEX_RADIUS, uint16_t(r + (r >> 2)));
+    const int16_t r = s16(rd16(c, RAM_VORTEX_RADIUS));
+    wr16(c, RAM_VORTEX_RADIUS, uint16_t(r + (r >> 2)));
     const uint16_t t = rd16(c, obj + OBJ_TIMER);
     if (!(t & 1)) {
         const uint32_t ship = rd32(c, obj + OBJ_PARENT);
@@ -298,7 +301,7 @@ int Obj_CB2EC_Tick(native_ctx_t* c, uint32_t obj) {
     int16_t s = s16(rd16(c, obj + PARTICLE_SPIN));
     s = int16_t(s - (s >> 3));
     wr16(c, obj + PARTICLE_SPIN, uint16_t(s));
-    wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, COLL_VORTEX_RADIUS) + ((int32_t(s) << 8) >> 14)));
+    wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, RAM_VORTEX_RADIUS) + ((int32_t(s) << 8) >> 14)));
     wr32(c, obj + OBJ_X, uint32_t(CX) << 16);
     wr32(c, obj + OBJ_Y, uint32_t(CY) << 16);
     Obj_MoveByAngle(c, obj, rd8(c, obj + HEADING));
@@ -331,7 +334,7 @@ int Obj_CB406_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CB412_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, (rd8(c, COLL_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
+    wr32(c, obj + OBJ_HANDLER, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
     return 0;
 }
 
@@ -350,7 +353,7 @@ int Obj_CB422_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint8_t next = uint8_t(~g);
     wr8(c, obj + FLASH_PHASE, next);
-    if (next || (rd8(c, COLL_BOMB_STATE) & BOMB_VORTEX)) wr32(c, obj + OBJ_HANDLER, 0x0CB422);
+    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) wr32(c, obj + OBJ_HANDLER, 0x0CB422);
     else Obj_Free(c, obj);
     return 0;
 }
@@ -374,7 +377,7 @@ int Obj_CB97E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CB9EE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, COLL_BOMB_STATE) & BOMB_BURST_OVER) {
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST_OVER) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
         return icon_remove_step(c, obj);

@@ -7,11 +7,8 @@
 // icon that animates the used bomb's symbol in the text layer.
 #include <cstdint>
 
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
-
-inline constexpr uint32_t RAM_LINK_OBJ = 0x409D54;
-inline constexpr uint32_t RAM_BOMB_WORD = 0x409D5A;  // u16 cleared when a bomb starts
-inline constexpr uint8_t BOMB_RUNNING = 0x01, BOMB_VORTEX = 0x02, BOMB_BURST = 0x04, BOMB_BURST_OVER = 0x80;
 
 inline constexpr uint32_t BOMB_SHIP_STOCK = 96;  // s16 bombs left in the ship record
 inline constexpr uint32_t BOMB_SHIP_FLAGS = 100; // u8, bit 0 cleared when the bomb ends

@@ -13,20 +13,20 @@
 #include "game/core/tasks.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint8_t STAGE_ENEMIES_END = 0x20;  // ram_game_flags bit 5
 constexpr uint32_t SCORE = 72;               // u32 of a ship record
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr uint32_t ATAN_TABLE = 0x026E40;
 constexpr uint32_t ATAN_BASES = 0x006492;  // u16 per quadrant
 constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the ship
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
-constexpr uint32_t STATE_SCORE_POPUP = 0x117B44;
 
 int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16(rd16(c, at)); }
 
@@ -82,7 +82,7 @@ void count_down_bonus(native_ctx_t* c, uint32_t a, uint32_t p, uint32_t scorer, 
     if (left > 1) return;
     const uint32_t bonus = 10u * points;
     add_long(c, scorer + SCORE, bonus);
-    Obj_Spawn(c, a, STATE_SCORE_POPUP, 0, 1, bonus);
+    Obj_Spawn(c, a, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
 }
 
 // The destruction sound and a debris fragment the size of the frame.
@@ -95,7 +95,7 @@ uint32_t break_up(native_ctx_t* c, uint32_t a) {
 
 void drop_item(native_ctx_t* c, uint32_t a, uint32_t param) {
     const uint8_t item = rd8(c, a + 78);
-    if (item) Obj_Spawn(c, a, COLL_ITEM_STATE, 0, 1, (param & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, a, OBJ_STATE_ITEM, 0, 1, (param & 0xFFFFFF00) | item);
 }
 
 int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
@@ -227,14 +227,14 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_DOWN);
         return 0;
     }
-    if (rd8(c, GAME_FLAGS) & STAGE_ENEMIES_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) {
         break_up(c, a);
         wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_CLEARED);
         return 0;
     }
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
         wr8(c, a + OBJ_COLOUR, rd8(c, a + 79));
-        const uint32_t scorer = rd32(c, COLL_SCORING_PLAYER);
+        const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         add_long(c, scorer + SCORE, points);
         drop_item(c, a, points & 0xFF00);
         count_down_bonus(c, a, p, scorer, points);
@@ -257,7 +257,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     const auto set_d0_byte = [&](uint32_t v) {
         if (regs) tq_set_low_byte(&regs->d[0], v);
     };
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     const auto bound = [&](uint32_t i) { return rom_s16(c, ROM_SWARM_CLOSE + 2 * i); };
     uint32_t list = RAM_PLAYERS_IN_PLAY;
     for (int32_t i = 0; i < n; i++) {
@@ -300,7 +300,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     }
     if (regs) tq_set_low_word(&regs->d[1], t);
     if ((w & 0xFF) < t) {
-        const uint32_t shot = Obj_Spawn(c, a, OBJ_STATE_ENEMY_SHOT, 9, 2, SWARM_SHOT_PARAM);
+        const uint32_t shot = Obj_Spawn(c, a, SHOT_STATE_AT_PARENT, 9, 2, SWARM_SHOT_PARAM);
         if (regs) regs->d[0] = shot;
     } else if (regs) {
         regs->d[0] = (w & 0xFFFF0000) | 0xFF;
@@ -310,7 +310,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
 int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + CAPTURE_TIMER) - 2);
     wr16(c, obj + CAPTURE_TIMER, uint16_t(t));
-    if (t <= 0 || !(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) {
+    if (t <= 0 || !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
         wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
         return 0;
     }
@@ -323,7 +323,7 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     uint16_t radius = rd16(c, obj + CAPTURE_RADIUS);
     radius = uint16_t(radius - (radius >> 5));
     wr16(c, obj + CAPTURE_RADIUS, radius);
-    const int32_t r = int16_t(rd16(c, COLL_VORTEX_RADIUS) + (radius >> 6));
+    const int32_t r = int16_t(rd16(c, RAM_VORTEX_RADIUS) + (radius >> 6));
     const uint32_t a = angle >> 8;
     wr32(c, obj + OBJ_X, uint32_t(r * rom_s16(c, ROM_COSINE + 2 * a)) + (SCREEN_CX << 16));
     wr32(c, obj + OBJ_Y, uint32_t(r * rom_s16(c, ROM_SINE + 2 * a)) + (SCREEN_CY << 16));

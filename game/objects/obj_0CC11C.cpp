@@ -9,12 +9,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t RAM_PF1_SCROLL_X = 0x402258, RAM_PF1_SCROLL_Y = 0x40225C;
 constexpr uint32_t EV_X = 0, EV_Y = 2, EV_ITEM = 4, EV_KIND = 5;
 constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = 35, F_ATTACK = 40;
 constexpr uint32_t F_COLL = 52, F_ITEM = 78, F_BASE_COLOUR = 79;

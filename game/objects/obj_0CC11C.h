@@ -6,12 +6,12 @@
 // actions, so which kinds are accepted follows from the table.
 #include <cstdint>
 
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t DISP_STATE = 0x0CC11C;
 inline constexpr uint32_t ROM_RANK_COUNTS = 0x0D0CC2;  // 32 words by rank byte / 8
-inline constexpr uint32_t RAM_CHILD_LIST = 0x40A862;   // longs: two for the dispatcher
 
 // The rank-scaled member count.
 uint16_t Disp_RankCount(native_ctx_t* ctx);

@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "native/tq_wrappers.h"
@@ -27,11 +28,9 @@ constexpr uint16_t GLOW_ZOOM = 0xC0C0, GLOW_ZOOM_STEP = 0x1010;
 
 constexpr uint32_t LAUNCH_PLAIN = 0x0CD12C, LAUNCH_SOUNDING = 0x0CD1B6, LAUNCH_INTERPRETED = 0x0CCE16;
 constexpr uint32_t REC_PLAIN_LAUNCH = 0x0CD15E, REC_SOUNDING = 0x0CD220, REC_SOUNDING_FAR = 0x0CD234;
-constexpr int16_t SOUND_LAUNCH = 42;
 constexpr int16_t LAUNCH_PUSH = 24;
 
 enum : uint8_t { BEHAVE_TERRAIN = 0x01, BEHAVE_HAZARD = 0x02, BEHAVE_TARGET = 0x04 };
-constexpr uint8_t GAME_FLAG_END_PROJECTILES = 0x10;
 
 // (a & 0xFF00) | ((a + bias) & 0xFF): the direction word rounded within its low byte.
 uint16_t biased(uint16_t a, uint16_t bias) { return uint16_t((a & 0xFF00) | ((a + bias) & 0xFF)); }
@@ -81,7 +80,7 @@ int ended(native_ctx_t* c, uint32_t obj) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }
-    if (rd8(c, GAME_FLAGS) & GAME_FLAG_END_PROJECTILES) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }
@@ -102,7 +101,7 @@ void join_lists(native_ctx_t* c, uint32_t obj) {
 // Steps 10 and 11: the vortex takes it while on screen, else the bounds keep or free it.
 int vortex_or_bounds(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(x + 10) <= 294) {
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(x + 10) <= 294) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, obj + PROJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
@@ -254,7 +253,7 @@ int Obj_CCCA2_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, 46);
         factor = 22;
     } else {
-        Sound_PlayHooked(c, SOUND_LAUNCH);
+        Sound_PlayHooked(c, SOUND_BEAM);
         const bool far = rd32(c, obj + OBJ_PARAM) & 0x4000;
         Obj_LoadProjRecord(c, obj, far ? REC_SOUNDING_FAR : REC_SOUNDING);
         wr16(c, obj + OBJ_SPEED, uint16_t(LAUNCH_PUSH));

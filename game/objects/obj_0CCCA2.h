@@ -26,6 +26,16 @@ inline constexpr uint32_t PROJ_STATE_FLIGHT = 0x0CD256;
 inline constexpr uint32_t PROJ_STATE_PAIR = 0x0CCFD4;
 inline constexpr uint32_t PROJ_STATE_GLOW = 0x0CCCA2;
 inline constexpr uint32_t PROJ_STATE_DEATH = 0x0CD412;
+// The record starts: each loads its kind's record and speed and hands over to
+// the flight. The charge starts grow the shot on its launcher first.
+inline constexpr uint32_t PROJ_STATE_SLOW = 0x0CCD04;    // speed 4 + the rank factor
+inline constexpr uint32_t PROJ_STATE_FAST = 0x0CCD5C;    // speed 10 + the rank factor
+inline constexpr uint32_t PROJ_STATE_MEDIUM = 0x0CCDB6;  // speed 6 + the rank factor
+inline constexpr uint32_t PROJ_STATE_RANKED = 0x0CCE6E;  // speed by the rank alone
+inline constexpr uint32_t PROJ_STATE_PAIRED = 0x0CCF72;  // by the rank; a positive parameter byte +3 makes it a pair that far apart
+inline constexpr uint32_t PROJ_STATE_CHARGE = 0x0CD124;
+inline constexpr uint32_t PROJ_STATE_CHARGE_SOUNDING = 0x0CD1AE;
+inline constexpr uint32_t PROJ_STATE_CHARGE_LONG = 0x0CCE0E;  // register form, 12 frames on the launcher
 inline constexpr uint32_t ROM_QUADRANT_FLIP = 0x0CC10E;  // u8[4]
 inline constexpr uint32_t ROM_PROJ_BOUNDS = 0x0CC112;    // s16 x min, x max, y min, y max
 inline constexpr uint32_t ROM_DEATH_EFFECTS = 0x0CD444;  // u32 per index

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40, OBJ_COLL_WORD = 52, OBJ_BASE_COLOUR = 79;
 constexpr int32_t ONE = 0x10000;
-constexpr uint8_t GAME_FLAG_END_PROJECTILES = 0x10;
 
 constexpr uint8_t BEAM_COLOUR = 46;
 constexpr uint16_t BEAM_CHARGE_FRAMES = 40, BEAM_CHARGE2_FRAMES = 4;
@@ -40,7 +40,7 @@ constexpr uint8_t BEND_COLOUR = 8;
 
 int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 
-bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, GAME_FLAGS) & GAME_FLAG_END_PROJECTILES; }
+bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 
 bool inside_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = pixel(c, obj, OBJ_X), y = pixel(c, obj, OBJ_Y);
@@ -67,7 +67,7 @@ void beam_sound_stop(native_ctx_t* c, int16_t command) { Sound_PlayCmdForced(c, 
 
 // A bomb or the level's end stops the beam and its sound at once.
 bool beam_cut(native_ctx_t* c, uint32_t obj, int16_t sound) {
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_BOMB_TRIGGERED) && !level_ends_projectiles(c)) return false;
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) && !level_ends_projectiles(c)) return false;
     beam_sound_stop(c, sound);
     Obj_Free(c, obj);
     return true;
@@ -169,7 +169,7 @@ int Obj_CD504_Tick(native_ctx_t* c, uint32_t obj) {
     // Only the lead beam of a spawn hums and shows the beam colour.
     if (rd16(c, obj + OBJ_PARAM + 2) == 0) {
         wr8(c, obj + OBJ_COLOUR, BEAM_COLOUR);
-        Sound_PlayHooked(c, BEAM_SOUND_HUM);
+        Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     }
     wr16(c, obj + OBJ_TIMER, BEAM_CHARGE_FRAMES);
     wr32(c, obj + OBJ_HANDLER, BEAM_STATE_CHARGE);
@@ -177,14 +177,14 @@ int Obj_CD504_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CD556_Tick(native_ctx_t* c, uint32_t obj) {
-    const int glow = beam_glow(c, obj, BEAM_LIST_CHARGE, BEAM_STATE_CHARGE, BEAM_SOUND_HUM);
+    const int glow = beam_glow(c, obj, BEAM_LIST_CHARGE, BEAM_STATE_CHARGE, SOUND_CHARGE_HUM);
     if (glow <= 0) return glow;
-    beam_sound_stop(c, BEAM_SOUND_HUM);
+    beam_sound_stop(c, SOUND_CHARGE_HUM);
     if (pixel(c, obj, OBJ_X) >= 320) {
         Obj_Free(c, obj);
         return 0;
     }
-    beam_sound_start(c, BEAM_SOUND_BEAM);
+    beam_sound_start(c, SOUND_BEAM);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_TIMER, BEAM_CHARGE2_FRAMES);
@@ -193,7 +193,7 @@ int Obj_CD556_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CD5EA_Tick(native_ctx_t* c, uint32_t obj) {
-    const int glow = beam_glow(c, obj, BEAM_LIST_CHARGE2, BEAM_STATE_CHARGE2, BEAM_SOUND_BEAM);
+    const int glow = beam_glow(c, obj, BEAM_LIST_CHARGE2, BEAM_STATE_CHARGE2, SOUND_BEAM);
     if (glow <= 0) return glow;
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
@@ -202,10 +202,10 @@ int Obj_CD5EA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CD646_Tick(native_ctx_t* c, uint32_t obj) {
-    if (beam_cut(c, obj, BEAM_SOUND_BEAM)) return 0;
+    if (beam_cut(c, obj, SOUND_BEAM)) return 0;
     if (Obj_AnimFrameStep(c, obj, BEAM_LIST_BEAM) < 0) return -1;
     if (list_step_count(c, obj, BEAM_LIST_BEAM) < 0) {
-        beam_sound_stop(c, BEAM_SOUND_BEAM);
+        beam_sound_stop(c, SOUND_BEAM);
         Obj_Free(c, obj);
         return 0;
     }

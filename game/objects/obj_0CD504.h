@@ -6,6 +6,7 @@
 // player, and the directional spark.
 #include <cstdint>
 
+#include "game/core/sounds.h"
 #include "native/tq_native_rows.h"
 
 // Fields beyond the shared ones.
@@ -19,25 +20,28 @@ enum : uint32_t {
     SPARK_LIST = 88,      // u32 the spark's animation list
 };
 
+inline constexpr uint32_t BEAM_STATE_START = 0x0CD504;
 inline constexpr uint32_t BEAM_STATE_CHARGE = 0x0CD556;
 inline constexpr uint32_t BEAM_STATE_CHARGE2 = 0x0CD5EA;
 inline constexpr uint32_t BEAM_STATE_BEAM = 0x0CD646;
 inline constexpr uint32_t BEAM_LIST_CHARGE = 0x0CD70C;
 inline constexpr uint32_t BEAM_LIST_CHARGE2 = 0x0CD720;
 inline constexpr uint32_t BEAM_LIST_BEAM = 0x0CD72E;
-inline constexpr int16_t BEAM_SOUND_HUM = 41, BEAM_SOUND_BEAM = 42;
 // More beam pieces than this come only from an emitter far off to the right.
 inline constexpr uint32_t BEAM_MAX_PIECES = 64;
 
+inline constexpr uint32_t RAM_STATE_START = 0x0CD74E;
 inline constexpr uint32_t RAM_STATE_FLY = 0x0CD7B8;
 inline constexpr uint32_t RAM_LIST = 0x0CD894;
 
+inline constexpr uint32_t BEND_STATE_START = 0x0CD956;
 inline constexpr uint32_t BEND_STATE_LEG1 = 0x0CD9F6;
 inline constexpr uint32_t BEND_STATE_BEND = 0x0CDAC8;
 inline constexpr uint32_t BEND_STATE_LEG2 = 0x0CDC1E;
 inline constexpr uint32_t FRAME_PIECE_VERTICAL = 0x05A588;
 inline constexpr uint32_t FRAME_PIECE_HORIZONTAL = 0x05A5C8;
 
+inline constexpr uint32_t SPARK_STATE_START = 0x0CDCA0;
 inline constexpr uint32_t SPARK_STATE = 0x0CDD12;
 inline constexpr uint32_t SPARK_LISTS = 0x0CDD22;  // u32 by direction eighth
 

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0CCCA2.h"
@@ -21,9 +22,7 @@ constexpr uint32_t EMIT_OFFSET_X = 80, EMIT_OFFSET_Y = 82;
 constexpr uint32_t EMIT_ANIM = 0x0CE118;
 constexpr uint32_t SEG_FRAMES = 0x0CE0D8;  // 16 frames by direction
 constexpr uint32_t HEAD_BOUNDS = 0x0CE1AA;
-constexpr int16_t SOUND_EMIT = 17;
 constexpr int16_t DEATH_BURST = 1;
-constexpr uint8_t GAME_FLAG_END = 0x10, BOMB_ACTING = 0x04;
 constexpr uint8_t END_BY_LEVEL = 0x01, END_ENDING = 0x02;
 
 struct entry_t {
@@ -81,7 +80,7 @@ uint32_t steer(native_ctx_t* c, uint32_t q) {
                                (int16_t(box_sum(c, t, OBJ_BOX_TOP, OBJ_BOX_BOTTOM) - box_sum(c, q, OBJ_BOX_TOP, OBJ_BOX_BOTTOM)) >> 1) -
                                rd16(c, q + OBJ_Y));
     uint8_t a = uint8_t(Polar_Angle256(c, dx, dy));
-    if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) a = uint8_t(a - 128);
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) a = uint8_t(a - 128);
     const int8_t d = int8_t(a - rd8(c, q + OBJ_ANGLE + 1));
     const int8_t s = d < -2 ? -2 : d > 2 ? 2 : d;
     wr8(c, q + OBJ_ANGLE + 1, uint8_t(rd8(c, q + OBJ_ANGLE + 1) + s));
@@ -123,7 +122,7 @@ bool outside_head_bounds(native_ctx_t* c, uint32_t seg) {
 
 int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
     wr16(c, obj + OBJ_TIMER, segments);
-    Sound_PlayHooked(c, SOUND_EMIT);
+    Sound_PlayHooked(c, SOUND_LAUNCH);
     Launch_PlaceAtParent(c, obj, 16);
     wr16(c, obj + SEG_CURSOR, 0);
     wr16(c, obj + 62, 0);
@@ -213,7 +212,7 @@ int Obj_CDE50_Tick(native_ctx_t* c, uint32_t obj) {
 
 // The segment tick body at 0x0CDEF4: a label inside the start, not a state of its own.
 int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, GAME_FLAGS) & GAME_FLAG_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED) {
         wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));
         start_ending(c, obj);
         return 0;
@@ -231,7 +230,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         }
     }
     if (rd32(c, obj + SEG_PRED) == 0) {
-        if (rd8(c, COLL_BOMB_STATE) & BOMB_ACTING) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + SEG_END_FLAGS, uint8_t(rd8(c, obj + SEG_END_FLAGS) | END_BY_LEVEL));
             start_ending(c, obj);
             return 0;
@@ -245,7 +244,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         start_ending(c, obj);
         return 0;
     }
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) Coll_AddHazard(c, obj);
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Coll_AddHazard(c, obj);
     wr32(c, obj + OBJ_HANDLER, SEG_STATE_TICK);
     return 0;
 }

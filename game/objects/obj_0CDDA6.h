@@ -6,6 +6,7 @@
 // whole chain.
 #include <cstdint>
 
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
@@ -23,8 +24,9 @@ enum : uint32_t {
 inline constexpr uint32_t SEG_STATE_START = 0x0CDE50;
 inline constexpr uint32_t SEG_STATE_TICK = 0x0CDF68;
 inline constexpr uint32_t SEG_STATE_ENDING = 0x0CDF84;
+inline constexpr uint32_t EMIT_STATE_START4 = 0x0CDDA6;  // releases four segments
+inline constexpr uint32_t EMIT_STATE_START8 = 0x0CDDB0;  // releases eight
 inline constexpr uint32_t EMIT_STATE_TICK = 0x0CDDF8;
-inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 // Followers of a chain longer than this come only from broken links.
 inline constexpr uint32_t SEG_MAX_CHAIN = 384;
 

@@ -127,7 +127,7 @@ bool terrain_hit(native_ctx_t* c, uint32_t obj, uint32_t x_at, uint32_t y_at) {
 
 int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
     if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
-    if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, GAME_FLAGS) & 0x20)) {
+    if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, k.impact, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 0;
@@ -189,7 +189,7 @@ void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t de
 bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
 
 bool Shot_InVortex(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
 int Obj_D901A_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, START_D901A); }

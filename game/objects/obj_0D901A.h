@@ -5,6 +5,7 @@
 // screen, hits terrain, is shot down or is swept into the bomb vortex.
 #include <cstdint>
 
+#include "game/objects/obj_0DBDA2.h"
 #include "native/tq_native_rows.h"
 
 // Object fields of the shots beyond the shared ones.
@@ -20,10 +21,16 @@ inline constexpr uint32_t ROM_VELOCITY_X = 0x0D2D64;
 inline constexpr uint32_t ROM_VELOCITY_Y = 0x0D2ECC;
 inline constexpr uint32_t ROM_RANK_SPEED = 0x0D0D82;  // u16 per (rank byte >> 3)
 
-// Impact sprites the flights leave when shot down.
-inline constexpr uint32_t IMPACT_SMALL = 0x0DBDA2;
-inline constexpr uint32_t IMPACT_SCROLLED = 0x0DBE98;
-inline constexpr uint32_t IMPACT_TARGET = 0x0DBF16;
+// The starts: each places the shot (at its parent, or by the spawner's offset
+// and distance), loads its record and speed and hands over to a flight.
+inline constexpr uint32_t SHOT_STATE_AT_PARENT = 0x0D901A;
+inline constexpr uint32_t SHOT_STATE_AT_PARENT_SCROLLED = 0x0D9056;  // the x scroll is taken off at launch too
+inline constexpr uint32_t SHOT_STATE_LAUNCHED = 0x0D9092;
+inline constexpr uint32_t SHOT_STATE_LAUNCHED_SCROLLED = 0x0D9224;
+inline constexpr uint32_t SHOT_STATE_FRAGMENT = 0x0D9C88;  // a single frame at the spawner's speed
+inline constexpr uint32_t SHOT_STATE_FAN = 0x0D9D9E;       // the spawner's speed, a preferred homing target
+inline constexpr uint32_t SHOT_STATE_HEAVY = 0x0DB074;     // its own record, the faster rank speed
+inline constexpr uint32_t SHOT_STATE_RANDOM = 0x0DBC1A;    // a random speed
 
 // The rank speed word of the current rank.
 uint16_t Shot_RankSpeed(native_ctx_t* ctx);

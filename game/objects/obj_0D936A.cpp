@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t GAME_FLAG_STAGE_END = 0x20;
 
 struct SteerTwin {
     bool scroll_x;     // compensates the horizontal scroll too
@@ -70,7 +69,7 @@ int steer_flight(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {
     }
     // A fire point with a high word marks a harmless step; the stage end
     // leaves it flying but harmless.
-    if (rd16(c, obj + OBJ_FIRE_POINT) == 0 && !(rd8(c, GAME_FLAGS) & GAME_FLAG_STAGE_END)) Coll_AddHazard(c, obj);
+    if (rd16(c, obj + OBJ_FIRE_POINT) == 0 && !(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) Coll_AddHazard(c, obj);
 
     // Drawn centred on its position at every zoom, the box shrinking with it.
     const uint8_t r = rd8(c, obj + coll_rec::ZOOM_Y);

@@ -11,6 +11,8 @@ enum : uint32_t {
     STEER_HEADING = 88,  // u16 degrees, set by the spawner; picks the script
 };
 
+inline constexpr uint32_t STEER_STATE_START = 0x0D936A;    // compensates both scroll axes
+inline constexpr uint32_t STEER_STATE_START_Y = 0x0DA0D6;  // only the vertical one
 inline constexpr uint32_t STEER_RECORD = 0x0D94C6;  // {hp, attack, box x, box y}
 inline constexpr uint32_t STEER_SCRIPT_RIGHT = 0x0D951A, STEER_LIST_RIGHT = 0x0D95C2;  // headings 270..89
 inline constexpr uint32_t STEER_SCRIPT_LEFT = 0x0D94D2, STEER_LIST_LEFT = 0x0D9562;    // headings 90..269

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0D901A.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
+constexpr uint32_t LAUNCHER_LIVE = OBJ_TIMER;  // byte +6 of the launcher: 0 once it is gone
+
 constexpr uint32_t OBJ_HP = 36;
-constexpr uint8_t GAME_FLAG_STAGE_END = 0x20;
 constexpr uint16_t SPEED_LIMIT = 50;
-constexpr int16_t SOUND_RELEASE = 42;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;
 
@@ -47,7 +48,7 @@ void at_muzzle(native_ctx_t* c, uint32_t obj, uint32_t parent) {
 // The vortex takes it, or it was shot down: 1 when so (0 to go on), -1 to decline.
 int taken(native_ctx_t* c, uint32_t obj, bool orbit_debug, native_regs_t* r) {
     if (Shot_InVortex(c, obj)) return (orbit_debug ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 1;
-    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, GAME_FLAGS) & GAME_FLAG_STAGE_END)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
         Obj_StartDying(c, obj);
         return 1;
@@ -87,7 +88,7 @@ int launch_start(native_ctx_t* c, uint32_t obj, const Launch& k) {
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
-    if (k.release_sound) Sound_PlayHooked(c, SOUND_RELEASE);
+    if (k.release_sound) Sound_PlayHooked(c, SOUND_BEAM);
     wr32(c, obj + OBJ_HANDLER, k.next);
     return 0;
 }
@@ -108,7 +109,7 @@ int charged_flight(native_ctx_t* c, uint32_t obj, uint8_t zoom_step) {
         }
     } else {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-        if (rd8(c, parent + OBJ_TIMER) == 0) {
+        if (rd8(c, parent + LAUNCHER_LIVE) == 0) {
             Obj_StartDying(c, obj);
             return 0;
         }
@@ -120,7 +121,7 @@ int charged_flight(native_ctx_t* c, uint32_t obj, uint8_t zoom_step) {
             wr8(c, obj + LAUNCH_PHASE, 1);
             Coll_AddHazard(c, obj);
             if (Obj_DrawSprite(c, obj) < 0) return -1;
-            Sound_PlayHooked(c, SOUND_RELEASE);
+            Sound_PlayHooked(c, SOUND_BEAM);
             return 0;
         }
         // The sprite widens leftward from the muzzle.
@@ -174,7 +175,7 @@ bool level_with(native_ctx_t* c, uint32_t obj, uint32_t player, Working* w) {
 int bomb_grow(native_ctx_t* c, uint32_t obj, const Bomb& k, Working* w) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     w->w2 = parent;
-    if (rd8(c, parent + OBJ_TIMER) == 0) {
+    if (rd8(c, parent + LAUNCHER_LIVE) == 0) {
         // The launcher is gone: the bomb ends at the screen test.
         wr8(c, obj + OBJ_FLAGS, uint8_t(rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN));
         return 0;

@@ -18,6 +18,8 @@ enum : uint32_t {
     LAUNCH_MUZZLE_Y = 96,
 };
 
+inline constexpr uint32_t CHARGED_STATE_START = 0x0DA64C;       // released at speed 8
+inline constexpr uint32_t CHARGED_STATE_START_FAST = 0x0DB26C;  // released at speed 16
 inline constexpr uint32_t CHARGED_RECORD = 0x0DA818, CHARGED_FRAME = 0x0DA824;
 inline constexpr uint32_t BOMB_RECORD = 0x0DAC3E, BOMB_FRAME = 0x0DAC4A;
 inline constexpr uint32_t TURN_FRAME_SHRINKING = 0x05A588;

@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -25,7 +26,7 @@ struct ImpactStart {
 
 constexpr ImpactStart START_DBDA2{true, IMPACT_TABLE_SMALL, false, NO_SOUND, 0x0DBDE8};
 constexpr ImpactStart START_DBE98{true, IMPACT_TABLE_SMALL, true, NO_SOUND, 0x0DBEE6};
-constexpr ImpactStart START_DBF16{true, IMPACT_TABLE_BURST, false, 53, 0x0DBF70};
+constexpr ImpactStart START_DBF16{true, IMPACT_TABLE_BURST, false, SOUND_DESTROYED, 0x0DBF70};
 constexpr ImpactStart START_DC008{false, IMPACT_TABLE_BURST, true, NO_SOUND, 0x0DC03A};
 
 void sub_scroll(native_ctx_t* c, uint32_t obj, bool x) {

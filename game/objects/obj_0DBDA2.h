@@ -6,6 +6,12 @@
 
 #include "native/tq_native_rows.h"
 
+// The starts: three follow on with the parent's position and velocity, the
+// last stays where its spawner put it.
+inline constexpr uint32_t IMPACT_SMALL = 0x0DBDA2;
+inline constexpr uint32_t IMPACT_SCROLLED = 0x0DBE98;
+inline constexpr uint32_t IMPACT_TARGET = 0x0DBF16;  // a burst with SOUND_DESTROYED
+inline constexpr uint32_t IMPACT_BURST_PLACED = 0x0DC008;
 inline constexpr uint32_t IMPACT_TABLE_SMALL = 0x0DBE14;
 inline constexpr uint32_t IMPACT_TABLE_BURST = 0x0DBF9C;
 

@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
@@ -26,18 +27,18 @@ struct ExplStart {
 };
 
 constexpr ExplStart START_DC076{NO_SOUND, false, false, false, 0x0DC0F8};
-constexpr ExplStart START_DC328{51, false, false, false, 0x0DC0F8};
-constexpr ExplStart START_DC340{22, false, false, false, 0x0DC0F8};
-constexpr ExplStart START_DC358{53, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC43E{52, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC456{51, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC46E{22, false, true, false, 0x0DC3F6};
-constexpr ExplStart START_DC486{53, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC328{SOUND_SMALL_BURST, false, false, false, 0x0DC0F8};
+constexpr ExplStart START_DC340{SOUND_EXPLOSION, false, false, false, 0x0DC0F8};
+constexpr ExplStart START_DC358{SOUND_DESTROYED, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC43E{SOUND_BREAK_UP, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC456{SOUND_SMALL_BURST, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC46E{SOUND_EXPLOSION, false, true, false, 0x0DC3F6};
+constexpr ExplStart START_DC486{SOUND_DESTROYED, true, false, false, 0x0DC542};
 constexpr ExplStart START_DC49A{NO_SOUND, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC56E{50, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC586{52, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC5B6{22, true, false, false, 0x0DC542};
-constexpr ExplStart START_DC6D0{51, false, false, true, 0x0DC674};
+constexpr ExplStart START_DC56E{SOUND_FLASH, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC586{SOUND_BREAK_UP, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC5B6{SOUND_EXPLOSION, true, false, false, 0x0DC542};
+constexpr ExplStart START_DC6D0{SOUND_SMALL_BURST, false, false, true, 0x0DC674};
 
 uint32_t table_for(uint32_t r) { return r <= 51 ? EXPL_TABLE1 : r <= 153 ? EXPL_TABLE2 : EXPL_TABLE3; }
 

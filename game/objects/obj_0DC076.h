@@ -7,6 +7,23 @@
 
 #include "native/tq_native_rows.h"
 
+// The starts, by the sound they play (SOUND_ names of sounds.h) and how they
+// move: SCROLLED ones take the x scroll off too, SPREAD ones draw a second
+// random spread of the direction, the ZOOMED one scales with its zoom.
+inline constexpr uint32_t EXPL_STATE_SILENT = 0x0DC076;
+inline constexpr uint32_t EXPL_STATE_SMALL_BURST = 0x0DC328;
+inline constexpr uint32_t EXPL_STATE_EXPLOSION = 0x0DC340;  // register form (Fn_0DC340)
+inline constexpr uint32_t EXPL_STATE_DESTROYED_SCROLLED = 0x0DC358;
+inline constexpr uint32_t EXPL_STATE_BREAK_UP_SCROLLED = 0x0DC43E;
+inline constexpr uint32_t EXPL_STATE_SMALL_BURST_SCROLLED = 0x0DC456;
+inline constexpr uint32_t EXPL_STATE_EXPLOSION_SCROLLED = 0x0DC46E;
+inline constexpr uint32_t EXPL_STATE_DESTROYED_SPREAD = 0x0DC486;
+inline constexpr uint32_t EXPL_STATE_SILENT_SPREAD = 0x0DC49A;
+inline constexpr uint32_t EXPL_STATE_FLASH_SPREAD = 0x0DC56E;
+inline constexpr uint32_t EXPL_STATE_BREAK_UP_SPREAD = 0x0DC586;
+inline constexpr uint32_t EXPL_STATE_EXPLOSION_SPREAD = 0x0DC5B6;
+inline constexpr uint32_t EXPL_STATE_SMALL_BURST_ZOOMED = 0x0DC6D0;
+
 enum : uint32_t {
     EXPL_DIRECTION = 88,  // u16 degrees 0..359
     EXPL_SPEED = 96,      // u16 0..50

@@ -56,7 +56,7 @@ int Obj_117B44_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_117B54_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr32(c, RAM_RANK_AUX_LONG, rd32(c, RAM_RANK_AUX_LONG) + POPUP_RANK_STEP);
+    wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + POPUP_RANK_STEP);
     wr32(c, obj + OBJ_FRAME, obj + POPUP_GRID);
     wr32(c, obj + POPUP_GRID, POPUP_GRID_HEADER);
 
@@ -161,7 +161,7 @@ int Obj_117D06_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
     if (s16(rd16(c, obj + OBJ_X)) < ITEM_LOST_X) {
-        add_word(c, RAM_RANK_AUX_WORD, ITEM_LOST_RANK_STEP);
+        add_word(c, RAM_RANK_DEATHS, ITEM_LOST_RANK_STEP);
         Obj_Free(c, obj);
         return 0;
     }

@@ -5,12 +5,13 @@
 // touched item gives the ship is left to the game's own routine.
 #include <cstdint>
 
+#include "game/core/collision.h"
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP = 0x117B44;
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP_PLACED = 0x117B54;  // the spawner has placed it
 inline constexpr uint32_t OBJ_STATE_SCORE_POPUP_TICK = 0x117BDE;
-inline constexpr uint32_t OBJ_STATE_ITEM = 0x117C28;
 inline constexpr uint32_t OBJ_STATE_ITEM_TICK = 0x117D06;
 
 // Cells of the pop-up's numbers: the first cell by leading number, the
@@ -23,10 +24,6 @@ inline constexpr uint32_t ROM_POPUP_HUNDREDS = 0x117C00;
 inline constexpr uint32_t ROM_ITEM_ANIM = 0x118106;
 inline constexpr uint32_t ROM_ITEM7_ANIM = 0x11812C;
 inline constexpr uint32_t ROM_POWERUP_COLOURS = 0x11814B;
-
-// Rank counters: a long raised by every pop-up, a word by every item lost.
-inline constexpr uint32_t RAM_RANK_AUX_LONG = 0x408886;
-inline constexpr uint32_t RAM_RANK_AUX_WORD = 0x40888A;
 
 int Obj_117B44_Tick(native_ctx_t* ctx, uint32_t obj);
 // The pop-up's set-up from its value, without the parent's position.

@@ -11,6 +11,7 @@
 #include "game/core/kernel.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "native/tq_wrappers.h"
@@ -34,7 +35,6 @@ enum : uint32_t {
 constexpr uint32_t RAY_FIRST_GROUP = 9, RAY_GROUPS = 2;
 constexpr uint32_t RAY_INTERVAL = 16;
 constexpr uint32_t RAY_COUNT = 10;
-constexpr int16_t RAY_SOUND = 57;
 constexpr uint16_t RAY_COLOURS = 6;
 constexpr int16_t RAY_RAMP_FRAMES = 40;
 
@@ -116,13 +116,13 @@ int Obj_13EA54_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + RAY_DY, rd16(c, obj + OBJ_Y));
 
     Pal_QueueUpload(c, ROM_RAY_PALETTE, ray_palette(c, obj), RAY_COLOURS);
-    if ((number & 1) == 0) Sound_PlayHooked(c, RAY_SOUND);
+    if ((number & 1) == 0) Sound_PlayHooked(c, SOUND_RAY);
     wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_TICK);
     return 0;
 }
 
 int Obj_13EB4C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, GAME_FLAGS) & 0x08) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_SCENE_END) {
         Obj_Free(c, obj);
         return 0;
     }

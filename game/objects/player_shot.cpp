@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -42,7 +43,6 @@ constexpr uint32_t ROM_SHOT_X_MIN = 0x0CC112, ROM_SHOT_X_MAX = 0x0CC114;
 constexpr int16_t SHOT_LIST_X_MAX = 309;  // further right a shot still flies but hits nothing
 constexpr int16_t SHOT_NOSE_DY = 15;
 constexpr uint8_t ZOOM_UNFOLD = 128, ZOOM_UNFOLD_STEP = 32;
-constexpr int16_t BURST_SOUND = 15;
 constexpr uint16_t SPARK_SPEED_BACKWARD = 26, SPARK_SPEED_FORWARD = 40;
 
 struct ShotSort {
@@ -130,7 +130,7 @@ void PlayerShot_Burst(native_ctx_t* c, uint32_t obj, uint8_t mode) {
     uint32_t list;
     uint16_t direction, speed;
     if (mode) {
-        if (mode != SHOT_BURST_TERRAIN) Sound_PlayHooked(c, BURST_SOUND);
+        if (mode != SHOT_BURST_TERRAIN) Sound_PlayHooked(c, SOUND_DEFLECT);
         direction = uint16_t((Rng_Next(c) & 0x3F) + 96);  // backwards, 96..159
         speed = SPARK_SPEED_BACKWARD;
         list = ROM_SPARK_BACKWARD;

@@ -2,8 +2,11 @@
 
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/kernel.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "game/objects/player_task_detail.h"
 #include "native/vqmem_shim.h"
 
@@ -11,11 +14,6 @@ using namespace player_task;
 
 namespace {
 
-constexpr uint32_t RAM_FREE_PLAY = 0x40223F;
-constexpr uint32_t RAM_SETTING_BIT6 = 0x40223D;
-constexpr uint32_t RAM_FRAME_LOW = 0x4022AD;
-constexpr uint32_t RAM_ROUTE_BITS = 0x40B2E0;
-constexpr uint8_t SYS_CONTINUING = 0x80;
 
 constexpr uint16_t TEXT_COLOUR = 7;
 
@@ -24,7 +22,7 @@ constexpr uint32_t HISCORE_END = RAM_HISCORES + HISCORE_ENTRIES * HISCORE_SIZE;
 enum : uint32_t { HS_SCORE = 0, HS_STAGE = 4, HS_ROUTE = 5, HS_INITIALS = 6 };
 constexpr uint32_t DEFEAT_OBJECT = 0x11A956;
 
-uint32_t text_cell(uint16_t column, uint16_t row) { return TEXT_LAYER + uint32_t(int32_t(s16(128u * row + 2u * column))); }
+uint32_t text_cell(uint16_t column, uint16_t row) { return GFX_TEXT_RAM + uint32_t(int32_t(s16(128u * row + 2u * column))); }
 
 int32_t draw_text(native_ctx_t* c, uint32_t str, uint32_t cell) {
     uint32_t next = 0;
@@ -61,7 +59,7 @@ int32_t player_task::coin_check_a(native_ctx_t* c, uint32_t rec, bool mark) {
     const bool continuing = s16(rd16(c, rec + PL_CONTINUE)) >= 0;
     const bool coins_first = rd16(c, RAM_COINS_FIRST) != 0;
     if (continuing) {
-        if (mark) wr8(c, RAM_SYS_FLAGS, uint8_t(rd8(c, RAM_SYS_FLAGS) | SYS_CONTINUING));
+        if (mark) wr8(c, RAM_SYS_FLAGS, uint8_t(rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_CREDIT_LINE));
         if (coins_first) return Coin_CoinsNeeded(c);
     } else if (coins_first) {
         if (rd16(c, RAM_CREDITS) != 0) return 0;
@@ -74,7 +72,7 @@ int32_t player_task::coin_check_a(native_ctx_t* c, uint32_t rec, bool mark) {
 
 uint8_t Player_CoinCheckB(native_ctx_t* c) {
     const uint8_t free_play = rd8(c, RAM_FREE_PLAY);
-    return free_play != 0 ? free_play : rd8(c, RAM_SETTING_BIT6);
+    return free_play != 0 ? free_play : rd8(c, RAM_RANDOM_START);
 }
 
 int32_t Player_PanelText(native_ctx_t* c, uint32_t str, uint16_t column, uint16_t row) {
@@ -85,7 +83,7 @@ int32_t Player_FailText(native_ctx_t* c, int32_t code, uint16_t column, uint16_t
     uint32_t t = text_cell(column, row);
     const uint8_t coins = uint8_t(code);
     uint32_t str = TXT_CREDIT;
-    if (rd8(c, RAM_FRAME_LOW) & 0x20) {
+    if (rd8(c, KERN_FRAME_LOW) & 0x20) {
         str = TXT_BLANK;
     } else if (coins & 0x80) {
         str = TXT_INSERT_COIN;

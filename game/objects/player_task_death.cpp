@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
@@ -177,7 +178,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     msg.a[7] = sp;
     *r = msg;
     r->a[2] = ROM_PANEL_ROWS;
-    r->a[1] = TEXT_LAYER + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
+    r->a[1] = GFX_TEXT_RAM + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
     uint32_t next = 0;
     if (Text_DrawString(c, nullptr, ROM_BLANK_ICONS, r->a[1], 0, &next) < 0) return -1;
     r->a[1] += 128;
@@ -204,7 +205,7 @@ int Fn_0C95DE(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, src, offset, 32);
     wr16(c, a + FX_OFF_X, 0);
     wr16(c, a + FX_OFF_Y, 0);
-    Sound_PlayHooked(c, 16);
+    Sound_PlayHooked(c, SOUND_SHIP_JOIN);
     wr32(c, a + PL_FRAME, EFFECT_FIRST_FRAME);
     wr16(c, a + FX_SPEED_X, 1536);
     wr16(c, a + FX_SPEED_Y, 0);

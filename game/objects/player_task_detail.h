@@ -2,44 +2,23 @@
 // What the player task's files share among themselves.
 #include <cstdint>
 
+#include "game/core/gfx.h"
 #include "game/core/obj_anim.h"
+#include "game/core/obj_pool.h"
 #include "game/core/settings.h"
+#include "game/objects/objects_ram.h"
 #include "game/objects/player_task.h"
 #include "native/vqmem_shim.h"
 
 namespace player_task {
 
-// Work RAM of the player side.
-inline constexpr uint32_t RAM_RANK_ACCUM = 0x40887A;      // s32 16.16
-inline constexpr uint32_t RAM_RANK_DEATH = 0x408882;      // u32, set at a ship death
-inline constexpr uint32_t RAM_RANK_FIRE = 0x408886;       // u32
-inline constexpr uint32_t RAM_RANK_DEATHS = 0x40888A;     // u16
-inline constexpr uint32_t RAM_DEMO_INPUT = 0x40889C;      // u8
-inline constexpr uint32_t RAM_AUTOPILOT = 0x4088A0;       // u8, channels at +1 and +5
-inline constexpr uint32_t RAM_PLAYER_INIT = 0x409D1E;     // u8
-inline constexpr uint32_t RAM_SHAKE = 0x409D20;           // s32 x, s32 y
-inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;   // u32
-inline constexpr uint32_t RAM_IN_PLAY = 0x409D2C;         // u32[2]
-inline constexpr uint32_t RAM_IN_PLAY_COUNT = 0x409D34;   // u16
-inline constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;    // u8
-inline constexpr uint32_t RAM_IN_GAME = 0x409D38;         // u16
-inline constexpr uint32_t RAM_CONTINUE_TIMER = 0x409D3E;  // u16
-inline constexpr uint32_t RAM_AUTOFIRE_RATE = 0x409D40;   // u16
-inline constexpr uint32_t RAM_HUD_ROW2_CURSOR = 0x409D42;
-inline constexpr uint32_t RAM_HUD_ROW2_COUNT = 0x409D44;
-inline constexpr uint32_t RAM_HUD_ROW1_CURSOR = 0x409D46;
-inline constexpr uint32_t RAM_HUD_ROW1_COUNT = 0x409D48;
-inline constexpr uint32_t RAM_SHIP_PHASE = 0x409D4A;      // u16
-inline constexpr uint32_t RAM_TARGET_SCAN = 0x409D4C;     // u32
-inline constexpr uint32_t RAM_SHIP_SPRITE = 0x41B2A4;     // object-shaped scratch record
-inline constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;      // u16
-inline constexpr uint32_t RAM_STAGE = 0x40B2DE;           // u16
-
 inline uint16_t index_of(native_ctx_t* c, uint32_t rec) { return rd16(c, rec + PL_INDEX); }
 // The drawing gate of the HUD and the score: the video slot of the context.
 inline bool can_draw(const native_ctx_t* c) { return c->video_ram != nullptr; }
 
-inline constexpr uint32_t TEXT_LAYER = 0x61C000;
+// Record 7 of object group 0, the one Player_ShotPoolReset resets.
+inline constexpr uint32_t SHOT_POOL_REC = obj_record(0, 7);
+
 inline constexpr uint32_t ROM_PANEL_ROWS = 0x0C915A;  // s16 text offset of the panel rows by index
 inline constexpr uint32_t ROM_BLANK_ICONS = 0x0C95D3;
 inline constexpr uint32_t ROM_START_POS = 0x0C926E;   // {s16 x, s16 y} by index

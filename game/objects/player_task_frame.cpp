@@ -5,20 +5,19 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/settings.h"
+#include "game/objects/obj_0CABAC.h"
+#include "game/objects/objects_ram.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
+#include "native/tq_game_ram.h"
 
 using namespace player_task;
 
 namespace {
 
-constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
-constexpr uint32_t RAM_ONE_PLAYER = 0x40223A;
 constexpr uint32_t ROM_START_ENTRIES = 0x0C9262;  // {u32 input, u8 colour, u8 byte} by index
-constexpr uint32_t POD_STATE = 0x0CABAC;
-constexpr uint32_t SHOT_POOL_REC = 0x410354;
 constexpr uint32_t SCRATCH_SAVE = 0x41B284;
-constexpr uint8_t FLAG_FROZEN = 0x02, FLAG_ATTRACT = 0x04, AUTOPILOT_DEMO = 0x80;
 
 int16_t word_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
 
@@ -100,7 +99,7 @@ void autopilot(native_ctx_t* c, uint32_t rec, uint32_t channel) {
     wr8(c, channel, v);
     wr8(c, channel + 1, uint8_t(~o | v));
     wr8(c, channel + 3, uint8_t(~v | o));
-    if (rd8(c, RAM_GAME_FLAGS) & FLAG_ATTRACT) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_ATTRACT) {
         const uint32_t m = (rd8(c, RAM_DEMO_INPUT) >> 4) & 3;
         uint8_t mask = 0;
         if (m == 2) mask = 0xEE;
@@ -137,7 +136,7 @@ int PlayerControl_RunFrame(native_ctx_t* c) {
     const uint8_t init = rd8(c, RAM_PLAYER_INIT);
     if (!(init & 1)) return -1;
     wr16(c, RAM_GAME_FRAME, uint16_t(rd16(c, RAM_GAME_FRAME) + 1));
-    if (rd8(c, RAM_GAME_FLAGS) & FLAG_FROZEN) return 0;
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN) return 0;
     wr32(c, RAM_TARGET_SCAN, COLL_TARGET_LIST);
     autopilot(c, PLAYER_RECORD[0], RAM_AUTOPILOT + 1);
     autopilot(c, PLAYER_RECORD[1], RAM_AUTOPILOT + 5);
@@ -165,7 +164,7 @@ int PlayerControl_RunFrame(native_ctx_t* c) {
 int Player_SceneInit(native_ctx_t* c) {
     wr16(c, RAM_GAME_FRAME, 0);
     wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) & 0xE1);
-    wr8(c, COLL_BOMB_STATE, 0);
+    wr8(c, RAM_BOMB_STATE, 0);
     wr16(c, RAM_SHIP_PHASE, 0);
     wr32(c, RAM_SHAKE, 0);
     wr32(c, RAM_SHAKE + 4, 0);
@@ -184,13 +183,13 @@ void Player_PickActive(native_ctx_t* c) {
     uint16_t count = 0;
     for (uint32_t rec : PLAYER_RECORD) {
         if (word_at(c, rec + PL_LIVES) < 0) continue;
-        wr32(c, RAM_IN_PLAY + 4u * count, rec);
+        wr32(c, RAM_PLAYERS_IN_PLAY + 4u * count, rec);
         count++;
     }
-    wr16(c, RAM_IN_PLAY_COUNT, count);
+    wr16(c, RAM_PLAYERS_IN_PLAY_COUNT, count);
     if (count > 0) {
         const uint16_t h = uint16_t(rd32(c, RAM_RNG_SEED) >> 16);
-        wr32(c, RAM_TARGET_PLAYER, rd32(c, RAM_IN_PLAY + 4u * (h % count)));
+        wr32(c, RAM_TARGET_PLAYER, rd32(c, RAM_PLAYERS_IN_PLAY + 4u * (h % count)));
     }
 }
 
@@ -207,8 +206,8 @@ int Fn_0C6A64(native_ctx_t* c, native_regs_t* r) {
     for (uint16_t i = 0; i < 2; i++) {
         const uint32_t rec = PLAYER_RECORD[i];
         const uint32_t entry = ROM_START_ENTRIES + 6u * i;
-        Obj_Spawn(c, rec, POD_STATE, 7, 2, 0xFFF4);
-        Obj_Spawn(c, rec, POD_STATE, 7, 2, 27);
+        Obj_Spawn(c, rec, OBJ_STATE_POD, 7, 2, 0xFFF4);
+        Obj_Spawn(c, rec, OBJ_STATE_POD, 7, 2, 27);
         wr32(c, rec + PL_INPUT, rd32(c, entry));
         wr8(c, rec + PL_SHIP_COLOUR, rd8(c, entry + 4));
         wr8(c, rec + PL_ENTRY_BYTE, rd8(c, entry + 5));

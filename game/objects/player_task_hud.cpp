@@ -36,7 +36,7 @@ enum : uint32_t { D_UNITS = 0, D_PAL_SLOT = 2, D_COLUMN = 4, D_TILE_UPLOADS = 6,
                   D_START_BLOCK = 18, D_UNIT_BLOCKS = 22 };
 
 uint32_t panel_cell(native_ctx_t* c, uint16_t n, uint32_t desc) {
-    return TEXT_LAYER + 128u * rd16(c, ROM_PANEL_ROW + 4u * n) +
+    return GFX_TEXT_RAM + 128u * rd16(c, ROM_PANEL_ROW + 4u * n) +
            2u * (rd16(c, ROM_PANEL_COLUMN + 4u * n) + rd16(c, desc + D_COLUMN));
 }
 
@@ -194,7 +194,7 @@ int player_task::draw_both_gauges(native_ctx_t* c, uint32_t rec) {
 }
 
 void player_task::clear_panel_rows(native_ctx_t* c, uint32_t rec) {
-    uint32_t off = TEXT_LAYER + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
+    uint32_t off = GFX_TEXT_RAM + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
     for (uint32_t i = 0; i < 5; i++, off += 4) {
         wr32(c, off + 128, 0);
         wr32(c, off, 0);

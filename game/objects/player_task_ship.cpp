@@ -8,9 +8,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CAEBA.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
 
@@ -32,12 +34,10 @@ constexpr uint32_t ROM_DEATH_SOUNDS = 0x0C92CE;
 constexpr uint32_t ROM_DEATH_PALETTES = 0x0C92D2;
 constexpr uint32_t FRAME_PHASE_MID = 0x0002A3B4, FRAME_PHASE_LATE = 0x0002A3D0;
 
-constexpr uint32_t BOMB_STATE = 0x0CAEBA, BOMB_SECOND = 0x0CB97E, BOMB_SECOND_PARAM = 0x0C915A;
-constexpr uint32_t SHOT_POOL_REC = 0x410354, SHOT_POOL_FRAME = 0x00028740;
+constexpr uint32_t BOMB_ICON_PARAM = 0x0C915A;
+constexpr uint32_t SHOT_POOL_FRAME = 0x00028740;
 
 constexpr uint32_t ONE = 0x10000;
-constexpr uint8_t PF_CONTROLS_OFF = 0x04, PF_NO_STEERING = 0x08, PF_JITTER = 0x10;
-constexpr uint8_t BOMB_RUNNING = 0x01;
 
 void play_hooked(native_ctx_t* c, uint32_t at) { Sound_PlayHooked(c, s16(rd16(c, at))); }
 
@@ -72,7 +72,7 @@ uint16_t autofire_after_controls(native_ctx_t* c, uint32_t rec, uint32_t input, 
 }
 
 bool controls_on(native_ctx_t* c, uint32_t rec) {
-    return !(rd8(c, RAM_PLAYER_FLAGS) & PF_CONTROLS_OFF) && !(rd8(c, rec + PL_PFLAGS) & PL_FIRE_LOCKED);
+    return !(rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_CONTROLS_OFF) && !(rd8(c, rec + PL_PFLAGS) & PL_FIRE_LOCKED);
 }
 
 uint32_t ship_frame(native_ctx_t* c, uint32_t rec) {
@@ -236,17 +236,17 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
 
     if (controls_on(c, rec)) {
         if (!(rd8(c, input + 1) & 0x20) && s16(rd16(c, rec + PL_BOMBS)) > 0) {
-            const uint8_t bomb = rd8(c, COLL_BOMB_STATE);
+            const uint8_t bomb = rd8(c, RAM_BOMB_STATE);
             const bool starts = !(bomb & BOMB_RUNNING);
-            wr8(c, COLL_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
+            wr8(c, RAM_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
             if (starts) {
-                Obj_Spawn(c, rec, BOMB_STATE, 1, 2, input);
-                Obj_Spawn(c, rec, BOMB_SECOND, 1, 2, BOMB_SECOND_PARAM);
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB, 1, 2, input);
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, BOMB_ICON_PARAM);
             }
         }
         if (!(rd8(c, input + 1) & 0x10)) {
             wr16(c, rec + PL_AUTOFIRE, 256);
-            wr32(c, RAM_RANK_FIRE, rd32(c, RAM_RANK_FIRE) + 48);
+            wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + 48);
         }
         if (!(rd8(c, input) & 0x10)) add_word(c, rec + PL_AUTOFIRE, rd16(c, RAM_AUTOFIRE_RATE));
     }
@@ -308,7 +308,7 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
     const int16_t old_y = s16(rd16(c, rec + PL_Y));
     const uint8_t flags = rd8(c, RAM_PLAYER_FLAGS);
     int16_t heading = -1;
-    if (!(flags & PF_NO_STEERING)) {
+    if (!(flags & PLAYER_FLAG_NO_STEERING)) {
         const uint32_t input = rd32(c, rec + PL_INPUT);
         heading = s16(rd16(c, ROM_HEADINGS + 2u * (rd8(c, input) & 0x0F)));
         wr16(c, rec + PL_HEADING, uint16_t(heading));
@@ -316,7 +316,7 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
     } else {
         heading = s16(rd16(c, rec + PL_HEADING));
     }
-    if (flags & PF_JITTER) {
+    if (flags & PLAYER_FLAG_JITTER) {
         for (uint32_t at : {rec + PL_X, rec + PL_Y}) {
             const uint32_t seed = rng_step(rd32(c, RAM_RNG_SEED));
             wr32(c, RAM_RNG_SEED, seed);

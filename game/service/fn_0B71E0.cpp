@@ -5,6 +5,7 @@
 
 #include "game/core/boot.h"
 #include "game/core/gfx.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -44,7 +45,6 @@ constexpr uint32_t LINE_SECTION_FIRST = 0x624000, LINE_SECTION_STEP = 0x1000, LI
 constexpr uint32_t LINE_BLOCKS = 4, LINE_BLOCK = 0x200, LINE_BLOCK_WORDS = 256;
 constexpr uint32_t LINE_COPY_AREA = LINE_SECTION_FIRST;
 constexpr uint16_t LINE_OFFSET_UNFLIPPED = 48;
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 
 }  // namespace
 

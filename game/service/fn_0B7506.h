@@ -7,12 +7,12 @@
 // from the stack when it closes, so every save lands where the 68k code puts it.
 #include <cstdint>
 
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t EDT_RECORD_PTR = 0x4073E8;  // u32 address of the current position record
 inline constexpr uint32_t EDT_BANK = 0x4073C2;        // u16 colour editor bank, even, 0-0x1FE
 inline constexpr uint32_t EDT_COLOUR = 0x4073C4;      // s16 colour editor cursor 0-31
-inline constexpr uint32_t RAM_AUTOFIRE_RATE = 0x409D40;
 
 int Fn_0B7506(native_ctx_t* ctx, native_regs_t* regs);  // prompt, continues at 0x0B7522
 int Fn_0B760C(native_ctx_t* ctx, native_regs_t* regs);  // prompt with an initial answer, continues at 0x0B762E

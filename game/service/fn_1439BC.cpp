@@ -9,6 +9,7 @@
 #include "game/core/kernel.h"
 #include "game/core/leaf.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/stage_timeline.h"
 #include "game/service/fn_144720.h"
 #include "game/service/service_page.h"
@@ -25,7 +26,6 @@ constexpr uint32_t PAUSE_RETURN = 0x1439C0;
 constexpr int32_t LAST_MARKER_EVENT = 254;
 constexpr uint16_t EMPTY_TIMELINE_WHEN = 0x1400, EMPTY_TIMELINE_END = 0xFFFF;
 constexpr uint16_t SENTINEL_WHEN = 0x4000, SENTINEL_END = 0xFFFF;
-constexpr uint32_t RAM_SYS_FLAGS = 0x406BB4;
 constexpr uint8_t SYS_FLAG_RUNNING = 0x02;
 
 struct task_t {
@@ -43,7 +43,6 @@ constexpr uint32_t HELP_1 = 0x144428, HELP_2 = 0x14443B;
 constexpr uint16_t HELP_ROW = 25, HELP_COLUMN = 4, HELP_COLOUR = 7;
 
 // Developer menu set-up.
-constexpr uint32_t RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint32_t LINE_PRIORITY = 0x627200;
 constexpr uint32_t LINE_PRIORITY_WORDS = 232;
 constexpr uint16_t PRIORITY_KEEP = 0x3FFF;
@@ -66,7 +65,7 @@ int Fn_1439BC(native_ctx_t* c, native_regs_t* r) {
     wr32(c, s - 4, PAUSE_RETURN);
     r->a[7] = s - 4;
 
-    wr32(c, TL_CURSOR, TL_RAM_EVENTS);
+    wr32(c, RAM_TIMELINE_EVENT, TL_RAM_EVENTS);
     wr32(c, DEV_TIMELINE_CURSOR, TL_RAM_EVENTS);
     r->a[1] = TL_RAM_EVENTS;
 

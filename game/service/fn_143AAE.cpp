@@ -89,7 +89,7 @@ int Fn_143AC4(native_ctx_t* c, native_regs_t* r) {
             }
             case SHOW_WHEN: {
                 const uint32_t after = Gfx_DrawHex(c, rd16(c, e + EVENT_WHEN), 4, cell, VALUE_COLOUR);
-                Gfx_DrawHex(c, rd16(c, TL_POSITION), 4, after + 2, VALUE_COLOUR);
+                Gfx_DrawHex(c, rd16(c, RAM_TIMELINE_POS), 4, after + 2, VALUE_COLOUR);
                 break;
             }
             case SHOW_ITEM: Gfx_DrawHex(c, rd8(c, e + EVENT_ITEM), 2, cell, VALUE_COLOUR); break;

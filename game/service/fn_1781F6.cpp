@@ -5,8 +5,10 @@
 
 #include "game/core/gfx.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/service/fn_0B71E0.h"
 #include "game/service/fn_1439BC.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -17,8 +19,6 @@ constexpr uint16_t BOX_W = 10, BOX_H = 3, BOX_COLOUR = 4;
 constexpr uint32_t BOX_RETURN = 0x178212;
 
 // Zone run start.
-constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
-constexpr uint32_t RAM_FLIP_SCREEN = 0x4022A8, RAM_LINE_OFFSET = 0x4022AA;
 constexpr uint32_t LINE_SECTIONS_FLIPPED = 0x624000, LINE_SECTIONS_UPRIGHT = 0x624030;
 constexpr uint32_t LINE_SECTION_COUNT = 8, LINE_SECTION_STEP = 0x1000;
 constexpr uint32_t LINE_BLOCKS = 4, LINE_BLOCK_STEP = 0x200, LINE_BLOCK_WORDS = 232;

@@ -35,14 +35,14 @@ constexpr uint32_t VOLUME_BAR_CELLS = 8;
 
 constexpr uint32_t FRAME_FORMATS[] = {SOUND_FORMAT, VOLUME_CAPTION, VOLUME_LABEL, EXIT_TEXT};
 
-uint32_t volume_word(native_ctx_t* c) { return uint32_t(int32_t(int16_t(rd16(c, RAM_CFG_WORD)))); }
+uint32_t volume_word(native_ctx_t* c) { return uint32_t(int32_t(int16_t(rd16(c, RAM_VOLUME)))); }
 
 uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     // The entry's sound and the EEPROM reload cannot be taken back.
     if (!eeprom_reachable(c) || !svc_formats_fit(c, &TITLE, 1)) return SVC_DECLINE;
     svc_enter_page(c, r, LOCALS);
     r->a[2] = GFX_TEXT_RAM;
-    r->a[3] = RAM_CFG_WORD;
+    r->a[3] = RAM_VOLUME;
     r->a[4] = 0x005666;
     r->d[0] = ROWS_SHOWN;
     wr32(c, r->a[6] - ROW_COUNT, ROWS_SHOWN);
@@ -144,7 +144,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
     }
     if (draw_rows(c, r, rows < 0 ? 0 : uint32_t(rows)) < 0) return SVC_DECLINE;
     const uint16_t volume = uint16_t(rd32(c, r->a[6] - VOLUME));
-    wr16(c, RAM_CFG_WORD, volume);
+    wr16(c, RAM_VOLUME, volume);
     r->d[0] = widened(volume);
     svc_volume(c, r, volume, 0x1A032A);
     r->a[7] += 8;
@@ -178,7 +178,7 @@ uint32_t choice(native_ctx_t* c, native_regs_t* r) {
     // Keeping it: the save is written here, and the 68k code, run from the
     // prompt again, repeats it (the EEPROM rewrites only words that differ)
     // and returns.
-    tq_set_low_word(&r->d[0], rd16(c, RAM_CFG_WORD));
+    tq_set_low_word(&r->d[0], rd16(c, RAM_VOLUME));
     wr8(c, RAM_SETTINGS + SET_BYTE_14, uint8_t(r->d[0]));
     svc_save_settings(c, r, 0x1A0422);
     return SVC_DECLINE;

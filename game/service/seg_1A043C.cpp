@@ -83,7 +83,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     const int built = Fn_004088(c, r);
     r->a[7] += 4;
     if (built < 0) return SVC_DECLINE;
-    r->a[0] = widened(rd16(c, RAM_CFG_WORD));
+    r->a[0] = widened(rd16(c, RAM_VOLUME));
     wr32(c, r->a[6] - VOLUME, r->a[0]);
     r->d[2] = 0;
     r->d[3] = 1;
@@ -253,7 +253,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
         r->d[0] = r->d[6] - 7;
     }
     const uint16_t volume = uint16_t(rd32(c, r->a[6] - VOLUME));
-    wr16(c, RAM_CFG_WORD, volume);
+    wr16(c, RAM_VOLUME, volume);
     r->d[0] = widened(volume);
     svc_volume(c, r, volume, 0x1A0902);
     r->a[7] += 8;
@@ -268,7 +268,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
 // The volume is saved without a prompt, and the page goes back through the selector.
 uint32_t save(native_ctx_t* c, native_regs_t* r) {
     if (!svc_returns_to_menu(c, r, SOUND_SELECTOR_BACK_EXT)) return SVC_DECLINE;
-    wr8(c, RAM_SETTINGS + SET_BYTE_14, uint8_t(rd16(c, RAM_CFG_WORD)));
+    wr8(c, RAM_SETTINGS + SET_BYTE_14, uint8_t(rd16(c, RAM_VOLUME)));
     if (svc_save_settings(c, r, 0x1A0934) < 0) return SVC_DECLINE;
     return svc_leave_page(c, r);
 }

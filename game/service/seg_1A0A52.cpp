@@ -194,7 +194,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     wr8(c, r->a[6] - LEAVE, 0);
     Gfx_ClearAllLayers(c);
     if (svc_reload_settings(c, r, 0x1A0A98) < 0) return SVC_DECLINE;
-    r->a[0] = uint32_t(int32_t(int16_t(rd16(c, RAM_CFG_WORD))));
+    r->a[0] = uint32_t(int32_t(int16_t(rd16(c, RAM_VOLUME))));
     wr32(c, r->a[6] - VOLUME_COPY, r->a[0]);
     svc_glyphs(c, r, 0x1A0AA6);
     r->a[0] = r->d[4];

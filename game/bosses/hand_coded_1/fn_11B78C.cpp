@@ -62,7 +62,7 @@ void add_score(native_ctx_t* c, uint32_t player, uint16_t points) {
 // the pod: D0 the root long's low word over F - radius (F the distance in
 // quarter pixels), D1's low word the y offset, A1 the frame record + 4.
 int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    add_score(c, rd32(c, COLL_SCORING_PLAYER), rd16(c, obj + BOSS_OBJ_SCORE));
+    add_score(c, rd32(c, RAM_SCORING_PLAYER), rd16(c, obj + BOSS_OBJ_SCORE));
     if (Obj_ExplodeTick(c, obj) < 0) return -1;
     if (rd32(c, obj + OBJ_HANDLER) == COLL_STATE_VORTEX) {
         Obj_DrawSpriteResults(c, r, obj);
@@ -71,7 +71,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const int16_t v = int16_t(rd16(c, obj + OBJ_X) - SCREEN_CX), u = int16_t(rd16(c, obj + OBJ_Y) - SCREEN_CY);
     const uint32_t root = Obj_DistRoot(c, v, u);
     const int16_t reach = int16_t(4 * (root >> 16));
-    r->d[0] = root << 16 | uint16_t(reach - int16_t(rd16(c, COLL_VORTEX_RADIUS)));
+    r->d[0] = root << 16 | uint16_t(reach - int16_t(rd16(c, RAM_VORTEX_RADIUS)));
     tq_set_low_word(&r->d[1], uint16_t(u));
     r->a[1] = rd32(c, obj + OBJ_FRAME) + 4;
     return 0;

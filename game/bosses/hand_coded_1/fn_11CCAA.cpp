@@ -175,7 +175,7 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, BOUNCE);
         return 0;
     }
-    const int16_t players = s16at(c, RAM_PLAYERS_COUNT);
+    const int16_t players = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (players > int16_t(PLAYERS_CAP)) return -1;
     wr16(c, obj + TARGET_HEADING, rd16(c, obj + OBJ_ANGLE));
     // A player close enough to the right of it makes the charge fast.

@@ -145,7 +145,7 @@ void spark_point(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
 // The players drift toward the point (x + 8, y + 12), each by its own
 // random 6-13 table units.
 void pull_players(native_ctx_t* c, int16_t x, int16_t y) {
-    const int16_t n = s16at(c, RAM_PLAYERS_COUNT);
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int16_t i = 0; i < n; i++) {
         const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(i));
         const uint8_t e = uint8_t(Obj_Atan2(c, int16_t(x + PULL_DX - s16at(c, player + OBJ_X)),
@@ -203,7 +203,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const bool pulls = !HandBoss_Shutdown(c) && (rd8(c, HB.cmd0) & CMD0_PULL) && !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX);
-    if (pulls && s16at(c, RAM_PLAYERS_COUNT) > int16_t(PLAYERS_CAP)) return -1;
+    if (pulls && s16at(c, RAM_PLAYERS_IN_PLAY_COUNT) > int16_t(PLAYERS_CAP)) return -1;
     if (select_pose(c, r, obj) < 0) return -1;
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
         set_bits(c, HB.cmd0, CMD0_REST_POSE);

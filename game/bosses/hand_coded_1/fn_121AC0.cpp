@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -223,7 +224,6 @@ uint32_t draw_bits(native_ctx_t* c, uint32_t value, int16_t n, uint32_t cell, ui
 
 namespace {
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;
 constexpr uint32_t INPUT_HELD = 0x402224, INPUT_PRESSED = 0x402225;  // channel 2, then 3 four bytes on
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08;
 constexpr uint8_t PAD_NEXT_BIT = 0x10, PAD_PREV_BIT = 0x20, PAD_TOGGLE = 0x40;

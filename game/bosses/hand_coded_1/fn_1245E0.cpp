@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t CHASE = 0x1245E0, CHASE_THEN = 0x12464E;
 constexpr uint32_t ENTRY_WAIT = 0x12477E, ENTRY_LEG = 0x12478C, START_WAIT = 0x1247BA;
 constexpr uint32_t WAYPOINTS = 0x124800, WAYPOINTS_THEN = 0x124876;
 constexpr uint32_t DISPLAY = 0x124C10;
-constexpr uint32_t RAM_GAME_FRAME_LOW = 0x408879;
 constexpr int16_t CHASE_UNTIL_HP = 120, WAYPOINTS_UNTIL_HP = 200;
 constexpr int16_t CHASE_X = 270, CHASE_Y_HIGH = 68, CHASE_Y_LOW = 188;
 constexpr uint8_t CHASE_SWITCH = 0x20;  // the chase point swaps every 32 frames
@@ -41,7 +41,6 @@ constexpr uint32_t ROM_WAYPOINTS = 0x124B0C;
 constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_CHARGE = 0x80;
 
 // Tuning display.
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;
 constexpr uint32_t RAM_TUNE_BIT = 0x40B271;  // 0 = cmd0 bit 7 .. 15 = cmd1 bit 0
 constexpr uint32_t INPUT_HELD = 0x402228, INPUT_PRESSED = 0x402229;  // the second player's channel, active low
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08, PAD_BUTTON = 0x40;

@@ -8,6 +8,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t DISPLAY = 0x12A290;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;
 constexpr uint32_t INPUT_HELD = 0x402228, INPUT_PRESSED = 0x402229;  // the second player's channel, active low
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08;
 constexpr uint8_t PAD_MODE_DOWN = 0x10, PAD_MODE_UP = 0x20, PAD_MOVE = 0x40;

@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -48,7 +49,6 @@ constexpr uint16_t VOLLEY_DIRECTIONS[] = {0x3C00, 0x4200, 0x4800, 0x4E00, 0x5400
 constexpr uint8_t VOLLEY_WAIT = 100;
 
 constexpr uint32_t ROM_MUZZLES = 0x12C3A2;  // 32 {u16 x, u16 y}, low bytes used
-constexpr uint32_t RAM_GAME_FRAME_LOW = 0x408879;
 constexpr uint8_t POSE_BLINK = 0x20;  // frame bit that swaps the blinking poses' words
 
 // Direction table: a long to 16 boxes {s8 left, top, right, bottom}, then

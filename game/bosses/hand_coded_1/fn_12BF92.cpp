@@ -52,7 +52,7 @@ int Fn_12BF92(native_ctx_t* c, native_regs_t* r) {
         wr8(c, shard + OBJ_COLOUR, rd8(c, shard + OBJ_COLOUR) ^ COLOUR_BLINK);
         wr32(c, shard + OBJ_FRAME, rd32(c, SHARD_FRAMES + 4 * (((dir + 4u) & 0xFF) >> 3)));
         Coll_AddHazard(c, shard);
-        if (!(rd8(c, COLL_BOMB_STATE) & COLL_BOMB_TRIGGERED)) {
+        if (!(rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING)) {
             const int16_t x = int16_t(s16at(c, parent + OBJ_X) + s16at(c, shard + OFFSET_X));
             if (!within(c, x, PLAY_AREA)) {
                 Obj_Free(c, shard);

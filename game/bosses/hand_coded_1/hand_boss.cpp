@@ -65,7 +65,7 @@ void HandBoss_MoveAnchor(native_ctx_t* c, uint32_t dx, uint32_t dy) {
 }
 
 bool HandBoss_CanBeHit(native_ctx_t* c) { return rd8(c, HB.no_hit) == 0; }
-bool HandBoss_Shutdown(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_SHUTDOWN; }
+bool HandBoss_Shutdown(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 
 bool HandBoss_PartsEnd(native_ctx_t* c, uint32_t obj) {
     return rd8(c, rd32(c, obj + OBJ_PARENT) + BOSS_HEAD_PARTS_END) != 0;

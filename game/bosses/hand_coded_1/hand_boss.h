@@ -13,38 +13,10 @@
 // recoil and wreck smoke, the hit-spark drawer and the hit-point palette fader.
 #include <cstdint>
 
-#include "game/core/rank_word.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
-
-// hand_boss_state_t (ram_hand_boss): the block from 0x40B0D2 up to the zone
-// variables at 0x40B2DC. Each field is the 68k address of its cell; 16.16
-// values keep their integer word at the lower address.
-struct hand_boss_state_t {
-    uint32_t anchor_x = 0x40B0D2;       // s32 16.16 boss origin
-    uint32_t anchor_y = 0x40B0D6;       // s32 16.16
-    uint32_t hp = 0x40B0DA;             // s32 16.16 hit points of the whole boss
-    uint32_t main_obj = 0x40B0DE;       // u32 the head's first spawn
-    uint32_t target_player = 0x40B0E2;  // u32 player record the boss aims at
-    uint32_t palette_a = 0x40B0E6;      // u32 ROM palettes of one boss
-    uint32_t palette_b = 0x40B0EA;
-    uint32_t cmd0 = 0x40B0EE;           // u8 attack bits; the four bytes clear as one long
-    uint32_t cmd1 = 0x40B0EF;
-    uint32_t cmd2 = 0x40B0F0;
-    uint32_t cmd3 = 0x40B0F1;
-    uint32_t mode = 0x40B0F2;           // u8 mode number or mode bits, per boss
-    uint32_t no_hit = 0x40B0F3;         // u8 0: parts join the lists; 0xFF: they do not
-    uint32_t damaged = 0x40B0F4;        // u8 0 or 0xFF
-    uint32_t spark_slot = 0x40B0F6;     // u32[8] packed hit sparks, 0 = free
-    uint32_t spark_obj = 0x40B116;      // u32 object of the last spark-eligible hit
-    uint32_t spark_count = 0x40B11A;    // u16 its further hits on consecutive frames
-    uint32_t spark_frame = 0x40B11C;    // u16 game frame of the last hit
-    uint32_t hp_palette = 0x40B11E;     // u32[32] colours faded by the hit points
-    uint32_t scratch = 0x40B256;        // per-boss words up to 0x40B2DB
-    uint32_t end = 0x40B2DC;
-};
-inline constexpr hand_boss_state_t RAM_HAND_BOSS{};
-inline constexpr uint32_t HAND_BOSS_SPARK_SLOTS = 8;
-inline constexpr uint32_t HAND_BOSS_HP_COLOURS = 32;
 
 // A spark slot: bit 31 in use, bits 30-21 the signed x offset and bits 20-12
 // the signed y offset from the anchor's pixel position, bits 11-5 the byte
@@ -97,11 +69,6 @@ enum : uint32_t {
     // A part keeps record + 12 in +12: the kind and wreck frame lie at 0 and 4 from it.
     PART_REC_KEPT = 12,
 };
-
-inline constexpr uint32_t RAM_RANK_AUX = 0x408886;  // s32, raised by every destroyed part
-inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
-inline constexpr uint8_t GAME_FLAG_SCENE_END = 0x08;  // ram_game_flags: the boss scene is over
-inline constexpr uint8_t GAME_FLAG_BOSS_SHUTDOWN = 0x10;  // boss parts and shots end themselves
 
 // ---- conventions of the boss states ---------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +24,6 @@ constexpr uint32_t PALETTE_A = 0x125A0C, PALETTE_B = 0x125A8C;
 constexpr uint16_t PALETTE_A_AT = 0x5280, PALETTE_B_AT = 0x5200, PALETTE_COLOURS = 32;
 constexpr uint32_t BOSS_HP = 0xFA0000;  // 250.0
 constexpr int16_t DAMAGED_HP = 60;      // the boss smokes from here down
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16 frames in the zone
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 // The scorch marks of a damaged boss lie in this box around the anchor.
 constexpr uint32_t RAM_MARK_COUNT = 0x40B0C0, RAM_MARK_BOX = 0x40B0C2;
@@ -35,7 +35,6 @@ constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
 constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08;
 constexpr uint16_t DEFEAT_FRAMES = 200;
-constexpr uint32_t RAM_FOCUS = 0x40B2FA;  // x word, y word: where the defeat's effects centre
 constexpr int16_t FOCUS_LEFT = 34, FOCUS_UP = 6;
 
 constexpr uint32_t CONTROLLER = 0x124404;

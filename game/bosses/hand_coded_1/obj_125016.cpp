@@ -14,6 +14,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -39,7 +40,6 @@ constexpr uint32_t KILL_POINTS = 100000;
 constexpr uint8_t CORE_FLAGS = 16;
 constexpr uint32_t BOMB_DRAIN = 0x4000;  // a quarter hit point a frame
 constexpr uint8_t BOMB_BURNS = 0x04;     // ram_bomb_state bit 2
-constexpr uint32_t RAM_LINK_OBJ = 0x409D54;  // the object the bomb's burn is credited to
 constexpr int16_t CORE_AIM_X = 14, CORE_AIM_Y = 10;
 constexpr uint32_t SEEDS_AIMED = 0x0E0A0028;
 constexpr uint32_t SEEDS_FAN[] = {0x0E0AB01E, 0x0E0A981E, 0x0E0A801E, 0x0E0A681E, 0x0E0A501E};
@@ -464,7 +464,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, FAN_LIST) < 0) return -1;
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
-        const uint32_t scorer = rd32(c, COLL_SCORING_PLAYER);
+        const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     }

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -22,13 +23,11 @@ constexpr uint32_t BOSS_HP = 0xBB80000;  // 3000.0
 constexpr uint32_t ROM_PALETTE_PTR = 0x0CE1EC;
 constexpr uint32_t PALETTE_BLOCKS = 8, PALETTE_BLOCK_BYTES = 64;
 constexpr uint16_t PALETTE_AT = 0x6C04, PALETTE_STEP = 0x80, PALETTE_COLOURS = 16;
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16 frames in the zone
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
 constexpr uint32_t SPARK_SHOWER = 0x13E9E8, DEBRIS = 0x13E4EE, EFFECT = 0x13EE08;
 constexpr uint16_t DEFEAT_FRAMES = 200;
-constexpr uint32_t RAM_FOCUS = 0x40B2FA;  // x word, y word: where the defeat's effects centre
 
 constexpr hand_boss_spawn_t SPAWN_TABLE[HAND_BOSS_SPAWN_ROWS] = {
     {0x118CF6, 3, 2, 0x127EAA},  // presentation

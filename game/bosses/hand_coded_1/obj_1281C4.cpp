@@ -305,7 +305,7 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_FRAME, DRONE_FRAME);
     // The bud is caught wherever it is on the screen.
-    if (rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) {
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
         vortex_pays(c, obj);
         Obj_SetState(c, obj, BUD_LAUNCH);
         return 0;

@@ -73,7 +73,7 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t r
 
 int16_t pixel_y(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
 
-bool bomb_state(native_ctx_t* c, uint8_t bit) { return rd8(c, COLL_BOMB_STATE) & bit; }
+bool bomb_state(native_ctx_t* c, uint8_t bit) { return rd8(c, RAM_BOMB_STATE) & bit; }
 
 // Moves by the velocity, which gravity then bends downward.
 void fall(native_ctx_t* c, uint32_t obj) {

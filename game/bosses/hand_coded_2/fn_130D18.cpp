@@ -115,7 +115,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
 
     if (HandBoss_InVortex(c, mine)) {
         wr8(c, mine + OBJ_COLOUR, rd8(c, mine + BOSS_OBJ_BASE_COLOUR));
-        pay(c, mine, rd32(c, COLL_SCORING_PLAYER));
+        pay(c, mine, rd32(c, RAM_SCORING_PLAYER));
         return Obj_ExplodeTick(c, mine) < 0 ? -1 : 0;
     }
 

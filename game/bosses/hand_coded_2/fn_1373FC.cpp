@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t MAIN_STOPPED = 0x11B34E;  // the framework's end state; inter
 constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE = 0x13EE08;
 constexpr uint16_t SPARK_BURST_ARG = 64, DEBRIS_KIND = 3, SMOKE_ARG = 0x0600;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t DEATH_FRAMES = 200;
@@ -29,7 +29,7 @@ constexpr uint16_t DEATH_FRAMES = 200;
 // The effect centre: the anchor longs copied over each other, so the y
 // fraction lands behind the y word (0x40B2FE), then moved right of and below
 // the anchor.
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA, RAM_FOCUS_Y = 0x40B2FC;
+constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
 constexpr int16_t FOCUS_RIGHT = 120, FOCUS_DOWN = 16;
 constexpr int DEBRIS_X_BITS = 0x7F, DEBRIS_X_LEFT = 100, DEBRIS_Y_BITS = 0x3F, DEBRIS_Y_UP = 32;
 

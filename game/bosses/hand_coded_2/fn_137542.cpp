@@ -12,6 +12,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t LATE_AFTER = 3000;
 constexpr uint32_t PLAYER_Y = 24, PLAYER_X = 20;
 constexpr int16_t TRACK_Y_BELOW = 16;  // the boss lines up 16 pixels above the player's y

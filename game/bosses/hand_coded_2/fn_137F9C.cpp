@@ -137,7 +137,7 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
     }
     if (HandBoss_InVortex(c, seg)) {
         wr8(c, seg + OBJ_COLOUR, rd8(c, seg + BOSS_OBJ_BASE_COLOUR));
-        add_points(c, rd32(c, COLL_SCORING_PLAYER), rd16(c, seg + BOSS_OBJ_SCORE));
+        add_points(c, rd32(c, RAM_SCORING_PLAYER), rd16(c, seg + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, seg) < 0) return -1;
         if (rd32(c, seg + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, seg);
         return 0;

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -38,11 +39,8 @@ constexpr palette_t START_PALETTES[] = {
 };
 constexpr palette_t BODY_PALETTE = {32, 0x1326AE, 0x5E80};
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
-constexpr uint32_t RAM_STAGE = 0x40B2DE;       // u16
 constexpr uint16_t STAGE_WITHOUT_FANFARE = 7;
-constexpr uint32_t RAM_FOCUS = 0x40B2FA;       // x word, y word
 constexpr int16_t FOCUS_X = 160, FOCUS_Y = 116;
 constexpr uint32_t SCENE_LINES = 0x627600, SCENE_LINE_COUNT = 232;
 constexpr uint16_t SCENE_LINE_WORD = 0xDDDD;

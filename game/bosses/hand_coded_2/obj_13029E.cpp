@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PUSHING = 0x1302B8, DUSTING = 0x130312;
-constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C, RAM_PLAYERS_COUNT = 0x409D34;
+constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;
 constexpr uint16_t PLAYERS_MAX = 2;  // the list holds two records; a larger count is not game state
 enum : uint32_t { PLAYER_X = 20 };
 constexpr uint32_t PUSH_MIN = 0x8000;  // half a pixel, and up to 8 more

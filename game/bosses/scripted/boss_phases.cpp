@@ -7,7 +7,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "game/objects/obj_13E9E8.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -37,11 +39,9 @@ enum : uint32_t {
 constexpr uint32_t STATE_MOVER = 0x17933A;
 constexpr uint32_t STATE_DEFEAT_EXPLOSIONS = 0x17A5A8;
 constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
 constexpr uint32_t DEFEAT_POINTS = 100000;
 constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;

@@ -16,6 +16,7 @@
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -75,8 +76,6 @@ constexpr uint32_t LIST_ABOVE = 0x1830C0, LIST_BELOW = 0x183120;
 constexpr uint32_t LIST_ABOVE_FLIPPED = 0x183184, LIST_BELOW_FLIPPED = 0x1831AC;
 constexpr uint8_t LURK_FRAMES = 20, ATTACK_FRAMES = 3, AIM_FRAMES = 10;
 constexpr uint32_t GROWN_BOX = 0x00080018;  // 8..24
-
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
@@ -277,7 +276,7 @@ int vortex(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t root = Obj_DistRoot(c, u, t);
     const uint32_t swapped = root << 16 | root >> 16;
     const int16_t d = int16_t(4 * swapped);
-    const int16_t radius = s16(rd16(c, COLL_VORTEX_RADIUS));
+    const int16_t radius = s16(rd16(c, RAM_VORTEX_RADIUS));
     if (Obj_ExplodeTick(c, obj) < 0) return -1;
     if (d < radius) {
         r->d[0] = (swapped & 0xFFFF0000u) | uint16_t(d - radius);
@@ -339,7 +338,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     if (kind_step(c, obj, &sounds) < 0) return -1;
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
         wr32(c, obj + OBJ_HANDLER, STATE_BODY);
     } else if (vortex(c, r, obj) < 0) {
         return -1;

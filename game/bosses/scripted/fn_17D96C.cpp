@@ -13,6 +13,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -49,7 +50,6 @@ constexpr uint32_t BODY_PLAIN = 0x17BE1C, BODY_KINDS = 0x17BEC8, BODY_DIVE = 0x1
 
 constexpr uint32_t STATE_FLASH = 0x17C856, STATE_AFTERIMAGES = 0x17C4D4;
 constexpr uint16_t FLASH_GROUP = 11, TRAIL_GROUP = 3, TRAIL_GROUPS = 2, AFTERIMAGES = 7;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 
 // Fields of the starting enemy.
 enum : uint32_t {

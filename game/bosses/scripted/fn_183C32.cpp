@@ -13,6 +13,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -30,7 +31,6 @@ constexpr uint32_t STATE_SWEEP = 0x1840A6, STATE_TRAILING = 0x184122;
 constexpr uint32_t STATE_SPREAD = 0x183DF8, STATE_LAST_FRAME = 0x183EC6;
 constexpr uint32_t SWEEP_SHOT = 0x17EFA6, SPREAD_SHOT = 0x18417A, SPREAD_MIDDLE_SHOT = 0x184184;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 
 // Fields of the emitters.
 enum : uint32_t {

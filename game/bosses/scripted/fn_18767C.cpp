@@ -93,7 +93,7 @@ void lines_1897D8(native_ctx_t* c) {
     const struct {
         uint32_t base;
         uint16_t value;
-    } fills[] = {{LINE_RAM_SCENE, 0xDDD9}, {0x626000, 0x02BF}, {0x626200, 0xBBBB}};
+    } fills[] = {{HW_LINE_SPRITE_PRIO, 0xDDD9}, {0x626000, 0x02BF}, {0x626200, 0xBBBB}};
     for (const auto& f : fills) {
         const uint32_t t = ScriptBoss_LineTable(c, f.base);
         for (uint32_t i = SB_LINE_WORDS; i-- > 0;) wr16(c, t + 2 * i, f.value);

@@ -12,6 +12,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -47,9 +49,7 @@ constexpr uint32_t HANDOVER_BODY = 12;  // u32 the body the controller handed it
 constexpr uint8_t CTL_ALTERNATE_BODY = SB_CTL_BIT3;
 
 constexpr int16_t FIRST_SET_TIME_OUT = 7199, SECOND_SET_TIME_OUT = BOSS_TIME_OUT;
-constexpr uint32_t RAM_RANK_AUX = 0x408886;
 constexpr uint32_t RANK_PER_DEFEAT = 76895;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr uint8_t BODY_IN_TRANSITION = 0x04;  // +35 while the transition plays
 
 constexpr int16_t X_MIN = -100, X_MAX = 410, Y_MIN = -50, Y_MAX = 300;

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -28,7 +29,6 @@ constexpr uint32_t BASE_Y = 24;   // s16 the playfield's height at rest
 constexpr uint32_t ENDED = 34;    // u16 0xFFFF once the rocking has run down
 
 constexpr uint32_t RAM_PF3_Y = 0x40C218;         // s16 accumulated playfield 3 y position
-constexpr uint32_t RAM_PF3_SCROLL_Y = 0x40226C;  // its scroll shadow
 constexpr uint32_t RAM_FLIP = 0x4022A8;
 constexpr uint32_t LFX_PHASE = 0x40C298;  // 16.16 accumulator
 constexpr uint32_t LFX_MODE = 0x40C2A0;   // u16

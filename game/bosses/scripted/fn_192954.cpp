@@ -14,6 +14,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -34,7 +35,6 @@ constexpr uint32_t STATE_PROP = 0x192A1A, STATE_PROP_WAIT = 0x192A3C, STATE_PROP
 constexpr uint32_t STATE_SWEEP = 0x192B1C;
 
 // The trigger.
-constexpr uint32_t RAM_TIMELINE_POS = 0x40B30C;  // s16 whole timeline position
 constexpr int16_t SCENE_AT = 5713;
 constexpr uint32_t SCENE_PALETTE = 0x1E4C0;
 constexpr uint16_t SCENE_PAL_OFFSET = 0x5E80, SCENE_COLOURS = 16;

@@ -15,6 +15,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -41,9 +42,6 @@ constexpr int16_t REACH_GROW = 128, REACH_SHRINK = 64;
 constexpr int16_t AIM_MIN = 120, AIM_MAX = 152;
 constexpr int16_t AIM_DX = 24, AIM_DY = 16;
 constexpr int16_t SOUND_EXTEND = 44;
-
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
-constexpr uint32_t RAM_LINK_OBJ = 0x409D54;
 
 // Segment animations (type word, then the steps) and their common record.
 constexpr uint32_t TIP_ANIM = 0x194D28, SEGMENT_ANIM = 0x194D4E;
@@ -150,7 +148,7 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         if (hit && Obj_RandRange(c, 5) == 0) spark(c, obj, STATE_OPEN_SPARK);
         wr8(c, obj + OBJ_COLL_FLAGS, TIP_SHUT_FLAGS);
         wr8(c, obj + OBJ_HIT_BY, 0);
-        if (rd8(c, COLL_BOMB_STATE) & BOMB_BURNS) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURNS) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - BOMB_BURN);

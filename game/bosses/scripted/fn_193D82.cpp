@@ -17,7 +17,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -75,8 +77,7 @@ constexpr uint32_t RETURN_SCRIPT = 0x19476C, RETURN_SCRIPT_END = 0x194776;
 constexpr uint32_t DEBRIS_PIECES = 4;
 constexpr uint32_t VORTEX_SPEED = 1024;
 
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
-constexpr uint32_t RAM_RANK_AUX = 0x408886, RANK_PER_ARM = 76895;
+constexpr uint32_t RANK_PER_ARM = 76895;
 constexpr uint32_t ARM_POINTS = 30000;
 
 constexpr int16_t SOUND_ARM_LOST = 22, SOUND_SWING = 58, SOUND_SPIN = 43;

@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -68,7 +69,6 @@ constexpr uint16_t ATK_CLEARED_AT_SCRIPT = bit(1) | bit(2) | bit(3) | bit(12) | 
 constexpr uint32_t STATE_ESCORT = 0x197310;
 constexpr uint32_t STATE_FIRE = 0x181EA0, FIRE_OFFSET = 0x40100000;  // 64 and 16 from the anchor, as bytes
 constexpr uint32_t STATE_PART_MOVER = 0x17933A;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t ANCHOR_Y_MIN = 0, ANCHOR_Y_MAX = 200;
 
 // ---- the start's tables -----------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -41,7 +42,7 @@ constexpr uint32_t KIND_WORD = 34;    // u16 cleared at the set-up, dead flag in
 
 constexpr uint8_t COLOUR_FLASH = 6, COLOUR_AFTER_FLASH = 8;
 constexpr uint32_t KILL_POINTS = 30000;
-constexpr uint32_t RAM_RANK_AUX = 0x408886, RANK_PER_KILL = 76895;
+constexpr uint32_t RANK_PER_KILL = 76895;
 constexpr uint32_t STATE_DEBRIS = 0x179D92;
 constexpr uint32_t STATE_SHOT_A = 0x18339C, STATE_SHOT_B = 0x180F24;
 constexpr int16_t FIRE_RANGE = 80;

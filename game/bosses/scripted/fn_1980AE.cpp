@@ -15,6 +15,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -68,7 +69,6 @@ constexpr uint32_t STATE_BURST = 0x1984C0, STATE_LEAVE = 0x17A85C, STATE_DEBRIS 
 constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
 constexpr uint16_t BURST_SPREAD = 4, BURST_SOUND = 58;
 
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t PLAYER_AIM_DX = 24, PLAYER_AIM_DY = 16;
 
 constexpr int16_t X_MIN = -100, X_MAX = 380, Y_MIN = -120, Y_MAX = 342;

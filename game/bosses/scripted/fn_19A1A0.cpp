@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -34,7 +35,6 @@ constexpr uint32_t STATE_SHOT = 0x182D24;
 constexpr uint32_t GUN_AFTER_SHOT = 100;  // u32 read by the 68k state that follows the shot
 constexpr uint32_t AFTER_SHOT_START = 0xA0000;
 
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t PLAYER_AIM_DX = 24;
 
 uint32_t fan_table(native_ctx_t* c, uint32_t gun) {

@@ -14,6 +14,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr uint32_t WAITING = 0x19D640, OUT = 0x19D686, RETURNING = 0x19D6FA, STATE_LINGER = 0x17A85C;
 constexpr uint32_t ANIM_TYPE = 0x19D76E, ANIM_ENTRY = 0x19D770;  // {u16 timer, u32 frame} and what follows
 constexpr uint32_t SCRIPT_OUT = 0x19D788, SCRIPT_RETURN = 0x19D7B0;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t ABOVE_ANCHOR = 9;  // pixels the waiting sortie keeps above the anchor
 constexpr uint8_t ATK_SORTIE = 0x80;  // attack bit 0
 

@@ -15,7 +15,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -64,8 +66,7 @@ constexpr uint8_t CTL_OUT_OF_REACH = 0x01, CTL_DESTROY = 0x02, CTL_SHOT_ALT = 0x
 
 constexpr uint8_t COLOUR_FLASH = 6, COLOUR_AFTER_FLASH = 8, COLOUR_FIRING = 4;
 constexpr uint32_t KILL_POINTS = 30000;
-constexpr uint32_t RAM_RANK_AUX = 0x408886, RANK_PER_KILL = 76895;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
+constexpr uint32_t RANK_PER_KILL = 76895;
 constexpr int16_t FALL_OUT_Y = 300;
 
 enum : uint32_t {
@@ -149,7 +150,7 @@ void append(native_ctx_t* c, uint32_t end, uint32_t obj) {
 
 // Debris off a falling segment on every fourth frame, unless a bomb is going off.
 void shed_debris(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_BOMB_TRIGGERED) || (rd16(c, RAM_GAME_FRAME) & 3) != 0) return;
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd16(c, RAM_GAME_FRAME) & 3) != 0) return;
     r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
 }
 

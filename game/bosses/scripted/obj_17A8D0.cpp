@@ -16,6 +16,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -34,8 +35,6 @@ constexpr uint32_t STATE_SMOKE_A = 0x179DCC, STATE_SMOKE_B = 0x179D26;
 constexpr uint32_t SHOT_BURST = 0x17E000, SHOT_FAN = 0x184170, SHOT_LAUNCHER = 0x17D136, SHOT_HEAVY = 0x17E4F0;
 constexpr uint32_t SHOT_SHUTTER = 0x184184, SHOT_HATCH_A = 0x17E188, SHOT_HATCH_B = 0x17E33C;
 
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
-constexpr uint32_t RAM_LINK_OBJ = 0x409D54;  // the bomb that drains an armoured part
 constexpr uint32_t RAM_RNG_SEED_BYTE = 0x406BAA;
 constexpr uint8_t BOMB_DRAINING = 0x04;
 
@@ -378,7 +377,7 @@ int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
         if (hit) ScriptBoss_Ricochet(c, obj);
         wr8(c, obj + OBJ_HIT_BY, 0);
         // The bomb wears armour down a quarter point a frame.
-        if (rd8(c, COLL_BOMB_STATE) & BOMB_DRAINING) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_DRAINING) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - 0x4000);

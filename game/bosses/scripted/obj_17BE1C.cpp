@@ -87,7 +87,7 @@ int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
     if (show(c, obj) < 0) return -1;
     // The vortex pulls an enemy whose sprite is on screen (x -10..284) in,
     // which has no native form here; one further out flies on.
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) <= VORTEX_SPAN)
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) <= VORTEX_SPAN)
         return -1;
     Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -67,7 +67,7 @@ int trail_tick(native_ctx_t* c, uint32_t obj, bool graded, uint32_t self) {
         free_with_buffer(c, obj);
         return 0;
     }
-    if (rd8(c, COLL_BOMB_STATE) & COLL_BOMB_TRIGGERED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) wr32(c, obj + SBO_HP, 0);
     if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
         wr8(c, obj + OBJ_ZOOM, uint8_t(rd8(c, obj + OBJ_ZOOM) + SHRINK_STEP));
         wr8(c, obj + OBJ_ZOOM + 1, uint8_t(rd8(c, obj + OBJ_ZOOM + 1) + SHRINK_STEP));

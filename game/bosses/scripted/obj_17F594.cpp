@@ -61,7 +61,7 @@ bool countdown_over(native_ctx_t* c, uint32_t obj) {
 }
 
 bool beam_cut(native_ctx_t* c) {
-    return (rd8(c, COLL_BOMB_STATE) & COLL_BOMB_TRIGGERED) || (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED);
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED);
 }
 
 void stop_beam_sound(native_ctx_t* c) { Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_BEAM)); }

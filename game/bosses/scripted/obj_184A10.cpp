@@ -12,6 +12,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/objects/obj_13E9E8.h"
 #include "native/tq_native_groups.h"
@@ -66,7 +67,6 @@ constexpr uint32_t ZOOM_X = 31;
 constexpr uint8_t ATTACK_MARK = 0x01, ATTACK_WORN = 0x02, ATTACK_2 = 0x04, ATTACK_ENTERED = 0x08;
 constexpr uint8_t ATTACK_FIRE = 0x40;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t FIGHT_TIME_OUT = 7199, SECOND_FORM_TIME_OUT = 14399;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr int16_t SOUND_RUMBLE = 48, SOUND_RISEN = 19;

@@ -250,7 +250,7 @@ int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, STATE_BOUNCING);
         return 0;
     }
-    if (!(rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE)) {
+    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -29,7 +30,6 @@ constexpr uint32_t PHASE_SCRIPTED = 0x187DCE;
 constexpr uint32_t PHASE_SCRIPT = 0x187E26;
 constexpr int16_t PHASE_AFTER_SCRIPT = 2;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t TIME_OUT = 14399;            // later than this the boss's hit points are gone
 constexpr uint32_t PHASE_KILL_POINTS = 100000;
 constexpr int16_t SOUND_DEFEAT = 19;

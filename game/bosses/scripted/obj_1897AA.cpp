@@ -76,7 +76,7 @@ void set_up(native_ctx_t* c, uint32_t obj) {
         const uint32_t at = prio + 2 * i;
         wr16(c, at, uint16_t((rd16(c, at) & 0x3FFF) | 0x4000));
     }
-    fill_lines(c, LINE_RAM_SCENE, 0xDDD9);
+    fill_lines(c, HW_LINE_SPRITE_PRIO, 0xDDD9);
     fill_lines(c, LINE_PF_SECTIONS, 0x02BF);
     fill_lines(c, LINE_BLEND, 0xBBBB);
 

@@ -26,7 +26,7 @@ void Obj_18A5A4(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t BODY_FRAME = 0x028740;
-constexpr uint32_t PF2_SCROLL_X = PF_SCROLL + 8, PF2_SCROLL_Y = PF_SCROLL + 12;  // integer words
+constexpr uint32_t PF2_SCROLL_X = RAM_PF_SCROLL + 8, PF2_SCROLL_Y = RAM_PF_SCROLL + 12;  // integer words
 constexpr uint32_t SPRITE_DX = 82, SPRITE_DY = 86;  // s16: the fraction words of the anchor
 
 // Fades: the blend level is a 16.16 long; just under a fifth a frame.

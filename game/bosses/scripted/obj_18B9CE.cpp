@@ -12,6 +12,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t DEFEAT_POINTS = 30000;
-constexpr uint32_t RAM_RANK_AUX = 0x408886;  // u32, raised at each boss kill
 constexpr uint32_t RANK_PER_DEFEAT = 76895;
 constexpr uint32_t PIECE_GROUP_FLAG = 34;  // u8: non-zero puts the piece in group 0
 constexpr int16_t SOUND_DEFEAT = 19;

@@ -12,6 +12,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -32,7 +33,6 @@ constexpr uint32_t PHASE_SCRIPTED = 0x18F4E8;
 constexpr uint32_t PHASE_SCRIPT = 0x18F53A;
 constexpr int16_t PHASE_AFTER_SCRIPT = 2, PHASE_SPENT = 3;
 
-constexpr uint32_t RAM_ZONE_TIMER = 0x40B318;  // s16
 constexpr int16_t TIME_OUT = 14399;
 constexpr uint32_t PHASE_KILL_POINTS = 100000;
 constexpr uint8_t EXT_BEND_RESET = 0x80;
@@ -102,7 +102,7 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_PREV_ANCHOR_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, SB_SAVED_ANCHOR_Y, rd16(c, obj + OBJ_WORLD_Y));
     set_flags(c, 0, SB_FLAG_MARK_LOWERED);
-    if ((rd8(c, COLL_BOMB_STATE) & COLL_VORTEX_ACTIVE) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_VORTEX_REACTION);
         Obj_Spawn(c, obj, STATE_VORTEX_CARRIER, 3, 2, 256);
     }

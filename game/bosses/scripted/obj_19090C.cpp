@@ -17,6 +17,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -33,7 +34,6 @@ constexpr uint32_t STATE_DECORATION = 0x190FD0, STATE_MOUTH = 0x191356, STATE_SP
 constexpr uint32_t STATE_FLASH_PIECE = 0x17A016;
 constexpr uint32_t SHOT_RING = 0x181AEC, SHOT_VOLLEY = 0x18048A, SHOT_TIP = 0x183EDA;
 
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr uint32_t ROM_WOBBLE = 0x17BD48;        // eight rows {s16 dx, s16 dy}
 constexpr uint32_t ROM_LINKS = 0x190F8E;         // by link index: {u32 animation, u8 length, u8 angle offset}
 constexpr uint32_t ROM_VOLLEY_PATTERNS = 0x190EE6;  // u32 per pattern: twelve u16 masks of the links that fire

@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint32_t STATE_DECORATION = 0x191014, STATE_MOUTH = 0x191374;
 constexpr uint32_t SHOT_MOUTH = 0x1802A4;
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 
 // The decoration's record from its second word on (+12 after the start):
 // {u32 closed animation, u32 open animation, u32 offset table, u8 angle

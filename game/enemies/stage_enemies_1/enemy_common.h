@@ -7,6 +7,8 @@
 // that run in register form.
 #include <cstdint>
 
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "native/vq_native.h"
 
 // mover_record: the 56-byte ROM record of a family.
@@ -52,11 +54,6 @@ enum : uint32_t {
 };
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 
-inline constexpr uint32_t RAM_GAME_FLAGS = 0x406BB5;
-inline constexpr uint8_t GAME_FLAG_CLEAR_ALL = 0x20;
-inline constexpr uint32_t RAM_BOMB_STATE = 0x409D58;
-inline constexpr uint8_t BOMB_VORTEX = 0x02;
-inline constexpr uint32_t RAM_SCROLL_VEL_Y = 0x40C228;
 inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;  // u32 16.16 by zoom byte
 inline constexpr uint32_t ROM_FORMATION_SIZE = 0x0D0CC2;
 

@@ -9,14 +9,13 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CBC78.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C;  // u32[2]
 constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;    // s16
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr uint32_t PLAYERS_CAP = 8;  // the list has room for two
 // Windows of the near test (x, y) and of the screen, each {s16 low, s16 high}.
 constexpr uint32_t ROM_NEAR_X = 0x0CC242, ROM_NEAR_Y = 0x0CC246;

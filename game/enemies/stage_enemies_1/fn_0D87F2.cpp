@@ -27,7 +27,7 @@ constexpr uint32_t LIST_TURN_VERTICAL = 0x0D8A28, LIST_TURN_HORIZONTAL = 0x0D8A6
 constexpr uint32_t ROM_CARVE_ROWS = 0x0D8AB0;      // u16 count, then a u16 mask a row
 constexpr uint32_t ROM_QUARTER_FLIPS = 0x0CC10E;   // u8 by quarter of the heading
 constexpr uint32_t PF1_TILES = 0x610000;           // 32 x 32 longs of playfield 1
-constexpr uint32_t PF1_SCROLL_X = PF_SCROLL, PF1_SCROLL_Y = PF_SCROLL + 4;  // integer words
+constexpr uint32_t PF1_SCROLL_X = RAM_PF_SCROLL, PF1_SCROLL_Y = RAM_PF_SCROLL + 4;  // integer words
 constexpr uint16_t TERRAIN_ROW_CAP = 64;           // the bitmap's height
 constexpr uint32_t TERRAIN_ROW_CELLS = 640;
 constexpr uint8_t HEADING_VERTICAL = 0x40;

@@ -68,7 +68,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     else index = s >> 24, shift = 16;
     const uint32_t root = rol16(uint32_t(rd16(c, ROM_ROOTS + 2 * index)) << shift);
     const int16_t reach = s16(4u * root);
-    const int16_t radius = s16(rd16(c, COLL_VORTEX_RADIUS));
+    const int16_t radius = s16(rd16(c, RAM_VORTEX_RADIUS));
     const uint32_t entry_d1 = r->d[1];
 
     if (Stat_VortexCatch(c, obj) < 0) return -1;

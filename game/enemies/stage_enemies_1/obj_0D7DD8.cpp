@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -27,7 +28,6 @@ constexpr uint32_t BEAM_START = 0x0D853C, BEAM = 0x0D8574;
 constexpr uint32_t ATTACKER_STATS = 0x0D8530;
 constexpr uint32_t FRAME_CAUGHT = 0x02BADC, FRAME_BEAM = 0x05ED24;
 constexpr uint32_t ROM_MUZZLE_FRAMES = 0x0D86E8;  // u32 by flash index 0-3
-constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;
 constexpr int16_t BEAM_SOUND = 42;
 constexpr int16_t CENTRE_X = 160, CENTRE_Y = 116;
 constexpr int16_t BEAM_ON = 30;  // life at and below which the beam shows
@@ -261,7 +261,7 @@ int Obj_D853C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    if (rd32(c, parent + coll_rec::ATTACK) == 0 || (rd8(c, RAM_BOMB_STATE) & COLL_BOMB_TRIGGERED)) {
+    if (rd32(c, parent + coll_rec::ATTACK) == 0 || (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING)) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -42,7 +42,7 @@ int Stat_VisibleFrame(native_ctx_t* c, uint32_t obj) {
 }
 
 int Stat_PlayerCount(native_ctx_t* c) {
-    const int16_t n = int16_t(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = int16_t(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     if (n > PLAYERS_CAP) return -1;
     return n < 0 ? 0 : n;
 }

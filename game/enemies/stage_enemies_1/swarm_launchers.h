@@ -6,7 +6,7 @@
 // and two tiny register routines of the same stretch of code.
 #include <cstdint>
 
-#include "game/core/rank_word.h"
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 // The screen window of box centres, x then y, each {s16 low, s16 high}.

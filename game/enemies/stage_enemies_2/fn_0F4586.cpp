@@ -395,7 +395,7 @@ int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, GUNNER_POINTS);
-        r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         set_sub(c, obj, GUNNER_GONE);
         return Obj_DieWithBonusDbgChk(c, obj, GUNNER_POINTS) < 0 ? -1 : 0;
     }

@@ -225,7 +225,7 @@ int body_tick(native_ctx_t* c, native_regs_t* r, const body_kind_t& k) {
         Score_AddCurrent_Regs(c, r, POINTS);
         set_sub(c, obj, GONE);
         Obj_0CEF0E(c, obj);
-        if (k.scoring_a1) r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        if (k.scoring_a1) r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return 0;
     }
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {

@@ -152,7 +152,7 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
         if ((k.upward ? Obj_ExplodeTick(c, obj) : Obj_OrbitDebug(c, obj)) < 0) return -1;
         if (k.upward) {
             r->d[0] = CANNON_POINTS;
-            r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+            r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         }
         return 0;
     }
@@ -160,7 +160,7 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
         // Type 58 credits whoever ram_scoring_player names, type 59 the hitter.
         if (k.upward) {
             Score_AddCurrent(c, CANNON_POINTS);
-            r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+            r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         } else {
             Score_OnHit(c, obj, CANNON_POINTS);
         }
@@ -281,7 +281,7 @@ int Fn_10C2F4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        const uint32_t player = rd32(c, COLL_SCORING_PLAYER);
+        const uint32_t player = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, player + PLAYER_SCORE, rd32(c, player + PLAYER_SCORE) + SHELL_POINTS);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;
     }

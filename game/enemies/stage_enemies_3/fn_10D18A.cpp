@@ -96,7 +96,7 @@ int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
         Score_AddCurrent(c, CORE_POINTS);
         wr8(c, core + XARM_STATE, CORE_ENDED);
         r->d[0] = CORE_POINTS;
-        r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return Obj_0CEF0E(c, core) < 0 ? -1 : 0;
     }
     if (int32_t(rd32(c, core + ENEMY_HP)) <= 0) {

@@ -253,7 +253,7 @@ int Fn_10EDA0(native_ctx_t* c, native_regs_t* r) {
         Obj_RelayTimer(c, PIECE_POINTS);
         if (Obj_0CEF0E(c, obj) < 0) return -1;
         r->d[0] = PIECE_POINTS;
-        r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return 0;
     }
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
@@ -315,7 +315,7 @@ int Fn_10F41A(native_ctx_t* c, native_regs_t* r) {
         Score_AddCurrent(c, FRAGMENT_POINTS);
         if (Obj_0CEF0E(c, obj) < 0) return -1;
         r->d[0] = FRAGMENT_POINTS;
-        r->a[1] = rd32(c, COLL_SCORING_PLAYER);
+        r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return 0;
     }
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {

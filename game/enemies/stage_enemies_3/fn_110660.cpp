@@ -11,6 +11,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
@@ -30,9 +31,6 @@ constexpr uint32_t BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C;
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674};
 constexpr uint32_t MAP_PLACES[3] = {0x612400, 0x612020, 0x612420};
 constexpr uint32_t BLANK_MAP = 0x066D20;
-
-constexpr uint32_t RAM_PF3_SCROLL_X = 0x402268, RAM_PF3_SCROLL_Y = 0x40226C;
-constexpr uint32_t RAM_PF3_POS_X = 0x40C214, RAM_PF3_POS_Y = 0x40C218;
 
 constexpr uint32_t BOX_SETS = 0x110B78;  // 8 bytes an index: left, right, top, bottom
 constexpr uint32_t FLASH_LIT = 0x16B00, FLASH_FADE = 0x16B80, FLASH_BASE = 0x0262C0;

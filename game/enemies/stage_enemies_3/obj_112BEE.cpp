@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "native/tq_wrappers.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, SCORE = coll_rec::SCORE;
 constexpr uint32_t BASE_COLOUR = coll_rec::BASE_COLOUR;
 
-constexpr uint32_t RAM_STAGE = 0x40B2DE;        // s16
 constexpr uint32_t STAGE_ENTRIES = 0x112BFA;    // u32 entry routine by stage
 constexpr uint32_t SET_UP = 0x113DA8;
 constexpr uint32_t BODY_TICK = 0x113ED0;

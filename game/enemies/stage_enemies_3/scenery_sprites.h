@@ -8,6 +8,7 @@
 // leave the registers of their draw, as the game's routines do.
 #include <cstdint>
 
+#include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 // Scenery fields.
@@ -21,11 +22,7 @@ enum : uint32_t {
     SCENERY_TARGET_ARG = 96,  // u32 the target's spawn argument
 };
 
-inline constexpr uint32_t RAM_PF3_SCROLL_X = 0x402268;  // s32 16.16
-inline constexpr uint32_t RAM_PF4_SCROLL_X = 0x402270;
-inline constexpr uint32_t RAM_PF2_VEL_X = 0x40C22C;     // s32 16.16 a frame
 inline constexpr uint32_t RAM_PF3_FACTOR = 0x40C234;    // s32 16.16
-inline constexpr uint32_t RAM_BG_PHASE = 0x40B384;      // s16
 inline constexpr uint32_t RAM_BG_DEPTH = 0x40BBBA;      // u32; its high byte set ends the depth sprites
 
 // Pinned to playfield 4, and the same until the background depth is set.

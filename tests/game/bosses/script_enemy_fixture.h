@@ -59,7 +59,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
-        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     }
 
     // An enemy in slot E at the anchor (x, y), with a frame, an animation

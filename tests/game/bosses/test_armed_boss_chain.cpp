@@ -419,7 +419,7 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).hp(fixed(300)));
         put_obj(hm, 8, 0, GameObj{}.player_index(0));
         hm.put32(LINK_OBJ, LINK);
-        hm.put8(COLL_BOMB_STATE, bomb);
+        hm.put8(RAM_BOMB_STATE, bomb);
         hm.put16(GAME_FRAME, 1);
         put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(OPEN_FRAME).anim_timer(20).anim_type(0)
                                              .world_x(fixed(150)).world_y(fixed(100)).hp(-0x30000).hit_by(1)

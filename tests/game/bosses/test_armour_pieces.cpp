@@ -347,7 +347,7 @@ TEST_F(Armour, APieceWhoseAnimationShowsNoFrameDeclines) {
 TEST_F(Armour, AfterTheBossIsBeatenAPieceLeavesAtARandomFrameBeforeItCanBeScored) {
     const uint32_t leave = seed_where(1, [](const auto& d) { return (d[0] & 0x1FF) == 0x100; });
     const uint32_t stay = seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0x80; });
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     for (const uint32_t row : {PIECE_A, WRECK_A}) {
         SCOPED_TRACE(hex(row));
         piece(row, BLOCK_A, 0);
@@ -531,7 +531,7 @@ TEST_F(Armour, ADestroyedKindBPieceShowsItsWreckFrameAndItsDebrisTakesThatFrames
 TEST_F(Armour, AfterTheBossIsBeatenKindBPiecesAndWrecksJumpOffOnSevenBitsOfTheDraw) {
     const uint32_t go = seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0x80; });
     const uint32_t stay = seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0x40; });
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     for (const uint32_t row : {PIECE_B, WRECK_B}) {
         SCOPED_TRACE(hex(row));
         piece(row, BLOCK_B);
@@ -577,7 +577,9 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
         ASSERT_LE(y >> 16, WRECK_LOWEST_Y) << "it was kept";
         y += step;
         if (step < 0) rising++;
-        debris += int(live(5, 2, DEBRIS).size());
+        const std::vector<uint32_t> thrown = live(5, 2, DEBRIS);
+        debris += int(thrown.size());
+        for (const uint32_t d : thrown) ASSERT_EQ(obj(d).param(), tile_debris(2)) << "kind 2";
         ASSERT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(1)});
         if (!obj_is_free(hm, 4, 5)) {
             ASSERT_EQ(p().y(), y);

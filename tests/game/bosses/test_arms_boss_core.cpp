@@ -486,7 +486,7 @@ TEST_F(ArmsBossCore, TheVelocityChaseFollowsThePlayerAndMovesByQuarterPixels) {
         int16_t vx_after, vy_after;
         int32_t dx, dy;
     } cases[] = {
-        // The player's centre is (124, 116).
+        // The player's centre is (124, 106).
         {true, 40, 8, 100, -20, 100, 60, 140, -12, 0x8000, 0},
         {true, 40, 30, 500, -500, 100, 200, 512, -512, 0x20000, -0x20000},
         {true, 40, 30, -500, 500, 130, 100, -512, 512, -0x20000, 0x20000},
@@ -496,7 +496,7 @@ TEST_F(ArmsBossCore, TheVelocityChaseFollowsThePlayerAndMovesByQuarterPixels) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.vx << " " << k.vy);
         core(2);
-        put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100).pixel_y(100));
+        put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100).pixel_y(90));
         hm.put32(TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
         walk(ListScript(hm, SCRIPT).op(CHASE, ListScript::FOREVER, uint16_t(k.rate_x), uint16_t(k.rate_y)), 0xFFFF);
         hm.put16(O + 66, uint16_t(k.vx));

@@ -90,7 +90,7 @@ TEST_F(BeamEmitter, TheStartKeepsAnEmitterInsideTheFixedWindowAndSoundsTheCharge
 TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     emitter(CHARGING, 60);
     const uint32_t seed = 0x2468ACE1;
-    hm.put32(RAM_RNG2_SEED, seed);
+    hm.put32(SB_RNG2_SEED, seed);
     const RowResult r = run_obj(CHARGING, EM);
     ASSERT_TRUE(r.done());
     const GameObj e = obj(EM);
@@ -106,7 +106,7 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
     ASSERT_EQ(particles.size(), 1u);
     EXPECT_EQ(obj(particles[0]).parent(), EM);
     EXPECT_EQ(obj(particles[0]).param() & 0xFFFF, 0u) << "two s8 offsets";
-    EXPECT_NE(hm.ram32(RAM_RNG2_SEED), seed);
+    EXPECT_NE(hm.ram32(SB_RNG2_SEED), seed);
     // Two ranged numbers of range 64, x first: the seed's 7 low bits of its
     // high word (64 stays, 127 folds to 63) and its bit 24 (the sign).
     struct Offsets {
@@ -119,7 +119,7 @@ TEST_F(BeamEmitter, ChargingFollowsTheCarrierAndSpawnsOneParticleAFrame) {
         SCOPED_TRACE(testing::Message() << int(k.dx) << "," << int(k.dy));
         emitter(CHARGING, 60);
         obj_set_free(hm, 9, 0, true);
-        hm.put32(RAM_RNG2_SEED, seed_ranged_for(both, k.raw_x << 16 | k.raw_y));
+        hm.put32(SB_RNG2_SEED, seed_ranged_for(both, k.raw_x << 16 | k.raw_y));
         ASSERT_TRUE(run_obj(CHARGING, EM).done());
         EXPECT_EQ(obj(P).param(), uint32_t(uint8_t(k.dx)) << 24 | uint32_t(uint8_t(k.dy)) << 16);
     }
@@ -210,7 +210,7 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
             hm.put8(SND_ALT, 1);
             playing(SOUND_BEAM + 83);
             emitter(state, k.countdown);
-            hm.put8(COLL_BOMB_STATE, k.bomb);
+            hm.put8(RAM_BOMB_STATE, k.bomb);
             hm.put8(SYS_FLAGS, k.sys);
             const RowResult r = run_obj(state, EM);
             ASSERT_TRUE(r.done());
@@ -228,7 +228,7 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
     }
     // Only a timed list is stepped by a segment.
     reset_pool();
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(SYS_FLAGS, 0);
     emitter(SEGMENT, 30);
     hm.put16(EM + 64, 10);
@@ -343,6 +343,7 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
         hm.put8(P + 30, k.zoom_before);
         hm.put8(P + 31, k.zoom_x_before);
         hm.put32(P + 16, k.frame);
+        hm.put32(P, 0x00ABCDEF);  // whatever +0 holds, the state re-arms its own address
         const RowResult r = run_obj(PARTICLE, P);
         ASSERT_TRUE(r.done());
         p = obj(P);

@@ -532,7 +532,7 @@ TEST_F(Boss121AC0Cycler, WhenTheSceneEndsItFreesItsListUpToTheFirstEntryAtOrBelo
         hm.put32(C + 72, obj_addr(7, 2));
         hm.put32(C + 76, k.end);
         hm.put32(C + 80, obj_addr(7, 3));
-        hm.put8(GAME_FLAGS, FLAG_SCENE_END);
+        hm.put8(RAM_GAME_FLAGS, FLAG_SCENE_END);
         ASSERT_TRUE(run(CYCLER, C).done());
         EXPECT_EQ(obj_is_free(hm, 7, 0), k.first != 0);
         EXPECT_FALSE(obj_is_free(hm, 7, 1));
@@ -545,7 +545,7 @@ TEST_F(Boss121AC0Cycler, WhenTheSceneEndsItFreesItsListUpToTheFirstEntryAtOrBelo
 // The list lies in the cycler's own record: ten entries without an end is no list of the game's.
 TEST_F(Boss121AC0Cycler, AListFillingTheWholeRecordDeclines) {
     for (uint32_t i = 0; i < 10; i++) hm.put32(C + 68 + 4 * i, obj_addr(7, i));
-    hm.put8(GAME_FLAGS, FLAG_SCENE_END);
+    hm.put8(RAM_GAME_FLAGS, FLAG_SCENE_END);
     EXPECT_TRUE(declined_clean(run(CYCLER, C)));
     hm.put32(C + 68 + 36, 0);
     ASSERT_TRUE(run(CYCLER, C).done());

@@ -177,6 +177,8 @@ TEST_F(Boss121AC0Segments, SegmentsOfIndexOneModFourFireSidewaysOnTheRankPeriodA
         {1, 0xFF, 14, 0x00040000, 0x08080000 + 0xD200}, {5, 0x01, 29, 0x00040000, 0},
         {5, 0x01, 7, 0x00040000, 0},                    {6, 0x01, 28, 0x00040000, 0},
         {5, 0x02, 28, 0x00040000, 0},
+        {5, 0x01, 28, 0x0004FFFD, 0x08080000 + 0xD200},  // only bit 1 picks the side
+        {5, 0x01, 28, 0x00040003, 0x08080000 + 0x5200},
         {5, 0x01, 29, 0x00040000, 0x08080000 + 0xD200, 384},  // period 0: every frame
         {5, 0x01, 1, 0x00040000, 0x08080000 + 0xD200, 348},   // 384 - rank = 36: period 1
     };

@@ -46,6 +46,7 @@ TEST_F(Boss123FCA, TheHeadSetsTheBlockPalettesMarksAndBandUpThenSpawnsItsMainObj
     hm.put16(PF2_TILES + 0x10, 0x1234);
     put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START).colour(9).base_colour(7).coll_flags(0x14).hit_by(1));
     hm.put8(HEAD + 89, 0xFF);
+    hm.put8(HEAD + 90, 0x5A);
     block().cmd0(1).cmd1(2).cmd3(4).damaged(0xFF).no_hit(0).write(hm);
     hm.put16(MARK_COUNT, 9);
     ASSERT_TRUE(head(HEAD_START).done());
@@ -78,6 +79,7 @@ TEST_F(Boss123FCA, TheHeadSetsTheBlockPalettesMarksAndBandUpThenSpawnsItsMainObj
     EXPECT_EQ(h.colour(), 0);
     EXPECT_EQ(h.base_colour(), 0);
     EXPECT_EQ(hm.ram8(HEAD + 89), 0);
+    EXPECT_EQ(hm.ram8(HEAD + 90), 0x5A) << "the parts' end flag is a byte";
     EXPECT_EQ(h.handler(), HEAD_MAIN);
 }
 

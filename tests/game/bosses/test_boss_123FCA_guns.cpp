@@ -397,8 +397,10 @@ TEST_F(Guns, TheZoomPartGrowsFor63FramesOfBit0AndHidesOnThe64th) {
     ASSERT_TRUE(tick(ZOOM_HIDDEN).done());
     EXPECT_EQ(obj(P).handler(), ZOOM_HIDDEN);
     block().cmd1(0).write(hm);
+    hm.put16(P + 36, 0x1357);
     ASSERT_TRUE(tick(ZOOM_HIDDEN).done());
     EXPECT_EQ(hm.ram16(P + 34), 0);
+    EXPECT_EQ(hm.ram16(P + 36), 0x1357) << "the counter is a word";
     EXPECT_EQ(obj(P).handler(), ZOOM);
 }
 
@@ -431,7 +433,7 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
     struct Case {
         uint32_t arg;
         uint8_t flip;
-    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC014, 1}};
+    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC0FF, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
         put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
@@ -558,7 +560,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
 
     // Shut down: the same end without points.
     seed(100, 100, 30);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
     EXPECT_EQ(hm.ram32(SHOT + 72), 0u);
@@ -602,11 +604,13 @@ TEST_F(Guns, ThePartStartsTakeOffsetAndBoxFromTheirRecordsAndOnlyTheCannonRefuse
 TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndDraws) {
     seed(100, 100, 30);
     hm.put8(S + 79, 0x2C);
+    hm.put32(S + 80, 0x12345678);  // the start's offsets, which the flight leaves alone
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     hm.put16(VORTEX_RADIUS, 0x7FFF);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(obj(S).colour(), 0x2C);
+    EXPECT_EQ(hm.ram32(S + 80), 0x12345678u);
     EXPECT_EQ(obj(S).handler(), VORTEX_LET_GO) << "the pull-in's state stands";
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);

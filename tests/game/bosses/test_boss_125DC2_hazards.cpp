@@ -130,7 +130,7 @@ TEST_F(Hazards, TheRayExplodesWhenItsParentDiesAtTheShutdownOrWhenABombIsTrigger
     };
     for (const Case& k : cases) {
         hm.put32(PARENT + 36, uint32_t(k.parent_hp));
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         bomb_state(k.bomb);
         put_hazard(GameObj{}.handler(RAY).speed(28).anim_list(0x00030004).flip(1).zoom_y(2).zoom_x(3));
         hm.put16(H + 62, 5);
@@ -299,7 +299,7 @@ TEST_F(Hazards, TheFallingBombExplodesAtTheShutdownOrWhenABombClearsTheScreen) {
         uint8_t sound;
     } cases[] = {{FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, false, 41}, {0, 0x04, true, 124}};
     for (const Case& k : cases) {
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         bomb_state(k.bomb);
         hm.put8(SND_ALT, k.alt ? 1 : 0);
         put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).pixel_x(150).pixel_y(100).angle(0x40).speed(32)
@@ -406,7 +406,7 @@ TEST_F(Hazards, ADropEndsAtTheShutdownAClearingBombOrWhenShotAndCirclesInTheVort
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_obj(hm, 4, 0, GameObj{}.handler(0x12ABCD).parent(HEAD));
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         bomb_state(k.bomb);
         put_hazard(GameObj{}.handler(DROP).frame(SMALL_FRAME).hp(k.hp).pixel_x(k.x).pixel_y(100));
         new_frame();
@@ -419,7 +419,7 @@ TEST_F(Hazards, ADropEndsAtTheShutdownAClearingBombOrWhenShotAndCirclesInTheVort
     }
 
     bomb_state(VORTEX_OPEN);
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     put_hazard(GameObj{}.handler(DROP).frame(lf(40)).hp(ONE).pixel_x(284).pixel_y(100).coll_flags(3));
     hm.put8(H + 50, 7);
     new_frame();

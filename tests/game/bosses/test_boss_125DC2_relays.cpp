@@ -525,9 +525,12 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         uint32_t index;  // the joint it stands at, kept in +16
         uint8_t hold_after;
         uint16_t offset_after;
+        uint8_t cmd0 = 0;
     } cases[] = {
         {0x04, 0, 0, 7, 1, 0, 0},       // the first step names joint 1
         {0x00, 0, 6, 2, 0, 0, 6},       // idle: joint 0
+        {0xFB, 0, 6, 2, 0, 0, 6},       // every other cmd1 bit: idle
+        {0x00, 0, 6, 2, 0, 0, 6, 0x04}, // bit 2 of cmd0 is not the one
         {0x04, 0, 12, 2, 2, 0xFF, 12},  // at the hold marker
         {0x04, 0xFF, 18, 3, 3, 0, 0},   // the end starts the list over
         {0x00, 0xFF, 6, 1, 2, 0xFF, 6}, // held by the flag with the bit clear: the list goes on
@@ -538,6 +541,7 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         hm.put8(P + 52, k.hold);
         hm.put8(P + 53, 0x77);  // beside the hold byte, not read with it
         hm.put16(P + 58, k.offset);
+        hm.put8(CMD0, k.cmd0);
         hm.put8(CMD1, k.cmd1);
         new_frame();
         ASSERT_TRUE(tick(JOINT, P).done()) << hex(k.cmd1) << " at " << k.offset;

@@ -754,7 +754,7 @@ TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAre
     }
     pool_all_free(hm);
     shot(100, 100, 0x8000);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(fly(false).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }

@@ -157,6 +157,7 @@ TEST_F(Boss12CB72Attacks, TheTurretMemberTakesEachOfItsEvents) {
     } cases[] = {
         {"single shot", 0x20, 0, 16, {}, true, 0x00},
         {"single shot at rank 15: taken, not fired", 0x20, 0, 15, {}, false, 0x00},
+        {"single shot at a rank read as negative", 0x20, 0, int16_t(0x8000), {}, false, 0x00},
         {"first turret", 0x10, 0, 0, {0x1316D2}, false, 0x00},
         {"second kind", 0x08, 0, 0, {0x131758}, false, 0x00},
         {"ring: escorts held", 0x05, 0, 0, {0x1317C4, 0x1317C4, 0x1317C4, 0x1317C4}, false, 0x02},

@@ -121,7 +121,7 @@ TEST_F(Boss12CB72Beam, EveryBeamStateEndsOnTheShutdownBitStoppingTheFiringSound)
         pool_all_free(hm);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y));
         beam(state, 5);
-        hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+        hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         hm.put8(SND_ALT, 1);
         playing(SOUND_FIRING + 83);
         playing(SOUND_CHARGING + 83);
@@ -417,7 +417,7 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     EXPECT_EQ(tiles(PARTICLE_TILE, PARTICLE_TILE + 3).size(), 2u) << "drawn on its last frame too";
 
     put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE_FLIGHT).parent(BEAM).speed(100));
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(call_obj_row(PARTICLE_FLIGHT, p, RegsAfter::kept).done());
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
@@ -499,7 +499,7 @@ TEST_F(Boss12CB72Collapse, ItIsDrawnUntilItsZoomReaches248ThenStopsTheSoundAndFr
 
 TEST_F(Boss12CB72Collapse, TheShutdownBitEndsItAtOnceWithTheRegistersAsTheyCame) {
     beam(COLLAPSE, 16, 40);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     playing(SOUND_FIRING);
     const RowResult r = run(COLLAPSE, BEAM);
     ASSERT_TRUE(r.done());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/game/bosses/boss_12CB72_fixture.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -386,11 +387,12 @@ TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitter
         hm.put32(member(0) + 36, uint32_t(-fix(3)));
         hm.put8(member(0) + 53, k.hit_by);
         hm.put8(member(0) + 52, 0x02);  // no spark
+        hm.put8(BOSS + 53, 4);          // a mark from another member this frame
         block().hp(fix(2)).mode(ENDING).write(hm);  // the spin-away keeps +53
         ASSERT_TRUE(tick(member(0)).done());
         EXPECT_EQ(block().hp(), -fix(1));
         EXPECT_EQ(hm.ram32(k.credited + 72), (k.credited == PLAYER_SHOT ? 5u : 700u) + 100000u);
-        EXPECT_EQ(obj(BOSS).hit_by(), k.hit_by) << "relayed to the boss object";
+        EXPECT_EQ(obj(BOSS).hit_by(), 4 | k.hit_by) << "added to the boss object's marks";
         EXPECT_EQ(m(0).hit_by(), 0);
     }
     struct Left {
@@ -611,10 +613,17 @@ TEST_F(Boss12CB72Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace)
 }
 
 TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed) {
+    // Debris kinds 2 to 4 are drawn again among themselves; the third draw's
+    // low bits 0 keep the kind given, so the animation shows which it was.
+    constexpr uint32_t FRAGMENT_KINDS = 0x13E622;
+    for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(FRAGMENT_KINDS + 4 * k, 0x1B5000 + 0x100 * k);
+    const uint32_t keeps = seed_main_for([](uint32_t s) { return (s >> 16) & 15; }, 0);
+    hm.put32(RNG_SEED, seed_main_before(seed_main_before(keeps)));
     body({Member{.kind = KIND_LEAD}});
     block().mode(ENDING | DYING).write(hm);
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_EQ(m(0).parent(), member(0));
+    EXPECT_EQ(m(0).param(), 0x1B5400u) << "debris of kind 4";
     EXPECT_EQ(m(0).handler(), 0x13E5B2u);
     EXPECT_FALSE(obj_is_free(hm, 3, 2));
 

@@ -193,14 +193,14 @@ TEST_F(B12CB72Debris, TheShutdownFreesItAndTheVortexTakesItOver) {
     for (uint32_t state : {HOVERING, FLYING}) {
         SCOPED_TRACE(hex(state));
         new_frame();
-        hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+        hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         debris(state, 0, 0, uint32_t(fix(200)));
         const RowResult r = run(state, D);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 5, 0));
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     new_frame();
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     debris(FLYING, fix(20), 0, uint32_t(fix(4)));

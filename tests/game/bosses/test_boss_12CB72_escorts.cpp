@@ -129,7 +129,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.poke_rom16(EXPLOSION_REC, k.sound);
         hm.put8(SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));

@@ -129,7 +129,7 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
 TEST_F(B12CB72Lightning, TheShutdownAndTheVortexEndTheEmitterAtOnce) {
     for (auto [flags, bomb] : {std::pair<uint8_t, uint8_t>{FLAG_BOSS_SHUTDOWN, 0}, {0, VORTEX_OPEN}}) {
         new_frame();
-        hm.put8(GAME_FLAGS, flags);
+        hm.put8(RAM_GAME_FLAGS, flags);
         hm.put8(BOMB_STATE, bomb);
         put_obj(hm, 3, 20, GameObj{}.x(fix(2000)).y(fix(60)));
         emitter(320);
@@ -239,7 +239,7 @@ TEST_F(B12CB72Lightning, ASegmentFollowsItsLinkUpFlickersAndGoesWhenCut) {
     std::vector<uint16_t> tiles;
     for (int f = 0; f < 5; f++) {
         new_frame();
-        hm.put8(GAME_FLAGS, f == 4 ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(RAM_GAME_FLAGS, f == 4 ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put32(E + 20, uint32_t(fix(80 + f)) + 0xFFFF);
         ASSERT_TRUE(run(SEGMENT, seg(0), tile_draw(74 + f, 1, 0x0078)).done());
         tiles.push_back(drawn_sprites(hm).at(0).tile);

@@ -475,7 +475,7 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
     EXPECT_EQ(obj(WANDER).speed(), 1);
     EXPECT_EQ(obj(WANDER).angle(), 0);
     EXPECT_EQ(obj(WANDER).x(), SIN_ONE >> 8);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
 }

@@ -364,7 +364,7 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
             hm.put8(ARM + 53, 1);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
             hm.put32(ARM + 54, obj_addr(7, 0));
-            hm.put8(GAME_FLAGS, k.flags);
+            hm.put8(RAM_GAME_FLAGS, k.flags);
             hm.put16(PHASE, uint16_t(k.phase));
             hm.put8(ARM_EVENTS, 7);
             const uint32_t before = score(1);
@@ -397,12 +397,12 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
     set_slots({.video_ram = true});
     std::vector<uint8_t> angles(12, 0x40);
     arm(GROWING, 0x0B00, angles, 0);
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     fill_groups(5, 1);
     ASSERT_TRUE(step(ARM).done());
     ASSERT_EQ(live(6, 1, DEBRIS).size(), 1u) << "the destruction's debris, group 5 full";
     EXPECT_EQ(obj(live(6, 1, DEBRIS)[0]).param(), 2u);
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     std::vector<int> lost;
     int ended = 0;
     for (int f = 1; f <= 70 && !ended; f++) {

@@ -299,7 +299,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         put_player(hm, 0, PlayerRec{}.lives(2).score(5000));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(VORTEX_RADIUS, 1000);
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -327,14 +327,14 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
     // Group 5 full: the debris goes on to group 6.
     pool_all_free(hm);
     fill_groups(5, 1);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     fragment(FRAG_AGAIN, 100, 0, 64, 0);
     ASSERT_TRUE(step(F).done());
     EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
     // Groups 5 and 6 full: no debris, none in the group after them.
     pool_all_free(hm);
     fill_groups(5, 2);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     fragment(FRAG_AGAIN, 100, 0, 64, 0);
     native_regs_t want{};
     const RowResult full = run_reg_row(FRAG_AGAIN, F, entry_regs(), &want);

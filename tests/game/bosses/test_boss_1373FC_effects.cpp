@@ -231,7 +231,7 @@ TEST_F(Boss1373FCPalette, ItEndsWithTheBossPartsAfterItsLastUploads) {
     // Low bytes off their usual steps: a wrap clears only the high byte.
     hm.put16(P + 68, 0x0EC0);
     hm.put16(P + 72, 0x02A5);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     const RowResult r = run(PAL, P);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(queued(), (std::vector<Upload>{{15, 0x13B16C + 4 * 14, 0x7204}, {3, 0x13B1FC + 4 * 2, 0x7274}}));

@@ -367,7 +367,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             put_player(hm, 0, PlayerRec{}.lives(2).score(0));
             put_player(hm, 1, PlayerRec{}.lives(2).score(0));
             new_frame();
-            hm.put8(GAME_FLAGS, k.flags);
+            hm.put8(RAM_GAME_FLAGS, k.flags);
             hm.put8(BOMB_STATE, k.bomb);
             hm.put16(VORTEX_RADIUS, 1000);
             launched(state, 100, 80);

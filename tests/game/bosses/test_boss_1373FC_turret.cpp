@@ -94,7 +94,7 @@ TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
             SCOPED_TRACE(hex(state) + (k ? " shutdown" : " phase 3"));
             put_obj(hm, 4, 0, obj(TURRET).handler(state));
             phase(k ? 2 : 3);
-            hm.put8(GAME_FLAGS, k ? 0x10 : 0xEF);
+            hm.put8(RAM_GAME_FLAGS, k ? 0x10 : 0xEF);
             const RowResult e = run(state, TURRET);
             ASSERT_TRUE(e.done());
             EXPECT_TRUE(obj_is_free(hm, 4, 0));

@@ -280,6 +280,14 @@ TEST_F(Weapons, TheLastVolleysOfABurstLeadToThePause) {
     EXPECT_EQ(obj(E).handler(), GUN_PAUSE);
     EXPECT_EQ(obj(E).timer(), 30);
     EXPECT_EQ(params(0x184184), (std::vector<uint32_t>{0xF4FD0000 | (6 + 96), 0xF4FD0000 | (2 + 96)}));
+    // A budget of 4 is spent to exactly 0: the pause too.
+    boss();
+    o.put<uint16_t>(98, 4);
+    put_obj(hm, 3, 0, o);
+    ASSERT_TRUE(frame(GUN_VOLLEY).done());
+    EXPECT_EQ(obj(E).get<uint16_t>(98), 0);
+    EXPECT_EQ(obj(E).handler(), GUN_PAUSE);
+    EXPECT_EQ(obj(E).timer(), 30);
     // The boss's defeat ends the gun after a volley with budget left.
     boss(0);
     o.put<uint16_t>(98, 30);

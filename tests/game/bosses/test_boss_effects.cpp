@@ -200,7 +200,7 @@ TEST_F(Fader, AFullQueueDropsTheUploadButTheColoursAreStillBlended) {
 
 TEST_F(Fader, ShutdownUploadsTheSpentPaletteAndEndsTheFader) {
     hm.put32(F + 36, 0);  // no decline: the shutdown comes first
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put16(QUEUE_COUNT, 3);
     ASSERT_TRUE(call_obj_row(FADER, F).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));

@@ -368,7 +368,7 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
 
 TEST_F(Smoke, BossShutdownEndsTheSmokeOnceItHasRisen) {
     start();
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(tick(SMOKE_RISE, S).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 3)) << "still rising";

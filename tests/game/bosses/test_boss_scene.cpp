@@ -223,14 +223,14 @@ TEST_F(PlayfieldBody, TheBodyClearsPlayfieldTwoWhenTheBossesPartsEnd) {
 TEST_F(BossTest, TheExitDriftCarriesTheAnchorDownAndRightUntilTheSceneEnds) {
     // The heads switch the main object to the interpreted 0x11B34E, which leads here.
     const uint32_t m = put_obj(hm, 3, 1, GameObj{}.handler(DRIFT).parent(HEAD));
-    hm.put8(GAME_FLAGS, 0xF7 & ~0x08);
+    hm.put8(RAM_GAME_FLAGS, 0xF7 & ~0x08);
     for (int f = 1; f <= 3; f++) {
         ASSERT_TRUE(call_obj_row(DRIFT, m, RegsAfter::kept).done());
         EXPECT_EQ(block().anchor_x(), fix(120) + f * 0x3000);
         EXPECT_EQ(block().anchor_y(), fix(100) + f * 0x6000);
         EXPECT_FALSE(obj_is_free(hm, 3, 1));
     }
-    hm.put8(GAME_FLAGS, FLAG_SCENE_END);
+    hm.put8(RAM_GAME_FLAGS, FLAG_SCENE_END);
     ASSERT_TRUE(call_obj_row(DRIFT, m, RegsAfter::kept).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
     EXPECT_EQ(block().anchor_x(), fix(120) + 4 * 0x3000);

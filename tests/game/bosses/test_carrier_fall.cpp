@@ -26,7 +26,7 @@ class CarrierFall : public ScriptBossTest {
 protected:
     CarrierFall() {
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100, 0x8000)).world_y(fixed(50, 0x4000)).aux(0x81));
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
     }
     void carrier(uint32_t state, uint32_t s, uint16_t frames, int16_t speed = 0) {
@@ -172,7 +172,7 @@ TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
 // carrier then falls with the boss if the boss asks for it, else it goes.
 TEST_F(CarrierFall, WhenTheVortexEndsTheCarrierFallsOrGoes) {
     ListScript(hm, E0).op(WANDER, 5);
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     struct Case {
         uint8_t ctl;
         bool falls;

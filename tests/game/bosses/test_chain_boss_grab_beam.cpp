@@ -89,17 +89,23 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
 }
 
 // Reached means within 16 of the box centre less 8 on both axes. A player
-// on the pull point's row is pulled along x only, so its y stays.
+// on the pull point's row is pulled along x only, so its y stays; one in the
+// pull point's column is pulled along y only, so its x stays.
 TEST_F(ChainGrabBeam, TheHeadReachesThePlayerWithinSixteenPixels) {
     struct Case {
-        int16_t head_y;
+        int16_t player_x, player_y, head_x, head_y;
         bool reached;
-    } cases[] = {{70, true}, {69, false}, {102, true}, {103, false}};
+    } cases[] = {
+        {0, PULL_Y, 0, 70, true},         {0, PULL_Y, 0, 69, false},
+        {0, PULL_Y, 0, 102, true},        {0, PULL_Y, 0, 103, false},
+        {PULL_X, 40, PULL_X - 16, 40, true}, {PULL_X, 40, PULL_X - 17, 40, false},
+        {PULL_X, 40, PULL_X + 16, 40, true}, {PULL_X, 40, PULL_X + 17, 40, false},
+    };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.head_y);
+        SCOPED_TRACE(std::to_string(k.head_x) + "," + std::to_string(k.head_y));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        player_at(0, PULL_Y);
-        head_at(0, k.head_y);
+        player_at(k.player_x, k.player_y);
+        head_at(k.head_x, k.head_y);
         ASSERT_TRUE(step(beam(BEAM)).done());
         EXPECT_EQ(drawn_sprites(hm).empty(), k.reached);
     }
@@ -217,7 +223,7 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + hex(k.cmd1));
         hm.put8(CMD1, k.cmd1);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(SND_ALT, k.alt);
         // Each code played once before, so that there is something to stop.
         put_sound_commands(hm, {47, 130});

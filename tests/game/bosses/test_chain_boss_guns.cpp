@@ -613,7 +613,7 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(SND_ALT, k.alt);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(HP_WORD, uint16_t(k.hp));
         shard(-30, 20, 0x0040, 3);

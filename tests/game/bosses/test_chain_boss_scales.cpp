@@ -164,6 +164,31 @@ TEST_F(ChainScales, TheSpinShowsEveryOtherDirectionFrameAndMirrorsTheSecondHalf)
     }
 }
 
+// The four box bytes are signed, each side on its own.
+TEST_F(ChainScales, TheSpinsBoxBytesAreSigned) {
+    struct Case {
+        std::vector<uint8_t> bytes;  // left, top, right, bottom
+        int left, top, right, bottom;
+    } cases[] = {
+        {{0x7F, 0x80, 0xFF, 0x00}, 127, -128, -1, 0},
+        {{0x80, 0x7F, 0x00, 0xFF}, -128, 127, 0, -1},
+        {{0x00, 0xFF, 0x80, 0x7F}, 0, -1, -128, 127},
+        {{0xFF, 0x00, 0x7F, 0x80}, -1, 0, 127, -128},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.left);
+        hm.poke_rom_bytes(DIR_BOXES, k.bytes);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        detached(100, 100, 0x4000, 2048, 0, 0x00);
+        ASSERT_TRUE(step(SCALE).done());
+        const GameObj s = obj(SCALE);
+        EXPECT_EQ(s.box_left(), k.left);
+        EXPECT_EQ(s.box_top(), k.top);
+        EXPECT_EQ(s.box_right(), k.right);
+        EXPECT_EQ(s.box_bottom(), k.bottom);
+    }
+}
+
 // Every way out of the flight lowers the count once: off the scales' own
 // area (freed after the draw), shot down or boss over (the shared explosion
 // with its sound, the direction byte moved to the low byte), the vortex.
@@ -190,8 +215,9 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
     hm.put16(VORTEX_RADIUS, 10);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SCALES_OUT, 5);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put8(SND_ALT, k.flags != 0);  // the boss-over burst in the other set
         // Direction 0x40 with speed 8 of 2048: 2 pixels down a frame; x stays.
@@ -204,6 +230,11 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.state == 0);
         if (k.state) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
+        }
+        if (k.state == VORTEX_CAUGHT) {
+            // The pull-in draws it and leaves its draw's registers: A1 the list's end.
+            EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         }
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";
@@ -245,7 +276,7 @@ TEST_F(ChainScales, AScaleThatCannotBeDrawnDeclines) {
 // raised, wrapping the byte.
 TEST_F(ChainScales, AnAttachedScaleEndingOnTheBossOverFlagLowersTheCountItNeverRaised) {
     hm.put8(SCALES_OUT, 0);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(30));
     const RowResult r = run(ATTACHED, SCALE);
     ASSERT_TRUE(r.done());
@@ -278,7 +309,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     const RowResult alt = run(SOUND_IDLE, so);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{126});
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     ASSERT_TRUE(run(SOUND_IDLE, so).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 5));

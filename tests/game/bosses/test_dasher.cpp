@@ -374,7 +374,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             pool_all_free(hm);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
             put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
-            hm.put8(GAME_FLAGS, shutdown ? FLAG_BOSS_SHUTDOWN : 0);
+            hm.put8(RAM_GAME_FLAGS, shutdown ? FLAG_BOSS_SHUTDOWN : 0);
             dasher(state, 100, 100, 0, 0x0200, 3);
             hm.put32(D + 36, 0);
             hm.put8(D + 53, 1);
@@ -392,7 +392,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
     // Group 5 full: the debris goes on to group 6.
     new_frame();
     pool_all_free(hm);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     dasher(DASHING, 100, 100, 0, 0x0200, 3);
     fill_groups(5, 1);
     ASSERT_TRUE(run_own(DASHING, D).done());

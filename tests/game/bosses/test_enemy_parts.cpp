@@ -413,6 +413,23 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         hm.poke_rom8(P + 16 * i + 14, uint8_t(2 * i));
         hm.poke_rom8(P + 16 * i + 15, uint8_t(-2 * int(i)));
     }
+    // R, S, T: tables of frames alone (types 1 and 2) and of frames and attributes in 32 directions (type 10).
+    const uint32_t R = LISTS + 0xE00, S = LISTS + 0xF00, T = LISTS + 0x1000;
+    for (uint32_t i = 0; i < 32; i++) {
+        if (i < 16) hm.poke_rom32(R + 4 * i, frame_at(10 + i));
+        hm.poke_rom32(S + 4 * i, frame_at(10 + i));
+        hm.poke_rom32(T + 6 * i, frame_at(10 + i));
+        hm.poke_rom16(T + 6 * i + 4, uint16_t(0x5100 + i));
+    }
+    // J: a type-0 record jumping to L16, a list of the lower arc (type 16, the last with a layout).
+    const uint32_t J = LISTS + 0x1300, L16 = LISTS + 0x1200;
+    put_timed(hm, J, 0, 0, frame_at(9));
+    put_jump(hm, J + 6, L16);
+    hm.poke_rom16(L16, 16);
+    for (uint32_t i = 0; i < 17; i++) {
+        hm.poke_rom32(L16 + 2 + 6 * i, frame_at(10 + i));
+        hm.poke_rom16(L16 + 2 + 6 * i + 4, uint16_t(0x6000 + i));
+    }
     // Q: a type-0 record followed by one shown for a single frame.
     const uint32_t Q = LISTS + 0xD00;
     put_timed(hm, Q, 0, 0, frame_at(2));
@@ -433,6 +450,11 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         {"direction, 32 with everything", 15, 9, P, 15, P, 9, frame_at(22), 24, -24, 0x0C, 0x0050000C},
         {"lower arc, rounded up", 16, 9, K, 16, K, 9, frame_at(11), 0, 0, 0x01, 0, 0x22},
         {"next record of a single frame", 0, 0, Q, 0, Q + 6, 0, frame_at(5), 0, 0, 0xEE, 0},
+        {"direction, 16 frames alone", 1, 9, R, 1, R, 9, frame_at(16), 0, 0, 0xEE, 0},
+        {"jump to the lower arc", 0, 0, J, 16, L16 + 2, 0, frame_at(25), 0, 0, 0x0F, 0},
+        // Headings past 124: (heading + 4) is taken as a byte, unsigned.
+        {"direction, 32 frames alone", 2, 9, S, 2, S, 9, frame_at(40), 0, 0, 0xEE, 0, 0xF0},
+        {"direction, 32 with attribute", 10, 9, T, 10, T, 9, frame_at(27), 0, 0, 0x11, 0, 0x84},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

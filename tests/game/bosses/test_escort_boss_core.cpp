@@ -112,6 +112,8 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     hm.put16(ESCORT_BYTE, 0x8080);
     hm.put16(SB_ATTACK_BITS, 0xFFFF);
     hm.put32(O + SBO_PHASE_TABLE, 0x00C0FFEE);
+    hm.put16(LEVEL, 0x1111);
+    hm.put16(LEVEL_RATE, 0x2222);  // the start clears the level word alone
     const RowResult r = frame(START);
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
@@ -126,6 +128,8 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     EXPECT_EQ(o.world_pixel_y(), 110);
     EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), PHASES);
     EXPECT_EQ(o.get<uint16_t>(98), 0);
+    EXPECT_EQ(hm.ram16(LEVEL), 0);
+    EXPECT_EQ(hm.ram16(LEVEL_RATE), 0x2222);
     // 1000.0 raised by 10 per cent; marks three steps and one step down.
     EXPECT_EQ(o.hp(), fixed(1100));
     const ScriptBossBlock b = block();
@@ -591,11 +595,13 @@ TEST_F(EscortBossOps, ThePartMoverGoesToGroupsThreeAndFourAndEndsTheSelection) {
     fill_group(3);
     fill_group(4);
     obj_set_free(hm, 4, 7, true);
+    hm.put8(SB_FLAGS_EXT, 0x5A);  // the byte after the flags is not theirs
     ASSERT_TRUE(run(0).done());
     EXPECT_EQ(live(4, 1, 0x17933A), std::vector<uint32_t>{obj_addr(4, 7)});
     EXPECT_EQ(obj(obj_addr(4, 7)).param(), 0x001C4000u);
     EXPECT_TRUE(group_empty(0));
-    EXPECT_EQ(block().flags() & SB_FLAG_SCRIPT_SELECTED, 0);
+    EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
+    EXPECT_EQ(block().flags_ext(), 0x5A);
 }
 
 // The other operations go to the list-script engine: the velocity step it

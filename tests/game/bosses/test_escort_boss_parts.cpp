@@ -326,6 +326,8 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
         {400, 5118, 116, bit(12), {0x18339C}},          // 384 - 400 as a word: interval 5118
         {400, 30, 116, bit(12), {}},
         {372, 7, 115, bit(12), {}},                     // 79 away
+        {372, 7, -44, bit(12), {0x18339C}},             // 80 away on the left
+        {372, 7, -43, bit(12), {}},                     // 79 away on the left
         {372, 7, 116, bit(12) | bit(13), {0x18339C, 0x180F24}},
         {372, 7, 116, 0, {}},
     };

@@ -156,7 +156,7 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
         gun(FIRING_B, 30);
         const bool nine_full = spread == 1;
         if (nine_full) fill_group(9);
-        hm.put32(RAM_RNG2_SEED, ranged_seed(8, spread));
+        hm.put32(SB_RNG2_SEED, ranged_seed(8, spread));
         ASSERT_TRUE(run_obj(FIRING_B, G).done());
         s = live(nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(s.size(), 1u);

@@ -222,12 +222,15 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
 
 TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTable) {
     hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 200);
     // The frame's centre lies 20 right of and 12 below (160, 116): q = 2 (400 + 144) = 1088,
     // which takes entry 1088 >> 8 = 4 scaled by 8.
     const uint32_t root = uint32_t(root_entry(4)) << 8;
     const int16_t reach = int16_t(4 * (root >> 16));
+    // The difference is a word, whichever its sign.
+    for (const int16_t radius : {int16_t(200), int16_t(30000)})
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
+        SCOPED_TRACE(radius);
+        hm.put16(VORTEX_RADIUS, uint16_t(radius));
         pod(state, 172, 120, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = entry();
@@ -236,7 +239,7 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
         EXPECT_EQ(obj(P).handler(), VORTEX_LET_GO) << hex(state);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         native_regs_t want = expect(in);
-        want.d[0] = root << 16 | uint16_t(reach - 200);
+        want.d[0] = root << 16 | uint16_t(reach - radius);
         want.d[1] = (in.d[1] & 0xFFFF0000) | 12;
         // The opening steps its list, and so its frame, before the vortex test.
         want.a[1] = (state == POD_OPENING ? weapon_frame(2) : weapon_frame(6)) + 4;
@@ -437,7 +440,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
             hm.put8(P + 53, 1);
             hm.put32(P + 54, shot);
         } else {
-            hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+            hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         }
         hm.put8(SND_ALT, k.alt ? 1 : 0);
         hm.poke_rom16(debris_rec(2), k.record_sound ? 42 : 0);
@@ -445,7 +448,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         const native_regs_t in = entry();
         const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
-        hm.put8(GAME_FLAGS, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
         EXPECT_EQ(played(r), k.sounds);
         EXPECT_EQ(score(1), before + (k.destroyed ? 300 : 0));
         const GameObj o = obj(P);

@@ -211,7 +211,7 @@ TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
 
 TEST_F(Mine, BossShutdownBreaksTheMineUpWithoutSplitOrScoreAndTheAlternativeSoundsPlay) {
     flying(0x40, 3);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put8(SND_ALT, 1);
     hm.put32(M + 58, 0x00120034);
     hm.put32(M + 62, 0x0056FFFF);
@@ -246,7 +246,7 @@ TEST_F(Mine, ABreakUpWhoseFrameCannotBeDrawnDeclinesBeforeAnySound) {
     flying(0x40);
     put_grid_frame(hm, weapon_frame(23), 0, 0, 0x0D00);  // 65536 x 65536 cells
     hm.put32(M + 16, weapon_frame(23));
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     const RowResult r = tick();
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
@@ -498,7 +498,7 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
 
     // Boss shutdown: the same break-up, no points.
     flying(0x9A55);
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(score(1), before + 20);
     EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);

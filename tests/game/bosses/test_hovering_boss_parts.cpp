@@ -401,7 +401,7 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead
     put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
     hm.put8(HEAD + 89, 0);
     part(CANNON, started().param(0x1D5000).frame(frame_at(4)).colour(0x12));
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     hm.put8(SND_ALT, 1);
     native_regs_t want;
     const RowResult r = run(CANNON, &want);
@@ -496,9 +496,9 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
              row(CANNON, started().param(PIECE_ANIM).move_count(300))();
          }},
         {"broken cannon's debris", 5, 2, DEBRIS, [&] {
-             hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+             hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
              row(CANNON, started().param(PIECE_ANIM).frame(frame_at(4)))();
-             hm.put8(GAME_FLAGS, 0);
+             hm.put8(RAM_GAME_FLAGS, 0);
          }},
         {"wreck's debris", 5, 2, DEBRIS, [&] {
              hm.put16(GAME_FRAME, 8);
@@ -605,7 +605,7 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
         shell(started().timer(120).frame(frame_at(2)));
         hm.put32(P + 36, uint32_t(k.hp));
         hm.put8(P + 53, k.hit_by);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         native_regs_t want;
         const RowResult r = run(SHELL, &want);
         ASSERT_TRUE(r.done());

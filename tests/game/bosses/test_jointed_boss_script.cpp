@@ -48,6 +48,8 @@ const Case CASES[] = {
     {.what = "unfolding", .state = 0x132F06, .timer = 2, .timer_after = 1},
     {.what = "unfolded", .state = 0x132F06, .timer = 1, .next = 0x132F28, .mode = 3, .cmd0_after = 0x08,
      .timer_after = 180},
+    {.what = "unfolded from a timer read as negative", .state = 0x132F06, .timer = 0x8000, .next = 0x132F28,
+     .mode = 3, .cmd0_after = 0x08, .timer_after = 180},
     {.what = "landed: hittable, sound, walking", .state = 0x132F28, .timer = 1, .next = 0x132F60, .mode = 6,
      .cmd0_after = 0x18, .timer_after = 0, .sounds = {19 + 83}},
     // Pacing above 1300.

@@ -134,7 +134,7 @@ TEST_F(Throws, AShotRockOrOneOfABeatenBossBurstsEvenInTheVortex) {
         SCOPED_TRACE(hex(k.row) + " hp " + std::to_string(k.hp));
         put_obj(hm, 9, 3, GameObj{}.handler(k.row).parent(BIG).frame(frame(1)).hp(k.hp).angle(64).speed(6).x(fix(100))
                               .y(fix(50)).flip(1).zoom_y(0x80).anim_list(12));
-        hm.put8(GAME_FLAGS, k.beaten ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(RAM_GAME_FLAGS, k.beaten ? FLAG_BOSS_SHUTDOWN : 0);
         hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
         hm.put8(SND_ALT, k.alt);
         sprites_from_start();
@@ -262,7 +262,7 @@ TEST_F(Throws, TheGrenadeFallsUnderGravityAndBurstsAtTheStrictBoundsWhenShotOrBe
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
         put_obj(hm, 9, 3, GameObj{}.handler(GRENADE).frame(GRENADE_FRAME).hp(k.hp).speed(9).pos_x(-0x38000).pos_y(0x21000)
                               .x(fix(k.x) + 0x38000).y(fix(k.y) - 0x21000));
-        hm.put8(GAME_FLAGS, k.beaten ? FLAG_BOSS_SHUTDOWN : 0);
+        hm.put8(RAM_GAME_FLAGS, k.beaten ? FLAG_BOSS_SHUTDOWN : 0);
         put_coll_list(hm, COLL_HAZARDS, {});
         sprites_from_start();
         const RowResult r = run(GRENADE);
@@ -283,7 +283,7 @@ TEST_F(Throws, TheGrenadeFallsUnderGravityAndBurstsAtTheStrictBoundsWhenShotOrBe
         }
     }
     put_obj(hm, 9, 3, GameObj{}.handler(GRENADE).frame(GRENADE_FRAME).hp(fix(1)).x(fix(100)));
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(BOMB_STATE, VORTEX_OPEN);
     ASSERT_TRUE(run(GRENADE).done());
     EXPECT_EQ(o().handler(), VORTEX_CAUGHT);
@@ -346,7 +346,7 @@ TEST_F(Throws, TheParticleVanishesInsideItsCatchBoxAndElseFliesTowardTheBoss) {
     const uint8_t a = angle_of(32, 24);
     EXPECT_EQ(o().x(), fix(60) + 14 * int32_t(sin_entry(uint8_t(a + 64))));
     EXPECT_EQ(o().y(), fix(50) + 14 * int32_t(sin_entry(a)));
-    hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+    hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(run(PARTICLE).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 3));
 }
@@ -425,7 +425,7 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
             hm.put8(O + 53, 1);
             hm.put32(O + 54, s);
         } else {
-            hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+            hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         }
         seed(0x55);
         hm.put8(SND_ALT, !shot);

@@ -227,7 +227,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(60).pixel_y(150));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.poke_rom16(DEBRIS_REC, k.sound);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         hm.put16(VORTEX_RADIUS, 1000);
         new_frame();
@@ -509,7 +509,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         pool_all_free(hm);
         new_frame();
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        hm.put8(GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+        hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         hm.put8(BOMB_STATE, VORTEX_OPEN);
         drifting(100, 100, 0, 0, 16);
         put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10));
@@ -529,7 +529,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         ASSERT_TRUE(step(MINE).done());
         EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
 
-        hm.put8(GAME_FLAGS, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
         hm.put16(VORTEX_RADIUS, 1000);
         drifting(100, 100, 0, 0, 16);
         put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10).colour(9).base_colour(4));

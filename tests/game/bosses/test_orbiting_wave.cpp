@@ -135,7 +135,7 @@ TEST_F(Wave, TheLeaderFreesItselfOnceItsCountIsNegativeOrTheBossShutsDown) {
         SCOPED_TRACE(std::to_string(k.count) + " " + hex(k.flags));
         leader(LEADER, GameObj{}.pixel_x(100).pixel_y(80).angle(0x4000).speed(8).timer(77));
         set_count(k.count);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         ASSERT_TRUE(run_obj(LEADER, L).done());
         EXPECT_EQ(obj_is_free(hm, 0, 4), k.freed);
         EXPECT_EQ(obj(L).timer(), k.freed ? 2 : 77);
@@ -241,7 +241,7 @@ TEST_F(Wave, AMemberShotOrAtShutdownBreaksUpWithItsSoundAndDebris) {
         leader(LEADER, GameObj{}.pixel_x(150).pixel_y(90));
         set_count(4);
         const uint32_t m = member(2, MEMBER, GameObj{}.hp(k.hp).frame(FRAME_B).pixel_x(40).pixel_y(50));
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(SND_ALT, k.alt);
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());

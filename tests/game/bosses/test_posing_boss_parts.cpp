@@ -496,7 +496,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         block().cmd0(0x07).cmd1(0xC0).write(hm);
         hm.put16(RANK_WORD, uint16_t(k.rank));
         hm.put16(GAME_FRAME, k.frame);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
         ASSERT_TRUE(run(WEAPON_BODY).done());
         EXPECT_EQ(live(5, 2, POD).size(), k.pods);
@@ -507,7 +507,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
     }
     // The pull walks at most the two records of the list.
     players_in_play({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(BOMB_STATE, 0);
     part(WEAPON_BODY, started().param(REC).hp(0));
     EXPECT_TRUE(declined_clean(run(WEAPON_BODY)));

@@ -230,7 +230,7 @@ TEST_F(RingFormation, TheVortexTakesMembersWhoseSpriteXIsFromMinusTenTo284) {
         SCOPED_TRACE(testing::Message() << k.sprite_x << " bomb " << int(k.bomb));
         reset_pool();
         member(int16_t(k.sprite_x + 8), 100, 0, 0);
-        hm.put8(COLL_BOMB_STATE, k.bomb);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         ASSERT_TRUE(run_obj(MEMBER, M).done());
         const uint32_t h = obj(M).handler();
         if (k.taken) {

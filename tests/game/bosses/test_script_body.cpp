@@ -137,14 +137,14 @@ TEST_F(Body, OutsideThePlayFieldTheEnemyIsFreedAndD0HoldsTheFailingCoordinate) {
 
 // The vortex takes sprites whose centred x lies from -10 to 284.
 TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     struct Case {
         int16_t sprite_x;
         bool taken;
     } cases[] = {{-10, true}, {284, true}, {-11, false}, {285, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.sprite_x);
-        hm.put16(COLL_VORTEX_RADIUS, 0);
+        hm.put16(RAM_VORTEX_RADIUS, 0);
         place(enemy(int16_t(k.sprite_x + 8), 60));
         hm.poke_rom16(0x1849F8, uint16_t(-40));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -168,8 +168,8 @@ TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
     for (const int16_t x : {int16_t(150), int16_t(163)}) {
         const int16_t y = x == 150 ? 100 : 117;
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-        hm.put16(COLL_VORTEX_RADIUS, 0x7000);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         place(enemy(x, y).zoom_x(0x40).zoom_y(0x20));
         const RowResult r = run();

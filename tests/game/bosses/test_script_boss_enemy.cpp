@@ -99,7 +99,7 @@ TEST_F(ListEnemy, TheVortexLeavesEnemiesOnScreenToTheGame) {
             .op(SOUND, 0, 22, 0xFFFF)
             .op(SET_POS, ListScript::FOREVER, uint16_t(k.sprite_x + 8), 100);
         hm.put16(E + 72, 0);
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         const RowResult r = run_obj(STATE, E);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
@@ -114,7 +114,7 @@ TEST_F(ListEnemy, TheVortexLeavesEnemiesOnScreenToTheGame) {
     }
 
     enemy(100, 100);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(E + 36, 0);
     ASSERT_TRUE(run_obj(STATE, E).done());
     EXPECT_EQ(obj(E).handler(), EXPLODING);

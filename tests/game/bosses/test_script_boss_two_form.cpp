@@ -753,6 +753,9 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
         hm.put16(GAME_FRAME, 1);
         hm.put16(ZONE_TIMER, 14400);
         hm.put8(SB_ATTACK_BITS, 0xFF);
+        // With the mark at 0 the mark step leaves bit 0 as the defeat cleared it.
+        const bool marked = k.hit_by != 0;
+        if (!marked) hm.put32(SB_HP_MARK_A, 0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(obj(B).hp(), 0);
         EXPECT_EQ(block().phase(), 5);
@@ -765,7 +768,7 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
         // Phase 5 was the frame's phase: its mark step still lowers the mark and raises bit 0.
-        EXPECT_EQ(block().attack_bits(), 0xFB);
+        EXPECT_EQ(block().attack_bits(), marked ? 0xFB : 0xFA);
         EXPECT_EQ(block().ctl_bits(), 0x1C);  // the fire requests (bits 6 and 7) dropped
         EXPECT_EQ(block().tf_fire_word(), 0);
     }

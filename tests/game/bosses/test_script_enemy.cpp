@@ -261,12 +261,12 @@ TEST_F(ScriptEnemy, TheVortexScoresTheBombsPlayerAndTakesTheEnemyOver) {
     o.put<uint16_t>(98, 700);
     o.put<uint8_t>(34, 0x2C);
     object(o);
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     hm.put16(0x409D5C, 0x7FFF);
     EXPECT_EQ(call([&] { return ScriptEnemy_Vortex(&ctx, O); }), 0);
     EXPECT_TRUE(writes_only(last, {}));
 
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     EXPECT_EQ(call([&] { return ScriptEnemy_Vortex(&ctx, O); }), 1);
     EXPECT_EQ(score(1), 2000u + 700);
     EXPECT_EQ(score(0), 1000u);

@@ -135,14 +135,14 @@ TEST_F(MainStates, TheSteeredEnemyFlashesGoesToTheVortexAndDeclinesOnUnknownOper
 
     reset_pool();
     place(o);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     ASSERT_TRUE(run_obj(STEERED, E).done());
     EXPECT_EQ(score(0), 1000u + 700);
     EXPECT_EQ(obj(E).colour(), 0x21);
     EXPECT_EQ(obj(E).handler(), COLL_STATE_VORTEX_END);
 
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     reset_pool();
     ListScript(hm, SCRIPT).op(OP_UNKNOWN, ListScript::FOREVER);
     place(enemy(STEERED, 100, 100));
@@ -403,8 +403,8 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
     GameObj o = enemy(LISTED, 100, 100).param(SMOKE).colour(8);
     o.put<uint16_t>(98, 0x1234);
     holding(o, 100, 100);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     ASSERT_TRUE(run_obj(LISTED, E).done());
     EXPECT_EQ(obj(E).handler(), CAPTURE);
     EXPECT_EQ(score(1), 2000u + 0x1234);
@@ -426,8 +426,8 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         o.put<uint32_t>(98, 0x00012345);
         sounding(o, k.x, 100);
         hm.put8(SYS_FLAGS, 0x10);
-        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
-        hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         const RowResult r = run_obj(PLACED, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));

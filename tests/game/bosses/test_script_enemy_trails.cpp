@@ -218,7 +218,7 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
         hm.put32(E + 36, uint32_t(k.hp));
         hm.put8(E + 30, k.zoom_y);
         hm.put8(E + 31, k.zoom_x);
-        hm.put8(COLL_BOMB_STATE, k.bomb);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put8(SYS_FLAGS, k.sys);
         ASSERT_TRUE(run_obj(PLAIN, E).done());
         EXPECT_EQ(e_free(), k.freed);

@@ -283,12 +283,15 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
         SCOPED_TRACE(hex(k.target));
         pool_all_free(hm);
         place(emitter(SPREAD).param(0x03FB001E).target(k.target).rel_x(3).rel_y(-5));
+        hm.put32(O, 0x00ABCDEF);  // whatever +0 holds, the state re-arms its own address
         hm.put16(O + 100, 5);
         const RowResult r = run(SPREAD);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots(), (std::vector<std::pair<uint32_t, uint32_t>>{
                                {0x18417A, k.params[0]}, {0x184184, k.params[1]}, {0x18417A, k.params[2]}}));
         EXPECT_EQ(obj(O).world_pixel_x(), x);
+        EXPECT_EQ(obj(O).world_pixel_y(), y);
+        EXPECT_EQ(obj(O).pixel_x(), x);
         EXPECT_EQ(obj(O).pixel_y(), y);
         EXPECT_EQ(hm.ram16(O + 100), 4);
         EXPECT_EQ(obj(O).handler(), SPREAD);
@@ -354,6 +357,7 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
     hm.put16(GAME_FRAME, 31);
     // The last frame of its lifetime.
     place(emitter(SPREAD).target(PLAYER_RECS[0]));
+    hm.put32(O, 0x00ABCDEF);
     hm.put16(O + 100, 1);
     ASSERT_TRUE(run(SPREAD).done());
     EXPECT_EQ(obj(O).handler(), LAST_FRAME);
@@ -378,6 +382,7 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
     place(emitter(LAST_FRAME).timer(2));
+    hm.put32(O, 0x00ABCDEF);
     ASSERT_TRUE(run(LAST_FRAME).done());
     EXPECT_FALSE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(obj(O).handler(), LAST_FRAME);
@@ -455,7 +460,7 @@ TEST_F(Emitters, TheLurkersCompanionGoesWhenTheVortexComes) {
     EXPECT_TRUE(same_regs(r.regs, kept()));
     EXPECT_TRUE(writes_only(r, {{O, O + 3}}));
 
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     place(emitter(RESERVE));
     const native_regs_t in = regs();
     r = run(RESERVE);

@@ -208,8 +208,8 @@ TEST_F(Splitting, ACopyStartsAtItsSplittersPositionASizeSmaller) {
 
 // Nobody shot it: the bomb's player scores it, and the vortex takes it over.
 TEST_F(Splitting, TheVortexCreditsTheScoringPlayer) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     rom_roots(hm);
     place(live(150, 90, 0).colour(3));
     const RowResult r = run(BODY);

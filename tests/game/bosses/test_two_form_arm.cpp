@@ -298,10 +298,10 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
         body();
         chain();
         const uint32_t seed = ranged_seed(5, draw);
-        hm.put32(RAM_RNG2_SEED, seed);
+        hm.put32(SB_RNG2_SEED, seed);
         hm.put8(L(1) + 53, 1);
         ASSERT_TRUE(run_obj(LINK, L(1)).done());
-        EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), step_ranged(seed));
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), step_ranged(seed));
         const std::vector<uint32_t> s = live(11, 1, SPARK);
         ASSERT_EQ(s.size(), draw == 0 ? 1u : 0u);
         if (!s.empty()) {
@@ -313,10 +313,10 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
     reset_pool();
     body();
     chain();
-    hm.put32(RAM_RNG2_SEED, ranged_seed(5, 0));
-    const uint32_t untouched = hm.ram32(RAM_RNG2_SEED);
+    hm.put32(SB_RNG2_SEED, ranged_seed(5, 0));
+    const uint32_t untouched = hm.ram32(SB_RNG2_SEED);
     ASSERT_TRUE(run_obj(LINK, L(1)).done());
-    EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), untouched);
+    EXPECT_EQ(hm.ram32(SB_RNG2_SEED), untouched);
     EXPECT_TRUE(live(11, 1, SPARK).empty());
 
     // Group 11 is the pool's last: with it full there is no spark, and the
@@ -326,7 +326,7 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
     chain();
     fill_group(11);
     hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
-    hm.put32(RAM_RNG2_SEED, ranged_seed(5, 0));
+    hm.put32(SB_RNG2_SEED, ranged_seed(5, 0));
     hm.put8(L(1) + 53, 1);
     ASSERT_TRUE(run_obj(LINK, L(1)).done());
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);

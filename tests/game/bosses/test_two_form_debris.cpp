@@ -299,7 +299,7 @@ TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
         reset_pool();
         debris(BOUNCING_START, 0xFFF80000);
         hm.put16(RNG_SEED, k.seed);
-        hm.put32(RAM_RNG2_SEED, uint32_t(k.draw_seed) << 16 | 0x0077);
+        hm.put32(SB_RNG2_SEED, uint32_t(k.draw_seed) << 16 | 0x0077);
         ASSERT_TRUE(run_obj(BOUNCING_START, D).done());
         const uint16_t seed = k.seed;
         const GameObj d = obj(D);
@@ -347,7 +347,7 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         d.put<int16_t>(100, k.floor);
         put_obj(hm, 5, 0, d);
         hm.put16(D + 66, uint16_t(-384));  // 1.5 pixels left
-        hm.put8(COLL_BOMB_STATE, k.bomb);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put16(RNG_SEED, k.seed);
         ASSERT_TRUE(run_obj(BOUNCING, D).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.freed);

@@ -23,7 +23,7 @@ class VortexCarrier : public ScriptBossTest {
 protected:
     VortexCarrier() {
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100, 0x8000)).world_y(fixed(50, 0x4000)).aux(0x81));
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     }
     // The carrier on its script at s, its +80/+84 fractions its own.
     void carrier(uint32_t s, uint16_t frames, uint16_t loops = 0, int16_t speed = 0) {
@@ -304,7 +304,7 @@ TEST_F(VortexCarrier, WanderingTurnsByADrawWithinTheRangeAboutTheBaseHeading) {
 // The first frame without the vortex still drags the boss, then lets it
 // spawn a new carrier and frees this one.
 TEST_F(VortexCarrier, WhenTheVortexEndsTheBossMovesOnceMoreAndTheCarrierGoes) {
-    hm.put8(COLL_BOMB_STATE, COLL_BOMB_TRIGGERED);
+    hm.put8(RAM_BOMB_STATE, BOMB_RUNNING);
     ListScript(hm, E0).op(STEER, 3, 0, 0x00FF);
     carrier(E0, 3, 0, 0x0400);
     hm.put16(C + 76, 140);

@@ -6,6 +6,7 @@
 #include "game/core/devboard.h"
 #include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/soundque.h"
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
@@ -63,7 +64,7 @@ class Coins : public GameTest {
 protected:
     void put(const CoinRec& rec, uint8_t channel, uint8_t released, bool mech, uint8_t out = 0) {
         rec.write(hm);
-        hm.put8(RAM_COIN_CHANNEL, channel);
+        hm.put8(RAM_COIN_HELD, channel);
         hm.put8(RAM_COIN_RELEASED, released);
         hm.put8(RAM_COIN_MECH, mech ? 0xFF : 0);
         hm.put8(RAM_COIN_MECH + 1, 0xA5);  // the flag is a byte: its neighbour never turns it on
@@ -151,7 +152,7 @@ TEST_F(Coins, SequencerSpacesEventsAndPlaysTheCoinSound) {
     EXPECT_EQ(CoinRec::at(hm).events(), 1);
     EXPECT_TRUE(r.sound_msgs.empty());
 
-    put_alt_sound_commands(hm, COIN_SOUND);
+    put_alt_sound_commands(hm, SOUND_COIN);
     struct Case {
         uint32_t row;
         uint8_t alt, channel, value;

@@ -204,7 +204,7 @@ TEST_F(Collision, HazardsTakeBombPowerAndShipContact) {
         ship(0, 100, 50);
         object(rec(0), 103, 52, c.flags);
         put_coll_list(hm, COLL_HAZARDS, {rec(0)});
-        hm.put8(COLL_BOMB_STATE, c.bomb);
+        hm.put8(RAM_BOMB_STATE, c.bomb);
         hm.put32(COLL_BOMB_POWER, uint32_t(c.power));
         ASSERT_TRUE(loop().done());
         EXPECT_EQ(hm.ram8(rec(0) + F_HIT_BY), c.hit_by);
@@ -436,7 +436,7 @@ TEST_F(Collision, ScoreGoesToTheShotsOwnerOrTheShip) {
             EXPECT_EQ(Obj_0CBDDE(&ctx, o), c.scorer);
         }
     }
-    hm.put32(COLL_SCORING_PLAYER, P2);
+    hm.put32(RAM_SCORING_PLAYER, P2);
     native_regs_t regs = entry_regs();
     Score_AddCurrent_Regs(&ctx, &regs, 50);
     EXPECT_EQ(hm.ram32(P2 + F_SCORE), 2050u);
@@ -476,7 +476,7 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
         EXPECT_EQ(c.fn(&ctx, rec(0), 0xABCDEF99), 0);
         EXPECT_EQ(spawned(), c.item);
         if (c.item) {
-            EXPECT_EQ(hm.ram32(ITEM_REC + F_HANDLER), COLL_ITEM_STATE);
+            EXPECT_EQ(hm.ram32(ITEM_REC + F_HANDLER), OBJ_STATE_ITEM);
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARENT), rec(0));
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0xABCDEF2Cu);
         }
@@ -505,7 +505,7 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
                           Case{0x02, 285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
                           Case{0x02, -11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX}}) {
         SCOPED_TRACE(std::to_string(c.bomb) + " " + std::to_string(c.x));
-        hm.put8(COLL_BOMB_STATE, c.bomb);
+        hm.put8(RAM_BOMB_STATE, c.bomb);
         hm.put16(rec(0) + F_X, uint16_t(c.x));
         hm.put32(0x410000, 0x3FFFFFFF);
         EXPECT_EQ(Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
@@ -550,13 +550,13 @@ protected:
         hm.put16(o + F_ZOOM, 0);
         hm.put8(o + F_SELECT, 11);
         hm.put32(o + F_PARAM, FRAME_TABLE);
-        hm.put16(COLL_VORTEX_RADIUS, 100);
-        hm.put8(COLL_BOMB_STATE, 0x02);
+        hm.put16(RAM_VORTEX_RADIUS, 100);
+        hm.put8(RAM_BOMB_STATE, 0x02);
     }
 };
 
 TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
-    hm.put16(COLL_VORTEX_RADIUS, 197);  // 4 x 49 = 196 quarter pixels
+    hm.put16(RAM_VORTEX_RADIUS, 197);  // 4 x 49 = 196 quarter pixels
     ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
     EXPECT_EQ(hm.ram16(rec(0) + F_X), 208);
@@ -581,13 +581,13 @@ TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
     // At the radius itself it is not inside yet: it circles.
     hm.put32(rec(0) + F_X, 200u << 16);
     hm.put32(rec(0) + F_Y, 116u << 16);
-    hm.put16(COLL_VORTEX_RADIUS, 196);
+    hm.put16(RAM_VORTEX_RADIUS, 196);
     ASSERT_EQ(Obj_ExplodeTick(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX);
 }
 
 TEST_F(Vortex, AClosedVortexOnlyRecordsTheOrbit) {
-    hm.put8(COLL_BOMB_STATE, 0x01);
+    hm.put8(RAM_BOMB_STATE, 0x01);
     ASSERT_EQ(Obj_OrbitDebug(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
     EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 96 << 6);
@@ -627,7 +627,7 @@ TEST_F(Vortex, ASignedOrbitBelowZeroPlacesTheObjectBehindTheCentre) {
     hm.poke_rom16(0x027E40 + 2 * 0x42, 0x0200);
     hm.put32(o + F_X, 152u << 16);  // centre (160, 116) with the 1 x 1 frame
     hm.put32(o + F_Y, 108u << 16);
-    hm.put16(COLL_VORTEX_RADIUS, uint16_t(-64));
+    hm.put16(RAM_VORTEX_RADIUS, uint16_t(-64));
     ASSERT_EQ(Obj_ExplodeTick(&ctx, o), 0);
     EXPECT_EQ(hm.ram16(o + F_ORBIT), 0x1000 - 0x80);
     EXPECT_EQ(hm.ram16(o + F_ANGLE), 0x0200);

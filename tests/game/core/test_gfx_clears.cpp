@@ -88,13 +88,27 @@ TEST_F(Clears, ThirdPlayfieldWithItsLineRam) {
                                 {0x624400, 0x6245FF}, shadow(2, 0), shadow(2, 1)}));
 }
 
-TEST_F(Clears, FourthPlayfieldWithItsLineRam) {
-    dirty();
+// The clears without a row of their own, called as the stage code calls them:
+// each reaches its own playfield and nothing of the others.
+TEST_F(Clears, EachPlayfieldClearKeepsToItsPlayfield) {
+    struct Case {
+        void (*clear)(native_ctx_t*);
+        uint32_t k;
+    } cases[] = {{Gfx_ClearPf0, 0}, {Gfx_ClearPf0b, 1}, {Gfx_ClearPf2AndLineRam, 3}};
     enable();
-    const RowResult r = capture([&] { Gfx_ClearPf2AndLineRam(&ctx); });
-    expect_playfield_clear(3);
-    EXPECT_TRUE(writes_only(r, {{0x613000, 0x613FFF}, {0x62A600, 0x62A7FF}, {0x628600, 0x6287FF},
-                                {0x624600, 0x6247FF}, shadow(3, 0), shadow(3, 1)}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        dirty();
+        const RowResult r = capture([&] { c.clear(&ctx); });
+        expect_playfield_clear(c.k);
+        const uint32_t map = PF + 0x1000 * c.k, fine_x = 0x62A000 + 0x200 * c.k;
+        if (c.k >= 2) {
+            EXPECT_TRUE(writes_only(r, {{map, map + 0xFFF}, {fine_x, fine_x + 0x1FF}, {0x628000 + 0x200 * c.k, 0x6281FF + 0x200 * c.k},
+                                        {0x624000 + 0x200 * c.k, 0x6241FF + 0x200 * c.k}, shadow(c.k, 0), shadow(c.k, 1)}));
+        } else {
+            EXPECT_TRUE(writes_only(r, {{map, map + 0xFFF}, {fine_x, fine_x + 0x1FF}, shadow(c.k, 0), shadow(c.k, 1)}));
+        }
+    }
 }
 
 TEST_F(Clears, AllLayers) {

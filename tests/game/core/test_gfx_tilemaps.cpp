@@ -77,6 +77,8 @@ TEST_F(Tilemaps, CodeCheckWalksTheMapsCodes) {
         {"an unknown operation right after a literal", Stream().b(1).b(2).w(0).l(0x00070010).w(0x0500).l(0), false},
         {"a counted code of operation 0", Stream().b(1).b(2).w(0x0001).l(0x00070010), false},
         {"an unknown code after the last cell", Stream().b(1).b(2).w(0x0101).w(0x0500), true},
+        {"an unknown operation after a run of two", Stream().b(1).b(3).w(0x0101).w(0x0500).l(0), false},
+        {"a zero run of 130 that ends the map", Stream().b(1).b(130).w(0x0181).w(0x0500), true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -255,7 +257,9 @@ TEST_F(BlockCopy, UnknownOrderCopiesPlainInTheTilemapBlockRoutine) {
 
 // One playfield flagged at a time: its 16 blocks of 8 x 8 cells from the
 // tilemaps its block list names, taken from its tilemap table by signed
-// index; only its own position and scroll words are cleared.
+// index; only its own position and scroll words are cleared. Block 0's
+// tilemap runs one row into block 1's corner: the blocks go from 15 down to
+// 0, so block 0's row is the one left there.
 TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
     constexpr uint32_t LIST = 0x40A300, TABLE = 0x0A2040, MAPS = 0x0A3000;
     for (int32_t i = -1; i < 15; i++) {
@@ -264,6 +268,11 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
         hm.poke_rom32(TABLE + uint32_t(4 * i), map);
         hm.poke_rom_bytes(map, Stream{}.b(1).b(1).w(0).l(0x00300000u + uint32_t(i + 1)).bytes);
     }
+    // Tilemap 14 (block 0's): nine rows of one cell, counting up.
+    hm.poke_rom_bytes(MAPS + 16 * 15, Stream{}.b(9).b(1).w(0x0308).l(0x0030000F).bytes);
+    // Tilemap -1 (block 15's, the first decoded): a run of six counting down
+    // for its one cell; the rest of the run ends with the block.
+    hm.poke_rom_bytes(MAPS, Stream{}.b(1).b(1).w(0x0405).l(0x00300000).bytes);
     for (uint32_t d = 0; d < 16; d++) hm.put16(LIST + 2 * d, uint16_t(14 - d));
     enable();
     // The byte after the four flags has bit 0 set: there is no fifth playfield.
@@ -275,6 +284,7 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
         for (uint32_t k = 0; k < 4; k++) {
             hm.put8(0x40C284 + k, k == pf ? 0x01 : 0xFE);
             hm.put16(0x40C204 + 8 * k, uint16_t(0x1230 + k));
+            hm.put16(0x40C206 + 8 * k, uint16_t(0x4320 + k));  // the word after the position
             hm.put16(0x402258 + 8 * k, uint16_t(0x5670 + k));
             hm.put32(0x40C264 + 8 * k, k == pf ? LIST : 0x40A400);
             hm.put32(0x40C268 + 8 * k, k == pf ? TABLE : 0x0A2080);
@@ -284,10 +294,12 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
         const uint32_t dest = 0x610000 + 0x1000 * pf;
         for (uint32_t d = 0; d < 16; d++) {
             const uint32_t at = dest + 128 * 8 * (d % 4) + 4 * 8 * (d / 4);
-            EXPECT_EQ(hm.ram32(at), 0x00300000u + (15 - d)) << d;
+            EXPECT_EQ(hm.ram32(at), d == 1 ? 0x00300017u : 0x00300000u + (15 - d)) << d;
         }
+        EXPECT_EQ(hm.ram32(dest + 128 * 7), 0x00300016u) << "block 0's own last row";
         for (uint32_t k = 0; k < 4; k++) {
             EXPECT_EQ(hm.ram16(0x40C204 + 8 * k), k == pf ? 0 : 0x1230 + k) << k;
+            EXPECT_EQ(hm.ram16(0x40C206 + 8 * k), 0x4320 + k) << k;
             EXPECT_EQ(hm.ram16(0x402258 + 8 * k), k == pf ? 0 : 0x5670 + k) << k;
             if (k != pf) {
                 EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * k), 0xEEEEEEEEu) << k;

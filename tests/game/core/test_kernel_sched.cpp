@@ -45,6 +45,7 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         {"overrun: second pass from slot 0", {"A-A--B2---------", 5, 0x00, 0}, 0, 1},
         {"second pass wakes a sleeper", {"B-B--B2---------", 5, 0x00, 0}, 6, 2},
         {"spin: no idling", {"B-A------5------", 2, 0xFF, 1}, 2, 1},
+        {"overrun with nothing to run: two passes, then idle", {"B-B--B5---------", 2, 0x00, 0}, -1, 2},
         {"a count of 0 sleeps on", {"A-B---0---------", 3, 0xFF, 0}, -1, 1},
     };
     for (const Case& k : cases) {
@@ -195,6 +196,7 @@ TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
             running(5);
             active(0x21);
             hm.put8(KERN_VBLANK_FLAG, 0);
+            hm.put8(KERN_LEVEL3_FLAG, 0x5A);
             hm.put16(KERN_FRAME_COUNT, 7);
             hm.put8(0x402239, 0xFF);  // coin mechanism on
             hm.put8(0x402220, 0xFF);  // the coin switches were up: nothing is released
@@ -204,7 +206,10 @@ TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
                 EXPECT_TRUE(declined_clean(r));
             } else {
                 EXPECT_TRUE(r.done());
-                if (row != IRQ3) { EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran"; }
+                EXPECT_TRUE(r.changed(KERN_FRAME_COUNT + 1)) << "the frame tick ran";
+                // Only the vblank entry marks the frame, so a level-3 interrupt after it does nothing.
+                EXPECT_EQ(hm.ram8(KERN_VBLANK_FLAG), row == IRQ2 ? 0xFF : 0);
+                EXPECT_EQ(hm.ram8(KERN_LEVEL3_FLAG), row == IRQ2 ? 0 : 0x5A);
             }
         }
     }
@@ -400,7 +405,7 @@ TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
 // Frozen, the frame only counts the held inputs and yields (the unfrozen frame
 // is run with the hit-box overlay it calls).
 TEST_F(Sched, Slot15FrameThroughItsRow) {
-    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, 0x02);
     hm.put8(input_channel_addr(2) + INPUT_CURRENT, 0x7E);
     hm.put8(input_channel_addr(2) + INPUT_PREVIOUS, 0x7F);
     hm.put8(input_channel_addr(3) + INPUT_CURRENT, 0x85);
@@ -436,7 +441,7 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
         [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'E', 0); },
         [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'I', 0); },
     };
-    for (uint32_t i = 0; i < 10; i++) hm.put32(PF_SCROLL + 4 * i, 0x10000 * i + 0x3A);
+    for (uint32_t i = 0; i < 10; i++) hm.put32(RAM_PF_SCROLL + 4 * i, 0x10000 * i + 0x3A);
     struct Case {
         uint8_t flags;
         char declines;  // the step that declines, if any
@@ -456,9 +461,9 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.calls);
         calls.clear();
-        for (uint32_t i = 0; i < 10; i++) hm.put32(PF_SCROLL_COMMIT + 4 * i, 0);
-        hm.put32(PF_SCROLL_COMMIT + 40, 0x5EA1ED);  // just past the ten longs
-        hm.put8(GAME_FLAGS, k.flags);
+        for (uint32_t i = 0; i < 10; i++) hm.put32(RAM_PF_SCROLL_COMMIT + 4 * i, 0);
+        hm.put32(RAM_PF_SCROLL_COMMIT + 40, 0x5EA1ED);  // just past the ten longs
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         task_slot15_calls_t use = steps;
         if (k.declines == 'H') use.hitbox_overlay = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'H', -1); };
         if (k.declines == 'I') use.input_repeat = [](native_ctx_t* c, native_regs_t* r) { return slot15_step(c, r, 'I', -1); };
@@ -474,8 +479,8 @@ TEST_F(Sched, Slot15FrameRunsItsStepsUnlessFrozen) {
         const bool stopped = k.declines == 'R' || k.declines == 'H' || k.declines == 'E' || k.declines == 'r';
         const bool copied = !stopped && !(k.flags & 2);
         for (uint32_t i = 0; i < 10; i++)
-            EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 4 * i), copied ? 0x10000 * i + 0x3A : 0u) << i;
-        EXPECT_EQ(hm.ram32(PF_SCROLL_COMMIT + 40), 0x5EA1EDu) << "only ten longs are committed";
+            EXPECT_EQ(hm.ram32(RAM_PF_SCROLL_COMMIT + 4 * i), copied ? 0x10000 * i + 0x3A : 0u) << i;
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL_COMMIT + 40), 0x5EA1EDu) << "only ten longs are committed";
     }
     g_slot15 = nullptr;
 }

@@ -139,12 +139,12 @@ TEST_F(Geometry, RangedRandomMasksBySizeFoldsAboveRangeSignsByBit24AndAlwaysStep
     for (const Case& k : cases) {
         const uint32_t stepped = k.seed * 5 - 1;
         const uint32_t want_seed = stepped << 16 | stepped >> 16;
-        hm.put32(RAM_RNG2_SEED, k.seed);
+        hm.put32(SB_RNG2_SEED, k.seed);
         EXPECT_EQ(Obj_RandRange(&ctx, k.m), k.signed_result) << hex(k.seed) << " m " << k.m;
-        EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), want_seed);
-        hm.put32(RAM_RNG2_SEED, k.seed);
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), want_seed);
+        hm.put32(SB_RNG2_SEED, k.seed);
         EXPECT_EQ(Obj_RandRangeU(&ctx, k.m), k.unsigned_result);
-        EXPECT_EQ(hm.ram32(RAM_RNG2_SEED), want_seed);
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), want_seed);
     }
 }
 
@@ -167,13 +167,13 @@ TEST_F(Geometry, EachGeneratorStepsOnlyItsOwnSeed) {
         return out;
     };
     hm.put32(0x406BAA, 0x11111111);  // the main generator's seed
-    hm.put32(RAM_RNG2_SEED, 0x22222222);
+    hm.put32(SB_RNG2_SEED, 0x22222222);
     hm.put16(RAM_RNG3_SEED, 0x3333);
     std::vector<uint8_t> before = wram();
     Obj_RandRange(&ctx, 77);
     Obj_RandRangeU(&ctx, 77);
     EXPECT_EQ(differing(before, wram()),
-              (std::vector<uint32_t>{RAM_RNG2_SEED, RAM_RNG2_SEED + 1, RAM_RNG2_SEED + 2, RAM_RNG2_SEED + 3}));
+              (std::vector<uint32_t>{SB_RNG2_SEED, SB_RNG2_SEED + 1, SB_RNG2_SEED + 2, SB_RNG2_SEED + 3}));
     before = wram();
     Rng_Mix1D60(&ctx);
     EXPECT_EQ(differing(before, wram()), (std::vector<uint32_t>{RAM_RNG3_SEED, RAM_RNG3_SEED + 1}));

@@ -197,7 +197,7 @@ TEST_F(Init, PositionBoxRecordSignExtendsItsBox) {
 }
 
 TEST_F(Init, ScriptedBossResetWritesItsBlockAndTheObject) {
-    for (uint32_t a = RAM_SCRIPT_BOSS; a < 0x40CBC4; a++) hm.put8(a, 0xA5);
+    for (uint32_t a = SB_BLOCK; a < 0x40CBC4; a++) hm.put8(a, 0xA5);
     hm.put32(RAM_RNG_SEED, 0x13579BDF);
     put_obj(hm, 5, 3, GameObj().coll_flags(1).hit_by(1).aux(1).rel_x(1).rel_y(1));
     const RowResult r = capture([&] { Boss_ResetGlobals(&ctx, obj); });
@@ -213,8 +213,8 @@ TEST_F(Init, ScriptedBossResetWritesItsBlockAndTheObject) {
     for (uint32_t w : {0x2A, 0x2C, 0x2E}) put(w, 100, 2);
     put(0x3C, 0x13579BDF, 4);
     for (uint32_t i = 0; i < 7; i++) put(0x44 + 2 * i, 0, 2);
-    for (uint32_t i = 0; i < want.size(); i++) EXPECT_EQ(hm.ram8(RAM_SCRIPT_BOSS + i), want[i]) << hex(RAM_SCRIPT_BOSS + i);
-    EXPECT_TRUE(writes_only(r, {{RAM_SCRIPT_BOSS, 0x40CB51}, {obj + 22, obj + 23}, {obj + 26, obj + 27}, {obj + 35, obj + 35},
+    for (uint32_t i = 0; i < want.size(); i++) EXPECT_EQ(hm.ram8(SB_BLOCK + i), want[i]) << hex(SB_BLOCK + i);
+    EXPECT_TRUE(writes_only(r, {{SB_BLOCK, 0x40CB51}, {obj + 22, obj + 23}, {obj + 26, obj + 27}, {obj + 35, obj + 35},
                                 {obj + 52, obj + 53}}));
     EXPECT_EQ(rec().coll_flags(), COLL_BOMB_WHEN_TRIGGERED);
     EXPECT_EQ(rec().hit_by() | rec().aux() | rec().rel_x() | rec().rel_y(), 0);
@@ -258,8 +258,8 @@ TEST_F(Init, SmallResetsClearTheirFields) {
 TEST_F(Init, BossPartIsPlacedAtTheAnchorAndDrawnOnlyOnScreen) {
     frame(FRAMES, 2, 3);
     hm.poke_rom32(FRAMES, 0x00010001);  // one tile, read as 1 x 1 cells
-    hm.put32(RAM_BOSS_ANCHOR_X, 0x00640000);
-    hm.put32(RAM_BOSS_ANCHOR_Y, 0x00500000);
+    hm.put32(RAM_HAND_BOSS.anchor_x, 0x00640000);
+    hm.put32(RAM_HAND_BOSS.anchor_y, 0x00500000);
     struct Case {
         int16_t ox, oy, ex, ey;
         bool drawn;
@@ -287,31 +287,31 @@ TEST_F(Init, BossPartIsPlacedAtTheAnchorAndDrawnOnlyOnScreen) {
 
 TEST_F(Init, SceneEndBlanksTheLineRamBandOnlyWithVideoRam) {
     put_obj(hm, 5, 3, GameObj());
-    hm.put8(RAM_BOSS_SCENE, 1);
+    hm.put8(RAM_HAND_BOSS.damaged, 1);
     hm.put16(RAM_LINE_OFFSET, uint16_t(-0x100));
     int result = -1;
     RowResult r = capture([&] { result = Obj_11AE2C(&ctx, obj); });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(hm.ram8(RAM_BOSS_SCENE), 0);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
     EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS) & 0x08, 0x08);
     EXPECT_TRUE(obj_is_free(hm, 5, 3));
-    EXPECT_TRUE(writes_only(r, {{RAM_BOSS_SCENE, RAM_BOSS_SCENE}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS},
+    EXPECT_TRUE(writes_only(r, {{RAM_HAND_BOSS.damaged, RAM_HAND_BOSS.damaged}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS},
                                 {tq_test::OBJ_FREE_BITS + 20, tq_test::OBJ_FREE_BITS + 20}}));
 
     put_obj(hm, 5, 3, GameObj());
-    hm.put8(RAM_BOSS_SCENE, 1);
+    hm.put8(RAM_HAND_BOSS.damaged, 1);
     CtxSlots slots;
     slots.video_ram = true;
     set_slots(slots);
     r = capture([&] { result = Obj_11AE2C(&ctx, obj); });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(hm.ram8(RAM_BOSS_SCENE), 0);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
     EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS) & 0x08, 0x08);
     EXPECT_TRUE(obj_is_free(hm, 5, 3));
-    const uint32_t line = LINE_RAM_SCENE - 0x100;
+    const uint32_t line = HW_LINE_SPRITE_PRIO - 0x100;
     EXPECT_EQ(hm.ram16(line), 0xDDDD);
     EXPECT_EQ(hm.ram16(line + 2 * 231), 0xDDDD);
-    EXPECT_TRUE(writes_only(r, {{line, line + 463}, {RAM_BOSS_SCENE, RAM_BOSS_SCENE}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS},
+    EXPECT_TRUE(writes_only(r, {{line, line + 463}, {RAM_HAND_BOSS.damaged, RAM_HAND_BOSS.damaged}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS},
                                 {tq_test::OBJ_FREE_BITS + 20, tq_test::OBJ_FREE_BITS + 20}}));
 }
 

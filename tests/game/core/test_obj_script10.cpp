@@ -249,7 +249,7 @@ TEST_F(Script, SettersVelocityAndRankedSpeed) {
 }
 
 TEST_F(Script, BossFlagsAreBitsOfABigEndianWord) {
-    hm.put16(RAM_SCRIPT_BOSS_FLAGS, 0x0101);
+    hm.put16(SB_ATTACK_BITS, 0x0101);
     entry(0, FLAGS_SET, 0, 3, 9);
     entry(1, FLAGS_SET, 0, 16 + 15, uint16_t(-1));
     entry(2, FLAGS_CLEAR, 0, 7, uint16_t(-5));
@@ -257,11 +257,11 @@ TEST_F(Script, BossFlagsAreBitsOfABigEndianWord) {
     entry(4, WAIT, FOREVER);
     start();
     ASSERT_EQ(walk(), 0);
-    EXPECT_EQ(hm.ram16(RAM_SCRIPT_BOSS_FLAGS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001 | 0x8000) & ~0x0100));
+    EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001 | 0x8000) & ~0x0100));
 }
 
 TEST_F(Script, SpawnSteps) {
-    hm.put8(RAM_SCRIPT_BOSS_SPAWNED, 0xFF);
+    hm.put8(SB_FLAGS, 0xFF);
     entry(0, SPAWN_PART, 0, 0x1234, 0x5678);
     entry(1, SPAWN_SHOT, 0);
     entry(2, WAIT, FOREVER);
@@ -271,7 +271,7 @@ TEST_F(Script, SpawnSteps) {
     EXPECT_EQ(part.handler(), 0x17933Au);
     EXPECT_EQ(part.parent(), obj);
     EXPECT_EQ(part.param(), 0x12345678u);
-    EXPECT_EQ(hm.ram8(RAM_SCRIPT_BOSS_SPAWNED), 0xFB);
+    EXPECT_EQ(hm.ram8(SB_FLAGS), 0xFB);
     const GameObj shot = GameObj::at(hm, obj_addr(9, 0));
     EXPECT_EQ(shot.handler(), 0x1915AEu);
     EXPECT_EQ(shot.param(), 0u);

@@ -453,17 +453,43 @@ TEST_F(PaletteBanks, AnEmptyListLoadsNothing) {
 }
 
 // Each item alone can copy 65,535 longs; a list that copies more than 65,536
-// in all is broken data.
+// in all is broken data. The check reads the list the load then takes (by
+// the low byte of D0), whichever it is.
 TEST_F(PaletteBanks, AListCopyingMoreThan65536LongsDeclines) {
     const uint32_t table = 0x42000;
-    list(table, 0, 0x43000, {{0xFFFF, 0, 0}, {2, 0, 0}});
-    native_regs_t regs = entry_regs();
-    regs.a[0] = table;
-    regs.a[1] = 0x50000;
-    regs.d[0] = 0;
-    EXPECT_TRUE(declined_clean(call(0x001520, regs)));
-    list(table, 0, 0x43000, {{0xFFFF, 0, 0}, {1, 0, 0}});
-    EXPECT_TRUE(call(0x001520, regs).done());
+    list(table, 0, 0x43000, {{1, 0, 0}});
+    list(table, 3, 0x43100, {{1, 0, 0}});
+    struct Case {
+        uint32_t d0;
+        uint16_t second_item;  // of the chosen list, after one of 0xFFFF longs
+        bool declines;
+    } cases[] = {
+        {0x00000000, 2, true}, {0x00000000, 1, false}, {0x12345603, 2, true},
+        {0x12345603, 1, false}, {0x00000083, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.d0) + " " + std::to_string(c.second_item));
+        const uint32_t i = c.d0 & 0xFF;
+        list(table, i, 0x43200 + 0x10 * i, {{0xFFFF, 0, 0}, {c.second_item, 0, 0}});
+        native_regs_t regs = entry_regs();
+        regs.a[0] = table;
+        regs.a[1] = 0x50000;
+        regs.d[0] = c.d0;
+        const RowResult r = call(0x001520, regs);
+        if (c.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            EXPECT_TRUE(r.done());
+        }
+        list(table, i, 0x43200 + 0x10 * i, {{1, 0, 0}});
+    }
+    // The boot load's check takes list 0 of each table.
+    list(PAL_BANK_TABLE_A, 3, 0x43300, {{0xFFFF, 0, 0}, {2, 0, 0}});
+    list(PAL_BANK_TABLE_A, 0, 0x43340, {{1, 0, 0}});
+    list(PAL_BANK_TABLE_B, 0, 0x43380, {{1, 0, 0}});
+    EXPECT_TRUE(Pal_BankListsFit_0014DA(&ctx));
+    list(PAL_BANK_TABLE_B, 0, 0x43380, {{0xFFFF, 0, 0}, {2, 0, 0}});
+    EXPECT_FALSE(Pal_BankListsFit_0014DA(&ctx));
 }
 
 // The index rows pick their list by the low byte of D0 (mod 6 for table A,

@@ -295,7 +295,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         EXPECT_EQ(r.mmio_at(0x4A0000).size(), 1u + 0x8000 + 0x7FF) << "a watchdog write before each cleared unit";
         EXPECT_EQ(hm.ram32(0x41F000), 0u) << "work RAM cleared";
         EXPECT_EQ(hm.ram16(0x621FFE), 0) << "line RAM cleared after its first word";
-        EXPECT_EQ(hm.ram8(RAM_COIN_CHANNEL), 0xFF);
+        EXPECT_EQ(hm.ram8(RAM_COIN_HELD), 0xFF);
         EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_DEBOUNCE), 30);
         EXPECT_EQ(hm.ram16(RAM_SET_A), 3);
         EXPECT_EQ(hm.ram16(RAM_SET_A + 2), 2);

@@ -1,6 +1,7 @@
 // The EEPROM image: the driver against the board's 93C46 model, checksums,
 // validation, defaults from the game ROM, the settings reload and the
 // high-score copies.
+#include <map>
 #include <string>
 
 #include "game/core/settings.h"
@@ -69,6 +70,11 @@ protected:
     void chip_from_image() {
         for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = hm.ram16(IMAGE + 2 * n);
     }
+    uint16_t block_sum(uint32_t block, uint32_t bytes) const {
+        uint16_t sum = 0;
+        for (uint32_t i = 0; i < bytes; i += 2) sum = uint16_t(sum + hm.ram16(block + i));
+        return sum;
+    }
     static StackCall image_arg() {
         StackCall s;
         s.dword(IMAGE);
@@ -97,19 +103,28 @@ TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     fill_chip();
     hm.put8(RAM_EEP_SHADOW, NOT_EEPROM_PINS);
     const StackCall s = image_arg();
-    const RowResult r = call_row(0x00466E, s);
+    native_regs_t in = entry_regs();
+    in.sr = 0x271F;
+    const RowResult r = call_row(0x00466E, s, in);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(hm.ram16(IMAGE + 2 * n), chip(n)) << n;
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    EXPECT_EQ(hm.ram16(RAM_EEP_SR), 0x2710) << "the status register without its condition codes";
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     ASSERT_EQ(cmds.size(), 66u);
     EXPECT_EQ(cmds.front(), "EWEN");
     EXPECT_EQ(cmds.back(), "EWDS");
     EXPECT_EQ(count(cmds, "READ"), 64u);
-    EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_EEP_PORT).size()) << "only the EEPROM port is written";
+    // Three pin writes a frame bit; EWEN and EWDS close with eight more, a
+    // READ reads with 34 more: 38 + 64 x 64 + 38.
+    const std::vector<uint8_t> port = r.mmio_at(HW_IO_PORT13);
+    EXPECT_EQ(port.size(), 4172u);
+    // EWEN's first two bits, 0 and the start bit: DI, then CS, then the clock.
+    EXPECT_EQ(std::vector<uint8_t>(port.begin(), port.begin() + 6), (std::vector<uint8_t>{0xE3, 0xF3, 0xFB, 0xF7, 0xF7, 0xFF}));
+    EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size()) << "only the EEPROM port is written";
     EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
-    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_EEP_PORT)));
+    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
     EXPECT_TRUE(writes_only(r, {IMAGE_RAM, PORT_RAM}));
-    native_regs_t want = returned_regs(s);
+    native_regs_t want = returned_regs(s, in);
     want.d[0] = 0x400;
     want.d[1] = 0xFFFF;
     want.a[0] = IMAGE;
@@ -122,7 +137,7 @@ TEST_F(Settings, WriteOfAnIdenticalImageOnlyReads) {
     const StackCall s = image_arg();
     const RowResult r = call_row(0x0046C0, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     EXPECT_EQ(count(cmds, "READ"), 64u);
     EXPECT_EQ(count(cmds, "ERASE"), 0u);
     EXPECT_EQ(count(cmds, "WRITE"), 0u);
@@ -135,7 +150,35 @@ TEST_F(Settings, WriteOfAnIdenticalImageOnlyReads) {
     const RowResult cmp = call_row(0x004762, s);
     EXPECT_EQ(cmp.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(cmp.regs.a[0], 0xFFFFFFFFu);
-    EXPECT_EQ(count(eeprom_commands(cmp.mmio_at(HW_EEP_PORT)), "READ"), 64u - 17u) << "stops at the first difference";
+    const std::vector<std::string> cmp_cmds = eeprom_commands(cmp.mmio_at(HW_IO_PORT13));
+    EXPECT_EQ(count(cmp_cmds, "READ"), 64u - 17u) << "stops at the first difference";
+    EXPECT_EQ(cmp_cmds.front(), "EWEN");
+    EXPECT_EQ(cmp_cmds.back(), "EWDS");
+}
+
+// A chip that never signals ready after its erase: each wait polls 10,000
+// times, 1000 ns a poll, and ends without an error; the write that follows
+// finds the chip still busy, and the read-back reports the failure. Every
+// pin write costs 1000 ns too, and a read bit 1000 ns more.
+TEST_F(Settings, ANeverReadyChipCostsTenThousandPollsAWait) {
+    fill_chip();
+    image_from_chip();
+    hm.put16(IMAGE + 2 * 5, 0x1234);
+    eeprom93c46_t& e = hm.m->eeprom;
+    std::vector<uint32_t> busy;  // the time left at each port write once stuck
+    mmio_seam = [&](uint32_t addr, uint8_t) {
+        if (addr != HW_IO_PORT13) return;
+        if (busy.empty() && e.busy_ns > 0) e.busy_ns = 0xF0000000;
+        if (!busy.empty() || e.busy_ns == 0xF0000000) busy.push_back(e.busy_ns);
+    };
+    const StackCall s = image_arg();
+    const RowResult r = call_row(0x0046C0, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(r.regs.d[0], EEP_WRITE_FAILED);
+    std::map<uint32_t, uint32_t> steps;  // time between port writes: how often
+    for (size_t i = 1; i < busy.size(); i++) steps[busy[i - 1] - busy[i]]++;
+    EXPECT_EQ(steps[10000 * 1000 + 1000], 2u) << "two waits";
+    for (const auto& [ns, n] : steps) EXPECT_TRUE(ns == 1000 || ns == 2000 || ns == 10001000) << ns << " x " << n;
 }
 
 TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
@@ -149,11 +192,11 @@ TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(chip(5), 0x1234);
     EXPECT_EQ(chip(40), 0xFFFF);
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     EXPECT_EQ(count(cmds, "READ"), 66u);
     EXPECT_EQ(count(cmds, "ERASE"), 2u);
     EXPECT_EQ(count(cmds, "WRITE"), 2u);
-    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_EEP_PORT)));
+    EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
     native_regs_t want = returned_regs(s);
     want.d[0] = want.a[0] = 0;
     want.d[1] = 0xFFFF;
@@ -176,18 +219,62 @@ TEST_F(Settings, ReadBackFailureStopsTheWrite) {
     EXPECT_EQ(r.regs.d[0], EEP_WRITE_FAILED);
     EXPECT_EQ(r.regs.a[0], EEP_WRITE_FAILED);
     EXPECT_EQ(chip(10), 0x4000 + 0x0101 * 10) << "not visited";
-    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_EEP_PORT));
+    const std::vector<std::string> cmds = eeprom_commands(r.mmio_at(HW_IO_PORT13));
     EXPECT_EQ(cmds.back(), "EWDS");
     EXPECT_EQ(count(cmds, "WRITE"), 1u);
 
-    // The high-score store takes the failure path: screen, latches, decline.
-    const StackCall plain;
-    const RowResult store = call_row(0x004C42, plain);
-    EXPECT_TRUE(store.declined());
-    EXPECT_TRUE(store.ram.empty()) << "RAM writes are undone";
-    EXPECT_EQ(store.mmio_at(0x4A0004), Bytes{0});
-    EXPECT_EQ(store.mmio_at(0x4A0014), Bytes{0});
-    EXPECT_EQ(store.mmio.size(), store.mmio_at(HW_EEP_PORT).size() + 2) << "one byte to each latch";
+}
+
+// The routines that write the chip and check the result take the failure
+// path: the layers cleared and the failure text drawn by the time the
+// latches are written, then a decline that undoes the RAM writes and keeps
+// the latch writes.
+TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
+    hm.poke_rom_bytes(ROM_EEP_FAIL_TEXT, {'E', 'R', 'R', 0});
+    fill_chip();
+    image_from_chip();
+    struct Seen {
+        uint16_t text_cells[3], other_text;
+        uint32_t playfield;
+    };
+    std::vector<Seen> at_latch;
+    mmio_seam = [&](uint32_t addr, uint8_t) {
+        chip(20) = 0x5A5A;  // a word that holds nothing else
+        if (addr == 0x4A0004)
+            at_latch.push_back({{hm.ram16(0x61C81A), hm.ram16(0x61C81C), hm.ram16(0x61C81E)}, hm.ram16(0x61C000),
+                                hm.ram32(0x610000)});
+    };
+    for (uint32_t row : {0x004C42, 0x005080, 0x00509A}) {
+        SCOPED_TRACE(hex(row));
+        at_latch.clear();
+        hm.put16(0x61C000, 0x1234);
+        hm.put32(0x610000, 0x56789ABC);
+        const RowResult r = call_row(row, StackCall{});
+        EXPECT_TRUE(r.declined());
+        EXPECT_TRUE(r.ram.empty()) << "RAM writes are undone";
+        EXPECT_EQ(r.mmio_at(0x4A0004), Bytes{0});
+        EXPECT_EQ(r.mmio_at(0x4A0014), Bytes{0});
+        EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size() + 2) << "one byte to each latch";
+        ASSERT_EQ(at_latch.size(), 1u);
+        EXPECT_EQ(at_latch[0].text_cells[0], 0x1000 | 'E') << "colour 8";
+        EXPECT_EQ(at_latch[0].text_cells[1], 0x1000 | 'R');
+        EXPECT_EQ(at_latch[0].text_cells[2], 0x1000 | 'R');
+        EXPECT_EQ(at_latch[0].other_text, 0);
+        EXPECT_EQ(at_latch[0].playfield, 0u);
+    }
+
+    // Run outside the runtime, nothing is undone: after the latches the
+    // sprites and all layers are cleared again.
+    hm.put16(0x600000 + 16 * 100, 0x5678);  // a sprite entry's tile word
+    native_regs_t regs = entry_regs();
+    int result = 0;
+    const RowResult direct = capture([&] { result = Fn_004C42(&ctx, &regs); });
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(direct.mmio_at(0x4A0004), Bytes{0});
+    ASSERT_EQ(at_latch.size(), 2u);
+    EXPECT_EQ(at_latch[1].text_cells[0], 0x1000 | 'E');
+    EXPECT_EQ(hm.ram16(0x61C81A), 0) << "the failure text cleared with the layers";
+    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
 }
 
 TEST_F(Settings, ChecksumMakesTheBlockSumZero) {
@@ -227,17 +314,18 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
 
     const RowResult r = call_row(0x005080, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
-    EXPECT_EQ(hm.ram8(IMAGE), 'Q');
-    EXPECT_EQ(hm.ram8(IMAGE + SET_REGION), 0x02) << "the region byte, not the ROM table's sixth byte";
-    EXPECT_EQ(hm.ram32(IMAGE + SET_MAGIC), SETTINGS_MAGIC);
-    EXPECT_EQ(hm.ram16(IMAGE + SET_VERSION), 0x0105);
-    EXPECT_EQ(hm.ram16(IMAGE + 28), 0xB3B4);
+    // The region byte, not the ROM table's sixth; the version from its own
+    // word, not the table's bytes at +18.
+    const Bytes settings = {'Q',  'L',  'M',  'R',  '1',  0x02, 0x00, 0x01, 0x87, 0x4A, 0x60, 0x16, 0x21, 0x13, 0x07,
+                            0xA1, 0xA2, 0xA3, 0x01, 0x05, 0x12, 0x34, 0x56, 0x70, 0xC7, 0x00, 0xB1, 0xB2, 0xB3, 0xB4};
+    for (uint32_t i = 0; i < settings.size(); i++) EXPECT_EQ(hm.ram8(IMAGE + i), settings[i]) << i;
+    EXPECT_EQ(block_sum(IMAGE, SETTINGS_BYTES), 0);
     EXPECT_EQ(hm.ram16(RAM_HISCORE_IMAGE + HISCORE_SPARE_WORDS), 0xFFFF);
     for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(chip(n), hm.ram16(IMAGE + 2 * n)) << n;
     // The reload that follows unpacked the settings and the high scores.
     EXPECT_EQ(hm.ram8(RAM_CFG), 0x21);
     EXPECT_EQ(hm.ram8(RAM_CFG + 1), 0x13);
-    EXPECT_EQ(hm.ram16(RAM_CFG_WORD), 0x0007);
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), 0x0007);
     EXPECT_EQ(hm.ram8(RAM_HISCORES), 0x80);
     EXPECT_EQ(hm.ram8(RAM_HISCORES + HISCORE_ENTRY_BYTES - 1), 0x80 + 59);
 
@@ -255,17 +343,28 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     for (uint32_t i = 0; i < HISCORE_BLOCK_BYTES; i += 2) sum = uint16_t(sum + hm.ram16(RAM_HISCORE_IMAGE + i));
     EXPECT_EQ(sum, 0);
 
-    // The identification step on its own: the five bytes, the region byte and
-    // the settings block's checksum; D0's low word the ROM's region word.
-    for (uint32_t i = 0; i < SETTINGS_BYTES; i++) hm.put8(IMAGE + i, uint8_t(0x5A + 3 * i));
-    const RowResult id = call_row(0x004E46, s);
-    ASSERT_TRUE(returned_to_caller(hm, id, s));
-    for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(hm.ram8(IMAGE + i), uint8_t("QLMR1"[i])) << i;
-    EXPECT_EQ(hm.ram8(IMAGE + SET_REGION), hm.rom.at(ROM_REGION_BYTE));
-    uint16_t settings_sum = 0;
-    for (uint32_t i = 0; i < SETTINGS_BYTES; i += 2) settings_sum = uint16_t(settings_sum + hm.ram16(IMAGE + i));
-    EXPECT_EQ(settings_sum, 0);
-    EXPECT_EQ(id.regs.d[0] & 0xFFFF, uint32_t(hm.rom.at(ROM_REGION_BYTE - 1) << 8 | hm.rom.at(ROM_REGION_BYTE)));
+    // Each step of the settings defaults on its own: its bytes from the ROM,
+    // every other byte left as it was, the settings checksum made; D0's low
+    // word after the identification step is the ROM's region word.
+    for (uint32_t row : {0x004E46, 0x004E84, 0x004F58}) {
+        SCOPED_TRACE(hex(row));
+        for (uint32_t i = 0; i < SETTINGS_BYTES; i++) hm.put8(IMAGE + i, uint8_t(0x5A + 3 * i));
+        const RowResult step = call_row(row, s);
+        ASSERT_TRUE(returned_to_caller(hm, step, s));
+        for (uint32_t i = 0; i < SET_CHECKSUM; i++) {
+            uint32_t from = 0;  // the ROM byte it takes; 0: kept
+            if (row == 0x004E46 && i < SET_REGION) from = ROM_SETTINGS_DEFAULTS + i;
+            if (row == 0x004E46 && i == SET_REGION) from = ROM_REGION_BYTE;
+            if (row == 0x004E84 && i >= SET_MAGIC && i < SET_VERSION) from = ROM_SETTINGS_DEFAULTS + i;
+            if (row == 0x004F58 && i >= SET_VERSION && i < SET_NIBBLES) from = ROM_VERSION + i - SET_VERSION;
+            if (row == 0x004F58 && i >= SET_NIBBLES) from = ROM_SETTINGS_DEFAULTS + i;
+            EXPECT_EQ(hm.ram8(IMAGE + i), from ? hm.rom.at(from) : uint8_t(0x5A + 3 * i)) << i;
+        }
+        EXPECT_EQ(block_sum(IMAGE, SETTINGS_BYTES), 0);
+        if (row == 0x004E46) {
+            EXPECT_EQ(step.regs.d[0] & 0xFFFF, uint32_t(hm.rom.at(ROM_REGION_BYTE - 1) << 8 | hm.rom.at(ROM_REGION_BYTE)));
+        }
+    }
     ASSERT_TRUE(returned_to_caller(hm, call_row(0x005080, s), s));  // the image made whole again
 
     native_regs_t entry = entry_regs();
@@ -273,9 +372,61 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     ASSERT_TRUE(returned_to_caller(hm, ok, s));
     EXPECT_TRUE(writes_only(ok, {{s.entry_a7() - 8, s.entry_a7() - 1}}))
         << "checksums rewritten unchanged; only the checksum calls' arguments below the stack";
+    EXPECT_EQ(hm.ram32(s.entry_a7() - 8), RAM_HISCORE_IMAGE) << "the high-score block checksummed last";
+    EXPECT_EQ(hm.ram32(s.entry_a7() - 4), HISCORE_BLOCK_BYTES);
     EXPECT_EQ(ok.regs.d[0], 0u);
     for (uint32_t i = 2; i <= 5; i++) EXPECT_EQ(ok.regs.d[i], entry.d[i]);
     for (uint32_t i = 2; i <= 4; i++) EXPECT_EQ(ok.regs.a[i], entry.a[i]);
+}
+
+// The high-score store puts the live table into the image and writes the
+// chip; the high-score defaults start from the chip's words and replace
+// only the five entries. Both leave every other word as it was and make
+// both checksums right. Image word n sits at IMAGE + 2 n; the entries are
+// words 16-45, the seventeen spare words 46-62.
+TEST_F(Settings, HighScoreStoreAndDefaultsKeepTheWordsTheyDoNotOwn) {
+    rom_tables();
+    fill_chip();
+    auto garbage = [](uint32_t n) { return uint16_t(0x9000 + n); };
+    for (uint32_t n = 0; n < EEP_WORDS; n++) hm.put16(IMAGE + 2 * n, garbage(n));
+    for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) hm.put8(RAM_HISCORES + i, uint8_t(0x20 + i));
+    struct Case {
+        uint32_t row;
+        uint16_t (*kept)(uint32_t n);  // the words outside the entries afterwards
+        uint8_t entry_byte0;
+    } cases[] = {
+        {0x004C42, [](uint32_t n) { return uint16_t(0x9000 + n); }, 0x20},
+        {0x00509A, [](uint32_t n) { return uint16_t(0x4000 + 0x0101 * n); }, 0x80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row));
+        if (k.row == 0x00509A) {
+            fill_chip();
+            for (uint32_t n = 0; n < EEP_WORDS; n++) hm.put16(IMAGE + 2 * n, garbage(n));
+        }
+        const StackCall s;
+        const RowResult r = call_row(k.row, s);
+        ASSERT_TRUE(returned_to_caller(hm, r, s));
+        for (uint32_t n = 0; n < 15; n++) EXPECT_EQ(hm.ram16(IMAGE + 2 * n), k.kept(n)) << n;
+        for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++)
+            ASSERT_EQ(hm.ram8(RAM_HISCORE_IMAGE + i), uint8_t(k.entry_byte0 + i)) << i;
+        for (uint32_t n = 46; n < 63; n++) EXPECT_EQ(hm.ram16(IMAGE + 2 * n), k.kept(n)) << n;
+        EXPECT_EQ(block_sum(IMAGE, SETTINGS_BYTES), 0);
+        EXPECT_EQ(block_sum(RAM_HISCORE_IMAGE, HISCORE_BLOCK_BYTES), 0);
+        for (uint32_t n = 0; n < EEP_WORDS; n++) ASSERT_EQ(chip(n), hm.ram16(IMAGE + 2 * n)) << n;
+    }
+
+    // The copy back to the live table: the 60 entry bytes, not the spare words after them.
+    hm.put16(RAM_HISCORES + HISCORE_ENTRY_BYTES, 0x7777);
+    for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) hm.put8(RAM_HISCORES + i, 0);
+    const StackCall s;
+    const RowResult r = call_row(0x004C12, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    for (uint32_t i = 0; i < HISCORE_ENTRY_BYTES; i++) ASSERT_EQ(hm.ram8(RAM_HISCORES + i), uint8_t(0x80 + i)) << i;
+    EXPECT_EQ(hm.ram16(RAM_HISCORES + HISCORE_ENTRY_BYTES), 0x7777);
+    native_regs_t want = returned_regs(s);
+    want.d[0] = 0;
+    EXPECT_TRUE(same_regs(r.regs, want));
 }
 
 // Each validation test on its own breaks an otherwise valid image.
@@ -321,6 +472,8 @@ TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
         {0x8003, 0x3A00, 0xFFFF, 0, 1, 3, 0, 0, 0, 7, 2},
         {0x6016, 0xC500, 0, 5, 0, 2, 1, 1, 1, 0, 5},
         {0x0000, 0x38FF, 0, 0, 1, 0, 0, 0, 0, 7, 0},  // the low byte of B is not unpacked
+        {0x0020, 0x0000, 0, 0, 1, 0, 0, 0, 0, 0, 0},  // bit 5 of A is not unpacked
+        {0x0001, 0x0000, 0, 0, 1, 1, 0, 0, 0, 0, 0},  // nor is bit 0 the flip
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.a) + " " + hex(k.b));

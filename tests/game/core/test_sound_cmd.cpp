@@ -165,6 +165,28 @@ TEST_F(Sound, StopForgetsWhatACommandStarted) {
 
     r = stop(CMD_UNKNOWN);
     EXPECT_TRUE(r.mmio.empty());
+
+    // A kind-1 command stops like kind 0, with the channel byte remembered
+    // in its entry (here another command's on the same channel), not its
+    // own; kinds 3 and 4 send nothing and still store the index. No command
+    // is out of range for a stop.
+    hm.put8(RAM_SND_CHANNELS + 7, 0x87);
+    hm.poke_rom16(ROM_SND_LAST, 0);
+    struct Case {
+        int16_t cmd;
+        Msgs msgs;
+    } cases[] = {
+        {CMD_CHANNEL2, {{4, 0x86, 0x87, 0x00}, {3, 0x82, 0x87}}},
+        {CMD_BLOCK, {}},
+        {CMD_SILENT, {}},
+    };
+    for (const Case& k : cases) {
+        set_index(200);
+        r = stop(k.cmd);
+        EXPECT_EQ(r.sound_msgs, k.msgs) << k.cmd;
+        EXPECT_EQ(r.mmio_at(SND_INDEX).size(), 1u) << k.cmd;
+    }
+    EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 7), 0);
 }
 
 TEST_F(Sound, StopAllSilencesChannelsInOrderThenSendsEveryTrackEachTime) {
@@ -172,10 +194,17 @@ TEST_F(Sound, StopAllSilencesChannelsInOrderThenSendsEveryTrackEachTime) {
     play(CMD_CHANNEL);
     play(CMD_TRACK);
     play(CMD_TRACK_B);
+    // The first and last channel entries and track cells.
+    hm.put8(RAM_SND_CHANNELS, 0x80);
+    hm.put8(RAM_SND_CHANNELS + 127, 0xFF);
+    hm.put8(track_cell(1, 1), 0x0A);
+    hm.put8(track_cell(4, 8), 0x0B);
     hm.put8(RAM_SND_MUTE, 1);
-    const Msgs tracks = {{5, 0x8F, 0x01, 0x08, 0x09}, {5, 0x8F, 0x02, 0x03, 0x66}};
+    const Msgs tracks = {{5, 0x8F, 0x01, 0x01, 0x0A}, {5, 0x8F, 0x01, 0x08, 0x09}, {5, 0x8F, 0x02, 0x03, 0x66},
+                         {5, 0x8F, 0x04, 0x08, 0x0B}};
     RowResult r = stop_all();
-    Msgs want = {{4, 0x86, 0x05, 0x00}, {3, 0x82, 0x05}, {4, 0x86, 0x07, 0x00}, {3, 0x82, 0x07}};
+    Msgs want = {{4, 0x86, 0x80, 0x00}, {3, 0x82, 0x80}, {4, 0x86, 0x05, 0x00}, {3, 0x82, 0x05},
+                 {4, 0x86, 0x07, 0x00}, {3, 0x82, 0x07}, {4, 0x86, 0xFF, 0x00}, {3, 0x82, 0xFF}};
     want.insert(want.end(), tracks.begin(), tracks.end());
     EXPECT_EQ(r.sound_msgs, want);
     EXPECT_EQ(r.mmio_at(SND_INDEX).size(), 1u);  // stored once
@@ -207,6 +236,9 @@ TEST_F(Sound, RequestsWithoutASoundRamSlotStillReachTheRing) {
 TEST_F(Sound, WritersSendOneMessageWhenTheirGatePasses) {
     play(CMD_CHANNEL);  // channel gate of command 1 open
     play(CMD_TRACK);    // track gate of command 4 open (cell 0x66 = byte 6)
+    // Command 2's gate is entry 3 (channel byte 0x83 AND 0x7F), open with
+    // another byte; the message names the record's channel byte.
+    hm.put8(RAM_SND_CHANNELS + 3, 0x03);
     struct Case {
         uint32_t addr;
         int16_t cmd;
@@ -220,6 +252,7 @@ TEST_F(Sound, WritersSendOneMessageWhenTheirGatePasses) {
         {0x003EBC, CMD_TRACK, {6, 0x90, 0x02, 0x03, 0x66, 0xB1}},
         {0x003F1E, CMD_TRACK, {6, 0x8C, 0x02, 0x03, 1, 0xB1}},
         {0x003F80, CMD_CHANNEL, {6, 0x8C, 0x05, 0xB1, 1, 0xB2}},
+        {0x003F80, CMD_CHANNEL_HI, {6, 0x8C, 0x83, 0xB1, 1, 0xB2}},
         {0x003FD8, CMD_CHANNEL, {6, 0x8C, 0x05, 0xB1, 4, 0xB2}},
         {0x004030, CMD_CHANNEL, {6, 0x8C, 0x05, 0xB1, 7, 0xB2}},
         {0x004030, CMD_TRACK_B, {}},
@@ -236,6 +269,15 @@ TEST_F(Sound, WritersSendOneMessageWhenTheirGatePasses) {
     }
     // A track cell that holds another value than the record's byte 6 keeps the gate shut.
     hm.put8(track_cell(2, 3), 0x65);
+    EXPECT_TRUE(rts(0x003E00, StackCall{}.word(CMD_TRACK).word(0x0001)).mmio.empty());
+    // Command 2's gate shut: its entry is empty, whatever lies where the
+    // whole channel byte 0x83 would index (the message buffer past the array).
+    hm.put8(RAM_SND_CHANNELS + 3, 0);
+    hm.put8(RAM_SND_CHANNELS + 0x83, 0x5A);
+    EXPECT_TRUE(rts(0x003F80, StackCall{}.word(CMD_CHANNEL_HI).word(0x0001).word(0x0002)).mmio.empty());
+    // An empty cell keeps it shut even for a record whose byte 6 is 0.
+    hm.put8(track_cell(2, 3), 0);
+    hm.poke_rom8(RECORDS + 16 * CMD_TRACK + 6, 0);
     EXPECT_TRUE(rts(0x003E00, StackCall{}.word(CMD_TRACK).word(0x0001)).mmio.empty());
 }
 
@@ -271,6 +313,7 @@ TEST_F(Sound, VolumeWritersReplaceHighArgumentsOnTheCallersStack) {
         const RowResult d = capture([&] { Sound_ChannelVolume(&ctx, CMD_CHANNEL, uint8_t(k.a7_6), uint8_t(k.a7_8), uint8_t(k.a7_10)); });
         EXPECT_EQ(d.sound_msgs, Msgs{k.msg});
     }
+    hm.put8(RAM_SND_CHANNELS + 8, 0x08);  // the entry after command 3's
     const RowResult shut = capture([&] { Sound_ChannelVolume(&ctx, CMD_CHANNEL2, 0x11, 0x22, 0x33); });
     EXPECT_TRUE(shut.mmio.empty());
 }
@@ -379,12 +422,17 @@ TEST_F(Sound, WorkRamTableCopiesEveryRecordBehindTheMarker) {
     EXPECT_TRUE(tq_test::writes_only(again, {{stack.entry_a7() - 60, stack.entry_a7() - 1}, {RAM_SND_TABLE, RAM_SND_TABLE + 3}}));
 }
 
+// Callers ask beforehand whether the build would decline, and get the same answer.
 TEST_F(Sound, WorkRamTableDeclinesOnRecordsItCannotHold) {
+    EXPECT_TRUE(Sound_TableWouldDecline(&ctx));
     EXPECT_TRUE(tq_test::declined_clean(call_row(0x004088, StackCall{}))) << "kind 5";
 
     for (uint32_t n = 0; n <= 256; n++) hm.poke_rom32(ROM_SND_TABLE + 4 * n, RECORDS + 16 * CMD_SILENT);
     hm.poke_rom16(ROM_SND_LAST, 256);
+    EXPECT_TRUE(Sound_TableWouldDecline(&ctx));
     EXPECT_TRUE(tq_test::declined_clean(call_row(0x004088, StackCall{}))) << "257 commands";
+    hm.poke_rom16(ROM_SND_LAST, 255);
+    EXPECT_FALSE(Sound_TableWouldDecline(&ctx)) << "256 commands fit";
 
     // Records of 257 bytes: fifteen fit below the track cells, sixteen do not.
     const uint32_t big = RECORDS + 0x1000;
@@ -393,6 +441,7 @@ TEST_F(Sound, WorkRamTableDeclinesOnRecordsItCannotHold) {
     hm.poke_rom_bytes(big, bytes);
     for (uint32_t n = 0; n < 16; n++) hm.poke_rom32(ROM_SND_TABLE + 4 * n, big);
     hm.poke_rom16(ROM_SND_LAST, 15);
+    EXPECT_TRUE(Sound_TableWouldDecline(&ctx));
     EXPECT_TRUE(tq_test::declined_clean(call_row(0x004088, StackCall{}))) << "sixteen large records";
 
     // A negative count builds an empty table behind the marker.
@@ -401,8 +450,11 @@ TEST_F(Sound, WorkRamTableDeclinesOnRecordsItCannotHold) {
     EXPECT_EQ(hm.ram8(RAM_SND_MARKER), 'V');
     EXPECT_TRUE(tq_test::writes_only(r, {{0x41EF00, 0x41EFFF}, {RAM_SND_TABLE, RAM_SND_TABLE + 3}, {RAM_SND_MARKER, RAM_SND_MARKER + 7}}));
 
+    hm.poke_rom16(ROM_SND_LAST, 15);
+    EXPECT_FALSE(Sound_TableWouldDecline(&ctx)) << "a table behind its marker is not built again";
     hm.put8(RAM_SND_MARKER, 0);
     hm.poke_rom16(ROM_SND_LAST, 14);
+    EXPECT_FALSE(Sound_TableWouldDecline(&ctx));
     r = rts(0x004088, StackCall{});
     EXPECT_EQ(hm.ram32(RAM_SND_ENTRIES + 4 * 14), RAM_SND_RECORDS + 14 * 257);
     EXPECT_EQ(hm.ram8(RAM_SND_RECORDS + 15 * 257 - 1), 255);

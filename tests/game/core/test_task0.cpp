@@ -129,7 +129,14 @@ TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
 
 TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
     sound_commands({149});
+    // The text cell as each sound request stores its index: the volume path
+    // clears the text layer before the scene reset's sound stop.
+    std::vector<uint16_t> text_at_index;
+    mmio_seam = [&](uint32_t addr, uint8_t) {
+        if (addr == SND_INDEX + 1) text_at_index.push_back(hm.ram16(0x61C000));
+    };
     for (uint32_t pc : {0x010236, 0x010336, 0x0101FA}) {
+        text_at_index.clear();
         SCOPED_TRACE(hex(pc));
         hm.put8(RAM_SYS_FLAGS, 0x81);
         hm.put8(RAM_GAME_FLAGS, 0x81);
@@ -139,9 +146,11 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         hm.put16(0x61C000, 0x1234);             // a text cell
         hm.put16(0x613000, 0x4321);             // a cell of playfield 4
         hm.put16(0x600000 + 16 * 100, 0x5678);  // a sprite entry's tile word
+        hm.put16(0x620000, 0x5555);             // line RAM's first enable word
         const RowResult r = resume(pc);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x01026Eu);
+        EXPECT_EQ(hm.ram16(0x620000), 0x100F) << "line RAM set up again";
         EXPECT_EQ(hm.ram16(0x61C000), 0) << "the text layer cleared";
         EXPECT_EQ(hm.ram16(0x613000), 0) << "the playfields cleared";
         EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
@@ -155,6 +164,8 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
         EXPECT_EQ(hm.ram8(0x406BAE), 0);
         EXPECT_EQ(played(r), pc == 0x0101FA ? std::vector<uint8_t>{149} : std::vector<uint8_t>{}) << "the volume's sound";
+        const std::vector<uint16_t> want_text = pc == 0x0101FA ? std::vector<uint16_t>{0x1234, 0} : std::vector<uint16_t>{0x1234};
+        EXPECT_EQ(text_at_index, want_text) << "the sound for the volume, then the stop of every sound";
     }
 }
 
@@ -217,9 +228,12 @@ TEST_F(Task0, AttractWaitCases) {
         hm.put16(0x61C000, 0x1234);  // the first cell of the text layer
         hm.put16(0x610000, 0x4321);  // the first cell of playfield 1
         hm.put16(0x600000 + 16 * 100, 0x5678);
+        hm.put8(RAM_SND_CHANNELS + 9, 0x09);  // a sound still playing
         const RowResult r = resume(0x01029C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.trap);
+        const std::vector<std::vector<uint8_t>> stops = {{4, 0x86, 0x09, 0x00}, {3, 0x82, 0x09}};
+        EXPECT_EQ(r.sound_msgs, k.trap == 0x010306 ? stops : std::vector<std::vector<uint8_t>>{}) << "a start stops every sound";
         EXPECT_EQ(hm.ram16(0x61C000), k.trap == 0x010306 ? 0 : 0x1234) << "a start clears the text layer";
         EXPECT_EQ(hm.ram16(0x610000), k.trap == 0x010306 ? 0 : 0x4321) << "and the playfields";
         EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), k.trap == 0x010306 ? 0 : 0x5678) << "and the sprite list";

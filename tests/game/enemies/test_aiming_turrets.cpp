@@ -57,7 +57,7 @@ protected:
         put_script(hm, MISSILE_SCRIPT, {{OP_WAIT, frames_operand(100)}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
-        hm.put16(COLL_VORTEX_RADIUS, 0x7000);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7000);
         clear_terrain(hm);
     }
     // A turret after this frame's scroll at pixel (x, y), armed, aiming from FIRE_POINT.

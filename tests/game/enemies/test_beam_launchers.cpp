@@ -412,7 +412,7 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
 // pulled in on its caught frame, moved to the frame's corner.
 TEST_F(TurretPair, TheVortexCatchesTheBodyUpToItsLastColumn) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    hm.put16(RAM_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
     for (const int16_t x : {int16_t(284), int16_t(285)}) {
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         body(1);

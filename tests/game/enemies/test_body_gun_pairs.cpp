@@ -565,7 +565,7 @@ TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
     // the vortex wider than its distance the pull ends at once, at the centre of its one-tile
     // sprite: one pixel right and down at zoom 0xFF.
     start_pair();
-    hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     put_obj(hm, 5, 0, obj(BODY).x(0x00968000).y(0x00504000).zoom_y(0xFF).zoom_x(0xFF));
     ASSERT_TRUE(run_fn(BODY105, BODY).done());
     EXPECT_EQ(obj(BODY).handler(), COLL_STATE_VORTEX_END);

@@ -365,7 +365,7 @@ TEST_F(Cannons, TheVortexTakesACannonForThreeHundredPoints) {
         cannon(k, 3, 100, 100);
         // Inside the vortex's radius the pull lets go at once: what is left is
         // the caught position moved to the centre of the unzoomed 16-pixel tile.
-        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
         hm.put8(CANNON + 30, 0);
         hm.put8(CANNON + 31, 0);
         native_regs_t in;

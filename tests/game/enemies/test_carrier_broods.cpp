@@ -176,6 +176,17 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
     EXPECT_EQ(byte(o, GLOW_COUNTER + 3), unset_byte(GLOW_COUNTER + 3));
 }
 
+// Dormant, it arms once its script's x comes within 400 - 64 pixels.
+TEST_F(CarrierBroods, TheGlowCarrierArmsOnScreen) {
+    for (const auto& [x, armed] : {std::pair{int16_t(335), true}, std::pair{int16_t(336), false}}) {
+        const uint32_t o = put_obj(hm, 3, 0, at_150(GLOW, 0, 1).pos_x(fix(x)).flags(WAIT_ONSCREEN));
+        hm.put8(o + DELAY, 4);
+        ASSERT_TRUE(run_fn(GLOW, o).done()) << x;
+        EXPECT_EQ(byte(o, SUB), armed ? 2 : 0) << x;
+        EXPECT_EQ(byte(o, OBJ_FLAGS), armed ? STEP_DONE : WAIT_ONSCREEN) << x;
+    }
+}
+
 TEST_F(CarrierBroods, AGlowCarrierWithoutAnItemStaysOnItsScript) {
     const uint32_t o = put_obj(hm, 3, 0, GameObj{}.handler(GLOW_START).item(0).flags(WAIT_ONSCREEN).x(fix(150)).y(fix(90)));
     ASSERT_TRUE(run_fn(GLOW_START, o).done());
@@ -254,10 +265,12 @@ TEST_F(CarrierBroods, GlowCarrierRegistersByPath) {
 TEST_F(CarrierBroods, TheGlowDrawsThePlainSpriteUnderIt) {
     const uint32_t o = obj_addr(3, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    put_obj(hm, 3, 0, at_150(GLOW, 4, 1).colour(0x35));
+    // A wait step running: the zoom is a word, the motion op after it stays.
+    put_obj(hm, 3, 0, at_150(GLOW, 4, 1).colour(0x35).move_op(OP_WAIT).move_count(4000));
     hm.put16(o + ZOOM, 0x8080);
     hm.put16(o + GLOW_COUNTER, 0x1010);
     ASSERT_TRUE(run_fn(GLOW, o).done());
+    EXPECT_EQ(obj(o).move_op(), OP_WAIT);
     ASSERT_EQ(tiles_from(SPRITE_FIRST).size(), 2u);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2), 0) << "zoom";
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8), uint16_t(tile_d0(0, 1, 0))) << "the frame's own colour";
@@ -705,6 +718,14 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(byte(m, COUNTDOWN), 0);
     EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+
+    // The vertical scroll carries it, the horizontal one does not.
+    const int32_t x = obj(m).x(), y = obj(m).y();
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
+    ASSERT_TRUE(run_fn(T27, m).done());
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    EXPECT_EQ(obj(m).y(), y - 0x00011234);
+    EXPECT_EQ(obj(m).x(), x);
 }
 
 TEST_F(CarrierBroods, Type27MemberEnds) {

@@ -272,8 +272,8 @@ TEST_F(DepthAttacker, HoldPosesByItsTimerAndFiresWhenItRunsOut) {
 }
 
 TEST_F(DepthAttacker, TheVortexCatchesItOnlyOnceItAttacks) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7000);
     attacker(SLIDE, 0, 0, 100);
     ASSERT_TRUE(tick(SLIDE).done());
     EXPECT_EQ(me().handler(), SLIDE);
@@ -494,7 +494,7 @@ TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
 
     const uint32_t before = hm.ram32(RAM_SPRITE_PTR);
     beam(0xFF, 20);
-    hm.put8(COLL_BOMB_STATE, COLL_BOMB_TRIGGERED);
+    hm.put8(RAM_BOMB_STATE, BOMB_RUNNING);
     ASSERT_TRUE(run().done());
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), before) << "gone without drawing";

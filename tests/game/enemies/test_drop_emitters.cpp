@@ -60,7 +60,7 @@ protected:
         put_sound_commands(hm, {26, 37, 37 + 83});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         scroll_y(0x00018000);
-        hm.put16(COLL_VORTEX_RADIUS, 0x7000);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7000);
     }
     uint32_t scroll_y_ = 0;
     void scroll_y(uint32_t v) {

@@ -320,8 +320,8 @@ TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
     // Under the vortex while it opens: the caught frame and the points.
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x10);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
     hm.put32(SCORING, PLAYER_RECS[1]);
     place(OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
     r = tick(OPENING);
@@ -448,7 +448,7 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     } catches[] = {{156, 110, 10, 3, 8, false, false},   {136, 356, 256, 2, 12, false, false},
                    {136, 4196, 4096, 2, 16, false, false}, {156, 110, 10, 3, 8, true, false},
                    {156, 110, 2, 40, 4, true, true}};
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(SCORING, PLAYER_RECS[1]);
     for (const auto& k : catches) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
@@ -459,7 +459,7 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
         const uint16_t reach = uint16_t(4 * root);
         ASSERT_LT(reach, 0x7000);
         const uint16_t radius = k.at_radius ? reach : 0x7000;
-        hm.put16(COLL_VORTEX_RADIUS, radius);
+        hm.put16(RAM_VORTEX_RADIUS, radius);
         fired_out(k.x);
         set<int32_t>(24, fix(k.y));
         set<uint16_t>(30, 0);
@@ -516,9 +516,9 @@ protected:
 
 TEST_F(DartPod, ApproachDeclinesUnderTheVortexAndEndsWithoutPointsOrDebris) {
     pod(POD, 0, 0x100);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     EXPECT_TRUE(declined_clean(tick(POD)));
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 
     set<int32_t>(36, 0);
     set<uint8_t>(53, 2);
@@ -751,8 +751,8 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
 }
 
 TEST_F(TumblingDart, CaughtByTheVortexInEitherFlight) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x10);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
     hm.put32(SCORING, PLAYER_RECS[1]);
     for (const uint32_t state : {TUMBLE, HOMING}) {
         SCOPED_TRACE(hex(state));

@@ -230,7 +230,7 @@ TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
     put_player(hm, 0, PlayerRec{}.lives(2).score(1));
     // Already inside the vortex's radius: the pull ends it at its sprite's
     // centre, which the zoom beside the colour byte places.
-    hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     hm.put16(CORE + 30, 0x0000);
     const RowResult r = run_fn(CORE_ROW, CORE);
     ASSERT_TRUE(r.done());

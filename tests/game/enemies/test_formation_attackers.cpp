@@ -296,7 +296,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
 
     // The vortex: the scoring player (player 2) is paid; the last one gives the bonus.
     pool_all_free(hm);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     for (const uint8_t count : {2, 1}) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -325,7 +325,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
     EXPECT_EQ(obj(M1).colour(), 0x33);
     EXPECT_EQ(obj(M1).handler(), DYING);
     hm.put8(RAM_GAME_FLAGS, 0);
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 TEST_F(AttackFormation, AMemberWaitingAboveTheScreenDoesNotArm) {
@@ -700,14 +700,14 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(score(0), 100u);
     EXPECT_EQ(obj(obj_addr(9, 1)).handler(), DEBRIS_START);
 
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 5, 0, flyer(100, 80).colour(0x40));
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
     EXPECT_EQ(score(1), 100u) << "the scoring player, even under clear-all";
     EXPECT_EQ(obj(M1).colour(), 0x21);
     EXPECT_TRUE(obj(M1).handler() == COLL_STATE_VORTEX || obj(M1).handler() == COLL_STATE_VORTEX_END);
 
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);
     put_obj(hm, 5, 0, flyer(100, 80).timer_byte(2));
     EXPECT_TRUE(declined_clean(call(FLYER_MAIN, M1)));
@@ -845,7 +845,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
 }
 
 TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 6, 3, target(TARGET_A, 1).colour(0x40));
     RowResult r = call(TARGET_A, TARGET);
     ASSERT_TRUE(r.done());
@@ -854,7 +854,7 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
     EXPECT_EQ(obj(TARGET).handler(), DYING);
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FRAGMENT_START);
 
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     pool_all_free(hm);
     put_obj(hm, 6, 3, target(TARGET_B, 1));
@@ -904,7 +904,7 @@ TEST_F(GroundTarget, NoWayThroughDeclinesAfterItsSound) {
     };
     const Trigger triggers[] = {
         {"none", 0, 0, false},
-        {"vortex", COLL_VORTEX_ACTIVE, 0, false},
+        {"vortex", BOMB_VORTEX, 0, false},
         {"shot down", 0, 0, true},
         {"clear all", 0, GAME_FLAG_CLEAR_ALL, false},
     };
@@ -912,7 +912,7 @@ TEST_F(GroundTarget, NoWayThroughDeclinesAfterItsSound) {
         for (const uint32_t row : {TARGET_A, TARGET_B}) {
             SCOPED_TRACE(std::string(t.what) + " " + hex(row));
             pool_all_free(hm);
-            hm.put8(COLL_BOMB_STATE, t.bomb);
+            hm.put8(RAM_BOMB_STATE, t.bomb);
             hm.put8(RAM_GAME_FLAGS, t.game_flags);
             put_obj(hm, 6, 3, target(row, 0).hp(t.shot_down ? 0 : fix(5)));
             const RowResult r = call(row, TARGET);
@@ -1021,7 +1021,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(score(0), 100u) << "nobody hit it";
 
     // Caught under clear-all: paid and ended, no pull-in.
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).colour(0x40));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
@@ -1030,7 +1030,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(obj(frag).colour(), 0x19);
 
     // Hit points compare as a whole signed long: half a point flies on, minus one is destroyed.
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);
     for (const auto& [hp, ends] : {std::pair{int32_t(0x00008000), false}, std::pair{-fix(1), true}}) {
         SCOPED_TRACE(hex(uint32_t(hp)));

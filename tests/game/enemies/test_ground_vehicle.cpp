@@ -349,7 +349,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         put_obj(hm, 5, 0, GameObj(entered).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         put_obj(hm, 5, 1, gun);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
-        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         ASSERT_TRUE(call(BODY).done());
         EXPECT_EQ(sub(BODY), 0);
         if (k.vortex) {
@@ -380,7 +380,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         }
     }
     hm.put8(RAM_GAME_FLAGS, 0);
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {

@@ -183,6 +183,7 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         {"143 destroyed", 0, false, 800, 16, BODY143},
         {"144 destroyed", -3, false, 800, 32, BODY144},
         {"166 cleared", 4, true, 0, 16, BODY166},
+        {"167 destroyed", 0, false, 800, 32, BODY167},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

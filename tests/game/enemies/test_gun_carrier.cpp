@@ -1135,6 +1135,17 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     ASSERT_FALSE(obj_is_free(hm, 0, 0));
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), POPUP) << "the bonus shows";
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 10000u);
+    // Caught under clear-all, last or not: it ends there, in its base colour.
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    for (const uint8_t left : {1, 2}) {
+        put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(2));
+        hm.put8(L + 32, left);
+        put_obj(hm, 5, 0, member(0, 200, 100).colour(0x40).base_colour(0x2C));
+        ASSERT_TRUE(frame(MEMBER, M).done()) << int(left);
+        EXPECT_EQ(obj(M).handler(), DYING) << int(left);
+        EXPECT_EQ(obj(M).colour(), 0x2C) << int(left);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
 
     const uint32_t R = obj_addr(5, 3);

@@ -1000,7 +1000,7 @@ TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
 // restored from its base, then pulled in; beyond its own record, the payee's
 // and its two list entries nothing in RAM moves.
 TEST_F(Droppers, CaughtByTheVortexPaysTheScoringPlayerAndIsPulledIn) {
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    hm.put16(RAM_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     for (const uint32_t row : {DROPPER, SCALED}) {
         SCOPED_TRACE(hex(row));
@@ -1209,7 +1209,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(POD_FRAMES + 4 * i, pod_frame_rec(0));
     constexpr uint32_t BAD_SCRIPT = 0x0E0700;
     hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
+    hm.put16(RAM_VORTEX_RADIUS, 0x7000);  // already inside: the pull ends at once
     entry(0x0E0600, 5, 0);
     struct Case {
         const char* what;

@@ -553,14 +553,14 @@ TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught)
             EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
             hm.put8(CLEAR_ALL, 0);
         }
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         place(state, 100, 100, GameObj{}.timer(20).anim_list(0x00060000));
         ASSERT_TRUE(tick(state).done());
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
         EXPECT_EQ(me().frame(), TILE);
         EXPECT_EQ(me().colour(), me().base_colour()) << "the colour put back";
-        hm.put8(COLL_BOMB_STATE, 0);
+        hm.put8(RAM_BOMB_STATE, 0);
     }
 }
 
@@ -611,7 +611,7 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(CLEAR_ALL, k.clear_all ? 0x20 : 0);
-        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         place(k.state, 100, 100);
         set<int32_t>(36, k.hp);
         set<int16_t>(98, k.speed);
@@ -619,7 +619,7 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
     }
     // Speed 11 still flies natively and brakes into the hover when it runs out.
     hm.put8(CLEAR_ALL, 0);
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     place(C_APPROACH, 100, 100, GameObj{}.anim_list(0x00060003).timer(7));
     set<uint16_t>(62, 9);
     set<int16_t>(96, 0x2C00);
@@ -735,7 +735,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     EXPECT_TRUE(declined_clean(tick(C_HOVER)));
 
     // Caught by the vortex in the hover: the scoring player is paid and the flyer keeps its frame.
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(0x409D50, PLAYER_RECS[0]);
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
     place(C_HOVER, 144, 78);

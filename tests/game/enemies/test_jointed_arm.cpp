@@ -305,6 +305,7 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
         uint32_t item_upper;  // the item's parameter above its byte, or none
     } cases[] = {
         {"caught", true, false, fix(20), 60, 0, 5000, 255, false, 0x1300},
+        {"caught under clear-all: it ends there", true, true, fix(20), 60, 0, 5000, 255, false, 0},
         {"destroyed", false, false, 0, 60, 5000, 0, 0, true, 1},
         {"cleared", false, true, fix(20), 60, 0, 0, 0, true, 0},
         {"below its band", false, false, fix(20), 281, 0, 0, 255, false, 0},
@@ -487,6 +488,8 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
     ASSERT_GT(aim, 340);
     ASSERT_EQ(Angle360(&ctx, 100, -36), 340) << "the first aim whose right shot wraps";
     ASSERT_EQ(Angle360(&ctx, 100, 36), 20) << "the aim whose left shot lands on 0";
+    const uint16_t low = uint16_t(Angle360(&ctx, 100, 17));
+    ASSERT_LT(low, 20) << "an aim whose left shot wraps below 0";
     struct Case {
         int16_t dy;
         uint32_t free_slots;
@@ -496,12 +499,16 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
         {-17, 2, {aim, uint16_t(aim - 20)}},
         {-36, 8, {340, 320, 0}},
         {36, 8, {20, 0, 40}},
+        {17, 8, {low, uint16_t(low + 340), uint16_t(low + 20)}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.dy << " " << k.free_slots);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 23 - 100).pixel_y(int16_t(90 - 15 - k.dy)).score(0));
         pool_all_free(hm);
-        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(9, s), 0);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+            hm.put32(obj_addr(9, s), 0);
+            hm.put16(obj_addr(9, s) + 16, 0x1234);  // what a record held: the launch word is set
+        }
         fill_group(9, k.free_slots);
         fill_group(10);
         leader(3);

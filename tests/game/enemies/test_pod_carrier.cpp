@@ -491,7 +491,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
 
 TEST_F(PodCarrier, TheVortexPullsInOnlyPodsThatNoLongerRide) {
     vortex(true);
-    hm.put16(COLL_VORTEX_RADIUS, 40);
+    hm.put16(RAM_VORTEX_RADIUS, 40);
     for (const uint32_t pod : {UPPER, LOWER}) {
         const uint32_t row = pod == UPPER ? UPPER_ROW : LOWER_ROW;
         SCOPED_TRACE(hex(row));

@@ -273,6 +273,10 @@ TEST_F(Segmented, AHeadWithoutSegmentsWithACircularChainOrOnAScriptStepItCannotT
     hm.put32(H + 68, 0x0E0E80);
     hm.put8(H + 7, OBJ_STEP_DONE);
     EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
+    // A current motion op past the last one: the frame's step declines.
+    tentacle(1);
+    hm.put8(H + 32, 29);
+    EXPECT_TRUE(declined_clean(run_obj(HEAD, H)));
 }
 
 TEST_F(Segmented, ASegmentEntryTakesItsRingPlaceAndItsFirstFrame) {

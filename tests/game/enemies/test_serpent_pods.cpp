@@ -567,7 +567,7 @@ TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
                               .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
                               .zoom_x(0).zoom_y(0));
         hm.put8(BOMB_STATE, 0x02);
-        hm.put16(COLL_VORTEX_RADIUS, 0);
+        hm.put16(RAM_VORTEX_RADIUS, 0);
         hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
         const RowResult r = run_fn(LARGE, OBJ);

@@ -604,7 +604,7 @@ TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
     hm.put8(0x406BB5, 0);
     set<uint32_t>(0, CRAWLER);
     set<uint8_t>(29, 0x40);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(SCORING, PLAYER_RECS[1]);
     r = call();
     ASSERT_TRUE(r.done());

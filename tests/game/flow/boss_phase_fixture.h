@@ -19,7 +19,7 @@ namespace boss_test {
 using namespace tq_test;
 
 inline constexpr uint32_t SYS_FLAGS = 0x406BB4;
-using ::GAME_FLAGS;
+using ::RAM_GAME_FLAGS;
 inline constexpr uint32_t PLAYER_FLAGS = 0x409D36;
 inline constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
 inline constexpr uint32_t ZONE_TIMER = 0x40B318;

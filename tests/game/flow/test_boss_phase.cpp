@@ -77,7 +77,7 @@ TEST_F(BossPhase, StartWaitCountsD7OnlyWhileNotFrozen) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put8(GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
         const native_regs_t in = with_d7(k.d7);
         const RowResult r = call_row(START_WOKEN, in);
         ASSERT_TRUE(r.done());
@@ -174,7 +174,7 @@ TEST_F(BossPhase, FightCounterCountsFrozenFramesAndDeclinesPast10800) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(SYS_FLAGS, k.sys_flags);
-        hm.put8(GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
         hm.put16(ZONE_TIMER, k.timer);
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(FIGHT, in);
@@ -209,7 +209,7 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
         hm.put16(ZONE, 3);
         hm.put16(STAGE, uint16_t(k.stage));
         hm.put8(SYS_FLAGS, 0x10);
-        hm.put8(GAME_FLAGS, 0x0A);  // over, and frozen: no matter
+        hm.put8(RAM_GAME_FLAGS, 0x0A);  // over, and frozen: no matter
         hm.put8(PLAYER_FLAGS, 0x01);
         hm.put16(ZONE_TIMER, 500);
         native_regs_t in = entry_regs();

@@ -78,7 +78,7 @@ TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
     uint32_t at = 0;  // where the task is parked before the coming frame
     uint16_t timer_at_zone_over = 0;
     const auto before = [&](uint32_t) {
-        uint8_t flags = hm.ram8(GAME_FLAGS) & ~0x02;
+        uint8_t flags = hm.ram8(RAM_GAME_FLAGS) & ~0x02;
         if (frozen_left[at] > 0) {
             frozen_left[at]--;
             flags |= 0x02;
@@ -88,7 +88,7 @@ TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
             flags |= 0x08;
             timer_at_zone_over = hm.ram16(ZONE_TIMER);
         }
-        hm.put8(GAME_FLAGS, flags);
+        hm.put8(RAM_GAME_FLAGS, flags);
     };
     for (uint32_t f = 0; f < 2000; f++) {
         const ScenarioFrame rec = run(1, before).front();

@@ -162,7 +162,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     hm.put32(OBJ_RUN_BITS, 0x0000000A);
     hm.put32(0x40C22C, 1);
     put_obj(hm, 0, 0, GameObj().handler(CRAFT).colour(3).hp(5));
-    hm.put8(GAME_FLAGS, uint8_t(~ENEMIES_END));  // every flag but bit 5: it still waits
+    hm.put8(RAM_GAME_FLAGS, uint8_t(~ENEMIES_END));  // every flag but bit 5: it still waits
     Lifecycle life = run_life(CRAFT_OBJ, 20);
     EXPECT_EQ(life.end, LifecycleEnd::frame_cap);
     EXPECT_EQ(life.last_state, CRAFT_WAIT);
@@ -170,7 +170,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).colour(), 22);
     EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).hp(), 0);
 
-    hm.put8(GAME_FLAGS, ENEMIES_END);
+    hm.put8(RAM_GAME_FLAGS, ENEMIES_END);
     const uint32_t seed = 0x2468ACE1;
     hm.put32(RAM_RNG_SEED, seed);
     life = run_life(CRAFT_OBJ, 1 + 150 + 364);
@@ -321,13 +321,13 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     EXPECT_TRUE(writes_only(life.frames[0].result, {{obj, obj + 107}, {0x627630, 0x627630 + 2 * 232 - 1}}));
 
     // The timer stands while the enemies are not told to end, whatever other flags are set.
-    hm.put8(GAME_FLAGS, uint8_t(~ENEMIES_END));
+    hm.put8(RAM_GAME_FLAGS, uint8_t(~ENEMIES_END));
     life = run_life(obj, 50);
     EXPECT_EQ(life.last_state, FLYER_DRIFT);
     EXPECT_EQ(GameObj::at(hm, obj).timer(), 120);
     EXPECT_EQ(GameObj::at(hm, obj).x(), -42 * 0x10000 + 50 * 4096);
     EXPECT_EQ(GameObj::at(hm, obj).y(), 0x610000) << "it flies level";
-    hm.put8(GAME_FLAGS, ENEMIES_END);
+    hm.put8(RAM_GAME_FLAGS, ENEMIES_END);
     life = run_life(obj, 120);
     EXPECT_EQ(life.last_state, FLYER_OUT);
     EXPECT_EQ(life.frames[118].state, FLYER_DRIFT);

@@ -185,7 +185,7 @@ TEST_F(PaletteFade, ZoneOverNeedsBothFlagBits) {
     for (const Case& k : cases) {
         for (uint32_t s = 0; s < 16; s++) hm.put16(slot_addr(s), uint16_t(s + 1));
         hm.put16(PAL_ANIM_LEFT, 9);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         put_runner(RUN_NEXT, 4, 1);
         const RowResult r = run_obj(RUN_NEXT, obj);
         ASSERT_TRUE(r.done());

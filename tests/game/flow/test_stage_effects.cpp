@@ -151,7 +151,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     EXPECT_EQ(rec().pixel_x(), 150 + 100 - 32);
 
     // The zone's end frees it and leaves the registers.
-    hm.put8(GAME_FLAGS, 0x08);
+    hm.put8(RAM_GAME_FLAGS, 0x08);
     const RowResult r = run_regs(FOLLOWER_TICK_ROW, &regs);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 6));

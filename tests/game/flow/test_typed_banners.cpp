@@ -186,11 +186,11 @@ TEST_F(Banners, TitleSpritesZoomInOneAfterAnotherAndStayFlat) {
     EXPECT_EQ(rec().get<int16_t>(34), 255 - 6 * 76);
 
     // Only bit 3 of the game flags ends it.
-    hm.put8(GAME_FLAGS, uint8_t(~ZONE_OVER));
+    hm.put8(RAM_GAME_FLAGS, uint8_t(~ZONE_OVER));
     ASSERT_TRUE(frame(TITLE_ZOOM).done());
     EXPECT_FALSE(obj_is_free(hm, 11, 3));
     // The end of the zone: the title still draws, then is freed.
-    hm.put8(GAME_FLAGS, ZONE_OVER);
+    hm.put8(RAM_GAME_FLAGS, ZONE_OVER);
     ASSERT_TRUE(frame(TITLE_ZOOM).done());
     EXPECT_EQ(drawn().size(), 8u);
     EXPECT_TRUE(obj_is_free(hm, 11, 3));
@@ -295,12 +295,12 @@ TEST_F(Banners, HoldRedrawsEveryFrameAndErasesTheLinesAtTheEndOfTheZone) {
     EXPECT_EQ(text_at(hm, cell(11, 20)), "GO!");
     EXPECT_EQ(rec().handler(), HOLD);
     // Only bit 3 of the game flags erases it.
-    hm.put8(GAME_FLAGS, uint8_t(~ZONE_OVER));
+    hm.put8(RAM_GAME_FLAGS, uint8_t(~ZONE_OVER));
     ASSERT_TRUE(frame(HOLD).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "HI");
     EXPECT_FALSE(obj_is_free(hm, 11, 3));
 
-    hm.put8(GAME_FLAGS, ZONE_OVER);
+    hm.put8(RAM_GAME_FLAGS, ZONE_OVER);
     ASSERT_TRUE(frame(HOLD).done());
     EXPECT_EQ(text_at(hm, cell(11, 16)), "--------");
     EXPECT_EQ(text_at(hm, cell(8, 18)), "--------");
@@ -522,7 +522,7 @@ TEST_F(Banners, BrokenTextDeclinesBeforeAnyWrite) {
             hm.put16(obj + 70 + 8 * i, uint16_t(16 + 2 * i));
             hm.put32(obj + 72 + 8 * i, 0x07000000 | (i + 1 == k.done ? k.line_text : BANNER_TEXT_1));
         }
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         EXPECT_TRUE(declined_clean(frame(k.row))) << k.what;
     }
 
@@ -541,7 +541,7 @@ TEST_F(Banners, BrokenTextDeclinesBeforeAnyWrite) {
     for (uint32_t i = 0; i < 5000; i++) hm.poke_rom8(BANNER_ERASE + i, 'X');
     put_obj(hm, 11, 3, GameObj().handler(HOLD));
     hm.put16(obj + 58, 0);
-    hm.put8(GAME_FLAGS, ZONE_OVER);
+    hm.put8(RAM_GAME_FLAGS, ZONE_OVER);
     EXPECT_TRUE(declined_clean(frame(HOLD)));
 }
 

@@ -174,14 +174,14 @@ TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWait
     hm.put32(PF3_SCROLL, 0x55555555);
 
     // Frozen: the wait does not count.
-    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, 0x02);
     RowResult r = call_row(START_WOKEN, with_low(in(), 7, 0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, START_WAIT);
     EXPECT_EQ(r.regs.d[7] & 0xFFFF, 0u);
     EXPECT_TRUE(r.ram.empty());
 
-    hm.put8(GAME_FLAGS, 0x00);
+    hm.put8(RAM_GAME_FLAGS, 0x00);
     const native_regs_t regs = with_low(in(), 7, 0);
     r = call_row(START_WOKEN, regs);
     ASSERT_TRUE(r.done());
@@ -225,7 +225,7 @@ TEST_F(ZoneClear, ZoomInRunsSixteenStepsFrozenOrNot) {
         EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0xF00u * k);
         EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x8000u - 0x780u * k);
         if (k == 16) break;
-        hm.put8(GAME_FLAGS, k % 3 == 0 ? 0x02 : 0x00);
+        hm.put8(RAM_GAME_FLAGS, k % 3 == 0 ? 0x02 : 0x00);
         r = call_row(ZOOM, r.regs);
     }
     const std::vector<uint16_t> want_x = {15, 30, 45, 60, 75, 90, 105, 120, 135, 150, 165, 180, 195, 210, 225, 240};
@@ -243,7 +243,7 @@ TEST_F(ZoneClear, AfterTheZoomTheWarpAndTheFirstBurstFillTheFreeRecords) {
     hm.put32(0x611000, 0x22222222);
     hm.put8(CLEAR_PHASE, 0x55);
     hm.put8(PLAYER_FLAGS, 0x05);
-    hm.put8(GAME_FLAGS, 0x02);  // runs frozen too
+    hm.put8(RAM_GAME_FLAGS, 0x02);  // runs frozen too
     pool_taken_but({{0, 5}, {2, 31}, {6, 0}, {7, 0}});
     const native_regs_t regs = with_low(in(), 3, 0);
     const RowResult r = call_row(ZOOM, regs);
@@ -338,7 +338,7 @@ TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
 
     // Each later frame of the burst, frozen or not, fills the records freed since.
     obj_set_free(hm, 3, 9, true);
-    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, 0x02);
     r = call_row(BURST2, with_low(in(), 7, 3));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, BURST2_YIELD);
@@ -440,12 +440,12 @@ TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
     hm.put32(STACK_TOP - 8, 0x13F69E);
     hm.put32(STACK_TOP - 4, 0x13F3A2);
 
-    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, 0x02);
     RowResult r = call_row(END_WOKEN, regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, END_WAIT) << "frozen";
 
-    hm.put8(GAME_FLAGS, 0x00);
+    hm.put8(RAM_GAME_FLAGS, 0x00);
     r = call_row(END_WOKEN, regs);
     ASSERT_TRUE(r.done());
     native_regs_t want = regs;

@@ -163,8 +163,8 @@ TEST_F(Beams, AGlowListWithoutAFrameDeclinesUntouched) {
         const uint32_t list = state == BEAM_STATE_CHARGE ? BEAM_LIST_CHARGE : BEAM_LIST_CHARGE2;
         hm.poke_rom16(list, uint16_t(-1));
         put_obj(hm, 9, 4, GameObj().handler(state).anim_list(0).anim_timer(0).parent(parent).timer(9));
-        hm.put8(COLL_BOMB_STATE, 0);
-        hm.put8(GAME_FLAGS, 0);
+        hm.put8(RAM_BOMB_STATE, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
         EXPECT_TRUE(declined_clean(run(state)));
     }
 }
@@ -181,8 +181,8 @@ TEST_F(Beams, ABombOrTheLevelFlagCutsEveryBeamStateAndItsSound) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " sound " + std::to_string(k.sound));
-        hm.put8(COLL_BOMB_STATE, k.bomb);
-        hm.put8(GAME_FLAGS, k.flags);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_SND_ALT, k.alt);
         put_obj(hm, 9, 4, GameObj().handler(k.state)
                                    .anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
@@ -349,10 +349,10 @@ TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
 
 TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
     flying();
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     for (const int32_t hp : {0, -0x10000, 1}) {
         SCOPED_TRACE(hp);
@@ -463,6 +463,22 @@ TEST_F(Bend, BendsWhenThePlayerIsEightToTwentyFourPixelsAheadInX) {
     }
 }
 
+// Each leg flies on by its heading at its speed, frame after frame.
+TEST_F(Bend, BothLegsFlyStraightOnTheirHeading) {
+    for (const uint32_t state : {BEND_STATE_LEG1, BEND_STATE_LEG2}) {
+        SCOPED_TRACE(hex(state));
+        flying(state, 120, 60, 0x60, 4);
+        for (int f = 1; f <= 2; f++) {
+            put_coll_list(hm, COLL_HAZARDS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            ASSERT_TRUE(run(state).done());
+            EXPECT_EQ(rec().x(), (120 << 16) + f * 4 * sin_entry(0x60 + 64)) << f;
+            EXPECT_EQ(rec().y(), (60 << 16) + f * 4 * sin_entry(0x60)) << f;
+            EXPECT_EQ(rec().handler(), state);
+        }
+    }
+}
+
 TEST_F(Bend, TheBendTakesTwelveFramesOfTwoCrossingPieces) {
     struct Case {
         uint16_t old_dir;
@@ -519,10 +535,10 @@ TEST_F(Bend, TheHeadCreditsTheKillerAndEndsOnTheLevelFlagOrTerrain) {
     EXPECT_TRUE(played(r, 9));
 
     flying(BEND_STATE_LEG1, 120, 60, 0);
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     ASSERT_TRUE(run(BEND_STATE_LEG1).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     // Terrain in the one cell x 128..135, y 64..71. The legs probe the shot's
     // position + 8, the bend the position itself.
@@ -569,7 +585,7 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
         bool terrain;
     };
     const World worlds[] = {
-        {"calm", 0, 0, 0x10000, 9, 0, false},          {"bomb", COLL_BOMB_TRIGGERED | COLL_VORTEX_ACTIVE, 0, 0x10000, 9, 0, false},
+        {"calm", 0, 0, 0x10000, 9, 0, false},          {"bomb", BOMB_RUNNING | BOMB_VORTEX, 0, 0x10000, 9, 0, false},
         {"level end", 0, 0x10, 0x10000, 9, 0, false},  {"shot down", 0, 0, 0, 9, 0, false},
         {"terrain", 0, 0, 0x10000, 9, 0, true},        {"last frame", 0, 0, 0x10000, 1, 0, false},
         {"list end", 0, 0, 0x10000, 9, 12, false},
@@ -580,8 +596,8 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
     for (uint32_t state : states) {
         for (const World& w : worlds) {
             SCOPED_TRACE(hex(state) + " " + w.what);
-            hm.put8(COLL_BOMB_STATE, w.bomb);
-            hm.put8(GAME_FLAGS, w.flags);
+            hm.put8(RAM_BOMB_STATE, w.bomb);
+            hm.put8(RAM_GAME_FLAGS, w.flags);
             hm.put8(COLL_TERRAIN_BITS + 80 * 8 + 2, w.terrain ? 0x80 : 0);
             put_obj(hm, 9, 4, GameObj().handler(state)
                                        .anim_timer(0).flip(0).hit_by(0).zoom_y(0).zoom_x(0).parent(parent)
@@ -607,8 +623,8 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
 // projectile and every state of the bending shot before they move or join a
 // list; one pixel further right, or left of -10, they fly on.
 TEST_F(Bend, TheVortexOnScreenTakesTheRamAndTheBendingShot) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
     hm.poke_rom16(RAM_LIST, 5);
     hm.poke_rom32(RAM_LIST + 2, frame_rec(7));
     hm.poke_rom16(RAM_LIST + 6, uint16_t(-1));
@@ -630,7 +646,7 @@ TEST_F(Bend, TheVortexOnScreenTakesTheRamAndTheBendingShot) {
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), pulled);
         }
     }
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 // ---- directional spark -----------------------------------------------------------------

@@ -49,15 +49,15 @@ protected:
         ship.put<uint8_t>(BOMB_SHIP_FLAGS, 0x81);
         put_player(hm, 0, ship);
         put_coll_list(hm, COLL_SHOTS, {});
-        hm.put8(COLL_BOMB_STATE, BOMB_RUNNING);
+        hm.put8(RAM_BOMB_STATE, BOMB_RUNNING);
         // A controller whose later states start from an animation at its
         // beginning, unflipped and in the frame's own colours.
         put_obj(hm, 1, 0, GameObj().handler(OBJ_STATE_BOMB).parent(SHIP).param(0x4088A1).zoom_y(0x33).hp(5)
                               .anim_list(0).anim_timer(0).flip(0).colour(0));
     }
     GameObj rec() const { return GameObj::at(hm, ctl); }
-    uint8_t bits() const { return hm.ram8(COLL_BOMB_STATE); }
-    int16_t radius() const { return int16_t(hm.ram16(COLL_VORTEX_RADIUS)); }
+    uint8_t bits() const { return hm.ram8(RAM_BOMB_STATE); }
+    int16_t radius() const { return int16_t(hm.ram16(RAM_VORTEX_RADIUS)); }
 };
 
 TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
@@ -84,7 +84,7 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
             if (s.state == 0x0CAEBA) {
                 EXPECT_EQ(hm.ram16(SHIP + BOMB_SHIP_STOCK), 2) << "the stock drops when the controller first runs";
                 EXPECT_EQ(hm.ram32(RAM_LINK_OBJ), ctl);
-                EXPECT_EQ(hm.ram32(COLL_SCORING_PLAYER), SHIP);
+                EXPECT_EQ(hm.ram32(RAM_SCORING_PLAYER), SHIP);
                 EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), OBJ_STATE_BOMB_FLASHER);
                 EXPECT_EQ(rec().zoom_y(), 0) << "fields reset";
             }
@@ -132,7 +132,7 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     put_obj(hm, 1, 0, rec().handler(0x0CAFB8).timer(0));
     hm.put16(ctl + OBJ_ZOOM, 0xF8F8);
     hm.put16(ctl + OBJ_ANIM_LIST, 6);  // the vortex list's second step, left by its animation
-    hm.put8(COLL_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);
+    hm.put8(RAM_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);
     hm.put16(RAM_GAME_FRAME, 2);  // no particles this frame
     hm.put8(RAM_SND_ALT, 1);
     put_sound_commands(hm, {108});
@@ -187,7 +187,7 @@ TEST_F(Bomb, TheFlashCentresWithThe32BitProductAndTheOthersWithItsLowWord) {
 TEST_F(Bomb, TheVortexOpensAndClosesAtItsMarks) {
     for (const auto& [zoom, opens] : {std::pair{uint16_t(0x1011), false}, std::pair{uint16_t(0x1010), true}}) {
         SCOPED_TRACE(hex(zoom));
-        hm.put8(COLL_BOMB_STATE, BOMB_RUNNING);
+        hm.put8(RAM_BOMB_STATE, BOMB_RUNNING);
         put_obj(hm, 1, 0, rec().handler(0x0CAF5E).timer(9).frame(GRID_A).anim_list(0).anim_timer(0));
         hm.put16(ctl + OBJ_ZOOM, zoom);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -297,7 +297,7 @@ TEST_F(Bomb, TheBurstAnimationFlipsAtRandomOnEachRestartAndAListThatOnlyEndsDecl
 TEST_F(Bomb, ParticlesSpiralOutAndShrinkForTwentyFourFrames) {
     put_tile_frame(hm, ROM_BOMB_PARTICLE_FAR, 0x0A01);
     put_tile_frame(hm, ROM_BOMB_PARTICLE_NEAR, 0x0A02);
-    hm.put16(COLL_VORTEX_RADIUS, 40);
+    hm.put16(RAM_VORTEX_RADIUS, 40);
     const uint32_t p = put_obj(hm, 2, 0, GameObj().handler(PARTICLE_ROW).param(0x00051C00).colour(3).hp(9));
     ASSERT_TRUE(run_obj(PARTICLE_ROW, p).done());
     GameObj o = GameObj::at(hm, p);
@@ -364,7 +364,7 @@ TEST_F(Flasher, WaitsForTheVortexThenAlternatesFlashAndZoneColoursAndEndsRestori
     EXPECT_EQ(hm.ram32(fl + 36), 0x12345678u) << "the phase is a word";
     ASSERT_TRUE(run_obj(0x0CB412, fl).done());
     EXPECT_EQ(GameObj::at(hm, fl).handler(), 0x0CB412u);
-    hm.put8(COLL_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);
+    hm.put8(RAM_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);
     ASSERT_TRUE(run_obj(0x0CB412, fl).done());
     EXPECT_EQ(GameObj::at(hm, fl).handler(), 0x0CB422u);
 
@@ -378,7 +378,7 @@ TEST_F(Flasher, WaitsForTheVortexThenAlternatesFlashAndZoneColoursAndEndsRestori
     const Frame frames[] = {{BOMB_VORTEX, &flash, false}, {BOMB_VORTEX, &zone, false}, {BOMB_VORTEX, &flash, false},
                             {0, &zone, true}};
     for (const Frame& f : frames) {
-        hm.put8(COLL_BOMB_STATE, f.bomb_state);
+        hm.put8(RAM_BOMB_STATE, f.bomb_state);
         hm.put16(PAL_QUEUE_COUNT, 0);
         ASSERT_TRUE(run_obj(0x0CB422, fl).done());
         EXPECT_EQ(pal_uploads(hm), *f.uploads);
@@ -515,7 +515,7 @@ TEST_F(Icon, AfterTheBurstItPlaysTheRemovalOnceAndClearsItsCells) {
     EXPECT_EQ(GameObj::at(hm, icon).handler(), 0x0CB9EEu);
     EXPECT_EQ(GameObj::at(hm, icon).frame(), FRAMES + 8);
 
-    hm.put8(COLL_BOMB_STATE, BOMB_BURST_OVER);
+    hm.put8(RAM_BOMB_STATE, BOMB_BURST_OVER);
     hm.put32(GFX_CHAR_RAM + 32 * 0x40, 0);
     ASSERT_TRUE(run_obj(0x0CB9EE, icon).done());
     EXPECT_EQ(GameObj::at(hm, icon).handler(), 0x0CBA34u);

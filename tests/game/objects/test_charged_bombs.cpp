@@ -198,6 +198,13 @@ TEST_F(Launcher, TheChargedShotEndsWithItsParentOffScreenOnTerrainOrShotDown) {
     ASSERT_TRUE(run(0x0DB2E0).done());
     EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), IMPACT_SMALL);
     EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), shot);
+    // With groups 9 and 10 full there is none: the spawn looks at two groups only.
+    fill_group(hm, 10);
+    flying(0x0DB2E0, 1, 100, 50);
+    hm.put32(shot + 36, 0);
+    ASSERT_TRUE(run(0x0DB2E0).done());
+    EXPECT_EQ(rec().handler(), OBJ_DYING1);
+    EXPECT_TRUE(obj_is_free(hm, 11, 0));
 }
 
 // ---- turning bomb -------------------------------------------------------------------------
@@ -258,6 +265,21 @@ TEST_F(Launcher, TheReleasedBombTurnsTowardTheFirstLevelPlayersSide) {
             // Drawn once: by the aim when it turns, by the tail when it does not.
             EXPECT_EQ(sprites_drawn(), 1u);
         }
+    }
+}
+
+// The aim draws the bomb where it turns; a frame too large to draw declines
+// that frame before anything is written.
+TEST_F(Launcher, AnAimItCannotDrawDeclines) {
+    constexpr uint32_t HUGE_FRAME = 0x18F000;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    for (const uint32_t row : {BOMB_90, BOMB_270, BOMB_REGS}) {
+        SCOPED_TRACE(hex(row));
+        pixel_scroll(0, 1);
+        players(3, -1, 200, 53, 0, 0);
+        flying(row, 1, 98, 58);
+        hm.put32(shot + 16, HUGE_FRAME);
+        EXPECT_TRUE(declined_clean(run(row)));
     }
 }
 

@@ -76,8 +76,8 @@ TEST_F(CollisionSteps, ResetEmptiesTheListsAndLeavesItsMarkers) {
 TEST_F(CollisionSteps, ShotStepLeavesTheLastShotsScan) {
     const uint32_t shot = rec(0), t1 = rec(1), t2 = rec(2);
     constexpr int32_t SHOT_ATTACK = 0x5A0001, T1_ATTACK = 0x5A0002, T2_ATTACK = 0x5A0003;
-    // The shot's box: x 96..104, y 44..56.
-    const auto place_shot = [&] { boxed<GameObj>(100, 50, -4, 4, -6, 6, 0, SHOT_ATTACK).write(hm, shot); };
+    // The shot's box: x 96..104 (or by its own x), y 44..56.
+    const auto place_shot = [&](int16_t x) { boxed<GameObj>(x, 50, -4, 4, -6, 6, 0, SHOT_ATTACK).write(hm, shot); };
     enum First { none, far_off, overlapping };  // a target registered before the last one
     struct Case {
         const char* name;
@@ -85,6 +85,7 @@ TEST_F(CollisionSteps, ShotStepLeavesTheLastShotsScan) {
         uint8_t flags;
         First first;
         uint32_t d6, a1, a3;
+        int16_t shot_x = 100;
     };
     const uint32_t d6_high = entry_regs().d[6] & 0xFFFF0000;
     const uint32_t start = COLL_TARGETS.start;
@@ -108,10 +109,12 @@ TEST_F(CollisionSteps, ShotStepLeavesTheLastShotsScan) {
         {"touching below", 100, 59, 0, far_off, uint32_t(SHOT_ATTACK), start + 4, t2},
         {"a pixel lower", 100, 60, 0, none, d6_high | 57, start, t2},
         {"far left, a signed compare", -100, 50, 0, none, d6_high | uint16_t(-98), start, t2},
+        // The shot's left edge at -2 and the target's right at -1: they touch.
+        {"the shot's edge below 0, a signed compare", -3, 50, 0, far_off, uint32_t(SHOT_ATTACK), start + 4, t2, 2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        place_shot();
+        place_shot(k.shot_x);
         if (k.first == overlapping) boxed<GameObj>(101, 51, -2, 2, -3, 3, 0, T1_ATTACK).write(hm, t1);
         else boxed<GameObj>(0, 0, 0, 0, 0, 0, 0, T1_ATTACK).write(hm, t1);
         boxed<GameObj>(k.x, k.y, -2, 2, -3, 3, k.flags, T2_ATTACK).write(hm, t2);
@@ -124,14 +127,14 @@ TEST_F(CollisionSteps, ShotStepLeavesTheLastShotsScan) {
         want.d[0] = want.a[0] = COLL_SHOTS.start + 8;
         want.d[1] = start;
         // Sums of zero-extended words: a negative edge carries into the high word.
-        want.d[2] = 100 + 0xFFFC, want.d[3] = 104, want.d[4] = 50 + 0xFFFA, want.d[5] = 56;
+        want.d[2] = uint16_t(k.shot_x) + 0xFFFCu, want.d[3] = uint16_t(k.shot_x) + 4u, want.d[4] = 50 + 0xFFFA, want.d[5] = 56;
         want.a[2] = shot;
         want.d[6] = k.d6;
         want.a[1] = k.a1;
         want.a[3] = k.a3;
         EXPECT_TRUE(same_regs(r.regs, want));
         // The pass itself ran: a target the shot overlaps was hit, one it misses was not.
-        const bool overlaps = uint16_t(k.x + 2 - 96) <= 12 && uint16_t(k.y + 3 - 44) <= 18;
+        const bool overlaps = uint16_t(k.x + 2 - (k.shot_x - 4)) <= 12 && uint16_t(k.y + 3 - 44) <= 18;
         EXPECT_EQ(GameObj::at(hm, t2).hit_by() != unset_byte(53), overlaps) << int(GameObj::at(hm, t2).hit_by());
     }
 }

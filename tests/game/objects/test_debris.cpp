@@ -126,6 +126,12 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
     EXPECT_FALSE(obj_is_free(hm, 5, 2));
     ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 2));
+
+    // A frame too large to draw: the tick declines before it writes anything.
+    hm.poke_rom32(FRAMES + 0x100, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    put_anim_list(hm, list, {{2, FRAMES + 0x100}, {-1, 0}});
+    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
+    EXPECT_TRUE(declined_clean(run_obj(FRAGMENT_TICK_ROW, frag)));
 }
 
 TEST_F(Debris, FragmentHoldingAZeroStepNeverEnds) {

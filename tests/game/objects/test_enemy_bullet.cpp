@@ -87,7 +87,7 @@ TEST_F(EnemyBullet, TheVortexHandsTheOnScreenFramesToTheInterpreter) {
     };
     const Case cases[] = {{-11, 2, false}, {-10, 2, true}, {284, 2, true}, {285, 2, false}, {100, 1, false}};
     for (const Case& k : cases) {
-        hm.put8(COLL_BOMB_STATE, k.bomb_state);
+        hm.put8(RAM_BOMB_STATE, k.bomb_state);
         hm.put16(bullet + OBJ_X, uint16_t(k.x));
         hm.put16(bullet + OBJ_POS_X, 100);  // flies on screen whatever its drawn place
         const RowResult r = call_obj(BULLET_ROW, bullet);
@@ -166,7 +166,7 @@ protected:
     }
     void set_rank(uint32_t n) { hm.put8(RAM_RANK_BYTE, uint8_t(8 * n + 3)); }
     void in_play(const std::vector<std::pair<int16_t, int16_t>>& at) {
-        hm.put16(RAM_PLAYERS_COUNT, uint16_t(at.size()));
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(at.size()));
         for (uint32_t i = 0; i < at.size(); i++) {
             PlayerRec p;
             p.pixel_x(at[i].first).pixel_y(at[i].second).box_left(2).box_right(6).box_top(0).box_bottom(4);
@@ -251,7 +251,7 @@ TEST_F(FireRoutine, TheShotIsAimedFromSixteenPixelsInAtTheTargetsBoxCentre) {
     uint32_t param = 0;
     ASSERT_TRUE(fired(&param));
     EXPECT_EQ(param, 0x01018000u);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(9, 0)).handler(), OBJ_STATE_ENEMY_SHOT);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT);
 }
 
 // The shot takes group 9, then group 10, and no group past them.
@@ -259,7 +259,7 @@ TEST_F(FireRoutine, TheShotTakesGroupNineThenTen) {
     hm.put32(OBJ_FREE_BITS + 4 * 9, 0);
     ASSERT_TRUE(call_obj(FIRE_ROW, enemy).done());
     EXPECT_FALSE(obj_is_free(hm, 10, 0));
-    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), OBJ_STATE_ENEMY_SHOT);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), SHOT_STATE_AT_PARENT);
 
     hm.put32(OBJ_FREE_BITS + 4 * 10, 0);
     const uint32_t group11 = hm.ram32(OBJ_FREE_BITS + 4 * 11);
@@ -375,7 +375,7 @@ protected:
         put_obj(hm, 3, 4, GameObj().param(PART).frame(frame_rec(1)).anim_type(4).anim_timer(0xFFFE).anim_list(0x1D0000));
     }
     RowResult run(uint16_t pick) {
-        hm.put16(RAM_SCRIPT_BOSS_ANIM, pick);
+        hm.put16(SB_MOVE_BITS, pick);
         native_regs_t regs = entry_regs();
         regs.a[0] = obj;
         const StackCall stack;

@@ -173,6 +173,16 @@ TEST_F(Effects, AnInvalidDirectionOrSpeedStillSoundsThenDiesUndrawn) {
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
         }
     }
+    // Direction 359 and speed 50 are still valid (the no-sound start takes
+    // directions up to 50 only, so 50 there).
+    for (const StartCase& k : STARTS) {
+        SCOPED_TRACE(hex(k.row) + " at the limits");
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_explosion(k.row, k.row == 0x0DC076 ? 50 : 359, 50);
+        ASSERT_TRUE(call_obj(k.row).done());
+        EXPECT_EQ(rec().handler(), k.next);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+    }
 }
 
 TEST_F(Effects, TheRandomByteChoosesTheTableAtItsBoundaries) {

@@ -268,7 +268,7 @@ TEST_F(Swarm, LeavingTheLoopAimsIntoTheLeftHalfTurnByQuadrant) {
 }
 
 TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
-    hm.put16(RAM_PLAYERS_COUNT, 0);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 0);
     hm.poke_rom16(ROM_FIRE_WINDOW + 2, 0xFFFF);  // a window nothing is in: no shot
     // Rate 0x100: accelerates by 32 while the speed is below 64.
     struct Case {
@@ -382,9 +382,9 @@ TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
     hm.put16(spawner + FORM_BONUS_LEFT, 1);
     put_obj(hm, 5, 0, rec().handler(SWARM_ROW).item(0x09).behaviour_timer(0x1234).colour(0x40).pixel_x(120));
     put_player(hm, 0, PlayerRec().score(50));
-    hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);  // inside the radius: the pull lets go
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);  // inside the radius: the pull lets go
     rom_roots(hm);
     r = run();
     ASSERT_TRUE(r.done());
@@ -408,9 +408,9 @@ TEST_F(Swarm, TheVortexTakesMembersFromTenPixelsLeftOfTheScreenTo284) {
         put_obj(hm, 3, 0, GameObj::at(hm, spawner));
         put_obj(hm, 5, 0, rec().handler(SWARM_ROW).item(0x09).behaviour_timer(0x1234).pixel_x(k.x));
         put_player(hm, 0, PlayerRec().score(50));
-        hm.put32(COLL_SCORING_PLAYER, PLAYER_RECS[0]);
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
         rom_roots(hm);
         run();
         EXPECT_EQ(rec().handler() == COLL_STATE_VORTEX_END, k.taken);
@@ -436,7 +436,7 @@ TEST_F(Swarm, NoWayThroughDeclinesAfterItsSound) {
         {"flying", 0x10000, 0, 0, false, true},
         {"shot down", 0, 0, 0, true, false},
         {"stage clear", 0x10000, 0x20, 0, true, false},
-        {"pulled in", 0x10000, 0, COLL_VORTEX_ACTIVE, false, true},
+        {"pulled in", 0x10000, 0, BOMB_VORTEX, false, true},
     };
     for (const World& w : worlds) {
         SCOPED_TRACE(w.what);
@@ -444,8 +444,8 @@ TEST_F(Swarm, NoWayThroughDeclinesAfterItsSound) {
         put_obj(hm, 3, 0, GameObj::at(hm, spawner));
         put_obj(hm, 5, 0, rec().handler(SWARM_ROW).hp(w.hp).frame(HUGE_FRAME).item(0x09).pixel_x(50));
         hm.put8(0x406BB5, w.game_flags);
-        hm.put8(COLL_BOMB_STATE, w.bomb);
-        hm.put16(COLL_VORTEX_RADIUS, 0);
+        hm.put8(RAM_BOMB_STATE, w.bomb);
+        hm.put16(RAM_VORTEX_RADIUS, 0);
         const RowResult r = run();
         EXPECT_TRUE(r.done() || declined_clean(r));
         EXPECT_EQ(r.declined(), w.declines);
@@ -491,7 +491,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        hm.put16(RAM_PLAYERS_COUNT, k.players);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, k.players);
         hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[0]);
         hm.put32(RAM_PLAYERS_IN_PLAY + 4, PLAYER_RECS[1]);
         hm.put16(member + OBJ_X, uint16_t(k.x));
@@ -507,7 +507,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), drew ? next_seed(k.seed) : k.seed) << "the draw steps the seed";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.d0 == shot);
         if (k.d0 == shot) {
-            EXPECT_EQ(GameObj::at(hm, shot).handler(), OBJ_STATE_ENEMY_SHOT);
+            EXPECT_EQ(GameObj::at(hm, shot).handler(), SHOT_STATE_AT_PARENT);
             EXPECT_EQ(GameObj::at(hm, shot).param(), 0x080D6000u);
             EXPECT_EQ(GameObj::at(hm, shot).parent(), member);
         }
@@ -522,7 +522,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         pool_all_free(hm);
         if (nine_full)
             for (uint32_t j = 0; j < OBJ_SLOTS; j++) obj_set_free(hm, 9, j, false);
-        hm.put16(RAM_PLAYERS_COUNT, 0);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 0);
         hm.put16(member + OBJ_X, 50);
         hm.put8(RAM_RANK_BYTE, 0);
         hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0xFF; }, draw));
@@ -556,7 +556,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         SCOPED_TRACE(std::to_string(e.px) + "," + std::to_string(e.py) + " flyer " + std::to_string(e.x) + "," +
                      std::to_string(e.y));
         pool_all_free(hm);
-        hm.put16(RAM_PLAYERS_COUNT, e.players);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, e.players);
         hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[1]);
         put_player(hm, 1, PlayerRec().pixel_x(e.px).pixel_y(e.py).box_left(0).box_right(4).box_top(0).box_bottom(0));
         hm.put16(member + OBJ_X, uint16_t(e.x));
@@ -579,8 +579,8 @@ protected:
     Capture() {
         rom_geometry(hm);
         rom_longs(hm, LIST, 16, [](uint32_t i) { return frame_rec(i); });
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-        hm.put16(COLL_VORTEX_RADIUS, 40);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        hm.put16(RAM_VORTEX_RADIUS, 40);
     }
     void place(uint8_t mode, int16_t timer, uint16_t angle = 0x3F00) {
         put_obj(hm, 4, 0, GameObj().handler(CAPTURE_ROW).param(LIST).frame(frame_rec(9)).x(0x00120000).flip(0)
@@ -631,13 +631,13 @@ TEST_F(Capture, AFrameTooLargeToDrawDeclinesUntouched) {
 TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames) {
     for (const auto& [timer, state] : {std::pair<int16_t, uint8_t>{2, 2}, std::pair<int16_t, uint8_t>{50, 0}}) {
         place(0, timer);
-        hm.put8(COLL_BOMB_STATE, state);
+        hm.put8(RAM_BOMB_STATE, state);
         ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
         EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(rec().x(), 0x00120000) << "not moved";
     }
     place(0, 3);  // one more frame: the timer at 1
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
     EXPECT_EQ(rec().handler(), CAPTURE_ROW);
     EXPECT_EQ(hm.ram16(obj + CAPTURE_TIMER), 1);

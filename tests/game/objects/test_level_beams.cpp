@@ -41,7 +41,7 @@ protected:
             hm.poke_rom16(SEEK_TERRAIN_B + 4 * p + 2, uint16_t(p == 3 ? 8 : -int(2 * p + 2)));
         }
         put_obj(hm, 4, 2, GameObj().base_colour(0x2B).timer(1));
-        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     }
     // A beam in flight at whole pixels, moving (1, 1) pixels a frame.
     void flying(uint8_t phase, int16_t x, int16_t y, uint8_t hold = 0, uint32_t frame = frame_rec(5)) {
@@ -114,7 +114,7 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
         SCOPED_TRACE(hex(row));
         {
             SCOPED_TRACE("vortex");
-            hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+            hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
             flying(1, 100, 60);
             const RowResult r = call_regs(row, beam);
             ASSERT_TRUE(r.done());
@@ -122,7 +122,7 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             EXPECT_EQ(r.regs.d[1], in.d[1]);
             EXPECT_EQ(r.regs.a[1], in.a[1]);
             EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
-            hm.put8(COLL_BOMB_STATE, 0);
+            hm.put8(RAM_BOMB_STATE, 0);
         }
         for (const uint8_t phase : {0, 1, 2}) {
             SCOPED_TRACE("shot down in phase " + std::to_string(phase));
@@ -422,6 +422,7 @@ TEST_F(Swerve, TurnsDownOrUpThroughItsAnimationAndSpeedsOff) {
         ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
         const GameObj o = rec();
         EXPECT_EQ(hm.ram8(beam + SEEK_PHASE), s.next);
+        if (s.hold) { EXPECT_EQ(hm.ram8(beam + SEEK_HOLD), s.hold) << "the countdown steps by one"; }
         EXPECT_EQ(o.pixel_x(), 100 + s.dx);
         EXPECT_EQ(o.pixel_y(), 60 + s.dy);
         if (s.next == s.phase) continue;
@@ -511,7 +512,7 @@ TEST_F(Swerve, MovesByItsWholeVelocityAndTheVortexTakesIt) {
     ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
     EXPECT_EQ(rec().x(), (100 << 16) - 0x18000);
 
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     swerving(3, 100, 60, 20);
     ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
     EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);

@@ -121,47 +121,70 @@ TEST_F(Small, StartsPlaceMineAndBombAndLeaveTheirRegisters) {
     }
 }
 
-// It drifts at direction 0x20, so that the x step is the speed times the
-// table's entry 0x20 + 64.
+// It drifts at its direction, so that the x step is the speed times the
+// table's entry for the direction + 64 and the y step the speed times the
+// direction's own; at 0xA0 both are negative, and so is D1's high word.
 TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
-    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0x00002000));
-    const int32_t cosine = sin_entry(0x20 + 64);
-    native_regs_t want;
-    ASSERT_TRUE(call_regs(0x0CC570, &want).done());
-    uint16_t drift = 0x0A00;
-    for (int f = 1; f <= 34; f++) {
-        SCOPED_TRACE(f);
-        put_coll_list(hm, COLL_TARGETS, {});
-        put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        const int32_t x0 = rec().x();
-        const RowResult r = call_regs(MINE_STATE_TICK, &want);
-        ASSERT_TRUE(r.done());
-        drift = (drift - 80) & 0x8000 ? 0 : uint16_t(drift - 80);
-        EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), drift);
-        EXPECT_EQ(rec().speed(), drift >> 8);
-        EXPECT_EQ(rec().x() - x0, (drift >> 8) * cosine);
-        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{obj});
-        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
-        EXPECT_EQ(sprite_tile(0), frame_tile(10));
-        want.d[0] = uint32_t(rec().pixel_x() & 0xFFF) << 16;
-        // D1: the x step's high word, its low word the draw's flip bits (none).
-        want.d[1] = uint32_t((drift >> 8) * cosine) & 0xFFFF0000u;
-        want.a[1] = COLL_HAZARD_LIST + 4;
-        EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(rec().timer(), 600 - f);
+    for (const uint32_t heading : {0x20u, 0xA0u}) {
+        SCOPED_TRACE(hex(heading));
+        pool_all_free(hm);
+        put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(heading << 8));
+        const int32_t cosine = sin_entry(heading + 64), sine = sin_entry(heading);
+        native_regs_t want;
+        ASSERT_TRUE(call_regs(0x0CC570, &want).done());
+        uint16_t drift = 0x0A00;
+        for (int f = 1; f <= 34; f++) {
+            SCOPED_TRACE(f);
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            const int32_t x0 = rec().x(), y0 = rec().y();
+            const RowResult r = call_regs(MINE_STATE_TICK, &want);
+            ASSERT_TRUE(r.done());
+            drift = (drift - 80) & 0x8000 ? 0 : uint16_t(drift - 80);
+            EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), drift);
+            EXPECT_EQ(rec().speed(), drift >> 8);
+            EXPECT_EQ(rec().x() - x0, (drift >> 8) * cosine);
+            EXPECT_EQ(rec().y() - y0, (drift >> 8) * sine);
+            EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{obj});
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
+            EXPECT_EQ(sprite_tile(0), frame_tile(10));
+            want.d[0] = uint32_t(rec().pixel_x() & 0xFFF) << 16;
+            // D1: the x step's high word, its low word the draw's flip bits (none).
+            want.d[1] = uint32_t((drift >> 8) * cosine) & 0xFFFF0000u;
+            want.a[1] = COLL_HAZARD_LIST + 4;
+            EXPECT_TRUE(same_regs(r.regs, want));
+            EXPECT_EQ(rec().timer(), 600 - f);
+        }
+        EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), 0) << "halted within 32 frames";
     }
-    EXPECT_EQ(hm.ram16(obj + MINE_DRIFT), 0) << "halted within 32 frames";
-
     // The counter's last frame bursts it.
+    native_regs_t want;
     hm.put16(obj + 6, 1);
-    const int16_t x = rec().pixel_x();
+    const int16_t x = rec().pixel_x(), y = rec().pixel_y();
     ASSERT_TRUE(call_regs(MINE_STATE_TICK, &want).done());
     EXPECT_EQ(rec().handler(), MINE_STATE_BURST);
     EXPECT_EQ(rec().timer(), 40);
     EXPECT_EQ(rec().box_left(), 4);
     EXPECT_EQ(rec().box_bottom(), 27);
     EXPECT_EQ(rec().pixel_x(), x - 8);
+    EXPECT_EQ(rec().pixel_y(), y - 8);
+    EXPECT_EQ(rec().colour(), 28);
+    EXPECT_EQ(rec().coll_flags() & 0x02, 0x02) << "the burst takes no damage";
+
+    // The x step multiplies the whole speed word signed: a high byte left set
+    // (the drift writes only the low one) makes it negative.
+    pool_all_free(hm);
+    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0x00002000));
+    ASSERT_TRUE(call_regs(0x0CC570, &want).done());
+    hm.put8(obj + 66, 0xFF);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    const RowResult back = call_regs(MINE_STATE_TICK, &want);
+    ASSERT_TRUE(back.done());
+    EXPECT_EQ(rec().speed(), int16_t(0xFF09));
+    EXPECT_EQ(back.regs.d[1] >> 16, uint32_t(int16_t(0xFF09) * sin_entry(0x20 + 64)) >> 16);
 }
 
 // A hit that leaves it standing flashes colour 6, then 8, then its base colour.
@@ -242,7 +265,7 @@ TEST_F(Small, TheBurstHurtsForFortyFramesOrUntilItLeavesTheBounds) {
 }
 
 TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     struct Case {
         uint32_t state;
         uint32_t effect;
@@ -257,6 +280,7 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(rec().pixel_x(), 100 + k.dx);
+        EXPECT_EQ(rec().pixel_y(), 90 + k.dx);
         want.d[0] = (want.d[0] & 0xFFFF0000u) | (k.effect ? 9 : 0);
         want.a[1] = death_rec(k.effect) + 2;
         EXPECT_TRUE(same_regs(r.regs, want));
@@ -265,9 +289,9 @@ TEST_F(Small, TheLevelFlagEndsMineAndBurstInTheirDeathEffects) {
 }
 
 TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
-    hm.put32(COLL_SCORING_PLAYER, player);
+    hm.put32(RAM_SCORING_PLAYER, player);
     hm.put32(player + 72, 0x40);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).x(50 << 16).y(60 << 16).hp(1)
                                .behaviour_timer(10)
@@ -281,6 +305,24 @@ TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
     EXPECT_EQ(r.regs.d[0], 10u);
     EXPECT_EQ(r.regs.a[1], player);
     EXPECT_EQ(rec().colour(), 2) << "its base colour, not the flash";
+    // On screen is pixel x + 10 at most 294, unsigned: 284 and -10 are taken,
+    // 285 and -11 drift on.
+    for (const int16_t x : {int16_t(284), int16_t(285), int16_t(-10), int16_t(-11)}) {
+        SCOPED_TRACE(x);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK)
+                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).x(int32_t(uint32_t(uint16_t(x)) << 16))
+                                   .y(60 << 16).hp(1).behaviour_timer(10)
+                              .colour(6).base_colour(2).frame(frame_rec(1)).timer(100).angle(0).speed(0));
+        hm.put16(obj + MINE_DRIFT, 0);
+        ASSERT_TRUE(call_regs(MINE_STATE_TICK, &want).done());
+        const bool taken = x == 284 || x == -10;
+        EXPECT_EQ(rec().handler() == MINE_STATE_TICK, !taken);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), taken);
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 // ---- scatter bomb --------------------------------------------------------------------
@@ -481,8 +523,8 @@ TEST_F(Small, ADartOutOfPassesOrOffTheLeftEnds) {
 }
 
 TEST_F(Small, UnderTheVortexTheDartSpinsThroughItsFrames) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 8);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 8);
     put_obj(hm, 9, 6, GameObj().handler(DART_STATE_FLIGHT)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(40 << 16)
                                .y(30 << 16).hp(1).timer(10)
@@ -528,7 +570,7 @@ TEST_F(Small, TheStretchingShotGrowsThenFliesAtTheRankSpeed) {
     EXPECT_EQ(r.regs.d[1] & 0xFFFF, 3072u);
 
     // Under the vortex it ends in its death effect instead of growing.
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 6, GameObj().handler(STRETCH_STATE_GROW)
                                .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0).x(100 << 16)
                                .y(100 << 16).angle(0x80).speed(1).hp(1)

@@ -46,12 +46,14 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
     for (const Case k : {Case{0, 0, 0, 1, frame(1)}, Case{0, 3, 6, 1, frame(2)}, Case{6, 1, 6, 2, frame(2)}}) {
         SCOPED_TRACE(k.counter);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_ship(0, ship(0).handler(SHIP_DYING).tilt(int32_t(k.cursor) << 16).fx_cursor(k.counter).colour(3).pflags(0).flip(0));
+        put_ship(0, ship(0).handler(SHIP_DYING).tilt(int32_t(k.cursor) << 16).fx_cursor(k.counter).colour(3).pflags(0).flip(0)
+                        .timer(0x1357));
         native_regs_t in;
         const RowResult r = on(DYING_ROW, PLAYER_RECS[0], &in);
         ASSERT_TRUE(r.done());
         const Ship s = ship_at(0);
         EXPECT_EQ(s.handler(), SHIP_DYING);
+        EXPECT_EQ(s.timer(), 0x1357) << "the delay is set only at the end";
         EXPECT_EQ(s.get<uint16_t>(58), k.cursor_after);
         EXPECT_EQ(s.fx_cursor(), k.counter_after);
         EXPECT_EQ(s.frame(), k.frame);
@@ -112,6 +114,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(ship_at(1).timer(), uint16_t(timer - 1));
         EXPECT_EQ(ship_at(1).handler(), waits ? SHIP_DEATH : SHIP_ALIVE);
+        if (waits) { EXPECT_EQ(ship_at(1).x(), 100 << 16) << "a waiting ship stays where it died"; }
         EXPECT_EQ(ship_at(1).lives(), waits ? 2 : 1);
     }
 
@@ -208,6 +211,8 @@ TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
     EXPECT_EQ(hm.ram32(a7 - 14), 123456u);
     EXPECT_EQ(hm.ram16(a7 - 10), 4);
     EXPECT_EQ(hm.ram32(a7 - 20), 0x0C7BD0u);
+    EXPECT_EQ(hm.ram32(a7 - 8), in.a[0]);
+    EXPECT_EQ(hm.ram32(a7 - 4), in.a[1]);
     EXPECT_EQ(hm.ram8(RAM_SNDQ), 0xB8);
     EXPECT_TRUE(r.mmio.empty());
 }

@@ -171,6 +171,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put32(T_SHAKE, 0x30000);
         hm.put32(T_SHAKE + 4, 0x00012345);
         hm.put32(0x41B2C0, 0x11111111);  // the ship sprite record's flip and zoom words
+        hm.put32(0x409D4C, 0x41A9A0);  // the target scan, beside the ship phase word
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
         hm.put16(PAL_QUEUE_COUNT, 0);
         ASSERT_TRUE(setup(2).done());
@@ -185,6 +186,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram32(0x41B2C0), 0u);
         for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
         EXPECT_EQ(hm.ram16(T_SHIP_PHASE), 0);
+        EXPECT_EQ(hm.ram32(0x409D4C), 0x41A9A0u);
         const std::vector<PalUpload> want = {
             {3, 0x0C9242, 0x354}, {8, 0x0C9242, 0x360}, {3, 0x0C9242, 0x094}, {8, 0x0C9242, 0x0A0}};
         EXPECT_EQ(pal_uploads(hm), want);
@@ -234,12 +236,15 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         uint32_t state2;
         int16_t lives1;
         bool video, join;
+        int16_t continue_timer = -1;
     };
     const Case cases[] = {
         {"first run", 0, SHIP_ALIVE, 2, true, false},
         {"a dying ship", 1, SHIP_DYING, 2, true, false},
         {"nobody in play", 1, SHIP_WAITING, -1, true, false},
         {"a join at the waiting panel", 1, SHIP_WAITING, 2, true, true},
+        // A continue run out to 0 is no continue: without its text the panel still takes the join.
+        {"a join with the continue at 0", 1, SHIP_WAITING, 2, true, true, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -247,7 +252,8 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         put_ship(0, ship_at(0).autofire(0x0100).lives(k.lives1));
         if (k.lives1 < 0) hm.put32(PLAYER_RECS[0], SHIP_WAITING);
         hm.put32(PLAYER_RECS[1], k.state2);
-        if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(-1));
+        if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(k.continue_timer));
+        hm.put8(0x40223E, 0);
         hm.put16(0x400090, k.join ? 1 : 0);
         channel(1, 0x7F, k.join ? 0x7F : 0xFF);
         hm.put8(T_PLAYER_INIT, k.init);
@@ -397,7 +403,7 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         int16_t g, h;  // target pixel position; ship at (100, 80)
         uint8_t want;
         int tx = -1, ty = -1;  // a terrain point beside the ship
-        int16_t sx = 100;
+        int16_t sx = 100, sy = 80;
     };
     const Case cases[] = {
         {300, 150, 0xFD},  // x outside 41..259: only y steers (down)
@@ -427,6 +433,11 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         // x + 10 on a cell's last pixel: the cell after it is not tested.
         {41, 80, 0xFF, 111, 94, 101},
         {41, 80, 0xFB, 112, 94, 101},
+        // y + 24 and y + 4 on a cell's last pixel: the cell after it is not tested.
+        {230, 96, 0xFF, 120, 103, 100, 79},
+        {230, 96, 0xFD, 120, 104, 100, 79},
+        {230, 60, 0xFF, 120, 87, 100, 83},
+        {230, 60, 0xFE, 120, 88, 100, 83},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.g) + "," + std::to_string(k.h));
@@ -434,7 +445,7 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         if (k.tx >= 0) terrain(k.tx, k.ty);
         two_live_ships();
         hm.put8(T_AUTOPILOT, 0x01);
-        put_ship(0, ship_at(0).input(0x4088A1).x(int32_t(k.sx) << 16));
+        put_ship(0, ship_at(0).input(0x4088A1).x(int32_t(k.sx) << 16).y(int32_t(k.sy) << 16));
         hm.put32(COLL_TARGET_LIST, 0x410800);
         hm.put16(0x410800 + 20, uint16_t(k.g));
         hm.put16(0x410800 + 24, uint16_t(k.h));

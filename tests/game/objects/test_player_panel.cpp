@@ -105,7 +105,7 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
         hm.put8(FREE_PLAY, k.free_play);
         hm.put8(FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
-        hm.put8(T_SYS_FLAGS, 0x11);
+        hm.put8(T_SYS_FLAGS, 0x10);
         coins(k.first, k.credits, k.counted, k.set_a);
         put_ship(0, ship(0).continue_timer(k.continuing));
         native_regs_t regs = entry_regs();
@@ -115,7 +115,7 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
         EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
-        EXPECT_EQ(hm.ram8(T_SYS_FLAGS), k.marked ? 0x91 : 0x11);
+        EXPECT_EQ(hm.ram8(T_SYS_FLAGS), k.marked ? 0x90 : 0x10);
     }
     hm.put8(FREE_PLAY, 0);
     hm.put8(SETTING_BIT6, 0x40);
@@ -163,12 +163,14 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
         {"continue without its text", 0, 0, 0, 9, 1, {"___", "DEMO", "___"}},
         {"a continue at its last frame", 0, 0, 1, 1, 1, {"GO", "___", "CONT"}},
         {"never joined", 0, 0, 0, -1, 0, {"INS", "___", "OVER"}},
+        {"game over without the continue text", 0, 0, 0, 0, 0, {"INS", "___", "OVER"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (uint32_t a = T_TEXT; a < T_TEXT + 0x800; a += 4) hm.put32(a, 0);
         hm.put8(T_PLAYER_FLAGS, k.player_flags);
         hm.put8(T_AUTOPILOT, k.autopilot);
+        hm.put8(T_AUTOPILOT + 1, 0xFF);  // player 1's autopilot channel, idle: no demo bit
         hm.put8(CONTINUE_TEXT, k.continue_text);
         coins(0, k.credits, 0, 0);
         put_ship(1, ship(1).lives(-1).continue_timer(k.continuing).handler(WAIT_ROW));
@@ -215,6 +217,8 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     EXPECT_EQ(s.arm_level(), 10);
     EXPECT_FALSE(obj_is_free(hm, 7, 0));
     EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).handler(), 0x11A956u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).parent(), PLAYER_RECS[0]);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).param(), 0u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).handler(), ENTRY_EFFECT_START);
     EXPECT_TRUE(r.mmio.empty());
 

@@ -193,7 +193,7 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
 }
 
 TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
-    put_ship(1, live(1));
+    put_ship(1, live(1).defeat(0x04));  // the byte after the flags: its bit 2 is not the hidden bit
     channel(1, 0xEF, 0xEF);
     hm.put32(T_RANK_FIRE, 100);
     // Every sprite of the ship is drawn shaken, 3 right and 2 up.

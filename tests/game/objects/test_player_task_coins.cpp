@@ -17,6 +17,7 @@ TEST_F(PlayerCoins, StartReadyAndCoinsNeededFollowTheCoinRecord) {
     const Case cases[] = {
         {0, 0, 0, 0x0002, -1, -1},
         {0, 1, 0, 0x0002, 0, 0},
+        {0, 0, 1, 0x0002, -1, -1},     // one coin per credit: a coin counted is no credit yet
         {3, 2, 1, 0x0002, 0, 0},
         {3, 0, 0, 0x0002, -1, 3},
         {3, 0, 1, 0x0102, 0x0101, 2},   // the set word's high byte rides along

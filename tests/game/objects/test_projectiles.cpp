@@ -365,14 +365,14 @@ TEST_F(Flight, DestroyedItCreditsTheKillerAndStartsItsDeathEffect) {
 
 TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     fly(7, 0);
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     fly(7, 0);
-    hm.put8(GAME_FLAGS, 0xEF);  // every bit but 4: the mode test follows
+    hm.put8(RAM_GAME_FLAGS, 0xEF);  // every bit but 4: the mode test follows
     EXPECT_TRUE(declined_clean(call_obj(PROJ_STATE_FLIGHT, shot)));
-    hm.put8(GAME_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     // Terrain under (x + 4, y + 4) = (104, 84): cell column 13, row 10.
     hm.put8(COLL_TERRAIN_BITS + 80 * 10 + 1, uint8_t(0x80 >> 5));
@@ -471,9 +471,9 @@ TEST_F(Flight, AHitFlashesSixThenEightThenTheBaseColour) {
 }
 
 TEST_F(Flight, TheVortexTakesItOnScreenAndTheBoundsFreeItOff) {
-    hm.put32(COLL_SCORING_PLAYER, player);
+    hm.put32(RAM_SCORING_PLAYER, player);
     hm.put32(player + 72, 0x100);
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     struct Case {
         int16_t x_after;
         bool vortex;
@@ -499,7 +499,7 @@ TEST_F(Flight, TheVortexTakesItOnScreenAndTheBoundsFreeItOff) {
             EXPECT_EQ(state, PROJ_STATE_FLIGHT);
         }
     }
-    hm.put8(COLL_BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     fly(1, FRAME_TABLE, 0x40);
     hm.put16(shot + OBJ_Y, 251);
     ASSERT_TRUE(call_obj(PROJ_STATE_FLIGHT, shot).done());
@@ -541,6 +541,14 @@ TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
         EXPECT_EQ(rec().handler(), PROJ_STATE_PAIR);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{shot});
     }
+    // A frame too large to draw: the pair declines before it writes anything.
+    hm.poke_rom32(0x18F000, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    put_obj(hm, 9, 4, GameObj().handler(PROJ_STATE_PAIR).x(100 << 16).y(80 << 16).angle(0x20).speed(2)
+                          .frame(0x18F000).hp(0x10000).colour(0x21).base_colour(0x21));
+    hm.put16(shot + PROJ_PAIR_HALF, 6);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    EXPECT_TRUE(declined_clean(call_obj(PROJ_STATE_PAIR, shot)));
 }
 
 // ---- death effect and frame helper ---------------------------------------------------
@@ -576,7 +584,7 @@ TEST_F(Flight, TheDeathEffectDriftsThroughItsListThenFrees) {
 TEST_F(Flight, AnEffectWhoseFirstStepEndsFreesOnItsFirstFrameAfterItsSound) {
     fly(1, FRAME_TABLE);
     hm.put16(shot + PROJ_DEATH_INDEX, 2);
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r, 5));

@@ -277,6 +277,9 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {1, 332, 100, true, 319 - 16 * 5, 123, 4 * 5},
         {1, -2, 100, true, -15 - 16, 123, 4 * 1},
         {1, -3, 100, false, -16, 123, 0},
+        // An end at 0 leaves one whole cell and the one it starts: two.
+        {1, 13, 100, true, 0 - 16 * 2, 123, 4 * 2},
+        {2, 100, 23, true, 113, 0 - 16 * 2, 2 * 5},
     };
     for (const Case& k : cases) {
         // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
@@ -338,7 +341,7 @@ TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
 
 TEST_F(Rays, EndOfZoneFreesTheRay) {
     put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035));
-    hm.put8(GAME_FLAGS, 0x08);
+    hm.put8(RAM_GAME_FLAGS, 0x08);
     const RowResult r = run_obj(RAY_TICK_ROW, ray);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));

@@ -154,6 +154,17 @@ TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 32);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0x4000 + 12);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16), 0x3005);
+    // The life counted down is tested signed: 0x8001 becomes 0x8000, below 1.
+    for (const auto& [life, stays] : {std::pair{uint16_t(0x8001), false}, std::pair{uint16_t(2), true}}) {
+        put_obj(hm, 5, 3, GameObj().handler(POPUP_TICK_ROW).frame(obj + 70).y(50 << 16));
+        hm.put32(obj + 70, 0x00010002);
+        hm.put32(obj + 74, first_cell(1));
+        hm.put32(obj + 78, ONE_ZERO);
+        hm.put16(obj + 68, life);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(POPUP_TICK_ROW, obj).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 3), !stays) << life;
+    }
 }
 
 // ---- power-up items ----------------------------------------------------------------------

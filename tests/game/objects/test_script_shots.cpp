@@ -46,7 +46,7 @@ protected:
             hm.poke_rom16(list + 24, uint16_t(-1));
             hm.poke_rom16(list + 26, 0);
         }
-        hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     }
     void script(uint32_t at, uint16_t zoom) {
         hm.poke_rom16(at, OP_ZOOM);
@@ -137,7 +137,7 @@ TEST_F(SteeredShot, AHarmlessStepOrTheStageEndKeepsItOffTheHazardsAndTheListsEnd
     for (int f = 1; f <= 4; f++) {
         SCOPED_TRACE(f);
         put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put8(GAME_FLAGS, f == 1 ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, f == 1 ? 0x20 : 0);
         ASSERT_TRUE(call_obj(t.flight, shot).done());
         hazards.push_back(coll_list(hm, COLL_HAZARDS).size());
         if (f < 4) { EXPECT_EQ(rec().handler(), t.flight); }
@@ -169,7 +169,7 @@ TEST_F(SteeredShot, TheVortexTakesItOverAtTheZoomOffsetPosition) {
     const uint32_t twin = obj_addr(9, 7);
     for (const Twin& t : TWINS) {
         SCOPED_TRACE(hex(t.flight));
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         spawn(t, 90);  // zoom 0x80: drawn 8 pixels up and left
         ASSERT_TRUE(call_obj(t.start, shot).done());
         const GameObj before = rec();
@@ -193,7 +193,7 @@ TEST_F(SteeredShot, TheVortexReachTakesTheDrawnXAtItsEnds) {
     const Twin& t = TWINS[1];  // no x scroll: the world x stays where it is put
     for (const auto& [drawn, taken] : {std::pair<int16_t, bool>{284, true}, {285, false}, {-10, true}, {-11, false}}) {
         SCOPED_TRACE(drawn);
-        hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         spawn(t, 90);
         ASSERT_TRUE(call_obj(t.start, shot).done());
         hm.put32(shot + 58, uint32_t(drawn + 8) << 16);

@@ -256,7 +256,7 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
     ASSERT_EQ(segs.size(), 4u);
-    hm.put8(GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, 0x10);
     for (int f = 0; f < 5; f++) {
         for (uint32_t s : segs) {
             const std::pair<int16_t, int16_t> before = pixel(s);
@@ -285,14 +285,14 @@ TEST_F(Chain, AnActingBombEndsTheHead) {
     const std::vector<uint32_t> segs = segments();
     ASSERT_EQ(segs.size(), 4u);
     ASSERT_EQ(hm.ram32(segs[0] + 68), 0u) << "the head";
-    hm.put_bytes(COLL_BOMB_STATE, {0x00, 0x04});
+    hm.put_bytes(RAM_BOMB_STATE, {0x00, 0x04});
     ASSERT_TRUE(run(segs[0]).done());
     EXPECT_EQ(hm.ram32(segs[0]), SEG_STATE_TICK);
-    hm.put_bytes(COLL_BOMB_STATE, {0x04, 0x00});
+    hm.put_bytes(RAM_BOMB_STATE, {0x04, 0x00});
     ASSERT_TRUE(run(segs[0]).done());
     EXPECT_EQ(hm.ram32(segs[0]), SEG_STATE_ENDING);
     EXPECT_EQ(hm.ram8(segs[0] + 63), 3) << "ended by the bomb: a death effect follows";
-    hm.put_bytes(COLL_BOMB_STATE, {0x00, 0x00});
+    hm.put_bytes(RAM_BOMB_STATE, {0x00, 0x00});
 }
 
 struct SteerCase {
@@ -329,7 +329,7 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
         hm.put8(head + 62, k.faced);
         // The box centres differ by (px, py): the sums differ by 5 in x and 11 in y, halved.
         aim_player_at(int16_t(100 + k.px - 2), int16_t(100 + k.py - 5));
-        hm.put8(COLL_BOMB_STATE, k.vortex ? COLL_VORTEX_ACTIVE : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         // Undo the move of this frame so the aim is measured from (100, 100).
         const int32_t mx = 21 * sin_entry(k.dir + 64u), my = 21 * sin_entry(k.dir);
         hm.put32(head + 20, uint32_t((100 << 16) - mx));

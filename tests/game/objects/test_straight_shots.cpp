@@ -340,8 +340,8 @@ TEST_F(StraightFlight, AFullPoolStillLetsTheShotDie) {
 }
 
 TEST_F(StraightFlight, TheVortexComesBeforeTheShotDownTest) {
-    hm.put8(COLL_BOMB_STATE, COLL_VORTEX_ACTIVE);
-    hm.put16(COLL_VORTEX_RADIUS, 0x7FFF);  // the shot is inside it at once
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);  // the shot is inside it at once
     // Pixel x 284 is the last on screen for the vortex (284 + 10 = 294).
     for (const int16_t px : {int16_t(284), int16_t(-10)}) {
         SCOPED_TRACE(px);

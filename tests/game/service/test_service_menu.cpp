@@ -298,7 +298,7 @@ TEST_F(Service, SettingsPageSecondAnswerReloadsAndReturns) {
     const RowResult entered = resume(at_item(1), HUB_FRAME, SELECT);
     ASSERT_TRUE(entered.done());
     EXPECT_EQ(hm.ram16(RAM_SETTINGS + 10), 0x1111);
-    EXPECT_TRUE(entered.mmio_at(HW_EEP_PORT).empty());
+    EXPECT_TRUE(entered.mmio_at(HW_IO_PORT13).empty());
     native_regs_t r = entered.regs;
     hm.put16(HOLD, 0);
     r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
@@ -427,7 +427,7 @@ TEST_F(HiscorePage, EntryReloadsTheSettingsFromTheEeprom) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, HISCORE_RESET_WAIT);
     EXPECT_TRUE(image_is_chip());
-    EXPECT_FALSE(r.mmio_at(HW_EEP_PORT).empty());
+    EXPECT_FALSE(r.mmio_at(HW_IO_PORT13).empty());
     EXPECT_EQ(text_at(cell(1, 13)), "RESET SCORES?");
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
     EXPECT_EQ(hm.ram32(r.regs.a[7] + 16), SVC_PAGE_RETURN);
