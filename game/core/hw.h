@@ -8,6 +8,7 @@
 #include "native/tq_game_ram.h"
 
 inline constexpr uint32_t HW_WORK_RAM = 0x400000;  // 128 KB
+inline constexpr uint32_t HW_WORK_RAM_LAST = 0x43FFFF;  // the end of its window: 0x420000-0x43FFFF mirror it
 
 // ---- I/O ----------------------------------------------------------------------------
 
