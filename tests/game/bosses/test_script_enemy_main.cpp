@@ -711,6 +711,9 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         }
         EXPECT_EQ(e.handler(), 0x17D640u);
         EXPECT_EQ(e.timer(), 1);
+        // No depth left to project by: the sprite sits on the anchor, centred.
+        EXPECT_EQ(e.pixel_x(), 100 - 8);
+        EXPECT_EQ(e.pixel_y(), 100 - 8);
         EXPECT_EQ(e.target(), k.target ? PLAYER_RECS[0] : 0);
         EXPECT_EQ(obj(shots[0]).param(), k.target ? 64u : 0u);
     }
