@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/depth_driller_blocks.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -28,7 +29,6 @@ constexpr uint32_t BEAM_START = 0x0D853C, BEAM = 0x0D8574;
 constexpr uint32_t ATTACKER_STATS = 0x0D8530;
 constexpr uint32_t FRAME_CAUGHT = 0x02BADC, FRAME_BEAM = 0x05ED24;
 constexpr uint32_t ROM_MUZZLE_FRAMES = 0x0D86E8;  // u32 by flash index 0-3
-constexpr int16_t BEAM_SOUND = 42;
 constexpr int16_t CENTRE_X = 160, CENTRE_Y = 116;
 constexpr int16_t BEAM_ON = 30;  // life at and below which the beam shows
 
@@ -273,7 +273,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t parent_x = rd16(c, parent + OBJ_X), parent_y = rd16(c, parent + OBJ_Y);
 
     if (life <= BEAM_ON) {
-        if (life == BEAM_ON) Sound_PlayHooked(c, BEAM_SOUND);
+        if (life == BEAM_ON) Sound_PlayHooked(c, SOUND_BEAM);
         const uint16_t phase = rd16(c, obj + B_PHASE);
         uint16_t x;
         int16_t left;

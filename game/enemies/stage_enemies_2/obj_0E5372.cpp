@@ -11,6 +11,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/beam_launchers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -22,7 +24,6 @@ constexpr uint32_t GUN_FRAME_SET = 0x0E5766;
 constexpr uint32_t FIRING_LISTS = 0x0E5806;
 constexpr uint32_t HEADING_LIST_OFFSETS = 0x0D00B4;  // s16 by heading
 constexpr uint32_t GUN_MAIN = 0x0E54EE;
-constexpr uint32_t AIMED_SHOT = 0x0D9224, EXPLOSION = 0x0DC456;
 constexpr uint32_t CAUGHT_FRAME = 0x05DA8C;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t FIRST_HEADING = 251;
@@ -62,7 +63,7 @@ void fire(native_ctx_t* c, uint32_t gun, uint32_t body) {
         set_link(c, body, BODY_NORMAL);
         return;
     }
-    const uint32_t shot = Pod_SpawnAt(c, gun, AIMED_SHOT, 53, 10);
+    const uint32_t shot = Pod_SpawnAt(c, gun, SHOT_STATE_LAUNCHED_SCROLLED, 53, 10);
     if (shot == OBJ_NONE) {
         close(c, gun, body);
         return;
@@ -116,7 +117,7 @@ void by_sub_state(native_ctx_t* c, uint32_t gun, uint32_t body) {
 }
 
 int gun_explodes(native_ctx_t* c, uint32_t gun) {
-    Pod_Explosion(c, gun, EXPLOSION, 46, 10, 0, 0);
+    Pod_Explosion(c, gun, EXPL_STATE_SMALL_BURST_SCROLLED, 46, 10, 0, 0);
     Obj_StartDying(c, gun);
     return 0;
 }

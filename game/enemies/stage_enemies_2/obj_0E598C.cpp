@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
@@ -18,7 +19,6 @@ constexpr uint32_t FRAGMENT_START = 0x0E5C2A, FRAGMENT_MAIN = 0x0E5CBC;
 constexpr uint32_t FRAGMENT_MOVERS = 0x0E5D9E;  // u32 by kind, 8 bytes apart
 constexpr uint32_t FRAGMENT_FRAMES = 0x0E5DA2;  // u32 by kind, between them
 constexpr uint32_t TARGET_POINTS = 4000, FRAGMENT_POINTS = 100;
-constexpr int16_t BREAK_SOUND = 37;
 constexpr uint8_t SHAKE_FRAMES = 10;
 constexpr int16_t LEFT_EDGE = -100;
 constexpr int16_t DEBRIS_OFFSET = 20;
@@ -103,7 +103,7 @@ void Attack_BreakUp(native_ctx_t* c, uint32_t obj, uint32_t fragment, const atta
         wr16(c, f + F_HEADING, p.heading);
         wr16(c, f + F_KIND, p.kind);
     }
-    Sound_PlayHooked(c, BREAK_SOUND);
+    Sound_PlayHooked(c, SOUND_LANDING);
     wr8(c, obj + OBJ_TIMER, ENDED);
     Obj_StartDying(c, obj);
 }

@@ -10,10 +10,12 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/beam_launchers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -76,7 +78,6 @@ constexpr Beam BEAMS[4] = {
 };
 
 constexpr uint32_t EFFECT_MOVER = 0x0EABAA, DRAWER_MAIN = 0x0E7036;
-constexpr uint32_t EXPLOSION = 0x0DC358;
 constexpr uint32_t POINTS = 400;
 constexpr int16_t LEVEL_REACH = 10;
 constexpr uint8_t CLOSING_FRAMES = 30;
@@ -184,7 +185,7 @@ int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     if (rd8(c, obj + OBJ_TIMER) != DESTROYED) {
         wr8(c, obj + OBJ_TIMER, DESTROYED);
         if (s16(rd16(c, obj + OBJ_X)) >= l.explosion_limit)
-            Pod_Explosion(c, obj, EXPLOSION, l.explosion.dx, l.explosion.dy, 0, 0);
+            Pod_Explosion(c, obj, EXPL_STATE_DESTROYED_SCROLLED, l.explosion.dx, l.explosion.dy, 0, 0);
     }
     if (alive(c, p)) return Obj_DrawSprite(c, p) < 0 ? -1 : 0;
     Obj_StartDying(c, obj);
@@ -220,7 +221,7 @@ int beam_start(native_ctx_t* c, uint32_t obj, const Beam& b) {
     wr8(c, obj + F_SIDE, rd8(c, parent(c, obj) + F_SIDE));
     wr8(c, obj + F_COUNT, BEAM_FIRST_FRAMES);
     wr8(c, obj + OBJ_TIMER, BEAM_LAST_INDEX);
-    Sound_PlayHooked(c, 42);
+    Sound_PlayHooked(c, SOUND_BEAM);
     wr32(c, obj + OBJ_HANDLER, b.main);
     return 0;
 }

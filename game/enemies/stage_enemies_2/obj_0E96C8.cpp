@@ -8,20 +8,20 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t MOVER = 0x0E98C6;
 constexpr uint32_t LISTS = 0x0E9B5A;  // u32 list by request
-constexpr uint32_t EXPLOSION = 0x0DC456;
 constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t HEADINGS[3] = {45, 90, 135};
 constexpr uint8_t FL_CAN_BE_HIT = 0x40;
 
 int destruction(native_ctx_t* c, uint32_t obj) {
-    Pod_Explosion(c, obj, EXPLOSION, 32, 20, 0, 0);
+    Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 32, 20, 0, 0);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -48,7 +48,7 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_AnimStep(c, obj);
     if (rd16(c, obj + OBJ_FIRE_POINT) != 0) {
         for (const uint16_t heading : HEADINGS) {
-            const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, 23, 10);
+            const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
             if (shot == OBJ_NONE) break;
             wr16(c, shot + OBJ_FRAME, 0);
             wr16(c, shot + ENEMY_DRIFT_DIR, heading);

@@ -120,7 +120,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     if (request != 0) Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
     Obj_AnimStep(c, obj);
     if (int16_t(rd16(c, obj + OBJ_FIRE_POINT)) >= 0) {
-        const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, 23, 10);
+        const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
         if (shot != OBJ_NONE) {
             wr16(c, shot + ENEMY_DRIFT_DIR, SHOT_HEADING);
             wr16(c, shot + OBJ_FRAME, 0);

@@ -8,13 +8,13 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t MOVER = 0x0EAAEE;
 constexpr uint32_t DIVE_SCRIPT = 0x0EAB6E, HIT_SCRIPT = 0x0EAB50, CRUISE_SCRIPT = 0x0EAB3E;
-constexpr uint32_t EXPLOSION = 0x0DC43E;
 constexpr uint32_t POINTS = 5000;
 constexpr int16_t BELOW_BIAS = 7, BELOW_REACH = 30, BELOW_GAP = 2;
 
@@ -52,7 +52,7 @@ void react(native_ctx_t* c, uint32_t obj) {
 }
 
 int destruction(native_ctx_t* c, uint32_t obj) {
-    Pod_Explosion(c, obj, EXPLOSION, 16, 16, 0, 0);
+    Pod_Explosion(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, 16, 16, 0, 0);
     Obj_StartDying(c, obj);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/cannons.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -38,7 +39,6 @@ constexpr uint32_t FIRE_WINDOW = 0x10C094;
 constexpr uint32_t CAUGHT_FRAME = 0x065710;
 constexpr uint32_t SHELL_START = 0x10C242, SHELL_MAIN = 0x10C2F4;
 constexpr uint32_t SHELL_REC = 0x10C488, SHELL_ANIM = 0x10C4A8;
-constexpr uint32_t CANNON_BLAST = 0x0DC456, SHELL_BLAST = 0x0DC43E;
 constexpr uint32_t ROM_SHELL_SPEED = 0x0D0D82;  // u16 by rank byte / 8
 constexpr uint32_t CANNON_POINTS = 300, SHELL_POINTS = 200;
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
@@ -165,12 +165,12 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
             Score_OnHit(c, obj, CANNON_POINTS);
         }
         set_state(c, obj, ENDED);
-        explode(c, r, obj, CANNON_BLAST, k.blast_dx, k.blast_dy);
+        explode(c, r, obj, EXPL_STATE_SMALL_BURST_SCROLLED, k.blast_dx, k.blast_dy);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
         set_state(c, obj, ENDED);
-        explode(c, r, obj, CANNON_BLAST, k.blast_dx, k.blast_dy);
+        explode(c, r, obj, EXPL_STATE_SMALL_BURST_SCROLLED, k.blast_dx, k.blast_dy);
         return 0;
     }
     sub_long(c, obj + OBJ_POS_X, rd32(c, RAM_SCROLL_VEL));
@@ -287,11 +287,11 @@ int Fn_10C2F4(native_ctx_t* c, native_regs_t* r) {
     }
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Score_OnHit(c, obj, SHELL_POINTS);
-        explode(c, r, obj, SHELL_BLAST, 15, 16);
+        explode(c, r, obj, EXPL_STATE_BREAK_UP_SCROLLED, 15, 16);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
-        explode(c, r, obj, SHELL_BLAST, 15, 16);
+        explode(c, r, obj, EXPL_STATE_BREAK_UP_SCROLLED, 15, 16);
         return 0;
     }
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + rd32(c, obj + VEL_X) - rd32(c, RAM_SCROLL_VEL));

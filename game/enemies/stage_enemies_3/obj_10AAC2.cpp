@@ -11,9 +11,11 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/scripted_squadron.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -30,10 +32,8 @@ constexpr uint32_t ROTATION_FRAMES = 0x10AF16;  // {u16 attribute, u32 frame, u3
 constexpr uint32_t FIRE_POINT = 0x10AFB6;
 constexpr uint32_t COMPANION_REC = 0x10B0DE;  // its hit-point word is 0x10B0F2
 constexpr uint32_t PLACEMENTS = 0x10B05E;  // {u32 animation list, s16 dx, s16 dy}
-constexpr uint32_t EXPLOSION = 0x0DC486;
 constexpr uint8_t PERIOD = 15;
 constexpr uint32_t MEMBER_VALUE = 400, SQUADRON_BONUS = 4000;
-constexpr int16_t SOUND_FREEZE = 17, SOUND_FREEZE_ALT = 100;
 
 // Member fields.
 constexpr uint32_t SHOWN_HEADING = 8;  // s32: the heading as last shown
@@ -76,7 +76,7 @@ void lost(native_ctx_t* c, uint32_t member) {
 // Destroyed or cleared: the explosion drifts on with the member's motion.
 void member_ends(native_ctx_t* c, uint32_t m) {
     wr8(c, m + OBJ_TIMER, ENDED);
-    const uint32_t blast = Obj_Spawn(c, m, EXPLOSION, EXPLOSION_GROUP_FIRST, 2, 0);
+    const uint32_t blast = Obj_Spawn(c, m, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, blast + OBJ_Y, rd32(c, m + OBJ_Y));
@@ -95,7 +95,7 @@ void member_ends(native_ctx_t* c, uint32_t m) {
     uint32_t last = blast;
     if (squadron_done(c, lead)) {
         Score_OnHit(c, m, SQUADRON_BONUS);
-        last = Obj_Spawn(c, m, OBJ_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
+        last = Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
     }
     Obj_DieWithBonus(c, m, last);
 }
@@ -114,7 +114,7 @@ int member_caught(native_ctx_t* c, uint32_t m) {
     }
     if (!squadron_done(c, lead)) return Obj_DieWithBonusDbg(c, m, 0);
     Obj_RelayTimer(c, SQUADRON_BONUS);
-    return Obj_DieWithBonusDbg(c, m, Obj_Spawn(c, m, OBJ_SCORE_POPUP, 0, 1, SQUADRON_BONUS));
+    return Obj_DieWithBonusDbg(c, m, Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS));
 }
 
 void show_rotation_frame(native_ctx_t* c, uint32_t m) {
@@ -192,7 +192,7 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
             hold_position(c, m);
             wr32(c, m + MOVE_HEADING, rd32(c, m + SHOWN_HEADING));
             wr8(c, m + OBJ_TIMER, FROZEN);
-            Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_FREEZE_ALT : SOUND_FREEZE);
+            Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_LAUNCH + SOUND_ALT_SHIFT : SOUND_LAUNCH);
             break;
         case FROZEN:
             hold_position(c, m);

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/stealing_squadron.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t SCRIPT_START = 0x10BC32, SCRIPT_FLY_OFF = 0x10BC44;
 constexpr uint32_t ANIM_START = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_FLY_OFF = 0x10BCC8;
 constexpr uint32_t MARKER_REC = 0x108734, MARKER_ANIM = 0x10BDC0, MARKER_ANIM_WEAK = 0x10BDF0;
 constexpr uint32_t MARKER_COLOURS = 0x0C8548;  // byte by player index
-constexpr uint32_t EXPLOSION = 0x0DC486;
 constexpr uint32_t MEMBER_GROUP = 11;
 constexpr uint8_t PERIOD = 40;
 constexpr uint32_t MEMBER_VALUE = 500, CAUGHT_VALUE = 5000, SQUADRON_BONUS = 5000;
@@ -207,7 +207,7 @@ int boss_body(native_ctx_t* c, uint32_t m) {
 
 void boss_despawn(native_ctx_t* c, uint32_t m) {
     set_state(c, m, TRACKING);
-    const uint32_t blast = Obj_Spawn(c, m, EXPLOSION, EXPLOSION_GROUP_FIRST, 2, 0);
+    const uint32_t blast = Obj_Spawn(c, m, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, blast + OBJ_Y, rd32(c, m + OBJ_Y));
@@ -218,7 +218,7 @@ void boss_despawn(native_ctx_t* c, uint32_t m) {
     }
     if (last_of_squadron(c, m)) {
         Score_OnHit(c, m, SQUADRON_BONUS);
-        Obj_Spawn(c, m, OBJ_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
+        Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
     }
     Obj_StartDying(c, m);
 }
@@ -272,7 +272,7 @@ int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
         Obj_RelayTimer(c, CAUGHT_VALUE);
         if (last_of_squadron(c, m)) {
             Obj_RelayTimer(c, SQUADRON_BONUS);
-            Obj_Spawn(c, m, OBJ_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
+            Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
         }
         Obj_StartDying(c, m);
         return 0;

@@ -13,6 +13,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -25,7 +27,6 @@ namespace {
 // 0x10D076 on are its distances, arc, fire bias and shot pause.
 constexpr uint32_t AIM_WINDOW = 0x10D06E;
 constexpr uint32_t TURN_ANIM_CW = 0x10D0A6, TURN_ANIM_CCW = 0x10D0E2;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC456;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shot
 
 enum : uint32_t {
@@ -202,7 +203,7 @@ void shot_test(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + CRAWL_WALL, wall);
     }
     if (rd8(c, obj + CRAWL_PAUSE) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_POS_X) + (uint32_t(CENTRE) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_POS_Y) + (uint32_t(CENTRE) << 16));
@@ -239,7 +240,7 @@ void crawl(native_ctx_t* c, uint32_t obj) {
 // Swinging round an outer corner 15 degrees a frame on a circle about the pivot.
 void round_corner(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + CRAWL_PIVOT, rd32(c, obj + CRAWL_PIVOT) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + CRAWL_PIVOT + 4, rd32(c, obj + CRAWL_PIVOT + 4) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + CRAWL_PIVOT + 4, rd32(c, obj + CRAWL_PIVOT + 4) - rd32(c, RAM_SCROLL_VEL_Y));
     const int16_t goal = word(c, obj, CRAWL_GOAL);
     int16_t dir = word(c, obj, CRAWL_DIR);
     const int16_t t = degrees(goal - dir);
@@ -283,12 +284,12 @@ int Obj_10C966_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Score_OnHit(c, obj, POINTS);
-        Ground_Explode(c, obj, EXPLOSION, CENTRE, CENTRE, 0, 0);
+        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, CENTRE, CENTRE, 0, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (run_state(c, obj) < 0) return -1;
 
     Obj_FlagOffscreen(c, obj);

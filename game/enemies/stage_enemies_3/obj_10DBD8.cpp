@@ -8,9 +8,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/hanging_press.h"
+#include "game/objects/obj_0D936A.h"
+#include "game/objects/obj_0DBDA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -19,8 +22,6 @@ namespace {
 constexpr uint32_t PRESS_MAIN = 0x10DBE0;
 constexpr uint32_t ROD_MAIN = 0x10E1BC;
 constexpr uint32_t WRECK_PIECE = 0x10E2CE;
-constexpr uint32_t ROD_EXPLOSION = 0x0DC008;
-constexpr uint32_t EMITTER_SHOT = 0x0D936A;
 constexpr uint32_t SCORE_BY_RODS = 0x10E0B0;  // u32 points by the press's +7
 // Cell frame records {u16 attribute, u32 frame, u32 data}: first, middle, last.
 constexpr uint32_t TOP_ROW[3] = {0x10E11E, 0x10E128, 0x10E132};
@@ -51,7 +52,6 @@ constexpr uint8_t BOTH_RODS = 3;
 constexpr int16_t SCREEN_BOTTOM = 232, FALLEN_OUT = 270;
 constexpr uint32_t FALL_ACCEL = 14000;
 constexpr uint8_t WAIT_FRAMES = 20, ENGINE_LOWERING = 5, ENGINE_RAISING = 10;
-constexpr int16_t SND_ENGINE = 61, SND_IMPACT = 37, SND_ROD = 52, SND_ROD_ALT = 135;
 
 // Rod fields.
 constexpr uint32_t ROD_INDEX = 7;    // u8
@@ -62,7 +62,6 @@ constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
 // Emitter fields.
 constexpr uint32_t SHOT_COUNT = 33, PHASE_COUNT = 35, SHOT_HEADING = 88;
 constexpr uint8_t SHOT_GAP = 7, PHASE_FRAMES = 60;
-constexpr int16_t SND_BURST = 39, SND_BURST_ALT = 122;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 
@@ -115,7 +114,7 @@ void engine_step(native_ctx_t* c, uint32_t press, uint8_t period) {
     wr8(c, press + ENGINE_COUNT, uint8_t(was - 1));
     if (was != 1) return;
     wr8(c, press + ENGINE_COUNT, period);
-    play(c, SND_ENGINE);
+    play(c, SOUND_ENGINE);
 }
 
 void idle_step(native_ctx_t* c, uint32_t press) {
@@ -139,7 +138,7 @@ void lowering_step(native_ctx_t* c, uint32_t press) {
             add_word(c, press + LOWERED, 4);
             return;
         }
-        play(c, SND_IMPACT);
+        play(c, SOUND_LANDING);
     }
     wr8(c, press + ENGINE_COUNT, 1);
     wr8(c, press + WAIT_COUNT, WAIT_FRAMES);
@@ -171,7 +170,7 @@ void falling_step(native_ctx_t* c, uint32_t press) {
     if (head_meets_terrain(c, press, bottom)) {
         if (rd8(c, press + LANDED) == 0) {
             wr8(c, press + LANDED, 1);
-            play(c, SND_IMPACT);
+            play(c, SOUND_LANDING);
         }
         return;
     }
@@ -335,12 +334,12 @@ int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
     if (blasts > PRESS_MAX_COLUMN_CELLS) return -1;
     wr8(c, press + RODS_GONE, uint8_t(rd8(c, press + RODS_GONE) | (1u << (rd8(c, rod + ROD_INDEX) & 7))));
     for (; y > bound; y = int16_t(y - 16)) {
-        const uint32_t blast = Obj_Spawn(c, rod, ROD_EXPLOSION, EXPLOSION_GROUP_FIRST, 2, 0);
+        const uint32_t blast = Obj_Spawn(c, rod, IMPACT_BURST_PLACED, EXPLOSION_GROUP_FIRST, 2, 0);
         if (blast == OBJ_NONE) break;
         wr32(c, blast + OBJ_X, rd32(c, rod + OBJ_X));
         wr16(c, blast + OBJ_Y, uint16_t(y));
     }
-    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SND_ROD_ALT : SND_ROD);
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_BREAK_UP + SOUND_ALT_SHIFT : SOUND_BREAK_UP);
     Obj_StartDying(c, rod);
     return 0;
 }
@@ -379,7 +378,7 @@ int Obj_10E316_Tick(native_ctx_t* c, uint32_t e) {
             wr8(c, e + SHOT_COUNT, uint8_t(n - 1));
             if (n == 1) {
                 wr8(c, e + SHOT_COUNT, SHOT_GAP);
-                const uint32_t shot = Obj_Spawn(c, e, EMITTER_SHOT, SHOT_GROUP_FIRST, 2, 0);
+                const uint32_t shot = Obj_Spawn(c, e, STEER_STATE_START, SHOT_GROUP_FIRST, 2, 0);
                 if (shot != OBJ_NONE) {
                     wr32(c, shot + OBJ_X, rd32(c, e + OBJ_X));
                     wr32(c, shot + OBJ_Y, rd32(c, e + OBJ_Y));
@@ -397,7 +396,7 @@ int Obj_10E316_Tick(native_ctx_t* c, uint32_t e) {
     wr8(c, e + PHASE_COUNT, PHASE_FRAMES);
     wr8(c, e + SHOT_COUNT, 1);
     set_state(c, e, 1);
-    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SND_BURST_ALT : SND_BURST);
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_FIRE + SOUND_ALT_SHIFT : SOUND_FIRE);
     return 0;
 }
 
