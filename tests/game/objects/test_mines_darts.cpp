@@ -534,8 +534,14 @@ TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
     hm.put16(player + 50, 10);  // centre y + 8
     for (int f = 1; f <= 38; f++) {
         put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         const int32_t x0 = rec().x(), y0 = rec().y();
-        ASSERT_TRUE(call_obj(DART_STATE_FLIGHT, obj).done());
+        const RowResult r = call_obj(DART_STATE_FLIGHT, obj);
+        ASSERT_TRUE(r.done());
+        if (f < 38) {
+            EXPECT_TRUE(writes_only(r, {field(OBJ_TIMER, 2), field(OBJ_X, 8), field(OBJ_SPEED, 2), SPRITE_BYTES,
+                                        SPRITE_PTR_BYTES, HAZARD_ENTRY, HAZARD_END}));
+        }
         // The last frame's move is 0, then the pause shifts it 4 pixels down and right.
         const int32_t speed = (39 - f) >> 1, shift = f == 38 ? 4 << 16 : 0;
         EXPECT_EQ(rec().speed(), f == 38 ? 2 : speed) << f;
@@ -752,6 +758,7 @@ TEST_F(Small, TheStretchingShotEndsPastTheLeftEdge) {
     RowResult r = call_regs(STRETCH_STATE_FLIGHT, &want);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), STRETCH_STATE_FLIGHT);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
     EXPECT_EQ(rec().x(), (100 << 16) + h);
     EXPECT_EQ(rec().y(), (100 << 16) + g);
     want.d[0] = uint32_t(rec().pixel_x() & 0xFFF) << 16;
