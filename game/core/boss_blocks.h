@@ -41,7 +41,7 @@ inline constexpr uint32_t HAND_BOSS_HP_COLOURS = 32;
 // by Boss_ResetGlobals. Fields by their address; 16.16 values keep their
 // integer word at the lower address.
 inline constexpr uint32_t SB_BLOCK = 0x40CB00;
-inline constexpr uint32_t SB_BLOCK_END = 0x40CBC4;
+inline constexpr uint32_t SB_BLOCK_END = SB_BLOCK + 0xC4;  // just past the block: the zone route record
 enum : uint32_t {
     SB_PREV_ANCHOR_X = 0x40CB04,   // u16 the core's anchor x before this frame's script step
     SB_SAVED_ANCHOR_Y = 0x40CB08,  // s16 anchor y kept across frames by a body that shakes

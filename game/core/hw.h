@@ -8,6 +8,7 @@
 #include "native/tq_game_ram.h"
 
 inline constexpr uint32_t HW_WORK_RAM = 0x400000;  // 128 KB
+inline constexpr uint32_t HW_WORK_RAM_LAST = 0x43FFFF;  // the end of its window: 0x420000-0x43FFFF mirror it
 
 // ---- I/O ----------------------------------------------------------------------------
 
@@ -36,6 +37,8 @@ inline constexpr uint32_t HW_PF4 = HW_PF_RAM + 0x3000;
 // and a second bank 0x800 above them.
 inline constexpr uint32_t HW_LINE_RAM = 0x620000;
 inline constexpr uint32_t HW_LINE_ZOOM_ENABLE = 0x620800;  // enable table of the zoom section
+// Where the game starts its zoom enable words when the screen is not flipped.
+inline constexpr uint32_t HW_LINE_ZOOM_ENABLE_UPRIGHT = HW_LINE_ZOOM_ENABLE + 2;
 inline constexpr uint32_t HW_LINE_SEC4 = 0x624000;         // data section 4: row offsets of playfields 3 and 4
 inline constexpr uint32_t HW_LINE_ROWSEL_PF3 = 0x624400;   // row offset of playfield 3, alternate map, clip bits
 inline constexpr uint32_t HW_LINE_ROWSEL_PF4 = 0x624600;   // the same for playfield 4

@@ -36,7 +36,7 @@ enum : uint32_t {
     OP_SPAWN_SHOT = 0x18F5B2,
 };
 
-constexpr uint32_t STATE_BOSS_PART = 0x17933A, STATE_SCRIPT_SHOT = 0x1915AE;
+constexpr uint32_t STATE_SCRIPT_SHOT = 0x1915AE;
 
 // Lists never run more zero-frame entries than this in one frame.
 constexpr uint32_t STEP_CAP = 256;
@@ -164,7 +164,7 @@ bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
     case OP_SOUND: queue_sounds(c, obj, false, sounds); return true;
     case OP_SOUND_FORCED: queue_sounds(c, obj, true, sounds); return true;
     case OP_SPAWN_BOSS_PART:
-        Obj_Spawn(c, obj, STATE_BOSS_PART, 3, 2, rd32(c, e + E_O1));
+        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, e + E_O1));
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~0x04);
         return true;
     case OP_SET_VELOCITIES:

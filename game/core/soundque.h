@@ -7,7 +7,7 @@
 #include "game/core/hw.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_SNDQ = 0x400000;         // u8[128]
+inline constexpr uint32_t RAM_SNDQ = HW_WORK_RAM;  // u8[128], the first bytes of work RAM
 inline constexpr uint32_t RAM_SNDQ_HEAD = 0x400080;    // u16, where the next byte is stored
 inline constexpr uint32_t RAM_SNDQ_TAIL = 0x400082;    // u16, the next byte to send
 inline constexpr uint32_t RAM_SNDQ_DIGITS = 0x400084;  // digits of the number being converted

@@ -26,11 +26,11 @@ enum : int16_t {
     SOUND_EXPLOSION = 22,      // a large enemy or a boss part is destroyed
     SOUND_FANFARE = 23,        // the zone-clear fanfare; a route marker
     SOUND_BLAST = 24,          // the bomb starts; the third burst of a zone clear
-    SOUND_BOMB_BURST = 25,     // the bomb's vortex closes and its burst starts
+    SOUND_BOMB_BURST = 25,     // the bomb's vortex closes and its burst starts; the last stage is cleared
     SOUND_WRECK = 26,          // a wreck breaks up
     SOUND_HOLD = 27,           // a hold in an attack: a gun's recoil, a mouth opening
     SOUND_HIT = 28,            // a hit that only flashes the target
-    SOUND_CAUGHT = 29,         // a ship catches a knocked-off core
+    SOUND_CAUGHT = 29,         // a ship catches a knocked-off core; a title sprite's blink
     SOUND_BOSS_MUSIC = 31,     // a hand-coded boss's music, stopped at its defeat
     SOUND_THROW = 32,          // a boss's throw
     SOUND_FIRING = 34,         // a beam fires, until it ends
@@ -41,7 +41,7 @@ enum : int16_t {
     SOUND_CHARGE_HUM = 41,     // the charge hum of a shot or a beam
     SOUND_BEAM = 42,           // the beam; shots, missiles and releases
     SOUND_AIM = 43,            // a gun or an arm takes aim or stops
-    SOUND_EXTEND = 44,         // an arm or a part extends or lunges
+    SOUND_EXTEND = 44,         // an arm or a part extends or lunges; a title sprite's blink
     SOUND_RUSH = 45,           // a rush across the screen
     SOUND_TETHER = 46,         // a carried core's tether, until it ends
     SOUND_BEAM_LOOP = 47,      // a beam or a flyer that sounds until it is stopped
@@ -57,9 +57,12 @@ enum : int16_t {
     SOUND_RELEASE = 58,        // a boss releases a part or a wing
     SOUND_VOLLEY = 59,         // a gun volley, a landing fan
     SOUND_DROP = 60,           // a drop, a dive, a leap
+    SOUND_ENGINE = 61,         // a hanging press's engine, a beat at a time while it moves
     SOUND_BREAK = 64,          // a boss part breaks
+    SOUND_TITLE_OPEN = 66,     // the title's opening colour ramps
     SOUND_TITLE_INTRO = 67,    // the title background, stopped when the title ends
     SOUND_BOSS_CUE = 75,       // the boss music of a zone that has one
+    SOUND_TITLE_CLOSE = 78,    // the title's closing colour ramp
     SOUND_TEST_TONE = 76,      // the sound test's volume tone
     SOUND_BOOT = 148,          // start-up, after SOUND_SILENCE
     SOUND_BOOT_VOLUME = 149,   // start-up, before the volume is set

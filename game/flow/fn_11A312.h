@@ -7,9 +7,8 @@
 // Register-form routines, object in A0, which stays.
 #include <cstdint>
 
+#include "game/core/collision.h"
 #include "native/tq_native_rows.h"
-
-inline constexpr uint32_t OBJ_STATE_POWER_UP_ITEM = 0x117C28;
 
 int Fn_11A956(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11A966(native_ctx_t* ctx, native_regs_t* regs);

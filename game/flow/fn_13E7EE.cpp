@@ -4,18 +4,18 @@
 
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/leaf.h"
 #include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_LINE_BASE = 0x40B300;
 constexpr uint16_t LINE_BASE_FLIPPED = 462, LINE_BASE_UPRIGHT = 48;
 
 // The enable block starts one word later when the screen is upright.
-constexpr uint32_t ENABLE_FLIPPED = 0x620800, ENABLE_UPRIGHT = 0x620802;
 constexpr uint32_t ENABLE_WORDS = 231;
 constexpr uint16_t ENABLE_ZOOM_BIT = 0x0001, DISABLE_MASK = 0xFFFB;
 
@@ -23,11 +23,6 @@ constexpr uint16_t ENABLE_ZOOM_BIT = 0x0001, DISABLE_MASK = 0xFFFB;
 constexpr uint32_t VIEW_PF1 = 0x13E9C8, VIEW_PF1_FLIPPED = 0x13E9D0;
 constexpr uint32_t VIEW_PF3 = 0x13E9D8, VIEW_PF3_FLIPPED = 0x13E9E0;
 constexpr uint32_t VIEW_X_OFFSET = 0, VIEW_Y_OFFSET = 2, VIEW_X_REF = 4, VIEW_Y_REF = 6;
-
-constexpr uint32_t PF1_LINE_ZOOM = 0x628000, PF3_LINE_ZOOM = 0x628400;
-constexpr uint32_t PF1_SCROLL_X = 0x402258, PF1_SCROLL_Y = 0x40225C;
-constexpr uint32_t PF3_SCROLL_X = 0x402268, PF3_SCROLL_Y = 0x40226C;
-constexpr uint32_t PF1_LAYER_POS = 0x40C204, PF3_LAYER_POS = 0x40C214;
 
 bool flipped(native_ctx_t* c) { return rd8(c, RAM_FLIP_SCREEN) != 0; }
 
@@ -39,10 +34,10 @@ void set_enable_block(native_ctx_t* c, bool set) {
     uint32_t block;
     if (flipped(c)) {
         wr16(c, RAM_LINE_BASE, LINE_BASE_FLIPPED);
-        block = ENABLE_FLIPPED;
+        block = HW_LINE_ZOOM_ENABLE;
     } else {
         wr16(c, RAM_LINE_BASE, LINE_BASE_UPRIGHT);
-        block = ENABLE_UPRIGHT;
+        block = HW_LINE_ZOOM_ENABLE_UPRIGHT;
     }
     block += uint32_t(line_offset(c));
     const uint16_t first = rd16(c, block);
@@ -81,14 +76,14 @@ void fx_13E91E(native_ctx_t* c) {
     t.d[0] = rd16(c, RAM_ZOOM_PF3 + ZOOM_X);
     t.d[1] = rd16(c, RAM_ZOOM_PF3 + ZOOM_CENTRE_X);
     Leaf_13E994(c, &t);
-    wr32(c, PF3_SCROLL_X, add_high(t.d[0], rd16(c, RAM_ZOOM_PF3 + ZOOM_ADD_X)));
+    wr32(c, RAM_PF3_SCROLL_X, add_high(t.d[0], rd16(c, RAM_ZOOM_PF3 + ZOOM_ADD_X)));
 
     t.d[0] = rd16(c, RAM_ZOOM_PF3 + ZOOM_Y);
     t.d[1] = rd16(c, RAM_ZOOM_PF3 + ZOOM_CENTRE_Y);
     Leaf_13E9B0(c, &t);
-    wr32(c, PF3_SCROLL_Y, add_high(t.d[0], rd16(c, RAM_ZOOM_PF3 + ZOOM_ADD_Y)));
+    wr32(c, RAM_PF3_SCROLL_Y, add_high(t.d[0], rd16(c, RAM_ZOOM_PF3 + ZOOM_ADD_Y)));
 
-    finish_view(c, RAM_ZOOM_PF3, PF3_SCROLL_X, PF3_SCROLL_Y, PF3_LINE_ZOOM, PF3_LAYER_POS);
+    finish_view(c, RAM_ZOOM_PF3, RAM_PF3_SCROLL_X, RAM_PF3_SCROLL_Y, HW_LINE_ZOOM_PF3, RAM_PF3_POS_X);
 }
 
 // Playfield 1 computes in place, with word adds on the high words only.
@@ -99,15 +94,15 @@ int Fn_13E82C(native_ctx_t* c, native_regs_t*) {
     const int16_t scale_x = int16_t(256 - rd16(c, v + ZOOM_X));
     uint32_t x = uint32_t(int32_t(dx) * scale_x) << 8;
     x = add_high(add_high(x, rd16(c, t + VIEW_X_OFFSET)), rd16(c, v + ZOOM_ADD_X));
-    wr32(c, PF1_SCROLL_X, x);
+    wr32(c, RAM_PF1_SCROLL_X, x);
 
     const int16_t scale_y = int16_t(rd16(c, v + ZOOM_Y) + 1);
     const int16_t dy = int16_t(rd16(c, t + VIEW_Y_REF) - rd16(c, v + ZOOM_CENTRE_Y));
     uint32_t y = uint32_t(int32_t(scale_y) * dy) << 9;
     y = add_high(add_high(y, rd16(c, t + VIEW_Y_OFFSET)), rd16(c, v + ZOOM_ADD_Y));
-    wr32(c, PF1_SCROLL_Y, y);
+    wr32(c, RAM_PF1_SCROLL_Y, y);
 
-    finish_view(c, v, PF1_SCROLL_X, PF1_SCROLL_Y, PF1_LINE_ZOOM, PF1_LAYER_POS);
+    finish_view(c, v, RAM_PF1_SCROLL_X, RAM_PF1_SCROLL_Y, HW_LINE_ZOOM_PF1, RAM_PF1_POS_X);
     return 0;
 }
 

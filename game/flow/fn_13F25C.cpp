@@ -3,6 +3,8 @@
 #include <array>
 #include <initializer_list>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/collision.h"
 #include "game/core/gfx.h"
 #include "game/core/leaf.h"
 #include "game/core/obj_pool.h"
@@ -18,12 +20,9 @@
 
 namespace {
 
-constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
 constexpr uint32_t FX_A1_COUNT = FX_LIST_A + 12, FX_A1_STREAM = FX_LIST_A + 8;
-constexpr uint32_t RAM_SPRITE_SCROLL_X = 0x407354, RAM_SPRITE_SCROLL_Y = 0x407358;
-constexpr uint32_t RAM_TERRAIN_BITS = 0x40891C;
+constexpr uint32_t RAM_SPRITE_SCROLL_Y = 0x407358;
 constexpr uint32_t ROM_TERRAIN_LISTS = 0x16AD1E;
-constexpr uint32_t RAM_BOSS_SCENE = 0x40B0F4;
 constexpr uint32_t PAL_ONE_COLOUR = 0x1FB40;
 constexpr uint32_t ROM_ROUTES = 0x19F2C6, RAM_ROUTES = 0x40CBC7;
 constexpr uint32_t MUSIC_CUE_STATE = 0x13EF62;
@@ -46,15 +45,15 @@ void push_longs(native_ctx_t* c, const native_regs_t* r, std::initializer_list<u
 }
 
 void reset_timeline(native_ctx_t* c, const native_regs_t* r) {
-    wr32(c, TL_CURSOR, by_zone(c, TL_ROM_LISTS));
+    wr32(c, RAM_TIMELINE_EVENT, by_zone(c, TL_ROM_LISTS));
     wr8(c, TL_FLAGS, 0);
-    wr32(c, TL_POSITION, 0);
+    wr32(c, RAM_TIMELINE_POS, 0);
     wr32(c, TL_SPEED, 0x00010000);
     wr16(c, TL_PREVIOUS, 0xFFFF);
-    clear_bits(c, RAM_SYS_FLAGS, 0x10);
-    clear_bits(c, RAM_SYS_FLAGS, 0x08);
-    clear_bits(c, RAM_PLAYER_FLAGS, 0x04);
-    clear_bits(c, RAM_PLAYER_FLAGS, 0x80);
+    clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
+    clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_SCENE_END);
+    clear_bits(c, RAM_PLAYER_FLAGS, PLAYER_FLAG_CONTROLS_OFF);
+    clear_bits(c, RAM_PLAYER_FLAGS, PLAYER_FLAG_PANEL_OFF);
     push_words(c, r, {2, 3});
     Obj_ResetGroups(c, 3, 2);
 }
@@ -62,9 +61,9 @@ void reset_timeline(native_ctx_t* c, const native_regs_t* r) {
 // Steps 1, 3-5 of both zone starts; the terrain fill ran first (it alone may decline).
 void zone_start_head(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_SPRITE_CTRL, uint16_t(rd16(c, RAM_SPRITE_CTRL) & 0xFFED));
-    wr32(c, RAM_SPRITE_SCROLL_X, 0);
+    wr32(c, RAM_SPRITE_SCROLL, 0);
     wr32(c, RAM_SPRITE_SCROLL_Y, 0);
-    wr8(c, RAM_BOSS_SCENE, 0);
+    wr8(c, RAM_HAND_BOSS.damaged, 0);
     const uint32_t d0 = r->d[0], a0 = r->a[0];
     r->a[0] = TL_ROM_LISTS;
     tq_set_low_word(&r->d[0], uint16_t(zone(c)));
@@ -91,7 +90,7 @@ void spawn_music_cue(native_ctx_t* c, native_regs_t* r) {
 // The terrain fill of Fn_13F428, with the registers it uses given back.
 int fill_terrain(native_ctx_t* c, native_regs_t* r) {
     const native_regs_t saved = *r;
-    r->a[0] = RAM_TERRAIN_BITS;
+    r->a[0] = COLL_TERRAIN_BITS;
     r->a[1] = by_zone(c, ROM_TERRAIN_LISTS);
     const int res = Leaf_16A2F6(c, r);
     r->d[0] = saved.d[0];
@@ -115,31 +114,31 @@ uint32_t due_events(native_ctx_t* c, uint32_t p, uint16_t whole) {
 }  // namespace
 
 int StageTimeline_Step(native_ctx_t* c, uint32_t* spawn_count) {
-    const uint32_t position = rd32(c, TL_POSITION) + rd32(c, TL_SPEED);
+    const uint32_t position = rd32(c, RAM_TIMELINE_POS) + rd32(c, TL_SPEED);
     const uint16_t whole = uint16_t(position >> 16);
     const bool moved = whole != rd16(c, TL_PREVIOUS);
-    if (moved && due_events(c, rd32(c, TL_CURSOR), whole) > TL_MAX_DUE) return -1;
+    if (moved && due_events(c, rd32(c, RAM_TIMELINE_EVENT), whole) > TL_MAX_DUE) return -1;
 
-    if (rd8(c, TL_FLAGS) == 0 && int16_t(rd16(c, PALANIM_COUNT)) <= 0) {
+    if (rd8(c, TL_FLAGS) == 0 && int16_t(rd16(c, PAL_ANIM_LEFT)) <= 0) {
         wr8(c, TL_FLAGS, 0xFF);
-        wr16(c, PALANIM_MODE, 0);
+        wr16(c, PAL_ANIM_SELECT, 0);
         const int32_t frames = int32_t(rd32(c, FX_A1_COUNT));
         if (frames > 0) {
-            wr16(c, PALANIM_COUNT, uint16_t(frames + 1));
-            wr32(c, PALANIM_PTR, rd32(c, FX_A1_STREAM));
+            wr16(c, PAL_ANIM_LEFT, uint16_t(frames + 1));
+            wr32(c, PAL_ANIM_PTR, rd32(c, FX_A1_STREAM));
         }
     }
-    wr32(c, TL_POSITION, position);
+    wr32(c, RAM_TIMELINE_POS, position);
     wr16(c, TL_PREVIOUS, whole);
     if (!moved) return 0;
 
-    uint32_t p = rd32(c, TL_CURSOR);
+    uint32_t p = rd32(c, RAM_TIMELINE_EVENT);
     while (rd16(c, p) == whole) {
         if (rd16(c, p + 6) & 0x8000) return 1;
-        Obj_Spawn(c, p + 2, TL_DISPATCHER, 5, 2, p + 2);
+        Obj_Spawn(c, p + 2, DISP_STATE, 5, 2, p + 2);
         if (spawn_count) ++*spawn_count;
         p += 8;
-        wr32(c, TL_CURSOR, p);
+        wr32(c, RAM_TIMELINE_EVENT, p);
     }
     return 0;
 }
@@ -158,7 +157,7 @@ int Fn_13F428(native_ctx_t* c, native_regs_t* r) {
     queue_one_colour(c, r);
     wr8(c, RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTES + uint32_t(int32_t(int16_t(zone(c) * 2)))));
     spawn_music_cue(c, r);
-    clear_bits(c, RAM_SYS_FLAGS, 0x20);
+    clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     return 0;
 }
 
@@ -184,7 +183,7 @@ int Fn_13F2C6(native_ctx_t* c, native_regs_t* r) { return Fn_13F428(c, r) < 0 ? 
 
 int Fn_13F2B6(native_ctx_t* c, native_regs_t* r) {
     if (Fn_13F428(c, r) < 0) return -1;
-    wr32(c, TL_CURSOR, TL_RAM_EVENTS);
+    wr32(c, RAM_TIMELINE_EVENT, TL_RAM_EVENTS);
     return 0;
 }
 

@@ -1,27 +1,25 @@
 // The start of the developer zone-select task, up to its loop.
 #include <array>
 
+#include "game/core/collision.h"
 #include "game/core/gfx.h"
+#include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/flow/zone_effects.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t RAM_TERRAIN_OFF = 0x409D1C;
-constexpr uint32_t PAL_COLOUR0 = 0x440000;
 constexpr uint32_t BACKDROP = 0x00000060;
-constexpr uint8_t SF_PAUSE = 0x02;
-constexpr uint8_t PF_CLEARED = 0x84;
 }  // namespace
 
 int Fn_13F436(native_ctx_t* c, native_regs_t* r) {
-    wr8(c, RAM_TERRAIN_OFF, 0xFF);
-    wr32(c, PAL_COLOUR0, BACKDROP);
+    wr8(c, COLL_TERRAIN_OFF, 0xFF);
+    wr32(c, PAL_RAM, BACKDROP);
     Gfx_ClearPf3(c);
     Gfx_InitLineRam_Regs(c, r);
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | SF_PAUSE);
-    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) & ~PF_CLEARED);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_FROZEN);
+    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) & ~uint8_t(PLAYER_FLAG_CONTROLS_OFF | PLAYER_FLAG_PANEL_OFF));
     return 0;
 }
 

@@ -1,33 +1,25 @@
 // Background dispatcher and the zone start routines of the backgrounds.
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/flow/bg_dispatch.h"
 
 #include "game/core/gfx.h"
 #include "game/flow/bg_palette.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t RAM_LINE_OFF = 0x4022AA;
 constexpr uint32_t ZONE_LAST = 27;
 
 // ram_bg_state
-constexpr uint32_t BG_PROGRAM = 0x40B386;
-constexpr uint32_t BG_CURSOR = 0x40B38A;
 constexpr uint32_t BG_VEL_Y_COPY = 0x40BBCA;
 
-constexpr uint32_t PF1_SCROLL_X = 0x402258;  // 16.16, the list's time base
-constexpr uint32_t PF2_SCROLL_Y = 0x402264;  // integer word
 constexpr uint32_t PF2_PREV_Y = 0x40C1F0;    // integer word, last frame
-constexpr uint32_t SCROLL_VEL_X = 0x40C224;
-constexpr uint32_t SCROLL_VEL_Y = 0x40C228;
-constexpr uint32_t PF4_LAYER_FLAGS = 0x40C287;
-constexpr uint32_t LFX_PHASE = 0x40C298;
-constexpr uint32_t LFX_MODE = 0x40C2A0;
 
 // Background list pairs {s32 position, u32 routine}.
 constexpr uint32_t PAIR_SIZE = 8;
@@ -48,8 +40,6 @@ constexpr uint16_t DISP_PROGRAM = 0x3386;      // the program pointer from A5
 constexpr uint8_t OP_BRA_HIGH = 0x60;
 
 // Playfield 2 line tables.
-constexpr uint32_t PF2_ZOOM = 0x628200;
-constexpr uint32_t PF2_ROWS = 0x62A200;
 constexpr uint32_t PF2_COLUMNS = 0x629200;
 constexpr int32_t COLUMN_LINES = 128;
 constexpr int32_t LAST_LINE = 231;
@@ -62,41 +52,34 @@ constexpr uint32_t CLEAR_NONE = 0x145666;
 constexpr uint32_t CLEAR_BOTH = 0x145670;
 constexpr uint32_t ROM_ZONE_SCROLL = 0x16ABCE;
 
-constexpr uint32_t RAM_LAYER_POS_END = 0x40C25C;
-constexpr uint32_t RAM_PF_SCROLLS = 0x402258;
-constexpr uint32_t RAM_PF_SCROLLS_END = 0x402278;
-constexpr uint32_t SCROLL_SCRIPT = 0x40C288;
-constexpr uint32_t SCROLL_COUNTDOWN = 0x40C292;
-constexpr uint32_t SCROLL_STOP = 0x40C294;
-
 enum class Program { nothing, store, ceiling, blend, copy, pf4_off };
 
 // Perspective rows of playfield 2 from line s to line e, either direction,
 // the phase starting at 0 with k = 1.
 void draw_gradient(native_ctx_t* c, native_regs_t* r, int32_t s, int32_t e, uint32_t step) {
-    const uint32_t off = rd16(c, RAM_LINE_OFF);
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 1);
+    const uint32_t off = rd16(c, RAM_LINE_OFFSET);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 1);
     const int32_t dir = e >= s ? 1 : -1;
     for (int32_t line = s;; line += dir) {
-        const LineFx_Row row = LineFx_PerspRow(s16(rd32(c, LFX_PHASE) >> 16), s16(rd16(c, LFX_MODE)));
-        LineFx_StoreRow(c, PF2_ROWS + off, PF2_ZOOM + off, line, row);
-        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + step);
+        const LineFx_Row row = LineFx_PerspRow(s16(rd32(c, RAM_LINEFX_PHASE) >> 16), s16(rd16(c, RAM_LINEFX_MODE)));
+        LineFx_StoreRow(c, HW_LINE_ROWSCROLL_PF2 + off, HW_LINE_ZOOM_PF2 + off, line, row);
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + step);
         if (line == e) break;
     }
-    r->a[0] = PF2_ROWS + off;
+    r->a[0] = HW_LINE_ROWSCROLL_PF2 + off;
 }
 
 // Whether the ceiling would draw past the line tables; decided before any write.
 bool ceiling_declines(native_ctx_t* c) {
-    const uint16_t y = rd16(c, PF2_SCROLL_Y);
+    const uint16_t y = rd16(c, RAM_PF2_SCROLL_Y);
     if (y == rd16(c, PF2_PREV_Y)) return false;
     return s16(0u - y) - 16 >= LINE_TABLE;
 }
 
 // The ceiling perspective of playfield 2, redrawn when its y scroll moved.
 void ceiling(native_ctx_t* c, native_regs_t* r) {
-    const uint16_t y = rd16(c, PF2_SCROLL_Y);
+    const uint16_t y = rd16(c, RAM_PF2_SCROLL_Y);
     tq_set_low_word(&r->d[0], y);
     if (y != rd16(c, PF2_PREV_Y)) {
         const int32_t t = s16(0u - y);
@@ -110,7 +93,7 @@ void ceiling(native_ctx_t* c, native_regs_t* r) {
         }
         draw_gradient(c, r, second, LAST_LINE, 0);
 
-        r->a[1] = PF2_COLUMNS + rd16(c, RAM_LINE_OFF);
+        r->a[1] = PF2_COLUMNS + rd16(c, RAM_LINE_OFFSET);
         const int32_t m = t;
         tq_set_low_word(&r->d[1], uint16_t(m));
         const int32_t split = m > COLUMN_LINES - 1 ? COLUMN_LINES : (m < 0 ? 0 : m);
@@ -122,16 +105,16 @@ void ceiling(native_ctx_t* c, native_regs_t* r) {
         }
         tq_set_low_word(&r->d[7], 0xFFFF);
     }
-    wr32(c, BG_PROGRAM, PROG_CEILING);
+    wr32(c, RAM_BG_PROGRAM, PROG_CEILING);
 }
 
 }  // namespace
 
 int Fn_1454FC(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t q = rd32(c, BG_CURSOR);
+    const uint32_t q = rd32(c, RAM_BG_CURSOR);
     const uint32_t due = rd32(c, q);
-    const bool take = int32_t(rd32(c, PF1_SCROLL_X)) >= int32_t(due);
-    const uint32_t routine = take ? rd32(c, q + 4) : rd32(c, BG_PROGRAM);
+    const bool take = int32_t(rd32(c, RAM_PF1_SCROLL_X)) >= int32_t(due);
+    const uint32_t routine = take ? rd32(c, q + 4) : rd32(c, RAM_BG_PROGRAM);
 
     bool prefixed = false;
     for (uint32_t p : PREFIXED) prefixed |= routine == p;
@@ -165,22 +148,22 @@ int Fn_1454FC(native_ctx_t* c, native_regs_t* r) {
 
     r->d[0] = due;
     if (take) {
-        wr32(c, BG_PROGRAM, routine);
-        wr32(c, BG_CURSOR, q + PAIR_SIZE);
+        wr32(c, RAM_BG_PROGRAM, routine);
+        wr32(c, RAM_BG_CURSOR, q + PAIR_SIZE);
     }
     r->a[0] = routine;
-    if (prefixed) wr32(c, BG_VEL_Y_COPY, rd32(c, SCROLL_VEL_Y));
+    if (prefixed) wr32(c, BG_VEL_Y_COPY, rd32(c, RAM_SCROLL_VEL_Y));
 
     switch (prog) {
         case Program::nothing: break;
-        case Program::store: wr32(c, BG_PROGRAM, stored); break;
+        case Program::store: wr32(c, RAM_BG_PROGRAM, stored); break;
         case Program::ceiling: ceiling(c, r); break;
         case Program::blend: return Fn_14C04E(c, r);
         case Program::copy: return Fn_14C464(c, r);
         case Program::pf4_off:
-            wr8(c, PF4_LAYER_FLAGS, 0);
+            wr8(c, RAM_PF4_FLAGS, 0);
             tq_set_low_byte(&r->d[0], 0);
-            r->a[0] = PF4_LAYER_FLAGS;
+            r->a[0] = RAM_PF4_FLAGS;
             break;
     }
     return 0;
@@ -199,15 +182,15 @@ int Fn_145654(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_16A310(native_ctx_t* c, native_regs_t* r) {
-    for (uint32_t a = RAM_LAYER_POS; a < RAM_LAYER_POS_END; a += 4) wr32(c, a, 0);
-    for (uint32_t a = RAM_PF_SCROLLS; a < RAM_PF_SCROLLS_END; a += 4) wr32(c, a, 0);
+    for (uint32_t a = RAM_LAYER_POS; a < RAM_LAYER_LIMIT; a += 4) wr32(c, a, 0);
+    for (uint32_t a = RAM_PF_SCROLL; a < RAM_TEXT_SCROLL_X; a += 4) wr32(c, a, 0);
     const uint32_t script = rd32(c, ROM_ZONE_SCROLL + 4 * uint32_t(rd16(c, RAM_ZONE)));
-    wr32(c, SCROLL_SCRIPT, script);
-    wr32(c, SCROLL_VEL_X, rd32(c, script));
+    wr32(c, RAM_SCROLL_SCRIPT, script);
+    wr32(c, RAM_SCROLL_VEL, rd32(c, script));
     r->d[0] = uint32_t(int32_t(s16(rd16(c, script + 4)))) << 4;
-    wr32(c, SCROLL_VEL_Y, r->d[0]);
-    wr16(c, SCROLL_COUNTDOWN, uint16_t(rd16(c, script + 6) + 1));
-    wr16(c, SCROLL_STOP, 0);
+    wr32(c, RAM_SCROLL_VEL_Y, r->d[0]);
+    wr16(c, RAM_SCROLL_SCRIPT_COUNTDOWN, uint16_t(rd16(c, script + 6) + 1));
+    wr16(c, RAM_SCROLL_SCRIPT_STOP, 0);
     r->a[0] = script;
     tq_set_low_word(&r->d[7], 0xFFFF);
     return 0;

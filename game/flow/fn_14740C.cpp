@@ -8,34 +8,27 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/flow/bg_middle.h"
+#include "game/flow/flow_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
 constexpr uint32_t OBJ_COUNTER = 68, OBJ_COUNTER2 = 72;
-constexpr uint32_t RAM_ZONE_WORD = 0x40B2DC;
 
-constexpr uint32_t PF1_BASE = 0x610000, PF2_BASE = 0x611000, PF3_BASE = 0x612000;
 constexpr uint32_t PF3_PF4_END = 0x614000;
-constexpr uint32_t PF1_SCROLL_X = 0x402258, PF1_LAST_X = 0x40C1E4;
-constexpr uint32_t PF2_SCROLL = 0x402260, PF2_POS = 0x40C20C, PF2_VEL = 0x40C22C;
-constexpr uint32_t PF3_SCROLL = 0x402268, PF3_SCROLL_Y = 0x40226C;
 constexpr uint32_t PF3_COMMIT = 0x402290, PF3_COMMIT_Y = 0x402294;
-constexpr uint32_t PF3_PF4_VEL = 0x40C234;  // four longs: playfield 3 and 4 {x, y}
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_WORD = 0x40C29E, LFX_MODE = 0x40C2A0;
+constexpr uint32_t LFX_WORD = 0x40C29E;
 
 constexpr uint32_t LINES = 232;
 constexpr uint32_t TABLE_LINES = 256;
-constexpr uint32_t SECTION4 = 0x624400;
-constexpr uint32_t ZOOM_PF2 = 0x628200, ZOOM_PF3 = 0x628400;
-constexpr uint32_t ROWS_PF2 = 0x62A200, ROWS_PF3 = 0x62A400;
-constexpr uint32_t PRIO_PF2 = 0x62B200;
 constexpr uint16_t OFFSET_KEEP = 0xFE00;  // bits a 9-bit offset field leaves alone
 constexpr uint16_t ZOOM_NEUTRAL = 0x0080;
 
@@ -64,7 +57,7 @@ constexpr uint16_t STRIP_ROW = 8;
 }  // namespace
 
 int Fn_14740C(native_ctx_t* c, native_regs_t* r) {
-    const uint16_t x = rd16(c, PF1_SCROLL_X), p = rd16(c, PF1_LAST_X);
+    const uint16_t x = rd16(c, RAM_PF1_SCROLL_X), p = rd16(c, RAM_SCROLL_PREV);
     tq_set_low_word(&r->d[0], x);
     tq_set_low_word(&r->d[1], p);
     if (p >= x) return 0;
@@ -77,7 +70,7 @@ int Fn_14740C(native_ctx_t* c, native_regs_t* r) {
     const uint16_t q = uint16_t((uint16_t(a + 3) << 3) & 0x18);
     tq_set_low_word(&r->d[0], q);
     tq_set_low_word(&r->d[1], STRIP_ROW);
-    for (const auto& [stream, base] : {std::pair{STRIP_PF1, PF1_BASE}, {STRIP_PF2, PF2_BASE}, {STRIP_PF3, PF3_BASE}}) {
+    for (const auto& [stream, base] : {std::pair{STRIP_PF1, HW_PF1}, {STRIP_PF2, HW_PF2}, {STRIP_PF3, HW_PF3}}) {
         Gfx_DrawCompressedTilemap(c, stream, base + 4u * q + 128u * STRIP_ROW, 0);
         r->a[0] = stream;
     }
@@ -93,12 +86,12 @@ int Fn_14B1BE(native_ctx_t* c, native_regs_t* r) {
     const uint16_t before = rd16(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
     if (s16(before) > 1) return 0;
-    wr32(c, PF2_POS, 0);
-    wr32(c, PF2_POS + 4, 0);
-    wr32(c, PF2_SCROLL, 0);
-    wr32(c, PF2_SCROLL + 4, 0);
-    wr32(c, PF2_VEL, 0xFFF80000);
-    wr32(c, PF2_VEL + 4, 0);
+    wr32(c, RAM_PF2_POS_X, 0);
+    wr32(c, RAM_PF2_POS_X + 4, 0);
+    wr32(c, RAM_PF2_SCROLL_X, 0);
+    wr32(c, RAM_PF2_SCROLL_X + 4, 0);
+    wr32(c, RAM_PF2_VEL_X, 0xFFF80000);
+    wr32(c, RAM_PF2_VEL_X + 4, 0);
     constexpr uint32_t A = 0x0766B4, B = 0x07677C;
     const std::pair<uint32_t, uint32_t> draws[] = {{A, 0x611000}, {A, 0x611400}, {B, 0x611020}, {B, 0x611420},
                                                    {A, 0x611040}, {A, 0x611440}, {B, 0x611060}, {B, 0x611460}};
@@ -117,22 +110,22 @@ int Fn_14B2FE(native_ctx_t* c, native_regs_t* r) {
 
 int Obj_15929C_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) return 0;
-    for (uint32_t a = PF3_BASE; a < PF3_PF4_END; a += 4) wr32(c, a, 0);
+    for (uint32_t a = HW_PF3; a < PF3_PF4_END; a += 4) wr32(c, a, 0);
     // The whole tables, the lines off screen included.
-    for (uint32_t line = 0; line < TABLE_LINES; line++) wr16(c, ROWS_PF3 + 2 * line, 0);
+    for (uint32_t line = 0; line < TABLE_LINES; line++) wr16(c, HW_LINE_ROWSCROLL_PF3 + 2 * line, 0);
     for (uint32_t line = 0; line < TABLE_LINES; line++) {
-        wr16(c, ZOOM_PF3 + 2 * line, ZOOM_NEUTRAL);
-        const uint32_t s4 = SECTION4 + 2 * line;
+        wr16(c, HW_LINE_ZOOM_PF3 + 2 * line, ZOOM_NEUTRAL);
+        const uint32_t s4 = HW_LINE_ROWSEL_PF3 + 2 * line;
         wr16(c, s4, rd16(c, s4) & OFFSET_KEEP);
     }
-    wr32(c, PF3_SCROLL, 0);
-    wr16(c, PF3_SCROLL_Y, 0);
+    wr32(c, RAM_PF3_SCROLL_X, 0);
+    wr16(c, RAM_PF3_SCROLL_Y, 0);
     wr32(c, PF3_COMMIT, 0);
     wr16(c, PF3_COMMIT_Y, 0);
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 0);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 0);
     wr16(c, LFX_WORD, 1);
-    wr16(c, LFX_MODE, 1);
+    wr16(c, RAM_LINEFX_MODE, 1);
     wr16(c, obj + OBJ_TIMER, LINES - 1);
     Obj_SetState(c, obj, 0x1592EC);
     return 0;
@@ -140,8 +133,8 @@ int Obj_15929C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_1592EC_Tick(native_ctx_t* c, uint32_t obj) {
     Gfx_ClearPf0b(c);
-    wr32(c, PF2_VEL, 0);
-    wr32(c, PF2_VEL + 4, 0);
+    wr32(c, RAM_PF2_VEL_X, 0);
+    wr32(c, RAM_PF2_VEL_X + 4, 0);
     Obj_Free(c, obj);
     return 0;
 }
@@ -172,27 +165,27 @@ int Obj_159D22_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_159D68_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) return 0;
-    const uint32_t prio = table(c, PRIO_PF2);
+    const uint32_t prio = table(c, HW_LINE_PRIO_PF2);
     for (uint32_t line = 0; line < LINES; line++) wr16(c, prio + 2 * line, 0xB00E);
 
     for (uint32_t j = 0; j < 4; j++) {
-        Gfx_DrawCompressedTilemap(c, 0x066F5C, 0x611000 + 32 * j, 0);
+        Gfx_DrawCompressedTilemap(c, 0x066F5C, HW_PF2 + 32 * j, 0);
         Gfx_DrawCompressedTilemap(c, 0x066F88, 0x611400 + 32 * j, 0);
     }
     for (uint32_t j = 0; j < 4; j++) Gfx_DrawCompressedTilemap(c, 0x066D20, 0x611800 + 32 * j, 0);
     for (uint32_t j = 0; j < 4; j++) Gfx_DrawCompressedTilemap(c, 0x066D20, 0x611C00 + 32 * j, 0);
 
-    wr32(c, PF2_POS, 0);
-    wr32(c, PF2_POS + 4, 0xFF2C8000);
-    wr32(c, PF2_SCROLL, 0);
-    wr32(c, PF2_SCROLL + 4, 0xFF2C8000);
-    wr32(c, PF2_VEL, 0xCCCCC);
-    wr32(c, PF2_VEL + 4, 0xE000);
+    wr32(c, RAM_PF2_POS_X, 0);
+    wr32(c, RAM_PF2_POS_X + 4, 0xFF2C8000);
+    wr32(c, RAM_PF2_SCROLL_X, 0);
+    wr32(c, RAM_PF2_SCROLL_X + 4, 0xFF2C8000);
+    wr32(c, RAM_PF2_VEL_X, 0xCCCCC);
+    wr32(c, RAM_PF2_VEL_X + 4, 0xE000);
 
     // Cloud rows: each line's height a random walk, each row scaled for the
     // line effect's mode.
-    const int32_t scale = 36 - int32_t(rd16(c, LFX_MODE));
-    const uint32_t rows = table(c, ROWS_PF2), zooms = table(c, ZOOM_PF2);
+    const int32_t scale = 36 - int32_t(rd16(c, RAM_LINEFX_MODE));
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF2), zooms = table(c, HW_LINE_ZOOM_PF2);
     int16_t g = 12;
     for (uint32_t line = 0; line < LINES; line++) {
         const uint32_t seed = rng_step(rd32(c, RAM_RNG_SEED));
@@ -203,9 +196,9 @@ int Obj_159D68_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, zooms + 2 * line, uint8_t(dp.z));
     }
 
-    const uint32_t zone_palette = rd32(c, ROM_CLOUD_ZONE_PALETTES + uint32_t(4 * (int32_t(s16(rd16(c, RAM_ZONE_WORD))) - 15)));
+    const uint32_t zone_palette = rd32(c, ROM_CLOUD_ZONE_PALETTES + uint32_t(4 * (int32_t(s16(rd16(c, RAM_ZONE))) - 15)));
     Pal_QueueRamp(c, CLOUD_TARGET, zone_palette, 0x800, 180, 32);
-    for (uint32_t i = 0; i < 4; i++) wr32(c, PF3_PF4_VEL + 4 * i, 0);
+    for (uint32_t i = 0; i < 4; i++) wr32(c, RAM_PF3_VEL_X + 4 * i, 0);
     wr16(c, obj + OBJ_COUNTER, CLOUD_FADE_COUNT);
     Obj_SetState(c, obj, 0x15A088);
     return 0;
@@ -253,20 +246,20 @@ void shear_and_zoom(native_ctx_t* c, uint16_t f) {
         phase = 0u - phase;
         step = -step;
     }
-    const uint32_t s4 = table(c, SECTION4);
+    const uint32_t s4 = table(c, HW_LINE_ROWSEL_PF3);
     for (uint32_t line = 0; line < LINES; line++) {
-        wr32(c, LFX_PHASE, phase);
+        wr32(c, RAM_LINEFX_PHASE, phase);
         const uint32_t a = s4 + 2 * line;
         wr16(c, a, uint16_t((rd16(c, a) & OFFSET_KEEP) | ((phase >> 16) & 0x1FF)));
         phase += uint32_t(step);
     }
-    wr32(c, LFX_PHASE, phase);
+    wr32(c, RAM_LINEFX_PHASE, phase);
 
-    wr32(c, LFX_PHASE, uint32_t(f) * 0xA000);
-    wr16(c, LFX_MODE, 2);
-    const Depth dp = depth_at(s16(rd32(c, LFX_PHASE) >> 16));
+    wr32(c, RAM_LINEFX_PHASE, uint32_t(f) * 0xA000);
+    wr16(c, RAM_LINEFX_MODE, 2);
+    const Depth dp = depth_at(s16(rd32(c, RAM_LINEFX_PHASE) >> 16));
     const uint16_t row = row_word(dp.z, 34);
-    const uint32_t rows = table(c, ROWS_PF3), zooms = table(c, ZOOM_PF3);
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF3), zooms = table(c, HW_LINE_ZOOM_PF3);
     for (int32_t line = LINES - 1; line >= 0; line--) {
         wr16(c, rows + 2 * uint32_t(line), row);
         wr8(c, zooms + 2 * uint32_t(line), uint8_t(dp.q));
@@ -299,13 +292,12 @@ int Obj_15A264_Tick(native_ctx_t* c, uint32_t obj) {
 
 namespace {
 constexpr uint32_t STATE_FRAGMENT = 0x13E4EE;
-constexpr uint16_t SND_BURST = 22;
 constexpr uint32_t BURST_PARAMS[] = {0x10C00005, 0x10400005, 0x10000005};
 }  // namespace
 
 int Fn_15BAD8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Sound_PlayHooked(c, SND_BURST);
+    Sound_PlayHooked(c, SOUND_EXPLOSION);
     wr16(c, obj + OBJ_X, 300);
     wr16(c, obj + OBJ_Y, 128);
     uint32_t last = 0;

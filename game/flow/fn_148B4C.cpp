@@ -2,6 +2,7 @@
 // section-7 and blend words, written over the 232 visible lines.
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/flow/line_attr.h"
 #include "native/tq_native_groups.h"
@@ -11,12 +12,6 @@ namespace {
 
 constexpr uint16_t LAST_LINE = 231;
 
-constexpr uint32_t PRIO_PF1 = 0x62B000;
-constexpr uint32_t PRIO_PF2 = 0x62B200;
-constexpr uint32_t PRIO_PF3 = 0x62B400;
-constexpr uint32_t PRIO_PF4 = 0x62B600;
-constexpr uint32_t SECTION7_3 = 0x627600;
-constexpr uint32_t BLEND = 0x626000;
 constexpr uint16_t BLEND_WORD = 0x02FF;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
@@ -24,8 +19,8 @@ uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_
 
 // Section-7 word s and the blend word, line by line.
 void word_fills(native_ctx_t* c, uint16_t s) {
-    const uint32_t sec7 = table(c, SECTION7_3);
-    const uint32_t blend = table(c, BLEND);
+    const uint32_t sec7 = table(c, HW_LINE_SPRITE_PRIO);
+    const uint32_t blend = table(c, HW_LINE_MODES);
     for (uint32_t line = 0; line <= LAST_LINE; line++) {
         wr16(c, sec7 + 2 * line, s);
         wr16(c, blend + 2 * line, BLEND_WORD);
@@ -37,10 +32,10 @@ struct Fill {
     uint16_t first, last, nibble;
 };
 constexpr Fill FILLS[] = {
-    {PRIO_PF3, 0, 114, 8},
-    {PRIO_PF3, 115, LAST_LINE, 0xA},
-    {PRIO_PF1, 0, LAST_LINE, 0xD},
-    {PRIO_PF4, 0, LAST_LINE, 6},
+    {HW_LINE_PRIO_PF3, 0, 114, 8},
+    {HW_LINE_PRIO_PF3, 115, LAST_LINE, 0xA},
+    {HW_LINE_PRIO_PF1, 0, LAST_LINE, 0xD},
+    {HW_LINE_PRIO_PF4, 0, LAST_LINE, 6},
 };
 
 struct Block {
@@ -76,27 +71,27 @@ int Fn_148B4C(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_160814(native_ctx_t* c, native_regs_t* r) {
     word_fills(c, 0xECCC);
-    LineAttr_NibbleFill(c, PRIO_PF3, 0, 114, 8);
-    LineAttr_NibbleFill(c, PRIO_PF3, 115, LAST_LINE, 0xA);
-    LineAttr_NibbleFill(c, PRIO_PF1, 0, LAST_LINE, 0xD);
-    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 6));
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 0, 114, 8);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 115, LAST_LINE, 0xA);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF1, 0, LAST_LINE, 0xD);
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, HW_LINE_PRIO_PF4, 0, LAST_LINE, 6));
     tq_set_low_word(&r->d[0], 6);
     return 0;
 }
 
 int Fn_148C26(native_ctx_t* c, native_regs_t* r) {
     word_fills(c, 0x9CCC);
-    LineAttr_NibbleFill(c, PRIO_PF1, 0, LAST_LINE, 0xE);
-    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 0xA);
-    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 8));
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF1, 0, LAST_LINE, 0xE);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF2, 0, LAST_LINE, 0xA);
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 0, LAST_LINE, 8));
     tq_set_low_word(&r->d[0], 8);
     return 0;
 }
 
 int Fn_14A562(native_ctx_t* c, native_regs_t* r) {
-    LineAttr_NibbleFill(c, PRIO_PF1, 0, LAST_LINE, 8);
-    LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 6);
-    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 0xA);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF1, 0, LAST_LINE, 8);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 0, LAST_LINE, 6);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF4, 0, LAST_LINE, 0xA);
     word_fills(c, 0xEEEE);
     tq_set_low_word(&r->d[0], 0xEEEE);
     tq_set_low_word(&r->d[1], BLEND_WORD);
@@ -104,7 +99,7 @@ int Fn_14A562(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_14D6E2(native_ctx_t* c, native_regs_t* r) {
-    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 0xA));
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, HW_LINE_PRIO_PF2, 0, LAST_LINE, 0xA));
     tq_set_low_word(&r->d[0], 10);
     return 0;
 }
@@ -112,9 +107,9 @@ int Fn_14D6E2(native_ctx_t* c, native_regs_t* r) {
 int Fn_151D68(native_ctx_t* c, native_regs_t* r) { return Fn_14D6E2(c, r); }
 
 int Fn_14F3B4(native_ctx_t* c, native_regs_t* r) {
-    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 2);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF2, 0, LAST_LINE, 2);
     tq_set_low_word(&r->d[1], 0);
-    r->a[0] = table(c, PRIO_PF4);
+    r->a[0] = table(c, HW_LINE_PRIO_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint16_t w = rd16(c, r->a[0] + 2 * uint32_t(line)) & 0x3FFF;
         wr16(c, r->a[0] + 2 * uint32_t(line), w);
@@ -125,15 +120,15 @@ int Fn_14F3B4(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_158758(native_ctx_t* c, native_regs_t* r) {
-    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 3);
-    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 4));
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF4, 0, LAST_LINE, 3);
+    tq_set_low_word(&r->d[1], LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 0, LAST_LINE, 4));
     tq_set_low_word(&r->d[0], 4);
     return 0;
 }
 
 int Fn_15894E(native_ctx_t* c, native_regs_t* r) {
     uint16_t last = 0;
-    for (const Block& b : BLOCKS) last = LineAttr_NibbleFill(c, PRIO_PF1, b.first, b.last, b.nibble);
+    for (const Block& b : BLOCKS) last = LineAttr_NibbleFill(c, HW_LINE_PRIO_PF1, b.first, b.last, b.nibble);
     tq_set_low_word(&r->d[1], last);
     tq_set_low_word(&r->d[0], 10);
     return 0;

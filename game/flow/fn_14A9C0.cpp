@@ -1,8 +1,11 @@
 // Palette programs of the zone backgrounds.
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_palette.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -10,13 +13,8 @@
 namespace {
 
 // Palette blocks of ram_bg_state, 64 bytes (16 colours) each.
-constexpr uint32_t BLOCKS_A = 0x40B3AE;
-constexpr uint32_t BLOCKS_B = 0x40B72E;
-constexpr uint32_t BLOCKS_C = 0x40B7AE;
 constexpr uint32_t BLOCK_SIZE = 64;
 constexpr uint16_t BLOCK_COLOURS = 16;
-
-constexpr uint32_t OBJ_STATE = 0;
 
 // Ramp slots: {count, frames, offset}; per colour {r, g, b, r step, g step, b step}.
 constexpr uint32_t RAMP_SLOT = 6;
@@ -82,13 +80,13 @@ uint32_t Pal_ClaimRamp128(native_ctx_t* c, uint32_t from, uint32_t to, uint16_t 
 // ---- banded blends ---------------------------------------------------------------
 
 int Fn_14A9C0(native_ctx_t* c, native_regs_t* r) {
-    banded(c, r, Queue::fn_auto, BLOCKS_A, 16, 0x0234C0, 0x16A290, 0x1C00,
+    banded(c, r, Queue::fn_auto, PAL_BLEND_A, 16, 0x0234C0, 0x16A290, 0x1C00,
            [](uint32_t k) { return uint16_t(0xBA00 - 0x600 * k); });
     return 0;
 }
 
 int Fn_14AD62(native_ctx_t* c, native_regs_t* r) {
-    banded(c, r, Queue::upload, BLOCKS_C, 16, 0x0234C0, 0x16A290, 0x2000,
+    banded(c, r, Queue::upload, PAL_BLEND_C, 16, 0x0234C0, 0x16A290, 0x2000,
            [](uint32_t k) { return uint16_t(0x5A00 - 0x600 * k); });
     r->d[7] = 0x0000FFFF;
     return 0;
@@ -96,19 +94,19 @@ int Fn_14AD62(native_ctx_t* c, native_regs_t* r) {
 
 // Eighteen blocks; the weight stops rising after the sixteenth.
 int Fn_14C04E(native_ctx_t* c, native_regs_t* r) {
-    banded(c, r, Queue::fn_auto, BLOCKS_B, 18, 0x0232C0, 0x16A290, 0x1D00,
+    banded(c, r, Queue::fn_auto, PAL_BLEND_B, 18, 0x0232C0, 0x16A290, 0x1D00,
            [](uint32_t k) { return uint16_t(k < 16 ? 0x800 * k : 0x8000); });
     return 0;
 }
 
 int Fn_15CD38(native_ctx_t* c, native_regs_t* r) {
-    banded(c, r, Queue::fn_auto, BLOCKS_B, 18, 0x023B40, 0x15D5A4, 0x1C00,
+    banded(c, r, Queue::fn_auto, PAL_BLEND_B, 18, 0x023B40, 0x15D5A4, 0x1C00,
            [](uint32_t k) { return WEIGHTS_15CD38[k]; });
     return 0;
 }
 
 int Fn_15E0DA(native_ctx_t* c, native_regs_t* r) {
-    banded(c, r, Queue::upload, BLOCKS_A, 16, 0x023FC0, 0x16A290, 0x3C00,
+    banded(c, r, Queue::upload, PAL_BLEND_A, 16, 0x023FC0, 0x16A290, 0x3C00,
            [](uint32_t k) { return uint16_t(0x800 * k); });
     tq_set_low_word(&r->d[7], 0xFFFF);
     return 0;
@@ -116,7 +114,7 @@ int Fn_15E0DA(native_ctx_t* c, native_regs_t* r) {
 
 // Even blocks from the palette, odd ones from the 64 bytes after it.
 int Fn_14FD34(native_ctx_t* c, native_regs_t* r) {
-    pal_blend_upload_16(c, 0x150F3C, 0x150DBC, BLOCKS_A, 0, 0x3000);
+    pal_blend_upload_16(c, 0x150F3C, 0x150DBC, PAL_BLEND_A, 0, 0x3000);
     r->d[7] = 0x0000FFFF;
     return 0;
 }
@@ -137,13 +135,13 @@ int Fn_16413C(native_ctx_t* c, native_regs_t* r) { return fixed_fade(r, c, Pal_U
 
 // 32 colours copied, 25 of them queued.
 int Fn_14C464(native_ctx_t* c, native_regs_t*) {
-    copy_bytes(c, 0x14C4B6, BLOCKS_A, 128);
-    Pal_QueueUpload(c, BLOCKS_A, 0xE00, 25);
+    copy_bytes(c, 0x14C4B6, PAL_BLEND_A, 128);
+    Pal_QueueUpload(c, PAL_BLEND_A, 0xE00, 25);
     return 0;
 }
 
 int Fn_151640(native_ctx_t* c, native_regs_t*) {
-    constexpr uint32_t TO = BLOCKS_A + 0x80;
+    constexpr uint32_t TO = PAL_BLEND_A + 0x80;
     copy_bytes(c, 0x14E19A, TO, 64);
     Pal_QueueUpload(c, TO, 0xB80, 16);
     return 0;
@@ -151,39 +149,38 @@ int Fn_151640(native_ctx_t* c, native_regs_t*) {
 
 // The first upload is queued from ROM, not from the copy.
 int Fn_15F172(native_ctx_t* c, native_regs_t* r) {
-    copy_bytes(c, 0x025240, BLOCKS_A, 128);
+    copy_bytes(c, 0x025240, PAL_BLEND_A, 128);
     Pal_QueueUpload(c, 0x025240, 0xF00, 24);
     Pal_QueueRamp(c, 0x15F994, 0x0256C0, 0x1380, 256, 27);
     Pal_QueueRamp(c, 0x15FA00, 0x025A40, 0x1700, 256, 9);
     Pal_QueueRamp(c, 0x15FA40, 0x025A80, 0x1740, 256, 10);
     r->d[0] = ramp_or_none(Pal_QueueRamp(c, 0x15FABC, 0x15FA78, 0x1310, 128, 13));
-    copy_bytes(c, 0x15FA68, BLOCKS_A + 0x180, 128);
+    copy_bytes(c, 0x15FA68, PAL_BLEND_A + 0x180, 128);
     return 0;
 }
 
 // Background object: section-7 words, playfield 1 and the stage scroll
 // stopped, and two ramps toward the zone's colours.
 int Fn_1671C4(native_ctx_t* c, native_regs_t* r) {
-    constexpr uint32_t SECTION7_3 = 0x627600;
-    const uint32_t sec7 = SECTION7_3 + rd16(c, RAM_LINE_OFFSET);
+    const uint32_t sec7 = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t line = 0; line <= 231; line++) wr16(c, sec7 + 2 * line, 0xDDDD);
-    wr32(c, 0x40225C, 0);
-    wr32(c, 0x40C208, 0);
-    wr32(c, 0x402258, rd32(c, 0x402258) & 0xFE000000);
-    wr32(c, 0x40C204, rd32(c, 0x40C204) & 0xFE000000);
-    wr32(c, 0x40C224, 0);
-    wr32(c, 0x40C228, 0);
-    copy_bytes(c, 0x167FEE, BLOCKS_A + 0x80, 192);
+    wr32(c, RAM_PF1_SCROLL_Y, 0);
+    wr32(c, RAM_PF1_POS_Y, 0);
+    wr32(c, RAM_PF1_SCROLL_X, rd32(c, RAM_PF1_SCROLL_X) & 0xFE000000);
+    wr32(c, RAM_PF1_POS_X, rd32(c, RAM_PF1_POS_X) & 0xFE000000);
+    wr32(c, RAM_SCROLL_VEL, 0);
+    wr32(c, RAM_SCROLL_VEL_Y, 0);
+    copy_bytes(c, 0x167FEE, PAL_BLEND_A + 0x80, 192);
     Pal_QueueRamp(c, 0x023AC0, 0x167FEE, 0xF80, 128, 32);
     r->d[0] = ramp_or_none(Pal_QueueRamp(c, 0x023F40, 0x16806E, 0x1400, 128, 16));
-    wr32(c, r->a[0] + OBJ_STATE, 0x1672A8);
+    wr32(c, r->a[0] + OBJ_HANDLER, 0x1672A8);
     return 0;
 }
 
 int Fn_167A04(native_ctx_t* c, native_regs_t* r) {
-    copy_bytes(c, 0x023AC0, BLOCKS_A + 0x80, 128);
-    copy_bytes(c, 0x023F40, BLOCKS_A + 0x100, 64);
-    copy_bytes(c, 0x01BB80, BLOCKS_A + 0x180, 128);
+    copy_bytes(c, 0x023AC0, PAL_BLEND_A + 0x80, 128);
+    copy_bytes(c, 0x023F40, PAL_BLEND_A + 0x100, 64);
+    copy_bytes(c, 0x01BB80, PAL_BLEND_A + 0x180, 128);
     Pal_ClaimRamp128(c, 0x167F2E, 0x023AC0, 0xF80, 32);
     Pal_ClaimRamp128(c, 0x167FAE, 0x023F40, 0x1400, 16);
     r->d[0] = Pal_ClaimRamp128(c, 0x1680AE, 0x01BB80, 0x7680, 32);

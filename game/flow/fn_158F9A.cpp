@@ -4,10 +4,13 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/bg_floor.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
@@ -17,35 +20,19 @@ namespace {
 
 constexpr uint32_t SINE = 0x027E40;
 
-constexpr uint32_t PF1_SCROLL_X = 0x402258, PF1_SCROLL_Y = 0x40225C;
-constexpr uint32_t PF2_SCROLL_X = 0x402260, PF2_SCROLL_Y = 0x402264;
-constexpr uint32_t PF4_SCROLL_Y = 0x402274;
 constexpr uint32_t SCROLL_COMMIT_X = 0x402288, SCROLL_COMMIT_Y = 0x40228C;
-constexpr uint32_t PF2_POS_X = 0x40C20C, PF2_POS_Y = 0x40C210;
-constexpr uint32_t PF3_POS_Y = 0x40C218;
-constexpr uint32_t PF2_VEL_X = 0x40C22C, PF2_VEL_Y = 0x40C230;
-constexpr uint32_t PF4_VEL_X = 0x40C23C, PF4_VEL_Y = 0x40C240;
-constexpr uint32_t PF2_LIMIT = 0x40C25E;
-constexpr uint32_t PF2_STREAM = 0x40C26C;
-constexpr uint32_t PF2_FLAGS = 0x40C285, PF4_FLAGS = 0x40C287;
 
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_ANGLE = 0x40C299, LFX_MODE = 0x40C2A0;
-constexpr uint32_t BG_PHASE_LONG = 0x40B384;
+// The wave program's work words: overlays of ram_bg_state from 0x40BBBA.
 constexpr uint32_t WAVE_PHASE = 0x40BBBA, WAVE_ANGLE = 0x40BBBB, WAVE_AMP = 0x40BBBE;
 constexpr uint32_t SHIP_DIFF[2] = {0x40BBC2, 0x40BBC6};
 constexpr uint32_t SHIP[2] = {0x41B190, 0x41B21A};
 constexpr uint32_t SHIP_Y = 24, SHIP_NO_CROSSING = 76;
 
-constexpr uint32_t ZOOM_PF2 = 0x628200, ZOOM_PF3 = 0x628400, ZOOM_PF4 = 0x628600;
-constexpr uint32_t ROWS_PF2 = 0x62A200, ROWS_PF3 = 0x62A400, ROWS_PF4 = 0x62A600;
-constexpr uint32_t PRIO_PF2 = 0x62B200, PRIO_PF3 = 0x62B400, PRIO_PF4 = 0x62B600;
-constexpr uint32_t SECTION4 = 0x624600;
-constexpr uint32_t PF2_TILES = 0x611000, PF_PAGE = 0x1000;
+constexpr uint32_t PF_PAGE = 0x1000;
 
-constexpr uint32_t OBJ_STATE = 0, OBJ_COUNTER = 68;
+constexpr uint32_t OBJ_COUNTER = 68;
 constexpr uint32_t SURFACE_SPLASH = 0x1113AC;
 constexpr uint16_t SPLASH_GROUP = 11;
-constexpr int16_t SPLASH_SOUND = 36;
 
 constexpr int32_t LAST_LINE = 231;
 // Line tables hold 256 words; a surface further down has run away.
@@ -62,17 +49,17 @@ void flat_row(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t line) {
 // The floor's quadratic rows: the phase speeds up by 2048 a line. A row the
 // perspective cannot give (divisor 0, 16-bit overflow) is pushed far off.
 void quadratic_rows(native_ctx_t* c, int32_t from, int32_t to) {
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 2);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 2);
     const int32_t step = from <= to ? 1 : -1;
     uint32_t p = 0, d = 0;
     for (int32_t line = from;; line += step) {
         LineFx_Row row = LineFx_PerspRow(int16_t(p >> 16), 2);
         if (row.z == 0x6100) row = LineFx_Row{row.d, 0, 0x803F};
-        LineFx_StoreRow(c, table(c, ROWS_PF3), table(c, ZOOM_PF3), line, row);
+        LineFx_StoreRow(c, table(c, HW_LINE_ROWSCROLL_PF3), table(c, HW_LINE_ZOOM_PF3), line, row);
         d += 2048;
         p += d;
-        wr32(c, LFX_PHASE, p);
+        wr32(c, RAM_LINEFX_PHASE, p);
         if (line == to) break;
     }
 }
@@ -80,17 +67,17 @@ void quadratic_rows(native_ctx_t* c, int32_t from, int32_t to) {
 // The line-wave rows: lines first..last of `rows`, each row word the sine at
 // the phase's angle times g, >> 8; the phase steps on every line.
 void Fn_176992(native_ctx_t* c, uint32_t rows, uint32_t phase, uint32_t step, uint16_t g, int32_t first, int32_t last) {
-    wr32(c, LFX_PHASE, phase);
+    wr32(c, RAM_LINEFX_PHASE, phase);
     for (int32_t line = first; line <= last; line++) {
-        const int32_t e = int32_t(g) * int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, LFX_ANGLE)))));
+        const int32_t e = int32_t(g) * int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE)))));
         wr16(c, rows + uint32_t(2 * line), uint16_t(uint16_t(e >> 8) ^ 0x3F));
-        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + step);
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + step);
     }
 }
 
 // The surface line into D0's low word; D1 the swapped offset it was bent by.
 void surface_line(native_ctx_t* c, native_regs_t* r) {
-    const uint8_t b = uint8_t(127 - rd8(c, PF3_POS_Y + 1));
+    const uint8_t b = uint8_t(127 - rd8(c, RAM_PF3_POS_Y + 1));
     if (b > 115) {
         const uint32_t k = (uint32_t(b - 115) * 64 / 40) * 0x1C000;
         r->d[1] = (k << 16) | (k >> 16);
@@ -104,15 +91,15 @@ void surface_line(native_ctx_t* c, native_regs_t* r) {
 
 // A0 = the ship, D0 = the surface line, D1 = the ship's last difference.
 void crossing_test(native_ctx_t* c, native_regs_t* r) {
-    if (s16(rd16(c, PF1_SCROLL_X)) >= 3840 || s16(rd16(c, PF1_SCROLL_Y)) >= 256) return;
+    if (s16(rd16(c, RAM_PF1_SCROLL_X)) >= 3840 || s16(rd16(c, RAM_PF1_SCROLL_Y)) >= 256) return;
     const int16_t n = int16_t(s16(r->d[0]) - s16(rd16(c, r->a[0] + SHIP_Y)));
     tq_set_low_word(&r->d[0], uint16_t(n));
     const int16_t last = s16(r->d[1]);
     if ((n < 0 && last < 0) || (n >= 0 && last > 0)) return;
-    if (s16(rd16(c, r->a[0] + SHIP_NO_CROSSING)) < 0 || s16(rd16(c, PF1_SCROLL_Y)) < 0) return;
+    if (s16(rd16(c, r->a[0] + SHIP_NO_CROSSING)) < 0 || s16(rd16(c, RAM_PF1_SCROLL_Y)) < 0) return;
     // The sound plays even when the pool is full.
     Obj_Spawn(c, r->a[0], SURFACE_SPLASH, SPLASH_GROUP, 1, r->a[0]);
-    Sound_PlayHooked(c, SPLASH_SOUND);
+    Sound_PlayHooked(c, SOUND_IMPACT);
 }
 
 void checkerboard(native_ctx_t* c) {
@@ -127,85 +114,85 @@ void checkerboard(native_ctx_t* c) {
 }  // namespace
 
 int Fn_158F9A(native_ctx_t* c, native_regs_t* r) {
-    LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 4);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 0, LAST_LINE, 4);
     quadratic_rows(c, 95, 0);
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 2);
-    for (int32_t line = 96; line <= 135; line++) flat_row(c, ROWS_PF3, ZOOM_PF3, line);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 2);
+    for (int32_t line = 96; line <= 135; line++) flat_row(c, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, line);
     // Line 135 is written again here, and the floor's row stays.
     quadratic_rows(c, 135, LAST_LINE);
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 3);
-    for (int32_t line = 0; line <= LAST_LINE; line++) flat_row(c, ROWS_PF4, ZOOM_PF4, line);
-    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 3);
-    wr8(c, PF4_FLAGS, 0);
-    wr32(c, PF4_VEL_X, 0x6000);
-    wr32(c, PF4_VEL_Y, 0);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 3);
+    for (int32_t line = 0; line <= LAST_LINE; line++) flat_row(c, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, line);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF4, 0, LAST_LINE, 3);
+    wr8(c, RAM_PF4_FLAGS, 0);
+    wr32(c, RAM_PF4_VEL_X, 0x6000);
+    wr32(c, RAM_PF4_VEL_Y, 0);
     checkerboard(c);
     r->d[0] = 0x6000;
     r->d[1] = 0;
-    r->a[0] = PF4_VEL_Y;
+    r->a[0] = RAM_PF4_VEL_Y;
     return 0;
 }
 
 int Fn_15EF96(native_ctx_t* c, native_regs_t* r) {
-    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 9);
-    wr8(c, PF2_FLAGS, 6);
-    wr32(c, PF2_STREAM, 0x15FD1C);
-    wr32(c, PF2_STREAM + 4, 0x15FEEC);
-    wr32(c, PF2_VEL_X, 0x10000);
-    wr32(c, PF2_VEL_Y, 0x10000);
-    r->d[0] = rd32(c, PF1_SCROLL_X);
-    r->d[1] = rd32(c, PF1_SCROLL_Y);
-    wr32(c, PF2_POS_X, r->d[0]);
-    wr32(c, PF2_POS_Y, r->d[1]);
-    wr32(c, PF2_SCROLL_X, r->d[0]);
-    wr32(c, PF2_SCROLL_Y, r->d[1]);
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 1);
-    for (int32_t line = 0; line <= LAST_LINE; line++) flat_row(c, ROWS_PF2, ZOOM_PF2, line);
-    wr16(c, PF2_LIMIT, 4799);
-    for (uint32_t a = PF2_TILES; a < PF2_TILES + PF_PAGE; a += 4) wr32(c, a, 0);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF2, 0, LAST_LINE, 9);
+    wr8(c, RAM_PF2_FLAGS, 6);
+    wr32(c, RAM_PF2_STREAM, 0x15FD1C);
+    wr32(c, RAM_PF2_STREAM + 4, 0x15FEEC);
+    wr32(c, RAM_PF2_VEL_X, 0x10000);
+    wr32(c, RAM_PF2_VEL_Y, 0x10000);
+    r->d[0] = rd32(c, RAM_PF1_SCROLL_X);
+    r->d[1] = rd32(c, RAM_PF1_SCROLL_Y);
+    wr32(c, RAM_PF2_POS_X, r->d[0]);
+    wr32(c, RAM_PF2_POS_Y, r->d[1]);
+    wr32(c, RAM_PF2_SCROLL_X, r->d[0]);
+    wr32(c, RAM_PF2_SCROLL_Y, r->d[1]);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 1);
+    for (int32_t line = 0; line <= LAST_LINE; line++) flat_row(c, HW_LINE_ROWSCROLL_PF2, HW_LINE_ZOOM_PF2, line);
+    wr16(c, RAM_PF2_LIMIT, 4799);
+    for (uint32_t a = HW_PF2; a < HW_PF2 + PF_PAGE; a += 4) wr32(c, a, 0);
     // The whole table, past the line offset.
-    for (uint32_t line = 0; line < uint32_t(LINE_TABLE); line++) wr16(c, ROWS_PF2 + 2 * line, 0);
-    wr32(c, PF2_SCROLL_X, 0);
-    wr16(c, PF2_SCROLL_Y, 0);
+    for (uint32_t line = 0; line < uint32_t(LINE_TABLE); line++) wr16(c, HW_LINE_ROWSCROLL_PF2 + 2 * line, 0);
+    wr32(c, RAM_PF2_SCROLL_X, 0);
+    wr16(c, RAM_PF2_SCROLL_Y, 0);
     wr32(c, SCROLL_COMMIT_X, 0);
     wr16(c, SCROLL_COMMIT_Y, 0);
-    r->a[0] = table(c, ROWS_PF2);
-    r->a[1] = PF2_SCROLL_Y;
+    r->a[0] = table(c, HW_LINE_ROWSCROLL_PF2);
+    r->a[1] = RAM_PF2_SCROLL_Y;
     return 0;
 }
 
 int Fn_15F456(native_ctx_t* c, native_regs_t* r) {
-    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 5);
-    wr8(c, PF2_FLAGS, 2);
-    const uint32_t y = rd32(c, PF4_SCROLL_Y);
-    wr32(c, PF2_POS_X, 0);
-    wr32(c, PF2_POS_Y, y);
-    wr32(c, PF2_SCROLL_X, 0);
-    wr32(c, PF2_SCROLL_Y, y);
-    r->d[0] = rd32(c, PF4_VEL_X);
-    r->d[1] = rd32(c, PF4_VEL_Y);
-    wr32(c, PF2_VEL_X, r->d[0]);
-    wr32(c, PF2_VEL_Y, r->d[1]);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF2, 0, LAST_LINE, 5);
+    wr8(c, RAM_PF2_FLAGS, 2);
+    const uint32_t y = rd32(c, RAM_PF4_SCROLL_Y);
+    wr32(c, RAM_PF2_POS_X, 0);
+    wr32(c, RAM_PF2_POS_Y, y);
+    wr32(c, RAM_PF2_SCROLL_X, 0);
+    wr32(c, RAM_PF2_SCROLL_Y, y);
+    r->d[0] = rd32(c, RAM_PF4_VEL_X);
+    r->d[1] = rd32(c, RAM_PF4_VEL_Y);
+    wr32(c, RAM_PF2_VEL_X, r->d[0]);
+    wr32(c, RAM_PF2_VEL_Y, r->d[1]);
     constexpr struct {
         uint32_t map, dest;
     } maps[] = {{0x08ABA6, 0x611000}, {0x08AC2C, 0x611400}, {0x08AC7C, 0x611020},
                 {0x08AD3E, 0x611420}, {0x08ADA0, 0x611040}, {0x08AE12, 0x611440}};
     for (const auto& m : maps) Gfx_DrawCompressedTilemap(c, m.map, m.dest, 0);
-    r->a[0] = PF2_VEL_Y;
-    r->a[1] = PF2_SCROLL_Y;
+    r->a[0] = RAM_PF2_VEL_Y;
+    r->a[1] = RAM_PF2_SCROLL_Y;
     return 0;
 }
 
 int Fn_15F766(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_STATE, 0x15F76E);
+    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F76E);
     return 0;
 }
 
 int Fn_15F952(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_STATE, 0x15F95A);
+    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F95A);
     return 0;
 }
 
@@ -214,7 +201,7 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
     wr32(c, WAVE_PHASE, uint32_t(rd16(c, obj + OBJ_COUNTER)) << 16);
     wr32(c, WAVE_AMP, 0x8000);
     const bool f = flipped(c);
-    const uint32_t words = table(c, SECTION4);
+    const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     r->d[1] = 0x40000;
     for (uint32_t i = 0; i <= uint32_t(LAST_LINE); i++) {
         const int32_t product = int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE))))) *
@@ -232,17 +219,17 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
         wr32(c, WAVE_AMP, rd32(c, WAVE_AMP) + 768);
     }
     wr16(c, obj + OBJ_COUNTER, uint16_t(rd16(c, obj + OBJ_COUNTER) + 3));
-    wr32(c, obj + OBJ_STATE, 0x15F76E);
-    r->a[1] = table(c, ROWS_PF4);
+    wr32(c, obj + OBJ_HANDLER, 0x15F76E);
+    r->a[1] = table(c, HW_LINE_ROWSCROLL_PF4);
     return 0;
 }
 
 int Fn_15F95A(native_ctx_t* c, native_regs_t* r) {
     const int16_t d = flipped(c) ? -14 : 14;
-    const uint32_t rows = table(c, ROWS_PF3);
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF3);
     const uint16_t e = uint16_t(uint16_t((rd16(c, rows) ^ 0x3F) + d) ^ 0x3F);
     for (int32_t line = 95; line >= 0; line--) wr16(c, rows + uint32_t(2 * line), e);
-    wr32(c, r->a[0] + OBJ_STATE, 0x15F95A);
+    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F95A);
     tq_set_low_word(&r->d[0], e);
     tq_set_low_word(&r->d[1], uint16_t(d));
     tq_set_low_word(&r->d[7], 0xFFFF);
@@ -253,9 +240,9 @@ int Fn_15F95A(native_ctx_t* c, native_regs_t* r) {
 int Fn_1608EE(native_ctx_t* c, native_regs_t* r) {
     const int32_t s = int16_t(s16(rd16(c, WAVE_PHASE)) + 64);
     if (s >= LINE_TABLE) return -1;
-    const uint32_t rows = table(c, ROWS_PF4);
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4);
     if (s >= 0) Fn_176992(c, rows, 0, 0, 0, 0, s);
-    if (s + 1 <= 230) Fn_176992(c, rows, rd32(c, BG_PHASE_LONG), 0x80000, 5, s + 1 < 0 ? 0 : s + 1, LAST_LINE);
+    if (s + 1 <= 230) Fn_176992(c, rows, rd32(c, RAM_BG_PHASE), 0x80000, 5, s + 1 < 0 ? 0 : s + 1, LAST_LINE);
     for (int n = 0; n < 2; n++) {
         r->a[0] = SHIP[n];
         surface_line(c, r);

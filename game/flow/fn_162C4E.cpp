@@ -3,9 +3,11 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -14,28 +16,12 @@ namespace {
 
 constexpr uint32_t SINE = 0x027E40;
 
-constexpr uint32_t OBJ_STATE = 0, OBJ_COUNTER = 68, OBJ_COUNTER2 = 96;
+constexpr uint32_t OBJ_COUNTER = 68, OBJ_COUNTER2 = 96;
 
-constexpr uint32_t BLEND_2 = 0x626200;
-constexpr uint32_t PRIO_PF1 = 0x62B000, PRIO_PF3 = 0x62B400;
-constexpr uint32_t SECTION4 = 0x624600;
-constexpr uint32_t ROWS_PF2 = 0x62A200;
 constexpr int32_t LAST_LINE = 231;
 
-constexpr uint32_t PF1_SCROLL = 0x402258, PF1_SCROLL_Y = 0x40225C;
-constexpr uint32_t PF2_SCROLL_Y = 0x402264;
-constexpr uint32_t PF3_SCROLL = 0x402268;
-constexpr uint32_t PF1_POS = 0x40C204, PF1_POS_Y = 0x40C208;
-constexpr uint32_t PF2_POS_Y = 0x40C210;
-constexpr uint32_t PF3_POS = 0x40C214;
-constexpr uint32_t SCROLL_VEL = 0x40C224;
-constexpr uint32_t PF3_VEL = 0x40C234;
-constexpr uint32_t LIMIT_PF1 = 0x40C25C, LIMIT_PF3 = 0x40C260;
-constexpr uint32_t STREAM_PF1 = 0x40C264, STREAM_PF3 = 0x40C274;
-constexpr uint32_t FLAGS_PF1 = 0x40C284, FLAGS_PF3 = 0x40C286;
 constexpr uint8_t FLAG_STREAM = 4;
 
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_ANGLE = 0x40C299;
 constexpr uint32_t WAVE_SEGMENTS = 0x16376E;
 constexpr uint32_t SPAWNED_PART = 0x1127C0;
 
@@ -48,17 +34,15 @@ void word_fill(native_ctx_t* c, uint32_t base, uint16_t w) {
     for (uint32_t line = 0; line <= uint32_t(LAST_LINE); line++) wr16(c, at + 2 * line, w);
 }
 
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_STATE, state); }
-
 // The counter at `field` counts down after the state's work; once it is
 // negative the state ends: with `next` 0 the record is freed.
 void count_down(native_ctx_t* c, uint32_t obj, uint32_t field, uint32_t self, uint32_t next) {
     const uint16_t n = uint16_t(rd16(c, obj + field) - 1);
     wr16(c, obj + field, n);
     if (int16_t(n) >= 0)
-        next_state(c, obj, self);
+        Obj_SetState(c, obj, self);
     else if (next != 0)
-        next_state(c, obj, next);
+        Obj_SetState(c, obj, next);
     else
         Obj_Free(c, obj);
 }
@@ -106,33 +90,33 @@ struct Page {
     uint32_t y;          // the playfield 2 y position and scroll, or KEEP_Y
     uint32_t next;
 };
-constexpr uint32_t HALF_TOP = 0x611000, HALF_BOTTOM = 0x611800, Y_BOTTOM = 0x1000000;
+constexpr uint32_t HALF_BOTTOM = 0x611800, Y_BOTTOM = 0x1000000;
 
 int page(native_ctx_t* c, const native_regs_t* r, const Page& p) {
     const uint32_t obj = r->a[0];
     if (p.timed && !Bg_TimerFires(c, obj)) {
-        next_state(c, obj, p.self);
+        Obj_SetState(c, obj, p.self);
         return 0;
     }
     if (p.map != NO_MAP) Gfx_DrawCompressedTilemap(c, p.map, p.dest, 0);
     if (p.y != KEEP_Y) {
-        wr32(c, PF2_POS_Y, p.y);
-        wr32(c, PF2_SCROLL_Y, p.y);
+        wr32(c, RAM_PF2_POS_Y, p.y);
+        wr32(c, RAM_PF2_SCROLL_Y, p.y);
     }
     wr16(c, obj + OBJ_TIMER, 2);
-    next_state(c, obj, p.next);
+    Obj_SetState(c, obj, p.next);
     return 0;
 }
 
 constexpr Page PAGES[] = {
-    {0x1635AE, false, 0x06B5FA, HALF_TOP, 0, 0x1635E8},
+    {0x1635AE, false, 0x06B5FA, HW_PF2, 0, 0x1635E8},
     {0x1635E8, true, 0x06B622, HALF_BOTTOM, KEEP_Y, 0x163620},
     {0x163620, true, NO_MAP, 0, Y_BOTTOM, 0x163646},
-    {0x163646, true, 0x06B6E0, HALF_TOP, KEEP_Y, 0x16367E},
+    {0x163646, true, 0x06B6E0, HW_PF2, KEEP_Y, 0x16367E},
     {0x16367E, true, NO_MAP, 0, 0, 0x16369C},
     {0x16369C, true, 0x06B7AA, HALF_BOTTOM, KEEP_Y, 0x1636D4},
     {0x1636D4, true, NO_MAP, 0, Y_BOTTOM, 0x1636FA},
-    {0x1636FA, true, 0x06B5FA, HALF_TOP, KEEP_Y, 0x163732},
+    {0x1636FA, true, 0x06B5FA, HW_PF2, KEEP_Y, 0x163732},
     {0x163732, true, NO_MAP, 0, 0, 0x1635E8},
 };
 
@@ -140,13 +124,13 @@ constexpr Page PAGES[] = {
 int stop_stream(native_ctx_t* c, native_regs_t* r, uint32_t self, uint32_t flags, uint32_t next, bool rearm) {
     const uint32_t obj = r->a[0];
     if (!Bg_TimerFires(c, obj)) {
-        next_state(c, obj, self);
+        Obj_SetState(c, obj, self);
         return 0;
     }
     tq_set_low_byte(&r->d[0], 0);
     wr8(c, flags, 0);
     if (rearm) wr16(c, obj + OBJ_TIMER, 256);
-    next_state(c, obj, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -158,7 +142,7 @@ void put_pair(native_ctx_t* c, uint32_t at, uint32_t x, uint32_t y) {
 }  // namespace
 
 void Bg_BlendFill(native_ctx_t* c, uint16_t n) {
-    const uint32_t at = table(c, BLEND_2);
+    const uint32_t at = table(c, HW_LINE_BLEND);
     for (int32_t line = LAST_LINE; line >= 0; line--) wr16(c, at + 2 * uint32_t(line), Bg_BlendLevel(n));
 }
 
@@ -192,43 +176,43 @@ int Fn_162C4E(native_ctx_t* c, native_regs_t* r) {
     Bg_BlendFill(c, 0);
     for (uint32_t i = 0; i < 8; i++) Gfx_DrawCompressedTilemap(c, source[i % 4], dest[i], 0);
     wr16(c, r->a[0] + OBJ_COUNTER, 128);
-    next_state(c, r->a[0], 0x162D98);
+    Obj_SetState(c, r->a[0], 0x162D98);
     tq_set_low_word(&r->d[0], 0);
     tq_set_low_word(&r->d[1], 4);
     return 0;
 }
 
 int Fn_162E86(native_ctx_t* c, native_regs_t* r) {
-    word_fill(c, PRIO_PF1, 0x700D);
-    word_fill(c, PRIO_PF3, 0x300A);
-    word_fill(c, BLEND_2, 0xBBBB);
-    next_state(c, r->a[0], 0x162ED2);
+    word_fill(c, HW_LINE_PRIO_PF1, 0x700D);
+    word_fill(c, HW_LINE_PRIO_PF3, 0x300A);
+    word_fill(c, HW_LINE_BLEND, 0xBBBB);
+    Obj_SetState(c, r->a[0], 0x162ED2);
     return 0;
 }
 
 int Fn_162ED2(native_ctx_t* c, native_regs_t* r) {
-    wr8(c, FLAGS_PF1, FLAG_STREAM);
-    wr8(c, FLAGS_PF3, FLAG_STREAM);
-    put_pair(c, STREAM_PF1, 0x1637B4, 0x16383C);
-    put_pair(c, STREAM_PF3, 0x1637FC, 0x163858);
-    wr16(c, LIMIT_PF1, 831);
-    wr16(c, LIMIT_PF3, 703);
-    put_pair(c, PF1_POS, 0, 0);
-    put_pair(c, PF1_SCROLL, 0, 0);
-    put_pair(c, PF3_POS, 0, 0x100000);
-    put_pair(c, PF3_SCROLL, 0, 0x100000);
-    put_pair(c, SCROLL_VEL, 0x33E00, 0);
-    put_pair(c, PF3_VEL, 0x15F00, 0);
+    wr8(c, RAM_PF1_FLAGS, FLAG_STREAM);
+    wr8(c, RAM_PF3_FLAGS, FLAG_STREAM);
+    put_pair(c, RAM_PF1_STREAM, 0x1637B4, 0x16383C);
+    put_pair(c, RAM_PF3_STREAM, 0x1637FC, 0x163858);
+    wr16(c, RAM_PF1_LIMIT, 831);
+    wr16(c, RAM_PF3_LIMIT, 703);
+    put_pair(c, RAM_PF1_POS_X, 0, 0);
+    put_pair(c, RAM_PF1_SCROLL_X, 0, 0);
+    put_pair(c, RAM_PF3_POS_X, 0, 0x100000);
+    put_pair(c, RAM_PF3_SCROLL_X, 0, 0x100000);
+    put_pair(c, RAM_SCROLL_VEL, 0x33E00, 0);
+    put_pair(c, RAM_PF3_VEL_X, 0x15F00, 0);
     wr16(c, r->a[0] + OBJ_TIMER, 256);
-    next_state(c, r->a[0], 0x162FBA);
+    Obj_SetState(c, r->a[0], 0x162FBA);
     r->d[0] = 0x15F00;
     r->d[1] = 0;
-    r->a[1] = PF3_SCROLL + 4;
+    r->a[1] = RAM_PF3_SCROLL_X + 4;
     return 0;
 }
 
-int Fn_162FBA(native_ctx_t* c, native_regs_t* r) { return stop_stream(c, r, 0x162FBA, FLAGS_PF1, 0x162FE6, true); }
-int Fn_162FE6(native_ctx_t* c, native_regs_t* r) { return stop_stream(c, r, 0x162FE6, FLAGS_PF3, 0x16300A, false); }
+int Fn_162FBA(native_ctx_t* c, native_regs_t* r) { return stop_stream(c, r, 0x162FBA, RAM_PF1_FLAGS, 0x162FE6, true); }
+int Fn_162FE6(native_ctx_t* c, native_regs_t* r) { return stop_stream(c, r, 0x162FE6, RAM_PF3_FLAGS, 0x16300A, false); }
 
 int Fn_16300A(native_ctx_t* c, native_regs_t* r) {
     Obj_Free(c, r->a[0]);
@@ -237,21 +221,21 @@ int Fn_16300A(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1630A2(native_ctx_t* c, native_regs_t* r) {
     Gfx_ClearPf0(c);
-    word_fill(c, PRIO_PF3, 0xB00A);
+    word_fill(c, HW_LINE_PRIO_PF3, 0xB00A);
     wr16(c, r->a[0] + OBJ_COUNTER, 128);
-    next_state(c, r->a[0], 0x1630D2);
+    Obj_SetState(c, r->a[0], 0x1630D2);
     return 0;
 }
 
 int Fn_16373C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, r->a[0] + OBJ_COUNTER2, 255);
-    next_state(c, r->a[0], 0x16374A);
+    Obj_SetState(c, r->a[0], 0x16374A);
     return 0;
 }
 
 int Fn_16374A(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, PF1_SCROLL_Y, rd32(c, PF1_SCROLL_Y) - 0x8000);
-    wr32(c, PF1_POS_Y, rd32(c, PF1_POS_Y) - 0x8000);
+    wr32(c, RAM_PF1_SCROLL_Y, rd32(c, RAM_PF1_SCROLL_Y) - 0x8000);
+    wr32(c, RAM_PF1_POS_Y, rd32(c, RAM_PF1_POS_Y) - 0x8000);
     count_down(c, r->a[0], OBJ_COUNTER2, 0x16374A, 0);
     return 0;
 }
@@ -268,29 +252,29 @@ int Fn_16344A(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_1633C4(native_ctx_t* c, native_regs_t* r) {
-    next_state(c, r->a[0], 0x1633CC);
+    Obj_SetState(c, r->a[0], 0x1633CC);
     return 0;
 }
 
 int Fn_1633CC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    wr32(c, LFX_PHASE, rd32(c, obj + OBJ_COUNTER));
+    wr32(c, RAM_LINEFX_PHASE, rd32(c, obj + OBJ_COUNTER));
     const bool f = flipped(c);
-    const uint32_t words = table(c, SECTION4);
+    const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     for (uint32_t line = 48; line <= 127; line++) {
-        uint16_t v = uint16_t((int32_t(int16_t(rd16(c, SINE + 2 * uint32_t(rd8(c, LFX_ANGLE))))) * 64) >> 16);
+        uint16_t v = uint16_t((int32_t(int16_t(rd16(c, SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))))) * 64) >> 16);
         if (f) v = uint16_t(0 - v);
         const uint32_t at = words + 2 * line;
         wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | (v & 0x1FF)));
-        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + 0x20000);
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + 0x20000);
     }
     native_regs_t profile = *r;
-    profile.a[0] = table(c, ROWS_PF2);
+    profile.a[0] = table(c, HW_LINE_ROWSCROLL_PF2);
     profile.a[1] = WAVE_SEGMENTS;
     tq_set_low_word(&profile.d[7], 0);
     if (Fn_176B68(c, &profile) < 0) return -1;
     wr32(c, obj + OBJ_COUNTER, rd32(c, obj + OBJ_COUNTER) + 0x11000);
-    next_state(c, obj, 0x1633CC);
+    Obj_SetState(c, obj, 0x1633CC);
     r->d[0] = profile.d[0];
     r->d[1] = profile.d[1];
     r->a[1] = profile.a[1];

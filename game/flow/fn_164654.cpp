@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/bg_middle.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_wrappers.h"
 
@@ -22,20 +24,9 @@ namespace {
 constexpr uint32_t OBJ_COUNTER = 68;
 constexpr uint32_t LINES = 232;
 
-constexpr uint32_t PF2_SCROLL = 0x402260, PF3_SCROLL = 0x402268, PF4_SCROLL = 0x402270;
 constexpr uint32_t PF2_LAST_X = 0x40C1EC;
-constexpr uint32_t PF2_POS = 0x40C20C, PF3_POS = 0x40C214;
-constexpr uint32_t PF2_VEL = 0x40C22C, PF3_VEL = 0x40C234, PF4_VEL = 0x40C23C;
-constexpr uint32_t PF2_LIMIT = 0x40C25E, PF3_LIMIT = 0x40C260;
-constexpr uint32_t PF2_STREAM = 0x40C26C, PF3_STREAM = 0x40C274;
-constexpr uint32_t PF2_FLAGS = 0x40C285, PF3_FLAGS = 0x40C286;
 constexpr uint8_t FLAG_STREAM = 4;
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_ANGLE = 0x40C299, LFX_MODE = 0x40C2A0;
 
-constexpr uint32_t SECTION4 = 0x624400;
-constexpr uint32_t ZOOM_PF2 = 0x628200;
-constexpr uint32_t ROWS_PF1 = 0x62A000, ROWS_PF2 = 0x62A200, ROWS_PF3 = 0x62A400, ROWS_PF4 = 0x62A600;
-constexpr uint32_t PRIO_PF1 = 0x62B000, PRIO_PF2 = 0x62B200, PRIO_PF3 = 0x62B400;
 constexpr uint16_t OFFSET_KEEP = 0xFE00;
 constexpr uint32_t SINE = 0x027E40;
 
@@ -76,8 +67,8 @@ void FnAuto_FreeObject(native_ctx_t* c, const native_regs_t* r, uint32_t record,
 // ---- playfield 3 swap ----------------------------------------------------------------------------
 
 int Fn_164654(native_ctx_t* c, native_regs_t* r) {
-    word_fill(c, PRIO_PF1, 0xB00A);
-    word_fill(c, PRIO_PF3, 0xB008);
+    word_fill(c, HW_LINE_PRIO_PF1, 0xB00A);
+    word_fill(c, HW_LINE_PRIO_PF3, 0xB008);
     wr16(c, r->a[0] + OBJ_COUNTER, 64);
     Obj_SetState(c, r->a[0], 0x164692);
     return 0;
@@ -92,14 +83,14 @@ int Fn_164692(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[1], 4);
     if (u == 32) {
         // Half way through the fade, with the blend at its full: the new playfield 3.
-        wr8(c, PF3_FLAGS, 0);
-        wr32(c, PF3_VEL, 0x14000);
-        wr32(c, PF3_VEL + 4, 0);
-        const uint32_t x = rd32(c, PF4_SCROLL), y = rd32(c, PF4_SCROLL + 4);
-        wr32(c, PF3_POS, x);
-        wr32(c, PF3_POS + 4, y);
-        wr32(c, PF3_SCROLL, x);
-        wr32(c, PF3_SCROLL + 4, y);
+        wr8(c, RAM_PF3_FLAGS, 0);
+        wr32(c, RAM_PF3_VEL_X, 0x14000);
+        wr32(c, RAM_PF3_VEL_X + 4, 0);
+        const uint32_t x = rd32(c, RAM_PF4_SCROLL_X), y = rd32(c, RAM_PF4_SCROLL_X + 4);
+        wr32(c, RAM_PF3_POS_X, x);
+        wr32(c, RAM_PF3_POS_X + 4, y);
+        wr32(c, RAM_PF3_SCROLL_X, x);
+        wr32(c, RAM_PF3_SCROLL_X + 4, y);
         const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, 0x612000}, {0x06E0DC, 0x612400}, {0x06E0FE, 0x612020},
                                                       {0x06E11E, 0x612420}, {0x06E164, 0x612040}, {0x06E190, 0x612440},
                                                       {0x06E1A6, 0x612060}, {0x06E1D2, 0x612460}};
@@ -107,7 +98,7 @@ int Fn_164692(native_ctx_t* c, native_regs_t* r) {
         draw_maps(c, {{0x066D20, 0x610020}, {0x066D20, 0x610420}});
         r->d[0] = x;
         r->d[1] = y;
-        r->a[1] = PF3_SCROLL + 4;
+        r->a[1] = RAM_PF3_SCROLL_X + 4;
     }
     count_down(c, obj, 0x164692);
     return 0;
@@ -125,8 +116,8 @@ constexpr uint32_t STATE_SUBSYS9_FLOOR = 0x1121AE;
 
 int Fn_165636(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t k = s16(rd16(c, LFX_MODE));
-    const uint32_t rows = table(c, ROWS_PF2), zooms = table(c, ZOOM_PF2);
+    const int16_t k = s16(rd16(c, RAM_LINEFX_MODE));
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF2), zooms = table(c, HW_LINE_ZOOM_PF2);
     int16_t m = 12;
     // Each line's height follows from the last one's through a random factor.
     for (uint32_t line = 0; line < LINES; line++) {
@@ -137,20 +128,20 @@ int Fn_165636(native_ctx_t* c, native_regs_t* r) {
         LineFx_StoreRow(c, rows, zooms, int32_t(line), LineFx_PerspRow(y, k));
         m = y;
     }
-    wr32(c, PF2_POS, 0);
-    wr32(c, PF2_POS + 4, 0x100000);
-    wr32(c, PF2_SCROLL, 0);
-    wr32(c, PF2_SCROLL + 4, 0x100000);
-    wr32(c, PF2_VEL, 0x50000);
-    wr32(c, PF2_VEL + 4, 0);
-    wr8(c, PF2_FLAGS, FLAG_STREAM);
-    wr16(c, PF2_LIMIT, 1471);
-    wr32(c, PF2_STREAM, 0x1665A2);
-    wr32(c, PF2_STREAM + 4, 0x166612);
+    wr32(c, RAM_PF2_POS_X, 0);
+    wr32(c, RAM_PF2_POS_X + 4, 0x100000);
+    wr32(c, RAM_PF2_SCROLL_X, 0);
+    wr32(c, RAM_PF2_SCROLL_X + 4, 0x100000);
+    wr32(c, RAM_PF2_VEL_X, 0x50000);
+    wr32(c, RAM_PF2_VEL_X + 4, 0);
+    wr8(c, RAM_PF2_FLAGS, FLAG_STREAM);
+    wr16(c, RAM_PF2_LIMIT, 1471);
+    wr32(c, RAM_PF2_STREAM, 0x1665A2);
+    wr32(c, RAM_PF2_STREAM + 4, 0x166612);
     Obj_SetState(c, obj, 0x1656E2);
     r->d[0] = 0x1665A2;
     r->d[1] = 0x166612;
-    r->a[1] = PF2_SCROLL + 4;
+    r->a[1] = RAM_PF2_SCROLL_X + 4;
     tq_set_low_word(&r->d[6], LINES - 1);
     tq_set_low_word(&r->d[7], 0);
     return 0;
@@ -158,7 +149,7 @@ int Fn_165636(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t x = s16(rd16(c, PF2_SCROLL));
+    const int16_t x = s16(rd16(c, RAM_PF2_SCROLL_X));
     const uint16_t e = x <= HANDOVER_X ? uint16_t(HANDOVER_X - x) : uint16_t(x - HANDOVER_X);
     Bg_BlendFill(c, blend_level(e / HANDOVER_STEP));
     tq_set_low_word(&r->d[0], 4);
@@ -166,25 +157,25 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
 
     if (x >= HANDOVER_X && s16(rd16(c, PF2_LAST_X)) < HANDOVER_X) {
         Gfx_ClearPf1AndLineRam(c);
-        word_fill(c, ROWS_PF3, 0);
-        wr32(c, LFX_PHASE, 0);
-        const uint32_t s4 = table(c, SECTION4);
+        word_fill(c, HW_LINE_ROWSCROLL_PF3, 0);
+        wr32(c, RAM_LINEFX_PHASE, 0);
+        const uint32_t s4 = table(c, HW_LINE_ROWSEL_PF3);
         for (uint32_t line = 0; line < LINES; line++) wr16(c, s4 + 2 * line, rd16(c, s4 + 2 * line) & OFFSET_KEEP);
         draw_maps(c, {{0x09018E, 0x613000}, {0x090208, 0x613400}, {0x09023A, 0x613020}, {0x0902AE, 0x613420},
                       {0x09018E, 0x613040}, {0x090208, 0x613440}, {0x09023A, 0x613060}, {0x0902AE, 0x613460}});
-        wr32(c, PF3_VEL, 0x10000);
-        wr32(c, PF3_VEL + 4, 0);
-        wr32(c, PF4_VEL, 0x1000);
-        wr32(c, PF4_VEL + 4, 0);
-        const uint32_t ripple = Obj_Spawn(c, PF4_VEL + 4, STATE_RIPPLE, 0, 1, 0);
+        wr32(c, RAM_PF3_VEL_X, 0x10000);
+        wr32(c, RAM_PF3_VEL_X + 4, 0);
+        wr32(c, RAM_PF4_VEL_X, 0x1000);
+        wr32(c, RAM_PF4_VEL_X + 4, 0);
+        const uint32_t ripple = Obj_Spawn(c, RAM_PF4_VEL_X + 4, STATE_RIPPLE, 0, 1, 0);
         wr32(c, RAM_BG_RIPPLE_OBJ, ripple);
         r->d[0] = ripple;
         r->d[1] = 0;
     }
     if (x > FLOOR_END_X) {
         Gfx_ClearPf0b(c);
-        word_fill(c, ZOOM_PF2, 0x0080);
-        word_fill(c, PRIO_PF3, 0x7008);
+        word_fill(c, HW_LINE_ZOOM_PF2, 0x0080);
+        word_fill(c, HW_LINE_PRIO_PF3, 0x7008);
         wr16(c, obj + OBJ_COUNTER, 7);
         wr16(c, obj + OBJ_TIMER, 8);
         Obj_SetState(c, obj, 0x1657EE);
@@ -212,40 +203,40 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Gfx_ClearPf1AndLineRam(c);
-    for (uint32_t a : {PF2_POS, PF2_SCROLL, PF3_POS, PF3_SCROLL}) {
+    for (uint32_t a : {RAM_PF2_POS_X, RAM_PF2_SCROLL_X, RAM_PF3_POS_X, RAM_PF3_SCROLL_X}) {
         wr32(c, a, 0);
         wr32(c, a + 4, 0);
     }
-    for (uint32_t a : {PF2_VEL, PF3_VEL}) {
+    for (uint32_t a : {RAM_PF2_VEL_X, RAM_PF3_VEL_X}) {
         wr32(c, a, 0xE000);
         wr32(c, a + 4, 0);
     }
-    wr8(c, PF2_FLAGS, FLAG_STREAM);
-    wr8(c, PF3_FLAGS, FLAG_STREAM);
-    wr32(c, PF2_STREAM, 0x166626);
-    wr32(c, PF2_STREAM + 4, 0x1666C6);
-    wr32(c, PF3_STREAM, 0x166676);
-    wr32(c, PF3_STREAM + 4, 0x1666E2);
-    word_fill(c, PRIO_PF2, 0xB00D);
-    word_fill(c, PRIO_PF3, 0x3008);
-    wr16(c, PF2_LIMIT, 959);
-    wr16(c, PF3_LIMIT, 959);
+    wr8(c, RAM_PF2_FLAGS, FLAG_STREAM);
+    wr8(c, RAM_PF3_FLAGS, FLAG_STREAM);
+    wr32(c, RAM_PF2_STREAM, 0x166626);
+    wr32(c, RAM_PF2_STREAM + 4, 0x1666C6);
+    wr32(c, RAM_PF3_STREAM, 0x166676);
+    wr32(c, RAM_PF3_STREAM + 4, 0x1666E2);
+    word_fill(c, HW_LINE_PRIO_PF2, 0xB00D);
+    word_fill(c, HW_LINE_PRIO_PF3, 0x3008);
+    wr16(c, RAM_PF2_LIMIT, 959);
+    wr16(c, RAM_PF3_LIMIT, 959);
     Pal_QueueUpload(c, 0x1663C4, 0x5900, 32);
     r->d[0] = Obj_Spawn(c, obj, STATE_SUBSYS9_FLOOR, 0, 1, 0);
     Obj_SetState(c, obj, 0x1659B0);
     r->d[1] = 0x1666E2;
-    r->a[1] = PF3_SCROLL + 4;
+    r->a[1] = RAM_PF3_SCROLL_X + 4;
     return 0;
 }
 
 int Fn_1659B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, PF3_SCROLL)) <= 448) {
+    if (s16(rd16(c, RAM_PF3_SCROLL_X)) <= 448) {
         Obj_SetState(c, obj, 0x1659B0);
         return 0;
     }
     FnAuto_FreeObject(c, rd32(c, RAM_BG_RIPPLE_OBJ));
-    const uint32_t rows = table(c, ROWS_PF4);
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4);
     for (uint32_t line = 0; line < LINES; line++) wr16(c, rows + 2 * line, 0);
     r->a[0] = rows;
     draw_maps(c, {{0x0902EC, 0x613000}, {0x0903BA, 0x613400}, {0x090484, 0x613020}, {0x090558, 0x613420},
@@ -257,7 +248,7 @@ int Fn_1659B0(native_ctx_t* c, native_regs_t* r) {
 int Fn_1659F0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     native_regs_t profile = *r;
-    profile.a[0] = table(c, ROWS_PF4);
+    profile.a[0] = table(c, HW_LINE_ROWSCROLL_PF4);
     profile.a[1] = RIPPLE_SEGMENTS;
     profile.d[7] = 0;
     if (Fn_176B68(c, &profile) < 0) return -1;
@@ -274,8 +265,8 @@ int Fn_165A1A(native_ctx_t* c, native_regs_t* r) { return Fn_1659F0(c, r); }
 
 int Fn_16714A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    wr32(c, PF4_VEL + 4, rd32(c, PF4_VEL + 4) - 576);
-    wr32(c, PF2_VEL + 4, rd32(c, PF2_VEL + 4) - 416);
+    wr32(c, RAM_PF4_VEL_X + 4, rd32(c, RAM_PF4_VEL_X + 4) - 576);
+    wr32(c, RAM_PF2_VEL_X + 4, rd32(c, RAM_PF2_VEL_X + 4) - 416);
     const uint16_t left = uint16_t(rd16(c, obj + OBJ_COUNTER) - 1);
     wr16(c, obj + OBJ_COUNTER, left);
     if (s16(left) < 0) {
@@ -288,15 +279,15 @@ int Fn_16714A(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_16716E(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, PF4_VEL + 4, rd32(c, PF4_VEL + 4) + 576);
-    wr32(c, PF2_VEL + 4, rd32(c, PF2_VEL + 4) + 416);
+    wr32(c, RAM_PF4_VEL_X + 4, rd32(c, RAM_PF4_VEL_X + 4) + 576);
+    wr32(c, RAM_PF2_VEL_X + 4, rd32(c, RAM_PF2_VEL_X + 4) + 416);
     count_down(c, r->a[0], 0x16716E);
     return 0;
 }
 
 int Fn_1671A0(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, PF2_VEL, rd32(c, PF2_VEL) + 1024);
-    wr32(c, PF3_VEL, rd32(c, PF3_VEL) + 256);
+    wr32(c, RAM_PF2_VEL_X, rd32(c, RAM_PF2_VEL_X) + 1024);
+    wr32(c, RAM_PF3_VEL_X, rd32(c, RAM_PF3_VEL_X) + 256);
     count_down(c, r->a[0], 0x1671A0);
     return 0;
 }
@@ -334,12 +325,12 @@ int Fn_1673DE(native_ctx_t* c, native_regs_t* r) {
 int Fn_1673EA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     constexpr uint32_t LINE_STEP = 0x80F000;
-    wr32(c, LFX_PHASE, rd32(c, obj + OBJ_COUNTER));
-    const uint32_t rows = table(c, ROWS_PF1);
+    wr32(c, RAM_LINEFX_PHASE, rd32(c, obj + OBJ_COUNTER));
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF1);
     for (uint32_t line = 0; line < LINES; line++) {
-        const int32_t s = s16(rd16(c, SINE + 2u * rd8(c, LFX_ANGLE)));
+        const int32_t s = s16(rd16(c, SINE + 2u * rd8(c, RAM_LINEFX_ANGLE)));
         wr16(c, rows + 2 * line, uint16_t(((s * 3) >> 3) ^ 0x3F));
-        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + LINE_STEP);
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + LINE_STEP);
     }
     wr32(c, obj + OBJ_COUNTER, rd32(c, obj + OBJ_COUNTER) + 0x21000);
     Obj_SetState(c, obj, 0x1673EA);

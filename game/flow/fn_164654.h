@@ -7,6 +7,8 @@
 
 #include "native/tq_native_rows.h"
 
+// This program's work words of ram_bg_state (overlays: other programs use
+// the same cells for their own).
 inline constexpr uint32_t RAM_BG_RIPPLE_OBJ = 0x40BBBA;   // u32: the row-offset object of the floor hand-over
 inline constexpr uint32_t RAM_BG_SCENERY_OBJ = 0x40BBD2;  // u32: the ripple of the scenery change
 

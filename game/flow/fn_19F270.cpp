@@ -7,8 +7,8 @@
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t RAM_ROUTE = 0x40CBC4;
-constexpr uint32_t ROUTE_STAGE1 = RAM_ROUTE + 3;  // stage 7 lands on the byte after the reset's nine
+constexpr uint32_t RAM_ROUTE_RECORD = 0x40CBC4;  // ram_route_record: the zone played at each stage
+constexpr uint32_t ROUTE_STAGE1 = RAM_ROUTE_RECORD + 3;  // stage 7 lands on the byte after the reset's nine
 constexpr uint32_t ROM_ROUTE_INIT = 0x19F28E, ROUTE_INIT_BYTES = 9;
 constexpr uint32_t ROM_ROUTE_CODES = 0x19F2C6;  // 2 bytes per zone, the route code first
 }  // namespace
@@ -17,7 +17,7 @@ int Fn_19F270(native_ctx_t* c, native_regs_t* r) {
     // MOVEM.L D0/A1-A2,-(A7), restored on return
     const uint32_t saves[3] = {r->d[0], r->a[1], r->a[2]};
     for (uint32_t i = 0; i < 3; i++) wr32(c, r->a[7] - 12 + 4 * i, saves[i]);
-    for (uint32_t i = 0; i < ROUTE_INIT_BYTES; i++) wr8(c, RAM_ROUTE + i, rd8(c, ROM_ROUTE_INIT + i));
+    for (uint32_t i = 0; i < ROUTE_INIT_BYTES; i++) wr8(c, RAM_ROUTE_RECORD + i, rd8(c, ROM_ROUTE_INIT + i));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "game/flow/linefx_176390.h"
 
 #include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 
@@ -13,9 +14,7 @@ constexpr uint32_t SINE = 0x027E40;
 constexpr uint32_t COSINE = 0x027EC0;  // the sine table a quarter turn on
 
 // ram_linefx
-constexpr uint32_t LFX_PHASE = 0x40C298;       // 16.16, or the band perspective's D0
 constexpr uint32_t LFX_BAND_START = 0x40C29C;  // u16
-constexpr uint32_t LFX_MODE = 0x40C2A0;        // u16 k, or the band's D0 << 7
 constexpr uint32_t LFX_SHEAR_STEP = 0x40C2A4;
 constexpr uint32_t LFX_DEPTH_STEP = 0x40C2A8;
 constexpr uint32_t LFX_DEPTH = 0x40C2AC;  // 16.16
@@ -92,12 +91,12 @@ int Fn_176236(native_ctx_t* c, native_regs_t* r) {
 
 void LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint32_t a0, uint32_t a1, uint32_t a2,
                    uint32_t a3) {
-    wr32(c, LFX_PHASE, d0);
+    wr32(c, RAM_LINEFX_PHASE, d0);
     wr16(c, LFX_BAND_START, uint16_t(d7));
-    wr32(c, LFX_MODE, d0 << 7);
-    const uint32_t len = rd32(c, LFX_MODE) >> 16;
+    wr32(c, RAM_LINEFX_MODE, d0 << 7);
+    const uint32_t len = rd32(c, RAM_LINEFX_MODE) >> 16;
 
-    const uint32_t half = rd32(c, LFX_PHASE) / 2;
+    const uint32_t half = rd32(c, RAM_LINEFX_PHASE) / 2;
     wr32(c, LFX_SHEAR_STEP, half == 0 ? 1 : 0x80000000u / half - 0x10000);
     const uint32_t inv = len == 0 ? 0 : 0x10000 / len;
     wr32(c, LFX_DEPTH_STEP, len == 0 || inv == 0x10000 ? 0 : inv * 640);
@@ -131,7 +130,7 @@ namespace {
 int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
     const int32_t first = s16(r->d[7]), last = s16(r->d[5]);
     if (descending ? last > first : last < first) return -1;
-    wr32(c, LFX_PHASE, 0);
+    wr32(c, RAM_LINEFX_PHASE, 0);
     const int32_t o2 = s16(r->d[2] & 0xFFFE);
     const int16_t s = s16(rd16(c, SINE + uint32_t(o2)));
     const int16_t cs = s16(rd16(c, COSINE + uint32_t(o2)));
@@ -147,7 +146,7 @@ int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
         uint32_t field = 0;
         if (t != 0) {
             const int16_t b = s16(uint32_t(m * t + o));
-            int32_t w = int32_t(rd32(c, LFX_PHASE)) >> 2;
+            int32_t w = int32_t(rd32(c, RAM_LINEFX_PHASE)) >> 2;
             if (b != 0) {
                 const int32_t q = w / b;
                 if (q >= INT16_MIN && q <= INT16_MAX) w = q;
@@ -155,7 +154,7 @@ int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
             field = uint32_t(w - t);
         }
         put_field9(c, line_at(r->a[0], line), field);
-        wr16(c, LFX_PHASE, uint16_t(rd16(c, LFX_PHASE) + 1));
+        wr16(c, RAM_LINEFX_PHASE, uint16_t(rd16(c, RAM_LINEFX_PHASE) + 1));
         t += dt;
         if (line == last) break;
     }
@@ -216,16 +215,16 @@ int Fn_17671E(native_ctx_t* c, native_regs_t* r) {
 
 // Perspective rows from line D7 to line D6, the phase D0 moving by D1 a line.
 int Fn_1767C8(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, LFX_PHASE, r->d[0]);
-    wr16(c, LFX_MODE, uint16_t(r->d[3]));
+    wr32(c, RAM_LINEFX_PHASE, r->d[0]);
+    wr16(c, RAM_LINEFX_MODE, uint16_t(r->d[3]));
     const int32_t first = s16(r->d[7]), last = s16(r->d[6]);
     const int32_t dir = last >= first ? 1 : -1;
     r->d[5] = r->d[1];
     LineFx_Row row{};
     for (int32_t line = first;; line += dir) {
-        row = LineFx_PerspRow(s16(rd32(c, LFX_PHASE) >> 16), s16(rd16(c, LFX_MODE)));
+        row = LineFx_PerspRow(s16(rd32(c, RAM_LINEFX_PHASE) >> 16), s16(rd16(c, RAM_LINEFX_MODE)));
         LineFx_StoreRow(c, r->a[0], r->a[1], line, row);
-        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + r->d[5]);
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + r->d[5]);
         if (line == last) break;
     }
     tq_set_low_word(&r->d[1], uint16_t(row.d));

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -29,8 +30,6 @@ enum : uint32_t {
     F_LIFE = 96,
     F_POS_LOW = 98,
 };
-
-void add32(native_ctx_t* c, uint32_t a, int32_t d) { wr32(c, a, uint32_t(int32_t(rd32(c, a)) + d)); }
 
 // The life word runs down; true once it turned negative (the object is freed).
 bool life_over(native_ctx_t* c, uint32_t obj) {
@@ -89,7 +88,6 @@ constexpr burst_row_t K_BURST[] = {
     {52, 7, 2, FLIPPED, 0x900000}, {40, 0, 1, BAND, 0x6C0000},     {16, 0, 1, RISING, 0x500000},
     {14, 0, 1, BAND, 0xD00000},    {4, 7, 2, FLIPPED, 0x580000},
 };
-constexpr int16_t SND_BURST = 34, SND_BANG = 6, SND_GROW = 49, SND_FLYER = 47;
 constexpr uint16_t BURST_DX = 40, BURST_DY = 32;
 constexpr uint32_t BURST_BAND_DY = 0x380000;
 
@@ -98,10 +96,10 @@ void burst(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, uint16_t(rd16(c, obj + F_WX) + BURST_DX));
     wr16(c, obj + F_POS_LOW, uint16_t(rd16(c, obj + F_WY) + BURST_DY));
     Obj_Spawn(c, obj, FLASH, 0, 1, rd32(c, obj + F_LIFE));
-    Sound_PlayHooked(c, SND_BANG);
-    add32(c, obj + F_WY, int32_t(BURST_BAND_DY));
+    Sound_PlayHooked(c, SOUND_BANG);
+    add_long(c, obj + F_WY, int32_t(BURST_BAND_DY));
     Obj_Spawn(c, obj, BAND, 0, 1, rd32(c, obj + F_WY));
-    Sound_PlayHooked(c, SND_BURST);
+    Sound_PlayHooked(c, SOUND_FIRING);
 }
 
 // ---- burst children -----------------------------------------------------------------------
@@ -157,8 +155,8 @@ int Obj_BB952_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, obj + OBJ_PARAM)) < 0) return -1;
     const uint32_t kx = uint32_t(rd16(c, obj + F_HALF_W) >> 1) * 256, ky = uint32_t(rd16(c, obj + F_HALF_H) >> 1) * 256;
     if (draw_anchored(c, obj, kx, ky) < 0) return -1;
-    add32(c, obj + F_WX, int32_t(rd32(c, obj + F_VX)));
-    add32(c, obj + F_WY, int32_t(rd32(c, obj + F_VY)));
+    add_long(c, obj + F_WX, int32_t(rd32(c, obj + F_VX)));
+    add_long(c, obj + F_WY, int32_t(rd32(c, obj + F_VY)));
     life_over(c, obj);
     return 0;
 }
@@ -166,15 +164,15 @@ int Obj_BB952_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BB5C2_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr int32_t SINK = 0x6000, SPEED_UP = 448;
     constexpr int16_t LEFT_EDGE = -160;
-    add32(c, obj + F_WX, -int32_t(rd32(c, obj + F_VX)));
-    add32(c, obj + F_WY, -SINK);
+    add_long(c, obj + F_WX, -int32_t(rd32(c, obj + F_VX)));
+    add_long(c, obj + F_WY, -SINK);
     if (Obj_Animate(c, obj, rd32(c, obj + F_LIFE)) < 0) return -1;
     if (rd8(c, obj + F_ZOOM_X) != 0) {
         wr8(c, obj + F_ZOOM_X, uint8_t(rd8(c, obj + F_ZOOM_X) - 1));
         wr8(c, obj + F_ZOOM_Y, uint8_t(rd8(c, obj + F_ZOOM_Y) - 1));
     }
     if (draw_anchored(c, obj, K_X, K_Y) < 0) return -1;
-    add32(c, obj + F_VX, SPEED_UP);
+    add_long(c, obj + F_VX, SPEED_UP);
     if (int16_t(rd16(c, obj + OBJ_X)) < LEFT_EDGE) {
         Obj_Free(c, obj);
         return 0;
@@ -205,11 +203,11 @@ int Obj_BC576_Tick(native_ctx_t* c, uint32_t obj) {
             if (Obj_Animate(c, obj, 0x0BC61C) < 0 || Obj_DrawSprite(c, obj) < 0) return -1;
         }
         // The sound goes after the draw so that a draw that declines leaves no sound behind.
-        if (t == GROW_FROM) Sound_PlayHooked(c, SND_GROW);
+        if (t == GROW_FROM) Sound_PlayHooked(c, SOUND_GROW);
     }
     wr16(c, obj + F_LIFE, uint16_t(t - 1));
     if (int16_t(t - 1) < 0) {
-        stop_sound(c, SND_GROW);
+        stop_sound(c, SOUND_GROW);
         Obj_Free(c, obj);
     }
     return 0;
@@ -224,8 +222,8 @@ int Obj_BC680_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, uint16_t(t - 1));
     if (int16_t(t - 1) >= 0) return 0;
     wr32(c, obj + F_COUNT, CRAFT_LIST);
-    add32(c, obj + F_WX, int32_t(CRAFT_SHIFT_X));
-    add32(c, obj + F_WY, int32_t(CRAFT_SHIFT_Y));
+    add_long(c, obj + F_WX, int32_t(CRAFT_SHIFT_X));
+    add_long(c, obj + F_WY, int32_t(CRAFT_SHIFT_Y));
     wr16(c, obj + F_ZOOM_Y, 0);
     wr16(c, obj + F_VY, 0);
     wr32(c, obj + F_PERIOD, CRAFT_PATH);
@@ -237,8 +235,8 @@ int Obj_BC680_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BC70A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, obj + F_PERIOD);
-    add32(c, obj + F_WX, int32_t(int16_t(rd16(c, p + PATH_DX))) * 256);
-    add32(c, obj + F_WY, int32_t(int16_t(rd16(c, p + PATH_DY))) * 256);
+    add_long(c, obj + F_WX, int32_t(int16_t(rd16(c, p + PATH_DX))) * 256);
+    add_long(c, obj + F_WY, int32_t(int16_t(rd16(c, p + PATH_DY))) * 256);
     wr16(c, obj + F_VY, uint16_t(rd16(c, obj + F_VY) + rd16(c, p + PATH_DZOOM)));
     const uint8_t z = rd8(c, obj + F_VY);
     wr8(c, obj + F_ZOOM_X, z);
@@ -256,7 +254,7 @@ int Obj_BC70A_Tick(native_ctx_t* c, uint32_t obj) {
     for (const burst_row_t& row : K_BURST) {
         if (row.time != t) continue;
         Obj_Spawn(c, obj, row.state, row.first_group, row.group_count, row.param);
-        Sound_PlayHooked(c, SND_BURST);
+        Sound_PlayHooked(c, SOUND_FIRING);
     }
     wr16(c, obj + F_LIFE, uint16_t(t - 1));
     if (int16_t(t - 1) < 0) {
@@ -288,7 +286,7 @@ int Obj_BCC96_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + F_ZOOM_X, uint8_t(z + GROWTH));
         wr8(c, obj + F_ZOOM_Y, uint8_t(rd8(c, obj + F_ZOOM_Y) + GROWTH));
     }
-    add32(c, obj + F_WX, int32_t(rd32(c, obj + F_VX)));
+    add_long(c, obj + F_WX, int32_t(rd32(c, obj + F_VX)));
     return draw_anchored(c, obj, K_X, K_Y);
 }
 
@@ -305,8 +303,8 @@ int Obj_BCD90_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BCDC0_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, rd32(c, obj + F_COUNT)) < 0 || Obj_DrawSprite(c, obj) < 0) return -1;
-    add32(c, obj + OBJ_X, -int32_t(rd32(c, obj + F_WX)));
-    add32(c, obj + F_WX, int32_t(FLASH_SPEED));
+    add_long(c, obj + OBJ_X, -int32_t(rd32(c, obj + F_WX)));
+    add_long(c, obj + F_WX, int32_t(FLASH_SPEED));
     life_over(c, obj);
     return 0;
 }
@@ -357,7 +355,7 @@ int Obj_BCF30_Tick(native_ctx_t* c, uint32_t obj) { return column(c, obj, 0x3000
 int Obj_BD0EC_Tick(native_ctx_t* c, uint32_t obj) {
     uint8_t z = rd8(c, obj + F_ZOOM_X), w = rd8(c, obj + F_ZOOM_Y);
     const int32_t s = 256 - z;
-    add32(c, obj + F_WY, -s * s);
+    add_long(c, obj + F_WY, -s * s);
 
     const int16_t e = int16_t(rd16(c, obj + F_VX)), f = int16_t(rd16(c, obj + F_LIFE));
     // The sound of the first steered frame is played once the frame cannot decline.
@@ -371,8 +369,8 @@ int Obj_BD0EC_Tick(native_ctx_t* c, uint32_t obj) {
         const int32_t v = int16_t(rd16(c, ROM_SINE + 2u * q));
         const int32_t n = int8_t(uint8_t(~z));
         const int32_t g = (n * n) >> 8;
-        add32(c, obj + F_WX, (u * g) >> 2);
-        add32(c, obj + F_WY, (v * g) >> 1);
+        add_long(c, obj + F_WX, (u * g) >> 2);
+        add_long(c, obj + F_WY, (v * g) >> 1);
         for (uint32_t i = 0; i < SHRINK_STEPS; i++) {
             z--;
             w--;
@@ -383,15 +381,15 @@ int Obj_BD0EC_Tick(native_ctx_t* c, uint32_t obj) {
     }
 
     if (int32_t(rd32(c, obj + F_WX)) > FLYER_MAX_X || int32_t(rd32(c, obj + F_WY)) > FLYER_MAX_Y) {
-        if (starts) Sound_PlayHooked(c, SND_FLYER);
-        stop_sound(c, SND_FLYER);
+        if (starts) Sound_PlayHooked(c, SOUND_BEAM_LOOP);
+        stop_sound(c, SOUND_BEAM_LOOP);
         Obj_Free(c, obj);
         return 0;
     }
     if (Obj_Animate(c, obj, rd32(c, obj + F_COUNT)) < 0) return -1;
     if (draw_anchored(c, obj, FLYER_K, FLYER_K) < 0) return -1;
-    if (starts) Sound_PlayHooked(c, SND_FLYER);
-    if (life_over(c, obj)) stop_sound(c, SND_FLYER);
+    if (starts) Sound_PlayHooked(c, SOUND_BEAM_LOOP);
+    if (life_over(c, obj)) stop_sound(c, SOUND_BEAM_LOOP);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/flow/bg_middle.h"
 #include "native/tq_wrappers.h"
@@ -16,7 +18,6 @@ namespace {
 
 enum : uint32_t { F_FLIP = 28, F_ZOOM = 30, F_A = 68, F_B = 72, F_VX = 76, F_FRAME2 = 80, F_LIFE = 96 };
 
-void add32(native_ctx_t* c, uint32_t a, int32_t d) { wr32(c, a, uint32_t(int32_t(rd32(c, a)) + d)); }
 int16_t sine(native_ctx_t* c, uint32_t i) { return int16_t(rd16(c, ROM_SINE + 2 * (i & 0xFF))); }
 
 int count_down(native_ctx_t* c, uint32_t obj) {
@@ -148,11 +149,11 @@ int blink(native_ctx_t* c, uint32_t obj, bool shown, bool beep, int16_t sound) {
 }
 int Obj_BBE50_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = life(c, obj);
-    return blink(c, obj, !(t & 0x10), (t & 0xF) == 0xF, 44);
+    return blink(c, obj, !(t & 0x10), (t & 0xF) == 0xF, SOUND_EXTEND);
 }
 int Obj_BBEC0_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = life(c, obj);
-    return blink(c, obj, t < 40 && !(t & 0x8), (t & 7) == 7, 29);
+    return blink(c, obj, t < 40 && !(t & 0x8), (t & 7) == 7, SOUND_CAUGHT);
 }
 
 int Obj_BC008_Tick(native_ctx_t* c, uint32_t obj) {
@@ -167,14 +168,13 @@ int Obj_BC064_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BC4A8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    add32(c, obj + OBJ_X, int32_t(rd32(c, obj + F_A)));
+    add_long(c, obj + OBJ_X, int32_t(rd32(c, obj + F_A)));
     return count_down(c, obj);
 }
 
 int Obj_BB692_Tick(native_ctx_t* c, uint32_t obj) {
-    constexpr uint32_t PF2_SCROLL_X = 0x402260;
     const uint16_t t = rd16(c, obj + F_LIFE);
-    wr32(c, obj + OBJ_X, rd32(c, obj + F_A) + uint32_t(32 * int32_t(sine(c, t))) - rd32(c, PF2_SCROLL_X));
+    wr32(c, obj + OBJ_X, rd32(c, obj + F_A) + uint32_t(32 * int32_t(sine(c, t))) - rd32(c, RAM_PF2_SCROLL_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + F_B) + uint32_t(64 * int32_t(sine(c, t + 64u))));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr16(c, obj + F_LIFE, uint16_t(t + 1));
@@ -182,11 +182,10 @@ int Obj_BB692_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_BB746_Tick(native_ctx_t* c, uint32_t obj) {
-    constexpr uint32_t PF4_VEL_Y = 0x40C240;
     constexpr int16_t LEFT_EDGE = -64;
-    add32(c, obj + OBJ_X, -int32_t(rd32(c, obj + F_A)));
-    add32(c, obj + F_A, int32_t(rd32(c, obj + F_B)));
-    add32(c, obj + OBJ_Y, -int32_t(rd32(c, PF4_VEL_Y)));
+    add_long(c, obj + OBJ_X, -int32_t(rd32(c, obj + F_A)));
+    add_long(c, obj + F_A, int32_t(rd32(c, obj + F_B)));
+    add_long(c, obj + OBJ_Y, -int32_t(rd32(c, RAM_PF4_VEL_Y)));
     if (Obj_Animate(c, obj, 0x0BB786) < 0 || Obj_DrawSprite(c, obj) < 0) return -1;
     if (int16_t(rd16(c, obj + OBJ_X)) < LEFT_EDGE) Obj_Free(c, obj);
     return 0;
@@ -219,13 +218,13 @@ int Obj_BCFF4_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, ay - 0x480000);
     wr16(c, obj + F_ZOOM, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    add32(c, obj + F_B, -SINK);
+    add_long(c, obj + F_B, -SINK);
     return count_down(c, obj);
 }
 
 int Obj_C2BBE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    add32(c, obj + OBJ_X, int32_t(rd32(c, obj + F_VX)));
+    add_long(c, obj + OBJ_X, int32_t(rd32(c, obj + F_VX)));
     return 0;
 }
 int Obj_C2C02_Tick(native_ctx_t* c, uint32_t obj) { return Obj_C2BBE_Tick(c, obj); }

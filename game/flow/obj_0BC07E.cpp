@@ -7,6 +7,7 @@
 #include "game/core/gfx.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
 #include "native/tq_wrappers.h"
 
@@ -16,9 +17,6 @@ namespace {
 constexpr uint32_t F_TEXT_COL = 20, F_TEXT_ROW = 24, F_STEP = 68, F_CURSOR = 68, F_COLOUR = 72, F_LIFE = 96;
 
 // The playfield own velocities, 16.16: pf2 x, pf2 y, pf3 x, pf3 y, pf4 x, pf4 y.
-constexpr uint32_t A5_BASE = 0x408000;
-constexpr uint32_t PF2_VX = 0x40C22C, PF2_VY = 0x40C230, PF3_VX = 0x40C234, PF3_VY = 0x40C238;
-constexpr uint32_t PF4_VX = 0x40C23C, PF4_VY = 0x40C240;
 constexpr uint32_t PF_VEL_STRIDE = 8, PF_COUNT = 3;
 
 // The life counter at +96 runs down; the object goes when it turns negative.
@@ -27,8 +25,6 @@ void count_down(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, uint16_t(left));
     if (left < 0) Obj_Free(c, obj);
 }
-
-void add32(native_ctx_t* c, uint32_t addr, int32_t delta) { wr32(c, addr, uint32_t(int32_t(rd32(c, addr)) + delta)); }
 
 // ---- palette pulses ----------------------------------------------------------------
 
@@ -100,12 +96,12 @@ struct vel_step_t {
     uint32_t addr;
     int32_t delta;
 };
-constexpr vel_step_t RAMP_BC638[] = {{PF3_VX, -0x5C0}};
-constexpr vel_step_t RAMP_BD256[] = {{PF3_VY, -192}, {PF4_VY, -96}, {PF4_VX, -48}};
-constexpr vel_step_t RAMP_BD298[] = {{PF2_VX, -0x600}};
+constexpr vel_step_t RAMP_BC638[] = {{RAM_PF3_VEL_X, -0x5C0}};
+constexpr vel_step_t RAMP_BD256[] = {{RAM_PF3_VEL_Y, -192}, {RAM_PF4_VEL_Y, -96}, {RAM_PF4_VEL_X, -48}};
+constexpr vel_step_t RAMP_BD298[] = {{RAM_PF2_VEL_X, -0x600}};
 
 template <size_t N> int speed_ramp(native_ctx_t* c, uint32_t obj, const vel_step_t (&steps)[N]) {
-    for (const vel_step_t& s : steps) add32(c, s.addr, s.delta);
+    for (const vel_step_t& s : steps) add_long(c, s.addr, s.delta);
     count_down(c, obj);
     return 0;
 }
@@ -180,7 +176,7 @@ int Obj_BD256_Tick(native_ctx_t* c, uint32_t obj) { return speed_ramp(c, obj, RA
 int Obj_BD298_Tick(native_ctx_t* c, uint32_t obj) { return speed_ramp(c, obj, RAMP_BD298); }
 
 int Obj_BD2C2_Tick(native_ctx_t* c, uint32_t obj) {
-    for (size_t i = 0; i < std::size(OFF); i++) add32(c, A5_BASE + OFF[i], i < PF_COUNT ? -SEQ_DY : -SEQ_DX);
+    for (size_t i = 0; i < std::size(OFF); i++) add_long(c, RAM_A5_BASE + OFF[i], i < PF_COUNT ? -SEQ_DY : -SEQ_DX);
     const int16_t left = int16_t(rd16(c, obj + F_LIFE) - 1);
     wr16(c, obj + F_LIFE, uint16_t(left));
     if (left < 0) {
@@ -214,8 +210,8 @@ int Obj_BD340_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BD354_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < PF_COUNT; i++) {
-        add32(c, PF2_VY + PF_VEL_STRIDE * i, SEQ_DY);
-        add32(c, PF2_VX + PF_VEL_STRIDE * i, SEQ_DX);
+        add_long(c, RAM_PF2_VEL_Y + PF_VEL_STRIDE * i, SEQ_DY);
+        add_long(c, RAM_PF2_VEL_X + PF_VEL_STRIDE * i, SEQ_DX);
     }
     count_down(c, obj);
     return 0;

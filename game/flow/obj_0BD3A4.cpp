@@ -5,11 +5,13 @@
 #include "game/flow/obj_0BD3A4.h"
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/obj_0BC07E.h"
 #include "native/tq_wrappers.h"
@@ -18,18 +20,11 @@ namespace {
 
 constexpr uint32_t F_T = 96;  // frame counter
 
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_MODE = 0x40C2A0;
 constexpr int16_t LAST_LINE = 231, CENTRE = 116;
 constexpr uint32_t LINES = 232;
 
 // Line RAM of playfields 3 and 4.
-constexpr uint32_t PF3_ROWS = 0x62A400, PF3_ZOOMS = 0x628400, PF3_OFFSETS = 0x624400, PF3_PRIO = 0x62B400;
-constexpr uint32_t PF4_ROWS = 0x62A600, PF4_ZOOMS = 0x628600, PF4_OFFSETS = 0x624600, PF4_PRIO = 0x62B600;
 constexpr uint16_t PF3_MODE = 2, PF4_MODE = 3;
-
-// Layer positions, own velocities and scroll shadows.
-constexpr uint32_t PF3_POS = 0x40C214, PF4_POS = 0x40C21C, PF3_VEL = 0x40C234, PF4_VEL = 0x40C23C;
-constexpr uint32_t PF2_SCROLL = 0x402260, PF3_SCROLL = 0x402268, PF4_SCROLL = 0x402270;
 
 uint32_t line_at(native_ctx_t* c, uint32_t table, int32_t line) {
     return table + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET)))) + uint32_t(2 * line);
@@ -49,8 +44,8 @@ template <class F> uint32_t walk_lines(int16_t a, int16_t b, uint32_t p, uint32_
 
 // The perspective row of phase p for every line; the phase does not move.
 void uniform_rows(native_ctx_t* c, uint32_t rows, uint32_t zooms, uint32_t p, uint16_t k) {
-    wr32(c, LFX_PHASE, p);
-    wr16(c, LFX_MODE, k);
+    wr32(c, RAM_LINEFX_PHASE, p);
+    wr16(c, RAM_LINEFX_MODE, k);
     const LineFx_Row row = LineFx_PerspRow(int16_t(p >> 16), int16_t(k));
     for (uint32_t l = 0; l < LINES; l++) LineFx_StoreRow(c, line_at(c, rows, 0), line_at(c, zooms, 0), int32_t(l), row);
 }
@@ -88,20 +83,20 @@ uint16_t third_plus64(int16_t t) { return uint16_t(t / 3 + 64); }
 uint16_t from64(int16_t t) { return uint16_t(64 - t); }
 uint16_t from128(int16_t t) { return uint16_t(128 - t); }
 
-constexpr zoom_tick_t TICK_BD3A4 = {PF3_ROWS, PF3_ZOOMS, PF3_MODE, 0, 0x28000,
-                                    {{PF3_OFFSETS, CENTRE, 0x3FFFFF, plus64, 0}}, 1, 1, 64, false};
-constexpr zoom_tick_t TICK_BD550 = {PF3_ROWS, PF3_ZOOMS, PF3_MODE, 0xA00000, 0x28000,
-                                    {{PF3_OFFSETS, CENTRE, 0x400000, plus128, 0xFFFF}}, 1, 1, 129, false};
-constexpr zoom_tick_t TICK_BD7E4 = {PF4_ROWS, PF4_ZOOMS, PF4_MODE, 0, 0x14000,
-                                    {{PF4_OFFSETS, CENTRE, 0x3FFFFF, half_plus64, 0}}, 1, 1, 89, false};
-constexpr zoom_tick_t TICK_BD9BE = {PF3_ROWS, PF3_ZOOMS, PF3_MODE, 0, 0xCCCC,
-                                    {{PF3_OFFSETS, CENTRE, 0x3FFFFF, third_plus64, 0},
-                                     {PF4_OFFSETS, CENTRE, 0x100000, plus64, 0xFFFF}},
+constexpr zoom_tick_t TICK_BD3A4 = {HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, PF3_MODE, 0, 0x28000,
+                                    {{HW_LINE_ROWSEL_PF3, CENTRE, 0x3FFFFF, plus64, 0}}, 1, 1, 64, false};
+constexpr zoom_tick_t TICK_BD550 = {HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, PF3_MODE, 0xA00000, 0x28000,
+                                    {{HW_LINE_ROWSEL_PF3, CENTRE, 0x400000, plus128, 0xFFFF}}, 1, 1, 129, false};
+constexpr zoom_tick_t TICK_BD7E4 = {HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, PF4_MODE, 0, 0x14000,
+                                    {{HW_LINE_ROWSEL_PF4, CENTRE, 0x3FFFFF, half_plus64, 0}}, 1, 1, 89, false};
+constexpr zoom_tick_t TICK_BD9BE = {HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, PF3_MODE, 0, 0xCCCC,
+                                    {{HW_LINE_ROWSEL_PF3, CENTRE, 0x3FFFFF, third_plus64, 0},
+                                     {HW_LINE_ROWSEL_PF4, CENTRE, 0x100000, plus64, 0xFFFF}},
                                     2, 1, 118, false};
-constexpr zoom_tick_t TICK_BDE92 = {PF4_ROWS, PF4_ZOOMS, PF4_MODE, 0xA00000, 0u - 0x50000,
-                                    {{PF4_OFFSETS, 160, 0x200000, from64, 0xFFFF}}, 1, -1, 0, true};
-constexpr zoom_tick_t TICK_BE16C = {PF4_ROWS, PF4_ZOOMS, PF4_MODE, 0x1E00000, 0u - 0x50000,
-                                    {{PF4_OFFSETS, 160, 0x200000, from128, 0xFFFF}}, 1, -1, 0, false};
+constexpr zoom_tick_t TICK_BDE92 = {HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, PF4_MODE, 0xA00000, 0u - 0x50000,
+                                    {{HW_LINE_ROWSEL_PF4, 160, 0x200000, from64, 0xFFFF}}, 1, -1, 0, true};
+constexpr zoom_tick_t TICK_BE16C = {HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, PF4_MODE, 0x1E00000, 0u - 0x50000,
+                                    {{HW_LINE_ROWSEL_PF4, 160, 0x200000, from128, 0xFFFF}}, 1, -1, 0, false};
 
 // ---- playfield 4 sequence ---------------------------------------------------------------
 
@@ -190,7 +185,7 @@ constexpr uint32_t BD47E_PHASE = 0xA00000, BD47E_RAMP = 0x8000;
 constexpr uint16_t BD47E_PRIO = 0xB008, PF4_PRIO_WORD = 0x300C;
 constexpr uint32_t MAP_BD700_TOP = 0x066F5C, MAP_BD700_BOTTOM = 0x066F88, BD700_BOTTOM = 0x400;
 constexpr uint32_t BD700_AT[] = {0x613000, 0x613020, 0x613040, 0x613060};
-constexpr uint32_t MAP_BD990 = 0x0909C8, BD990_AT = 0x612000;
+constexpr uint32_t MAP_BD990 = 0x0909C8;
 constexpr uint32_t PF4_ZOOM_LONGS = 116, PF4_ZOOM_FLAT = 0x00800080;
 constexpr uint16_t BDE42_DELAY = 5, BDE92_START = 31;
 
@@ -198,10 +193,10 @@ constexpr uint16_t BDE42_DELAY = 5, BDE92_START = 31;
 
 void Fn_176832(native_ctx_t* c, uint32_t rows, uint32_t zooms, int16_t a, int16_t b, uint32_t p, uint32_t s,
                uint32_t g, uint16_t k) {
-    wr32(c, LFX_PHASE, p);
-    wr16(c, LFX_MODE, k);
+    wr32(c, RAM_LINEFX_PHASE, p);
+    wr16(c, RAM_LINEFX_MODE, k);
     const uint32_t rows0 = line_at(c, rows, 0), zooms0 = line_at(c, zooms, 0);
-    wr32(c, LFX_PHASE, walk_lines(a, b, p, s, g, [&](int32_t l, uint32_t phase) {
+    wr32(c, RAM_LINEFX_PHASE, walk_lines(a, b, p, s, g, [&](int32_t l, uint32_t phase) {
              LineFx_StoreRow(c, rows0, zooms0, l, LineFx_PerspRow(int16_t(phase >> 16), int16_t(k), 255));
          }));
 }
@@ -212,7 +207,7 @@ void Fn_1768CA(native_ctx_t* c, uint32_t t, int16_t a, int16_t b, uint32_t p, ui
         s = 0u - s;
         g = 0u - g;
     }
-    wr32(c, LFX_PHASE, walk_lines(a, b, p, s, g, [&](int32_t l, uint32_t phase) {
+    wr32(c, RAM_LINEFX_PHASE, walk_lines(a, b, p, s, g, [&](int32_t l, uint32_t phase) {
              const uint32_t at = line_at(c, t, l);
              wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | ((phase >> 16) & 0x1FF)));
          }));
@@ -226,14 +221,14 @@ int Obj_BDE92_Tick(native_ctx_t* c, uint32_t obj) { return zoom_tick(c, obj, TIC
 int Obj_BE16C_Tick(native_ctx_t* c, uint32_t obj) { return zoom_tick(c, obj, TICK_BE16C); }
 
 int Obj_BD47E_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_16AB26(c, PF3_VEL, 0, 0);
-    wr32(c, LFX_PHASE, BD47E_PHASE);
-    wr16(c, LFX_MODE, PF3_MODE);
+    Obj_16AB26(c, RAM_PF3_VEL_X, 0, 0);
+    wr32(c, RAM_LINEFX_PHASE, BD47E_PHASE);
+    wr16(c, RAM_LINEFX_MODE, PF3_MODE);
     const LineFx_Row row = LineFx_PerspRow(int16_t(BD47E_PHASE >> 16), PF3_MODE, 255);
     for (uint32_t l = 0; l < LINES; l++)
-        LineFx_StoreRow(c, line_at(c, PF3_ROWS, 0), line_at(c, PF3_ZOOMS, 0), int32_t(l), row);
-    centre_ramp(c, PF3_OFFSETS, CENTRE, BD47E_RAMP);
-    for (int32_t l = LAST_LINE; l >= 0; l--) wr16(c, line_at(c, PF3_PRIO, l), BD47E_PRIO);
+        LineFx_StoreRow(c, line_at(c, HW_LINE_ROWSCROLL_PF3, 0), line_at(c, HW_LINE_ZOOM_PF3, 0), int32_t(l), row);
+    centre_ramp(c, HW_LINE_ROWSEL_PF3, CENTRE, BD47E_RAMP);
+    for (int32_t l = LAST_LINE; l >= 0; l--) wr16(c, line_at(c, HW_LINE_PRIO_PF3, l), BD47E_PRIO);
     Obj_SetState(c, obj, STATE_BD544);
     return 0;
 }
@@ -245,10 +240,10 @@ int Obj_BD544_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_BD630_Tick(native_ctx_t* c, uint32_t obj) {
-    Mem_WritePair64(c, PF4_POS, PF4_SCROLL, 0, 0x80000);
-    Obj_16AB26(c, PF4_VEL, 0, 0);
-    Fn_176832(c, PF4_ROWS, PF4_ZOOMS, 0, LAST_LINE, 0, 0, 0, PF4_MODE);
-    centre_ramp(c, PF4_OFFSETS, CENTRE, 0);
+    Mem_WritePair64(c, RAM_PF4_POS_X, RAM_PF4_SCROLL_X, 0, 0x80000);
+    Obj_16AB26(c, RAM_PF4_VEL_X, 0, 0);
+    Fn_176832(c, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, 0, LAST_LINE, 0, 0, 0, PF4_MODE);
+    centre_ramp(c, HW_LINE_ROWSEL_PF4, CENTRE, 0);
     Obj_SetState(c, obj, STATE_BD700);
     return 0;
 }
@@ -265,16 +260,16 @@ int Obj_BD700_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_BD8C0_Tick(native_ctx_t* c, uint32_t obj) {
-    Mem_WritePair64(c, PF3_POS, PF3_SCROLL, 0, 0);
-    Obj_16AB26(c, PF3_VEL, 0, 0);
-    Fn_176832(c, PF3_ROWS, PF3_ZOOMS, 0, LAST_LINE, 0, 0, 0, PF3_MODE);
-    centre_ramp(c, PF3_OFFSETS, CENTRE, 0);
+    Mem_WritePair64(c, RAM_PF3_POS_X, RAM_PF3_SCROLL_X, 0, 0);
+    Obj_16AB26(c, RAM_PF3_VEL_X, 0, 0);
+    Fn_176832(c, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, 0, LAST_LINE, 0, 0, 0, PF3_MODE);
+    centre_ramp(c, HW_LINE_ROWSEL_PF3, CENTRE, 0);
     Obj_SetState(c, obj, STATE_BD990);
     return 0;
 }
 
 int Obj_BD990_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Gfx_DrawTilemapGuarded(c, MAP_BD990, BD990_AT) != 0) return -1;
+    if (Gfx_DrawTilemapGuarded(c, MAP_BD990, HW_PF3) != 0) return -1;
     wr16(c, obj + F_T, 0);
     Obj_SetState(c, obj, STATE_BD9BE);
     return 0;
@@ -294,17 +289,17 @@ int Obj_BDC5C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BDDB8_Tick(native_ctx_t* c, uint32_t obj) {
     Gfx_ClearPf2AndLineRam(c);
-    const uint32_t zooms = line_at(c, PF4_ZOOMS, 0);
+    const uint32_t zooms = line_at(c, HW_LINE_ZOOM_PF4, 0);
     for (uint32_t i = 0; i < PF4_ZOOM_LONGS; i++) wr32(c, zooms + 4 * i, PF4_ZOOM_FLAT);
     Obj_SetState(c, obj, STATE_BDDE2);
     return 0;
 }
 
 int Obj_BDDE2_Tick(native_ctx_t* c, uint32_t obj) {
-    for (int32_t l = 0; l <= LAST_LINE; l++) wr16(c, line_at(c, PF4_PRIO, l), PF4_PRIO_WORD);
-    const uint32_t x = rd32(c, PF2_SCROLL), y = rd32(c, PF2_SCROLL + 4);
-    Mem_WritePair64(c, PF4_POS, PF4_SCROLL, x, y);
-    Obj_16AB26(c, PF4_VEL, 0, 0);
+    for (int32_t l = 0; l <= LAST_LINE; l++) wr16(c, line_at(c, HW_LINE_PRIO_PF4, l), PF4_PRIO_WORD);
+    const uint32_t x = rd32(c, RAM_PF2_SCROLL_X), y = rd32(c, RAM_PF2_SCROLL_X + 4);
+    Mem_WritePair64(c, RAM_PF4_POS_X, RAM_PF4_SCROLL_X, x, y);
+    Obj_16AB26(c, RAM_PF4_VEL_X, 0, 0);
     wr16(c, obj + OBJ_TIMER, BDE42_DELAY);
     Obj_SetState(c, obj, STATE_BDE42);
     return 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -39,8 +40,6 @@ constexpr uint32_t ROM_FLY_OFFSETS = 0x118FC0;  // {s16 dx, s16 dy} per index
 constexpr uint32_t ROM_FLY_LISTS = 0x118FCC;    // u32 animation list per index
 constexpr uint32_t ROM_FLY_DIR_X = 0x028040;    // the sine table's words of the fixed direction
 constexpr uint32_t ROM_FLY_DIR_Y = 0x027FC0;
-constexpr uint32_t RAM_ANCHOR_X = 0x40B0D2;     // whole words of the hand-coded boss anchor
-constexpr uint32_t RAM_ANCHOR_Y = 0x40B0D6;
 // Return addresses the game's routines leave below the stack.
 constexpr uint32_t RET_JITTER_X = 0x118264, RET_JITTER_Y = 0x118274;
 constexpr uint32_t RET_FOLLOWER_DRAW = 0x11832A;
@@ -102,7 +101,7 @@ int Fn_118242(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1182A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (rd8(c, RAM_GAME_FLAGS) & 0x08) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_SCENE_END) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -122,12 +121,12 @@ int Fn_1182A8(native_ctx_t* c, native_regs_t* r) {
     int16_t x = s16(rd16(c, obj + FOLLOW_X));
     if (x < x_min) x = x_min;
     if (x > int16_t(x_max - 32)) x = int16_t(x_max - 32);
-    x = int16_t(x + rd16(c, RAM_ANCHOR_X));
+    x = int16_t(x + rd16(c, RAM_HAND_BOSS.anchor_x));
     const int16_t y_hi = int16_t(y_max + f);
     int16_t y = int16_t(rd16(c, obj + FOLLOW_Y) + d);
     if (y < y_min) y = y_min;
     if (y > y_hi) y = y_hi;
-    y = int16_t(y + rd16(c, RAM_ANCHOR_Y));
+    y = int16_t(y + rd16(c, RAM_HAND_BOSS.anchor_y));
     tq_set_low_word(&r->d[2], uint16_t(y_min));
     tq_set_low_word(&r->d[3], uint16_t(y_hi));
     tq_set_low_word(&r->d[0], uint16_t(x));

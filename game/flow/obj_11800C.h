@@ -9,6 +9,8 @@
 inline constexpr uint32_t OBJ_STATE_FOLLOWER = 0x118242;
 inline constexpr uint32_t OBJ_STATE_FOLLOWER_TICK = 0x1182A8;
 inline constexpr uint32_t ROM_FOLLOWER_FRAME = 0x04F1B4;
+// A sprite placed by its argument that drifts sideways: dust, a splash.
+inline constexpr uint32_t OBJ_STATE_DRIFTER = 0x118E88;
 inline constexpr uint32_t RAM_FOLLOWER_BOX = 0x40B0C2;  // s16 x min, x max, y min, y max
 
 // Object states: 0, or -1 when an animation walk or a draw declines.

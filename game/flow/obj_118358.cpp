@@ -21,7 +21,6 @@ enum : uint32_t {
     MAP_BRANCH = 62,  // u16 0 or 1 added to the picture index
 };
 
-constexpr uint32_t RAM_FRAME_LOW = 0x408879;  // low byte of the in-game frame counter
 constexpr uint32_t ROM_LOWER_PICTURES = ROM_ROUTE_PICTURES + 4;
 constexpr uint32_t FRAME_BORDER = 0x5A5D0, FRAME_BRANCH = 0x5A660, FRAME_BLINK_BORDER = 0x5A6F0;
 constexpr uint32_t FRAME_DOT = 0x5AAEC, FRAME_CANDIDATE = 0x5AAF4, FRAME_BLINK_DOT = 0x5AAFC;
@@ -76,7 +75,7 @@ bool slide_step(native_ctx_t* c, uint32_t obj) {
 int Obj_118358_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t z = 0; z < 28; z++)
         if (!Sprite_FrameFits(c, rd32(c, ROM_ROUTE_MARKERS + 4 * z))) return -1;
-    const bool blink_off = (route_flags(c) & ROUTE_CHOSEN) && (rd8(c, RAM_FRAME_LOW) & 0x04);
+    const bool blink_off = (route_flags(c) & ROUTE_CHOSEN) && (rd8(c, RAM_GAME_FRAME_LOW) & 0x04);
     const uint16_t current = rd16(c, RAM_ZONE);
 
     wr16(c, obj + OBJ_X, uint16_t(whole(c, obj + MAP_OFFSET_X) + 20));
@@ -122,7 +121,7 @@ int Obj_118494_Tick(native_ctx_t* c, uint32_t obj) {
     if (flags & ROUTE_CHOSEN) {
         draw_at(c, obj, FRAME_DOT, x, int16_t(lower ? y + 6 : y - 6));
     } else {
-        const uint32_t blink = (rd8(c, RAM_FRAME_LOW) & 0x02) ? FRAME_BLINK_DOT : FRAME_DOT;
+        const uint32_t blink = (rd8(c, RAM_GAME_FRAME_LOW) & 0x02) ? FRAME_BLINK_DOT : FRAME_DOT;
         draw_at(c, obj, lower ? FRAME_CANDIDATE : blink, x, int16_t(y - 6));
         draw_at(c, obj, lower ? blink : FRAME_CANDIDATE, x, int16_t(y + 6));
     }
@@ -187,7 +186,7 @@ int Obj_1187DE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t zone = rd16(c, obj + MAP_ZONE);
     const uint16_t branch = uint16_t(zone + rd16(c, obj + MAP_BRANCH));
     const uint32_t other_border =
-        (!(flags & ROUTE_CHOSEN) && (rd8(c, RAM_FRAME_LOW) & 0x02)) ? FRAME_BLINK_BORDER : FRAME_BORDER;
+        (!(flags & ROUTE_CHOSEN) && (rd8(c, RAM_GAME_FRAME_LOW) & 0x02)) ? FRAME_BLINK_BORDER : FRAME_BORDER;
     struct Branch {
         uint32_t picture;
         int16_t y;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr uint8_t ZONE_OVER = GAME_FLAG_SCENE_END | GAME_FLAG_BOSS_DEFEATED;  // both bits end the runner
+
 enum : uint32_t {
     FADE_SCRIPT = 58,  // u32 the four-step script
     FADE_STEP = 62,    // u16 the next step 0..3
@@ -25,7 +27,6 @@ enum : uint32_t {
     ARG_SECOND = 12,   // u32 Q
 };
 
-constexpr uint8_t ZONE_OVER = 0x18;  // both bits end the runner
 constexpr uint32_t STEPS = 4;
 
 enum class ramp_dir { black_to_p, p_to_flash, flash_to_p, p_to_black, p_to_q, q_to_p };

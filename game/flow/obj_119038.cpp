@@ -6,6 +6,7 @@
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/objects/fn_0C061E.h"
@@ -44,8 +45,6 @@ constexpr uint32_t STATE_HOLD = 0x1192AE;
 constexpr uint32_t STATE_LABEL = 0x119422, STATE_LINE_3 = 0x11946C, STATE_TYPE_LINE_3 = 0x11949A;
 constexpr uint32_t STATE_END = 0x1194C2;
 
-constexpr uint8_t ZONE_OVER = 0x08;
-constexpr int16_t SOUND_TITLE = 54;
 constexpr uint16_t SOUND_PLAYS = 6, SOUND_GAP = 80;
 constexpr uint16_t CHAR_GAP = 3, LINE_GAP = 24, TYPER_HOLD = 60;
 constexpr uint8_t APOSTROPHE = 39;
@@ -256,7 +255,7 @@ int Obj_119090_Tick(native_ctx_t* c, uint32_t obj) {
         z = int16_t(z + TITLE_DEPTH_STEP);
     }
     wr16(c, obj + TITLE_Z, uint16_t(z0 - TITLE_APPROACH));
-    if (rd8(c, RAM_GAME_FLAGS) & ZONE_OVER) Obj_Free(c, obj);
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_SCENE_END) Obj_Free(c, obj);
     return 0;
 }
 
@@ -294,7 +293,7 @@ int Obj_1192A0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1192AE_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool over = rd8(c, RAM_GAME_FLAGS) & ZONE_OVER;
+    const bool over = rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_SCENE_END;
     if (!banner_fits(c, obj, over ? BANNER_ERASE : 0)) return -1;
     redraw_lines(c, obj);
     if (!over) return 0;

@@ -4,12 +4,15 @@
 #include <array>
 #include <utility>
 
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/flow/stage_timeline.h"
@@ -44,11 +47,7 @@ constexpr uint32_t ROM_PIECE_VARIANTS = 0x119C1A;  // 8 bytes each: {u16 speed, 
 constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 constexpr uint32_t ROM_FLYER_DRIFT_LIST = 0x119D6E, ROM_FLYER_OUT_LIST = 0x119D94;
 constexpr uint32_t CRAFT_FRAME = 0x04F2BC, CRAFT_BURST_FRAME = 0x04F730;
-constexpr uint32_t RAM_LAYER2_VEL = 0x40C22C;
-constexpr uint32_t LINE_FLYER = 0x627600;
 constexpr uint32_t VISIBLE_LINES = 232;
-constexpr uint8_t GAME_ENEMIES_END = 0x20;
-constexpr int16_t SOUND_BURST = 21;
 constexpr uint32_t BURST_PAIRS = 40;
 
 // The three palette lines the scene loads and those it restores: {load, restore, offset}.
@@ -153,7 +152,7 @@ int Obj_119974_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119990_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_ENEMIES_END)) return 0;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) return 0;
     wr16(c, obj + OBJ_TIMER, 150);
     Obj_SetState(c, obj, STATE_CRAFT_ENTER);
     return 0;
@@ -169,7 +168,7 @@ int Obj_1199A8_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1199CC_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd32(c, RAM_LAYER2_VEL) != 0) add_long(c, obj + OBJ_X, 0xFFFF0000);
+    if (rd32(c, RAM_PF2_VEL_X) != 0) add_long(c, obj + OBJ_X, 0xFFFF0000);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (!timer_expires(c, obj)) return 0;
     Sound_PlayHooked(c, SOUND_BURST);
@@ -248,8 +247,8 @@ int Obj_119CAC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119CBA_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, TL_POSITION)) < 4800) return 0;
-    const uint32_t table = LINE_FLYER + rd16(c, RAM_LINE_OFFSET);
+    if (s16(rd16(c, RAM_TIMELINE_POS)) < 4800) return 0;
+    const uint32_t table = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < VISIBLE_LINES; i++) wr16(c, table + 2 * i, 0x7CCC);
     wr32(c, obj + OBJ_X, 0xFFD60000);
     wr32(c, obj + OBJ_Y, 0x610000);
@@ -263,7 +262,7 @@ int Obj_119D06_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + FLYER_VEL_X));
     if (Obj_Animate(c, obj, ROM_FLYER_DRIFT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if ((rd8(c, RAM_GAME_FLAGS) & GAME_ENEMIES_END) && timer_expires(c, obj)) Obj_SetState(c, obj, STATE_FLYER_OUT);
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) && timer_expires(c, obj)) Obj_SetState(c, obj, STATE_FLYER_OUT);
     return 0;
 }
 

@@ -3,12 +3,14 @@
 
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
@@ -38,16 +40,8 @@ constexpr uint8_t GLINT_COLOUR = 58;
 constexpr uint32_t PUFF_FRAME = 0x02A108;
 constexpr int16_t PUFF_EMIT_FRAMES = 40, PUFF_LAST_FRAME = 50;
 
-constexpr uint32_t RAM_SHAKE_X = 0x409D20;
-constexpr uint32_t LINE_BLEND = 0x626000, LINE_BLEND_B = 0x626200;
 constexpr uint32_t LINE_SEC7_FROM_BLEND = 0x1400;  // section 7 lies this far above the blend words
 constexpr uint32_t VISIBLE_LINES = 232;
-constexpr int16_t SOUND_RUSH = 45;
-
-void or8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void and8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & bits); }
-void or16(native_ctx_t* c, uint32_t at, uint16_t bits) { wr16(c, at, rd16(c, at) | bits); }
-void and16(native_ctx_t* c, uint32_t at, uint16_t bits) { wr16(c, at, rd16(c, at) & bits); }
 
 // Timer +6 less 1: whether it ran out (the new value is 0 or negative).
 bool timer_expires(native_ctx_t* c, uint32_t obj) {
@@ -66,7 +60,7 @@ void glint_restart(native_ctx_t* c, uint32_t obj) {
 
 // Blend words (i) and their section-7 twins (i + 0x1400) of the visible lines.
 void rush_lines(native_ctx_t* c, uint16_t sec7_or, uint16_t sec7_and, uint16_t blend_or, uint16_t blend_and) {
-    const uint32_t table = LINE_BLEND + rd16(c, RAM_LINE_OFFSET);
+    const uint32_t table = HW_LINE_MODES + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < VISIBLE_LINES; i++) {
         const uint32_t at = table + 2 * i;
         wr16(c, at + LINE_SEC7_FROM_BLEND, uint16_t((rd16(c, at + LINE_SEC7_FROM_BLEND) | sec7_or) & sec7_and));
@@ -77,7 +71,7 @@ void rush_lines(native_ctx_t* c, uint16_t sec7_or, uint16_t sec7_and, uint16_t b
 // At the timer's expiry one more steering flag goes off and the next step is armed.
 int rush_flag_step(native_ctx_t* c, uint32_t obj, uint8_t flag, uint16_t frames, uint32_t next) {
     if (!timer_expires(c, obj)) return 0;
-    or8(c, RAM_PLAYER_FLAGS, flag);
+    set_bits(c, RAM_PLAYER_FLAGS, flag);
     wr16(c, obj + OBJ_TIMER, frames);
     Obj_SetState(c, obj, next);
     return 0;
@@ -122,11 +116,11 @@ int Obj_11AA5E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!timer_expires(c, obj)) return 0;
     // The game adds only the high byte of the line offset here, so the words
     // land at the unflipped place whatever the flip setting.
-    const uint32_t table = LINE_BLEND_B + rd8(c, RAM_LINE_OFFSET);
+    const uint32_t table = HW_LINE_BLEND + rd8(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < VISIBLE_LINES; i++) wr16(c, table + 2 * i, 0xFFF1);
     wr8(c, obj + RUSH_FLAGS, rd8(c, RAM_PLAYER_FLAGS));
-    or8(c, RAM_PLAYER_FLAGS, 0x02);
-    and8(c, RAM_PLAYER_FLAGS, 0xEF);
+    set_bits(c, RAM_PLAYER_FLAGS, PLAYER_FLAG_SHIP_COLL);
+    clear_bits(c, RAM_PLAYER_FLAGS, PLAYER_FLAG_JITTER);
     Sound_PlayHooked(c, SOUND_RUSH);
     wr16(c, obj + OBJ_TIMER, 32);
     Obj_SetState(c, obj, STATE_RUSH_2);
@@ -139,7 +133,7 @@ int Obj_11AAD4_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, ob
 int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!timer_expires(c, obj)) return 0;
     rush_lines(c, 0xF000, 0xFFFF, 0, 0xFFAA);
-    or16(c, RAM_SPRITE_CTRL, 0x12);
+    set_bits16(c, RAM_SPRITE_CTRL, 0x12);
     wr32(c, obj + RUSH_SPEED, 0);
     wr16(c, obj + OBJ_TIMER, 80);
     Obj_SetState(c, obj, STATE_RUSH);
@@ -147,17 +141,17 @@ int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_11AB3E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd16(c, obj + OBJ_TIMER) == 48) or8(c, RAM_SYS_FLAGS, 0x20);
+    if (rd16(c, obj + OBJ_TIMER) == 48) set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     const uint32_t speed = rd32(c, obj + RUSH_SPEED);
-    wr32(c, RAM_SHAKE_X, rd32(c, RAM_SHAKE_X) + speed);
+    wr32(c, RAM_SHAKE, rd32(c, RAM_SHAKE) + speed);
     wr32(c, obj + RUSH_SPEED, speed + 0x2000);
     wr32(c, RAM_SPRITE_SCROLL, rd32(c, RAM_SPRITE_SCROLL) - (speed + 0x2000));
     if (!timer_expires(c, obj)) return 0;
-    and8(c, RAM_SYS_FLAGS, 0xDF);
+    clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     wr8(c, RAM_PLAYER_FLAGS, rd8(c, obj + RUSH_FLAGS));
     wr32(c, RAM_SPRITE_SCROLL, 0);
-    wr32(c, RAM_SHAKE_X, 0);
-    and16(c, RAM_SPRITE_CTRL, 0xFFEC);
+    wr32(c, RAM_SHAKE, 0);
+    clear_bits16(c, RAM_SPRITE_CTRL, 0x0013);
     wr16(c, obj + OBJ_TIMER, 4);
     Obj_SetState(c, obj, STATE_RUSH_END);
     return 0;

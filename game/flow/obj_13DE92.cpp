@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -14,15 +15,11 @@
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/flow/bg_floor.h"
+#include "game/flow/flow_ram.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
-constexpr uint8_t GF_PARTICLES_END = 0x04;
-constexpr uint32_t RAM_LINE_BASE = 0x40B300;
-constexpr uint32_t RAM_PF3_LAYER_POS = 0x40C218;
 
 // Burst sprite.
 constexpr uint32_t BURST_FRAME = 0x625F4;
@@ -55,17 +52,15 @@ constexpr uint8_t ZOOM_NEAREST = 0xE7;
 constexpr uint32_t WARP_PALETTE = 0x16980;
 constexpr uint16_t WARP_PALETTE_AT = 0xA00, WARP_PALETTE_COLOURS = 32;
 constexpr uint32_t WARP_TILES = 0x6E164;
-constexpr uint32_t PF3_BASE = 0x610000;
 constexpr uint32_t WARP_BLOCKS[] = {0x2000, 0x2400, 0x2800, 0x2C00};
 constexpr uint32_t WARP_COLUMNS[] = {0, 0x20, 0x40, 0x60};
 constexpr uint16_t WARP_COLOUR = 40, WARP_FLIP = 0x200;
-constexpr uint32_t LINE_ENABLE = 0x620800, LINE_ENABLE_UNFLIPPED = 0x620802;
 constexpr uint16_t LINE_BASE_FLIPPED = 462, LINE_BASE_UNFLIPPED = 48;
 constexpr uint32_t LINE_COUNT = 231;
 constexpr uint16_t LINE_ENABLE_BIT = 4;
 constexpr uint32_t HALF_LINES = 116;
-constexpr uint32_t ZOOM_TABLE = 0x628400, ZOOM_TABLE_END = 0x6285CE;
-constexpr uint32_t ROW_TABLE = 0x62A400, ROW_TABLE_END = 0x62A5CE;
+constexpr uint32_t ZOOM_TABLE_END = 0x6285CE;
+constexpr uint32_t ROW_TABLE_END = 0x62A5CE;
 constexpr uint32_t OFFSET_TABLE_DOWN = 0x6244E8, OFFSET_TABLE_UP = 0x6244E6;
 constexpr uint32_t ROW_MIRROR = 232;  // bytes from a top-half row word to its bottom-half partner
 constexpr uint32_t WARP_SWEEP_X = 20, WARP_SWEEP_Y = 24;  // s32 16.16
@@ -103,7 +98,7 @@ int Obj_13DE92_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_13DEAE_Tick(native_ctx_t* c, uint32_t obj) {
-    wr16(c, obj + OBJ_X, rd16(c, RAM_FOCUS_X));
+    wr16(c, obj + OBJ_X, rd16(c, RAM_FOCUS));
     wr16(c, obj + OBJ_Y, rd16(c, RAM_FOCUS_Y));
     // The frame shrinks about its centre: half its size scaled by the zoom.
     const int16_t zoom = s16(0xFF00u | rd8(c, obj + OBJ_ZOOM));
@@ -149,7 +144,7 @@ int Obj_13DF4C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_GAME_FLAGS) & GF_PARTICLES_END) {
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_ATTRACT) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -215,12 +210,12 @@ int Obj_13E12C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_13E150_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t o : WARP_BLOCKS)
-        for (uint32_t m : WARP_COLUMNS) Gfx_DrawTilemapAttr_00523A(c, WARP_TILES, PF3_BASE + o + m, WARP_COLOUR, WARP_FLIP);
+        for (uint32_t m : WARP_COLUMNS) Gfx_DrawTilemapAttr_00523A(c, WARP_TILES, HW_PF_RAM + o + m, WARP_COLOUR, WARP_FLIP);
 
     const uint32_t l = uint32_t(int32_t(line_offset(c)));
     const bool flipped = screen_flipped(c);
     wr16(c, RAM_LINE_BASE, flipped ? LINE_BASE_FLIPPED : LINE_BASE_UNFLIPPED);
-    const uint32_t enable = (flipped ? LINE_ENABLE : LINE_ENABLE_UNFLIPPED) + l;
+    const uint32_t enable = (flipped ? HW_LINE_ZOOM_ENABLE : HW_LINE_ZOOM_ENABLE_UPRIGHT) + l;
     const uint16_t on = rd16(c, enable) | LINE_ENABLE_BIT;
     for (uint32_t i = 0; i < LINE_COUNT; i++) wr16(c, enable + 2 * i, on);
 
@@ -233,9 +228,9 @@ int Obj_13E150_Tick(native_ctx_t* c, uint32_t obj) {
         const uint16_t h = uint16_t((z << 8) | 0x80);
         const int32_t k = int32_t(0x1000000 / (256 - z));
         const uint16_t r = uint16_t(((-0x2C000000 / k) + 0x400) ^ 0x3F);
-        wr16(c, ZOOM_TABLE + l + 2 * i, h);
+        wr16(c, HW_LINE_ZOOM_PF3 + l + 2 * i, h);
         wr16(c, ZOOM_TABLE_END + l - 2 * i, h);
-        wr16(c, ROW_TABLE + l + 2 * i, r);
+        wr16(c, HW_LINE_ROWSCROLL_PF3 + l + 2 * i, r);
         wr16(c, ROW_TABLE_END + l - 2 * i, r);
     }
 
@@ -269,14 +264,14 @@ int Obj_13E34C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint32_t scroll = rd32(c, RAM_PF3_SCROLL_Y) + rd32(c, obj + WARP_SWEEP_Y);
     wr32(c, RAM_PF3_SCROLL_Y, scroll);
-    wr32(c, RAM_PF3_LAYER_POS, scroll);
+    wr32(c, RAM_PF3_POS_Y, scroll);
 
     int32_t sweep = int32_t(rd32(c, obj + WARP_SWEEP_X));
     if (screen_flipped(c)) sweep = int32_t(0u - uint32_t(sweep));
     const uint16_t g = uint16_t(sweep >> 10);
     // The sweep works on the row words as the first line-RAM bank holds them.
     for (uint32_t i = 0; i < HALF_LINES; i++) {
-        const uint32_t top = ROW_TABLE + 2 * i, bottom = top + ROW_MIRROR;
+        const uint32_t top = HW_LINE_ROWSCROLL_PF3 + 2 * i, bottom = top + ROW_MIRROR;
         wr16(c, top, uint16_t(((rd16(c, top) ^ 0x3F) + g) ^ 0x3F));
         wr16(c, bottom, uint16_t(((rd16(c, bottom) ^ 0x3F) - g) ^ 0x3F));
     }

@@ -7,6 +7,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr uint32_t RAM_ZONE_MUSIC = 0x40B302, RAM_BOSS_MUSIC = 0x40B304;
-constexpr uint8_t GF_CUE_END = 0x04, GF_BOSS_OVER = 0x10;
 constexpr uint16_t LAST_STAGE = 7;
 
 constexpr uint32_t ROM_CUES = 0x13F0EE;  // 10 bytes per zone
@@ -81,19 +81,19 @@ int Obj_13EFA0_Tick(native_ctx_t* c, uint32_t obj) {
     }
 
     const int16_t playing = int16_t(rd16(c, RAM_BOSS_MUSIC));
-    if ((rd8(c, RAM_GAME_FLAGS) & GF_BOSS_OVER) && playing >= 0) {
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED) && playing >= 0) {
         wr16(c, RAM_BOSS_MUSIC, 0xFFFF);
         Sound_PlayCmdForced(c, adjusted(c, playing));
     }
 
     wr16(c, obj + CUE_FRAME, uint16_t(t + 1));
-    if (rd8(c, RAM_GAME_FLAGS) & GF_CUE_END) Obj_Free(c, obj);
+    if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_ATTRACT) Obj_Free(c, obj);
     return 0;
 }
 
 int Fn_13F206(native_ctx_t* c, native_regs_t*) {
     const uint32_t boss_music = ROM_CUES + CUE_BOSS_MUSIC + uint32_t(int32_t(int16_t(rd16(c, RAM_ZONE))) * int32_t(CUE_SIZE));
-    if (!(rd16(c, boss_music) & CUE_NO_MUSIC)) Sound_PlayHooked(c, 75);
+    if (!(rd16(c, boss_music) & CUE_NO_MUSIC)) Sound_PlayHooked(c, SOUND_BOSS_CUE);
     return 0;
 }
 

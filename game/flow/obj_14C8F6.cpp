@@ -2,6 +2,7 @@
 // the ramp objects that fade its palette band in, and the blend pulse.
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
@@ -14,24 +15,16 @@
 
 namespace {
 
-constexpr uint32_t OBJ_STATE = 0, OBJ_COUNTER = 68;
+constexpr uint32_t OBJ_COUNTER = 68;
 
 // One entry per visible line: speed S[L] and position Y[L] (16.16).
 constexpr uint32_t FLOOR_SPEED = 0x40BBE0, FLOOR_POS = 0x40BDE0;
 constexpr int32_t LAST_LINE = 231;
-constexpr uint32_t ROWS_PF4 = 0x62A600, ZOOM_PF4 = 0x628600;
-constexpr uint32_t PRIO_PF2 = 0x62B200, PRIO_PF3 = 0x62B400, PRIO_PF4 = 0x62B600;
-constexpr uint32_t SECTION7_4 = 0x627600, BLEND_1 = 0x626000;
-
-constexpr uint32_t PF2_POS = 0x40C20C, PF3_POS = 0x40C214, PF4_POS = 0x40C21C;
-constexpr uint32_t PF2_SCROLL = 0x402260, PF3_SCROLL = 0x402268, PF4_SCROLL = 0x402270;
-constexpr uint32_t PF2_VEL = 0x40C22C, PF3_VEL_X = 0x40C234, PF4_VEL_X = 0x40C23C;
 
 constexpr uint32_t RAMP_FROM = 0x00190E;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
 bool flipped(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) { wr32(c, obj + OBJ_STATE, state); }
 void put_pair(native_ctx_t* c, uint32_t at, uint32_t x, uint32_t y) {
     wr32(c, at, x);
     wr32(c, at + 4, y);
@@ -73,12 +66,12 @@ constexpr RampStep RAMPS[] = {
 
 int ramp_step(native_ctx_t* c, uint32_t obj, const RampStep& s) {
     if (s.waits && !Bg_TimerFires(c, obj)) {
-        next_state(c, obj, s.self);
+        Obj_SetState(c, obj, s.self);
         return 0;
     }
     Pal_QueueRamp(c, RAMP_FROM, s.to, s.offset, s.frames, s.count);
     wr16(c, obj + OBJ_TIMER, 64);
-    next_state(c, obj, s.next);
+    Obj_SetState(c, obj, s.next);
     return 0;
 }
 
@@ -86,21 +79,21 @@ int ramp_step(native_ctx_t* c, uint32_t obj, const RampStep& s) {
 
 int Obj_14C8F6_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t j = 0; j < 4; j++) {
-        Gfx_DrawTilemapAttr_00523A_const(c, 0x06702C, 0x613000 + 32 * j);
+        Gfx_DrawTilemapAttr_00523A_const(c, 0x06702C, HW_PF4 + 32 * j);
         Gfx_DrawTilemapAttr_00523A_const(c, 0x067112, 0x613400 + 32 * j);
     }
     wr16(c, obj + OBJ_TIMER, 215);
-    next_state(c, obj, 0x14C9FE);
+    Obj_SetState(c, obj, 0x14C9FE);
     return 0;
 }
 
 int Obj_14C9FE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) {
-        next_state(c, obj, 0x14C9FE);
+        Obj_SetState(c, obj, 0x14C9FE);
         return 0;
     }
     Obj_Spawn(c, obj, RAMPS[0].self, 0, 1, 0);
-    next_state(c, obj, 0x14CAFA);
+    Obj_SetState(c, obj, 0x14CAFA);
     return 0;
 }
 
@@ -109,11 +102,11 @@ int Obj_14CAFA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COUNTER, uint16_t(count));
     if (count > 0) {
         wr16(c, obj + OBJ_TIMER, 104);
-        next_state(c, obj, 0x14CB12);
+        Obj_SetState(c, obj, 0x14CB12);
         return 0;
     }
     const int32_t g = flipped(c) ? 6 : 60;
-    const uint32_t rows = table(c, ROWS_PF4), zooms = table(c, ZOOM_PF4);
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4), zooms = table(c, HW_LINE_ZOOM_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
         wr16(c, s, uint16_t(rd16(c, s) + 64));
@@ -121,10 +114,10 @@ int Obj_14CAFA_Tick(native_ctx_t* c, uint32_t obj) {
         LineFx_StoreRow(c, rows, zooms, line, rising_row(int16_t(rd16(c, y)), g));
     }
     if (count >= -191) {
-        wr32(c, PF3_VEL_X, rd32(c, PF3_VEL_X) + 0x780);
-        wr32(c, PF4_VEL_X, rd32(c, PF4_VEL_X) + 62);
+        wr32(c, RAM_PF3_VEL_X, rd32(c, RAM_PF3_VEL_X) + 0x780);
+        wr32(c, RAM_PF4_VEL_X, rd32(c, RAM_PF4_VEL_X) + 62);
     }
-    next_state(c, obj, 0x14CAFA);
+    Obj_SetState(c, obj, 0x14CAFA);
     return 0;
 }
 
@@ -132,7 +125,7 @@ int Obj_14CB12_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     if (t > 0) {
         wr16(c, obj + OBJ_TIMER, uint16_t(t));
-        next_state(c, obj, 0x14CB12);
+        Obj_SetState(c, obj, 0x14CB12);
         return 0;
     }
     // Unlike the chain's other ramp starts, these argument lists do not read
@@ -142,19 +135,19 @@ int Obj_14CB12_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueRamp(c, 0x0203C0, 0x3F80, 22, 32, 22);
     Pal_QueueRamp(c, 0x14CE0A, 0, 22, 1, 22);
     wr16(c, obj + OBJ_TIMER, 38);
-    next_state(c, obj, 0x14CB96);
+    Obj_SetState(c, obj, 0x14CB96);
     return 0;
 }
 
 int Obj_14CB96_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) {
-        next_state(c, obj, 0x14CB96);
+        Obj_SetState(c, obj, 0x14CB96);
         return 0;
     }
-    put_pair(c, PF3_POS, 0, 0);
-    put_pair(c, PF3_SCROLL, 0, 0);
-    put_pair(c, PF4_POS, 0, 0);
-    put_pair(c, PF4_SCROLL, 0, 0);
+    put_pair(c, RAM_PF3_POS_X, 0, 0);
+    put_pair(c, RAM_PF3_SCROLL_X, 0, 0);
+    put_pair(c, RAM_PF4_POS_X, 0, 0);
+    put_pair(c, RAM_PF4_SCROLL_X, 0, 0);
     Pal_QueueRamp(c, 0x00198E, 0x0203C0, 0x900, 180, 32);
     Obj_Free(c, obj);
     return 0;
@@ -172,7 +165,7 @@ int Obj_14CDCC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t t = rd16(c, obj + OBJ_TIMER);
     if (t >= 2 && t <= 0x8000) {
         wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
-        next_state(c, obj, RAMPS[7].self);
+        Obj_SetState(c, obj, RAMPS[7].self);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, 0);
@@ -182,25 +175,25 @@ int Obj_14CDCC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_14D75A_Tick(native_ctx_t* c, uint32_t obj) {
-    LineAttr_NibbleFill(c, PRIO_PF2, 0, LAST_LINE, 0xA);
-    LineAttr_NibbleFill(c, PRIO_PF3, 0, LAST_LINE, 8);
-    LineAttr_NibbleFill(c, PRIO_PF4, 0, LAST_LINE, 4);
-    const uint32_t sec7 = table(c, SECTION7_4), blend = table(c, BLEND_1);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF2, 0, LAST_LINE, 0xA);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF3, 0, LAST_LINE, 8);
+    LineAttr_NibbleFill(c, HW_LINE_PRIO_PF4, 0, LAST_LINE, 4);
+    const uint32_t sec7 = table(c, HW_LINE_SPRITE_PRIO), blend = table(c, HW_LINE_MODES);
     for (uint32_t line = 0; line <= uint32_t(LAST_LINE); line++) {
         wr16(c, sec7 + 2 * line, 0xDDD9);
         wr16(c, blend + 2 * line, 0x02FF);
     }
-    next_state(c, obj, 0x14D81A);
+    Obj_SetState(c, obj, 0x14D81A);
     return 0;
 }
 
 int Obj_14D81A_Tick(native_ctx_t* c, uint32_t obj) {
-    put_pair(c, PF2_VEL, 0, 0);
-    put_pair(c, PF2_POS, 0x180000, 0);
-    put_pair(c, PF2_SCROLL, 0x180000, 0);
+    put_pair(c, RAM_PF2_VEL_X, 0, 0);
+    put_pair(c, RAM_PF2_POS_X, 0x180000, 0);
+    put_pair(c, RAM_PF2_SCROLL_X, 0x180000, 0);
     wr32(c, obj + OBJ_COUNTER, 0);
     wr16(c, obj + OBJ_TIMER, 9);
-    next_state(c, obj, 0x14D86E);
+    Obj_SetState(c, obj, 0x14D86E);
     return 0;
 }
 
@@ -215,7 +208,7 @@ int Obj_14D86E_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_COUNTER, rd32(c, obj + OBJ_COUNTER) + 1);
         wr16(c, obj + OBJ_TIMER, 9);
     }
-    next_state(c, obj, 0x14D86E);
+    Obj_SetState(c, obj, 0x14D86E);
     return 0;
 }
 
@@ -231,7 +224,7 @@ int Fn_14F1A6(native_ctx_t* c, native_regs_t* r) {
     // Without the video slot the floor still lowers; only its line words are left out.
     const bool draw = c->video_ram != nullptr;
     const int16_t k = int16_t(36 - (flipped(c) ? 60 : 6));
-    const uint32_t rows = table(c, ROWS_PF4), zooms = table(c, ZOOM_PF4);
+    const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4), zooms = table(c, HW_LINE_ZOOM_PF4);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
         wr32(c, y, rd32(c, y) - uint32_t(speed_step(c, line)));
@@ -245,7 +238,7 @@ int Fn_14F1A6(native_ctx_t* c, native_regs_t* r) {
             r->d[1] = uint16_t(row.d);
         }
     }
-    next_state(c, obj, 0x14F1A6);
+    Obj_SetState(c, obj, 0x14F1A6);
     r->a[1] = FLOOR_SPEED;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "game/flow/seg_0B8404.h"
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/kernel.h"
 #include "game/core/leaf.h"
 #include "game/core/obj_init.h"
@@ -31,11 +32,7 @@ constexpr uint32_t STEP_CAP = 64;
 // Records of one palette bank list; no bank holds more colours than this.
 constexpr uint32_t BANK_RECORD_CAP = 4096;
 
-constexpr uint32_t RAM_TASK_CURRENT = 0x4066FA;
-constexpr uint32_t RAM_TASK_ACTIVE = 0x4066FC;
 constexpr uint32_t RAM_NOTICE_SHOWN = 0x40889A;
-constexpr uint8_t SYS_PAUSE = 0x02;
-constexpr uint32_t RAM_RANK = 0x40887E;
 
 constexpr uint32_t AUTOPILOT_DEMO = 0x81;
 constexpr uint32_t RANK_DEMO = 0x00800000;  // 128.0
@@ -52,7 +49,7 @@ constexpr uint16_t LOGO_PALETTE = 0x700;
 constexpr int16_t LOGO_FADE_FRAMES = 60;
 constexpr uint16_t FADE_COLOURS = 32;
 constexpr uint32_t LOGO_MAP = 0x66FAC, LOGO_CELL = 0x610118;
-constexpr uint32_t REGION2_MAP = 0x66DDE, REGION2_CELL = 0x610000;
+constexpr uint32_t REGION2_MAP = 0x66DDE;
 
 constexpr uint32_t NOTICE_LINES = 0x0B86AC, NOTICE_LINES_REGION2 = 0x0B87E2;
 constexpr uint32_t NOTICE_CELL = 0x61C28C, NOTICE_CELL_REGION2 = 0x61C18C;
@@ -180,7 +177,7 @@ title_next_t demo_setup(native_ctx_t* c, native_regs_t* r) {
     wr8(c, RAM_AUTOPILOT, AUTOPILOT_DEMO);
     wr16(c, RAM_IN_GAME, 0);
     wr32(c, RAM_RANK_ACCUM, RANK_DEMO);
-    wr32(c, RAM_RANK, RANK_DEMO);
+    wr32(c, RAM_RANK_WORD, RANK_DEMO);
     const uint32_t seed = rd32(c, RAM_RNG_SEED) * 7 + 5;
     wr32(c, RAM_RNG_SEED, seed);
     const uint32_t h = seed >> 16;
@@ -203,7 +200,7 @@ title_next_t last_caption(native_ctx_t* c, native_regs_t* r, title_sounds_t* sou
     tq_set_low_word(&r->d[1], r->d[1] - 1);
     if ((r->d[1] & 0xFFFF) != 0xFFFF) return title_sleep(c, r, CAPTION_FRAMES, CAPTION1_SLEEP);
     sounds->add(title_sounds_t::stop_all);
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | SYS_PAUSE);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_FROZEN);
     return title_return(c, r);
 }
 
@@ -220,9 +217,9 @@ title_next_t scores(native_ctx_t* c, native_regs_t* r) {
 title_next_t scores_wait(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[7], r->d[7] - 1);
     if ((r->d[7] & 0xFFFF) != 0xFFFF) return title_yield(SCORES_YIELD);
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) & ~SYS_PAUSE);
-    const uint32_t current = rd16(c, RAM_TASK_CURRENT);
-    wr32(c, RAM_TASK_ACTIVE, rd32(c, RAM_TASK_ACTIVE) & (KEEP_SYSTEM_SLOTS | 1u << (current & 31)));
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) & ~GAME_FLAG_FROZEN);
+    const uint32_t current = rd16(c, KERN_CUR_SLOT);
+    wr32(c, KERN_ACTIVE, rd32(c, KERN_ACTIVE) & (KEEP_SYSTEM_SLOTS | 1u << (current & 31)));
     Gfx_ClearAllLayers(c);
     Sprite_ClearAll(c);
     Pal_QueueUpload(c, BANK_SOURCE_B, 0, 1);
@@ -277,7 +274,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
         if (region(c) != 2) return go(TITLE_START);
         title_line_ram_setup(c, r);
         Gfx_ClearAllLayers(c);
-        Gfx_DrawCompressedTilemap(c, REGION2_MAP, REGION2_CELL, 0);
+        Gfx_DrawCompressedTilemap(c, REGION2_MAP, HW_PF_RAM, 0);
         return title_sleep(c, r, 120, PICTURE_SLEEP);
     case PICTURE_WOKEN: title_pop(c, r); return go(TITLE_START);
     case TITLE_START: return title_start(c, r);

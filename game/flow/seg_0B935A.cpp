@@ -9,11 +9,14 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/bg_dispatch.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/seg_0B8404.h"
 #include "game/flow/stage_timeline.h"
@@ -22,24 +25,10 @@
 
 namespace {
 
-constexpr uint32_t LAYER_POS = 0x40C204;     // playfields 1-4 {x, y}
-constexpr uint32_t SCROLL_VEL = 0x40C224;    // x, y
-constexpr uint32_t LAYER_VEL = 0x40C22C;     // playfields 2-4 {x, y}
-constexpr uint32_t PF4_VEL_Y = 0x40C240;
-constexpr uint32_t LAYER_FLAGS = 0x40C284;   // a byte per playfield
 constexpr uint8_t LF_PARALLAX = 0x02;
 constexpr uint32_t LAYER_STREAMING = 0x04040404, STREAMING_PF2_TO_4 = 0x00040404;
-constexpr uint32_t SCRIPT_STEP = 0x40C288, SCRIPT_COUNTDOWN = 0x40C292, SCRIPT_STOP = 0x40C294;
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_MODE = 0x40C2A0;
-constexpr uint32_t PF_SCROLL = 0x402258;     // playfields 1-4 {x, y}
 
 // Line tables (plus the line offset).
-constexpr uint32_t LINE_SLANT = 0x624400;    // playfield 3's 9-bit offsets
-constexpr uint32_t LINE_PF4_OFFSETS = 0x624600;
-constexpr uint32_t LINE_BLEND = 0x626200;
-constexpr uint32_t LINE_ZOOM_PF2 = 0x628200, LINE_ZOOM_PF3 = 0x628400, LINE_ZOOM_PF4 = 0x628600;
-constexpr uint32_t LINE_ROWS_PF2 = 0x62A200, LINE_ROWS_PF3 = 0x62A400, LINE_ROWS_PF4 = 0x62A600;
-constexpr uint32_t LINE_PRIORITY = 0x62B000;  // playfields 1-4, 0x200 apart
 constexpr int32_t LAST_LINE = 231;
 constexpr uint16_t BLEND_FULL = 0xBFB7;
 
@@ -154,35 +143,35 @@ void event_0B9BCC(native_ctx_t* c, native_regs_t* r) {
     Gfx_ClearPf1AndLineRam(c);
     Gfx_DrawCompressedTilemap(c, 0x90956, 0x612218, 0);
     Fn_16A310(c, r);
-    wr16(c, SCRIPT_STOP, 0xFFFF);
-    wr32(c, LAYER_FLAGS, 0);
-    for (uint32_t a = SCROLL_VEL; a <= LAYER_VEL + 8; a += 4) wr32(c, a, 0);
-    wr32(c, LAYER_VEL + 12, 0x3000);
-    wr32(c, LAYER_VEL + 16, 0x0C00);
-    wr32(c, LAYER_VEL + 20, 0x1800);
+    wr16(c, RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
+    wr32(c, RAM_LAYER_FLAGS, 0);
+    for (uint32_t a = RAM_SCROLL_VEL; a <= RAM_LAYER_VEL + 8; a += 4) wr32(c, a, 0);
+    wr32(c, RAM_LAYER_VEL + 12, 0x3000);
+    wr32(c, RAM_LAYER_VEL + 16, 0x0C00);
+    wr32(c, RAM_LAYER_VEL + 20, 0x1800);
     r->d[0] = 0;
     r->d[1] = 0xFFCA0000;
-    Mem_WritePair64(c, LAYER_POS + 16, PF_SCROLL + 16, r->d[0], r->d[1]);
-    r->a[0] = LAYER_POS + 16 + 4;
-    r->a[1] = PF_SCROLL + 16 + 4;
+    Mem_WritePair64(c, RAM_LAYER_POS + 16, RAM_PF_SCROLL + 16, r->d[0], r->d[1]);
+    r->a[0] = RAM_LAYER_POS + 16 + 4;
+    r->a[1] = RAM_PF_SCROLL + 16 + 4;
 }
 
 void event_0BA0A6(native_ctx_t* c, native_regs_t* r) {
-    fill_lines(c, LINE_PRIORITY + 0x200, 0x3007);
-    gradient_shade(c, LINE_ROWS_PF2, LINE_ZOOM_PF2, 0, 1);
-    gradient_shade(c, LINE_ROWS_PF4, LINE_ZOOM_PF4, 0, 3);
-    const uint32_t offsets = line_table(c, LINE_PF4_OFFSETS);
+    fill_lines(c, HW_LINE_PRIO_PF1 + 0x200, 0x3007);
+    gradient_shade(c, HW_LINE_ROWSCROLL_PF2, HW_LINE_ZOOM_PF2, 0, 1);
+    gradient_shade(c, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, 0, 3);
+    const uint32_t offsets = line_table(c, HW_LINE_ROWSEL_PF4);
     for (int32_t line = 0; line <= LAST_LINE; line++) clear_offsets(c, offsets, line);
-    for (uint32_t a : {LFX_PHASE, LAYER_VEL, LAYER_VEL + 4, LAYER_VEL + 16, LAYER_VEL + 20}) wr32(c, a, 0);
+    for (uint32_t a : {RAM_LINEFX_PHASE, RAM_LAYER_VEL, RAM_LAYER_VEL + 4, RAM_LAYER_VEL + 16, RAM_LAYER_VEL + 20}) wr32(c, a, 0);
     r->d[0] = 0x00800000;
     r->d[1] = 0xFF400000;
-    Mem_WritePair64(c, LAYER_POS + 8, PF_SCROLL + 8, r->d[0], r->d[1]);
-    r->a[0] = LAYER_POS + 8;
-    r->a[1] = PF_SCROLL + 8;
+    Mem_WritePair64(c, RAM_LAYER_POS + 8, RAM_PF_SCROLL + 8, r->d[0], r->d[1]);
+    r->a[0] = RAM_LAYER_POS + 8;
+    r->a[1] = RAM_PF_SCROLL + 8;
     r->d[1] = 0;
-    Mem_WritePair64(c, LAYER_POS + 24, PF_SCROLL + 24, r->d[0], r->d[1]);
-    r->a[0] = LAYER_POS + 24 + 4;
-    r->a[1] = PF_SCROLL + 24 + 4;
+    Mem_WritePair64(c, RAM_LAYER_POS + 24, RAM_PF_SCROLL + 24, r->d[0], r->d[1]);
+    r->a[0] = RAM_LAYER_POS + 24 + 4;
+    r->a[1] = RAM_PF_SCROLL + 24 + 4;
     for (uint32_t i = 0; i < std::size(EVENT_0BA0A6_MAPS); i++)
         Gfx_DrawCompressedTilemap(c, EVENT_0BA0A6_MAPS[i], pf4_block(i / 3, i % 3), 0);
     for (const Upload& u : EVENT_0BA0A6_PALETTES) Pal_QueueUpload(c, u.source, u.offset, FADE_COLOURS);
@@ -216,13 +205,13 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
         title_ramp(c, r, 0x0BA026, 0x020340, 0x880, 96);
         break;
     case EV_0B9F9C:
-        r->a[0] = LAYER_VEL;
+        r->a[0] = RAM_LAYER_VEL;
         r->d[1] = 0x8000;
-        wr32(c, LAYER_VEL, 0);
-        wr32(c, LAYER_VEL + 4, 0x8000);
+        wr32(c, RAM_LAYER_VEL, 0);
+        wr32(c, RAM_LAYER_VEL + 4, 0x8000);
         Pal_QueueUpload(c, 0x26D40, 0x1400, FADE_COLOURS);
         Gfx_DrawCompressedTilemap(c, 0x9098E, 0x611058, 0);
-        spawn(c, r, LAYER_VEL, 0x0BB654);
+        spawn(c, r, RAM_LAYER_VEL, 0x0BB654);
         wr32(c, INTRO_OBJECT, r->d[0]);
         break;
     case EV_0BA010:
@@ -251,31 +240,31 @@ void pulse(native_ctx_t* c, native_regs_t* r, int16_t t) {
         break;
     case 96: title_ramp(c, r, BLACK, PULSE_B, 0x1464, 31, 6); break;
     }
-    wr32(c, INTRO_PROGRAM, PR_PULSE);
+    wr32(c, RAM_BG_PROGRAM, PR_PULSE);
 }
 
 int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
-    const uint32_t p = rd32(c, INTRO_PROGRAM);
+    const uint32_t p = rd32(c, RAM_BG_PROGRAM);
     r->a[0] = p;
     switch (p) {
     case PR_IDLE_START:
-    case PR_IDLE: wr32(c, INTRO_PROGRAM, PR_IDLE); return 0;
-    case PR_PULSE_START: wr32(c, INTRO_PROGRAM, PR_PULSE); return 0;
+    case PR_IDLE: wr32(c, RAM_BG_PROGRAM, PR_IDLE); return 0;
+    case PR_PULSE_START: wr32(c, RAM_BG_PROGRAM, PR_PULSE); return 0;
     case PR_PULSE: pulse(c, r, t); return 0;
     case PR_DEPTH:
-        wr32(c, INTRO_DEPTH, 0x7FFFFF - rd32(c, PF_SCROLL + 20));
-        wr32(c, INTRO_PROGRAM, PR_DEPTH_NEXT);
+        wr32(c, INTRO_DEPTH, 0x7FFFFF - rd32(c, RAM_PF_SCROLL + 20));
+        wr32(c, RAM_BG_PROGRAM, PR_DEPTH_NEXT);
         return 0;
     case PR_0B9B84:
-        wr8(c, LAYER_FLAGS, 0);
+        wr8(c, RAM_LAYER_FLAGS, 0);
         r->d[0] = r->d[1] = 0;
-        Mem_WritePair64(c, LAYER_POS, PF_SCROLL, 0, 0);
-        r->a[0] = SCROLL_VEL;
-        r->a[1] = PF_SCROLL + 4;
-        wr32(c, SCROLL_VEL, 0);
-        wr32(c, SCROLL_VEL + 4, 0);
+        Mem_WritePair64(c, RAM_LAYER_POS, RAM_PF_SCROLL, 0, 0);
+        r->a[0] = RAM_SCROLL_VEL;
+        r->a[1] = RAM_PF_SCROLL + 4;
+        wr32(c, RAM_SCROLL_VEL, 0);
+        wr32(c, RAM_SCROLL_VEL + 4, 0);
         [[fallthrough]];
-    case PR_0B9B7A: wr32(c, INTRO_PROGRAM, PR_0B9B84); return 0;
+    case PR_0B9B7A: wr32(c, RAM_BG_PROGRAM, PR_0B9B84); return 0;
     default: return -1;
     }
 }
@@ -284,9 +273,9 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
 // factor product.
 void scroll_registers(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t n = 1; n < 4; n++)
-        if (rd8(c, LAYER_FLAGS + n) & LF_PARALLAX) r->d[1] = uint32_t(int32_t(rd32(c, SCROLL_VEL + 4)) >> 8);
-    r->d[0] = rd32(c, PF4_VEL_Y);
-    if (rd8(c, LAYER_FLAGS + 3) & LF_PARALLAX) r->d[0] = uint32_t(int32_t(s16(r->d[0] >> 8)) * int32_t(s16(r->d[1])));
+        if (rd8(c, RAM_LAYER_FLAGS + n) & LF_PARALLAX) r->d[1] = uint32_t(int32_t(rd32(c, RAM_SCROLL_VEL + 4)) >> 8);
+    r->d[0] = rd32(c, RAM_PF4_VEL_Y);
+    if (rd8(c, RAM_LAYER_FLAGS + 3) & LF_PARALLAX) r->d[0] = uint32_t(int32_t(s16(r->d[0] >> 8)) * int32_t(s16(r->d[1])));
 }
 
 // ---- the segment ----------------------------------------------------------------------------
@@ -294,7 +283,7 @@ void scroll_registers(native_ctx_t* c, native_regs_t* r) {
 title_next_t declined() { return {title_next_t::decline, 0}; }
 
 title_next_t entry(native_ctx_t* c, native_regs_t* r) {
-    wr16(c, INTRO_PHASE, 0);
+    wr16(c, RAM_BG_PHASE, 0);
     title_spawn_task(c, r, 4, SLOT4_TASK);
     // The palette load before the stream start leaves its list walk behind.
     const uint32_t list = rd32(c, FX_LIST_B), last = rd32(c, FX_LIST_B + 4);
@@ -310,40 +299,40 @@ title_next_t ramps(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
     title_ramp(c, r, BLACK, 0x0BA026, 0x880, 150);
     title_ramp(c, r, BLACK, 0x026940, 0x1000, 150);
     // The sound call's argument and return address stay below A7.
-    wr16(c, r->a[7] - 2, 66);
+    wr16(c, r->a[7] - 2, SOUND_TITLE_OPEN);
     wr32(c, r->a[7] - 6, SOUND_CALL_RETURN);
-    sounds->add(title_sounds_t::hooked, 66);
+    sounds->add(title_sounds_t::hooked, SOUND_TITLE_OPEN);
     return title_yield(RAMPS_YIELD);
 }
 
 title_next_t intro_start(native_ctx_t* c, native_regs_t* r) {
-    if (!background_supported(c, s16(rd16(c, INTRO_PHASE)), true)) return declined();
+    if (!background_supported(c, s16(rd16(c, RAM_BG_PHASE)), true)) return declined();
     Fn_16A310(c, r);
     wr16(c, INTRO_DONE, 0);
-    for (uint32_t pf = 0; pf < 4; pf++) fill_lines(c, LINE_PRIORITY + 0x200 * pf, uint16_t(0x300C - 2 * pf));
-    fill_lines(c, LINE_BLEND, BLEND_FULL);
+    for (uint32_t pf = 0; pf < 4; pf++) fill_lines(c, HW_LINE_PRIO_PF1 + 0x200 * pf, uint16_t(0x300C - 2 * pf));
+    fill_lines(c, HW_LINE_BLEND, BLEND_FULL);
     tq_set_low_word(&r->d[0], 0);
     tq_set_low_word(&r->d[7], 0xFFFF);
     tq_set_low_word(&r->d[1], BLEND_FULL);
     wr32(c, INTRO_BRIGHT_AT, INTRO_BRIGHTNESS);
     wr32(c, INTRO_EVENT_AT, INTRO_EVENTS);
-    wr32(c, INTRO_PROGRAM_AT, INTRO_PROGRAMS);
-    wr32(c, INTRO_PROGRAM, rd32(c, INTRO_FIRST_PROGRAM));
+    wr32(c, RAM_BG_CURSOR, INTRO_PROGRAMS);
+    wr32(c, RAM_BG_PROGRAM, rd32(c, INTRO_FIRST_PROGRAM));
     if (background_frame(c, r) < 0) return declined();
     return title_yield(INTRO_YIELD);
 }
 
 title_next_t banner_setup(native_ctx_t* c, native_regs_t* r, uint16_t t, title_sounds_t* sounds) {
-    wr16(c, INTRO_PHASE, t);
+    wr16(c, RAM_BG_PHASE, t);
     Gfx_ClearPf2AndLineRam(c);
     Fn_16A310(c, r);
-    r->a[0] = LAYER_POS + 16;
-    r->a[1] = PF_SCROLL + 16;
+    r->a[0] = RAM_LAYER_POS + 16;
+    r->a[1] = RAM_PF_SCROLL + 16;
     r->d[0] = 0;
     r->d[1] = 0x00080000;
     Mem_WritePair64(c, r->a[0], r->a[1], r->d[0], r->d[1]);
-    r->a[0] = LAYER_POS + 8;
-    r->a[1] = PF_SCROLL + 8;
+    r->a[0] = RAM_LAYER_POS + 8;
+    r->a[1] = RAM_PF_SCROLL + 8;
     r->d[0] = 0x00080000;
     r->d[1] = 0xFFFC0000;
     Mem_WritePair64(c, r->a[0], r->a[1], r->d[0], r->d[1]);
@@ -351,23 +340,23 @@ title_next_t banner_setup(native_ctx_t* c, native_regs_t* r, uint16_t t, title_s
     r->a[1] += 4;
     title_ramp(c, r, 0x00198E, 0x0207C0, 0xD00, 127);
     title_ramp(c, r, BLACK, 0x020140, 0x680, 127);
-    sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, 67));
-    sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, 47));
-    sounds->add(title_sounds_t::hooked, 20);
+    sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, SOUND_TITLE_INTRO));
+    sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, SOUND_BEAM_LOOP));
+    sounds->add(title_sounds_t::hooked, SOUND_ZONE_CLEAR);
     return title_yield(BANNER_YIELD);
 }
 
 title_next_t intro_frame(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
-    const uint16_t t = uint16_t(rd16(c, INTRO_PHASE) + 1);
+    const uint16_t t = uint16_t(rd16(c, RAM_BG_PHASE) + 1);
     if (rd16(c, INTRO_DONE) != 0) return banner_setup(c, r, t, sounds);
     if (!background_supported(c, s16(t), false)) return declined();
-    wr16(c, INTRO_PHASE, t);
+    wr16(c, RAM_BG_PHASE, t);
     if (background_frame(c, r) < 0) return declined();
     return title_yield(INTRO_YIELD);
 }
 
 title_next_t banner_start(native_ctx_t* c, native_regs_t* r) {
-    wr16(c, INTRO_PHASE, 0);
+    wr16(c, RAM_BG_PHASE, 0);
     const uint16_t depth = rd16(c, RAM_RNG_SEED) & 0xFC;
     tq_set_low_word(&r->d[0], depth);
     wr16(c, INTRO_DEPTH, depth);
@@ -376,7 +365,7 @@ title_next_t banner_start(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
-    const int16_t q = s16(rd16(c, INTRO_PHASE));
+    const int16_t q = s16(rd16(c, RAM_BG_PHASE));
     if (q < 0 || q > 126) return declined();
     if (q == 1) {
         Gfx_DrawCompressedTilemap(c, 0x679FC, 0x612084, 0);
@@ -384,14 +373,14 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
         for (uint32_t i = 0; i < std::size(BANNER_MAPS); i++)
             Gfx_DrawCompressedTilemap(c, BANNER_MAPS[i], pf4_block(i / 2, i & 1), 0);
         fade_banner(c, r);
-        wr16(c, INTRO_PHASE, 2);
+        wr16(c, RAM_BG_PHASE, 2);
     } else if (q == 63) {
         title_ramp(c, r, 0x0BE434, 0x0207C0, 0xD00, 64);
         fade_banner(c, r);
-        wr16(c, INTRO_PHASE, 64);
+        wr16(c, RAM_BG_PHASE, 64);
     } else {
         fade_banner(c, r);
-        wr16(c, INTRO_PHASE, uint16_t(q + 1));
+        wr16(c, RAM_BG_PHASE, uint16_t(q + 1));
         if (q == 126) {
             Gfx_DrawCompressedTilemap(c, 0x66F9C, 0x61151C, 0);
             Gfx_DrawCompressedTilemap(c, 0x67A86, 0x61123C, 0);
@@ -407,13 +396,13 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t hold(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
-    const uint16_t phase = rd16(c, INTRO_PHASE);
+    const uint16_t phase = rd16(c, RAM_BG_PHASE);
     if (phase != 143) {
-        wr16(c, INTRO_PHASE, uint16_t(phase + 1));
+        wr16(c, RAM_BG_PHASE, uint16_t(phase + 1));
         return title_yield(HOLD_YIELD);
     }
     title_ramp(c, r, 0x0BE4B4, 0x0207C0, 0xD00, 64);
-    sounds->add(title_sounds_t::hooked, 78);
+    sounds->add(title_sounds_t::hooked, SOUND_TITLE_CLOSE);
     return title_yield(END_YIELD);
 }
 
@@ -442,9 +431,9 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
 
 int background_supported(native_ctx_t* c, int16_t t, bool first) {
     uint32_t events = first ? INTRO_EVENTS : rd32(c, INTRO_EVENT_AT);
-    const uint32_t programs = first ? INTRO_PROGRAMS : rd32(c, INTRO_PROGRAM_AT);
-    uint32_t p = first ? rd32(c, INTRO_FIRST_PROGRAM) : rd32(c, INTRO_PROGRAM);
-    uint32_t d = rd32(c, LAYER_FLAGS);
+    const uint32_t programs = first ? INTRO_PROGRAMS : rd32(c, RAM_BG_CURSOR);
+    uint32_t p = first ? rd32(c, INTRO_FIRST_PROGRAM) : rd32(c, RAM_BG_PROGRAM);
+    uint32_t d = rd32(c, RAM_LAYER_FLAGS);
     for (uint32_t n = 0;; n++, events += 6) {
         if (s16(rd16(c, events)) > t) break;
         if (n == INTRO_LIST_CAP) return 0;
@@ -459,7 +448,7 @@ int background_supported(native_ctx_t* c, int16_t t, bool first) {
 }
 
 int background_frame(native_ctx_t* c, native_regs_t* r) {
-    const int16_t t = s16(rd16(c, INTRO_PHASE));
+    const int16_t t = s16(rd16(c, RAM_BG_PHASE));
 
     const uint32_t b = rd32(c, INTRO_BRIGHT_AT);
     r->a[0] = b;
@@ -469,7 +458,7 @@ int background_frame(native_ctx_t* c, native_regs_t* r) {
         tq_set_low_word(&r->d[0], e);
         tq_set_low_word(&r->d[1], 8);
         const uint16_t v = std::min<uint16_t>(e & 15, 8);
-        fill_lines(c, LINE_BLEND, uint16_t(0x7FF7 - 255 * v));
+        fill_lines(c, HW_LINE_BLEND, uint16_t(0x7FF7 - 255 * v));
         wr32(c, INTRO_BRIGHT_AT, b + 4);
     }
 
@@ -484,16 +473,16 @@ int background_frame(native_ctx_t* c, native_regs_t* r) {
         wr32(c, INTRO_EVENT_AT, e + 6);
     }
 
-    const uint32_t l = rd32(c, INTRO_PROGRAM_AT);
+    const uint32_t l = rd32(c, RAM_BG_CURSOR);
     tq_set_low_word(&r->d[0], rd16(c, l));
     if (s16(rd16(c, l)) <= t) {
-        wr32(c, INTRO_PROGRAM, rd32(c, l + 2));
-        wr32(c, INTRO_PROGRAM_AT, l + 6);
+        wr32(c, RAM_BG_PROGRAM, rd32(c, l + 2));
+        wr32(c, RAM_BG_CURSOR, l + 6);
     }
     if (program_step(c, r, t) < 0) return -1;
 
     StageScroll_Step(c);
-    if (rd16(c, SCRIPT_STOP) != 0xFFFF && rd16(c, SCRIPT_COUNTDOWN) == 0) r->a[0] = rd32(c, SCRIPT_STEP);
+    if (rd16(c, RAM_SCROLL_SCRIPT_STOP) != 0xFFFF && rd16(c, RAM_SCROLL_SCRIPT_COUNTDOWN) == 0) r->a[0] = rd32(c, RAM_SCROLL_SCRIPT);
     scroll_registers(c, r);
     return 0;
 }
@@ -504,43 +493,43 @@ uint32_t gradient_shade(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t 
         wr16(c, rt + uint32_t(2 * line), 0x003F);
         wr8(c, zt + uint32_t(2 * line), 0);
     });
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, k);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, k);
     return rt;
 }
 
 int fade_banner(native_ctx_t* c, native_regs_t* r) {
-    const int16_t a = s16(rd16(c, INTRO_PHASE));
+    const int16_t a = s16(rd16(c, RAM_BG_PHASE));
     if (a < 0 || a > 127) return -1;
     const int32_t n = 127 - a, big_n = 2 * n;
     const bool flip = rd16(c, RAM_FLIP_SCREEN) != 0;
 
     // Slant: playfield 3 leans by one pixel a line down to line N.
-    const uint32_t slant = line_table(c, LINE_SLANT);
+    const uint32_t slant = line_table(c, HW_LINE_ROWSEL_PF3);
     for (int32_t h = 0; h <= big_n; h++) {
         const uint32_t at = slant + uint32_t(2 * h);
         const int32_t v = flip ? h - big_n : big_n - h;
         wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | (uint32_t(v) & 0x1FF)));
     }
-    wr32(c, LFX_PHASE, flip ? 0x00010000 : 0xFFFF0000);
+    wr32(c, RAM_LINEFX_PHASE, flip ? 0x00010000 : 0xFFFF0000);
 
     const int32_t s = int32_t(s16(rd16(c, SINE + 2 * (uint32_t(n) & 0xFF)))) * 32;
     r->d[1] = uint32_t(s);
 
     // Perspective from line N up to the top, the phase growing by s a line.
-    const uint32_t rows = line_table(c, LINE_ROWS_PF3), zooms = line_table(c, LINE_ZOOM_PF3);
+    const uint32_t rows = line_table(c, HW_LINE_ROWSCROLL_PF3), zooms = line_table(c, HW_LINE_ZOOM_PF3);
     uint32_t phase = 0;
     for (int32_t line = big_n; line >= 0; line--) {
         LineFx_StoreRow(c, rows, zooms, line, LineFx_PerspRow(s16(phase >> 16), 2));
         phase += uint32_t(s);
     }
-    wr32(c, LFX_PHASE, phase);
-    wr16(c, LFX_MODE, 2);
+    wr32(c, RAM_LINEFX_PHASE, phase);
+    wr16(c, RAM_LINEFX_MODE, 2);
 
     tq_set_low_word(&r->d[0], uint32_t(big_n + 1));
     flat_range(big_n + 1, [&](int32_t line) { clear_offsets(c, slant, line); });
-    wr32(c, LFX_PHASE, 0);
-    r->a[0] = gradient_shade(c, LINE_ROWS_PF3, LINE_ZOOM_PF3, big_n + 1, 2);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    r->a[0] = gradient_shade(c, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, big_n + 1, 2);
     return 0;
 }
 

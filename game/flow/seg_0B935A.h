@@ -4,12 +4,13 @@
 // the title tilemaps are drawn; then the task ends.
 #include <cstdint>
 
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
-inline constexpr uint32_t INTRO_PHASE = 0x40B384;      // s16 ram_bg_phase
-inline constexpr uint32_t INTRO_PROGRAM = 0x40B386;    // u32 current program step
-inline constexpr uint32_t INTRO_PROGRAM_AT = 0x40B38A; // u32 program list cursor
+// The intro's own words of ram_bg_state, overlays of the background programs'
+// work words (stage_scroll.cpp and the zone programs use the same cells).
 inline constexpr uint32_t INTRO_BRIGHT_AT = 0x40BBAE;  // u32 brightness list cursor
 inline constexpr uint32_t INTRO_EVENT_AT = 0x40BBB6;   // u32 event list cursor
 inline constexpr uint32_t INTRO_DEPTH = 0x40BBBA;      // u32 background depth long
@@ -30,13 +31,13 @@ inline constexpr uint32_t INTRO_LIST_CAP = 256;
 // first set the lists are taken from their starts in ROM, else from the
 // cursors in work RAM. A walk that reaches INTRO_LIST_CAP answers 0.
 int background_supported(native_ctx_t* c, int16_t t, bool first);
-// One frame of the intro program at the phase in INTRO_PHASE; -1 declines
+// One frame of the intro program at the phase in RAM_BG_PHASE; -1 declines
 // (only for a frame background_supported refuses).
 int background_frame(native_ctx_t* c, native_regs_t* r);
 // For the flat range from line s: row word 0x003F and zoom byte 0 per line,
 // then the perspective phase 0 and mode k. Result: rows + the line offset.
 uint32_t gradient_shade(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t s, uint16_t k);
-// One frame of the banner sweep at the phase in INTRO_PHASE; -1 declines for
+// One frame of the banner sweep at the phase in RAM_BG_PHASE; -1 declines for
 // a phase outside 0..127.
 int fade_banner(native_ctx_t* c, native_regs_t* r);
 

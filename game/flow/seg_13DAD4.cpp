@@ -6,14 +6,18 @@
 
 #include <array>
 
+#include "game/core/collision.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/fn_13E7EE.h"
+#include "game/flow/obj_13DE92.h"
 #include "game/flow/seg_13F5B8.h"
 #include "game/flow/zone_effects.h"
 #include "game/objects/objects_ram.h"
@@ -22,22 +26,14 @@
 namespace {
 
 constexpr int16_t LAST_STAGE = 7;
-constexpr uint32_t RAM_TERRAIN_OFF = 0x409D1C;
-constexpr uint8_t PLAYER_BURST = 0x10;
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
-constexpr uint32_t RAM_CLEAR_PHASE = 0x40B2FE;
 
 // Line tables.
-constexpr uint32_t LINE_PRIORITY_PF3 = 0x62B400, LINE_BLEND = 0x626200;
 constexpr uint16_t PRIORITY_CLEAR = 0x700E, BLEND_CLEAR = 0x0FF9, BLEND_FLASH = 0x9FD0;
-
-// Sound commands.
-constexpr int16_t SND_ZONE_CLEAR = 20, SND_LAST_STAGE = 49, SND_FANFARE = 23, SND_BURST3 = 24;
 
 constexpr uint32_t COLOURS_CLEAR = 0x204C0;  // 32 colours
 constexpr uint32_t COLOURS_WARP = 0x16980, COLOURS_GLOW = 0x13DE62;  // 12 each
 constexpr uint16_t PAL_CLEAR = 0xA00;
-constexpr uint32_t PICTURE = 0x66DC2, PICTURE_CELL = 0x612000;
+constexpr uint32_t PICTURE = 0x66DC2;
 // A Y flip bit with no flip: the writer XORs it into every cell, zero runs included.
 constexpr uint32_t PICTURE_FLAGS = 0x2000000;
 
@@ -110,21 +106,21 @@ void zoom_step(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t entry(native_ctx_t* c, native_regs_t* r) {
-    if (rd16(c, RAM_ZONE) != 0 && stage(c) != LAST_STAGE) Sound_PlayHooked(c, SND_ZONE_CLEAR);
-    wr8(c, RAM_TERRAIN_OFF, 0xFF);
-    if (stage(c) == LAST_STAGE) Sound_PlayHooked(c, SND_LAST_STAGE);
-    Sound_PlayHooked(c, SND_FANFARE);
+    if (rd16(c, RAM_ZONE) != 0 && stage(c) != LAST_STAGE) Sound_PlayHooked(c, SOUND_ZONE_CLEAR);
+    wr8(c, COLL_TERRAIN_OFF, 0xFF);
+    if (stage(c) == LAST_STAGE) Sound_PlayHooked(c, SOUND_GROW);
+    Sound_PlayHooked(c, SOUND_FANFARE);
     Gfx_ClearPf1AndLineRam(c);
     Fn_13E8A2(c, r);
-    zone_fill_lines(c, LINE_PRIORITY_PF3, PRIORITY_CLEAR);
-    zone_fill_lines(c, LINE_BLEND, BLEND_CLEAR);
+    zone_fill_lines(c, HW_LINE_PRIO_PF3, PRIORITY_CLEAR);
+    zone_fill_lines(c, HW_LINE_BLEND, BLEND_CLEAR);
     Pal_QueueUpload(c, COLOURS_CLEAR, PAL_CLEAR, 32);
     r->d[0] = Obj_Spawn(c, r->a[0], STATE_BURST_SPRITE, 0, 1, 0);
     return zone_wait(r, WAIT_START, START_WAIT);
 }
 
 title_next_t set_view(native_ctx_t* c, native_regs_t* r) {
-    wr16(c, RAM_ZOOM_PF3 + ZOOM_CENTRE_X, rd16(c, RAM_FOCUS_X));
+    wr16(c, RAM_ZOOM_PF3 + ZOOM_CENTRE_X, rd16(c, RAM_FOCUS));
     wr16(c, RAM_ZOOM_PF3 + ZOOM_CENTRE_Y, rd16(c, RAM_FOCUS_Y));
     wr16(c, RAM_ZOOM_PF3 + ZOOM_ADD_X, VIEW_ADD);
     wr16(c, RAM_ZOOM_PF3 + ZOOM_ADD_Y, VIEW_ADD);
@@ -137,7 +133,7 @@ title_next_t set_view(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t draw_picture(native_ctx_t* c, native_regs_t* r) {
-    Gfx_DrawCompressedTilemap(c, PICTURE, PICTURE_CELL, PICTURE_FLAGS);
+    Gfx_DrawCompressedTilemap(c, PICTURE, HW_PF3, PICTURE_FLAGS);
     tq_set_low_word(&r->d[3], ZOOM_STEPS);
     zoom_step(c, r);
     return title_yield(ZOOM_YIELD);
@@ -155,7 +151,7 @@ title_next_t zoom(native_ctx_t* c, native_regs_t* r) {
     if (Fn_145654(c, r) < 0) return declined();
     r->d[0] = d0;
     r->a[0] = a0;
-    set_player_flags(c, PLAYER_BURST, 0);
+    set_player_flags(c, PLAYER_FLAG_JITTER, 0);
     r->d[0] = Obj_Spawn(c, r->a[0], STATE_WARP, 0, GROUPS_ALL, 0);
     wr8(c, RAM_CLEAR_PHASE, 0);
     particle_burst(c, r, PARTICLES_1);
@@ -164,7 +160,7 @@ title_next_t zoom(native_ctx_t* c, native_regs_t* r) {
 
 title_next_t flash_and_ramp(native_ctx_t* c, native_regs_t* r) {
     add_clear_phase(c);
-    zone_fill_lines(c, LINE_BLEND, BLEND_FLASH);
+    zone_fill_lines(c, HW_LINE_BLEND, BLEND_FLASH);
     Fn_13DE08(c, r);
     const uint32_t slot = Pal_QueueRamp(c, COLOURS_WARP, COLOURS_GLOW, PAL_CLEAR, 24, 12);
     r->d[0] = slot ? slot : 0xFFFFFFFF;
@@ -185,7 +181,7 @@ title_next_t burst2(native_ctx_t* c, native_regs_t* r) {
         particle_burst(c, r, PARTICLES_2);
         return title_yield(BURST2_YIELD);
     }
-    if (stage(c) != LAST_STAGE) Sound_PlayHooked(c, SND_BURST3);
+    if (stage(c) != LAST_STAGE) Sound_PlayHooked(c, SOUND_BLAST);
     Fn_13DE08(c, r);
     tq_set_low_word(&r->d[7], BURST_FRAMES);
     particle_burst(c, r, PARTICLES_3);
@@ -202,8 +198,8 @@ title_next_t burst3(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t closing(native_ctx_t* c, native_regs_t* r) {
-    if (stage(c) == LAST_STAGE) Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SND_LAST_STAGE));
-    set_player_flags(c, 0, PLAYER_BURST);
+    if (stage(c) == LAST_STAGE) Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_GROW));
+    set_player_flags(c, 0, PLAYER_FLAG_JITTER);
     Fn_13F206(c, r);
     return zone_wait(r, WAIT_END, END_WAIT);
 }

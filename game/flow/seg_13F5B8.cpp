@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/core/hw.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/flow/stage_timeline.h"
@@ -13,13 +14,9 @@
 
 namespace {
 
-constexpr uint8_t SYS_BOSS_STARTING = 0x08, SYS_BOSS_DEFEATED = 0x10;
-constexpr uint8_t GAME_FROZEN = 0x02, GAME_ZONE_OVER = 0x08;
-constexpr uint8_t PLAYER_CONTROLS_OFF = 0x04, PLAYER_LAST_STAGE = 0x80;
 constexpr int16_t LAST_STAGE = 7;
 
 // Section 7 of line RAM, one word a line.
-constexpr uint32_t LINE_SECTION7 = 0x627600;
 constexpr uint32_t LINES = 232;
 constexpr uint16_t SECTION7_BOSS = 0xDDDD;
 
@@ -43,7 +40,7 @@ int16_t stage(native_ctx_t* c) { return int16_t(rd16(c, RAM_STAGE)); }
 
 title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     Obj_ResetGroups(c, BOSS_GROUP, BOSS_GROUPS);
-    wr8(c, RAM_SYS_FLAGS, uint8_t((rd8(c, RAM_SYS_FLAGS) | SYS_BOSS_STARTING) & ~SYS_BOSS_DEFEATED));
+    wr8(c, RAM_SYS_FLAGS, uint8_t((rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_SCENE_END) & ~GAME_FLAG_BOSS_DEFEATED));
     uint16_t n = BOSS_STREAM;
     if (stage(c) > 3) n++;
     if (stage(c) > 6) n++;
@@ -53,8 +50,8 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t spawn_boss(native_ctx_t* c, native_regs_t* r) {
-    zone_fill_lines(c, LINE_SECTION7, SECTION7_BOSS);
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) & ~SYS_BOSS_STARTING);
+    zone_fill_lines(c, HW_LINE_SPRITE_PRIO, SECTION7_BOSS);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) & ~GAME_FLAG_SCENE_END);
     r->a[0] = BOSS_STARTS;
     const uint16_t zone = rd16(c, RAM_ZONE);
     tq_set_low_word(&r->d[0], zone);
@@ -66,14 +63,14 @@ title_next_t spawn_boss(native_ctx_t* c, native_regs_t* r) {
 
 // Counted every frame, frozen or not, until the boss is defeated.
 title_next_t fight(native_ctx_t* c, native_regs_t* r) {
-    if (!(rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED)) {
+    if (!(rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED)) {
         const uint16_t t = uint16_t(rd16(c, RAM_ZONE_TIMER) + 1);
         if (int16_t(t) > BOSS_FIGHT_FRAMES_MAX) return declined();
         wr16(c, RAM_ZONE_TIMER, t);
     }
-    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_ZONE_OVER)) return title_yield(FIGHT_YIELD);
-    uint8_t pf = rd8(c, RAM_PLAYER_FLAGS) | PLAYER_CONTROLS_OFF;
-    if (stage(c) == LAST_STAGE) pf |= PLAYER_LAST_STAGE;
+    if (!(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_SCENE_END)) return title_yield(FIGHT_YIELD);
+    uint8_t pf = rd8(c, RAM_PLAYER_FLAGS) | PLAYER_FLAG_CONTROLS_OFF;
+    if (stage(c) == LAST_STAGE) pf |= PLAYER_FLAG_PANEL_OFF;
     wr8(c, RAM_PLAYER_FLAGS, pf);
     return title_call(c, r, ZONE_CLEAR, CLEAR_RETURN);
 }
@@ -107,7 +104,7 @@ void zone_fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
     for (uint32_t i = 0; i < LINES; i++) wr16(c, t + 2 * i, value);
 }
 
-bool zone_frozen(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FROZEN; }
+bool zone_frozen(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN; }
 
 uint32_t Seg_13F5B8(native_ctx_t* c, native_regs_t* regs, uint32_t pc) {
     return title_seg_run(c, regs, pc, *tq_seg_range_of(BOSS_PHASE), step);

@@ -2,6 +2,8 @@
 // streamer, and the background step of the one zone program run natively.
 #include <array>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/gfx.h"
@@ -11,21 +13,13 @@
 
 namespace {
 
-constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
-
-constexpr uint32_t SCRIPT_STEP = 0x40C288, SCRIPT_COUNTDOWN = 0x40C292, SCRIPT_STOP = 0x40C294;
-constexpr uint32_t STAGE_VEL = 0x40C224;  // x, y
-constexpr uint32_t LAYER_VEL = 0x40C22C;  // layers 1-3: x, y each
-constexpr uint32_t LAYER_POS = 0x40C204;  // layers 0-3: x, y each
-constexpr uint32_t SCROLL_PREV = 0x40C1E4;
-constexpr uint32_t LAYER_LIMIT = 0x40C25C;
-constexpr uint32_t LAYER_STREAM = 0x40C264;  // index table, block table
-constexpr uint32_t LAYER_FLAGS = 0x40C284;
 constexpr uint8_t LF_PARALLAX = 0x02, LF_STREAM = 0x04;
 constexpr uint16_t STEP_LAST = 0x8000;
-constexpr uint32_t PF_RAM = 0x610000, PF_PAGE = 0x1000;
+constexpr uint32_t PF_PAGE = 0x1000;
 
-constexpr uint32_t BG_PHASE = 0x40B384, BG_ROUTINE = 0x40BBDA, BG_PHASE_LIMIT = 0x40BBB6;
+// The stage background task's words of ram_bg_state (overlays: the title
+// intro uses the same cells for its own lists).
+constexpr uint32_t BG_ROUTINE = 0x40BBDA, BG_PHASE_LIMIT = 0x40BBB6;
 constexpr uint32_t BG_MARK = 0x40BBAE, BG_STOP_X = 0x40BBB2;
 constexpr uint32_t BG_NATIVE_ROUTINE = 0x1458D0;
 constexpr uint16_t BG_FIRST_NATIVE_PHASE = 64;
@@ -33,55 +27,55 @@ constexpr uint32_t MARK_SIZE = 6;
 constexpr uint32_t RAMP_A_FROM = 0x146244, RAMP_A_TO = 0x1462C4, RAMP_B_FROM = 0x1462B8, RAMP_B_TO = 0x146338;
 
 void fx_start(native_ctx_t* c, native_regs_t* r, uint32_t list, uint16_t mode, uint32_t index, uint32_t quotient) {
-    wr16(c, PALANIM_MODE, mode);
+    wr16(c, PAL_ANIM_SELECT, mode);
     const uint32_t count = rd32(c, list + 8 * index + 4);
     r->a[0] = list;
     r->d[0] = quotient << 16 | index;
     r->d[1] = count;
     if (int32_t(count) > 0) {
         tq_set_low_word(&r->d[1], count + 1);
-        wr16(c, PALANIM_COUNT, uint16_t(count + 1));
-        wr32(c, PALANIM_PTR, rd32(c, list + 8 * index));
+        wr16(c, PAL_ANIM_LEFT, uint16_t(count + 1));
+        wr32(c, PAL_ANIM_PTR, rd32(c, list + 8 * index));
     }
 }
 
 void script_step(native_ctx_t* c) {
-    if (rd16(c, SCRIPT_STOP) == 0xFFFF) return;
-    const uint16_t countdown = uint16_t(rd16(c, SCRIPT_COUNTDOWN) - 1);
-    wr16(c, SCRIPT_COUNTDOWN, countdown);
+    if (rd16(c, RAM_SCROLL_SCRIPT_STOP) == 0xFFFF) return;
+    const uint16_t countdown = uint16_t(rd16(c, RAM_SCROLL_SCRIPT_COUNTDOWN) - 1);
+    wr16(c, RAM_SCROLL_SCRIPT_COUNTDOWN, countdown);
     if (countdown != 0xFFFF) return;
-    const uint32_t step = rd32(c, SCRIPT_STEP) + 8;
-    wr32(c, SCRIPT_STEP, step);
-    wr32(c, STAGE_VEL, rd32(c, step));
-    wr32(c, STAGE_VEL + 4, uint32_t(int32_t(int16_t(rd16(c, step + 4))) << 4));
+    const uint32_t step = rd32(c, RAM_SCROLL_SCRIPT) + 8;
+    wr32(c, RAM_SCROLL_SCRIPT, step);
+    wr32(c, RAM_SCROLL_VEL, rd32(c, step));
+    wr32(c, RAM_SCROLL_VEL + 4, uint32_t(int32_t(int16_t(rd16(c, step + 4))) << 4));
     const uint16_t frames = rd16(c, step + 6);
-    wr16(c, SCRIPT_COUNTDOWN, frames);
-    if (frames & STEP_LAST) wr16(c, SCRIPT_STOP, 0xFFFF);
+    wr16(c, RAM_SCROLL_SCRIPT_COUNTDOWN, frames);
+    if (frames & STEP_LAST) wr16(c, RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
 }
 
 // The column of four blocks, bottom row first as the game draws it.
 void draw_block_column(native_ctx_t* c, uint32_t n, int16_t j) {
-    const uint32_t index = rd32(c, LAYER_STREAM + 8 * n), blocks = rd32(c, LAYER_STREAM + 8 * n + 4);
+    const uint32_t index = rd32(c, RAM_LAYER_STREAM + 8 * n), blocks = rd32(c, RAM_LAYER_STREAM + 8 * n + 4);
     for (int32_t row = 3; row >= 0; row--) {
         const uint16_t e = rd16(c, index + uint32_t(int32_t(int16_t(8 * j + 2 * row))));
         const uint32_t src = rd32(c, blocks + uint32_t(int32_t(int16_t(4 * e))));
-        Gfx_DrawCompressedTilemap(c, src, PF_RAM + PF_PAGE * n + uint32_t(j & 3) * 32 + 0x400 * uint32_t(row), 0);
+        Gfx_DrawCompressedTilemap(c, src, HW_PF_RAM + PF_PAGE * n + uint32_t(j & 3) * 32 + 0x400 * uint32_t(row), 0);
     }
 }
 
 // Whole-pixel words of the layer's position and shadow x.
 void clamp_x(native_ctx_t* c, uint32_t n, uint16_t x) {
-    wr16(c, LAYER_POS + 8 * n, x);
+    wr16(c, RAM_LAYER_POS + 8 * n, x);
     wr16(c, RAM_PF_SCROLL + 8 * n, x);
 }
 
 // A new column of blocks comes in as the layer crosses x = 32 + 128k.
 void stream_blocks(native_ctx_t* c, uint32_t n) {
-    const int16_t now = int16_t(rd16(c, RAM_PF_SCROLL + 8 * n)), prev = int16_t(rd16(c, SCROLL_PREV + 8 * n));
+    const int16_t now = int16_t(rd16(c, RAM_PF_SCROLL + 8 * n)), prev = int16_t(rd16(c, RAM_SCROLL_PREV + 8 * n));
     if (now == prev) return;
     const int16_t nb = int16_t(int16_t(now - 32) >> 7), pb = int16_t(int16_t(prev - 32) >> 7);
     if (now > prev) {
-        const int16_t limit = int16_t(rd16(c, LAYER_LIMIT + 2 * n));
+        const int16_t limit = int16_t(rd16(c, RAM_LAYER_LIMIT + 2 * n));
         if (now >= limit) {
             clamp_x(c, n, uint16_t(limit));
             return;
@@ -99,16 +93,16 @@ void stream_blocks(native_ctx_t* c, uint32_t n) {
 }
 
 void keep_prev(native_ctx_t* c, uint32_t n) {
-    wr32(c, SCROLL_PREV + 8 * n, rd32(c, RAM_PF_SCROLL + 8 * n));
-    wr32(c, SCROLL_PREV + 8 * n + 4, rd32(c, RAM_PF_SCROLL + 8 * n + 4));
+    wr32(c, RAM_SCROLL_PREV + 8 * n, rd32(c, RAM_PF_SCROLL + 8 * n));
+    wr32(c, RAM_SCROLL_PREV + 8 * n + 4, rd32(c, RAM_PF_SCROLL + 8 * n + 4));
 }
 
 void move_layer(native_ctx_t* c, uint32_t n, uint32_t dx, uint32_t dy) {
-    const uint32_t x = rd32(c, LAYER_POS + 8 * n) + dx;
-    wr32(c, LAYER_POS + 8 * n, x);
+    const uint32_t x = rd32(c, RAM_LAYER_POS + 8 * n) + dx;
+    wr32(c, RAM_LAYER_POS + 8 * n, x);
     wr32(c, RAM_PF_SCROLL + 8 * n, x);
-    const uint32_t y = rd32(c, LAYER_POS + 8 * n + 4) + dy;
-    wr32(c, LAYER_POS + 8 * n + 4, y);
+    const uint32_t y = rd32(c, RAM_LAYER_POS + 8 * n + 4) + dy;
+    wr32(c, RAM_LAYER_POS + 8 * n + 4, y);
     wr32(c, RAM_PF_SCROLL + 8 * n + 4, y);
 }
 
@@ -141,14 +135,14 @@ void Fx_StartB(native_ctx_t* c, uint32_t n) {
 void StageScroll_Step(native_ctx_t* c) {
     script_step(c);
     keep_prev(c, 0);
-    move_layer(c, 0, rd32(c, STAGE_VEL), rd32(c, STAGE_VEL + 4));
-    if (rd8(c, LAYER_FLAGS) & LF_STREAM) stream_blocks(c, 0);
+    move_layer(c, 0, rd32(c, RAM_SCROLL_VEL), rd32(c, RAM_SCROLL_VEL + 4));
+    if (rd8(c, RAM_LAYER_FLAGS) & LF_STREAM) stream_blocks(c, 0);
     for (uint32_t n = 1; n < 4; n++) {
         keep_prev(c, n);
-        const uint32_t own_x = rd32(c, LAYER_VEL + 8 * (n - 1)), own_y = rd32(c, LAYER_VEL + 8 * (n - 1) + 4);
-        const uint8_t flags = rd8(c, LAYER_FLAGS + n);
+        const uint32_t own_x = rd32(c, RAM_LAYER_VEL + 8 * (n - 1)), own_y = rd32(c, RAM_LAYER_VEL + 8 * (n - 1) + 4);
+        const uint8_t flags = rd8(c, RAM_LAYER_FLAGS + n);
         if (flags & LF_PARALLAX)
-            move_layer(c, n, parallax(own_x, rd32(c, STAGE_VEL)), parallax(own_y, rd32(c, STAGE_VEL + 4)));
+            move_layer(c, n, parallax(own_x, rd32(c, RAM_SCROLL_VEL)), parallax(own_y, rd32(c, RAM_SCROLL_VEL + 4)));
         else
             move_layer(c, n, own_x, own_y);
         if (flags & LF_STREAM) stream_blocks(c, n);
@@ -157,14 +151,14 @@ void StageScroll_Step(native_ctx_t* c) {
 
 int StageBg_Step(native_ctx_t* c) {
     if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_FROZEN) return 0;
-    const uint16_t phase = rd16(c, BG_PHASE);
+    const uint16_t phase = rd16(c, RAM_BG_PHASE);
     if (phase < BG_FIRST_NATIVE_PHASE || rd32(c, BG_ROUTINE) != BG_NATIVE_ROUTINE) return -1;
     // The scroll step cannot move the phase limit, so the test is made before it.
     if (!(int16_t(phase) < int16_t(rd16(c, rd32(c, BG_PHASE_LIMIT))))) return -1;
     StageScroll_Step(c);
 
     const uint32_t p = rd32(c, BG_MARK);
-    const int32_t prev = int32_t(rd32(c, SCROLL_PREV)), cur = int32_t(rd32(c, RAM_PF_SCROLL));
+    const int32_t prev = int32_t(rd32(c, RAM_SCROLL_PREV)), cur = int32_t(rd32(c, RAM_PF_SCROLL));
     const int32_t m = int32_t(rd32(c, p));
     if (prev < m && m <= cur) {
         wr32(c, BG_MARK, p + MARK_SIZE);
@@ -187,7 +181,7 @@ int StageBg_Step(native_ctx_t* c) {
         break;
     }
     Stage_Fade146006(c);
-    wr16(c, BG_PHASE, uint16_t(phase + 1));
+    wr16(c, RAM_BG_PHASE, uint16_t(phase + 1));
     return 0;
 }
 

@@ -4,6 +4,9 @@
 // its block streamer, and the one background step that runs natively.
 #include <cstdint>
 
+#include "game/core/ram.h"
+#include "game/objects/obj_0CC11C.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
@@ -28,12 +31,9 @@ extern const tq_native_group_t tq_rows_stage_scroll;
 
 inline constexpr uint32_t TL_ROM_LISTS = 0x13F9D4;   // a timeline address per zone
 inline constexpr uint32_t TL_RAM_EVENTS = 0x40C2B4;  // the developer tools' timeline
-inline constexpr uint32_t TL_CURSOR = 0x40B308;      // u32 next event not yet spawned
-inline constexpr uint32_t TL_POSITION = 0x40B30C;    // u32 16.16
 inline constexpr uint32_t TL_SPEED = 0x40B310;       // u32 16.16
 inline constexpr uint32_t TL_PREVIOUS = 0x40B314;    // u16 whole part after the last step
 inline constexpr uint32_t TL_FLAGS = 0x40B31A;       // u8 0xFF once list A's stream 1 started
-inline constexpr uint32_t TL_DISPATCHER = 0x0CC11C;
 // More events due at one time than this come only from a broken RAM timeline.
 inline constexpr uint32_t TL_MAX_DUE = 1024;
 

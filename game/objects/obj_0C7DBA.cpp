@@ -49,7 +49,6 @@ constexpr uint32_t ROM_OVERLAY_SCRIPT_A = 0x0C7FC2, ROM_OVERLAY_SCRIPT_B = 0x0C7
 constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
 constexpr uint32_t ROM_BLEND_SOURCES = 0x0C92DA, ROM_BLEND_TARGETS = 0x0C92E2;
 constexpr uint32_t ROM_COLOUR_RING = 0x0C83A8;
-constexpr uint8_t CONTROLS_OFF = 0x04;
 constexpr uint16_t RING_COLOURS = 23, RING_PALETTE = 0x4504;
 constexpr uint16_t STREAM_SOUND_FRAME = 158;
 constexpr uint16_t BLEND_RISE_FRAMES = 249, BLEND_LAST_FRAME = 348;
@@ -112,7 +111,7 @@ int Obj_C7DBA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_C7DCA_Tick(native_ctx_t* c, uint32_t obj) {
     if (!timer_expires(c, obj)) return 0;
-    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) | CONTROLS_OFF);
+    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) | PLAYER_FLAG_CONTROLS_OFF);
     Obj_SetState(c, obj, STATE_CTRL_RAISE);
     return 0;
 }
@@ -159,7 +158,7 @@ int Obj_C7EF4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t old = rd16(c, RAM_SHIP_PHASE);
     wr16(c, RAM_SHIP_PHASE, uint16_t(old - 1));
     if (uint16_t(old - 2) < 0x7FFF) return 0;
-    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) & ~CONTROLS_OFF);
+    wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) & ~PLAYER_FLAG_CONTROLS_OFF);
     Obj_Free(c, obj);
     return 0;
 }

@@ -108,7 +108,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
     }
 
     if (rd8(c, obj + POD_RAY_OUT) == 0) {
-        if ((rd8(c, RAM_PLAYER_FLAGS) & 0x04) || !fire) {
+        if ((rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_CONTROLS_OFF) || !fire) {
             wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
             return 0;
         }

@@ -48,6 +48,8 @@ inline constexpr uint32_t OBJ_STATE_MEMBER_DOWN = 0x0CC0F4;
 inline constexpr uint32_t OBJ_STATE_DELAYED_TEXT = 0x0CC1A2;
 inline constexpr uint32_t OBJ_STATE_CAPTURE_END2 = 0x0CBC90;
 inline constexpr uint32_t OBJ_STATE_CAPTURE_END3 = 0x0CBC98;
+// Interpreted: the capture that carries a boss's mine or bomb through the vortex.
+inline constexpr uint32_t OBJ_STATE_VORTEX_CAPTURE = 0x0CBB2C;
 
 // The swarm flyer's phase markers.
 inline constexpr uint32_t SWARM_ENTER = 0x0D54DC, SWARM_LOOP = 0x0D550A, SWARM_FIRE = 0x0D5594;

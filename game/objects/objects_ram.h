@@ -20,9 +20,14 @@ inline constexpr uint32_t RAM_SHAKE_Y = RAM_SHAKE + 4;
 inline constexpr uint32_t RAM_TARGET_PLAYER = 0x409D28;           // u32 the ship record enemies aim at, 0 when none is in play
 inline constexpr uint32_t RAM_PLAYERS_IN_PLAY = 0x409D2C;         // u32[2] the ship records in play ...
 inline constexpr uint32_t RAM_PLAYERS_IN_PLAY_COUNT = 0x409D34;   // s16 ... and their count
-// u8: bit 1 copied into the ships' coll_flags bit 0; bit 2 controls off; bit 3
-// no steering; bit 4 position jitter.
-inline constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;
+inline constexpr uint32_t RAM_PLAYER_FLAGS = 0x409D36;  // u8, the PLAYER_FLAG_ bits
+enum : uint8_t {
+    PLAYER_FLAG_SHIP_COLL = 0x02,     // copied into the ships' coll_flags bit 0 every frame
+    PLAYER_FLAG_CONTROLS_OFF = 0x04,  // the ships take no input and do not fire
+    PLAYER_FLAG_NO_STEERING = 0x08,
+    PLAYER_FLAG_JITTER = 0x10,        // the ships' positions jitter
+    PLAYER_FLAG_PANEL_OFF = 0x80,     // the player panel is not drawn (set for the last stage's end)
+};
 inline constexpr uint32_t RAM_CONTINUE_TIMER = 0x409D3E;  // u16
 inline constexpr uint32_t RAM_AUTOFIRE_RATE = 0x409D40;   // u16 added to a ship's autofire accumulator while button 1 is held
 // ram_hud_anim: the HUD's animation cursors and counters, a word each.

@@ -18,7 +18,6 @@ constexpr uint32_t ROM_SHIELD_LOW = 0x0C8748, ROM_SHIELD_HIGH = 0x0C876E, ROM_SH
 constexpr uint32_t ROM_PHASE_ZOOM = 0x0C87B8;  // {u8 zoom x, u8 zoom y, s8 dx, s8 dy} by phase
 constexpr uint32_t ROM_PLAYER_COLOURS = 0x0C6912;
 constexpr uint32_t ROM_PANEL_POS = 0x0C94BA;   // {u16 column, u16 row} by index
-constexpr uint8_t PANEL_OFF = 0x80;
 
 int16_t word_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
 
@@ -125,7 +124,7 @@ bool player_task::player_waiting_declines(native_ctx_t* c, uint32_t rec) {
                          TXT_GAME_OVER, TXT_CONTINUE})
         if (gfx_string_length(c, str) < 0) return true;
     const uint8_t flags = rd8(c, RAM_PLAYER_FLAGS);
-    if (flags & PANEL_OFF) return false;
+    if (flags & PLAYER_FLAG_PANEL_OFF) return false;
     const bool demo = rd8(c, RAM_AUTOPILOT) & AUTOPILOT_DEMO;
     if (!demo && word_at(c, rec + PL_CONTINUE) > 0 && rd8(c, RAM_CONTINUE_TEXT) == 0) return false;
     const uint8_t start_edges = rd8(c, rd32(c, rec + PL_INPUT) + 1);
@@ -136,7 +135,7 @@ bool player_task::player_waiting_declines(native_ctx_t* c, uint32_t rec) {
 int Obj_C74CC_Tick(native_ctx_t* c, uint32_t rec) {
     const PanelPos p = panel_pos(c, rec);
     const uint16_t y = p.y;
-    if (rd8(c, RAM_PLAYER_FLAGS) & PANEL_OFF) {
+    if (rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_PANEL_OFF) {
         for (uint16_t row : {y, uint16_t(y + 1), uint16_t(y + 2)})
             if (!text(c, TXT_BLANK, p, row)) return -1;
         wr32(c, rec + PL_STATE, SHIP_WAITING);

@@ -38,7 +38,6 @@ constexpr uint32_t BOMB_ICON_PARAM = 0x0C915A;
 constexpr uint32_t SHOT_POOL_FRAME = 0x00028740;
 
 constexpr uint32_t ONE = 0x10000;
-constexpr uint8_t PF_CONTROLS_OFF = 0x04, PF_NO_STEERING = 0x08, PF_JITTER = 0x10;
 
 void play_hooked(native_ctx_t* c, uint32_t at) { Sound_PlayHooked(c, s16(rd16(c, at))); }
 
@@ -73,7 +72,7 @@ uint16_t autofire_after_controls(native_ctx_t* c, uint32_t rec, uint32_t input, 
 }
 
 bool controls_on(native_ctx_t* c, uint32_t rec) {
-    return !(rd8(c, RAM_PLAYER_FLAGS) & PF_CONTROLS_OFF) && !(rd8(c, rec + PL_PFLAGS) & PL_FIRE_LOCKED);
+    return !(rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_CONTROLS_OFF) && !(rd8(c, rec + PL_PFLAGS) & PL_FIRE_LOCKED);
 }
 
 uint32_t ship_frame(native_ctx_t* c, uint32_t rec) {
@@ -309,7 +308,7 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
     const int16_t old_y = s16(rd16(c, rec + PL_Y));
     const uint8_t flags = rd8(c, RAM_PLAYER_FLAGS);
     int16_t heading = -1;
-    if (!(flags & PF_NO_STEERING)) {
+    if (!(flags & PLAYER_FLAG_NO_STEERING)) {
         const uint32_t input = rd32(c, rec + PL_INPUT);
         heading = s16(rd16(c, ROM_HEADINGS + 2u * (rd8(c, input) & 0x0F)));
         wr16(c, rec + PL_HEADING, uint16_t(heading));
@@ -317,7 +316,7 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
     } else {
         heading = s16(rd16(c, rec + PL_HEADING));
     }
-    if (flags & PF_JITTER) {
+    if (flags & PLAYER_FLAG_JITTER) {
         for (uint32_t at : {rec + PL_X, rec + PL_Y}) {
             const uint32_t seed = rng_step(rd32(c, RAM_RNG_SEED));
             wr32(c, RAM_RNG_SEED, seed);

@@ -6,6 +6,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/kernel.h"
+#include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/sprite.h"
 #include "game/service/fn_0B71E0.h"
@@ -16,9 +17,10 @@ namespace {
 
 // Set-up.
 constexpr uint32_t ROM_GLYPHS = 0x0B7292, GLYPH_BYTES = 160;
-constexpr uint32_t CHAR_GLYPHS = 0x61E040;                   // characters 2-6
-constexpr uint32_t CHAR_PENS = 0x61E0E0, CHAR_PENS_END = 0x61E1E0;  // characters 7-14
 constexpr uint32_t CHAR_BYTES = 32;
+constexpr uint32_t CHAR_GLYPHS = GFX_CHAR_RAM + 2 * CHAR_BYTES;     // characters 2-6
+constexpr uint32_t CHAR_PENS = GFX_CHAR_RAM + 7 * CHAR_BYTES;       // characters 7-14
+constexpr uint32_t CHAR_PENS_END = GFX_CHAR_RAM + 15 * CHAR_BYTES;
 constexpr uint32_t PEN_LONG = 0x11111111;
 constexpr uint32_t ROM_RECT_CELL = 0x05AA28;
 constexpr uint32_t EMPTY_DEFINITION = 0x091F96;
@@ -29,9 +31,8 @@ constexpr uint32_t TASK_SLOT = 4, TASK_ENTRY = 0x010488;
 constexpr uint16_t TRAP_FORMAT = 0x0084;
 constexpr uint32_t TRAP_RETURN = 0x09114E;
 
-// Display object.
-constexpr uint32_t OBJ_STATE = 0, OBJ_FRAME = 16, OBJ_X = 20, OBJ_Y = 24, OBJ_FLIP = 28, OBJ_COLOUR = 29,
-                   OBJ_ZOOM = 30, OBJ_ZOOM_Y = 30, OBJ_ZOOM_X = 31;
+// Display object: the bytes of its zoom word.
+constexpr uint32_t ZOOM_Y = OBJ_ZOOM, ZOOM_X = OBJ_ZOOM + 1;
 constexpr uint32_t STATE_MAIN = 0x091984;
 constexpr uint32_t LIST_END = CHK_LIST + CHK_ENTRIES * CHK_ENTRY_SIZE;  // 0x41A308
 constexpr uint32_t NO_ENTRY = 0xFFFFFFFF;
@@ -47,8 +48,8 @@ constexpr uint32_t STR_BY = 0x091C32, STR_BANK_FIXED = 0x091C34, STR_BANK = 0x09
                    STR_BANK_LAST = 0x091C46;
 constexpr uint16_t INFO_COLUMN = 7, NUMBER_COLOUR = 7, BY_COLOUR = 10, BANK_FIXED_COLOUR = 5, BANK_COLOUR = 8,
                    BANK_LAST_COLOUR = 4;
-constexpr uint32_t FRAME_PALETTES = 0x444000, FRAME_PALETTE_SIZE = 64;
-constexpr uint32_t PAL_BLINK = 0x444C84;
+constexpr uint32_t FRAME_PALETTES = PAL_RAM + 0x4000, FRAME_PALETTE_SIZE = 64;  // colour 256 on
+constexpr uint32_t PAL_BLINK = PAL_RAM + 0x4C84;                               // colour 306, pen 1
 constexpr uint32_t BLINK_FLIP = 0x6F6F6F;
 
 // Name printer.
@@ -145,9 +146,9 @@ void draw_step(native_ctx_t* c, native_regs_t* r, uint32_t entry) {
         y = uint16_t(y + ZOOM_INSET);
         const uint16_t w = rd16(c, f + 2) & WIDTH_BITS;
         const int32_t width = int32_t(int16_t(uint16_t(w << 3))) >> 3;
-        x = uint16_t(x - uint16_t((width * int32_t(255 - rd8(c, obj + OBJ_ZOOM_X))) >> 5));
+        x = uint16_t(x - uint16_t((width * int32_t(255 - rd8(c, obj + ZOOM_X))) >> 5));
         const uint32_t height = uint16_t(rd16(c, f) * 8);
-        y = uint16_t(y - uint16_t((height * uint32_t(255 - rd8(c, obj + OBJ_ZOOM_Y))) >> 8));
+        y = uint16_t(y - uint16_t((height * uint32_t(255 - rd8(c, obj + ZOOM_Y))) >> 8));
     }
     wr16(c, obj + OBJ_X, x);
     wr16(c, obj + OBJ_Y, y);
@@ -247,7 +248,7 @@ int Fn_091944(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, obj + OBJ_ZOOM, 0);
     scan_list(c, r);
-    wr32(c, obj + OBJ_STATE, STATE_MAIN);
+    Obj_SetState(c, obj, STATE_MAIN);
     return 0;
 }
 
@@ -280,7 +281,7 @@ int Fn_091984(native_ctx_t* c, native_regs_t* r) {
     }
     if (shown && !draw_fits(c, shown)) return -1;
 
-    const uint8_t held = rd8(c, TST_P2_HELD);
+    const uint8_t held = rd8(c, RAM_P2_HELD);
     auto move = [&](uint32_t at, int32_t by) { wr32(c, at, uint32_t(int32_t(rd32(c, at)) + by)); };
     if (!(held & TST_UP)) move(CHK_Y, -int32_t(STEP_2_PIXELS));
     if (!(held & TST_DOWN)) move(CHK_Y, STEP_2_PIXELS);
@@ -308,7 +309,7 @@ int Fn_091E2C(native_ctx_t* c, native_regs_t* r) { return load_bank(c, r); }
 int Fn_091E42(native_ctx_t* c, native_regs_t* r) {
     if (!texts_fit(c, {STR_ON, STR_OFF, STR_ZOOM_ON, STR_ZOOM_OFF})) return -1;
     const uint8_t bit = uint8_t(1u << (rd16(c, CHK_OPTIONS_CURSOR) & 7));
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     uint8_t options = rd8(c, CHK_OPTIONS);
     if (!(edges & TST_LEFT))
         options &= uint8_t(~bit);
@@ -329,7 +330,7 @@ int Fn_091E42(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_091EA4(native_ctx_t* c, native_regs_t* r) {
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     if (!(edges & TST_RIGHT)) tq_set_low_word(&r->d[1], 1);
     if (!(edges & TST_LEFT)) tq_set_low_word(&r->d[1], 0);
     return 0;

@@ -5,6 +5,8 @@
 
 #include "game/core/boot.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
@@ -25,7 +27,7 @@ bool free_for_title(native_ctx_t* c, uint32_t cell) { return int8_t(rd8(c, cell 
 int32_t at_least_once(int32_t n) { return n < 1 ? 1 : n; }
 
 // Work RAM and its mirror: only there does the menu list keep its cursor.
-bool in_work_ram(uint32_t a) { return a >= 0x400000 && a <= 0x43FFFF; }
+bool in_work_ram(uint32_t a) { return a >= HW_WORK_RAM && a <= HW_WORK_RAM_LAST; }
 
 constexpr uint32_t CLEAR_ROWS_FIRST = 29, CLEAR_ROWS_LAST = 56, CLEAR_COLUMNS_FIRST = 1, CLEAR_COLUMNS_LAST = 39;
 
@@ -37,14 +39,17 @@ constexpr uint16_t SWATCH_LABEL_COLOUR = 7;
 // Colours 20-23, pens 1-8: characters 7-14 are solid pens.
 constexpr uint16_t SWATCH_CELL_20 = 0x2807, SWATCH_COLOUR_STEP = 0x0200;
 constexpr uint32_t SWATCH_PENS = 8;
-constexpr uint32_t SWATCH_PALETTE = 0x440504, SWATCH_PALETTE_LINE = 0x40;
+constexpr uint32_t SWATCH_PALETTE = PAL_RAM + 0x504, SWATCH_PALETTE_LINE = 0x40;  // colour 20, pen 1
 
 // Screen flip: eight line-RAM sections of four 512-byte blocks, moved through
 // the first block of the first section.
-constexpr uint32_t LINE_SECTION_FIRST = 0x624000, LINE_SECTION_STEP = 0x1000, LINE_SECTIONS = 8;
+constexpr uint32_t LINE_SECTION_STEP = 0x1000, LINE_SECTIONS = 8;
 constexpr uint32_t LINE_BLOCKS = 4, LINE_BLOCK = 0x200, LINE_BLOCK_WORDS = 256;
-constexpr uint32_t LINE_COPY_AREA = LINE_SECTION_FIRST;
+constexpr uint32_t LINE_COPY_AREA = HW_LINE_SEC4;
 constexpr uint16_t LINE_OFFSET_UNFLIPPED = 48;
+// The mode table's markers: row 0 or row 255 gets 0x0800, and the row just
+// outside the visible lines at the other end is cleared.
+constexpr uint32_t LINE_ROW_23 = 0x2E, LINE_ROW_232 = 0x1D0, LINE_ROW_255 = 0x1FE;
 
 }  // namespace
 
@@ -119,7 +124,7 @@ int Fn_0B7420(native_ctx_t* c, native_regs_t* r) {
         if (gfx_string_length(c, rd32(c, list + MENU_FIRST_LINE + MENU_LINE_SIZE * i)) < 0) return -1;
 
     const uint32_t cursor_at = rd32(c, list);
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     int16_t cursor = int16_t(rd16(c, cursor_at));
     if (!(edges & TST_UP)) {
         cursor = int16_t(cursor - 1);
@@ -182,7 +187,7 @@ int Fn_0B7FF8(native_ctx_t* c, native_regs_t* r) {
     // itself word by word, as the game does it.
     for (uint32_t section = 0; section < LINE_SECTIONS; section++) {
         for (uint32_t k = 0; k < LINE_BLOCKS; k++) {
-            const uint32_t block = LINE_SECTION_FIRST + LINE_SECTION_STEP * section + LINE_BLOCK * k;
+            const uint32_t block = HW_LINE_SEC4 + LINE_SECTION_STEP * section + LINE_BLOCK * k;
             for (uint32_t w = 0; w < LINE_BLOCK_WORDS; w++)
                 wr16(c, LINE_COPY_AREA + 2 * w, rd16(c, block + (a + 2 * w) % LINE_BLOCK));
             for (uint32_t w = 0; w < LINE_BLOCK_WORDS; w++)
@@ -190,11 +195,11 @@ int Fn_0B7FF8(native_ctx_t* c, native_regs_t* r) {
         }
     }
     if (flip != 0) {
-        wr16(c, 0x6261FE, 0x0800);
-        wr16(c, 0x6261D0, 0);
+        wr16(c, HW_LINE_MODES + LINE_ROW_255, 0x0800);
+        wr16(c, HW_LINE_MODES + LINE_ROW_232, 0);
     } else {
-        wr16(c, 0x626000, 0x0800);
-        wr16(c, 0x62602E, 0);
+        wr16(c, HW_LINE_MODES, 0x0800);
+        wr16(c, HW_LINE_MODES + LINE_ROW_23, 0);
     }
     Sprite_InitBuffers(c);
     native_regs_t scratch = *r;

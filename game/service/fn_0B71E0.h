@@ -5,12 +5,12 @@
 // loops stay in the interpreter and call these through their rows.
 #include <cstdint>
 
+#include "game/core/input.h"
 #include "game/service/service_page.h"
 #include "native/tq_native_rows.h"
 
-// Player 2's input bytes, active low: held, and pressed this frame (player
-// 1's are the service mode's).
-inline constexpr uint32_t TST_P2_HELD = 0x402228, TST_P2_EDGES = 0x402229;
+// The bits of a player's input bytes (RAM_P1_HELD, RAM_P2_PRESSED and the
+// others of input.h; active low) as the test screens read them.
 inline constexpr uint8_t TST_UP = 0x01, TST_DOWN = 0x02, TST_LEFT = 0x04, TST_RIGHT = 0x08;
 inline constexpr uint8_t TST_BUTTON1 = 0x10, TST_BUTTON2 = 0x20, TST_BUTTON3 = 0x40;
 

@@ -6,6 +6,8 @@
 
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/input.h"
 #include "game/core/kernel.h"
 #include "game/core/leaf.h"
 #include "game/core/palette.h"
@@ -26,7 +28,6 @@ constexpr uint32_t PAUSE_RETURN = 0x1439C0;
 constexpr int32_t LAST_MARKER_EVENT = 254;
 constexpr uint16_t EMPTY_TIMELINE_WHEN = 0x1400, EMPTY_TIMELINE_END = 0xFFFF;
 constexpr uint16_t SENTINEL_WHEN = 0x4000, SENTINEL_END = 0xFFFF;
-constexpr uint8_t SYS_FLAG_RUNNING = 0x02;
 
 struct task_t {
     uint32_t entry, slot;
@@ -38,14 +39,13 @@ constexpr task_t PAUSE_TASKS[] = {{0x010488, 4}, {0x010502, 14}, {0x0C63E8, 3}};
 constexpr uint16_t STEP_BACK = 0, STEP_ON = 2;
 constexpr uint16_t STEP_REST = 1, STEP_MIN = 0, STEP_MAX = 2, STEP_SIZE = 1;
 constexpr uint8_t START = 0x80;
-constexpr uint32_t P2_EDGES = 0x402229;
 constexpr uint32_t HELP_1 = 0x144428, HELP_2 = 0x14443B;
 constexpr uint16_t HELP_ROW = 25, HELP_COLUMN = 4, HELP_COLOUR = 7;
 
 // Developer menu set-up.
-constexpr uint32_t LINE_PRIORITY = 0x627200;
-constexpr uint32_t LINE_PRIORITY_WORDS = 232;
-constexpr uint16_t PRIORITY_KEEP = 0x3FFF;
+constexpr uint32_t LINE_PIXEL_CONTROL = HW_LINE_RAM + 0x7200;  // the pixel layer's control words
+constexpr uint32_t LINE_PIXEL_CONTROL_WORDS = 232;
+constexpr uint16_t PIXEL_CONTROL_KEEP = 0x3FFF;
 
 bool is_end(native_ctx_t* c, uint32_t event) { return rd16(c, event + EVENT_ITEM) & END_OF_LIST; }
 
@@ -65,7 +65,7 @@ int Fn_1439BC(native_ctx_t* c, native_regs_t* r) {
     wr32(c, s - 4, PAUSE_RETURN);
     r->a[7] = s - 4;
 
-    wr32(c, TL_CURSOR, TL_RAM_EVENTS);
+    wr32(c, RAM_TIMELINE_EVENT, TL_RAM_EVENTS);
     wr32(c, DEV_TIMELINE_CURSOR, TL_RAM_EVENTS);
     r->a[1] = TL_RAM_EVENTS;
 
@@ -87,7 +87,7 @@ int Fn_1439BC(native_ctx_t* c, native_regs_t* r) {
     if (Kernel_SoundBank0_0014DA_Regs(c, r) < 0) return -1;
     r->a[1] = TL_RAM_EVENTS;
     for (const task_t& t : PAUSE_TASKS) Dev_CreateTask(c, r, s - 20, t.entry, t.slot);
-    wr8(c, RAM_SYS_FLAGS, uint8_t(rd8(c, RAM_SYS_FLAGS) & ~SYS_FLAG_RUNNING));
+    clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_FROZEN);
     return 0;
 }
 
@@ -95,7 +95,7 @@ int Fn_144378(native_ctx_t* c, native_regs_t* r) {
     // The value adjust's words as pushed, lowest address first, above its
     // return slot; the callee's return address is not reproduced.
     const uint32_t s = r->a[7];
-    const uint16_t held = uint16_t(int16_t(int8_t(rd8(c, SVC_P1_HELD))));
+    const uint16_t held = uint16_t(int16_t(int8_t(rd8(c, RAM_P1_HELD))));
     uint32_t at = s - 10;
     for (uint16_t w : {held, STEP_REST, STEP_MIN, STEP_MAX, STEP_SIZE}) {
         wr16(c, at, w);
@@ -112,8 +112,8 @@ int Fn_144378(native_ctx_t* c, native_regs_t* r) {
     wr32(c, DEV_TIMELINE_CURSOR, cursor);
     r->a[0] = cursor;
 
-    if (!(rd8(c, SVC_P1_EDGES) & START) && Fn_144720(c, r) < 0) return -1;
-    if (!(rd8(c, P2_EDGES) & START) && Fn_14477C(c, r) < 0) return -1;
+    if (!(rd8(c, RAM_P1_PRESSED) & START) && Fn_144720(c, r) < 0) return -1;
+    if (!(rd8(c, RAM_P2_PRESSED) & START) && Fn_14477C(c, r) < 0) return -1;
 
     uint32_t next = 0;
     if (Text_DrawString(c, nullptr, HELP_1, svc_cell(HELP_ROW, HELP_COLUMN), HELP_COLOUR, &next) < 0 ||
@@ -127,10 +127,10 @@ int Fn_144894(native_ctx_t* c, native_regs_t* r) {
     Gfx_ClearPf3(c);
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
     Leaf_13CAAE(c, r);
-    uint32_t at = LINE_PRIORITY + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    uint32_t at = LINE_PIXEL_CONTROL + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
     uint16_t last = 0;
-    for (uint32_t i = 0; i < LINE_PRIORITY_WORDS; i++, at += 2) {
-        last = rd16(c, at) & PRIORITY_KEEP;
+    for (uint32_t i = 0; i < LINE_PIXEL_CONTROL_WORDS; i++, at += 2) {
+        last = rd16(c, at) & PIXEL_CONTROL_KEEP;
         wr16(c, at, last);
     }
     tq_set_low_word(&r->d[0], 0xFFFF);

@@ -2,8 +2,11 @@
 #include "game/service/fn_143AAE.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "game/core/gfx.h"
+#include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
 #include "game/core/sprite.h"
 #include "game/flow/stage_timeline.h"
 #include "game/service/fn_144720.h"
@@ -13,14 +16,13 @@
 
 namespace {
 
-constexpr uint32_t OBJ_STATE = 0, OBJ_FRAME = 16, OBJ_FLIP = 28, OBJ_ZOOM = 30, OBJ_HP = 36, OBJ_ATTACK = 40,
-                   OBJ_WORD_52 = 52, OBJ_ANIM_CURSOR = 58, OBJ_ANIM_TIMER = 62;
+constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40;
+constexpr uint32_t OBJ_COLL_WORD = OBJ_COLL_FLAGS;  // word +52: the collision flags and the hitter
 // The object's fields are cleared by a subroutine that returns here.
 constexpr uint32_t CLEAR_RETURN = 0x143AB4;
 constexpr uint32_t MARK_FRAME = 0x05A4E8;
 constexpr uint32_t STATE_MAIN = 0x143AC4;
 
-constexpr uint32_t OBJ_X = 20, OBJ_Y = 24;
 constexpr uint32_t EVENT_WHEN = 0, EVENT_X = 2, EVENT_Y = 4, EVENT_ITEM = 6, EVENT_KIND = 7;
 
 // The event's position.
@@ -55,11 +57,13 @@ uint32_t draw_text(native_ctx_t* c, uint32_t text, uint32_t cell, uint16_t colou
 int Fn_143AAE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, r->a[7] - 4, CLEAR_RETURN);
-    for (uint32_t field : {OBJ_FLIP, OBJ_ZOOM, OBJ_WORD_52, OBJ_ANIM_CURSOR, OBJ_ANIM_TIMER}) wr16(c, obj + field, 0);
+    for (uint32_t field :
+         std::initializer_list<uint32_t>{OBJ_FLIP, OBJ_ZOOM, OBJ_COLL_WORD, OBJ_ANIM_LIST, OBJ_ANIM_TIMER})
+        wr16(c, obj + field, 0);
     wr32(c, obj + OBJ_HP, 0);
     wr32(c, obj + OBJ_ATTACK, 0);
     wr32(c, obj + OBJ_FRAME, MARK_FRAME);
-    wr32(c, obj + OBJ_STATE, STATE_MAIN);
+    Obj_SetState(c, obj, STATE_MAIN);
     return 0;
 }
 
@@ -89,7 +93,7 @@ int Fn_143AC4(native_ctx_t* c, native_regs_t* r) {
             }
             case SHOW_WHEN: {
                 const uint32_t after = Gfx_DrawHex(c, rd16(c, e + EVENT_WHEN), 4, cell, VALUE_COLOUR);
-                Gfx_DrawHex(c, rd16(c, TL_POSITION), 4, after + 2, VALUE_COLOUR);
+                Gfx_DrawHex(c, rd16(c, RAM_TIMELINE_POS), 4, after + 2, VALUE_COLOUR);
                 break;
             }
             case SHOW_ITEM: Gfx_DrawHex(c, rd8(c, e + EVENT_ITEM), 2, cell, VALUE_COLOUR); break;

@@ -5,11 +5,12 @@
 // pause writes a sentinel marker at event 255.
 #include <cstdint>
 
+#include "game/flow/stage_timeline.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t DEV_TIMELINE_CURSOR = 0x40B320;  // u32 the event under inspection
 inline constexpr uint32_t DEV_EVENT_SIZE = 8;
-inline constexpr uint32_t DEV_SENTINEL = 0x40CAAC;         // event 255
+inline constexpr uint32_t DEV_SENTINEL = TL_RAM_EVENTS + 255 * DEV_EVENT_SIZE;  // event 255
 
 // The first end marker at or after `from`, or 0 when there is none up to
 // and including the sentinel's event: the table has lost its end, and the

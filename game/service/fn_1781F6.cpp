@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/service/fn_0B71E0.h"
@@ -19,24 +20,26 @@ constexpr uint16_t BOX_W = 10, BOX_H = 3, BOX_COLOUR = 4;
 constexpr uint32_t BOX_RETURN = 0x178212;
 
 // Zone run start.
-constexpr uint32_t LINE_SECTIONS_FLIPPED = 0x624000, LINE_SECTIONS_UPRIGHT = 0x624030;
+constexpr uint32_t LINE_SECTIONS_UPRIGHT = HW_LINE_SEC4 + 0x30;  // the visible lines start at line 24
 constexpr uint32_t LINE_SECTION_COUNT = 8, LINE_SECTION_STEP = 0x1000;
 constexpr uint32_t LINE_BLOCKS = 4, LINE_BLOCK_STEP = 0x200, LINE_BLOCK_WORDS = 232;
 constexpr uint32_t LINE_FILL_WORDS = 0x005BF8;  // ROM, a word per block, four per section
-constexpr uint32_t LINE_ENABLE = 0x620000, LINE_ENABLE_BLOCKS = 8, LINE_ENABLE_WORDS = 256;
+constexpr uint32_t LINE_ENABLE_BLOCKS = 8, LINE_ENABLE_WORDS = 256;
 constexpr uint16_t LINE_ENABLE_FIRST = 0x100F, LINE_ENABLE_STEP = 0x400;
 
-// The four words that depend on which way up the screen is: set or ORed.
+// The four words that depend on which way up the screen is: set or ORed, in
+// row 0 or row 255 of their tables.
 struct flip_word_t {
     uint32_t upright, flipped;
     uint16_t value;
     bool ored;
 };
+constexpr uint32_t LINE_ROW_255 = 0x1FE;
 constexpr flip_word_t FLIP_WORDS[] = {
-    {0x626000, 0x6261FE, 0x0800, false},
-    {0x6275FE, 0x627400, 0x0080, true},
-    {0x6257FE, 0x625600, 0x6E00, false},
-    {0x6247FE, 0x624600, 0x8000, true},
+    {HW_LINE_MODES, HW_LINE_MODES + LINE_ROW_255, 0x0800, false},
+    {HW_LINE_SPRITE_CTRL + LINE_ROW_255, HW_LINE_SPRITE_CTRL, 0x0080, true},
+    {HW_LINE_CLIP3 + LINE_ROW_255, HW_LINE_CLIP3, 0x6E00, false},
+    {HW_LINE_ROWSEL_PF4 + LINE_ROW_255, HW_LINE_ROWSEL_PF4, 0x8000, true},
 };
 
 struct task_t {
@@ -76,7 +79,7 @@ int Fn_1783A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t s = r->a[7];
     wr8(c, RAM_GAME_FLAGS, 0);
 
-    const uint32_t base = rd8(c, RAM_FLIP_SCREEN) ? LINE_SECTIONS_FLIPPED : LINE_SECTIONS_UPRIGHT;
+    const uint32_t base = rd8(c, RAM_FLIP_SCREEN) ? HW_LINE_SEC4 : LINE_SECTIONS_UPRIGHT;
     wr16(c, RAM_LINE_OFFSET, base & 0xFF);
     for (uint32_t sec = 0; sec < LINE_SECTION_COUNT; sec++) {
         for (uint32_t k = 0; k < LINE_BLOCKS; k++) {
@@ -87,7 +90,7 @@ int Fn_1783A8(native_ctx_t* c, native_regs_t* r) {
     }
     for (uint32_t k = 0; k < LINE_ENABLE_BLOCKS; k++)
         for (uint32_t w = 0; w < LINE_ENABLE_WORDS; w++)
-            wr16(c, LINE_ENABLE + LINE_BLOCK_STEP * k + 2 * w, uint16_t(LINE_ENABLE_FIRST + LINE_ENABLE_STEP * k));
+            wr16(c, HW_LINE_RAM + LINE_BLOCK_STEP * k + 2 * w, uint16_t(LINE_ENABLE_FIRST + LINE_ENABLE_STEP * k));
 
     const bool flipped = rd16(c, RAM_FLIP_SCREEN) != 0;
     for (const flip_word_t& f : FLIP_WORDS) {

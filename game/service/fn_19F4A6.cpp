@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t GRID = 0x61C088;  // row 1, cell 4
+constexpr uint32_t GRID = GFX_TEXT_RAM + 0x88;  // row 1, cell 4
 constexpr uint32_t BANDS = 7, BAND_BYTES = 0x200, CELLS = 32, ROWS_PER_BAND = 4, ROW_BYTES = 0x80;
 constexpr uint16_t FIRST_CHAR = 22, CHARS = 15, FIRST_COLOUR = 32;
 

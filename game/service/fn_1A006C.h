@@ -3,11 +3,12 @@
 // eighths, and a bar of such cells for a value in eighths.
 #include <cstdint>
 
+#include "game/core/gfx.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t BAR_GLYPHS_ROM = 0x1A1C78;
-inline constexpr uint32_t BAR_GLYPHS_CHAR_RAM = 0x61E200;  // characters 16-24
 inline constexpr uint16_t BAR_CHAR_EMPTY = 16, BAR_CHAR_FULL = 24;
+inline constexpr uint32_t BAR_GLYPHS_CHAR_RAM = GFX_CHAR_RAM + 32 * BAR_CHAR_EMPTY;  // characters 16-24
 
 // Copies the bar glyphs into character RAM. D0 = D1 = 72.
 int Fn_1A006C(native_ctx_t* ctx, native_regs_t* regs);

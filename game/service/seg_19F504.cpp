@@ -7,6 +7,8 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/input.h"
+#include "game/core/palette.h"
 #include "game/service/fn_19F4A6.h"
 #include "game/service/service_page.h"
 #include "native/tq_wrappers.h"
@@ -19,13 +21,14 @@ constexpr uint32_t SAVES = 32;  // D2-D7, A2, A3
 
 // Characters 16-21 come whole from ROM; 22-36 are each one long repeated.
 constexpr uint32_t LINE_PATTERNS = 0x1A1D98, LINE_PATTERN_LONGS = 48;
-constexpr uint32_t FILLS = 0x1A1E58, FILL_CHARS = 15, FILL_CHAR_RAM = 0x61E2C0;
-constexpr uint32_t CHAR_RAM_16 = 0x61E200, CHAR_BYTES = 32, CHAR_LONGS = 8;
+constexpr uint32_t CHAR_BYTES = 32, CHAR_LONGS = 8;
+constexpr uint32_t LINE_PATTERN_CHAR_RAM = GFX_CHAR_RAM + 16 * CHAR_BYTES;
+constexpr uint32_t FILLS = 0x1A1E58, FILL_CHARS = 15, FILL_CHAR_RAM = GFX_CHAR_RAM + 22 * CHAR_BYTES;
 
 // Ramp start and end colours, 8 bytes a ramp: red, green, blue in 8.8.
 constexpr uint32_t RAMP_STARTS = 0x1A1EA8, RAMP_ENDS = 0x1A1EE0;
 constexpr uint32_t RAMPS = 7, RAMP_STEPS = 32, RAMP_BYTES = 8;
-constexpr uint32_t PALETTE = 0x440000, FIRST_ENTRY = 513;
+constexpr uint32_t FIRST_ENTRY = 513;
 // Entry 0 of every sixteen is left alone: 15 colours, then one skipped.
 constexpr int32_t SKIP_AFTER = 14;
 
@@ -34,7 +37,6 @@ constexpr uint32_t GRID_WORDS = 0x1A1E94, CORNER_WORDS = 0x1A1E9C, MIDDLE_WORDS 
 constexpr uint32_t GRID_COLUMNS = 40, MIDDLE_ROW = 14, LAST_ROW = 28;
 
 // Exit and toggle buttons: player 1's, and the system byte's service switches.
-constexpr uint32_t SYSTEM_EDGES = 0x40221D;
 constexpr uint8_t TOGGLE = 0x20, SERVICE_A = 0x10, SERVICE_B = 0x08;
 
 enum : uint32_t { MODE_GRID = 0, MODE_RAMPS = 1 };
@@ -118,7 +120,7 @@ void build_palette(native_ctx_t* c, native_regs_t* r) {
         for (r->d[3] = 0; r->d[3] < RAMP_STEPS; r->d[3]++) {
             r->d[1] = (r->d[4] >> 8) & 0xFF;
             r->d[0] = ((r->d[6] << 8) & 0xFF0000) | (r->d[5] & 0xFF00) | r->d[1];
-            wr32(c, PALETTE + 4 * r->d[7], r->d[0]);
+            wr32(c, PAL_RAM + 4 * r->d[7], r->d[0]);
             r->d[6] += uint32_t(red);
             r->d[5] += uint32_t(green);
             r->d[4] += uint32_t(blue);
@@ -146,7 +148,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     r->a[3] = RAMP_ENDS;
     Gfx_ClearAllLayers(c);
     for (r->d[3] = 0; r->d[3] < LINE_PATTERN_LONGS; r->d[3]++)
-        wr32(c, CHAR_RAM_16 + 4 * r->d[3], rd32(c, LINE_PATTERNS + 4 * r->d[3]));
+        wr32(c, LINE_PATTERN_CHAR_RAM + 4 * r->d[3], rd32(c, LINE_PATTERNS + 4 * r->d[3]));
     for (r->d[2] = 0; r->d[2] < FILL_CHARS; r->d[2]++) {
         const uint32_t fill = rd32(c, FILLS + 4 * r->d[2]);
         for (r->d[3] = 0; r->d[3] < CHAR_LONGS; r->d[3]++)
@@ -163,7 +165,7 @@ uint32_t exit_check(native_ctx_t* c, native_regs_t* r) {
     const struct {
         uint32_t byte;
         uint8_t bit;
-    } exits[] = {{SVC_P1_EDGES, SERVICE_A}, {SYSTEM_EDGES, SERVICE_A}, {SYSTEM_EDGES, SERVICE_B}};
+    } exits[] = {{RAM_P1_PRESSED, SERVICE_A}, {RAM_SYS_PRESSED, SERVICE_A}, {RAM_SYS_PRESSED, SERVICE_B}};
     bool leave = false;
     for (const auto& e : exits) {
         const uint8_t v = rd8(c, e.byte) & e.bit;
@@ -186,7 +188,7 @@ uint32_t exit_check(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t frame(native_ctx_t* c, native_regs_t* r) {
-    const uint8_t toggle = rd8(c, SVC_P1_EDGES) & TOGGLE;
+    const uint8_t toggle = rd8(c, RAM_P1_PRESSED) & TOGGLE;
     if (toggle == 0) {
         const uint32_t mode = (rd32(c, r->a[6] - MODE) + 1) & 1;
         wr32(c, r->a[6] - MODE, mode);

@@ -1,5 +1,5 @@
 // The input test. Its registers: D2 the label routine, D3 player 1's held
-// byte, D4 player 2's, D5 the page state, D6 the system channel's held byte,
+// byte, D4 player 2's, D5 the page state, D6 the coin channel's held byte,
 // D7 channel 4's, A3 the text routine, A4 the text layer; D2-D7 and A2-A4
 // are saved on top of the menu's return.
 //
@@ -9,17 +9,24 @@
 
 #include <array>
 
+#include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/service/service_page.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
 constexpr uint32_t SAVES = 36;  // D2-D7, A2-A4
-constexpr uint32_t CH1_HELD = 0x402220, CH1_EDGES = 0x402221, CH3_HELD = 0x402228, CH4_HELD = 0x40222C;
-constexpr uint32_t CH5_HELD = 0x402230, SYSTEM_HELD = 0x40221C;
-constexpr uint32_t NEW_PRESS_BYTES[] = {CH1_EDGES, SVC_P1_EDGES, 0x402229, 0x40222D, 0x402231};
-constexpr uint32_t COIN_OUT_A = 0x402234, COIN_OUT_B = 0x402235;
+// The bytes of input channels 1, 4 and 5 that only this page reads.
+constexpr uint32_t COIN_PRESSED = input_channel_addr(1) + INPUT_PRESSED;
+constexpr uint32_t CH4_HELD = input_channel_addr(4) + INPUT_CURRENT;
+constexpr uint32_t CH4_PRESSED = input_channel_addr(4) + INPUT_PRESSED;
+constexpr uint32_t CH5_HELD = input_channel_addr(5) + INPUT_CURRENT;
+constexpr uint32_t CH5_PRESSED = input_channel_addr(5) + INPUT_PRESSED;
+constexpr uint32_t NEW_PRESS_BYTES[] = {COIN_PRESSED, RAM_P1_PRESSED, RAM_P2_PRESSED, CH4_PRESSED, CH5_PRESSED};
+// The two bytes of the coin outputs' word.
+constexpr uint32_t COIN_OUT_A = RAM_COIN_OUT, COIN_OUT_B = RAM_COIN_OUT + 1;
 
 constexpr uint16_t LABEL_COLOUR = 7, TITLE_COLOUR = 10;
 constexpr uint32_t TITLE_TOP = 0x1A1F28, TITLE_BOTTOM = 0x1A1F34;
@@ -35,8 +42,8 @@ struct sequence_case_t {
     uint8_t next;
 };
 constexpr sequence_case_t SEQUENCE[] = {
-    {10, SVC_P1_EDGES, 0x80, 1}, {26, SVC_P1_EDGES, 0x80, 2}, {42, SVC_P1_EDGES, 0x80, 3},
-    {58, CH1_EDGES, 0x02, 4},    {74, SVC_P1_EDGES, 0x80, STATE_EXTENDED},
+    {10, RAM_P1_PRESSED, 0x80, 1}, {26, RAM_P1_PRESSED, 0x80, 2}, {42, RAM_P1_PRESSED, 0x80, 3},
+    {58, COIN_PRESSED, 0x02, 4}, {74, RAM_P1_PRESSED, 0x80, STATE_EXTENDED},
 };
 
 // One labelled bit: the label in colour 7, then its state word after it.
@@ -60,25 +67,27 @@ struct group_t {
 };
 
 constexpr group_t NORMAL_GROUPS[] = {
-    {{0x61C488, 0x1A1F76, 8, 0x19F89E}, 0x61C486, 256, 0x1A1F7F, 9, SVC_P1_HELD, 0x19F8AE, 28, 12, 0},
-    {{0x61C4AA, 0x1A1FC7, 6, 0x19F98E}, 0x61C4A8, 256, 0x1A1F7F, 9, CH3_HELD, 0x19F99E, 28, 12, 0x19FA70},
+    {{svc_cell(9, 4), 0x1A1F76, 8, 0x19F89E}, svc_cell(9, 3), 256, 0x1A1F7F, 9, RAM_P1_HELD, 0x19F8AE, 28, 12, 0},
+    {{svc_cell(9, 21), 0x1A1FC7, 6, 0x19F98E},
+     svc_cell(9, 20), 256, 0x1A1F7F, 9, RAM_P2_HELD, 0x19F99E, 28, 12, 0x19FA70},
 };
 constexpr bit_row_t NORMAL_SYSTEM_ROWS[] = {
-    {0x61C186, 0x1A1F52, CH1_HELD, 0x02, 0x19F82E, 0x19F83A},
-    {0x61C1A8, 0x1A1F5B, CH1_HELD, 0x01, 0x19F84A, 0x19F856},
-    {0x61C286, 0x1A1F64, CH1_HELD, 0x10, 0x19F866, 0x19F872},
-    {0x61C2A8, 0x1A1F6D, CH1_HELD, 0x20, 0x19F882, 0x19F88E},
+    {svc_cell(3, 3), 0x1A1F52, RAM_COIN_HELD, 0x02, 0x19F82E, 0x19F83A},
+    {svc_cell(3, 20), 0x1A1F5B, RAM_COIN_HELD, 0x01, 0x19F84A, 0x19F856},
+    {svc_cell(5, 3), 0x1A1F64, RAM_COIN_HELD, 0x10, 0x19F866, 0x19F872},
+    {svc_cell(5, 20), 0x1A1F6D, RAM_COIN_HELD, 0x20, 0x19F882, 0x19F88E},
 };
 constexpr uint32_t NORMAL_POP = 420;
 
-constexpr uint32_t EXT_SYSTEM_CELLS[8] = {0x61C186, 0x61C206, 0x61C286, 0x61C306,
-                                          0x61C1A8, 0x61C228, 0x61C2A8, 0x61C328};
+constexpr uint32_t EXT_SYSTEM_CELLS[8] = {svc_cell(3, 3), svc_cell(4, 3), svc_cell(5, 3), svc_cell(6, 3),
+                                          svc_cell(3, 20), svc_cell(4, 20), svc_cell(5, 20), svc_cell(6, 20)};
 constexpr uint32_t EXT_SYSTEM_LABEL = 0x1A1FD0, EXT_LABEL_BYTES = 11, EXT_SYSTEM_RET = 0x19FA88;
 constexpr group_t EXTENDED_GROUPS[] = {
-    {{0x61C408, 0x1A1F76, 8, 0x19FB68}, 0x61C486, 128, 0x1A2028, 11, SVC_P1_HELD, 0x19FB78, 28, 12, 0},
-    {{0x61C42A, 0x1A1FC7, 6, 0x19FC58}, 0x61C4A8, 128, 0x1A2028, 11, CH3_HELD, 0x19FC68, 28, 12, 0},
-    {{0x61C908, 0x1A2080, 5, 0x19FD48}, 0x61C986, 128, 0x1A2028, 11, CH4_HELD, 0x19FD5C, 28, 12, 0},
-    {{0x61C92A, 0x1A2089, 10, 0x19FE3C}, 0x61C9A8, 128, 0x1A2028, 11, CH5_HELD, 0x19FE4C, 32, 16, 0x19FF3E},
+    {{svc_cell(8, 4), 0x1A1F76, 8, 0x19FB68}, svc_cell(9, 3), 128, 0x1A2028, 11, RAM_P1_HELD, 0x19FB78, 28, 12, 0},
+    {{svc_cell(8, 21), 0x1A1FC7, 6, 0x19FC58}, svc_cell(9, 20), 128, 0x1A2028, 11, RAM_P2_HELD, 0x19FC68, 28, 12, 0},
+    {{svc_cell(18, 4), 0x1A2080, 5, 0x19FD48}, svc_cell(19, 3), 128, 0x1A2028, 11, CH4_HELD, 0x19FD5C, 28, 12, 0},
+    {{svc_cell(18, 21), 0x1A2089, 10, 0x19FE3C},
+     svc_cell(19, 20), 128, 0x1A2028, 11, CH5_HELD, 0x19FE4C, 32, 16, 0x19FF3E},
 };
 // What the extended screen pops after its third heading, and after its last row.
 constexpr uint32_t EXTENDED_FIRST_POP = 510, EXTENDED_LAST_POP = 330;
@@ -89,7 +98,10 @@ struct output_t {
     uint8_t bit;
 };
 constexpr output_t OUTPUTS[] = {
-    {SVC_P1_HELD, COIN_OUT_A, 0x01}, {CH3_HELD, COIN_OUT_A, 0x02}, {CH4_HELD, COIN_OUT_B, 0x01}, {CH5_HELD, COIN_OUT_B, 0x02},
+    {RAM_P1_HELD, COIN_OUT_A, 0x01},
+    {RAM_P2_HELD, COIN_OUT_A, 0x02},
+    {CH4_HELD, COIN_OUT_B, 0x01},
+    {CH5_HELD, COIN_OUT_B, 0x02},
 };
 constexpr uint8_t OUTPUT_BUTTON = 0x80;
 
@@ -124,7 +136,7 @@ int draw_normal(native_ctx_t* c, native_regs_t* r) {
 int draw_extended(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t k = 0; k < 8; k++) {
         const uint32_t ret = EXT_SYSTEM_RET + 28 * k;
-        const bit_row_t row = {EXT_SYSTEM_CELLS[k], EXT_SYSTEM_LABEL + EXT_LABEL_BYTES * k, CH1_HELD,
+        const bit_row_t row = {EXT_SYSTEM_CELLS[k], EXT_SYSTEM_LABEL + EXT_LABEL_BYTES * k, RAM_COIN_HELD,
                                uint8_t(1 << k), ret, ret + 12};
         if (draw_row(c, r, row, false) < 0) return -1;
     }
@@ -161,12 +173,12 @@ void drive_outputs(native_ctx_t* c, native_regs_t* r) {
 uint32_t exit_test(native_ctx_t* c, native_regs_t* r) {
     r->a[0] = r->d[3];
     constexpr uint8_t BOTH = 0x90;
-    uint8_t v = rd8(c, SVC_P1_HELD) & BOTH;
+    uint8_t v = rd8(c, RAM_P1_HELD) & BOTH;
     tq_set_low_byte(&r->d[0], v);
     bool leave = v == 0;
     for (uint8_t bit : {uint8_t(0x10), uint8_t(0x08)}) {
         if (leave) break;
-        v = rd8(c, SYSTEM_HELD) & bit;
+        v = rd8(c, RAM_SYS_HELD) & bit;
         tq_set_low_byte(&r->d[0], v);
         leave = v == 0;
     }
@@ -187,9 +199,9 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     r->a[7] -= SAVES;
     for (uint32_t i = 0; i < std::size(saves); i++) wr32(c, r->a[7] + 4 * i, saves[i]);
     r->d[2] = 0x19F684;
-    r->d[3] = SVC_P1_HELD;
-    r->d[4] = CH3_HELD;
-    r->d[6] = CH1_HELD;
+    r->d[3] = RAM_P1_HELD;
+    r->d[4] = RAM_P2_HELD;
+    r->d[6] = RAM_COIN_HELD;
     r->d[7] = CH4_HELD;
     r->a[3] = 0x005666;
     r->a[4] = GFX_TEXT_RAM;

@@ -8,8 +8,10 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/service/fn_1A006C.h"
 #include "game/service/seg_1A043C.h"
 #include "game/service/service_page.h"
@@ -57,7 +59,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
         wr32(c, BAR_GLYPHS_CHAR_RAM + 4 * r->d[4], rd32(c, BAR_GLYPHS_ROM + 4 * r->d[4]));
     r->d[4] = 71;
     r->d[0] = 72;
-    svc_sound(c, r, SOUND_CMD_ENTRY, false, 0x1A0138);
+    svc_sound(c, r, SOUND_SILENCE, false, 0x1A0138);
     // The command word stays pushed: the reload's return takes the slot the
     // sound call's return used.
     if (svc_reload_settings(c, r, 0x1A013E) < 0) return SVC_DECLINE;
@@ -76,9 +78,9 @@ void moved(native_ctx_t* c, native_regs_t* r, uint32_t stop_ret, uint32_t tone_r
         r->a[7] += 2;
     }
     if (r->d[2] == 1) {
-        svc_sound(c, r, SOUND_CMD_TONE, false, tone_ret);
+        svc_sound(c, r, SOUND_TEST_TONE, false, tone_ret);
         r->a[7] += 2;
-        r->d[3] = SOUND_CMD_TONE;
+        r->d[3] = SOUND_TEST_TONE;
     } else {
         r->d[3] = NONE;
     }
@@ -98,8 +100,8 @@ int draw_rows(native_ctx_t* c, native_regs_t* r, uint32_t rows) {
         if (w == ROW_SOUND) {
             if (cursor) {
                 const uint16_t last = rd16(c, ROM_SND_LAST);
-                tq_set_low_word(&r->d[6], svc_adjust(c, r, SVC_P1_HELD, uint16_t(r->d[6]), 1, last, 0x1A022E));
-                if ((rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT) == 0) {
+                tq_set_low_word(&r->d[6], svc_adjust(c, r, RAM_P1_HELD, uint16_t(r->d[6]), 1, last, 0x1A022E));
+                if ((rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) {
                     if (r->d[3] != NONE) {
                         svc_sound(c, r, uint16_t(r->d[3]), true, 0x1A0250);
                         r->a[7] += 2;
@@ -115,13 +117,13 @@ int draw_rows(native_ctx_t* c, native_regs_t* r, uint32_t rows) {
         } else if (w == ROW_VOLUME) {
             const uint32_t at = r->a[6] - VOLUME;
             if (cursor)
-                wr32(c, at, widened(svc_adjust(c, r, SVC_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A029C)));
+                wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A029C)));
             if (svc_print(c, r, svc_cell(10, 20), colour, VOLUME_CAPTION, nullptr, 0, 0x1A02B8) < 0) return -1;
             if (svc_print(c, r, svc_cell(11, 7), colour, VOLUME_LABEL, nullptr, 0, 0x1A02CA) < 0) return -1;
             if (svc_bar(c, r, svc_cell(11, 20), rd32(c, at), VOLUME_BAR_CELLS, colour, 0x1A02DC) < 0) return -1;
             r->a[7] += 34;
         } else if (w == ROW_EXIT) {
-            if (cursor && (rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT) == 0) r->d[7] = 1;
+            if (cursor && (rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) r->d[7] = 1;
             if (svc_print(c, r, svc_cell(19, 7), colour, EXIT_TEXT, nullptr, 0, 0x1A0306) < 0) return -1;
             r->a[7] += 10;
         }
@@ -133,7 +135,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
     // Every decline is settled here, before the frame's first sound.
     const int32_t rows = int32_t(rd32(c, r->a[6] - ROW_COUNT));
     if (rows > MAX_ROWS || !svc_formats_fit(c, FRAME_FORMATS, std::size(FRAME_FORMATS))) return SVC_DECLINE;
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     if (!(edges & SVC_EDGE_NEXT)) {
         r->d[2] = int32_t(r->d[2] + 1) >= rows ? 0 : r->d[2] + 1;
         moved(c, r, 0x1A018C, 0x1A019E);
@@ -186,9 +188,8 @@ uint32_t choice(native_ctx_t* c, native_regs_t* r) {
 
 uint32_t selector(native_ctx_t* c, native_regs_t* r) {
     svc_glyphs(c, r, 0x1A0946);
-    constexpr uint32_t SYSTEM_HELD = 0x402220;
     constexpr uint8_t EXTENDED_BUTTON = 0x02;
-    const uint8_t held = rd8(c, SYSTEM_HELD) & EXTENDED_BUTTON;
+    const uint8_t held = rd8(c, RAM_COIN_HELD) & EXTENDED_BUTTON;
     tq_set_low_byte(&r->d[0], held);
     if (held) return svc_call(c, r, SOUND_TEST_ENTRY, SOUND_SELECTOR_BACK);
     return svc_call(c, r, EXT_SOUND_ENTRY, SOUND_SELECTOR_BACK_EXT);

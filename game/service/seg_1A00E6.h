@@ -19,9 +19,6 @@ inline constexpr uint32_t SOUND_SELECTOR = 0x1A0942;
 inline constexpr uint32_t SOUND_SELECTOR_BACK = 0x1A0956;      // from the sound test
 inline constexpr uint32_t SOUND_SELECTOR_BACK_EXT = 0x1A095C;  // from the extended test
 
-// The sound commands of the pages: 0 at entry, 76 the volume row's test tone.
-inline constexpr uint16_t SOUND_CMD_ENTRY = 0, SOUND_CMD_TONE = 76;
-
 // From a resume point of the page to its next wait, or through its return.
 // SVC_DECLINE for any other address, for texts or formats that could not be
 // drawn (decided before the first sound of the call), where the EEPROM

@@ -12,6 +12,7 @@
 #include "game/core/gfx.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/service/fn_1A006C.h"
 #include "game/service/seg_1A00E6.h"
 #include "game/service/service_page.h"
@@ -37,8 +38,8 @@ constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint32_t ROW_TABLE = 0x1A0564;
 enum : uint16_t { ROW_SOUND = 24, ROW_PARAMETER = 196, ROW_VOICE = 436, ROW_VOLUME = 630, ROW_EXIT = 776 };
 // Cells of a row n: its line 4 + 2n and the caption line above it.
-constexpr uint32_t CAPTION_CELL = 0x61C1A2, LABEL_CELL = 0x61C208, BAR_CELL = 0x61C222, VALUE_CELL = 0x61C242,
-                   VOLUME_VALUE_CELL = 0x61C232, ROW_BYTES = 256;
+constexpr uint32_t CAPTION_CELL = svc_cell(3, 17), LABEL_CELL = svc_cell(4, 4), BAR_CELL = svc_cell(4, 17),
+                   VALUE_CELL = svc_cell(4, 33), VOLUME_VALUE_CELL = svc_cell(4, 25), ROW_BYTES = 256;
 
 constexpr uint32_t NONE = 0xFFFFFFFF;
 constexpr uint16_t LEVEL_MAX = 127, VOLUME_MAX = 63;
@@ -75,7 +76,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     for (r->d[2] = 0; r->d[2] < 72; r->d[2]++)
         wr32(c, BAR_GLYPHS_CHAR_RAM + 4 * r->d[2], rd32(c, BAR_GLYPHS_ROM + 4 * r->d[2]));
     r->d[0] = 72;
-    svc_sound(c, r, SOUND_CMD_ENTRY, false, 0x1A0494);
+    svc_sound(c, r, SOUND_SILENCE, false, 0x1A0494);
     r->a[7] += 2;
     if (svc_reload_settings(c, r, 0x1A049C) < 0) return SVC_DECLINE;
     wr32(c, r->a[7] - 4, 0x1A04A2);
@@ -96,7 +97,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
 
 // The play button: stops the sound last started and starts the chosen one.
 void confirm_sound(native_ctx_t* c, native_regs_t* r, uint32_t stop_ret, uint32_t play_ret) {
-    const uint8_t select = rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT;
+    const uint8_t select = rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT;
     if (select) {
         tq_set_low_byte(&r->d[0], select);
         return;
@@ -113,7 +114,7 @@ void confirm_sound(native_ctx_t* c, native_regs_t* r, uint32_t stop_ret, uint32_
 
 // Sounds without voices skip the voice rows: from row 1 down to row 10 and back.
 void move_cursor(native_ctx_t* c, native_regs_t* r, int32_t rows) {
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     bool skipped_down = false;
     uint32_t landed = 0;
     if (!(edges & SVC_EDGE_NEXT)) {
@@ -146,7 +147,7 @@ void move_cursor(native_ctx_t* c, native_regs_t* r, int32_t rows) {
 int sound_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
     if (cursor) {
         const uint16_t last = rd16(c, ROM_SND_LAST);
-        tq_set_low_word(&r->d[3], svc_adjust(c, r, SVC_P1_HELD, uint16_t(r->d[3]), 1, last, 0x1A05A0));
+        tq_set_low_word(&r->d[3], svc_adjust(c, r, RAM_P1_HELD, uint16_t(r->d[3]), 1, last, 0x1A05A0));
         confirm_sound(c, r, 0x1A05C2, 0x1A05CC);
         // A new sound starts from full voice levels, or none for sounds without voices.
         if (r->d[3] != rd32(c, r->a[6] - LEVELS_SET_FOR)) {
@@ -169,7 +170,7 @@ int parameter_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colou
     const bool editable = kind_at(c, r->a[3]) < KIND_PARAMETER_BELOW;
     wr32(c, at, editable ? uint32_t(int32_t(int8_t(rd8(c, r->a[3] + RECORD_PARAMETER)))) : 0);
     if (cursor) {
-        wr32(c, at, widened(svc_adjust(c, r, SVC_P1_HELD, uint16_t(rd32(c, at)), 0, LEVEL_MAX, 0x1A0668)));
+        wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, LEVEL_MAX, 0x1A0668)));
         confirm_sound(c, r, 0x1A068C, 0x1A0696);
     }
     const uint32_t row = ROW_BYTES * r->d[2];
@@ -188,7 +189,7 @@ int parameter_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colou
 int voice_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
     const uint32_t at = r->a[6] - VOLUME + 2 * r->d[2];
     if (cursor) {
-        wr16(c, at, svc_adjust(c, r, SVC_P1_HELD, rd16(c, at), 0, LEVEL_MAX, 0x1A0726));
+        wr16(c, at, svc_adjust(c, r, RAM_P1_HELD, rd16(c, at), 0, LEVEL_MAX, 0x1A0726));
         confirm_sound(c, r, 0x1A075A, 0x1A0764);
     }
     const uint32_t row = ROW_BYTES * r->d[2];
@@ -205,7 +206,7 @@ int voice_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
 
 int volume_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
     const uint32_t at = r->a[6] - VOLUME;
-    if (cursor) wr32(c, at, widened(svc_adjust(c, r, SVC_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A07FC)));
+    if (cursor) wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A07FC)));
     const uint32_t row = ROW_BYTES * r->d[2];
     const uint32_t value[] = {rd32(c, at)};
     if (svc_print(c, r, CAPTION_CELL + row, colour, VOLUME_CAPTION, nullptr, 0, 0x1A081C) < 0 ||
@@ -218,7 +219,7 @@ int volume_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) 
 }
 
 int exit_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
-    if (cursor && (rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT) == 0) wr16(c, r->a[6] - LEAVE, 1);
+    if (cursor && (rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) wr16(c, r->a[6] - LEAVE, 1);
     if (svc_print(c, r, LABEL_CELL + ROW_BYTES * r->d[2], colour, EXIT_TEXT, nullptr, 0, 0x1A0898) < 0) return -1;
     r->a[7] += 10;
     return 0;

@@ -57,7 +57,7 @@ void put(native_ctx_t* c, const field_t& f, uint32_t v) {
 // The cursor row's value moves with the raise and lower buttons.
 void edit(native_ctx_t* c, native_regs_t* r, const field_t& f, uint16_t lo, uint16_t hi, uint32_t ret) {
     if (r->d[5] != r->d[3]) return;
-    put(c, f, svc_adjust(c, r, SVC_P1_HELD, uint16_t(get(c, f)), lo, hi, ret));
+    put(c, f, svc_adjust(c, r, RAM_P1_HELD, uint16_t(get(c, f)), lo, hi, ret));
 }
 
 int label(native_ctx_t* c, native_regs_t* r, uint32_t text, uint32_t cell, uint32_t ret) {
@@ -168,7 +168,7 @@ int draw_row(native_ctx_t* c, native_regs_t* r) {
     case 11: {
         if (label(c, r, EXIT_TEXT, svc_cell(22, 7), 0x1A10DE) < 0) return -1;
         if (r->d[3] != 11) return 0;
-        const uint8_t select = rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT;
+        const uint8_t select = rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT;
         tq_set_low_byte(&r->d[0], select);
         if (select == 0) wr8(c, r->a[6] - LEAVE, 1);
         return 0;
@@ -182,7 +182,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     if (!eeprom_reachable(c) || !svc_texts_fit(c, &TITLE, 1)) return SVC_DECLINE;
     svc_enter_page(c, r, LOCALS);
     r->d[4] = GFX_TEXT_RAM;
-    r->d[6] = SVC_P1_HELD;
+    r->d[6] = RAM_P1_HELD;
     r->d[7] = 0x19FFF0;
     r->a[2] = RAM_SETTINGS;
     r->a[4] = 0x005666;
@@ -206,7 +206,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
 uint32_t frame(native_ctx_t* c, native_regs_t* r) {
     const int32_t rows = int32_t(rd32(c, r->a[6] - ROW_COUNT));
     if (rows > MAX_ROWS) return SVC_DECLINE;
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     if (!(edges & SVC_EDGE_NEXT)) {
         wr32(c, r->a[6] - LAST_CURSOR, r->d[3]);
         r->d[3] = int32_t(r->d[3] + 1) >= rows ? 0 : r->d[3] + 1;

@@ -61,7 +61,7 @@ uint32_t nibble(native_ctx_t* c, uint32_t word, uint32_t shift) { return (rd16(c
 int difficulty_row(native_ctx_t* c, native_regs_t* r, bool cursor) {
     const uint16_t colour = uint16_t(r->d[2]);
     if (cursor) {
-        const uint16_t v = svc_adjust(c, r, SVC_P1_HELD, rd16(c, OPTIONS) & 3, 0, 3, 0x1A1364);
+        const uint16_t v = svc_adjust(c, r, RAM_P1_HELD, rd16(c, OPTIONS) & 3, 0, 3, 0x1A1364);
         wr16(c, OPTIONS, uint16_t((rd16(c, OPTIONS) & ~3u) | (v & 3)));
     }
     if (svc_draw_text(c, r, DIFFICULTY_LABEL, DIFFICULTY_CELL, colour, 0x1A137E) < 0) return -1;
@@ -86,7 +86,7 @@ int level_row(native_ctx_t* c, native_regs_t* r, bool cursor, const level_row_t&
     // The bar and the number show the value read before this frame's edit.
     const uint32_t v = nibble(c, k.field, k.shift);
     if (cursor) {
-        const uint16_t nv = svc_adjust(c, r, SVC_P1_HELD, uint16_t(v), 0, LEVEL_MAX, k.handler + 34);
+        const uint16_t nv = svc_adjust(c, r, RAM_P1_HELD, uint16_t(v), 0, LEVEL_MAX, k.handler + 34);
         const uint16_t w = rd16(c, k.field);
         wr16(c, k.field, uint16_t((w & ~(15u << k.shift)) | ((nv & 15u) << k.shift)));
     }
@@ -100,7 +100,7 @@ int level_row(native_ctx_t* c, native_regs_t* r, bool cursor, const level_row_t&
 int exit_row(native_ctx_t* c, native_regs_t* r, bool cursor) {
     if (svc_draw_text(c, r, EXIT_TEXT, svc_cell(20, 9), uint16_t(r->d[2]), 0x1A1732) < 0) return -1;
     r->a[7] += 10;
-    if (cursor && (rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT) == 0) wr8(c, r->a[6] - LEAVE, 1);
+    if (cursor && (rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) wr8(c, r->a[6] - LEAVE, 1);
     return 0;
 }
 
@@ -120,7 +120,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     // The reload drives the EEPROM's ports: the title drawn after it is checked first.
     if (!eeprom_reachable(c) || !svc_texts_fit(c, &TITLE, 1)) return SVC_DECLINE;
     svc_enter_page(c, r, LOCALS);
-    r->d[6] = SVC_P1_HELD;
+    r->d[6] = RAM_P1_HELD;
     r->d[7] = 0x19FFF0;
     r->a[2] = RAM_SETTINGS;
     r->a[3] = GFX_TEXT_RAM;
@@ -140,7 +140,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
 uint32_t frame(native_ctx_t* c, native_regs_t* r) {
     const int32_t rows = int32_t(rd32(c, r->a[6] - ROW_COUNT));
     if (rows > MAX_ROWS) return SVC_DECLINE;
-    const uint8_t edges = rd8(c, SVC_P1_EDGES);
+    const uint8_t edges = rd8(c, RAM_P1_PRESSED);
     if (!(edges & SVC_EDGE_NEXT)) r->d[3] = int32_t(r->d[3] + 1) >= rows ? 0 : r->d[3] + 1;
     if (!(edges & SVC_EDGE_PREV)) r->d[3] = int32_t(r->d[3] - 1) < 0 ? uint32_t(rows - 1) : r->d[3] - 1;
     for (r->d[4] = 0; int32_t(r->d[4]) < rows; r->d[4]++) {

@@ -35,7 +35,7 @@ uint32_t hub_entry(native_ctx_t* c, native_regs_t* r) {
     r->a[7] -= 4 * std::size(saves);
     for (uint32_t i = 0; i < std::size(saves); i++) wr32(c, r->a[7] + 4 * i, saves[i]);
     r->d[5] = HUB_MENU;
-    r->d[6] = SVC_P1_EDGES;
+    r->d[6] = RAM_P1_PRESSED;
     r->a[2] = GFX_TEXT_RAM;
     r->a[3] = INFO2_WORDS;
     r->a[4] = 0x005666;

@@ -3,6 +3,7 @@
 
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
 #include "game/service/fn_19F684.h"
@@ -22,7 +23,6 @@ constexpr uint16_t CASE_FIRST = 4, CASE_SECOND = 20;
 // The save sequence's own calls, made from the kernel subroutine that holds it.
 constexpr uint32_t SAVE_SUM_SETTINGS_RETURN = 0x004E00, SAVE_SUM_HISCORES_RETURN = 0x004E0C;
 constexpr uint32_t SAVE_WRITE_RETURN = 0x004E14;
-constexpr uint32_t HW_LATCH_1 = 0x4A0004, HW_LATCH_5 = 0x4A0014;
 
 // The formatter's buffer on the stack.
 constexpr uint32_t PRINT_BUFFER_BYTES = 64;
@@ -177,8 +177,8 @@ int svc_save_settings(native_ctx_t* c, native_regs_t* r, uint32_t ret) {
     // output latches it clears on the way stay cleared; the interpreter then
     // repeats the save and shows the failure itself.
     if (r->d[0] != 0) {
-        wr8(c, HW_LATCH_1, 0);
-        wr8(c, HW_LATCH_5, 0);
+        wr8(c, HW_IO_LATCH1, 0);
+        wr8(c, HW_IO_LATCH5, 0);
         return -1;
     }
     r->a[2] = rd32(c, r->a[7]);
@@ -235,7 +235,7 @@ int svc_prompt_screen(native_ctx_t* c, native_regs_t* r, uint32_t title, const u
 }
 
 int svc_prompt_frame(native_ctx_t* c, native_regs_t* r, uint32_t* k, uint32_t* confirm, const svc_prompt_t& p) {
-    tq_set_low_word(k, svc_adjust(c, r, SVC_P1_HELD, uint16_t(*k), 0, 1, p.adjust_ret));
+    tq_set_low_word(k, svc_adjust(c, r, RAM_P1_HELD, uint16_t(*k), 0, 1, p.adjust_ret));
     r->d[0] = *k;
     if (svc_draw_text(c, r, PROMPT_LINE, PROMPT_CELL, PROMPT_COLOUR, p.line_ret) < 0) return -1;
     r->a[7] += 10;
@@ -257,7 +257,7 @@ int svc_prompt_frame(native_ctx_t* c, native_regs_t* r, uint32_t* k, uint32_t* c
             r->a[7] += 10;
         }
     }
-    const uint8_t select = rd8(c, SVC_P1_EDGES) & SVC_EDGE_SELECT;
+    const uint8_t select = rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT;
     if (select == 0) *confirm = 1;
     tq_set_low_byte(&r->d[0], select);
     return 0;

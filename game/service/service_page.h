@@ -10,15 +10,17 @@
 // code puts it. A call's arguments stay on the stack until the page pops them.
 #include <cstdint>
 
+#include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t SVC_DECLINE = 0xFFFFFFFF;
 
 // Text cell of row y, cell x.
-constexpr uint32_t svc_cell(uint32_t row, uint32_t cell) { return 0x61C000 + 128 * row + 2 * cell; }
+constexpr uint32_t svc_cell(uint32_t row, uint32_t cell) { return GFX_TEXT_RAM + 128 * row + 2 * cell; }
 
-// Player 1's input bytes, active low: held buttons, and the buttons pressed this frame.
-inline constexpr uint32_t SVC_P1_HELD = 0x402224, SVC_P1_EDGES = 0x402225;
+// The bits of player 1's input bytes (RAM_P1_HELD, RAM_P1_PRESSED; active
+// low) that move through and choose in the pages.
 inline constexpr uint8_t SVC_EDGE_PREV = 0x01, SVC_EDGE_NEXT = 0x02, SVC_EDGE_SELECT = 0x10;
 
 // The hub's return from a page, which the pages find on top of their frame.

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "bezel/bezel.h"
 #include "bezel/bezel_draw.h"
+#include "host/sdl_layer.h"
 #include "tests/support/soft_target.h"
 
 namespace {
@@ -55,6 +57,7 @@ TEST(PanelLayout, PadGapAndTextScale) {
       {0.25f, 0.25f, 100, {4, 104, 92, 5, 1000, 1}},  // the least pad and gap, and scale 1
       {1, 1, 510, {8, 108, 494, 10, 1000, 1}},      // 1.45 and 2.9: 1
       {2, 2, 372, {16, 116, 340, 20, 1000, 2}},     // 2.9 and exactly 2
+      {2, 2, 371, {16, 116, 339, 20, 1000, 1}},     // 2.9 and just under 2: 1
   };
   for (const Case& c : cases) {
     const PanelLayout p = panel_layout(c.ux, c.uy, 100, c.w, 50, 1050);
@@ -89,6 +92,56 @@ TEST(PanelLayout, BoxFillBorderAndCornerMarks) {
   for (auto [x, y] : {std::pair{24, 11}, {10, 13}, {35, 38}, {49, 36}}) EXPECT_NE(t.rgb(x, y), mark) << x << "," << y;
   EXPECT_EQ(t.rgb(9, 25), 0u);
   EXPECT_EQ(t.rgb(50, 25), 0u);
+
+  // A white border over a fill of alpha 0 on black shows the edge's alpha as it stands.
+  SoftTarget bare(60, 50);
+  SDL_SetRenderDrawBlendMode(bare.renderer, SDL_BLENDMODE_BLEND);
+  draw_box(bare.renderer, 10, 10, 40, 30, 255, 255, 255, 90, 90, 90, 0);
+  EXPECT_EQ(bare.rgb(30, 25), 0u);
+  EXPECT_EQ(bare.rgb(30, 39), rgb(235, 235, 235));
+  EXPECT_EQ(bare.rgb(10, 12), rgb(255, 255, 255));
+}
+
+// Discs are strips of half-width sqrt(r^2 - l^2); circles join n points from angle 0;
+// text is the debug font enlarged by whole pixels, opaque whatever alpha it is given,
+// and leaves the render scale at 1.
+TEST(PanelLayout, DiscCircleAndText) {
+  const uint32_t c = rgb(200, 100, 50);
+  SoftTarget t(120, 80);
+  SDL_SetRenderDrawBlendMode(t.renderer, SDL_BLENDMODE_BLEND);
+  bezel_disc(t.renderer, 30, 30, 10, {200, 100, 50, 255});
+  for (auto [x, y, lit] : {std::tuple{39, 30, true}, {41, 30, false}, {30, 39, true}, {30, 41, false},
+                           {35, 38, true}, {37, 38, false}, {24, 22, true}, {23, 22, false}})
+    EXPECT_EQ(t.rgb(x, y) == c, lit) << "disc " << x << "," << y;
+
+  // Four segments: a diamond through (110, 30), (90, 50), (70, 30), (90, 10), and no more.
+  // Each side is looked for within a pixel of its middle, where rounding may put it.
+  bezel_circle(t.renderer, 90, 30, 20, 4, {200, 100, 50, 255});
+  const auto near = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (t.rgb(x + dx, y + dy) == c) return true;
+    return false;
+  };
+  for (auto [x, y, lit] : {std::tuple{100, 40, true}, {80, 40, true}, {80, 20, true}, {100, 20, true},
+                           {90, 30, false}, {80, 30, false}, {100, 30, false}})
+    EXPECT_EQ(near(x, y), lit) << "circle " << x << "," << y;
+
+  SoftTarget text(80, 30), font(40, 10);
+  SDL_SetRenderDrawBlendMode(text.renderer, SDL_BLENDMODE_BLEND);
+  bezel_text(text.renderer, 10, 6, 2, {200, 100, 50, 100}, "Hi");
+  bezel_fill(text.renderer, 0, 0, 1, 1, {255, 255, 255, 255});
+  SDL_SetRenderDrawColor(font.renderer, 200, 100, 50, 255);
+  tqsdl_debug_text(font.renderer, 0, 0, "Hi");
+  int inked = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      ASSERT_EQ(text.rgb(10 + x, 6 + y), font.rgb(x / 2, y / 2)) << x << "," << y;
+      inked += font.rgb(x / 2, y / 2) == c;
+    }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(text.rgb(1, 1), 0u) << "the scale is back to 1";
+  EXPECT_EQ(text.rgb(0, 0), rgb(255, 255, 255));
 }
 
 // ---- left panel ----------------------------------------------------------------------

@@ -85,16 +85,26 @@ TEST_F(BezelPreviewRun, WritesA1280x720Picture) {
   EXPECT_EQ(px(0, 360, 0), 20);
   EXPECT_EQ(px(0, 360, 1), 155);
   EXPECT_EQ(px(1279, 360, 0), 205);
-  // Game rectangle: (8, 16, 36), every other row darkened by the subtle scanlines.
+  // Game rectangle: (8, 16, 36), some rows darkened by the subtle scanlines (black at
+  // alpha 45).
   int plain = 0, dark = 0;
   for (int y = 300; y < 320; ++y) {
-    bool is_plain = px(640, y, 0) == 8 && px(640, y, 1) == 16 && px(640, y, 2) == 36;
+    const int fill[3] = {8, 16, 36};
+    bool is_plain = true, is_dark = true;
+    for (int c = 0; c < 3; ++c) {
+      is_plain &= px(640, y, c) == fill[c];
+      is_dark &= std::abs(px(640, y, c) - fill[c] * 210 / 255) <= 1;
+    }
     plain += is_plain;
-    dark += !is_plain && px(640, y, 2) < 36 && px(640, y, 2) > 20;
+    dark += is_dark;
   }
   EXPECT_EQ(plain + dark, 20);
   EXPECT_GE(dark, 6);
   EXPECT_GE(plain, 6);
+  // The clear colour, where the chassis window reaches past the game rectangle's whole pixels.
+  EXPECT_EQ(px(1091, 360, 0), 4);
+  EXPECT_EQ(px(1091, 360, 1), 8);
+  EXPECT_EQ(px(1091, 360, 2), 18);
   SDL_FreeSurface(img);
   std::remove(path.c_str());
 }

@@ -47,21 +47,23 @@ TEST(Resampler, RatioOnePassesSamplesThroughUnchanged)
 TEST(Resampler, RatioDecidesHowFastInputIsConsumed)
 {
     // Input left samples are 0, 2, 4, ...: output frame k sits at input position k x ratio.
-    struct Case { double ratio; std::vector<int16_t> left; int64_t queued_after; };
+    struct Case { double ratio; int frames; std::vector<int16_t> left; int64_t queued_after; };
     const Case cases[] = {
-        {2.0, {0, 4, 8, 12}, (16 - 8) * 4},
-        {0.5, {0, 1, 2, 3, 4}, (16 - 2) * 4},
-        {1.5, {0, 3, 6, 9}, (16 - 6) * 4},
+        {2.0, 16, {0, 4, 8, 12}, (16 - 8) * 4},
+        {0.5, 16, {0, 1, 2, 3, 4}, (16 - 2) * 4},
+        {1.5, 16, {0, 3, 6, 9}, (16 - 6) * 4},
+        // Between the last two frames queued, then the last one held until it is used up.
+        {0.5, 2, {0, 1, 2, 2}, 0},
     };
     for (const Case& c : cases) {
         TqResampler r = tq_resampler_make(2, 64);
         std::vector<int16_t> in;
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < c.frames; ++i) {
             in.push_back(int16_t(2 * i));
             in.push_back(int16_t(-2 * i));
         }
         r.ratio = c.ratio;
-        tq_resampler_put(r, in.data(), 16);
+        tq_resampler_put(r, in.data(), uint32_t(c.frames));
         const std::vector<int16_t> out = pull(r, uint32_t(c.left.size()));
         for (size_t i = 0; i < c.left.size(); ++i) {
             EXPECT_EQ(out[2 * i], c.left[i]) << "ratio " << c.ratio << " frame " << i;
@@ -160,15 +162,27 @@ TEST_F(AudioStreamDisk, PausedDeviceKeepsTheQueueAndResumingPlaysItExactly)
 
     tqsdl_resume_audio_stream_device(s);
     ASSERT_TRUE(wait_drained(s));
+    // Paused again, the device holds what comes next until it resumes.
+    tqsdl_pause_audio_stream_device(s);
+    const std::vector<int16_t> later = ramp(5000, 480);
+    ASSERT_TRUE(tqsdl_put_audio_stream_data(s, later.data(), int(later.size() * 2)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(tqsdl_audio_stream_queued(s), 1920) << "a paused device plays nothing";
+    tqsdl_resume_audio_stream_device(s);
+    ASSERT_TRUE(wait_drained(s));
     std::this_thread::sleep_for(std::chrono::milliseconds(40));  // the last buffer reaches the file
     tqsdl_destroy_audio_stream(s);
 
+    // Silence, the first input whole, silence while paused, the later input, silence.
     const std::vector<int16_t> out = written();
-    size_t first = 0;
-    while (first < out.size() && out[first] == 0) ++first;
-    ASSERT_LE(first + in.size(), out.size());
-    EXPECT_EQ(std::vector<int16_t>(out.begin() + long(first), out.begin() + long(first + in.size())), in);
-    for (size_t i = first + in.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "silence after";
+    size_t at = 0;
+    for (const std::vector<int16_t>* part : {&in, &later}) {
+        while (at < out.size() && out[at] == 0) ++at;
+        ASSERT_LE(at + part->size(), out.size());
+        EXPECT_EQ(std::vector<int16_t>(out.begin() + long(at), out.begin() + long(at + part->size())), *part);
+        at += part->size();
+    }
+    for (size_t i = at; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "silence after";
 }
 
 TEST_F(AudioStreamDisk, FasterRatioDrainsTheQueueSooner)

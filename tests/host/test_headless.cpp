@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,8 @@ TEST(HeadlessArgs, ReadsFramesOutScaleWavAndPresses)
         {{"--headless", "9", "o.ppm", "--press", "1:100-110", "--press", "z:1-2"}, true, 9, 1, 2, nullptr},
         // A press whose FROM is above its TO would press nothing: it is not taken.
         {{"--headless", "9", "o.ppm", "--press", "1:5-3", "--press", "2:4-4"}, true, 9, 1, 1, nullptr},
+        // Only "--press" takes a press: after another option the same word is that option's.
+        {{"--headless", "9", "o.ppm", "--wav", "1:100-110"}, true, 9, 1, 0, "1:100-110"},
         {{"--headless", "2147483647", "o.ppm"}, true, INT32_MAX, 1, 0, nullptr},
         {{"--headless", "10"}, false, 0, 0, 0, nullptr},
         {{"game.zip", "--headless", "10"}, false, 0, 0, 0, nullptr},
@@ -297,12 +300,13 @@ protected:
     // Runs the mode on a fresh machine; returns the exit code and keeps stdout and stderr.
     int run(std::vector<std::string> words)
     {
-        tq_host_test::MachinePtr m = tq_host_test::start_machine();
+        machine = tq_host_test::start_machine();
+        vq_machine_t* m = machine.get();
         if (!m) return -1;
         Argv a = command_line(std::move(words));
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int rc = tq_headless_main(m.get(), a.argc(), a.argv());
+        const int rc = tq_headless_main(m, a.argc(), a.argv());
         out = ::testing::internal::GetCapturedStdout();
         err = ::testing::internal::GetCapturedStderr();
         freed = m->sound == nullptr && m->regions[0].data == nullptr;
@@ -315,6 +319,7 @@ protected:
     tq_entry_test::ScratchDir scratch;
     const fs::path& dir = scratch.path();
     uint64_t frames_run = 0;
+    tq_host_test::MachinePtr machine;  // the last run's, freed by the run: its fields and RAM stay readable
     std::string out, err;
     bool freed = false;
 };
@@ -495,6 +500,11 @@ TEST_F(HeadlessRun, BenchTimesOnlyFramesAfterThe300th)
     ASSERT_EQ(run({"--headless", "303", path("p.ppm"), "2"}), 0) << err;
     EXPECT_EQ(err.rfind("render x2: 3 frames, avg ", 0), 0u) << err;
     EXPECT_EQ(out, "") << "a diagnostic, not part of stdout";
+    // One timed frame is its own average and maximum.
+    ASSERT_EQ(run({"--headless", "301", path("p.ppm")}), 0) << err;
+    double avg = -1, max = -2;
+    ASSERT_EQ(std::sscanf(err.c_str(), "render x1: 1 frames, avg %lf ms, max %lf ms\n", &avg, &max), 2) << err;
+    EXPECT_EQ(avg, max) << err;
 }
 
 TEST_F(HeadlessRun, ProfileLineAndNoDivisionByZero)
@@ -503,9 +513,13 @@ TEST_F(HeadlessRun, ProfileLineAndNoDivisionByZero)
     ASSERT_EQ(run({"--headless", "0", path("p.ppm")}), 0) << err;
     EXPECT_EQ(err.find("prof per frame"), std::string::npos) << err;
     ASSERT_EQ(run({"--headless", "3", path("p.ppm")}), 0) << err;
-    EXPECT_EQ(err.rfind("prof per frame (ms): main CPU ", 0), 0u) << err;
-    EXPECT_EQ(err.find("nan"), std::string::npos) << err;
-    EXPECT_EQ(err.find("inf"), std::string::npos) << err;
+    // Numbers only, so no nan or inf either.
+    const std::string number = "[0-9]+\\.[0-9]{2}";
+    EXPECT_TRUE(std::regex_match(err, std::regex("prof per frame \\(ms\\): main CPU " + number + " \\| qj_run " + number +
+                                                 " \\(sound CPU " + number + ", sync_audio " + number + " = ES5505 " +
+                                                 number + " \\+ ES5510 " + number + "\\) \\| total frame loop " +
+                                                 number + "\n")))
+        << err;
 }
 
 TEST_F(HeadlessRun, PressesReachTheGamesInputPort)
@@ -522,9 +536,20 @@ TEST_F(HeadlessRun, PressesReachTheGamesInputPort)
     }
     EXPECT_EQ(seen, 11);
     // The self-test program's vblank handler counts the frames it saw player 1 start held.
-    uint32_t counted = 0;
-    for (uint32_t a = 0x400018; a < 0x40001C; ++a) counted = counted << 8 | vq_bus_rd8(m.get(), a);
-    EXPECT_EQ(counted, 11u);
+    const auto counted = [](const vq_machine_t* machine) {
+        uint32_t n = 0;
+        for (uint32_t a = 0x18; a < 0x1C; ++a) n = n << 8 | machine->wram[a];
+        return n;
+    };
+    EXPECT_EQ(counted(m.get()), 11u);
+
+    // The runner: every frame starts from released inputs, the command line's presses on
+    // top; the last frame run still holds start.
+    ASSERT_EQ(run({"--headless", "111", path("p.ppm"), "--press", "1:100-110", "--press", "q:0-200"}), 0) << err;
+    EXPECT_EQ(counted(machine.get()), 11u);
+    EXPECT_EQ(machine->in0, 0xEFFF);
+    EXPECT_EQ(machine->in1, 0xFFFF);
+    EXPECT_EQ(machine->system_in, 0xFE);
 }
 
 TEST_F(HeadlessRun, AudioPendingLineEvery3600Frames)

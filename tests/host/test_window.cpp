@@ -137,12 +137,14 @@ protected:
         ended.notify_all();
         watchdog.join();
         EXPECT_FALSE(timed_out) << "the game did not end by itself";
+        frames = m->frame_count;  // the emulation thread has ended: no race
         delete m;
         return rc;
     }
 
     Scratch scratch;
     std::string err;
+    uint64_t frames = 0;  // frames the machine ran in the last run
     std::string zip = TQ_SELFTEST_ZIP;  // the ROM set run() loads
 };
 
@@ -164,6 +166,7 @@ TEST_F(WindowGame, MenuShotRunSavesTheShotEepromAndSettings)
     for (const char* line : {"volume=40\n", "fullscreen=0\n", "renderer=bogus,software\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << ini;
     EXPECT_GT(fs::file_size(scratch.dir / "audio.raw"), 0u) << "the audio device ran";
+    EXPECT_GT(frames, 0u) << "the game ran until the menu opened";
 
     // The shot shows the menu: its panel colour in the middle of the left half.
     SDL_Surface* bmp = SDL_LoadBMP(shot.c_str());
@@ -368,6 +371,42 @@ TEST_F(WindowGame, KeyboardDrivesFullscreenAndTheMenuUpToQuit)
     ASSERT_EQ(rc, 0) << err;
     EXPECT_NE(scratch.read("settings.ini").find("fullscreen=1\n"), std::string::npos);
     EXPECT_EQ(fs::file_size(scratch.dir / "eeprom.nv"), 128u);
+}
+
+// The emulation stands still while the menu is open and while P pauses it; opening
+// the menu puts it on its first row, and its fullscreen item takes the window along.
+TEST_F(WindowGame, MenuAndPauseHoldTheGameAndTheMenuDrivesTheWindow)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const auto key = [](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        return e;
+    };
+    constexpr int kHoldMs = 1000;  // about 59 frames each, were the game not held
+    std::thread keys([&] {
+        // Open the menu, down to "Fullscreen", Return.
+        press_keys({SDLK_ESCAPE, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});
+        SDL_Delay(kHoldMs);
+        // Closed and opened again in one pass of the loop, so the game is held throughout.
+        SDL_Event again[] = {key(SDLK_ESCAPE), key(SDLK_ESCAPE)};
+        SDL_PeepEvents(again, 2, SDL_ADDEVENT, 0, 0);
+        // Return on the first row turns HD on. P pauses, then the menu closes.
+        press_keys({SDLK_RETURN, SDLK_p, SDLK_ESCAPE});
+        SDL_Delay(kHoldMs);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    const int rc = run({});
+    keys.join();
+    ASSERT_EQ(rc, 0) << err;
+    const std::string ini = scratch.read("settings.ini");
+    EXPECT_NE(ini.find("fullscreen=1\n"), std::string::npos) << "the window followed the item\n" << ini;
+    EXPECT_NE(ini.find("hd_textures=1\n"), std::string::npos) << "Return acted on the first row\n" << ini;
+    // A few frames may run before the first pass of the loop sees the menu.
+    EXPECT_LT(frames, 10u) << "the game ran while held";
 }
 
 TEST_F(WindowGame, GamepadArrivesDrivesTheMenuAndLeaves)

@@ -14,18 +14,25 @@
 // step or vortex capture it calls declines (decided before any sound is sent).
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-// Per-boss words of the boss block.
-inline constexpr uint32_t ARM_BEND = 0x40B27A;       // u16 bend accumulator
-inline constexpr uint32_t ARM_BEND_STEP = 0x40B27C;  // u16 its increment per element
-inline constexpr uint32_t ARM_LENGTH_OFFSET = 0x40B27E;  // u16 added to the joint links' lengths
-inline constexpr uint32_t ARM_POSE_A = 0x40B282;     // u16 heading, bend, change of bend
-inline constexpr uint32_t ARM_POSE_B = 0x40B288;
-inline constexpr uint32_t ARM_SECTION_B = 0x40B28E;  // u32 the link of index 7
-inline constexpr uint32_t ARM_TIP = 0x40B292;        // u32
-inline constexpr uint32_t ARM_LINK_4 = 0x40B296;     // u32 the turret's link
-inline constexpr uint32_t ARM_SCALES_OUT = 0x40B29B; // u8 detached scales alive
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses
+// them: the arm's bend and pose words, its section heads and its tip.
+inline constexpr uint32_t ARM_BEND = RAM_HAND_BOSS.scratch + 0x24;           // 0x40B27A u16 bend accumulator
+inline constexpr uint32_t ARM_BEND_STEP = RAM_HAND_BOSS.scratch + 0x26;      // 0x40B27C u16 its increment per element
+// 0x40B27E s16 added to the joint links' lengths; follows the body's +66 by 1 a frame
+inline constexpr uint32_t ARM_LENGTH_OFFSET = RAM_HAND_BOSS.scratch + 0x28;
+inline constexpr uint32_t ARM_BODY_HEADING = RAM_HAND_BOSS.scratch + 0x2A;   // 0x40B280 u16 the body eases toward it
+// Pose of section A (steered at link 0) and section B (at link 7): base
+// heading, bend per link, change of bend per link.
+inline constexpr uint32_t ARM_POSE_A = RAM_HAND_BOSS.scratch + 0x2C;         // 0x40B282 u16[3]
+inline constexpr uint32_t ARM_POSE_B = RAM_HAND_BOSS.scratch + 0x32;         // 0x40B288 u16[3]
+inline constexpr uint32_t ARM_POSE_WORDS = 3;
+inline constexpr uint32_t ARM_SECTION_B = RAM_HAND_BOSS.scratch + 0x38;      // 0x40B28E u32 the link of index 7
+inline constexpr uint32_t ARM_TIP = RAM_HAND_BOSS.scratch + 0x3C;            // 0x40B292 u32 written by the tip
+inline constexpr uint32_t ARM_LINK_4 = RAM_HAND_BOSS.scratch + 0x40;         // 0x40B296 u32 the turret's link
+inline constexpr uint32_t ARM_SCALES_OUT = RAM_HAND_BOSS.scratch + 0x45;     // 0x40B29B u8 detached scales alive
 
 // Fields of an element of the chain.
 enum : uint32_t {

@@ -9,14 +9,16 @@
 // the object in A0.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-// Per-boss scratch of the boss block.
-inline constexpr uint32_t RAM_CHAIN_ROOT_A = 0x40B264;  // u32 chain-root objects, set by the game's own code
-inline constexpr uint32_t RAM_CHAIN_ROOT_B = 0x40B268;
-inline constexpr uint32_t RAM_EDIT_BIT_A = 0x40B26C;    // u8 editor bit cursors, 0..7
-inline constexpr uint32_t RAM_PHASE_COUNT = 0x40B26E;   // s8 raised by the game's own code
-inline constexpr uint32_t RAM_CHAIN_BROKEN = 0x40B26F;  // u8 2 once a segment has broken
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses
+// them. The chain roots are set by the game's own code.
+inline constexpr uint32_t RAM_CHAIN_ROOT_A = RAM_HAND_BOSS.scratch + 0x0E;  // 0x40B264 u32 chain-root objects
+inline constexpr uint32_t RAM_CHAIN_ROOT_B = RAM_HAND_BOSS.scratch + 0x12;  // 0x40B268
+inline constexpr uint32_t RAM_EDIT_BIT_A = RAM_HAND_BOSS.scratch + 0x16;    // 0x40B26C u8 editor bit cursors, 0..7
+inline constexpr uint32_t RAM_PHASE_COUNT = RAM_HAND_BOSS.scratch + 0x18;   // 0x40B26E s8 raised by the game's own code
+inline constexpr uint32_t RAM_CHAIN_BROKEN = RAM_HAND_BOSS.scratch + 0x19;  // 0x40B26F u8 2 once a segment has broken
 
 // Chain-root fields the states touch.
 enum : uint32_t {

@@ -10,9 +10,12 @@
 // sets or clears the attack bits the parts turn into fire.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_CHAIN_FLAGS = 0x40B272;  // u32; bits 0, 1, 2 and 4 of its first byte pick branches
+// Overlay of the hand-coded boss block's scratch cell 0x40B272, as this boss
+// uses it: u32; bits 0, 1, 2 and 4 of its first byte pick branches.
+inline constexpr uint32_t RAM_CHAIN_FLAGS = RAM_HAND_BOSS.scratch + 0x1C;
 
 // Head: start, watch, defeat start, defeat. The defeat's last frame blanks
 // line RAM only when the context has video RAM.

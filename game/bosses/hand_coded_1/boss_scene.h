@@ -16,7 +16,7 @@ int Obj_11AFA6_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_11AFE4_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_11B022_Tick(native_ctx_t* ctx, uint32_t obj);
 // Exit drift, entered from the game program's own code after the heads' end
-// states switch the main object to the interpreted state 0x11B34E.
+// states switch the main object to the interpreted BOSS_MAIN_STATE_DRIFT.
 int Obj_11B35E_Tick(native_ctx_t* ctx, uint32_t obj);
 
 extern const tq_native_group_t tq_rows_obj_11AEBE;

@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
@@ -22,7 +23,6 @@ constexpr uint32_t POD_WAKE = 0x11B7DC;  // interpreted; leads to the target sta
 constexpr uint32_t POD_TARGET = 0x11BA46, POD_GLIDE = 0x11BA5C, POD_OPENING = 0x11BAD6, POD_TURRET = 0x11BB3C;
 constexpr uint32_t OPENING_ANIM = 0x11BC28;  // {s16 count, u32 frame}, ended by a negative count
 constexpr uint32_t TURRET_ANIM = 0x11BC48;
-constexpr uint32_t POD_SHOT = 0x0CD124;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
 constexpr uint32_t SHOT_ARG = 0x10100000;  // the heading's top four bits go into bits 12-15
 constexpr uint32_t OFFSET_X = 80, OFFSET_Y = 82;
@@ -36,7 +36,6 @@ constexpr uint16_t FIRST_SHOT_AGE = 39;  // fires from the 40th turret frame on
 constexpr uint16_t FIRE_CHANCE = 38;     // m / 65536 a frame, m scaled by the rank
 constexpr uint16_t RANK_TOP = 384;
 constexpr uint16_t AIM_ROUNDING = 8;
-constexpr int16_t END_SOUND = 53;
 constexpr int16_t POD_DEBRIS = 2;  // the effect behind 0x0CD44C
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;  // the vortex centre
 
@@ -200,7 +199,7 @@ int turret(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         r->d[0] = uint32_t(draw % m) << 16 | uint16_t(draw / m);
         if (draw < m) {
             r->d[1] = SHOT_ARG | (uint32_t(rd16(c, obj + OBJ_ANGLE)) << 8 & 0xF000);
-            r->d[0] = Obj_Spawn(c, obj, POD_SHOT, SHOT_GROUP, SHOT_GROUPS, r->d[1]);
+            r->d[0] = Obj_Spawn(c, obj, PROJ_STATE_CHARGE, SHOT_GROUP, SHOT_GROUPS, r->d[1]);
         }
     }
     HandBoss_CollJoin(c, obj);
@@ -212,7 +211,7 @@ int turret(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // A pod destroyed or shut down breaks up undrawn; D0's low word gets the
 // debris sound played, or 0, and D1 stays as it came.
 void break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Sound_PlayHooked(c, END_SOUND);
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     move_pixel(c, obj, 8, 8);
     wr16(c, obj + OBJ_SPEED, 0);
     const uint16_t code = rd16(c, rd32(c, ROM_DEATH_EFFECTS + 4 * POD_DEBRIS));

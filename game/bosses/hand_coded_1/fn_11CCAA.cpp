@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/objects/enemy_bullet.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -34,7 +35,6 @@ enum : uint32_t {
 
 constexpr uint32_t DESCEND_X = 0x4000, DESCEND_Y = 0xC000;  // 0.25 and 0.75 pixels a frame
 constexpr int16_t IN_VIEW_Y = 112;
-constexpr int16_t IN_VIEW_SOUND = 19;
 constexpr uint16_t FIRST_HEADING = 0xBC00, BOUNCE_FRAMES = 240;
 constexpr int16_t BOUNCE_SPEED = 6, CHARGE_SLOW = 3, CHARGE_FAST = 8;
 constexpr uint16_t TURN_STEP = 0x200;
@@ -142,7 +142,7 @@ int Fn_11CCB8(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr8(c, HB.no_hit, 0);
-    Sound_PlayHooked(c, IN_VIEW_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr16(c, obj + TARGET_HEADING, FIRST_HEADING);
     wr16(c, obj + OBJ_ANGLE, FIRST_HEADING);
     start_bouncing(c, obj);
@@ -237,7 +237,7 @@ int Fn_11CDF8(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, SECOND_PHASE);
         return 0;
     }
-    Sound_PlayHooked(c, IN_VIEW_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     set_bits(c, HB.cmd0, CMD0_PHASE_2);
     wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));

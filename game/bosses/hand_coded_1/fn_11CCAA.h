@@ -4,9 +4,12 @@
 // (250, 128) and bounces again; once the boss's phase trigger passes 54 it
 // roams between random points and runs a rank-timed cycle of attack bits.
 // Register form, the object in A0.
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_HOVER_PHASE_TRIGGER = 0x40B25C;  // s8: above 54 the second phase starts
+// Overlay of the hand-coded boss block's scratch cell 0x40B25C, as this boss
+// uses it: s8, above 54 the second phase starts.
+inline constexpr uint32_t RAM_HOVER_PHASE_TRIGGER = RAM_HAND_BOSS.scratch + 0x06;
 
 int Fn_11CCAA(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11CCB8(native_ctx_t* ctx, native_regs_t* regs);

@@ -8,12 +8,15 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,8 +26,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DBBA, CANNON = 0x11D88A;
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL = 0x11E210, SHELL_END = 0x11E252;
-constexpr uint32_t PART_WRECK = 0x11B12C, RECOIL = 0x11B1BE, WRECK_SMOKE = 0x11BF5C;
-constexpr uint32_t HOMING_MISSILE = 0x11B5E6, DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08;
 constexpr uint16_t EFFECT_GROUP = 5, EFFECT_GROUPS = 2;
 
 constexpr uint32_t ROM_COLOURS = 0x11DE76, ROM_COLOURS_FIXED = 0x11DE8E;
@@ -49,7 +50,6 @@ constexpr int16_t GUNS = 3;
 constexpr uint32_t GUN_TIMER_D0 = 8, GUN_TIMER_A1 = 0x11D28C;  // left by the game's colour step
 
 constexpr uint32_t DESTROYED_PART_RANK = 76895;  // to ram_rank_aux, twice for a destructible piece
-constexpr int16_t BEATEN_SOUND = 22, WRECK_SOUND = 50;
 constexpr uint32_t CANNON_DEBRIS = 5, WRECK_DEBRIS = 2, SHELL_DEBRIS = 0;
 // Two missiles: offsets (57, 20) and (58, 40) less 8, directions 224 and 32.
 constexpr uint32_t MISSILE_UPPER = 0x3914E000, MISSILE_LOWER = 0x3A282000;
@@ -171,15 +171,15 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
         raise_rank_aux(c);
         const uint32_t debris = rd32(c, anim - 8);
-        Obj_Spawn(c, obj, RECOIL, 0, 1, debris);
-        Obj_Spawn(c, obj, WRECK_SMOKE, EFFECT_GROUP, EFFECT_GROUPS, debris);
+        Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, 0, 1, debris);
+        Obj_Spawn(c, obj, BOSS_SMOKE_STATE_START, EFFECT_GROUP, EFFECT_GROUPS, debris);
         wr32(c, obj + OBJ_FRAME, rd32(c, anim - 4));
         const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
         add_score(c, Obj_0CBDDE(c, obj), score);
         raise_rank_aux(c);
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         wr8(c, obj + OBJ_HIT_BY, 0);
-        Obj_SetState(c, obj, PART_WRECK);
+        Obj_SetState(c, obj, BOSS_PART_STATE_WRECK);
         r->d[0] = score;
         return 0;
     }
@@ -210,8 +210,8 @@ int Fn_11D88A(native_ctx_t* c, native_regs_t* r) {
     }
     if (HandBoss_Shutdown(c)) {
         wr8(c, obj + OBJ_COLOUR, 0);
-        Sound_PlayHooked(c, BEATEN_SOUND);
-        r->d[0] = Obj_Spawn(c, obj, DEBRIS, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, CANNON_DEBRIS));
+        Sound_PlayHooked(c, SOUND_EXPLOSION);
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, CANNON_DEBRIS));
         Obj_SetState(c, obj, CANNON_WRECK);
         return 0;
     }
@@ -227,8 +227,8 @@ int Fn_11D88A(native_ctx_t* c, native_regs_t* r) {
     if (rd8(c, HB.cmd0) & CMD0_BOUNCE_GUNS) {
         const uint16_t period = uint16_t((uint32_t(rank_left(c)) * CANNON_RANK_SCALE) >> 8);
         if (period == 0 || game_frame(c) % period == 0) {
-            Obj_Spawn(c, obj, HOMING_MISSILE, EFFECT_GROUP, EFFECT_GROUPS, MISSILE_UPPER);
-            Obj_Spawn(c, obj, HOMING_MISSILE, EFFECT_GROUP, EFFECT_GROUPS, MISSILE_LOWER);
+            Obj_Spawn(c, obj, HOMING_STATE_MISSILE, EFFECT_GROUP, EFFECT_GROUPS, MISSILE_UPPER);
+            Obj_Spawn(c, obj, HOMING_STATE_MISSILE, EFFECT_GROUP, EFFECT_GROUPS, MISSILE_LOWER);
         }
     }
     Obj_11B06E(c, obj);
@@ -244,11 +244,11 @@ int Fn_11D980(native_ctx_t* c, native_regs_t* r) {
     // The draw's decline must come before the sound, which is not undone.
     if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;
     if ((game_frame(c) & 3) == 0) {
-        Sound_PlayHooked(c, WRECK_SOUND);
-        Obj_Spawn(c, obj, DEBRIS, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, WRECK_DEBRIS));
+        Sound_PlayHooked(c, SOUND_FLASH);
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, WRECK_DEBRIS));
         const uint32_t dx = (HandBoss_Rand(c) & 0x1F) + PUFF_X_BASE;
         const uint32_t dy = (HandBoss_Rand(c) & 0x1F) + PUFF_Y_BASE;
-        Obj_Spawn(c, obj, SMOKE_PUFF, EFFECT_GROUP, EFFECT_GROUPS, dx << 24 | dy << 16);
+        Obj_Spawn(c, obj, OBJ_STATE_PUFFS, EFFECT_GROUP, EFFECT_GROUPS, dx << 24 | dy << 16);
     }
     add_word(c, obj + OBJ_X, -WRECK_STEP_X);
     add_word(c, obj + OBJ_Y, -WRECK_STEP_Y);
@@ -267,8 +267,8 @@ int Fn_11D980(native_ctx_t* c, native_regs_t* r) {
 int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c) || rd8(c, obj + OBJ_HIT_BY) == 2) {
-        Sound_PlayHooked(c, WRECK_SOUND);
-        r->d[0] = Obj_Spawn(c, obj, DEBRIS, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, SHELL_DEBRIS));
+        Sound_PlayHooked(c, SOUND_FLASH);
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, SHELL_DEBRIS));
         Obj_SetState(c, obj, SHELL_END);
         return 0;
     }

@@ -8,10 +8,12 @@
 // Register form, the object in A0.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_HOVER_PIECE_FRAME = 0x40B256;   // s16 frame index of the indexed pieces
-inline constexpr uint32_t RAM_HOVER_COLOUR_PHASE = 0x40B258;  // s32 16.16, integer word 0-11
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses them.
+inline constexpr uint32_t RAM_HOVER_PIECE_FRAME = RAM_HAND_BOSS.scratch + 0x00;   // 0x40B256 s16 indexed pieces' frame
+inline constexpr uint32_t RAM_HOVER_COLOUR_PHASE = RAM_HAND_BOSS.scratch + 0x02;  // 0x40B258 s32 16.16, integer 0-11
 
 int Fn_11D20C(native_ctx_t* ctx, native_regs_t* regs);  // gun timer; declines for a mode above 3
 int Fn_11D55C(native_ctx_t* ctx, native_regs_t* regs);  // indexed body piece

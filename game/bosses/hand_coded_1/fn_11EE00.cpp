@@ -14,6 +14,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -35,7 +36,6 @@ constexpr uint32_t LANDED_HOOK_RETURN = 0x11F1F8, LANDED_PLAY_RETURN = 0x11F1FE;
 constexpr uint32_t HOP_START_X = 0x1AE0000, HOP_START_Y = 0xA40000;  // 430.0, 164.0
 constexpr uint16_t FIRST_HOP_PHASE = 0xC000, HOP_PHASE_STEP = 0x400, HOP_SIZE = 256, HOPS_IN = 5;
 constexpr uint16_t LANDING_LIMIT = 0x7FFE, LANDING_BIAS = 1025;
-constexpr int16_t HOP_SOUND = 37, ENTERED_SOUND = 19, LEAP_READY_SOUND = 39;
 constexpr uint8_t ENTERED_MODE = 4;
 constexpr int16_t BOUNCE_X = 240;
 constexpr uint16_t BOUNCES = 10, BOUNCE_PHASE = 0x8000, BOUNCE_SIZE = 128, BOUNCE_WRAP = 0x7C00;
@@ -52,7 +52,7 @@ constexpr uint32_t VORTEX_PULL = 0x8000;  // half a pixel a frame
 constexpr uint8_t CMD0_BOUNCE_GUNS = 0x08, CMD0_BARE_GUNS = 0x10;
 constexpr uint8_t CMD1_STAMP = 0x04, CMD1_HOP_GUNS = 0x08;
 
-bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & 0x02; }
+bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
 int16_t rank_word(native_ctx_t* c) { return int16_t(rd16(c, RAM_RANK_WORD)); }
 
 // -1 to +2 pixels toward the middle of the screen, by a fresh random draw.
@@ -137,7 +137,7 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, HOPS);
         return 0;
     }
-    play_hooked(c, HOP_SOUND);
+    play_hooked(c, SOUND_LANDING);
     wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
     wr16(c, obj + OBJ_ANGLE, 0);
@@ -150,7 +150,7 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
     }
     // In: the boss can be hit from now on.
     wr8(c, HB.no_hit, 0);
-    play_hooked(c, ENTERED_SOUND);
+    play_hooked(c, SOUND_BOSS_ALERT);
     wr8(c, HB.mode, ENTERED_MODE);
     wr8(c, HB.cmd1, uint8_t((rd8(c, HB.cmd1) & 0xF3) | CMD1_STAMP));
     walk_or_bounce(c, obj);
@@ -186,7 +186,7 @@ int Fn_11EF66(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, BOUNCE);
         return 0;
     }
-    Sound_PlayHooked(c, HOP_SOUND);
+    Sound_PlayHooked(c, SOUND_LANDING);
     if (HandBoss_CountdownExpired(c, obj)) {
         clear_bits(c, HB.cmd1, CMD1_HOP_GUNS);
         clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
@@ -258,7 +258,7 @@ int Fn_11F0A0(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     set_bits(c, HB.cmd1, CMD1_HOP_GUNS);
-    Sound_PlayHooked(c, LEAP_READY_SOUND);
+    Sound_PlayHooked(c, SOUND_FIRE);
     wr16(c, obj + OBJ_TIMER, CROUCH_FRAMES);
     Obj_SetState(c, obj, CROUCH);
     return 0;
@@ -322,7 +322,7 @@ int Fn_11F18E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     clear_bits(c, HB.cmd1, CMD1_HOP_GUNS);
-    FnAuto_PlayHooked(c, r, HOP_SOUND, LANDED_HOOK_RETURN, LANDED_PLAY_RETURN);
+    FnAuto_PlayHooked(c, r, SOUND_LANDING, LANDED_HOOK_RETURN, LANDED_PLAY_RETURN);
     wr16(c, obj + OBJ_SPEED, SINK_SPEED);
     wr16(c, obj + OBJ_ANGLE, SINK_HEADING);
     wr16(c, obj + OBJ_TIMER, SINK_FRAMES);

@@ -16,6 +16,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -39,7 +40,6 @@ enum : uint32_t {
     SWING_TICKS = 62,  // s16 frames of the current swing step
 };
 
-constexpr int16_t GUNS_SOUND = 47;
 constexpr uint16_t C1_ARM_FRAMES = 16, C1_FIRE_FRAMES = 240, C1_STOP_FRAMES = 40, BACK_TO_IDLE_FRAMES = 10;
 constexpr uint16_t POSE_STEP_FRAMES = 10, SWING_FRAMES = 240, DAMAGED_PAUSE = 300, C4_POD_FRAMES = 180;
 constexpr uint16_t C4_END_FRAMES = 30;
@@ -107,7 +107,7 @@ int Fn_11F81C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!expired(c, obj, C1_OPEN)) return 0;
     set_bits(c, HB.cmd0, CMD0_CHARGE);
-    Sound_PlayHooked(c, GUNS_SOUND);
+    Sound_PlayHooked(c, SOUND_BEAM_LOOP);
     set_timer(c, obj, C1_ARM_FRAMES);
     Obj_SetState(c, obj, C1_ARM);
     return 0;
@@ -134,7 +134,7 @@ int Fn_11F868(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, C1_RESTART);
         return 0;
     }
-    const int16_t code = Sound_PreCmdHook(c, GUNS_SOUND);
+    const int16_t code = Sound_PreCmdHook(c, SOUND_BEAM_LOOP);
     wr16(c, r->a[7] - 2, uint16_t(code));
     Sound_PlayCmdForced(c, code);
     set_timer(c, obj, BACK_TO_IDLE_FRAMES);
@@ -151,11 +151,11 @@ int Fn_11F884(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, C1_RESTART);
         return 0;
     }
-    wr16(c, r->a[7] - 2, uint16_t(GUNS_SOUND));
+    wr16(c, r->a[7] - 2, uint16_t(SOUND_BEAM_LOOP));
     wr32(c, r->a[7] - 6, RESTART_PLAY_RETURN);
-    Sound_PlayHooked(c, GUNS_SOUND);
+    Sound_PlayHooked(c, SOUND_BEAM_LOOP);
     wr32(c, r->a[7] - 6, RESTART_STOP_RETURN);
-    Sound_PlayCmdForced(c, 0);
+    Sound_PlayCmdForced(c, SOUND_SILENCE);
     set_timer(c, obj, BACK_TO_IDLE_FRAMES);
     set_bits(c, HB.cmd0, CMD0_CHARGE);
     clear_bits(c, HB.cmd0, CMD0_REST_POSE);

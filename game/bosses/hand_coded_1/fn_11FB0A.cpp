@@ -10,14 +10,17 @@
 
 #include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,8 +29,8 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
-constexpr uint32_t HOMING_MISSILE = 0x11B5E6, HOMING_POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
-constexpr uint32_t CHARGE_PARTICLE = 0x120CC8, DRONE = 0x120DF6, DEBRIS = 0x13E4EE;
+constexpr uint32_t HOMING_POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
+constexpr uint32_t CHARGE_PARTICLE = 0x120CC8, DRONE = 0x120DF6;
 constexpr uint16_t EFFECT_GROUP = 5, SHOT_GROUP = 9, PARTICLE_GROUP = 3, GROUPS = 2;
 
 constexpr uint32_t ROM_MISSILE_ARGS = 0x11FB98;  // eight longs, taken in turn
@@ -54,7 +57,6 @@ constexpr uint16_t RANK_TOP = 384;
 constexpr uint32_t MISSILE_RANK_SCALE = 5, MISSILE_RANK_SHIFT = 7;
 constexpr uint32_t POD_RANK_SHIFT = 6, ROCK_RANK_SHIFT = 7, GRENADE_RANK_SHIFT = 7;
 constexpr uint32_t POD_ARG = 0x10106000, ROCK_ARG = 0x1810A000, DRONE_ARG = 0x0E105000, GRENADE_ARG = 0x10148800;
-constexpr int16_t DESTROYED_SOUND = 22, THROW_SOUND = 60;
 constexpr uint32_t BODY_DEBRIS = 3;
 constexpr uint32_t BODY_POINTS = 30000, WEAK_POINT_POINTS = 100000;
 constexpr uint32_t DESTROYED_PART_RANK = 76895;  // to ram_rank_aux
@@ -177,12 +179,12 @@ int Fn_11FB0A(native_ctx_t* c, native_regs_t* r) {
         const uint16_t period = uint16_t((uint32_t(rank_left(c)) * MISSILE_RANK_SCALE) >> MISSILE_RANK_SHIFT);
         const uint16_t frame = game_frame(c);
         if (period == 0) {
-            Obj_Spawn(c, obj, HOMING_MISSILE, SHOT_GROUP, GROUPS, rd32(c, ROM_MISSILE_ARGS + 4u * (frame & 7)));
+            Obj_Spawn(c, obj, HOMING_STATE_MISSILE, SHOT_GROUP, GROUPS, rd32(c, ROM_MISSILE_ARGS + 4u * (frame & 7)));
         } else {
             const uint16_t turn = frame / period, rest = frame % period;
             r->d[0] = uint32_t(turn) << 16 | rest;
             if (rest == 0)
-                Obj_Spawn(c, obj, HOMING_MISSILE, SHOT_GROUP, GROUPS, rd32(c, ROM_MISSILE_ARGS + 4u * (turn & 7)));
+                Obj_Spawn(c, obj, HOMING_STATE_MISSILE, SHOT_GROUP, GROUPS, rd32(c, ROM_MISSILE_ARGS + 4u * (turn & 7)));
         }
     }
     Obj_11B06E(c, obj);
@@ -211,8 +213,8 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         if (rd8(c, obj + BODY_PAID) == 0) {
             // The draw's decline must come before the sound, which is not undone.
             if (!Sprite_FrameFits(c, ROM_BODY_DESTROYED)) return -1;
-            Sound_PlayHooked(c, DESTROYED_SOUND);
-            Obj_Spawn(c, obj, DEBRIS, EFFECT_GROUP, GROUPS, Obj_13E4D0(c, obj, BODY_DEBRIS));
+            Sound_PlayHooked(c, SOUND_EXPLOSION);
+            Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, GROUPS, Obj_13E4D0(c, obj, BODY_DEBRIS));
             wr8(c, obj + BODY_PAID, 0xFF);
             add_score(c, Obj_0CBDDE(c, obj), BODY_POINTS);
             wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK);
@@ -231,7 +233,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         Obj_Spawn(c, obj, HOMING_POD, EFFECT_GROUP, GROUPS, ((HandBoss_Rand(c) & 63u) << 8) + POD_ARG);
     if ((rd8(c, HB.cmd0) & CMD0_ROCKS) && due(c, left >> ROCK_RANK_SHIFT)) {
         Obj_Spawn(c, obj, ROCK, SHOT_GROUP, GROUPS, ((HandBoss_Rand(c) & 31u) << 8) + ROCK_ARG);
-        Sound_PlayHooked(c, THROW_SOUND);
+        Sound_PlayHooked(c, SOUND_DROP);
     }
     if (!HandBoss_Shutdown(c)) {
         if (pulls) pull_players(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y));
@@ -243,7 +245,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         Obj_Spawn(c, obj, DRONE, EFFECT_GROUP, GROUPS, (((HandBoss_Rand(c) >> 8) & 127u) << 8) + DRONE_ARG);
     if ((rd8(c, HB.cmd1) & CMD1_GRENADES) && due(c, left >> GRENADE_RANK_SHIFT)) {
         Obj_Spawn(c, obj, GRENADE, EFFECT_GROUP, GROUPS, (((HandBoss_Rand(c) >> 8) & 63u) << 8) + GRENADE_ARG);
-        Sound_PlayHooked(c, THROW_SOUND);
+        Sound_PlayHooked(c, SOUND_DROP);
     }
     Obj_SetState(c, obj, WEAPON_BODY);
     return 0;

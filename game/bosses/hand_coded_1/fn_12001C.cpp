@@ -15,8 +15,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,10 +29,8 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PIECE_A = 0x12001C, WRECK_A = 0x120114, FLYING = 0x120174;
 constexpr uint32_t PIECE_B = 0x12031A, WRECK_B = 0x1203C0, FALLING = 0x1203FE;
-constexpr uint32_t AIMED_SHOT = 0x0CCD04, DEBRIS = 0x13E4EE;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2, DEBRIS_GROUP = 5, DEBRIS_GROUPS = 2;
 constexpr uint32_t DEBRIS_TRAIL = 3, DEBRIS_FALL = 2, DEBRIS_DESTROYED = 3;  // Obj_13E4D0's kind word
-constexpr int16_t DESTROYED_SOUND = 22;
 constexpr uint32_t DESTROYED_PIECE_RANK = 76895;  // to ram_rank_aux
 constexpr uint8_t CMD0_PIECES_FIRE = 0x08;
 
@@ -117,7 +118,7 @@ void jump_off(native_ctx_t* c, uint32_t obj) {
 }
 
 void debris(native_ctx_t* c, uint32_t obj, uint32_t kind) {
-    Obj_Spawn(c, obj, DEBRIS, DEBRIS_GROUP, DEBRIS_GROUPS, Obj_13E4D0(c, obj, kind));
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, DEBRIS_GROUP, DEBRIS_GROUPS, Obj_13E4D0(c, obj, kind));
 }
 
 // Points to whoever destroyed the piece, its colour back, its sound and debris.
@@ -126,7 +127,7 @@ void pay_out(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     const uint32_t player = Obj_0CBDDE(c, obj);
     wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
-    Sound_PlayHooked(c, DESTROYED_SOUND);
+    Sound_PlayHooked(c, SOUND_EXPLOSION);
     debris(c, obj, DEBRIS_DESTROYED);
 }
 
@@ -147,7 +148,7 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     const uint32_t fire_point = rd32(c, rec + REC_FIRE);
     uint32_t player = 0;
     const uint32_t a = Aim_0CC33A(c, obj, s8at(c, rec + REC_FIRE), s8at(c, rec + REC_FIRE + 1), &player);
-    Obj_Spawn(c, obj, AIMED_SHOT, SHOT_GROUP, SHOT_GROUPS, (fire_point & 0xFFFF0000) | a << 8);
+    Obj_Spawn(c, obj, PROJ_STATE_SLOW, SHOT_GROUP, SHOT_GROUPS, (fire_point & 0xFFFF0000) | a << 8);
 }
 
 bool in_bounds(native_ctx_t* c, uint32_t obj) {

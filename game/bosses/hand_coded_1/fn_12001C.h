@@ -6,11 +6,14 @@
 // falls. Register form, the piece in A0.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t RAM_PIECES_LEFT_A = 0x40B260;  // u8 kind-A pieces still alive
-inline constexpr uint32_t RAM_PIECES_LEFT_B = 0x40B261;  // u8 kind-B pieces still alive
-inline constexpr uint32_t RAM_PIECES_POSE = 0x40B262;    // u8 0: own animation; n: fixed record n
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses them.
+inline constexpr uint32_t RAM_PIECES_LEFT_A = RAM_HAND_BOSS.scratch + 0x0A;  // 0x40B260 u8 kind-A pieces still alive
+inline constexpr uint32_t RAM_PIECES_LEFT_B = RAM_HAND_BOSS.scratch + 0x0B;  // 0x40B261 u8 kind-B pieces still alive
+// 0x40B262 u8 0: the pieces' own animation; n: fixed record n
+inline constexpr uint32_t RAM_PIECES_POSE = RAM_HAND_BOSS.scratch + 0x0C;
 
 int Fn_12001C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_120114(native_ctx_t* ctx, native_regs_t* regs);

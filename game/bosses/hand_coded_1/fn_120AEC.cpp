@@ -13,10 +13,13 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/flow/obj_11800C.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -28,7 +31,6 @@ constexpr uint32_t ROCK_RISING = 0x120AEC, ROCK_WAITING = 0x120B44, ROCK_FALLING
 constexpr uint32_t GRENADE = 0x120C44, PARTICLE = 0x120D30, DRONE = 0x120E72;
 constexpr uint32_t WAKE = 0x121158, ATTACHED = 0x121254;
 constexpr uint32_t DRONE_DOWN = 0x1210D2, DRONE_ATTACK = 0x120FD6;  // the game's own states
-constexpr uint32_t DEBRIS = 0x13E4EE, SPLASH = 0x118E88;
 
 constexpr int16_t TOP_EXIT = -15, LAST_LINE = 231, LEFT_EXIT = -15;
 constexpr uint32_t ROM_BOUNDS_X_MIN = 0x0CC112, ROM_BOUNDS_Y_MAX = 0x0CC118;
@@ -59,7 +61,6 @@ constexpr int16_t DRONE_DX = -14, DRONE_DY = -12;
 constexpr uint32_t DRONE_ATTACK_POWER = 0x27100000;  // 10000.0
 constexpr uint32_t DRONE_HP = 0x140000;              // 20.0
 constexpr uint16_t DRONE_POINTS = 200, DRONE_LIFE = 600, DRONE_SPEED = 4;
-constexpr int16_t DRONE_DOWN_SOUND = 53;
 constexpr uint32_t DRONE_DEBRIS_KIND = 2;
 constexpr int16_t WEAVE_BACK = 50;
 constexpr uint32_t ROM_DRONE_ANIM = 0x1210E0;  // {s16 count, u32 frame}; 0 turns, negative restarts
@@ -284,8 +285,8 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
             const uint32_t player = Obj_0CBDDE(c, obj);
             wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
         }
-        Sound_PlayHooked(c, DRONE_DOWN_SOUND);
-        Obj_Spawn(c, obj, DEBRIS, 0, 1, Obj_13E4D0(c, obj, DRONE_DEBRIS_KIND));
+        Sound_PlayHooked(c, SOUND_DESTROYED);
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Obj_13E4D0(c, obj, DRONE_DEBRIS_KIND));
         Obj_SetState(c, obj, DRONE_DOWN);
         return 0;
     }
@@ -376,7 +377,7 @@ int Fn_121158(native_ctx_t* c, native_regs_t* r) {
         }
         const uint32_t arg = (uint32_t(uint16_t(x)) & 0x3FF) << 22 | (uint32_t(uint16_t(y)) & 0x3FF) << 12 | side |
                              (r->d[3] & 0xFF);
-        Obj_Spawn(c, obj, SPLASH, SPLASH_GROUP, SPLASH_GROUPS, arg);
+        Obj_Spawn(c, obj, OBJ_STATE_DRIFTER, SPLASH_GROUP, SPLASH_GROUPS, arg);
         r->d[3] = arg;
         tq_set_low_byte(&r->d[2], side ? 0xFF : 0);
     }

@@ -8,12 +8,14 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/hand_chain.h"
 #include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +27,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t WANDER = 0x121DAC, RETURN = 0x122702, EDITOR = 0x121E1E;
 constexpr int8_t LAST_CHAINED_PHASE = 5;
-constexpr int16_t ESCAPE_SOUND = 19;
 // Main object: +58/+60 the wander target, +34 the push's frames, +80 the
 // state and +84 the command long saved for after the push, +88 the mode and
 // +89/+90 the roots' firing bits saved with them.
@@ -67,7 +68,7 @@ void new_target(native_ctx_t* c, uint32_t obj) {
 // the wander, before the state's own work.
 bool escape_check(native_ctx_t* c, native_regs_t*, uint32_t obj) {
     if (int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_CHAINED_PHASE) return true;
-    Sound_PlayHooked(c, ESCAPE_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr32(c, HB.cmd0, 0);
     wr16(c, obj + OBJ_TIMER, uint16_t(rank_timer(c)));
     new_target(c, obj);
@@ -115,7 +116,7 @@ constexpr write_t circle_heading = word(OBJ_ANGLE, CIRCLE_HEADING), circle_speed
 constexpr hand_chain_state_t CHAIN[] = {
     {0x121AC0, nullptr,        ran_out,       {}, nullptr, {call(queue_palette), set(C1, 0x10)},                                                  0x121AEE},
     {0x121AEE, lift,           lifted_to_120, {}, nullptr, {set(C0, 0x10), mode(119)},                                                            0x121B12},
-    {0x121B12, lift,           lifted_to_64,  {}, nullptr, {mode(0), open(), sound(ESCAPE_SOUND), call(clear_root_fire), set(C0, 0x80), timer(30)}, 0x121B60},
+    {0x121B12, lift,           lifted_to_64,  {}, nullptr, {mode(0), open(), sound(SOUND_BOSS_ALERT), call(clear_root_fire), set(C0, 0x80), timer(30)}, 0x121B60},
     {0x121B60, nullptr,        ran_out,       {}, nullptr, {set(C0, 0x60), timer(60)},                                                            0x121B80},
     {0x121B80, escape,         ran_out,       {}, nullptr, {set(C1, 0x40), circle_heading, circle_speed, timer(768)},                         0x121BB0},
     {0x121BB0, circle_falling, ran_out,       {}, nullptr, {mode(0), timer(60)},                                                                  0x121BE0},
@@ -224,12 +225,12 @@ uint32_t draw_bits(native_ctx_t* c, uint32_t value, int16_t n, uint32_t cell, ui
 
 namespace {
 
-constexpr uint32_t INPUT_HELD = 0x402224, INPUT_PRESSED = 0x402225;  // channel 2, then 3 four bytes on
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08;
 constexpr uint8_t PAD_NEXT_BIT = 0x10, PAD_PREV_BIT = 0x20, PAD_TOGGLE = 0x40;
 constexpr uint32_t ROOT_ANGLE = 32;
 constexpr uint16_t ANGLE_STEP = 256, BEND_STEP = 128;
-constexpr uint32_t ANGLE_CELL = 0x61C184, BEND_CELL = 0x61C18E, BITS_CELL = 0x61C204;  // rows 3 and 4
+constexpr uint32_t ANGLE_CELL = GFX_TEXT_RAM + 0x184, BEND_CELL = GFX_TEXT_RAM + 0x18E;  // text row 3
+constexpr uint32_t BITS_CELL = GFX_TEXT_RAM + 0x204;                                   // row 4
 constexpr uint32_t NEXT_ROOT_ROWS = 256;  // two text rows further for the second root
 constexpr uint16_t HEX_DIGITS = 4, HEX_COLOUR = 7, BITS_COLOUR = 7, CURSOR_COLOUR = 8;
 // Only an object above the program ROM is edited: a null root is shown, never written.
@@ -270,7 +271,8 @@ void call_draw(native_ctx_t* c, native_regs_t* r, uint32_t ret, draw_fn_t draw, 
 void edit_object(native_ctx_t* c, native_regs_t* r, uint32_t k) {
     const uint32_t o = rd32(c, RAM_CHAIN_ROOT_A + 4 * k);
     const bool writable = (o & OBJECT_SPACE) != 0;
-    const uint8_t held = rd8(c, INPUT_HELD + 4 * k), pressed = rd8(c, INPUT_PRESSED + 4 * k);
+    // Root k takes the controls of player k + 1, whose channel lies four bytes on.
+    const uint8_t held = rd8(c, RAM_P1_HELD + 4 * k), pressed = rd8(c, RAM_P1_PRESSED + 4 * k);
     const uint32_t rows = NEXT_ROOT_ROWS * k, code = SECOND_ROOT_CODE * k;
     if (writable) {
         if (!(held & PAD_RIGHT)) add_word(c, o + ROOT_ANGLE, int16_t(ANGLE_STEP));

@@ -10,12 +10,16 @@
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/flow/flow_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -95,36 +99,33 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 // +34 the redraw done (0 or 0xFF), +20/+24 the blocks' position.
 constexpr uint32_t BLEND = 62, COUNTER = 58, ZOOM = 58, REDRAWN = 34;
 
-constexpr uint32_t LINE_BLEND = 0x626200, LINE_ROW_SCROLL = 0x62A400, LINE_ZOOM = 0x624400, LINE_PRIORITY = 0x62B400;
 constexpr int32_t VISIBLE_LINES = 232, ZOOM_LINES = 256;
-constexpr uint32_t RAM_WAVE_PHASE = 0x40C298;  // s32 16.16; its second byte is the phase
-constexpr uint32_t WAVE_PHASE_LINES = LINE_ROW_SCROLL + 2 * 29;  // where the wave starts from the last one
+constexpr uint32_t WAVE_PHASE_LINES = HW_LINE_ROWSCROLL_PF3 + 2 * 29;  // where the wave starts from the last one
 constexpr uint32_t WAVE_STEP = 0x40000;  // four phase steps a line
 constexpr int32_t WAVE_HEIGHT = 6;
 constexpr uint16_t WAVE_BASE = 0x3F;
 constexpr uint16_t ZOOM_BITS = 0x1FF, PRIORITY_BIT = 0x2000;
-constexpr uint32_t RAM_LAYER_POS_PF3 = 0x40C214, RAM_PF3_SCROLL = 0x402268;  // x longs, y at +4
 
 uint32_t line(native_ctx_t* c, uint32_t table, int32_t n) {
     return table + uint32_t(2 * n + int16_t(rd16(c, RAM_LINE_OFFSET)));
 }
 
 void sine_wave(native_ctx_t* c, bool from_last) {
-    wr32(c, RAM_WAVE_PHASE, from_last ? rd32(c, line(c, WAVE_PHASE_LINES, 0)) : 0);
+    wr32(c, RAM_LINEFX_PHASE, from_last ? rd32(c, line(c, WAVE_PHASE_LINES, 0)) : 0);
     for (int32_t n = 0; n < VISIBLE_LINES; n++) {
-        const int16_t s = int16_t(rd16(c, ROM_SINE + 2 * rd8(c, RAM_WAVE_PHASE + 1)));
-        wr16(c, line(c, LINE_ROW_SCROLL, n), uint16_t(((WAVE_HEIGHT * s) >> 8) ^ WAVE_BASE));
-        wr32(c, RAM_WAVE_PHASE, rd32(c, RAM_WAVE_PHASE) + WAVE_STEP);
+        const int16_t s = int16_t(rd16(c, ROM_SINE + 2 * rd8(c, RAM_LINEFX_ANGLE)));
+        wr16(c, line(c, HW_LINE_ROWSCROLL_PF3, n), uint16_t(((WAVE_HEIGHT * s) >> 8) ^ WAVE_BASE));
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + WAVE_STEP);
     }
 }
 
 void zoom_line(native_ctx_t* c, int32_t n, uint32_t value) {
-    const uint32_t at = line(c, LINE_ZOOM, n);
+    const uint32_t at = line(c, HW_LINE_ROWSEL_PF3, n);
     wr16(c, at, uint16_t((rd16(c, at) & ~ZOOM_BITS) | (uint32_t(int32_t(value) >> 16) & ZOOM_BITS)));
 }
 
 void set_priority(native_ctx_t* c, int32_t n, bool on) {
-    const uint32_t at = line(c, LINE_PRIORITY, n);
+    const uint32_t at = line(c, HW_LINE_PRIO_PF3, n);
     const uint16_t w = rd16(c, at);
     wr16(c, at, on ? uint16_t(w | PRIORITY_BIT) : uint16_t(w & ~PRIORITY_BIT));
 }
@@ -154,10 +155,10 @@ void zoom_scene(native_ctx_t* c, uint32_t obj) {
     }
 
     const uint32_t x = uint32_t(-int32_t(rd32(c, obj + OBJ_X))), yy = uint32_t(-int32_t(rd32(c, obj + OBJ_Y)));
-    wr32(c, RAM_LAYER_POS_PF3, x);
-    wr32(c, RAM_PF3_SCROLL, x);
-    wr32(c, RAM_LAYER_POS_PF3 + 4, yy);
-    wr32(c, RAM_PF3_SCROLL + 4, yy);
+    wr32(c, RAM_PF3_POS_X, x);
+    wr32(c, RAM_PF3_SCROLL_X, x);
+    wr32(c, RAM_PF3_POS_X + 4, yy);
+    wr32(c, RAM_PF3_SCROLL_X + 4, yy);
 }
 
 }  // namespace
@@ -170,14 +171,13 @@ constexpr uint32_t IDLE = 0x122208, WAIT = 0x122334, PAN_IN = 0x122384, SETTLE =
 constexpr uint32_t PUSH = 0x1226A8;  // the main object's, interpreted; goes on with 0x1226E6
 constexpr uint32_t MAIN_SAVED_STATE = 80;
 constexpr uint32_t BLOCK = 0x816EC, BLANK = 0x81778;  // run-coded; BLANK's size clears and it draws the pan-in
-constexpr uint32_t UPPER = 0x612020, LOWER = 0x612A20, UPPER_PAN = 0x612000, LOWER_PAN = 0x612A00;
+constexpr uint32_t UPPER = HW_PF3 + 0x20, LOWER = HW_PF3 + 0xA20, LOWER_PAN = HW_PF3 + 0xA00;  // the pan-in from HW_PF3
 constexpr uint32_t MIRRORED = 0x80000000;  // rows bottom-up, top bit of every masked cell inverted
 constexpr uint32_t RETURNS[2] = {0x1221DA, 0x1221F4};
 constexpr uint32_t PALETTE = 0x12263C, PALETTE_OFFSET = 0x5E80;
 constexpr uint16_t PALETTE_COLOURS = 26;
 constexpr int16_t RAMP_IN_FRAMES = 256, RAMP_BACK_FRAMES = 1024;
 constexpr uint8_t CMD0_PUSH = 0x20;
-constexpr int16_t PUSH_SOUND = 18, SILENCED = 49;
 constexpr uint16_t WAIT_FRAMES = 10, SETTLE_FRAMES = 180;
 constexpr uint32_t PAN_START = 0x1B00000;  // 432 pixels left of the anchor
 constexpr int16_t PAN_UNTIL_X = -10, REDRAW_FROM_X = -159;
@@ -190,7 +190,7 @@ constexpr uint16_t BLEND_LEVELS = 0xF, BLEND_MAX = 8;
 uint32_t blend_level(native_ctx_t* c, uint32_t obj) { return std::min<uint32_t>(rd16(c, obj + BLEND) & BLEND_LEVELS, BLEND_MAX); }
 
 void blend(native_ctx_t* c, uint16_t word) {
-    for (int32_t n = VISIBLE_LINES - 1; n >= 0; n--) wr16(c, line(c, LINE_BLEND, n), word);
+    for (int32_t n = VISIBLE_LINES - 1; n >= 0; n--) wr16(c, line(c, HW_LINE_BLEND, n), word);
 }
 
 // The 68k call of the decoder: its arguments and return address stay below A7.
@@ -234,8 +234,8 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, IDLE);
         return 0;
     }
-    Sound_PlayHooked(c, PUSH_SOUND);
-    Video_ClearRect(c, BLANK, UPPER_PAN);
+    Sound_PlayHooked(c, SOUND_SMOKE);
+    Video_ClearRect(c, BLANK, HW_PF3);
     Video_ClearRect(c, BLANK, LOWER_PAN);
     const uint32_t main = rd32(c, HB.main_obj);
     wr32(c, main + MAIN_SAVED_STATE, rd32(c, main + OBJ_HANDLER));
@@ -274,7 +274,7 @@ int Fn_122384(native_ctx_t* c, native_regs_t* r) {
     if (x < PAN_UNTIL_X) wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + PAN_STEP);
     if (int16_t(rd16(c, obj + OBJ_X)) >= REDRAW_FROM_X && rd8(c, obj + REDRAWN) == 0) {
         wr8(c, obj + REDRAWN, 0xFF);
-        Gfx_DrawCompressedTilemap(c, BLANK, UPPER_PAN, MIRRORED);
+        Gfx_DrawCompressedTilemap(c, BLANK, HW_PF3, MIRRORED);
         Gfx_DrawCompressedTilemap(c, BLANK, LOWER_PAN, 0);
     }
     if (int16_t(rd16(c, obj + BLEND)) < BLEND_TOP) wr32(c, obj + BLEND, rd32(c, obj + BLEND) + BLEND_RISE);
@@ -315,7 +315,7 @@ int Fn_123D98(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Gfx_ClearPf1AndLineRam(c);
-    Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SILENCED));
+    Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_GROW));
     Gfx_DrawCompressedTilemap(c, BLOCK, UPPER, MIRRORED);
     Gfx_DrawCompressedTilemap(c, BLOCK, LOWER, 0);
     wr32(c, obj + BLEND, 0);

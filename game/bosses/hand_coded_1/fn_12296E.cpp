@@ -7,12 +7,16 @@
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/fn_0CC2DE.h"
+#include "game/objects/obj_0CD504.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -60,18 +64,15 @@ constexpr uint32_t HATCH_CURSOR = 58, HATCH_TIMER = 62;  // words of the anim_st
 // Weapons: handler, bits, argument.
 constexpr uint8_t CMD0_SPREAD = 0x08, CMD0_AIMED = 0x04, CMD0_MISSILES = 0x02;
 constexpr uint8_t CMD1_BURST = 0x20, CMD1_HOMING = 0x40;
-constexpr uint32_t SPREAD_SHOT = 0x0CC570, SPREAD_ARG = 0x5C340000;
-constexpr uint32_t AIMED_SHOT = 0x0CC756, AIMED_ARG = 0x5E323000;
-constexpr int16_t AIMED_SOUND = 41;
-constexpr uint32_t MISSILE = 0x11B5E6;
+constexpr uint32_t SPREAD_ARG = 0x5C340000;
+constexpr uint32_t AIMED_ARG = 0x5E323000;
 constexpr uint32_t MISSILE_ARGS[3][3] = {
     {0x5810B000, 0x4D14A000, 0x43159000},
     {0x6912B000, 0x5F16A000, 0x541D9000},
     {0x7C14B000, 0x7218A000, 0x681F9000},
 };
-constexpr uint32_t BURST_SHOT = 0x0CCA8E, BURST_ARG = 0x5E325000;
-constexpr uint32_t HOMING_SHOT = 0x0CD956, MUZZLE_FLASH = 0x0CDCA0, HOMING_ARG = 0x050E8000;
-constexpr int16_t HOMING_SOUND = 42;
+constexpr uint32_t BURST_ARG = 0x5E325000;
+constexpr uint32_t HOMING_ARG = 0x050E8000;
 
 struct pos_t {
     uint32_t x, y;
@@ -150,26 +151,26 @@ void spawn_shot(native_ctx_t* c, uint32_t obj, uint32_t handler, uint32_t arg) {
 void weapons(native_ctx_t* c, uint32_t obj) {
     const uint8_t cmd0 = rd8(c, HB.cmd0);
     if ((cmd0 & CMD0_SPREAD) && on_period(c, rank_period(c, 30, 8)))
-        spawn_shot(c, obj, SPREAD_SHOT, SPREAD_ARG | HandBoss_Rand(c));
+        spawn_shot(c, obj, MINE_STATE_START, SPREAD_ARG | HandBoss_Rand(c));
     if ((cmd0 & CMD0_AIMED) && on_period(c, rank_period(c, 5, 4))) {
-        spawn_shot(c, obj, AIMED_SHOT, AIMED_ARG);
-        Sound_PlayHooked(c, AIMED_SOUND);
+        spawn_shot(c, obj, DART_STATE_START, AIMED_ARG);
+        Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     }
     if (cmd0 & CMD0_MISSILES) {
         const uint16_t p = rank_period(c, 5, 7);
         const uint32_t volley = period_number(c, p) & 7;
         if (on_period(c, p) && volley < std::size(MISSILE_ARGS))
-            for (const uint32_t arg : MISSILE_ARGS[volley]) spawn_shot(c, obj, MISSILE, arg);
+            for (const uint32_t arg : MISSILE_ARGS[volley]) spawn_shot(c, obj, HOMING_STATE_MISSILE, arg);
     }
     const uint8_t cmd1 = rd8(c, HB.cmd1);
     wr8(c, HB.cmd1, cmd1 & uint8_t(~CMD1_BURST));
-    if (cmd1 & CMD1_BURST) spawn_shot(c, obj, BURST_SHOT, BURST_ARG);
+    if (cmd1 & CMD1_BURST) spawn_shot(c, obj, BOMB_STATE_START, BURST_ARG);
     if (cmd1 & CMD1_HOMING) {
         const uint16_t p = rank_period(c, 1, 5);
         if (on_period(c, p) && (period_number(c, p) & 7) <= 3) {
-            spawn_shot(c, obj, HOMING_SHOT, HOMING_ARG);
-            spawn_shot(c, obj, MUZZLE_FLASH, HOMING_ARG);
-            Sound_PlayHooked(c, HOMING_SOUND);
+            spawn_shot(c, obj, BEND_STATE_START, HOMING_ARG);
+            spawn_shot(c, obj, SPARK_STATE_START, HOMING_ARG);
+            Sound_PlayHooked(c, SOUND_BEAM);
         }
     }
 }
@@ -216,19 +217,19 @@ constexpr int16_t TURRET_DX0 = 16, TURRET_DX = 16, TURRET_DY = -20;
 constexpr int16_t LAST_ANIM_FRAME = 3, CYCLES_PER_VOLLEY = 5;
 constexpr uint32_t ANIM_SPEED_STEP = 256, ANIM_SPEED_TOP = 0x10000;
 constexpr uint8_t CMD0_TURRETS = 0x10;
-constexpr uint32_t TURRET_SHOT = 0x0CC756, ZONE_7_SHOT = 0x0CC402;
+constexpr uint32_t ZONE_7_SHOT = 0x0CC402;
 constexpr uint16_t ZONE_7 = 7;
 constexpr uint32_t UP_ARG = 0x0904C000, DOWN_ARG = 0x091C4003;  // headings 192 and 64
 
 void turret_volley(native_ctx_t* c, uint32_t obj) {
-    const uint32_t shot = rd16(c, RAM_ZONE) == ZONE_7 ? ZONE_7_SHOT : TURRET_SHOT;
+    const uint32_t shot = rd16(c, RAM_ZONE) == ZONE_7 ? ZONE_7_SHOT : DART_STATE_START;
     const uint16_t i = rd16(c, obj + TURRET_INDEX);
     const uint32_t up = UP_ARG | ((4u * i + 3) & 0xFF);
     const uint32_t down = DOWN_ARG + 4u * (i & 0x3F);
     spawn_shot(c, obj, shot, up);
-    spawn_shot(c, obj, MUZZLE_FLASH, up);
+    spawn_shot(c, obj, SPARK_STATE_START, up);
     spawn_shot(c, obj, shot, down);
-    spawn_shot(c, obj, MUZZLE_FLASH, down);
+    spawn_shot(c, obj, SPARK_STATE_START, down);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -34,13 +36,12 @@ constexpr uint8_t SEGMENT_COLL_FLAGS = 0x14;
 constexpr uint8_t CHAIN_BROKEN = 2;
 constexpr uint16_t BREAK_FRAMES = 3;
 
-constexpr uint32_t SIDE_SHOT = 0x0CCD04, SIDE_SHOT_ARG = 0x08080000;
+constexpr uint32_t SIDE_SHOT_ARG = 0x08080000;
 constexpr uint16_t SIDE_TURN = 0x4000;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
 constexpr uint32_t FLASH_FRAMES = 0x1232B4;  // eight longs
 constexpr uint32_t FLASH_STEP = 0x8000;      // a flash frame every 2 frames
 constexpr int16_t LAST_FLASH_FRAME = 7;
-constexpr int16_t BREAK_SOUND = 53;
 constexpr uint32_t DEBRIS_KIND = 1;
 
 // No chain of the game is longer than the object pool.
@@ -119,7 +120,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
         const uint16_t heading = rd16(c, seg + OBJ_ANGLE);
         const uint16_t aim = rd32(c, seg + OBJ_PARAM) & FIRE_SIDE ? uint16_t(heading + SIDE_TURN)
                                                                   : uint16_t(heading - SIDE_TURN);
-        Obj_Spawn(c, seg, SIDE_SHOT, SHOT_GROUP, SHOT_GROUPS, SIDE_SHOT_ARG + aim);
+        Obj_Spawn(c, seg, PROJ_STATE_SLOW, SHOT_GROUP, SHOT_GROUPS, SIDE_SHOT_ARG + aim);
         wr32(c, seg + FLASH, 0);
     }
 
@@ -158,7 +159,7 @@ int Fn_12325A(native_ctx_t* c, native_regs_t* r) {
     wr32(c, next + BOSS_OBJ_HP, 0);
     wr32(c, next + OBJ_HIT_PARTNER, rd32(c, seg + OBJ_HIT_PARTNER));
     wr8(c, next + OBJ_HIT_BY, rd8(c, seg + OBJ_HIT_BY));
-    Sound_PlayHooked(c, BREAK_SOUND);
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     wr32(c, seg + OBJ_PARENT, seg);
     wr32(c, seg + OBJ_PARAM, Obj_13E4D0(c, seg, DEBRIS_KIND));
     (void)r;

@@ -6,11 +6,14 @@
 
 #include "game/bosses/hand_coded_1/boss_123FCA.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/core/boss_blocks.h"
 #include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -30,7 +33,6 @@ constexpr uint32_t ENTRY_DX = 0xC000;  // 0.75 a frame
 constexpr int16_t ENTRY_UNTIL_X = 224;
 constexpr uint8_t ENTRY_BITS = 0xFE;
 constexpr uint16_t ENTRY_WAYPOINT_WAIT = 80;
-constexpr int16_t START_SOUND = 19;
 constexpr uint16_t START_HEADING = 0xA000;
 constexpr int16_t WAYPOINT_SPEED = 6;
 // Main object: word +34 the heading being eased to, +58 the waypoint entry's
@@ -41,13 +43,15 @@ constexpr uint32_t ROM_WAYPOINTS = 0x124B0C;
 constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_CHARGE = 0x80;
 
 // Tuning display.
-constexpr uint32_t RAM_TUNE_BIT = 0x40B271;  // 0 = cmd0 bit 7 .. 15 = cmd1 bit 0
-constexpr uint32_t INPUT_HELD = 0x402228, INPUT_PRESSED = 0x402229;  // the second player's channel, active low
+// Overlay of the hand-coded boss block's scratch cell 0x40B271: the cursor,
+// 0 = cmd0 bit 7 .. 15 = cmd1 bit 0.
+constexpr uint32_t RAM_TUNE_BIT = RAM_HAND_BOSS.scratch + 0x1B;
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08, PAD_BUTTON = 0x40;
-constexpr uint32_t BIT_CELLS = 0x61C184;  // text row 3 from column 2
+constexpr uint32_t BIT_CELLS = GFX_TEXT_RAM + 0x184;  // text row 3 from column 2
 constexpr uint8_t BIT_ATTR = 14, CURSOR_ATTR = 16;
 constexpr uint8_t LETTER_SET = 'H', LETTER_CLEAR = 'L';
-constexpr uint32_t ANCHOR_X_CELL = 0x61C204, ANCHOR_Y_CELL = 0x61C20E, HP_CELL = 0x61C218;
+constexpr uint32_t ANCHOR_X_CELL = GFX_TEXT_RAM + 0x204, ANCHOR_Y_CELL = GFX_TEXT_RAM + 0x20E;  // text row 4
+constexpr uint32_t HP_CELL = GFX_TEXT_RAM + 0x218;
 constexpr uint16_t SHOWN_DIGITS = 4, SHOWN_COLOUR = 7;
 constexpr uint32_t ADJUST_RETURN = 0x124C80;
 constexpr int16_t CURSOR_STEP = 1, CURSOR_MIN = 0, CURSOR_MAX = 15;
@@ -117,7 +121,7 @@ int Fn_1247BA(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr8(c, HB.no_hit, 0);
-    Sound_PlayHooked(c, START_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr8(c, HB.mode, rd8(c, HB.mode) | 1);
     wr16(c, obj + TARGET_HEADING, START_HEADING);
     wr16(c, obj + OBJ_ANGLE, START_HEADING);
@@ -165,11 +169,11 @@ int Fn_124800(native_ctx_t* c, native_regs_t* r) {
 int Fn_124C10(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, RAM_ZONE_TIMER, 0);
-    const uint8_t held = rd8(c, INPUT_HELD);
+    const uint8_t held = rd8(c, RAM_P2_HELD);
     if (held & PAD_BUTTON) {
         const uint8_t bit = adjust_cursor(c, r, held);
         wr8(c, RAM_TUNE_BIT, bit);
-        const uint8_t pressed = rd8(c, INPUT_PRESSED);
+        const uint8_t pressed = rd8(c, RAM_P2_PRESSED);
         if (!(pressed & PAD_UP) || !(pressed & PAD_DOWN)) {
             const uint32_t at = HB.cmd0 + bit / 8;
             wr8(c, at, rd8(c, at) ^ uint8_t(0x80 >> (bit % 8)));

@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -19,7 +20,6 @@ using namespace hand_chain;
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr int16_t PATTERN_SOUND = 19;
 constexpr uint16_t FACE_LEFT = 0x8000;
 constexpr uint32_t C0 = HB.cmd0, C1 = HB.cmd1;
 
@@ -42,7 +42,7 @@ hand_chain_exit_t cut_short(native_ctx_t* c, uint32_t obj, size_t first) {
     if (h >= LEVELS[first].below) return hand_chain_exit_t::go_on;
     uint32_t next = 0;
     for (size_t i = first; i < std::size(LEVELS) && h < LEVELS[i].below; i++) {
-        Sound_PlayHooked(c, PATTERN_SOUND);
+        Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         next = LEVELS[i].state;
     }
     wr32(c, HB.cmd0, 0);
@@ -85,7 +85,7 @@ constexpr hand_chain_state_t CHAIN[] = {
     // entry, fly-in and opening
     {0x1292A8, nullptr, was_0,   {},                                               nullptr, {timer(10)},                                                   0x1292BE},
     {0x1292BE, nullptr, ran_out, {},                                               nullptr, {word(OBJ_ANGLE, FACE_LEFT), point(200, 100), word(OBJ_SPEED, 0), word(BOSS_STEER_SPEED, 0), speed(3), timer(260)}, 0x1292F4},
-    {0x1292F4, steer,   ran_out, {},                                               nullptr, {open(), sound(PATTERN_SOUND), speed(0), timer(60)},           0x129338},
+    {0x1292F4, steer,   ran_out, {},                                               nullptr, {open(), sound(SOUND_BOSS_ALERT), speed(0), timer(60)},           0x129338},
     {0x129338, steer,   ran_out, {},                                               nullptr, {speed(2), mode(0), set(C0, 0xB0), timer(200)},                0x12937E},
     {0x12937E, steer,   ran_out, {keep(C0, 0x4F)},                                 opening, {speed(0), timer(60)},                                         0x129338},
     // pattern 1

@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/fn_12A606.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "native/tq_wrappers.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t DISPLAY = 0x12A290;
-constexpr uint32_t INPUT_HELD = 0x402228, INPUT_PRESSED = 0x402229;  // the second player's channel, active low
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08;
 constexpr uint8_t PAD_MODE_DOWN = 0x10, PAD_MODE_UP = 0x20, PAD_MOVE = 0x40;
 constexpr uint8_t CMD1_SCALES = 0x04;  // held clear while the display edits
@@ -27,9 +27,12 @@ constexpr uint32_t ADJUST_RETURN = 0x12A34C;  // behind the call of the value ad
 constexpr int16_t CURSOR_STEP = 1, CURSOR_MIN = 0, CURSOR_MAX = 14;
 constexpr int16_t SHOWN_BITS = 15;  // cmd0 bits 7..0, cmd1 bits 7..1
 
-constexpr uint32_t BIT_CELLS = 0x61C184;  // text row 3 from column 2
-constexpr uint32_t MODE_CELL = 0x61C1A4, ANCHOR_X_CELL = 0x61C204, ANCHOR_Y_CELL = 0x61C20E, HP_CELL = 0x61C218;
-constexpr uint32_t POSE_CELLS[2 * CHAIN_POSE_WORDS] = {0x61C384, 0x61C390, 0x61C39C, 0x61C404, 0x61C410, 0x61C41C};
+constexpr uint32_t BIT_CELLS = GFX_TEXT_RAM + 0x184;  // text row 3 from column 2
+constexpr uint32_t MODE_CELL = GFX_TEXT_RAM + 0x1A4;
+constexpr uint32_t ANCHOR_X_CELL = GFX_TEXT_RAM + 0x204, ANCHOR_Y_CELL = GFX_TEXT_RAM + 0x20E;  // text row 4
+constexpr uint32_t HP_CELL = GFX_TEXT_RAM + 0x218;
+constexpr uint32_t POSE_CELLS[2 * ARM_POSE_WORDS] = {GFX_TEXT_RAM + 0x384, GFX_TEXT_RAM + 0x390, GFX_TEXT_RAM + 0x39C,
+                                                     GFX_TEXT_RAM + 0x404, GFX_TEXT_RAM + 0x410, GFX_TEXT_RAM + 0x41C};
 constexpr uint16_t SHOWN_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint16_t MODE_DIGITS = 2, SHOWN_DIGITS = 4;
 
@@ -64,7 +67,7 @@ void draw(native_ctx_t* c, uint8_t k) {
     Gfx_DrawHex(c, rd16(c, HB.anchor_y), SHOWN_DIGITS, ANCHOR_Y_CELL, SHOWN_COLOUR);
     Gfx_DrawDecimal(c, rd16(c, HB.hp), SHOWN_DIGITS, HP_CELL, SHOWN_COLOUR);
     for (uint32_t i = 0; i < std::size(POSE_CELLS); i++)
-        Gfx_DrawHex(c, rd16(c, CHAIN_POSE_A + 2 * i), SHOWN_DIGITS, POSE_CELLS[i], SHOWN_COLOUR);
+        Gfx_DrawHex(c, rd16(c, ARM_POSE_A + 2 * i), SHOWN_DIGITS, POSE_CELLS[i], SHOWN_COLOUR);
 }
 
 }  // namespace
@@ -72,16 +75,16 @@ void draw(native_ctx_t* c, uint8_t k) {
 int Fn_12A290(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, RAM_ZONE_TIMER, 0);
-    const uint8_t held = rd8(c, INPUT_HELD);
+    const uint8_t held = rd8(c, RAM_P2_HELD);
     if (!(held & PAD_MOVE)) {
         move_anchor(c, held);
     } else {
-        step_mode(c, rd8(c, INPUT_PRESSED));
+        step_mode(c, rd8(c, RAM_P2_PRESSED));
         wr8(c, HB.cmd1, rd8(c, HB.cmd1) & uint8_t(~CMD1_SCALES));
         const uint8_t k = HandBoss_AdjustByHeld(c, r, held, rd8(c, CHAIN_TUNE_CURSOR), CURSOR_MIN, CURSOR_MAX,
                                                 CURSOR_STEP, ADJUST_RETURN);
         wr8(c, CHAIN_TUNE_CURSOR, k);
-        const uint8_t pressed = rd8(c, INPUT_PRESSED);
+        const uint8_t pressed = rd8(c, RAM_P2_PRESSED);
         if (!(pressed & PAD_UP) || !(pressed & PAD_DOWN))
             wr8(c, cursor_byte(k), rd8(c, cursor_byte(k)) ^ cursor_mask(k));
         draw(c, k);

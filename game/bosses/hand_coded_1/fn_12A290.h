@@ -12,9 +12,12 @@
 // Never declines.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-inline constexpr uint32_t CHAIN_TUNE_CURSOR = 0x40B29A;  // u8 0-14: cmd0 bits 7..0, then cmd1 bits 7..1
+// Overlay of the hand-coded boss block's scratch cell 0x40B29A, as the chain
+// boss uses it: u8 0-14, cmd0 bits 7..0, then cmd1 bits 7..1.
+inline constexpr uint32_t CHAIN_TUNE_CURSOR = RAM_HAND_BOSS.scratch + 0x44;
 
 int Fn_12A290(native_ctx_t* ctx, native_regs_t* regs);
 

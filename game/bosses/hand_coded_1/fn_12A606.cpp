@@ -5,12 +5,15 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -20,8 +23,8 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t CONTROLLER = 0x12A666;
 constexpr uint32_t TIP = 0x12B204, TIP_ARG = 0x12C39C, TURRET = 0x12B4AA;
-constexpr uint32_t TRIPLE_SHOT = 0x0CD124, BURST_PIECE = 0x11B5E6, ORB_EMITTER = 0x12B934, ONE_SHOT = 0x12BDB2;
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_ARG = 5;
+constexpr uint32_t ORB_EMITTER = 0x12B934, ONE_SHOT = 0x12BDB2;
+constexpr uint32_t DEBRIS_ARG = 5;
 constexpr int16_t BREAK_SOUNDS[] = {22, 20};
 constexpr uint16_t PARTS_GROUP = 3, SHOTS_GROUP = 9, PIECES_GROUP = 5, GROUPS = 2;
 constexpr uint32_t ONE = 0x10000;
@@ -87,9 +90,9 @@ void pass_damage(native_ctx_t* c, uint32_t body) {
 enum class pose_extra_t : uint8_t { none, blink, aim, reach };
 
 struct pose_t {
-    uint16_t heading;                    // CHAIN_BODY_HEADING
-    uint16_t a[CHAIN_POSE_WORDS];        // CHAIN_POSE_A on
-    uint16_t b[CHAIN_POSE_WORDS];        // CHAIN_POSE_B on
+    uint16_t heading;                    // ARM_BODY_HEADING
+    uint16_t a[ARM_POSE_WORDS];          // ARM_POSE_A on
+    uint16_t b[ARM_POSE_WORDS];          // ARM_POSE_B on
     int16_t length;                      // the body's +66
     pose_extra_t extra;
     uint16_t blink_a0, blink_b0;         // the first words of each section while the frame bit is up
@@ -120,7 +123,7 @@ constexpr int16_t AIM_DX = 7, AIM_DY = 2;
 constexpr uint8_t AIM_TURN = 0x46;
 
 uint16_t aim_at_player(native_ctx_t* c) {
-    const uint32_t tip = rd32(c, CHAIN_TIP), p = rd32(c, RAM_TARGET_PLAYER);
+    const uint32_t tip = rd32(c, ARM_TIP), p = rd32(c, RAM_TARGET_PLAYER);
     if (p == 0) return AIM_NO_PLAYER;
     const int16_t mid_x = int16_t(int16_t(s16at(c, p + OBJ_BOX_LEFT) + s16at(c, p + OBJ_BOX_RIGHT)) >> 1);
     const int16_t mid_y = int16_t(int16_t(s16at(c, p + OBJ_BOX_TOP) + s16at(c, p + OBJ_BOX_BOTTOM)) >> 1);
@@ -140,21 +143,21 @@ void reach_for_player(native_ctx_t* c) {
     const int16_t dy = int16_t(HandBoss_AnchorY(c) - REACH_DY - s16at(c, p + OBJ_Y));
     const int16_t d = int16_t(Obj_Distance(c, dx, dy));
     const int16_t in = d < REACH_NEAR ? int16_t(0) : int16_t((REACH_NEAR - d) * 4);
-    wr16(c, CHAIN_POSE_B + 2, uint16_t(in + REACH_BEND));
-    wr16(c, CHAIN_POSE_B + 4, uint16_t(in + REACH_BEND_CHANGE));
+    wr16(c, ARM_POSE_B + 2, uint16_t(in + REACH_BEND));
+    wr16(c, ARM_POSE_B + 4, uint16_t(in + REACH_BEND_CHANGE));
 }
 
 void write_pose(native_ctx_t* c, uint32_t body, uint8_t m) {
     if (m >= std::size(POSES)) return;
     const pose_t& p = POSES[m];
     const bool blink = p.extra == BLINK && (rd8(c, RAM_GAME_FRAME_LOW) & POSE_BLINK);
-    wr16(c, CHAIN_BODY_HEADING, p.heading);
-    for (uint32_t i = 0; i < CHAIN_POSE_WORDS; i++) {
-        wr16(c, CHAIN_POSE_A + 2 * i, blink && i == 0 ? p.blink_a0 : p.a[i]);
-        wr16(c, CHAIN_POSE_B + 2 * i, blink && i == 0 ? p.blink_b0 : p.b[i]);
+    wr16(c, ARM_BODY_HEADING, p.heading);
+    for (uint32_t i = 0; i < ARM_POSE_WORDS; i++) {
+        wr16(c, ARM_POSE_A + 2 * i, blink && i == 0 ? p.blink_a0 : p.a[i]);
+        wr16(c, ARM_POSE_B + 2 * i, blink && i == 0 ? p.blink_b0 : p.b[i]);
     }
     wr16(c, body + CHAIN_BODY_LENGTH, uint16_t(p.length));
-    if (p.extra == AIM) wr16(c, CHAIN_POSE_B, aim_at_player(c));
+    if (p.extra == AIM) wr16(c, ARM_POSE_B, aim_at_player(c));
     if (p.extra == REACH) reach_for_player(c);
 }
 
@@ -217,7 +220,7 @@ void break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     const uint8_t flags = rd8(c, body + CHAIN_BODY_BROKEN);
     wr8(c, body + CHAIN_BODY_BROKEN, flags | 1);
     if (flags & 1) return;
-    spawn(c, r, body, DEBRIS, PIECES_GROUP, DEBRIS_ARG);
+    spawn(c, r, body, OBJ_STATE_FRAGMENT, PIECES_GROUP, DEBRIS_ARG);
     for (const int16_t s : BREAK_SOUNDS) Sound_PlayHooked(c, s);
 }
 
@@ -258,9 +261,9 @@ uint32_t with_low(uint32_t arg, uint16_t low) { return (arg & 0xFFFF0000) | low;
 void triple_shot(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     if (!HandBoss_RankFires(c, 1, TRIPLE_SHIFT)) return;
     const uint32_t arg = pack_muzzle_arg(c, body);
-    spawn(c, r, body, TRIPLE_SHOT, SHOTS_GROUP, arg);
-    spawn(c, r, body, TRIPLE_SHOT, SHOTS_GROUP, with_low(arg, uint16_t(arg - TRIPLE_SPREAD)));
-    spawn(c, r, body, TRIPLE_SHOT, SHOTS_GROUP, with_low(arg, uint16_t(arg + TRIPLE_SPREAD)));
+    spawn(c, r, body, PROJ_STATE_CHARGE, SHOTS_GROUP, arg);
+    spawn(c, r, body, PROJ_STATE_CHARGE, SHOTS_GROUP, with_low(arg, uint16_t(arg - TRIPLE_SPREAD)));
+    spawn(c, r, body, PROJ_STATE_CHARGE, SHOTS_GROUP, with_low(arg, uint16_t(arg + TRIPLE_SPREAD)));
 }
 
 void four_way_bursts(native_ctx_t* c, native_regs_t* r, uint32_t body) {
@@ -269,7 +272,7 @@ void four_way_bursts(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     if (p != 0 && frame % p != 0) return;
     const uint32_t tick = p == 0 ? frame : frame / p;
     if ((tick & 7) >= BURST_TICKS) return;
-    for (const uint32_t arg : BURST_ARGS) spawn(c, r, body, BURST_PIECE, PIECES_GROUP, arg);
+    for (const uint32_t arg : BURST_ARGS) spawn(c, r, body, HOMING_STATE_MISSILE, PIECES_GROUP, arg);
 }
 
 // cmd0 bit 0x02 fires one volley; a held 0x04 fires one and then one every
@@ -300,7 +303,7 @@ int Fn_12A606(native_ctx_t* c, native_regs_t* r) {
     wr16(c, body + OBJ_TIMER, uint16_t(before - 1));
     if (before > 1) return 0;
     spawn(c, r, body, TIP, PARTS_GROUP, TIP_ARG);
-    spawn(c, r, body, TURRET, PARTS_GROUP, rd32(c, CHAIN_LINK_4));
+    spawn(c, r, body, TURRET, PARTS_GROUP, rd32(c, ARM_LINK_4));
     wr32(c, body + coll_rec::ATTACK, ONE);
     wr32(c, body + coll_rec::HP, 0);
     wr32(c, body + coll_rec::HIT_PARTNER, 0);
@@ -321,8 +324,8 @@ int Fn_12A666(native_ctx_t* c, native_regs_t* r) {
     const uint8_t m = rd8(c, HB.mode);
     if (m > CHAIN_HIGHEST_MODE) return -1;
     write_pose(c, body, m);
-    ease_word(c, body + OBJ_ANGLE, rd16(c, CHAIN_BODY_HEADING), HEADING_STEP);
-    ease_word(c, CHAIN_LINK_STRETCH, rd16(c, body + CHAIN_BODY_LENGTH), 1);
+    ease_word(c, body + OBJ_ANGLE, rd16(c, ARM_BODY_HEADING), HEADING_STEP);
+    ease_word(c, ARM_LENGTH_OFFSET, rd16(c, body + CHAIN_BODY_LENGTH), 1);
     if (hp_word(c) < BROKEN_BELOW) {
         if (spark_undefined(c, body)) return -1;
         break_up(c, r, body);

@@ -15,29 +15,21 @@
 // height; the start never declines.
 #include <cstdint>
 
+#include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
-// This boss's words of the hand-coded boss block.
-inline constexpr uint32_t CHAIN_LINK_STRETCH = 0x40B27E;  // s16 follows the body's +66 by 1 a frame
-inline constexpr uint32_t CHAIN_BODY_HEADING = 0x40B280;  // u16 the body's heading eases toward it
-// Pose of section A (steered at link 0) and section B (at link 7): base
-// heading, bend per link, change of bend per link.
-inline constexpr uint32_t CHAIN_POSE_A = 0x40B282;
-inline constexpr uint32_t CHAIN_POSE_B = 0x40B288;
-inline constexpr uint32_t CHAIN_POSE_WORDS = 3;
-inline constexpr uint32_t CHAIN_TIP = 0x40B292;     // u32 the arm tip, written by the tip
-inline constexpr uint32_t CHAIN_LINK_4 = 0x40B296;  // u32 the link of index 4, written by that link
 inline constexpr uint8_t CHAIN_HIGHEST_MODE = 14;
 
 // Body fields beyond the shared layout.
 enum : uint32_t {
-    CHAIN_BODY_BROKEN = 6,   // u8, bit 0 once the hit points fell below 500
-    CHAIN_BODY_VOLLEY = 7,   // u8 frames to the next held volley
-    CHAIN_BODY_TABLE = 58,   // u32 ROM direction table
-    CHAIN_BODY_LENGTH = 66,  // s16 the pose's link stretch
-    CHAIN_BODY_DRAW_X = 80,  // s16 drawing offset of the frame in use
+    CHAIN_BODY_BROKEN = OBJ_TIMER,  // byte +6, bit 0 once the hit points fell below 500
+    CHAIN_BODY_VOLLEY = OBJ_FLAGS,  // byte +7, frames to the next held volley
+    CHAIN_BODY_TABLE = 58,          // u32 ROM direction table
+    CHAIN_BODY_LENGTH = 66,         // s16 the pose's link stretch
+    CHAIN_BODY_DRAW_X = 80,         // s16 drawing offset of the frame in use
     CHAIN_BODY_DRAW_Y = 82,
-    CHAIN_BODY_END = 89,     // u8 copy of the parent's
+    CHAIN_BODY_END = 89,            // u8 copy of the parent's
 };
 
 int Fn_12A606(native_ctx_t* ctx, native_regs_t* regs);

@@ -12,7 +12,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +23,7 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t LINK_FRAME = 0x12AA8E, TIP_FRAME = 0x12B236;
-constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96, TIP_SHOT = 0x0CCDB6;
+constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96;
 
 // The spawn record at +12.
 constexpr uint32_t REC_LENGTH = 0, REC_TABLE = 2;
@@ -42,7 +44,6 @@ constexpr uint32_t POSE_BEND = 2, POSE_BEND_STEP = 4;
 
 // Hitters are player shots: kind +34 and velocity +72/+76.
 constexpr uint32_t SHOT_KIND = 34, SHOT_VEL_X = 72, SHOT_VEL_Y = 76;
-constexpr int16_t DEFLECT_SOUND = 15;
 constexpr uint8_t HIT_BY_SHIP = 2;
 
 constexpr uint8_t CMD0_SCALES = 0x04, CMD0_GRAB = 0x20, CMD0_TIP_SHOTS = 0x40;
@@ -91,7 +92,7 @@ void deflect(native_ctx_t* c, uint32_t elem, bool swapped_draw) {
     const uint32_t swapped = Rng_Next(c);
     wr32(c, shot + SHOT_VEL_Y, swapped_draw ? swapped : uint32_t(int32_t(int16_t(swapped))));
     wr8(c, shot + OBJ_FLIP, rd8(c, shot + OBJ_FLIP) | 0x01);
-    Sound_PlayHooked(c, DEFLECT_SOUND);
+    Sound_PlayHooked(c, SOUND_DEFLECT);
 }
 
 // The tip's drawing walk: from the tip back to the body, every element
@@ -309,9 +310,9 @@ int Fn_12B236(native_ctx_t* c, native_regs_t* r) {
     const uint8_t cmd0 = rd8(c, HB.cmd0);
     if ((cmd0 & CMD0_TIP_SHOTS) && HandBoss_RankFires(c, TIP_RANK_K, TIP_RANK_S)) {
         const uint16_t h = w16(c, tip + OBJ_ANGLE) & 0xFF00;
-        spawn(c, r, tip, TIP_SHOT, 9, h);
-        spawn(c, r, tip, TIP_SHOT, 9, uint16_t(h + TIP_SPREAD));
-        spawn(c, r, tip, TIP_SHOT, 9, uint16_t(h - TIP_SPREAD));
+        spawn(c, r, tip, PROJ_STATE_MEDIUM, 9, h);
+        spawn(c, r, tip, PROJ_STATE_MEDIUM, 9, uint16_t(h + TIP_SPREAD));
+        spawn(c, r, tip, PROJ_STATE_MEDIUM, 9, uint16_t(h - TIP_SPREAD));
     }
     if (rd8(c, HB.cmd0) & CMD0_GRAB) {
         wr8(c, HB.cmd0, rd8(c, HB.cmd0) & ~CMD0_GRAB);

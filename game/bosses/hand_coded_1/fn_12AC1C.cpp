@@ -8,6 +8,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t JAW_FRAME = 0x12AC6C, JAW_SHOT = 0x0CCE0E;
+constexpr uint32_t JAW_FRAME = 0x12AC6C;
 constexpr uint32_t JAW_START_FRAME = 0x042750;
 constexpr int16_t JAW_LENGTH = 192;
 
@@ -96,7 +97,7 @@ int Fn_12AC6C(native_ctx_t* c, native_regs_t* r) {
 
     ArmChain_Flash(c, jaw);
     if ((rd8(c, HB.cmd0) & CMD0_JAW_FIRE) && jaw_fires(c))
-        r->d[0] = Obj_Spawn(c, jaw, JAW_SHOT, 9, 2, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
+        r->d[0] = Obj_Spawn(c, jaw, PROJ_STATE_CHARGE_LONG, 9, 2, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
     wr32(c, jaw + OBJ_HANDLER, JAW_FRAME);
     return 0;
 }

@@ -10,7 +10,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +28,6 @@ constexpr int16_t HALF_TILE = 8;
 constexpr uint32_t TURRET_LINK = OBJ_PARAM;
 constexpr uint32_t TURRET_TABLE = 0x12C842;
 constexpr uint32_t TURRET_MUZZLES = 0x12C3E2;  // 16 entries {u16 dx, u16 dy}, low bytes used
-constexpr uint32_t TURRET_SHOT = 0x0CDDB0;
 constexpr uint16_t TURRET_AIM_BACK = 0x800;
 constexpr uint8_t CMD0_TURRET = 0x01, CMD1_TURRET_ONCE = 0x80;
 constexpr uint32_t TURRET_RANK_K = 60, TURRET_RANK_S = 8;
@@ -38,12 +40,10 @@ constexpr int16_t GUN_LENGTH_BACK = 48;
 constexpr uint32_t GUN_LIST = 0x12B7AC, GUN_IDLE_FRAME = 0x042EF8;
 constexpr int16_t GUN_IDLE_CURSOR = -12, GUN_FIRED_CURSOR = 2;
 constexpr int16_t GUN_RECOIL_CURSOR = -6, GUN_RECOIL_COUNT = 10;
-constexpr uint32_t GUN_SHOT = 0x0CCD5C;
 constexpr uint32_t GUN_SHOTS[] = {0x02108000, 0xFFFF9000, 0x00007000};
 constexpr uint32_t GUN_RANK_K = 30, GUN_RANK_S = 8;
 constexpr uint16_t GUN_RIPPLE = 4;  // frames between the guns of neighbouring links
 constexpr uint8_t CMD0_GUNS = 0x20;
-constexpr int16_t GUN_FIRE_SOUND = 59, GUN_RECOIL_SOUND = 27;
 
 // Mouth: byte +52 latches the open animation's sound.
 constexpr uint32_t MOUTH_LATCH = OBJ_COLL_FLAGS;
@@ -51,7 +51,6 @@ constexpr uint32_t MOUTH_LIST = 0x12B8D6, MOUTH_SPRITE = 0x042F5C;
 constexpr int16_t MOUTH_DX = 63, MOUTH_DY = 34;
 constexpr int16_t MOUTH_HP_FLOOR = 500;
 constexpr uint8_t CMD0_MOUTH_OPEN = 0x08, CMD0_MOUTH_ENDS = 0x06;
-constexpr int16_t MOUTH_SOUND = 27;
 constexpr uint16_t HOLD_MARKER_SIZE = 2;
 
 void gun_defaults(native_ctx_t* c, uint32_t obj) {
@@ -65,7 +64,7 @@ void turret_shot(native_ctx_t* c, native_regs_t* r, uint32_t turret) {
     const uint16_t h = rd16(c, turret + OBJ_ANGLE);
     const uint32_t i = ((uint32_t(h >> 8) + 4) >> 1) & 0x7C;
     const uint32_t dx = rd16(c, TURRET_MUZZLES + i) & 0xFF, dy = rd16(c, TURRET_MUZZLES + 2 + i) & 0xFF;
-    r->d[0] = Obj_Spawn(c, turret, TURRET_SHOT, 5, 2, dx << 24 | dy << 16 | uint16_t(h - TURRET_AIM_BACK));
+    r->d[0] = Obj_Spawn(c, turret, EMIT_STATE_START8, 5, 2, dx << 24 | dy << 16 | uint16_t(h - TURRET_AIM_BACK));
 }
 
 bool gun_fires(native_ctx_t* c, uint32_t link) {
@@ -150,7 +149,7 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
     bool fire_sound = false, recoil_sound = false;
     if (rd8(c, HB.cmd0) & CMD0_GUNS) {
         if (s16at(c, gun + OBJ_ANIM_LIST) >= 0 && gun_fires(c, link)) {
-            for (uint32_t param : GUN_SHOTS) r->d[0] = Obj_Spawn(c, gun, GUN_SHOT, 9, 2, param);
+            for (uint32_t param : GUN_SHOTS) r->d[0] = Obj_Spawn(c, gun, PROJ_STATE_FAST, 9, 2, param);
             wr16(c, gun + OBJ_ANIM_LIST, uint16_t(GUN_FIRED_CURSOR));
             wr16(c, gun + OBJ_ANIM_TIMER, 0);
             fire_sound = true;
@@ -164,8 +163,8 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
         wr32(c, gun + OBJ_FRAME, GUN_IDLE_FRAME);
     }
     if (!Sprite_FrameFits(c, rd32(c, gun + OBJ_FRAME))) return -1;
-    if (fire_sound) Sound_PlayHooked(c, GUN_FIRE_SOUND);
-    if (recoil_sound) Sound_PlayHooked(c, GUN_RECOIL_SOUND);
+    if (fire_sound) Sound_PlayHooked(c, SOUND_VOLLEY);
+    if (recoil_sound) Sound_PlayHooked(c, SOUND_HOLD);
 
     wr8(c, gun + OBJ_HIT_BY, 0);
     Obj_11B06E(c, gun);
@@ -218,7 +217,7 @@ int Fn_12B7D4(native_ctx_t* c, native_regs_t* r) {
         wr32(c, mouth + OBJ_FRAME, 0);
     }
     if (!Sprite_FrameFits(c, MOUTH_SPRITE)) return -1;
-    if (sound) Sound_PlayHooked(c, MOUTH_SOUND);
+    if (sound) Sound_PlayHooked(c, SOUND_HOLD);
 
     const uint32_t v = rd32(c, mouth + OBJ_FRAME);
     const uint32_t frame = rd32(c, parent + OBJ_FRAME);

@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -30,7 +31,6 @@ constexpr uint32_t COOL_DOWN = OBJ_TIMER;
 constexpr uint8_t COOL_DOWN_FRAMES = 8;
 constexpr int32_t ORB_HP = 100 << 16, ONE = 0x10000;
 constexpr int16_t ORB_SPEED = 14;
-constexpr int16_t BOUNCE_SOUND = 15;
 
 constexpr uint32_t ORB_FRAMES = 0x12BAEC;  // 16 frame records by direction
 constexpr uint32_t QUADRANT_FLIPS = 0x0CC10E;
@@ -157,7 +157,7 @@ int Fn_12BA12(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a = (dir + 4u) & 0xFF;
     if (bounced) {
         if (!Sprite_FrameFits(c, frame_for(c, a))) return -1;
-        Sound_PlayHooked(c, BOUNCE_SOUND);
+        Sound_PlayHooked(c, SOUND_DEFLECT);
     }
     ArmChain_Move(c, r, orb, dir);
     wr32(c, orb + OBJ_FRAME, frame_for(c, a));

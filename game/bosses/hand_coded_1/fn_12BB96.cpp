@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t BEAM_FRAME = 0x12BD14;
-constexpr int16_t BEAM_SOUND = 47;
 // The stacked sound request leaves two return addresses below A7, where
 // nothing reads them back; which addresses the game leaves there is not known,
 // so they are written as 0.
@@ -68,7 +68,7 @@ bool beam_ends(native_ctx_t* c) {
 }
 
 void end_beam(native_ctx_t* c, uint32_t beam) {
-    Sound_PlayCmdForced(c, Sound_PreCmdHook(c, BEAM_SOUND));
+    Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_BEAM_LOOP));
     Obj_Free(c, beam);
 }
 
@@ -129,7 +129,7 @@ int Fn_12BB96(native_ctx_t* c, native_regs_t* r) {
     wr16(c, beam + OBJ_SPEED, uint16_t(LINK_SPEED));
     bool ended = false;
     if (beam_frame(c, r, beam, &ended) < 0) return -1;
-    FnAuto_PlayHooked(c, r, BEAM_SOUND, SOUND_RETURN, SOUND_RETURN);
+    FnAuto_PlayHooked(c, r, SOUND_BEAM_LOOP, SOUND_RETURN, SOUND_RETURN);
     if (ended) end_beam(c, beam);
     return 0;
 }

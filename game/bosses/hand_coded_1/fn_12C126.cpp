@@ -12,6 +12,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
@@ -41,7 +42,6 @@ constexpr uint32_t DIR_RECORDS = 4, DIR_RECORD_SIZE = 8, DIR_FLIP = 4;
 constexpr uint32_t SCALE_AREA = 0x12C2DA;  // s16 x min, x max, y min, y max
 constexpr int16_t EXPLOSION = 1;            // the record behind the long at 0x0CD448
 
-constexpr int16_t SCALES_SOUND = 43;
 constexpr uint16_t SOUND_REPEAT = 20;
 
 void scales_out(native_ctx_t* c, int d) { wr8(c, ARM_SCALES_OUT, uint8_t(rd8(c, ARM_SCALES_OUT) + d)); }
@@ -153,7 +153,7 @@ int Fn_12C2EA(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (rd8(c, ARM_SCALES_OUT) == 0) return 0;
-    FnAuto_PlayHooked(c, r, SCALES_SOUND, SOUND_RETURN, SOUND_RETURN);
+    FnAuto_PlayHooked(c, r, SOUND_AIM, SOUND_RETURN, SOUND_RETURN);
     wr16(c, obj + OBJ_TIMER, SOUND_REPEAT);
     wr32(c, obj + OBJ_HANDLER, SOUND_WAIT);
     return 0;

@@ -10,6 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/fn_0C061E.h"
 #include "native/vqmem_shim.h"
@@ -24,7 +25,6 @@ constexpr int16_t SPARK_PAUSE = 2;
 constexpr int16_t SPARK_REPEAT = 3;
 
 constexpr uint8_t HIT_FLASH_COLOUR = 16;
-constexpr int16_t HIT_SOUND = 28;
 
 // Whether this hit makes a spark, by the throttle of the last hit's frame
 // and object.
@@ -146,7 +146,7 @@ void Obj_11C35E(native_ctx_t* c, uint32_t obj) {
     }
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLOUR, HIT_FLASH_COLOUR);
-    Sound_PlayHooked(c, HIT_SOUND);
+    Sound_PlayHooked(c, SOUND_HIT);
 }
 
 uint8_t HandBoss_AdjustByHeld(native_ctx_t* c, native_regs_t* r, uint8_t held, uint8_t value, int16_t min,

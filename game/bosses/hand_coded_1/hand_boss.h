@@ -175,6 +175,15 @@ void HandBoss_MoveAnchor_Regs(native_ctx_t* ctx, native_regs_t* regs, uint32_t o
 
 // ---- states -------------------------------------------------------------------------------------
 
+// The framework's states that other routines enter or spawn.
+inline constexpr uint32_t BOSS_PART_STATE_WRECK = 0x11B12C;    // a destroyed part stays as a wreck
+inline constexpr uint32_t BOSS_RECOIL_STATE_START = 0x11B1BE;  // the anchor recoils from a destroyed part
+inline constexpr uint32_t BOSS_SMOKE_STATE_START = 0x11BF5C;   // wreck smoke
+inline constexpr uint32_t BOSS_SPARKS_STATE_START = 0x11C1DE;  // the hit-spark drawer
+inline constexpr uint32_t BOSS_FADER_STATE_START = 0x11C39A;   // the hit-point palette fader
+// Interpreted: the main object's end state, which leads into the drift off the screen.
+inline constexpr uint32_t BOSS_MAIN_STATE_DRIFT = 0x11B34E;
+
 int Obj_11B262_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_11B288_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_11B2CA_Tick(native_ctx_t* ctx, uint32_t obj);

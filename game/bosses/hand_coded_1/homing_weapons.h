@@ -11,7 +11,7 @@
 //    as the game's routines do; its start continues at the interpreted state
 //    0x11B7DC, which leads to the target state 0x11BA46.
 // Destroyed, each hands over to the shared debris state 0x0CD412; a mine
-// caught by the bomb vortex hands over to the capture state 0x0CBB2C.
+// caught by the bomb vortex hands over to OBJ_STATE_VORTEX_CAPTURE.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"
@@ -20,6 +20,7 @@
 int Obj_11B3D2_Tick(native_ctx_t* ctx, uint32_t obj);  // start; argument: split count << 16 | heading
 int Obj_11B472_Tick(native_ctx_t* ctx, uint32_t obj);
 // Homing missile; argument: s8 x offset << 24 | s8 y offset << 16 | direction << 8.
+inline constexpr uint32_t HOMING_STATE_MISSILE = 0x11B5E6;
 int Obj_11B5E6_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_11B656_Tick(native_ctx_t* ctx, uint32_t obj);  // takes the target player
 int Obj_11B668_Tick(native_ctx_t* ctx, uint32_t obj);

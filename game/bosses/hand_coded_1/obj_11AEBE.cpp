@@ -4,10 +4,12 @@
 #include "game/bosses/hand_coded_1/boss_scene.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -30,11 +32,7 @@ constexpr uint32_t BODY_REC_MAP = 0, BODY_REC_BASE_X = 4, BODY_REC_BASE_Y = 6, B
 constexpr uint32_t BODY_BASE_X = 44, BODY_BASE_Y = 48;  // s16 scroll bases
 constexpr uint32_t BODY_LAST_X = 20;                    // s16 the anchor's pixel x a frame ago
 constexpr uint32_t BODY_HP = 36;
-constexpr uint32_t PF2_SCROLL_X = 0x402260, PF2_SCROLL_Y = 0x402264;  // ram_pf_scroll of playfield 2
-constexpr uint32_t PF2_LAYER_X = 0x40C20C, PF2_LAYER_Y = 0x40C210;    // ram_layer_pos of playfield 2
 constexpr uint16_t PF2_START_X = 0xFEC0, PF2_START_Y = 0xFF18;
-constexpr uint32_t PF2_TILES = 0x611000;
-constexpr uint32_t PF2_LINE_TABLE = 0x62B200;  // 232 line words at the line offset
 constexpr uint32_t PF2_LINES = 232;
 constexpr uint16_t PF2_LINE_KEEP = 0x3FFF;
 constexpr uint32_t BODY_MAP_MODE = 0x2000000;  // bit 25 into every cell
@@ -87,11 +85,11 @@ int Obj_11AECE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_11AFA6_Tick(native_ctx_t* c, uint32_t obj) {
     if (c->video_ram == nullptr) return -1;
-    wr16(c, PF2_SCROLL_X, PF2_START_X);
-    wr16(c, PF2_SCROLL_Y, PF2_START_Y);
-    wr16(c, PF2_LAYER_X, PF2_START_X);
-    wr16(c, PF2_LAYER_Y, PF2_START_Y);
-    const uint32_t lines = PF2_LINE_TABLE + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    wr16(c, RAM_PF2_SCROLL_X, PF2_START_X);
+    wr16(c, RAM_PF2_SCROLL_Y, PF2_START_Y);
+    wr16(c, RAM_PF2_POS_X, PF2_START_X);
+    wr16(c, RAM_PF2_POS_Y, PF2_START_Y);
+    const uint32_t lines = HW_LINE_PRIO_PF2 + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
     for (uint32_t i = 0; i < PF2_LINES; i++) wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PF2_LINE_KEEP);
     wr32(c, obj + OBJ_HANDLER, BODY_SETUP);
     return 0;
@@ -100,7 +98,7 @@ int Obj_11AFA6_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_11AFE4_Tick(native_ctx_t* c, uint32_t obj) {
     if (c->video_ram == nullptr) return -1;
     const uint32_t rec = rd32(c, obj + OBJ_PARAM);
-    Gfx_DrawCompressedTilemap(c, rd32(c, rec + BODY_REC_MAP), PF2_TILES, BODY_MAP_MODE);
+    Gfx_DrawCompressedTilemap(c, rd32(c, rec + BODY_REC_MAP), HW_PF2, BODY_MAP_MODE);
     wr16(c, obj + BODY_BASE_X, rd16(c, rec + BODY_REC_BASE_X));
     wr16(c, obj + BODY_BASE_Y, rd16(c, rec + BODY_REC_BASE_Y));
     wr32(c, obj + OBJ_PARAM, rec + BODY_REC_SIZE);
@@ -118,11 +116,11 @@ int Obj_11B022_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    wr16(c, PF2_SCROLL_X, uint16_t(rd16(c, obj + BODY_BASE_X) - rd16(c, obj + BODY_LAST_X)));
+    wr16(c, RAM_PF2_SCROLL_X, uint16_t(rd16(c, obj + BODY_BASE_X) - rd16(c, obj + BODY_LAST_X)));
     wr16(c, obj + BODY_LAST_X, uint16_t(HandBoss_AnchorX(c)));
-    wr16(c, PF2_SCROLL_Y, uint16_t(rd16(c, obj + BODY_BASE_Y) - uint16_t(HandBoss_AnchorY(c))));
-    wr16(c, PF2_LAYER_X, rd16(c, PF2_SCROLL_X));
-    wr16(c, PF2_LAYER_Y, rd16(c, PF2_SCROLL_Y));
+    wr16(c, RAM_PF2_SCROLL_Y, uint16_t(rd16(c, obj + BODY_BASE_Y) - uint16_t(HandBoss_AnchorY(c))));
+    wr16(c, RAM_PF2_POS_X, rd16(c, RAM_PF2_SCROLL_X));
+    wr16(c, RAM_PF2_POS_Y, rd16(c, RAM_PF2_SCROLL_Y));
     wr32(c, obj + OBJ_HANDLER, BODY);
     return 0;
 }

@@ -17,9 +17,8 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t PART_MAIN = 0x11B17C, PART_WRECK = 0x11B12C;
-constexpr uint32_t RECOIL_START = 0x11B1BE, RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
-constexpr uint32_t WRECK_SMOKE = 0x11BF5C;
+constexpr uint32_t PART_MAIN = 0x11B17C;
+constexpr uint32_t RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
 constexpr uint16_t SMOKE_GROUP = 5, SMOKE_GROUPS = 2;
 
 // Each part kind has its animation and the offset, from the part's corner,
@@ -128,15 +127,15 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, PART_MAIN);
         return 0;
     }
-    Obj_Spawn(c, obj, RECOIL_START, 0, 1, k->debris);
-    Obj_Spawn(c, obj, WRECK_SMOKE, SMOKE_GROUP, SMOKE_GROUPS, k->debris);
+    Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, 0, 1, k->debris);
+    Obj_Spawn(c, obj, BOSS_SMOKE_STATE_START, SMOKE_GROUP, SMOKE_GROUPS, k->debris);
     wr32(c, obj + OBJ_FRAME, rd32(c, kept + PART_REC_WRECK - PART_REC_KEPT));
     const uint32_t player = Obj_0CBDDE(c, obj);
     wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
-    wr32(c, obj + OBJ_HANDLER, PART_WRECK);
+    wr32(c, obj + OBJ_HANDLER, BOSS_PART_STATE_WRECK);
     return 0;
 }
 

@@ -8,7 +8,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CBC78.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -17,9 +19,8 @@ namespace {
 
 // Splitting mine: +32 heading (byte angle in the high byte), +34 split
 // count, +6 split timer, +80/+82 the point it flies toward.
-constexpr uint32_t MINE_START = 0x11B3D2, MINE = 0x11B472;
+constexpr uint32_t MINE = 0x11B472;
 constexpr uint32_t MINE_ANIM = 0x11B5D8;
-constexpr uint32_t VORTEX_CAPTURE = 0x0CBB2C;  // interpreted; carries the mine through the vortex
 constexpr uint32_t MINE_SPLITS = 34;
 constexpr uint32_t MINE_TARGET_X = 80, MINE_TARGET_Y = 82;
 constexpr uint16_t MINE_GROUP = 5, MINE_GROUPS = 2;
@@ -29,7 +30,6 @@ constexpr uint16_t MINE_TURN = 0x200;  // two byte-angle units a frame
 constexpr uint16_t MINE_TARGET_MASK = 0x3F, MINE_TARGET_X0 = 148, MINE_TARGET_Y0 = 76, MINE_TIMER0 = 70;
 constexpr uint16_t MINE_SCORE = 100;
 constexpr uint32_t MINE_ATTACK = 0x27100000;  // 10000.0
-constexpr int16_t MINE_SOUND = 28;
 constexpr int16_t MINE_DEBRIS = 0;  // the effect behind 0x0CD444
 
 // Homing missile: +58 the 8.8 speed, +62 the turn rate in heading units.
@@ -67,8 +67,8 @@ void mine_new_target(native_ctx_t* c, uint32_t obj) {
 // Two mines from this one: one with `count` splits left heading 0, one with
 // none left heading `heading`; the start adds each its own spread.
 void mine_split(native_ctx_t* c, uint32_t obj, int16_t count, uint16_t heading) {
-    Obj_Spawn(c, obj, MINE_START, MINE_GROUP, MINE_GROUPS, uint32_t(uint16_t(count)) << 16);
-    Obj_Spawn(c, obj, MINE_START, MINE_GROUP, MINE_GROUPS, heading);
+    Obj_Spawn(c, obj, OBJ_STATE_SPLIT_MINE, MINE_GROUP, MINE_GROUPS, uint32_t(uint16_t(count)) << 16);
+    Obj_Spawn(c, obj, OBJ_STATE_SPLIT_MINE, MINE_GROUP, MINE_GROUPS, heading);
 }
 
 bool in_play_area(native_ctx_t* c, int16_t x, int16_t y) {
@@ -122,7 +122,7 @@ int mine_flight(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + coll_rec::FRAME_SELECT, 0);
         wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
-        wr32(c, obj + OBJ_HANDLER, VORTEX_CAPTURE);
+        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_VORTEX_CAPTURE);
         return 0;
     }
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -149,7 +149,7 @@ int mine_break_up(native_ctx_t* c, uint32_t obj) {
         if (left >= 0) mine_split(c, obj, left, 0);
         add_score(c, Obj_0CBDDE(c, obj), rd16(c, obj + BOSS_OBJ_SCORE));
     }
-    Sound_PlayHooked(c, MINE_SOUND);
+    Sound_PlayHooked(c, SOUND_HIT);
     to_debris(c, obj, MINE_DEBRIS);
     return Obj_DrawSprite(c, obj);
 }

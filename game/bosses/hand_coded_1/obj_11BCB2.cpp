@@ -16,7 +16,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,7 +26,6 @@ namespace {
 
 constexpr uint32_t LEADER = 0x11BD48, LEADER_DELAY = 0x11BD96;
 constexpr uint32_t MEMBER_START = 0x11BDAA, MEMBER = 0x11BE14, MEMBER_END = 0x11BEF6;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 constexpr uint32_t ROM_MEMBER_ANIM = 0x11BF2A;
 
 // Leader fields.
@@ -37,9 +38,9 @@ enum : uint32_t {
 };
 // Member fields.
 enum : uint32_t {
-    MEMBER_PLACE = 15,   // u8 low byte of the argument: 0-5
-    MEMBER_PULSE = 6,    // u16, its low byte counts up a frame
-    MEMBER_RADIUS = 66,  // s16
+    MEMBER_PLACE = 15,         // u8 low byte of the argument: 0-5
+    MEMBER_PULSE = OBJ_TIMER,  // u16, its low byte counts up a frame
+    MEMBER_RADIUS = 66,        // s16
 };
 
 constexpr int16_t ENTRY_X = 320, ENTRY_BELOW_Y = 296, ENTRY_ABOVE_Y = -64, UPPER_HALF = 128;
@@ -56,7 +57,6 @@ constexpr uint32_t MEMBER_ATTACK = 0x27100000;  // 10000.0
 constexpr uint32_t MEMBER_HP = 0x10000;         // 1.0
 constexpr int16_t RING_RADIUS = 140;
 constexpr uint32_t RING_SPACING = 32;  // byte-angle units between two places
-constexpr int16_t LOST_SOUND = 53;
 constexpr uint32_t DEBRIS_KIND = 1;
 
 // One member fewer; the loss that leaves none (or comes when none are
@@ -156,8 +156,8 @@ int Obj_11BDAA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c)) {
-        Sound_PlayCmd(c, Sound_PreCmdHook(c, LOST_SOUND));
-        Obj_Spawn(c, obj, DEBRIS, 0, 1, Obj_13E4D0(c, obj, DEBRIS_KIND));
+        Sound_PlayCmd(c, Sound_PreCmdHook(c, SOUND_DESTROYED));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Obj_13E4D0(c, obj, DEBRIS_KIND));
         Obj_SetState(c, obj, MEMBER_END);
         return 0;
     }

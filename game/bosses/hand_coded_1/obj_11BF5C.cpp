@@ -10,7 +10,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,9 +23,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 // Wreck smoke.
 constexpr uint32_t SMOKE_RISE = 0x11BFAC, SMOKE_EMITTER = 0x11C054;
 constexpr uint32_t SMOKE_ANIM = 0x11C064;
-constexpr uint32_t DEBRIS = 0x13E4EE;  // fragment; the argument's low word 2 is its kind
 constexpr uint16_t DEBRIS_GROUP = 5, DEBRIS_GROUPS = 2;
-constexpr int16_t SMOKE_SOUND = 18, DEBRIS_SOUND = 51;
 constexpr int16_t SMOKE_SPEED = 6;
 constexpr int16_t SMOKE_LEFT = 8, SMOKE_UP = 16;  // from the debris point to the smoke's corner
 constexpr uint16_t DEBRIS_CHANCE = 0x1F, DEBRIS_SOUND_CHANCE = 0xF;  // one in 32, then one in 16
@@ -49,8 +49,8 @@ void smoke_follow(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, part + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, part + OBJ_Y));
     if ((HandBoss_Rand(c) & DEBRIS_CHANCE) != 0) return;
-    Obj_Spawn(c, obj, DEBRIS, DEBRIS_GROUP, DEBRIS_GROUPS, rd32(c, obj + OBJ_PARAM));
-    if ((HandBoss_Rand(c) & DEBRIS_SOUND_CHANCE) == 0) Sound_PlayHooked(c, DEBRIS_SOUND);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, DEBRIS_GROUP, DEBRIS_GROUPS, rd32(c, obj + OBJ_PARAM));
+    if ((HandBoss_Rand(c) & DEBRIS_SOUND_CHANCE) == 0) Sound_PlayHooked(c, SOUND_SMALL_BURST);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void smoke_follow(native_ctx_t* c, uint32_t obj) {
 
 // The argument is the part's debris point: x offset in the high word, y in the low.
 int Obj_11BF5C_Tick(native_ctx_t* c, uint32_t obj) {
-    Sound_PlayHooked(c, SMOKE_SOUND);
+    Sound_PlayHooked(c, SOUND_SMOKE);
     Obj_ResetFields(c, obj);
     const uint32_t part = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, part + OBJ_X));

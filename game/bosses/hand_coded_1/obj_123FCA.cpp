@@ -5,12 +5,18 @@
 #include "game/bosses/hand_coded_1/boss_123FCA.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
+#include "game/flow/obj_11800C.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/obj_13E9E8.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,14 +32,10 @@ constexpr uint32_t BOSS_HP = 0xFA0000;  // 250.0
 constexpr int16_t DAMAGED_HP = 60;      // the boss smokes from here down
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 // The scorch marks of a damaged boss lie in this box around the anchor.
-constexpr uint32_t RAM_MARK_COUNT = 0x40B0C0, RAM_MARK_BOX = 0x40B0C2;
 constexpr int16_t MARK_BOX[] = {-90, 8, -36, 32};  // left, right, top, bottom
-constexpr uint32_t RAM_TRAIL = 0x41B50E, TRAIL_LONGS = 32, TRAIL_EMPTY = 0x80008000;
-constexpr uint32_t SCENE_LINES = 0x627600, SCENE_LINE_COUNT = 232;
+constexpr uint32_t HIT_MARK_EMPTY = 0x80008000;
+constexpr uint32_t SCENE_LINE_COUNT = 232;
 constexpr uint16_t SCENE_LINE_WORD = 0x0DDD;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
-constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
-constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08;
 constexpr uint16_t DEFEAT_FRAMES = 200;
 constexpr int16_t FOCUS_LEFT = 34, FOCUS_UP = 6;
 
@@ -74,7 +76,6 @@ constexpr int32_t EASE_TO_X = 0x12C0000;  // 300.0
 constexpr uint32_t EASE_DY = 0x16000;     // 1.375
 constexpr int16_t BREAK_OFF_HP = 200;
 constexpr uint16_t BREAK_OFF_FRAMES = 80, AFTER_BREAK_OFF_FRAMES = 90;
-constexpr int16_t PASS_SOUND = 19, BREAK_OFF_SOUND = 20, CRACKLE_SOUND = 53;
 constexpr int16_t DRIFT_UNTIL_X = 430;
 // cmd0 bits.
 constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_SEEDS = 0x20, CMD0_SPREAD = 0x40, CMD0_CHARGE = 0x80;
@@ -116,11 +117,11 @@ int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueUpload(c, rd32(c, HB.palette_a), PALETTE_A_AT, PALETTE_COLOURS);
     Pal_QueueUpload(c, rd32(c, HB.palette_b), PALETTE_B_AT, PALETTE_COLOURS);
     wr8(c, HB.damaged, 0);
-    for (uint32_t i = 0; i < std::size(MARK_BOX); i++) wr16(c, RAM_MARK_BOX + 2 * i, uint16_t(MARK_BOX[i]));
-    wr16(c, RAM_MARK_COUNT, 0);
-    for (uint32_t i = 0; i < TRAIL_LONGS; i++) wr32(c, RAM_TRAIL + 4 * i, TRAIL_EMPTY);
+    for (uint32_t i = 0; i < std::size(MARK_BOX); i++) wr16(c, RAM_FOLLOWER_BOX + 2 * i, uint16_t(MARK_BOX[i]));
+    wr16(c, RAM_HIT_MARK_COUNT, 0);
+    for (uint32_t i = 0; i < HIT_MARK_MAX; i++) wr32(c, RAM_HIT_MARKS + 4 * i, HIT_MARK_EMPTY);
     // Plain RAM writes: the band is set whether or not video RAM is at hand.
-    const uint32_t lines = SCENE_LINES + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
     for (uint32_t i = 0; i < SCENE_LINE_COUNT; i++) wr16(c, lines + 2 * i, SCENE_LINE_WORD);
     Gfx_ClearPf0b(c);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
@@ -143,15 +144,15 @@ int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
             return 0;
         }
     }
-    set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
+    set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     wr8(c, HB.no_hit, 0xFF);
     Obj_SetState(c, obj, DEFEAT_START);
     return 0;
 }
 
 int Obj_12431E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, MAIN_DRIFT);
-    Obj_Spawn(c, obj, SPARK_BURST, 3, 2, 32);
+    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
     Obj_SetState(c, obj, DEFEAT);
@@ -171,8 +172,8 @@ int Obj_124358_Tick(native_ctx_t* c, uint32_t obj) {
     if ((t & 3) == 0) {
         const int dx = (HandBoss_Rand(c) & 0x7F) - 100;
         const int dy = (HandBoss_Rand(c) & 0x3F) - 32;
-        Obj_Spawn(c, obj, DEBRIS, 5, 2, debris_arg(dx, dy, 3));
-        if ((t & 7) == 0) Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, debris_arg(dx, dy, 0x0600));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, debris_arg(dx, dy, 3));
+        if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, 5, 2, debris_arg(dx, dy, 0x0600));
     }
     if (!count_down(c, obj, OBJ_TIMER)) {
         Obj_SetState(c, obj, DEFEAT);
@@ -187,7 +188,7 @@ int Obj_124358_Tick(native_ctx_t* c, uint32_t obj) {
 void Boss123FCA_BreakOff(native_ctx_t* c, uint32_t obj, uint32_t then) {
     wr16(c, obj + OBJ_TIMER, BREAK_OFF_FRAMES);
     wr32(c, obj + BREAK_OFF_NEXT, then);
-    Sound_PlayHooked(c, BREAK_OFF_SOUND);
+    Sound_PlayHooked(c, SOUND_ZONE_CLEAR);
     wr32(c, HB.cmd0, 0);
     set_bits(c, HB.cmd1, CMD1_BROKE_OFF);
     wr8(c, HB.mode, 0);
@@ -227,7 +228,7 @@ int Obj_124466_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr8(c, HB.no_hit, 0);
-    Sound_PlayHooked(c, PASS_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr8(c, obj + EASE_UP, 0);
     wr16(c, obj + OBJ_TIMER, PASSES);
     start_pass(c, obj);
@@ -311,8 +312,8 @@ int Fn_124B68(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_Y, rd16(c, HB.anchor_y));
     const int dx = (HandBoss_Rand(c) & 0x3F) - 63;
     const int dy = (HandBoss_Rand(c) & 0x3F) - 32;
-    Obj_Spawn(c, obj, DEBRIS, 5, 2, debris_arg(dx, dy, 3));
-    if ((HandBoss_Rand(c) & 1) == 0) Sound_PlayHooked(c, CRACKLE_SOUND);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, debris_arg(dx, dy, 3));
+    if ((HandBoss_Rand(c) & 1) == 0) Sound_PlayHooked(c, SOUND_DESTROYED);
     if (!count_down(c, obj, OBJ_TIMER)) {
         Obj_SetState(c, obj, BREAK_OFF);
         return 0;

@@ -3,13 +3,17 @@
 
 #include "game/bosses/hand_coded_1/boss_123FCA.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CD504.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +30,6 @@ constexpr uint32_t GUN = 0x124E30;
 constexpr uint8_t GUN_COLL_FLAGS = 0x02 | 0x08;  // takes no damage, never a homing target
 constexpr int16_t AIM_FROM_X = 78, AIM_FROM_Y = 80;
 constexpr uint32_t AIM_TURN = 32;  // the aim word's heading byte is the angle a quarter turn on
-constexpr uint32_t CHARGE_SHOT = 0x0CD124, MISSILE = 0x11B5E6, CHARGE_FLASH = 0x0CD504;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
 // Offsets from the gun, x in the top byte and y in the next; the heading
 // goes below them.
@@ -34,7 +37,6 @@ constexpr uint32_t SWEEP_ARGS[] = {0x57470000, 0x4E500000, 0x45570000};
 constexpr uint32_t MISSILE_ARGS[] = {0x34200800, 0x49240C00, 0x5C291000};
 constexpr uint32_t FLASH_ARGS[] = {0x59490000, 0x50510000, 0x47590000};
 constexpr uint16_t SWEEP_TURN = 1600;  // 6.25 byte-angle units a volley
-constexpr int16_t SWEEP_SOUND = 42;
 constexpr uint16_t RANK_TOP = 384;
 constexpr uint32_t MISSILE_PERIOD = 9;  // (384 - rank) x 9 / 64 frames
 // cmd0 bits.
@@ -110,15 +112,15 @@ int Obj_124E30_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t a = Aim_0CC33A(c, obj, AIM_FROM_X, AIM_FROM_Y, &player);
         if (player != 0xFFFFFFFF) wr16(c, obj + OBJ_ANGLE, uint16_t((a + AIM_TURN) << 8));
     } else if (firing_frame(c, rank_headroom(c) >> 6)) {
-        volley(c, obj, CHARGE_SHOT, SWEEP_ARGS, rd16(c, obj + OBJ_ANGLE));
+        volley(c, obj, PROJ_STATE_CHARGE, SWEEP_ARGS, rd16(c, obj + OBJ_ANGLE));
         wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) - SWEEP_TURN));
-        Sound_PlayCmd(c, SWEEP_SOUND);
+        Sound_PlayCmd(c, SOUND_BEAM);
     }
     if (rd8(c, HB.damaged) == 0 && (cmd0 & CMD0_MISSILES) && firing_frame(c, (rank_headroom(c) * MISSILE_PERIOD) >> 6))
-        volley(c, obj, MISSILE, MISSILE_ARGS, 0);
+        volley(c, obj, HOMING_STATE_MISSILE, MISSILE_ARGS, 0);
     if (rd8(c, HB.cmd0) & CMD0_CHARGE) {
         wr8(c, HB.cmd0, rd8(c, HB.cmd0) & uint8_t(~CMD0_CHARGE));
-        volley(c, obj, CHARGE_FLASH, FLASH_ARGS, 0);
+        volley(c, obj, BEAM_STATE_START, FLASH_ARGS, 0);
     }
     wr32(c, obj + OBJ_HANDLER, GUN);
     return 0;

@@ -11,9 +11,14 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/fn_0CC2DE.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -30,7 +35,7 @@ constexpr uint16_t RANK_TOP = 384;
 constexpr uint8_t NO_DAMAGE_NO_HOMING = 0x02 | 0x08;
 
 // Cannon.
-constexpr uint32_t CANNON_SHOT = 0x0CCE0E, CANNON_ARG = 0x16108000;
+constexpr uint32_t CANNON_ARG = 0x16108000;
 constexpr uint32_t CANNON_RATE = 8704;
 
 // Core: +36 the damage taken since the last frame, +62 a hold countdown, +58
@@ -39,24 +44,20 @@ constexpr uint32_t CORE_FRAME = 0x039960;
 constexpr uint32_t KILL_POINTS = 100000;
 constexpr uint8_t CORE_FLAGS = 16;
 constexpr uint32_t BOMB_DRAIN = 0x4000;  // a quarter hit point a frame
-constexpr uint8_t BOMB_BURNS = 0x04;     // ram_bomb_state bit 2
 constexpr int16_t CORE_AIM_X = 14, CORE_AIM_Y = 10;
 constexpr uint32_t SEEDS_AIMED = 0x0E0A0028;
 constexpr uint32_t SEEDS_FAN[] = {0x0E0AB01E, 0x0E0A981E, 0x0E0A801E, 0x0E0A681E, 0x0E0A501E};
 constexpr uint32_t SEEDS_SPREAD = 0x0E0A0014;
 constexpr uint32_t SPREAD_ANGLE = 0x20;
-constexpr uint32_t CORE_SHOT_A = 0x0CD74E, CORE_SHOT_B = 0x0CCDB6;
 constexpr uint32_t CORE_RATE_A = 3840, CORE_RATE_B = 1536;
 
 // Fan and spreader: byte +52 their hold flag.
 constexpr uint32_t HOLD = 52;
 constexpr uint32_t FAN_LIST = 0x125D08, FAN_FRAME = 0x03A210, SPREADER_FRAME = 0x03A0F8;
-constexpr int16_t HOLD_SOUND = 27, FAN_SOUND = 59, SPREADER_SOUND = 41;
-constexpr uint32_t FAN_SHOT = 0x0CCF72, FLASH = 0x0CDCA0, FAN_ARG = 0x06070000;
+constexpr uint32_t FAN_ARG = 0x06070000;
 constexpr uint32_t FAN_RATE = 2304;
 constexpr uint16_t FAN_HEADINGS[] = {0x7000, 0x6400, 0x7C00, 0x7000};
 constexpr uint16_t FAN_FLASH_HEADING = 0x6400;
-constexpr uint32_t SPREADER_SHOT = 0x0CC756;
 constexpr uint32_t SPREADER_ARGS[] = {0x2801E000, 0x2A05F000, 0x2C0B0000, 0x29111000, 0x27152000};
 constexpr uint32_t WALK_CAP = 64;  // entries the spreader's second walk may pass
 
@@ -70,10 +71,8 @@ constexpr int16_t ZOOM_X = -112, ZOOM_Y = -56;
 constexpr int16_t SEED_SPEED = 10, SEED_BASE = -12;
 constexpr uint16_t SEED_SCORE = 200;
 constexpr uint32_t SEED_HP = 0x50000, ONE = 0x10000;
-constexpr int16_t SEED_SOUND = 53;
-constexpr uint32_t SEED_SHOT = 0x0CCD5C, SEED_SHOT_ARG = 0x10100000;
+constexpr uint32_t SEED_SHOT_ARG = 0x10100000;
 constexpr uint16_t SEED_BURST_TURN = 0x1380, SEED_BURST_STEP = 0xD00;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 
 // cmd bits.
 constexpr uint8_t CMD0_SWEEP = 0x01, CMD0_CANNON = 0x02, CMD0_SPREAD3 = 0x10, CMD0_SEEDS = 0x20, CMD0_SPREAD = 0x40,
@@ -125,7 +124,7 @@ int16_t held_count(native_ctx_t* c, uint32_t obj) {
 void hold(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + HOLD) != 0) return;
     wr8(c, obj + HOLD, 0xFF);
-    Sound_PlayHooked(c, HOLD_SOUND);
+    Sound_PlayHooked(c, SOUND_HOLD);
 }
 
 void release(native_ctx_t* c, uint32_t obj) {
@@ -165,7 +164,7 @@ int Obj_125046_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Obj_Animate(c, obj, rd32(c, obj + OBJ_PARAM)) < 0) return -1;
     if (place(c, obj) < 0) return -1;
-    if (bit_set(c, HB.cmd0, CMD0_CANNON) && firing_frame(c, CANNON_RATE)) spawn_shot(c, obj, CANNON_SHOT, CANNON_ARG);
+    if (bit_set(c, HB.cmd0, CMD0_CANNON) && firing_frame(c, CANNON_RATE)) spawn_shot(c, obj, PROJ_STATE_CHARGE_LONG, CANNON_ARG);
     Obj_SetState(c, obj, CANNON);
     return 0;
 }
@@ -230,7 +229,7 @@ int Obj_1250E4_Tick(native_ctx_t* c, uint32_t obj) {
     if (!charge_hold(c, obj)) {
         wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NO_DAMAGE_NO_HOMING);
         wr8(c, obj + OBJ_HIT_BY, 0);
-        if (HandBoss_CanBeHit(c) && (rd8(c, RAM_BOMB_STATE) & BOMB_BURNS)) {
+        if (HandBoss_CanBeHit(c) && (rd8(c, RAM_BOMB_STATE) & BOMB_BURST)) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + coll_rec::HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + BOSS_OBJ_HP, rd32(c, obj + BOSS_OBJ_HP) - BOMB_DRAIN);
@@ -260,8 +259,8 @@ int Obj_1250E4_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t jitter = rd16(c, RAM_RNG_SEED) & 0x3F00;  // the seed's high word, not stepped
         spawn_shot(c, obj, handler, (jitter + 256 * a - 8192) & 0xFFFF);
     };
-    if (take_bit(c, HB.cmd1, CMD1_SHOT_A) && firing_frame(c, CORE_RATE_A)) aimed(CORE_SHOT_A);
-    if (take_bit(c, HB.cmd1, CMD1_SHOT_B) && firing_frame(c, CORE_RATE_B)) aimed(CORE_SHOT_B);
+    if (take_bit(c, HB.cmd1, CMD1_SHOT_A) && firing_frame(c, CORE_RATE_A)) aimed(RAM_STATE_START);
+    if (take_bit(c, HB.cmd1, CMD1_SHOT_B) && firing_frame(c, CORE_RATE_B)) aimed(PROJ_STATE_MEDIUM);
     Obj_SetState(c, obj, CORE);
     return 0;
 }
@@ -292,9 +291,9 @@ int Obj_1253D0_Tick(native_ctx_t* c, uint32_t obj) {
         hold_marker(c, obj, HB.cmd1, CMD1_FAN, [&] {
             if (!bit_set(c, HB.cmd1, CMD1_FAN_FIRE) || !firing_frame(c, FAN_RATE)) return;
             const uint16_t l = HandBoss_Rand(c) & 0x1F00;
-            for (uint16_t h : FAN_HEADINGS) spawn_shot(c, obj, FAN_SHOT, FAN_ARG | uint16_t(l + h));
-            spawn_shot(c, obj, FLASH, FAN_ARG | uint16_t(l + FAN_FLASH_HEADING));
-            Sound_PlayHooked(c, FAN_SOUND);
+            for (uint16_t h : FAN_HEADINGS) spawn_shot(c, obj, PROJ_STATE_PAIRED, FAN_ARG | uint16_t(l + h));
+            spawn_shot(c, obj, SPARK_STATE_START, FAN_ARG | uint16_t(l + FAN_FLASH_HEADING));
+            Sound_PlayHooked(c, SOUND_VOLLEY);
         });
     }
     if (place(c, obj) < 0) return -1;
@@ -339,9 +338,9 @@ int Obj_12554E_Tick(native_ctx_t* c, uint32_t obj) {
     if (active) {
         hold_marker(c, obj, HB.cmd0, CMD0_SPREAD, [&] {
             if (!take_bit(c, HB.cmd0, CMD0_SEEDS)) return;
-            for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, SPREADER_SHOT, arg);
-            for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, FLASH, arg);
-            Sound_PlayHooked(c, SPREADER_SOUND);
+            for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, DART_STATE_START, arg);
+            for (uint32_t arg : SPREADER_ARGS) spawn_shot(c, obj, SPARK_STATE_START, arg);
+            Sound_PlayHooked(c, SOUND_CHARGE_HUM);
         });
     }
     if (place(c, obj) < 0) return -1;
@@ -440,10 +439,10 @@ namespace {
 // Destroyed or shut down: a crack and one fragment, whose argument carries the
 // frame's size where the fragment reads its kind.
 int seed_death(native_ctx_t* c, uint32_t obj) {
-    Sound_PlayHooked(c, SEED_SOUND);
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint32_t h = (8u * rd16(c, frame)) & 0xF8, w = (8u * rd16(c, frame + 2)) & 0xF8;
-    Obj_Spawn(c, obj, DEBRIS, 0, 1, h << 8 | w);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, h << 8 | w);
     Obj_SetState(c, obj, SEED_DEATH);
     return 0;
 }
@@ -477,7 +476,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     if (on_screen && !HandBoss_CountdownExpired(c, obj)) return 0;
     uint32_t player = 0;
     const uint16_t m = uint16_t((Aim_0CC33A(c, obj, 16, 16, &player) << 8) + SEED_BURST_TURN);
-    for (uint32_t j = 0; j < 4; j++) spawn_shot(c, obj, SEED_SHOT, SEED_SHOT_ARG | uint16_t(m - SEED_BURST_STEP * j));
+    for (uint32_t j = 0; j < 4; j++) spawn_shot(c, obj, PROJ_STATE_FAST, SEED_SHOT_ARG | uint16_t(m - SEED_BURST_STEP * j));
     Obj_SetState(c, obj, SEED_BURST);
     return 0;
 }

@@ -10,6 +10,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/obj_13E9E8.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,9 +27,6 @@ constexpr uint32_t ROM_PALETTE_PTR = 0x0CE1EC;
 constexpr uint32_t PALETTE_BLOCKS = 8, PALETTE_BLOCK_BYTES = 64;
 constexpr uint16_t PALETTE_AT = 0x6C04, PALETTE_STEP = 0x80, PALETTE_COLOURS = 16;
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
-constexpr uint32_t MAIN_DRIFT = 0x11B34E;  // interpreted; leads into the exit drift
-constexpr uint32_t SPARK_SHOWER = 0x13E9E8, DEBRIS = 0x13E4EE, EFFECT = 0x13EE08;
 constexpr uint16_t DEFEAT_FRAMES = 200;
 
 constexpr hand_boss_spawn_t SPAWN_TABLE[HAND_BOSS_SPAWN_ROWS] = {
@@ -55,7 +55,6 @@ constexpr uint32_t START_X = 0x8C0000, START_Y = 0x12C0000;  // (140, 300): belo
 constexpr uint16_t WAIT_FRAMES = 180;
 constexpr uint32_t RISING_DEBRIS = 0x128924;
 constexpr int RISING_DEBRIS_COUNT = 20;
-constexpr int16_t RISE_SOUND = 21, HITTABLE_SOUND = 19;
 constexpr uint16_t RISE_HEADING = 0xD000;  // up and to the right
 constexpr int16_t RISE_SPEED = 10240;      // 40.0 in 8.8, less 0.75 a frame
 constexpr int16_t RISE_BRAKE = 192;
@@ -94,7 +93,7 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_11C35E(c, obj);
         if (int32_t(rd32(c, HB.hp)) > 0) return 0;
     }
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | SYS_BOSS_DEFEATED);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_BOSS_DEFEATED);
     wr8(c, HB.no_hit, 0xFF);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
@@ -103,8 +102,8 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_12604C_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, MAIN_DRIFT);
-    Obj_Spawn(c, obj, SPARK_SHOWER, 3, 2, 32);
+    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
     Obj_SetState(c, obj, DEFEAT);
@@ -124,8 +123,8 @@ int Obj_126086_Tick(native_ctx_t* c, uint32_t obj) {
     if ((t & 3) == 0) {
         const uint16_t r1 = HandBoss_Rand(c), r2 = HandBoss_Rand(c);
         const uint32_t at = uint32_t(uint8_t(r1 + 0x75)) << 24 | uint32_t(uint8_t((r2 & 0x3F) - 32)) << 16;
-        Obj_Spawn(c, obj, DEBRIS, 5, 2, at | 3);
-        if ((t & 7) == 0) Obj_Spawn(c, obj, EFFECT, 5, 2, at | 0x0600);
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, at | 3);
+        if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, 5, 2, at | 0x0600);
     }
     if (!HandBoss_CountdownExpired(c, obj)) return 0;
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0xFF);
@@ -146,7 +145,7 @@ int Obj_126132_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_126158_Tick(native_ctx_t* c, uint32_t obj) {
     if (!HandBoss_CountdownExpired(c, obj)) return 0;
     for (int i = 0; i < RISING_DEBRIS_COUNT; i++) Obj_Spawn(c, obj, RISING_DEBRIS, 5, 2, 0);
-    Sound_PlayHooked(c, RISE_SOUND);
+    Sound_PlayHooked(c, SOUND_BURST);
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);
     wr16(c, obj + BOSS_STEER_SPEED, uint16_t(RISE_SPEED));
     Obj_SetState(c, obj, RISE);
@@ -161,7 +160,7 @@ int Obj_1261AA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_STEER_SPEED, uint16_t(speed));
     if (speed > 0) return 0;
     wr8(c, HB.no_hit, 0);
-    Sound_PlayHooked(c, HITTABLE_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr16(c, obj + BOSS_STEER_SPEED, 0);
     wr16(c, obj + BOSS_STEER_TARGET_X, uint16_t(FIRST_X));
     wr16(c, obj + BOSS_STEER_TARGET_Y, uint16_t(FIRST_Y));

@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -20,7 +21,6 @@ using namespace hand_chain;
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr int16_t PHASE_2_HP = 2000, PHASE_3_HP = 1000;
-constexpr int16_t PHASE_SOUND = 19;
 constexpr int16_t WAIT_FOR_X = 304;  // the first state's leg ends only here
 constexpr uint32_t SALVO_COUNT = 62; // s16 passes of the phase-2 salvo loop
 constexpr uint16_t PULSE_MASK = 0x3F;
@@ -159,7 +159,7 @@ constexpr hand_chain_state_t CHAIN[] = {
     {0x126608, steer,        countdown,      {speed(0)},                                                   jump_2,           {set_bit(1, 7), set_if(1, 1, 4), set_bit(1, 6), set_if(0, 1, 5), set_bit(2, 7), timer(300)}, 0x126670},
     {0x126670, steer,        countdown,      {clear_bit(1, 7), clear_bit(1, 4), clear_bit(2, 7)},          exit_2,           {point(304, 96), speed(5), timer(40)},                                                       0x1261FE},
     // phase 2
-    {0x1266C2, steer,        countdown,      {sound(PHASE_SOUND), point(64, 64), speed(8)},                nullptr,          {timer(120)},                                                                                0x126710},
+    {0x1266C2, steer,        countdown,      {sound(SOUND_BOSS_ALERT), point(64, 64), speed(8)},                nullptr,          {timer(120)},                                                                                0x126710},
     {0x126710, steer,        countdown,      {speed(4), set_bit(1, 4)},                                    nullptr,          {timer(200)},                                                                                0x126744},
     {0x126744, steer,        countdown,      {set_bit(0, 1)},                                              nullptr,          {timer(400)},                                                                                0x126772},
     {0x126772, steer,        countdown,      {clear_bit(1, 4)},                                            jump_3,           {point(256, 64), speed(8), timer(120)},                                                      0x1267BC},
@@ -172,7 +172,7 @@ constexpr hand_chain_state_t CHAIN[] = {
     {0x126902, steer,        countdown,      {set_bit(1, 2)},                                              salvo_end,        {timer(60)},                                                                                 0x126936},
     {0x126936, steer,        countdown,      {},                                                           exit_3,           {point(64, 64), speed(8), timer(120)},                                                       0x126710},
     // phase 3
-    {0x126976, steer,        countdown,      {sound(PHASE_SOUND), point(192, 48), speed(8)},               nullptr,          {timer(120)},                                                                                0x1269C4},
+    {0x126976, steer,        countdown,      {sound(SOUND_BOSS_ALERT), point(192, 48), speed(8)},               nullptr,          {timer(120)},                                                                                0x1269C4},
     {0x1269C4, steer,        countdown,      {speed(0)},                                                   nullptr,          {timer(60)},                                                                                 0x1269F2},
     {0x1269F2, steer,        countdown,      {aim_player(), set_bit(2, 5), speed(3)},                      nullptr,          {timer(600)},                                                                                0x126A2A},
     {0x126A2A, steer_follow, countdown,      {clear_bit(2, 5), speed(0)},                                  nullptr,          {timer(120)},                                                                                0x126A7A},

@@ -8,12 +8,15 @@
 
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/objects/enemy_bullet.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -67,7 +70,6 @@ constexpr uint8_t CMD1_DRONE = 0x01;
 // Gun: three volleys on bits of cmd1, each at its own rank-scaled period.
 constexpr uint16_t CMD_WORD_BIT_SPREAD = 0x0020, CMD_WORD_BIT_PAIR = 0x0010, CMD_WORD_BIT_MISSILES = 0x0008;
 constexpr uint16_t SPREAD_PERIOD = 12, PAIR_PERIOD = 60, MISSILE_PERIOD = 14;  // x (384 - rank) / 256 frames
-constexpr uint32_t SPREAD_SHOT = 0x0CCD04, PAIR_SHOT = 0x0CDDB0, MISSILE = 0x11B5E6;
 constexpr uint16_t GUN_GROUP = 2, SPREAD_GROUPS = 9, PAIR_GROUPS = 5, MISSILE_GROUPS = 5;
 constexpr int16_t PAIR_HOLD = -20;  // the current step shows 20 frames longer
 constexpr uint32_t MISSILE_ARG_A = 0x0F28D800, MISSILE_ARG_B = 0x002EE800;
@@ -293,15 +295,15 @@ int Obj_1270BE_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (spark_relay_frame(c, obj, GUN_ANIM, GUN) < 0) return -1;
     if ((cmd_word(c) & CMD_WORD_BIT_SPREAD) && volley_due(c, SPREAD_PERIOD))
-        Obj_Spawn(c, obj, SPREAD_SHOT, GUN_GROUP, SPREAD_GROUPS, SPREAD_SHOT);
+        Obj_Spawn(c, obj, PROJ_STATE_SLOW, GUN_GROUP, SPREAD_GROUPS, PROJ_STATE_SLOW);
     if ((cmd_word(c) & CMD_WORD_BIT_PAIR) && volley_due(c, PAIR_PERIOD)) {
         wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(PAIR_HOLD));
-        Obj_Spawn(c, obj, PAIR_SHOT, GUN_GROUP, PAIR_GROUPS, PAIR_SHOT);
-        Obj_Spawn(c, obj, PAIR_SHOT, GUN_GROUP, PAIR_GROUPS, PAIR_SHOT);
+        Obj_Spawn(c, obj, EMIT_STATE_START8, GUN_GROUP, PAIR_GROUPS, EMIT_STATE_START8);
+        Obj_Spawn(c, obj, EMIT_STATE_START8, GUN_GROUP, PAIR_GROUPS, EMIT_STATE_START8);
     }
     if ((cmd_word(c) & CMD_WORD_BIT_MISSILES) && volley_due(c, MISSILE_PERIOD)) {
-        Obj_Spawn(c, obj, MISSILE, GUN_GROUP, MISSILE_GROUPS, MISSILE_ARG_A);
-        Obj_Spawn(c, obj, MISSILE, GUN_GROUP, MISSILE_GROUPS, MISSILE_ARG_B);
+        Obj_Spawn(c, obj, HOMING_STATE_MISSILE, GUN_GROUP, MISSILE_GROUPS, MISSILE_ARG_A);
+        Obj_Spawn(c, obj, HOMING_STATE_MISSILE, GUN_GROUP, MISSILE_GROUPS, MISSILE_ARG_B);
     }
     return 0;
 }

@@ -12,9 +12,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,8 +26,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t ONE = 0x10000;
 constexpr uint32_t COMPANION = 72;  // u32 bud: the drone it hands itself over to
-constexpr int16_t BREAK_UP_SOUND = 52;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 
 // Pod: +34 its x offset from the anchor in 1/16 pixel.
 constexpr uint32_t POD_SLIDE = 0x128226, POD_FLIGHT = 0x1282B4, POD_END = 0x128454;  // the end is interpreted
@@ -51,7 +51,7 @@ constexpr int16_t DRONE_HOME_X = 200, DRONE_HOME_Y = 120, DRONE_HOME_REACH = 160
 constexpr int8_t DRONE_TURN = 3;
 constexpr uint16_t DRONE_FIRST_SHOT = 120;
 constexpr int16_t WING_DX = 32, WING_DY = -7;
-constexpr uint32_t DRONE_SHOT = 0x0CD1AE, DRONE_SHOT_ARG = 0x88000;
+constexpr uint32_t DRONE_SHOT_ARG = 0x88000;
 constexpr uint16_t DRONE_SHOT_GROUP = 9, DRONE_SHOT_GROUPS = 2;
 constexpr uint16_t DRONE_SHOT_PERIOD = 30;  // x (384 - rank) / 256 frames
 
@@ -100,7 +100,7 @@ void vortex_pays(native_ctx_t* c, uint32_t obj) {
     Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
 }
 
-void break_up_sound(native_ctx_t* c) { Sound_PlayHooked(c, BREAK_UP_SOUND); }
+void break_up_sound(native_ctx_t* c) { Sound_PlayHooked(c, SOUND_BREAK_UP); }
 
 // ---- pod ------------------------------------------------------------------------------------------
 
@@ -112,8 +112,8 @@ void pod_dies(native_ctx_t* c, uint32_t obj, bool hooked_sound) {
     if (hooked_sound)
         break_up_sound(c);
     else
-        Sound_PlayCmd(c, BREAK_UP_SOUND);
-    Obj_Spawn(c, obj, DEBRIS, 0, 1, Boss125DC2_DebrisArg(c, obj));
+        Sound_PlayCmd(c, SOUND_BREAK_UP);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Boss125DC2_DebrisArg(c, obj));
     Obj_SetState(c, obj, POD_END);
 }
 
@@ -132,7 +132,7 @@ void pod_joins(native_ctx_t* c, uint32_t obj) {
 void kill(native_ctx_t* c, uint32_t obj, uint32_t debris_shift) {
     const uint32_t companion = rd32(c, obj + COMPANION);
     if (companion) Obj_Free(c, companion);
-    Obj_Spawn(c, obj, DEBRIS, DRONE_GROUP, DRONE_GROUPS, Boss125DC2_DebrisArg(c, obj) + debris_shift);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, DRONE_GROUP, DRONE_GROUPS, Boss125DC2_DebrisArg(c, obj) + debris_shift);
     break_up_sound(c);
     Obj_SetState(c, obj, DRONE_END);
 }
@@ -384,7 +384,7 @@ int Obj_128BB2_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_CountdownExpired(c, obj)) {
         wr16(c, obj + OBJ_TIMER, 0);
         if ((Rand_0CC2BC(c, DRONE_SHOT_PERIOD) & 0xFFFF) == 0)
-            Obj_Spawn(c, obj, DRONE_SHOT, DRONE_SHOT_GROUP, DRONE_SHOT_GROUPS, DRONE_SHOT_ARG);
+            Obj_Spawn(c, obj, PROJ_STATE_CHARGE_SOUNDING, DRONE_SHOT_GROUP, DRONE_SHOT_GROUPS, DRONE_SHOT_ARG);
     }
     Obj_SetState(c, obj, DRONE);
     return 0;

@@ -11,18 +11,18 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CBC78.h"
 #include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t ONE_WORD = 1;  // 1.0 written as the integer word of a cleared long
-constexpr uint32_t DEBRIS = 0x13E4EE;
-constexpr uint32_t VORTEX_CAPTURE = 0x0CBB2C;  // interpreted; carries the bomb through the vortex
 constexpr uint32_t RAY_END_LIST = 0x0CD49A;
-constexpr uint8_t BOMB_TRIGGERED = 0x01, BOMB_CLEARS = 0x04;  // ram_bomb_state
 
 // Ray: +80/+82 its offset from the parent, +66 its distance along the
 // heading, +34 the distance at which it vanishes.
@@ -42,7 +42,6 @@ constexpr uint32_t BOMB_FRAME = 0x02B010;
 constexpr int16_t BOMB_SPEED = 32;
 constexpr uint16_t BOMB_GROWTH = 255, BOMB_GROWTH_STEP = 2;
 constexpr int16_t BOMB_FULL_ZOOM = 256;
-constexpr int16_t BOMB_DROP_SOUND = 37, BOMB_BURST_SOUND = 21;
 constexpr int16_t BOMB_GROUND = 232;
 constexpr uint32_t BOMB_DEBRIS_KIND = 5;
 constexpr int BURST_DROPS = 31;
@@ -140,7 +139,7 @@ int Obj_1284D4_Tick(native_ctx_t* c, uint32_t obj) {
         Coll_AddHazard(c, obj);
         const int16_t run = int16_t(rd16(c, obj + OBJ_SPEED) + RAY_RUN);
         wr16(c, obj + OBJ_SPEED, uint16_t(run));
-        if (!bomb_state(c, BOMB_TRIGGERED)) {
+        if (!bomb_state(c, BOMB_RUNNING)) {
             if (run < int16_t(rd16(c, obj + RAY_END)))
                 Obj_SetState(c, obj, RAY);
             else
@@ -196,7 +195,7 @@ int Obj_128660_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, BOMB_GROWING);
         return 0;
     }
-    Sound_PlayHooked(c, BOMB_DROP_SOUND);
+    Sound_PlayHooked(c, SOUND_LANDING);
     wr16(c, obj + OBJ_ZOOM, 0);
     Obj_SetState(c, obj, BOMB_FALLING);
     return 0;
@@ -212,10 +211,10 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + coll_rec::FRAME_SELECT, 0);
         wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
-        Obj_SetState(c, obj, VORTEX_CAPTURE);
+        Obj_SetState(c, obj, OBJ_STATE_VORTEX_CAPTURE);
         return 0;
     }
-    if (bomb_state(c, BOMB_CLEARS)) {
+    if (bomb_state(c, BOMB_BURST)) {
         bomb_explodes(c, obj);
         return 0;
     }
@@ -226,10 +225,10 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, BOMB_FALLING);
         return 0;
     }
-    Sound_PlayHooked(c, BOMB_BURST_SOUND);
+    Sound_PlayHooked(c, SOUND_BURST);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint32_t h = rd16(c, frame), w = rd16(c, frame + 2);
-    Obj_Spawn(c, obj, DEBRIS, 0, 1, (8 * h) << 24 | ((8 * w) & 0xFF) << 16 | BOMB_DEBRIS_KIND);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, (8 * h) << 24 | ((8 * w) & 0xFF) << 16 | BOMB_DEBRIS_KIND);
     for (int i = 0; i < BURST_DROPS; i++) Obj_Spawn(c, obj, DROP_START, DROP_GROUP, DROP_GROUPS, 0);
     Obj_SetState(c, obj, BOMB_DONE);
     return 0;
@@ -272,12 +271,12 @@ int Obj_12886A_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (HandBoss_InVortex(c, obj)) return Obj_OrbitDebug(c, obj) < 0 ? -1 : 0;
-    if (bomb_state(c, BOMB_CLEARS)) {
+    if (bomb_state(c, BOMB_BURST)) {
         Obj_Free(c, obj);
         return 0;
     }
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
-        Obj_Spawn(c, obj, DEBRIS, 0, 1, Boss125DC2_DebrisArg(c, obj));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Boss125DC2_DebrisArg(c, obj));
         Obj_Free(c, obj);
         return 0;
     }

@@ -21,7 +21,7 @@ uint32_t leader_of(native_ctx_t* c, uint32_t member) { return rd32(c, member + O
 
 // The spawn of the score popup that shows a group bonus.
 uint32_t bonus_popup(native_ctx_t* c, uint32_t member, uint32_t bonus) {
-    return Obj_Spawn(c, member, OBJ_SCORE_POPUP, 0, 1, bonus);
+    return Obj_Spawn(c, member, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
 }
 
 // The vector from the player's aim point to the object's fire point.

@@ -7,7 +7,9 @@
 // that run in register form.
 #include <cstdint>
 
+#include "game/core/collision.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "native/tq_game_ram.h"
 #include "native/vq_native.h"
 
@@ -58,8 +60,6 @@ inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;  // u32 16.16 by zoom byte
 inline constexpr uint32_t ROM_FORMATION_SIZE = 0x0D0CC2;
 
 // Objects the stage enemies spawn and hand over to.
-inline constexpr uint32_t OBJ_SCORE_POPUP = 0x117B44;
-inline constexpr uint32_t OBJ_ITEM = 0x117C28;
 inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6
 inline constexpr uint32_t ENEMY_GROUP_COUNT = 2;
 inline constexpr uint32_t EXPLOSION_GROUP_FIRST = 3;  // groups 3-4

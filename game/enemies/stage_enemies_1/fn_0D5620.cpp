@@ -9,17 +9,16 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CBC78.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;    // s16
 constexpr uint32_t PLAYERS_CAP = 8;  // the list has room for two
 // Windows of the near test (x, y) and of the screen, each {s16 low, s16 high}.
 constexpr uint32_t ROM_NEAR_X = 0x0CC242, ROM_NEAR_Y = 0x0CC246;
-constexpr uint32_t ENEMY_SHOT = 0x0D901A;
 constexpr uint32_t AIMED_SHOT_PARAM = 0x10100000;  // x offset 16, y offset 16, the angle byte above bit 8
 constexpr int16_t MUZZLE = 16;
 
@@ -60,7 +59,7 @@ bool Swarm_CentreOnScreen(native_ctx_t* c, uint32_t obj, int16_t* tested) {
 }
 
 int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     if (n > int16_t(PLAYERS_CAP)) return -1;
     for (int16_t k = 0; k < n; k++) {
         const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(k));
@@ -73,7 +72,7 @@ int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
 
 // The plain fire test is the swarm flyer's own, in its register form.
 int Fn_0D5620(native_ctx_t* c, native_regs_t* r) {
-    if (s16(rd16(c, RAM_PLAYERS_COUNT)) > int16_t(PLAYERS_CAP)) return -1;
+    if (s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT)) > int16_t(PLAYERS_CAP)) return -1;
     Obj_CBF8A_0D5620(c, r->a[0], r);
     r->a[7] += 4;
     return 0;
@@ -81,7 +80,7 @@ int Fn_0D5620(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0D58BE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_COUNT));
+    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
     if (n > int16_t(PLAYERS_CAP)) return -1;
     uint32_t entry = RAM_PLAYERS_IN_PLAY;
     // The loop counts D0's low word down from n - 1 to 0xFFFF.
@@ -123,7 +122,7 @@ int Fn_0D58BE(native_ctx_t* c, native_regs_t* r) {
             angle = Obj_Atan2(c, dx, dy) & 0xFF;
         }
         r->d[1] = AIMED_SHOT_PARAM | angle << 8;
-        r->d[0] = Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, r->d[1]);
+        r->d[0] = Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, r->d[1]);
     } else {
         r->d[0] = (draw & 0xFFFF0000) | 0x00FF;
     }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/core/collision.h"
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -26,15 +27,13 @@ constexpr uint32_t LIST_MOVE_VERTICAL = 0x0D8A0C, LIST_MOVE_HORIZONTAL = 0x0D8A1
 constexpr uint32_t LIST_TURN_VERTICAL = 0x0D8A28, LIST_TURN_HORIZONTAL = 0x0D8A6C;
 constexpr uint32_t ROM_CARVE_ROWS = 0x0D8AB0;      // u16 count, then a u16 mask a row
 constexpr uint32_t ROM_QUARTER_FLIPS = 0x0CC10E;   // u8 by quarter of the heading
-constexpr uint32_t PF1_TILES = 0x610000;           // 32 x 32 longs of playfield 1
-constexpr uint32_t PF1_SCROLL_X = RAM_PF_SCROLL, PF1_SCROLL_Y = RAM_PF_SCROLL + 4;  // integer words
 constexpr uint16_t TERRAIN_ROW_CAP = 64;           // the bitmap's height
 constexpr uint32_t TERRAIN_ROW_CELLS = 640;
 constexpr uint8_t HEADING_VERTICAL = 0x40;
 constexpr uint8_t ITEM_TURNS_RIGHT = 0x08;
 
 enum : uint32_t {
-    D_TURN_TIMER = 6,  // s16 frames before it may turn; 0x7FFF once it has
+    D_TURN_TIMER = OBJ_TIMER,  // s16 frames before it may turn; 0x7FFF once it has
     D_HEADING = 33,    // u8 0, 64, 128 or 192; the word +32 holds it
 };
 
@@ -48,16 +47,16 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // The playfield-1 tile the driller's nose is on.
 void clear_tile(native_ctx_t* c, uint32_t obj) {
-    const uint16_t x = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, PF1_SCROLL_X));
-    const uint16_t y = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, PF1_SCROLL_Y));
+    const uint16_t x = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, RAM_PF1_SCROLL_X));
+    const uint16_t y = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, RAM_PF1_SCROLL_Y));
     const uint32_t row = (uint16_t(y + 16) >> 4) & 31, column = ((x >> 4) + 1) & 31;
-    wr32(c, PF1_TILES + 4 * (row * 32 + column), 0);
+    wr32(c, HW_PF1 + 4 * (row * 32 + column), 0);
 }
 
 // Within three pixels past a line of the 16-pixel playfield grid on both axes.
 bool at_grid_point(native_ctx_t* c, uint32_t obj) {
-    const uint16_t x = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, PF1_SCROLL_X) - 7);
-    const uint16_t y = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, PF1_SCROLL_Y) - 7);
+    const uint16_t x = uint16_t(rd16(c, obj + OBJ_X) + rd16(c, RAM_PF1_SCROLL_X) - 7);
+    const uint16_t y = uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, RAM_PF1_SCROLL_Y) - 7);
     return (x & 15) < 3 && (y & 15) < 3;
 }
 

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/objects/fn_0CEFF8.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,11 +27,10 @@ constexpr uint32_t SCRIPT_STEPS = 19, ESCAPE_STEPS = 3;
 constexpr uint32_t IDLE_LIST = 0x0DEC56, RECOIL_LIST = 0x0DEC7A;
 constexpr uint32_t PARAMS = 0x0DEAF4;  // the movement executor's block of every vehicle here
 constexpr uint32_t HANDLERS = 0x0DFB3A;  // u32 68k handler by sub-state
-constexpr uint32_t PLAIN_BLAST = 0x0DC328, SCALED_BLAST = 0x0DC6D0;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t LEFTWARD = 180;
 
-constexpr uint32_t SUBSTATE = 6;       // u8
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t MOVE_OP = 32;       // u8 current movement opcode
 constexpr uint32_t SCRIPT_CURSOR = 68;
 constexpr uint32_t SPEED = 96;         // integer word, handed to the explosion
@@ -185,8 +185,8 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
 // takes the vehicle's zoom, and the end.
 void vehicle_explodes(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t t = Enemy_DepthScale(c, obj);
-    const uint32_t blast = Ground_Explode(c, obj, SCALED_BLAST, int16_t(t >> 12), int16_t(t >> 13), LEFTWARD,
-                                          rd16(c, obj + SPEED));
+    const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_ZOOMED, int16_t(t >> 12), int16_t(t >> 13),
+                                          LEFTWARD, rd16(c, obj + SPEED));
     r->d[0] = blast;
     if (blast != OBJ_NONE) {
         wr16(c, blast + EXPLOSION_ZOOM, rd16(c, obj + OBJ_ZOOM));
@@ -257,7 +257,7 @@ int Fn_0DE96C(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
-        const uint32_t blast = Ground_Explode(c, obj, PLAIN_BLAST, 16, 8, LEFTWARD, rd16(c, obj + SPEED));
+        const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 8, LEFTWARD, rd16(c, obj + SPEED));
         r->d[0] = blast;
         if (blast != OBJ_NONE) r->a[1] = blast;
         ends(c, obj);

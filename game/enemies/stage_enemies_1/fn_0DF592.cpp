@@ -10,6 +10,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/depth_vehicles.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/puff_trail.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -18,10 +19,9 @@ namespace {
 
 constexpr uint32_t EMITTER_MAIN = 0x0DF640, EMITTER_B_MAIN = 0x0E002E;
 constexpr uint32_t ELEMENT_START = 0x0DF72C, ELEMENT_MAIN = 0x0DF766;
-constexpr uint32_t ESCAPE_PUFF = 0x0DF7EA;
 constexpr uint32_t ELEMENT_LIST = 0x0DF796;
 
-constexpr uint32_t SUBSTATE = 6;  // u8; the vehicle's 0 means it is gone
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6; the vehicle's 0 means it is gone
 constexpr uint32_t RIDER_VEHICLE = 12;  // u32
 
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
@@ -43,7 +43,7 @@ int Fn_0E0008(native_ctx_t* c, native_regs_t* r) {
     return 0;
 }
 
-int Fn_0DF640(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, r, ELEMENT_START, ESCAPE_PUFF); }
+int Fn_0DF640(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, r, ELEMENT_START, PUFF_STATE_START); }
 
 int Fn_0DF72C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], vehicle = grandparent(c, obj);

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +26,6 @@ constexpr uint32_t EMITTER_START = 0x0E437E, EMITTER_MAIN = 0x0E43A4;
 constexpr uint32_t PUFF_START = 0x0E4440, PUFF_MAIN = 0x0E44A6;
 constexpr uint32_t SCRIPT = 0x0E429E;
 constexpr uint32_t DIR_90 = 0x0D0168;  // the direction-table entry for 90 degrees
-constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328;
 
 constexpr uint32_t SCRIPT_CURSOR = 68;
 constexpr uint32_t SPEED = 96;  // integer word, handed to the explosion
@@ -72,11 +72,11 @@ void aim_and_fire(native_ctx_t* c, uint32_t obj, uint32_t anim_set) {
 void explode(native_ctx_t* c, uint32_t obj, bool scaled_blast) {
     const uint16_t speed = rd16(c, obj + SPEED);
     if (!scaled_blast) {
-        Ground_Explode(c, obj, PLAIN_BLAST, 16, 16, LEFTWARD, speed);
+        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 16, LEFTWARD, speed);
         return;
     }
     const int16_t offset = int16_t((depth_scale(c, obj) << 4) >> 16);
-    const uint32_t e = Ground_Explode(c, obj, SCALED_BLAST, offset, offset, LEFTWARD, speed);
+    const uint32_t e = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_ZOOMED, offset, offset, LEFTWARD, speed);
     if (e != OBJ_NONE) wr16(c, e + EXPLOSION_ZOOM, rd16(c, obj + OBJ_ZOOM));
 }
 

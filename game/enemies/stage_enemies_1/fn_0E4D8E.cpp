@@ -13,6 +13,8 @@
 #include "game/enemies/stage_enemies_1/body_gun_pairs.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +23,6 @@ namespace {
 constexpr uint32_t GUN_MAIN = 0x0E4F0A;
 constexpr uint32_t BODY_LOOKS = 0x0E4E8E, BODY_CAUGHT_FRAME = 0x05DA8C;
 constexpr uint32_t GUN_RECORD = 0x0E513A, GUN_OFFSETS = 0x0E5172, GUN_FRAMES = 0x0E5182, GUN_FIRING = 0x0E5222;
-constexpr uint32_t BLAST = 0x0DC456, ENEMY_SHOT = 0x0D9224;
 
 constexpr uint32_t BODY = 12;        // u32 the gun's body
 constexpr uint32_t BODY_COUNTER = 33;  // u8 animation counter
@@ -81,7 +82,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
             set_sub(c, body, BODY_ANIMATING);
             return;
         }
-        const uint32_t shot = Obj_Spawn(c, gun, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, gun, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return cool_down(c, gun, body);
         wr32(c, shot + OBJ_X, rd32(c, gun + OBJ_X) + (uint32_t(MUZZLE_X) << 16));
         wr32(c, shot + OBJ_Y, rd32(c, gun + OBJ_Y) + (uint32_t(MUZZLE_Y) << 16));
@@ -183,7 +184,7 @@ int Fn_0E4F0A(native_ctx_t* c, native_regs_t* r) {
         explodes = true;
     }
     if (explodes) {
-        r->d[0] = Ground_Explode(c, obj, BLAST, BLAST_X, BLAST_Y, 0, 0);
+        r->d[0] = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, BLAST_X, BLAST_Y, 0, 0);
         if (r->d[0] != OBJ_NONE) r->a[1] = r->d[0];
         Obj_StartDying(c, obj);
         return 0;

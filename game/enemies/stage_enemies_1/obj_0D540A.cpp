@@ -9,11 +9,11 @@
 #include "game/core/rng.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/obj_0CBC78.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SWARM_FLYER = 0x0CBF8A;
 constexpr uint32_t SWARM_FRAME = 0x028740;
 constexpr uint32_t SPAWNER_TARGET = 80;       // the formation spawner's target player record
 
@@ -133,7 +133,7 @@ int launch(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     l.at_launch(c, obj);
     wr32(c, obj + M_STEP_LIST, l.step_list);
     wr32(c, obj + OBJ_FRAME, SWARM_FRAME);
-    wr32(c, obj + OBJ_HANDLER, SWARM_FLYER);
+    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SWARM);
     return 0;
 }
 

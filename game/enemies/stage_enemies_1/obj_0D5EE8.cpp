@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
@@ -24,11 +25,10 @@ constexpr uint32_t FRAME_WAITING = 0x0641EC;
 constexpr uint32_t LIST_DROP = 0x0D6114, LIST_BURST = 0x0D6128;
 // Windows of player minus charge: the trigger in x, the burst in x and below.
 constexpr uint32_t ROM_TRIGGER_X = 0x0D6160, ROM_BURST_X = 0x0D6164, ROM_BURST_BELOW = 0x0D6168;
-constexpr int16_t SOUND_BURST = 51;
 constexpr uint32_t SHIELD = 78;  // u16 in a ship record
 
 enum : uint32_t {
-    C_LIFE = 6,      // s16: frames since the drop; in the burst, hazard frames left
+    C_LIFE = OBJ_TIMER,  // s16: frames since the drop; in the burst, hazard frames left
     C_DROPPING = 34, // u8: 0xFF once dropping
 };
 
@@ -46,7 +46,7 @@ template <class Test> int any_player(native_ctx_t* c, Test&& test) {
 }
 
 void burst(native_ctx_t* c, uint32_t obj) {
-    Sound_PlayHooked(c, SOUND_BURST);
+    Sound_PlayHooked(c, SOUND_SMALL_BURST);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_BOX_LEFT, 9);

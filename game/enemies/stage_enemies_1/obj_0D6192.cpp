@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr uint32_t TURRET_OPENING = 0x0D6242, TURRET_FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
 constexpr uint32_t FRAME_SHUT = 0x05D830, FRAME_CAUGHT = 0x05D84C;
 constexpr uint32_t LIST_OPENING = 0x0D6426, LIST_FIRING = 0x0D6464;
-constexpr uint32_t TURRET_SHOT = 0x0D9056;
 constexpr uint32_t SHOT_LEFT = 0x0B139B00, SHOT_RIGHT = 0x2513E500;  // x, y offsets and angle byte
 constexpr uint32_t OPEN_FLASH = 0x180C0002;
 constexpr uint16_t OPEN_REACH = 140;
@@ -95,8 +95,8 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Stat_ListEnded(c, obj, LIST_FIRING)) {
         if (Enemy_VortexCatches(c, obj)) return caught(c, r, obj);
         if (fire_due(c)) {
-            Obj_Spawn(c, obj, TURRET_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, SHOT_LEFT);
-            Obj_Spawn(c, obj, TURRET_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, SHOT_RIGHT);
+            Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, SHOT_LEFT);
+            Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, SHOT_RIGHT);
             wr16(c, obj + OBJ_ANIM_LIST, 0);
             wr16(c, obj + OBJ_ANIM_TIMER, 0);
         }

@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -31,7 +32,6 @@ constexpr uint32_t DART_STATS = 0x0D6AD8;
 constexpr uint32_t ROM_TUMBLE_FRAMES = 0x0D6AE4, ROM_HOMING_FRAMES = 0x0D6B04;  // u32 by eighth
 constexpr uint32_t ROM_HOMING_FLIPS = 0x0D6B24, ROM_QUARTER_FLIPS = 0x0CC10E;  // u8 by quarter
 constexpr uint32_t MUZZLE_PARAM = 0x14180000;
-constexpr int16_t DART_SOUND = 50;
 constexpr uint16_t DEBRIS_DART = 1, DEBRIS_POD = 2;
 constexpr int16_t BURST = 3;
 constexpr int16_t TUMBLE_FRAMES = 66, HOMING_FRAMES = 300;
@@ -39,10 +39,10 @@ constexpr int32_t GRAVITY = 0x1000;
 constexpr uint16_t TURN = 640;
 
 enum : uint32_t {
-    P_LEFT = 6,         // s16 darts left in the burst
+    P_LEFT = OBJ_TIMER,  // s16 darts left in the burst
     P_PHASE = 94,       // u16, its high byte signed
     P_PHASE_STEP = 96,  // u16
-    D_LIFE = 6,         // s16 tumble frames left; homing frames
+    D_LIFE = OBJ_TIMER,  // s16 tumble frames left; homing frames
     D_TOP_SPEED = 34,   // s16
     D_SPIN = 58,        // u32 16.16, integer word 0..15
     D_SPIN_RATE = 62,   // u32; the target player once homing
@@ -87,7 +87,7 @@ bool dart_dies(native_ctx_t* c, uint32_t obj) {
     else if (!Enemy_ClearAll(c))
         return false;
     Stat_Debris(c, obj, DEBRIS_DART);
-    Sound_PlayHooked(c, DART_SOUND);
+    Sound_PlayHooked(c, SOUND_FLASH);
     wr32(c, obj + OBJ_HANDLER, DART_END);
     return true;
 }
@@ -127,7 +127,7 @@ int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) {
         Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
-        Obj_Spawn(c, obj, OBJ_STAT_DEBRIS, 1, 0, DEBRIS_POD);
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 1, 0, DEBRIS_POD);
         wr32(c, obj + OBJ_HANDLER, POD_END);
         return 0;
     }

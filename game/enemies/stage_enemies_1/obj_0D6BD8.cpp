@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,10 +27,9 @@ constexpr uint32_t LIST_LANDING = 0x0D70EA, LIST_TURNING = 0x0D7112, LIST_FIRING
 constexpr uint32_t ROM_MUZZLES = 0x0D71C0;
 constexpr uint32_t ROM_FIRING_X = 0x0D71DC, ROM_FIRING_Y = 0x0D71E0;
 constexpr uint32_t FRAME_RISING = 0x0651B0, FRAME_FALLING = 0x065204;
-constexpr uint32_t ENEMY_SHOT = 0x0D901A;
 
 enum : uint32_t {
-    G_LEFT = 6,          // s16 hops before deciding; frames of a volley
+    G_LEFT = OBJ_TIMER,  // s16 hops before deciding; frames of a volley
     G_SHOT_DELAY = 34,   // s16
     G_VEL_X = 84,        // s32 16.16
     G_VEL_Y = 88,
@@ -104,10 +104,10 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t m) {
     if (dir & DIR_H) a = uint16_t(-0x8000 - a), ox = int8_t(-ox);
     if (dir & DIR_V) a = uint16_t(-a), oy = int8_t(-oy);
     const uint32_t offsets = uint32_t(uint8_t(ox + 40)) << 24 | uint32_t(uint8_t(oy + 32)) << 16;
-    Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | a);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | a);
     if (rd8(c, obj + ENEMY_BASE_COLOUR) == 0) return;
-    Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | uint16_t(a + 0x0800));
-    Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | uint16_t(a - 0x0800));
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | uint16_t(a + 0x0800));
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | uint16_t(a - 0x0800));
 }
 
 int volley_step(native_ctx_t* c, uint32_t obj, Screen s) {

@@ -13,7 +13,9 @@
 #include "game/enemies/stage_enemies_1/gunner_flyers.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/obj_0CD504.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -22,14 +24,12 @@ namespace {
 constexpr uint32_t FLYER_APPROACH = 0x0D7306, FLYER_HOVER = 0x0D740E, FLYER_RUN = 0x0D747E, FLYER_END = 0x0D7570;
 constexpr uint32_t LIST_RUN = 0x0D7614;
 constexpr uint32_t FRAME_TURNED = 0x06423C;
-constexpr uint32_t OBJ_FLAME = 0x0CD504;
 constexpr uint32_t FLAME_PARAM = 0x0D1E00FF;
-constexpr uint32_t ENEMY_SHOT = 0x0D901A;
 constexpr uint32_t RUN_SHOT = 0x02240000;  // x offset 2, y offset 36
 constexpr int16_t MUZZLE_X = 2, MUZZLE_Y = 36;
 
 enum : uint32_t {
-    W_HOVER = 6,       // s16 hover frames left
+    W_HOVER = OBJ_TIMER,  // s16 hover frames left
     W_GOAL_X = 68,     // s16 pixel
     W_GOAL_Y = 72,
     W_ATTACHED = 80,   // u32 the flame, or 0xFFFFFFFF
@@ -55,7 +55,8 @@ void fire(native_ctx_t* c, uint32_t obj) {
         aim = uint16_t(Obj_Atan2(c, dx, dy) * 256 - 0x1000);
     }
     const uint32_t draw = Rng_Next(c);  // its low word is the new seed's high word
-    Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, RUN_SHOT + uint16_t(aim + (draw & 0x1F00)));
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT,
+              RUN_SHOT + uint16_t(aim + (draw & 0x1F00)));
 }
 
 int end_work(native_ctx_t* c, uint32_t obj) {
@@ -105,7 +106,8 @@ int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
     if (speed > 1024) wr16(c, obj + W_SPEED, uint16_t(speed - (turn_step(c, obj) >> 2)));
     const uint16_t px = rd16(c, obj + OBJ_X), py = rd16(c, obj + OBJ_Y);
     if (uint16_t(gx + 8 - px) <= 16 && uint16_t(gy - py + 8) <= 16) {
-        wr32(c, obj + W_ATTACHED, Obj_Spawn(c, obj, OBJ_FLAME, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, FLAME_PARAM));
+        wr32(c, obj + W_ATTACHED,
+             Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, FLAME_PARAM));
         wr16(c, obj + W_HOVER, 110);
         wr32(c, obj + OBJ_HANDLER, FLYER_HOVER);
     } else {

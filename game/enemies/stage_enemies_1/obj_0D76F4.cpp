@@ -9,11 +9,13 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/gunner_flyers.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/obj_0CD504.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,15 +25,13 @@ constexpr uint32_t CENTRE_APPROACH = 0x0D76F4, CENTRE_HOVER = 0x0D77C4, CENTRE_L
 constexpr uint32_t CENTRE_END = 0x0D79B0;
 constexpr uint32_t LIST_HOVER = 0x0D79D8;
 constexpr uint32_t FRAME_TURNED = 0x06423C;
-constexpr uint32_t CENTRE_SHOT = 0x0CD956;
 constexpr uint32_t SHOT_FACING_RIGHT = 0x121D0000, SHOT_FACING_LEFT = 0x0D1D8000;
-constexpr int16_t SHOT_SOUND = 42;
 constexpr int16_t GOAL_X = 144, GOAL_Y = 78;
 constexpr int16_t SLOWEST = 10;  // the approach hands over at this speed or less
 constexpr int16_t GONE_ABOVE = -48;
 
 enum : uint32_t {
-    F_SHOTS = 6,       // u16 shot counter, a shot per step of its high byte
+    F_SHOTS = OBJ_TIMER,  // u16 shot counter, a shot per step of its high byte
     F_TURN_STEP = 96,  // s16
     F_SPEED = 98,      // s16 1/256 pixel
     F_TURNED = 100,    // u8 bit 0
@@ -87,8 +87,8 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_SHOTS, after);
     if ((before >> 8) != (after >> 8)) {
         const uint32_t param = rd8(c, obj + OBJ_FLIP) & 1 ? SHOT_FACING_RIGHT : SHOT_FACING_LEFT;
-        Obj_Spawn(c, obj, CENTRE_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
-        Sound_PlayHooked(c, SHOT_SOUND);
+        Obj_Spawn(c, obj, BEND_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
+        Sound_PlayHooked(c, SOUND_BEAM);
     }
     if (int8_t(after >> 8) > 2) {
         wr16(c, obj + F_SPEED, 0);

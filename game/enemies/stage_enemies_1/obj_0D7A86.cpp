@@ -12,15 +12,15 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t CRAWLER_END = 0x0D7C66;
-constexpr uint32_t ENEMY_SHOT = 0x0D901A;
 
 enum : uint32_t {
-    C_CRUISE = 6,      // s16 frames of cruising left
+    C_CRUISE = OBJ_TIMER,  // s16 frames of cruising left
     C_FACING = 28,     // bit 0: facing right
     C_TARGET = 80,     // u32 object it hovers near
     C_VEL_X = 84,      // s32 16.16
@@ -79,7 +79,7 @@ void fire(native_ctx_t* c, uint32_t obj, bool right) {
     const uint32_t draw = Rng_Next(c);  // its low word is the new seed's high word
     const uint32_t u = ((draw >> 8) & 31) << 8;
     const uint32_t param = right ? 0x121D0000 | ((u - 0x1000) & 0xFFFF) : 0x0D1D0000 | (u + 0x7000);
-    Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/depth_driller_blocks.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -28,12 +29,11 @@ constexpr uint32_t BEAM_START = 0x0D853C, BEAM = 0x0D8574;
 constexpr uint32_t ATTACKER_STATS = 0x0D8530;
 constexpr uint32_t FRAME_CAUGHT = 0x02BADC, FRAME_BEAM = 0x05ED24;
 constexpr uint32_t ROM_MUZZLE_FRAMES = 0x0D86E8;  // u32 by flash index 0-3
-constexpr int16_t BEAM_SOUND = 42;
 constexpr int16_t CENTRE_X = 160, CENTRE_Y = 116;
 constexpr int16_t BEAM_ON = 30;  // life at and below which the beam shows
 
 enum : uint32_t {
-    A_TIMER = 6,     // s16 phase timer
+    A_TIMER = OBJ_TIMER,  // s16 phase timer
     A_DRIFT_ANGLE = 32,  // u16 angle index of the drift
     A_RESTING = 34,  // u8 the drift's pulse is falling
     A_DEPTH_X = 84,  // s32 16.16 from the screen centre
@@ -43,7 +43,7 @@ enum : uint32_t {
     A_DEPTH = 96,    // u16, 128 far away, 0 at the front
     A_UNFOLD = 98,   // u16, its high byte the unfolding pose
     A_FACING = 100,  // u8 non-zero: slides left, beam to the right
-    B_LIFE = 6,      // s16
+    B_LIFE = OBJ_TIMER,  // s16
     B_FLASH = 58,    // u32 16.16 muzzle flash index 0-3
     B_PHASE = 62,    // u32 16.16 segment phase 0-7
 };
@@ -273,7 +273,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t parent_x = rd16(c, parent + OBJ_X), parent_y = rd16(c, parent + OBJ_Y);
 
     if (life <= BEAM_ON) {
-        if (life == BEAM_ON) Sound_PlayHooked(c, BEAM_SOUND);
+        if (life == BEAM_ON) Sound_PlayHooked(c, SOUND_BEAM);
         const uint16_t phase = rd16(c, obj + B_PHASE);
         uint16_t x;
         int16_t left;

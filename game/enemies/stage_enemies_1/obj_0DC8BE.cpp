@@ -9,6 +9,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/gun_turrets.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -17,8 +19,6 @@ namespace {
 constexpr uint32_t TURRET_HEADING = 8;      // s32 16.16 degrees
 constexpr uint32_t MOVER_FRAME_TABLE = 56;  // frame records by heading
 constexpr uint32_t MOVER_FIRE_LISTS = 216;  // firing lists by heading
-constexpr uint32_t EXPLOSION = 0x0DC456;
-constexpr uint32_t SHOT = 0x0D9224;
 constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint16_t LAUNCH = 16;
 constexpr uint8_t RECOVER_FRAMES = 10;
@@ -39,7 +39,7 @@ void move_by(native_ctx_t* c, uint32_t at, const Turret_Offset& o) {
 
 void Turret_Scroll(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
 }
 
 namespace {
@@ -57,7 +57,8 @@ void draw_at_ground(native_ctx_t* c, uint32_t obj) {
 }
 
 void explode(native_ctx_t* c, uint32_t obj, const Turret_Offset& at) {
-    const uint32_t child = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t child =
+        Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (child == OBJ_NONE) return;
     wr32(c, child + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, child + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -86,7 +87,7 @@ uint32_t firing_list(native_ctx_t* c, uint32_t obj, const Turret& t) {
 void fire(native_ctx_t* c, uint32_t obj, const Turret& t) {
     const uint16_t angle = uint16_t(rd32(c, obj + OBJ_FIRE_POINT) >> 16);
     if (int16_t(angle) < 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + pixels(t.muzzle.x));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(t.muzzle.y));

@@ -8,12 +8,12 @@
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/gun_turrets.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SHOT = 0x0D9224;
 constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint16_t LAUNCH = 27;
 constexpr uint8_t WIND_UP_FRAMES = 10;
@@ -38,7 +38,7 @@ bool count_down(native_ctx_t* c, uint32_t obj) {
 
 void fan_out(native_ctx_t* c, uint32_t obj, const Fan& f) {
     for (const uint16_t angle : f.angles) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (39u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(int32_t(f.muzzle_y)) << 16));

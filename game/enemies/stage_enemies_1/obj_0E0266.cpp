@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t COMPANION_MAIN = 0x0E0278;
 constexpr uint32_t EMITTER_MAIN = 0x0E02C4;
-constexpr uint32_t PUFF_START = 0x0DF7EA;
 constexpr uint32_t PUFF_MAIN = 0x0DF844;
 constexpr uint32_t SEED_RECORD = 0x0DC84E;  // companion and emitter
 // The puffs start from a record two bytes on from the companion's; the game
@@ -25,7 +24,7 @@ constexpr uint32_t SEED_RECORD = 0x0DC84E;  // companion and emitter
 constexpr uint32_t PUFF_RECORD = 0x0DC850;
 constexpr uint32_t PUFF_LIST = 0x0DF880;
 
-constexpr uint32_t SUBSTATE = 6;    // u8; a body's 0 means it is gone
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6; a body's 0 means it is gone
 constexpr uint32_t GUN_BODY = 12;   // u32, the gun's body
 constexpr uint32_t PREV = 80;       // u32, the puff before (the emitter for the head)
 constexpr uint32_t NEXT = 84;       // u32, the next puff; the emitter's head; -1 none
@@ -92,7 +91,7 @@ int Obj_E02C4_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + ENEMY_COOLDOWN, left);
         if (left == 0) {
             if (rd8(c, body + SUBSTATE) == BODY_ESCAPING) {
-                const uint32_t puff = Obj_Spawn(c, obj, PUFF_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+                const uint32_t puff = Obj_Spawn(c, obj, PUFF_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
                 if (puff != OBJ_NONE) {
                     const uint32_t head = rd32(c, obj + NEXT);
                     wr8(c, puff + SUBSTATE, 1);
@@ -113,7 +112,7 @@ int Obj_E02C4_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t n = 0; linked(puff); n++) {
         if (n == WALK_CAP) return -1;
         if (rd8(c, puff + SUBSTATE) == 0) {  // its START has run
-            wr32(c, puff + OBJ_Y, rd32(c, puff + OBJ_Y) - rd32(c, RAM_SCROLL_VEL + 4));
+            wr32(c, puff + OBJ_Y, rd32(c, puff + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y));
             if (Obj_DrawSprite(c, puff) < 0) return -1;
         }
         puff = rd32(c, puff + NEXT);

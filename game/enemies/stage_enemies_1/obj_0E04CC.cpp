@@ -10,6 +10,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,11 +27,9 @@ constexpr uint32_t BODY_PARAMS = 0x0DEAF4;  // the movement executor's block
 constexpr uint32_t BODY_IDLE_LIST = 0x0DEC56;
 constexpr uint32_t BODY_RECOIL_LIST = 0x0DEC7A;
 constexpr uint32_t BODY_ESCAPE_SCRIPT = 0x0E06F0;
-constexpr uint32_t EXPLOSION = 0x0DC328;
-constexpr uint32_t PROJECTILE_START = 0x0D9092;  // the spawn parameter
 constexpr uint16_t PROJECTILE_FIRST_GROUP = 2, PROJECTILE_GROUPS = 9;
 
-constexpr uint32_t SUBSTATE = 6;  // u8
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t HEADING = 8;   // gun: s32 16.16 degrees
 constexpr uint32_t GUN_BODY = 12;
 constexpr uint32_t ENTERED = 34;      // body: u8
@@ -53,7 +53,7 @@ void place(native_ctx_t* c, uint32_t obj, uint32_t from, int32_t dx, int32_t dy)
 
 // The drifting explosion object; `speed` goes to its word +96.
 void explode(native_ctx_t* c, uint32_t obj, int32_t dx, int32_t dy, uint16_t speed) {
-    const uint32_t e = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t e = Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (e == OBJ_NONE) return;
     place(c, e, obj, dx, dy);
     wr16(c, e + ENEMY_DRIFT_DIR, 180);
@@ -102,7 +102,7 @@ void fire(native_ctx_t* c, uint32_t gun, uint32_t body) {
         return;
     }
     const uint32_t p =
-        Obj_Spawn(c, gun, EXPLOSION, PROJECTILE_FIRST_GROUP, PROJECTILE_GROUPS, PROJECTILE_START);
+        Obj_Spawn(c, gun, EXPL_STATE_SMALL_BURST, PROJECTILE_FIRST_GROUP, PROJECTILE_GROUPS, SHOT_STATE_LAUNCHED);
     if (p == OBJ_NONE) return;
     place(c, p, gun, 32, 30);
     wr16(c, p + ENEMY_DRIFT_DIR, uint16_t(h));
@@ -182,7 +182,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
         body_ends(c, body);
         return 0;
     }
-    const uint32_t scroll_x = rd32(c, RAM_SCROLL_VEL), scroll_y = rd32(c, RAM_SCROLL_VEL + 4);
+    const uint32_t scroll_x = rd32(c, RAM_SCROLL_VEL), scroll_y = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, body + OBJ_POS_Y, rd32(c, body + OBJ_POS_Y) - scroll_y);
     bool scripted = true;
     if (rd8(c, body + ENTERED) == 0) {  // entry: scrolls with the ground until x 320

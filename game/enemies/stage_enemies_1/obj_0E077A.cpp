@@ -13,6 +13,8 @@
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/enemies/stage_enemies_1/script_gunners.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,10 +26,8 @@ constexpr uint32_t GUNNER_RECORD = 0x0E08FC;  // init record and the script exec
 constexpr uint32_t SCRIPTS = 0x0E14D0;        // two longs: for an even, an odd random byte
 constexpr uint32_t LISTS = 0x0E1616;          // likewise
 constexpr uint32_t COMPANION_FRAME = 0x0E1068;
-constexpr uint32_t FLAT_BLAST = 0x0DC328, DEPTH_BLAST = 0x0DC6D0;
-constexpr uint32_t ENEMY_SHOT = 0x0D9092;
 
-constexpr uint32_t ALIVE = 6;     // u8: 0 tells the companion and the emitter the gunner is gone
+constexpr uint32_t ALIVE = OBJ_TIMER;  // byte +6: 0 tells the companion and the emitter the gunner is gone
 constexpr uint32_t MOVE_OP = 32;  // u8 current movement opcode
 constexpr uint32_t SHOT_KIND = 16;       // word of a shot just spawned
 constexpr uint32_t EXPLOSION_ZOOM = 16;  // word of a scaled explosion
@@ -42,11 +42,12 @@ constexpr uint16_t COMPANION_DROP = 32;
 void explode(native_ctx_t* c, uint32_t obj, bool depth) {
     const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
     if (!depth) {
-        Ground_Explode(c, obj, FLAT_BLAST, BLAST_DX, BLAST_DY, LEFTWARD, speed);
+        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, BLAST_DX, BLAST_DY, LEFTWARD, speed);
         return;
     }
     const uint32_t t = Enemy_DepthScale(c, obj);
-    const uint32_t e = Ground_Explode(c, obj, DEPTH_BLAST, int16_t(t >> 12), int16_t((9 * t) >> 14), LEFTWARD, speed);
+    const uint32_t e = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_ZOOMED, int16_t(t >> 12), int16_t((9 * t) >> 14),
+                                      LEFTWARD, speed);
     if (e != OBJ_NONE) wr16(c, e + EXPLOSION_ZOOM, rd16(c, obj + OBJ_ZOOM));
 }
 
@@ -54,7 +55,7 @@ void explode(native_ctx_t* c, uint32_t obj, bool depth) {
 void fire(native_ctx_t* c, uint32_t obj) {
     const int16_t angle = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
     if (angle < 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, ENEMY_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(SHOT_DX) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(SHOT_DY) << 16));

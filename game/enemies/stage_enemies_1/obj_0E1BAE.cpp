@@ -14,6 +14,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/gun_turrets.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -35,9 +37,6 @@ constexpr uint32_t BASE_MAIN = 0x0E2376;
 constexpr uint32_t BASE_CAUGHT_FRAME = 0x05D078;
 constexpr uint32_t BARREL_ROWS = 0x0E223C;  // {s16 x offset, u16 shot angle, u32 behaviour table}
 constexpr uint32_t BARREL_MAIN = 0x0E2170;
-constexpr uint32_t GUN_EXPLOSION = 0x0DC43E;
-constexpr uint32_t BASE_EXPLOSION = 0x0DC456;
-constexpr uint32_t SHOT = 0x0D9092;
 
 constexpr uint32_t GUN_SCRIPT_GATE = 34;  // u8, written by the gun's own script
 constexpr uint32_t BASE_GUN_LINK = 34;    // u8, 1 while the gun exists
@@ -107,7 +106,7 @@ int gun_work(native_ctx_t* c, uint32_t obj) {
 }
 
 void gun_dies(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, GUN_EXPLOSION, 16, 16, 0, 0);
+    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, 16, 16, 0, 0);
     set_sub(c, obj, GUN_GONE);
     Obj_StartDying(c, obj);
 }
@@ -265,7 +264,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
             dies = true;
         }
         if (dies) {
-            Ground_Explode(c, obj, BASE_EXPLOSION, 24, 12, 0, 0);
+            Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 24, 12, 0, 0);
             set_sub(c, obj, BASE_GONE);
         } else {
             if (sub_of(c, obj) > BASE_ANIMATING) return -1;
@@ -306,7 +305,7 @@ int Obj_E2170_Tick(native_ctx_t* c, uint32_t obj) {
     }
     place_at(c, obj, parent, int16_t(rd16(c, obj + BARREL_OFFSET)), 0);
     if (int32_t(rd32(c, obj + OBJ_FIRE_POINT)) >= 0) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot != OBJ_NONE) {
             place_at(c, shot, obj, 8, 8);
             wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_DRIFT_DIR));

@@ -13,6 +13,8 @@
 #include "game/enemies/stage_enemies_1/body_gun_pairs.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0DBDA2.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +27,6 @@ constexpr uint32_t GUN_RECORD = 0x0E29F2, GUN_LOOK = 0x0E2A2A, FIRING_ANIM = 0x0
                    WRECK_ANIM = 0x0E2BE4;
 constexpr uint32_t SHOT_RECORD = 0x0E2DCE, SHOT_LOOKS = 0x0E2DEE;
 constexpr uint32_t STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;  // the motion tables at 135 degrees
-constexpr uint32_t BLAST = 0x0DC456, SHOT_END = 0x0DBE98;
 
 constexpr uint32_t SHOT_NUMBER = 16;  // u8 given by the shooter
 constexpr uint32_t SHOTS_LEFT = 33, COUNTDOWN = 35;
@@ -47,7 +48,7 @@ void takes_damage(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
 }
 void body_dies(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, BLAST, 8, 8, 0, 0);
+    Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 8, 8, 0, 0);
     set_sub(c, obj, BODY_GONE);
     Obj_StartDying(c, obj);
 }
@@ -167,7 +168,7 @@ int Obj_E2804_Tick(native_ctx_t* c, uint32_t obj) {
     } else if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         // The wreck stays on the body, which lives on.
         Obj_0D0E04(c, obj, GUN_POINTS);
-        Ground_Explode(c, obj, BLAST, 32, 26, 0, 0);
+        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 32, 26, 0, 0);
         place_at(c, obj, body, -8, -15);
         Obj_StartBehaviour(c, obj, WRECK_ANIM);
         wr8(c, obj + OBJ_COLOUR, 0);
@@ -236,7 +237,7 @@ int Fn_0E2D1E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Enemy_VortexCatches(c, obj)) return Obj_OrbitDebug(c, obj);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
-        r->d[0] = Obj_Spawn(c, obj, SHOT_END, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        r->d[0] = Obj_Spawn(c, obj, IMPACT_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
         return 0;
     }

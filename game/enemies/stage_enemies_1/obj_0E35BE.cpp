@@ -10,9 +10,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0DBDA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -27,7 +29,6 @@ constexpr uint32_t SHOT_START = 0x0E3C48;
 constexpr uint32_t SHOT_MAIN = 0x0E3CDA;
 constexpr uint32_t SHOT_RECORD = 0x0E3D8A;
 constexpr uint32_t SHOT_FRAME_SETS = 0x0E3DAA;  // longs by shot number
-constexpr uint32_t SHOT_END_EFFECT = 0x0DBDA2;
 
 constexpr uint32_t BURST_ANGLE = 88;   // s32 copy of the walker's gun angle
 constexpr uint32_t SHOTS_LEFT = 33;    // u8
@@ -41,7 +42,6 @@ enum : uint8_t { WALKER_GONE = 0, WALKER_WALKING = 1, WALKER_COOLING = 3 };
 constexpr uint8_t SHOTS = 6;
 constexpr uint8_t SHOT_GAP = 2;
 constexpr uint8_t COOL_DOWN = 30;
-constexpr int16_t CHARGED_SOUND = 41;
 constexpr uint32_t LAUNCH_REACH = 18, SHOT_SPEED = 35;
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02;
 
@@ -68,7 +68,7 @@ int burst_work(native_ctx_t* c, uint32_t obj, uint32_t walker) {
         Obj_SetAnim(c, obj, by_direction(c, FIRE_ANIMS, obj + BURST_ANGLE));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
         set_sub(c, obj, BURST_FIRING);
-        Sound_PlayHooked(c, CHARGED_SOUND);
+        Sound_PlayHooked(c, SOUND_CHARGE_HUM);
         return 0;
     case BURST_FIRING: {
         Obj_StepScript(c, obj);
@@ -175,12 +175,12 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E3CDA_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_VortexCatches(c, obj)) return Obj_ExplodeTick(c, obj);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
-        Obj_Spawn(c, obj, SHOT_END_EFFECT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + rd32(c, obj + SHOT_VEL_X) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + SHOT_VEL_Y) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + SHOT_VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Obj_StartDying(c, obj);

@@ -10,13 +10,13 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t DIRECTION_ANIMS = 0x0E470E;
-constexpr uint32_t EXPLOSION = 0x0DC328;
 
 constexpr uint32_t AWAKE = 34;     // u8 latch
 constexpr uint32_t HEADING = 88;   // integer word of the movement heading
@@ -83,7 +83,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
-        Ground_Explode(c, obj, EXPLOSION, 16, 16, LEFTWARD, rd16(c, obj + SPEED));
+        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 16, LEFTWARD, rd16(c, obj + SPEED));
         set_sub(c, obj, WALKER_GONE);
         Obj_StartDying(c, obj);
         return 0;

@@ -6,6 +6,7 @@
 // their record, with no item and no explosion.
 #include <cstdint>
 
+#include "game/objects/obj_13E4EE.h"
 #include "native/vq_native.h"
 
 // What the stat record puts into the object besides the shared fields.
@@ -14,7 +15,6 @@ enum : uint32_t {
     STAT_DEATH_SOUND = 101, // u8 sound command
 };
 inline constexpr uint32_t STAT_RECORD_SIZE = 12;
-inline constexpr uint32_t OBJ_STAT_DEBRIS = 0x13E4EE;  // debris, group 0
 inline constexpr uint16_t STAT_DEBRIS_KIND = 2;
 
 // The stat-block load: points, hit points, attack, box bytes, collision flags

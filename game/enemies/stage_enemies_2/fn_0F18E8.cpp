@@ -14,6 +14,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/carrier_broods.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,9 +25,8 @@ constexpr uint32_t CARRIER_RECORD = 0x0EABE2, CARRIER_SCRIPT = 0x0F1AD0, CARRIER
 constexpr uint32_t CARRIER_MAIN = 0x0F1922;
 constexpr uint32_t MEMBER_START = 0x0F1B04, MEMBER_MAIN = 0x0F1B30;
 constexpr uint32_t MEMBER_RECORD = 0x0F16AC, MEMBER_SCRIPT = 0x0F1CEE, MEMBER_TABLE = 0x0F1762;
-constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092;
 
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GLOW = 12;       // u16 glow zoom counter
 constexpr uint32_t COUNTDOWN = 35;  // u8: the carrier's last frame, the gunner's fire delay
 constexpr uint32_t DELAY = 78;      // u8: the carrier's wait, set over its item code
@@ -102,7 +103,7 @@ bool member_gun(native_ctx_t* c, uint32_t obj) {
         const uint8_t delay = rd8(c, obj + COUNTDOWN);
         if (delay == 0) return true;
         wr8(c, obj + COUNTDOWN, uint8_t(delay - 1));
-        if (delay == 1 && Enemy_FireAlongAim(c, obj, SHOT, SHOT_OFFSET, SHOT_OFFSET) != OBJ_NONE) {
+        if (delay == 1 && Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, SHOT_OFFSET, SHOT_OFFSET) != OBJ_NONE) {
             wr8(c, obj + COUNTDOWN, COOL_DOWN);
             set_sub(c, obj, COOLING);
         }
@@ -244,7 +245,7 @@ int Fn_0F1B30(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        Carrier_Blast(c, r, obj, EXPLOSION, rd16(c, obj + ENEMY_DRIFT_DIR));
+        Carrier_Blast(c, r, obj, EXPL_STATE_DESTROYED_SPREAD, rd16(c, obj + ENEMY_DRIFT_DIR));
         Obj_StartDying(c, obj);
         return 0;
     }

@@ -16,6 +16,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/carrier_broods.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,9 +27,8 @@ constexpr uint32_t GUNSHIP_RECORD = 0x0F3AF0, LEADER_RECORD = 0x0F0E22, LEADER =
 constexpr uint32_t MEMBER_START = 0x0F1F10, MEMBER_MAIN = 0x0F1F48;
 constexpr uint32_t MEMBER_RECORD = 0x0F21A0, SHOT_RECORD = 0x0F21D8;
 constexpr uint32_t MEMBER_SCRIPT = 0x0F2210, MEMBER_TABLE = 0x0F226A, ATTACK_TABLE = 0x0F229A;
-constexpr uint32_t GUNSHIP_BLAST = 0x0DC486, MEMBER_BLAST = 0x0DC56E, SHOT = 0x0D9092;
 
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GUNSHIP_POINTS = 3000, MEMBER_POINTS = 400, GROUP_BONUS = 4000;
 constexpr uint16_t BLAST_LEFT = 180;
 constexpr int16_t LEFT_EDGE = -32;
@@ -54,7 +55,7 @@ void place_member(native_ctx_t* c, uint32_t, uint32_t member) {
 // The gunship destroyed or cleared: its explosion and item drop, then the
 // record starts over as the squadron's leader.
 void gunship_ends(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const uint32_t blast = Carrier_Blast(c, r, obj, GUNSHIP_BLAST, BLAST_LEFT);
+    const uint32_t blast = Carrier_Blast(c, r, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_LEFT);
     Obj_DieWithBonusChk(c, obj, blast);
     Obj_SeedFromParams(c, obj, LEADER_RECORD);
     const uint8_t n = uint8_t(Disp_RankCount(c) + EXTRA_MEMBERS);
@@ -78,7 +79,7 @@ int member_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return 0;
     }
     Score_AddCurrent_Regs(c, r, GROUP_BONUS);
-    const uint32_t popup = Enemy_Spawn_Regs(c, r, obj, OBJ_SCORE_POPUP, 0, 1, GROUP_BONUS);
+    const uint32_t popup = Enemy_Spawn_Regs(c, r, obj, OBJ_STATE_SCORE_POPUP, 0, 1, GROUP_BONUS);
     return Obj_DieWithBonusDbg(c, obj, popup);
 }
 
@@ -106,7 +107,7 @@ void member_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     r->a[1] = SHOT_RECORD;
     Obj_AimAtPlayers(c, obj, SHOT_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    const uint32_t shot = Enemy_FireAlongAim(c, obj, SHOT, SHOT_OFFSET, SHOT_OFFSET);
+    const uint32_t shot = Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, SHOT_OFFSET, SHOT_OFFSET);
     r->d[0] = shot;
     if (shot != OBJ_NONE) r->a[1] = shot;
 }
@@ -165,7 +166,7 @@ int Fn_0F1F48(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        const uint32_t blast = Carrier_Blast(c, r, obj, MEMBER_BLAST, rd16(c, obj + ENEMY_DRIFT_DIR));
+        const uint32_t blast = Carrier_Blast(c, r, obj, EXPL_STATE_FLASH_SPREAD, rd16(c, obj + ENEMY_DRIFT_DIR));
         r->a[1] = rd32(c, obj + OBJ_PARENT);
         r->d[0] = Enemy_MemberDies(c, obj, blast, GROUP_BONUS);
         return 0;

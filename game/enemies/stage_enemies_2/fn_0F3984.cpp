@@ -17,6 +17,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/carrier_broods.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +27,6 @@ namespace {
 constexpr uint32_t CARRIER_RECORD = 0x0F3AF0;
 constexpr uint32_t GHOST = 0x0F4060, GHOST_RECORD = 0x0F8214, GHOST_FRAME = 0x0F407A;
 constexpr uint32_t BROOD_RECORD = 0x0F3E5C;
-constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092;
 
 // The two attack patterns, by the parity of the launch index.
 struct Pattern {
@@ -34,7 +35,7 @@ struct Pattern {
 constexpr Pattern ODD{0x0F3F0C, 0x0F3EC4, 0x0F3F60};
 constexpr Pattern EVEN{0x0F3FB4, 0x0F3EE8, 0x0F4008};
 
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t BROOD_COUNT = FORM_MEMBER_COUNT;  // u8, the carrier's
 constexpr uint32_t LAUNCH_INDEX = 34;                // u8, a member's
 constexpr uint32_t RELEASE_COUNTDOWN = 35;           // u8, the carrier's
@@ -80,7 +81,7 @@ void retreat(native_ctx_t* c, uint32_t obj) {
 
 // The carrier's explosion; its spawn leaves no register the game keeps.
 void carrier_blast(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, EXPLOSION, CARRIER_BLAST_OFFSET, CARRIER_BLAST_OFFSET, BLAST_LEFT,
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, CARRIER_BLAST_OFFSET, CARRIER_BLAST_OFFSET, BLAST_LEFT,
                    rd16(c, obj + ENEMY_DRIFT_SPEED));
 }
 
@@ -126,7 +127,7 @@ void brood_fires(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (uint16_t(fx - 40) < 256) tq_set_low_word(&r->d[0], uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, point + 2)));
     r->a[1] = BROOD_RECORD;
     Enemy_Aim(c, obj, BROOD_RECORD);
-    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, obj, SHOT, BROOD_OFFSET, BROOD_OFFSET);
+    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, BROOD_OFFSET, BROOD_OFFSET);
 }
 
 // A member's item parameter is D0 with the item code as its low byte; D0 keeps it.
@@ -146,14 +147,14 @@ int brood_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     uint32_t value = BROOD_POINTS;
     if (bonus) {
         Score_AddCurrent_Regs(c, r, BROOD_BONUS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BROOD_BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BROOD_BONUS);
         value = BROOD_BONUS;
     }
     return Obj_DieWithBonusDbg(c, obj, with_item(c, r, obj, value));
 }
 
 void brood_dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Ground_Explode(c, obj, EXPLOSION, BROOD_OFFSET, BROOD_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BROOD_OFFSET, BROOD_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
                    rd16(c, obj + ENEMY_DRIFT_SPEED));
     const bool bonus = Enemy_CountDown(c, obj, 1);
     if (Enemy_ClearAll(c)) {
@@ -162,7 +163,7 @@ void brood_dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     if (bonus) {
         Obj_0D0E04(c, obj, BROOD_BONUS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BROOD_BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BROOD_BONUS);
         Obj_DieWithBonus(c, obj, with_item(c, r, obj, BROOD_BONUS));
         return;
     }

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/five_way_shooters.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -42,10 +43,9 @@ constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20;  // {attribute
 constexpr uint32_t BEAM_FIRE_POINT = 0x0F4A2A;
 constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE_MAIN = 0x0F5750, SHOOTER_RECORD = 0x0F51F2;
 constexpr uint32_t SHOOTER_SCRIPTS = 0x0F522A, SHOOTER_FIRST_TABLE = 0x0F53F6;
-constexpr uint32_t EXPLOSION = 0x0DC486;
 
 // Capsule fields.
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GROW = 12;      // u16, 0 to 64250
 constexpr uint32_t VANISH = 35;    // u8 frames left once the gunner is out
 constexpr uint32_t DELAY = 78;     // u8, twice the item byte
@@ -232,7 +232,7 @@ int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
 
 // Destroyed or cleared: the explosion, then the end with its item.
 void gunner_blast(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const uint32_t blast = Ground_Explode(c, obj, EXPLOSION, 28, 16, rd16(c, obj + ENEMY_DRIFT_DIR),
+    const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 28, 16, rd16(c, obj + ENEMY_DRIFT_DIR),
                                           rd16(c, obj + ENEMY_DRIFT_SPEED));
     r->d[0] = blast;
     if (blast != OBJ_NONE) r->a[1] = blast;

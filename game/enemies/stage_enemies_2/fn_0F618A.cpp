@@ -12,6 +12,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -23,13 +25,13 @@ namespace {
 
 constexpr uint32_t RECORD = 0x0F64D4;
 constexpr uint32_t FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
-constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092;
 constexpr uint32_t STATE_GONE = 0x0CEEBC;  // the end a caught member hands over to
 constexpr uint32_t SHOT_LAUNCH = 16;       // the shot's launch distance word
 
 constexpr uint32_t VALUE = 300, BONUS = 3000;
 constexpr int16_t SPREAD = 20;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, FLYING = 1, FIRING_BACK = 2, COOLING = 3 };
 
 uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
@@ -39,10 +41,10 @@ uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PAR
 uint32_t drop(native_ctx_t* c, uint32_t obj, uint32_t upper) {
     const uint8_t item = rd8(c, obj + ENEMY_ITEM);
     if (item == 0) return upper;
-    return Obj_Spawn(c, obj, OBJ_ITEM, 0, 1, (upper & 0xFFFFFF00) | item);
+    return Obj_Spawn(c, obj, OBJ_STATE_ITEM, 0, 1, (upper & 0xFFFFFF00) | item);
 }
 
-uint32_t bonus_popup(native_ctx_t* c, uint32_t obj) { return Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS); }
+uint32_t bonus_popup(native_ctx_t* c, uint32_t obj) { return Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS); }
 
 // The vortex caught it: nothing but the end under the clear-all flag,
 // otherwise its item and the group bonus when it was the last; D0 is what
@@ -69,7 +71,8 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // Destroyed or cleared: the explosion, the count-down, then the item, or for
 // the last member of a group none of which escaped the bonus with its popup.
 void dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    r->d[0] = Ground_Explode(c, obj, EXPLOSION, 8, 20, rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+    r->d[0] = Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 8, 20, rd16(c, obj + ENEMY_DRIFT_DIR),
+                             rd16(c, obj + ENEMY_DRIFT_SPEED));
     r->a[1] = leader_of(c, obj);
     const bool group_done = Enemy_CountDown(c, obj, 1);
     if (!Enemy_ClearAll(c)) {
@@ -96,7 +99,7 @@ void fire_back(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + ENEMY_COOLDOWN, 0);
     const int16_t aim = int16_t(rd16(c, obj + ENEMY_AIM_ANGLE));
     for (const int16_t by : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
@@ -106,27 +109,27 @@ void fire_back(native_ctx_t* c, uint32_t obj) {
 }
 
 int act(native_ctx_t* c, uint32_t obj) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case WAITING:
         Wave_ArmOnRow(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             Obj_SetAnim(c, obj, FLYING_TABLE);
-            wr8(c, obj + OBJ_TIMER, FLYING);
+            wr8(c, obj + SUB_STATE, FLYING);
         }
         return 0;
     case FLYING:
         if (rd8(c, obj + OBJ_HIT_BY) != 0) {
             Obj_StartScript(c, obj, HIT_SCRIPT);
             Obj_SetAnim(c, obj, HIT_TABLE);
-            wr8(c, obj + OBJ_TIMER, FIRING_BACK);
+            wr8(c, obj + SUB_STATE, FIRING_BACK);
         }
         return 0;
     case FIRING_BACK:
         fire_back(c, obj);
-        wr8(c, obj + OBJ_TIMER, COOLING);
+        wr8(c, obj + SUB_STATE, COOLING);
         return 0;
     case COOLING:
-        wr8(c, obj + OBJ_TIMER, FLYING);
+        wr8(c, obj + SUB_STATE, FLYING);
         return 0;
     default:
         return -1;

@@ -12,8 +12,11 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/fn_0D9622.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -47,11 +50,10 @@ constexpr uint32_t UPPER_RECORD = 0x0F872A, DEBRIS_RECORD = 0x0F824C;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, UPPER_B_TABLE = 0x0F8CBA;
 constexpr uint32_t UPPER_TABLE_SPAN = 60;  // the second table of a pair follows the first
 constexpr uint32_t SPARK_TABLES = 0x10238C;
-constexpr uint32_t EXPLOSION = 0x0DC456;
-constexpr uint32_t SHELL_SMALL = 0x0D9622, SHELL_LARGE = 0x0D9992;
+constexpr uint32_t SHELL_LARGE = 0x0D9992;
 
 // Body fields.
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t LIFETIME = 12;     // word over the high half of the work-block pointer
 constexpr uint32_t COUNTDOWN = 34;    // u8 frames to the next aim
 constexpr uint32_t FIRE_REQUEST = 35; // u8
@@ -72,7 +74,6 @@ constexpr uint8_t EMITTER_FRAMES = 20;
 constexpr uint8_t SPARK_CHANCE = 70;
 constexpr uint8_t SPARK_COLOUR = 90;
 constexpr uint32_t SPARK_FALL = 14000;
-constexpr int16_t CARRIER_SOUND = 51;
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 
 enum : uint8_t { GONE = 0, ENTERING = 1, WALKING = 2, FIRING = 3, LEAVING = 4 };
@@ -204,7 +205,7 @@ int enter(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k)
 }
 
 void explode_and_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) {
-    const uint32_t e = spawn(c, r, obj, EXPLOSION, EXPLOSION_GROUP_FIRST);
+    const uint32_t e = spawn(c, r, obj, EXPL_STATE_SMALL_BURST_SCROLLED, EXPLOSION_GROUP_FIRST);
     if (e != OBJ_NONE) {
         wr32(c, e + OBJ_X, rd32(c, obj + OBJ_X));
         add_word(c, e + OBJ_X, k.blast_dx);
@@ -277,10 +278,10 @@ int body_tick(native_ctx_t* c, native_regs_t* r, const body_kind_t& k) {
 }
 
 // record, strict, by script, terrain, register steps, by max, probes, shell and its x, countdown mask, blast x
-constexpr body_kind_t BODY_143{0x0F854E, true, false, false, false, true, 0, 31, SHELL_SMALL, 24, 0x1F, 16,
+constexpr body_kind_t BODY_143{0x0F854E, true, false, false, false, true, 0, 31, SEEK_STATE_START, 24, 0x1F, 16,
                                AimOrder::dx_dy, false, body_kind_t::d0_clear};
-constexpr body_kind_t BODY_166_KIND{0x0F986C, false, false, false, false, false, 0, 31, SHELL_SMALL, 24, 0x0F, 16,
-                                    AimOrder::dx_dy, false, body_kind_t::d0_substate};
+constexpr body_kind_t BODY_166_KIND{0x0F986C, false, false, false, false, false, 0, 31, SEEK_STATE_START, 24, 0x0F,
+                                    16, AimOrder::dx_dy, false, body_kind_t::d0_substate};
 constexpr body_kind_t BODY_144{0x0F8ADA, false, true, false, true, false, 16, 47, SHELL_LARGE, 23, 0x1F, 32,
                                AimOrder::dx_dy, false, body_kind_t::d0_substate};
 constexpr body_kind_t BODY_167_KIND{0x0F9D9E, false, true, true, true, true, 16, 47, SHELL_LARGE, 23, 0x0F, 32,
@@ -436,7 +437,7 @@ int carrier_tick(native_ctx_t* c, native_regs_t* r, const carrier_kind_t& k) {
     if (carrier_flies(c, r, obj, k) < 0) return -1;
     // Sound RAM is not undone by a decline: the command goes out only once
     // the frame is sure to complete, and nothing above reads what it writes.
-    if (sound_due) Sound_PlayHooked(c, CARRIER_SOUND);
+    if (sound_due) Sound_PlayHooked(c, SOUND_SMALL_BURST);
     return 0;
 }
 

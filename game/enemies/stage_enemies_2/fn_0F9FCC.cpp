@@ -11,10 +11,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,10 +28,9 @@ constexpr uint32_t WRECK_BEHAVIOUR = 0x0FA170;
 constexpr uint32_t DROP_RECORD = 0x0FA3AC;
 constexpr uint32_t DROP_ROWS = 0x0FA38C;  // {u16 armed, s16 speed, u32 behaviour} by 2 x variant + wreck
 constexpr uint32_t ARMED_BEHAVIOURS[2] = {0x0FA444, 0x0FA504};
-constexpr uint32_t DROP_EXPLOSION = 0x0DC43E;
 
 // Emitter fields.
-constexpr uint32_t STATE = 6;       // u8
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t LINE = 12;       // u16 the drops' end line, over the high half of the unused work-block pointer
 constexpr uint32_t VARIANT = 32;    // u8: 0 drops fall, 1 they rise
 constexpr uint32_t NEXT_DROP = 35;  // u8 frames
@@ -40,7 +41,6 @@ constexpr uint32_t COUNTDOWN = 35;         // u8
 constexpr uint32_t SPEED = 66;             // s16 pixels a frame
 
 constexpr uint32_t EMITTER_POINTS = 200, DROP_POINTS = 100;
-constexpr int16_t SOUND_WRECK = 26;
 constexpr uint8_t DROP_PERIOD = 40, WRECK_DROP_PERIOD = 15;
 constexpr uint8_t FIRST_COUNTDOWN = 8, ARMED_COUNTDOWN = 15;
 constexpr int16_t ARMED_SPEED = 2;
@@ -143,7 +143,7 @@ int Fn_0FA236(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = killed(c, obj);
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, DROP_POINTS);
-        const uint32_t blast = Pod_Explosion(c, obj, DROP_EXPLOSION, 8, 8, 0, 0);
+        const uint32_t blast = Pod_Explosion(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, 8, 8, 0, 0);
         r->d[0] = blast;
         if (blast != OBJ_NONE) r->a[1] = blast;
         Obj_StartDying(c, obj);

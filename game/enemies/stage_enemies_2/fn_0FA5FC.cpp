@@ -15,6 +15,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/segmented_arms.h"
@@ -32,7 +33,7 @@ constexpr uint32_t TIP_PIECE_START = 0x0FB1DE, TIP_PIECE_MAIN = 0x0FB22E, TIP_TA
 constexpr uint32_t PIECE_RECORD = 0x0F824C;
 
 // Body fields.
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t SPREAD = 8;     // s32 16.16 degrees
 constexpr uint32_t LENGTH = 80;    // s32 16.16 pixels
 constexpr uint32_t TIP_DIR = 88;   // u16 degrees
@@ -56,7 +57,6 @@ constexpr uint8_t FIRST_PIECE_WAIT = 48, PIECE_WAIT_STEP = 3;
 constexpr uint8_t PIECE_COLOUR = 132;
 constexpr int16_t HAZARD_OFFSET = 8, BLAST_OFFSET = 8;
 constexpr uint8_t AIMED_RETHINK = 20, IDLE_RETHINK = 40;
-constexpr int16_t TIP_SOUND = 18, END_SOUND = 39;
 
 enum : uint8_t { ENDED = 0, AIMING = 1, EXTENDING = 2, EXTENDED = 3, CAUGHT = 4 };
 
@@ -365,7 +365,7 @@ int Fn_0FB1DE(native_ctx_t* c, native_regs_t* r) {
     Obj_SubScrollVel(c, obj);
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Sound_PlayHooked(c, TIP_SOUND);
+    Sound_PlayHooked(c, SOUND_SMOKE);
     wr32(c, obj + OBJ_HANDLER, TIP_PIECE_MAIN);
     return 0;
 }
@@ -378,7 +378,7 @@ int Fn_0FB22E(native_ctx_t* c, native_regs_t* r) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + PIECE_FLASH));
         return Obj_DrawSprite_Regs(c, r, obj);
     }
-    Sound_PlayHooked(c, END_SOUND);
+    Sound_PlayHooked(c, SOUND_FIRE);
     Obj_StartDying(c, obj);
     return 0;
 }

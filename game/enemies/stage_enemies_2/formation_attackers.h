@@ -30,6 +30,7 @@ enum : uint32_t {
     ATTACK_VEL_Y = 84,
 };
 inline constexpr uint32_t ATTACK_DEBRIS = 0x0E6082;  // groups 9-10
+inline constexpr uint32_t ATTACK_DEBRIS_MAIN = 0x0E60EA;  // its drift; a shot-down piece's blast runs it too
 
 // Velocity of `speed` along heading h (degrees) from the motion tables.
 void Attack_Velocity(native_ctx_t* ctx, uint32_t obj, uint16_t speed, int16_t h);

@@ -33,7 +33,7 @@ uint32_t Pod_Explosion(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx
 
 void Pod_Scroll(native_ctx_t* c, uint32_t obj, uint32_t at_x, bool both) {
     if (both) wr32(c, obj + at_x, rd32(c, obj + at_x) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + at_x + 4, rd32(c, obj + at_x + 4) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + at_x + 4, rd32(c, obj + at_x + 4) - rd32(c, RAM_SCROLL_VEL_Y));
 }
 
 int Pod_ScriptedMove(native_ctx_t* c, uint32_t obj, uint32_t mover, bool both) {

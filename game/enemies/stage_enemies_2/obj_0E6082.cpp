@@ -4,6 +4,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr uint32_t DEBRIS_MAIN = 0x0E60EA;
 constexpr uint32_t STATS = 0x0EABAA;  // only its fields from +20 on
 constexpr uint32_t LIST = 0x0E612A;
-constexpr int16_t SOUND = 27;
 constexpr uint16_t MAX_SPEED = 50;
 constexpr int16_t BACK_X = 24, BACK_Y = 16;
 
@@ -30,8 +29,8 @@ int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
     Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + ENEMY_DRIFT_DIR)));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    Sound_PlayHooked(c, SOUND);
-    wr32(c, obj + OBJ_HANDLER, DEBRIS_MAIN);
+    Sound_PlayHooked(c, SOUND_HOLD);
+    wr32(c, obj + OBJ_HANDLER, ATTACK_DEBRIS_MAIN);
     return 0;
 }
 

@@ -7,9 +7,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -19,7 +21,6 @@ constexpr uint32_t FRAME_OFFSETS = 0x0E8934;  // {s16 dx, s16 dy} by frame index
 constexpr uint32_t FRAMES = 0x0E8974;         // u32 frame record by frame index
 constexpr uint32_t FIRING_LISTS = 0x0E89E6;   // u32 list by frame index
 constexpr uint32_t SMALL_EFFECT = 0x0E8B26, MUZZLE_EFFECT = 0x0E8BEA, FLASH = 0x0E8CAE;
-constexpr uint32_t AIMED_SHOT = 0x0D9224;
 constexpr uint32_t CAUGHT_FRAME = 0x05E104;
 constexpr uint32_t POINTS = 300;
 constexpr uint8_t RELOAD = 10;
@@ -30,6 +31,7 @@ enum : uint32_t {
     F_INDEX = 34,  // u8 frame 0-15
     F_SHOT_LAUNCH = 16,
 };
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, WATCHING = 1, FIRING = 2, COOLING = 3 };
 
 uint32_t offset_pair(native_ctx_t* c, uint32_t obj) { return FRAME_OFFSETS + 4 * uint32_t(rd8(c, obj + F_INDEX)); }
@@ -42,19 +44,19 @@ uint32_t spawn_at_frame_offset(native_ctx_t* c, uint32_t obj, uint32_t state) {
 void fire_list_shot(native_ctx_t* c, uint32_t obj) {
     const int16_t heading = s16(rd16(c, obj + OBJ_FIRE_POINT));
     if (heading < 0) return;
-    const uint32_t shot = Pod_SpawnAt(c, obj, AIMED_SHOT, 24, 44);
+    const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, 24, 44);
     if (shot == OBJ_NONE) return;
     wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(heading));
     wr16(c, shot + F_SHOT_LAUNCH, 25);
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case WAITING:
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-            wr8(c, obj + OBJ_TIMER, WATCHING);
+            wr8(c, obj + SUB_STATE, WATCHING);
         }
         return 0;
     case WATCHING:
@@ -63,7 +65,7 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return 0;
         wr8(c, obj + ENEMY_COOLDOWN, 0);
         Obj_SetAnim(c, obj, rd32(c, FIRING_LISTS + 4 * uint32_t(rd8(c, obj + F_INDEX))));
-        wr8(c, obj + OBJ_TIMER, FIRING);
+        wr8(c, obj + SUB_STATE, FIRING);
         spawn_at_frame_offset(c, obj, MUZZLE_EFFECT);
         return 0;
     case FIRING:
@@ -72,13 +74,13 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
             fire_list_shot(c, obj);
         } else {
             wr8(c, obj + ENEMY_COOLDOWN, RELOAD);
-            wr8(c, obj + OBJ_TIMER, COOLING);
+            wr8(c, obj + SUB_STATE, COOLING);
         }
         return 0;
     case COOLING: {
         const uint8_t n = uint8_t(rd8(c, obj + ENEMY_COOLDOWN) - 1);
         wr8(c, obj + ENEMY_COOLDOWN, n);
-        if (n == 0) wr8(c, obj + OBJ_TIMER, WATCHING);
+        if (n == 0) wr8(c, obj + SUB_STATE, WATCHING);
         return 0;
     }
     default:
@@ -104,7 +106,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
             const int16_t angle = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
             for (const int16_t d : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
-                const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, dx, dy);
+                const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, dx, dy);
                 if (shot == OBJ_NONE) {
                     Obj_StartDying(c, obj);
                     return 0;
@@ -130,7 +132,7 @@ int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, u
     wr32(c, obj + OBJ_EFFECT_VEL_Y, 10 * rd32(c, MOVE_STEP_Y + 4 * 90));
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (sound) Sound_PlayHooked(c, 50);
+    if (sound) Sound_PlayHooked(c, SOUND_FLASH);
     wr32(c, obj + OBJ_HANDLER, main);
     return 0;
 }
@@ -143,7 +145,7 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
         return destruction(c, obj);
     }
     if (Enemy_ClearAll(c)) return destruction(c, obj);
-    if (rd8(c, obj + OBJ_TIMER) > COOLING) return -1;
+    if (rd8(c, obj + SUB_STATE) > COOLING) return -1;
 
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     Obj_FlagOffscreen(c, obj);
@@ -151,7 +153,7 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (rd8(c, obj + OBJ_TIMER) != FIRING) {
+    if (rd8(c, obj + SUB_STATE) != FIRING) {
         const uint8_t clock = uint8_t(rd8(c, obj + F_CLOCK) + 1);
         wr8(c, obj + F_CLOCK, clock);
         wr8(c, obj + F_INDEX, (clock >> 2) & 15);

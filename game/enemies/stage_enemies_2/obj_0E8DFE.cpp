@@ -11,6 +11,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr uint32_t APPROACH_SCRIPT = 0x0E92AC, OPENING_SCRIPT = 0x0E92E8, OPEN_S
 constexpr uint32_t CLOSED_LIST = 0x0E9316, OPENING_LIST = 0x0E938E;
 constexpr uint32_t DRAWER_LIST = 0x0E946E, FLASH_LIST = 0x0E9590;
 constexpr uint32_t DRAWER_MAIN = 0x0E9426, WEAK_POINT_MAIN = 0x0E94BC, FLASH_MAIN = 0x0E9556;
-constexpr uint32_t FLASH = 0x0E953A, EXPLOSION = 0x0DC43E;
+constexpr uint32_t FLASH = 0x0E953A;
 constexpr uint32_t POINTS = 200, WEAK_POINT_POINTS = 400;
 constexpr int16_t APPROACH_BIAS = 15, APPROACH_REACH = 70;
 constexpr uint8_t FLASH_CHANCE = 9;
@@ -28,18 +29,19 @@ constexpr int RING_SHOTS = 8;
 constexpr int16_t RING_STEP = 45;
 constexpr uint8_t FL_CAN_FLASH = 0x20;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6 of the carrier, below
 enum : uint8_t { ENDED = 0, WAITING = 1, APPROACHED = 2, OPENING = 3, OPEN = 4, BLOW_UP = 5 };
 
-uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER); }
+uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SUB_STATE); }
 
 int end(native_ctx_t* c, uint32_t obj) {
-    wr8(c, obj + OBJ_TIMER, ENDED);
+    wr8(c, obj + SUB_STATE, ENDED);
     Obj_StartDying(c, obj);
     return 0;
 }
 
 int explode(native_ctx_t* c, uint32_t obj) {
-    Pod_Explosion(c, obj, EXPLOSION, 8, 16, 0, 0);
+    Pod_Explosion(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, 8, 16, 0, 0);
     return end(c, obj);
 }
 
@@ -50,7 +52,7 @@ int blow_up(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
         int16_t angle = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
         for (int i = 0; i < RING_SHOTS; i++) {
-            const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, 7, 9);
+            const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 7, 9);
             if (shot == OBJ_NONE) return end(c, obj);
             wr16(c, shot + OBJ_FRAME, 0);
             wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(angle));
@@ -64,7 +66,7 @@ int blow_up(native_ctx_t* c, uint32_t obj) {
 void start_phase(native_ctx_t* c, uint32_t obj, uint32_t script, uint32_t list, uint8_t next) {
     Obj_SetScript(c, obj, script);
     Obj_SetAnim(c, obj, list);
-    wr8(c, obj + OBJ_TIMER, next);
+    wr8(c, obj + SUB_STATE, next);
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj) {
@@ -98,7 +100,7 @@ int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
-        wr8(c, obj + OBJ_TIMER, ENDED);
+        wr8(c, obj + SUB_STATE, ENDED);
         return Obj_0CEF0E(c, obj);
     }
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
@@ -164,7 +166,7 @@ int Obj_E94BC_Tick(native_ctx_t* c, uint32_t obj) {
         Coll_AddEnemyHazard(c, obj);
         return 0;
     }
-    wr8(c, carrier + OBJ_TIMER, BLOW_UP);
+    wr8(c, carrier + SUB_STATE, BLOW_UP);
     Score_OnHit(c, obj, WEAK_POINT_POINTS);
     Obj_StartDying(c, obj);
     return 0;

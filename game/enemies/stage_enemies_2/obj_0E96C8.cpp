@@ -8,20 +8,21 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t MOVER = 0x0E98C6;
 constexpr uint32_t LISTS = 0x0E9B5A;  // u32 list by request
-constexpr uint32_t EXPLOSION = 0x0DC456;
 constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t HEADINGS[3] = {45, 90, 135};
 constexpr uint8_t FL_CAN_BE_HIT = 0x40;
+constexpr uint32_t LIST_REQUEST = OBJ_TIMER;  // byte +6: the LISTS entry to start next, 0 none
 
 int destruction(native_ctx_t* c, uint32_t obj) {
-    Pod_Explosion(c, obj, EXPLOSION, 32, 20, 0, 0);
+    Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 32, 20, 0, 0);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -40,15 +41,15 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint8_t request = rd8(c, obj + OBJ_TIMER);
+    const uint8_t request = rd8(c, obj + LIST_REQUEST);
     if (request != 0) {
         Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
-        wr8(c, obj + OBJ_TIMER, 0);
+        wr8(c, obj + LIST_REQUEST, 0);
     }
     Obj_AnimStep(c, obj);
     if (rd16(c, obj + OBJ_FIRE_POINT) != 0) {
         for (const uint16_t heading : HEADINGS) {
-            const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, 23, 10);
+            const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
             if (shot == OBJ_NONE) break;
             wr16(c, shot + OBJ_FRAME, 0);
             wr16(c, shot + ENEMY_DRIFT_DIR, heading);

@@ -12,6 +12,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -21,8 +23,6 @@ constexpr uint32_t MEMBER_MAIN = 0x0EAD28;
 constexpr uint32_t FIRST_ENTRY = 0x0EB0BA;
 constexpr uint32_t LISTS[2] = {0x0EB0BC, 0x0EB17C};           // by variant
 constexpr uint32_t ATTACK_SCRIPTS[2] = {0x0EB08C, 0x0EB0A2};  // by variant
-constexpr uint32_t EXPLOSION = 0x0DC586;
-constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t SPAWN_OFFSET = 8;
@@ -31,6 +31,7 @@ constexpr int16_t LEVEL_REACH = 30;
 constexpr int16_t LEVEL_OFFSET = 7;
 
 constexpr uint32_t VARIANT = 34;  // u8, from the byte at +54
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, WATCHING = 1, ATTACKING = 2 };
 
 uint32_t variant(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) != 0 ? 1 : 0; }
@@ -49,7 +50,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     if (cooldown != 0) return;
     Obj_AimAtPlayers(c, obj, MOVER, ROM_FIRE_CHANCE);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     Attack_PlaceAt(c, shot, obj, SPAWN_OFFSET, false);
     wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
@@ -57,7 +58,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case WAITING: {
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
         // Unsigned: a member still above the screen does not arm.
@@ -65,13 +66,13 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_FLAGS, uint8_t((flags & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_STEP_DONE));
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return 0;
         Obj_SetAnim(c, obj, LISTS[variant(c, obj)]);
-        wr8(c, obj + OBJ_TIMER, WATCHING);
+        wr8(c, obj + SUB_STATE, WATCHING);
         return 0;
     }
     case WATCHING:
         if (player_level(c, obj, PLAYER1_REC) || player_level(c, obj, PLAYER2_REC)) {
             Obj_StartScript(c, obj, ATTACK_SCRIPTS[variant(c, obj)]);
-            wr8(c, obj + OBJ_TIMER, ATTACKING);
+            wr8(c, obj + SUB_STATE, ATTACKING);
         }
         return 0;
     case ATTACKING:
@@ -85,7 +86,8 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
 // Destroyed or cleared: the explosion, then the count-down, the group bonus
 // and the item as due.
 int destruction(native_ctx_t* c, uint32_t obj) {
-    const uint32_t explosion = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t explosion =
+        Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (explosion != OBJ_NONE) Attack_PlaceAt(c, explosion, obj, SPAWN_OFFSET, true);
     Enemy_MemberDies(c, obj, explosion, BONUS);
     return 0;

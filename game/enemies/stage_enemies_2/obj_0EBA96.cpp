@@ -10,6 +10,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr uint32_t ANIM_PHASE_270 = 0x0EBE36;  // also the first
 constexpr uint8_t PERIOD = 10;
 constexpr uint32_t ENTRY_Y = 0x740000;
 constexpr uint16_t AMPLITUDE_CAP = 4095;
-constexpr uint32_t SHOT = 0x0D9092;
 
 void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
     wr32(c, member + OBJ_X, rd32(c, leader + OBJ_X));
@@ -38,7 +38,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     }
     Obj_AimAtPlayers(c, obj, MOVER);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    Enemy_FireAlongAim(c, obj, SHOT, 8, 8);
+    Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, 8, 8);
 }
 
 }  // namespace

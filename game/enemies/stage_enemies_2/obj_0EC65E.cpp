@@ -10,12 +10,12 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t MEMBER_START = 0x0EC6FC;
-constexpr uint32_t MEMBER_MAIN = 0x0EC734;
 constexpr uint32_t MOVER = 0x0EC8EE;
 constexpr uint32_t SCRIPT = 0x0EC926;
 constexpr uint32_t ANIM = 0x0EC96E;
@@ -24,7 +24,6 @@ constexpr uint16_t AMPLITUDE_CAP = 50;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t LEFT_EDGE = -32;
 
-constexpr uint32_t EXPLOSION = 0x0DC586;
 constexpr uint32_t ROM_WAVE_1 = 0x0D2044;   // 16.16 by degree: one unit
 constexpr uint32_t ROM_WAVE_50 = 0x0D27A4;  // fifty units
 
@@ -89,7 +88,7 @@ void Wave_Offset(native_ctx_t* c, uint32_t obj, uint16_t amplitude_cap, bool spl
 
 void Wave_MemberDeath(native_ctx_t* c, uint32_t obj, bool destroyed, int16_t offset, int32_t drift_dir) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    const uint32_t blast = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(offset)) << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(offset)) << 16));
@@ -125,7 +124,7 @@ int Obj_EC65E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, MOVER, SCRIPT, ANIM, MEMBER_MAIN);
+    Wave_Start(c, obj, MOVER, SCRIPT, ANIM, WAVE_STATE_MEMBER);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,12 +27,11 @@ constexpr uint32_t DIRECTION_ANIMS = 0x0ECE18;
 constexpr uint32_t DROP_ANIMS = 0x0ED038;  // longs by drop number
 constexpr uint32_t ANIM_LAUNCH_SPLASH = 0x0ECF66, ANIM_REENTRY_SPLASH = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
 constexpr uint32_t RISE_FACTOR = 0x0D3034, FALL_FACTOR = 0x0D3304;  // 16.16 longs
-constexpr uint32_t EXPLOSION = 0x0DC586;
 constexpr uint8_t PERIOD = 30;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 
 // Member fields.
-constexpr uint32_t PHASE = 6;        // u8: 0 rising, 1 falling
+constexpr uint32_t PHASE = OBJ_TIMER;  // byte +6: 0 rising, 1 falling
 constexpr uint32_t DROPS_LEFT = 33;  // u8
 constexpr uint32_t DROP_TIMER = 35;  // u8
 constexpr uint32_t DRIFT = 80;       // s32 16.16, leftward a frame
@@ -84,7 +84,7 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    const uint32_t blast = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));

@@ -13,6 +13,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +25,6 @@ constexpr uint32_t MOVER = 0x0ED56A;
 constexpr uint32_t SCRIPT_APPROACH = 0x0ED5A2, ANIM_APPROACH = 0x0ED5FC;
 constexpr uint32_t SCRIPT_TURN_BACK = 0x0ED5DE, ANIM_TURN_BACK = 0x0ED6D4;
 constexpr uint32_t SCRIPT_TURN_ON = 0x0ED5C0, ANIM_TURN_ON = 0x0ED650;
-constexpr uint32_t EXPLOSION = 0x0DC56E, SHOT = 0x0D9092;
 constexpr uint8_t PERIOD = 50;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t BLAST_OFFSET = 12, SHOT_OFFSET = 12, LEFT_EDGE = -31;
@@ -43,7 +44,7 @@ void approach(native_ctx_t* c, uint32_t obj) {
     if (cool <= 1) {
         Obj_AimAtPlayers(c, obj, MOVER);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-            Enemy_FireAlongAim(c, obj, SHOT, int16_t(SHOT_OFFSET), int16_t(SHOT_OFFSET));
+            Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, int16_t(SHOT_OFFSET), int16_t(SHOT_OFFSET));
         }
     }
     if (rd8(c, obj + OBJ_ANGLE) != 0) return;
@@ -83,7 +84,7 @@ int Leaper_Caught(native_ctx_t* c, uint32_t obj, uint32_t value, uint32_t bonus,
         return 0;
     }
     Score_AddCurrent(c, bonus);
-    const uint32_t popup = Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, bonus);
+    const uint32_t popup = Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
     return Obj_DieWithBonusDbg(c, obj, last_popup ? popup : bonus);
 }
 
@@ -110,7 +111,7 @@ int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Score_OnHit(c, obj, POINTS);
-        const uint32_t blast = Ground_Explode(c, obj, EXPLOSION, BLAST_OFFSET, BLAST_OFFSET,
+        const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
                                               rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
         Enemy_MemberDies(c, obj, blast, BONUS);
         return 0;

@@ -11,6 +11,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -20,7 +21,6 @@ constexpr uint32_t MAIN = 0x0ED7AC;
 constexpr uint32_t MOVER = 0x0EDA1E;
 constexpr uint32_t SCRIPT = 0x0EDA56;
 constexpr uint32_t BEHAVIOUR = 0x0EDAB0;
-constexpr uint32_t EXPLOSION = 0x0DC586;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
 constexpr int16_t BLAST_OFFSET = 8, SHOT_OFFSET = 8;
 
@@ -28,7 +28,7 @@ constexpr int16_t BLAST_OFFSET = 8, SHOT_OFFSET = 8;
 // item drop, with the group bonus when it was the last and none escaped.
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    Ground_Explode(c, obj, EXPLOSION, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
+    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SPREAD, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
                    rd16(c, obj + ENEMY_DRIFT_SPEED));
     if (!Enemy_CountDown(c, obj, 1)) {
         Obj_0CEE48(c, obj);
@@ -39,7 +39,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
         return;
     }
     Obj_0D0E04(c, obj, BONUS);
-    Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
     Obj_0CEE48(c, obj);
 }
 

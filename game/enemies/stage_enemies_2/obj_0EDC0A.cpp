@@ -39,7 +39,7 @@ int parent_count_down(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     Score_AddCurrent(c, BONUS);
-    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS));
+    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS));
 }
 
 int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t direction_anims) {

@@ -12,6 +12,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/objects/fn_0D9622.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +23,6 @@ constexpr uint32_t MEMBER_START = 0x0EF400, MEMBER_SECOND = 0x0EF434, MEMBER_MAI
 constexpr uint32_t MOVER = 0x0EF672;
 constexpr uint32_t ANIM = 0x0EF6AA, ANIM_HIT_AT_START = 0x0EF7BE;
 constexpr uint32_t CAUGHT_FRAME = 0x05BBAC;
-constexpr uint32_t EXPLOSION = 0x0DC43E, SHOT = 0x0DA20E;
 constexpr uint8_t PERIOD = 38;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
 
@@ -39,7 +40,7 @@ void place_member(native_ctx_t* c, uint32_t, uint32_t member) {
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    const uint32_t blast = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (20u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
@@ -55,7 +56,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
         return;
     }
     Obj_0D0E04(c, obj, BONUS);
-    Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
     Obj_DieWithBonus(c, obj, BONUS);
 }
 
@@ -70,7 +71,7 @@ bool run_event(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + REGISTERED, 1);
         return true;
     case EV_FIRE: {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SWERVE_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return true;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));

@@ -14,6 +14,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +25,6 @@ constexpr uint32_t MAIN = 0x0EF938;
 constexpr uint32_t RECORD = 0x0EFC02;
 constexpr uint32_t SCRIPT = 0x0EFC3A, SCRIPT_ALT = 0x0EFCAC;
 constexpr uint32_t FRAMES_BY_DIR = 0x0EFD1E;
-constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_WORD = 16;  // left by the spawner: picks the script
 constexpr uint32_t KIND = 34;        // u8, written by the script
@@ -36,14 +37,15 @@ constexpr uint8_t FL_MAY_FIRE = 0x20, COLL_HOMING_PREFERRED = 0x04;
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    Ground_Explode(c, obj, EXPLOSION, 24, 20, rd16(c, obj + HEADING), rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SPREAD, 24, 20, rd16(c, obj + HEADING),
+                   rd16(c, obj + ENEMY_DRIFT_SPEED));
     if (Enemy_CountDown(c, obj, 1)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
             return;
         }
         Obj_0D0E04(c, obj, BONUS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
     }
     Obj_0CEE48(c, obj);
 }
@@ -71,7 +73,7 @@ bool fire(native_ctx_t* c, uint32_t obj) {
         const uint8_t left = uint8_t(rd8(c, delay) - 1);
         wr8(c, delay, left);
         if (left != 0) return true;
-        if (Enemy_FireAlongAim(c, obj, SHOT, 24, 20) == OBJ_NONE) return true;
+        if (Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, 24, 20) == OBJ_NONE) return true;
         wr8(c, delay, PAUSE);
         wr8(c, obj + GROUND_SUBSTATE, PAUSING);
         return true;

@@ -15,6 +15,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -27,7 +29,6 @@ constexpr uint8_t LAST_KIND = 5;
 constexpr uint32_t SCRIPT = 0x0F0426, EXIT_A = 0x0F043E, EXIT_B = 0x0F045C;
 constexpr uint32_t FIRE_POINT = 0x0F075A;
 constexpr uint32_t DIRECTION_ANIMS = 0x0F047A;
-constexpr uint32_t EXPLOSION = 0x0DC486, FRAGMENT = 0x0D9C88;
 constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_KIND = 16;   // u8 left by the spawner
 constexpr uint32_t SPAWN_ANGLE = 54;  // u16 left by the spawner
@@ -43,7 +44,7 @@ uint16_t turned_down(uint16_t a, int32_t by) { return uint16_t(int32_t(a) - by <
 uint16_t turned_up(uint16_t a, int32_t by) { return uint16_t(int32_t(a) + by >= 360 ? int32_t(a) + by - 360 : int32_t(a) + by); }
 
 bool fragment(native_ctx_t* c, uint32_t obj, bool up) {
-    const uint32_t f = Obj_Spawn(c, obj, FRAGMENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t f = Obj_Spawn(c, obj, SHOT_STATE_FRAGMENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (f == OBJ_NONE) return false;
     wr32(c, f + OBJ_X, rd32(c, obj + OBJ_X) + FORTY_PIXELS);
     wr32(c, f + OBJ_Y, rd32(c, obj + OBJ_Y) + FORTY_PIXELS);
@@ -54,7 +55,7 @@ bool fragment(native_ctx_t* c, uint32_t obj, bool up) {
 }
 
 void dies(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, EXPLOSION, 40, 40, rd16(c, obj + HEADING), rd16(c, obj + SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 40, 40, rd16(c, obj + HEADING), rd16(c, obj + SPEED));
     if (Enemy_CountDown(c, obj, 1)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -63,7 +64,7 @@ void dies(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + 24));
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + 24));
         Obj_0D0E04(c, obj, BONUS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
     }
     Obj_0CEE48(c, obj);
 }

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,14 +27,13 @@ constexpr uint32_t RECORD = 0x0F16AC;
 constexpr uint32_t STEP_RECORD = RECORD + 4;  // the script's motion reads the record from +4
 constexpr uint32_t SCRIPT_A = 0x0F16E4, SCRIPT_B = 0x0F182C;
 constexpr uint32_t ANIM = 0x0F1762, ANIM_ARMED = 0x0F1768;
-constexpr uint32_t EXPLOSION = 0x0DC486;
 constexpr uint32_t POINTS = 500, BONUS = 5000;
 constexpr uint32_t AIM_RECORD_FROM_FIRE_POINT = 12;
 constexpr int16_t BLAST_OFFSET = 16, SHOT_OFFSET = 16;
 
 uint32_t explode(native_ctx_t* c, uint32_t obj) {
-    return Ground_Explode(c, obj, EXPLOSION, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
-                          rd16(c, obj + ENEMY_DRIFT_SPEED));
+    return Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
+                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
 }
 
 void destroyed(native_ctx_t* c, uint32_t obj) {
@@ -48,7 +48,7 @@ void destroyed(native_ctx_t* c, uint32_t obj) {
         return;
     }
     Score_AddCurrent(c, BONUS);
-    Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
     Obj_DieWithBonus(c, obj, 0);
 }
 

@@ -15,6 +15,8 @@
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,9 +25,8 @@ namespace {
 constexpr uint32_t MEMBER_START = 0x0F241C, MEMBER_MAIN = 0x0F2454;
 constexpr uint32_t RECORD = 0x0F2750;
 constexpr uint32_t ANIM = 0x0F2824, ANIM_FIRED = 0x0F2860;
-constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint8_t PERIOD = 20;
-constexpr Squadron FAN{2000, 24, 16, 0x0DC56E};
+constexpr Squadron FAN{2000, 24, 16, EXPL_STATE_FLASH_SPREAD};
 
 constexpr uint32_t LEADER_SCRIPT = 12;  // u32 handed to each member in its +16
 constexpr uint32_t LEADER_SPACING = 84;  // s16 vertical step between members
@@ -46,7 +47,7 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 
 void fire_fan(native_ctx_t* c, uint32_t obj) {
     for (const uint16_t angle : FAN_ANGLES) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) break;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + 0x000B0000);
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + 0x00100000);

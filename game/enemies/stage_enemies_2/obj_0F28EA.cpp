@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t SCRIPT = 0x0F2E5C;
 constexpr uint32_t ANIM_GUN_225 = 0x0F2F16;  // also the first
 constexpr uint32_t ANIM_GUN_315 = 0x0F2F8E;
 constexpr uint32_t MUZZLE = 0x0F3006;  // the fire point the aim is taken from
-constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint8_t PERIOD = 35;
 constexpr Squadron TYPE_48{400, 16, 7};
 
@@ -90,7 +90,7 @@ void floor_walk(native_ctx_t* c, uint32_t obj) {
 }
 
 void fire_burst_shot(native_ctx_t* c, uint32_t obj, uint16_t gun_angle) {
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (16u << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (7u << 16));
@@ -151,7 +151,7 @@ int Squadron_Caught(native_ctx_t* c, uint32_t obj, const Squadron& s) {
     }
     if (!group_done) return Obj_DieWithBonusDbg(c, obj, s.value);
     Obj_RelayTimer(c, 10 * s.value);
-    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, 10 * s.value));
+    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, 10 * s.value));
 }
 
 void Squadron_Dies(native_ctx_t* c, uint32_t obj, const Squadron& s, bool destroyed) {

@@ -12,6 +12,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +24,6 @@ constexpr uint32_t RECORD = 0x0F334E;
 constexpr uint32_t SCRIPT = 0x0F3386;
 constexpr uint32_t DIRECTION_ANIMS = 0x0F33C8;
 constexpr uint32_t START_FIRE_POINT = 0x0F34C8;
-constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint8_t PERIOD = 20;
 constexpr int16_t NEXT_START_STEP = 30;
 constexpr Squadron TYPE_10{500, 8, 8};
@@ -52,7 +52,7 @@ bool aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t rec, int16_t offset) {
     wr8(c, delay, uint8_t(was - 1));
     if (was != 1) return false;
     // A shot that finds no record leaves the delay run out: the member aims again.
-    return Enemy_FireAlongAim(c, obj, SHOT, int16_t(offset), int16_t(offset)) != OBJ_NONE;
+    return Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, int16_t(offset), int16_t(offset)) != OBJ_NONE;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,7 +25,6 @@ constexpr uint32_t MEMBER_MAIN = 0x0F4112;
 constexpr uint32_t RECORD = 0x0F4372;
 constexpr uint32_t SCRIPT_A = 0x0F43AA, SCRIPT_B = 0x0F44CC;
 constexpr uint32_t FRAMES_BY_DIR = 0x0F43FE;
-constexpr uint32_t EXPLOSION = 0x0DC486;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
 constexpr int16_t BLAST_OFFSET = 16, SHOT_OFFSET = 16;
 constexpr uint8_t AIMING = 0;  // then 1, pausing
@@ -32,7 +32,7 @@ constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    Ground_Explode(c, obj, EXPLOSION, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
                    rd16(c, obj + ENEMY_DRIFT_SPEED));
     if (Enemy_CountDown(c, obj, 1)) {
         if (Enemy_ClearAll(c)) {
@@ -40,7 +40,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
             return;
         }
         Obj_0D0E04(c, obj, BONUS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
     }
     Obj_0CEE48(c, obj);
 }

@@ -14,6 +14,8 @@
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/five_way_shooters.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,9 +27,6 @@ constexpr uint32_t RECORD = 0x0F51F2;
 constexpr uint32_t SCRIPTS = 0x0F522A;  // four longs
 constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};  // sub-states 2, 3, 4
 constexpr uint32_t AIM_FIRE_POINT = 0x0F54B6;
-constexpr uint32_t EXPLOSION = 0x0DC486;
-constexpr uint32_t SHOT = 0x0D9092;
-constexpr uint32_t FAN_SHOT = 0x0D9D9E;
 constexpr uint8_t PERIOD = 40;
 constexpr Squadron TYPE_32{4000, 24, 16};
 
@@ -41,14 +40,14 @@ void member_aim(native_ctx_t* c, native_regs_t*, uint32_t obj) { Obj_AimAtPlayer
 }  // namespace
 
 uint32_t FiveWay_Blast(native_ctx_t* c, uint32_t obj) {
-    return Ground_Explode(c, obj, EXPLOSION, TYPE_32.blast_dx, TYPE_32.blast_dy, rd16(c, obj + ENEMY_DRIFT_DIR),
-                          rd16(c, obj + ENEMY_DRIFT_SPEED));
+    return Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, TYPE_32.blast_dx, TYPE_32.blast_dy,
+                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
 }
 
 uint32_t FiveWay_FanAndBlast(native_ctx_t* c, uint32_t obj, uint32_t* last_spawned) {
     *last_spawned = OBJ_NONE;
     for (const uint16_t angle : FAN) {
-        const uint32_t shot = Obj_Spawn(c, obj, FAN_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_FAN, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return shot;
         *last_spawned = shot;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
@@ -90,7 +89,7 @@ FiveWayGun FiveWay_Gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, FiveWay_
     wr32(c, obj + OBJ_FIRE_POINT, kept);
     if (rd8(c, delay) == 0) return gun;
     gun.tried = true;
-    gun.shot = Enemy_FireAlongAim(c, obj, SHOT, 24, 16);
+    gun.shot = Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, 24, 16);
     return gun;
 }
 

@@ -13,6 +13,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0DA64C.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,13 +28,12 @@ namespace {
 constexpr uint32_t BODY_RECORD = 0x0F5C12;
 constexpr uint32_t ARM_RECORD = 0x0F6028, ARM_FIRST_ENTRY = 0x0F6060, ARM_MAIN = 0x0F5D58;
 constexpr uint32_t LOOSE_ARM_FRAME = 0x063A20;  // shown once the body is gone
-constexpr uint32_t EXPLOSION = 0x0DC486, HAND_SHOT = 0x0DA64C;
 
 // Body: +6 is its life byte.
-constexpr uint32_t LIFE = 6;
+constexpr uint32_t LIFE = OBJ_TIMER;  // byte +6
 constexpr uint8_t DESTROYED = 0, GONE = 255;
 // Arm fields.
-constexpr uint32_t BODY_LIVES = 6;      // u8 1 while the body lives
+constexpr uint32_t BODY_LIVES = OBJ_TIMER;  // byte +6: 1 while the body lives
 constexpr uint32_t BASE = 12;           // s32 16.16 degrees: the base of the joint being worked
 constexpr uint32_t WANDER = 34;         // u8 frames to the next target
 constexpr uint32_t COOL_DOWN = 35;      // u8
@@ -52,7 +53,7 @@ constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 int16_t degrees(int32_t a) { return int16_t(a < 0 ? a + 360 : a >= 360 ? a - 360 : a); }
 
 uint32_t blast(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy, uint16_t dir, uint16_t speed) {
-    return Ground_Explode(c, obj, EXPLOSION, dx, dy, dir, speed);
+    return Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, dx, dy, dir, speed);
 }
 
 // ---- arm --------------------------------------------------------------------------
@@ -116,7 +117,7 @@ void hand_fires(native_ctx_t* c, uint32_t obj) {
     }
     Enemy_AimByWindow(c, nullptr, obj, ARM_RECORD, AimOrder::dy_dx, AimTie::larger_axis, ROM_FIRE_CHANCE);
     if (rd8(c, obj + COOL_DOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, HAND_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr16(c, shot + SHOT_LAUNCH, 1);
     wr16(c, shot + SHOT_KIND, 7);

@@ -6,6 +6,7 @@
 // last pod has finished.
 #include <array>
 
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 
 #include "game/core/collision.h"
@@ -18,6 +19,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -34,10 +36,9 @@ constexpr uint32_t POD_OFFSETS = 0x0F6EFA;  // per pod index: {s16 dx, s16 dy} b
 constexpr uint32_t POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;  // {s16 dx, s16 dy, u32 frame} by stage
 
 constexpr uint32_t MUZZLE_FLASH = 0x0F7398;
-constexpr uint32_t BLASTS[3] = {0x0DC5B6, 0x0DC49A, 0x0DC49A};
+constexpr uint32_t BLASTS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
 constexpr int16_t BLAST_DX[3] = {32, 52, 72}, BLAST_DY[3] = {24, 20, 16};
 
-constexpr int16_t CRASH_SOUND = 22;
 constexpr uint32_t HP_AFTER_CRASH = 30u << 16;
 constexpr uint32_t POINTS = 2000;
 constexpr uint8_t STAGE_FRAMES = 2, COOL_DOWN = 10;
@@ -85,7 +86,7 @@ void firing(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) {
         const int16_t angle = s16(rd16(c, obj + CARRIER_FIRING));
         if (angle >= 0) {
-            const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, SHOT_DX, SHOT_DY);
+            const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, SHOT_DX, SHOT_DY);
             if (shot != OBJ_NONE) {
                 wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(angle));
                 wr16(c, shot + OBJ_FRAME, 16);
@@ -306,7 +307,7 @@ int Obj_F6700_Tick(native_ctx_t* c, uint32_t obj) {
     // Sound RAM is not undone by a decline: the crash sound goes out only
     // once the frame is sure to complete.
     if (done < 0) return -1;
-    if (crashed) Sound_PlayHooked(c, CRASH_SOUND);
+    if (crashed) Sound_PlayHooked(c, SOUND_EXPLOSION);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr uint32_t STAGE_FRAMES = 0x0F7AF2;  // frame record by stage
 constexpr uint32_t CONTENTS = 0x0F7B68;      // by pod index, 4 on for coloured pods
 constexpr uint32_t VORTEX_FRAME = 0x0F7B40;
 constexpr uint32_t ROM_RISE = 0x0D3034, ROM_FALL = 0x0D3304;  // 16.16 per unit of speed
-constexpr uint32_t EXPLOSION = 0x0DC586;
 
 constexpr uint16_t HEADING_DOWN = 270;
 constexpr uint16_t START_SPEED = 10;
@@ -142,7 +142,7 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
 }
 
 int destroyed(native_ctx_t* c, uint32_t pod) {
-    Pod_Explosion(c, pod, EXPLOSION, 16, 16, rd16(c, pod + POD_HEADING), rd16(c, pod + POD_SPEED));
+    Pod_Explosion(c, pod, EXPL_STATE_BREAK_UP_SPREAD, 16, 16, rd16(c, pod + POD_HEADING), rd16(c, pod + POD_SPEED));
     detach(c, pod);
     wr8(c, pod + POD_STAGE, 0);
     return 0;

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -44,13 +45,12 @@ constexpr uint32_t SECOND_FRAME_UP = 0x062F54, SECOND_FRAME_LEVEL = 0x062F68, SE
 constexpr uint16_t HEADING_UP = 100, HEADING_DOWN = 260;
 
 constexpr uint32_t REPLACEMENT_MOVER = 0x0EC8EE, REPLACEMENT_SCRIPT = 0x0F817E, REPLACEMENT_ANIM = 0x0F81B4;
-constexpr uint32_t REPLACEMENT_MAIN = 0x0EC734;
 constexpr int16_t REPLACEMENT_DX = 32;
 
-constexpr uint32_t EXPLOSION = 0x0DC586;
 constexpr uint32_t POINTS = 1000, BONUS = 10000;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_TARGETED = 0x04;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { SHOOTING = 0, MOVING_ON = 1 };
 
 uint32_t fix(int32_t pixels) { return uint32_t(pixels) << 16; }
@@ -69,7 +69,7 @@ bool last_of_group(native_ctx_t* c, uint32_t leader) {
     return count_down(c, leader, LEADER_LIVE) == 1 && !(rd8(c, leader + OBJ_FLAGS) & NO_BONUS);
 }
 
-void popup(native_ctx_t* c, uint32_t obj) { Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, BONUS); }
+void popup(native_ctx_t* c, uint32_t obj) { Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS); }
 
 // The nearer player in play, measured from the entry point, without a window.
 void aim_from_entry(native_ctx_t* c, uint32_t obj) {
@@ -94,7 +94,7 @@ void shooting(native_ctx_t* c, uint32_t obj) {
     if (n == 0 || n == 1) {
         Obj_AimAtPlayers(c, obj, MOVER);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-            const uint32_t shot = Pod_SpawnAt(c, obj, POD_SHOT, SHOT_DX, SHOT_DY);
+            const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, SHOT_DX, SHOT_DY);
             if (shot != OBJ_NONE) {
                 wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
                 wr16(c, shot + OBJ_FRAME, 0);
@@ -108,7 +108,7 @@ void shooting(native_ctx_t* c, uint32_t obj) {
         if ((d < 0 ? -d : d) < LEVEL_REACH) {
             Obj_SetAnim(c, obj, ANIM_MOVING_ON);
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
-            wr8(c, obj + OBJ_TIMER, MOVING_ON);
+            wr8(c, obj + SUB_STATE, MOVING_ON);
             return;
         }
     }
@@ -141,7 +141,8 @@ int draw_second_sprite(native_ctx_t* c, uint32_t obj) {
 
 int member_destroyed(native_ctx_t* c, uint32_t obj) {
     const uint32_t leader = leader_of(c, obj);
-    Pod_Explosion(c, obj, EXPLOSION, 24, 16, rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Pod_Explosion(c, obj, EXPL_STATE_BREAK_UP_SPREAD, 24, 16, rd16(c, obj + ENEMY_DRIFT_DIR),
+                  rd16(c, obj + ENEMY_DRIFT_SPEED));
     if (last_of_group(c, leader)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -243,7 +244,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case SHOOTING: shooting(c, obj); break;
     case MOVING_ON: break;
     default: return -1;
@@ -256,7 +257,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F8158_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, REPLACEMENT_MOVER, REPLACEMENT_SCRIPT, REPLACEMENT_ANIM, REPLACEMENT_MAIN);
+    Wave_Start(c, obj, REPLACEMENT_MOVER, REPLACEMENT_SCRIPT, REPLACEMENT_ANIM, WAVE_STATE_MEMBER);
     return 0;
 }
 

@@ -10,10 +10,14 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/ground_walkers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0D936A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -21,8 +25,6 @@
 namespace {
 
 constexpr uint32_t MAIN_A = 0x0FB584, MAIN_B = 0x0FCC4C;
-constexpr uint32_t EXPLOSION = 0x0DC456;
-constexpr uint32_t SHOT_A = 0x0D936A, SHOT_B = 0x0D9092;
 
 // ROM shared by both walkers.
 constexpr uint32_t AIM_CHANCES = 0x0FBCE2;  // u16 by chance index
@@ -34,7 +36,7 @@ constexpr uint32_t GUN_POINT = 0x0FCBC0;
 constexpr uint32_t FIRST_BEHAVIOUR = 0x0FC446;
 
 // Fields.
-constexpr uint32_t SUB_STATE = 6;      // u8
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t GUN_ANGLE = 8;      // s32 16.16 degrees
 constexpr uint32_t WORK = 12;          // u32
 constexpr uint32_t FIRE_DELAY = 35;    // u8
@@ -50,7 +52,6 @@ constexpr uint16_t IDLE_FIRST = 1800, IDLE_RENEWED = 3600;
 constexpr uint16_t AIM_FRAMES = 30, FIRE_FRAMES = 60;
 constexpr uint16_t FACE_LEFT_DEG = 157, FACE_RIGHT_DEG = 23;
 constexpr uint8_t FIRED_COLOUR = 112;
-constexpr int16_t SOUND_FIRE = 39;
 constexpr uint32_t VORTEX_POINTS = 400, KILL_POINTS = 400;
 constexpr int WALL_PROBES = 10, WALL_LOWEST_JUMP = 4;
 
@@ -106,7 +107,7 @@ void walk(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool 
 }
 
 void death_explosion(native_ctx_t* c, uint32_t obj) {
-    const uint32_t blast = Obj_Spawn(c, obj, EXPLOSION, EXPLOSION_GROUP_FIRST, 2, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (16u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
@@ -232,7 +233,8 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
     }
     const uint32_t part = rd32(c, obj + PART_RECORD);
     if (rd8(c, part + PART_FIRE) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, k.timed_fire ? SHOT_A : SHOT_B, SHOT_GROUP_FIRST, 2, 0);
+    const uint32_t shot =
+        Obj_Spawn(c, obj, k.timed_fire ? STEER_STATE_START : SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, 2, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X));
     add_word(c, shot + OBJ_X, s16(rd16(c, part + PART_SHOT_DX)));

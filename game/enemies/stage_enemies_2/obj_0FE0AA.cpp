@@ -21,29 +21,27 @@
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DBDA2.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t EXPLOSION = 0x0DC456;
 constexpr uint32_t FAN_SHOT = 0x0FE53C, FAN_SHOT_MAIN = 0x0FE5BA;
 constexpr uint32_t FAN_SHOT_RECORD = 0x0FE676, FAN_SHOT_BEHAVIOUR = 0x0FE696;
-constexpr uint32_t FAN_SHOT_BURST = 0x0DBE98;  // takes the shot's position and velocity
 constexpr uint32_t ROM_SHOT_SPEEDS = 0x0D0D82;  // s16 by rank
 constexpr uint32_t MISSILE_WINDOW = 0x0FF0F8, MISSILE_FIRE_BEHAVIOUR = 0x0FF13A;
 constexpr uint32_t MISSILE = 0x0FF1DA, MISSILE_MAIN = 0x0FF232;
 constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE_BEHAVIOUR = 0x0FF376;
-constexpr uint32_t MISSILE_BURST = 0x0DBF16;
 constexpr uint32_t MISSILE_TURRET_CAUGHT_FRAME = 0x0658B8, BOMBER_CAUGHT_FRAME = 0x0659C4;
 
 // Fields.
-constexpr uint32_t SUB_STATE = 6;     // u8
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t FIRE_DELAY = 35;   // u8
 constexpr uint32_t ENTRY_DATA = 104;  // u32: the fire point while aiming; the high word flags a shot
 constexpr uint32_t SHOT_DIR = 88;     // u16 degrees
-constexpr uint32_t SHOT_SPEED = 96;   // u16
 constexpr uint32_t BOMB_FRAME_WORD = 16, BOMB_KIND_WORD = 54;
 
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02, HOMING_PREFERRED = 0x04;
@@ -130,7 +128,7 @@ int step_and_draw(native_ctx_t* c, uint32_t obj) {
 
 // The explosion; a turret becomes a wreck, a wreck ends.
 void explode_to_wreck(native_ctx_t* c, uint32_t obj, const fan_turret_t& k) {
-    Pod_Explosion(c, obj, EXPLOSION, 16, 16, 0, 0);
+    Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 16, 16, 0, 0);
     const uint8_t sub = rd8(c, obj + SUB_STATE);
     if (sub == TURRET_WRECK) {
         Obj_StartDying(c, obj);
@@ -219,7 +217,7 @@ int Obj_FE5BA_Tick(native_ctx_t* c, uint32_t obj) {
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
     if (killed(c, obj) || Enemy_ClearAll(c)) {
-        Obj_Spawn(c, obj, FAN_SHOT_BURST, 2, 9, 0);
+        Obj_Spawn(c, obj, IMPACT_SCROLLED, 2, 9, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -245,7 +243,7 @@ int Obj_FEF76_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = killed(c, obj);
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, MISSILE_TURRET_POINTS);
-        Pod_Explosion(c, obj, EXPLOSION, 36, 22, 0, 0);
+        Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 36, 22, 0, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -294,7 +292,7 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
         Pod_AddPixels(c, obj + OBJ_X, -2);
         Pod_AddPixels(c, obj + OBJ_Y, -2);
         Attack_Velocity(c, obj, rd16(c, obj + SHOT_SPEED), s16(rd16(c, obj + SHOT_DIR)));
-        Obj_Spawn(c, obj, MISSILE_BURST, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -331,7 +329,7 @@ int bomber(native_ctx_t* c, uint32_t obj, const bomber_t& k) {
     const bool destroyed = killed(c, obj);
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, BOMBER_POINTS);
-        Pod_Explosion(c, obj, EXPLOSION, 15, k.blast_dy, 0, 0);
+        Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 15, k.blast_dy, 0, 0);
         wr8(c, obj + SUB_STATE, 0);
         Obj_StartDying(c, obj);
         return 0;

@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -21,11 +22,10 @@ namespace {
 
 constexpr uint32_t BLOCK_START = 0x0FF4A8, BLOCK_MAIN = 0x0FF4E0;
 constexpr uint32_t BLOCK_RECORD = 0x0FF5E8, BLOCK_BEHAVIOUR = 0x0FF620;
-constexpr uint32_t EXPLOSION = 0x0DC43E;
 
 // +6 (u8): the controller sets it when it ends; a block holds 1 from its
 // spawn until its START has run.
-constexpr uint32_t ENDED = 6;
+constexpr uint32_t ENDED = OBJ_TIMER;  // byte +6
 
 constexpr int16_t LEFT_EDGE = -16;
 constexpr int16_t SPAWN_DROP = 25;   // the newest block this far below the controller makes room
@@ -60,7 +60,7 @@ void unlink(native_ctx_t* c, uint32_t block) {
 }
 
 void explode(native_ctx_t* c, uint32_t block) {
-    Pod_Explosion(c, block, EXPLOSION, 8, 8, 0, 0);
+    Pod_Explosion(c, block, EXPL_STATE_BREAK_UP_SCROLLED, 8, 8, 0, 0);
     unlink(c, block);
     Obj_StartDying(c, block);
 }

@@ -11,6 +11,8 @@
 int Obj_EC65E_Tick(native_ctx_t* ctx, uint32_t obj);  // leader
 int Obj_EC6FC_Tick(native_ctx_t* ctx, uint32_t obj);  // member START
 int Obj_EC734_Tick(native_ctx_t* ctx, uint32_t obj);  // member MAIN
+// The member's flight, which the break-up member's replacements fly too.
+inline constexpr uint32_t WAVE_STATE_MEMBER = 0x0EC734;
 // Type 3.
 int Obj_EBA96_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_EBB12_Tick(native_ctx_t* ctx, uint32_t obj);

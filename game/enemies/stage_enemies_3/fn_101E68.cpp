@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/fn_101E68.h"
@@ -25,7 +26,7 @@ constexpr uint32_t DRIP_LISTS = 0x10238C;
 constexpr uint32_t SMOKE_RETURN = 0x10201A;  // where the record's set-up returns in the emitter's start
 
 // The body's +6.
-constexpr uint32_t STATE = 6;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 enum : uint8_t { GONE = 0, INTACT = 1, SINKING = 2, AT_REST = 3 };
 constexpr uint32_t SINK_LEFT = 35;  // u8
 // Emitters.
@@ -34,7 +35,7 @@ constexpr uint32_t LEVEL = 62;                                        // s32: th
 constexpr uint32_t HANDED_LEVEL = 16;                                 // a drip's level on spawn
 
 constexpr uint32_t POINTS = 1000;
-constexpr int16_t LEAVE_X = -80, DEATH_SOUND = 21;
+constexpr int16_t LEAVE_X = -80;
 constexpr uint8_t SINK_FRAMES = 200, SMOKE_FRAMES = 200, DRIP_FRAMES = 140, PUFF_PERIOD = 10;
 constexpr uint32_t SINK_STEP = 40000;
 constexpr int16_t REST_DX = 14, REST_DY = -14;
@@ -112,7 +113,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
     if (s == INTACT) {
         Coll_AddEnemyHazard_Regs(c, r, obj);
         if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
-            Sound_PlayHooked(c, DEATH_SOUND);
+            Sound_PlayHooked(c, SOUND_BURST);
             Obj_Spawn(c, obj, SMOKE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
             Enemy_Spawn_Regs(c, r, obj, DRIPS_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
             Obj_0D0E04(c, obj, POINTS);

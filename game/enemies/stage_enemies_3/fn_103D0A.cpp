@@ -19,6 +19,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/obj_10252E.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,11 +28,10 @@
 namespace {
 
 constexpr uint32_t ARM_TURN_RATES = 0x10491A;  // u32 by kind: pointer to three 16.16 rates
-constexpr uint32_t DEBRIS_HEADINGS = 0x104910; // u16 degrees by attachment index
-constexpr uint32_t DEBRIS = 0x0DC49A;
+constexpr uint32_t DEBRIS_HEADINGS = 0x104910;  // u16 degrees by attachment index
 
 enum : uint32_t {
-    CORE_STATE = 6,       // u8: 0 died, 9 left the area
+    CORE_STATE = OBJ_TIMER,  // byte +6: 0 died, 9 left the area
     CORE_OPENING = 8,     // u16: 0 closed .. 10 open
     ARM_ATTACHMENT = 58,  // s16 attachment index
     ARM_KIND = 62,        // u16: 0 on the core, else hung on the arm in +80
@@ -50,7 +51,7 @@ uint16_t degrees(int32_t a) { return uint16_t(a < 0 ? a + 360 : a >= 360 ? a - 3
 void blow_off(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     const int16_t index = int16_t(rd16(c, arm + ARM_ATTACHMENT));
     const uint16_t heading = rd16(c, DEBRIS_HEADINGS + uint32_t(2 * int32_t(index)));
-    const uint32_t e = Ground_Explode(c, arm, DEBRIS, 8, 8, heading, 5);
+    const uint32_t e = Ground_Explode(c, arm, EXPL_STATE_SILENT_SPREAD, 8, 8, heading, 5);
     r->d[0] = e;
     if (e != OBJ_NONE) {
         r->a[1] = e;
@@ -130,13 +131,12 @@ constexpr uint32_t ARM_OFFSETS = 0x104228;  // {s16 dx, s16 dy} of a kind-0 arm 
 constexpr uint32_t ARM_FRAME_SETS = 0x1042F8, ARM_FRAME_SETS_CLOSED = 0x1042EC;
 constexpr uint32_t FRAME_OPENING = 0x02BD60, FRAME_REOPENING = 0x02BDA4, FRAME_SLID_OUT = 0x02BDE8,
                    FRAME_SLID_BACK = 0x02BE2C, FRAME_SLIDE = 0x02BE70;
-constexpr uint32_t BLAST = 0x0DC5B6, SHOT = 0x0DB074;
 
 enum : uint32_t {
     CORE_ARM_LENGTH = 72,  // u16, the whole word of a 16.16 long: 0..7
     CORE_SLIDE = 31,       // u8 0..180
     CORE_ARMS = 84,        // u32 the first arm
-    ARM_STATE = 6,         // u8: drawn by the core only while 0
+    ARM_STATE = OBJ_TIMER,  // byte +6: drawn by the core only while 0
     ARM_NEXT = 84,         // u32; a negative long ends the list
     ARM_CORE_STATE = 78,   // u8 the core's state this frame
     ARM_LENGTH = 96,       // u16 of each segment
@@ -176,8 +176,8 @@ void credit(native_ctx_t* c, native_regs_t* r, uint32_t core) {
 }
 
 int blow_up(native_ctx_t* c, native_regs_t* r, uint32_t core) {
-    r->d[0] = Ground_Explode(c, core, BLAST, BLAST_OFFSET, BLAST_OFFSET, rd16(c, core + ENEMY_DRIFT_DIR),
-                             rd16(c, core + ENEMY_DRIFT_SPEED));
+    r->d[0] = Ground_Explode(c, core, EXPL_STATE_EXPLOSION_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
+                             rd16(c, core + ENEMY_DRIFT_DIR), rd16(c, core + ENEMY_DRIFT_SPEED));
     if (r->d[0] != OBJ_NONE) r->a[1] = r->d[0];
     set_core_state(c, core, CORE_DIED);
     Obj_StartDying(c, core);
@@ -239,7 +239,7 @@ void state_fire(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     if (left != 0) return;
     Obj_AimAtPlayers(c, core, CORE_RECORD);
     if (rd8(c, core + ENEMY_COOLDOWN) == 0) return;
-    r->d[0] = Enemy_FireAlongAim(c, core, SHOT, SHOT_DX, SHOT_DY);
+    r->d[0] = Enemy_FireAlongAim(c, core, SHOT_STATE_HEAVY, SHOT_DX, SHOT_DY);
     if (r->d[0] != OBJ_NONE) wr8(c, core + OBJ_COLOUR, FLASH);
 }
 
@@ -331,7 +331,7 @@ int Fn_103D0A(native_ctx_t* c, native_regs_t* r) {
         // Shot while open it only closes up; shot again after reopening it dies.
         if (core_state(c, core) != OPEN) {
             credit(c, r, core);
-            r->d[0] = Obj_Spawn(c, core, OBJ_SCORE_POPUP, 0, 1, POINTS);
+            r->d[0] = Obj_Spawn(c, core, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
             return blow_up(c, r, core);
         }
         wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) | COLL_TAKES_NO_DAMAGE);

@@ -18,6 +18,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/obj_10252E.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -25,15 +27,14 @@
 namespace {
 
 constexpr uint32_t CARRIER_HOMING = 0x105604;
-constexpr uint32_t BLAST = 0x0DC5B6, POD_BLAST = 0x0DC340;
-constexpr uint32_t SHOT = 0x0D9092, DROP_FORE = 0x0DB426, DROP_AFT = 0x0DB80E;
+constexpr uint32_t DROP_FORE = 0x0DB426, DROP_AFT = 0x0DB80E;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88, DROP_WORD = 54;  // words of what it fires
 
 enum : uint32_t {
-    CARRIER_STATE = 6,    // u8, below; 0 tells the pods it is gone
+    CARRIER_STATE = OBJ_TIMER,  // byte +6, below; 0 tells the pods it is gone
     CARRIER_DROP = 35,    // u8 frames to the next drop test
     CARRIER_SPREAD = 66,  // u16 0 closed .. 8 open
-    POD_STATE = 6,        // u8, below
+    POD_STATE = OBJ_TIMER,  // byte +6, below
 };
 enum : uint8_t { GONE, CRUISING, OPENING, CLOSING, FIRING, DROPPING };
 enum : uint8_t { RIDING, BREAKING_AWAY, ALONE };
@@ -54,8 +55,8 @@ uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 
 // Destroyed or cleared: one large explosion, and the pods' signal.
 int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    r->d[0] = Ground_Explode(c, obj, BLAST, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
-                             rd16(c, obj + ENEMY_DRIFT_SPEED));
+    r->d[0] = Ground_Explode(c, obj, EXPL_STATE_EXPLOSION_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
+                             rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
     if (r->d[0] != OBJ_NONE) r->a[1] = r->d[0];
     wr8(c, obj + CARRIER_STATE, GONE);
     Obj_StartDying(c, obj);
@@ -68,7 +69,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + ENEMY_BASE_COLOUR, 0);
     const int16_t heading = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
     if (heading < 0) return;
-    const uint32_t shot = Enemy_Spawn_Regs(c, r, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Enemy_Spawn_Regs(c, r, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + pixels(SHOT_OFFSET));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(SHOT_OFFSET));
@@ -171,7 +172,7 @@ void break_away(native_ctx_t* c, uint32_t pod, const PodLayout& l) {
 int pod_tick(native_ctx_t* c, native_regs_t* r, const PodLayout& l) {
     const uint32_t pod = r->a[0];
     if (Enemy_ClearAll(c)) {
-        r->d[0] = Ground_Explode(c, pod, POD_BLAST, POD_BLAST_DX, l.blast_dy, 0, 0);
+        r->d[0] = Ground_Explode(c, pod, EXPL_STATE_EXPLOSION, POD_BLAST_DX, l.blast_dy, 0, 0);
         if (r->d[0] != OBJ_NONE) r->a[1] = r->d[0];
         Obj_StartDying(c, pod);
         return 0;
@@ -219,7 +220,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
         return destroyed(c, r, obj);
     }
     if (Enemy_ClearAll(c)) return destroyed(c, r, obj);

@@ -11,12 +11,13 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/extending_arms.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING_ANIM = 0x10D5D6, CORE_BLAST = 0x0DC46E;
+constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING_ANIM = 0x10D5D6;
 constexpr uint32_t CORE_POINTS = 1000;
 constexpr uint32_t FLIGHT_FRAMES = 78;
 constexpr uint8_t ALL_ARMS_LOST = 15;
@@ -37,7 +38,7 @@ constexpr arm_look_t ARM_LOOKS[4] = {
 };
 
 int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
-    const uint32_t blast = Enemy_Spawn_Regs(c, r, core, CORE_BLAST, EXPLOSION_GROUP_FIRST, 2, 0);
+    const uint32_t blast = Enemy_Spawn_Regs(c, r, core, EXPL_STATE_EXPLOSION_SCROLLED, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         r->a[1] = blast;
         wr32(c, blast + OBJ_X, rd32(c, core + OBJ_X));

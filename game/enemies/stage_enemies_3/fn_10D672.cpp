@@ -8,15 +8,16 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/extending_arms.h"
+#include "game/objects/obj_0DBDA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t SEGMENT_START = 0x10DA5E, SEGMENT = 0x10DAB2, SEGMENT_REC = 0x10DB26;
-constexpr uint32_t ARM_BLAST = 0x0DC008;
 constexpr uint32_t ARM_POINTS = 1000;
 
 // Arm: +35 frames to the next segment, +58/+62 its tip, +68 its length,
@@ -27,7 +28,6 @@ constexpr uint16_t EXTEND_STEP = 5;
 constexpr int16_t ANCHOR = 16, TIP_CENTRE = 8;
 constexpr uint16_t TIP_BAND_Y = 248;  // tip y + 8 beyond it stops the arm
 constexpr int16_t ARM_GONE_X = -16, CORE_GONE_X = -32;
-constexpr int16_t SND_ARM_OUT = 17, SND_ARM_STOP = 43, SND_ARM_BLAST = 52;
 constexpr int16_t NEAR_CORE = 12, CORE_CENTRE = 8;
 
 // Segment: +12 the core, +80/+84 its velocity back along the arm.
@@ -55,7 +55,7 @@ int spawn_arm_explosions(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32
     wr32(c, arm + BLAST_STEP_Y, r->d[1]);
     for (uint32_t n = 0;; n++) {
         if (n == XARM_BLAST_CAP) return -1;
-        const uint32_t blast = Enemy_Spawn_Regs(c, r, arm, ARM_BLAST, EXPLOSION_GROUP_FIRST, 2, 0);
+        const uint32_t blast = Enemy_Spawn_Regs(c, r, arm, IMPACT_BURST_PLACED, EXPLOSION_GROUP_FIRST, 2, 0);
         if (blast == OBJ_NONE) break;
         r->a[1] = blast;
         wr32(c, blast + OBJ_X, rd32(c, arm + OBJ_X));
@@ -66,7 +66,7 @@ int spawn_arm_explosions(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32
         tq_set_low_word(&r->d[0], d);
         if (d <= NEAR_CORE) break;
     }
-    Sound_PlayHooked(c, SND_ARM_BLAST);
+    Sound_PlayHooked(c, SOUND_BREAK_UP);
     return 0;
 }
 
@@ -101,7 +101,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
 
     if (state == ARM_WAITING) {
         if (rd8(c, core + XARM_STATE) == CORE_ARMS_OUT) {
-            Sound_PlayHooked(c, SND_ARM_OUT);
+            Sound_PlayHooked(c, SOUND_LAUNCH);
             wr8(c, arm + XARM_STATE, ARM_EXTENDING);
         }
     } else {
@@ -133,7 +133,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
                 r->d[1] = (dy & 0xFFFF0000) | tip_y;
             }
             if (stop || uint16_t(tip_y + 8) > TIP_BAND_Y) {
-                Sound_PlayHooked(c, SND_ARM_STOP);
+                Sound_PlayHooked(c, SOUND_AIM);
                 wr8(c, arm + XARM_STATE, ARM_EXTENDED);
             }
         } else {

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
@@ -27,11 +28,11 @@ constexpr uint32_t SPARK_START = 0x10E872, SPARK = 0x10E8B4, SPARK_ANIMS = 0x10E
 // Rock: +6 state, +35 start delay, +58/+62 its anchor; its work block holds
 // angle 1, the radius, angle 2 and angle 3, each a 16.16 value with its rate.
 enum : uint8_t { ROCK_ENDED = 0, ROCK_WAITING = 1, ROCK_FLYING = 2 };
-constexpr uint32_t STATE = 6, DELAY = 35;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
+constexpr uint32_t DELAY = 35;
 constexpr uint32_t ANGLE1 = WORK_PAIR0, RADIUS = WORK_PAIR1, ANGLE2 = WORK_PAIR2, ANGLE3 = WORK_PAIR3;
 constexpr int16_t MAX_RADIUS = 4095;
 constexpr int16_t ROCK_CREST = 166;  // angle 1 at which the rock's sound plays
-constexpr int16_t SND_ROCK_START = 39, SND_ROCK_CREST = 36;
 
 // Emitters: +8 the parent, +34 the side of the next puff, +35 the countdown.
 constexpr uint32_t SIDE = 34, COUNTDOWN = 35;
@@ -112,7 +113,7 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
         wr8(c, rock + DELAY, left);
         if (left == 0) {
             Enemy_Spawn_Regs(c, r, rock, ROCK_COMPANION, SHOT_GROUP_FIRST, 2, 0);
-            Sound_PlayHooked(c, SND_ROCK_START);
+            Sound_PlayHooked(c, SOUND_FIRE);
             wr8(c, rock + STATE, ROCK_FLYING);
         }
         return 0;
@@ -143,7 +144,7 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
     if (int32_t(v) < 0) {
         add_word(c, rock + OBJ_Y, int16_t(v >> 16));
         if (!Sprite_FrameFits(c, rd32(c, rock + OBJ_FRAME))) return -1;  // before the sound
-        if (int16_t(a1) == ROCK_CREST) Sound_PlayHooked(c, SND_ROCK_CREST);
+        if (int16_t(a1) == ROCK_CREST) Sound_PlayHooked(c, SOUND_IMPACT);
         Obj_0D0DC2(c, rock);
         if (Obj_DrawSprite_Regs(c, r, rock) < 0) return -1;
         // A one-tile draw sets only D1's low word; the path's sum is still above it.

@@ -9,6 +9,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
@@ -33,14 +34,14 @@ constexpr uint16_t POD_PALETTE = 0x5704;
 constexpr uint32_t PULSE_PHASE = 34, PULSE_COUNT = 35;
 // Heavy piece: the piece index until its frame is set, flying or landed, the
 // shape copied from the frame record's data long, its velocity.
-constexpr uint32_t PIECE_INDEX = 16, LANDED = 6;
+constexpr uint32_t LANDED = OBJ_TIMER;  // byte +6
+constexpr uint32_t PIECE_INDEX = 16;
 constexpr uint32_t PROBE_DX = 58, LAND_DX = 60, BURST_DY = 62, LAND_DY = 64, PROBE_DY = 66, LAND_ANIM = 68;
 constexpr uint32_t VEL_X = 80, VEL_Y = 84, HEADING = 88, SPEED = 96;
 
 constexpr uint32_t HEAVY_GRAVITY = 14000, SMALL_GRAVITY = 4000;
 constexpr int16_t FLOOR_Y = 232, LEFT_EDGE = -64;
 constexpr uint32_t POD_POINTS = 300, PIECE_POINTS = 200, FRAGMENT_POINTS = 100;
-constexpr int16_t SND_BURST = 26, SND_LANDING = 59;
 constexpr uint32_t SHAPE_DATA = OBJ_FIRE_POINT;  // the frame record's data long points at the shape
 
 // The type-66 burst.
@@ -138,7 +139,7 @@ int fragment_start(native_ctx_t* c, native_regs_t* r, bool large) {
 // A large fragment's end on terrain or destroyed: it breaks into a small one.
 int bounce_end(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;  // before the sound
-    Sound_PlayHooked(c, SND_LANDING);
+    Sound_PlayHooked(c, SOUND_VOLLEY);
     Obj_DrawSprite_Regs(c, r, obj);
     const uint32_t small = Enemy_Spawn_Regs(c, r, obj, SMALL_START, SHOT_GROUP_FIRST, 2, 0);
     if (small != OBJ_NONE) place(c, small, obj, 15, 15);
@@ -188,7 +189,7 @@ int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
             const uint32_t serpent = Enemy_Spawn_Regs(c, r, pod, SERPENT_SETUP, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
             if (serpent != OBJ_NONE) place(c, serpent, pod, k.serpent_dx, k.serpent_dy);
         }
-        Sound_PlayHooked(c, SND_BURST);
+        Sound_PlayHooked(c, SOUND_WRECK);
         Obj_DrawSprite_Regs(c, r, pod);
         Obj_StartDying(c, pod);
         return 0;
@@ -291,7 +292,7 @@ int Fn_10EDA0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_10F2EE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Sound_PlayHooked(c, SND_LANDING);
+    Sound_PlayHooked(c, SOUND_VOLLEY);
     const uint32_t x = rd32(c, obj + OBJ_X) - rd32(c, RAM_SCROLL_VEL);
     const uint32_t y = rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y);
     for (uint32_t i = 0; i < 4; i++) {

@@ -13,12 +13,13 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SEGMENT_START = 0x110078, CORE = 0x10F9E0, CORE_BLAST = 0x0DC340;
+constexpr uint32_t SEGMENT_START = 0x110078, CORE = 0x10F9E0;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36;
 constexpr uint32_t SEGMENT_RECORDS = 0x10FC90;  // u32 by kind: {u32, s16 x adjust, s16 y adjust, u32 frame set}
 constexpr uint32_t SEG_REC_DX = 4, SEG_REC_DY = 6, SEG_REC_FRAMES = 8;
@@ -30,7 +31,8 @@ constexpr uint8_t ALL_TRAILS_TAKEN = 15;
 // Core: +6 moving or caught, +12 its trail descriptor, +34 segment kind,
 // +35/+78 the pulse, +84 the first segment, +88 heading, +96 speed word.
 enum : uint8_t { ENDED = 0, MOVING = 1, CAUGHT = 2 };
-constexpr uint32_t STATE = 6, KIND = 34, PULSE_COUNT = 35, PULSE_PHASE = 78, HEADING = 88, SPEED = 96;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
+constexpr uint32_t KIND = 34, PULSE_COUNT = 35, PULSE_PHASE = 78, HEADING = 88, SPEED = 96;
 constexpr uint32_t LINK_BACK = 80, LINK_NEXT = 84;
 // Segment: its number, how far behind the core it reads, the trail buffer.
 constexpr uint32_t SEG_NUMBER = 16, SEG_TRAIL_OFFSET = 54, SEG_TRAIL = 68;
@@ -59,7 +61,7 @@ void pulse(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // Every way the core ends passes here, so its trail buffer is always given back.
 int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
-    const uint32_t blast = Enemy_Spawn_Regs(c, r, core, CORE_BLAST, EXPLOSION_GROUP_FIRST, 2, 0);
+    const uint32_t blast = Enemy_Spawn_Regs(c, r, core, EXPL_STATE_EXPLOSION, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         r->a[1] = blast;
         wr32(c, blast + OBJ_X, rd32(c, core + OBJ_POS_X));
@@ -137,7 +139,7 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     pulse(c, r, core);
     if (int32_t(rd32(c, core + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, core, CORE_POINTS);
-        Enemy_Spawn_Regs(c, r, core, OBJ_SCORE_POPUP, 0, 1, CORE_POINTS);
+        Enemy_Spawn_Regs(c, r, core, OBJ_STATE_SCORE_POPUP, 0, 1, CORE_POINTS);
         return explode(c, r, core);
     }
     if (Enemy_ClearAll(c)) return explode(c, r, core);

@@ -12,11 +12,13 @@
 #include "game/core/obj_shared.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
 #include "game/enemies/stage_enemies_3/tilemap_enemy.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +27,7 @@ namespace {
 constexpr uint32_t SETUP = 0x110668, TICK = 0x110756;
 constexpr uint32_t PIECE_START = 0x110C5E, PIECE_TICK = 0x110C9C, ARM_START = 0x110DCC, ARM_TICK = 0x110EC6;
 constexpr uint32_t SEGMENT_START = 0x111128;
-constexpr uint32_t BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C;
+constexpr uint32_t BLAST_B = 0x0DC36C;
 
 // The picture: three tilemaps, and the blank one that clears their places.
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674};
@@ -59,15 +61,16 @@ struct blast_row_t {
     int16_t dx, dy;
 };
 constexpr blast_row_t DEATH_BLASTS[5] = {
-    {BLAST_A, -9, 45}, {BLAST_B, 20, 51}, {BLAST_B, 50, 42}, {BLAST_B, 78, 26}, {BLAST_B, 109, 19},
+    {EXPL_STATE_SMALL_BURST_SCROLLED, -9, 45}, {BLAST_B, 20, 51}, {BLAST_B, 50, 42}, {BLAST_B, 78, 26},
+    {BLAST_B, 109, 19},
 };
 
 // Piece fields: +6 attached, +80/+84 its velocity once it falls.
-constexpr uint32_t ATTACHED = 6, VEL_X = 80, VEL_Y = 84;
+constexpr uint32_t ATTACHED = OBJ_TIMER;  // byte +6
+constexpr uint32_t VEL_X = 80, VEL_Y = 84;
 constexpr int16_t PIECE_DX = 151, PIECE_DY = 105;
 constexpr int16_t FLOOR_Y = 232, LEFT_EDGE = -64;
 constexpr uint32_t GRAVITY = 14000;
-constexpr int16_t SND_BREAK = 26;
 
 // Arm fields.
 enum : uint8_t { ARM_ENDED = 0, ARM_ALIVE = 1, ARM_SINKING = 2 };
@@ -153,7 +156,7 @@ void sink(native_ctx_t* c, native_regs_t* r, uint32_t tme) {
     if (left == 0) return;
     wr8(c, tme + SINK_BLASTS, uint8_t(left - 1));
     if (uint16_t(Enemy_Next4Way_Regs(c, r)) > 30) return;
-    const uint32_t blast = Enemy_Spawn_Regs(c, r, tme, BLAST_A, EXPLOSION_GROUP_FIRST, 2, 0);
+    const uint32_t blast = Enemy_Spawn_Regs(c, r, tme, EXPL_STATE_SMALL_BURST_SCROLLED, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast == OBJ_NONE) return;
     const int16_t dx = int16_t((Enemy_Next4Way_Regs(c, r) & 127) + 106);
     const int16_t dy = int16_t((Enemy_Next4Way_Regs(c, r) & 63) + 108);
@@ -268,7 +271,7 @@ int Fn_110C9C(native_ctx_t* c, native_regs_t* r) {
         // is drawn after the sound, so a frame that cannot be drawn declines first.
         if (!Sprite_FrameFits(c, rd32(c, piece + OBJ_FRAME))) return -1;
         wr8(c, piece + ATTACHED, 0);
-        Sound_PlayHooked(c, SND_BREAK);
+        Sound_PlayHooked(c, SOUND_WRECK);
         const uint32_t rnd = Rng_Mix1D60(c);
         const uint32_t d = 4 * (Rng_Mix1D60(c) & 31);
         const uint32_t speed = (rnd & 7) + 20;

@@ -18,6 +18,9 @@ constexpr uint32_t PINNED = 0x1120A8, PINNED_DRAWN = 0x1120D8, PINNED_FREED = 0x
 constexpr uint32_t DEPTH_PINNED = 0x112ADA, DEPTH_DRAWN = 0x112AF4, DEPTH_FREED = 0x112B06;
 constexpr int16_t AHEAD = 432, PAST = 112;
 constexpr int32_t RIGHT_EDGE = 0x13FFFFF;  // the last x left of pixel 320
+// The background's depth long, a work word of the background programs: an
+// overlay of ram_bg_state at 0x40BBBA. Its high byte set ends the depth sprites.
+constexpr uint32_t RAM_BG_DEPTH = 0x40BBBA;
 
 int draw(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ret) {
     wr32(c, r->a[7] - 4, ret);

@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
 #include "native/vqmem_shim.h"
@@ -23,7 +24,6 @@ enum : uint32_t { REC_FRAME = 0, REC_X = 4, REC_Y = 8, REC_HP = 12, REC_ATTACK =
 
 constexpr int16_t PASSED_X = 160;
 constexpr uint8_t TARGET_COLOUR = 100;
-constexpr int16_t SOUND_END = 22;
 
 void move_with_playfield(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, RAM_PF2_VEL_X));
@@ -72,7 +72,7 @@ int Fn_11225C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     move_with_playfield(c, obj);
     Obj_Spawn(c, obj, LEFT_BEHIND, 0, 1, rd32(c, obj + OBJ_X));
-    Sound_PlayHooked(c, SOUND_END);
+    Sound_PlayHooked(c, SOUND_EXPLOSION);
     Obj_Spawn(c, obj, LEFT_BEHIND_TOO, 0, 1, 0);
     Obj_Free(c, obj);
     return 0;

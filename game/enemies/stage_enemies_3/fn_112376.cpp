@@ -2,6 +2,7 @@
 // eight steps by writing one value into 232 words of line RAM each frame.
 #include <algorithm>
 
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint32_t FADING = 0x112376;
-constexpr uint32_t LINE_FADE = 0x626200;
 constexpr uint32_t LINES = 232;
 constexpr uint16_t BRIGHTEST = 0xBFB7, STEP = 255;
 constexpr int16_t DARKEST = 8;
@@ -28,7 +28,7 @@ int Fn_112376(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], uint16_t(m));
     tq_set_low_word(&r->d[1], 4);
     const int16_t k = std::min<int16_t>(m & 15, DARKEST);
-    const uint32_t lines = LINE_FADE + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_BLEND + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
     for (uint32_t i = LINES; i-- > 0;) wr16(c, lines + 2 * i, uint16_t(BRIGHTEST - STEP * k));
     wr16(c, obj + SCENERY_COUNTER, uint16_t(t - 1));
     if (int16_t(t - 1) < 0)

@@ -10,8 +10,11 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,15 +26,13 @@ constexpr uint32_t PLAYER_CAPTURES = 105;  // u8 the player's caught cores
 constexpr uint8_t SHIP_DESTROYED = 0x01;
 constexpr uint32_t CORE_TETHER_END = 80;   // u8: non-zero ends the tether
 
-constexpr uint32_t KNOCKED_OFF = 0x112EC0, OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
+constexpr uint32_t OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
 constexpr uint32_t CAPTURE_GOES_ON = 0x113146;  // the capture animation's own state
 constexpr uint32_t TETHER = 0x1131EA;
 constexpr uint32_t CORE_ANIM = 0x1131B8;
-constexpr uint32_t DEBRIS = 0x13E4EE, POPUP_SHOWN = 0x117B54;
 constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 constexpr uint32_t FLASH_COLOURS = 0x16980, CORE_DEATH_COLOURS = 0x1136EA, CAPTURE_RAMP_FROM = 0x198E;
 
-constexpr int16_t SOUND_CORE_ENDS = 53, SOUND_CAUGHT = 29;
 constexpr uint16_t DEBRIS_KIND = 3;
 constexpr uint32_t CATCH_POINTS = 30000;
 constexpr uint32_t DRIFT_X = 0xC000, DRIFT_Y = 0x4000;
@@ -69,7 +70,8 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t body) {
     wr32(c, body + OBJ_HIT_PARTNER, ship);
     wr32(c, ship + SCORE, rd32(c, ship + SCORE) + CATCH_POINTS);
     wr8(c, ship + PLAYER_CAPTURES, uint8_t(rd8(c, ship + PLAYER_CAPTURES) + 1));
-    const uint32_t popup = Obj_Spawn(c, core, POPUP_SHOWN, PART_GROUP_FIRST, PART_GROUP_COUNT, CATCH_POINTS);
+    const uint32_t popup =
+        Obj_Spawn(c, core, OBJ_STATE_SCORE_POPUP_PLACED, PART_GROUP_FIRST, PART_GROUP_COUNT, CATCH_POINTS);
     r->a[1] = body;
     if (popup != OBJ_NONE) {
         wr32(c, popup + OBJ_X, rd32(c, core + OBJ_X));
@@ -128,8 +130,9 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
 int Fn_112EC0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0], body = Mp_Body(c, core);
     if (Mp_Has(c, body, MP_DYING)) {
-        Sound_PlayHooked(c, SOUND_CORE_ENDS);
-        r->d[0] = Obj_Spawn(c, core, DEBRIS, PART_GROUP_FIRST, PART_GROUP_COUNT, Obj_13E4D0(c, core, DEBRIS_KIND));
+        Sound_PlayHooked(c, SOUND_DESTROYED);
+        r->d[0] = Obj_Spawn(c, core, OBJ_STATE_FRAGMENT, PART_GROUP_FIRST, PART_GROUP_COUNT,
+                            Obj_13E4D0(c, core, DEBRIS_KIND));
         r->a[1] = body;
         wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
         return 0;
@@ -151,7 +154,7 @@ int Fn_112EC0(native_ctx_t* c, native_regs_t* r) {
         wr16(c, core + OBJ_TIMER, uint16_t(OFF_SCREEN_FRAMES));
         wr32(c, core + OBJ_HANDLER, OFF_SCREEN);
     } else {
-        wr32(c, core + OBJ_HANDLER, KNOCKED_OFF);
+        wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_KNOCKED_OFF);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "native/tq_wrappers.h"
@@ -23,7 +24,6 @@ constexpr uint32_t TICK = 0x113300;
 constexpr uint32_t FRAME_TABLES = 0x11333A;          // animation of tables of 8 frames
 constexpr uint32_t ROM_FLIP_BY_QUADRANT = 0x0CC10E;  // u8[4]
 
-constexpr int16_t SOUND_TETHER = 46, SOUND_TETHER_ENDS = 13;
 constexpr uint16_t TETHER_SPEED = 32;
 constexpr int16_t NEAR = 16;
 constexpr uint16_t MOST_SPRITES = 20, WANDERING_SPRITES = 10;
@@ -35,7 +35,7 @@ int tick(native_ctx_t* c, native_regs_t* r, uint32_t tether) {
     r->a[1] = core;
     if (rd8(c, core + CORE_TETHER_END) != 0) {
         Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_TETHER));
-        Sound_PlayHooked(c, SOUND_TETHER_ENDS);
+        Sound_PlayHooked(c, SOUND_TETHER_END);
         Obj_Free(c, tether);
         return 0;
     }

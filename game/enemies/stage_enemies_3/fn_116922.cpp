@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t CAPTURED = 0x116922, CAPTURED_DYING = 0x11699A, RECORDER_TICK = 0x1176D0;
+constexpr uint32_t RECORDER_TICK = 0x1176D0;
 // Return addresses the game's calls leave below A7.
 constexpr uint32_t RET_CYCLE = 0x11695A, RET_VORTEX = 0x116960, RET_AIM = 0x116A12, RET_MOVE = 0x116A8C;
 constexpr uint32_t RET_VORTEX_RANDOM = 0x113482, RET_VORTEX_AIM = 0x1134A2, RET_VORTEX_MOVE = 0x1134AC;
@@ -119,12 +119,12 @@ int Fn_116922(native_ctx_t* c, native_regs_t* r) {
         const uint16_t left = rd16(c, body + OBJ_TIMER);
         wr16(c, body + OBJ_TIMER, uint16_t(left - 1));
         if (s16(left) > 1) {
-            wr32(c, body + OBJ_HANDLER, CAPTURED);
+            wr32(c, body + OBJ_HANDLER, RING_STATE_CAPTURED);
             return 0;
         }
     }
     wr8(c, body + MP_FIRE, 0);
-    Body_StartDying(c, body, CAPTURED_DYING);
+    Body_StartDying(c, body, RING_STATE_CAPTURED_DYING);
     return 0;
 }
 

@@ -4,11 +4,11 @@
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SHOT = 0x0D9092;
 
 }  // namespace
 
@@ -39,5 +39,5 @@ bool Craft_FireDue(native_ctx_t* c, uint32_t craft) {
 void Craft_FireAimed(native_ctx_t* c, uint32_t craft, const Craft_Kind& kind, int16_t dx, int16_t dy) {
     if (!Craft_FireDue(c, craft)) return;
     Obj_AimAtPlayers(c, craft, kind.record);
-    if (rd8(c, craft + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, craft, SHOT, dx, dy);
+    if (rd8(c, craft + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, craft, SHOT_STATE_LAUNCHED, dx, dy);
 }

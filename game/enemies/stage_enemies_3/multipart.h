@@ -10,6 +10,8 @@
 // entered at 0x112BEE: its set-up, armour parts, core, tether and smoke.
 #include <cstdint>
 
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 
 // ---- the body's status byte -----------------------------------------------------------
@@ -70,14 +72,10 @@ inline constexpr uint32_t MP_KILL_POINTS = 20000;
 
 // ram_multipart, the multi-part enemies' shared words: the ring enemy's chain
 // head and front piece, then the ring's rotation, shape and tilt words
-// (RAM_RING_ROTATION and RAM_RING_TILT in game/core/obj_init.h).
+// (RAM_RING_ROTATION and RAM_RING_TILT in game/core/ram.h).
 inline constexpr uint32_t RAM_MP_CHAIN_HEAD = 0x40B0B2;
 inline constexpr uint32_t RAM_MP_FRONT_PIECE = 0x40B0B6;
 inline constexpr uint32_t RAM_MP_RING_SHAPE = 0x40B0BC;
-
-// Work RAM the multi-part routines read.
-inline constexpr uint32_t RAM_MP_RANK_WORD = 0x40887E;       // integer word of ram_rank
-inline constexpr uint32_t RAM_MP_TARGET_PLAYER = 0x409D28;   // u32 player record
 
 // ---- shared routines ------------------------------------------------------------------
 
@@ -146,5 +144,6 @@ int Obj_113644_Tick(native_ctx_t* ctx, uint32_t obj);
 inline constexpr uint32_t MP_STATE_BODY_ENTRY = 0x112BEE;
 inline constexpr uint32_t MP_STATE_SMOKE = 0x1134B2;
 inline constexpr uint32_t MP_STATE_CORE_FREE = 0x1131A0;
+inline constexpr uint32_t MP_STATE_CORE_KNOCKED_OFF = 0x112EC0;
 
 extern const tq_native_group_t tq_rows_obj_112BEE;

@@ -8,11 +8,14 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/obj_1000DE.h"
+#include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,18 +28,16 @@ constexpr uint32_t SHARED_RECORD = 0x1086FC;  // drops, craters, the small explo
 constexpr uint32_t DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, DROP = 0x1008E2;
 constexpr uint32_t WRECK_KINDS = 0x1005C2, WRECK = 0x10048C;  // {u32 record, u32 frame record} by kind
 constexpr uint32_t CRATER_START = 0x100A32, BLAST_START = 0x100B94;
-constexpr uint32_t BLAST_LIST = 0x0E612A, BLAST = 0x0E60EA;
-constexpr uint32_t TURRET_EXPLOSION = 0x0DC43E;
+constexpr uint32_t BLAST_LIST = 0x0E612A;
 constexpr uint32_t CRATER_KINDS = 0x100B00, CRATER_LIST = 0x100B28, CRATER = 0x100A98;
 // Crater kinds: {s16 dx, s16 dy, u16 second sprite's x offset, u16 third's}.
 enum : uint32_t { KIND_DX = 0, KIND_DY = 2, KIND_SECOND_DX = 4, KIND_THIRD_DX = 6 };
 constexpr uint32_t SECOND_DX = 88, THIRD_DX = 96;  // u16 of the crater
-constexpr int16_t CRATER_SOUND = 36;
 
 // The body's +6: 0 once it has ended; 3 tells it its turret is gone.
-constexpr uint32_t BODY_ALIVE = 6;
+constexpr uint32_t BODY_ALIVE = OBJ_TIMER;  // byte +6
 constexpr uint8_t TURRET_GONE = 3;
-constexpr uint32_t DROP_SPLASHING = 6;  // u8
+constexpr uint32_t DROP_SPLASHING = OBJ_TIMER;  // byte +6
 constexpr uint32_t KIND = 16;           // s16 on spawn: a wreckage piece's or a crater's kind
 
 constexpr uint8_t TURRET_COLOUR = 238, TURRET_TOP_COLOUR = 204, WRECK_COLOUR = 202;
@@ -49,7 +50,6 @@ constexpr int16_t GROUND = 172, SHADOW_DX = -34;
 constexpr uint16_t SHADOW_SCALED = 0x8000;
 constexpr int16_t SHADOW_HEIGHT_DY = 10, SHADOW_SCALED_DX = 48, SHADOW_SCALED_DY = 28;
 constexpr int16_t SHADOW_FLAT_DX = 20, SHADOW_FLAT_Y = 164;
-constexpr int16_t SHADOW_SOUND = 36;
 constexpr uint16_t WIDTH_SELECTOR = 28, HEIGHT_SELECTOR = 24;
 
 constexpr int16_t DROP_FLOOR = 180, SPLASH_RISE = 16;
@@ -58,7 +58,6 @@ constexpr uint32_t GRAVITY = 5000;
 constexpr int16_t WRECK_BLAST_D = 20;
 constexpr uint16_t BLAST_MAX_SPEED = 50;
 constexpr int16_t BLAST_DX = -24, BLAST_DY = -16;
-constexpr int16_t BLAST_SOUND = 27;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
@@ -66,7 +65,7 @@ uint32_t body_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PAREN
 
 void scroll_drawn(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y));
 }
 
 void can_be_hit(native_ctx_t* c, uint32_t obj, uint8_t also) {
@@ -75,7 +74,7 @@ void can_be_hit(native_ctx_t* c, uint32_t obj, uint8_t also) {
 
 void turret_dies(native_ctx_t* c, uint32_t obj) {
     wr8(c, body_of(c, obj) + BODY_ALIVE, TURRET_GONE);
-    Ground_Explode(c, obj, TURRET_EXPLOSION, TURRET_BLAST_DX, TURRET_BLAST_DY, 0, 0);
+    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, TURRET_BLAST_DX, TURRET_BLAST_DY, 0, 0);
     Obj_StartDying(c, obj);
 }
 
@@ -184,7 +183,7 @@ int Obj_1002CC_Tick(native_ctx_t* c, uint32_t obj) {
     } else {
         // The sound cannot be taken back: a draw that would decline does so first.
         if (!Sprite_FrameFits(c, rd32(c, obj + OBJ_FRAME))) return -1;
-        if (k == 0) Sound_PlayCmd(c, SHADOW_SOUND);
+        if (k == 0) Sound_PlayCmd(c, SOUND_IMPACT);
         add_word(c, obj + OBJ_X, SHADOW_FLAT_DX);
         wr16(c, obj + OBJ_Y, uint16_t(SHADOW_FLAT_Y));
     }
@@ -240,7 +239,7 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
     else if (h >= 360) h -= 360;
     Shot_SetVelocity(c, obj, speed, uint32_t(h));
 
-    const uint32_t sx = rd32(c, RAM_SCROLL_VEL), sy = rd32(c, RAM_SCROLL_VEL + 4);
+    const uint32_t sx = rd32(c, RAM_SCROLL_VEL), sy = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - sx);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - sx);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - sy);
@@ -273,7 +272,7 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
     }
 
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + rd32(c, obj + OBJ_EFFECT_VEL_X) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + OBJ_EFFECT_VEL_Y) - rd32(c, RAM_SCROLL_VEL + 4));
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + OBJ_EFFECT_VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Obj_StartDying(c, obj);
@@ -312,8 +311,8 @@ int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
     Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
     scroll_drawn(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    Sound_PlayHooked(c, BLAST_SOUND);
-    wr32(c, obj + OBJ_HANDLER, BLAST);
+    Sound_PlayHooked(c, SOUND_HOLD);
+    wr32(c, obj + OBJ_HANDLER, ATTACK_DEBRIS_MAIN);
     return 0;
 }
 
@@ -386,7 +385,7 @@ int Fn_100A32(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim(c, obj, CRATER_LIST);
     scroll_drawn(c, obj);
     if (crater_draw(c, r, obj) < 0) return -1;
-    Sound_PlayHooked(c, CRATER_SOUND);
+    Sound_PlayHooked(c, SOUND_IMPACT);
     wr32(c, obj + OBJ_HANDLER, CRATER);
     return 0;
 }
@@ -394,7 +393,7 @@ int Fn_100A32(native_ctx_t* c, native_regs_t* r) {
 int Fn_100A98(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     scroll_drawn(c, obj);
-    r->d[0] = rd32(c, RAM_SCROLL_VEL + 4);
+    r->d[0] = rd32(c, RAM_SCROLL_VEL_Y);
     Obj_StepScript_Regs(c, r, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
         Obj_StartDying(c, obj);

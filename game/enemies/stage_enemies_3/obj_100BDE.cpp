@@ -7,11 +7,14 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/obj_100BDE.h"
+#include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,10 +24,9 @@ constexpr uint32_t KIND_A_START = 0x100CF8, KIND_A = 0x100D86, KIND_B_START = 0x
 constexpr uint32_t KIND_A_RECORD = 0x100EBA, KIND_A_LISTS = 0x100EF2, KIND_A_SIZES = 0x100E72;
 constexpr uint32_t KIND_B_RECORD = 0x1014DE, KIND_B_LISTS = 0x101516;
 constexpr uint32_t SLOW_START = 0x101B20, SLOW = 0x101BB6, SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
-constexpr uint32_t KIND_A_EXPLOSION = 0x0E6082, SLOW_EXPLOSION = 0x0DC49A;
 
 // Spawner fields.
-constexpr uint32_t LAST_KIND = 6;  // u8: non-zero ends the stream with a kind-B flyer
+constexpr uint32_t LAST_KIND = OBJ_TIMER;  // byte +6: non-zero ends the stream with a kind-B flyer
 constexpr uint8_t PERIOD = 10;
 constexpr uint16_t KIND_A_UP_TO = 170;  // a random byte plus rank / 4 up to this gives kind A
 
@@ -38,7 +40,6 @@ constexpr uint16_t MAX_SPEED = 50;
 constexpr uint32_t POINTS = 100;
 constexpr int16_t SPLIT_DX = 16, SPLIT_DY = 32, KIND_B_RISE = 32;
 constexpr uint16_t SPLIT_TURN = 15;
-constexpr int16_t BURST_SOUND = 27;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
 void can_be_hit(native_ctx_t* c, uint32_t obj) {
@@ -104,7 +105,7 @@ uint32_t explode(native_ctx_t* c, uint32_t obj, uint32_t state, uint32_t first_g
 
 // A kind-B flyer ends in two kind-A flyers turned 15 degrees either way.
 void split(native_ctx_t* c, uint32_t obj) {
-    Sound_PlayHooked(c, BURST_SOUND);
+    Sound_PlayHooked(c, SOUND_HOLD);
     const uint16_t heading = rd16(c, obj + ENEMY_DRIFT_DIR);
     const uint16_t headings[2] = {uint16_t(heading < SPLIT_TURN ? heading + 360 - SPLIT_TURN : heading - SPLIT_TURN),
                                   uint16_t(heading >= 360 - SPLIT_TURN ? heading + SPLIT_TURN - 360 : heading + SPLIT_TURN)};
@@ -176,7 +177,7 @@ int Obj_100D86_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        explode(c, obj, KIND_A_EXPLOSION, SHOT_GROUP_FIRST);
+        explode(c, obj, ATTACK_DEBRIS, SHOT_GROUP_FIRST);
         return Obj_0CEE48(c, obj);
     }
     if (!fly(c, obj)) {
@@ -251,8 +252,8 @@ int Obj_101BB6_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        Sound_PlayHooked(c, BURST_SOUND);
-        explode(c, obj, SLOW_EXPLOSION, EXPLOSION_GROUP_FIRST);
+        Sound_PlayHooked(c, SOUND_HOLD);
+        explode(c, obj, EXPL_STATE_SILENT_SPREAD, EXPLOSION_GROUP_FIRST);
         Obj_StartDying(c, obj);
         return 0;
     }

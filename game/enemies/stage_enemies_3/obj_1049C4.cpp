@@ -15,8 +15,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0D936A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -24,12 +28,10 @@
 namespace {
 
 constexpr uint32_t HOMING = 0x104DC0, SECOND_SCRIPT = 0x104E40;
-constexpr uint32_t BIG_BLAST = 0x0DC5B6, SMALL_BLAST = 0x0DC49A;
-constexpr uint32_t SHOT = 0x0D9092, PROJECTILE = 0x0DA0D6;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shots
 
 enum : uint32_t {
-    SHIP_STATE = 6,       // u8, below
+    SHIP_STATE = OBJ_TIMER,  // byte +6, below
     SHIP_COLOUR = 34,     // u8: shown whenever the blink leaves no colour
     SHIP_VOLLEY = 35,     // u8 frames to the next projectile
     SHIP_PHASE = 78,      // u8 frames left of the phase
@@ -41,7 +43,6 @@ constexpr uint32_t SECOND_LIFE = 15u << 16;
 constexpr uint8_t FIRST_CALM = 40, CALM_FRAMES = 30, VOLLEY_FRAMES = 90, VOLLEY_PERIOD = 5;
 constexpr uint8_t FLASH = 112;
 constexpr uint16_t PROJECTILE_HEADING = 204, SHOT_FIRST_HEADING = 130;
-constexpr int16_t SOUND_VOLLEYS = 39;  // 122 in the alternative set
 constexpr uint16_t LEAVE_SPAN = 420, WAKE_SPAN = 399;  // world x + 80, x + 64
 constexpr int16_t PULL_X = 120, PULL_Y = 84;
 constexpr uint32_t PULL_SPEED = 7;
@@ -49,10 +50,11 @@ struct Blast {
     uint32_t state;
     int16_t dx, dy;
 };
-constexpr Blast LAST_BLASTS[3] = {{BIG_BLAST, 24, 48}, {SMALL_BLAST, 40, 32}, {SMALL_BLAST, 60, 16}};
+constexpr Blast LAST_BLASTS[3] = {
+    {EXPL_STATE_EXPLOSION_SPREAD, 24, 48}, {EXPL_STATE_SILENT_SPREAD, 40, 32}, {EXPL_STATE_SILENT_SPREAD, 60, 16}};
 
-uint8_t state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SHIP_STATE); }
-void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SHIP_STATE, s); }
+uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SHIP_STATE); }
+void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SHIP_STATE, s); }
 uint16_t drift_dir(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + ENEMY_DRIFT_DIR); }
 uint16_t drift_speed(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + ENEMY_DRIFT_SPEED); }
 
@@ -76,14 +78,14 @@ uint32_t spawn_at(native_ctx_t* c, uint32_t obj, uint32_t what, int16_t dx, int1
 // On a marked frame of its animation: a shot at a random 130..193 degrees.
 void spawn_shot_104C98(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + OBJ_FIRE_POINT) == 0) return;
-    const uint32_t shot = spawn_at(c, obj, SHOT, 16, 48);
+    const uint32_t shot = spawn_at(c, obj, SHOT_STATE_LAUNCHED, 16, 48);
     if (shot == OBJ_NONE) return;
     wr16(c, shot + SHOT_HEADING, uint16_t(SHOT_FIRST_HEADING + (Obj_Next4Way(c) & 63)));
     wr16(c, shot + SHOT_LAUNCH, 0);
 }
 
 void volley(native_ctx_t* c, uint32_t obj) {
-    const uint32_t p = spawn_at(c, obj, PROJECTILE, 27, 59);
+    const uint32_t p = spawn_at(c, obj, STEER_STATE_START_Y, 27, 59);
     if (p == OBJ_NONE) return;
     wr16(c, p + SHOT_HEADING, PROJECTILE_HEADING);
     wr8(c, obj + ENEMY_BASE_COLOUR, FLASH);
@@ -91,18 +93,18 @@ void volley(native_ctx_t* c, uint32_t obj) {
 
 // The first defeat: a burst, then the second life on the second script.
 int second_life(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, BIG_BLAST, 40, 38, drift_dir(c, obj), drift_speed(c, obj));
+    Ground_Explode(c, obj, EXPL_STATE_EXPLOSION_SPREAD, 40, 38, drift_dir(c, obj), drift_speed(c, obj));
     Obj_SetScript(c, obj, SECOND_SCRIPT);
     wr32(c, obj + ENEMY_HP, SECOND_LIFE);
     wr8(c, obj + SHIP_PHASE, FIRST_CALM);
-    set_state(c, obj, CALM);
+    set_sub_state(c, obj, CALM);
     return 0;
 }
 
 int blow_up(native_ctx_t* c, uint32_t obj) {
     for (const Blast& b : LAST_BLASTS)
         if (Ground_Explode(c, obj, b.state, b.dx, b.dy, drift_dir(c, obj), drift_speed(c, obj)) == OBJ_NONE) break;
-    set_state(c, obj, ENDED);
+    set_sub_state(c, obj, ENDED);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -112,15 +114,15 @@ void wake(native_ctx_t* c, uint32_t obj) {
     const uint8_t f = rd8(c, obj + OBJ_FLAGS);
     if ((f & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_X) + 64) <= WAKE_SPAN)
         wr8(c, obj + OBJ_FLAGS, uint8_t((f & 0x7D) | OBJ_FL_STEP_DONE));
-    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) set_state(c, obj, FIRST_SCRIPT);
+    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) set_sub_state(c, obj, FIRST_SCRIPT);
 }
 
 void calm(native_ctx_t* c, uint32_t obj) {
     if (runs_out(c, obj + SHIP_PHASE)) {
         wr8(c, obj + SHIP_PHASE, VOLLEY_FRAMES);
         wr8(c, obj + SHIP_VOLLEY, 1);
-        set_state(c, obj, VOLLEYS);
-        Sound_PlayHooked(c, SOUND_VOLLEYS);
+        set_sub_state(c, obj, VOLLEYS);
+        Sound_PlayHooked(c, SOUND_FIRE);
     }
     spawn_shot_104C98(c, obj);
 }
@@ -138,7 +140,7 @@ void volleys(native_ctx_t* c, uint32_t obj) {
         return;
     }
     wr8(c, obj + SHIP_PHASE, CALM_FRAMES);
-    set_state(c, obj, CALM);
+    set_sub_state(c, obj, CALM);
 }
 
 // Held by the vortex: it sways on its curved step while it is drawn in.
@@ -157,22 +159,22 @@ void pulled(native_ctx_t* c, uint32_t obj) {
 
 int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
-        const uint8_t s = state(c, obj);
+        const uint8_t s = sub_state(c, obj);
         if (s <= FIRST_SCRIPT) return second_life(c, obj);
         if (s > VOLLEYS) return -1;
         Score_OnHit(c, obj, POINTS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
         return blow_up(c, obj);
     }
     if (Enemy_ClearAll(c)) return blow_up(c, obj);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (!Enemy_VortexCatches(c, obj) && Enemy_StepScript(c, nullptr, obj, HOMING) < 0) return -1;
     if ((rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN_CHECK) && uint16_t(rd16(c, obj + OBJ_POS_X) + 80) > LEAVE_SPAN) {
-        set_state(c, obj, ENDED);
+        set_sub_state(c, obj, ENDED);
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint8_t s = state(c, obj);
+    const uint8_t s = sub_state(c, obj);
     if (s < DORMANT || s > VOLLEYS) return -1;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));

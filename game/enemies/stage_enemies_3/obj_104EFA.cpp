@@ -13,6 +13,8 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -24,14 +26,13 @@ constexpr uint32_t POD_RECORD = 0x1086FC;  // also the homing point of its scrip
 constexpr uint32_t POD_SCRIPT = 0x105160, POD_LIST = 0x105196;
 constexpr uint32_t SPINNER_FRAMES = 0x105150;  // u32 frame by phase
 constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
-constexpr uint32_t EXPLOSION = 0x0DC076, SHOT = 0x0DB074;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shot
 
 enum : uint32_t {
-    POD_STATE = 6,          // u8, below
+    POD_STATE = OBJ_TIMER,  // byte +6, below
     POD_SPIN_PHASE = 34,    // u8 0..3
     POD_SPIN_TIMER = 35,    // u8 frames to the next phase
-    CARRIER_STATE = 6,      // u8: 0 gone, above 2 lets the pod go
+    CARRIER_STATE = OBJ_TIMER,  // byte +6: 0 gone, above 2 lets the pod go
 };
 enum : uint8_t { RIDING_IN, RIDING_FIRING, DETACHED, GONE };
 
@@ -63,7 +64,7 @@ void detach(native_ctx_t* c, uint32_t pod) {
 }
 
 void fire_down(native_ctx_t* c, uint32_t pod) {
-    const uint32_t shot = Obj_Spawn(c, pod, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, pod, SHOT_STATE_HEAVY, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, pod + OBJ_X));
     wr32(c, shot + OBJ_Y, rd32(c, pod + OBJ_Y));
@@ -120,7 +121,7 @@ int Obj_104F26_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t state = rd8(c, obj + POD_STATE);
     if (rd8(c, carrier_of(c, obj) + CARRIER_STATE) == 0) {
         // A pod that has dropped out of sight just goes.
-        if (state != GONE) Ground_Explode(c, obj, EXPLOSION, 20, 24, 0, 0);
+        if (state != GONE) Ground_Explode(c, obj, EXPL_STATE_SILENT, 20, 24, 0, 0);
         Obj_StartDying(c, obj);
         return 0;
     }

@@ -8,11 +8,14 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -28,12 +31,10 @@ constexpr uint32_t FIRING_LISTS = 0x106B52;  // u32 behaviour list by degree
 constexpr uint32_t ROM_FIRING_LIST_OFFS = 0x0D03A8;  // s16 by degree
 constexpr uint32_t FAN_LIST = 0x10700A;
 constexpr uint32_t FLASHES = 0x10695A;  // {s16 dx, s16 dy, u32 frame} by flash index
-constexpr uint32_t BURST_SHOT = 0x0D9224, HOMING_SHOT = 0x108624, FAN_SHOT = 0x0DBC1A;
-constexpr uint32_t EXPLOSION = 0x0DC46E;
+constexpr uint32_t HOMING_SHOT = 0x108624;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shots
 
 constexpr uint32_t POINTS = 6000;
-constexpr int16_t SOUND_LANDING = 18, SOUND_STEP = 27;
 constexpr uint16_t FAN_ANGLE = 180;
 constexpr uint16_t FAN_HEADINGS[3] = {120, 95, 60};
 constexpr uint32_t WORK_ANGLE = 8;  // the curve's first angle in the work block at +12
@@ -41,7 +42,6 @@ constexpr uint32_t WORK_ANGLE = 8;  // the curve's first angle in the work block
 enum : uint8_t { GUN_READY, GUN_BURST, GUN_SWING, GUN_FAN, GUN_COOL };
 
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
-void add32(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 uint8_t flags(native_ctx_t* c, uint32_t body) { return rd8(c, body + BIPED_FLAGS); }
 void set_flags(native_ctx_t* c, uint32_t body, uint8_t bits) { wr8(c, body + BIPED_FLAGS, flags(c, body) | bits); }
 
@@ -90,7 +90,7 @@ int gait(native_ctx_t* c, uint32_t body, int16_t* sound) {
             const uint8_t both = BIPED_FOOT1_DOWN | BIPED_FOOT2_DOWN;
             if ((flags(c, body) & both) == both) {
                 wr8(c, body + BIPED_STEP, 1);
-                *sound = touch_down(c, body, SOUND_LANDING);
+                *sound = touch_down(c, body, SOUND_SMOKE);
             }
         } else if (step == 1) {
             if (segments_set(c, body) && s16(rd16(c, body + OBJ_X)) <= 250) wr8(c, body + BIPED_STEP, 2);
@@ -108,7 +108,7 @@ int gait(native_ctx_t* c, uint32_t body, int16_t* sound) {
             if (swinging_foot_down(c, body)) {
                 wr8(c, body + BIPED_FLAGS, uint8_t(flags(c, body) - BIPED_LEG2_STANDS));
                 Biped_Decide(c, body, 0);
-                *sound = touch_down(c, body, SOUND_STEP);
+                *sound = touch_down(c, body, SOUND_HOLD);
             } else if (segments_set(c, body)) {
                 // The swinging foot found no ground in time: the step becomes a jump.
                 wr8(c, body + BIPED_MODE, mode == BIPED_WALK_LEFT ? BIPED_JUMP_LEFT : BIPED_JUMP_RIGHT);
@@ -123,7 +123,7 @@ int gait(native_ctx_t* c, uint32_t body, int16_t* sound) {
         if (step == 3) {
             if (standing_foot_down(c, body)) {
                 wr8(c, body + BIPED_STEP, 4);
-                *sound = touch_down(c, body, SOUND_LANDING);
+                *sound = touch_down(c, body, SOUND_SMOKE);
             }
         } else if (step < 3) {
             if (segments_set(c, body)) wr8(c, body + BIPED_STEP, uint8_t(step + 1));
@@ -230,7 +230,7 @@ int gun(native_ctx_t* c, uint32_t body) {
             return 0;
         }
         const int16_t w = fire_word(c, body);
-        if (w > 0) shoot(c, body, BURST_SHOT, 40, 40, uint16_t(w), 40);
+        if (w > 0) shoot(c, body, SHOT_STATE_LAUNCHED_SCROLLED, 40, 40, uint16_t(w), 40);
         else if (w == 0) shoot(c, body, HOMING_SHOT, 40, 40, gun_angle(c, body), 20);
         return muzzle_flash(c, body);
     }
@@ -251,7 +251,7 @@ int gun(native_ctx_t* c, uint32_t body) {
         }
         if (fire_word(c, body) >= 0)
             for (const uint16_t heading : FAN_HEADINGS)
-                if (shoot(c, body, FAN_SHOT, 52, 31, heading, 10) == OBJ_NONE) break;
+                if (shoot(c, body, SHOT_STATE_RANDOM, 52, 31, heading, 10) == OBJ_NONE) break;
         return muzzle_flash(c, body);
     case GUN_COOL: {
         const uint8_t left = uint8_t(rd8(c, body + BIPED_GUN_COUNT) - 1);
@@ -283,11 +283,11 @@ void join_legs(native_ctx_t* c, uint32_t body) {
     const uint32_t dx = rd32(c, to) - rd32(c, from), dy = rd32(c, to + 4) - rd32(c, from + 4);
     uint32_t piece = ring_piece(c, body, leg2_stands ? 1 : 5);
     for (uint32_t i = 0; i < 4; i++) {
-        add32(c, piece + OBJ_X, dx);
-        add32(c, piece + OBJ_Y, dy);
+        add_long(c, piece + OBJ_X, dx);
+        add_long(c, piece + OBJ_Y, dy);
         if (i == 2) {  // the lower segment's exhaust goes along
-            add32(c, piece + OBJ_POS_X, dx);
-            add32(c, piece + OBJ_POS_Y, dy);
+            add_long(c, piece + OBJ_POS_X, dx);
+            add_long(c, piece + OBJ_POS_Y, dy);
         }
         piece = rd32(c, piece + BIPED_RING);
     }
@@ -318,7 +318,7 @@ int draw_walker(native_ctx_t* c, uint32_t body) {
 
 // Destroyed or cleared: the explosion, and the pieces see the mode 0.
 int blow_up(native_ctx_t* c, uint32_t body) {
-    Ground_Explode(c, body, EXPLOSION, 32, 40, 0, 0);
+    Ground_Explode(c, body, EXPL_STATE_EXPLOSION_SCROLLED, 32, 40, 0, 0);
     wr8(c, body + BIPED_MODE, BIPED_GONE);
     Obj_StartDying(c, body);
     return 0;
@@ -366,7 +366,7 @@ int Obj_105EDE_Tick(native_ctx_t* c, uint32_t obj) {
     if (timer != 0) wr16(c, obj + BIPED_TIMER, uint16_t(timer - 1));
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
-        Obj_Spawn(c, obj, OBJ_SCORE_POPUP, 0, 1, POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
         return blow_up(c, obj);
     }
     if (Enemy_ClearAll(c)) return blow_up(c, obj);
@@ -391,7 +391,7 @@ int Obj_105EDE_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, curve_angle) != 0) {
         int32_t dx = 0, dy = 0;
         if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
-        add32(c, obj + OBJ_Y, uint32_t(dy));
+        add_long(c, obj + OBJ_Y, uint32_t(dy));
     }
     if (rd8(c, obj + BIPED_MODE) != BIPED_CAUGHT && Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + BIPED_MODE, BIPED_CAUGHT);

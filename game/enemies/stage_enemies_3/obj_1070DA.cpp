@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
@@ -30,7 +31,7 @@ constexpr uint32_t UPPER_MAIN1 = 0x107E00, UPPER_MAIN2 = 0x1080F2, HIP_MAIN1 = 0
 
 // Piece fields.
 enum : uint32_t {
-    PIECE_SUB = 6,        // u8: 0 debris, 1 attached (foot: on the ground or walking), 2 rising, 3 falling
+    PIECE_SUB = OBJ_TIMER,  // byte +6: 0 debris, 1 attached (foot: on the ground or walking), 2 rising, 3 falling
     FOOT_VEL = 58,        // s32 16.16 x and y while jumping or flying off
     SEG_EXHAUST = 12,     // u32 lower segment: exhaust frame, 0 for none
     SEG_EXHAUST_ON = 66,  // u16 lower segment
@@ -48,7 +49,6 @@ constexpr uint32_t DEBRIS_DIR_FIRST = 58;  // degrees 58..121
 constexpr uint32_t JUMP_SPEED = 30, JUMP_LEFT_DIR = 110, JUMP_RIGHT_DIR = 50;
 constexpr uint32_t PULL_SPEED = 7;
 constexpr int16_t PULL_X = 145, PULL_Y = 160;
-constexpr int16_t SOUND_TAKE_OFF = 17;
 
 // What tells the two legs apart. Leg 1's routines and leg 2's differ beyond
 // their bits: leg 1 keeps its own colour under an uncoloured body, its foot
@@ -75,7 +75,6 @@ constexpr Segment LOWER{true, LOWER_TABLES, LOWER_FRAMES, 13, -48};
 constexpr Segment UPPER{false, UPPER_TABLES, UPPER_FRAMES, 12, -32};
 
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
-void add32(native_ctx_t* c, uint32_t at, uint32_t v) { wr32(c, at, rd32(c, at) + v); }
 
 uint32_t body_of(native_ctx_t* c, uint32_t piece) { return rd32(c, piece + OBJ_PARENT); }
 uint8_t sub(native_ctx_t* c, uint32_t piece) { return rd8(c, piece + PIECE_SUB); }
@@ -127,13 +126,13 @@ void head(native_ctx_t* c, uint32_t piece, const Leg& leg, bool relays, uint32_t
 // A piece flying off: it moves, falls and shows until it leaves past the
 // left edge or the bottom, when its end is flagged.
 int fly_off(native_ctx_t* c, uint32_t piece, uint32_t vel, int16_t left_edge) {
-    add32(c, piece + OBJ_X, rd32(c, piece + vel));
-    add32(c, piece + OBJ_Y, rd32(c, piece + vel + 4));
+    add_long(c, piece + OBJ_X, rd32(c, piece + vel));
+    add_long(c, piece + OBJ_Y, rd32(c, piece + vel + 4));
     if (s16(rd16(c, piece + OBJ_X)) < left_edge || s16(rd16(c, piece + OBJ_Y)) > 232) {
         wr8(c, piece + OBJ_FLAGS, rd8(c, piece + OBJ_FLAGS) | OBJ_FL_OFFSCREEN);
         return 0;
     }
-    add32(c, piece + vel + 4, GRAVITY);
+    add_long(c, piece + vel + 4, GRAVITY);
     return Obj_DrawSprite(c, piece);
 }
 
@@ -163,7 +162,7 @@ void jump(native_ctx_t* c, uint32_t foot, uint32_t body, const Leg& leg) {
     Obj_StartBehaviour(c, foot, FOOT_AIRBORNE);
     body_bit(c, body, leg.foot_down, false);
     set_sub(c, foot, 2);
-    if (leg.first) Sound_PlayHooked(c, SOUND_TAKE_OFF);
+    if (leg.first) Sound_PlayHooked(c, SOUND_LAUNCH);
 }
 
 // On the ground it follows the terrain: over a one-pixel edge sideways, up
@@ -187,16 +186,16 @@ void stand(native_ctx_t* c, uint32_t foot, uint32_t body, const Leg& leg) {
 }
 
 void leap(native_ctx_t* c, uint32_t foot) {
-    add32(c, foot + OBJ_X, rd32(c, foot + FOOT_VEL));
-    add32(c, foot + OBJ_Y, rd32(c, foot + FOOT_VEL + 4));
-    add32(c, foot + FOOT_VEL + 4, GRAVITY);
+    add_long(c, foot + OBJ_X, rd32(c, foot + FOOT_VEL));
+    add_long(c, foot + OBJ_Y, rd32(c, foot + FOOT_VEL + 4));
+    add_long(c, foot + FOOT_VEL + 4, GRAVITY);
 }
 
 // The vortex drags a foot on the ground along with the body.
 void pulled(native_ctx_t* c, uint32_t foot) {
     const uint32_t h = Angle360(c, s16(px(c, foot) - PULL_X), s16(py(c, foot) - PULL_Y));
-    add32(c, foot + OBJ_X, PULL_SPEED * rd32(c, MOVE_STEP_X + 4 * h));
-    add32(c, foot + OBJ_Y, PULL_SPEED * rd32(c, MOVE_STEP_Y + 4 * h));
+    add_long(c, foot + OBJ_X, PULL_SPEED * rd32(c, MOVE_STEP_X + 4 * h));
+    add_long(c, foot + OBJ_Y, PULL_SPEED * rd32(c, MOVE_STEP_Y + 4 * h));
 }
 
 int foot_start(native_ctx_t* c, uint32_t foot, uint32_t main) {
@@ -369,8 +368,8 @@ int hip_tick(native_ctx_t* c, uint32_t hip, const Leg& leg) {
         wr16(c, hip + SEG_ANGLE, rd16(c, upper + SEG_ANGLE));
         int16_t b = s16(rd16(c, body_of(c, hip) + BIPED_GUN_ANGLE) - 48);
         if (b < 0) b = int16_t(b + 360);
-        add32(c, hip + OBJ_X, 10 * rd32(c, MOVE_DIR_X1 + 4u * uint32_t(b)));
-        add32(c, hip + OBJ_Y, 10 * rd32(c, MOVE_DIR_Y1 + 4u * uint32_t(b)));
+        add_long(c, hip + OBJ_X, 10 * rd32(c, MOVE_DIR_X1 + 4u * uint32_t(b)));
+        add_long(c, hip + OBJ_Y, 10 * rd32(c, MOVE_DIR_Y1 + 4u * uint32_t(b)));
         add_word(c, hip + OBJ_X, -26);
         add_word(c, hip + OBJ_Y, -5);
         Obj_0CFA7C(c, hip, HIP_FRAMES, rd16(c, hip + SEG_ANGLE));

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/enemies/stage_enemies_3/formation_craft.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -27,7 +28,6 @@ constexpr uint32_t LEADER_WINDOW = 0x1088C0 - MOVER_AIM_MIN;
 constexpr uint32_t CRAFT_RECORD = 0x108BDA;
 constexpr uint32_t APPROACH_LIST = 0x108C72, APPROACH_VARIANT_LIST = 0x108CAE;
 constexpr uint32_t ATTACK_LIST = 0x108D26, ATTACK_VARIANT_LIST = 0x108CEA;
-constexpr uint32_t EXPLOSION = 0x0DC486;
 
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
@@ -38,13 +38,13 @@ constexpr int16_t LEVEL_OFFSET = 8;
 constexpr uint16_t LEVEL_RANGE = 25;
 constexpr uint8_t FIRST_SHOT_DELAY = 20;
 // Shots and the explosion leave from the same point of the craft.
-constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPLOSION, MUZZLE_DX, MUZZLE_DY, POINTS, BONUS};
+constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, MUZZLE_DX, MUZZLE_DY, POINTS, BONUS};
 
 // Leader fields.
 constexpr uint32_t LEADER_SCRIPT = 12;   // u32, handed to each craft
 constexpr uint32_t LEADER_VARIANT = 32;  // u8
 // Craft fields.
-constexpr uint32_t SUB = 6;                  // u8
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t CRAFT_SCRIPT_IN = 16;     // u32 until the start takes it over
 constexpr uint32_t CRAFT_VARIANT = 34;       // u8
 constexpr uint32_t CRAFT_VARIANT_IN = 54;    // u8 on the way from the leader

@@ -16,6 +16,9 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/formation_craft.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -28,13 +31,12 @@ constexpr uint32_t TOP_SCRIPT_52 = 0x10933E, BOTTOM_SCRIPT_52 = 0x10938C;
 constexpr uint32_t TOP_SCRIPT_53 = 0x10938C, BOTTOM_SCRIPT_53 = 0x10933E;
 constexpr uint32_t AIM_POINT = 0x10947A;  // {s16 dx, s16 dy}
 constexpr uint32_t FRAME_SET = 0x1093DA;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC486;
 
-constexpr uint8_t GAME_FLAG_HOLD_SPAWNS = 0x04;  // tested by the type-52 leader alone
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t EXPLOSION_OFFSET = 16;
-constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS, BONUS};
+constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS,
+                             BONUS};
 constexpr int16_t SPREAD_MASK = 0x3F, SPREAD_HALF = 32;
 
 // Entry: the x edge and heading by type; the craft looks from (320, 116) to
@@ -46,7 +48,7 @@ constexpr uint32_t LOOK_X = 0x01400000, LOOK_Y = 0x00740000;
 constexpr uint16_t NO_PLAYER_FACING = 180, BOTTOM_BELOW = 180;
 
 // Craft fields.
-constexpr uint32_t SUB = 6;        // u8
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t VARIANT = 34;   // u8: 1 holds fire until engaged
 constexpr uint32_t HEADING = 88;   // s32 16.16
 constexpr uint32_t SHOT_LAUNCH = 16;
@@ -126,7 +128,7 @@ void fire_pair(native_ctx_t* c, uint32_t obj) {
     const uint32_t rec = rd32(c, obj + OBJ_FIRE_POINT);
     const uint16_t heading = rd16(c, rec + FIRE_HEADING);
     for (uint32_t m = 0; m < 2; m++) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return;
         const uint32_t muzzle = rec + FIRE_MUZZLES + 4 * m;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(rd16(c, muzzle)) << 16));
@@ -158,7 +160,7 @@ void no_placing(native_ctx_t*, uint32_t, uint32_t) {}
 }  // namespace
 
 int Obj_108D8E_Tick(native_ctx_t* c, uint32_t obj) {
-    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_HOLD_SPAWNS) || rd8(c, obj + FORM_MEMBER_COUNT) == 0) return 0;
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_ATTRACT) || rd8(c, obj + FORM_MEMBER_COUNT) == 0) return 0;
     if (rd8(c, obj + FORM_SPAWN_COUNT) == 0) return 0;
     const uint8_t interval = uint8_t(rd8(c, obj + FORM_SPAWN_INTERVAL) - 1);
     wr8(c, obj + FORM_SPAWN_INTERVAL, interval);

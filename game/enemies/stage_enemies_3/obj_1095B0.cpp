@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/enemies/stage_enemies_3/formation_craft.h"
 #include "game/enemies/stage_enemies_3/obj_1095B0.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,19 +24,19 @@ constexpr uint32_t FIGHTER_START = 0x10963E, FIGHTER = 0x10967C;
 constexpr uint32_t FIGHTER_RECORD = 0x1098F8, BREAK_OFF_WINDOW = 0x109930;
 constexpr uint32_t FIGHTER_SCRIPT = 0x109968, CRUISE_LIST = 0x109992;
 constexpr uint32_t BREAK_OFF_UP_LIST = 0x1099E6, BREAK_OFF_DOWN_LIST = 0x109A52;
-constexpr uint32_t EXPLOSION = 0x0DC586;
 
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 400, BONUS = 4000;
 constexpr uint32_t ENTRY_X = 0x01400000;  // 320.0, the right edge
 constexpr int16_t SPREAD_MASK = 0x3F, SPREAD_HALF = 32;
 constexpr int16_t SHOT_OFFSET = 16, EXPLOSION_OFFSET = 16;
-constexpr Craft_Kind KIND = {FIGHTER_RECORD, EXPLOSION, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS, BONUS};
+constexpr Craft_Kind KIND = {FIGHTER_RECORD, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS,
+                             BONUS};
 // A player in the break-off window at an aim angle below 180 sends the
 // fighter off at 135 degrees, else at 225.
 constexpr uint16_t AIM_TURN = 180, BREAK_OFF_DOWN = 135, BREAK_OFF_UP = 225;
 
-constexpr uint32_t SUB = 6;  // u8
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 enum : uint8_t { CRUISING = 0, BROKEN_OFF = 1 };
 
 void place_fighter(native_ctx_t* c, uint32_t leader, uint32_t fighter) {

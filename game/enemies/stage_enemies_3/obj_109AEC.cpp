@@ -13,6 +13,8 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -22,7 +24,6 @@ constexpr uint32_t RAMMER_START = 0x109B7E, RAMMER = 0x109BB6, CHASER_START = 0x
 // The rammer's record; it also serves as its fire window and homing point.
 constexpr uint32_t RAMMER_RECORD = 0x109E82;
 constexpr uint32_t RAMMER_SCRIPT = 0x109EBA, RAMMER_LIST = 0x109EE4;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC486;
 
 constexpr uint8_t RAMMER_PERIOD = 30, CHASER_PERIOD = 20;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
@@ -83,7 +84,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     }
     Obj_AimAtPlayers(c, obj, RAMMER_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     constexpr uint32_t SHOT_LAUNCH = 16;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_POS_X) + (uint32_t(MUZZLE) << 16));
@@ -93,7 +94,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
 }
 
 uint32_t bonus_popup(native_ctx_t* c, uint32_t member, uint32_t bonus) {
-    return Obj_Spawn(c, member, OBJ_SCORE_POPUP, 0, 1, bonus);
+    return Obj_Spawn(c, member, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ int Obj_109BB6_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        Ground_Explode(c, obj, EXPLOSION, MUZZLE, MUZZLE, rd16(c, obj + ENEMY_DRIFT_DIR),
+        Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, MUZZLE, MUZZLE, rd16(c, obj + ENEMY_DRIFT_DIR),
                        rd16(c, obj + ENEMY_DRIFT_SPEED));
         Rammer_MemberDies(c, obj, BONUS);
         return 0;

@@ -14,6 +14,9 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/obj_109AEC.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DA64C.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +26,6 @@ constexpr uint32_t CHASER = 0x10A054, HEAVY = 0x10A484;
 constexpr uint32_t CHASER_RECORD = 0x10A302, CHASER_FRAMES = 0x10A33A;
 constexpr uint32_t HEAVY_RECORD = 0x10A726, HEAVY_SCRIPTS = 0x10A712;
 constexpr uint32_t HEAVY_LIST = 0x10AA22, HEAVY_CUE_LIST = 0x10EAFC;
-constexpr uint32_t SHOT = 0x0D9092, LEFT_SHOT = 0x0DB26C, EXPLOSION = 0x0DC56E;
 
 constexpr uint32_t CHASER_POINTS = 400, CHASER_BONUS = 4000;
 constexpr uint32_t HEAVY_POINTS = 4000, HEAVY_BONUS = 40000;
@@ -42,7 +44,7 @@ constexpr uint16_t LONE_REACH = 500;
 constexpr int16_t CHASER_MUZZLE_DX = 15, CHASER_MUZZLE_DY = 17;
 
 // Heavy craft fields.
-constexpr uint32_t HEAVY_STATE = 6;      // u8
+constexpr uint32_t HEAVY_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t SHOT_REQUEST = 34;    // u8, set by its script
 constexpr uint32_t SCRIPT_INDEX = 16;    // u16 at the start
 enum : uint8_t { ENDED = 0, APPROACHING = 1, SHOT_CUE = 2, ANIM_CUE = 3, AFTER_CUE = 5 };
@@ -105,11 +107,12 @@ void chaser_fire(native_ctx_t* c, uint32_t obj) {
         if (delay != 1) return;
     }
     Obj_AimAtPlayers(c, obj, CHASER_RECORD);
-    if (rd8(c, obj + ENEMY_COOLDOWN) != 0) Enemy_FireAlongAim(c, obj, SHOT, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY);
+    if (rd8(c, obj + ENEMY_COOLDOWN) != 0)
+        Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY);
 }
 
 void chaser_ends(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, EXPLOSION, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY, rd16(c, obj + HEADING),
+    Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY, rd16(c, obj + HEADING),
                    rd16(c, obj + SPEED));
     Rammer_MemberDies(c, obj, CHASER_BONUS);
 }
@@ -126,7 +129,8 @@ bool player_alongside(native_ctx_t* c, uint32_t obj) {
 
 void heavy_ends(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + HEAVY_STATE, ENDED);
-    Ground_Explode(c, obj, EXPLOSION, HEAVY_BLAST_DX, HEAVY_BLAST_DY, rd16(c, obj + HEADING), rd16(c, obj + SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, HEAVY_BLAST_DX, HEAVY_BLAST_DY, rd16(c, obj + HEADING),
+                   rd16(c, obj + SPEED));
     Rammer_MemberDies(c, obj, HEAVY_BONUS);
 }
 
@@ -135,7 +139,7 @@ void heavy_cues(native_ctx_t* c, uint32_t obj) {
     case SHOT_CUE: {
         if (rd8(c, obj + SHOT_REQUEST) == 0) break;
         wr8(c, obj + SHOT_REQUEST, 0);
-        const uint32_t shot = Obj_Spawn(c, obj, LEFT_SHOT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START_FAST, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) break;
         wr16(c, shot + LEFT_SHOT_A, LEFT_SHOT_A_VALUE);
         wr16(c, shot + LEFT_SHOT_B, LEFT_SHOT_B_VALUE);

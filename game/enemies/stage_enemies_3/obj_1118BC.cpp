@@ -12,10 +12,15 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/perspective_towers.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -39,14 +44,8 @@ constexpr uint32_t TOWER_FREE = 0x111D8E, RUBBLE_A = 0x111D9C, RUBBLE_B = 0x111D
 constexpr uint32_t PUFF_STARTS[] = {0x111432, 0x111492, 0x1114F6};
 constexpr uint32_t PUFF_TRIO_FREE = 0x111424;
 constexpr uint32_t LAYER_SPRITE = 0x1116E2, FLICKER = 0x1117CC;
-constexpr uint32_t ENEMY_SHOT = 0x0D9056, SHOT_COMPANION = 0x0CDCA0, DEBRIS = 0x13E4EE;
 constexpr uint32_t RUBBLE_A_RECORD = 0x111DB0, RUBBLE_B_RECORD = 0x111DBC;
 constexpr uint32_t LAYER_ANIM = 0x111776, FLICKER_LIST = 0x111804;
-
-constexpr uint32_t RAM_PF1_SCROLL = 0x402258;     // s32 16.16
-constexpr uint32_t RAM_PF1_POSITION = 0x40C204;   // s32
-constexpr uint32_t RAM_PF3_DEPTH = 0x40C218;      // s32
-constexpr uint32_t RAM_SCROLL_VEL_Y_LONG = 0x40C228;
 
 constexpr uint32_t SCREEN_CENTRE = 0x9F8000;  // 159.5 pixels right of the scroll origin
 constexpr int16_t PERSPECTIVE_DIVISOR = 640;
@@ -66,7 +65,6 @@ constexpr uint8_t FIRE_DY = 0x70, FIRE_TURN = 64, FIRE_LEFT_DX = 48;
 constexpr uint32_t FALL_DROP = 0x740000;
 constexpr int16_t BLASTS_FROM = 90, BLAST_X_MOST = 134, BLAST_DY = 64, BLASTS = 4;
 constexpr uint32_t BLAST_ARG = 0xC00005;
-constexpr int16_t SOUND_FALL = 53, SOUND_DOWN = 22;
 constexpr int32_t SPARK_X_RANGE = 47, SPARK_Y_RANGE = 116, SPARK_BACK = 8;
 constexpr uint32_t SPARK_KIND = 2;
 
@@ -76,7 +74,7 @@ constexpr int16_t RUBBLE_DX = 16, RUBBLE_DY = 116;
 constexpr int16_t PUFF_TRIO_DX = 16, PUFF_TRIO_DY = -32;
 constexpr uint32_t PUFF_GROUP = 11;
 
-int16_t scroll_x(native_ctx_t* c) { return s16(rd16(c, RAM_PF1_SCROLL)); }
+int16_t scroll_x(native_ctx_t* c) { return s16(rd16(c, RAM_PF1_SCROLL_X)); }
 
 // Playfield 1 has scrolled 120 pixels past the tower's world x.
 bool scrolled_past(native_ctx_t* c, uint32_t tower, int16_t by) {
@@ -87,7 +85,7 @@ bool scrolled_past(native_ctx_t* c, uint32_t tower, int16_t by) {
 // word division gives it: when the quotient does not fit a word the
 // division leaves the dividend, so its low word is taken.
 int16_t perspective(native_ctx_t* c, uint32_t tower) {
-    const int32_t e = int32_t(rd32(c, tower + TOWER_WORLD_X) - SCREEN_CENTRE - rd32(c, RAM_PF1_SCROLL));
+    const int32_t e = int32_t(rd32(c, tower + TOWER_WORLD_X) - SCREEN_CENTRE - rd32(c, RAM_PF1_SCROLL_X));
     const int32_t q = e / PERSPECTIVE_DIVISOR;
     return q == int16_t(q) ? int16_t(q) : int16_t(e);
 }
@@ -139,15 +137,15 @@ void face_front(native_ctx_t* c, uint32_t tower, uint32_t x) {
 // shot and its companion leave the face's inner edge at a random angle
 // toward the face's side.
 void spawn_fx(native_ctx_t* c, uint32_t tower, int side) {
-    const uint16_t rank = rd16(c, RAM_MP_RANK_WORD);
+    const uint16_t rank = rd16(c, RAM_RANK_WORD);
     if (2u * Mp_Random(c) >= rank + FIRE_CHANCE) return;
     const int32_t g = ((255 - int32_t(rd8(c, tower + TOWER_SIDE_ZOOM))) * FACE_FIRE_WIDTH) / 255;
     const uint8_t r = uint8_t(Mp_Random(c) & 127);
     const uint8_t dx = uint8_t(side ? g + FIRE_LEFT_DX : -g);
     const uint8_t angle = uint8_t(side ? r - FIRE_TURN : r + FIRE_TURN);
     const uint32_t arg = uint32_t(dx) << 24 | uint32_t(FIRE_DY) << 16 | uint32_t(angle) << 8 | (rank & 0xFF);
-    Obj_Spawn(c, tower, ENEMY_SHOT, SHOT_GROUP_FIRST, 2, arg);
-    Obj_Spawn(c, tower, SHOT_COMPANION, SHOT_GROUP_FIRST, 2, arg);
+    Obj_Spawn(c, tower, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, 2, arg);
+    Obj_Spawn(c, tower, SPARK_STATE_START, SHOT_GROUP_FIRST, 2, arg);
 }
 
 // Debris thrown from somewhere on the tower's face.
@@ -155,7 +153,7 @@ void spawn_spark(native_ctx_t* c, uint32_t tower) {
     const int32_t ha = Mp_Random(c), hb = Mp_Random(c);
     const uint32_t dx = uint32_t(((ha * SPARK_X_RANGE) >> 16) - SPARK_BACK);
     const uint32_t dy = uint32_t(((hb * SPARK_Y_RANGE) >> 16) - SPARK_BACK);
-    Obj_Spawn(c, tower, DEBRIS, 0, 1, dx << 24 | (dy & 255) << 16 | SPARK_KIND);
+    Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, 0, 1, dx << 24 | (dy & 255) << 16 | SPARK_KIND);
 }
 
 int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
@@ -230,22 +228,22 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     if (int16_t(fall + 1) >= BLASTS_FROM && s16(rd16(c, tower + OBJ_X)) <= BLAST_X_MOST) {
         const int16_t blasts = s16(rd16(c, tower + TOWER_BLASTS));
         wr16(c, tower + OBJ_Y, uint16_t(blasts * BLAST_DY));
-        Obj_Spawn(c, tower, DEBRIS, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, BLAST_ARG);
+        Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, BLAST_ARG);
         wr16(c, tower + TOWER_BLASTS, uint16_t(blasts + 1));
         if (int16_t(blasts + 1) > BLASTS) {
             down_sound = true;
             next = TOWER_END;
         }
     }
-    if (fall_sound) Sound_PlayHooked(c, SOUND_FALL);
-    if (down_sound) Sound_PlayHooked(c, SOUND_DOWN);
+    if (fall_sound) Sound_PlayHooked(c, SOUND_DESTROYED);
+    if (down_sound) Sound_PlayHooked(c, SOUND_EXPLOSION);
     wr32(c, tower + OBJ_HANDLER, next);
     return 0;
 }
 
 int Obj_111D18_Tick(native_ctx_t* c, uint32_t tower) {
     add_long(c, rd32(c, tower + TOWER_KILLER) + coll_rec::SCORE, TOWER_POINTS);
-    Obj_Spawn(c, tower, OBJ_SCORE_POPUP, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, TOWER_POINTS);
+    Obj_Spawn(c, tower, OBJ_STATE_SCORE_POPUP, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, TOWER_POINTS);
     add_word(c, tower + OBJ_X, RUBBLE_DX);
     add_word(c, tower + OBJ_Y, RUBBLE_DY);
     Obj_Spawn(c, tower, RUBBLE_A, 0, 1, rd32(c, tower + TOWER_WORLD_X));
@@ -284,7 +282,7 @@ int Obj_111DF0_Tick(native_ctx_t* c, uint32_t rubble) {
         return 0;
     }
     // Unlike the tower, the rubble keeps the truncated quotient however large.
-    const int32_t e = int32_t(rd32(c, rubble + TOWER_WORLD_X) - rd32(c, RAM_PF1_SCROLL) - SCREEN_CENTRE);
+    const int32_t e = int32_t(rd32(c, rubble + TOWER_WORLD_X) - rd32(c, RAM_PF1_SCROLL_X) - SCREEN_CENTRE);
     const int16_t q = int16_t(e / PERSPECTIVE_DIVISOR);
     wr32(c, rubble + OBJ_X, uint32_t(q * PERSPECTIVE_SCALE) + PROJECTED_CENTRE);
     if (Obj_DrawSprite(c, rubble) < 0) return -1;
@@ -323,7 +321,7 @@ int start_puff(native_ctx_t* c, uint32_t puff, const Puff& p) {
 // The height at playfield 3's depth: nearer layers sit lower, by a steeper
 // slope below the horizon band than above it.
 int16_t depth_height(native_ctx_t* c) {
-    const int32_t b = (127 - int32_t(rd16(c, RAM_PF3_DEPTH))) & 255;
+    const int32_t b = (127 - int32_t(rd16(c, RAM_PF3_POS_Y))) & 255;
     const int32_t slope = b > 115 ? int32_t(((uint32_t(64 * b - 7360) & 0x3FFFC0) / 40 * 7) >> 2)
                                   : -int32_t(((uint32_t(7424 - 64 * b) & 0x3FFFC0) / 40 * 7) >> 2);
     return int16_t(b - 48 + slope);
@@ -382,13 +380,13 @@ int Obj_1116D4_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1116E2_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t b = (0x7FFFFFu - rd32(c, RAM_PF3_DEPTH)) & 0xFFFFFF;
+    const uint32_t b = (0x7FFFFFu - rd32(c, RAM_PF3_POS_Y)) & 0xFFFFFF;
     const uint32_t drop = b < 0x730001 ? 0u - 448u * (((0x740000u - b) >> 5) / 5) : 448u * ((b >> 5) / 5) - 0x1420000u;
-    wr32(c, obj + OBJ_Y, b - 0x80000 + drop - 2 * rd32(c, RAM_SCROLL_VEL_Y_LONG));
+    wr32(c, obj + OBJ_Y, b - 0x80000 + drop - 2 * rd32(c, RAM_SCROLL_VEL_Y));
     wr32(c, obj + OBJ_X, 0);
     if (Obj_Animate(c, obj, LAYER_ANIM) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, RAM_PF1_POSITION)) > 4608)
+    if (s16(rd16(c, RAM_PF1_POS_X)) > 4608)
         Obj_Free(c, obj);
     else
         wr32(c, obj + OBJ_HANDLER, LAYER_SPRITE);

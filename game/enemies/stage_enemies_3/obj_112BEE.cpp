@@ -12,8 +12,13 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/steering_bodies.h"
+#include "game/flow/obj_118CF6.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,8 +29,7 @@ constexpr uint32_t BASE_COLOUR = coll_rec::BASE_COLOUR;
 
 constexpr uint32_t STAGE_ENTRIES = 0x112BFA;    // u32 entry routine by stage
 constexpr uint32_t SET_UP = 0x113DA8;
-constexpr uint32_t BODY_TICK = 0x113ED0;
-constexpr uint32_t FADE = 0x118CF6, FADE_RECORD = 0x1143EC;
+constexpr uint32_t FADE_RECORD = 0x1143EC;
 constexpr uint32_t CORE_START = 0x112D1A, CORE_RECORD = 0x1143FA;
 constexpr uint32_t ARMOUR_START = 0x112C1A, ARMOUR_FRONT = 0x1144D6, ARMOUR_BACK = 0x1144B2;
 constexpr uint32_t GUN_START = 0x1140BE;
@@ -35,10 +39,9 @@ constexpr uint32_t ARMOUR_TICK = 0x112C3C;
 constexpr uint32_t DRAW_ANIMATED = 0x1140A6, DRAW_FIXED = 0x1140B4;  // the record's drawing routine
 constexpr uint32_t ARMOUR_ANIM = 0x1144BC, ARMOUR_FRAME = 0x4DD60;
 
-constexpr uint32_t CORE_TICK = 0x112D88, CORE_KNOCKED_OFF = 0x112EC0;
+constexpr uint32_t CORE_TICK = 0x112D88;
 constexpr uint32_t CORE_ANIM = 0x1131B8;
 constexpr uint32_t CORE_DEATH_COLOURS = 0x1136EA;
-constexpr uint32_t DEBRIS = 0x13E4EE, POPUP = 0x117B44;
 
 constexpr int16_t BODY_X = 160, BODY_Y = -40, BODY_SPEED = 4, BODY_ANGLE = 48;
 constexpr uint32_t BODY_HP = 250u << 16;
@@ -49,7 +52,6 @@ constexpr int16_t CORE_HP_MIN = 20, CORE_HP_MAX = 200;
 constexpr uint16_t CORE_COLOUR_COUNT = 32;
 constexpr uint32_t CORE_POINTS = 10000;
 constexpr int16_t CORE_DEATH_RAMP_FRAMES = 30;
-constexpr int16_t SOUND_CORE_ENDS = 53, SOUND_CORE_DESTROYED = 51;
 constexpr uint16_t DEBRIS_KIND = 3;
 constexpr uint8_t BOMB_IMMUNE = 0x20;
 constexpr int16_t KNOCKED_OFF_SPEED = 5, KNOCKED_OFF_ANGLE = 192;
@@ -62,7 +64,7 @@ uint32_t spawn_part(native_ctx_t* c, uint32_t body, uint32_t state, uint32_t arg
 }
 
 void spawn_debris(native_ctx_t* c, uint32_t part) {
-    spawn_part(c, part, DEBRIS, Obj_13E4D0(c, part, DEBRIS_KIND));
+    spawn_part(c, part, OBJ_STATE_FRAGMENT, Obj_13E4D0(c, part, DEBRIS_KIND));
 }
 
 // The core keeps its record cursor on the colours long.
@@ -84,13 +86,13 @@ int core_alive(native_ctx_t* c, uint32_t core) {
 int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     const uint32_t scorer = Obj_0CBDDE(c, core);
     wr32(c, scorer + SCORE, rd32(c, scorer + SCORE) + CORE_POINTS);
-    spawn_part(c, core, POPUP, CORE_POINTS);
+    spawn_part(c, core, OBJ_STATE_SCORE_POPUP, CORE_POINTS);
     const uint32_t rec = core_record(c, core);
     if (Pal_QueueRamp(c, rd32(c, rec + CORE_COLOURS), CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
                       CORE_DEATH_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT)) == PAL_RAMP_DECLINED)
         return -1;
     Mp_Set(c, body, MP_CORE_LOST);
-    Sound_PlayHooked(c, SOUND_CORE_DESTROYED);
+    Sound_PlayHooked(c, SOUND_SMALL_BURST);
     spawn_debris(c, core);
     wr8(c, core + OBJ_HIT_BY, 0);
     wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) | BOMB_IMMUNE);
@@ -98,7 +100,7 @@ int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     wr8(c, core + OBJ_COLOUR, rd8(c, core + BASE_COLOUR));
     wr16(c, core + OBJ_SPEED, uint16_t(KNOCKED_OFF_SPEED));
     wr16(c, core + OBJ_ANGLE, uint16_t(KNOCKED_OFF_ANGLE));
-    wr32(c, core + OBJ_HANDLER, CORE_KNOCKED_OFF);
+    wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_KNOCKED_OFF);
     return 0;
 }
 
@@ -121,7 +123,7 @@ void Obj_113DA8(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MP_STEER_LEFT, BODY_STEER_FRAMES);
     // The body frees its fade object when it leaves; a failed spawn leaves
     // 0xFFFFFFFF there, which frees nothing.
-    wr32(c, obj + OBJ_PARENT, spawn_part(c, obj, FADE, FADE_RECORD));
+    wr32(c, obj + OBJ_PARENT, spawn_part(c, obj, FADE_STATE_START_A, FADE_RECORD));
     spawn_part(c, obj, CORE_START, CORE_RECORD);
     spawn_part(c, obj, ARMOUR_START, ARMOUR_FRONT);
     for (uint32_t i = 0; i < GUNS; i++) spawn_part(c, obj, GUN_START, i);
@@ -133,7 +135,7 @@ void Obj_113DA8(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, BODY_FIRST_FIRE);
     wr16(c, obj + MP_TARGET_X, uint16_t((Mp_Random(c) & 127) + BODY_TARGET_X));
     wr16(c, obj + MP_TARGET_Y, uint16_t(BODY_TARGET_Y));
-    wr32(c, obj + OBJ_HANDLER, BODY_TICK);
+    wr32(c, obj + OBJ_HANDLER, BODY_STATE_STAGE_TABLE);
 }
 
 // ---- armour parts ------------------------------------------------------------------
@@ -186,7 +188,7 @@ int Obj_112D1A_Tick(native_ctx_t* c, uint32_t core) {
     wr16(c, core + HP, rd16(c, rec + CORE_HP));
     wr32(c, core + PART_RECORD, rec + CORE_COLOURS);
     Pal_QueueUpload(c, rd32(c, rec + CORE_COLOURS), rd16(c, rec + CORE_PALETTE), CORE_COLOUR_COUNT);
-    const int16_t hp = int16_t(rd16(c, core + HP) + 2 * rd16(c, RAM_MP_RANK_WORD));
+    const int16_t hp = int16_t(rd16(c, core + HP) + 2 * rd16(c, RAM_RANK_WORD));
     wr16(c, core + HP, uint16_t(std::clamp(hp, CORE_HP_MIN, CORE_HP_MAX)));
     wr32(c, core + PART_HP_SEEN, rd32(c, core + HP));
     wr32(c, core + OBJ_HANDLER, CORE_TICK);
@@ -196,7 +198,7 @@ int Obj_112D1A_Tick(native_ctx_t* c, uint32_t core) {
 int Obj_112D88_Tick(native_ctx_t* c, uint32_t core) {
     const uint32_t body = Mp_Body(c, core);
     if (Mp_Has(c, body, MP_DYING)) {
-        Sound_PlayHooked(c, SOUND_CORE_ENDS);
+        Sound_PlayHooked(c, SOUND_DESTROYED);
         spawn_debris(c, core);
         wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
         return 0;

@@ -7,15 +7,16 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t WAIT = 0x1134BA, EMIT = 0x1134E6, FREE = 0x113644;
-constexpr uint32_t DEBRIS = 0x13E4EE, PUFF = 0x13EE08, POPUP = 0x117B44;
 
-constexpr int16_t SOUND_BURST = 22, SOUND_PUFF = 51;
 constexpr uint16_t BURST_DEBRIS = 5, PUFF_ARG = 0x0600, PUFF_DEBRIS = 2;
 constexpr uint16_t BURST_GROUP = 4;
 constexpr uint32_t SINK_X = 0x4000, SINK_Y = 0x8000;
@@ -26,10 +27,11 @@ void at_body(native_ctx_t* c, uint32_t obj, uint32_t body) {
 }
 
 void burst(native_ctx_t* c, uint32_t obj, uint32_t body) {
-    Sound_PlayHooked(c, SOUND_BURST);
-    Obj_Spawn(c, obj, DEBRIS, BURST_GROUP, 1, BURST_DEBRIS);
+    Sound_PlayHooked(c, SOUND_EXPLOSION);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, BURST_GROUP, 1, BURST_DEBRIS);
     at_body(c, obj, body);
-    if (Mp_Has(c, body, MP_ARMOUR_KILL)) Obj_Spawn(c, obj, POPUP, PART_GROUP_FIRST, PART_GROUP_COUNT, MP_KILL_POINTS);
+    if (Mp_Has(c, body, MP_ARMOUR_KILL))
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, PART_GROUP_FIRST, PART_GROUP_COUNT, MP_KILL_POINTS);
     wr32(c, obj + OBJ_HANDLER, FREE);
 }
 
@@ -47,9 +49,9 @@ void puff(native_ctx_t* c, uint32_t obj) {
     const int32_t dx = int32_t(Mp_Random(c) & 63) - 32;
     const int32_t dy = int32_t(Mp_Random(c) & 31) - 16;
     const uint32_t offsets = uint32_t(dx) << 24 | (uint32_t(dy) & 0xFF) << 16;
-    Obj_Spawn(c, obj, PUFF, PART_GROUP_FIRST, PART_GROUP_COUNT, offsets | PUFF_ARG);
-    Obj_Spawn(c, obj, DEBRIS, PART_GROUP_FIRST, PART_GROUP_COUNT, offsets | PUFF_DEBRIS);
-    if ((Mp_Random(c) & 3) == 0) Sound_PlayHooked(c, SOUND_PUFF);
+    Obj_Spawn(c, obj, OBJ_STATE_PUFFS, PART_GROUP_FIRST, PART_GROUP_COUNT, offsets | PUFF_ARG);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, PART_GROUP_FIRST, PART_GROUP_COUNT, offsets | PUFF_DEBRIS);
+    if ((Mp_Random(c) & 3) == 0) Sound_PlayHooked(c, SOUND_SMALL_BURST);
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ void Body_VortexPull(native_ctx_t* c, uint32_t body) {
     wr16(c, body + OBJ_SPEED, speed);
 }
 
-uint16_t Body_Headroom(native_ctx_t* c) { return uint16_t(384 - rd16(c, RAM_MP_RANK_WORD)); }
+uint16_t Body_Headroom(native_ctx_t* c) { return uint16_t(384 - rd16(c, RAM_RANK_WORD)); }
 
-int16_t Body_RankScale(native_ctx_t* c) { return int16_t(rd16(c, RAM_MP_RANK_WORD) * 8 + 3072); }
+int16_t Body_RankScale(native_ctx_t* c) { return int16_t(rd16(c, RAM_RANK_WORD) * 8 + 3072); }
 
 bool Body_OnPeriod(native_ctx_t* c, uint16_t divisor) {
     return divisor == 0 || rd16(c, RAM_GAME_FRAME) % divisor == 0;

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK;
 constexpr uint32_t HOMING_TARGET = 58;  // u32 the record the homing shot turns toward
-constexpr uint32_t HOMING_TURN = 6;     // s16 its turn per frame, growing
+constexpr uint32_t HOMING_TURN = OBJ_TIMER;  // s16 its turn per frame, growing
 
 constexpr uint32_t SHORT_TICK = 0x113BC2, HEAVY_TICK = 0x114984, HOMING_TICK = 0x114A76;
 constexpr uint32_t TERRAIN_TICK = 0x115F96, RING_SHOT_TICK = 0x117826;
@@ -27,7 +28,6 @@ constexpr uint32_t SHORT_LIST = 0x113C52, HEAVY_ANIM = 0x1149FC, TERRAIN_ANIM = 
 constexpr uint32_t HEAVY_FRAME = 0x2AD78, HOMING_FRAME = 0x29F78, TERRAIN_FRAME = 0x294E0;
 constexpr uint32_t RING_SHOT_FRAMES = 0x1178AA;  // u32[32] by direction
 
-constexpr int16_t SOUND_HEAVY = 42, SOUND_TERRAIN_SHOT = 60;
 constexpr uint8_t SHORT_TURNED = 0x02;  // +28 bit 1 for angles below 128
 constexpr uint8_t SHORT_SPENT = 0x01;   // +52 bit 0 once its timer ran out
 constexpr uint16_t SHORT_FRAMES = 20;
@@ -109,7 +109,7 @@ int Obj_113BC2_Tick(native_ctx_t* c, uint32_t shot) {
 // ---- the heavy shot ------------------------------------------------------------------
 
 int Obj_114926_Tick(native_ctx_t* c, uint32_t shot) {
-    Sound_PlayHooked(c, SOUND_HEAVY);
+    Sound_PlayHooked(c, SOUND_BEAM);
     start(c, shot, {0, 31, 6, 9, fix(800), fix(1), 24});
     wr32(c, shot + OBJ_FRAME, HEAVY_FRAME);
     wr8(c, shot + OBJ_COLOUR, HEAVY_COLOUR);
@@ -131,7 +131,7 @@ int Obj_114A10_Tick(native_ctx_t* c, uint32_t shot) {
     start(c, shot, {8, 23, 8, 23, fix(8), fix(1), 0});
     wr32(c, shot + OBJ_FRAME, HOMING_FRAME);
     // A shot of the changed sides homes on the first enemy in the target list.
-    const uint32_t target = rd16(c, shot + SHOT_SIDE) ? rd32(c, COLL_TARGET_LIST) : rd32(c, RAM_MP_TARGET_PLAYER);
+    const uint32_t target = rd16(c, shot + SHOT_SIDE) ? rd32(c, COLL_TARGET_LIST) : rd32(c, RAM_TARGET_PLAYER);
     wr32(c, shot + HOMING_TARGET, target);
     wr16(c, shot + OBJ_TIMER, 0);
     wr32(c, shot + OBJ_HANDLER, HOMING_TICK);
@@ -168,7 +168,7 @@ int Obj_114A76_Tick(native_ctx_t* c, uint32_t shot) {
 // ---- the terrain-sensitive shot ------------------------------------------------------
 
 int Obj_115F36_Tick(native_ctx_t* c, uint32_t shot) {
-    Sound_PlayHooked(c, SOUND_TERRAIN_SHOT);
+    Sound_PlayHooked(c, SOUND_DROP);
     start(c, shot, {5, 10, 5, 10, fix(1), fix(1), 24});
     wr32(c, shot + OBJ_FRAME, TERRAIN_FRAME);
     add_word(c, shot + OBJ_X, -CENTRED);

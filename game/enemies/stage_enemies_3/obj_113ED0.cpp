@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t TICK = 0x113ED0, DYING = 0x114068, CAPTURED = 0x113FBA, LEAVING = 0x114092;
+constexpr uint32_t DYING = 0x114068, CAPTURED = 0x113FBA, LEAVING = 0x114092;
 
 constexpr uint8_t TURN = 2;
 constexpr uint16_t LEAVING_FRAMES = 2;
@@ -65,7 +65,7 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 127) + RETARGET_X));
         wr16(c, body + MP_TARGET_Y, uint16_t(RETARGET_Y));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    wr32(c, body + OBJ_HANDLER, BODY_STATE_STAGE_TABLE);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
@@ -32,7 +33,6 @@ constexpr uint32_t DEBRIS_EFFECT = 1;  // the debris record behind the long at 0
 
 constexpr int16_t GUN_FIRST_DX = -36, GUN_STEP_DX = 5, GUN_DY = -8;
 constexpr uint16_t RISE_FRAMES = 20, LEAP_FRAMES = 30, LEAP_ANGLE = 80;
-constexpr int16_t SOUND_LEAP = 60;
 
 constexpr int16_t SHOT_FROM_GUN = 7;
 constexpr uint32_t ONE = 0x10000;
@@ -138,7 +138,7 @@ int Obj_114108_Tick(native_ctx_t* c, uint32_t gun) {
         }
         const uint8_t named = uint8_t(rd32(c, gun + GUN_INDEX) + 1);
         if (!(status & MP_DYING) && rd8(c, body + MP_FIRE) == named) {
-            Sound_PlayHooked(c, SOUND_LEAP);
+            Sound_PlayHooked(c, SOUND_DROP);
             wr16(c, gun + OBJ_TIMER, LEAP_FRAMES);
             wr16(c, gun + OBJ_ANGLE, LEAP_ANGLE);
             wr32(c, gun + OBJ_HANDLER, LEAPING);

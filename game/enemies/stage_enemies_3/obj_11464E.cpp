@@ -83,7 +83,7 @@ int Obj_11464E_Tick(native_ctx_t* c, uint32_t body) {
     }
     if (pick) {
         wr16(c, body + OBJ_TIMER, uint16_t((int32_t(Body_RankScale(c)) * FIRE_PAUSE) >> 16));
-        wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_MP_TARGET_PLAYER));
+        wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
     wr32(c, body + OBJ_HANDLER, TICK);
     return 0;

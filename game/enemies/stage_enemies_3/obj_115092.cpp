@@ -106,7 +106,7 @@ int Obj_11509A_Tick(native_ctx_t* c, uint32_t body) {
     for (const uint32_t b : BODY_CLEARED_BYTES) wr8(c, body + b, 0);
     wr16(c, body + BODY_SEGMENTS, FIRST_SEGMENT_INDEX);
     wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
-    wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_MP_TARGET_PLAYER));
+    wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     wr32(c, body + OBJ_HANDLER, TICK);
     return 0;
 }
@@ -138,7 +138,7 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
     Body_VortexPull(c, body);
     if (Mp_CountDown(c, body + OBJ_TIMER)) {
         wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
-        wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_MP_TARGET_PLAYER));
+        wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
     wr32(c, body + OBJ_HANDLER, TICK);
     return 0;

@@ -60,7 +60,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         wr8(c, body + BODY_FIRE_READY, 0xFF);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 31) + RETARGET_X));
-        const uint32_t player = rd32(c, RAM_MP_TARGET_PLAYER);
+        const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
         wr16(c, body + MP_TARGET_Y, uint16_t(rd16(c, player + OBJ_Y) + RETARGET_BELOW));
     }
     wr32(c, body + OBJ_HANDLER, TICK);

@@ -8,6 +8,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
@@ -24,14 +26,12 @@ constexpr uint32_t GUN_ANIM = 0x11624A, PIECE_ANIM = 0x116270, PIECE_FRAME = 0x5
 
 constexpr int16_t GUN_DX = -120, GUN_DY = 0;
 constexpr uint16_t CHARGE_FRAMES = 50, FIRE_FRAMES = 80;
-constexpr int16_t SOUND_GUN = 41, SOUND_PIECE = 42;
 constexpr int16_t PIECE_DX = -92, PIECE_DY = -8;
 constexpr uint8_t PIECE_COLOUR = 14;
 constexpr uint16_t PIECE_SPEED = 30, PIECE_HP = 100, PIECE_ATTACK = 1;
 constexpr int16_t PIECE_TOP = 4, PIECE_BOTTOM = 27;
 constexpr int16_t LEFTWARD_LEFT = 4, LEFTWARD_RIGHT = 24, RIGHTWARD_LEFT = 55, RIGHTWARD_RIGHT = 75;
 constexpr uint16_t LEFTWARD = 0x8000, RIGHTWARD = 0;
-constexpr uint8_t BOMB_TRIGGERED = 0x04;  // bit 2 of the bomb state
 constexpr uint16_t PIECE_X_SPAN = 398;    // x -79..319 as (x + 79) unsigned
 constexpr int16_t BURST_DX = 32, BURST_DY = 8;
 
@@ -56,7 +56,7 @@ int Obj_116030_Tick(native_ctx_t* c, uint32_t gun) {
     for (const uint32_t w : GUN_CLEARED_WORDS) wr16(c, gun + w, 0);
     wr16(c, gun + PART_DX, uint16_t(GUN_DX));
     wr16(c, gun + PART_DY, uint16_t(GUN_DY));
-    Sound_PlayHooked(c, SOUND_GUN);
+    Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, gun + OBJ_TIMER, CHARGE_FRAMES);
     wr32(c, gun + OBJ_HANDLER, CHARGING);
     return 0;
@@ -112,7 +112,7 @@ int Obj_116118_Tick(native_ctx_t* c, uint32_t piece) {
     wr16(c, piece + PART_DY, uint16_t(PIECE_DY));
     Obj_113400_FollowParent(c, piece);
     wr8(c, piece + OBJ_COLOUR, PIECE_COLOUR);
-    Sound_PlayHooked(c, SOUND_PIECE);
+    Sound_PlayHooked(c, SOUND_BEAM);
     wr32(c, piece + OBJ_HANDLER, PIECE);
     return 0;
 }
@@ -123,7 +123,7 @@ int Obj_1161C4_Tick(native_ctx_t* c, uint32_t piece) {
         Obj_MoveByAngle(c, piece, rd8(c, piece + OBJ_ANGLE));
         if (Obj_Animate(c, piece, PIECE_ANIM) < 0) return -1;
         if (Shot_InVortex(c, piece)) return Obj_ExplodeTick(c, piece) < 0 ? -1 : 0;
-        if (!(rd8(c, RAM_BOMB_STATE) & BOMB_TRIGGERED)) {
+        if (!(rd8(c, RAM_BOMB_STATE) & BOMB_BURST)) {
             if (Obj_DrawSprite(c, piece) < 0) return -1;
             if (uint16_t(rd16(c, piece + OBJ_X) + 79) > PIECE_X_SPAN)
                 Obj_Free(c, piece);

@@ -22,8 +22,8 @@ namespace {
 
 constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, BASE_COLOUR = coll_rec::BASE_COLOUR;
 
-constexpr uint32_t BUILDING = 0x1165CC, CLOSING = 0x1166EA, TICK = 0x116802, CAPTURED = 0x116922;
-constexpr uint32_t DYING = 0x116992, CAPTURED_DYING = 0x11699A, FREE = 0x1169CA;
+constexpr uint32_t BUILDING = 0x1165CC, CLOSING = 0x1166EA, TICK = 0x116802;
+constexpr uint32_t DYING = 0x116992, FREE = 0x1169CA;
 constexpr uint32_t PIECE_START = 0x116DD2, PIECE = 0x116E22, HEAD = 0x116B86;
 constexpr uint32_t TAIL_START = 0x116C48, TAIL = 0x116C9A, RING_SHOT = 0x1177AC;
 constexpr uint32_t BACK_START = 0x116EDC, BACK = 0x116EE4, FRONT_START = 0x116F7A, FRONT = 0x116F82;
@@ -156,7 +156,7 @@ int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     set_shape(c, SHAPE_START);
     for (const uint32_t w : {RING_SPIN, RING_SPIN_FRAMES, RING_LUNGE}) wr16(c, body + w, 0);
     wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
-    wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_MP_TARGET_PLAYER));
+    wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
     wr32(c, body + OBJ_HANDLER, TICK);
     return 0;
 }
@@ -238,7 +238,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
         Obj_Spawn(c, body, RECORDER, PART_GROUP_FIRST, PART_GROUP_COUNT, rd32(c, body + OBJ_HIT_PARTNER));
         wr8(c, body + MP_FIRE, 0);
         for (const uint32_t w : {RING_SPIN, RING_SPIN_FRAMES, RING_LUNGE}) wr16(c, body + w, 0);
-        Body_StartCaptured(c, body, CAPTURED);
+        Body_StartCaptured(c, body, RING_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
@@ -270,7 +270,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
     if (countdown_expired(c, body + OBJ_TIMER)) {
         if (s16(rd16(c, body + MP_STEER_LEFT)) > 0) wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_FIRE);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
-        wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_MP_TARGET_PLAYER));
+        wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
     }
     wr32(c, body + OBJ_HANDLER, TICK);
     return 0;
@@ -280,7 +280,7 @@ int Obj_11699A_Tick(native_ctx_t* c, uint32_t body) {
     if (countdown_expired(c, body + OBJ_TIMER))
         leave(c, body);
     else
-        wr32(c, body + OBJ_HANDLER, CAPTURED_DYING);
+        wr32(c, body + OBJ_HANDLER, RING_STATE_CAPTURED_DYING);
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
@@ -29,10 +31,8 @@ constexpr uint32_t BEAM_FRAME = 0x5ED24, EMITTER_FRAMES = 0x117B34;
 constexpr uint32_t ONE = 0x10000;
 constexpr int16_t BOX_TOP = 2, BOX_BOTTOM = 13;
 constexpr uint8_t BEAM_COLOUR = 56;
-constexpr int16_t SOUND_CHARGE = 41, SOUND_FIRE = 42;
 constexpr uint16_t BEAM_FRAMES = 180;
 constexpr int16_t FIRING_FROM = 120;
-constexpr uint8_t BOMB_TRIGGERED = 0x01;
 
 constexpr int16_t BEAM_DX = -8, BEAM_DY = -8, EMITTER_DX = -16, EMITTER_DY = -15;
 constexpr int16_t SPRITE_WIDTH = 16;
@@ -99,7 +99,7 @@ int Obj_11792A_Tick(native_ctx_t* c, uint32_t beam) {
     wr16(c, beam + OBJ_BOX_BOTTOM, uint16_t(BOX_BOTTOM));
     wr8(c, beam + OBJ_COLOUR, BEAM_COLOUR);
     wr16(c, beam + OBJ_SPEED, 0);
-    Sound_PlayHooked(c, SOUND_CHARGE);
+    Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, beam + OBJ_TIMER, BEAM_FRAMES);
     wr32(c, beam + OBJ_HANDLER, TICK);
     return 0;
@@ -107,7 +107,7 @@ int Obj_11792A_Tick(native_ctx_t* c, uint32_t beam) {
 
 int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
     const uint32_t owner = Mp_Body(c, Mp_Body(c, beam));
-    if (!owner_fights(Mp_Status(c, owner)) || (rd8(c, RAM_BOMB_STATE) & BOMB_TRIGGERED)) {
+    if (!owner_fights(Mp_Status(c, owner)) || (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING)) {
         Obj_Free(c, beam);
         return 0;
     }
@@ -117,7 +117,7 @@ int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
     if (draw_emitter(c, beam, owner, theirs) < 0) return -1;
     // Sound RAM is not undone by a decline: the beam's sound waits until
     // every sprite of the frame is drawn.
-    if (left == FIRING_FROM) Sound_PlayHooked(c, SOUND_FIRE);
+    if (left == FIRING_FROM) Sound_PlayHooked(c, SOUND_BEAM);
     step_phase(c, beam + EMITTER_PHASE, EMITTER_CLOCK, EMITTER_PHASES);
     step_phase(c, beam + BEAM_SLIDE, SLIDE_STEP, SLIDE_PHASES);
     if (Mp_CountDown(c, beam + OBJ_TIMER))

@@ -61,6 +61,7 @@ int Fn_116922(native_ctx_t* ctx, native_regs_t* regs);
 // The dying wait after the capture, and the end of the body.
 int Obj_11699A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1169CA_Tick(native_ctx_t* ctx, uint32_t obj);
+inline constexpr uint32_t RING_STATE_CAPTURED = 0x116922, RING_STATE_CAPTURED_DYING = 0x11699A;
 // Ring pieces, chain heads and their tail pieces: start and tick each.
 int Obj_116DD2_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_116E22_Tick(native_ctx_t* ctx, uint32_t obj);

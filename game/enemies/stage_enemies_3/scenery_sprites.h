@@ -22,9 +22,6 @@ enum : uint32_t {
     SCENERY_TARGET_ARG = 96,  // u32 the target's spawn argument
 };
 
-inline constexpr uint32_t RAM_PF3_FACTOR = 0x40C234;    // s32 16.16
-inline constexpr uint32_t RAM_BG_DEPTH = 0x40BBBA;      // u32; its high byte set ends the depth sprites
-
 // Pinned to playfield 4, and the same until the background depth is set.
 int Fn_1120A8(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_112ADA(native_ctx_t* ctx, native_regs_t* regs);

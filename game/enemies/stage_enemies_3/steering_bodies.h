@@ -69,6 +69,7 @@ int Obj_113A2C_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_113A4E_Tick(native_ctx_t* ctx, uint32_t obj);
 // The stage-table enemy's body.
 int Obj_113ED0_Tick(native_ctx_t* ctx, uint32_t obj);
+inline constexpr uint32_t BODY_STATE_STAGE_TABLE = 0x113ED0;  // the steering the set-up hands over to
 int Obj_114092_Tick(native_ctx_t* ctx, uint32_t obj);
 // The body that follows a player's height.
 int Obj_11464E_Tick(native_ctx_t* ctx, uint32_t obj);

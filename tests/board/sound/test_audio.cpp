@@ -114,26 +114,40 @@ TEST(SoundAudio, DspHostReadSeesTheWriteBeforeIt) {
     for (int i = 0; i < 200; ++i) ASSERT_EQ(m.b->ram[0x9000 + i], i) << i;
 }
 
-TEST(SoundAudio, OutputPortStartsAndHaltsTheDsp) {
+// The output port's run line reaches the DSP at the sample frame of the write: the
+// frames due before it are made first. Instruction 0 adds 1 to register 1, so that
+// register counts the passes run, one per frame between the two writes.
+TEST(SoundAudio, OutputPortStartsAndHaltsTheDspAtTheFrameOfTheWrite) {
     init_main_cpu();
     Module m(assemble_program(R"(
+        .equ    DSP, 0x260001           | host register r at DSP + 2r
+        move.b  #0x00,DSP+2*3           | D 0, C 0, B 252 (0xFFFFFF), A 1
+        move.b  #0x00,DSP+2*4
+        move.b  #0xFC,DSP+2*5
+        move.b  #0x01,DSP+2*6
+        move.b  #0x30,DSP+2*7           | op 3: A = A - B, modulo 2^24
+        move.b  #0x00,DSP+2*8
+        move.b  #0,DSP+2*192            | store as instruction 0
+        move.w  #2999,%d0               | about 30,000 cycles halted
+1:      dbra    %d0,1b
         move.b  #0x40,0x28001D          | set output bit 6: run
-        move.w  #1,0x8000.w
-1:      tst.w   0x8002.w
-        beq     1b
+        move.w  #999,%d0                | about 10,000 cycles running
+2:      dbra    %d0,2b
         move.b  #0x40,0x28001F          | clear it: halt
         bra     .
 )"),
              Mode::Threaded);
     EXPECT_EQ(m.b->es5510.halt, 1);  // halted at power-on
     qj_set_reset(m.b, 0);
-    qj_run(m.b, 2000);
+    // Up to the middle of the running stretch, then on past the halt: the ends of the
+    // runs bring the audio up to their time as well.
+    qj_run(m.b, 35000);
     qj_audio_pending(m.b);
     EXPECT_EQ(m.b->es5510.halt, 0);
-    m.b->ram[0x8003] = 1;
-    qj_run(m.b, 2000);
+    qj_run(m.b, 25000);
     qj_audio_pending(m.b);
     EXPECT_EQ(m.b->es5510.halt, 1);
+    EXPECT_NEAR(double(m.b->es5510.gpr[1]), 10000.0 * 48000 / kPeriod32, 2.0);
 }
 
 }  // namespace

@@ -577,7 +577,9 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
         ASSERT_LE(y >> 16, WRECK_LOWEST_Y) << "it was kept";
         y += step;
         if (step < 0) rising++;
-        debris += int(live(5, 2, DEBRIS).size());
+        const std::vector<uint32_t> thrown = live(5, 2, DEBRIS);
+        debris += int(thrown.size());
+        for (const uint32_t d : thrown) ASSERT_EQ(obj(d).param(), tile_debris(2)) << "kind 2";
         ASSERT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(1)});
         if (!obj_is_free(hm, 4, 5)) {
             ASSERT_EQ(p().y(), y);

@@ -371,6 +371,7 @@ protected:
     Boss121AC0Editor() {
         put_obj(hm, 11, 0, GameObj{}.handler(EDITOR));
         hm.put16(ZONE_TIMER, 500);
+        hm.put16(ZONE_TIMER + 2, 0x5A5A);
         for (uint32_t k = 0; k < 2; k++) {
             hm.put8(HELD + 4 * k, 0xFF);
             hm.put8(PRESSED + 4 * k, 0xFF);
@@ -414,6 +415,7 @@ TEST_F(Boss121AC0Editor, TheStickTurnsAndBendsEachRootByItsOwnPlayersControls) {
         EXPECT_EQ(text(0x61C184, 4), "1200");
         EXPECT_EQ(attrs(0x61C184, 1), std::vector<uint8_t>{14});
         EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
+        EXPECT_EQ(hm.ram16(ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
         EXPECT_EQ(obj(ED).handler(), EDITOR);
     }
 }

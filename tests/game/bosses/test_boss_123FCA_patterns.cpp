@@ -261,6 +261,7 @@ protected:
     Display() {
         put_obj(hm, 3, 1, GameObj{}.handler(DISPLAY));
         hm.put16(ZONE_TIMER, 999);
+        hm.put16(ZONE_TIMER + 2, 0x5A5A);
         block().anchor_x(fix(0x12A)).anchor_y(fix(-2)).hp(fix(-3)).write(hm);
     }
     void pad(uint8_t held, uint8_t pressed = 0xFF) {
@@ -282,6 +283,7 @@ TEST_F(Display, ThePadMovesTheCursorAndUpOrDownTogglesTheBitUnderItsNewPlace) {
     for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * i), i == 8 ? 16 : 14) << i;
     EXPECT_EQ(hm.ram16(HOLD), 1);
     EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
+    EXPECT_EQ(hm.ram16(ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
     EXPECT_EQ(obj(MAIN).handler(), DISPLAY);
 }
 

@@ -522,6 +522,41 @@ TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
     }
 }
 
+TEST_F(ClawDrone, TheDronesShotsTakeGroupsNineAndTen) {
+    const auto fire = [&] {
+        in_state(DRONE);
+        hm.put16(W + 6, 1);
+        hm.put16(RANK_WORD, 128);
+        hm.put16(GAME_FRAME, 60);
+        new_frame();
+        ASSERT_TRUE(tick(DRONE, W).done());
+    };
+    EXPECT_EQ(landings(9, 2, DRONE_SHOT, fire), landing_groups(9, 2));
+}
+
+// Bud and drone live on while their hit points (signed 16.16) are above 0.
+TEST_F(ClawDrone, BudAndDroneDieOnlyOnceTheirHitPointsAreNotAboveZero) {
+    struct Case {
+        int32_t hp;
+        bool dies;
+    } cases[] = {{1, false}, {0, true}, {-1, true}, {int32_t(0x80000000), true}, {0x7FFFFFFF, false}};
+    for (const uint32_t state : {BUD, DRONE})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(state) + " " + hex(uint32_t(k.hp)));
+            pool_all_free(hm);
+            put_obj(hm, 4, 2, GameObj{}.handler(CLAW).parent(HEAD));
+            const uint32_t companion = state == BUD ? put_obj(hm, 6, 3, GameObj{}.handler(DRONE_WAIT).parent(W)) : 0;
+            in_state(state, companion);
+            hm.put32(W + 16, SIZED_FRAME);
+            hit_by_shot(W, 1);
+            hm.put32(W + 36, uint32_t(k.hp));
+            hm.put32(PLAYER_RECS[1] + 72, 0);
+            ASSERT_TRUE(tick(state, W).done());
+            EXPECT_EQ(at(W).handler() == DRONE_END, k.dies);
+            EXPECT_EQ(score(1), k.dies ? 200u : 0u);
+        }
+}
+
 TEST_F(ClawDrone, TheDroneInTheVortexPaysAndIsPulledInAndStaysInItsState) {
     in_state(DRONE);
     vortex(true);
@@ -687,6 +722,25 @@ TEST_F(GunMissile, ItsPictureFollowsItsFacingAndBlinksEveryTwoFrames) {
         EXPECT_EQ(at(W).frame(), k.frame) << hex(k.facing) << " " << k.counter;
         EXPECT_EQ(at(W).flip(), k.flip) << hex(k.facing);
         EXPECT_EQ(hm.ram16(W + 58), k.counter + 1);
+    }
+}
+
+// The hit flash: colour 6 while +53 is set, 8 (and +53 cleared) on the frame
+// after 6, the base colour once +53 is clear.
+TEST_F(GunMissile, AHitMissileFlashesSixThenEight) {
+    struct Case {
+        uint8_t hit, colour, hit_after, colour_after;
+    } cases[] = {{1, 0, 1, 6}, {1, 6, 0, 8}, {0, 6, 0, 76}, {0xFF, 8, 0xFF, 6}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.hit) + " " + hex(k.colour));
+        homing(150, 150, 0x4000, 0, 30);
+        hm.put8(W + 53, k.hit);
+        hm.put8(W + 29, k.colour);
+        new_frame();
+        ASSERT_TRUE(tick(MISSILE, W).done());
+        EXPECT_EQ(hm.ram8(W + 53), k.hit_after);
+        EXPECT_EQ(at(W).colour(), k.colour_after);
+        EXPECT_EQ(at(W).handler(), MISSILE);
     }
 }
 

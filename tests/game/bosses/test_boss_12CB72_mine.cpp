@@ -279,6 +279,30 @@ TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
 }
 
+// A frame the sprite routine cannot draw (a grid of no rows) declines the
+// dive's frame and the blast's, their moves and list entries undone.
+TEST_F(B12CB72Mine, AFrameThatCannotBeDrawnDeclines) {
+    struct Case {
+        const char* what;
+        uint32_t state, broken;
+    } cases[] = {
+        {"the dive's direction frame", DIVING, FRAMES_AT},  // heading 0x4000: frame 0
+        {"the blast's frame", BLASTING, FRAMES_AT + 0x80},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        new_frame();
+        put_grid_frame(hm, k.broken, 0, 2, 0x7F0);
+        hm.put16(PLAYERS_IN_PLAY_COUNT, 0);
+        mine(100, 100, 0x4000);
+        hm.put32(M, k.state);
+        hm.put16(M + 58, 0);
+        hm.put16(M + 62, 0);
+        EXPECT_TRUE(declined_clean(run(k.state, M)));
+        put_tile_frame(hm, k.broken, k.state == DIVING ? dive_tile(0) : BLAST_TILE);
+    }
+}
+
 // The blast hurts and is drawn on 100 frames, its list looping, whatever
 // the hit points, the vortex or the shutdown bit say; then the removal frees it.
 TEST_F(B12CB72Mine, TheBlastRunsItsHundredFramesWhateverHappens) {

@@ -66,6 +66,7 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     const RowResult r = run_own(HEAD_STARTS, seg(0));
     ASSERT_TRUE(r.done());
     for (uint32_t i = 1; i <= 5; i++) {
+        hm.put8(seg(i) + 80, 0x5A);  // the hinge word is the head's: a segment leaves it
         ASSERT_TRUE(run_own(SEG_START, seg(i)).done()) << i;
     }
     for (uint32_t i = 0; i <= 5; i++) {
@@ -97,6 +98,7 @@ TEST_F(Boss1373FCChain, TheHeadStartsAndLinksFiveSegmentsBehindItself) {
     }
     EXPECT_EQ(s16(seg(0) + 80), HINGE_DX);
     EXPECT_EQ(s16(seg(0) + 82), HINGE_DY);
+    EXPECT_EQ(hm.ram8(seg(1) + 80), 0x5A) << "the base colour is a byte";
 
     // Group 3 full: the five go on to group 4, each the next one's parameter.
     pool_all_free(hm);
@@ -542,16 +544,52 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
 }
 
 // The release frame draws after its sound: a frame that cannot be drawn
-// is found before anything is played.
+// is found before anything is played. The frame drawn is the one for the
+// heading after the first spin step of 16 (here across a sixteenth: 0x23F8
+// is frame 4, 0x2408 frame 5), or under the vortex the one the segment shows.
 TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
-    build();
-    hm.poke_rom32(FRAMES + 4 * frame_index(uint16_t(START_HEADING - 0x80 + 16)), 0x1A3000);  // a 0 x 0 grid
-    release_bits(0x00000010);
-    hm.put16(seg(5) + 32, uint16_t(START_HEADING - 0x80));
-    block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
-    const RowResult r = step(seg(5));
-    EXPECT_TRUE(declined_clean(r));
-    EXPECT_TRUE(r.sound_msgs.empty());
+    constexpr uint32_t BROKEN = 0x1A3000;  // a 0 x 0 grid
+    constexpr uint16_t HEADING = 0x23F8;
+    ASSERT_EQ(frame_index(HEADING), 4u);
+    ASSERT_EQ(frame_index(HEADING + 16), 5u);
+    struct Case {
+        const char* what;
+        uint32_t broken;  // the heading table's frame that cannot be drawn, or the segment's own
+        bool vortex, declines;
+    } cases[] = {
+        {"the frame after the spin step", FRAMES + 4 * 5, false, true},
+        {"the frame before it", FRAMES + 4 * 4, false, false},
+        {"under the vortex, the frame it shows", 0, true, true},
+        {"under the vortex, the frame after the spin step", FRAMES + 4 * 5, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
+        for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(FRAMES + 4 * i, FRAME_RECS + 8 * i);
+        build();
+        if (k.broken) hm.poke_rom32(k.broken, BROKEN);
+        release_bits(0x00000010);
+        hm.put16(seg(5) + 32, HEADING);
+        hm.put32(seg(5) + 16, k.broken ? FRAME_RECS + 8 * 9 : BROKEN);
+        hm.put32(seg(5) + 20, uint32_t(fix(100)));
+        hm.put32(seg(5) + 24, uint32_t(fix(60)));
+        hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
+        hm.put16(VORTEX_RADIUS, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
+        const RowResult r = step(seg(5));
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
+        EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+        EXPECT_EQ(drawn_sprites(hm)[0].tile, k.vortex ? frame_tile(9) : frame_tile(5));
+    }
 }
 
 }  // namespace

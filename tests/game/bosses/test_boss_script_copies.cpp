@@ -239,6 +239,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
         uint8_t attack_after;
     } cases[] = {
         {100, 0x0000, 0x02},             // arm 6
+        {200, 0x0000, 0x01},             // arm 7: the last bit of the first byte
         {401, 0x0200, 0x10},             // arm 6 lost: arm 3
         {300, 0x0080, 0x04},             // arm 8 lost: arm 5
         {502, 0x0000, 0x00},             // 502 = 301 + 201: not a waking frame
@@ -261,7 +262,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
     // Arm 8 is the top bit of the second byte on both sides.
     boss(ARMED);
     ListScript(hm, SCRIPT).op(WAKE_ARM, 0x8000);
-        hm.put16(C + 72, 0x8000);
+    hm.put16(C + 72, 0x8000);
     hm.put16(GAME_FRAME, 300);
     hm.put16(0x40CB96, 0x0040);
     ASSERT_TRUE(frame(ARMED).done());
@@ -272,7 +273,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
     hm.put16(0x40CB96, 0x1200);
     hm.put16(SB_ATTACK_BITS, 0xFFF5);
     ListScript(hm, SCRIPT).op(ARMS_REST, 0x8000);
-        hm.put16(C + 72, 0x8000);
+    hm.put16(C + 72, 0x8000);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(hm.ram16(0x40CB96), 0x1240);
     EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), 0x0075);

@@ -247,6 +247,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         EXPECT_EQ(hm.ram16(0x40CB7E), 0xFFFF);
         EXPECT_EQ(b.pct_shot1(), 50);
         EXPECT_EQ(b.pct_shot2(), 50);
+        EXPECT_EQ(b.burst_param(), 0x4020);
         EXPECT_EQ(b.clear_param(), 48);
         EXPECT_EQ(b.hp_mark_a(), 0x10000);
         EXPECT_EQ(b.hp_step(), step_before);
@@ -335,6 +336,7 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
         EXPECT_EQ(b.hp_mark_a(), fixed(550));
         EXPECT_EQ(b.hp_mark_b(), fixed(990));
         EXPECT_EQ(b.pct_shot1(), 100);
+        EXPECT_EQ(b.burst_param(), 0x4020);
         EXPECT_EQ(b.clear_param(), 32);
         std::vector<PalUpload> pals = boss_palettes();
         pals.push_back({32, 0x1E8000, 0x5380});

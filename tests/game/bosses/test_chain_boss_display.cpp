@@ -20,6 +20,7 @@ protected:
     ChainDisplay() {
         put_obj(hm, 3, 1, GameObj{}.handler(DISPLAY));
         hm.put16(CB_ZONE_TIMER, 999);
+        hm.put16(CB_ZONE_TIMER + 2, 0x5A5A);
         block().anchor_x(fix(0x12A) + 0x4444).anchor_y(fix(-2) + 0x8888).hp(fix(-1)).mode(3).write(hm);
         hm.put16(CB_HOLD, 0);
     }
@@ -34,6 +35,7 @@ protected:
         const RowResult r =
             run(DISPLAY, SCRIPT, (in.d[0] & 0xFFFF0000) | cursor_after, (in.d[1] & 0xFFFF0000) | cursor_after);
         EXPECT_EQ(hm.ram16(CB_ZONE_TIMER), 0);
+        EXPECT_EQ(hm.ram16(CB_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
         EXPECT_EQ(obj(SCRIPT).handler(), DISPLAY);
         return r;
     }

@@ -59,6 +59,7 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
     EXPECT_EQ(obj(em).angle(), 0x004E);
     EXPECT_EQ(hm.ram32(em + 44), 0x0003000Cu);
     EXPECT_EQ(hm.ram32(em + 48), 0x0003000Cu);
+    EXPECT_EQ(hm.ram16(em + 34), 7) << "releases left after the first";
     release_frames.push_back(0);
     for (int f = 1; f < 40 && obj(em).handler() == EMITTER_WAIT; f++) {
         const size_t before = live(9, 2, ORB_START).size();

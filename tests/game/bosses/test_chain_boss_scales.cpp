@@ -215,6 +215,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
     hm.put16(VORTEX_RADIUS, 10);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SCALES_OUT, 5);
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(BOMB_STATE, k.bomb);
@@ -229,6 +230,11 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.state == 0);
         if (k.state) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
+        }
+        if (k.state == VORTEX_CAUGHT) {
+            // The pull-in draws it and leaves its draw's registers: A1 the list's end.
+            EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         }
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";

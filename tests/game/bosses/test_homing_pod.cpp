@@ -108,10 +108,12 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
 TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
     pod(POD_TARGET, 100, 100, 7);
     hm.put32(TARGET_PLAYER, 0);
+    hm.put32(P + 80, 0x11223344);  // its offsets, which waiting leaves alone
     const native_regs_t in = entry();
     RowResult r = run(POD_TARGET);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, expect(in)));
+    EXPECT_EQ(hm.ram32(P + 80), 0x11223344u);
     EXPECT_EQ(obj(P).handler(), POD_TARGET);
     EXPECT_EQ(obj(P).timer(), 7);
     EXPECT_EQ(obj(P).param(), 0u);
@@ -222,12 +224,15 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
 
 TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTable) {
     hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 200);
     // The frame's centre lies 20 right of and 12 below (160, 116): q = 2 (400 + 144) = 1088,
     // which takes entry 1088 >> 8 = 4 scaled by 8.
     const uint32_t root = uint32_t(root_entry(4)) << 8;
     const int16_t reach = int16_t(4 * (root >> 16));
+    // The difference is a word, whichever its sign.
+    for (const int16_t radius : {int16_t(200), int16_t(30000)})
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
+        SCOPED_TRACE(radius);
+        hm.put16(VORTEX_RADIUS, uint16_t(radius));
         pod(state, 172, 120, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = entry();
@@ -236,7 +241,7 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
         EXPECT_EQ(obj(P).handler(), VORTEX_LET_GO) << hex(state);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         native_regs_t want = expect(in);
-        want.d[0] = root << 16 | uint16_t(reach - 200);
+        want.d[0] = root << 16 | uint16_t(reach - radius);
         want.d[1] = (in.d[1] & 0xFFFF0000) | 12;
         // The opening steps its list, and so its frame, before the vortex test.
         want.a[1] = (state == POD_OPENING ? weapon_frame(2) : weapon_frame(6)) + 4;

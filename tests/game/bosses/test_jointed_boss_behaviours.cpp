@@ -403,6 +403,7 @@ TEST_F(JointedGuns, EachGunTurnsAQuarterOfTheWayToItsSectorOfTheQuarter) {
         {true, 192, 0xC000, 0xC000},
         {true, 128, 0x9000, 0x8C00},
         {true, 100, 0x8000, 0x8000},  // above the quarter: 128
+        {true, 0x7F, 0x8000, 0x8000},  // just above it: 128, not its own sector
         {true, 100, 0x7000, 0x7400},
         {false, 10, 0xF000, 0xF400},   // below the quarter: 0
         {false, 0, 0x0000, 0x0000},

@@ -65,8 +65,9 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
         {1, {{CTRL + STEP, 0}}},
         {4, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}}},
         {7, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}, {CTRL + WALK_SLOTS + 2, 1},
-             {CTRL + WALK_SLOTS + 4, 12}}},
-        {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0}}},
+             {CTRL + WALK_SLOTS + 4, 12}, {CTRL + WALK_SLOTS + 16, 0x5555}}},
+        {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0},
+             {CTRL + WALK_SLOTS + 14, 1}, {CTRL + WALK_SLOTS + 16, 0x5555}}},  // the word after the four slots is kept
     };
     // Walk records of many frames, so one step leaves each slot one frame on.
     for (uint32_t r = 0; r < 3; r++) {
@@ -169,6 +170,9 @@ TEST_F(JointedPose, PartialSetsLandEachJointAndMoveAFarOneByItsStep) {
         uint16_t word34, frames;  // the step, or the phase and passed-96 bytes
         std::vector<Aim> aims;
     } cases[] = {
+        {"mode 6", 6, 0, 0,
+         {{L1R, 0x8800, 400}, {L2R, 0x8800, 400}, {L1M, 0x7000, 400}, {L2M, 0x7000, 400}, {L1T, 0x1800, 400},
+          {L2T, 0x1800, 400}}},
         {"mode 8 after 240 frames", 8, 0, 240,
          {{L1R, 0x9000, 4000}, {L2R, 0x9000, 4000}, {L1M, 0x9000, 4000}, {L2M, 0x9000, 4000}, {L1T, 0x6000, 4000},
           {L2T, 0x6000, 4000}}},
@@ -185,6 +189,7 @@ TEST_F(JointedPose, PartialSetsLandEachJointAndMoveAFarOneByItsStep) {
           {L6R, 0x8000, 200}, {L5K, 0x6000, 200}, {L6K, 0x6000, 200}, {L1R, 0x7800, 600}, {L1M, 0x7800, 600},
           {L2R, 0x7800, 600}, {L2M, 0x7800, 600}}},
     };
+    for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);  // mode 6 walks the legs after its set
     for (const Case& k : cases) {
         for (const bool far : {false, true}) {
             SCOPED_TRACE(std::string(k.what) + (far ? ", far" : ", near"));

@@ -77,6 +77,8 @@ TEST_F(Tilemaps, CodeCheckWalksTheMapsCodes) {
         {"an unknown operation right after a literal", Stream().b(1).b(2).w(0).l(0x00070010).w(0x0500).l(0), false},
         {"a counted code of operation 0", Stream().b(1).b(2).w(0x0001).l(0x00070010), false},
         {"an unknown code after the last cell", Stream().b(1).b(2).w(0x0101).w(0x0500), true},
+        {"an unknown operation after a run of two", Stream().b(1).b(3).w(0x0101).w(0x0500).l(0), false},
+        {"a zero run of 130 that ends the map", Stream().b(1).b(130).w(0x0181).w(0x0500), true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -282,6 +284,7 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
         for (uint32_t k = 0; k < 4; k++) {
             hm.put8(0x40C284 + k, k == pf ? 0x01 : 0xFE);
             hm.put16(0x40C204 + 8 * k, uint16_t(0x1230 + k));
+            hm.put16(0x40C206 + 8 * k, uint16_t(0x4320 + k));  // the word after the position
             hm.put16(0x402258 + 8 * k, uint16_t(0x5670 + k));
             hm.put32(0x40C264 + 8 * k, k == pf ? LIST : 0x40A400);
             hm.put32(0x40C268 + 8 * k, k == pf ? TABLE : 0x0A2080);
@@ -296,6 +299,7 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
         EXPECT_EQ(hm.ram32(dest + 128 * 7), 0x00300016u) << "block 0's own last row";
         for (uint32_t k = 0; k < 4; k++) {
             EXPECT_EQ(hm.ram16(0x40C204 + 8 * k), k == pf ? 0 : 0x1230 + k) << k;
+            EXPECT_EQ(hm.ram16(0x40C206 + 8 * k), 0x4320 + k) << k;
             EXPECT_EQ(hm.ram16(0x402258 + 8 * k), k == pf ? 0 : 0x5670 + k) << k;
             if (k != pf) {
                 EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * k), 0xEEEEEEEEu) << k;

@@ -149,10 +149,11 @@ TEST_F(Kernel, Trap4And5SaveTheCallerAndRunTheNextSlot) {
         active(0x00000840);
         hm.put32(status_of(6), k.status_before);
         hm.put32(mailbox_of(6), 0x77777777);
+        hm.put32(ctx_ptr_of(6), 0);
         const native_regs_t eleven = regs_tagged(0x0B);
         const uint32_t h = park(11, 0, eleven);
         const uint32_t a7 = trap_frame(TASK_A7, {0xABCD0000u | k.frames});
-        const native_regs_t regs = regs_tagged(0x34);
+        const native_regs_t regs = regs_tagged(0x34 + uint32_t(&k - cases));  // each case saves its own
         const RowResult r = call_at(k.row, a7, regs);
         ASSERT_TRUE(r.done());
         native_regs_t saved = regs;
@@ -316,6 +317,11 @@ TEST_F(Kernel, Trap10ReleasesOnlyWhenTheLastBlockerLetsGo) {
     // A task not blocked on the caller is left alone.
     hm.put32(status_of(7), 0x40000001);
     trap(TRAP10, 4, 0x00000080);
+    EXPECT_EQ(hm.ram32(status_of(7)), 0x40000001u);
+    // Slot 15 blocks and releases like any other.
+    trap(TRAP8, 15, 0x00000080);
+    EXPECT_EQ(hm.ram32(status_of(7)), 0x40008001u);
+    trap(TRAP10, 15, 0x00000080);
     EXPECT_EQ(hm.ram32(status_of(7)), 0x40000001u);
 }
 

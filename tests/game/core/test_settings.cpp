@@ -1,6 +1,7 @@
 // The EEPROM image: the driver against the board's 93C46 model, checksums,
 // validation, defaults from the game ROM, the settings reload and the
 // high-score copies.
+#include <map>
 #include <string>
 
 #include "game/core/settings.h"
@@ -113,6 +114,12 @@ TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     EXPECT_EQ(cmds.front(), "EWEN");
     EXPECT_EQ(cmds.back(), "EWDS");
     EXPECT_EQ(count(cmds, "READ"), 64u);
+    // Three pin writes a frame bit; EWEN and EWDS close with eight more, a
+    // READ reads with 34 more: 38 + 64 x 64 + 38.
+    const std::vector<uint8_t> port = r.mmio_at(HW_IO_PORT13);
+    EXPECT_EQ(port.size(), 4172u);
+    // EWEN's first two bits, 0 and the start bit: DI, then CS, then the clock.
+    EXPECT_EQ(std::vector<uint8_t>(port.begin(), port.begin() + 6), (std::vector<uint8_t>{0xE3, 0xF3, 0xFB, 0xF7, 0xF7, 0xFF}));
     EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size()) << "only the EEPROM port is written";
     EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
     EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
@@ -143,7 +150,35 @@ TEST_F(Settings, WriteOfAnIdenticalImageOnlyReads) {
     const RowResult cmp = call_row(0x004762, s);
     EXPECT_EQ(cmp.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(cmp.regs.a[0], 0xFFFFFFFFu);
-    EXPECT_EQ(count(eeprom_commands(cmp.mmio_at(HW_IO_PORT13)), "READ"), 64u - 17u) << "stops at the first difference";
+    const std::vector<std::string> cmp_cmds = eeprom_commands(cmp.mmio_at(HW_IO_PORT13));
+    EXPECT_EQ(count(cmp_cmds, "READ"), 64u - 17u) << "stops at the first difference";
+    EXPECT_EQ(cmp_cmds.front(), "EWEN");
+    EXPECT_EQ(cmp_cmds.back(), "EWDS");
+}
+
+// A chip that never signals ready after its erase: each wait polls 10,000
+// times, 1000 ns a poll, and ends without an error; the write that follows
+// finds the chip still busy, and the read-back reports the failure. Every
+// pin write costs 1000 ns too, and a read bit 1000 ns more.
+TEST_F(Settings, ANeverReadyChipCostsTenThousandPollsAWait) {
+    fill_chip();
+    image_from_chip();
+    hm.put16(IMAGE + 2 * 5, 0x1234);
+    eeprom93c46_t& e = hm.m->eeprom;
+    std::vector<uint32_t> busy;  // the time left at each port write once stuck
+    mmio_seam = [&](uint32_t addr, uint8_t) {
+        if (addr != HW_IO_PORT13) return;
+        if (busy.empty() && e.busy_ns > 0) e.busy_ns = 0xF0000000;
+        if (!busy.empty() || e.busy_ns == 0xF0000000) busy.push_back(e.busy_ns);
+    };
+    const StackCall s = image_arg();
+    const RowResult r = call_row(0x0046C0, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_EQ(r.regs.d[0], EEP_WRITE_FAILED);
+    std::map<uint32_t, uint32_t> steps;  // time between port writes: how often
+    for (size_t i = 1; i < busy.size(); i++) steps[busy[i - 1] - busy[i]]++;
+    EXPECT_EQ(steps[10000 * 1000 + 1000], 2u) << "two waits";
+    for (const auto& [ns, n] : steps) EXPECT_TRUE(ns == 1000 || ns == 2000 || ns == 10001000) << ns << " x " << n;
 }
 
 TEST_F(Settings, WriteProgramsOnlyDifferingWords) {
@@ -308,17 +343,28 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     for (uint32_t i = 0; i < HISCORE_BLOCK_BYTES; i += 2) sum = uint16_t(sum + hm.ram16(RAM_HISCORE_IMAGE + i));
     EXPECT_EQ(sum, 0);
 
-    // The identification step on its own: the five bytes, the region byte and
-    // the settings block's checksum; D0's low word the ROM's region word.
-    for (uint32_t i = 0; i < SETTINGS_BYTES; i++) hm.put8(IMAGE + i, uint8_t(0x5A + 3 * i));
-    const RowResult id = call_row(0x004E46, s);
-    ASSERT_TRUE(returned_to_caller(hm, id, s));
-    for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(hm.ram8(IMAGE + i), uint8_t("QLMR1"[i])) << i;
-    EXPECT_EQ(hm.ram8(IMAGE + SET_REGION), hm.rom.at(ROM_REGION_BYTE));
-    uint16_t settings_sum = 0;
-    for (uint32_t i = 0; i < SETTINGS_BYTES; i += 2) settings_sum = uint16_t(settings_sum + hm.ram16(IMAGE + i));
-    EXPECT_EQ(settings_sum, 0);
-    EXPECT_EQ(id.regs.d[0] & 0xFFFF, uint32_t(hm.rom.at(ROM_REGION_BYTE - 1) << 8 | hm.rom.at(ROM_REGION_BYTE)));
+    // Each step of the settings defaults on its own: its bytes from the ROM,
+    // every other byte left as it was, the settings checksum made; D0's low
+    // word after the identification step is the ROM's region word.
+    for (uint32_t row : {0x004E46, 0x004E84, 0x004F58}) {
+        SCOPED_TRACE(hex(row));
+        for (uint32_t i = 0; i < SETTINGS_BYTES; i++) hm.put8(IMAGE + i, uint8_t(0x5A + 3 * i));
+        const RowResult step = call_row(row, s);
+        ASSERT_TRUE(returned_to_caller(hm, step, s));
+        for (uint32_t i = 0; i < SET_CHECKSUM; i++) {
+            uint32_t from = 0;  // the ROM byte it takes; 0: kept
+            if (row == 0x004E46 && i < SET_REGION) from = ROM_SETTINGS_DEFAULTS + i;
+            if (row == 0x004E46 && i == SET_REGION) from = ROM_REGION_BYTE;
+            if (row == 0x004E84 && i >= SET_MAGIC && i < SET_VERSION) from = ROM_SETTINGS_DEFAULTS + i;
+            if (row == 0x004F58 && i >= SET_VERSION && i < SET_NIBBLES) from = ROM_VERSION + i - SET_VERSION;
+            if (row == 0x004F58 && i >= SET_NIBBLES) from = ROM_SETTINGS_DEFAULTS + i;
+            EXPECT_EQ(hm.ram8(IMAGE + i), from ? hm.rom.at(from) : uint8_t(0x5A + 3 * i)) << i;
+        }
+        EXPECT_EQ(block_sum(IMAGE, SETTINGS_BYTES), 0);
+        if (row == 0x004E46) {
+            EXPECT_EQ(step.regs.d[0] & 0xFFFF, uint32_t(hm.rom.at(ROM_REGION_BYTE - 1) << 8 | hm.rom.at(ROM_REGION_BYTE)));
+        }
+    }
     ASSERT_TRUE(returned_to_caller(hm, call_row(0x005080, s), s));  // the image made whole again
 
     native_regs_t entry = entry_regs();
@@ -326,6 +372,8 @@ TEST_F(Settings, DefaultsReachTheChipAndValidate) {
     ASSERT_TRUE(returned_to_caller(hm, ok, s));
     EXPECT_TRUE(writes_only(ok, {{s.entry_a7() - 8, s.entry_a7() - 1}}))
         << "checksums rewritten unchanged; only the checksum calls' arguments below the stack";
+    EXPECT_EQ(hm.ram32(s.entry_a7() - 8), RAM_HISCORE_IMAGE) << "the high-score block checksummed last";
+    EXPECT_EQ(hm.ram32(s.entry_a7() - 4), HISCORE_BLOCK_BYTES);
     EXPECT_EQ(ok.regs.d[0], 0u);
     for (uint32_t i = 2; i <= 5; i++) EXPECT_EQ(ok.regs.d[i], entry.d[i]);
     for (uint32_t i = 2; i <= 4; i++) EXPECT_EQ(ok.regs.a[i], entry.a[i]);
@@ -425,6 +473,7 @@ TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
         {0x6016, 0xC500, 0, 5, 0, 2, 1, 1, 1, 0, 5},
         {0x0000, 0x38FF, 0, 0, 1, 0, 0, 0, 0, 7, 0},  // the low byte of B is not unpacked
         {0x0020, 0x0000, 0, 0, 1, 0, 0, 0, 0, 0, 0},  // bit 5 of A is not unpacked
+        {0x0001, 0x0000, 0, 0, 1, 1, 0, 0, 0, 0, 0},  // nor is bit 0 the flip
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.a) + " " + hex(k.b));

@@ -313,6 +313,7 @@ TEST_F(Sound, VolumeWritersReplaceHighArgumentsOnTheCallersStack) {
         const RowResult d = capture([&] { Sound_ChannelVolume(&ctx, CMD_CHANNEL, uint8_t(k.a7_6), uint8_t(k.a7_8), uint8_t(k.a7_10)); });
         EXPECT_EQ(d.sound_msgs, Msgs{k.msg});
     }
+    hm.put8(RAM_SND_CHANNELS + 8, 0x08);  // the entry after command 3's
     const RowResult shut = capture([&] { Sound_ChannelVolume(&ctx, CMD_CHANNEL2, 0x11, 0x22, 0x33); });
     EXPECT_TRUE(shut.mmio.empty());
 }

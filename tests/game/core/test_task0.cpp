@@ -146,9 +146,11 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         hm.put16(0x61C000, 0x1234);             // a text cell
         hm.put16(0x613000, 0x4321);             // a cell of playfield 4
         hm.put16(0x600000 + 16 * 100, 0x5678);  // a sprite entry's tile word
+        hm.put16(0x620000, 0x5555);             // line RAM's first enable word
         const RowResult r = resume(pc);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x01026Eu);
+        EXPECT_EQ(hm.ram16(0x620000), 0x100F) << "line RAM set up again";
         EXPECT_EQ(hm.ram16(0x61C000), 0) << "the text layer cleared";
         EXPECT_EQ(hm.ram16(0x613000), 0) << "the playfields cleared";
         EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
@@ -226,9 +228,12 @@ TEST_F(Task0, AttractWaitCases) {
         hm.put16(0x61C000, 0x1234);  // the first cell of the text layer
         hm.put16(0x610000, 0x4321);  // the first cell of playfield 1
         hm.put16(0x600000 + 16 * 100, 0x5678);
+        hm.put8(RAM_SND_CHANNELS + 9, 0x09);  // a sound still playing
         const RowResult r = resume(0x01029C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.trap);
+        const std::vector<std::vector<uint8_t>> stops = {{4, 0x86, 0x09, 0x00}, {3, 0x82, 0x09}};
+        EXPECT_EQ(r.sound_msgs, k.trap == 0x010306 ? stops : std::vector<std::vector<uint8_t>>{}) << "a start stops every sound";
         EXPECT_EQ(hm.ram16(0x61C000), k.trap == 0x010306 ? 0 : 0x1234) << "a start clears the text layer";
         EXPECT_EQ(hm.ram16(0x610000), k.trap == 0x010306 ? 0 : 0x4321) << "and the playfields";
         EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), k.trap == 0x010306 ? 0 : 0x5678) << "and the sprite list";

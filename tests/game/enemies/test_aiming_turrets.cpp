@@ -56,7 +56,7 @@ protected:
         hm.poke_rom16(MISSILE_RECORD + MOVER_HP, 2);
         put_script(hm, MISSILE_SCRIPT, {{OP_WAIT, frames_operand(100)}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         hm.put16(RAM_VORTEX_RADIUS, 0x7000);
         clear_terrain(hm);
     }

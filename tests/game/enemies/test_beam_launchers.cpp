@@ -393,7 +393,7 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
     const Case cases[] = {{1, 31, 32, 1}, {1, 127, 128, 0}, {1, 95, 96, 3}, {2, 31, 31, 2}};
     // The scroll carries it on both axes.
     hm.put32(RAM_SCROLL_VEL, 0x00018000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00030000);
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         body(k.link, 2);

@@ -169,7 +169,7 @@ TEST_F(BipedLegs, OnceTheBodyIsGoneEveryPieceFliesOffAtOnce) {
         pool_all_free(hm);
         link_walker(body(BIPED_GONE, 0));
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00008000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
         const uint16_t seed = uint16_t(0x1111 * n + 0x123);
         hm.put16(RAM_RNG3_SEED, seed);
         const uint32_t r1 = Rng_Mix1D60(&ctx), r2 = Rng_Mix1D60(&ctx);
@@ -191,7 +191,7 @@ TEST_F(BipedLegs, OnceTheBodyIsGoneEveryPieceFliesOffAtOnce) {
         EXPECT_EQ(p.handler(), MAIN_OF[n]);
     }
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 TEST_F(BipedLegs, DebrisEndsPastTheLeftEdgeOrTheBottomALowerSegmentFurtherLeft) {

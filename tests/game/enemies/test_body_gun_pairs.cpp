@@ -115,7 +115,7 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     // The ground scrolls on both axes: the body keeps to it and the gun to the body.
     constexpr int32_t SX = 0x00030000, SY = -0x00018000;
     hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SY));
     struct Step {
         uint8_t gun_sub, body_sub_after_gun;
         uint32_t body_frame;  // shown by the body's frame before the gun's
@@ -146,7 +146,7 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     }
     EXPECT_EQ(obj(GUN).frame(), frame(23)) << "back at rest";
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 TEST_F(Pair103, TheBodyWaitsUntilOnScreenThenArms) {
@@ -339,12 +339,12 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     // It flies through a world scrolling on both axes.
     put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(100) + fix(2)).pos_y(fix(120) - fix(1)));
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(2)));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(-fix(1)));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(-fix(1)));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     native_regs_t in;
     RowResult r = run_fn(SHOT, S, &in);
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).x(), fix(97));
     EXPECT_EQ(obj(S).y(), fix(122));
@@ -424,7 +424,7 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     // scrolls on both axes and the gun follows the body.
     constexpr int32_t SX = 0x00030000, SY = -0x00018000;
     hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SY));
     ASSERT_TRUE(run_fn(BODY105, BODY).done());
     EXPECT_EQ(obj(BODY).x(), fix(150) - SX);
     EXPECT_EQ(obj(BODY).y(), fix(80) - SY);

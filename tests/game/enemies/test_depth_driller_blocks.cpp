@@ -615,7 +615,7 @@ TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
 TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
     // It moves, then the world's scroll on both axes is taken off.
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     driller(DRILL, 100, 50, 64, 100, drill_fields().speed(3));
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().x(), fix(100) + 3 * sin_entry(128) - fix(3));
@@ -627,7 +627,7 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().y(), fix(50) + 2 * (3 * sin_entry(64) + fix(2))) << "a second frame along the same heading";
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     driller(DRILL, 100, 50, 128);
     ASSERT_TRUE(call_fn(DRILL).done());
     EXPECT_EQ(me().frame(), 0x1C0210u);
@@ -696,7 +696,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
         RowResult r;
         // Turning on the spot, it stays fixed to the scrolling world.
         hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
-        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+        hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
         for (uint32_t f = 1; f <= k.frames; f++) {
             put_coll_list(hm, COLL_HAZARDS, {});
             r = call_fn(TURN, in);
@@ -706,7 +706,7 @@ TEST_F(Driller, TurnPlaysItsAnimationThenTakesTheNewHeadingWithItsRegisters) {
             EXPECT_EQ(me().y(), fix(50 + 2 * int32_t(f))) << f;
         }
         hm.put32(RAM_SCROLL_VEL, 0);
-        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
         EXPECT_EQ(me().get<uint8_t>(33), k.new_heading);
         EXPECT_EQ(me().get<uint8_t>(32), 0);
         EXPECT_EQ(me().timer(), 0x7FFF);
@@ -792,7 +792,7 @@ TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
         bool shot_dies;
     } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
         deflector(100, k.hit_by);
@@ -986,13 +986,13 @@ TEST_F(WallBlocks, OnlyBreakableBlocksRegisterAndBlocksLeaveOffScreen) {
         block(k.number);
         // The world scrolls 3 on x and -2 on y before the edges are tested.
         hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
-        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+        hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
         set<int16_t>(20, int16_t(k.x + 3));
         set<int16_t>(24, int16_t(k.y - 2));
         const uint32_t drawn = hm.ram32(RAM_SPRITE_PTR);
         ASSERT_TRUE(tick(BLOCK).done());
         hm.put32(RAM_SCROLL_VEL, 0);
-        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
         EXPECT_EQ(me().pixel_x(), k.x);
         EXPECT_EQ(me().pixel_y(), k.y);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.registers ? 1u : 0u);

@@ -58,7 +58,7 @@ protected:
         put_behaviour(hm, ELEM_LIST, {{10, 0x0031, frame(4), 0}, {2, 0x8123, frame(5), 0}});
         put_behaviour(hm, PUFF_LIST, {{3, 0x0051, frame(7), 0}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // these follow the ground in y only
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         hm.put16(VORTEX_RADIUS, 0x7FFF);
         curve(0);
     }

@@ -65,7 +65,7 @@ protected:
     uint32_t scroll_y_ = 0;
     void scroll_y(uint32_t v) {
         scroll_y_ = v;
-        hm.put32(RAM_SCROLL_VEL + 4, v);
+        hm.put32(RAM_SCROLL_VEL_Y, v);
     }
     // A 16.16 position that the frame's scroll brings to the whole pixel p.
     int32_t before_x(int16_t p) const { return fix(p) + int32_t(SCROLL_X); }

@@ -69,7 +69,7 @@ protected:
     template <class T> T get(uint32_t off) const { return me().get<T>(off); }
     void scroll(int32_t x, int32_t y) {
         hm.put32(RAM_SCROLL_VEL, uint32_t(x));
-        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(y));
+        hm.put32(RAM_SCROLL_VEL_Y, uint32_t(y));
     }
     GameObj me() const { return GameObj::at(hm, ME); }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }

@@ -337,7 +337,7 @@ TEST_F(AttackFormation, AMemberWaitingAboveTheScreenDoesNotArm) {
     // The member scrolls a pixel up with the ground before the test; the x
     // scroll does not carry it.
     hm.put32(RAM_SCROLL_VEL, 0x00038000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     for (const auto& k : rows) {
         SCOPED_TRACE(k.y);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -618,7 +618,7 @@ protected:
 TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
     // The scroll does not carry it.
     hm.put32(RAM_SCROLL_VEL, 0x00050000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00070000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00070000);
     put_obj(hm, 5, 0, flyer(-66, 100));
     RowResult r = call(FLYER_MAIN, M1);
     ASSERT_TRUE(r.done());
@@ -868,7 +868,7 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
     // scroll does not carry the target).
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put32(RAM_SCROLL_VEL, 0x00030000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00050000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00050000);
     for (const auto& [start, ends] : {std::pair{fix(-100) + 0x7FFF, true}, std::pair{fix(-100) + 0x8000, false}}) {
         SCOPED_TRACE(hex(uint32_t(start)));
         pool_all_free(hm);
@@ -937,7 +937,7 @@ protected:
             hm.poke_rom32(0x0E4806 + 0x10 * k, FIRE_POINT);
         }
         hm.put32(RAM_SCROLL_VEL, 0x00008000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00020000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00020000);
     }
 };
 
@@ -1064,7 +1064,7 @@ protected:
         hm.poke_rom16(DEBRIS_LIST + 24, 0x8000);  // hold
         hm.poke_rom16(DEBRIS_LIST + 26, 0);
         hm.put32(RAM_SCROLL_VEL, 0x00008000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00020000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00020000);
     }
 };
 

@@ -112,7 +112,7 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
     // The ground scrolls on both axes; gun and base keep to it from their first MAIN frame.
     constexpr int32_t SX = 0x00010000, SY = -0x00008000;
     hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SY));
     struct Want {
         uint8_t gun_sub;
         std::vector<uint16_t> tiles;  // cover, gun, base as the base draws them
@@ -583,7 +583,7 @@ TEST_F(Walker, IsPlacedWhereItsScriptTakesItInTheSameFrame) {
     rom_motion_steps(hm);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     constexpr int32_t SCROLL_Y = 0x00028000;
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SCROLL_Y));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SCROLL_Y));
     put_obj(hm, 5, 2, walker().move_op(OP_TRAVEL).heading(int32_t(100u << 16)));
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
     const GameObj w = obj(WALK);
@@ -669,7 +669,7 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
     // Frame by frame, with the walker left to itself, the ground scrolling on both axes
     // and the alternative sound set on.
     constexpr int32_t SY = -0x00008000;
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SY));
     hm.put8(RAM_SND_ALT, 1);
     std::vector<int> sound_frames, shot_frames;
     std::vector<uint8_t> numbers;
@@ -767,7 +767,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
             .move_rem_y(0x00010000).frame(frame(3)).flags(OBJ_OFFSCREEN_CHECK).colour(0x0C).base_colour(0x0C)
             .zoom_y(0).zoom_x(0);
     };
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00008000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
     struct Case {
         const char* what;
         int32_t hp;

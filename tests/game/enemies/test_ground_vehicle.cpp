@@ -58,7 +58,7 @@ protected:
         }
         hm.put32(SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));

@@ -537,13 +537,13 @@ TEST_F(Walkers, TheWalkersFollowTheScrollAndFlashWhileHit) {
     for (const uint32_t row : {MAIN_A, MAIN_B}) {
         SCOPED_TRACE(hex(row));
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00030000);
         put_walker(walker(row, 1));
         ASSERT_TRUE(call(row).done());
         EXPECT_EQ(me().pos_x(), fix(120) - 0x00018000);
         EXPECT_EQ(me().pos_y(), fix(100) - 0x00030000);
         hm.put32(RAM_SCROLL_VEL, 0);
-        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
         expect_hit_flash(hm, [this](uint32_t r, uint32_t) { return call(r); }, row, 5, 0,
                          walker(row, 1).base_colour(0x2C));
     }

@@ -106,7 +106,7 @@ protected:
             frame_rec(FRAME_RECS + 10 * s, uint16_t(STAGE_TILE + s));
         }
         hm.put32(RAM_SCROLL_VEL, 0);
-        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
     }
     static uint32_t firing_table(uint32_t q) { return 0x0EA000 + 0x40 * q; }
     void frame_rec(uint32_t at, uint16_t tile) {
@@ -450,12 +450,12 @@ TEST_F(CarrierTest, VortexShowsTheWreckAndPaysTheScoringPlayer) {
 TEST_F(CarrierTest, FollowsTheYScrollAndFlashesWhileHit) {
     build(8);
     hm.put32(RAM_SCROLL_VEL, fix(2));
-    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    hm.put32(RAM_SCROLL_VEL_Y, fix(3));
     ASSERT_TRUE(frame(CARRIER, C).done());
     EXPECT_EQ(obj(C).pos_x(), fix(150));
     EXPECT_EQ(obj(C).pos_y(), fix(77));
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     build(3);
     expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, CARRIER, 5, 0,
                      obj(C).aux(5).base_colour(0x2C));
@@ -743,7 +743,7 @@ TEST_F(PodTest, AFallIsCappedAtFiftyAndProbesTheGroundSixteenRightAndTwentyEight
 // Rising and falling pods are carried by the vertical scroll; landed ones by both.
 TEST_F(PodTest, ReleasedPodsFollowTheScroll) {
     hm.put32(RAM_SCROLL_VEL, fix(2));
-    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    hm.put32(RAM_SCROLL_VEL_Y, fix(3));
     struct Case {
         uint8_t stage;
         int16_t dx, dy;
@@ -1081,13 +1081,13 @@ TEST_F(Type44Test, AMemberFlashesWhileHitFollowsTheYScrollOnlyAndItsSpawnsSpill)
     expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return frame(r, a); }, MEMBER, 5, 0,
                      member(1, 200, 100).base_colour(0x2C));
     hm.put32(RAM_SCROLL_VEL, fix(2));
-    hm.put32(RAM_SCROLL_VEL + 4, fix(3));
+    hm.put32(RAM_SCROLL_VEL_Y, fix(3));
     put_obj(hm, 5, 0, member(1, 200, 100));
     ASSERT_TRUE(frame(MEMBER, M).done());
     EXPECT_EQ(obj(M).pos_x(), fix(200));
     EXPECT_EQ(obj(M).pos_y(), fix(97));
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 
     // The leader's member, the replacement and the member's shot and explosion.
     fill_group(5);

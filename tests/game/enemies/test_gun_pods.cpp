@@ -113,11 +113,11 @@ protected:
     void expect_scrolled(uint32_t row, const GameObj& o, bool both_axes) {
         SCOPED_TRACE(hex(row));
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00030000);
         put_obj(hm, 5, 0, GameObj(o).pos_x(fix(100)).pos_y(fix(60)).x(fix(100)).y(fix(60)));
         ASSERT_TRUE(call(row, ME).done());
         hm.put32(RAM_SCROLL_VEL, 0);
-        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
         EXPECT_EQ(obj(ME).handler(), row);
         EXPECT_EQ(obj(ME).pos_x(), both_axes ? fix(100) - 0x18000 : fix(100));
         EXPECT_EQ(obj(ME).pos_y(), fix(60) - 0x30000);
@@ -413,7 +413,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
     hm.poke_rom32(0x0D2ECC, 0x1234);
     hm.poke_rom32(0x0D3034, 0x15678);
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(1)));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const Case& k : cases) {
         entry(k.list, 1, 0);
         hold(k.list + 12);

@@ -85,7 +85,7 @@ protected:
         }
         hm.put32(SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30).score(0));

@@ -121,7 +121,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
     // scrolls 3 pixels on x and -2 on y before the jump moves the gunner and its probes look.
     constexpr int16_t X0 = 103;
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
         clear_terrain(hm);
@@ -145,7 +145,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
     }
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     // A falling frame too large for the sprite list hands the frame to the interpreter.
     hm.poke_rom16(0x065204, 65);
     hm.poke_rom16(0x065206, 65);
@@ -259,7 +259,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     // Hops left: the landing steps past its marker and continues, one hop fewer, held to the
     // scrolling ground and flashing from its hit.
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(fix(-2)));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     last_hop(1);
     set<uint16_t>(6, 2);
     set<uint8_t>(53, 1);
@@ -273,7 +273,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     EXPECT_EQ(me().colour(), 0x40);
     EXPECT_EQ(me().flip(), 1) << "drawn with its direction flags";
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     // While the landing animation runs it stays landed.
     place(LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
     ASSERT_TRUE(tick(LANDED).done());

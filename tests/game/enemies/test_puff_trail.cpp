@@ -53,7 +53,7 @@ protected:
         hm.poke_rom16(PUFF_LIST + 26, 12);
         hm.put32(SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // the puffs follow the ground in y only
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         // The body's flags byte beside its sub-state is never 0 in play.
         put_obj(hm, 5, 0, GameObj{}.timer(0x0100 | BODY_FLAGS).frame(BODY_FRAME).x(fix(100)).y(fix(120)).pos_x(fix(101))
                               .pos_y(fix(122)));

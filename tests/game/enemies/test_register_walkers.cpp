@@ -231,7 +231,7 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
     // Walking, it leaves x to its script and keeps to the ground in y.
     constexpr int32_t SX = 0x00030000, SY = -0x00018000;
     hm.put32(RAM_SCROLL_VEL, uint32_t(SX));
-    hm.put32(RAM_SCROLL_VEL + 4, uint32_t(SY));
+    hm.put32(RAM_SCROLL_VEL_Y, uint32_t(SY));
     for (const uint32_t row : {W131, W133, W4560, W2EAC})
         for (const int16_t x : {150, 400}) {
             SCOPED_TRACE(hex(row) + " at " + std::to_string(x));

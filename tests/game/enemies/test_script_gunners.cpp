@@ -62,7 +62,7 @@ protected:
         hm.poke_rom32(COMPANION_FRAME + 6, 0x00050006);
         put_behaviour(hm, ELEMENT_LIST, {{2, 0x0051, frame(11), 0}, {2, 0x0052, frame(12), 0}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // the gunners follow the ground in y only
-        hm.put32(RAM_SCROLL_VEL + 4, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
     }
 
     // A gunner on screen at (150, 80) waiting on its script, its entry quiet

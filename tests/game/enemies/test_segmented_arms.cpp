@@ -705,7 +705,7 @@ TEST_F(Segmented, TheHazardSitsOffTheTipAndOnlyHurts) {
 // The head, the arm's anchor and the pieces follow the scroll on both axes.
 TEST_F(Segmented, HeadAnchorAndPiecesFollowTheScrollOnBothAxes) {
     hm.put32(RAM_SCROLL_VEL, 0x00018000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00030000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00030000);
     tentacle(1);
     ASSERT_TRUE(run_obj(HEAD, H).done());
     EXPECT_EQ(obj(H).x(), fix(200) - 0x00018000);
@@ -724,7 +724,7 @@ TEST_F(Segmented, HeadAnchorAndPiecesFollowTheScrollOnBothAxes) {
     EXPECT_EQ(obj(p).x(), fix(90) - 2 * 0x00018000);
     EXPECT_EQ(obj(p).y(), fix(70) - 2 * 0x00030000);
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 // The arm's body flashes while hit, and its segments take its colour.
@@ -789,13 +789,13 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(TIP_START).x(fix(90)).y(fix(70)));
     hm.put16(p + HEADING, 90);
     hm.put32(RAM_SCROLL_VEL, 0x00024000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00018000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00018000);
     RowResult r = run_fn(TIP_START, p);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(p).x(), fix(90) - 0x00024000) << "its first frame already carried by the scroll";
     EXPECT_EQ(obj(p).y(), fix(70) - 0x00018000);
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     EXPECT_EQ(played(r), std::vector<uint8_t>{18});
     EXPECT_EQ(obj(p).frame(), frame(10));
     EXPECT_EQ(byte(p, 29), 132);

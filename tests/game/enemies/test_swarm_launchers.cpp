@@ -639,7 +639,7 @@ TEST_F(Crawler, ProbesNearestFirstAndAWallAheadSendsItToTheOpenSide) {
     };
     // The world scrolls on both axes; a hit crawler flashes, any other shows its base colour.
     hm.put32(RAM_SCROLL_VEL, 0x00012000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0x00004000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00004000);
     uint8_t hit_by = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

@@ -222,7 +222,7 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
         o.put<int32_t>(VEL_X, 0x00008000);  // half a pixel a frame: the probe sits 8 pixels on
         put_obj(hm, 5, 0, o);
         hm.put32(RAM_SCROLL_VEL, uint32_t(-0x1000));
-        hm.put32(RAM_SCROLL_VEL + 4, uint32_t(-0x4000));
+        hm.put32(RAM_SCROLL_VEL_Y, uint32_t(-0x4000));
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(C).pos_x(), fix(100) + 0x8000 + 0x1000);
         EXPECT_EQ(obj(C).pos_y(), fix(100) + 0x4000);
@@ -234,7 +234,7 @@ TEST_F(WallCrawler, FlyingItLatchesOnWhereItsProbeMeetsTheWallAndTurnsByItsHand)
         }
     }
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 // ---- crawling ------------------------------------------------------------------
@@ -411,7 +411,7 @@ TEST_F(WallCrawler, RoundingACornerStepsSnapsAndMovesItsPivotWithTheScroll) {
         o.put<int32_t>(PIVOT_Y, fix(140));
         put_obj(hm, 5, 0, o);
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0xFFFF0000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0xFFFF0000);
         ASSERT_TRUE(run().done());
         EXPECT_EQ(lng(PIVOT_X), uint32_t(fix(120) + 0x1234 - 0x18000));
         EXPECT_EQ(lng(PIVOT_Y), uint32_t(fix(141)));
@@ -427,7 +427,7 @@ TEST_F(WallCrawler, RoundingACornerStepsSnapsAndMovesItsPivotWithTheScroll) {
         }
     }
     hm.put32(RAM_SCROLL_VEL, 0);
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 TEST_F(WallCrawler, AWallInTheWayOfTheSwingMakesItClingToThatWallOrLookAgain) {

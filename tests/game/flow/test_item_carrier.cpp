@@ -120,7 +120,7 @@ TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts)
         for (uint32_t g = 7; g <= 8; g++)
             for (uint32_t s = 0; s < 32; s++) {
                 const uint32_t o = obj_addr(g, s);
-                if (!obj_is_free(hm, g, s) && hm.ram32(o) == OBJ_STATE_POWER_UP_ITEM && r.changed(o + 1)) {
+                if (!obj_is_free(hm, g, s) && hm.ram32(o) == OBJ_STATE_ITEM && r.changed(o + 1)) {
                     EXPECT_EQ(hm.ram32(o + 8), CARRIER);
                     items.push_back({frames, hm.ram32(o + 12)});
                 }
@@ -143,7 +143,7 @@ TEST_F(ItemCarrier, AFullPoolLosesTheItemButTheTableMovesOn) {
     ASSERT_TRUE(r.done());
     const GameObj item = GameObj::at(hm, obj_addr(8, 5));
     EXPECT_FALSE(obj_is_free(hm, 8, 5));
-    EXPECT_EQ(item.handler(), OBJ_STATE_POWER_UP_ITEM);
+    EXPECT_EQ(item.handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(item.parent(), CARRIER);
     EXPECT_EQ(item.param(), 0x0101u);
 

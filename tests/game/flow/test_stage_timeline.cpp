@@ -32,7 +32,7 @@ class Timeline : public GameTest {
 protected:
     Timeline() {
         pool_all_free(hm);
-        hm.put32(TL_POSITION, 0);
+        hm.put32(RAM_TIMELINE_POS, 0);
         hm.put32(TL_SPEED, 0x00010000);
         hm.put16(TL_PREVIOUS, 0xFFFF);
         hm.put8(TL_FLAGS, 0xFF);
@@ -47,7 +47,7 @@ protected:
             hm.put8(e + 6, evs[i].item);
             hm.put8(e + 7, evs[i].kind);
         }
-        hm.put32(TL_CURSOR, TL_RAM_EVENTS);
+        hm.put32(RAM_TIMELINE_EVENT, TL_RAM_EVENTS);
     }
     RowResult frame(uint32_t row = LOOP_ROW) {
         native_regs_t regs = entry_regs();
@@ -62,7 +62,7 @@ protected:
             for (uint32_t s = 0; s < OBJ_SLOTS; s++)
                 if (!obj_is_free(hm, g, s)) {
                     const GameObj o = GameObj::at(hm, obj_addr(g, s));
-                    EXPECT_EQ(o.handler(), TL_DISPATCHER);
+                    EXPECT_EQ(o.handler(), DISP_STATE);
                     EXPECT_EQ(o.parent(), o.param());
                     out.push_back(o.param());
                 }
@@ -81,13 +81,13 @@ TEST_F(Timeline, EventsOfOneTimeSpawnTogetherAndTheEndWaitsForItsTime) {
     EXPECT_EQ(dispatchers(), (std::vector<uint32_t>{rec(0), rec(1)}));
     frame();
     EXPECT_EQ(dispatchers().size(), 3u);
-    EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 24);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 24);
     r = frame();  // whole part 4: the end event is not due yet
     EXPECT_EQ(r.regs.pc, YIELD);
     r = frame();
     EXPECT_EQ(r.regs.pc, END);
     EXPECT_EQ(r.regs.a[0], rec(3));
-    EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 24) << "the cursor stays on the end event";
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 24) << "the cursor stays on the end event";
     EXPECT_EQ(hm.ram16(TL_PREVIOUS), 5);
     EXPECT_EQ(dispatchers().size(), 3u);
 }
@@ -103,13 +103,13 @@ TEST_F(Timeline, AnEventAtATimeTheClockNeverShowsBlocksTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         pool_all_free(hm);
-        hm.put32(TL_POSITION, 0);
+        hm.put32(RAM_TIMELINE_POS, 0);
         hm.put16(TL_PREVIOUS, 0xFFFF);
         hm.put32(TL_SPEED, c.speed);
         events(c.evs);
         for (int f = 0; f < 8; f++) EXPECT_EQ(frame().regs.pc, YIELD) << f;
         EXPECT_TRUE(dispatchers().empty());
-        EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS);
+        EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS);
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(Timeline, ASlowClockScansEachWholePartOnce) {
         frame();
         EXPECT_EQ(dispatchers().size(), f >= 4 ? 1u : 0u) << f;
     }
-    EXPECT_EQ(hm.ram32(TL_POSITION), 0x0001C000u);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x0001C000u);
     EXPECT_EQ(frame().regs.pc, END);
 }
 
@@ -132,12 +132,12 @@ TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
     EXPECT_TRUE(r.ram.empty());
     r = frame(STEP_ROW);
     EXPECT_EQ(r.regs.pc, YIELD);
-    EXPECT_EQ(hm.ram32(TL_POSITION), 0x00010000u);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x00010000u);
     EXPECT_EQ(dispatchers(), std::vector<uint32_t>{rec(0)});
     // Every other flag of the game leaves the loop stepping.
     hm.put8(GAME_FLAGS, 0xFD);
     r = frame();
-    EXPECT_EQ(hm.ram32(TL_POSITION), 0x00020000u);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x00020000u);
     EXPECT_EQ(dispatchers(), (std::vector<uint32_t>{rec(0), rec(1)}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(Timeline, DispatchersTakeGroupFiveThenSix) {
         pool_all_free(hm);
         for (uint32_t g : k.full)
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
-        hm.put32(TL_POSITION, 0);
+        hm.put32(RAM_TIMELINE_POS, 0);
         hm.put16(TL_PREVIOUS, 0xFFFF);
         events({{1, 0, 3}, {2, 0x80, 0}});
         EXPECT_EQ(frame().regs.pc, YIELD);
@@ -162,7 +162,7 @@ TEST_F(Timeline, DispatchersTakeGroupFiveThenSix) {
             const bool was_full = std::find(k.full.begin(), k.full.end(), g) != k.full.end();
             EXPECT_EQ(busy, was_full ? OBJ_SLOTS : int(g) == k.group ? 1u : 0u) << "group " << g;
         }
-        EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 8) << "the event is consumed either way";
+        EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 8) << "the event is consumed either way";
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(Timeline, FullGroupsConsumeTheEventWithoutAnObject) {
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
     events({{1, 0, 3}, {1, 0, 5}, {2, 0x80, 0}});
     EXPECT_EQ(frame().regs.pc, YIELD);
-    EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 16);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 16);
     EXPECT_EQ(frame().regs.pc, END);
 }
 
@@ -244,7 +244,7 @@ TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.due);
         pool_all_free(hm);
-        hm.put32(TL_POSITION, 0);
+        hm.put32(RAM_TIMELINE_POS, 0);
         hm.put16(TL_PREVIOUS, 0xFFFF);
         std::vector<Ev> evs(k.due, Ev{1, 0x7F, 3});
         if (k.end) {
@@ -259,7 +259,7 @@ TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {
         } else {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(r.regs.pc, END);
-            EXPECT_EQ(hm.ram32(TL_CURSOR), TL_RAM_EVENTS + 8 * k.due);
+            EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 8 * k.due);
         }
     }
 }
@@ -268,7 +268,7 @@ TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {
     fill_rom_pattern(hm, 0x13F000, 0x13FFFF);
     hm.poke_rom32(TL_ROM_LISTS + 4 * 6, 0x150000);
     hm.put16(0x40B2DC, 6);
-    hm.put32(TL_POSITION, 0x00123456);
+    hm.put32(RAM_TIMELINE_POS, 0x00123456);
     hm.put32(TL_SPEED, 0x00030000);
     hm.put8(0x406BB4, 0xFF);
     hm.put8(0x409D36, 0xFF);
@@ -280,8 +280,8 @@ TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
-    EXPECT_EQ(hm.ram32(TL_CURSOR), 0x150000u);
-    EXPECT_EQ(hm.ram32(TL_POSITION), 0u);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), 0x150000u);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0u);
     EXPECT_EQ(hm.ram32(TL_SPEED), 0x00010000u);
     EXPECT_EQ(hm.ram16(TL_PREVIOUS), 0xFFFF);
     EXPECT_EQ(hm.ram8(TL_FLAGS), 0);

@@ -51,8 +51,8 @@ protected:
     // Intro lists in RAM-free form: the cursors point at lists placed in ROM.
     void cursors(uint32_t events, uint32_t programs, uint32_t program, uint32_t brightness) {
         hm.put32(INTRO_EVENT_AT, events);
-        hm.put32(INTRO_PROGRAM_AT, programs);
-        hm.put32(INTRO_PROGRAM, program);
+        hm.put32(RAM_BG_CURSOR, programs);
+        hm.put32(RAM_BG_PROGRAM, program);
         hm.put32(INTRO_BRIGHT_AT, brightness);
     }
 };
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     hm.put32(TASK_ACTIVE, 1u << 1);
-    hm.put16(INTRO_PHASE, 77);
+    hm.put16(RAM_BG_PHASE, 77);
     hm.poke_rom32(BANK_B + 4, 2);  // the first stream's last record: A2 ends past three
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
@@ -79,7 +79,7 @@ TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     want.pc = 0x0B9388;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(r.regs.a[7]), 5u);
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 0);
+    EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 0);
     EXPECT_EQ(hm.ram32(0x402214), STREAM_B7);
     EXPECT_EQ(hm.ram16(0x402218), STREAM_B7_COUNT + 1);
     EXPECT_EQ(hm.ram16(0x40221A), 1);
@@ -129,8 +129,8 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(line_word(hm, BLEND, 231), 0x7FF7 - 255 * 5) << "the first brightness step";
     EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BRIGHTNESS + 4);
     EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EVENTS + 12);
-    EXPECT_EQ(hm.ram32(INTRO_PROGRAM_AT), PROGRAMS + 6);
-    EXPECT_EQ(hm.ram32(INTRO_PROGRAM), PR_IDLE);
+    EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), PROGRAMS + 6);
+    EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), PR_IDLE);
     // The events in list order: the first object's parent is its event routine.
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x0BD248u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), EV_D248);
@@ -156,7 +156,7 @@ TEST_F(TitleBackground, AFrameRunsEveryDueEventInOrderButOneBrightnessAndOneProg
     rom_timed_longs(hm, PR, {{1, PR_IDLE_START}, {2, PR_PULSE_START}, {NEVER, 0}});
     rom_timed_words(hm, BR, {{1, 2}, {2, 4}, {NEVER, 0}});
     cursors(EV, PR, PR_HOLD, BR);
-    hm.put16(INTRO_PHASE, 3);
+    hm.put16(RAM_BG_PHASE, 3);
     ASSERT_EQ(background_supported(&ctx, 3, false), 1);
     native_regs_t regs = entry_regs();
     const RowResult r = capture([&] { ASSERT_EQ(background_frame(&ctx, &regs), 0); });
@@ -166,8 +166,8 @@ TEST_F(TitleBackground, AFrameRunsEveryDueEventInOrderButOneBrightnessAndOneProg
     EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EV + 18);
     EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BR + 4);
     EXPECT_EQ(line_word(hm, BLEND, 0), 0x7FF7 - 255 * 2);
-    EXPECT_EQ(hm.ram32(INTRO_PROGRAM_AT), PR + 6);
-    EXPECT_EQ(hm.ram32(INTRO_PROGRAM), PR_IDLE);
+    EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), PR + 6);
+    EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), PR_IDLE);
     EXPECT_TRUE(writes_only(r, {{0x40B384, 0x40BBDD}, {0x40C1E4, 0x40C297}, {0x402258, 0x402277}, {0x410000, 0x41FFFF},
                                {0x626200, 0x6263FF}}));
 }
@@ -185,7 +185,7 @@ protected:
         rom_timed_longs(hm, PR, {{NEVER, 0}});
         rom_timed_words(hm, BR, {{NEVER, 0}});
         cursors(EV, PR, PR_IDLE, BR);
-        hm.put16(INTRO_PHASE, 0);
+        hm.put16(RAM_BG_PHASE, 0);
         EXPECT_EQ(background_supported(&ctx, 0, false), 1);
         return capture([&] { EXPECT_EQ(background_frame(&ctx, regs), 0); });
     }
@@ -419,10 +419,10 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
         rom_timed_words(hm, BR, {{NEVER, 0}});
         cursors(EV, PR, pc.program, BR);
         hm.put16(0x40C294, 0xFFFF);
-        hm.put16(INTRO_PHASE, uint16_t(pc.t));
+        hm.put16(RAM_BG_PHASE, uint16_t(pc.t));
         native_regs_t regs = entry_regs();
         capture([&] { EXPECT_EQ(background_frame(&ctx, &regs), 0); });
-        EXPECT_EQ(hm.ram32(INTRO_PROGRAM), pc.next);
+        EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), pc.next);
         EXPECT_EQ(ramp_slots(hm), pc.ramps);
         for (size_t i = 0; i < pc.from_colour.size(); i++) {
             const RampColour first = ramp_colour(hm, uint32_t(i), 0);
@@ -459,7 +459,7 @@ TEST_F(IntroFrame, BrightnessStepTakesTheLevelsLowBitsCappedAt8) {
         cursors(EV, PR, PR_IDLE, BR);
         hm.put32(LAYER_FLAGS, 0);
         hm.put16(0x40C294, 0xFFFF);
-        hm.put16(INTRO_PHASE, uint16_t(c.t));
+        hm.put16(RAM_BG_PHASE, uint16_t(c.t));
         for (uint32_t line : {0u, 231u}) hm.put16(BLEND + 2 * line, 0x1234);
         native_regs_t regs = entry_regs();
         regs.d[1] = 0xABCD5555;
@@ -576,11 +576,11 @@ TEST_F(TitleBackground, IntroFrameCountsThePhaseOrDeclinesWithoutWriting) {
     rom_timed_longs(hm, PR, {{NEVER, 0}});
     rom_timed_words(hm, BR, {{NEVER, 0}});
     cursors(EV, PR, PR_IDLE, BR);
-    hm.put16(INTRO_PHASE, 3);
+    hm.put16(RAM_BG_PHASE, 3);
     RowResult r = call_row(0x0B9498, task_stack(0x001E48));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x0B9496u);
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 4);
+    EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 4);
     EXPECT_TRUE(declined_clean(call_row(0x0B9498, task_stack(0x001E48)))) << "phase 5 meets the event";
 }
 
@@ -589,13 +589,13 @@ TEST_F(TitleBackground, IntroDoneSetsUpTheBanner) {
     for (uint16_t done : {1, 0x8000}) {
         SCOPED_TRACE(done);
         for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
-        hm.put16(INTRO_PHASE, 40);
+        hm.put16(RAM_BG_PHASE, 40);
         hm.put16(INTRO_DONE, done);
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(0x0B9498, task_stack(0x001E48), in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0B956Au);
-        EXPECT_EQ(hm.ram16(INTRO_PHASE), 41);
+        EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 41);
         EXPECT_EQ(hm.ram32(0x40C218), 0x00080000u);
         EXPECT_EQ(hm.ram32(0x40226C), 0x00080000u);
         EXPECT_EQ(hm.ram32(0x40C20C), 0x00080000u);
@@ -618,11 +618,11 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
     for (uint32_t line = 0; line < 256; line++) hm.put16(SLANT + 2 * line, 0xA5A5);
     hm.put32(0x406BAA, 0x12B7ABCD);
     hm.put16(INTRO_DEPTH + 2, 0x5A5A);
-    hm.put16(INTRO_PHASE, 41);  // as the intro's last frame left it
+    hm.put16(RAM_BG_PHASE, 41);  // as the intro's last frame left it
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B956C, task_stack(0x001E48), in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 0);
+    EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 0);
     EXPECT_EQ(r.regs.pc, 0x0B958Au);
     EXPECT_EQ(hm.ram16(INTRO_DEPTH), 0xB4) << "the seed's high word, its low two bits dropped";
     EXPECT_EQ(hm.ram16(INTRO_DEPTH + 2), 0x5A5A);
@@ -655,7 +655,7 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
 
 TEST_F(TitleBackground, FlippedScreenSlantsTheOtherWay) {
     hm.put16(RAM_FLIP_SCREEN, 0x0100);  // the flip byte set, the byte after it clear
-    hm.put16(INTRO_PHASE, 100);  // N = 54
+    hm.put16(RAM_BG_PHASE, 100);  // N = 54
     native_regs_t regs = entry_regs();
     capture([&] { ASSERT_EQ(fade_banner(&ctx, &regs), 0); });
     EXPECT_EQ(hm.ram16(SLANT) & 0x1FF, uint16_t(-54) & 0x1FF);
@@ -672,16 +672,16 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
     const uint32_t maps[] = {0x679FC, 0x67A74, 0x67A32, 0x67A3A, 0x67A48, 0x67A50, 0x67A5E, 0x67A66};
     const uint32_t cells[] = {0x612084, 0x61231C, 0x613000, 0x613400, 0x613020, 0x613420, 0x613040, 0x613440};
     for (uint32_t i = 0; i < 8; i++) rom_one_cell_map(hm, maps[i], 0xB0000000 + i);
-    hm.put16(INTRO_PHASE, 1);
+    hm.put16(RAM_BG_PHASE, 1);
     RowResult r = call_row(0x0B958C, task_stack(0x001E48));
     ASSERT_TRUE(r.done());
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(cells[i]), 0xB0000000 + i) << i;
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 2);
+    EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 2);
     EXPECT_EQ(r.regs.pc, 0x0B958Au);
 
-    hm.put16(INTRO_PHASE, 63);
+    hm.put16(RAM_BG_PHASE, 63);
     r = call_row(0x0B958C, task_stack(0x001E48));
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 64);
+    EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 64);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
 
     rom_one_cell_map(hm, 0x66F9C, 0xC0000001);
@@ -690,17 +690,17 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
         SCOPED_TRACE(region);
         hm.poke_rom16(REGION_WORD, region);
         hm.put32(0x61C63E, 0);
-        hm.put16(INTRO_PHASE, 126);
+        hm.put16(RAM_BG_PHASE, 126);
         r = call_row(0x0B958C, task_stack(0x001E48));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0B9630u);
-        EXPECT_EQ(hm.ram16(INTRO_PHASE), 127);
+        EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 127);
         EXPECT_EQ(hm.ram32(0x61151C), 0xC0000001u);
         EXPECT_EQ(hm.ram32(0x61123C), 0xC0000002u);
         EXPECT_EQ(text_at(hm, 0x61C63E), region == 1 ? "" : "REGION");
     }
 
-    hm.put16(INTRO_PHASE, 127);
+    hm.put16(RAM_BG_PHASE, 127);
     EXPECT_TRUE(declined_clean(call_row(0x0B958C, task_stack(0x001E48)))) << "past the sweep";
 
     // The phases beside the marked ones only sweep and count.
@@ -710,11 +710,11 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
         for (uint32_t cell : cells) hm.put32(cell, 0);
         hm.put32(0x61151C, 0);
         hm.put32(0x61C63E, 0);
-        hm.put16(INTRO_PHASE, q);
+        hm.put16(RAM_BG_PHASE, q);
         r = call_row(0x0B958C, task_stack(0x001E48));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0B958Au);
-        EXPECT_EQ(hm.ram16(INTRO_PHASE), q + 1);
+        EXPECT_EQ(hm.ram16(RAM_BG_PHASE), q + 1);
         EXPECT_TRUE(ramp_slots(hm).empty());
         for (uint32_t cell : cells) EXPECT_EQ(hm.ram32(cell), 0u);
         EXPECT_EQ(hm.ram32(0x61151C), 0u);
@@ -728,18 +728,18 @@ TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
     RowResult r;
     for (uint16_t phase : {127, 142, 144}) {
         SCOPED_TRACE(phase);
-        hm.put16(INTRO_PHASE, phase);
+        hm.put16(RAM_BG_PHASE, phase);
         r = call_row(0x0B9632, task_stack(0x001E48));
         EXPECT_EQ(r.regs.pc, 0x0B9630u);
-        EXPECT_EQ(hm.ram16(INTRO_PHASE), phase + 1);
+        EXPECT_EQ(hm.ram16(RAM_BG_PHASE), phase + 1);
         EXPECT_TRUE(ramp_slots(hm).empty());
         EXPECT_TRUE(r.sound_msgs.empty());
     }
 
-    hm.put16(INTRO_PHASE, 143);
+    hm.put16(RAM_BG_PHASE, 143);
     r = call_row(0x0B9632, task_stack(0x001E48));
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
-    EXPECT_EQ(hm.ram16(INTRO_PHASE), 143);
+    EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
     EXPECT_EQ(played(r), std::vector<uint8_t>{78});
 
@@ -773,7 +773,7 @@ TEST_F(TitleBackground, SoundsTakeTheirAlternativesWhileTheAlternativeSetIsOn) {
         hm.put8(RAM_SND_ALT, c.alt);
         // Every channel the stops could meet is playing.
         for (uint32_t ch = 1; ch < 128; ch++) hm.put8(RAM_SND_CHANNELS + ch, uint8_t(ch));
-        hm.put16(INTRO_PHASE, c.phase);
+        hm.put16(RAM_BG_PHASE, c.phase);
         hm.put16(INTRO_DONE, c.done);
         const RowResult r = call_row(c.pc, c.pc == 0x0B938A ? task_stack(5, 0x001E48) : task_stack(0x001E48));
         ASSERT_TRUE(r.done());

@@ -58,7 +58,7 @@ protected:
     void end_intro(uint32_t) {
         const uint32_t active = hm.ram32(TASK_ACTIVE);
         if (!(active & 1u << BACKGROUND) || task_context(hm, BACKGROUND).pc != INTRO_RUNNING) return;
-        if (hm.ram16(INTRO_PHASE) == INTRO_ENDS_AT) hm.put16(INTRO_DONE, 1);
+        if (hm.ram16(RAM_BG_PHASE) == INTRO_ENDS_AT) hm.put16(INTRO_DONE, 1);
     }
 
     std::vector<ScenarioFrame> frames;

@@ -50,7 +50,7 @@ protected:
         hm.put8(0x40B0F4, 9);
         hm.put16(0x406BAA, 0x5A5B);
         hm.put16(0x409D5E, 0x7777);
-        hm.put32(TL_POSITION, 0x00090000);
+        hm.put32(RAM_TIMELINE_POS, 0x00090000);
         obj_set_free(hm, 4, 2, false);
     }
     uint32_t cue() const {
@@ -69,7 +69,7 @@ protected:
         EXPECT_EQ(hm.ram8(0x40B0F4), 0);
         EXPECT_EQ(hm.ram16(0x409D5E), 0);
         EXPECT_EQ(hm.ram16(0x409D60), 0x5A5B);
-        EXPECT_EQ(hm.ram32(TL_POSITION), 0u);
+        EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0u);
         EXPECT_EQ(hm.ram16(TL_PREVIOUS), 0xFFFF);
         EXPECT_TRUE(obj_is_free(hm, 4, 2));
         EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x7B);
@@ -112,7 +112,7 @@ TEST_F(ZoneStart, TheTaskRowsStartTheZoneAndGoToTheFrameWait) {
         const RowResult r = call_row(c.row, stack);
         expect_started(r);
         EXPECT_EQ(r.regs.pc, 0x13F2CAu);
-        EXPECT_EQ(hm.ram32(TL_CURSOR), c.cursor);
+        EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), c.cursor);
         EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xC7);
         expect_regs(r, CHAR_RAM + 32 + 32 * (0x20 + 2));
         pool_all_free(hm);
@@ -126,7 +126,7 @@ TEST_F(ZoneStart, TheTwinKeepsBitFiveAndReturns) {
     expect_started(r);
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xE7);
-    EXPECT_EQ(hm.ram32(TL_CURSOR), ZONE_TIMELINE);
+    EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), ZONE_TIMELINE);
     EXPECT_EQ(r.regs.a[1], CHAR_RAM + 0x20 + 32 * (0x20 + 2));
     EXPECT_EQ(r.regs.d[0], cue());
     EXPECT_EQ(r.regs.d[1], 5u);
