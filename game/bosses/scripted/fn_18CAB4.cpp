@@ -39,7 +39,6 @@ constexpr uint32_t SECOND_SET_LIST = 0x18D796, SECOND_SET_SCRIPTS = 0x18D768;
 enum : uint32_t { OP_SOUND_STOP = 0x1792B0, OP_AIM_AT_PLAYER_Y = 0x18DA60 };
 
 // Re-forming: a counter of requests picks the action from a table.
-constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;  // s16, -1 before the first request
 constexpr uint32_t ROM_REFORM_ACTIONS = 0x18CC3E;
 enum : uint32_t { REFORM_ARMOUR = 0x18CC64, REFORM_HANDOVER = 0x18CD2A };
 constexpr uint32_t ARMOUR_RECORDS = 0x18E1AA, RELAY_RECORD = 0x18E1FA;
