@@ -50,7 +50,6 @@ enum : uint8_t { CB_CTL_STILL = 0x02, CB_CTL_DECOS_HELD = 0x20 };
 // bounces back, turned a little, flipped, harmless. True when one did, and
 // its sound is due.
 bool ChainBoss_Deflect(native_ctx_t* ctx, uint32_t obj);
-inline constexpr int16_t CB_SOUND_DEFLECT = 15;
 
 // A new puff of smoke joins the live ones, at most ten: it starts squashed
 // wide at the point of its parameter (x high word, y low word). False when

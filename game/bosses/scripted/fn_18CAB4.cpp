@@ -42,7 +42,6 @@ enum : uint32_t { OP_SOUND_STOP = 0x1792B0, OP_AIM_AT_PLAYER_Y = 0x18DA60 };
 constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;  // s16, -1 before the first request
 constexpr uint32_t ROM_REFORM_ACTIONS = 0x18CC3E;
 enum : uint32_t { REFORM_ARMOUR = 0x18CC64, REFORM_HANDOVER = 0x18CD2A };
-constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE;
 constexpr uint32_t ARMOUR_RECORDS = 0x18E1AA, RELAY_RECORD = 0x18E1FA;
 constexpr uint32_t BODY_ALTERNATE = 0x156004, BODY = 0x18EA50, STATE_HANDED_OVER = 0x18CD84;
 constexpr uint32_t HANDOVER_BODY = 12;  // u32 the body the controller handed itself to

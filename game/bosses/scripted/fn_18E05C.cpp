@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -42,8 +43,7 @@ constexpr uint32_t VOLLEYS = 98;  // s16, its low byte the first bullet's angle
 constexpr uint32_t BURSTS = 100;  // s16
 
 constexpr uint32_t SECOND_SHOT = 0x17FE40, SECOND_PARAM = 0xE51C0000;
-constexpr uint32_t GUN_SHOT = 0x184184, GUN_PARAM = 0xF4FD0000;
-constexpr int16_t FAN_SOUND = 60;
+constexpr uint32_t GUN_PARAM = 0xF4FD0000;
 constexpr uint32_t PARENT_ANIM = 0x18E954;
 
 bool boss_defeated(native_ctx_t* c) { return rd16(c, SB_PHASE) == 0; }
@@ -104,7 +104,7 @@ int Fn_18E05C(native_ctx_t* c, native_regs_t* r) {
     ScriptBoss_FollowParent(c, obj);
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
     Obj_Spawn(c, obj, rd32(c, obj + SHOT_STATE), 9, 2, a);
-    Sound_PlayHooked(c, FAN_SOUND);
+    Sound_PlayHooked(c, SOUND_DROP);
     const int16_t interval = s16(rd16(c, obj + INTERVAL)), turn = s16(rd16(c, obj + TURN));
     const int32_t sweep = int32_t(turn) * interval;
     wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + uint32_t(sweep)));
@@ -150,11 +150,11 @@ int Fn_18E750(native_ctx_t* c, native_regs_t* r) {
     const uint8_t n = rd8(c, obj + SPREAD);
     uint32_t f = GUN_PARAM | uint8_t(a + 96);
     if (n == 0) {
-        r->d[0] = Obj_Spawn(c, obj, GUN_SHOT, 9, 2, f);
+        r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, 9, 2, f);
         r->d[1] = GUN_PARAM | uint8_t(a - 80);
     } else {
         for (uint32_t k = 0; k <= n; k++) {
-            r->d[0] = Obj_Spawn(c, obj, GUN_SHOT, 9, 2, f);
+            r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, 9, 2, f);
             f = GUN_PARAM | uint8_t(f + 80 / n);
         }
         r->d[1] = f;

@@ -65,7 +65,7 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
 
 constexpr uint32_t STATE_ENTRY_PART = 0x198F6E;
-constexpr uint32_t STATE_BURST = 0x1984C0, STATE_LEAVE = 0x17A85C, STATE_DEBRIS = 0x17A1DE;
+constexpr uint32_t STATE_BURST = 0x1984C0;
 constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
 constexpr uint16_t BURST_SPREAD = 4, BURST_SOUND = 58;
 
@@ -316,11 +316,11 @@ int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
         const uint32_t p = rd32(c, BURST_PARAMS + 4 * k);
         const uint32_t param = (p & ~0xFFu) | ((p + uint32_t(Obj_RandRange(c, BURST_SPREAD))) & 0xFF);
         r->d[1] = param;
-        r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, param);
+        r->d[0] = Obj_Spawn(c, obj, STATE_FLUNG_DEBRIS, 5, 2, param);
     }
     Sound_PlayHooked(c, BURST_SOUND);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
     return 0;
 }
 

@@ -48,7 +48,6 @@ constexpr uint32_t TURN_RATE = 96;  // s16 the heading's change a frame
 constexpr int16_t SEGMENTS_LOST_LIMIT = 18;
 constexpr uint8_t KEPT_AT_DEFEAT_A = 0x05, KEPT_AT_DEFEAT_B = 0x67;
 
-constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE, STATE_LINKED_SCRIPT = 0x17A664;
 constexpr uint32_t STATE_SEGMENT = 0x19D7D2, STATE_SORTIE = 0x19D610, STATE_PALETTE_ANIMATOR = 0x19D1DA;
 constexpr uint32_t STATE_INTRO_EMITTER = 0x19EFAA;
 constexpr uint32_t SEGMENTS = 20;
@@ -163,7 +162,7 @@ int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     wr32(c, SEG_SORTIE, Obj_Spawn(c, obj, STATE_SORTIE, 11, 1, 0));
     Pal_QueueUpload(c, PALETTE_SOURCE, PALETTE_OFFSET, 32);
     Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, 3, 2, 0);
-    for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_LINKED_SCRIPT, 3, 2, a);
+    for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, a);
     wr32(c, obj + OBJ_HANDLER, SELF);
     return 0;
 }

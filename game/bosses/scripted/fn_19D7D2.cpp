@@ -29,9 +29,9 @@ int Fn_19E65A(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t ALIVE = 0x19D876, FALLING = 0x19E65A, STATE_RELEASE = 0x17AADA;
-constexpr uint32_t STATE_EXPLOSION = 0x179F6C, STATE_DEBRIS = 0x179F26;
-constexpr uint32_t STATE_SHOT = 0x18339C, STATE_SHOT_ALT = 0x183584;
+constexpr uint32_t ALIVE = 0x19D876, FALLING = 0x19E65A;
+constexpr uint32_t STATE_EXPLOSION = 0x179F6C, STATE_SEGMENT_DEBRIS = 0x179F26;
+constexpr uint32_t STATE_SHOT_ALT = 0x183584;
 
 constexpr uint32_t SEGMENT_TABLE = 0x19DD9C, SEGMENT_ROW = 14;
 constexpr uint32_t RIDE_ANIM = 0x19DEB4, ROPE_ANIM = 0x19DF76;  // type word, then the cursor
@@ -151,7 +151,7 @@ void append(native_ctx_t* c, uint32_t end, uint32_t obj) {
 // Debris off a falling segment on every fourth frame, unless a bomb is going off.
 void shed_debris(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd16(c, RAM_GAME_FRAME) & 3) != 0) return;
-    r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_SEGMENT_DEBRIS, 5, 2, 0);
 }
 
 // A segment that has fallen off the screen, or outlived the fight, is
@@ -160,7 +160,7 @@ bool release(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, obj + OBJ_WORLD_Y)) <= FALL_OUT_Y && s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
     or8(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_RELEASE);
+    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);
     return true;
 }
 
@@ -204,7 +204,7 @@ int ride_along(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     // Segments i and i + 10 share a 16-frame window out of every 160.
     const uint16_t f = rd16(c, RAM_GAME_FRAME);
     if (ctl(c, CTL_FIRE) && (f & 3) == 0 && (f / 16) % 10 == rd8(c, obj + INDEX) % 10) {
-        const uint32_t shot = ctl(c, CTL_SHOT_ALT) ? STATE_SHOT_ALT : STATE_SHOT;
+        const uint32_t shot = ctl(c, CTL_SHOT_ALT) ? STATE_SHOT_ALT : STATE_SHOT_ENEMY;
         Obj_Spawn(c, obj, shot, 9, 2, rd8(c, obj + OBJ_ANGLE) | 0x800u);
         wr8(c, obj + OBJ_COLOUR, COLOUR_FIRING);
     }

@@ -24,7 +24,7 @@ int Obj_17B05E_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t PIECE_SMOKE = 0x179E7A, PIECE_BURST = 0x179DCC;
+constexpr uint32_t PIECE_SMOKE = 0x179E7A;
 constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
 
 // Ramp repeater: the record's five longs, the arguments of the ramp.
@@ -74,7 +74,7 @@ void stop_ramp(native_ctx_t* c, uint32_t obj) {
 int Obj_17A50E_Tick(native_ctx_t* c, uint32_t obj) { return emitter_start(c, obj, 0x17A52A); }
 int Obj_17A52A_Tick(native_ctx_t* c, uint32_t obj) { return emit(c, obj, 5, PIECE_SMOKE); }
 int Obj_17A5A8_Tick(native_ctx_t* c, uint32_t obj) { return emitter_start(c, obj, 0x17A5C4); }
-int Obj_17A5C4_Tick(native_ctx_t* c, uint32_t obj) { return emit(c, obj, 3, PIECE_BURST); }
+int Obj_17A5C4_Tick(native_ctx_t* c, uint32_t obj) { return emit(c, obj, 3, STATE_PIECE_BURST); }
 
 // ---- palette-ramp repeater -----------------------------------------------------------
 

@@ -14,6 +14,8 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_13E9E8.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -34,8 +36,6 @@ constexpr uint32_t STATE_END = 0x184DA8, STATE_FORM_CHANGE = 0x184EDE;
 // Parts (their start records are ROM descriptors) and effects.
 constexpr uint32_t PART_DESCRIBED = 0x18657E, PART_RELAY = 0x186782, PART_SECOND_FORM = 0x18675E;
 constexpr uint32_t PART_POD = 0x186064, PART_186326 = 0x186326, PART_187246 = 0x187246, PART_187024 = 0x187024;
-constexpr uint32_t STATE_PALETTE_FADE = 0x118D12, STATE_PALETTE_RAMP = 0x17A664;
-constexpr uint32_t STATE_RISE_EFFECT = 0x17A50E, STATE_EXPLOSIONS = 0x17A5A8;
 constexpr uint16_t PODS = 11;
 
 constexpr uint32_t ROM_PHASE_TABLE = 0x184FEA;
@@ -69,7 +69,6 @@ constexpr uint8_t ATTACK_FIRE = 0x40;
 
 constexpr int16_t FIGHT_TIME_OUT = 7199, SECOND_FORM_TIME_OUT = 14399;
 constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
-constexpr int16_t SOUND_RUMBLE = 48, SOUND_RISEN = 19;
 
 void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
@@ -160,8 +159,8 @@ void spawn_parts(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_TF_PART_CB5A, part(PART_DESCRIBED, 0x18689E));
     part(PART_187246, 0);
     part(PART_187024, 0);
-    part(STATE_PALETTE_FADE, 0x187008);
-    part(STATE_PALETTE_FADE, 0x187016);
+    part(FADE_STATE_START_B, 0x187008);
+    part(FADE_STATE_START_B, 0x187016);
     part(STATE_PALETTE_RAMP, 0x184F56);
 }
 
@@ -286,7 +285,7 @@ int fall(native_ctx_t* c, uint32_t obj) {
 int rise(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_RISE);
-        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_RISE_EFFECT, 3, 2, 0x4020));
+        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_SMOKE_EMITTER, 3, 2, 0x4020));
     }
     if (script10_step(c, obj) < 0) return -1;
     show_angle(c, obj);
@@ -295,7 +294,7 @@ int rise(native_ctx_t* c, uint32_t obj) {
         or8(c, SB_CTL_BITS, SB_CTL_EVENT);
         ScriptBoss_StartHitPoints(c, obj, 300, 2);
         Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);
-        Sound_PlayHooked(c, SOUND_RISEN);
+        Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         Obj_Free(c, rd32(c, obj + EFFECT));
     }
     return 0;
@@ -341,7 +340,7 @@ int explosion(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_EXPLOSION);
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
-        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_EXPLOSIONS, 5, 2, at | rd16(c, SB_BURST_PARAM)));
+        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
         or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         or8(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
         or8(c, SB_FLAGS, SB_FLAG_FIGHT_OVER);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -36,7 +37,6 @@ constexpr uint8_t ESCORTS = 8;
 
 // The body's tile picture on playfield 2, its full frame, and the pieces the
 // damage stages clear from it (ROM headers {rows, columns}).
-constexpr uint32_t PF2_PICTURE = 0x611000;
 constexpr uint32_t BODY_FRAME = 0x028740;
 constexpr uint32_t PIECE_1 = 0x081572, PIECE_2 = 0x08159C, PIECE_3 = 0x0815E6, PIECE_4 = 0x081648;
 
@@ -105,7 +105,7 @@ int Obj_189CE8_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_189E2E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_1, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_1, HW_PF2);
     place_picture(c, -32, -96);
     return next(c, obj, 8, 0x189E6A);
 }
@@ -118,7 +118,7 @@ int Obj_189EBA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_189FE2_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_2, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_2, HW_PF2);
     place_picture(c, -40, -104);
     return next(c, obj, 8, 0x18A01E);
 }
@@ -138,7 +138,7 @@ int Obj_18A08A_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18A1D0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_3, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_3, HW_PF2);
     place_picture(c, -48, -112);
     return next(c, obj, 8, 0x18A20C);
 }
@@ -154,7 +154,7 @@ int Obj_18A25C_Tick(native_ctx_t* c, uint32_t obj) {
 // The last piece goes with the part that scrolled the picture.
 int Obj_18A474_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_4, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_4, HW_PF2);
     Obj_Free(c, core_part(c));
     Obj_Spawn(c, obj, STATE_BACKGROUND, 3, 2, 0);
     return next(c, obj, 8, 0x18A4CA);

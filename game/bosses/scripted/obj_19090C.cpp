@@ -16,6 +16,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
@@ -31,14 +32,12 @@ namespace {
 
 constexpr uint32_t STATE_HEAD = 0x1909B2, STATE_LINK_START = 0x190AA6, STATE_LINK = 0x190B1A;
 constexpr uint32_t STATE_DECORATION = 0x190FD0, STATE_MOUTH = 0x191356, STATE_SPLASH = 0x191486;
-constexpr uint32_t STATE_FLASH_PIECE = 0x17A016;
 constexpr uint32_t SHOT_RING = 0x181AEC, SHOT_VOLLEY = 0x18048A, SHOT_TIP = 0x183EDA;
 
 constexpr uint32_t ROM_WOBBLE = 0x17BD48;        // eight rows {s16 dx, s16 dy}
 constexpr uint32_t ROM_LINKS = 0x190F8E;         // by link index: {u32 animation, u8 length, u8 angle offset}
 constexpr uint32_t ROM_VOLLEY_PATTERNS = 0x190EE6;  // u32 per pattern: twelve u16 masks of the links that fire
 constexpr uint32_t ANIM_TIP_DEAD = 0x191928, ANIM_TIP_OPEN = 0x191B2A;
-constexpr int16_t SOUND_TIP_OPEN = 43;
 
 // The head's own segment and angle, and the bend defaults it sets.
 constexpr uint16_t HEAD_LENGTH = 0x5A00, HEAD_ANGLE_OFFSET = 0xC600;
@@ -116,7 +115,7 @@ int tip(native_ctx_t* c, uint32_t obj, int16_t* sound) {
     if (rd8(c, obj + OBJ_ANGLE) != 0 || !(attack & ATK_TIP_OPEN)) return 0;
     wr8(c, SB_ATTACK_BITS, attack & ~ATK_TIP_OPEN);
     if (ScriptBoss_StartAnim(c, obj, ANIM_TIP_OPEN) < 0) return -1;
-    *sound = SOUND_TIP_OPEN;
+    *sound = SOUND_AIM;
     return 0;
 }
 
@@ -304,7 +303,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
     // Sounds wait for the end of the frame, after everything that can decline.
     int16_t sounds[2] = {0, 0};
     if (rd16(c, CB_SPIN_SPEED) != 0) {
-        if (ChainBoss_Deflect(c, obj)) sounds[0] = CB_SOUND_DEFLECT;
+        if (ChainBoss_Deflect(c, obj)) sounds[0] = SOUND_DEFLECT;
     } else if (rd8(c, obj + OBJ_HIT_BY) != 0) {
         const uint32_t at = Obj_17BA76(c, obj);
         if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_FLASH_PIECE, 6, 1, at);
