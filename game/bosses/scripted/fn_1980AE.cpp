@@ -91,8 +91,6 @@ struct PaletteRow {
 };
 constexpr PaletteRow PALETTES[] = {{0x1E740, 0x6D00}, {0x1AC00, 0x6E80}, {0x1E980, 0x6580}, {0x18180, 0x5280}};
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 bool arms_away(native_ctx_t* c) { return rd8(c, ARMS_BYTE) & (ARMS_A_AWAY | ARMS_B_AWAY); }
 
 void set_target(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
@@ -258,7 +256,7 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(-100));
     // No burst before an arm has once left home.
-    or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
+    set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     wr16(c, ARM_SCRIPT_PICK, 3);
 
     for (const SpawnRow& s : PARTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
@@ -292,9 +290,9 @@ int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
 
     // Each time both arms are home again, one burst.
     if (arms_away(c)) {
-        and8(c, ARMS_BYTE, uint8_t(~ARMS_HOME_LATCH));
+        clear_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     } else if (!(rd8(c, ARMS_BYTE) & ARMS_HOME_LATCH)) {
-        or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
+        set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
         r->d[0] = Obj_Spawn(c, obj, STATE_BURST, 5, 2, 0);
     }
     return BossPhase_Stay(c, obj, SELF, sounds);

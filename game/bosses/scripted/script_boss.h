@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t SCRIPT_ENDED = 0xFFFFFFFF;  // +68 once a list script has run its end entry
@@ -117,6 +118,13 @@ inline constexpr uint32_t STATE_ESCORT_RELAY = 0x18B3CC;
 // The count-down of a waiting state: +6 decremented, stored while it stays
 // positive. True once the wait is over (the value is then left as it was).
 bool ScriptBoss_WaitOver(native_ctx_t* ctx, uint32_t obj);
+
+// A wait, then a state: the frames ScriptBoss_WaitOver counts down in +6 and
+// the state that runs in the meantime.
+inline void ScriptBoss_WaitThen(native_ctx_t* ctx, uint32_t obj, uint16_t frames, uint32_t state) {
+    wr16(ctx, obj + OBJ_TIMER, frames);
+    Obj_SetState(ctx, obj, state);
+}
 
 // The colour of a hit: `after` on the frame after a flash (the colour is
 // `flash`), `flash` on a frame with a hit (+53 non-zero), 0 otherwise. Clears
