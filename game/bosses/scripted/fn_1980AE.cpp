@@ -15,6 +15,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -67,7 +68,7 @@ constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
 constexpr uint32_t STATE_ENTRY_PART = 0x198F6E;
 constexpr uint32_t STATE_BURST = 0x1984C0;
 constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
-constexpr uint16_t BURST_SPREAD = 4, BURST_SOUND = 58;
+constexpr uint16_t BURST_SPREAD = 4;
 
 constexpr int16_t PLAYER_AIM_DX = 24, PLAYER_AIM_DY = 16;
 
@@ -316,7 +317,7 @@ int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
         r->d[1] = param;
         r->d[0] = Obj_Spawn(c, obj, STATE_FLUNG_DEBRIS, 5, 2, param);
     }
-    Sound_PlayHooked(c, BURST_SOUND);
+    Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, obj + OBJ_TIMER, 2);
     wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
     return 0;
