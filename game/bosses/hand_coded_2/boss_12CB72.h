@@ -10,19 +10,21 @@
 // end of the list draws them farthest first.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-// This boss's words of the hand-coded boss block.
-inline constexpr uint32_t B12CB72_DROP_INDEX = 0x40B29C;     // u8 next key of the drop lists
-inline constexpr uint32_t B12CB72_DROP_DONE = 0x40B29D;      // u8 a member dropped this frame
-inline constexpr uint32_t B12CB72_ARM_WEAPON = 0x40B29E;     // s16
-inline constexpr uint32_t B12CB72_NECK_EXTRA = 0x40B2A0;     // s16 extra length of the stretched member
-inline constexpr uint32_t B12CB72_CHAIN_HEADING = 0x40B2A2;  // u16, high byte the byte angle
-inline constexpr uint32_t B12CB72_CHAIN_CURL = 0x40B2A4;     // s16 added by each follower
-inline constexpr uint32_t B12CB72_CHAIN_SPEED = 0x40B2A6;    // s16 of the lead, 3-D units a frame
-inline constexpr uint32_t B12CB72_CHAIN_FOLLOW = 0x40B2A8;   // u16 shift of a follower's turn
-inline constexpr uint32_t B12CB72_BOSS_OBJ = 0x40B2AA;       // u32 the boss object, head of both lists
-inline constexpr uint32_t B12CB72_WANDER_ON = 0x40B2AE;      // u8
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses them.
+inline constexpr uint32_t B12CB72_DROP_INDEX = RAM_HAND_BOSS.scratch + 0x46;     // 0x40B29C u8 drop lists key
+inline constexpr uint32_t B12CB72_DROP_DONE = RAM_HAND_BOSS.scratch + 0x47;      // 0x40B29D u8 a member dropped
+inline constexpr uint32_t B12CB72_ARM_WEAPON = RAM_HAND_BOSS.scratch + 0x48;     // 0x40B29E s16
+inline constexpr uint32_t B12CB72_NECK_EXTRA = RAM_HAND_BOSS.scratch + 0x4A;     // 0x40B2A0 s16 the neck's extra length
+inline constexpr uint32_t B12CB72_CHAIN_HEADING = RAM_HAND_BOSS.scratch + 0x4C;  // 0x40B2A2 u16, high byte the angle
+inline constexpr uint32_t B12CB72_CHAIN_CURL = RAM_HAND_BOSS.scratch + 0x4E;     // 0x40B2A4 s16 added by each follower
+inline constexpr uint32_t B12CB72_CHAIN_SPEED = RAM_HAND_BOSS.scratch + 0x50;    // 0x40B2A6 s16 3-D units a frame
+inline constexpr uint32_t B12CB72_CHAIN_FOLLOW = RAM_HAND_BOSS.scratch + 0x52;   // 0x40B2A8 u16 a follower's turn shift
+// 0x40B2AA u32 the boss object, head of both lists
+inline constexpr uint32_t B12CB72_BOSS_OBJ = RAM_HAND_BOSS.scratch + 0x54;
+inline constexpr uint32_t B12CB72_WANDER_ON = RAM_HAND_BOSS.scratch + 0x58;      // 0x40B2AE u8
 
 // Bits of the block's mode byte.
 inline constexpr uint8_t B12CB72_ENDING = 0x01, B12CB72_DYING = 0x02, B12CB72_LEFT = 0x04;
@@ -139,6 +141,8 @@ bool B12CB72_WaitOver(native_ctx_t* ctx, uint32_t obj);
 // The hazard beam the lead launches: set-up, charging, opening, firing and
 // closing, and the particles that stream into its emitter. Under the bomb
 // vortex each beam state hands over to the collapse, 0x1305C2.
+inline constexpr uint32_t B12CB72_STATE_BEAM = 0x130360;
+inline constexpr uint32_t B12CB72_STATE_BEAM_COLLAPSE = 0x1305C2;
 int Obj_130360_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1303AC_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_130482_Tick(native_ctx_t* ctx, uint32_t obj);
@@ -161,15 +165,20 @@ int Fn_1305C2(native_ctx_t* ctx, native_regs_t* regs);
 
 // Turret part a member of kind 0x12FA80 grows; it declines in its firing
 // sub-state for the firing routines other than 0x1316D2.
+inline constexpr uint32_t B12CB72_STATE_TURRET = 0x1314C2;
 int Obj_1314C2_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_13151E_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_13157A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_131616_Tick(native_ctx_t* ctx, uint32_t obj);
 // Its aimed spread, run each firing frame.
+inline constexpr uint32_t B12CB72_TURRET_AIMED_SPREAD = 0x1316D2;
 void Obj_1316D2_Callback(native_ctx_t* ctx, uint32_t obj);
 
 // Weapon-arm hook: finds the member of index 1 (declines when the chain does
 // not reach one) and parks the arm until the open command.
+inline constexpr uint32_t B12CB72_STATE_ARM_PARKED = 0x12EF40;
+inline constexpr uint32_t B12CB72_STATE_ARM_OPENING = 0x12EF86;
+inline constexpr uint32_t B12CB72_ARM_OPENING_LIST = 0x12F176;  // the arm's segment list as it opens
 int Obj_12EF24_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12EF40_Tick(native_ctx_t* ctx, uint32_t obj);
 // The weapon arm in register form (A0 = the arm, kept): opening, extended,
@@ -213,6 +222,7 @@ int Fn_1318F2(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_1319FE(native_ctx_t* ctx, native_regs_t* regs);
 
 // Wander object: bobs the lead member around its path while wander_on is set.
+inline constexpr uint32_t B12CB72_STATE_WANDER = 0x12F26A;
 int Obj_12F26A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12F27A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_12F29E_Tick(native_ctx_t* ctx, uint32_t obj);

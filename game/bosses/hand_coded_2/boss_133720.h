@@ -8,24 +8,28 @@
 // screen.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
-// Joint words, 8.8 byte angles (0x4000 down, 0x8000 left), root first.
-inline constexpr uint32_t B133720_LIMB1_ROOT = 0x40B2B6;  // three-joint limbs
-inline constexpr uint32_t B133720_LIMB1_MID = 0x40B2B8;
-inline constexpr uint32_t B133720_LIMB1_TIP = 0x40B2BA;
-inline constexpr uint32_t B133720_LIMB2_ROOT = 0x40B2B0;
-inline constexpr uint32_t B133720_LIMB2_MID = 0x40B2B2;
-inline constexpr uint32_t B133720_LIMB2_TIP = 0x40B2B4;
-inline constexpr uint32_t B133720_LIMB3_ROOT = 0x40B2C0;  // two-joint legs
-inline constexpr uint32_t B133720_LIMB3_KNEE = 0x40B2C2;
-inline constexpr uint32_t B133720_LIMB4_ROOT = 0x40B2BC;
-inline constexpr uint32_t B133720_LIMB4_KNEE = 0x40B2BE;
-inline constexpr uint32_t B133720_LIMB5_ROOT = 0x40B2C8;
-inline constexpr uint32_t B133720_LIMB5_KNEE = 0x40B2CA;
-inline constexpr uint32_t B133720_LIMB6_ROOT = 0x40B2C4;
-inline constexpr uint32_t B133720_LIMB6_KNEE = 0x40B2C6;
-inline constexpr uint32_t B133720_TIP_COLOUR = 0x40B2CC;  // u8 the colour the limb tips take
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses
+// them: the joint words, 8.8 byte angles (0x4000 down, 0x8000 left), root
+// first, and the colour the limb tips take.
+inline constexpr uint32_t B133720_LIMB1_ROOT = RAM_HAND_BOSS.scratch + 0x60;  // 0x40B2B6 three-joint limbs
+inline constexpr uint32_t B133720_LIMB1_MID = RAM_HAND_BOSS.scratch + 0x62;   // 0x40B2B8
+inline constexpr uint32_t B133720_LIMB1_TIP = RAM_HAND_BOSS.scratch + 0x64;   // 0x40B2BA
+inline constexpr uint32_t B133720_LIMB2_ROOT = RAM_HAND_BOSS.scratch + 0x5A;  // 0x40B2B0
+inline constexpr uint32_t B133720_LIMB2_MID = RAM_HAND_BOSS.scratch + 0x5C;   // 0x40B2B2
+inline constexpr uint32_t B133720_LIMB2_TIP = RAM_HAND_BOSS.scratch + 0x5E;   // 0x40B2B4
+inline constexpr uint32_t B133720_LIMB3_ROOT = RAM_HAND_BOSS.scratch + 0x6A;  // 0x40B2C0 two-joint legs
+inline constexpr uint32_t B133720_LIMB3_KNEE = RAM_HAND_BOSS.scratch + 0x6C;  // 0x40B2C2
+inline constexpr uint32_t B133720_LIMB4_ROOT = RAM_HAND_BOSS.scratch + 0x66;  // 0x40B2BC
+inline constexpr uint32_t B133720_LIMB4_KNEE = RAM_HAND_BOSS.scratch + 0x68;  // 0x40B2BE
+inline constexpr uint32_t B133720_LIMB5_ROOT = RAM_HAND_BOSS.scratch + 0x72;  // 0x40B2C8
+inline constexpr uint32_t B133720_LIMB5_KNEE = RAM_HAND_BOSS.scratch + 0x74;  // 0x40B2CA
+inline constexpr uint32_t B133720_LIMB6_ROOT = RAM_HAND_BOSS.scratch + 0x6E;  // 0x40B2C4
+inline constexpr uint32_t B133720_LIMB6_KNEE = RAM_HAND_BOSS.scratch + 0x70;  // 0x40B2C6
+inline constexpr uint32_t B133720_TIP_COLOUR = RAM_HAND_BOSS.scratch + 0x76;  // 0x40B2CC u8
 
 // Bits of the command bytes this boss uses beyond the guns' bits of cmd0.
 inline constexpr uint8_t B133720_CMD1_MODE_ENTERED = 0x08;  // a new mode byte waits for its entry action
@@ -80,11 +84,12 @@ int Fn_13486A(native_ctx_t* ctx, native_regs_t* regs);
 
 // Fields of a part beyond the shared layout.
 enum : uint32_t {
-    B133720_PART_KILL = 89,        // u8 copied from the parent every frame
-    B133720_PART_BEHAVIOUR = 90,   // u32 behaviour code
-    B133720_PART_FRAMES = 94,      // u32 base of the part's 16-byte frame records
-    B133720_PART_FLAGS = 98,       // u8 bit 0: drawn mirrored
-    B133720_PART_FRAME_INDEX = 99, // u8 read by the child parts and the hit boxes
+    B133720_PART_SHIELD_HIT = OBJ_TIMER,  // byte +6 of a shield: set while its hit list runs
+    B133720_PART_KILL = 89,               // u8 copied from the parent every frame
+    B133720_PART_BEHAVIOUR = 90,          // u32 behaviour code
+    B133720_PART_FRAMES = 94,             // u32 base of the part's 16-byte frame records
+    B133720_PART_FLAGS = 98,              // u8 bit 0: drawn mirrored
+    B133720_PART_FRAME_INDEX = 99,        // u8 read by the child parts and the hit boxes
 };
 
 // What a behaviour of the part frame leaves for the frame's common steps: a

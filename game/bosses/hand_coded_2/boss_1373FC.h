@@ -8,17 +8,21 @@
 // death sequence. A developers' tuning display can stand in for the script.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "native/tq_native_rows.h"
 
-// This boss's words of the hand-coded boss block.
-inline constexpr uint32_t B1373FC_WING_LEFT_X = 0x40B2CE;   // s16 wing mounts, moved in phase 3
-inline constexpr uint32_t B1373FC_WING_LEFT_Y = 0x40B2D0;   // s16
-inline constexpr uint32_t B1373FC_WING_RIGHT_X = 0x40B2D2;  // s16
-inline constexpr uint32_t B1373FC_WING_RIGHT_Y = 0x40B2D4;  // s16
-inline constexpr uint32_t B1373FC_PHASE = 0x40B2D6;         // s16 script phase and destruction stage
-inline constexpr uint32_t B1373FC_STRIP_DAMAGE = 0x40B2D8;  // s16 strip columns below it are blank
-inline constexpr uint32_t B1373FC_ARM_EVENTS = 0x40B2DA;    // u8 starts and ends of the segmented arms
-inline constexpr uint32_t B1373FC_TUNE_BIT = 0x40B2DB;      // u8 the tuning display's selected bit
+// Overlays of the hand-coded boss block's scratch cells, as this boss uses
+// them: the wing mounts (moved in phase 3), the script phase and destruction
+// stage, the strip columns below which the strips are blank, the starts and
+// ends of the segmented arms, and the tuning display's selected bit.
+inline constexpr uint32_t B1373FC_WING_LEFT_X = RAM_HAND_BOSS.scratch + 0x78;   // 0x40B2CE s16
+inline constexpr uint32_t B1373FC_WING_LEFT_Y = RAM_HAND_BOSS.scratch + 0x7A;   // 0x40B2D0 s16
+inline constexpr uint32_t B1373FC_WING_RIGHT_X = RAM_HAND_BOSS.scratch + 0x7C;  // 0x40B2D2 s16
+inline constexpr uint32_t B1373FC_WING_RIGHT_Y = RAM_HAND_BOSS.scratch + 0x7E;  // 0x40B2D4 s16
+inline constexpr uint32_t B1373FC_PHASE = RAM_HAND_BOSS.scratch + 0x80;         // 0x40B2D6 s16
+inline constexpr uint32_t B1373FC_STRIP_DAMAGE = RAM_HAND_BOSS.scratch + 0x82;  // 0x40B2D8 s16
+inline constexpr uint32_t B1373FC_ARM_EVENTS = RAM_HAND_BOSS.scratch + 0x84;    // 0x40B2DA u8
+inline constexpr uint32_t B1373FC_TUNE_BIT = RAM_HAND_BOSS.scratch + 0x85;      // 0x40B2DB u8
 
 // The bits 22-27 of the command bit string (bit n: byte 0x40B0EE + n / 8,
 // mask 0x80 >> n mod 8) let the chain segments go, the tail's first.

@@ -6,8 +6,10 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,10 +25,8 @@ constexpr uint32_t RISE_DX = 0x1000, RISE_DY = 0x2200;
 constexpr int16_t RISEN_X = 24;
 constexpr uint16_t RISEN_FRAMES = 60, TURNED_FRAMES = 30;
 // The water band: lines 190-231 of two line-RAM tables.
-constexpr uint32_t WATER_LINES = 0x627600, WATER_LINES_LOW = 0x626000;
 constexpr uint32_t WATER_FIRST = 190, WATER_END = 232;
 constexpr uint16_t WATER_WORD = 0xDDDD, WATER_WORD_LOW = 0x02FF;
-constexpr int16_t WATER_SOUND = 19;
 // The turn: +32 the heading it turns to, +66 its step, +34 the window within
 // which it has arrived, +12 where the script goes on.
 enum : uint32_t { TURN_NEXT = 12, TURN_TO = 32, TURN_WINDOW = 34, TURN_STEP = 66 };
@@ -83,11 +83,11 @@ int Fn_12D5C4(native_ctx_t* c, native_regs_t* r) {
     }
     const uint32_t offset = uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
     for (uint32_t line = WATER_FIRST; line < WATER_END; line++) {
-        wr16(c, WATER_LINES + 2 * line + offset, WATER_WORD);
-        wr16(c, WATER_LINES_LOW + 2 * line + offset, WATER_WORD_LOW);
+        wr16(c, HW_LINE_SPRITE_PRIO + 2 * line + offset, WATER_WORD);
+        wr16(c, HW_LINE_MODES + 2 * line + offset, WATER_WORD_LOW);
     }
     wr8(c, HB.no_hit, 0);
-    Sound_PlayHooked(c, WATER_SOUND);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr16(c, B12CB72_CHAIN_CURL, 0);
     wr16(c, B12CB72_CHAIN_FOLLOW, 2);
     wr32(c, obj + TURN_NEXT, TURNED);
@@ -100,7 +100,7 @@ int Fn_12D5C4(native_ctx_t* c, native_regs_t* r) {
                                           : uint16_t(B12CB72_REST_HEADING - heading);
     if (e >= TURN_WINDOW_WIDTH) {
         Obj_SetState(c, obj, TURN);
-        r->a[1] = WATER_LINES + 2 * WATER_END + offset;
+        r->a[1] = HW_LINE_SPRITE_PRIO + 2 * WATER_END + offset;
     } else {
         wr16(c, B12CB72_CHAIN_HEADING, B12CB72_REST_HEADING);
         wr16(c, obj + OBJ_TIMER, TURNED_FRAMES);

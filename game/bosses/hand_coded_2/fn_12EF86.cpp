@@ -16,7 +16,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,8 +26,7 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t PARKED = 0x12EF40, OPENING = 0x12EF86, EXTENDED = 0x12EFFE, RETRACTING = 0x12F0A8,
-                   CLOSING = 0x12F13C;
+constexpr uint32_t EXTENDED = 0x12EFFE, RETRACTING = 0x12F0A8, CLOSING = 0x12F13C;
 
 // Arm fields.
 enum : uint32_t {
@@ -43,7 +44,7 @@ constexpr uint8_t SIGNAL_OPEN = 0xFF;
 constexpr uint32_t CLOSED_FRAME = 0x028740;
 
 // ROM.
-constexpr uint32_t OPENING_LIST = 0x12F176, CLOSING_LIST = 0x12F1D8, REST_SEGMENTS = 0x12F22E;
+constexpr uint32_t CLOSING_LIST = 0x12F1D8, REST_SEGMENTS = 0x12F22E;
 constexpr uint32_t SEGMENT_FRAMES = 0x12F45C, BARREL_FRAMES = 0x12F47C, WEAPONS = 0x12F494;
 constexpr uint32_t HOMING_BURST = 0x12F4A0, RANDOM_SPREAD = 0x12F53A, SIX_SHOT_FAN = 0x12F5C6;
 constexpr uint32_t SPREAD_BARREL_LIST = 0x12F5AC, FAN_BARREL_LIST = 0x12F6DC;
@@ -67,17 +68,14 @@ enum : uint32_t { PLAYER_Y = 24 };
 // Weapon 0: bursts of homing shots, 60 frames firing and 60 resting.
 constexpr int16_t BURST_NEAR_DX = -12, BURST_FAR_DX = -28;
 constexpr uint32_t HOMING_SHOT = 0x130EE2, HOMING_ARG = 0xE40E8000;
-constexpr int16_t BURST_SOUND = 39;
 constexpr uint16_t BURST_PHASE_FRAMES = 60, BURST_EVERY = 4;
 // Weapon 1.
 constexpr int16_t GUN_DX = -28;
-constexpr uint32_t SPREAD_SHOT = 0x0CCD04, SPREAD_ARG = 0xE4000000;
+constexpr uint32_t SPREAD_ARG = 0xE4000000;
 constexpr uint32_t SPREAD_DY = 10, SPREAD_ANGLE = 0x70;
 // Weapon 2.
 constexpr int16_t FAN_DY = -10;
-constexpr uint32_t FAN_SHOT = 0x0CCF72;
 constexpr uint32_t FAN_ARGS[] = {0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000, 0xF50D6000, 0xF50FA000};
-constexpr int16_t FAN_SOUND = 59;
 
 void put16(native_ctx_t* c, uint32_t at, int32_t v) { wr16(c, at, uint16_t(v)); }
 uint32_t member(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + MEMBER); }
@@ -145,7 +143,7 @@ int start_closing(native_ctx_t* c, uint32_t arm) {
         Obj_SetState(c, arm, CLOSING);
     } else {
         signal(c, arm, 0);
-        Obj_SetState(c, arm, PARKED);
+        Obj_SetState(c, arm, B12CB72_STATE_ARM_PARKED);
     }
     return 0;
 }
@@ -200,7 +198,7 @@ int homing_burst(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
         if (t == 0) {
             // The head's draw, still to come, must be able to decline before the sound.
             if (!Sprite_FrameFits(c, HEAD_FRAME)) return -1;
-            Sound_PlayHooked(c, BURST_SOUND);
+            Sound_PlayHooked(c, SOUND_FIRE);
             wr32(c, HB.target_player, rd32(c, RAM_TARGET_PLAYER));
             spawn(c, r, arm, HOMING_SHOT, 9, HOMING_ARG);
         } else if (t % BURST_EVERY == 0) {
@@ -223,7 +221,7 @@ int random_spread(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, i
     const uint32_t s1 = rd32(c, RAM_RNG_SEED) * 7 + 5, s2 = s1 * 7 + 5;
     wr32(c, RAM_RNG_SEED, s2);
     const uint32_t arg = SPREAD_ARG + ((SPREAD_DY + ((s2 >> 16) & 7)) << 16) + ((SPREAD_ANGLE + ((s1 >> 24) & 0x1F)) << 8);
-    spawn(c, r, arm, SPREAD_SHOT, 9, arg);
+    spawn(c, r, arm, PROJ_STATE_SLOW, 9, arg);
     return 0;
 }
 
@@ -240,10 +238,10 @@ int six_shot_fan(native_ctx_t* c, native_regs_t* r, uint32_t arm, int16_t hx, in
         const uint32_t hold = FAN_BARREL_LIST + uint32_t(int32_t(s16at(c, arm + OBJ_ANIM_LIST)));
         wr32(c, arm + OBJ_FRAME, rd32(c, hold - 4));
         if (HandBoss_RankFires(c, 5, 7)) {
-            for (uint32_t arg : FAN_ARGS) spawn(c, r, arm, FAN_SHOT, 5, arg);
+            for (uint32_t arg : FAN_ARGS) spawn(c, r, arm, PROJ_STATE_PAIRED, 5, arg);
             // The barrel's and the head's draws follow: either may decline, before the sound.
             if (!Sprite_FrameFits(c, rd32(c, arm + OBJ_FRAME)) || !Sprite_FrameFits(c, HEAD_FRAME)) return -1;
-            Sound_PlayHooked(c, FAN_SOUND);
+            Sound_PlayHooked(c, SOUND_VOLLEY);
         }
     }
     return draw(c, r, arm);
@@ -352,7 +350,7 @@ Hang hang(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t list, uint32
 
 int Fn_12EF86(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
-    switch (hang(c, r, arm, OPENING_LIST, OPENING)) {
+    switch (hang(c, r, arm, B12CB72_ARM_OPENING_LIST, B12CB72_STATE_ARM_OPENING)) {
         case Hang::failed: return -1;
         case Hang::stays: return 0;
         case Hang::ended: break;
@@ -368,7 +366,7 @@ int Fn_12F13C(native_ctx_t* c, native_regs_t* r) {
         case Hang::ended: break;
     }
     signal(c, arm, 0);
-    Obj_SetState(c, arm, PARKED);
+    Obj_SetState(c, arm, B12CB72_STATE_ARM_PARKED);
     return 0;
 }
 

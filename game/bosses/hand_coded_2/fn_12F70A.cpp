@@ -13,7 +13,11 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -52,15 +56,13 @@ constexpr uint8_t CMD1_GUNNER_A = 0x04, CMD1_GUNNER_B = 0x02, CMD1_AIMED = 0x01;
 constexpr uint8_t CMD2_GUNNER = 0x80, CMD2_SCATTER = 0x40, CMD2_DROPS = 0x20;
 
 // What they launch.
-constexpr uint32_t BURST_SHOT = 0x0CCE6E, AIMED_SHOT = 0x0CDDB0, SINGLE_SHOT = 0x0CD504;
-constexpr uint32_t BEAM = 0x130360, BEAM_ARG = 0x38560000;
+constexpr uint32_t BEAM_ARG = 0x38560000;
 constexpr uint32_t LEAD_GUN = 0x130838, GUNNER_SHOT = 0x130C76, VOLLEY_SHOT = 0x13103A, SCATTER = 0x1319D6;
-constexpr uint32_t DROP = 0x1309CE, TURRET = 0x1314C2;
-constexpr uint32_t TURRET_A = 0x1316D2, TURRET_B = 0x131758, TURRET_RING = 0x1317C4, TURRET_TRIO = 0x13180A;
+constexpr uint32_t DROP = 0x1309CE;
+constexpr uint32_t TURRET_B = 0x131758, TURRET_RING = 0x1317C4, TURRET_TRIO = 0x13180A;
 constexpr uint32_t AIMED_FLIPPED = 0x4920E000, AIMED_PLAIN = 0x2820A000, GUNNER_AIMED = 0x3A15D000;
 constexpr uint32_t SINGLE_SHOT_ARG = 0x24620000;
 constexpr int16_t SINGLE_SHOT_MIN_RANK = 16;
-constexpr int16_t SHOT_SOUND = 41, DROP_SOUND = 60;
 
 struct burst_row_t {
     uint8_t base;
@@ -80,7 +82,6 @@ constexpr uint32_t SCATTER_ARGS[] = {0x131AF8, 0x131B8E, 0x131C24, 0x131CBA, 0x1
 constexpr uint32_t ROM_DROP_LISTS = 0x12FFD4, DROP_ENTRY_SIZE = 6;
 constexpr int8_t DROP_LAST_KEY = 12;
 
-void or8(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
 
 // Takes an event bit: true when it was set, which clears it.
 bool take(native_ctx_t* c, uint32_t at, uint8_t bit) {
@@ -103,7 +104,7 @@ void move_3d(native_ctx_t* c, uint32_t obj, int32_t length, uint8_t angle) {
 }
 
 void mark_member(native_ctx_t* c, uint32_t obj, uint8_t flags) {
-    or8(c, obj + OBJ_COLL_FLAGS, flags);
+    set_bits(c, obj + OBJ_COLL_FLAGS, flags);
     wr8(c, obj + OBJ_HIT_BY, 0);
 }
 
@@ -198,7 +199,7 @@ int drop_step(native_ctx_t* c, uint32_t obj) {
     wr8(c, B12CB72_DROP_INDEX, after > DROP_LAST_KEY ? 0 : uint8_t(after));
     wr8(c, B12CB72_DROP_DONE, 0xFF);
     Obj_Spawn(c, obj, DROP, 5, 2, rd32(c, e + 2));
-    Sound_PlayHooked(c, DROP_SOUND);
+    Sound_PlayHooked(c, SOUND_DROP);
     return 0;
 }
 
@@ -206,43 +207,43 @@ void lead_attacks(native_ctx_t* c, uint32_t obj) {
     if (level(c, HB.cmd0, CMD0_BURSTS) && fires(c, R1)) {
         for (const burst_row_t& row : LEAD_BURST) {
             const uint8_t angle = uint8_t((HandBoss_Rand(c) & 0x3F) + row.base);
-            Obj_Spawn(c, obj, BURST_SHOT, 5, 2, uint32_t(angle) << 8 | row.arg);
+            Obj_Spawn(c, obj, PROJ_STATE_RANKED, 5, 2, uint32_t(angle) << 8 | row.arg);
         }
     }
-    if (take(c, HB.cmd0, CMD0_BEAM)) Obj_Spawn(c, obj, BEAM, 3, 2, BEAM_ARG);
+    if (take(c, HB.cmd0, CMD0_BEAM)) Obj_Spawn(c, obj, B12CB72_STATE_BEAM, 3, 2, BEAM_ARG);
     if (level(c, HB.cmd1, CMD1_LEAD_SHOTS) && fires(c, R2)) {
         Obj_Spawn(c, obj, LEAD_GUN, 5, 2, 0);
-        Sound_PlayHooked(c, SHOT_SOUND);
+        Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     }
 }
 
 int gunner_attacks(native_ctx_t* c, uint32_t obj) {
     if (take(c, HB.cmd1, CMD1_AIMED))
-        Obj_Spawn(c, obj, AIMED_SHOT, 5, 2, (rd8(c, obj + OBJ_FLIP) & 1) ? AIMED_FLIPPED : AIMED_PLAIN);
+        Obj_Spawn(c, obj, EMIT_STATE_START8, 5, 2, (rd8(c, obj + OBJ_FLIP) & 1) ? AIMED_FLIPPED : AIMED_PLAIN);
     if (level(c, HB.cmd1, CMD1_GUNNER_A) && fires(c, R1)) Obj_Spawn(c, obj, GUNNER_SHOT, 5, 2, 0);
     if (take(c, HB.cmd2, CMD2_SCATTER))
         for (uint32_t arg : SCATTER_ARGS) Obj_Spawn(c, obj, SCATTER, 0, 1, arg);
-    if (level(c, HB.cmd2, CMD2_GUNNER) && fires(c, R3)) Obj_Spawn(c, obj, AIMED_SHOT, 5, 2, GUNNER_AIMED);
+    if (level(c, HB.cmd2, CMD2_GUNNER) && fires(c, R3)) Obj_Spawn(c, obj, EMIT_STATE_START8, 5, 2, GUNNER_AIMED);
     if (level(c, HB.cmd1, CMD1_GUNNER_B) && fires(c, R4)) Obj_Spawn(c, obj, GUNNER_SHOT, 5, 2, 0);
     return drop_step(c, obj);
 }
 
 int turret_attacks(native_ctx_t* c, uint32_t obj) {
     if (take(c, HB.cmd0, CMD0_SHOT) && s16at(c, RAM_RANK_WORD) >= SINGLE_SHOT_MIN_RANK)
-        Obj_Spawn(c, obj, SINGLE_SHOT, 5, 2, SINGLE_SHOT_ARG);
-    if (take(c, HB.cmd0, CMD0_TURRET)) Obj_Spawn(c, obj, TURRET, 3, 2, TURRET_A);
-    if (take(c, HB.cmd0, CMD0_TURRET_B)) Obj_Spawn(c, obj, TURRET, 3, 2, TURRET_B);
+        Obj_Spawn(c, obj, BEAM_STATE_START, 5, 2, SINGLE_SHOT_ARG);
+    if (take(c, HB.cmd0, CMD0_TURRET)) Obj_Spawn(c, obj, B12CB72_STATE_TURRET, 3, 2, B12CB72_TURRET_AIMED_SPREAD);
+    if (take(c, HB.cmd0, CMD0_TURRET_B)) Obj_Spawn(c, obj, B12CB72_STATE_TURRET, 3, 2, TURRET_B);
     if (take(c, HB.cmd0, CMD0_TURRET_RING)) {
         wr8(c, HB.cmd0, uint8_t((rd8(c, HB.cmd0) | CMD0_ESCORTS_HOLD) & ~CMD0_ESCORTS));
-        spawn_n(c, obj, 4, TURRET, 3, 2, TURRET_RING);
+        spawn_n(c, obj, 4, B12CB72_STATE_TURRET, 3, 2, TURRET_RING);
     }
-    if (take(c, HB.cmd1, CMD1_TURRET_TRIO)) spawn_n(c, obj, 3, TURRET, 3, 2, TURRET_TRIO);
+    if (take(c, HB.cmd1, CMD1_TURRET_TRIO)) spawn_n(c, obj, 3, B12CB72_STATE_TURRET, 3, 2, TURRET_TRIO);
     return drop_step(c, obj);
 }
 
 void volley_attacks(native_ctx_t* c, uint32_t obj) {
     if (!take(c, HB.cmd1, CMD1_VOLLEY)) return;
-    Sound_PlayHooked(c, SHOT_SOUND);
+    Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     for (uint32_t arg : VOLLEY[rd8(c, obj + OBJ_FLIP) & 1]) Obj_Spawn(c, obj, VOLLEY_SHOT, 9, 2, arg);
 }
 

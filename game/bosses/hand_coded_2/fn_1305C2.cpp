@@ -9,13 +9,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t COLLAPSE = 0x1305C2;
-constexpr int16_t SOUND_FIRING = 34;
 constexpr uint8_t THINNEST = 248, THIN_STEP = 8;
 
 void end_beam(native_ctx_t* c, uint32_t obj) {
@@ -35,7 +34,7 @@ int Fn_1305C2(native_ctx_t* c, native_regs_t* r) {
     const uint8_t zoom = rd8(c, obj + OBJ_ZOOM);
     if (zoom < THINNEST) {
         wr8(c, obj + OBJ_ZOOM, uint8_t(zoom + THIN_STEP));
-        wr32(c, obj + OBJ_HANDLER, COLLAPSE);
+        wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_BEAM_COLLAPSE);
         return 0;
     }
     end_beam(c, obj);

@@ -14,7 +14,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -38,11 +41,9 @@ constexpr uint32_t ROM_DIVE_FRAMES = 0x130EB4, ROM_BLAST_LIST = 0x130ED4;
 constexpr int16_t BLAST_SHIFT = 24, BLAST_NEAR = 8, BLAST_FAR = 71;
 constexpr int16_t BLAST_LENGTH = 100;
 
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
-constexpr int16_t SOUND_BLAST = 41, SOUND_DEATH = 52;
+constexpr uint32_t DEBRIS_KIND = 2;
 
 // Players in play: two records at most; the count is game data.
-constexpr uint32_t RAM_IN_PLAY = 0x409D2C, RAM_IN_PLAY_COUNT = 0x409D34;
 constexpr int16_t IN_PLAY_MAX = 2;
 
 // Only a score that lies in work RAM is paid (a record of 0 is not).
@@ -54,14 +55,14 @@ void pay(native_ctx_t* c, uint32_t mine, uint32_t player) {
 }
 
 int death(native_ctx_t* c, native_regs_t* r, uint32_t mine) {
-    r->d[0] = Obj_Spawn(c, mine, DEBRIS, 5, 2, DEBRIS_KIND);
-    Sound_PlayHooked(c, SOUND_DEATH);
+    r->d[0] = Obj_Spawn(c, mine, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    Sound_PlayHooked(c, SOUND_BREAK_UP);
     Obj_SetState(c, mine, REMOVED);
     return 0;
 }
 
 int blast(native_ctx_t* c, uint32_t mine) {
-    Sound_PlayHooked(c, SOUND_BLAST);
+    Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, mine + OBJ_X, uint16_t(s16at(c, mine + OBJ_X) - BLAST_SHIFT));
     wr16(c, mine + OBJ_Y, uint16_t(s16at(c, mine + OBJ_Y) - BLAST_SHIFT));
     wr16(c, mine + OBJ_BOX_LEFT, BLAST_NEAR);
@@ -77,11 +78,11 @@ int blast(native_ctx_t* c, uint32_t mine) {
 // Whether a player in play is close enough below (or anywhere above) to
 // light the fuse; -1 for a count beyond the two records.
 int player_near(native_ctx_t* c, uint32_t mine) {
-    const int16_t n = s16at(c, RAM_IN_PLAY_COUNT);
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (n > IN_PLAY_MAX) return -1;
     const int16_t y = s16at(c, mine + OBJ_Y);
     for (int16_t i = 0; i < n; i++) {
-        const uint32_t p = rd32(c, RAM_IN_PLAY + 4 * uint32_t(i));
+        const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         if (int16_t(s16at(c, p + OBJ_Y) - y) <= FUSE_REACH) return 1;
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -52,7 +53,6 @@ constexpr uint16_t ATTACK = 1;
 constexpr int16_t BOX_NEAR = 2, BOX_FAR = 13;
 constexpr uint8_t FLICKER_BIT = 0x02;
 constexpr uint8_t BEND_BITS = 63, BEND_MID = 32;
-constexpr int16_t SOUND_THROW = 32;
 
 constexpr uint32_t ROM_EMITTER_LIST = 0x1312EE, ROM_FRAMES_A = 0x131308, ROM_FRAMES_B = 0x131388;
 

@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t EXPLOSION_STATE = 0x0CD412;
 constexpr uint32_t ROM_FLIGHT_LIST = 0x1319B0;
 constexpr uint32_t ROM_EXPLOSION = 0x0CD44C;  // long naming {u16 sound, explosion data}
 
@@ -49,7 +49,7 @@ int explode(native_ctx_t* c, uint32_t f) {
     wr16(c, f + OBJ_ANIM_TIMER, 0);
     wr16(c, f + OBJ_ZOOM, 0);
     wr16(c, f + OBJ_FLIP, 0);
-    wr32(c, f + OBJ_HANDLER, EXPLOSION_STATE);
+    wr32(c, f + OBJ_HANDLER, PROJ_STATE_DEATH);
     return 0;
 }
 

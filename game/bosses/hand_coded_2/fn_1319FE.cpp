@@ -12,7 +12,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,11 +26,9 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 // middle shot's parameter; +62 counts the frames of a hold.
 enum : uint32_t { LIST = OBJ_PARAM, OFFSET_X = 44, OFFSET_Y = 48, SHOT_ARG = 54, HOLD = OBJ_ANIM_TIMER };
 
-constexpr uint32_t SHOT = 0x0CD124;
 constexpr uint16_t HOLD_FRAMES = 220, HOLD_QUIET = 32, SPREAD_EVERY = 12;
 constexpr uint32_t MARKER_SIZE = 2;
 constexpr uint16_t SIDE_TURN = 0x800;  // eight byte-angle steps in the parameter's angle byte
-constexpr int16_t SOUND_HOLD = 27;
 
 uint32_t with_low_word(uint32_t v, uint32_t low) { return (v & 0xFFFF0000) | (low & 0xFFFF); }
 
@@ -36,7 +36,7 @@ void spread(native_ctx_t* c, native_regs_t* r, uint32_t gun) {
     const uint32_t middle = rd32(c, gun + SHOT_ARG);
     const uint32_t up = with_low_word(middle, middle + SIDE_TURN);
     const uint32_t down = with_low_word(up, up - 2 * SIDE_TURN);
-    for (uint32_t arg : {middle, up, down}) r->d[0] = Obj_Spawn(c, gun, SHOT, 9, 2, arg);
+    for (uint32_t arg : {middle, up, down}) r->d[0] = Obj_Spawn(c, gun, PROJ_STATE_CHARGE, 9, 2, arg);
 }
 
 }  // namespace

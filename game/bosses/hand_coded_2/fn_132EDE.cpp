@@ -11,6 +11,7 @@
 #include "game/bosses/hand_coded_2/boss_133720.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr int16_t SOUND_PHASE = 19, SOUND_LUNGE = 44;
 constexpr int16_t HP_PACING = 1300, HP_SINKING = 800;
 constexpr uint32_t PLAYER_X = 20;
 constexpr int16_t TRACK_RIGHT_OF_PLAYER = 20;
@@ -57,11 +57,10 @@ struct state_t {
 int16_t hp(native_ctx_t* c) { return int16_t(rd16(c, HB.hp)); }
 uint16_t hp_unsigned(native_ctx_t* c) { return rd16(c, HB.hp); }
 
-void set(native_ctx_t* c, uint32_t at, uint8_t bit) { wr8(c, at, uint8_t(rd8(c, at) | 1u << bit)); }
-void clear(native_ctx_t* c, uint32_t at, uint8_t bit) { wr8(c, at, uint8_t(rd8(c, at) & ~(1u << bit))); }
+constexpr uint8_t bit(uint8_t n) { return uint8_t(1u << n); }
 void mode(native_ctx_t* c, uint8_t m) { wr8(c, HB.mode, m); }
 void wait(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
-void sound(native_ctx_t* c) { Sound_PlayHooked(c, SOUND_PHASE); }
+void sound(native_ctx_t* c) { Sound_PlayHooked(c, SOUND_BOSS_ALERT); }
 
 // Lines the anchor up 20 pixels right of the target player, which stays in A1.
 void track_player(native_ctx_t* c, native_regs_t* r) {
@@ -76,22 +75,22 @@ constexpr uint32_t FINAL_LOOP = 0x1331C6;
 
 uint32_t risen(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     mode(c, 1);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     wait(c, obj, 300);
     return 0x132F06;
 }
 uint32_t unfolded(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     mode(c, 3);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     wait(c, obj, 180);
     return 0x132F28;
 }
 uint32_t landed(native_ctx_t* c, native_regs_t*, uint32_t, int16_t) {
     wr8(c, HB.no_hit, 0);
     sound(c);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     mode(c, 6);
-    set(c, HB.cmd0, 4);
+    set_bits(c, HB.cmd0, bit(4));
     return 0x132F60;
 }
 
@@ -100,14 +99,14 @@ uint32_t landed(native_ctx_t* c, native_regs_t*, uint32_t, int16_t) {
 // Leaves the pacing for the phase above 800 after a pause.
 uint32_t pacing_over(native_ctx_t* c, uint32_t obj) {
     sound(c);
-    clear(c, HB.cmd0, 1);
+    clear_bits(c, HB.cmd0, bit(1));
     wait(c, obj, 60);
     return 0x133046;
 }
 void stand(native_ctx_t* c, uint32_t obj) {
-    set(c, HB.cmd0, 1);
+    set_bits(c, HB.cmd0, bit(1));
     mode(c, 0);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     wait(c, obj, 360);
 }
 uint32_t at_right(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
@@ -122,9 +121,9 @@ uint32_t stood_right(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
         const uint32_t then = pacing_over(c, obj);
         return hp_unsigned(c) == uint16_t(HP_PACING) ? 0x13305A : then;
     }
-    clear(c, HB.cmd1, 4);
+    clear_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
     mode(c, 6);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     return 0x132FC6;
 }
 uint32_t at_left(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
@@ -135,15 +134,15 @@ uint32_t at_left(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     return pacing_over(c, obj);
 }
 uint32_t stood_left(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
-    clear(c, HB.cmd0, 1);
+    clear_bits(c, HB.cmd0, bit(1));
     if (hp(c) <= HP_PACING) {
         sound(c);
         wait(c, obj, 60);
         return 0x133046;
     }
-    set(c, HB.cmd1, 4);
+    set_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
     mode(c, 6);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     return 0x132F60;
 }
 
@@ -156,21 +155,21 @@ uint32_t paused(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
 uint32_t sunk(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     if (hp(c) <= HP_SINKING) {
         sound(c);
-        set(c, HB.cmd1, 4);
+        set_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
         mode(c, 7);
-        set(c, HB.cmd1, 3);
+        set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
         return FINAL_LOOP;
     }
-    for (uint8_t bit : {2, 3, 4, 5}) set(c, HB.cmd0, bit);
+    for (uint8_t n : {2, 3, 4, 5}) set_bits(c, HB.cmd0, bit(n));
     wait(c, obj, 300);
     return 0x13309A;
 }
 uint32_t volleyed(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
-    for (uint8_t bit : {2, 3, 4, 5}) clear(c, HB.cmd0, bit);
+    for (uint8_t n : {2, 3, 4, 5}) clear_bits(c, HB.cmd0, bit(n));
     if (hp(c) <= HP_SINKING) {
         sound(c);
-        set(c, HB.cmd1, 3);
-        set(c, HB.cmd1, 4);
+        set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
+        set_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
         mode(c, 7);
         return FINAL_LOOP;
     }
@@ -186,53 +185,53 @@ uint32_t lifted(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
 uint32_t crouched(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t) {
     if (hp_unsigned(c) <= uint16_t(HP_SINKING)) {
         sound(c);
-        set(c, HB.cmd0, 4);
+        set_bits(c, HB.cmd0, bit(4));
         mode(c, 7);
-        set(c, HB.cmd0, 3);
+        set_bits(c, HB.cmd0, bit(3));
         return FINAL_LOOP;
     }
     mode(c, 2);
     const uint8_t was = rd8(c, HB.cmd0);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     wait(c, obj, 180);
     if (was & 0x08) return 0x13311A;
     track_player(c, r);
     mode(c, 3);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     wait(c, obj, 180);
     return 0x13314C;
 }
 uint32_t tracked(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t) {
     track_player(c, r);
     mode(c, 3);
-    set(c, HB.cmd0, 4);
+    set_bits(c, HB.cmd0, bit(4));
     wait(c, obj, 180);
     return 0x13314C;
 }
 uint32_t aimed(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     if (hp(c) > HP_SINKING) {
         mode(c, 0);
-        set(c, HB.cmd0, 4);
+        set_bits(c, HB.cmd0, bit(4));
         wait(c, obj, 60);
         return 0x13305A;
     }
     sound(c);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     mode(c, 7);
-    set(c, HB.cmd0, 4);
+    set_bits(c, HB.cmd0, bit(4));
     return FINAL_LOOP;
 }
 uint32_t rested(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     mode(c, 0);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     if (hp(c) > HP_SINKING) {
         wait(c, obj, 60);
         return 0x13305A;
     }
     sound(c);
-    set(c, HB.cmd1, 4);
+    set_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
     mode(c, 7);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     return FINAL_LOOP;
 }
 
@@ -240,22 +239,22 @@ uint32_t rested(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
 
 void lunge(native_ctx_t* c, uint32_t obj) {
     mode(c, 5);
-    set(c, HB.cmd1, 3);
-    Sound_PlayHooked(c, SOUND_LUNGE);
-    set(c, HB.cmd0, 7);
-    set(c, HB.cmd1, 7);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
+    Sound_PlayHooked(c, SOUND_EXTEND);
+    set_bits(c, HB.cmd0, bit(7));
+    set_bits(c, HB.cmd1, bit(7));
     wait(c, obj, 120);
 }
 // The right end also sends the guns of cmd0 bit 3.
 uint32_t lunge_right(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     lunge(c, obj);
     return 0x133218;
 }
 void rest_and_spin(native_ctx_t* c, uint32_t obj) {
-    set(c, HB.cmd0, 6);
+    set_bits(c, HB.cmd0, bit(6));
     mode(c, 0);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     wait(c, obj, 360);
 }
 uint32_t lunged_right(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
@@ -265,27 +264,27 @@ uint32_t lunged_right(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
 // Bits 1 and 6 set, then bits 3, 4 and 6 cleared by the mask, then bit 4.
 uint32_t spun(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     wr8(c, HB.cmd0, uint8_t((rd8(c, HB.cmd0) | 0x42) & 0xA7));
-    set(c, HB.cmd0, 4);
+    set_bits(c, HB.cmd0, bit(4));
     wait(c, obj, 360);
     mode(c, 7);
     return 0x13328E;
 }
 uint32_t unspun(native_ctx_t* c, native_regs_t*, uint32_t, int16_t) {
-    for (uint8_t bit : {1, 3, 4}) clear(c, HB.cmd0, bit);
+    for (uint8_t n : {1, 3, 4}) clear_bits(c, HB.cmd0, bit(n));
     mode(c, 7);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     return 0x13328E;
 }
 uint32_t at_middle(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     mode(c, 8);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     wait(c, obj, 300);
     return 0x1332BA;
 }
 uint32_t swept(native_ctx_t* c, native_regs_t*, uint32_t, int16_t) {
-    clear(c, HB.cmd1, 4);
+    clear_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
     mode(c, 7);
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     return 0x1332DA;
 }
 uint32_t lunge_left(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
@@ -300,33 +299,33 @@ uint32_t lunged_left(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
 // for another 360 frames first.
 uint32_t rested_left(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t after) {
     if (after < 0) {
-        set(c, HB.cmd0, 1);
-        set(c, HB.cmd0, 6);
+        set_bits(c, HB.cmd0, bit(1));
+        set_bits(c, HB.cmd0, bit(6));
         wait(c, obj, 360);
         return 0x133370;
     }
-    set(c, HB.cmd0, 1);
-    clear(c, HB.cmd0, 6);
+    set_bits(c, HB.cmd0, bit(1));
+    clear_bits(c, HB.cmd0, bit(6));
     mode(c, 7);
     return 0x133396;
 }
 uint32_t spun_left(native_ctx_t* c, native_regs_t*, uint32_t, int16_t) {
-    clear(c, HB.cmd0, 6);
-    set(c, HB.cmd0, 3);
+    clear_bits(c, HB.cmd0, bit(6));
+    set_bits(c, HB.cmd0, bit(3));
     mode(c, 7);
-    set(c, HB.cmd0, 4);
+    set_bits(c, HB.cmd0, bit(4));
     return 0x133396;
 }
 uint32_t back_in_middle(native_ctx_t* c, native_regs_t*, uint32_t obj, int16_t) {
     mode(c, 8);
-    set(c, HB.cmd0, 3);
+    set_bits(c, HB.cmd0, bit(3));
     wait(c, obj, 300);
     return 0x1333C2;
 }
 uint32_t swept_back(native_ctx_t* c, native_regs_t*, uint32_t, int16_t) {
-    set(c, HB.cmd1, 3);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
     mode(c, 7);
-    set(c, HB.cmd1, 4);
+    set_bits(c, HB.cmd1, B133720_CMD1_WALK_BACK);
     return FINAL_LOOP;
 }
 

@@ -12,6 +12,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -22,7 +24,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr uint32_t ROM_SEQUENCE = 0x1338EE;  // s32 per step of mode 1; 0 or less ends it
 constexpr uint32_t ROM_ARM_POSE_A = 0x1343FA, ROM_ARM_POSE_B = 0x134400;  // three joint words each
 constexpr uint32_t ROM_WALK = 0x13466C;  // three records {u16 frames, u16 root, u16 knee}
-constexpr uint32_t RAM_PF1_Y = 0x40C208;  // s16 integer word of playfield 1's y position
 constexpr uint8_t LAST_MODE = 8;
 
 // Controller fields.
@@ -36,7 +37,6 @@ enum : uint32_t {
     WALK_SLOTS = 68,   // four {u16 phase, u16 counter}
 };
 
-constexpr int16_t SOUND_SEQ_ARM = 64, SOUND_SEQ_LEG = 27, SOUND_RISEN = 19, SOUND_LANDED = 37, SOUND_AIM = 43;
 constexpr uint8_t TIP_COLOUR_ARMED = 0xDE;
 constexpr int16_t TOP_GONE = -259;  // above this the boss is off the top of the screen
 constexpr int16_t SCROLL_LOW = -71;
@@ -130,12 +130,10 @@ constexpr uint32_t SEQ_CLIMB_STEP = 0x20000;
 
 // ---- the words of the block ----------------------------------------------------------------------------
 
-void set(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, uint8_t(rd8(c, at) | bits)); }
-void clear(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, uint8_t(rd8(c, at) & ~bits)); }
 // A sequence's end: back to rest, announced as a new mode.
 void sequence_over(native_ctx_t* c) {
     wr8(c, HB.mode, 0);
-    set(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
+    set_bits(c, HB.cmd1, B133720_CMD1_MODE_ENTERED);
 }
 void anchor_y_word(native_ctx_t* c, int16_t v) { wr16(c, HB.anchor_y, uint16_t(v)); }
 
@@ -224,8 +222,8 @@ void enter_mode(native_ctx_t* c, uint32_t obj, uint8_t m) {
         wr16(c, obj + FRAMES, 0);
         break;
     case 8:
-        set(c, HB.cmd0, 0x02);
-        set(c, HB.cmd0, 0x01);
+        set_bits(c, HB.cmd0, 0x02);
+        set_bits(c, HB.cmd0, 0x01);
         wr16(c, obj + FRAMES, 0);
         break;
     default: break;  // modes 0 and 5
@@ -244,9 +242,9 @@ void sequence(native_ctx_t* c, uint32_t obj) {
     if (step < SEQ_CLIMB) {
         if (!approach_set(c, SEQ_LIMBS[step])) return;
         advance();
-        set(c, HB.cmd1, B133720_CMD1_STEP_EVENT);
+        set_bits(c, HB.cmd1, B133720_CMD1_STEP_EVENT);
         if (step == 1) wr8(c, B133720_TIP_COLOUR, TIP_COLOUR_ARMED);
-        Sound_PlayHooked(c, step <= 1 ? SOUND_SEQ_ARM : SOUND_SEQ_LEG);
+        Sound_PlayHooked(c, step <= 1 ? SOUND_BREAK : SOUND_HOLD);
         return;
     }
     if (step == SEQ_CLIMB) {
@@ -258,9 +256,9 @@ void sequence(native_ctx_t* c, uint32_t obj) {
     }
     approach_pose(c, POSE_STRETCH);
     const int16_t y = HandBoss_AnchorY(c);
-    const int16_t scroll = int16_t(rd16(c, RAM_PF1_Y));
+    const int16_t scroll = int16_t(rd16(c, RAM_PF1_POS_Y));
     if (scroll >= SCROLL_LOW) {
-        wr16(c, RAM_PF1_Y, uint16_t(scroll - 2));
+        wr16(c, RAM_PF1_POS_Y, uint16_t(scroll - 2));
         if (y >= TOP_GONE) anchor_y_word(c, int16_t(y - LEAVE_STEP));
     } else if (y >= TOP_GONE) {
         anchor_y_word(c, int16_t(y - LEAVE_STEP));
@@ -277,7 +275,7 @@ void enter_and_leave(native_ctx_t* c, uint32_t obj) {
             HandBoss_MoveAnchor(c, 0, 0x8000);
         } else if (reached) {
             wr8(c, obj + PHASE, 0xFF);
-            Sound_PlayHooked(c, SOUND_RISEN);
+            Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         }
         return;
     }
@@ -293,8 +291,8 @@ void land_and_jump(native_ctx_t* c, uint32_t obj) {
         approach_set(c, LEGS_LANDING);
         if (rd8(c, obj + PASSED_96) == 0 && HandBoss_AnchorY(c) > 96) {
             wr8(c, obj + PASSED_96, 0xFF);
-            Sound_PlayHooked(c, SOUND_LANDED);
-            set(c, HB.cmd1, B133720_CMD1_STEP_EVENT);
+            Sound_PlayHooked(c, SOUND_LANDING);
+            set_bits(c, HB.cmd1, B133720_CMD1_STEP_EVENT);
         }
         const int32_t left = int32_t(0x9C0000 - rd32(c, HB.anchor_y));
         HandBoss_MoveAnchor(c, 0, uint32_t(left >> 3));
@@ -377,8 +375,8 @@ void brace(native_ctx_t* c, uint32_t obj) {
     }
     approach_set(c, ARMS_BRACED);
     const uint8_t was = rd8(c, HB.cmd0);
-    clear(c, HB.cmd0, 0x02);
-    if (!(was & 0x02)) clear(c, HB.cmd0, 0x01);
+    clear_bits(c, HB.cmd0, 0x02);
+    if (!(was & 0x02)) clear_bits(c, HB.cmd0, 0x01);
 }
 
 // 0, or -1 where the walk declines.

@@ -285,7 +285,7 @@ int Fn_13467E(native_ctx_t* c, native_regs_t* r) {
     case Extra::shield:
         wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((flags & ~NO_DAMAGE) | SHIELD));
         wr16(c, obj + BOSS_OBJ_HP, 100);
-        wr8(c, obj + OBJ_TIMER, 0);
+        wr8(c, obj + B133720_PART_SHIELD_HIT, 0);
         break;
     }
     if (t->child_record) r->d[0] = Obj_Spawn(c, obj, PART_START, PARTS_GROUP, PARTS_GROUPS, t->child_record);

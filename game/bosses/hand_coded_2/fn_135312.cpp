@@ -11,6 +11,10 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -20,15 +24,13 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_SHIELD_IDLE = 0x135C04, LIST_SHIELD_HIT = 0x135C36;
 constexpr uint32_t LIST_LOOP = 0x135CC2;
 constexpr uint32_t ROM_MUZZLE_LEFT = 0x135F0C, ROM_MUZZLE_RIGHT = 0x135FFC;  // {s8 dx, s8 dy} by sector
-constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0x0CDDA6, DEBRIS = 0x13E4EE;
+constexpr uint32_t SHOT_SPINNER = 0x134EAE;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2, DEBRIS_GROUP = 3, DEBRIS_GROUPS = 2;
 constexpr uint32_t DEBRIS_KIND = 2;
 
 constexpr uint32_t SHIELD_POINTS = 30000;
 constexpr uint32_t SHIELD_WRECK = 128, LUNGE_HOLD = 48;
-constexpr uint32_t SHIELD_HIT_ANIM = 6;  // u8 set while the hit list runs
 
-constexpr int16_t SOUND_SPINNER = 41, SOUND_AIMED = 59;
 constexpr int16_t SPIN_FULL = 127;
 constexpr uint8_t SPIN_FRAMES = 3;  // the high byte of the spin cursor wraps after 2
 
@@ -126,7 +128,7 @@ int shield_piece(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
         if (rd32(c, part + OBJ_HIT_PARTNER)) {
             const uint32_t scorer = Obj_0CBDDE(c, part);
             wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + SHIELD_POINTS);
-            spawn(c, part, DEBRIS, DEBRIS_GROUP, DEBRIS_GROUPS, DEBRIS_KIND, out);
+            spawn(c, part, OBJ_STATE_FRAGMENT, DEBRIS_GROUP, DEBRIS_GROUPS, DEBRIS_KIND, out);
             wr32(c, part + OBJ_HIT_PARTNER, 0);
             wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
         }
@@ -134,11 +136,11 @@ int shield_piece(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
         return 0;
     }
     Obj_11C32C(c, part);
-    if (rd8(c, part + SHIELD_HIT_ANIM) == 0 && rd8(c, part + OBJ_HIT_BY) == 0) {
+    if (rd8(c, part + B133720_PART_SHIELD_HIT) == 0 && rd8(c, part + OBJ_HIT_BY) == 0) {
         if (Obj_Animate(c, part, LIST_SHIELD_IDLE) < 0) return -1;
     } else {
-        if (rd8(c, part + SHIELD_HIT_ANIM) == 0) {
-            wr8(c, part + SHIELD_HIT_ANIM, 0xFF);
+        if (rd8(c, part + B133720_PART_SHIELD_HIT) == 0) {
+            wr8(c, part + B133720_PART_SHIELD_HIT, 0xFF);
             wr16(c, part + OBJ_ANIM_LIST, 0);
             wr16(c, part + OBJ_ANIM_TIMER, 0);
         }
@@ -146,7 +148,7 @@ int shield_piece(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
         if (list_count(c, part, LIST_SHIELD_HIT) <= 0) {
             wr16(c, part + OBJ_ANIM_LIST, 0);
             wr16(c, part + OBJ_ANIM_TIMER, 0);
-            wr8(c, part + SHIELD_HIT_ANIM, 0);
+            wr8(c, part + B133720_PART_SHIELD_HIT, 0);
             if (Obj_Animate(c, part, LIST_SHIELD_IDLE) < 0) return -1;
         }
     }
@@ -170,7 +172,7 @@ int spinner(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
                 const int8_t dy = int8_t((int32_t(HandBoss_Sine(c, a)) * 24 >> 16) + 8);
                 spawn(c, part, SHOT_SPINNER, SHOT_GROUP, SHOT_GROUPS, shot_param(dx, dy, a), out);
             }
-            out->sound = SOUND_SPINNER;
+            out->sound = SOUND_CHARGE_HUM;
         }
     } else if (spin != 0) {
         wr16(c, part + OBJ_ANIM_TIMER, uint16_t(spin - 1));
@@ -203,8 +205,8 @@ int aimed_gun(native_ctx_t* c, uint32_t part, bool left, b133720_behaviour_t* ou
     if (cmd0(c, left ? 5 : 4) && HandBoss_RankFires(c, 5, 7)) {
         const uint32_t muzzle = left ? ROM_MUZZLE_LEFT + 2 * (uint16_t(now + 0x8000) >> 12)
                                      : ROM_MUZZLE_RIGHT + 2 * (((now >> 12) + 4) & 15);
-        spawn(c, part, SHOT_AIMED, SHOT_GROUP, SHOT_GROUPS, uint32_t(rd16(c, muzzle)) << 16 | (now & 0xF000), out);
-        out->sound = SOUND_AIMED;
+        spawn(c, part, PROJ_STATE_PAIRED, SHOT_GROUP, SHOT_GROUPS, uint32_t(rd16(c, muzzle)) << 16 | (now & 0xF000), out);
+        out->sound = SOUND_VOLLEY;
     }
     const uint32_t n = (now >> 12) & 15;
     boss_colour(c, part);
@@ -221,7 +223,7 @@ constexpr twin_gun_t TWIN_HIGH = {2, {0x1A07E000, 0x1303D000}};
 
 int twin_gun(native_ctx_t* c, uint32_t part, const twin_gun_t& g, b133720_behaviour_t* out) {
     if (cmd0(c, g.bit) && HandBoss_RankFires(c, 60, 8))
-        for (uint32_t param : g.shots) spawn(c, part, SHOT_TWIN, SHOT_GROUP, SHOT_GROUPS, param, out);
+        for (uint32_t param : g.shots) spawn(c, part, EMIT_STATE_START4, SHOT_GROUP, SHOT_GROUPS, param, out);
     boss_colour(c, part);
     frame_record(c, part, 0);
     return 0;

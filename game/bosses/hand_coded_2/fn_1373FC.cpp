@@ -6,10 +6,13 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/obj_13E9E8.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -18,23 +21,19 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t END_CHECK = 0x1373FC, DEATH_START = 0x137424, DEATH = 0x137460;
-constexpr uint32_t MAIN_STOPPED = 0x11B34E;  // the framework's end state; interpreted
-constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE = 0x13EE08;
 constexpr uint16_t SPARK_BURST_ARG = 64, DEBRIS_KIND = 3, SMOKE_ARG = 0x0600;
 
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t DEATH_FRAMES = 200;
 
 // The effect centre: the anchor longs copied over each other, so the y
 // fraction lands behind the y word (0x40B2FE), then moved right of and below
 // the anchor.
-constexpr uint32_t RAM_FOCUS_X = 0x40B2FA;
 constexpr int16_t FOCUS_RIGHT = 120, FOCUS_DOWN = 16;
 constexpr int DEBRIS_X_BITS = 0x7F, DEBRIS_X_LEFT = 100, DEBRIS_Y_BITS = 0x3F, DEBRIS_Y_UP = 32;
 
 // The line-RAM table whose priority bits the end clears.
-constexpr uint32_t PRIORITY_LINES = 0x627400, PRIORITY_LINE_COUNT = 232;
+constexpr uint32_t PRIORITY_LINE_COUNT = 232;
 constexpr uint16_t PRIORITY_KEPT = 0x0FFF;
 
 uint32_t burst_arg(int dx, int dy, uint16_t low) {
@@ -55,7 +54,7 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_11C35E(c, obj);
     if (int16_t(rd16(c, RAM_ZONE_TIMER)) > ZONE_TIME_LIMIT || int32_t(rd32(c, HB.hp)) <= 0) {
-        set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
+        set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         wr8(c, HB.no_hit, 0xFF);
         Obj_SetState(c, obj, DEATH_START);
         return 0;
@@ -66,8 +65,8 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, MAIN_STOPPED);
-    r->d[0] = Obj_Spawn(c, obj, SPARK_BURST, 3, 2, SPARK_BURST_ARG);
+    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, SPARK_BURST_ARG);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);
     Obj_SetState(c, obj, DEATH);
@@ -81,17 +80,17 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
     const uint16_t t = rd16(c, obj + OBJ_TIMER);
     const bool last = int16_t(t) < 2;
 
-    wr32(c, RAM_FOCUS_X, rd32(c, HB.anchor_x));
+    wr32(c, RAM_FOCUS, rd32(c, HB.anchor_x));
     wr32(c, RAM_FOCUS_Y, rd32(c, HB.anchor_y));
-    wr16(c, RAM_FOCUS_X, uint16_t(rd16(c, RAM_FOCUS_X) + FOCUS_RIGHT));
+    wr16(c, RAM_FOCUS, uint16_t(rd16(c, RAM_FOCUS) + FOCUS_RIGHT));
     wr16(c, RAM_FOCUS_Y, uint16_t(rd16(c, RAM_FOCUS_Y) + FOCUS_DOWN));
-    wr16(c, obj + OBJ_X, rd16(c, RAM_FOCUS_X));
+    wr16(c, obj + OBJ_X, rd16(c, RAM_FOCUS));
     wr16(c, obj + OBJ_Y, rd16(c, RAM_FOCUS_Y));
     if ((t & 3) == 0) {
         const int dx = (HandBoss_Rand(c) & DEBRIS_X_BITS) - DEBRIS_X_LEFT;
         const int dy = (HandBoss_Rand(c) & DEBRIS_Y_BITS) - DEBRIS_Y_UP;
-        r->d[0] = Obj_Spawn(c, obj, DEBRIS, 5, 2, burst_arg(dx, dy, DEBRIS_KIND));
-        if ((t & 7) == 0) r->d[0] = Obj_Spawn(c, obj, SMOKE, 5, 2, burst_arg(dx, dy, SMOKE_ARG));
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, burst_arg(dx, dy, DEBRIS_KIND));
+        if ((t & 7) == 0) r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_PUFFS, 5, 2, burst_arg(dx, dy, SMOKE_ARG));
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
     if (!last) {
@@ -99,7 +98,7 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (c->video_ram) {
-        const uint32_t lines = PRIORITY_LINES + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+        const uint32_t lines = HW_LINE_SPRITE_CTRL + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
         for (uint32_t i = 0; i < PRIORITY_LINE_COUNT; i++)
             wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PRIORITY_KEPT);
     }

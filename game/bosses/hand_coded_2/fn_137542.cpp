@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -24,7 +25,6 @@ constexpr int16_t LATE_AFTER = 3000;
 constexpr uint32_t PLAYER_Y = 24, PLAYER_X = 20;
 constexpr int16_t TRACK_Y_BELOW = 16;  // the boss lines up 16 pixels above the player's y
 constexpr uint16_t HEADING_RIGHT = 0x0000, HEADING_DOWN = 0x4000, HEADING_LEFT = 0x8000;
-constexpr int16_t SOUND_INTRO_DONE = 19, SOUND_WING = 58;
 
 // Main object: +80/+82 the aim point, +84 the target speed, +86 the 8.8 speed.
 constexpr uint32_t AIM_X = BOSS_STEER_TARGET_X, AIM_Y = BOSS_STEER_TARGET_Y;
@@ -73,8 +73,6 @@ int16_t phase(native_ctx_t* c) { return int16_t(rd16(c, B1373FC_PHASE)); }
 void set_phase(native_ctx_t* c, int16_t p) { wr16(c, B1373FC_PHASE, uint16_t(p)); }
 void clear_zone_timer(native_ctx_t* c) { wr16(c, RAM_ZONE_TIMER, 0); }
 
-void set_cmd(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) | bits); }
-void clear_cmd(native_ctx_t* c, uint32_t at, uint8_t bits) { wr8(c, at, rd8(c, at) & uint8_t(~bits)); }
 
 void put_word(native_ctx_t* c, uint32_t at, int16_t v) { wr16(c, at, uint16_t(v)); }
 
@@ -161,7 +159,7 @@ uint32_t intro_back(native_ctx_t* c, uint32_t, uint16_t) {
 uint32_t intro_back_done(native_ctx_t* c, uint32_t obj, int16_t) {
     if (HandBoss_AnchorX(c) > 850) return 0;
     wr8(c, HB.no_hit, 0);
-    Sound_PlayHooked(c, SOUND_INTRO_DONE);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr16(c, obj + SPEED_88, 0);
     heading(c, obj, HEADING_LEFT);
     target_speed(c, obj, 4);
@@ -184,7 +182,7 @@ uint32_t stop0_done(native_ctx_t* c, uint32_t obj, int16_t) {
 // The three bursts in turn, by bits 6-7 of the timer.
 uint32_t bursts(native_ctx_t* c, uint32_t, uint16_t t) {
     const uint32_t which = (t >> 6) & 3;
-    if (which != 0) set_cmd(c, HB.cmd0, uint8_t(0x80 >> which));
+    if (which != 0) set_bits(c, HB.cmd0, uint8_t(0x80 >> which));
     return 0;
 }
 uint32_t track0_done(native_ctx_t* c, uint32_t obj, int16_t) {
@@ -199,7 +197,7 @@ uint32_t dash_done(native_ctx_t* c, uint32_t obj, int16_t) {
     track_player(c);
     heading(c, obj, HEADING_DOWN);
     timer(c, obj, 480);
-    set_cmd(c, HB.cmd0, 0x80);
+    set_bits(c, HB.cmd0, 0x80);
     return 0x1376B8;
 }
 uint32_t track0_fast_done(native_ctx_t* c, uint32_t obj, int16_t) {
@@ -221,7 +219,7 @@ uint32_t run_in_done(native_ctx_t* c, uint32_t obj, int16_t) {
     return 0x137758;
 }
 uint32_t stop1_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd0, 0x08);
+    set_bits(c, HB.cmd0, 0x08);
     track_player(c);
     heading(c, obj, HEADING_DOWN);
     timer(c, obj, 100);
@@ -233,12 +231,12 @@ uint32_t track1_done(native_ctx_t* c, uint32_t obj, int16_t) {
     return 0x1377E8;
 }
 uint32_t halt1_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd0, 0x04);
+    set_bits(c, HB.cmd0, 0x04);
     timer(c, obj, 60);
     return 0x13781A;
 }
 uint32_t bursts1_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd0, 0x70);
+    set_bits(c, HB.cmd0, 0x70);
     uint32_t then = 0x137794;
     if (!late(c)) {
         track_player(c);
@@ -256,7 +254,7 @@ uint32_t bursts1_done(native_ctx_t* c, uint32_t obj, int16_t) {
 
 // Phase 2.
 uint32_t steer2_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd0, 0x03);
+    set_bits(c, HB.cmd0, 0x03);
     timer(c, obj, 1);
     return 0x13789C;
 }
@@ -265,7 +263,7 @@ uint32_t beam_done(native_ctx_t* c, uint32_t obj, int16_t) {
     if (phase(c) < 3) {
         const uint32_t left = uint16_t(RANK_TOP - rd16(c, RAM_RANK_WORD));
         const uint16_t n = uint16_t((left * BEAM_RANK_K) >> 8);
-        if (n == 0 || rd16(c, RAM_GAME_FRAME) % n == 0) set_cmd(c, HB.cmd1, 0x80);
+        if (n == 0 || rd16(c, RAM_GAME_FRAME) % n == 0) set_bits(c, HB.cmd1, 0x80);
     }
     if (!late(c)) {
         timer(c, obj, 1);
@@ -285,15 +283,15 @@ uint32_t still3_done(native_ctx_t* c, uint32_t obj, int16_t) {
     return 0x13791E;
 }
 uint32_t steer3_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd1, 0x20);
+    set_bits(c, HB.cmd1, 0x20);
     timer(c, obj, 60);
     return 0x13794C;
 }
 uint32_t pause3_done(native_ctx_t* c, uint32_t obj, int16_t after) {
-    set_cmd(c, HB.cmd0, 0x08);
+    set_bits(c, HB.cmd0, 0x08);
     if (after == 0) {
-        clear_cmd(c, HB.cmd0, 0x04);
-        Sound_PlayHooked(c, SOUND_WING);
+        clear_bits(c, HB.cmd0, 0x04);
+        Sound_PlayHooked(c, SOUND_RELEASE);
         timer(c, obj, 60);
         return 0x137996;
     }
@@ -301,8 +299,8 @@ uint32_t pause3_done(native_ctx_t* c, uint32_t obj, int16_t after) {
     return 0x137968;
 }
 uint32_t pause3b_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    clear_cmd(c, HB.cmd1, 0x20);
-    Sound_PlayHooked(c, SOUND_WING);
+    clear_bits(c, HB.cmd1, 0x20);
+    Sound_PlayHooked(c, SOUND_RELEASE);
     timer(c, obj, 60);
     return 0x137996;
 }
@@ -312,7 +310,7 @@ uint32_t wings_lower(native_ctx_t* c, uint32_t, uint16_t) {
     return 0;
 }
 uint32_t wings_lowered_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd1, 0x08);
+    set_bits(c, HB.cmd1, 0x08);
     track_player(c);
     timer(c, obj, 240);
     put_word(c, obj + OBJ_SPEED, 0);
@@ -352,7 +350,7 @@ uint32_t wings_fold_done(native_ctx_t* c, uint32_t obj, int16_t) {
     if (int16_t(rd16(c, B1373FC_WING_LEFT_Y)) < 0) return 0;
     put_word(c, B1373FC_WING_LEFT_Y, 0);
     put_word(c, B1373FC_WING_RIGHT_Y, 0);
-    Sound_PlayHooked(c, SOUND_WING);
+    Sound_PlayHooked(c, SOUND_RELEASE);
     timer(c, obj, 60);
     return 0x137A92;
 }
@@ -364,28 +362,28 @@ uint32_t wings_folded_done(native_ctx_t* c, uint32_t obj, int16_t) {
 
 // Phase 4.
 uint32_t steer4_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd1, 0x04);
+    set_bits(c, HB.cmd1, 0x04);
     timer(c, obj, 60);
     return 0x137B80;
 }
 uint32_t open4_done(native_ctx_t* c, uint32_t obj, int16_t after) {
     if (after == 0) {
-        set_cmd(c, HB.cmd0, 0x03);
+        set_bits(c, HB.cmd0, 0x03);
         timer(c, obj, 300);
         return 0x137BB6;
     }
-    set_cmd(c, HB.cmd0, 0x01);
+    set_bits(c, HB.cmd0, 0x01);
     timer(c, obj, 120);
     return 0x137B9C;
 }
 uint32_t open4b_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd0, 0x02);
+    set_bits(c, HB.cmd0, 0x02);
     timer(c, obj, 300);
     return 0x137BB6;
 }
 uint32_t circle4_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    clear_cmd(c, HB.cmd2, 0x40);
-    set_cmd(c, HB.cmd1, 0x01);
+    clear_bits(c, HB.cmd2, 0x40);
+    set_bits(c, HB.cmd1, 0x01);
     timer(c, obj, 200);
     return 0x137BF2;
 }
@@ -396,12 +394,12 @@ uint32_t to_phase5_sweep(native_ctx_t* c, uint32_t obj, uint16_t) {
     clear_zone_timer(c);
     target_speed(c, obj, 2);
     aim(c, obj, 312, 120);
-    set_cmd(c, HB.cmd2, 0x20);
+    set_bits(c, HB.cmd2, 0x20);
     timer(c, obj, 159);
     return 0x137CA4;
 }
 uint32_t hatch4_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    clear_cmd(c, HB.cmd1, 0x01);
+    clear_bits(c, HB.cmd1, 0x01);
     timer(c, obj, 120);
     return 0x137C16;
 }
@@ -418,14 +416,14 @@ uint32_t loop4_done(native_ctx_t* c, uint32_t obj, int16_t) {
         set_phase(c, 5);
         return enter_phase5(c, obj);
     }
-    set_cmd(c, HB.cmd2, 0x40);
+    set_bits(c, HB.cmd2, 0x40);
     timer(c, obj, 300);
     return 0x137BB6;
 }
 
 // Phase 5.
 uint32_t steer5_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd2, 0x20);
+    set_bits(c, HB.cmd2, 0x20);
     timer(c, obj, 200);
     return 0x137C8A;
 }
@@ -441,7 +439,7 @@ uint32_t phase_steps(native_ctx_t* c, uint32_t, uint16_t t) {
 }
 uint32_t stages5_done(native_ctx_t* c, uint32_t obj, int16_t) {
     clear_zone_timer(c);
-    set_cmd(c, HB.cmd2, 0x04);
+    set_bits(c, HB.cmd2, 0x04);
     target_speed(c, obj, 3);
     aim(c, obj, -64, 120);
     timer(c, obj, RELEASE_SWEEP_FRAMES);
@@ -455,7 +453,7 @@ uint32_t release_bit(native_ctx_t* c, uint32_t, uint16_t t) {
 uint32_t sweep5_done(native_ctx_t* c, uint32_t obj, int16_t) {
     target_speed(c, obj, 3);
     aim(c, obj, -32, 160);
-    set_cmd(c, HB.cmd2, 0x10);
+    set_bits(c, HB.cmd2, 0x10);
     return 0x137D3E;
 }
 uint32_t creep_left(native_ctx_t* c, uint32_t, uint16_t) {
@@ -473,7 +471,7 @@ uint32_t idle_done(native_ctx_t* c, uint32_t obj, int16_t) {
     return 0x137D3E;
 }
 uint32_t idle_fire_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    set_cmd(c, HB.cmd2, 0x08);
+    set_bits(c, HB.cmd2, 0x08);
     timer(c, obj, 480);
     return 0x137DA4;
 }

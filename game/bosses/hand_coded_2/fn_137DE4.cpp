@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "native/tq_wrappers.h"
@@ -19,16 +20,16 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t DISPLAY = 0x137DE4;
-constexpr uint32_t INPUT_HELD = 0x402228, INPUT_PRESSED = 0x402229;  // the second player's channel, active low
 constexpr uint8_t PAD_UP = 0x01, PAD_DOWN = 0x02, PAD_LEFT = 0x04, PAD_RIGHT = 0x08, PAD_PHASE = 0x10;
 constexpr uint8_t PAD_FAST = 0x20, PAD_BUTTON = 0x40;
 constexpr int16_t SLOW_STEP = 1, FAST_STEP = 8;
 
 constexpr uint32_t SHOWN_BITS = 28;
-constexpr uint32_t BIT_CELLS = 0x61C184;  // text row 3 from column 2
+constexpr uint32_t BIT_CELLS = GFX_TEXT_RAM + 0x184;  // text row 3 from column 2
 constexpr uint8_t BIT_ATTR = 14, SELECTED_ATTR = 16;
 constexpr uint8_t LETTER_SET = 'H', LETTER_CLEAR = 'L';
-constexpr uint32_t ANCHOR_X_CELL = 0x61C204, ANCHOR_Y_CELL = 0x61C20E, HP_CELL = 0x61C218, PHASE_CELL = 0x61C284;
+constexpr uint32_t ANCHOR_X_CELL = GFX_TEXT_RAM + 0x204, ANCHOR_Y_CELL = GFX_TEXT_RAM + 0x20E;  // text row 4
+constexpr uint32_t HP_CELL = GFX_TEXT_RAM + 0x218, PHASE_CELL = GFX_TEXT_RAM + 0x284;
 constexpr uint16_t SHOWN_DIGITS = 4, SHOWN_COLOUR = 7;
 
 constexpr uint32_t ADJUST_RETURN = 0x137E26;  // behind the call of the value adjust
@@ -50,11 +51,11 @@ uint16_t bit_cell(native_ctx_t* c, uint32_t n, uint8_t attr) {
 int Fn_137DE4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, RAM_ZONE_TIMER, 0);
-    const uint8_t held = rd8(c, INPUT_HELD);
+    const uint8_t held = rd8(c, RAM_P2_HELD);
     if (held & PAD_BUTTON) {
         const uint8_t bit = adjust_selector(c, r, held);
         wr8(c, B1373FC_TUNE_BIT, bit);
-        const uint8_t pressed = rd8(c, INPUT_PRESSED);
+        const uint8_t pressed = rd8(c, RAM_P2_PRESSED);
         if (!(pressed & PAD_UP) || !(pressed & PAD_DOWN)) B1373FC_ToggleCmdBit(c, bit);
         for (uint32_t i = 0; i < SHOWN_BITS; i++) wr16(c, BIT_CELLS + 2 * i, bit_cell(c, i, BIT_ATTR));
         const uint32_t selected = rd8(c, B1373FC_TUNE_BIT);
@@ -66,7 +67,7 @@ int Fn_137DE4(native_ctx_t* c, native_regs_t* r) {
         if (!(held & PAD_DOWN)) add_word(c, HB.anchor_y, step);
         if (!(held & PAD_UP)) add_word(c, HB.anchor_y, int16_t(-step));
     }
-    if (!(rd8(c, INPUT_PRESSED) & PAD_PHASE)) add_word(c, B1373FC_PHASE, 1);
+    if (!(rd8(c, RAM_P2_PRESSED) & PAD_PHASE)) add_word(c, B1373FC_PHASE, 1);
     Gfx_DrawHex(c, rd16(c, HB.anchor_x), SHOWN_DIGITS, ANCHOR_X_CELL, SHOWN_COLOUR);
     Gfx_DrawHex(c, rd16(c, HB.anchor_y), SHOWN_DIGITS, ANCHOR_Y_CELL, SHOWN_COLOUR);
     Gfx_DrawDecimal(c, rd16(c, HB.hp), SHOWN_DIGITS, HP_CELL, SHOWN_COLOUR);

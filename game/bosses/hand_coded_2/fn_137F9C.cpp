@@ -13,7 +13,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +26,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t HEAD = 0x13801E, SEGMENT_START = 0x1380B4, SEGMENT = 0x13811A, DESTROYED = 0x1381E0;
 constexpr uint32_t FLYING = 0x138334, GONE = 0x138382;
-constexpr uint32_t DEBRIS = 0x13E4EE, SHOT = 0x0CCD04;
 constexpr uint16_t DEBRIS_KIND = 2;
 constexpr uint32_t SEGMENTS_BEHIND_HEAD = 5;
 
@@ -42,7 +44,6 @@ constexpr uint16_t HEAD_HP = 100, SEGMENT_HP = 40, ATTACK = 1;
 constexpr int16_t BOX = 9;
 constexpr int16_t ATTACHED_SPEED = 48;
 constexpr uint16_t DESTROYED_FRAMES = 10;
-constexpr int16_t SOUND_RELEASE = 58, SOUND_BREAK = 64;
 
 constexpr uint16_t SWING_STEP = 0x80;
 constexpr int16_t SWING_LIMIT = 4095;
@@ -113,7 +114,7 @@ int frame_draw_collide(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
 // Debris, the break sound and the end state: a segment shot down or
 // ended with the boss parts.
 void break_up(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
-    r->d[0] = Obj_Spawn(c, seg, DEBRIS, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_BREAK);
     Obj_SetState(c, seg, GONE);
 }
@@ -158,8 +159,8 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
     if (frame_draw_collide(c, r, seg) < 0) return -1;
     if (HandBoss_RankFires(c, SHOT_RANK_K, SHOT_RANK_S)) {
         const uint16_t h = rd16(c, seg + OBJ_ANGLE) & HEADING_BYTE;
-        Obj_Spawn(c, seg, SHOT, 9, 2, h);
-        r->d[0] = Obj_Spawn(c, seg, SHOT, 9, 2, uint16_t(h + OPPOSITE));
+        Obj_Spawn(c, seg, PROJ_STATE_SLOW, 9, 2, h);
+        r->d[0] = Obj_Spawn(c, seg, PROJ_STATE_SLOW, 9, 2, uint16_t(h + OPPOSITE));
     }
     const int16_t x = s16at(c, seg + OBJ_X), y = s16at(c, seg + OBJ_Y);
     if (head_release) {
@@ -207,7 +208,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
     }
     if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
         add_points(c, Obj_0CBDDE(c, seg), rd16(c, seg + BOSS_OBJ_SCORE));
-        r->d[0] = Obj_Spawn(c, seg, DEBRIS, 5, 2, DEBRIS_KIND);
+        r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
         Sound_PlayHooked(c, SOUND_BREAK);
         unlink_behind(c, seg);
         wr16(c, seg + OBJ_TIMER, DESTROYED_FRAMES);

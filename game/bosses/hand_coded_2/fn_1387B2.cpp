@@ -21,7 +21,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -29,7 +34,7 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t PART = 0x1387F0, WRECK = 0x11B12C;
+constexpr uint32_t PART = 0x1387F0;
 
 // Fields of a boss part beside the framework's: a per-type counter, the per-type
 // animation words, and the hit points as the previous frame left them.
@@ -47,14 +52,11 @@ constexpr uint8_t PART_COLOUR = 0xDE;
 
 // Palettes the hit flash reloads: 32 colours from ROM while the part shows
 // its own colour, else the flash colour's palette from palette RAM.
-constexpr uint32_t PALETTE_RAM = 0x444000, PALETTE_BYTES = 64;
+constexpr uint32_t SPRITE_PALETTES = PAL_RAM + 0x4000, PALETTE_BYTES = 64;  // the palette a colour byte picks
 constexpr uint16_t FLASH_COLOURS = 32;
 constexpr uint32_t BODY_PALETTE = 0x026240, GUN_PALETTE = 0x025540;
 constexpr uint16_t BODY_PALETTE_AT = 0x1F00, GUN_PALETTE_AT = 0x1200;
 
-constexpr uint32_t DEBRIS = 0x13E4EE, ITEM = 0x117C28;
-constexpr int16_t SOUND_BREAK = 22, SOUND_MINES = 17, SOUND_SHIELD_VOLLEY = 59, SOUND_GUN_VOLLEY = 42;
-constexpr int16_t SOUND_ARM_SHOTS = 17;
 
 // ---- the part types ----------------------------------------------------------------------------
 
@@ -85,7 +87,7 @@ constexpr uint32_t FRAGMENT = 0x13A7C4;
 constexpr uint32_t VENT_MARKERS_MAX = OBJ_PER_GROUP;
 
 // Outer shield: the seven shots of its fan, {s8 dx, s8 dy, heading}.
-constexpr uint32_t SHIELD_BURST = 0x13A548, FAN_SHOT = 0x0CDDA6;
+constexpr uint32_t SHIELD_BURST = 0x13A548;
 constexpr uint32_t FAN[] = {0x5ADEC800, 0x5AE5B000, 0x5AF19800, 0x5A008000, 0x5A0F6800, 0x5A1B5000, 0x5A223800};
 
 // Inner shield: its frame, the body piece drawn over it when it goes and
@@ -94,7 +96,6 @@ constexpr uint32_t INNER_FRAME = 0x028740, INNER_WRECK_MAP = 0x0883BC;
 constexpr uint32_t ROM_LAYER_WINDOWS = 0x138622, ROM_INNER_LAYER = 0x13863A;
 constexpr uint32_t INNER_WRECK_CELL = 0x80;
 constexpr uint32_t INNER_LAUNCHER = 0x13BF9E, INNER_LAUNCHER_ARG = 0x10008000;
-constexpr uint32_t AIMED_SHOT = 0x0CCF72, PAIRED_SHOT = 0x0CDCA0;
 constexpr uint32_t INNER_AIMED[] = {0xF4F58000, 0xF40B8000}, INNER_PAIRED[] = {0xF0F58000, 0xF00B8000};
 
 // Rotor: four frames of a turn; it spins up, comes loose and drifts off.
@@ -102,7 +103,7 @@ constexpr uint32_t ROTOR_FRAMES = 0x13941C;
 constexpr int16_t ROTOR_FULL_SPIN = 256, ROTOR_DRIFT_FRAMES = 149;
 constexpr uint16_t ROTOR_TURN_MASK = 0x3FF;
 constexpr int16_t ROTOR_LOOSE_LEFT = 4, ROTOR_LOOSE_RIGHT = 52;
-constexpr uint32_t RING_SHOT = 0x0CCDB6, RING_SHOT_ARG = 0x20200000, RING_STEP = 0x800, RING_SHOTS = 32;
+constexpr uint32_t RING_SHOT_ARG = 0x20200000, RING_STEP = 0x800, RING_SHOTS = 32;
 constexpr uint8_t CMD1_WINGS_OPEN = 0x40;
 
 // Hatch.
@@ -110,9 +111,9 @@ constexpr uint32_t HATCH_FRAME = 0x03BF30;
 
 // Gun housing: one shot pair of each kind either side.
 constexpr int16_t GUN_BOX_LEFT = -264;
-constexpr uint32_t GUN_BALL = 0x0CD956, GUN_BALLS[] = {0x4CFE0000, 0x4C0A0000};
+constexpr uint32_t GUN_BALLS[] = {0x4CFE0000, 0x4C0A0000};
 constexpr uint32_t GUN_PAIRED[] = {0x50FE0000, 0x500A0000};
-constexpr uint32_t GUN_SLOW = 0x0CDDB0, GUN_SLOW_SHOTS[] = {0x50FE0000, 0x500A0000};
+constexpr uint32_t GUN_SLOW_SHOTS[] = {0x50FE0000, 0x500A0000};
 
 // Wings: a mount sprite and a flap that opens in quarter pixels from 0.5 to
 // 7.5, each wing upside down from the other.
@@ -186,7 +187,7 @@ void spawn_all(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t handle
     for (uint32_t p : params) spawn(c, r, part, handler, group, groups, p);
 }
 void debris(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t param) {
-    spawn(c, r, part, DEBRIS, 5, 2, param);
+    spawn(c, r, part, OBJ_STATE_FRAGMENT, 5, 2, param);
 }
 
 void invulnerable(native_ctx_t* c, uint32_t part) {
@@ -212,7 +213,7 @@ void place(native_ctx_t* c, uint32_t part) {
 // The parts without a sprite flash by reloading their palette.
 void flash_palette(native_ctx_t* c, uint32_t part, uint32_t own, uint16_t offset) {
     const uint8_t colour = rd8(c, part + OBJ_COLOUR);
-    const uint32_t from = colour == rd8(c, part + BOSS_OBJ_BASE_COLOUR) ? own : PALETTE_RAM + PALETTE_BYTES * colour;
+    const uint32_t from = colour == rd8(c, part + BOSS_OBJ_BASE_COLOUR) ? own : SPRITE_PALETTES + PALETTE_BYTES * colour;
     Pal_QueueUpload(c, from, offset, FLASH_COLOURS);
 }
 
@@ -298,7 +299,7 @@ int outer_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     }
     flash_palette(c, part, BODY_PALETTE, BODY_PALETTE_AT);
     if (take_bit(c, HB.cmd0, 0x08)) spawn(c, r, part, SHIELD_BURST, 11, 1, 0);
-    if (take_bit(c, HB.cmd0, 0x04)) spawn_all(c, r, part, FAN_SHOT, 5, 2, FAN);
+    if (take_bit(c, HB.cmd0, 0x04)) spawn_all(c, r, part, EMIT_STATE_START4, 5, 2, FAN);
     place(c, part);
     return 0;
 }
@@ -317,20 +318,20 @@ int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
         if (phase(c) > 2) wr8(c, part + DEATH_FLAG, DEATH);
         wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
         debris(c, r, part, 0x18000005);
-        Sound_PlayHooked(c, SOUND_BREAK);
+        Sound_PlayHooked(c, SOUND_EXPLOSION);
         const uint32_t window = rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, ROM_INNER_LAYER));
         Gfx_DrawCompressedTilemap(c, INNER_WRECK_MAP, window + INNER_WRECK_CELL, 0);
         set_phase(c, 3);
-        spawn(c, r, part, ITEM, 5, 2, 2);
+        spawn(c, r, part, OBJ_STATE_ITEM, 5, 2, 2);
     }
     flash_palette(c, part, BODY_PALETTE, BODY_PALETTE_AT);
     if (take_bit(c, HB.cmd1, 0x80)) spawn(c, r, part, INNER_LAUNCHER, 5, 2, INNER_LAUNCHER_ARG);
     // Bit 3 of the frame set and the frame below the period: at rank 128
     // (period 8) that never happens.
     if (bit(c, HB.cmd0, 0x01) && volley_due(c, 1, 5) && (rd16(c, RAM_GAME_FRAME) & 0x08)) {
-        spawn_all(c, r, part, AIMED_SHOT, 9, 2, INNER_AIMED);
-        spawn_all(c, r, part, PAIRED_SHOT, 9, 2, INNER_PAIRED);
-        Sound_PlayHooked(c, SOUND_SHIELD_VOLLEY);
+        spawn_all(c, r, part, PROJ_STATE_PAIRED, 9, 2, INNER_AIMED);
+        spawn_all(c, r, part, SPARK_STATE_START, 9, 2, INNER_PAIRED);
+        Sound_PlayHooked(c, SOUND_VOLLEY);
     }
     place(c, part);
     return 0;
@@ -357,8 +358,8 @@ int rotor(native_ctx_t* c, native_regs_t* r, uint32_t part) {
             wr16(c, part + OBJ_BOX_RIGHT, uint16_t(ROTOR_LOOSE_RIGHT));
             if (drift > ROTOR_DRIFT_FRAMES) {
                 debris(c, r, part, 0x20200005);
-                Sound_PlayHooked(c, SOUND_BREAK);
-                for (uint32_t n = 0; n < RING_SHOTS; n++) spawn(c, r, part, RING_SHOT, 9, 2, RING_SHOT_ARG + RING_STEP * n);
+                Sound_PlayHooked(c, SOUND_EXPLOSION);
+                for (uint32_t n = 0; n < RING_SHOTS; n++) spawn(c, r, part, PROJ_STATE_MEDIUM, 9, 2, RING_SHOT_ARG + RING_STEP * n);
                 wr8(c, part + DEATH_FLAG, DEATH);
                 set_bits(c, HB.cmd1, CMD1_WINGS_OPEN);
             }
@@ -367,7 +368,7 @@ int rotor(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     wr16(c, part + ANIM, uint16_t(rd16(c, part + ANIM) + rd16(c, part + ANIM_COUNT)) & ROTOR_TURN_MASK);
     if (hp_of(c, part) <= 0) {
         debris(c, r, part, 0x20200005);
-        Sound_PlayHooked(c, SOUND_BREAK);
+        Sound_PlayHooked(c, SOUND_EXPLOSION);
         set_bits(c, HB.cmd1, CMD1_WINGS_OPEN);
     }
     return 0;
@@ -383,7 +384,7 @@ int hatch(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     }
     if (hp_of(c, part) <= 0) {
         debris(c, r, part, 0x30200005);
-        Sound_PlayHooked(c, SOUND_BREAK);
+        Sound_PlayHooked(c, SOUND_EXPLOSION);
         set_phase(c, 11);
     }
     return 0;
@@ -402,11 +403,11 @@ int gun_housing(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     wr8(c, part + DEATH_FLAG, rd8(c, parent + DEATH_FLAG));
     const uint16_t frame = rd16(c, RAM_GAME_FRAME);
     if (bit(c, HB.cmd2, 0x10) && volley_due(c, 3, 7) && (frame & 7) <= 4) {
-        spawn_all(c, r, part, GUN_BALL, 9, 2, GUN_BALLS);
-        spawn_all(c, r, part, PAIRED_SHOT, 9, 2, GUN_PAIRED);
-        Sound_PlayHooked(c, SOUND_GUN_VOLLEY);
+        spawn_all(c, r, part, BEND_STATE_START, 9, 2, GUN_BALLS);
+        spawn_all(c, r, part, SPARK_STATE_START, 9, 2, GUN_PAIRED);
+        Sound_PlayHooked(c, SOUND_BEAM);
     }
-    if (bit(c, HB.cmd2, 0x08) && volley_due(c, 100, 8)) spawn_all(c, r, part, GUN_SLOW, 5, 2, GUN_SLOW_SHOTS);
+    if (bit(c, HB.cmd2, 0x08) && volley_due(c, 100, 8)) spawn_all(c, r, part, EMIT_STATE_START8, 5, 2, GUN_SLOW_SHOTS);
     return 0;
 }
 
@@ -449,21 +450,21 @@ int wing(native_ctx_t* c, native_regs_t* r, uint32_t part, const wing_t& w) {
     } else {
         if (take_bit(c, HB.cmd1, 0x10)) {
             spawn_all(c, r, part, MINE, 5, 2, MINES_5_RIGHT);
-            Sound_PlayHooked(c, SOUND_MINES);
+            Sound_PlayHooked(c, SOUND_LAUNCH);
         }
         if (take_bit(c, HB.cmd1, 0x08)) {
             spawn_all(c, r, part, MINE, 5, 2, MINES_8_RIGHT);
-            Sound_PlayHooked(c, SOUND_MINES);
+            Sound_PlayHooked(c, SOUND_LAUNCH);
         }
     }
     if (hp_of(c, part) <= 0) {
         set_phase(c, 4);
-        spawn(c, r, part, ITEM, 5, 2, w.item);
+        spawn(c, r, part, OBJ_STATE_ITEM, 5, 2, w.item);
     }
     if (phase(c) > 3) {
         wr8(c, part + DEATH_FLAG, DEATH);
         for (uint32_t d : w.debris) debris(c, r, part, d);
-        Sound_PlayHooked(c, SOUND_BREAK);
+        Sound_PlayHooked(c, SOUND_EXPLOSION);
     }
     return 0;
 }
@@ -550,7 +551,7 @@ int extending_arm(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     }
     if (hp_of(c, part) <= 0) {
         set_phase(c, 5);
-        spawn(c, r, part, ITEM, 5, 2, 1);
+        spawn(c, r, part, OBJ_STATE_ITEM, 5, 2, 1);
     }
     if (!bit(c, HB.cmd2, 0x40)) {
         wr16(c, part + ANIM_COUNT, 0);
@@ -560,7 +561,7 @@ int extending_arm(native_ctx_t* c, native_regs_t* r, uint32_t part) {
         const uint32_t along = uint32_t(uint8_t(20 + 8 * n)) << 24;
         spawn(c, r, part, ARM_SHOT, 5, 2, along | ARM_SHOT_UPPER);
         spawn(c, r, part, ARM_SHOT, 5, 2, along | ARM_SHOT_LOWER);
-        Sound_PlayHooked(c, SOUND_ARM_SHOTS);
+        Sound_PlayHooked(c, SOUND_LAUNCH);
         wr16(c, part + ANIM_COUNT, uint16_t((n + 1) & (ARM_PAIRS - 1)));
     }
     return 0;
@@ -628,7 +629,7 @@ int Fn_1387F0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_AUX_PER_KILL);
     wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
     wr8(c, part + OBJ_HIT_BY, 0);
-    Obj_SetState(c, part, WRECK);
+    Obj_SetState(c, part, BOSS_PART_STATE_WRECK);
     return 0;
 }
 

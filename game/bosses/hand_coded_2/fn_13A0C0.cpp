@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/flow/fn_164654.h"
 #include "native/tq_wrappers.h"
@@ -43,7 +44,6 @@ constexpr uint8_t BEAM_ZOOM_Y = 43, BEAM_COLOUR = 200;
 constexpr int16_t MOUTH_X = -133, MOUTH_Y = -40;
 constexpr int16_t SEGMENT = 48, LEFT_EDGE = -47;
 
-constexpr int16_t SOUND_FIRE = 39;
 constexpr uint32_t NO_RETURN = 0;  // the sound request's stacked return addresses
 
 void place(native_ctx_t* c, uint32_t e, int16_t x, int16_t y) {

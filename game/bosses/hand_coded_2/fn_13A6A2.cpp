@@ -10,7 +10,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -27,13 +29,12 @@ constexpr uint32_t PULL_LEFT = 0x2000;
 constexpr int16_t LEFT_EDGE = -31;
 
 constexpr uint32_t ROM_FRAMES = 0x13A7A4;
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 0x10100002;
-constexpr int16_t SOUND_BURST = 53;
+constexpr uint32_t DEBRIS_KIND = 0x10100002;
 
 // Debris and sound; the record goes on the next frame.
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t f) {
-    r->d[0] = Obj_Spawn(c, f, DEBRIS, 5, 2, DEBRIS_KIND);
-    Sound_PlayHooked(c, SOUND_BURST);
+    r->d[0] = Obj_Spawn(c, f, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     Obj_SetState(c, f, BURST);
     return 0;
 }

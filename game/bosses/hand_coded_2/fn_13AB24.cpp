@@ -11,6 +11,8 @@
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,8 +25,6 @@ constexpr uint32_t EFFECTS = 0x13AB36;
 constexpr uint32_t DELAY = OBJ_TIMER, SEEN_PHASE = 34;
 constexpr int16_t PHASE3_DELAY = 120;
 
-constexpr uint32_t DEBRIS = 0x13E4EE;
-constexpr int16_t SOUND_EXPLOSION = 22;
 
 // Strip records (first word: the layer) and the layers' playfield windows.
 constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, ROM_LAYER_WINDOWS = 0x138622;
@@ -39,7 +39,7 @@ void (*const clear[])(native_ctx_t*) = {Gfx_ClearPf0, Gfx_ClearPf0b};
 void spawn_effect(native_ctx_t* c, native_regs_t* r, uint32_t e, int16_t dx, uint32_t kind) {
     wr16(c, e + OBJ_X, uint16_t(HandBoss_AnchorX(c) + dx));
     wr16(c, e + OBJ_Y, uint16_t(HandBoss_AnchorY(c)));
-    r->d[0] = Obj_Spawn(c, e, DEBRIS, 5, 2, kind);
+    r->d[0] = Obj_Spawn(c, e, OBJ_STATE_FRAGMENT, 5, 2, kind);
     Sound_PlayHooked(c, SOUND_EXPLOSION);
 }
 

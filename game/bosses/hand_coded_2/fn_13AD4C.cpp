@@ -14,6 +14,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -48,11 +51,9 @@ constexpr int16_t TURN_MAX = 512;
 // Bursts of eight shots one period apart, then eight periods of rest.
 constexpr uint32_t BURST_K = 1, BURST_S = 5;
 constexpr uint16_t BURST_CYCLE = 15, BURST_SHOTS = 7;
-constexpr uint32_t SHOT = 0x0CD124;
-constexpr int16_t SOUND_SHOT = 42, SOUND_DESTROYED = 53;
 
 constexpr uint32_t POINTS = 30000;
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
+constexpr uint32_t DEBRIS_KIND = 2;
 constexpr int16_t DELAY = 200;
 constexpr int16_t DELAY_RANK_BASE = 3072, DELAY_RANK_SCALE = 1600;
 
@@ -75,7 +76,7 @@ bool ended(native_ctx_t* c, uint32_t t) {
 int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t t) {
     const uint32_t scorer = Obj_0CBDDE(c, t);
     wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + POINTS);
-    r->d[0] = Obj_Spawn(c, t, DEBRIS, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, t, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_DESTROYED);
     const int16_t scaled = int16_t(rd16(c, RAM_RANK_WORD) * 8 + DELAY_RANK_BASE);
     const int16_t q = int16_t((int32_t(scaled) * DELAY_RANK_SCALE) >> 16);
@@ -200,8 +201,8 @@ int Fn_13AEFC(native_ctx_t* c, native_regs_t* r) {
             const uint8_t a = uint8_t(((now >> 8) + 4) & 0xF8);
             const uint8_t dx = uint8_t((3 * int32_t(HandBoss_Cosine(c, a))) >> 11);
             const uint8_t dy = uint8_t((3 * int32_t(HandBoss_Sine(c, a))) >> 11);
-            r->d[0] = Obj_Spawn(c, t, SHOT, 9, 2, uint32_t(dx) << 24 | uint32_t(dy) << 16 | uint32_t(a) << 8);
-            Sound_PlayHooked(c, SOUND_SHOT);
+            r->d[0] = Obj_Spawn(c, t, PROJ_STATE_CHARGE, 9, 2, uint32_t(dx) << 24 | uint32_t(dy) << 16 | uint32_t(a) << 8);
+            Sound_PlayHooked(c, SOUND_BEAM);
         }
     }
     return 0;

@@ -17,7 +17,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -54,10 +56,8 @@ constexpr uint16_t FOLDED = 64, FOLD_WRAPPED = 32832;
 constexpr int8_t CLAW_TURN = 3, GROW_EASE = 6, FOLD_EASE = 2;
 constexpr int16_t LAST_ARM_PHASE = 1;
 
-constexpr uint32_t DEBRIS = 0x13E4EE;
 constexpr uint32_t DEBRIS_DESTROYED = 2, DEBRIS_LINK = 1, DEBRIS_END = 5;
 constexpr int16_t DESTROYED_FRAMES = 20, LINK_FRAMES = 4;
-constexpr int16_t SOUND_OUT = 44, SOUND_DESTROYED = 64, SOUND_LINK = 53, SOUND_END = 22;
 
 uint32_t rec_of(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + OBJ_PARAM); }
 int8_t links(native_ctx_t* c, uint32_t arm) { return int8_t(rd8(c, arm + LINKS)); }
@@ -135,8 +135,8 @@ void join_lists(native_ctx_t* c, native_regs_t* r, uint32_t arm) { Coll_AddEnemy
 int destroy(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     wr32(c, arm + BOSS_OBJ_HP, 0xFFFFFFFF);
     if (!layout_fits(c, arm)) return -1;
-    r->d[0] = Obj_Spawn(c, arm, DEBRIS, 5, 2, DEBRIS_DESTROYED);
-    Sound_PlayHooked(c, SOUND_DESTROYED);
+    r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_DESTROYED);
+    Sound_PlayHooked(c, SOUND_BREAK);
     wr16(c, arm + OBJ_TIMER, uint16_t(DESTROYED_FRAMES));
     if (layout(c, r, arm) < 0) return -1;
     Obj_SetState(c, arm, DESTROYED);
@@ -176,8 +176,8 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
         wr8(c, arm + LINKS, uint8_t(n));
         if (n < 0) {
             if (s16at(c, B1373FC_PHASE) < 2) {
-                r->d[0] = Obj_Spawn(c, arm, DEBRIS, 5, 2, DEBRIS_END);
-                Sound_PlayHooked(c, SOUND_END);
+                r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_END);
+                Sound_PlayHooked(c, SOUND_EXPLOSION);
                 const uint32_t socket = rd32(c, rec_of(c, arm) + REC_SOCKET);
                 const uint32_t base = rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, ROM_SOCKET_LAYER));
                 B1373FC_DrawMapAt(c, base, rd16(c, socket + SOCKET_COLUMN), rd16(c, socket + SOCKET_ROW),
@@ -188,8 +188,8 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
             return 0;
         }
         if (!layout_fits(c, arm)) return -1;
-        r->d[0] = Obj_Spawn(c, arm, DEBRIS, 5, 2, DEBRIS_LINK);
-        Sound_PlayHooked(c, SOUND_LINK);
+        r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_LINK);
+        Sound_PlayHooked(c, SOUND_DESTROYED);
         wr16(c, arm + OBJ_TIMER, uint16_t(LINK_FRAMES));
         then = SHEDDING;
     }
@@ -230,7 +230,7 @@ int Fn_13B25E(native_ctx_t* c, native_regs_t* r) {
     const uint8_t cmd = rd8(c, at);
     wr8(c, at, cmd & uint8_t(~mask));
     if (!(cmd & mask)) return 0;
-    Sound_PlayHooked(c, SOUND_OUT);
+    Sound_PlayHooked(c, SOUND_EXTEND);
     wr16(c, arm + OBJ_TIMER, 0);
     Obj_SetState(c, arm, GROWING);
     return 0;

@@ -16,7 +16,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -57,7 +60,6 @@ constexpr int16_t DASH_LEFT = -15, DASH_RIGHT = 271, DASH_TOP = 9, DASH_BOTTOM =
 constexpr int16_t AREA_LEFT = -63, AREA_RIGHT = 383, AREA_TOP = -63, AREA_BOTTOM = 295;
 
 // Fans: three shots on each of the first, third and fifth frame of a dash.
-constexpr uint32_t FAN_SHOT = 0x0CCD5C;
 constexpr uint32_t FAN_ARGS[] = {0x1020A000, 0x10208000, 0x10206000};
 constexpr uint8_t FAN_COUNT = 3;
 constexpr uint16_t FAN_STEP = 128;
@@ -68,14 +70,13 @@ constexpr uint8_t NO_DAMAGE = 0x02;
 constexpr int16_t SPIN_RATE_STEP = 4, SPIN_RATE_MAX = 256;
 constexpr uint32_t SPIN_FRAMES = 16;
 
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_ARG = 0x20180002;
-constexpr int16_t SOUND_BURST = 53;
+constexpr uint32_t DEBRIS_ARG = 0x20180002;
 
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
 
 void burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    r->d[0] = Obj_Spawn(c, obj, DEBRIS, 5, 2, DEBRIS_ARG);
-    Sound_PlayHooked(c, SOUND_BURST);
+    r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_ARG);
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     Obj_Free(c, obj);
 }
 
@@ -112,7 +113,7 @@ void fans(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t f = rd16(c, obj + FANS);
     if ((f >> 8) >= FAN_COUNT) return;
     if ((f & 0xFF) == 0)
-        for (uint32_t arg : FAN_ARGS) r->d[0] = Obj_Spawn(c, obj, FAN_SHOT, 9, 2, arg);
+        for (uint32_t arg : FAN_ARGS) r->d[0] = Obj_Spawn(c, obj, PROJ_STATE_FAST, 9, 2, arg);
     wr16(c, obj + FANS, uint16_t(f + FAN_STEP));
 }
 

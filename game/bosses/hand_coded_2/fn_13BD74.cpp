@@ -13,12 +13,13 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t FLIGHT = 0x13BDBC, DEBRIS_STATE = 0x0CD412;
+constexpr uint32_t FLIGHT = 0x13BDBC;
 
 // Missile fields: +6 the launch frames, then the flight clock; +12 the
 // launch frame cursor, then the target; +32 the nose and +60 the flight
@@ -45,7 +46,7 @@ int debris(native_ctx_t* c, uint32_t m) {
     wr16(c, m + ANIM_TIMER, 0);
     wr16(c, m + OBJ_ZOOM, 0);
     wr16(c, m + OBJ_FLIP, 0);
-    Obj_SetState(c, m, DEBRIS_STATE);
+    Obj_SetState(c, m, PROJ_STATE_DEATH);
     return 0;
 }
 

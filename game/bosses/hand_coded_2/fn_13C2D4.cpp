@@ -15,7 +15,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -45,8 +47,7 @@ struct box_t {
 };
 constexpr box_t THROWN_BOX{11, 20, 11, 20}, HAZARD_BOX{12, 35, 12, 35}, TARGET_BOX{19, 28, 19, 28};
 
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 2;
-constexpr int16_t SOUND_BURST = 53;
+constexpr uint32_t DEBRIS_KIND = 2;
 
 void set_box(native_ctx_t* c, uint32_t m, const box_t& b) {
     wr16(c, m + OBJ_BOX_LEFT, uint16_t(b.left));
@@ -58,8 +59,8 @@ void set_box(native_ctx_t* c, uint32_t m, const box_t& b) {
 // Boss parts and shots told to end: debris sized by the mine's frame.
 bool burst(native_ctx_t* c, native_regs_t* r, uint32_t m) {
     if (!HandBoss_Shutdown(c)) return false;
-    r->d[0] = Obj_Spawn(c, m, DEBRIS, 5, 2, Obj_13E4D0(c, m, DEBRIS_KIND));
-    Sound_PlayHooked(c, SOUND_BURST);
+    r->d[0] = Obj_Spawn(c, m, OBJ_STATE_FRAGMENT, 5, 2, Obj_13E4D0(c, m, DEBRIS_KIND));
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     Obj_Free(c, m);
     return true;
 }

@@ -15,7 +15,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -52,11 +55,10 @@ constexpr int16_t NOSE_DX = 80, EXHAUST_DX = 23, EXHAUST_DY = -10, EXHAUST_DY_FL
 constexpr int16_t ROTOR_STEP = 4, ROTOR_FULL = 256, FIRE_RATE = 192;
 constexpr uint8_t ROTOR_LAST = 5;
 constexpr uint32_t FIRE_K = 5, FIRE_S = 6;
-constexpr uint32_t SHOT = 0x0CCD04, SHOT_LOW = 0x0E04A000, SHOT_HIGH = 0x0E1B2000;
+constexpr uint32_t SHOT_LOW = 0x0E04A000, SHOT_HIGH = 0x0E1B2000;
 constexpr int16_t BRAKE = 32, LEFT_EDGE = -49;
 
-constexpr uint32_t DEBRIS = 0x13E4EE, DEBRIS_KIND = 0x30100005;
-constexpr int16_t SOUND_LAUNCH = 58, SOUND_BURST = 22;
+constexpr uint32_t DEBRIS_KIND = 0x30100005;
 
 bool upside_down(native_ctx_t* c, uint32_t pod) { return rd8(c, pod + OBJ_FLIP) & UPSIDE_DOWN; }
 
@@ -69,8 +71,8 @@ void arc_step(native_ctx_t* c, uint32_t pod) {
 }
 
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
-    r->d[0] = Obj_Spawn(c, pod, DEBRIS, 5, 2, DEBRIS_KIND);
-    Sound_PlayHooked(c, SOUND_BURST);
+    r->d[0] = Obj_Spawn(c, pod, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    Sound_PlayHooked(c, SOUND_EXPLOSION);
     Obj_SetState(c, pod, BURST);
     return 0;
 }
@@ -131,7 +133,7 @@ int rotor(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     if (rd8(c, pod + ROTOR_ANGLE) > ROTOR_LAST) wr8(c, pod + ROTOR_ANGLE, 0);
     if (rate > FIRE_RATE && HandBoss_RankFires(c, FIRE_K, FIRE_S)) {
         const uint32_t fan = upside_down(c, pod) ? SHOT_HIGH : SHOT_LOW;
-        for (uint32_t param : {fan + 0x2000, fan + 0x4000, fan}) r->d[0] = Obj_Spawn(c, pod, SHOT, 9, 2, param);
+        for (uint32_t param : {fan + 0x2000, fan + 0x4000, fan}) r->d[0] = Obj_Spawn(c, pod, PROJ_STATE_SLOW, 9, 2, param);
     }
     add_word(c, pod + VEL_X, int16_t(-BRAKE));
     Coll_AddEnemyHazard_Regs(c, r, pod);
@@ -198,7 +200,7 @@ int Fn_13C652(native_ctx_t* c, native_regs_t* r) {
     if (Obj_11B09A_Regs(c, r, pod) < 0) return -1;
     if (!(rd8(c, HB.cmd2) & LAUNCH_BIT)) return 0;
     if (!HandBoss_TimerBelow2(c, pod)) return 0;
-    Sound_PlayHooked(c, SOUND_LAUNCH);
+    Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, pod + BOSS_OBJ_ATTACK, ATTACK);
     wr16(c, pod + BOSS_OBJ_HP, HIT_POINTS);
     const bool flipped = upside_down(c, pod);

@@ -4,6 +4,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -11,6 +12,8 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -20,9 +23,8 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t SET_UP = 0x12CC44, WAIT_END = 0x12CFD4, ENDING = 0x12D0AE, DYING = 0x12D0C4;
 constexpr uint32_t CONTROLLER = 0x12D0E6, PASSING_CONTROLLER = 0x12E19A;
-constexpr uint32_t BOSS_OBJECT = 0x12EA24, WANDER = 0x12F26A, SPARK_DRAWER = 0x11C1DE, HP_COLOURS = 0x11C39A;
+constexpr uint32_t BOSS_OBJECT = 0x12EA24;
 constexpr uint32_t PALETTE_CYCLER_A = 0x130044, PALETTE_CYCLER_A_ARG = 0x130256, PALETTE_CYCLER_B = 0x131408;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 constexpr uint32_t BOSS_HP = 0x960000;  // 150.0
 constexpr uint16_t SET_UP_FRAMES = 30, ENDING_FRAMES = 10, DYING_FRAMES = 150;
 
@@ -42,10 +44,8 @@ constexpr palette_t BODY_PALETTE = {32, 0x1326AE, 0x5E80};
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
 constexpr uint16_t STAGE_WITHOUT_FANFARE = 7;
 constexpr int16_t FOCUS_X = 160, FOCUS_Y = 116;
-constexpr uint32_t SCENE_LINES = 0x627600, SCENE_LINE_COUNT = 232;
+constexpr uint32_t SCENE_LINE_COUNT = 232;
 constexpr uint16_t SCENE_LINE_WORD = 0xDDDD;
-constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
-constexpr int16_t BOSS_MUSIC = 31, BLAST_SOUND = 22, FANFARE_SOUND = 20;
 constexpr uint16_t DEBRIS_KIND = 5;
 
 void queue(native_ctx_t* c, const palette_t& p) { Pal_QueueUpload(c, p.source, p.offset, p.count); }
@@ -59,9 +59,9 @@ void spawn_boss(native_ctx_t* c, uint32_t obj, uint32_t controller) {
     wr8(c, B12CB72_DROP_DONE, 0);
     wr16(c, B12CB72_ARM_WEAPON, 0);
     Obj_Spawn(c, obj, BOSS_OBJECT, 3, 2, 0);
-    Obj_Spawn(c, obj, WANDER, 3, 2, 0);
-    Obj_Spawn(c, obj, SPARK_DRAWER, 4, 1, 0);
-    Obj_Spawn(c, obj, HP_COLOURS, 4, 1, 0);
+    Obj_Spawn(c, obj, B12CB72_STATE_WANDER, 3, 2, 0);
+    Obj_Spawn(c, obj, BOSS_SPARKS_STATE_START, 4, 1, 0);
+    Obj_Spawn(c, obj, BOSS_FADER_STATE_START, 4, 1, 0);
     Obj_SetState(c, obj, WAIT_END);
 }
 
@@ -129,18 +129,18 @@ int Obj_12CFD4_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, WAIT_END);
         return 0;
     }
-    set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
+    set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     wr8(c, HB.no_hit, 0xFF);
     set_bits(c, HB.mode, B12CB72_ENDING);
-    Sound_PlayCmdForced(c, Sound_PreCmdHook(c, BOSS_MUSIC));
+    Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_BOSS_MUSIC));
     Obj_Free(c, rd32(c, HB.main_obj));
 
     const uint32_t lead = B12CB72_Lead(c);
     wr16(c, obj + OBJ_X, rd16(c, lead + OBJ_X));
     wr16(c, obj + OBJ_Y, rd16(c, lead + OBJ_Y));
-    Obj_Spawn(c, obj, DEBRIS, 5, 2, lead_debris_arg(c, lead));
-    Sound_PlayHooked(c, BLAST_SOUND);
-    if (rd16(c, RAM_STAGE) != STAGE_WITHOUT_FANFARE) Sound_PlayHooked(c, FANFARE_SOUND);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, lead_debris_arg(c, lead));
+    Sound_PlayHooked(c, SOUND_EXPLOSION);
+    if (rd16(c, RAM_STAGE) != STAGE_WITHOUT_FANFARE) Sound_PlayHooked(c, SOUND_ZONE_CLEAR);
     wr16(c, obj + OBJ_TIMER, ENDING_FRAMES);
     Obj_SetState(c, obj, ENDING);
     return 0;
@@ -166,11 +166,11 @@ int Obj_12D0C4_Tick(native_ctx_t* c, uint32_t obj) {
     set_bits(c, HB.mode, B12CB72_DYING);
     wr8(c, obj + B12CB72_START_OVER, 0xFF);
     wr16(c, RAM_FOCUS, uint16_t(FOCUS_X));
-    wr16(c, RAM_FOCUS + 2, uint16_t(FOCUS_Y));
+    wr16(c, RAM_FOCUS_Y, uint16_t(FOCUS_Y));
     wr8(c, HB.damaged, 0);
-    const uint32_t lines = SCENE_LINES + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
     for (uint32_t i = 0; i < SCENE_LINE_COUNT; i++) wr16(c, lines + 2 * i, SCENE_LINE_WORD);
-    set_bits(c, RAM_SYS_FLAGS, SYS_SCENE_DONE);
+    set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_SCENE_END);
     Obj_Free(c, obj);
     return 0;
 }

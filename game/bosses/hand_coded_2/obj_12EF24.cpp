@@ -13,12 +13,11 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t PARKED = 0x12EF40, OPENING = 0x12EF86;
 enum : uint32_t { MEMBER = 12 };  // the member the arm hangs on
 constexpr uint16_t HOOK_INDEX = 1;
 constexpr uint32_t LINK_CAP = 65537;  // the chain reaches a member of index 1 long before
 constexpr uint8_t CMD1_OPEN = 0x40;
-constexpr uint32_t OPENING_LIST = 0x12F176, CLOSED_FRAME = 0x028740;
+constexpr uint32_t CLOSED_FRAME = 0x028740;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ int Obj_12EF24_Tick(native_ctx_t* c, uint32_t obj) {
         if (rd16(c, n + B12CB72_INDEX) == HOOK_INDEX) break;
     }
     wr32(c, obj + MEMBER, n);
-    wr32(c, obj + OBJ_HANDLER, PARKED);
+    wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_PARKED);
     return 0;
 }
 
@@ -38,7 +37,7 @@ int Obj_12EF40_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t cmd = rd8(c, HB.cmd1);
     wr8(c, HB.cmd1, cmd & uint8_t(~CMD1_OPEN));
     if (!(cmd & CMD1_OPEN)) {
-        wr32(c, obj + OBJ_HANDLER, PARKED);
+        wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_PARKED);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -49,10 +48,10 @@ int Obj_12EF40_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (Obj_AnimFrameStep(c, obj, OPENING_LIST) < 0) return -1;
-    if (int16_t(rd16(c, OPENING_LIST)) > 0) {
+    if (Obj_AnimFrameStep(c, obj, B12CB72_ARM_OPENING_LIST) < 0) return -1;
+    if (int16_t(rd16(c, B12CB72_ARM_OPENING_LIST)) > 0) {
         wr8(c, member + B12CB72_ARM_OPEN, rd32(c, obj + OBJ_FRAME) != CLOSED_FRAME ? 0xFF : 0);
-        wr32(c, obj + OBJ_HANDLER, OPENING);
+        wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_OPENING);
         return 0;
     }
     // An opening list without a frame: the arm is open at once.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t START = 0x12F26A, SET_UP = 0x12F27A, WANDER = 0x12F29E;
+constexpr uint32_t SET_UP = 0x12F27A, WANDER = 0x12F29E;
 // +20/+24 the offset it has added to the lead; +32 a byte angle in the low
 // byte of the word; +34 set while it is on its way back.
 enum : uint32_t { RETURNING = 34, ANGLE_BYTE = 33 };
@@ -22,8 +22,6 @@ constexpr uint16_t FIRST_ANGLE = 192;
 constexpr int16_t SPEED_STEP = 3, TOP_SPEED = 160;
 constexpr uint16_t TWIST = 0xF;
 constexpr int16_t TWIST_CENTRE = 8;
-
-void add32(native_ctx_t* c, uint32_t at, int32_t d) { wr32(c, at, rd32(c, at) + uint32_t(d)); }
 
 }  // namespace
 
@@ -74,10 +72,10 @@ int Obj_12F29E_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t dx = (int32_t(speed) * HandBoss_Cosine(c, h)) >> 8;
     const int32_t dy = (int32_t(speed) * HandBoss_Sine(c, h)) >> 8;
     const uint32_t lead = B12CB72_Lead(c);
-    add32(c, obj + OBJ_X, dx);
-    add32(c, lead + B12CB72_X3, dx);
-    add32(c, obj + OBJ_Y, dy);
-    add32(c, lead + B12CB72_Y3, dy);
+    add_long(c, obj + OBJ_X, uint32_t(dx));
+    add_long(c, lead + B12CB72_X3, uint32_t(dx));
+    add_long(c, obj + OBJ_Y, uint32_t(dy));
+    add_long(c, lead + B12CB72_Y3, uint32_t(dy));
     Obj_SetState(c, obj, WANDER);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_pool.h"
+#include "game/flow/obj_11800C.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -16,12 +17,10 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PUSHING = 0x1302B8, DUSTING = 0x130312;
-constexpr uint32_t RAM_PLAYERS_COUNT = 0x409D34;
 constexpr uint16_t PLAYERS_MAX = 2;  // the list holds two records; a larger count is not game state
 enum : uint32_t { PLAYER_X = 20 };
 constexpr uint32_t PUSH_MIN = 0x8000;  // half a pixel, and up to 8 more
 
-constexpr uint32_t DUST = 0x118E88;
 constexpr uint32_t DUST_X_RANGE = 0x7F, DUST_X_MIN = 60, DUST_Y_BITS = 0xBB000;
 constexpr uint32_t DUST_LOW_BYTE = 0x42;  // the low byte the game's state has in D3
 
@@ -51,7 +50,7 @@ void count_down(native_ctx_t* c, uint32_t obj, uint32_t state) {
 int Obj_13029E_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, PUSHING); }
 
 int Obj_1302B8_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint16_t players = rd16(c, RAM_PLAYERS_COUNT);
+    const uint16_t players = rd16(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (players > PLAYERS_MAX) return -1;
     for (uint32_t i = 0; i < players; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * i);
@@ -66,7 +65,7 @@ int Obj_1302F8_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, DUSTIN
 
 int Obj_130312_TickD3(native_ctx_t* c, uint32_t obj, uint32_t d3) {
     const uint32_t x = (HandBoss_Rand(c) & DUST_X_RANGE) + DUST_X_MIN;
-    Obj_Spawn(c, obj, DUST, 5, 2, x << 22 | DUST_Y_BITS | (d3 & 0xFF));
+    Obj_Spawn(c, obj, OBJ_STATE_DRIFTER, 5, 2, x << 22 | DUST_Y_BITS | (d3 & 0xFF));
     count_down(c, obj, DUSTING);
     return 0;
 }

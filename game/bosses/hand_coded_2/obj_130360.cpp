@@ -16,14 +16,14 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SET_UP = 0x130360, CHARGING = 0x1303AC, OPENING = 0x130482, FIRING = 0x1304E2,
-                   CLOSING = 0x130546, COLLAPSE = 0x1305C2;
+constexpr uint32_t CHARGING = 0x1303AC, OPENING = 0x130482, FIRING = 0x1304E2, CLOSING = 0x130546;
 constexpr uint32_t PARTICLE = 0x130794, PARTICLE_FLIGHT = 0x1307E0;
 
 // Beam fields.
@@ -31,7 +31,6 @@ enum : uint32_t { FIRE_FRAMES = 34, WINDOW = 58 };
 constexpr uint8_t BEAM_COLL_FLAGS = 0x0A;  // takes no damage, never a homing target
 constexpr uint32_t ONE = 0x10000;
 
-constexpr int16_t SOUND_CHARGING = 35, SOUND_FIRING = 34;
 constexpr int16_t RECOIL = -12;
 
 // The firing time from the rank: f = (8 r + 3072) x 2400 >> 16, the charge 200 - f.
@@ -79,9 +78,9 @@ bool ended_or_collapsing(native_ctx_t* c, uint32_t obj) {
         return true;
     }
     put16(c, obj + OBJ_X, VORTEX_X);
-    if ((rd8(c, RAM_BOMB_STATE) & 0x02) && uint16_t(VORTEX_X - VORTEX_X_MIN) <= VORTEX_SPAN) {
+    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(VORTEX_X - VORTEX_X_MIN) <= VORTEX_SPAN) {
         wr16(c, obj + OBJ_TIMER, VORTEX_FRAMES);
-        Obj_SetState(c, obj, COLLAPSE);
+        Obj_SetState(c, obj, B12CB72_STATE_BEAM_COLLAPSE);
         return true;
     }
     return false;
@@ -179,7 +178,7 @@ int Obj_130360_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr32(c, obj + coll_rec::ATTACK, ONE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | BEAM_COLL_FLAGS);
-    Sound_PlayHooked(c, SOUND_CHARGING);
+    Sound_PlayHooked(c, SOUND_CHARGE);
     const int16_t rank = s16at(c, RAM_RANK_WORD);
     const int16_t f = int16_t((int32_t(int16_t(FIRE_RANK_SCALE * rank + FIRE_RANK_BASE)) * FIRE_RANK_MUL) >> 16);
     put16(c, obj + FIRE_FRAMES, f);
@@ -204,7 +203,7 @@ int Obj_1303AC_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, CHARGING);
         return 0;
     }
-    stop(c, SOUND_CHARGING);
+    stop(c, SOUND_CHARGE);
     Sound_PlayHooked(c, SOUND_FIRING);
     put16(c, B12CB72_CHAIN_SPEED, RECOIL);
     wr8(c, obj + OBJ_ZOOM, OPEN_ZOOM);

@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -19,12 +20,11 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t START = 0x1314C2, GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
-constexpr uint32_t AIMED_SPREAD = 0x1316D2;  // the one firing routine with a native form
+constexpr uint32_t GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
 
 // Fields of a turret part: +6 the sub-state, +12 the firing routine, +22/+26 the offset
 // on the member (the fraction words of the position), +34 firing frames.
-enum : uint32_t { SUB_STATE = 6, ROUTINE = 12, OFFSET_X = 22, OFFSET_Y = 26, FIRED_FRAMES = 34 };
+enum : uint32_t { SUB_STATE = OBJ_TIMER, ROUTINE = 12, OFFSET_X = 22, OFFSET_Y = 26, FIRED_FRAMES = 34 };
 
 constexpr uint32_t PART_FRAME = 0x0316D4;
 constexpr uint16_t ZOOM_START = 0xF0F0, ZOOM_STEP = 0x1010, ZOOM_GONE = 0xDEEF;
@@ -39,7 +39,7 @@ constexpr int16_t FIRING_FRAMES = 180;
 constexpr uint32_t SPREAD_K = 2304, SPREAD_S = 16;
 constexpr uint8_t NO_TARGET_ANGLE = 112, AIM_BACK = 16, SPREAD = 0x1F;
 constexpr int16_t AIM_FROM = 8;  // the part's muzzle, 8 pixels in from its position
-constexpr uint32_t SLOW_SHOT = 0x0CCD04, SHOT = 0x0CCDB6, SHOT_ARG = 0x08080000;
+constexpr uint32_t SHOT_ARG = 0x08080000;
 constexpr int16_t SHOT_MIN_RANK = 24;
 enum : uint32_t { PLAYER_X = 20, PLAYER_Y = 24 };
 
@@ -114,7 +114,7 @@ int Obj_13157A_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     const int16_t sub = s16at(c, obj + SUB_STATE);
-    if (sub == 1 && rd32(c, obj + ROUTINE) != AIMED_SPREAD) return -1;
+    if (sub == 1 && rd32(c, obj + ROUTINE) != B12CB72_TURRET_AIMED_SPREAD) return -1;
     place(c, obj, -FIRING_SHIFT);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     bool at_end = false;
@@ -174,7 +174,7 @@ void Obj_1316D2_Callback(native_ctx_t* c, uint32_t obj) {
             angle = uint8_t(Obj_Atan2(c, dx, dy) - AIM_BACK);
         }
         const uint8_t a = uint8_t((HandBoss_Rand(c) & SPREAD) + angle);
-        const uint32_t shot = s16at(c, RAM_RANK_WORD) < SHOT_MIN_RANK ? SLOW_SHOT : SHOT;
+        const uint32_t shot = s16at(c, RAM_RANK_WORD) < SHOT_MIN_RANK ? PROJ_STATE_SLOW : PROJ_STATE_MEDIUM;
         Obj_Spawn(c, obj, shot, 9, 2, SHOT_ARG + (uint32_t(a) << 8));
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);

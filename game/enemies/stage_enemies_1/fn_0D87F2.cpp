@@ -33,7 +33,7 @@ constexpr uint8_t HEADING_VERTICAL = 0x40;
 constexpr uint8_t ITEM_TURNS_RIGHT = 0x08;
 
 enum : uint32_t {
-    D_TURN_TIMER = 6,  // s16 frames before it may turn; 0x7FFF once it has
+    D_TURN_TIMER = OBJ_TIMER,  // s16 frames before it may turn; 0x7FFF once it has
     D_HEADING = 33,    // u8 0, 64, 128 or 192; the word +32 holds it
 };
 

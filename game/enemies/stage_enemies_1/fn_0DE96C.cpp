@@ -30,7 +30,7 @@ constexpr uint32_t HANDLERS = 0x0DFB3A;  // u32 68k handler by sub-state
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t LEFTWARD = 180;
 
-constexpr uint32_t SUBSTATE = 6;       // u8
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t MOVE_OP = 32;       // u8 current movement opcode
 constexpr uint32_t SCRIPT_CURSOR = 68;
 constexpr uint32_t SPEED = 96;         // integer word, handed to the explosion

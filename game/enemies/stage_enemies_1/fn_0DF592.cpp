@@ -21,7 +21,7 @@ constexpr uint32_t EMITTER_MAIN = 0x0DF640, EMITTER_B_MAIN = 0x0E002E;
 constexpr uint32_t ELEMENT_START = 0x0DF72C, ELEMENT_MAIN = 0x0DF766;
 constexpr uint32_t ELEMENT_LIST = 0x0DF796;
 
-constexpr uint32_t SUBSTATE = 6;  // u8; the vehicle's 0 means it is gone
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6; the vehicle's 0 means it is gone
 constexpr uint32_t RIDER_VEHICLE = 12;  // u32
 
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }

@@ -24,7 +24,7 @@ constexpr uint32_t ELEMENT_START = 0x0E1134, ELEMENT_MAIN = 0x0E1170;
 constexpr uint32_t DEPTH_ELEMENT_START = 0x0E198C, DEPTH_ELEMENT_MAIN = 0x0E19F2;
 constexpr uint32_t ELEMENT_LIST = 0x0E11A0;
 
-constexpr uint32_t ALIVE = 6;  // u8 of the gunner
+constexpr uint32_t ALIVE = OBJ_TIMER;  // byte +6 of the gunner
 constexpr uint16_t ELEMENT_DX = 11, ELEMENT_DY = 38;
 constexpr uint16_t DRIFT = 2;  // pixels a frame of a flat element
 constexpr uint32_t DEPTH_DRAW_D1 = 0x0001FFFF;

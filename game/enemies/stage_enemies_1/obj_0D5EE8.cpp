@@ -28,7 +28,7 @@ constexpr uint32_t ROM_TRIGGER_X = 0x0D6160, ROM_BURST_X = 0x0D6164, ROM_BURST_B
 constexpr uint32_t SHIELD = 78;  // u16 in a ship record
 
 enum : uint32_t {
-    C_LIFE = 6,      // s16: frames since the drop; in the burst, hazard frames left
+    C_LIFE = OBJ_TIMER,  // s16: frames since the drop; in the burst, hazard frames left
     C_DROPPING = 34, // u8: 0xFF once dropping
 };
 

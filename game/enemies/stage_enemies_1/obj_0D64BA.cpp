@@ -39,10 +39,10 @@ constexpr int32_t GRAVITY = 0x1000;
 constexpr uint16_t TURN = 640;
 
 enum : uint32_t {
-    P_LEFT = 6,         // s16 darts left in the burst
+    P_LEFT = OBJ_TIMER,  // s16 darts left in the burst
     P_PHASE = 94,       // u16, its high byte signed
     P_PHASE_STEP = 96,  // u16
-    D_LIFE = 6,         // s16 tumble frames left; homing frames
+    D_LIFE = OBJ_TIMER,  // s16 tumble frames left; homing frames
     D_TOP_SPEED = 34,   // s16
     D_SPIN = 58,        // u32 16.16, integer word 0..15
     D_SPIN_RATE = 62,   // u32; the target player once homing

@@ -29,7 +29,7 @@ constexpr uint32_t ROM_FIRING_X = 0x0D71DC, ROM_FIRING_Y = 0x0D71E0;
 constexpr uint32_t FRAME_RISING = 0x0651B0, FRAME_FALLING = 0x065204;
 
 enum : uint32_t {
-    G_LEFT = 6,          // s16 hops before deciding; frames of a volley
+    G_LEFT = OBJ_TIMER,  // s16 hops before deciding; frames of a volley
     G_SHOT_DELAY = 34,   // s16
     G_VEL_X = 84,        // s32 16.16
     G_VEL_Y = 88,

@@ -29,7 +29,7 @@ constexpr uint32_t RUN_SHOT = 0x02240000;  // x offset 2, y offset 36
 constexpr int16_t MUZZLE_X = 2, MUZZLE_Y = 36;
 
 enum : uint32_t {
-    W_HOVER = 6,       // s16 hover frames left
+    W_HOVER = OBJ_TIMER,  // s16 hover frames left
     W_GOAL_X = 68,     // s16 pixel
     W_GOAL_Y = 72,
     W_ATTACHED = 80,   // u32 the flame, or 0xFFFFFFFF

@@ -31,7 +31,7 @@ constexpr int16_t SLOWEST = 10;  // the approach hands over at this speed or les
 constexpr int16_t GONE_ABOVE = -48;
 
 enum : uint32_t {
-    F_SHOTS = 6,       // u16 shot counter, a shot per step of its high byte
+    F_SHOTS = OBJ_TIMER,  // u16 shot counter, a shot per step of its high byte
     F_TURN_STEP = 96,  // s16
     F_SPEED = 98,      // s16 1/256 pixel
     F_TURNED = 100,    // u8 bit 0

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t CRAWLER_END = 0x0D7C66;
 
 enum : uint32_t {
-    C_CRUISE = 6,      // s16 frames of cruising left
+    C_CRUISE = OBJ_TIMER,  // s16 frames of cruising left
     C_FACING = 28,     // bit 0: facing right
     C_TARGET = 80,     // u32 object it hovers near
     C_VEL_X = 84,      // s32 16.16

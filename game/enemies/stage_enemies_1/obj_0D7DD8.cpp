@@ -33,7 +33,7 @@ constexpr int16_t CENTRE_X = 160, CENTRE_Y = 116;
 constexpr int16_t BEAM_ON = 30;  // life at and below which the beam shows
 
 enum : uint32_t {
-    A_TIMER = 6,     // s16 phase timer
+    A_TIMER = OBJ_TIMER,  // s16 phase timer
     A_DRIFT_ANGLE = 32,  // u16 angle index of the drift
     A_RESTING = 34,  // u8 the drift's pulse is falling
     A_DEPTH_X = 84,  // s32 16.16 from the screen centre
@@ -43,7 +43,7 @@ enum : uint32_t {
     A_DEPTH = 96,    // u16, 128 far away, 0 at the front
     A_UNFOLD = 98,   // u16, its high byte the unfolding pose
     A_FACING = 100,  // u8 non-zero: slides left, beam to the right
-    B_LIFE = 6,      // s16
+    B_LIFE = OBJ_TIMER,  // s16
     B_FLASH = 58,    // u32 16.16 muzzle flash index 0-3
     B_PHASE = 62,    // u32 16.16 segment phase 0-7
 };

@@ -24,7 +24,7 @@ constexpr uint32_t SEED_RECORD = 0x0DC84E;  // companion and emitter
 constexpr uint32_t PUFF_RECORD = 0x0DC850;
 constexpr uint32_t PUFF_LIST = 0x0DF880;
 
-constexpr uint32_t SUBSTATE = 6;    // u8; a body's 0 means it is gone
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6; a body's 0 means it is gone
 constexpr uint32_t GUN_BODY = 12;   // u32, the gun's body
 constexpr uint32_t PREV = 80;       // u32, the puff before (the emitter for the head)
 constexpr uint32_t NEXT = 84;       // u32, the next puff; the emitter's head; -1 none

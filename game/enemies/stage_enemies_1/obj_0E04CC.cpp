@@ -29,7 +29,7 @@ constexpr uint32_t BODY_RECOIL_LIST = 0x0DEC7A;
 constexpr uint32_t BODY_ESCAPE_SCRIPT = 0x0E06F0;
 constexpr uint16_t PROJECTILE_FIRST_GROUP = 2, PROJECTILE_GROUPS = 9;
 
-constexpr uint32_t SUBSTATE = 6;  // u8
+constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t HEADING = 8;   // gun: s32 16.16 degrees
 constexpr uint32_t GUN_BODY = 12;
 constexpr uint32_t ENTERED = 34;      // body: u8

@@ -27,7 +27,7 @@ constexpr uint32_t SCRIPTS = 0x0E14D0;        // two longs: for an even, an odd 
 constexpr uint32_t LISTS = 0x0E1616;          // likewise
 constexpr uint32_t COMPANION_FRAME = 0x0E1068;
 
-constexpr uint32_t ALIVE = 6;     // u8: 0 tells the companion and the emitter the gunner is gone
+constexpr uint32_t ALIVE = OBJ_TIMER;  // byte +6: 0 tells the companion and the emitter the gunner is gone
 constexpr uint32_t MOVE_OP = 32;  // u8 current movement opcode
 constexpr uint32_t SHOT_KIND = 16;       // word of a shot just spawned
 constexpr uint32_t EXPLOSION_ZOOM = 16;  // word of a scaled explosion

@@ -7,13 +7,14 @@
 // aimed shots.
 #include <cstdint>
 
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_native_rows.h"
 
 // What a squadron member is worth and where its explosion goes.
 struct Squadron {
     uint32_t value;  // the group bonus is ten times it
     int16_t blast_dx, blast_dy;
-    uint32_t blast = 0x0DC586;  // the explosion's state
+    uint32_t blast = EXPL_STATE_BREAK_UP_SPREAD;  // the explosion's state
 };
 
 // The ends every member shares. Caught: the vortex holds it (colour

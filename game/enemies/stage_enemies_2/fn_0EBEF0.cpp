@@ -26,7 +26,8 @@ constexpr uint8_t COUNTS = 2;  // a member stands for two of its leader's count
 constexpr uint32_t EIGHT_PIXELS = 8u << 16;
 constexpr int16_t RIGHT_EDGE = 320;  // never flagged off screen beyond it
 
-// Sub-states in +6.
+constexpr uint32_t SUB_STATE = OBJ_TIMER;    // byte +6 of a member, below
+constexpr uint32_t LEADER_LIVE = OBJ_TIMER;  // byte +6 of the leader: 0 once it has ended
 enum : uint8_t { DORMANT = 0, ACTIVE = 1, BREAKING_UP = 2, BROKEN = 3 };
 
 void show_at_script_position(native_ctx_t* c, uint32_t obj) {
@@ -39,7 +40,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - EIGHT_PIXELS);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - EIGHT_PIXELS);
-    wr8(c, obj + OBJ_TIMER, BREAKING_UP);
+    wr8(c, obj + SUB_STATE, BREAKING_UP);
     return 0;
 }
 
@@ -63,9 +64,9 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         }
     }
     show_at_script_position(c, obj);
-    if (rd8(c, obj + OBJ_TIMER) == DORMANT && !(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
+    if (rd8(c, obj + SUB_STATE) == DORMANT && !(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
         Obj_SetAnim_Regs(c, r, obj, ANIM_ACTIVE);
-        wr8(c, obj + OBJ_TIMER, ACTIVE);
+        wr8(c, obj + SUB_STATE, ACTIVE);
     }
     Obj_StepScript_Regs(c, r, obj);
     Coll_AddEnemy_Regs(c, r, obj);
@@ -97,7 +98,7 @@ int breaking_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         wr32(c, piece + OBJ_FRAME, PIECE_FRAMES[i]);
         r->a[2] = piece;
     }
-    wr8(c, obj + OBJ_TIMER, BROKEN);
+    wr8(c, obj + SUB_STATE, BROKEN);
     r->a[1] = RAM_CHILD_LIST + 4;
     return 0;
 }
@@ -107,7 +108,7 @@ int breaking_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_0EBEF0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t leader = r->a[0];
     if (rd8(c, leader + FORM_MEMBER_COUNT) == 0) {
-        wr8(c, leader + OBJ_TIMER, 0);
+        wr8(c, leader + LEADER_LIVE, 0);
         Obj_StartDying(c, leader);
     }
     r->a[7] += 4;
@@ -116,10 +117,10 @@ int Fn_0EBEF0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0EBF44(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case BROKEN: {
         const uint32_t leader = rd32(c, obj + OBJ_PARENT);
-        if (rd8(c, leader + OBJ_TIMER) == 0) Obj_StartDying(c, obj);
+        if (rd8(c, leader + LEADER_LIVE) == 0) Obj_StartDying(c, obj);
         r->a[1] = leader;
         return 0;
     }

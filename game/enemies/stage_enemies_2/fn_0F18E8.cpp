@@ -26,7 +26,7 @@ constexpr uint32_t CARRIER_MAIN = 0x0F1922;
 constexpr uint32_t MEMBER_START = 0x0F1B04, MEMBER_MAIN = 0x0F1B30;
 constexpr uint32_t MEMBER_RECORD = 0x0F16AC, MEMBER_SCRIPT = 0x0F1CEE, MEMBER_TABLE = 0x0F1762;
 
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GLOW = 12;       // u16 glow zoom counter
 constexpr uint32_t COUNTDOWN = 35;  // u8: the carrier's last frame, the gunner's fire delay
 constexpr uint32_t DELAY = 78;      // u8: the carrier's wait, set over its item code

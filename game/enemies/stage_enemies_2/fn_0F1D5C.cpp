@@ -28,7 +28,7 @@ constexpr uint32_t MEMBER_START = 0x0F1F10, MEMBER_MAIN = 0x0F1F48;
 constexpr uint32_t MEMBER_RECORD = 0x0F21A0, SHOT_RECORD = 0x0F21D8;
 constexpr uint32_t MEMBER_SCRIPT = 0x0F2210, MEMBER_TABLE = 0x0F226A, ATTACK_TABLE = 0x0F229A;
 
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GUNSHIP_POINTS = 3000, MEMBER_POINTS = 400, GROUP_BONUS = 4000;
 constexpr uint16_t BLAST_LEFT = 180;
 constexpr int16_t LEFT_EDGE = -32;

@@ -35,7 +35,7 @@ struct Pattern {
 constexpr Pattern ODD{0x0F3F0C, 0x0F3EC4, 0x0F3F60};
 constexpr Pattern EVEN{0x0F3FB4, 0x0F3EE8, 0x0F4008};
 
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t BROOD_COUNT = FORM_MEMBER_COUNT;  // u8, the carrier's
 constexpr uint32_t LAUNCH_INDEX = 34;                // u8, a member's
 constexpr uint32_t RELEASE_COUNTDOWN = 35;           // u8, the carrier's

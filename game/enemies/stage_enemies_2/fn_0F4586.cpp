@@ -45,7 +45,7 @@ constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE_MAIN = 0x0F5750, SHOOTER_RECO
 constexpr uint32_t SHOOTER_SCRIPTS = 0x0F522A, SHOOTER_FIRST_TABLE = 0x0F53F6;
 
 // Capsule fields.
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GROW = 12;      // u16, 0 to 64250
 constexpr uint32_t VANISH = 35;    // u8 frames left once the gunner is out
 constexpr uint32_t DELAY = 78;     // u8, twice the item byte

@@ -31,6 +31,7 @@ constexpr uint32_t SHOT_LAUNCH = 16;       // the shot's launch distance word
 constexpr uint32_t VALUE = 300, BONUS = 3000;
 constexpr int16_t SPREAD = 20;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, FLYING = 1, FIRING_BACK = 2, COOLING = 3 };
 
 uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
@@ -108,27 +109,27 @@ void fire_back(native_ctx_t* c, uint32_t obj) {
 }
 
 int act(native_ctx_t* c, uint32_t obj) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case WAITING:
         Wave_ArmOnRow(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             Obj_SetAnim(c, obj, FLYING_TABLE);
-            wr8(c, obj + OBJ_TIMER, FLYING);
+            wr8(c, obj + SUB_STATE, FLYING);
         }
         return 0;
     case FLYING:
         if (rd8(c, obj + OBJ_HIT_BY) != 0) {
             Obj_StartScript(c, obj, HIT_SCRIPT);
             Obj_SetAnim(c, obj, HIT_TABLE);
-            wr8(c, obj + OBJ_TIMER, FIRING_BACK);
+            wr8(c, obj + SUB_STATE, FIRING_BACK);
         }
         return 0;
     case FIRING_BACK:
         fire_back(c, obj);
-        wr8(c, obj + OBJ_TIMER, COOLING);
+        wr8(c, obj + SUB_STATE, COOLING);
         return 0;
     case COOLING:
-        wr8(c, obj + OBJ_TIMER, FLYING);
+        wr8(c, obj + SUB_STATE, FLYING);
         return 0;
     default:
         return -1;

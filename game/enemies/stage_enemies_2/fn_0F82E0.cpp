@@ -53,7 +53,7 @@ constexpr uint32_t SPARK_TABLES = 0x10238C;
 constexpr uint32_t SHELL_LARGE = 0x0D9992;
 
 // Body fields.
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t LIFETIME = 12;     // word over the high half of the work-block pointer
 constexpr uint32_t COUNTDOWN = 34;    // u8 frames to the next aim
 constexpr uint32_t FIRE_REQUEST = 35; // u8

@@ -30,7 +30,7 @@ constexpr uint32_t DROP_ROWS = 0x0FA38C;  // {u16 armed, s16 speed, u32 behaviou
 constexpr uint32_t ARMED_BEHAVIOURS[2] = {0x0FA444, 0x0FA504};
 
 // Emitter fields.
-constexpr uint32_t STATE = 6;       // u8
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t LINE = 12;       // u16 the drops' end line, over the high half of the unused work-block pointer
 constexpr uint32_t VARIANT = 32;    // u8: 0 drops fall, 1 they rise
 constexpr uint32_t NEXT_DROP = 35;  // u8 frames

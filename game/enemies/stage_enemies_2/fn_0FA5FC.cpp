@@ -33,7 +33,7 @@ constexpr uint32_t TIP_PIECE_START = 0x0FB1DE, TIP_PIECE_MAIN = 0x0FB22E, TIP_TA
 constexpr uint32_t PIECE_RECORD = 0x0F824C;
 
 // Body fields.
-constexpr uint32_t SUB = 6;
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t SPREAD = 8;     // s32 16.16 degrees
 constexpr uint32_t LENGTH = 80;    // s32 16.16 pixels
 constexpr uint32_t TIP_DIR = 88;   // u16 degrees

@@ -35,20 +35,22 @@ enum : uint32_t {
     F_CLOCK = 33,   // body: u8
     F_FRAME = 35,   // body: u8 frame index 0-3
     F_SHOT_LAUNCH = 16,
+    F_LINK = OBJ_TIMER,       // body: byte +6, below, written by both of the pair
+    F_GUN_STATE = OBJ_TIMER,  // gun: byte +6
 };
-// The body's +6, written by both of the pair.
+// The body's link.
 enum : uint8_t { BODY_ENDED = 0, BODY_NORMAL = 1, BODY_GUN_FIRED = 2, BODY_GUN_ENDED = 3 };
 enum : uint8_t { WAITING = 0, TRACKING = 1, FIRING = 2, COOLING = 3 };
 
 uint16_t heading(native_ctx_t* c, uint32_t gun) { return rd16(c, gun + F_HEADING); }
-void set_link(native_ctx_t* c, uint32_t body, uint8_t v) { wr8(c, body + OBJ_TIMER, v); }
+void set_link(native_ctx_t* c, uint32_t body, uint8_t v) { wr8(c, body + F_LINK, v); }
 
 void heading_frame(native_ctx_t* c, uint32_t gun) { Obj_0CFA7C(c, gun, GUN_FRAME_SET, heading(c, gun)); }
 
 void close(native_ctx_t* c, uint32_t gun, uint32_t body) {
     heading_frame(c, gun);
     wr8(c, gun + ENEMY_COOLDOWN, RELOAD);
-    wr8(c, gun + OBJ_TIMER, COOLING);
+    wr8(c, gun + F_GUN_STATE, COOLING);
     set_link(c, body, BODY_NORMAL);
 }
 
@@ -74,12 +76,12 @@ void fire(native_ctx_t* c, uint32_t gun, uint32_t body) {
 }
 
 void by_sub_state(native_ctx_t* c, uint32_t gun, uint32_t body) {
-    switch (rd8(c, gun + OBJ_TIMER)) {
+    switch (rd8(c, gun + F_GUN_STATE)) {
     case WAITING:
         Obj_ArmOnScreen(c, gun);
         if (!(rd8(c, gun + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             wr8(c, gun + OBJ_FLAGS, rd8(c, gun + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-            wr8(c, gun + OBJ_TIMER, TRACKING);
+            wr8(c, gun + F_GUN_STATE, TRACKING);
         }
         return;
     case TRACKING: {
@@ -94,7 +96,7 @@ void by_sub_state(native_ctx_t* c, uint32_t gun, uint32_t body) {
         if (delay != 1) return;
         const uint32_t at = FIRING_LISTS + uint32_t(int32_t(s16(rd16(c, HEADING_LIST_OFFSETS + 2u * heading(c, gun)))));
         Obj_StartBehaviour(c, gun, rd32(c, at));
-        wr8(c, gun + OBJ_TIMER, FIRING);
+        wr8(c, gun + F_GUN_STATE, FIRING);
         return;
     }
     case FIRING:
@@ -104,7 +106,7 @@ void by_sub_state(native_ctx_t* c, uint32_t gun, uint32_t body) {
         const uint8_t n = uint8_t(rd8(c, gun + ENEMY_COOLDOWN) - 1);
         wr8(c, gun + ENEMY_COOLDOWN, n);
         if (n == 0) {
-            wr8(c, gun + OBJ_TIMER, TRACKING);
+            wr8(c, gun + F_GUN_STATE, TRACKING);
             return;
         }
         Enemy_Aim(c, gun, GUN_MOVER);
@@ -131,7 +133,7 @@ int body_ends(native_ctx_t* c, uint32_t body) {
 }  // namespace
 
 int Obj_E5372_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint8_t link = rd8(c, obj + OBJ_TIMER);
+    const uint8_t link = rd8(c, obj + F_LINK);
     if (link == BODY_GUN_ENDED) {
         Obj_StartDying(c, obj);
         return 0;
@@ -178,13 +180,13 @@ int Obj_E54A0_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_E54EE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = rd32(c, obj + F_BODY);
-    if (rd8(c, body + OBJ_TIMER) == BODY_ENDED) return gun_explodes(c, obj);
+    if (rd8(c, body + F_LINK) == BODY_ENDED) return gun_explodes(c, obj);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         set_link(c, body, BODY_GUN_ENDED);
         Score_OnHit(c, obj, POINTS);
         return gun_explodes(c, obj);
     }
-    if (rd8(c, obj + OBJ_TIMER) > COOLING) return -1;
+    if (rd8(c, obj + F_GUN_STATE) > COOLING) return -1;
 
     const uint32_t pair = GUN_OFFSETS + 4u * rd8(c, body + F_FRAME);
     wr32(c, obj + OBJ_POS_X, rd32(c, body + OBJ_X));

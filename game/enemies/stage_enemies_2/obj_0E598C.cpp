@@ -30,6 +30,7 @@ enum : uint32_t {
     F_HEADING = 88,   // u16 degrees
     F_SPEED = 96,     // u16
 };
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { ENDED = 0, IDLE = 1, SHAKING = 2 };
 
 using Pieces = attack_piece_t[ATTACK_PIECES];
@@ -64,16 +65,16 @@ int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + ATTACK_VEL_Y));
     if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
         show_at_position(c, obj);
-        wr8(c, obj + OBJ_TIMER, ENDED);
+        wr8(c, obj + SUB_STATE, ENDED);
         Obj_StartDying(c, obj);
         return 0;
     }
     show_at_position(c, obj);
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case IDLE:
         if (rd8(c, obj + OBJ_HIT_BY) != 0) {
             wr8(c, obj + T_SHAKE, SHAKE_FRAMES);
-            wr8(c, obj + OBJ_TIMER, SHAKING);
+            wr8(c, obj + SUB_STATE, SHAKING);
         }
         break;
     case SHAKING:
@@ -104,14 +105,14 @@ void Attack_BreakUp(native_ctx_t* c, uint32_t obj, uint32_t fragment, const atta
         wr16(c, f + F_KIND, p.kind);
     }
     Sound_PlayHooked(c, SOUND_LANDING);
-    wr8(c, obj + OBJ_TIMER, ENDED);
+    wr8(c, obj + SUB_STATE, ENDED);
     Obj_StartDying(c, obj);
 }
 
 int Attack_Shake(native_ctx_t* c, uint32_t obj) {
     const uint8_t left = rd8(c, obj + T_SHAKE);
     wr8(c, obj + T_SHAKE, uint8_t(left - 1));
-    if (left == 1) wr8(c, obj + OBJ_TIMER, IDLE);
+    if (left == 1) wr8(c, obj + SUB_STATE, IDLE);
     int32_t dx, dy;
     if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));

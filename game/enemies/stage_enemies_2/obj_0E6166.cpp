@@ -85,11 +85,16 @@ constexpr int16_t FLASH_OFFSET[2] = {47, -31};
 constexpr uint8_t BEAM_FIRST_FRAMES = 28, BEAM_FRAMES = 4, BEAM_LAST_INDEX = 3;
 constexpr int16_t BEAM_STEP = -16;
 
-enum : uint32_t { F_SIDE = 34, F_COUNT = 35 };
+enum : uint32_t {
+    F_SUB_STATE = OBJ_TIMER,   // launcher: byte +6, below
+    F_BEAM_INDEX = OBJ_TIMER,  // beam: byte +6, the frame table's entry shown
+    F_SIDE = 34,
+    F_COUNT = 35,
+};
 enum : uint8_t { DESTROYED = 0, READY = 1, FIRING = 2, CLOSING = 3 };
 
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
-bool alive(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER) != 0; }
+bool alive(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + F_SUB_STATE) != 0; }
 uint32_t side(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + F_SIDE) != 0 ? 1 : 0; }
 
 void place(native_ctx_t* c, uint32_t obj, uint32_t at, Offset o) {
@@ -132,7 +137,7 @@ void ready(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     const uint8_t was = rd8(c, obj + F_SIDE);
     wr8(c, obj + F_SIDE, was ^ 1);
     Obj_StartBehaviour(c, obj, l.lists[was & 1]);
-    wr8(c, obj + OBJ_TIMER, FIRING);
+    wr8(c, obj + F_SUB_STATE, FIRING);
 }
 
 void firing(native_ctx_t* c, uint32_t obj, const Launcher& l) {
@@ -140,7 +145,7 @@ void firing(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
         Obj_SetFrame(c, obj, l.closed[side(c, obj)]);
         wr8(c, obj + F_COUNT, CLOSING_FRAMES);
-        wr8(c, obj + OBJ_TIMER, CLOSING);
+        wr8(c, obj + F_SUB_STATE, CLOSING);
         return;
     }
     const int16_t v = s16(rd16(c, obj + OBJ_FIRE_POINT));
@@ -152,7 +157,7 @@ int launcher_start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     Obj_InitMoverB(c, obj, l.hp_word - MOVER_HP);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02);
     Obj_SetFrame(c, obj, l.closed[0]);
-    wr8(c, obj + OBJ_TIMER, READY);
+    wr8(c, obj + F_SUB_STATE, READY);
     place(c, obj, parent(c, obj), l.start);
     wr32(c, obj + OBJ_HANDLER, l.main);
     return 0;
@@ -161,7 +166,7 @@ int launcher_start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
 int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     const uint32_t p = parent(c, obj);
     if (!Enemy_ClearAll(c) && alive(c, p)) {
-        const uint8_t sub = rd8(c, obj + OBJ_TIMER);
+        const uint8_t sub = rd8(c, obj + F_SUB_STATE);
         if (sub == DESTROYED) return Obj_DrawSprite(c, p) < 0 ? -1 : 0;
         if (int32_t(rd32(c, obj + ENEMY_HP)) > 0) {
             if (sub > CLOSING) return -1;
@@ -173,7 +178,7 @@ int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
             } else {
                 const uint8_t n = rd8(c, obj + F_COUNT);
                 wr8(c, obj + F_COUNT, uint8_t(n - 1));
-                if (n == 1) wr8(c, obj + OBJ_TIMER, READY);
+                if (n == 1) wr8(c, obj + F_SUB_STATE, READY);
             }
             Obj_0D0DC2(c, obj);
             Obj_BlinkColour(c, obj);
@@ -182,8 +187,8 @@ int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
         }
         Score_OnHit(c, obj, POINTS);
     }
-    if (rd8(c, obj + OBJ_TIMER) != DESTROYED) {
-        wr8(c, obj + OBJ_TIMER, DESTROYED);
+    if (rd8(c, obj + F_SUB_STATE) != DESTROYED) {
+        wr8(c, obj + F_SUB_STATE, DESTROYED);
         if (s16(rd16(c, obj + OBJ_X)) >= l.explosion_limit)
             Pod_Explosion(c, obj, EXPL_STATE_DESTROYED_SCROLLED, l.explosion.dx, l.explosion.dy, 0, 0);
     }
@@ -220,7 +225,7 @@ int beam_start(native_ctx_t* c, uint32_t obj, const Beam& b) {
     Obj_SetFrame(c, obj, b.first_frame);
     wr8(c, obj + F_SIDE, rd8(c, parent(c, obj) + F_SIDE));
     wr8(c, obj + F_COUNT, BEAM_FIRST_FRAMES);
-    wr8(c, obj + OBJ_TIMER, BEAM_LAST_INDEX);
+    wr8(c, obj + F_BEAM_INDEX, BEAM_LAST_INDEX);
     Sound_PlayHooked(c, SOUND_BEAM);
     wr32(c, obj + OBJ_HANDLER, b.main);
     return 0;
@@ -235,13 +240,13 @@ int beam_main(native_ctx_t* c, uint32_t obj, const Beam& b) {
         return 0;
     }
     const uint8_t count = rd8(c, obj + F_COUNT);
-    const uint8_t index = rd8(c, obj + OBJ_TIMER);
+    const uint8_t index = rd8(c, obj + F_BEAM_INDEX);
     if (b.checks_index && count == 1 && index >= 4 && index <= 128) return -1;
     place(c, obj, l, on_axis(b.vertical, b.side_offset[side(c, obj)], b.cross_offset));
     wr8(c, obj + F_COUNT, uint8_t(count - 1));
     if (count == 1) {
         const uint8_t next = uint8_t(index - 1);
-        wr8(c, obj + OBJ_TIMER, next);
+        wr8(c, obj + F_BEAM_INDEX, next);
         if (next & 0x80) {
             Obj_StartDying(c, obj);
             return 0;

@@ -27,6 +27,7 @@ enum : uint32_t {
     F_HEADING = 88,  // u16 degrees
     F_SPEED = 96,    // u16
 };
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, ARMED = 1 };
 
 // The angle to the nearer player in play, without any window.
@@ -93,7 +94,7 @@ int Obj_E8240_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) return end_with_debris(c, obj);
 
-    const uint8_t sub = rd8(c, obj + OBJ_TIMER);
+    const uint8_t sub = rd8(c, obj + SUB_STATE);
     if (sub > ARMED) return -1;
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + rd32(c, obj + ATTACK_VEL_X));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + ATTACK_VEL_Y));
@@ -117,7 +118,7 @@ int Obj_E8240_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_FLAGS, uint8_t((flags & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_STEP_DONE));
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-            wr8(c, obj + OBJ_TIMER, ARMED);
+            wr8(c, obj + SUB_STATE, ARMED);
         }
     }
     Obj_StepScript(c, obj);

@@ -31,6 +31,7 @@ enum : uint32_t {
     F_INDEX = 34,  // u8 frame 0-15
     F_SHOT_LAUNCH = 16,
 };
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, WATCHING = 1, FIRING = 2, COOLING = 3 };
 
 uint32_t offset_pair(native_ctx_t* c, uint32_t obj) { return FRAME_OFFSETS + 4 * uint32_t(rd8(c, obj + F_INDEX)); }
@@ -50,12 +51,12 @@ void fire_list_shot(native_ctx_t* c, uint32_t obj) {
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case WAITING:
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-            wr8(c, obj + OBJ_TIMER, WATCHING);
+            wr8(c, obj + SUB_STATE, WATCHING);
         }
         return 0;
     case WATCHING:
@@ -64,7 +65,7 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return 0;
         wr8(c, obj + ENEMY_COOLDOWN, 0);
         Obj_SetAnim(c, obj, rd32(c, FIRING_LISTS + 4 * uint32_t(rd8(c, obj + F_INDEX))));
-        wr8(c, obj + OBJ_TIMER, FIRING);
+        wr8(c, obj + SUB_STATE, FIRING);
         spawn_at_frame_offset(c, obj, MUZZLE_EFFECT);
         return 0;
     case FIRING:
@@ -73,13 +74,13 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
             fire_list_shot(c, obj);
         } else {
             wr8(c, obj + ENEMY_COOLDOWN, RELOAD);
-            wr8(c, obj + OBJ_TIMER, COOLING);
+            wr8(c, obj + SUB_STATE, COOLING);
         }
         return 0;
     case COOLING: {
         const uint8_t n = uint8_t(rd8(c, obj + ENEMY_COOLDOWN) - 1);
         wr8(c, obj + ENEMY_COOLDOWN, n);
-        if (n == 0) wr8(c, obj + OBJ_TIMER, WATCHING);
+        if (n == 0) wr8(c, obj + SUB_STATE, WATCHING);
         return 0;
     }
     default:
@@ -144,7 +145,7 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
         return destruction(c, obj);
     }
     if (Enemy_ClearAll(c)) return destruction(c, obj);
-    if (rd8(c, obj + OBJ_TIMER) > COOLING) return -1;
+    if (rd8(c, obj + SUB_STATE) > COOLING) return -1;
 
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     Obj_FlagOffscreen(c, obj);
@@ -152,7 +153,7 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (rd8(c, obj + OBJ_TIMER) != FIRING) {
+    if (rd8(c, obj + SUB_STATE) != FIRING) {
         const uint8_t clock = uint8_t(rd8(c, obj + F_CLOCK) + 1);
         wr8(c, obj + F_CLOCK, clock);
         wr8(c, obj + F_INDEX, (clock >> 2) & 15);

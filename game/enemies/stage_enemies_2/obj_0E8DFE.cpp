@@ -29,12 +29,13 @@ constexpr int RING_SHOTS = 8;
 constexpr int16_t RING_STEP = 45;
 constexpr uint8_t FL_CAN_FLASH = 0x20;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6 of the carrier, below
 enum : uint8_t { ENDED = 0, WAITING = 1, APPROACHED = 2, OPENING = 3, OPEN = 4, BLOW_UP = 5 };
 
-uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER); }
+uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SUB_STATE); }
 
 int end(native_ctx_t* c, uint32_t obj) {
-    wr8(c, obj + OBJ_TIMER, ENDED);
+    wr8(c, obj + SUB_STATE, ENDED);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -65,7 +66,7 @@ int blow_up(native_ctx_t* c, uint32_t obj) {
 void start_phase(native_ctx_t* c, uint32_t obj, uint32_t script, uint32_t list, uint8_t next) {
     Obj_SetScript(c, obj, script);
     Obj_SetAnim(c, obj, list);
-    wr8(c, obj + OBJ_TIMER, next);
+    wr8(c, obj + SUB_STATE, next);
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj) {
@@ -99,7 +100,7 @@ int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
-        wr8(c, obj + OBJ_TIMER, ENDED);
+        wr8(c, obj + SUB_STATE, ENDED);
         return Obj_0CEF0E(c, obj);
     }
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
@@ -165,7 +166,7 @@ int Obj_E94BC_Tick(native_ctx_t* c, uint32_t obj) {
         Coll_AddEnemyHazard(c, obj);
         return 0;
     }
-    wr8(c, carrier + OBJ_TIMER, BLOW_UP);
+    wr8(c, carrier + SUB_STATE, BLOW_UP);
     Score_OnHit(c, obj, WEAK_POINT_POINTS);
     Obj_StartDying(c, obj);
     return 0;

@@ -19,6 +19,7 @@ constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t HEADINGS[3] = {45, 90, 135};
 constexpr uint8_t FL_CAN_BE_HIT = 0x40;
+constexpr uint32_t LIST_REQUEST = OBJ_TIMER;  // byte +6: the LISTS entry to start next, 0 none
 
 int destruction(native_ctx_t* c, uint32_t obj) {
     Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 32, 20, 0, 0);
@@ -40,10 +41,10 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint8_t request = rd8(c, obj + OBJ_TIMER);
+    const uint8_t request = rd8(c, obj + LIST_REQUEST);
     if (request != 0) {
         Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
-        wr8(c, obj + OBJ_TIMER, 0);
+        wr8(c, obj + LIST_REQUEST, 0);
     }
     Obj_AnimStep(c, obj);
     if (rd16(c, obj + OBJ_FIRE_POINT) != 0) {

@@ -11,6 +11,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -30,15 +31,15 @@ constexpr uint16_t SHOT_HEADING = 90, EXPLOSION_HEADING = 180;
 constexpr uint16_t FULL_SPEED = 10;
 constexpr int16_t APPROACH_BIAS = 15;
 
-enum : uint32_t { F_REQUEST = 34 };
+enum : uint32_t { F_SUB_STATE = OBJ_TIMER, F_REQUEST = 34 };  // F_SUB_STATE: byte +6, below
 enum : uint8_t { ENDED = 0, WAITING = 1, WATCHING = 2, ATTACKING = 3, DONE = 4 };
 
 struct Dropper {
     bool scaled;
     uint32_t attack_script, closing_script, explosion;
 };
-constexpr Dropper PLAIN = {false, 0x0EA0B0, 0x0EA122, 0x0DC328};
-constexpr Dropper SCALED = {true, 0x0EA7B2, 0x0EA824, 0x0DC6D0};
+constexpr Dropper PLAIN = {false, 0x0EA0B0, 0x0EA122, EXPL_STATE_SMALL_BURST};
+constexpr Dropper SCALED = {true, 0x0EA7B2, 0x0EA824, EXPL_STATE_SMALL_BURST_ZOOMED};
 
 uint8_t zoom(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_ZOOM); }
 
@@ -49,7 +50,7 @@ int16_t approach_reach(native_ctx_t* c) {
 }
 
 int end(native_ctx_t* c, uint32_t obj) {
-    wr8(c, obj + OBJ_TIMER, ENDED);
+    wr8(c, obj + F_SUB_STATE, ENDED);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -71,21 +72,21 @@ int destruction(native_ctx_t* c, uint32_t obj, const Dropper& d) {
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj, const Dropper& d) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + F_SUB_STATE)) {
     case WAITING:
-        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) wr8(c, obj + OBJ_TIMER, WATCHING);
+        if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) wr8(c, obj + F_SUB_STATE, WATCHING);
         return 0;
     case WATCHING:
         if (d.scaled && zoom(c, obj) != 0) return 0;
         if (Pod_PlayerWithin(c, obj, APPROACH_BIAS, approach_reach(c))) {
             Obj_StartScript(c, obj, d.attack_script);
-            wr8(c, obj + OBJ_TIMER, ATTACKING);
+            wr8(c, obj + F_SUB_STATE, ATTACKING);
         }
         return 0;
     case ATTACKING:
         if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
             Obj_SetScript(c, obj, d.closing_script);
-            wr8(c, obj + OBJ_TIMER, DONE);
+            wr8(c, obj + F_SUB_STATE, DONE);
         }
         return 0;
     case DONE:
@@ -101,7 +102,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
         return destruction(c, obj, d);
     }
     if (Enemy_ClearAll(c)) return destruction(c, obj, d);
-    const uint8_t sub = rd8(c, obj + OBJ_TIMER);
+    const uint8_t sub = rd8(c, obj + F_SUB_STATE);
     if (sub < WAITING || sub > DONE) return -1;
 
     const int moved = Pod_ScriptedMove(c, obj, MOVER, false);
@@ -137,7 +138,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     if (!Enemy_VortexCatches(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
-    wr8(c, obj + OBJ_TIMER, ENDED);
+    wr8(c, obj + F_SUB_STATE, ENDED);
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, obj);
         return 0;
@@ -150,7 +151,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
 // it after themselves.
 int drawer_tick(native_ctx_t* c, uint32_t obj, bool scaled) {
     const uint32_t dropper = rd32(c, obj + OBJ_PARENT);
-    if (rd8(c, dropper + OBJ_TIMER) == ENDED) {
+    if (rd8(c, dropper + F_SUB_STATE) == ENDED) {
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -189,7 +190,7 @@ int Obj_EA418_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_InitMover(c, obj, MOVER);
     Obj_StartScript(c, obj, SCALED_SCRIPT);
-    wr8(c, obj + OBJ_TIMER, WAITING);
+    wr8(c, obj + F_SUB_STATE, WAITING);
     wr32(c, obj + OBJ_HANDLER, SCALED_MAIN);
     return 0;
 }

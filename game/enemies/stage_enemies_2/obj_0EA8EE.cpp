@@ -18,6 +18,7 @@ constexpr uint32_t DIVE_SCRIPT = 0x0EAB6E, HIT_SCRIPT = 0x0EAB50, CRUISE_SCRIPT 
 constexpr uint32_t POINTS = 5000;
 constexpr int16_t BELOW_BIAS = 7, BELOW_REACH = 30, BELOW_GAP = 2;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WATCHING = 0, REACTING = 1 };
 
 bool player_below(native_ctx_t* c, uint32_t obj) {
@@ -32,21 +33,21 @@ bool player_below(native_ctx_t* c, uint32_t obj) {
 
 void react(native_ctx_t* c, uint32_t obj) {
     const bool hit = rd8(c, obj + OBJ_HIT_BY) != 0;
-    if (rd8(c, obj + OBJ_TIMER) == WATCHING) {
+    if (rd8(c, obj + SUB_STATE) == WATCHING) {
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return;
         if (player_below(c, obj)) {
             Obj_SetScript(c, obj, DIVE_SCRIPT);
-            wr8(c, obj + OBJ_TIMER, REACTING);
+            wr8(c, obj + SUB_STATE, REACTING);
         } else if (hit) {
             Obj_SetScript(c, obj, HIT_SCRIPT);
-            wr8(c, obj + OBJ_TIMER, REACTING);
+            wr8(c, obj + SUB_STATE, REACTING);
         }
-    } else if (rd8(c, obj + OBJ_TIMER) == REACTING) {
+    } else if (rd8(c, obj + SUB_STATE) == REACTING) {
         if (hit) {
             Obj_SetScript(c, obj, HIT_SCRIPT);
         } else if (rd8(c, obj + OBJ_ANGLE) == 0) {
             Obj_SetScript(c, obj, CRUISE_SCRIPT);
-            wr8(c, obj + OBJ_TIMER, WATCHING);
+            wr8(c, obj + SUB_STATE, WATCHING);
         }
     }
 }

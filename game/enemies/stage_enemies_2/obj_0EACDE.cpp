@@ -31,6 +31,7 @@ constexpr int16_t LEVEL_REACH = 30;
 constexpr int16_t LEVEL_OFFSET = 7;
 
 constexpr uint32_t VARIANT = 34;  // u8, from the byte at +54
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, WATCHING = 1, ATTACKING = 2 };
 
 uint32_t variant(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) != 0 ? 1 : 0; }
@@ -57,7 +58,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
 }
 
 int by_sub_state(native_ctx_t* c, uint32_t obj) {
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case WAITING: {
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
         // Unsigned: a member still above the screen does not arm.
@@ -65,13 +66,13 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_FLAGS, uint8_t((flags & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_STEP_DONE));
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return 0;
         Obj_SetAnim(c, obj, LISTS[variant(c, obj)]);
-        wr8(c, obj + OBJ_TIMER, WATCHING);
+        wr8(c, obj + SUB_STATE, WATCHING);
         return 0;
     }
     case WATCHING:
         if (player_level(c, obj, PLAYER1_REC) || player_level(c, obj, PLAYER2_REC)) {
             Obj_StartScript(c, obj, ATTACK_SCRIPTS[variant(c, obj)]);
-            wr8(c, obj + OBJ_TIMER, ATTACKING);
+            wr8(c, obj + SUB_STATE, ATTACKING);
         }
         return 0;
     case ATTACKING:

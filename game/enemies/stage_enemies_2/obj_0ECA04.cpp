@@ -31,7 +31,7 @@ constexpr uint8_t PERIOD = 30;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 
 // Member fields.
-constexpr uint32_t PHASE = 6;        // u8: 0 rising, 1 falling
+constexpr uint32_t PHASE = OBJ_TIMER;  // byte +6: 0 rising, 1 falling
 constexpr uint32_t DROPS_LEFT = 33;  // u8
 constexpr uint32_t DROP_TIMER = 35;  // u8
 constexpr uint32_t DRIFT = 80;       // s32 16.16, leftward a frame

@@ -28,7 +28,7 @@ constexpr int16_t SHOT_OFFSET = 16;
 
 // Member and leader fields of the charge.
 constexpr uint32_t JOINED = 33;        // u8, the member started the charge script
-constexpr uint32_t CHARGE_STATE = 6;   // u8 leader: 0 idle, 1 charging, 2 closed
+constexpr uint32_t CHARGE_STATE = OBJ_TIMER;  // byte +6 of the leader: 0 idle, 1 charging, 2 closed
 constexpr uint32_t CHARGE_SCRIPT = 68;  // u32 leader
 constexpr uint32_t CHARGE_LINE = 80;   // s16 leader, pixel x
 enum : uint8_t { IDLE = 0, CHARGING = 1, CLOSED = 2 };

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
 #include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +27,7 @@ constexpr uint32_t RECORD = 0x0F0B32, SCRIPT = 0x0F0B6A;
 constexpr uint32_t ANIM = 0x0F0BA0, ANIM_ATTACK = 0x0F0C24;
 constexpr uint32_t AIM_FIRE_POINT = 0x0F0D20;
 constexpr uint8_t PERIOD = 25;
-constexpr Squadron TYPE_24{200, 16, 16, 0x0DC486};
+constexpr Squadron TYPE_24{200, 16, 16, EXPL_STATE_DESTROYED_SPREAD};
 
 // The fire point is parked here while the aim runs from its own; the copy
 // stays behind (the work block pointer it overwrites is gone).

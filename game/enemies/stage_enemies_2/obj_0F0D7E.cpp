@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +24,7 @@ constexpr uint32_t MEMBER_MAIN = 0x0F0DB8;
 constexpr uint32_t RECORD = 0x0F1046;
 constexpr uint32_t SCRIPT_A = 0x0F107E, SCRIPT_B = 0x0F1334;
 constexpr uint32_t DIRECTION_ANIMS = 0x0F10E4;
-constexpr Squadron FAMILY_1{200, 8, 8, 0x0DC486};
+constexpr Squadron FAMILY_1{200, 8, 8, EXPL_STATE_DESTROYED_SPREAD};
 constexpr int16_t SHOT_OFFSET = 16;
 
 }  // namespace

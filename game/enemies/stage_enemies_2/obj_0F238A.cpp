@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
 #include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -25,7 +26,7 @@ constexpr uint32_t MEMBER_START = 0x0F241C, MEMBER_MAIN = 0x0F2454;
 constexpr uint32_t RECORD = 0x0F2750;
 constexpr uint32_t ANIM = 0x0F2824, ANIM_FIRED = 0x0F2860;
 constexpr uint8_t PERIOD = 20;
-constexpr Squadron FAN{2000, 24, 16, 0x0DC56E};
+constexpr Squadron FAN{2000, 24, 16, EXPL_STATE_FLASH_SPREAD};
 
 constexpr uint32_t LEADER_SCRIPT = 12;  // u32 handed to each member in its +16
 constexpr uint32_t LEADER_SPACING = 84;  // s16 vertical step between members

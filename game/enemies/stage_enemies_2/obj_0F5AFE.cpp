@@ -30,10 +30,10 @@ constexpr uint32_t ARM_RECORD = 0x0F6028, ARM_FIRST_ENTRY = 0x0F6060, ARM_MAIN =
 constexpr uint32_t LOOSE_ARM_FRAME = 0x063A20;  // shown once the body is gone
 
 // Body: +6 is its life byte.
-constexpr uint32_t LIFE = 6;
+constexpr uint32_t LIFE = OBJ_TIMER;  // byte +6
 constexpr uint8_t DESTROYED = 0, GONE = 255;
 // Arm fields.
-constexpr uint32_t BODY_LIVES = 6;      // u8 1 while the body lives
+constexpr uint32_t BODY_LIVES = OBJ_TIMER;  // byte +6: 1 while the body lives
 constexpr uint32_t BASE = 12;           // s32 16.16 degrees: the base of the joint being worked
 constexpr uint32_t WANDER = 34;         // u8 frames to the next target
 constexpr uint32_t COOL_DOWN = 35;      // u8

@@ -19,6 +19,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -35,7 +36,7 @@ constexpr uint32_t POD_OFFSETS = 0x0F6EFA;  // per pod index: {s16 dx, s16 dy} b
 constexpr uint32_t POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;  // {s16 dx, s16 dy, u32 frame} by stage
 
 constexpr uint32_t MUZZLE_FLASH = 0x0F7398;
-constexpr uint32_t BLASTS[3] = {0x0DC5B6, 0x0DC49A, 0x0DC49A};
+constexpr uint32_t BLASTS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
 constexpr int16_t BLAST_DX[3] = {32, 52, 72}, BLAST_DY[3] = {24, 20, 16};
 
 constexpr uint32_t HP_AFTER_CRASH = 30u << 16;

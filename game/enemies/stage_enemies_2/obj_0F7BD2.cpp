@@ -50,6 +50,7 @@ constexpr int16_t REPLACEMENT_DX = 32;
 constexpr uint32_t POINTS = 1000, BONUS = 10000;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_TARGETED = 0x04;
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { SHOOTING = 0, MOVING_ON = 1 };
 
 uint32_t fix(int32_t pixels) { return uint32_t(pixels) << 16; }
@@ -107,7 +108,7 @@ void shooting(native_ctx_t* c, uint32_t obj) {
         if ((d < 0 ? -d : d) < LEVEL_REACH) {
             Obj_SetAnim(c, obj, ANIM_MOVING_ON);
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
-            wr8(c, obj + OBJ_TIMER, MOVING_ON);
+            wr8(c, obj + SUB_STATE, MOVING_ON);
             return;
         }
     }
@@ -243,7 +244,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    switch (rd8(c, obj + OBJ_TIMER)) {
+    switch (rd8(c, obj + SUB_STATE)) {
     case SHOOTING: shooting(c, obj); break;
     case MOVING_ON: break;
     default: return -1;

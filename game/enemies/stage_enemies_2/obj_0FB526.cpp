@@ -36,7 +36,7 @@ constexpr uint32_t GUN_POINT = 0x0FCBC0;
 constexpr uint32_t FIRST_BEHAVIOUR = 0x0FC446;
 
 // Fields.
-constexpr uint32_t SUB_STATE = 6;      // u8
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t GUN_ANGLE = 8;      // s32 16.16 degrees
 constexpr uint32_t WORK = 12;          // u32
 constexpr uint32_t FIRE_DELAY = 35;    // u8

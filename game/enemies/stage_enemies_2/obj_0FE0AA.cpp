@@ -38,7 +38,7 @@ constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE
 constexpr uint32_t MISSILE_TURRET_CAUGHT_FRAME = 0x0658B8, BOMBER_CAUGHT_FRAME = 0x0659C4;
 
 // Fields.
-constexpr uint32_t SUB_STATE = 6;     // u8
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t FIRE_DELAY = 35;   // u8
 constexpr uint32_t ENTRY_DATA = 104;  // u32: the fire point while aiming; the high word flags a shot
 constexpr uint32_t SHOT_DIR = 88;     // u16 degrees

@@ -29,7 +29,7 @@ constexpr uint32_t RING_RECORD = 12;  // u32: {u16 write offset, u8 buffer numbe
 constexpr uint32_t HIT_SIGNAL = 34;   // u8
 constexpr uint32_t CONTRACT_WAIT = 35;
 constexpr uint32_t HEADING = 88;      // s32 16.16 degrees; segments: the s16 read
-constexpr uint32_t ENDED = 6;         // the head's +6: non-zero once it has ended
+constexpr uint32_t ENDED = OBJ_TIMER;  // byte +6 of the head: non-zero once it has ended
 // Ring record and a segment's work block.
 constexpr uint32_t RING_OFFSET = 0, RING_BUFFER = 2, RING_ADDRESS = 4;
 // A segment's spawn fields its entry takes them from.

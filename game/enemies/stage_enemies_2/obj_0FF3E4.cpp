@@ -25,7 +25,7 @@ constexpr uint32_t BLOCK_RECORD = 0x0FF5E8, BLOCK_BEHAVIOUR = 0x0FF620;
 
 // +6 (u8): the controller sets it when it ends; a block holds 1 from its
 // spawn until its START has run.
-constexpr uint32_t ENDED = 6;
+constexpr uint32_t ENDED = OBJ_TIMER;  // byte +6
 
 constexpr int16_t LEFT_EDGE = -16;
 constexpr int16_t SPAWN_DROP = 25;   // the newest block this far below the controller makes room

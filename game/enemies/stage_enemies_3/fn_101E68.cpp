@@ -26,7 +26,7 @@ constexpr uint32_t DRIP_LISTS = 0x10238C;
 constexpr uint32_t SMOKE_RETURN = 0x10201A;  // where the record's set-up returns in the emitter's start
 
 // The body's +6.
-constexpr uint32_t STATE = 6;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 enum : uint8_t { GONE = 0, INTACT = 1, SINKING = 2, AT_REST = 3 };
 constexpr uint32_t SINK_LEFT = 35;  // u8
 // Emitters.

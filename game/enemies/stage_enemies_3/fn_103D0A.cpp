@@ -31,7 +31,7 @@ constexpr uint32_t ARM_TURN_RATES = 0x10491A;  // u32 by kind: pointer to three 
 constexpr uint32_t DEBRIS_HEADINGS = 0x104910;  // u16 degrees by attachment index
 
 enum : uint32_t {
-    CORE_STATE = 6,       // u8: 0 died, 9 left the area
+    CORE_STATE = OBJ_TIMER,  // byte +6: 0 died, 9 left the area
     CORE_OPENING = 8,     // u16: 0 closed .. 10 open
     ARM_ATTACHMENT = 58,  // s16 attachment index
     ARM_KIND = 62,        // u16: 0 on the core, else hung on the arm in +80
@@ -136,7 +136,7 @@ enum : uint32_t {
     CORE_ARM_LENGTH = 72,  // u16, the whole word of a 16.16 long: 0..7
     CORE_SLIDE = 31,       // u8 0..180
     CORE_ARMS = 84,        // u32 the first arm
-    ARM_STATE = 6,         // u8: drawn by the core only while 0
+    ARM_STATE = OBJ_TIMER,  // byte +6: drawn by the core only while 0
     ARM_NEXT = 84,         // u32; a negative long ends the list
     ARM_CORE_STATE = 78,   // u8 the core's state this frame
     ARM_LENGTH = 96,       // u16 of each segment

@@ -47,14 +47,15 @@ constexpr uint32_t WEAK_POINT_SPARE_HP = 5u << 16;
 // Cannon: +6 state, +35 fire countdown, +104 the animation's data long
 // (bit 31 a firing frame, its low word the weak point's box row).
 enum : uint8_t { ENDED = 0, DORMANT = 1, WATCHING = 2, ATTACKING = 3 };
-constexpr uint32_t STATE = 6, COUNTDOWN = 35, FRAME_DATA = 104, BOX_ROW = 106;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
+constexpr uint32_t COUNTDOWN = 35, FRAME_DATA = 104, BOX_ROW = 106;
 // Shell: +35 frames before the first bounce test; 16.16 velocity, heading and speed words.
 constexpr uint32_t BOUNCE_DELAY = 35, VEL_X = 80, VEL_Y = 84, HEADING = 88, SPEED = 96;
 constexpr uint8_t SHELL_BOUNCE_DELAY = 5;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
-uint8_t state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + STATE); }
-void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + STATE, s); }
+uint8_t sub_state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + STATE); }
+void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + STATE, s); }
 
 // The +20/+24 of `from`, moved (dx, dy) pixels, into `to`.
 void place_at(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) {
@@ -144,7 +145,7 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
     const uint32_t obj = r->a[0];
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-        set_state(c, obj, ENDED);
+        set_sub_state(c, obj, ENDED);
         Score_AddCurrent(c, CANNON_POINTS);
         wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
         add_word(c, obj + OBJ_X, -3);
@@ -164,12 +165,12 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
         } else {
             Score_OnHit(c, obj, CANNON_POINTS);
         }
-        set_state(c, obj, ENDED);
+        set_sub_state(c, obj, ENDED);
         explode(c, r, obj, EXPL_STATE_SMALL_BURST_SCROLLED, k.blast_dx, k.blast_dy);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
-        set_state(c, obj, ENDED);
+        set_sub_state(c, obj, ENDED);
         explode(c, r, obj, EXPL_STATE_SMALL_BURST_SCROLLED, k.blast_dx, k.blast_dy);
         return 0;
     }
@@ -177,19 +178,19 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
     sub_long(c, obj + OBJ_POS_Y, rd32(c, RAM_SCROLL_VEL_Y));
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        set_state(c, obj, ENDED);
+        set_sub_state(c, obj, ENDED);
         Obj_StartDying(c, obj);
         return 0;
     }
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    switch (state_of(c, obj)) {
+    switch (sub_state_of(c, obj)) {
         case DORMANT:
             Obj_ArmOnScreen(c, obj);
             if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
                 wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
                 wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-                set_state(c, obj, WATCHING);
+                set_sub_state(c, obj, WATCHING);
             }
             break;
         case WATCHING:
@@ -197,7 +198,7 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
             if (rd8(c, obj + COUNTDOWN) != 0) {
                 Obj_StartBehaviour(c, obj, k.attack_anim);
                 wr8(c, obj + COUNTDOWN, 0);
-                set_state(c, obj, ATTACKING);
+                set_sub_state(c, obj, ATTACKING);
             }
             break;
         case ATTACKING:
@@ -225,7 +226,7 @@ int Cannon_WeakPointStart(native_ctx_t* c, native_regs_t* r, const cannon_kind_t
 int Cannon_WeakPoint(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
     const uint32_t obj = r->a[0], cannon = rd32(c, obj + OBJ_PARENT);
     r->a[1] = cannon;
-    const uint8_t s = state_of(c, cannon);
+    const uint8_t s = sub_state_of(c, cannon);
     r->d[0] = (r->d[0] & 0xFFFFFF00) | s;
     if (s == ENDED) {
         Obj_StartDying(c, obj);

@@ -28,7 +28,8 @@ constexpr uint32_t SPARK_START = 0x10E872, SPARK = 0x10E8B4, SPARK_ANIMS = 0x10E
 // Rock: +6 state, +35 start delay, +58/+62 its anchor; its work block holds
 // angle 1, the radius, angle 2 and angle 3, each a 16.16 value with its rate.
 enum : uint8_t { ROCK_ENDED = 0, ROCK_WAITING = 1, ROCK_FLYING = 2 };
-constexpr uint32_t STATE = 6, DELAY = 35;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
+constexpr uint32_t DELAY = 35;
 constexpr uint32_t ANGLE1 = WORK_PAIR0, RADIUS = WORK_PAIR1, ANGLE2 = WORK_PAIR2, ANGLE3 = WORK_PAIR3;
 constexpr int16_t MAX_RADIUS = 4095;
 constexpr int16_t ROCK_CREST = 166;  // angle 1 at which the rock's sound plays

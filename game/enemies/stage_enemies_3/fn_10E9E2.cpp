@@ -34,7 +34,8 @@ constexpr uint16_t POD_PALETTE = 0x5704;
 constexpr uint32_t PULSE_PHASE = 34, PULSE_COUNT = 35;
 // Heavy piece: the piece index until its frame is set, flying or landed, the
 // shape copied from the frame record's data long, its velocity.
-constexpr uint32_t PIECE_INDEX = 16, LANDED = 6;
+constexpr uint32_t LANDED = OBJ_TIMER;  // byte +6
+constexpr uint32_t PIECE_INDEX = 16;
 constexpr uint32_t PROBE_DX = 58, LAND_DX = 60, BURST_DY = 62, LAND_DY = 64, PROBE_DY = 66, LAND_ANIM = 68;
 constexpr uint32_t VEL_X = 80, VEL_Y = 84, HEADING = 88, SPEED = 96;
 

@@ -24,7 +24,8 @@ constexpr uint32_t FAN_STEP_X = MOVE_STEP_X + 4 * 58, FAN_STEP_Y = MOVE_STEP_Y +
 
 // Segment: +6 attached, +34 kind, +12 its trail descriptor; while it falls
 // +80/+84 are its velocity instead of its links.
-constexpr uint32_t ATTACHED = 6, KIND = 34, VEL_X = 80, VEL_Y = 84;
+constexpr uint32_t ATTACHED = OBJ_TIMER;  // byte +6
+constexpr uint32_t KIND = 34, VEL_X = 80, VEL_Y = 84;
 constexpr uint8_t KIND_ARM = 0, KIND_EXTRA_SPRITE = 2, KIND_LAST = 9;
 constexpr uint32_t MAX_SPEED = 50;
 constexpr int16_t TAIL_FIRST_HEADING = 180;

@@ -66,7 +66,8 @@ constexpr blast_row_t DEATH_BLASTS[5] = {
 };
 
 // Piece fields: +6 attached, +80/+84 its velocity once it falls.
-constexpr uint32_t ATTACHED = 6, VEL_X = 80, VEL_Y = 84;
+constexpr uint32_t ATTACHED = OBJ_TIMER;  // byte +6
+constexpr uint32_t VEL_X = 80, VEL_Y = 84;
 constexpr int16_t PIECE_DX = 151, PIECE_DY = 105;
 constexpr int16_t FLOOR_Y = 232, LEFT_EDGE = -64;
 constexpr uint32_t GRAVITY = 14000;

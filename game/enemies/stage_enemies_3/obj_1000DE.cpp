@@ -35,9 +35,9 @@ enum : uint32_t { KIND_DX = 0, KIND_DY = 2, KIND_SECOND_DX = 4, KIND_THIRD_DX = 
 constexpr uint32_t SECOND_DX = 88, THIRD_DX = 96;  // u16 of the crater
 
 // The body's +6: 0 once it has ended; 3 tells it its turret is gone.
-constexpr uint32_t BODY_ALIVE = 6;
+constexpr uint32_t BODY_ALIVE = OBJ_TIMER;  // byte +6
 constexpr uint8_t TURRET_GONE = 3;
-constexpr uint32_t DROP_SPLASHING = 6;  // u8
+constexpr uint32_t DROP_SPLASHING = OBJ_TIMER;  // byte +6
 constexpr uint32_t KIND = 16;           // s16 on spawn: a wreckage piece's or a crater's kind
 
 constexpr uint8_t TURRET_COLOUR = 238, TURRET_TOP_COLOUR = 204, WRECK_COLOUR = 202;

@@ -26,7 +26,7 @@ constexpr uint32_t KIND_B_RECORD = 0x1014DE, KIND_B_LISTS = 0x101516;
 constexpr uint32_t SLOW_START = 0x101B20, SLOW = 0x101BB6, SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
 
 // Spawner fields.
-constexpr uint32_t LAST_KIND = 6;  // u8: non-zero ends the stream with a kind-B flyer
+constexpr uint32_t LAST_KIND = OBJ_TIMER;  // byte +6: non-zero ends the stream with a kind-B flyer
 constexpr uint8_t PERIOD = 10;
 constexpr uint16_t KIND_A_UP_TO = 170;  // a random byte plus rank / 4 up to this gives kind A
 

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/enemies/stage_enemies_3/obj_10252E.h"
 #include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -29,7 +30,7 @@ constexpr uint32_t SHOT_START = 0x102F52, SHOT_RECORD = 0x103110, ENEMY_BULLET =
 // Shared with the twin: a shot's direction index by top phase, and the muzzle.
 constexpr uint32_t SHOT_DIRECTIONS = 0x102D5E, MUZZLE = 0x102F4E;
 constexpr uint32_t DEPTH_SCALES = 0x0D4A5A;  // u32 by 255 - zoom
-constexpr uint32_t EXPLOSIONS[3] = {0x0DC5B6, 0x0DC49A, 0x0DC49A};
+constexpr uint32_t EXPLOSIONS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
 
 constexpr TurretGunLayout GUNS = {
     .positions = 0x102CFA,

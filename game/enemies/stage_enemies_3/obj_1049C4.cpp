@@ -31,7 +31,7 @@ constexpr uint32_t HOMING = 0x104DC0, SECOND_SCRIPT = 0x104E40;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shots
 
 enum : uint32_t {
-    SHIP_STATE = 6,       // u8, below
+    SHIP_STATE = OBJ_TIMER,  // byte +6, below
     SHIP_COLOUR = 34,     // u8: shown whenever the blink leaves no colour
     SHIP_VOLLEY = 35,     // u8 frames to the next projectile
     SHIP_PHASE = 78,      // u8 frames left of the phase
@@ -53,8 +53,8 @@ struct Blast {
 constexpr Blast LAST_BLASTS[3] = {
     {EXPL_STATE_EXPLOSION_SPREAD, 24, 48}, {EXPL_STATE_SILENT_SPREAD, 40, 32}, {EXPL_STATE_SILENT_SPREAD, 60, 16}};
 
-uint8_t state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SHIP_STATE); }
-void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SHIP_STATE, s); }
+uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SHIP_STATE); }
+void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SHIP_STATE, s); }
 uint16_t drift_dir(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + ENEMY_DRIFT_DIR); }
 uint16_t drift_speed(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + ENEMY_DRIFT_SPEED); }
 
@@ -97,14 +97,14 @@ int second_life(native_ctx_t* c, uint32_t obj) {
     Obj_SetScript(c, obj, SECOND_SCRIPT);
     wr32(c, obj + ENEMY_HP, SECOND_LIFE);
     wr8(c, obj + SHIP_PHASE, FIRST_CALM);
-    set_state(c, obj, CALM);
+    set_sub_state(c, obj, CALM);
     return 0;
 }
 
 int blow_up(native_ctx_t* c, uint32_t obj) {
     for (const Blast& b : LAST_BLASTS)
         if (Ground_Explode(c, obj, b.state, b.dx, b.dy, drift_dir(c, obj), drift_speed(c, obj)) == OBJ_NONE) break;
-    set_state(c, obj, ENDED);
+    set_sub_state(c, obj, ENDED);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -114,14 +114,14 @@ void wake(native_ctx_t* c, uint32_t obj) {
     const uint8_t f = rd8(c, obj + OBJ_FLAGS);
     if ((f & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_X) + 64) <= WAKE_SPAN)
         wr8(c, obj + OBJ_FLAGS, uint8_t((f & 0x7D) | OBJ_FL_STEP_DONE));
-    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) set_state(c, obj, FIRST_SCRIPT);
+    if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) set_sub_state(c, obj, FIRST_SCRIPT);
 }
 
 void calm(native_ctx_t* c, uint32_t obj) {
     if (runs_out(c, obj + SHIP_PHASE)) {
         wr8(c, obj + SHIP_PHASE, VOLLEY_FRAMES);
         wr8(c, obj + SHIP_VOLLEY, 1);
-        set_state(c, obj, VOLLEYS);
+        set_sub_state(c, obj, VOLLEYS);
         Sound_PlayHooked(c, SOUND_FIRE);
     }
     spawn_shot_104C98(c, obj);
@@ -140,7 +140,7 @@ void volleys(native_ctx_t* c, uint32_t obj) {
         return;
     }
     wr8(c, obj + SHIP_PHASE, CALM_FRAMES);
-    set_state(c, obj, CALM);
+    set_sub_state(c, obj, CALM);
 }
 
 // Held by the vortex: it sways on its curved step while it is drawn in.
@@ -159,7 +159,7 @@ void pulled(native_ctx_t* c, uint32_t obj) {
 
 int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
-        const uint8_t s = state(c, obj);
+        const uint8_t s = sub_state(c, obj);
         if (s <= FIRST_SCRIPT) return second_life(c, obj);
         if (s > VOLLEYS) return -1;
         Score_OnHit(c, obj, POINTS);
@@ -170,11 +170,11 @@ int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (!Enemy_VortexCatches(c, obj) && Enemy_StepScript(c, nullptr, obj, HOMING) < 0) return -1;
     if ((rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN_CHECK) && uint16_t(rd16(c, obj + OBJ_POS_X) + 80) > LEAVE_SPAN) {
-        set_state(c, obj, ENDED);
+        set_sub_state(c, obj, ENDED);
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint8_t s = state(c, obj);
+    const uint8_t s = sub_state(c, obj);
     if (s < DORMANT || s > VOLLEYS) return -1;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));

@@ -29,10 +29,10 @@ constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shot
 
 enum : uint32_t {
-    POD_STATE = 6,          // u8, below
+    POD_STATE = OBJ_TIMER,  // byte +6, below
     POD_SPIN_PHASE = 34,    // u8 0..3
     POD_SPIN_TIMER = 35,    // u8 frames to the next phase
-    CARRIER_STATE = 6,      // u8: 0 gone, above 2 lets the pod go
+    CARRIER_STATE = OBJ_TIMER,  // byte +6: 0 gone, above 2 lets the pod go
 };
 enum : uint8_t { RIDING_IN, RIDING_FIRING, DETACHED, GONE };
 

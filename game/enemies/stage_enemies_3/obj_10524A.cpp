@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t RECORD = 0x1052BA;  // its hit points word at 0x1052CE
 constexpr uint32_t TICK = 0x105268;
 constexpr uint32_t REFILL = 0x000F0000;  // 15.0 hit points after each kill
-constexpr uint32_t PARENT_ALIVE = 6;     // u8 of the parent: 0 ends the piece
+constexpr uint32_t PARENT_ALIVE = OBJ_TIMER;  // byte +6 of the parent: 0 ends the piece
 constexpr uint32_t PARENT_COLOUR = 34;   // u8 of the parent: takes the piece's colour
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 

@@ -31,7 +31,7 @@ constexpr uint32_t UPPER_MAIN1 = 0x107E00, UPPER_MAIN2 = 0x1080F2, HIP_MAIN1 = 0
 
 // Piece fields.
 enum : uint32_t {
-    PIECE_SUB = 6,        // u8: 0 debris, 1 attached (foot: on the ground or walking), 2 rising, 3 falling
+    PIECE_SUB = OBJ_TIMER,  // byte +6: 0 debris, 1 attached (foot: on the ground or walking), 2 rising, 3 falling
     FOOT_VEL = 58,        // s32 16.16 x and y while jumping or flying off
     SEG_EXHAUST = 12,     // u32 lower segment: exhaust frame, 0 for none
     SEG_EXHAUST_ON = 66,  // u16 lower segment

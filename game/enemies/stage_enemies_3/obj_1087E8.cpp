@@ -44,7 +44,7 @@ constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, MUZZLE_D
 constexpr uint32_t LEADER_SCRIPT = 12;   // u32, handed to each craft
 constexpr uint32_t LEADER_VARIANT = 32;  // u8
 // Craft fields.
-constexpr uint32_t SUB = 6;                  // u8
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t CRAFT_SCRIPT_IN = 16;     // u32 until the start takes it over
 constexpr uint32_t CRAFT_VARIANT = 34;       // u8
 constexpr uint32_t CRAFT_VARIANT_IN = 54;    // u8 on the way from the leader

@@ -48,7 +48,7 @@ constexpr uint32_t LOOK_X = 0x01400000, LOOK_Y = 0x00740000;
 constexpr uint16_t NO_PLAYER_FACING = 180, BOTTOM_BELOW = 180;
 
 // Craft fields.
-constexpr uint32_t SUB = 6;        // u8
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t VARIANT = 34;   // u8: 1 holds fire until engaged
 constexpr uint32_t HEADING = 88;   // s32 16.16
 constexpr uint32_t SHOT_LAUNCH = 16;

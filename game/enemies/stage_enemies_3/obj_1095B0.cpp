@@ -36,7 +36,7 @@ constexpr Craft_Kind KIND = {FIGHTER_RECORD, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSI
 // fighter off at 135 degrees, else at 225.
 constexpr uint16_t AIM_TURN = 180, BREAK_OFF_DOWN = 135, BREAK_OFF_UP = 225;
 
-constexpr uint32_t SUB = 6;  // u8
+constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 enum : uint8_t { CRUISING = 0, BROKEN_OFF = 1 };
 
 void place_fighter(native_ctx_t* c, uint32_t leader, uint32_t fighter) {

@@ -44,7 +44,7 @@ constexpr uint16_t LONE_REACH = 500;
 constexpr int16_t CHASER_MUZZLE_DX = 15, CHASER_MUZZLE_DY = 17;
 
 // Heavy craft fields.
-constexpr uint32_t HEAVY_STATE = 6;      // u8
+constexpr uint32_t HEAVY_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t SHOT_REQUEST = 34;    // u8, set by its script
 constexpr uint32_t SCRIPT_INDEX = 16;    // u16 at the start
 enum : uint8_t { ENDED = 0, APPROACHING = 1, SHOT_CUE = 2, ANIM_CUE = 3, AFTER_CUE = 5 };

@@ -42,10 +42,11 @@ constexpr uint32_t MOVE_HEADING = 88;  // s32 16.16 degrees
 constexpr uint32_t MOVE_SPEED = 96;
 constexpr uint32_t FRAME_DATA = 104;   // the data long of the rotation frame shown
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6 of a member, below
 enum : uint8_t { ENDED = 0, FLYING = 1, FREEZE_ASKED = 3, FROZEN = 4 };
 
 // Companion fields.
-constexpr uint32_t SHOWN = 6;  // u8: 1 from the member's first frozen frame
+constexpr uint32_t SHOWN = OBJ_TIMER;  // byte +6: 1 from the member's first frozen frame
 constexpr uint32_t OFFSET_X = 80, OFFSET_Y = 84;
 constexpr uint32_t HIT_BOX = 104;  // the animation entry's data long: four box words
 
@@ -66,7 +67,7 @@ bool squadron_done(native_ctx_t* c, uint32_t lead) {
 
 // A member that is gone before its time: no squadron bonus any more.
 void lost(native_ctx_t* c, uint32_t member) {
-    wr8(c, member + OBJ_TIMER, ENDED);
+    wr8(c, member + SUB_STATE, ENDED);
     const uint32_t lead = leader(c, member);
     count_down(c, lead);
     wr8(c, lead + OBJ_FLAGS, rd8(c, lead + OBJ_FLAGS) | FORM_ESCAPED);
@@ -75,7 +76,7 @@ void lost(native_ctx_t* c, uint32_t member) {
 
 // Destroyed or cleared: the explosion drifts on with the member's motion.
 void member_ends(native_ctx_t* c, uint32_t m) {
-    wr8(c, m + OBJ_TIMER, ENDED);
+    wr8(c, m + SUB_STATE, ENDED);
     const uint32_t blast = Obj_Spawn(c, m, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, m + OBJ_X));
@@ -104,7 +105,7 @@ void member_ends(native_ctx_t* c, uint32_t m) {
 // to the scoring player; then the pull-in. Negative when the pull-in declines.
 int member_caught(native_ctx_t* c, uint32_t m) {
     wr8(c, m + OBJ_COLOUR, rd8(c, m + ENEMY_BASE_COLOUR));
-    wr8(c, m + OBJ_TIMER, ENDED);
+    wr8(c, m + SUB_STATE, ENDED);
     Obj_RelayTimer(c, MEMBER_VALUE);
     const uint32_t lead = leader(c, m);
     count_down(c, lead);
@@ -141,7 +142,7 @@ int Obj_10AB30_Tick(native_ctx_t* c, uint32_t m) {
     Obj_InitMover(c, m, MEMBER_REC);
     Obj_InitPalette(c, m);
     wr32(c, m + LEADER_OF, rd32(c, m + OBJ_PARENT));
-    wr8(c, m + OBJ_TIMER, FLYING);
+    wr8(c, m + SUB_STATE, FLYING);
     if (Obj_Spawn(c, m, COMPANION_START, SHOT_GROUP_FIRST, 2, 0) == OBJ_NONE) {
         lost(c, m);
         return 0;
@@ -187,11 +188,11 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
         lost(c, m);
         return 0;
     }
-    switch (rd8(c, m + OBJ_TIMER)) {
+    switch (rd8(c, m + SUB_STATE)) {
         case FREEZE_ASKED:
             hold_position(c, m);
             wr32(c, m + MOVE_HEADING, rd32(c, m + SHOWN_HEADING));
-            wr8(c, m + OBJ_TIMER, FROZEN);
+            wr8(c, m + SUB_STATE, FROZEN);
             Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_LAUNCH + SOUND_ALT_SHIFT : SOUND_LAUNCH);
             break;
         case FROZEN:
@@ -220,7 +221,7 @@ int Obj_10AFBA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_10AFCC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t m = rd32(c, obj + OBJ_PARENT);
-    const uint8_t state = rd8(c, m + OBJ_TIMER);
+    const uint8_t state = rd8(c, m + SUB_STATE);
     if (state == ENDED) {
         Obj_StartDying(c, obj);
         return 0;

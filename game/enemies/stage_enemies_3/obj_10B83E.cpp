@@ -43,7 +43,8 @@ constexpr int16_t ENTRY_X_SPREAD = 63, ENTRY_X_HALF = 32;
 
 // Member: +6 state; +12 the object it clings to, then its reserve hit points.
 enum : uint8_t { TRACKING = 0, SCRIPTED = 1, CLINGING = 2, FLYING_OFF = 3 };
-constexpr uint32_t STATE = 6, HOLD = 12, CLING_COUNT = 35, HEADING = 88, SPEED = 96;
+constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
+constexpr uint32_t HOLD = 12, CLING_COUNT = 35, HEADING = 88, SPEED = 96;
 constexpr uint32_t CARRIED = 78;   // u16 of the object clung to: the value it carries
 constexpr uint32_t OWNER_INDEX = 34;  // u16 of the object clung to: its player index
 constexpr uint32_t FIX_ONE = 0x10000;
@@ -55,8 +56,8 @@ constexpr int16_t MARKER_DX = -22, MARKER_DY = -4;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
 uint32_t leader_of(native_ctx_t* c, uint32_t m) { return rd32(c, m + OBJ_PARENT); }
-uint8_t state_of(native_ctx_t* c, uint32_t m) { return rd8(c, m + STATE); }
-void set_state(native_ctx_t* c, uint32_t m, uint8_t s) { wr8(c, m + STATE, s); }
+uint8_t sub_state_of(native_ctx_t* c, uint32_t m) { return rd8(c, m + STATE); }
+void set_sub_state(native_ctx_t* c, uint32_t m, uint8_t s) { wr8(c, m + STATE, s); }
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 // 0x0D0E52 as the leader's file carries it, on two unsigned distances.
@@ -159,7 +160,7 @@ void cling(native_ctx_t* c, uint32_t m) {
     wr32(c, m + OBJ_POS_X, rd32(c, m + OBJ_X));
     wr32(c, m + OBJ_POS_Y, rd32(c, m + OBJ_Y));
     wr32(c, m + HOLD, 0);
-    set_state(c, m, FLYING_OFF);
+    set_sub_state(c, m, FLYING_OFF);
     const uint16_t carried = rd16(c, o + CARRIED);
     if (carried == 0) return;
     wr32(c, m + HOLD, rd32(c, m + ENEMY_HP));
@@ -180,25 +181,25 @@ void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {
 
 int boss_body(native_ctx_t* c, uint32_t m) {
     wr32(c, m + OBJ_POS_Y, rd32(c, m + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (state_of(c, m) != CLINGING && Enemy_StepScript(c, nullptr, m, MEMBER_REC) < 0) return -1;
+    if (sub_state_of(c, m) != CLINGING && Enemy_StepScript(c, nullptr, m, MEMBER_REC) < 0) return -1;
     Obj_FlagOffscreen(c, m);
     if (rd8(c, m + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
-        set_state(c, m, TRACKING);
+        set_sub_state(c, m, TRACKING);
         Enemy_Escape(c, m, 1);
         return 0;
     }
     wr32(c, m + OBJ_X, rd32(c, m + OBJ_POS_X));
     wr32(c, m + OBJ_Y, rd32(c, m + OBJ_POS_Y));
     int drawn = 0;
-    if (state_of(c, m) == TRACKING) {
+    if (sub_state_of(c, m) == TRACKING) {
         track(c, m, &drawn);
         if (drawn < 0) return -1;
         if (rd8(c, m + CLING_COUNT) != 0) {
             Obj_SetAnim(c, m, ANIM_CLING);
-            set_state(c, m, CLINGING);
+            set_sub_state(c, m, CLINGING);
         }
     }
-    if (state_of(c, m) == CLINGING) cling(c, m);
+    if (sub_state_of(c, m) == CLINGING) cling(c, m);
     Obj_StepScript(c, m);
     Coll_AddTarget(c, m);
     Obj_BlinkColour(c, m);
@@ -206,7 +207,7 @@ int boss_body(native_ctx_t* c, uint32_t m) {
 }
 
 void boss_despawn(native_ctx_t* c, uint32_t m) {
-    set_state(c, m, TRACKING);
+    set_sub_state(c, m, TRACKING);
     const uint32_t blast = Obj_Spawn(c, m, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_GROUP_FIRST, 2, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, m + OBJ_X));
@@ -258,7 +259,7 @@ int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
     Obj_InitPalette(c, m);
     Obj_SetScript(c, m, SCRIPT_START);
     Obj_SetAnim(c, m, ANIM_START);
-    set_state(c, m, SCRIPTED);
+    set_sub_state(c, m, SCRIPTED);
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
     wr8(c, m + OBJ_FLAGS, rd8(c, m + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr32(c, m + OBJ_HANDLER, MEMBER_MAIN);
@@ -268,7 +269,7 @@ int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
 int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
     if (Enemy_VortexCatches(c, m)) {
         wr8(c, m + OBJ_COLOUR, rd8(c, m + ENEMY_BASE_COLOUR));
-        set_state(c, m, TRACKING);
+        set_sub_state(c, m, TRACKING);
         Obj_RelayTimer(c, CAUGHT_VALUE);
         if (last_of_squadron(c, m)) {
             Obj_RelayTimer(c, SQUADRON_BONUS);
@@ -279,7 +280,7 @@ int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
     }
     if (int32_t(rd32(c, m + ENEMY_HP)) <= 0) {
         const uint32_t reserve = rd32(c, m + HOLD);
-        if (state_of(c, m) != FLYING_OFF || reserve == 0) {
+        if (sub_state_of(c, m) != FLYING_OFF || reserve == 0) {
             Score_OnHit(c, m, MEMBER_VALUE);
             boss_despawn(c, m);
             return 0;
@@ -309,7 +310,7 @@ int Obj_10BD20_Tick(native_ctx_t* c, uint32_t marker) {
 
 int Obj_10BD88_Tick(native_ctx_t* c, uint32_t marker) {
     const uint32_t m = rd32(c, marker + OBJ_PARENT);
-    if (state_of(c, m) == 0) {
+    if (sub_state_of(c, m) == 0) {
         Obj_StartDying(c, marker);
         return 0;
     }

@@ -30,7 +30,7 @@ constexpr uint32_t TURN_ANIM_CW = 0x10D0A6, TURN_ANIM_CCW = 0x10D0E2;
 constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shot
 
 enum : uint32_t {
-    CRAWL_STATE = 6,       // u8 0-4
+    CRAWL_STATE = OBJ_TIMER,  // byte +6: 0-4
     CRAWL_DORMANT = 8,     // u16 state 0: frames it waits at most
     CRAWL_VEL = 8,         // s32 16.16 x and y from state 1 on
     CRAWL_HAND = 34,       // u8 0 or 1: which way a quarter turn goes
@@ -61,8 +61,8 @@ constexpr Probe PROBES[4] = {{1, 0, 0}, {0, -1, 90}, {-1, 0, 180}, {0, 1, 270}};
 
 int16_t degrees(int32_t a) { return int16_t(a < 0 ? a + 360 : a >= 360 ? a - 360 : a); }
 int16_t word(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
-uint8_t state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + CRAWL_STATE); }
-void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + CRAWL_STATE, s); }
+uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + CRAWL_STATE); }
+void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + CRAWL_STATE, s); }
 void set_flags(native_ctx_t* c, uint32_t obj, uint8_t bits) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | bits);
 }
@@ -123,8 +123,8 @@ void sub_10CFD8(native_ctx_t* c, uint32_t obj, int16_t angle) {
     const int16_t turned = degrees(rd8(c, obj + CRAWL_HAND) ? wall - 90 : wall + 90);
     wr16(c, obj + CRAWL_WALL, uint16_t(turned));
     update_probes(c, obj, turned);
-    set_state(c, obj, CRAWLING);
-    if (!contact(c, obj)) set_state(c, obj, SEEKING);
+    set_sub_state(c, obj, CRAWLING);
+    if (!contact(c, obj)) set_sub_state(c, obj, SEEKING);
 }
 
 // ---- states ------------------------------------------------------------------------
@@ -140,7 +140,7 @@ void dormant(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return;
     set_flags(c, obj, OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
-    set_state(c, obj, SEEKING);
+    set_sub_state(c, obj, SEEKING);
 }
 
 // Distance to terrain along a probe direction, 8 pixels at a time up to 160.
@@ -162,7 +162,7 @@ void seek(native_ctx_t* c, uint32_t obj) {
     }
     if (best == NO_WALL) set_flags(c, obj, OBJ_FL_OFFSCREEN);
     wr16(c, obj + CRAWL_WALL, uint16_t(angle));
-    set_state(c, obj, FLYING);
+    set_sub_state(c, obj, FLYING);
     set_velocity(c, obj, FLY_SPEED, angle);
     update_probes(c, obj, angle);
 }
@@ -173,7 +173,7 @@ void fly(native_ctx_t* c, uint32_t obj) {
     const int16_t dir = quarter(c, obj, word(c, obj, CRAWL_WALL));
     wr16(c, obj + CRAWL_DIR, uint16_t(dir));
     set_velocity(c, obj, CRAWL_SPEED, dir);
-    set_state(c, obj, CRAWLING);
+    set_sub_state(c, obj, CRAWLING);
 }
 
 // The shot test of a free crawling frame: once the pause has run out and
@@ -221,7 +221,7 @@ void crawl(native_ctx_t* c, uint32_t obj) {
     if (!contact(c, obj)) {  // the wall ends: an outer corner
         if (!round) return sub_10CDAE(c, obj);
         wr16(c, obj + CRAWL_GOAL, uint16_t(degrees(rd8(c, obj + CRAWL_HAND) ? dir - 90 : dir + 90)));
-        set_state(c, obj, ROUNDING);
+        set_sub_state(c, obj, ROUNDING);
         return;
     }
     if (terrain_at(c, obj, eight_x(c, dir), eight_y(c, dir))) {  // an inner corner
@@ -263,7 +263,7 @@ void round_corner(native_ctx_t* c, uint32_t obj) {
 }
 
 int run_state(native_ctx_t* c, uint32_t obj) {
-    switch (state(c, obj)) {
+    switch (sub_state(c, obj)) {
     case DORMANT: dormant(c, obj); return 0;
     case SEEKING: seek(c, obj); return 0;
     case FLYING: fly(c, obj); return 0;

@@ -35,7 +35,7 @@ constexpr uint32_t PIECE_REC = 0x10C8E2;  // its hit-point word is 0x10C8F6
 constexpr uint32_t PIECE_INIT_RETURN = 0x10E2D8, PIECE_FRAME_RETURN = 0x10E2E2;
 
 // Press fields.
-constexpr uint32_t RODS_GONE = 7;        // u8, a bit per rod index
+constexpr uint32_t RODS_GONE = OBJ_FLAGS;  // byte +7, a bit per rod index
 constexpr uint32_t LANDED = 32;          // u8: impact sound played while falling
 constexpr uint32_t ENGINE_COUNT = 34;    // u8
 constexpr uint32_t WAIT_COUNT = 35;      // u8
@@ -47,6 +47,7 @@ constexpr uint32_t MIDDLE_CELLS = 78;    // u8
 constexpr uint32_t FALL_SPEED = 84;      // s32 16.16
 constexpr uint32_t LEFT_COLUMN_REC = 96, RIGHT_COLUMN_REC = 100;  // u32 object-shaped sprite records
 
+constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6 of the press, below
 enum : uint8_t { ENDED = 0, IDLE = 1, LOWERING = 2, RAISING = 3, FALLING = 4, WRECKED = 5, FALLEN = 6 };
 constexpr uint8_t BOTH_RODS = 3;
 constexpr int16_t SCREEN_BOTTOM = 232, FALLEN_OUT = 270;
@@ -54,7 +55,7 @@ constexpr uint32_t FALL_ACCEL = 14000;
 constexpr uint8_t WAIT_FRAMES = 20, ENGINE_LOWERING = 5, ENGINE_RAISING = 10;
 
 // Rod fields.
-constexpr uint32_t ROD_INDEX = 7;    // u8
+constexpr uint32_t ROD_INDEX = OBJ_FLAGS;  // byte +7
 constexpr uint32_t ROD_OFFSET = 58;  // u16 x offset from the press
 constexpr uint32_t ROD_POINTS = 1000;
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
@@ -65,8 +66,8 @@ constexpr uint8_t SHOT_GAP = 7, PHASE_FRAMES = 60;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 
-uint8_t state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_TIMER); }
-void set_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + OBJ_TIMER, s); }
+uint8_t sub_state_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SUB_STATE); }
+void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SUB_STATE, s); }
 uint8_t cells(native_ctx_t* c, uint32_t press) { return uint8_t(rd8(c, press + MIDDLE_CELLS) + 2); }
 
 void play(native_ctx_t* c, int16_t command) { Sound_PlayCmd(c, Sound_PreCmdHook(c, command)); }
@@ -90,7 +91,7 @@ bool drawing_fits(native_ctx_t* c, uint32_t press) {
     for (const uint32_t* row : {TOP_ROW, LOWER_ROW})
         for (uint32_t k = 0; k < 3; k++)
             if (!Sprite_FrameFits(c, rd32(c, row[k] + 2))) return false;
-    if (state_of(c, press) > RAISING) return true;
+    if (sub_state_of(c, press) > RAISING) return true;
     const int16_t top = s16at(c, press + OBJ_POS_Y);
     const uint16_t h = rd16(c, press + LOWERED);
     // The state step moves the head by -2 to +4 before the columns are drawn.
@@ -125,7 +126,7 @@ void idle_step(native_ctx_t* c, uint32_t press) {
         const int16_t d = int16_t(x - int16_t(s16at(c, p + OBJ_X) + 23));
         if (uint16_t(d < 0 ? -d : d) > reach) continue;
         wr8(c, press + ENGINE_COUNT, 1);
-        set_state(c, press, LOWERING);
+        set_sub_state(c, press, LOWERING);
         return;
     }
 }
@@ -142,7 +143,7 @@ void lowering_step(native_ctx_t* c, uint32_t press) {
     }
     wr8(c, press + ENGINE_COUNT, 1);
     wr8(c, press + WAIT_COUNT, WAIT_FRAMES);
-    set_state(c, press, RAISING);
+    set_sub_state(c, press, RAISING);
 }
 
 void raising_step(native_ctx_t* c, uint32_t press) {
@@ -158,13 +159,13 @@ void raising_step(native_ctx_t* c, uint32_t press) {
         return;
     }
     wr16(c, press + LOWERED, 0);
-    set_state(c, press, IDLE);
+    set_sub_state(c, press, IDLE);
 }
 
 void falling_step(native_ctx_t* c, uint32_t press) {
     const int16_t bottom = int16_t(s16at(c, press + OBJ_POS_Y) + rd16(c, press + LOWERED) + 30);
     if (bottom > FALLEN_OUT) {
-        set_state(c, press, FALLEN);
+        set_sub_state(c, press, FALLEN);
         return;
     }
     if (head_meets_terrain(c, press, bottom)) {
@@ -210,7 +211,7 @@ int draw_row(native_ctx_t* c, uint32_t press, const uint32_t (&row)[3], int16_t 
 }
 
 int draw_press(native_ctx_t* c, uint32_t press) {
-    const uint8_t s = state_of(c, press);
+    const uint8_t s = sub_state_of(c, press);
     if (s < FALLING) {
         if (draw_column(c, press, rd32(c, press + LEFT_COLUMN_REC), 0) < 0) return -1;
         if (draw_column(c, press, rd32(c, press + RIGHT_COLUMN_REC), int16_t(rd16(c, press + RIGHT_COLUMN) - 16)) < 0)
@@ -242,7 +243,7 @@ int state_preamble(native_ctx_t* c, uint32_t press) {
         wr32(c, piece + OBJ_Y, rd32(c, press + OBJ_POS_Y) + (uint32_t(uint16_t(rd16(c, press + LOWERED) + 2)) << 16));
         wr32(c, piece + OBJ_FRAME, WRECK_ROW[k == 0 ? 0 : k + 1 == n ? 2 : 1]);
     }
-    set_state(c, press, WRECKED);
+    set_sub_state(c, press, WRECKED);
     return 1;
 }
 
@@ -255,26 +256,26 @@ int Obj_10DBE0_Tick(native_ctx_t* c, uint32_t press) {
     wr32(c, press + OBJ_POS_X, rd32(c, press + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, press + OBJ_POS_Y, rd32(c, press + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (s16at(c, press + OBJ_POS_X) < s16at(c, press + LEFT_LIMIT) || Enemy_ClearAll(c)) {
-        set_state(c, press, ENDED);
+        set_sub_state(c, press, ENDED);
         Obj_StartDying(c, press);
         return 0;
     }
-    const uint8_t s = state_of(c, press);
+    const uint8_t s = sub_state_of(c, press);
     if (s < IDLE || s > FALLEN || !drawing_fits(c, press)) return -1;
     if (s <= FALLING && state_preamble(c, press) == 0) {
         Obj_0D0DC2(c, press);
         const bool rods_gone = rd8(c, press + RODS_GONE) == BOTH_RODS;
         switch (s) {
             case IDLE:
-                if (rods_gone) set_state(c, press, FALLING);
+                if (rods_gone) set_sub_state(c, press, FALLING);
                 else idle_step(c, press);
                 break;
             case LOWERING:
-                if (rods_gone) set_state(c, press, FALLING);
+                if (rods_gone) set_sub_state(c, press, FALLING);
                 else lowering_step(c, press);
                 break;
             case RAISING:
-                if (rods_gone) set_state(c, press, FALLING);
+                if (rods_gone) set_sub_state(c, press, FALLING);
                 else raising_step(c, press);
                 break;
             default:
@@ -305,7 +306,7 @@ int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
     wr32(c, rod + OBJ_Y, rd32(c, press + OBJ_POS_Y));
     add_word(c, rod + OBJ_Y, 6);
     wr16(c, rod + OBJ_BOX_BOTTOM, rd16(c, press + LOWERED));
-    const uint8_t s = state_of(c, press);
+    const uint8_t s = sub_state_of(c, press);
     if (s == ENDED) {
         Obj_StartDying(c, rod);
         return 0;
@@ -371,7 +372,7 @@ int Obj_10E316_Tick(native_ctx_t* c, uint32_t e) {
         return 0;
     }
     const uint8_t phase = rd8(c, e + PHASE_COUNT);
-    if (state_of(c, e) == 1) {
+    if (sub_state_of(c, e) == 1) {
         wr8(c, e + PHASE_COUNT, uint8_t(phase - 1));
         if (phase != 1) {
             const uint8_t n = rd8(c, e + SHOT_COUNT);
@@ -388,14 +389,14 @@ int Obj_10E316_Tick(native_ctx_t* c, uint32_t e) {
             return 0;
         }
         wr8(c, e + PHASE_COUNT, PHASE_FRAMES);
-        set_state(c, e, 0);
+        set_sub_state(c, e, 0);
         return 0;
     }
     wr8(c, e + PHASE_COUNT, uint8_t(phase - 1));
     if (phase != 1) return 0;
     wr8(c, e + PHASE_COUNT, PHASE_FRAMES);
     wr8(c, e + SHOT_COUNT, 1);
-    set_state(c, e, 1);
+    set_sub_state(c, e, 1);
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_FIRE + SOUND_ALT_SHIFT : SOUND_FIRE);
     return 0;
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK;
 constexpr uint32_t HOMING_TARGET = 58;  // u32 the record the homing shot turns toward
-constexpr uint32_t HOMING_TURN = 6;     // s16 its turn per frame, growing
+constexpr uint32_t HOMING_TURN = OBJ_TIMER;  // s16 its turn per frame, growing
 
 constexpr uint32_t SHORT_TICK = 0x113BC2, HEAVY_TICK = 0x114984, HOMING_TICK = 0x114A76;
 constexpr uint32_t TERRAIN_TICK = 0x115F96, RING_SHOT_TICK = 0x117826;

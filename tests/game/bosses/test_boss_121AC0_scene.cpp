@@ -361,7 +361,11 @@ TEST_F(Boss121AC0Scene, TheSettleWavesAndRampsBackOnExactlyZeroSoAStartOfZeroWai
         hm.put8(S + 34, 0xFF);
         hm.put32(S + 58, 0x00041234);
         hm.put16(PAL_RAMPS, 0);
+        hm.put16(ROW_SCROLL + 2 * 29, 0x0107);  // the wave goes on from lines 29 and 30
+        hm.put16(ROW_SCROLL + 2 * 30, 0);
         ASSERT_TRUE(run(SETTLE, S).done());
+        for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(ROW_SCROLL, n), wave(uint8_t(7 + 4 * n))) << n;
+        EXPECT_EQ(hm.ram32(WAVE_PHASE), 0x01070000u + 232 * 0x40000);
         EXPECT_EQ(hm.ram32(S + 58), 0x00051234u);
         EXPECT_EQ(obj(S).timer(), uint16_t(timer - 1));
         if (timer == 1) {

@@ -88,11 +88,14 @@ TEST_F(Guns, TheCoreRelaysKindZeroWholeKindOneHalvedAndOthersQuartered) {
     struct Case {
         uint8_t kind;
         int32_t taken;
-    } cases[] = {{0, fix(8)}, {1, fix(4)}, {2, fix(2)}, {3, fix(2)}, {4, fix(8)}, {5, fix(4)}, {0x80, fix(2)}};
+        int32_t damage = fix(8);
+    } cases[] = {{0, fix(8)}, {1, fix(4)}, {2, fix(2)}, {3, fix(2)}, {4, fix(8)}, {5, fix(4)}, {0x80, fix(2)},
+                 // A fraction: the shifts round the negative hit points down.
+                 {0, 0x80003, 0x80003}, {1, 0x40002, 0x80003}, {2, 0x20001, 0x80003}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.kind));
         part(CORE, CORE_LIST);
-        hm.put32(P + 36, uint32_t(-fix(8)));
+        hm.put32(P + 36, uint32_t(-k.damage));
         hm.put32(P + 54, SHOT);
         hm.put8(SHOT + 34, k.kind);
         block().hp(fix(100)).write(hm);

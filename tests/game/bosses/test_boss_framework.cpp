@@ -212,6 +212,10 @@ TEST_F(HitSpark, ANinthSparkIsDroppedAndTheBusySlotsStayAsTheyWere) {
 
 TEST_F(HitSpark, NoHitDoesNothingAndARelayThatTakesNoDamageOnlyPassesItsHitOn) {
     hm.put8(RELAY + 53, 0);
+    hm.put8(RELAY + 54, 0xFF);  // the hit is the byte at +53 alone
+    bool coming = true;
+    capture([&] { coming = HandBoss_SparkComing(&ctx, RELAY); });
+    EXPECT_FALSE(coming);
     uint32_t slot = 1;
     const RowResult quiet = capture([&] { slot = HandBoss_HitSpark(&ctx, RELAY, point); });
     EXPECT_EQ(slot, 0u);

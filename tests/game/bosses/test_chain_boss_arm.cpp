@@ -143,30 +143,39 @@ TEST_F(ChainArm, ASetUpWhoseWalkNeverEndsDeclines) {
 
 // Section heads ease 1/8 of the heading and 1/4 of the bend and change of
 // bend toward their pose and rewrite the bend words; the head of section A is
-// nudged by (1, 2) first and section B's head names itself.
+// nudged by (1, 2) first and section B's head names itself. The differences
+// are signed words shifted arithmetically, so a negative one rounds down.
 TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
     struct Case {
         uint16_t index;
         uint32_t pose;
         int16_t nudge_x, nudge_y;
-    } cases[] = {{0, POSE_A, 1, 2}, {7, POSE_B, 0, 0}};
+        uint16_t heading, pose_heading, pose_bend, pose_step;
+        uint16_t heading_after, bend_after;
+        int16_t step_after;
+    } cases[] = {
+        // +0x88 / 8, +0x109 / 4, +0x40 / 4
+        {0, POSE_A, 1, 2, 0x2000, 0x2088, 0x0209, 0x0000, 0x2011, 0x0142, -0x30},
+        // -0x8F / 8 = -0x12, -0xFF / 4 = -0x40, -0xBF / 4 = -0x30, all rounded down
+        {7, POSE_B, 0, 0, 0x20F0, 0x2061, 0x0001, 0xFF01, 0x20DE, 0x00C0, -0x70},
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.index);
         const uint32_t prev = put_elem(0, LINK, 0, 99, 0x1000);
         hm.put32(prev + 20, uint32_t(fix(50) + 0x8000));
         hm.put32(prev + 24, uint32_t(fix(60)));
-        const uint32_t head = put_elem(1, LINK, prev, k.index, 0x2000, 20);
+        const uint32_t head = put_elem(1, LINK, prev, k.index, k.heading, 20);
         hm.put16(head + 12, 0x0100);
         hm.put16(head + 14, uint16_t(-0x40));
-        hm.put16(k.pose, 0x2088);
-        hm.put16(k.pose + 2, 0x0209);
-        hm.put16(k.pose + 4, 0x0000);
+        hm.put16(k.pose, k.pose_heading);
+        hm.put16(k.pose + 2, k.pose_bend);
+        hm.put16(k.pose + 4, k.pose_step);
         hm.put16(BEND, 0x7777);
         hm.put32(SECTION_B, 0);
         ASSERT_TRUE(run(LINK, head, {.d1 = uint32_t(20 * sin_entry(0x20 + 64))}).done());
-        EXPECT_EQ(obj(head).angle(), 0x2011);
-        EXPECT_EQ(hm.ram16(head + 12), 0x0100 + (0x0109 >> 2));
-        EXPECT_EQ(s16(head + 14), -0x40 + (0x40 >> 2));
+        EXPECT_EQ(obj(head).angle(), k.heading_after);
+        EXPECT_EQ(hm.ram16(head + 12), k.bend_after);
+        EXPECT_EQ(s16(head + 14), k.step_after);
         EXPECT_EQ(hm.ram16(BEND), hm.ram16(head + 12));
         EXPECT_EQ(hm.ram16(BEND_STEP), hm.ram16(head + 14));
         EXPECT_EQ(hm.ram32(SECTION_B), k.index == 7 ? head : 0u);

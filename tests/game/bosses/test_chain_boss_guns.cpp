@@ -66,6 +66,7 @@ TEST_F(ChainGuns, TheJawStartsAsAChainElementWithItsOwnLengthAndFrame) {
     put_obj(hm, 4, 1, GameObj{}.handler(JAW_START).parent(BODY).param(0x1B0000).coll_flags(0x40));
     const uint32_t jaw = obj_addr(4, 1);
     hm.put32(jaw + 80, 0x11112222);
+    hm.put16(jaw + 84, 0x3333);
     ASSERT_TRUE(run(JAW_START, jaw).done());
     const GameObj j = obj(jaw);
     EXPECT_EQ(j.param(), 0u);
@@ -75,6 +76,7 @@ TEST_F(ChainGuns, TheJawStartsAsAChainElementWithItsOwnLengthAndFrame) {
     EXPECT_EQ(hm.ram32(jaw + 58), 0u);
     EXPECT_EQ(j.frame(), JAW_FRAME0);
     EXPECT_EQ(hm.ram32(jaw + 80), 0u);
+    EXPECT_EQ(hm.ram16(jaw + 84), 0) << "cleared by the element set-up";
     EXPECT_EQ(j.hp(), fix(1));
     EXPECT_EQ(j.attack(), fix(1));
     EXPECT_EQ(j.coll_flags(), ELEM_FLAGS);
@@ -274,9 +276,10 @@ protected:
         put_tile_frame(hm, FRAME_AT_0, 0xD10);
         put_tile_frame(hm, FRAME_AT_2, 0xD20);
     }
-    void gun() {
+    void gun(uint16_t beside_timer = 0) {
         put_obj(hm, 3, 6, GameObj{}.handler(GUN_START).parent(LINK).flip(3).coll_flags(0x40).hit_by(1).anim_list(0x12345678)
                               .anim_timer(9));
+        hm.put16(GUN_OBJ + 64, beside_timer);
         ASSERT_TRUE(run(GUN_START, GUN_OBJ).done());
     }
 };
@@ -304,7 +307,7 @@ TEST_F(ChainJointGun, TheTurretAndAJointGunGoWithTheirParentsKillFlag) {
 }
 
 TEST_F(ChainJointGun, AJointGunStartsOnItsLinkWithTheLinksLength) {
-    gun();
+    gun(0x5A5A);
     const GameObj g = obj(GUN_OBJ);
     EXPECT_EQ(hm.ram32(GUN_OBJ + PREV), BEFORE);
     EXPECT_EQ(hm.ram16(GUN_OBJ + 34), 40);
@@ -318,6 +321,7 @@ TEST_F(ChainJointGun, AJointGunStartsOnItsLinkWithTheLinksLength) {
     EXPECT_EQ(hm.ram16(GUN_OBJ + 58), 0);
     EXPECT_EQ(hm.ram16(GUN_OBJ + 60), 0x5678) << "only the cursor word is cleared";
     EXPECT_EQ(g.anim_timer(), 0);
+    EXPECT_EQ(hm.ram16(GUN_OBJ + 64), 0x5A5A) << "the count is a word";
     EXPECT_EQ(g.hp(), fix(1));
     EXPECT_EQ(g.handler(), GUN);
 }
@@ -369,7 +373,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         hm.put16(LINK + INDEX, k.index);
         hm.put16(GAME_FRAME, k.frame);
         hm.put16(GUN_OBJ + 58, uint16_t(k.cursor));
-        hm.put16(GUN_OBJ + 62, 0);
+        hm.put16(GUN_OBJ + 62, 7);  // firing restarts the count
         const RowResult r = step(GUN_OBJ);
         ASSERT_TRUE(r.done());
         const std::vector<uint32_t> shots = live(9, 2, GUN_SHOT);
@@ -496,6 +500,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         {0x00, 1, 1, false},  {0x00, 1, 1, false}, {0x00, 1, 1, false}, {0x00, 0, 0, false}, {0x08, 5, 3, false},
     };
     hm.put8(MOUTH_OBJ + 53, 0x5A);  // the latch is the byte at +52 alone
+    hm.put16(MOUTH_OBJ + 64, 0x5A5A);  // beside the list's count word
     int f = 0;
     for (const Frame& k : frames) {
         SCOPED_TRACE(f++);
@@ -507,6 +512,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
         EXPECT_EQ(obj(MOUTH_OBJ).colour(), 0x21);
         EXPECT_EQ(hm.ram8(MOUTH_OBJ + 53), 0x5A);
+        EXPECT_EQ(hm.ram16(MOUTH_OBJ + 64), 0x5A5A);
         // It keeps the animation's offset pair, the body's drawing offsets
         // and its own state.
         EXPECT_EQ(obj(MOUTH_OBJ).frame(), uint32_t(uint16_t(k.dx)) << 16 | uint16_t(k.dy));

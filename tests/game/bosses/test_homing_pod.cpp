@@ -108,10 +108,12 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
 TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
     pod(POD_TARGET, 100, 100, 7);
     hm.put32(TARGET_PLAYER, 0);
+    hm.put32(P + 80, 0x11223344);  // its offsets, which waiting leaves alone
     const native_regs_t in = entry();
     RowResult r = run(POD_TARGET);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, expect(in)));
+    EXPECT_EQ(hm.ram32(P + 80), 0x11223344u);
     EXPECT_EQ(obj(P).handler(), POD_TARGET);
     EXPECT_EQ(obj(P).timer(), 7);
     EXPECT_EQ(obj(P).param(), 0u);

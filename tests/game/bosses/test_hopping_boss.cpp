@@ -146,6 +146,23 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
     EXPECT_EQ(main_obj().handler(), WALK);
 }
 
+// A hop lands on any phase from 1025 to 0x83FF, and the next one starts from
+// the anchor as that frame left it, lift included.
+TEST_F(Hopper, ALandingOffTheGroundLineStartsTheNextHopWhereTheAnchorIs) {
+    put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(300)).y(fix(164)).angle(0x7000).speed(256).timer(5));
+    block().anchor_x(fix(300)).anchor_y(fix(164)).write(hm);
+    native_regs_t want;
+    const RowResult r = run(HOPS, &want);
+    ASSERT_TRUE(r.done());
+    EXPECT_FALSE(played(r).empty()) << "it lands";
+    const int16_t lift = int16_t(uint32_t(sin_entry(0x70) * 256 * 2) >> 16);
+    ASSERT_NE(lift, 0);
+    EXPECT_EQ(block().anchor_px(), 300 + 0x70);
+    EXPECT_EQ(block().anchor_y(), fix(164 + lift));
+    EXPECT_EQ(main_obj().x(), block().anchor_x());
+    EXPECT_EQ(main_obj().y(), block().anchor_y());
+}
+
 TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
     struct Case {
         uint8_t pieces_left;

@@ -300,8 +300,8 @@ TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
     controller(SECOND_PHASE, GameObj{}.timer(1).x(fix(5)).y(fix(6)));
     anchor_at(230, 140);
     block().cmd0(0x34).mode(0x01).write(hm);
-    // Both draws have the bit above their masks set.
-    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x20) && (d[1] & 0x80); });
+    // Both draws have the bit above their masks and their lowest bit set.
+    const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x21) == 0x21 && (d[1] & 0x81) == 0x81; });
     hm.put32(RNG_SEED, seed);
     native_regs_t want;
     const RowResult r = run(SECOND_PHASE, &want);
@@ -343,7 +343,7 @@ TEST_F(Hover, RoamingAlwaysTurnsTwoTowardThePointAndPicksANewOneNearItsHeight) {
         hm.put16(MAIN + 58, uint16_t(k.px));
         hm.put16(MAIN + 60, uint16_t(k.py));
         anchor_at(200, 100);
-        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x20) && (d[1] & 0x80); });
+        const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x21) == 0x21 && (d[1] & 0x81) == 0x81; });
         hm.put32(RNG_SEED, seed);
         native_regs_t want;
         const RowResult r = run(ROAM, &want);

@@ -123,15 +123,17 @@ protected:
 TEST_F(TimedStarts, WhileTheWaitRunsOnlyTheTimerAndTheHandlerChange) {
     for (const uint32_t start : {0x17D96Cu, 0x17EC8Cu, 0x17FA66u, 0x17FE9Au, 0x1800C8u, 0x180670u, 0x180F74u, 0x181556u,
                                  0x181C34u, 0x1833ECu, 0x183A2Cu, 0x1841D8u}) {
-        SCOPED_TRACE(hex(start));
-        place(enemy(0).timer(3));
-        const RowResult r = run(start);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj_o().timer(), 2);
-        EXPECT_EQ(obj_o().handler(), start);
-        EXPECT_TRUE(writes_only(r, {{O, O + 7}}));
-        EXPECT_TRUE(r.sound_msgs.empty());
-        EXPECT_TRUE(same_regs(r.regs, kept()));
+        for (const uint16_t timer : {uint16_t(3), uint16_t(2)}) {
+            SCOPED_TRACE(testing::Message() << hex(start) << " " << timer);
+            place(enemy(0).timer(timer));
+            const RowResult r = run(start);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(obj_o().timer(), uint16_t(timer - 1));
+            EXPECT_EQ(obj_o().handler(), start);
+            EXPECT_TRUE(writes_only(r, {{O, O + 7}}));
+            EXPECT_TRUE(r.sound_msgs.empty());
+            EXPECT_TRUE(same_regs(r.regs, kept()));
+        }
     }
 }
 
@@ -306,13 +308,17 @@ TEST_F(KindStarts, TheRecordStartTakesItsKindAtA2AndMovesA2On) {
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
+// The wait is over once the count comes out 0 or less, read signed.
 TEST_F(KindStarts, TheWaitOnlyStartHandsOverToThePlainBody) {
-    place(enemy(0x181556));
-    const RowResult r = run(0x181556);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj_o().handler(), 0x17BE1Cu);
-    EXPECT_EQ(obj_o().timer(), 0);
-    EXPECT_TRUE(same_regs(r.regs, kept()));
+    for (const uint16_t timer : {uint16_t(1), uint16_t(0), uint16_t(0x8001)}) {
+        SCOPED_TRACE(hex(timer));
+        place(enemy(0x181556).timer(timer));
+        const RowResult r = run(0x181556);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_o().handler(), 0x17BE1Cu);
+        EXPECT_EQ(obj_o().timer(), uint16_t(timer - 1));
+        EXPECT_TRUE(same_regs(r.regs, kept()));
+    }
 }
 
 // ---- placement starts ---------------------------------------------------------------------------

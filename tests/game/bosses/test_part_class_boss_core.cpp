@@ -134,6 +134,7 @@ TEST_F(PartClassCore, APhaseWhoseHitPointsRunOutPaysOnceAndFallsBackToPhaseZero)
         {2, 0, 1000, 2000},    // nobody
         {0, 1, 1000, 2000},    // phase 0 has nothing to lose
         {1, 2, 101000, 2000, -1},  // below nothing
+        {3, 1, 1000, 102000},      // phase 3's handler is the game's: out of hit points, entry 0's is judged
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " by " << int(k.hit_by) << " hp " << k.hp);
@@ -181,14 +182,17 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
         EXPECT_EQ(block().hp(), 0);
         EXPECT_EQ(block().phase(), 0);
     }
-    // A negative timer takes nothing in a frame the core runs.
-    core(2);
-    hm.put16(ZONE_TIMER, 0x8000);
-    const int32_t hp = obj(M).hp();
-    ASSERT_GT(hp, 0);
-    ASSERT_TRUE(run_obj(CORE, M).done());
-    EXPECT_EQ(obj(M).hp(), hp);
-    EXPECT_EQ(block().hp(), hp);
+    // The last frame before the time-out, or a negative timer, takes nothing
+    // in a frame the core runs.
+    for (const uint16_t timer : {uint16_t(14399), uint16_t(0x8000)}) {
+        SCOPED_TRACE(timer);
+        core(2);
+        hm.put16(ZONE_TIMER, timer);
+        ASSERT_TRUE(run_obj(CORE, M).done());
+        EXPECT_EQ(obj(M).hp(), fixed(300));
+        EXPECT_EQ(block().hp(), fixed(300));
+        EXPECT_EQ(block().phase(), 2);
+    }
 }
 
 TEST_F(PartClassCore, ThePhaseScriptStartsMovesTheBossAndEndsInPhaseTwo) {

@@ -114,7 +114,8 @@ TEST_F(Body, OutsideThePlayFieldTheEnemyIsFreedAndD0HoldsTheFailingCoordinate) {
         int16_t d0;
     } cases[] = {
         {0, 100, false, 0},  {-1, 100, true, -1}, {320, 100, false, 0}, {321, 100, true, 321},
-        {100, -10, false, 0}, {100, -11, true, -11}, {100, 241, true, 241}, {400, 300, true, 400},
+        {100, -10, false, 0}, {100, -11, true, -11}, {100, 240, false, 0}, {100, 241, true, 241},
+        {400, 300, true, 400},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
@@ -309,6 +310,7 @@ TEST_F(Body, KindStepsGrowTheSpriteAndCountTheirFuse) {
         {0x180D96, 0x40, 0x40, 0, 0x40, 0x30, (32 * 0x30) >> 9, 0, false},
         {0x180D96, 0x40, 0x00, 0, 0x40, 0x00, 0, 0, false},
         {0x180FDC, 0x40, 0x48, 0, 0x38, 0x40, (48 * 0x40) >> 9, (48 * 0x40) >> 9, false},
+        {0x180FDC, 0x00, 0x10, 0, 0x00, 0x10, 0, 0, false},  // the y zoom decides it has grown in
         {0x18363C, 0x40, 0x60, 0, 0x40, 0x60, (48 * 0x60) >> 9, (48 * 0x60) >> 9, false},
         {0x1838E8, 0, 0, 2, 0, 0, 0, 0, false},
         {0x1838E8, 0, 0, 1, 0, 0, 0, 0, true},
@@ -374,8 +376,14 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
 
     ASSERT_TRUE(run().done());  // 2 -> 1: still waiting
     EXPECT_EQ(obj(O).world_pixel_x(), 116);
+    EXPECT_EQ(obj(O).world_pixel_y(), 76);
     EXPECT_EQ(obj(O).param(), 0x182DD4u);
+    // The parent moves on: the lurker keeps its offsets from it.
+    hm.put16(PARENT + 80, 130);
+    hm.put16(PARENT + 84, 40);
     ASSERT_TRUE(run().done());  // expires
+    EXPECT_EQ(obj(O).world_pixel_x(), 126);
+    EXPECT_EQ(obj(O).world_pixel_y(), 46);
     EXPECT_EQ(obj(O).param(), 0x182E56u);
     EXPECT_EQ(obj(O).timer_byte(), 20);
     EXPECT_EQ(obj(O).anim_list(), 0x183052u);

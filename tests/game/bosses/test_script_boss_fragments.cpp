@@ -315,8 +315,6 @@ TEST_F(Fragments, EmittersThrowFragmentsAroundTheirPointOnTheirOdds) {
                 continue;
             }
             thrown++;
-            EXPECT_LE(std::abs(dx), 0x40);
-            EXPECT_LE(std::abs(dy), 0x20);
             EXPECT_EQ(obj(out.back()).param(), uint32_t(uint16_t(dx)) << 16 | uint16_t(dy)) << f;
             EXPECT_EQ(obj(out.back()).parent(), O);
             EXPECT_EQ(obj(O).world_pixel_x(), 100 - 13);

@@ -482,7 +482,7 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(200 - 24).pixel_y(100 - 16));
         GameObj o = enemy(TURRET, 0, 0).param(uint32_t(k.facing) << 16).angle(0x4000);
         o.anim_type(10).anim_list(DIR_LIST + 2).target(k.target ? PLAYER_RECS[0] : 0);
-        o.put<int16_t>(100, 0);
+        o.put<int16_t>(100, 1);  // one short of a puff
         holding(o, 100, 100, k.entry);
         ASSERT_TRUE(run_obj(TURRET, E).done());
         const GameObj e = obj(E);
@@ -493,8 +493,9 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         EXPECT_EQ(e.frame(), dir_frame(dir));
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
-        // Smoke counts except on the quiet entry.
-        EXPECT_EQ(e.get<int16_t>(100), k.entry == QUIET_ENTRY ? 0 : 1);
+        // Smoke counts except on the quiet entry; a count of 2 is not yet a puff.
+        EXPECT_EQ(e.get<int16_t>(100), k.entry == QUIET_ENTRY ? 1 : 2);
+        EXPECT_TRUE(live(5, 2, TURRET_PUFF).empty());
     }
 }
 
@@ -717,12 +718,18 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         EXPECT_EQ(e.target(), k.target ? PLAYER_RECS[0] : 0);
         EXPECT_EQ(obj(shots[0]).param(), k.target ? 64u : 0u);
     }
-    // Strictly inside bounds two.
-    reset_pool();
-    ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, uint16_t(-32), 100, 0);
-    place(enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF));
-    ASSERT_TRUE(run_obj(APPROACH, E).done());
-    EXPECT_TRUE(e_free());
+    // Strictly inside bounds two: on its left bound it goes, a pixel inside
+    // (outside bounds one and three) it stays.
+    for (const int16_t x : {int16_t(-32), int16_t(-31)}) {
+        SCOPED_TRACE(x);
+        reset_pool();
+        ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), 100, 0);
+        GameObj far = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
+        far.put<uint32_t>(88, 0x10000);
+        place(far);
+        ASSERT_TRUE(run_obj(APPROACH, E).done());
+        EXPECT_EQ(e_free(), x == -32);
+    }
     // A boss's defeat takes its hit points; it flies on.
     reset_pool();
     ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0);

@@ -61,6 +61,10 @@ TEST_F(SharedRows, EachTickEntryLeavesTheRecordItReadForTheHeading) {
         {0x179A1E, 0x4C, 72, 70, false, false},
         {0x179A1E, 0xF8, 6, 4, false, false},
         {0x179A1E, 0x70, 102, 100, false, false},
+        {0x179A1E, 0x4E, 78, 76, false, false},    // (46 + 2) >> 2: the rounding reaches 12
+        {0x179A1E, 0x90, 102, 100, false, false},  // the byte h - 32 is 0x70: at the arc's end
+        {0x179A1E, 0x60, 102, 100, false, false},  // 64 exactly: the end
+        {0x179A1E, 0x20, 6, 4, false, false},      // 0 exactly: the start
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " h " << hex(k.h));

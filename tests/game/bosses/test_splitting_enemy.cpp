@@ -145,19 +145,34 @@ TEST_F(Splitting, ALiveFrameCorrectsForTheZoomJoinsBothListsAndDraws) {
     EXPECT_EQ(obj(O).pixel_x(), 100 - 16);
 }
 
+// The bounds count as inside.
 TEST_F(Splitting, OutsideThePlayFieldItIsFreedWithItsRegistersKept) {
-    place(live(321, 60, 0));
-    const RowResult r = run(BODY);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(obj_is_free(hm, 9, 0));
-    EXPECT_TRUE(same_regs(r.regs, kept()));
-    const native_regs_t in = regs();
-    EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), nested_long_args({in.d[0], O, in.a[1], 0x17C796, O}));
+    struct Case {
+        int16_t x, y;
+        bool freed;
+    } cases[] = {{321, 60, true}, {320, 240, false}, {0, -10, false}, {-1, 60, true}, {100, 241, true}, {100, -11, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        pool_all_free(hm);
+        place(live(k.x, k.y, 0));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = run(BODY);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj_is_free(hm, 9, 0), k.freed);
+        if (!k.freed) {
+            EXPECT_EQ(obj(O).handler(), BODY);
+            continue;
+        }
+        EXPECT_TRUE(same_regs(r.regs, kept()));
+        const native_regs_t in = regs();
+        EXPECT_EQ(below_entry_a7(hm, StackCall{}, 20), nested_long_args({in.d[0], O, in.a[1], 0x17C796, O}));
+    }
 }
 
 // Zoom 0 and 64 split into three copies a size smaller around the heading;
 // 128 does not; a full group spawns fewer. The enemy itself explodes.
 TEST_F(Splitting, ALargeEnemySplitsIntoThreeFannedCopiesWhenDestroyed) {
+    // The y zoom decides; the x zoom is another size each time.
     struct Case {
         uint8_t zoom;
         uint32_t free_slots;
@@ -165,7 +180,9 @@ TEST_F(Splitting, ALargeEnemySplitsIntoThreeFannedCopiesWhenDestroyed) {
     } cases[] = {
         {0, 32, {0x40F0, 0x4010, 0x4030}},
         {64, 32, {0x80F0, 0x8010, 0x8030}},
+        {65, 32, {}},
         {128, 32, {}},
+        {0xC0, 32, {}},  // unsigned: not a small negative
         {64, 2, {0x80F0}},
     };
     for (const Case& k : cases) {
@@ -177,7 +194,7 @@ TEST_F(Splitting, ALargeEnemySplitsIntoThreeFannedCopiesWhenDestroyed) {
         }
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-        place(live(100, 60, k.zoom).hp(0).hit_by(1).hit_partner(SHOT).box_right(4));
+        place(live(100, 60, k.zoom).zoom_x(uint8_t(k.zoom ^ 0x80)).hp(0).hit_by(1).hit_partner(SHOT).box_right(4));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(BODY);
         ASSERT_TRUE(r.done());

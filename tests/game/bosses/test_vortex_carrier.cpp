@@ -106,6 +106,31 @@ TEST_F(VortexCarrier, EntriesHandOnByTheirFramesAndTheEndMarkerCountsItsLoops) {
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({0x178990, 0x17AC22}));
 }
 
+// Only a positive frame count divides: with 1 the point is the carrier's
+// own place, with none or a hold it is the operands as they stand.
+TEST_F(VortexCarrier, TheTargetPointTakesAShareOnlyOfAPositiveFrameCount) {
+    struct Case {
+        uint16_t frames;
+        int16_t want_x, want_y;
+    } cases[] = {{1, 100, 50}, {0, 132, 17}, {0xFFFF, 132, 17}, {0x8000, 132, 17}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.frames));
+        ListScript(hm, E0).op(SET_TARGET, k.frames, 132, 17).op(OTHER, ListScript::FOREVER);
+        carrier(E0, k.frames);
+        const RowResult r = walk();
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(c().target_x(), k.want_x);
+        EXPECT_EQ(c().target_y(), k.want_y);
+        // The entry ends at once: the next one runs in the same frame.
+        EXPECT_EQ(c().script(), E1);
+        if (int16_t(k.frames) > 0) continue;
+        // Undivided, the distances are sign-extended: the drag's displacement
+        // leaves dy's upper word, not a remainder, in D1.
+        EXPECT_EQ(r.regs.d[1] >> 16, 0xFFFFu);
+        EXPECT_EQ(uint16_t(r.regs.d[2]), k.frames);
+    }
+}
+
 TEST_F(VortexCarrier, AMarkerWithANegativeCountJumpsForEver) {
     ListScript(hm, E0).op(OTHER, 4).op(OTHER, 2).loop(3, E1);
     for (const uint16_t loops : {uint16_t(0xFFFF), uint16_t(0x8000)}) {
