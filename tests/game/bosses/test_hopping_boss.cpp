@@ -46,7 +46,7 @@ protected:
     // registers it must return with, the entry ones unless a test changes them.
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = MAIN;
-        hm.put32(MAIN, 0x00FEDCBA);  // not its state: each state that goes on writes its own address
+        stale_state(MAIN);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {
