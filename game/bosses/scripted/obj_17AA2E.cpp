@@ -20,7 +20,6 @@ int Obj_17AE0A_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_WRECK = 0x17AA36, STATE_WRECK_GONE = 0x17AADA;
 constexpr uint32_t PIECE_SMOKE = 0x179ED0;
 constexpr uint8_t SYS_SCENE_DONE = 0x08;
 

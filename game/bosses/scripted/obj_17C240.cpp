@@ -25,7 +25,7 @@ int Obj_17C508_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_PLAIN_TRAIL = 0x17C240, STATE_GRADED_TRAIL = 0x17C360, STATE_BUFFER_AT_REST = 0x17C508;
+constexpr uint32_t STATE_BUFFER_AT_REST = 0x17C508;
 
 // Fields of a trail enemy.
 constexpr uint32_t AFTERIMAGES = 34;  // u16, 0 or 7

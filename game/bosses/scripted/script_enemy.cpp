@@ -7,6 +7,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/objects/objects_ram.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -154,7 +155,7 @@ bool ScriptEnemy_Launch(native_ctx_t* c, uint32_t obj, const EnemyLaunch& l) {
     if (l.placement == EnemyPlacement::polar) Obj_PolarPlace(c, obj);
     else Obj_InheritOffsetPos(c, obj);
     if (l.takes_target) {
-        const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+        const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
         wr32(c, obj + OBJ_TARGET, target);
         if (target == 0) {
             Obj_Free(c, obj);
