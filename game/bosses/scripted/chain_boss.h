@@ -8,7 +8,8 @@
 
 #include "native/vq_native.h"
 
-// Words of this boss in script_boss_state_t.
+// Words of this boss in script_boss_state_t: overlays of the block's cells,
+// which the other scripted bosses use for their own.
 enum : uint32_t {
     CB_BEND_STEP = 0x40CB00,       // s16 the bending impulse of this frame
     CB_BEND_FWD_COUNT = 0x40CB44,  // s16 objects bent from the head on, minus one; -1: none
@@ -27,6 +28,9 @@ enum : uint32_t {
     CB_VOLLEY_PATTERN = 0x40CB90,  // u16 row of the volley pattern table
     CB_PUFF_COUNT = 0x40CB92,      // u16 live puffs
 };
+
+// s16 frames to the next puff of smoke; the boss's emitters share it.
+inline constexpr uint32_t RAM_PUFF_COUNTDOWN = 0x408006;
 
 // Fields of the chain's objects.
 enum : uint32_t {

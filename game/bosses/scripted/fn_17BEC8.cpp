@@ -28,11 +28,7 @@ int Fn_17C700(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_BODY = 0x17BEC8;
-
 // Fields of the body's objects.
-constexpr uint32_t KIND_STEP = 12;  // u32 68k address of the kind step
-constexpr uint32_t KIND_TIMER = 6;  // u8 count-down of the kind steps (a word for 0x1838E8)
 constexpr uint32_t COMPANION = 88;  // u32 companion object, or an animation list
 constexpr uint32_t KIND_COUNT = 100;  // u16
 
@@ -337,7 +333,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
-        wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+        wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
     } else if (vortex(c, r, obj) < 0) {
         return -1;
     }

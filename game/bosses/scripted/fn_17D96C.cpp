@@ -7,6 +7,7 @@
 // routines made of the same steps.
 #include <array>
 
+#include "game/bosses/scripted/fn_17BEC8.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -45,14 +46,10 @@ int Fn_1841D8(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-// The shared bodies the kinds end in.
-constexpr uint32_t BODY_KINDS = 0x17BEC8;
-
 constexpr uint16_t FLASH_GROUP = 11, TRAIL_GROUP = 3, TRAIL_GROUPS = 2, AFTERIMAGES = 7;
 
 // Fields of the starting enemy.
 enum : uint32_t {
-    KIND_STEP = 12,    // u32 68k address of the step the body runs
     TARGET = 76,       // u32 the player it aims at
     COMPANION = 88,    // u32; the trail kinds keep two words here
     DIVE_SPEED = 92,   // s16
@@ -203,7 +200,7 @@ constexpr TimedStart START_17D96C{0x17D96C, SOUND_LAUNCH, 0x17DAB4, 0x17DACA, 0x
                                   D0Is::attribute16};
 constexpr TimedStart START_17EC8C{0x17EC8C, SOUND_LAUNCH, 0x17ECEE, 0x182956, 0x17ED04, 0x1828E6, 0, STATE_LISTED,
                                   D0Is::attribute16};
-constexpr TimedStart START_180F74{0x180F74, SOUND_BEAM, 0x181026, 0x18103C, 0x181050, 0x180FDC, 3, BODY_KINDS,
+constexpr TimedStart START_180F74{0x180F74, SOUND_BEAM, 0x181026, 0x18103C, 0x181050, 0x180FDC, 3, STATE_KIND_BODY,
                                   D0Is::hp_over_type};
 constexpr TimedStart START_181C34{0x181C34, SOUND_BEAM, 0x181CDE, 0x181CF4, 0x181D20, 0x181C96, 0, STATE_LISTED,
                                   D0Is::hp_over_type};
@@ -482,7 +479,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     place_offset(c, r, obj);
     wr8(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 3));
-    wr8(c, obj + OBJ_TIMER, rd8(c, obj + OBJ_PARAM + 2));
+    wr8(c, obj + KIND_TIMER, rd8(c, obj + OBJ_PARAM + 2));
     if (!in_field(c, r, obj)) return 0;
     const uint32_t companion = Obj_Spawn(c, obj, STATE_COMPANION, COMPANION_GROUP, COMPANION_GROUPS, 0);
     if (int32_t(companion) <= 0) {
@@ -494,7 +491,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     if (heading(c, obj) != UNFLIPPED_HEADING) wr8(c, obj + OBJ_FLIP, 1);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, BODY_KINDS);
+    wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;

@@ -109,8 +109,6 @@ void words_1897D8(native_ctx_t* c, uint32_t obj) {
     lines_1897D8(c);
 }
 
-constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;
-
 void words_18C946(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SBO_LAST_PATTERN, 0);
     wr16(c, RAM_REFORM_COUNT, 0xFFFF);

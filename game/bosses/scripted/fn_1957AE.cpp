@@ -96,9 +96,6 @@ constexpr PaletteRow pals[] = {{0x1A200, 0x5C80}, {0x19500, 0x6400}, {0x1D880, 0
 constexpr SpawnRow parts6[] = {{FADE_STATE_START_B, 0x198040}, {FADE_STATE_START_A, 0x19804E}, {0x17B19E, 0},
                                {STATE_PALETTE_RAMP, 0x19805C}, {STATE_PALETTE_RAMP, 0x198070}, {STATE_PALETTE_RAMP, 0x198084}};
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-
 // ---- script10_step_195BAA ----------------------------------------------------------------
 
 // The copies of the shared moves this file keeps for its own operations:
@@ -136,13 +133,13 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     switch (op) {
     case OP_RELEASE_ESCORT:
         for (const uint32_t at : {E_O1, E_O2})
-            if (s16(rd16(c, entry + at)) >= 0) or8(c, RAM_ESCORT, ESCORT_RELEASE);
+            if (s16(rd16(c, entry + at)) >= 0) set_bits(c, RAM_ESCORT, ESCORT_RELEASE);
         return true;
     case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
     case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
     case OP_PART_MOVER:
         Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, entry + E_O1));
-        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_SCRIPT_SELECTED));
+        clear_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         return true;
     // This copy's wait leaves A1 on its entry.
     case OP_WAIT:

@@ -101,11 +101,6 @@ bool gate_open(native_ctx_t* c, uint32_t obj, uint32_t self) {
     return false;
 }
 
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, state);
-}
-
 bool arm_record(uint32_t rec) { return rec == ARM_A_RECORD || rec == ARM_B_RECORD; }
 bool arm_script_entry(uint32_t p) { return p >= SCRIPTS_FIRST && p <= SCRIPTS_LAST && (p - SCRIPTS_FIRST) % ENTRY == 0; }
 bool attack_on(native_ctx_t* c) { return rd16(c, SB_ATTACK_BITS) & ATK_ARMS_ATTACK; }
@@ -213,7 +208,7 @@ int Fn_19853C(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     spawn_set(c, r, obj, A_FIRST);
-    next_state(c, obj, A_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, A_SECOND_SET);
     return 0;
 }
 
@@ -221,7 +216,7 @@ int Fn_198584(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate_open(c, obj, A_FIRST_SET)) return 0;
     spawn_set(c, r, obj, A_FIRST);
-    next_state(c, obj, A_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, A_SECOND_SET);
     return 0;
 }
 
@@ -238,7 +233,7 @@ int Fn_1987E0(native_ctx_t* c, native_regs_t* r) {
     if (!gate_open(c, obj, B_SETUP)) return 0;
     arm_setup(c, obj, ARM_INDEX_B);
     spawn_set(c, r, obj, B_FIRST);
-    next_state(c, obj, B_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, B_SECOND_SET);
     return 0;
 }
 
@@ -246,7 +241,7 @@ int Fn_198864(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate_open(c, obj, B_SECOND_SET)) return 0;
     spawn_set(c, r, obj, B_SECOND);
-    next_state(c, obj, B_WAIT);
+    ScriptBoss_WaitThen(c, obj, 1, B_WAIT);
     return 0;
 }
 

@@ -67,9 +67,6 @@ constexpr SpawnRow parts16[] = {
 // args3.0: the records of the three linked-script objects.
 constexpr uint32_t args3[] = {0x19EF5A, 0x19EF82, 0x19EF96};
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-
 // ---- script10_step_19C648 ------------------------------------------------------------------
 
 // The heading turns by a rate that itself changes from frame to frame.
@@ -109,7 +106,7 @@ int scene(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script, int1
 // operation lets them be hit.
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) {
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         r->d[0] = Obj_Spawn(c, obj, STATE_INTRO_EMITTER, 5, 2, 0);
     }
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
@@ -174,8 +171,8 @@ int Fn_19C648(native_ctx_t* c, native_regs_t* r) {
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
     if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
     if (BossPhase_OutOfHitPoints(c, r, obj, 0)) {
-        and8(c, SB_ATTACK_BITS, KEPT_AT_DEFEAT_A);
-        and8(c, SB_CTL_BITS, KEPT_AT_DEFEAT_B);
+        clear_bits(c, SB_ATTACK_BITS, uint8_t(~KEPT_AT_DEFEAT_A));
+        clear_bits(c, SB_CTL_BITS, uint8_t(~KEPT_AT_DEFEAT_B));
     }
     wr16(c, SEG_BITS_COPY, rd16(c, SB_ATTACK_BITS));
     ScriptBoss_VortexReaction(c, obj, 128);

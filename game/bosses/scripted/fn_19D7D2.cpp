@@ -86,7 +86,6 @@ constexpr uint32_t E_O2 = 8;
 // The fall's animation may be a list of type-13 records, which step the sprite.
 constexpr uint16_t ANIM_STEPPED = 13;
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 bool ctl(native_ctx_t* c, uint8_t bit) { return rd8(c, SB_CTL_BITS) & bit; }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
@@ -158,7 +157,7 @@ void shed_debris(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // handed over to be freed.
 bool release(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, obj + OBJ_WORLD_Y)) <= FALL_OUT_Y && s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
-    or8(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
+    set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
     wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);
     return true;
@@ -332,10 +331,10 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds)
     add_word(c, SEG_SEGMENTS_LOST, 1);
     BossPhase_Award(c, r, obj, KILL_POINTS);
     if (rd8(c, obj + OBJ_HIT_BY) != 0) wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_KILL);
-    or8(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
+    set_bits(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
     wr16(c, SB_LAST_HIT_KIND, rd16(c, obj + SBO_HIT_WORD));
     wr32(c, SB_LAST_HITTER, rd32(c, obj + OBJ_HIT_PARTNER));
-    or8(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
+    set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     add_word(c, SEG_PARTS_LOST, 1);
     wr8(c, obj + OBJ_COLOUR, 0);
     Obj_Spawn(c, obj, STATE_EXPLOSION, 5, 2, 0);

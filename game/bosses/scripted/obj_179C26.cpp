@@ -73,11 +73,6 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return list == RANDOM_LIST ? Obj_AnimList179B06(c, obj) : ScriptBoss_StartAnim(c, obj, list);
 }
 
-int next(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    wr32(c, obj + OBJ_HANDLER, state);
-    return 0;
-}
-
 // Refusals: freed, with or without taking one off the count.
 int refuse(native_ctx_t* c, uint32_t obj, bool uncount) {
     if (uncount) count(c, -1);
@@ -123,21 +118,24 @@ int Obj_179D26_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, true);
     if (start(c, obj, ANIM_179D26) < 0) return -1;
     place(c, obj);
-    return next(c, obj, STATE_PIECE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
+    return 0;
 }
 
 int Obj_179DCC_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     if (start(c, obj, RANDOM_LIST) < 0) return -1;
     place(c, obj);
-    return next(c, obj, STATE_PIECE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
+    return 0;
 }
 
 int Obj_179DEE_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, true);
     if (start(c, obj, ANIM_DEATH) < 0) return -1;
     place(c, obj);
-    return next(c, obj, STATE_PIECE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
+    return 0;
 }
 
 int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
@@ -146,7 +144,8 @@ int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, SCRIPT_SMOKE);
     place(c, obj);
     wr8(c, obj + PIECE_SPIN, uint8_t(Obj_RandRange(c, 2)));
-    return next(c, obj, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
@@ -155,7 +154,8 @@ int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, SCRIPT_PUFF);
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
-    return next(c, obj, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 int Obj_179F6C_Tick(native_ctx_t* c, uint32_t obj) {
@@ -164,7 +164,8 @@ int Obj_179F6C_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, SCRIPT_179F6C);
     place(c, obj);
     Sound_PlayHooked(c, SOUND_SMOKE);
-    return next(c, obj, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 int Obj_17A122_Tick(native_ctx_t* c, uint32_t obj) {
@@ -174,7 +175,8 @@ int Obj_17A122_Tick(native_ctx_t* c, uint32_t obj) {
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
     wr16(c, obj + OBJ_SPEED, uint16_t(512 + Obj_RandRange(c, 256)));
-    return next(c, obj, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 // Debris thrown back from the parent's heading.
@@ -195,21 +197,24 @@ int Obj_17A42A_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptBoss_StartAnim(c, obj, ANIM_17A42A) < 0) return -1;
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     throw_back(c, obj);
-    return next(c, obj, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 // The same debris a frame late, with an animation of its own.
 int Obj_17A3F4_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptBoss_StartAnim(c, obj, ANIM_17A3F4) < 0) return -1;
     wr16(c, obj + OBJ_TIMER, 1);
-    return next(c, obj, STATE_17A420);
+    Obj_SetState(c, obj, STATE_17A420);
+    return 0;
 }
 
 // Its refusal and anything but a plain timed animation are the game's.
 int Obj_17A420_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX || rd16(c, obj + OBJ_ANIM_TYPE) != 0) return -1;
     throw_back(c, obj);
-    return next(c, obj, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 // The hit flash counts itself before its test, against a limit of its own.
@@ -223,7 +228,8 @@ int Obj_17A016_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_X, rd16(c, obj + OBJ_PARAM));
     wr16(c, obj + OBJ_REL_Y, rd16(c, obj + OBJ_PARAM + 2));
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_HIT + SOUND_ALT_SHIFT : SOUND_HIT);
-    return next(c, obj, STATE_STUCK);
+    Obj_SetState(c, obj, STATE_STUCK);
+    return 0;
 }
 
 TQ_WRAP_OBJ(179C26, Obj_179C26_Tick)

@@ -59,7 +59,7 @@ constexpr uint32_t DECORATIONS_TIP[] = {0x1911D2, 0x1911E6, 0x1911FA};
 
 uint8_t high(native_ctx_t* c, uint32_t at) { return rd8(c, at); }
 uint32_t prev(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_PREV); }
-uint32_t next(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_NEXT); }
+uint32_t next_link(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_NEXT); }
 
 // The 68k's asr.w by a register: counts of 16 and more leave the sign.
 int16_t asr16(int16_t v, uint16_t n) {
@@ -204,7 +204,7 @@ void ChainBoss_Place(native_ctx_t* c, uint32_t head) {
         const uint8_t a = uint8_t(high(c, obj + CB_BEND) + high(c, obj + CB_SPIN) + high(c, obj + CB_ANGLE_OFFSET));
         const int32_t length = high(c, obj + CB_LENGTH);
         const int32_t cos = s16(rd16(c, ROM_COSINE + 2 * a)), sin = s16(rd16(c, ROM_SINE + 2 * a));
-        const uint32_t n = next(c, obj);
+        const uint32_t n = next_link(c, obj);
         wr32(c, n + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(cos * length));
         wr32(c, n + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + uint32_t(sin * length));
         wr8(c, n + OBJ_ANGLE, uint8_t(high(c, n + CB_BEND) + high(c, n + CB_SPIN)));
@@ -247,7 +247,7 @@ int Obj_1909B2_Tick(native_ctx_t* c, uint32_t obj) {
 
     // The pinned object goes wherever the controller's script moved it.
     uint32_t pin = obj;
-    for (uint16_t k = rd16(c, CB_PIN_INDEX); k > 0; k--) pin = next(c, pin);
+    for (uint16_t k = rd16(c, CB_PIN_INDEX); k > 0; k--) pin = next_link(c, pin);
     wr32(c, CB_PIN_OBJ, pin);
     const int16_t pin_x = int16_t(rd16(c, controller + OBJ_WORLD_X) + rd16(c, pin + OBJ_WORLD_X) - rd16(c, SB_PREV_ANCHOR_X));
     const int16_t pin_y = int16_t(rd16(c, controller + OBJ_WORLD_Y) + rd16(c, pin + OBJ_WORLD_Y) - rd16(c, SB_SAVED_ANCHOR_Y));
@@ -265,7 +265,7 @@ int Obj_1909B2_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < CB_CHAIN_OBJECTS; i++) {
         add_word(c, o + OBJ_WORLD_X, dx);
         add_word(c, o + OBJ_WORLD_Y, dy);
-        o = next(c, o);
+        o = next_link(c, o);
     }
     wr16(c, controller + OBJ_WORLD_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, controller + OBJ_WORLD_Y, rd16(c, obj + OBJ_WORLD_Y));

@@ -41,7 +41,6 @@ constexpr uint16_t SPLASH_COLOUR_WORD = 122;
 constexpr int16_t SPLASH_SPEED = -512, SPLASH_DRAG = 64;
 
 // The emitter.
-constexpr uint32_t RAM_PUFF_COUNTDOWN = 0x408006;  // s16
 constexpr int16_t EMITTER_X = 314, EMITTER_Y = 168, PUFF_STEP = 4;
 constexpr uint8_t PUFFS_A_WAY = 16;
 constexpr uint32_t LEFT = 34;  // u8 puffs left of this way

@@ -10,13 +10,15 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t SCRIPT_ENDED = 0xFFFFFFFF;  // +68 once a list script has run its end entry
 inline constexpr int16_t SB_PHASE_END = -1;  // the boss is over; its objects end themselves
 inline constexpr int16_t SB_EVENT_INTRO = -1, SB_EVENT_NONE = 8;
 
-// Words of the two-form boss (its body and the parts that ride on it).
+// Words of the two-form boss (its body and the parts that ride on it):
+// overlays of the block's cells, which other bosses use for their own.
 enum : uint32_t {
     SB_TF_WORD46 = 0x40CB46,       // u16 cleared at the start
     SB_TF_BODY_ANGLE = 0x40CB4E,   // u16 the body's angle word for the parts, or 0
@@ -30,6 +32,10 @@ enum : uint32_t {
     SB_TF_PART_FRAME = 0x40CB6A,   // u32 a frame record for a part
     SB_TF_PART_Y = 0x40CB70,       // u16 a y position for a part
 };
+
+// s16 the re-forming boss's count of re-form requests, -1 before the first
+// (an overlay of the block's cell, as that boss uses it).
+inline constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;
 
 // Object fields the scripted bosses give meanings of their own.
 enum : uint32_t {
@@ -112,6 +118,13 @@ inline constexpr uint32_t STATE_ESCORT_RELAY = 0x18B3CC;
 // The count-down of a waiting state: +6 decremented, stored while it stays
 // positive. True once the wait is over (the value is then left as it was).
 bool ScriptBoss_WaitOver(native_ctx_t* ctx, uint32_t obj);
+
+// A wait, then a state: the frames ScriptBoss_WaitOver counts down in +6 and
+// the state that runs in the meantime.
+inline void ScriptBoss_WaitThen(native_ctx_t* ctx, uint32_t obj, uint16_t frames, uint32_t state) {
+    wr16(ctx, obj + OBJ_TIMER, frames);
+    Obj_SetState(ctx, obj, state);
+}
 
 // The colour of a hit: `after` on the frame after a flash (the colour is
 // `flash`), `flash` on a frame with a hit (+53 non-zero), 0 otherwise. Clears
