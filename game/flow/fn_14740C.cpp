@@ -17,6 +17,7 @@
 #include "game/core/sounds.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/flow_ram.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -291,7 +292,6 @@ int Obj_15A264_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- effect burst -------------------------------------------------------------------------------------
 
 namespace {
-constexpr uint32_t STATE_FRAGMENT = 0x13E4EE;
 constexpr uint32_t BURST_PARAMS[] = {0x10C00005, 0x10400005, 0x10000005};
 }  // namespace
 
@@ -301,7 +301,7 @@ int Fn_15BAD8(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_X, 300);
     wr16(c, obj + OBJ_Y, 128);
     uint32_t last = 0;
-    for (uint32_t p : BURST_PARAMS) last = Obj_Spawn(c, obj, STATE_FRAGMENT, 5, 2, p);
+    for (uint32_t p : BURST_PARAMS) last = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, p);
     Obj_SetState(c, obj, 0x15BB78);
     r->d[0] = last;
     r->d[1] = BURST_PARAMS[2];

@@ -37,8 +37,6 @@ constexpr uint32_t PICTURE = 0x66DC2;
 // A Y flip bit with no flip: the writer XORs it into every cell, zero runs included.
 constexpr uint32_t PICTURE_FLAGS = 0x2000000;
 
-constexpr uint32_t STATE_BURST_SPRITE = 0x13DE92, STATE_WARP = 0x13E12C, STATE_PARTICLE = 0x13DEF0;
-constexpr uint32_t PARTICLES_1 = 0x13E04C, PARTICLES_2 = 0x13E05C, PARTICLES_3 = 0x13E06C;
 constexpr uint16_t GROUPS_ALL = 7;
 
 // The zoom view of playfield 3 at the start of the zoom-in, and its step.
@@ -89,7 +87,7 @@ void set_player_flags(native_ctx_t* c, uint8_t set, uint8_t clear) {
 // failing result.
 void particle_burst(native_ctx_t* c, native_regs_t* r, uint32_t record) {
     do {
-        r->d[0] = Obj_Spawn(c, r->a[0], STATE_PARTICLE, 0, GROUPS_ALL, record);
+        r->d[0] = Obj_Spawn(c, r->a[0], OBJ_STATE_CLEAR_PARTICLE, 0, GROUPS_ALL, record);
     } while (int32_t(r->d[0]) > 0);
 }
 
@@ -115,7 +113,7 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     zone_fill_lines(c, HW_LINE_PRIO_PF3, PRIORITY_CLEAR);
     zone_fill_lines(c, HW_LINE_BLEND, BLEND_CLEAR);
     Pal_QueueUpload(c, COLOURS_CLEAR, PAL_CLEAR, 32);
-    r->d[0] = Obj_Spawn(c, r->a[0], STATE_BURST_SPRITE, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, r->a[0], OBJ_STATE_CLEAR_BURST, 0, 1, 0);
     return zone_wait(r, WAIT_START, START_WAIT);
 }
 
@@ -152,9 +150,9 @@ title_next_t zoom(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = d0;
     r->a[0] = a0;
     set_player_flags(c, PLAYER_FLAG_JITTER, 0);
-    r->d[0] = Obj_Spawn(c, r->a[0], STATE_WARP, 0, GROUPS_ALL, 0);
+    r->d[0] = Obj_Spawn(c, r->a[0], OBJ_STATE_CLEAR_WARP, 0, GROUPS_ALL, 0);
     wr8(c, RAM_CLEAR_PHASE, 0);
-    particle_burst(c, r, PARTICLES_1);
+    particle_burst(c, r, ROM_CLEAR_PARTICLES_1);
     return zone_wait(r, WAIT_BURST1, BURST1_WAIT);
 }
 
@@ -171,27 +169,27 @@ title_next_t fade_in(native_ctx_t* c, native_regs_t* r) {
     Fn_13DE08(c, r);
     Pal_FadeIn001890(c, COLOURS_GLOW, PAL_CLEAR, 180, 12);
     tq_set_low_word(&r->d[7], BURST_FRAMES);
-    particle_burst(c, r, PARTICLES_2);
+    particle_burst(c, r, ROM_CLEAR_PARTICLES_2);
     return title_yield(BURST2_YIELD);
 }
 
 // Counted frozen or not.
 title_next_t burst2(native_ctx_t* c, native_regs_t* r) {
     if (!zone_count_over(&r->d[7])) {
-        particle_burst(c, r, PARTICLES_2);
+        particle_burst(c, r, ROM_CLEAR_PARTICLES_2);
         return title_yield(BURST2_YIELD);
     }
     if (stage(c) != LAST_STAGE) Sound_PlayHooked(c, SOUND_BLAST);
     Fn_13DE08(c, r);
     tq_set_low_word(&r->d[7], BURST_FRAMES);
-    particle_burst(c, r, PARTICLES_3);
+    particle_burst(c, r, ROM_CLEAR_PARTICLES_3);
     return title_yield(BURST3_YIELD);
 }
 
 // Counted frozen or not.
 title_next_t burst3(native_ctx_t* c, native_regs_t* r) {
     if (!zone_count_over(&r->d[7])) {
-        particle_burst(c, r, PARTICLES_3);
+        particle_burst(c, r, ROM_CLEAR_PARTICLES_3);
         return title_yield(BURST3_YIELD);
     }
     return zone_wait(r, WAIT_HOLD, HOLD_WAIT);

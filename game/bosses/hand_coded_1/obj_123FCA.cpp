@@ -14,6 +14,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/flow/obj_11800C.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/obj_13E9E8.h"
 #include "game/objects/objects_ram.h"
@@ -41,8 +42,8 @@ constexpr int16_t FOCUS_LEFT = 34, FOCUS_UP = 6;
 
 constexpr uint32_t CONTROLLER = 0x124404;
 constexpr hand_boss_spawn_t SPAWN_TABLE[HAND_BOSS_SPAWN_ROWS] = {
-    {0x118CF6, 3, 2, 0x1257DC},  // palette-fade scripts
-    {0x118D12, 3, 2, 0x1257EA},
+    {FADE_STATE_START_A, 3, 2, 0x1257DC},  // palette-fade scripts
+    {FADE_STATE_START_B, 3, 2, 0x1257EA},
     {0x124D64, 3, 2, 0},         // mode part
     {0x124E00, 3, 2, 0x1258C8},  // gun
     {0x125016, 3, 2, 0x1258D8},  // cannon

@@ -11,6 +11,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/obj_13E9E8.h"
 #include "native/tq_wrappers.h"
@@ -30,7 +31,7 @@ constexpr int16_t ZONE_TIME_LIMIT = 14400;
 constexpr uint16_t DEFEAT_FRAMES = 200;
 
 constexpr hand_boss_spawn_t SPAWN_TABLE[HAND_BOSS_SPAWN_ROWS] = {
-    {0x118CF6, 3, 2, 0x127EAA},  // presentation
+    {FADE_STATE_START_A, 3, 2, 0x127EAA},  // presentation
     {0x12706C, 4, 1, 0},         // gun part
     {0x11B14C, 4, 1, 0x127FB0},  // destructible part
     {0x126D92, 4, 1, 0},         // hull relay and pod launcher

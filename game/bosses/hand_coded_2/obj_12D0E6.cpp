@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -77,7 +78,7 @@ constexpr script_state_t SCRIPT[] = {
      0x12D140},
     {0x12D140, nullptr, [](native_ctx_t* c, uint32_t) { return lead_x(c) <= 40; },
      [](native_ctx_t* c, uint32_t) {
-         Sound_PlayHooked(c, 43);
+         Sound_PlayHooked(c, SOUND_AIM);
          put(c, B12CB72_CHAIN_SPEED, 20);
          put(c, B12CB72_CHAIN_CURL, 0x1100);
          put(c, B12CB72_CHAIN_FOLLOW, 1);
@@ -113,7 +114,7 @@ constexpr script_state_t SCRIPT[] = {
      [](native_ctx_t* c, uint32_t) { return word(c, B12CB72_CHAIN_HEADING) == B12CB72_REST_HEADING; },
      [](native_ctx_t* c, uint32_t) {
          wr8(c, HB.no_hit, 0);
-         Sound_PlayHooked(c, 19);
+         Sound_PlayHooked(c, SOUND_BOSS_ALERT);
          wr8(c, B12CB72_WANDER_ON, 0xFF);
          put(c, B12CB72_CHAIN_SPEED, 6);
          put(c, B12CB72_CHAIN_FOLLOW, 2);

@@ -2,13 +2,13 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t E_A = 6, E_B = 8;
 constexpr int16_t GROUND_Y = 174;
-constexpr int16_t SOUND_CRASH = 37, SOUND_RUMBLE = 48;
 
 uint16_t operand(native_ctx_t* c, uint32_t obj, uint32_t at) { return rd16(c, rd32(c, obj + OBJ_SCRIPT) + at); }
 
@@ -32,7 +32,7 @@ bool body_step(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds* sounds)
         Obj_Script10_Velocity(c, obj);
         if (int16_t(rd16(c, obj + OBJ_WORLD_Y)) > GROUND_Y) {
             wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
-            sounds->cmds.push_back({SOUND_CRASH, false});
+            sounds->cmds.push_back({SOUND_LANDING, false});
             sounds->cmds.push_back({SOUND_RUMBLE, false});
         }
         return true;

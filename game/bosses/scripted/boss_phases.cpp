@@ -10,6 +10,7 @@
 #include "game/core/ram.h"
 #include "game/objects/obj_13E9E8.h"
 #include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -36,13 +37,10 @@ enum : uint32_t {
     OP_MOVER = 0x1792EA,
 };
 
-constexpr uint32_t STATE_MOVER = 0x17933A;
-constexpr uint32_t STATE_DEFEAT_EXPLOSIONS = 0x17A5A8;
 constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
 constexpr uint32_t PLAYER_SCORE = 72;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
-constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
+constexpr uint32_t POST_DEFEAT_SCRIPT = 0x17AD9C;
 constexpr uint32_t DEFEAT_POINTS = 100000;
 constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;
 
@@ -50,8 +48,6 @@ constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;
 int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 int16_t operand(native_ctx_t* c, uint32_t entry, uint32_t at) { return s16(rd16(c, entry + at)); }
-
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 
 void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const BossMove m = BossOps_Move(c, obj);
@@ -208,7 +204,7 @@ bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op
     case OP_BITS_CLEAR: attack_bits(c, r, entry, false); return true;
     case OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
     case OP_MOVER: {
-        const uint32_t mover = Obj_Spawn(c, obj, STATE_MOVER, 0, 1, rd32(c, entry + E_O1));
+        const uint32_t mover = Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 0, 1, rd32(c, entry + E_O1));
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_SCRIPT_SELECTED);
         if (r) r->d[0] = mover;
         return true;
@@ -252,7 +248,7 @@ bool BossPhase_Starting(native_ctx_t* c) {
 void BossPhase_PickScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
                           uint32_t table) {
     BossPhase_PickScriptQuiet(c, r, obj, count, list, table);
-    or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+    set_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
 }
 
 void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
@@ -286,10 +282,10 @@ int BossPhase_Defeat(native_ctx_t* c, native_regs_t* r, uint32_t obj, const List
         r->a[1] = DEFEAT_SCRIPT;
         // The explosions start where the boss's offsets point, packed as bytes.
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
-        wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_DEFEAT_EXPLOSIONS, 5, 2, at | rd16(c, SB_BURST_PARAM)));
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-        or8(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
-        or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+        wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
+        set_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         r->d[1] = rd16(c, SB_CLEAR_PARAM);
         r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, r->d[1]);
     }

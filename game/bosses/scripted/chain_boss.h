@@ -8,7 +8,8 @@
 
 #include "native/vq_native.h"
 
-// Words of this boss in script_boss_state_t.
+// Words of this boss in script_boss_state_t: overlays of the block's cells,
+// which the other scripted bosses use for their own.
 enum : uint32_t {
     CB_BEND_STEP = 0x40CB00,       // s16 the bending impulse of this frame
     CB_BEND_FWD_COUNT = 0x40CB44,  // s16 objects bent from the head on, minus one; -1: none
@@ -27,6 +28,9 @@ enum : uint32_t {
     CB_VOLLEY_PATTERN = 0x40CB90,  // u16 row of the volley pattern table
     CB_PUFF_COUNT = 0x40CB92,      // u16 live puffs
 };
+
+// s16 frames to the next puff of smoke; the boss's emitters share it.
+inline constexpr uint32_t RAM_PUFF_COUNTDOWN = 0x408006;
 
 // Fields of the chain's objects.
 enum : uint32_t {
@@ -50,7 +54,6 @@ enum : uint8_t { CB_CTL_STILL = 0x02, CB_CTL_DECOS_HELD = 0x20 };
 // bounces back, turned a little, flipped, harmless. True when one did, and
 // its sound is due.
 bool ChainBoss_Deflect(native_ctx_t* ctx, uint32_t obj);
-inline constexpr int16_t CB_SOUND_DEFLECT = 15;
 
 // A new puff of smoke joins the live ones, at most ten: it starts squashed
 // wide at the point of its parameter (x high word, y low word). False when

@@ -20,7 +20,6 @@ int Fn_17A1DE(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr int16_t PIECES_MAX = 30;
-constexpr uint32_t STATE_STILL = 0x179C26, STATE_FLYING = 0x179C6E;
 constexpr uint32_t ANIM_TYPE_TABLE = 0x179A5C;  // {u32 init, u32 tick} by type
 
 // The still piece's animation list (type word first), and what A1 holds
@@ -72,7 +71,7 @@ int Fn_179D92(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_ANIM_LIST, STILL_LIST + 2);
     if (Obj_AnimInit(c, obj, t) < 0) return -1;
     full_size(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_STILL);
+    wr32(c, obj + OBJ_HANDLER, STATE_PIECE_STILL);
     r->d[0] = with_sign_of(t, rd16(c, obj + OBJ_PARAM));
     r->a[1] = t != 0 ? rd32(c, ANIM_TYPE_TABLE + 8 * t) : STILL_TYPE0_A1;
     return 0;
@@ -87,7 +86,7 @@ int Fn_179F26(native_ctx_t* c, native_regs_t* r) {
     full_size(c, obj);
     const int16_t h = Obj_RandRange(c, 256);
     wr8(c, obj + OBJ_ANGLE, uint8_t(h));
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    wr32(c, obj + OBJ_HANDLER, STATE_PIECE_FLYING);
     r->d[0] = uint16_t(h);
     r->a[1] = PUFF_SCRIPT;
     return 0;
@@ -105,7 +104,7 @@ int Fn_17A1DE(native_ctx_t* c, native_regs_t* r) {
     full_size(c, obj);
     const uint16_t speed = uint16_t(FLUNG_SPEED + Obj_RandRange(c, FLUNG_SPEED_SPREAD));
     wr16(c, obj + OBJ_SPEED, speed);
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    wr32(c, obj + OBJ_HANDLER, STATE_PIECE_FLYING);
     const uint32_t radius = rd8(c, obj + OBJ_PARAM + 2), angle = rd8(c, obj + OBJ_PARAM + 3);
     r->d[0] = speed;
     r->d[1] = uint32_t(int32_t(radius) * s16(rd16(c, ROM_SINE + 2 * angle))) << 18 | rd16(c, obj + OBJ_Y);

@@ -1,6 +1,7 @@
 // A state that lets an object linger for the frames in +6, then frees it.
 #include <array>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_native_groups.h"
@@ -8,10 +9,6 @@
 #include "native/vqmem_shim.h"
 
 int Fn_17A85C(native_ctx_t* ctx, native_regs_t* regs);
-
-namespace {
-constexpr uint32_t STATE_LINGER = 0x17A85C;
-}  // namespace
 
 int Fn_17A85C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];

@@ -14,6 +14,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/objects_ram.h"
@@ -27,27 +28,20 @@ int Fn_17C700(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_BODY = 0x17BEC8, STATE_EXPLODING = 0x17C660;
-
 // Fields of the body's objects.
-constexpr uint32_t KIND_STEP = 12;  // u32 68k address of the kind step
-constexpr uint32_t KIND_TIMER = 6;  // u8 count-down of the kind steps (a word for 0x1838E8)
 constexpr uint32_t COMPANION = 88;  // u32 companion object, or an animation list
 constexpr uint32_t KIND_COUNT = 100;  // u16
 
-// Death routines named by +102.
+// Death routines named by +102, beside the shared ones.
 enum : uint32_t {
-    DEATH_EXPLODE = 0x17C704,
     DEATH_EXPLODE_LIST = 0x17C73E,
     DEATH_VANISH = 0x17C78E,
     DEATH_WITH_COMPANION = 0x183002,
-    DEATH_SHRINK = 0x17C59A,
 };
 
 constexpr uint32_t EXPLODE_LIST = 0x17C81C;
 constexpr uint32_t LIST_WIDE_BLAST = 0x17C7DC, LIST_BLAST = 0x17C79C;
 constexpr int16_t WIDE_BOX = 8;
-constexpr int16_t SOUND_EXPLODE = 53, SOUND_ATTACK = 17;
 constexpr uint8_t ZOOM_GONE = 240;
 constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
@@ -191,7 +185,7 @@ int kind_step(native_ctx_t* c, uint32_t obj, ScriptSounds* sounds) {
         ScriptBoss_BeginScript(c, obj, LURK_ATTACK_SCRIPT);
         wr32(c, obj + KIND_STEP, KIND_HAND_OVER);
         wr8(c, obj + KIND_TIMER, ATTACK_FRAMES);
-        sounds->cmds.push_back({SOUND_ATTACK, false});
+        sounds->cmds.push_back({SOUND_LAUNCH, false});
         return 0;
     case KIND_HAND_OVER:
         if (count_down(c, obj)) hand_over(c, obj);
@@ -240,7 +234,7 @@ int animate_to_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds
 int explode(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 0);
     ScriptSounds sounds;
-    sounds.cmds.push_back({SOUND_EXPLODE, false});
+    sounds.cmds.push_back({SOUND_DESTROYED, false});
     return animate_to_end(c, r, obj, &sounds);
 }
 
@@ -339,7 +333,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
-        wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+        wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
     } else if (vortex(c, r, obj) < 0) {
         return -1;
     }

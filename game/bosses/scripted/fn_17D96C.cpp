@@ -7,12 +7,14 @@
 // routines made of the same steps.
 #include <array>
 
+#include "game/bosses/scripted/fn_17BEC8.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -44,16 +46,10 @@ int Fn_1841D8(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-// The shared bodies the kinds end in.
-constexpr uint32_t BODY_PLAIN = 0x17BE1C, BODY_KINDS = 0x17BEC8, BODY_DIVE = 0x17C05E, BODY_STEP = 0x17C14C,
-                   BODY_TRAIL = 0x17C240;
-
-constexpr uint32_t STATE_FLASH = 0x17C856, STATE_AFTERIMAGES = 0x17C4D4;
 constexpr uint16_t FLASH_GROUP = 11, TRAIL_GROUP = 3, TRAIL_GROUPS = 2, AFTERIMAGES = 7;
 
 // Fields of the starting enemy.
 enum : uint32_t {
-    KIND_STEP = 12,    // u32 68k address of the step the body runs
     TARGET = 76,       // u32 the player it aims at
     COMPANION = 88,    // u32; the trail kinds keep two words here
     DIVE_SPEED = 92,   // s16
@@ -62,7 +58,6 @@ enum : uint32_t {
 };
 
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
-constexpr int16_t SOUND_ATTACK = 17, SOUND_SWOOP = 26, SOUND_APPEAR = 42, SOUND_DIVE = 60;
 
 // A word with the sign of a parameter byte in its upper half, as ext.w / ext.l leave it.
 uint32_t signed_by(int8_t sign, uint16_t v) { return (sign < 0 ? 0xFFFF0000u : 0u) | v; }
@@ -140,7 +135,7 @@ bool takes_target(native_ctx_t* c, uint32_t obj) {
 
 // The appearance flash; the paired timed start sets the kind up next frame.
 void flash(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t next) {
-    r->d[0] = Obj_Spawn(c, obj, STATE_FLASH, FLASH_GROUP, 1, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_START_FLASH, FLASH_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     wr32(c, obj + OBJ_HANDLER, next);
 }
@@ -163,7 +158,7 @@ uint32_t hp_over_type(native_ctx_t* c, uint32_t obj) {
 // The afterimage buffer of the trail body. False when there was no room and
 // the enemy has freed itself; else the offsets take the frame's half size.
 bool trail(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const uint32_t buffer = Obj_Spawn(c, obj, STATE_AFTERIMAGES, TRAIL_GROUP, TRAIL_GROUPS, AFTERIMAGES);
+    const uint32_t buffer = Obj_Spawn(c, obj, STATE_TRAIL_BUFFER, TRAIL_GROUP, TRAIL_GROUPS, AFTERIMAGES);
     wr32(c, obj + TRAIL, buffer);
     r->d[0] = buffer;
     if (int32_t(buffer) <= 0) {
@@ -201,15 +196,15 @@ struct TimedStart {
     D0Is d0;
 };
 
-constexpr TimedStart START_17D96C{0x17D96C, SOUND_ATTACK, 0x17DAB4, 0x17DACA, 0x17DB2C, 0x17D9CE, 0, BODY_STEP,
+constexpr TimedStart START_17D96C{0x17D96C, SOUND_LAUNCH, 0x17DAB4, 0x17DACA, 0x17DB2C, 0x17D9CE, 0, STATE_LISTED,
                                   D0Is::attribute16};
-constexpr TimedStart START_17EC8C{0x17EC8C, SOUND_ATTACK, 0x17ECEE, 0x182956, 0x17ED04, 0x1828E6, 0, BODY_STEP,
+constexpr TimedStart START_17EC8C{0x17EC8C, SOUND_LAUNCH, 0x17ECEE, 0x182956, 0x17ED04, 0x1828E6, 0, STATE_LISTED,
                                   D0Is::attribute16};
-constexpr TimedStart START_180F74{0x180F74, SOUND_APPEAR, 0x181026, 0x18103C, 0x181050, 0x180FDC, 3, BODY_KINDS,
+constexpr TimedStart START_180F74{0x180F74, SOUND_BEAM, 0x181026, 0x18103C, 0x181050, 0x180FDC, 3, STATE_KIND_BODY,
                                   D0Is::hp_over_type};
-constexpr TimedStart START_181C34{0x181C34, SOUND_APPEAR, 0x181CDE, 0x181CF4, 0x181D20, 0x181C96, 0, BODY_STEP,
+constexpr TimedStart START_181C34{0x181C34, SOUND_BEAM, 0x181CDE, 0x181CF4, 0x181D20, 0x181C96, 0, STATE_LISTED,
                                   D0Is::hp_over_type};
-constexpr TimedStart START_1833EC{0x1833EC, 0, 0x183438, 0x18390C, 0x18345C, 0, TAKES_NO_DAMAGE, BODY_PLAIN,
+constexpr TimedStart START_1833EC{0x1833EC, 0, 0x183438, 0x18390C, 0x18345C, 0, TAKES_NO_DAMAGE, STATE_SCRIPT_ENEMY,
                                   D0Is::dir32};
 
 int timed_start(native_ctx_t* c, native_regs_t* r, const TimedStart& s) {
@@ -273,7 +268,7 @@ int Fn_17FA66(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, (heading(c, obj) & 0x80) ? ANIM_UP : ANIM_DOWN, script) < 0) return -1;
     wr32(c, obj + KIND_STEP, rd32(c, KINDS + 4 + 8 * k));
     wr16(c, obj + OBJ_TIMER, KIND_WAIT);
-    wr32(c, obj + OBJ_HANDLER, BODY_STEP);
+    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
     r->d[0] = k;
     r->a[1] = script;
     r->a[2] = KINDS + 8 + 8 * k;
@@ -286,19 +281,19 @@ int Fn_17FE9A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!wait_over(c, obj, SELF)) return 0;
     if (!anim_takes(c, ANIM)) return -1;
-    Sound_PlayHooked(c, SOUND_ATTACK);
+    Sound_PlayHooked(c, SOUND_LAUNCH);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     r->d[0] = hp_over_type(c, obj);
     wr32(c, obj + KIND_STEP, KIND);
     Obj_18495E(c, obj);
-    wr32(c, obj + OBJ_HANDLER, BODY_STEP);
+    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
     r->a[1] = SCRIPT;
     return 0;
 }
 
 // Placed 8 pixels out along its heading, it trails afterimages.
 int Fn_1800C8(native_ctx_t* c, native_regs_t* r) {
-    constexpr uint32_t SELF = 0x1800C8, RECORD = 0x17E444, ANIM = 0x17E45A, SCRIPT = 0x18017E, KIND = 0x17D4C0;
+    constexpr uint32_t SELF = 0x1800C8, RECORD = 0x17E444, ANIM = 0x17E45A, SCRIPT = 0x18017E, KIND = TICK_TRAIL;
     constexpr uint8_t RADIUS = 8;
     const uint32_t obj = r->a[0];
     if (!wait_over(c, obj, SELF)) return 0;
@@ -307,13 +302,13 @@ int Fn_1800C8(native_ctx_t* c, native_regs_t* r) {
     if (!anim_takes(c, ANIM)) return -1;
     const uint32_t y_product = uint32_t(sine_at(c, rd8(c, obj + OBJ_PARAM + 3)) * int32_t(4 * RADIUS));
     r->d[1] = y_product << 16 | y_product >> 16;
-    Sound_PlayHooked(c, SOUND_SWOOP);
+    Sound_PlayHooked(c, SOUND_WRECK);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     r->a[1] = ANIM + 2 + 4 * dir32(heading(c, obj));
     wr32(c, obj + KIND_STEP, KIND);
     if (!trail(c, r, obj)) return 0;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, BODY_TRAIL);
+    wr32(c, obj + OBJ_HANDLER, STATE_PLAIN_TRAIL);
     return 0;
 }
 
@@ -324,7 +319,7 @@ int Fn_180670(native_ctx_t* c, native_regs_t* r) {
     constexpr uint32_t DIRECTION = 6;  // bytes of a {frame, attribute} record
     const uint32_t obj = r->a[0];
     if (!wait_over(c, obj, SELF)) return 0;
-    Sound_PlayHooked(c, SOUND_APPEAR);
+    Sound_PlayHooked(c, SOUND_BEAM);
     Obj_184888(c, obj, RECORD);
     wr16(c, obj + OBJ_ANIM_TYPE, rd16(c, ANIM));
     wr32(c, obj + OBJ_ANIM_LIST, ANIM + 2);
@@ -333,7 +328,7 @@ int Fn_180670(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_FRAME, rd32(c, e));
     wr8(c, obj + OBJ_FLIP, rd8(c, e + 5));
     ScriptBoss_BeginScript(c, obj, SCRIPT);
-    wr32(c, obj + OBJ_HANDLER, BODY_PLAIN);
+    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
     r->d[0] = rd16(c, e + 4);
     r->a[1] = SCRIPT;
     return 0;
@@ -341,7 +336,7 @@ int Fn_180670(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_181556(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (wait_over(c, obj, 0x181556)) wr32(c, obj + OBJ_HANDLER, BODY_PLAIN);
+    if (wait_over(c, obj, 0x181556)) wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
     return 0;
 }
 
@@ -358,7 +353,7 @@ int Fn_183A2C(native_ctx_t* c, native_regs_t* r) {
     const int16_t h = Obj_RandRange(c, HEADINGS);
     wr8(c, obj + OBJ_ANGLE, uint8_t(h));
     wr16(c, obj + COUNTER, COUNT);
-    wr32(c, obj + OBJ_HANDLER, BODY_STEP);
+    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
     r->d[0] = uint32_t(int32_t(h));
     r->a[1] = SCRIPT;
     return 0;
@@ -373,7 +368,7 @@ int Fn_1841D8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t kind = r->a[2];
     const uint32_t script = rd32(c, kind + 8);
     if (set_up(c, obj, rd32(c, kind), rd32(c, kind + 4), script) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, BODY_PLAIN);
+    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
     r->a[2] = kind + 12;
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = script;
@@ -395,7 +390,7 @@ int Fn_181D66(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, BODY_STEP);
+    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
     r->d[0] = rd32(c, obj + SBO_HP);
     r->a[1] = SCRIPT;
     return 0;
@@ -408,13 +403,13 @@ int Fn_1812FE(native_ctx_t* c, native_regs_t* r) {
     Obj_PolarPlace(c, obj);
     const bool inside = ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::inside);
     if (inside && !anim_takes(c, ANIM)) return -1;
-    Sound_PlayHooked(c, SOUND_APPEAR);
+    Sound_PlayHooked(c, SOUND_BEAM);
     if (!in_field(c, r, obj)) return 0;
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     if (!trail(c, r, obj)) return 0;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, BODY_TRAIL);
+    wr32(c, obj + OBJ_HANDLER, STATE_PLAIN_TRAIL);
     return 0;
 }
 
@@ -425,7 +420,7 @@ int Fn_183268(native_ctx_t* c, native_regs_t* r) {
     place_polar(c, r, obj);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, BODY_PLAIN);
+    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;
@@ -437,7 +432,7 @@ int Fn_183308(native_ctx_t* c, native_regs_t* r) {
     place_offset(c, r, obj);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, BODY_PLAIN);
+    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;
@@ -463,11 +458,11 @@ int Fn_18098C(native_ctx_t* c, native_regs_t* r) {
     }
     const uint32_t next = seed * 5 - 1;
     wr32(c, SB_RNG2_SEED, next << 16 | next >> 16);
-    Sound_PlayHooked(c, SOUND_DIVE);
+    Sound_PlayHooked(c, SOUND_DROP);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr16(c, obj + OBJ_SPEED, SPEED);
     wr16(c, obj + DIVE_SPEED, uint16_t(-d));
-    wr32(c, obj + OBJ_HANDLER, BODY_DIVE);
+    wr32(c, obj + OBJ_HANDLER, STATE_STEERED);
     tq_set_low_word(&r->d[0], uint16_t(-d));
     r->a[1] = SCRIPT;
     return 0;
@@ -484,7 +479,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     place_offset(c, r, obj);
     wr8(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 3));
-    wr8(c, obj + OBJ_TIMER, rd8(c, obj + OBJ_PARAM + 2));
+    wr8(c, obj + KIND_TIMER, rd8(c, obj + OBJ_PARAM + 2));
     if (!in_field(c, r, obj)) return 0;
     const uint32_t companion = Obj_Spawn(c, obj, STATE_COMPANION, COMPANION_GROUP, COMPANION_GROUPS, 0);
     if (int32_t(companion) <= 0) {
@@ -496,7 +491,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     if (heading(c, obj) != UNFLIPPED_HEADING) wr8(c, obj + OBJ_FLIP, 1);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, BODY_KINDS);
+    wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;

@@ -16,6 +16,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -27,13 +28,12 @@ int Fn_181914(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_PART = 0x18182C, STATE_WRECK = 0x181960;
+constexpr uint32_t STATE_PART_STEP = 0x18182C, STATE_WRECK_STEP = 0x181960;
 constexpr uint32_t RET_FREE = 0x17C796;
 constexpr uint32_t ROM_ANIM_TICKS = 0x179A60;  // u32 tick routine by type, 8 bytes apart
 constexpr uint32_t WRECK_LIST = 0x17C81C;      // type word, then the list
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t WRECK_POINTS = 1000;
-constexpr int16_t SOUND_WRECKED = 64;
 constexpr uint8_t PARENT_ENDS_PARTS = 0x04;  // bit of the parent's +35
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_AFTER_HIT = 8, COLOUR_PLAIN = 0xB8;
 constexpr uint8_t HIT_BY_SHOT = 1, HIT_BY_SHIP = 2;
@@ -215,7 +215,7 @@ int wreck_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_WRECK);
+    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_STEP);
     return 0;
 }
 
@@ -245,7 +245,7 @@ int destroy(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr32(c, obj + OBJ_ANIM_LIST, WRECK_LIST + 2);
     apply_record(c, r, obj, t);
     wr8(c, obj + OBJ_COLOUR, 0);
-    Sound_PlayHooked(c, SOUND_WRECKED);
+    Sound_PlayHooked(c, SOUND_BREAK);
     return wreck_step(c, r, obj);
 }
 
@@ -290,7 +290,7 @@ int Fn_18182C(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, obj);
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     r->a[1] = rd32(c, COLL_HAZARD_END);
-    wr32(c, obj + OBJ_HANDLER, STATE_PART);
+    wr32(c, obj + OBJ_HANDLER, STATE_PART_STEP);
     return 0;
 }
 

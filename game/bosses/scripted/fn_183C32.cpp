@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t STATE_SWEEP = 0x1840A6, STATE_TRAILING = 0x184122;
 constexpr uint32_t STATE_SPREAD = 0x183DF8, STATE_LAST_FRAME = 0x183EC6;
-constexpr uint32_t SWEEP_SHOT = 0x17EFA6, SPREAD_SHOT = 0x18417A, SPREAD_MIDDLE_SHOT = 0x184184;
+constexpr uint32_t SWEEP_SHOT = 0x17EFA6, SPREAD_SHOT = 0x18417A;
 constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
 
 // Fields of the emitters.
@@ -215,7 +215,7 @@ int Fn_183DF8(native_ctx_t* c, native_regs_t* r) {
             const struct {
                 uint32_t handler;
                 uint8_t turn;
-            } shots[] = {{SPREAD_SHOT, uint8_t(-SPREAD_FAN)}, {SPREAD_MIDDLE_SHOT, 0}, {SPREAD_SHOT, SPREAD_FAN}};
+            } shots[] = {{SPREAD_SHOT, uint8_t(-SPREAD_FAN)}, {STATE_AIMED_SHOT_THIRD, 0}, {SPREAD_SHOT, SPREAD_FAN}};
             for (const auto& s : shots) {
                 r->d[1] = high | uint8_t(base + s.turn);
                 r->d[0] = Obj_Spawn(c, obj, s.handler, SHOT_GROUP, SHOT_GROUPS, r->d[1]);

@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/flow/obj_118CF6.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -31,9 +32,7 @@ int Obj_18F012_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_PALETTE_FADE = 0x118D12, STATE_FADE_IN = 0x118CF6;
-constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE;
-constexpr uint32_t STATE_COLOUR_CYCLE = 0x17B056, STATE_PALETTE_RAMP = 0x17A664;
+constexpr uint32_t STATE_COLOUR_CYCLE = 0x17B056;
 
 struct Spawn {
     uint32_t handler;
@@ -110,8 +109,6 @@ void words_1897D8(native_ctx_t* c, uint32_t obj) {
     lines_1897D8(c);
 }
 
-constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;
-
 void words_18C946(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SBO_LAST_PATTERN, 0);
     wr16(c, RAM_REFORM_COUNT, 0xFFFF);
@@ -152,8 +149,8 @@ uint32_t spawn(native_ctx_t* c, uint32_t obj, const Spawn& s) {
 constexpr Spawn PARTS_18767C[] = {
     {STATE_PART, 3, 2, 0x188FD2},       {STATE_PART, 3, 2, 0x188FE2},       {STATE_PART, 3, 2, 0x188FC2},
     {STATE_PART, 3, 2, 0x188FF2},       {STATE_RELAY_PART, 3, 2, 0x189002}, {STATE_RELAY_PART, 3, 2, 0x189012},
-    {STATE_PART, 3, 2, 0x189032},       {STATE_PART, 3, 2, 0x189022},       {STATE_PALETTE_FADE, 3, 2, 0x18931E},
-    {STATE_PALETTE_FADE, 3, 2, 0x18932C}, {STATE_COLOUR_CYCLE, 3, 2, 0},    {STATE_PALETTE_RAMP, 3, 2, 0x187B26},
+    {STATE_PART, 3, 2, 0x189032},       {STATE_PART, 3, 2, 0x189022},       {FADE_STATE_START_B, 3, 2, 0x18931E},
+    {FADE_STATE_START_B, 3, 2, 0x18932C}, {STATE_COLOUR_CYCLE, 3, 2, 0},    {STATE_PALETTE_RAMP, 3, 2, 0x187B26},
     {STATE_PALETTE_RAMP, 3, 2, 0x187B3A}, {STATE_PALETTE_RAMP, 3, 2, 0x187B4E}, {STATE_PALETTE_RAMP, 3, 2, 0x187B62},
 };
 
@@ -162,19 +159,19 @@ void spawn_18767C(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 void spawn_1897D8(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, 0x18A4D4, 3, 2, 0));
-    for (const uint32_t rec : {0x18C3E8u, 0x18C3F6u, 0x18C404u}) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_FADE, 3, 2, rec);
+    wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, 3, 2, 0));
+    for (const uint32_t rec : {0x18C3E8u, 0x18C3F6u, 0x18C404u}) r->d[0] = Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, rec);
     tq_set_low_word(&r->d[1], 0x4000);
 }
 
 void spawn_18C946(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, STATE_PALETTE_FADE, 3, 2, 0x18EDC0 + 14 * k);
+    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, 0x18EDC0 + 14 * k);
     r->d[0] = Obj_Spawn(c, obj, STATE_COLOUR_CYCLE, 3, 2, 0);
 }
 
 void spawn_18F030(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Obj_Spawn(c, obj, 0x19090C, 6, 1, 0);
-    Obj_Spawn(c, obj, STATE_PALETTE_FADE, 5, 2, 0x1927AA);
+    Obj_Spawn(c, obj, FADE_STATE_START_B, 5, 2, 0x1927AA);
     r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, 0x1928B8);
 }
 
@@ -190,7 +187,7 @@ void spawn_192C8C(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 void spawn_192F02(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, 3, 2, 0x1949F0 + 16 * k);
     for (uint32_t n = 6; n-- > 0;) Obj_Spawn(c, obj, 0x194814, 3, 2, n);
-    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, STATE_PALETTE_FADE, 3, 2, 0x195392 + 14 * k);
+    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, 0x195392 + 14 * k);
     Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, 0x195676);
     r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, 0x19568A);
     r->d[1] = 0x0000FFFF;
@@ -290,7 +287,7 @@ int boss_start(native_ctx_t* c, native_regs_t* r, const BossStart& s) {
             p += 4;
         }
         if (s.fade_in) {
-            Obj_Spawn(c, obj, STATE_FADE_IN, 3, 2, rd32(c, p));
+            Obj_Spawn(c, obj, FADE_STATE_START_A, 3, 2, rd32(c, p));
             p += 4;
         }
         r->a[1] = p;

@@ -39,10 +39,8 @@ constexpr uint32_t SECOND_SET_LIST = 0x18D796, SECOND_SET_SCRIPTS = 0x18D768;
 enum : uint32_t { OP_SOUND_STOP = 0x1792B0, OP_AIM_AT_PLAYER_Y = 0x18DA60 };
 
 // Re-forming: a counter of requests picks the action from a table.
-constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;  // s16, -1 before the first request
 constexpr uint32_t ROM_REFORM_ACTIONS = 0x18CC3E;
 enum : uint32_t { REFORM_ARMOUR = 0x18CC64, REFORM_HANDOVER = 0x18CD2A };
-constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE;
 constexpr uint32_t ARMOUR_RECORDS = 0x18E1AA, RELAY_RECORD = 0x18E1FA;
 constexpr uint32_t BODY_ALTERNATE = 0x156004, BODY = 0x18EA50, STATE_HANDED_OVER = 0x18CD84;
 constexpr uint32_t HANDOVER_BODY = 12;  // u32 the body the controller handed itself to
@@ -53,9 +51,6 @@ constexpr uint32_t RANK_PER_DEFEAT = 76895;
 constexpr uint8_t BODY_IN_TRANSITION = 0x04;  // +35 while the transition plays
 
 constexpr int16_t X_MIN = -100, X_MAX = 410, Y_MIN = -50, Y_MAX = 300;
-
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 
 // Aims at the target point: x from the operand, y the target player's
 // height, kept within the boss's reach.
@@ -110,7 +105,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 // Defeat award of this boss: the flag first, then the points; the rank
 // grows whether anybody is paid or not.
 void award(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t points) {
-    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
+    clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
     BossPhase_Award(c, r, obj, points);
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_DEFEAT);
 }
@@ -118,9 +113,9 @@ void award(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t points) {
 bool hp_gone(native_ctx_t* c) { return int32_t(rd32(c, SB_HP)) <= 0; }
 
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2);
-    if (s == PhaseStep::ended) and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
+    if (s == PhaseStep::ended) clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     return s == PhaseStep::declined ? -1 : 0;
 }
 
@@ -140,15 +135,15 @@ int first_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sou
 
 int transition(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     if (BossPhase_SceneStarts(c, r, obj, SCRIPT_TRANSITION)) {
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-        or8(c, obj + SBO_BODY_FLAGS, BODY_IN_TRANSITION);
-        and8(c, SB_ATTACK_BITS, 0xFE);
-        or8(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, obj + SBO_BODY_FLAGS, BODY_IN_TRANSITION);
+        clear_bits(c, SB_ATTACK_BITS, 0x01);
+        set_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
     }
     const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 4);
     if (s == PhaseStep::ended) {
-        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
-        and8(c, obj + SBO_BODY_FLAGS, uint8_t(~BODY_IN_TRANSITION));
+        clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        clear_bits(c, obj + SBO_BODY_FLAGS, BODY_IN_TRANSITION);
     }
     return s == PhaseStep::declined ? -1 : 0;
 }
@@ -219,7 +214,7 @@ int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
     BossPhase_Clamp(c, obj + OBJ_WORLD_Y, Y_MIN, Y_MAX);
 
     if (rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) {
-        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_EVENT));
+        clear_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
         const int16_t n = s16(rd16(c, RAM_REFORM_COUNT));
         if (n != 1) {
             wr16(c, RAM_REFORM_COUNT, uint16_t(n + 1));

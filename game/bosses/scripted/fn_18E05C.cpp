@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -42,16 +43,10 @@ constexpr uint32_t VOLLEYS = 98;  // s16, its low byte the first bullet's angle
 constexpr uint32_t BURSTS = 100;  // s16
 
 constexpr uint32_t SECOND_SHOT = 0x17FE40, SECOND_PARAM = 0xE51C0000;
-constexpr uint32_t GUN_SHOT = 0x184184, GUN_PARAM = 0xF4FD0000;
-constexpr int16_t FAN_SOUND = 60;
+constexpr uint32_t GUN_PARAM = 0xF4FD0000;
 constexpr uint32_t PARENT_ANIM = 0x18E954;
 
 bool boss_defeated(native_ctx_t* c) { return rd16(c, SB_PHASE) == 0; }
-
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state, uint16_t wait) {
-    wr16(c, obj + OBJ_TIMER, wait);
-    wr32(c, obj + OBJ_HANDLER, state);
-}
 
 // Behind the countdown gate; false while it waits, re-armed at `self`.
 bool gate(native_ctx_t* c, uint32_t obj, uint32_t self) {
@@ -73,8 +68,8 @@ void after_shot(native_ctx_t* c, uint32_t obj, uint32_t self) {
     const uint16_t interval = rd16(c, obj + INTERVAL);
     const int16_t left = int16_t(rd16(c, obj + BUDGET) - interval);
     wr16(c, obj + BUDGET, uint16_t(left));
-    if (left <= 0 || boss_defeated(c)) next_state(c, obj, STATE_END, 2);
-    else next_state(c, obj, self, interval);
+    if (left <= 0 || boss_defeated(c)) ScriptBoss_WaitThen(c, obj, 2, STATE_END);
+    else ScriptBoss_WaitThen(c, obj, interval, self);
 }
 
 // 768 raised by the rank's percentage, whole hundredths only.
@@ -85,8 +80,8 @@ uint16_t ranked_spread(native_ctx_t* c) {
 
 // The gun's next wait: another volley while the fight is on.
 void gun_next(native_ctx_t* c, uint32_t obj) {
-    if (boss_defeated(c)) next_state(c, obj, STATE_END, 2);
-    else next_state(c, obj, GUN_VOLLEY, 4);
+    if (boss_defeated(c)) ScriptBoss_WaitThen(c, obj, 2, STATE_END);
+    else ScriptBoss_WaitThen(c, obj, 4, GUN_VOLLEY);
 }
 
 void to_parent_anchor(native_ctx_t* c, uint32_t obj) {
@@ -104,7 +99,7 @@ int Fn_18E05C(native_ctx_t* c, native_regs_t* r) {
     ScriptBoss_FollowParent(c, obj);
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
     Obj_Spawn(c, obj, rd32(c, obj + SHOT_STATE), 9, 2, a);
-    Sound_PlayHooked(c, FAN_SOUND);
+    Sound_PlayHooked(c, SOUND_DROP);
     const int16_t interval = s16(rd16(c, obj + INTERVAL)), turn = s16(rd16(c, obj + TURN));
     const int32_t sweep = int32_t(turn) * interval;
     wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + uint32_t(sweep)));
@@ -126,7 +121,7 @@ int Fn_18E656(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_18E708(native_ctx_t* c, native_regs_t* r) {
-    next_state(c, r->a[0], GUN_WAIT, 20);
+    ScriptBoss_WaitThen(c, r->a[0], 20, GUN_WAIT);
     return 0;
 }
 
@@ -150,11 +145,11 @@ int Fn_18E750(native_ctx_t* c, native_regs_t* r) {
     const uint8_t n = rd8(c, obj + SPREAD);
     uint32_t f = GUN_PARAM | uint8_t(a + 96);
     if (n == 0) {
-        r->d[0] = Obj_Spawn(c, obj, GUN_SHOT, 9, 2, f);
+        r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, 9, 2, f);
         r->d[1] = GUN_PARAM | uint8_t(a - 80);
     } else {
         for (uint32_t k = 0; k <= n; k++) {
-            r->d[0] = Obj_Spawn(c, obj, GUN_SHOT, 9, 2, f);
+            r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, 9, 2, f);
             f = GUN_PARAM | uint8_t(f + 80 / n);
         }
         r->d[1] = f;
@@ -162,7 +157,7 @@ int Fn_18E750(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + VOLLEYS) - 4);
     wr16(c, obj + VOLLEYS, uint16_t(left));
     if (left > 0) gun_next(c, obj);
-    else next_state(c, obj, GUN_PAUSE, 30);
+    else ScriptBoss_WaitThen(c, obj, 30, GUN_PAUSE);
     return 0;
 }
 
@@ -172,7 +167,7 @@ int Fn_18E7B0(native_ctx_t* c, native_regs_t* r) {
     const int16_t bursts = s16(rd16(c, obj + BURSTS));
     wr16(c, obj + BURSTS, uint16_t(bursts - 1));
     if (bursts < 2) {
-        next_state(c, obj, GUN_LAST, 20);
+        ScriptBoss_WaitThen(c, obj, 20, GUN_LAST);
         return 0;
     }
     wr16(c, obj + VOLLEYS, 30);
@@ -188,7 +183,7 @@ int Fn_18E7CE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, parent + OBJ_ANIM_LIST, PARENT_ANIM);
     wr32(c, parent + OBJ_ANIM_TIMER, 0);
-    next_state(c, obj, STATE_END, 2);
+    ScriptBoss_WaitThen(c, obj, 2, STATE_END);
     return 0;
 }
 

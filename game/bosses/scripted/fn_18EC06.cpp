@@ -5,11 +5,13 @@
 #include <array>
 
 #include "game/bosses/scripted/script_enemy.h"
+#include "game/core/hw.h"
 #include "game/core/leaf.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -28,17 +30,12 @@ constexpr uint32_t ROCK = 72;     // u16 phase of the rocking, its high byte the
 constexpr uint32_t BASE_Y = 24;   // s16 the playfield's height at rest
 constexpr uint32_t ENDED = 34;    // u16 0xFFFF once the rocking has run down
 
-constexpr uint32_t RAM_PF3_Y = 0x40C218;         // s16 accumulated playfield 3 y position
-constexpr uint32_t RAM_FLIP = 0x4022A8;
-constexpr uint32_t LFX_PHASE = 0x40C298;  // 16.16 accumulator
-constexpr uint32_t LFX_MODE = 0x40C2A0;   // u16
 
 // Playfield 3's line tables.
-constexpr uint32_t LINE_ROWSELECT = 0x624400, LINE_ZOOM = 0x628400, LINE_ROWSCROLL = 0x62A400, LINE_PRIO = 0x62B400;
 constexpr uint32_t ROM_PERSPECTIVE_RATES = 0x175C9C;  // long per tilt step, 8 bytes apart
 constexpr int32_t LAST_LINE = 231;
 
-constexpr uint32_t CLEAR_A = 0x072CE4, CLEAR_A_AT = 0x612000;
+constexpr uint32_t CLEAR_A = 0x072CE4;
 constexpr uint32_t CLEAR_B = 0x072D28, CLEAR_B_AT = 0x612C00;
 
 struct Floor {
@@ -54,14 +51,14 @@ uint32_t table(const Floor& f, uint32_t base) { return base + f.off; }
 // height -160 has no quotient and keeps the fallback zoom.
 void perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
     const uint32_t rate = rd32(c, ROM_PERSPECTIVE_RATES + 8 * uint32_t(f.upper ? 255 - tilt : tilt));
-    wr32(c, LFX_PHASE, 0);
-    wr16(c, LFX_MODE, 2);
+    wr32(c, RAM_LINEFX_PHASE, 0);
+    wr16(c, RAM_LINEFX_MODE, 2);
     const int32_t last = f.upper ? 0 : LAST_LINE;
     const int32_t dir = last >= f.i ? 1 : -1;
     for (int32_t y = f.i;; y += dir) {
-        const LineFx_Row row = LineFx_PerspRow(s16(rd16(c, LFX_PHASE)), s16(rd16(c, LFX_MODE)));
-        LineFx_StoreRow(c, table(f, LINE_ROWSCROLL), table(f, LINE_ZOOM), y, row);
-        wr32(c, LFX_PHASE, rd32(c, LFX_PHASE) + rate);
+        const LineFx_Row row = LineFx_PerspRow(s16(rd16(c, RAM_LINEFX_PHASE)), s16(rd16(c, RAM_LINEFX_MODE)));
+        LineFx_StoreRow(c, table(f, HW_LINE_ROWSCROLL_PF3), table(f, HW_LINE_ZOOM_PF3), y, row);
+        wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + rate);
         if (y == last) break;
     }
 }
@@ -69,7 +66,7 @@ void perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
 // The row-select field of each line from the horizon out: the row the
 // floor shows there, sheared by the tilt's sine and cosine.
 void row_select(native_ctx_t* c, const Floor& f, uint8_t tilt) {
-    wr32(c, LFX_PHASE, 0);
+    wr32(c, RAM_LINEFX_PHASE, 0);
     const uint32_t e = uint32_t(f.upper ? 255 - tilt : tilt) >> 1;
     const int32_t s = rd8(c, ROM_SINE + 2 * e);
     const int16_t cv = s16(rd16(c, ROM_COSINE + 2 * e));
@@ -84,16 +81,16 @@ void row_select(native_ctx_t* c, const Floor& f, uint8_t tilt) {
         }
         const int16_t d = int16_t(s * m + cw);
         // DIVS: a quotient past 16 bits, or no division, leaves the dividend.
-        const int32_t dividend = int32_t(rd32(c, LFX_PHASE)) >> 2;
+        const int32_t dividend = int32_t(rd32(c, RAM_LINEFX_PHASE)) >> 2;
         uint16_t q = uint16_t(dividend);
         if (d != 0) {
             const int32_t quotient = dividend / d;
             if (quotient >= INT16_MIN && quotient <= INT16_MAX) q = uint16_t(quotient);
         }
         const uint16_t rowsel = k == 0 ? 0 : uint16_t(q - m) & 0x1FF;
-        const uint32_t at = table(f, LINE_ROWSELECT) + uint32_t(2 * y);
+        const uint32_t at = table(f, HW_LINE_ROWSEL_PF3) + uint32_t(2 * y);
         wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | rowsel));
-        wr16(c, LFX_PHASE, uint16_t(rd16(c, LFX_PHASE) + 1));
+        wr16(c, RAM_LINEFX_PHASE, uint16_t(rd16(c, RAM_LINEFX_PHASE) + 1));
     }
 }
 
@@ -103,7 +100,7 @@ int priority(native_ctx_t* c, native_regs_t* r, const Floor& f, uint16_t v) {
     using LeafFn = int (*)(native_ctx_t*, native_regs_t*);
     const LeafFn below = f.upper ? Leaf_1766DA : Leaf_1766EE;
     const LeafFn above = f.upper ? Leaf_1766EE : Leaf_1766DA;
-    r->a[0] = table(f, LINE_PRIO);
+    r->a[0] = table(f, HW_LINE_PRIO_PF3);
     tq_set_low_word(&r->d[7], LAST_LINE);
     tq_set_low_word(&r->d[6], v);
     if (below(c, r) < 0) return -1;
@@ -117,9 +114,9 @@ int priority(native_ctx_t* c, native_regs_t* r, const Floor& f, uint16_t v) {
 int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint8_t tilt = rd8(c, obj + TILT + 1);
-    const uint16_t v = uint16_t(-s16(rd16(c, RAM_PF3_Y)));
+    const uint16_t v = uint16_t(-s16(rd16(c, RAM_PF3_POS_Y)));
     const Floor f{(tilt & 0x80) != 0, v & 0xFF, uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET)))),
-                  rd16(c, RAM_FLIP) != 0};
+                  rd16(c, RAM_FLIP_SCREEN) != 0};
 
     perspective(c, f, tilt);
     r->d[1] = 160;
@@ -134,7 +131,7 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     const int16_t k = int16_t(rd16(c, ROM_COSINE + 2 * ((w >> 8) & 0xFF)) + 0x4000);
     wr16(c, obj + TILT, uint16_t(k >> 7));
     const uint16_t y = uint16_t(rd16(c, obj + BASE_Y) - uint16_t(k >> 8));
-    wr16(c, RAM_PF3_Y, y);
+    wr16(c, RAM_PF3_POS_Y, y);
     wr16(c, RAM_PF3_SCROLL_Y, y);
     tq_set_low_word(&r->d[0], y);
     r->a[1] = ROM_SINE;
@@ -155,7 +152,7 @@ int Fn_18ED80(native_ctx_t* c, native_regs_t* r) {
         wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
         return 0;
     }
-    Video_ClearRect(c, CLEAR_A, CLEAR_A_AT);
+    Video_ClearRect(c, CLEAR_A, HW_PF3);
     Video_ClearRect(c, CLEAR_B, CLEAR_B_AT);
     Obj_Free(c, obj);
     return 0;

@@ -25,8 +25,6 @@ namespace {
 constexpr uint32_t STATE_EMITTER = 0x1917EC, STATE_EMITTER_END = 0x19182C;
 constexpr uint32_t STATE_PUFF = 0x191840, STATE_SQUASH = 0x191882, STATE_SWELL = 0x1918BA;
 
-// The emitter: its countdown is shared with the boss's other emitters.
-constexpr uint32_t RAM_PUFF_COUNTDOWN = 0x408006;  // s16
 constexpr uint32_t PUFFS_LEFT = 34;                // s16
 constexpr uint16_t PUFF_GROUP = 6, PUFF_GROUPS = 1;
 

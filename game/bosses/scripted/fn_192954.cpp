@@ -15,6 +15,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -52,7 +53,6 @@ constexpr uint32_t RAM_LEADER_X = 0x40CB94;  // s16
 
 // Props.
 constexpr uint32_t PROP_FRAME = 0x602EC;
-constexpr int16_t SOUND_TOPPLE = 37;
 constexpr int16_t FALL_STEP = 2, FALL_GONE_BELOW = 375;
 
 // Sweepers: 10-byte rows {u32 animation list, s16 dx, s16 dy, s16 timer delta}.
@@ -127,7 +127,7 @@ int Fn_192A3C(native_ctx_t* c, native_regs_t* r) {
         wr32(c, obj + OBJ_HANDLER, STATE_PROP_WAIT);
         return 0;
     }
-    Sound_PlayHooked(c, SOUND_TOPPLE);
+    Sound_PlayHooked(c, SOUND_LANDING);
     wr32(c, obj + OBJ_HANDLER, STATE_PROP_FALL);
     return 0;
 }

@@ -46,13 +46,10 @@ constexpr uint8_t FIRE_RANK_TIMED = 0x04, FIRE_ALL_LOST = 0x40;  // requests in 
 constexpr uint32_t CYCLE_COLOURS = 0x1953CA;  // 28 windows of 15 colours, a colour apart
 constexpr uint16_t CYCLE_OFFSET = 0x5484, CYCLE_COUNT = 15, CYCLE_FRAMES = 28;
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
-
 // Every 301 frames, at three points of the period, one of three arms is
 // woken: the first of arm k, k - 3, k - 6 that is still there.
 void wake_arm(native_ctx_t* c, native_regs_t* r) {
-    and8(c, RAM_ARMS_STATE, uint8_t(~ARMS_RESTING));
+    clear_bits(c, RAM_ARMS_STATE, ARMS_RESTING);
     const uint16_t f = rd16(c, RAM_GAME_FRAME);
     const uint16_t at = f % 301;
     r->d[1] = uint32_t(at) << 16 | uint16_t(f / 301);
@@ -62,7 +59,7 @@ void wake_arm(native_ctx_t* c, native_regs_t* r) {
     for (int tries = 0; tries < 3; tries++, n -= 3) {
         const uint8_t bit = uint8_t(0x80 >> (n & 7));
         if (rd8(c, RAM_ARMS_LOST + uint32_t(n / 8)) & bit) continue;
-        or8(c, SB_ATTACK_BITS + uint32_t(n / 8), bit);
+        set_bits(c, SB_ATTACK_BITS + uint32_t(n / 8), bit);
         break;
     }
     r->d[0] = uint32_t(n);
@@ -72,7 +69,7 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     switch (op) {
     case OP_WAKE_ARM: wake_arm(c, r); return true;
     case OP_ARMS_REST:
-        or8(c, RAM_ARMS_STATE, ARMS_RESTING);
+        set_bits(c, RAM_ARMS_STATE, ARMS_RESTING);
         wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & 0x007F);
         return true;
     default: return BossOps_Shared(c, r, obj, op, entry, sounds);
@@ -86,7 +83,7 @@ constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0}
 void rank_timed(native_ctx_t* c, native_regs_t* r, uint8_t bit) {
     const uint16_t at = rd16(c, RAM_GAME_FRAME) % ScriptBoss_RankPeriod(c, 300, 8);
     tq_set_low_word(&r->d[0], at);
-    if (at == 0) or8(c, SB_CTL_BITS, bit);
+    if (at == 0) set_bits(c, SB_CTL_BITS, bit);
 }
 
 // run_phase_script with this boss's script table: the first set ends at
@@ -115,7 +112,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 }
 
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
 
@@ -141,7 +138,7 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
     // follows on the same frame.
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
     if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
-    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) and8(c, SB_CTL_BITS, 0xCB);
+    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) clear_bits(c, SB_CTL_BITS, 0x34);
     BossPhase_AnswerDefeatReport(c, obj);
     ScriptBoss_VortexReaction(c, obj, 64);
 

@@ -14,6 +14,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
@@ -28,7 +30,6 @@ int Fn_1939EC(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr uint32_t STATE_HEAD = 0x19383C, STATE_SEGMENT_START = 0x193974, STATE_SEGMENT = 0x1939EC;
-constexpr uint32_t STATE_DEBRIS = 0x179D92, STATE_HIT_SPARK = 0x17A016, STATE_OPEN_SPARK = 0x17A122;
 constexpr uint32_t STATE_DAMAGE_SMOKE = 0x18098C;
 
 constexpr uint32_t SEGMENTS = 11;
@@ -41,7 +42,6 @@ constexpr int16_t HEAD_DX = -64, HEAD_DY = -16;
 constexpr int16_t REACH_GROW = 128, REACH_SHRINK = 64;
 constexpr int16_t AIM_MIN = 120, AIM_MAX = 152;
 constexpr int16_t AIM_DX = 24, AIM_DY = 16;
-constexpr int16_t SOUND_EXTEND = 44;
 
 // Segment animations (type word, then the steps) and their common record.
 constexpr uint32_t TIP_ANIM = 0x194D28, SEGMENT_ANIM = 0x194D4E;
@@ -50,7 +50,6 @@ constexpr uint32_t SEGMENT_RECORD = 0x194B82;
 // The tip.
 constexpr uint32_t TIP_OPEN_FRAME = 0x3F770;
 constexpr uint8_t TIP_SHUT_FLAGS = 10, TIP_FLAGS = 16;
-constexpr uint8_t BOMB_BURNS = 0x04;
 constexpr uint32_t BOMB_BURN = 0x4000;  // a quarter point a frame
 constexpr uint32_t SMOKE_PARAM = 0xAFA0000;
 
@@ -145,16 +144,16 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const bool hit = rd8(c, obj + OBJ_HIT_BY) != 0;
     if (rd32(c, obj + OBJ_FRAME) == TIP_OPEN_FRAME) {
         // Open, the tip is shut to damage but for the bomb's slow burn.
-        if (hit && Obj_RandRange(c, 5) == 0) spark(c, obj, STATE_OPEN_SPARK);
+        if (hit && Obj_RandRange(c, 5) == 0) spark(c, obj, OBJ_STATE_SPARK);
         wr8(c, obj + OBJ_COLL_FLAGS, TIP_SHUT_FLAGS);
         wr8(c, obj + OBJ_HIT_BY, 0);
-        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURNS) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - BOMB_BURN);
         }
     } else if (hit) {
-        spark(c, obj, STATE_HIT_SPARK);
+        spark(c, obj, STATE_FLASH_PIECE);
     }
     ScriptBoss_RelayHit(c, obj);
     wr8(c, obj + OBJ_COLL_FLAGS, TIP_FLAGS);

@@ -18,6 +18,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr uint32_t STATE_TRAIL = 0x193D82, STATE_TRAIL_IDLE = 0x193DB4;
 constexpr uint32_t STATE_WAIT = 0x193F22, STATE_ARM = 0x193F30;
-constexpr uint32_t STATE_FLUNG_DEBRIS = 0x17A1DE, STATE_SPARK = 0x17A122;
 
 // Arm fields.
 enum : uint32_t {
@@ -80,7 +80,6 @@ constexpr uint32_t VORTEX_SPEED = 1024;
 constexpr uint32_t RANK_PER_ARM = 76895;
 constexpr uint32_t ARM_POINTS = 30000;
 
-constexpr int16_t SOUND_ARM_LOST = 22, SOUND_SWING = 58, SOUND_SPIN = 43;
 
 uint32_t definition(native_ctx_t* c, uint32_t arm) { return rd32(c, rd32(c, arm + ARM_ENTRY) + 4); }
 
@@ -171,7 +170,7 @@ void destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, Sounds* sounds) 
     const uint32_t lost = ab_bit_byte(AB_ARMS_LOST, n);
     wr8(c, lost, rd8(c, lost) | ab_bit_mask(n));
     r->d[0] = Obj_Spawn(c, arm, STATE_DEATH_PIECE, 3, 2, 0);
-    sounds->add(SOUND_ARM_LOST);
+    sounds->add(SOUND_EXPLOSION);
     if (int32_t(rd32(c, arm + OBJ_SCRIPT)) < 1) {
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_DEFEAT_REPORTED);
         wr16(c, SB_LAST_HIT_KIND, rd16(c, arm + SBO_HIT_WORD));
@@ -195,7 +194,7 @@ int attack(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
         wr16(c, arm + ARM_SPIN, uint16_t(SPIN_START));
         const uint8_t n = rd8(c, arm + ARM_INDEX);
         ScriptBoss_BeginScript(c, arm, rd32(c, rd32(c, AB_ARM_SCRIPTS) + 4 * n));
-        sounds->add(SOUND_SWING);
+        sounds->add(SOUND_RELEASE);
         debris(c, arm, 128);
     }
     if (rd8(c, arm + OBJ_HIT_BY) != 0) {
@@ -210,7 +209,7 @@ int attack(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
     const int16_t spin = s16(rd16(c, arm + ARM_SPIN));
     wr16(c, arm + ARM_SPIN, uint16_t(spin <= SPIN_MAX - 1 ? spin + SPIN_STEP : SPIN_MAX));
     turn(c, arm);
-    if (s16(rd16(c, SB_PHASE)) != 0 && (rd16(c, RAM_GAME_FRAME) & 0x1F) == 0) sounds->add(SOUND_SPIN);
+    if (s16(rd16(c, SB_PHASE)) != 0 && (rd16(c, RAM_GAME_FRAME) & 0x1F) == 0) sounds->add(SOUND_AIM);
     return 1;
 }
 
@@ -229,7 +228,7 @@ int rest(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
             } else {
                 if (ScriptBoss_StartFrameList(c, arm, rd32(c, def + DEF_REST_LIST)) < 0) return -1;
                 wr8(c, arm + OBJ_COLL_FLAGS, rd8(c, def + DEF_HIT_WORD));
-                sounds->add(SOUND_SWING);
+                sounds->add(SOUND_RELEASE);
                 debris(c, arm, 0);
             }
         }
@@ -288,7 +287,7 @@ int draw(native_ctx_t* c, native_regs_t* r, uint32_t arm, Sounds* sounds) {
         ArmedBoss_PartColour(c, arm);
         return Obj_DrawSprite_Regs(c, r, arm);
     }
-    if (ChainBoss_Deflect(c, arm)) sounds->add(CB_SOUND_DEFLECT);
+    if (ChainBoss_Deflect(c, arm)) sounds->add(SOUND_DEFLECT);
     for (const uint32_t age : TRAIL_AGES) {
         load_slot(c, arm, trail_slot(c, arm, age));
         wr8(c, arm + OBJ_COLOUR, TRAIL_COLOUR);
@@ -399,7 +398,7 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     if ((rd8(c, arm + OBJ_COLL_FLAGS) & 0x02) && rd8(c, arm + OBJ_HIT_BY) != 0 && Obj_RandRange(c, 5) == 0) {
         // The chain's point rule: any point the frame shows, even one pixel left of the anchor.
         int16_t x, y;
-        if (ScriptBoss_HitPoint(c, arm, &x, &y)) Obj_Spawn(c, arm, STATE_SPARK, 5, 2, ScriptBoss_FromAnchor(c, arm, x, y));
+        if (ScriptBoss_HitPoint(c, arm, &x, &y)) Obj_Spawn(c, arm, OBJ_STATE_SPARK, 5, 2, ScriptBoss_FromAnchor(c, arm, x, y));
     }
 
     if (rd16(c, arm + OBJ_ANIM_TYPE) == TYPE_FRAME_RECORDS) {

@@ -12,7 +12,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/obj_script10.h"
 #include "game/core/palette.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -68,7 +70,6 @@ constexpr uint16_t ATK_CLEARED_AT_SCRIPT = bit(1) | bit(2) | bit(3) | bit(12) | 
 
 constexpr uint32_t STATE_ESCORT = 0x197310;
 constexpr uint32_t STATE_FIRE = 0x181EA0, FIRE_OFFSET = 0x40100000;  // 64 and 16 from the anchor, as bytes
-constexpr uint32_t STATE_PART_MOVER = 0x17933A;
 constexpr int16_t ANCHOR_Y_MIN = 0, ANCHOR_Y_MAX = 200;
 
 // ---- the start's tables -----------------------------------------------------------------
@@ -81,7 +82,6 @@ struct PaletteRow {
     uint16_t offset;
 };
 
-constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE;
 // The destructible parts' records, into groups 5-6.
 constexpr SpawnRow parts16[] = {
     {STATE_PART, 0x197632},       {STATE_PART, 0x197642}, {STATE_PART, 0x197652}, {STATE_PART, 0x197662},
@@ -93,11 +93,8 @@ constexpr SpawnRow parts16[] = {
 constexpr PaletteRow pals[] = {{0x1A200, 0x5C80}, {0x19500, 0x6400}, {0x1D880, 0x6380},
                                {0x1E740, 0x6D00}, {0x1B400, 0x6D80}, {0x1B400, 0x6E00}};
 // Palette effects and the colour cycler, into groups 3-4.
-constexpr SpawnRow parts6[] = {{0x118D12, 0x198040}, {0x118CF6, 0x19804E}, {0x17B19E, 0},
-                               {0x17A664, 0x19805C}, {0x17A664, 0x198070}, {0x17A664, 0x198084}};
-
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
+constexpr SpawnRow parts6[] = {{FADE_STATE_START_B, 0x198040}, {FADE_STATE_START_A, 0x19804E}, {0x17B19E, 0},
+                               {STATE_PALETTE_RAMP, 0x19805C}, {STATE_PALETTE_RAMP, 0x198070}, {STATE_PALETTE_RAMP, 0x198084}};
 
 // ---- script10_step_195BAA ----------------------------------------------------------------
 
@@ -136,13 +133,13 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     switch (op) {
     case OP_RELEASE_ESCORT:
         for (const uint32_t at : {E_O1, E_O2})
-            if (s16(rd16(c, entry + at)) >= 0) or8(c, RAM_ESCORT, ESCORT_RELEASE);
+            if (s16(rd16(c, entry + at)) >= 0) set_bits(c, RAM_ESCORT, ESCORT_RELEASE);
         return true;
     case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
     case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
     case OP_PART_MOVER:
-        Obj_Spawn(c, obj, STATE_PART_MOVER, 3, 2, rd32(c, entry + E_O1));
-        and8(c, SB_FLAGS, uint8_t(~SB_FLAG_SCRIPT_SELECTED));
+        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, entry + E_O1));
+        clear_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         return true;
     // This copy's wait leaves A1 on its entry.
     case OP_WAIT:

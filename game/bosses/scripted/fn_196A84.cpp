@@ -43,8 +43,7 @@ constexpr uint32_t KIND_WORD = 34;    // u16 cleared at the set-up, dead flag in
 constexpr uint8_t COLOUR_FLASH = 6, COLOUR_AFTER_FLASH = 8;
 constexpr uint32_t KILL_POINTS = 30000;
 constexpr uint32_t RANK_PER_KILL = 76895;
-constexpr uint32_t STATE_DEBRIS = 0x179D92;
-constexpr uint32_t STATE_SHOT_A = 0x18339C, STATE_SHOT_B = 0x180F24;
+constexpr uint32_t STATE_SHOT_B = 0x180F24;
 constexpr int16_t FIRE_RANGE = 80;
 
 // attack_bits as a word, bit n = 0x8000 >> n.
@@ -201,7 +200,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     const uint16_t interval = fire_interval(c);
     if (interval != 0 && rd16(c, RAM_GAME_FRAME) % interval != 0) return;
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
-    if (attack_bit(c, ATK_FIRE_A)) Obj_Spawn(c, obj, STATE_SHOT_A, 9, 2, angle);
+    if (attack_bit(c, ATK_FIRE_A)) Obj_Spawn(c, obj, STATE_SHOT_ENEMY, 9, 2, angle);
     if (attack_bit(c, ATK_FIRE_B)) Obj_Spawn(c, obj, STATE_SHOT_B, 9, 2, angle);
 }
 

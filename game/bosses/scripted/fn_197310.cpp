@@ -27,7 +27,7 @@ constexpr uint32_t RIDING = 0x197370, LEAVING = 0x1973BE, ENDING = 0x19742A;
 constexpr uint32_t ANIMATION = 0x197C0C;  // u16 type, then its list
 constexpr uint32_t ANIMATION_END = 0x197C16;
 constexpr uint32_t COMPANION = 12;        // u32 the explosions object riding along
-constexpr uint32_t STATE_COMPANION = 0x17A5A8, COMPANION_PARAM = 0x6020;
+constexpr uint32_t COMPANION_PARAM = 0x6020;
 constexpr int16_t OFFSET_X = 32, OFFSET_Y = 8;
 
 constexpr uint32_t RAM_ESCORT = 0x40CB9E;  // u8, b7 releases the escort
@@ -55,7 +55,7 @@ int Fn_197310(native_ctx_t* c, native_regs_t* r) {
     // cannot start would leave the escort half set up: that frame is the game's.
     if (Obj_AnimInit(c, obj, type) < 0) return -1;
     r->a[1] = ANIMATION_END;
-    r->d[0] = Obj_Spawn(c, obj, STATE_COMPANION, 3, 2, COMPANION_PARAM);
+    r->d[0] = Obj_Spawn(c, obj, STATE_BURST_EMITTER, 3, 2, COMPANION_PARAM);
     wr32(c, obj + COMPANION, r->d[0]);
     wr32(c, obj + SBO_HP, 1u << 16);
     wr32(c, obj + OBJ_HANDLER, RIDING);

@@ -15,6 +15,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -65,9 +66,9 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
 
 constexpr uint32_t STATE_ENTRY_PART = 0x198F6E;
-constexpr uint32_t STATE_BURST = 0x1984C0, STATE_LEAVE = 0x17A85C, STATE_DEBRIS = 0x17A1DE;
+constexpr uint32_t STATE_BURST = 0x1984C0;
 constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
-constexpr uint16_t BURST_SPREAD = 4, BURST_SOUND = 58;
+constexpr uint16_t BURST_SPREAD = 4;
 
 constexpr int16_t PLAYER_AIM_DX = 24, PLAYER_AIM_DY = 16;
 
@@ -91,8 +92,6 @@ struct PaletteRow {
 };
 constexpr PaletteRow PALETTES[] = {{0x1E740, 0x6D00}, {0x1AC00, 0x6E80}, {0x1E980, 0x6580}, {0x18180, 0x5280}};
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 bool arms_away(native_ctx_t* c) { return rd8(c, ARMS_BYTE) & (ARMS_A_AWAY | ARMS_B_AWAY); }
 
 void set_target(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
@@ -258,7 +257,7 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(-100));
     // No burst before an arm has once left home.
-    or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
+    set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     wr16(c, ARM_SCRIPT_PICK, 3);
 
     for (const SpawnRow& s : PARTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
@@ -292,9 +291,9 @@ int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
 
     // Each time both arms are home again, one burst.
     if (arms_away(c)) {
-        and8(c, ARMS_BYTE, uint8_t(~ARMS_HOME_LATCH));
+        clear_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     } else if (!(rd8(c, ARMS_BYTE) & ARMS_HOME_LATCH)) {
-        or8(c, ARMS_BYTE, ARMS_HOME_LATCH);
+        set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
         r->d[0] = Obj_Spawn(c, obj, STATE_BURST, 5, 2, 0);
     }
     return BossPhase_Stay(c, obj, SELF, sounds);
@@ -316,11 +315,11 @@ int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
         const uint32_t p = rd32(c, BURST_PARAMS + 4 * k);
         const uint32_t param = (p & ~0xFFu) | ((p + uint32_t(Obj_RandRange(c, BURST_SPREAD))) & 0xFF);
         r->d[1] = param;
-        r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, param);
+        r->d[0] = Obj_Spawn(c, obj, STATE_FLUNG_DEBRIS, 5, 2, param);
     }
-    Sound_PlayHooked(c, BURST_SOUND);
+    Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
     return 0;
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint32_t A_SETUP = 0x19853C, A_FIRST_SET = 0x198584, A_SECOND_SET = 0x1985F6;
 constexpr uint32_t B_SETUP = 0x1987E0, B_SECOND_SET = 0x198864, B_WAIT = 0x1988F2;
-constexpr uint32_t RUNNING = 0x198904, STATE_LEAVE = 0x17A85C;
+constexpr uint32_t RUNNING = 0x198904;
 
 // Arm fields beyond the scripted bosses' own.
 enum : uint32_t {
@@ -68,16 +68,16 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 struct SpawnRow {
     uint32_t handler, param, keep;
 };
-constexpr uint32_t PART = 0x17A8D0, RELAY_PART = 0x17AAEE, PLACE_HOLDER = 0x19A1A0, GUN = 0x19A1C4;
-constexpr SpawnRow A_FIRST[] = {{PLACE_HOLDER, 0, 0}, {PART, 0x19BA3A, ARM_A_PART_1}, {PART, 0x19BA9A, 0}};
+constexpr uint32_t PLACE_HOLDER = 0x19A1A0, GUN = 0x19A1C4;
+constexpr SpawnRow A_FIRST[] = {{PLACE_HOLDER, 0, 0}, {STATE_PART, 0x19BA3A, ARM_A_PART_1}, {STATE_PART, 0x19BA9A, 0}};
 constexpr SpawnRow A_SECOND[] = {
-    {PART, 0x19BA6A, ARM_A_PART_3}, {PART, 0x19BA5A, ARM_A_PART_2}, {PART, 0x19BA2A, 0}, {PART, 0x19B9CA, 0},
+    {STATE_PART, 0x19BA6A, ARM_A_PART_3}, {STATE_PART, 0x19BA5A, ARM_A_PART_2}, {STATE_PART, 0x19BA2A, 0}, {STATE_PART, 0x19B9CA, 0},
     {PLACE_HOLDER, 0, 0},           {PLACE_HOLDER, 0, 0},           {PLACE_HOLDER, 0, 0}, {GUN, 0, 0},
-    {PART, 0x19B9AA, 0},            {PART, 0x19BAAA, 0},            {PART, 0x19BABA, 0},  {PART, 0x19B9DA, 0},
-    {PART, 0x19BA7A, 0},            {PART, 0x19B9FA, 0},            {PART, 0x19B9EA, 0},  {RELAY_PART, 0x19BA8A, 0},
+    {STATE_PART, 0x19B9AA, 0},            {STATE_PART, 0x19BAAA, 0},            {STATE_PART, 0x19BABA, 0},  {STATE_PART, 0x19B9DA, 0},
+    {STATE_PART, 0x19BA7A, 0},            {STATE_PART, 0x19B9FA, 0},            {STATE_PART, 0x19B9EA, 0},  {STATE_RELAY_PART, 0x19BA8A, 0},
 };
-constexpr SpawnRow B_FIRST[] = {{PART, 0x19BA0A, 0}, {PART, 0x19BA1A, 0}};
-constexpr SpawnRow B_SECOND[] = {{PART, 0x19BA4A, 0}, {PART, 0x19BACA, 0}, {PART, 0x19B9BA, 0}, {PART, 0x19BADA, 0}};
+constexpr SpawnRow B_FIRST[] = {{STATE_PART, 0x19BA0A, 0}, {STATE_PART, 0x19BA1A, 0}};
+constexpr SpawnRow B_SECOND[] = {{STATE_PART, 0x19BA4A, 0}, {STATE_PART, 0x19BACA, 0}, {STATE_PART, 0x19B9BA, 0}, {STATE_PART, 0x19BADA, 0}};
 
 template <size_t N> void spawn_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const SpawnRow (&set)[N]) {
     for (const SpawnRow& s : set) {
@@ -99,11 +99,6 @@ bool gate_open(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (ScriptEnemy_WaitOver(c, obj)) return true;
     wr32(c, obj + OBJ_HANDLER, self);
     return false;
-}
-
-void next_state(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, state);
 }
 
 bool arm_record(uint32_t rec) { return rec == ARM_A_RECORD || rec == ARM_B_RECORD; }
@@ -213,7 +208,7 @@ int Fn_19853C(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     spawn_set(c, r, obj, A_FIRST);
-    next_state(c, obj, A_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, A_SECOND_SET);
     return 0;
 }
 
@@ -221,7 +216,7 @@ int Fn_198584(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate_open(c, obj, A_FIRST_SET)) return 0;
     spawn_set(c, r, obj, A_FIRST);
-    next_state(c, obj, A_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, A_SECOND_SET);
     return 0;
 }
 
@@ -238,7 +233,7 @@ int Fn_1987E0(native_ctx_t* c, native_regs_t* r) {
     if (!gate_open(c, obj, B_SETUP)) return 0;
     arm_setup(c, obj, ARM_INDEX_B);
     spawn_set(c, r, obj, B_FIRST);
-    next_state(c, obj, B_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, B_SECOND_SET);
     return 0;
 }
 
@@ -246,7 +241,7 @@ int Fn_198864(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate_open(c, obj, B_SECOND_SET)) return 0;
     spawn_set(c, r, obj, B_SECOND);
-    next_state(c, obj, B_WAIT);
+    ScriptBoss_WaitThen(c, obj, 1, B_WAIT);
     return 0;
 }
 
@@ -263,7 +258,7 @@ int Fn_198904(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], a7 = r->a[7];
     if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         return 0;
     }
     // Only the arms' own records and scripts are known to hold nothing

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr uint32_t CHAIN1 = 0x198CEC, CHAIN2 = 0x19B65A, STATE_LEAVE = 0x17A85C;
+constexpr uint32_t CHAIN1 = 0x198CEC, CHAIN2 = 0x19B65A;
 
 constexpr uint16_t CHAIN1_ANIM = 9, CHAIN2_ANIM = 16;
 constexpr uint8_t CHAIN1_COLOUR = 176;
@@ -62,7 +62,7 @@ bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END
 
 void leave(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
 }
 
 // The ranged random generator as the game calls it: it keeps D1 and D2 in

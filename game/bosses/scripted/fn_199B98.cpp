@@ -19,7 +19,7 @@ int Fn_199BE6(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t SELF = 0x199BE6, STATE_LEAVE = 0x17A85C;
+constexpr uint32_t SELF = 0x199BE6;
 
 // Animator fields.
 enum : uint32_t {
@@ -92,7 +92,7 @@ int Fn_199BE6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         return 0;
     }
     const uint8_t frame = rd8(c, RAM_GAME_FRAME + 1);

@@ -23,7 +23,7 @@ int Fn_19A1E6(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t HOLDER_WAIT = 0x19A1B0, GUN = 0x19A1E6, GUN_FIRED = 0x19A290, STATE_LEAVE = 0x17A85C;
+constexpr uint32_t HOLDER_WAIT = 0x19A1B0, GUN = 0x19A1E6, GUN_FIRED = 0x19A290;
 constexpr uint16_t HOLDER_FRAMES = 10;
 constexpr uint32_t RET_FREE = 0x19A1BE;
 
@@ -78,7 +78,7 @@ int Fn_19A1E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         return 0;
     }
     ScriptBoss_FollowParent(c, obj);

@@ -20,7 +20,7 @@ int Fn_19AE0E(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t START = 0x19ADE4, SELF = 0x19AE0E, STATE_LEAVE = 0x17A85C;
+constexpr uint32_t START = 0x19ADE4, SELF = 0x19AE0E;
 // Animations: {u16 type, steps}; the first one's steps end before the second's.
 constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C;
 constexpr uint32_t FIRST_ANIM_A1 = 0x19C184;
@@ -52,7 +52,7 @@ int Fn_19AE0E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     if (frame == END_FRAME) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LEAVE);
+        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         tq_set_low_word(&r->d[0], uint16_t(8 * rd16(c, frame + 2)));
         tq_set_low_word(&r->d[1], uint16_t(8 * rd16(c, frame)));
         r->a[1] = frame + 4;

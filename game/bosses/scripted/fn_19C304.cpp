@@ -48,7 +48,6 @@ constexpr uint32_t TURN_RATE = 96;  // s16 the heading's change a frame
 constexpr int16_t SEGMENTS_LOST_LIMIT = 18;
 constexpr uint8_t KEPT_AT_DEFEAT_A = 0x05, KEPT_AT_DEFEAT_B = 0x67;
 
-constexpr uint32_t STATE_PART = 0x17A8D0, STATE_RELAY_PART = 0x17AAEE, STATE_LINKED_SCRIPT = 0x17A664;
 constexpr uint32_t STATE_SEGMENT = 0x19D7D2, STATE_SORTIE = 0x19D610, STATE_PALETTE_ANIMATOR = 0x19D1DA;
 constexpr uint32_t STATE_INTRO_EMITTER = 0x19EFAA;
 constexpr uint32_t SEGMENTS = 20;
@@ -67,9 +66,6 @@ constexpr SpawnRow parts16[] = {
 };
 // args3.0: the records of the three linked-script objects.
 constexpr uint32_t args3[] = {0x19EF5A, 0x19EF82, 0x19EF96};
-
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 
 // ---- script10_step_19C648 ------------------------------------------------------------------
 
@@ -110,7 +106,7 @@ int scene(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script, int1
 // operation lets them be hit.
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) {
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         r->d[0] = Obj_Spawn(c, obj, STATE_INTRO_EMITTER, 5, 2, 0);
     }
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
@@ -163,7 +159,7 @@ int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     wr32(c, SEG_SORTIE, Obj_Spawn(c, obj, STATE_SORTIE, 11, 1, 0));
     Pal_QueueUpload(c, PALETTE_SOURCE, PALETTE_OFFSET, 32);
     Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, 3, 2, 0);
-    for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_LINKED_SCRIPT, 3, 2, a);
+    for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, a);
     wr32(c, obj + OBJ_HANDLER, SELF);
     return 0;
 }
@@ -175,8 +171,8 @@ int Fn_19C648(native_ctx_t* c, native_regs_t* r) {
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
     if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
     if (BossPhase_OutOfHitPoints(c, r, obj, 0)) {
-        and8(c, SB_ATTACK_BITS, KEPT_AT_DEFEAT_A);
-        and8(c, SB_CTL_BITS, KEPT_AT_DEFEAT_B);
+        clear_bits(c, SB_ATTACK_BITS, uint8_t(~KEPT_AT_DEFEAT_A));
+        clear_bits(c, SB_CTL_BITS, uint8_t(~KEPT_AT_DEFEAT_B));
     }
     wr16(c, SEG_BITS_COPY, rd16(c, SB_ATTACK_BITS));
     ScriptBoss_VortexReaction(c, obj, 128);

@@ -18,7 +18,7 @@ int Fn_19D1EE(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t SELF = 0x19D1EE, STATE_LINGER = 0x17A85C;
+constexpr uint32_t SELF = 0x19D1EE;
 
 // Counters of the two cycles, in frames; a cycle steps every fourth one.
 constexpr uint32_t CYCLE_A = 68, CYCLE_B = 70;

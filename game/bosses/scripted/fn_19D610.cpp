@@ -26,7 +26,7 @@ int Fn_19D6FA(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t WAITING = 0x19D640, OUT = 0x19D686, RETURNING = 0x19D6FA, STATE_LINGER = 0x17A85C;
+constexpr uint32_t WAITING = 0x19D640, OUT = 0x19D686, RETURNING = 0x19D6FA;
 constexpr uint32_t ANIM_TYPE = 0x19D76E, ANIM_ENTRY = 0x19D770;  // {u16 timer, u32 frame} and what follows
 constexpr uint32_t SCRIPT_OUT = 0x19D788, SCRIPT_RETURN = 0x19D7B0;
 constexpr int16_t ABOVE_ANCHOR = 9;  // pixels the waiting sortie keeps above the anchor

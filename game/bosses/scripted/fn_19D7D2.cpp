@@ -29,9 +29,9 @@ int Fn_19E65A(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t ALIVE = 0x19D876, FALLING = 0x19E65A, STATE_RELEASE = 0x17AADA;
-constexpr uint32_t STATE_EXPLOSION = 0x179F6C, STATE_DEBRIS = 0x179F26;
-constexpr uint32_t STATE_SHOT = 0x18339C, STATE_SHOT_ALT = 0x183584;
+constexpr uint32_t ALIVE = 0x19D876, FALLING = 0x19E65A;
+constexpr uint32_t STATE_EXPLOSION = 0x179F6C, STATE_SEGMENT_DEBRIS = 0x179F26;
+constexpr uint32_t STATE_SHOT_ALT = 0x183584;
 
 constexpr uint32_t SEGMENT_TABLE = 0x19DD9C, SEGMENT_ROW = 14;
 constexpr uint32_t RIDE_ANIM = 0x19DEB4, ROPE_ANIM = 0x19DF76;  // type word, then the cursor
@@ -86,7 +86,6 @@ constexpr uint32_t E_O2 = 8;
 // The fall's animation may be a list of type-13 records, which step the sprite.
 constexpr uint16_t ANIM_STEPPED = 13;
 
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
 bool ctl(native_ctx_t* c, uint8_t bit) { return rd8(c, SB_CTL_BITS) & bit; }
 uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
@@ -151,16 +150,16 @@ void append(native_ctx_t* c, uint32_t end, uint32_t obj) {
 // Debris off a falling segment on every fourth frame, unless a bomb is going off.
 void shed_debris(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd16(c, RAM_GAME_FRAME) & 3) != 0) return;
-    r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_SEGMENT_DEBRIS, 5, 2, 0);
 }
 
 // A segment that has fallen off the screen, or outlived the fight, is
 // handed over to be freed.
 bool release(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, obj + OBJ_WORLD_Y)) <= FALL_OUT_Y && s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
-    or8(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
+    set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_RELEASE);
+    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);
     return true;
 }
 
@@ -204,7 +203,7 @@ int ride_along(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     // Segments i and i + 10 share a 16-frame window out of every 160.
     const uint16_t f = rd16(c, RAM_GAME_FRAME);
     if (ctl(c, CTL_FIRE) && (f & 3) == 0 && (f / 16) % 10 == rd8(c, obj + INDEX) % 10) {
-        const uint32_t shot = ctl(c, CTL_SHOT_ALT) ? STATE_SHOT_ALT : STATE_SHOT;
+        const uint32_t shot = ctl(c, CTL_SHOT_ALT) ? STATE_SHOT_ALT : STATE_SHOT_ENEMY;
         Obj_Spawn(c, obj, shot, 9, 2, rd8(c, obj + OBJ_ANGLE) | 0x800u);
         wr8(c, obj + OBJ_COLOUR, COLOUR_FIRING);
     }
@@ -332,10 +331,10 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds)
     add_word(c, SEG_SEGMENTS_LOST, 1);
     BossPhase_Award(c, r, obj, KILL_POINTS);
     if (rd8(c, obj + OBJ_HIT_BY) != 0) wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_KILL);
-    or8(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
+    set_bits(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
     wr16(c, SB_LAST_HIT_KIND, rd16(c, obj + SBO_HIT_WORD));
     wr32(c, SB_LAST_HITTER, rd32(c, obj + OBJ_HIT_PARTNER));
-    or8(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
+    set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     add_word(c, SEG_PARTS_LOST, 1);
     wr8(c, obj + OBJ_COLOUR, 0);
     Obj_Spawn(c, obj, STATE_EXPLOSION, 5, 2, 0);

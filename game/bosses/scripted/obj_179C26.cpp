@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -35,7 +36,7 @@ int Obj_17A420_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_STILL = 0x179C26, STATE_FLYING = 0x179C6E, STATE_STUCK = 0x17A070;
+constexpr uint32_t STATE_STUCK = 0x17A070;
 constexpr uint32_t STATE_17A420 = 0x17A420;
 
 constexpr int16_t PIECES_MAX = 30;  // starters refuse above this many live pieces
@@ -50,8 +51,6 @@ constexpr uint32_t ANIM_SPARK = 0x17A190, ANIM_17A42A = 0x17A4D6, ANIM_17A3F4 = 
 constexpr uint32_t SCRIPT_SMOKE = 0x179EBC, SCRIPT_PUFF = 0x179F12, SCRIPT_179F6C = 0x17A002;
 constexpr uint32_t SCRIPT_SPARK = 0x17A1D4, SCRIPT_17A42A = 0x17A504;
 
-constexpr int16_t SOUND_179F6C = 18;  // through the alternative-set hook
-constexpr int16_t SOUND_FLASH = 28, SOUND_FLASH_ALT = 111;
 
 int16_t pieces(native_ctx_t* c) { return s16(rd16(c, SB_DEATH_PIECES)); }
 void count(native_ctx_t* c, int16_t by) { wr16(c, SB_DEATH_PIECES, uint16_t(pieces(c) + by)); }
@@ -72,11 +71,6 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t list) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     return list == RANDOM_LIST ? Obj_AnimList179B06(c, obj) : ScriptBoss_StartAnim(c, obj, list);
-}
-
-int next(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    wr32(c, obj + OBJ_HANDLER, state);
-    return 0;
 }
 
 // Refusals: freed, with or without taking one off the count.
@@ -124,21 +118,24 @@ int Obj_179D26_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, true);
     if (start(c, obj, ANIM_179D26) < 0) return -1;
     place(c, obj);
-    return next(c, obj, STATE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
+    return 0;
 }
 
 int Obj_179DCC_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     if (start(c, obj, RANDOM_LIST) < 0) return -1;
     place(c, obj);
-    return next(c, obj, STATE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
+    return 0;
 }
 
 int Obj_179DEE_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, true);
     if (start(c, obj, ANIM_DEATH) < 0) return -1;
     place(c, obj);
-    return next(c, obj, STATE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
+    return 0;
 }
 
 int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
@@ -147,7 +144,8 @@ int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, SCRIPT_SMOKE);
     place(c, obj);
     wr8(c, obj + PIECE_SPIN, uint8_t(Obj_RandRange(c, 2)));
-    return next(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
@@ -156,7 +154,8 @@ int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, SCRIPT_PUFF);
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
-    return next(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 int Obj_179F6C_Tick(native_ctx_t* c, uint32_t obj) {
@@ -164,8 +163,9 @@ int Obj_179F6C_Tick(native_ctx_t* c, uint32_t obj) {
     if (start(c, obj, ANIM_179F6C) < 0) return -1;
     ScriptBoss_BeginScript(c, obj, SCRIPT_179F6C);
     place(c, obj);
-    Sound_PlayHooked(c, SOUND_179F6C);
-    return next(c, obj, STATE_FLYING);
+    Sound_PlayHooked(c, SOUND_SMOKE);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 int Obj_17A122_Tick(native_ctx_t* c, uint32_t obj) {
@@ -175,7 +175,8 @@ int Obj_17A122_Tick(native_ctx_t* c, uint32_t obj) {
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
     wr16(c, obj + OBJ_SPEED, uint16_t(512 + Obj_RandRange(c, 256)));
-    return next(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 // Debris thrown back from the parent's heading.
@@ -196,21 +197,24 @@ int Obj_17A42A_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptBoss_StartAnim(c, obj, ANIM_17A42A) < 0) return -1;
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     throw_back(c, obj);
-    return next(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 // The same debris a frame late, with an animation of its own.
 int Obj_17A3F4_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptBoss_StartAnim(c, obj, ANIM_17A3F4) < 0) return -1;
     wr16(c, obj + OBJ_TIMER, 1);
-    return next(c, obj, STATE_17A420);
+    Obj_SetState(c, obj, STATE_17A420);
+    return 0;
 }
 
 // Its refusal and anything but a plain timed animation are the game's.
 int Obj_17A420_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX || rd16(c, obj + OBJ_ANIM_TYPE) != 0) return -1;
     throw_back(c, obj);
-    return next(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
+    return 0;
 }
 
 // The hit flash counts itself before its test, against a limit of its own.
@@ -223,8 +227,9 @@ int Obj_17A016_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptBoss_StartAnim(c, obj, ANIM_FLASH) < 0) return -1;
     wr16(c, obj + OBJ_REL_X, rd16(c, obj + OBJ_PARAM));
     wr16(c, obj + OBJ_REL_Y, rd16(c, obj + OBJ_PARAM + 2));
-    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_FLASH_ALT : SOUND_FLASH);
-    return next(c, obj, STATE_STUCK);
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_HIT + SOUND_ALT_SHIFT : SOUND_HIT);
+    Obj_SetState(c, obj, STATE_STUCK);
+    return 0;
 }
 
 TQ_WRAP_OBJ(179C26, Obj_179C26_Tick)

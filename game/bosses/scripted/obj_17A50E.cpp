@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -24,8 +25,7 @@ int Obj_17B05E_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t PIECE_SMOKE = 0x179E7A, PIECE_BURST = 0x179DCC;
-constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
+constexpr uint32_t PIECE_SMOKE = 0x179E7A;
 
 // Ramp repeater: the record's five longs, the arguments of the ramp.
 constexpr uint32_t RAMP_SLOT = 12;  // u32 the running ramp's slot, or 0
@@ -35,22 +35,18 @@ constexpr uint32_t RAMP_SOURCE = 68, RAMP_TARGET = 72, RAMP_OFFSET = 76, RAMP_FR
 constexpr uint32_t ROM_CYCLE_COLOURS = 0x17B09E;  // 16 sources, 4 bytes apart
 constexpr uint16_t CYCLE_OFFSET = 0x6C00;
 
-int next(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    wr32(c, obj + OBJ_HANDLER, state);
-    return 0;
-}
-
 // The parameter's top bytes are the point's offsets from the parent's
 // anchor; its low bytes the spreads around it.
 int emitter_start(native_ctx_t* c, uint32_t obj, uint32_t state) {
     wr16(c, obj + OBJ_REL_X, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM))));
     wr16(c, obj + OBJ_REL_Y, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1))));
-    return next(c, obj, state);
+    Obj_SetState(c, obj, state);
+    return 0;
 }
 
 // When a draw of the odds comes out 0, a piece somewhere around the point.
 int emit(native_ctx_t* c, uint32_t obj, uint16_t odds, uint32_t piece) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_SCENE_DONE) {
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_SCENE_END) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -74,7 +70,7 @@ void stop_ramp(native_ctx_t* c, uint32_t obj) {
 int Obj_17A50E_Tick(native_ctx_t* c, uint32_t obj) { return emitter_start(c, obj, 0x17A52A); }
 int Obj_17A52A_Tick(native_ctx_t* c, uint32_t obj) { return emit(c, obj, 5, PIECE_SMOKE); }
 int Obj_17A5A8_Tick(native_ctx_t* c, uint32_t obj) { return emitter_start(c, obj, 0x17A5C4); }
-int Obj_17A5C4_Tick(native_ctx_t* c, uint32_t obj) { return emit(c, obj, 3, PIECE_BURST); }
+int Obj_17A5C4_Tick(native_ctx_t* c, uint32_t obj) { return emit(c, obj, 3, STATE_PIECE_BURST); }
 
 // ---- palette-ramp repeater -----------------------------------------------------------
 
@@ -82,13 +78,14 @@ int Obj_17A664_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t record = rd32(c, obj + OBJ_PARAM);
     for (uint32_t i = 0; i < RAMP_RECORD_SIZE; i += 4) wr32(c, obj + RAMP_ARGS + i, rd32(c, record + i));
     wr32(c, obj + RAMP_SLOT, 0);
-    return next(c, obj, 0x17A688);
+    Obj_SetState(c, obj, 0x17A688);
+    return 0;
 }
 
 // Each ramp runs for one frame and is stopped on the next; the one after it
 // gets a frame less, until none are left.
 int Obj_17A688_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) {
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) {
         stop_ramp(c, obj);
         Obj_Free(c, obj);
         return 0;
@@ -113,7 +110,10 @@ int Obj_17A688_Tick(native_ctx_t* c, uint32_t obj) {
 
 // ---- colour cycle ----------------------------------------------------------------------
 
-int Obj_17B056_Tick(native_ctx_t* c, uint32_t obj) { return next(c, obj, 0x17B05E); }
+int Obj_17B056_Tick(native_ctx_t* c, uint32_t obj) {
+    Obj_SetState(c, obj, 0x17B05E);
+    return 0;
+}
 
 int Obj_17B05E_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueUpload(c, ROM_CYCLE_COLOURS + 4 * (rd16(c, RAM_GAME_FRAME) & 15), CYCLE_OFFSET, 32);

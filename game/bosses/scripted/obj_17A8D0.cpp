@@ -15,8 +15,10 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -29,14 +31,11 @@ int Obj_17ABC8_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_OWN_HP = 0x17A8E0, STATE_RELAY = 0x17AAFE, STATE_LINGER = 0x17ABC8;
-constexpr uint32_t STATE_FLASH_PIECE = 0x17A016;
-constexpr uint32_t STATE_SMOKE_A = 0x179DCC, STATE_SMOKE_B = 0x179D26;
-constexpr uint32_t SHOT_BURST = 0x17E000, SHOT_FAN = 0x184170, SHOT_LAUNCHER = 0x17D136, SHOT_HEAVY = 0x17E4F0;
-constexpr uint32_t SHOT_SHUTTER = 0x184184, SHOT_HATCH_A = 0x17E188, SHOT_HATCH_B = 0x17E33C;
+constexpr uint32_t STATE_OWN_HP = 0x17A8E0, STATE_RELAY = 0x17AAFE, STATE_PART_LINGER = 0x17ABC8;
+constexpr uint32_t STATE_SMOKE_B = 0x179D26;
+constexpr uint32_t SHOT_BURST = 0x17E000, SHOT_FAN = 0x184170, SHOT_HEAVY = 0x17E4F0;
+constexpr uint32_t SHOT_HATCH_A = 0x17E188, SHOT_HATCH_B = 0x17E33C;
 
-constexpr uint32_t RAM_RNG_SEED_BYTE = 0x406BAA;
-constexpr uint8_t BOMB_DRAINING = 0x04;
 
 // The descriptor (+12) and the data record it names.
 enum : uint32_t { D_START = 0, D_DATA = 4, D_CLASS = 8 };
@@ -200,7 +199,7 @@ void box_for_frame(native_ctx_t* c, uint32_t obj, const BoxTable& t) {
 // Now and then a puff of smoke somewhere on a damaged part.
 void smoke(native_ctx_t* c, uint32_t obj) {
     if (Obj_RandRange(c, 20) != 0) return;
-    const uint32_t state = (rd8(c, RAM_RNG_SEED_BYTE) & 0x01) ? STATE_SMOKE_A : STATE_SMOKE_B;
+    const uint32_t state = (rd8(c, RAM_RNG_SEED) & 0x01) ? STATE_PIECE_BURST : STATE_SMOKE_B;
     const uint16_t dx = uint16_t(Obj_RandRange(c, 16));
     const uint16_t dy = uint16_t(Obj_RandRange(c, 16));
     Obj_Spawn(c, obj, state, 3, 2, uint32_t(dx) << 16 | dy);
@@ -255,7 +254,7 @@ int launcher(native_ctx_t* c, uint32_t obj) {
     const bool mirrored = second_form(c);
     if ((attack_bits(c) & ATK_LAUNCH) && rank_tick32(c)) {
         const uint8_t angle = uint8_t(Obj_RandRange(c, 8) - (mirrored ? 128 : 0));
-        shot(c, obj, SHOT_LAUNCHER, (mirrored ? 0x04000000u : 0xFB000000u) | angle);
+        shot(c, obj, STATE_LAUNCH, (mirrored ? 0x04000000u : 0xFB000000u) | angle);
     }
     if (attack_bits(c) & ATK_HEAVY) {
         const int fire = ScriptBoss_RankFire(c, 381, 5, 4, RankProduct::word);
@@ -301,7 +300,7 @@ int shutter(native_ctx_t* c, uint32_t obj) {
             uint32_t param = second_form(c) ? 0x08F00000 : 0xF7F00080;
             for (const int8_t step : {16, 16, -48, -16}) {
                 param = (param & ~0xFFu) | uint8_t(param + step);
-                shot(c, obj, SHOT_SHUTTER, param);
+                shot(c, obj, STATE_AIMED_SHOT_THIRD, param);
             }
         }
     }
@@ -366,7 +365,7 @@ int Obj_17AAEE_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, S
 int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END || int32_t(rd32(c, obj + SBO_ATTACK)) < 0) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        wr32(c, obj + OBJ_HANDLER, STATE_PART_LINGER);
         return 0;
     }
     PartClass cls;
@@ -377,7 +376,7 @@ int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
         if (hit) ScriptBoss_Ricochet(c, obj);
         wr8(c, obj + OBJ_HIT_BY, 0);
         // The bomb wears armour down a quarter point a frame.
-        if (rd8(c, RAM_BOMB_STATE) & BOMB_DRAINING) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - 0x4000);

@@ -13,7 +13,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -24,12 +26,8 @@ namespace {
 
 constexpr uint32_t DEATH_ROUTINE = 102;  // u32 68k address
 constexpr uint32_t POINTS = 98;          // u16
-constexpr uint32_t DEATH_EXPLODE = 0x17C704, DEATH_SPLIT = 0x17E0B4;
-constexpr uint32_t STATE_EXPLODING = 0x17C660, STATE_SPLIT = 0x17E108, FRAGMENT = 0x17E6B6;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t ANIM_ENDED = 0x8000;
 constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
-constexpr int16_t SOUND_EXPLODE = 53, SOUND_EXPLODE_ALT = 136, SOUND_SPLIT = 42, SOUND_SPLIT_ALT = 125;
 
 // Sprite at the anchor, one animation step, centred. -1 when the animation declines.
 int show(native_ctx_t* c, uint32_t obj) {
@@ -43,10 +41,10 @@ int show(native_ctx_t* c, uint32_t obj) {
 // Three fragments fanned out from the heading.
 int split(native_ctx_t* c, uint32_t obj) {
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
-    for (const uint8_t turn : {0, 32, 64}) Obj_Spawn(c, obj, FRAGMENT, 9, 2, uint8_t(a + turn));
-    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_SPLIT_ALT : SOUND_SPLIT);
+    for (const uint8_t turn : {0, 32, 64}) Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, 9, 2, uint8_t(a + turn));
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_BEAM + SOUND_ALT_SHIFT : SOUND_BEAM);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_SPLIT);
+    wr32(c, obj + OBJ_HANDLER, STATE_SPLIT_WAIT);
     return 0;
 }
 
@@ -60,14 +58,14 @@ int Obj_17C704_Body(native_ctx_t* c, uint32_t obj) {
     const bool ended = rd16(c, obj + OBJ_ANIM_TIMER) & ANIM_ENDED;
     if (!ended && Obj_DrawSprite(c, obj) < 0) return -1;
     // The sound waits until nothing can decline: sound RAM is not undone.
-    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_EXPLODE_ALT : SOUND_EXPLODE);
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_DESTROYED + SOUND_ALT_SHIFT : SOUND_DESTROYED);
     if (ended) Obj_Free(c, obj);
     else wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
     return 0;
 }
 
 int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
         switch (rd32(c, obj + DEATH_ROUTINE)) {
         case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);

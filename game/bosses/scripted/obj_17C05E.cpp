@@ -18,7 +18,10 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/enemy_bullet.h"
+#include "game/objects/obj_0CBC78.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -30,17 +33,12 @@ int Obj_17C14C_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_STEERED = 0x17C05E, STATE_SPLIT_WAIT = 0x17E108, STATE_EXPLODING = 0x17C660;
-constexpr uint32_t STATE_LISTED = 0x17C14C, STATE_SHRINKING = 0x17C700, STATE_VORTEX_CAPTURE = 0x0CBB2C;
-constexpr uint32_t DEATH_SHRINK_OR_EXPLODE = 0x17C59A, DEATH_SPLIT = 0x17E0B4;
-constexpr uint32_t TRAIL_ENEMY = 0x17E6B6;
 constexpr uint32_t LIST_SMALL_BLAST = 0x17C79C, LIST_LARGE_BLAST = 0x17C7DC;
 constexpr int16_t SMALL_BOX_WIDTH = 8;
 constexpr uint8_t SHRUNK = 240, ZOOM_STEP = 16;
-constexpr int16_t SOUND_SPLIT = 42;
 
 // Per-frame routines 0x17C14C knows.
-constexpr uint32_t TICK_BREAK_UP = 0x17C704, TICK_SMOKE = 0x17D9CE, TICK_FOLLOW_PARENT = 0x0CEBEE;
+constexpr uint32_t TICK_FOLLOW_PARENT = 0x0CEBEE;
 constexpr uint32_t SMOKE_PUFF = 0x17A3F4;
 constexpr uint32_t SMOKE_COUNT = 100;  // s16
 constexpr int16_t SMOKE_EVERY = 2;
@@ -72,7 +70,7 @@ int shrink_step(native_ctx_t* c, uint32_t obj) {
     if (anim_tick(c, obj) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_SHRINKING);
+    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHRINK_EXIT);
     return 0;
 }
 
@@ -104,8 +102,8 @@ bool shrunk(native_ctx_t* c, uint32_t obj) {
 int split(native_ctx_t* c, uint32_t obj) {
     const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
     for (const uint8_t turn : {uint8_t(-32), uint8_t(0), uint8_t(32)})
-        Obj_Spawn(c, obj, TRAIL_ENEMY, 9, 2, uint8_t(heading + turn));
-    Sound_PlayHooked(c, SOUND_SPLIT);
+        Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, 9, 2, uint8_t(heading + turn));
+    Sound_PlayHooked(c, SOUND_BEAM);
     wr16(c, obj + OBJ_TIMER, 1);
     wr32(c, obj + OBJ_HANDLER, STATE_SPLIT_WAIT);
     return 0;
@@ -113,12 +111,12 @@ int split(native_ctx_t* c, uint32_t obj) {
 
 // The per-frame routines of 0x17C14C, by their 68k address.
 bool dispatch_known(uint32_t routine) {
-    return routine == TICK_BREAK_UP || routine == TICK_SMOKE || routine == TICK_FOLLOW_PARENT;
+    return routine == DEATH_EXPLODE || routine == TICK_SMOKE || routine == TICK_FOLLOW_PARENT;
 }
 
 int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
     switch (routine) {
-    case TICK_BREAK_UP: return Obj_17C704_Body(c, obj);
+    case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);
     case TICK_SMOKE: {
         const int16_t count = int16_t(s16(rd16(c, obj + SMOKE_COUNT)) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
@@ -143,7 +141,7 @@ int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
 int Obj_17C05E_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptEnemy_Destroyed(c, obj)) {
         switch (rd32(c, obj + SE_DEATH_ROUTINE)) {
-        case DEATH_SHRINK_OR_EXPLODE:
+        case DEATH_SHRINK:
             if (!(rd8(c, obj + OBJ_COLL_FLAGS) & TAKES_NO_DAMAGE)) return destroyed_step(c, obj);
             if (shrunk(c, obj)) {
                 Obj_Free(c, obj);
@@ -226,7 +224,7 @@ int Obj_17C14C_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SE_BASE_COLOUR));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
         // The vortex state Obj_ExplodeTick installs gives way to the capture.
-        wr32(c, obj + OBJ_HANDLER, STATE_VORTEX_CAPTURE);
+        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_VORTEX_CAPTURE);
     } else {
         wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
     }

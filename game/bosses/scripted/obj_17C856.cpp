@@ -12,6 +12,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -45,7 +46,6 @@ constexpr uint32_t TURNED_TABLE = 0x17CAD2, TURNED_ENTRY = 8;
 constexpr uint16_t PLAIN_COLOUR_8 = 0x0008;  // the word +28: flip 0, colour 8
 constexpr uint16_t ZOOM_POINT = 0xF0F0;
 constexpr uint8_t GROW_STEP = 16, SHRINK_STEP = 32, SHRUNK = 224;
-constexpr int16_t SOUND_GROW = 41;
 
 bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0; }
 
@@ -184,7 +184,7 @@ int Obj_17CCBE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, rd16(c, obj + OBJ_PARAM));
     // The sound goes last, once the first grow step can no longer decline.
     if (Obj_17CD28_Body(c, obj) < 0) return -1;
-    Sound_PlayHooked(c, SOUND_GROW);
+    Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     return 0;
 }
 

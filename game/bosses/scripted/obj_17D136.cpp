@@ -18,6 +18,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -46,9 +47,7 @@ int Obj_184184_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_PIECE = 0x17BE1C, STATE_STEERED = 0x17C05E, STATE_LISTED = 0x17C14C;
-constexpr uint32_t STATE_TURRET = 0x17D72C, STATE_FIRE_ONCE = 0x17DC1E, STATE_APPROACH = 0x17D586;
-constexpr uint32_t FLASH = 0x17C856, TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
+constexpr uint32_t TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
 constexpr uint16_t EFFECT_GROUP = 11;
 
 enum class Screen : uint8_t { strict1, within1, window, none };
@@ -93,8 +92,8 @@ struct Chain {
     Quirk quirk = Quirk::none;
 };
 
-constexpr Chain CHAIN_17D136{0x17D186, false, EnemyPlacement::polar, Screen::strict1, FLASH, 42, false,
-                             0x17D1E0, 0x17D1F6, 0x17D2B8, Anim::init, Extra::none, STATE_PIECE};
+constexpr Chain CHAIN_17D136{0x17D186, false, EnemyPlacement::polar, Screen::strict1, STATE_START_FLASH, 42, false,
+                             0x17D1E0, 0x17D1F6, 0x17D2B8, Anim::init, Extra::none, STATE_SCRIPT_ENEMY};
 constexpr Chain CHAIN_17D4F4{0, true, EnemyPlacement::plain, Screen::strict1, 0, 16, true,
                              0x17DD50, 0x17DD66, 0x17D64A, Anim::init, Extra::parent_depth, STATE_APPROACH};
 constexpr Chain CHAIN_17D66E{0x17D6C8, true, EnemyPlacement::polar, Screen::strict1, TURNED_FLASH, 17, false,
@@ -105,18 +104,18 @@ constexpr Chain CHAIN_17D912{0, true, EnemyPlacement::polar, Screen::within1, RI
 constexpr Chain CHAIN_181AEC{0, true, EnemyPlacement::polar, Screen::window, 0, 17, true,
                              0x17DAB4, 0x17DACA, 0x181BA8, Anim::init, Extra::own_routine, STATE_LISTED,
                              Quirk::sound_before_test};
-constexpr Chain CHAIN_17DB68{0x17DBB8, false, EnemyPlacement::plain, Screen::within1, FLASH, -1, false,
+constexpr Chain CHAIN_17DB68{0x17DBB8, false, EnemyPlacement::plain, Screen::within1, STATE_START_FLASH, -1, false,
                              0x17DD50, 0x17DD66, 0x17DD9E, Anim::first_step, Extra::fire_countdown, STATE_FIRE_ONCE};
-constexpr Chain CHAIN_17DDD0{0x17DE20, false, EnemyPlacement::polar, Screen::within1, FLASH, 42, false,
-                             0x17DE80, 0x17DE96, 0x17DEAA, Anim::init, Extra::no_damage, STATE_PIECE};
-constexpr Chain CHAIN_17E000{0x17E05A, true, EnemyPlacement::polar, Screen::within1, FLASH, 17, true,
+constexpr Chain CHAIN_17DDD0{0x17DE20, false, EnemyPlacement::polar, Screen::within1, STATE_START_FLASH, 42, false,
+                             0x17DE80, 0x17DE96, 0x17DEAA, Anim::init, Extra::no_damage, STATE_SCRIPT_ENEMY};
+constexpr Chain CHAIN_17E000{0x17E05A, true, EnemyPlacement::polar, Screen::within1, STATE_START_FLASH, 17, true,
                              0x17E112, 0x17E128, 0x17E160, Anim::inline_01, Extra::none, STATE_STEERED};
-constexpr Chain CHAIN_1802A4{0x1802F4, false, EnemyPlacement::polar, Screen::window, FLASH, 42, true,
+constexpr Chain CHAIN_1802A4{0x1802F4, false, EnemyPlacement::polar, Screen::window, STATE_START_FLASH, 42, true,
                              0x180444, 0x18045A, 0x180462, Anim::init, Extra::none, STATE_STEERED};
-constexpr Chain CHAIN_18048A{0x1804DA, false, EnemyPlacement::polar, Screen::window, FLASH, 42, true,
-                             0x180534, 0x18054A, 0x18060C, Anim::init, Extra::none, STATE_PIECE};
+constexpr Chain CHAIN_18048A{0x1804DA, false, EnemyPlacement::polar, Screen::window, STATE_START_FLASH, 42, true,
+                             0x180534, 0x18054A, 0x18060C, Anim::init, Extra::none, STATE_SCRIPT_ENEMY};
 
-constexpr uint32_t SMOKE_ROUTINE = 0x17D9CE, OWN_ROUTINE = 0x181B76;
+constexpr uint32_t OWN_ROUTINE = 0x181B76;
 constexpr uint32_t FIRE_COUNT = 100, SEED_BYTE = 92, DEPTH = 88;
 constexpr uint32_t RAM_RNG_SEED_LOW = 0x406BAB;  // low byte of the main generator's seed word
 constexpr uint16_t FIRE_SPREAD = 200, FIRE_EARLIEST = 80;
@@ -163,7 +162,7 @@ int set_up(native_ctx_t* c, uint32_t obj, const Chain& k) {
     switch (k.extra) {
     case Extra::none: break;
     case Extra::facing_from_heading: wr16(c, obj + OBJ_PARAM, rd16(c, obj + OBJ_ANGLE)); break;
-    case Extra::smoke: wr32(c, obj + OBJ_PARAM, SMOKE_ROUTINE); break;
+    case Extra::smoke: wr32(c, obj + OBJ_PARAM, TICK_SMOKE); break;
     case Extra::own_routine: wr32(c, obj + OBJ_PARAM, OWN_ROUTINE); break;
     case Extra::fire_countdown:
         wr16(c, obj + FIRE_COUNT, uint16_t(Obj_RandRangeU(c, FIRE_SPREAD) + FIRE_EARLIEST));
@@ -187,7 +186,7 @@ int start_now(native_ctx_t* c, uint32_t obj, const Chain& k, bool remapped) {
 // The first state of a chain.
 int launch(native_ctx_t* c, uint32_t obj, const Chain& k) {
     if (k.takes_target) {
-        const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+        const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
         wr32(c, obj + OBJ_TARGET, target);
         if (target == 0) {
             Obj_Free(c, obj);
@@ -233,7 +232,7 @@ int aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t desc, Anim anim_kind) {
     Obj_184888(c, obj, rd32(c, desc + 4));
     if (start_anim(c, obj, rd32(c, desc + 8), anim_kind) < 0) return -1;
     ScriptBoss_BeginScript(c, obj, rd32(c, desc + 12));
-    wr32(c, obj + OBJ_HANDLER, STATE_PIECE);
+    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
     return 0;
 }
 

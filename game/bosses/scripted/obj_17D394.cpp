@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -32,11 +33,8 @@ int Obj_17F038_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_PLAIN_TRAIL = 0x17C240, STATE_GRADED_TRAIL = 0x17C360;
-constexpr uint32_t TRAIL_BUFFER = 0x17C4D4;
-constexpr uint32_t EFFECT_GROW = 0x17CCBE, EFFECT_FLASH = 0x17C856;
+constexpr uint32_t EFFECT_GROW = 0x17CCBE;
 constexpr uint32_t RING_MEMBER = 0x17EFC8, STATE_RING_DONE = 0x17EDA4;
-constexpr uint32_t TRAIL_PER_FRAME = 0x17D4C0;  // kept in +12 (and by 0x17E1DA in +68)
 
 constexpr uint32_t DRAW_DX = 88, DRAW_DY = 90;  // s16
 constexpr uint32_t BUFFER = 98;                 // u32
@@ -110,7 +108,7 @@ void trail_sizes(native_ctx_t* c, uint32_t obj) {
 
 // The trail buffer (groups 3-4); false when none was free.
 bool spawn_buffer(native_ctx_t* c, uint32_t obj, uint16_t afterimages) {
-    const uint32_t buffer = Obj_Spawn(c, obj, TRAIL_BUFFER, 3, 2, afterimages);
+    const uint32_t buffer = Obj_Spawn(c, obj, STATE_TRAIL_BUFFER, 3, 2, afterimages);
     wr32(c, obj + BUFFER, buffer);
     return int32_t(buffer) > 0;
 }
@@ -132,8 +130,8 @@ int start_trail(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
         return 0;
     }
     trail_sizes(c, obj);
-    if (s.routine == Routine::per_frame_script) wr32(c, obj + OBJ_SCRIPT, TRAIL_PER_FRAME);
-    if (s.routine != Routine::none) wr32(c, obj + OBJ_PARAM, TRAIL_PER_FRAME);
+    if (s.routine == Routine::per_frame_script) wr32(c, obj + OBJ_SCRIPT, TICK_TRAIL);
+    if (s.routine != Routine::none) wr32(c, obj + OBJ_PARAM, TICK_TRAIL);
     wr32(c, obj + OBJ_HANDLER, s.main);
     play(c, s.sound, s.remapped);
     return 0;
@@ -230,7 +228,7 @@ int Obj_17E6B6_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- the ring of eight --------------------------------------------------------------------------
 
 int Obj_17ED40_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+    const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + OBJ_TARGET, target);
     if (int32_t(target) <= 0) {
         Obj_Free(c, obj);
@@ -263,7 +261,7 @@ int Obj_17EFC8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const uint32_t flash = Obj_Spawn(c, obj, EFFECT_FLASH, 11, 1, 0);
+    const uint32_t flash = Obj_Spawn(c, obj, STATE_START_FLASH, 11, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     if (flash != OBJ_NONE) {
         wr32(c, obj + OBJ_HANDLER, START_17F260.self);

@@ -15,8 +15,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -27,10 +31,8 @@ int Obj_17DC1E_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_APPROACH = 0x17D586, STATE_TURRET = 0x17D72C, STATE_FIRE_ONCE = 0x17DC1E;
-constexpr uint32_t STATE_EXPLODING = 0x17C660, STATE_GONE_AFTER_SHOT = 0x17D640, STATE_GONE_AFTER_FIRE = 0x17DD46;
+constexpr uint32_t STATE_GONE_AFTER_SHOT = 0x17D640, STATE_GONE_AFTER_FIRE = 0x17DD46;
 constexpr uint32_t AIMED_SHOT = 0x17DDD0;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 
 // 0x17D586: depth 16.16 (0 nearest) and its velocity.
 constexpr uint32_t DEPTH = 88, DEPTH_VEL = 94;
@@ -44,12 +46,10 @@ constexpr uint32_t SMOKE_PUFF = 0x17A42A;
 constexpr uint32_t ENTRY_AIMING = 0x17D8E2, ENTRY_NO_SMOKE = 0x17D8D8;
 constexpr uint16_t TURN_STEP = 0x0400;
 constexpr uint32_t LIST_BLAST = 0x17C81C;
-constexpr int16_t SOUND_BLAST = 53;
 
 // 0x17DC1E: it reads its own copies of two flag words.
 constexpr uint32_t FIRE_COUNT = 100;       // s16
 constexpr uint32_t FLAGS_408EB4 = 0x408EB4;  // low byte bit 4: defeat
-constexpr uint32_t BOMB_WORD = 0x409D58;     // low byte bit 1: the vortex pulls this enemy in
 constexpr uint16_t FLAGS_DEFEAT = 0x0010, BOMB_PULLS = 0x0002;
 constexpr int16_t WARN_FRAMES = 60;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8, COLOUR_WARN = 48;
@@ -105,7 +105,7 @@ int turret_destroyed(native_ctx_t* c, uint32_t obj) {
         if (Obj_DrawSprite(c, obj) < 0) return -1;
         wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
     }
-    Sound_PlayHooked(c, SOUND_BLAST);
+    Sound_PlayHooked(c, SOUND_DESTROYED);
     script_play_sounds(c, sounds);
     return 0;
 }
@@ -113,7 +113,7 @@ int turret_destroyed(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     const uint16_t vel = uint16_t(rd16(c, obj + DEPTH_VEL) + rd16(c, rd32(c, obj + OBJ_SCRIPT) + SCRIPT12_OPERAND3));
     wr16(c, obj + DEPTH_VEL, vel);
     const uint32_t depth = rd32(c, obj + DEPTH);
@@ -137,7 +137,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, STATE_APPROACH);
     } else {
         // Arrived: one shot at the player, then gone.
-        const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+        const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
         wr32(c, obj + OBJ_TARGET, target);
         const uint8_t angle = target != 0 ? aim_at(c, obj, target) : 0;
         Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, angle);
@@ -195,7 +195,7 @@ int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
         return Obj_179DEE_Tick(c, obj);
     }
     // The pull into the vortex is the game's; known before the script can sound.
-    if (rd16(c, BOMB_WORD) & BOMB_PULLS) return -1;
+    if (rd16(c, RAM_BOMB_STATE) & BOMB_PULLS) return -1;
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
     if (!ScriptEnemy_Within(c, obj, EnemyBounds::set2, BoundsEdge::inside)) {

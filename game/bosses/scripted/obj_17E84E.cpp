@@ -15,7 +15,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -29,12 +31,10 @@ int Obj_17C4D4_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_WAIT = 0x17E89E, STATE_CENTRE = 0x17E99A, STATE_LINGER = 0x17E9F6;
+constexpr uint32_t STATE_WAIT = 0x17E89E, STATE_CENTRE = 0x17E99A, STATE_CENTRE_LINGER = 0x17E9F6;
 constexpr uint32_t STATE_MEMBER_START = 0x17EA0A, STATE_MEMBER = 0x17EA7E;
-constexpr uint32_t FLASH = 0x17C856;
 // The one death routine a member is given: it leaves the member in the
 // centre's trail-buffer role for the frame, which goes on as usual.
-constexpr uint32_t DEATH_TRAIL_BUFFER = 0x17C4D4;
 
 constexpr uint32_t CENTRE_SCRIPT = 0x17EBCE, MEMBER_SCRIPT = 0x17EBF6;
 constexpr uint32_t MEMBER_RECORD = 0x17EB36, MEMBER_ANIM = 0x17EB4C;
@@ -45,9 +45,7 @@ constexpr uint32_t START_DIR32 = 0x17960A;
 // Bounds three as unsigned words {x low, x high, y low, y high}.
 constexpr uint32_t ROM_BOUNDS3 = 0x184A08;
 
-constexpr int16_t SOUND_START = 42;
 constexpr uint16_t MEMBERS = 8, GROUP_MEMBERS = 9, LINGER_FRAMES = 256;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t VORTEX_X_SPAN = 294, VORTEX_X_MARGIN = 10;  // sprite x -10..284
 
 bool in_band(native_ctx_t* c, uint16_t v, uint32_t low) { return v >= rd16(c, low) && v <= rd16(c, low + 2); }
@@ -56,7 +54,7 @@ bool in_band(native_ctx_t* c, uint16_t v, uint32_t low) { return v >= rd16(c, lo
 
 int Obj_17E84E_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr EnemyLaunch LAUNCH{EnemyPlacement::polar, false, true, EnemyBounds::set1, BoundsEdge::outside,
-                                 FLASH, 0, 1};
+                                 STATE_START_FLASH, 0, 1};
     if (ScriptEnemy_Launch(c, obj, LAUNCH)) wr32(c, obj + OBJ_HANDLER, STATE_WAIT);
     return 0;
 }
@@ -66,7 +64,7 @@ int Obj_17E89E_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, STATE_WAIT);
         return 0;
     }
-    Sound_PlayHooked(c, SOUND_START);
+    Sound_PlayHooked(c, SOUND_BEAM);
     ScriptBoss_BeginScript(c, obj, CENTRE_SCRIPT);
     for (uint16_t n = MEMBERS; n-- > 0;) Obj_Spawn(c, obj, STATE_MEMBER_START, GROUP_MEMBERS, 2, n);
     wr32(c, obj + OBJ_HANDLER, STATE_CENTRE);
@@ -79,7 +77,7 @@ int Obj_17E99A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t x = rd16(c, obj + OBJ_WORLD_X), y = rd16(c, obj + OBJ_WORLD_Y);
     if (in_band(c, x, ROM_BOUNDS3) || in_band(c, y, ROM_BOUNDS3 + 4)) {
         wr16(c, obj + OBJ_TIMER, LINGER_FRAMES);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        wr32(c, obj + OBJ_HANDLER, STATE_CENTRE_LINGER);
         return 0;
     }
     // The sprite position only keeps last frame's anchor: the centre is never drawn.
@@ -106,9 +104,9 @@ int Obj_17EA0A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
-        if (rd32(c, obj + SE_DEATH_ROUTINE) != DEATH_TRAIL_BUFFER) return -1;
+        if (rd32(c, obj + SE_DEATH_ROUTINE) != STATE_TRAIL_BUFFER) return -1;
         Obj_17C4D4_Tick(c, obj);
     }
     // The script's sounds wait until nothing can decline.

@@ -15,7 +15,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -43,11 +45,9 @@ constexpr uint32_t START_TIMED = 0x179550, START_TIMED_BOXED = 0x179588;
 
 constexpr uint32_t COUNTDOWN = 100;  // s16
 constexpr uint16_t CHARGE_FRAMES = 60, FIRE_FRAMES = 60;
-constexpr int16_t SOUND_CHARGE = 35, SOUND_BEAM = 34;
 constexpr uint16_t SEGMENTS = 10, GROUP_SHOTS = 9, GROUP_SEGMENTS = 5;
 constexpr uint32_t SEGMENT_STEP = 0x00200000;  // 32 pixels in the parameter's high word
 constexpr uint16_t FLARE_ATTRIBUTE = 8;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint8_t ZOOM_FADE_STEP = 4, ZOOM_GONE = 240, ZOOM_GROW_STEP = 4;
 constexpr uint16_t ZOOM_SMALLEST = 0xF0F0;
 constexpr int16_t PARTICLE_SPREAD = 64;
@@ -61,10 +61,10 @@ bool countdown_over(native_ctx_t* c, uint32_t obj) {
 }
 
 bool beam_cut(native_ctx_t* c) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED);
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED);
 }
 
-void stop_beam_sound(native_ctx_t* c) { Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_BEAM)); }
+void stop_beam_sound(native_ctx_t* c) { Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_FIRING)); }
 
 int to_fading(native_ctx_t* c, uint32_t obj) {
     stop_beam_sound(c);
@@ -125,7 +125,7 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + COUNTDOWN, FIRE_FRAMES);
     wr16(c, obj + OBJ_ZOOM, 0);
     Sound_PlayHooked(c, SOUND_CHARGE);
-    Sound_PlayHooked(c, SOUND_BEAM);
+    Sound_PlayHooked(c, SOUND_FIRING);
     wr32(c, obj + OBJ_HANDLER, STATE_FIRING);
     return 0;
 }

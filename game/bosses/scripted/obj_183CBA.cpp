@@ -12,6 +12,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,7 +27,7 @@ int Obj_185C18_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t AIMED_SHOT = 0x18415A, BURST_ENEMY = 0x17D136;
+constexpr uint32_t AIMED_SHOT = 0x18415A;
 constexpr uint16_t GROUP_SHOTS = 9;
 
 constexpr uint32_t COUNTDOWN = 100;  // s16 the gun's firing time left
@@ -59,7 +60,7 @@ constexpr uint32_t COMPANION = 100;  // u32
 constexpr int16_t DECORATION_GONE_X = -31;
 
 int launch(native_ctx_t* c, uint32_t obj, const Gun& gun) {
-    const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+    const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + OBJ_TARGET, target);
     if (int32_t(target) <= 0) {
         Obj_Free(c, obj);
@@ -117,7 +118,7 @@ void burst(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_WORLD_X, rd32(c, parent + OBJ_WORLD_X));
     wr32(c, obj + OBJ_WORLD_Y, rd32(c, parent + OBJ_WORLD_Y));
-    for (const uint32_t at : ROM_BURST_PARAMS) Obj_Spawn(c, obj, BURST_ENEMY, GROUP_SHOTS, 2, rd32(c, at));
+    for (const uint32_t at : ROM_BURST_PARAMS) Obj_Spawn(c, obj, STATE_LAUNCH, GROUP_SHOTS, 2, rd32(c, at));
 }
 
 }  // namespace

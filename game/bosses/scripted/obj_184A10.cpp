@@ -14,7 +14,10 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_13E9E8.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -34,8 +37,6 @@ constexpr uint32_t STATE_END = 0x184DA8, STATE_FORM_CHANGE = 0x184EDE;
 // Parts (their start records are ROM descriptors) and effects.
 constexpr uint32_t PART_DESCRIBED = 0x18657E, PART_RELAY = 0x186782, PART_SECOND_FORM = 0x18675E;
 constexpr uint32_t PART_POD = 0x186064, PART_186326 = 0x186326, PART_187246 = 0x187246, PART_187024 = 0x187024;
-constexpr uint32_t STATE_PALETTE_FADE = 0x118D12, STATE_PALETTE_RAMP = 0x17A664;
-constexpr uint32_t STATE_RISE_EFFECT = 0x17A50E, STATE_EXPLOSIONS = 0x17A5A8;
 constexpr uint16_t PODS = 11;
 
 constexpr uint32_t ROM_PHASE_TABLE = 0x184FEA;
@@ -68,24 +69,19 @@ constexpr uint8_t ATTACK_MARK = 0x01, ATTACK_WORN = 0x02, ATTACK_2 = 0x04, ATTAC
 constexpr uint8_t ATTACK_FIRE = 0x40;
 
 constexpr int16_t FIGHT_TIME_OUT = 7199, SECOND_FORM_TIME_OUT = 14399;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
-constexpr int16_t SOUND_RUMBLE = 48, SOUND_RISEN = 19;
-
-void or8(native_ctx_t* c, uint32_t a, uint8_t bits) { wr8(c, a, rd8(c, a) | bits); }
-void and8(native_ctx_t* c, uint32_t a, uint8_t mask) { wr8(c, a, rd8(c, a) & mask); }
 
 int16_t anchor_y(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_WORLD_Y)); }
 
 // A handler's first frame runs while the phase has not started.
 bool first_frame(native_ctx_t* c) {
     if (rd8(c, SB_FLAGS) & SB_FLAG_PHASE_STARTED) return false;
-    or8(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
+    set_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
     return true;
 }
 
 void change_phase(native_ctx_t* c, int16_t phase) {
     wr16(c, SB_PHASE, uint16_t(phase));
-    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
+    clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
 }
 
 void begin_script(native_ctx_t* c, uint32_t obj, uint32_t script) {
@@ -127,11 +123,11 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_TF_PART_Y, 224);
     wr32(c, SB_TF_PART_FRAME, 0x031C70);
     wr16(c, SB_TF_WORD46, 0);
-    or8(c, SB_FLAGS_EXT, SB_EXT_TWO_FORM);
+    set_bits(c, SB_FLAGS_EXT, SB_EXT_TWO_FORM);
 
     wr32(c, obj + SBO_PHASE_TABLE, ROM_PHASE_TABLE);
     wr16(c, SB_PHASE, 1);
-    and8(c, SB_FLAGS, uint8_t(~SB_FLAG_PHASE_STARTED));
+    clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
 
     // Off the screen's top left, full size, no pattern yet.
     wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
@@ -160,8 +156,8 @@ void spawn_parts(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_TF_PART_CB5A, part(PART_DESCRIBED, 0x18689E));
     part(PART_187246, 0);
     part(PART_187024, 0);
-    part(STATE_PALETTE_FADE, 0x187008);
-    part(STATE_PALETTE_FADE, 0x187016);
+    part(FADE_STATE_START_B, 0x187008);
+    part(FADE_STATE_START_B, 0x187016);
     part(STATE_PALETTE_RAMP, 0x184F56);
 }
 
@@ -213,7 +209,7 @@ int fight(native_ctx_t* c, uint32_t obj) {
         uint32_t table = ROM_PATTERNS_FRESH;
         if (int32_t(rd32(c, SB_HP_MARK_A)) >= int32_t(rd32(c, SB_HP))) {
             table = ROM_PATTERNS_WORN;
-            or8(c, SB_ATTACK_BITS, ATTACK_WORN);
+            set_bits(c, SB_ATTACK_BITS, ATTACK_WORN);
         }
         const uint16_t n = (rd16(c, obj + SBO_LAST_PATTERN) + 1) & 15;
         wr16(c, obj + SBO_LAST_PATTERN, n);
@@ -228,18 +224,18 @@ int fight(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_TF_BODY_ANGLE, 0);
     if (script_ended(c, obj)) change_phase(c, 2);
 
-    or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+    set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     if (rd16(c, obj + OBJ_ZOOM) != 0) return 0;
     // At full size the body can be hit and attacks.
-    and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
+    clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     ScriptBoss_Shake(c, obj);
-    if (s16(rd16(c, SB_ATTACK_GATE)) > 1) or8(c, SB_ATTACK_BITS, ATTACK_2);
-    if (ScriptBoss_RankTick(c, 180, 8)) or8(c, SB_ATTACK_BITS, ATTACK_FIRE);
+    if (s16(rd16(c, SB_ATTACK_GATE)) > 1) set_bits(c, SB_ATTACK_BITS, ATTACK_2);
+    if (ScriptBoss_RankTick(c, 180, 8)) set_bits(c, SB_ATTACK_BITS, ATTACK_FIRE);
     if (s16(rd16(c, RAM_ZONE_TIMER)) > FIGHT_TIME_OUT) wr32(c, obj + SBO_HP, 0);
     if (hp_gone(c)) {
         change_phase(c, 3);
         ScriptBoss_PayKiller(c, obj, 30000);
-        and8(c, SB_ATTACK_BITS, 0x71);
+        clear_bits(c, SB_ATTACK_BITS, 0x8E);
     }
     return 0;
 }
@@ -249,7 +245,7 @@ int fight(native_ctx_t* c, uint32_t obj) {
 int entry(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_ENTRY);
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         save_y(c, obj);
     }
     restore_y(c, obj);
@@ -258,12 +254,12 @@ int entry(native_ctx_t* c, uint32_t obj) {
     save_y(c, obj);
     if (anchor_y(c, obj) > 173) {
         ScriptBoss_Shake(c, obj);
-        or8(c, SB_CTL_BITS, SB_CTL_BIT2);
+        set_bits(c, SB_CTL_BITS, SB_CTL_BIT2);
     }
     if (script_ended(c, obj)) {
         change_phase(c, 2);
-        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_SCRIPTED));
-        or8(c, SB_ATTACK_BITS, ATTACK_ENTERED);
+        clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, SB_ATTACK_BITS, ATTACK_ENTERED);
     }
     return 0;
 }
@@ -277,7 +273,7 @@ int fall(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_Shake(c, obj);
     if (s16(rd16(c, obj + OBJ_SPEED)) <= 0) {
         change_phase(c, 4);
-        and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_BIT2));
+        clear_bits(c, SB_CTL_BITS, SB_CTL_BIT2);
         Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_RUMBLE));
     }
     return 0;
@@ -286,16 +282,16 @@ int fall(native_ctx_t* c, uint32_t obj) {
 int rise(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_RISE);
-        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_RISE_EFFECT, 3, 2, 0x4020));
+        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_SMOKE_EMITTER, 3, 2, 0x4020));
     }
     if (script10_step(c, obj) < 0) return -1;
     show_angle(c, obj);
     if (anchor_y(c, obj) <= 80) {
         change_phase(c, 5);
-        or8(c, SB_CTL_BITS, SB_CTL_EVENT);
+        set_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
         ScriptBoss_StartHitPoints(c, obj, 300, 2);
         Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);
-        Sound_PlayHooked(c, SOUND_RISEN);
+        Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         Obj_Free(c, rd32(c, obj + EFFECT));
     }
     return 0;
@@ -306,8 +302,8 @@ int rise(native_ctx_t* c, uint32_t obj) {
 // interval. The ring's index is a byte offset into the words, so the words
 // read overlap.
 void fire_requests(native_ctx_t* c) {
-    if (ScriptBoss_RankTick(c, 240, 8)) or8(c, SB_CTL_BITS, SB_CTL_FIRE_A);
-    or8(c, SB_CTL_BITS, SB_CTL_FIRE_B);
+    if (ScriptBoss_RankTick(c, 240, 8)) set_bits(c, SB_CTL_BITS, SB_CTL_FIRE_A);
+    set_bits(c, SB_CTL_BITS, SB_CTL_FIRE_B);
     wr16(c, SB_TF_FIRE_WORD, 0);
     if (!ScriptBoss_RankTick(c, 5, 6)) return;
     const uint16_t n = rd16(c, SB_TF_FIRE_INDEX);
@@ -319,7 +315,7 @@ int second_form(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_SECOND_FORM);
         wr16(c, SB_TF_PART_Y, 240);
-        or8(c, SB_ATTACK_BITS, ATTACK_2);
+        set_bits(c, SB_ATTACK_BITS, ATTACK_2);
     }
     if (script10_step(c, obj) < 0) return -1;
     show_angle(c, obj);
@@ -330,8 +326,8 @@ int second_form(native_ctx_t* c, uint32_t obj) {
     if (hp_gone(c)) {
         change_phase(c, 0);
         ScriptBoss_PayKiller(c, obj, 100000);
-        and8(c, SB_ATTACK_BITS, 0xFA);
-        and8(c, SB_CTL_BITS, 0x3F);
+        clear_bits(c, SB_ATTACK_BITS, 0x05);
+        clear_bits(c, SB_CTL_BITS, 0xC0);
         wr16(c, SB_TF_FIRE_WORD, 0);
     }
     return 0;
@@ -341,10 +337,10 @@ int explosion(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_EXPLOSION);
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
-        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_EXPLOSIONS, 5, 2, at | rd16(c, SB_BURST_PARAM)));
-        or8(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-        or8(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
-        or8(c, SB_FLAGS, SB_FLAG_FIGHT_OVER);
+        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
+        set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
+        set_bits(c, SB_FLAGS, SB_FLAG_FIGHT_OVER);
         Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, rd16(c, SB_CLEAR_PARAM));
     }
     if (script10_step(c, obj) < 0) return -1;
@@ -417,7 +413,7 @@ int Obj_184D6C_Tick(native_ctx_t* c, uint32_t obj) {
     if (phase > 2) ScriptBoss_VortexReaction(c, obj, 256);
     if (run(c, obj) < 0) return -1;
     ScriptBoss_FlashStep(c, obj);
-    if (phase == 5 && ScriptBoss_MarkStep(c)) or8(c, SB_ATTACK_BITS, ATTACK_MARK);
+    if (phase == 5 && ScriptBoss_MarkStep(c)) set_bits(c, SB_ATTACK_BITS, ATTACK_MARK);
     if (rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) change_form(c, obj);
     return 0;
 }
@@ -426,7 +422,7 @@ int Obj_184EDE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     for (const uint32_t part : {SB_TF_PART_CB66, SB_TF_PART_CB5E, SB_TF_PART_CB56, SB_TF_PART_CB5A})
         Obj_Free(c, rd32(c, part));
-    and8(c, SB_CTL_BITS, uint8_t(~SB_CTL_EVENT));
+    clear_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
     wr32(c, obj + OBJ_HANDLER, STATE_BODY);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -29,7 +30,7 @@ int Obj_1860AA_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_PART = 0x1865A0, STATE_RELAY = 0x1867A4, STATE_POD = 0x1860AA;
+constexpr uint32_t STATE_DESCRIBED = 0x1865A0, STATE_RELAY = 0x1867A4, STATE_POD = 0x1860AA;
 
 // Part descriptor (ROM, 36 bytes), its address in the part's +12.
 enum : uint32_t {
@@ -63,9 +64,8 @@ constexpr uint16_t ANIM_DIRECTIONS16 = 1;  // a type word followed by 16 u32 fra
 // its open frame.
 constexpr uint32_t GUN_ANIM = 0x1869A2, GUN_OPEN_FRAME = 0x31FB0;
 constexpr uint32_t GUN_ENEMY = 0x17D912, GUN_ENEMY_PARAM = 0xFBF800F0;
-constexpr uint32_t TURRET_SHOT = 0x17D136, TURRET_SHOT_PARAM = 0xFE070C00;
-constexpr uint32_t FALLING_PIECE = 0x17A50E, FALLING_PIECE_PARAM = 0x0808;
-constexpr uint32_t SPARK = 0x17A016;
+constexpr uint32_t TURRET_SHOT_PARAM = 0xFE070C00;
+constexpr uint32_t FALLING_PIECE_PARAM = 0x0808;
 constexpr uint32_t POD_ENEMY = 0x17D66E;
 constexpr uint32_t ROM_PODS = 0x18616E;  // 12 bytes each: u32 list, s16 x, s16 y, u32 enemy parameter
 constexpr uint32_t ROM_RELAY_RANK_HP = 0x1849E4;
@@ -162,7 +162,7 @@ void turret_fire(native_ctx_t* c, uint32_t obj, uint16_t k) {
     if (uint16_t(Obj_DistScaled(c, v.dx, v.dy, nullptr)) <= TURRET_MIN_RANGE) return;
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
     const uint32_t x = (uint8_t(a - 1) & 0x80) ? 256u - a : a;
-    Obj_Spawn(c, obj, TURRET_SHOT, GROUP_SHOTS, 2, TURRET_SHOT_PARAM | ((8u - x) & 0xF0));
+    Obj_Spawn(c, obj, STATE_LAUNCH, GROUP_SHOTS, 2, TURRET_SHOT_PARAM | ((8u - x) & 0xF0));
 }
 
 void turret(native_ctx_t* c, uint32_t obj) {
@@ -183,7 +183,7 @@ void turret(native_ctx_t* c, uint32_t obj) {
     // At rest: a pause before the next volley, turning toward the target.
     wr8(c, SB_ATTACK_BITS, rd8(c, SB_ATTACK_BITS) & ~ATK_TURRET);
     wr16(c, obj + TURRET_COUNT, TURRET_REST);
-    const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+    const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + OBJ_TARGET, target);
     if (int32_t(target) <= 0) return;
     const Aim v = aim_at(c, obj, target);
@@ -195,7 +195,7 @@ void turret(native_ctx_t* c, uint32_t obj) {
 
 void falls_off(native_ctx_t* c, uint32_t obj) {
     if (phase(c) == PHASE_FALLS && rd32(c, obj + SPAWNED) == 0)
-        wr32(c, obj + SPAWNED, Obj_Spawn(c, obj, FALLING_PIECE, GROUP_PARTS, 2, FALLING_PIECE_PARAM));
+        wr32(c, obj + SPAWNED, Obj_Spawn(c, obj, STATE_SMOKE_EMITTER, GROUP_PARTS, 2, FALLING_PIECE_PARAM));
     if ((rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) || phase(c) > PHASE_FALLS) wr32(c, obj + SBO_HP, 0);
 }
 
@@ -236,7 +236,7 @@ uint32_t pod_record(native_ctx_t* c, uint32_t obj) { return ROM_PODS + 12 * uint
 
 }  // namespace
 
-int Obj_18657E_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, STATE_PART); }
+int Obj_18657E_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, STATE_DESCRIBED); }
 int Obj_186782_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, STATE_RELAY); }
 
 // A relay part with a timed list and hit points raised by its own rank table,
@@ -273,7 +273,7 @@ int Obj_1865A0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     register_unless_scripted(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_PART);
+    wr32(c, obj + OBJ_HANDLER, STATE_DESCRIBED);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int Obj_1867A4_Tick(native_ctx_t* c, uint32_t obj) {
     // of the other parts: a hit left of the screen's edge shows no spark.
     int16_t x, y;
     if (rd8(c, obj + OBJ_HIT_BY) != 0 && ScriptBoss_HitPoint(c, obj, &x, &y) && x >= 0)
-        Obj_Spawn(c, obj, SPARK, GROUP_SPARKS, 2, ScriptBoss_FromAnchor(c, obj, x, y));
+        Obj_Spawn(c, obj, STATE_FLASH_PIECE, GROUP_SPARKS, 2, ScriptBoss_FromAnchor(c, obj, x, y));
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -27,7 +27,6 @@ int Obj_186482_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t STATE_ROOT = 0x186388, STATE_LINK_START = 0x186406, STATE_LINK = 0x186482;
-constexpr uint32_t SPARK = 0x17A122;
 constexpr uint32_t ROM_LINKS = 0x18652E;  // 16 bytes a link: u32 list, box longs, distance, angle, pose, alternate pose
 
 constexpr uint16_t LINKS = 5, LAST_LINK = LINKS - 1, GROUP_LINKS = 3, GROUP_SPARK = 11;
@@ -147,7 +146,7 @@ int Obj_186482_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, rd16(c, root + OBJ_ZOOM));
     Obj_BossMapScreenPos(c, obj);
     if (rd8(c, obj + OBJ_HIT_BY) != 0 && Obj_RandRange(c, SPARK_CHANCE) == 0)
-        Obj_Spawn(c, obj, SPARK, GROUP_SPARK, 1, 0);
+        Obj_Spawn(c, obj, OBJ_STATE_SPARK, GROUP_SPARK, 1, 0);
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -83,7 +84,6 @@ constexpr uint32_t FLOOR = 100;         // s16 the start y
 constexpr uint32_t FLYING_ANIM = 0x18743C;
 constexpr uint32_t ROM_BOUNCING_ANIM_A = 0x1875AA, ROM_BOUNCING_ANIM_B = 0x1875AE;
 constexpr uint32_t ROM_LANDED_FRAMES = 0x18760A;  // four u32 frame records
-constexpr uint32_t RAM_RNG_SEED_WORD = 0x406BAA;
 constexpr uint16_t FLYING_ATTRIBUTE = 146;
 constexpr int16_t FLYING_SPEED = -768, FLYING_PULL = 128;
 constexpr int16_t BOUNCING_SPEED = -1536, BOUNCE_RANGE = 512, GRAVITY = 64;
@@ -222,7 +222,7 @@ int Obj_1873D6_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_18747C_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool b = rd16(c, RAM_RNG_SEED_WORD) & 0x02;
+    const bool b = rd16(c, RAM_RNG_SEED) & 0x02;
     if (debris_start(c, obj, rd32(c, b ? ROM_BOUNCING_ANIM_B : ROM_BOUNCING_ANIM_A)) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + Y_SPEED, uint16_t(-int32_t(Obj_RandRangeU(c, uint16_t(BOUNCE_RANGE))) - BOUNCE_RANGE));
@@ -254,7 +254,7 @@ int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const uint32_t pick = (uint32_t(rd16(c, RAM_RNG_SEED_WORD)) * 2) & 0xC;
+    const uint32_t pick = (uint32_t(rd16(c, RAM_RNG_SEED)) * 2) & 0xC;
     wr32(c, obj + OBJ_FRAME, rd32(c, ROM_LANDED_FRAMES + pick));
     return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
 }

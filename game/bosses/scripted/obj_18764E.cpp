@@ -11,6 +11,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -22,7 +23,7 @@ int Obj_187938_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t STATE_SET_UP = 0x18765E, STATE_CORE = 0x187938, STATE_END = 0x187986;
-constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x187D76;
+constexpr uint32_t POST_DEFEAT_SCRIPT = 0x187D76;
 constexpr uint16_t SET_UP_WAIT = 10;
 
 // The one phase handler of this core, and the list script it runs.
@@ -32,7 +33,6 @@ constexpr int16_t PHASE_AFTER_SCRIPT = 2;
 
 constexpr int16_t TIME_OUT = 14399;            // later than this the boss's hit points are gone
 constexpr uint32_t PHASE_KILL_POINTS = 100000;
-constexpr int16_t SOUND_DEFEAT = 19;
 
 // attack_bits the core clears; ctl_bits it sets and toggles.
 constexpr uint8_t ATK_PHASE_ATTACKS = 0x3E, ATK_PLATES = 0x80;
@@ -95,7 +95,7 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
         set_flags(c, 0, SB_FLAG_DEFEAT_REPORTED);
         Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
         Obj_Spawn(c, obj, STATE_DEATH_PIECE, 3, 2, 0);
-        Sound_PlayHooked(c, SOUND_DEFEAT);
+        Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - rd32(c, SB_HP_STEP));
         set_flags(c, SB_FLAG_MARK_LOWERED, 0);
     }

@@ -8,11 +8,13 @@
 #include <array>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/palette.h"
+#include "game/flow/obj_118CF6.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,9 +28,7 @@ namespace {
 
 constexpr uint32_t STATE_SET_UP = 0x1897BA, STATE_CORE = 0x1899B0, STATE_END = 0x1899EC;
 constexpr uint32_t STATE_INTRO = 0x189BE2;
-constexpr uint32_t STATE_PLAYFIELD_PART = 0x18A4D4, STATE_PALETTE_FADE = 0x118D12;
-constexpr uint32_t STATE_RELAY = 0x18B3CC;  // the intro starts with a damage relay on the core
-constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18, POST_DEFEAT_SCRIPT = 0x17AD9C;
+constexpr uint32_t POST_DEFEAT_SCRIPT = 0x17AD9C;
 
 // Set-up tables in ROM.
 constexpr uint32_t ROM_PHASE_TABLE_PTR = 0x189756;  // u32 the phase table, then u16 the first phase
@@ -44,7 +44,6 @@ constexpr uint32_t PHASE_SCRIPT = 0x18A684;
 constexpr int16_t PHASE_AFTER_SCRIPT = 2;
 
 // Line RAM the picture is shown through.
-constexpr uint32_t LINE_PRIORITY = 0x62B200, LINE_BLEND = 0x626200, LINE_PF_SECTIONS = 0x626000;
 
 void fill_lines(native_ctx_t* c, uint32_t base, uint16_t value) {
     const uint32_t t = ScriptBoss_LineTable(c, base);
@@ -71,17 +70,17 @@ void set_up(native_ctx_t* c, uint32_t obj) {
 
     // Line RAM for the picture on playfield 2: every line's priority field,
     // then its scene and section words and the blend the fades start from.
-    const uint32_t prio = ScriptBoss_LineTable(c, LINE_PRIORITY);
+    const uint32_t prio = ScriptBoss_LineTable(c, HW_LINE_PRIO_PF2);
     for (uint32_t i = 0; i < SB_LINE_WORDS; i++) {
         const uint32_t at = prio + 2 * i;
         wr16(c, at, uint16_t((rd16(c, at) & 0x3FFF) | 0x4000));
     }
     fill_lines(c, HW_LINE_SPRITE_PRIO, 0xDDD9);
-    fill_lines(c, LINE_PF_SECTIONS, 0x02BF);
-    fill_lines(c, LINE_BLEND, 0xBBBB);
+    fill_lines(c, HW_LINE_MODES, 0x02BF);
+    fill_lines(c, HW_LINE_BLEND, 0xBBBB);
 
     wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, 3, 2, 0));
-    for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, STATE_PALETTE_FADE, 3, 2, rec);
+    for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, rec);
     Pal_QueueUpload(c, ROM_LAST_PALETTE, 0x5780, 32);
     wr32(c, obj + OBJ_HANDLER, STATE_CORE);
 }
@@ -124,7 +123,7 @@ void report_movement(native_ctx_t* c, uint32_t obj) {
 void start_intro(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, SB_EVENT_REQ, 0);
-    Obj_Spawn(c, obj, STATE_RELAY, 3, 2, 0);
+    Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
     wr16(c, obj + OBJ_TIMER, 2);
     wr32(c, obj + OBJ_HANDLER, STATE_INTRO);
 }

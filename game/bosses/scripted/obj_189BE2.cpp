@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -36,15 +37,8 @@ constexpr uint8_t ESCORTS = 8;
 
 // The body's tile picture on playfield 2, its full frame, and the pieces the
 // damage stages clear from it (ROM headers {rows, columns}).
-constexpr uint32_t PF2_PICTURE = 0x611000;
 constexpr uint32_t BODY_FRAME = 0x028740;
 constexpr uint32_t PIECE_1 = 0x081572, PIECE_2 = 0x08159C, PIECE_3 = 0x0815E6, PIECE_4 = 0x081648;
-
-int next(native_ctx_t* c, uint32_t obj, uint16_t wait, uint32_t state) {
-    wr16(c, obj + OBJ_TIMER, wait);
-    wr32(c, obj + OBJ_HANDLER, state);
-    return 0;
-}
 
 uint32_t core_part(native_ctx_t* c) { return rd32(c, SB_CORE_PART); }
 
@@ -67,7 +61,8 @@ int Obj_189BE2_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     wr8(c, obj + INTRO_COUNT, ESCORTS);
     Obj_Spawn(c, obj, STATE_ESCORT, 3, 2, ESCORTS);
-    return next(c, obj, 2, 0x189C1E);
+    ScriptBoss_WaitThen(c, obj, 2, 0x189C1E);
+    return 0;
 }
 
 int Obj_189C1E_Tick(native_ctx_t* c, uint32_t obj) {
@@ -76,16 +71,19 @@ int Obj_189C1E_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + INTRO_COUNT, uint8_t(left));
     if (left > 0) {
         Obj_Spawn(c, obj, STATE_ESCORT, 3, 2, uint8_t(left));
-        return next(c, obj, 2, 0x189C1E);
+        ScriptBoss_WaitThen(c, obj, 2, 0x189C1E);
+        return 0;
     }
     Obj_Spawn(c, obj, STATE_FADE_OUT, 3, 2, 0);
-    return next(c, obj, 40, 0x189C56);
+    ScriptBoss_WaitThen(c, obj, 40, 0x189C56);
+    return 0;
 }
 
 int Obj_189C56_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     place_picture(c, -32, -48);
-    return next(c, obj, 8, 0x189C7C);
+    ScriptBoss_WaitThen(c, obj, 8, 0x189C7C);
+    return 0;
 }
 
 // ---- damage and palette stages -----------------------------------------------------
@@ -93,54 +91,62 @@ int Obj_189C56_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_189CCC_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     ctl_bit2(c, true);
-    return next(c, obj, 1, 0x189CE8);
+    ScriptBoss_WaitThen(c, obj, 1, 0x189CE8);
+    return 0;
 }
 
 int Obj_189CE8_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     ctl_bit2(c, false);
     Obj_Spawn(c, obj, STATE_FLASH_A, 3, 2, 0);
-    return next(c, obj, 8, 0x189D20);
+    ScriptBoss_WaitThen(c, obj, 8, 0x189D20);
+    return 0;
 }
 
 int Obj_189E2E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_1, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_1, HW_PF2);
     place_picture(c, -32, -96);
-    return next(c, obj, 8, 0x189E6A);
+    ScriptBoss_WaitThen(c, obj, 8, 0x189E6A);
+    return 0;
 }
 
 int Obj_189EBA_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     wr32(c, core_part(c) + OBJ_FRAME, BODY_FRAME);
-    return next(c, obj, 8, 0x189EDC);
+    ScriptBoss_WaitThen(c, obj, 8, 0x189EDC);
+    return 0;
 }
 
 int Obj_189FE2_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_2, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_2, HW_PF2);
     place_picture(c, -40, -104);
-    return next(c, obj, 8, 0x18A01E);
+    ScriptBoss_WaitThen(c, obj, 8, 0x18A01E);
+    return 0;
 }
 
 int Obj_18A06E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     ctl_bit2(c, true);
-    return next(c, obj, 1, 0x18A08A);
+    ScriptBoss_WaitThen(c, obj, 1, 0x18A08A);
+    return 0;
 }
 
 int Obj_18A08A_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     ctl_bit2(c, false);
     Obj_Spawn(c, obj, STATE_FLASH_B, 3, 2, 0);
-    return next(c, obj, 8, 0x18A0C2);
+    ScriptBoss_WaitThen(c, obj, 8, 0x18A0C2);
+    return 0;
 }
 
 int Obj_18A1D0_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_3, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_3, HW_PF2);
     place_picture(c, -48, -112);
-    return next(c, obj, 8, 0x18A20C);
+    ScriptBoss_WaitThen(c, obj, 8, 0x18A20C);
+    return 0;
 }
 
 int Obj_18A25C_Tick(native_ctx_t* c, uint32_t obj) {
@@ -148,16 +154,18 @@ int Obj_18A25C_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, core_part(c) + OBJ_FRAME, BODY_FRAME);
     ScriptBoss_FlashStep(c, obj);
     ScriptBoss_MarkStep(c);
-    return next(c, obj, 8, 0x18A27E);
+    ScriptBoss_WaitThen(c, obj, 8, 0x18A27E);
+    return 0;
 }
 
 // The last piece goes with the part that scrolled the picture.
 int Obj_18A474_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Video_ClearRect(c, PIECE_4, PF2_PICTURE);
+    Video_ClearRect(c, PIECE_4, HW_PF2);
     Obj_Free(c, core_part(c));
     Obj_Spawn(c, obj, STATE_BACKGROUND, 3, 2, 0);
-    return next(c, obj, 8, 0x18A4CA);
+    ScriptBoss_WaitThen(c, obj, 8, 0x18A4CA);
+    return 0;
 }
 
 TQ_WRAP_OBJ(189BE2, Obj_189BE2_Tick)

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -33,7 +34,6 @@ constexpr uint32_t SPRITE_DX = 82, SPRITE_DY = 86;  // s16: the fraction words o
 constexpr uint32_t LEVEL = 100;
 constexpr uint32_t LEVEL_STEP = 0x3333;
 constexpr int16_t LEVEL_TOP = 8;
-constexpr uint32_t LINE_BLEND = 0x626200;
 
 int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + LEVEL)); }
 
@@ -65,7 +65,7 @@ void Obj_18A5A4(native_ctx_t* c, uint32_t obj) {
     if (l < 0) l = 0;
     if (l > LEVEL_TOP) l = LEVEL_TOP;
     const uint16_t word = uint16_t(0xBFB7 - 0x00FF * l);
-    const uint32_t t = ScriptBoss_LineTable(c, LINE_BLEND);
+    const uint32_t t = ScriptBoss_LineTable(c, HW_LINE_BLEND);
     for (uint32_t i = 0; i < SB_LINE_WORDS; i++) wr16(c, t + 2 * i, word);
 }
 

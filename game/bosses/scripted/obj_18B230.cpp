@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -29,13 +30,12 @@ int Obj_18B4E8_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t STATE_ESCORT = 0x18B2CA, STATE_ESCORT_GONE = 0x18B3AE;
-constexpr uint32_t STATE_RELAY_START = 0x18B3CC, STATE_RELAY = 0x18B41C;
+constexpr uint32_t STATE_RELAY = 0x18B41C;
 constexpr uint32_t STATE_DECORATION_START = 0x18B4B8, STATE_DECORATION = 0x18B4E8;
 
 constexpr uint32_t ESCORT_SCRIPT = 0x18B3C2;
 constexpr uint32_t ESCORT_POINTS = 20000;
 constexpr int16_t LEFT_EDGE = -149;  // an escort further left has flown past
-constexpr int16_t SOUND_DOWN = 22, SOUND_DOWN_ALT = 105;
 constexpr uint8_t FLASH = 6, FLASH_AFTER = 8;
 
 // The relay's and the decoration's start records, each followed by its
@@ -69,7 +69,7 @@ int Obj_18B230_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_SCRIPT, ESCORT_SCRIPT);
     wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, ESCORT_SCRIPT + 4));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
-    Obj_Spawn(c, obj, STATE_RELAY_START, 3, 2, 0);
+    Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
     wr16(c, obj + OBJ_OWN_COLOUR, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, 8);
@@ -88,7 +88,7 @@ int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
     }
     // Shot down, or flown past on the left (which cleared +53 above: no points).
     Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);
-    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_DOWN_ALT : SOUND_DOWN);
+    Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_EXPLOSION + SOUND_ALT_SHIFT : SOUND_EXPLOSION);
     ScriptBoss_PayKiller(c, obj, ESCORT_POINTS);
     wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);

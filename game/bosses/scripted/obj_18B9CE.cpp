@@ -13,6 +13,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -27,7 +28,6 @@ constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t DEFEAT_POINTS = 30000;
 constexpr uint32_t RANK_PER_DEFEAT = 76895;
 constexpr uint32_t PIECE_GROUP_FLAG = 34;  // u8: non-zero puts the piece in group 0
-constexpr int16_t SOUND_DEFEAT = 19;
 
 // Everything of the defeat but its sound, which a caller that may still
 // decline plays once it cannot.
@@ -72,7 +72,7 @@ constexpr uint32_t COLOUR = 102;  // u16; its high byte is the colour when not h
 constexpr uint32_t HALF_HP = 104; // s32 16.16, 0 once the part has broken open
 constexpr uint32_t ZOOM_X = 31;
 
-constexpr uint32_t STATE_PART = 0x18B9DE, STATE_WRECK = 0x17AA36, STATE_SPARK = 0x17A122;
+constexpr uint32_t STATE_PART_STEP = 0x18B9DE;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
@@ -114,12 +114,12 @@ int Obj_17A870(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 void ScriptBoss_Ricochet(native_ctx_t* c, uint32_t obj) {
     if (Obj_RandRange(c, 5) != 0) return;
     const uint32_t at = Obj_17BA76(c, obj);
-    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_SPARK, 5, 2, at);
+    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, OBJ_STATE_SPARK, 5, 2, at);
 }
 
 uint32_t Obj_18BB50R(native_ctx_t* c, uint32_t obj, uint32_t* killer) {
     const uint32_t piece = defeat(c, obj, killer);
-    Sound_PlayHooked(c, SOUND_DEFEAT);
+    Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     return piece;
 }
 
@@ -135,7 +135,7 @@ int Obj_18B9CE_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_REL_Y) + zoom_drop(c, obj, rd32(c, obj + OBJ_FRAME))));
         wr32(c, obj + HALF_HP, rd32(c, obj + SBO_HP) >> 1);
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_PART);
+    wr32(c, obj + OBJ_HANDLER, STATE_PART_STEP);
     return 0;
 }
 
@@ -187,7 +187,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
                                                         : rd8(c, obj + COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (broke) Sound_PlayHooked(c, SOUND_DEFEAT);
+    if (broke) Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     return 0;
 }
 

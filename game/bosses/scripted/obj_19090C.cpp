@@ -16,6 +16,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
@@ -31,14 +32,12 @@ namespace {
 
 constexpr uint32_t STATE_HEAD = 0x1909B2, STATE_LINK_START = 0x190AA6, STATE_LINK = 0x190B1A;
 constexpr uint32_t STATE_DECORATION = 0x190FD0, STATE_MOUTH = 0x191356, STATE_SPLASH = 0x191486;
-constexpr uint32_t STATE_FLASH_PIECE = 0x17A016;
 constexpr uint32_t SHOT_RING = 0x181AEC, SHOT_VOLLEY = 0x18048A, SHOT_TIP = 0x183EDA;
 
 constexpr uint32_t ROM_WOBBLE = 0x17BD48;        // eight rows {s16 dx, s16 dy}
 constexpr uint32_t ROM_LINKS = 0x190F8E;         // by link index: {u32 animation, u8 length, u8 angle offset}
 constexpr uint32_t ROM_VOLLEY_PATTERNS = 0x190EE6;  // u32 per pattern: twelve u16 masks of the links that fire
 constexpr uint32_t ANIM_TIP_DEAD = 0x191928, ANIM_TIP_OPEN = 0x191B2A;
-constexpr int16_t SOUND_TIP_OPEN = 43;
 
 // The head's own segment and angle, and the bend defaults it sets.
 constexpr uint16_t HEAD_LENGTH = 0x5A00, HEAD_ANGLE_OFFSET = 0xC600;
@@ -60,7 +59,7 @@ constexpr uint32_t DECORATIONS_TIP[] = {0x1911D2, 0x1911E6, 0x1911FA};
 
 uint8_t high(native_ctx_t* c, uint32_t at) { return rd8(c, at); }
 uint32_t prev(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_PREV); }
-uint32_t next(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_NEXT); }
+uint32_t next_link(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + CB_NEXT); }
 
 // The 68k's asr.w by a register: counts of 16 and more leave the sign.
 int16_t asr16(int16_t v, uint16_t n) {
@@ -116,7 +115,7 @@ int tip(native_ctx_t* c, uint32_t obj, int16_t* sound) {
     if (rd8(c, obj + OBJ_ANGLE) != 0 || !(attack & ATK_TIP_OPEN)) return 0;
     wr8(c, SB_ATTACK_BITS, attack & ~ATK_TIP_OPEN);
     if (ScriptBoss_StartAnim(c, obj, ANIM_TIP_OPEN) < 0) return -1;
-    *sound = SOUND_TIP_OPEN;
+    *sound = SOUND_AIM;
     return 0;
 }
 
@@ -205,7 +204,7 @@ void ChainBoss_Place(native_ctx_t* c, uint32_t head) {
         const uint8_t a = uint8_t(high(c, obj + CB_BEND) + high(c, obj + CB_SPIN) + high(c, obj + CB_ANGLE_OFFSET));
         const int32_t length = high(c, obj + CB_LENGTH);
         const int32_t cos = s16(rd16(c, ROM_COSINE + 2 * a)), sin = s16(rd16(c, ROM_SINE + 2 * a));
-        const uint32_t n = next(c, obj);
+        const uint32_t n = next_link(c, obj);
         wr32(c, n + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(cos * length));
         wr32(c, n + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + uint32_t(sin * length));
         wr8(c, n + OBJ_ANGLE, uint8_t(high(c, n + CB_BEND) + high(c, n + CB_SPIN)));
@@ -248,7 +247,7 @@ int Obj_1909B2_Tick(native_ctx_t* c, uint32_t obj) {
 
     // The pinned object goes wherever the controller's script moved it.
     uint32_t pin = obj;
-    for (uint16_t k = rd16(c, CB_PIN_INDEX); k > 0; k--) pin = next(c, pin);
+    for (uint16_t k = rd16(c, CB_PIN_INDEX); k > 0; k--) pin = next_link(c, pin);
     wr32(c, CB_PIN_OBJ, pin);
     const int16_t pin_x = int16_t(rd16(c, controller + OBJ_WORLD_X) + rd16(c, pin + OBJ_WORLD_X) - rd16(c, SB_PREV_ANCHOR_X));
     const int16_t pin_y = int16_t(rd16(c, controller + OBJ_WORLD_Y) + rd16(c, pin + OBJ_WORLD_Y) - rd16(c, SB_SAVED_ANCHOR_Y));
@@ -266,7 +265,7 @@ int Obj_1909B2_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < CB_CHAIN_OBJECTS; i++) {
         add_word(c, o + OBJ_WORLD_X, dx);
         add_word(c, o + OBJ_WORLD_Y, dy);
-        o = next(c, o);
+        o = next_link(c, o);
     }
     wr16(c, controller + OBJ_WORLD_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, controller + OBJ_WORLD_Y, rd16(c, obj + OBJ_WORLD_Y));
@@ -304,7 +303,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
     // Sounds wait for the end of the frame, after everything that can decline.
     int16_t sounds[2] = {0, 0};
     if (rd16(c, CB_SPIN_SPEED) != 0) {
-        if (ChainBoss_Deflect(c, obj)) sounds[0] = CB_SOUND_DEFLECT;
+        if (ChainBoss_Deflect(c, obj)) sounds[0] = SOUND_DEFLECT;
     } else if (rd8(c, obj + OBJ_HIT_BY) != 0) {
         const uint32_t at = Obj_17BA76(c, obj);
         if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_FLASH_PIECE, 6, 1, at);

@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_groups.h"
@@ -155,7 +156,7 @@ int Obj_191374_Tick(native_ctx_t* c, uint32_t obj) {
         }
         if (!(rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED)) {
             Obj_0D0DC2(c, obj);
-            if (ChainBoss_Deflect(c, obj)) Sound_PlayHooked(c, CB_SOUND_DEFLECT);
+            if (ChainBoss_Deflect(c, obj)) Sound_PlayHooked(c, SOUND_DEFLECT);
             wr8(c, obj + OBJ_HIT_BY, 0);
         }
     }

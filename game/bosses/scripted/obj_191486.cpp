@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -40,10 +41,8 @@ constexpr uint16_t SPLASH_COLOUR_WORD = 122;
 constexpr int16_t SPLASH_SPEED = -512, SPLASH_DRAG = 64;
 
 // The emitter.
-constexpr uint32_t RAM_PUFF_COUNTDOWN = 0x408006;  // s16
 constexpr int16_t EMITTER_X = 314, EMITTER_Y = 168, PUFF_STEP = 4;
 constexpr uint8_t PUFFS_A_WAY = 16;
-constexpr int16_t SOUND_PUFFING = 36;
 constexpr uint32_t LEFT = 34;  // u8 puffs left of this way
 
 // Puffs.
@@ -64,7 +63,7 @@ void reload_countdown(native_ctx_t* c) { wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(5 
 // One frame of either way: a puff every few frames at the emitter, which
 // then moves a step along the diagonal; after sixteen the way is done.
 bool emit(native_ctx_t* c, uint32_t obj, int16_t step) {
-    if ((rd16(c, RAM_GAME_FRAME) & 15) == 0) Sound_PlayHooked(c, SOUND_PUFFING);
+    if ((rd16(c, RAM_GAME_FRAME) & 15) == 0) Sound_PlayHooked(c, SOUND_IMPACT);
     const int16_t left = int16_t(rd16(c, RAM_PUFF_COUNTDOWN) - 1);
     wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(left));
     if (left > 0) return false;

@@ -10,13 +10,15 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t SCRIPT_ENDED = 0xFFFFFFFF;  // +68 once a list script has run its end entry
 inline constexpr int16_t SB_PHASE_END = -1;  // the boss is over; its objects end themselves
 inline constexpr int16_t SB_EVENT_INTRO = -1, SB_EVENT_NONE = 8;
 
-// Words of the two-form boss (its body and the parts that ride on it).
+// Words of the two-form boss (its body and the parts that ride on it):
+// overlays of the block's cells, which other bosses use for their own.
 enum : uint32_t {
     SB_TF_WORD46 = 0x40CB46,       // u16 cleared at the start
     SB_TF_BODY_ANGLE = 0x40CB4E,   // u16 the body's angle word for the parts, or 0
@@ -30,6 +32,10 @@ enum : uint32_t {
     SB_TF_PART_FRAME = 0x40CB6A,   // u32 a frame record for a part
     SB_TF_PART_Y = 0x40CB70,       // u16 a y position for a part
 };
+
+// s16 the re-forming boss's count of re-form requests, -1 before the first
+// (an overlay of the block's cell, as that boss uses it).
+inline constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;
 
 // Object fields the scripted bosses give meanings of their own.
 enum : uint32_t {
@@ -48,13 +54,77 @@ enum : uint8_t {
 
 inline constexpr uint32_t STATE_VORTEX_REACTION = 0x17ABDC;
 inline constexpr uint32_t STATE_END_OBJECT = 0x17AE0A;
+
+// States that more than one routine enters or spawns, by the routines they
+// belong to. Death pieces and debris:
+inline constexpr uint32_t STATE_PIECE_STILL = 0x179C26;
+inline constexpr uint32_t STATE_PIECE_FLYING = 0x179C6E;
+inline constexpr uint32_t STATE_PIECE_BURST = 0x179DCC;
 inline constexpr uint32_t STATE_DEATH_PIECE = 0x179DEE;
+inline constexpr uint32_t STATE_FLASH_PIECE = 0x17A016;
+inline constexpr uint32_t STATE_DEBRIS = 0x179D92;        // a still debris piece
+inline constexpr uint32_t STATE_FLUNG_DEBRIS = 0x17A1DE;  // flung from a circle round its parent
+// Emitters: death pieces thrown round a point, a palette ramp repeated.
+inline constexpr uint32_t STATE_SMOKE_EMITTER = 0x17A50E;
+inline constexpr uint32_t STATE_BURST_EMITTER = 0x17A5A8;
+inline constexpr uint32_t STATE_PALETTE_RAMP = 0x17A664;
+// Lingers the frames in +6, then frees the object.
+inline constexpr uint32_t STATE_LINGER = 0x17A85C;
+// The part-class boss's parts: with hit points of their own, or passing the
+// damage on to the body.
+inline constexpr uint32_t STATE_PART = 0x17A8D0;
+inline constexpr uint32_t STATE_RELAY_PART = 0x17AAEE;
+// The wreck a destroyed part leaves, and its end.
+inline constexpr uint32_t STATE_WRECK = 0x17AA36;
+inline constexpr uint32_t STATE_WRECK_GONE = 0x17AADA;
+// The parent mover that carries the boss off after its defeat.
+inline constexpr uint32_t STATE_POST_DEFEAT = 0x17AD18;
+// The list-script enemies: the shared state, the steered enemy, the one whose
+// per-frame and death routines are named, the explosion along the script and
+// the split's wait; the trail enemies and their trail buffer.
+inline constexpr uint32_t STATE_SCRIPT_ENEMY = 0x17BE1C;
+inline constexpr uint32_t STATE_STEERED = 0x17C05E;
+inline constexpr uint32_t STATE_LISTED = 0x17C14C;
+inline constexpr uint32_t STATE_EXPLODING = 0x17C660;
+inline constexpr uint32_t STATE_SPLIT_WAIT = 0x17E108;
+inline constexpr uint32_t STATE_PLAIN_TRAIL = 0x17C240;
+inline constexpr uint32_t STATE_GRADED_TRAIL = 0x17C360;
+inline constexpr uint32_t STATE_TRAIL_BUFFER = 0x17C4D4;
+// Their death routines (+102) and per-frame routines (+12), by 68k address.
+inline constexpr uint32_t DEATH_SHRINK = 0x17C59A;  // shrinks away an enemy that takes no damage, else explodes
+inline constexpr uint32_t DEATH_EXPLODE = 0x17C704;
+inline constexpr uint32_t DEATH_SPLIT = 0x17E0B4;
+inline constexpr uint32_t TICK_SMOKE = 0x17D9CE;
+inline constexpr uint32_t TICK_TRAIL = 0x17D4C0;
+// The flash left where an enemy started.
+inline constexpr uint32_t STATE_START_FLASH = 0x17C856;
+// Launches: the first launch chain, the split's launch without a wait, a
+// zone enemy the bosses spawn as a shot, and the aimed shot of the third
+// descriptor.
+inline constexpr uint32_t STATE_LAUNCH = 0x17D136;
+inline constexpr uint32_t STATE_SPLIT_LAUNCH = 0x17E6B6;
+inline constexpr uint32_t STATE_SHOT_ENEMY = 0x18339C;
+inline constexpr uint32_t STATE_AIMED_SHOT_THIRD = 0x184184;
+// The aiming enemies: flies in and fires, turns toward the player, fires once.
+inline constexpr uint32_t STATE_APPROACH = 0x17D586;
+inline constexpr uint32_t STATE_TURRET = 0x17D72C;
+inline constexpr uint32_t STATE_FIRE_ONCE = 0x17DC1E;
+// The core boss's playfield part, and the damage relay of its escorts.
+inline constexpr uint32_t STATE_PLAYFIELD_PART = 0x18A4D4;
+inline constexpr uint32_t STATE_ESCORT_RELAY = 0x18B3CC;
 
 // ---- shared steps ---------------------------------------------------------------------
 
 // The count-down of a waiting state: +6 decremented, stored while it stays
 // positive. True once the wait is over (the value is then left as it was).
 bool ScriptBoss_WaitOver(native_ctx_t* ctx, uint32_t obj);
+
+// A wait, then a state: the frames ScriptBoss_WaitOver counts down in +6 and
+// the state that runs in the meantime.
+inline void ScriptBoss_WaitThen(native_ctx_t* ctx, uint32_t obj, uint16_t frames, uint32_t state) {
+    wr16(ctx, obj + OBJ_TIMER, frames);
+    Obj_SetState(ctx, obj, state);
+}
 
 // The colour of a hit: `after` on the frame after a flash (the colour is
 // `flash`), `flash` on a frame with a hit (+53 non-zero), 0 otherwise. Clears

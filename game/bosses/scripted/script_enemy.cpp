@@ -7,6 +7,8 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -14,7 +16,6 @@ namespace {
 constexpr uint32_t ROM_BOUNDS[] = {0x1849F8, 0x184A00, 0x184A08};
 enum : uint32_t { X_LOW = 0, X_HIGH = 2, Y_LOW = 4, Y_HIGH = 6 };
 
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint16_t EFFECT_GROUP = 11;
 
@@ -104,7 +105,7 @@ int anim_tick(native_ctx_t* c, uint32_t obj) {
 // ---- steps of an active enemy ---------------------------------------------------------------
 
 bool ScriptEnemy_Destroyed(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     return int32_t(rd32(c, obj + SBO_HP)) <= 0;
 }
 
@@ -154,7 +155,7 @@ bool ScriptEnemy_Launch(native_ctx_t* c, uint32_t obj, const EnemyLaunch& l) {
     if (l.placement == EnemyPlacement::polar) Obj_PolarPlace(c, obj);
     else Obj_InheritOffsetPos(c, obj);
     if (l.takes_target) {
-        const uint32_t target = rd32(c, SE_TARGET_PLAYER);
+        const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
         wr32(c, obj + OBJ_TARGET, target);
         if (target == 0) {
             Obj_Free(c, obj);

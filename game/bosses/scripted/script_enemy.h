@@ -18,9 +18,6 @@ enum : uint32_t {
     SE_DEATH_ROUTINE = 102,  // u32 68k address of what the object turns into
 };
 
-// u32 the player record the enemies aim at, or 0 when nobody is in play.
-inline constexpr uint32_t SE_TARGET_PLAYER = 0x409D28;
-
 // ---- screen bounds --------------------------------------------------------------------
 
 // Three sets of s16 pixel bounds {x low, x high, y low, y high} in the ROM,

@@ -76,7 +76,10 @@ protected:
     }
 
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
-    RowResult tick(uint32_t row, uint32_t o) { return call_obj_row(row, o, RegsAfter::kept); }
+    RowResult tick(uint32_t row, uint32_t o) {
+        stale_state(o);
+        return call_obj_row(row, o, RegsAfter::kept);
+    }
     Lifecycle run(uint32_t o, uint32_t frames) {
         return run_obj_lifecycle(
             hm, [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); }, o, frames);

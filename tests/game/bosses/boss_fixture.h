@@ -133,6 +133,13 @@ protected:
 
     HandBossBlock block() const { return HandBossBlock::at(hm); }
     void end_parts() const { hm.put8(HEAD + 89, 0xFF); }
+    // Before a row runs on a pool record, a state that is not its own (as after
+    // a state that ran on into this one): a state that goes on must write its
+    // own address.
+    static constexpr uint32_t STALE_STATE = 0x00FEDCBA;
+    void stale_state(uint32_t obj) const {
+        if (obj >= OBJ_POOL && obj < obj_addr(OBJ_GROUPS, 0)) hm.put32(obj, STALE_STATE);
+    }
     // The last frame of the head's defeat state `defeat`, without video RAM
     // and with it: the parts and the scene end either way, and the scene's
     // line-RAM band at `scene_lines` is blanked only when the context has it.

@@ -121,6 +121,7 @@ TEST_F(ArmedChain, TheHeadReachesOutAndComesBackIn) {
     } cases[] = {
         {0x40, 0, 0x0000, 128, 0x40, 0x0010, true},
         {0x41, 0x0F80, 0x0010, 0x1000, 0x41, 0x0010, false},
+        {0x41, 0x0FFF, 0x0010, 0x107F, 0x41, 0x0010, false},  // just short of 0x1000 still grows
         {0x40, 0x1000, 0x8213, 0x1000, 0x00, 0x8203, false},
         {0x40, 0x1000, 0x0003, 0x1000, 0x00, 0x0003, true},
         {0x00, 64, 0x0010, 0, 0x00, 0x0010, false},
@@ -154,14 +155,16 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         bool player;
         int16_t px, py;
         uint16_t d0;
+        int16_t reach = 0;  // 0 or less: all the way in
     } cases[] = {
         {true, -140, 58, 0}, {true, -140, -120, 0}, {true, 300, 60, 0}, {true, -100, 200, 0},
-        {false, 0, 0, 100}, {false, 0, 0, 144}, {false, 0, 0, 200}, {false, 0, 0, 0xFFF0}, {false, 0, 0, 0x0198},
+        {false, 0, 0, 100}, {false, 0, 0, 119}, {false, 0, 0, 144}, {false, 0, 0, 153}, {false, 0, 0, 200},
+        {false, 0, 0, 0xFFF0}, {false, 0, 0, 0x0198}, {true, 300, 60, 0, -1}, {true, 300, 60, 0, INT16_MIN},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0);
+        SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0 << " reach " << k.reach);
         chain(0x1234);
-        hm.put16(CHAIN_REACH, 0);
+        hm.put16(CHAIN_REACH, uint16_t(k.reach));
         hm.put8(SB_CTL_BITS, 0);
         put_player(hm, 0, PlayerRec{}.x(fixed(k.px)).y(fixed(k.py)));
         hm.put32(TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
@@ -174,6 +177,7 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         EXPECT_EQ(hm.ram8(H + 32), uint8_t(want));
         EXPECT_EQ(hm.ram8(H + 33), 0x34);
         EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[0] : 0u);
+        EXPECT_EQ(int16_t(hm.ram16(CHAIN_REACH)), k.reach);
     }
 }
 
@@ -297,6 +301,16 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
         put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(SEG).anim_type(type).frame(GRID_FRAME), 34, 4));
         EXPECT_TRUE(declined_clean(run(SEG, seg_addr(4)))) << type;
     }
+    // Type 16, the last the service runs: the arc's frame for heading 0.
+    constexpr uint32_t ARC = 0x1C6400;
+    for (uint32_t k = 0; k < 17; k++) {
+        hm.poke_rom32(ARC + 6 * k, k == 0 ? TILE_FRAME : GRID_FRAME);
+        hm.poke_rom16(ARC + 6 * k + 4, uint16_t(k));
+    }
+    chain();
+    put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(SEG).anim_type(16).anim_list(ARC).frame(GRID_FRAME), 34, 4));
+    ASSERT_TRUE(run(SEG, seg_addr(4)).done());
+    EXPECT_EQ(obj(seg_addr(4)).frame(), TILE_FRAME);
 }
 
 TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
@@ -546,17 +560,24 @@ TEST_F(ArmedChain, TheTipSmokesWhileTheBossIsBelowItsMark) {
 }
 
 // As the reach starts out (128), the tip starts its animation again.
+// Only at 128 exactly, and only while the chain is asked to reach out.
 TEST_F(ArmedChain, TheTipRestartsItsAnimationAsTheChainStartsOut) {
-    for (const int16_t reach : {int16_t(128), int16_t(256)}) {
+    struct Case {
+        uint8_t ctl;
+        int16_t reach;
+        bool restarts;
+    } cases[] = {{0x40, 128, true}, {0x40, 127, false}, {0x40, 129, false}, {0x40, 256, false}, {0x00, 128, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << k.reach);
         chain();
-        hm.put8(SB_CTL_BITS, 0x40);
-        hm.put16(CHAIN_REACH, uint16_t(reach));
+        hm.put8(SB_CTL_BITS, k.ctl);
+        hm.put16(CHAIN_REACH, uint16_t(k.reach));
         hm.put32(TIPO + 58, 0x1C5F00);
         hm.put16(TIPO + 62, 3);
         hm.poke_rom16(0x1C5F00, 20);
         hm.poke_rom32(0x1C5F02, TILE_FRAME);
         ASSERT_TRUE(run(SEG, TIPO).done());
-        EXPECT_EQ(obj(TIPO).anim_timer(), reach == 128 ? 6 : 2) << reach;
+        EXPECT_EQ(obj(TIPO).anim_timer(), k.restarts ? 6 : 2);
     }
 }
 
@@ -713,6 +734,17 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
         hm.put16(PIECE + 64, type);
         EXPECT_TRUE(declined_clean(run(CROWN, PIECE))) << type;
     }
+    // Type 16 still runs: the arc's frame for heading 0.
+    constexpr uint32_t ARC = 0x1C6400;
+    for (uint32_t k = 0; k < 17; k++) {
+        hm.poke_rom32(ARC + 6 * k, k == 0 ? TILE_FRAME : 0x1C0000);
+        hm.poke_rom16(ARC + 6 * k + 4, uint16_t(k));
+    }
+    piece(2, 5, ARC);
+    hm.put32(PIECE + OBJ_FRAME, 0x1C0000);
+    hm.put16(PIECE + 64, 16);
+    ASSERT_TRUE(run(CROWN, PIECE).done());
+    EXPECT_EQ(obj(PIECE).frame(), TILE_FRAME);
     // A type the service ticks by its whole word: type 8's records carry an
     // attribute, so the next one lies 8 bytes on and sets the flip byte.
     constexpr uint32_t ATTR_LIST = 0x1C6300;

@@ -325,7 +325,8 @@ TEST_F(ArmsBossArms, TheAttackBitChoosesTheScript) {
 }
 
 // The away bit is bit (7 - index % 8) of the byte index / 8 from 0x40CBA8;
-// it is clear after any frame that ends with both offsets 0.
+// it is clear after any frame that ends with both offsets 0. The arm is put
+// back on the core's anchor plus its offsets wherever it stood before.
 TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
     struct Case {
         uint8_t index;
@@ -340,6 +341,11 @@ TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
         SCOPED_TRACE(testing::Message() << int(k.index) << " " << k.dx << " " << k.dy);
         scene();
         arm(ARM_A_RECORD, k.dx, k.dy, SCRIPT_ENDED);
+        // Where the arm stood before: anchor and sprite are both put back.
+        hm.put16(ARM + OBJ_WORLD_X, 7);
+        hm.put16(ARM + OBJ_WORLD_Y, 8);
+        hm.put16(ARM + OBJ_X, 9);
+        hm.put16(ARM + OBJ_Y, 10);
         hm.put8(ARM + 34, k.index);
         hm.put16(ARMS_BYTE, k.before);
         const RowResult r = run();
@@ -350,8 +356,10 @@ TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
         want.d[1] = low(want.d[1], uint16_t(k.dx | k.dy));
         want.a[1] = ARM_A_RECORD;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(obj(ARM).pixel_x(), 150 + k.dx);
+        EXPECT_EQ(obj(ARM).world_x(), fixed(150 + k.dx, 0x1111));
         EXPECT_EQ(obj(ARM).world_y(), fixed(90 + k.dy, 0x2222));
+        EXPECT_EQ(obj(ARM).pixel_x(), 150 + k.dx);
+        EXPECT_EQ(obj(ARM).pixel_y(), 90 + k.dy);
         EXPECT_EQ(obj(ARM).handler(), RUNNING);
     }
 }

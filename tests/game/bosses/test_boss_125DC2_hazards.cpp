@@ -125,6 +125,7 @@ TEST_F(Hazards, TheRayExplodesWhenItsParentDiesAtTheShutdownOrWhenABombIsTrigger
         bool drawn;
     } cases[] = {
         {"parent dead", 0, 0, 0, false},
+        {"parent below zero", -1, 0, 0, false},
         {"shutdown", int32_t(ONE), FLAG_BOSS_SHUTDOWN, 0, false},
         {"bomb triggered", int32_t(ONE), 0, 0x01, true},
     };
@@ -185,7 +186,7 @@ TEST_F(Hazards, TheGrowingBombZoomsByItsTimerAndStaysCentredBesideItsParent) {
     struct Case {
         uint16_t timer;
         int dx, dy;  // the zoom correction
-    } cases[] = {{255, -1, -1}, {129, -8, -12}, {1, -16, -24}};
+    } cases[] = {{255, -1, -1}, {129, -8, -12}, {3, -16, -24}, {2, -16, -24}, {1, -16, -24}};
     for (const Case& k : cases) {
         put_hazard(GameObj{}.handler(BOMB_GROWING).frame(BOMB_FRAME).timer(k.timer).x(0x00000ABC));
         hm.put16(H + 80, uint16_t(-16));
@@ -247,28 +248,38 @@ TEST_F(Hazards, TheGrowingBombFreesItselfSilentlyWhenItsParentsHitPointsAreGone)
 
 TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAnd31Drops) {
     hm.put32(PARENT + 36, 0);  // it no longer looks at its parent
-    put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).x(fix(150)).y(fix(200)).angle(0xC040).speed(32));
-    hm.put16(H + 34, 0);  // drawn this frame
-    new_frame();
-    ASSERT_TRUE(tick(BOMB_FALLING, H).done());
-    EXPECT_EQ(at(H).y(), fix(200) + 32 * sin_entry(0x40));
-    EXPECT_EQ(at(H).pixel_y(), 208);
-    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u) << "parity 0 on frame 0";
-    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{H});
-    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-    EXPECT_EQ(at(H).handler(), BOMB_FALLING);
+    // Down to y 231 it falls on.
+    for (const int16_t y : {int16_t(200), int16_t(223)}) {
+        put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).x(fix(150)).y(fix(y)).angle(0xC040).speed(32));
+        hm.put16(H + 34, 0);  // drawn this frame
+        new_frame();
+        const RowResult r = tick(BOMB_FALLING, H);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(at(H).y(), fix(y) + 32 * sin_entry(0x40));
+        EXPECT_EQ(at(H).pixel_y(), y + 8);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u) << "parity 0 on frame 0";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{H});
+        EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+        EXPECT_TRUE(played(r).empty()) << y;
+        EXPECT_EQ(at(H).handler(), BOMB_FALLING) << y;
+    }
 
-    // The debris goes to group 0 alone: with it full there is none.
+    // The debris goes to group 0 alone: with it full there is none. The drops
+    // go on into group 6 once group 5 is full.
     struct Case {
         uint32_t frame;
         uint32_t debris;
-        bool alt, group_0_full;
-    } cases[] = {{BOMB_FRAME, 0x18100005, false, false}, {BIG_FRAME, 0x08280005, true, false}, {BOMB_FRAME, 0, false, true}};
+        bool alt, group_0_full, group_5_full;
+    } cases[] = {{BOMB_FRAME, 0x18100005, false, false, false},
+                 {BIG_FRAME, 0x08280005, true, false, false},
+                 {BOMB_FRAME, 0, false, true, false},
+                 {BOMB_FRAME, 0x18100005, false, false, true}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        if (k.group_0_full) {
-            fill_groups(0, 1);
-            for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(0, s), 0x12ABCD);  // other objects
+        for (const auto& [full, g] : {std::pair{k.group_0_full, 0u}, std::pair{k.group_5_full, 5u}}) {
+            if (!full) continue;
+            fill_groups(g, 1);
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0x12ABCD);  // other objects
         }
         put_obj(hm, 4, 0, GameObj{}.handler(0x12ABCD).parent(HEAD));
         put_hazard(GameObj{}.handler(BOMB_FALLING).frame(k.frame).pixel_x(150).pixel_y(224).angle(0x40).speed(32));
@@ -282,6 +293,7 @@ TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAn
             << hex(k.frame);
         const std::vector<uint32_t> drops = spawned(5, 2, DROP_START);
         EXPECT_EQ(drops.size(), 31u);
+        EXPECT_EQ(spawned(k.group_5_full ? 6 : 5, 1, DROP_START).size(), 31u);
         for (const uint32_t d : drops) {
             EXPECT_EQ(at(d).param(), 0u);
             EXPECT_EQ(at(d).parent(), H);

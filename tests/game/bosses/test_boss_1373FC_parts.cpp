@@ -441,8 +441,10 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         phase(k.before);
         part(INNER);
         if (k.destroyed) hit(fix(5), 0);
+        hm.put8(PART + 29, 6);  // flashing: the break puts its own colour back before the body's palette
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
+        EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, 0x026240, 0x1F00}));
         EXPECT_EQ(phase(), 3);
         EXPECT_EQ(obj(PART).handler(), k.state);
         EXPECT_EQ(obj(PART).frame(), k.destroyed ? WRECK_FRAME : 0x028740u);
@@ -805,6 +807,7 @@ TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
 }
 
 TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
+    phase(3);  // the rotor's phase: the wings stay on
     part(WING_R);
     hm.put8(PART + 53, 1);
     ASSERT_TRUE(frame().done());
@@ -815,6 +818,8 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags() & 2, 0);
     EXPECT_EQ(obj(PART).colour(), 6);
+    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
+    EXPECT_TRUE(live(5, 2, DEBRIS).empty());
 }
 
 // The left wing reads bits 4 and 3 and leaves them; the right one clears
@@ -936,11 +941,14 @@ protected:
 };
 
 // The base at the part, then two jaws 128 + w to the right at w - 26 and
-// w + 42 below it, zoomed by the pair's high word.
+// w + 42 below it, zoomed by the pair's high word; all in its own colour,
+// whatever colour the last frame left.
 TEST_F(Boss1373FCPincer, ItDrawsItsBaseAndTwoJawsFromTheListsPairs) {
+    hm.put8(PART + 29, 6);
     ASSERT_TRUE(frame().done());
     std::vector<SpriteDrawn> s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 3u);
+    for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 * i + 8) & 0xFF, 0xDE) << i;
     EXPECT_EQ(s[0].tile, tile_of(PINCER_BASE));
     EXPECT_EQ(s[0].x, 150);
     EXPECT_EQ(s[0].y, 88);
@@ -1127,6 +1135,12 @@ TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
     EXPECT_EQ(obj(PART).box_left(), 8);
     EXPECT_EQ(obj(PART).box_right(), 143);
     EXPECT_EQ(obj(PART).box_top(), -6) << "the record's";
+    for (const int16_t p : {4, 5}) {
+        phase(p);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), p > 4 ? 0xFF : 0) << "it ends past phase 4: " << p;
+    }
+    hm.put8(PART + DEATH_FLAG, 0);
     phase(2);
     hit(fix(20), 0);
     ASSERT_TRUE(frame().done());

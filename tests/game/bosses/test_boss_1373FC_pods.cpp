@@ -233,6 +233,14 @@ TEST_F(Boss1373FCPods, EachListEndsIntoTheNextInTheSameFrame) {
         states.push_back(obj(POD).handler());
         drawn.push_back(tiles());
         EXPECT_TRUE(listed()) << f;
+        if (f == 0) continue;
+        // The body at the pod, the list's frame or the rotor 80 to the right.
+        const std::vector<SpriteDrawn> s = drawn_sprites(hm);
+        ASSERT_EQ(s.size(), 2u) << f;
+        EXPECT_EQ(s[0].x, obj(POD).pixel_x()) << f;
+        EXPECT_EQ(s[0].y, obj(POD).pixel_y()) << f;
+        EXPECT_EQ(s[1].x, s[0].x + 80) << f;
+        EXPECT_EQ(s[1].y, s[0].y) << f;
     }
     // A list runs while its step reports a frame: the frame that steps onto
     // the end mark still draws; the next one finds it over and goes on to

@@ -123,7 +123,9 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(obj(TURRET).handler(), GLOW);
     EXPECT_EQ(hm.ram16(TURRET + 30), 0);
     EXPECT_EQ(hm.ram16(TURRET + 34), 0x800);
+    hm.put16(TURRET + 58, 6);  // the opening's list words, left over from an earlier opening
     hm.put16(TURRET + 60, 0x5A5A);
+    hm.put16(TURRET + 62, 7);
     for (int f = 0; f < 32; f++) {
         SCOPED_TRACE(f);
         new_frame();
@@ -169,6 +171,20 @@ TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {
     EXPECT_EQ(obj(TURRET).handler(), AIMING);
     EXPECT_EQ(obj(TURRET).angle(), 0x8000);
     EXPECT_TRUE(drawn_sprites(hm).empty());
+
+    // A count of 0 holds the frame before it: the opening goes on.
+    put_anim_list(hm, OPEN_LIST, {{1, OPEN_A}, {0, OPEN_B}, {-1, 0}});
+    put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).angle(0x1234));
+    hm.put16(TURRET + 58, 0);
+    hm.put16(TURRET + 62, 0);
+    for (int f = 0; f < 3; f++) {
+        SCOPED_TRACE(f);
+        new_frame();
+        ASSERT_TRUE(step(TURRET).done());
+        EXPECT_EQ(obj(TURRET).handler(), OPENING);
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x0A00});
+    }
+    EXPECT_EQ(obj(TURRET).angle(), 0x1234);
 }
 
 // Toward the target player at most 512 a frame, then kept in 0x6000..0xA000;

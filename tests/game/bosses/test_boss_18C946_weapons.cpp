@@ -557,6 +557,43 @@ TEST_F(Floor, ALineAtHeightMinus160KeepsTheFallbackZoom) {
     }
 }
 
+// The rock runs down a step a frame from wherever it stands: the tilt and
+// the playfield's height follow the cosine of the phase's high byte. On the
+// frame it runs down they still follow: at the phase's low end the cosine's
+// peak makes the sum 0x8000, which shifts down as a negative word, and a
+// phase read negative takes its angle from the whole high byte.
+TEST_F(Floor, TheRockStepsDownEachFrameAndTheTiltAndHeightFollowIt) {
+    floor(4, 100, 0x5A37, -77);
+    for (uint16_t w = 0x5937; w > 0x5637; w = uint16_t(w - 256)) {
+        SCOPED_TRACE(hex(w));
+        ASSERT_TRUE(frame(FLOOR).done());
+        const int16_t f = int16_t(sin_entry(((w >> 8) & 0xFF) + 64) + 0x4000);
+        EXPECT_EQ(obj(E).get<uint16_t>(72), w);
+        EXPECT_EQ(obj(E).get<uint16_t>(68), uint16_t(f >> 7));
+        EXPECT_EQ(hm.ram16(PF3_Y), uint16_t(-77 - (f >> 8)));
+        EXPECT_EQ(hm.ram16(PF3_SCROLL_Y), uint16_t(-77 - (f >> 8)));
+        EXPECT_EQ(obj(E).handler(), FLOOR);
+    }
+    ASSERT_EQ(sin_entry(64), 0x4000);
+    struct Case {
+        uint16_t rock;
+        uint16_t tilt;
+        int16_t y;
+    } cases[] = {
+        {0x0180, 0xFF00, -77 + 128},
+        {0x9A37, uint16_t(int16_t(sin_entry(0x99 + 64) + 0x4000) >> 7),
+         int16_t(-77 - (int16_t(sin_entry(0x99 + 64) + 0x4000) >> 8))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.rock));
+        floor(4, 100, k.rock, -77);
+        ASSERT_TRUE(frame(FLOOR).done());
+        EXPECT_EQ(obj(E).get<uint16_t>(68), k.tilt);
+        EXPECT_EQ(hm.ram16(PF3_Y), uint16_t(k.y));
+        EXPECT_EQ(obj(E).handler(), FLOOR_END);
+    }
+}
+
 TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
     struct Case {
         uint16_t rock;

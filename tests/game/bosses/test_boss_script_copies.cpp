@@ -124,8 +124,8 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
         int16_t player_y, want_y;
         uint32_t a1;
     } cases[] = {
-        {player, 30, 60, player}, {player, 44, 60, player}, {player, 100, 116, player},
-        {player, 155, 171, player}, {player, 200, 171, player}, {0, 100, 120, AIM_Y},
+        {player, 30, 60, player}, {player, 43, 60, player}, {player, 44, 60, player}, {player, 100, 116, player},
+        {player, 155, 171, player}, {player, 156, 171, player}, {player, 200, 171, player}, {0, 100, 120, AIM_Y},
         {0x80000000, 100, 120, AIM_Y},
     };
     for (const Case& k : cases) {

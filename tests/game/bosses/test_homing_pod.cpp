@@ -102,11 +102,13 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     EXPECT_EQ(hm.ram16(P + 62), 0);
     EXPECT_EQ(hm.ram16(P + 64), uint16_t(unset_byte(64) << 8 | unset_byte(65))) << "+62 is cleared as a word";
     EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.frame(), GameObj{}.frame()) << "the frame is the thrower's";
     EXPECT_EQ(o.handler(), POD_WAKE);
 }
 
 TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
-    pod(POD_TARGET, 100, 100, 7);
+    // It comes from the interpreted wake state, whose address the record still holds.
+    pod(POD_WAKE, 100, 100, 7);
     hm.put32(TARGET_PLAYER, 0);
     hm.put32(P + 80, 0x11223344);  // its offsets, which waiting leaves alone
     const native_regs_t in = entry();
@@ -114,6 +116,7 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, expect(in)));
     EXPECT_EQ(hm.ram32(P + 80), 0x11223344u);
+    EXPECT_EQ(obj(P).box_right(), 23);
     EXPECT_EQ(obj(P).handler(), POD_TARGET);
     EXPECT_EQ(obj(P).timer(), 7);
     EXPECT_EQ(obj(P).param(), 0u);

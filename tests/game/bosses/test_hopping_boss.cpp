@@ -46,6 +46,7 @@ protected:
     // registers it must return with, the entry ones unless a test changes them.
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = MAIN;
+        stale_state(MAIN);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {
@@ -98,6 +99,7 @@ TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
     EXPECT_EQ(block().anchor_y(), int32_t(fix(164) + 0x5678 + (int32_t(int16_t(lift >> 16)) << 16)));
     EXPECT_EQ(main_obj().angle(), 0xBC00);
     EXPECT_EQ(main_obj().x(), fix(300) + 0x1234) << "the start point stays";
+    EXPECT_EQ(main_obj().handler(), HOPS);
     want.d[0] = uint32_t(-64);
     want.d[1] = lift << 16 | lift >> 16;
     want.a[1] = SINE;

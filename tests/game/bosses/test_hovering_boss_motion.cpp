@@ -336,13 +336,18 @@ TEST_F(Hover, RoamingAlwaysTurnsTwoTowardThePointAndPicksANewOneNearItsHeight) {
         {260, 90, 0x00, 0xFE, true},
         {260, 111, 0x00, 0x02, false},  // 11 away: not yet
         {260, 89, 0x00, 0xFE, false},
+        // Heading down, the point below and just left of the controller's own
+        // x, then just right of it (and left of the anchor's): the aim is
+        // taken from where the controller stood, not from the anchor.
+        {190, 200, 0x40, 0x42, false},
+        {205, 200, 0x40, 0x3E, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.px) + "," + std::to_string(k.py) + " " + hex(k.heading));
         controller(ROAM, GameObj{}.angle(uint16_t(k.heading << 8 | 0x11)).speed(4).timer(200).pixel_x(200).pixel_y(100));
         hm.put16(MAIN + 58, uint16_t(k.px));
         hm.put16(MAIN + 60, uint16_t(k.py));
-        anchor_at(200, 100);
+        anchor_at(210, 100);  // the vortex drag moved it since the last frame
         const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x21) == 0x21 && (d[1] & 0x81) == 0x81; });
         hm.put32(RNG_SEED, seed);
         native_regs_t want;
@@ -351,7 +356,7 @@ TEST_F(Hover, RoamingAlwaysTurnsTwoTowardThePointAndPicksANewOneNearItsHeight) {
         const GameObj g = main_obj();
         EXPECT_EQ(g.angle(), uint16_t(k.turned << 8 | 0x11));
         const int32_t dx = 4 * sin_entry(k.turned + 64u), dy = 4 * sin_entry(k.turned);
-        EXPECT_EQ(block().anchor_x(), fix(200) + 0x2000 + dx);
+        EXPECT_EQ(block().anchor_x(), fix(210) + 0x2000 + dx);
         EXPECT_EQ(block().anchor_y(), fix(100) + 0x6000 + dy);
         want.d[1] = uint32_t(dx);
         want.d[2] = uint32_t(dy);

@@ -42,6 +42,7 @@ protected:
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
+        stale_state(MAIN);
         return run_reg_row(row, MAIN, in, want, stack);
     }
     // No state before the swing sets its sub-counter +62: it starts at 0 here.
@@ -129,7 +130,7 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
         const bool c3 = k.head == C3_START;
         block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 ? 0x90 : 0).damaged(k.damaged)
             .write(hm);
-        hm.put8(POSE, 0);
+        hm.put8(POSE, k.damaged ? 2 : 0);  // the damaged chain puts the pose down at once
         const std::vector<Step> got = run_chain(k.head);
         ASSERT_EQ(got.size(), k.want.size());
         for (size_t i = 0; i < got.size(); i++) {
