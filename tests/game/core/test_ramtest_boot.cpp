@@ -264,6 +264,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     // Bits 1-3 of the I/O byte 0x4A0002 all set; the byte after it has them clear.
     set_inputs(hm, 0xFF, 0xFFF1, 0xFFFF);
     for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = 0;
+    rom_line_words();
     struct Case {
         uint8_t region;
         uint16_t coins;  // slot A's byte, then slot B's
@@ -306,6 +307,9 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0xFF);
         EXPECT_EQ(hm.ram8(RAM_SLOT_A), 30);
         EXPECT_EQ(hm.ram16(0x621000), 0x00F0);
+        // The layers are cleared after the line RAM is set up, so the upper
+        // playfields' zoom reset and row-offset cut show over its tables.
+        EXPECT_TRUE(plain_text_line_ram(false));
     }
 
     // With bit 2 of 0x4A0002 clear the boot halts with its message.
