@@ -54,13 +54,11 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 // Words the game's own routines read; nothing here reads them back.
 enum : uint32_t {
-    RAM_ESCORT = 0x40CB9E,      // u8, b7 releases the escort; cleared as a word at the start
     RAM_BITS_COPY = 0x40CBA0,   // u16 attack_bits of this frame
     RAM_CBA2 = 0x40CBA2,        // u16 always 10
     RAM_LEVEL = 0x40CBA4,       // s16 0..96, one step a frame toward its goal
     RAM_LEVEL_RATE = 0x40CBA6,  // u16
 };
-constexpr uint8_t ESCORT_RELEASE = 0x80;
 
 // attack_bits as a word, bit n = 0x8000 >> n.
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
