@@ -41,7 +41,6 @@ constexpr uint8_t CTL_SECOND_FORM = 0x02, CTL_PLATES_SHOWN = 0x04, CTL_HATCH_KIN
 uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
 void set_flags(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_FLAGS, uint8_t((flags(c) & ~clear) | set)); }
 void set_ctl(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) & ~clear) | set)); }
-void clear_attack(native_ctx_t* c, uint8_t bits) { wr8(c, SB_ATTACK_BITS, rd8(c, SB_ATTACK_BITS) & ~bits); }
 
 // Everything that can make the frame decline, judged before its first
 // write: the phase handler the frame will reach (phase 0 once a phase's hit
@@ -84,10 +83,10 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, SB_PHASE, 0);
         set_flags(c, 0, SB_FLAG_PHASE_STARTED);
         ScriptBoss_PayKiller(c, obj, PHASE_KILL_POINTS);
-        clear_attack(c, ATK_PHASE_ATTACKS);
+        clear_bits(c, SB_ATTACK_BITS, ATK_PHASE_ATTACKS);
         set_ctl(c, 0, CTL_VOLLEY);
     }
-    clear_attack(c, ATK_PLATES);
+    clear_bits(c, SB_ATTACK_BITS, ATK_PLATES);
     set_ctl(c, 0, CTL_VOLLEY);
     set_flags(c, 0, SB_FLAG_MARK_LOWERED);
 
