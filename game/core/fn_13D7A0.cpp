@@ -1,12 +1,13 @@
 // Name entry for a new high score: the prompt, the cursor cell, and letter and
 // cursor changes from one input channel.
 #include "game/core/gfx.h"
+#include "game/core/obj_pool.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 // Fields of the entry object.
-constexpr uint32_t OBJ_REPEAT = 6;    // word: frames the letter keys have been held
+constexpr uint32_t OBJ_REPEAT = OBJ_TIMER;    // word: frames the letter keys have been held
 constexpr uint32_t OBJ_LABEL = 34;    // word: which prompt
 constexpr uint32_t OBJ_LETTER = 58;   // word: letter index 0-36
 constexpr uint32_t OBJ_CURSOR = 62;   // word: initial being entered, 3 = done

@@ -18,7 +18,7 @@ namespace {
 
 // Fields of the object record, by the views these routines use.
 enum : uint32_t {
-    F_TIMER = 6,       // word, with the flags byte
+    F_TIMER = OBJ_TIMER,       // word, with the flags byte
     F_ZOOM_Y = 30,
     F_ZOOM_X = 31,
     F_COUNTER = 33,

@@ -5,13 +5,14 @@
 #include <cstdlib>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
 // Fields of the object record's common view that scripts use.
 namespace rec {
-constexpr uint32_t TIMER_BYTE = 6;   // op 26 writes it
+constexpr uint32_t TIMER_BYTE = OBJ_TIMER;   // op 26 writes it
 constexpr uint32_t ZOOM_Y = 30;      // with ZOOM_X the zoom word
 constexpr uint32_t ZOOM_X = 31;
 constexpr uint32_t OPCODE = 32;      // the opcode decoded last

@@ -6,10 +6,11 @@
 // animation steps and flies off up or down.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 enum : uint32_t {
-    SEEK_PHASE = 6,   // u8
+    SEEK_PHASE = OBJ_TIMER,   // byte +6
     SEEK_HOLD = 35,   // u8 frames before the beam may turn
     SEEK_VEL_X = 80,  // s32 16.16 per frame
     SEEK_VEL_Y = 84,

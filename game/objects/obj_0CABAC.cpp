@@ -15,7 +15,7 @@
 namespace {
 
 enum : uint32_t {
-    POD_RAY_OUT = 6,   // u8: 0xFF while the ray is out
+    POD_RAY_OUT = OBJ_TIMER,   // byte +6: 0xFF while the ray is out
     POD_DX = 12,       // s16 offset from the ship
     POD_DY = 14,
     POD_KIND = 34,     // u8 shot kind

@@ -6,10 +6,11 @@
 // two crossing sprites.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 enum : uint32_t {
-    LAUNCH_PHASE = 6,    // u8
+    LAUNCH_PHASE = OBJ_TIMER,    // byte +6
     LAUNCH_SPAWN_DX = 16,  // u16 the spawner's muzzle offsets, read by the starts
     LAUNCH_SPAWN_DY = 54,
     LAUNCH_VEL_X = 80,   // s32 16.16 per frame

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/core/hw.h"
 #include "native/tq_wrappers.h"
 #include "native/vq_native_profile.h"
 #include "native/vq_native_verify.h"
@@ -21,7 +22,6 @@ constexpr uint32_t TWICE = 0x3080;    // D2 = D2 * 2
 constexpr uint32_t CALLER = 0x3100;   // D6 + 1 rounds of both, then parks
 constexpr uint32_t PARK = 0x3200;
 constexpr uint32_t RESULT = 0x400200;
-constexpr uint32_t IO_BYTE = 0x4A0013;
 constexpr uint32_t ENTRY_A7 = STACK_TOP - 4;  // inside ROUTINE, below the caller's return address
 
 constexpr const char* PROGRAM = R"(
@@ -91,8 +91,8 @@ protected:
 int correct(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = r->d[0] + 1;
     wr32(c, RESULT, r->d[1]);
-    wr8(c, IO_BYTE, uint8_t(r->d[1]));
-    wr8(c, IO_BYTE, uint8_t(r->d[0]));
+    wr8(c, HW_IO_PORT13, uint8_t(r->d[1]));
+    wr8(c, HW_IO_PORT13, uint8_t(r->d[0]));
     return 0;
 }
 
@@ -124,15 +124,15 @@ template <int Offset> int stack_byte(native_ctx_t* c, native_regs_t* r) {
 int io_missing(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = r->d[0] + 1;
     wr32(c, RESULT, r->d[1]);
-    wr8(c, IO_BYTE, uint8_t(r->d[1]));
+    wr8(c, HW_IO_PORT13, uint8_t(r->d[1]));
     return 0;
 }
 
 int io_other_value(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = r->d[0] + 1;
     wr32(c, RESULT, r->d[1]);
-    wr8(c, IO_BYTE, uint8_t(r->d[1]));
-    wr8(c, IO_BYTE, 7);
+    wr8(c, HW_IO_PORT13, uint8_t(r->d[1]));
+    wr8(c, HW_IO_PORT13, 7);
     return 0;
 }
 

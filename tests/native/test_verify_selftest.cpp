@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/hw.h"
 #include "native/vq_native_profile.h"
 #include "native/vq_native_verify.h"
 #include "tests/native/native_test_support.h"
@@ -17,7 +18,6 @@ namespace {
 
 using namespace tq_selftest;
 
-constexpr uint32_t IO_WATCHDOG = 0x4A0000;
 constexpr uint32_t DPRAM = 0xC00000;
 constexpr int FRAMES = 40;
 
@@ -31,7 +31,7 @@ int rte(native_ctx_t* c, native_regs_t* r) {
 
 int irq2_twin(native_ctx_t* c, native_regs_t* r) {
     wr32(c, R_IRQ2, rd32(c, R_IRQ2) + 1);
-    wr8(c, IO_WATCHDOG, 0);
+    wr8(c, HW_WATCHDOG, 0);
     wr8(c, R_SOUND_READY, rd8(c, DPRAM));
     wr8(c, R_SOUND_READY + 1, rd8(c, DPRAM + 1));
     return rte(c, r);

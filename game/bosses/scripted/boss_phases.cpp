@@ -10,6 +10,7 @@
 #include "game/core/ram.h"
 #include "game/objects/obj_13E9E8.h"
 #include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -38,7 +39,6 @@ enum : uint32_t {
 
 constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
 constexpr uint32_t PLAYER_SCORE = 72;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
 constexpr uint32_t POST_DEFEAT_SCRIPT = 0x17AD9C;
 constexpr uint32_t DEFEAT_POINTS = 100000;
@@ -284,7 +284,7 @@ int BossPhase_Defeat(native_ctx_t* c, native_regs_t* r, uint32_t obj, const List
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
         wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-        set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
+        set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         set_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         r->d[1] = rd16(c, SB_CLEAR_PARAM);
         r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, r->d[1]);

@@ -29,8 +29,6 @@ int Fn_17C700(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 // Fields of the body's objects.
-constexpr uint32_t KIND_STEP = 12;  // u32 68k address of the kind step
-constexpr uint32_t KIND_TIMER = 6;  // u8 count-down of the kind steps (a word for 0x1838E8)
 constexpr uint32_t COMPANION = 88;  // u32 companion object, or an animation list
 constexpr uint32_t KIND_COUNT = 100;  // u16
 

@@ -50,7 +50,6 @@ constexpr uint16_t FLASH_GROUP = 11, TRAIL_GROUP = 3, TRAIL_GROUPS = 2, AFTERIMA
 
 // Fields of the starting enemy.
 enum : uint32_t {
-    KIND_STEP = 12,    // u32 68k address of the step the body runs
     TARGET = 76,       // u32 the player it aims at
     COMPANION = 88,    // u32; the trail kinds keep two words here
     DIVE_SPEED = 92,   // s16
@@ -480,7 +479,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     place_offset(c, r, obj);
     wr8(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 3));
-    wr8(c, obj + OBJ_TIMER, rd8(c, obj + OBJ_PARAM + 2));
+    wr8(c, obj + KIND_TIMER, rd8(c, obj + OBJ_PARAM + 2));
     if (!in_field(c, r, obj)) return 0;
     const uint32_t companion = Obj_Spawn(c, obj, STATE_COMPANION, COMPANION_GROUP, COMPANION_GROUPS, 0);
     if (int32_t(companion) <= 0) {

@@ -14,6 +14,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
@@ -49,7 +50,6 @@ constexpr uint32_t SEGMENT_RECORD = 0x194B82;
 // The tip.
 constexpr uint32_t TIP_OPEN_FRAME = 0x3F770;
 constexpr uint8_t TIP_SHUT_FLAGS = 10, TIP_FLAGS = 16;
-constexpr uint8_t BOMB_BURNS = 0x04;
 constexpr uint32_t BOMB_BURN = 0x4000;  // a quarter point a frame
 constexpr uint32_t SMOKE_PARAM = 0xAFA0000;
 
@@ -147,7 +147,7 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         if (hit && Obj_RandRange(c, 5) == 0) spark(c, obj, OBJ_STATE_SPARK);
         wr8(c, obj + OBJ_COLL_FLAGS, TIP_SHUT_FLAGS);
         wr8(c, obj + OBJ_HIT_BY, 0);
-        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURNS) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - BOMB_BURN);

@@ -9,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -25,7 +26,6 @@ int Obj_17B05E_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t PIECE_SMOKE = 0x179E7A;
-constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
 
 // Ramp repeater: the record's five longs, the arguments of the ramp.
 constexpr uint32_t RAMP_SLOT = 12;  // u32 the running ramp's slot, or 0
@@ -46,7 +46,7 @@ int emitter_start(native_ctx_t* c, uint32_t obj, uint32_t state) {
 
 // When a draw of the odds comes out 0, a piece somewhere around the point.
 int emit(native_ctx_t* c, uint32_t obj, uint16_t odds, uint32_t piece) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_SCENE_DONE) {
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_SCENE_END) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -85,7 +85,7 @@ int Obj_17A664_Tick(native_ctx_t* c, uint32_t obj) {
 // Each ramp runs for one frame and is stopped on the next; the one after it
 // gets a frame less, until none are left.
 int Obj_17A688_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) {
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) {
         stop_ramp(c, obj);
         Obj_Free(c, obj);
         return 0;

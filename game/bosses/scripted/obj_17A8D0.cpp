@@ -15,6 +15,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -35,7 +36,6 @@ constexpr uint32_t STATE_SMOKE_B = 0x179D26;
 constexpr uint32_t SHOT_BURST = 0x17E000, SHOT_FAN = 0x184170, SHOT_HEAVY = 0x17E4F0;
 constexpr uint32_t SHOT_HATCH_A = 0x17E188, SHOT_HATCH_B = 0x17E33C;
 
-constexpr uint8_t BOMB_DRAINING = 0x04;
 
 // The descriptor (+12) and the data record it names.
 enum : uint32_t { D_START = 0, D_DATA = 4, D_CLASS = 8 };
@@ -376,7 +376,7 @@ int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
         if (hit) ScriptBoss_Ricochet(c, obj);
         wr8(c, obj + OBJ_HIT_BY, 0);
         // The bomb wears armour down a quarter point a frame.
-        if (rd8(c, RAM_BOMB_STATE) & BOMB_DRAINING) {
+        if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - 0x4000);

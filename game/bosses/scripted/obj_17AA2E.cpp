@@ -9,6 +9,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_13E9E8.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -21,7 +22,6 @@ int Obj_17AE0A_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t PIECE_SMOKE = 0x179ED0;
-constexpr uint8_t SYS_SCENE_DONE = 0x08;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ int Obj_17AADA_Tick(native_ctx_t* c, uint32_t obj) {
 // effects centre on where the boss was. It lives in group 0, out of reach
 // of its own reset.
 int Obj_17AE0A_Tick(native_ctx_t* c, uint32_t obj) {
-    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | SYS_SCENE_DONE);
+    wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_SCENE_END);
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_END_OBJECT | SB_FLAG_FIGHT_OVER);
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr16(c, RAM_FOCUS, uint16_t(rd16(c, parent + OBJ_WORLD_X) + rd16(c, parent + OBJ_REL_X)));

@@ -15,6 +15,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint32_t DEATH_ROUTINE = 102;  // u32 68k address
 constexpr uint32_t POINTS = 98;          // u16
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t ANIM_ENDED = 0x8000;
 constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
 
@@ -65,7 +65,7 @@ int Obj_17C704_Body(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
         switch (rd32(c, obj + DEATH_ROUTINE)) {
         case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);

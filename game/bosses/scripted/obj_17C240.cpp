@@ -14,6 +14,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -42,7 +43,6 @@ constexpr uint16_t RING_MASK = RING_SIZE - 1;
 // The leaving script an enemy switches to when it crosses the bounds.
 constexpr uint32_t LEAVING_SCRIPT = 0x17C344;
 
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint8_t SHRUNK = 240, SHRINK_STEP = 16;
 constexpr uint8_t GRADE_BASE = uint8_t(-96);  // the newest image's colour, 160
 
@@ -62,7 +62,7 @@ int trail_tick(native_ctx_t* c, uint32_t obj, bool graded, uint32_t self) {
     // Only 0 or 7 are ever set; a larger count would draw the ring round more than once.
     const uint16_t images = rd16(c, obj + AFTERIMAGES);
     if (images >= RING_SIZE) return -1;
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     if (rd8(c, obj + OBJ_ZOOM) == SHRUNK) {
         free_with_buffer(c, obj);
         return 0;

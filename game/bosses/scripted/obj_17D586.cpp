@@ -20,6 +20,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr uint32_t STATE_GONE_AFTER_SHOT = 0x17D640, STATE_GONE_AFTER_FIRE = 0x17DD46;
 constexpr uint32_t AIMED_SHOT = 0x17DDD0;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 
 // 0x17D586: depth 16.16 (0 nearest) and its velocity.
 constexpr uint32_t DEPTH = 88, DEPTH_VEL = 94;
@@ -113,7 +113,7 @@ int turret_destroyed(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     const uint16_t vel = uint16_t(rd16(c, obj + DEPTH_VEL) + rd16(c, rd32(c, obj + OBJ_SCRIPT) + SCRIPT12_OPERAND3));
     wr16(c, obj + DEPTH_VEL, vel);
     const uint32_t depth = rd32(c, obj + DEPTH);

@@ -17,6 +17,7 @@
 #include "game/core/obj_script10.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -45,7 +46,6 @@ constexpr uint32_t START_DIR32 = 0x17960A;
 constexpr uint32_t ROM_BOUNDS3 = 0x184A08;
 
 constexpr uint16_t MEMBERS = 8, GROUP_MEMBERS = 9, LINGER_FRAMES = 256;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint16_t VORTEX_X_SPAN = 294, VORTEX_X_MARGIN = 10;  // sprite x -10..284
 
 bool in_band(native_ctx_t* c, uint16_t v, uint32_t low) { return v >= rd16(c, low) && v <= rd16(c, low + 2); }
@@ -104,7 +104,7 @@ int Obj_17EA0A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
         if (rd32(c, obj + SE_DEATH_ROUTINE) != STATE_TRAIL_BUFFER) return -1;
         Obj_17C4D4_Tick(c, obj);

@@ -17,6 +17,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -47,7 +48,6 @@ constexpr uint16_t CHARGE_FRAMES = 60, FIRE_FRAMES = 60;
 constexpr uint16_t SEGMENTS = 10, GROUP_SHOTS = 9, GROUP_SEGMENTS = 5;
 constexpr uint32_t SEGMENT_STEP = 0x00200000;  // 32 pixels in the parameter's high word
 constexpr uint16_t FLARE_ATTRIBUTE = 8;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint8_t ZOOM_FADE_STEP = 4, ZOOM_GONE = 240, ZOOM_GROW_STEP = 4;
 constexpr uint16_t ZOOM_SMALLEST = 0xF0F0;
 constexpr int16_t PARTICLE_SPREAD = 64;
@@ -61,7 +61,7 @@ bool countdown_over(native_ctx_t* c, uint32_t obj) {
 }
 
 bool beam_cut(native_ctx_t* c) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED);
+    return (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED);
 }
 
 void stop_beam_sound(native_ctx_t* c) { Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_FIRING)); }

@@ -17,6 +17,7 @@
 #include "game/core/sounds.h"
 #include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_13E9E8.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -68,7 +69,6 @@ constexpr uint8_t ATTACK_MARK = 0x01, ATTACK_WORN = 0x02, ATTACK_2 = 0x04, ATTAC
 constexpr uint8_t ATTACK_FIRE = 0x40;
 
 constexpr int16_t FIGHT_TIME_OUT = 7199, SECOND_FORM_TIME_OUT = 14399;
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 
 int16_t anchor_y(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_WORLD_Y)); }
 
@@ -339,7 +339,7 @@ int explosion(native_ctx_t* c, uint32_t obj) {
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
         wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-        set_bits(c, RAM_SYS_FLAGS, SYS_BOSS_DEFEATED);
+        set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         set_bits(c, SB_FLAGS, SB_FLAG_FIGHT_OVER);
         Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, rd16(c, SB_CLEAR_PARAM));
     }

@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/obj_script10.h"
 #include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 constexpr uint32_t ROM_BOUNDS[] = {0x1849F8, 0x184A00, 0x184A08};
 enum : uint32_t { X_LOW = 0, X_HIGH = 2, Y_LOW = 4, Y_HIGH = 6 };
 
-constexpr uint8_t SYS_BOSS_DEFEATED = 0x10;
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint16_t EFFECT_GROUP = 11;
 
@@ -105,7 +105,7 @@ int anim_tick(native_ctx_t* c, uint32_t obj) {
 // ---- steps of an active enemy ---------------------------------------------------------------
 
 bool ScriptEnemy_Destroyed(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & SYS_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
     return int32_t(rd32(c, obj + SBO_HP)) <= 0;
 }
 

@@ -5,10 +5,11 @@
 // turning and its burst are shared with the register-form walkers.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // Sub-state byte +6 of the gun, the base, the walker and the burst.
-inline constexpr uint32_t GROUND_SUBSTATE = 6;
+inline constexpr uint32_t GROUND_SUBSTATE = OBJ_TIMER;  // byte +6
 // The turret walkers' gun angle (s32 16.16 degrees) in place of the parent link.
 inline constexpr uint32_t WALKER_GUN_ANGLE = 8;
 inline constexpr uint32_t WALKER_RECORD = 0x0E3054;  // mover_record of every turret walker

@@ -3,6 +3,7 @@
 // per-direction firing lists (types 96 and 120), and the hidden target block.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // What tells the ground turrets apart; the frame prologue is common to all.
@@ -22,7 +23,7 @@ struct Turret {
     uint32_t list;       // firing list started on arming; 0 for turrets that choose theirs
     Turret_WorkFn work;  // sub-states from 1 on; negative declines
 };
-inline constexpr uint32_t TURRET_SUBSTATE = 6;  // u8
+inline constexpr uint32_t TURRET_SUBSTATE = OBJ_TIMER;  // byte +6
 
 // One frame: vortex catch, destruction, clear-all, scroll, off-screen end,
 // arming, the family's work, registration, flash and draw. A turret with a

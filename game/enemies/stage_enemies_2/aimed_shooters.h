@@ -6,11 +6,12 @@
 // The 0x0EEBB0 members also make their whole group charge through the leader.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // The fields the fire cycle keeps in the member.
 enum : uint32_t {
-    SHOOTER_FIRE_STATE = 6,  // u8: 0 dormant, 1 aiming, 2 pausing after a shot, 3 charge wait
+    SHOOTER_FIRE_STATE = OBJ_TIMER,  // byte +6: 0 dormant, 1 aiming, 2 pausing after a shot, 3 charge wait
     SHOOTER_HEADING = 88,    // u16 degrees, written by the movement script
 };
 enum : uint8_t { SHOOTER_DORMANT = 0, SHOOTER_AIMING = 1, SHOOTER_PAUSING = 2, SHOOTER_CHARGE_WAIT = 3 };

@@ -4,13 +4,14 @@
 // join the type-43 family.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // The carrier: a body on a movement script with a turning gun. Its parts
 // hang off a chain of +84 links: 1-3 drawn as a group, 4 beside the body,
 // 5-8 the drop pods.
 enum : uint32_t {
-    CARRIER_SUB = 6,        // u8 1-3 intact, 4-8 breaking apart, 9 gone, 0 dying
+    CARRIER_SUB = OBJ_TIMER,        // byte +6: 1-3 intact, 4-8 breaking apart, 9 gone, 0 dying
     CARRIER_GUN = 8,        // s32 16.16 degrees, in place of a parent
     CARRIER_RELEASE = 34,   // u8 pods with an index below it leave
     CARRIER_COUNT = 35,     // u8 fire request, cool-down or stage timer
@@ -22,7 +23,7 @@ inline constexpr uint8_t CARRIER_POD_BITS = 0x3F, CARRIER_ARM_BY_HEIGHT = 0x40, 
 
 // A drop pod.
 enum : uint32_t {
-    POD_STAGE = 6,    // u8
+    POD_STAGE = OBJ_TIMER,    // byte +6
     POD_INDEX = 12,   // u16, from the low word of +16 the spawner writes
     POD_TIMER = 35,   // u8
     POD_HEADING = 88, // u16

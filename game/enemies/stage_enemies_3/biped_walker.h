@@ -8,11 +8,12 @@
 // order while it lives; once it is gone the pieces fly off as debris.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // The body. Its start code (68k, no row) spawns the pieces and links them.
 enum : uint32_t {
-    BIPED_MODE = 6,        // u8 gait mode, read by the pieces
+    BIPED_MODE = OBJ_TIMER,        // byte +6: gait mode, read by the pieces
     BIPED_GUN_ANGLE = 8,   // s32 16.16 degrees, in place of a parent
     BIPED_GUN_STATE = 33,  // u8 0-4
     BIPED_STEP = 34,       // u8 step within the mode, read by the pieces

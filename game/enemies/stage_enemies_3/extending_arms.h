@@ -6,6 +6,7 @@
 // and its arms.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 int Fn_10D18A(native_ctx_t* ctx, native_regs_t* regs);  // core
@@ -16,7 +17,7 @@ int Fn_10DAB2(native_ctx_t* ctx, native_regs_t* regs);  // arm segment
 // Core state +6 and arm state +6.
 enum : uint8_t { CORE_ENDED = 0, CORE_DORMANT = 1, CORE_FLYING = 2, CORE_OPENING = 3, CORE_ARMS_OUT = 4 };
 enum : uint8_t { ARM_GONE = 0, ARM_WAITING = 1, ARM_EXTENDING = 2, ARM_EXTENDED = 3 };
-inline constexpr uint32_t XARM_STATE = 6;
+inline constexpr uint32_t XARM_STATE = OBJ_TIMER;  // byte +6
 inline constexpr uint32_t XARM_LOST = 34;  // core: a bit per arm destroyed or gone
 inline constexpr uint32_t XARM_NEXT = 84;  // core: the first arm; arm: the next
 inline constexpr uint32_t XARM_INDEX = 66;

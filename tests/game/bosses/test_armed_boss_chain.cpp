@@ -301,6 +301,16 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
         put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(SEG).anim_type(type).frame(GRID_FRAME), 34, 4));
         EXPECT_TRUE(declined_clean(run(SEG, seg_addr(4)))) << type;
     }
+    // Type 16, the last the service runs: the arc's frame for heading 0.
+    constexpr uint32_t ARC = 0x1C6400;
+    for (uint32_t k = 0; k < 17; k++) {
+        hm.poke_rom32(ARC + 6 * k, k == 0 ? TILE_FRAME : GRID_FRAME);
+        hm.poke_rom16(ARC + 6 * k + 4, uint16_t(k));
+    }
+    chain();
+    put_obj(hm, 3, 5, with<uint8_t>(GameObj{}.handler(SEG).anim_type(16).anim_list(ARC).frame(GRID_FRAME), 34, 4));
+    ASSERT_TRUE(run(SEG, seg_addr(4)).done());
+    EXPECT_EQ(obj(seg_addr(4)).frame(), TILE_FRAME);
 }
 
 TEST_F(ArmedChain, SegmentsBreakUpWhenTheBossIsOver) {
@@ -724,6 +734,17 @@ TEST_F(ArmedCrown, APieceGoesWithTheBossAndLeavesTheTypesTheServiceCannotRun) {
         hm.put16(PIECE + 64, type);
         EXPECT_TRUE(declined_clean(run(CROWN, PIECE))) << type;
     }
+    // Type 16 still runs: the arc's frame for heading 0.
+    constexpr uint32_t ARC = 0x1C6400;
+    for (uint32_t k = 0; k < 17; k++) {
+        hm.poke_rom32(ARC + 6 * k, k == 0 ? TILE_FRAME : 0x1C0000);
+        hm.poke_rom16(ARC + 6 * k + 4, uint16_t(k));
+    }
+    piece(2, 5, ARC);
+    hm.put32(PIECE + OBJ_FRAME, 0x1C0000);
+    hm.put16(PIECE + 64, 16);
+    ASSERT_TRUE(run(CROWN, PIECE).done());
+    EXPECT_EQ(obj(PIECE).frame(), TILE_FRAME);
     // A type the service ticks by its whole word: type 8's records carry an
     // attribute, so the next one lies 8 bytes on and sets the flip byte.
     constexpr uint32_t ATTR_LIST = 0x1C6300;

@@ -177,6 +177,7 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     hm.put16(GAME_FRAME, 0x100);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).timer(), 2) << "the 180th firing frame closes it";
+    EXPECT_EQ(hm.ram16(PART + 34), 180);
     EXPECT_TRUE(live(9, 2, SLOW_SHOT).empty());
     hm.put16(PART + 58, 0);
 

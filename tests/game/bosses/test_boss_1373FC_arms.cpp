@@ -146,7 +146,8 @@ TEST_F(Boss1373FCArms, TheLayoutDrawsTheLinksAtTheirMiddlesAndTheClawAtTheTip) {
         uint8_t claw;
         uint8_t flip;
         uint8_t link0 = 0x00, link1 = 0x40;
-    } cases[] = {{60, 2}, {59, 1}, {187, 2}, {188, 1}, {60, 2, 3, 59}, {59, 1, 4, 60}, {60, 2, 251, 252}};
+    } cases[] = {{60, 2},        {59, 1},        {187, 2},          {188, 1}, {100, 2}, {20, 1},
+                 {60, 2, 3, 59}, {59, 1, 4, 60}, {60, 2, 251, 252}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.claw) + " links " + std::to_string(k.link0) + "," + std::to_string(k.link1));
         new_frame();

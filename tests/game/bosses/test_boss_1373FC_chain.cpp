@@ -547,6 +547,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
 // is found before anything is played. The frame drawn is the one for the
 // heading after the first spin step of 16 (here across a sixteenth: 0x23F8
 // is frame 4, 0x2408 frame 5), or under the vortex the one the segment shows.
+// A segment ended with the boss parts in its release frame is not drawn.
 TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
     constexpr uint32_t BROKEN = 0x1A3000;  // a 0 x 0 grid
     constexpr uint16_t HEADING = 0x23F8;
@@ -556,11 +557,13 @@ TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
         const char* what;
         uint32_t broken;  // the heading table's frame that cannot be drawn, or the segment's own
         bool vortex, declines;
+        uint8_t flags = 0;
     } cases[] = {
         {"the frame after the spin step", FRAMES + 4 * 5, false, true},
         {"the frame before it", FRAMES + 4 * 4, false, false},
         {"under the vortex, the frame it shows", 0, true, true},
         {"under the vortex, the frame after the spin step", FRAMES + 4 * 5, true, false},
+        {"ended with the boss parts: breaks up undrawn", FRAMES + 4 * 5, false, false, FLAG_BOSS_SHUTDOWN},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -578,6 +581,7 @@ TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
         hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
         hm.put16(VORTEX_RADIUS, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put8(RAM_GAME_FLAGS, k.flags);
         block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
         const RowResult r = step(seg(5));
         if (k.declines) {
@@ -586,6 +590,12 @@ TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
             continue;
         }
         ASSERT_TRUE(r.done());
+        if (k.flags) {
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{58 + 83, 64 + 83}));
+            EXPECT_TRUE(drawn_sprites(hm).empty());
+            EXPECT_EQ(obj(seg(5)).handler(), GONE);
+            continue;
+        }
         EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         EXPECT_EQ(drawn_sprites(hm)[0].tile, k.vortex ? frame_tile(9) : frame_tile(5));

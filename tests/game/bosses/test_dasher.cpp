@@ -80,10 +80,11 @@ protected:
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{D});
     }
     uint16_t dash() const { return hm.ram16(D + 34); }
-    // The parameters of the fan shots spawned so far, in pool order.
+    // The parameters of the fan shots spawned so far into their first group,
+    // in pool order.
     std::vector<uint32_t> fans() const {
         std::vector<uint32_t> out;
-        for (uint32_t a : live(9, 2, FAN_SHOT)) out.push_back(obj(a).param());
+        for (uint32_t a : live(9, 1, FAN_SHOT)) out.push_back(obj(a).param());
         return out;
     }
 };

@@ -307,7 +307,7 @@ TEST_F(JointedBehaviours, TheDestroyedShieldPaysEachNewHitterAndStaysInItsWreckF
 
 TEST_F(JointedBehaviours, TheSpinnerSpinsUpFor128FramesThenFiresThreeWays) {
     hm.put16(RANK_WORD, 352);  // interval 1: every frame once spun up
-    hm.put16(GAME_FRAME, 0x10);
+    hm.put16(GAME_FRAME, 0x20);
     hm.put8(CMD0, 0x02);
     put_part(SPINNER);
     std::vector<size_t> shots_by_frame;
@@ -326,7 +326,7 @@ TEST_F(JointedBehaviours, TheSpinnerSpinsUpFor128FramesThenFiresThreeWays) {
     // Directions 2 x frame and 85 apart, each shot at its muzzle on a 24-pixel circle.
     const std::vector<uint32_t> shots = live(9, 2, SHOT_SPINNER);
     for (uint32_t i = 0; i < 3; i++) {
-        const uint8_t a = uint8_t(0x20 + 85 * i);
+        const uint8_t a = uint8_t(0x40 + 85 * i);
         const int8_t dx = int8_t((sin_entry(uint8_t(a + 64)) * 24 >> 16) + 16);
         const int8_t dy = int8_t((sin_entry(a) * 24 >> 16) + 8);
         EXPECT_EQ(obj(shots[i]).param(), uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16 | uint32_t(a) << 8);

@@ -169,6 +169,7 @@ TEST_F(Segments, ARidingSegmentKeepsItsPlaceAndJoinsTheListsWhenInReach) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SB_CTL_BITS, out_of_reach ? 0xCD : 0xCC);
         hm.put8(SB_BODY_COLOUR, 0x33);
+        hm.put8(SEG + 52, 20);  // as a flight leaves them
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         const GameObj s = obj(SEG);
@@ -317,6 +318,14 @@ TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
         hm.put16(entry(2, n) + 2, uint16_t(200 - 9 * n));
     }
     hm.put8(SB_CTL_BITS, 0x21);
+    // The newest entry's rope point keeps its fractions, which the head's
+    // 32 steps toward the segment take just short of the next pixel across
+    // and just onto it down.
+    uint8_t toward = 0;
+    capture([&] { toward = uint8_t(Obj_Atan2(&ctx, 300 - 112, 200 - 38)); });
+    const uint16_t fx = uint16_t(0xFFFF - 32 * sin_entry(toward + 64u)), fy = uint16_t(0x10000 - 32 * sin_entry(toward));
+    hm.put16(entry(2, 0) + 6, fx);
+    hm.put16(entry(2, 0) + 10, fy);
     const RowResult r = run();
     ASSERT_TRUE(r.done());
     // The head and sixteen links, then the segment.
@@ -329,29 +338,100 @@ TEST_F(Rope, AFarRopeDrawsSixteenLinksAtMost) {
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
     uint8_t head = 0;
     capture([&] { head = uint8_t(Obj_Atan2(&ctx, 300 - 112, 200 - 38)); });
-    EXPECT_EQ(d[0].x, int16_t((uint32_t(fixed(112)) + uint32_t(32 * sin_entry(head + 64u))) >> 16) - 8);
-    EXPECT_EQ(d[0].y, int16_t((uint32_t(fixed(38)) + uint32_t(32 * sin_entry(head))) >> 16) - 8);
+    // The head's point 32 steps on: a step short of the next pixel across, on it down.
+    const uint32_t head_x = uint32_t(fixed(112, fx)) + uint32_t(32 * sin_entry(head + 64u));
+    const uint32_t head_y = uint32_t(fixed(38, fy)) + uint32_t(32 * sin_entry(head));
+    ASSERT_EQ(head_x & 0xFFFF, 0xFFFFu);
+    ASSERT_EQ(head_y & 0xFFFF, 0u);
+    EXPECT_EQ(d[0].x, int16_t(head_x >> 16) - 8);
+    EXPECT_EQ(d[0].y, int16_t(head_y >> 16) - 8);
     for (uint32_t j = 0; j < 16; j++) {
         SCOPED_TRACE(j);
         const uint32_t n = (16 - j) & 15;
         uint8_t a = 0;
         capture([&] { a = uint8_t(Obj_Atan2(&ctx, int16_t(300 - 7 * n - 112), int16_t(200 - 9 * n - 38))); });
-        const uint32_t x = uint32_t(fixed(112)) + uint32_t(56 * sin_entry(a + 64u));
-        const uint32_t y = uint32_t(fixed(38)) + uint32_t(56 * sin_entry(a));
+        const uint32_t x = uint32_t(fixed(112, n == 0 ? fx : 0)) + uint32_t(56 * sin_entry(a + 64u));
+        const uint32_t y = uint32_t(fixed(38, n == 0 ? fy : 0)) + uint32_t(56 * sin_entry(a));
         EXPECT_EQ(hm.ram32(entry(2, n) + 4), x);
         EXPECT_EQ(hm.ram32(entry(2, n) + 8), y);
         EXPECT_EQ(d[1 + j].x, int16_t(x >> 16) - 8);
         EXPECT_EQ(d[1 + j].y, int16_t(y >> 16) - 8);
     }
-    // The segment is drawn at the last link's point.
+    // The segment is drawn at the last link's point, on that link's heading.
+    uint8_t last = 0;
+    capture([&] { last = uint8_t(Obj_Atan2(&ctx, int16_t(300 - 7 - 112), int16_t(200 - 9 - 38))); });
+    const uint8_t dir = uint8_t(last + 4) / 8;
     const GameObj s = obj(SEG);
-    const int across = s.frame() == GRID_FRAME ? 3 : 1, down = s.frame() == GRID_FRAME ? 2 : 1;
+    EXPECT_EQ(s.flip(), dir);
+    EXPECT_EQ(s.frame(), dir % 2 ? GRID_FRAME : TILE_FRAME);
+    const int across = dir % 2 ? 3 : 1, down = dir % 2 ? 2 : 1;
     EXPECT_EQ(s.pixel_x() + 8 * across, int16_t(hm.ram16(entry(2, 1) + 4)));
     EXPECT_EQ(s.pixel_y() + 8 * down, int16_t(hm.ram16(entry(2, 1) + 8)));
+    EXPECT_EQ(s.angle(), 0x5A00);
     // Out of reach: in no list.
     EXPECT_TRUE(targets().empty());
     EXPECT_TRUE(hazards().empty());
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+}
+
+// With a rope animation of direction frames every link shows its own
+// heading, and the rope ends on the first entry whose rope point lies within
+// 21 pixels of its segment position each way; the segment then faces that
+// entry. The rope's flip byte is left in the alternate word.
+TEST_F(Rope, EachLinkFacesItsHeadingAndTheRopeEndsWithin21Pixels) {
+    constexpr uint32_t ROPE_DIRS = ROPE_ANIM + 2, ROPE_DIR_FRAMES = 0x1D1000;
+    hm.poke_rom16(ROPE_ANIM, 10);
+    for (uint32_t n = 0; n < 32; n++) {
+        put_tile_frame(hm, ROPE_DIR_FRAMES + 8 * n, uint16_t(0x0800 + n));
+        hm.poke_rom32(ROPE_DIRS + 6 * n, ROPE_DIR_FRAMES + 8 * n);
+        hm.poke_rom16(ROPE_DIRS + 6 * n + 4, uint16_t(0x40 + n));
+    }
+    const auto dir = [](uint8_t a) { return uint8_t(uint8_t(a + 4) / 8); };
+    const auto atan = [&](int16_t dx, int16_t dy) {
+        uint8_t a = 0;
+        capture([&] { a = uint8_t(Obj_Atan2(&ctx, dx, dy)); });
+        return a;
+    };
+    // The cursor at the trail's last entry, 15. Entry 14 lies (dx, dy) from
+    // its rope point; entry 13, the next older, is near, so a rope that
+    // passes entry 14 ends on entry 13. The cursor then wraps to 0.
+    struct Case {
+        int16_t dx, dy;
+        bool ends;
+    } cases[] = {{21, -21, true}, {-21, 21, true}, {0, 0, true}, {22, 0, false}, {0, -22, false}, {-22, 21, false},
+                 {21, 22, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dx << "," << k.dy);
+        flying(300, 200, 15, false);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put16(entry(2, 14), uint16_t(112 + k.dx));
+        hm.put16(entry(2, 14) + 2, uint16_t(38 + k.dy));
+        hm.put16(entry(2, 13), 117);
+        hm.put16(entry(2, 13) + 2, 30);
+        ASSERT_TRUE(run().done());
+        const uint8_t head = atan(300 - 112, 200 - 38);
+        std::vector<uint16_t> want = {uint16_t(0x0800 + dir(head)), uint16_t(0x0800 + dir(head))};
+        uint8_t faces = atan(k.dx, k.dy);
+        int16_t end_x = int16_t(112 + k.dx), end_y = int16_t(38 + k.dy);
+        if (!k.ends) {
+            want.push_back(uint16_t(0x0800 + dir(faces)));
+            faces = atan(117 - 112, 30 - 38);
+            end_x = 117, end_y = 30;
+        }
+        const uint8_t rope_dir = dir(uint8_t(want.size() == 2 ? head : atan(k.dx, k.dy)));
+        // The segment after the rope: one tile, or six on the odd directions' grid.
+        const int across = dir(faces) % 2 ? 3 : 1, down = dir(faces) % 2 ? 2 : 1;
+        const std::vector<uint16_t> t = tiles();
+        ASSERT_EQ(t.size(), want.size() + size_t(across * down));
+        EXPECT_EQ(std::vector<uint16_t>(t.begin(), t.begin() + ptrdiff_t(want.size())), want);
+        const GameObj s = obj(SEG);
+        EXPECT_EQ(s.flip(), dir(faces));
+        EXPECT_EQ(s.pixel_x() + 8 * across, end_x);
+        EXPECT_EQ(s.pixel_y() + 8 * down, end_y);
+        EXPECT_EQ(s.get<uint16_t>(106), uint16_t((0x40 + rope_dir) << 8 | 10));
+        EXPECT_EQ(s.angle(), 0x5A00);
+        EXPECT_EQ(s.get<uint16_t>(98), 0);
+    }
 }
 
 TEST_F(Rope, AHitShowsTheFlashColourThenTheAfterColour) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/gfx.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/rom_tables.h"
 
@@ -11,19 +12,16 @@ namespace gfx_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t TEXT = 0x61C000;
-inline constexpr uint32_t CHAR_RAM = 0x61E000;
-inline constexpr uint32_t FONT = 0x1120A;
 
 // Every font long tells its index: high word the index, low word 0x8000 + index.
 inline void rom_font(HandMachine& hm) {
-    rom_longs(hm, FONT, 2048, [](uint32_t i) { return i << 16 | (0x8000 + i); });
+    rom_longs(hm, GFX_FONT, 2048, [](uint32_t i) { return i << 16 | (0x8000 + i); });
 }
 // Font long i as character RAM gets it, halves exchanged.
 constexpr uint32_t font_long_swapped(uint32_t i) { return (0x8000 + i) << 16 | i; }
 
 // A text cell at row y, cell x.
-constexpr uint32_t cell(uint32_t y, uint32_t x) { return TEXT + 128 * y + 2 * x; }
+constexpr uint32_t cell(uint32_t y, uint32_t x) { return GFX_TEXT_RAM + 128 * y + 2 * x; }
 
 inline std::vector<uint8_t> bytes_of(const std::string& s, bool terminated = true) {
     std::vector<uint8_t> out(s.begin(), s.end());

@@ -3,8 +3,12 @@
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/kernel.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -12,8 +16,6 @@ namespace {
 using namespace tq_test;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t FLIP = 0x4022A8;
-constexpr uint32_t FRAME_LOW = 0x4022AD;
 
 class BootServices : public GameTest {
 protected:
@@ -37,7 +39,7 @@ TEST_F(BootServices, ScrollBasesByFlipScreen) {
     const Words normal = {0xF600, 0xFF80, 0xF700, 0xF400, 0xF800, 0xF400, 0xF900, 0xFF80, 41, 24};
     const Words flipped_words = {0x2600, 0x8B80, 0x2700, 0x8000, 0x2800, 0x8000, 0x2900, 0x8B80, 158, 256};
     for (bool flipped : {false, true}) {
-        hm.put16(FLIP, flipped ? 1 : 0);
+        hm.put16(RAM_FLIP_SCREEN, flipped ? 1 : 0);
         const StackCall s;
         const RowResult r = call_row(0x001C2C, s);
         ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -57,11 +59,11 @@ TEST_F(BootServices, RankResetSetsTheAccumulatorFromTheDifficulty) {
     const StackCall s;
     const RowResult r = call_row(0x004216, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
-    EXPECT_EQ(hm.ram32(0x40887A), 0x00180000u) << "difficulty x 8.0";
-    EXPECT_EQ(hm.ram32(0x40887E), 0xEEEEEEEEu) << "not one of the reset fields";
-    EXPECT_EQ(hm.ram32(0x408882), 0u);
-    EXPECT_EQ(hm.ram32(0x408886), 0u);
-    EXPECT_EQ(hm.ram16(0x40888A), 0u);
+    EXPECT_EQ(hm.ram32(RAM_RANK_ACCUM), 0x00180000u) << "difficulty x 8.0";
+    EXPECT_EQ(hm.ram32(RAM_RANK_WORD), 0xEEEEEEEEu) << "not one of the reset fields";
+    EXPECT_EQ(hm.ram32(RAM_RANK_DEATH), 0u);
+    EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 0u);
+    EXPECT_EQ(hm.ram16(RAM_RANK_DEATHS), 0u);
     EXPECT_TRUE(same_regs(r.regs, returned_regs(s)));
     const native_regs_t e = entry_regs();
     const uint32_t saves = s.entry_a7() - 20;
@@ -99,7 +101,7 @@ TEST_F(BootServices, CreditLineCases) {
         SCOPED_TRACE(k.name);
         for (uint32_t i = 0; i < 32; i++) hm.put8(CREDIT_LINE_CELL + i, 0);
         hm.put8(RAM_FREE_PLAY, k.free_play);
-        hm.put8(FRAME_LOW, k.frame_low);
+        hm.put8(KERN_FRAME_LOW, k.frame_low);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         hm.put8(RAM_SYS_FLAGS, 0x85);
         hm.poke_rom16(0x1FFFFE, k.region);
@@ -145,7 +147,7 @@ TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
 TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
     hm.put8(RAM_COIN_MECH, 0xFF);
     hm.put8(RAM_COIN_OUT, 0x0F);
-    hm.put8(0x406BBC, 1);
+    hm.put8(RAM_SND_MUTE, 1);
     const StackCall s;
     RowResult r = call_row(0x010420, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -156,21 +158,21 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
     hm.put8(RAM_SYS_PRESSED, 0xEF);
     hm.put8(RAM_COIN_OUT + 1, 0x5A);
     hm.put8(0x406BBD, 0xA5);
-    hm.put16(0x600000 + 16 * 100, 0x1234);  // a sprite entry's tile word
+    hm.put16(SPRITE_BANK0 + 16 * 100, 0x1234);  // a sprite entry's tile word
     hm.put8(0x61C001, 'X');                 // a text cell
     hm.put8(RAM_SND_CHANNELS + 5, 0x45);
-    hm.put16(0x4022AA, 0x1234);  // the line offset, set again by the line-RAM start-up
+    hm.put16(RAM_LINE_OFFSET, 0x1234);  // the line offset, set again by the line-RAM start-up
     r = call_row(0x010420, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
-    EXPECT_EQ(hm.ram8(0x406BBC), 0);
+    EXPECT_EQ(hm.ram8(RAM_SND_MUTE), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT + 1), 0x5A);
     EXPECT_EQ(hm.ram8(0x406BBD), 0xA5);
-    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0);
-    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100 + 4), 0x0FF0);
+    EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0);
+    EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100 + 4), 0x0FF0);
     EXPECT_EQ(hm.ram8(0x61C001), 0);
-    EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM programmed for the unflipped screen";
+    EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), 0x30) << "line RAM programmed for the unflipped screen";
     EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 0x45, 0}, {3, 0x82, 0x45}}));
 }
 
@@ -207,19 +209,19 @@ TEST_F(BootServices, CreditLineAndServiceResetDeclineOnlyAtTheirCaps) {
 
 TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     hm.poke_rom_bytes(0x000F91, {'H', 'A', 'L', 'T', 0});
-    hm.put8(0x61C000, 0x55);
+    hm.put8(GFX_TEXT_RAM, 0x55);
     hm.put16(0x600024, 0x5ABC);  // the sprite scroll's x in entry 2
-    hm.put16(0x600000 + 16 * 100, 0x1234);  // a sprite entry's tile word
-    hm.put16(0x610000, 0x4321);             // a playfield cell
+    hm.put16(SPRITE_BANK0 + 16 * 100, 0x1234);  // a sprite entry's tile word
+    hm.put16(HW_PF1, 0x4321);             // a playfield cell
     hm.poke_rom32(0x01120A, 0x11223344);    // the font's first long
     native_regs_t regs = entry_regs();
     regs.a[0] = 0x000F91;
     RowResult r = call_row(0x01010A, regs);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(0x61C000), 0) << "the layers cleared";
-    EXPECT_EQ(hm.ram16(0x610000), 0);
-    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
-    EXPECT_EQ(hm.ram32(0x61E000), 0x33441122u) << "the font uploaded, halves exchanged";
+    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM), 0) << "the layers cleared";
+    EXPECT_EQ(hm.ram16(HW_PF1), 0);
+    EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
+    EXPECT_EQ(hm.ram32(GFX_CHAR_RAM), 0x33441122u) << "the font uploaded, halves exchanged";
     EXPECT_EQ(r.regs.pc, 0x01014Cu);
     EXPECT_EQ(cells(HALT_TEXT_CELL, 4), (Bytes{14, 'H', 14, 'A', 14, 'L', 14, 'T'}));
     EXPECT_EQ(r.regs.d[0], HALT_TEXT_CELL + 8);
@@ -232,16 +234,16 @@ TEST_F(BootServices, HaltDrawsItsMessageAndScreenResetClears) {
     set_slots({.sprite_ram = false, .video_ram = true});
     EXPECT_TRUE(declined_clean(call_row(0x01010A, regs))) << "the scroll upload needs sprite RAM";
 
-    hm.put8(0x61C000, 0x55);
-    hm.put16(0x610000, 0x4321);
-    hm.put16(0x600000 + 16 * 100, 0x1234);
+    hm.put8(GFX_TEXT_RAM, 0x55);
+    hm.put16(HW_PF1, 0x4321);
+    hm.put16(SPRITE_BANK0 + 16 * 100, 0x1234);
     r = call_row(0x01014E, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x010170u);
     EXPECT_EQ(r.regs.d[0], 0u);
-    EXPECT_EQ(hm.ram8(0x61C000), 0) << "the layers cleared";
-    EXPECT_EQ(hm.ram16(0x610000), 0);
-    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
+    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM), 0) << "the layers cleared";
+    EXPECT_EQ(hm.ram16(HW_PF1), 0);
+    EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
 }
 
 }  // namespace

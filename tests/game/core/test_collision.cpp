@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -110,7 +114,7 @@ TEST_F(Collision, BossPartsRegisterWhileHittableAndFlash) {
         SCOPED_TRACE(std::to_string(c.no_hit) + " " + hex(c.box));
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
-        hm.put8(0x40B0F3, c.no_hit);
+        hm.put8(RAM_HAND_BOSS.no_hit, c.no_hit);
         hm.put32(rec(0) + F_BOX, c.box);
         hm.put8(rec(0) + F_HIT_BY, 1);
         hm.put8(rec(0) + F_COLOUR, 0);
@@ -253,8 +257,8 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
     hm.put32(COLL_BOMB_POWER, 0x0A0B0C0D);
     hm.put32(COLL_BOMB_POWER + 4, 0x01050203);
     hm.put8(COLL_PASS, 0x5A);
-    hm.put32(0x402258, 0x01234567);
-    hm.put32(0x40225C, 0x89ABCDEF);
+    hm.put32(RAM_PF1_SCROLL_X, 0x01234567);
+    hm.put32(RAM_PF1_SCROLL_Y, 0x89ABCDEF);
     const RowResult r = loop();
     ASSERT_TRUE(r.done());
     native_regs_t want = entry_regs();
@@ -449,12 +453,12 @@ class Deaths : public Collision {
 protected:
     static constexpr uint32_t ITEM_REC = 0x410060 + 2 * 108;  // group 0, record 2
     Deaths() {
-        hm.put32(0x410000, 0x3FFFFFFF);  // group 0: records 0 and 1 taken
+        hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);  // group 0: records 0 and 1 taken
         hm.put8(rec(0) + F_ITEM, 0x2C);
         hm.put8(rec(0) + F_BASE_COLOUR, 0x21);
         hm.put16(rec(0) + F_X, 100);
     }
-    bool spawned() { return hm.ram32(0x410000) == 0x1FFFFFFF; }
+    bool spawned() { return hm.ram32(OBJ_FREE_BITS) == 0x1FFFFFFF; }
 };
 
 TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
@@ -464,14 +468,14 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
         bool item;
     };
     const Case cases[] = {
-        {Obj_DieWithBonus, 0x20, true},
+        {Obj_DieWithBonus, GAME_FLAG_CLEAR_ALL, true},
         {Obj_DieWithBonusChk, 0x00, true},
-        {Obj_DieWithBonusChk, 0x20, false},
-        {Obj_DieWithBonusDbgChk, 0x20, false},
+        {Obj_DieWithBonusChk, GAME_FLAG_CLEAR_ALL, false},
+        {Obj_DieWithBonusDbgChk, GAME_FLAG_CLEAR_ALL, false},
     };
     for (const Case& c : cases) {
-        hm.put32(0x410000, 0x3FFFFFFF);
-        hm.put8(0x406BB5, c.game_flags);
+        hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
+        hm.put8(RAM_GAME_FLAGS, c.game_flags);
         hm.put32(rec(0) + F_HANDLER, 0x0D1234);
         EXPECT_EQ(c.fn(&ctx, rec(0), 0xABCDEF99), 0);
         EXPECT_EQ(spawned(), c.item);
@@ -482,15 +486,15 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
         }
         EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
     }
-    hm.put32(0x410000, 0x3FFFFFFF);
-    hm.put8(0x406BB5, 0);
+    hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(rec(0) + F_ITEM, 0);
     EXPECT_EQ(Obj_DieWithBonus(&ctx, rec(0), 0xABCDEF99), 0);
     EXPECT_FALSE(spawned());
 }
 
 TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_EQ(Obj_0CEE48(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0x0000002Cu);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
@@ -502,19 +506,19 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
     };
     // Outside the vortex or off its x range (-10..284) the object goes to its end state.
     for (const Case& c : {Case{0x00, 100, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
-                          Case{0x02, 285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
-                          Case{0x02, -11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX}}) {
+                          Case{BOMB_VORTEX, 285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
+                          Case{BOMB_VORTEX, -11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX}}) {
         SCOPED_TRACE(std::to_string(c.bomb) + " " + std::to_string(c.x));
         hm.put8(RAM_BOMB_STATE, c.bomb);
         hm.put16(rec(0) + F_X, uint16_t(c.x));
-        hm.put32(0x410000, 0x3FFFFFFF);
+        hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
         EXPECT_EQ(Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
         EXPECT_TRUE(spawned());
         EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), c.dbg_state);
         EXPECT_EQ(Obj_0CEF0E(&ctx, rec(0)), 0);
         EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), c.dying_state);
     }
-    hm.put8(0x406BB5, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     EXPECT_EQ(Obj_0CEF0E(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
 }
@@ -542,7 +546,7 @@ protected:
         hm.poke_rom8(0x026E40 + 8 * 64 + 48, 0x20);
         hm.poke_rom16(0x027E40 + 2 * 0x22, 0x2000);
         hm.poke_rom16(0x027E40 + 2 * 0x62, uint16_t(-0x1000));
-        hm.put32(0x407360, SPRITES);
+        hm.put32(RAM_SPRITE_PTR, SPRITES);
         const uint32_t o = rec(0);
         hm.put32(o + F_FRAME, FRAME_1X1);
         hm.put32(o + F_X, 200u << 16);
@@ -551,7 +555,7 @@ protected:
         hm.put8(o + F_SELECT, 11);
         hm.put32(o + F_PARAM, FRAME_TABLE);
         hm.put16(RAM_VORTEX_RADIUS, 100);
-        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     }
 };
 
@@ -587,7 +591,7 @@ TEST_F(Vortex, InsideTheRadiusTheObjectEndsAtItsCentre) {
 }
 
 TEST_F(Vortex, AClosedVortexOnlyRecordsTheOrbit) {
-    hm.put8(RAM_BOMB_STATE, 0x01);
+    hm.put8(RAM_BOMB_STATE, BOMB_RUNNING);
     ASSERT_EQ(Obj_OrbitDebug(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), COLL_STATE_VORTEX_END);
     EXPECT_EQ(hm.ram16(rec(0) + F_ORBIT), 96 << 6);
@@ -614,7 +618,7 @@ TEST_F(Vortex, AnOpenVortexCirclesDrawsAndKeepsTheObject) {
     EXPECT_EQ(hm.ram16(o + F_ZOOM), 0);
     EXPECT_EQ(hm.ram16(o + F_ANGLE_WORD), 0x5A3C) << "the zoom bytes are written alone";
     EXPECT_EQ(hm.ram32(o + F_FRAME), FRAME_2X2);
-    EXPECT_EQ(hm.ram32(0x407360), SPRITES + 32) << "a placeholder entry for each empty column";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITES + 32) << "a placeholder entry for each empty column";
     EXPECT_EQ(hm.ram32(o + F_HANDLER), COLL_STATE_VORTEX);
 }
 
@@ -670,16 +674,16 @@ TEST_F(Vortex, DyingInTheVortexRestoresTheColourAndIsPulled) {
         {285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX, 0x40},
         {-11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX, 0x40},
     };
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         for (const bool dying : {false, true}) {
-            hm.put32(0x410000, 0x3FFFFFFF);
+            hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
             hm.put32(rec(0) + F_X, uint32_t(k.x) << 16);
             hm.put32(rec(0) + F_Y, 116u << 16);
             hm.put16(rec(0) + F_ZOOM, 0);
             hm.put8(rec(0) + F_COLOUR, 0x40);
-            hm.put32(0x407360, SPRITES);
+            hm.put32(RAM_SPRITE_PTR, SPRITES);
             ASSERT_EQ(dying ? Obj_0CEF0E(&ctx, rec(0)) : Obj_DieWithBonusDbg(&ctx, rec(0), 0), 0);
             EXPECT_EQ(spawned(), !dying);
             EXPECT_EQ(hm.ram8(rec(0) + F_COLOUR), k.colour);

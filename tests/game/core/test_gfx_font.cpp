@@ -1,4 +1,6 @@
 // The font in character RAM, glyph uploads, bit planes, and line RAM at start-up.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -16,8 +18,8 @@ TEST_F(Font, WholeFontWithHalvesExchanged) {
     const RowResult r = call_row(0x005A3A, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
-    for (uint32_t i = 0; i < 2048; i++) ASSERT_EQ(hm.ram32(CHAR_RAM + 4 * i), font_long_swapped(i)) << i;
-    EXPECT_TRUE(writes_only(r, {{CHAR_RAM, 0x61FFFF}}));
+    for (uint32_t i = 0; i < 2048; i++) ASSERT_EQ(hm.ram32(GFX_CHAR_RAM + 4 * i), font_long_swapped(i)) << i;
+    EXPECT_TRUE(writes_only(r, {{GFX_CHAR_RAM, 0x61FFFF}}));
 }
 
 // Glyph c (8 longs at the font + 32c) into slots first + 1 on; glyph and slot
@@ -28,9 +30,9 @@ TEST_F(Font, GlyphListIntoSlotsAfterTheFirst) {
         std::vector<uint16_t> codes;
         std::vector<uint32_t> slots;  // character RAM address of each glyph
     } cases[] = {
-        {3, {5, 0, 255}, {CHAR_RAM + 32 * 4, CHAR_RAM + 32 * 5, CHAR_RAM + 32 * 6}},
-        {0x7FE, {9, 10}, {CHAR_RAM + 0xFFE0, CHAR_RAM}},
-        {0, {0x801, 0x8FF}, {CHAR_RAM + 32, CHAR_RAM + 64}},
+        {3, {5, 0, 255}, {GFX_CHAR_RAM + 32 * 4, GFX_CHAR_RAM + 32 * 5, GFX_CHAR_RAM + 32 * 6}},
+        {0x7FE, {9, 10}, {GFX_CHAR_RAM + 0xFFE0, GFX_CHAR_RAM}},
+        {0, {0x801, 0x8FF}, {GFX_CHAR_RAM + 32, GFX_CHAR_RAM + 64}},
     };
     constexpr uint32_t LIST = 0x40A400;
     for (const Case& c : cases) {
@@ -77,7 +79,7 @@ TEST_F(Font, PixelRowsIntoTwoBitPlanes) {
     // Destination unit 3: 48 bytes in; the unit's offset is formed in 16 bits.
     for (uint32_t d1 : {0x66660003u, 0x00001003u}) {
         SCOPED_TRACE(hex(d1));
-        hm.put_bytes(CHAR_RAM + 48, std::vector<uint8_t>(18, 0xEE));
+        hm.put_bytes(GFX_CHAR_RAM + 48, std::vector<uint8_t>(18, 0xEE));
         native_regs_t in = entry_regs();
         in.d[0] = 0x55550001;  // n = 1: 8n + 1 rows
         in.d[1] = d1;
@@ -85,8 +87,8 @@ TEST_F(Font, PixelRowsIntoTwoBitPlanes) {
         const RowResult r = call_row(0x005AB6, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         for (uint32_t i = 0; i < 9; i++) {
-            EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
-            EXPECT_EQ(hm.ram8(CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
+            EXPECT_EQ(hm.ram8(GFX_CHAR_RAM + 48 + 2 * i), rows[i].first) << i;
+            EXPECT_EQ(hm.ram8(GFX_CHAR_RAM + 48 + 2 * i + 1), rows[i].second) << i;
         }
         native_regs_t want = returned_regs(stack, in);
         want.d[0] = 0x5555FFFF;
@@ -94,7 +96,7 @@ TEST_F(Font, PixelRowsIntoTwoBitPlanes) {
         want.d[3] = 0x00;
         want.a[0] = SRC + 36;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 48, CHAR_RAM + 48 + 17}}));
+        EXPECT_TRUE(writes_only(r, {{GFX_CHAR_RAM + 48, GFX_CHAR_RAM + 48 + 17}}));
     }
 }
 
@@ -113,13 +115,13 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
     for (bool flip : {false, true}) {
         SCOPED_TRACE(flip);
         SetUp();
-        hm.put16(0x4022A8, flip ? 1 : 0);
-        hm.put16(0x4022AA, 0x5A5A);  // the flip word is read alone, not with the offset after it
+        hm.put16(RAM_FLIP_SCREEN, flip ? 1 : 0);
+        hm.put16(RAM_LINE_OFFSET, 0x5A5A);  // the flip word is read alone, not with the offset after it
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x005B0C, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         const uint16_t offset = flip ? 0 : 0x30;
-        EXPECT_EQ(hm.ram16(0x4022AA), offset);
+        EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), offset);
         // Marked words: row 255 upright, row 0 flipped (0x6000 the other way round).
         const uint32_t m6000 = flip ? 0x6261FE : 0x626000, m7400 = flip ? 0x627400 : 0x6275FE;
         const uint32_t m5600 = flip ? 0x625600 : 0x6257FE, m4600 = flip ? 0x624600 : 0x6247FE;
@@ -137,7 +139,7 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
                     ASSERT_EQ(hm.ram16(a), want) << hex(a);
                 }
             }
-            for (uint32_t i = 0; i < 0x200; i += 2) ASSERT_EQ(hm.ram16(0x620000 + 0x200 * k + i), 0x100F + 0x400 * k);
+            for (uint32_t i = 0; i < 0x200; i += 2) ASSERT_EQ(hm.ram16(HW_LINE_RAM + 0x200 * k + i), 0x100F + 0x400 * k);
         }
         EXPECT_EQ(hm.ram16(0x621000), before(0x621000));
         native_regs_t want = returned_regs(stack, in);

@@ -1,7 +1,12 @@
 // The small register leaves, each called through its row.
 #include <algorithm>
 
+#include "game/core/collision.h"
+#include "game/core/hw.h"
 #include "game/core/leaf.h"
+#include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -41,38 +46,37 @@ TEST_F(Leaves, StoresThroughA0) {
 }
 
 TEST_F(Leaves, ScrollScriptStopWord) {
-    constexpr uint32_t STOP = 0x40C294;
-    hm.put16(STOP, 0x1234);
+    hm.put16(RAM_SCROLL_SCRIPT_STOP, 0x1234);
     RowResult r = call(0x16AB62, entry_regs());
-    EXPECT_EQ(hm.ram16(STOP), 0xFFFF);
+    EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_STOP), 0xFFFF);
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
     r = call(0x16AB6A, entry_regs());
-    EXPECT_EQ(hm.ram16(STOP), 0);
-    EXPECT_TRUE(writes_only(r, {{STOP, STOP + 1}}));
+    EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_STOP), 0);
+    EXPECT_TRUE(writes_only(r, {{RAM_SCROLL_SCRIPT_STOP, RAM_SCROLL_SCRIPT_STOP + 1}}));
 }
 
 TEST_F(Leaves, TrailBuffersFreedAndSmallSeedFromTheMainSeed) {
-    hm.put16(0x409D5E, 0x0F0F);
-    hm.put32(0x406BAA, 0xBEEF1234);
+    hm.put16(RAM_SLOT_BITS, 0x0F0F);
+    hm.put32(RAM_RNG_SEED, 0xBEEF1234);
     const RowResult r = call(0x0CEC40, entry_regs());
-    EXPECT_EQ(hm.ram16(0x409D5E), 0);
-    EXPECT_EQ(hm.ram16(0x409D60), 0xBEEF);
+    EXPECT_EQ(hm.ram16(RAM_SLOT_BITS), 0);
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0xBEEF);
     EXPECT_TRUE(writes_only(r, {{0x409D5E, 0x409D61}}));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
 TEST_F(Leaves, BombPowerOfTheShipsPlayerIndex) {
-    constexpr uint32_t SHIP = 0x41B21A;
+    constexpr uint32_t SHIP = PLAYER2_REC;
     for (uint16_t index : {0, 1}) {
         SCOPED_TRACE(index);
-        hm.put32(0x41A980, 0x00010000);
+        hm.put32(COLL_BOMB_POWER, 0x00010000);
         hm.put32(0x41A984, 0x00020000);
         hm.put16(SHIP + 34, index);
         native_regs_t in = entry_regs();
         in.d[0] = 0x0000C000;
         in.d[1] = SHIP;
         const RowResult r = call(0x0C660A, in);
-        EXPECT_EQ(hm.ram32(0x41A980), index == 0 ? 0x0001C000u : 0x00010000u);
+        EXPECT_EQ(hm.ram32(COLL_BOMB_POWER), index == 0 ? 0x0001C000u : 0x00010000u);
         EXPECT_EQ(hm.ram32(0x41A984), index == 1 ? 0x0002C000u : 0x00020000u);
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
     }
@@ -80,10 +84,10 @@ TEST_F(Leaves, BombPowerOfTheShipsPlayerIndex) {
 
 TEST_F(Leaves, StageOfTheZone) {
     hm.poke_rom_bytes(0x13D600, {0x10, 0x11, 0x12, 0x13, 0x14});
-    hm.put16(0x40B2DC, 3);
-    hm.put16(0x40B2DE, 0xFFFF);
+    hm.put16(RAM_ZONE, 3);
+    hm.put16(RAM_STAGE, 0xFFFF);
     const RowResult r = call(0x13CAAE, entry_regs());
-    EXPECT_EQ(hm.ram16(0x40B2DE), 0x0013);
+    EXPECT_EQ(hm.ram16(RAM_STAGE), 0x0013);
     EXPECT_TRUE(writes_only(r, {{0x40B2DE, 0x40B2DF}}));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
@@ -134,7 +138,7 @@ TEST_F(Leaves, ZoomViewScrollOnBothSidesOfTheCentre) {
 }
 
 TEST_F(Leaves, RunListFillWritesEachRunAndStopsAtTheEndMark) {
-    constexpr uint32_t LIST = 0x40A200, DEST = 0x62A000;
+    constexpr uint32_t LIST = 0x40A200, DEST = HW_LINE_ROWSCROLL_PF1;
     hm.put32(LIST, 0x12340002);
     hm.put32(LIST + 4, 0xABCD0000);
     hm.put32(LIST + 8, 0xFFFFFFFF);
@@ -199,7 +203,7 @@ TEST_F(Leaves, RunListFillDeclinesPastItsTargetSize) {
 }
 
 TEST_F(Leaves, TopBitsOfAllVisibleLines) {
-    constexpr uint32_t TABLE = 0x627600;
+    constexpr uint32_t TABLE = HW_LINE_SPRITE_PRIO;
     for (uint32_t row : {0x1766B6u, 0x1766BEu}) {
         SCOPED_TRACE(hex(row));
         fill_ram16(TABLE, 233, 0x8001, 0x2F03);

@@ -1,5 +1,7 @@
 // The three screens: zone banner, name entry and high-score table.
 #include "game/core/gfx.h"
+#include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -18,7 +20,7 @@ protected:
         hm.poke_rom_bytes(LIST_ZONE1, {0, 0, 0, 1});
         // The banner block: 1 row of 3 words; its first word's low byte is the first slot.
         hm.poke_rom_bytes(0x10C00, {0, 1, 0, 3, 0x41, 0x20, 0x42, 0x43, 0x44, 0x45});
-        hm.put16(0x40B2DC, 2);
+        hm.put16(RAM_ZONE, 2);
     }
     static uint32_t glyph_long(uint32_t code, uint32_t i) { return font_long_swapped(8 * code + i); }
 };
@@ -30,11 +32,11 @@ TEST_F(Banner, ZoneGlyphsThenTheBannerBlock) {
     const uint32_t codes[] = {7, 3, 12};
     for (uint32_t k = 0; k < 3; k++)
         for (uint32_t i = 0; i < 8; i++)
-            EXPECT_EQ(hm.ram32(CHAR_RAM + 32 * (0x21 + k) + 4 * i), glyph_long(codes[k], i)) << k << "," << i;
+            EXPECT_EQ(hm.ram32(GFX_CHAR_RAM + 32 * (0x21 + k) + 4 * i), glyph_long(codes[k], i)) << k << "," << i;
     EXPECT_EQ(hm.ram16(0x61C024), 0x4120);
     EXPECT_EQ(hm.ram16(0x61C026), 0x4243);
     EXPECT_EQ(hm.ram16(0x61C028), 0x4445);
-    EXPECT_TRUE(writes_only(r, {{CHAR_RAM + 32 * 0x21, CHAR_RAM + 32 * 0x24 - 1}, {0x61C024, 0x61C029}}));
+    EXPECT_TRUE(writes_only(r, {{GFX_CHAR_RAM + 32 * 0x21, GFX_CHAR_RAM + 32 * 0x24 - 1}, {0x61C024, 0x61C029}}));
 }
 
 // The registers the 68k upload loop leaves, for short lists and for a list
@@ -61,7 +63,7 @@ TEST_F(Banner, RegisterResultsOfTheUploadLoop) {
         native_regs_t want = returned_regs(stack, in);
         want.a[0] = LIST_ZONE2 + c.a0_step;
         want.a[1] = 0x61E020 + 32 * 0x20 + 32 * c.a1_glyphs;
-        want.a[2] = FONT;
+        want.a[2] = GFX_FONT;
         want.a[3] = 0x1122A + 32 * c.last_code;
         want.d[2] = glyph_long(c.last_code, 7);
         want.d[1] = in.d[1] | 0xFFFF;
@@ -76,7 +78,7 @@ TEST_F(Banner, OversizedBannerBlockDeclinesBeforeTheUpload) {
     EXPECT_TRUE(declined_clean(call_row(0x13D11E, stack)));
 }
 
-constexpr uint32_t OBJ = 0x410060, NAME = 0x40A700, INPUT = 0x40A600;
+constexpr uint32_t OBJ = OBJ_POOL, NAME = 0x40A700, INPUT = 0x40A600;
 constexpr uint32_t LABEL_1 = 0x0B2000;
 
 class NameEntry : public GfxTest {
@@ -206,7 +208,7 @@ class HighScores : public GfxTest {
 protected:
     StackCall stack;
     void SetUp() override {
-        hm.put16(0x4022AA, 0x30);
+        hm.put16(RAM_LINE_OFFSET, 0x30);
         rom_string(0x13DAAA, "TOP");
         rom_string(0x13DAB6, "SCORE");
         rom_string(0x13DAD1, "+");

@@ -47,7 +47,7 @@ TEST_F(Text, DrawStringDeclinesPastTheTextLayerSize) {
         SCOPED_TRACE(length);
         ram_string(0x408000, std::string(length, 'x'));
         StackCall stack;
-        stack.dword(0x408000).dword(TEXT).word(1);
+        stack.dword(0x408000).dword(GFX_TEXT_RAM).word(1);
         const RowResult r = call_row(0x005666, stack);
         if (length == 4096) {
             ASSERT_TRUE(returned_to_caller(hm, r, stack));

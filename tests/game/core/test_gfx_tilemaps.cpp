@@ -1,6 +1,8 @@
 // Run-coded tilemaps and tile blocks, and the block copies in their four
 // mirror orders.
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -96,7 +98,7 @@ TEST_F(Tilemaps, CellsWrapInsideTheirMap) {
     const uint32_t want[][2] = {{31, 30}, {31, 31}, {31, 0}, {31, 1}, {0, 30}, {0, 31}, {0, 0}, {0, 1}};
     for (uint32_t i = 0; i < 8; i++)
         EXPECT_EQ(hm.ram32(map + 128 * want[i][0] + 4 * want[i][1]), 0x100 + i) << i;
-    EXPECT_EQ(hm.ram32(0x613000), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF4), 0u);
 }
 
 // Operations other than 1, 3 and 4 repeat their long, a non-zero word of
@@ -107,7 +109,7 @@ TEST_F(Tilemaps, CountingRunsStepOnlyTheLowWord) {
     draw_map(s, 0x610000, 0);
     const uint32_t want[] = {0xABCD0001, 0xABCD0000, 0xABCDFFFF, 0x1234FFFE, 0x1234FFFF,
                              0x12340000, 0xBEEF0007, 0xBEEF0007, 0x0D0E0F10, 0x0D0E0F10};
-    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(0x610000 + 4 * i), want[i]) << i;
+    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(HW_PF_RAM + 4 * i), want[i]) << i;
 }
 
 constexpr uint32_t TILEDEC = 0x406D10;
@@ -233,7 +235,7 @@ TEST_F(BlockCopy, BlocksLargerThanTheTextLayerDecline) {
         hm.poke_rom16(BLOCK + 2, c.cols);
         for (uint32_t row : {0x0055C8u, 0x005576u}) {
             StackCall stack;
-            stack.dword(BLOCK).dword(TEXT).word(0);
+            stack.dword(BLOCK).dword(GFX_TEXT_RAM).word(0);
             const RowResult r = call_row(row, stack);
             if (c.fits) {
                 EXPECT_TRUE(r.done()) << hex(row);
@@ -276,19 +278,19 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
     for (uint32_t d = 0; d < 16; d++) hm.put16(LIST + 2 * d, uint16_t(14 - d));
     enable();
     // The byte after the four flags has bit 0 set: there is no fifth playfield.
-    hm.put8(0x40C288, 0x01);
-    hm.put16(0x40C224, 0x9ABC);
-    hm.put16(0x402278, 0xDEF0);
+    hm.put8(RAM_SCROLL_SCRIPT, 0x01);
+    hm.put16(RAM_SCROLL_VEL, 0x9ABC);
+    hm.put16(RAM_TEXT_SCROLL_X, 0xDEF0);
     for (uint32_t pf = 0; pf < 4; pf++) {
         SCOPED_TRACE(pf + 1);
         for (uint32_t k = 0; k < 4; k++) {
-            hm.put8(0x40C284 + k, k == pf ? 0x01 : 0xFE);
-            hm.put16(0x40C204 + 8 * k, uint16_t(0x1230 + k));
+            hm.put8(RAM_LAYER_FLAGS + k, k == pf ? 0x01 : 0xFE);
+            hm.put16(RAM_LAYER_POS + 8 * k, uint16_t(0x1230 + k));
             hm.put16(0x40C206 + 8 * k, uint16_t(0x4320 + k));  // the word after the position
-            hm.put16(0x402258 + 8 * k, uint16_t(0x5670 + k));
-            hm.put32(0x40C264 + 8 * k, k == pf ? LIST : 0x40A400);
+            hm.put16(RAM_PF_SCROLL + 8 * k, uint16_t(0x5670 + k));
+            hm.put32(RAM_LAYER_STREAM + 8 * k, k == pf ? LIST : 0x40A400);
             hm.put32(0x40C268 + 8 * k, k == pf ? TABLE : 0x0A2080);
-            hm.put32(0x610000 + 0x1000 * k, 0xEEEEEEEE);
+            hm.put32(HW_PF_RAM + 0x1000 * k, 0xEEEEEEEE);
         }
         Stage_UploadBgTilemaps(&ctx);
         const uint32_t dest = 0x610000 + 0x1000 * pf;
@@ -298,15 +300,15 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
         }
         EXPECT_EQ(hm.ram32(dest + 128 * 7), 0x00300016u) << "block 0's own last row";
         for (uint32_t k = 0; k < 4; k++) {
-            EXPECT_EQ(hm.ram16(0x40C204 + 8 * k), k == pf ? 0 : 0x1230 + k) << k;
+            EXPECT_EQ(hm.ram16(RAM_LAYER_POS + 8 * k), k == pf ? 0 : 0x1230 + k) << k;
             EXPECT_EQ(hm.ram16(0x40C206 + 8 * k), 0x4320 + k) << k;
-            EXPECT_EQ(hm.ram16(0x402258 + 8 * k), k == pf ? 0 : 0x5670 + k) << k;
+            EXPECT_EQ(hm.ram16(RAM_PF_SCROLL + 8 * k), k == pf ? 0 : 0x5670 + k) << k;
             if (k != pf) {
-                EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * k), 0xEEEEEEEEu) << k;
+                EXPECT_EQ(hm.ram32(HW_PF_RAM + 0x1000 * k), 0xEEEEEEEEu) << k;
             }
         }
-        EXPECT_EQ(hm.ram16(0x40C224), 0x9ABC);
-        EXPECT_EQ(hm.ram16(0x402278), 0xDEF0);
+        EXPECT_EQ(hm.ram16(RAM_SCROLL_VEL), 0x9ABC);
+        EXPECT_EQ(hm.ram16(RAM_TEXT_SCROLL_X), 0xDEF0);
     }
 }
 

@@ -2,8 +2,10 @@
 // tick, and the system tasks' frames.
 #include <string>
 
+#include "game/core/devboard.h"
 #include "game/core/input.h"
 #include "game/core/obj_pool.h"
+#include "game/core/palette.h"
 #include "game/core/tasks.h"
 #include "kernel_fixture.h"
 #include "native/vqmem_shim.h"
@@ -198,8 +200,8 @@ TEST_F(Sched, PreemptionEntriesDeclineWhenTheFrameTickCannotRun) {
             hm.put8(KERN_VBLANK_FLAG, 0);
             hm.put8(KERN_LEVEL3_FLAG, 0x5A);
             hm.put16(KERN_FRAME_COUNT, 7);
-            hm.put8(0x402239, 0xFF);  // coin mechanism on
-            hm.put8(0x402220, 0xFF);  // the coin switches were up: nothing is released
+            hm.put8(RAM_COIN_MECH, 0xFF);  // coin mechanism on
+            hm.put8(RAM_COIN_HELD, 0xFF);  // the coin switches were up: nothing is released
             const uint32_t a7 = trap_frame(TASK_STACK, {}, 0x2000, 0x1B0100, 0x0068);
             const RowResult r = call_at(row, a7, regs_tagged(0x44));
             if (k.declines) {
@@ -366,7 +368,7 @@ TEST_F(Preempt, DeclinesBeforeTheFirstWriteThatCannotBeUndone) {
         running(5);
         active(0x20);
         park(5, 0, regs_tagged(0x05));
-        hm.put16(0x402212, k.pal_pending);
+        hm.put16(PAL_QUEUE_PENDING, k.pal_pending);
         kern_tick_calls_t calls = LOGGING_CALLS;
         if (k.drop_sound_push) calls.push_sound = nullptr;
         hm.sound.dpram[0] = 0;

@@ -1,10 +1,12 @@
 // Movement scripts: the decoder row 0x0CF1E4 and the executor row 0x0CF4B8
 // on an object record with fabricated per-degree tables in ROM.
+#include "game/core/obj_common.h"
 #include "game/core/obj_shared.h"
 
 #include <algorithm>
 #include <array>
 
+#include "game/core/ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/rom_tables.h"
 
@@ -16,7 +18,6 @@ constexpr uint32_t DECODE = 0x0CF1E4, EXECUTE = 0x0CF4B8;
 constexpr uint32_t OBJ = 0x410060 + 3456 * 5 + 108 * 3;  // group 5, record 3
 constexpr uint32_t SCRIPT = 0x60000;                     // script instructions in ROM
 constexpr uint32_t HOMING = 0x4024F0;                    // the owner's homing block in RAM
-constexpr uint32_t P1 = 0x41B190, P2 = 0x41B21A;
 
 // Fields of the common view.
 enum : uint32_t {
@@ -168,7 +169,7 @@ TEST_F(Movement, RankScaledSpeedAndAcceleration) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("rank " + std::to_string(c.rank) + " op " + std::to_string(c.op[0]));
-        hm.put8(0x40887F, c.rank);
+        hm.put8(RAM_RANK_BYTE, c.rank);
         script({c.op, {20, 1, 0}});
         ASSERT_TRUE(decode().done());
         EXPECT_EQ(hm.ram32(OBJ + c.field), c.want);
@@ -390,8 +391,8 @@ protected:
         hm.put16(HOMING, 4);
         hm.put16(HOMING + 2, uint16_t(-2));
         // Player 1 ten pixels left of it (dx = 10, dy = 0), player 2 ten right.
-        place(P1, 104 - 10 - 23, 58 - 15);
-        place(P2, 104 + 10 - 23, 58 - 15);
+        place(PLAYER1_REC, 104 - 10 - 23, 58 - 15);
+        place(PLAYER2_REC, 104 + 10 - 23, 58 - 15);
         // Degree directions of those vectors: (10, 0) gives 105, (-10, 0) 207.
         hm.poke_rom16(0x0D0EB4, 100);
         hm.poke_rom8(0x0D0EBC + 10 * 64, 5);
@@ -428,8 +429,8 @@ TEST_F(Homing, TurnsTowardTheNearerPlayerByItsLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lives1) + " " + std::to_string(c.lives2) + " " + hex(c.heading));
-        hm.put16(P1 + 76, uint16_t(c.lives1));
-        hm.put16(P2 + 76, uint16_t(c.lives2));
+        hm.put16(PLAYER1_REC + 76, uint16_t(c.lives1));
+        hm.put16(PLAYER2_REC + 76, uint16_t(c.lives2));
         hm.put32(OBJ + F_HEADING, c.heading);
         hm.put32(HOMING + 4, c.limit);
         hm.put16(OBJ + F_REM_X, 9);
@@ -440,7 +441,7 @@ TEST_F(Homing, TurnsTowardTheNearerPlayerByItsLimit) {
 }
 
 TEST_F(Homing, ThePlayerFartherAwayOnItsLargerAxisLoses) {
-    place(P1, 104 - 12 - 23, 58 - 15);  // dx = 12
+    place(PLAYER1_REC, 104 - 12 - 23, 58 - 15);  // dx = 12
     hm.poke_rom8(0x0D0EBC + 12 * 64, 6);  // (12, 0) gives 106
     hm.put32(OBJ + F_HEADING, 100u << 16);
     hm.put32(HOMING + 4, 200u << 16);

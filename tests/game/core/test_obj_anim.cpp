@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
@@ -610,7 +611,7 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
 TEST_F(PartState, FailedChanceOrNegativeSparkXSpawnsNothing) {
     // The chance draw of range 5 uses the mask of bit 2; the seed's high word gives 3.
     hm.poke_rom16(0x179530 + 2 * 13, 0x0007);
-    hm.put32(0x40CB3C, 0x00030000);
+    hm.put32(SB_RNG2_SEED, 0x00030000);
     put_obj(hm, 5, 3, part(2, COLL_NO_DAMAGE_TAKEN));
     hm.put16(RAM_GAME_FRAME, 0);
     RowResult r = call_obj(PART_ROW);
@@ -618,7 +619,7 @@ TEST_F(PartState, FailedChanceOrNegativeSparkXSpawnsNothing) {
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_EQ(rec().hit_by(), 0);
 
-    hm.put32(0x40CB3C, 0);
+    hm.put32(SB_RNG2_SEED, 0);
     put_obj(hm, 5, 3, part(2, COLL_NO_DAMAGE_TAKEN).pixel_x(-20));
     r = call_obj(PART_ROW);
     ASSERT_TRUE(r.done());

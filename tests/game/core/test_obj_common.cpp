@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -166,7 +167,7 @@ TEST_F(Geometry, EachGeneratorStepsOnlyItsOwnSeed) {
             if (a[i] != b[i]) out.push_back(0x400000 + i);
         return out;
     };
-    hm.put32(0x406BAA, 0x11111111);  // the main generator's seed
+    hm.put32(RAM_RNG_SEED, 0x11111111);  // the main generator's seed
     hm.put32(SB_RNG2_SEED, 0x22222222);
     hm.put16(RAM_RNG3_SEED, 0x3333);
     std::vector<uint8_t> before = wram();

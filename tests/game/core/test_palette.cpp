@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/core/ram.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -606,8 +607,8 @@ TEST_F(Palette, GradientRunsFromTheSecondHalfToThePalette) {
         hm.poke_rom8(0x164B2A + 64 + i, 0x10);
     }
     Pal_UploadFade163D1A(&ctx);
-    EXPECT_EQ(hm.ram8(0x40B72E), (0xF0u * 15 + 0x10u * (65535 - 15)) / 65535);
-    EXPECT_EQ(hm.ram8(0x40B72E + 64 * 15 + 63), 0xF0);
+    EXPECT_EQ(hm.ram8(PAL_BLEND_B), (0xF0u * 15 + 0x10u * (65535 - 15)) / 65535);
+    EXPECT_EQ(hm.ram8(PAL_BLEND_B + 64 * 15 + 63), 0xF0);
     EXPECT_EQ(queued(15), (Upload{16, 0x40B72E + 64 * 15, 0x3800 + 64 * 15}));
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 16);
 }
@@ -625,7 +626,7 @@ TEST_F(Palette, BackgroundFadeRowStartsFiveRampsByPhase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.phase));
         for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
-        hm.put16(0x40B384, c.phase);
+        hm.put16(RAM_BG_PHASE, c.phase);
         const StackCall stack;
         const RowResult r = call_row(0x146006, stack);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));

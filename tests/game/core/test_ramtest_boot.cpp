@@ -7,6 +7,7 @@
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -136,7 +137,7 @@ TEST_F(RamTestBoot, AFailingBlockShowsTheErrorScreen) {
     EXPECT_EQ(chars(0x61C42C, 4), (Bytes{'0', '0', '1', '0'})) << "4 digits of the address in a word block";
     EXPECT_EQ(chars(0x61C530, 4), (Bytes{'F', 'F', 'F', 'F'}));
     EXPECT_EQ(chars(0x61C630, 4), (Bytes{'F', 'F', 'F', 'E'}));
-    EXPECT_EQ(hm.ram16(0x4022AA), 0x30) << "line RAM offset of an unflipped screen";
+    EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), 0x30) << "line RAM offset of an unflipped screen";
     EXPECT_EQ(chars(0x61C414, 2), (Bytes{'L', '1'}));
     EXPECT_EQ(chars(0x61C514, 2), (Bytes{'L', '2'}));
     EXPECT_EQ(chars(0x61C614, 2), (Bytes{'L', '3'}));
@@ -164,7 +165,7 @@ TEST_F(RamTestBoot, EveryBlockIsTestedToItsLastUnitAndNamedOnItsScreen) {
         const Block& b = blocks[n];
         SCOPED_TRACE(n);
         const bool flipped = n == 1;
-        hm.put16(0x4022A8, flipped ? 0x0100 : 0);
+        hm.put16(RAM_FLIP_SCREEN, flipped ? 0x0100 : 0);
         hm.poke_rom_bytes(b.name, {uint8_t('A' + n), 0});
         const uint32_t last = b.base + b.size - b.unit;
         g_stuck = {last, 0, false};
@@ -176,7 +177,7 @@ TEST_F(RamTestBoot, EveryBlockIsTestedToItsLastUnitAndNamedOnItsScreen) {
         EXPECT_EQ(regs.a[0], last);
         EXPECT_EQ(regs.d[0], b.unit) << "one unit to the block's end";
         EXPECT_EQ(chars(0x61C314, 1), Bytes{uint8_t('A' + n)});
-        EXPECT_EQ(hm.ram16(0x4022AA), flipped ? 0 : 0x30) << "line RAM offset";
+        EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), flipped ? 0 : 0x30) << "line RAM offset";
         EXPECT_TRUE(plain_text_line_ram(flipped));
         if (b.unit == 1) {
             // A byte block: the address with 8 digits, pattern and value with 2.
@@ -263,6 +264,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     // Bits 1-3 of the I/O byte 0x4A0002 all set; the byte after it has them clear.
     set_inputs(hm, 0xFF, 0xFFF1, 0xFFFF);
     for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = 0;
+    rom_line_words();
     struct Case {
         uint8_t region;
         uint16_t coins;  // slot A's byte, then slot B's
@@ -305,6 +307,9 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0xFF);
         EXPECT_EQ(hm.ram8(RAM_SLOT_A), 30);
         EXPECT_EQ(hm.ram16(0x621000), 0x00F0);
+        // The layers are cleared after the line RAM is set up, so the upper
+        // playfields' zoom reset and row-offset cut show over its tables.
+        EXPECT_TRUE(plain_text_line_ram(false));
     }
 
     // With bit 2 of 0x4A0002 clear the boot halts with its message.

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "game/core/settings.h"
+#include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "native/vq_native_state.h"
 #include "tests/support/game_kit.h"
 
@@ -241,14 +245,14 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
     mmio_seam = [&](uint32_t addr, uint8_t) {
         chip(20) = 0x5A5A;  // a word that holds nothing else
         if (addr == 0x4A0004)
-            at_latch.push_back({{hm.ram16(0x61C81A), hm.ram16(0x61C81C), hm.ram16(0x61C81E)}, hm.ram16(0x61C000),
-                                hm.ram32(0x610000)});
+            at_latch.push_back({{hm.ram16(0x61C81A), hm.ram16(0x61C81C), hm.ram16(0x61C81E)}, hm.ram16(GFX_TEXT_RAM),
+                                hm.ram32(HW_PF1)});
     };
     for (uint32_t row : {0x004C42, 0x005080, 0x00509A}) {
         SCOPED_TRACE(hex(row));
         at_latch.clear();
-        hm.put16(0x61C000, 0x1234);
-        hm.put32(0x610000, 0x56789ABC);
+        hm.put16(GFX_TEXT_RAM, 0x1234);
+        hm.put32(HW_PF1, 0x56789ABC);
         const RowResult r = call_row(row, StackCall{});
         EXPECT_TRUE(r.declined());
         EXPECT_TRUE(r.ram.empty()) << "RAM writes are undone";
@@ -265,7 +269,7 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
 
     // Run outside the runtime, nothing is undone: after the latches the
     // sprites and all layers are cleared again.
-    hm.put16(0x600000 + 16 * 100, 0x5678);  // a sprite entry's tile word
+    hm.put16(SPRITE_BANK0 + 16 * 100, 0x5678);  // a sprite entry's tile word
     native_regs_t regs = entry_regs();
     int result = 0;
     const RowResult direct = capture([&] { result = Fn_004C42(&ctx, &regs); });
@@ -274,7 +278,7 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
     ASSERT_EQ(at_latch.size(), 2u);
     EXPECT_EQ(at_latch[1].text_cells[0], 0x1000 | 'E');
     EXPECT_EQ(hm.ram16(0x61C81A), 0) << "the failure text cleared with the layers";
-    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
+    EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
 }
 
 TEST_F(Settings, ChecksumMakesTheBlockSumZero) {
@@ -486,13 +490,13 @@ TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
         const StackCall s;
         const RowResult r = call_row(0x004D06, s, entry);
         ASSERT_TRUE(returned_to_caller(hm, r, s));
-        EXPECT_EQ(hm.ram16(0x4022A8), k.flip);
-        EXPECT_EQ(hm.ram8(0x40223A), k.b3a);
-        EXPECT_EQ(hm.ram8(0x40223B), k.b3b);
-        EXPECT_EQ(hm.ram8(0x40223C), k.b3c);
-        EXPECT_EQ(hm.ram8(0x40223D), k.b3d);
-        EXPECT_EQ(hm.ram8(0x40223E), k.b3e);
-        EXPECT_EQ(hm.ram8(0x40223F), k.b3f);
+        EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), k.flip);
+        EXPECT_EQ(hm.ram8(RAM_ONE_PLAYER), k.b3a);
+        EXPECT_EQ(hm.ram8(RAM_ATTRACT_MUTE), k.b3b);
+        EXPECT_EQ(hm.ram8(RAM_DIFFICULTY), k.b3c);
+        EXPECT_EQ(hm.ram8(RAM_RANDOM_START), k.b3d);
+        EXPECT_EQ(hm.ram8(RAM_CONTINUE_TEXT), k.b3e);
+        EXPECT_EQ(hm.ram8(RAM_FREE_PLAY), k.b3f);
         EXPECT_EQ(hm.ram16(RAM_START_LIVES), k.lives);
         EXPECT_EQ(hm.ram16(RAM_START_BOMBS), k.bombs);
         const uint16_t factor = uint16_t(48 + 16 * (k.a & 3));

@@ -412,7 +412,7 @@ TEST_F(Sound, WorkRamTableCopiesEveryRecordBehindTheMarker) {
 
     // Played from the copy from now on.
     set_index(0);
-    hm.put8(0x407818 + 2 + 3 + 2, 0x41);  // the value byte of command 2's copy
+    hm.put8(RAM_SND_RECORDS + 2 + 3 + 2, 0x41);  // the value byte of command 2's copy
     EXPECT_EQ(play(CMD_CHANNEL_HI).sound_msgs,
               (Msgs{{3, 0x81, 0x83}, {4, 0x86, 0x83, 0x41}, {4, 0x86, 0x03, 0x41}}));
 

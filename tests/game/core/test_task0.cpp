@@ -5,9 +5,15 @@
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
+#include "game/core/input.h"
+#include "game/core/kernel.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -23,8 +29,8 @@ protected:
         set_slots({.sprite_ram = true, .video_ram = true});
         hm.put8(RAM_SYS_PRESSED, 0xFF);
         for (uint32_t i = 0; i < 3; i++) hm.put32(STACK + 4 * i, OLD[i]);
-        hm.put8(0x402225, 0xFF);
-        hm.put8(0x402229, 0xFF);
+        hm.put8(RAM_P1_PRESSED, 0xFF);
+        hm.put8(RAM_P2_PRESSED, 0xFF);
     }
     RowResult resume(uint32_t pc) {
         native_regs_t regs = entry_regs();
@@ -58,7 +64,7 @@ protected:
 
 TEST_F(Task0, ResumePointsReturnTheirTrapWithItsArguments) {
     hm.poke_rom32(0, 0x0041F000);
-    hm.put8(0x40223B, 0x5A);
+    hm.put8(RAM_ATTRACT_MUTE, 0x5A);
     struct Case {
         uint32_t pc, trap;
         int32_t a7_moved;  // bytes
@@ -85,7 +91,7 @@ TEST_F(Task0, ResumePointsReturnTheirTrapWithItsArguments) {
         EXPECT_EQ(int32_t(r.regs.a[7] - STACK), k.a7_moved);
         EXPECT_EQ(stack(r, uint32_t(k.top.size())), k.top);
         if (k.mute >= 0) {
-            EXPECT_EQ(hm.ram8(0x406BBC), k.mute) << "the attract mute, then unmuted";
+            EXPECT_EQ(hm.ram8(RAM_SND_MUTE), k.mute) << "the attract mute, then unmuted";
         }
     }
     native_regs_t regs = entry_regs();
@@ -115,7 +121,7 @@ TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
     };
     for (const Case& k : {Case{0xFF, 0x00, 0x00}, Case{0xEF, 0x80, 0x00}, Case{0xF7, 0x40, 0xFF}, Case{0xE7, 0xC0, 0xFF}}) {
         SCOPED_TRACE(hex(k.sys));
-        hm.put8(0x40221C, k.sys);
+        hm.put8(RAM_SYS_HELD, k.sys);
         const RowResult r = resume(0x0101A8);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0101F8u);
@@ -133,27 +139,27 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
     // clears the text layer before the scene reset's sound stop.
     std::vector<uint16_t> text_at_index;
     mmio_seam = [&](uint32_t addr, uint8_t) {
-        if (addr == SND_INDEX + 1) text_at_index.push_back(hm.ram16(0x61C000));
+        if (addr == SND_INDEX + 1) text_at_index.push_back(hm.ram16(GFX_TEXT_RAM));
     };
     for (uint32_t pc : {0x010236, 0x010336, 0x0101FA}) {
         text_at_index.clear();
         SCOPED_TRACE(hex(pc));
         hm.put8(RAM_SYS_FLAGS, 0x81);
         hm.put8(RAM_GAME_FLAGS, 0x81);
-        hm.put8(0x406BAE, 0x5A);  // the task spin byte
-        hm.put16(0x402240, 0x1234);  // the volume word, and a different word after it
+        hm.put8(KERN_SPIN, 0x5A);  // the task spin byte
+        hm.put16(RAM_VOLUME, 0x1234);  // the volume word, and a different word after it
         hm.put16(0x402242, 0x5678);
-        hm.put16(0x61C000, 0x1234);             // a text cell
-        hm.put16(0x613000, 0x4321);             // a cell of playfield 4
-        hm.put16(0x600000 + 16 * 100, 0x5678);  // a sprite entry's tile word
-        hm.put16(0x620000, 0x5555);             // line RAM's first enable word
+        hm.put16(GFX_TEXT_RAM, 0x1234);             // a text cell
+        hm.put16(HW_PF4, 0x4321);             // a cell of playfield 4
+        hm.put16(SPRITE_BANK0 + 16 * 100, 0x5678);  // a sprite entry's tile word
+        hm.put16(HW_LINE_RAM, 0x5555);             // line RAM's first enable word
         const RowResult r = resume(pc);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x01026Eu);
-        EXPECT_EQ(hm.ram16(0x620000), 0x100F) << "line RAM set up again";
-        EXPECT_EQ(hm.ram16(0x61C000), 0) << "the text layer cleared";
-        EXPECT_EQ(hm.ram16(0x613000), 0) << "the playfields cleared";
-        EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
+        EXPECT_EQ(hm.ram16(HW_LINE_RAM), 0x100F) << "line RAM set up again";
+        EXPECT_EQ(hm.ram16(GFX_TEXT_RAM), 0) << "the text layer cleared";
+        EXPECT_EQ(hm.ram16(HW_PF4), 0) << "the playfields cleared";
+        EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
         // The volume takes the word's low byte on all four registers.
         EXPECT_EQ(r.mmio_at(0xC007F8), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
         EXPECT_EQ(r.mmio_at(0xC007FB), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
@@ -162,7 +168,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(stack(r, 2), (std::vector<uint32_t>{0x010488, 4}));
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0);
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
-        EXPECT_EQ(hm.ram8(0x406BAE), 0);
+        EXPECT_EQ(hm.ram8(KERN_SPIN), 0);
         EXPECT_EQ(played(r), pc == 0x0101FA ? std::vector<uint8_t>{149} : std::vector<uint8_t>{}) << "the volume's sound";
         const std::vector<uint16_t> want_text = pc == 0x0101FA ? std::vector<uint16_t>{0x1234, 0} : std::vector<uint16_t>{0x1234};
         EXPECT_EQ(text_at_index, want_text) << "the sound for the volume, then the stop of every sound";
@@ -215,45 +221,45 @@ TEST_F(Task0, AttractWaitCases) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        hm.put16(0x409D38, 0xEEEE);
+        hm.put16(RAM_IN_GAME, 0xEEEE);
         hm.put8(RAM_FREE_PLAY, k.free_play);
-        hm.put8(0x40223A, k.p2_locked);
-        hm.put8(0x402225, k.p1);
-        hm.put8(0x402229, k.p2);
+        hm.put8(RAM_ONE_PLAYER, k.p2_locked);
+        hm.put8(RAM_P1_PRESSED, k.p1);
+        hm.put8(RAM_P2_PRESSED, k.p2);
         hm.put16(RAM_COINS_FIRST, k.first);
         hm.put16(RAM_CREDITS, k.credits);
         hm.put16(RAM_COUNT_A, k.counted);
         hm.put16(RAM_COUNT_B, 0x0077);  // the word after the count, not part of it
         hm.put16(RAM_SET_A, k.set_a);
-        hm.put16(0x61C000, 0x1234);  // the first cell of the text layer
-        hm.put16(0x610000, 0x4321);  // the first cell of playfield 1
-        hm.put16(0x600000 + 16 * 100, 0x5678);
+        hm.put16(GFX_TEXT_RAM, 0x1234);  // the first cell of the text layer
+        hm.put16(HW_PF1, 0x4321);  // the first cell of playfield 1
+        hm.put16(SPRITE_BANK0 + 16 * 100, 0x5678);
         hm.put8(RAM_SND_CHANNELS + 9, 0x09);  // a sound still playing
         const RowResult r = resume(0x01029C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.trap);
         const std::vector<std::vector<uint8_t>> stops = {{4, 0x86, 0x09, 0x00}, {3, 0x82, 0x09}};
         EXPECT_EQ(r.sound_msgs, k.trap == 0x010306 ? stops : std::vector<std::vector<uint8_t>>{}) << "a start stops every sound";
-        EXPECT_EQ(hm.ram16(0x61C000), k.trap == 0x010306 ? 0 : 0x1234) << "a start clears the text layer";
-        EXPECT_EQ(hm.ram16(0x610000), k.trap == 0x010306 ? 0 : 0x4321) << "and the playfields";
-        EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), k.trap == 0x010306 ? 0 : 0x5678) << "and the sprite list";
+        EXPECT_EQ(hm.ram16(GFX_TEXT_RAM), k.trap == 0x010306 ? 0 : 0x1234) << "a start clears the text layer";
+        EXPECT_EQ(hm.ram16(HW_PF1), k.trap == 0x010306 ? 0 : 0x4321) << "and the playfields";
+        EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), k.trap == 0x010306 ? 0 : 0x5678) << "and the sprite list";
         if (k.trap == 0x010306) EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0x7FFE});
         else EXPECT_EQ(r.regs.a[7], STACK);
-        if (k.in_game >= 0) { EXPECT_EQ(hm.ram16(0x409D38), k.in_game); }
+        if (k.in_game >= 0) { EXPECT_EQ(hm.ram16(RAM_IN_GAME), k.in_game); }
     }
 
     hm.put8(RAM_FREE_PLAY, 0);
     hm.put16(RAM_CREDITS, 0);
     hm.put16(RAM_COINS_FIRST, 0);
-    hm.put8(0x40223D, 1);  // random start
-    hm.put32(0x406BAA, 0xF8001234);
+    hm.put8(RAM_RANDOM_START, 1);  // random start
+    hm.put32(RAM_RNG_SEED, 0xF8001234);
     RowResult r = resume(0x01029C);
     EXPECT_EQ(r.regs.pc, 0x010306u) << "a draw of 0 starts";
-    hm.put32(0x406BAA, 0xF8011234);
+    hm.put32(RAM_RNG_SEED, 0xF8011234);
     r = resume(0x01029C);
     EXPECT_EQ(r.regs.pc, 0x01029Au);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 1u);
-    hm.put32(0x406BAA, 0x04001234);  // the draw keeps eleven bits
+    hm.put32(RAM_RNG_SEED, 0x04001234);  // the draw keeps eleven bits
     r = resume(0x01029C);
     EXPECT_EQ(r.regs.pc, 0x01029Au);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x400u);
@@ -299,23 +305,23 @@ TEST_F(Task0, ACreditTextWithoutItsEndDeclinesBothWaits) {
 TEST_F(Task0, ServiceEntryStopsTheCoinMechanism) {
     hm.put8(RAM_COIN_MECH, 0xFF);
     hm.put8(RAM_COIN_OUT, 0x0F);
-    hm.put8(0x406BBC, 1);
+    hm.put8(RAM_SND_MUTE, 1);
     // The bytes after the two cleared ones stay.
     hm.put8(RAM_COIN_OUT + 1, 0x5A);
     hm.put8(0x406BBD, 0xA5);
-    hm.put16(0x61C000, 0x1234);
-    hm.put16(0x611000, 0x4321);  // a cell of playfield 2
-    hm.put16(0x600000 + 16 * 100, 0x5678);
+    hm.put16(GFX_TEXT_RAM, 0x1234);
+    hm.put16(HW_PF2, 0x4321);  // a cell of playfield 2
+    hm.put16(SPRITE_BANK0 + 16 * 100, 0x5678);
     const RowResult r = resume(0x01044E);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(0x61C000), 0) << "the text layer cleared";
-    EXPECT_EQ(hm.ram16(0x611000), 0) << "the playfields cleared";
-    EXPECT_EQ(hm.ram16(0x600000 + 16 * 100), 0) << "the sprite list cleared";
+    EXPECT_EQ(hm.ram16(GFX_TEXT_RAM), 0) << "the text layer cleared";
+    EXPECT_EQ(hm.ram16(HW_PF2), 0) << "the playfields cleared";
+    EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
     EXPECT_EQ(r.regs.pc, 0x010474u);
     EXPECT_EQ(r.regs.a[7], STACK + 12);
     EXPECT_EQ(hm.ram8(RAM_COIN_MECH), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
-    EXPECT_EQ(hm.ram8(0x406BBC), 0);
+    EXPECT_EQ(hm.ram8(RAM_SND_MUTE), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT + 1), 0x5A);
     EXPECT_EQ(hm.ram8(0x406BBD), 0xA5);
 }

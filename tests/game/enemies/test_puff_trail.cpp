@@ -187,6 +187,16 @@ TEST_F(Trail, PuffStepCountsItsBackOffsetFromTheFramesWordAndMovesByItsVelocity)
     EXPECT_EQ(p.behaviour_timer(), 1);
     EXPECT_EQ(p.flip(), 0x12);
     EXPECT_EQ(p.handler(), PUFF_MAIN);
+
+    // An entry of 0 frames loaded on the step ends the puff in that frame,
+    // as the hold does: the only puff unlinks and leaves the emitter empty.
+    hm.poke_rom16(PUFF_LIST + 12, 0);
+    put_obj(hm, 5, 3, GameObj{}.handler(EMITTER_MAIN).move_rem_y(int32_t(at)));
+    put_obj(hm, 9, 0, GameObj(p).behaviour(PUFF_LIST).behaviour_timer(1).move_rem_x(int32_t(EMIT)).move_rem_y(-1));
+    ASSERT_TRUE(call(PUFF_MAIN, at).done());
+    EXPECT_EQ(obj(at).behaviour(), PUFF_LIST + 12);
+    EXPECT_EQ(obj(at).handler(), DYING);
+    EXPECT_EQ(obj(EMIT).move_rem_y(), -1);
 }
 
 TEST_F(Trail, EmitterWalkDeclinesOnARunawayList) {

@@ -74,7 +74,7 @@ protected:
         EXPECT_TRUE(obj_is_free(hm, 4, 2));
         EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x7B);
         for (uint32_t k = 0; k < 3; k++)
-            EXPECT_EQ(hm.ram32(CHAR_RAM + 32 * (0x21 + k)), font_long_swapped(8 * uint32_t(k == 0 ? 7 : k == 1 ? 3 : 12)));
+            EXPECT_EQ(hm.ram32(GFX_CHAR_RAM + 32 * (0x21 + k)), font_long_swapped(8 * uint32_t(k == 0 ? 7 : k == 1 ? 3 : 12)));
         EXPECT_EQ(hm.ram16(0x61C024), 0x4120);
         EXPECT_EQ(hm.ram32(0x402214), 0x1B0200u);
         const std::vector<PalUpload> ups = pal_uploads(hm);
@@ -92,8 +92,8 @@ protected:
         EXPECT_EQ(r.regs.d[1], 5u) << "the stream's count long with its low word + 1";
         EXPECT_EQ(r.regs.a[1], a1);
         EXPECT_EQ(r.regs.d[7], entry_regs().d[7]);
-        EXPECT_EQ(r.regs.a[2], FONT) << "the banner's glyph base";
-        EXPECT_EQ(r.regs.a[3], FONT + 32 + 32 * 12);
+        EXPECT_EQ(r.regs.a[2], GFX_FONT) << "the banner's glyph base";
+        EXPECT_EQ(r.regs.a[3], GFX_FONT + 32 + 32 * 12);
         EXPECT_EQ(r.regs.a[7], stack.entry_a7());
         const uint32_t a7 = stack.entry_a7();
         EXPECT_EQ(hm.ram32(a7 - 4), 0u);
@@ -114,7 +114,7 @@ TEST_F(ZoneStart, TheTaskRowsStartTheZoneAndGoToTheFrameWait) {
         EXPECT_EQ(r.regs.pc, 0x13F2CAu);
         EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), c.cursor);
         EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xC7);
-        expect_regs(r, CHAR_RAM + 32 + 32 * (0x20 + 2));
+        expect_regs(r, GFX_CHAR_RAM + 32 + 32 * (0x20 + 2));
         pool_all_free(hm);
         hm.put8(SYS_FLAGS, 0xFF);
         hm.put8(PLAYER_FLAGS, 0xFF);
@@ -127,7 +127,7 @@ TEST_F(ZoneStart, TheTwinKeepsBitFiveAndReturns) {
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xE7);
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), ZONE_TIMELINE);
-    EXPECT_EQ(r.regs.a[1], CHAR_RAM + 0x20 + 32 * (0x20 + 2));
+    EXPECT_EQ(r.regs.a[1], GFX_CHAR_RAM + 0x20 + 32 * (0x20 + 2));
     EXPECT_EQ(r.regs.d[0], cue());
     EXPECT_EQ(r.regs.d[1], 5u);
 }

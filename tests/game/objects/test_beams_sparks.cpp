@@ -617,6 +617,14 @@ TEST_F(Bend, NoStateDeclinesAfterASound) {
     }
     EXPECT_GT(sounded, 0u);
     EXPECT_GT(declined, 0u);
+
+    // A ram list with no step that shows a frame: the ram declines rather
+    // than fly on with the frame it had.
+    hm.poke_rom16(RAM_LIST, uint16_t(-1));
+    put_obj(hm, 9, 4, GameObj().handler(RAM_STATE_FLY).anim_list(0).anim_timer(0).flip(0).hit_by(0).zoom_y(0)
+                          .zoom_x(0).parent(parent).x(120 << 16).y(60 << 16).speed(4).hp(0x10000)
+                          .frame(frame_rec(7)).timer(9));
+    EXPECT_TRUE(declined_clean(run(RAM_STATE_FLY)));
 }
 
 // The vortex on screen (pixel x + 10 at most 294, unsigned) takes the ram

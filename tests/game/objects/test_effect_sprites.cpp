@@ -576,10 +576,18 @@ TEST_F(EffectSprites, BrokenFramesAndListsDeclineUntouched) {
     put_obj(hm, 4, 3, fx().handler(0x0C12AA).frame(0x1D0400));
     EXPECT_TRUE(declined_clean(run(0x0C12AA, {})));
 
-    // A looping list without a step that shows a frame.
+    // A looping list without a step that shows a frame, wherever the member
+    // finds its list: the animated sprite at +68, the burst pieces at +76, the
+    // riser in the ROM.
     put_anim_list(hm, LIST, {{-1, 0}});
-    put_obj(hm, 4, 3, fx().handler(0x0C12F6).script(LIST).frame(TILE));
-    EXPECT_TRUE(declined_clean(run(0x0C12F6, {})));
+    put_anim_list(hm, LIST_RISER, {{-1, 0}});
+    for (const uint32_t row : {0x0C12F6u, 0x0C1998u, 0x0C1A56u, 0x0C0942u}) {
+        SCOPED_TRACE(hex(row));
+        put_obj(hm, 4, 3, fx().handler(row).script(LIST).frame(TILE));
+        hm.put32(OBJ + 76, LIST);
+        hm.put16(OBJ + 96, 2);
+        EXPECT_TRUE(declined_clean(run(row, {})));
+    }
 }
 
 }  // namespace

@@ -242,9 +242,13 @@ TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
     hm.put32(obj + 54, shooter);
     hm.put16(obj + OBJ_ANIM_LIST, 0x0123);
     hm.put16(obj + OBJ_ANIM_TIMER, 0x0456);
+    hm.put16(obj + OBJ_ANIM_LIST + 2, 0x0789);  // the word between them is not the burst's
     const int16_t x = rec().pixel_x(), y = rec().pixel_y();
     const RowResult r = call_regs(MINE_STATE_TICK, &want);
     ASSERT_TRUE(r.done());
+    EXPECT_TRUE(writes_only(r, {{player + 72, player + 75}, field(OBJ_HANDLER, 4), field(OBJ_TIMER, 2),
+                                field(OBJ_X, 2), field(OBJ_Y, 2), field(OBJ_COLOUR, 1), field(OBJ_BOX_LEFT, 8),
+                                field(OBJ_COLL_FLAGS, 1), field(OBJ_ANIM_LIST, 2), field(OBJ_ANIM_TIMER, 2)}));
     EXPECT_EQ(hm.ram32(player + 72), 0x500u + 10);
     const GameObj o = rec();
     EXPECT_EQ(o.handler(), MINE_STATE_BURST);
@@ -586,9 +590,10 @@ TEST_F(Small, TheDartFliesSlowingPausesThenReAimsAtThePlayer) {
 
 TEST_F(Small, ThePauseReAimsAtThePlayersBoxCentreOrWithoutATargetAtItsDefaultHeading) {
     // The player's box centre less 8 sits 4 left of and 4 below the dart
-    // (one pixel either way turns the aim by 4 or more).
+    // (one pixel either way turns the aim by 4 or more); the dart's x and y
+    // differ so that each difference is seen to take its own axis.
     hm.put16(player + 20, 96);
-    hm.put16(player + 24, 104);
+    hm.put16(player + 24, 64);
     hm.put16(player + 44, 4);
     hm.put16(player + 46, 12);
     hm.put16(player + 48, 6);
@@ -601,7 +606,7 @@ TEST_F(Small, ThePauseReAimsAtThePlayersBoxCentreOrWithoutATargetAtItsDefaultHea
         SCOPED_TRACE(hex(k.target));
         put_obj(hm, 9, 6, GameObj().handler(DART_STATE_PAUSE)
                                    .anim_list(0).anim_timer(0).flip(0).hit_by(0).colour(0).base_colour(0)
-                                   .x(100 << 16).y(100 << 16).angle(160).speed(0).timer(1)
+                                   .x(100 << 16).y(60 << 16).angle(160).speed(0).timer(1)
                               .frame(0x062D98));
         hm.put32(RAM_TARGET_PLAYER, k.target);
         ASSERT_TRUE(call_obj(DART_STATE_PAUSE, obj).done());

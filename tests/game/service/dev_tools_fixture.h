@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/palette.h"
+#include "game/flow/stage_timeline.h"
+#include "game/service/fn_144720.h"
 #include "tests/support/game_records.h"
 #include "service_fixture.h"
 
@@ -12,12 +15,7 @@ namespace dev_tools_test {
 
 using namespace service_test;
 
-inline constexpr uint32_t TABLE = 0x40C2B4;
-inline constexpr uint32_t SENTINEL = 0x40CAAC;
-inline constexpr uint32_t CURSOR = 0x40B320;
-inline constexpr uint32_t PAL = 0x440000;
-
-constexpr uint32_t event(uint32_t i) { return TABLE + 8 * i; }
+constexpr uint32_t event(uint32_t i) { return TL_RAM_EVENTS + 8 * i; }
 
 // Bank table A (lists 0-5) and table B (list 0): each list copies one long
 // that names it to a palette offset of its own.
@@ -59,7 +57,7 @@ protected:
     int loaded_list() const {
         int found = -1;
         for (uint32_t list = 0; list < 6; list++)
-            if (hm.ram32(PAL + bank_a_offset(list)) == bank_a_value(list)) found = found < 0 ? int(list) : 99;
+            if (hm.ram32(PAL_RAM + bank_a_offset(list)) == bank_a_value(list)) found = found < 0 ? int(list) : 99;
         return found;
     }
     void task_stacks(std::initializer_list<uint32_t> slots) {

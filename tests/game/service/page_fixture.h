@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
+#include "game/core/input.h"
 #include "game/service/seg_1A1A26.h"
 #include "service_fixture.h"
 
@@ -12,7 +14,6 @@ namespace page_test {
 
 using namespace service_test;
 
-inline constexpr uint32_t EDGES = 0x402225, HELD = 0x402224, HOLD = 0x40CBD0;
 // Active low.
 inline constexpr uint8_t NONE = 0xFF, NEXT = 0xFD, PREV = 0xFE, SELECT = 0xEF, RAISE = 0xF7, LOWER = 0xFB;
 inline constexpr uint32_t TASK_STACK = 0x41E800;
@@ -37,15 +38,15 @@ protected:
         rom_string(0x1A20ED, "CHOOSE");
         rom_string(0x1A20FA, "NO");
         rom_string(0x1A20FE, "OK");  // its end is where the next text starts
-        hm.put8(EDGES, NONE);
-        hm.put8(HELD, NONE);
-        for (uint32_t a = 0x40221C; a < 0x402234; a++) hm.put8(a, NONE);
+        hm.put8(RAM_P1_PRESSED, NONE);
+        hm.put8(RAM_P1_HELD, NONE);
+        for (uint32_t a = RAM_INPUT; a < input_channel_addr(INPUT_CHANNELS); a++) hm.put8(a, NONE);
     }
 
     // The row at pc run with the task's registers and this frame's input.
     RowResult resume(native_regs_t regs, uint32_t pc, uint8_t edges = NONE, uint8_t held = NONE) {
-        hm.put8(EDGES, edges);
-        hm.put8(HELD, held);
+        hm.put8(RAM_P1_PRESSED, edges);
+        hm.put8(RAM_P1_HELD, held);
         regs.pc = pc;
         return call_row(pc, regs);
     }

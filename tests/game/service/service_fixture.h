@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/gfx.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/rom_tables.h"
 
@@ -12,8 +13,7 @@ namespace service_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t TEXT = 0x61C000;
-constexpr uint32_t cell(uint32_t row, uint32_t x) { return TEXT + 128 * row + 2 * x; }
+constexpr uint32_t cell(uint32_t row, uint32_t x) { return GFX_TEXT_RAM + 128 * row + 2 * x; }
 
 inline std::vector<uint8_t> bytes_of(const std::string& s, bool terminated = true) {
     std::vector<uint8_t> out(s.begin(), s.end());

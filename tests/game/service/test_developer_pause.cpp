@@ -2,17 +2,20 @@
 // sentinel, palette and tasks; the inspector's frame with its texts, marks
 // and kind preview; the cursor and edit keys; and the developer menu's
 // screen set-up.
+#include "game/core/input.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/service/fn_143AAE.h"
 #include "game/service/fn_1439BC.h"
 #include "dev_tools_fixture.h"
+#include "native/tq_game_ram.h"
 
 namespace {
 
 using namespace dev_tools_test;
 
 constexpr uint32_t PAUSE = 0x1439BC, INSPECTOR = 0x143AC4, KEYS = 0x144378, MENU = 0x144894;
-constexpr uint32_t SYS_FLAGS = 0x406BB4;
-constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_LIST = 0x600310;
+constexpr uint32_t SPRITE_LIST = 0x600310;
 
 // ---- pause set-up -------------------------------------------------------------------------------
 
@@ -21,7 +24,7 @@ protected:
     void SetUp() override {
         rom_banks();
         task_stacks({3, 4, 14});
-        hm.put8(SYS_FLAGS, 0xFF);
+        hm.put8(RAM_SYS_FLAGS, 0xFF);
     }
 };
 
@@ -43,7 +46,7 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         SCOPED_TRACE(k.what);
         for (uint32_t i = 0; i < 256; i++) put_event(i, uint16_t(0x500 + i), uint16_t(i), uint16_t(i * 3), 0x7F00);
         if (k.marker >= 0) put_event(uint32_t(k.marker), 0x6666, 0x1234, 0x4321, 0x80AA);
-        for (uint32_t list = 0; list < 6; list++) hm.put32(PAL + bank_a_offset(list), 0);
+        for (uint32_t list = 0; list < 6; list++) hm.put32(PAL_RAM + bank_a_offset(list), 0);
         hm.put32(TASK_ACTIVE, 0);
         const StackCall s;
         native_regs_t in = entry_regs();
@@ -53,8 +56,8 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         native_regs_t want = in;
         want.pc = 0x143A8E;
         want.a[7] = s.entry_a7() - 4;
-        want.a[1] = TABLE;
-        want.a[0] = PAL;               // the second bank list had an item
+        want.a[1] = TL_RAM_EVENTS;
+        want.a[0] = PAL_RAM;               // the second bank list had an item
         want.a[2] = BANK_B_ITEM_END;
         want.d[0] = 3;                 // the collision task's slot, created last
         want.d[1] = (in.d[1] & 0xFFFF0000) | (BANK_B_OFFSET + 4);
@@ -63,16 +66,16 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram32(s.entry_a7() - 4), 0x1439C0u);
 
-        EXPECT_EQ(hm.ram32(0x40B308), TABLE);
-        EXPECT_EQ(hm.ram32(CURSOR), TABLE);
+        EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS);
+        EXPECT_EQ(hm.ram32(DEV_TIMELINE_CURSOR), TL_RAM_EVENTS);
         EXPECT_EQ(words(0), (std::vector<uint16_t>{uint16_t(k.emptied ? 0x1400 : 0x500), 0, 0,
                                                    uint16_t(k.emptied ? 0xFFFF : 0x7F00)}));
         const bool marked_255 = k.marker == 255;
         EXPECT_EQ(words(255), (std::vector<uint16_t>{0x4000, uint16_t(marked_255 ? 0x1234 : 255),
                                                      uint16_t(marked_255 ? 0x4321 : 255 * 3), 0xFFFF}));
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xFD);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0xFD);
         EXPECT_EQ(loaded_list(), int(k.list));
-        EXPECT_EQ(hm.ram32(PAL + BANK_B_OFFSET), BANK_B_VALUE);
+        EXPECT_EQ(hm.ram32(PAL_RAM + BANK_B_OFFSET), BANK_B_VALUE);
 
         EXPECT_EQ(hm.ram32(TASK_ACTIVE), (1u << 3) | (1u << 4) | (1u << 14));
         EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
@@ -90,10 +93,10 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
                                     {0x4066B4, 0x4067A7},  // task table
                                     {0x406BB4, 0x406BB4},
                                     {0x40B308, 0x40B30B},
-                                    {CURSOR, CURSOR + 3},
+                                    {DEV_TIMELINE_CURSOR, DEV_TIMELINE_CURSOR + 3},
                                     {event(0), event(0) + 7},
-                                    {SENTINEL, SENTINEL + 7},
-                                    {PAL, PAL + 0x7FFF}}));
+                                    {DEV_SENTINEL, DEV_SENTINEL + 7},
+                                    {PAL_RAM, PAL_RAM + 0x7FFF}}));
     }
 }
 
@@ -146,9 +149,9 @@ protected:
         // Kind 5 and, beside it, kind 4 that a wrong index would pick.
         kind(5, KIND_FRAME, 0x0102, 0x0304, "ABC");
         kind(4, 0x0B0000, 0x0506, 0x0708, "ZZZ");
-        hm.put32(SPRITE_PTR, SPRITE_LIST);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_LIST);
         hm.put16(DEV_INSPECTOR_ROW, 2);
-        hm.put16(0x40B30C, 0x0567);
+        hm.put16(RAM_TIMELINE_POS, 0x0567);
         GameObj o;
         o.handler(0x143AC4).frame(MARK_FRAME);
         o.put<uint16_t>(28, 0x0909);
@@ -156,7 +159,7 @@ protected:
         obj = put_obj(hm, 11, 2, o);
         table(12);
         put_event(10, 0x1234, 0x00A0, 0x0050, 0x3C05);
-        hm.put32(CURSOR, event(10));
+        hm.put32(DEV_TIMELINE_CURSOR, event(10));
     }
     void kind(uint32_t k, uint32_t frame, uint16_t attr, uint16_t zoom, const std::string& name) {
         const uint32_t at = 0x00703E + 12 * k;
@@ -214,7 +217,7 @@ TEST_F(Inspector, ShowsTheEventMarksItsSpawnPointAndPreviewsItsKind) {
     EXPECT_EQ(sprite(0), (std::vector<uint16_t>{0x0777, 0x0A0A, 152, 72, 0x0020}));
     EXPECT_EQ(sprite(1), (std::vector<uint16_t>{0x0777, 0x0A0A, 153, 73, 0x0003}));
     EXPECT_EQ(sprite(2), (std::vector<uint16_t>{0x0888, 0x0304, 8, 80, 0x0102}));
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 48);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 48);
 
     GameObj got;
     got.load(hm, obj);
@@ -242,14 +245,14 @@ TEST_F(Inspector, TheIndexRowDividesTheDistanceByEightAsDivuDoes) {
         const char* shown;
     } cases[] = {
         {"event 10", event(10), "00A"},
-        {"between events: the remainder goes to the high word", TABLE + 0x13, "002"},
-        {"the first event", TABLE, "000"},
-        {"below the table: DIVU overflows and keeps the distance", TABLE - 4, "FFC"},
-        {"a quotient past 16 bits overflows too", TABLE + 0x80008, "008"},
+        {"between events: the remainder goes to the high word", TL_RAM_EVENTS + 0x13, "002"},
+        {"the first event", TL_RAM_EVENTS, "000"},
+        {"below the table: DIVU overflows and keeps the distance", TL_RAM_EVENTS - 4, "FFC"},
+        {"a quotient past 16 bits overflows too", TL_RAM_EVENTS + 0x80008, "008"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put32(CURSOR, k.cursor);
+        hm.put32(DEV_TIMELINE_CURSOR, k.cursor);
         ASSERT_TRUE(run().done());
         EXPECT_EQ(text_at(cell(4, 6)), k.shown);
     }
@@ -268,13 +271,12 @@ TEST_F(Inspector, AnOversizedKindFrameOrUnterminatedNameDeclinesUntouched) {
 
 class Keys : public DevToolsTest {
 protected:
-    static constexpr uint32_t P1_HELD = 0x402224, P1_EDGES = 0x402225, P2_EDGES = 0x402229;
     void SetUp() override {
         rom_string(0x144428, "HELP");
         rom_string(0x14443B, "KEYS!");
-        hm.put8(P1_HELD, 0xFF);
-        hm.put8(P1_EDGES, 0xFF);
-        hm.put8(P2_EDGES, 0xFF);
+        hm.put8(RAM_P1_HELD, 0xFF);
+        hm.put8(RAM_P1_PRESSED, 0xFF);
+        hm.put8(RAM_P2_PRESSED, 0xFF);
         hm.put16(0x40CBD0, 0);
     }
 };
@@ -303,16 +305,16 @@ TEST_F(Keys, StepTheCursorAndInsertOrDeleteAtIt) {
         SCOPED_TRACE(k.what);
         for (uint32_t i = 0; i < 6; i++) put_event(i, 0, 0, 0, 0);
         table(3);
-        hm.put8(P1_HELD, k.held);
-        hm.put8(P1_EDGES, k.p1_edges);
-        hm.put8(P2_EDGES, k.p2_edges);
+        hm.put8(RAM_P1_HELD, k.held);
+        hm.put8(RAM_P1_PRESSED, k.p1_edges);
+        hm.put8(RAM_P2_PRESSED, k.p2_edges);
         hm.put16(0x40CBD0, 0);
-        hm.put32(CURSOR, k.cursor);
+        hm.put32(DEV_TIMELINE_CURSOR, k.cursor);
         const StackCall s;
         native_regs_t in = entry_regs();
         const RowResult r = call_row(KEYS, s, in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(CURSOR), k.cursor_after);
+        EXPECT_EQ(hm.ram32(DEV_TIMELINE_CURSOR), k.cursor_after);
         // The value adjust's words as pushed: the held byte sign-extended,
         // value 1, minimum 0, maximum 2, step 1.
         EXPECT_EQ(below_entry_a7(hm, s, 10),
@@ -322,7 +324,7 @@ TEST_F(Keys, StepTheCursorAndInsertOrDeleteAtIt) {
         want.d[1] = (in.d[1] & 0xFFFF0000) | k.step;
         want.a[0] = k.a0;
         EXPECT_TRUE(same_regs(r.regs, want));
-        const uint16_t inserted_when = uint16_t(0x100 + (k.cursor - TABLE) / 8);
+        const uint16_t inserted_when = uint16_t(0x100 + (k.cursor - TL_RAM_EVENTS) / 8);
         for (uint32_t i = 0; i < k.events.size(); i++) {
             const int e = k.events[i];
             const std::vector<uint16_t> expect =
@@ -340,13 +342,13 @@ TEST_F(Keys, StepTheCursorAndInsertOrDeleteAtIt) {
 
 TEST_F(Keys, AnEditOnATableWithoutAnEndDeclinesUntouched) {
     for (uint32_t i = 0; i < 256; i++) put_event(i, uint16_t(i), 1, 2, 0x0102);
-    hm.put32(CURSOR, event(5));
-    hm.put8(0x402224, 0xF7);
+    hm.put32(DEV_TIMELINE_CURSOR, event(5));
+    hm.put8(RAM_P1_HELD, 0xF7);
     EXPECT_TRUE(call_row(KEYS, StackCall()).done()) << "moving needs no end";
-    hm.put8(P1_EDGES, 0x7F);
+    hm.put8(RAM_P1_PRESSED, 0x7F);
     EXPECT_TRUE(declined_clean(call_row(KEYS, StackCall())));
-    hm.put8(P1_EDGES, 0xFF);
-    hm.put8(P2_EDGES, 0x7F);
+    hm.put8(RAM_P1_PRESSED, 0xFF);
+    hm.put8(RAM_P2_PRESSED, 0x7F);
     EXPECT_TRUE(declined_clean(call_row(KEYS, StackCall())));
 }
 
@@ -359,11 +361,11 @@ TEST_F(DevToolsTest, MenuSetUpClearsTheTextAreaSetsTheStageAndMasksTheLinePriori
     hm.poke_rom_bytes(0x10C00, {0, 1, 0, 3, 0x41, 0x20, 0x42, 0x43, 0x44, 0x45});
     for (uint16_t offset : {0, 48}) {
         SCOPED_TRACE(offset);
-        hm.put16(0x4022AA, offset);
+        hm.put16(RAM_LINE_OFFSET, offset);
         for (uint32_t i = 0; i < 260; i++) hm.put16(0x627200 + 2 * i, uint16_t(0xC000 + 0x51 * i));
         hm.put16(cell(29, 39), 0x1234);
         hm.put16(cell(30, 0), 0x5678);
-        hm.put16(0x40B2DC, 6);
+        hm.put16(RAM_ZONE, 6);
         hm.poke_rom8(0x13D600 + 6, 4);
         hm.poke_rom8(0x13D600 + 5, 9);
         const StackCall s;
@@ -383,7 +385,7 @@ TEST_F(DevToolsTest, MenuSetUpClearsTheTextAreaSetsTheStageAndMasksTheLinePriori
         }
         EXPECT_EQ(hm.ram16(cell(29, 39)), 0) << "the text area is cleared";
         EXPECT_EQ(hm.ram16(cell(30, 0)), 0x5678) << "below it stays";
-        EXPECT_EQ(hm.ram16(0x40B2DE), 4);
+        EXPECT_EQ(hm.ram16(RAM_STAGE), 4);
     }
 }
 

@@ -2,6 +2,10 @@
 // set-up with its one-time list fill and task, the display object's scan,
 // draw step and cycling, the name printer's clearing, the option helpers, and
 // the scene viewer's set-up, draw and clear.
+#include "game/core/gfx.h"
+#include "game/core/input.h"
+#include "game/core/palette.h"
+#include "game/core/sprite.h"
 #include "game/service/fn_0910CC.h"
 #include "game/service/fn_0AC8E4.h"
 #include "game/service/fn_0B71E0.h"
@@ -14,9 +18,8 @@ using namespace service_test;
 
 constexpr uint32_t SETUP = 0x0910CC, NAME = 0x091466, START = 0x091944, MAIN = 0x091984, RELOAD = 0x091E2C,
                    TOGGLE = 0x091E42, LEFT_RIGHT = 0x091EA4, ON_OFF = 0x091EC2, ZOOM_LABEL = 0x091F0C;
-constexpr uint32_t P1_EDGES = 0x402225, P2_HELD = 0x402228;
 constexpr uint8_t NONE = 0xFF, LEFT = 0xFB, RIGHT = 0xF7;
-constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_LIST = 0x600310;
+constexpr uint32_t SPRITE_LIST = 0x600310;
 
 // Object definitions with their frames: a 2 x 3 grid and a 1 x 2 grid.
 constexpr uint32_t DEF_A = 0x0B1000, DEF_B = 0x0B1040, FRAME_A = 0x0B2000, FRAME_B = 0x0B2100;
@@ -48,8 +51,8 @@ protected:
         hm.put32(CHK_X, 168 << 16);
         hm.put32(CHK_Y, 56 << 16);
         hm.put32(CHK_BLINK, 0x00102030);
-        hm.put8(P2_HELD, NONE);
-        hm.put32(SPRITE_PTR, SPRITE_LIST);
+        hm.put8(RAM_P2_HELD, NONE);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_LIST);
         obj = put_obj(hm, 0, 3, GameObj().handler(0x091984));
         empty_list();
     }
@@ -128,7 +131,7 @@ TEST_F(CheckerSetup, FirstVisitUploadsGlyphsEmptiesTheListAndStartsTheTaskInSlot
 
     for (uint32_t i = 0; i < 160; i++) ASSERT_EQ(hm.ram8(0x61E040 + i), uint8_t(i * 7 + 3)) << i;
     for (uint32_t p = 1; p <= 8; p++)
-        for (uint32_t i = 0; i < 8; i++) ASSERT_EQ(hm.ram32(0x61E000 + 32 * (6 + p) + 4 * i), 0x11111111u * p) << p;
+        for (uint32_t i = 0; i < 8; i++) ASSERT_EQ(hm.ram32(GFX_CHAR_RAM + 32 * (6 + p) + 4 * i), 0x11111111u * p) << p;
     EXPECT_EQ(hm.ram8(CHK_INIT_FLAGS), 1);
     for (uint32_t k = 0; k < CHK_ENTRIES; k++) {
         EXPECT_EQ(word(entry(k)), -1) << k;
@@ -238,7 +241,7 @@ TEST_F(Checker, MainDrawsTheEntryUnderTheCursorAtTheCheckerPositionAndShowsItsFr
     EXPECT_EQ(hm.ram8(obj + 28), 2);
     EXPECT_EQ(hm.ram8(obj + 29), 0x30);
     EXPECT_EQ(hm.ram32(obj + 16), FRAME_A);
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 16 * 6) << "six cells drawn";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 6) << "six cells drawn";
     // Frame address, width "x" height, attribute and the bank choice.
     EXPECT_EQ(text_at(cell(19, 8)), "0B2000");
     EXPECT_EQ(text_at(cell(20, 8)), "03x02");
@@ -316,7 +319,7 @@ TEST_F(Checker, MainWithTheCursorOffTheEntriesDrawsNothingAndRescans) {
         native_regs_t in = entry_regs();
         const RowResult r = run(MAIN, in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST);
         EXPECT_EQ(hm.ram32(CHK_CYCLED), entry(1));
         native_regs_t want = returned_regs(StackCall(), in);
         want.a[0] = obj;
@@ -329,7 +332,7 @@ TEST_F(Checker, MainWithTheCursorOffTheEntriesDrawsNothingAndRescans) {
     hm.put16(CHK_CURSOR, 14);
     ASSERT_TRUE(run(MAIN).done());
     EXPECT_EQ(hm.ram32(obj + 16), FRAME_B);
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 16 * 2) << "frame B's two cells";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 2) << "frame B's two cells";
 }
 
 TEST_F(Checker, PlayerTwosStickMovesTheCheckerTwoPixelsAFrame) {
@@ -342,7 +345,7 @@ TEST_F(Checker, PlayerTwosStickMovesTheCheckerTwoPixelsAFrame) {
         SCOPED_TRACE(hex(k.held));
         hm.put32(CHK_X, 0x00A88000);
         hm.put32(CHK_Y, 0x00388000);
-        hm.put8(P2_HELD, k.held);
+        hm.put8(RAM_P2_HELD, k.held);
         ASSERT_TRUE(run(MAIN).done());
         EXPECT_EQ(hm.ram32(CHK_X), uint32_t(0x00A88000 + (k.dx << 16)));
         EXPECT_EQ(hm.ram32(CHK_Y), uint32_t(0x00388000 + (k.dy << 16)));
@@ -372,7 +375,7 @@ TEST_F(Checker, ZoomPlacementPullsTheFrameBackByItsZoomedSize) {
         hm.put8(CHK_OPTIONS, CHK_OPT_ZOOM);
         hm.put8(obj + 30, k.zoom_y);
         hm.put8(obj + 31, k.zoom_x);
-        hm.put32(SPRITE_PTR, SPRITE_LIST);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_LIST);
         ASSERT_TRUE(run(MAIN).done());
         EXPECT_EQ(word(obj + 20), k.x);
         EXPECT_EQ(word(obj + 24), k.y);
@@ -387,7 +390,7 @@ TEST_F(Checker, TheRectangleOptionDrawsTheFramesSizeInTheRomCellFirstInItsOwnCol
     hm.put8(obj + 29, 0x5A);
     ASSERT_TRUE(run(MAIN).done());
     EXPECT_EQ(hm.ram32(0x41A308), 0x00020003u);
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 16 * 12) << "two grids of six cells";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 12) << "two grids of six cells";
     // The rectangle's first sprite carries the ROM cell, the frame's the frame's first cell.
     EXPECT_EQ(hm.ram16(SPRITE_LIST), 0x0077);
     EXPECT_EQ(hm.ram16(SPRITE_LIST + 8), 0x000F) << "the rectangle keeps the cell's own colour";
@@ -457,7 +460,7 @@ TEST_F(Checker, CyclingLeavesTheRegistersOfTheDrawAndTheEntryItStoppedAt) {
     hm.put32(CHK_CYCLED, 0xFFFFFFFF);
     r = run(MAIN, in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 16 * 4) << "nothing drawn for an empty cycle";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 4) << "nothing drawn for an empty cycle";
     want = returned_regs(StackCall(), in);
     want.a[0] = obj;
     want.d[0] = 13;
@@ -490,7 +493,7 @@ TEST_F(Checker, AFrameTooLargeToDrawDeclinesUntouched) {
     definition(DEF_HUGE, FRAME_HUGE, "HUGE");
     put_entry(0, 1, DEF_HUGE);
     hm.put16(CHK_CURSOR, 1);
-    hm.put8(P2_HELD, 0xFE);
+    hm.put8(RAM_P2_HELD, 0xFE);
     EXPECT_TRUE(declined_clean(run(MAIN)));
 }
 
@@ -596,7 +599,7 @@ TEST_F(Options, TheToggleSetsOrClearsTheCursorsBitAndShowsTheThreeOptions) {
         SCOPED_TRACE(k.what);
         hm.put16(CHK_OPTIONS_CURSOR, k.cursor);
         hm.put8(CHK_OPTIONS, k.before);
-        hm.put8(P1_EDGES, k.edges);
+        hm.put8(RAM_P1_PRESSED, k.edges);
         for (uint32_t row = 2; row <= 4; row++)
             for (uint32_t x = 26; x < 32; x++) hm.put16(cell(row, x), 0);
         native_regs_t in = entry_regs();
@@ -620,7 +623,7 @@ TEST_F(Options, TheToggleSetsOrClearsTheCursorsBitAndShowsTheThreeOptions) {
 }
 
 TEST_F(Options, ALabelWithoutItsEndDeclinesTheToggleUntouched) {
-    hm.put8(P1_EDGES, RIGHT);
+    hm.put8(RAM_P1_PRESSED, RIGHT);
     hm.poke_rom_bytes(0x091F51, std::vector<uint8_t>(5000, 'A'));
     EXPECT_TRUE(declined_clean(call_row(TOGGLE, StackCall())));
 }
@@ -631,7 +634,7 @@ TEST_F(Options, LeftRightChoiceTakesRightThenLeft) {
         uint32_t d1;
     } cases[] = {{RIGHT, 0xABCD0001}, {LEFT, 0xABCD0000}, {uint8_t(LEFT & RIGHT), 0xABCD0000}, {NONE, 0xABCD5555}};
     for (const Case& k : cases) {
-        hm.put8(P1_EDGES, k.edges);
+        hm.put8(RAM_P1_PRESSED, k.edges);
         native_regs_t in = entry_regs();
         in.d[1] = 0xABCD5555;
         const RowResult r = call_row(LEFT_RIGHT, StackCall(), in);
@@ -673,7 +676,7 @@ TEST_F(Checker, SceneViewerSetUpKeepsAChosenEntryAndStartsAnUnsetOne) {
     for (uint32_t entry_before : {0u, 0x0ACC00u}) {
         SCOPED_TRACE(hex(entry_before));
         hm.put32(SCN_ENTRY, entry_before);
-        hm.put32(0x440000, 0x00FFFFFF);
+        hm.put32(PAL_RAM, 0x00FFFFFF);
         const StackCall s;
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x0AC8E4, s, in);
@@ -683,7 +686,7 @@ TEST_F(Checker, SceneViewerSetUpKeepsAChosenEntryAndStartsAnUnsetOne) {
         for (uint32_t i : {0u, 1u, 2u, 3u}) EXPECT_EQ(r.regs.d[i], line_ram.regs.d[i]) << "D" << i;
         EXPECT_EQ(r.regs.a[0], line_ram.regs.a[0]);
         EXPECT_EQ(r.regs.a[1], line_ram.regs.a[1]);
-        EXPECT_EQ(hm.ram32(0x440000), 0x00008000u);
+        EXPECT_EQ(hm.ram32(PAL_RAM), 0x00008000u);
         EXPECT_EQ(hm.ram32(SCN_ENTRY), entry_before ? entry_before : 0x0ACB92u);
     }
 }

@@ -3,6 +3,10 @@
 // result, the swatches and the screen flip with its line-RAM rotation.
 #include <algorithm>
 
+#include "game/core/hw.h"
+#include "game/core/input.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/service/fn_0B71E0.h"
 #include "service_fixture.h"
 
@@ -188,7 +192,7 @@ TEST_F(MenuList, UpAndDownMoveTheCursorWithWrapAndButtonOneReturnsTheLinesValue)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put16(CURSOR, uint16_t(k.cursor));
-        hm.put8(0x402225, k.edges);
+        hm.put8(RAM_P1_PRESSED, k.edges);
         const StackCall s = args();
         native_regs_t in = entry_regs();
         const RowResult r = call_row(MENU, s, in);
@@ -207,7 +211,7 @@ TEST_F(MenuList, ButtonOneTakesTheValueByTheCursorsLow13Bits) {
     hm.put32(LIST + 8 + 8 * 0x1FFF, 0x0BADF00D);
     for (auto [cursor, want] : {std::pair<uint16_t, uint32_t>{0x2002, 0x33331234}, {0x1FFF, 0x0BADF00D}}) {
         hm.put16(CURSOR, cursor);
-        hm.put8(0x402225, BUTTON1);
+        hm.put8(RAM_P1_PRESSED, BUTTON1);
         const RowResult r = call_row(MENU, args());
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[0], want) << hex(cursor);
@@ -216,7 +220,7 @@ TEST_F(MenuList, ButtonOneTakesTheValueByTheCursorsLow13Bits) {
 
 TEST_F(MenuList, LinesAreDrawnInsideTheBoxWithTheMarkOnTheCursorsLine) {
     hm.put16(CURSOR, 1);
-    hm.put8(0x402225, DOWN);
+    hm.put8(RAM_P1_PRESSED, DOWN);
     const RowResult r = call_row(MENU, args());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(text_at(cell(10, 7)), " ALPHA");
@@ -233,7 +237,7 @@ TEST_F(MenuList, AnEmptyLabelDrawsNothingAndAnUnendedOneDeclines) {
     rom_string(0x0A0000, "");
     rom_string(TST_MARK, "");
     hm.put16(CURSOR, 2);
-    hm.put8(0x402225, NONE);
+    hm.put8(RAM_P1_PRESSED, NONE);
     ASSERT_TRUE(call_row(MENU, args()).done());
     EXPECT_EQ(hm.ram16(cell(10, 7)), 0);
     EXPECT_EQ(text_at(cell(11, 7)), " BETA");
@@ -260,7 +264,7 @@ TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNo
         hm.poke_rom32(ROM_LIST + 8 + 8 * i, value(i));
     }
     hm.poke_rom16(ROM_CURSOR, 3);
-    hm.put8(0x402225, uint8_t(DOWN & BUTTON1));
+    hm.put8(RAM_P1_PRESSED, uint8_t(DOWN & BUTTON1));
     const RowResult r = call_row(MENU, args(ROM_LIST));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], value(0)) << "the moved cursor chooses, though it is not kept";
@@ -279,15 +283,15 @@ TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNo
     // The first word of work RAM keeps it.
     hm.put32(LIST, 0x400000);
     hm.put16(0x400000, 1);
-    hm.put8(0x402225, DOWN);
+    hm.put8(RAM_P1_PRESSED, DOWN);
     ASSERT_TRUE(call_row(MENU, args()).done());
     EXPECT_EQ(hm.ram16(0x400000), 2);
     // Palette RAM lies just past work RAM and its mirror: a cursor there is not kept either.
     hm.put32(LIST, 0x440000);
-    hm.put16(0x440000, 1);
-    hm.put8(0x402225, DOWN);
+    hm.put16(PAL_RAM, 1);
+    hm.put8(RAM_P1_PRESSED, DOWN);
     ASSERT_TRUE(call_row(MENU, args()).done());
-    EXPECT_EQ(hm.ram16(0x440000), 1);
+    EXPECT_EQ(hm.ram16(PAL_RAM), 1);
     EXPECT_EQ(text_at(cell(12, 7)), ">GAMMA");
 }
 
@@ -336,22 +340,22 @@ TEST_F(Toolkit, SwatchColoursFillPensOneToEightOfColours20To23InOrder) {
     for (uint32_t colour = 20; colour <= 23; colour++)
         for (uint32_t pen = 1; pen <= 8; pen++) {
             const uint32_t k = 8 * (colour - 20) + pen - 1;
-            EXPECT_EQ(hm.ram32(0x440000 + 64 * colour + 4 * pen), 0x00010203 + 0x01000000 * k) << colour << "/" << pen;
+            EXPECT_EQ(hm.ram32(PAL_RAM + 64 * colour + 4 * pen), 0x00010203 + 0x01000000 * k) << colour << "/" << pen;
         }
     EXPECT_TRUE(writes_only(r, {{0x440504, 0x440523}, {0x440544, 0x440563}, {0x440584, 0x4405A3}, {0x4405C4, 0x4405E3}}));
 }
 
 class ScreenFlip : public Toolkit {
 protected:
-    static constexpr uint32_t LINE = 0x624000, LINE_END = 0x62C000;
+    static constexpr uint32_t LINE = HW_LINE_SEC4, LINE_END = 0x62C000;
     // A word for every line-RAM word that names its address.
     static uint16_t pattern(uint32_t a) { return uint16_t((a >> 1) * 0x9E37 + 0x55); }
     void SetUp() override {
         for (uint32_t a = LINE; a < LINE_END; a += 2) hm.put16(a, pattern(a));
     }
     void flip_state(uint16_t flip, uint16_t offset) {
-        hm.put16(0x4022A8, flip);
-        hm.put16(0x4022AA, offset);
+        hm.put16(RAM_FLIP_SCREEN, flip);
+        hm.put16(RAM_LINE_OFFSET, offset);
     }
     static bool marker_word(uint32_t a) { return a == 0x6261FE || a == 0x6261D0 || a == 0x626000 || a == 0x62602E; }
 };
@@ -363,15 +367,15 @@ TEST_F(ScreenFlip, EachBlockTurnsFromTheOldLineOffsetToTheNew) {
     const RowResult r = call_row(FLIP, s, in);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(s, in)));
-    EXPECT_EQ(hm.ram16(0x4022A8), 0xFFFF);
-    EXPECT_EQ(hm.ram16(0x4022AA), 0);
+    EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), 0xFFFF);
+    EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), 0);
     // Flipped: word k of a block moves from offset 48 + 2k to 2k.
     for (uint32_t block : {0x624200u, 0x624600u, 0x625000u, 0x62B600u, 0x626200u})
         for (uint32_t k = 0; k < 256; k++)
             ASSERT_EQ(hm.ram16(block + 2 * k), pattern(block + (48 + 2 * k) % 512)) << hex(block) << " " << k;
     EXPECT_EQ(hm.ram16(0x6261FE), 0x0800);
     EXPECT_EQ(hm.ram16(0x6261D0), 0);
-    EXPECT_EQ(hm.ram16(0x626000), pattern(0x626030)) << "the unflipped markers are not written";
+    EXPECT_EQ(hm.ram16(HW_LINE_MODES), pattern(0x626030)) << "the unflipped markers are not written";
     // The copy area, the first block, keeps the last block's words as they were read.
     for (uint32_t k = 0; k < 256; k++) ASSERT_EQ(hm.ram16(LINE + 2 * k), pattern(0x62B600 + (48 + 2 * k) % 512)) << k;
     // Only the four blocks of each section move; the rest of a section stays.
@@ -390,11 +394,11 @@ TEST_F(ScreenFlip, EachBlockTurnsFromTheOldLineOffsetToTheNew) {
 TEST_F(ScreenFlip, UnflippingMovesWordsFromOffset0To48AndWritesTheOtherMarkers) {
     flip_state(0xFFFF, 0);
     ASSERT_TRUE(call_row(FLIP, StackCall()).done());
-    EXPECT_EQ(hm.ram16(0x4022A8), 0);
-    EXPECT_EQ(hm.ram16(0x4022AA), 48);
+    EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), 0);
+    EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), 48);
     for (uint32_t k = 0; k < 256; k++)
         ASSERT_EQ(hm.ram16(0x625400 + (48 + 2 * k) % 512), pattern(0x625400 + 2 * k)) << k;
-    EXPECT_EQ(hm.ram16(0x626000), 0x0800);
+    EXPECT_EQ(hm.ram16(HW_LINE_MODES), 0x0800);
     EXPECT_EQ(hm.ram16(0x62602E), 0);
     EXPECT_EQ(hm.ram16(0x6261FE), pattern(0x6261FE - 48));
 }
@@ -403,13 +407,13 @@ TEST_F(ScreenFlip, TwoTogglesRestoreAllButTheCopyArea) {
     flip_state(0, 48);
     ASSERT_TRUE(call_row(FLIP, StackCall()).done());
     ASSERT_TRUE(call_row(FLIP, StackCall()).done());
-    EXPECT_EQ(hm.ram16(0x4022A8), 0);
-    EXPECT_EQ(hm.ram16(0x4022AA), 48);
+    EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), 0);
+    EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), 48);
     for (uint32_t a = LINE + 0x200; a < LINE_END; a += 2)
         if (!marker_word(a)) {
             ASSERT_EQ(hm.ram16(a), pattern(a)) << hex(a);
         }
-    EXPECT_EQ(hm.ram16(0x626000), 0x0800);
+    EXPECT_EQ(hm.ram16(HW_LINE_MODES), 0x0800);
     EXPECT_EQ(hm.ram16(0x62602E), 0);
     EXPECT_EQ(hm.ram16(0x6261FE), pattern(0x6261FE)) << "the flipped markers moved back with their block";
     // The copy area is every block's scratch: it ends with the last block's

@@ -5,6 +5,9 @@
 // high-score page.
 #include <algorithm>
 
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
+#include "game/core/gfx.h"
+#include "game/core/input.h"
 #include "game/core/settings.h"
 #include "game/service/seg_1A095E.h"
 #include "game/service/seg_1A1A26.h"
@@ -16,7 +19,6 @@ namespace {
 
 using namespace service_test;
 
-constexpr uint32_t EDGES = 0x402225, HELD = 0x402224, HOLD = 0x40CBD0;
 // Active low.
 constexpr uint8_t NONE = 0xFF, NEXT = 0xFD, PREV = 0xFE, SELECT = 0xEF, RAISE = 0xF7, LOWER = 0xFB;
 constexpr uint32_t TASK_STACK = 0x41E800;
@@ -60,15 +62,15 @@ protected:
         }
         // The built-in font: each long names its index.
         rom_longs(hm, 0x1120A, 2048, [](uint32_t i) { return i << 16 | (0x8000 + i); });
-        hm.put8(EDGES, NONE);
-        hm.put8(HELD, NONE);
+        hm.put8(RAM_P1_PRESSED, NONE);
+        hm.put8(RAM_P1_HELD, NONE);
     }
 
     // Runs the row at pc (a resume point) with the task's registers, the
     // player's input bytes set as given.
     RowResult resume(native_regs_t regs, uint32_t pc, uint8_t edges = NONE, uint8_t held = NONE) {
-        hm.put8(EDGES, edges);
-        hm.put8(HELD, held);
+        hm.put8(RAM_P1_PRESSED, edges);
+        hm.put8(RAM_P1_HELD, held);
         regs.pc = pc;
         return call_row(pc, regs);
     }
@@ -103,8 +105,8 @@ TEST_F(Service, MenuEntryCountsTheItemsAndKeepsItsRegistersOnTheStack) {
     want.d[3] = 0;
     want.d[4] = ITEMS;
     want.d[5] = HUB_MENU;
-    want.d[6] = EDGES;
-    want.a[2] = TEXT;
+    want.d[6] = RAM_P1_PRESSED;
+    want.a[2] = GFX_TEXT_RAM;
     want.a[3] = 0x1A24C2;
     want.a[4] = 0x005666;
     want.a[0] = HUB_MENU;
@@ -200,14 +202,14 @@ TEST_F(Service, SelectEntersThePageInTheSameCall) {
     EXPECT_EQ(a7, in.a[7] - 8 - 16);
     EXPECT_EQ(hm.ram32(a7), ITEMS) << "D2, the menu's row counter";
     EXPECT_EQ(hm.ram32(a7 + 4), 2u) << "D3, its cursor";
-    EXPECT_EQ(hm.ram32(a7 + 8), TEXT);
+    EXPECT_EQ(hm.ram32(a7 + 8), GFX_TEXT_RAM);
     EXPECT_EQ(hm.ram32(a7 + 12), 0x1A24C2u);
     EXPECT_EQ(hm.ram32(a7 + 16), SVC_PAGE_RETURN);
     EXPECT_EQ(hm.ram32(a7 + 20), HUB_MENU + 2 * HUB_ENTRY_BYTES) << "the chosen entry";
     EXPECT_EQ(r.regs.d[2], 0u);
     EXPECT_EQ(r.regs.d[3], 0u);
     EXPECT_EQ(r.regs.a[2], 0x005666u);
-    EXPECT_EQ(r.regs.a[3], TEXT);
+    EXPECT_EQ(r.regs.a[3], GFX_TEXT_RAM);
 }
 
 // A ROM text that never ends: the menu frame or the page's prompt is left
@@ -260,7 +262,7 @@ TEST_F(Service, SelectOnAPageWithoutATranslationDeclines) {
 TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
     const native_regs_t menu = at_item(2);
     native_regs_t r = resume(menu, HUB_FRAME, SELECT).regs;
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     const RowResult raised = resume(r, EXIT_CONFIRM_FRAME, NONE, RAISE);
     ASSERT_TRUE(raised.done());
     EXPECT_EQ(raised.regs.pc, EXIT_CONFIRM_WAIT);
@@ -270,7 +272,7 @@ TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
     EXPECT_EQ(attr_at(PROMPT_CELL), 14) << "the caption line only";
 
     // Raise on the second answer keeps it; then select confirms it.
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = resume(raised.regs, EXIT_CONFIRM_FRAME, NONE, RAISE).regs;
     EXPECT_EQ(r.d[2], 1u);
     const RowResult left = resume(r, EXIT_CONFIRM_FRAME, SELECT, NONE);
@@ -281,7 +283,7 @@ TEST_F(Service, ExitPageSecondAnswerReturnsToTheMenu) {
     for (uint32_t k : {2u, 3u, 4u, 5u, 6u}) EXPECT_EQ(left.regs.d[k], k == 2 ? ITEMS : menu.d[k]) << "D" << k;
     for (uint32_t k : {2u, 3u, 4u}) EXPECT_EQ(left.regs.a[k], menu.a[k]) << "A" << k;
     EXPECT_EQ(hm.ram8(cell(1, 18) + 1), 0) << "the page cleared the layers";
-    for (uint32_t i = 0; i < 2048; i += 511) EXPECT_EQ(hm.ram32(0x61E000 + 4 * i), (0x8000 + i) << 16 | i) << i;
+    for (uint32_t i = 0; i < 2048; i += 511) EXPECT_EQ(hm.ram32(GFX_CHAR_RAM + 4 * i), (0x8000 + i) << 16 | i) << i;
 
     // The next menu frame draws the menu again.
     const RowResult again = resume(left.regs, HUB_FRAME);
@@ -300,7 +302,7 @@ TEST_F(Service, SettingsPageSecondAnswerReloadsAndReturns) {
     EXPECT_EQ(hm.ram16(RAM_SETTINGS + 10), 0x1111);
     EXPECT_TRUE(entered.mmio_at(HW_IO_PORT13).empty());
     native_regs_t r = entered.regs;
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
     hm.put16(RAM_SETTINGS + 10, 0x1111);
     const RowResult done = resume(r, SETTINGS_CONFIRM_FRAME, SELECT);
@@ -343,7 +345,7 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         ASSERT_TRUE(page.done());
         EXPECT_EQ(page.regs.pc, p.wait);
         EXPECT_EQ(text_at(p.title_cell), p.title);
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         // Lower on the first answer keeps it.
         const RowResult r = resume(page.regs, p.frame, NONE, LOWER);
         ASSERT_TRUE(r.done());
@@ -355,7 +357,7 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         want.pc = p.wait;
         want.d[0] = ((PROMPT_CELL + 4) & 0xFFFFFF00) | 0x10;
         want.d[1] = page.regs.d[1] & 0xFFFF0000;
-        want.a[0] = HOLD;
+        want.a[0] = RAM_HOLD_REPEAT;
         EXPECT_TRUE(same_regs(r.regs, want));
         // The highlight was the frame's last call: its arguments and return lie just below A7.
         EXPECT_EQ(hm.ram32(r.regs.a[7] - 14), p.highlight_return);
@@ -389,7 +391,7 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
 TEST_F(Service, AnUnknownHighlightWordStillLetsTheAnswerWork) {
     hm.poke_rom16(0x1A19D2, 7);
     native_regs_t r = resume(at_item(2), HUB_FRAME, SELECT).regs;
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = resume(r, EXIT_CONFIRM_FRAME, NONE, RAISE).regs;
     EXPECT_EQ(r.d[2], 1u);
     EXPECT_EQ(hm.ram8(SECOND_CELL + 1), 0);
@@ -401,7 +403,7 @@ TEST_F(Service, AnUnknownHighlightWordStillLetsTheAnswerWork) {
     // The settings page the same way, through its own table.
     hm.poke_rom16(0x1A18E4, 7);
     r = resume(at_item(1), HUB_FRAME, SELECT).regs;
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = resume(r, SETTINGS_CONFIRM_FRAME, NONE, RAISE).regs;
     EXPECT_EQ(r.d[2], 1u);
     EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A18CCu);
@@ -457,7 +459,7 @@ TEST_F(HiscorePage, FirstAnswerWritesTheDefaultHighScoresAndReturns) {
 
 TEST_F(HiscorePage, SecondAnswerReloadsAgainWithoutWriting) {
     native_regs_t r = resume(at_item(0), HUB_FRAME, SELECT).regs;
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = resume(r, HISCORE_RESET_FRAME, NONE, RAISE).regs;
     hm.put16(RAM_SETTINGS, 0x1111);  // an edit left unsaved
     const RowResult done = resume(r, HISCORE_RESET_FRAME, SELECT);

@@ -13,8 +13,8 @@ namespace {
 
 using namespace page_test;
 
-constexpr uint32_t OPTIONS_WORD = 0x406C5E, COIN_WORD = 0x406C60, LEVELS_A = 0x406C68, LEVELS_B = 0x406C6A,
-                   LIVES_WORD = 0x406C6C;
+constexpr uint32_t OPTIONS_WORD = RAM_SETTINGS + SET_WORD_A, COIN_WORD = RAM_SETTINGS + SET_COIN_A;
+constexpr uint32_t LEVELS_A = RAM_SETTINGS + SET_NIBBLES, LEVELS_B = LEVELS_A + 2, LIVES_WORD = RAM_SETTINGS + SET_WORD_B;
 constexpr uint32_t REGION = 0x1FFFFE;
 
 class SettingsPages : public PageTest {
@@ -51,11 +51,11 @@ protected:
         chip(10) = 0xF071;
         chip(11) = 0x94C0;
         chip(12) = 3 << 11;
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
     }
     uint16_t& chip(uint32_t n) { return hm.m->eeprom.words[n]; }
     RowResult options_frame(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         return resume(r, OPTIONS_FRAME, edges, held);
     }
     native_regs_t options(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
@@ -66,7 +66,7 @@ protected:
         return f.regs;
     }
     native_regs_t levels(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         const native_regs_t out = step(r, LEVELS_FRAME, LEVELS_WAIT, edges, held);
         EXPECT_EQ(out.a[7], r.a[7]);
         return out;
@@ -87,7 +87,7 @@ TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, OPTIONS_WAIT);
     EXPECT_TRUE(image_is_chip());
-    EXPECT_EQ(hm.ram16(0x402240), 0x14) << "the settings unpacked";
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), 0x14) << "the settings unpacked";
     const uint32_t a6 = r.regs.a[6];
     EXPECT_EQ(r.regs.a[7], a6 - 54);
     EXPECT_EQ(hm.ram32(a6 + 4), SVC_PAGE_RETURN);
@@ -96,12 +96,12 @@ TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
     EXPECT_EQ(hm.ram32(a6 - 6), 0x14u) << "the volume word's copy";
     EXPECT_EQ(hm.ram8(a6 - 2), 0);
     EXPECT_EQ(r.regs.d[3], 0u);
-    EXPECT_EQ(r.regs.d[4], TEXT);
-    EXPECT_EQ(r.regs.d[6], HELD);
+    EXPECT_EQ(r.regs.d[4], GFX_TEXT_RAM);
+    EXPECT_EQ(r.regs.d[6], RAM_P1_HELD);
     EXPECT_EQ(r.regs.d[7], 0x19FFF0u);
     EXPECT_EQ(r.regs.a[2], RAM_SETTINGS);
     EXPECT_EQ(r.regs.a[4], 0x005666u);
-    EXPECT_EQ(r.regs.a[0], TEXT);
+    EXPECT_EQ(r.regs.a[0], GFX_TEXT_RAM);
     EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
     EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
@@ -328,7 +328,7 @@ TEST_F(SettingsPages, OptionsPromptSecondAnswerReadsTheEepromBackAndReturns) {
     EXPECT_EQ(hm.ram8(exit.regs.a[6] - 2), 0);
     EXPECT_EQ(hm.ram8(cell(22, 7) + 1), 0);
     r = step(exit.regs, OPTIONS_PROMPT, OPTIONS_CHOICE_WAIT);
-    EXPECT_EQ(r.a[0], TEXT) << "A0 from D4 before the prompt's texts";
+    EXPECT_EQ(r.a[0], GFX_TEXT_RAM) << "A0 from D4 before the prompt's texts";
     EXPECT_EQ(hm.ram32(r.a[7] - 34), 0x1A11C6u) << "the question's return, popped with the other two";
     EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
     EXPECT_EQ(text_at(cell(6, 11)), "LEAVE?");
@@ -385,10 +385,10 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     EXPECT_EQ(own.regs.a[4], 0x005666u);
     EXPECT_EQ(own.regs.a[5], direct.a[5]);
     EXPECT_EQ(r.d[3], 0u);
-    EXPECT_EQ(r.d[6], HELD);
+    EXPECT_EQ(r.d[6], RAM_P1_HELD);
     EXPECT_EQ(r.d[7], 0x19FFF0u);
     EXPECT_EQ(r.a[2], RAM_SETTINGS);
-    EXPECT_EQ(r.a[3], TEXT);
+    EXPECT_EQ(r.a[3], GFX_TEXT_RAM);
     EXPECT_EQ(r.a[4], 0x005666u);
     EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
@@ -504,7 +504,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         r = step(exit.regs, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
         EXPECT_EQ(text_at(cell(1, 14)), "LEVELS");
         if (answer == 1) {
-            hm.put16(HOLD, 0);
+            hm.put16(RAM_HOLD_REPEAT, 0);
             r = step(r, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
         }
         const RowResult back = resume(r, LEVELS_CHOICE, SELECT);
@@ -529,7 +529,7 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
         native_regs_t q = levels(resume(menu, HUB_FRAME, SELECT).regs, PREV);
         q = resume(q, LEVELS_FRAME, SELECT).regs;
         q = step(q, LEVELS_PROMPT, LEVELS_CHOICE_WAIT);
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         q = step(q, LEVELS_CHOICE, LEVELS_CHOICE_WAIT, NONE, RAISE);
         EXPECT_EQ(q.d[3], 1u);
         EXPECT_EQ(hm.ram32(q.a[7] - 14), 0x1A17DAu);

@@ -2,6 +2,7 @@
 // test tone and volume prompt, and the extended sound test with the record
 // parameter, the voice levels and the save on leaving. Frame by frame from
 // the menu's select to the return, with the sound messages each frame sends.
+#include "game/core/input.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
 #include "game/service/seg_1A00E6.h"
@@ -18,8 +19,7 @@ using Msgs = std::vector<std::vector<uint8_t>>;
 constexpr uint32_t RECORDS = 0x070000;  // record n at RECORDS + 16 n
 constexpr uint16_t LAST_SOUND = 80;
 constexpr uint8_t EEPROM_VOLUME = 20;
-constexpr uint32_t SYSTEM_HELD = 0x402220;
-constexpr uint32_t VOLUME_WORD = 0x402240, VOLUME_BYTE = 0x406C62;
+constexpr uint32_t VOLUME_BYTE = RAM_SETTINGS + SET_BYTE_14;
 
 // Sounds 0-4 one of each kind, 76 the test tone; the rest silent.
 const std::vector<std::vector<uint8_t>> RECORD_BYTES = {
@@ -64,14 +64,14 @@ protected:
         rom_longs(hm, 0x1120A, 2048, [](uint32_t i) { return i; });
         for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = uint16_t(0x0100 * n + 3);
         chip(7) = uint16_t(EEPROM_VOLUME << 8 | 0x5A);
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
     }
     uint16_t& chip(uint32_t n) { return hm.m->eeprom.words[n]; }
     // Enters the sound test (ch1 bit 1 released) or the extended test (held).
     RowResult enter(bool extended) {
-        hm.put8(SYSTEM_HELD, extended ? 0xFD : NONE);
+        hm.put8(RAM_COIN_HELD, extended ? 0xFD : NONE);
         const RowResult r = select_item(0);
-        hm.put8(SYSTEM_HELD, NONE);
+        hm.put8(RAM_COIN_HELD, NONE);
         return r;
     }
     std::vector<uint8_t> volume_writes(const RowResult& r) {
@@ -105,7 +105,7 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
         EXPECT_EQ(text_at(cell(1, 14)), "SOUND");
         EXPECT_EQ(attr_at(cell(1, 14)), 20);
         EXPECT_EQ(r.sound_msgs, play_msgs(1, 0x11)) << "command 0 at entry";
-        EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME) << "the settings were reloaded";
+        EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME) << "the settings were reloaded";
         EXPECT_EQ(hm.ram32(a6 - (extended ? 28 : 8)), EEPROM_VOLUME);
     }
     // Back from either page, the selector returns to the menu in the same call.
@@ -142,8 +142,8 @@ TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
     EXPECT_EQ(r.regs.d[6], 1u);
     EXPECT_EQ(r.regs.d[7], 0u);
     EXPECT_EQ(r.regs.a[0], EEPROM_VOLUME);
-    EXPECT_EQ(r.regs.a[2], TEXT);
-    EXPECT_EQ(r.regs.a[3], VOLUME_WORD);
+    EXPECT_EQ(r.regs.a[2], GFX_TEXT_RAM);
+    EXPECT_EQ(r.regs.a[3], RAM_VOLUME);
     EXPECT_EQ(r.regs.a[4], 0x005666u);
     // The command word stayed while the reload and the title were called above it.
     EXPECT_EQ(hm.ram16(a7 - 2), 0);
@@ -178,7 +178,7 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
     for (uint32_t i = 0; i < std::size(frames); i++) {
         SCOPED_TRACE(i);
         const Frame& f = frames[i];
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         const RowResult res = resume(r, SOUND_TEST_FRAME, f.edges, f.held);
         ASSERT_TRUE(res.done());
         EXPECT_EQ(res.regs.pc, SOUND_TEST_WAIT);
@@ -196,7 +196,7 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
     EXPECT_EQ(attr_at(cell(19, 7)), 14);
     // Never above the ROM's last sound.
     r.d[6] = LAST_SOUND;
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(r.d[6], LAST_SOUND);
     // Leaving with a sound still noted in D3 stops that sound (its stop's
@@ -217,11 +217,11 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
 TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     native_regs_t r = enter(false).regs;
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     const RowResult res = resume(r, SOUND_TEST_FRAME, NONE, RAISE);
     ASSERT_TRUE(res.done());
     EXPECT_EQ(hm.ram32(r.a[6] - 8), 21u);
-    EXPECT_EQ(hm.ram16(VOLUME_WORD), 21);
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), 21);
     EXPECT_EQ(volume_writes(res), std::vector<uint8_t>(4, 21));
     EXPECT_EQ(res.regs.d[0], 21u);
     EXPECT_EQ(text_at(cell(10, 20)), "VOL");
@@ -234,11 +234,11 @@ TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(res.regs.a[7] - 8 + 2 * i), 21) << i;
     // The volume stops at 63 and at 0.
     hm.put32(r.a[6] - 8, 63);
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(res.regs, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(hm.ram32(r.a[6] - 8), 63u);
     hm.put32(r.a[6] - 8, 0);
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, LOWER);
     EXPECT_EQ(hm.ram32(r.a[6] - 8), 0u);
 }
@@ -249,9 +249,9 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     const native_regs_t menu = menu_at(0);
     native_regs_t r = enter(false).regs;
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);  // the tone starts
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
-    EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME + 1);
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME + 1);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
     const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
     ASSERT_TRUE(leaving.done());
@@ -265,7 +265,7 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(text_at(cell(8, 14)), "SURE?");
     EXPECT_EQ(r.d[2], 0u);
     EXPECT_EQ(r.d[7], 0u);
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(r, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT, NEXT, RAISE);
     EXPECT_EQ(r.d[2], 1u) << "raise moves the choice, next does not";
     EXPECT_EQ(text_at(SECOND_CELL), "OK");
@@ -276,14 +276,14 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(hm.ram8(cell(1, 14) + 1), 0) << "the page cleared its screen on leaving";
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
-    EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME) << "the edit is dropped";
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME) << "the edit is dropped";
     EXPECT_EQ(hm.ram32(0x61E200), 0x80u << 16) << "the menu's font back";
 }
 
 TEST_F(SoundPages, SoundTestFirstAnswerWritesTheVolumeAndLeavesTheReturnToThe68kCode) {
     native_regs_t r = enter(false).regs;
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_PROMPT_WAIT, SELECT);
@@ -299,9 +299,9 @@ TEST_F(SoundPages, SoundTestFirstAnswerWritesTheVolumeAndLeavesTheReturnToThe68k
 TEST_F(SoundPages, DeclinesComeBeforeTheFirstSoundOrPortWrite) {
     const native_regs_t menu = menu_at(0);
     tq_ns.suppress_mmio = 1;  // a verified run: the EEPROM cannot answer
-    hm.put8(SYSTEM_HELD, NONE);
+    hm.put8(RAM_COIN_HELD, NONE);
     EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME, SELECT)));
-    hm.put8(SYSTEM_HELD, 0xFD);
+    hm.put8(RAM_COIN_HELD, 0xFD);
     EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME, SELECT)));
     tq_ns.suppress_mmio = 0;
 
@@ -316,7 +316,7 @@ TEST_F(SoundPages, DeclinesComeBeforeTheFirstSoundOrPortWrite) {
 
     // A title that could not be printed declines the entry before command 0.
     rom_string(0x1A2092, "%*d");
-    hm.put8(SYSTEM_HELD, NONE);
+    hm.put8(RAM_COIN_HELD, NONE);
     EXPECT_TRUE(declined_clean(resume(menu, HUB_FRAME, SELECT)));
 }
 
@@ -328,7 +328,7 @@ protected:
     uint16_t level(const native_regs_t& r, uint32_t voice) const { return hm.ram16(r.a[6] - 24 + 2 * voice); }
     // A frame with the hold counter reset, so a raise or lower steps once.
     RowResult frame(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
-        hm.put16(HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         return resume(r, EXT_SOUND_FRAME, edges, held);
     }
     native_regs_t run(const native_regs_t& r, uint8_t edges = NONE, uint8_t held = NONE) {
@@ -358,7 +358,7 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
     EXPECT_EQ(r.regs.d[3], 1u);
     EXPECT_EQ(r.regs.d[4], 0u);
     EXPECT_EQ(r.regs.d[7], 0xFFFFFFFFu);
-    EXPECT_EQ(r.regs.a[2], TEXT);
+    EXPECT_EQ(r.regs.a[2], GFX_TEXT_RAM);
     EXPECT_EQ(r.regs.a[4], 0x1A1BA6u);
     EXPECT_EQ(r.regs.a[0], EEPROM_VOLUME);
     // The title's call was the last: its format, colour, cell and return below A7.
@@ -542,7 +542,7 @@ TEST_F(ExtendedPage, EachRowsValueStopsAtItsLimits) {
         case LEVEL: EXPECT_EQ(level(out, 0), k.after); break;
         case VOLUME:
             EXPECT_EQ(hm.ram32(in.a[6] - 28), k.after);
-            EXPECT_EQ(hm.ram16(VOLUME_WORD), k.after);
+            EXPECT_EQ(hm.ram16(RAM_VOLUME), k.after);
             break;
         }
     }
@@ -568,7 +568,7 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     for (int i = 0; i < 10; i++) r = run(r, NEXT);
     EXPECT_EQ(r.d[4], 10u);
     r = run(r, NONE, LOWER);
-    EXPECT_EQ(hm.ram16(VOLUME_WORD), EEPROM_VOLUME - 1);
+    EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME - 1);
     // The volume row's bar on its own line: 19 is two full cells and three eighths.
     EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);

@@ -3,6 +3,9 @@
 // sequence to the extended screen, the outputs it drives and every way out.
 #include <algorithm>
 
+#include "game/core/devboard.h"
+#include "game/core/input.h"
+#include "game/core/palette.h"
 #include "game/service/seg_19F504.h"
 #include "game/service/seg_19F708.h"
 #include "game/service/service_page.h"
@@ -12,8 +15,6 @@ namespace {
 
 using namespace page_test;
 
-constexpr uint32_t PALETTE = 0x440000;
-constexpr uint32_t SYSTEM_HELD = 0x40221C, SYSTEM_EDGES = 0x40221D;
 // The hub's stack with a page on it: its 32 bytes of saves, the entry and the return.
 constexpr uint32_t PAGE_A7 = TASK_STACK - 40;
 
@@ -47,7 +48,7 @@ protected:
                 hm.poke_rom16(0x1A1EA8 + 8 * j + 2 * k, RAMPS[j].start[k]);
                 hm.poke_rom16(0x1A1EE0 + 8 * j + 2 * k, RAMPS[j].end[k]);
             }
-        for (uint32_t e = 512; e < 800; e++) hm.put32(PALETTE + 4 * e, 0xDEAD0000 | e);
+        for (uint32_t e = 512; e < 800; e++) hm.put32(PAL_RAM + 4 * e, 0xDEAD0000 | e);
         rom_longs(hm, 0x1120A, 2048, [](uint32_t i) { return i << 16 | (0x8000 + i); });
         rom_input_test_texts();
     }
@@ -67,7 +68,7 @@ protected:
         const uint16_t sequence[5] = {10, 26, 42, 58, 74};
         for (uint32_t s = 0; s < 5; s++) hm.poke_rom16(0x19F7B4 + 2 * s, sequence[s]);
     }
-    uint32_t palette(uint32_t e) const { return hm.ram32(PALETTE + 4 * e); }
+    uint32_t palette(uint32_t e) const { return hm.ram32(PAL_RAM + 4 * e); }
     uint16_t text_word(uint32_t row, uint32_t col) const { return hm.ram16(cell(row, col)); }
 };
 
@@ -163,14 +164,14 @@ TEST_F(TestPages, CrossHatchTogglesFromTheSecondFrameAndLeavesOnAnyExit) {
     struct Exit {
         uint32_t byte;
         uint8_t value;
-    } exits[] = {{EDGES, 0xCF}, {SYSTEM_EDGES, 0xEF}, {SYSTEM_EDGES, 0xF7}};
+    } exits[] = {{RAM_P1_PRESSED, 0xCF}, {RAM_SYS_PRESSED, 0xEF}, {RAM_SYS_PRESSED, 0xF7}};
     const native_regs_t menu = menu_at(0);
     for (const Exit& e : exits) {
         SCOPED_TRACE(hex(e.byte) + " " + hex(e.value));
-        hm.put8(SYSTEM_EDGES, NONE);
+        hm.put8(RAM_SYS_PRESSED, NONE);
         native_regs_t page = resume(menu, HUB_FRAME, SELECT).regs;
-        hm.put8(e.byte == SYSTEM_EDGES ? SYSTEM_EDGES : EDGES, e.value);
-        const RowResult left = e.byte == EDGES ? resume(page, HATCH_FRAME, e.value) : resume(page, HATCH_FRAME);
+        hm.put8(e.byte == RAM_SYS_PRESSED ? RAM_SYS_PRESSED : RAM_P1_PRESSED, e.value);
+        const RowResult left = e.byte == RAM_P1_PRESSED ? resume(page, HATCH_FRAME, e.value) : resume(page, HATCH_FRAME);
         ASSERT_TRUE(left.done());
         EXPECT_EQ(left.regs.pc, HUB_WAIT);
         EXPECT_EQ(left.regs.a[7], menu.a[7]);
@@ -190,7 +191,7 @@ protected:
     // The sequence presses: the byte, its edge value, and player 1's edge value.
     native_regs_t press(native_regs_t r, uint32_t byte, uint8_t v) {
         hm.put8(byte, v);
-        r = byte == EDGES ? step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT, v) : step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT);
+        r = byte == RAM_P1_PRESSED ? step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT, v) : step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT);
         hm.put8(byte, NONE);
         return r;
     }
@@ -215,14 +216,14 @@ TEST_F(InputTest, EntryKeepsTheMenusRegistersAndWaitsWithAClearScreen) {
     const uint32_t saved[9] = {menu.d[4], 1, menu.d[4], menu.d[5], menu.d[6], menu.d[7], menu.a[2], menu.a[3], menu.a[4]};
     for (uint32_t i = 1; i < 9; i++) EXPECT_EQ(hm.ram32(r.regs.a[7] + 4 * i), saved[i]) << i;
     EXPECT_EQ(r.regs.d[2], 0x19F684u);
-    EXPECT_EQ(r.regs.d[3], HELD);
+    EXPECT_EQ(r.regs.d[3], RAM_P1_HELD);
     EXPECT_EQ(r.regs.d[4], 0x402228u);
     EXPECT_EQ(r.regs.d[5], 0u);
     EXPECT_EQ(r.regs.d[6], 0x402220u);
     EXPECT_EQ(r.regs.d[7], 0x40222Cu);
     EXPECT_EQ(r.regs.a[3], 0x005666u);
-    EXPECT_EQ(r.regs.a[4], TEXT);
-    EXPECT_EQ(r.regs.a[0], HELD);
+    EXPECT_EQ(r.regs.a[4], GFX_TEXT_RAM);
+    EXPECT_EQ(r.regs.a[0], RAM_P1_HELD);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0x08u);
     EXPECT_EQ(hm.ram16(cell(5, 5)), 0);
     EXPECT_EQ(hm.ram8(cell(1, 12) + 1), 0) << "the first screen comes with the next frame";
@@ -230,8 +231,8 @@ TEST_F(InputTest, EntryKeepsTheMenusRegistersAndWaitsWithAClearScreen) {
 
 TEST_F(InputTest, NormalScreenShowsEachBitsStateAndPopsOnceAtTheEnd) {
     native_regs_t r = entered();
-    hm.put8(0x402220, 0xFD);  // system bit 1 held
-    hm.put8(0x402228, 0x7B);  // player 2's bits 7 and 2 held
+    hm.put8(RAM_COIN_HELD, 0xFD);  // system bit 1 held
+    hm.put8(RAM_P2_HELD, 0x7B);  // player 2's bits 7 and 2 held
     const RowResult f = resume(r, INPUT_TEST_FRAME, NONE, 0xEF);  // player 1's bit 4 held
     ASSERT_TRUE(f.done());
     EXPECT_EQ(f.regs.pc, INPUT_TEST_WAIT) << "bit 4 alone does not leave";
@@ -275,7 +276,7 @@ TEST_F(InputTest, ButtonSequenceOpensTheExtendedScreenOrFailsForGood) {
         uint32_t byte;
         uint8_t v;
     };
-    const Press p1_7 = {EDGES, BIT7}, p1_7_and_4 = {EDGES, 0x6F}, sys_1 = {0x402221, 0xFD}, p3 = {0x402229, 0xFE},
+    const Press p1_7 = {RAM_P1_PRESSED, BIT7}, p1_7_and_4 = {RAM_P1_PRESSED, 0x6F}, sys_1 = {0x402221, 0xFD}, p3 = {0x402229, 0xFE},
                 sys_1_wrong = {0x402221, 0xFE};
     struct Case {
         const char* name;
@@ -313,19 +314,19 @@ TEST_F(InputTest, ButtonSequenceOpensTheExtendedScreenOrFailsForGood) {
     EXPECT_EQ(r.d[5] & 0xFF, 4u);
     // A word of no case changes nothing.
     hm.poke_rom16(0x19F7B4, 12);
-    r = press(entered(), EDGES, BIT7);
+    r = press(entered(), RAM_P1_PRESSED, BIT7);
     EXPECT_EQ(r.d[5] & 0xFF, 0u);
 }
 
 TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     native_regs_t r = entered();
-    for (int i = 0; i < 3; i++) r = press(r, EDGES, 0x7F);
+    for (int i = 0; i < 3; i++) r = press(r, RAM_P1_PRESSED, 0x7F);
     r = press(r, 0x402221, 0xFD);
     hm.put8(0x402230, 0x7F);  // channel 5's bit 7 held through the opening frame
     const RowResult opened = resume(r, INPUT_TEST_FRAME, 0x7F, 0x7F);
     ASSERT_TRUE(opened.done());
     EXPECT_EQ(opened.regs.a[7], r.a[7]);
-    EXPECT_EQ(hm.ram8(0x402234), 0x01);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x01);
     EXPECT_EQ(hm.ram8(0x402235), 0x02);
     EXPECT_EQ(text_at(cell(3, 3)), "X0off");
     EXPECT_EQ(text_at(cell(6, 20)), "X7off");
@@ -354,28 +355,28 @@ TEST_F(InputTest, ExtendedScreenDrivesTheOutputsWhileBitSevenIsHeld) {
     EXPECT_EQ(hm.ram16(opened.regs.a[7] - 502), 5);
     EXPECT_EQ(hm.ram32(opened.regs.a[7] - 334), 0x19FF3Eu) << "the last state call's return";
     EXPECT_EQ(hm.ram32(opened.regs.a[7] - 330), 0x402230u);
-    EXPECT_EQ(opened.regs.a[0], HELD) << "the exit test's";
+    EXPECT_EQ(opened.regs.a[0], RAM_P1_HELD) << "the exit test's";
     r = opened.regs;
 
     // Held for two frames, released in the third; the other outputs follow their channels.
     hm.put8(0x402230, NONE);
-    hm.put8(0x402228, 0x7F);
+    hm.put8(RAM_P2_HELD, 0x7F);
     r = step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT, NONE, 0x7F);
-    EXPECT_EQ(hm.ram8(0x402234), 0x03);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x03);
     EXPECT_EQ(hm.ram8(0x402235), 0x00);
-    hm.put8(0x402228, NONE);
+    hm.put8(RAM_P2_HELD, NONE);
     hm.put8(0x40222C, 0x7F);
     r = step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT);
-    EXPECT_EQ(hm.ram8(0x402234), 0x00);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x00);
     EXPECT_EQ(hm.ram8(0x402235), 0x01);
     EXPECT_EQ(r.d[0] & 0xFFFF, 0x08u) << "the exit test's last bit";
 
     // Leaving clears both output bytes.
-    hm.put8(0x402234, 0xF3);
+    hm.put8(RAM_COIN_OUT, 0xF3);
     const RowResult left = resume(r, INPUT_TEST_FRAME, NONE, 0x6F);
     ASSERT_TRUE(left.done());
     EXPECT_EQ(left.regs.pc, HUB_WAIT);
-    EXPECT_EQ(hm.ram8(0x402234), 0);
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0);
     EXPECT_EQ(hm.ram8(0x402235), 0);
 }
 
@@ -398,9 +399,9 @@ TEST_F(InputTest, LeavesOnBothPlayerButtonsOrEitherServiceSwitch) {
     const native_regs_t menu = menu_at(1);
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.p1_held) + " " + hex(k.system_held));
-        hm.put8(SYSTEM_HELD, NONE);
+        hm.put8(RAM_SYS_HELD, NONE);
         const native_regs_t page = resume(menu, HUB_FRAME, SELECT).regs;
-        hm.put8(SYSTEM_HELD, k.system_held);
+        hm.put8(RAM_SYS_HELD, k.system_held);
         const RowResult r = resume(page, INPUT_TEST_FRAME, NONE, k.p1_held);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, k.leaves ? HUB_WAIT : INPUT_TEST_WAIT);
@@ -414,7 +415,7 @@ TEST_F(InputTest, LeavesOnBothPlayerButtonsOrEitherServiceSwitch) {
         }
     }
     // A service switch held as the page starts leaves at once.
-    hm.put8(SYSTEM_HELD, 0xF7);
+    hm.put8(RAM_SYS_HELD, 0xF7);
     const RowResult at_entry = resume(menu, HUB_FRAME, SELECT);
     ASSERT_TRUE(at_entry.done());
     EXPECT_EQ(at_entry.regs.pc, HUB_WAIT);

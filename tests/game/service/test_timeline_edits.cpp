@@ -2,6 +2,7 @@
 // rows: where the events move, what the new event holds, the full table, the
 // cursor on the end marker, the sort's order and registers, and the table
 // without an end up to the sentinel; and the inspector object's start.
+#include "game/flow/stage_timeline.h"
 #include "game/service/fn_143AAE.h"
 #include "game/service/fn_144720.h"
 #include "tests/support/game_records.h"
@@ -12,9 +13,8 @@ namespace {
 using namespace service_test;
 
 constexpr uint32_t INSERT = 0x144720, DELETE = 0x14477C, SORT = 0x1447AC;
-constexpr uint32_t TABLE = 0x40C2B4;
 
-constexpr uint32_t event(uint32_t i) { return TABLE + 8 * i; }
+constexpr uint32_t event(uint32_t i) { return TL_RAM_EVENTS + 8 * i; }
 
 class TimelineEdits : public ServiceTest {
 protected:

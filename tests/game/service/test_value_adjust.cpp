@@ -9,7 +9,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t ADJUST = 0x19FFF0;
-constexpr uint32_t HOLD = 0x40CBD0;
 // Active low: a held button reads 0.
 constexpr uint16_t NONE = 0xFFFF, RIGHT = 0xFFF7, LEFT = 0xFFFB, BOTH = 0xFFF3;
 
@@ -46,11 +45,11 @@ TEST_F(ValueAdjust, PressRestRepeatAndFastRepeatFollowTheHoldCounter) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put16(HOLD, uint16_t(k.held));
+        hm.put16(RAM_HOLD_REPEAT, uint16_t(k.held));
         const RowResult r = call_row(ADJUST, args(k.buttons, k.value, k.lo, k.hi, k.step));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(int16_t(r.regs.d[0]), k.after);
-        EXPECT_EQ(int16_t(hm.ram16(HOLD)), k.held_after);
+        EXPECT_EQ(int16_t(hm.ram16(RAM_HOLD_REPEAT)), k.held_after);
     }
 }
 
@@ -74,7 +73,7 @@ TEST_F(ValueAdjust, EveryStepIsClampedToTheLimitsAsSignedWords) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put16(HOLD, uint16_t(k.held));
+        hm.put16(RAM_HOLD_REPEAT, uint16_t(k.held));
         const RowResult r = call_row(ADJUST, args(k.buttons, k.value, k.lo, k.hi, k.step));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(int16_t(r.regs.d[0]), k.after);
@@ -82,7 +81,7 @@ TEST_F(ValueAdjust, EveryStepIsClampedToTheLimitsAsSignedWords) {
 }
 
 TEST_F(ValueAdjust, APressThenHoldingSteps1Then0For20CallsThen1ACallThen10) {
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     std::vector<int16_t> steps;
     int16_t value = 0;
     for (int call = 1; call <= 125; call++) {
@@ -95,11 +94,11 @@ TEST_F(ValueAdjust, APressThenHoldingSteps1Then0For20CallsThen1ACallThen10) {
     for (int i = 1; i <= 20; i++) want[size_t(i)] = 0;
     for (size_t i = 120; i < 125; i++) want[i] = 10;
     EXPECT_EQ(steps, want);
-    EXPECT_EQ(hm.ram16(HOLD), 120);
+    EXPECT_EQ(hm.ram16(RAM_HOLD_REPEAT), 120);
 }
 
 TEST_F(ValueAdjust, TheNewValueGoesToTheLowWordsOfD0AndD1AndD3ToD5AreSavedBelowTheStack) {
-    hm.put16(HOLD, 0);
+    hm.put16(RAM_HOLD_REPEAT, 0);
     native_regs_t in = entry_regs();
     const StackCall s = args(RIGHT, 5, 0, 15, 2);
     const RowResult r = call_row(ADJUST, s, in);
@@ -108,13 +107,13 @@ TEST_F(ValueAdjust, TheNewValueGoesToTheLowWordsOfD0AndD1AndD3ToD5AreSavedBelowT
     native_regs_t want = returned_regs(s, in);
     want.d[0] = (in.d[0] & 0xFFFF0000) | 7;
     want.d[1] = (in.d[1] & 0xFFFF0000) | 7;
-    want.a[0] = HOLD;
+    want.a[0] = RAM_HOLD_REPEAT;
     EXPECT_TRUE(same_regs(r.regs, want));
     std::vector<uint8_t> saved;
     for (uint32_t v : {in.d[3], in.d[4], in.d[5]})
         for (int b = 3; b >= 0; b--) saved.push_back(uint8_t(v >> (8 * b)));
     EXPECT_EQ(below_entry_a7(hm, s, 12), saved);
-    EXPECT_TRUE(writes_only(r, {{HOLD, HOLD + 1}, {s.entry_a7() - 12, s.entry_a7() - 1}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_HOLD_REPEAT, RAM_HOLD_REPEAT + 1}, {s.entry_a7() - 12, s.entry_a7() - 1}}));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // their limits, repeats and stack, the field display and the table display.
 #include <cstdio>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/service/fn_1781F6.h"
 #include "game/service/fn_1784CA.h"
 #include "dev_tools_fixture.h"
+#include "native/tq_game_ram.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ protected:
         // Four words more than the eight sections take: a ninth would show.
         // Even words, so that an OR with a wrong low bit shows.
         for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, fill(i));
-        hm.put8(0x406BB5, 0xFF);
+        hm.put8(RAM_GAME_FLAGS, 0xFF);
         hm.put16(0x40CACE, 0x1234);
         hm.put16(0x40CAD0, 0x5678);  // the word after the frame count stays
     }
@@ -109,16 +112,16 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (uint32_t a = 0x620000; a < 0x62C000; a += 2) hm.put16(a, KEPT);
-        hm.put16(0x4022A8, k.flip_word);
-        hm.put16(0x4022AA, 0x5555);
+        hm.put16(RAM_FLIP_SCREEN, k.flip_word);
+        hm.put16(RAM_LINE_OFFSET, 0x5555);
         hm.put16(cell(3, 3), 0x1234);
         hm.put32(0x61DFFC, 0x12345678);
-        hm.put32(0x402278, 0x11111111);
-        hm.put16(0x40227C, 0x2222);
+        hm.put32(RAM_TEXT_SCROLL_X, 0x11111111);
+        hm.put16(RAM_TEXT_SCROLL_Y, 0x2222);
         hm.put32(0x4022A0, 0x33333333);
         hm.put16(0x4022A4, 0x4444);
         hm.put32(TASK_ACTIVE, 0);
-        for (uint32_t list = 0; list < 6; list++) hm.put32(PAL + bank_a_offset(list), 0);
+        for (uint32_t list = 0; list < 6; list++) hm.put32(PAL_RAM + bank_a_offset(list), 0);
 
         const StackCall s;
         native_regs_t in = entry_regs();
@@ -132,25 +135,25 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
         want.d[1] = (in.d[1] & 0xFFFF0000) | (BANK_B_OFFSET + 4);
         want.d[2] = (in.d[2] & 0xFFFF0000) | 0xFFFF;
         want.d[3] = 0x0000FFFF;
-        want.a[0] = PAL;
+        want.a[0] = PAL_RAM;
         want.a[2] = BANK_B_ITEM_END;
         EXPECT_TRUE(same_regs(r.regs, want));
 
-        EXPECT_EQ(hm.ram8(0x406BB5), 0);
-        EXPECT_EQ(hm.ram16(0x4022AA), k.offset);
+        EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
+        EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), k.offset);
         for (const Spot& p : k.spots) EXPECT_EQ(hm.ram16(p.addr), p.value) << hex(p.addr);
         for (uint32_t b = 0; b < 8; b++) {
-            EXPECT_EQ(hm.ram16(0x620000 + 0x200 * b), 0x100F + 0x400 * b) << b;
-            EXPECT_EQ(hm.ram16(0x620000 + 0x200 * b + 0x1FE), 0x100F + 0x400 * b) << b;
+            EXPECT_EQ(hm.ram16(HW_LINE_RAM + 0x200 * b), 0x100F + 0x400 * b) << b;
+            EXPECT_EQ(hm.ram16(HW_LINE_RAM + 0x200 * b + 0x1FE), 0x100F + 0x400 * b) << b;
         }
         EXPECT_EQ(hm.ram16(cell(3, 3)), 0);
         EXPECT_EQ(hm.ram32(0x61DFFC), 0u);
-        EXPECT_EQ(hm.ram32(0x402278), 0u);
-        EXPECT_EQ(hm.ram16(0x40227C), 0);
+        EXPECT_EQ(hm.ram32(RAM_TEXT_SCROLL_X), 0u);
+        EXPECT_EQ(hm.ram16(RAM_TEXT_SCROLL_Y), 0);
         EXPECT_EQ(hm.ram32(0x4022A0), 0u);
         EXPECT_EQ(hm.ram16(0x4022A4), 0);
         EXPECT_EQ(loaded_list(), 2);
-        EXPECT_EQ(hm.ram32(PAL + BANK_B_OFFSET), BANK_B_VALUE);
+        EXPECT_EQ(hm.ram32(PAL_RAM + BANK_B_OFFSET), BANK_B_VALUE);
 
         const std::pair<uint32_t, uint32_t> tasks[] = {{2, 0x144B60}, {3, 0x0C63E8}, {5, 0x0C6A64},
                                                        {6, 0x13F2B6}, {4, 0x010488}, {14, 0x010502}};
@@ -160,7 +163,7 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
             active |= 1u << slot;
         }
         EXPECT_EQ(hm.ram32(TASK_ACTIVE), active);
-        EXPECT_EQ(task_context(hm, 14).regs.a[0], PAL) << "created with the registers of the moment";
+        EXPECT_EQ(task_context(hm, 14).regs.a[0], PAL_RAM) << "created with the registers of the moment";
         EXPECT_EQ(hm.ram32(s.entry_a7() - 8), 0x010502u);
         EXPECT_EQ(hm.ram32(s.entry_a7() - 4), 14u);
         EXPECT_EQ(hm.ram16(0x40CACE), 0);
@@ -171,7 +174,7 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
                                     {0x406BB5, 0x406BB5},
                                     {0x402278, 0x4022AB},  // text scroll shadows, line offset
                                     {0x40CACE, 0x40CACF},
-                                    {PAL, PAL + 0x7FFF},
+                                    {PAL_RAM, PAL_RAM + 0x7FFF},
                                     {0x61C000, 0x61DFFF},
                                     {0x620000, 0x62BFFF}}));
     }
@@ -225,8 +228,8 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
         {"kind is stepped as the word that runs into the next event", UP, 3, 2, 4, event(5) + 7, 0x0501, 0x0502,
          false, event(5), 40},
         {"page 250 + row 4 is event 254", UP, 250, 4, 1, event(254) + 2, 0x0001, 0x0002, false, event(254), 0x7F0},
-        {"page + row wraps at 16 bits", UP, 0x7FFF, 1, 1, TABLE + 2, 0x0030, 0x0031, false, TABLE, 0xFFFC0000},
-        {"page -1 is the event before the table", DOWN, -1, 0, 1, TABLE - 8 + 2, 0x0030, 0x002F, false, TABLE - 8,
+        {"page + row wraps at 16 bits", UP, 0x7FFF, 1, 1, TL_RAM_EVENTS + 2, 0x0030, 0x0031, false, TL_RAM_EVENTS, 0xFFFC0000},
+        {"page -1 is the event before the table", DOWN, -1, 0, 1, TL_RAM_EVENTS - 8 + 2, 0x0030, 0x002F, false, TL_RAM_EVENTS - 8,
          0xFFFFFFF8},
         {"column 5 is still stepped as a word", UP, 3, 2, 5, event(5) + 1, 0x0502, 0x0503, false, event(5), 40},
         {"a column above 5 steps a byte", UP, 3, 2, 6, event(5) + 6, 0x03, 0x04, true, event(5), 40},
@@ -322,8 +325,8 @@ TEST_F(Editor, TheFieldDisplayShowsWordsAndBytesTheByteColumnsOfThePlainOneFromT
     } cases[] = {
         {SHOW_HIGHLIGHT, 0, "0105", 1, 0x0105, false, event(5)}, {SHOW, 0, "0105", 1, 0x0105, false, event(5)},
         {SHOW_HIGHLIGHT, 1, "0205", 6, 0x0205, false, event(5)}, {SHOW, 2, "0305", 11, 0x0305, false, event(5)},
-        {SHOW_HIGHLIGHT, 3, "3C", 16, 0x3C, true, event(5)},     {SHOW, 3, "41", 16, 0x41, true, TABLE},
-        {SHOW_HIGHLIGHT, 4, "05", 19, 0x05, true, event(5)},     {SHOW, 4, "42", 19, 0x42, true, TABLE},
+        {SHOW_HIGHLIGHT, 3, "3C", 16, 0x3C, true, event(5)},     {SHOW, 3, "41", 16, 0x41, true, TL_RAM_EVENTS},
+        {SHOW_HIGHLIGHT, 4, "05", 19, 0x05, true, event(5)},     {SHOW, 4, "42", 19, 0x42, true, TL_RAM_EVENTS},
         // 2 x 0x4000 is 0x8000, below 5 as a signed word: a word, found 0x8000 bytes below the tables.
         {SHOW, 0x4000, "0205", 30, 0x0205, false, event(5)},
     };
@@ -381,7 +384,7 @@ TEST_F(Editor, TheTableDisplayDrawsAPageUnderItsHeadersPassingD0OnAsTheNextColou
     native_regs_t want = returned_regs(s, in);
     want.d[0] = cell(1, 4);
     want.d[3] = (in.d[3] & 0xFFFFFF00) | 0x03;
-    want.a[0] = TABLE;
+    want.a[0] = TL_RAM_EVENTS;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(writes_only(r, {{cell(0, 0), cell(27, 25)}}));
 }
