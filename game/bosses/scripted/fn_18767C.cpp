@@ -68,8 +68,6 @@ struct BossStart {
 
 // ---- block words of each boss ---------------------------------------------------------------
 
-void or_attack_word(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
-
 void percentages(native_ctx_t* c, uint16_t shot1, uint16_t shot2) {
     wr16(c, SB_PCT_SHOT1, shot1);
     wr16(c, SB_PCT_SHOT2, shot2);
@@ -115,7 +113,7 @@ void words_1897D8(native_ctx_t* c, uint32_t obj) {
 void words_18C946(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SBO_LAST_PATTERN, 0);
     wr16(c, RAM_REFORM_COUNT, 0xFFFF);
-    or_attack_word(c, 0x0002);  // the first re-form request
+    set_bits16(c, SB_ATTACK_BITS, 0x0002);  // the first re-form request
     percentages(c, 50, 50);
     defeat_params(c, 0x4020, 48);
     wr16(c, SB_FLAGS, rd16(c, SB_FLAGS) & ~(uint16_t(SB_FLAG_PHASE_STARTED) << 8));
@@ -128,7 +126,7 @@ void words_18F030(native_ctx_t* c, uint32_t obj) {
     defeat_params(c, 0x2020, 16);
     for (const uint32_t w : {CB_VOLLEY_PATTERN, CB_SPIN_ANGLE, CB_SPIN_SPEED, CB_PIN_INDEX}) wr16(c, w, 0);
     wr16(c, CB_BEND_FWD_COUNT, 0xFFFF);
-    or_attack_word(c, 0x0008);
+    set_bits16(c, SB_ATTACK_BITS, 0x0008);
     wr8(c, CB_DECO_TURN, 7);
     wr16(c, CB_PUFF_COUNT, 0);
     wr16(c, SB_FLAGS, rd16(c, SB_FLAGS) & ~(uint16_t(SB_FLAG_PHASE_STARTED) << 8));
