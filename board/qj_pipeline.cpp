@@ -43,9 +43,10 @@ void dsp_worker(qj_dspq_t* q) {
             if (!worker_wait(q, t)) return;
             continue;
         }
-        const int64_t t0 = tq_prof_on ? tq_prof_now() : 0;
+        const bool prof = tq_prof_on.load(std::memory_order_relaxed);
+        const int64_t t0 = prof ? tq_prof_now() : 0;
         for (uint32_t i = t; i != h; ++i) q->apply(q->ctx, q->cmds[i % QJ_CMD_SLOTS]);
-        if (tq_prof_on) q->worker_ns.fetch_add(tq_prof_now() - t0, std::memory_order_relaxed);
+        if (prof) q->worker_ns.fetch_add(tq_prof_now() - t0, std::memory_order_relaxed);
         t = h;
         q->cmd_tail.store(h, std::memory_order_release);
     }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-int tq_prof_on = 0;
+std::atomic<int> tq_prof_on{0};
 int64_t tq_prof_ns[TQ_PROF_SLOTS] = {};
 
 int64_t tq_prof_now() {

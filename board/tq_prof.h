@@ -1,7 +1,9 @@
 #pragma once
 // Profiling clock shared by the board, the sound module and the host. The
 // counters are only touched while `tq_prof_on` is set, so the hot paths pay a
-// single test when profiling is off.
+// single test when profiling is off. The sound module's DSP thread reads the switch
+// while the host sets it, hence the atomic.
+#include <atomic>
 #include <cstdint>
 
 // What each slot of tq_prof_ns adds up. The sound CPU, sync and both chips'
@@ -16,7 +18,7 @@ enum tq_prof_slot : int {
     TQ_PROF_SLOTS
 };
 
-extern int tq_prof_on;
+extern std::atomic<int> tq_prof_on;
 extern int64_t tq_prof_ns[TQ_PROF_SLOTS];
 
 // Monotonic nanoseconds.
@@ -27,9 +29,10 @@ struct tq_prof_scope_t {
     tq_prof_slot slot;
     int64_t t0;
 
-    explicit tq_prof_scope_t(tq_prof_slot s) : slot(s), t0(tq_prof_on ? tq_prof_now() : 0) {}
+    explicit tq_prof_scope_t(tq_prof_slot s)
+        : slot(s), t0(tq_prof_on.load(std::memory_order_relaxed) ? tq_prof_now() : 0) {}
     ~tq_prof_scope_t() {
-        if (tq_prof_on) tq_prof_ns[slot] += tq_prof_now() - t0;
+        if (tq_prof_on.load(std::memory_order_relaxed)) tq_prof_ns[slot] += tq_prof_now() - t0;
     }
     tq_prof_scope_t(const tq_prof_scope_t&) = delete;
     tq_prof_scope_t& operator=(const tq_prof_scope_t&) = delete;

@@ -90,15 +90,15 @@ int error_screen(native_ctx_t* c, native_regs_t* r, const ramtest_block_t& b) {
     Fn_005A3A(c, r);
     Gfx_ClearAllLayers(c);
     uint32_t next = 0;
-    Text_DrawString(c, nullptr, b.name, 0x61C314, TEXT_COLOUR, &next);
-    Text_DrawString(c, nullptr, ROM_LABELS[0], 0x61C414, TEXT_COLOUR, &next);
-    Text_DrawString(c, nullptr, ROM_LABELS[1], 0x61C514, TEXT_COLOUR, &next);
-    Text_DrawString(c, nullptr, ROM_LABELS[2], 0x61C614, TEXT_COLOUR, &next);
+    Text_DrawString(c, nullptr, b.name, GFX_TEXT_RAM + 0x314, TEXT_COLOUR, &next);
+    Text_DrawString(c, nullptr, ROM_LABELS[0], GFX_TEXT_RAM + 0x414, TEXT_COLOUR, &next);
+    Text_DrawString(c, nullptr, ROM_LABELS[1], GFX_TEXT_RAM + 0x514, TEXT_COLOUR, &next);
+    Text_DrawString(c, nullptr, ROM_LABELS[2], GFX_TEXT_RAM + 0x614, TEXT_COLOUR, &next);
     const uint16_t digits[3] = {2, 4, 8};
     const uint32_t column[3] = {0x38, 0x30, 0x2C};
-    Gfx_DrawHex(c, r->a[0], b.width == RAMTEST_WORDS ? 4 : 8, 0x61C42C, TEXT_COLOUR);
-    Gfx_DrawHex(c, r->d[1], digits[b.width], 0x61C500 + column[b.width], TEXT_COLOUR);
-    Gfx_DrawHex(c, r->d[2], digits[b.width], 0x61C600 + column[b.width], TEXT_COLOUR);
+    Gfx_DrawHex(c, r->a[0], b.width == RAMTEST_WORDS ? 4 : 8, GFX_TEXT_RAM + 0x42C, TEXT_COLOUR);
+    Gfx_DrawHex(c, r->d[1], digits[b.width], GFX_TEXT_RAM + 0x500 + column[b.width], TEXT_COLOUR);
+    Gfx_DrawHex(c, r->d[2], digits[b.width], GFX_TEXT_RAM + 0x600 + column[b.width], TEXT_COLOUR);
     return 0;
 }
 
@@ -166,8 +166,8 @@ int Fn_000402_Early(native_ctx_t* ctx, native_regs_t* regs) {
 void reset_hw_init(native_ctx_t* ctx, native_regs_t* regs) {
     regs->a[5] = RAM_A5_BASE;
     wr8(ctx, HW_WATCHDOG, 0);
-    wr8(ctx, 0x4A0006, 0);
-    wr8(ctx, 0x4A0016, 0xFF);
+    wr8(ctx, HW_IO_PORTS + 0x06, 0);
+    wr8(ctx, HW_IO_PORTS + 0x16, 0xFF);
     wr8(ctx, HW_IO_LATCH1, 0);
     wr8(ctx, HW_IO_LATCH5, 0);
     wr16(ctx, HW_LATCH_4C, 10123);
@@ -194,10 +194,10 @@ int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
     }
     wr16(ctx, RAM_VREG_END, 0);
     wr8(ctx, RAM_COIN_MECH, 0xFF);
-    wr16(ctx, 0x621000, 0x00F0);
+    wr16(ctx, HW_LINE_RAM + 0x1000, 0x00F0);
     for (uint32_t i = 1; i < 0x800; i++) {
         watchdog(ctx);
-        wr16(ctx, 0x621000 + 2 * i, 0);
+        wr16(ctx, HW_LINE_RAM + 0x1000 + 2 * i, 0);
     }
     // From here on nothing declines: boot_declines has settled every case.
     Fn_004D06(ctx, regs);
@@ -229,7 +229,7 @@ int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
         wr16(ctx, RAM_SET_B + COIN_SET_CREDITS, uint16_t(b & 0x0F));
         wr32(ctx, RAM_COUNT_B_PTR, RAM_COUNT_B);
     }
-    if ((rd8(ctx, 0x4A0002) & 0x0E) != 0x0E) {
+    if ((rd8(ctx, HW_IO_PORTS + 0x02) & 0x0E) != 0x0E) {
         regs->a[0] = ROM_HALT_TEXT;
         return Fn_01010A(ctx, regs);
     }

@@ -18,7 +18,6 @@ constexpr uint16_t ENABLE_FIRST = 0x100F, ENABLE_STEP = 0x400;
 
 // A marker's word: row 255 upright, row 0 flipped (the 0x6000 table the other way round).
 constexpr uint32_t LAST_ROW = 0x1FE;
-constexpr uint32_t MARK_5600 = 0x625600;
 
 uint32_t marker(uint32_t table, bool flip) { return table + (flip ? 0 : LAST_ROW); }
 
@@ -42,7 +41,7 @@ void Gfx_InitLineRam(native_ctx_t* c) {
     wr16(c, flip ? HW_LINE_MODES + LAST_ROW : HW_LINE_MODES, 0x0800);
     const uint32_t clip = marker(HW_LINE_SPRITE_CTRL, flip);
     wr16(c, clip, rd16(c, clip) | 0x80);
-    wr16(c, marker(MARK_5600, flip), 0x6E00);
+    wr16(c, marker(HW_LINE_CLIP3, flip), 0x6E00);
     const uint32_t sprites = marker(HW_LINE_ROWSEL_PF4, flip);
     wr16(c, sprites, rd16(c, sprites) | 0x8000);
 }

@@ -94,8 +94,9 @@ int Fn_14B1BE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_PF2_VEL_X, 0xFFF80000);
     wr32(c, RAM_PF2_VEL_X + 4, 0);
     constexpr uint32_t A = 0x0766B4, B = 0x07677C;
-    const std::pair<uint32_t, uint32_t> draws[] = {{A, 0x611000}, {A, 0x611400}, {B, 0x611020}, {B, 0x611420},
-                                                   {A, 0x611040}, {A, 0x611440}, {B, 0x611060}, {B, 0x611460}};
+    const std::pair<uint32_t, uint32_t> draws[] = {{A, HW_PF2}, {A, HW_PF2 + 0x400}, {B, HW_PF2 + 0x020},
+                                                   {B, HW_PF2 + 0x420}, {A, HW_PF2 + 0x040}, {A, HW_PF2 + 0x440},
+                                                   {B, HW_PF2 + 0x060}, {B, HW_PF2 + 0x460}};
     for (const auto& [src, dest] : draws) Gfx_DrawCompressedTilemap(c, src, dest, 0);
     r->d[0] = ramp_or_none(Pal_QueueRamp(c, 0x0230C0, 0x00190E, 0x1400, 384, 32));
     Obj_SetState(c, obj, 0x14B2FE);
@@ -171,10 +172,10 @@ int Obj_159D68_Tick(native_ctx_t* c, uint32_t obj) {
 
     for (uint32_t j = 0; j < 4; j++) {
         Gfx_DrawCompressedTilemap(c, 0x066F5C, HW_PF2 + 32 * j, 0);
-        Gfx_DrawCompressedTilemap(c, 0x066F88, 0x611400 + 32 * j, 0);
+        Gfx_DrawCompressedTilemap(c, 0x066F88, HW_PF2 + 0x400 + 32 * j, 0);
     }
-    for (uint32_t j = 0; j < 4; j++) Gfx_DrawCompressedTilemap(c, 0x066D20, 0x611800 + 32 * j, 0);
-    for (uint32_t j = 0; j < 4; j++) Gfx_DrawCompressedTilemap(c, 0x066D20, 0x611C00 + 32 * j, 0);
+    for (uint32_t j = 0; j < 4; j++) Gfx_DrawCompressedTilemap(c, 0x066D20, HW_PF2 + 0x800 + 32 * j, 0);
+    for (uint32_t j = 0; j < 4; j++) Gfx_DrawCompressedTilemap(c, 0x066D20, HW_PF2 + 0xC00 + 32 * j, 0);
 
     wr32(c, RAM_PF2_POS_X, 0);
     wr32(c, RAM_PF2_POS_X + 4, 0xFF2C8000);

@@ -106,8 +106,8 @@ void checkerboard(native_ctx_t* c) {
     constexpr uint32_t A = 0x0766B4, B = 0x07677C;
     constexpr struct {
         uint32_t map, dest;
-    } cells[] = {{A, 0x613000}, {B, 0x613400}, {B, 0x613020}, {A, 0x613420},
-                 {A, 0x613040}, {B, 0x613440}, {B, 0x613060}, {A, 0x613460}};
+    } cells[] = {{A, HW_PF4}, {B, HW_PF4 + 0x400}, {B, HW_PF4 + 0x020}, {A, HW_PF4 + 0x420},
+                 {A, HW_PF4 + 0x040}, {B, HW_PF4 + 0x440}, {B, HW_PF4 + 0x060}, {A, HW_PF4 + 0x460}};
     for (const auto& cell : cells) Gfx_DrawCompressedTilemap(c, cell.map, cell.dest, 0);
 }
 
@@ -178,8 +178,8 @@ int Fn_15F456(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_PF2_VEL_Y, r->d[1]);
     constexpr struct {
         uint32_t map, dest;
-    } maps[] = {{0x08ABA6, 0x611000}, {0x08AC2C, 0x611400}, {0x08AC7C, 0x611020},
-                {0x08AD3E, 0x611420}, {0x08ADA0, 0x611040}, {0x08AE12, 0x611440}};
+    } maps[] = {{0x08ABA6, HW_PF2}, {0x08AC2C, HW_PF2 + 0x400}, {0x08AC7C, HW_PF2 + 0x020},
+                {0x08AD3E, HW_PF2 + 0x420}, {0x08ADA0, HW_PF2 + 0x040}, {0x08AE12, HW_PF2 + 0x440}};
     for (const auto& m : maps) Gfx_DrawCompressedTilemap(c, m.map, m.dest, 0);
     r->a[0] = RAM_PF2_VEL_Y;
     r->a[1] = RAM_PF2_SCROLL_Y;

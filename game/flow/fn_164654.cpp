@@ -91,11 +91,12 @@ int Fn_164692(native_ctx_t* c, native_regs_t* r) {
         wr32(c, RAM_PF3_POS_X + 4, y);
         wr32(c, RAM_PF3_SCROLL_X, x);
         wr32(c, RAM_PF3_SCROLL_X + 4, y);
-        const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, 0x612000}, {0x06E0DC, 0x612400}, {0x06E0FE, 0x612020},
-                                                      {0x06E11E, 0x612420}, {0x06E164, 0x612040}, {0x06E190, 0x612440},
-                                                      {0x06E1A6, 0x612060}, {0x06E1D2, 0x612460}};
+        const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, HW_PF3}, {0x06E0DC, HW_PF3 + 0x400},
+                                                      {0x06E0FE, HW_PF3 + 0x020}, {0x06E11E, HW_PF3 + 0x420},
+                                                      {0x06E164, HW_PF3 + 0x040}, {0x06E190, HW_PF3 + 0x440},
+                                                      {0x06E1A6, HW_PF3 + 0x060}, {0x06E1D2, HW_PF3 + 0x460}};
         for (const auto& [src, dest] : maps) Gfx_DrawTilemapAttr_00523A(c, src, dest, 222, 0);
-        draw_maps(c, {{0x066D20, 0x610020}, {0x066D20, 0x610420}});
+        draw_maps(c, {{0x066D20, HW_PF1 + 0x020}, {0x066D20, HW_PF1 + 0x420}});
         r->d[0] = x;
         r->d[1] = y;
         r->a[1] = RAM_PF3_SCROLL_X + 4;
@@ -161,8 +162,9 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
         wr32(c, RAM_LINEFX_PHASE, 0);
         const uint32_t s4 = table(c, HW_LINE_ROWSEL_PF3);
         for (uint32_t line = 0; line < LINES; line++) wr16(c, s4 + 2 * line, rd16(c, s4 + 2 * line) & OFFSET_KEEP);
-        draw_maps(c, {{0x09018E, 0x613000}, {0x090208, 0x613400}, {0x09023A, 0x613020}, {0x0902AE, 0x613420},
-                      {0x09018E, 0x613040}, {0x090208, 0x613440}, {0x09023A, 0x613060}, {0x0902AE, 0x613460}});
+        draw_maps(c, {{0x09018E, HW_PF4}, {0x090208, HW_PF4 + 0x400}, {0x09023A, HW_PF4 + 0x020},
+                      {0x0902AE, HW_PF4 + 0x420}, {0x09018E, HW_PF4 + 0x040}, {0x090208, HW_PF4 + 0x440},
+                      {0x09023A, HW_PF4 + 0x060}, {0x0902AE, HW_PF4 + 0x460}});
         wr32(c, RAM_PF3_VEL_X, 0x10000);
         wr32(c, RAM_PF3_VEL_X + 4, 0);
         wr32(c, RAM_PF4_VEL_X, 0x1000);
@@ -239,8 +241,9 @@ int Fn_1659B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4);
     for (uint32_t line = 0; line < LINES; line++) wr16(c, rows + 2 * line, 0);
     r->a[0] = rows;
-    draw_maps(c, {{0x0902EC, 0x613000}, {0x0903BA, 0x613400}, {0x090484, 0x613020}, {0x090558, 0x613420},
-                  {0x0902EC, 0x613040}, {0x0903BA, 0x613440}, {0x090484, 0x613060}, {0x090558, 0x613460}});
+    draw_maps(c, {{0x0902EC, HW_PF4}, {0x0903BA, HW_PF4 + 0x400}, {0x090484, HW_PF4 + 0x020},
+                  {0x090558, HW_PF4 + 0x420}, {0x0902EC, HW_PF4 + 0x040}, {0x0903BA, HW_PF4 + 0x440},
+                  {0x090484, HW_PF4 + 0x060}, {0x090558, HW_PF4 + 0x460}});
     FnAuto_FreeObject(c, obj);
     return 0;
 }
@@ -296,8 +299,9 @@ int Fn_1671A0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1672A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    draw_maps(c, {{0x080E1C, 0x610000}, {0x080E6C, 0x610400}, {0x080EAE, 0x610020}, {0x080EDE, 0x610420},
-                  {0x080EE6, 0x610040}, {0x080F30, 0x610440}, {0x066D20, 0x610060}, {0x066D20, 0x610460}});
+    draw_maps(c, {{0x080E1C, HW_PF1}, {0x080E6C, HW_PF1 + 0x400}, {0x080EAE, HW_PF1 + 0x020},
+                  {0x080EDE, HW_PF1 + 0x420}, {0x080EE6, HW_PF1 + 0x040}, {0x080F30, HW_PF1 + 0x440},
+                  {0x066D20, HW_PF1 + 0x060}, {0x066D20, HW_PF1 + 0x460}});
     const uint32_t ripple = Obj_Spawn(c, obj, 0x1673DE, 0, 1, 0);
     wr32(c, RAM_BG_SCENERY_OBJ, ripple);
     r->d[0] = ripple;

@@ -80,7 +80,7 @@ int ramp_step(native_ctx_t* c, uint32_t obj, const RampStep& s) {
 int Obj_14C8F6_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t j = 0; j < 4; j++) {
         Gfx_DrawTilemapAttr_00523A_const(c, 0x06702C, HW_PF4 + 32 * j);
-        Gfx_DrawTilemapAttr_00523A_const(c, 0x067112, 0x613400 + 32 * j);
+        Gfx_DrawTilemapAttr_00523A_const(c, 0x067112, HW_PF4 + 0x400 + 32 * j);
     }
     wr16(c, obj + OBJ_TIMER, 215);
     Obj_SetState(c, obj, 0x14C9FE);

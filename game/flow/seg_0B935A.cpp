@@ -141,7 +141,7 @@ void event_0B9BCC(native_ctx_t* c, native_regs_t* r) {
         Gfx_DrawCompressedTilemap(c, 0x6766A, base + 0xC00, 0);
     }
     Gfx_ClearPf1AndLineRam(c);
-    Gfx_DrawCompressedTilemap(c, 0x90956, 0x612218, 0);
+    Gfx_DrawCompressedTilemap(c, 0x90956, HW_PF3 + 0x218, 0);
     Fn_16A310(c, r);
     wr16(c, RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
     wr32(c, RAM_LAYER_FLAGS, 0);
@@ -210,7 +210,7 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
         wr32(c, RAM_LAYER_VEL, 0);
         wr32(c, RAM_LAYER_VEL + 4, 0x8000);
         Pal_QueueUpload(c, 0x26D40, 0x1400, FADE_COLOURS);
-        Gfx_DrawCompressedTilemap(c, 0x9098E, 0x611058, 0);
+        Gfx_DrawCompressedTilemap(c, 0x9098E, HW_PF2 + 0x058, 0);
         spawn(c, r, RAM_LAYER_VEL, 0x0BB654);
         wr32(c, INTRO_OBJECT, r->d[0]);
         break;
@@ -368,8 +368,8 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
     const int16_t q = s16(rd16(c, RAM_BG_PHASE));
     if (q < 0 || q > 126) return declined();
     if (q == 1) {
-        Gfx_DrawCompressedTilemap(c, 0x679FC, 0x612084, 0);
-        Gfx_DrawCompressedTilemap(c, 0x67A74, 0x61231C, 0);
+        Gfx_DrawCompressedTilemap(c, 0x679FC, HW_PF3 + 0x084, 0);
+        Gfx_DrawCompressedTilemap(c, 0x67A74, HW_PF3 + 0x31C, 0);
         for (uint32_t i = 0; i < std::size(BANNER_MAPS); i++)
             Gfx_DrawCompressedTilemap(c, BANNER_MAPS[i], pf4_block(i / 2, i & 1), 0);
         fade_banner(c, r);
@@ -382,8 +382,8 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
         fade_banner(c, r);
         wr16(c, RAM_BG_PHASE, uint16_t(q + 1));
         if (q == 126) {
-            Gfx_DrawCompressedTilemap(c, 0x66F9C, 0x61151C, 0);
-            Gfx_DrawCompressedTilemap(c, 0x67A86, 0x61123C, 0);
+            Gfx_DrawCompressedTilemap(c, 0x66F9C, HW_PF2 + 0x51C, 0);
+            Gfx_DrawCompressedTilemap(c, 0x67A86, HW_PF2 + 0x23C, 0);
             if (rd16(c, TITLE_REGION_WORD) != 1) {
                 uint32_t next = 0;
                 if (Text_DrawString(c, nullptr, REGION_STRING, REGION_STRING_CELL, 8, &next) < 0) return declined();

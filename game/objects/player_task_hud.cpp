@@ -282,7 +282,7 @@ int Fn_0C8AB4(native_ctx_t* c, native_regs_t* r) {
     in.a[0] = ROM_LIVES_DIGITS;
     if (n < 2) {
         const uint16_t mode = n == 1 ? 34 : 36;
-        const uint32_t cell = n == 1 ? 0x61C0AC : 0x61C09E;
+        const uint32_t cell = n == 1 ? GFX_TEXT_RAM + 0x0AC : GFX_TEXT_RAM + 0x09E;
         Fn_0C8B48(c, &in);
         const uint32_t digit = in.d[0];
         if (!gfx_block_fits_text_layer(c, ROM_LIVES_LABEL) || !gfx_block_fits_text_layer(c, digit)) return -1;

@@ -227,7 +227,8 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
     if (score < 0) score = 0;
     if (score >= 100000000) score = 99999999;
     wr32(c, rec + PL_SCORE, uint32_t(score));
-    if (can_draw(c)) Gfx_DrawDecimal(c, uint32_t(score), 8, index == 0 ? 0x61C010 : 0x61C03C, 7);
+    if (can_draw(c))
+        Gfx_DrawDecimal(c, uint32_t(score), 8, index == 0 ? GFX_TEXT_RAM + 0x010 : GFX_TEXT_RAM + 0x03C, 7);
 
     const int16_t shield = s16(rd16(c, rec + PL_SHIELD));
     const int32_t k = shield < 3 ? shield : 2;

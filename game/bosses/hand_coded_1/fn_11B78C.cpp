@@ -51,17 +51,13 @@ void move_pixel(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + uint16_t(dy)));
 }
 
-void add_score(native_ctx_t* c, uint32_t player, uint16_t points) {
-    wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
-}
-
 // A pod the vortex caught: the scoring player's points and the pull-in. When
 // the pull-in drew the pod the registers are that draw's; when the pod lay
 // inside the vortex radius they are the pull-in's measure from where it left
 // the pod: D0 the root long's low word over F - radius (F the distance in
 // quarter pixels), D1's low word the y offset, A1 the frame record + 4.
 int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    add_score(c, rd32(c, RAM_SCORING_PLAYER), rd16(c, obj + BOSS_OBJ_SCORE));
+    add_long(c, rd32(c, RAM_SCORING_PLAYER) + coll_rec::SCORE, rd16(c, obj + BOSS_OBJ_SCORE));
     if (Obj_ExplodeTick(c, obj) < 0) return -1;
     if (rd32(c, obj + OBJ_HANDLER) == COLL_STATE_VORTEX) {
         Obj_DrawSpriteResults(c, r, obj);
@@ -227,7 +223,7 @@ int Fn_11BB3C(native_ctx_t* c, native_regs_t* r) {
     const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
     const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
     if (destroyed) {
-        add_score(c, Obj_0CBDDE(c, obj), score);
+        add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, score);
         r->d[0] = score;
     } else if (!HandBoss_Shutdown(c)) {
         if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);

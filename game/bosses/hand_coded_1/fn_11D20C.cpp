@@ -79,10 +79,6 @@ void take_colour(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, parent ? parent : colour_rule(c, obj));
 }
 
-void add_score(native_ctx_t* c, uint32_t player, uint32_t points) {
-    wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
-}
-
 void raise_rank_aux(native_ctx_t* c) { wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK); }
 
 bool left_play_area(native_ctx_t* c, uint32_t obj) {
@@ -175,7 +171,7 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
         Obj_Spawn(c, obj, BOSS_SMOKE_STATE_START, EFFECT_GROUP, EFFECT_GROUPS, debris);
         wr32(c, obj + OBJ_FRAME, rd32(c, anim - 4));
         const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
-        add_score(c, Obj_0CBDDE(c, obj), score);
+        add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, score);
         raise_rank_aux(c);
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         wr8(c, obj + OBJ_HIT_BY, 0);

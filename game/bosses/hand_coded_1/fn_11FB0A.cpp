@@ -76,10 +76,6 @@ uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT
 // Every frame once the period is 0, else on its multiples of the game frame.
 bool due(native_ctx_t* c, uint16_t period) { return period == 0 || game_frame(c) % period == 0; }
 
-void add_score(native_ctx_t* c, uint32_t player, uint32_t points) {
-    wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
-}
-
 // The pose record the object shows, loaded as the pieces load theirs. 0, or
 // -1 when the attack animation's walk declines.
 int select_pose(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -216,7 +212,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
             Sound_PlayHooked(c, SOUND_EXPLOSION);
             Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, GROUPS, Obj_13E4D0(c, obj, BODY_DEBRIS));
             wr8(c, obj + BODY_PAID, 0xFF);
-            add_score(c, Obj_0CBDDE(c, obj), BODY_POINTS);
+            add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, BODY_POINTS);
             wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK);
         }
     } else if (rd8(c, obj + OBJ_COLL_FLAGS) != 0) {
@@ -270,7 +266,7 @@ int Fn_11FEDE(native_ctx_t* c, native_regs_t* r) {
         const int32_t passed = kind == KIND_WHOLE ? damage : kind == KIND_QUARTER ? damage >> 2 : damage >> 3;
         const int32_t hp = int32_t(rd32(c, HB.hp) + uint32_t(passed));
         wr32(c, HB.hp, uint32_t(hp));
-        if (hp <= 0) add_score(c, Obj_0CBDDE(c, obj), WEAK_POINT_POINTS);
+        if (hp <= 0) add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, WEAK_POINT_POINTS);
     }
     HandBoss_HitSpark(c, obj, spark_point);
     if (select_pose(c, r, obj) < 0) return -1;

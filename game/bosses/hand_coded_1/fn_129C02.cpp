@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -55,7 +56,7 @@ constexpr hand_chain_state_t CHAIN[] = {
     {0x129D20, steer, below_2, {}, gate,    {point(210, 120), speed(3), mode(3), timer(40)},                                                    MIDDLE_LOOP},
     // the final pattern
     {0x129D80, steer, below_2, {}, nullptr, {point(220, 120), speed(2), mode(1), timer(80)},                                                    0x129DC0},
-    {0x129DC0, steer, below_2, {}, nullptr, {only_if(sound(58), C1, 0x02), set(C1, 0x04), timer(1)},                                            0x129E0C},
+    {0x129DC0, steer, below_2, {}, nullptr, {only_if(sound(SOUND_RELEASE), C1, 0x02), set(C1, 0x04), timer(1)},                                            0x129E0C},
     {0x129E0C, steer, below_2, {}, nullptr, {clear(C1, 0x04), speed(0), timer(180)},                                                            0x129E3E},
     {0x129E3E, steer, below_2, {}, nullptr, {timer(60)},                                                                                        0x129E66},
     {0x129E66, steer, below_2, {}, nullptr, {point(220, 140), speed(4), mode(6), timer(60)},                                                    0x129EA6},
@@ -73,7 +74,7 @@ constexpr hand_chain_state_t CHAIN[] = {
     {0x12A0AA, steer, below_2, {}, nullptr, {set(C1, 0x80), timer(16)},                                                                         0x12A0D8},
     {0x12A0D8, steer, below_2, {}, nullptr, {set(C1, 0x80), timer(120)},                                                                        0x12A106},
     {0x12A106, steer, below_2, {}, nullptr, {clear(C0, 0xC0), clear(C0, 0x10), timer(60)},                                                      0x12A13A},
-    {0x12A13A, steer, below_2, {}, nullptr, {point(200, 110), speed(3), sound(58), mode(2), timer(100)},                                        0x12A18E},
+    {0x12A13A, steer, below_2, {}, nullptr, {point(200, 110), speed(3), sound(SOUND_RELEASE), mode(2), timer(100)},                                        0x12A18E},
     {0x12A18E, steer, below_2, {}, nullptr, {set(C1, 0x02), set(C0, 0x40), set(C0, 0x80), speed(0), timer(100)},                                0x12A1CC},
     {0x12A1CC, steer, below_2, {}, nullptr, {set(C1, 0x40), timer(300)},                                                                        0x12A1FA},
     {0x12A1FA, steer, below_2, {}, nullptr, {clear(C0, 0x40), clear(C1, 0x40), clear(C0, 0x80), point(220, 120), speed(2), mode(1), timer(80)}, 0x129DC0},

@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
@@ -25,7 +26,7 @@ constexpr uint32_t CONTROLLER = 0x12A666;
 constexpr uint32_t TIP = 0x12B204, TIP_ARG = 0x12C39C, TURRET = 0x12B4AA;
 constexpr uint32_t ORB_EMITTER = 0x12B934, ONE_SHOT = 0x12BDB2;
 constexpr uint32_t DEBRIS_ARG = 5;
-constexpr int16_t BREAK_SOUNDS[] = {22, 20};
+constexpr int16_t BREAK_SOUNDS[] = {SOUND_EXPLOSION, SOUND_ZONE_CLEAR};
 constexpr uint16_t PARTS_GROUP = 3, SHOTS_GROUP = 9, PIECES_GROUP = 5, GROUPS = 2;
 constexpr uint32_t ONE = 0x10000;
 

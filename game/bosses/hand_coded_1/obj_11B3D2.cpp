@@ -53,10 +53,6 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(bottom));
 }
 
-void add_score(native_ctx_t* c, uint32_t player, uint16_t points) {
-    wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
-}
-
 // A new point to fly toward and a new split timer, three draws in this order.
 void mine_new_target(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MINE_TARGET_X, uint16_t((HandBoss_Rand(c) & MINE_TARGET_MASK) + MINE_TARGET_X0));
@@ -147,7 +143,7 @@ int mine_break_up(native_ctx_t* c, uint32_t obj) {
         const int16_t left = int16_t(rd16(c, obj + MINE_SPLITS) - 1);
         wr16(c, obj + MINE_SPLITS, uint16_t(left));
         if (left >= 0) mine_split(c, obj, left, 0);
-        add_score(c, Obj_0CBDDE(c, obj), rd16(c, obj + BOSS_OBJ_SCORE));
+        add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, rd16(c, obj + BOSS_OBJ_SCORE));
     }
     Sound_PlayHooked(c, SOUND_HIT);
     to_debris(c, obj, MINE_DEBRIS);
@@ -247,7 +243,7 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
 // Destroyed (its shooter paid) or shut down, the missile breaks up undrawn.
 int Obj_11B668_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
-    if (destroyed) add_score(c, Obj_0CBDDE(c, obj), rd16(c, obj + BOSS_OBJ_SCORE));
+    if (destroyed) add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, rd16(c, obj + BOSS_OBJ_SCORE));
     if (!destroyed && !HandBoss_Shutdown(c)) return missile_flight(c, obj);
     to_debris(c, obj, MISSILE_DEBRIS);
     return 0;

@@ -64,10 +64,6 @@ constexpr uint16_t HEADING_ROUND = 1024;
 constexpr int16_t DRAW_SHIFT = 16;
 constexpr int16_t DRAW_MIN = -31, DRAW_MAX_X = 319, DRAW_MAX_Y = 231;
 
-void add_points(native_ctx_t* c, uint32_t player, uint16_t points) {
-    wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + points);
-}
-
 // Move by angle as the register form does it: D1 keeps the x step.
 void move(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t angle) {
     native_regs_t m = *r;
@@ -132,13 +128,13 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
         return 0;
     }
     if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
-        add_points(c, Obj_0CBDDE(c, seg), rd16(c, seg + BOSS_OBJ_SCORE));
+        add_long(c, Obj_0CBDDE(c, seg) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         break_up(c, r, seg);
         return 0;
     }
     if (HandBoss_InVortex(c, seg)) {
         wr8(c, seg + OBJ_COLOUR, rd8(c, seg + BOSS_OBJ_BASE_COLOUR));
-        add_points(c, rd32(c, RAM_SCORING_PLAYER), rd16(c, seg + BOSS_OBJ_SCORE));
+        add_long(c, rd32(c, RAM_SCORING_PLAYER) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, seg) < 0) return -1;
         if (rd32(c, seg + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, seg);
         return 0;
@@ -207,7 +203,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
         return 0;
     }
     if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
-        add_points(c, Obj_0CBDDE(c, seg), rd16(c, seg + BOSS_OBJ_SCORE));
+        add_long(c, Obj_0CBDDE(c, seg) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
         Sound_PlayHooked(c, SOUND_BREAK);
         unlink_behind(c, seg);

@@ -27,7 +27,6 @@ uint16_t word(native_ctx_t* c, uint32_t at) { return rd16(c, at); }
 void put(native_ctx_t* c, uint32_t at, int v) { wr16(c, at, uint16_t(v)); }
 int16_t heading(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_CHAIN_HEADING)); }
 int16_t speed(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_CHAIN_SPEED)); }
-void set_cmd0(native_ctx_t* c, uint8_t bits) { wr8(c, HB.cmd0, rd8(c, HB.cmd0) | bits); }
 void wait(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 
 // Places the lead member in 3-D space, in 16.16 units.
@@ -140,7 +139,7 @@ constexpr script_state_t SCRIPT[] = {
      [](native_ctx_t* c, uint32_t) { return speed(c) <= 0; },
      [](native_ctx_t* c, uint32_t obj) {
          put(c, obj + B12CB72_SWINGS, 3);
-         set_cmd0(c, CMD0_BURSTS);
+         set_bits(c, HB.cmd0, CMD0_BURSTS);
          put(c, B12CB72_CHAIN_SPEED, 0);
          put(c, B12CB72_CHAIN_FOLLOW, 3);
          put(c, B12CB72_CHAIN_CURL, 0xF4C0);
@@ -199,7 +198,7 @@ constexpr script_state_t SCRIPT[] = {
      0x12D350},
     {0x12D350, nullptr, counted_to_zero,
      [](native_ctx_t* c, uint32_t obj) {
-         set_cmd0(c, CMD0_BEAM);
+         set_bits(c, HB.cmd0, CMD0_BEAM);
          wait(c, obj, 170);
          return STAYS;
      },
@@ -255,28 +254,28 @@ constexpr script_state_t SCRIPT[] = {
     {0x12D446, nullptr, wait_over,
      [](native_ctx_t* c, uint32_t obj) {
          put(c, B12CB72_CHAIN_SPEED, 0);
-         set_cmd0(c, CMD0_TURRET);
+         set_bits(c, HB.cmd0, CMD0_TURRET);
          wait(c, obj, 40);
          return STAYS;
      },
      0x12D466},
     {0x12D466, nullptr, wait_over,
      [](native_ctx_t* c, uint32_t obj) {
-         set_cmd0(c, CMD0_TURRET);
+         set_bits(c, HB.cmd0, CMD0_TURRET);
          wait(c, obj, 40);
          return STAYS;
      },
      0x12D482},
     {0x12D482, nullptr, wait_over,
      [](native_ctx_t* c, uint32_t obj) {
-         set_cmd0(c, CMD0_TURRET);
+         set_bits(c, HB.cmd0, CMD0_TURRET);
          wait(c, obj, 100);
          return STAYS;
      },
      0x12D49E},
     {0x12D49E, nullptr, wait_over,
      [](native_ctx_t* c, uint32_t obj) {
-         set_cmd0(c, CMD0_SHOT);
+         set_bits(c, HB.cmd0, CMD0_SHOT);
          wait(c, obj, 160);
          return STAYS;
      },

@@ -399,12 +399,6 @@ void BossPhase_Clamp(native_ctx_t* c, uint32_t at, int16_t low, int16_t high) {
     else if (v > high) wr16(c, at, uint16_t(high));
 }
 
-void BossPhase_SetBits(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
-
-void BossPhase_ClearBits(native_ctx_t* c, uint16_t bits) {
-    wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) & ~bits);
-}
-
 // ---- scenes and attack sets ------------------------------------------------------------
 
 bool BossPhase_SceneStarts(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script) {
@@ -427,7 +421,7 @@ PhaseStep BossPhase_SetFrame(native_ctx_t* c, native_regs_t* r, uint32_t obj, co
     if (BossPhase_Starting(c)) {
         if (start.raises_selected) BossPhase_PickScript(c, r, obj, set.count, set.list, set.scripts);
         else BossPhase_PickScriptQuiet(c, r, obj, set.count, set.list, set.scripts);
-        BossPhase_ClearBits(c, start.cleared_bits);
+        clear_bits16(c, SB_ATTACK_BITS, start.cleared_bits);
     }
     if (list_step(c, r, obj, copy, sounds) < 0) return PhaseStep::declined;
     return BossPhase_ScriptEnded(c, obj) ? PhaseStep::ended : PhaseStep::running;

@@ -150,10 +150,6 @@ int BossPhase_Stay(native_ctx_t* ctx, uint32_t obj, uint32_t self, const ScriptS
 // The anchor words are kept within their bounds, one bound at a time.
 void BossPhase_Clamp(native_ctx_t* ctx, uint32_t at, int16_t low, int16_t high);
 
-// attack_bits raised or dropped as a word.
-void BossPhase_SetBits(native_ctx_t* ctx, uint16_t bits);
-void BossPhase_ClearBits(native_ctx_t* ctx, uint16_t bits);
-
 // ---- scenes and attack sets ------------------------------------------------------------------
 
 // What a frame of a phase's script came to.

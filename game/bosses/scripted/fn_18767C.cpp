@@ -6,8 +6,11 @@
 // only in data, so one routine runs them all from a record per boss.
 #include <array>
 
+#include "game/bosses/scripted/armed_boss.h"
+#include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -65,8 +68,6 @@ struct BossStart {
 
 // ---- block words of each boss ---------------------------------------------------------------
 
-void or_attack_word(native_ctx_t* c, uint16_t bits) { wr16(c, SB_ATTACK_BITS, rd16(c, SB_ATTACK_BITS) | bits); }
-
 void percentages(native_ctx_t* c, uint16_t shot1, uint16_t shot2) {
     wr16(c, SB_PCT_SHOT1, shot1);
     wr16(c, SB_PCT_SHOT2, shot2);
@@ -84,7 +85,7 @@ void words_18767C(native_ctx_t* c, uint32_t) {
 
 // Line RAM of playfield 2's picture, each table from its last line up.
 void lines_1897D8(native_ctx_t* c) {
-    const uint32_t prio = ScriptBoss_LineTable(c, 0x62B200);
+    const uint32_t prio = ScriptBoss_LineTable(c, HW_LINE_PRIO_PF2);
     for (uint32_t i = SB_LINE_WORDS; i-- > 0;) {
         const uint32_t at = prio + 2 * i;
         wr16(c, at, uint16_t((rd16(c, at) & 0x3FFF) | 0x4000));
@@ -92,7 +93,7 @@ void lines_1897D8(native_ctx_t* c) {
     const struct {
         uint32_t base;
         uint16_t value;
-    } fills[] = {{HW_LINE_SPRITE_PRIO, 0xDDD9}, {0x626000, 0x02BF}, {0x626200, 0xBBBB}};
+    } fills[] = {{HW_LINE_SPRITE_PRIO, 0xDDD9}, {HW_LINE_MODES, 0x02BF}, {HW_LINE_BLEND, 0xBBBB}};
     for (const auto& f : fills) {
         const uint32_t t = ScriptBoss_LineTable(c, f.base);
         for (uint32_t i = SB_LINE_WORDS; i-- > 0;) wr16(c, t + 2 * i, f.value);
@@ -112,7 +113,7 @@ void words_1897D8(native_ctx_t* c, uint32_t obj) {
 void words_18C946(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SBO_LAST_PATTERN, 0);
     wr16(c, RAM_REFORM_COUNT, 0xFFFF);
-    or_attack_word(c, 0x0002);  // the first re-form request
+    set_bits16(c, SB_ATTACK_BITS, 0x0002);  // the first re-form request
     percentages(c, 50, 50);
     defeat_params(c, 0x4020, 48);
     wr16(c, SB_FLAGS, rd16(c, SB_FLAGS) & ~(uint16_t(SB_FLAG_PHASE_STARTED) << 8));
@@ -123,11 +124,11 @@ void words_18F030(native_ctx_t* c, uint32_t obj) {
     percentages(c, 80, 50);
     wr16(c, SB_PCT_CONTACT, 40);
     defeat_params(c, 0x2020, 16);
-    for (const uint32_t w : {0x40CB90u, 0x40CB80u, 0x40CB82u, 0x40CB46u}) wr16(c, w, 0);
-    wr16(c, 0x40CB44, 0xFFFF);
-    or_attack_word(c, 0x0008);
-    wr8(c, 0x40CB8E, 7);
-    wr16(c, 0x40CB92, 0);
+    for (const uint32_t w : {CB_VOLLEY_PATTERN, CB_SPIN_ANGLE, CB_SPIN_SPEED, CB_PIN_INDEX}) wr16(c, w, 0);
+    wr16(c, CB_BEND_FWD_COUNT, 0xFFFF);
+    set_bits16(c, SB_ATTACK_BITS, 0x0008);
+    wr8(c, CB_DECO_TURN, 7);
+    wr16(c, CB_PUFF_COUNT, 0);
     wr16(c, SB_FLAGS, rd16(c, SB_FLAGS) & ~(uint16_t(SB_FLAG_PHASE_STARTED) << 8));
 }
 
@@ -136,8 +137,8 @@ void words_192C8C(native_ctx_t* c, uint32_t obj) {
     defeat_params(c, 0x4020, 32);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(-100));
-    wr16(c, 0x40CB96, 0);       // no arm lost yet
-    wr16(c, 0x40CB9C, 0xFFFF);
+    wr16(c, AB_ARMS_LOST, 0);  // no arm lost yet
+    wr16(c, AB_CROWN_PICK, 0xFFFF);
 }
 
 // ---- spawns ---------------------------------------------------------------------------------
@@ -275,7 +276,7 @@ int boss_start(native_ctx_t* c, native_regs_t* r, const BossStart& s) {
         wr32(c, obj + SBO_PHASE_TABLE, rd32(c, p));
         p += 4;
         if (s.arm_scripts) {
-            wr32(c, 0x40CB98, rd32(c, p));
+            wr32(c, AB_ARM_SCRIPTS, rd32(c, p));
             p += 4;
         }
         wr16(c, SB_PHASE, rd16(c, p));

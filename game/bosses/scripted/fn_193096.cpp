@@ -5,6 +5,7 @@
 // its colours cycle all the while.
 #include <array>
 
+#include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
@@ -37,8 +38,7 @@ enum : uint32_t { OP_WAKE_ARM = 0x193790, OP_ARMS_REST = 0x1937E4 };
 
 // The arms: bit n of the lost-arms bytes (0x80 >> (n & 7) of byte n / 8)
 // is set once arm n is gone.
-constexpr uint32_t RAM_ARMS_LOST = 0x40CB96;   // u16
-constexpr uint32_t RAM_ARMS_STATE = 0x40CB97;  // u8, the second byte of the lost arms
+constexpr uint32_t RAM_ARMS_STATE = AB_ARMS_LOST + 1;  // u8, the second byte of the lost arms
 constexpr uint8_t ARMS_RESTING = 0x40;
 constexpr uint8_t FIRE_RANK_TIMED = 0x04, FIRE_ALL_LOST = 0x40;  // requests in ctl_bits
 
@@ -58,7 +58,7 @@ void wake_arm(native_ctx_t* c, native_regs_t* r) {
     int32_t n = k;
     for (int tries = 0; tries < 3; tries++, n -= 3) {
         const uint8_t bit = uint8_t(0x80 >> (n & 7));
-        if (rd8(c, RAM_ARMS_LOST + uint32_t(n / 8)) & bit) continue;
+        if (rd8(c, AB_ARMS_LOST + uint32_t(n / 8)) & bit) continue;
         set_bits(c, SB_ATTACK_BITS + uint32_t(n / 8), bit);
         break;
     }
@@ -103,7 +103,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
     }
     if (!(rd8(c, RAM_ARMS_STATE) & ARMS_RESTING)) rank_timed(c, r, FIRE_RANK_TIMED);
     if (all_lost) {
-        const uint16_t e = rd16(c, RAM_ARMS_LOST) >> 7;
+        const uint16_t e = rd16(c, AB_ARMS_LOST) >> 7;
         if (e == 511) rank_timed(c, r, FIRE_ALL_LOST);
         else tq_set_low_word(&r->d[0], e);
     }

@@ -53,14 +53,12 @@ constexpr uint8_t TIP_SHUT_FLAGS = 10, TIP_FLAGS = 16;
 constexpr uint32_t BOMB_BURN = 0x4000;  // a quarter point a frame
 constexpr uint32_t SMOKE_PARAM = 0xAFA0000;
 
-void ctl_clear(native_ctx_t* c, uint8_t bits) { wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) & ~bits); }
-
 // The head's heading: toward the target player within the fan, or kept from
 // D0 with no one to aim at.
 void aim(native_ctx_t* c, native_regs_t* r, uint32_t head) {
     const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, head + HEAD_TARGET, target);
-    if (target == 0) ctl_clear(c, AB_CTL_EXTEND);
+    if (target == 0) clear_bits(c, SB_CTL_BITS, AB_CTL_EXTEND);
     int16_t d = s16(r->d[0]);
     if (int32_t(target) > 0) {
         const int16_t dx = int16_t(rd16(c, target + OBJ_X) + AIM_DX - rd16(c, head + OBJ_WORLD_X));
@@ -85,7 +83,7 @@ void extend(native_ctx_t* c) {
         wr16(c, AB_CHAIN_REACH, uint16_t(reach + REACH_GROW));
         return;
     }
-    ctl_clear(c, AB_CTL_EXTEND);
+    clear_bits(c, SB_CTL_BITS, AB_CTL_EXTEND);
     wr16(c, AB_ARMS_LOST, rd16(c, AB_ARMS_LOST) & ~AB_CHAIN_SOUNDED);
 }
 

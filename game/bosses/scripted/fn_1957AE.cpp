@@ -54,13 +54,11 @@ constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 // Words the game's own routines read; nothing here reads them back.
 enum : uint32_t {
-    RAM_ESCORT = 0x40CB9E,      // u8, b7 releases the escort; cleared as a word at the start
     RAM_BITS_COPY = 0x40CBA0,   // u16 attack_bits of this frame
     RAM_CBA2 = 0x40CBA2,        // u16 always 10
     RAM_LEVEL = 0x40CBA4,       // s16 0..96, one step a frame toward its goal
     RAM_LEVEL_RATE = 0x40CBA6,  // u16
 };
-constexpr uint8_t ESCORT_RELEASE = 0x80;
 
 // attack_bits as a word, bit n = 0x8000 >> n.
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
@@ -171,9 +169,9 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 
 // The entry keeps the parts out of the collision lists until it ends.
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) BossPhase_SetBits(c, ATK_SCENE);
+    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) set_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
     const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2);
-    if (s == PhaseStep::ended) BossPhase_ClearBits(c, ATK_SCENE);
+    if (s == PhaseStep::ended) clear_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
     return s == PhaseStep::declined ? -1 : 0;
 }
 
@@ -227,7 +225,7 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
     // follows on the same frame.
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
     if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
-    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) BossPhase_ClearBits(c, ATK_CLEARED_AT_DEFEAT);
+    if (BossPhase_OutOfHitPoints(c, r, obj, 0)) clear_bits16(c, SB_ATTACK_BITS, ATK_CLEARED_AT_DEFEAT);
     wr16(c, RAM_BITS_COPY, rd16(c, SB_ATTACK_BITS));
     ScriptBoss_VortexReaction(c, obj, 128);
 
@@ -241,7 +239,7 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
     level_words(c);
     if (rd16(c, SB_ATTACK_BITS) & ATK_SPAWN_FIRE) {
         r->d[0] = Obj_Spawn(c, obj, STATE_FIRE, 9, 2, FIRE_OFFSET);
-        BossPhase_ClearBits(c, ATK_SPAWN_FIRE);
+        clear_bits16(c, SB_ATTACK_BITS, ATK_SPAWN_FIRE);
     }
     return BossPhase_Stay(c, obj, SELF, sounds);
 }

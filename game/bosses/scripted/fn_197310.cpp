@@ -30,8 +30,6 @@ constexpr uint32_t COMPANION = 12;        // u32 the explosions object riding al
 constexpr uint32_t COMPANION_PARAM = 0x6020;
 constexpr int16_t OFFSET_X = 32, OFFSET_Y = 8;
 
-constexpr uint32_t RAM_ESCORT = 0x40CB9E;  // u8, b7 releases the escort
-constexpr uint8_t ESCORT_RELEASE = 0x80;
 constexpr uint32_t LEAVING_SPEED = 0x30000;  // 3 pixels a frame
 constexpr int16_t GONE_X = -199;
 

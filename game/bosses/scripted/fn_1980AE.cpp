@@ -144,7 +144,7 @@ void chase_in_band(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ent
     scr_199A20(c, r, obj, entry);
     const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
     if ((y <= BAND_TOP && vy <= 0) || (y >= BAND_BOTTOM && vy >= 0)) {
-        BossPhase_ClearBits(c, ATK_BAND);
+        clear_bits16(c, SB_ATTACK_BITS, ATK_BAND);
         wr16(c, obj + OBJ_SCRIPT_TIMER, BAND_TURN_FRAMES);
     }
 }
@@ -206,7 +206,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
     const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
     if (s != PhaseStep::ended) return s == PhaseStep::declined ? -1 : 0;
     BossPhase_SetMovesOnAtMark(c, obj, set);
-    if (!set.mark_steps && (rd8(c, ARMS_BYTE) & ARMS_BIT_10_GATE)) BossPhase_SetBits(c, ATK_BIT_10);
+    if (!set.mark_steps && (rd8(c, ARMS_BYTE) & ARMS_BIT_10_GATE)) set_bits16(c, SB_ATTACK_BITS, ATK_BIT_10);
     return 0;
 }
 
@@ -214,7 +214,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 // the fight.
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) {
-        BossPhase_SetBits(c, ATK_SCENE);
+        set_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
         Obj_Spawn(c, obj, STATE_ENTRY_PART, 3, 2, 0);
     }
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
@@ -253,7 +253,7 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     BossPhase_Setup(c, obj, {rd32(c, PARAMS), s16(rd16(c, PARAMS_PHASE)), 80, 100, 32});
     r->a[1] = PARAMS_END;
     wr16(c, ARMS_BYTE, 0);
-    BossPhase_SetBits(c, ATK_STARTED);
+    set_bits16(c, SB_ATTACK_BITS, ATK_STARTED);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(-100));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(-100));
     // No burst before an arm has once left home.

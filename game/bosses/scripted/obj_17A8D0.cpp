@@ -104,7 +104,6 @@ bool part_class(native_ctx_t* c, uint32_t obj, PartClass* out) {
 
 uint8_t attack_bits(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS); }
 uint8_t ctl_bits(native_ctx_t* c) { return rd8(c, SB_CTL_BITS); }
-void clear_attack_bits(native_ctx_t* c, uint8_t bits) { wr8(c, SB_ATTACK_BITS, attack_bits(c) & ~bits); }
 bool second_form(native_ctx_t* c) { return ctl_bits(c) & CTL_SECOND_FORM; }
 bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0; }
 bool every_kth_frame(native_ctx_t* c, uint16_t k) { return k == 0 || rd16(c, RAM_GAME_FRAME) % k == 0; }
@@ -220,7 +219,7 @@ void turret_burst(native_ctx_t* c, uint32_t obj) {
             return;
         }
     }
-    clear_attack_bits(c, ATK_BURST);
+    clear_bits(c, SB_ATTACK_BITS, ATK_BURST);
     wr16(c, obj + BURST_LEFT, BURST_FRAMES);
 }
 
@@ -241,7 +240,7 @@ void turret_fan(native_ctx_t* c, uint32_t obj) {
             return;
         }
     }
-    clear_attack_bits(c, ATK_FAN);
+    clear_bits(c, SB_ATTACK_BITS, ATK_FAN);
     wr16(c, obj + SWEEP, 0);
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + AIM_TARGET, player);

@@ -8,10 +8,12 @@
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
@@ -55,9 +57,9 @@ struct Playfield {
     uint32_t tag, ram, scroll_x, scroll_y;
 };
 constexpr Playfield PLAYFIELDS[] = {
-    {0x1870BA, 0x610000, 0x402258, 0x40225C},
-    {0x18712A, 0x611000, 0x402260, 0x402264},
-    {0x18719A, 0x612000, 0x402268, 0x40226C},
+    {0x1870BA, HW_PF1, RAM_PF1_SCROLL_X, RAM_PF1_SCROLL_Y},
+    {0x18712A, HW_PF2, RAM_PF2_SCROLL_X, RAM_PF2_SCROLL_Y},
+    {0x18719A, HW_PF3, RAM_PF3_SCROLL_X, RAM_PF3_SCROLL_Y},
 };
 constexpr uint32_t MAP_CELL = 4, MAP_ROW_CELLS = 32, MAP_MASK = 31;
 

@@ -39,9 +39,6 @@ constexpr uint8_t ATK_PHASE_ATTACKS = 0x3E, ATK_PLATES = 0x80;
 constexpr uint8_t CTL_SECOND_FORM = 0x02, CTL_PLATES_SHOWN = 0x04, CTL_HATCH_KIND = 0x40, CTL_VOLLEY = 0x80;
 
 uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
-void set_flags(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_FLAGS, uint8_t((flags(c) & ~clear) | set)); }
-void set_ctl(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) & ~clear) | set)); }
-void clear_attack(native_ctx_t* c, uint8_t bits) { wr8(c, SB_ATTACK_BITS, rd8(c, SB_ATTACK_BITS) & ~bits); }
 
 // Everything that can make the frame decline, judged before its first
 // write: the phase handler the frame will reach (phase 0 once a phase's hit
@@ -82,36 +79,36 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     // A phase whose hit points ran out pays once and falls back to phase 0.
     if (phase > 0 && int32_t(rd32(c, SB_HP)) <= 0) {
         wr16(c, SB_PHASE, 0);
-        set_flags(c, 0, SB_FLAG_PHASE_STARTED);
+        clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
         ScriptBoss_PayKiller(c, obj, PHASE_KILL_POINTS);
-        clear_attack(c, ATK_PHASE_ATTACKS);
-        set_ctl(c, 0, CTL_VOLLEY);
+        clear_bits(c, SB_ATTACK_BITS, ATK_PHASE_ATTACKS);
+        clear_bits(c, SB_CTL_BITS, CTL_VOLLEY);
     }
-    clear_attack(c, ATK_PLATES);
-    set_ctl(c, 0, CTL_VOLLEY);
-    set_flags(c, 0, SB_FLAG_MARK_LOWERED);
+    clear_bits(c, SB_ATTACK_BITS, ATK_PLATES);
+    clear_bits(c, SB_CTL_BITS, CTL_VOLLEY);
+    clear_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
 
     if (flags(c) & SB_FLAG_DEFEAT_REPORTED) {
-        set_flags(c, 0, SB_FLAG_DEFEAT_REPORTED);
+        clear_bits(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
         Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
         Obj_Spawn(c, obj, STATE_DEATH_PIECE, 3, 2, 0);
         Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - rd32(c, SB_HP_STEP));
-        set_flags(c, SB_FLAG_MARK_LOWERED, 0);
+        set_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
     }
     ScriptBoss_VortexReaction(c, obj, 128);
 
     if (!(flags(c) & SB_FLAG_PHASE_STARTED)) {
-        set_flags(c, SB_FLAG_PHASE_STARTED, 0);
+        set_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
         ScriptBoss_BeginScript(c, obj, PHASE_SCRIPT);
-        set_ctl(c, SB_CTL_SCRIPTED | CTL_HATCH_KIND, 0);
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED | CTL_HATCH_KIND);
     }
     // Judged before the first write: the step cannot decline here.
     if (Obj_178982(c, obj, ScriptStepOps::place_turn) < 0) return -1;
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) {
         wr16(c, SB_PHASE, uint16_t(PHASE_AFTER_SCRIPT));
-        set_flags(c, 0, SB_FLAG_PHASE_STARTED);
-        set_ctl(c, 0, SB_CTL_SCRIPTED);
+        clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
+        clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     }
 
     ScriptBoss_FlashStep(c, obj);

@@ -42,8 +42,6 @@ constexpr uint8_t ATK_SPIN = 0x80, ATK_SPIN_UP = 0x40, ATK_REST_REVERSED = 0x20,
 constexpr int16_t SPIN_STEP = 16, SPIN_MAX = 2048, SPIN_BRAKE_TO = 256;
 
 uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
-void set_flags(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_FLAGS, uint8_t((flags(c) & ~clear) | set)); }
-void set_ctl(native_ctx_t* c, uint8_t set, uint8_t clear) { wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) & ~clear) | set)); }
 
 // The speed climbs or falls while the attack bits spin the chain; left alone
 // it brakes to a slow turn and stops when the chain hangs at its rest angle.
@@ -68,10 +66,10 @@ void spin(native_ctx_t* c) {
 
 // This boss lowers the second mark.
 void mark_step(native_ctx_t* c) {
-    set_flags(c, 0, SB_FLAG_MARK_LOWERED);
+    clear_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
     const uint32_t mark = rd32(c, SB_HP_MARK_B);
     if (int32_t(rd32(c, SB_HP)) >= int32_t(mark)) return;
-    set_flags(c, SB_FLAG_MARK_LOWERED, 0);
+    set_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
     wr32(c, SB_HP_MARK_B, mark - rd32(c, SB_HP_STEP));
 }
 
@@ -95,13 +93,13 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     if (phase > 0 && phase != PHASE_SPENT && int32_t(rd32(c, SB_HP)) <= 0) {
         phase = PHASE_SPENT;
         wr16(c, SB_PHASE, uint16_t(phase));
-        set_flags(c, 0, SB_FLAG_PHASE_STARTED);
+        clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
         ScriptBoss_PayKiller(c, obj, PHASE_KILL_POINTS);
         wr8(c, SB_ATTACK_BITS, rd8(c, SB_ATTACK_BITS) & ~ATK_VOLLEYS);
     }
     wr16(c, SB_PREV_ANCHOR_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, SB_SAVED_ANCHOR_Y, rd16(c, obj + OBJ_WORLD_Y));
-    set_flags(c, 0, SB_FLAG_MARK_LOWERED);
+    clear_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_VORTEX_REACTION);
         Obj_Spawn(c, obj, STATE_VORTEX_CARRIER, 3, 2, 256);
@@ -110,17 +108,17 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t index = int32_t(phase) * 4;
     if (rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(index)) != PHASE_SCRIPTED) return -1;
     if (!(flags(c) & SB_FLAG_PHASE_STARTED)) {
-        set_flags(c, SB_FLAG_PHASE_STARTED, 0);
+        set_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
         ScriptBoss_BeginScript(c, obj, PHASE_SCRIPT);
-        set_ctl(c, SB_CTL_SCRIPTED, 0);
+        set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     }
     // Its sounds wait until nothing of the frame can decline.
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) {
         wr16(c, SB_PHASE, uint16_t(PHASE_AFTER_SCRIPT));
-        set_flags(c, 0, SB_FLAG_PHASE_STARTED);
-        set_ctl(c, 0, SB_CTL_SCRIPTED);
+        clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
+        clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     }
     script_play_sounds(c, sounds);
 

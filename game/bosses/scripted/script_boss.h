@@ -37,6 +37,11 @@ enum : uint32_t {
 // (an overlay of the block's cell, as that boss uses it).
 inline constexpr uint32_t RAM_REFORM_COUNT = 0x40CB7E;
 
+// u8 the escorted boss's release: bit 7 lets its escort go; the start clears
+// it as a word (an overlay of the block's cell, as that boss uses it).
+inline constexpr uint32_t RAM_ESCORT = 0x40CB9E;
+inline constexpr uint8_t ESCORT_RELEASE = 0x80;
+
 // Object fields the scripted bosses give meanings of their own.
 enum : uint32_t {
     SBO_HP = 36,           // s32 16.16

@@ -1,7 +1,8 @@
 #pragma once
 // What the segmented boss's own objects share: the block words only it
-// keeps, its animation tick with the direction frame the game's type 10
-// shows there, and the aim-and-move operation of its list scripts.
+// keeps (overlays of block cells the other bosses use for their own), its
+// animation tick with the direction frame the game's type 10 shows there,
+// and the aim-and-move operation of its list scripts.
 //
 // Routines that return int give 0 when done and -1 when they decline.
 #include <cstdint>

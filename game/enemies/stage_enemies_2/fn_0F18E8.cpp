@@ -44,7 +44,6 @@ enum : uint8_t { ARMING = 0, AIMING = 1, COOLING = 2 };
 
 uint8_t sub_of(native_ctx_t* c, uint32_t o) { return rd8(c, o + SUB); }
 void set_sub(native_ctx_t* c, uint32_t o, uint8_t s) { wr8(c, o + SUB, s); }
-void set_flag(native_ctx_t* c, uint32_t o, uint8_t bit) { wr8(c, o + OBJ_FLAGS, rd8(c, o + OBJ_FLAGS) | bit); }
 void show_script_position(native_ctx_t* c, uint32_t o) {
     wr32(c, o + OBJ_X, rd32(c, o + OBJ_POS_X));
     wr32(c, o + OBJ_Y, rd32(c, o + OBJ_POS_Y));
@@ -79,7 +78,7 @@ int glow(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t member =
         Enemy_Spawn_Regs(c, r, obj, MEMBER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (member == OBJ_NONE) {
-        set_flag(c, obj, OBJ_FL_OFFSCREEN);
+        set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
         return 0;
     }
     wr32(c, member + OBJ_X, rd32(c, obj + OBJ_X));
@@ -211,7 +210,7 @@ int Fn_0F1922(native_ctx_t* c, native_regs_t* r) {
     case RELEASED: {
         const uint8_t left = rd8(c, obj + COUNTDOWN);
         wr8(c, obj + COUNTDOWN, uint8_t(left - 1));
-        if (left == 1) set_flag(c, obj, OBJ_FL_OFFSCREEN);
+        if (left == 1) set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
         break;
     }
     default:

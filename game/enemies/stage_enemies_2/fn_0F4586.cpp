@@ -72,7 +72,6 @@ enum : uint8_t { BEAM_IDLE = 0, BEAM_CHARGING = 1, BEAM_EXTENDING = 2, BEAM_RETR
 uint8_t sub_of(native_ctx_t* c, uint32_t o) { return rd8(c, o + SUB); }
 void set_sub(native_ctx_t* c, uint32_t o, uint8_t s) { wr8(c, o + SUB, s); }
 bool flag(native_ctx_t* c, uint32_t o, uint8_t bit) { return rd8(c, o + OBJ_FLAGS) & bit; }
-void set_flag(native_ctx_t* c, uint32_t o, uint8_t bit) { wr8(c, o + OBJ_FLAGS, rd8(c, o + OBJ_FLAGS) | bit); }
 void show_at_script_position(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
@@ -161,7 +160,7 @@ int capsule_grows(native_ctx_t* c, native_regs_t* r, uint32_t obj, const capsule
     }
     const uint32_t gunner = Enemy_Spawn_Regs(c, r, obj, k.gunner, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (gunner == OBJ_NONE) {
-        set_flag(c, obj, OBJ_FL_OFFSCREEN);  // ends in its next frame
+        set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);  // ends in its next frame
         return 1;
     }
     r->a[1] = gunner;
@@ -219,7 +218,7 @@ int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
     case VANISHING: {
         const uint8_t left = rd8(c, obj + VANISH);
         wr8(c, obj + VANISH, uint8_t(left - 1));
-        if (left == 1) set_flag(c, obj, OBJ_FL_OFFSCREEN);
+        if (left == 1) set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
         break;
     }
     default:

@@ -81,7 +81,6 @@ enum : uint8_t { WAITING = 0, FLYING = 1, WRECKED = 2 };
 
 uint8_t sub_of(native_ctx_t* c, uint32_t o) { return rd8(c, o + SUB); }
 void set_sub(native_ctx_t* c, uint32_t o, uint8_t s) { wr8(c, o + SUB, s); }
-void set_flag(native_ctx_t* c, uint32_t o, uint8_t bit) { wr8(c, o + OBJ_FLAGS, rd8(c, o + OBJ_FLAGS) | bit); }
 bool flag(native_ctx_t* c, uint32_t o, uint8_t bit) { return rd8(c, o + OBJ_FLAGS) & bit; }
 void clear_no_damage(native_ctx_t* c, uint32_t o) {
     wr8(c, o + OBJ_COLL_FLAGS, rd8(c, o + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE);
@@ -186,7 +185,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k)
 int enter(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) {
     if (!k.enters_by_script) {
         if (s16at(c, obj + OBJ_POS_X) <= 295) {
-            set_flag(c, obj, OBJ_FL_OFFSCREEN_CHECK);
+            set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN_CHECK);
             set_sub(c, obj, WALKING);
         }
         drift(c, r, obj + OBJ_POS_X, scroll_x(c));
@@ -197,7 +196,7 @@ int enter(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k)
     bool in = x >= 40;
     if (!in && k.terrain_entry && x <= 295) in = terrain_at(c, r, obj, 47);
     if (in) {
-        set_flag(c, obj, OBJ_FL_OFFSCREEN_CHECK);
+        set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN_CHECK);
         wr8(c, obj + COUNTDOWN, draw_random(c, r) & 0x1F);
         set_sub(c, obj, WALKING);
     }
@@ -387,7 +386,7 @@ int carrier_flies(native_ctx_t* c, native_regs_t* r, uint32_t obj, const carrier
     if (sub_of(c, obj) == WAITING) {
         Obj_ArmOnScreen(c, obj);
         if (!flag(c, obj, OBJ_FL_WAIT_ONSCREEN)) {
-            set_flag(c, obj, OBJ_FL_OFFSCREEN_CHECK);
+            set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN_CHECK);
             clear_no_damage(c, obj);
             set_sub(c, obj, FLYING);
         }

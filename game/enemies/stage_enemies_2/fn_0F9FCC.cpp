@@ -165,7 +165,7 @@ int Fn_0FA236(native_ctx_t* c, native_regs_t* r) {
         Obj_StartBehaviour(c, obj, ARMED_BEHAVIOURS[variant]);
     }
     Pod_Scroll(c, obj, OBJ_X, true);
-    Pod_AddPixels(c, obj + OBJ_Y, s16(rd16(c, obj + SPEED)));
+    add_word(c, obj + OBJ_Y, s16(rd16(c, obj + SPEED)));
     const int16_t y = s16(rd16(c, obj + OBJ_Y));
     const uint16_t line = rd16(c, emitter + LINE);
     if (variant ? y < s16(line) : y > s16(line)) {

@@ -8,10 +8,6 @@
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
-void Pod_AddPixels(native_ctx_t* c, uint32_t at, int16_t pixels) {
-    wr16(c, at, uint16_t(rd16(c, at) + uint16_t(pixels)));
-}
-
 uint32_t Pod_SpawnAt(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, int16_t dy) {
     const uint32_t o = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (o == OBJ_NONE) return o;

@@ -53,7 +53,5 @@ bool Pod_PlayerWithin(native_ctx_t* ctx, uint32_t obj, int16_t bias, int16_t rea
 // flag, then +20/+24 from +58/+62. -1 when the script steps decline, 1 when
 // the object is off screen (+20/+24 untouched), else 0.
 int Pod_ScriptedMove(native_ctx_t* ctx, uint32_t obj, uint32_t mover, bool both);
-// Adds pixels to a 16.16 long's integer word.
-void Pod_AddPixels(native_ctx_t* ctx, uint32_t at, int16_t pixels);
 
 extern const tq_native_group_t tq_rows_gun_pods;

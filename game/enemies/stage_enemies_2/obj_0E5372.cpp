@@ -158,8 +158,8 @@ int Obj_E5372_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_RelayTimer(c, POINTS);
     set_link(c, obj, BODY_ENDED);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
-    Pod_AddPixels(c, obj + OBJ_X, -5);
-    Pod_AddPixels(c, obj + OBJ_Y, -3);
+    add_word(c, obj + OBJ_X, -5);
+    add_word(c, obj + OBJ_Y, -3);
     return Obj_ExplodeTick(c, obj);
 }
 
@@ -191,8 +191,8 @@ int Obj_E54EE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t pair = GUN_OFFSETS + 4u * rd8(c, body + F_FRAME);
     wr32(c, obj + OBJ_POS_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_POS_Y, rd32(c, body + OBJ_Y));
-    Pod_AddPixels(c, obj + OBJ_POS_X, s16(rd16(c, pair)));
-    Pod_AddPixels(c, obj + OBJ_POS_Y, s16(rd16(c, pair + 2)));
+    add_word(c, obj + OBJ_POS_X, s16(rd16(c, pair)));
+    add_word(c, obj + OBJ_POS_Y, s16(rd16(c, pair + 2)));
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         set_link(c, body, BODY_GUN_ENDED);

@@ -100,8 +100,8 @@ uint32_t side(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + F_SIDE) != 0 
 void place(native_ctx_t* c, uint32_t obj, uint32_t at, Offset o) {
     wr32(c, obj + OBJ_X, rd32(c, at + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, at + OBJ_Y));
-    Pod_AddPixels(c, obj + OBJ_X, o.dx);
-    Pod_AddPixels(c, obj + OBJ_Y, o.dy);
+    add_word(c, obj + OBJ_X, o.dx);
+    add_word(c, obj + OBJ_Y, o.dy);
 }
 
 // Offset along (`along`) or across a launcher's axis.
@@ -257,7 +257,7 @@ int beam_main(native_ctx_t* c, uint32_t obj, const Beam& b) {
     Coll_AddHazard(c, obj);
     const uint32_t along = obj + (b.vertical ? OBJ_Y : OBJ_X);
     for (uint8_t i = 0; i < b.sprites; i++) {
-        if (i != 0) Pod_AddPixels(c, along, BEAM_STEP);
+        if (i != 0) add_word(c, along, BEAM_STEP);
         if (Obj_DrawSprite(c, obj) < 0) return -1;
     }
     return 0;

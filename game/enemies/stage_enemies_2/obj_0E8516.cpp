@@ -124,8 +124,8 @@ int destruction(native_ctx_t* c, uint32_t obj) {
 // The effects' common START: back by the start offset, drifting down the
 // screen at ten units of the heading-90 step.
 int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, uint32_t main, bool sound) {
-    Pod_AddPixels(c, obj + OBJ_X, int16_t(-offset));
-    Pod_AddPixels(c, obj + OBJ_Y, int16_t(-offset));
+    add_word(c, obj + OBJ_X, int16_t(-offset));
+    add_word(c, obj + OBJ_Y, int16_t(-offset));
     Obj_InitMoverB(c, obj, POD_EFFECT_MOVER);
     Obj_SetAnim(c, obj, list);
     wr32(c, obj + OBJ_EFFECT_VEL_X, 10 * rd32(c, MOVE_STEP_X + 4 * 90));
@@ -170,8 +170,8 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Score_AddCurrent(c, POINTS);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
-    Pod_AddPixels(c, obj + OBJ_X, 4);
-    Pod_AddPixels(c, obj + OBJ_Y, 16);
+    add_word(c, obj + OBJ_X, 4);
+    add_word(c, obj + OBJ_Y, 16);
     return Obj_OrbitDebug(c, obj);
 }
 

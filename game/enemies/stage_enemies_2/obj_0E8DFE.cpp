@@ -140,7 +140,7 @@ int Obj_E9426_Tick(native_ctx_t* c, uint32_t obj) {
     if (sub != WAITING && sub != OPENING) {
         wr32(c, obj + OBJ_X, rd32(c, carrier + OBJ_X));
         wr32(c, obj + OBJ_Y, rd32(c, carrier + OBJ_Y));
-        Pod_AddPixels(c, obj + OBJ_Y, 32);
+        add_word(c, obj + OBJ_Y, 32);
         Obj_AnimStep(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;
     }
@@ -192,6 +192,6 @@ int Obj_E9556_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_X, rd32(c, carrier + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, carrier + OBJ_Y));
-    Pod_AddPixels(c, obj + OBJ_Y, -8);
+    add_word(c, obj + OBJ_Y, -8);
     return Obj_DrawSprite(c, obj) < 0 ? -1 : 0;
 }

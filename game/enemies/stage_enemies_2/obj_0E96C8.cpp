@@ -62,7 +62,7 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
-    Pod_AddPixels(c, obj + OBJ_X, 6);
-    Pod_AddPixels(c, obj + OBJ_Y, 7);
+    add_word(c, obj + OBJ_X, 6);
+    add_word(c, obj + OBJ_Y, 7);
     return Obj_ExplodeTick(c, obj);
 }

@@ -65,8 +65,8 @@ int destruction(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     if (e != OBJ_NONE) {
         const uint32_t z = Enemy_DepthScale(c, obj);
         wr16(c, e + OBJ_FRAME, rd16(c, obj + OBJ_ZOOM));
-        Pod_AddPixels(c, e + OBJ_X, int16_t(z >> 12));
-        Pod_AddPixels(c, e + OBJ_Y, int16_t((z * 5) >> 14));
+        add_word(c, e + OBJ_X, int16_t(z >> 12));
+        add_word(c, e + OBJ_Y, int16_t((z * 5) >> 14));
     }
     return end(c, obj);
 }
@@ -111,10 +111,10 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
     if (speed < FULL_SPEED) {
         if (!d.scaled) {
-            Pod_AddPixels(c, obj + OBJ_Y, int16_t(speed - FULL_SPEED));
+            add_word(c, obj + OBJ_Y, int16_t(speed - FULL_SPEED));
         } else {
             const uint32_t product = Enemy_DepthScale(c, obj) * uint32_t(FULL_SPEED - speed);
-            Pod_AddPixels(c, obj + OBJ_Y, int16_t(-int16_t(product >> 16)));
+            add_word(c, obj + OBJ_Y, int16_t(-int16_t(product >> 16)));
         }
     }
     const uint8_t request = rd8(c, obj + F_REQUEST);
@@ -158,15 +158,15 @@ int drawer_tick(native_ctx_t* c, uint32_t obj, bool scaled) {
     if (!scaled) {
         wr32(c, obj + OBJ_X, rd32(c, dropper + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, dropper + OBJ_POS_Y));
-        Pod_AddPixels(c, obj + OBJ_X, -32);
-        Pod_AddPixels(c, obj + OBJ_Y, 25);
+        add_word(c, obj + OBJ_X, -32);
+        add_word(c, obj + OBJ_Y, 25);
     } else {
         wr16(c, obj + OBJ_ZOOM, rd16(c, dropper + OBJ_ZOOM));
         wr32(c, obj + OBJ_X, rd32(c, dropper + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, dropper + OBJ_POS_Y));
         const uint32_t z = Enemy_DepthScale(c, obj);
-        Pod_AddPixels(c, obj + OBJ_X, int16_t(-int16_t(z >> 11)));
-        Pod_AddPixels(c, obj + OBJ_Y, int16_t((z * 25) >> 16));
+        add_word(c, obj + OBJ_X, int16_t(-int16_t(z >> 11)));
+        add_word(c, obj + OBJ_Y, int16_t((z * 25) >> 16));
     }
     const uint8_t request = rd8(c, dropper + F_REQUEST);
     if (request != 0) {

@@ -133,8 +133,8 @@ int run_sub_state(native_ctx_t* c, uint32_t obj) {
     }
     case WRECK:
         Obj_SetFrame(c, obj, WRECK_FRAME);
-        Pod_AddPixels(c, obj + OBJ_POS_Y, -5);
-        Pod_AddPixels(c, obj + OBJ_Y, -5);
+        add_word(c, obj + OBJ_POS_Y, -5);
+        add_word(c, obj + OBJ_Y, -5);
         wr8(c, obj + CARRIER_SUB, FALLING);
         return 0;
     case FALLING: return 0;
@@ -164,8 +164,8 @@ int draw_body(native_ctx_t* c, uint32_t obj) {
             const uint32_t anchor = rd32(c, side + OBJ_PARENT);
             wr32(c, side + OBJ_X, rd32(c, anchor + OBJ_X));
             wr32(c, side + OBJ_Y, rd32(c, anchor + OBJ_Y));
-            Pod_AddPixels(c, side + OBJ_X, SIDE_PART_DX);
-            Pod_AddPixels(c, side + OBJ_Y, SIDE_PART_DY);
+            add_word(c, side + OBJ_X, SIDE_PART_DX);
+            add_word(c, side + OBJ_Y, SIDE_PART_DY);
             if (draw(c, side) < 0) return -1;
         }
         return draw(c, rd32(c, side + OBJ_PARENT));
@@ -173,8 +173,8 @@ int draw_body(native_ctx_t* c, uint32_t obj) {
     for (uint32_t k = 0; k < WRECK_PIECE_COUNT; k++) {
         Obj_SetFrame(c, body, WRECK_PIECES + WRECK_PIECE_BYTES * k);
         if (draw(c, body) < 0) return -1;
-        Pod_AddPixels(c, body + OBJ_X, 16);
-        Pod_AddPixels(c, body + OBJ_Y, int16_t(BREAK_1 - s));
+        add_word(c, body + OBJ_X, 16);
+        add_word(c, body + OBJ_Y, int16_t(BREAK_1 - s));
     }
     wr32(c, body + OBJ_X, rd32(c, body + OBJ_POS_X));
     wr32(c, body + OBJ_Y, rd32(c, body + OBJ_POS_Y));
@@ -198,15 +198,15 @@ int draw_pods(native_ctx_t* c, uint32_t obj) {
             const uint32_t pair = pairs + 4u * sub(c, obj);
             wr32(c, pod + OBJ_X, rd32(c, obj + OBJ_X));
             wr32(c, pod + OBJ_Y, rd32(c, obj + OBJ_Y));
-            Pod_AddPixels(c, pod + OBJ_X, s16(rd16(c, pair)));
-            Pod_AddPixels(c, pod + OBJ_Y, s16(rd16(c, pair + 2)));
+            add_word(c, pod + OBJ_X, s16(rd16(c, pair)));
+            add_word(c, pod + OBJ_Y, s16(rd16(c, pair + 2)));
         }
         if (draw(c, pod) < 0) return -1;
         wr32(c, pod + OBJ_POS_X, rd32(c, pod + OBJ_X));
         wr32(c, pod + OBJ_POS_Y, rd32(c, pod + OBJ_Y));
         const uint32_t mount = (rd8(c, pod + ENEMY_BASE_COLOUR) ? POD_MOUNTS_COLOURED : POD_MOUNTS) + 8u * stage;
-        Pod_AddPixels(c, pod + OBJ_X, s16(rd16(c, mount)));
-        Pod_AddPixels(c, pod + OBJ_Y, s16(rd16(c, mount + 2)));
+        add_word(c, pod + OBJ_X, s16(rd16(c, mount)));
+        add_word(c, pod + OBJ_Y, s16(rd16(c, mount + 2)));
         wr32(c, pod + OBJ_FRAME, rd32(c, mount + 4));
         if (draw(c, pod) < 0) return -1;
         wr32(c, pod + OBJ_X, rd32(c, pod + OBJ_POS_X));

@@ -43,8 +43,8 @@ void place(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy) {
     const uint32_t carrier = carrier_of(c, obj);
     wr32(c, obj + OBJ_X, rd32(c, carrier + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, carrier + OBJ_Y));
-    Pod_AddPixels(c, obj + OBJ_X, dx);
-    Pod_AddPixels(c, obj + OBJ_Y, dy);
+    add_word(c, obj + OBJ_X, dx);
+    add_word(c, obj + OBJ_Y, dy);
 }
 
 int follow_and_draw(native_ctx_t* c, uint32_t obj) {

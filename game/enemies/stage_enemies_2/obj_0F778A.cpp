@@ -166,8 +166,8 @@ int Obj_F778A_Tick(native_ctx_t* c, uint32_t pod) {
     }
     wr32(c, pod + OBJ_X, rd32(c, carrier + OBJ_X));
     wr32(c, pod + OBJ_Y, rd32(c, carrier + OBJ_Y));
-    Pod_AddPixels(c, pod + OBJ_X, HANG_DX);
-    Pod_AddPixels(c, pod + OBJ_Y, HANG_DY);
+    add_word(c, pod + OBJ_X, HANG_DX);
+    add_word(c, pod + OBJ_Y, HANG_DY);
     wr8(c, pod + OBJ_COLL_FLAGS, rd8(c, pod + OBJ_COLL_FLAGS) | COLL_TARGETED);
     wr32(c, pod + OBJ_HANDLER, POD_MAIN);
     return 0;

@@ -121,15 +121,15 @@ int draw_second_sprite(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, 1);
     if (heading == HEADING_UP) {
         wr32(c, obj + OBJ_FRAME, SECOND_FRAME_UP);
-        Pod_AddPixels(c, obj + OBJ_X, 34);
-        Pod_AddPixels(c, obj + OBJ_Y, 6);
+        add_word(c, obj + OBJ_X, 34);
+        add_word(c, obj + OBJ_Y, 6);
     } else if (heading == HEADING_DOWN) {
         wr32(c, obj + OBJ_FRAME, SECOND_FRAME_DOWN);
-        Pod_AddPixels(c, obj + OBJ_X, 34);
-        Pod_AddPixels(c, obj + OBJ_Y, -6);
+        add_word(c, obj + OBJ_X, 34);
+        add_word(c, obj + OBJ_Y, -6);
     } else {
         wr32(c, obj + OBJ_FRAME, SECOND_FRAME_LEVEL);
-        Pod_AddPixels(c, obj + OBJ_X, 36);
+        add_word(c, obj + OBJ_X, 36);
     }
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_FRAME, frame);
@@ -155,7 +155,7 @@ int member_destroyed(native_ctx_t* c, uint32_t obj) {
     if (next != OBJ_NONE) {
         wr32(c, next + OBJ_X, rd32(c, obj + OBJ_X));
         wr32(c, next + OBJ_Y, rd32(c, obj + OBJ_Y));
-        Pod_AddPixels(c, next + OBJ_X, REPLACEMENT_DX);
+        add_word(c, next + OBJ_X, REPLACEMENT_DX);
         wr8(c, next + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
         wr32(c, next + OBJ_PARENT, leader);
     } else {

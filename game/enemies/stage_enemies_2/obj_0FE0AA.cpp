@@ -195,8 +195,8 @@ int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t rank = rd8(c, RAM_RANK_BYTE) >> 3;
     const uint16_t speed = uint16_t(rd16(c, ROM_SHOT_SPEEDS + 2 * rank) + (Obj_Next4Way(c) & 7) + 5);
     wr16(c, obj + SHOT_SPEED, speed);
-    Pod_AddPixels(c, obj + OBJ_X, -8);
-    Pod_AddPixels(c, obj + OBJ_Y, -8);
+    add_word(c, obj + OBJ_X, -8);
+    add_word(c, obj + OBJ_Y, -8);
     Obj_0CEDE4(c, obj, FAN_SHOT_RECORD);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE);
@@ -236,8 +236,8 @@ int Obj_FEF76_Tick(native_ctx_t* c, uint32_t obj) {
         restore_colour(c, obj);
         Obj_RelayTimer(c, MISSILE_TURRET_POINTS);
         wr32(c, obj + OBJ_FRAME, MISSILE_TURRET_CAUGHT_FRAME);
-        Pod_AddPixels(c, obj + OBJ_X, 15);
-        Pod_AddPixels(c, obj + OBJ_Y, -7);
+        add_word(c, obj + OBJ_X, 15);
+        add_word(c, obj + OBJ_Y, -7);
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
     const bool destroyed = killed(c, obj);
@@ -289,8 +289,8 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
         return Obj_OrbitDebug(c, obj) < 0 ? -1 : 0;
     }
     if (killed(c, obj) || Enemy_ClearAll(c)) {
-        Pod_AddPixels(c, obj + OBJ_X, -2);
-        Pod_AddPixels(c, obj + OBJ_Y, -2);
+        add_word(c, obj + OBJ_X, -2);
+        add_word(c, obj + OBJ_Y, -2);
         Attack_Velocity(c, obj, rd16(c, obj + SHOT_SPEED), s16(rd16(c, obj + SHOT_DIR)));
         Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
@@ -322,8 +322,8 @@ int bomber(native_ctx_t* c, uint32_t obj, const bomber_t& k) {
         Obj_RelayTimer(c, BOMBER_POINTS);
         wr8(c, obj + SUB_STATE, 0);
         wr32(c, obj + OBJ_FRAME, BOMBER_CAUGHT_FRAME);
-        Pod_AddPixels(c, obj + OBJ_X, -2);
-        Pod_AddPixels(c, obj + OBJ_Y, k.caught_dy);
+        add_word(c, obj + OBJ_X, -2);
+        add_word(c, obj + OBJ_Y, k.caught_dy);
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
     const bool destroyed = killed(c, obj);

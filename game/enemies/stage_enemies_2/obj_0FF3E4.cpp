@@ -128,7 +128,7 @@ int Obj_FF4E0_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16(rd16(c, obj + OBJ_Y)) < BOTTOM_LINE) {
         const uint32_t below = rd32(c, obj + BLOCK_BELOW);
         if (below == BLOCK_NONE || uint16_t(rd16(c, below + OBJ_Y) - rd16(c, obj + OBJ_Y)) > REST_GAP)
-            Pod_AddPixels(c, obj + OBJ_Y, FALL);
+            add_word(c, obj + OBJ_Y, FALL);
     }
     Obj_StepScript(c, obj);
     Obj_0D0DC2(c, obj);

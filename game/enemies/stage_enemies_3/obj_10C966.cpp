@@ -63,9 +63,6 @@ int16_t degrees(int32_t a) { return int16_t(a < 0 ? a + 360 : a >= 360 ? a - 360
 int16_t word(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
 uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + CRAWL_STATE); }
 void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + CRAWL_STATE, s); }
-void set_flags(native_ctx_t* c, uint32_t obj, uint8_t bits) {
-    wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | bits);
-}
 
 // Whether there is terrain (dx, dy) pixels from the crawler's middle.
 bool terrain_at(native_ctx_t* c, uint32_t obj, int32_t dx, int32_t dy) {
@@ -132,13 +129,13 @@ void sub_10CFD8(native_ctx_t* c, uint32_t obj, int16_t angle) {
 void dormant(native_ctx_t* c, uint32_t obj) {
     const uint16_t left = rd16(c, obj + CRAWL_DORMANT);
     wr16(c, obj + CRAWL_DORMANT, uint16_t(left - 1));
-    if (left == 1) set_flags(c, obj, OBJ_FL_OFFSCREEN);
+    if (left == 1) set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
     const uint8_t f = rd8(c, obj + OBJ_FLAGS);
     if ((f & OBJ_FL_WAIT_ONSCREEN) && uint16_t(rd16(c, obj + OBJ_POS_X) + 64) <= 399 &&
         uint16_t(rd16(c, obj + OBJ_POS_Y) + 64) <= 311)
         wr8(c, obj + OBJ_FLAGS, uint8_t((f & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_STEP_DONE));
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return;
-    set_flags(c, obj, OBJ_FL_OFFSCREEN_CHECK);
+    set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
     set_sub_state(c, obj, SEEKING);
 }
@@ -160,7 +157,7 @@ void seek(native_ctx_t* c, uint32_t obj) {
             angle = PROBES[i].angle;
         }
     }
-    if (best == NO_WALL) set_flags(c, obj, OBJ_FL_OFFSCREEN);
+    if (best == NO_WALL) set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
     wr16(c, obj + CRAWL_WALL, uint16_t(angle));
     set_sub_state(c, obj, FLYING);
     set_velocity(c, obj, FLY_SPEED, angle);

@@ -214,7 +214,7 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         int8_t target = 0;
         uint16_t speed88 = 0;
         int16_t speed = 0;
-        int16_t wing_lx = 0, wing_ly = -10;
+        int16_t wing_lx = 0, wing_ly = -10, wing_rx = 7, wing_ry = 3;
         uint8_t no_hit = 0x55;
     };
     struct Out {
@@ -305,27 +305,27 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"pause b: ends at 0", 0x137968, {.timer = 1, .cmd = 0x00200000},
          {.next = 0x137996, .timer = 60, .cmd = 0, .sounds = {58 + 83}}},
         {"pause b: not below 0", 0x137968, {.timer = 0}, {.next = 0x137968, .timer = 0xFFFF}},
-        {"wings lower", 0x137996, {.timer = 5, .phase = 3}, {.next = 0x137996, .timer = 4, .wing_ly = -11, .wing_ry = 1}},
+        {"wings lower", 0x137996, {.timer = 5, .phase = 3}, {.next = 0x137996, .timer = 4, .wing_ly = -11, .wing_ry = 4}},
         {"wings lowered", 0x137996, {.timer = 1, .speed = 77},
-         {.next = 0x1379CC, .timer = 240, .cmd = 0x00080000, .speed = 0, .tracks = true, .wing_ly = -11, .wing_ry = 1}},
+         {.next = 0x1379CC, .timer = 240, .cmd = 0x00080000, .speed = 0, .tracks = true, .wing_ly = -11, .wing_ry = 4}},
         {"wings: gate", 0x137996, {.phase = 4},
          {.next = 0x137B52, .timer = 300, .zone = 0, .target = 2, .aim_x = 464, .aim_y = 120}},
         {"reach: speeds up", 0x1379CC, {.speed = 0x01C0, .wing_lx = -36},
-         {.next = 0x1379CC, .timer = 4, .speed = 0x0200, .wing_lx = -34, .wing_rx = 2}},
+         {.next = 0x1379CC, .timer = 4, .speed = 0x0200, .wing_lx = -34, .wing_rx = 9}},
         {"reach: at most 512", 0x1379CC, {.speed = 0x0200, .wing_lx = -100},
-         {.next = 0x1379CC, .timer = 4, .speed = 0x0200, .wing_lx = -98, .wing_rx = 2}},
+         {.next = 0x1379CC, .timer = 4, .speed = 0x0200, .wing_lx = -98, .wing_rx = 9}},
         {"reach: d 0 slows", 0x1379CC, {.speed = -511, .wing_lx = -35},
-         {.next = 0x1379CC, .timer = 4, .speed = -575, .wing_lx = -38, .wing_rx = -3}},
+         {.next = 0x1379CC, .timer = 4, .speed = -575, .wing_lx = -38, .wing_rx = 4}},
         {"reach: at least -512", 0x1379CC, {.speed = -512, .wing_lx = -35},
-         {.next = 0x1379CC, .timer = 4, .speed = -512, .wing_lx = -37, .wing_rx = -2}},
-        {"reach: over", 0x1379CC, {.timer = 1}, {.next = 0x137A38, .timer = 30, .speed = -64, .wing_lx = -1, .wing_rx = -1}},
+         {.next = 0x1379CC, .timer = 4, .speed = -512, .wing_lx = -37, .wing_rx = 5}},
+        {"reach: over", 0x1379CC, {.timer = 1}, {.next = 0x137A38, .timer = 30, .speed = -64, .wing_lx = -1, .wing_rx = 6}},
         {"reach: gate", 0x1379CC, {.phase = 4},
          {.next = 0x137B52, .timer = 300, .zone = 0, .target = 2, .aim_x = 464, .aim_y = 120}},
         {"hold", 0x137A38, {.timer = 1}, {.next = 0x137A4C, .timer = 0, .speed = 1024}},
         {"fold", 0x137A4C, {.speed = 0x0400, .wing_ly = -10},
-         {.next = 0x137A4C, .timer = 5, .speed = 0x03C0, .wing_ly = -14, .wing_ry = 4}},
+         {.next = 0x137A4C, .timer = 5, .speed = 0x03C0, .wing_ly = -14, .wing_ry = 7}},
         {"fold: -1 goes on", 0x137A4C, {.speed = -0x0400, .wing_ly = -5},
-         {.next = 0x137A4C, .timer = 5, .speed = -0x0440, .wing_ly = -1, .wing_ry = -4}},
+         {.next = 0x137A4C, .timer = 5, .speed = -0x0440, .wing_ly = -1, .wing_ry = -1}},
         {"fold: 0 ends", 0x137A4C, {.speed = -0x0400, .wing_ly = -4},
          {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
         {"fold: past 0 ends at 0", 0x137A4C, {.speed = -0x0400, .wing_ly = -2},
@@ -380,8 +380,8 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         hm.put16(ZONE_TIMER, uint16_t(i.zone));
         hm.put16(WING_LEFT_X, uint16_t(i.wing_lx));
         hm.put16(WING_LEFT_Y, uint16_t(i.wing_ly));
-        hm.put16(WING_RIGHT_X, 0);
-        hm.put16(WING_RIGHT_Y, 0);
+        hm.put16(WING_RIGHT_X, uint16_t(i.wing_rx));
+        hm.put16(WING_RIGHT_Y, uint16_t(i.wing_ry));
         hm.put16(RANK_WORD, 256);
         hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
         hm.put16(GAME_FRAME, 1);
@@ -411,8 +411,8 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         EXPECT_EQ(block().target_player(), o.tracks ? PLAYER_RECS[1] : PLAYER_RECS[0]);
         EXPECT_EQ(s16(WING_LEFT_X), o.wing_lx.value_or(i.wing_lx));
         EXPECT_EQ(s16(WING_LEFT_Y), o.wing_ly.value_or(i.wing_ly));
-        EXPECT_EQ(s16(WING_RIGHT_X), o.wing_rx.value_or(0));
-        EXPECT_EQ(s16(WING_RIGHT_Y), o.wing_ry.value_or(0));
+        EXPECT_EQ(s16(WING_RIGHT_X), o.wing_rx.value_or(i.wing_rx));
+        EXPECT_EQ(s16(WING_RIGHT_Y), o.wing_ry.value_or(i.wing_ry));
         EXPECT_EQ(block().no_hit(), o.no_hit.value_or(i.no_hit));
         EXPECT_EQ(played(r), o.sounds);
     }

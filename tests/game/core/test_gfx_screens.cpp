@@ -111,17 +111,17 @@ protected:
 };
 
 TEST_F(NameEntry, PromptAndCursorByPhase) {
-    hm.put16(OBJ + 62, 1);
+    hm.put16(OBJ + 62, 2);  // the cursor on another value than the prompt's index, 1
     hm.put_bytes(INPUT, {0xFF, 0xFF});
-    hm.put16(cursor_cell(1), 0x7E33);
+    hm.put16(cursor_cell(2), 0x7E33);
     call(1);
     EXPECT_EQ(cell_chars(PROMPT, 4), "NAME");
     EXPECT_EQ(cell_attrs(PROMPT, 4), std::vector<uint8_t>(4, 6));
-    EXPECT_EQ(hm.ram16(cursor_cell(1)), 0x9041);
+    EXPECT_EQ(hm.ram16(cursor_cell(2)), 0x9041);
     // On even phases the cell's own word keeps its character, not the glyph's.
-    hm.put16(cursor_cell(1), 0x7E33);
+    hm.put16(cursor_cell(2), 0x7E33);
     call(2);
-    EXPECT_EQ(hm.ram16(cursor_cell(1)), 0x0A33);
+    EXPECT_EQ(hm.ram16(cursor_cell(2)), 0x0A33);
     // The prompt's offset is formed in 16 bits: row 0x102 is row 2 again.
     hm.put_bytes(PROMPT, std::vector<uint8_t>(8, 0));
     hm.put32(OBJ + 72, 0x102);
@@ -227,8 +227,10 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
     entry(0, 12345678, 3, 0, "ABC");
     entry(1, 7, 8, 0x04, "DEF");
     entry(2, 99999999, 0xFF, 0, "GHI");
-    entry(3, 500, 7, 0xFB, "JKL");
-    entry(4, 1, 2, 0x04, "MNO");
+    // The initials' first letters have bit 2 the other way from their route
+    // byte's in rows 3 and 4.
+    entry(3, 500, 7, 0xFB, "MNO");
+    entry(4, 1, 2, 0x04, "JKL");
     fill_ram16(0x626200, 257, 0x1111, 1);
     const RowResult r = call_row(0x13D94C, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
@@ -252,8 +254,8 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
         {"12345678", {0, 1, 3}, 2, false, "ABC"},
         {"00000007", {0, 2, 5, 9, 14, 20, 27}, 7, true, "DEF"},
         {"99999999", {0}, 0, false, "GHI"},
-        {"00000500", {0, 1, 3, 6, 10, 15, 21}, 6, true, "JKL"},
-        {"00000001", {0, 2}, 1, false, "MNO"},
+        {"00000500", {0, 1, 3, 6, 10, 15, 21}, 6, true, "MNO"},
+        {"00000001", {0, 2}, 1, false, "JKL"},
     };
     for (uint32_t i = 0; i < 5; i++) {
         SCOPED_TRACE(i);
@@ -315,8 +317,9 @@ TEST_F(HighScores, UnterminatedInitialsDeclineBeforeAnyWrite) {
     entry(4, 0, 0, 0, "");
     hm.put_bytes(0x406CD4 + 12 * 4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
     EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
-    // Empty initials end at once: no runaway.
+    // Empty initials and an empty title end at once: no runaway.
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "");
+    rom_string(0x13DAAA, "");
     EXPECT_TRUE(call_row(0x13D94C, stack).done());
 }
 

@@ -11,6 +11,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/rom_tables.h"
@@ -150,8 +151,6 @@ inline GameObj formation_member(uint32_t state, uint32_t leader, int16_t x, int1
         .base_colour(0x33);
 }
 
-inline constexpr uint32_t SCORING_PLAYER = 0x409D50;
-
 // A test of stage enemies that run together frame by frame.
 class GroundTest : public EffectTest {
 protected:
@@ -164,7 +163,7 @@ protected:
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     }
 
     struct Frame {

@@ -11,7 +11,10 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/obj_lifecycle.h"
 
@@ -32,7 +35,7 @@ inline constexpr uint32_t MP_DEBRIS = 0x13E4EE, MP_PUFF = 0x13EE08, MP_POPUP = 0
 
 // ---- ROM ----------------------------------------------------------------------------------
 
-inline constexpr uint32_t MP_STAGE_TABLE = 0x112BFA, MP_RAM_STAGE = 0x40B2DE;
+inline constexpr uint32_t MP_STAGE_TABLE = 0x112BFA;
 inline constexpr uint32_t MP_FADE_RECORD = 0x1143EC;
 inline constexpr uint32_t MP_CORE_RECORD = 0x1143FA;
 inline constexpr uint32_t MP_CORE_CAPTURE_ANIM = MP_CORE_RECORD + 22;
@@ -57,9 +60,6 @@ inline constexpr uint16_t MP_ARMOUR_FRAME_TILE = 0x250;
 inline constexpr uint16_t MP_ARMOUR_FRAME_COLUMNS = 3;
 
 // Work RAM.
-inline constexpr uint32_t MP_RANK_WORD = 0x40887E, MP_RANK_BYTE = 0x40887F;
-inline constexpr uint32_t MP_GAME_FRAME = 0x408878, MP_RNG_SEED = 0x406BAA, MP_SND_ALT = 0x40B306;
-inline constexpr uint32_t MP_GAME_FLAGS = 0x406BB5, MP_BOMB_STATE = 0x409D58, MP_TARGET_PLAYER = 0x409D28;
 
 // Fields beyond game_obj_t's common ones.
 inline constexpr uint32_t F_STATUS = 80, F_FIRE = 81, F_TARGET_X = 82, F_TARGET_Y = 84, F_STEER = 86;
@@ -93,7 +93,7 @@ protected:
         hm.poke_rom32(MP_STAGE_TABLE + 4 * 1, MP_SET_UP + 2);
         hm.poke_rom32(MP_STAGE_TABLE + 4 * 2, MP_SET_UP);
         hm.poke_rom32(MP_STAGE_TABLE + 4 * 3, 0x113F00);
-        hm.put16(MP_RAM_STAGE, 2);
+        hm.put16(RAM_STAGE, 2);
         // Debris of every kind shows one frame and ends; the palette fade only waits.
         put_anim_list(hm, MP_DEBRIS_LIST, {{2, mp_tile(0x4F0)}, {-1, 0}});
         for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(MP_DEBRIS_LISTS + 4 * k, MP_DEBRIS_LIST);
@@ -128,10 +128,10 @@ protected:
             hm.poke_rom32(MP_FLASH_COLOURS + 4 * i, 0x00808080 + i);
             hm.poke_rom32(MP_CAPTURE_FROM + 4 * i, 0x00404040 + 0x010000 * i);
         }
-        hm.put16(MP_RANK_WORD, 128);
-        hm.put16(MP_GAME_FRAME, 1);
-        hm.put32(MP_RNG_SEED, 0x13572468);
-        hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(RAM_GAME_FRAME, 1);
+        hm.put32(RAM_RNG_SEED, 0x13572468);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         put_coll_list(hm, COLL_SHOTS, {});
     }
 
@@ -199,7 +199,7 @@ protected:
     // during the pass wait for the next frame; records freed during it do not run.
     LoopFrame run_loop() {
         LoopFrame f;
-        hm.put16(MP_GAME_FRAME, uint16_t(hm.ram16(MP_GAME_FRAME) + 1));
+        hm.put16(RAM_GAME_FRAME, uint16_t(hm.ram16(RAM_GAME_FRAME) + 1));
         fresh_lists();
         std::vector<std::pair<uint32_t, uint32_t>> live;
         for (uint32_t g = 0; g < OBJ_GROUPS; g++)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -16,7 +17,6 @@ constexpr uint32_t LEADER_WINDOW = 0x1088C0 - 8, CRAFT_REC = 0x108BDA;
 constexpr uint32_t APPROACH = 0x108C72, APPROACH_V = 0x108CAE, ATTACK = 0x108D26, ATTACK_V = 0x108CEA;
 constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RNG3 = 0x409D60;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPT = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -103,11 +103,11 @@ TEST_F(Ahead, TheLeaderSendsACraftAheadOfThePlayerItsAimPicked) {
         put_mover(hm, LEADER_WINDOW, {.aim_min = 10, .aim_max = 200, .fire_bias = k.bias, .fire_delay = 0x0701});
         leader(3, 3);
         const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
-        hm.put16(RNG3, first);
+        hm.put16(RAM_RNG3_SEED, first);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
         const GameObj l = at(LEADER);
         EXPECT_EQ(l.aux(), 20) << "the countdown re-armed and kept over the aim";
-        EXPECT_EQ(hm.ram16(RNG3), k.winner < 0 ? first : step_byte(first)) << "one draw only with a player found";
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.winner < 0 ? first : step_byte(first)) << "one draw only with a player found";
         int16_t x = 300;
         if (k.winner >= 0) {
             const int16_t px = k.winner ? k.p2x : k.p1x, py = k.winner ? k.p2y : k.p1y;
@@ -219,7 +219,7 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
         if (k.p2y) put_player(hm, 1, PlayerRec{}.lives(0).pixel_x(-300).pixel_y(k.p2y));
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(3).flags(OBJ_OFFSCREEN_CHECK));
-        hm.put16(RNG3, 0x0777);
+        hm.put16(RAM_RNG3_SEED, 0x0777);
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
@@ -227,7 +227,7 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
         EXPECT_EQ(g.flags(), OBJ_OFFSCREEN_CHECK | (k.engages ? OBJ_STEP_DONE : 0)) << "the step bit added";
         const uint32_t list = k.engages ? (k.variant ? ATTACK_V : ATTACK) : APPROACH;
         EXPECT_EQ(g.behaviour(), list);
-        EXPECT_EQ(hm.ram16(RNG3), 0x0777) << "no aim while approaching";
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777) << "no aim while approaching";
         EXPECT_TRUE(live(9, SHOT).empty());
     }
 }
@@ -268,9 +268,9 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
                                   .fire_delay = 0x0906, .pair_values = {1, 2, 3, 4}});
         const uint32_t o = put_obj(hm, 5, 0, craft(1).aux(k.countdown).behaviour(ATTACK));
         const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
-        hm.put16(RNG3, first);
+        hm.put16(RAM_RNG3_SEED, first);
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
-        EXPECT_EQ(hm.ram16(RNG3), k.aims ? step_byte(first) : first);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? step_byte(first) : first);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
@@ -344,7 +344,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         if (k.group3_full) fill_group(3);
         clear_all(k.cleared);
         vortex(k.vortex);

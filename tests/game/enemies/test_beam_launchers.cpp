@@ -7,6 +7,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -28,7 +29,6 @@ constexpr uint32_t SHOT_LIST = 0x0E0100;
 constexpr uint32_t AIMED_SHOT = 0x0D9224, GUN_EXPLOSION = 0x0DC456, LAUNCHER_EXPLOSION = 0x0DC358;
 constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_addr(7, 0), L = obj_addr(5, 2);
-constexpr uint32_t SCORING = 0x409D50;
 
 uint32_t slot9(uint32_t n) { return obj_addr(9, n); }
 // The gun's frame record for heading n: far from the tables that follow the set.
@@ -50,7 +50,7 @@ protected:
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         angle_bases(10, 100, 200, 300);
         hm.put16(RAM_RNG3_SEED, 0x1234);
     }

@@ -7,6 +7,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -138,8 +139,8 @@ TEST_F(Cannons, TheDispatcherStartsACannonThatWakesWatchesAndFiresShellsOnItsFir
         hm.put16(EVENT_REC + 2, 120);
         hm.put8(EVENT_REC + 4, 0);
         hm.put8(EVENT_REC + 5, k.upward ? 58 : 59);
-        hm.put32(0x402258, 0);
-        hm.put32(0x40225C, 0);
+        hm.put32(RAM_PF1_SCROLL_X, 0);
+        hm.put32(RAM_PF1_SCROLL_Y, 0);
         put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
         ASSERT_TRUE(run_obj(DISP_STATE, CANNON).done());
         ASSERT_EQ(at(CANNON).handler(), k.main);
@@ -322,7 +323,7 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
         free_all();
         put_player(hm, 0, PlayerRec{}.lives(2).score(1000));
         put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         cannon(k.k, 3, 200, 100, k.destroyed ? 0 : fix(1));
         hm.put8(CANNON + 35, 0x40);  // a countdown under way, in the byte before the hit points
         hm.put8(CANNON + 53, 2);
@@ -360,7 +361,7 @@ TEST_F(Cannons, TheVortexTakesACannonForThreeHundredPoints) {
     for (const Kind& k : {K58, K59}) {
         SCOPED_TRACE(k.upward ? "type 58" : "type 59");
         put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         cannon(k, 3, 100, 100);
         // Inside the vortex's radius the pull lets go at once: what is left is
@@ -610,7 +611,7 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         constexpr uint32_t BASE = 0x00012345;
         put_player(hm, 0, PlayerRec{}.lives(2).score(BASE));
         put_player(hm, 1, PlayerRec{}.lives(2).score(BASE));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         if (k.group3_full) fill_group(3);

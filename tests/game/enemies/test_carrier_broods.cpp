@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -28,7 +30,7 @@ constexpr uint32_t ODD_WAIT = 0x0F3F0C, EVEN_WAIT = 0x0F3FB4, ODD_SCRIPT = 0x0F3
 constexpr uint32_t ODD_TABLE = 0x0F3F60, EVEN_TABLE = 0x0F4008;
 constexpr uint32_t BLAST_486 = 0x0DC486, BLAST_56E = 0x0DC56E, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28;
 constexpr uint32_t DYING = 0x0CEE7C, VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RANK_TABLE = 0x0D0CC2, RANK_BYTE = 0x40887F, CLEAR_FLAGS = 0x406BB5, BOMB = 0x409D58;
+constexpr uint32_t RANK_TABLE = 0x0D0CC2;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -64,7 +66,7 @@ protected:
         put_behaviour(hm, ODD_TABLE, {{50, 0x0017, frame(9), FIRE_POINT}}, 0);
         put_behaviour(hm, EVEN_TABLE, {{50, 0x0018, frame(10), FIRE_POINT}}, 0);
         rom_words(hm, RANK_TABLE, 32, [](uint32_t i) { return uint16_t(i + 2); });
-        hm.put8(RANK_BYTE, 24);  // index 3: five, plus each family's constant
+        hm.put8(RAM_RANK_BYTE, 24);  // index 3: five, plus each family's constant
         hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these follows
     }
 
@@ -101,8 +103,8 @@ protected:
     }
     uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }
     uint16_t word(uint32_t a, uint32_t off) const { return hm.ram16(a + off); }
-    void set_clear_all(bool on) { hm.put8(CLEAR_FLAGS, on ? 0x20 : 0); }
-    void set_vortex(bool on) { hm.put8(BOMB, on ? 0x02 : 0); }
+    void set_clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
+    void set_vortex(bool on) { hm.put8(RAM_BOMB_STATE, on ? 0x02 : 0); }
     // A case of a table starts on an empty pool, with no points scored yet.
     void next_case(bool vortex, bool clear_all) {
         pool_all_free(hm);
@@ -613,7 +615,7 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
             k.state_after == GUNSHIP ? std::vector<uint32_t>{s} : std::vector<uint32_t>{};
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
-        if (hm.ram8(BOMB) != 0) { EXPECT_EQ(obj(s).colour(), 0x21) << "caught in its base colour"; }
+        if (hm.ram8(RAM_BOMB_STATE) != 0) { EXPECT_EQ(obj(s).colour(), 0x21) << "caught in its base colour"; }
         EXPECT_TRUE(k.state_after == VORTEX_STATES[0] ? pulled_in(s) : hm.ram32(s) == k.state_after)
             << hex(hm.ram32(s));
         EXPECT_EQ(r.regs.d[0], k.d0(in));

@@ -7,6 +7,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr uint32_t STEP_Y = 0x0D2ECC;
 constexpr uint32_t SHOT = 0x0D9092, LEFT_SHOT = 0x0DB26C, BLAST = 0x0DC56E;
 constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RNG3 = 0x409D60;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPTS = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -320,11 +320,11 @@ TEST_F(Chasers, AChaserFiresOnceItsCountdownHasRunOut) {
         if (k.player) player(0, 60, 150);
         leader(CHASER_LEADER, 3);
         const uint32_t o = put_obj(hm, 5, 0, chaser(270, fix(1)).aux(k.countdown));
-        hm.put16(RNG3, 0x0555);
+        hm.put16(RAM_RNG3_SEED, 0x0555);
         ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.aux(), k.countdown_after);
-        EXPECT_EQ(hm.ram16(RNG3), k.aims ? 0x0555 * 5 + 1 : 0x0555);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? 0x0555 * 5 + 1 : 0x0555);
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
@@ -361,7 +361,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
@@ -579,7 +579,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);

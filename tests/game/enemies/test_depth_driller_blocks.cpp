@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -27,9 +31,6 @@ constexpr uint32_t SET_OF_4 = 0x0D8C7E, SET_OF_3 = 0x0D8CEE, SET_OF_1 = 0x0D8D22
 constexpr uint32_t BLOCK_START = 0x0D8D30, BLOCK = 0x0D8DC4, BLOCK_END = 0x0D8E42;
 constexpr uint32_t FRAGMENT_START = 0x0D8F4C, FRAGMENT = 0x0D8F9A;
 constexpr uint32_t DEBRIS = 0x13E4EE;
-constexpr uint32_t SEED = 0x406BAA, CLEAR_ALL = 0x406BB5, SCORING = 0x409D50, TARGET_PLAYER = 0x409D28;
-constexpr uint32_t SND_ALT = 0x40B306, PF1_SCROLL = 0x402258, PF1_TILES = 0x610000;
-constexpr uint32_t TERRAIN_SCROLL = 0x408918, TERRAIN_BITS = 0x40891C, TERRAIN_OFF = 0x409D1C;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x1C0000;  // one tile, attribute 5
 constexpr uint32_t FLASH_FRAMES = 0x0D86E8, BEAM_FRAME = 0x05ED24, CAUGHT_FRAME = 0x02BADC;
@@ -65,7 +66,7 @@ protected:
         hm.poke_rom16(0x0CC118, 230);  // bottom limit
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
         put_player(hm, 1, PlayerRec{}.lives(1).pixel_x(250).pixel_y(200).score(0));
-        hm.put32(SCORING, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
         // TILE unless the caller gave a frame.
@@ -164,7 +165,7 @@ TEST_F(DepthAttacker, StartComesInOnTheFarSideOfItsSideOrOfTheTargetPlayer) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.player_x);
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).x(k.player_x).y(fix(90)));
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
         put_obj(hm, 5, 1, GameObj{}.handler(START).x(k.own_x).y(fix(70)).item(k.item).param(0x07AB1234).zoom_y(9).hp(7));
         ASSERT_TRUE(tick(START).done());
         EXPECT_EQ(get<uint8_t>(100), k.facing);
@@ -299,7 +300,7 @@ TEST_F(DepthAttacker, ChargeAimsBackToTheCentreNearAnEdgeAndAnywhereElse) {
                  {0, -56, false}, {0, -57, true}, {0, 54, false}, {0, 55, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.dx << " " << k.dy);
-        hm.put32(SEED, 0x12345678);
+        hm.put32(RAM_RNG_SEED, 0x12345678);
         attacker(CHARGE, k.dx, k.dy, 1);
         ASSERT_TRUE(tick(CHARGE).done());
         const uint32_t draw = draw_of(next_seed(0x12345678));
@@ -356,7 +357,7 @@ TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
 
     // Cleared with group 0 full: the debris is dropped, not put in the next group.
     attacker(SLIDE, 0, 0, 30);
-    hm.put8(CLEAR_ALL, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     hm.put32(::OBJ_FREE_BITS, 0);
     const uint32_t group1_free = hm.ram32(::OBJ_FREE_BITS + 4);
     r = tick(SLIDE);
@@ -364,7 +365,7 @@ TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
     EXPECT_EQ(score(0), 300u) << "no points when cleared";
     EXPECT_EQ(me().handler(), ATTACKER_END);
     EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 4), group1_free);
-    hm.put8(CLEAR_ALL, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     // The end state takes its attack away; its beam sees that and goes.
     set<int32_t>(40, fix(2));
@@ -427,7 +428,7 @@ TEST_F(Beam, ShowsFromLife30WithOneSoundAndSpansToTheScreenEdge) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.facing) << " " << k.life);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_HAZARDS, {});
         put_coll_list(hm, COLL_TARGETS, {});
@@ -523,7 +524,7 @@ protected:
         put_anim_list(hm, 0x0D8A6C, {{1, TILE}, {0, 0}});
         carve_rows({0xF00F, 0x0FF0});
         hm.poke_rom_bytes(0x0CC10E, {0x10, 0x20, 0x30, 0x40});
-        for (uint32_t a = TERRAIN_BITS; a < TERRAIN_OFF; a++) hm.put8(a, 0xFF);
+        for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_OFF; a++) hm.put8(a, 0xFF);
     }
     void carve_rows(std::vector<uint16_t> masks) {
         hm.poke_rom16(0x0D8AB0, uint16_t(masks.size()));
@@ -541,7 +542,7 @@ protected:
         set<uint8_t>(101, 12);
     }
     // Cell n of the bitmap, most significant bit first.
-    bool cell(uint32_t n) const { return (hm.ram8(TERRAIN_BITS + n / 8) >> (7 - n % 8)) & 1; }
+    bool cell(uint32_t n) const { return (hm.ram8(COLL_TERRAIN_BITS + n / 8) >> (7 - n % 8)) & 1; }
 };
 
 TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
@@ -559,9 +560,9 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
     auto was = [&](uint32_t n) { return bool((pattern(n / 8) >> (7 - n % 8)) & 1); };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.scroll_x);
-        for (uint32_t a = TERRAIN_BITS; a < TERRAIN_OFF; a++) hm.put8(a, pattern(a - TERRAIN_BITS));
-        hm.put16(TERRAIN_SCROLL, k.scroll_x);
-        hm.put16(TERRAIN_SCROLL + 2, k.scroll_y);
+        for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_OFF; a++) hm.put8(a, pattern(a - COLL_TERRAIN_BITS));
+        hm.put16(COLL_TERRAIN_SCROLL, k.scroll_x);
+        hm.put16(COLL_TERRAIN_SCROLL + 2, k.scroll_y);
         driller(DRILL, k.x, k.y, 0);
         ASSERT_TRUE(call_fn(DRILL).done());
         const uint32_t column = (uint16_t(k.x + k.scroll_x) >> 3) & 0x3FF, row = (uint16_t(k.y + k.scroll_y) >> 3) & 0x3F;
@@ -578,16 +579,16 @@ TEST_F(Driller, CarvesItsRowsOutOfTheTerrainFromItsCell) {
 
 TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
     // Row 63, column 0: the second row lands on the variables after the bitmap.
-    hm.put8(TERRAIN_OFF, 0xFF);
-    hm.put8(TERRAIN_OFF + 1, 0xFF);
+    hm.put8(COLL_TERRAIN_OFF, 0xFF);
+    hm.put8(COLL_TERRAIN_OFF + 1, 0xFF);
     carve_rows({0xFFFF, 0x0FFF});
     driller(DRILL, 0, 63 * 8, 0);
     set<uint16_t>(66, 0);
-    hm.put16(TERRAIN_SCROLL, 0);
+    hm.put16(COLL_TERRAIN_SCROLL, 0);
     const RowResult r = call_fn(DRILL);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0x0F);
-    EXPECT_EQ(hm.ram8(TERRAIN_OFF + 1), 0xFF);
+    EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0x0F);
+    EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF + 1), 0xFF);
 
     // A list as tall as the bitmap is carved; one row more declines.
     std::vector<uint16_t> tall(64, 0);
@@ -601,10 +602,10 @@ TEST_F(Driller, CarvingFromTheLastRowRunsPastTheBitmapAndATallListDeclines) {
 }
 
 TEST_F(Driller, ClearsThePlayfieldTileUnderItsNose) {
-    hm.put16(PF1_SCROLL, 300);
-    hm.put16(PF1_SCROLL + 4, 70);
+    hm.put16(RAM_PF1_SCROLL_X, 300);
+    hm.put16(RAM_PF1_SCROLL_Y, 70);
     // x 100 + 300 = 400: column (400 >> 4) + 1 = 26; y 50 + 70 + 16 = 136: row 8.
-    const uint32_t tile = PF1_TILES + 4 * (8 * 32 + 26);
+    const uint32_t tile = HW_PF1 + 4 * (8 * 32 + 26);
     for (uint32_t a : {tile - 4, tile, tile + 4, tile + 128}) hm.put32(a, 0x12345678);
     driller(DRILL, 100, 50, 0);
     ASSERT_TRUE(call_fn(DRILL).done());
@@ -651,8 +652,8 @@ TEST_F(Driller, MovesAlongItsHeadingWithItsAxissAnimationAndLeavesItsWindow) {
 }
 
 TEST_F(Driller, TurnsOnceAtAGridPointTheWayItsItemBitsSay) {
-    hm.put16(PF1_SCROLL, 16);
-    hm.put16(PF1_SCROLL + 4, 32);
+    hm.put16(RAM_PF1_SCROLL_X, 16);
+    hm.put16(RAM_PF1_SCROLL_Y, 32);
     // Two-step move lists, so that the frame leaves the cursor on the second step.
     put_anim_list(hm, 0x0D8A0C, {{3, 0x1C0200}, {3, 0x1C0200}, {-1, 0}});
     put_anim_list(hm, 0x0D8A1A, {{3, 0x1C0210}, {3, 0x1C0210}, {-1, 0}});
@@ -749,9 +750,9 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
         driller(state, 100, 50, 0);
         killed_by_shot_of(1);
         set<int32_t>(36, state == DRILL ? 0 : -0x10000);  // destroyed at and below 0
-        hm.put8(SND_ALT, state == TURN ? 1 : 0);
+        hm.put8(RAM_SND_ALT, state == TURN ? 1 : 0);
         r = call_fn(state, in);
-        hm.put8(SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         want = returned_regs(StackCall{}, in);
         want.a[0] = ME;
@@ -761,11 +762,11 @@ TEST_F(Driller, RegistersWhenDrawnDestroyedAndCleared) {
         EXPECT_EQ(me().handler(), DRILL_END);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(state == TURN ? 12 + 83 : 12)}) << "by the hooked rule";
 
-        hm.put8(CLEAR_ALL, 0x20);
+        hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
         obj_set_free(hm, 0, 0, true);
         driller(state, 100, 50, 0);
         r = call_fn(state, in);
-        hm.put8(CLEAR_ALL, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
         ASSERT_TRUE(r.done());
         want.a[1] = in.a[1];
         EXPECT_TRUE(same_regs(r.regs, want));
@@ -844,7 +845,7 @@ TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
     EXPECT_EQ(me().handler(), DEFLECTOR);
     EXPECT_FALSE(obj_is_free(hm, 5, 1)) << "-31 is still on screen";
 
-    hm.put8(CLEAR_ALL, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     deflector(100, 1);
     r = call_fn(DEFLECTOR, in);
     ASSERT_TRUE(r.done());
@@ -925,11 +926,11 @@ TEST_F(WallBlocks, StartTakesItsRecordByNumberAndASolidBlockJoinsTheTerrain) {
 
     // The solid one at x 116, y 60 with the terrain scrolled by (4, 16):
     // cell column 15, row 9; its two rows set 0xC003 and 0x8001 there.
-    hm.put16(TERRAIN_SCROLL, 4);
-    hm.put16(TERRAIN_SCROLL + 2, 16);
+    hm.put16(COLL_TERRAIN_SCROLL, 4);
+    hm.put16(COLL_TERRAIN_SCROLL + 2, 16);
     block(5);
     EXPECT_EQ(me().coll_flags(), 0x42);
-    const uint32_t at = TERRAIN_BITS + (9 * 640 + 15) / 8;
+    const uint32_t at = COLL_TERRAIN_BITS + (9 * 640 + 15) / 8;
     EXPECT_EQ(hm.ram8(at), 0x01);
     EXPECT_EQ(hm.ram8(at + 1), 0x80);
     EXPECT_EQ(hm.ram8(at + 2), 0x06);

@@ -9,6 +9,8 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -28,7 +30,6 @@ constexpr uint32_t REC128 = 0x0DEAF4, REC130 = 0x0E022E, PARTS = 0x0DC84E, SCRIP
                    IDLE = 0x0DEC56, RECOIL = 0x0DEC7A, HANDLERS = 0x0DFB3A, ELEM_LIST = 0x0DF796,
                    PUFF_LIST = 0x0DF880;
 constexpr uint32_t STEP_LIST = 0x0DFB52, START_RECOIL = 0x0DFB5A, RECOILING = 0x0DFB6C, START_ESCAPE = 0x0DFB8C;
-constexpr uint32_t CHILD_LIST = 0x40A862, VORTEX_RADIUS = 0x409D5C;
 constexpr uint32_t FRAMES = 0x0F0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -59,7 +60,7 @@ protected:
         put_behaviour(hm, PUFF_LIST, {{3, 0x0051, frame(7), 0}});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // these follow the ground in y only
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
-        hm.put16(VORTEX_RADIUS, 0x7FFF);
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
         curve(0);
     }
 
@@ -159,7 +160,7 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
         }
         fill_group(5, std::min(k.free_slots, 32u));
         fill_group(6, k.free_slots > 32 ? k.free_slots - 32 : 0);
-        for (uint32_t i = 0; i < 3; i++) hm.put32(CHILD_LIST + 4 * i, 0x00ABCDE0 + i);
+        for (uint32_t i = 0; i < 3; i++) hm.put32(RAM_CHILD_LIST + 4 * i, 0x00ABCDE0 + i);
         put_obj(hm, 7, 0, GameObj{}.handler(k.row).item(4).flags(0).x(fix(60)).y(fix(70)));
         native_regs_t in;
         const RowResult r = run_fn(k.row, V, &in);
@@ -170,8 +171,8 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
         if (k.children < 0) {
             EXPECT_EQ(v.handler(), DYING) << k.what;
             const bool first_failed = k.children == -2;
-            EXPECT_EQ(hm.ram32(CHILD_LIST), first_failed ? 0xFFFFFFFF : c0) << k.what << ": stored before the test";
-            EXPECT_EQ(hm.ram32(CHILD_LIST + 4), first_failed ? 0x00ABCDE1 : 0xFFFFFFFF) << k.what;
+            EXPECT_EQ(hm.ram32(RAM_CHILD_LIST), first_failed ? 0xFFFFFFFF : c0) << k.what << ": stored before the test";
+            EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4), first_failed ? 0x00ABCDE1 : 0xFFFFFFFF) << k.what;
             if (!first_failed) {
                 EXPECT_TRUE(obj_is_free(hm, 5, 0)) << k.what << ": the first child is freed";
             }
@@ -181,8 +182,8 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
             EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
             continue;
         }
-        EXPECT_EQ(hm.ram32(CHILD_LIST), c0) << k.what;
-        EXPECT_EQ(hm.ram32(CHILD_LIST + 4), c1) << k.what;
+        EXPECT_EQ(hm.ram32(RAM_CHILD_LIST), c0) << k.what;
+        EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4), c1) << k.what;
         EXPECT_EQ(obj(c0).handler(), GUN_CHILD) << k.what;
         EXPECT_EQ(obj(c0).parent(), V) << k.what;
         EXPECT_EQ(obj(c0).item(), 0) << k.what;
@@ -468,7 +469,7 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
         fresh_lists();
         put_player(hm, 1, PlayerRec{}.lives(2).score(1000));
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-        hm.put16(VORTEX_RADIUS, k.radius);
+        hm.put16(RAM_VORTEX_RADIUS, k.radius);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, vehicle(3).x(fix(k.x)).pos_x(fix(k.x)).colour(0x40).hp(k.clear_all ? fix(5) : 0));
         native_regs_t in;
@@ -594,7 +595,7 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
-        hm.put16(VORTEX_RADIUS, 0);
+        hm.put16(RAM_VORTEX_RADIUS, 0);
         put_obj(hm, 5, 0,
                 vehicle(1, 0, MOVER).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_y(fix(k.y))
                     .move_speed(0x00090000));

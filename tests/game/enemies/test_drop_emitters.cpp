@@ -36,7 +36,6 @@ constexpr uint32_t drop_behaviour(uint32_t row) { return 0x0E1000 + 0x20 * row; 
 constexpr uint32_t EMITTER = obj_addr(5, 0), DROP = obj_addr(6, 0);
 constexpr uint32_t CONTROLLER = obj_addr(7, 0), TARGET = obj_addr(4, 0);
 constexpr uint32_t SCROLL_X = 0x00008000;
-constexpr uint32_t HAZARD_END = 0x408906;
 
 class Drops : public GroundTest {
 protected:
@@ -163,7 +162,7 @@ TEST_F(Drops, TheDropLineAndStartOffsetComeFromTheScrollVelocity) {
         EXPECT_EQ(d.frame() >> 24, k.variant);
         // The draw's registers, then the registration's A1.
         native_regs_t want = drawn(EMITTER, in);
-        want.a[1] = hm.ram32(HAZARD_END);
+        want.a[1] = hm.ram32(COLL_HAZARD_END);
         EXPECT_EQ(r.regs.d[0], want.d[0]);
         EXPECT_EQ(r.regs.d[1], want.d[1]);
         EXPECT_EQ(r.regs.a[1], want.a[1]);

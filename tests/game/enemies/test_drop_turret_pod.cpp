@@ -6,7 +6,10 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -21,9 +24,6 @@ constexpr uint32_t SHUT = 0x0D6192, OPENING = 0x0D6242, FIRING = 0x0D63A8, TURRE
 constexpr uint32_t POD = 0x0D64BA, POD_OPEN = 0x0D653C, POD_LAUNCH = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
 constexpr uint32_t DART = 0x0D67F6, TUMBLE = 0x0D6846, HOMING = 0x0D6958, DART_END = 0x0D6ACA;
 constexpr uint32_t FLASH = 0x118F4E, PUFF = 0x118B3C, DEBRIS = 0x13E4EE, TURRET_SHOT = 0x0D9056;
-constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878, SEED = 0x406BAA;
-constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_COUNT = 0x409D34, TARGET_PLAYER = 0x409D28;
-constexpr uint32_t CLEAR_ALL = 0x406BB5, SCORING = 0x409D50;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;  // one tile, attribute 5
 constexpr int32_t SCROLL_X = 0x00012000, SCROLL_Y = 0x00004000;
@@ -53,8 +53,8 @@ protected:
         in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     void in_play(const std::vector<uint32_t>& players) {
-        for (uint32_t i = 0; i < players.size(); i++) hm.put32(PLAYERS_IN_PLAY + 4 * i, players[i]);
-        hm.put16(PLAYERS_COUNT, uint16_t(players.size()));
+        for (uint32_t i = 0; i < players.size(); i++) hm.put32(RAM_PLAYERS_IN_PLAY + 4 * i, players[i]);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(players.size()));
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
         put_obj(hm, 5, 1, o.handler(state).x(fix(x)).y(fix(y)).flip(0).frame(TILE).hp(fix(1)).base_colour(0x21).colour(0x35));
@@ -131,12 +131,12 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
     // A player count past the list's two records is not the game's: declined,
     // while waiting and while dropping.
     place(CHARGE, 40, 40, GameObj{}.player_index(0));
-    hm.put16(PLAYERS_COUNT, 3);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
     EXPECT_TRUE(declined_clean(tick(CHARGE)));
     dropping(50, 50, 40);
     EXPECT_TRUE(declined_clean(tick(CHARGE)));
     // A waiting frame too large for the sprite list leaves the frame to the interpreter.
-    hm.put16(PLAYERS_COUNT, 2);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 2);
     put_grid_frame(hm, 0x0641EC, 65, 65, 0x0100);
     place(CHARGE, 40, 40, GameObj{}.player_index(0));
     EXPECT_TRUE(declined_clean(tick(CHARGE)));
@@ -295,7 +295,7 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
     move_player(0, 100, 60);
     for (const auto& [count, declines] : {std::pair{uint16_t(0), false}, {uint16_t(0xFFFF), false}, {uint16_t(3), true}}) {
         SCOPED_TRACE(count);
-        hm.put16(PLAYERS_COUNT, count);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, count);
         place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
         const RowResult r = tick(SHUT);
         EXPECT_EQ(r.declined(), declines);
@@ -322,7 +322,7 @@ TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
     put_coll_list(hm, COLL_HAZARDS, {});
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put16(RAM_VORTEX_RADIUS, 0x10);
-    hm.put32(SCORING, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     place(OPENING, 100, 80, GameObj{}.anim_list(0).anim_timer(0));
     r = tick(OPENING);
     ASSERT_TRUE(r.done());
@@ -344,8 +344,8 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
     scroll(SCROLL_X, SCROLL_Y);
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         obj_set_free(hm, 9, 0, true);
         obj_set_free(hm, 9, 1, true);
         fired_out();
@@ -362,8 +362,8 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         EXPECT_EQ(obj(obj_addr(9, 1)).param(), 0x2513E500u);
     }
     // With one record left in group 9 the second shot of the pair goes to group 10.
-    hm.put16(RANK_WORD, 0);
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_RANK_WORD, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     fill_group(hm, 9);
     obj_set_free(hm, 9, 31, true);
     fired_out();
@@ -375,7 +375,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
 }
 
 TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     // The firing list starts two steps in: put its end marker there.
     put_anim_list(hm, 0x0D6464, {{1, TILE}, {1, TILE}, {0, 0}});
     place(OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
@@ -391,7 +391,7 @@ TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
     put_tile_frame(hm, THIRD, 0x0333);
     put_tile_frame(hm, FOURTH, 0x0444);
     put_anim_list(hm, 0x0D6464, {{1, TILE}, {1, TILE}, {1, THIRD}, {1, FOURTH}, {0, 0}});
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     obj_set_free(hm, 9, 0, true);
     place(OPENING, 100, 80, GameObj{}.anim_list(0x00060000));
     ASSERT_TRUE(tick(OPENING).done());
@@ -403,7 +403,7 @@ TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
 }
 
 TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
-    hm.put16(GAME_FRAME, 1);  // rank 0: no pair
+    hm.put16(RAM_GAME_FRAME, 1);  // rank 0: no pair
     // Drawn: the sprite results with D0's low word replaced by the pixel x.
     fired_out(0x1234 - 0x1000);
     hm.poke_rom16(0x0CC114, 0x3000);
@@ -449,7 +449,7 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
                    {136, 4196, 4096, 2, 16, false, false}, {156, 110, 10, 3, 8, true, false},
                    {156, 110, 2, 40, 4, true, true}};
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    hm.put32(SCORING, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     for (const auto& k : catches) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
         if (k.tile) put_tile_frame(hm, 0x05D84C, 0x0555);
@@ -487,7 +487,7 @@ TEST_F(PopupTurret, LeavesOutsideTheLimitsAndEndStateFrees) {
         int16_t x;
         bool freed;
     } cases[] = {{-21, true}, {-20, false}, {300, false}, {301, true}};
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     for (const auto& k : cases) {
         SCOPED_TRACE(k.x);
         fired_out(k.x);
@@ -533,7 +533,7 @@ TEST_F(DartPod, ApproachDeclinesUnderTheVortexAndEndsWithoutPointsOrDebris) {
     // Cleared: the debris goes to group 1 alone, parameter 2.
     pod(POD, 0, 0x100);
     obj_set_free(hm, 0, 0, false);
-    hm.put8(CLEAR_ALL, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     r = tick(POD);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(me().handler(), POD_END);
@@ -668,7 +668,7 @@ protected:
 };
 
 TEST_F(TumblingDart, StartLoadsItsStatsAndThrowsItOutAtARandomAngle) {
-    hm.put32(SEED, 0x00012345);
+    hm.put32(RAM_RNG_SEED, 0x00012345);
     place(DART, 112, 96, GameObj{}.param(0x07000009).speed(99));
     ASSERT_TRUE(tick(DART).done());
     const uint32_t high = next_seed(0x00012345) >> 16;
@@ -708,8 +708,8 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
     EXPECT_EQ(me().handler(), TUMBLE);
 
     // Spin word 13 after this frame: frame 5, flip quarter 3; life runs out.
-    hm.put16(RANK_WORD, 0);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put16(RAM_RANK_WORD, 0);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     set<uint32_t>(58, 0x000C0000);
     set<uint32_t>(62, 0x00010000);
     ASSERT_TRUE(tick(TUMBLE).done());
@@ -727,7 +727,7 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
     // The homing top speed follows the rank word, taken as a signed word once scaled.
     for (const auto& [rank, top] : {std::pair{uint16_t(0), int16_t(13)}, {uint16_t(352), int16_t(25)},
                                     {uint16_t(0x0F00), int16_t(-140)}}) {
-        hm.put16(RANK_WORD, rank);
+        hm.put16(RAM_RANK_WORD, rank);
         place(TUMBLE, 100, 100, GameObj{}.timer(1));
         set<int32_t>(84, 0);
         set<int32_t>(88, 0);
@@ -753,7 +753,7 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
 TEST_F(TumblingDart, CaughtByTheVortexInEitherFlight) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put16(RAM_VORTEX_RADIUS, 0x10);
-    hm.put32(SCORING, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     for (const uint32_t state : {TUMBLE, HOMING}) {
         SCOPED_TRACE(hex(state));
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
@@ -833,7 +833,7 @@ TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
         if (destroyed)
             set<int32_t>(36, 0);
         else
-            hm.put8(CLEAR_ALL, 0x20);
+            hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
         hm.put8(RAM_SND_ALT, destroyed ? 0 : 1);
         const RowResult r = tick(HOMING);
         ASSERT_TRUE(r.done());
@@ -842,7 +842,7 @@ TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
         EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
         EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
         EXPECT_EQ(score(0), destroyed ? 40u : 0u);
-        hm.put8(CLEAR_ALL, 0);
+        hm.put8(RAM_GAME_FLAGS, 0);
     }
     place(DART_END, 0, 0);
     ASSERT_TRUE(tick(DART_END).done());

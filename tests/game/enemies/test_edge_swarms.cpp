@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr uint32_t A_RECORD = 0x100EBA, A_LISTS = 0x100EF2, A_SIZES = 0x100E72, 
 constexpr uint32_t SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
 constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A, ITEM = 0x117C28, DYING = 0x0CEE7C;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RNG3 = 0x409D60, SND_ALT = 0x40B306;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, SIZES = 0x0E3000, RECORDS = 0x0E4000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -121,7 +121,7 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         if (k.full == 2) fill_group(6);
         clear_all(k.clear);
         hm.put8(RAM_RANK_BYTE, k.rank);
-        hm.put16(RNG3, k.seed);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         put_obj(hm, 7, 0, GameObj{}.handler(SPAWNER).counter(k.count).aux(k.countdown).timer_byte(k.last_kind).item(6));
         ASSERT_TRUE(run_obj(SPAWNER, SP).done());
         const GameObj s = at(SP);
@@ -147,7 +147,7 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         EXPECT_EQ(g.pixel_y(), y);
         EXPECT_EQ(hm.ram16(f + 88), Angle360(&ctx, 320, int16_t(y - aim)));
         EXPECT_EQ(hm.ram16(f + 96), speed);
-        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
         EXPECT_EQ(g.item(), k.count_after == 0 ? 6 : 0) << "only the last carries the item";
         EXPECT_EQ(g.parent(), SP);
     }
@@ -162,7 +162,7 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
                                             {0x8000, 0x0100}, {30, 0x01C3}}) {
         SCOPED_TRACE(std::to_string(speed) + " " + hex(first_seed));
         pool_all_free(hm);
-        hm.put16(RNG3, first_seed);
+        hm.put16(RAM_RNG3_SEED, first_seed);
         const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(A_START).x(fix(320)).y(fix(100) | 0x4000).item(3)
                                                  .coll_flags(0x0B).heading(0x01040000).move_speed(int32_t(uint32_t(speed) << 16)));
         const RowResult r = run_obj(A_START, o);
@@ -187,7 +187,7 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
         EXPECT_EQ(g.param(), uint32_t(uint16_t(size_dx(sz))) << 16 | uint16_t(size_dy(sz)));
         EXPECT_EQ(g.y(), (fix(100 - size_dy(sz)) | 0x4000));
         EXPECT_EQ(g.pos_y(), (fix(100 - size_dy(sz)) | 0x4000));
-        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
 // ---- kind B -------------------------------------------------------------------------------------
 
 TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
-    hm.put16(RNG3, 0x0300);
+    hm.put16(RAM_RNG3_SEED, 0x0300);
     const uint32_t o = put_obj(hm, 5, 2, GameObj{}.handler(B_START).x(fix(320)).y(fix(100)).item(0).flags(0x20)
                                              .heading(0x00B40000).move_speed(60 << 16));
     hm.put32(o + 80, 0x20202020);  // left over in the record
@@ -291,7 +291,7 @@ TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
     EXPECT_EQ(g.flags(), 0x10) << "the record's set-up clears the flags; the off-screen check is added";
     EXPECT_EQ(uint32_t(g.move_rem_x()), 60u * uint32_t(motion_step_entry(180)));
     EXPECT_EQ(uint32_t(g.move_rem_y()), 60u * uint32_t(motion_step_entry(270)));
-    EXPECT_EQ(hm.ram16(RNG3), seed);
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
 }
 
 TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
@@ -319,7 +319,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;
@@ -396,7 +396,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
                      (k.group5_full ? " group 5 full" : ""));
         pool_all_free(hm);
         if (k.group5_full) fill_group(5);
-        hm.put16(RNG3, k.seed);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         put_obj(hm, 7, 1, GameObj{}.handler(SLOW_SPAWNER).counter(k.count).aux(k.countdown).item(k.interval));
         ASSERT_TRUE(run_obj(SLOW_SPAWNER, SP).done());
         EXPECT_EQ(at(SP).aux(), k.countdown_after);
@@ -412,7 +412,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         EXPECT_EQ(at(f[0]).pixel_y(), y);
         EXPECT_EQ(hm.ram16(f[0] + 88), Angle360(&ctx, 320, int16_t(y - aim)));
         EXPECT_EQ(hm.ram16(f[0] + 96), 5 + (mix(seed) & 3));
-        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
     }
     for (const bool clear : {true, false}) {
         pool_all_free(hm);
@@ -441,7 +441,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
     for (const auto& [first_seed, speed] : cases) {
         SCOPED_TRACE(hex(first_seed) + " " + std::to_string(speed));
         pool_all_free(hm);
-        hm.put16(RNG3, first_seed);
+        hm.put16(RAM_RNG3_SEED, first_seed);
         const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(SLOW_START).x(fix(320)).y(fix(120)).coll_flags(0xFF)
                                                  .heading(0x00AA0000).move_speed(int32_t(uint32_t(speed) << 16)));
         const RowResult r = run_obj(SLOW_START, o);
@@ -464,7 +464,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
         EXPECT_EQ(hm.ram16(o + 30), 0x8000 | sz);
         EXPECT_EQ(g.param(), uint32_t(uint16_t(size_dx(sz))) << 16 | uint16_t(size_dy(sz)));
         EXPECT_EQ(g.pixel_y(), 120 - size_dy(sz));
-        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
     }
 }
 
@@ -499,7 +499,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         if (k.group3_full) fill_group(3);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED);
         const int16_t x = k.how == OFF_SCREEN ? -63 : 100;

@@ -51,7 +51,7 @@ TEST_F(Common, VortexCatchesFromMinus10To284OnlyWhileItsBitIsSet) {
     }
     hm.put8(RAM_GAME_FLAGS, 0xDF);
     EXPECT_FALSE(Enemy_ClearAll(&ctx));
-    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     EXPECT_TRUE(Enemy_ClearAll(&ctx));
 }
 

@@ -4,8 +4,11 @@
 // carry damage back to their arm.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -16,7 +19,6 @@ constexpr uint32_t CORE_ROW = 0x10D18A, ARM_ROW = 0x10D672, SEG_START = 0x10DA5E
 constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING = 0x10D5D6, SEG_REC = 0x10DB26;
 constexpr uint32_t LINKS[4] = {0x10D606, 0x10D610, 0x10D61A, 0x10D624};
 constexpr uint32_t CORE_BLAST = 0x0DC46E, ARM_BLAST = 0x0DC008, DYING = 0x0CEE7C;
-constexpr uint32_t CLEAR_FLAGS = 0x406BB5, BOMB_STATE = 0x409D58, TERRAIN_OFF = 0x409D1C;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT = 0x0E8000, ANIM = 0x0E8100;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -200,7 +202,7 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         hm.put8(CORE + 34, 15);
         hm.put32(CORE + 84, arm_at(0));
         for (uint32_t i = 0; i < 4; i++) arm(i, 0);
-        hm.put8(CLEAR_FLAGS, k.clear);
+        hm.put8(RAM_GAME_FLAGS, k.clear);
         if (k.group3_full) fill_group(3);
         // The free record still holds an earlier object's drift: only its two words are cleared.
         const uint32_t free_rec = obj_addr(k.group3_full ? 4 : 3, 0);
@@ -225,8 +227,8 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
 
 TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
     core(4);
-    hm.put8(BOMB_STATE, 0x02);
-    hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+    hm.put8(RAM_BOMB_STATE, 0x02);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     put_player(hm, 0, PlayerRec{}.lives(2).score(1));
     // Already inside the vortex's radius: the pull ends it at its sprite's
     // centre, which the zoom beside the colour byte places.
@@ -339,7 +341,7 @@ TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters)
         arm(0, 2, 0, 0, k.deg);
         hm.put16(arm_at(0) + 68, uint16_t(k.length - 5));
         hm.put8(arm_at(0) + 35, 9);
-        hm.put8(TERRAIN_OFF, k.terrain_on ? 0 : 1);
+        hm.put8(COLL_TERRAIN_OFF, k.terrain_on ? 0 : 1);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const uint32_t dy = dy_of(k.length, k.deg);
         const uint16_t tip_x = uint16_t((uint32_t(fix(116)) + dx_of(k.length, k.deg)) >> 16);

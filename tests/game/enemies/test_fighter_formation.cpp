@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -18,7 +19,6 @@ constexpr uint32_t FIGHTER_REC = 0x1098F8, BREAK_WINDOW = 0x109930, SCRIPT = 0x1
 constexpr uint32_t CRUISE = 0x109992, BREAK_UP = 0x1099E6, BREAK_DOWN = 0x109A52, LEADER_REC = 0x108734;
 constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RNG3 = 0x409D60;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -46,7 +46,7 @@ protected:
         put_behaviour(hm, BREAK_DOWN, {{9, 0x0013, frame(3), FIRE_POINT}}, 0);
         put_player(hm, 0, PlayerRec{}.lives(-1));
         put_player(hm, 1, PlayerRec{}.lives(-1));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     }
     // The fighter's record: its homing point, fire window and hit points.
     void fire_window(uint16_t far, int16_t bias) {
@@ -89,7 +89,7 @@ TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonus
     hm.put8(EVENT_REC + 4, 5);
     hm.put8(EVENT_REC + 5, 49);
     hm.put8(RAM_RANK_BYTE, 24);  // rank word 1: six fighters
-    hm.put16(RNG3, 0x2468);
+    hm.put16(RAM_RNG3_SEED, 0x2468);
     put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
     ASSERT_TRUE(run_obj(DISP_STATE, LEADER).done());
     ASSERT_EQ(at(LEADER).handler(), LEADER_STATE);
@@ -171,7 +171,7 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         if (k.full == 2) fill_group(6);
         clear_all(k.clear);
         leader(k.to_spawn, k.outstanding, k.countdown);
-        hm.put16(RNG3, 0x0100);
+        hm.put16(RAM_RNG3_SEED, 0x0100);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
         const GameObj l = at(LEADER);
         EXPECT_EQ(l.handler(), k.ends ? DYING : LEADER_STATE);
@@ -256,11 +256,11 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, fighter(k.sub).aux(k.countdown));
         const uint16_t first = k.draw < 0 ? 0x0777 : seed_drawing(uint8_t(k.draw));
-        hm.put16(RNG3, first);
+        hm.put16(RAM_RNG3_SEED, first);
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
         uint16_t seed = first;
         for (int n = 0; n < k.aims; n++) seed = uint16_t(seed * 5 + 1);
-        EXPECT_EQ(hm.ram16(RNG3), seed);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         EXPECT_EQ(at(o).timer_byte(), k.sub);
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
@@ -312,7 +312,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         player_near(0, 20, 10);
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0));
-        hm.put16(RNG3, seed_byte_before(seed_drawing(uint8_t(draw))));
+        hm.put16(RAM_RNG3_SEED, seed_byte_before(seed_drawing(uint8_t(draw))));
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
         EXPECT_EQ(at(o).timer_byte(), breaks ? 1 : 0);
     }
@@ -323,7 +323,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     player_near(0, 20, 10);
     leader(0, 3);
     const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0));
-    hm.put16(RNG3, 0x0777);
+    hm.put16(RAM_RNG3_SEED, 0x0777);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
@@ -332,7 +332,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     EXPECT_EQ(at(o).pos_y(), fix(100) - 0x8000);
     EXPECT_EQ(at(o).x(), fix(150));
     EXPECT_EQ(at(o).y(), fix(100) - 0x8000);
-    EXPECT_EQ(hm.ram16(RNG3), 0x0777);
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777);
     EXPECT_TRUE(live(9, SHOT).empty());
     EXPECT_EQ(at(o).move_count(), 3999);
     EXPECT_EQ(at(o).behaviour(), CRUISE) << "its list looped";

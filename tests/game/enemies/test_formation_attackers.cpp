@@ -8,6 +8,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -39,7 +40,6 @@ constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t M1 = obj_addr(5, 0), M2 = obj_addr(5, 1);
 constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT = 0x0D9092;
 constexpr uint32_t DYING = 0x0CEE7C;
-constexpr uint32_t SCORING = 0x409D50;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 uint16_t rng3(uint16_t s) { return uint16_t(s * 5 + 1); }
@@ -64,7 +64,7 @@ protected:
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(100).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20).score(0));
-        hm.put32(SCORING, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     }
     // A mover record: hit points, attack, box, and the aim fields given.
     void mover(uint32_t rec, uint16_t hp, uint16_t min = 0, uint16_t max = 300, uint16_t low = 0, uint16_t high = 359,

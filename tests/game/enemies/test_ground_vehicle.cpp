@@ -5,6 +5,8 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/game_kit.h"
@@ -21,7 +23,7 @@ constexpr uint32_t GUN_REC = 0x0DEFE6, GUN_FRAMES = 0x0DF01E;
 constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, IDLE = 0x0DEC56, ESCAPE = 0x0E06F0;
 constexpr uint32_t FRAME = 0x0E0000, FRAME_116 = 0x0E0020, FIRE_POINT = 0x0E0100;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
-constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
+constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_X = 0x00010000, SCROLL_Y = 0x00008000;
 constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
 
@@ -56,7 +58,7 @@ protected:
             hm.poke_rom32(l + 4, FRAME);
             hm.poke_rom16(l + 12, 0x8000);
         }
-        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -340,7 +342,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         {"cleared", fix(5), true, false, 0, 0, true, DYING},
         {"caught", fix(5), false, true, 0, 300, false, 0},
     };
-    hm.put32(0x409D50, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/sound_cmd.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
@@ -188,7 +189,7 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        hm.put8(0x406BB5, k.clear_all ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         // The script's position lies elsewhere: the blast goes where the body was drawn.
         put_obj(hm, 5, 1, body(k.row).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_x(fix(40)).pos_y(fix(30)));
@@ -209,7 +210,7 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         EXPECT_EQ(r.regs.d[0], blasts[0]);
         EXPECT_EQ(r.regs.a[1], blasts[0]);
     }
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(WalkerPairs, TheType143BodyDeclinesOnAnUnknownSubStateWhereItsTwinsCarryOn) {
@@ -360,7 +361,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-        hm.put8(0x406BB5, k.clear_all ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_obj(hm, 5, 1, body(k.row).pos_x(fix(k.x)).x(fix(k.x)).colour(0x11).base_colour(0x5A));
         const uint32_t before = score(1);
         native_regs_t in{};
@@ -384,7 +385,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         }
     }
     hm.put8(RAM_BOMB_STATE, 0);
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 // ---- upper part -----------------------------------------------------------------
@@ -563,7 +564,7 @@ TEST_F(Carriers, WithTheShotGroupsFullAWreckedCarrierShedsNothingYetSounds) {
     fill_group(9);
     fill_group(10);
     carrier(0);
-    hm.put8(0x406BB5, 0x20);  // and the clear-all flag ends it in the same frame
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);  // and the clear-all flag ends it in the same frame
     const RowResult r = run_fn(CARRIER163, C);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(byte(C, SUBSTATE), 2);

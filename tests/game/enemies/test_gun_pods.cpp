@@ -5,6 +5,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -39,7 +40,6 @@ constexpr uint32_t TILE = 0x0E0000;
 constexpr uint32_t SHOT = 0x0D9092, AIMED_SHOT = 0x0D9224;
 constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t ME = obj_addr(5, 0), CHILD = obj_addr(5, 1), GRANDCHILD = obj_addr(5, 2);
-constexpr uint32_t SCORING = 0x409D50;
 
 uint32_t shot_slot(uint32_t n) { return obj_addr(9, n); }
 
@@ -67,7 +67,7 @@ protected:
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20).score(0));
-        hm.put32(SCORING, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         // Degree angles by quadrant alone: the aims here come out at the base
         // of the quadrant the player lies in.
         angle_bases(10, 100, 200, 300);

@@ -7,6 +7,8 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -24,8 +26,7 @@ constexpr uint32_t FIRE_POINTS = 0x0E0100;  // five {dx, dy}
 constexpr uint32_t LISTS = 0x0E0200;        // three firing lists, 64 bytes apart
 constexpr uint32_t TURRET = obj_addr(5, 3);
 constexpr uint32_t EXPLOSION = 0x0DC456, SHOT = 0x0D9224, DYING = 0x0CEE7C;
-constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
-constexpr uint32_t SCORING = 0x409D50;
+constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t CATCH_FRAME = 0x063F80, PROJECTOR_CATCH_FRAME = 0x05C6BC, THREE_WAY_CATCH_FRAME = 0x05C454;
 constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
 constexpr uint32_t T98 = 0x0DDAE0, T123 = 0x0DE214;  // the projector turrets
@@ -83,14 +84,14 @@ protected:
             hm.poke_rom16(l + 24, 0x8000);
             hm.poke_rom16(l + 26, 0);
         }
-        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put8(RAM_RANK_BYTE, 0x10);  // chance entry 2
         hm.put16(RAM_RNG3_SEED, 0x0100);
     }
@@ -217,7 +218,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
     put_obj(hm, 5, 3, obj().pos_x(fix(335) + int32_t(SCROLL_X)));
     put_coll_list(hm, COLL_TARGETS, {});
     put_coll_list(hm, COLL_HAZARDS, {});
-    hm.put32(SPRITE_PTR, SPRITE_START);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     RowResult r = call(T120);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj().flags(), OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);
@@ -225,7 +226,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
     EXPECT_EQ(obj().pixel_x(), 335);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TURRET});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{TURRET});
-    EXPECT_NE(hm.ram32(SPRITE_PTR), SPRITE_START) << "drawn";
+    EXPECT_NE(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "drawn";
     EXPECT_FALSE(r.changed(RAM_RNG3_SEED)) << "no aim in the arming frame";
 
     // Track: the aim from fire point 0 {1, 0} at (150, 100) arms 3 and counts once.
@@ -420,13 +421,13 @@ TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
         bool drawn;
     } cases[] = {{0, false}, {1, true}};
     for (const Case& k : cases) {
-        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         put_coll_list(hm, COLL_TARGETS, {});
         put_obj(hm, 5, 3, turret(HIDDEN, 0).timer(0).colour(0).base_colour(0).hit_by(k.hit_by));
         ASSERT_TRUE(call(HIDDEN).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TURRET});
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
-        EXPECT_EQ(hm.ram32(SPRITE_PTR) != SPRITE_START, k.drawn) << int(k.hit_by);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_START, k.drawn) << int(k.hit_by);
         EXPECT_EQ(obj().x(), fix(150));
         EXPECT_EQ(obj().y(), fix(100));
     }
@@ -580,7 +581,7 @@ TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw)
     };
     constexpr uint32_t HAZARD = obj_addr(9, 4);
     for (const Case& k : cases) {
-        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         put_obj(hm, 5, 3, turret(T98, 1).x(0x00960123).y(0x00640456));
         put_obj(hm, 9, 4, GameObj{}.handler(k.row).parent(TURRET).heading(int32_t(137u << 16)).flags(0x10));
         ASSERT_TRUE(call(k.row, HAZARD).done()) << hex(k.row);
@@ -591,10 +592,10 @@ TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw)
                   0x00640456u + uint32_t(k.drop << 16) + uint32_t(k.reach) * uint32_t(dir_entry(1, 137 + 90)));
         EXPECT_EQ(h.hp(), fix(int32_t(k.init & 0xFF)));
         EXPECT_EQ(h.behaviour(), k.list);
-        EXPECT_EQ(hm.ram32(SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.row);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.row);
 
         // MAIN: scrolls its own point, a hazard only, until its list holds.
-        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(call(k.main, HAZARD).done());
@@ -602,7 +603,7 @@ TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw)
         EXPECT_EQ(obj(HAZARD).y(), h.y() - int32_t(SCROLL_Y));
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{HAZARD});
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        EXPECT_EQ(hm.ram32(SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.main);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.main);
         ASSERT_TRUE(call(k.main, HAZARD).done());
         EXPECT_EQ(obj(HAZARD).handler(), DYING) << hex(k.main);
     }

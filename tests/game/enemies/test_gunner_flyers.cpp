@@ -5,7 +5,10 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -21,9 +24,6 @@ constexpr uint32_t AIRBORNE = 0x0D6BD8, LANDED = 0x0D6CEC, TURNING = 0x0D6DCC, F
 constexpr uint32_t APPROACH = 0x0D7306, HOVER = 0x0D740E, RUN = 0x0D747E, FLYER_END = 0x0D7570;
 constexpr uint32_t C_APPROACH = 0x0D76F4, C_HOVER = 0x0D77C4, C_LEAVE = 0x0D78C0, C_END = 0x0D79B0;
 constexpr uint32_t SHOT = 0x0D901A, FLAME = 0x0CD504, CENTRE_SHOT = 0x0CD956, DEBRIS = 0x13E4EE;
-constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878, SEED = 0x406BAA;
-constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_COUNT = 0x409D34, TARGET_PLAYER = 0x409D28;
-constexpr uint32_t CLEAR_ALL = 0x406BB5;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;
 constexpr uint32_t MUZZLES = 0x0D71C0;
@@ -54,9 +54,9 @@ protected:
             hm.poke_rom16(at, uint16_t(int16_t(v)));
         put_player(hm, 0,
                    PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).box_left(0).box_top(0).box_right(8).box_bottom(8).score(0));
-        hm.put32(PLAYERS_IN_PLAY, PLAYER_RECS[0]);
-        hm.put16(PLAYERS_COUNT, 1);
-        hm.put32(SEED, 0x13572468);
+        hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[0]);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 1);
+        hm.put32(RAM_RNG_SEED, 0x13572468);
     }
     void place(uint32_t state, int16_t x, int16_t y, GameObj o = GameObj{}) {
         put_obj(hm, 5, 1,
@@ -181,7 +181,7 @@ protected:
     }
     void target(int16_t x, int16_t y) {
         move_player(x, y);
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }
 };
 
@@ -210,7 +210,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " dir " << int(k.dir));
         clear_terrain(hm);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-        hm.put32(TARGET_PLAYER, 0);
+        hm.put32(RAM_TARGET_PLAYER, 0);
         if (k.has_target) target(k.px, k.py);
         last_hop(k.dir);
         if (k.wall) put_terrain(hm, 100 + 40, 150 + 48);
@@ -255,7 +255,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
             expect_jump(false);
         }
     }
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     // Hops left: the landing steps past its marker and continues, one hop fewer, held to the
     // scrolling ground and flashing from its hit.
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
@@ -488,7 +488,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
 
     // The draw's high word has bits 13 and 14 set, next to the masks 0x3FFF and 0x1F00.
     const uint32_t seed = seed_main_for([](uint32_t s) { return (s >> 16) & 0x6000; }, 0x6000);
-    hm.put32(SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     place(HOVER, 100, 100, GameObj{}.timer(1));
     set<int16_t>(98, 0x300);
     ASSERT_TRUE(tick(HOVER).done());
@@ -516,11 +516,11 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " " << k.frame << " " << k.player_x << "," << k.player_y);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put32(SEED, seed);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put32(RAM_RNG_SEED, seed);
         move_player(k.player_x, k.player_y);
-        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         // Setting off: not yet turned, at rest.
         place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
         set<int16_t>(96, 0);
@@ -532,11 +532,11 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((k.aim + (draw & 0x1F00)) & 0xFFFF)}
                                              : std::vector<uint32_t>{});
     }
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
 }
 
 TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught) {
-    hm.put32(0x409D50, PLAYER_RECS[0]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     for (const uint32_t state : {APPROACH, HOVER, RUN}) {
         SCOPED_TRACE(hex(state));
         for (const bool destroyed : {true, false}) {
@@ -545,13 +545,13 @@ TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught)
             if (destroyed)
                 set<int32_t>(36, 0);
             else
-                hm.put8(CLEAR_ALL, 0x20);
+                hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
             const RowResult r = tick(state);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(me().handler(), FLYER_END);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
             EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
-            hm.put8(CLEAR_ALL, 0);
+            hm.put8(RAM_GAME_FLAGS, 0);
         }
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
@@ -610,7 +610,7 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put8(CLEAR_ALL, k.clear_all ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         place(k.state, 100, 100);
         set<int32_t>(36, k.hp);
@@ -618,7 +618,7 @@ TEST_F(GunnerFlyers, CentreFlyerDeclinesOutsideThePlainFlight) {
         EXPECT_TRUE(declined_clean(tick(k.state)));
     }
     // Speed 11 still flies natively and brakes into the hover when it runs out.
-    hm.put8(CLEAR_ALL, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
     place(C_APPROACH, 100, 100, GameObj{}.anim_list(0x00060003).timer(7));
     set<uint16_t>(62, 9);
@@ -736,7 +736,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
 
     // Caught by the vortex in the hover: the scoring player is paid and the flyer keeps its frame.
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    hm.put32(0x409D50, PLAYER_RECS[0]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
     place(C_HOVER, 144, 78);
     ASSERT_TRUE(tick(C_HOVER).done());

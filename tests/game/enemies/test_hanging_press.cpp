@@ -344,7 +344,7 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         hm.put8(P + 7, gone);
         hm.put8(RAM_BOMB_STATE, 2);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(PRESS, P).done());
         EXPECT_EQ(state(), 5);
@@ -364,7 +364,7 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
 TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
     expect_fn_rows({PIECE}, 9);
     put_mover(hm, 0x10C8E2, {.hp = 4, .attack = 3, .box_x = 0x00020009});
-    hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     struct Case {
         const char* what;
         uint8_t game_flags, bomb;
@@ -455,7 +455,7 @@ TEST_F(Press, ThePressEndsPastItsLeftLimitOrOnTheClearFlag) {
     press(1, 0, -40);
     ASSERT_TRUE(run_obj(PRESS, P).done());
     EXPECT_EQ(obj(P).handler(), PRESS);
-    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(run_obj(PRESS, P).done());
     EXPECT_EQ(obj(P).handler(), OBJ_DYING1);
     // Its rods end with it.
@@ -513,7 +513,7 @@ TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{122});
     EXPECT_EQ(obj(EMIT).timer_byte(), 1);
-    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     hm.put32(RAM_SCROLL_VEL, fix(1));
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
     EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);

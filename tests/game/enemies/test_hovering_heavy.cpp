@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ram.h"
 #include "game/enemies/stage_enemies_3/obj_1000DE.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -20,7 +21,6 @@ constexpr uint32_t TURRET_RECORD = 0x100228, TURRET_LIST = 0x100248, SHADOW_RECO
 constexpr uint32_t SHARED_RECORD = 0x1086FC, DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, WRECK_KINDS = 0x1005C2;
 constexpr uint32_t BLAST_LIST = 0x0E612A, TURRET_TOP_FRAME = 0x065A68, TURRET_EXPLOSION = 0x0DC43E;
 constexpr uint32_t DYING = 0x0CEE7C, VORTEX_END = 0x0CEF44;
-constexpr uint32_t RNG3 = 0x409D60, SND_ALT = 0x40B306, SCROLL_X = 0x40C224, SCROLL_Y = 0x40C228;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, RECORDS = 0x0E3000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -47,8 +47,8 @@ protected:
             put_behaviour(hm, list(i), {{5, uint16_t(0x50 + i), frame(7), 0}}, 0);
             hm.poke_rom32(DROP_LISTS + 4 * i, list(i));
         }
-        hm.put32(SCROLL_X, 0x00018000);
-        hm.put32(SCROLL_Y, 0x00004000);
+        hm.put32(RAM_SCROLL_VEL, 0x00018000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00004000);
     }
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
     void clear_all(bool on) { hm.put8(RAM_GAME_FLAGS, on ? 0x20 : 0); }
@@ -279,7 +279,7 @@ TEST_F(HoverPieces, ADropPicksItsListAndPlaceByTwoDrawsOfTheSecondGenerator) {
     // and 0x78, each with the bit above its mask set: list 0, x 56 - 32.
     for (const Case k : {Case{0x0100, 0x1906, 5, 25 - 32}, Case{0x04CD, 0x780B, 0, 56 - 32}}) {
         SCOPED_TRACE(hex(k.seed));
-        hm.put16(RNG3, k.seed);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         const uint32_t o = put_obj(hm, 5, 3, GameObj{}.handler(DROP_START).x(fix(140) | 0x0800).y(fix(50)).timer_byte(7));
         ASSERT_TRUE(run_obj(DROP_START, o).done());
         const GameObj g = at(o);
@@ -291,7 +291,7 @@ TEST_F(HoverPieces, ADropPicksItsListAndPlaceByTwoDrawsOfTheSecondGenerator) {
         EXPECT_EQ(g.hp(), fix(1));
         EXPECT_EQ(g.timer_byte(), 0) << "falling";
         EXPECT_EQ(g.param(), work_block(5, 3));
-        EXPECT_EQ(hm.ram16(RNG3), k.seed_after);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.seed_after);
     }
 }
 
@@ -376,7 +376,7 @@ TEST_F(Wreckage, APieceStartsFromItsKindAndIsThrownOffTheBodysHeading) {
         SCOPED_TRACE(std::to_string(k.kind) + " heading " + std::to_string(k.heading));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(RNG3, k.seed);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(WRECK_START).x(fix(100)).y(fix(60) | 0x8000).coll_flags(0x0A));
         hm.put16(o + 16, k.kind);
         hm.put16(o + 88, k.heading);
@@ -543,7 +543,7 @@ TEST_F(HoverPieces, TheSmallExplosionStartsMovingAlongItsHeadingWithItsSoundOrDe
         SCOPED_TRACE(std::to_string(k.heading) + " at " + std::to_string(k.speed));
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const uint32_t o = put_obj(hm, 9, 0, GameObj{}.handler(BLAST_START).x(fix(120) | 0x0400).y(fix(90)).colour(3));
         hm.put16(o + 88, k.heading);
         hm.put16(o + 96, k.speed);
@@ -585,7 +585,7 @@ TEST_F(HoverPieces, ACraterStartsWhereItsKindPutsItDrawsItselfAndPlaysItsSound) 
         SCOPED_TRACE(alt);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put8(SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         const uint32_t o = put_obj(hm, 5, 6, GameObj{}.handler(CRATER_START).x(fix(100)).y(fix(175)).flip(0));
         hm.put16(o + 16, 2);
         native_regs_t in{};

@@ -223,11 +223,11 @@ TEST_F(JointedArm, HitsOnTheArmCountOnTheBodyWhileItHasNoneOfItsOwn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pair(160);
-        put_obj(hm, 5, 0, body().hit_by(k.body_hit).hp(k.body_hp).hit_partner(0x41B190));
+        put_obj(hm, 5, 0, body().hit_by(k.body_hit).hp(k.body_hp).hit_partner(PLAYER1_REC));
         put_obj(hm, 5, 1, arm(160).hit_by(1).hit_partner(SHOT_OBJ).hp(k.arm_hp));
         ASSERT_TRUE(run_obj(ARM, A).done());
         EXPECT_EQ(obj(P).hit_by(), k.body_hit_after);
-        EXPECT_EQ(obj(P).hit_partner(), k.body_hit_after == 1 ? SHOT_OBJ : 0x41B190u);
+        EXPECT_EQ(obj(P).hit_partner(), k.body_hit_after == 1 ? SHOT_OBJ : PLAYER1_REC);
         EXPECT_EQ(obj(A).hit_by(), k.arm_hit_after);
         EXPECT_EQ(obj(P).hp(), k.body_hp_after);
         EXPECT_EQ(obj(A).hp(), k.arm_hp_after);

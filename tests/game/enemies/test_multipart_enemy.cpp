@@ -90,7 +90,7 @@ TEST_F(MultipartEnemy, RowsOfTheStageTableEnemy) {
 
 TEST_F(MultipartEnemy, EntryDeclinesForAnyOtherStageEntry) {
     for (const uint16_t stage : {0, 1, 3, 0xFFFF}) {
-        hm.put16(MP_RAM_STAGE, stage);
+        hm.put16(RAM_STAGE, stage);
         put_obj(hm, 5, 0, GameObj{}.handler(MP_ENTRY));
         EXPECT_TRUE(declined_clean(run_obj(MP_ENTRY, BODY))) << stage;
     }
@@ -103,7 +103,7 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     put_obj(hm, 5, 0, entry);
     // The target x's draw has bit 7 set, which its mask leaves out.
     const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (hi(d[0]) & 0x80) != 0; });
-    hm.put32(MP_RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(run_obj(MP_ENTRY, BODY).done());
     const struct {
         uint32_t state, arg;
@@ -136,7 +136,7 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     EXPECT_EQ(b.get<uint8_t>(F_FIRE), 0);
     EXPECT_EQ(b.get<uint16_t>(F_TARGET_X), 160 + (hi(draws(seed, 1)[0]) & 127));
     EXPECT_EQ(b.get<uint16_t>(F_TARGET_Y), 70);
-    EXPECT_EQ(hm.ram32(MP_RNG_SEED), next_seed(seed));
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed));
 }
 
 TEST_F(MultipartEnemy, SetUpWithFullGroupsKeepsTheFailedSpawnAsItsFadeObject) {
@@ -338,7 +338,7 @@ TEST_F(MultipartEnemy, CoreStartTakesRankScaledHitPointsWithinTwentyToTwoHundred
                  {30, 10, 50},   {200, 0, 200}, {-100, 0, 20}, {150, 26, 200}};
     for (const auto& k : cases) {
         put_core_record(k.record);
-        hm.put16(MP_RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(PAL_QUEUE_COUNT, 0);
         put_parent_with_parts(body_at(100, 50), {{MP_CORE_START, MP_CORE_RECORD}});
         hm.put8(PART + 79, 7);
@@ -410,7 +410,7 @@ TEST_F(MultipartEnemy, LiveCoreRegistersAnimatesFollowsAndFlashes) {
 TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
     for (const uint8_t alt : {0, 1}) {
         pool_all_free(hm);
-        hm.put8(MP_SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         put_obj(hm, 5, 0, body_at(100, 50, MP_DYING | MP_GONE));
         core_at(fix(5), fix(5));
         const RowResult r = run_obj(MP_CORE, PART);
@@ -498,9 +498,9 @@ TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
     core_at(-fix(1), fix(3), 1);
     for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
     fill_group(3);
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_obj(MP_CORE, PART);
-    hm.put8(MP_SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(live(4, MP_POPUP).size(), 1u);
     EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
     ASSERT_TRUE(r.done());
@@ -640,9 +640,9 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     hm.put32(a + 54, PLAYER_RECS[0]);
     hm.put8(a + F_TETHER_END, 7);
     native_regs_t in;
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
-    hm.put8(MP_SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CAUGHT + SND_ALT}) << "the other sound set is on";
     EXPECT_EQ(score(0), 30001u);
@@ -704,7 +704,7 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
 TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_DYING));
     const uint32_t a = flying(90, 60, 2);
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     native_regs_t in;
     const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
     ASSERT_TRUE(r.done());
@@ -782,7 +782,7 @@ TEST_F(CarriedCore, FollowsTheShipFlashesAndShakesTheBody) {
     for (const uint16_t timer : {80, 78, 2}) {
         const uint32_t a = carried(timer);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        const uint32_t seed = hm.ram32(MP_RNG_SEED);
+        const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         native_regs_t in;
         const RowResult r = run_fn(MP_CARRIED, a, &in);
         ASSERT_TRUE(r.done());
@@ -960,7 +960,7 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
     constexpr uint32_t FLIPS = 0x0CC10E;  // the flip of each quarter turn
     hm.poke_rom_bytes(FLIPS, {0x00, 0x01, 0x02, 0x03});
     put_tether(MP_TETHER, 80 + 700, 56);
-    const uint32_t seed = hm.ram32(MP_RNG_SEED);
+    const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     native_regs_t in;
     const RowResult r = run_fn(MP_TETHER, T, &in);
     ASSERT_TRUE(r.done());
@@ -972,7 +972,7 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
     EXPECT_EQ(int16_t(sprites[0].x << 4) >> 4, int32_t(fix(780) + 0x8000 + 32 * sin_entry((h0 + 64) & 255)) >> 16);
     EXPECT_EQ(int16_t(sprites[0].y << 4) >> 4, int32_t(fix(56) + 0x4000 + 32 * sin_entry(h0)) >> 16);
     EXPECT_EQ(obj(T).timer(), 21);
-    EXPECT_EQ(hm.ram32(MP_RNG_SEED), [&] {
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), [&] {
         uint32_t s = seed;
         for (int i = 0; i < 10; i++) s = next_seed(s);
         return s;
@@ -1006,9 +1006,9 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
 TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
     for (const bool alt : {true, false}) {
         put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
-        hm.put8(MP_SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         const RowResult r = run_fn(MP_TETHER_START, T);
-        hm.put8(MP_SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SND_TETHER + SND_ALT : SND_TETHER)});
     }
@@ -1044,9 +1044,9 @@ TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
             put_tether(state, 80 + 100, 56);
             hm.put8(CORE + F_TETHER_END, 0xFF);
             hm.put8(RAM_SND_CHANNELS + tether_ch, state == MP_TETHER_START ? 0 : tether_ch);
-            hm.put8(MP_SND_ALT, alt ? 1 : 0);
+            hm.put8(RAM_SND_ALT, alt ? 1 : 0);
             const RowResult r = run_fn(state, T);
-            hm.put8(MP_SND_ALT, 0);
+            hm.put8(RAM_SND_ALT, 0);
             ASSERT_TRUE(r.done());
             EXPECT_TRUE(obj_is_free(hm, 3, 1));
             EXPECT_TRUE(drawn().empty());
@@ -1099,12 +1099,12 @@ TEST_F(SmokeEmitter, WaitsForTheBodyToDieBeCapturedOrGo) {
 TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     for (const uint16_t frame : {0x40, 0x41, 0x42, 0x44}) {
         put_smoke(MP_SMOKE, MP_DYING);
-        hm.put16(MP_GAME_FRAME, frame);
+        hm.put16(RAM_GAME_FRAME, frame);
         // The y offset's draw has its bits 4 and 5 set: the offset spans 32 pixels, no more;
         // the sound's draw has its two low bits clear and bit 2 set, which the test leaves out.
         const uint32_t seed = seed_where(
             3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 7) == 4 && (hi(d[1]) & 48) == 48; });
-        hm.put32(MP_RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000 - 0x4000) << frame;
@@ -1128,8 +1128,8 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     // Without the sound when the third draw has either bit of 0x30000.
     for (const uint32_t bits : {1u, 2u, 3u}) {
         put_smoke(MP_SMOKE, MP_DYING);
-        hm.put16(MP_GAME_FRAME, 0x48);
-        hm.put32(MP_RNG_SEED, seed_where(3, [bits](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == bits; }));
+        hm.put16(RAM_GAME_FRAME, 0x48);
+        hm.put32(RAM_RNG_SEED, seed_where(3, [bits](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == bits; }));
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
@@ -1139,11 +1139,11 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     // the other set's while that is on.
     put_smoke(MP_SMOKE, MP_DYING);
     fill_group(3);
-    hm.put16(MP_GAME_FRAME, 0x48);
-    hm.put32(MP_RNG_SEED, seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0; }));
-    hm.put8(MP_SND_ALT, 1);
+    hm.put16(RAM_GAME_FRAME, 0x48);
+    hm.put32(RAM_RNG_SEED, seed_where(3, [](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == 0; }));
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_obj(MP_SMOKE, S);
-    hm.put8(MP_SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(4, MP_PUFF).size(), 1u);
     EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
@@ -1160,15 +1160,15 @@ TEST_F(SmokeEmitter, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
     } cases[] = {{0x80, 500, true}, {0x80, 501, false}, {0x80, 0xFFFF, true}, {0x84, 0, false}, {0x81, 0, false}};
     for (const auto& k : cases) {
         put_smoke(MP_SMOKE, MP_CAPTURED, k.timer);
-        hm.put16(MP_GAME_FRAME, k.frame);
-        hm.put32(MP_RNG_SEED, seed);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
         EXPECT_EQ(!obj_is_free(hm, 3, 1), k.puffs) << k.frame << " " << k.timer;
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000) << "a captured body does not sink";
         const uint32_t steps = (k.frame & 7) ? 0 : k.puffs ? 4 : 1;
         uint32_t s = seed;
         for (uint32_t i = 0; i < steps; i++) s = next_seed(s);
-        EXPECT_EQ(hm.ram32(MP_RNG_SEED), s) << k.frame << " " << k.timer;
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s) << k.frame << " " << k.timer;
     }
 }
 
@@ -1184,9 +1184,9 @@ TEST_F(SmokeEmitter, GoneBodyBurstsOnlyIntoGroupFour) {
 TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
     for (const uint8_t kill : {uint8_t(0), uint8_t(MP_ARMOUR_KILL)}) {
         put_smoke(MP_SMOKE, MP_DYING | MP_GONE | kill);
-        hm.put8(MP_SND_ALT, kill ? 1 : 0);  // the other sound set with the second
+        hm.put8(RAM_SND_ALT, kill ? 1 : 0);  // the other sound set with the second
         const RowResult r = run_obj(MP_SMOKE, S);
-        hm.put8(MP_SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(kill ? SND_BURST + SND_ALT : SND_BURST)});
         EXPECT_EQ(obj(S).handler(), MP_SMOKE_FREE);

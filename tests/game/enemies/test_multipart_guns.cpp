@@ -4,6 +4,7 @@
 // and the ends of the shot (debris, vortex, the unsigned position test).
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
@@ -18,7 +19,6 @@ constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_S
 constexpr uint32_t VORTEX_STATE = 0x0CBC78;
 constexpr uint16_t GUN_TILE = 0x460, SHOT_TILE = 0x470;
 constexpr uint16_t SND_LEAP = 60, SND_DEBRIS = 20;
-constexpr uint32_t TERRAIN_OFF = 0x409D1C;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
 int32_t sin_of(uint32_t a) { return sin_entry(a & 255); }
@@ -142,7 +142,7 @@ TEST_F(MultipartGuns, WaitingGunRisesAndLeapsWhenTheBodyNamesIt) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST), k.leaps ? std::vector<uint16_t>{} : std::vector<uint16_t>{GUN_TILE})
             << k.what;
     }
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_obj(GUN_WAIT, gun_on_body(0, 0, 1, 0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_LEAP + SND_ALT});
@@ -198,7 +198,7 @@ TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
     pool_all_free(hm);
     fill_group(9);
     const uint32_t g = gun_on_body(4, 0, 0, 30, GUN_LEAP);
-    hm.put8(MP_BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     ASSERT_TRUE(run_obj(GUN_LEAP, g).done());
     EXPECT_EQ(obj(g).timer(), 30);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -281,7 +281,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
         for (const auto& k : cases) {
             pool_all_free(hm);
             clear_terrain(hm);
-            hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
+            hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
             const uint32_t s = start ? shot_of(3, 0xFFFFFFFF, k.status) : flying_shot(k.at, k.at, 0, 5, 0, k.status);
             if (k.ends) hm.put16(s + 58, 0x0606);  // the animation cursor the end clears
             hm.put16(s + 60, 0x6060);
@@ -306,17 +306,17 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
     }
     // With the alternative sound set on the start's debris sound is 83 higher.
     pool_all_free(hm);
-    hm.put8(MP_GAME_FLAGS, 0);
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_obj(SHOT_START, shot_of(3, 0, MP_DYING));
-    hm.put8(MP_SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_DEBRIS + SND_ALT});
 
     // With terrain switched off nothing is terrain; a shot without hit points ends.
     pool_all_free(hm);
-    hm.put8(MP_GAME_FLAGS, 0);
-    hm.put8(TERRAIN_OFF, 1);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(COLL_TERRAIN_OFF, 1);
     uint32_t s = flying_shot(100, 100, 0, 5, 0);
     ASSERT_TRUE(run_obj(SHOT, s).done());
     EXPECT_EQ(obj(s).handler(), SHOT);
@@ -413,7 +413,7 @@ TEST_F(MultipartGuns, ShotStartFreesItOffScreen) {
 }
 
 TEST_F(MultipartGuns, VortexTakesTheStartingShotAndTheFlyingShotDeclines) {
-    hm.put8(MP_BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     const struct {
         int16_t gx;
         bool caught;

@@ -4,6 +4,7 @@
 // screen bounds), and what each shot does of its own.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
@@ -21,7 +22,7 @@ constexpr uint32_t BEAM_ANIM = 0x11624A, PIECE_ANIM = 0x116270;
 constexpr uint32_t HEAVY_FRAME = 0x2AD78, HOMING_FRAME = 0x29F78, TERRAIN_FRAME = 0x294E0, PIECE_FRAME = 0x5BECC;
 constexpr uint32_t RING_FRAMES = 0x1178AA;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
-constexpr uint32_t VORTEX_STATE = 0x0CBC78, TARGET_LIST = 0x41A988;
+constexpr uint32_t VORTEX_STATE = 0x0CBC78;
 constexpr uint16_t SHOT_TILE = 0x480, RING_TILE = 0x4A0;
 constexpr uint16_t SND_HEAVY = 42, SND_TERRAIN = 60, SND_BEAM = 41, SND_DEBRIS = 20;
 
@@ -124,9 +125,9 @@ TEST_F(MultipartShots, StartsUnpackTheArgumentAndSetTheirShot) {
     for (const auto& [state, sound] : {std::pair{HEAVY_START, SND_HEAVY}, std::pair{TERRAIN_START, SND_TERRAIN}}) {
         pool_all_free(hm);
         const uint32_t s = shot(state, packed(4, -2, 0x30, 0));
-        hm.put8(MP_SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(state, s);
-        hm.put8(MP_SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(sound + SND_ALT)}) << hex(state);
     }
@@ -152,7 +153,7 @@ TEST_F(MultipartShots, ShortShotFacesItsAngle) {
 TEST_F(MultipartShots, HomingShotPicksItsTargetBySide) {
     for (const uint8_t side : {0, 1}) {
         const uint32_t s = shot(HOMING_START, packed(0, 0, 0x40, side));
-        hm.put32(TARGET_LIST, obj_addr(6, 3));
+        hm.put32(COLL_TARGET_LIST, obj_addr(6, 3));
         hm.put16(s + 6, 9);
         ASSERT_TRUE(run_obj(HOMING_START, s).done());
         EXPECT_EQ(obj(s).get<uint32_t>(58), side ? obj_addr(6, 3) : PLAYER_RECS[0]) << int(side);
@@ -194,7 +195,7 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
             pool_all_free(hm);
             const uint32_t s = flying(tick, 100, 100, 0x40, side);
             if (tick == HOMING) hm.put32(s + 58, PLAYER_RECS[0]);
-            hm.put16(MP_GAME_FRAME, 2);
+            hm.put16(RAM_GAME_FRAME, 2);
             if (tick == HOMING) hm.put16(s + 66, 20);  // fast: turns, keeps its speed
             ASSERT_TRUE(run_obj(tick, s).done()) << hex(tick);
             const GameObj o = obj(s);
@@ -212,16 +213,16 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
             pool_all_free(hm);
             const uint32_t s = flying(tick, 100, 100, 0x40, 0);
             if (clear_all)
-                hm.put8(MP_GAME_FLAGS, 0x20);
+                hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
             else
                 hm.put32(s + 36, 0);
             ASSERT_TRUE(run_obj(tick, s).done()) << hex(tick);
             EXPECT_TRUE(obj_is_free(hm, 9, 0)) << hex(tick) << " " << clear_all;
             EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
-            hm.put8(MP_GAME_FLAGS, 0);
+            hm.put8(RAM_GAME_FLAGS, 0);
         }
         // The vortex: x from -10 to 284 (standing still: the short shot tests after its move).
-        hm.put8(MP_BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, 0x02);
         for (const int16_t x : {-11, -10, 284, 285}) {
             pool_all_free(hm);
             const uint32_t s = flying(tick, x, 100, 0x80, 0);
@@ -235,7 +236,7 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
                 EXPECT_NE(obj(s).handler(), VORTEX_STATE) << hex(tick) << " " << x;
             }
         }
-        hm.put8(MP_BOMB_STATE, 0);
+        hm.put8(RAM_BOMB_STATE, 0);
         // The screen bounds, after the move (the fixture's -32..320 by -24..240).
         const struct {
             int16_t x, y;
@@ -321,7 +322,7 @@ TEST_F(MultipartShots, HomingShotTurnsHarderThenFliesStraight) {
     };
     for (const auto& k : cases) {
         pool_all_free(hm);
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const uint32_t s = flying(HOMING, 100, 100, 0x40, 0);
         hm.put16(s + 32, 0x4000);
         hm.put16(s + 66, uint16_t(k.speed));
@@ -409,9 +410,9 @@ TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
     EXPECT_EQ(o.handler(), BEAM_CHARGE);
     // The other set's sound while that is on.
     const uint32_t g2 = gun(BEAM_GUN, 0, 0);
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_obj(BEAM_GUN, g2);
-    hm.put8(MP_SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_BEAM + SND_ALT});
 }
 
@@ -483,9 +484,9 @@ TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
         pool_all_free(hm);
         const uint32_t g = gun(BEAM_FIRE, captured ? MP_CAPTURED : 0, 8);
         const uint32_t p = put_obj(hm, 0, 0, GameObj{}.handler(PIECE_START).parent(g).hp(fix(9)).attack(fix(9)));
-        hm.put8(MP_SND_ALT, captured ? 1 : 0);  // the other sound set with the second
+        hm.put8(RAM_SND_ALT, captured ? 1 : 0);  // the other sound set with the second
         const RowResult r = run_obj(PIECE_START, p);
-        hm.put8(MP_SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(p);
         EXPECT_EQ(o.parent(), BODY);
@@ -529,7 +530,7 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
     };
     for (const auto& k : cases) {
         pool_all_free(hm);
-        hm.put8(MP_BOMB_STATE, k.bomb ? 0x04 : k.vortex ? 0x02 : 0);
+        hm.put8(RAM_BOMB_STATE, k.bomb ? 0x04 : k.vortex ? 0x02 : 0);
         fresh_lists();
         put_obj(hm, 5, 0, body_at(100, 50));
         // Placed so that the move ends on the x word given.

@@ -3,6 +3,8 @@
 // state called through its row.
 #include <vector>
 
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -19,10 +21,6 @@ constexpr uint32_t ENEMY_SHOT = 0x0D9056, SHOT_COMPANION = 0x0CDCA0, DEBRIS = 0x
 constexpr uint32_t RUBBLE_A_RECORD = 0x111DB0, RUBBLE_B_RECORD = 0x111DBC;
 constexpr uint32_t PUFF_LISTS[] = {0x11155C, 0x11158E, 0x1115C0};
 constexpr uint32_t LAYER_ANIM = 0x111776, FLICKER_LIST = 0x111804;
-
-constexpr uint32_t RAM_SCROLL = 0x402258, RAM_PF1_POS = 0x40C204, RAM_PF3_DEPTH = 0x40C218;
-constexpr uint32_t RAM_VEL_X = 0x40C224, RAM_VEL_Y = 0x40C228;
-constexpr uint32_t RAM_RANK = 0x40887E, RAM_SEED = 0x406BAA, RAM_SND_ALT_FLAG = 0x40B306;
 
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t tile(uint16_t t) { return FRAMES + 8u * t; }
@@ -47,9 +45,9 @@ protected:
     Towers() {
         put_sound_commands(hm, {SND_FALL, SND_DOWN, SND_FALL + 83, SND_DOWN + 83});
         for (uint16_t t = 0; t < 0x140; t++) put_tile_frame(hm, tile(t), t);
-        hm.put32(RAM_SCROLL, SCROLL);
-        hm.put16(RAM_RANK, 0);
-        hm.put8(RAM_SND_ALT_FLAG, 0);
+        hm.put32(RAM_PF_SCROLL, SCROLL);
+        hm.put16(RAM_RANK_WORD, 0);
+        hm.put8(RAM_SND_ALT, 0);
     }
     uint32_t tower(uint32_t state, int32_t e, int32_t hp = fix(10)) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -146,7 +144,7 @@ TEST_F(Towers, InRangeOfTheScroll) {
         SCOPED_TRACE(k.scroll_minus_w);
         pool_all_free(hm);
         const uint32_t t = tower(PLAIN, 0);
-        hm.put16(RAM_SCROLL, uint16_t(hm.ram16(t + F_WORLD) + k.scroll_minus_w));
+        hm.put16(RAM_PF_SCROLL, uint16_t(hm.ram16(t + F_WORLD) + k.scroll_minus_w));
         ASSERT_TRUE(run_obj(PLAIN, t).done());
         EXPECT_EQ(!sprites().empty(), k.drawn);
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.freed);
@@ -204,8 +202,8 @@ TEST_F(Towers, FiresFromItsSideFace) {
         pool_all_free(hm);
         if (k.full) fill_group(k.full);
         const uint32_t group = k.full == 9 ? 10 : 9;
-        hm.put32(RAM_SEED, seed);
-        hm.put16(RAM_RANK, k.rank);
+        hm.put32(RAM_RNG_SEED, seed);
+        hm.put16(RAM_RANK_WORD, k.rank);
         const uint32_t t = tower(FIRING, k.e);
         ASSERT_TRUE(run_obj(FIRING, t).done());
         const std::vector<uint32_t> shots = live(group, ENEMY_SHOT), partners = live(group, SHOT_COMPANION);
@@ -222,8 +220,8 @@ TEST_F(Towers, FiresFromItsSideFace) {
 
     // The register form fires from the left face.
     pool_all_free(hm);
-    hm.put32(RAM_SEED, seed);
-    hm.put16(RAM_RANK, uint16_t(2 * h - 0x8000 + 1));
+    hm.put32(RAM_RNG_SEED, seed);
+    hm.put16(RAM_RANK_WORD, uint16_t(2 * h - 0x8000 + 1));
     const uint32_t t = tower(FIRING, 0);
     hm.put8(t + 31, 0);
     native_regs_t in;
@@ -297,14 +295,14 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        hm.put32(RAM_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const uint32_t t = tower(COLLAPSE, k.e, 0);
         hm.put16(t + F_FALL, uint16_t(k.fall));
         hm.put16(t + F_BLASTS, uint16_t(k.blasts));
-        hm.put8(RAM_SND_ALT_FLAG, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         if (k.full5) fill_group(5);
         const RowResult r = run_obj(COLLAPSE, t);
-        hm.put8(RAM_SND_ALT_FLAG, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(t);
         const int32_t x = (k.e / 640) * 1956 + 4 * int16_t(hi(d[0])) + 0x880000;
@@ -429,10 +427,10 @@ TEST_F(Towers, RubbleStandsWhereTheTowerFell) {
     hm.put32(a + OBJ_FRAME, drawn);
 
     // Playfield 1 112 pixels past its world x: gone.
-    hm.put16(RAM_SCROLL, uint16_t(hm.ram16(a + F_WORLD) + 111));
+    hm.put16(RAM_PF_SCROLL, uint16_t(hm.ram16(a + F_WORLD) + 111));
     ASSERT_TRUE(run_obj(RUBBLE, a).done());
     EXPECT_FALSE(obj_is_free(hm, 0, 0));
-    hm.put16(RAM_SCROLL, uint16_t(hm.ram16(a + F_WORLD) + 112));
+    hm.put16(RAM_PF_SCROLL, uint16_t(hm.ram16(a + F_WORLD) + 112));
     ASSERT_TRUE(run_obj(RUBBLE, a).done());
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
 }
@@ -490,7 +488,7 @@ TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
         EXPECT_EQ(obj(p).attack(), 0);
         for (const uint32_t f : {28u, 30u, 52u, 58u, 62u}) EXPECT_EQ(hm.ram16(p + f), 0) << f;
         for (const int16_t depth : {127 - 116, 127 - 115, 127 - 20, 127 - 250}) {
-            hm.put16(RAM_PF3_DEPTH, uint16_t(depth));
+            hm.put16(RAM_PF3_POS_Y, uint16_t(depth));
             const int32_t x0 = obj(p).x();
             const uint16_t fraction = uint16_t(obj(p).y() - puffs[i].vy);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -514,7 +512,7 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
     ASSERT_TRUE(run_obj(LAYER_START, a).done());
     EXPECT_EQ(obj(a).hp(), 0);
     EXPECT_EQ(obj(a).handler(), LAYER);
-    hm.put32(RAM_VEL_Y, 0x00001000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00001000);
     const struct {
         uint32_t depth;
         int32_t y;
@@ -527,7 +525,7 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.depth));
-        hm.put32(RAM_PF3_DEPTH, k.depth);
+        hm.put32(RAM_PF3_POS_Y, k.depth);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(a, LAYER_START);  // its state word left elsewhere: the row re-arms itself
         ASSERT_TRUE(run_obj(LAYER, a).done());
@@ -536,10 +534,10 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x130});
         EXPECT_EQ(obj(a).handler(), LAYER);
     }
-    hm.put16(RAM_PF1_POS, 4608);
+    hm.put16(RAM_PF1_POS_X, 4608);
     ASSERT_TRUE(run_obj(LAYER, a).done());
     EXPECT_FALSE(obj_is_free(hm, 6, 0));
-    hm.put16(RAM_PF1_POS, 4609);
+    hm.put16(RAM_PF1_POS_X, 4609);
     ASSERT_TRUE(run_obj(LAYER, a).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
 }
@@ -547,7 +545,7 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
 TEST_F(Towers, FlickerRisesWithTheSceneryUntilItsListEnds) {
     const uint32_t seed = 0x0BADCAFE;
     const std::vector<uint32_t> d = draws(seed, 2);
-    hm.put32(RAM_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     const uint32_t a = put_obj(hm, 6, 0, GameObj{}.handler(FLICKER_START).hp(3));
     ASSERT_TRUE(run_obj(FLICKER_START, a).done());
     EXPECT_EQ(obj(a).pixel_x(), int16_t((hi(d[0]) & 255) + 32));
@@ -555,8 +553,8 @@ TEST_F(Towers, FlickerRisesWithTheSceneryUntilItsListEnds) {
     EXPECT_EQ(obj(a).hp(), 0);
     EXPECT_EQ(obj(a).handler(), FLICKER);
     put_anim_list(hm, FLICKER_LIST, {{1, tile(0x131)}, {-1, 0}});
-    hm.put32(RAM_VEL_X, 0x00010000);
-    hm.put32(RAM_VEL_Y, 0x00002000);
+    hm.put32(RAM_SCROLL_VEL, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00002000);
     const int32_t x0 = obj(a).x(), y0 = obj(a).y();
     ASSERT_TRUE(run_obj(FLICKER, a).done());
     EXPECT_EQ(obj(a).x(), x0 - 0x10000);

@@ -448,7 +448,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
         uint32_t row, obj;
         int dy;
     } pods[] = {{UPPER_ROW, UPPER, 20}, {LOWER_ROW, LOWER, 11}};
-    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     for (const Pod& p : pods) {
         for (const int full : {0, 1, 2}) {  // groups full from group 3 on
             const bool room = full < 2;

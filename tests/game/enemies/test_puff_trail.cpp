@@ -19,7 +19,7 @@ constexpr uint32_t PUFF = 0x0DF7EA, PUFF_MAIN = 0x0DF844;
 constexpr uint32_t SEED = 0x0DC84E, PUFF_REC = 0x0DC850, PUFF_LIST = 0x0DF880;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(5, 2), EMIT = obj_addr(5, 3);
 constexpr uint32_t BODY_FRAME = 0x0E0000, GUN_FRAME = 0x0E0010, PUFF_FRAME = 0x0E0020;
-constexpr uint32_t SPRITE_PTR = 0x407360, SPRITE_START = 0x600310;
+constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_X = 0x00030000, SCROLL_Y = 0x00018000;
 constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint16_t BODY_FLAGS = 0x30;
@@ -51,7 +51,7 @@ protected:
         hm.poke_rom32(PUFF_LIST + 16, PUFF_FRAME);
         hm.poke_rom16(PUFF_LIST + 24, 0x8000);
         hm.poke_rom16(PUFF_LIST + 26, 12);
-        hm.put32(SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);  // the puffs follow the ground in y only
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
         // The body's flags byte beside its sub-state is never 0 in play.
@@ -64,7 +64,7 @@ protected:
     void body_state(uint8_t s) { put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(s << 8 | BODY_FLAGS))); }
     std::vector<uint8_t> sprites() const {
         std::vector<uint8_t> out;
-        for (uint32_t a = SPRITE_START; a < hm.ram32(SPRITE_PTR); a++) out.push_back(hm.ram8(a));
+        for (uint32_t a = SPRITE_START; a < hm.ram32(RAM_SPRITE_PTR); a++) out.push_back(hm.ram8(a));
         return out;
     }
     std::vector<uint32_t> chain() const {
@@ -86,16 +86,16 @@ TEST_F(Trail, CompanionDrawsTheBodyThenTheGunUntilTheBodyIsGone) {
     ASSERT_EQ(Obj_DrawSprite(&ctx, BODY), 0);
     ASSERT_EQ(Obj_DrawSprite(&ctx, GUN), 0);
     const std::vector<uint8_t> want = sprites();
-    hm.put32(SPRITE_PTR, SPRITE_START);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     for (uint32_t a = SPRITE_START; a < SPRITE_START + want.size(); a++) hm.put8(a, 0);
     ASSERT_TRUE(call(COMPANION_MAIN, DRAWER).done());
     EXPECT_EQ(sprites(), want);
 
     body_state(0);
-    hm.put32(SPRITE_PTR, SPRITE_START);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     ASSERT_TRUE(call(COMPANION_MAIN, DRAWER).done());
     EXPECT_EQ(obj(DRAWER).handler(), DYING);
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_START);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
 }
 
 TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
@@ -122,7 +122,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     EXPECT_EQ(obj(p1).parent(), EMIT);
     EXPECT_EQ(chain(), std::vector<uint32_t>{p1});
     EXPECT_EQ(obj(p1).move_rem_x(), int32_t(EMIT));
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_START) << "not drawn before its START";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "not drawn before its START";
 
     hm.put16(RAM_RNG3_SEED, 0x0300);  // draws byte 0x0F: angle 165
     ASSERT_TRUE(call(PUFF, p1).done());
@@ -139,7 +139,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
     EXPECT_EQ(obj(p1).y(), s.y() - int32_t(SCROLL_Y));
     EXPECT_EQ(obj(p1).x(), s.x()) << "no scroll in x";
-    EXPECT_NE(hm.ram32(SPRITE_PTR), SPRITE_START);
+    EXPECT_NE(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
 
     // Group 9 full: the next puff goes to group 10.
     fill_group(hm, 9);

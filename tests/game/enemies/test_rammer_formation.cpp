@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -18,7 +19,6 @@ constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024;
 constexpr uint32_t CRAFT_REC = 0x109E82, SCRIPT = 0x109EBA, LIST = 0x109EE4, LEADER_REC = 0x108734;
 constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RNG3 = 0x409D60;
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
@@ -77,7 +77,7 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     hm.put16(EVENT_REC + 2, 60);
     hm.put8(EVENT_REC + 4, 5);
     hm.put8(EVENT_REC + 5, 54);
-    hm.put16(RNG3, 0x1357);
+    hm.put16(RAM_RNG3_SEED, 0x1357);
     put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
     ASSERT_TRUE(run_obj(DISP_STATE, LEADER).done());
     ASSERT_EQ(at(LEADER).handler(), LEADER_STATE);
@@ -168,7 +168,7 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
             hm.put32(obj_addr(5, s) + 24, 0x00005A5A);
             hm.put32(obj_addr(6, s) + 24, 0x00005A5A);
         }
-        hm.put16(RNG3, 0x0100);
+        hm.put16(RAM_RNG3_SEED, 0x0100);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
         const GameObj l = at(LEADER);
         EXPECT_EQ(l.handler(), k.ends ? DYING : k.state);
@@ -187,7 +187,7 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         if (chasers) {
             EXPECT_EQ(c.x(), fix(210) | 0x1111) << "at the leader's position";
             EXPECT_EQ(c.y(), fix(70) | 0x2222);
-            EXPECT_EQ(hm.ram16(RNG3), 0x0100);
+            EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0100);
         } else {
             // The draw 0x0100 x 5 + 1 = 0x0501: byte 5, 5 + 5 + 5.
             EXPECT_EQ(c.x(), fix(320));
@@ -248,7 +248,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         leader(LEADER_STATE, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(0).flags(OBJ_STEP_DONE).script(0x0E0900));
         put_script(hm, 0x0E0900, {{29, 0}});  // a script it would decline on
-        hm.put16(RNG3, 0x0777);
+        hm.put16(RAM_RNG3_SEED, 0x0777);
         hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(k.scroll_y)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
@@ -258,7 +258,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         EXPECT_EQ(g.y(), fix(k.y_after));
         EXPECT_EQ(g.move_count(), 4000) << "its script frozen";
         EXPECT_EQ(g.flags(), OBJ_STEP_DONE);
-        EXPECT_EQ(hm.ram16(RNG3), 0x0777) << "no aim";
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777) << "no aim";
         EXPECT_TRUE(live(9, SHOT).empty());
     }
     // Just out of line both ways: it follows its script. Only its y follows
@@ -329,7 +329,7 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
                                   .fire_delay = 0x0A07, .pair_values = {1, 2, 3, 4}});
         // The hit points' top byte sits beside the countdown byte.
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(k.countdown).hp(0x01000001));
-        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
+        if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
@@ -389,7 +389,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(-300).pixel_y(-300).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
+#include "game/core/input.h"
+#include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/enemies/stage_enemies_3/multipart.h"
 #include "tests/game/enemies/multipart_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -23,9 +27,7 @@ constexpr uint32_t RING_SHOT = 0x1177AC;
 constexpr uint32_t CORE_RECORD = 0x1175DE, ARMOUR_A = 0x1176AA, ARMOUR_B = 0x117696, ARMOUR_C = 0x1176A0;
 constexpr uint32_t RING_FRAMES = 0x1171D0, BEAM_FRAME = 0x5ED24, EMITTER_FRAMES = 0x117B34;
 
-constexpr uint32_t RAM_CHAIN_HEAD = 0x40B0B2, RAM_FRONT = 0x40B0B6, RAM_ROTATION = 0x40B0BA;
-constexpr uint32_t RAM_SHAPE = 0x40B0BC, RAM_TILT = 0x40B0BE;
-constexpr uint32_t INPUT_CHANNEL = 0x402220;
+constexpr uint32_t INPUT_CHANNEL = input_channel_addr(1);
 
 constexpr uint16_t RING_TILE = 0x380, BEAM_TILE = 0x4C8, EMITTER_TILE = 0x4CC;
 constexpr uint16_t SND_CHARGE = 41, SND_BEAM = 42;
@@ -62,9 +64,9 @@ protected:
         hm.poke_rom32(ARMOUR_C + 6, 0x1140A6);
         put_tile_frame(hm, BEAM_FRAME, BEAM_TILE);
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(EMITTER_FRAMES + 4 * i, mp_tile(uint16_t(EMITTER_TILE + i)));
-        hm.put16(RAM_ROTATION, 0);
-        hm.put16(RAM_SHAPE, 0x3A00);
-        hm.put16(RAM_TILT, 0);
+        hm.put16(RAM_RING_ROTATION, 0);
+        hm.put16(RAM_MP_RING_SHAPE, 0x3A00);
+        hm.put16(RAM_RING_TILT, 0);
         hm.put32(PLAYER_RECS[0] + 68, INPUT_CHANNEL);
         hm.put8(INPUT_CHANNEL, 0xFF);
         hm.put8(INPUT_CHANNEL + 1, 0xFF);
@@ -137,7 +139,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
     EXPECT_EQ(obj(RING_BODY).timer(), 2);
 
     // The pieces join the ring as they start; the body closes it at its expiry.
-    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     run_loops(2);
     EXPECT_EQ(obj(RING_BODY).handler(), TICK);
     const std::vector<uint32_t> forward = walk(hm.ram32(RING_BODY + F_FIRST), F_NEXT, 9);
@@ -157,7 +159,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
         EXPECT_EQ(p.parent(), RING_BODY);
     }
     const GameObj o = obj(RING_BODY);
-    EXPECT_EQ(hm.ram16(RAM_SHAPE), 0x3A00);
+    EXPECT_EQ(hm.ram16(RAM_MP_RING_SHAPE), 0x3A00);
     EXPECT_EQ(o.timer(), 180);
     EXPECT_EQ(o.get<uint32_t>(F_TARGET), PLAYER_RECS[1]) << "the player targeted now";
     EXPECT_EQ(o.coll_flags() | o.hit_by() | o.colour() | o.base_colour(), 0);
@@ -165,7 +167,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
 
     // From then on the whole enemy runs through its rows; the back half of
     // the ring is drawn before the parts, the front half after them.
-    hm.put16(RAM_ROTATION, 0x0800);
+    hm.put16(RAM_RING_ROTATION, 0x0800);
     run_loops(2);
     const std::vector<uint16_t> tiles = tiles_from(SPRITE_FIRST);
     ASSERT_FALSE(tiles.empty());
@@ -233,7 +235,7 @@ TEST_F(RingEnemy, BodyEndsDiesOrHandsOverWhenCaptured) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         fill_group(3);  // the recorder goes to group 4
-        hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         GameObj b = ring_body(100, 80, TICK, k.status).hp(k.hp).colour(0x40).base_colour(9);
         b.put<uint8_t>(F_FIRE, 3);
         b.put<uint16_t>(F_SPIN, 500);
@@ -324,9 +326,9 @@ TEST_F(RingEnemy, LungeCycleAimsSwellsAndLunges) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put16(MP_GAME_FRAME, k.frame);
-        hm.put16(RAM_SHAPE, uint16_t(k.shape));
-        hm.put16(RAM_ROTATION, 0x100);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(RAM_MP_RING_SHAPE, uint16_t(k.shape));
+        hm.put16(RAM_RING_ROTATION, 0x100);
         // The target lies straight below the body: angle 0x40.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100 - 140).pixel_y(200));
         GameObj b = ring_body(100, 80).speed(k.speed).angle(0x40);
@@ -337,13 +339,13 @@ TEST_F(RingEnemy, LungeCycleAimsSwellsAndLunges) {
         ASSERT_TRUE(run_obj(TICK, RING_BODY).done());
         const GameObj o = obj(RING_BODY);
         EXPECT_EQ(o.get<int16_t>(F_LUNGE), k.phase_after);
-        EXPECT_EQ(int16_t(hm.ram16(RAM_SHAPE)), k.shape_after);
+        EXPECT_EQ(int16_t(hm.ram16(RAM_MP_RING_SHAPE)), k.shape_after);
         EXPECT_EQ(o.speed(), k.speed_after);
         EXPECT_EQ(o.x() - x0, k.dx);
         EXPECT_EQ(o.y() - y0, k.dy);
         EXPECT_EQ(o.angle(), 0x40);
         EXPECT_EQ(o.get<int16_t>(F_SPIN), 24) << "the spin slows";
-        EXPECT_EQ(hm.ram16(RAM_ROTATION), 0x100 + 24);
+        EXPECT_EQ(hm.ram16(RAM_RING_ROTATION), 0x100 + 24);
     }
     // Aiming takes the angle to the target.
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100 - 140 + 60).pixel_y(80 - 16));
@@ -358,7 +360,7 @@ TEST_F(RingEnemy, LungeCycleAimsSwellsAndLunges) {
 // swells back to its start shape; after 221 frames it ends and the spin
 // falls back 16 a frame.
 TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
-    hm.put16(RAM_SHAPE, 0x3800);
+    hm.put16(RAM_MP_RING_SHAPE, 0x3800);
     GameObj b = ring_body(100, 80).timer(2000).speed(5);
     b.put<uint8_t>(F_FIRE, RING_SPIN_ATTACK);
     b.put<uint16_t>(F_LUNGE, 1);
@@ -366,7 +368,7 @@ TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
     put_obj(hm, 5, 0, b);
     uint16_t rotation = 0;
     for (int frame = 1; frame <= 224; frame++) {
-        hm.put16(MP_GAME_FRAME, uint16_t(2 * frame + 1));
+        hm.put16(RAM_GAME_FRAME, uint16_t(2 * frame + 1));
         const int32_t x0 = obj(RING_BODY).x(), y0 = obj(RING_BODY).y();
         ASSERT_TRUE(run_obj(TICK, RING_BODY).done());
         const GameObj o = obj(RING_BODY);
@@ -374,14 +376,14 @@ TEST_F(RingEnemy, SpinAttackClimbsHoldsAndFallsBack) {
                                           : int16_t(1024 - 16 * (frame - 221));
         ASSERT_EQ(o.get<int16_t>(F_SPIN), want) << frame;
         rotation = uint16_t(rotation + want);
-        ASSERT_EQ(hm.ram16(RAM_ROTATION), rotation) << frame;
+        ASSERT_EQ(hm.ram16(RAM_RING_ROTATION), rotation) << frame;
         if (frame <= 221) {
             ASSERT_EQ(o.x() - x0, -0x4000);
             ASSERT_EQ(o.y() - y0, 0x4000);
             ASSERT_EQ(o.get<uint16_t>(F_LUNGE), 1) << "no lunge during the attack";
         }
         if (frame <= 3) {
-            EXPECT_EQ(hm.ram16(RAM_SHAPE), std::min(0x3800 + 0x100 * frame, 0x3A00))
+            EXPECT_EQ(hm.ram16(RAM_MP_RING_SHAPE), std::min(0x3800 + 0x100 * frame, 0x3A00))
                 << "swells back to its start, no further";
         }
         if (frame == 220) {
@@ -420,11 +422,11 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put16(MP_GAME_FRAME, k.frame);
-        hm.put16(RAM_SHAPE, uint16_t(k.shape));
-        hm.put16(RAM_TILT, 0x1234);
-        hm.put16(RAM_ROTATION, 0x700);
-        hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(RAM_MP_RING_SHAPE, uint16_t(k.shape));
+        hm.put16(RAM_RING_TILT, 0x1234);
+        hm.put16(RAM_RING_ROTATION, 0x700);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
         GameObj b = ring_body(k.x, 80, TICK, k.status).timer(k.timer).hit_by(1).colour(0);
         b.put<uint16_t>(F_STEER, k.steer);
         b.put<int16_t>(F_LUNGE, -3);
@@ -434,13 +436,13 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
         ASSERT_TRUE(run_obj(TICK, RING_BODY).done());
         const GameObj o = obj(RING_BODY);
         EXPECT_EQ(o.get<uint8_t>(F_FIRE), k.fire_after);
-        EXPECT_EQ(int16_t(hm.ram16(RAM_SHAPE)), k.shape_after);
-        EXPECT_EQ(hm.ram16(RAM_TILT), k.tilt_after);
+        EXPECT_EQ(int16_t(hm.ram16(RAM_MP_RING_SHAPE)), k.shape_after);
+        EXPECT_EQ(hm.ram16(RAM_RING_TILT), k.tilt_after);
         EXPECT_EQ(o.timer(), k.timer_after);
         EXPECT_EQ(o.get<uint32_t>(F_TARGET), k.timer == 1 ? PLAYER_RECS[1] : PLAYER_RECS[0]);
         EXPECT_EQ(o.colour(), 0x40) << "flashes when hit";
         const bool core_lost = k.status & MP_CORE_LOST;
-        EXPECT_EQ(hm.ram16(RAM_ROTATION), core_lost ? 0x700 : 0x700) << "the spin was slowed to 0";
+        EXPECT_EQ(hm.ram16(RAM_RING_ROTATION), core_lost ? 0x700 : 0x700) << "the spin was slowed to 0";
         EXPECT_EQ(o.get<uint16_t>(F_SPIN), core_lost ? 8 : 0);
         EXPECT_EQ(o.x() == x0, core_lost) << "only the core keeps the body moving";
         EXPECT_EQ(o.get<int16_t>(F_LUNGE), core_lost ? -3 : -2);
@@ -448,15 +450,15 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
 }
 
 TEST_F(RingEnemy, VortexPullsTheBodyRound) {
-    hm.put8(MP_BOMB_STATE, 0x02);
-    hm.put32(MP_RNG_SEED, 0);  // the step gives 5: speed 0
+    hm.put8(RAM_BOMB_STATE, 0x02);
+    hm.put32(RAM_RNG_SEED, 0);  // the step gives 5: speed 0
     const struct {
         int16_t x;
         bool pulled;
     } cases[] = {{-11, false}, {-10, true}, {284, true}, {285, false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.x);
-        hm.put32(MP_RNG_SEED, 0x00010000);  // draw 7: speed 2
+        hm.put32(RAM_RNG_SEED, 0x00010000);  // draw 7: speed 2
         GameObj b = ring_body(k.x, 116).speed(9);
         b.put<int16_t>(F_LUNGE, 5);
         b.put<uint16_t>(F_SPIN, 0);
@@ -508,16 +510,16 @@ TEST_F(RingEnemy, RingPieceFollowsTheRing) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.angle) + " " + hex(k.rotation));
-        hm.put16(RAM_ROTATION, k.rotation);
-        hm.put16(RAM_SHAPE, 0x2400);
-        hm.put16(RAM_TILT, 0x2000);
-        hm.put32(RAM_FRONT, 0xABCD);
+        hm.put16(RAM_RING_ROTATION, k.rotation);
+        hm.put16(RAM_MP_RING_SHAPE, 0x2400);
+        hm.put16(RAM_RING_TILT, 0x2000);
+        hm.put32(RAM_MP_FRONT_PIECE, 0xABCD);
         put_obj(hm, 5, 0, ring_body(100, 80).colour(0x33).hit_by(0));
         const uint32_t piece = put_obj(
             hm, 3, 0, GameObj{}.handler(PIECE).parent(RING_BODY).param(0x7F0000u | k.angle).hit_by(1).colour(0));
         ASSERT_TRUE(run_obj(PIECE, piece).done());
         const GameObj o = obj(piece);
-        EXPECT_EQ(hm.ram32(RAM_FRONT), k.front ? piece : 0xABCDu);
+        EXPECT_EQ(hm.ram32(RAM_MP_FRONT_PIECE), k.front ? piece : 0xABCDu);
         EXPECT_EQ(o.handler(), PIECE);
         EXPECT_EQ(obj(RING_BODY).hit_by(), 1) << "the hit goes to the body";
         EXPECT_EQ(o.hit_by(), 0);
@@ -573,8 +575,8 @@ TEST_F(RingEnemy, ChainHeadGrowsATailOfThree) {
     EXPECT_EQ(obj(tail[0]).param(), head);
     EXPECT_EQ(obj(tail[1]).param(), tail[0]);
     EXPECT_EQ(obj(tail[2]).param(), tail[1]);
-    hm.put16(RAM_SHAPE, 0x1234);
-    hm.put16(RAM_TILT, 0x4321);
+    hm.put16(RAM_MP_RING_SHAPE, 0x1234);
+    hm.put16(RAM_RING_TILT, 0x4321);
     for (const uint32_t t : tail) {
         EXPECT_EQ(obj(t).parent(), head);
         hm.put32(t + F_TAIL, 0x00DEAD00);
@@ -609,13 +611,13 @@ TEST_F(RingEnemy, ChainHeadRelaysDamageAndTakesTheWindow) {
     put_obj(hm, 5, 0, ring_body(100, 80).hp(fix(10)));
     const uint32_t head = put_obj(
         hm, 3, 1, GameObj{}.handler(HEAD).parent(RING_BODY).param(0xB000).hp(-fix(4)).hit_by(1).hit_partner(shot));
-    hm.put32(RAM_CHAIN_HEAD, 0);
+    hm.put32(RAM_MP_CHAIN_HEAD, 0);
     fresh_lists();
     ASSERT_TRUE(run_obj(HEAD, head).done());
     EXPECT_EQ(obj(RING_BODY).hp(), fix(10) - fix(2));
     EXPECT_EQ(obj(head).hp(), 0);
-    EXPECT_EQ(hm.ram32(RAM_CHAIN_HEAD), head);
-    EXPECT_EQ(hm.ram32(RAM_FRONT), 0u) << "a head does not take the pieces' window";
+    EXPECT_EQ(hm.ram32(RAM_MP_CHAIN_HEAD), head);
+    EXPECT_EQ(hm.ram32(RAM_MP_FRONT_PIECE), 0u) << "a head does not take the pieces' window";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{RING_BODY});
     EXPECT_EQ(obj(head).frame(), mp_tile(uint16_t(RING_TILE + 16 * 6 + 3)));
     EXPECT_EQ(obj(head).handler(), HEAD);
@@ -655,9 +657,9 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
             fill_group(g);
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0);
         }
-        hm.put16(MP_GAME_FRAME, k.frame);
-        hm.put16(RAM_ROTATION, 0x0300);
-        hm.put16(RAM_SHAPE, 0x3000);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(RAM_RING_ROTATION, 0x0300);
+        hm.put16(RAM_MP_RING_SHAPE, 0x3000);
         GameObj b = ring_body(100, 80, TICK, k.status);
         b.put<uint8_t>(F_FIRE, k.fire);
         put_obj(hm, 5, 0, b);
@@ -670,7 +672,7 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         t.put<uint16_t>(F_PLACE, 2);
         t.put<int16_t>(F_SHAPE, 0x1010);
         t.put<uint16_t>(F_TILT, 0x7F00);
-        t.put<uint32_t>(F_TAIL, k.last ? 0 : 0x410000);
+        t.put<uint32_t>(F_TAIL, k.last ? 0 : OBJ_FREE_BITS);
         const uint32_t tail = put_obj(hm, 3, 3, t);
         ASSERT_TRUE(run_obj(TAIL, tail).done());
         const GameObj o = obj(tail);
@@ -720,8 +722,8 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
     EXPECT_EQ(obj(front).handler(), FRONT);
 
     // Rotation 0: pieces 0x1000..0x7000 lie in front (key above 0), the rest behind.
-    hm.put16(RAM_ROTATION, 0);
-    hm.put32(RAM_FRONT, pieces[5]);   // 0xB000
+    hm.put16(RAM_RING_ROTATION, 0);
+    hm.put32(RAM_MP_FRONT_PIECE, pieces[5]);   // 0xB000
     // A chain head on a ring of its own with one tail piece.
     const uint32_t head = put_obj(hm, 3, 8, GameObj{}.handler(HEAD).parent(RING_BODY).param(0x2000).frame(mp_tile(0x3B0)));
     GameObj t = GameObj{}.handler(TAIL).parent(head).frame(mp_tile(0x3B1));
@@ -730,7 +732,7 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
     hm.put32(head + F_PREV, head);
     hm.put32(head + F_NEXT, head);
     hm.put32(head + F_TAIL, tail);
-    hm.put32(RAM_CHAIN_HEAD, head);
+    hm.put32(RAM_MP_CHAIN_HEAD, head);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(BACK, back).done());
     const std::vector<uint16_t> back_tiles = tiles_from(SPRITE_FIRST);
@@ -743,7 +745,7 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
     EXPECT_EQ(front_tiles, (std::vector<uint16_t>{0x3A0, 0x3A3, 0x3A1, 0x3A2, 0x3B0, 0x3B1}));
 
     // A ring whose pieces all lie behind never ends its walk.
-    hm.put16(RAM_ROTATION, 0x8000);
+    hm.put16(RAM_RING_ROTATION, 0x8000);
     for (const uint32_t p : pieces) hm.put32(p + 12, 0x7000);
     EXPECT_TRUE(declined_clean(run_obj(FRONT, front)));
 
@@ -805,7 +807,7 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put8(MP_GAME_FLAGS, k.clear_all ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         hm.put8(PLAYER_RECS[0] + 101, k.ship_flags);
         GameObj b = ring_body(100, 80, CAPTURED, MP_CAPTURED).timer(k.timer).hit_partner(PLAYER_RECS[0]);
         b.put<int16_t>(F_LUNGE, 5);
@@ -860,7 +862,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // Phase 2: the move leaves the angle in D0 and the x step in D1.
     b.put<int16_t>(F_LUNGE, 2);
     put_obj(hm, 5, 0, b.pixel_y(100).speed(5).angle(0x20));
-    hm.put16(MP_GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     const int32_t x0 = obj(RING_BODY).x();
     r = call_row(CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
@@ -871,9 +873,9 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
 
     // The vortex pulls it round the screen's centre at a random speed; the
     // pull's move is the last call, its return address the last left.
-    hm.put8(MP_BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     // The draw's low four bits 12, and the bit above them set: speed 7.
-    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t st) { return (st >> 16) & 31; }, 16 + 12));
+    hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t st) { return (st >> 16) & 31; }, 16 + 12));
     put_obj(hm, 5, 0, b.x(fix(100)).y(fix(116)).speed(5).angle(0x20));
     hm.put16(RING_BODY + F_LUNGE, 5);
     const int32_t y0 = obj(RING_BODY).y();
@@ -889,7 +891,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // Off the centre's axis the angle counts: from (100, 100) the centre lies below right.
     put_obj(hm, 5, 0, b.x(fix(100)).y(fix(100)).speed(5));
     hm.put16(RING_BODY + F_LUNGE, 5);
-    hm.put32(MP_RNG_SEED, 0x00010000);
+    hm.put32(RAM_RNG_SEED, 0x00010000);
     r = call_row(CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], (Obj_Atan2(&ctx, -60, -16) + 88) & 255);
@@ -1071,9 +1073,9 @@ TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CHARGE});
     // The other set's sound while that is on.
     const uint32_t b2 = beam(BEAM_START, -5, 0, 0);
-    hm.put8(MP_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_obj(BEAM_START, b2);
-    hm.put8(MP_SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_CHARGE + SND_ALT});
 }
 
@@ -1126,9 +1128,9 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         hm.put16(b + 46, 0x5555);
         hm.put16(b + 62, k.slide);
         hm.put8(b + 28, 0x80);
-        hm.put8(MP_SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const RowResult r = run_obj(BEAM, b);
-        hm.put8(MP_SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(xs(), k.xs);
         // Every beam sprite at the owner's y + 6 - 8 with the side's flip; the emitter 7 pixels higher.
@@ -1191,7 +1193,7 @@ TEST_F(RingBeam, EndsWithItsOwnerOrTheBomb) {
     for (const auto& k : cases) {
         SCOPED_TRACE(int(k.status));
         pool_all_free(hm);
-        hm.put8(MP_BOMB_STATE, k.bomb);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         const uint32_t b = beam(BEAM, 0, 0, 150, k.status);
         const RowResult r = run_obj(BEAM, b);
         ASSERT_TRUE(r.done());

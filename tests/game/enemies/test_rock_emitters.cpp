@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -18,7 +19,6 @@ constexpr uint32_t LEFT_START = 0x10E662, LEFT = 0x10E698, RIGHT_START = 0x10E73
 constexpr uint32_t SPARKER = 0x10E818, SPARK_START = 0x10E872, SPARK = 0x10E8B4;
 constexpr uint32_t COMPANION = 0x10E806, SHARED_REC = 0x10C8E2, DYING = 0x0CEE7C;
 constexpr uint32_t LEFT_ANIM = 0x10E6C8, RIGHT_ANIM = 0x10E79A, SPARK_ANIMS = 0x10E8E6;
-constexpr uint32_t CLEAR_FLAGS = 0x406BB5;
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E5000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -111,7 +111,7 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     rock(3, 0, 0, 0, 0);
     EXPECT_TRUE(declined_clean(run_fn(ROCK, OBJ)));
     rock(2, 0, 0, 0, 0);
-    hm.put8(CLEAR_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     const uint8_t flags = hm.ram8(OBJ + OBJ_FLAGS);
     ASSERT_TRUE(run_fn(ROCK, OBJ).done());
     EXPECT_EQ(obj(OBJ).timer_byte(), 0);

@@ -3,6 +3,9 @@
 // when they end, the registers they leave and the bytes below A7.
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -15,12 +18,9 @@ constexpr uint32_t FADE = 0x112376, PF3_SPRITE = 0x11257E, ONE_SHOT_START = 0x11
 constexpr uint32_t PARALLAX_STARTS[5] = {0x112914, 0x11291E, 0x112928, 0x112932, 0x11293C};
 constexpr uint32_t PARALLAX = 0x1129BC;
 
-constexpr uint32_t PF3_SCROLL = 0x402268, PF4_SCROLL = 0x402270, PF2_VEL = 0x40C22C, PF3_FACTOR = 0x40C234;
-constexpr uint32_t SCROLL_VEL = 0x40C224, BG_PHASE = 0x40B384, BG_DEPTH = 0x40BBBA, LINE_OFFSET = 0x4022AA;
-constexpr uint32_t RANK_BYTE = 0x40887F, RNG_SEED = 0x406BAA, SND_ALT = 0x40B306;
+constexpr uint32_t BG_DEPTH = 0x40BBBA;
 constexpr uint32_t TARGET_RECORD = 0x1121B8, ONE_SHOT_RECORDS = 0x1127D6;
 constexpr uint32_t PARALLAX_RECORDS[5] = {0x112946, 0x112956, 0x112966, 0x112976, 0x112986};
-constexpr uint32_t LINE_FADE = 0x626200;
 constexpr uint32_t LEFT_BEHIND = 0x1122C2, LEFT_BEHIND_TOO = 0x112368;
 
 constexpr uint32_t TILES = 0x0E0000;
@@ -80,7 +80,7 @@ TEST_F(Scenery, PinnedSpriteShowsWhileOnScreenAndGoesWellPastIt) {
     for (const auto& k : cases) {
         // Its state word left elsewhere: the row re-arms itself.
         put(GameObj{}.handler(ZOOM).frame(tile(1)).x(0x01020304).script(0x01F48000));
-        hm.put32(PF4_SCROLL, uint32_t(k.scroll) << 16 | 0x4000);
+        hm.put32(RAM_PF4_SCROLL_X, uint32_t(k.scroll) << 16 | 0x4000);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
         const RowResult r = run_fn(PINNED, OBJ, &in);
@@ -120,7 +120,7 @@ TEST_F(Scenery, DepthPinnedSpriteDrawsLeftOf320AndEndsWithTheDepth) {
     };
     for (const auto& k : cases) {
         put(GameObj{}.handler(0x00ABCDEF).frame(tile(2)).x(0x0BADF00D).script(k.world));
-        hm.put32(PF4_SCROLL, k.scroll);
+        hm.put32(RAM_PF4_SCROLL_X, k.scroll);
         hm.put8(BG_DEPTH, k.depth);
         hm.put8(BG_DEPTH + 1, 0x77);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -206,8 +206,8 @@ protected:
         for (const auto& [off, v] : std::initializer_list<std::pair<uint32_t, int16_t>>{
                  {12, 30}, {14, 2}, {16, -9}, {18, -11}, {20, 13}, {22, 15}})
             hm.poke_rom16(TARGET_RECORD + off, uint16_t(v));
-        hm.put8(RANK_BYTE, 0x21);
-        hm.put32(PF2_VEL, 0x00018000);
+        hm.put8(RAM_RANK_BYTE, 0x21);
+        hm.put32(RAM_PF2_VEL_X, 0x00018000);
     }
 };
 
@@ -293,7 +293,7 @@ TEST_F(SceneryTarget, MovesWithPlayfieldTwoUntilPassedOrDestroyed) {
 TEST_F(SceneryTarget, EndLeavesTwoObjectsBehindAndFreesIt) {
     for (const uint8_t alt : {0, 1}) {
         pool_all_free(hm);
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         put(GameObj{}.handler(TARGET_END).x(0x00A08000));
         native_regs_t in;
         const RowResult r = run_fn(TARGET_END, OBJ, &in);
@@ -309,7 +309,7 @@ TEST_F(SceneryTarget, EndLeavesTwoObjectsBehindAndFreesIt) {
         EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall{}, in)));
     }
     // Only group 0 is searched: with it full nothing is left behind.
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     pool_all_free(hm);
     fill_group(0);
     put(GameObj{}.handler(TARGET_END).x(0x00A08000));
@@ -344,11 +344,11 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
         {-1, 9, 0xB7BF},  {-17, 10, 0xB7BF}, {-145, 18, 0xBDB9},
     };
     for (const int16_t offset : {0, -6}) {
-        hm.put16(LINE_OFFSET, uint16_t(offset));
+        hm.put16(RAM_LINE_OFFSET, uint16_t(offset));
         for (const auto& k : cases) {
             put(GameObj{}.handler(FADE));
             hm.put16(OBJ + 68, uint16_t(k.counter));
-            const uint32_t first = LINE_FADE + uint32_t(offset);
+            const uint32_t first = HW_LINE_BLEND + uint32_t(offset);
             hm.put16(first - 2, 0x1111);
             hm.put16(first + 2 * 232, 0x2222);
             native_regs_t in;
@@ -374,9 +374,9 @@ TEST_F(Scenery, DrawingRoutinesDeclineOnAFrameTheyCannotDraw) {
     constexpr uint32_t BAD = 0x0E6000;
     put_grid_frame(hm, BAD, 0, 1, 0x700);
     put_anim_list(hm, LISTS, {{2, BAD}, {-1, 0}});
-    hm.put32(PF4_SCROLL, 0x00100000);
-    hm.put32(PF3_SCROLL, 0x00100000);
-    hm.put16(BG_PHASE, 10);
+    hm.put32(RAM_PF4_SCROLL_X, 0x00100000);
+    hm.put32(RAM_PF3_SCROLL_X, 0x00100000);
+    hm.put16(RAM_BG_PHASE, 10);
     hm.put8(BG_DEPTH, 1);
     const struct {
         uint32_t state;
@@ -408,7 +408,7 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
     for (const auto& k : cases) {
         // Its state word left elsewhere: the row re-arms itself.
         put(GameObj{}.handler(ONE_SHOT).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(2));
-        hm.put32(PF3_SCROLL, uint32_t(0x00800000 - k.x));
+        hm.put32(RAM_PF3_SCROLL_X, uint32_t(0x00800000 - k.x));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
         const RowResult r = run_fn(PF3_SPRITE, OBJ, &in);
@@ -426,7 +426,7 @@ TEST_F(Scenery, Playfield3SpriteAnimatesOnScreenAndGoesPastTheLeftEdge) {
     }
     put_anim_list(hm, LISTS, {{-1, 0}});
     put(GameObj{}.handler(PF3_SPRITE).script(LISTS).behaviour(0x00800000).anim_list(0).anim_timer(0));
-    hm.put32(PF3_SCROLL, 0x00700000);
+    hm.put32(RAM_PF3_SCROLL_X, 0x00700000);
     EXPECT_TRUE(declined_clean(run_fn(PF3_SPRITE, OBJ)));
 }
 
@@ -442,7 +442,7 @@ TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
     }
     for (const uint32_t arg : {0u, 1u, 6u, 0xFFFFFFF3u}) {
         put(GameObj{}.handler(ONE_SHOT_START).param(arg).hp(5).flip(3));
-        hm.put32(RNG_SEED, 0x00FF1234);
+        hm.put32(RAM_RNG_SEED, 0x00FF1234);
         native_regs_t in;
         const RowResult r = run_fn(ONE_SHOT_START, OBJ, &in);
         ASSERT_TRUE(r.done());
@@ -550,9 +550,9 @@ TEST_F(Scenery, ParallaxSpriteWaitsForItsPhaseThenDrifts) {
     for (const auto& k : cases) {
         // Entered from another state: each frame it lives it re-arms its own.
         put(GameObj{}.handler(0x00ABCDEF).frame(tile(40)).param(0xFFFF0005).script(k.factor).pixel_x(k.x).rel_x(0x1000));
-        hm.put16(BG_PHASE, uint16_t(k.phase));
-        hm.put32(SCROLL_VEL, k.vx);
-        hm.put32(PF3_FACTOR, k.f);
+        hm.put16(RAM_BG_PHASE, uint16_t(k.phase));
+        hm.put32(RAM_SCROLL_VEL, k.vx);
+        hm.put32(RAM_PF3_VEL_X, k.f);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
         const RowResult r = run_fn(PARALLAX, OBJ, &in);

@@ -421,7 +421,7 @@ TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
         hm.put8(MEMBER + 29, 0x77);
         hm.put8(RAM_BOMB_STATE, 2);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(1), n == 1 ? 4400u : 400u);
         EXPECT_EQ(count(), n - 1);

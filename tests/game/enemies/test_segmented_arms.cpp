@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
@@ -20,7 +22,7 @@ constexpr uint32_t SEG_REC = 0x0FEF12, SEG_FRAME_ENTRY = 0x0FEF4A, PIECE_REC = 0
 constexpr uint32_t BODY_WINDOW = 0x0FA9AE, SEG_WINDOW = 0x0FAFC2, SEG_FIRE_POINT = 0x0FAFE2;
 constexpr uint32_t TURN_STEPS = 0x0FAF92, JOINT_FRAMES = 0x0FACC6, TIP_ANIMS = 0x0FA9E6;
 constexpr uint32_t HAZARD_REC = 0x0FB04A, HAZARD_TABLE = 0x0FB06A, JOINT_BLAST = 0x0FB1AE, TIP_TABLES = 0x0FB274;
-constexpr uint32_t DYING = 0x0CEE7C, SLOT_BITS = 0x409D5E, CLEAR_FLAGS = 0x406BB5;
+constexpr uint32_t DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900, STEPS = 0x0E0A00;
 constexpr uint32_t RING_REC = 0x40B400, RING = 0x40B500;
@@ -244,18 +246,18 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         tentacle(1, 14, 10);  // buffer 10: bit 2
-        hm.put8(SLOT_BITS, 0x0F);
-        hm.put8(CLEAR_FLAGS, k.cleared ? 0x20 : 0);
+        hm.put8(RAM_SLOT_BITS, 0x0F);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? 0x20 : 0);
         hm.put16(H + 20, uint16_t(k.x));
         ASSERT_TRUE(run_obj(HEAD, H).done());
-        EXPECT_EQ(hm.ram8(SLOT_BITS), k.ends ? 0x0B : 0x0F);
+        EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), k.ends ? 0x0B : 0x0F);
         EXPECT_EQ(byte(H, SUB), k.ends ? 1 : 0);
         EXPECT_EQ(hm.ram32(H), k.ends ? DYING : HEAD);
         if (!k.ends) continue;
         ASSERT_TRUE(run_obj(SEG, obj_addr(5, 1)).done());
         EXPECT_EQ(hm.ram32(obj_addr(5, 1)), DYING);
     }
-    hm.put8(CLEAR_FLAGS, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     // A live segment whose frame cannot be drawn (unwritten ROM).
     tentacle(1);
     hm.put32(obj_addr(5, 1) + 16, 0x0E3000);
@@ -581,7 +583,7 @@ TEST_F(Segmented, BodyExitsAndTheirRegisters) {
         arm(1, k.sub);
         hm.put32(B + 58, fix(k.anchor_x));
         hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
-        hm.put8(0x409D58, k.vortex ? 2 : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? 2 : 0);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         hm.put8(B + OBJ_COLOUR, 0x40);
         hm.put8(B + 79, 0x2C);
@@ -597,7 +599,7 @@ TEST_F(Segmented, BodyExitsAndTheirRegisters) {
         }
     }
     hm.put8(RAM_GAME_FLAGS, 0);
-    hm.put8(0x409D58, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 

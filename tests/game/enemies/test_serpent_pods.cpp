@@ -3,9 +3,14 @@
 // burst, the fragments, and the serpent's set-up and core with its trail.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -20,9 +25,6 @@ constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536, SMALL_REC = 0
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36, SEG_RECORDS = 0x10FC90;
 constexpr uint32_t POPUP = 0x117B44, CORE_BLAST = 0x0DC340, DYING = 0x0CEE7C;
-constexpr uint32_t RAM_SLOT_BITS_AT = 0x409D5E, CHILD_LIST = 0x40A862, CLEAR_FLAGS = 0x406BB5;
-constexpr uint32_t BOMB_STATE = 0x409D58, TERRAIN_OFF = 0x409D1C;
-constexpr uint32_t PAL_RAMPS = 0x4019B0;
 
 constexpr uint32_t FRAMES = 0x0E0000, PARAMS = 0x0E2000, PIECE_FRAMES = 0x0E3000, SHAPES = 0x0E4000;
 constexpr uint32_t ANIMS = 0x0E5000, SEG_FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
@@ -208,7 +210,7 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_EQ(obj(POD).handler(), POD66) << "at x -64 it stays";
 
     pod(POD66, fix(3));
-    hm.put8(CLEAR_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(obj(POD).handler(), DYING);
     EXPECT_TRUE(pieces().empty());
@@ -343,7 +345,7 @@ TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
 TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
     const Shape s = shape_of(1);
     flying(40, 100, fix(2));
-    hm.put16(0x408918, 8);
+    hm.put16(COLL_TERRAIN_SCROLL, 8);
     hm.put16(0x40891A, 16);
     put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
@@ -359,9 +361,9 @@ TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
 
     flying(40, 100, fix(2));
     put_terrain(hm, int16_t(40 + s.probe_dx), int16_t(102 + s.probe_dy));
-    hm.put16(0x408918, 0);
+    hm.put16(COLL_TERRAIN_SCROLL, 0);
     hm.put16(0x40891A, 0);
-    hm.put8(TERRAIN_OFF, 1);
+    hm.put8(COLL_TERRAIN_OFF, 1);
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
     EXPECT_EQ(obj(OBJ).timer_byte(), 0) << "no landing with terrain tests off";
     EXPECT_TRUE(bursts().empty());
@@ -373,7 +375,7 @@ TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlag
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         flying(40, 100, fix(2), cleared ? fix(2) : 0);
-        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, cleared ? 0x20 : 0);
         ASSERT_TRUE(run_fn(PIECE, OBJ).done());
         EXPECT_EQ(score(0), cleared ? 0u : 200u);
         EXPECT_EQ(bursts().size(), 1u);
@@ -388,9 +390,9 @@ TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
         SCOPED_TRACE(cleared);
         flying(40, 100, fix(2));
         hm.put32(OBJ + 80, 0x12340000);
-        hm.put8(BOMB_STATE, 0x02);
-        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put8(RAM_GAME_FLAGS, cleared ? 0x20 : 0);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
         const RowResult r = run_fn(PIECE, OBJ);
         ASSERT_TRUE(r.done());
@@ -544,7 +546,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "small fragments are harmless";
     fragment(SMALL, 40, 40);
     put_terrain(hm, 48, 48);
-    hm.put8(TERRAIN_OFF + 1, 0x5A);  // only the byte before it switches terrain off
+    hm.put8(COLL_TERRAIN_OFF + 1, 0x5A);  // only the byte before it switches terrain off
     r = run_fn(SMALL, OBJ);
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
@@ -566,9 +568,9 @@ TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
         put_obj(hm, 9, 0, GameObj{}.handler(LARGE).x(fix(40)).y(fix(40)).hp(fix(1))
                               .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
                               .zoom_x(0).zoom_y(0));
-        hm.put8(BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, 0x02);
         hm.put16(RAM_VORTEX_RADIUS, 0);
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
         const RowResult r = run_fn(LARGE, OBJ);
         if (!drawable) {
@@ -594,11 +596,11 @@ protected:
 
 TEST_F(Serpent, WithEveryTrailBufferTakenTheSerpentDoesNotAppear) {
     setup();
-    hm.put8(RAM_SLOT_BITS_AT, 15);
+    hm.put8(RAM_SLOT_BITS, 15);
     ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
     EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
     EXPECT_EQ(live_in(5, SEG_START).size(), 0u);
-    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 15);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 15);
 }
 
 TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
@@ -609,10 +611,10 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
     EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
     for (uint32_t s = 1; s < 5; s++) {
         EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
-        EXPECT_EQ(hm.ram32(CHILD_LIST + 4 * (s - 1)), obj_addr(5, s));
+        EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * (s - 1)), obj_addr(5, s));
     }
-    EXPECT_EQ(hm.ram32(CHILD_LIST + 16), 0xFFFFFFFFu);
-    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0) << "no buffer taken";
+    EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 16), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0) << "no buffer taken";
 
     // With room in group 6 the chain goes on there.
     pool_all_free(hm);
@@ -622,7 +624,7 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
     EXPECT_EQ(obj(CORE_OBJ).handler(), CORE);
     EXPECT_EQ(live(5, SEG_START).size(), 4u);
     EXPECT_EQ(live(6, SEG_START).size(), 5u);
-    EXPECT_EQ(hm.ram32(CHILD_LIST + 16), obj_addr(6, 0));
+    EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 16), obj_addr(6, 0));
 }
 
 TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
@@ -632,11 +634,11 @@ TEST_F(Serpent, TheSetUpLinksNineSegmentsTakesABufferAndPrefillsItAsACurl) {
         obj_set_free(hm, 5, k, true);
     }
     setup(0x55);
-    hm.put8(RAM_SLOT_BITS_AT, 0x05);  // buffers 0 and 2 taken: buffer 1 is the lowest free
+    hm.put8(RAM_SLOT_BITS, 0x05);  // buffers 0 and 2 taken: buffer 1 is the lowest free
     const RowResult r = run_fn(SETUP, CORE_OBJ);
     ASSERT_TRUE(r.done());
     const uint32_t buffer = TRAIL + 0x200;
-    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0x07);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x07);
     EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
     EXPECT_EQ(r.regs.d[1], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.a[1], buffer);
@@ -699,7 +701,7 @@ protected:
         hm.put16(w, offset);
         hm.put8(w + 2, 2);
         hm.put32(w + 4, TRAIL + 0x400);
-        hm.put8(RAM_SLOT_BITS_AT, 0x07);
+        hm.put8(RAM_SLOT_BITS, 0x07);
     }
 };
 
@@ -743,9 +745,9 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         if (group3_full) fill_group(3);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(100, 60, 123, destroyed ? 0 : fix(3));
-        hm.put8(CLEAR_FLAGS, destroyed ? 0 : 0x20);
+        hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : 0x20);
         ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
-        EXPECT_EQ(hm.ram8(RAM_SLOT_BITS_AT), 0x03) << "buffer 2's bit";
+        EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x03) << "buffer 2's bit";
         EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
         EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 0);
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
@@ -777,7 +779,7 @@ TEST_F(SerpentCore, InTheVortexTheCoreIsPulledInAndTurnsWith359InPlaceOfANegativ
         SCOPED_TRACE(k.heading);
         core(200, 116, k.heading);
         hm.put32(RAM_SCROLL_VEL_Y, 0);
-        hm.put8(BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, 0x02);
         hm.put16(CORE_OBJ + 20, 150);
         const uint32_t w = work_block(5, 0);
         for (uint32_t at = w + 8; at < w + 40; at += 4) hm.put32(at, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint32_t DRIP_START = 0x102310, DRIP = 0x102358;
 constexpr uint8_t BODY_FLAGS = 0x25;
 constexpr uint32_t SINKING_FRAME = 0x101FD2, WRECK_FRAME = 0x101FDC, SHARED_RECORD = 0x1086FC;
 constexpr uint32_t PUFF_A_LIST = 0x102114, PUFF_B_LIST = 0x1021F4, DRIP_LISTS = 0x10238C;
-constexpr uint32_t DYING = 0x0CEE7C, RNG3 = 0x409D60, SND_ALT = 0x40B306, SCROLL_X = 0x40C224;
+constexpr uint32_t DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -52,7 +53,7 @@ protected:
             put_behaviour(hm, list(i), {{2, uint16_t(0x90 + i), frame(6 + i), 0}}, 0);
             hm.poke_rom32(DRIP_LISTS + 4 * i, list(i));
         }
-        hm.put32(SCROLL_X, 0x00010000);
+        hm.put32(RAM_SCROLL_VEL, 0x00010000);
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
     }
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }
@@ -123,7 +124,7 @@ TEST_F(SinkingWreck, AShotDownBodyPaysItsHitterStartsBothEmittersAndSinks) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 1, 6, GameObj{}.parent(PLAYER_RECS[1]));
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const uint32_t o = body(1, 150, 120, k.hp);
         GameObj b = at(o);
         b.hit_by(k.hit_by).hit_partner(k.hit_by == 1 ? obj_addr(1, 6) : PLAYER_RECS[0]).write(hm, o);
@@ -390,7 +391,7 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
     const uint16_t seeds[] = {0xCFCD, 0xD000};
     for (const uint16_t s : seeds) {
         SCOPED_TRACE(hex(s));
-        hm.put16(RNG3, s);
+        hm.put16(RAM_RNG3_SEED, s);
         uint16_t seed = s;
         const uint32_t drawn = seed_mix(seed), draw = drawn & 0xFF;
         const size_t before = live(5, DRIP_START).size();
@@ -414,12 +415,12 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
     EXPECT_EQ(at(o).pos_y(), (fix(212) | 0x2000) - 2 * int32_t(SCROLL_Y));
     // With group 5 full the drip goes to group 6; with no room it is passed over.
     fill_group(5);
-    hm.put16(RNG3, seeds[0]);
+    hm.put16(RAM_RNG3_SEED, seeds[0]);
     ASSERT_TRUE(run_fn(DRIPS, o).done());
     ASSERT_EQ(live(6, DRIP_START).size(), 1u);
     EXPECT_EQ(at(live(6, DRIP_START)[0]).x(), fix(188));
     fill_group(6);
-    hm.put16(RNG3, seeds[0]);
+    hm.put16(RAM_RNG3_SEED, seeds[0]);
     native_regs_t full{};
     r = run_fn(DRIPS, o, &full);
     ASSERT_TRUE(r.done());
@@ -439,7 +440,7 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
 }
 
 TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
-    hm.put16(RNG3, 0x1111);
+    hm.put16(RAM_RNG3_SEED, 0x1111);
     const uint32_t o = put_obj(hm, 5, 1, GameObj{}.handler(DRIP_START).x(fix(100)).y(fix(150)));
     hm.put32(o + 16, fix(153));
     native_regs_t in{};

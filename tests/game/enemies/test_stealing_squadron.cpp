@@ -329,7 +329,7 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
 
 TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
     put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-    hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     for (const auto& [n, points, popups] : {std::tuple{2, 5000u, 0u}, std::tuple{1, 10000u, 1u}}) {
         pool_all_free(hm);

@@ -92,7 +92,7 @@ TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
                  {fix(40), 0xDF, false}};
     for (const auto& k : bodies)
         for (const auto& c : cases) {
-            hm.put8(MP_GAME_FLAGS, c.flags);
+            hm.put8(RAM_GAME_FLAGS, c.flags);
             GameObj o = body(k.state, 430, 100).hp(c.hp);
             o.put<uint16_t>(F_STEER, 1);
             o.put<uint8_t>(F_FIRE, 5);
@@ -247,8 +247,8 @@ TEST_F(SteeringBodies, ModelFiresOnItsRankScaledPeriod) {
         {0, 30, 0xFF, 900, false},
     };
     for (const auto& k : cases) {
-        hm.put16(MP_RANK_WORD, k.rank);
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         GameObj o = body(MODEL, 200, 100);
         o.put<uint8_t>(FIRE_READY, k.ready);
         o.put<uint16_t>(F_STEER, k.steer);
@@ -265,14 +265,14 @@ TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
     const uint32_t wide = seed_main_for(
         [](uint32_t s) { return (s >> 16 & 0x1F) << 8 | (step_main(s) >> 16 & 0x7F); }, 0x13 << 8 | 0x45);
     for (const uint16_t timer : {2, 1, 0}) {
-        hm.put32(MP_RNG_SEED, wide);
-        const uint32_t seed = hm.ram32(MP_RNG_SEED);
+        hm.put32(RAM_RNG_SEED, wide);
+        const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         put_body(body(MODEL, 200, 100).timer(timer));
         ASSERT_TRUE(run(MODEL).done());
         if (timer == 2) {
             EXPECT_EQ(b().timer(), 1);
             EXPECT_EQ(hm.ram8(BODY + FIRE_READY), 0);
-            EXPECT_EQ(hm.ram32(MP_RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
         const std::vector<uint32_t> d = draws(seed, 2);
@@ -287,18 +287,18 @@ TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
 // along 88 more than its angle from the screen centre, and keeps its speed.
 TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
     for (const int16_t x : {-11, -10, 200, 284, 285}) {
-        hm.put8(MP_BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, 0x02);
         GameObj o = body(MODEL, x, 116, 0, 4);
         o.put<uint16_t>(F_TARGET_X, uint16_t(x + 100));  // steering along 0: x + 1 pixel
         put_body(o);
-        hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x1F; }, 0x12));  // bit 4 set
-        const uint32_t seed = hm.ram32(MP_RNG_SEED);
+        hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x1F; }, 0x12));  // bit 4 set
+        const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         ASSERT_TRUE(run(MODEL).done());
         const int32_t steered = fix(x) + 4 * cos_of(3);
         EXPECT_EQ(b().speed(), 4);
         if (x < -10 || x > 284) {
             EXPECT_EQ(b().x(), steered) << x;
-            EXPECT_EQ(hm.ram32(MP_RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
         const int32_t s = int32_t(hi(draws(seed, 1)[0]) & 15) - 5;
@@ -312,22 +312,22 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
 // the frame with the vortex open differs from the frame without it by the
 // pull alone, drawn last.
 TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
-    hm.put16(MP_GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     for (const uint32_t state : {MODEL, TABLE_BODY, HEIGHT, THRUSTER, CHAIN, SECOND}) {
         SCOPED_TRACE(hex(state));
         int32_t x[2] = {}, y[2] = {};
         uint32_t seed_without = 0;
         for (const bool vortex : {false, true}) {
             pool_all_free(hm);
-            hm.put8(MP_BOMB_STATE, vortex ? 0x02 : 0);
-            hm.put32(MP_RNG_SEED, 0x12345678);
+            hm.put8(RAM_BOMB_STATE, vortex ? 0x02 : 0);
+            hm.put32(RAM_RNG_SEED, 0x12345678);
             GameObj o = body(state, 200, 116, 0, 4);
             if (state == HEIGHT || state == CHAIN) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
             put_body(o);
             ASSERT_TRUE(run(state).done());
             x[vortex] = b().x();
             y[vortex] = b().y();
-            if (!vortex) seed_without = hm.ram32(MP_RNG_SEED);
+            if (!vortex) seed_without = hm.ram32(RAM_RNG_SEED);
         }
         const int32_t s = int32_t(hi(draw_of(next_seed(seed_without))) & 15) - 5;
         ASSERT_NE(s, 0);
@@ -337,7 +337,7 @@ TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
 }
 
 TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
-    hm.put16(MP_GAME_FRAME, 40);
+    hm.put16(RAM_GAME_FRAME, 40);
     GameObj o = body(MODEL, 200, 100);
     o.put<uint8_t>(FIRE_READY, 0xFF);
     put_body(o);
@@ -395,7 +395,7 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
         {0x46, 1, 900, 3, 3, 0},
     };
     for (const auto& k : cases) {
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         GameObj o = body(TABLE_BODY, 200, 100).timer(k.timer);
         o.put<uint16_t>(F_STEER, k.steer);
         o.put<uint8_t>(F_FIRE, k.count);
@@ -406,8 +406,8 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
         EXPECT_EQ(b().handler(), TABLE_BODY);
     }
     // At rank 255 the pause after a round is (5112 x 640) >> 16 = 49 frames.
-    hm.put16(MP_RANK_WORD, 255);
-    hm.put16(MP_GAME_FRAME, 0x44);
+    hm.put16(RAM_RANK_WORD, 255);
+    hm.put16(RAM_GAME_FRAME, 0x44);
     GameObj o = body(TABLE_BODY, 200, 100).timer(1);
     o.put<uint8_t>(F_FIRE, 7);
     put_body(o);
@@ -444,14 +444,14 @@ TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
 
 TEST_F(SteeringBodies, StageTableBodyMovesItsTargetEvery128Frames) {
     for (const uint16_t frame : {0x180, 0x181, 0x1C0}) {
-        hm.put16(MP_GAME_FRAME, frame);
+        hm.put16(RAM_GAME_FRAME, frame);
         put_body(body(TABLE_BODY, 200, 100));
-        hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0xFF; }, 0x85));  // bit 7 set
-        const uint32_t seed = hm.ram32(MP_RNG_SEED);
+        hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0xFF; }, 0x85));  // bit 7 set
+        const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         ASSERT_TRUE(run(TABLE_BODY).done());
         if (frame & 127) {
             EXPECT_EQ(w(F_TARGET_X), 300) << frame;
-            EXPECT_EQ(hm.ram32(MP_RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
         } else {
             EXPECT_EQ(w(F_TARGET_X), 160 + (hi(draws(seed, 1)[0]) & 127));
             EXPECT_EQ(w(F_TARGET_Y), 70);
@@ -486,7 +486,7 @@ TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
     } cases[] = {{2, 100, 3, 2}, {2, 120, 3, 2}, {2, 121, 3, 4}, {3, 100, 3, 3}, {2, 100, -10, -10}, {2, 140, 10, 10},
                  {2, 100, 20, 10}};
     for (const auto& k : cases) {
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         put_body(body(HEIGHT, 200, k.y, 192, k.speed).pos_x(int32_t(PLAYER_RECS[0])));
         ASSERT_TRUE(run(HEIGHT).done());
         EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
@@ -500,7 +500,7 @@ TEST_F(SteeringBodies, HeightFollowerSpeedsTowardItsTargetsHeightOnEvenFrames) {
 // first on its period, until its timer is 90 past the end; then it picks
 // the target player again and waits 100 frames (at rank 128).
 TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
-    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     const struct {
         uint16_t frame, timer;
         uint8_t fire;
@@ -513,7 +513,7 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
         {51, uint16_t(-89), 0x82, 0, 100, PLAYER_RECS[1]}, {50, 1, 0x82, 0, 0, PLAYER_RECS[0]},
     };
     for (const auto& k : cases) {
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(120));
         put_body(body(HEIGHT, 200, 100, 192, 4).timer(k.timer).pos_x(int32_t(PLAYER_RECS[0])));
         hm.put8(BODY + F_FIRE, 0x80);
@@ -526,7 +526,7 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
     }
     // It fires only while steering frames are left after this one's.
     for (const uint16_t steer : {2, 1}) {
-        hm.put16(MP_GAME_FRAME, 60);
+        hm.put16(RAM_GAME_FRAME, 60);
         GameObj o = body(HEIGHT, 200, 100, 192, 4).timer(1).pos_x(int32_t(PLAYER_RECS[0]));
         o.put<uint16_t>(F_STEER, steer);
         put_body(o);
@@ -538,16 +538,16 @@ TEST_F(SteeringBodies, HeightFollowerStopsToFireThenPicksItsTargetAgain) {
 }
 
 TEST_F(SteeringBodies, HeightFollowerWithoutATargetPicksOneAtOnce) {
-    hm.put8(MP_BOMB_STATE, 0x02);
-    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put8(RAM_BOMB_STATE, 0x02);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     put_body(body(HEIGHT, 200, 100, 192, 4).timer(30).pos_x(0));
-    const uint32_t seed = hm.ram32(MP_RNG_SEED);
+    const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     ASSERT_TRUE(run(HEIGHT).done());
     EXPECT_EQ(b().pos_x(), int32_t(PLAYER_RECS[1]));
     EXPECT_EQ(b().timer(), 100);
     EXPECT_EQ(b().x(), fix(200)) << "neither steered nor pulled";
     EXPECT_EQ(w(F_STEER), 900);
-    EXPECT_EQ(hm.ram32(MP_RNG_SEED), seed);
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
 }
 
 TEST_F(SteeringBodies, HeightFollowerHeadsOffAndLeavesWithoutFreeingItsPart) {
@@ -611,7 +611,7 @@ TEST_F(SteeringBodies, ThrusterGathersSpeedThenLeavesOnAnySide) {
 }
 
 TEST_F(SteeringBodies, ThrusterWithoutItsCoreStandsOutsideTheVortex) {
-    hm.put8(MP_BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     put_body(body(THRUSTER, 100, 100, 0, 3));
     set_status(MP_CORE_LOST);
     const RowResult r = run(THRUSTER);
@@ -627,7 +627,7 @@ TEST_F(SteeringBodies, ChainBodySetUp) {
     put_body(GameObj{}.handler(CHAIN_START).hit_by(1).colour(3).base_colour(4).coll_flags(2).timer(7));
     ASSERT_TRUE(run(CHAIN_START).done());
     EXPECT_EQ(b().handler(), CHAIN_SET_UP);
-    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     pool_all_free(hm);
     obj_set_free(hm, 5, 0, false);
     ASSERT_TRUE(run(CHAIN_SET_UP).done());
@@ -702,7 +702,7 @@ TEST_F(SteeringBodies, ChainBodyLeavesPast440AndRetargetsEvery300Frames) {
         EXPECT_EQ(obj_is_free(hm, 3, 0), x == 440);
         if (x == 439) { EXPECT_EQ(b().angle(), 0xF000) << "already heading 240"; }
     }
-    hm.put32(MP_TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     set_status(MP_CORE_LOST);
     for (const uint16_t timer : {2, 1}) {
         put_body(body(CHAIN, 100, 100).timer(timer).pos_x(int32_t(PLAYER_RECS[0])));
@@ -923,8 +923,8 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         {400, 46068, 0xFF, 0x01}, {400, 46069, 0xFF, 0x00},
     };
     for (const auto& k : cases) {
-        hm.put16(MP_RANK_WORD, k.rank);
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         GameObj o = body(SECOND, 200, 100, 0, 9);
         o.put<uint8_t>(FIRE_READY, k.ready);
         put_body(o);
@@ -936,8 +936,8 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
         EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     }
     // Not on the last steering frame, nor once the count has gone below 0.
-    hm.put16(MP_RANK_WORD, 128);
-    hm.put16(MP_GAME_FRAME, 0);
+    hm.put16(RAM_RANK_WORD, 128);
+    hm.put16(RAM_GAME_FRAME, 0);
     for (const uint16_t steer : {1, 0}) {
         GameObj o = body(SECOND, 200, 100, 0, 9);
         o.put<uint8_t>(FIRE_READY, 0xFF);
@@ -950,8 +950,8 @@ TEST_F(SteeringBodies, SecondWeaponBodyAsksForItsWeaponsOnTheirOwnFrames) {
 
 TEST_F(SteeringBodies, SecondWeaponBodyRetargetsLevelWithTheTargetPlayer) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(130));
-    hm.put32(MP_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, 0x25));  // bit 5 set
-    const uint32_t seed = hm.ram32(MP_RNG_SEED);
+    hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, 0x25));  // bit 5 set
+    const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     put_body(body(SECOND, 200, 100).timer(1));
     ASSERT_TRUE(run(SECOND).done());
     EXPECT_EQ(b().timer(), 100);
@@ -983,8 +983,8 @@ TEST_F(SteeringBodies, RankScaledPeriodTestGivesQuotientAndRemainder) {
         {250, 400, 1000, 1000},        {0xFFFF, 0, 65535, 0x00020003},
     };
     for (const auto& k : cases) {
-        hm.put16(MP_RANK_WORD, k.rank);
-        hm.put16(MP_GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         uint32_t got = 0;
         const RowResult r = capture([&] { got = Rand_0CC2BC(&ctx, k.a); });
         EXPECT_EQ(got, k.result) << k.a << " " << k.rank << " " << k.frame;

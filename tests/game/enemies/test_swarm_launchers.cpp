@@ -5,9 +5,12 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -30,9 +33,6 @@ constexpr uint32_t SPAWNER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
 constexpr uint32_t SWARM_FLYER = 0x0CBF8A, SWARM_FRAME = 0x028740;
 constexpr uint32_t SHOT = 0x0D901A, DEBRIS = 0x13E4EE;
-constexpr uint32_t RAM_RANK_WORD = 0x40887E, RAM_SEED = 0x406BAA, RAM_FRAME = 0x408878;
-constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_COUNT = 0x409D34, TARGET_PLAYER = 0x409D28;
-constexpr uint32_t SCORING = 0x409D50;
 constexpr uint32_t FRAME = 0x0E0000;  // one tile, 1 x 1
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
@@ -55,7 +55,7 @@ protected:
         hm.poke_rom16(0x0CC28A, 300);
         hm.poke_rom16(0x0CC28C, 4);
         hm.poke_rom16(0x0CC28E, 220);
-        hm.put32(RAM_SEED, 0x13572468);
+        hm.put32(RAM_RNG_SEED, 0x13572468);
     }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     uint32_t score(int n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
@@ -118,7 +118,7 @@ TEST_F(Launcher, EachLoadsItsStatRecordAndRatesAtRankZeroAndLaunchesIndexZeroAtO
     for (uint32_t t = 0; t < 4; t++) {
         const LauncherCase& k = LAUNCHERS[t];
         SCOPED_TRACE(hex(k.start));
-        hm.put32(RAM_SEED, 0x13572468);
+        hm.put32(RAM_RNG_SEED, 0x13572468);
         member(k.start, 0);
         if (k.start == L56C6) target_at_y(109);
         const RowResult r = call_obj_row(k.start, MEMBER);
@@ -159,8 +159,8 @@ TEST_F(Launcher, EachLoadsItsStatRecordAndRatesAtRankZeroAndLaunchesIndexZeroAtO
             EXPECT_EQ(m.get<int32_t>(84), w.speed * sin_entry(a + 64));
             EXPECT_EQ(m.get<int32_t>(88), w.speed * sin_entry(a));
         }
-        EXPECT_TRUE(writes_only(r, {{MEMBER, MEMBER + 107}, {RAM_SEED, RAM_SEED + 3}}));
-        EXPECT_EQ(r.changed(RAM_SEED + 3), k.start == L540A) << "only the first launcher draws";
+        EXPECT_TRUE(writes_only(r, {{MEMBER, MEMBER + 107}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
+        EXPECT_EQ(r.changed(RAM_RNG_SEED + 3), k.start == L540A) << "only the first launcher draws";
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(Launcher, EntrySidesSwitchAtTheirRows) {
                  {L56C6, 108, 232, 0}, {L56C6, 109, -16, 2}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.start) << " y " << k.target_y);
-        hm.put32(RAM_SEED, 0x0BADF00D);
+        hm.put32(RAM_RNG_SEED, 0x0BADF00D);
         target_at_y(k.target_y);
         member(k.start, 0);
         ASSERT_TRUE(call_obj_row(k.start, MEMBER).done());
@@ -259,14 +259,14 @@ protected:
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(40 + 10 * i); });
         hm.put8(RAM_RANK_BYTE, 0x10);  // chance 60: (2 + 60) >> 1 = 31
         in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
         // Wide boxes whose sums are small (4 and 8): a box word read from the wrong place moves a
         // centre by far more than the windows allow.
         put_obj(hm, 5, 0, GameObj{}.handler(0x0D5A10).x(fix(100)).y(fix(100)).box_left(-40).box_right(44).box_top(-30).box_bottom(38));
     }
     void in_play(const std::vector<uint32_t>& players) {
-        for (uint32_t i = 0; i < players.size(); i++) hm.put32(PLAYERS_IN_PLAY + 4 * i, players[i]);
-        hm.put16(PLAYERS_COUNT, uint16_t(players.size()));
+        for (uint32_t i = 0; i < players.size(); i++) hm.put32(RAM_PLAYERS_IN_PLAY + 4 * i, players[i]);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(players.size()));
     }
     RowResult call(native_regs_t* in) {
         *in = entry_regs();
@@ -285,7 +285,7 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = (in.d[0] & 0xFFFFFF00) | 0xFF;  // near player 2: no shot
-    want.a[1] = PLAYERS_IN_PLAY + 8;
+    want.a[1] = RAM_PLAYERS_IN_PLAY + 8;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(r.ram.empty());
 
@@ -293,12 +293,12 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(299)));  // centre 301: off the screen
     r = call_row(FIRE_TEST, StackCall{}, in);
     ASSERT_TRUE(r.done());
-    want.a[1] = PLAYERS_IN_PLAY;
+    want.a[1] = RAM_PLAYERS_IN_PLAY;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(r.ram.empty());
 
     put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(100)));
-    hm.put32(RAM_SEED, 0);
+    hm.put32(RAM_RNG_SEED, 0);
     r = call_row(FIRE_TEST, StackCall{}, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 0)) << "a shot with nobody in play";
@@ -306,9 +306,9 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x080D6000u);
 
-    hm.put16(PLAYERS_COUNT, 8);  // the most the test walks
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 8);  // the most the test walks
     EXPECT_TRUE(call_row(FIRE_TEST, StackCall{}, in).done());
-    hm.put16(PLAYERS_COUNT, 9);  // more players than the list holds
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 9);  // more players than the list holds
     EXPECT_TRUE(declined_clean(call_row(FIRE_TEST, StackCall{}, in)));
 }
 
@@ -323,7 +323,7 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = (in.d[0] & 0xFFFF0000) | 0x00FF;  // counter 0 with its low byte set
     want.d[1] = (in.d[1] & 0xFFFF0000) | 10;
-    want.a[1] = PLAYERS_IN_PLAY + 8;
+    want.a[1] = RAM_PLAYERS_IN_PLAY + 8;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(r.ram.empty());
 
@@ -332,7 +332,7 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
     r = call(&in);
     want.d[0] = (in.d[0] & 0xFFFF0000) | 0x00FF;
     want.d[1] = (in.d[1] & 0xFFFF0000) | uint16_t(100 + ((8 - 6) >> 1) - 75);
-    want.a[1] = PLAYERS_IN_PLAY + 4;
+    want.a[1] = RAM_PLAYERS_IN_PLAY + 4;
     EXPECT_TRUE(same_regs(r.regs, want));
 
     // Nobody in play; the centre (102, 104) tested against the window.
@@ -346,11 +346,11 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
     for (const auto& k : screens) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(k.x)).y(fix(k.y)));
-        hm.put32(RAM_SEED, 0);
+        hm.put32(RAM_RNG_SEED, 0);
         r = call(&in);
         ASSERT_TRUE(r.done());
         want = returned_regs(StackCall{}, in);
-        want.a[1] = PLAYERS_IN_PLAY;
+        want.a[1] = RAM_PLAYERS_IN_PLAY;
         if (!k.on) {
             want.d[0] = (in.d[0] & 0xFFFF0000) | 0xFFFF;
             want.d[1] = (in.d[1] & 0xFFFF0000) | uint16_t(k.tested);
@@ -376,15 +376,15 @@ TEST_F(AimedFire, ChanceByRankAndTheShotsAngle) {
     const uint32_t miss = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == 31; });
     const uint32_t hit = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == 30; });
     native_regs_t in;
-    hm.put32(RAM_SEED, miss);
+    hm.put32(RAM_RNG_SEED, miss);
     RowResult r = call(&in);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = (swapped_draw(miss) & 0xFFFF0000) | 0x00FF;
     want.d[1] = (in.d[1] & 0xFFFF0000) | 31;
-    want.a[1] = PLAYERS_IN_PLAY;
+    want.a[1] = RAM_PLAYERS_IN_PLAY;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_TRUE(writes_only(r, {{RAM_SEED, RAM_SEED + 3}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
 
     // Target player 2 at (200, 150), box centre (202, 154); muzzle 16 in:
     // dx = 202 - 16 - 100, dy = 154 - 16 - 100.
@@ -393,8 +393,8 @@ TEST_F(AimedFire, ChanceByRankAndTheShotsAngle) {
         uint32_t angle, a1;
     } shots[] = {{PLAYER_RECS[1], Obj_Atan2(&ctx, 86, 38), PLAYER_RECS[1]}, {0, 128, 0xFFFFFFFF}};
     for (const auto& k : shots) {
-        hm.put32(TARGET_PLAYER, k.target);
-        hm.put32(RAM_SEED, hit);
+        hm.put32(RAM_TARGET_PLAYER, k.target);
+        hm.put32(RAM_RNG_SEED, hit);
         r = call(&in);
         ASSERT_TRUE(r.done());
         want = returned_regs(StackCall{}, in);
@@ -415,7 +415,7 @@ TEST_F(AimedFire, AFullGroupNineSendsTheShotToTenAndBothFullLeaveTheFailedSpawnI
     for (const uint32_t row : {FIRE_TEST, AIMED_FIRE}) {
         SCOPED_TRACE(hex(row));
         obj_set_free(hm, 10, 0, true);
-        hm.put32(RAM_SEED, 0);
+        hm.put32(RAM_RNG_SEED, 0);
         native_regs_t in = entry_regs();
         in.a[0] = MEMBER;
         const RowResult r = call_row(row, StackCall{}, in);
@@ -425,7 +425,7 @@ TEST_F(AimedFire, AFullGroupNineSendsTheShotToTenAndBothFullLeaveTheFailedSpawnI
         EXPECT_EQ(obj(obj_addr(10, 0)).parent(), MEMBER);
     }
     fill_group(hm, 10);
-    hm.put32(RAM_SEED, 0);
+    hm.put32(RAM_RNG_SEED, 0);
     native_regs_t in;
     const RowResult r = call(&in);
     ASSERT_TRUE(r.done());
@@ -593,7 +593,7 @@ TEST_F(Crawler, DestroyedCreditsWhoeverHitItLastThenSoundDebrisAndEndState) {
 
 TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
     const uint32_t before[2] = {score(0), score(1)};
-    hm.put8(0x406BB5, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     RowResult r = call();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(crawler().handler(), CRAWLER_END);
@@ -601,11 +601,11 @@ TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
     EXPECT_EQ(score(1), before[1]);
     EXPECT_EQ(played(r), std::vector<uint8_t>{12});
 
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
     set<uint32_t>(0, CRAWLER);
     set<uint8_t>(29, 0x40);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    hm.put32(SCORING, PLAYER_RECS[1]);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     r = call();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), before[1] + 300u);
@@ -707,8 +707,8 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
         set<int32_t>(24, fix(80));
         vel(0, 0);
         hm.put16(RAM_RANK_WORD, k.rank);
-        hm.put16(RAM_FRAME, k.frame);
-        hm.put32(RAM_SEED, seed);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put32(RAM_RNG_SEED, seed);
         obj_set_free(hm, 9, 0, true);
         const RowResult r = call();
         ASSERT_TRUE(r.done());
@@ -721,7 +721,7 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
     // Facing left the shot leaves the other side, into group 10 while 9 is full; off screen nothing is fired.
     set<uint8_t>(28, 0);
     hm.put16(RAM_RANK_WORD, 359);
-    hm.put32(RAM_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     fill_group(hm, 9);
     ASSERT_TRUE(call().done());
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
@@ -735,7 +735,7 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
 TEST_F(Crawler, CruisesThenHoversWithABobNearItsTarget) {
     clear_terrain();
     hm.put16(RAM_RANK_WORD, 0);
-    hm.put16(RAM_FRAME, 1);  // no shot
+    hm.put16(RAM_GAME_FRAME, 1);  // no shot
     for (const uint8_t facing : {1, 0}) {
         SCOPED_TRACE(int(facing));
         set<uint8_t>(28, facing);
@@ -771,7 +771,7 @@ TEST_F(Crawler, CruisesThenHoversWithABobNearItsTarget) {
 
 TEST_F(Crawler, BobTurnsAtItsLimitsKeepingTheNewDirectionInBitZero) {
     clear_terrain();
-    hm.put16(RAM_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     put_obj(hm, 8, 0, GameObj{}.x(fix(120)));
     // Rising from 15837: 16383 is not passed; from 15839 it is and the bob turns.
     const struct {

@@ -6,7 +6,10 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rng_kit.h"
@@ -21,10 +24,6 @@ constexpr uint32_t SEG_START = 0x111128, BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C,
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674}, PLACES[3] = {0x612400, 0x612020, 0x612420};
 constexpr uint32_t BLANK = 0x066D20, BOX_SETS = 0x110B78, PIECE_REC = 0x10C8E2, PIECE_FRAME = 0x110DC2;
 constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, SEG_RECORDS = 0x10FC90, EXTRA = 0x10FFB0;
-constexpr uint32_t PF3_X = 0x402268, PF3_Y = 0x40226C, PF3_POS_X = 0x40C214, PF3_POS_Y = 0x40C218;
-constexpr uint32_t PAL_QUEUE = 0x4018B0, PAL_COUNT = 0x402210, PAL_RAMPS = 0x4019B0;
-constexpr uint32_t SLOT_BITS = 0x409D5E, CHILD_LIST = 0x40A862, CLEAR_FLAGS = 0x406BB5;
-constexpr uint32_t SND_ALT_FLAG = 0x40B306;  // non-zero: sounds 83 higher
 
 constexpr uint32_t FRAMES = 0x0E0000, FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -97,7 +96,7 @@ protected:
         hm.put16(w, 0);
         hm.put8(w + 2, number);
         hm.put32(w + 4, TRAIL + 0x200 * number);
-        hm.put8(SLOT_BITS, uint8_t(1u << number));
+        hm.put8(RAM_SLOT_BITS, uint8_t(1u << number));
     }
     // Segment `slot` of group 5 of `kind`, reading the trail at `index`.
     uint32_t segment(uint32_t slot, uint8_t kind, uint32_t back, uint32_t next, uint16_t index) {
@@ -112,7 +111,7 @@ protected:
     }
     std::vector<uint32_t> pal_uploads() const {
         std::vector<uint32_t> out;
-        for (uint32_t i = 0; i < hm.ram16(PAL_COUNT); i++) out.push_back(hm.ram32(PAL_QUEUE + 8 * i + 2));
+        for (uint32_t i = 0; i < hm.ram16(PAL_QUEUE_COUNT); i++) out.push_back(hm.ram32(PAL_QUEUE + 8 * i + 2));
         return out;
     }
 };
@@ -153,19 +152,19 @@ TEST_F(TilemapEnemy, TheSetUpDrawsThePictureAndSpawnsThePieceAndTheArmsItHasRoom
 
 TEST_F(TilemapEnemy, EachFrameTheEnemyCarriesPlayfield3AlongAndRegistersWithItsNextBox) {
     tme(1, fix(5));
-    hm.put32(PF3_X, 0x00100000);
-    hm.put32(PF3_POS_X, 0x00200000);
-    hm.put32(PF3_Y, 0x00300000);
-    hm.put32(PF3_POS_Y, 0x00400000);
+    hm.put32(RAM_PF3_SCROLL_X, 0x00100000);
+    hm.put32(RAM_PF3_POS_X, 0x00200000);
+    hm.put32(RAM_PF3_SCROLL_Y, 0x00300000);
+    hm.put32(RAM_PF3_POS_Y, 0x00400000);
     hm.put16(TME + 66, 2);
     const RowResult r = run_fn(TICK, TME);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(TME).x(), fix(49));
     EXPECT_EQ(obj(TME).y(), fix(40) - 0x8000);
-    EXPECT_EQ(hm.ram32(PF3_X), 0x00110000u);
-    EXPECT_EQ(hm.ram32(PF3_POS_X), 0x00210000u);
-    EXPECT_EQ(hm.ram32(PF3_Y), 0x00308000u);
-    EXPECT_EQ(hm.ram32(PF3_POS_Y), 0x00408000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), 0x00110000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_X), 0x00210000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00308000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), 0x00408000u);
     EXPECT_EQ(hm.ram16(TME + 66), 3);
     EXPECT_EQ(obj(TME).box_left(), 0x400);
     EXPECT_EQ(obj(TME).box_bottom(), 0x403);
@@ -204,7 +203,7 @@ TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
     const uint32_t sources[] = {0x16B00, 0x16B80, 0x262C0};
     const int8_t states[] = {1, -1, 0};
     for (int f = 0; f < 3; f++) {
-        hm.put16(PAL_COUNT, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         ASSERT_TRUE(run_fn(TICK, TME).done());
         EXPECT_EQ(pal_uploads(), std::vector<uint32_t>{sources[f]}) << f;
         EXPECT_EQ(hm.ram16(PAL_QUEUE), 26);
@@ -212,7 +211,7 @@ TEST_F(TilemapEnemy, AHitFlashesThePaletteLitThenFadingThenBack) {
         EXPECT_EQ(int8_t(hm.ram8(TME + 32)), states[f]);
         EXPECT_EQ(hm.ram8(TME + 53), 0);
     }
-    hm.put16(PAL_COUNT, 0);
+    hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_TRUE(pal_uploads().empty());
 }
@@ -285,14 +284,14 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     tme(3, 0, 50, 200);
     hm.put8(TME + 33, 2);
-    hm.put32(PF3_Y, 0x00300000);
+    hm.put32(RAM_PF3_SCROLL_Y, 0x00300000);
     uint16_t seed = seed_drawing(30);
     hm.put16(RAM_RNG3_SEED, seed);
     mix(seed);
     const uint32_t d2 = mix(seed), d3 = mix(seed);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(obj(TME).y(), fix(200) + 25000);
-    EXPECT_EQ(hm.ram32(PF3_Y), 0x00300000u - 25000);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00300000u - 25000);
     EXPECT_EQ(obj(TME).counter(), 1);
     const std::vector<uint32_t> blasts = live_in(3, BLAST_A);
     ASSERT_EQ(blasts.size(), 1u);
@@ -324,7 +323,7 @@ TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
     for (const bool cleared : {false, true}) {
         SCOPED_TRACE(cleared);
         tme(cleared ? 1 : 3, fix(5), cleared ? 50 : -279);
-        hm.put8(CLEAR_FLAGS, cleared ? 0x20 : 0);
+        hm.put8(RAM_GAME_FLAGS, cleared ? 0x20 : 0);
         for (const uint32_t p : PLACES) hm.put32(p, 0x5555);
         ASSERT_TRUE(run_fn(TICK, TME).done());
         for (const uint32_t p : PLACES) EXPECT_EQ(hm.ram32(p), 0u);
@@ -394,9 +393,9 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
     fill_group(3);
     put_sound_commands(hm, {26 + 83});
-    hm.put8(SND_ALT_FLAG, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_fn(PIECE, piece);
-    hm.put8(SND_ALT_FLAG, 0);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{26 + 83});
     EXPECT_EQ(live(4, BLAST_B).size(), 1u);
@@ -427,7 +426,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
 TEST_F(TilemapEnemy, WithEveryTrailBufferTakenTheArmsDieAtOnce) {
     tme(1, fix(5));
     put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
-    hm.put8(SLOT_BITS, 15);
+    hm.put8(RAM_SLOT_BITS, 15);
     ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
     EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
     EXPECT_EQ(obj(ARM_OBJ).pixel_x(), 80);
@@ -443,24 +442,24 @@ TEST_F(TilemapEnemy, AnArmWithoutRoomForTwelveSegmentsFreesTheOnesItGot) {
     ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
     EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
     for (uint32_t s = 1; s < 8; s++) EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
-    EXPECT_EQ(hm.ram32(CHILD_LIST + 4 * 7), 0xFFFFFFFFu);
-    EXPECT_EQ(hm.ram8(SLOT_BITS), 0);
+    EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * 7), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0);
 }
 
 TEST_F(TilemapEnemy, AnArmSpawnsLinksAndPlacesTwelveSegmentsOnItsOwnTrailBuffer) {
     tme(1, fix(5));
     put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
-    hm.put8(SLOT_BITS, 0x01);
+    hm.put8(RAM_SLOT_BITS, 0x01);
     // The long after the twelve of the list names an object the arm must not place.
     const uint32_t other = put_obj(hm, 9, 0, GameObj{}.x(fix(7)).y(fix(8)));
-    hm.put32(CHILD_LIST + 48, other);
+    hm.put32(RAM_CHILD_LIST + 48, other);
     ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
     EXPECT_EQ(obj(other).x(), fix(7));
     EXPECT_EQ(obj(other).y(), fix(8));
     const uint32_t buffer = TRAIL + 0x200;
     const GameObj a = obj(ARM_OBJ);
     EXPECT_EQ(a.handler(), ARM);
-    EXPECT_EQ(hm.ram8(SLOT_BITS), 0x03);
+    EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x03);
     EXPECT_EQ(a.param(), work_block(5, 0));
     EXPECT_EQ(hm.ram8(work_block(5, 0) + 2), 1);
     EXPECT_EQ(hm.ram32(work_block(5, 0) + 4), buffer);
@@ -528,11 +527,11 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
         SCOPED_TRACE(int(number));
         tme(0, 0);
         arm(0, 1, number);
-        hm.put8(SLOT_BITS, 0xFF);
-        hm.put8(SLOT_BITS + 1, 0x00);
+        hm.put8(RAM_SLOT_BITS, 0xFF);
+        hm.put8(RAM_SLOT_BITS + 1, 0x00);
         hm.put8(ARM_OBJ + 7, 0x40);
         ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
-        EXPECT_EQ(hm.ram8(SLOT_BITS), uint8_t(0xFF & ~(1u << number)));
+        EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), uint8_t(0xFF & ~(1u << number)));
         EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 0);
         EXPECT_EQ(hm.ram8(ARM_OBJ + 7), 0x40);
         EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/enemies/turret_fixture.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr const TurretFamily* BOTH[] = {&CARRIER, &MIRRORED};
 
 constexpr uint32_t PIECE_LIST = 0x0E6000;  // behaviour lists the tests give the pieces
 constexpr uint32_t FIRE_POINT = 0x0E6800;
-constexpr uint32_t RNG3 = 0x409D60;
 
 class TurretCarriers : public TurretTest {
 protected:
@@ -387,11 +387,11 @@ TEST_F(TurretCarriers, OnlyTheFiringHalfAimsAndTheFirstGunWhoseAimPassesFiresOnc
             if (k.p2_gun >= 0) player_at_gun(*f, 1, uint32_t(k.p2_gun), 0, k.dy);
             if (k.full_groups >= 1) fill_group(9);
             if (k.full_groups == 2) fill_group(10);
-            hm.put16(RNG3, 0x1234);
+            hm.put16(RAM_RNG3_SEED, 0x1234);
             ASSERT_TRUE(call(*f, f->guns, GUNS).done());
             uint16_t seed = 0x1234;
             for (int n = 0; n < k.aims; n++) seed = uint16_t(seed * 5 + 1);
-            EXPECT_EQ(hm.ram16(RNG3), seed);
+            EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
             EXPECT_EQ(at(GUNS).aux(), k.cooldown_after);
             if (k.fires == 7 || k.fires == 8) {
                 EXPECT_EQ(hm.ram16(GUNS + 66), Angle360(&ctx, 0, k.dy));

@@ -7,6 +7,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -20,7 +21,6 @@ constexpr uint32_t CRAFT_REC = 0x1092CE, FIRE_WINDOW = 0x109306, SCRIPT_A = 0x10
 constexpr uint32_t AIM_POINT = 0x10947A, FRAME_SET = 0x1093DA, LEADER_REC = 0x108734;
 constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
-constexpr uint32_t RNG3 = 0x409D60;
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_RECS = 0x0E0600;
@@ -236,7 +236,7 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
             const uint32_t o = put_obj(hm, 5, 1, GameObj{}.handler(start).item(2).x(fix(77)).y(fix(88)).flags(0x01)
                                                      .player_index(9));
             const uint16_t seed = seed_drawing(0x4B);
-            hm.put16(RNG3, seed);
+            hm.put16(RAM_RNG3_SEED, seed);
             ASSERT_TRUE(run_obj(start, o).done());
             const GameObj g = at(o);
             const uint16_t facing = k.facing_of < 0    ? 180
@@ -244,7 +244,7 @@ TEST_F(TwinGuns, ACraftEntersAtTheEdgeByTheSideOfTheNearerPlayerWithItsTypesScri
                                                        : angle(k.p2dx, k.p2dy);
             ASSERT_EQ(facing < 180, k.bottom) << "the fixture's angles";
             EXPECT_EQ(uint16_t(g.speed()), facing);
-            EXPECT_EQ(hm.ram16(RNG3), uint16_t(seed * 5 + 1));
+            EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), uint16_t(seed * 5 + 1));
             const bool t52 = start == START_52;
             EXPECT_EQ(g.pos_x(), fix(t52 ? 320 : -64));
             EXPECT_EQ(g.pos_y(), fix((k.bottom ? 232 : -32) + (0x4B & 0x3F) - 32));
@@ -349,7 +349,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         player_at(0, 150, 100, 60, 20);
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(k.sub, k.variant).aux(k.countdown));
-        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
+        if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         std::vector<uint32_t> shots;
@@ -394,7 +394,7 @@ TEST_F(TwinGuns, APlayerInsideTheEngageWindowMovesTheScriptOnAndLetsAType53Craft
         player_at(0, 150, 100, 60, 20);
         leader(LEADER_52, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(0));
-        if (k.draw >= 0) hm.put16(RNG3, seed_drawing(uint8_t(k.draw)));
+        if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
@@ -444,7 +444,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         pool_all_free(hm);
         no_players();
         put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         if (k.group3_full) fill_group(3);
         flags(k.cleared ? 0x20 : 0);
         vortex(k.vortex);

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -33,7 +36,6 @@ constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT
 constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_Y = 0x00018000;
-constexpr uint32_t SCORING = 0x409D50;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -52,14 +54,14 @@ protected:
         for (const uint32_t rec : {T43_MOVER, T3_MOVER, 0x0EC136u}) mover(rec);
         for (const uint32_t a : {T43_ANIM, T3_ANIM_90, T3_ANIM_270, BREAK_ANIM_ACTIVE, BREAK_ANIM})
             anim(a, uint16_t(4 + (a & 7)), a == T3_ANIM_90 ? 0x41 : 0x02);
-        hm.put32(0x407360, SPRITE_START);
-        hm.put32(0x40C228, SCROLL_Y);
-        hm.put32(0x40C224, 0x00024000);  // the x scroll, which none of these families follows
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
+        hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these families follows
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        hm.put32(SCORING, PLAYER_RECS[0]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     }
 
     // Hit points 3, attack 1, and four work-block pairs that name their sub-record.
@@ -642,7 +644,7 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     EXPECT_EQ(obj(MEMBER).flags() & OBJ_OFFSCREEN, 0);
     EXPECT_EQ(leader_count(), 1);
     // It drew itself: one tile, so D0 holds x and the attribute, A1 the list cursor.
-    EXPECT_EQ(r.regs.a[1], hm.ram32(0x407360));
+    EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
     EXPECT_EQ(r.regs.a[1], SPRITE_START + 16);
 
     // Below the screen: flagged and gone left of x 320, kept from 320 on.
@@ -706,7 +708,7 @@ TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     native_regs_t want = returned_regs(StackCall{}, entry);
     want.d[0] = 0x0000FFFF;
     want.d[1] = (3u << 16) - 1;
-    want.a[1] = hm.ram32(0x407360);
+    want.a[1] = hm.ram32(RAM_SPRITE_PTR);
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
@@ -752,7 +754,7 @@ TEST_F(BreakUp, BreakingUpDrawsUntilItsAnimationEndsThenSplitsInTwo) {
     r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
     const uint32_t first = obj_addr(5, 1), second = obj_addr(5, 2);
-    EXPECT_EQ(hm.ram32(0x40A862), first);
+    EXPECT_EQ(hm.ram32(RAM_CHILD_LIST), first);
     EXPECT_EQ(hm.ram32(0x40A866), second);
     const int32_t y = fix(80) - 2 * int32_t(SCROLL_Y);
     EXPECT_EQ(obj(first).handler(), 0x0EC352u);

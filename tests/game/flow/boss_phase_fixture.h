@@ -8,9 +8,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/tasks.h"
 #include "game/flow/seg_13F5B8.h"
+#include "game/objects/objects_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -18,13 +21,7 @@ namespace boss_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t SYS_FLAGS = 0x406BB4;
 using ::RAM_GAME_FLAGS;
-inline constexpr uint32_t PLAYER_FLAGS = 0x409D36;
-inline constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
-inline constexpr uint32_t ZONE_TIMER = 0x40B318;
-inline constexpr uint32_t LINE_OFFSET = 0x4022AA;
-inline constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
 
 inline constexpr uint32_t STREAMS_A = 0x16890;
 

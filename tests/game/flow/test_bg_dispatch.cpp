@@ -1,6 +1,10 @@
 // The background dispatcher and the zone start routines, through their rows.
 #include <algorithm>
 
+#include "game/core/hw.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 
@@ -9,14 +13,11 @@ namespace {
 using namespace tq_test;
 using namespace persp_model;
 
-constexpr uint32_t PROGRAM = 0x40B386, CURSOR = 0x40B38A, VEL_COPY = 0x40BBCA;
-constexpr uint32_t PF1_X = 0x402258, PF2_Y = 0x402264, PF2_PREV_Y = 0x40C1F0;
-constexpr uint32_t VEL_Y = 0x40C228;
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
+constexpr uint32_t VEL_COPY = 0x40BBCA;
+constexpr uint32_t PF2_PREV_Y = 0x40C1F0;
 constexpr uint32_t LIST = 0x145800;  // a zone's background list in ROM
 constexpr uint32_t CODE = 0x150000;  // fabricated program code
 constexpr uint32_t CURRENT = 0x151000;
-constexpr uint32_t QUEUE_COUNT = 0x402210;
 
 class BgDispatch : public GameTest {
 protected:
@@ -33,8 +34,8 @@ protected:
         hm.poke_rom32(LIST + 4, 0x1111);
         hm.poke_rom32(LIST + 8, uint32_t(position));
         hm.poke_rom32(LIST + 12, routine);
-        hm.put32(CURSOR, LIST + 8);
-        hm.put32(PROGRAM, CURRENT);
+        hm.put32(RAM_BG_CURSOR, LIST + 8);
+        hm.put32(RAM_BG_PROGRAM, CURRENT);
         code(CURRENT, {0x4E75});
     }
 };
@@ -51,12 +52,12 @@ TEST_F(BgDispatch, PairIsTakenOnceTheScrollReachesItsPosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(uint32_t(c.scroll)));
         list(c.position, CODE);
-        hm.put32(PF1_X, uint32_t(c.scroll));
+        hm.put32(RAM_PF1_SCROLL_X, uint32_t(c.scroll));
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x1454FC, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_EQ(hm.ram32(PROGRAM), c.taken ? CODE : CURRENT);
-        EXPECT_EQ(hm.ram32(CURSOR), c.taken ? LIST + 16 : LIST + 8);
+        EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), c.taken ? CODE : CURRENT);
+        EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), c.taken ? LIST + 16 : LIST + 8);
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = uint32_t(c.position);
         out.a[0] = c.taken ? CODE : CURRENT;
@@ -102,8 +103,8 @@ TEST_F(BgDispatch, CodePatterns) {
         uint32_t at = (c.routine & ~1u) + (c.prefixed ? 6 : 0);
         if (c.routine < 0x200000)
             for (uint16_t w : c.words) hm.poke_rom16(at, w), at += 2;
-        hm.put32(PF1_X, 0x10);
-        hm.put32(VEL_Y, 0xFFFE8000);
+        hm.put32(RAM_PF1_SCROLL_X, 0x10);
+        hm.put32(RAM_SCROLL_VEL_Y, 0xFFFE8000);
         hm.put32(VEL_COPY, 0x12345678);
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x1454FC, stack, in);
@@ -112,8 +113,8 @@ TEST_F(BgDispatch, CodePatterns) {
             continue;
         }
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_EQ(hm.ram32(PROGRAM), c.outcome == stores ? 0x00152468u : c.routine);
-        EXPECT_EQ(hm.ram32(CURSOR), LIST + 16);
+        EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), c.outcome == stores ? 0x00152468u : c.routine);
+        EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), LIST + 16);
         EXPECT_EQ(hm.ram32(VEL_COPY), c.prefixed ? 0xFFFE8000u : 0x12345678u);
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = 0;
@@ -125,26 +126,26 @@ TEST_F(BgDispatch, CodePatterns) {
 TEST_F(BgDispatch, Playfield4OffAndPaletteSpecials) {
     // D0 takes the pair's position, then loses its low byte.
     list(0x000123AB, 0x14C4A6);
-    hm.put32(PF1_X, 0x00020000);
-    hm.put8(0x40C287, 0x7F);
+    hm.put32(RAM_PF1_SCROLL_X, 0x00020000);
+    hm.put8(RAM_PF4_FLAGS, 0x7F);
     native_regs_t in = entry_regs();
     RowResult r = call_row(0x1454FC, stack, in);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_EQ(hm.ram8(0x40C287), 0);
+    EXPECT_EQ(hm.ram8(RAM_PF4_FLAGS), 0);
     native_regs_t out = returned_regs(stack, in);
     out.d[0] = 0x00012300;
-    out.a[0] = 0x40C287;
+    out.a[0] = RAM_PF4_FLAGS;
     EXPECT_TRUE(same_regs(r.regs, out));
 
     // The blend program queues its eighteen blocks and keeps the dispatcher's D0 and A0.
     for (uint32_t routine : {0x14C04Eu, 0x14C464u}) {
         SCOPED_TRACE(hex(routine));
         list(0, routine);
-        hm.put16(QUEUE_COUNT, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         r = call_row(0x1454FC, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_EQ(hm.ram16(QUEUE_COUNT), routine == 0x14C04E ? 18 : 1);
-        EXPECT_EQ(hm.ram32(0x4018B0 + 2), routine == 0x14C04E ? 0x40B72Eu : 0x40B3AEu);
+        EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), routine == 0x14C04E ? 18 : 1);
+        EXPECT_EQ(hm.ram32(PAL_QUEUE + 2), routine == 0x14C04E ? PAL_BLEND_B : PAL_BLEND_A);
         out = returned_regs(stack, in);
         out.d[0] = 0;
         out.a[0] = routine;
@@ -155,15 +156,15 @@ TEST_F(BgDispatch, Playfield4OffAndPaletteSpecials) {
 // Ceiling perspective of playfield 2.
 class Ceiling : public BgDispatch {
 protected:
-    static constexpr uint32_t ROWS = 0x62A200, ZOOMS = 0x628200, COLUMNS = 0x629200;
+    static constexpr uint32_t COLUMNS = 0x629200;
     uint16_t was(uint32_t table, uint32_t i) const { return uint16_t((table >> 4) ^ (i * 0x101)); }
     RowResult run(int16_t y, int16_t prev, uint16_t offset, native_regs_t in = entry_regs()) {
         list(0x7FFFFFFF, 0);
-        hm.put32(PROGRAM, 0x14BF88);
-        hm.put16(PF2_Y, uint16_t(y));
+        hm.put32(RAM_BG_PROGRAM, 0x14BF88);
+        hm.put16(RAM_PF2_SCROLL_Y, uint16_t(y));
         hm.put16(PF2_PREV_Y, uint16_t(prev));
-        hm.put16(LINE_OFFSET, offset);
-        for (uint32_t t : {ROWS, ZOOMS, COLUMNS})
+        hm.put16(RAM_LINE_OFFSET, offset);
+        for (uint32_t t : {HW_LINE_ROWSCROLL_PF2, HW_LINE_ZOOM_PF2, COLUMNS})
             for (uint32_t i = 0; i < 280; i++) hm.put16(t + 2 * i, was(t, i));
         return call_row(0x1454FC, stack, in);
     }
@@ -175,7 +176,7 @@ protected:
         const uint32_t o = offset / 2;
         // The ceiling's first range may run past line 255 into the next table.
         std::vector<uint16_t> rows(280), zooms(280);
-        for (uint32_t i = 0; i < 280; i++) rows[i] = was(ROWS, i), zooms[i] = was(ZOOMS, i);
+        for (uint32_t i = 0; i < 280; i++) rows[i] = was(HW_LINE_ROWSCROLL_PF2, i), zooms[i] = was(HW_LINE_ZOOM_PF2, i);
         auto gradient = [&](int32_t s, int32_t e, uint32_t step) {
             uint32_t phase = 0;
             for (int32_t line = s;; line += e >= s ? 1 : -1) {
@@ -191,8 +192,8 @@ protected:
         if (t > 15) gradient(t - 16, 0, 0x15555);
         gradient(second, 231, 0);
         for (uint32_t i = 0; i < 280; i++) {
-            ASSERT_EQ(hm.ram16(ROWS + 2 * i), rows[i]) << i;
-            ASSERT_EQ(hm.ram16(ZOOMS + 2 * i), zooms[i]) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * i), rows[i]) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + 2 * i), zooms[i]) << i;
         }
         const int32_t m = t;
         uint16_t last = 0;
@@ -203,14 +204,14 @@ protected:
             if (at == 0) last = want;
             ASSERT_EQ(hm.ram16(COLUMNS + 2 * uint32_t(line)), want) << line;
         }
-        EXPECT_EQ(hm.ram32(PROGRAM), 0x14BF88u);
-        EXPECT_EQ(hm.ram32(0x40C298), 0u);
-        EXPECT_EQ(hm.ram16(0x40C2A0), 1);
+        EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), 0x14BF88u);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0u);
+        EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 1);
         native_regs_t out = returned_regs(stack, in);
         out.d[0] = 0x7FFF0000 | last;
         out.d[1] = (in.d[1] & 0xFFFF0000) | uint16_t(m);
         out.d[7] = in.d[7] | 0xFFFF;
-        out.a[0] = ROWS + offset;
+        out.a[0] = HW_LINE_ROWSCROLL_PF2 + offset;
         out.a[1] = COLUMNS + offset;
         EXPECT_TRUE(same_regs(r.regs, out));
     }
@@ -220,7 +221,7 @@ TEST_F(Ceiling, UnmovedScrollDrawsNothingButKeepsTheProgram) {
     native_regs_t in = entry_regs();
     const RowResult r = run(-40, -40, 0, in);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_TRUE(writes_only(r, {{PROGRAM, PROGRAM + 3}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_BG_PROGRAM, RAM_BG_PROGRAM + 3}}));
     native_regs_t out = returned_regs(stack, in);
     out.d[0] = 0x7FFF0000 | uint16_t(-40);
     out.a[0] = 0x14BF88;
@@ -245,7 +246,7 @@ TEST_F(BgDispatch, ZoneClearByTheZonesRoutine) {
     } cases[] = {{3, false, false}, {5, true, true}, {0, true, false}, {27, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
-        hm.put16(0x40B2DC, c.zone);
+        hm.put16(RAM_ZONE, c.zone);
         hm.put32(0x610040, 0x11111111);
         hm.put32(0x611040, 0x22222222);
         native_regs_t in = entry_regs();
@@ -261,33 +262,33 @@ TEST_F(BgDispatch, ZoneClearByTheZonesRoutine) {
         out.a[0] = hm.rom[CLEARS + 4 * c.zone + 1] << 16 | hm.rom[CLEARS + 4 * c.zone + 2] << 8 | hm.rom[CLEARS + 4 * c.zone + 3];
         EXPECT_TRUE(same_regs(r.regs, out));
     }
-    hm.put16(0x40B2DC, 28);
+    hm.put16(RAM_ZONE, 28);
     EXPECT_TRUE(declined_clean(call_row(0x145654, stack, entry_regs())));
 }
 
 TEST_F(BgDispatch, ScrollResetLoadsTheZonesScript) {
     constexpr uint32_t SCRIPTS = 0x16ABCE, SCRIPT = 0x16B100;
     for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(SCRIPTS + 4 * z, SCRIPT + 0x10 * z);
-    hm.put16(0x40B2DC, 6);
+    hm.put16(RAM_ZONE, 6);
     const uint32_t s = SCRIPT + 0x60;
     hm.poke_rom32(s, 0x00018000);
     hm.poke_rom16(s + 4, 0xFFF3);
     hm.poke_rom16(s + 6, 99);
-    for (uint32_t a = 0x40C200; a < 0x40C260; a += 4) hm.put32(a, 0xA5A5A5A5);
-    for (uint32_t a = 0x402254; a < 0x40227C; a += 4) hm.put32(a, 0x5A5A5A5A);
-    hm.put32(0x40C294, 0xFFFF);
+    for (uint32_t a = 0x40C200; a < RAM_PF3_LIMIT; a += 4) hm.put32(a, 0xA5A5A5A5);
+    for (uint32_t a = 0x402254; a < RAM_TEXT_SCROLL_Y; a += 4) hm.put32(a, 0x5A5A5A5A);
+    hm.put32(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
     native_regs_t in = entry_regs();
     const RowResult r = call_row(0x16A310, stack, in);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
-    for (uint32_t a = 0x40C200; a < 0x40C260; a += 4) {
-        const uint32_t want = a < 0x40C204 || a >= 0x40C25C ? 0xA5A5A5A5 : a == 0x40C224 ? 0x00018000 : a == 0x40C228 ? 0xFFFFFF30 : 0;
+    for (uint32_t a = 0x40C200; a < RAM_PF3_LIMIT; a += 4) {
+        const uint32_t want = a < RAM_LAYER_POS || a >= RAM_LAYER_LIMIT ? 0xA5A5A5A5 : a == RAM_SCROLL_VEL ? 0x00018000 : a == RAM_SCROLL_VEL_Y ? 0xFFFFFF30 : 0;
         EXPECT_EQ(hm.ram32(a), want) << hex(a);
     }
-    for (uint32_t a = 0x402254; a < 0x40227C; a += 4)
-        EXPECT_EQ(hm.ram32(a), a < 0x402258 || a >= 0x402278 ? 0x5A5A5A5Au : 0u) << hex(a);
-    EXPECT_EQ(hm.ram32(0x40C288), s);
-    EXPECT_EQ(hm.ram16(0x40C292), 100);
-    EXPECT_EQ(hm.ram16(0x40C294), 0);
+    for (uint32_t a = 0x402254; a < RAM_TEXT_SCROLL_Y; a += 4)
+        EXPECT_EQ(hm.ram32(a), a < RAM_PF_SCROLL || a >= RAM_TEXT_SCROLL_X ? 0x5A5A5A5Au : 0u) << hex(a);
+    EXPECT_EQ(hm.ram32(RAM_SCROLL_SCRIPT), s);
+    EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_COUNTDOWN), 100);
+    EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_STOP), 0);
     native_regs_t out = returned_regs(stack, in);
     out.a[0] = s;
     out.d[0] = 0xFFFFFF30;
@@ -297,10 +298,9 @@ TEST_F(BgDispatch, ScrollResetLoadsTheZonesScript) {
 
 // The registers of the last enabled layer's walk.
 TEST_F(BgDispatch, BackgroundTilemapsLeaveTheLastLayersWalk) {
-    constexpr uint32_t FLAGS = 0x40C284, STREAMS = 0x40C264;
     for (uint32_t n = 0; n < 4; n++) {
-        hm.put32(STREAMS + 8 * n, 0x40D000 + 0x40 * n);  // cell maps in RAM
-        hm.put32(STREAMS + 8 * n + 4, 0x16C000 + 0x100 * n);
+        hm.put32(RAM_LAYER_STREAM + 8 * n, 0x40D000 + 0x40 * n);  // cell maps in RAM
+        hm.put32(RAM_LAYER_STREAM + 8 * n + 4, 0x16C000 + 0x100 * n);
         hm.put16(0x40D000 + 0x40 * n, uint16_t(n + 2));
         hm.poke_rom32(0x16C000 + 0x100 * n + 4 * (n + 2), 0x170000 + 0x10 * n);
         // The first block's map: one cell naming its layer.
@@ -312,14 +312,14 @@ TEST_F(BgDispatch, BackgroundTilemapsLeaveTheLastLayersWalk) {
     } cases[] = {{{1, 0, 1, 0}, 2}, {{0, 0, 0, 3}, 3}, {{1, 2, 0, 0}, 0}, {{0, 0, 0, 0}, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
-        for (uint32_t n = 0; n < 4; n++) hm.put8(FLAGS + n, c.flags[n]);
-        for (uint32_t n = 0; n < 4; n++) hm.put32(0x610000 + 0x1000 * n, 0x5A5A5A5A);
+        for (uint32_t n = 0; n < 4; n++) hm.put8(RAM_LAYER_FLAGS + n, c.flags[n]);
+        for (uint32_t n = 0; n < 4; n++) hm.put32(HW_PF_RAM + 0x1000 * n, 0x5A5A5A5A);
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x16A9BC, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         // Every layer with bit 0 of its flags gets its blocks drawn.
         for (uint32_t n = 0; n < 4; n++)
-            EXPECT_EQ(hm.ram32(0x610000 + 0x1000 * n), c.flags[n] & 1 ? 0xC0DE0000 | n : 0x5A5A5A5Au) << n;
+            EXPECT_EQ(hm.ram32(HW_PF_RAM + 0x1000 * n), c.flags[n] & 1 ? 0xC0DE0000 | n : 0x5A5A5A5Au) << n;
         native_regs_t out = returned_regs(stack, in);
         if (c.last >= 0) {
             const uint32_t n = uint32_t(c.last);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/flow/bg_middle.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -12,11 +14,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
-constexpr uint32_t FLIP = 0x4022A8;
-constexpr uint32_t BLEND2 = 0x626200;
-constexpr uint32_t PF2_POS_Y = 0x40C210, PF2_SCROLL_Y = 0x402264;
-constexpr uint32_t SECTION4 = 0x624600, ROWS2 = 0x62A200;
 
 uint16_t fill_word(uint32_t i) { return uint16_t(0x5AC3 ^ (i * 0x0B3)); }
 constexpr uint16_t W(uint16_t n) { return uint16_t(0xBFB7 - 255 * n); }
@@ -27,7 +24,7 @@ protected:
     uint32_t obj = 0;
     void SetUp() override {
         pool_all_free(hm);
-        hm.put16(LINE_OFFSET, 0x10);
+        hm.put16(RAM_LINE_OFFSET, 0x10);
     }
     void spawn(uint32_t state, GameObj o = GameObj()) { obj = put_obj(hm, 4, 7, o.handler(state)); }
     // One frame of the object: its current state's row.
@@ -39,7 +36,7 @@ protected:
         return r;
     }
     bool freed() const { return obj_is_free(hm, 4, 7); }
-    uint16_t blend(uint32_t line) const { return hm.ram16(BLEND2 + 0x10 + 2 * line); }
+    uint16_t blend(uint32_t line) const { return hm.ram16(HW_LINE_BLEND + 0x10 + 2 * line); }
     void one_cell_map(uint32_t at, uint32_t cell) {
         hm.poke_rom_bytes(at, {1, 1, 0, 0});
         hm.poke_rom32(at + 4, cell);
@@ -113,7 +110,7 @@ TEST_F(Middle, WithoutTheVideoSlotOnlyTheGatedBlendIsLeftOut) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row) + " " + std::to_string(k.u));
         pool_all_free(hm);
-        for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND2 + 0x10 + 2 * line, 0x1357);
+        for (uint32_t line = 0; line < 232; line++) hm.put16(HW_LINE_BLEND + 0x10 + 2 * line, 0x1357);
         spawn(k.row, GameObj().script(uint32_t(uint16_t(k.u)) << 16));
         native_regs_t in = entry_regs();
         in.a[0] = obj;
@@ -127,7 +124,7 @@ TEST_F(Middle, WithoutTheVideoSlotOnlyTheGatedBlendIsLeftOut) {
         EXPECT_EQ(blend(0), k.fills ? W(n) : 0x1357);
         EXPECT_EQ(blend(231), k.fills ? W(n) : 0x1357);
         if (!k.fills) {
-            EXPECT_TRUE(writes_only(r, {{0x400000, 0x41FFFF}}));
+            EXPECT_TRUE(writes_only(r, {{HW_WORK_RAM, 0x41FFFF}}));
         }
         if (k.next == 0) {
             EXPECT_TRUE(freed());
@@ -141,13 +138,13 @@ TEST_F(Middle, WithoutTheVideoSlotOnlyTheGatedBlendIsLeftOut) {
 TEST_F(Middle, FlipBookTurnsAPageEveryTwoFrames) {
     const uint32_t maps[4] = {0x06B5FA, 0x06B622, 0x06B6E0, 0x06B7AA};
     for (uint32_t i = 0; i < 4; i++) one_cell_map(maps[i], 0xC0DE0000 + i);
-    hm.put32(PF2_POS_Y, 0x1234);
-    hm.put32(PF2_SCROLL_Y, 0x5678);
+    hm.put32(RAM_PF2_POS_Y, 0x1234);
+    hm.put32(RAM_PF2_SCROLL_Y, 0x5678);
     spawn(0x1635AE, GameObj().timer(0x7777));
     frame();
-    EXPECT_EQ(hm.ram32(0x611000), 0xC0DE0000u);
-    EXPECT_EQ(hm.ram32(PF2_POS_Y), 0u);
-    EXPECT_EQ(hm.ram32(PF2_SCROLL_Y), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF2), 0xC0DE0000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_Y), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), 0u);
     EXPECT_EQ(hm.ram32(obj), 0x1635E8u);
     // Each later state waits a frame, then acts: {state, top half, bottom half, y}.
     struct Step {
@@ -166,13 +163,13 @@ TEST_F(Middle, FlipBookTurnsAPageEveryTwoFrames) {
         frame();
         EXPECT_EQ(hm.ram32(obj), s.state);
         EXPECT_EQ(hm.ram16(obj + 6), 1);
-        EXPECT_EQ(hm.ram32(0x611000), prev_top);
+        EXPECT_EQ(hm.ram32(HW_PF2), prev_top);
         EXPECT_EQ(hm.ram32(0x611800), prev_bottom);
         frame();
-        EXPECT_EQ(hm.ram32(0x611000), s.top);
+        EXPECT_EQ(hm.ram32(HW_PF2), s.top);
         EXPECT_EQ(hm.ram32(0x611800), s.bottom);
-        EXPECT_EQ(hm.ram32(PF2_POS_Y), s.y);
-        EXPECT_EQ(hm.ram32(PF2_SCROLL_Y), s.y);
+        EXPECT_EQ(hm.ram32(RAM_PF2_POS_Y), s.y);
+        EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), s.y);
         EXPECT_EQ(hm.ram16(obj + 6), 2);
         prev_top = s.top;
         prev_bottom = s.bottom;
@@ -182,13 +179,13 @@ TEST_F(Middle, FlipBookTurnsAPageEveryTwoFrames) {
 TEST_F(Middle, StartUpDrawsEightTilemapsThenFades) {
     const uint32_t source[4] = {0x06B02C, 0x06B03E, 0x06B04E, 0x06B064};
     for (uint32_t i = 0; i < 4; i++) one_cell_map(source[i], 0xBEEF0000 + i);
-    for (uint32_t i = 0; i < 256; i++) hm.put16(BLEND2 + 2 * i, fill_word(i));
+    for (uint32_t i = 0; i < 256; i++) hm.put16(HW_LINE_BLEND + 2 * i, fill_word(i));
     spawn(0x162C4E);
     const RowResult r = frame();
-    const uint32_t dest[8] = {0x611C00, 0x611000, 0x611C20, 0x611020, 0x611C40, 0x611040, 0x611C60, 0x611060};
+    const uint32_t dest[8] = {0x611C00, HW_PF2, 0x611C20, 0x611020, 0x611C40, 0x611040, 0x611C60, 0x611060};
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(dest[i]), 0xBEEF0000 + i % 4) << i;
     for (uint32_t line = 0; line < 232; line++) ASSERT_EQ(blend(line), W(0)) << line;
-    EXPECT_EQ(hm.ram16(BLEND2 + 0x10 + 2 * 232), fill_word(232 + 8));
+    EXPECT_EQ(hm.ram16(HW_LINE_BLEND + 0x10 + 2 * 232), fill_word(232 + 8));
     EXPECT_EQ(hm.ram16(obj + 68), 128);
     EXPECT_EQ(hm.ram32(obj), 0x162D98u);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0u);
@@ -199,39 +196,39 @@ TEST_F(Middle, StartUpDrawsEightTilemapsThenFades) {
 TEST_F(Middle, StreamStartUpChainStopsEachStreamAfter256Frames) {
     spawn(0x162E86);
     frame();
-    EXPECT_EQ(hm.ram16(0x62B000 + 0x10 + 2 * 231), 0x700D);
-    EXPECT_EQ(hm.ram16(0x62B400 + 0x10), 0x300A);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF1 + 0x10 + 2 * 231), 0x700D);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 0x10), 0x300A);
     EXPECT_EQ(blend(117), 0xBBBB);
     // The positions, scrolls and vertical velocities the start-up clears.
-    const uint32_t cleared[] = {0x40C204, 0x40C208, 0x402258, 0x40225C, 0x40C214, 0x402268, 0x40C228, 0x40C238};
+    const uint32_t cleared[] = {RAM_PF1_POS_X, RAM_PF1_POS_Y, RAM_PF1_SCROLL_X, RAM_PF1_SCROLL_Y, RAM_PF3_POS_X, RAM_PF3_SCROLL_X, RAM_SCROLL_VEL_Y, RAM_PF3_VEL_Y};
     for (const uint32_t a : cleared) hm.put32(a, 0x12345678);
     RowResult r = frame();
     for (const uint32_t a : cleared) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
-    EXPECT_EQ(hm.ram8(0x40C284), 4);
-    EXPECT_EQ(hm.ram8(0x40C286), 4);
-    EXPECT_EQ(hm.ram32(0x40C264), 0x1637B4u);
+    EXPECT_EQ(hm.ram8(RAM_PF1_FLAGS), 4);
+    EXPECT_EQ(hm.ram8(RAM_PF3_FLAGS), 4);
+    EXPECT_EQ(hm.ram32(RAM_PF1_STREAM), 0x1637B4u);
     EXPECT_EQ(hm.ram32(0x40C268), 0x16383Cu);
-    EXPECT_EQ(hm.ram32(0x40C274), 0x1637FCu);
+    EXPECT_EQ(hm.ram32(RAM_PF3_STREAM), 0x1637FCu);
     EXPECT_EQ(hm.ram32(0x40C278), 0x163858u);
-    EXPECT_EQ(hm.ram16(0x40C25C), 831);
-    EXPECT_EQ(hm.ram16(0x40C260), 703);
-    EXPECT_EQ(hm.ram32(0x40C218), 0x100000u);
-    EXPECT_EQ(hm.ram32(0x40226C), 0x100000u);
-    EXPECT_EQ(hm.ram32(0x40C224), 0x33E00u);
-    EXPECT_EQ(hm.ram32(0x40C234), 0x15F00u);
+    EXPECT_EQ(hm.ram16(RAM_PF1_LIMIT), 831);
+    EXPECT_EQ(hm.ram16(RAM_PF3_LIMIT), 703);
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), 0x100000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x100000u);
+    EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL), 0x33E00u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), 0x15F00u);
     EXPECT_EQ(r.regs.d[0], 0x15F00u);
     EXPECT_EQ(r.regs.d[1], 0u);
-    EXPECT_EQ(r.regs.a[1], 0x40226Cu);
+    EXPECT_EQ(r.regs.a[1], RAM_PF3_SCROLL_Y);
     for (uint32_t n = 1; n < 256; n++) ASSERT_EQ(frame().regs.d[0], entry_regs().d[0]) << n;
-    EXPECT_EQ(hm.ram8(0x40C284), 4);
+    EXPECT_EQ(hm.ram8(RAM_PF1_FLAGS), 4);
     r = frame();
     EXPECT_EQ(r.regs.d[0], entry_regs().d[0] & 0xFFFFFF00);
-    EXPECT_EQ(hm.ram8(0x40C284), 0);
+    EXPECT_EQ(hm.ram8(RAM_PF1_FLAGS), 0);
     EXPECT_EQ(hm.ram32(obj), 0x162FE6u);
     for (uint32_t n = 1; n < 256; n++) frame();
-    EXPECT_EQ(hm.ram8(0x40C286), 4);
+    EXPECT_EQ(hm.ram8(RAM_PF3_FLAGS), 4);
     frame();
-    EXPECT_EQ(hm.ram8(0x40C286), 0);
+    EXPECT_EQ(hm.ram8(RAM_PF3_FLAGS), 0);
     EXPECT_EQ(hm.ram32(obj), 0x16300Au);
     frame();
     EXPECT_TRUE(freed());
@@ -245,28 +242,28 @@ TEST_F(Middle, TimedStatesFireOnTheDecrementedTimerOutsideOneTo0x7FFF) {
     } cases[] = {{0, true}, {1, true}, {2, false}, {0x8000, false}, {0x8001, true}, {0xFFFF, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.timer));
-        hm.put8(0x40C284, 4);
+        hm.put8(RAM_PF1_FLAGS, 4);
         spawn(0x162FBA, GameObj().timer(k.timer));
         frame();
         EXPECT_EQ(hm.ram32(obj), k.fires ? 0x162FE6u : 0x162FBAu);
-        EXPECT_EQ(hm.ram8(0x40C284), k.fires ? 0 : 4);
+        EXPECT_EQ(hm.ram8(RAM_PF1_FLAGS), k.fires ? 0 : 4);
         EXPECT_EQ(hm.ram16(obj + 6), k.fires ? 256 : uint16_t(k.timer - 1));
     }
 }
 
 TEST_F(Middle, ClearStateSetsPlayfield3AndRestartsTheCounter) {
-    hm.put32(0x610000, 0x11111111);
+    hm.put32(HW_PF1, 0x11111111);
     spawn(0x1630A2);
     frame();
-    EXPECT_EQ(hm.ram32(0x610000), 0u);
-    EXPECT_EQ(hm.ram16(0x62B400 + 0x10 + 2 * 231), 0xB00A);
+    EXPECT_EQ(hm.ram32(HW_PF1), 0u);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 0x10 + 2 * 231), 0xB00A);
     EXPECT_EQ(hm.ram16(obj + 68), 128);
     EXPECT_EQ(hm.ram32(obj), 0x1630D2u);
 }
 
 TEST_F(Middle, SinkingLayerRuns256Frames) {
-    hm.put32(0x40225C, 0x00800000);
-    hm.put32(0x40C208, 0x00400000);
+    hm.put32(RAM_PF1_SCROLL_Y, 0x00800000);
+    hm.put32(RAM_PF1_POS_Y, 0x00400000);
     spawn(0x16373C);
     frame();
     EXPECT_EQ(hm.ram16(obj + 96), 255);
@@ -275,8 +272,8 @@ TEST_F(Middle, SinkingLayerRuns256Frames) {
         frame();
     }
     EXPECT_TRUE(freed());
-    EXPECT_EQ(hm.ram32(0x40225C), 0x00800000u - 256 * 0x8000);
-    EXPECT_EQ(hm.ram32(0x40C208), 0x00400000u - 256 * 0x8000);
+    EXPECT_EQ(hm.ram32(RAM_PF1_SCROLL_Y), 0x00800000u - 256 * 0x8000);
+    EXPECT_EQ(hm.ram32(RAM_PF1_POS_Y), 0x00400000u - 256 * 0x8000);
 }
 
 TEST_F(Middle, PartSpawnerEvery16Frames) {
@@ -324,10 +321,10 @@ TEST_F(Middle, WaveBendMirrorsAndBendsPlayfield2Rows) {
     hm.poke_rom32(SEG + 16, 0);
     for (uint16_t f : {uint16_t(0), uint16_t(1)}) {
         SCOPED_TRACE(f);
-        hm.put16(FLIP, f);
+        hm.put16(RAM_FLIP_SCREEN, f);
         for (uint32_t i = 0; i < 256; i++) {
-            hm.put16(SECTION4 + 2 * i, fill_word(i));
-            hm.put16(ROWS2 + 2 * i, 0x3F);
+            hm.put16(HW_LINE_ROWSEL_PF4 + 2 * i, fill_word(i));
+            hm.put16(HW_LINE_ROWSCROLL_PF2 + 2 * i, 0x3F);
         }
         spawn(0x1633C4);
         frame();
@@ -344,13 +341,13 @@ TEST_F(Middle, WaveBendMirrorsAndBendsPlayfield2Rows) {
                 want = uint16_t((want & 0xFE00) | (uint32_t(v) & 0x1FF));
                 phase += 0x20000;
             }
-            ASSERT_EQ(hm.ram16(SECTION4 + 0x10 + 2 * line), want) << line;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF4 + 0x10 + 2 * line), want) << line;
         }
         const int32_t sign = f ? -1 : 1;
         const int32_t rows[5] = {8, 9, 10, 7, 7};  // start >> 10 along the segments
         for (uint32_t line = 0; line < 5; line++)
-            EXPECT_EQ(hm.ram16(ROWS2 + 0x10 + 2 * line), uint16_t(sign * rows[line]) ^ 0x3F) << line;
-        EXPECT_EQ(hm.ram16(ROWS2 + 0x10 + 10), 0x3F);
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 0x10 + 2 * line), uint16_t(sign * rows[line]) ^ 0x3F) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 0x10 + 10), 0x3F);
         EXPECT_EQ(hm.ram32(obj + 68), 0x00123456u + 0x11000);
         EXPECT_EQ(hm.ram32(obj), 0x1633CCu);
         EXPECT_EQ(r.regs.d[0], uint32_t(sign * 0x1C00));

@@ -3,6 +3,7 @@
 // table, the fight counter that counts frozen frames too and hands the fight
 // back to the game program past 10800, and the way into the zone clear and
 // back to the caller.
+#include "game/core/hw.h"
 #include "game/flow/seg_13F5B8.h"
 
 #include "boss_phase_fixture.h"
@@ -32,10 +33,10 @@ TEST_F(BossPhase, EntryPicksTheStreamByStageResetsTheBossGroupsAndWaits60Frames)
     } cases[] = {{1, 2}, {3, 2}, {4, 3}, {6, 3}, {7, 4}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stage);
-        hm.put16(STAGE, uint16_t(k.stage));
-        hm.put8(SYS_FLAGS, 0x70);
+        hm.put16(RAM_STAGE, uint16_t(k.stage));
+        hm.put8(RAM_SYS_FLAGS, 0x70);
         for (uint32_t g = 2; g < 6; g++) hm.put32(OBJ_FREE_BITS + 4 * g, 0x0F0F0F0F);
-        hm.put16(PALANIM_MODE, 0x5555);
+        hm.put16(PAL_ANIM_SELECT, 0x5555);
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(BOSS_PHASE, in);
         ASSERT_TRUE(r.done());
@@ -46,18 +47,18 @@ TEST_F(BossPhase, EntryPicksTheStreamByStageResetsTheBossGroupsAndWaits60Frames)
         want.d[7] = (in.d[7] & 0xFFFF0000) | 59;
         want.pc = START_WAIT;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(hm.ram32(PALANIM_PTR), stream_a(k.stream));
-        EXPECT_EQ(hm.ram16(PALANIM_COUNT), stream_a_count(k.stream) + 1);
-        EXPECT_EQ(hm.ram16(PALANIM_MODE), 0);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x68) << "bit 3 set, bit 4 cleared, the others kept";
+        EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), stream_a(k.stream));
+        EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), stream_a_count(k.stream) + 1);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 0);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x68) << "bit 3 set, bit 4 cleared, the others kept";
         // Groups 3 and 4 are freed, their neighbours stay.
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 8), 0x0F0F0F0Fu);
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 12), 0xFFFFFFFFu);
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 16), 0xFFFFFFFFu);
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 20), 0x0F0F0F0Fu);
         EXPECT_TRUE(writes_only(r, {{OBJ_FREE_BITS + 12, OBJ_FREE_BITS + 19},
-                                    {PALANIM_PTR, PALANIM_MODE + 1},
-                                    {SYS_FLAGS, SYS_FLAGS}}));
+                                    {PAL_ANIM_PTR, PAL_ANIM_SELECT + 1},
+                                    {RAM_SYS_FLAGS, RAM_SYS_FLAGS}}));
     }
 }
 
@@ -110,11 +111,11 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
         SCOPED_TRACE(k.zone);
         pool_all_free(hm);
         if (k.group3_full) hm.put32(OBJ_FREE_BITS + 12, 0);
-        hm.put16(ZONE, k.zone);
-        hm.put16(LINE_OFFSET, uint16_t(k.line_offset));
-        hm.put8(SYS_FLAGS, 0x19);
-        hm.put16(ZONE_TIMER, 0x1234);
-        const uint32_t lines = 0x627600 + uint32_t(k.line_offset);
+        hm.put16(RAM_ZONE, k.zone);
+        hm.put16(RAM_LINE_OFFSET, uint16_t(k.line_offset));
+        hm.put8(RAM_SYS_FLAGS, 0x19);
+        hm.put16(RAM_ZONE_TIMER, 0x1234);
+        const uint32_t lines = HW_LINE_SPRITE_PRIO + uint32_t(k.line_offset);
         hm.put16(lines - 2, 0x0101);
         hm.put16(lines + 2 * 232, 0x0202);
         const native_regs_t in = with_d7(0);
@@ -130,8 +131,8 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
         EXPECT_EQ(boss.handler(), boss_state(k.zone));
         EXPECT_EQ(boss.parent(), BOSS_STARTS);
         EXPECT_EQ(boss.param(), 0u);
-        EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x11) << "bit 3 cleared, the others kept";
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x11) << "bit 3 cleared, the others kept";
         for (uint32_t i = 0; i < 232; i++) ASSERT_EQ(hm.ram16(lines + 2 * i), 0xDDDD) << i;
         EXPECT_EQ(hm.ram16(lines - 2), 0x0101);
         EXPECT_EQ(hm.ram16(lines + 2 * 232), 0x0202);
@@ -141,14 +142,14 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
 TEST_F(BossPhase, AFullBossRangeLeavesMinusOneInD0AndNoRecord) {
     hm.put32(OBJ_FREE_BITS + 12, 0);
     hm.put32(OBJ_FREE_BITS + 16, 0);
-    hm.put16(ZONE, 2);
-    hm.put16(ZONE_TIMER, 0x1234);
-    hm.put16(ZONE_TIMER + 2, 0x5A5A);  // the timer is a word: the flags after it stay
+    hm.put16(RAM_ZONE, 2);
+    hm.put16(RAM_ZONE_TIMER, 0x1234);
+    hm.put16(RAM_ZONE_TIMER + 2, 0x5A5A);  // the timer is a word: the flags after it stay
     const RowResult r = call_row(START_WOKEN, with_d7(0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(r.regs.pc, FIGHT_YIELD);
-    EXPECT_TRUE(writes_only(r, {{0x627600, 0x627600 + 463}, {SYS_FLAGS, SYS_FLAGS}, {ZONE_TIMER, ZONE_TIMER + 1}}));
+    EXPECT_TRUE(writes_only(r, {{HW_LINE_SPRITE_PRIO, HW_LINE_SPRITE_PRIO + 463}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS}, {RAM_ZONE_TIMER, RAM_ZONE_TIMER + 1}}));
 }
 
 // The fight counter runs frozen or not until the boss is defeated; past
@@ -173,9 +174,9 @@ TEST_F(BossPhase, FightCounterCountsFrozenFramesAndDeclinesPast10800) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put8(SYS_FLAGS, k.sys_flags);
+        hm.put8(RAM_SYS_FLAGS, k.sys_flags);
         hm.put8(RAM_GAME_FLAGS, k.game_flags);
-        hm.put16(ZONE_TIMER, k.timer);
+        hm.put16(RAM_ZONE_TIMER, k.timer);
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(FIGHT, in);
         if (k.declines) {
@@ -186,8 +187,8 @@ TEST_F(BossPhase, FightCounterCountsFrozenFramesAndDeclinesPast10800) {
         native_regs_t want = in;
         want.pc = FIGHT_YIELD;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(hm.ram16(ZONE_TIMER), k.timer_after);
-        EXPECT_TRUE(writes_only(r, {{ZONE_TIMER, ZONE_TIMER + 1}}));
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), k.timer_after);
+        EXPECT_TRUE(writes_only(r, {{RAM_ZONE_TIMER, RAM_ZONE_TIMER + 1}}));
     }
 }
 
@@ -206,12 +207,12 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stage);
         pool_all_free(hm);
-        hm.put16(ZONE, 3);
-        hm.put16(STAGE, uint16_t(k.stage));
-        hm.put8(SYS_FLAGS, 0x10);
+        hm.put16(RAM_ZONE, 3);
+        hm.put16(RAM_STAGE, uint16_t(k.stage));
+        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         hm.put8(RAM_GAME_FLAGS, 0x0A);  // over, and frozen: no matter
-        hm.put8(PLAYER_FLAGS, 0x01);
-        hm.put16(ZONE_TIMER, 500);
+        hm.put8(RAM_PLAYER_FLAGS, 0x01);
+        hm.put16(RAM_ZONE_TIMER, 500);
         native_regs_t in = entry_regs();
         in.a[0] = BOSS_STARTS;
         const RowResult r = call_row(FIGHT, in);
@@ -223,8 +224,8 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
         want.pc = 0x13DBB8;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram32(in.a[7] - 4), CLEAR_RETURN);
-        EXPECT_EQ(hm.ram8(PLAYER_FLAGS), k.player_flags);
-        EXPECT_EQ(hm.ram16(ZONE_TIMER), 500) << "the boss is defeated";
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), k.player_flags);
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 500) << "the boss is defeated";
         EXPECT_EQ(r.sound_msgs, k.sounds);
         EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x13DE92u);
     }

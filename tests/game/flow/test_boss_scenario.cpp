@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "boss_phase_fixture.h"
+#include "game/flow/obj_13DE92.h"
 #include "tests/support/segment_scenario.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using namespace boss_test;
 
 constexpr uint32_t SLOT = 6;
-constexpr uint32_t CLEAR_PHASE = 0x40B2FE;
 
 enum : uint32_t {
     START = 0x13F600,
@@ -61,8 +61,8 @@ protected:
 
 TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
     const RunCase rc = GetParam();
-    hm.put16(ZONE, 4);
-    hm.put16(STAGE, uint16_t(rc.stage));
+    hm.put16(RAM_ZONE, 4);
+    hm.put16(RAM_STAGE, uint16_t(rc.stage));
     const Point points[] = {
         {START, 60, 10, false},       {FIGHT, FIGHT_FRAMES, 7, true}, {CLEAR_START, 5, 3, false},
         {GAME_WAIT_1, 1, 0, false},   {GAME_WAIT_2, 1, 0, false},     {ZOOM, 16, 4, true},
@@ -86,7 +86,7 @@ TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
         // The game program ends the zone once the fight has run its frames.
         if (at == FIGHT && parked[FIGHT] == FIGHT_FRAMES) {
             flags |= 0x08;
-            timer_at_zone_over = hm.ram16(ZONE_TIMER);
+            timer_at_zone_over = hm.ram16(RAM_ZONE_TIMER);
         }
         hm.put8(RAM_GAME_FLAGS, flags);
     };
@@ -106,14 +106,14 @@ TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
     // The fight counter counted every frame at the fight point, frozen or not;
     // the last of them is counted in the frame that sees the zone over.
     EXPECT_EQ(timer_at_zone_over, FIGHT_FRAMES - 1);
-    EXPECT_EQ(hm.ram16(ZONE_TIMER), FIGHT_FRAMES);
+    EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), FIGHT_FRAMES);
     EXPECT_EQ(row_declines(), 0u);
 
     EXPECT_EQ(sound_ring_messages(dpram_before, hm.sound.dpram), rc.sounds);
-    EXPECT_EQ(hm.ram8(CLEAR_PHASE), 2);
-    EXPECT_EQ(hm.ram8(PLAYER_FLAGS), rc.stage == 7 ? 0x84 : 0x04);
+    EXPECT_EQ(hm.ram8(RAM_CLEAR_PHASE), 2);
+    EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), rc.stage == 7 ? 0x84 : 0x04);
     EXPECT_EQ(GameObj::at(hm, obj_addr(3, 0)).handler(), boss_state(4));
-    EXPECT_EQ(hm.ram32(PALANIM_PTR), stream_a(rc.stage == 7 ? 4 : 2));
+    EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), stream_a(rc.stage == 7 ? 4 : 2));
 }
 
 const std::vector<std::vector<uint8_t>> LAST_STAGE_SOUNDS = [] {

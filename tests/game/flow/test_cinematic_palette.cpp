@@ -1,6 +1,8 @@
 // The cinematic palette, layer-speed and typewriter objects through their
 // rows: the ramps and uploads they queue, the velocities they move, the
 // tilemap they draw and the text they print.
+#include "game/core/gfx.h"
+#include "game/core/ram.h"
 #include "game/flow/obj_0BC07E.h"
 
 #include "game/core/palette.h"
@@ -20,8 +22,7 @@ constexpr uint32_t PULSE = 0x0BC08C, FADE_WIDE0 = 0x0BC152, FADE_WIDE = 0x0BC16C
 constexpr uint32_t SEQ = 0x0BD2C2, SEQ_WAIT = 0x0BD308, SEQ_HOLD = 0x0BD340, SEQ_BACK = 0x0BD354;
 constexpr uint32_t TYPE0 = 0x0BE248, TYPE = 0x0BE262;
 constexpr uint32_t DARK = 0x00190E, SEQ_MAP = 0x090A64;
-constexpr uint32_t VEL = 0x40C22C;  // pf2 x, pf2 y, pf3 x, pf3 y, pf4 x, pf4 y
-constexpr uint32_t BAND_A = 0x40B3AE, BAND_B = 0x40B42E;
+constexpr uint32_t BAND_B = 0x40B42E;
 
 // A colour whose channels name the block and the colour index.
 constexpr uint32_t colour(uint32_t block, uint32_t i) { return (block & 0x3F) << 16 | (i * 5 + 3) << 8 | (0xF0 - i); }
@@ -174,7 +175,7 @@ TEST_F(CinematicPalette, ColourBandsRotateOnTheirOwnPeriodsAndUploadAfterEachTur
     frame(CYCLE0);
     EXPECT_EQ(GameObj::at(hm, OBJ).handler(), CYCLE);
     EXPECT_EQ(hm.ram16(OBJ + 96), 127);
-    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(BAND_A + 4 * i), rom_colour(0x026798 + 4 * i)) << i;
+    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(PAL_BLEND_A + 4 * i), rom_colour(0x026798 + 4 * i)) << i;
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(BAND_B + 4 * i), rom_colour(0x01C660 + 4 * i)) << i;
 
     struct Case {
@@ -184,16 +185,16 @@ TEST_F(CinematicPalette, ColourBandsRotateOnTheirOwnPeriodsAndUploadAfterEachTur
     for (const Case c : {Case{8, true, true, false}, Case{12, true, false, false}, Case{6, false, false, false},
                          Case{0, true, true, true}}) {
         SCOPED_TRACE(c.t);
-        for (uint32_t i = 0; i < 10; i++) hm.put32(BAND_A + 4 * i, 0xA000 + i);
+        for (uint32_t i = 0; i < 10; i++) hm.put32(PAL_BLEND_A + 4 * i, 0xA000 + i);
         for (uint32_t i = 0; i < 4; i++) hm.put32(BAND_B + 4 * i, 0xB000 + i);
         hm.put16(PAL_QUEUE_COUNT, 0);
         place(CYCLE, c.t);
         frame(CYCLE);
         std::vector<PalUpload> want;
-        if (c.a) want.push_back({10, BAND_A, 0xE58});
+        if (c.a) want.push_back({10, PAL_BLEND_A, 0xE58});
         if (c.b) want.push_back({4, BAND_B, 0xF70});
         EXPECT_EQ(pal_uploads(hm), want);
-        for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(BAND_A + 4 * i), 0xA000 + (c.a ? (i + 1) % 10 : i)) << i;
+        for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(PAL_BLEND_A + 4 * i), 0xA000 + (c.a ? (i + 1) % 10 : i)) << i;
         for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(BAND_B + 4 * i), 0xB000 + (c.b ? (i + 1) % 4 : i)) << i;
         EXPECT_EQ(obj_is_free(hm, 9, 4), c.freed);
     }
@@ -211,13 +212,13 @@ TEST_F(CinematicPalette, SpeedRampsMoveTheirOwnVelocitiesEachFrameOfTheirLife) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.state));
-        for (uint32_t i = 0; i < 6; i++) hm.put32(VEL + 4 * i, 0x10000 * (i + 1));
+        for (uint32_t i = 0; i < 6; i++) hm.put32(RAM_LAYER_VEL + 4 * i, 0x10000 * (i + 1));
         place(c.state, 2);
         const Lifecycle life = run_life(10);
         EXPECT_EQ(life.end, LifecycleEnd::freed);
         ASSERT_EQ(life.frames.size(), 3u);
-        for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(int32_t(hm.ram32(VEL + 4 * i)), 0x10000 * int32_t(i + 1) + 3 * c.delta[i]) << i;
-        EXPECT_TRUE(writes_only(life.frames[0].result, {{OBJ, OBJ + 107}, {VEL, VEL + 23}}));
+        for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(int32_t(hm.ram32(RAM_LAYER_VEL + 4 * i)), 0x10000 * int32_t(i + 1) + 3 * c.delta[i]) << i;
+        EXPECT_TRUE(writes_only(life.frames[0].result, {{OBJ, OBJ + 107}, {RAM_LAYER_VEL, RAM_LAYER_VEL + 23}}));
     }
 }
 
@@ -227,7 +228,7 @@ protected:
         set_slots({.video_ram = true});
         // 2 rows of 3 cells: a literal, then a counting run of 5.
         hm.poke_rom_bytes(SEQ_MAP, {2, 3, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x03, 0x04, 0x00, 0x00, 0x20, 0x00});
-        for (uint32_t i = 0; i < 6; i++) hm.put32(VEL + 4 * i, 0x40000);
+        for (uint32_t i = 0; i < 6; i++) hm.put32(RAM_LAYER_VEL + 4 * i, 0x40000);
     }
 };
 
@@ -242,8 +243,8 @@ TEST_F(LayerSpeedSequence, RampsWaitsDrawsTheMapHoldsAndRampsBack) {
     }
     EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, size_t>>{{SEQ, 3}, {SEQ_WAIT, 48}, {SEQ_HOLD, 80}, {SEQ_BACK, 64}}));
     for (uint32_t pf = 0; pf < 3; pf++) {
-        EXPECT_EQ(int32_t(hm.ram32(VEL + 8 * pf)), 0x40000 + (64 - 3) * 2000) << pf;
-        EXPECT_EQ(int32_t(hm.ram32(VEL + 8 * pf + 4)), 0x40000 + (64 - 3) * 672) << pf;
+        EXPECT_EQ(int32_t(hm.ram32(RAM_LAYER_VEL + 8 * pf)), 0x40000 + (64 - 3) * 2000) << pf;
+        EXPECT_EQ(int32_t(hm.ram32(RAM_LAYER_VEL + 8 * pf + 4)), 0x40000 + (64 - 3) * 672) << pf;
     }
     const std::vector<uint32_t> cells = {hm.ram32(0x611400), hm.ram32(0x611404), hm.ram32(0x611408),
                                          hm.ram32(0x611480), hm.ram32(0x611484), hm.ram32(0x611488)};
@@ -295,7 +296,7 @@ TEST_F(CinematicPalette, TypewriterPrintsOneByteAFrameAndFollowsItsLineBreaks) {
     constexpr uint32_t TEXT = 0x0BE534;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (uint32_t a = 0x61C000; a < 0x61C400; a++) hm.put8(a, 0);
+        for (uint32_t a = GFX_TEXT_RAM; a < 0x61C400; a++) hm.put8(a, 0);
         hm.poke_rom_bytes(TEXT, c.text);
         place(TYPE0, 0, 0, TEXT);
         frame(TYPE0);
@@ -309,7 +310,7 @@ TEST_F(CinematicPalette, TypewriterPrintsOneByteAFrameAndFollowsItsLineBreaks) {
             ASSERT_LT(printed, c.cells.size());
             EXPECT_EQ(off, c.cells[printed].first);
             EXPECT_EQ(hm.ram8(0x61C001 + off), c.cells[printed].second);
-            EXPECT_EQ(hm.ram8(0x61C000 + off), 14);
+            EXPECT_EQ(hm.ram8(GFX_TEXT_RAM + off), 14);
             printed++;
         }
         EXPECT_EQ(printed, c.cells.size());
@@ -322,8 +323,8 @@ TEST_F(CinematicPalette, TypewriterPrintsOneByteAFrameAndFollowsItsLineBreaks) {
     hm.put16(OBJ + 20, 1);
     hm.put16(OBJ + 24, 256);
     frame(TYPE);
-    EXPECT_EQ(hm.ram8(0x61C000 - 0x8000 + 2), 14);
-    EXPECT_EQ(hm.ram8(0x61C000 - 0x8000 + 3), 'Z');
+    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM - 0x8000 + 2), 14);
+    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM - 0x8000 + 3), 'Z');
     EXPECT_EQ(hm.ram16(OBJ + 20), 2);
 }
 

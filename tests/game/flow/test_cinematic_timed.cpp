@@ -1,4 +1,5 @@
 // The cinematic timed sprites, spawners and grid corner through their rows.
+#include "game/core/ram.h"
 #include "game/flow/obj_0BB692.h"
 
 #include <algorithm>
@@ -239,8 +240,8 @@ TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
     hm.put32(OBJ + 68, 100 << 16);
     hm.put32(OBJ + 72, 50 << 16);
     hm.put16(OBJ + 96, 0x1CF);
-    hm.put32(0x402260, 7 << 16);
-    hm.put32(0x402264, 5 << 16);  // its y scroll
+    hm.put32(RAM_PF2_SCROLL_X, 7 << 16);
+    hm.put32(RAM_PF2_SCROLL_Y, 5 << 16);  // its y scroll
     for (uint32_t t : {0x1CFu, 0x1D0u}) {
         SCOPED_TRACE(t);
         ASSERT_EQ(frame(0x0BB692), 1u);
@@ -255,8 +256,8 @@ TEST_F(CinematicTimed, MovingSpritesFollowTheirOwnPaths) {
     put_obj(hm, 10, 5, GameObj().handler(0x0BB746).frame(FRAME_A).x(-40 << 16).y(0).anim_list(0).anim_timer(0));
     hm.put32(OBJ + 68, 10 << 16);
     hm.put32(OBJ + 72, 4 << 16);
-    hm.put32(0x40C240, 0x8000);
-    hm.put32(0x40C23C, 0x30000);  // the x velocity of the same playfield moves nothing
+    hm.put32(RAM_PF4_VEL_Y, 0x8000);
+    hm.put32(RAM_PF4_VEL_X, 0x30000);  // the x velocity of the same playfield moves nothing
     const Lifecycle life = run_life(10);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     ASSERT_EQ(life.frames.size(), 3u);  // -50, -64 (not below), then -82

@@ -1,6 +1,9 @@
 // The line-RAM zoom objects through their rows: the rows and line offsets a
 // zoom tick writes at its edge counters, a flipped screen and a moved line
 // table, the set-up states and the playfield 4 sequence with its fades.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/obj_0BD3A4.h"
 
 #include <algorithm>
@@ -16,9 +19,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t OBJ = obj_addr(8, 2);
-constexpr uint32_t PF3_ROWS = 0x62A400, PF3_ZOOMS = 0x628400, PF3_OFFSETS = 0x624400;
-constexpr uint32_t PF4_ROWS = 0x62A600, PF4_ZOOMS = 0x628600, PF4_OFFSETS = 0x624600;
-constexpr uint32_t PHASE = 0x40C298, MODE = 0x40C2A0;
 constexpr uint16_t KEPT = 0xAE00;  // bits 9-15 the ramps must keep
 
 class CinematicZoom : public GameTest {
@@ -26,7 +26,7 @@ protected:
     CinematicZoom() {
         pool_all_free(hm);
         set_slots({.video_ram = true});
-        for (uint32_t t : {PF3_OFFSETS, PF4_OFFSETS})
+        for (uint32_t t : {HW_LINE_ROWSEL_PF3, HW_LINE_ROWSEL_PF4})
             for (uint32_t i = 0; i < 0x260; i += 2) hm.put16(t + i, KEPT | 0x155);
     }
     void place(uint32_t state, int16_t t, uint16_t timer = 0) {
@@ -67,22 +67,22 @@ TEST_F(CinematicZoom, ZoomTicksWriteTheirRowAndRampAtTheEdgeCounters) {
         int16_t t_after;  // -999: freed
     };
     const Case cases[] = {
-        {"pf3 near t=0", 0x0BD3A4, 0, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x003F, 0x00, 116, 0, 1},
-        {"pf3 near t=62", 0x0BD3A4, 62, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x1554, 126, 116, 0x7DF7, 63},
-        {"pf3 near t=63", 0x0BD3A4, 63, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x15A8, 127, 116, 0x7EFD, -999},
+        {"pf3 near t=0", 0x0BD3A4, 0, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x003F, 0x00, 116, 0, 1},
+        {"pf3 near t=62", 0x0BD3A4, 62, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x1554, 126, 116, 0x7DF7, 63},
+        {"pf3 near t=63", 0x0BD3A4, 63, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x15A8, 127, 116, 0x7EFD, -999},
         // The phase takes t unsigned: y = 0x7FFD, y + 160 wraps to -32611 in 16 bits, so z = 257.
         // The step's quotient passes 16 bits, so no ramp.
-        {"pf3 near t=-1", 0x0BD3A4, -1, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x2B8F, 0x01, 116, 0, 0},
-        {"pf3 far t=127", 0x0BD550, 127, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x209C, 192, 116, 0xBFBF, 128},
-        {"pf4 near t=87", 0x0BD7E4, 87, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1117, 104, 116, 0x66E0, 88},
-        {"pf3 far t=0", 0x0BD550, 0, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x15FD, 128, 116, 0x7FFF, 1},
-        {"pf3 far t=128", 0x0BD550, 128, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x209C, 192, 116, 0xBFFF, -999},
-        {"pf4 near t=64", 0x0BD7E4, 64, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x0E0F, 86, 116, 0x5555, 65},
-        {"pf4 near t=88", 0x0BD7E4, 88, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x116C, 105, 116, 0x684B, -999},
-        {"pf4 back t=0", 0x0BE16C, 0, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1F91, 192, 160, 0xBFFF, -999},
-        {"pf4 back t=63", 0x0BE16C, 63, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x154C, 130, 160, 0x81F8, 62},
-        {"pf4 back t=1", 0x0BE16C, 1, PF4_ROWS, PF4_ZOOMS, PF4_OFFSETS, 0x1F91, 192, 160, 0xBF7E, 0},
-        {"two-ramp t=116", 0x0BD9BE, 116, PF3_ROWS, PF3_ZOOMS, PF3_OFFSETS, 0x0FC5, 94, 116, 0x5F5F, 117},
+        {"pf3 near t=-1", 0x0BD3A4, -1, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x2B8F, 0x01, 116, 0, 0},
+        {"pf3 far t=127", 0x0BD550, 127, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x209C, 192, 116, 0xBFBF, 128},
+        {"pf4 near t=87", 0x0BD7E4, 87, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_ROWSEL_PF4, 0x1117, 104, 116, 0x66E0, 88},
+        {"pf3 far t=0", 0x0BD550, 0, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x15FD, 128, 116, 0x7FFF, 1},
+        {"pf3 far t=128", 0x0BD550, 128, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x209C, 192, 116, 0xBFFF, -999},
+        {"pf4 near t=64", 0x0BD7E4, 64, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_ROWSEL_PF4, 0x0E0F, 86, 116, 0x5555, 65},
+        {"pf4 near t=88", 0x0BD7E4, 88, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_ROWSEL_PF4, 0x116C, 105, 116, 0x684B, -999},
+        {"pf4 back t=0", 0x0BE16C, 0, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_ROWSEL_PF4, 0x1F91, 192, 160, 0xBFFF, -999},
+        {"pf4 back t=63", 0x0BE16C, 63, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_ROWSEL_PF4, 0x154C, 130, 160, 0x81F8, 62},
+        {"pf4 back t=1", 0x0BE16C, 1, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_ROWSEL_PF4, 0x1F91, 192, 160, 0xBF7E, 0},
+        {"two-ramp t=116", 0x0BD9BE, 116, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSEL_PF3, 0x0FC5, 94, 116, 0x5F5F, 117},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +98,7 @@ TEST_F(CinematicZoom, ZoomTicksWriteTheirRowAndRampAtTheEdgeCounters) {
             EXPECT_EQ(word(c.offsets, uint32_t(c.centre - n)), KEPT | ramp_at(n, c.step)) << n;
             if (c.centre + n <= 231) { EXPECT_EQ(word(c.offsets, uint32_t(c.centre + n)), KEPT | ramp_at(n, 0u - c.step)) << n; }
         }
-        EXPECT_EQ(hm.ram16(MODE), c.rows == PF3_ROWS ? 2 : 3);
+        EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), c.rows == HW_LINE_ROWSCROLL_PF3 ? 2 : 3);
         if (c.t_after == -999) {
             EXPECT_TRUE(obj_is_free(hm, 8, 2));
         } else {
@@ -113,8 +113,8 @@ TEST_F(CinematicZoom, TwoRampTickUsesAThirdOfItsCounterForOneAndTheOverflowStepF
     ASSERT_TRUE(call_obj_row(0x0BD9BE, OBJ).done());
     // e1 = 0x3FFFFF / 103; e2 = 0x100000 / 181.
     for (int32_t n : {1, 50}) {
-        EXPECT_EQ(word(PF3_OFFSETS, uint32_t(116 - n)), KEPT | ramp_at(n, uint16_t(~(0x3FFFFFu / 103))));
-        EXPECT_EQ(word(PF4_OFFSETS, uint32_t(116 - n)), KEPT | ramp_at(n, uint16_t(~(0x100000u / 181))));
+        EXPECT_EQ(word(HW_LINE_ROWSEL_PF3, uint32_t(116 - n)), KEPT | ramp_at(n, uint16_t(~(0x3FFFFFu / 103))));
+        EXPECT_EQ(word(HW_LINE_ROWSEL_PF4, uint32_t(116 - n)), KEPT | ramp_at(n, uint16_t(~(0x100000u / 181))));
     }
     EXPECT_TRUE(obj_is_free(hm, 8, 2));
 
@@ -122,8 +122,8 @@ TEST_F(CinematicZoom, TwoRampTickUsesAThirdOfItsCounterForOneAndTheOverflowStepF
     place(0x0BD9BE, -63);
     ASSERT_TRUE(call_obj_row(0x0BD9BE, OBJ).done());
     for (int32_t n : {1, 50}) {
-        EXPECT_EQ(word(PF4_OFFSETS, uint32_t(116 - n)), KEPT | ramp_at(n, 0xFFFF)) << n;
-        EXPECT_EQ(word(PF4_OFFSETS, uint32_t(116 + n)), KEPT | ramp_at(n, 0u - 0xFFFF)) << n;
+        EXPECT_EQ(word(HW_LINE_ROWSEL_PF4, uint32_t(116 - n)), KEPT | ramp_at(n, 0xFFFF)) << n;
+        EXPECT_EQ(word(HW_LINE_ROWSEL_PF4, uint32_t(116 + n)), KEPT | ramp_at(n, 0u - 0xFFFF)) << n;
     }
 }
 
@@ -152,17 +152,17 @@ TEST_F(CinematicZoom, FlippedScreenNegatesTheRampsAndALineOffsetMovesEverything)
         ASSERT_TRUE(call_obj_row(0x0BD3A4, OBJ).done());
         const uint32_t s = c.flip ? 0u - 0x7EFD : 0x7EFD;
         for (int32_t n : {1, 3, 100}) {
-            EXPECT_EQ(word(PF3_OFFSETS, uint32_t(116 - n), c.off), KEPT | ramp_at(n, s)) << n;
-            EXPECT_EQ(word(PF3_OFFSETS, uint32_t(116 + n), c.off), KEPT | ramp_at(n, 0u - s)) << n;
+            EXPECT_EQ(word(HW_LINE_ROWSEL_PF3, uint32_t(116 - n), c.off), KEPT | ramp_at(n, s)) << n;
+            EXPECT_EQ(word(HW_LINE_ROWSEL_PF3, uint32_t(116 + n), c.off), KEPT | ramp_at(n, 0u - s)) << n;
         }
         // The phase ends where the lower half's walk of 116 lines left it.
-        EXPECT_EQ(hm.ram32(PHASE), c.flip ? 116u * 0x7EFD : 0u - 116u * 0x7EFD);
-        EXPECT_EQ(word(PF3_ROWS, 231, c.off), 0x15A8);
-        EXPECT_EQ(zoom(PF3_ZOOMS, 0, c.off), 127);
-        if (c.off) { EXPECT_EQ(word(PF3_ROWS, 0), 0u); }
-        for (uint32_t t : {PF3_OFFSETS})
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), c.flip ? 116u * 0x7EFD : 0u - 116u * 0x7EFD);
+        EXPECT_EQ(word(HW_LINE_ROWSCROLL_PF3, 231, c.off), 0x15A8);
+        EXPECT_EQ(zoom(HW_LINE_ZOOM_PF3, 0, c.off), 127);
+        if (c.off) { EXPECT_EQ(word(HW_LINE_ROWSCROLL_PF3, 0), 0u); }
+        for (uint32_t t : {HW_LINE_ROWSEL_PF3})
             for (uint32_t i = 0; i < 0x260; i += 2) hm.put16(t + i, KEPT | 0x155);
-        for (uint32_t i = 0; i < 0x260; i += 2) hm.put16(PF3_ROWS + i, 0);
+        for (uint32_t i = 0; i < 0x260; i += 2) hm.put16(HW_LINE_ROWSCROLL_PF3 + i, 0);
     }
 }
 
@@ -170,28 +170,28 @@ TEST_F(CinematicZoom, PerspectiveRowsRunEitherWayAndTakeZoom255WithoutAQuotient)
     hm.put16(RAM_LINE_OFFSET, 0x10);
     const RowResult r = capture([&] {
         // Descending from line 3 to 1: y = -160, then -158 (s = 2 after g), then -155.
-        Fn_176832(&ctx, PF3_ROWS, PF3_ZOOMS, 3, 1, uint32_t(-160 << 16), 1 << 16, 1 << 16, 2);
+        Fn_176832(&ctx, HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, 3, 1, uint32_t(-160 << 16), 1 << 16, 1 << 16, 2);
     });
-    EXPECT_EQ(zoom(PF3_ZOOMS, 3, 0x10), 0xFF);
-    EXPECT_EQ(word(PF3_ROWS, 3, 0x10), 0x2B66);
+    EXPECT_EQ(zoom(HW_LINE_ZOOM_PF3, 3, 0x10), 0xFF);
+    EXPECT_EQ(word(HW_LINE_ROWSCROLL_PF3, 3, 0x10), 0x2B66);
     // y = -158: q = -20480 passes as z = -20224, the row 34 x z x 64 / 50 overflows.
-    EXPECT_EQ(zoom(PF3_ZOOMS, 2, 0x10), 0x00);
-    EXPECT_EQ(word(PF3_ROWS, 2, 0x10), uint16_t(uint32_t(34 * -20224 * 64) ^ 0x3F));
+    EXPECT_EQ(zoom(HW_LINE_ZOOM_PF3, 2, 0x10), 0x00);
+    EXPECT_EQ(word(HW_LINE_ROWSCROLL_PF3, 2, 0x10), uint16_t(uint32_t(34 * -20224 * 64) ^ 0x3F));
     // y = -155: q = -8192, z = -7936.
-    EXPECT_EQ(zoom(PF3_ZOOMS, 1, 0x10), 0x00);
-    EXPECT_EQ(word(PF3_ROWS, 1, 0x10), uint16_t(uint32_t(34 * -7936 * 64) ^ 0x3F));
-    EXPECT_EQ(hm.ram32(PHASE), uint32_t(-151 * 65536));
-    EXPECT_EQ(hm.ram16(MODE), 2);
-    EXPECT_TRUE(writes_only(r, {{PF3_ROWS + 0x10 + 2, PF3_ROWS + 0x10 + 7}, {PF3_ZOOMS + 0x10 + 2, PF3_ZOOMS + 0x10 + 7},
-                                {PHASE, PHASE + 3}, {MODE, MODE + 1}}));
+    EXPECT_EQ(zoom(HW_LINE_ZOOM_PF3, 1, 0x10), 0x00);
+    EXPECT_EQ(word(HW_LINE_ROWSCROLL_PF3, 1, 0x10), uint16_t(uint32_t(34 * -7936 * 64) ^ 0x3F));
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), uint32_t(-151 * 65536));
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 2);
+    EXPECT_TRUE(writes_only(r, {{HW_LINE_ROWSCROLL_PF3 + 0x10 + 2, HW_LINE_ROWSCROLL_PF3 + 0x10 + 7}, {HW_LINE_ZOOM_PF3 + 0x10 + 2, HW_LINE_ZOOM_PF3 + 0x10 + 7},
+                                {RAM_LINEFX_PHASE, RAM_LINEFX_PHASE + 3}, {RAM_LINEFX_MODE, RAM_LINEFX_MODE + 1}}));
 }
 
 TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     put_map(0x066F5C, 1, 2, 0x00001111);
     put_map(0x066F88, 1, 1, 0x00002222);
     put_map(0x0909C8, 2, 1, 0x00003333);
-    hm.put32(0x40C234, 0x11111111);
-    hm.put32(0x40C23C, 0x22222222);
+    hm.put32(RAM_PF3_VEL_X, 0x11111111);
+    hm.put32(RAM_PF4_VEL_X, 0x22222222);
 
     place(0x0BD47E, 5);
     const Lifecycle near = run_life(3);
@@ -202,29 +202,29 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
             if (ch.addr == a) return ch.after;
         return -1;
     };
-    EXPECT_EQ(after(near, 0, PF3_ROWS + 2 * 200), 0x15);
-    EXPECT_EQ(after(near, 0, PF3_ROWS + 2 * 200 + 1), 0xFD);
-    EXPECT_EQ(after(near, 0, PF3_ZOOMS + 2 * 17), 0x80);
-    EXPECT_EQ(after(near, 0, PF3_OFFSETS + 2 * (116 - 6) + 1), 0x03);  // 6 x 0x8000
-    EXPECT_EQ(after(near, 0, MODE + 1), 2) << "mode 2 as a word";
-    EXPECT_EQ(after(near, 0, 0x62B400), 0xB0);
+    EXPECT_EQ(after(near, 0, HW_LINE_ROWSCROLL_PF3 + 2 * 200), 0x15);
+    EXPECT_EQ(after(near, 0, HW_LINE_ROWSCROLL_PF3 + 2 * 200 + 1), 0xFD);
+    EXPECT_EQ(after(near, 0, HW_LINE_ZOOM_PF3 + 2 * 17), 0x80);
+    EXPECT_EQ(after(near, 0, HW_LINE_ROWSEL_PF3 + 2 * (116 - 6) + 1), 0x03);  // 6 x 0x8000
+    EXPECT_EQ(after(near, 0, RAM_LINEFX_MODE + 1), 2) << "mode 2 as a word";
+    EXPECT_EQ(after(near, 0, HW_LINE_PRIO_PF3), 0xB0);
     EXPECT_EQ(after(near, 0, 0x62B5CF), 0x08);
     EXPECT_FALSE(near.frames[0].result.changed(0x62B5D1));
-    EXPECT_EQ(hm.ram32(0x40C234), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), 0u);
 
-    hm.put32(0x40C21C, 0x55555555);
-    hm.put32(0x402270, 0x55555555);
-    hm.put32(0x40C240, 0x66666666);
+    hm.put32(RAM_PF4_POS_X, 0x55555555);
+    hm.put32(RAM_PF4_SCROLL_X, 0x55555555);
+    hm.put32(RAM_PF4_VEL_Y, 0x66666666);
     place(0x0BD630, 5);
     const Lifecycle far = run_life(3);
     EXPECT_EQ(far.states(), (std::vector<uint32_t>{0x0BD630, 0x0BD700, 0x0BD7E4}));
-    EXPECT_EQ(hm.ram32(0x40C21C), 0u);
-    EXPECT_EQ(hm.ram32(0x402270), 0u);
-    EXPECT_EQ(hm.ram32(0x40C240), 0u);
-    EXPECT_EQ(hm.ram32(0x40C220), 0x80000u);
-    EXPECT_EQ(hm.ram32(0x402274), 0x80000u);
-    EXPECT_EQ(hm.ram32(0x40C23C), 0u);
-    for (uint32_t d : {0x613000u, 0x613020u, 0x613040u, 0x613060u}) {
+    EXPECT_EQ(hm.ram32(RAM_PF4_POS_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_SCROLL_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_Y), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_POS_Y), 0x80000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_SCROLL_Y), 0x80000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_X), 0u);
+    for (uint32_t d : {HW_PF4, 0x613020u, 0x613040u, 0x613060u}) {
         EXPECT_EQ(hm.ram32(d + 4), 0x1111u) << hex(d);
         EXPECT_EQ(hm.ram32(d + 0x400), 0x2222u) << hex(d);
         EXPECT_EQ(hm.ram32(d + 0x404), 0u) << hex(d);
@@ -232,24 +232,24 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     EXPECT_EQ(int16_t(hm.ram16(OBJ + 96)), 1);
 
     // Playfield 3's position, scroll and own velocity all start from 0.
-    for (uint32_t a : {0x40C214u, 0x40C218u, 0x402268u, 0x40C238u}) hm.put32(a, 0x33333333);
-    hm.put32(0x40C234, 0x11111111);
-    hm.put32(0x40226C, 0x44444444);
+    for (uint32_t a : {RAM_PF3_POS_X, RAM_PF3_POS_Y, RAM_PF3_SCROLL_X, RAM_PF3_VEL_Y}) hm.put32(a, 0x33333333);
+    hm.put32(RAM_PF3_VEL_X, 0x11111111);
+    hm.put32(RAM_PF3_SCROLL_Y, 0x44444444);
     // Flat rows at y = 0 (z = 0: row word 0x003F, zoom byte 0) over all 232 lines.
     for (uint32_t line = 0; line < 232; line++) {
-        hm.put16(PF3_ROWS + 2 * line, 0xA5A5);
-        hm.put16(PF3_ZOOMS + 2 * line, 0xA5A5);
+        hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * line, 0xA5A5);
+        hm.put16(HW_LINE_ZOOM_PF3 + 2 * line, 0xA5A5);
     }
     place(0x0BD8C0, 5);
     const Lifecycle mid = run_life(3);
     for (uint32_t line : {0u, 231u}) {
-        EXPECT_EQ(after(mid, 0, PF3_ROWS + 2 * line), 0x00) << line;
-        EXPECT_EQ(after(mid, 0, PF3_ROWS + 2 * line + 1), 0x3F) << line;
-        EXPECT_EQ(after(mid, 0, PF3_ZOOMS + 2 * line), 0x00) << line;
+        EXPECT_EQ(after(mid, 0, HW_LINE_ROWSCROLL_PF3 + 2 * line), 0x00) << line;
+        EXPECT_EQ(after(mid, 0, HW_LINE_ROWSCROLL_PF3 + 2 * line + 1), 0x3F) << line;
+        EXPECT_EQ(after(mid, 0, HW_LINE_ZOOM_PF3 + 2 * line), 0x00) << line;
     }
-    for (uint32_t a : {0x40C214u, 0x40C218u, 0x402268u, 0x40226Cu, 0x40C234u, 0x40C238u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    for (uint32_t a : {RAM_PF3_POS_X, RAM_PF3_POS_Y, RAM_PF3_SCROLL_X, RAM_PF3_SCROLL_Y, RAM_PF3_VEL_X, RAM_PF3_VEL_Y}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(mid.states(), (std::vector<uint32_t>{0x0BD8C0, 0x0BD990, 0x0BD9BE}));
-    EXPECT_EQ(hm.ram32(0x612000), 0x3333u);
+    EXPECT_EQ(hm.ram32(HW_PF3), 0x3333u);
     EXPECT_EQ(hm.ram32(0x612080), 0x3333u);
 
     // A map with a code of another kind stops each drawing state before it writes.
@@ -268,10 +268,10 @@ protected:
         put_map(0x090A4A, 1, 1, 0x00005555);
         hm.poke_rom32(0x00198E, 0x00000000);  // grey target, colour 0
         for (uint32_t i = 0; i < 32; i++) hm.poke_rom32(0x022040 + 4 * i, 0x00210000 | i);
-        hm.put32(0x402260, 0x12340000);
-        hm.put32(0x402264, 0x00560000);
-        hm.put32(0x40C23C, 0x7000);
-        hm.put32(0x40C240, 0x9000);
+        hm.put32(RAM_PF2_SCROLL_X, 0x12340000);
+        hm.put32(RAM_PF2_SCROLL_Y, 0x00560000);
+        hm.put32(RAM_PF4_VEL_X, 0x7000);
+        hm.put32(RAM_PF4_VEL_Y, 0x9000);
     }
 };
 
@@ -294,20 +294,20 @@ TEST_F(Playfield4Sequence, RunsItsStepsFadesAndFreesItself) {
     // Step 3: the clear keeps to the table, the flat zoom longs move with the
     // line offset, 116 of them, past its end.
     const RowResult& clear = life.frames[2].result;
-    EXPECT_TRUE(clear.changed(PF4_ZOOMS + 0x40 + 0x1CF));
+    EXPECT_TRUE(clear.changed(HW_LINE_ZOOM_PF4 + 0x40 + 0x1CF));
     const auto last = std::find_if(clear.ram.begin(), clear.ram.end(),
-                                   [](const RamChange& ch) { return ch.addr == PF4_ZOOMS + 0x40 + 0x1CF; });
+                                   [](const RamChange& ch) { return ch.addr == HW_LINE_ZOOM_PF4 + 0x40 + 0x1CF; });
     ASSERT_NE(last, clear.ram.end());
     EXPECT_EQ(last->after, 0x80);
-    EXPECT_FALSE(clear.changed(PF4_ZOOMS + 0x40 + 0x1D3));
+    EXPECT_FALSE(clear.changed(HW_LINE_ZOOM_PF4 + 0x40 + 0x1D3));
     // Step 4: playfield 4 takes playfield 2's scroll and stops its own motion.
-    EXPECT_EQ(hm.ram32(0x40C21C), 0x12340000u);
-    EXPECT_EQ(hm.ram32(0x40C220), 0x00560000u);
-    EXPECT_EQ(hm.ram32(0x402270), 0x12340000u);
-    EXPECT_EQ(hm.ram32(0x402274), 0x00560000u);
-    EXPECT_EQ(hm.ram32(0x40C23C), 0u);
-    EXPECT_EQ(hm.ram32(0x40C240), 0u);
-    EXPECT_EQ(word(0x62B600, 231, 0x40), 0x300C);
+    EXPECT_EQ(hm.ram32(RAM_PF4_POS_X), 0x12340000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_POS_Y), 0x00560000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_SCROLL_X), 0x12340000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_SCROLL_Y), 0x00560000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_Y), 0u);
+    EXPECT_EQ(word(HW_LINE_PRIO_PF4, 231, 0x40), 0x300C);
     // Step 5 drew its map twice, step 6's end drew the last one over the first.
     EXPECT_EQ(hm.ram32(0x61338C), 0x4444u);
     EXPECT_EQ(hm.ram32(0x6133CC), 0x5555u);
@@ -331,9 +331,9 @@ TEST_F(Playfield4Sequence, EndStepFadesFillOnlyTheFreeSlotsAndCheckTheMapFirst) 
     // Colour 3 of the first row: red 0x21 to 0, blue 3 to 0.
     EXPECT_EQ(ramp_colour(hm, 5, 3), (RampColour{0x2100, 0x0000, 0x0300, int16_t(0xFEF8), 0, int16_t(0xFFE8)}));
     // t = 0: y = 160, zoom 128 for mode 3; divisor 64.
-    EXPECT_EQ(zoom(PF4_ZOOMS, 100), 128);
-    EXPECT_EQ(word(PF4_OFFSETS, 160 - 3), KEPT | ramp_at(3, 0x7FFF));
-    EXPECT_EQ(word(PF4_OFFSETS, 160 + 3), KEPT | ramp_at(3, 0u - 0x7FFF));
+    EXPECT_EQ(zoom(HW_LINE_ZOOM_PF4, 100), 128);
+    EXPECT_EQ(word(HW_LINE_ROWSEL_PF4, 160 - 3), KEPT | ramp_at(3, 0x7FFF));
+    EXPECT_EQ(word(HW_LINE_ROWSEL_PF4, 160 + 3), KEPT | ramp_at(3, 0u - 0x7FFF));
     EXPECT_EQ(GameObj::at(hm, OBJ).handler(), 0x0BE16Cu);
 
     put_bad_map(0x090A4A);
@@ -389,10 +389,10 @@ TEST_F(Playfield4Sequence, SetUpRampsAndEndFadesTakeTheirRowsColours) {
 // The flat zoom longs follow the clear over the whole table, from the line offset on.
 TEST_F(Playfield4Sequence, FlatZoomLongsFromTheLineOffset) {
     hm.put16(RAM_LINE_OFFSET, 0x40);
-    for (uint32_t a = 0x628600; a < 0x628900; a += 2) hm.put16(a, uint16_t(a));
+    for (uint32_t a = HW_LINE_ZOOM_PF4; a < 0x628900; a += 2) hm.put16(a, uint16_t(a));
     place(0x0BDDB8, 0);
     ASSERT_TRUE(call_obj_row(0x0BDDB8, OBJ).done());
-    for (uint32_t a = 0x628600; a < 0x628900; a += 2)
+    for (uint32_t a = HW_LINE_ZOOM_PF4; a < 0x628900; a += 2)
         ASSERT_EQ(hm.ram16(a), a < 0x628640 + 4 * 116 || a < 0x628800 ? 0x0080 : uint16_t(a)) << hex(a);
 }
 

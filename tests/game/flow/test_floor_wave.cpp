@@ -2,9 +2,13 @@
 // through their rows.
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/flow/bg_floor.h"
+#include "game/flow/flow_ram.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -15,18 +19,8 @@ namespace {
 using namespace tq_test;
 using namespace persp_model;
 
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
-constexpr uint32_t FLIP = 0x4022A8;
-constexpr uint32_t PHASE = 0x40C298, MODE = 0x40C2A0;
-constexpr uint32_t ROWS2 = 0x62A200, ROWS3 = 0x62A400, ROWS4 = 0x62A600;
-constexpr uint32_t ZOOM2 = 0x628200, ZOOM3 = 0x628400, ZOOM4 = 0x628600;
-constexpr uint32_t PRIO2 = 0x62B200, PRIO3 = 0x62B400, PRIO4 = 0x62B600;
-constexpr uint32_t SECTION4 = 0x624600;
-constexpr uint32_t PF4_PAGE = 0x613000;
 constexpr uint32_t WAVE_PHASE = 0x40BBBA, WAVE_AMP = 0x40BBBE;
 constexpr uint32_t DIFF1 = 0x40BBC2, DIFF2 = 0x40BBC6;
-constexpr uint32_t PF1_X = 0x402258, PF1_Y = 0x40225C;
-constexpr uint32_t PF3_Y = 0x40C218;
 constexpr uint32_t SPLASH = 0x1113AC;
 
 // Command 36 starts channel 7 with value 0x24.
@@ -74,7 +68,7 @@ constexpr uint32_t CELLS[6] = {0x12000010, 0x02000050, 0x0200004F, 0x0200004E, 0
 
 TEST_F(Floor, AttrWriterFlipsAndMasksEveryCell) {
     put_stream(hm);
-    constexpr uint32_t DEST = PF4_PAGE + 2 * 128 + 3 * 4;  // row 2, cell 3
+    constexpr uint32_t DEST = HW_PF4 + 2 * 128 + 3 * 4;  // row 2, cell 3
     struct Case {
         uint16_t flip;
         bool fx, fy;
@@ -82,15 +76,15 @@ TEST_F(Floor, AttrWriterFlipsAndMasksEveryCell) {
                  {0x3E00, false, false}, {0x3FFF, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.flip));
-        for (uint32_t a = PF4_PAGE; a < PF4_PAGE + 0x1000; a += 4) hm.put32(a, 0xEEEEEEEE);
+        for (uint32_t a = HW_PF4; a < HW_PF4 + 0x1000; a += 4) hm.put32(a, 0xEEEEEEEE);
         const RowResult r = capture([&] { Gfx_DrawTilemapAttr_00523A(&ctx, STREAM, DEST, 0x3A5, k.flip); });
-        EXPECT_TRUE(writes_only(r, {{PF4_PAGE + 2 * 128 + 12, PF4_PAGE + 3 * 128 + 23}}));
+        EXPECT_TRUE(writes_only(r, {{HW_PF4 + 2 * 128 + 12, HW_PF4 + 3 * 128 + 23}}));
         const uint32_t mask = uint32_t(k.flip & 0xFE00) << 16 | 0x1A5u << 16;
         for (uint32_t i = 0; i < 6; i++) {
             const uint32_t y = i / 3, x = i % 3;
             const uint32_t row = 2 + (k.fy ? 1 - y : y), cell = 3 + (k.fx ? 2 - x : x);
             const uint32_t want = CELLS[i] == 0 ? 0 : CELLS[i] ^ mask;
-            EXPECT_EQ(hm.ram32(PF4_PAGE + 128 * row + 4 * cell), want) << "cell " << i;
+            EXPECT_EQ(hm.ram32(HW_PF4 + 128 * row + 4 * cell), want) << "cell " << i;
         }
     }
 }
@@ -108,30 +102,30 @@ TEST_F(Floor, AttrWriterWrapsRowsAndCellsInsideThePage) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.dest));
-        for (uint32_t a = 0x612000; a < 0x614000; a += 4) hm.put32(a, 0);
+        for (uint32_t a = HW_PF3; a < 0x614000; a += 4) hm.put32(a, 0);
         const RowResult r = capture([&] { Gfx_DrawTilemapAttr_00523A(&ctx, STREAM, k.dest, 0, k.flip); });
-        EXPECT_TRUE(writes_only(r, {{0x612000, 0x612FFF}}));
+        EXPECT_TRUE(writes_only(r, {{HW_PF3, 0x612FFF}}));
         const uint32_t mask = uint32_t(k.flip & 0xFE00) << 16;
         for (uint32_t i = 0; i < 4; i++)  // the cells that are not zero
-            EXPECT_EQ(hm.ram32(0x612000 + 128 * k.rows[i / 3] + 4 * k.cells[i % 3]), CELLS[i] ^ mask) << i;
+            EXPECT_EQ(hm.ram32(HW_PF3 + 128 * k.rows[i / 3] + 4 * k.cells[i % 3]), CELLS[i] ^ mask) << i;
     }
 
     // A column of five from a row's last cell, every row 128 bytes below the
     // one before, drawn by a rising run whose tile word wraps without a carry.
     constexpr uint32_t COLUMN = STREAM + 0x100;
     hm.poke_rom_bytes(COLUMN, {5, 1, 0x03, 0x04, 0x12, 0x34, 0xFF, 0xFD});
-    for (uint32_t a = 0x612000; a < 0x613000; a += 4) hm.put32(a, 0);
+    for (uint32_t a = HW_PF3; a < HW_PF4; a += 4) hm.put32(a, 0);
     const RowResult r = capture([&] { Gfx_DrawTilemapAttr_00523A(&ctx, COLUMN, 0x61207C, 0, 0); });
     const uint32_t rising[5] = {0x1200FFFD, 0x1200FFFE, 0x1200FFFF, 0x12000000, 0x12000001};
-    for (uint32_t row = 0; row < 5; row++) EXPECT_EQ(hm.ram32(0x612000 + 128 * row + 0x7C), rising[row]) << row;
+    for (uint32_t row = 0; row < 5; row++) EXPECT_EQ(hm.ram32(HW_PF3 + 128 * row + 0x7C), rising[row]) << row;
     EXPECT_TRUE(writes_only(r, {{0x61207C, 0x61227F}}));
 }
 
 TEST_F(Floor, AttrWriterConstantFormTakesColourFE) {
     put_stream(hm);
-    capture([&] { Gfx_DrawTilemapAttr_00523A_const(&ctx, STREAM, PF4_PAGE); });
-    EXPECT_EQ(hm.ram32(PF4_PAGE), 0x12FE0010u);
-    EXPECT_EQ(hm.ram32(PF4_PAGE + 128), 0x02FE004Eu);
+    capture([&] { Gfx_DrawTilemapAttr_00523A_const(&ctx, STREAM, HW_PF4); });
+    EXPECT_EQ(hm.ram32(HW_PF4), 0x12FE0010u);
+    EXPECT_EQ(hm.ram32(HW_PF4 + 128), 0x02FE004Eu);
 }
 
 // ---- the checkered floor ------------------------------------------------------------
@@ -147,9 +141,9 @@ TEST_F(Floor, CheckeredFloorRowsAndTilemapsAtBothOffsets) {
     one_cell_map(B, 0xBBBB0002);
     for (uint16_t offset : {uint16_t(0), uint16_t(0x30)}) {
         SCOPED_TRACE(offset);
-        hm.put16(LINE_OFFSET, offset);
-        for (uint32_t t : {ROWS3, ZOOM3, ROWS4, ZOOM4, PRIO3, PRIO4}) fill(t);
-        hm.put32(PHASE, 0x12345678);
+        hm.put16(RAM_LINE_OFFSET, offset);
+        for (uint32_t t : {HW_LINE_ROWSCROLL_PF3, HW_LINE_ZOOM_PF3, HW_LINE_ROWSCROLL_PF4, HW_LINE_ZOOM_PF4, HW_LINE_PRIO_PF3, HW_LINE_PRIO_PF4}) fill(t);
+        hm.put32(RAM_LINEFX_PHASE, 0x12345678);
         const RowResult r = call(0x158F9A);
         ASSERT_TRUE(r.done());
         const uint32_t o = offset;
@@ -161,102 +155,102 @@ TEST_F(Floor, CheckeredFloorRowsAndTilemapsAtBothOffsets) {
                 word = want.word;
                 zoom = uint8_t(want.z);
             }
-            ASSERT_EQ(hm.ram16(ROWS3 + o + 2 * line), word);
-            ASSERT_EQ(hm.ram8(ZOOM3 + o + 2 * line), zoom);
-            ASSERT_EQ(hm.ram8(ZOOM3 + o + 2 * line + 1), uint8_t(fill_word(line + o / 2)));
-            ASSERT_EQ(hm.ram16(ROWS4 + o + 2 * line), 0x003F);
-            ASSERT_EQ(hm.ram8(ZOOM4 + o + 2 * line), 0);
-            ASSERT_EQ(hm.ram16(PRIO3 + o + 2 * line), (fill_word(line + o / 2) & 0xFFF0) | 4);
-            ASSERT_EQ(hm.ram16(PRIO4 + o + 2 * line), (fill_word(line + o / 2) & 0xFFF0) | 3);
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + o + 2 * line), word);
+            ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + o + 2 * line), zoom);
+            ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + o + 2 * line + 1), uint8_t(fill_word(line + o / 2)));
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + o + 2 * line), 0x003F);
+            ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF4 + o + 2 * line), 0);
+            ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + o + 2 * line), (fill_word(line + o / 2) & 0xFFF0) | 4);
+            ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF4 + o + 2 * line), (fill_word(line + o / 2) & 0xFFF0) | 3);
         }
         if (o == 0) {
-            EXPECT_EQ(hm.ram16(ROWS3 + 2 * 232), fill_word(232));
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * 232), fill_word(232));
         }
-        EXPECT_EQ(hm.ram32(PHASE), 0u);
-        EXPECT_EQ(hm.ram16(MODE), 3);
-        EXPECT_EQ(hm.ram8(0x40C287), 0);
-        EXPECT_EQ(hm.ram32(0x40C23C), 0x6000u);
-        EXPECT_EQ(hm.ram32(0x40C240), 0u);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0u);
+        EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 3);
+        EXPECT_EQ(hm.ram8(RAM_PF4_FLAGS), 0);
+        EXPECT_EQ(hm.ram32(RAM_PF4_VEL_X), 0x6000u);
+        EXPECT_EQ(hm.ram32(RAM_PF4_VEL_Y), 0u);
         // The checkerboard: A B / B A by columns of eight cells.
         const uint32_t want_maps[8] = {0xAAAA0001, 0xBBBB0002, 0xBBBB0002, 0xAAAA0001,
                                        0xAAAA0001, 0xBBBB0002, 0xBBBB0002, 0xAAAA0001};
-        const uint32_t dests[8] = {0x613000, 0x613400, 0x613020, 0x613420, 0x613040, 0x613440, 0x613060, 0x613460};
+        const uint32_t dests[8] = {HW_PF4, 0x613400, 0x613020, 0x613420, 0x613040, 0x613440, 0x613060, 0x613460};
         for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(dests[i]), want_maps[i]) << i;
         native_regs_t want = returned_regs(stack);
         want.d[0] = 0x6000;
         want.d[1] = 0;
-        want.a[0] = 0x40C240;
+        want.a[0] = RAM_PF4_VEL_Y;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
 
 TEST_F(Floor, StreamedLayerSetUpClearsTheWholeRowTable) {
-    hm.put16(LINE_OFFSET, 0x20);
-    fill(ROWS2);
-    fill(PRIO2);
-    fill(ZOOM2);
-    hm.put32(PHASE, 0x12345678);
-    hm.put32(0x40C22C, 0x11111111);
-    hm.put32(0x40C230, 0x22222222);
-    hm.put32(PF1_X, 0x01230000);
-    hm.put32(PF1_Y, 0x00451234);
-    for (uint32_t a = 0x611000; a < 0x612000; a += 4) hm.put32(a, 0x55555555);
+    hm.put16(RAM_LINE_OFFSET, 0x20);
+    fill(HW_LINE_ROWSCROLL_PF2);
+    fill(HW_LINE_PRIO_PF2);
+    fill(HW_LINE_ZOOM_PF2);
+    hm.put32(RAM_LINEFX_PHASE, 0x12345678);
+    hm.put32(RAM_PF2_VEL_X, 0x11111111);
+    hm.put32(RAM_PF2_VEL_Y, 0x22222222);
+    hm.put32(RAM_PF1_SCROLL_X, 0x01230000);
+    hm.put32(RAM_PF1_SCROLL_Y, 0x00451234);
+    for (uint32_t a = HW_PF2; a < HW_PF3; a += 4) hm.put32(a, 0x55555555);
     hm.put32(0x402288, 0x66667777);
     hm.put32(0x40228C, 0x77778888);
     const RowResult r = call(0x15EF96);
     ASSERT_TRUE(r.done());
-    for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(hm.ram16(ROWS2 + 2 * i), 0) << i;
+    for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * i), 0) << i;
     for (uint32_t line = 0; line < 232; line++) {
-        ASSERT_EQ(hm.ram16(PRIO2 + 0x20 + 2 * line), (fill_word(line + 0x10) & 0xFFF0) | 9);
-        ASSERT_EQ(hm.ram16(ZOOM2 + 0x20 + 2 * line), fill_word(line + 0x10) & 0x00FF) << "only the zoom byte";
+        ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + 0x20 + 2 * line), (fill_word(line + 0x10) & 0xFFF0) | 9);
+        ASSERT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + 0x20 + 2 * line), fill_word(line + 0x10) & 0x00FF) << "only the zoom byte";
     }
-    for (uint32_t a = 0x611000; a < 0x612000; a += 4) ASSERT_EQ(hm.ram32(a), 0u);
-    EXPECT_EQ(hm.ram32(0x40C20C), 0x01230000u);
-    EXPECT_EQ(hm.ram32(0x40C210), 0x00451234u);
-    EXPECT_EQ(hm.ram32(0x402260), 0u);
-    EXPECT_EQ(hm.ram32(0x402264), 0x00001234u);  // only its integer word is cleared after the copy
+    for (uint32_t a = HW_PF2; a < HW_PF3; a += 4) ASSERT_EQ(hm.ram32(a), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_X), 0x01230000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_Y), 0x00451234u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), 0x00001234u);  // only its integer word is cleared after the copy
     EXPECT_EQ(hm.ram32(0x402288), 0u);
     EXPECT_EQ(hm.ram32(0x40228C), 0x00008888u);
-    EXPECT_EQ(hm.ram32(0x40C26C), 0x15FD1Cu);
+    EXPECT_EQ(hm.ram32(RAM_PF2_STREAM), 0x15FD1Cu);
     EXPECT_EQ(hm.ram32(0x40C270), 0x15FEECu);
-    EXPECT_EQ(hm.ram8(0x40C285), 6);
-    EXPECT_EQ(hm.ram16(0x40C25E), 4799);
-    EXPECT_EQ(hm.ram16(MODE), 1);
-    EXPECT_EQ(hm.ram32(PHASE), 0u);
-    EXPECT_EQ(hm.ram32(0x40C22C), 0x10000u);
-    EXPECT_EQ(hm.ram32(0x40C230), 0x10000u);
+    EXPECT_EQ(hm.ram8(RAM_PF2_FLAGS), 6);
+    EXPECT_EQ(hm.ram16(RAM_PF2_LIMIT), 4799);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 1);
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 0x10000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_Y), 0x10000u);
     native_regs_t want = returned_regs(stack);
     want.d[0] = 0x01230000;
     want.d[1] = 0x00451234;
-    want.a[0] = ROWS2 + 0x20;
-    want.a[1] = 0x402264;
+    want.a[0] = HW_LINE_ROWSCROLL_PF2 + 0x20;
+    want.a[1] = RAM_PF2_SCROLL_Y;
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
 TEST_F(Floor, SixTilemapLayerTakesPlayfield4Motion) {
     const uint32_t maps[6] = {0x08ABA6, 0x08AC2C, 0x08AC7C, 0x08AD3E, 0x08ADA0, 0x08AE12};
-    const uint32_t dests[6] = {0x611000, 0x611400, 0x611020, 0x611420, 0x611040, 0x611440};
+    const uint32_t dests[6] = {HW_PF2, 0x611400, 0x611020, 0x611420, 0x611040, 0x611440};
     for (uint32_t i = 0; i < 6; i++) one_cell_map(maps[i], 0x11110000 + i);
-    hm.put32(0x402274, 0x00770000);
-    hm.put32(0x40C23C, 0x00018000);
-    hm.put32(0x40C240, 0xFFFF0000);
-    hm.put32(0x40C20C, 0x12345678);
-    hm.put32(0x402260, 0x9ABCDEF0);
+    hm.put32(RAM_PF4_SCROLL_Y, 0x00770000);
+    hm.put32(RAM_PF4_VEL_X, 0x00018000);
+    hm.put32(RAM_PF4_VEL_Y, 0xFFFF0000);
+    hm.put32(RAM_PF2_POS_X, 0x12345678);
+    hm.put32(RAM_PF2_SCROLL_X, 0x9ABCDEF0);
     const RowResult r = call(0x15F456);
     for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(hm.ram32(dests[i]), 0x11110000 + i) << i;
-    EXPECT_EQ(hm.ram32(0x40C20C), 0u);
-    EXPECT_EQ(hm.ram32(0x40C210), 0x00770000u);
-    EXPECT_EQ(hm.ram32(0x402260), 0u);
-    EXPECT_EQ(hm.ram32(0x402264), 0x00770000u);
-    EXPECT_EQ(hm.ram32(0x40C22C), 0x00018000u);
-    EXPECT_EQ(hm.ram32(0x40C230), 0xFFFF0000u);
-    EXPECT_EQ(hm.ram8(0x40C285), 2);
-    EXPECT_EQ(hm.ram16(PRIO2) & 0xF, 5);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_Y), 0x00770000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), 0x00770000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 0x00018000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_Y), 0xFFFF0000u);
+    EXPECT_EQ(hm.ram8(RAM_PF2_FLAGS), 2);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2) & 0xF, 5);
     native_regs_t want = returned_regs(stack);
     want.d[0] = 0x00018000;
     want.d[1] = 0xFFFF0000;
-    want.a[0] = 0x40C230;
-    want.a[1] = 0x402264;
+    want.a[0] = RAM_PF2_VEL_Y;
+    want.a[1] = RAM_PF2_SCROLL_Y;
     EXPECT_TRUE(same_regs(r.regs, want));
 }
 
@@ -277,11 +271,11 @@ TEST_F(Floor, StartStatesOnlyStoreTheirNextState) {
 
 TEST_F(Floor, SineBendFollowsPhaseAndAmplitudeAndMirrors) {
     rom_sine(hm);
-    hm.put16(LINE_OFFSET, 0x10);
+    hm.put16(RAM_LINE_OFFSET, 0x10);
     for (uint16_t f : {uint16_t(0), uint16_t(1)}) {
         SCOPED_TRACE(f);
-        hm.put16(FLIP, f);
-        fill(SECTION4);
+        hm.put16(RAM_FLIP_SCREEN, f);
+        fill(HW_LINE_ROWSEL_PF4);
         const uint32_t obj = put_obj(hm, 3, 4, GameObj().handler(0x15F76E).script(0x00700000));
         native_regs_t in = entry_regs();
         in.a[0] = obj;
@@ -293,7 +287,7 @@ TEST_F(Floor, SineBendFollowsPhaseAndAmplitudeAndMirrors) {
         for (uint32_t i = 0; i < 232; i++) {
             product = sin_entry((phase >> 16) & 0xFF) * int16_t(amp >> 16);
             v = uint16_t(f ? -(product >> 14) : (product >> 14)) & 0x1FF;
-            ASSERT_EQ(hm.ram16(SECTION4 + 0x10 + 2 * i), (fill_word(i + 8) & 0xFE00) | v) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF4 + 0x10 + 2 * i), (fill_word(i + 8) & 0xFE00) | v) << i;
             phase += 0x40000 + 0x1C00 * i;
             amp += 768;
         }
@@ -304,7 +298,7 @@ TEST_F(Floor, SineBendFollowsPhaseAndAmplitudeAndMirrors) {
         native_regs_t want = returned_regs(stack, in);
         want.d[0] = uint32_t(product) << 18 | v;
         want.d[1] = 0x1D6000;
-        want.a[1] = ROWS4 + 0x10;
+        want.a[1] = HW_LINE_ROWSCROLL_PF4 + 0x10;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
@@ -312,22 +306,22 @@ TEST_F(Floor, SineBendFollowsPhaseAndAmplitudeAndMirrors) {
 TEST_F(Floor, CeilingBandMovesBy14EitherWay) {
     for (auto [f, d] : {std::pair{0, 14}, std::pair{1, -14}}) {
         SCOPED_TRACE(f);
-        hm.put16(FLIP, uint16_t(f));
-        fill(ROWS3);
-        hm.put16(ROWS3, 0x0100 ^ 0x3F);
+        hm.put16(RAM_FLIP_SCREEN, uint16_t(f));
+        fill(HW_LINE_ROWSCROLL_PF3);
+        hm.put16(HW_LINE_ROWSCROLL_PF3, 0x0100 ^ 0x3F);
         const uint32_t obj = put_obj(hm, 3, 4, GameObj().handler(0x15F952));
         native_regs_t in = entry_regs();
         in.a[0] = obj;
         const RowResult r = call(0x15F95A, in);
         const uint16_t e = uint16_t((0x100 + d) ^ 0x3F);
-        for (uint32_t line = 0; line < 96; line++) ASSERT_EQ(hm.ram16(ROWS3 + 2 * line), e) << line;
-        EXPECT_EQ(hm.ram16(ROWS3 + 2 * 96), fill_word(96));
+        for (uint32_t line = 0; line < 96; line++) ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * line), e) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * 96), fill_word(96));
         EXPECT_EQ(hm.ram32(obj), 0x15F95Au);
         native_regs_t want = returned_regs(stack, in);
         want.d[0] = (want.d[0] & 0xFFFF0000) | e;
         want.d[1] = (want.d[1] & 0xFFFF0000) | uint16_t(d);
         want.d[7] |= 0xFFFF;
-        want.a[1] = ROWS3;
+        want.a[1] = HW_LINE_ROWSCROLL_PF3;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
@@ -347,7 +341,7 @@ TEST_F(Floor, SurfaceLineFromPlayfield3Position) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.y_low));
-        hm.put16(PF3_Y, uint16_t(0x7700 | k.y_low));
+        hm.put16(RAM_PF3_POS_Y, uint16_t(0x7700 | k.y_low));
         const RowResult r = call(0x16099A);
         native_regs_t want = returned_regs(stack);
         want.d[0] = (want.d[0] & 0xFFFF0000) | k.d0;
@@ -386,8 +380,8 @@ TEST_F(Floor, CrossingTestBySigns) {
                                         << k.scroll_x << "," << k.scroll_y);
         pool_all_free(hm);
         const uint32_t ship = put_player(hm, 0, PlayerRec().pixel_y(k.ship_y).lives(k.lives));
-        hm.put16(PF1_X, uint16_t(k.scroll_x));
-        hm.put16(PF1_Y, uint16_t(k.scroll_y));
+        hm.put16(RAM_PF1_SCROLL_X, uint16_t(k.scroll_x));
+        hm.put16(RAM_PF1_SCROLL_Y, uint16_t(k.scroll_y));
         native_regs_t in = entry_regs();
         in.a[0] = ship;
         in.d[0] = 0x12340000 | uint16_t(k.surface);
@@ -434,9 +428,9 @@ protected:
         rom_sine(hm);
         put_splash_sound(hm);
         pool_all_free(hm);
-        hm.put16(LINE_OFFSET, 0x08);
-        hm.put32(0x40B384, 0x00310000 | 0x4321);
-        hm.put16(PF3_Y, 0x0000);  // surface line 148
+        hm.put16(RAM_LINE_OFFSET, 0x08);
+        hm.put32(RAM_BG_PHASE, 0x00310000 | 0x4321);
+        hm.put16(RAM_PF3_POS_Y, 0x0000);  // surface line 148
     }
     // Lines from `first` down the screen follow the wave, those above are flat.
     void expect_rows(int32_t flat_last, int32_t wave_first) {
@@ -448,17 +442,17 @@ protected:
                 want = uint16_t(uint16_t((5 * sin_entry((phase >> 16) & 0xFF)) >> 8) ^ 0x3F);
                 phase += 0x80000;
             }
-            ASSERT_EQ(hm.ram16(ROWS4 + 8 + 2 * uint32_t(line)), want) << line;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + 8 + 2 * uint32_t(line)), want) << line;
         }
         if (wave_first <= 231) {
-            EXPECT_EQ(hm.ram32(PHASE), phase);
+            EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), phase);
         }
     }
 };
 
 TEST_F(Surface, RipplesBelowTheLineAndTestsBothShips) {
     hm.put32(WAVE_PHASE, 0x00240000);  // s = 36 + 64
-    fill(ROWS4);
+    fill(HW_LINE_ROWSCROLL_PF4);
     put_player(hm, 0, PlayerRec().pixel_y(140).lives(0));  // 8 above the line
     put_player(hm, 1, PlayerRec().pixel_y(150).lives(0));
     hm.put16(DIFF1, uint16_t(-3));
@@ -468,20 +462,20 @@ TEST_F(Surface, RipplesBelowTheLineAndTestsBothShips) {
     expect_rows(100, 101);
     EXPECT_EQ(hm.ram16(DIFF1), 8);
     EXPECT_EQ(hm.ram16(DIFF2), uint16_t(-2));
-    EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).param(), 0x41B190u);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(11, 0)).param(), PLAYER1_REC);
     EXPECT_TRUE(obj_is_free(hm, 11, 1));
     EXPECT_EQ(r.sound_msgs, SPLASH_SOUND);
     native_regs_t want = returned_regs(stack);
     want.d[0] = (want.d[0] & 0xFFFF0000) | 0xFFFE;
     want.d[1] = 0x4000FFFF;
-    want.a[0] = 0x41B21A;
+    want.a[0] = PLAYER2_REC;
     want.a[1] = 0x027E40;
     EXPECT_TRUE(same_regs(r.regs, want));
 
     // Scrolled too far on, the test stops before its difference: each ship's
     // word takes the surface line itself.
     pool_all_free(hm);
-    hm.put16(PF1_X, 3840);
+    hm.put16(RAM_PF1_SCROLL_X, 3840);
     const RowResult far = call(0x1608EE);
     ASSERT_TRUE(far.done());
     EXPECT_EQ(hm.ram16(DIFF1), 148);
@@ -504,13 +498,13 @@ TEST_F(Surface, LineAboveOrLowOnTheScreen) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.high);
-        fill(ROWS4);
+        fill(HW_LINE_ROWSCROLL_PF4);
         hm.put32(WAVE_PHASE, uint32_t(uint16_t(k.high)) << 16);
         const RowResult r = call(0x1608EE);
         ASSERT_TRUE(r.done());
         expect_rows(k.flat_last, k.wave_first);
         if (k.flat_last == 255) {
-            EXPECT_EQ(hm.ram16(ROWS4 + 8 + 2 * 251), 0x3F);
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + 8 + 2 * 251), 0x3F);
         }
     }
 }

@@ -1,5 +1,7 @@
 // The fly-by scene objects through their rows: the scripted slots of the
 // scene, the craft's crossing and burst, the burst pieces and the timed flyer.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/flow/obj_11967A.h"
 
 #include <algorithm>
@@ -160,7 +162,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     put_tile_frame(hm, 0x04F2BC, 0x0600);
     put_tile_frame(hm, 0x04F730, 0x0601);
     hm.put32(OBJ_RUN_BITS, 0x0000000A);
-    hm.put32(0x40C22C, 1);
+    hm.put32(RAM_PF2_VEL_X, 1);
     put_obj(hm, 0, 0, GameObj().handler(CRAFT).colour(3).hp(5));
     hm.put8(RAM_GAME_FLAGS, uint8_t(~ENEMIES_END));  // every flag but bit 5: it still waits
     Lifecycle life = run_life(CRAFT_OBJ, 20);
@@ -225,7 +227,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     // It drifts only while the long 0x40C22C is not 0, whichever of its words is set.
     for (const auto& [vel, moves] : {std::pair{0u, false}, std::pair{0x00010000u, true}, std::pair{1u, true}}) {
         SCOPED_TRACE(hex(vel));
-        hm.put32(0x40C22C, vel);
+        hm.put32(RAM_PF2_VEL_X, vel);
         put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(10).x(100 << 16));
         ASSERT_TRUE(run_obj(CRAFT_CROSS, CRAFT_OBJ).done());
         EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).x(), moves ? 99 << 16 : 100 << 16);
@@ -302,22 +304,22 @@ TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
 }
 
 TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
-    constexpr uint32_t DRIFT_LIST = 0x119D6E, OUT_LIST = 0x119D94, TIMELINE = 0x40B30C;
+    constexpr uint32_t DRIFT_LIST = 0x119D6E, OUT_LIST = 0x119D94;
     put_anim_list(hm, DRIFT_LIST, {{3, frame(6)}, {-1, 0}});
     put_anim_list(hm, OUT_LIST, {{3, frame(7)}, {-1, 0}});
     hm.put16(tq_test::RAM_LINE_OFFSET, 0x30);
     const uint32_t obj = obj_addr(1, 0);
     put_obj(hm, 1, 0, GameObj().handler(FLYER).hp(4));
-    hm.put32(TIMELINE, 4799 << 16 | 0xFFFF);
+    hm.put32(RAM_TIMELINE_POS, 4799 << 16 | 0xFFFF);
     Lifecycle life = run_life(obj, 10);
     EXPECT_EQ(life.last_state, FLYER_WAIT);
     EXPECT_EQ(GameObj::at(hm, obj).hp(), 0);
 
-    hm.put32(TIMELINE, 4800 << 16);
+    hm.put32(RAM_TIMELINE_POS, 4800 << 16);
     life = run_life(obj, 1);
     EXPECT_EQ(life.last_state, FLYER_DRIFT);
-    EXPECT_EQ(line_words(hm, 0x627600, 0, 232), std::vector<uint16_t>(232, 0x7CCC));
-    EXPECT_EQ(hm.ram16(0x627600 + 0x30 + 2 * 232), 0);
+    EXPECT_EQ(line_words(hm, HW_LINE_SPRITE_PRIO, 0, 232), std::vector<uint16_t>(232, 0x7CCC));
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x30 + 2 * 232), 0);
     EXPECT_TRUE(writes_only(life.frames[0].result, {{obj, obj + 107}, {0x627630, 0x627630 + 2 * 232 - 1}}));
 
     // The timer stands while the enemies are not told to end, whatever other flags are set.
@@ -326,7 +328,7 @@ TEST_F(FlyBy, TimedFlyerWaitsForTheTimelineDriftsAndLeaves) {
     EXPECT_EQ(life.last_state, FLYER_DRIFT);
     EXPECT_EQ(GameObj::at(hm, obj).timer(), 120);
     EXPECT_EQ(GameObj::at(hm, obj).x(), -42 * 0x10000 + 50 * 4096);
-    EXPECT_EQ(GameObj::at(hm, obj).y(), 0x610000) << "it flies level";
+    EXPECT_EQ(GameObj::at(hm, obj).y(), HW_PF1) << "it flies level";
     hm.put8(RAM_GAME_FLAGS, ENEMIES_END);
     life = run_life(obj, 120);
     EXPECT_EQ(life.last_state, FLYER_OUT);

@@ -2,6 +2,9 @@
 // swap at the middle of its fade, the random floor, its hand-over at x 704
 // and end past 1408, the freeing order of the hand-over's last state, the
 // velocity swings, the scenery ripple and the second blend fades.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/fn_164654.h"
 
 #include <string>
@@ -19,8 +22,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint16_t L = 0x100;
-constexpr uint32_t BLEND_2 = 0x626200;
-constexpr uint32_t PF2_X = 0x402260, PF2_LAST_X = 0x40C1EC, PF3_X = 0x402268;
+constexpr uint32_t PF2_LAST_X = 0x40C1EC;
 
 class LateZoneBg : public RegisterStateTest {
 protected:
@@ -28,9 +30,9 @@ protected:
     LateZoneBg() { hm.put16(RAM_LINE_OFFSET, L); }
     GameObj rec() const { return GameObj::at(hm, obj); }
     RowResult run_fn(uint32_t row, native_regs_t* want) { return run_state(row, obj, want); }
-    uint16_t blend() const { return hm.ram16(BLEND_2 + L); }
+    uint16_t blend() const { return hm.ram16(HW_LINE_BLEND + L); }
     void mark_blend() {
-        for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND_2 + L + 2 * line, 0x1234);
+        for (uint32_t line = 0; line < 232; line++) hm.put16(HW_LINE_BLEND + L + 2 * line, 0x1234);
     }
     // Each map a single literal cell whose tile word is the low word of its
     // source, over a marked destination: a source or a place off by a cell shows.
@@ -57,12 +59,12 @@ protected:
 };
 
 TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
-    hm.put32(0x402270, 0x01230000);
-    hm.put32(0x402274, 0x00450000);
-    hm.put_bytes(0x40C285, {0x66, 0x55, 0x77});  // playfield 2, 3 and 4 flags
-    hm.put32(0x40C238, 0x99);
+    hm.put32(RAM_PF4_SCROLL_X, 0x01230000);
+    hm.put32(RAM_PF4_SCROLL_Y, 0x00450000);
+    hm.put_bytes(RAM_PF2_FLAGS, {0x66, 0x55, 0x77});  // playfield 2, 3 and 4 flags
+    hm.put32(RAM_PF3_VEL_Y, 0x99);
     // The new playfield 3's maps, one literal cell each: colour 222 comes from the writer.
-    const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, 0x612000}, {0x06E0DC, 0x612400}, {0x06E0FE, 0x612020},
+    const std::pair<uint32_t, uint32_t> maps[] = {{0x06E0D4, HW_PF3}, {0x06E0DC, 0x612400}, {0x06E0FE, 0x612020},
                                                   {0x06E11E, 0x612420}, {0x06E164, 0x612040}, {0x06E190, 0x612440},
                                                   {0x06E1A6, 0x612060}, {0x06E1D2, 0x612460}};
     for (uint8_t i = 0; i < 8; i++) hm.poke_rom_bytes(maps[i].first, {1, 1, 0, 0, 0, 0, 0, uint8_t(i + 1)});
@@ -70,25 +72,25 @@ TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     native_regs_t want;
     ASSERT_TRUE(run_fn(0x164654, &want).done());
     EXPECT_EQ(rec().handler(), 0x164692u);
-    EXPECT_EQ(hm.ram16(0x62B000 + L), 0xB00A);
-    EXPECT_EQ(hm.ram16(0x62B400 + L + 2 * 231), 0xB008);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF1 + L), 0xB00A);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + L + 2 * 231), 0xB008);
     EXPECT_EQ(rec().get<uint16_t>(68), 64);
 
     // The fade runs 64 ... 0 with levels (u >> 2) rising to 8 and falling back.
     uint32_t frames = 0, swaps = 0;
     while (!obj_is_free(hm, 2, 7) && frames < 100) {
         const uint16_t u = rec().get<uint16_t>(68);
-        hm.put32(0x40C214, 0);
+        hm.put32(RAM_PF3_POS_X, 0);
         const RowResult r = run_fn(0x164692, &want);
         ASSERT_TRUE(r.done());
         const uint16_t n = (u >> 2) < 8 ? u >> 2 : 16 - (u >> 2);
         EXPECT_EQ(blend(), Bg_BlendLevel(n > 8 ? 8 : n)) << u;
-        if (hm.ram32(0x40C214) != 0) {
+        if (hm.ram32(RAM_PF3_POS_X) != 0) {
             swaps++;
             EXPECT_EQ(u, 32);
             EXPECT_EQ(r.regs.d[0], 0x01230000u);
             EXPECT_EQ(r.regs.d[1], 0x00450000u);
-            EXPECT_EQ(r.regs.a[1], 0x40226Cu);
+            EXPECT_EQ(r.regs.a[1], RAM_PF3_SCROLL_Y);
         } else {
             EXPECT_EQ(r.regs.d[0] & 0xFFFF, n) << u;
             EXPECT_EQ(r.regs.d[1] & 0xFFFF, 4u) << u;
@@ -97,13 +99,13 @@ TEST_F(LateZoneBg, PlayfieldThreeSwapsExactlyWhenTheFadeCounterReads32) {
     }
     EXPECT_EQ(frames, 65u);
     EXPECT_EQ(swaps, 1u);
-    EXPECT_EQ(hm.ram32(0x402268), 0x01230000u);
-    EXPECT_EQ(hm.ram32(0x40226C), 0x00450000u);
-    EXPECT_EQ(hm.ram32(0x40C234), 0x14000u);
-    EXPECT_EQ(hm.ram32(0x40C238), 0u);
-    EXPECT_EQ(hm.ram8(0x40C285), 0x66);
-    EXPECT_EQ(hm.ram8(0x40C286), 0);
-    EXPECT_EQ(hm.ram8(0x40C287), 0x77);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), 0x01230000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00450000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), 0x14000u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_Y), 0u);
+    EXPECT_EQ(hm.ram8(RAM_PF2_FLAGS), 0x66);
+    EXPECT_EQ(hm.ram8(RAM_PF3_FLAGS), 0);
+    EXPECT_EQ(hm.ram8(RAM_PF4_FLAGS), 0x77);
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(maps[i].second), 222u << 16 | (i + 1)) << i;
 }
 
@@ -111,12 +113,12 @@ TEST_F(LateZoneBg, RandomFloorTakesEachLineFromTheLast) {
     // First draw 0x40000000: 12 x 0x4000 + 0xC0000 gives y 15; the next,
     // 0xC0000005: 15 x -0x4000 + 0xC0000 gives y 8.
     hm.put32(RAM_RNG_SEED, 0x2DB6DB6D);
-    hm.put16(0x40C2A0, 4);
+    hm.put16(RAM_LINEFX_MODE, 4);
     // Playfield 2 position, scroll, velocity and stream pointers.
     const std::vector<Long> layer = {
-        {0x40C20C, 0x1111, 0},       {0x40C210, 0x2222, 0x100000}, {0x402260, 0x3333, 0},
-        {0x402264, 0x4444, 0x100000}, {0x40C22C, 0x5555, 0x50000}, {0x40C230, 0x6666, 0},
-        {0x40C26C, 0x7777, 0x1665A2}, {0x40C270, 0x8888, 0x166612},
+        {RAM_PF2_POS_X, 0x1111, 0},       {RAM_PF2_POS_Y, 0x2222, 0x100000}, {RAM_PF2_SCROLL_X, 0x3333, 0},
+        {RAM_PF2_SCROLL_Y, 0x4444, 0x100000}, {RAM_PF2_VEL_X, 0x5555, 0x50000}, {RAM_PF2_VEL_Y, 0x6666, 0},
+        {RAM_PF2_STREAM, 0x7777, 0x1665A2}, {0x40C270, 0x8888, 0x166612},
     };
     put_longs(layer);
     put_obj(hm, 2, 7, GameObj().handler(0x165636));
@@ -125,17 +127,17 @@ TEST_F(LateZoneBg, RandomFloorTakesEachLineFromTheLast) {
     ASSERT_TRUE(r.done());
     // y 15: q = -40960 / 175 = -234, z 22, row 32 x 22 x 64 / 50 = 901;
     // y 8: q = -243, z 13, row 532.
-    EXPECT_EQ(hm.ram16(0x62A200 + L), 901 ^ 0x3F);
-    EXPECT_EQ(hm.ram8(0x628200 + L), 22);
-    EXPECT_EQ(hm.ram16(0x62A200 + L + 2), 532 ^ 0x3F);
-    EXPECT_EQ(hm.ram8(0x628200 + L + 2), 13);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + L), 901 ^ 0x3F);
+    EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + L), 22);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + L + 2), 532 ^ 0x3F);
+    EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + L + 2), 13);
     expect_longs(layer);
-    EXPECT_EQ(hm.ram8(0x40C285), 4);
-    EXPECT_EQ(hm.ram16(0x40C25E), 1471);
+    EXPECT_EQ(hm.ram8(RAM_PF2_FLAGS), 4);
+    EXPECT_EQ(hm.ram16(RAM_PF2_LIMIT), 1471);
     EXPECT_EQ(rec().handler(), 0x1656E2u);
     want.d[0] = 0x1665A2;
     want.d[1] = 0x166612;
-    want.a[1] = 0x402264;
+    want.a[1] = RAM_PF2_SCROLL_Y;
     want.d[6] = (want.d[6] & 0xFFFF0000) | 231;
     want.d[7] &= 0xFFFF0000;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -152,28 +154,28 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
         {600, 1500, true, true, 8},   {1400, 1409, false, true, 8}, {1400, 1408, false, false, 8},
         {100, 440, false, false, 3},
     };
-    const Maps maps = {{0x09018E, 0x613000}, {0x090208, 0x613400}, {0x09023A, 0x613020}, {0x0902AE, 0x613420},
+    const Maps maps = {{0x09018E, HW_PF4}, {0x090208, 0x613400}, {0x09023A, 0x613020}, {0x0902AE, 0x613420},
                        {0x09018E, 0x613040}, {0x090208, 0x613440}, {0x09023A, 0x613060}, {0x0902AE, 0x613460}};
     for (const Case& k : cases) {
         one_cell_maps(maps);
-        hm.put16(0x62B400 + L + 2 * 231, 0x1111);
+        hm.put16(HW_LINE_PRIO_PF3 + L + 2 * 231, 0x1111);
         pool_all_free(hm);
         hm.put32(RAM_BG_RIPPLE_OBJ, 0x11111111);
-        hm.put16(PF2_X, uint16_t(k.x));
+        hm.put16(RAM_PF2_SCROLL_X, uint16_t(k.x));
         hm.put16(PF2_LAST_X, uint16_t(k.last));
-        hm.put16(0x628200 + L, 0);
+        hm.put16(HW_LINE_ZOOM_PF2 + L, 0);
         // What the hand-over clears and sets: playfield 3's rows, the phase,
         // the section-4 offsets and the velocities of playfields 3 and 4.
-        const std::vector<Long> velocities = {{0x40C234, 0x1111, k.hands_over ? 0x10000u : 0x1111u},
-                                              {0x40C238, 0x2222, k.hands_over ? 0u : 0x2222u},
-                                              {0x40C23C, 0x3333, k.hands_over ? 0x1000u : 0x3333u},
-                                              {0x40C240, 0x4444, k.hands_over ? 0u : 0x4444u},
-                                              {0x40C298, 0x5555, k.hands_over ? 0u : 0x5555u}};
+        const std::vector<Long> velocities = {{RAM_PF3_VEL_X, 0x1111, k.hands_over ? 0x10000u : 0x1111u},
+                                              {RAM_PF3_VEL_Y, 0x2222, k.hands_over ? 0u : 0x2222u},
+                                              {RAM_PF4_VEL_X, 0x3333, k.hands_over ? 0x1000u : 0x3333u},
+                                              {RAM_PF4_VEL_Y, 0x4444, k.hands_over ? 0u : 0x4444u},
+                                              {RAM_LINEFX_PHASE, 0x5555, k.hands_over ? 0u : 0x5555u}};
         put_longs(velocities);
-        hm.put16(0x62A400 + L, 0x6666);
-        hm.put16(0x62A400 + L + 2 * 231, 0x6666);
-        hm.put16(0x624400 + L, 0xFFFF);
-        hm.put16(0x624400 + L + 2 * 231, 0xFFFF);
+        hm.put16(HW_LINE_ROWSCROLL_PF3 + L, 0x6666);
+        hm.put16(HW_LINE_ROWSCROLL_PF3 + L + 2 * 231, 0x6666);
+        hm.put16(HW_LINE_ROWSEL_PF3 + L, 0xFFFF);
+        hm.put16(HW_LINE_ROWSEL_PF3 + L + 2 * 231, 0xFFFF);
         put_obj(hm, 2, 7, GameObj().handler(0x1656E2).timer(0x3333));
         hm.put16(obj + 68, 0x4444);
         native_regs_t want;
@@ -184,12 +186,12 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
         EXPECT_EQ(!obj_is_free(hm, 0, 0), k.hands_over) << k.x;
         expect_longs(velocities);
         for (uint32_t line : {0u, 231u}) {
-            EXPECT_EQ(hm.ram16(0x62A400 + L + 2 * line), k.hands_over ? 0 : 0x6666) << k.x;
-            EXPECT_EQ(hm.ram16(0x624400 + L + 2 * line), k.hands_over ? 0xFE00 : 0xFFFF) << k.x;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + L + 2 * line), k.hands_over ? 0 : 0x6666) << k.x;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + L + 2 * line), k.hands_over ? 0xFE00 : 0xFFFF) << k.x;
         }
         if (k.hands_over) {
             EXPECT_EQ(GameObj::at(hm, ripple).handler(), 0x1659F0u);
-            EXPECT_EQ(GameObj::at(hm, ripple).parent(), 0x40C240u);
+            EXPECT_EQ(GameObj::at(hm, ripple).parent(), RAM_PF4_VEL_Y);
             EXPECT_EQ(GameObj::at(hm, ripple).param(), 0u);
             EXPECT_EQ(r.regs.d[0], ripple);
             expect_maps(maps);
@@ -197,9 +199,9 @@ TEST_F(LateZoneBg, HandOverAt704AndEndPast1408BothPossibleInOneFrame) {
             EXPECT_EQ(hm.ram32(0x613460), 0xDEADBEEFu) << k.x;
         }
         EXPECT_EQ(rec().handler(), k.ends ? 0x1657EEu : 0x1656E2u) << k.x;
-        EXPECT_EQ(hm.ram16(0x628200 + L) == 0x0080, k.ends) << k.x;
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + L) == 0x0080, k.ends) << k.x;
         // The fade after the floor: eight steps of the counter, each every nine frames.
-        EXPECT_EQ(hm.ram16(0x62B400 + L + 2 * 231), k.ends ? 0x7008 : 0x1111) << k.x;
+        EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + L + 2 * 231), k.ends ? 0x7008 : 0x1111) << k.x;
         EXPECT_EQ(rec().get<uint16_t>(68), k.ends ? 7 : 0x4444) << k.x;
         EXPECT_EQ(rec().timer(), k.ends ? 8 : 0x3333) << k.x;
         EXPECT_EQ(blend(), Bg_BlendLevel(k.level)) << k.x;
@@ -217,16 +219,16 @@ TEST_F(LateZoneBg, FloorEndFadesInEightStepsThenSetsUpTheNewLayers) {
     hm.put16(obj + 68, 7);
     // Positions and scrolls of playfields 2 and 3, their velocities and stream pointers.
     const std::vector<Long> layers = {
-        {0x40C20C, 0x11, 0},       {0x40C210, 0x12, 0},       {0x402260, 0x13, 0},       {0x402264, 0x14, 0},
-        {0x40C214, 0x15, 0},       {0x40C218, 0x16, 0},       {0x402268, 0x17, 0},       {0x40226C, 0x18, 0},
-        {0x40C22C, 0x19, 0xE000},  {0x40C230, 0x1A, 0},       {0x40C234, 0x1B, 0xE000},  {0x40C238, 0x1C, 0},
-        {0x40C26C, 0x1D, 0x166626}, {0x40C270, 0x1E, 0x1666C6}, {0x40C274, 0x1F, 0x166676}, {0x40C278, 0x20, 0x1666E2},
+        {RAM_PF2_POS_X, 0x11, 0},       {RAM_PF2_POS_Y, 0x12, 0},       {RAM_PF2_SCROLL_X, 0x13, 0},       {RAM_PF2_SCROLL_Y, 0x14, 0},
+        {RAM_PF3_POS_X, 0x15, 0},       {RAM_PF3_POS_Y, 0x16, 0},       {RAM_PF3_SCROLL_X, 0x17, 0},       {RAM_PF3_SCROLL_Y, 0x18, 0},
+        {RAM_PF2_VEL_X, 0x19, 0xE000},  {RAM_PF2_VEL_Y, 0x1A, 0},       {RAM_PF3_VEL_X, 0x1B, 0xE000},  {RAM_PF3_VEL_Y, 0x1C, 0},
+        {RAM_PF2_STREAM, 0x1D, 0x166626}, {0x40C270, 0x1E, 0x1666C6}, {RAM_PF3_STREAM, 0x1F, 0x166676}, {0x40C278, 0x20, 0x1666E2},
     };
     put_longs(layers);
-    hm.put_bytes(0x40C285, {0xA5, 0xA6});
-    hm.put16(0x40C25E, 1);
-    hm.put16(0x40C260, 2);
-    hm.put32(0x612000, 0x5A5A5A5A);  // playfield 3's tiles go with the last step
+    hm.put_bytes(RAM_PF2_FLAGS, {0xA5, 0xA6});
+    hm.put16(RAM_PF2_LIMIT, 1);
+    hm.put16(RAM_PF3_LIMIT, 2);
+    hm.put32(HW_PF3, 0x5A5A5A5A);  // playfield 3's tiles go with the last step
     uint32_t frames = 0;
     std::vector<uint16_t> levels;
     native_regs_t want;
@@ -250,20 +252,20 @@ TEST_F(LateZoneBg, FloorEndFadesInEightStepsThenSetsUpTheNewLayers) {
     // The last step: the new layers, and the floor of the next stretch spawned into D0.
     want.d[0] = obj_addr(0, 0);
     want.d[1] = 0x1666E2;
-    want.a[1] = 0x40226C;
+    want.a[1] = RAM_PF3_SCROLL_Y;
     EXPECT_TRUE(same_regs(r.regs, want));
     expect_longs(layers);
-    EXPECT_EQ(hm.ram32(0x612000), 0u);
-    EXPECT_EQ(hm.ram16(0x40C285), 0x0404);
-    EXPECT_EQ(hm.ram16(0x40C25E), 959);
-    EXPECT_EQ(hm.ram16(0x40C260), 959);
+    EXPECT_EQ(hm.ram32(HW_PF3), 0u);
+    EXPECT_EQ(hm.ram16(RAM_PF2_FLAGS), 0x0404);
+    EXPECT_EQ(hm.ram16(RAM_PF2_LIMIT), 959);
+    EXPECT_EQ(hm.ram16(RAM_PF3_LIMIT), 959);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), obj);
     std::vector<uint16_t> want_levels;
     for (int n = 7; n >= 0; n--) want_levels.push_back(Bg_BlendLevel(uint16_t(n)));
     EXPECT_EQ(levels, want_levels);
     EXPECT_EQ(rec().handler(), 0x1659B0u);
-    EXPECT_EQ(hm.ram16(0x62B200 + L), 0xB00D);
-    EXPECT_EQ(hm.ram16(0x62B400 + L), 0x3008);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + L), 0xB00D);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + L), 0x3008);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1663C4, 0x5900}}));
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x1121AEu);
 }
@@ -274,7 +276,7 @@ TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
         bool ripple_freed;
     };
     const Case cases[] = {{obj_addr(0, 4), true}, {0xFFFFFFFF, false}};
-    const Maps maps = {{0x0902EC, 0x613000}, {0x0903BA, 0x613400}, {0x090484, 0x613020}, {0x090558, 0x613420},
+    const Maps maps = {{0x0902EC, HW_PF4}, {0x0903BA, 0x613400}, {0x090484, 0x613020}, {0x090558, 0x613420},
                        {0x0902EC, 0x613040}, {0x0903BA, 0x613440}, {0x090484, 0x613060}, {0x090558, 0x613460}};
     for (const Case& k : cases) {
         one_cell_maps(maps);
@@ -282,22 +284,22 @@ TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
         put_obj(hm, 0, 4, GameObj().handler(0x165A1A));
         hm.put32(RAM_BG_RIPPLE_OBJ, k.ripple);
         put_obj(hm, 2, 7, GameObj().handler(0x1659B0));
-        hm.put16(0x62A600 + L + 2 * 100, 0x5555);
+        hm.put16(HW_LINE_ROWSCROLL_PF4 + L + 2 * 100, 0x5555);
         native_regs_t want;
-        hm.put16(PF3_X, 448);
+        hm.put16(RAM_PF3_SCROLL_X, 448);
         RowResult r = run_fn(0x1659B0, &want);
         ASSERT_TRUE(r.done());
         EXPECT_FALSE(obj_is_free(hm, 2, 7));
         EXPECT_FALSE(obj_is_free(hm, 0, 4));
         EXPECT_TRUE(writes_only(r, {{obj, obj + 3}}));
 
-        hm.put16(PF3_X, 449);
+        hm.put16(RAM_PF3_SCROLL_X, 449);
         r = run_fn(0x1659B0, &want);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 2, 7));
         EXPECT_EQ(obj_is_free(hm, 0, 4), k.ripple_freed);
-        EXPECT_EQ(hm.ram16(0x62A600 + L + 2 * 100), 0);
-        EXPECT_EQ(r.regs.a[0], 0x62A600u + L);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + L + 2 * 100), 0);
+        EXPECT_EQ(r.regs.a[0], HW_LINE_ROWSCROLL_PF4 + L);
         expect_maps(maps);
     }
 }
@@ -308,21 +310,21 @@ TEST_F(LateZoneBg, RippleBendsPlayfieldFourRowsAndKeepsItsRecordInA0) {
     hm.poke_rom32(0x16649E + 2, 0x10000);
     hm.poke_rom32(0x16649E + 6, 0);
     for (uint32_t row : {0x1659F0u, 0x165A1Au}) {
-        for (uint32_t line = 0; line < 232; line++) hm.put16(0x62A600 + L + 2 * line, 0x3F);
+        for (uint32_t line = 0; line < 232; line++) hm.put16(HW_LINE_ROWSCROLL_PF4 + L + 2 * line, 0x3F);
         put_obj(hm, 2, 7, GameObj().handler(row));
         native_regs_t want;
         const RowResult r = run_fn(row, &want);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram16(0x62A600 + L), 64 ^ 0x3F);
-        EXPECT_EQ(hm.ram16(0x62A600 + L + 2 * 231), 64 ^ 0x3F);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + L), 64 ^ 0x3F);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + L + 2 * 231), 64 ^ 0x3F);
         EXPECT_EQ(r.regs.a[0], obj);
         EXPECT_EQ(rec().handler(), 0x165A1Au);
     }
 }
 
 TEST_F(LateZoneBg, VelocitySwingsAndTheirCounters) {
-    hm.put32(0x40C240, 0x10000);
-    hm.put32(0x40C230, 0x20000);
+    hm.put32(RAM_PF4_VEL_Y, 0x10000);
+    hm.put32(RAM_PF2_VEL_Y, 0x20000);
     put_obj(hm, 2, 7, GameObj().handler(0x16714A));
     hm.put16(obj + 68, 1);
     native_regs_t want;
@@ -331,24 +333,24 @@ TEST_F(LateZoneBg, VelocitySwingsAndTheirCounters) {
     ASSERT_TRUE(run_fn(0x16714A, &want).done());
     EXPECT_EQ(rec().handler(), 0x16716Eu);
     EXPECT_EQ(rec().get<uint16_t>(68), 127);
-    EXPECT_EQ(hm.ram32(0x40C240), 0x10000u - 2 * 576);
-    EXPECT_EQ(hm.ram32(0x40C230), 0x20000u - 2 * 416);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_Y), 0x10000u - 2 * 576);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_Y), 0x20000u - 2 * 416);
     for (int i = 0; i < 128; i++) ASSERT_TRUE(run_fn(0x16716E, &want).done());
     EXPECT_TRUE(obj_is_free(hm, 2, 7));
-    EXPECT_EQ(hm.ram32(0x40C240), 0x10000u + 126 * 576);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_Y), 0x10000u + 126 * 576);
 
-    hm.put32(0x40C22C, 0);
-    hm.put32(0x40C234, 0);
+    hm.put32(RAM_PF2_VEL_X, 0);
+    hm.put32(RAM_PF3_VEL_X, 0);
     put_obj(hm, 2, 7, GameObj().handler(0x1671A0));
     hm.put16(obj + 68, 0);
     ASSERT_TRUE(run_fn(0x1671A0, &want).done());
-    EXPECT_EQ(hm.ram32(0x40C22C), 1024u);
-    EXPECT_EQ(hm.ram32(0x40C234), 256u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 1024u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), 256u);
     EXPECT_TRUE(obj_is_free(hm, 2, 7));
 }
 
 TEST_F(LateZoneBg, SceneryChangeStartsItsRippleAndFadeThenEnds) {
-    const Maps maps = {{0x080E1C, 0x610000}, {0x080E6C, 0x610400}, {0x080EAE, 0x610020}, {0x080EDE, 0x610420},
+    const Maps maps = {{0x080E1C, HW_PF1}, {0x080E6C, 0x610400}, {0x080EAE, 0x610020}, {0x080EDE, 0x610420},
                        {0x080EE6, 0x610040}, {0x080F30, 0x610440}, {0x066D20, 0x610060}, {0x066D20, 0x610460}};
     one_cell_maps(maps);
     put_obj(hm, 2, 7, GameObj().handler(0x1672A8));
@@ -382,10 +384,10 @@ TEST_F(LateZoneBg, SceneryRippleRowsFollowTheSineOfThePhaseByte) {
     hm.put32(obj + 68, 0x00400000);  // angle byte 0x40; the next line 0xC0
     const RowResult r = run_fn(0x1673EA, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(0x62A000 + L), uint16_t(6144 ^ 0x3F));
-    EXPECT_EQ(hm.ram16(0x62A000 + L + 2), uint16_t(-6144 ^ 0x3F));
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF1 + L), uint16_t(6144 ^ 0x3F));
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF1 + L + 2), uint16_t(-6144 ^ 0x3F));
     EXPECT_EQ(hm.ram32(obj + 68), 0x00421000u);
-    EXPECT_EQ(hm.ram32(0x40C298), 0x00400000u + 232u * 0x80F000u);
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0x00400000u + 232u * 0x80F000u);
     want.d[1] = 0x80F000;
     want.a[1] = 0x027E40;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -419,7 +421,7 @@ TEST_F(LateZoneBg, SecondFadesWithAndWithoutTheDrawingSlot) {
         ASSERT_TRUE(r.done()) << at;
         const bool drawn = k.slot || k.row != 0x1674CC;
         EXPECT_EQ(blend(), drawn ? Bg_BlendLevel(k.level) : 0x1234) << at;
-        EXPECT_EQ(hm.ram16(BLEND_2 + L + 2 * 231), drawn ? Bg_BlendLevel(k.level) : 0x1234) << at;
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + L + 2 * 231), drawn ? Bg_BlendLevel(k.level) : 0x1234) << at;
         want.d[0] = (want.d[0] & 0xFFFF0000) | k.d0;
         want.d[1] = (want.d[1] & 0xFFFF0000) | 4;
         EXPECT_TRUE(same_regs(r.regs, want)) << at;

@@ -1,16 +1,15 @@
 // The line attribute programs, each through its row, at both line offsets.
 #include <map>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/support/game_kit.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
-constexpr uint32_t PF1 = 0x62B000, PF2 = 0x62B200, PF3 = 0x62B400, PF4 = 0x62B600;
-constexpr uint32_t SEC7 = 0x627600, BLEND = 0x626000;
-constexpr uint32_t SECTIONS[] = {PF1, PF2, PF3, PF4, SEC7, BLEND};
+constexpr uint32_t SECTIONS[] = {HW_LINE_PRIO_PF1, HW_LINE_PRIO_PF2, HW_LINE_PRIO_PF3, HW_LINE_PRIO_PF4, HW_LINE_SPRITE_PRIO, HW_LINE_MODES};
 
 // Every word of every section tells its section and line, bits 15..4 included.
 uint16_t before(uint32_t base, uint32_t i) { return uint16_t(0x8000 | ((base >> 5) & 0x7000) | (i * 0x35 + 0x9)); }
@@ -31,22 +30,22 @@ struct Case {
 Fill nib(uint32_t base, uint16_t n, uint32_t first = 0, uint32_t last = 231) { return {base, first, last, true, n}; }
 Fill word(uint32_t base, uint16_t w) { return {base, 0, 231, false, w}; }
 
-const std::vector<Fill> ZONE_A = {word(SEC7, 0xECCC), word(BLEND, 0x02FF), nib(PF3, 8, 0, 114), nib(PF3, 0xA, 115, 231),
-                                  nib(PF1, 0xD), nib(PF4, 6)};
-const std::vector<Fill> PF2_A = {nib(PF2, 0xA)};
+const std::vector<Fill> ZONE_A = {word(HW_LINE_SPRITE_PRIO, 0xECCC), word(HW_LINE_MODES, 0x02FF), nib(HW_LINE_PRIO_PF3, 8, 0, 114), nib(HW_LINE_PRIO_PF3, 0xA, 115, 231),
+                                  nib(HW_LINE_PRIO_PF1, 0xD), nib(HW_LINE_PRIO_PF4, 6)};
+const std::vector<Fill> PF2_A = {nib(HW_LINE_PRIO_PF2, 0xA)};
 
 const Case CASES[] = {
     {0x148B4C, ZONE_A, 0xECCC, -1},
     {0x160814, ZONE_A, 6, -1},
-    {0x148C26, {word(SEC7, 0x9CCC), word(BLEND, 0x02FF), nib(PF1, 0xE), nib(PF2, 0xA), nib(PF3, 8)}, 8, -1},
-    {0x14A562, {nib(PF1, 8), nib(PF3, 6), nib(PF4, 0xA), word(SEC7, 0xEEEE), word(BLEND, 0x02FF)}, 0xEEEE, 0x02FF},
+    {0x148C26, {word(HW_LINE_SPRITE_PRIO, 0x9CCC), word(HW_LINE_MODES, 0x02FF), nib(HW_LINE_PRIO_PF1, 0xE), nib(HW_LINE_PRIO_PF2, 0xA), nib(HW_LINE_PRIO_PF3, 8)}, 8, -1},
+    {0x14A562, {nib(HW_LINE_PRIO_PF1, 8), nib(HW_LINE_PRIO_PF3, 6), nib(HW_LINE_PRIO_PF4, 0xA), word(HW_LINE_SPRITE_PRIO, 0xEEEE), word(HW_LINE_MODES, 0x02FF)}, 0xEEEE, 0x02FF},
     {0x14D6E2, PF2_A, 10, -1},
     {0x151D68, PF2_A, 10, -1},
-    {0x158758, {nib(PF4, 3), nib(PF3, 4)}, 4, -1},
+    {0x158758, {nib(HW_LINE_PRIO_PF4, 3), nib(HW_LINE_PRIO_PF3, 4)}, 4, -1},
     {0x15894E,
-     {nib(PF1, 0xA, 0, 23), nib(PF1, 8, 24, 52), nib(PF1, 0xA, 53, 71), nib(PF1, 8, 72, 87), nib(PF1, 0xA, 88, 95),
-      nib(PF1, 8, 96, 135), nib(PF1, 0xA, 136, 143), nib(PF1, 8, 144, 159), nib(PF1, 0xA, 160, 175),
-      nib(PF1, 8, 176, 207), nib(PF1, 0xA, 208, 231)},
+     {nib(HW_LINE_PRIO_PF1, 0xA, 0, 23), nib(HW_LINE_PRIO_PF1, 8, 24, 52), nib(HW_LINE_PRIO_PF1, 0xA, 53, 71), nib(HW_LINE_PRIO_PF1, 8, 72, 87), nib(HW_LINE_PRIO_PF1, 0xA, 88, 95),
+      nib(HW_LINE_PRIO_PF1, 8, 96, 135), nib(HW_LINE_PRIO_PF1, 0xA, 136, 143), nib(HW_LINE_PRIO_PF1, 8, 144, 159), nib(HW_LINE_PRIO_PF1, 0xA, 160, 175),
+      nib(HW_LINE_PRIO_PF1, 8, 176, 207), nib(HW_LINE_PRIO_PF1, 0xA, 208, 231)},
      10, -1},
 };
 
@@ -54,7 +53,7 @@ class LineAttr : public GameTest {
 protected:
     StackCall stack;
     void fill_sections(uint16_t offset) {
-        hm.put16(LINE_OFFSET, offset);
+        hm.put16(RAM_LINE_OFFSET, offset);
         for (uint32_t base : SECTIONS)
             for (uint32_t i = 0; i < 256; i++) hm.put16(base + 2 * i, before(base, i));
     }
@@ -102,16 +101,16 @@ TEST_F(LineAttr, TopBitsOfPlayfield4ClearedBottomUp) {
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         for (uint32_t i = 0; i < 256; i++) {
             const bool visible = i >= offset / 2u && i < offset / 2u + 232u;
-            const uint16_t p2 = before(PF2, i), p4 = before(PF4, i);
-            ASSERT_EQ(hm.ram16(PF2 + 2 * i), visible ? uint16_t((p2 & 0xFFF0) | 2) : p2) << i;
-            ASSERT_EQ(hm.ram16(PF4 + 2 * i), visible ? uint16_t(p4 & 0x3FFF) : p4) << i;
+            const uint16_t p2 = before(HW_LINE_PRIO_PF2, i), p4 = before(HW_LINE_PRIO_PF4, i);
+            ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + 2 * i), visible ? uint16_t((p2 & 0xFFF0) | 2) : p2) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF4 + 2 * i), visible ? uint16_t(p4 & 0x3FFF) : p4) << i;
         }
-        EXPECT_TRUE(writes_only(r, {{PF2, PF2 + 0x1FF}, {PF4, PF4 + 0x1FF}}));
+        EXPECT_TRUE(writes_only(r, {{HW_LINE_PRIO_PF2, HW_LINE_PRIO_PF2 + 0x1FF}, {HW_LINE_PRIO_PF4, HW_LINE_PRIO_PF4 + 0x1FF}}));
         native_regs_t out = returned_regs(stack, in);
-        out.d[0] = (in.d[0] & 0xFFFF0000) | (before(PF4, offset / 2) & 0x3FFF);
+        out.d[0] = (in.d[0] & 0xFFFF0000) | (before(HW_LINE_PRIO_PF4, offset / 2) & 0x3FFF);
         out.d[1] = in.d[1] & 0xFFFF0000;
         out.d[7] = in.d[7] | 0xFFFF;
-        out.a[0] = PF4 + offset;
+        out.a[0] = HW_LINE_PRIO_PF4 + offset;
         EXPECT_TRUE(same_regs(r.regs, out));
     }
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
@@ -13,11 +16,6 @@ namespace {
 using namespace tq_test;
 using namespace persp_model;
 
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
-constexpr uint32_t FLIP = 0x4022A8;
-constexpr uint32_t PHASE = 0x40C298;
-constexpr uint32_t MODE = 0x40C2A0;
-constexpr uint32_t ROWS_T = 0x62A200, ZOOMS_T = 0x628200, FIELD_T = 0x624400, FLAGS_T = 0x627400;
 
 TEST(PerspRow, EveryPhaseWordAgreesWithTheDefinition) {
     for (int32_t k : {1, 0, 36, 37, -300, 0x7FFF, -0x8000}) {
@@ -59,62 +57,60 @@ protected:
 };
 
 TEST_F(LineFx, ClearAndFirstLineFillAtBothOffsets) {
-    constexpr uint32_t T = 0x626200;
     for (uint16_t offset : {uint16_t(0), uint16_t(0x30)}) {
         SCOPED_TRACE(offset);
-        hm.put16(LINE_OFFSET, offset);
-        pattern(T, 256, 0x5A5A);
+        hm.put16(RAM_LINE_OFFSET, offset);
+        pattern(HW_LINE_BLEND, 256, 0x5A5A);
         StackCall clear;
-        clear.dword(T);
+        clear.dword(HW_LINE_BLEND);
         RowResult r = call(0x176130, clear);
         for (uint32_t i = 0; i < 256; i++) {
             const bool in = i >= offset / 2u && i < offset / 2u + 232;
-            ASSERT_EQ(hm.ram16(T + 2 * i), in ? 0 : was(i, 0x5A5A)) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_BLEND + 2 * i), in ? 0 : was(i, 0x5A5A)) << i;
         }
         native_regs_t want = returned_regs(clear);
-        want.a[0] = T + offset;
+        want.a[0] = HW_LINE_BLEND + offset;
         EXPECT_TRUE(same_regs(r.regs, want));
 
-        pattern(T, 256, 0x1234);
+        pattern(HW_LINE_BLEND, 256, 0x1234);
         StackCall fill;
-        fill.dword(T).word(0xEEEE).word(40).word(17);  // base, unused, last, first
+        fill.dword(HW_LINE_BLEND).word(0xEEEE).word(40).word(17);  // base, unused, last, first
         r = call(0x176208, fill);
         for (uint32_t i = 0; i < 256; i++) {
             const uint32_t line = i - offset / 2u;
             const bool in = i >= offset / 2u && line >= 17 && line <= 40;
-            ASSERT_EQ(hm.ram16(T + 2 * i), in ? 17 : was(i, 0x1234)) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_BLEND + 2 * i), in ? 17 : was(i, 0x1234)) << i;
         }
         want = returned_regs(fill);
-        want.a[0] = T + offset;
+        want.a[0] = HW_LINE_BLEND + offset;
         want.d[0] = (want.d[0] & 0xFFFF0000) | 17;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
     StackCall backwards;
-    backwards.dword(T).word(0).word(10).word(11);
+    backwards.dword(HW_LINE_BLEND).word(0).word(10).word(11);
     EXPECT_TRUE(declined_clean(call_row(0x176208, backwards)));
 }
 
 TEST_F(LineFx, ShiftKeepsOverlappingRangesWhicheverEndComesFirst) {
-    constexpr uint32_t T = 0x626200;
-    hm.put16(LINE_OFFSET, 0x30);  // not added by the shift
+    hm.put16(RAM_LINE_OFFSET, 0x30);  // not added by the shift
     struct Case {
         uint16_t a, b;
         int16_t s;
     } cases[] = {{10, 20, 3}, {20, 10, 3}, {10, 20, -4}, {20, 10, -4}, {10, 20, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + "," + std::to_string(c.b) + " by " + std::to_string(c.s));
-        pattern(T, 64, 0x0700);
+        pattern(HW_LINE_BLEND, 64, 0x0700);
         StackCall s;
-        s.dword(T).word(c.a).word(c.b).word(uint16_t(c.s));
+        s.dword(HW_LINE_BLEND).word(c.a).word(c.b).word(uint16_t(c.s));
         const RowResult r = call(0x176236, s);
         for (uint32_t i = 0; i < 64; i++) {
             uint16_t want = was(i, 0x0700);
             const int32_t from = int32_t(i) - c.s;
             if (c.s != 0 && from >= 10 && from <= 20) want = was(uint32_t(from), 0x0700);
-            ASSERT_EQ(hm.ram16(T + 2 * i), want) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_BLEND + 2 * i), want) << i;
         }
         native_regs_t want = returned_regs(s);
-        want.a[0] = T;
+        want.a[0] = HW_LINE_BLEND;
         want.d[0] = (want.d[0] & 0xFFFF0000) | uint16_t(c.s);
         EXPECT_TRUE(same_regs(r.regs, want));
     }
@@ -133,16 +129,16 @@ TEST_F(LineFx, PerspectiveRowsBetweenTwoLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
-        pattern(ROWS_T, 256, 0x4000);
-        pattern(ZOOMS_T, 256, 0x2000);
+        pattern(HW_LINE_ROWSCROLL_PF2, 256, 0x4000);
+        pattern(HW_LINE_ZOOM_PF2, 256, 0x2000);
         native_regs_t in = entry_regs();
         in.d[0] = c.phase;
         in.d[1] = c.step;
         in.d[3] = 0xABCD0000 | c.k;
         in.d[6] = 0x66660000 | uint16_t(c.last);
         in.d[7] = 0x77770000 | uint16_t(c.first);
-        in.a[0] = ROWS_T;
-        in.a[1] = ZOOMS_T;
+        in.a[0] = HW_LINE_ROWSCROLL_PF2;
+        in.a[1] = HW_LINE_ZOOM_PF2;
         const RowResult r = call(0x1767C8, in);
         const int32_t dir = c.last >= c.first ? 1 : -1;
         uint32_t phase = c.phase;
@@ -150,17 +146,17 @@ TEST_F(LineFx, PerspectiveRowsBetweenTwoLines) {
         for (int32_t line = c.first;; line += dir) {
             const int32_t y = int16_t(phase >> 16);
             const Row want = model_row(y, int16_t(c.k));
-            ASSERT_EQ(hm.ram16(ROWS_T + 2 * line), want.word) << line;
-            ASSERT_EQ(hm.ram8(ZOOMS_T + 2 * line), uint8_t(want.z)) << line;
-            ASSERT_EQ(hm.ram8(ZOOMS_T + 2 * line + 1), uint8_t(was(line, 0x2000))) << line;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * line), want.word) << line;
+            ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + 2 * line), uint8_t(want.z)) << line;
+            ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + 2 * line + 1), uint8_t(was(line, 0x2000))) << line;
             last_d = wrap16(y + 160);
             phase += c.step;
             if (line == c.last) break;
         }
-        EXPECT_EQ(hm.ram32(PHASE), phase);
-        EXPECT_EQ(hm.ram16(MODE), c.k);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), phase);
+        EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), c.k);
         const int32_t lo = std::min(c.first, c.last), hi = std::max(c.first, c.last);
-        EXPECT_TRUE(writes_only(r, {{ROWS_T + 2 * lo, ROWS_T + 2 * hi + 1}, {ZOOMS_T + 2 * lo, ZOOMS_T + 2 * hi}, {PHASE, PHASE + 3}, {MODE, MODE + 1}}));
+        EXPECT_TRUE(writes_only(r, {{HW_LINE_ROWSCROLL_PF2 + 2 * lo, HW_LINE_ROWSCROLL_PF2 + 2 * hi + 1}, {HW_LINE_ZOOM_PF2 + 2 * lo, HW_LINE_ZOOM_PF2 + 2 * hi}, {RAM_LINEFX_PHASE, RAM_LINEFX_PHASE + 3}, {RAM_LINEFX_MODE, RAM_LINEFX_MODE + 1}}));
         native_regs_t want = returned_regs(stack, in);
         want.d[1] = (in.d[1] & 0xFFFF0000) | uint16_t(last_d);
         want.d[4] = (in.d[4] & 0xFFFF0000) | uint16_t(2 * dir);
@@ -176,19 +172,19 @@ class BandPerspective : public LineFx {
 protected:
     // Runs the band with D0 = len << 9 | extra and checks every table.
     void run(uint32_t d0, int16_t start, int16_t k, bool flip) {
-        hm.put16(FLIP, flip ? 1 : 0);
-        pattern(ROWS_T, 256, 0x4000);
-        pattern(ZOOMS_T, 256, 0x2000);
-        pattern(FIELD_T, 256, 0xA000);
-        pattern(FLAGS_T, 256, 0x3000);
+        hm.put16(RAM_FLIP_SCREEN, flip ? 1 : 0);
+        pattern(HW_LINE_ROWSCROLL_PF2, 256, 0x4000);
+        pattern(HW_LINE_ZOOM_PF2, 256, 0x2000);
+        pattern(HW_LINE_ROWSEL_PF3, 256, 0xA000);
+        pattern(HW_LINE_SPRITE_CTRL, 256, 0x3000);
         native_regs_t in = entry_regs();
         in.d[0] = d0;
         in.d[1] = 0x11110000 | uint16_t(k);
         in.d[7] = 0x77770000 | uint16_t(start);
-        in.a[0] = ROWS_T;
-        in.a[1] = ZOOMS_T;
-        in.a[2] = FIELD_T;
-        in.a[3] = FLAGS_T;
+        in.a[0] = HW_LINE_ROWSCROLL_PF2;
+        in.a[1] = HW_LINE_ZOOM_PF2;
+        in.a[2] = HW_LINE_ROWSEL_PF3;
+        in.a[3] = HW_LINE_SPRITE_CTRL;
         const RowResult r = call(0x176390, in);
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
 
@@ -197,9 +193,9 @@ protected:
         uint32_t shear_step = half ? 0x80000000u / half - 0x10000 : 1;
         const uint32_t depth_step = (len == 0 || len == 1) ? 0 : (0x10000 / len) * 640;
         if (flip) shear_step = 0 - shear_step;
-        EXPECT_EQ(hm.ram32(PHASE), d0);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), d0);
         EXPECT_EQ(hm.ram16(0x40C29C), uint16_t(start));
-        EXPECT_EQ(hm.ram32(MODE), d0 << 7);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_MODE), d0 << 7);
         EXPECT_EQ(hm.ram32(0x40C2A4), shear_step);
         EXPECT_EQ(hm.ram32(0x40C2A8), depth_step);
 
@@ -209,18 +205,18 @@ protected:
             SCOPED_TRACE(line);
             const bool flagged = line <= 231 && line > start && line < start + int32_t(len);
             const uint16_t f0 = was(line, 0x3000);
-            ASSERT_EQ(hm.ram16(FLAGS_T + 2 * line), line > 231 ? f0 : flagged ? (f0 | 0x2000) : (f0 & ~0x2000));
+            ASSERT_EQ(hm.ram16(HW_LINE_SPRITE_CTRL + 2 * line), line > 231 ? f0 : flagged ? (f0 | 0x2000) : (f0 & ~0x2000));
             const bool band = line >= start && (line <= end || line == start);
             if (!band) {
-                ASSERT_EQ(hm.ram16(ROWS_T + 2 * line), was(line, 0x4000));
-                ASSERT_EQ(hm.ram16(ZOOMS_T + 2 * line), was(line, 0x2000));
-                ASSERT_EQ(hm.ram16(FIELD_T + 2 * line), was(line, 0xA000));
+                ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * line), was(line, 0x4000));
+                ASSERT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + 2 * line), was(line, 0x2000));
+                ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), was(line, 0xA000));
                 continue;
             }
             const Row want = model_row(int16_t(depth >> 16), k);
-            ASSERT_EQ(hm.ram16(ROWS_T + 2 * line), want.word);
-            ASSERT_EQ(hm.ram16(ZOOMS_T + 2 * line), uint16_t((want.z & 0xFF) << 8 | (was(line, 0x2000) & 0xFF)));
-            ASSERT_EQ(hm.ram16(FIELD_T + 2 * line), uint16_t((was(line, 0xA000) & 0xFE00) | ((shear >> 16) & 0x1FF)));
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * line), want.word);
+            ASSERT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + 2 * line), uint16_t((want.z & 0xFF) << 8 | (was(line, 0x2000) & 0xFF)));
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), uint16_t((was(line, 0xA000) & 0xFE00) | ((shear >> 16) & 0x1FF)));
             depth += depth_step;
             shear += shear_step;
         }
@@ -255,15 +251,15 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row) + (c.flip ? " flipped" : "") + " angle " + hex(c.angle));
-        hm.put16(FLIP, c.flip ? 0xFFFF : 0);
-        pattern(FIELD_T, 256, 0x7700);
-        hm.put32(PHASE, 0xDEADBEEF);
+        hm.put16(RAM_FLIP_SCREEN, c.flip ? 0xFFFF : 0);
+        pattern(HW_LINE_ROWSEL_PF3, 256, 0x7700);
+        hm.put32(RAM_LINEFX_PHASE, 0xDEADBEEF);
         native_regs_t in = entry_regs();
         in.d[2] = 0x22220000 | c.angle;
         in.d[3] = c.d3 | 0x5555;
         in.d[5] = 0x55550000 | uint16_t(c.last);
         in.d[7] = 0x77770000 | uint16_t(c.first);
-        in.a[0] = FIELD_T;
+        in.a[0] = HW_LINE_ROWSEL_PF3;
         const RowResult r = call(c.row, in);
 
         const uint32_t o2 = c.angle & 0xFFFE;
@@ -277,7 +273,7 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
         for (int32_t line = 0; line < 256; line++) {
             const bool walked = down ? (line <= c.first && line >= c.last) : (line >= c.first && line <= c.last);
             if (!walked) {
-                ASSERT_EQ(hm.ram16(FIELD_T + 2 * line), was(line, 0x7700)) << line;
+                ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), was(line, 0x7700)) << line;
             }
         }
         for (int32_t line = c.first;; line += down ? -1 : 1) {
@@ -288,12 +284,12 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
                 if (b != 0 && w / b >= -32768 && w / b <= 32767) w = w / b;
                 field = uint32_t(w - t) & 0x1FF;
             }
-            ASSERT_EQ(hm.ram16(FIELD_T + 2 * line), uint16_t((was(line, 0x7700) & 0xFE00) | field)) << line;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), uint16_t((was(line, 0x7700) & 0xFE00) | field)) << line;
             t += dt;
             n++;
             if (line == c.last) break;
         }
-        EXPECT_EQ(hm.ram32(PHASE), uint32_t(n) << 16);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), uint32_t(n) << 16);
         native_regs_t want = returned_regs(stack, in);
         want.d[3] = d3;
         want.a[3] = 0x027E40;
@@ -303,18 +299,18 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
 }
 
 TEST_F(LineFx, WholeFirstWordThenNibbles) {
-    pattern(0x62B400, 256, 0x9990);
+    pattern(HW_LINE_PRIO_PF3, 256, 0x9990);
     native_regs_t in = entry_regs();
     in.d[0] = 0x1234ABC7;
     in.d[6] = 0x66660000 | 60;
     in.d[7] = 0x77770000 | 50;
-    in.a[0] = 0x62B400;
+    in.a[0] = HW_LINE_PRIO_PF3;
     const RowResult r = call(0x176710, in);
     for (uint32_t i = 0; i < 256; i++) {
         uint16_t want = was(i, 0x9990);
         if (i == 50) want = 0xABC7;
         if (i > 50 && i <= 60) want = uint16_t((want & 0xFFF0) | 7);
-        ASSERT_EQ(hm.ram16(0x62B400 + 2 * i), want) << i;
+        ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 2 * i), want) << i;
     }
     native_regs_t out = returned_regs(stack, in);
     out.d[7] = 0x77770000 | 61;
@@ -327,24 +323,24 @@ TEST_F(LineFx, SplitTiltAboveAndBelowTheSplitLine) {
         for (auto [split, step] : {std::pair{int16_t(100), 0x00018000u}, std::pair{int16_t(255), 0x00018000u},
                                    std::pair{int16_t(0), 0x00018000u}, std::pair{int16_t(100), 0x0000FFFFu}}) {
             SCOPED_TRACE(std::to_string(split) + " " + hex(step) + (flip ? " flipped" : ""));
-            hm.put16(FLIP, flip ? 1 : 0);
-            pattern(FIELD_T, 257, 0x3C00);
+            hm.put16(RAM_FLIP_SCREEN, flip ? 1 : 0);
+            pattern(HW_LINE_ROWSEL_PF3, 257, 0x3C00);
             native_regs_t in = entry_regs();
             in.d[3] = step;
             in.d[7] = 0x77770000 | uint16_t(split);
-            in.a[0] = FIELD_T;
+            in.a[0] = HW_LINE_ROWSEL_PF3;
             const RowResult r = call(0x17671E, in);
             auto field = [&](uint32_t v) { return uint16_t((flip ? -int16_t(v >> 16) : int16_t(v >> 16)) & 0x1FF); };
             uint32_t v = 0;
             for (int32_t line = split; line >= 0; line--, v += in.d[3])
-                ASSERT_EQ(hm.ram16(FIELD_T + 2 * line), uint16_t((was(line, 0x3C00) & 0xFE00) | field(v))) << line;
+                ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), uint16_t((was(line, 0x3C00) & 0xFE00) | field(v))) << line;
             v = 0;
             int32_t line = split + 1;
             uint16_t last_field = 0, last_word = 0;
             do {
                 last_field = field(v);
                 last_word = uint16_t((was(line, 0x3C00) & 0xFE00) | last_field);
-                ASSERT_EQ(hm.ram16(FIELD_T + 2 * line), last_word) << line;
+                ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), last_word) << line;
                 v -= in.d[3];
                 line++;
             } while (line <= 255);
@@ -374,7 +370,7 @@ TEST_F(LineFx, RunawayRangesDecline) {
         in.d[5] = c.d5;
         in.d[6] = c.d6;
         in.d[7] = c.d7;
-        in.a[0] = FIELD_T;
+        in.a[0] = HW_LINE_ROWSEL_PF3;
         EXPECT_TRUE(declined_clean(call_row(c.row, stack, in)));
     }
 }
@@ -395,11 +391,11 @@ protected:
     }
     // The rows the records give lines first.. up to line 231, and the registers.
     void check(int16_t first, bool flip, std::vector<std::tuple<uint16_t, int32_t, int32_t>> list) {
-        hm.put16(FLIP, flip ? 1 : 0);
-        pattern(ROWS_T, 256, 0x0F00);
+        hm.put16(RAM_FLIP_SCREEN, flip ? 1 : 0);
+        pattern(HW_LINE_ROWSCROLL_PF2, 256, 0x0F00);
         native_regs_t in = entry_regs();
         in.d[7] = 0x77770000 | uint16_t(first);
-        in.a[0] = ROWS_T;
+        in.a[0] = HW_LINE_ROWSCROLL_PF2;
         in.a[1] = SEGS;
         const RowResult r = call(0x176B68, in);
         std::vector<uint16_t> want(256);
@@ -421,9 +417,9 @@ protected:
             if (ended) break;
         }
         if (!ended) seg += 2;
-        for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(hm.ram16(ROWS_T + 2 * i), want[i]) << i;
+        for (uint32_t i = 0; i < 256; i++) ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * i), want[i]) << i;
         native_regs_t out = returned_regs(stack, in);
-        out.a[0] = ROWS_T + uint32_t(2 * line);
+        out.a[0] = HW_LINE_ROWSCROLL_PF2 + uint32_t(2 * line);
         out.a[1] = seg;
         out.d[0] = d0;
         out.d[1] = d1;
@@ -452,7 +448,7 @@ TEST_F(Profile, FirstLineBelowTheScreenDeclines) {
     segments({{20, 0x10000, 0}});
     native_regs_t in = entry_regs();
     in.d[7] = 232;
-    in.a[0] = ROWS_T;
+    in.a[0] = HW_LINE_ROWSCROLL_PF2;
     in.a[1] = SEGS;
     EXPECT_TRUE(declined_clean(call_row(0x176B68, stack, in)));
 }

@@ -3,6 +3,10 @@
 // kernel.
 #include <functional>
 
+#include "game/core/gfx.h"
+#include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "game/flow/seg_13D69A.h"
 #include "tests/support/game_records.h"
 #include "tests/support/segment_scenario.h"
@@ -14,14 +18,12 @@ using namespace tq_test;
 using title_test::rom_string;
 using title_test::text_at;
 
-constexpr uint32_t PLAYER[2] = {0x41B190, 0x41B21A};
+constexpr uint32_t PLAYER[2] = {PLAYER1_REC, PLAYER2_REC};
+constexpr uint32_t ENTRY_AFTER_TABLE = 0x41B2A4;  // A0 once both players are done: past the two player records
 constexpr uint32_t INPUT[2] = {0x40A600, 0x40A680};
-constexpr uint32_t HISCORES = 0x406CD4;
-constexpr uint32_t ENTRY_AFTER_TABLE = 0x41B2A4;  // A0 once both players are done
 
 // Player record fields the ranking reads.
 constexpr uint32_t REPEAT = 6, INDEX = 34, LETTER = 58, CURSOR = 62, CHANNEL = 68, PLACE = 72, STAGE = 104;
-constexpr uint32_t ROUTE_BITS = 0x40B2E0;
 
 // Input bits, active low: held keys in the first byte, edges in the second.
 constexpr uint8_t NONE = 0xFF, NEXT = 0xF7, PREV = 0xFB, RIGHT = 0xEF;
@@ -30,8 +32,8 @@ constexpr uint8_t NONE = 0xFF, NEXT = 0xF7, PREV = 0xFB, RIGHT = 0xEF;
 constexpr char WHEEL[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!";
 constexpr uint8_t LABEL_COLOUR[2] = {0x02, 0x03};
 
-uint32_t entry_at(uint32_t i) { return HISCORES + 12 * i; }
-uint32_t label_cell(uint32_t place) { return 0x61C000 + 256 * place + 0x690; }
+uint32_t entry_at(uint32_t i) { return RAM_HISCORES + 12 * i; }
+uint32_t label_cell(uint32_t place) { return GFX_TEXT_RAM + 256 * place + 0x690; }
 
 void ranking_rom(HandMachine& hm) {
     rom_string(hm, 0x13DAAA, "BEST");
@@ -74,7 +76,7 @@ void ranking_ram(HandMachine& hm, uint32_t score1, uint32_t score2) {
         for (uint32_t f : {REPEAT, LETTER, CURSOR}) hm.put16(PLAYER[p] + f + 2, uint16_t(0x6100 + f));
         hm.put_bytes(INPUT[p], {NONE, NONE});
     }
-    hm.put8(ROUTE_BITS, 0xA4);
+    hm.put8(RAM_ROUTE_BITS, 0xA4);
 }
 
 std::string initials(const HandMachine& hm, uint32_t i) {

@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/hw.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/bg_floor.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
@@ -13,11 +15,7 @@ namespace {
 using namespace tq_test;
 using namespace persp_model;
 
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
-constexpr uint32_t FLIP = 0x4022A8;
 constexpr uint32_t SPEED = 0x40BBE0, POS = 0x40BDE0;
-constexpr uint32_t ROWS4 = 0x62A600, ZOOM4 = 0x628600;
-constexpr uint32_t BLEND2 = 0x626200;
 constexpr uint16_t W(uint16_t n) { return uint16_t(0xBFB7 - 255 * n); }
 
 class Rising : public GameTest {
@@ -26,7 +24,7 @@ protected:
     uint32_t obj = 0;
     void SetUp() override {
         pool_all_free(hm);
-        hm.put16(LINE_OFFSET, 0x20);
+        hm.put16(RAM_LINE_OFFSET, 0x20);
     }
     void spawn(uint32_t state, GameObj o = GameObj()) { obj = put_obj(hm, 4, 7, o.handler(state)); }
     RowResult frame() {
@@ -35,8 +33,8 @@ protected:
         return call_row(hm.ram32(obj), stack, in);
     }
     bool freed() const { return obj_is_free(hm, 4, 7); }
-    uint16_t row(uint32_t line) const { return hm.ram16(ROWS4 + 0x20 + 2 * line); }
-    uint8_t zoom(uint32_t line) const { return hm.ram8(ZOOM4 + 0x20 + 2 * line); }
+    uint16_t row(uint32_t line) const { return hm.ram16(HW_LINE_ROWSCROLL_PF4 + 0x20 + 2 * line); }
+    uint8_t zoom(uint32_t line) const { return hm.ram8(HW_LINE_ZOOM_PF4 + 0x20 + 2 * line); }
     // Ramp slot n as {count, frames, offset}.
     std::vector<uint16_t> slot(uint32_t n) const {
         return {hm.ram16(PAL_RAMPS + 6 * n), hm.ram16(PAL_RAMPS + 6 * n + 2), hm.ram16(PAL_RAMPS + 6 * n + 4)};
@@ -74,13 +72,13 @@ Row rising(int32_t y, int32_t g) {
 TEST_F(Rising, FirstRisingFrameGivesEveryLineTheSameRow) {
     for (auto [f, g] : {std::pair{0, 60}, std::pair{1, 6}}) {
         SCOPED_TRACE(f);
-        hm.put16(FLIP, uint16_t(f));
+        hm.put16(RAM_FLIP_SCREEN, uint16_t(f));
         for (uint32_t l = 0; l < 232; l++) {
             hm.put16(SPEED + 2 * l, 0);
             hm.put32(POS + 4 * l, 0);
         }
-        hm.put32(0x40C234, 0x1000);
-        hm.put32(0x40C23C, 0x2000);
+        hm.put32(RAM_PF3_VEL_X, 0x1000);
+        hm.put32(RAM_PF4_VEL_X, 0x2000);
         spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(-300)) << 16));
         ASSERT_TRUE(frame().done());
         const Row want = rising(0, g);
@@ -91,7 +89,7 @@ TEST_F(Rising, FirstRisingFrameGivesEveryLineTheSameRow) {
             ASSERT_EQ(zoom(l), uint8_t(want.z)) << l;
         }
         EXPECT_EQ(hm.ram16(obj + 68), uint16_t(-299));
-        EXPECT_EQ(hm.ram32(0x40C234), 0x1000u);  // too early for the layers to speed up
+        EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), 0x1000u);  // too early for the layers to speed up
         EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
     }
 }
@@ -104,8 +102,8 @@ TEST_F(Rising, RisingFloorRowsPerLineAndTheEnd) {
         hm.put32(POS + 4 * l, uint32_t(uint16_t(ys[l])) << 16);
     }
     spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(-191)) << 16));
-    hm.put32(0x40C234, 0x1000);
-    hm.put32(0x40C23C, 0x2000);
+    hm.put32(RAM_PF3_VEL_X, 0x1000);
+    hm.put32(RAM_PF4_VEL_X, 0x2000);
     frame();
     for (uint32_t l = 0; l < 4; l++) {
         SCOPED_TRACE(l);
@@ -114,11 +112,11 @@ TEST_F(Rising, RisingFloorRowsPerLineAndTheEnd) {
         EXPECT_EQ(zoom(l), uint8_t(rising(y, 60).z));
     }
     EXPECT_EQ(zoom(1), 0);  // y = -160: zoom 256
-    EXPECT_EQ(hm.ram32(0x40C234), 0x1780u);
-    EXPECT_EQ(hm.ram32(0x40C23C), 0x2000u + 62);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), 0x1780u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_X), 0x2000u + 62);
     // The counter reaching 1 ends the rise without a row.
     hm.put16(obj + 68, 0);
-    hm.put16(ROWS4 + 0x20, 0x1234);
+    hm.put16(HW_LINE_ROWSCROLL_PF4 + 0x20, 0x1234);
     frame();
     EXPECT_EQ(row(0), 0x1234);
     EXPECT_EQ(hm.ram16(obj + 6), 104);
@@ -134,12 +132,12 @@ TEST_F(Rising, LayersSpeedUpFromCounterMinus191) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before);
         spawn(0x14CAFA, GameObj().script(uint32_t(uint16_t(k.before)) << 16));
-        hm.put32(0x40C234, 0x1000);
-        hm.put32(0x40C23C, 0x2000);
+        hm.put32(RAM_PF3_VEL_X, 0x1000);
+        hm.put32(RAM_PF4_VEL_X, 0x2000);
         frame();
         EXPECT_EQ(hm.ram16(obj + 68), uint16_t(k.before + 1));
-        EXPECT_EQ(hm.ram32(0x40C234), k.faster ? 0x1780u : 0x1000u);
-        EXPECT_EQ(hm.ram32(0x40C23C), k.faster ? 0x2000u + 62 : 0x2000u);
+        EXPECT_EQ(hm.ram32(RAM_PF3_VEL_X), k.faster ? 0x1780u : 0x1000u);
+        EXPECT_EQ(hm.ram32(RAM_PF4_VEL_X), k.faster ? 0x2000u + 62 : 0x2000u);
         EXPECT_EQ(hm.ram32(obj), 0x14CAFAu);
     }
 }
@@ -189,7 +187,7 @@ TEST_F(Rising, StartDrawsTheFloorThenSpawnsTheRampsAfter215Frames) {
     spawn(0x14C8F6);
     frame();
     for (uint32_t j = 0; j < 4; j++) {
-        EXPECT_EQ(hm.ram32(0x613000 + 32 * j), 0x12FE0001u) << j;
+        EXPECT_EQ(hm.ram32(HW_PF4 + 32 * j), 0x12FE0001u) << j;
         EXPECT_EQ(hm.ram32(0x613400 + 32 * j), 0x12FE0002u) << j;
     }
     EXPECT_EQ(hm.ram16(obj + 6), 215);
@@ -257,7 +255,7 @@ TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
 
 TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
     // Positions 0x40C20C.. and scrolls 0x402260.. of playfields 2-4, each {x, y}, and a long past each.
-    for (uint32_t base : {0x40C20Cu, 0x402260u})
+    for (uint32_t base : {RAM_PF2_POS_X, RAM_PF2_SCROLL_X})
         for (uint32_t i = 0; i < 7; i++) hm.put32(base + 4 * i, 0x11111111 * (i + 1));
     fill_palette(0x00198E, 32);
     fill_palette(0x0203C0, 32);
@@ -268,7 +266,7 @@ TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
     EXPECT_EQ(hm.ram16(obj + 6), 1);
     EXPECT_FALSE(freed());
     frame();
-    for (uint32_t base : {0x40C20Cu, 0x402260u}) {
+    for (uint32_t base : {RAM_PF2_POS_X, RAM_PF2_SCROLL_X}) {
         SCOPED_TRACE(hex(base));
         for (uint32_t i = 0; i < 7; i++) {
             const bool cleared = i >= 2 && i < 6;  // playfields 3 and 4
@@ -282,29 +280,29 @@ TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
 
 TEST_F(Rising, BlendPulseEveryNineFrames) {
     // Playfield 2's velocity and position y, all to be cleared.
-    for (uint32_t a : {0x40C22Cu, 0x40C230u, 0x40C210u, 0x402264u}) hm.put32(a, 0x12345678);
+    for (uint32_t a : {RAM_PF2_VEL_X, RAM_PF2_VEL_Y, RAM_PF2_POS_Y, RAM_PF2_SCROLL_Y}) hm.put32(a, 0x12345678);
     spawn(0x14D75A);
     frame();
     for (uint32_t line = 0; line < 232; line++) {
-        ASSERT_EQ(hm.ram16(0x627600 + 0x20 + 2 * line), 0xDDD9) << line;
-        ASSERT_EQ(hm.ram16(0x626000 + 0x20 + 2 * line), 0x02FF) << line;
+        ASSERT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x20 + 2 * line), 0xDDD9) << line;
+        ASSERT_EQ(hm.ram16(HW_LINE_MODES + 0x20 + 2 * line), 0x02FF) << line;
     }
-    EXPECT_EQ(hm.ram16(0x62B200 + 0x20) & 0xF, 0xA);
-    EXPECT_EQ(hm.ram16(0x62B400 + 0x20) & 0xF, 8);
-    EXPECT_EQ(hm.ram16(0x62B600 + 0x20) & 0xF, 4);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + 0x20) & 0xF, 0xA);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 0x20) & 0xF, 8);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF4 + 0x20) & 0xF, 4);
     frame();
-    EXPECT_EQ(hm.ram32(0x40C20C), 0x180000u);
-    EXPECT_EQ(hm.ram32(0x402260), 0x180000u);
-    for (uint32_t a : {0x40C22Cu, 0x40C230u, 0x40C210u, 0x402264u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_X), 0x180000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_X), 0x180000u);
+    for (uint32_t a : {RAM_PF2_VEL_X, RAM_PF2_VEL_Y, RAM_PF2_POS_Y, RAM_PF2_SCROLL_Y}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     EXPECT_EQ(hm.ram16(obj + 6), 9);
     // Pulse k (the counter's low four bits, signed): level max(|v| - 3, 0).
     const uint16_t levels[16] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 0, 0};
     for (uint32_t k = 0; k < 16; k++) {
         for (uint32_t n = 0; n < 8; n++) frame();
-        hm.put16(BLEND2 + 0x20, 0xEEEE);
+        hm.put16(HW_LINE_BLEND + 0x20, 0xEEEE);
         frame();
-        ASSERT_EQ(hm.ram16(BLEND2 + 0x20), W(levels[k])) << k;
-        ASSERT_EQ(hm.ram16(BLEND2 + 0x20 + 2 * 231), W(levels[k])) << k;
+        ASSERT_EQ(hm.ram16(HW_LINE_BLEND + 0x20), W(levels[k])) << k;
+        ASSERT_EQ(hm.ram16(HW_LINE_BLEND + 0x20 + 2 * 231), W(levels[k])) << k;
         ASSERT_EQ(hm.ram32(obj + 68), k + 1);
     }
     EXPECT_EQ(hm.ram32(obj), 0x14D86Eu);
@@ -326,11 +324,11 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
         const int f = c.f, k = c.k;
         SCOPED_TRACE(std::to_string(f) + (c.slot ? "" : " no slot"));
         set_slots({.video_ram = c.slot});
-        hm.put16(FLIP, uint16_t(f));
+        hm.put16(RAM_FLIP_SCREEN, uint16_t(f));
         // Without the slot the line words keep what they held; the floor lowers all the same.
         for (uint32_t l = 0; l < 232; l++) {
-            hm.put16(ROWS4 + 0x20 + 2 * l, 0x5A5A);
-            hm.put8(ZOOM4 + 0x20 + 2 * l, 0xA5);
+            hm.put16(HW_LINE_ROWSCROLL_PF4 + 0x20 + 2 * l, 0x5A5A);
+            hm.put8(HW_LINE_ZOOM_PF4 + 0x20 + 2 * l, 0xA5);
         }
         std::vector<uint32_t> pos(232);
         for (uint32_t l = 0; l < 232; l++) pos[l] = hm.ram32(POS + 4 * l) - uint32_t(0xF000 + 8 * int16_t(hm.ram16(SPEED + 2 * l)));
@@ -356,7 +354,7 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram32(obj), 0x14F1A6u);
         if (!c.slot) {
-            EXPECT_TRUE(writes_only(r, {{0x400000, 0x41FFFF}}));
+            EXPECT_TRUE(writes_only(r, {{HW_WORK_RAM, 0x41FFFF}}));
         }
     }
     // Line 0 at y = -160 takes the fallback zoom and quotient; below it the
@@ -378,7 +376,7 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     // Counting past 0 frees the record and draws nothing, slot or not.
     set_slots({});
     hm.put16(obj + 68, 0);
-    hm.put16(ROWS4 + 0x20, 0x4321);
+    hm.put16(HW_LINE_ROWSCROLL_PF4 + 0x20, 0x4321);
     EXPECT_TRUE(call_row(0x14F1A6, stack, in).done());
     EXPECT_TRUE(freed());
     EXPECT_EQ(row(0), 0x4321);

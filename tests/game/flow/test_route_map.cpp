@@ -4,6 +4,7 @@
 // the end of the map.
 #include <tuple>
 
+#include "game/core/ram.h"
 #include "game/flow/obj_118358.h"
 #include "tests/game/objects/effect_fixture.h"
 
@@ -15,7 +16,6 @@ constexpr uint32_t TREE_ROW = 0x118358, DELAY_ROW = 0x118486, TRAIL_ROW = 0x1184
 constexpr uint32_t SLIDE1_ROW = 0x118602, SLIDE2_ROW = 0x1186C4, CHOICE_ROW = 0x1187DE;
 constexpr uint32_t BORDER = 0x5A5D0, BRANCH = 0x5A660, BLINK_BORDER = 0x5A6F0;
 constexpr uint32_t DOT = 0x5AAEC, CANDIDATE = 0x5AAF4, BLINK_DOT = 0x5AAFC;
-constexpr uint32_t RAM_ZONE = 0x40B2DC, RAM_STAGE = 0x40B2DE, RAM_FRAME_LOW = 0x408879;
 constexpr uint32_t PICTURES = 0x1C0000;  // picture frame records named by index
 constexpr uint16_t TILE_BORDER = 0xB0, TILE_BRANCH = 0xB1, TILE_BLINK_BORDER = 0xB2;
 constexpr uint16_t TILE_DOT = 0xD0, TILE_CANDIDATE = 0xD1, TILE_BLINK_DOT = 0xD2;
@@ -66,7 +66,7 @@ TEST_F(RouteMap, TreeDrawsTheLevelsAndBlinksTheCurrentZoneOnlyAfterTheChoice) {
     const Case cases[] = {{0x7D, 0x04, true}, {0x02, 0xFB, true}, {0x02, 0x04, false}, {0x03, 0xFF, false}};
     for (const Case& k : cases) {
         hm.put8(RAM_ROUTE_FLAGS, k.flags);
-        hm.put8(RAM_FRAME_LOW, k.frame_low);
+        hm.put8(RAM_GAME_FRAME_LOW, k.frame_low);
         hm.put16(RAM_ZONE, 7);  // level 3, second zone
         put_map(TREE_ROW, 0, 0x00030000, 0x00140000);
         ASSERT_TRUE(frame(TREE_ROW).done());
@@ -129,7 +129,7 @@ TEST_F(RouteMap, TrailFollowsTheRouteBitsToTheCandidates) {
     for (const Case& k : cases) {
         hm.put16(RAM_STAGE, k.stage);
         hm.put8(RAM_ROUTE_FLAGS, k.flags);
-        hm.put8(RAM_FRAME_LOW, k.frame_low);
+        hm.put8(RAM_GAME_FRAME_LOW, k.frame_low);
         put_map(TRAIL_ROW);
         ASSERT_TRUE(frame(TRAIL_ROW).done()) << k.what;
         EXPECT_EQ(drawn(), k.want) << k.what;
@@ -204,7 +204,7 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
     };
     for (const Case& k : cases) {
         hm.put8(RAM_ROUTE_FLAGS, k.flags);
-        hm.put8(RAM_FRAME_LOW, k.frame_low);
+        hm.put8(RAM_GAME_FRAME_LOW, k.frame_low);
         put_map(CHOICE_ROW, 0x0008, 0x00010000, 0x00060000);
         hm.put16(obj + 58, 4);
         hm.put16(obj + 62, 1);

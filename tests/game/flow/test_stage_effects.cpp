@@ -1,6 +1,7 @@
 // Small stage effect objects through their rows: the bomb-power timer, the
 // hit-mark follower with its registers, and the rising, drifting and flying
 // sprites with their different end tests.
+#include "game/core/boss_blocks.h"
 #include "game/flow/obj_11800C.h"
 
 #include "game/core/collision.h"
@@ -101,8 +102,8 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     hm.put16(RAM_FOLLOWER_BOX + 2, 100);
     hm.put16(RAM_FOLLOWER_BOX + 4, uint16_t(-20));
     hm.put16(RAM_FOLLOWER_BOX + 6, 60);
-    hm.put16(0x40B0D2, 150);
-    hm.put16(0x40B0D6, 90);
+    hm.put16(RAM_HAND_BOSS.anchor_x, 150);
+    hm.put16(RAM_HAND_BOSS.anchor_y, 90);
     // The flip and colour word as the start leaves it.
     put_obj(hm, 3, 6, GameObj().handler(FOLLOWER_TICK_ROW).frame(ROM_FOLLOWER_FRAME).flip(0).colour(0));
     hm.put16(obj + 82, 10);
@@ -151,7 +152,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     EXPECT_EQ(rec().pixel_x(), 150 + 100 - 32);
 
     // The zone's end frees it and leaves the registers.
-    hm.put8(RAM_GAME_FLAGS, 0x08);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_SCENE_END);
     const RowResult r = run_regs(FOLLOWER_TICK_ROW, &regs);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 6));

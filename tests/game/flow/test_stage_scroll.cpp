@@ -1,8 +1,11 @@
 // Palette-animation stream starts, the stage scroll with its block streamer,
 // and the background step that runs natively.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/palette.h"
+#include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_views.h"
 
@@ -11,11 +14,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SCROLL_STEP = 0x16A3E0, BG_STEP = 0x144BB6, BG_CONTINUE = 0x144CF0;
-constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
-constexpr uint32_t SCRIPT_STEP = 0x40C288, SCRIPT_COUNTDOWN = 0x40C292, SCRIPT_STOP = 0x40C294;
-constexpr uint32_t STAGE_VEL = 0x40C224, LAYER_VEL = 0x40C22C, LAYER_POS = 0x40C204, SCROLL_PREV = 0x40C1E4;
-constexpr uint32_t PF_SCROLL = 0x402258, LAYER_LIMIT = 0x40C25C, LAYER_STREAM = 0x40C264, LAYER_FLAGS = 0x40C284;
-constexpr uint32_t PF_RAM = 0x610000;
 
 // ---- stream starts --------------------------------------------------------------
 
@@ -48,20 +46,20 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.n));
-        hm.put16(PALANIM_MODE, 0x5555);
+        hm.put16(PAL_ANIM_SELECT, 0x5555);
         native_regs_t regs = entry_regs();
         const RowResult r = capture([&] {
             if (k.list_b) Fx_StartB_Regs(&ctx, &regs, k.n);
             else Fx_StartA_Regs(&ctx, &regs, k.n);
         });
         const uint32_t base = k.list_b ? 0x1B0000 : 0x1A0000, count = (k.list_b ? 0x20 : 0x10) + k.index;
-        EXPECT_EQ(hm.ram16(PALANIM_MODE), k.list_b ? 1 : 0);
-        EXPECT_EQ(hm.ram32(PALANIM_PTR), base + 0x100 * k.index);
-        EXPECT_EQ(hm.ram16(PALANIM_COUNT), count + 1);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), k.list_b ? 1 : 0);
+        EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), base + 0x100 * k.index);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), count + 1);
         EXPECT_EQ(regs.a[0], k.list_b ? FX_LIST_B : FX_LIST_A);
         EXPECT_EQ(regs.d[0], k.d0);
         EXPECT_EQ(regs.d[1], count + 1);
-        EXPECT_TRUE(writes_only(r, {{PALANIM_PTR, PALANIM_MODE + 1}}));
+        EXPECT_TRUE(writes_only(r, {{PAL_ANIM_PTR, PAL_ANIM_SELECT + 1}}));
     }
 }
 
@@ -69,18 +67,18 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
 TEST_F(StreamStart, AnEntryWithoutFramesWritesOnlyTheMode) {
     hm.poke_rom32(FX_LIST_B + 8 * 2 + 4, 0);
     hm.poke_rom32(FX_LIST_A + 8 * 3 + 4, 0xFFFF0003);
-    hm.put32(PALANIM_PTR, 0x00123456);
-    hm.put16(PALANIM_COUNT, 7);
-    hm.put16(PALANIM_MODE, 0);
+    hm.put32(PAL_ANIM_PTR, 0x00123456);
+    hm.put16(PAL_ANIM_LEFT, 7);
+    hm.put16(PAL_ANIM_SELECT, 0);
     native_regs_t regs = entry_regs();
     RowResult r = capture([&] { Fx_StartB_Regs(&ctx, &regs, 2); });
-    EXPECT_EQ(hm.ram16(PALANIM_MODE), 1);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 1);
     EXPECT_EQ(regs.d[1], 0u);
-    EXPECT_TRUE(writes_only(r, {{PALANIM_MODE, PALANIM_MODE + 1}}));
+    EXPECT_TRUE(writes_only(r, {{PAL_ANIM_SELECT, PAL_ANIM_SELECT + 1}}));
     r = capture([&] { Fx_StartA(&ctx, 3); });
-    EXPECT_EQ(hm.ram16(PALANIM_MODE), 0);
-    EXPECT_EQ(hm.ram32(PALANIM_PTR), 0x00123456u);
-    EXPECT_EQ(hm.ram16(PALANIM_COUNT), 7);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 0);
+    EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), 0x00123456u);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), 7);
 }
 
 // ---- the scroll step ------------------------------------------------------------
@@ -89,10 +87,10 @@ class StageScroll : public GameTest {
 protected:
     RowResult step() { return call_row(SCROLL_STEP, StackCall{}); }
     void layer_x(uint32_t n, uint32_t prev_shadow, uint32_t vel) {
-        hm.put32(LAYER_POS + 8 * n, prev_shadow);
-        hm.put32(PF_SCROLL + 8 * n, prev_shadow);
-        if (n == 0) hm.put32(STAGE_VEL, vel);
-        else hm.put32(LAYER_VEL + 8 * (n - 1), vel);
+        hm.put32(RAM_LAYER_POS + 8 * n, prev_shadow);
+        hm.put32(RAM_PF_SCROLL + 8 * n, prev_shadow);
+        if (n == 0) hm.put32(RAM_SCROLL_VEL, vel);
+        else hm.put32(RAM_LAYER_VEL + 8 * (n - 1), vel);
     }
 };
 
@@ -105,8 +103,8 @@ TEST_F(StageScroll, ScriptStepsRuleTheirFramesPlusOne) {
     hm.poke_rom32(SCRIPT + 16, 0xFFFE0000);
     hm.poke_rom16(SCRIPT + 20, 0xFFFE);
     hm.poke_rom16(SCRIPT + 22, 0x8001);
-    hm.put32(SCRIPT_STEP, SCRIPT);
-    hm.put16(SCRIPT_COUNTDOWN, 1);
+    hm.put32(RAM_SCROLL_SCRIPT, SCRIPT);
+    hm.put16(RAM_SCROLL_SCRIPT_COUNTDOWN, 1);
     struct Frame {
         uint32_t step, vx, vy;
         uint16_t countdown, stop;
@@ -122,14 +120,14 @@ TEST_F(StageScroll, ScriptStepsRuleTheirFramesPlusOne) {
         SCOPED_TRACE(hex(f.step));
         const RowResult r = step();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(SCRIPT_STEP), f.step);
-        EXPECT_EQ(hm.ram32(STAGE_VEL), f.vx);
-        EXPECT_EQ(hm.ram32(STAGE_VEL + 4), f.vy);
-        EXPECT_EQ(hm.ram16(SCRIPT_COUNTDOWN), f.countdown);
-        EXPECT_EQ(hm.ram16(SCRIPT_STOP), f.stop);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_SCRIPT), f.step);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL), f.vx);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL_Y), f.vy);
+        EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_COUNTDOWN), f.countdown);
+        EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_STOP), f.stop);
         x += f.vx;
-        EXPECT_EQ(hm.ram32(PF_SCROLL), x);
-        EXPECT_EQ(hm.ram32(LAYER_POS), x);
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL), x);
+        EXPECT_EQ(hm.ram32(RAM_LAYER_POS), x);
     }
 }
 
@@ -137,35 +135,35 @@ TEST_F(StageScroll, ScriptStepsRuleTheirFramesPlusOne) {
 // multiplies factor and velocity with their low 8 bits dropped; the others
 // move by their own velocity. Each keeps the previous shadow.
 TEST_F(StageScroll, LayersMoveByStageOwnOrParallaxVelocity) {
-    hm.put16(SCRIPT_STOP, 0xFFFF);
-    hm.put32(STAGE_VEL, 0x000180FF);
-    hm.put32(STAGE_VEL + 4, 0xFFFF0080);
-    hm.put8(LAYER_FLAGS + 0, 0x02);
-    hm.put8(LAYER_FLAGS + 1, 0x02);
-    hm.put32(LAYER_VEL + 0, 0x00010000);  // 1.0
-    hm.put32(LAYER_VEL + 4, 0x00008000);  // 0.5
-    hm.put32(LAYER_VEL + 8, 0x00003000);  // layer 2: its own velocity
-    hm.put32(LAYER_VEL + 12, 0xFFFFF000);
-    hm.put8(LAYER_FLAGS + 3, 0x02);
-    hm.put32(LAYER_VEL + 16, 0xFFFF0000);  // -1.0 of the stage velocity
-    hm.put32(LAYER_VEL + 20, 0);
+    hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
+    hm.put32(RAM_SCROLL_VEL, 0x000180FF);
+    hm.put32(RAM_SCROLL_VEL_Y, 0xFFFF0080);
+    hm.put8(RAM_LAYER_FLAGS + 0, 0x02);
+    hm.put8(RAM_LAYER_FLAGS + 1, 0x02);
+    hm.put32(RAM_LAYER_VEL + 0, 0x00010000);  // 1.0
+    hm.put32(RAM_LAYER_VEL + 4, 0x00008000);  // 0.5
+    hm.put32(RAM_LAYER_VEL + 8, 0x00003000);  // layer 2: its own velocity
+    hm.put32(RAM_LAYER_VEL + 12, 0xFFFFF000);
+    hm.put8(RAM_LAYER_FLAGS + 3, 0x02);
+    hm.put32(RAM_LAYER_VEL + 16, 0xFFFF0000);  // -1.0 of the stage velocity
+    hm.put32(RAM_LAYER_VEL + 20, 0);
     for (uint32_t n = 0; n < 4; n++) {
-        hm.put32(LAYER_POS + 8 * n, 0x00100000 * (n + 1));
-        hm.put32(LAYER_POS + 8 * n + 4, 0x00200000 * (n + 1));
-        hm.put32(PF_SCROLL + 8 * n, 0xA0000 + n);
-        hm.put32(PF_SCROLL + 8 * n + 4, 0xB0000 + n);
+        hm.put32(RAM_LAYER_POS + 8 * n, 0x00100000 * (n + 1));
+        hm.put32(RAM_LAYER_POS + 8 * n + 4, 0x00200000 * (n + 1));
+        hm.put32(RAM_PF_SCROLL + 8 * n, 0xA0000 + n);
+        hm.put32(RAM_PF_SCROLL + 8 * n + 4, 0xB0000 + n);
     }
     ASSERT_TRUE(step().done());
     const uint32_t dx[4] = {0x000180FF, 0x00018000, 0x00003000, 0xFFFE8000};
     const uint32_t dy[4] = {0xFFFF0080, 0xFFFF8000, 0xFFFFF000, 0};
     for (uint32_t n = 0; n < 4; n++) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(hm.ram32(SCROLL_PREV + 8 * n), 0xA0000 + n);
-        EXPECT_EQ(hm.ram32(SCROLL_PREV + 8 * n + 4), 0xB0000 + n);
-        EXPECT_EQ(hm.ram32(LAYER_POS + 8 * n), 0x00100000 * (n + 1) + dx[n]);
-        EXPECT_EQ(hm.ram32(PF_SCROLL + 8 * n), 0x00100000 * (n + 1) + dx[n]);
-        EXPECT_EQ(hm.ram32(LAYER_POS + 8 * n + 4), 0x00200000 * (n + 1) + dy[n]);
-        EXPECT_EQ(hm.ram32(PF_SCROLL + 8 * n + 4), 0x00200000 * (n + 1) + dy[n]);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_PREV + 8 * n), 0xA0000 + n);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_PREV + 8 * n + 4), 0xB0000 + n);
+        EXPECT_EQ(hm.ram32(RAM_LAYER_POS + 8 * n), 0x00100000 * (n + 1) + dx[n]);
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL + 8 * n), 0x00100000 * (n + 1) + dx[n]);
+        EXPECT_EQ(hm.ram32(RAM_LAYER_POS + 8 * n + 4), 0x00200000 * (n + 1) + dy[n]);
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL + 8 * n + 4), 0x00200000 * (n + 1) + dy[n]);
     }
 }
 
@@ -205,23 +203,23 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (uint32_t a = PF_RAM + 0x1000 * N; a < PF_RAM + 0x1000 * (N + 1); a += 4) hm.put32(a, 0);
-        hm.put16(SCRIPT_STOP, 0xFFFF);
-        hm.put8(LAYER_FLAGS + N, 0x04);
-        hm.put32(LAYER_STREAM + 8 * N, INDEX);
-        hm.put32(LAYER_STREAM + 8 * N + 4, BLOCKS);
-        hm.put16(LAYER_LIMIT + 2 * N, uint16_t(k.limit));
+        for (uint32_t a = HW_PF_RAM + 0x1000 * N; a < HW_PF_RAM + 0x1000 * (N + 1); a += 4) hm.put32(a, 0);
+        hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
+        hm.put8(RAM_LAYER_FLAGS + N, 0x04);
+        hm.put32(RAM_LAYER_STREAM + 8 * N, INDEX);
+        hm.put32(RAM_LAYER_STREAM + 8 * N + 4, BLOCKS);
+        hm.put16(RAM_LAYER_LIMIT + 2 * N, uint16_t(k.limit));
         layer_x(N, uint32_t(k.from) << 16 | 0x8000, uint32_t(k.vel));
         const RowResult r = step();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(LAYER_POS + 8 * N), k.pos_x);
-        EXPECT_EQ(hm.ram32(PF_SCROLL + 8 * N), k.pos_x);
+        EXPECT_EQ(hm.ram32(RAM_LAYER_POS + 8 * N), k.pos_x);
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL + 8 * N), k.pos_x);
         bool any = false;
-        for (uint32_t a = PF_RAM + 0x1000 * N; a < PF_RAM + 0x1000 * (N + 1); a += 4) any |= hm.ram32(a) != 0;
+        for (uint32_t a = HW_PF_RAM + 0x1000 * N; a < HW_PF_RAM + 0x1000 * (N + 1); a += 4) any |= hm.ram32(a) != 0;
         EXPECT_EQ(any, k.column >= 0);
         if (k.column < 0) continue;
         for (uint32_t row = 0; row < 4; row++) {
-            const uint32_t cell = PF_RAM + 0x1000 * N + (uint32_t(k.column) & 3) * 32 + 0x400 * row;
+            const uint32_t cell = HW_PF_RAM + 0x1000 * N + (uint32_t(k.column) & 3) * 32 + 0x400 * row;
             EXPECT_EQ(hm.ram32(cell), 0x00AB0000u | (16 * uint32_t(k.column) + row + 1)) << row;
         }
     }
@@ -231,19 +229,19 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
 
 class StageBg : public GameTest {
 protected:
-    static constexpr uint32_t PHASE = 0x40B384, ROUTINE = 0x40BBDA, LIMIT_PTR = 0x40BBB6, MARK = 0x40BBAE,
-                              STOP_PTR = 0x40BBB2, LIMIT = 0x40BC00, STOP = 0x40BC04, MARKS = 0x40BC10;
+    static constexpr uint32_t ROUTINE = 0x40BBDA, LIMIT_PTR = 0x40BBB6, MARK = 0x40BBAE, STOP_PTR = 0x40BBB2,
+                              LIMIT = 0x40BC00, STOP = 0x40BC04, MARKS = 0x40BC10;
     StageBg() {
         hm.put32(ROUTINE, 0x1458D0);
         hm.put32(LIMIT_PTR, LIMIT);
         hm.put16(LIMIT, 200);
         hm.put32(STOP_PTR, STOP);
         hm.put32(STOP, 0x01000000);
-        hm.put16(SCRIPT_STOP, 0xFFFF);
+        hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
         // Marks at x 40.0, 50.0 and 60.0; the current one is 50.0.
         for (uint32_t i = 0; i < 3; i++) hm.put32(MARKS + 6 * i, (40 + 10 * i) << 16);
         hm.put32(MARK, MARKS + 6);
-        hm.put32(STAGE_VEL, 0x00020000);
+        hm.put32(RAM_SCROLL_VEL, 0x00020000);
     }
     RowResult bg() { return call_row(BG_STEP, entry_regs()); }
 };
@@ -263,7 +261,7 @@ TEST_F(StageBg, DeclinesOutsideItsPhasesAndRoutine) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        hm.put16(PHASE, k.phase);
+        hm.put16(RAM_BG_PHASE, k.phase);
         hm.put32(ROUTINE, k.routine);
         hm.put32(STOP, k.stop);
         EXPECT_TRUE(declined_clean(bg()));
@@ -271,8 +269,8 @@ TEST_F(StageBg, DeclinesOutsideItsPhasesAndRoutine) {
 }
 
 TEST_F(StageBg, FrozenItDoesNothing) {
-    hm.put8(0x406BB5, 0x02);
-    hm.put16(PHASE, 10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
+    hm.put16(RAM_BG_PHASE, 10);
     const RowResult r = bg();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, BG_CONTINUE);
@@ -297,17 +295,17 @@ TEST_F(StageBg, ScrollsFollowsTheMarksAndCountsThePhase) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        hm.put16(PHASE, 64);
+        hm.put16(RAM_BG_PHASE, 64);
         hm.put32(MARK, MARKS + 6);
-        hm.put32(LAYER_POS, k.from);
-        hm.put32(PF_SCROLL, k.from);
-        hm.put32(STAGE_VEL, uint32_t(k.vel));
+        hm.put32(RAM_LAYER_POS, k.from);
+        hm.put32(RAM_PF_SCROLL, k.from);
+        hm.put32(RAM_SCROLL_VEL, uint32_t(k.vel));
         const RowResult r = bg();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, BG_CONTINUE);
-        EXPECT_EQ(hm.ram32(PF_SCROLL), k.from + uint32_t(k.vel));
+        EXPECT_EQ(hm.ram32(RAM_PF_SCROLL), k.from + uint32_t(k.vel));
         EXPECT_EQ(hm.ram32(MARK), k.mark);
-        EXPECT_EQ(hm.ram16(PHASE), 65);
+        EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 65);
     }
 }
 
@@ -327,7 +325,7 @@ TEST_F(StageBg, PhaseStepsOneAnd0x41RampTheBandThereAndBack) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.phase);
         for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
-        hm.put16(PHASE, k.phase);
+        hm.put16(RAM_BG_PHASE, k.phase);
         ASSERT_TRUE(bg().done());
         if (!k.ramps) {
             EXPECT_TRUE(ramp_slots(hm).empty());
@@ -340,7 +338,7 @@ TEST_F(StageBg, PhaseStepsOneAnd0x41RampTheBandThereAndBack) {
                                                 : (RampColour{0x1000, 0x2000, 0x3000, d, d, d}));
         EXPECT_EQ(ramp_colour(hm, 1, 0), k.back ? (RampColour{0xA000, 0xB000, 0xC000, d, d, d})
                                                 : (RampColour{0x7000, 0x8000, 0x9000, d, d, d}));
-        EXPECT_EQ(hm.ram16(PHASE), k.phase + 1);
+        EXPECT_EQ(hm.ram16(RAM_BG_PHASE), k.phase + 1);
     }
 }
 
@@ -352,7 +350,7 @@ TEST_F(StageBg, PhaseSteps0x11And0x51FadeTheSkyAndGlows) {
     for (const auto& [phase, back] : {std::pair{uint16_t(0x91), false}, std::pair{uint16_t(0x51), true}}) {
         SCOPED_TRACE(phase);
         for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
-        hm.put16(PHASE, phase);
+        hm.put16(RAM_BG_PHASE, phase);
         ASSERT_TRUE(bg().done());
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 7, 48, 0x18DC},
                                                          {1, 3, 48, 0x77F4},

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/stage_timeline.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_rules.h"
 #include "native/tq_native_table.h"
 #include "tests/support/game_kit.h"
@@ -20,8 +24,6 @@ using namespace tq_test;
 
 constexpr uint32_t YIELD = 0x13F2CA, END = 0x13F342;
 constexpr uint32_t LOOP_ROW = 0x13F2CC, STEP_ROW = 0x13F2D4;
-constexpr uint32_t GAME_FLAGS = 0x406BB5;
-constexpr uint32_t PALANIM_PTR = 0x402214, PALANIM_COUNT = 0x402218, PALANIM_MODE = 0x40221A;
 
 struct Ev {
     uint16_t when;
@@ -126,7 +128,7 @@ TEST_F(Timeline, ASlowClockScansEachWholePartOnce) {
 
 TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
     events({{1, 0, 3}, {2, 0, 3}, {9, 0x80, 0}});
-    hm.put8(GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     RowResult r = frame();
     EXPECT_EQ(r.regs.pc, YIELD);
     EXPECT_TRUE(r.ram.empty());
@@ -135,7 +137,7 @@ TEST_F(Timeline, FrozenTheLoopRowWaitsAndTheStepRowStepsAnyway) {
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x00010000u);
     EXPECT_EQ(dispatchers(), std::vector<uint32_t>{rec(0)});
     // Every other flag of the game leaves the loop stepping.
-    hm.put8(GAME_FLAGS, 0xFD);
+    hm.put8(RAM_GAME_FLAGS, 0xFD);
     r = frame();
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0x00020000u);
     EXPECT_EQ(dispatchers(), (std::vector<uint32_t>{rec(0), rec(1)}));
@@ -180,22 +182,22 @@ TEST_F(Timeline, StreamOneOfListAStartsOnceWhenTheZonesStreamHasRunOut) {
     hm.poke_rom32(FX_LIST_A + 12, 0x00000009);
     events({{50, 0x80, 0}});
     hm.put8(TL_FLAGS, 0);
-    hm.put16(PALANIM_COUNT, 3);
-    hm.put16(PALANIM_MODE, 7);
+    hm.put16(PAL_ANIM_LEFT, 3);
+    hm.put16(PAL_ANIM_SELECT, 7);
     frame();
     EXPECT_EQ(hm.ram8(TL_FLAGS), 0) << "the zone's stream is still running";
-    EXPECT_EQ(hm.ram16(PALANIM_MODE), 7);
-    hm.put16(PALANIM_COUNT, 0xFFFF);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 7);
+    hm.put16(PAL_ANIM_LEFT, 0xFFFF);
     frame();
     EXPECT_EQ(hm.ram8(TL_FLAGS), 0xFF);
-    EXPECT_EQ(hm.ram16(PALANIM_COUNT), 10);
-    EXPECT_EQ(hm.ram32(PALANIM_PTR), 0x1B0300u);
-    EXPECT_EQ(hm.ram16(PALANIM_MODE), 0);
-    hm.put16(PALANIM_COUNT, 0);
-    hm.put16(PALANIM_MODE, 7);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), 10);
+    EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), 0x1B0300u);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 0);
+    hm.put16(PAL_ANIM_LEFT, 0);
+    hm.put16(PAL_ANIM_SELECT, 7);
     frame();
-    EXPECT_EQ(hm.ram16(PALANIM_COUNT), 0) << "once per zone";
-    EXPECT_EQ(hm.ram16(PALANIM_MODE), 7);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), 0) << "once per zone";
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 7);
 }
 
 // The zone's own stream has run out when its count word is 0 or negative as a
@@ -222,14 +224,14 @@ TEST_F(Timeline, StreamOneStartsOnASignedCountOfAtMostZero) {
         hm.poke_rom32(FX_LIST_A + 12, k.frames);
         events({{50, 0x80, 0}});
         hm.put8(TL_FLAGS, 0);
-        hm.put16(PALANIM_COUNT, k.count);
-        hm.put16(PALANIM_MODE, 7);
-        hm.put32(PALANIM_PTR, 0x00123456);
+        hm.put16(PAL_ANIM_LEFT, k.count);
+        hm.put16(PAL_ANIM_SELECT, 7);
+        hm.put32(PAL_ANIM_PTR, 0x00123456);
         frame();
         EXPECT_EQ(hm.ram8(TL_FLAGS), k.started ? 0xFF : 0);
-        EXPECT_EQ(hm.ram16(PALANIM_MODE), k.started ? 0 : 7);
-        EXPECT_EQ(hm.ram16(PALANIM_COUNT), k.count_after);
-        EXPECT_EQ(hm.ram32(PALANIM_PTR), k.count_after != k.count ? 0x1B0300u : 0x00123456u);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), k.started ? 0 : 7);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), k.count_after);
+        EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), k.count_after != k.count ? 0x1B0300u : 0x00123456u);
     }
 }
 
@@ -267,11 +269,11 @@ TEST_F(Timeline, ARunawayListOfOneTimeDeclinesBeforeAnyWrite) {
 TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {
     fill_rom_pattern(hm, 0x13F000, 0x13FFFF);
     hm.poke_rom32(TL_ROM_LISTS + 4 * 6, 0x150000);
-    hm.put16(0x40B2DC, 6);
+    hm.put16(RAM_ZONE, 6);
     hm.put32(RAM_TIMELINE_POS, 0x00123456);
     hm.put32(TL_SPEED, 0x00030000);
-    hm.put8(0x406BB4, 0xFF);
-    hm.put8(0x409D36, 0xFF);
+    hm.put8(RAM_SYS_FLAGS, 0xFF);
+    hm.put8(RAM_PLAYER_FLAGS, 0xFF);
     obj_set_free(hm, 3, 4, false);
     obj_set_free(hm, 4, 31, false);
     obj_set_free(hm, 5, 0, false);
@@ -285,8 +287,8 @@ TEST_F(Timeline, TheZoneResetPointsAtTheZonesListAndFreesGroupsThreeAndFour) {
     EXPECT_EQ(hm.ram32(TL_SPEED), 0x00010000u);
     EXPECT_EQ(hm.ram16(TL_PREVIOUS), 0xFFFF);
     EXPECT_EQ(hm.ram8(TL_FLAGS), 0);
-    EXPECT_EQ(hm.ram8(0x406BB4), 0xE7);
-    EXPECT_EQ(hm.ram8(0x409D36), 0x7B);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0xE7);
+    EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x7B);
     EXPECT_TRUE(obj_is_free(hm, 3, 4));
     EXPECT_TRUE(obj_is_free(hm, 4, 31));
     EXPECT_FALSE(obj_is_free(hm, 5, 0));

@@ -3,6 +3,9 @@
 // the checkerboard layer, the playfield 3 reset, the cloud floor with its
 // random rows and blend steps, the zoom with a growing shear and the effect
 // burst.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/fn_14740C.h"
 
 #include "game/core/palette.h"
@@ -15,9 +18,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t PF1_X = 0x402258, PF1_LAST_X = 0x40C1E4;
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_WORD = 0x40C29E, LFX_MODE = 0x40C2A0;
-constexpr uint32_t BLEND_2 = 0x626200;
+constexpr uint32_t LFX_WORD = 0x40C29E;
 constexpr uint16_t L = 0x100;  // line offset of the tests that use one
 
 // A one-cell run-coded map whose cell is `value`.
@@ -57,9 +58,9 @@ TEST_F(BgObjects, StripsDrawTheColumnThreeAheadWhenPlayfieldOneCrossesA128PixelC
     };
     for (const Case& k : cases) {
         for (uint32_t pf = 0; pf < 3; pf++)
-            for (uint32_t cell = 0; cell < 32; cell++) hm.put32(0x610000 + 0x1000 * pf + 128 * 8 + 4 * cell, 0);
-        hm.put16(PF1_X, k.now);
-        hm.put16(PF1_LAST_X, k.last);
+            for (uint32_t cell = 0; cell < 32; cell++) hm.put32(HW_PF_RAM + 0x1000 * pf + 128 * 8 + 4 * cell, 0);
+        hm.put16(RAM_PF1_SCROLL_X, k.now);
+        hm.put16(RAM_SCROLL_PREV, k.last);
         native_regs_t want;
         const RowResult r = run_fn(0x14740C, &want);
         ASSERT_TRUE(r.done());
@@ -71,14 +72,14 @@ TEST_F(BgObjects, StripsDrawTheColumnThreeAheadWhenPlayfieldOneCrossesA128PixelC
             continue;
         }
         const uint32_t row8 = 128 * 8 + 4u * k.column;
-        EXPECT_EQ(hm.ram32(0x610000 + row8), 0x0A01u) << k.now;
-        EXPECT_EQ(hm.ram32(0x611000 + row8), 0x0B02u) << k.now;
-        EXPECT_EQ(hm.ram32(0x612000 + row8), 0x0C03u) << k.now;
+        EXPECT_EQ(hm.ram32(HW_PF_RAM + row8), 0x0A01u) << k.now;
+        EXPECT_EQ(hm.ram32(HW_PF2 + row8), 0x0B02u) << k.now;
+        EXPECT_EQ(hm.ram32(HW_PF3 + row8), 0x0C03u) << k.now;
         EXPECT_EQ(r.regs.a[0], 0x06AD9Eu);
         EXPECT_EQ(r.regs.a[1], want.a[1]);
         EXPECT_EQ(uint16_t(r.regs.d[6] & 0xFFFF), uint16_t((int16_t(k.now - 32) >> 7) + 3)) << k.now;
-        EXPECT_TRUE(writes_only(r, {{0x610000 + row8, 0x610000 + row8 + 3}, {0x611000 + row8, 0x611000 + row8 + 3},
-                                    {0x612000 + row8, 0x612000 + row8 + 3}}));
+        EXPECT_TRUE(writes_only(r, {{HW_PF_RAM + row8, HW_PF_RAM + row8 + 3}, {HW_PF2 + row8, HW_PF2 + row8 + 3},
+                                    {HW_PF3 + row8, HW_PF3 + row8 + 3}}));
     }
 }
 
@@ -100,7 +101,7 @@ TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
         EXPECT_TRUE(writes_only(r, {{obj + 6, obj + 7}}));
     }
     // Playfield 2's position and scroll {x, y} and its velocity's y.
-    for (uint32_t a : {0x40C20Cu, 0x40C210u, 0x402260u, 0x402264u, 0x40C230u}) hm.put32(a, 0x11111111);
+    for (uint32_t a : {RAM_PF2_POS_X, RAM_PF2_POS_Y, RAM_PF2_SCROLL_X, RAM_PF2_SCROLL_Y, RAM_PF2_VEL_Y}) hm.put32(a, 0x11111111);
     fill_rom_pattern(hm, 0x0230C0, 0x02313F);
     fill_rom_pattern(hm, 0x00190E, 0x00198D);
     put_obj(hm, 4, 3, GameObj().handler(0x14B1BE).timer(1));
@@ -108,9 +109,9 @@ TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
     RowResult r = run_fn(0x14B1BE, &want);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), 0x14B2FEu);
-    for (uint32_t a : {0x40C20Cu, 0x40C210u, 0x402260u, 0x402264u, 0x40C230u}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
-    EXPECT_EQ(hm.ram32(0x40C22C), 0xFFF80000u);
-    for (uint32_t dest : {0x611000u, 0x611400u, 0x611040u, 0x611440u}) EXPECT_EQ(hm.ram32(dest), 0x1111u) << hex(dest);
+    for (uint32_t a : {RAM_PF2_POS_X, RAM_PF2_POS_Y, RAM_PF2_SCROLL_X, RAM_PF2_SCROLL_Y, RAM_PF2_VEL_Y}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 0xFFF80000u);
+    for (uint32_t dest : {HW_PF2, 0x611400u, 0x611040u, 0x611440u}) EXPECT_EQ(hm.ram32(dest), 0x1111u) << hex(dest);
     for (uint32_t dest : {0x611020u, 0x611420u, 0x611060u, 0x611460u}) EXPECT_EQ(hm.ram32(dest), 0x2222u) << hex(dest);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 384, 0x1400}}));
     // From the layer's palette toward the fixed block, first and last colour.
@@ -144,19 +145,19 @@ TEST_F(BgObjects, CheckerboardWaitsThenSetsPlayfieldTwoAndRampsOnce) {
 
 TEST_F(BgObjects, PlayfieldThreeResetClearsTilesAndWholeTablesThenStopsPlayfieldTwo) {
     hm.put16(RAM_LINE_OFFSET, L);
-    hm.put32(0x612000, 0xDEADBEEF);
+    hm.put32(HW_PF3, 0xDEADBEEF);
     hm.put32(0x613FFC, 0xDEADBEEF);
     hm.put32(0x611FFC, 0x12345678);
     hm.put32(0x614000, 0x9ABCDEF0);
-    hm.put16(0x62A400 + 2 * 255, 0x7777);
-    hm.put16(0x628400 + 2 * 200, 0x3344);
-    for (uint32_t line : {0u, 255u}) hm.put16(0x624400 + 2 * line, 0xABCD);
-    hm.put32(0x402268, 5);
+    hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * 255, 0x7777);
+    hm.put16(HW_LINE_ZOOM_PF3 + 2 * 200, 0x3344);
+    for (uint32_t line : {0u, 255u}) hm.put16(HW_LINE_ROWSEL_PF3 + 2 * line, 0xABCD);
+    hm.put32(RAM_PF3_SCROLL_X, 5);
     hm.put32(0x402290, 6);
     // Only the y words of the scroll and its commit copy are cleared: the fraction words stay.
-    hm.put32(0x40226C, 0x11112222);
+    hm.put32(RAM_PF3_SCROLL_Y, 0x11112222);
     hm.put32(0x402294, 0x33334444);
-    hm.put32(LFX_PHASE, 0x01020304);
+    hm.put32(RAM_LINEFX_PHASE, 0x01020304);
 
     put_obj(hm, 4, 3, GameObj().handler(0x15929C).timer(2));
     RowResult r = run_obj(0x15929C, obj);
@@ -165,30 +166,30 @@ TEST_F(BgObjects, PlayfieldThreeResetClearsTilesAndWholeTablesThenStopsPlayfield
 
     r = run_obj(0x15929C, obj);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(0x612000), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF3), 0u);
     EXPECT_EQ(hm.ram32(0x613FFC), 0u);
     EXPECT_EQ(hm.ram32(0x611FFC), 0x12345678u);
     EXPECT_EQ(hm.ram32(0x614000), 0x9ABCDEF0u);
     // These tables are cleared without the line offset, over all 256 lines.
-    EXPECT_EQ(hm.ram16(0x62A400 + 2 * 255), 0);
-    EXPECT_EQ(hm.ram16(0x628400 + 2 * 200), 0x0080);
-    EXPECT_EQ(hm.ram16(0x628400 + 2 * 255 + L), 0);
-    for (uint32_t line : {0u, 255u}) EXPECT_EQ(hm.ram16(0x624400 + 2 * line), 0xAA00);
-    EXPECT_EQ(hm.ram32(0x402268), 0u);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * 255), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3 + 2 * 200), 0x0080);
+    EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3 + 2 * 255 + L), 0);
+    for (uint32_t line : {0u, 255u}) EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * line), 0xAA00);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), 0u);
     EXPECT_EQ(hm.ram32(0x402290), 0u);
-    EXPECT_EQ(hm.ram32(0x40226C), 0x00002222u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00002222u);
     EXPECT_EQ(hm.ram32(0x402294), 0x00004444u);
-    EXPECT_EQ(hm.ram32(LFX_PHASE), 0u);
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0u);
     EXPECT_EQ(hm.ram16(LFX_WORD), 1);
-    EXPECT_EQ(hm.ram16(LFX_MODE), 1);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 1);
     EXPECT_EQ(rec().timer(), 231);
     EXPECT_EQ(rec().handler(), 0x1592ECu);
 
-    hm.put32(0x40C22C, 0x1111);
-    hm.put32(0x40C230, 0x2222);
+    hm.put32(RAM_PF2_VEL_X, 0x1111);
+    hm.put32(RAM_PF2_VEL_Y, 0x2222);
     ASSERT_TRUE(run_obj(0x1592EC, obj).done());
-    EXPECT_EQ(hm.ram32(0x40C22C), 0u);
-    EXPECT_EQ(hm.ram32(0x40C230), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_Y), 0u);
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
 }
 
@@ -239,8 +240,8 @@ TEST_F(CloudFloor, StartRampsThenWaitsTwiceTwentyFourFrames) {
 }
 
 TEST_F(CloudFloor, FloorDrawsRandomRowsScaledByTheLineMode) {
-    hm.put16(0x40B2DC, 17);  // ram_zone
-    hm.put16(LFX_MODE, 4);
+    hm.put16(RAM_ZONE, 17);  // ram_zone
+    hm.put16(RAM_LINEFX_MODE, 4);
     // The first draw is 0x80000000: g = (0x8000 x 12 + 0x100000) >> 16 = 22,
     // then 0x80000005: g = (0x8000 x 22 + 0x100000) >> 16 = 27.
     const uint32_t seed = 0xEDB6DB6D;
@@ -248,37 +249,37 @@ TEST_F(CloudFloor, FloorDrawsRandomRowsScaledByTheLineMode) {
     put_cell_map(hm, 0x066F5C, 0x5C);
     put_cell_map(hm, 0x066F88, 0x88);
     put_cell_map(hm, 0x066D20, 0x20);
-    for (uint32_t a = 0x40C234; a < 0x40C244; a += 4) hm.put32(a, 0x12345678);  // playfields 3 and 4 {x, y}
+    for (uint32_t a = RAM_PF3_VEL_X; a < 0x40C244; a += 4) hm.put32(a, 0x12345678);  // playfields 3 and 4 {x, y}
     put_obj(hm, 4, 3, GameObj().handler(0x159D68).timer(1));
     const RowResult r = run_obj(0x159D68, obj);
     ASSERT_TRUE(r.done());
-    for (uint32_t a = 0x40C234; a < 0x40C244; a += 4) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    for (uint32_t a = RAM_PF3_VEL_X; a < 0x40C244; a += 4) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
 
     // g 22: q = -40960 / 182 = -225, z = 31, row (31 x 32 x 64) / 50 = 1269;
     // g 27: q = -219, z = 37, row 1515.
-    EXPECT_EQ(hm.ram16(0x62A200 + L), 1269 ^ 0x3F);
-    EXPECT_EQ(hm.ram8(0x628200 + L), 31);
-    EXPECT_EQ(hm.ram16(0x62A200 + L + 2), 1515 ^ 0x3F);
-    EXPECT_EQ(hm.ram8(0x628200 + L + 2), 37);
-    EXPECT_EQ(hm.ram8(0x628200 + L + 1), 0);  // only the zoom byte
-    EXPECT_EQ(hm.ram16(0x62A200 + L + 2 * 232), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + L), 1269 ^ 0x3F);
+    EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + L), 31);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + L + 2), 1515 ^ 0x3F);
+    EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + L + 2), 37);
+    EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF2 + L + 1), 0);  // only the zoom byte
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + L + 2 * 232), 0);
     uint32_t s = seed;
     for (int i = 0; i < 232; i++) s = s * 7 + 5;
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s);
 
-    EXPECT_EQ(hm.ram16(0x62B200 + L), 0xB00E);
-    EXPECT_EQ(hm.ram16(0x62B200 + L + 2 * 231), 0xB00E);
-    EXPECT_EQ(hm.ram16(0x62B200 + L + 2 * 232), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + L), 0xB00E);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + L + 2 * 231), 0xB00E);
+    EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + L + 2 * 232), 0);
     for (uint32_t j = 0; j < 4; j++) {
-        EXPECT_EQ(hm.ram32(0x611000 + 32 * j), 0x5Cu);
+        EXPECT_EQ(hm.ram32(HW_PF2 + 32 * j), 0x5Cu);
         EXPECT_EQ(hm.ram32(0x611400 + 32 * j), 0x88u);
         EXPECT_EQ(hm.ram32(0x611800 + 32 * j), 0x20u);
         EXPECT_EQ(hm.ram32(0x611C00 + 32 * j), 0x20u);
     }
-    EXPECT_EQ(hm.ram32(0x40C210), 0xFF2C8000u);
-    EXPECT_EQ(hm.ram32(0x402264), 0xFF2C8000u);
-    EXPECT_EQ(hm.ram32(0x40C22C), 0xCCCCCu);
-    EXPECT_EQ(hm.ram32(0x40C230), 0xE000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_Y), 0xFF2C8000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), 0xFF2C8000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 0xCCCCCu);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_Y), 0xE000u);
     // Zone 17 takes the third palette of the table: red 135 over 180 frames.
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 180, 0x800}}));
     EXPECT_EQ(ramp_colour(hm, 0, 0).step_r, (135 << 8) / 180);
@@ -300,14 +301,14 @@ TEST_F(CloudFloor, BlendFadesInAtEveryThirtySecondCountAndOutAgain) {
         {0x15A154, 0, -1, 0},
     };
     for (const Case& k : cases) {
-        for (uint32_t line = 0; line < 232; line++) hm.put16(BLEND_2 + L + 2 * line, 0x1234);
+        for (uint32_t line = 0; line < 232; line++) hm.put16(HW_LINE_BLEND + L + 2 * line, 0x1234);
         for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         put_obj(hm, 4, 3, GameObj().handler(k.state));
         hm.put16(obj + 68, k.counter);
         ASSERT_TRUE(run_obj(k.state, obj).done());
         const uint16_t want = k.level < 0 ? 0x1234 : Bg_BlendLevel(uint16_t(k.level));
-        EXPECT_EQ(hm.ram16(BLEND_2 + L), want) << hex(k.state) << " " << k.counter;
-        EXPECT_EQ(hm.ram16(BLEND_2 + L + 2 * 231), want) << hex(k.state) << " " << k.counter;
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + L), want) << hex(k.state) << " " << k.counter;
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + L + 2 * 231), want) << hex(k.state) << " " << k.counter;
         if (k.next == 0) {
             EXPECT_TRUE(obj_is_free(hm, 4, 3));
             continue;
@@ -326,18 +327,18 @@ TEST_F(CloudFloor, BlendFadesInAtEveryThirtySecondCountAndOutAgain) {
 
 TEST_F(BgObjects, ZoomShearGrowsOneStepAFrameUntilItsCountRunsOut) {
     hm.put16(RAM_LINE_OFFSET, L);
-    for (uint32_t line = 0; line < 232; line++) hm.put16(0x624400 + L + 2 * line, 0xAB55);
+    for (uint32_t line = 0; line < 232; line++) hm.put16(HW_LINE_ROWSEL_PF3 + L + 2 * line, 0xAB55);
     put_obj(hm, 4, 3, GameObj().handler(0x15A1CA).param(0x12340003));
     ASSERT_TRUE(run_obj(0x15A1CA, obj).done());
-    std::vector<uint32_t> phases{hm.ram32(LFX_PHASE)};
+    std::vector<uint32_t> phases{hm.ram32(RAM_LINEFX_PHASE)};
     while (rec().handler() == 0x15A264u && !obj_is_free(hm, 4, 3) && phases.size() < 10) {
         ASSERT_TRUE(run_obj(0x15A264, obj).done());
-        if (!obj_is_free(hm, 4, 3)) phases.push_back(hm.ram32(LFX_PHASE));
+        if (!obj_is_free(hm, 4, 3)) phases.push_back(hm.ram32(RAM_LINEFX_PHASE));
     }
     // The zoom leaves f x 0xA000 for f = 1, 2, 3, then the record is freed.
     EXPECT_EQ(phases, (std::vector<uint32_t>{0xA000, 0x14000, 0x1E000}));
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
-    EXPECT_EQ(hm.ram16(LFX_MODE), 2);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 2);
 }
 
 TEST_F(BgObjects, ZoomShearFieldsAndRowsForOneStep) {
@@ -351,22 +352,22 @@ TEST_F(BgObjects, ZoomShearFieldsAndRowsForOneStep) {
     for (const Case& k : cases) {
         hm.put16(RAM_LINE_OFFSET, L);
         hm.put16(::RAM_FLIP_SCREEN, k.flipped ? 1 : 0);
-        for (uint32_t line = 0; line < 232; line++) hm.put16(0x624400 + L + 2 * line, 0xAB55);
+        for (uint32_t line = 0; line < 232; line++) hm.put16(HW_LINE_ROWSEL_PF3 + L + 2 * line, 0xAB55);
         put_obj(hm, 4, 3, GameObj().handler(0x15A264));
         hm.put16(obj + 68, 9);
         hm.put16(obj + 72, 6);  // becomes 5: f = 4
         ASSERT_TRUE(run_obj(0x15A264, obj).done());
         const uint16_t keep = 0xAA00;
-        EXPECT_EQ(hm.ram16(0x624400 + L), keep | k.line0) << k.flipped;
-        EXPECT_EQ(hm.ram16(0x624400 + L + 2 * 64), keep | k.line64) << k.flipped;
-        EXPECT_EQ(hm.ram16(0x624400 + L + 2 * 129), keep | k.line129) << k.flipped;
-        EXPECT_EQ(hm.ram16(0x624400 + L + 2 * 231), keep | k.line231) << k.flipped;
-        EXPECT_EQ(hm.ram16(0x624400 + L + 2 * 232), 0) << k.flipped;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + L), keep | k.line0) << k.flipped;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + L + 2 * 64), keep | k.line64) << k.flipped;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + L + 2 * 129), keep | k.line129) << k.flipped;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + L + 2 * 231), keep | k.line231) << k.flipped;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + L + 2 * 232), 0) << k.flipped;
         for (uint32_t line : {0u, 231u}) {
-            EXPECT_EQ(hm.ram16(0x62A400 + L + 2 * line), 174 ^ 0x3F);
-            EXPECT_EQ(hm.ram8(0x628400 + L + 2 * line), 0x04);
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + L + 2 * line), 174 ^ 0x3F);
+            EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + L + 2 * line), 0x04);
         }
-        EXPECT_EQ(hm.ram32(LFX_PHASE), 0x28000u);
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0x28000u);
         EXPECT_EQ(rec().handler(), 0x15A264u);
     }
 }

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/seg_0B8404.h"
 #include "game/flow/seg_0B935A.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
@@ -20,9 +25,6 @@ namespace {
 
 using namespace title_test;
 
-constexpr uint32_t LAYER_FLAGS = 0x40C284;
-constexpr uint32_t LFX_PHASE = 0x40C298, LFX_MODE = 0x40C2A0;
-constexpr uint32_t SLANT = 0x624400, BLEND = 0x626200, ZOOM_PF3 = 0x628400, ROWS_PF3 = 0x62A400;
 
 // Intro routines.
 constexpr uint32_t EV_FLOOR = 0x0B9BCC, EV_D248 = 0x0B9E80, EV_D47E = 0x0B9EE4, EV_D8C0 = 0x0B9F2A, EV_SKY = 0x0B9F9C;
@@ -80,9 +82,9 @@ TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(r.regs.a[7]), 5u);
     EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 0);
-    EXPECT_EQ(hm.ram32(0x402214), STREAM_B7);
-    EXPECT_EQ(hm.ram16(0x402218), STREAM_B7_COUNT + 1);
-    EXPECT_EQ(hm.ram16(0x40221A), 1);
+    EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), STREAM_B7);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), STREAM_B7_COUNT + 1);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 1);
     EXPECT_TRUE(hm.ram32(TASK_ACTIVE) & 1u << 4);
     EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
 }
@@ -114,7 +116,7 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     rom_timed_words(hm, BRIGHTNESS, {{0, 5}, {1, 8}, {NEVER, 0}});
     rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     hm.put16(INTRO_DONE, 0x5555);
-    hm.put32(0x40C22C, 0x5A5A5A5A);  // the sky event clears playfield 2's x velocity
+    hm.put32(RAM_PF2_VEL_X, 0x5A5A5A5A);  // the sky event clears playfield 2's x velocity
     rom_one_cell_map(hm, 0x9098E, 0xD0000004);
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
@@ -123,10 +125,10 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(r.regs.pc, 0x0B9496u);
     EXPECT_EQ(hm.ram16(INTRO_DONE), 0);
     for (uint32_t pf = 0; pf < 4; pf++) {
-        EXPECT_EQ(line_word(hm, 0x62B000 + 0x200 * pf, 0), 0x300C - 2 * pf) << pf;
-        EXPECT_EQ(line_word(hm, 0x62B000 + 0x200 * pf, 231), 0x300C - 2 * pf) << pf;
+        EXPECT_EQ(line_word(hm, HW_LINE_PRIO_PF1 + 0x200 * pf, 0), 0x300C - 2 * pf) << pf;
+        EXPECT_EQ(line_word(hm, HW_LINE_PRIO_PF1 + 0x200 * pf, 231), 0x300C - 2 * pf) << pf;
     }
-    EXPECT_EQ(line_word(hm, BLEND, 231), 0x7FF7 - 255 * 5) << "the first brightness step";
+    EXPECT_EQ(line_word(hm, HW_LINE_BLEND, 231), 0x7FF7 - 255 * 5) << "the first brightness step";
     EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BRIGHTNESS + 4);
     EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EVENTS + 12);
     EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), PROGRAMS + 6);
@@ -135,10 +137,10 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x0BD248u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).parent(), EV_D248);
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).handler(), 0x0BB654u);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).parent(), 0x40C22Cu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 1)).parent(), RAM_PF2_VEL_X);
     EXPECT_EQ(hm.ram32(INTRO_OBJECT), obj_addr(0, 1));
-    EXPECT_EQ(hm.ram32(0x40C22C), 0u);
-    EXPECT_EQ(hm.ram32(0x40C230), 0x8000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_VEL_Y), 0x8000u);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x26D40, 0x1400}}));
     EXPECT_EQ(hm.ram32(0x611058), 0xD0000004u);
     // Registers: the program step's A0, the last event's D1, D7 of the
@@ -146,7 +148,7 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
     EXPECT_EQ(r.regs.a[0], PR_IDLE_START);
     EXPECT_EQ(r.regs.d[1], 0x8000u) << "the sky event's, after the brightness step's 8";
     EXPECT_EQ(r.regs.d[7] & 0xFFFF, 0xFFFFu);
-    EXPECT_EQ(r.regs.d[0], hm.ram32(0x40C240));
+    EXPECT_EQ(r.regs.d[0], hm.ram32(RAM_PF4_VEL_Y));
     EXPECT_EQ(r.regs.a[7], stack.entry_a7());
 }
 
@@ -165,11 +167,11 @@ TEST_F(TitleBackground, AFrameRunsEveryDueEventInOrderButOneBrightnessAndOneProg
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 2)).handler(), 0x0BD8C0u);
     EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EV + 18);
     EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BR + 4);
-    EXPECT_EQ(line_word(hm, BLEND, 0), 0x7FF7 - 255 * 2);
+    EXPECT_EQ(line_word(hm, HW_LINE_BLEND, 0), 0x7FF7 - 255 * 2);
     EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), PR + 6);
     EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), PR_IDLE);
-    EXPECT_TRUE(writes_only(r, {{0x40B384, 0x40BBDD}, {0x40C1E4, 0x40C297}, {0x402258, 0x402277}, {0x410000, 0x41FFFF},
-                               {0x626200, 0x6263FF}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_BG_PHASE, 0x40BBDD}, {RAM_SCROLL_PREV, 0x40C297}, {RAM_PF_SCROLL, 0x402277}, {OBJ_FREE_BITS, 0x41FFFF},
+                               {HW_LINE_BLEND, 0x6263FF}}));
 }
 
 // ---- intro events and the scroll step's registers ----------------------------------------
@@ -195,31 +197,31 @@ TEST_F(IntroFrame, Event0B9BCCDrawsTheFloorBlocksAndSetsTheLayersBeforeTheScroll
     rom_one_cell_map(hm, 0x67590, 0xD0000001);
     rom_one_cell_map(hm, 0x6766A, 0xD0000002);
     rom_one_cell_map(hm, 0x90956, 0xD0000003);
-    hm.put32(LAYER_FLAGS, 0x06060606);
+    hm.put32(RAM_LAYER_FLAGS, 0x06060606);
     // The scroll reset loads zone 0's first velocities (y = 0x8123 << 4); the event clears them.
-    hm.put16(0x40B2DC, 0);
+    hm.put16(RAM_ZONE, 0);
     hm.poke_rom32(0x16ABCE, 0x0BEA00);
     hm.poke_rom32(0x0BEA00, 0x5A5A5A5A);
     hm.poke_rom16(0x0BEA04, 0x8123);
     native_regs_t regs = entry_regs();
     frame({{0, 0x0B9BCC}}, &regs);
-    for (uint32_t a = 0x40C224; a < 0x40C238; a += 4) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    for (uint32_t a = RAM_SCROLL_VEL; a < RAM_PF3_VEL_Y; a += 4) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
     for (uint32_t j = 0; j < 4; j++) {
-        EXPECT_EQ(hm.ram32(0x613000 + 32 * j), 0xD0000001u) << j;
+        EXPECT_EQ(hm.ram32(HW_PF4 + 32 * j), 0xD0000001u) << j;
         EXPECT_EQ(hm.ram32(0x613400 + 32 * j), 0xD0000002u) << j;
         EXPECT_EQ(hm.ram32(0x613800 + 32 * j), 0xD0000001u) << j;
         EXPECT_EQ(hm.ram32(0x613C00 + 32 * j), 0xD0000002u) << j;
     }
     EXPECT_EQ(hm.ram32(0x612218), 0xD0000003u);
-    EXPECT_EQ(hm.ram32(LAYER_FLAGS), 0u);
-    EXPECT_EQ(hm.ram16(0x40C294), 0xFFFF);
-    EXPECT_EQ(hm.ram32(0x40C238), 0x3000u);
-    EXPECT_EQ(hm.ram32(0x40C23C), 0x0C00u);
-    EXPECT_EQ(hm.ram32(0x40C240), 0x1800u);
+    EXPECT_EQ(hm.ram32(RAM_LAYER_FLAGS), 0u);
+    EXPECT_EQ(hm.ram16(RAM_SCROLL_SCRIPT_STOP), 0xFFFF);
+    EXPECT_EQ(hm.ram32(RAM_PF3_VEL_Y), 0x3000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_X), 0x0C00u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_VEL_Y), 0x1800u);
     // The event's playfield-3 position, then one scroll step of its own y velocity.
-    EXPECT_EQ(hm.ram32(0x40C218), 0xFFCA0000u + 0x3000);
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), 0xFFCA0000u + 0x3000);
     EXPECT_EQ(regs.d[1], 0xFFCA0000u);
-    EXPECT_EQ(regs.a[1], 0x40226Cu);
+    EXPECT_EQ(regs.a[1], RAM_PF3_SCROLL_Y);
     EXPECT_EQ(regs.d[0], 0x1800u) << "the scroll step's D0";
 }
 
@@ -227,29 +229,29 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
     const uint32_t maps[] = {0x6D7C4, 0x6DC7E, 0x6DA3E, 0x6D846, 0x6DD04, 0x6DB04,
                              0x6D8F2, 0x6DD6C, 0x6DA3E, 0x6D8F2, 0x6DDC2, 0x6DB04};
     for (uint32_t m : maps) rom_one_cell_map(hm, m, 0xE0000000 | m);
-    for (uint32_t line = 0; line < 256; line++) hm.put16(0x624600 + 2 * line, 0x5A5A);
-    hm.put16(0x40C294, 0xFFFF);  // no scroll script
+    for (uint32_t line = 0; line < 256; line++) hm.put16(HW_LINE_ROWSEL_PF4 + 2 * line, 0x5A5A);
+    hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);  // no scroll script
     // The event stops playfields 2 and 4; playfield 3 keeps its velocity.
-    for (uint32_t a = 0x40C22C; a < 0x40C244; a += 4) hm.put32(a, 0x1000 + a);
-    for (uint32_t a : {0x40C220u, 0x402274u}) hm.put32(a, 0x5A5A5A5A);
+    for (uint32_t a = RAM_PF2_VEL_X; a < 0x40C244; a += 4) hm.put32(a, 0x1000 + a);
+    for (uint32_t a : {RAM_PF4_POS_Y, RAM_PF4_SCROLL_Y}) hm.put32(a, 0x5A5A5A5A);
     native_regs_t regs = entry_regs();
     frame({{0, 0x0BA0A6}}, &regs);
-    for (uint32_t a = 0x40C22C; a < 0x40C244; a += 4)
-        EXPECT_EQ(hm.ram32(a), a == 0x40C234 || a == 0x40C238 ? 0x1000 + a : 0u) << hex(a);
+    for (uint32_t a = RAM_PF2_VEL_X; a < 0x40C244; a += 4)
+        EXPECT_EQ(hm.ram32(a), a == RAM_PF3_VEL_X || a == RAM_PF3_VEL_Y ? 0x1000 + a : 0u) << hex(a);
     for (uint32_t line : {0u, 231u}) {
-        EXPECT_EQ(line_word(hm, 0x62B200, line), 0x3007) << line;
-        EXPECT_EQ(hm.ram16(0x62A200 + 2 * line), 0x003F) << line;
-        EXPECT_EQ(hm.ram16(0x62A600 + 2 * line), 0x003F) << line;
-        EXPECT_EQ(hm.ram16(0x624600 + 2 * line), 0x5A00) << line;
+        EXPECT_EQ(line_word(hm, HW_LINE_PRIO_PF2, line), 0x3007) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF4 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF4 + 2 * line), 0x5A00) << line;
     }
-    EXPECT_EQ(hm.ram16(0x624600 + 2 * 232), 0x5A5A);
-    EXPECT_EQ(hm.ram16(LFX_MODE), 3) << "the second shade's mode";
-    EXPECT_EQ(hm.ram32(0x40C20C), 0x00800000u);
-    EXPECT_EQ(hm.ram32(0x402264), 0xFF400000u);
-    EXPECT_EQ(hm.ram32(0x40C21C), 0x00800000u);
-    EXPECT_EQ(hm.ram32(0x40C220), 0u);
-    EXPECT_EQ(hm.ram32(0x402270), 0x00800000u);
-    EXPECT_EQ(hm.ram32(0x402274), 0u);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF4 + 2 * 232), 0x5A5A);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 3) << "the second shade's mode";
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_X), 0x00800000u);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), 0xFF400000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_POS_X), 0x00800000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_POS_Y), 0u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_SCROLL_X), 0x00800000u);
+    EXPECT_EQ(hm.ram32(RAM_PF4_SCROLL_Y), 0u);
     for (uint32_t i = 0; i < 12; i++)
         EXPECT_EQ(hm.ram32(((i / 3) + (i % 3) * 32 + 0x30980) << 5), 0xE0000000 | maps[i]) << i;
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x22040, 0x1500},
@@ -265,7 +267,7 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
                                                         {32, 0x22840, 0x1D00},
                                                         {32, 0x22240, 0x1700}}));
     EXPECT_EQ(regs.a[0], PR_IDLE) << "the program step's";
-    EXPECT_EQ(regs.a[1], 0x402274u) << "past playfield 4's shadow x";
+    EXPECT_EQ(regs.a[1], RAM_PF4_SCROLL_Y) << "past playfield 4's shadow x";
 }
 
 // The event's two ramps are exactly those the palette code queues for its
@@ -273,7 +275,7 @@ TEST_F(IntroFrame, Event0BA0A6ShadesTwoLayersAndDrawsAndUploadsItsTables) {
 TEST_F(IntroFrame, Event0B9F4AStartsTwoRampsOfNinetySixFrames) {
     for (uint32_t src : {0x026940u, 0x0267C0u, 0x0BA026u, 0x020340u})
         rom_words(hm, src, 32, [src](uint32_t i) { return uint16_t((src >> 3) + 0x0421 * i); });
-    hm.put16(0x40C294, 0xFFFF);  // no scroll script
+    hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);  // no scroll script
     native_regs_t regs = entry_regs();
     frame({{0, 0x0B9F4A}}, &regs);
     const std::vector<RampSlot> slots = ramp_slots(hm);
@@ -293,32 +295,31 @@ TEST_F(IntroFrame, Event0B9F4AStartsTwoRampsOfNinetySixFrames) {
 // The shade on its own: the flat range down to 231, the whole phase long
 // cleared, the mode set, the row table at the line offset returned.
 TEST_F(TitleBackground, GradientShadeFlattensDownToLine231AndClearsTheWholePhase) {
-    constexpr uint32_t ROWS = 0x62A200, ZOOMS = 0x628200;
-    hm.put16(0x4022AA, 4);  // the line offset, in bytes
+    hm.put16(RAM_LINE_OFFSET, 4);  // the line offset, in bytes
     for (uint32_t line = 0; line < 260; line++) {
-        hm.put16(ROWS + 2 * line, 0xA5A5);
-        hm.put16(ZOOMS + 2 * line, 0xA5A5);
+        hm.put16(HW_LINE_ROWSCROLL_PF2 + 2 * line, 0xA5A5);
+        hm.put16(HW_LINE_ZOOM_PF2 + 2 * line, 0xA5A5);
     }
-    hm.put32(LFX_PHASE, 0x12345678);
-    EXPECT_EQ(gradient_shade(&ctx, ROWS, ZOOMS, 240, 5), ROWS + 4);
+    hm.put32(RAM_LINEFX_PHASE, 0x12345678);
+    EXPECT_EQ(gradient_shade(&ctx, HW_LINE_ROWSCROLL_PF2, HW_LINE_ZOOM_PF2, 240, 5), HW_LINE_ROWSCROLL_PF2 + 4);
     for (uint32_t line : {231u, 240u}) {
-        EXPECT_EQ(hm.ram16(ROWS + 4 + 2 * line), 0x003F) << line;
-        EXPECT_EQ(hm.ram16(ZOOMS + 4 + 2 * line), 0x00A5) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 4 + 2 * line), 0x003F) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + 4 + 2 * line), 0x00A5) << line;
     }
     for (uint32_t line : {230u, 241u}) {
-        EXPECT_EQ(hm.ram16(ROWS + 4 + 2 * line), 0xA5A5) << line;
-        EXPECT_EQ(hm.ram16(ZOOMS + 4 + 2 * line), 0xA5A5) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 4 + 2 * line), 0xA5A5) << line;
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF2 + 4 + 2 * line), 0xA5A5) << line;
     }
-    EXPECT_EQ(hm.ram32(LFX_PHASE), 0u);
-    EXPECT_EQ(hm.ram16(LFX_MODE), 5);
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0u);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 5);
 }
 
 TEST_F(IntroFrame, TypewriterStartsItsStreamAndObjectOnTheStreamList) {
     native_regs_t regs = entry_regs();
     frame({{0, 0x0B9E58}}, &regs);
-    EXPECT_EQ(hm.ram32(0x402214), STREAM_A5);
-    EXPECT_EQ(hm.ram16(0x402218), STREAM_A5_COUNT + 1);
-    EXPECT_EQ(hm.ram16(0x40221A), 0);
+    EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), STREAM_A5);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), STREAM_A5_COUNT + 1);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 0);
     const GameObj o = GameObj::at(hm, obj_addr(0, 0));
     EXPECT_EQ(o.handler(), 0x0BE248u);
     EXPECT_EQ(o.parent(), 0x016890u);
@@ -352,7 +353,7 @@ TEST_F(IntroFrame, SpawningEventsStartTheirObjectsUnderTheEventRoutine) {
             if (group_full)
                 for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) put_obj(hm, 0, slot, GameObj().handler(0x0BC3EC));
             for (uint32_t a : {0x61C100u, 0x613100u}) hm.put32(a, 0x12345678);
-            hm.put16(0x40C294, 0xFFFF);  // no scroll script
+            hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);  // no scroll script
             native_regs_t regs = entry_regs();
             frame({{0, c.event}}, &regs);
             for (uint32_t a : {0x61C100u, 0x613100u}) EXPECT_EQ(hm.ram32(a), a == c.cleared ? 0u : 0x12345678u) << hex(a);
@@ -377,11 +378,11 @@ TEST_F(IntroFrame, SpawningEventsStartTheirObjectsUnderTheEventRoutine) {
 TEST_F(IntroFrame, Event0BA010FreesTheObjectOf0B9F9C) {
     const uint32_t obj = put_obj(hm, 0, 3, GameObj{});
     hm.put32(INTRO_OBJECT, obj);
-    hm.put32(0x611000, 0x12345678);
+    hm.put32(HW_PF2, 0x12345678);
     native_regs_t regs = entry_regs();
     frame({{0, 0x0BA010}}, &regs);
     EXPECT_TRUE(obj_is_free(hm, 0, 3));
-    EXPECT_EQ(hm.ram32(0x611000), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF2), 0u);
 }
 
 struct ProgramCase {
@@ -410,15 +411,15 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
     for (const ProgramCase& pc : cases) {
         SCOPED_TRACE(hex(pc.program) + " at " + std::to_string(pc.t));
         for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * PAL_RAMP_SLOTS; a += 2) hm.put16(a, 0);
-        hm.put32(0x40226C, 0x00123456);  // playfield 3's y scroll
+        hm.put32(RAM_PF3_SCROLL_Y, 0x00123456);  // playfield 3's y scroll
         hm.put32(INTRO_DEPTH, 0);
-        hm.put32(0x40C224, 0x11111111);  // the scroll velocity
-        hm.put32(0x40C228, 0x22222222);
+        hm.put32(RAM_SCROLL_VEL, 0x11111111);  // the scroll velocity
+        hm.put32(RAM_SCROLL_VEL_Y, 0x22222222);
         rom_timed_longs(hm, EV, {{NEVER, 0}});
         rom_timed_longs(hm, PR, {{NEVER, 0}});
         rom_timed_words(hm, BR, {{NEVER, 0}});
         cursors(EV, PR, pc.program, BR);
-        hm.put16(0x40C294, 0xFFFF);
+        hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
         hm.put16(RAM_BG_PHASE, uint16_t(pc.t));
         native_regs_t regs = entry_regs();
         capture([&] { EXPECT_EQ(background_frame(&ctx, &regs), 0); });
@@ -431,9 +432,9 @@ TEST_F(IntroFrame, ProgramStepsPulseTheColoursAndLeadToTheirNextStep) {
         EXPECT_EQ(hm.ram32(INTRO_DEPTH), pc.program == PR_DEPTH ? 0x7FFFFFu - 0x00123456 : 0u);
         // Only the hold step stops the scroll, leaving A1 on the shadow's y.
         const bool hold = pc.program == PR_HOLD;
-        EXPECT_EQ(hm.ram32(0x40C224), hold ? 0u : 0x11111111u);
-        EXPECT_EQ(hm.ram32(0x40C228), hold ? 0u : 0x22222222u);
-        EXPECT_EQ(regs.a[1], hold ? 0x40225Cu : entry_regs().a[1]);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL), hold ? 0u : 0x11111111u);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL_Y), hold ? 0u : 0x22222222u);
+        EXPECT_EQ(regs.a[1], hold ? RAM_PF1_SCROLL_Y : entry_regs().a[1]);
     }
 }
 
@@ -457,15 +458,15 @@ TEST_F(IntroFrame, BrightnessStepTakesTheLevelsLowBitsCappedAt8) {
         rom_timed_longs(hm, PR, {{NEVER, 0}});
         rom_timed_words(hm, BR, {{c.time, c.level}, {NEVER, 0}});
         cursors(EV, PR, PR_IDLE, BR);
-        hm.put32(LAYER_FLAGS, 0);
-        hm.put16(0x40C294, 0xFFFF);
+        hm.put32(RAM_LAYER_FLAGS, 0);
+        hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
         hm.put16(RAM_BG_PHASE, uint16_t(c.t));
-        for (uint32_t line : {0u, 231u}) hm.put16(BLEND + 2 * line, 0x1234);
+        for (uint32_t line : {0u, 231u}) hm.put16(HW_LINE_BLEND + 2 * line, 0x1234);
         native_regs_t regs = entry_regs();
         regs.d[1] = 0xABCD5555;
         capture([&] { EXPECT_EQ(background_frame(&ctx, &regs), 0); });
         for (uint32_t line : {0u, 231u})
-            EXPECT_EQ(line_word(hm, BLEND, line), c.due ? 0x7FF7 - 255 * c.v : 0x1234) << line;
+            EXPECT_EQ(line_word(hm, HW_LINE_BLEND, line), c.due ? 0x7FF7 - 255 * c.v : 0x1234) << line;
         EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), c.due ? BR + 4 : BR);
         EXPECT_EQ(regs.d[1], c.due ? 0xABCD0008u : 0xABCD5555u);
     }
@@ -485,10 +486,10 @@ TEST_F(IntroFrame, ScrollStepLeavesTheLastParallaxLayersRegisters) {
     };
     for (const ScrollRegs& sc : cases) {
         SCOPED_TRACE(hex(sc.flags));
-        hm.put32(LAYER_FLAGS, sc.flags);
-        hm.put32(0x40C228, 0x00012345);
-        hm.put32(0x40C240, 0x00034500);
-        hm.put16(0x40C294, 0xFFFF);
+        hm.put32(RAM_LAYER_FLAGS, sc.flags);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00012345);
+        hm.put32(RAM_PF4_VEL_Y, 0x00034500);
+        hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
         native_regs_t regs = entry_regs();
         regs.d[1] = 0xABCDEF01;
         frame({}, &regs);
@@ -498,10 +499,10 @@ TEST_F(IntroFrame, ScrollStepLeavesTheLastParallaxLayersRegisters) {
     // A running script (any stop word but 0xFFFF) whose countdown reached 0
     // leaves its step in A0.
     for (uint16_t stop : {0x0000, 0x8001}) {
-        hm.put32(LAYER_FLAGS, 0);
-        hm.put16(0x40C294, stop);
-        hm.put16(0x40C292, 1);
-        hm.put32(0x40C288, 0x16AC00);
+        hm.put32(RAM_LAYER_FLAGS, 0);
+        hm.put16(RAM_SCROLL_SCRIPT_STOP, stop);
+        hm.put16(RAM_SCROLL_SCRIPT_COUNTDOWN, 1);
+        hm.put32(RAM_SCROLL_SCRIPT, 0x16AC00);
         native_regs_t regs = entry_regs();
         frame({}, &regs);
         EXPECT_EQ(regs.a[0], 0x16AC00u) << hex(stop);
@@ -545,13 +546,13 @@ TEST_F(TitleBackground, SupportFollowsTheDueEventsTheProgramAndTheStreamingFlags
         rom_timed_longs(hm, EV, sc.events);
         rom_timed_longs(hm, PR, sc.programs);
         cursors(EV, PR, sc.current, 0);
-        hm.put32(LAYER_FLAGS, sc.flags);
+        hm.put32(RAM_LAYER_FLAGS, sc.flags);
         EXPECT_EQ(background_supported(&ctx, sc.t, false), sc.want);
     }
     // From the ROM starts: the first program is read from 0x0BE3A0.
     rom_timed_longs(hm, EVENTS, {{NEVER, 0}});
     rom_timed_longs(hm, PROGRAMS, {{NEVER, 0}});
-    hm.put32(LAYER_FLAGS, 0);
+    hm.put32(RAM_LAYER_FLAGS, 0);
     hm.poke_rom32(0x0BE3A0, PR_PULSE);
     EXPECT_EQ(background_supported(&ctx, 0, true), 1);
     hm.poke_rom32(0x0BE3A0, PR_DEPTH_NEXT);
@@ -588,7 +589,7 @@ TEST_F(TitleBackground, IntroDoneSetsUpTheBanner) {
     // Either byte of the word set is enough.
     for (uint16_t done : {1, 0x8000}) {
         SCOPED_TRACE(done);
-        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         hm.put16(RAM_BG_PHASE, 40);
         hm.put16(INTRO_DONE, done);
         const native_regs_t in = entry_regs();
@@ -596,12 +597,12 @@ TEST_F(TitleBackground, IntroDoneSetsUpTheBanner) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0B956Au);
         EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 41);
-        EXPECT_EQ(hm.ram32(0x40C218), 0x00080000u);
-        EXPECT_EQ(hm.ram32(0x40226C), 0x00080000u);
-        EXPECT_EQ(hm.ram32(0x40C20C), 0x00080000u);
-        EXPECT_EQ(hm.ram32(0x402264), 0xFFFC0000u);
-        EXPECT_EQ(r.regs.a[0], 0x40C210u);
-        EXPECT_EQ(r.regs.a[1], 0x402264u);
+        EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), 0x00080000u);
+        EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00080000u);
+        EXPECT_EQ(hm.ram32(RAM_PF2_POS_X), 0x00080000u);
+        EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_Y), 0xFFFC0000u);
+        EXPECT_EQ(r.regs.a[0], RAM_PF2_POS_Y);
+        EXPECT_EQ(r.regs.a[1], RAM_PF2_SCROLL_Y);
         EXPECT_EQ(r.regs.d[1], 0xFFFC0000u);
         EXPECT_EQ(r.regs.d[0], 0x4019B6u);
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 127, 0xD00}, {1, 32, 127, 0x680}}));
@@ -611,12 +612,12 @@ TEST_F(TitleBackground, IntroDoneSetsUpTheBanner) {
 // ---- banner ------------------------------------------------------------------------------
 
 // Playfield 3's row and zoom words of a line (the zoom is the word's high byte).
-uint16_t row_word(const HandMachine& hm, uint32_t line) { return hm.ram16(ROWS_PF3 + 2 * line); }
-uint8_t zoom_byte(const HandMachine& hm, uint32_t line) { return hm.ram8(ZOOM_PF3 + 2 * line); }
+uint16_t row_word(const HandMachine& hm, uint32_t line) { return hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * line); }
+uint8_t zoom_byte(const HandMachine& hm, uint32_t line) { return hm.ram8(HW_LINE_ZOOM_PF3 + 2 * line); }
 
 TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
-    for (uint32_t line = 0; line < 256; line++) hm.put16(SLANT + 2 * line, 0xA5A5);
-    hm.put32(0x406BAA, 0x12B7ABCD);
+    for (uint32_t line = 0; line < 256; line++) hm.put16(HW_LINE_ROWSEL_PF3 + 2 * line, 0xA5A5);
+    hm.put32(RAM_RNG_SEED, 0x12B7ABCD);
     hm.put16(INTRO_DEPTH + 2, 0x5A5A);
     hm.put16(RAM_BG_PHASE, 41);  // as the intro's last frame left it
     const native_regs_t in = entry_regs();
@@ -629,11 +630,11 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 255);
     // Slant: line h gets 254 - h in its low 9 bits, its upper bits kept;
     // the flat range 255 down to 231 has them cleared.
-    EXPECT_EQ(hm.ram16(SLANT), 0xA400 | 254);
-    EXPECT_EQ(hm.ram16(SLANT + 2 * 100), 0xA400 | 154);
-    EXPECT_EQ(hm.ram16(SLANT + 2 * 231), 0xA400);
-    EXPECT_EQ(hm.ram16(SLANT + 2 * 255), 0xA400);
-    EXPECT_EQ(hm.ram16(SLANT + 2 * 230), 0xA400 | 24);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3), 0xA400 | 254);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 100), 0xA400 | 154);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 231), 0xA400);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 255), 0xA400);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 230), 0xA400 | 24);
     // Perspective over lines 254 .. 0 with the step of sine(127) x 32; the
     // flat range then overwrites 255 .. 231.
     const int32_t s = int32_t(sin_entry(127)) * 32;
@@ -647,10 +648,10 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
         EXPECT_EQ(row_word(hm, line), 0x003F) << line;
         EXPECT_EQ(zoom_byte(hm, line), 0) << line;
     }
-    EXPECT_FALSE(r.changed(ROWS_PF3 + 2 * 256));
-    EXPECT_EQ(hm.ram32(LFX_PHASE), 0u);
-    EXPECT_EQ(hm.ram16(LFX_MODE), 2);
-    EXPECT_EQ(r.regs.a[0], ROWS_PF3);
+    EXPECT_FALSE(r.changed(HW_LINE_ROWSCROLL_PF3 + 2 * 256));
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0u);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 2);
+    EXPECT_EQ(r.regs.a[0], HW_LINE_ROWSCROLL_PF3);
 }
 
 TEST_F(TitleBackground, FlippedScreenSlantsTheOtherWay) {
@@ -658,19 +659,19 @@ TEST_F(TitleBackground, FlippedScreenSlantsTheOtherWay) {
     hm.put16(RAM_BG_PHASE, 100);  // N = 54
     native_regs_t regs = entry_regs();
     capture([&] { ASSERT_EQ(fade_banner(&ctx, &regs), 0); });
-    EXPECT_EQ(hm.ram16(SLANT) & 0x1FF, uint16_t(-54) & 0x1FF);
-    EXPECT_EQ(hm.ram16(SLANT + 2 * 50) & 0x1FF, uint16_t(-4) & 0x1FF);
-    EXPECT_EQ(hm.ram16(SLANT + 2 * 54) & 0x1FF, 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3) & 0x1FF, uint16_t(-54) & 0x1FF);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 50) & 0x1FF, uint16_t(-4) & 0x1FF);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 54) & 0x1FF, 0);
     EXPECT_EQ(regs.d[0] & 0xFFFF, 55u);
     EXPECT_EQ(row_word(hm, 55), 0x003F);
     hm.put16(RAM_FLIP_SCREEN, 0);
     capture([&] { ASSERT_EQ(fade_banner(&ctx, &regs), 0); });
-    EXPECT_EQ(hm.ram16(SLANT) & 0x1FF, 54);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3) & 0x1FF, 54);
 }
 
 TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
     const uint32_t maps[] = {0x679FC, 0x67A74, 0x67A32, 0x67A3A, 0x67A48, 0x67A50, 0x67A5E, 0x67A66};
-    const uint32_t cells[] = {0x612084, 0x61231C, 0x613000, 0x613400, 0x613020, 0x613420, 0x613040, 0x613440};
+    const uint32_t cells[] = {0x612084, 0x61231C, HW_PF4, 0x613400, 0x613020, 0x613420, 0x613040, 0x613440};
     for (uint32_t i = 0; i < 8; i++) rom_one_cell_map(hm, maps[i], 0xB0000000 + i);
     hm.put16(RAM_BG_PHASE, 1);
     RowResult r = call_row(0x0B958C, task_stack(0x001E48));
@@ -706,7 +707,7 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
     // The phases beside the marked ones only sweep and count.
     for (uint16_t q : {0, 2, 62, 64, 125}) {
         SCOPED_TRACE(q);
-        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         for (uint32_t cell : cells) hm.put32(cell, 0);
         hm.put32(0x61151C, 0);
         hm.put32(0x61C63E, 0);

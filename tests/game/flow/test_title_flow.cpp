@@ -4,10 +4,16 @@
 // set-up.
 #include <algorithm>
 
+#include "game/core/hw.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sprite.h"
 #include "game/flow/seg_0B8404.h"
 #include "game/flow/seg_0B935A.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rng_kit.h"
@@ -17,11 +23,6 @@ namespace {
 
 using namespace title_test;
 
-constexpr uint32_t SYS_FLAGS = 0x406BB4;
-constexpr uint32_t FREE_PLAY = 0x40223F;
-constexpr uint32_t RNG_SEED = 0x406BAA;
-constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
-constexpr uint32_t HISCORES = 0x406CD4;
 constexpr uint32_t ROUTE_NAMES = 0x13D5C8;
 
 class TitleFlow : public GameTest {
@@ -85,7 +86,7 @@ TEST_F(TitleFlow, EntryLeavesTheBankRoutinesRegistersClearsTheScreenAndYields) {
     want.a[7] = stack.entry_a7();
     want.pc = 0x0B8408;
     // List B's one record {p 9, q 0x711, r 0x722}, after list A's two.
-    want.a[0] = 0x440000;
+    want.a[0] = PAL_RAM;
     want.a[1] = 0x01FB40;
     want.a[2] = BANK_B_RECORDS + 6;
     want.d[0] = 0x711 + 4 * 8 + 4;
@@ -93,8 +94,8 @@ TEST_F(TitleFlow, EntryLeavesTheBankRoutinesRegistersClearsTheScreenAndYields) {
     want.d[2] = (in.d[2] & 0xFFFF0000) | 0xFFFF;
     want.d[3] = 0x0000FFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(hm.ram32(0x407360), 0x600310u) << "sprite list reset";
-    EXPECT_TRUE(writes_only(r, {{0x402258, 0x4022A5}, {0x407354, 0x40736B}, {0x600000, 0x62FFFF}}));
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), 0x600310u) << "sprite list reset";
+    EXPECT_TRUE(writes_only(r, {{RAM_PF_SCROLL, 0x4022A5}, {RAM_SPRITE_SCROLL, 0x40736B}, {SPRITE_BANK0, 0x62FFFF}}));
 }
 
 TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
@@ -126,7 +127,7 @@ TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
         one.d[1] = 0xAAAA5555;
         one.d[2] = 0xBBBB0000;
         ASSERT_EQ(title_palette_bank_registers(&ctx, &one, BANK_A, 0x016900), 0);
-        EXPECT_EQ(one.a[0], 0x440000u);
+        EXPECT_EQ(one.a[0], PAL_RAM);
         EXPECT_EQ(one.a[2], BANK_A_RECORDS + 6);
         EXPECT_EQ(one.d[0], br.d0);
         EXPECT_EQ(one.d[1], 0xAAAA0000u | br.d1);
@@ -176,17 +177,17 @@ struct FlipCase {
 };
 
 TEST_F(TitleFlow, LogoLeavesTheLineRamSetUpRegistersOnEitherScreen) {
-    for (const FlipCase fc : {FlipCase{0, 0x6247FE}, FlipCase{1, 0x624600}}) {
+    for (const FlipCase fc : {FlipCase{0, 0x6247FE}, FlipCase{1, HW_LINE_ROWSEL_PF4}}) {
         SCOPED_TRACE(fc.flip);
         hm.put16(RAM_FLIP_SCREEN, fc.flip);
         hm.put16(fc.marker, 0x0123);
-        hm.put32(0x4019B0, 0);
+        hm.put32(PAL_RAMPS, 0);
         const StackCall stack = task_stack({0x0B841C, 0});
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(0x0B8956, stack, in);
         ASSERT_TRUE(r.done());
         native_regs_t want = in;
-        want.d[0] = 0x4019B0;  // the first ramp slot
+        want.d[0] = PAL_RAMPS;  // the first ramp slot
         want.d[1] = (in.d[1] & 0xFFFF0000) | 0xFFFF;
         want.d[3] = 0x0000FFFF;
         want.a[0] = 0x005C38;
@@ -200,7 +201,7 @@ TEST_F(TitleFlow, LogoLeavesTheLineRamSetUpRegistersOnEitherScreen) {
         EXPECT_EQ(setup.d[0], 0x00180000u | hm.ram16(fc.marker));
         EXPECT_EQ(hm.ram16(fc.marker) & 0x8000, 0x8000);
         EXPECT_EQ(ramp_slots(hm).front(), (RampSlot{0, 32, 60, 0x700}));
-        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
     }
 }
 
@@ -220,19 +221,19 @@ TEST_F(TitleFlow, DemoSetUpStepsTheSeedPicksTheZoneAndStartsSixTasks) {
     for (const SeedCase sc : seeds) {
         SCOPED_TRACE(hex(sc.seed));
         hm.put32(TASK_ACTIVE, 1u << 1);
-        hm.put32(RNG_SEED, sc.seed);
+        hm.put32(RAM_RNG_SEED, sc.seed);
         const StackCall stack = task_stack({0x0B8428, 0xCAFEF00D});
         const RowResult r = call_row(0x0B8E7A, stack);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0B9060u);
         EXPECT_EQ(hm.ram32(r.regs.a[7]), 0x0B8E80u);
-        EXPECT_EQ(hm.ram32(RNG_SEED), sc.stepped);
-        EXPECT_EQ(hm.ram16(ZONE), sc.zone);
-        EXPECT_EQ(hm.ram16(STAGE), 0x40 + sc.zone);
-        EXPECT_EQ(hm.ram8(0x4088A0), 0x81);
-        EXPECT_EQ(hm.ram16(0x409D38), 0);
-        EXPECT_EQ(hm.ram32(0x40887A), 0x00800000u);
-        EXPECT_EQ(hm.ram32(0x40887E), 0x00800000u);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), sc.stepped);
+        EXPECT_EQ(hm.ram16(RAM_ZONE), sc.zone);
+        EXPECT_EQ(hm.ram16(RAM_STAGE), 0x40 + sc.zone);
+        EXPECT_EQ(hm.ram8(RAM_AUTOPILOT), 0x81);
+        EXPECT_EQ(hm.ram16(RAM_IN_GAME), 0);
+        EXPECT_EQ(hm.ram32(RAM_RANK_ACCUM), 0x00800000u);
+        EXPECT_EQ(hm.ram32(RAM_RANK_WORD), 0x00800000u);
         EXPECT_EQ(r.regs.d[0], 14u) << "the last task's slot";
         EXPECT_EQ(hm.ram32(TASK_ACTIVE), 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 14);
         const std::pair<uint32_t, uint32_t> tasks[] = {{2, 0x144B60}, {3, 0x0C63E8}, {5, 0x0C6A64},
@@ -309,9 +310,9 @@ TEST_F(TitleFlow, CaptionsFollowTheirCycleAndTheFreePlaySetting) {
     };
     for (const CaptionCase& cc : cases) {
         SCOPED_TRACE(hex(cc.pc));
-        hm.put8(FREE_PLAY, cc.free_play);
-        hm.put8(FREE_PLAY - 1, 0xFF);
-        hm.put8(FREE_PLAY + 1, 0xFF);
+        hm.put8(RAM_FREE_PLAY, cc.free_play);
+        hm.put8(RAM_FREE_PLAY - 1, 0xFF);
+        hm.put8(RAM_FREE_PLAY + 1, 0xFF);
         native_regs_t in = entry_regs();
         in.d[1] = 0xABCD0000 | cc.rounds;
         const StackCall stack = task_stack({30, 0x0B8428});
@@ -331,16 +332,16 @@ TEST_F(TitleFlow, CaptionsFollowTheirCycleAndTheFreePlaySetting) {
 // returns into the high-score screen, all in one call.
 TEST_F(TitleFlow, LastRoundEndsTheDemoIntoTheHighScores) {
     hm.put8(RAM_SND_CHANNELS + 5, 0x05);
-    hm.put8(SYS_FLAGS, 0x41);
-    hm.put8(SYS_FLAGS + 1, 0x18);  // the game flags beside them stay out of it
+    hm.put8(RAM_SYS_FLAGS, 0x41);
+    hm.put8(RAM_SYS_FLAGS + 1, 0x18);  // the game flags beside them stay out of it
     native_regs_t in = entry_regs();
     in.d[1] = 0xABCD0000;
     const StackCall stack = task_stack({30, 0x0B8428, 0x0B8420});
     const RowResult r = call_row(0x0B8F1E, stack, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[1], 0xABCDFFFFu);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x43);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS + 1), 0x18);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x43);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS + 1), 0x18);
     EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 5), 0) << "every channel stopped";
     EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 5, 0}, {3, 0x82, 5}}));
     EXPECT_EQ(r.regs.pc, 0x0B8F88u) << "the high-score screen's first yield";
@@ -354,7 +355,7 @@ TEST_F(TitleFlow, LastRoundEndsTheDemoIntoTheHighScores) {
 // declines before the sound stop reaches sound RAM.
 TEST_F(TitleFlow, AnUndrawableTableDeclinesBeforeAnySound) {
     hm.put8(RAM_SND_CHANNELS + 5, 0x05);
-    for (uint32_t a = HISCORES + 6; a < HISCORES + 6 + 5000; a++) hm.put8(a, 'A');
+    for (uint32_t a = RAM_HISCORES + 6; a < RAM_HISCORES + 6 + 5000; a++) hm.put8(a, 'A');
     native_regs_t in = entry_regs();
     in.d[1] = 0;
     const RowResult r = call_row(0x0B8F1E, task_stack({30, 0x0B8428}), in);
@@ -413,14 +414,14 @@ TEST_F(TitleFlow, HighScoreScreenCountsDownThenEndsTheDemoTasksWhateverTheCaller
         SCOPED_TRACE(slot);
         hm.put16(TASK_CURRENT, uint16_t(slot));
         hm.put32(TASK_ACTIVE, 0xFFFFFFFF);
-        hm.put8(SYS_FLAGS, 0x0A);
+        hm.put8(RAM_SYS_FLAGS, 0x0A);
         hm.put16(PAL_QUEUE_COUNT, 0);
         in.d[7] = 0x77770000;
         const StackCall stack = task_stack({0x0B842C});
         r = call_row(0x0B8F8A, stack, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(TASK_ACTIVE), 0xFFFF8003u | 1u << slot);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x08);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x08);
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x01FB40, 0}}));
         EXPECT_EQ(r.regs.pc, 0x0B8408u) << "back to the loop head";
         EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4);
@@ -451,7 +452,7 @@ TEST_F(TitleFlow, ScreenEndsClearTheLayers) {
         hm.put32(TASK_ACTIVE, 1u << 1);
         hm.put32(0x61C100, 0x12345678);  // a text cell
         hm.put32(0x611100, 0x12345678);  // a playfield 2 cell
-        hm.put32(0x407360, 0x600400);    // the sprite list pointer
+        hm.put32(RAM_SPRITE_PTR, 0x600400);    // the sprite list pointer
         StackCall stack;
         auto it = c.stack.begin();
         stack.return_address = *it++;
@@ -463,7 +464,7 @@ TEST_F(TitleFlow, ScreenEndsClearTheLayers) {
         EXPECT_EQ(r.regs.pc, c.next_pc);
         EXPECT_EQ(hm.ram32(0x61C100), 0u);
         EXPECT_EQ(hm.ram32(0x611100), 0u);
-        EXPECT_EQ(hm.ram32(0x407360), c.sprites ? 0x600310u : 0x600400u);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), c.sprites ? 0x600310u : 0x600400u);
     }
 }
 
@@ -477,7 +478,7 @@ TEST_F(TitleFlow, LogoFadesOutFromItsColoursToBlack) {
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 60, 0x700}}));
     EXPECT_EQ(ramp_colour(hm, 0, 0).r, 0x1100);
     EXPECT_EQ(ramp_colour(hm, 0, 0).step_r, int16_t((0x4400 - 0x1100) / 60));
-    EXPECT_EQ(r.regs.d[0], 0x4019B0u);
+    EXPECT_EQ(r.regs.d[0], PAL_RAMPS);
 }
 
 // ---- title ------------------------------------------------------------------------------
@@ -499,7 +500,7 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, tc.pc);
         EXPECT_EQ(hm.ram32(r.regs.a[7]), tc.region == 2 ? 120u : 3136u);
-        EXPECT_EQ(hm.ram32(0x610000), tc.region == 2 ? REGION2_CELL_VALUE : 0u);
+        EXPECT_EQ(hm.ram32(HW_PF1), tc.region == 2 ? REGION2_CELL_VALUE : 0u);
         EXPECT_EQ(bool(hm.ram32(TASK_ACTIVE) & 1u << 2), tc.region != 2) << "the title background";
         if (tc.region == 2) {
             // The picture's line-RAM set-up leaves its registers.

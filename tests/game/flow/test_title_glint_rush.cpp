@@ -1,5 +1,7 @@
 // The title glint, the screen rush sequence and the puff burst through their
 // rows, frame by frame.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/flow/obj_11A87E.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/obj_lifecycle.h"
@@ -20,7 +23,6 @@ constexpr uint32_t GLINT_START = 0x11A87E, GLINT = 0x11A8A8;
 constexpr uint32_t RUSH1 = 0x11AA5E, RUSH2 = 0x11AAB8, RUSH3 = 0x11AAD4, RUSH4 = 0x11AAF0, RUSH = 0x11AB3E;
 constexpr uint32_t RUSH_END = 0x11AB96, PUFFS = 0x11AD46;
 constexpr uint32_t FIXED_FRAME = 0x062DA0, GLINT_LIST = 0x11A93C, PUFF_FRAME = 0x02A108;
-constexpr uint32_t PLAYER_FLAGS = 0x409D36, SYS_FLAGS = 0x406BB4, SHAKE_X = 0x409D20;
 constexpr uint32_t OBJ = obj_addr(11, 0);
 
 class TitleFx : public EffectTest {
@@ -105,15 +107,15 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
 TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
     hm.put16(tq_test::RAM_LINE_OFFSET, 0x30);  // a flipped screen
     for (uint32_t i = 0; i < 0x200; i += 2) {
-        hm.put16(0x626000 + i, 0x1234);
-        hm.put16(0x626200 + i, 0x1234);
-        hm.put16(0x627400 + i, 0x4321);
+        hm.put16(HW_LINE_MODES + i, 0x1234);
+        hm.put16(HW_LINE_BLEND + i, 0x1234);
+        hm.put16(HW_LINE_SPRITE_CTRL + i, 0x4321);
     }
-    hm.put8(PLAYER_FLAGS, 0x91);
-    hm.put8(SYS_FLAGS, 0x40);
+    hm.put8(RAM_PLAYER_FLAGS, 0x91);
+    hm.put8(RAM_SYS_FLAGS, 0x40);
     hm.put16(RAM_SPRITE_CTRL, 0x0101);
     hm.put32(RAM_SPRITE_SCROLL, 0);
-    hm.put32(SHAKE_X, 0);
+    hm.put32(RAM_SHAKE, 0);
     put_obj(hm, 11, 0, GameObj().handler(RUSH1).timer(3));
     const Lifecycle life = run_life(OBJ, 300);
     ASSERT_EQ(life.end, LifecycleEnd::freed);
@@ -131,56 +133,56 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
         return -1;
     };
     // Step 1: steering flags, the sound, blend words at the unflipped place.
-    EXPECT_EQ(after(2, PLAYER_FLAGS), 0x83);
+    EXPECT_EQ(after(2, RAM_PLAYER_FLAGS), 0x83);
     EXPECT_EQ(after(2, OBJ + 52), 0x91) << "the flags as they were, kept in +52";
     EXPECT_EQ(after(2, OBJ + 51), -1);
     EXPECT_EQ(after(2, OBJ + 53), -1);
     EXPECT_EQ(played(life.frames[2].result), (std::vector<uint8_t>{45}));
-    EXPECT_EQ(after(2 + 32, PLAYER_FLAGS), 0x87);
-    EXPECT_EQ(after(2 + 64, PLAYER_FLAGS), 0x8F);
-    EXPECT_TRUE(writes_only(life.frames[2].result, {{OBJ, OBJ + 107}, {PLAYER_FLAGS, PLAYER_FLAGS}, {0x626200, 0x6263CF}, {RAM_SND_CHANNELS, RAM_SND_MSG + 15}}));
-    EXPECT_EQ(hm.ram16(0x626200), 0xFFF1);
+    EXPECT_EQ(after(2 + 32, RAM_PLAYER_FLAGS), 0x87);
+    EXPECT_EQ(after(2 + 64, RAM_PLAYER_FLAGS), 0x8F);
+    EXPECT_TRUE(writes_only(life.frames[2].result, {{OBJ, OBJ + 107}, {RAM_PLAYER_FLAGS, RAM_PLAYER_FLAGS}, {HW_LINE_BLEND, 0x6263CF}, {RAM_SND_CHANNELS, RAM_SND_MSG + 15}}));
+    EXPECT_EQ(hm.ram16(HW_LINE_BLEND), 0xFFF1);
     EXPECT_EQ(hm.ram16(0x6263CE), 0xFFF1);
     EXPECT_EQ(hm.ram16(0x6263D0), 0x1234);
 
     // The rush: bit 5 of the system flags from its 33rd frame to its end, the
     // sprite layer pushed left by the growing speed.
     const size_t rush = 3 + 32 + 32 + 16;
-    EXPECT_EQ(after(rush + 31, SYS_FLAGS), -1);
-    EXPECT_EQ(after(rush + 32, SYS_FLAGS), 0x60);
-    EXPECT_EQ(after(rush + 79, SYS_FLAGS), 0x40);
+    EXPECT_EQ(after(rush + 31, RAM_SYS_FLAGS), -1);
+    EXPECT_EQ(after(rush + 32, RAM_SYS_FLAGS), 0x60);
+    EXPECT_EQ(after(rush + 79, RAM_SYS_FLAGS), 0x40);
 
     // Everything put back, and the words the steps 4 and 6 changed at the offset.
-    EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x91);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x40);
+    EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x91);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x40);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL), 0u);
-    EXPECT_EQ(hm.ram32(SHAKE_X), 0u);
+    EXPECT_EQ(hm.ram32(RAM_SHAKE), 0u);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0100);  // the end clears bit 0 with bits 1 and 4
-    EXPECT_EQ(line_words(hm, 0x626000, 0, 232), std::vector<uint16_t>(232, (0x1234 & 0xFFAA) | 0x55));
-    EXPECT_EQ(line_words(hm, 0x627400, 0, 232), std::vector<uint16_t>(232, 0x0321));
-    EXPECT_EQ(hm.ram16(0x626000), 0x1234);  // below the offset
+    EXPECT_EQ(line_words(hm, HW_LINE_MODES, 0, 232), std::vector<uint16_t>(232, (0x1234 & 0xFFAA) | 0x55));
+    EXPECT_EQ(line_words(hm, HW_LINE_SPRITE_CTRL, 0, 232), std::vector<uint16_t>(232, 0x0321));
+    EXPECT_EQ(hm.ram16(HW_LINE_MODES), 0x1234);  // below the offset
     EXPECT_EQ(hm.ram16(0x62602E), 0x1234);
 }
 
 TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
     hm.put16(tq_test::RAM_LINE_OFFSET, 0);
-    hm.put16(0x626000, 0x00FF);
-    hm.put16(0x627400, 0x0ABC);
+    hm.put16(HW_LINE_MODES, 0x00FF);
+    hm.put16(HW_LINE_SPRITE_CTRL, 0x0ABC);
     hm.put16(RAM_SPRITE_CTRL, 0x0100);
     put_obj(hm, 11, 0, GameObj().handler(RUSH4).timer(1).x(0x12345678));
     ASSERT_TRUE(run_obj(RUSH4, OBJ).done());
-    EXPECT_EQ(hm.ram16(0x626000), 0x00AA);
-    EXPECT_EQ(hm.ram16(0x627400), 0xFABC);
+    EXPECT_EQ(hm.ram16(HW_LINE_MODES), 0x00AA);
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_CTRL), 0xFABC);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x0112);
     EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0);
     EXPECT_EQ(GameObj::at(hm, OBJ).timer(), 80);
 
     // Three frames of the rush: the shake takes the speed, the sprite scroll
     // loses the speed grown by 0x2000.
-    hm.put32(SHAKE_X, 0x10000);
+    hm.put32(RAM_SHAKE, 0x10000);
     hm.put32(RAM_SPRITE_SCROLL, 0);
     for (int f = 0; f < 3; f++) ASSERT_TRUE(run_obj(RUSH, OBJ).done());
-    EXPECT_EQ(hm.ram32(SHAKE_X), 0x10000u + 0x2000 + 0x4000);
+    EXPECT_EQ(hm.ram32(RAM_SHAKE), 0x10000u + 0x2000 + 0x4000);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL), uint32_t(-(0x2000 + 0x4000 + 0x6000)));
     EXPECT_EQ(GameObj::at(hm, OBJ).x(), 0x6000);
     EXPECT_EQ(GameObj::at(hm, OBJ).timer(), 77);

@@ -2,7 +2,10 @@
 // frame by frame under the kernel with the title background task beside it:
 // how long each screen lasts, what differs by region and what the screens
 // show.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/flow/seg_0B935A.h"
+#include "game/objects/objects_ram.h"
 #include "tests/support/game_views.h"
 #include "tests/support/segment_scenario.h"
 #include "title_fixture.h"
@@ -110,10 +113,10 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
 
     if (rc.picture) {
         ASSERT_TRUE(until(PICTURE));
-        EXPECT_EQ(hm.ram32(0x610000), REGION2_CELL_VALUE);
+        EXPECT_EQ(hm.ram32(HW_PF1), REGION2_CELL_VALUE);
     }
     ASSERT_TRUE(until(TITLE));
-    EXPECT_EQ(hm.ram32(0x610000), 0u) << "the layers are cleared for the title";
+    EXPECT_EQ(hm.ram32(HW_PF1), 0u) << "the layers are cleared for the title";
     EXPECT_TRUE(frames.back().active & 1u << BACKGROUND) << "the title background runs in slot 2";
 
     ASSERT_TRUE(until(TITLE_TEXTS));
@@ -124,10 +127,10 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
 
     ASSERT_TRUE(until(CAPTIONS_1));
     EXPECT_EQ(frames.back().active & DEMO_SLOTS, DEMO_SLOTS) << "the demo's tasks run";
-    EXPECT_EQ(hm.ram8(0x4088A0), 0x81);
+    EXPECT_EQ(hm.ram8(RAM_AUTOPILOT), 0x81);
     ASSERT_TRUE(until(SCORES));
     EXPECT_EQ(text_at(hm, 0x61C71C), "......") << "the last caption of the last round";
-    EXPECT_TRUE(hm.ram8(0x406BB4) & 0x02) << "paused at the end of the demo";
+    EXPECT_TRUE(hm.ram8(RAM_SYS_FLAGS) & 0x02) << "paused at the end of the demo";
 
     // Back at the loop head, the demo's tasks gone; the second pass goes
     // straight to the logo.
@@ -135,7 +138,7 @@ TEST_P(TitleCycle, ScreensLastTheirFramesAndShowTheirTexts) {
     ASSERT_TRUE(until(LOOP));
     const size_t second = frames.size() - 1;
     EXPECT_EQ(frames.back().active, 1u << FLOW);
-    EXPECT_FALSE(hm.ram8(0x406BB4) & 0x02);
+    EXPECT_FALSE(hm.ram8(RAM_SYS_FLAGS) & 0x02);
     ASSERT_TRUE(until(LOGO_FADE_IN, 1));
 
     const std::vector<ScenarioFrame> cycle(frames.begin() + long(cycle_start), frames.begin() + long(second));

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/core/gfx.h"
 #include "game/core/obj_init.h"
 #include "game/core/tasks.h"
 #include "game/flow/obj_119038.h"
@@ -29,12 +30,11 @@ constexpr uint32_t LABEL_TEXT = 0x119360, LINE_TEXT = 0x11939E;
 constexpr uint32_t TYPER_LINE_1 = 0x1193E2, TYPER_LABEL = 0x119422, TYPER_PAUSE = 0x11946C;
 constexpr uint32_t TYPER_LINE_3 = 0x11949A, TYPER_END = 0x1194C2;
 constexpr uint8_t ZONE_OVER = 0x08;
-constexpr uint32_t TEXT = 0x61C000;
 constexpr uint32_t TITLE_FRAMES = 0x1C7000;  // eight one-tile frames, 8 bytes apart
 constexpr uint32_t TYPER_TEXT_1 = 0x1C8000;
 constexpr uint32_t LONG_TEXT = 0x1D0000;  // 5000 bytes without a terminator
 
-uint32_t cell(uint32_t column, uint32_t row) { return TEXT + 128 * row + 2 * column; }
+uint32_t cell(uint32_t column, uint32_t row) { return GFX_TEXT_RAM + 128 * row + 2 * column; }
 
 struct TitleSprite {
     int16_t step;

@@ -6,8 +6,14 @@
 // return through the boss phase to its caller.
 #include <algorithm>
 
+#include "game/core/collision.h"
+#include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
+#include "game/flow/fn_13E7EE.h"
+#include "game/flow/obj_13DE92.h"
 #include "game/flow/seg_13DAD4.h"
 #include "native/tq_wrappers.h"
 #include "boss_phase_fixture.h"
@@ -17,10 +23,6 @@ namespace {
 
 using namespace boss_test;
 
-constexpr uint32_t TERRAIN_OFF = 0x409D1C;
-constexpr uint32_t FOCUS_X = 0x40B2FA, FOCUS_Y = 0x40B2FC, CLEAR_PHASE = 0x40B2FE, LINE_BASE = 0x40B300;
-constexpr uint32_t ZOOM_PF3 = 0x40B2EE;  // {centre x, centre y, add x, add y, zoom x, zoom y}
-constexpr uint32_t PF3_SCROLL = 0x402268, PF3_LAYER_POS = 0x40C214;
 constexpr uint32_t PARENT = 0x13F964;
 
 enum : uint32_t {
@@ -56,9 +58,9 @@ class ZoneClear : public BossTest {
 protected:
     ZoneClear() {
         rom_zone_clear(hm);
-        hm.put16(ZONE, 4);
-        hm.put16(STAGE, 2);
-        hm.put16(LINE_BASE, 48);
+        hm.put16(RAM_ZONE, 4);
+        hm.put16(RAM_STAGE, 2);
+        hm.put16(RAM_LINE_BASE, 48);
         // The warp and glow colours, twelve each, no byte like its neighbour.
         for (uint32_t base : {0x16980u, 0x13DE62u})
             for (uint32_t a = base; a < base + 48; a++) hm.poke_rom8(a, glow_byte(a));
@@ -107,8 +109,8 @@ TEST_F(ZoneClear, EntryPlaysTheJinglesByZoneAndStage) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.zone) + " stage " + std::to_string(k.stage) + (k.alt ? " alt" : ""));
         hm.put8(RAM_SND_ALT, k.alt);
-        hm.put16(ZONE, k.zone);
-        hm.put16(STAGE, uint16_t(k.stage));
+        hm.put16(RAM_ZONE, k.zone);
+        hm.put16(RAM_STAGE, uint16_t(k.stage));
         const RowResult r = call_row(ZONE_CLEAR, in());
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.sound_msgs, k.sounds);
@@ -120,12 +122,12 @@ TEST_F(ZoneClear, EntryPlaysTheJinglesByZoneAndStage) {
 TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAndWaits5Frames) {
     for (const int16_t offset : {0, 0x30}) {
         SCOPED_TRACE(offset);
-        hm.put16(LINE_OFFSET, uint16_t(offset));
+        hm.put16(RAM_LINE_OFFSET, uint16_t(offset));
         const uint32_t l = uint32_t(offset);
-        hm.put32(0x612000, 0xDEADBEEF);
-        hm.put16(0x620802 + l, 0x0007);  // the enable block loses bit 2
-        hm.put16(0x62B400 + l - 2, 0x1111);
-        hm.put16(0x626200 + l + 2 * 232, 0x2222);
+        hm.put32(HW_PF3, 0xDEADBEEF);
+        hm.put16(HW_LINE_ZOOM_ENABLE_UPRIGHT + l, 0x0007);  // the enable block loses bit 2
+        hm.put16(HW_LINE_PRIO_PF3 + l - 2, 0x1111);
+        hm.put16(HW_LINE_BLEND + l + 2 * 232, 0x2222);
         hm.put16(PAL_QUEUE_COUNT, 3);
         pool_all_free(hm);
         obj_set_free(hm, 0, 0, false);
@@ -138,16 +140,16 @@ TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAn
         want.pc = START_WAIT;
         EXPECT_TRUE(same_regs(r.regs, want));
 
-        EXPECT_EQ(hm.ram8(TERRAIN_OFF), 0xFF);
-        EXPECT_EQ(hm.ram32(0x612000), 0u) << "playfield 3 cleared";
-        EXPECT_EQ(hm.ram16(0x628400), 0x0080);
-        for (uint32_t i = 0; i < 231; i++) ASSERT_EQ(hm.ram16(0x620802 + l + 2 * i), 0x0003) << i;
+        EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0xFF);
+        EXPECT_EQ(hm.ram32(HW_PF3), 0u) << "playfield 3 cleared";
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3), 0x0080);
+        for (uint32_t i = 0; i < 231; i++) ASSERT_EQ(hm.ram16(HW_LINE_ZOOM_ENABLE_UPRIGHT + l + 2 * i), 0x0003) << i;
         for (uint32_t i = 0; i < 232; i++) {
-            ASSERT_EQ(hm.ram16(0x62B400 + l + 2 * i), 0x700E) << i;
-            ASSERT_EQ(hm.ram16(0x626200 + l + 2 * i), 0x0FF9) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + l + 2 * i), 0x700E) << i;
+            ASSERT_EQ(hm.ram16(HW_LINE_BLEND + l + 2 * i), 0x0FF9) << i;
         }
-        EXPECT_EQ(hm.ram16(0x62B400 + l - 2), 0x1111);
-        EXPECT_EQ(hm.ram16(0x626200 + l + 2 * 232), 0x2222);
+        EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + l - 2), 0x1111);
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + l + 2 * 232), 0x2222);
         const std::vector<PalUpload> q = pal_uploads(hm);
         ASSERT_EQ(q.size(), 4u);
         EXPECT_EQ(q[3], (PalUpload{32, 0x204C0, 0xA00}));
@@ -168,13 +170,13 @@ TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAn
 // ---- zoom view and zoom-in ----------------------------------------------------------------------
 
 TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWaitFollows) {
-    hm.put16(FOCUS_X, 0x00B4);
-    hm.put16(FOCUS_Y, 0x0061);
-    for (uint32_t i = 0; i < 12; i += 2) hm.put16(ZOOM_PF3 + i, 0x7777);
-    hm.put32(PF3_SCROLL, 0x55555555);
+    hm.put16(RAM_FOCUS, 0x00B4);
+    hm.put16(RAM_FOCUS_Y, 0x0061);
+    for (uint32_t i = 0; i < 12; i += 2) hm.put16(RAM_ZOOM_PF3 + i, 0x7777);
+    hm.put32(RAM_PF3_SCROLL_X, 0x55555555);
 
     // Frozen: the wait does not count.
-    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     RowResult r = call_row(START_WOKEN, with_low(in(), 7, 0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, START_WAIT);
@@ -192,11 +194,11 @@ TEST_F(ZoneClear, AfterTheStartWaitTheZoomViewCentresOnTheBossAndTheGamesOwnWait
     want.pc = PICTURE_WAIT;
     EXPECT_TRUE(same_regs(r.regs, want));
     const uint16_t view[] = {0x00B4, 0x0061, 48, 48, 0, 128};
-    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(hm.ram16(ZOOM_PF3 + 2 * i), view[i]) << i;
-    EXPECT_EQ(hm.ram16(0x628400 + 48), 0x0080) << "x zoom 0, y zoom 128";
-    EXPECT_NE(hm.ram32(PF3_SCROLL), 0x55555555u);
-    EXPECT_EQ(hm.ram32(PF3_LAYER_POS), hm.ram32(PF3_SCROLL));
-    EXPECT_EQ(hm.ram32(PF3_LAYER_POS + 4), hm.ram32(PF3_SCROLL + 4));
+    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(hm.ram16(RAM_ZOOM_PF3 + 2 * i), view[i]) << i;
+    EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3 + 48), 0x0080) << "x zoom 0, y zoom 128";
+    EXPECT_NE(hm.ram32(RAM_PF3_SCROLL_X), 0x55555555u);
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_X), hm.ram32(RAM_PF3_SCROLL_X));
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), hm.ram32(RAM_PF3_SCROLL_Y));
 }
 
 // The y zoom goes 120, 113, 105, 98 ... 8: D1 loses 0x780 a step from 0x8000
@@ -206,7 +208,7 @@ TEST_F(ZoneClear, ZoomInRunsSixteenStepsFrozenOrNot) {
     native_regs_t regs = with_low(with_low(in(), 0, 0), 1, 0x8000);
     RowResult r = call_row(PICTURE_DRAW, regs);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(0x612000), PICTURE_LITERAL ^ 0x02000000u);
+    EXPECT_EQ(hm.ram32(HW_PF3), PICTURE_LITERAL ^ 0x02000000u);
     EXPECT_EQ(hm.ram32(0x612004), 0x02000000u) << "a zero-run cell takes the flag bit";
     EXPECT_EQ(hm.ram32(0x612008), 0x02000000u);
     EXPECT_EQ(r.regs.d[3] & 0xFFFF, 15u);
@@ -217,11 +219,11 @@ TEST_F(ZoneClear, ZoomInRunsSixteenStepsFrozenOrNot) {
         ASSERT_TRUE(r.done());
         if (k > 16) break;
         ASSERT_EQ(r.regs.pc, ZOOM_YIELD);
-        xs.push_back(hm.ram16(ZOOM_PF3 + 8));
-        ys.push_back(hm.ram16(ZOOM_PF3 + 10));
+        xs.push_back(hm.ram16(RAM_ZOOM_PF3 + 8));
+        ys.push_back(hm.ram16(RAM_ZOOM_PF3 + 10));
         EXPECT_EQ(r.regs.d[2] & 0xFFFF, ys.back()) << "D2 carries the last zoom word";
         EXPECT_EQ(r.regs.d[2] >> 16, regs.d[2] >> 16);
-        EXPECT_EQ(hm.ram16(0x628400 + 48), uint16_t(xs.back() << 8 | ys.back()));
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3 + 48), uint16_t(xs.back() << 8 | ys.back()));
         EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0xF00u * k);
         EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x8000u - 0x780u * k);
         if (k == 16) break;
@@ -238,12 +240,12 @@ TEST_F(ZoneClear, ZoomInRunsSixteenStepsFrozenOrNot) {
 // After the sixteenth step: the zone's background clear (its registers kept
 // out), the warp and a burst that fills what is left of groups 0-6.
 TEST_F(ZoneClear, AfterTheZoomTheWarpAndTheFirstBurstFillTheFreeRecords) {
-    hm.put16(ZONE, 5);  // clears playfields 1 and 2
-    hm.put32(0x610000, 0x11111111);
-    hm.put32(0x611000, 0x22222222);
-    hm.put8(CLEAR_PHASE, 0x55);
-    hm.put8(PLAYER_FLAGS, 0x05);
-    hm.put8(RAM_GAME_FLAGS, 0x02);  // runs frozen too
+    hm.put16(RAM_ZONE, 5);  // clears playfields 1 and 2
+    hm.put32(HW_PF1, 0x11111111);
+    hm.put32(HW_PF2, 0x22222222);
+    hm.put8(RAM_CLEAR_PHASE, 0x55);
+    hm.put8(RAM_PLAYER_FLAGS, 0x05);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);  // runs frozen too
     pool_taken_but({{0, 5}, {2, 31}, {6, 0}, {7, 0}});
     const native_regs_t regs = with_low(in(), 3, 0);
     const RowResult r = call_row(ZOOM, regs);
@@ -255,10 +257,10 @@ TEST_F(ZoneClear, AfterTheZoomTheWarpAndTheFirstBurstFillTheFreeRecords) {
     want.pc = BURST1_WAIT;
     EXPECT_TRUE(same_regs(r.regs, want)) << "A0 is the parent again after the background clear";
 
-    EXPECT_EQ(hm.ram32(0x610000), 0u);
-    EXPECT_EQ(hm.ram32(0x611000), 0u);
-    EXPECT_EQ(hm.ram8(CLEAR_PHASE), 0);
-    EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x15);
+    EXPECT_EQ(hm.ram32(HW_PF1), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF2), 0u);
+    EXPECT_EQ(hm.ram8(RAM_CLEAR_PHASE), 0);
+    EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x15);
     EXPECT_EQ(holding(0x13E12C), std::vector<uint32_t>{obj_addr(0, 5)});
     EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(2, 31), obj_addr(6, 0)}));
     for (uint32_t a : {obj_addr(0, 5), obj_addr(2, 31), obj_addr(6, 0)}) {
@@ -270,7 +272,7 @@ TEST_F(ZoneClear, AfterTheZoomTheWarpAndTheFirstBurstFillTheFreeRecords) {
 }
 
 TEST_F(ZoneClear, AZoneWithoutABackgroundClearDeclinesBeforeAnyWrite) {
-    hm.put16(ZONE, 28);
+    hm.put16(RAM_ZONE, 28);
     EXPECT_TRUE(declined_clean(call_row(ZOOM, with_low(in(), 3, 0))));
     // The steps before the last do not reach it.
     EXPECT_TRUE(call_row(ZOOM, with_low(in(), 3, 1)).done());
@@ -289,9 +291,9 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
     for (const StageCase s : STAGES) {
         SCOPED_TRACE(std::to_string(s.stage) + (s.alt ? " alt" : ""));
         hm.put8(RAM_SND_ALT, s.alt);
-        hm.put16(STAGE, uint16_t(s.stage));
-        hm.put16(LINE_OFFSET, 0x30);
-        hm.put8(CLEAR_PHASE, 0);
+        hm.put16(RAM_STAGE, uint16_t(s.stage));
+        hm.put16(RAM_LINE_OFFSET, 0x30);
+        hm.put8(RAM_CLEAR_PHASE, 0);
         for (uint32_t i = 0; i < PAL_RAMP_SLOTS; i++) hm.put16(PAL_RAMPS + 6 * i, 0);
         const native_regs_t regs = with_low(in(), 7, 0);
         RowResult r = call_row(BURST1_WOKEN, regs);
@@ -301,8 +303,8 @@ TEST_F(ZoneClear, FirstBurstEndsInAFlashAndARampOfTheWarpColours) {
         want.d[7] = (regs.d[7] & 0xFFFF0000) | 23;
         want.pc = RAMP_WAIT;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(hm.ram8(CLEAR_PHASE), 1);
-        EXPECT_EQ(line_words(hm, 0x626200, 0, 232), std::vector<uint16_t>(232, 0x9FD0));
+        EXPECT_EQ(hm.ram8(RAM_CLEAR_PHASE), 1);
+        EXPECT_EQ(line_words(hm, HW_LINE_BLEND, 0, 232), std::vector<uint16_t>(232, 0x9FD0));
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 20, 8, 0xA30}, {1, 12, 24, 0xA00}}));
         // The last of the twelve colours: from the warp colours toward the glow colours.
         const int32_t from = glow_byte(0x16980 + 4 * 11 + 2) << 8, to = glow_byte(0x13DE62 + 4 * 11 + 2) << 8;
@@ -338,7 +340,7 @@ TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
 
     // Each later frame of the burst, frozen or not, fills the records freed since.
     obj_set_free(hm, 3, 9, true);
-    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     r = call_row(BURST2, with_low(in(), 7, 3));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, BURST2_YIELD);
@@ -357,7 +359,7 @@ TEST_F(ZoneClear, SecondBurstHandsOverToTheThirdWithItsSoundsByStage) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.stage) + (k.alt ? " alt" : ""));
         hm.put8(RAM_SND_ALT, k.alt);
-        hm.put16(STAGE, uint16_t(k.stage));
+        hm.put16(RAM_STAGE, uint16_t(k.stage));
         pool_taken_but({{5, 17}});
         const native_regs_t regs = with_low(in(), 7, 0);
         const RowResult r = call_row(BURST2, regs);
@@ -412,10 +414,10 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(RAM_SND_ALT, k.alt);
-        hm.put16(ZONE, k.zone);
-        hm.put16(STAGE, uint16_t(k.stage));
+        hm.put16(RAM_ZONE, k.zone);
+        hm.put16(RAM_STAGE, uint16_t(k.stage));
         ASSERT_TRUE(call_row(ZONE_CLEAR, in()).done());  // starts the jingles
-        hm.put8(PLAYER_FLAGS, 0x94);
+        hm.put8(RAM_PLAYER_FLAGS, 0x94);
         const native_regs_t regs = with_low(in(), 7, 0);
         const RowResult r = call_row(HOLD_WOKEN, regs);
         ASSERT_TRUE(r.done());
@@ -424,7 +426,7 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
         want.pc = END_WAIT;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(r.sound_msgs, k.sounds);
-        EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x84);
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x84);
         pool_all_free(hm);
         hm.put16(PAL_QUEUE_COUNT, 0);
     }
@@ -433,14 +435,14 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
 // The last wait clears playfield 3 and returns through the boss phase, which
 // returns to the zone-end code.
 TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
-    hm.put8(CLEAR_PHASE, 1);
-    hm.put32(0x612000, 0xDEADBEEF);
+    hm.put8(RAM_CLEAR_PHASE, 1);
+    hm.put32(HW_PF3, 0xDEADBEEF);
     native_regs_t regs = with_low(in(), 7, 0);
     regs.a[7] = STACK_TOP - 8;
     hm.put32(STACK_TOP - 8, 0x13F69E);
     hm.put32(STACK_TOP - 4, 0x13F3A2);
 
-    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     RowResult r = call_row(END_WOKEN, regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, END_WAIT) << "frozen";
@@ -453,8 +455,8 @@ TEST_F(ZoneClear, EndReturnsThroughTheBossPhaseToItsCaller) {
     want.a[7] = STACK_TOP;
     want.pc = 0x13F3A2;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(hm.ram8(CLEAR_PHASE), 2);
-    EXPECT_EQ(hm.ram32(0x612000), 0u);
+    EXPECT_EQ(hm.ram8(RAM_CLEAR_PHASE), 2);
+    EXPECT_EQ(hm.ram32(HW_PF3), 0u);
 }
 
 TEST_F(ZoneClear, WaitPointsReturnThemselvesAndOtherPointsAreNone) {

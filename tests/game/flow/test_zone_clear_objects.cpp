@@ -2,10 +2,14 @@
 // eight shrinking draws, the particles' start on a sphere, their wait and
 // their projected flight with the 68k's division quirks, and the warp's
 // perspective floor and its sweep.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/obj_13DE92.h"
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rom_tables.h"
@@ -15,16 +19,12 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t BURST_FRAME = 0x625F4;
-constexpr uint32_t FOCUS = 0x40B2FA;
-constexpr uint32_t GAME_FLAGS = 0x406BB5;
 constexpr uint32_t BOUNDS = 0x0CC112;
 constexpr uint32_t ANIM_FAR = 0x13E018, ANIM_NEAR = 0x13E032;
 constexpr uint32_t FRAME_FAR = 0x1D4000, FRAME_NEAR = 0x1D4100;
 constexpr uint32_t PARAMS = 0x1D4200;
 constexpr uint32_t WARP_TILES = 0x6E164;
-constexpr uint32_t ZOOM_TABLE = 0x628400, ROW_TABLE = 0x62A400, OFFSETS = 0x6244E8;
-constexpr uint32_t LINE_BASE = 0x40B300;
-constexpr uint32_t PF3_SCROLL_Y = 0x40226C, PF3_LAYER_POS = 0x40C218;
+constexpr uint32_t OFFSETS = 0x6244E8;
 
 class ZoneClearObjects : public EffectTest {
 protected:
@@ -37,8 +37,8 @@ protected:
 
 TEST_F(ZoneClearObjects, BurstShrinksOverEightDrawsAboutTheFocusAndIsFreed) {
     put_grid_frame(hm, BURST_FRAME, 3, 1, 0x0700);
-    hm.put16(FOCUS, 150);
-    hm.put16(FOCUS + 2, 90);
+    hm.put16(RAM_FOCUS, 150);
+    hm.put16(RAM_FOCUS_Y, 90);
     put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_BURST).flip(0x11).hp(-7).attack(5).anim_list(0x01020304));
     hm.put16(obj + 52, 0xABCD);
     ASSERT_TRUE(run_obj(OBJ_STATE_CLEAR_BURST, obj).done());
@@ -265,7 +265,7 @@ TEST_F(ParticleFlight, MovesBy64ThVelocityStepsAndStopsWhenTheBurstsEnd) {
     EXPECT_EQ(rec().get<uint32_t>(80), 0x0001E000u);
     EXPECT_EQ(rec().get<uint32_t>(84), 0x00031000u);
 
-    hm.put8(GAME_FLAGS, 0x04);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_ATTRACT);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_particle(0x00010000, 0x00020000, 0x00030000, 0, 0x100, -0x80, 0x40);
     const RowResult r = run_obj(OBJ_STATE_CLEAR_PARTICLE_FLY, obj);
@@ -316,7 +316,7 @@ protected:
     }
     RowResult run(bool flipped) {
         hm.put16(::RAM_FLIP_SCREEN, flipped ? 0x0100 : 0);
-        const uint32_t enable = (flipped ? 0x620800 : 0x620802) + L;
+        const uint32_t enable = (flipped ? HW_LINE_ZOOM_ENABLE : HW_LINE_ZOOM_ENABLE_UPRIGHT) + L;
         hm.put16(enable - 2, 0x5555);
         hm.put16(enable, 0x1230);
         hm.put16(enable + 2 * 231, 0x5555);
@@ -331,10 +331,10 @@ TEST_F(WarpSetup, DrawsTheSixteenBlocksAndEnablesTheLines) {
         ASSERT_TRUE(r.done());
         for (uint32_t o : {0x2000u, 0x2400u, 0x2800u, 0x2C00u})
             for (uint32_t m : {0u, 0x20u, 0x40u, 0x60u})
-                EXPECT_EQ(hm.ram32(0x610000 + o + m), 0x0228ABCDu) << hex(o + m);
+                EXPECT_EQ(hm.ram32(HW_PF_RAM + o + m), 0x0228ABCDu) << hex(o + m);
         EXPECT_EQ(hm.ram32(0x612004), 0u);
-        EXPECT_EQ(hm.ram16(LINE_BASE), flipped ? 462 : 48);
-        const uint32_t enable = (flipped ? 0x620800 : 0x620802) + L;
+        EXPECT_EQ(hm.ram16(RAM_LINE_BASE), flipped ? 462 : 48);
+        const uint32_t enable = (flipped ? HW_LINE_ZOOM_ENABLE : HW_LINE_ZOOM_ENABLE_UPRIGHT) + L;
         EXPECT_EQ(hm.ram16(enable), 0x1234);
         EXPECT_EQ(hm.ram16(enable + 2 * 230), 0x1234);
         EXPECT_EQ(hm.ram16(enable - 2), 0x5555) << flipped;
@@ -342,7 +342,7 @@ TEST_F(WarpSetup, DrawsTheSixteenBlocksAndEnablesTheLines) {
         EXPECT_EQ(rec().get<uint32_t>(20), 0xFFFE0000u);
         EXPECT_EQ(rec().get<uint32_t>(24), 0x00040000u);
         EXPECT_EQ(rec().handler(), OBJ_STATE_CLEAR_WARP_SWEEP);
-        EXPECT_TRUE(writes_only(r, {{0x612000, 0x612FFF}, {0x620800, 0x62BFFF}, {LINE_BASE, LINE_BASE + 1},
+        EXPECT_TRUE(writes_only(r, {{HW_PF3, 0x612FFF}, {HW_LINE_ZOOM_ENABLE, 0x62BFFF}, {RAM_LINE_BASE, RAM_LINE_BASE + 1},
                                     {obj, obj + OBJ_SIZE - 1}}));
     }
 }
@@ -358,16 +358,16 @@ TEST_F(WarpSetup, ZoomAndRowTablesMirrorAboutTheMiddle) {
     };
     const Case cases[] = {{0, 0xF080, 0x0140 ^ 0x3F}, {64, 0xDF80, 0xFE54 ^ 0x3F}, {115, 0x0080, 0xD800 ^ 0x3F}};
     for (const Case& k : cases) {
-        EXPECT_EQ(hm.ram16(ZOOM_TABLE + L + 2 * k.i), k.zoom) << k.i;
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3 + L + 2 * k.i), k.zoom) << k.i;
         EXPECT_EQ(hm.ram16(0x6285CE + L - 2 * k.i), k.zoom) << k.i;
-        EXPECT_EQ(hm.ram16(ROW_TABLE + L + 2 * k.i), k.row) << k.i;
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + L + 2 * k.i), k.row) << k.i;
         EXPECT_EQ(hm.ram16(0x62A5CE + L - 2 * k.i), k.row) << k.i;
     }
     // The line offset is a signed word: -16 moves the tables 16 bytes down.
     hm.put16(RAM_LINE_OFFSET, uint16_t(-16));
     ASSERT_TRUE(run(false).done());
-    EXPECT_EQ(hm.ram16(ZOOM_TABLE - 16), 0xF080);
-    EXPECT_EQ(hm.ram16(ROW_TABLE - 16 + 2 * 115), 0xD800 ^ 0x3F);
+    EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF3 - 16), 0xF080);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 - 16 + 2 * 115), 0xD800 ^ 0x3F);
 }
 
 TEST_F(WarpSetup, RowOffsetsRunOutFromTheMiddleOppositeWaysWhenFlipped) {
@@ -404,8 +404,8 @@ TEST_F(ZoneClearObjects, WarpSweepsTheRowWordsWithoutTheLineOffsetUntilThePhaseP
         hm.put8(RAM_CLEAR_PHASE, k.phase);
         hm.put16(::RAM_FLIP_SCREEN, k.flip);
         hm.put16(RAM_LINE_OFFSET, 0x200);
-        hm.put32(PF3_SCROLL_Y, 0x00123456);
-        for (uint32_t i = 0; i < 232; i++) hm.put16(ROW_TABLE + 2 * i, uint16_t((0x100 + i) ^ 0x3F));
+        hm.put32(RAM_PF3_SCROLL_Y, 0x00123456);
+        for (uint32_t i = 0; i < 232; i++) hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * i, uint16_t((0x100 + i) ^ 0x3F));
         put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_WARP_SWEEP).x(int32_t(0xFFFE0000)).y(0x00040000));
         const RowResult r = run_obj(OBJ_STATE_CLEAR_WARP_SWEEP, obj);
         ASSERT_TRUE(r.done());
@@ -414,13 +414,13 @@ TEST_F(ZoneClearObjects, WarpSweepsTheRowWordsWithoutTheLineOffsetUntilThePhaseP
             EXPECT_TRUE(writes_only(r, {{OBJ_FREE_BITS, OBJ_RUN_BITS - 1}, {obj, obj + OBJ_SIZE - 1}}));
             continue;
         }
-        EXPECT_EQ(hm.ram32(PF3_SCROLL_Y), 0x00163456u);
-        EXPECT_EQ(hm.ram32(PF3_LAYER_POS), 0x00163456u);
+        EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00163456u);
+        EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), 0x00163456u);
         for (uint32_t i : {0u, 57u, 115u}) {
-            EXPECT_EQ(hm.ram16(ROW_TABLE + 2 * i), uint16_t((0x100 + i + k.g) ^ 0x3F)) << i;
-            EXPECT_EQ(hm.ram16(ROW_TABLE + 232 + 2 * i), uint16_t((0x100 + 116 + i - k.g) ^ 0x3F)) << i;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * i), uint16_t((0x100 + i + k.g) ^ 0x3F)) << i;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 232 + 2 * i), uint16_t((0x100 + 116 + i - k.g) ^ 0x3F)) << i;
         }
-        EXPECT_EQ(hm.ram16(ROW_TABLE + 0x200), 0);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 0x200), 0);
         EXPECT_EQ(rec().get<uint32_t>(20), 0xFFFE0600u);
         EXPECT_EQ(rec().get<uint32_t>(24), 0x0003F900u);
     }

@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "game/flow/stage_timeline.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -15,7 +21,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
 constexpr uint32_t PAL_SCRATCH = 0x41B58E;
 
 class ZoneFx : public GameTest {
@@ -26,7 +31,7 @@ protected:
 
 TEST_F(ZoneFx, TheZonesStreamOfListB) {
     fill_rom_pattern(hm, 0x010000, 0x1AFFFF);  // a wrong zone or list entry reads the pattern
-    hm.put16(ZONE, 3);
+    hm.put16(RAM_ZONE, 3);
     hm.poke_rom8(0x13D61C + 2, 0x01);
     hm.poke_rom8(0x13D61C + 3, 0x0A);  // stream 2, quotient 1
     hm.poke_rom32(FX_LIST_B + 16, 0x1B0200);
@@ -38,9 +43,9 @@ TEST_F(ZoneFx, TheZonesStreamOfListB) {
     want.d[0] = 0x00010002;
     want.d[1] = 0x00070005;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(hm.ram32(0x402214), 0x1B0200u);
-    EXPECT_EQ(hm.ram16(0x402218), 5);
-    EXPECT_EQ(hm.ram16(0x40221A), 1);
+    EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), 0x1B0200u);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), 5);
+    EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 1);
 }
 
 // Each colour byte becomes byte x 11 >> 4; byte 0 of the destination keeps its value.
@@ -73,7 +78,7 @@ class Dimming : public ZoneFx {
 protected:
     static constexpr uint32_t LIST = 0x13E000, PAL_A = 0x150000, PAL_B = 0x150200;
     Dimming() {
-        hm.put16(ZONE, 1);
+        hm.put16(RAM_ZONE, 1);
         hm.poke_rom32(0x13D226 + 4, LIST);  // zone 0's list is unwritten: its first entry is no end marker
         hm.poke_rom32(LIST, PAL_A);
         hm.poke_rom16(LIST + 4, 0x0200);
@@ -123,7 +128,7 @@ TEST_F(Dimming, AnEmptyListQueuesNothingAndARunawayListDeclines) {
     EXPECT_TRUE(same_regs(r.regs, back()));
     EXPECT_TRUE(ramp_slots(hm).empty());
 
-    hm.put16(ZONE, 0);  // a list of zero entries without an end
+    hm.put16(RAM_ZONE, 0);  // a list of zero entries without an end
     EXPECT_TRUE(declined_clean(rts(0x13D156)));
     EXPECT_TRUE(declined_clean(rts(0x13D19E)));
 }
@@ -140,7 +145,7 @@ TEST_F(Dimming, TheWalkStopsAtSixtyFourEntries) {
         }
         hm.poke_rom16(LONG_LIST + 6 * entries, 0x8000);
         hm.poke_rom32(0x13D226 + 4 * 2, LONG_LIST);
-        hm.put16(ZONE, 2);
+        hm.put16(RAM_ZONE, 2);
         for (const uint32_t row : {0x13D156u, 0x13D19Eu}) {
             const RowResult r = rts(row);
             if (entries == 64) {
@@ -158,7 +163,7 @@ TEST_F(Dimming, TheWalkStopsAtSixtyFourEntries) {
     hm.put16(RAM_LIST + 4, 0x0200);
     hm.put16(RAM_LIST + 6, 0x8000);
     hm.poke_rom32(0x13D226 + 4 * 3, RAM_LIST);
-    hm.put16(ZONE, 3);
+    hm.put16(RAM_ZONE, 3);
     EXPECT_TRUE(declined_clean(rts(0x13D156)));
 }
 
@@ -192,7 +197,7 @@ TEST_F(ZoneFx, ZoneClearJingleByStage) {
     };
     for (const Case k : {Case{6, 16, 0x36}, Case{7, 17, 0x37}, Case{8, 16, 0x36}, Case{0x0107, 16, 0x36}}) {
         SCOPED_TRACE(k.stage);
-        hm.put16(STAGE, k.stage);
+        hm.put16(RAM_STAGE, k.stage);
         const RowResult r = rts(0x13DE08);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{3, 0x81, k.channel}, {4, 0x86, k.channel, k.value}}));
@@ -226,8 +231,8 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
     };
     for (const Case k : {Case{1, 5, 3, 0x45}, Case{7, 26, 9, 0x40 + 26}, Case{0, 0xFFFF, 2, rom_pattern_byte(0x19F2C4)}}) {
         SCOPED_TRACE(k.stage);
-        hm.put16(STAGE, k.stage);
-        hm.put16(ZONE, k.zone);
+        hm.put16(RAM_STAGE, k.stage);
+        hm.put16(RAM_ZONE, k.zone);
         r = rts(0x19F29C);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(ROUTE + k.byte), k.code);
@@ -237,20 +242,20 @@ TEST_F(ZoneFx, RouteRecordResetAndStageEntries) {
 
 TEST_F(ZoneFx, ZoneSelectStartKeepsTheLineRamRegisters) {
     set_slots({.video_ram = true});
-    hm.put8(0x406BB4, 0xA8);  // bits either side of the one set stay as they are
-    hm.put8(0x409D36, 0xFF);
+    hm.put8(RAM_SYS_FLAGS, 0xA8);  // bits either side of the one set stay as they are
+    hm.put8(RAM_PLAYER_FLAGS, 0xFF);
     // The text layer's left 80 bytes of rows 0-29 are cleared; byte 80 and row 30 keep theirs.
-    for (uint32_t a : {0x61C000u, 0x61C04Cu, 0x61C050u, 0x61C000u + 128 * 29, 0x61C000u + 128 * 30}) hm.put32(a, 0x5A5A5A5A);
+    for (uint32_t a : {GFX_TEXT_RAM, 0x61C04Cu, 0x61C050u, GFX_TEXT_RAM + 128 * 29, GFX_TEXT_RAM + 128 * 30}) hm.put32(a, 0x5A5A5A5A);
     const RowResult r = call_row(0x13F436, entry_regs());
     ASSERT_TRUE(r.done());
-    for (uint32_t a : {0x61C000u, 0x61C04Cu, 0x61C000u + 128 * 29}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
-    for (uint32_t a : {0x61C050u, 0x61C000u + 128 * 30}) EXPECT_EQ(hm.ram32(a), 0x5A5A5A5Au) << hex(a);
+    for (uint32_t a : {GFX_TEXT_RAM, 0x61C04Cu, GFX_TEXT_RAM + 128 * 29}) EXPECT_EQ(hm.ram32(a), 0u) << hex(a);
+    for (uint32_t a : {0x61C050u, GFX_TEXT_RAM + 128 * 30}) EXPECT_EQ(hm.ram32(a), 0x5A5A5A5Au) << hex(a);
     EXPECT_EQ(r.regs.pc, 0x13F462u);
-    EXPECT_EQ(hm.ram8(0x409D1C), 0xFF);
-    EXPECT_EQ(hm.ram32(0x440000), 0x00000060u);
-    EXPECT_EQ(hm.ram8(0x406BB4), 0xAA);
-    EXPECT_EQ(hm.ram8(0x409D36), 0x7B);
-    EXPECT_EQ(hm.ram16(0x626000), 0x0800);  // a line-RAM marker of the unflipped screen
+    EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0xFF);
+    EXPECT_EQ(hm.ram32(PAL_RAM), 0x00000060u);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0xAA);
+    EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x7B);
+    EXPECT_EQ(hm.ram16(HW_LINE_MODES), 0x0800);  // a line-RAM marker of the unflipped screen
     EXPECT_EQ(r.regs.a[0], 0x005C38u);
     EXPECT_EQ(r.regs.a[1], 0x621000u);
     EXPECT_EQ(r.regs.a[7], entry_regs().a[7]);
@@ -288,15 +293,15 @@ protected:
 TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
     for (uint32_t i = 0; i < 5; i++) hm.poke_rom16(EVENTS + 8 * i, uint16_t(10 * i));
     hm.poke_rom8(EVENTS + 8 * 4 + 6, 0x80);
-    hm.put32(0x40B308, EVENTS + 8);
+    hm.put32(RAM_TIMELINE_EVENT, EVENTS + 8);
     struct Case {
         uint16_t stage;
         uint8_t alt;
     };
     for (const Case k : {Case{7, 0xFF}, Case{3, 0}}) {
         put_obj(hm, 11, 0, GameObj{}.handler(0x13EF62).timer(0x1234));
-        hm.put16(ZONE, 4);
-        hm.put16(STAGE, k.stage);
+        hm.put16(RAM_ZONE, 4);
+        hm.put16(RAM_STAGE, k.stage);
         native_regs_t regs = entry_regs();
         regs.a[0] = obj;
         const RowResult r = call_row(0x13EF62, StackCall{}, regs);
@@ -306,11 +311,11 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
         EXPECT_EQ(o.timer(), 0);
         EXPECT_EQ(o.param(), CUES + 40);
         EXPECT_EQ(hm.ram16(obj + 34), 40);
-        EXPECT_EQ(hm.ram8(0x40B306), k.alt);
+        EXPECT_EQ(hm.ram8(RAM_SND_ALT), k.alt);
     }
     // The zone is a signed word: 0xFFFF takes the record before the table.
     put_obj(hm, 11, 0, GameObj{}.handler(0x13EF62));
-    hm.put16(ZONE, 0xFFFF);
+    hm.put16(RAM_ZONE, 0xFFFF);
     {
         native_regs_t regs = entry_regs();
         regs.a[0] = obj;
@@ -318,7 +323,7 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
         EXPECT_EQ(GameObj::at(hm, obj).param(), CUES - 10);
     }
     // A timeline without an end event: the scan gives up.
-    hm.put32(0x40B308, 0x41C000);
+    hm.put32(RAM_TIMELINE_EVENT, 0x41C000);
     native_regs_t regs = entry_regs();
     regs.a[0] = obj;
     EXPECT_TRUE(declined_clean(call_row(0x13EF62, StackCall{}, regs)));
@@ -328,9 +333,9 @@ TEST_F(MusicCue, StartFindsTheTimelinesEndTime) {
 TEST_F(MusicCue, LifecycleFromStartToFree) {
     hm.poke_rom8(EVENTS + 6, 0x80);
     hm.poke_rom16(EVENTS, 50);
-    hm.put32(0x40B308, EVENTS);
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 3);
+    hm.put32(RAM_TIMELINE_EVENT, EVENTS);
+    hm.put16(RAM_ZONE, 2);
+    hm.put16(RAM_STAGE, 3);
     cue(2, 5, 3, 10, 7, 20);
     put_obj(hm, 11, 0, GameObj{}.handler(0x13EF62));
     const RowCaller call = [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); };
@@ -341,7 +346,7 @@ TEST_F(MusicCue, LifecycleFromStartToFree) {
     for (uint32_t f = 0; f < 6; f++) EXPECT_EQ(life.frames[f].result.sound_msgs.empty(), f != 4) << f;
     EXPECT_EQ(life.frames.back().after.timer(), 5);
 
-    hm.put8(0x406BB5, 0x04);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_ATTRACT);
     life = run_obj_lifecycle(hm, call, obj, 6);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     EXPECT_EQ(life.frames.size(), 1u);
@@ -368,10 +373,10 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
         SCOPED_TRACE(std::to_string(b.zone_music) + " then " + std::to_string(b.code) + (b.alt ? " alt" : ""));
         put_alt_sound_commands(hm, int16_t(b.zone_music));  // zone music 1 plays as 5 does
         const uint8_t zone_channel = b.alt ? 9 : 6, zone_value = b.alt ? 0x32 : 0x31;
-        hm.put8(0x406BB5, 0);
-        hm.put8(0x40B306, b.alt ? 0xFF : 0);
-        hm.put16(ZONE, 2);
-        hm.put16(STAGE, 3);
+        hm.put8(RAM_GAME_FLAGS, 0);
+        hm.put8(RAM_SND_ALT, b.alt ? 0xFF : 0);
+        hm.put16(RAM_ZONE, 2);
+        hm.put16(RAM_STAGE, 3);
         cue(2, b.zone_music, 3, 10, b.code, 20);
         put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
         hm.put16(obj + 34, b.end);
@@ -402,13 +407,13 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
         EXPECT_EQ(hm.ram16(0x40B304), uint16_t(b.code));
 
         // The boss is over: its music stops once and the code is forgotten.
-        hm.put8(0x406BB5, 0x10);
+        hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         const RowResult r = frame(500);
         EXPECT_EQ(r.sound_msgs, (Msgs{{4, 0x86, b.channel, 0}, {3, 0x82, b.channel}}));
         EXPECT_EQ(hm.ram16(0x40B304), 0xFFFF);
         EXPECT_TRUE(frame(501).sound_msgs.empty());
 
-        hm.put8(0x406BB5, 0x04);
+        hm.put8(RAM_GAME_FLAGS, GAME_FLAG_ATTRACT);
         frame(502);
         EXPECT_TRUE(obj_is_free(hm, 11, 0));
     }
@@ -417,7 +422,7 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
 // A boss music equal to the zone's own: no lowering, no stop, no restart, but
 // the code is kept so the end of the boss stops it.
 TEST_F(MusicCue, BossMusicEqualToTheZonesKeepsPlaying) {
-    hm.put16(ZONE, 2);
+    hm.put16(RAM_ZONE, 2);
     cue(2, 5, 3, 10, 5, 20);
     put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
     hm.put16(obj + 34, 100);
@@ -429,7 +434,7 @@ TEST_F(MusicCue, BossMusicEqualToTheZonesKeepsPlaying) {
         EXPECT_TRUE(r.sound_msgs.empty());
     }
     EXPECT_EQ(hm.ram16(0x40B304), 5);
-    hm.put8(0x406BB5, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     const RowResult r = frame(121);
     EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{4, 0x86, 6, 0}, {3, 0x82, 6}}));
 }
@@ -442,8 +447,8 @@ TEST_F(MusicCue, BossMusicEqualToTheZonesKeepsPlaying) {
 TEST_F(MusicCue, MusicThatDoesNotGiveWay) {
     hm.poke_rom32(0x185000, 0x186040);
     hm.poke_rom_bytes(0x186040, {0, 15, 0x35});  // music 0 on channel 15
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 3);
+    hm.put16(RAM_ZONE, 2);
+    hm.put16(RAM_STAGE, 3);
     struct Case {
         uint16_t music;
         int16_t boss;
@@ -477,9 +482,9 @@ TEST_F(MusicCue, MusicThatDoesNotGiveWay) {
 
 // On the last stage the alternative set plays and the music comes up with level 69.
 TEST_F(MusicCue, LastStagePlaysTheAlternativeAndRaisesItsVolume) {
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 7);
-    hm.put8(0x40B306, 0xFF);
+    hm.put16(RAM_ZONE, 2);
+    hm.put16(RAM_STAGE, 7);
+    hm.put8(RAM_SND_ALT, 0xFF);
     cue(2, 5, 3, 10, -1, 20);
     put_obj(hm, 11, 0, GameObj{}.handler(0x13EFA0).param(CUES + 20));
     const RowResult r = frame(3);
@@ -495,9 +500,9 @@ TEST_F(MusicCue, AlternativeSetRaisesCodesUpTo64) {
         hm.poke_rom32(0x185000 + 4 * code, 0x186100 + 0x10 * uint32_t(channel));
         hm.poke_rom_bytes(0x186100 + 0x10 * uint32_t(channel), {0, uint8_t(channel), 0x40});
     }
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 3);
-    hm.put8(0x40B306, 0xFF);
+    hm.put16(RAM_ZONE, 2);
+    hm.put16(RAM_STAGE, 3);
+    hm.put8(RAM_SND_ALT, 0xFF);
     struct Case {
         uint16_t code;
         uint8_t channel;
@@ -515,8 +520,8 @@ TEST_F(MusicCue, AlternativeSetRaisesCodesUpTo64) {
 
 // Bit 15 of the zone's code means no music: nothing plays and the current code stays.
 TEST_F(MusicCue, AZoneWithoutMusicPlaysNothingAtItsFrame) {
-    hm.put16(ZONE, 2);
-    hm.put16(STAGE, 3);
+    hm.put16(RAM_ZONE, 2);
+    hm.put16(RAM_STAGE, 3);
     for (uint16_t code : {uint16_t(0x8000), uint16_t(0x8005)}) {
         SCOPED_TRACE(code);
         hm.poke_rom32(0x185000 + 4 * uint32_t(code & 0x7FFF), 0x186000);
@@ -531,12 +536,12 @@ TEST_F(MusicCue, AZoneWithoutMusicPlaysNothingAtItsFrame) {
 }
 
 TEST_F(MusicCue, ClosingSoundOnlyWithBossMusic) {
-    hm.put16(ZONE, 2);
+    hm.put16(RAM_ZONE, 2);
     cue(2, 5, 3, 10, 7, 20);
     cue(3, 5, 3, 10, -1, 20);
     const std::vector<std::vector<uint8_t>> played = {{3, 0x81, 14}, {4, 0x86, 14, 0x34}};
     EXPECT_EQ(rts(0x13F206).sound_msgs, played);
-    hm.put16(ZONE, 3);
+    hm.put16(RAM_ZONE, 3);
     EXPECT_TRUE(rts(0x13F206).sound_msgs.empty());
 }
 

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/collision.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/flow/stage_timeline.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/core/gfx_fixture.h"
 #include "tests/support/game_records.h"
 #include "tests/support/game_views.h"
@@ -15,9 +22,6 @@ namespace {
 
 using namespace gfx_test;
 
-constexpr uint32_t ZONE = 0x40B2DC, STAGE = 0x40B2DE;
-constexpr uint32_t SYS_FLAGS = 0x406BB4, PLAYER_FLAGS = 0x409D36;
-constexpr uint32_t TERRAIN = 0x40891C;
 constexpr uint32_t TERRAIN_LIST = 0x0B2000, GLYPH_LIST = 0x0B0000, ZONE_TIMELINE = 0x150000;
 constexpr uint32_t ROUTES = 0x40CBC7;
 constexpr uint32_t CUE = 0x13EF62;
@@ -30,8 +34,8 @@ protected:
         pool_all_free(hm);
         rom_font(hm);
         hm.poke_rom32(0x5616, 0x5626);
-        hm.put16(ZONE, 2);
-        hm.put16(STAGE, 3);
+        hm.put16(RAM_ZONE, 2);
+        hm.put16(RAM_STAGE, 3);
         hm.poke_rom32(TL_ROM_LISTS + 8, ZONE_TIMELINE);
         hm.poke_rom32(0x16AD1E + 8, TERRAIN_LIST);
         hm.poke_rom_bytes(TERRAIN_LIST, {0x12, 0x34, 0, 2, 0xAB, 0xCD, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
@@ -42,14 +46,14 @@ protected:
         hm.poke_rom32(FX_LIST_B + 8, 0x1B0200);
         hm.poke_rom32(FX_LIST_B + 12, 4);
         hm.poke_rom8(0x19F2C6 + 4, 0x77);
-        hm.put8(SYS_FLAGS, 0xFF);
-        hm.put8(PLAYER_FLAGS, 0xFF);
-        hm.put16(0x40735C, 0xFFFF);
-        hm.put32(0x407354, 0x11111111);
+        hm.put8(RAM_SYS_FLAGS, 0xFF);
+        hm.put8(RAM_PLAYER_FLAGS, 0xFF);
+        hm.put16(RAM_SPRITE_CTRL, 0xFFFF);
+        hm.put32(RAM_SPRITE_SCROLL, 0x11111111);
         hm.put32(0x407358, 0x22222222);
-        hm.put8(0x40B0F4, 9);
-        hm.put16(0x406BAA, 0x5A5B);
-        hm.put16(0x409D5E, 0x7777);
+        hm.put8(RAM_HAND_BOSS.damaged, 9);
+        hm.put16(RAM_RNG_SEED, 0x5A5B);
+        hm.put16(RAM_SLOT_BITS, 0x7777);
         hm.put32(RAM_TIMELINE_POS, 0x00090000);
         obj_set_free(hm, 4, 2, false);
     }
@@ -62,21 +66,21 @@ protected:
     void expect_started(const RowResult& r) {
         ASSERT_TRUE(r.done());
         const uint16_t terrain[] = {0x1234, 0x1234, 0x1234, 0xABCD};
-        for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(TERRAIN + 2 * i), terrain[i]) << i;
-        EXPECT_EQ(hm.ram16(0x40735C), 0xFFED);
-        EXPECT_EQ(hm.ram32(0x407354), 0u);
+        for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram16(COLL_TERRAIN_BITS + 2 * i), terrain[i]) << i;
+        EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0xFFED);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL), 0u);
         EXPECT_EQ(hm.ram32(0x407358), 0u);
-        EXPECT_EQ(hm.ram8(0x40B0F4), 0);
-        EXPECT_EQ(hm.ram16(0x409D5E), 0);
-        EXPECT_EQ(hm.ram16(0x409D60), 0x5A5B);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
+        EXPECT_EQ(hm.ram16(RAM_SLOT_BITS), 0);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x5A5B);
         EXPECT_EQ(hm.ram32(RAM_TIMELINE_POS), 0u);
         EXPECT_EQ(hm.ram16(TL_PREVIOUS), 0xFFFF);
         EXPECT_TRUE(obj_is_free(hm, 4, 2));
-        EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x7B);
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x7B);
         for (uint32_t k = 0; k < 3; k++)
             EXPECT_EQ(hm.ram32(GFX_CHAR_RAM + 32 * (0x21 + k)), font_long_swapped(8 * uint32_t(k == 0 ? 7 : k == 1 ? 3 : 12)));
         EXPECT_EQ(hm.ram16(0x61C024), 0x4120);
-        EXPECT_EQ(hm.ram32(0x402214), 0x1B0200u);
+        EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), 0x1B0200u);
         const std::vector<PalUpload> ups = pal_uploads(hm);
         ASSERT_FALSE(ups.empty());
         EXPECT_EQ(ups.back(), (PalUpload{1, 0x1FB40, 0}));
@@ -113,11 +117,11 @@ TEST_F(ZoneStart, TheTaskRowsStartTheZoneAndGoToTheFrameWait) {
         expect_started(r);
         EXPECT_EQ(r.regs.pc, 0x13F2CAu);
         EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), c.cursor);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xC7);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0xC7);
         expect_regs(r, GFX_CHAR_RAM + 32 + 32 * (0x20 + 2));
         pool_all_free(hm);
-        hm.put8(SYS_FLAGS, 0xFF);
-        hm.put8(PLAYER_FLAGS, 0xFF);
+        hm.put8(RAM_SYS_FLAGS, 0xFF);
+        hm.put8(RAM_PLAYER_FLAGS, 0xFF);
     }
 }
 
@@ -125,7 +129,7 @@ TEST_F(ZoneStart, TheTwinKeepsBitFiveAndReturns) {
     const RowResult r = call_row(0x13CACE, stack);
     expect_started(r);
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xE7);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0xE7);
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), ZONE_TIMELINE);
     EXPECT_EQ(r.regs.a[1], GFX_CHAR_RAM + 0x20 + 32 * (0x20 + 2));
     EXPECT_EQ(r.regs.d[0], cue());
@@ -136,7 +140,7 @@ TEST_F(ZoneStart, TheRegisterFormReturnsTheCueObject) {
     const RowResult r = call_row(0x13F428, stack);
     expect_started(r);
     EXPECT_TRUE(returned_to_caller(hm, r, stack));
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0xC7);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0xC7);
 }
 
 // The cue object has group 11 alone: with it full, D0 = -1 and group 10 stays free.

@@ -1,6 +1,9 @@
 // The zoom views of playfields 1 and 3 and the line-RAM enable bit: which
 // view table the flip picks, the 16.16 scroll with its carry-free word adds,
 // the single line zoom word, and the enable block written from its first word.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "game/flow/fn_13E7EE.h"
 
 #include "tests/support/game_kit.h"
@@ -9,7 +12,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t FLIP = 0x4022A8, LINE_OFFSET = 0x4022AA, LINE_BASE = 0x40B300;
 
 class ZoomViews : public GameTest {
 protected:
@@ -27,16 +29,16 @@ TEST_F(ZoomViews, EnableBlockTakesItsFirstWordIntoEveryWord) {
         uint32_t block;
         uint16_t base;
     } cases[] = {
-        {0x13E7EE, 0, 0, 0x0004, 0x0005, 0x620802, 48},
-        {0x13E7EE, 1, 0, 0x8001, 0x8001, 0x620800, 462},
+        {0x13E7EE, 0, 0, 0x0004, 0x0005, HW_LINE_ZOOM_ENABLE_UPRIGHT, 48},
+        {0x13E7EE, 1, 0, 0x8001, 0x8001, HW_LINE_ZOOM_ENABLE, 462},
         {0x13E8A2, 0, 0x400, 0x0005, 0x0001, 0x620C02, 48},
         {0x13E8A2, 0xFF, -0x200, 0xFFFF, 0xFFFB, 0x620600, 462},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row) + " flip " + std::to_string(c.flip) + " offset " + std::to_string(c.offset));
-        hm.put8(FLIP, c.flip);
-        hm.put16(LINE_OFFSET, uint16_t(c.offset));
-        hm.put16(LINE_BASE, 0x1234);
+        hm.put8(RAM_FLIP_SCREEN, c.flip);
+        hm.put16(RAM_LINE_OFFSET, uint16_t(c.offset));
+        hm.put16(RAM_LINE_BASE, 0x1234);
         // The rest of the block holds other values, and the words around it must stay.
         for (uint32_t i = 0; i < 233; i++) hm.put16(c.block - 2 + 2 * i, uint16_t(0x7100 + i));
         hm.put16(c.block, c.first);
@@ -44,11 +46,11 @@ TEST_F(ZoomViews, EnableBlockTakesItsFirstWordIntoEveryWord) {
         const RowResult r = call_row(c.row, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
-        EXPECT_EQ(hm.ram16(LINE_BASE), c.base);
+        EXPECT_EQ(hm.ram16(RAM_LINE_BASE), c.base);
         for (uint32_t i = 0; i < 231; i++) ASSERT_EQ(hm.ram16(c.block + 2 * i), c.want) << i;
         EXPECT_EQ(hm.ram16(c.block - 2), 0x7100);
         EXPECT_EQ(hm.ram16(c.block + 2 * 231), 0x7100 + 232);
-        EXPECT_TRUE(writes_only(r, {{c.block, c.block + 2 * 231 - 1}, {LINE_BASE, LINE_BASE + 1}}));
+        EXPECT_TRUE(writes_only(r, {{c.block, c.block + 2 * 231 - 1}, {RAM_LINE_BASE, RAM_LINE_BASE + 1}}));
         EXPECT_TRUE(r.mmio.empty());
     }
 }
@@ -59,8 +61,8 @@ struct Playfield {
     const char* name;
     uint32_t view, table, table_flipped, scroll, line_zoom, layer_pos;
 };
-constexpr Playfield PF1{"pf1", RAM_ZOOM_PF1, 0x13E9C8, 0x13E9D0, 0x402258, 0x628000, 0x40C204};
-constexpr Playfield PF3{"pf3", RAM_ZOOM_PF3, 0x13E9D8, 0x13E9E0, 0x402268, 0x628400, 0x40C214};
+constexpr Playfield PF1{"pf1", RAM_ZOOM_PF1, 0x13E9C8, 0x13E9D0, RAM_PF1_SCROLL_X, HW_LINE_ZOOM_PF1, RAM_PF1_POS_X};
+constexpr Playfield PF3{"pf3", RAM_ZOOM_PF3, 0x13E9D8, 0x13E9E0, RAM_PF3_SCROLL_X, HW_LINE_ZOOM_PF3, RAM_PF3_POS_X};
 
 TEST_F(ZoomViews, ZoomScrollsByTheViewTableOfTheFlip) {
     // Four view tables that differ in every word, so a wrong table or a
@@ -99,8 +101,8 @@ TEST_F(ZoomViews, ZoomScrollsByTheViewTableOfTheFlip) {
             const uint32_t table = c.flip ? pf.table_flipped : pf.table;
             const uint16_t off_x = hm.rom[table + 1], off_y = hm.rom[table + 3];
             const uint16_t ref_x = hm.rom[table + 5], ref_y = hm.rom[table + 7];
-            hm.put8(FLIP, c.flip);
-            hm.put16(LINE_BASE, c.flip ? 462 : 48);
+            hm.put8(RAM_FLIP_SCREEN, c.flip);
+            hm.put16(RAM_LINE_BASE, c.flip ? 462 : 48);
             hm.put16(pf.view + ZOOM_CENTRE_X, uint16_t(ref_x - c.dx));
             hm.put16(pf.view + ZOOM_CENTRE_Y, uint16_t(ref_y - c.dy));
             hm.put16(pf.view + ZOOM_ADD_X, c.add_x);

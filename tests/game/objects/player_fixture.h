@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/collision.h"
+#include "game/core/gfx.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
+#include "game/objects/objects_ram.h"
 #include "game/objects/player_task.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rom_tables.h"
@@ -61,19 +67,6 @@ struct Ship : ObjFields<Ship, PLAYER_REC_SIZE> {
 };
 
 // Work RAM the tests set or read.
-inline constexpr uint32_t T_GAME_FRAME = 0x408878, T_RANK_ACCUM = 0x40887A, T_RANK_AUX = 0x408882,
-                          T_RANK_FIRE = 0x408886, T_RANK_DEATHS = 0x40888A, T_DEMO_INPUT = 0x40889C,
-                          T_AUTOPILOT = 0x4088A0, T_PLAYER_INIT = 0x409D1E, T_SHAKE = 0x409D20,
-                          T_TARGET_PLAYER = 0x409D28, T_IN_PLAY = 0x409D2C, T_IN_PLAY_COUNT = 0x409D34,
-                          T_PLAYER_FLAGS = 0x409D36, T_IN_GAME = 0x409D38, T_START_LIVES = 0x409D3A,
-                          T_START_BOMBS = 0x409D3C, T_CONTINUE_TIMER = 0x409D3E, T_AUTOFIRE_RATE = 0x409D40,
-                          T_ROW2_CURSOR = 0x409D42, T_ROW2_COUNT = 0x409D44, T_ROW1_CURSOR = 0x409D46,
-                          T_ROW1_COUNT = 0x409D48, T_SHIP_PHASE = 0x409D4A, T_BOMB_STATE = 0x409D58,
-                          T_SHIP_SPRITE = 0x41B2A4, T_HISCORES = 0x406CD4, T_ZONE_TIMER = 0x40B318,
-                          T_STAGE = 0x40B2DE, T_GAME_FLAGS = 0x406BB5, T_SYS_FLAGS = 0x406BB4,
-                          T_RNG_SEED = 0x406BAA, T_SND_ALT = 0x40B306, T_BOMB_POWER = 0x41A980,
-                          T_TEXT = 0x61C000, T_TERRAIN_BITS = 0x40891C, T_TERRAIN_SCROLL = 0x408918,
-                          T_SCROLL_VEL = 0x40C224;
 // Input channels of the tests.
 inline constexpr uint32_t CHANNEL[2] = {0x40A100, 0x40A104};
 
@@ -159,7 +152,7 @@ protected:
         }
     }
     // The panel cell of a gauge: row 26, column 2 + 32n + the descriptor's column.
-    static uint32_t gauge_cell(uint32_t n, uint16_t column) { return 0x61C000 + 128 * 26 + 2 * (2 + 32 * n + column); }
+    static uint32_t gauge_cell(uint32_t n, uint16_t column) { return GFX_TEXT_RAM + 128 * 26 + 2 * (2 + 32 * n + column); }
 
     // One-tile frames for the ship's tilts and the row-2 sprite, so a live ship can be drawn.
     void rom_ship_frames() {
@@ -185,9 +178,9 @@ protected:
         return out;
     }
     std::string text_row(uint16_t column, uint16_t row, uint32_t n) const {
-        return text_at(T_TEXT + 128u * row + 2u * column, n);
+        return text_at(GFX_TEXT_RAM + 128u * row + 2u * column, n);
     }
-    uint8_t colour_at(uint16_t column, uint16_t row) const { return hm.ram8(T_TEXT + 128u * row + 2u * column); }
+    uint8_t colour_at(uint16_t column, uint16_t row) const { return hm.ram8(GFX_TEXT_RAM + 128u * row + 2u * column); }
 
     // A register-form row called from a plain JSR; a completed call returned like RTS.
     RowResult reg_row(uint32_t row, native_regs_t regs, const StackCall& stack = StackCall()) {

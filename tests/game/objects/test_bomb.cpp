@@ -24,7 +24,7 @@ using namespace tq_test;
 
 constexpr uint32_t GRID_A = 0x1C9000, GRID_B = 0x1C9100, BURST_A = 0x1C9200, BURST_B = 0x1C9300;
 constexpr uint32_t SHIP = PLAYER_RECS[0];
-constexpr uint32_t POWER_OF_SHIP = 0x41A980 + 4;  // the ship's player index is 1
+constexpr uint32_t POWER_OF_SHIP = COLL_BOMB_POWER + 4;  // the ship's player index is 1
 constexpr uint32_t PARTICLE_ROW = 0x0CB2C6, PARTICLE_TICK_ROW = 0x0CB2EC;
 
 class Bomb : public EffectTest {

@@ -3,7 +3,12 @@
 // leaves for the task code after it.
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/core/obj_pool.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/objects/fn_0C640A.h"
+#include "game/objects/objects_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -17,15 +22,11 @@ constexpr uint32_t OVERLAY = 0x0C676E, BOX_CORNERS = 0x0C67EA, CORNER = 0x0C6836
 
 constexpr uint32_t P1 = PLAYER_RECS[0], P2 = PLAYER_RECS[1];
 constexpr uint32_t OVERLAY_REQUEST = 0x408917;
-constexpr uint32_t SPRITE_PTR = 0x407360;
 constexpr uint32_t SPRITE_LIST = 0x600310;
-constexpr uint32_t ZONE = 0x40B2DC;
-constexpr uint32_t TERRAIN_BITS = 0x40891C;
 constexpr uint32_t TERRAIN_RUNS_BY_ZONE = 0x16AD1E;
-constexpr uint32_t PF1_SCROLL = 0x402258, TERRAIN_SCROLL_WORDS = 0x408918;
 constexpr uint32_t ATTACK = 40;
 
-constexpr uint32_t rec(uint32_t j) { return 0x410060 + 3456 * 4 + 108 * j; }
+constexpr uint32_t rec(uint32_t j) { return OBJ_POOL + 3456 * 4 + 108 * j; }
 
 // A box of the given edges about (x, y), with an attack that names the object.
 template <class Rec> Rec boxed(int16_t x, int16_t y, int16_t l, int16_t r, int16_t t, int16_t b, uint8_t coll_flags,
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(CollisionSteps, ResetEmptiesTheListsAndLeavesItsMarkers) {
     put_coll_list(hm, COLL_TARGETS, {rec(0), rec(1)});
-    hm.put32(0x41A980, 0x00030000);
+    hm.put32(COLL_BOMB_POWER, 0x00030000);
     const RowResult r = rts(RESET);
     ASSERT_TRUE(r.done());
     native_regs_t want = back();
@@ -67,7 +68,7 @@ TEST_F(CollisionSteps, ResetEmptiesTheListsAndLeavesItsMarkers) {
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(COLL_TARGETS.end_ptr), COLL_TARGETS.start);
     EXPECT_EQ(hm.ram32(COLL_TARGETS.prev_end_ptr), COLL_TARGETS.start + 8);
-    EXPECT_EQ(hm.ram32(0x41A980), 0u);
+    EXPECT_EQ(hm.ram32(COLL_BOMB_POWER), 0u);
 }
 
 // With no shot the step leaves only the list markers; with shots, the target
@@ -205,7 +206,7 @@ TEST_F(CollisionSteps, ShipStepLeavesTheLastVisibleShipsBox) {
         ASSERT_TRUE(r.done());
         native_regs_t want = back();
         want.d[0] = COLL_HAZARDS.start;
-        want.a[0] = 0x41B2A4;
+        want.a[0] = RAM_SHIP_SPRITE;
         want.a[1] = COLL_TARGETS.start;
         want.a[2] = COLL_HAZARDS.start + 8;
         want.d[5] |= 0xFFFF;
@@ -235,14 +236,14 @@ TEST_F(CollisionSteps, ShipStepLeavesTheLastVisibleShipsBox) {
 }
 
 TEST_F(CollisionSteps, TerrainScrollStepKeepsTheRegisters) {
-    hm.put32(PF1_SCROLL, 0x01238000);
-    hm.put32(PF1_SCROLL + 4, 0x04560000);
+    hm.put32(RAM_PF1_SCROLL_X, 0x01238000);
+    hm.put32(RAM_PF1_SCROLL_Y, 0x04560000);
     const RowResult r = rts(TERRAIN_SCROLL);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, back()));
-    EXPECT_EQ(hm.ram16(TERRAIN_SCROLL_WORDS), 0x0123);
-    EXPECT_EQ(hm.ram16(TERRAIN_SCROLL_WORDS + 2), 0x0456);
-    EXPECT_TRUE(writes_only(r, {{TERRAIN_SCROLL_WORDS, TERRAIN_SCROLL_WORDS + 3}}));
+    EXPECT_EQ(hm.ram16(COLL_TERRAIN_SCROLL), 0x0123);
+    EXPECT_EQ(hm.ram16(COLL_TERRAIN_SCROLL + 2), 0x0456);
+    EXPECT_TRUE(writes_only(r, {{COLL_TERRAIN_SCROLL, COLL_TERRAIN_SCROLL + 3}}));
 }
 
 // The zone's run list fills the terrain bitmap; the registers come back as they were.
@@ -255,13 +256,13 @@ TEST_F(CollisionSteps, TerrainBitmapFromTheZonesRunList) {
     hm.poke_rom32(LIST_ZONE2, 0xA5A50001);  // two words
     hm.poke_rom32(LIST_ZONE2 + 4, 0x00FF0000);
     hm.poke_rom32(LIST_ZONE2 + 8, 0xFFFFFFFF);
-    hm.put16(ZONE, 2);
+    hm.put16(RAM_ZONE, 2);
     RowResult r = rts(TERRAIN_BUILD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, back()));
-    EXPECT_EQ(hm.ram32(TERRAIN_BITS), 0xA5A5A5A5u);
-    EXPECT_EQ(hm.ram16(TERRAIN_BITS + 4), 0x00FF);
-    EXPECT_TRUE(writes_only(r, {{TERRAIN_BITS, TERRAIN_BITS + 5}}));
+    EXPECT_EQ(hm.ram32(COLL_TERRAIN_BITS), 0xA5A5A5A5u);
+    EXPECT_EQ(hm.ram16(COLL_TERRAIN_BITS + 4), 0x00FF);
+    EXPECT_TRUE(writes_only(r, {{COLL_TERRAIN_BITS, COLL_TERRAIN_BITS + 5}}));
 
     // A list that has lost its end mark would fill past the bitmap.
     hm.poke_rom32(LIST_ZONE2 + 8, 0x00000FFF);
@@ -269,7 +270,7 @@ TEST_F(CollisionSteps, TerrainBitmapFromTheZonesRunList) {
 }
 
 TEST_F(CollisionSteps, OneCornerSpriteAtTheListPointer) {
-    hm.put32(SPRITE_PTR, SPRITE_LIST + 0x20);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_LIST + 0x20);
     hm.put16(SPRITE_LIST + 0x20 + 14, 0x7777);
     native_regs_t regs = entry_regs();
     regs.d[0] = 0x12341234, regs.d[1] = 0x56785678, regs.d[4] = 0x00000FFF;
@@ -283,7 +284,7 @@ TEST_F(CollisionSteps, OneCornerSpriteAtTheListPointer) {
     EXPECT_EQ(e.attr, 0x03450000u);
     EXPECT_EQ(hm.ram16(SPRITE_LIST + 0x20 + 12), 0);
     EXPECT_EQ(hm.ram16(SPRITE_LIST + 0x20 + 14), 0x7777);  // not written
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 0x30);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 0x30);
     native_regs_t want = back(regs);
     want.d[0] = 0x12340234, want.d[1] = 0x56780678;
     want.a[1] = SPRITE_LIST + 0x30;
@@ -294,7 +295,7 @@ TEST_F(CollisionSteps, OneCornerSpriteAtTheListPointer) {
 TEST_F(CollisionSteps, BoxCornersFlipOutwardAndWrapByTheMask) {
     const uint32_t o = rec(3);
     boxed<GameObj>(4105, 20, -6, 12, -4, 30, 0, 0).write(hm, o);
-    hm.put32(SPRITE_PTR, SPRITE_LIST);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_LIST);
     native_regs_t regs = entry_regs();
     regs.a[0] = o;
     regs.d[4] = 0xFFFF0FFF;
@@ -325,7 +326,7 @@ TEST_F(CollisionSteps, BoxCornersFlipOutwardAndWrapByTheMask) {
     regs_want.d[5] = 0x02460000;
     regs_want.a[1] = SPRITE_LIST + 64;
     EXPECT_TRUE(same_regs(r.regs, regs_want));
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 64);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 64);
 }
 
 class Overlay : public CollisionSteps {
@@ -333,7 +334,7 @@ protected:
     Overlay() {
         hm.poke_rom32(0x05A4F4, 0x0ABC1234);  // tile in the high word; 0x1234 is the attribute's high word
         hm.poke_rom32(0x05A4F8, 0x5678FFFF);
-        hm.put32(SPRITE_PTR, SPRITE_LIST);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_LIST);
     }
     // The registers saved below the caller's A7, D0 lowest, then the last
     // return address pushed below them.
@@ -357,7 +358,7 @@ TEST_F(Overlay, WithoutARequestOnlyTheRequestIsWritten) {
     expect_saves(entry_regs());
     const uint32_t a7 = StackCall{}.entry_a7();
     EXPECT_TRUE(writes_only(r, {{a7 - 44, a7 - 1}}));
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST);
 }
 
 // Hazards, then shots, then the collidable ships, four corners each, and the
@@ -386,7 +387,7 @@ TEST_F(Overlay, DrawsEveryBoxInListOrder) {
         EXPECT_EQ(e.x, top_left_x[k]);
         EXPECT_EQ(entry(SPRITE_LIST + 64 * k + 48).attr, 0x12340000u);
     }
-    EXPECT_EQ(hm.ram32(SPRITE_PTR), SPRITE_LIST + 4 * 64);
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 4 * 64);
 }
 
 TEST_F(Overlay, AListEndBeyondItsAreaDeclines) {

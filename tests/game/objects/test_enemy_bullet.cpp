@@ -14,6 +14,7 @@
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_0D901A.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/game/objects/object_rows.h"
@@ -121,10 +122,10 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     // The stage's end takes the same way.
     put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).hp(1).pos_x(0x00648000));
     obj_set_free(hm, 9, 0, true);
-    hm.put8(0x406BB5, 0x20);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
     ASSERT_TRUE(call_obj(BULLET_ROW, bullet).done());
     EXPECT_FALSE(obj_is_free(hm, 9, 0));
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     // Off screen: dies where it was drawn, no impact.
     put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).pos_x(0x01BF0000));
@@ -137,7 +138,7 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
 
     // Terrain under the test point (pixel + (4, 6)) after the move.
     put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).flags(OBJ_OFFSCREEN_CHECK).pos_x(0x00648000).pos_y(0x00500000));
-    hm.put32(RAM_SCROLL_VEL + 4, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
     set_terrain(101 + 4, 79 + 6);
     r = call_obj(BULLET_ROW, bullet);
     ASSERT_TRUE(r.done());

@@ -12,6 +12,7 @@
 
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "native/tq_native_rules.h"
 #include "native/tq_native_table.h"
@@ -27,8 +28,6 @@ using namespace tq_test;
 constexpr uint32_t BLOCKS = 0x41C000;  // behaviour block k at BLOCKS + 0x40 k
 constexpr uint32_t EVENT = 0x40C2C4;   // a RAM timeline event; its spawn record at + 2
 constexpr uint32_t REC = EVENT + 2;
-constexpr uint32_t SCROLL_X = 0x402258, SCROLL_Y = 0x40225C;
-constexpr uint32_t RANK_BYTE = 0x40887F;
 
 uint16_t romw(uint32_t a) { return uint16_t(rom_pattern_byte(a) << 8 | rom_pattern_byte(a + 1)); }
 uint32_t roml(uint32_t a) { return uint32_t(romw(a)) << 16 | romw(a + 2); }
@@ -42,9 +41,9 @@ protected:
         fill_rom_pattern(hm, 0x0C0000, 0x11FFFF);
         for (uint32_t k = 0; k < 64; k++) hm.poke_rom32(ROM_WORK_BLOCKS + 4 * k, BLOCKS + 0x40 * k);
         for (uint32_t k = 0; k < 32; k++) hm.poke_rom16(ROM_RANK_COUNTS + 2 * k, uint16_t(10 + k));
-        hm.put32(SCROLL_X, 0x00123456);
-        hm.put32(SCROLL_Y, 0xFFEE8001);
-        hm.put8(RANK_BYTE, 0x5A);  // index 11: R = 21
+        hm.put32(RAM_PF1_SCROLL_X, 0x00123456);
+        hm.put32(RAM_PF1_SCROLL_Y, 0xFFEE8001);
+        hm.put8(RAM_RANK_BYTE, 0x5A);  // index 11: R = 21
     }
     void event(uint8_t kind, uint8_t item = 0x2C, int16_t x = 150, int16_t y = -24) {
         hm.put16(EVENT, 300);
@@ -155,7 +154,7 @@ TEST_F(Dispatcher, LeadersCountFromTheRankTable) {
 }
 
 TEST_F(Dispatcher, RankCountsReadTheLastWordAtTheTopAndWrapAsBytes) {
-    hm.put8(RANK_BYTE, 0xFB);
+    hm.put8(RAM_RANK_BYTE, 0xFB);
     hm.poke_rom16(ROM_RANK_COUNTS + 62, 250);
     ASSERT_TRUE(run(3).done());
     EXPECT_EQ(d().counter(), uint8_t(258));
@@ -164,7 +163,7 @@ TEST_F(Dispatcher, RankCountsReadTheLastWordAtTheTopAndWrapAsBytes) {
     EXPECT_EQ(d().aux(), 1);
     EXPECT_EQ(d().handler(), 0x100BDEu);
     // Kind 44 puts the count into +32 as well.
-    hm.put8(RANK_BYTE, 0);
+    hm.put8(RAM_RANK_BYTE, 0);
     ASSERT_TRUE(run(44).done());
     EXPECT_EQ(hm.ram8(disp + 32), 14);
     EXPECT_EQ(d().counter(), 14);

@@ -168,7 +168,7 @@ TEST_F(Effects, AnInvalidDirectionOrSpeedStillSoundsThenDiesUndrawn) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{k.sound} : std::vector<uint32_t>{});
             EXPECT_EQ(rec().handler(), OBJ_DYING1);
-            EXPECT_TRUE(writes_only(r, {{obj, obj + 3}, {0x406BBE, 0x406C4F}}));  // the sound's own bookkeeping
+            EXPECT_TRUE(writes_only(r, {{obj, obj + 3}, {RAM_SND_CHANNELS, 0x406C4F}}));  // the sound's own bookkeeping
             EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x4321);
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
         }
@@ -473,7 +473,7 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
             EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{alt ? k.sound + 83 : k.sound} : std::vector<uint32_t>{});
             EXPECT_TRUE(writes_only(r, {{obj, obj + tq_test::OBJ_SIZE - 1}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3},
-                                        {SPRITE_START, SPRITE_START + 15}, {0x406BBE, 0x406C4F}}));
+                                        {SPRITE_START, SPRITE_START + 15}, {RAM_SND_CHANNELS, 0x406C4F}}));
         }
     }
     hm.put8(RAM_SND_ALT, 0);

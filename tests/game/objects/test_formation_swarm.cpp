@@ -13,6 +13,7 @@
 #include "game/core/rng.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/game/objects/object_rows.h"
@@ -365,7 +366,7 @@ TEST_F(Swarm, ShotDownCreditsTheShooterAndTheLastOfTheGroupGetsTheBonus) {
 }
 
 TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
-    hm.put8(0x406BB5, 0x20);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
     hm.put8(RAM_SND_ALT, 1);
     RowResult r = run();
     ASSERT_TRUE(r.done());
@@ -374,7 +375,7 @@ TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
     EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, 9})) << "the alternative set";
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x13E4EEu);
     EXPECT_EQ(hm.ram16(spawner + FORM_BONUS_LEFT), 5);
-    hm.put8(0x406BB5, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     // Pulled in: credited to the bombing ship, the item's parameter from the points.
     pool_all_free(hm);
@@ -443,7 +444,7 @@ TEST_F(Swarm, NoWayThroughDeclinesAfterItsSound) {
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj::at(hm, spawner));
         put_obj(hm, 5, 0, rec().handler(SWARM_ROW).hp(w.hp).frame(HUGE_FRAME).item(0x09).pixel_x(50));
-        hm.put8(0x406BB5, w.game_flags);
+        hm.put8(RAM_GAME_FLAGS, w.game_flags);
         hm.put8(RAM_BOMB_STATE, w.bomb);
         hm.put16(RAM_VORTEX_RADIUS, 0);
         const RowResult r = run();

@@ -1,5 +1,6 @@
 // Player missiles through their rows: launch steering and allowance, the
 // flight to the screen edge, the blast and spark ends, and boss hit marks.
+#include "game/core/boss_blocks.h"
 #include "game/objects/obj_0C9D7E.h"
 
 #include <algorithm>
@@ -417,9 +418,9 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
 class HitMarks : public Missiles {
 protected:
     HitMarks() {
-        hm.put8(0x40B0F4, 1);
-        hm.put16(0x40B0D2, 200);
-        hm.put16(0x40B0D6, 100);
+        hm.put8(RAM_HAND_BOSS.damaged, 1);
+        hm.put16(RAM_HAND_BOSS.anchor_x, 200);
+        hm.put16(RAM_HAND_BOSS.anchor_y, 100);
         put_grid_frame(hm, FRAMES + 0x40, 3, 5, 0x0F10);
     }
     // A missile that hit a boss part (group 3) whose box centre lands on (x, y).

@@ -1,5 +1,7 @@
 // The playfield picture fade through its rows, frame by frame, with the
 // registers each state leaves; and the stack-argument text routine.
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "game/objects/fn_0C2DF2.h"
 
 #include "game/core/palette.h"
@@ -43,15 +45,15 @@ TEST_F(PictureFade, SetUpStopsTheScrollFlattensPlayfieldOneAndStartsTheFadeIn) {
     for (const uint16_t offset : {0, 0x30}) {
         SCOPED_TRACE(offset);
         hm.put16(tq_test::RAM_LINE_OFFSET, offset);
-        hm.put32(0x40C204, 0x11111111);
-        hm.put32(0x40C208, 0x22222222);
-        hm.put32(0x402258, 0x33333333);
-        hm.put32(0x40225C, 0x44444444);
-        hm.put32(0x40C224, 0x55555555);
-        hm.put32(0x40C228, 0x66666666);
+        hm.put32(RAM_PF1_POS_X, 0x11111111);
+        hm.put32(RAM_PF1_POS_Y, 0x22222222);
+        hm.put32(RAM_PF1_SCROLL_X, 0x33333333);
+        hm.put32(RAM_PF1_SCROLL_Y, 0x44444444);
+        hm.put32(RAM_SCROLL_VEL, 0x55555555);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x66666666);
         for (uint32_t i = 0; i < 256; i++) {
-            hm.put16(0x628000 + offset + 2 * i, 0x1234);
-            hm.put16(0x62A000 + offset + 2 * i, 0x5678);
+            hm.put16(HW_LINE_ZOOM_PF1 + offset + 2 * i, 0x1234);
+            hm.put16(HW_LINE_ROWSCROLL_PF1 + offset + 2 * i, 0x5678);
         }
         for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         hm.put16(PAL_RAMPS, 5);  // slot 0 busy
@@ -61,19 +63,19 @@ TEST_F(PictureFade, SetUpStopsTheScrollFlattensPlayfieldOneAndStartsTheFadeIn) {
         native_regs_t want = returned();
         want.d[0] = PAL_RAMPS + 6;
         want.d[1] = 0;
-        want.a[1] = 0x40225C;
+        want.a[1] = RAM_PF1_SCROLL_Y;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(below_a7(), 0x62A000u);  // the clear's stack argument
-        EXPECT_EQ(hm.ram32(0x40C204), 0x00080000u);
-        EXPECT_EQ(hm.ram32(0x40C208), 0u);
-        EXPECT_EQ(hm.ram32(0x402258), 0x00080000u);
-        EXPECT_EQ(hm.ram32(0x40225C), 0u);
-        EXPECT_EQ(hm.ram32(0x40C224), 0u);
-        EXPECT_EQ(hm.ram32(0x40C228), 0u);
-        EXPECT_EQ(line_words(hm, 0x628000, 0, 232), std::vector<uint16_t>(232, 0x0080));
-        EXPECT_EQ(hm.ram16(0x628000 + offset + 2 * 232), 0x1234);
-        EXPECT_EQ(line_words(hm, 0x62A000, 0, 232), std::vector<uint16_t>(232, 0));
-        EXPECT_EQ(hm.ram16(0x62A000 + offset + 2 * 232), 0x5678);
+        EXPECT_EQ(below_a7(), HW_LINE_ROWSCROLL_PF1);  // the clear's stack argument
+        EXPECT_EQ(hm.ram32(RAM_PF1_POS_X), 0x00080000u);
+        EXPECT_EQ(hm.ram32(RAM_PF1_POS_Y), 0u);
+        EXPECT_EQ(hm.ram32(RAM_PF1_SCROLL_X), 0x00080000u);
+        EXPECT_EQ(hm.ram32(RAM_PF1_SCROLL_Y), 0u);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL), 0u);
+        EXPECT_EQ(hm.ram32(RAM_SCROLL_VEL_Y), 0u);
+        EXPECT_EQ(line_words(hm, HW_LINE_ZOOM_PF1, 0, 232), std::vector<uint16_t>(232, 0x0080));
+        EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF1 + offset + 2 * 232), 0x1234);
+        EXPECT_EQ(line_words(hm, HW_LINE_ROWSCROLL_PF1, 0, 232), std::vector<uint16_t>(232, 0));
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF1 + offset + 2 * 232), 0x5678);
         ASSERT_EQ(ramp_slots(hm).size(), 2u);
         EXPECT_EQ(ramp_slots(hm)[1], (RampSlot{1, 32, 30, 0x0700}));
         EXPECT_EQ(ramp_colour(hm, 1, 0).r, 0x0100);   // from the dark colours
@@ -116,7 +118,7 @@ TEST_F(PictureFade, PictureHoldsThenFadesOutAndSetsTheDoneFlag) {
     const native_regs_t tilemap_regs = life.frames[1].result.regs;
     native_regs_t want = returned();
     EXPECT_TRUE(same_regs(tilemap_regs, want));
-    EXPECT_EQ(line_words(hm, 0x62B000, 0, 232), std::vector<uint16_t>(232, 0x300C));
+    EXPECT_EQ(line_words(hm, HW_LINE_PRIO_PF1, 0, 232), std::vector<uint16_t>(232, 0x300C));
     EXPECT_EQ(hm.ram32(0x61039C), 0x12345678u);
     EXPECT_EQ(life.frames[1].after.timer(), 89);
     EXPECT_EQ(below[1], OBJ);

@@ -29,7 +29,7 @@ protected:
         hm.poke_rom32(0x0C6912, 0x00405060);
         hm.poke_rom32(0x0C6916, 0x00A0B0C0);
         rom_words(hm, 0x0C9462, 16, [](uint32_t) { return uint16_t(0xFFFF); });  // no steering
-        hm.put16(T_ROW1_CURSOR, 6);
+        hm.put16(RAM_HUD_ROW1_CURSOR, 6);
         put_obj(hm, 7, 2, GameObj().handler(TICK_ROW));
         for (uint32_t n = 0; n < 2; n++) channel(n, 0xFF, 0xFF);
     }
@@ -61,13 +61,13 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         {3, 4, 0, 7, 3, 3, 0x0B02},
         {1, 1, 0, 0, 0, 0, 0x0B01},     // the last shield goes, drawn a last time
     };
-    hm.put32(T_SHAKE, 0x00010000);
-    hm.put32(T_SHAKE + 4, 0xFFFE0000);
+    hm.put32(RAM_SHAKE, 0x00010000);
+    hm.put32(RAM_SHAKE_Y, 0xFFFE0000);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.shield) + " " + std::to_string(k.timer));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put8(T_AUTOPILOT, k.autopilot);
-        hm.put16(T_SHIP_PHASE, k.phase);
+        hm.put8(RAM_AUTOPILOT, k.autopilot);
+        hm.put16(RAM_SHIP_PHASE, k.phase);
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).shield(k.shield).shield_timer(k.timer).timer(3).x((70 << 16) | 0x8000).y((80 << 16) | 0x4000)
                         .pflags(0).speed(0));
@@ -80,8 +80,8 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 70 + 2 + 1);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 - 3 - 2);
         EXPECT_EQ(hm.ram8(SPRITE_FIRST + 9), 0x22);
-        EXPECT_EQ(hm.ram32(T_SHIP_SPRITE + 20), uint32_t((72 << 16) | 0x8000));  // shake taken off again
-        EXPECT_EQ(hm.ram32(T_SHIP_SPRITE + 24), uint32_t((77 << 16) | 0x4000));
+        EXPECT_EQ(hm.ram32(RAM_SHIP_SPRITE + 20), uint32_t((72 << 16) | 0x8000));  // shake taken off again
+        EXPECT_EQ(hm.ram32(RAM_SHIP_SPRITE + 24), uint32_t((77 << 16) | 0x4000));
         EXPECT_EQ(GameObj::at(hm, me).handler(), TICK_ROW);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(PlayerCompanion, AShieldFrameThatCannotBeShownDeclinesUntouched) {
         hm.poke_rom32(PHASE + 6, frame(3));
         hm.poke_rom32(k.huge + 6, HUGE);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(T_SHIP_PHASE, k.phase);
+        hm.put16(RAM_SHIP_PHASE, k.phase);
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).lives(k.lives).shield(k.shield).shield_timer(5).pflags(k.pflags).speed(0).timer(3));
         const RowResult r = run_obj(TICK_ROW, me);

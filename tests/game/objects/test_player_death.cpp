@@ -25,7 +25,7 @@ protected:
             hm.poke_rom32(0x0C982C + 4 * n, 0x1D7000 + 0x80 * n);
         }
         put_sound_commands(hm, {16, 99});
-        hm.put16(T_START_BOMBS, 2);
+        hm.put16(RAM_START_BOMBS, 2);
     }
     RowResult on(uint32_t row, uint32_t a0, native_regs_t* in = nullptr) {
         native_regs_t regs = entry_regs();
@@ -41,8 +41,8 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
         uint16_t cursor_after, counter_after;
         uint32_t frame;
     };
-    hm.put32(T_SHAKE, 0x00030000);
-    hm.put32(T_SHAKE + 4, 0xFFFE0000);
+    hm.put32(RAM_SHAKE, 0x00030000);
+    hm.put32(RAM_SHAKE_Y, 0xFFFE0000);
     for (const Case k : {Case{0, 0, 0, 1, frame(1)}, Case{0, 3, 6, 1, frame(2)}, Case{6, 1, 6, 2, frame(2)}}) {
         SCOPED_TRACE(k.counter);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -127,10 +127,10 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
                          Case{0, 0, 8, 3, 2}}) {
         SCOPED_TRACE(k.shot);
         pool_all_free(hm);
-        hm.put32(T_RANK_ACCUM, uint32_t(k.rank));
-        hm.put16(T_RANK_DEATHS, 5);
-        hm.put16(T_ZONE_TIMER, 2000);
-        hm.put32(T_BOMB_POWER + 4, 0x100);
+        hm.put32(RAM_RANK_ACCUM, uint32_t(k.rank));
+        hm.put16(RAM_RANK_DEATHS, 5);
+        hm.put16(RAM_ZONE_TIMER, 2000);
+        hm.put32(COLL_BOMB_POWER + 4, 0x100);
         put_ship(1, ship(1).handler(SHIP_DEATH).timer(1).lives(k.lives).shot_level(k.shot).arm_level(14).missile_level(5)
                             .continue_timer(0).arm_bits(0x12).pflags(0x04).coll_flags(0xFF).hit_by(0x5B));
         native_regs_t in;
@@ -150,11 +150,11 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         EXPECT_EQ(s.entry_timer(), 210);
         EXPECT_EQ(s.coll_flags(), 0);
         EXPECT_EQ(s.hit_by(), 0x5B);  // the byte beside the cleared flags
-        EXPECT_EQ(int32_t(hm.ram32(T_RANK_ACCUM)), k.rank_after);
-        EXPECT_EQ(hm.ram32(T_RANK_AUX), 0x00990000u);
-        EXPECT_EQ(hm.ram16(T_RANK_DEATHS), 305);
-        EXPECT_EQ(hm.ram16(T_ZONE_TIMER), 200);
-        EXPECT_EQ(hm.ram32(T_BOMB_POWER + 4), 0x50100u);
+        EXPECT_EQ(int32_t(hm.ram32(RAM_RANK_ACCUM)), k.rank_after);
+        EXPECT_EQ(hm.ram32(RAM_RANK_DEATH), 0x00990000u);
+        EXPECT_EQ(hm.ram16(RAM_RANK_DEATHS), 305);
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 200);
+        EXPECT_EQ(hm.ram32(COLL_BOMB_POWER + 4), 0x50100u);
         EXPECT_EQ(hm.ram16(gauge_cell(1, 1)), block_word(0xA, 1, 1));  // missile level 5: segment 1
         EXPECT_EQ(hm.ram16(gauge_cell(1, 9)), block_word(0xB, 2, 1));  // arm level 10: segment 2
         const GameObj effect = GameObj::at(hm, obj_addr(11, 0));
@@ -182,7 +182,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
 TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
     put_ship(0, ship(0).handler(SHIP_DEATH).timer(1).lives(0).score(123456).continue_timer(0).shot_level(0).arm_level(0)
                         .missile_level(0));
-    hm.put16(T_STAGE, 4);
+    hm.put16(RAM_STAGE, 4);
     for (uint32_t a = 0x61C706; a < 0x61C790; a++) hm.put8(a, 0x55);
     native_regs_t in = entry_regs();
     in.a[0] = PLAYER_RECS[0];
@@ -195,7 +195,7 @@ TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
     EXPECT_EQ(s.lives(), -1);
     EXPECT_EQ(s.continue_timer(), 1199);
     EXPECT_EQ(s.coll_flags(), 0xFF);
-    EXPECT_EQ(hm.ram16(T_CONTINUE_TIMER), 1199);
+    EXPECT_EQ(hm.ram16(RAM_CONTINUE_TIMER), 1199);
     // The icon rows in colour 0, twice.
     EXPECT_EQ(text_at(0x61C706, 2), "..");
     EXPECT_EQ(text_at(0x61C786, 2), "..");
@@ -239,7 +239,7 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     put_anim_list(hm, 0x0C97D6, {{5, 0x1D5000}, {-1, 0}});
     put_ship(0, ship(0).ship_colour(5).x(60 << 16).y(100 << 16).pflags(0));
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
-        hm.put8(T_SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         hm.put16(PAL_QUEUE_COUNT, 0);
         const uint32_t a =
             put_obj(hm, 11, 0, GameObj().handler(ENTRY_EFFECT_START).parent(PLAYER_RECS[0]).param(0xFFFF0000).hp(9).zoom_y(3));

@@ -1,7 +1,11 @@
 // The scene set-up of both ship records, the per-scene clear, the choice of
 // the ship enemies aim at, and the control frame with its autopilot.
 #include "game/core/collision.h"
+#include "game/core/devboard.h"
+#include "game/core/gfx.h"
 #include "game/core/palette.h"
+#include "game/core/settings.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -24,12 +28,12 @@ protected:
             hm.poke_rom16(0x0C926E + 4 * n, uint16_t(40 + n));
             hm.poke_rom16(0x0C9270 + 4 * n, uint16_t(90 + n));
         }
-        hm.put16(T_START_LIVES, 3);
-        hm.put16(T_START_BOMBS, 2);
-        hm.put8(T_PLAYER_INIT, 1);
+        hm.put16(RAM_START_LIVES, 3);
+        hm.put16(RAM_START_BOMBS, 2);
+        hm.put8(RAM_PLAYER_INIT, 1);
     }
     RowResult setup(uint16_t in_game, native_regs_t* regs_out = nullptr) {
-        hm.put16(T_IN_GAME, in_game);
+        hm.put16(RAM_IN_GAME, in_game);
         native_regs_t regs = entry_regs();
         regs.a[0] = SCENE_PARENT;
         if (regs_out) *regs_out = regs;
@@ -43,7 +47,7 @@ protected:
     }
     // Both ships alive and idle, in the middle of the screen.
     void two_live_ships() {
-        hm.put16(T_ROW2_CURSOR, 0);  // the attached sprite's frame list is short
+        hm.put16(RAM_HUD_ROW2_CURSOR, 0);  // the attached sprite's frame list is short
         for (uint32_t n = 0; n < 2; n++) {
             put_ship(n, ship(n).handler(SHIP_ALIVE).hp(0x10000).gauge_a_step(-1).gauge_b_step(-1).fx_cursor(0x40)
                             .fx_count(0).autofire(0).pflags(0).entry_timer(0).tilt(0).shield(0).shield_timer(0).bombs(0)
@@ -54,7 +58,7 @@ protected:
     }
     // Terrain at a screen point (no scroll).
     void terrain(int x, int y) {
-        const uint32_t at = T_TERRAIN_BITS + 80 * ((uint32_t(y) >> 3) & 63) + ((uint32_t(x) >> 6) & 0x7F);
+        const uint32_t at = COLL_TERRAIN_BITS + 80 * ((uint32_t(y) >> 3) & 63) + ((uint32_t(x) >> 6) & 0x7F);
         hm.put8(at, uint8_t(hm.ram8(at) | (0x80 >> ((uint32_t(x) >> 3) & 7))));
     }
 };
@@ -72,10 +76,10 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         pool_all_free(hm);
         for (uint32_t n = 0; n < 2; n++)
             put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5).gauge_a_flash(7).missile_level(3));
-        for (uint32_t a = 0x61C000 + 0x700; a < 0x61C000 + 0x990; a++) hm.put8(a, 0x55);  // both panels
-        hm.put16(T_ZONE_TIMER, k.zone_timer);
-        hm.put32(T_BOMB_POWER + 4, 0x1234);
-        hm.put32(T_BOMB_POWER, 0x4321);
+        for (uint32_t a = GFX_TEXT_RAM + 0x700; a < GFX_TEXT_RAM + 0x990; a++) hm.put8(a, 0x55);  // both panels
+        hm.put16(RAM_ZONE_TIMER, k.zone_timer);
+        hm.put32(COLL_BOMB_POWER + 4, 0x1234);
+        hm.put32(COLL_BOMB_POWER, 0x4321);
         native_regs_t in;
         const RowResult r = setup(k.in_game, &in);
         ASSERT_TRUE(r.done());
@@ -115,12 +119,12 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
                 EXPECT_EQ(s.pixel_x(), 40 + int(n));
                 EXPECT_EQ(s.entry_timer(), 210);
                 EXPECT_EQ(s.coll_flags(), 0);
-                EXPECT_EQ(hm.ram32(T_BOMB_POWER + 4 * n), (n ? 0x1234u : 0x4321u) + 0x50000);
+                EXPECT_EQ(hm.ram32(COLL_BOMB_POWER + 4 * n), (n ? 0x1234u : 0x4321u) + 0x50000);
                 // Both gauges drawn at level 0, the panel rows cleared.
                 EXPECT_EQ(hm.ram16(gauge_cell(n, 1)), block_word(0xA, 0, n));
                 EXPECT_EQ(hm.ram16(gauge_cell(n, 9)), block_word(0xB, 0, n));
-                EXPECT_EQ(hm.ram32(0x61C000 + 0x706 + 0x100 * n), 0u);
-                EXPECT_EQ(hm.ram32(0x61C000 + 0x786 + 0x100 * n + 16), 0u);
+                EXPECT_EQ(hm.ram32(GFX_TEXT_RAM + 0x706 + 0x100 * n), 0u);
+                EXPECT_EQ(hm.ram32(GFX_TEXT_RAM + 0x786 + 0x100 * n + 16), 0u);
             } else {
                 EXPECT_EQ(s.handler(), SHIP_CLEAR_ICONS);
                 EXPECT_EQ(s.lives(), -1);
@@ -139,10 +143,10 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
                 EXPECT_EQ(s.get<int16_t>(66), 12);
                 EXPECT_EQ(s.stage_reached(), 0);
                 EXPECT_EQ(s.byte_105(), 0);
-                EXPECT_EQ(hm.ram32(0x61C000 + 0x706 + 0x100 * n), 0x55555555u);
+                EXPECT_EQ(hm.ram32(GFX_TEXT_RAM + 0x706 + 0x100 * n), 0x55555555u);
             }
         }
-        EXPECT_EQ(hm.ram16(T_ZONE_TIMER), k.zone_after);
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), k.zone_after);
         const GameObj pool = GameObj::at(hm, 0x410354);
         EXPECT_EQ(pool.frame(), 0x00028740u);
         EXPECT_TRUE(r.mmio.empty());
@@ -162,31 +166,31 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
 TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) {
     for (const uint8_t init : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(int(init));
-        hm.put8(T_PLAYER_INIT, init);
-        hm.put16(T_AUTOFIRE_RATE, 7);
-        hm.put8(T_PLAYER_FLAGS, 0xFF);
-        hm.put16(T_GAME_FRAME, 99);
-        hm.put8(T_BOMB_STATE, 0x86);
-        hm.put8(T_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
-        hm.put32(T_SHAKE, 0x30000);
-        hm.put32(T_SHAKE + 4, 0x00012345);
+        hm.put8(RAM_PLAYER_INIT, init);
+        hm.put16(RAM_AUTOFIRE_RATE, 7);
+        hm.put8(RAM_PLAYER_FLAGS, 0xFF);
+        hm.put16(RAM_GAME_FRAME, 99);
+        hm.put8(RAM_BOMB_STATE, 0x86);
+        hm.put8(RAM_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
+        hm.put32(RAM_SHAKE, 0x30000);
+        hm.put32(RAM_SHAKE_Y, 0x00012345);
         hm.put32(0x41B2C0, 0x11111111);  // the ship sprite record's flip and zoom words
-        hm.put32(0x409D4C, 0x41A9A0);  // the target scan, beside the ship phase word
-        for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
+        hm.put32(RAM_TARGET_SCAN, 0x41A9A0);  // the target scan, beside the ship phase word
+        for (uint32_t a = RAM_HUD_ROW2_CURSOR; a < RAM_HUD_ROW2_CURSOR + 10; a++) hm.put8(a, 0x11);
         hm.put16(PAL_QUEUE_COUNT, 0);
         ASSERT_TRUE(setup(2).done());
-        EXPECT_EQ(hm.ram8(T_PLAYER_INIT), 1);
-        EXPECT_EQ(hm.ram16(T_AUTOFIRE_RATE), init ? 7 : 29);
-        EXPECT_EQ(hm.ram8(T_PLAYER_FLAGS), init ? 0xE1 : 0);
-        EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
-        EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
-        EXPECT_EQ(hm.ram8(T_BOMB_STATE + 1), 0x5A);
-        EXPECT_EQ(hm.ram32(T_SHAKE), 0u);
-        EXPECT_EQ(hm.ram32(T_SHAKE + 4), 0u);
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_INIT), 1);
+        EXPECT_EQ(hm.ram16(RAM_AUTOFIRE_RATE), init ? 7 : 29);
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), init ? 0xE1 : 0);
+        EXPECT_EQ(hm.ram16(RAM_GAME_FRAME), 0);
+        EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0);
+        EXPECT_EQ(hm.ram8(RAM_BOMB_STATE + 1), 0x5A);
+        EXPECT_EQ(hm.ram32(RAM_SHAKE), 0u);
+        EXPECT_EQ(hm.ram32(RAM_SHAKE_Y), 0u);
         EXPECT_EQ(hm.ram32(0x41B2C0), 0u);
-        for (uint32_t a = T_ROW2_CURSOR; a < T_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
-        EXPECT_EQ(hm.ram16(T_SHIP_PHASE), 0);
-        EXPECT_EQ(hm.ram32(0x409D4C), 0x41A9A0u);
+        for (uint32_t a = RAM_HUD_ROW2_CURSOR; a < RAM_HUD_ROW2_CURSOR + 8; a++) EXPECT_EQ(hm.ram8(a), 0) << hex(a);
+        EXPECT_EQ(hm.ram16(RAM_SHIP_PHASE), 0);
+        EXPECT_EQ(hm.ram32(RAM_TARGET_SCAN), 0x41A9A0u);
         const std::vector<PalUpload> want = {
             {3, 0x0C9242, 0x354}, {8, 0x0C9242, 0x360}, {3, 0x0C9242, 0x094}, {8, 0x0C9242, 0x0A0}};
         EXPECT_EQ(pal_uploads(hm), want);
@@ -210,14 +214,14 @@ TEST_F(PlayerFrame, TargetIsChosenAmongTheShipsInPlayByTheSeed) {
     for (const Case& k : cases) {
         put_ship(0, ship(0).lives(k.lives1));
         put_ship(1, ship(1).lives(k.lives2));
-        hm.put32(T_TARGET_PLAYER, 0x99);
-        hm.put32(T_RNG_SEED, k.seed);
+        hm.put32(RAM_TARGET_PLAYER, 0x99);
+        hm.put32(RAM_RNG_SEED, k.seed);
         ASSERT_TRUE(call_obj_row(PICK_ROW, 0).done());
-        EXPECT_EQ(hm.ram16(T_IN_PLAY_COUNT), k.count);
-        EXPECT_EQ(hm.ram32(T_TARGET_PLAYER), k.target);
-        EXPECT_EQ(hm.ram32(T_RNG_SEED), k.seed);
+        EXPECT_EQ(hm.ram16(RAM_PLAYERS_IN_PLAY_COUNT), k.count);
+        EXPECT_EQ(hm.ram32(RAM_TARGET_PLAYER), k.target);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.seed);
         if (k.count == 2) {
-            EXPECT_EQ(hm.ram32(T_IN_PLAY + 4), PLAYER_RECS[1]);
+            EXPECT_EQ(hm.ram32(RAM_PLAYERS_IN_PLAY + 4), PLAYER_RECS[1]);
         }
     }
 }
@@ -253,10 +257,10 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         if (k.lives1 < 0) hm.put32(PLAYER_RECS[0], SHIP_WAITING);
         hm.put32(PLAYER_RECS[1], k.state2);
         if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(k.continue_timer));
-        hm.put8(0x40223E, 0);
-        hm.put16(0x400090, k.join ? 1 : 0);
+        hm.put8(RAM_CONTINUE_TEXT, 0);
+        hm.put16(RAM_CREDITS, k.join ? 1 : 0);
         channel(1, 0x7F, k.join ? 0x7F : 0xFF);
-        hm.put8(T_PLAYER_INIT, k.init);
+        hm.put8(RAM_PLAYER_INIT, k.init);
         set_slots({.dpram = true, .sprite_ram = false, .video_ram = k.video, .eeprom = true});
         RowResult r;
         EXPECT_EQ(frame(&r), -1);
@@ -273,7 +277,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         SCOPED_TRACE(video);
         two_live_ships();
         put_ship(0, ship_at(0).autofire(0x0100).score(1234));
-        for (uint32_t a = T_TEXT; a < T_TEXT + 0x80; a++) hm.put8(a, 0);
+        for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x80; a++) hm.put8(a, 0);
         set_slots({.dpram = true, .sprite_ram = false, .video_ram = video, .eeprom = true});
         EXPECT_EQ(frame(&r), 0);
         EXPECT_EQ(played(r), std::vector<uint8_t>{41});
@@ -289,16 +293,16 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         two_live_ships();
         put_ship(0, ship_at(0).autofire(0x0100));
         put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9));
-        hm.put16(0x400090, 1);
+        hm.put16(RAM_CREDITS, 1);
         channel(1, 0x7F, 0x7F);
-        hm.put8(0x40223E, continue_text);
+        hm.put8(RAM_CONTINUE_TEXT, continue_text);
         EXPECT_EQ(frame(&r), continue_text ? -1 : 0);
     }
     // Without the start press it waits on, whatever the record's other words point at.
     two_live_ships();
     put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9).zoom_y(0).zoom_x(0).angle(0));
-    hm.put16(0x400090, 1);
-    hm.put8(0x40223E, 1);
+    hm.put16(RAM_CREDITS, 1);
+    hm.put8(RAM_CONTINUE_TEXT, 1);
     channel(1, 0xFF, 0xFF);
     EXPECT_EQ(frame(&r), 0);
     EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
@@ -330,7 +334,7 @@ TEST_F(PlayerFrame, AFrameInWhichPlayerOneSoundsRunsToItsEnd) {
             two_live_ships();
             put_ship(0, ship_at(0).autofire(w.autofire).hp(w.hp).shield(w.shield).shield_timer(0));
             if (waiting) put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
-            for (uint32_t a = T_TEXT; a < T_TEXT + 0x400; a++) hm.put8(a, 0);
+            for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x400; a++) hm.put8(a, 0);
             RowResult r;
             ASSERT_EQ(frame(&r), 0);
             EXPECT_EQ(played(r), std::vector<uint8_t>{w.sound});
@@ -361,12 +365,12 @@ TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
 
 TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
     two_live_ships();
-    hm.put8(T_GAME_FLAGS, 0x02);
-    hm.put16(T_GAME_FRAME, 0xFFFF);
+    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put16(RAM_GAME_FRAME, 0xFFFF);
     RowResult r;
     EXPECT_EQ(frame(&r), 0);
-    EXPECT_EQ(hm.ram16(T_GAME_FRAME), 0);
-    EXPECT_TRUE(writes_only(r, {{T_GAME_FRAME, T_GAME_FRAME + 1}}));
+    EXPECT_EQ(hm.ram16(RAM_GAME_FRAME), 0);
+    EXPECT_TRUE(writes_only(r, {{RAM_GAME_FRAME, RAM_GAME_FRAME + 1}}));
 }
 
 // Each ship run takes bit 1 of the player flags into bit 0 of its collision
@@ -378,10 +382,10 @@ TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
         two_live_ships();
         put_ship(0, ship_at(0).coll_flags(0x40));
         put_ship(1, ship_at(1).coll_flags(0x21));
-        hm.put8(T_PLAYER_FLAGS, flags);
-        hm.put32(0x409D4C, 0x41A9A0);
+        hm.put8(RAM_PLAYER_FLAGS, flags);
+        hm.put32(RAM_TARGET_SCAN, 0x41A9A0);
         ASSERT_EQ(frame(), 0);
-        EXPECT_EQ(hm.ram32(0x409D4C), 0x41A988u);
+        EXPECT_EQ(hm.ram32(RAM_TARGET_SCAN), COLL_TARGET_LIST);
         const uint8_t bit = (flags >> 1) & 1;
         EXPECT_EQ(ship_at(0).coll_flags(), 0x40 | bit);
         EXPECT_EQ(ship_at(1).coll_flags(), 0x20 | bit);
@@ -391,10 +395,10 @@ TEST_F(PlayerFrame, EachShipsCollisionBitFollowsThePlayerFlags) {
 TEST_F(PlayerFrame, OnePlayerSettingRunsOnlyThePlayerOneRecord) {
     two_live_ships();
     hm.put32(PLAYER_RECS[1], 0x12345678);  // a state the frame does not run
-    hm.put8(0x40223A, 1);
+    hm.put8(RAM_ONE_PLAYER, 1);
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(ship_at(1).handler(), 0x12345678u);
-    hm.put8(0x40223A, 0);
+    hm.put8(RAM_ONE_PLAYER, 0);
     EXPECT_EQ(frame(), -1);
 }
 
@@ -441,16 +445,16 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.g) + "," + std::to_string(k.h));
-        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
+        for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
         if (k.tx >= 0) terrain(k.tx, k.ty);
         two_live_ships();
-        hm.put8(T_AUTOPILOT, 0x01);
+        hm.put8(RAM_AUTOPILOT, 0x01);
         put_ship(0, ship_at(0).input(0x4088A1).x(int32_t(k.sx) << 16).y(int32_t(k.sy) << 16));
         hm.put32(COLL_TARGET_LIST, 0x410800);
         hm.put16(0x410800 + 20, uint16_t(k.g));
         hm.put16(0x410800 + 24, uint16_t(k.h));
-        hm.put16(T_GAME_FRAME, 4);  // the frame after is not a fire frame
-        hm.put32(T_RNG_SEED, 0x00010000);  // nor a bomb draw
+        hm.put16(RAM_GAME_FRAME, 4);  // the frame after is not a fire frame
+        hm.put32(RAM_RNG_SEED, 0x00010000);  // nor a bomb draw
         hm.put8(0x4088A1, 0xF0);
         ASSERT_EQ(frame(), 0);
         const uint8_t want = k.want;
@@ -461,9 +465,9 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         EXPECT_EQ(ship_at(1).input(), CHANNEL[1]);  // ship 2 keeps its own channel
     }
     // Player 2 steers toward the list's second entry.
-    for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
+    for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
     two_live_ships();
-    hm.put8(T_AUTOPILOT, 0x02);
+    hm.put8(RAM_AUTOPILOT, 0x02);
     put_ship(1, ship_at(1).input(0x4088A5));
     hm.put32(COLL_TARGET_LIST, 0x410800);
     hm.put32(COLL_TARGET_LIST + 4, 0x410900);
@@ -471,8 +475,8 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
     hm.put32(0x410800 + 24, 0x00600000);
     hm.put32(0x410900 + 20, 0x01030000);  // (259, 64): right and up
     hm.put32(0x410900 + 24, 0x00400000);
-    hm.put16(T_GAME_FRAME, 4);
-    hm.put32(T_RNG_SEED, 0x00010000);
+    hm.put16(RAM_GAME_FRAME, 4);
+    hm.put32(RAM_RNG_SEED, 0x00010000);
     hm.put8(0x4088A5, 0xFF);
     ASSERT_EQ(frame(), 0);
     EXPECT_EQ(hm.ram8(0x4088A5), 0xF6);
@@ -506,9 +510,9 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
+        for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 80 * 64; a++) hm.put8(a, 0);
         two_live_ships();
-        hm.put8(T_AUTOPILOT, 0x02);
+        hm.put8(RAM_AUTOPILOT, 0x02);
         put_ship(1, ship_at(1).input(0x4088A5).x(k.x << 16).y(k.y << 16));
         const int px = k.x + 20 + 8 * k.probe;
         terrain(px, k.y + 14);
@@ -516,8 +520,8 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         // The column above is free; below it is a wall unless asked otherwise.
         if (!k.free_below)
             for (int y = k.y + 22; y <= 200; y += 8) terrain(px, y);
-        hm.put16(T_GAME_FRAME, 4);
-        hm.put32(T_RNG_SEED, 0x00010000);
+        hm.put16(RAM_GAME_FRAME, 4);
+        hm.put32(RAM_RNG_SEED, 0x00010000);
         ASSERT_EQ(frame(), 0);
         EXPECT_EQ(hm.ram8(0x4088A5), k.want);
     }
@@ -525,7 +529,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
 
 TEST_F(PlayerFrame, AutopilotGivesTheDemoLoadoutOnceAndPressesStartForAShipOutOfPlay) {
     two_live_ships();
-    hm.put8(T_AUTOPILOT, 0x81);
+    hm.put8(RAM_AUTOPILOT, 0x81);
     put_ship(0, ship_at(0).shot_level(1)
                         .missile_level(40).arm_level(20));
     hm.put32(COLL_TARGET_LIST, 0x410800);
@@ -544,7 +548,7 @@ TEST_F(PlayerFrame, AutopilotGivesTheDemoLoadoutOnceAndPressesStartForAShipOutOf
 
     // Player 2 out of play under the autopilot without bit 7: a start edge.
     put_ship(1, ship(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));
-    hm.put8(T_AUTOPILOT, 0x02);
+    hm.put8(RAM_AUTOPILOT, 0x02);
     hm.put8(0x4088A5, 0xFF);
     ASSERT_EQ(frame(), 0);
     EXPECT_EQ(hm.ram8(0x4088A6) & 0x80, 0);
@@ -566,15 +570,15 @@ TEST_F(PlayerFrame, AutopilotFiresEveryFourthFrameAndBombsOnARareDraw) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.next_seed) + " frame " + std::to_string(k.frame_before));
         two_live_ships();
-        hm.put8(T_AUTOPILOT, 0x01);
+        hm.put8(RAM_AUTOPILOT, 0x01);
         put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);  // a target at (0, 0): no steering
-        hm.put16(T_GAME_FRAME, k.frame_before);
-        hm.put32(T_RNG_SEED, seed_main_before(k.next_seed));
+        hm.put16(RAM_GAME_FRAME, k.frame_before);
+        hm.put32(RAM_RNG_SEED, seed_main_before(k.next_seed));
         hm.put8(0x4088A1, 0xFF);
         ASSERT_EQ(frame(), 0);
         EXPECT_EQ(hm.ram8(0x4088A1), k.want);
-        EXPECT_EQ(hm.ram32(T_RNG_SEED), k.next_seed);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.next_seed);
     }
 }
 
@@ -597,11 +601,11 @@ TEST_F(PlayerFrame, AutopilotStartPressAndLoadoutFollowTheDemoBit) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.autopilot) + " lives " + std::to_string(k.lives));
         two_live_ships();
-        hm.put8(T_AUTOPILOT, k.autopilot);
+        hm.put8(RAM_AUTOPILOT, k.autopilot);
         put_ship(0, ship_at(0).input(k.input).lives(k.lives).shot_level(1).shield(0));
         hm.put32(COLL_TARGET_LIST, 0x410800);
-        hm.put16(T_GAME_FRAME, 4);
-        hm.put32(T_RNG_SEED, 0x00010000);
+        hm.put16(RAM_GAME_FRAME, 4);
+        hm.put32(RAM_RNG_SEED, 0x00010000);
         hm.put8(0x4088A1, 0xFF);
         ASSERT_EQ(frame(), 0);
         EXPECT_EQ(hm.ram8(0x4088A2), k.start ? 0x7F : 0xFF) << "no other edge: only the start press is added";
@@ -618,13 +622,13 @@ TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
     for (const Case k : {Case{0x20, 0xEE}, Case{0x10, 0xED}, Case{0x30, 0}, Case{0x00, 0}}) {
         SCOPED_TRACE(int(k.demo_input));
         two_live_ships();
-        hm.put8(T_AUTOPILOT, 0x01);
-        hm.put8(T_GAME_FLAGS, 0x04);
-        hm.put8(T_DEMO_INPUT, k.demo_input);
+        hm.put8(RAM_AUTOPILOT, 0x01);
+        hm.put8(RAM_GAME_FLAGS, 0x04);
+        hm.put8(RAM_DEMO_INPUT, k.demo_input);
         put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);
-        hm.put16(T_GAME_FRAME, 4);
-        hm.put32(T_RNG_SEED, 0x00010000);
+        hm.put16(RAM_GAME_FRAME, 4);
+        hm.put32(RAM_RNG_SEED, 0x00010000);
         hm.put8(0x4088A1, 0xFF);
         ASSERT_EQ(frame(), 0);
         const uint8_t edges = hm.ram8(0x4088A2);  // no natural edge: current and previous are both 0xFF
@@ -639,14 +643,14 @@ TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
     for (uint32_t d = 0; d < 4; d++) {
         SCOPED_TRACE(d);
         two_live_ships();
-        hm.put8(T_AUTOPILOT, 0x01);
-        hm.put8(T_GAME_FLAGS, 0x04);
-        hm.put8(T_DEMO_INPUT, 0xC0);
+        hm.put8(RAM_AUTOPILOT, 0x01);
+        hm.put8(RAM_GAME_FLAGS, 0x04);
+        hm.put8(RAM_DEMO_INPUT, 0xC0);
         put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);
-        hm.put16(T_GAME_FRAME, 4);
+        hm.put16(RAM_GAME_FRAME, 4);
         const uint32_t attract_seed = 0x12340000 | 0x00040000 | d << 16, bomb_seed = seed_main_before(attract_seed);
-        hm.put32(T_RNG_SEED, seed_main_before(bomb_seed));
+        hm.put32(RAM_RNG_SEED, seed_main_before(bomb_seed));
         hm.put8(0x4088A1, 0xFF);
         ASSERT_EQ(frame(), 0);
         const uint8_t v = (bomb_seed & 0x03FF0000) == 0 ? 0xDF : 0xFF;

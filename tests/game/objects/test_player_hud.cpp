@@ -1,6 +1,7 @@
 // The HUD: the two animated rows, the gauges that flash and fill one unit at
 // a time, the bar colours, and the panel routines the game code calls.
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/nested_call.h"
 #include "game/core/palette.h"
 #include "tests/game/objects/player_fixture.h"
@@ -41,22 +42,22 @@ TEST_F(PlayerHud, RowOneShiftsEachRingAndPushesTheArmColourOrShieldRed) {
     put_ship(1, ship(1).arm_level(5).shield_timer(3));
     for (uint32_t n = 0; n < 2; n++)
         for (uint32_t i = 0; i < 25; i++) hm.put32(RING[n] + 4 * i, 0x100 * n + i);
-    hm.put16(T_GAME_FRAME, 53);  // colour 53 mod 25 = 3
-    hm.put16(T_ROW1_CURSOR, 0);
-    hm.put16(T_ROW1_COUNT, 1);
+    hm.put16(RAM_GAME_FRAME, 53);  // colour 53 mod 25 = 3
+    hm.put16(RAM_HUD_ROW1_CURSOR, 0);
+    hm.put16(RAM_HUD_ROW1_COUNT, 1);
     const RowResult r = call_obj_row(ROW1_ROW, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(T_ROW1_CURSOR), 6);
-    EXPECT_EQ(hm.ram16(T_ROW1_COUNT), 0);
+    EXPECT_EQ(hm.ram16(RAM_HUD_ROW1_CURSOR), 6);
+    EXPECT_EQ(hm.ram16(RAM_HUD_ROW1_COUNT), 0);
     for (uint32_t n = 0; n < 2; n++)
         for (uint32_t i = 0; i < 24; i++) EXPECT_EQ(hm.ram32(RING[n] + 4 * i), 0x100 * n + i + 1);
     EXPECT_EQ(hm.ram32(RING[0] + 96), 0x00A00200u + 3);  // table 14 / 5 = 2, colour 3
     EXPECT_EQ(hm.ram32(RING[1] + 96), 0x00FF2020u);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{25, RING[0], 9 * 64 + 0x4004}, {25, RING[1], 12 * 64 + 0x4004}}));
     // At the last step the cursor goes back to the start.
-    hm.put16(T_ROW1_COUNT, 2);
+    hm.put16(RAM_HUD_ROW1_COUNT, 2);
     ASSERT_TRUE(call_obj_row(ROW1_ROW, 0).done());
-    EXPECT_EQ(hm.ram16(T_ROW1_CURSOR), 0);
+    EXPECT_EQ(hm.ram16(RAM_HUD_ROW1_CURSOR), 0);
     // Each ship's own shield timer decides its colour.
     put_ship(0, ship(0).arm_level(14).lives(-1).shield_timer(1));
     put_ship(1, ship(1).arm_level(5).shield_timer(0));
@@ -71,13 +72,13 @@ TEST_F(PlayerHud, RowTwoStepsItsCursor) {
         uint16_t cursor, count, cursor_after, count_after;
     };
     for (const Case k : {Case{0, 0, 6, 0}, Case{6, 2, 6, 3}, Case{6, 3, 12, 0}, Case{12, 1, 0, 0}}) {
-        hm.put16(T_ROW2_CURSOR, k.cursor);
-        hm.put16(T_ROW2_COUNT, k.count);
+        hm.put16(RAM_HUD_ROW2_CURSOR, k.cursor);
+        hm.put16(RAM_HUD_ROW2_COUNT, k.count);
         const RowResult r = call_obj_row(ROW2_ROW, 0);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram16(T_ROW2_CURSOR), k.cursor_after);
-        EXPECT_EQ(hm.ram16(T_ROW2_COUNT), k.count_after);
-        EXPECT_TRUE(writes_only(r, {{T_ROW2_CURSOR, T_ROW2_COUNT + 1}}));
+        EXPECT_EQ(hm.ram16(RAM_HUD_ROW2_CURSOR), k.cursor_after);
+        EXPECT_EQ(hm.ram16(RAM_HUD_ROW2_COUNT), k.count_after);
+        EXPECT_TRUE(writes_only(r, {{RAM_HUD_ROW2_CURSOR, RAM_HUD_ROW2_COUNT + 1}}));
     }
 }
 
@@ -126,7 +127,7 @@ TEST_F(PlayerHud, WithoutTheVideoSlotTheGaugeMovesAndQueuesButDrawsNothing) {
     set_slots({.dpram = true, .sprite_ram = false, .video_ram = false, .eeprom = true});
     auto text_writes = [](const RowResult& r) {
         size_t n = 0;
-        for (const RamChange& w : r.ram) n += w.addr >= 0x61C000 && w.addr < 0x620000;
+        for (const RamChange& w : r.ram) n += w.addr >= GFX_TEXT_RAM && w.addr < HW_LINE_RAM;
         return n;
     };
     put_ship(0, ship(0).gauge_b_shown(2).gauge_b_step(-1));
@@ -211,7 +212,7 @@ TEST_F(PlayerHud, StepScriptAtUnitsTwoAndFourDrawsThatUnitsBlock) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.shown);
-        for (uint32_t a = 0x61C000 + 128 * 26; a < 0x61C000 + 128 * 27; a++) hm.put8(a, 0);
+        for (uint32_t a = GFX_TEXT_RAM + 128 * 26; a < GFX_TEXT_RAM + 128 * 27; a++) hm.put8(a, 0);
         hm.put16(PAL_QUEUE_COUNT, 0);
         const uint32_t g = PLAYER_RECS[1] + k.gauge;
         put_ship(1, ship(1));
@@ -287,7 +288,7 @@ TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) 
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).gauge_a_step(-1).gauge_b_step(-1).gauge_a_shown(4).missile_level(4).gauge_b_shown(11)
                             .arm_level(11).hud_phase(k.phase).lives(0));  // 0 lives left is still in play
-        hm.put16(T_GAME_FRAME, 0x8000 + 8 * 5);
+        hm.put16(RAM_GAME_FRAME, 0x8000 + 8 * 5);
         int result = 0;
         capture([&] { result = Player_Hud(&ctx); });
         ASSERT_EQ(result, 0);
@@ -304,7 +305,7 @@ TEST_F(PlayerHud, HudCyclesTheBarColoursOfShipsInPlayAndBlinksEveryEighthFrame) 
         EXPECT_EQ(got, want);
     }
     hm.put16(PAL_QUEUE_COUNT, 0);
-    hm.put16(T_GAME_FRAME, 3 * 8 + 1);
+    hm.put16(RAM_GAME_FRAME, 3 * 8 + 1);
     capture([&] { Player_Hud(&ctx); });
     EXPECT_EQ(pal_uploads(hm).size(), 1u);
 }
@@ -325,7 +326,7 @@ TEST_F(PlayerHud, GaugesRowDrawsBothGaugesForTheCurrentLevels) {
 
 TEST_F(PlayerHud, PanelClearKeepsItsSavesBelowTheStack) {
     put_ship(1, ship(1));
-    for (uint32_t a = 0x61C000 + 0x800; a < 0x61C000 + 0x900; a++) hm.put8(a, 0x66);
+    for (uint32_t a = GFX_TEXT_RAM + 0x800; a < GFX_TEXT_RAM + 0x900; a++) hm.put8(a, 0x66);
     native_regs_t regs = entry_regs();
     regs.a[0] = PLAYER_RECS[1];
     const StackCall stack;

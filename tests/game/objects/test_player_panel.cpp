@@ -4,6 +4,9 @@
 #include <array>
 
 #include "game/core/devboard.h"
+#include "game/core/kernel.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "tests/game/objects/player_fixture.h"
 
 namespace {
@@ -11,21 +14,19 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t HISCORE_ROW = 0x13D638, COIN_ROW = 0x0C77BE, WAIT_ROW = 0x0C74CC, ICONS_ROW = 0x0C7480;
-constexpr uint32_t FREE_PLAY = 0x40223F, SETTING_BIT6 = 0x40223D, FRAME_LOW = 0x4022AD, ROUTE = 0x40B2E0,
-                   CONTINUE_TEXT = 0x40223E;
 
 class PlayerPanel : public PlayerTaskTest {
 protected:
     // Five entries, each 12 bytes that name their entry, scores falling.
     void table() {
         for (uint32_t e = 0; e < 5; e++)
-            for (uint32_t i = 0; i < 12; i++) hm.put8(T_HISCORES + 12 * e + i, uint8_t(0x10 * (e + 1) + i));
+            for (uint32_t i = 0; i < 12; i++) hm.put8(RAM_HISCORES + 12 * e + i, uint8_t(0x10 * (e + 1) + i));
         const std::array<uint32_t, 5> scores = {900, 700, 500, 300, 100};
-        for (uint32_t e = 0; e < 5; e++) hm.put32(T_HISCORES + 12 * e, scores[e]);
+        for (uint32_t e = 0; e < 5; e++) hm.put32(RAM_HISCORES + 12 * e, scores[e]);
     }
     std::vector<uint8_t> entry(uint32_t e) const {
         std::vector<uint8_t> out;
-        for (uint32_t i = 0; i < 12; i++) out.push_back(hm.ram8(T_HISCORES + 12 * e + i));
+        for (uint32_t i = 0; i < 12; i++) out.push_back(hm.ram8(RAM_HISCORES + 12 * e + i));
         return out;
     }
     void coins(uint16_t first, uint16_t credits, uint16_t counted, uint16_t set_a) {
@@ -48,7 +49,7 @@ TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
         table();
         const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
         put_ship(0, ship(0).score(k.score).stage_reached(6));
-        hm.put8(ROUTE, 0x5A);
+        hm.put8(RAM_ROUTE_BITS, 0x5A);
         native_regs_t regs = entry_regs();
         regs.a[0] = PLAYER_RECS[0];
         const StackCall stack;
@@ -58,12 +59,12 @@ TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
         EXPECT_EQ(uint16_t(r.regs.d[1]), uint16_t(k.rank));
         EXPECT_EQ(r.regs.d[1] >> 16, regs.d[1] >> 16);
         if (k.rank < 0) {
-            EXPECT_EQ(r.regs.a[1], T_HISCORES + 60);
+            EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 60);
             EXPECT_TRUE(r.ram.empty());
             continue;
         }
         const uint32_t e = uint32_t(k.rank);
-        EXPECT_EQ(r.regs.a[1], T_HISCORES + 12 * e);
+        EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 12 * e);
         for (uint32_t i = 0; i < e; i++) EXPECT_EQ(entry(i), before[i]);
         for (uint32_t i = e + 1; i < 5; i++) {
             std::vector<uint8_t> moved = before[i - 1];
@@ -103,9 +104,9 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
-        hm.put8(FREE_PLAY, k.free_play);
-        hm.put8(FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
-        hm.put8(T_SYS_FLAGS, 0x10);
+        hm.put8(RAM_FREE_PLAY, k.free_play);
+        hm.put8(RAM_FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
+        hm.put8(RAM_SYS_FLAGS, 0x10);
         coins(k.first, k.credits, k.counted, k.set_a);
         put_ship(0, ship(0).continue_timer(k.continuing));
         native_regs_t regs = entry_regs();
@@ -115,12 +116,12 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
         EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
-        EXPECT_EQ(hm.ram8(T_SYS_FLAGS), k.marked ? 0x90 : 0x10);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.marked ? 0x90 : 0x10);
     }
-    hm.put8(FREE_PLAY, 0);
-    hm.put8(SETTING_BIT6, 0x40);
+    hm.put8(RAM_FREE_PLAY, 0);
+    hm.put8(RAM_RANDOM_START, 0x40);
     EXPECT_EQ(Player_CoinCheckB(&ctx), 0x40);
-    hm.put8(FREE_PLAY, 2);
+    hm.put8(RAM_FREE_PLAY, 2);
     EXPECT_EQ(Player_CoinCheckB(&ctx), 2);
 }
 
@@ -136,15 +137,15 @@ TEST_F(PlayerPanel, FailureTextFollowsTheCodeAndBlinksOnFrameBitFive) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
-        hm.put8(FRAME_LOW, k.frame);
+        hm.put8(KERN_FRAME_LOW, k.frame);
         int32_t end = 0;
         const RowResult r = capture([&] { end = Player_FailText(&ctx, k.code, 5, 9); });
         EXPECT_EQ(text_row(5, 9, uint32_t(k.text.size())), k.text);
-        EXPECT_EQ(end, int32_t(T_TEXT + 128 * 9 + 2 * (5 + k.text.size())));
-        EXPECT_TRUE(writes_only(r, {{T_TEXT + 128 * 9 + 10, uint32_t(end) - 1}}));
+        EXPECT_EQ(end, int32_t(GFX_TEXT_RAM + 128 * 9 + 2 * (5 + k.text.size())));
+        EXPECT_TRUE(writes_only(r, {{GFX_TEXT_RAM + 128 * 9 + 10, uint32_t(end) - 1}}));
         EXPECT_EQ(colour_at(5, 9), 14);  // colour 7
     }
-    EXPECT_EQ(hm.ram16(T_TEXT + 128 * 9 + 2 * 9), (7 << 9) | '3');  // the digit cell
+    EXPECT_EQ(hm.ram16(GFX_TEXT_RAM + 128 * 9 + 2 * 9), (7 << 9) | '3');  // the digit cell
 }
 
 TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
@@ -167,11 +168,11 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        for (uint32_t a = T_TEXT; a < T_TEXT + 0x800; a += 4) hm.put32(a, 0);
-        hm.put8(T_PLAYER_FLAGS, k.player_flags);
-        hm.put8(T_AUTOPILOT, k.autopilot);
-        hm.put8(T_AUTOPILOT + 1, 0xFF);  // player 1's autopilot channel, idle: no demo bit
-        hm.put8(CONTINUE_TEXT, k.continue_text);
+        for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x800; a += 4) hm.put32(a, 0);
+        hm.put8(RAM_PLAYER_FLAGS, k.player_flags);
+        hm.put8(RAM_AUTOPILOT, k.autopilot);
+        hm.put8(RAM_AUTOPILOT + 1, 0xFF);  // player 1's autopilot channel, idle: no demo bit
+        hm.put8(RAM_CONTINUE_TEXT, k.continue_text);
         coins(0, k.credits, 0, 0);
         put_ship(1, ship(1).lives(-1).continue_timer(k.continuing).handler(WAIT_ROW));
         channel(1, 0xFF, 0xFF);
@@ -180,7 +181,7 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
         for (uint16_t i = 0; i < 3; i++)
             EXPECT_EQ(text_row(40, uint16_t(5 + i), uint32_t(k.rows[i].size())), k.rows[i]) << i;
         EXPECT_EQ(ship_at(1).handler(), WAIT_ROW);
-        EXPECT_TRUE(writes_only(r, {{T_TEXT, T_TEXT + 0x7FF}, {T_SYS_FLAGS, T_SYS_FLAGS}}));
+        EXPECT_TRUE(writes_only(r, {{GFX_TEXT_RAM, GFX_TEXT_RAM + 0x7FF}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS}}));
     }
 }
 
@@ -199,12 +200,12 @@ TEST_F(PlayerPanel, StartWithACreditDeclinesAfterTheBookkeeping) {
 
 TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials) {
     table();
-    hm.put16(T_START_BOMBS, 3);
+    hm.put16(RAM_START_BOMBS, 3);
     put_ship(0, ship(0).score(800).continue_timer(40).defeat(0x01).shot_level(7).arm_level(14));
     int result = 0;
     const RowResult r = capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(hm.ram32(T_HISCORES + 12), 800u);
+    EXPECT_EQ(hm.ram32(RAM_HISCORES + 12), 800u);
     EXPECT_EQ(entry(1)[6], 'C');
     EXPECT_EQ(entry(1)[7], 'N');
     EXPECT_EQ(entry(1)[8], 'T');
@@ -237,20 +238,20 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     table();
     put_ship(0, ship(0).score(800).continue_timer(0).defeat(0x01));
     capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
-    EXPECT_EQ(hm.ram32(T_HISCORES + 12), 800u);
+    EXPECT_EQ(hm.ram32(RAM_HISCORES + 12), 800u);
     EXPECT_EQ(ship_at(0).defeat(), 0x81);
     pool_all_free(hm);
 
     // A continuing score below the table: no entry, no initials past its end,
     // the rest of the bookkeeping as for one that enters.
     table();
-    for (uint32_t a = T_HISCORES + 60; a < T_HISCORES + 72; a++) hm.put8(a, 0x3C);
+    for (uint32_t a = RAM_HISCORES + 60; a < RAM_HISCORES + 72; a++) hm.put8(a, 0x3C);
     put_ship(0, ship(0).score(50).continue_timer(40).defeat(0x01));
     const std::vector<uint8_t> below[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
     capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
     EXPECT_EQ(result, -1);
     for (uint32_t e = 0; e < 5; e++) EXPECT_EQ(entry(e), below[e]) << e;
-    for (uint32_t a = T_HISCORES + 60; a < T_HISCORES + 72; a++) EXPECT_EQ(hm.ram8(a), 0x3C) << hex(a);
+    for (uint32_t a = RAM_HISCORES + 60; a < RAM_HISCORES + 72; a++) EXPECT_EQ(hm.ram8(a), 0x3C) << hex(a);
     EXPECT_EQ(ship_at(0).score(), 0u);
     EXPECT_EQ(ship_at(0).defeat(), 0x81);
     EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).handler(), 0x11A956u);
@@ -261,20 +262,20 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     put_ship(1, ship(1).score(800).continue_timer(-1));
     capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[1]); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(hm.ram32(T_HISCORES + 12), 700u);
+    EXPECT_EQ(hm.ram32(RAM_HISCORES + 12), 700u);
     EXPECT_EQ(ship_at(1).score(), 0u);
     EXPECT_EQ(Player_StageFail(&ctx), -1);
 }
 
 TEST_F(PlayerPanel, ClearStateBlanksBothIconRowsInColourZero) {
     put_ship(1, ship(1).lives(-1).handler(ICONS_ROW));
-    for (uint32_t a = T_TEXT + 0x806; a < T_TEXT + 0x906; a++) hm.put8(a, 0x77);
+    for (uint32_t a = GFX_TEXT_RAM + 0x806; a < GFX_TEXT_RAM + 0x906; a++) hm.put8(a, 0x77);
     const RowResult r = run_obj(ICONS_ROW, PLAYER_RECS[1]);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(text_at(T_TEXT + 0x806, 2), "..");
-    EXPECT_EQ(text_at(T_TEXT + 0x886, 2), "..");
-    EXPECT_EQ(hm.ram8(T_TEXT + 0x806), 0);
-    EXPECT_EQ(hm.ram8(T_TEXT + 0x80A + 1), 0x77);  // only the string's cells
+    EXPECT_EQ(text_at(GFX_TEXT_RAM + 0x806, 2), "..");
+    EXPECT_EQ(text_at(GFX_TEXT_RAM + 0x886, 2), "..");
+    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM + 0x806), 0);
+    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM + 0x80A + 1), 0x77);  // only the string's cells
     EXPECT_EQ(ship_at(1).handler(), WAIT_ROW);
 }
 

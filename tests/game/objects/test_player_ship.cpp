@@ -1,6 +1,7 @@
 // The live ship: score and box, bombs, volleys of shots and missiles, the
 // attached sprites, the entry phase and the hit; its movement and bounds;
 // respawn, arming and the shot-pool reset.
+#include "game/core/collision.h"
 #include "game/core/palette.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -48,8 +49,8 @@ protected:
         hm.poke_rom16(0x0C8914 + 0x20, 2);
         for (uint32_t e = 0; e < 2; e++)
             hm.poke_rom_bytes(0x0C8914 + 0x22 + 6 * e, {uint8_t(e ? 0xFC : 3), uint8_t(0xFE - e), 0x00, 0x1D, 0x01, uint8_t(0x40 + 8 * e)});
-        hm.put16(T_AUTOFIRE_RATE, 29);
-        hm.put8(T_STAGE + 1, 4);
+        hm.put16(RAM_AUTOFIRE_RATE, 29);
+        hm.put8(RAM_STAGE + 1, 4);
         channel(0, 0xFF, 0xFF);
         channel(1, 0xFF, 0xFF);
     }
@@ -133,18 +134,18 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVi
     // whatever the word after it holds.
     hm.poke_rom32(0x0C927E, frame(10));
     hm.poke_rom32(0x0C8884, 0x1D9000);
-    hm.put16(T_ROW2_CURSOR, 0);
+    hm.put16(RAM_HUD_ROW2_CURSOR, 0);
     for (const uint16_t phase : {uint16_t(0), uint16_t(1)}) {
         SCOPED_TRACE(phase);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put_bytes(T_SHIP_PHASE, {uint8_t(phase >> 8), uint8_t(phase), 0x01, 0x01});
+        hm.put_bytes(RAM_SHIP_PHASE, {uint8_t(phase >> 8), uint8_t(phase), 0x01, 0x01});
         put_ship(0, live(0));
         RowResult r;
         EXPECT_EQ(tick(0, &r), phase == 0 ? -1 : 0);
         EXPECT_EQ(r.ram.empty(), phase == 0);
     }
-    hm.put_bytes(T_SHIP_PHASE, {0, 0, 0, 0});
+    hm.put_bytes(RAM_SHIP_PHASE, {0, 0, 0, 0});
     hm.poke_rom32(0x0C8884, frame(20));
 
     // Fire held without a press: the autofire rate alone makes the volley due,
@@ -195,17 +196,17 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
 TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     put_ship(1, live(1).defeat(0x04));  // the byte after the flags: its bit 2 is not the hidden bit
     channel(1, 0xEF, 0xEF);
-    hm.put32(T_RANK_FIRE, 100);
+    hm.put32(RAM_RANK_AUX, 100);
     // Every sprite of the ship is drawn shaken, 3 right and 2 up.
-    hm.put32(T_SHAKE, 0x00038000);
-    hm.put32(T_SHAKE + 4, 0xFFFE4000);
+    hm.put32(RAM_SHAKE, 0x00038000);
+    hm.put32(RAM_SHAKE_Y, 0xFFFE4000);
     RowResult r;
     ASSERT_EQ(tick(1, &r), 0);
     const Ship s = ship_at(1);
     EXPECT_EQ(s.x(), 100 << 16);  // the record's own words put back
     EXPECT_EQ(s.y(), 80 << 16);
     EXPECT_EQ(s.autofire(), 29);  // 256 + 29, the high byte taken by the volley
-    EXPECT_EQ(hm.ram32(T_RANK_FIRE), 148u);
+    EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 148u);
     EXPECT_EQ(played(r), (std::vector<uint8_t>{MISSILE_SOUNDS[1], SHOT_SOUNDS[1]}));
     const std::vector<std::pair<uint32_t, uint32_t>> want = {
         {0x0CA800, MISSILE_PATTERN + 12}, {0x0CA810, MISSILE_PATTERN + 20},
@@ -229,15 +230,15 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 80 + 7 - 2);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 48 + 4), 100 + 3);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 48 + 6), 80 - 2);
-    hm.put32(T_SHAKE, 0);
-    hm.put32(T_SHAKE + 4, 0);
+    hm.put32(RAM_SHAKE, 0);
+    hm.put32(RAM_SHAKE_Y, 0);
 
     // With group 7 full the volley goes on into group 8; the alternative
     // sound set raises both sounds.
     pool_all_free(hm);
     fill_group(hm, 7);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    hm.put8(T_SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     put_sound_commands(hm, {42 + 83, 44 + 83});
     put_ship(1, live(1));
     ASSERT_EQ(tick(1, &r), 0);
@@ -283,13 +284,13 @@ TEST_F(PlayerShip, ControlsOffStopBombsAndShotsButNotAVolleyAlreadyDue) {
     for (const Case k : {Case{0x04, 0}, Case{0, PL_FIRE_LOCKED}}) {
         pool_all_free(hm);
         put_ship(0, live(0).autofire(0x0100).bombs(2).pflags(k.pflags));
-        hm.put8(T_PLAYER_FLAGS, k.player_flags);
+        hm.put8(RAM_PLAYER_FLAGS, k.player_flags);
         channel(0, 0xCF, 0xCF);
         ASSERT_EQ(tick(0), 0);
         EXPECT_EQ(ship_at(0).autofire(), 0);
         EXPECT_EQ(spawned(7, 2).size(), 4u);
         EXPECT_TRUE(spawned(1, 2).empty());
-        EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0);
+        EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0);
     }
 }
 
@@ -298,31 +299,31 @@ TEST_F(PlayerShip, BombStartsOncePerRunningBomb) {
     for (const auto& [bombs, edges] : {std::pair{int16_t(0), uint8_t(0xDF)}, std::pair{int16_t(-1), uint8_t(0xDF)},
                                        std::pair{int16_t(1), uint8_t(0xFF)}}) {
         pool_all_free(hm);
-        hm.put8(T_BOMB_STATE, 0x80);
+        hm.put8(RAM_BOMB_STATE, 0x80);
         put_ship(0, live(0).bombs(bombs));
         channel(0, 0xDF, edges);
         ASSERT_EQ(tick(0), 0);
         EXPECT_TRUE(spawned(1, 2).empty());
-        EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0x80);
+        EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0x80);
     }
     for (const uint8_t state : {uint8_t(0x80), uint8_t(0x81)}) {
         pool_all_free(hm);
-        hm.put8(T_BOMB_STATE, state);
+        hm.put8(RAM_BOMB_STATE, state);
         put_ship(0, live(0).bombs(1));
         channel(0, 0xFF, 0xDF);
         ASSERT_EQ(tick(0), 0);
         if (state & 1) {
             EXPECT_TRUE(spawned(1, 2).empty());
-            EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0x81);
+            EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0x81);
         } else {
             EXPECT_EQ(spawned(1, 2), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0CAEBA, CHANNEL[0]}, {0x0CB97E, 0x0C915A}}));
-            EXPECT_EQ(hm.ram8(T_BOMB_STATE), 0x01);
+            EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0x01);
         }
     }
     // With group 1 full both go on into group 2.
     pool_all_free(hm);
     fill_group(hm, 1);
-    hm.put8(T_BOMB_STATE, 0x80);
+    hm.put8(RAM_BOMB_STATE, 0x80);
     put_ship(0, live(0).bombs(1));
     channel(0, 0xFF, 0xDF);
     ASSERT_EQ(tick(0), 0);
@@ -336,7 +337,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
     Ship s;
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(int(alt));
-        hm.put8(T_SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         hm.put16(PAL_QUEUE_COUNT, 0);
         put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
         ASSERT_EQ(tick(1, &r), 0);
@@ -352,7 +353,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
     }
 
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
-        hm.put_bytes(T_SND_ALT, {alt, 0x01});  // the switch is a byte
+        hm.put_bytes(RAM_SND_ALT, {alt, 0x01});  // the switch is a byte
         put_ship(0, live(0).hp(-0x8000).shield(1).shield_timer(0));
         ASSERT_EQ(tick(0, &r), 0);
         s = ship_at(0);
@@ -379,7 +380,7 @@ TEST_F(PlayerShip, TheTransitionPhasePicksTheShipFrame) {
     for (const Case k : {Case{0, frame(10)}, Case{4, frame(10)}, Case{5, 0x02A3B4}, Case{9, 0x02A3B4},
                          Case{10, 0x02A3D0}}) {
         SCOPED_TRACE(k.phase);
-        hm.put16(T_SHIP_PHASE, k.phase);
+        hm.put16(RAM_SHIP_PHASE, k.phase);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_ship(0, live(0));
         ASSERT_EQ(tick(0), 0);
@@ -449,7 +450,7 @@ protected:
     // Terrain at the ship's contact cell for pixel (x, y) and no scroll.
     void solid_at(int16_t x, int16_t y) {
         const uint32_t i = uint32_t((y + 14) >> 3) * 640 + uint32_t((x + 20) >> 3);
-        hm.put8(T_TERRAIN_BITS + (i >> 3), uint8_t(0x80 >> (i & 7)));
+        hm.put8(COLL_TERRAIN_BITS + (i >> 3), uint8_t(0x80 >> (i & 7)));
     }
 };
 
@@ -470,12 +471,12 @@ TEST_F(PlayerMove, SteeringReadsTheSineTableByTheWholeHeadingWordOfTheInputNibbl
 }
 
 TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
-    hm.put32(T_SCROLL_VEL, 0x00020000);
-    hm.put32(T_SCROLL_VEL + 4, 0x00010000);
+    hm.put32(RAM_SCROLL_VEL, 0x00020000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00010000);
     // Arm level 0x8000 is negative: below 10 like 9.
     for (const uint16_t arm : {uint16_t(9), uint16_t(10), uint16_t(0x8000)}) {
         SCOPED_TRACE(arm);
-        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+        for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
         put_ship(0, live(0).speed(12).arm_level(arm).shield(2).hp(0x10000));
         solid_at(100, 83);  // where the step down takes it
         channel(0, 0xF4, 0xFF);
@@ -506,21 +507,21 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     // The contact cell is taken with the terrain scroll, x's beside x and y's
     // beside y, the row wrapping at 64: scroll (520, 496) puts the cell of the
     // ship at (100, 80) at column 80, row 73 & 63 = 9.
-    hm.put16(T_TERRAIN_SCROLL, 520);
-    hm.put16(T_TERRAIN_SCROLL + 2, 496);
+    hm.put16(COLL_TERRAIN_SCROLL, 520);
+    hm.put16(COLL_TERRAIN_SCROLL + 2, 496);
     for (const auto& [column, row, hurt] : {std::tuple{80u, 9u, true}, std::tuple{77u, 12u, false}}) {
         SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
-        for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+        for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
         const uint32_t i = row * 640 + column;
-        hm.put8(T_TERRAIN_BITS + (i >> 3), uint8_t(0x80 >> (i & 7)));
+        hm.put8(COLL_TERRAIN_BITS + (i >> 3), uint8_t(0x80 >> (i & 7)));
         put_ship(0, live(0).hp(0x10000).arm_level(0).shield(2));
         channel(0, 0xFF, 0xFF);
         move(0);
         EXPECT_EQ(ship_at(0).hp(), hurt ? 0 : 0x10000);
         EXPECT_EQ(ship_at(0).shield(), hurt ? 0 : 2);
     }
-    hm.put32(T_TERRAIN_SCROLL, 0);
-    for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+    hm.put32(COLL_TERRAIN_SCROLL, 0);
+    for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
     solid_at(103, 80);
 
     // An entering ship and a terrain switched off are not hurt; the entry
@@ -528,7 +529,7 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     for (const auto& [timer, off, hurt] : {std::tuple{int16_t(3), uint8_t(0), false}, std::tuple{int16_t(1), uint8_t(0), false},
                                             std::tuple{int16_t(0), uint8_t(0), true}, std::tuple{int16_t(0), uint8_t(1), false}}) {
         SCOPED_TRACE(std::to_string(timer) + " off " + std::to_string(off));
-        hm.put8(0x409D1C, off);
+        hm.put8(COLL_TERRAIN_OFF, off);
         put_ship(0, live(0).entry_timer(timer).hp(0x10000).arm_level(10).speed(12));
         channel(0, 0xFE, 0xFF);
         move(0);
@@ -539,10 +540,10 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
 // Bit 4 of the player flags shakes the ship by two draws of the seed, x
 // first; bit 3 leaves the heading alone.
 TEST_F(PlayerMove, JitterAddsTwiceTheSeedsHighWordAndNoSteeringKeepsTheHeading) {
-    for (uint32_t a = T_TERRAIN_BITS; a < T_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
+    for (uint32_t a = COLL_TERRAIN_BITS; a < COLL_TERRAIN_BITS + 64 * 80; a++) hm.put8(a, 0);
     const uint32_t second = 0xFFF01234, first = seed_main_before(second);  // y loses 32 units
-    hm.put32(T_RNG_SEED, seed_main_before(first));
-    hm.put8(T_PLAYER_FLAGS, 0x18);
+    hm.put32(RAM_RNG_SEED, seed_main_before(first));
+    hm.put8(RAM_PLAYER_FLAGS, 0x18);
     put_ship(0, live(0).speed(12).heading_word(0x0123).tilt(0).x((100 << 16) + 0x8000).y(80 << 16));
     channel(0, 0xF4, 0xFF);
     move(0);
@@ -550,7 +551,7 @@ TEST_F(PlayerMove, JitterAddsTwiceTheSeedsHighWordAndNoSteeringKeepsTheHeading) 
     EXPECT_EQ(s.heading_word(), 0x0123);
     EXPECT_EQ(s.x(), (100 << 16) + 0x8000 + 2 * int32_t(int16_t(first >> 16)));
     EXPECT_EQ(s.y(), (80 << 16) - 2 * 0x10);  // the raw long, not pixels
-    EXPECT_EQ(hm.ram32(T_RNG_SEED), second);
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), second);
 }
 
 TEST_F(PlayerMove, PositionIsClampedAndTiltFollowsTheVerticalMotion) {
@@ -591,8 +592,8 @@ TEST_F(PlayerShip, RespawnRowDeclinesAndArmingAndPoolResetWriteTheirFields) {
     put_ship(0, live(0).shot_level(7).arm_level(14));
     EXPECT_TRUE(declined_clean(call_obj_row(RESPAWN_ROW, PLAYER_RECS[0])));
 
-    hm.put16(T_START_LIVES, 3);
-    hm.put16(T_START_BOMBS, 2);
+    hm.put16(RAM_START_LIVES, 3);
+    hm.put16(RAM_START_BOMBS, 2);
     put_ship(1, live(1).continue_timer(-1).shield_timer(5).autofire(77).arm_bits(0x0F));
     RowResult r = call_obj_row(ARM_ROW, PLAYER_RECS[1]);
     ASSERT_TRUE(r.done());
@@ -629,7 +630,7 @@ TEST_F(PlayerShip, RespawnLosesWeaponLevelsByWholeStepsOnly) {
         uint16_t shot, shot_after, arm, arm_after;
     };
     const Case cases[] = {{1, 1, 4, 0}, {2, 2, 9, 5}, {3, 0, 10, 10}, {7, 3, 14, 10}, {8, 3, 15, 15}};
-    hm.put16(T_START_BOMBS, 2);
+    hm.put16(RAM_START_BOMBS, 2);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.shot);
         pool_all_free(hm);

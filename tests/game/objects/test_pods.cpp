@@ -4,6 +4,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/rom_tables.h"
 
@@ -109,8 +110,8 @@ TEST_F(Pods, HeadingClosesAThirtySecondAndStopsShortFromBelow) {
 }
 
 TEST_F(Pods, PodsDrawOnAlternateFramesByPlayerIndexWithTheShake) {
-    hm.put32(0x409D20, 0x00030000);
-    hm.put32(0x409D24, 0xFFFE0000);
+    hm.put32(RAM_SHAKE, 0x00030000);
+    hm.put32(RAM_SHAKE_Y, 0xFFFE0000);
     for (uint16_t index = 0; index < 2; index++)
         for (uint16_t frame = 10; frame < 12; frame++) {
             ship(index, 12, 0);
@@ -238,7 +239,7 @@ TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
         put_obj(hm, 4, 1, GameObj().pixel_x(200).pixel_y(68).box_top(4).box_bottom(12).box_left(0).box_right(0).coll_flags(0));
     const uint32_t never = put_obj(hm, 4, 2, GameObj().pixel_x(0).pixel_y(0).coll_flags(COLL_HOMING_NEVER));
     hold_fire(true);
-    hm.put8(0x409D36, 0x04);  // no rays: only the aim is seen
+    hm.put8(RAM_PLAYER_FLAGS, 0x04);  // no rays: only the aim is seen
     hm.put8(right + 52, COLL_HOMING_PREFERRED);
     put_coll_list(hm, COLL_TARGETS, {below, right, never});
     // Aimed from where the object was left: the pod's place last frame.

@@ -1,6 +1,7 @@
 // Score pop-ups and power-up items through their rows: the cells a value
 // picks, the pop-up's rise, the item's placing by kind, its widening circle
 // and its end off the left edge or in the game's hands.
+#include "game/core/ram.h"
 #include "game/objects/obj_117B44.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ using namespace tq_test;
 constexpr uint32_t POPUP_ROW = 0x117B44, POPUP_TICK_ROW = 0x117BDE, ITEM_ROW = 0x117C28, ITEM_TICK_ROW = 0x117D06;
 constexpr uint32_t HUNDREDS_CELLS = 0x1E0000;  // pointer of digit d: +0x10 d; the cell 4 bytes on
 constexpr uint32_t FRAMES = 0x1E1000;
-constexpr uint32_t POPUP_RANK = 0x408886, ITEM_RANK = 0x40888A;
 
 // Cells that name where they were read: first cells by index, the two
 // trailing-zero cells and the hundreds cells by digit.
@@ -57,8 +57,8 @@ protected:
         // The parent's sprite: 4 cells down, 6 across.
         put_grid_frame(hm, FRAMES + 0x100, 4, 6, 0x0B00);
         put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put32(POPUP_RANK, 0x00012345);
-        hm.put16(ITEM_RANK, 0x0100);
+        hm.put32(RAM_RANK_AUX, 0x00012345);
+        hm.put16(RAM_RANK_DEATHS, 0x0100);
     }
     GameObj rec() const { return GameObj::at(hm, obj); }
     void put_parent(int16_t x, int16_t y) {
@@ -103,10 +103,10 @@ TEST_F(ScoreItems, PopUpValuesPickTheirCellsTheWayTheGameDivides) {
         put_parent(200, 150);
         put_obj(hm, 5, 3, GameObj().handler(POPUP_ROW).parent(parent).param(k.value).x(0x00001111).y(0x00002222)
                               .flip(1).colour(2).zoom_y(3).zoom_x(4));
-        hm.put32(POPUP_RANK, 0x00012345);
+        hm.put32(RAM_RANK_AUX, 0x00012345);
         const RowResult r = run_obj(POPUP_ROW, obj);
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(writes_only(r, {{obj, obj + tq_test::OBJ_SIZE - 1}, {POPUP_RANK, POPUP_RANK + 3}}));
+        EXPECT_TRUE(writes_only(r, {{obj, obj + tq_test::OBJ_SIZE - 1}, {RAM_RANK_AUX, RAM_RANK_AUX + 3}}));
         const GameObj o = rec();
         EXPECT_EQ(o.handler(), POPUP_TICK_ROW);
         EXPECT_EQ(o.get<uint32_t>(74), k.cell1);
@@ -117,7 +117,7 @@ TEST_F(ScoreItems, PopUpValuesPickTheirCellsTheWayTheGameDivides) {
         EXPECT_EQ(o.x(), int32_t(0x00C81111));  // integer words from the parent, fractions kept
         EXPECT_EQ(o.y(), int32_t(0x00962222));
         EXPECT_EQ(o.get<uint32_t>(28), 0u);
-        EXPECT_EQ(hm.ram32(POPUP_RANK), 0x00012345u + 1126);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 0x00012345u + 1126);
     }
 }
 
@@ -125,10 +125,10 @@ TEST_F(ScoreItems, PopUpValueTooLargeIsFreedAfterTheRankCount) {
     for (const uint32_t v : {65536000u, 0xFFFFFFFFu}) {
         put_parent(200, 150);
         put_obj(hm, 5, 3, GameObj().handler(POPUP_ROW).parent(parent).param(v));
-        hm.put32(POPUP_RANK, 7);
+        hm.put32(RAM_RANK_AUX, 7);
         ASSERT_TRUE(run_obj(POPUP_ROW, obj).done());
         EXPECT_TRUE(obj_is_free(hm, 5, 3)) << v;
-        EXPECT_EQ(hm.ram32(POPUP_RANK), 7u + 1126);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 7u + 1126);
         EXPECT_EQ(rec().handler(), POPUP_ROW);
         EXPECT_EQ(rec().frame(), obj + 70);
     }
@@ -286,10 +286,10 @@ TEST_F(ScoreItems, ItemLostOffTheLeftEdgeRaisesTheRankWord) {
         put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(ROM_ITEM_ANIM).x(k.x).y(50 << 16).speed(5)
                               .angle(64).player_index(2).hit_by(0).anim_list(0).anim_timer(0).flip(0).zoom_y(0)
                               .zoom_x(0));
-        hm.put16(ITEM_RANK, 0x0100);
+        hm.put16(RAM_RANK_DEATHS, 0x0100);
         ASSERT_TRUE(run_obj(ITEM_TICK_ROW, obj).done());
         EXPECT_EQ(obj_is_free(hm, 5, 3), k.lost) << k.x;
-        EXPECT_EQ(hm.ram16(ITEM_RANK), k.lost ? 0x0100 + 180 : 0x0100);
+        EXPECT_EQ(hm.ram16(RAM_RANK_DEATHS), k.lost ? 0x0100 + 180 : 0x0100);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);  // drawn on its last frame too
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     }

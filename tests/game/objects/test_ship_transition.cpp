@@ -7,6 +7,7 @@
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/obj_lifecycle.h"
@@ -21,7 +22,6 @@ constexpr uint32_t START = 0x0C7DBA, WAIT = 0x0C7DCA, RAISE = 0x0C7DDE, SPAWN = 
 constexpr uint32_t HOLD = 0x0C7EE6, LOWER = 0x0C7EF4;
 constexpr uint32_t OVERLAY = 0x0C7F14, OVERLAY_TICK = 0x0C7F3E, PARTICLE = 0x0C80DC, PARTICLE_TICK = 0x0C8168;
 constexpr uint32_t BLEND = 0x0C8208, BLEND_WAIT = 0x0C8218, BLEND_RUN = 0x0C823E;
-constexpr uint32_t PLAYER_FLAGS = 0x409D36;
 constexpr uint32_t FRAMES = 0x1D0000;  // one-tile frames, 16 bytes apart
 
 PlayerRec ship(int16_t lives, uint8_t index, int16_t x, int16_t y) {
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
-    hm.put8(PLAYER_FLAGS, 0x81);
+    hm.put8(RAM_PLAYER_FLAGS, 0x81);
     put_obj(hm, 0, 4, GameObj().handler(START));
     const Lifecycle life = run_life(CTRL, 400);
     ASSERT_EQ(life.end, LifecycleEnd::freed);
@@ -79,13 +79,13 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
             if (c.addr == addr) return c.after;
         return -1;
     };
-    EXPECT_EQ(byte_after(43, PLAYER_FLAGS), -1);
-    EXPECT_EQ(byte_after(44, PLAYER_FLAGS), 0x85);
+    EXPECT_EQ(byte_after(43, RAM_PLAYER_FLAGS), -1);
+    EXPECT_EQ(byte_after(44, RAM_PLAYER_FLAGS), 0x85);
     for (size_t i = 0; i < 15; i++) EXPECT_EQ(byte_after(45 + i, RAM_SHIP_PHASE + 1), int(i + 1));
     for (size_t i = 0; i < 15; i++) EXPECT_EQ(byte_after(359 + i, RAM_SHIP_PHASE + 1), int(14 - i));
-    EXPECT_EQ(byte_after(372, PLAYER_FLAGS), -1);
-    EXPECT_EQ(byte_after(373, PLAYER_FLAGS), 0x81);
-    EXPECT_EQ(hm.ram8(PLAYER_FLAGS), 0x81);
+    EXPECT_EQ(byte_after(372, RAM_PLAYER_FLAGS), -1);
+    EXPECT_EQ(byte_after(373, RAM_PLAYER_FLAGS), 0x81);
+    EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), 0x81);
     EXPECT_EQ(hm.ram16(RAM_SHIP_PHASE), 0);
 
     // The first overlay comes with the counter at 15, the second overlay and

@@ -10,6 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0D901A.h"
+#include "native/tq_game_ram.h"
 #include "native/tq_native_table.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -301,11 +302,11 @@ TEST_F(StraightFlight, ShotDownLeavesTheFlightsImpactAndDies) {
             put_obj(hm, 9, 0, GameObj());  // the impact takes the next free record
             put_flying(k.row);
             if (by_stage_end)
-                hm.put8(0x406BB5, 0x20);
+                hm.put8(RAM_GAME_FLAGS, 0x20);
             else
                 hm.put32(shot + coll_rec::HP, 0);
             const RowResult r = call_obj(k.row);
-            hm.put8(0x406BB5, 0);
+            hm.put8(RAM_GAME_FLAGS, 0);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(rec().handler(), OBJ_DYING1);
             const GameObj impact = GameObj::at(hm, obj_addr(9, 1));
@@ -380,7 +381,7 @@ TEST_F(StraightFlight, TerrainEndsTheShotAndOnlyTheFallingOneKeepsItsOldCorner) 
     for (const FlightCase& k : {FLIGHTS[0], FLIGHTS[5]}) {
         SCOPED_TRACE(hex(k.row));
         hm.put32(RAM_SCROLL_VEL, 0);
-        hm.put32(RAM_SCROLL_VEL + 4, 0);
+        hm.put32(RAM_SCROLL_VEL_Y, 0);
         set_terrain(102 + 8, 78 + 8);
         put_flying(k.row);
         const RowResult r = call_obj(k.row);
