@@ -230,9 +230,12 @@ protected:
     // side free each time. The group the spawned object took each time, -1
     // when none was spawned: {first, first + 1, -1} for two groups, {first,
     // -1, -1} for one.
+    // Every object spawned lands in that one group: a run that leaves some of
+    // them out, or spreads them over two groups, gives -2.
     std::vector<int> landings(uint32_t first, uint32_t count, uint32_t handler, const std::function<void()>& run) {
         std::vector<int> out;
         const uint32_t lo = first == 0 ? 0 : first - 1, hi = std::min(first + count, OBJ_GROUPS - 1);
+        size_t spawns = 0;
         for (const uint32_t full : {0u, 1u, count}) {
             for (uint32_t g = lo; g <= hi; g++)
                 for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
@@ -241,9 +244,15 @@ protected:
                 }
             run();
             int landed = -1;
+            size_t n = 0;
             for (uint32_t g = lo; g <= hi; g++)
                 for (uint32_t s = 0; s < OBJ_SLOTS; s++)
-                    if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == handler) landed = int(g);
+                    if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == handler) {
+                        landed = landed == -1 || landed == int(g) ? int(g) : -2;
+                        n++;
+                    }
+            if (full == 0) spawns = n;
+            else if (landed >= 0 && n != spawns) landed = -2;
             out.push_back(landed);
         }
         return out;

@@ -1,9 +1,11 @@
 // The guns of the boss 0x123FCA through their rows: the rows themselves, the
 // core's damage relay, bomb burn and volleys, the fan's hold and burst, the
 // zoom part, and the seed shot's flight, burst and death.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/core/ram.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -331,6 +333,28 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     EXPECT_EQ(hm.ram16(P + 58), 0);
     ASSERT_TRUE(tick(0x12554E).done());
     EXPECT_EQ(obj(P).frame(), 0x03A0F8u);
+}
+
+TEST_F(Guns, TheShotsOfTheCoreAndTheCannonGoOnIntoGroupTenPastAFullGroupNine) {
+    put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME}, {-1, 0}});
+    struct Case {
+        const char* what;
+        uint32_t handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"six seeds", SEED, [&] {
+             part(CORE, CORE_LIST);
+             block().cmd0(0x60).write(hm);
+             ASSERT_TRUE(tick(CORE).done());
+         }},
+        {"cannon", 0x0CCE0E, [&] {
+             part(CANNON, 0x1258E0);
+             hm.put16(RAM_GAME_FRAME, 68);
+             block().cmd0(0x02).write(hm);
+             ASSERT_TRUE(tick(CANNON).done());
+         }},
+    };
+    for (const Case& k : cases) EXPECT_EQ(landings(9, 2, k.handler, k.run), landing_groups(9, 2)) << k.what;
 }
 
 TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {

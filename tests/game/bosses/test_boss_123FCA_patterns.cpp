@@ -277,12 +277,14 @@ TEST_F(Display, ThePadMovesTheCursorAndUpOrDownTogglesTheBitUnderItsNewPlace) {
     hm.put8(TUNE_BIT, 7);
     hm.put16(RAM_HOLD_REPEAT, 0);
     hm.put16(RAM_HAND_BOSS.cmd0, 0x8001);
+    hm.put16(BIT_CELLS + 32, 0x5A5A);
     pad(0xFF & ~0x08, 0xFF & ~0x01 & ~0x02);  // right held; up and down pressed
     const RowResult r = run(DISPLAY, 8);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(TUNE_BIT), 8);
     EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), 0x8081) << "cmd1 bit 7 toggled once";
     EXPECT_EQ(text(BIT_CELLS, 16), "HLLLLLLLHLLLLLLH");
+    EXPECT_EQ(hm.ram16(BIT_CELLS + 32), 0x5A5A) << "sixteen letters, no more";
     for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * i), i == 8 ? 16 : 14) << i;
     EXPECT_EQ(hm.ram16(RAM_HOLD_REPEAT), 1);
     EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);

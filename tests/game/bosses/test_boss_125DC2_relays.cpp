@@ -513,6 +513,17 @@ TEST_F(Relays, TheVolleysGoToTheirOwnGroupRanges) {
     EXPECT_EQ(spawned(7, 5, SPREAD_SHOT).size(), 1u) << "groups 2 to 10";
     EXPECT_TRUE(spawned(7, 5, PAIR_SHOT).empty()) << "groups 2 to 6";
     EXPECT_TRUE(spawned(7, 5, BOSS_MISSILE).empty());
+
+    // With groups 2 to 5 full every shot of the pair and both missiles reach group 6.
+    pool_all_free(hm);
+    for (uint32_t g = 2; g <= 7; g++)
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0);
+    head(0x12601C);
+    fill_groups(2, 4);
+    part(GUN);
+    ASSERT_TRUE(tick(GUN, P).done());
+    EXPECT_EQ(spawned(6, 1, PAIR_SHOT).size(), 2u);
+    EXPECT_EQ(params(spawned(6, 1, BOSS_MISSILE)), (std::vector<uint32_t>{0x0F28D800, 0x002EE800}));
 }
 
 // ---- jointed part ---------------------------------------------------------------------------------

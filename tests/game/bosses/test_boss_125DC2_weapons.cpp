@@ -315,6 +315,15 @@ TEST_F(ClawDrone, TheBudSpawnsItsCompanionFirstAndStartsAtTheClaw) {
 }
 
 TEST_F(ClawDrone, ABudWhoseCompanionCannotBeSpawnedFreesItself) {
+    // With group 5 full the companion takes group 6.
+    fill_groups(5, 1);
+    put_obj(hm, 5, 0, GameObj{}.handler(BUD_START).parent(CLAW_OBJ).param(0x14F80000));
+    ASSERT_TRUE(tick(BUD_START, W).done());
+    ASSERT_EQ(live(6, 1, DRONE_START).size(), 1u);
+    EXPECT_EQ(hm.ram32(W + 72), live(6, 1, DRONE_START)[0]);
+    EXPECT_EQ(at(W).handler(), BUD);
+
+    pool_all_free(hm);
     fill_groups(5, 2);
     put_obj(hm, 5, 0, GameObj{}.handler(BUD_START).parent(CLAW_OBJ).param(0x14F80000));
     ASSERT_TRUE(tick(BUD_START, W).done());
@@ -373,14 +382,17 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         bool shutdown;
         uint32_t paid, debris;
         uint8_t alt = 0;
+        bool group_5_full = false;
     } cases[] = {
         {BUD, false, 200, SIZED_DEBRIS + 0x88000},
         {BUD, true, 0, SIZED_DEBRIS + 0x88000, 1},
         {DRONE, false, 200, SIZED_DEBRIS},
         {DRONE, true, 0, SIZED_DEBRIS, 1},
+        {DRONE, false, 200, SIZED_DEBRIS, 0, true},  // the debris goes on into group 6
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
+        if (k.group_5_full) fill_groups(5, 1);
         put_obj(hm, 4, 2, GameObj{}.handler(CLAW).parent(HEAD));
         const bool bud = k.state == BUD;
         const uint32_t companion = bud ? put_obj(hm, 6, 3, GameObj{}.handler(DRONE_WAIT).parent(W)) : 0;
@@ -397,7 +409,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         if (bud) {
             EXPECT_TRUE(obj_is_free(hm, 6, 3));
         }
-        const std::vector<uint32_t> debris = spawned(5, 2, DEBRIS);
+        const std::vector<uint32_t> debris = spawned(k.group_5_full ? 6 : 5, k.group_5_full ? 1 : 2, DEBRIS);
         EXPECT_EQ(params(debris), std::vector<uint32_t>{k.debris}) << hex(k.state);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 135 : 52)});
         EXPECT_EQ(at(W).handler(), DRONE_END);

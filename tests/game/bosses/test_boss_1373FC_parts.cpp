@@ -238,13 +238,14 @@ TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     part(HATCH, 1);
     hm.put32(RAM_RANK_AUX, 1000);
     hit(0x10000, 0);
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(70000));
     hm.put8(PART + 29, 8);
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     const GameObj o = obj(PART);
     EXPECT_EQ(o.handler(), WRECK);
     EXPECT_EQ(o.frame(), WRECK_FRAME);
-    EXPECT_EQ(score(1), POINTS);
+    EXPECT_EQ(score(1), 70000u + POINTS);
     EXPECT_EQ(score(0), 0u);
     EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
     EXPECT_EQ(o.colour(), o.base_colour());

@@ -372,8 +372,8 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             pool_all_free(hm);
             if (k.first_group_full) fill_groups(5, 1);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-            put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-            put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+            put_player(hm, 0, PlayerRec{}.lives(2).score(20000));
+            put_player(hm, 1, PlayerRec{}.lives(2).score(30000));
             new_frame();
             hm.put8(RAM_GAME_FLAGS, k.flags);
             hm.put8(RAM_BOMB_STATE, k.bomb);
@@ -382,8 +382,8 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             put_obj(hm, 4, 0, obj(POD).hp(k.hp).hit_by(1));
             const RowResult r = step(POD);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(score(0), k.p1);
-            EXPECT_EQ(score(1), k.p2);
+            EXPECT_EQ(score(0), 20000 + k.p1) << "added to the score";
+            EXPECT_EQ(score(1), 30000 + k.p2);
             if (!k.after) {
                 EXPECT_TRUE(listed());
                 continue;

@@ -310,13 +310,13 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
             obj_set_free(hm, 5, s, false);
             hm.put32(obj_addr(5, s), 0);
         }
-        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(12345));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
         put_obj(hm, 4, 0, obj(TURRET).handler(k.state).hp(0).hit_by(1).hit_partner(SHOT_OBJ));
         hm.put16(RAM_RANK_WORD, k.rank);
         const RowResult r = run(k.state, TURRET, {.d0 = debris});
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(1), 30000u);
+        EXPECT_EQ(score(1), 12345u + 30000);
         EXPECT_EQ(obj(TURRET).timer(), k.delay);
         EXPECT_EQ(obj(TURRET).handler(), k.next);
         const GameObj d = obj(debris);

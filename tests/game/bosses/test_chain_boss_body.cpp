@@ -396,7 +396,9 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
         uint16_t rank, frame;
         bool fires;
     } cases[] = {{376, 8, true},  {376, 10, true},  {376, 11, false}, {377, 2, true},   {384, 3, false},
-                 {200, 46, true}, {200, 69, false}, {200, 47, false}, {200, 184, true}, {200, 23 * 7, false}};
+                 {200, 46, true}, {200, 69, false}, {200, 47, false}, {200, 184, true}, {200, 23 * 7, false},
+                 // ticks 12 and 13 with bit 2 set: out of the three
+                 {376, 12, false}, {380, 13, false}, {200, 23 * 12, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);

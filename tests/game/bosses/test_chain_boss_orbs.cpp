@@ -49,7 +49,7 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
     hm.put32(BODY + 20, uint32_t(fix(200) + 0x4000));
     hm.put32(BODY + 24, uint32_t(fix(90)));
     const uint32_t param = 0x42C34E00;  // (66, -61), direction 0x4E
-    const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(param).hp(5).speed(3));
+    const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(param).hp(5).speed(3).flip(1).colour(2).zoom_y(3).zoom_x(4));
     std::vector<int> release_frames;
     RowResult r = run(EMITTER, em, {.d0 = obj_addr(9, 1)});
     ASSERT_TRUE(r.done());
@@ -80,6 +80,8 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
     EXPECT_EQ(e.coll_flags(), 0);
     EXPECT_EQ(e.hit_by(), 0);
     EXPECT_EQ(e.timer_byte(), 0);
+    EXPECT_EQ(hm.ram16(em + 28), 0);
+    EXPECT_EQ(hm.ram16(em + 30), 0);
 }
 
 // With groups 9 and 10 full the emitter releases nothing, and it still
@@ -103,7 +105,7 @@ TEST_F(ChainOrbs, WithTheOrbGroupsFullNoOrbIsReleased) {
 TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
     const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER_WAIT).pixel_x(77).rel_x(0x1234).pixel_y(-5)
                                               .angle(0x0048).box_left(3).box_right(12).box_top(4).box_bottom(13));
-    const uint32_t o = put_obj(hm, 9, 1, GameObj{}.handler(ORB_START).parent(em).flip(3).zoom_x(40).coll_flags(9)
+    const uint32_t o = put_obj(hm, 9, 1, GameObj{}.handler(ORB_START).parent(em).flip(3).colour(5).zoom_y(6).zoom_x(40).coll_flags(9)
                                              .hit_by(1).timer(0xFF07));
     ASSERT_TRUE(run(ORB_START, o).done());
     const GameObj g = obj(o);
@@ -115,6 +117,8 @@ TEST_F(ChainOrbs, AnOrbStartsWhereItsEmitterIs) {
     EXPECT_EQ(g.box_top(), 4);
     EXPECT_EQ(g.box_bottom(), 13);
     EXPECT_EQ(g.flip(), 0);
+    EXPECT_EQ(g.colour(), 0);
+    EXPECT_EQ(g.zoom_y(), 0);
     EXPECT_EQ(g.zoom_x(), 0);
     EXPECT_EQ(g.coll_flags(), 0);
     EXPECT_EQ(g.hit_by(), 0);

@@ -374,14 +374,14 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             new_frame();
             pool_all_free(hm);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(40000));
             hm.put8(RAM_GAME_FLAGS, shutdown ? FLAG_BOSS_SHUTDOWN : 0);
             dasher(state, 100, 100, 0, 0x0200, 3);
             hm.put32(D + 36, 0);
             hm.put8(D + 53, 1);
             const RowResult r = run_own(state, D);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(score(1), shutdown ? 0u : 900u);
+            EXPECT_EQ(score(1), shutdown ? 40000u : 40900u);
             EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
             EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
             EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);

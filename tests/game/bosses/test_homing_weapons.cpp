@@ -168,6 +168,14 @@ TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
             ASSERT_TRUE(call_obj_row(MINE, m, RegsAfter::kept).done());
         };
         EXPECT_EQ(landings(5, 2, MINE_START, split), landing_groups(5, 2));
+        // Both children go on into group 6 past a full group 5.
+        for (uint32_t g = 4; g <= 7; g++)
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+                hm.put32(obj_addr(g, s), 0);
+                obj_set_free(hm, g, s, g != 5);
+            }
+        split();
+        EXPECT_EQ(live(6, 1, MINE_START).size(), 2u);
     }
 }
 

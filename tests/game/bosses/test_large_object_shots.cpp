@@ -597,6 +597,9 @@ TEST_F(Throws, TheWakeSpawnerRestartsOnEachMoveOfALowAnchorAndSpraysSplashesBesi
         ASSERT_TRUE(run(WAKE).done());
         EXPECT_EQ(o().timer(), k.timer_after);
         EXPECT_EQ(o().pixel_x(), k.timer_after == 69 ? k.ax : 30);
+        EXPECT_EQ(o().pixel_y(), k.timer_after == 69 ? k.ay : 170);
+        EXPECT_EQ(o().get<uint16_t>(26), GameObj{}.get<uint16_t>(26)) << "the pixel words alone";
+        EXPECT_EQ(o().get<uint16_t>(22), GameObj{}.get<uint16_t>(22));
         EXPECT_EQ(o().handler(), WAKE);
     }
 }

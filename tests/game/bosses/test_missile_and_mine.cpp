@@ -224,8 +224,9 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(60).pixel_y(150));
-        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        // Scores away from 0: the points are added to them.
+        put_player(hm, 0, PlayerRec{}.lives(2).score(20000).pixel_x(60).pixel_y(150));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(30000));
         hm.poke_rom16(DEBRIS_REC, k.sound);
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
@@ -239,8 +240,8 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         ASSERT_TRUE(r.done());
         const GameObj o = obj(M);
         EXPECT_EQ(o.handler(), k.after);
-        EXPECT_EQ(score(0), k.p1);
-        EXPECT_EQ(score(1), k.p2);
+        EXPECT_EQ(score(0), 20000 + k.p1);
+        EXPECT_EQ(score(1), 30000 + k.p2);
         if (k.after == FLIGHT) {
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{M});
             EXPECT_TRUE(r.sound_msgs.empty());

@@ -461,6 +461,11 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
         std::function<void()> run;
     } cases[] = {
         {"gun's missile", 9, 2, MISSILE, row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)},
+        {"gun's missile at rank 384", 9, 2, MISSILE, [&] {
+             hm.put16(RAM_RANK_WORD, 384);  // a period of 0: the frame picks the argument
+             row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)();
+             hm.put16(RAM_RANK_WORD, 128);
+         }},
         {"destroyed body's debris", 5, 2, DEBRIS, row(WEAPON_BODY, started().param(REC).hp(0), 0, 0)},
         {"pod", 5, 2, POD, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x40)},
         {"rock", 9, 2, ROCK, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x01, 0)},
