@@ -304,20 +304,21 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
 
 // The turning steer turns toward the end (straight down) the short way
 // round: with the end exactly half a turn away the heading falls, a step
-// short of that it grows; a step past the end it falls back. One link, the
-// entry's single frame then over.
+// short of that it grows; a step past the end it falls back. The speed
+// grows by operand 1 either way. One link, the entry's single frame then over.
 TEST_F(ArmsBossChains, ChainOneTurnsTheShortWayRoundTowardTheEnd) {
     struct Case {
         uint16_t heading, after;
     } cases[] = {{0xC000, 0xB800}, {0xC100, 0xC900}, {0xBF00, 0xB700}, {0x4100, 0x3900}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x0100, k.heading).op(HOME_TURNING, 1, 0, 0x0800).end();
+        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x0100, k.heading).op(HOME_TURNING, 1, 0x0040, 0x0800).end();
         scene_with_parts();
         chain(9);
         chain_1_on(true);
         ASSERT_TRUE(call(CHAIN_1, CHAIN).done());
         EXPECT_EQ(obj(CHAIN).angle(), k.after);
+        EXPECT_EQ(obj(CHAIN).speed(), 0x0140);
         EXPECT_EQ(obj(CHAIN).script(), SCRIPT_ENDED);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }

@@ -252,14 +252,18 @@ TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
         EXPECT_EQ(obj(C).get<uint16_t>(98), uint16_t(k.after));
         EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
     }
-    // An ended script ends the set's phase for the next to start.
-    boss(REFORMING, 2);
-    ListScript(hm, 0x1C3000).op(WAIT, 1).end();
-    hm.put32(C + 68, 0x1C3000);
-    hm.put16(C + 72, 1);
-    ASSERT_TRUE(frame(REFORMING).done());
-    EXPECT_EQ(block().phase(), 2);
-    EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+    // An ended script ends the set's phase for the next to start: each set
+    // starts itself over.
+    for (const int16_t phase : {int16_t(2), int16_t(4)}) {
+        SCOPED_TRACE(phase);
+        boss(REFORMING, phase);
+        ListScript(hm, 0x1C3000).op(WAIT, 1).end();
+        hm.put32(C + 68, 0x1C3000);
+        hm.put16(C + 72, 1);
+        ASSERT_TRUE(frame(REFORMING).done());
+        EXPECT_EQ(block().phase(), phase);
+        EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+    }
 }
 
 TEST_F(Controller, TheFirstSetsDefeatPaysWhoeverHitAndRaisesTheRank) {
@@ -574,6 +578,16 @@ TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(block().ctl_bits(), 0x04);
+
+    // The second set does not look at mark A: it goes on to its rank tick.
+    rom_words(hm, 0x1935A8, 4, [](uint32_t i) { return uint16_t(i); });
+    boss(ARMED, 3);
+    hm.put32(C + 36, uint32_t(fixed(49)));
+    hm.put16(RAM_GAME_FRAME, 0);
+    ASSERT_TRUE(frame(ARMED).done());
+    EXPECT_EQ(block().phase(), 3);
+    EXPECT_EQ(block().hp_mark_a(), fixed(50));
+    EXPECT_EQ(block().ctl_bits(), 0x04);
 }
 
 TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
@@ -667,6 +681,7 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
             EXPECT_EQ(obj(C).world_x(), x0);
             // The entry ended itself: the next one runs in the same frame.
             EXPECT_EQ(obj(C).script(), 0x1C300Au);
+            EXPECT_EQ(r.regs.a[1], WAIT);
         }
     }
 }
