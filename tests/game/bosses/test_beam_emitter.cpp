@@ -75,7 +75,7 @@ TEST_F(BeamEmitter, TheStartKeepsAnEmitterInsideTheFixedWindowAndSoundsTheCharge
         put_obj(hm, 5, 0, GameObj{}.handler(START).parent(CARRIER).param(uint32_t(uint8_t(k.dx)) << 24 |
                                                                           uint32_t(uint8_t(k.dy)) << 16));
         const bool alt = k.py == 200;  // the lower ones sound from the other set
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         const RowResult r = run_obj(START, EM);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(e_free(), !k.stays);
@@ -136,7 +136,7 @@ TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
         SCOPED_TRACE(alt);
         emitter(CHARGING, 1);
         block().phase(0).place(hm);
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         const RowResult r = run_obj(CHARGING, EM);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(e_free());
@@ -152,7 +152,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         SCOPED_TRACE(int(alt));
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).rel_y(-9));
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         emitter(CHARGING, 1);
         // The segments' groups are 5 and 6: the second run fills 5 beside the emitter.
         if (alt)
@@ -207,11 +207,11 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
                                             << " countdown " << k.countdown);
             reset_pool();
             put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)));
-            hm.put8(SND_ALT, 1);
+            hm.put8(RAM_SND_ALT, 1);
             playing(SOUND_BEAM + 83);
             emitter(state, k.countdown);
             hm.put8(RAM_BOMB_STATE, k.bomb);
-            hm.put8(SYS_FLAGS, k.sys);
+            hm.put8(RAM_SYS_FLAGS, k.sys);
             const RowResult r = run_obj(state, EM);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(EM).handler(), k.fades ? FADING : state);
@@ -229,7 +229,7 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
     // Only a timed list is stepped by a segment.
     reset_pool();
     hm.put8(RAM_BOMB_STATE, 0);
-    hm.put8(SYS_FLAGS, 0);
+    hm.put8(RAM_SYS_FLAGS, 0);
     emitter(SEGMENT, 30);
     hm.put16(EM + 64, 10);
     EXPECT_TRUE(declined_clean(run_obj(SEGMENT, EM)));
