@@ -9,7 +9,7 @@
 
 // Body operations (68k routines named by the script entries).
 enum : uint32_t {
-    BODY_OP_VELOCITY_LAND = 0x185176, // the same, ending the entry with a crash once below y 174
+    BODY_OP_VELOCITY_LAND = 0x185176,  // as SCRIPT_OP_VELOCITY, ending the entry with a crash once below y 174
 };
 
 // One frame of the body script at +68. 0, or -1 when the engine declines the
