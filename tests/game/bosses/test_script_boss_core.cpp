@@ -84,7 +84,7 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     o.put<uint16_t>(SBO_LAST_PATTERN, 7);
     put_obj(hm, 2, 0, o);
     ScriptBossBlock::after_reset().move_bits(0xFF).flags(0xFF).ctl_bits(0x80).place(hm);
-    hm.put8(SCRIPT_BOSS_BLOCK + 0x7D, 0xFF);
+    hm.put8(SB_BLOCK + 0x7D, 0xFF);
 
     ASSERT_TRUE(run_obj(SET_UP, C).done());
     const GameObj after = obj(C);

@@ -830,7 +830,7 @@ TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().phase(), -1);
-    EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SCRIPT_BOSS_BLOCK, SCRIPT_BOSS_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
+    EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SB_BLOCK, SB_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
                                 {RAM_FOCUS, RAM_FOCUS + 3}}));
 
     // With only group 5 full the emitter goes into group 6, and is freed at the end.

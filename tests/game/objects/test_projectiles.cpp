@@ -382,7 +382,7 @@ TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
-    EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {SOUND_RING, SOUND_RING_INDEX + 1}}));
+    EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {SND_RING, SND_INDEX + 1}}));
 
     // The probe (x + 4, y + 4) at (111, 87), the cell's last pixel each way.
     fly(7, 0, 0x10, 0x01);

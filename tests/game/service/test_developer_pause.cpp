@@ -47,7 +47,7 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         for (uint32_t i = 0; i < 256; i++) put_event(i, uint16_t(0x500 + i), uint16_t(i), uint16_t(i * 3), 0x7F00);
         if (k.marker >= 0) put_event(uint32_t(k.marker), 0x6666, 0x1234, 0x4321, 0x80AA);
         for (uint32_t list = 0; list < 6; list++) hm.put32(PAL_RAM + bank_a_offset(list), 0);
-        hm.put32(TASK_ACTIVE, 0);
+        hm.put32(KERN_ACTIVE, 0);
         const StackCall s;
         native_regs_t in = entry_regs();
         const RowResult r = call_row(PAUSE, s, in);
@@ -77,7 +77,7 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         EXPECT_EQ(loaded_list(), int(k.list));
         EXPECT_EQ(hm.ram32(PAL_RAM + BANK_B_OFFSET), BANK_B_VALUE);
 
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), (1u << 3) | (1u << 4) | (1u << 14));
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), (1u << 3) | (1u << 4) | (1u << 14));
         EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
         EXPECT_EQ(task_context(hm, 14).pc, 0x010502u);
         const TaskSpec collision = task_context(hm, 3);

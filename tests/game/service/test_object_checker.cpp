@@ -152,19 +152,19 @@ TEST_F(CheckerSetup, FirstVisitUploadsGlyphsEmptiesTheListAndStartsTheTaskInSlot
     EXPECT_EQ(hm.ram16(s.entry_a7() - 10), 0x0084);
     EXPECT_EQ(hm.ram32(s.entry_a7() - 14), 0x09114Eu);
     EXPECT_EQ(hm.ram16(s.entry_a7() - 16), 0xEEEE);
-    EXPECT_EQ(hm.ram32(TASK_ACTIVE), 1u << 4);
+    EXPECT_EQ(hm.ram32(KERN_ACTIVE), 1u << 4);
     EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
 }
 
 TEST_F(CheckerSetup, ALaterVisitKeepsTheListAndFindsSlotFourTaken) {
     hm.put8(CHK_INIT_FLAGS, 0x81);
     put_task(hm, 4, TaskSpec{});
-    const uint32_t active = hm.ram32(TASK_ACTIVE);
+    const uint32_t active = hm.ram32(KERN_ACTIVE);
     const RowResult r = call_row(SETUP, StackCall());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0u);
     EXPECT_EQ(r.regs.pc, 0x091150u);
-    EXPECT_EQ(hm.ram32(TASK_ACTIVE), active);
+    EXPECT_EQ(hm.ram32(KERN_ACTIVE), active);
     EXPECT_EQ(hm.ram8(CHK_INIT_FLAGS), 0x81);
     for (uint32_t k = 0; k < CHK_ENTRIES; k++) EXPECT_EQ(word(entry(k)), int16_t(k + 1)) << "entry " << k << " kept";
     // Glyphs, rectangle cells, palette and title are written again.

@@ -120,7 +120,7 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
         hm.put16(RAM_TEXT_SCROLL_Y, 0x2222);
         hm.put32(0x4022A0, 0x33333333);
         hm.put16(0x4022A4, 0x4444);
-        hm.put32(TASK_ACTIVE, 0);
+        hm.put32(KERN_ACTIVE, 0);
         for (uint32_t list = 0; list < 6; list++) hm.put32(PAL_RAM + bank_a_offset(list), 0);
 
         const StackCall s;
@@ -162,7 +162,7 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
             EXPECT_EQ(task_context(hm, slot).pc, entry) << slot;
             active |= 1u << slot;
         }
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), active);
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), active);
         EXPECT_EQ(task_context(hm, 14).regs.a[0], PAL_RAM) << "created with the registers of the moment";
         EXPECT_EQ(hm.ram32(s.entry_a7() - 8), 0x010502u);
         EXPECT_EQ(hm.ram32(s.entry_a7() - 4), 14u);
