@@ -134,7 +134,7 @@ TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_TRUE(r.ram.empty());
 
-    hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CREDIT_LINE);
     hm.put8(RAM_SYS_PRESSED, 0xE7);  // the service inputs are not its business
     r = call_row(0x010352, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -181,7 +181,7 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
 // past its cap. The reset loads list 0 of both bank tables.
 TEST_F(BootServices, CreditLineAndServiceResetDeclineOnlyAtTheirCaps) {
     const StackCall s;
-    hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CREDIT_LINE);
     hm.poke_rom8(ROM_TEXT_CREDIT, 0);
     EXPECT_TRUE(returned_to_caller(hm, call_row(0x010352, s), s)) << "an empty text is no runaway";
     hm.poke_rom_bytes(ROM_TEXT_CREDIT, Bytes(GFX_TEXT_CELLS + 1, 'C'));

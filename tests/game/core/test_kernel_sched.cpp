@@ -407,7 +407,7 @@ TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
 // Frozen, the frame only counts the held inputs and yields (the unfrozen frame
 // is run with the hit-box overlay it calls).
 TEST_F(Sched, Slot15FrameThroughItsRow) {
-    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     hm.put8(input_channel_addr(2) + INPUT_CURRENT, 0x7E);
     hm.put8(input_channel_addr(2) + INPUT_PREVIOUS, 0x7F);
     hm.put8(input_channel_addr(3) + INPUT_CURRENT, 0x85);

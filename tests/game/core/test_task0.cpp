@@ -274,7 +274,7 @@ TEST_F(Task0, GameWaitEndsOnTheGameOverFlag) {
     hm.put8(RAM_SYS_FLAGS, 0x00);
     RowResult r = resume(0x010322);
     EXPECT_EQ(r.regs.pc, 0x010320u);
-    hm.put8(RAM_SYS_FLAGS, 0x01);  // latched by the credit line first
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_OVER);  // latched by the credit line first
     r = resume(0x010322);
     EXPECT_EQ(r.regs.pc, 0x010334u);
     EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0xFFFE});
