@@ -7,6 +7,7 @@
 #include "game/core/kernel.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
@@ -48,13 +49,13 @@ TEST_F(BootServices, ScrollBasesByFlipScreen) {
         EXPECT_EQ(got, flipped ? flipped_words : normal);
         EXPECT_TRUE(writes_only(r, {{RAM_VREG_BASE, RAM_VREG_BASE + 19}}));
         native_regs_t want = returned_regs(s);
-        want.a[0] = 0x402256;
+        want.a[0] = RAM_VREG_END;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
 
 TEST_F(BootServices, RankResetSetsTheAccumulatorFromTheDifficulty) {
-    for (uint32_t a = 0x40887A; a < 0x40888C; a++) hm.put8(a, 0xEE);
+    for (uint32_t a = RAM_RANK_ACCUM; a < 0x40888C; a++) hm.put8(a, 0xEE);
     hm.put8(RAM_DIFFICULTY, 3);
     const StackCall s;
     const RowResult r = call_row(0x004216, s);
