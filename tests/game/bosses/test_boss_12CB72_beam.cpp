@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t PREVIEW_FRAMES = 0x130788, GLOW_LIST = 0x130774, PARTICLE_FRA
 constexpr uint32_t COLOUR_RING = 0x132476;
 constexpr uint16_t BEAM_TILE = 0x300, BASE_TILE = 0x310, PREVIEW_TILE = 0x320, GLOW_TILE = 0x330,
                    PARTICLE_TILE = 0x340;
-constexpr uint8_t SOUND_FIRING = 34, SOUND_CHARGING = 35;
 
 // The sprite x of an entry, sign-extended from its 12 bits.
 int sx(int x12) { return int16_t(uint16_t(x12 << 4)) >> 4; }
@@ -33,7 +33,7 @@ protected:
     static constexpr int16_t EMIT_X = LEAD_X + 0x38, EMIT_Y = LEAD_Y + 0x56;  // 256, 166
 
     Boss12CB72Beam() {
-        put_sound_commands(hm, {SOUND_FIRING, SOUND_FIRING + 83, SOUND_CHARGING, SOUND_CHARGING + 83});
+        put_sound_commands(hm, {SOUND_FIRING, SOUND_FIRING + 83, SOUND_CHARGE, SOUND_CHARGE + 83});
         frames();
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
         hm.put16(RAM_GAME_FRAME, 0x100);
@@ -108,7 +108,7 @@ TEST_F(Boss12CB72Beam, TheSetUpTakesItsFiringTimeFromTheRankAndChargesForTheRest
         EXPECT_EQ(obj(BEAM).hp(), 0);
         EXPECT_EQ(obj(BEAM).zoom_y(), 0) << "fields reset";
         EXPECT_EQ(obj(BEAM).coll_flags(), 0x0A) << "no damage, no homing; the reset cleared the rest";
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? SOUND_CHARGING + 83 : SOUND_CHARGING)});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? SOUND_CHARGE + 83 : SOUND_CHARGE)});
         EXPECT_EQ(obj(BEAM).handler(), CHARGING);
     }
 }
@@ -124,12 +124,12 @@ TEST_F(Boss12CB72Beam, EveryBeamStateEndsOnTheShutdownBitStoppingTheFiringSound)
         hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         hm.put8(RAM_SND_ALT, 1);
         playing(SOUND_FIRING + 83);
-        playing(SOUND_CHARGING + 83);
+        playing(SOUND_CHARGE + 83);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 3, 9));
         EXPECT_TRUE(stopped(r, SOUND_FIRING + 83)) << "the alternative set's code";
-        EXPECT_FALSE(stopped(r, SOUND_CHARGING + 83)) << "the charge's sound is left alone";
+        EXPECT_FALSE(stopped(r, SOUND_CHARGE + 83)) << "the charge's sound is left alone";
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
 }
@@ -219,10 +219,10 @@ TEST_F(Boss12CB72Beam, TheChargesLastFrameStartsTheFiringSoundRecoilAndOpening) 
         hm.put16(RAM_GAME_FRAME, 0x101);
         hm.put16(B12CB72_CHAIN_SPEED, 0);
         hm.put8(RAM_SND_ALT, alt);
-        playing(SOUND_CHARGING + set);
+        playing(SOUND_CHARGE + set);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(stopped(r, SOUND_CHARGING + set));
+        EXPECT_TRUE(stopped(r, SOUND_CHARGE + set));
         EXPECT_EQ(played(r), (std::vector<uint8_t>{0, uint8_t(SOUND_FIRING + set)})) << "the stop, then the firing sound";
         EXPECT_EQ(int16_t(hm.ram16(B12CB72_CHAIN_SPEED)), -12);
         EXPECT_EQ(obj(BEAM).zoom_y(), 160);
@@ -555,7 +555,7 @@ TEST_F(Boss12CB72Collapse, AFrameThatCannotBeDrawnDeclinesTheFrameBeforeAnySound
         if (k.base) put_grid_frame(hm, BASE_FRAME, 0, 2, BASE_TILE);
         beam(k.state, k.timer, k.zoom);
         playing(SOUND_FIRING);
-        playing(SOUND_CHARGING);
+        playing(SOUND_CHARGE);
         const RowResult r = tick();
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());

@@ -365,7 +365,7 @@ TEST_F(Flight, DestroyedItCreditsTheKillerAndStartsItsDeathEffect) {
 
 TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     fly(7, 0);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
@@ -584,7 +584,7 @@ TEST_F(Flight, TheDeathEffectDriftsThroughItsListThenFrees) {
 TEST_F(Flight, AnEffectWhoseFirstStepEndsFreesOnItsFirstFrameAfterItsSound) {
     fly(1, FRAME_TABLE);
     hm.put16(shot + PROJ_DEATH_INDEX, 2);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r, 5));
