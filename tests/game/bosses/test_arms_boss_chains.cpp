@@ -9,6 +9,7 @@
 
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr uint32_t CHAIN = obj_addr(3, 5);
 constexpr uint32_t SETUP_1 = 0x198CD2, CHAIN_1 = 0x198CEC, SETUP_2 = 0x19B646, CHAIN_2 = 0x19B65A;
 constexpr uint32_t SCRIPT_1 = 0x198DA2, PICKS_1 = 0x198DDE, SCRIPT_2 = 0x19B74C, LISTS_2 = 0x19B76A;
 constexpr uint32_t RECORD_1 = 0x19B72C, RECORD_2 = 0x19B73C;
-constexpr uint32_t GAME_FRAME = 0x408878;
 
 constexpr uint32_t SPEED_HEADING = 0x178B0E, SPEED = 0x178B20;
 constexpr uint32_t HOME_SPREAD = 0x17910A, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
@@ -95,7 +95,7 @@ protected:
             hm.put32(p.keep, obj_addr(p.group, p.slot));
         }
         hm.put32(SB_RNG2_SEED, 0x31415926);
-        hm.put16(GAME_FRAME, 5);
+        hm.put16(RAM_GAME_FRAME, 5);
     }
 
     // A chain object as its set-up leaves it, in some other state so that
