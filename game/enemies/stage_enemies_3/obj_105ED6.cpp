@@ -43,7 +43,6 @@ enum : uint8_t { GUN_READY, GUN_BURST, GUN_SWING, GUN_FAN, GUN_COOL };
 
 uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 uint8_t flags(native_ctx_t* c, uint32_t body) { return rd8(c, body + BIPED_FLAGS); }
-void set_flags(native_ctx_t* c, uint32_t body, uint8_t bits) { wr8(c, body + BIPED_FLAGS, flags(c, body) | bits); }
 
 uint32_t ring_piece(native_ctx_t* c, uint32_t body, uint32_t n) {
     uint32_t p = rd32(c, body + BIPED_RING);
@@ -69,7 +68,7 @@ bool swinging_foot_down(native_ctx_t* c, uint32_t body) {
 
 // A touch-down: the body dips on its next frame and the sound is due.
 int16_t touch_down(native_ctx_t* c, uint32_t body, int16_t sound) {
-    set_flags(c, body, BIPED_BOB);
+    set_bits(c, body + BIPED_FLAGS, BIPED_BOB);
     return sound;
 }
 

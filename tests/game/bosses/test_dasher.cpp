@@ -35,7 +35,7 @@ protected:
     Dasher() {
         put_sound_commands(hm, {53 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         for (uint32_t i = 0; i < 2; i++) {
             put_tile_frame(hm, fly_frame(i), uint16_t(FLY_TILE + i));
             put_tile_frame(hm, change_frame(i), uint16_t(CHANGE_TILE + i));
@@ -134,7 +134,7 @@ TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
         pool_all_free(hm);
         put_obj(hm, 5, 9, GameObj::at(hm, carrier));
         put_obj(hm, 5, 4, GameObj{}.handler(START).parent(carrier).angle(0x7777).timer(9).zoom_y(3));
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const uint8_t dir = uint8_t(((next_seed(seed) >> 16) & 63) - 32);
         const int32_t x = fix(150) + 0x1234 + 20 * cosine(dir);
         const RowResult r = run_own(START, D);
@@ -374,14 +374,14 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             new_frame();
             pool_all_free(hm);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(40000));
             hm.put8(RAM_GAME_FLAGS, shutdown ? FLAG_BOSS_SHUTDOWN : 0);
             dasher(state, 100, 100, 0, 0x0200, 3);
             hm.put32(D + 36, 0);
             hm.put8(D + 53, 1);
             const RowResult r = run_own(state, D);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(score(1), shutdown ? 0u : 900u);
+            EXPECT_EQ(score(1), shutdown ? 40000u : 40900u);
             EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
             EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
             EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
@@ -403,7 +403,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
 // The bomb's vortex takes the dasher on screen in every state after its
 // animation step: base colour, the bombing player paid.
 TEST_F(Dasher, TheVortexTakesTheDasherAndPaysTheBomber) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
         SCOPED_TRACE(hex(state));
         new_frame();
