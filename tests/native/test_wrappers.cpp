@@ -1,5 +1,6 @@
 // Wrapper families as functions over the register context and the memory
 // accessors: result rules, the RTS rule, continuations and argument fetching.
+#include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 #include "tests/native/native_test_support.h"
 
@@ -206,7 +207,7 @@ int timeline_step(native_ctx_t*, uint32_t* spawn_count) {
 }
 
 TEST_F(NativeWrap, TimelineTaskStepsUnlessFrozen) {
-    wr32(nullptr, 0x40B308, 0x0040C2BC);  // the cursor on the end event
+    wr32(nullptr, RAM_TIMELINE_EVENT, 0x0040C2BC);  // the cursor on the end event
     const struct {
         uint8_t flags;
         int step;
@@ -219,7 +220,7 @@ TEST_F(NativeWrap, TimelineTaskStepsUnlessFrozen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.flags));
-        wr8(nullptr, 0x406BB5, c.flags);
+        wr8(nullptr, RAM_GAME_FLAGS, c.flags);
         r.a[0] = 0;
         g_step_result = c.step;
         g_step_calls = 0;
@@ -229,7 +230,7 @@ TEST_F(NativeWrap, TimelineTaskStepsUnlessFrozen) {
         EXPECT_EQ(r.a[0], c.a0);
     }
     // A step that declines makes the row decline.
-    wr8(nullptr, 0x406BB5, 0);
+    wr8(nullptr, RAM_GAME_FLAGS, 0);
     g_step_result = -1;
     EXPECT_EQ(tq_wrap_timeline_loop(timeline_step, nullptr, &r), -1);
     EXPECT_EQ(tq_wrap_timeline_step(timeline_step, nullptr, &r), -1);
@@ -269,11 +270,11 @@ TEST_F(NativeWrap, InlineRandomStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
-        wr32(nullptr, 0x406BAA, c.seed);
+        wr32(nullptr, RAM_RNG_SEED, c.seed);
         r.a[7] = SP;
         r.d[0] = 0;
         EXPECT_EQ(rts_native_001D8A(nullptr, &r), 0);
-        EXPECT_EQ(rd32(nullptr, 0x406BAA), c.next);
+        EXPECT_EQ(rd32(nullptr, RAM_RNG_SEED), c.next);
         EXPECT_EQ(r.d[0], c.d0);
         EXPECT_EQ(r.a[7], SP + 4);
     }

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "cpu/m68k.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "native/vq_native_state.h"
 #include "native/vq_native_verify.h"
 
@@ -13,7 +16,7 @@ namespace {
 
 constexpr uint32_t DPRAM_SIZE = 0x800;
 constexpr uint32_t RING_SIZE = 0x400;
-constexpr uint32_t RING_INDEX_OFFSET = SOUND_RING_INDEX - SOUND_RING;
+constexpr uint32_t RING_INDEX_OFFSET = SND_INDEX - SND_RING;
 // Instructions a twin's interpreted run may take before it is given up.
 constexpr uint32_t TWIN_MAX_STEPS = 1000000;
 
@@ -29,8 +32,8 @@ void record_mmio(uint32_t addr, uint8_t value) {
 // the video block from sprite RAM on, as the board lays them out.
 uint32_t snapshot_addr(uint32_t off) {
     if (off < 0x20000) return 0x400000 + off;
-    if (off < 0x28000) return 0x440000 + (off - 0x20000);
-    return 0x600000 + (off - 0x28000);
+    if (off < 0x28000) return PAL_RAM + (off - 0x20000);
+    return SPRITE_BANK0 + (off - 0x28000);
 }
 
 std::vector<uint8_t> snapshot() {
@@ -131,7 +134,7 @@ native_regs_t entry_regs() {
         r.d[i] = 0xC3A51F1F + i * 0x01011111;
         r.a[i] = 0xAA00A5A4 + (i << 16);
     }
-    r.a[5] = 0x408000;
+    r.a[5] = RAM_A5_BASE;
     r.a[7] = STACK_TOP;
     r.sr = 0x2700;
     return r;
@@ -148,7 +151,7 @@ void decode_serial(const std::vector<MmioWrite>& writes, RowResult* out) {
     int received = -1;  // -1: waiting for a start bit, else data bits so far
     uint32_t value = 0;
     for (const MmioWrite& w : writes) {
-        if (w.addr != SERIAL_PORT) continue;
+        if (w.addr != HW_IO_PORT13) continue;
         const bool c = (w.value & 0x02) != 0;
         if (c && !clock) {
             const uint8_t bit = w.value & 0x01;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/hw.h"
+#include "game/core/sound_cmd.h"
 #include "native/tq_native_table.h"
 #include "native/vq_native.h"
 #include "tests/support/hand_machine.h"
@@ -24,9 +26,6 @@ namespace tq_test {
 
 inline constexpr uint32_t STACK_TOP = 0x41F000;       // A7 before a caller pushes anything
 inline constexpr uint32_t CALLER_RETURN = 0x000F00;   // the return address a caller pushes
-inline constexpr uint32_t SOUND_RING = 0xC00000;       // 1 KB message ring in shared sound RAM
-inline constexpr uint32_t SOUND_RING_INDEX = 0xC00480; // its write index x 2
-inline constexpr uint32_t SERIAL_PORT = 0x4A0013;      // bits 0-1: the serial sound line
 
 struct MmioWrite {
     uint32_t addr;

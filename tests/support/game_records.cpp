@@ -1,6 +1,7 @@
 #include "tests/support/game_records.h"
 
 #include "board/vq.h"
+#include "native/tq_game_ram.h"
 
 namespace tq_test {
 
@@ -60,22 +61,22 @@ uint32_t put_task(HandMachine& hm, uint32_t slot, const TaskSpec& task) {
     hm.put16(ctx + 60, task.sr);
     hm.put32(ctx + 62, task.pc);
     hm.put16(ctx + 66, task.format_vector);
-    hm.put32(TASK_CTX + 4 * slot, ctx);
-    hm.put32(TASK_ACTIVE, hm.ram32(TASK_ACTIVE) | 1u << slot);
-    hm.put32(TASK_STATUS + 4 * slot, task.status);
+    hm.put32(KERN_TASK_CTX + 4 * slot, ctx);
+    hm.put32(KERN_ACTIVE, hm.ram32(KERN_ACTIVE) | 1u << slot);
+    hm.put32(KERN_STATUS + 4 * slot, task.status);
     return ctx;
 }
 
 TaskSpec task_context(const HandMachine& hm, uint32_t slot) {
     TaskSpec t;
-    const uint32_t ctx = hm.ram32(TASK_CTX + 4 * slot);
+    const uint32_t ctx = hm.ram32(KERN_TASK_CTX + 4 * slot);
     for (uint32_t i = 0; i < 8; i++) t.regs.d[i] = hm.ram32(ctx + 4 * i);
     for (uint32_t i = 0; i < 7; i++) t.regs.a[i] = hm.ram32(ctx + 32 + 4 * i);
     t.regs.a[7] = ctx + TASK_CONTEXT_BYTES;
     t.sr = hm.ram16(ctx + 60);
     t.pc = hm.ram32(ctx + 62);
     t.format_vector = hm.ram16(ctx + 66);
-    t.status = hm.ram32(TASK_STATUS + 4 * slot);
+    t.status = hm.ram32(KERN_STATUS + 4 * slot);
     t.stack_top = ctx + TASK_CONTEXT_BYTES;
     return t;
 }
@@ -88,7 +89,7 @@ void set_inputs(const HandMachine& hm, uint8_t system, uint16_t in0, uint16_t in
 
 IoImage io_image(const HandMachine& hm) {
     IoImage io{};
-    for (uint32_t i = 0; i < io.size(); i++) io[i] = vq_bus_rd8(hm.m.get(), 0x4A0000 + i);
+    for (uint32_t i = 0; i < io.size(); i++) io[i] = vq_bus_rd8(hm.m.get(), HW_IO_PORTS + i);
     return io;
 }
 

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/core/kernel.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 #include "tests/support/hand_machine.h"
@@ -211,7 +214,7 @@ void fill_group(const HandMachine& hm, uint32_t group);
 // ---- player records -------------------------------------------------------------
 
 inline constexpr uint32_t PLAYER_REC_SIZE = 138;
-inline constexpr uint32_t PLAYER_RECS[2] = {0x41B190, 0x41B21A};
+inline constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
 inline constexpr uint8_t PLAYER_HIDDEN = 0x04;  // bit of player_flags: out of the collision pass
 
 struct PlayerRec : ObjFields<PlayerRec, PLAYER_REC_SIZE> {
@@ -238,9 +241,9 @@ struct CollList {
     uint32_t end_ptr;       // points past the last entry
     uint32_t prev_end_ptr;  // the end of the previous frame
 };
-inline constexpr CollList COLL_TARGETS{0x41A988, 150, 0x4088FE, 0x40890A};
-inline constexpr CollList COLL_SHOTS{0x41ABE0, 64, 0x408902, 0x40890E};
-inline constexpr CollList COLL_HAZARDS{0x41ACE0, 300, 0x408906, 0x408912};
+inline constexpr CollList COLL_TARGETS{COLL_TARGET_LIST, 150, COLL_TARGET_END, COLL_PREV_ENDS};
+inline constexpr CollList COLL_SHOTS{COLL_SHOT_LIST, 64, COLL_SHOT_END, COLL_PREV_ENDS + 4};
+inline constexpr CollList COLL_HAZARDS{COLL_HAZARD_LIST, 300, COLL_HAZARD_END, COLL_PREV_ENDS + 8};
 
 // Writes the entries from the list's start and sets its end pointer.
 void put_coll_list(const HandMachine& hm, const CollList& list, const std::vector<uint32_t>& objs);
@@ -251,17 +254,6 @@ std::vector<uint32_t> coll_list(const HandMachine& hm, const CollList& list);
 
 inline constexpr uint32_t TASK_SLOTS = 16;
 inline constexpr uint32_t TASK_STACK_TOPS = 0x002368;  // ROM, a long per slot
-inline constexpr uint32_t TASK_IDLE_CTX = 0x4066B4;
-inline constexpr uint32_t TASK_CTX = 0x4066B8;  // + 4n
-inline constexpr uint32_t TASK_IDLE_FLAG = 0x4066F8;
-inline constexpr uint32_t TASK_FROM_IDLE = 0x4066F9;
-inline constexpr uint32_t TASK_CURRENT = 0x4066FA;
-inline constexpr uint32_t TASK_ACTIVE = 0x4066FC;
-inline constexpr uint32_t TASK_CUR_CTX_CELL = 0x406700;
-inline constexpr uint32_t TASK_CUR_STATUS_CELL = 0x406704;
-inline constexpr uint32_t TASK_STATUS = 0x406708;   // + 4n
-inline constexpr uint32_t TASK_MAILBOX = 0x406748;  // + 4n
-inline constexpr uint32_t TASK_EVENTS = 0x406788;   // + 2n
 inline constexpr uint32_t TASK_CONTEXT_BYTES = 68;  // D0-D7, A0-A6, then SR, PC, format word
 
 enum : uint32_t {

@@ -1,10 +1,11 @@
 #include "tests/support/game_views.h"
+#include "game/core/palette.h"
 
 namespace tq_test {
 
 namespace {
-constexpr uint32_t PAL_QUEUE = 0x4018B0, PAL_QUEUE_COUNT = 0x402210, PAL_QUEUE_SLOTS = 32;
-constexpr uint32_t PAL_RAMPS = 0x4019B0, PAL_RAMP_SLOTS = 16, PAL_RAMP_COLOURS = 0x4000B0;
+constexpr uint32_t PAL_QUEUE_SLOTS = 32;
+constexpr uint32_t PAL_RAMP_SLOTS = 16;
 constexpr uint32_t RAMP_COLOUR_SIZE = 12, RAMP_SLOT_BYTES = 384;
 }  // namespace
 

@@ -20,16 +20,16 @@
 // byte, the current seed for ranged) to the value the test cares about: a
 // mask, a range, a multiply, or a pair of successive draws.
 //
-//   hm.put32(MAIN_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0x7F; }, 44));
-//   hm.put16(BYTE_SEED, seed_byte_for([](uint16_t s) { return s >> 8; }, threshold - 1));
+//   hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0x7F; }, 44));
+//   hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return s >> 8; }, threshold - 1));
 #include <cstdint>
+
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include <functional>
 
 namespace tq_test {
-
-inline constexpr uint32_t MAIN_SEED = 0x406BAA;
-inline constexpr uint32_t RANGED_SEED = 0x40CB3C;
-inline constexpr uint32_t BYTE_SEED = 0x409D60;
 
 constexpr uint32_t halves_swapped(uint32_t v) { return v << 16 | v >> 16; }
 

@@ -4,12 +4,12 @@
 // scripts written into ROM entry by entry.
 #include <cstdint>
 
+#include "game/core/boss_blocks.h"
 #include "tests/support/game_records.h"
 #include "tests/support/hand_machine.h"
 
 namespace tq_test {
 
-inline constexpr uint32_t SCRIPT_BOSS_BLOCK = 0x40CB00;
 inline constexpr uint32_t SCRIPT_BOSS_BLOCK_SIZE = 0xC4;
 
 // The block as a record; 16.16 values as s32 longs.
@@ -78,10 +78,10 @@ struct ScriptBossBlock : RecordBytes<SCRIPT_BOSS_BLOCK_SIZE> {
         k.zero();
         return k;
     }
-    void place(const HandMachine& hm) const { write(hm, SCRIPT_BOSS_BLOCK); }
+    void place(const HandMachine& hm) const { write(hm, SB_BLOCK); }
     static ScriptBossBlock at(const HandMachine& hm) {
         ScriptBossBlock b;
-        b.load(hm, SCRIPT_BOSS_BLOCK);
+        b.load(hm, SB_BLOCK);
         return b;
     }
 };

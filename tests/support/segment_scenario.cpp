@@ -83,10 +83,10 @@ void SegmentScenario::start_task(uint32_t slot, uint32_t pc) {
     hm.put16(top - 16, SR_TASK);
     const uint32_t ctx = top - 76;
     for (uint32_t i = 0; i < 15; i++) hm.put32(ctx + 4 * i, i == 0 ? slot : 0);
-    hm.put32(TASK_CTX + 4 * slot, ctx);
-    hm.put32(TASK_ACTIVE, hm.ram32(TASK_ACTIVE) | 1u << slot);
-    hm.put32(TASK_STATUS + 4 * slot, 0);
-    hm.put16(TASK_EVENTS + 2 * slot, 0xFFFF);
+    hm.put32(KERN_TASK_CTX + 4 * slot, ctx);
+    hm.put32(KERN_ACTIVE, hm.ram32(KERN_ACTIVE) | 1u << slot);
+    hm.put32(KERN_STATUS + 4 * slot, 0);
+    hm.put16(KERN_EVENTS + 2 * slot, 0xFFFF);
 }
 
 std::vector<ScenarioFrame> SegmentScenario::run(uint32_t frames, const std::function<void(uint32_t)>& before) {
@@ -94,8 +94,8 @@ std::vector<ScenarioFrame> SegmentScenario::run(uint32_t frames, const std::func
         started_ = true;
         enable(nullptr, stand_ins_);
         // The processor idles until the first vertical blank.
-        hm.put8(TASK_IDLE_FLAG, 0xFF);
-        hm.put32(TASK_CUR_CTX_CELL, TASK_IDLE_CTX);
+        hm.put8(KERN_IDLE_FLAG, 0xFF);
+        hm.put32(KERN_CTX_CELL, KERN_IDLE_CTX);
         m68k_set_reg(M68K_REG_SR, SR_TASK);
         m68k_set_reg(M68K_REG_A7, IDLE_STACK);
         m68k_set_reg(M68K_REG_PC, IDLE_LOOP);
@@ -111,9 +111,9 @@ std::vector<ScenarioFrame> SegmentScenario::run(uint32_t frames, const std::func
         calls_ += s1.calls - s0.calls;
         declines_ += s1.bailouts - s0.bailouts;
         ScenarioFrame rec;
-        rec.active = hm.ram32(TASK_ACTIVE);
+        rec.active = hm.ram32(KERN_ACTIVE);
         for (uint32_t n = 0; n < TASK_SLOTS; n++)
-            if (rec.active & 1u << n) rec.resume[n] = hm.ram32(hm.ram32(TASK_CTX + 4 * n) + 62);
+            if (rec.active & 1u << n) rec.resume[n] = hm.ram32(hm.ram32(KERN_TASK_CTX + 4 * n) + 62);
         out.push_back(rec);
     }
     return out;

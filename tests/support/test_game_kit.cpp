@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "game/core/hw.h"
+#include "game/core/sound_cmd.h"
 #include "native/tq_wrappers.h"
 #include "tests/support/game_views.h"
 #include "tests/support/m68k_asm.h"
@@ -23,12 +25,12 @@ int writes_row(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_rts(
         [](native_ctx_t* c, native_regs_t* r) {
             wr32(c, 0x400100, r->d[0]);
-            wr8(c, 0x4A0013, 0x03);
-            wr8(c, 0x4A0013, 0x01);
-            wr8(c, 0xC00000, 0x03);
+            wr8(c, HW_IO_PORT13, 0x03);
+            wr8(c, HW_IO_PORT13, 0x01);
+            wr8(c, SND_RING, 0x03);
             wr8(c, 0xC00001, 0x82);
             wr8(c, 0xC00002, 0x05);
-            wr16(c, SOUND_RING_INDEX, 3 * 2);
+            wr16(c, SND_INDEX, 3 * 2);
             r->d[1] = 7;
             return 0;
         },
@@ -98,8 +100,8 @@ TEST_F(GameKit, ACallReportsRegistersRamIoAndSoundRing) {
                                              {0x400103, 0, 0x0D}}));
     EXPECT_TRUE(writes_only(r, {{0x400100, 0x400103}}));
     EXPECT_FALSE(writes_only(r, {{0x400100, 0x400102}}));
-    EXPECT_EQ(r.mmio_at(0x4A0013), (std::vector<uint8_t>{0x03, 0x01}));
-    EXPECT_EQ(r.mmio.front(), (MmioWrite{0x4A0013, 0x03}));
+    EXPECT_EQ(r.mmio_at(HW_IO_PORT13), (std::vector<uint8_t>{0x03, 0x01}));
+    EXPECT_EQ(r.mmio.front(), (MmioWrite{HW_IO_PORT13, 0x03}));
     EXPECT_EQ(r.mmio.size(), 2u + 3u + 2u) << "port, ring bytes, ring index";
     EXPECT_EQ(r.sound_msgs, (std::vector<std::vector<uint8_t>>{{0x03, 0x82, 0x05}}));
     EXPECT_TRUE(r.changed(0x400103));
@@ -170,10 +172,10 @@ std::vector<MmioWrite> line_writes(std::initializer_list<uint16_t> frames) {
     for (uint16_t f : frames)
         for (int i = 0; i < 10; i++) {
             s = uint8_t((s & ~1) | ((f >> i) & 1));
-            w.push_back({SERIAL_PORT, s});
-            w.push_back({SERIAL_PORT, uint8_t(s & ~2)});
+            w.push_back({HW_IO_PORT13, s});
+            w.push_back({HW_IO_PORT13, uint8_t(s & ~2)});
             s |= 2;
-            w.push_back({SERIAL_PORT, s});
+            w.push_back({HW_IO_PORT13, s});
         }
     return w;
 }
@@ -286,12 +288,12 @@ using namespace tq_test;
 
 // Line words by display line: the offset moves the table, the flip reverses it.
 TEST_F(GameTest, LineWordsFollowTheOffsetAndTheFlip) {
-    for (uint32_t i = 0; i < 256 + 24; i++) hm.put16(0x626000 + 2 * i, uint16_t(0x1000 + i));
-    EXPECT_EQ(line_words(hm, 0x626000, 0, 2), (std::vector<uint16_t>{0x1000, 0x1001}));
+    for (uint32_t i = 0; i < 256 + 24; i++) hm.put16(HW_LINE_MODES + 2 * i, uint16_t(0x1000 + i));
+    EXPECT_EQ(line_words(hm, HW_LINE_MODES, 0, 2), (std::vector<uint16_t>{0x1000, 0x1001}));
     hm.put16(RAM_LINE_OFFSET, 0x30);
-    EXPECT_EQ(line_word(hm, 0x626000, 1), 0x1019);
+    EXPECT_EQ(line_word(hm, HW_LINE_MODES, 1), 0x1019);
     hm.put16(RAM_FLIP_SCREEN, 1);
-    EXPECT_EQ(line_word(hm, 0x626000, 0), 0x1000 + 24 + 255);
+    EXPECT_EQ(line_word(hm, HW_LINE_MODES, 0), 0x1000 + 24 + 255);
 }
 
 TEST_F(GameTest, RomPatternIsNeverZeroAndDiffersBetweenNeighbours) {

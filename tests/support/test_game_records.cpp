@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/collision.h"
+#include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "tests/support/script_boss.h"
 
 namespace {
@@ -12,8 +15,8 @@ using namespace tq_test;
 
 TEST(GameRecords, ObjectFieldsSitAtTheirOffsetsBigEndian) {
     GameObj o;
-    o.handler(0x0D0C7A).timer(0x1234).parent(0x41B190).x(0x00A08000).y(-0x10000).hp(0x00030000);
-    o.box_left(-8).box_bottom(12).coll_flags(COLL_SHOTS_PASS).hit_partner(0x410060).fire_point(0x0D1000);
+    o.handler(0x0D0C7A).timer(0x1234).parent(PLAYER1_REC).x(0x00A08000).y(-0x10000).hp(0x00030000);
+    o.box_left(-8).box_bottom(12).coll_flags(COLL_SHOTS_PASS).hit_partner(OBJ_POOL).fire_point(0x0D1000);
     EXPECT_EQ(o.b[0], 0x00);
     EXPECT_EQ(o.b[3], 0x7A);
     EXPECT_EQ(o.b[6], 0x12);
@@ -160,7 +163,7 @@ TEST(GameRecords, PutObjPlacesTheRecordAndClearsOnlyItsFreeBit) {
     EXPECT_EQ(obj_addr(11, 31) + OBJ_SIZE - 1, 0x41A25Fu);
 
     const uint32_t a = put_obj(hm, 2, 9, GameObj{}.handler(0x0CEE7C).hp(0x20000));
-    EXPECT_EQ(a, 0x410060u + 3456 * 2 + 108 * 9);
+    EXPECT_EQ(a, OBJ_POOL + 3456 * 2 + 108 * 9);
     const GameObj back = GameObj::at(hm, a);
     EXPECT_EQ(back.group(), 2);
     EXPECT_EQ(back.slot(), 9);
@@ -184,11 +187,11 @@ TEST(GameRecords, PlayerRecordsShareTheObjectLayout) {
     HandMachine hm;
     PlayerRec p;
     p.x(0x00400000).attack(0x10000).score(123456).lives(-1).player_flags(PLAYER_HIDDEN);
-    EXPECT_EQ(put_player(hm, 1, p), 0x41B21Au);
-    EXPECT_EQ(hm.ram32(0x41B21A + 72), 123456u);
-    EXPECT_EQ(hm.ram16(0x41B21A + 76), 0xFFFF);
-    EXPECT_EQ(hm.ram8(0x41B21A + 101), PLAYER_HIDDEN);
-    EXPECT_EQ(hm.ram16(0x41B21A + 20), 0x0040);
+    EXPECT_EQ(put_player(hm, 1, p), PLAYER2_REC);
+    EXPECT_EQ(hm.ram32(PLAYER2_REC + 72), 123456u);
+    EXPECT_EQ(hm.ram16(PLAYER2_REC + 76), 0xFFFF);
+    EXPECT_EQ(hm.ram8(PLAYER2_REC + 101), PLAYER_HIDDEN);
+    EXPECT_EQ(hm.ram16(PLAYER2_REC + 20), 0x0040);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).attack(), 0x10000);
     EXPECT_EQ(hm.ram8(PLAYER_RECS[0] + 72), 0) << "player 1's record untouched";
 }
@@ -197,11 +200,11 @@ TEST(GameRecords, CollisionListsEndAtTheirEndPointers) {
     HandMachine hm;
     const std::vector<uint32_t> hazards = {obj_addr(5, 0), obj_addr(9, 3), PLAYER_RECS[0]};
     put_coll_list(hm, COLL_HAZARDS, hazards);
-    EXPECT_EQ(hm.ram32(0x408906), 0x41ACE0u + 12);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + 12);
     EXPECT_EQ(hm.ram32(0x41ACE4), obj_addr(9, 3));
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), hazards);
     put_coll_list(hm, COLL_SHOTS, {});
-    EXPECT_EQ(hm.ram32(0x408902), 0x41ABE0u);
+    EXPECT_EQ(hm.ram32(COLL_SHOT_END), COLL_SHOT_LIST);
     EXPECT_TRUE(coll_list(hm, COLL_SHOTS).empty());
 }
 
@@ -216,13 +219,13 @@ TEST(GameRecords, ATaskSlotHoldsItsContextOnItsOwnStack) {
     const uint32_t ctx = put_task(hm, 3, t);
     EXPECT_EQ(ctx, task_stack_top(3) - 68);
     EXPECT_EQ(hm.rom[TASK_STACK_TOPS + 4 * 3 + 3], uint8_t(task_stack_top(3)));
-    EXPECT_EQ(hm.ram32(TASK_CTX + 12), ctx);
+    EXPECT_EQ(hm.ram32(KERN_TASK_CTX + 12), ctx);
     EXPECT_EQ(hm.ram32(ctx), 0xD0000000u) << "D0 at the lowest address";
     EXPECT_EQ(hm.ram32(ctx + 56), 0xA0000006u) << "A6 last";
     EXPECT_EQ(hm.ram16(ctx + 60), 0x2004);
     EXPECT_EQ(hm.ram32(ctx + 62), 0x010172u);
-    EXPECT_EQ(hm.ram32(TASK_ACTIVE), 0x9u);
-    EXPECT_EQ(hm.ram32(TASK_STATUS + 12), 0x80030005u);
+    EXPECT_EQ(hm.ram32(KERN_ACTIVE), 0x9u);
+    EXPECT_EQ(hm.ram32(KERN_STATUS + 12), 0x80030005u);
 
     const TaskSpec back = task_context(hm, 3);
     EXPECT_EQ(back.regs.d[7], 0xD0000007u);

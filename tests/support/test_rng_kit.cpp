@@ -46,9 +46,9 @@ TEST_F(RngKit, MainSeedBeforeLeadsBothRowsToTheWantedState) {
     for (uint32_t row : MAIN_ROWS) {
         for (uint32_t next : {0u, 5u, 0x12345678u, 0x80000000u, 0xFFFFFFFFu}) {
             SCOPED_TRACE(hex(row) + " next " + hex(next));
-            hm.put32(MAIN_SEED, seed_main_before(next));
+            hm.put32(RAM_RNG_SEED, seed_main_before(next));
             EXPECT_EQ(row_state(row), next);
-            EXPECT_EQ(hm.ram32(MAIN_SEED), next);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next);
         }
     }
 }
@@ -69,7 +69,7 @@ TEST_F(RngKit, MainSeedForGivesTheWantedDrawAtAThresholdAndEitherSide) {
         for (const Case& c : cases) {
             for (uint32_t want : c.wants) {
                 SCOPED_TRACE(hex(row) + " " + c.name + " " + hex(want));
-                hm.put32(MAIN_SEED, seed_main_for(c.draw, want));
+                hm.put32(RAM_RNG_SEED, seed_main_for(c.draw, want));
                 EXPECT_EQ(c.draw(row_state(row)), want);
             }
         }
@@ -92,10 +92,10 @@ TEST_F(RngKit, RangedSeedForGivesTheWantedRangedNumber) {
         for (int32_t want : c.wants) {
             SCOPED_TRACE("m " + std::to_string(c.m) + " want " + std::to_string(want));
             const uint32_t seed = seed_ranged_for(ranged(c.m, c.with_sign), uint16_t(want));
-            hm.put32(RANGED_SEED, seed);
+            hm.put32(SB_RNG2_SEED, seed);
             const int32_t got = c.with_sign ? Obj_RandRange(&ctx, c.m) : Obj_RandRangeU(&ctx, c.m);
             EXPECT_EQ(got, want);
-            EXPECT_EQ(hm.ram32(RANGED_SEED), step_ranged(seed));
+            EXPECT_EQ(hm.ram32(SB_RNG2_SEED), step_ranged(seed));
         }
     }
 }
@@ -103,29 +103,29 @@ TEST_F(RngKit, RangedSeedForGivesTheWantedRangedNumber) {
 TEST_F(RngKit, RangedSeedsChainTwoDrawsAndSeedBeforeSetsTheSecond) {
     // Two successive ranged numbers, ranges 12 and 40, found as one packed draw.
     const DrawOf32 pair = [](uint32_t s) { return ranged(12)(s) << 16 | ranged(40)(step_ranged(s)); };
-    hm.put32(RANGED_SEED, seed_ranged_for(pair, uint32_t(uint16_t(-12)) << 16 | 39));
+    hm.put32(SB_RNG2_SEED, seed_ranged_for(pair, uint32_t(uint16_t(-12)) << 16 | 39));
     EXPECT_EQ(Obj_RandRange(&ctx, 12), -12);
     EXPECT_EQ(Obj_RandRange(&ctx, 40), 39);
 
     for (uint32_t next : {0u, 0x00070000u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(hex(next));
-        hm.put32(RANGED_SEED, seed_ranged_before(next));
+        hm.put32(SB_RNG2_SEED, seed_ranged_before(next));
         Obj_RandRangeU(&ctx, 9);
-        EXPECT_EQ(hm.ram32(RANGED_SEED), next);
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), next);
     }
 }
 
 TEST_F(RngKit, ByteSeedsGiveTheWantedRandomByteAndState) {
     for (uint32_t want : {0u, 0x7Fu, 0x80u, 0xFFu}) {
         SCOPED_TRACE(hex(want));
-        hm.put16(BYTE_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, want));
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, want));
         EXPECT_EQ(Rng_Mix1D60(&ctx) & 0xFFFF, want);
     }
     for (uint16_t next : {uint16_t(0), uint16_t(1), uint16_t(0x1234), uint16_t(0xFFFF)}) {
         SCOPED_TRACE(hex(next));
-        hm.put16(BYTE_SEED, seed_byte_before(next));
+        hm.put16(RAM_RNG3_SEED, seed_byte_before(next));
         EXPECT_EQ(Obj_Next4Way(&ctx) & 0xFFFF, uint32_t(next >> 8));
-        EXPECT_EQ(hm.ram16(BYTE_SEED), next);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), next);
     }
 }
 

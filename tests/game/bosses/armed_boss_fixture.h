@@ -5,17 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/bosses/scripted/armed_boss.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace armed_boss_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t CHAIN_REACH = 0x40CB50, ARMS_LOST = 0x40CB96, ARM_SCRIPTS = 0x40CB98,
-                          CROWN_PICK = 0x40CB9C;
-inline constexpr uint32_t LINK_OBJ = 0x409D54;
 inline constexpr uint8_t CTL_EXTEND = 0x40, CTL_SCRIPTED = 0x01;
 
 // The controller: group 2, slot 0, anchored at (200, 60).

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
+#include "game/bosses/scripted/boss_1980AE.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace tq_arms_boss {
@@ -12,12 +13,8 @@ namespace tq_arms_boss {
 using namespace tq_test;
 
 inline constexpr uint32_t CORE = obj_addr(2, 0);
-inline constexpr uint32_t ARMS_BYTE = 0x40CBA8, ARMS_TARGETS = 0x40CBA9;
-inline constexpr uint32_t ARM_A_OBJ = 0x40CBAA, ARM_B_OBJ = 0x40CBAE, ARM_SCRIPT_PICK = 0x40CBB2;
-inline constexpr uint32_t ARM_A_PART_1 = 0x40CBB4, ARM_A_PART_2 = 0x40CBB8, ARM_A_PART_3 = 0x40CBBC;
 inline constexpr uint8_t GUN_FIRE = 0x02, HOME_LATCH = 0x04, B_AWAY = 0x08, A_AWAY = 0x10, BIT_10_GATE = 0x20;
 
-inline constexpr uint32_t ARM_A_RECORD = 0x1989DA, ARM_B_RECORD = 0x1989F2;
 // The arms' script entries: 60 of 10 bytes.
 inline constexpr uint32_t ARM_SCRIPTS = 0x198A0A;
 inline constexpr uint32_t arm_entry(uint32_t i) { return ARM_SCRIPTS + 10 * i; }

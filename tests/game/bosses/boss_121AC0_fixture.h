@@ -4,14 +4,12 @@
 // row that checks the registers the row leaves.
 #include <cstdint>
 
+#include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
-
-inline constexpr uint32_t CHAIN_ROOT_A = 0x40B264, CHAIN_ROOT_B = 0x40B268;
-inline constexpr uint32_t EDIT_BIT_A = 0x40B26C, PHASE_COUNT = 0x40B26E, CHAIN_BROKEN = 0x40B26F;
-inline constexpr uint32_t CMD_LONG = 0x40B0EE;
-inline constexpr uint32_t ZONE = 0x40B2DC;
 
 class Boss121AC0Test : public BossTest {
 protected:
@@ -23,8 +21,8 @@ protected:
         put_obj(hm, 3, 1, GameObj{}.handler(0x121AC0).parent(HEAD));
         put_obj(hm, 4, 0, GameObj{}.handler(0x1E0000).parent(HEAD));
         put_obj(hm, 4, 1, GameObj{}.handler(0x1E0004).parent(HEAD));
-        hm.put32(CHAIN_ROOT_A, ROOT_A);
-        hm.put32(CHAIN_ROOT_B, ROOT_B);
+        hm.put32(RAM_CHAIN_ROOT_A, ROOT_A);
+        hm.put32(RAM_CHAIN_ROOT_B, ROOT_B);
         block().main_obj(MAIN).write(hm);
     }
 

@@ -55,7 +55,7 @@ class Boss125DC2Parts : public BossTest {
 protected:
     Boss125DC2Parts() {
         block().anchor_x(fix(ANCHOR_X)).anchor_y(fix(ANCHOR_Y)).no_hit(0).write(hm);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         put_tile_frame(hm, HULL_FRAME, 0x0801);
         put_tile_frame(hm, CLAW_REST_FRAME, 0x0802);
         put_tile_frame(hm, TRIGGER_IDLE_FRAME, 0x0803);

@@ -7,17 +7,15 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
 
 // This boss's words of the block.
-inline constexpr uint32_t DROP_INDEX = 0x40B29C, DROP_DONE = 0x40B29D, ARM_WEAPON = 0x40B29E;
-inline constexpr uint32_t NECK_EXTRA = 0x40B2A0, CHAIN_HEADING = 0x40B2A2, CHAIN_CURL = 0x40B2A4;
-inline constexpr uint32_t CHAIN_SPEED = 0x40B2A6, CHAIN_FOLLOW = 0x40B2A8, BOSS_OBJ = 0x40B2AA, WANDER_ON = 0x40B2AE;
 inline constexpr uint8_t ENDING = 0x01, DYING = 0x02, LEFT = 0x04;
-inline constexpr uint32_t STAGE = 0x40B2DE;
 
 // Member fields.
 inline constexpr uint32_t M_INDEX = 34, M_FRAMES = 58, M_ARM = 62, M_PREV = 68, M_NEXT = 72, M_SPACING = 80;
@@ -86,7 +84,7 @@ protected:
         put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4).parent(START).coll_flags(0).hit_by(0).colour(0).base_colour(0));
         hm.put32(BOSS + M_Z3, 0xFFFFFFFF);
         hm.put16(BOSS + M_INDEX, uint16_t(members.size() + 1));
-        hm.put32(BOSS_OBJ, BOSS);
+        hm.put32(B12CB72_BOSS_OBJ, BOSS);
         std::vector<uint32_t> chain{BOSS};
         for (uint32_t i = 0; i < members.size(); i++) {
             const Member& m = members[i];

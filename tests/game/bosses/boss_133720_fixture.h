@@ -5,21 +5,18 @@
 // the registers.
 #include <cstdint>
 
+#include "game/bosses/hand_coded_2/boss_133720.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test::jointed {
 
-inline constexpr uint32_t HP_WORD = 0x40B0DA, ANCHOR_X = 0x40B0D2, ANCHOR_Y = 0x40B0D6;
-inline constexpr uint32_t PF1_Y = 0x40C208, TIP_COLOUR = 0x40B2CC;
 inline constexpr uint8_t MODE_ENTERED = 0x08, WALK_BACK = 0x10, STEP_EVENT = 0x20;
 
 // Joint words, root first.
-inline constexpr uint32_t L1R = 0x40B2B6, L1M = 0x40B2B8, L1T = 0x40B2BA;
-inline constexpr uint32_t L2R = 0x40B2B0, L2M = 0x40B2B2, L2T = 0x40B2B4;
-inline constexpr uint32_t L3R = 0x40B2C0, L3K = 0x40B2C2, L4R = 0x40B2BC, L4K = 0x40B2BE;
-inline constexpr uint32_t L5R = 0x40B2C8, L5K = 0x40B2CA, L6R = 0x40B2C4, L6K = 0x40B2C6;
-inline constexpr uint32_t ALL_JOINTS[14] = {L1R, L1M, L1T, L2R, L2M, L2T, L3R, L3K, L4R, L4K, L5R, L5K, L6R, L6K};
+inline constexpr uint32_t ALL_JOINTS[14] = {B133720_LIMB1_ROOT, B133720_LIMB1_MID, B133720_LIMB1_TIP, B133720_LIMB2_ROOT, B133720_LIMB2_MID, B133720_LIMB2_TIP, B133720_LIMB3_ROOT, B133720_LIMB3_KNEE, B133720_LIMB4_ROOT, B133720_LIMB4_KNEE, B133720_LIMB5_ROOT, B133720_LIMB5_KNEE, B133720_LIMB6_ROOT, B133720_LIMB6_KNEE};
 
 inline constexpr uint32_t KILL = 89;
 
@@ -28,7 +25,7 @@ protected:
     JointedTest() {
         put_sound_commands(hm, {19, 19 + 83, 27 + 83, 37 + 83, 41 + 83, 43 + 83, 44 + 83, 59 + 83, 64 + 83});
         // Sounds are heard from the alternative set (each code + 83) unless a test says otherwise.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         block().no_hit(0).write(hm);
     }
 

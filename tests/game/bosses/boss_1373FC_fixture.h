@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
 
-inline constexpr uint32_t WING_LEFT_X = 0x40B2CE, WING_LEFT_Y = 0x40B2D0, WING_RIGHT_X = 0x40B2D2;
-inline constexpr uint32_t WING_RIGHT_Y = 0x40B2D4, PHASE = 0x40B2D6, STRIP_DAMAGE = 0x40B2D8, TUNE_BIT = 0x40B2DB;
-inline constexpr uint32_t CMD = 0x40B0EE;
-inline constexpr uint32_t SCENE = 0x40B0F4;
-inline constexpr uint32_t LINE_OFFSET = 0x4022AA;
 inline constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
 inline constexpr uint32_t DEATH_FLAG = 89;
 

@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -21,8 +25,8 @@ inline int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
 // ---- the boss block -----------------------------------------------------------------------
 
-inline constexpr uint32_t HAND_BOSS_AT = 0x40B0D2;
-inline constexpr uint32_t HAND_BOSS_BYTES = 0x40B2DC - HAND_BOSS_AT;
+inline constexpr uint32_t HAND_BOSS_AT = RAM_HAND_BOSS.anchor_x;  // the block begins with its first field
+inline constexpr uint32_t HAND_BOSS_BYTES = RAM_HAND_BOSS.end - HAND_BOSS_AT;
 
 // hand_boss_state_t as a record; offsets from 0x40B0D2.
 struct HandBossBlock : RecordBytes<HAND_BOSS_BYTES> {
@@ -90,20 +94,11 @@ inline void put_boss_part_rec(HandMachine& hm, uint32_t at, const BossPartRec& r
 
 // ---- the machine ------------------------------------------------------------------------------
 
-inline constexpr uint32_t GAME_FRAME = 0x408878, GAME_FLAGS = 0x406BB5, RNG_SEED = 0x406BAA;
-inline constexpr uint32_t RANK_WORD = 0x40887E, RANK_AUX = 0x408886;
-inline constexpr uint32_t TARGET_PLAYER = 0x409D28, SCORING_PLAYER = 0x409D50;
-inline constexpr uint32_t BOMB_STATE = 0x409D58, VORTEX_RADIUS = 0x409D5C;
-inline constexpr uint32_t SND_ALT = 0x40B306;
 // The boss block's command bytes, mode byte and no-hit byte.
-inline constexpr uint32_t CMD0 = 0x40B0EE, CMD1 = 0x40B0EF, CMD2 = 0x40B0F0, CMD3 = 0x40B0F1;
-inline constexpr uint32_t MODE = 0x40B0F2, NO_HIT = 0x40B0F3;
-inline constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4;
 inline constexpr uint8_t FLAG_SCENE_END = 0x08, FLAG_BOSS_SHUTDOWN = 0x10, VORTEX_OPEN = 0x02;
 inline constexpr uint32_t PLAY_AREA = 0x0CC112;  // x min, x max, y min, y max
 inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, PLAY_Y_MAX = 250;
 inline constexpr uint32_t VORTEX_CAUGHT = 0x0CBC78, VORTEX_LET_GO = 0x0CBC88;
-inline constexpr uint32_t PLAYERS_IN_PLAY = 0x409D2C, PLAYERS_IN_PLAY_COUNT = 0x409D34;
 
 // Registers a row leaves changed.
 struct Leaves {
@@ -125,8 +120,8 @@ protected:
         put_coll_list(hm, COLL_HAZARDS, {});
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_right(16).box_bottom(16));
         put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(200).pixel_y(40).box_right(16).box_bottom(16));
-        hm.put32(SCORING_PLAYER, PLAYER_RECS[1]);
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(16));
         block().anchor_x(fix(120)).anchor_y(fix(100)).hp(fix(3000)).write(hm);
     }
@@ -149,11 +144,11 @@ protected:
             set_slots({.video_ram = video});
             put_obj(hm, 3, 0, GameObj{}.handler(defeat).timer(1));
             block().damaged(0xFF).write(hm);
-            hm.put8(SYS_FLAGS, 0x10);
+            hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
             hm.put16(scene_lines, 0x1234);
             ASSERT_TRUE(call_obj_row(defeat, HEAD, RegsAfter::kept).done());
             EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
-            EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
+            EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x18);
             EXPECT_EQ(block().damaged(), 0);
             EXPECT_TRUE(obj_is_free(hm, 3, 0));
             EXPECT_EQ(hm.ram16(scene_lines), video ? 0xDDDD : 0x1234);
@@ -267,9 +262,9 @@ protected:
     }
     // The ship records listed in ram_players_in_play, and their count.
     void players_in_play(std::initializer_list<uint32_t> recs) const {
-        uint32_t at = PLAYERS_IN_PLAY;
+        uint32_t at = RAM_PLAYERS_IN_PLAY;
         for (uint32_t p : recs) hm.put32(at, p), at += 4;
-        hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(recs.size()));
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(recs.size()));
     }
 };
 

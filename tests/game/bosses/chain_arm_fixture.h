@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/core/boss_blocks.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
 
-inline constexpr uint32_t BEND = 0x40B27A, BEND_STEP = 0x40B27C, LENGTH_OFFSET = 0x40B27E;
-inline constexpr uint32_t POSE_A = 0x40B282, POSE_B = 0x40B288, SECTION_B = 0x40B28E, TIP_AT = 0x40B292;
-inline constexpr uint32_t LINK_4 = 0x40B296, SCALES_OUT = 0x40B29B;
-inline constexpr uint32_t HP_WORD = 0x40B0DA;
 inline constexpr uint32_t PREV = 68, NEXT = 72, INDEX = 34, TABLE = 58, LENGTH = 66, KILL = 89;
 inline constexpr uint32_t DRAW_X = 80, DRAW_Y = 82;
 inline constexpr uint8_t ELEM_FLAGS = COLL_NO_DAMAGE_TAKEN | COLL_HOMING_NEVER | COLL_BOMB_WHEN_TRIGGERED;

@@ -7,16 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/fn_12A290.h"
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/input.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
-
-inline constexpr uint32_t CB_CMD = 0x40B0EE;
-inline constexpr uint32_t CB_LINK_STRETCH = 0x40B27E, CB_BODY_HEADING = 0x40B280;
-inline constexpr uint32_t CB_POSE = 0x40B282;  // six words: section A, then section B
-inline constexpr uint32_t CB_TIP = 0x40B292, CB_LINK_4 = 0x40B296, CB_CURSOR = 0x40B29A;
-inline constexpr uint32_t CB_ZONE_TIMER = 0x40B318, CB_HOLD = 0x40CBD0;
-inline constexpr uint32_t CB_HELD = 0x402228, CB_PRESSED = 0x402229;
 
 // Script object fields.
 inline constexpr uint32_t CB_TX = 80, CB_TY = 82, CB_TS = 84, CB_SPEED88 = 86;

@@ -35,7 +35,7 @@ protected:
             hm.poke_rom16(debris_rec(k), uint16_t(40 + k));
         }
         put_sound_commands(hm, {28, 111, 40, 123, 42, 125, 53, 136});
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
 };
 

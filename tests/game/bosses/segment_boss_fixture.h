@@ -5,8 +5,10 @@
 
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace tq_test::seg_boss {
@@ -19,9 +21,6 @@ inline constexpr uint32_t WAIT = 0x17921A, SOUND = 0x179276, MOVER = 0x1792EA, S
 inline constexpr uint32_t BITS_SET = 0x179222, BITS_CLEAR = 0x17924C;
 inline constexpr uint32_t SPEED = 0x178B20, TURN = 0x178C06, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
 inline constexpr uint32_t AIM_AND_MOVE = 0x178ECC, VELOCITY = 0x178CCE;
-
-inline constexpr uint32_t RANK_BYTE = 0x40887F;
-inline constexpr uint32_t TARGET_END = 0x4088FE, HAZARD_END = 0x408906;
 
 inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 
@@ -37,8 +36,8 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(40).pixel_y(100));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        hm.put32(TARGET_END, COLL_TARGETS.start);
-        hm.put32(HAZARD_END, COLL_HAZARDS.start);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS.start);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS.start);
     }
 
     // The controller at anchor (x, y) with fractions, in group 2.

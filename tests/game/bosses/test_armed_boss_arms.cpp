@@ -8,6 +8,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/nested_call.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/armed_boss_fixture.h"
 
 namespace {
@@ -46,11 +47,11 @@ protected:
         hm.poke_rom16(ATTACK_LIST, 0);
         put_anim_list(hm, ATTACK_LIST + 2, {{40, TILE_FRAME}, {-1, 0}});
         // The boss's arm scripts: arm N's waits 5 frames.
-        hm.put32(ARM_SCRIPTS, SCRIPTS);
+        hm.put32(AB_ARM_SCRIPTS, SCRIPTS);
         hm.poke_rom32(SCRIPTS + 4 * N, ATTACK_SCRIPT);
         ListScript(hm, ATTACK_SCRIPT).op(WAIT_OP, 5).end();
         ListScript(hm, RETURN_SCRIPT).op(WAIT_OP, 3).end();
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(SB_PHASE, 2);
     }
     // Arm N at rest at the controller's offsets, with its trail buffer B.
@@ -250,23 +251,23 @@ TEST_F(ArmedArms, ADestroyedArmScoresAndMarksItselfLost) {
         SCOPED_TRACE(testing::Message() << int(k.hit_by) << " " << hex(k.script));
         pool_all_free(hm);
         ScriptBossBlock::after_reset().place(hm);
-        hm.put32(ARM_SCRIPTS, SCRIPTS);
+        hm.put32(AB_ARM_SCRIPTS, SCRIPTS);
         arm(0, 1024, k.script);
         hm.put32(A + 36, uint32_t(k.hp));
         hm.put8(A + 53, k.hit_by);
         hm.put32(A + 54, k.partner);
-        hm.put16(ARMS_LOST, 0x8001);
-        hm.put32(0x408886, 1000);
+        hm.put16(AB_ARMS_LOST, 0x8001);
+        hm.put32(RAM_RANK_AUX, 1000);
         put_player(hm, 0, PlayerRec{}.score(500));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         obj_set_free(hm, 7, 0, false);
-        hm.put8(SND_ALT, k.hit_by == 2);  // one loss heard from the other set
+        hm.put8(RAM_SND_ALT, k.hit_by == 2);  // one loss heard from the other set
         const native_regs_t in = regs(A);
         const RowResult r = call_row(ARM, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(PLAYER_RECS[0] + 72), k.paid ? 30500u : 500u);
-        EXPECT_EQ(hm.ram32(0x408886), 1000u + 76895u);
-        EXPECT_EQ(hm.ram16(ARMS_LOST), 0x8021);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895u);
+        EXPECT_EQ(hm.ram16(AB_ARMS_LOST), 0x8021);
         EXPECT_EQ(played(r), std::vector<uint8_t>({uint8_t(k.hit_by == 2 ? 22 + 83 : 22)}));
         EXPECT_TRUE(obj_is_free(hm, 3, 2));
         EXPECT_TRUE(obj_is_free(hm, 3, 3));
@@ -308,7 +309,7 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
         pool_all_free(hm);
         arm(uint16_t((REST_BASE - 16) << 8), 1024);
         attack_bit(true);
-        hm.put32(TARGET_PLAYER, player ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, player ? PLAYER_RECS[0] : 0);
         hm.put32(SB_RNG2_SEED, SEED);
         const RowResult r = run(ARM, A);
         ASSERT_TRUE(r.done());
@@ -344,7 +345,7 @@ TEST_F(ArmedArms, TheAttackStartsFromTheBossesTable) {
     fill_group(5);
     arm(uint16_t((REST_BASE - 16) << 8), 1024);
     attack_bit(true);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     hm.put32(SB_RNG2_SEED, SEED);
     ASSERT_TRUE(run(ARM, A).done());
     EXPECT_EQ(live(6, 1, 0x17A1DE).size(), 4u);
@@ -386,9 +387,9 @@ TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
         arm(0, k.spin, ATTACK_SCRIPT);
         hm.put16(A + 72, 5);
         attack_bit(true);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put16(SB_PHASE, uint16_t(k.phase));
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run(ARM, A);
         ASSERT_TRUE(r.done());
         const int16_t want = k.spin <= 2047 ? int16_t(k.spin + 32) : int16_t(2048);
@@ -407,9 +408,9 @@ TEST_F(ArmedArms, TheArmSwingsHomeOnceItsSpinIsDown) {
     hm.put8(A + 52, 20);
     attack_bit(false);
     hm.put32(SB_RNG2_SEED, SEED);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     RowResult r = run(ARM, A);
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(A).anim_list(), REST_LIST + 2);
     EXPECT_EQ(obj(A).coll_flags(), 0x0A);
@@ -499,7 +500,7 @@ TEST_F(ArmedArms, ShotsBounceOffTheArm) {
         hm.put32(SHOT + 72, 0x00030000);
         hm.put16(SHOT + 76, 100);
         hm.put32(SB_RNG2_SEED, SEED);
-        hm.put8(SND_ALT, kind == 7);  // the last bounce heard from the other set
+        hm.put8(RAM_SND_ALT, kind == 7);  // the last bounce heard from the other set
         const RowResult r = run(ARM, A);
         ASSERT_TRUE(r.done());
         const bool bounces = kind != 0 && (kind < 4 || kind > 6);
@@ -706,7 +707,7 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     ListScript(hm, ATTACK_SCRIPT).op(UNKNOWN_OP, 5).end();
     arm(0);
     attack_bit(true);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     RowResult r = run(ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());

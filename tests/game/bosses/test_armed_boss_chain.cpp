@@ -132,14 +132,14 @@ TEST_F(ArmedChain, TheHeadReachesOutAndComesBackIn) {
         SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << k.reach);
         chain(0x7F00);
         hm.put8(SB_CTL_BITS, k.ctl);
-        hm.put16(CHAIN_REACH, uint16_t(k.reach));
-        hm.put16(ARMS_LOST, k.lost);
-        hm.put8(SND_ALT, k.lost == 0x0003);  // one reach sounds from the other set
+        hm.put16(AB_CHAIN_REACH, uint16_t(k.reach));
+        hm.put16(AB_ARMS_LOST, k.lost);
+        hm.put8(RAM_SND_ALT, k.lost == 0x0003);  // one reach sounds from the other set
         const RowResult r = run(HEAD, H);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(int16_t(hm.ram16(CHAIN_REACH)), k.reach_after);
+        EXPECT_EQ(int16_t(hm.ram16(AB_CHAIN_REACH)), k.reach_after);
         EXPECT_EQ(hm.ram8(SB_CTL_BITS), k.ctl_after);
-        EXPECT_EQ(hm.ram16(ARMS_LOST), k.lost_after);
+        EXPECT_EQ(hm.ram16(AB_ARMS_LOST), k.lost_after);
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>({uint8_t(k.lost == 0x0003 ? 44 + 83 : 44)})
                                      : std::vector<uint8_t>());
         EXPECT_EQ(hm.ram16(H + 32), 0x7F00);
@@ -164,10 +164,10 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.px << "," << k.py << " d0 " << k.d0 << " reach " << k.reach);
         chain(0x1234);
-        hm.put16(CHAIN_REACH, uint16_t(k.reach));
+        hm.put16(AB_CHAIN_REACH, uint16_t(k.reach));
         hm.put8(SB_CTL_BITS, 0);
         put_player(hm, 0, PlayerRec{}.x(fixed(k.px)).y(fixed(k.py)));
-        hm.put32(TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
         native_regs_t in = regs(H);
         in.d[0] = 0xABCD0000u | k.d0;
         const RowResult r = call_row(HEAD, StackCall{}, in);
@@ -177,7 +177,7 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         EXPECT_EQ(hm.ram8(H + 32), uint8_t(want));
         EXPECT_EQ(hm.ram8(H + 33), 0x34);
         EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[0] : 0u);
-        EXPECT_EQ(int16_t(hm.ram16(CHAIN_REACH)), k.reach);
+        EXPECT_EQ(int16_t(hm.ram16(AB_CHAIN_REACH)), k.reach);
     }
 }
 
@@ -190,10 +190,10 @@ TEST_F(ArmedChain, TheSegmentsLieOnALineFromTheHead) {
             SCOPED_TRACE(testing::Message() << reach << " heading " << int(heading));
             chain(uint16_t(heading << 8 | 0x5A));
             hm.put8(SB_CTL_BITS, 0);
-            hm.put16(CHAIN_REACH, uint16_t(reach));
+            hm.put16(AB_CHAIN_REACH, uint16_t(reach));
             const RowResult r = run(HEAD, H);
             ASSERT_TRUE(r.done());
-            const int16_t now = int16_t(hm.ram16(CHAIN_REACH));
+            const int16_t now = int16_t(hm.ram16(AB_CHAIN_REACH));
             // The head on the controller's anchor words plus its offsets.
             EXPECT_EQ(obj(H).world_x(), fixed(CTRL_X - 64));
             EXPECT_EQ(obj(H).world_y(), fixed(CTRL_Y - 16));
@@ -268,7 +268,7 @@ TEST_F(ArmedChain, ASegmentDrawsOnlyWhileTheChainReaches) {
         SCOPED_TRACE(reach);
         chain();
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(CHAIN_REACH, uint16_t(reach));
+        hm.put16(AB_CHAIN_REACH, uint16_t(reach));
         hm.put8(SB_BODY_COLOUR, 0x0C);
         const uint32_t s = seg_addr(4);
         hm.put32(s, 0x123456);
@@ -363,7 +363,7 @@ TEST_F(ArmedChain, TheTipRelaysItsDamageByTheHittersPercentage) {
         hm.put16(SB_PCT_SHOT1, 10);
         hm.put16(SB_PCT_SHOT2, 20);
         hm.put16(SB_PCT_CONTACT, 40);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(TILE_FRAME).anim_list(TIP_ANIM + 2)
                                              .anim_timer(20).anim_type(0).world_x(fixed(150)).world_y(fixed(100)).hp(k.damage)
                                              .hit_by(k.hit_by).hit_partner(SHOT).coll_flags(0x30), 34, 10));
@@ -404,7 +404,7 @@ TEST_F(ArmedChain, TheTipRegistersUnlessAScriptedPhaseRuns) {
         hm.put32(COLL_HAZARD_END, k.hazard_end);
         hm.put32(COLL_TARGET_END, k.target_end);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(CHAIN_REACH, 0);
+        hm.put16(AB_CHAIN_REACH, 0);
         const native_regs_t in = regs(TIPO);
         const RowResult r = call_row(SEG, StackCall{}, in);
         ASSERT_TRUE(r.done());
@@ -432,9 +432,9 @@ TEST_F(ArmedChain, TheOpenTipTakesOnlyTheBombsBurn) {
         put_tile_frame(hm, OPEN_FRAME, 0x6C0);
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).hp(fixed(300)));
         put_obj(hm, 8, 0, GameObj{}.player_index(0));
-        hm.put32(LINK_OBJ, LINK);
+        hm.put32(RAM_LINK_OBJ, LINK);
         hm.put8(RAM_BOMB_STATE, bomb);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         put_obj(hm, 3, 11, with<uint8_t>(GameObj{}.handler(SEG).parent(CTRL).frame(OPEN_FRAME).anim_timer(20).anim_type(0)
                                              .world_x(fixed(150)).world_y(fixed(100)).hp(-0x30000).hit_by(1)
                                              .hit_partner(obj_addr(7, 0)), 34, 10));
@@ -571,7 +571,7 @@ TEST_F(ArmedChain, TheTipRestartsItsAnimationAsTheChainStartsOut) {
         SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << k.reach);
         chain();
         hm.put8(SB_CTL_BITS, k.ctl);
-        hm.put16(CHAIN_REACH, uint16_t(k.reach));
+        hm.put16(AB_CHAIN_REACH, uint16_t(k.reach));
         hm.put32(TIPO + 58, 0x1C5F00);
         hm.put16(TIPO + 62, 3);
         hm.poke_rom16(0x1C5F00, 20);
@@ -668,8 +668,8 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         pool_all_free(hm);
         obj_set_free(hm, 3, 20, false);
         piece(k.n, k.timer, k.cursor);
-        hm.put8(CROWN_PICK, k.pick);
-        hm.put8(CROWN_PICK + 1, 0x5A);
+        hm.put8(AB_CROWN_PICK, k.pick);
+        hm.put8(AB_CROWN_PICK + 1, 0x5A);
         ASSERT_TRUE(run(CROWN, PIECE).done());
         EXPECT_EQ(obj(PIECE).world_x(), fixed(CTRL_X - 20 + k.n));
         EXPECT_EQ(obj(PIECE).world_pixel_y(), CTRL_Y + 30 + k.n);
@@ -681,7 +681,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).param(), 30u);
         }
-        EXPECT_EQ(hm.ram16(CROWN_PICK), k.shot ? 0xFFFF : uint16_t(k.pick << 8 | 0x5A));
+        EXPECT_EQ(hm.ram16(AB_CROWN_PICK), k.shot ? 0xFFFF : uint16_t(k.pick << 8 | 0x5A));
         EXPECT_EQ(obj(PIECE).handler(), CROWN);
     }
     // With group 9 full the shot goes into group 10.
@@ -689,7 +689,7 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
     fill_group(9);
     obj_set_free(hm, 3, 20, false);
     piece(3, 5, LIST_END);
-    hm.put8(CROWN_PICK, 3);
+    hm.put8(AB_CROWN_PICK, 3);
     ASSERT_TRUE(run(CROWN, PIECE).done());
     const std::vector<uint32_t> shots = live(10, 1, 0x183DBA);
     ASSERT_EQ(shots.size(), 1u);
@@ -709,7 +709,7 @@ TEST_F(ArmedCrown, APieceFlashesOnAHit) {
         hm.put8(PIECE + 53, k.hit);
         hm.put32(PIECE + 54, 0x12345678);  // the hitter long beside the hit byte stays
         hm.put8(SB_BODY_COLOUR, 0x0B);
-        hm.put8(CROWN_PICK, 0xFF);
+        hm.put8(AB_CROWN_PICK, 0xFF);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = regs(PIECE);
         const RowResult r = call_row(CROWN, StackCall{}, in);
@@ -773,10 +773,10 @@ TEST_F(ArmedCrown, AFullShotGroupStillEndsThePick) {
     fill_group(9);
     fill_group(10);
     piece(3, 5, LIST_END);
-    hm.put8(CROWN_PICK, 3);
+    hm.put8(AB_CROWN_PICK, 3);
     ASSERT_TRUE(run(CROWN, PIECE).done());
     EXPECT_TRUE(group_empty(11));
-    EXPECT_EQ(hm.ram16(CROWN_PICK), 0xFFFF);
+    EXPECT_EQ(hm.ram16(AB_CROWN_PICK), 0xFFFF);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -17,7 +18,6 @@ using namespace tq_test;
 
 constexpr uint32_t PIECE_A = 0x12001C, WRECK_A = 0x120114, FLYING = 0x120174, LOAD_A = 0x1201E0;
 constexpr uint32_t PIECE_B = 0x12031A, WRECK_B = 0x1203C0, FALLING = 0x1203FE, LOAD_AT = 0x12048C;
-constexpr uint32_t PIECES_LEFT_A = 0x40B260, PIECES_LEFT_B = 0x40B261, POSE = 0x40B262;
 constexpr uint32_t AIMED_SHOT = 0x0CCD04, DEBRIS = 0x13E4EE, DRIFT = 0x120466;
 constexpr uint32_t SINE = 0x027E40;
 
@@ -70,10 +70,10 @@ protected:
         put_anim_list(hm, BLOCK_B + 4, {{2, RECS_B}, {2, RECS_B + 8}, {-1, 0}});
 
         put_sound_commands(hm, {22, 105});
-        hm.put8(PIECES_LEFT_A, 3);
-        hm.put8(PIECES_LEFT_B, 2);
-        hm.put32(RANK_AUX, 1000);
-        hm.put16(RANK_WORD, 128);
+        hm.put8(RAM_PIECES_LEFT_A, 3);
+        hm.put8(RAM_PIECES_LEFT_B, 2);
+        hm.put32(RAM_RANK_AUX, 1000);
+        hm.put16(RAM_RANK_WORD, 128);
         // A target whose box centre lies right of and below the pieces.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(180).pixel_y(120).box_left(0).box_right(16).box_top(0).box_bottom(16));
     }
@@ -90,7 +90,7 @@ protected:
         hm.put8(P + 53, 1);
         hm.put32(P + 54, shot);
     }
-    void seed(uint32_t s) { hm.put32(RNG_SEED, s); }
+    void seed(uint32_t s) { hm.put32(RAM_RNG_SEED, s); }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = P;
@@ -135,7 +135,7 @@ TEST_F(Armour, APoseShowsItsFixedRecordAndPoseZeroTheOwnAnimation) {
         piece(PIECE_A, BLOCK_A);
         hm.put16(P + 84, 2);
         hm.put16(P + 86, uint16_t(-1));
-        hm.put8(POSE, k.pose);
+        hm.put8(RAM_PIECES_POSE, k.pose);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(PIECE_A);
         ASSERT_TRUE(r.done());
@@ -179,7 +179,7 @@ TEST_F(Armour, ALivePieceJoinsTheListsWhileTheBossCanBeHitAndFlashes) {
 
 TEST_F(Armour, AnOffScreenPieceIsNotDrawnAndKeepsTheLoadersRegisters) {
     piece(PIECE_A, BLOCK_A);
-    hm.put8(POSE, 2);
+    hm.put8(RAM_PIECES_POSE, 2);
     block().anchor_x(fix(320)).write(hm);
     native_regs_t want;
     const RowResult r = run(PIECE_A, &want);
@@ -213,12 +213,12 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         hm.put8(HEAD + 89, 0);
         piece(PIECE_A, BLOCK_A);
-        hm.put8(POSE, 1);
+        hm.put8(RAM_PIECES_POSE, 1);
         block().cmd0(0x08).write(hm);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         seed(k.seed);
         ASSERT_TRUE(run(PIECE_A).done());
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(k.seed)) << "one draw";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(k.seed)) << "one draw";
         const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;
@@ -231,16 +231,16 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
     block().cmd0(0xF7).write(hm);
     seed(even);
     ASSERT_TRUE(run(PIECE_A).done());
-    EXPECT_EQ(hm.ram32(RNG_SEED), even) << "no draw without bit 3";
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), even) << "no draw without bit 3";
     EXPECT_TRUE(live(9, 2, AIMED_SHOT).empty());
 }
 
 TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtItsDefaultHeadingAndFullGroupsLoseIt) {
     piece(PIECE_A, BLOCK_A);
-    hm.put8(POSE, 4);
+    hm.put8(RAM_PIECES_POSE, 4);
     block().cmd0(0x08).write(hm);
-    hm.put16(RANK_WORD, 380);
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put16(RAM_RANK_WORD, 380);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     ASSERT_TRUE(run(PIECE_A).done());
     const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
     ASSERT_EQ(shots.size(), 1u);
@@ -257,10 +257,10 @@ TEST_F(Armour, EverySpawnTakesItsOwnGroups) {
     const auto row = [&](uint32_t state, uint32_t block_at, int32_t hp, uint16_t frame_no) {
         return [this, q, state, block_at, hp, frame_no] {
             put_obj(hm, 1, 5, GameObj{}.handler(state).parent(HEAD).param(block_at).hp(hp).frame(frame(0)).pixel_x(140));
-            hm.put8(POSE, 1);
-            hm.put16(RANK_WORD, 384);
+            hm.put8(RAM_PIECES_POSE, 1);
+            hm.put16(RAM_RANK_WORD, 384);
             block().cmd0(0x08).write(hm);
-            hm.put16(GAME_FRAME, frame_no);
+            hm.put16(RAM_GAME_FRAME, frame_no);
             native_regs_t regs = entry_regs();
             regs.a[0] = q;
             ASSERT_TRUE(call_row(state, StackCall{}, regs).done());
@@ -289,15 +289,15 @@ TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {
         hm.put8(HEAD + 89, 0);
         piece(PIECE_A, BLOCK_A, hp);
         hm.put32(P + 16, frame(1));
-        hm.put8(PIECES_LEFT_A, 3);
-        hm.put32(RANK_AUX, 1000);
+        hm.put8(RAM_PIECES_LEFT_A, 3);
+        hm.put32(RAM_RANK_AUX, 1000);
         shot_by_player2();
-        hm.put8(SND_ALT, hp < 0);  // the second time, the other set
+        hm.put8(RAM_SND_ALT, hp < 0);  // the second time, the other set
         const uint32_t before = score(1);
         const RowResult r = run(PIECE_A);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(PIECES_LEFT_A), 2);
-        EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
+        EXPECT_EQ(hm.ram8(RAM_PIECES_LEFT_A), 2);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
         EXPECT_EQ(score(1), before + 900);
         EXPECT_EQ(p().colour(), 0x44);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(hp < 0 ? 105 : 22)});
@@ -314,7 +314,7 @@ TEST_F(Armour, TheWreckShowsItsRecordsWreckFrameWithoutJoiningTheLists) {
     for (const uint8_t pose : {uint8_t(0), uint8_t(3)}) {
         SCOPED_TRACE(int(pose));
         piece(WRECK_A, BLOCK_A, 0);
-        hm.put8(POSE, pose);
+        hm.put8(RAM_PIECES_POSE, pose);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run(WRECK_A).done());
         const uint32_t shown = pose ? 2 : 4;
@@ -335,7 +335,7 @@ TEST_F(Armour, APieceWhoseAnimationShowsNoFrameDeclines) {
     // So does one whose frame is a grid of 2^32 cells (no rows, no columns).
     hm.poke_rom32(frame(0), 0);
     hm.poke_rom32(wreck_frame(0), 0);
-    hm.put8(POSE, 1);
+    hm.put8(RAM_PIECES_POSE, 1);
     for (const uint32_t row : {PIECE_A, WRECK_A}) {
         piece(row, BLOCK_A);
         EXPECT_TRUE(declined_clean(run(row))) << hex(row);
@@ -351,7 +351,7 @@ TEST_F(Armour, AfterTheBossIsBeatenAPieceLeavesAtARandomFrameBeforeItCanBeScored
     for (const uint32_t row : {PIECE_A, WRECK_A}) {
         SCOPED_TRACE(hex(row));
         piece(row, BLOCK_A, 0);
-        hm.put8(PIECES_LEFT_A, 3);
+        hm.put8(RAM_PIECES_LEFT_A, 3);
         shot_by_player2();
         const uint32_t before = score(1);
         seed(leave);
@@ -363,7 +363,7 @@ TEST_F(Armour, AfterTheBossIsBeatenAPieceLeavesAtARandomFrameBeforeItCanBeScored
         EXPECT_EQ(p().colour(), 0);
         EXPECT_EQ(p().handler(), FLYING);
         EXPECT_EQ(score(1), before);
-        EXPECT_EQ(hm.ram8(PIECES_LEFT_A), 3);
+        EXPECT_EQ(hm.ram8(RAM_PIECES_LEFT_A), 3);
         EXPECT_TRUE(played(r).empty());
     }
     // A draw that keeps it: the piece goes on as before, so a destroyed one pays.
@@ -372,7 +372,7 @@ TEST_F(Armour, AfterTheBossIsBeatenAPieceLeavesAtARandomFrameBeforeItCanBeScored
     seed(stay);
     ASSERT_TRUE(run(PIECE_A).done());
     EXPECT_EQ(p().handler(), WRECK_A);
-    EXPECT_EQ(hm.ram8(PIECES_LEFT_A), 2);
+    EXPECT_EQ(hm.ram8(RAM_PIECES_LEFT_A), 2);
     piece(WRECK_A, BLOCK_A, 0);
     seed(stay);
     ASSERT_TRUE(run(WRECK_A).done());
@@ -389,7 +389,7 @@ TEST_F(Armour, WhenTheHeadEndsItsPiecesOneIsFreedAndAWreckFliesOff) {
     seed(0x1234);
     ASSERT_TRUE(run(WRECK_A).done());
     EXPECT_EQ(p().handler(), FLYING);
-    EXPECT_EQ(hm.ram32(RNG_SEED), 0x1234u) << "no draw";
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), 0x1234u) << "no draw";
 }
 
 TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
@@ -412,7 +412,7 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
         const int32_t dx = 24 * int32_t(sin_entry(0x80)), dy = 24 * int32_t(sin_entry(0x40));
         put_obj(hm, 4, 5, GameObj{}.handler(FLYING).parent(HEAD).frame(frame(0)).angle(0x0040).speed(24)
                               .x(fix(k.x) - dx).y(fix(k.y) - dy));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(FLYING);
         ASSERT_TRUE(r.done());
@@ -438,7 +438,7 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
 TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheState) {
     piece(0x777777, BLOCK_A);
     const uint32_t fire_point = p().behaviour();
-    hm.put8(POSE, 3);
+    hm.put8(RAM_PIECES_POSE, 3);
     native_regs_t want;
     RowResult r = run(LOAD_A, &want);
     ASSERT_TRUE(r.done());
@@ -505,13 +505,13 @@ TEST_F(Armour, ADestroyedKindBPieceShowsItsWreckFrameAndItsDebrisTakesThatFrames
     put_grid_frame(hm, WRECK_B_FRAME, 2, 3, 0x7E0);
     piece(PIECE_B, BLOCK_B, 0);
     shot_by_player2();
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const uint32_t before = score(1);
     const RowResult r = run(PIECE_B);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(PIECES_LEFT_B), 1);
-    EXPECT_EQ(hm.ram8(PIECES_LEFT_A), 3);
-    EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
+    EXPECT_EQ(hm.ram8(RAM_PIECES_LEFT_B), 1);
+    EXPECT_EQ(hm.ram8(RAM_PIECES_LEFT_A), 3);
+    EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
     EXPECT_EQ(score(1), before + 900);
     EXPECT_EQ(p().frame(), WRECK_B_FRAME);
     EXPECT_EQ(p().colour(), 0x44);
@@ -569,7 +569,7 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
     int frames = 0, rising = 0, debris = 0;
     for (; frames < 200 && !obj_is_free(hm, 4, 5); frames++) {
         SCOPED_TRACE(frames);
-        hm.put16(GAME_FRAME, uint16_t(frames));
+        hm.put16(RAM_GAME_FRAME, uint16_t(frames));
         const int32_t step = int16_t(p().speed() + 1) * int32_t(sin_entry(0x40));
         for (const uint32_t d : live(5, 2, DEBRIS)) hm.put32(d, 0);  // counted
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -601,7 +601,7 @@ TEST_F(Armour, TheFallingWrecksDriftIsItsTableEntryInPixelsAFrame) {
         // Heading 64 moves x by speed x cosine(64), 0 in the fabricated table only if that entry is 0.
         put_obj(hm, 4, 5, GameObj{}.handler(FALLING).parent(HEAD).frame(frame(1)).speed(-1).x(fix(150) + 0x77).y(fix(200)));
         hm.put16(P + 34, uint16_t(index));
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         ASSERT_TRUE(run(FALLING).done());
         EXPECT_EQ(p().x(), fix(150 + drift) + 0x77) << "speed 0 this frame: only the drift";
         EXPECT_EQ(p().y(), fix(200));

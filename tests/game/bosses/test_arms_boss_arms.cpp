@@ -553,7 +553,7 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
         if (k.group3_full) fill_group(3);
         put_obj(hm, 3, 10, GameObj{}.parent(ARM).frame(0x45B8C).rel_x(10).rel_y(-16));
         put_player(hm, 0, PlayerRec{}.pixel_x(k.player_x));
-        hm.put32(TARGET_PLAYER, k.player);
+        hm.put32(RAM_TARGET_PLAYER, k.player);
         hm.put8(ARMS_BYTE, k.fire ? GUN_FIRE : 0);
         const RowResult r = call(GUN, G);
         ASSERT_TRUE(r.done());

@@ -9,6 +9,7 @@
 
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr uint32_t CHAIN = obj_addr(3, 5);
 constexpr uint32_t SETUP_1 = 0x198CD2, CHAIN_1 = 0x198CEC, SETUP_2 = 0x19B646, CHAIN_2 = 0x19B65A;
 constexpr uint32_t SCRIPT_1 = 0x198DA2, PICKS_1 = 0x198DDE, SCRIPT_2 = 0x19B74C, LISTS_2 = 0x19B76A;
 constexpr uint32_t RECORD_1 = 0x19B72C, RECORD_2 = 0x19B73C;
-constexpr uint32_t GAME_FRAME = 0x408878;
 
 constexpr uint32_t SPEED_HEADING = 0x178B0E, SPEED = 0x178B20;
 constexpr uint32_t HOME_SPREAD = 0x17910A, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
@@ -95,7 +95,7 @@ protected:
             hm.put32(p.keep, obj_addr(p.group, p.slot));
         }
         hm.put32(SB_RNG2_SEED, 0x31415926);
-        hm.put16(GAME_FRAME, 5);
+        hm.put16(RAM_GAME_FRAME, 5);
     }
 
     // A chain object as its set-up leaves it, in some other state so that
@@ -304,20 +304,21 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
 
 // The turning steer turns toward the end (straight down) the short way
 // round: with the end exactly half a turn away the heading falls, a step
-// short of that it grows; a step past the end it falls back. One link, the
-// entry's single frame then over.
+// short of that it grows; a step past the end it falls back. The speed
+// grows by operand 1 either way. One link, the entry's single frame then over.
 TEST_F(ArmsBossChains, ChainOneTurnsTheShortWayRoundTowardTheEnd) {
     struct Case {
         uint16_t heading, after;
     } cases[] = {{0xC000, 0xB800}, {0xC100, 0xC900}, {0xBF00, 0xB700}, {0x4100, 0x3900}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x0100, k.heading).op(HOME_TURNING, 1, 0, 0x0800).end();
+        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x0100, k.heading).op(HOME_TURNING, 1, 0x0040, 0x0800).end();
         scene_with_parts();
         chain(9);
         chain_1_on(true);
         ASSERT_TRUE(call(CHAIN_1, CHAIN).done());
         EXPECT_EQ(obj(CHAIN).angle(), k.after);
+        EXPECT_EQ(obj(CHAIN).speed(), 0x0140);
         EXPECT_EQ(obj(CHAIN).script(), SCRIPT_ENDED);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
 namespace {
@@ -27,7 +29,7 @@ constexpr uint32_t SOUND = 0x179276, MOVER = 0x1792EA, BITS_SET = 0x179222;
 constexpr uint32_t VELOCITIES = 0x178B38, LOOP_RESET = 0x17921C, SPAWN_A = 0x199190, SPAWN_B = 0x1991B0;
 constexpr uint32_t CHASE = 0x199A20, CHASE_IN_BAND = 0x1995DE, MIDDLE = 0x19961E, PICK = 0x1996CE;
 constexpr uint32_t WAIT_ARMS = 0x1996DC, TARGET_LEFT = 0x199944, TARGET_RIGHT = 0x199968, TARGET_X = 0x199A0E;
-constexpr uint32_t RANK_BYTE = 0x40887F, RANK_HP_BONUS = 0x1849E6, RNG_SEED = 0x406BAA;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
 
@@ -99,7 +101,7 @@ TEST_F(ArmsBossCore, TheStartSetsUpTheBlockTheArmsAndTheParts) {
     core(7, 0xFF);
     hm.put32(O, START);
     rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
-    hm.put8(RANK_BYTE, 0x35);
+    hm.put8(RAM_RANK_BYTE, 0x35);
     hm.poke_rom32(PARAMS, PHASES);
     hm.poke_rom16(PARAMS + 4, 3);
     hm.put16(O + 6, 1);
@@ -347,15 +349,15 @@ TEST_F(ArmsBossCore, TheBreakdownLeadsToTheDefeatWithTheFocusOffset) {
     // The defeat phase takes the offset into its focus point.
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(O).script(), DEFEAT_SCRIPT);
-    EXPECT_EQ(int16_t(hm.ram16(0x40B2FA)), 124);
-    EXPECT_EQ(int16_t(hm.ram16(0x40B2FC)), 68);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS)), 124);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS_Y)), 68);
 }
 
 TEST_F(ArmsBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) {
     for (const auto& [timer, phase] : {std::pair{int16_t(14400), int16_t(5)}, std::pair{int16_t(14399), int16_t(2)}}) {
         SCOPED_TRACE(timer);
         core(2);
-        hm.put16(ZONE_TIMER, uint16_t(timer));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(timer));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().phase(), phase);
         EXPECT_EQ(block().hp(), phase == 5 ? 0 : fixed(80));
@@ -382,7 +384,7 @@ TEST_F(ArmsBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
 TEST_F(ArmsBossCore, TheDefeatReportAndTheVortexEachSpawnTheirObjectOnce) {
     core(2);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(0, 1, 0x17AD18), std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x17AD9Cu);
@@ -497,7 +499,7 @@ TEST_F(ArmsBossCore, TheVelocityChaseFollowsThePlayerAndMovesByQuarterPixels) {
         SCOPED_TRACE(testing::Message() << k.vx << " " << k.vy);
         core(2);
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100).pixel_y(90));
-        hm.put32(TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
         walk(ListScript(hm, SCRIPT).op(CHASE, ListScript::FOREVER, uint16_t(k.rate_x), uint16_t(k.rate_y)), 0xFFFF);
         hm.put16(O + 66, uint16_t(k.vx));
         hm.put16(O + 92, uint16_t(k.vy));
@@ -526,7 +528,7 @@ TEST_F(ArmsBossCore, TheBandedChaseTurnsRoundAtItsEdges) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " " << k.vy);
         core(2);
-        hm.put32(TARGET_PLAYER, 0);
+        hm.put32(RAM_TARGET_PLAYER, 0);
         walk(ListScript(hm, SCRIPT).op(CHASE_IN_BAND, ListScript::FOREVER), 0xFFFF);
         hm.put16(O + 92, uint16_t(k.vy));
         hm.put32(O + 84, uint32_t(fixed(k.y)));
@@ -597,7 +599,7 @@ TEST_F(ArmsBossCore, TheWaitForTheArmsEndsOnlyWhenBothAreHome) {
 // whose frame it then walks to the end.
 TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
     core(2);
-    hm.put32(RNG_SEED, 0x7FFE1234);
+    hm.put32(RAM_RNG_SEED, 0x7FFE1234);
     hm.put16(O + 74, 5);
     walk(ListScript(hm, SCRIPT)
              .op(VELOCITIES, 0, uint16_t(-300), 450)
@@ -635,7 +637,7 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         // Its fractions show that only the anchor's whole words are taken.
         const uint32_t b =
             put_obj(hm, 2, 1, GameObj{}.handler(BURST).parent(O).world_x(fixed(0, 0x1234)).world_y(fixed(0, 0x5678)));
-        hm.put8(SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         const uint8_t angles[8] = {0xFE, 0x01, 0x40, 0x7F, 0x80, 0xC0, 0x02, 0xFD};
         for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(BURST_PARAMS + 4 * k, 0x00310000u * (k + 1) | 0x100u * k | angles[k]);
         hm.put32(SB_RNG2_SEED, 0x0BADCAFE);

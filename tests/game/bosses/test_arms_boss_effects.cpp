@@ -5,7 +5,10 @@
 // second cycle and the limits of both counters.
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
 namespace {
@@ -18,7 +21,6 @@ constexpr uint32_t E = obj_addr(3, 5);
 constexpr uint32_t EMIT_START = 0x198F6E, PIECES = 0x198FBE, BURSTS = 0x199042;
 constexpr uint32_t PAL_START = 0x199B98, PAL = 0x199BE6;
 constexpr uint32_t PIECE = 0x183268, BURST = 0x183308;
-constexpr uint32_t SEED = 0x40CB3C, GAME_FRAME = 0x408878;
 // The random masks by the range's highest bit; the one of range 5.
 constexpr uint32_t MASK_OF_5 = 0x179530 + 2 * 13;
 
@@ -35,8 +37,8 @@ protected:
     // The scene with an empty palette queue and no ramp running.
     void palette_scene() {
         scene();
-        hm.put16(0x402210, 0);
-        for (uint32_t i = 0; i < 16 * 6; i += 2) hm.put16(0x4019B0 + i, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        for (uint32_t i = 0; i < 16 * 6; i += 2) hm.put16(PAL_RAMPS + i, 0);
         put_obj(hm, 3, 6, GameObj{}.handler(PAL));
     }
     void emitter(uint32_t state, uint16_t wait, uint16_t count) {
@@ -49,14 +51,14 @@ protected:
         uint16_t wait;
     };
     std::vector<Burst> bursts_from(uint32_t seed, int n) {
-        hm.put32(SEED, seed);
+        hm.put32(SB_RNG2_SEED, seed);
         std::vector<Burst> out;
         for (int i = 0; i < n; i++) {
             const uint32_t dx = uint32_t(Obj_RandRange(&ctx, 64)) << 24;
             const uint32_t dy = (uint32_t(Obj_RandRange(&ctx, 32)) << 16) & 0xFFFFFF;
             out.push_back({dx | dy, Obj_RandRangeU(&ctx, 5)});
         }
-        hm.put32(SEED, seed);
+        hm.put32(SB_RNG2_SEED, seed);
         return out;
     }
     // A seed whose first bursts wait 0, 0 and then 2 frames, a wait the
@@ -68,7 +70,7 @@ protected:
             if (b[0].wait != 0 || b[1].wait != 0 || b[2].wait != 2) continue;
             for (int d = 0; d < 8; d++) Obj_RandRange(&ctx, 64);
             const bool folded = Obj_RandRangeU(&ctx, 7) == 7;
-            hm.put32(SEED, s);
+            hm.put32(SB_RNG2_SEED, s);
             if (folded) return s;
         }
         ADD_FAILURE() << "no seed";
@@ -81,10 +83,10 @@ protected:
 
 TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
     emitter(EMIT_START, 0, 0);
-    hm.put32(SEED, 0x13572468);
+    hm.put32(SB_RNG2_SEED, 0x13572468);
     const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
     const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);
-    hm.put32(SEED, 0x13572468);
+    hm.put32(SB_RNG2_SEED, 0x13572468);
     const RowResult r = call(EMIT_START, E);
     ASSERT_TRUE(r.done());
     native_regs_t want = after(E);
@@ -101,7 +103,7 @@ TEST_F(ArmsBossEffects, TheEmitterThrowsItsFirstPieceFromItsPoint) {
     // With group 9 full the piece goes into group 10.
     emitter(EMIT_START, 0, 0);
     fill_group(9);
-    hm.put32(SEED, 0x13572468);
+    hm.put32(SB_RNG2_SEED, 0x13572468);
     ASSERT_TRUE(call(EMIT_START, E).done());
     EXPECT_EQ(live(10, 1, PIECE), std::vector<uint32_t>{obj_addr(10, 0)});
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), angle);
@@ -120,10 +122,10 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();
         emitter(PIECES, k.wait, k.count);
-        hm.put32(SEED, 0x2468ACE0 + k.wait);
+        hm.put32(SB_RNG2_SEED, 0x2468ACE0 + k.wait);
         const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
         const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);
-        hm.put32(SEED, 0x2468ACE0 + k.wait);
+        hm.put32(SB_RNG2_SEED, 0x2468ACE0 + k.wait);
         ASSERT_TRUE(call(PIECES, E).done());
         EXPECT_EQ(obj(E).handler(), k.next);
         EXPECT_EQ(hm.ram16(E + 34), k.count_after);
@@ -239,7 +241,7 @@ TEST_F(ArmsBossEffects, TheBlinkAndTheRotationFollowTheGameFrame) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frame);
         palette_scene();
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(call(PAL, obj_addr(3, 6)).done());
         EXPECT_EQ(pal_uploads(hm), k.uploads);
         EXPECT_EQ(obj(obj_addr(3, 6)).handler(), PAL);
@@ -270,7 +272,7 @@ TEST_F(ArmsBossEffects, TheFirstCycleRampsAndHolds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.hold << " " << hex(k.count));
         palette_scene();
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put8(ARMS_BYTE, 0x80);
         hm.put32(obj_addr(3, 6) + 68, k.count);
         hm.put16(obj_addr(3, 6) + 72, uint16_t(k.hold));
@@ -304,7 +306,7 @@ TEST_F(ArmsBossEffects, TheSecondCycleSwingsOnceASecond) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.count));
         palette_scene();
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put8(ARMS_BYTE, 0x40);
         hm.put32(obj_addr(3, 6) + 76, k.count);
         hm.put16(obj_addr(3, 6) + 72, 0xFFFF);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
@@ -16,7 +17,6 @@ using namespace tq_arms_boss;
 constexpr uint32_t S = obj_addr(3, 8);
 constexpr uint32_t SPRITE = 0x19AF06;
 constexpr uint32_t SCRIPT = 0x19C400, IDLE_SCRIPT = 0x19C4F0;
-constexpr uint32_t SEED = 0x40CB3C;
 constexpr uint32_t OP_HEADING = 0x178B02, OP_TARGET_PLAYER = 0x178BB4, OP_WANDER = 0x178DB6;
 constexpr uint32_t OP_HOME_TURNING = 0x178FCE, OP_SPEED = 0x178B20, OP_SOUND = 0x179276;
 
@@ -260,7 +260,7 @@ TEST_F(ArmsBossSprite, OtherTypesAreSteppedByTheAnimationService) {
 // on the anchor the script leaves.
 TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     const uint32_t first = put_list(L3, 3, {rec(2, 5), END});
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     ListScript(hm, SCRIPT)
         .op(OP_HEADING, 0, 0x1111, 0x4080)
         .op(OP_TARGET_PLAYER, 0)
@@ -309,11 +309,11 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
 
     // A random turn of the heading, then a move along it.
     const uint32_t seed = 0x2468ACE1;
-    hm.put32(SEED, seed);
+    hm.put32(SB_RNG2_SEED, seed);
     const int16_t turn = Obj_RandRange(&ctx, 0x1F);
     ListScript(hm, SCRIPT).op(OP_WANDER, 3, 0x0020, 0x221F);
     sprite(3, first, frame(2), 3, SCRIPT);
-    hm.put32(SEED, seed);
+    hm.put32(SB_RNG2_SEED, seed);
     hm.put16(S + 66, 0x00E0);
     hm.put16(S + 32, 0x4000);
     ASSERT_TRUE(call(SPRITE, S).done());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr uint32_t PARTICLE_START = 0x17F7CE, PARTICLE = 0x17F812, SEGMENT_START
 constexpr uint32_t PARTICLE_ANIM = 0x17F974, PARTICLE_SCRIPT = 0x17F98E, SEGMENT_RECORD = 0x17F9B6;
 constexpr uint32_t SEGMENT_ANIM = 0x17F9CC, FLARE_ANIM = 0x17F9EC, ANIM_TYPES = 0x179A5C;
 constexpr uint32_t OP_WAIT = 0x17921A;
-constexpr uint8_t SOUND_CHARGE = 35, SOUND_BEAM = 34;
 
 constexpr uint32_t CARRIER = PARENT;     // anchor (100, 50)
 constexpr uint32_t EM = obj_addr(5, 0);  // the emitter
@@ -25,7 +25,7 @@ constexpr uint32_t S = obj_addr(5, 1);   // a segment
 class BeamEmitter : public ScriptEnemyTest {
 protected:
     BeamEmitter() {
-        put_sound_commands(hm, {SOUND_BEAM, SOUND_CHARGE, SOUND_BEAM + 83, SOUND_CHARGE + 83});
+        put_sound_commands(hm, {SOUND_FIRING, SOUND_CHARGE, SOUND_FIRING + 83, SOUND_CHARGE + 83});
         // The flare and the particles: timed lists of distinct frames.
         hm.poke_rom16(FLARE_ANIM, 0);
         put_anim_list(hm, FLARE_ANIM + 2, {{40, GRID}});
@@ -75,7 +75,7 @@ TEST_F(BeamEmitter, TheStartKeepsAnEmitterInsideTheFixedWindowAndSoundsTheCharge
         put_obj(hm, 5, 0, GameObj{}.handler(START).parent(CARRIER).param(uint32_t(uint8_t(k.dx)) << 24 |
                                                                           uint32_t(uint8_t(k.dy)) << 16));
         const bool alt = k.py == 200;  // the lower ones sound from the other set
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         const RowResult r = run_obj(START, EM);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(e_free(), !k.stays);
@@ -136,7 +136,7 @@ TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
         SCOPED_TRACE(alt);
         emitter(CHARGING, 1);
         block().phase(0).place(hm);
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         const RowResult r = run_obj(CHARGING, EM);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(e_free());
@@ -152,7 +152,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         SCOPED_TRACE(int(alt));
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).rel_y(-9));
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         emitter(CHARGING, 1);
         // The segments' groups are 5 and 6: the second run fills 5 beside the emitter.
         if (alt)
@@ -161,7 +161,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         const RowResult r = run_obj(CHARGING, EM);
         ASSERT_TRUE(r.done());
         const uint8_t off = alt ? 83 : 0;
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{uint8_t(SOUND_CHARGE + off), uint8_t(SOUND_BEAM + off)}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{uint8_t(SOUND_CHARGE + off), uint8_t(SOUND_FIRING + off)}));
         const GameObj e = obj(EM);
         EXPECT_EQ(e.handler(), FIRING);
         EXPECT_EQ(e.get<uint16_t>(100), 60);
@@ -207,15 +207,15 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
                                             << " countdown " << k.countdown);
             reset_pool();
             put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)));
-            hm.put8(SND_ALT, 1);
-            playing(SOUND_BEAM + 83);
+            hm.put8(RAM_SND_ALT, 1);
+            playing(SOUND_FIRING + 83);
             emitter(state, k.countdown);
             hm.put8(RAM_BOMB_STATE, k.bomb);
-            hm.put8(SYS_FLAGS, k.sys);
+            hm.put8(RAM_SYS_FLAGS, k.sys);
             const RowResult r = run_obj(state, EM);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(EM).handler(), k.fades ? FADING : state);
-            EXPECT_EQ(stopped(r, SOUND_BEAM + 83), k.fades);
+            EXPECT_EQ(stopped(r, SOUND_FIRING + 83), k.fades);
             EXPECT_EQ(drawn_sprites(hm).size(), k.drawn ? 6u : 0u);
             EXPECT_EQ(hazards(), state == SEGMENT && k.drawn ? 1u : 0u);
             EXPECT_EQ(targets(), 0u);
@@ -229,7 +229,7 @@ TEST_F(BeamEmitter, TheBeamEndsOnItsCountdownTheBombOrTheDefeatStoppingItsSound)
     // Only a timed list is stepped by a segment.
     reset_pool();
     hm.put8(RAM_BOMB_STATE, 0);
-    hm.put8(SYS_FLAGS, 0);
+    hm.put8(RAM_SYS_FLAGS, 0);
     emitter(SEGMENT, 30);
     hm.put16(EM + 64, 10);
     EXPECT_TRUE(declined_clean(run_obj(SEGMENT, EM)));

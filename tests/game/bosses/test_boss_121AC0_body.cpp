@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/palette.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -48,8 +49,8 @@ protected:
         hm.put16(B + 80, 10);
         hm.put16(B + 82, 20);
         hm.put32(B + 68, 0x00058000);
-        hm.put16(RANK_WORD, 128);
-        hm.put16(GAME_FRAME, 1);  // no period of the starting rank falls on it
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(RAM_GAME_FRAME, 1);  // no period of the starting rank falls on it
     }
     void head(uint32_t state, uint8_t colour = 0) const {
         put_obj(hm, 3, 0, GameObj{}.handler(state).colour(colour));
@@ -119,9 +120,9 @@ TEST_F(Boss121AC0Body, ThePhasesMoveAlongTheRowEveryFourFrames) {
 }
 
 TEST_F(Boss121AC0Body, FromPhaseSixTheBodyFliesRightUndrawnByTheScreenTestAndEndsPast319) {
-    hm.put8(PHASE_COUNT, 6);
+    hm.put8(RAM_PHASE_COUNT, 6);
     block().cmd0(0x0E).cmd1(0x60).write(hm);
-    hm.put16(RANK_WORD, 384);  // every weapon would fire
+    hm.put16(RAM_RANK_WORD, 384);  // every weapon would fire
     struct Case {
         int32_t x;
         bool freed;
@@ -193,7 +194,7 @@ TEST_F(Boss121AC0Body, TheHatchOpensOnBit7HoldsAtItsZeroCountAndShutsAtTheEnd) {
 }
 
 TEST_F(Boss121AC0Body, AnOversizedRowFrameDeclinesBeforeAnyWeaponSound) {
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     block().cmd0(0x84).cmd1(0x40).write(hm);
     hm.poke_rom16(HATCH_ANIM, 0xFFFF);
     hm.poke_rom32(ROW_FRAMES + 8 * row_phase((5 + 13) % 12), 0x00000001);  // zero rows: 65536 cells
@@ -251,10 +252,10 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
         pool_all_free(hm);
         head(0x123FCA);
         put_obj(hm, 5, 0, attached(BODY_ROW));
-        hm.put32(RNG_SEED, SEED);
-        hm.put8(SND_ALT, k.alt);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put32(RAM_RNG_SEED, SEED);
+        hm.put8(RAM_SND_ALT, k.alt);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
         native_regs_t regs{};
         const RowResult r = run(BODY_ROW, B, &regs);
@@ -278,7 +279,7 @@ TEST_F(Boss121AC0Body, TheBurstBitFiresOnceAndIsCleared) {
 }
 
 TEST_F(Boss121AC0Body, PastPhaseFiveNoWeaponFiresAndFullGroupsAreSkipped) {
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     block().cmd0(0x0E).cmd1(0x60).write(hm);
     fill_groups(9, 2);
     native_regs_t regs{};
@@ -288,7 +289,7 @@ TEST_F(Boss121AC0Body, PastPhaseFiveNoWeaponFiresAndFullGroupsAreSkipped) {
     pool_all_free(hm);
     head(0x123FCA);
     put_obj(hm, 5, 0, attached(BODY_ROW).x(fix(100)));
-    hm.put8(PHASE_COUNT, 6);
+    hm.put8(RAM_PHASE_COUNT, 6);
     block().cmd1(0x20).write(hm);
     r = run(BODY_ROW, B, &regs);
     ASSERT_TRUE(r.done());
@@ -306,8 +307,8 @@ TEST_F(Boss121AC0Body, EveryWeaponsShotsTakeGroupsNineAndTen) {
     for (const Case& k : cases) {
         const auto fire = [&] {
             put_obj(hm, 5, 0, attached(BODY_ROW));
-            hm.put16(RANK_WORD, 384);
-            hm.put16(GAME_FRAME, 0);
+            hm.put16(RAM_RANK_WORD, 384);
+            hm.put16(RAM_GAME_FRAME, 0);
             block().cmd0(k.cmd0).cmd1(k.cmd1).write(hm);
             native_regs_t regs{};
             ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
@@ -391,7 +392,7 @@ TEST_F(Boss121AC0Turret, TheTurretAnimatesByItsSpeedTakesItsParentsColourAndDraw
 // Past phase 5 the delay counts down; from 0 or below on the animation
 // speeds up and every sixth cycle a volley goes up and down while bit 4 is set.
 TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthCycle) {
-    hm.put8(PHASE_COUNT, 6);
+    hm.put8(RAM_PHASE_COUNT, 6);
     using Shots = std::vector<std::pair<uint32_t, uint32_t>>;
     const uint32_t up = 0x0904C000 | ((4 * 5 + 3) & 0xFF), down = 0x091C4003 + 4 * 5;
     struct Case {
@@ -424,7 +425,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
         hm.put32(T + 62, k.speed);
         hm.put16(T + 66, k.cycles);
         hm.put16(T + 68, 0x5A5A);  // the word after the cycle count is not the turret's
-        hm.put16(ZONE, k.zone);
+        hm.put16(RAM_ZONE, k.zone);
         block().cmd0(k.cmd0).write(hm);
         native_regs_t regs{};
         ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
@@ -437,7 +438,7 @@ TEST_F(Boss121AC0Turret, PastPhaseFiveTheTurretWaitsItsDelayThenFiresEverySixthC
 }
 
 TEST_F(Boss121AC0Turret, ItsShotsAndFlashesTakeGroupsNineAndTen) {
-    hm.put8(PHASE_COUNT, 6);
+    hm.put8(RAM_PHASE_COUNT, 6);
     block().cmd0(0x10).write(hm);
     for (const uint32_t handler : {0x0CC756u, 0x0CDCA0u}) {
         const auto volley = [&] {
@@ -456,7 +457,7 @@ TEST_F(Boss121AC0Turret, WhileArmedTheTurretNeitherCountsNorFires) {
         hm.put32(T + 58, 0);
         hm.put32(T + 62, 0);
         hm.put16(T + 66, 9);
-        hm.put8(PHASE_COUNT, phase);
+        hm.put8(RAM_PHASE_COUNT, phase);
         block().cmd0(0x10).write(hm);
         native_regs_t regs{};
         ASSERT_TRUE(run(TURRET_ROW, T, &regs).done());
@@ -495,7 +496,6 @@ TEST_F(Boss121AC0Turret, TheAttachedSpriteDrawsOnlyOnScreen) {
 class Boss121AC0Cycler : public Boss121AC0Test {
 protected:
     static constexpr uint32_t C = obj_addr(6, 0);
-    static constexpr uint32_t PAL_QUEUE = 0x4018B0, PAL_QUEUE_COUNT = 0x402210;
     Boss121AC0Cycler() { put_obj(hm, 6, 0, GameObj{}.handler(CYCLER)); }
 };
 

@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/gfx.h"
+#include "game/core/input.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -11,7 +17,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t WANDER = 0x121DAC, PUSH = 0x1226E6, RETURN = 0x122702, EDITOR = 0x121E1E;
-constexpr uint32_t PAL_QUEUE = 0x4018B0, PAL_QUEUE_COUNT = 0x402210;
 constexpr uint32_t BOSS_PALETTE = 0x1B2000;
 
 // ---- rows -----------------------------------------------------------------------------------------
@@ -45,7 +50,7 @@ class Boss121AC0Chain : public Boss121AC0Test {
 protected:
     Boss121AC0Chain() {
         block().anchor_x(fix(160)).anchor_y(fix(100)).palette_a(BOSS_PALETTE).write(hm);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         hm.put8(ROOT_A + 88, 0x03);
         hm.put8(ROOT_B + 88, 0x81);
     }
@@ -134,7 +139,7 @@ TEST_F(Boss121AC0Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo6
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + hex(uint32_t(k.y)) + (k.alt ? " alt" : ""));
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         state(k.state, 7);
         block().anchor_y(k.y).cmd0(0x01).mode(5).no_hit(0xFF).write(hm);
         hm.put8(ROOT_A + 88, 0x03);
@@ -144,7 +149,7 @@ TEST_F(Boss121AC0Chain, TheLiftRaisesTheAnchorThreeEighthsAFrameToLine120ThenTo6
         EXPECT_EQ(block().anchor_x(), fix(160));
         if (!k.ends) {
             EXPECT_EQ(obj(MAIN).handler(), k.state);
-            EXPECT_TRUE(writes_only(r, {{0x40B0D6, 0x40B0D9}}));
+            EXPECT_TRUE(writes_only(r, {{RAM_HAND_BOSS.anchor_y, 0x40B0D9}}));
         } else if (k.state == 0x121AEE) {
             EXPECT_EQ(obj(MAIN).handler(), 0x121B12u);
             EXPECT_EQ(block().cmd0(), 0x11);
@@ -210,14 +215,14 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
         for (const uint32_t s : marked) {
             SCOPED_TRACE(hex(s) + " phase " + std::to_string(phase));
             state(s, 9);
-            hm.put8(PHASE_COUNT, phase);
-            hm.put32(RNG_SEED, seed);
+            hm.put8(RAM_PHASE_COUNT, phase);
+            hm.put32(RAM_RNG_SEED, seed);
             block().anchor_y(fix(40)).cmd0(0x95).cmd1(0x40).cmd2(1).cmd3(2).mode(5).write(hm);
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
             if (escapes) {
                 EXPECT_EQ(played(r), std::vector<uint8_t>{19});
-                EXPECT_EQ(hm.ram32(CMD_LONG), 0u);
+                EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
                 EXPECT_EQ(obj(MAIN).timer(), 60);
                 EXPECT_EQ(hm.ram16(MAIN + 58), 205);
                 EXPECT_EQ(hm.ram16(MAIN + 60), 96);
@@ -227,13 +232,13 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
             } else {
                 EXPECT_TRUE(played(r).empty());
                 EXPECT_EQ(obj(MAIN).handler(), s);
-                EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+                EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             }
         }
         for (const uint32_t s : unmarked) {
             SCOPED_TRACE(hex(s) + " phase " + std::to_string(phase));
             state(s, 9);
-            hm.put8(PHASE_COUNT, phase);
+            hm.put8(RAM_PHASE_COUNT, phase);
             block().anchor_y(fix(40)).write(hm);
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
@@ -251,8 +256,8 @@ TEST_F(Boss121AC0Chain, TheRankTimerOfTheEscapeIsSixtyFramesAtTheStartingRank) {
     } cases[] = {{128, 60}, {0, 75}, {384, 30}, {640, 0}, {700, -7}, {0x0FFF, 556}};
     for (const Case& k : cases) {
         state(0x121B80, 9);
-        hm.put8(PHASE_COUNT, 6);
-        hm.put16(RANK_WORD, k.rank);
+        hm.put8(RAM_PHASE_COUNT, 6);
+        hm.put16(RAM_RANK_WORD, k.rank);
         ASSERT_TRUE(run(0x121B80, MAIN).done());
         EXPECT_EQ(int16_t(obj(MAIN).timer()), k.t) << k.rank;
     }
@@ -308,23 +313,23 @@ TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksA
     for (const Case& k : cases) {
         SCOPED_TRACE(int16_t(k.before));
         place(220, 90, 0x4000, k.before);
-        hm.put32(RNG_SEED, seed);
-        hm.put32(CMD_LONG, 0x12345678);
+        hm.put32(RAM_RNG_SEED, seed);
+        hm.put32(RAM_HAND_BOSS.cmd0, 0x12345678);
         hm.put8(HEAD + 52, 0x16);
         hm.put8(HEAD + 53, 0x5A);
         ASSERT_TRUE(run(WANDER, MAIN).done());
-        EXPECT_EQ(hm.ram32(CMD_LONG), k.cmd_after);
+        EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), k.cmd_after);
         EXPECT_EQ(hm.ram8(HEAD + 52), k.open ? 0 : 0x16);
         EXPECT_EQ(hm.ram8(HEAD + 53), 0x5A) << "the hit byte beside it is kept";
         if (k.new_point) {
             EXPECT_EQ(obj(MAIN).timer(), 60);
             EXPECT_EQ(hm.ram16(MAIN + 58), 236);
             EXPECT_EQ(hm.ram16(MAIN + 60), 191);
-            EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed)));
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
         } else {
             EXPECT_EQ(obj(MAIN).timer(), uint16_t(k.before - 1));
             EXPECT_EQ(hm.ram16(MAIN + 58), 220);
-            EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
         }
         EXPECT_EQ(obj(MAIN).handler(), WANDER);
     }
@@ -351,11 +356,11 @@ TEST_F(Boss121AC0Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWas
     EXPECT_EQ(obj(MAIN).handler(), RETURN);
     for (int f = 0; f < 119; f++) ASSERT_TRUE(run(RETURN, MAIN).done());
     EXPECT_EQ(obj(MAIN).handler(), RETURN);
-    EXPECT_EQ(hm.ram32(CMD_LONG), 0u);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
     const RowResult r = run(RETURN, MAIN);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().anchor_x(), fix(-12));
-    EXPECT_EQ(hm.ram32(CMD_LONG), 0xA1B2C3D4u);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0xA1B2C3D4u);
     EXPECT_EQ(block().mode(), 0x22);
     EXPECT_EQ(hm.ram8(ROOT_A + 88), 0x01);
     EXPECT_EQ(hm.ram8(ROOT_B + 88), 0x00);
@@ -367,14 +372,13 @@ TEST_F(Boss121AC0Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWas
 class Boss121AC0Editor : public Boss121AC0Test {
 protected:
     static constexpr uint32_t ED = obj_addr(11, 0);
-    static constexpr uint32_t HELD = 0x402224, PRESSED = 0x402225, ZONE_TIMER = 0x40B318;
     Boss121AC0Editor() {
         put_obj(hm, 11, 0, GameObj{}.handler(EDITOR));
-        hm.put16(ZONE_TIMER, 500);
-        hm.put16(ZONE_TIMER + 2, 0x5A5A);
+        hm.put16(RAM_ZONE_TIMER, 500);
+        hm.put16(RAM_ZONE_TIMER + 2, 0x5A5A);
         for (uint32_t k = 0; k < 2; k++) {
-            hm.put8(HELD + 4 * k, 0xFF);
-            hm.put8(PRESSED + 4 * k, 0xFF);
+            hm.put8(RAM_P1_HELD + 4 * k, 0xFF);
+            hm.put8(RAM_P1_PRESSED + 4 * k, 0xFF);
         }
     }
     std::string text(uint32_t cell, uint32_t n) const {
@@ -403,7 +407,7 @@ TEST_F(Boss121AC0Editor, TheStickTurnsAndBendsEachRootByItsOwnPlayersControls) {
             hm.put16(root + 32, 0x1200);
             hm.put16(root + 62, 0x0340);
         }
-        hm.put8(HELD + 4, k.held);  // the second player's channel edits the second root
+        hm.put8(RAM_P1_HELD + 4, k.held);  // the second player's channel edits the second root
         native_regs_t regs{};
         ASSERT_TRUE(run(EDITOR, ED, &regs).done());
         EXPECT_EQ(hm.ram16(ROOT_A + 32), 0x1200);
@@ -414,8 +418,8 @@ TEST_F(Boss121AC0Editor, TheStickTurnsAndBendsEachRootByItsOwnPlayersControls) {
         EXPECT_EQ(text(0x61C28E, 4), hex(k.bend).substr(4));
         EXPECT_EQ(text(0x61C184, 4), "1200");
         EXPECT_EQ(attrs(0x61C184, 1), std::vector<uint8_t>{14});
-        EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
-        EXPECT_EQ(hm.ram16(ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
         EXPECT_EQ(obj(ED).handler(), EDITOR);
     }
 }
@@ -431,12 +435,12 @@ TEST_F(Boss121AC0Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnd
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cursor) + " " + hex(k.pressed));
         hm.put8(ROOT_A + 88, 0x41);
-        hm.put8(EDIT_BIT_A, k.cursor);
-        hm.put8(PRESSED, k.pressed);
-        hm.put8(EDIT_BIT_A + 1, 2);
+        hm.put8(RAM_EDIT_BIT_A, k.cursor);
+        hm.put8(RAM_P1_PRESSED, k.pressed);
+        hm.put8(RAM_EDIT_BIT_A + 1, 2);
         native_regs_t regs{};
         ASSERT_TRUE(run(EDITOR, ED, &regs).done());
-        EXPECT_EQ(hm.ram8(EDIT_BIT_A), k.cursor_after);
+        EXPECT_EQ(hm.ram8(RAM_EDIT_BIT_A), k.cursor_after);
         EXPECT_EQ(hm.ram8(ROOT_A + 88), k.bits_after);
         std::string letters;
         for (int b = 7; b >= 0; b--) letters += (k.bits_after >> b) & 1 ? 'H' : 'L';
@@ -449,21 +453,21 @@ TEST_F(Boss121AC0Editor, ButtonsMoveTheBitCursorWithWrapAndToggleTheFiringBitUnd
 
 // A null root is shown from the low addresses it reads but never written.
 TEST_F(Boss121AC0Editor, ANullRootIsShownButNotWritten) {
-    hm.put32(CHAIN_ROOT_B, 0);
+    hm.put32(RAM_CHAIN_ROOT_B, 0);
     hm.poke_rom16(32, 0xBEEF);
     hm.poke_rom16(62, 0x0A0B);
     hm.poke_rom8(88, 0x96);
-    hm.put8(HELD + 4, 0xF0);
-    hm.put8(PRESSED + 4, 0x8F);
-    hm.put8(EDIT_BIT_A + 1, 1);
+    hm.put8(RAM_P1_HELD + 4, 0xF0);
+    hm.put8(RAM_P1_PRESSED + 4, 0x8F);
+    hm.put8(RAM_EDIT_BIT_A + 1, 1);
     native_regs_t regs{};
     const RowResult r = run(EDITOR, ED, &regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(text(0x61C284, 4), "BEEF");
     EXPECT_EQ(text(0x61C28E, 4), "0A0B");
     EXPECT_EQ(text(0x61C304, 8), "HLLHLHHL");
-    EXPECT_EQ(hm.ram8(EDIT_BIT_A + 1), 1) << "next and previous together";
-    EXPECT_TRUE(writes_only(r, {{0x40B318, 0x40B319}, {0x40B26C, 0x40B26D}, {0x61C000, 0x61DFFF},
+    EXPECT_EQ(hm.ram8(RAM_EDIT_BIT_A + 1), 1) << "next and previous together";
+    EXPECT_TRUE(writes_only(r, {{RAM_ZONE_TIMER, 0x40B319}, {RAM_EDIT_BIT_A, 0x40B26D}, {GFX_TEXT_RAM, 0x61DFFF},
                                 {STACK_TOP - 64, STACK_TOP - 1}}));
 }
 
@@ -472,7 +476,7 @@ TEST_F(Boss121AC0Editor, ANullRootIsShownButNotWritten) {
 // first root's.
 TEST_F(Boss121AC0Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastResult) {
     hm.put8(ROOT_B + 88, 0xA5);
-    hm.put8(EDIT_BIT_A + 1, 2);
+    hm.put8(RAM_EDIT_BIT_A + 1, 2);
     native_regs_t in = entry_regs();
     in.a[0] = ED;
     const RowResult r = call_row(EDITOR, StackCall{}, in);

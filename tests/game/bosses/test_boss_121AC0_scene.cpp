@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/core/hw.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "game/core/sound_cmd.h"
+#include "game/flow/flow_ram.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -15,15 +20,9 @@ using namespace tq_test;
 constexpr uint32_t START = 0x1221C4, IDLE = 0x122208, WAIT = 0x122334, PAN_IN = 0x122384, SETTLE = 0x1225B4;
 constexpr uint32_t ZOOM_OUT = 0x123D98;
 constexpr uint32_t BLOCK = 0x816EC, BLANK = 0x81778;
-constexpr uint32_t PF3 = 0x612000;
-constexpr uint32_t BLEND = 0x626200, ROW_SCROLL = 0x62A400, ZOOM_LINES = 0x624400, PRIORITY = 0x62B400;
-constexpr uint32_t LINE_OFFSET = 0x4022AA, FLIP_SCREEN = 0x4022A8, WAVE_PHASE = 0x40C298;
-constexpr uint32_t LAYER_X = 0x40C214, LAYER_Y = 0x40C218, PF3_X = 0x402268, PF3_Y = 0x40226C;
-constexpr uint32_t PAL_RAMPS = 0x4019B0;
 constexpr uint32_t BOSS_PALETTE = 0x1B6000;
 constexpr uint32_t SCENE_PALETTE = 0x12263C;
-constexpr uint32_t RAMP_COLOUR0 = 0x4000B0;  // slot 0's first colour: r, g, b as 8.8 words, then their steps
-constexpr uint32_t SND_CHANNEL_49 = 0x406BBE + 49;  // the channel byte command 49 started
+constexpr uint32_t SND_CHANNEL_49 = RAM_SND_CHANNELS + 49;  // the channel byte command 49 started
 
 void put_block(HandMachine& hm, uint32_t at, uint8_t rows, uint8_t columns, const std::vector<uint16_t>& words) {
     hm.poke_rom_bytes(at, {rows, columns});
@@ -40,7 +39,7 @@ protected:
         capture([&] { result = unpack_block(&ctx, SRC, dest, mode); });
         return result;
     }
-    uint32_t cell(uint32_t row, uint32_t column) const { return hm.ram32(PF3 + 128 * row + 4 * column); }
+    uint32_t cell(uint32_t row, uint32_t column) const { return hm.ram32(HW_PF3 + 128 * row + 4 * column); }
 };
 
 TEST_F(Boss121AC0Block, EachCodeWritesItsCellsAndAZeroRunIsNeverMasked) {
@@ -63,9 +62,9 @@ TEST_F(Boss121AC0Block, EachCodeWritesItsCellsAndAZeroRunIsNeverMasked) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (uint32_t c = 0; c < 8; c++) hm.put32(PF3 + 4 * c, 0xEEEEEEEE);
+        for (uint32_t c = 0; c < 8; c++) hm.put32(HW_PF3 + 4 * c, 0xEEEEEEEE);
         put_block(hm, SRC, 1, 6, k.words);
-        EXPECT_EQ(unpack(PF3, k.mode), 0u);
+        EXPECT_EQ(unpack(HW_PF3, k.mode), 0u);
         Cells got;
         for (uint32_t c = 0; c < 6; c++) got.push_back(cell(0, c));
         EXPECT_EQ(got, k.row0);
@@ -88,7 +87,7 @@ TEST_F(Boss121AC0Block, RunsCrossRowsAndTheModesTopBitsReverseRowsAndColumns) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.mode));
-        EXPECT_EQ(unpack(PF3 + 128 * 4 + 4 * 2, k.mode), 0u);
+        EXPECT_EQ(unpack(HW_PF3 + 128 * 4 + 4 * 2, k.mode), 0u);
         for (uint32_t y = 0; y < 2; y++)
             for (uint32_t x = 0; x < 3; x++) EXPECT_EQ(cell(4 + y, 2 + x), k.cells[y][x]) << y << "," << x;
     }
@@ -96,22 +95,22 @@ TEST_F(Boss121AC0Block, RunsCrossRowsAndTheModesTopBitsReverseRowsAndColumns) {
 
 TEST_F(Boss121AC0Block, CellsWrapWithinTheirRowAndRowsWithinThePlayfield) {
     put_block(hm, SRC, 2, 3, {0x0305, 0x0000, 0x0001});
-    EXPECT_EQ(unpack(PF3 + 128 * 31 + 4 * 30, 0), 0u);
+    EXPECT_EQ(unpack(HW_PF3 + 128 * 31 + 4 * 30, 0), 0u);
     EXPECT_EQ(cell(31, 30), 1u);
     EXPECT_EQ(cell(31, 31), 2u);
     EXPECT_EQ(cell(31, 0), 3u);
     EXPECT_EQ(cell(0, 30), 4u);
     EXPECT_EQ(cell(0, 0), 6u);
     EXPECT_EQ(cell(0, 1), 0u) << "nothing past the third column";
-    EXPECT_EQ(hm.ram32(PF3 + 0x1000), 0u) << "nothing past the playfield";
+    EXPECT_EQ(hm.ram32(HW_PF3 + 0x1000), 0u) << "nothing past the playfield";
 }
 
 TEST_F(Boss121AC0Block, ABadCodeStopsTheDecoderWithTheCellsBeforeItWritten) {
     for (const uint16_t bad : {uint16_t(0x0001), uint16_t(0x0080), uint16_t(0x0500), uint16_t(0xFF00)}) {
         SCOPED_TRACE(hex(bad));
-        for (uint32_t c = 0; c < 4; c++) hm.put32(PF3 + 4 * c, 0xEEEEEEEE);
+        for (uint32_t c = 0; c < 4; c++) hm.put32(HW_PF3 + 4 * c, 0xEEEEEEEE);
         put_block(hm, SRC, 1, 4, {0x0201, 0x0000, 0x0005, bad, 0x0000, 0x0000, 0x0000, 0x0000});
-        EXPECT_EQ(unpack(PF3, 0), 0xFFFFFFFFu);
+        EXPECT_EQ(unpack(HW_PF3, 0), 0xFFFFFFFFu);
         EXPECT_EQ(cell(0, 0), 5u);
         EXPECT_EQ(cell(0, 1), 5u);
         EXPECT_EQ(cell(0, 2), 0xEEEEEEEEu);
@@ -127,13 +126,13 @@ protected:
         put_obj(hm, 2, 0, GameObj{}.handler(IDLE).parent(HEAD));
         hm.put8(HEAD + 89, 0);  // the boss lives: the scene stays
         block().anchor_x(fix(200) + 0x1234).anchor_y(fix(90)).palette_a(BOSS_PALETTE).write(hm);
-        hm.put16(LINE_OFFSET, 0);
+        hm.put16(RAM_LINE_OFFSET, 0);
         hm.poke_rom32(BOSS_PALETTE, 0x00102030);
         hm.poke_rom32(SCENE_PALETTE, 0x00406080);
         hm.poke_rom32(SCENE_PALETTE + 4, 0x00AABBCC);
     }
     uint16_t line(uint32_t table, int32_t n) const {
-        return hm.ram16(table + uint32_t(2 * n + int16_t(hm.ram16(LINE_OFFSET))));
+        return hm.ram16(table + uint32_t(2 * n + int16_t(hm.ram16(RAM_LINE_OFFSET))));
     }
     static uint16_t wave(uint8_t phase) { return uint16_t(((6 * sin_entry(phase)) >> 8) ^ 0x3F); }
     // The zoom word of line n below or above line y: k steps of t, (value >> 16) AND 0x1FF.
@@ -186,20 +185,20 @@ TEST_F(Boss121AC0Scene, TheIdleSceneFadesTheBlendAndWavesTheRows) {
     } cases[] = {{0x00030000, 0x7FF7 - 3 * 255}, {0x000C0000, 0x7FF7 - 8 * 255}, {0x00000100, 0x7FF7}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.level));
-        hm.put16(LINE_OFFSET, uint16_t(-6));
+        hm.put16(RAM_LINE_OFFSET, uint16_t(-6));
         hm.put32(S + 62, k.level);
         hm.put32(S + 58, 0x00020000);
-        hm.put16(ROW_SCROLL - 6 + 2 * 29, 0x0105);
-        hm.put16(ROW_SCROLL - 6 + 2 * 30, 0);
+        hm.put16(HW_LINE_ROWSCROLL_PF3 - 6 + 2 * 29, 0x0105);
+        hm.put16(HW_LINE_ROWSCROLL_PF3 - 6 + 2 * 30, 0);
         block().cmd0(0x21).write(hm);
         ASSERT_TRUE(run(IDLE, S).done());
-        EXPECT_EQ(line(BLEND, 0), k.blend);
-        EXPECT_EQ(line(BLEND, 231), k.blend);
-        EXPECT_EQ(hm.ram16(BLEND + 2 * 231), 0) << "the offset moves the table";
-        EXPECT_EQ(line(BLEND, 232), 0) << "the band ends at line 231";
-        EXPECT_EQ(line(ROW_SCROLL, 232), 0) << "the wave ends at line 231";
-        for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(ROW_SCROLL, n), wave(uint8_t(5 + 4 * n))) << n;
-        EXPECT_EQ(hm.ram32(WAVE_PHASE), 0x01050000u + 232 * 0x40000);
+        EXPECT_EQ(line(HW_LINE_BLEND, 0), k.blend);
+        EXPECT_EQ(line(HW_LINE_BLEND, 231), k.blend);
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + 2 * 231), 0) << "the offset moves the table";
+        EXPECT_EQ(line(HW_LINE_BLEND, 232), 0) << "the band ends at line 231";
+        EXPECT_EQ(line(HW_LINE_ROWSCROLL_PF3, 232), 0) << "the wave ends at line 231";
+        for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(HW_LINE_ROWSCROLL_PF3, n), wave(uint8_t(5 + 4 * n))) << n;
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0x01050000u + 232 * 0x40000);
         EXPECT_EQ(hm.ram32(S + 62), k.level - 409);
         EXPECT_EQ(hm.ram32(S + 58), 0x00030000u);
         EXPECT_EQ(block().cmd0(), 0x01) << "a push asked for while fading is cleared";
@@ -210,9 +209,9 @@ TEST_F(Boss121AC0Scene, TheIdleSceneFadesTheBlendAndWavesTheRows) {
 TEST_F(Boss121AC0Scene, IdleAtRestTheScenePushesTheAnchorOnCmd0Bit5) {
     put_obj(hm, 3, 1, GameObj{}.handler(0x121C04).parent(HEAD));
     put_block(hm, BLANK, 2, 3, {});
-    for (uint32_t a : {0x612000u, 0x612088u, 0x61208Cu, 0x612A00u, 0x612A88u}) hm.put32(a, 0x77777777);
+    for (uint32_t a : {HW_PF3, 0x612088u, 0x61208Cu, 0x612A00u, 0x612A88u}) hm.put32(a, 0x77777777);
     hm.put32(S + 62, 0xFFFF0000);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     for (const bool asked : {false, true}) {
         block().cmd0(asked ? 0x20 : 0x00).write(hm);
         const RowResult r = run(IDLE, S);
@@ -222,7 +221,7 @@ TEST_F(Boss121AC0Scene, IdleAtRestTheScenePushesTheAnchorOnCmd0Bit5) {
             continue;
         }
         EXPECT_EQ(played(r), std::vector<uint8_t>{101}) << "sound 18 in the other set";
-        EXPECT_EQ(hm.ram32(0x612000), 0u);
+        EXPECT_EQ(hm.ram32(HW_PF3), 0u);
         EXPECT_EQ(hm.ram32(0x612088), 0u);
         EXPECT_EQ(hm.ram32(0x61208C), 0x77777777u) << "the clear is the blank block's 2 x 3";
         EXPECT_EQ(hm.ram32(0x612A88), 0u);
@@ -248,10 +247,10 @@ TEST_F(Boss121AC0Scene, AfterTenFramesThePanStarts432PixelsLeftOfTheAnchorWithAR
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 256);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5E80);
     // From the boss palette to the scene's over 256 frames.
-    EXPECT_EQ(hm.ram16(RAMP_COLOUR0), 0x1000);
-    EXPECT_EQ(hm.ram16(RAMP_COLOUR0 + 4), 0x3000);
-    EXPECT_EQ(hm.ram16(RAMP_COLOUR0 + 6), 0x30);
-    EXPECT_EQ(hm.ram16(RAMP_COLOUR0 + 10), 0x50);
+    EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS), 0x1000);
+    EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 4), 0x3000);
+    EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 6), 0x30);
+    EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 10), 0x50);
     EXPECT_EQ(obj(S).handler(), PAN_IN);
 }
 
@@ -268,18 +267,18 @@ TEST_F(Boss121AC0Scene, ThePanInZoomsTheLinesAroundTheBlocksAndScrollsThePlayfie
         SCOPED_TRACE(hex(uint32_t(k.z)) + (k.flip ? " flipped" : ""));
         put_obj(hm, 2, 0, GameObj{}.handler(PAN_IN).parent(HEAD).x(fix(-50) + 0x8000).y(fix(100)));
         hm.put32(S + 58, uint32_t(k.z));
-        hm.put16(FLIP_SCREEN, k.flip);
-        for (int32_t n = 0; n < 256; n++) hm.put16(ZOOM_LINES + 2 * n, 0xFE00 | uint16_t(n));
+        hm.put16(RAM_FLIP_SCREEN, k.flip);
+        for (int32_t n = 0; n < 256; n++) hm.put16(HW_LINE_ROWSEL_PF3 + 2 * n, 0xFE00 | uint16_t(n));
         ASSERT_TRUE(run(PAN_IN, S).done());
         const uint32_t up = k.flip ? uint32_t(-int32_t(k.t)) : k.t, down = k.flip ? k.t : uint32_t(-int32_t(k.t));
-        for (const int32_t n : {100, 99, 50, 0}) EXPECT_EQ(line(ZOOM_LINES, n), 0xFE00 | zoom_word(100 - n, up)) << n;
-        for (const int32_t n : {101, 102, 200, 255}) EXPECT_EQ(line(ZOOM_LINES, n), 0xFE00 | zoom_word(n - 101, down)) << n;
-        EXPECT_EQ(hm.ram32(LAYER_X), uint32_t(-(fix(-50) + 0x8000)));
-        EXPECT_EQ(hm.ram32(PF3_X), uint32_t(-(fix(-50) + 0x8000)));
-        EXPECT_EQ(hm.ram32(LAYER_Y), uint32_t(-fix(100)));
-        EXPECT_EQ(hm.ram32(PF3_Y), uint32_t(-fix(100)));
+        for (const int32_t n : {100, 99, 50, 0}) EXPECT_EQ(line(HW_LINE_ROWSEL_PF3, n), 0xFE00 | zoom_word(100 - n, up)) << n;
+        for (const int32_t n : {101, 102, 200, 255}) EXPECT_EQ(line(HW_LINE_ROWSEL_PF3, n), 0xFE00 | zoom_word(n - 101, down)) << n;
+        EXPECT_EQ(hm.ram32(RAM_PF3_POS_X), uint32_t(-(fix(-50) + 0x8000)));
+        EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), uint32_t(-(fix(-50) + 0x8000)));
+        EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), uint32_t(-fix(100)));
+        EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), uint32_t(-fix(100)));
         EXPECT_EQ(obj(S).x(), fix(-49) + 0x8000) << "a pixel a frame until x -10";
-        for (const int32_t n : {0, 1, 231}) EXPECT_EQ(line(ROW_SCROLL, n), wave(uint8_t(4 * n))) << "the wave starts at 0";
+        for (const int32_t n : {0, 1, 231}) EXPECT_EQ(line(HW_LINE_ROWSCROLL_PF3, n), wave(uint8_t(4 * n))) << "the wave starts at 0";
     }
 }
 
@@ -306,16 +305,16 @@ TEST_F(Boss121AC0Scene, TheVisibleBandShowsOnlyTheLinesAroundTheBlocks) {
         SCOPED_TRACE(std::to_string(k.y) + " " + hex(uint32_t(k.z)));
         put_obj(hm, 2, 0, GameObj{}.handler(PAN_IN).parent(HEAD).pixel_x(-5).pixel_y(k.y));
         hm.put32(S + 58, uint32_t(k.z));
-        for (int32_t n = 0; n < 256; n++) hm.put16(PRIORITY + 2 * n, n % 2 ? 0x0001 : 0x2001);
+        for (int32_t n = 0; n < 256; n++) hm.put16(HW_LINE_PRIO_PF3 + 2 * n, n % 2 ? 0x0001 : 0x2001);
         ASSERT_TRUE(run(PAN_IN, S).done());
         for (int32_t n = 0; n < 232; n++) {
             const uint16_t before = n % 2 ? 0x0001 : 0x2001;
             uint16_t want = 0x0001;
             if (n >= k.lo && n <= k.hi) want = 0x2001;
             else if ((n < k.lo && k.below_alone) || (n > k.hi && k.above_alone)) want = before;
-            ASSERT_EQ(line(PRIORITY, n), want) << n;
+            ASSERT_EQ(line(HW_LINE_PRIO_PF3, n), want) << n;
         }
-        EXPECT_EQ(line(PRIORITY, 232), 0x2001) << "past the screen";
+        EXPECT_EQ(line(HW_LINE_PRIO_PF3, 232), 0x2001) << "past the screen";
     }
 }
 
@@ -339,12 +338,12 @@ TEST_F(Boss121AC0Scene, ThePanRedrawsTheBlocksOnceNearAndSettlesWhenTheZoomReach
         hm.put8(S + 34, k.redrawn);
         hm.put32(S + 62, k.blend);
         hm.put32(S + 58, k.zoom);
-        hm.put32(PF3, 0);
+        hm.put32(HW_PF3, 0);
         hm.put32(0x612A00, 0);
         ASSERT_TRUE(run(PAN_IN, S).done());
         const uint32_t level = std::min<uint32_t>((k.blend >> 16) & 0xF, 8);
-        EXPECT_EQ(line(BLEND, 7), uint16_t(~((255 * level + 8) | 0x80)));
-        EXPECT_EQ(hm.ram32(PF3), k.draws ? 0x80000042u : 0u);
+        EXPECT_EQ(line(HW_LINE_BLEND, 7), uint16_t(~((255 * level + 8) | 0x80)));
+        EXPECT_EQ(hm.ram32(HW_PF3), k.draws ? 0x80000042u : 0u);
         EXPECT_EQ(hm.ram32(0x612A00), k.draws ? 0x42u : 0u);
         EXPECT_EQ(hm.ram8(S + 34), k.draws ? 0xFF : k.redrawn);
         EXPECT_EQ(hm.ram32(S + 62), k.blend_after);
@@ -361,19 +360,19 @@ TEST_F(Boss121AC0Scene, TheSettleWavesAndRampsBackOnExactlyZeroSoAStartOfZeroWai
         hm.put8(S + 34, 0xFF);
         hm.put32(S + 58, 0x00041234);
         hm.put16(PAL_RAMPS, 0);
-        hm.put16(ROW_SCROLL + 2 * 29, 0x0107);  // the wave goes on from lines 29 and 30
-        hm.put16(ROW_SCROLL + 2 * 30, 0);
+        hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * 29, 0x0107);  // the wave goes on from lines 29 and 30
+        hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * 30, 0);
         ASSERT_TRUE(run(SETTLE, S).done());
-        for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(ROW_SCROLL, n), wave(uint8_t(7 + 4 * n))) << n;
-        EXPECT_EQ(hm.ram32(WAVE_PHASE), 0x01070000u + 232 * 0x40000);
+        for (const int32_t n : {0, 1, 29, 231}) EXPECT_EQ(line(HW_LINE_ROWSCROLL_PF3, n), wave(uint8_t(7 + 4 * n))) << n;
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 0x01070000u + 232 * 0x40000);
         EXPECT_EQ(hm.ram32(S + 58), 0x00051234u);
         EXPECT_EQ(obj(S).timer(), uint16_t(timer - 1));
         if (timer == 1) {
             EXPECT_EQ(hm.ram16(PAL_RAMPS), 26);
             EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 1024);
-            EXPECT_EQ(hm.ram16(RAMP_COLOUR0), 0x4000) << "from the scene palette back to the boss's";
-            EXPECT_EQ(int16_t(hm.ram16(RAMP_COLOUR0 + 6)), -12);
-            EXPECT_EQ(int16_t(hm.ram16(RAMP_COLOUR0 + 10)), -20);
+            EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS), 0x4000) << "from the scene palette back to the boss's";
+            EXPECT_EQ(int16_t(hm.ram16(PAL_RAMP_COLOURS + 6)), -12);
+            EXPECT_EQ(int16_t(hm.ram16(PAL_RAMP_COLOURS + 10)), -20);
             EXPECT_EQ(hm.ram8(S + 34), 0);
             EXPECT_EQ(obj(S).handler(), IDLE);
         } else {
@@ -394,10 +393,10 @@ TEST_F(Boss121AC0Scene, TheZoomOutShrinksTheZoomThenClearsSilencesAndRedrawsTheB
     RowResult r = run(ZOOM_OUT, S);
     ASSERT_TRUE(r.done());
     // The playfield is scrolled to minus the blocks' position, across and down.
-    EXPECT_EQ(hm.ram32(LAYER_X), uint32_t(-(fix(-30) + 0x4000)));
-    EXPECT_EQ(hm.ram32(PF3_X), uint32_t(-(fix(-30) + 0x4000)));
-    EXPECT_EQ(hm.ram32(LAYER_Y), uint32_t(-fix(100)));
-    EXPECT_EQ(hm.ram32(PF3_Y), uint32_t(-fix(100)));
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_X), uint32_t(-(fix(-30) + 0x4000)));
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), uint32_t(-(fix(-30) + 0x4000)));
+    EXPECT_EQ(hm.ram32(RAM_PF3_POS_Y), uint32_t(-fix(100)));
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), uint32_t(-fix(100)));
     EXPECT_EQ(hm.ram32(S + 58), 0x444u);
     EXPECT_EQ(obj(S).handler(), ZOOM_OUT);
     EXPECT_TRUE(r.sound_msgs.empty());
@@ -425,7 +424,7 @@ TEST_F(Boss121AC0Scene, TheIdlePanAndSettleStatesEndWithTheirHead) {
         const RowResult r = run(row, S);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 2, 0)) << hex(row);
-        EXPECT_FALSE(r.changed(ROW_SCROLL)) << hex(row);
+        EXPECT_FALSE(r.changed(HW_LINE_ROWSCROLL_PF3)) << hex(row);
     }
 }
 

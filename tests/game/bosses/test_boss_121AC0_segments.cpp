@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/obj_common.h"
+#include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, 0x1B4100 + 8 * i, uint16_t(0x0910 + i));
         rom_longs(hm, FLASH_FRAMES, 8, [](uint32_t i) { return 0x1B4100 + 8 * i; });
         hm.poke_rom32(FRAGMENT_KINDS + 4, 0x1B5000);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         root();
         hm.put16(R + 34, 4);
         hm.put16(R + 76, 300);
@@ -190,8 +192,8 @@ TEST_F(Boss121AC0Segments, SegmentsOfIndexOneModFourFireSidewaysOnTheRankPeriodA
         link(R, S1, k.index, k.arg);
         hm.put16(S1 + 32, 0x1200);
         hm.put8(R + 88, k.fire_bits);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t regs{};
         ASSERT_TRUE(run(SEGMENT, S1, &regs).done());
@@ -212,7 +214,7 @@ TEST_F(Boss121AC0Segments, TheSideShotsTakeGroupsNineAndTen) {
     const auto fire = [&] {
         link(R, S1, 5, 0x00040000);
         hm.put8(R + 88, 0x01);
-        hm.put16(RANK_WORD, 384);
+        hm.put16(RAM_RANK_WORD, 384);
         native_regs_t regs{};
         ASSERT_TRUE(run(SEGMENT, S1, &regs).done());
     };
@@ -251,7 +253,7 @@ TEST_F(Boss121AC0Segments, ASegmentOutOfHitPointsBreaksAndOnceOneHasEveryOneTake
         link(R, S1, 5, 0x00040000);
         hm.put32(S1 + 36, uint32_t(k.hp));
         hm.put32(R + 36, uint32_t(k.root_hp));
-        hm.put8(CHAIN_BROKEN, k.broken);
+        hm.put8(RAM_CHAIN_BROKEN, k.broken);
         hm.put8(S1 + 29, 0x33);  // a colour left from before: the cleared base colour replaces it
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -260,13 +262,13 @@ TEST_F(Boss121AC0Segments, ASegmentOutOfHitPointsBreaksAndOnceOneHasEveryOneTake
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(S1).hp(), k.hp_after);
         if (k.breaks) {
-            EXPECT_EQ(hm.ram8(CHAIN_BROKEN), 2);
+            EXPECT_EQ(hm.ram8(RAM_CHAIN_BROKEN), 2);
             EXPECT_EQ(obj(S1).timer(), 3);
             EXPECT_EQ(obj(S1).handler(), BREAKING);
             EXPECT_TRUE(drawn_sprites(hm).empty());
             EXPECT_TRUE(same_regs(regs, kept(S1)));
         } else {
-            EXPECT_EQ(hm.ram8(CHAIN_BROKEN), k.broken);
+            EXPECT_EQ(hm.ram8(RAM_CHAIN_BROKEN), k.broken);
             EXPECT_EQ(obj(S1).handler(), SEGMENT);
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
             EXPECT_EQ(obj(S1).colour(), 0);
@@ -281,7 +283,7 @@ TEST_F(Boss121AC0Segments, ASegmentOutOfHitPointsBreaksAndOnceOneHasEveryOneTake
 // Three frames on, the broken segment doubles the root's points, hands its
 // end and its scorer to the next segment and becomes a debris fragment.
 TEST_F(Boss121AC0Segments, ABrokenSegmentHandsItsEndOnAndBecomesDebris) {
-    put_obj(hm, 5, 1, GameObj{}.handler(BREAKING).parent(R).timer(3).hit_by(2).hit_partner(0x41B190).frame(ROOT_FRAME));
+    put_obj(hm, 5, 1, GameObj{}.handler(BREAKING).parent(R).timer(3).hit_by(2).hit_partner(PLAYER1_REC).frame(ROOT_FRAME));
     hm.put32(S1 + 72, S2);
     hm.put32(S1 + 68, R);
     hm.put32(S1 + 12, 0xFFFFFFFF);
@@ -296,7 +298,7 @@ TEST_F(Boss121AC0Segments, ABrokenSegmentHandsItsEndOnAndBecomesDebris) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{53});
     EXPECT_EQ(hm.ram16(R + 76), 600);
     EXPECT_EQ(obj(S2).hp(), 0);
-    EXPECT_EQ(obj(S2).hit_partner(), 0x41B190u);
+    EXPECT_EQ(obj(S2).hit_partner(), PLAYER1_REC);
     EXPECT_EQ(obj(S2).hit_by(), 2);
     EXPECT_EQ(obj(S1).handler(), FRAGMENT_TICK);
     EXPECT_EQ(obj(S1).parent(), S1);
@@ -304,14 +306,14 @@ TEST_F(Boss121AC0Segments, ABrokenSegmentHandsItsEndOnAndBecomesDebris) {
 }
 
 TEST_F(Boss121AC0Segments, TheLastSegmentsHandOverWritesFallIntoTheProgramRomAndAreDropped) {
-    put_obj(hm, 5, 2, GameObj{}.handler(BREAKING).parent(R).timer(1).hit_by(1).hit_partner(0x41B190).frame(ROOT_FRAME));
+    put_obj(hm, 5, 2, GameObj{}.handler(BREAKING).parent(R).timer(1).hit_by(1).hit_partner(PLAYER1_REC).frame(ROOT_FRAME));
     hm.put32(S2 + 68, S1);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(BREAKING, S2);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{136});
     // Besides the segment, the root's points and the generator: the sound's channel byte and message.
-    EXPECT_TRUE(writes_only(r, {{S2, S2 + 107}, {R + 76, R + 77}, {RNG_SEED, RNG_SEED + 3}, {0x406BBE, 0x406C4F}}));
+    EXPECT_TRUE(writes_only(r, {{S2, S2 + 107}, {R + 76, R + 77}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}, {RAM_SND_CHANNELS, 0x406C4F}}));
 }
 
 TEST_F(Boss121AC0Segments, SegmentsFreeThemselvesOnceTheirRootEndsTheParts) {

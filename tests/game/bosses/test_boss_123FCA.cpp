@@ -4,6 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/obj_11800C.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -15,11 +20,7 @@ constexpr uint32_t HEAD_START = 0x123FCA, HEAD_MAIN = 0x1242EC, DEFEAT_START = 0
 constexpr uint32_t CONTROLLER = 0x124404, WAIT_ENTRY = 0x12442A, ENTER = 0x124438, WAIT_FIRST = 0x124466;
 constexpr uint32_t FLY_LEFT = 0x1244A2, EASE = 0x1244DA, WAIT_DASH = 0x124524, DASH = 0x124532, RETURN = 0x124550;
 constexpr uint32_t BREAK_OFF = 0x124B68, AFTER_BREAK_OFF = 0x124886;
-constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4, FOCUS = 0x40B2FA;
-constexpr uint32_t MARK_COUNT = 0x40B0C0, MARK_BOX = 0x40B0C2, TRAIL = 0x41B50E;
-constexpr uint32_t SCENE_LINES = 0x627600, PF2_TILES = 0x611000;
 constexpr uint32_t DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08, SPARK_BURST = 0x13E9E8, MINE_START = 0x11B3D2;
-constexpr uint32_t CMD = 0x40B0EE;  // cmd0..cmd3 as one long
 
 class Boss123FCA : public BossTest {
 protected:
@@ -30,7 +31,7 @@ protected:
     }
     RowResult head(uint32_t row) { return call_obj_row(row, HEAD, RegsAfter::kept); }
     RowResult main(uint32_t row) { return call_obj_row(row, MAIN, RegsAfter::kept); }
-    uint32_t cmd() const { return hm.ram32(CMD); }
+    uint32_t cmd() const { return hm.ram32(RAM_HAND_BOSS.cmd0); }
     std::vector<uint32_t> args_of(uint32_t first_group, uint32_t groups, uint32_t state) const {
         std::vector<uint32_t> out;
         for (uint32_t a : live(first_group, groups, state)) out.push_back(obj(a).param());
@@ -43,12 +44,12 @@ protected:
 TEST_F(Boss123FCA, TheHeadSetsTheBlockPalettesMarksAndBandUpThenSpawnsItsMainObjectAndSeventeenParts) {
     obj_set_free(hm, 3, 1, true);  // the controller's record
     hm.put16(RAM_LINE_OFFSET, 0x0040);
-    hm.put16(PF2_TILES + 0x10, 0x1234);
+    hm.put16(HW_PF2 + 0x10, 0x1234);
     put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START).colour(9).base_colour(7).coll_flags(0x14).hit_by(1));
     hm.put8(HEAD + 89, 0xFF);
     hm.put8(HEAD + 90, 0x5A);
     block().cmd0(1).cmd1(2).cmd3(4).damaged(0xFF).no_hit(0).write(hm);
-    hm.put16(MARK_COUNT, 9);
+    hm.put16(RAM_HIT_MARK_COUNT, 9);
     ASSERT_TRUE(head(HEAD_START).done());
 
     const HandBossBlock b = block();
@@ -62,17 +63,17 @@ TEST_F(Boss123FCA, TheHeadSetsTheBlockPalettesMarksAndBandUpThenSpawnsItsMainObj
     EXPECT_EQ(b.hp(), 0xFA0000);
     EXPECT_EQ(b.damaged(), 0);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x125A0C, 0x5280}, {32, 0x125A8C, 0x5200}}));
-    EXPECT_EQ(hm.ram16(MARK_COUNT), 0);
-    EXPECT_EQ(int16_t(hm.ram16(MARK_BOX)), -90);
-    EXPECT_EQ(int16_t(hm.ram16(MARK_BOX + 2)), 8);
-    EXPECT_EQ(int16_t(hm.ram16(MARK_BOX + 4)), -36);
-    EXPECT_EQ(int16_t(hm.ram16(MARK_BOX + 6)), 32);
-    for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(hm.ram32(TRAIL + 4 * i), 0x80008000u) << i;
-    EXPECT_EQ(hm.ram32(TRAIL + 128), 0u);
-    EXPECT_EQ(hm.ram16(SCENE_LINES + 0x40 - 2), 0);
-    for (uint32_t i = 0; i < 232; i++) EXPECT_EQ(hm.ram16(SCENE_LINES + 0x40 + 2 * i), 0x0DDD) << i;
-    EXPECT_EQ(hm.ram16(SCENE_LINES + 0x40 + 464), 0);
-    EXPECT_EQ(hm.ram16(PF2_TILES + 0x10), 0) << "playfield 2 cleared";
+    EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 0);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOLLOWER_BOX)), -90);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOLLOWER_BOX + 2)), 8);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOLLOWER_BOX + 4)), -36);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOLLOWER_BOX + 6)), 32);
+    for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 4 * i), 0x80008000u) << i;
+    EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 128), 0u);
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x40 - 2), 0);
+    for (uint32_t i = 0; i < 232; i++) EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x40 + 2 * i), 0x0DDD) << i;
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x40 + 464), 0);
+    EXPECT_EQ(hm.ram16(HW_PF2 + 0x10), 0) << "playfield 2 cleared";
     const GameObj h = obj(HEAD);
     EXPECT_EQ(h.coll_flags(), 0);
     EXPECT_EQ(h.hit_by(), 0);
@@ -176,15 +177,16 @@ TEST_F(Boss123FCA, TheHeadSmokesAtSixtyHitPointsAndEndsAtZeroOrAfter14400FramesI
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_obj(hm, 3, 0, GameObj{}.handler(HEAD_MAIN).colour(3).base_colour(3).hit_by(0));
-        hm.put16(ZONE_TIMER, k.zone_timer);
-        hm.put8(SYS_FLAGS, 0x21);
+        // The start's address still in the record: the watch writes its own.
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(3).base_colour(3).hit_by(0));
+        hm.put16(RAM_ZONE_TIMER, k.zone_timer);
+        hm.put8(RAM_SYS_FLAGS, 0x21);
         block().hp(k.hp).damaged(k.damaged).no_hit(0).write(hm);
         const RowResult r = head(HEAD_MAIN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().damaged(), k.damaged_after);
         EXPECT_EQ(obj(HEAD).handler(), k.ends ? DEFEAT_START : HEAD_MAIN);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), k.ends ? 0x31 : 0x21);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.ends ? 0x31 : 0x21);
         EXPECT_EQ(block().no_hit(), k.ends ? 0xFF : 0x00);
         EXPECT_TRUE(played(r).empty());
     }
@@ -206,7 +208,7 @@ TEST_F(Boss123FCA, AHitShowsColour16ForOneFrameWithACrackAndAHitDuringTheFlashRe
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, GameObj{}.handler(HEAD_MAIN).colour(k.colour).base_colour(0x25).hit_by(k.hit));
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const RowResult r = head(HEAD_MAIN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(HEAD).colour(), k.colour_after);
@@ -253,16 +255,16 @@ TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroun
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(k.timer));
         const uint8_t parts_end = hm.ram8(HEAD + 89);
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(head(DEFEAT).done());
-        EXPECT_EQ(hm.ram16(FOCUS), 150 - 34);
-        EXPECT_EQ(hm.ram16(FOCUS + 2), 90 - 6);
-        EXPECT_EQ(hm.ram16(FOCUS + 4), 0x5678) << "the anchor's fraction word follows";
+        EXPECT_EQ(hm.ram16(RAM_FOCUS), 150 - 34);
+        EXPECT_EQ(hm.ram16(RAM_FOCUS_Y), 90 - 6);
+        EXPECT_EQ(hm.ram16(RAM_FOCUS + 4), 0x5678) << "the anchor's fraction word follows";
         EXPECT_EQ(obj(HEAD).pixel_x(), 150);
         EXPECT_EQ(obj(HEAD).pixel_y(), 90);
         EXPECT_EQ(args_of(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{offsets | 3} : std::vector<uint32_t>{});
         EXPECT_EQ(args_of(5, 2, SMOKE_PUFF), k.smoke ? std::vector<uint32_t>{offsets | 0x0600} : std::vector<uint32_t>{});
-        EXPECT_EQ(hm.ram32(RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
         EXPECT_EQ(hm.ram8(HEAD + 89), parts_end) << "the parts live on until the last frame";
@@ -300,17 +302,18 @@ TEST_F(Boss123FCA, TheDefeatsAndTheBreakOffsSpawnsTakeTheirOwnGroups) {
 }
 
 TEST_F(Boss123FCA, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnlyWithVideoRam) {
-    last_defeat_frame_ends_the_scene(DEFEAT, SCENE_LINES);
+    last_defeat_frame_ends_the_scene(DEFEAT, HW_LINE_SPRITE_PRIO);
 }
 
 // ---- controller -----------------------------------------------------------------------------------
 
 TEST_F(Boss123FCA, TheControllerStartsTheAnchorAboveTheScreenAndLaunchesAMine) {
     put_obj(hm, 3, 1, GameObj{}.handler(CONTROLLER).parent(HEAD));
+    block().anchor_x(fix(77) + 0x1234).write(hm);
     const uint32_t seed = 0x0BADF00D;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(main(CONTROLLER).done());
-    EXPECT_EQ(block().anchor_x(), 0);
+    EXPECT_EQ(block().anchor_x(), 0) << "fraction and all";
     EXPECT_EQ(block().anchor_y(), int32_t(0xFFC40000));
     EXPECT_EQ(obj(MAIN).pixel_x(), 320);
     EXPECT_EQ(obj(MAIN).pixel_y(), int16_t((draws(seed, 1)[0] & 0x7F) + 45));
@@ -355,7 +358,7 @@ TEST_F(Boss123FCA, TheEntryCarriesTheAnchorToX290ThenArmsAChargeVolleyAndWaits) 
 TEST_F(Boss123FCA, AfterTheWaitTheBossCanBeHitAndTheFirstOfThreePassesBegins) {
     put_obj(hm, 3, 1, GameObj{}.handler(WAIT_FIRST).parent(HEAD).timer(1));
     hm.put8(MAIN + 58, 0x77);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     block().no_hit(0xFF).write(hm);
     const RowResult r = main(WAIT_FIRST);
     ASSERT_TRUE(r.done());
@@ -376,7 +379,7 @@ TEST_F(Boss123FCA, AFlyLeftLegEndsInAnEaseLegOrAtTwoHundredHitPointsInTheBreakOf
     } cases[] = {{fix(201), false}, {fix(200) + 0xFFFF, true}, {fix(200), true, 1}, {fix(-5), true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         put_obj(hm, 3, 1, GameObj{}.handler(FLY_LEFT).parent(HEAD).timer(2).param(0x12345678));
         hm.put16(MAIN + 62, 1);
         block().anchor_x(fix(200) + 0x4000).hp(k.hp).cmd0(0x81).cmd1(0x80).cmd2(0x11).cmd3(0x22).mode(5).no_hit(0).write(hm);
@@ -491,11 +494,11 @@ TEST_F(Boss123FCA, TheBreakOffDriftsRightSlowingWithItsTimerAndThrowsDebrisWithA
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         pool_all_free(hm);
         put_obj(hm, 3, 1, GameObj{}.handler(BREAK_OFF).parent(HEAD).timer(k.timer).param(0x12457E));
         block().anchor_x(fix(k.x) + 0x9000).anchor_y(fix(77)).write(hm);
-        hm.put32(RNG_SEED, k.seed);
+        hm.put32(RAM_RNG_SEED, k.seed);
         native_regs_t in = entry_regs();
         in.a[0] = MAIN;
         const RowResult r = call_obj_row(BREAK_OFF, MAIN);

@@ -21,11 +21,12 @@ protected:
 };
 
 TEST_F(ModePart, TheStartClearsTheModeAndTheCounter) {
-    put_obj(hm, 3, 2, GameObj{}.handler(MODE_START).parent(HEAD).timer(77).player_index(5));
+    put_obj(hm, 3, 2, GameObj{}.handler(MODE_START).parent(HEAD).timer(77).player_index(5).aux(0x3C));
     block().mode(3).write(hm);
     ASSERT_TRUE(call_obj_row(MODE_START, PART, RegsAfter::kept).done());
     EXPECT_EQ(block().mode(), 0);
     EXPECT_EQ(obj(PART).player_index(), 0);
+    EXPECT_EQ(obj(PART).aux(), 0x3C) << "a byte is cleared";
     EXPECT_EQ(obj(PART).timer(), 0);
     EXPECT_EQ(obj(PART).handler(), MODE);
 }
@@ -60,7 +61,7 @@ protected:
         // The gun lands at (100, 68); its aim point (178, 148) lies 20 left of
         // and 10 above player 1's box centre.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(190).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         put_sound_commands(hm, {42, 125});
     }
     void head(uint32_t state) {
@@ -134,7 +135,7 @@ TEST_F(Gun, TheGunAnimatesTakesTheHeadsColourDrawsAtTheAnchorAndAimsAtThePlayer)
 
     // Without a target player it keeps its aim.
     gun(0x1234);
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(G).angle(), 0x1234);
 }
@@ -151,9 +152,9 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
         pool_all_free(hm);
         head(0x1242EC);
         gun(k.aim);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put8(SND_ALT, 1);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put8(RAM_SND_ALT, 1);
         block().cmd0(0x01).write(hm);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
@@ -183,8 +184,8 @@ TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamag
         pool_all_free(hm);
         head(0x1242EC);
         gun();
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x04).damaged(k.damaged).write(hm);
         hm.put8(0x40B0F5, 0x5A);  // the byte after damaged is not part of it
         ASSERT_TRUE(tick().done());
@@ -213,7 +214,7 @@ TEST_F(Gun, EachVolleyTakesGroupsNineAndTen) {
         const auto fire = [&] {
             gun();
             block().cmd0(k.cmd0).write(hm);
-            hm.put16(GAME_FRAME, 0);
+            hm.put16(RAM_GAME_FRAME, 0);
             ASSERT_TRUE(tick().done());
         };
         EXPECT_EQ(landings(9, 2, k.handler, fire), landing_groups(9, 2)) << hex(k.handler);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -16,7 +18,6 @@ constexpr uint32_t ZOOM_START = 0x125D22, ZOOM = 0x125D44, ZOOM_HIDDEN = 0x125DA
 constexpr uint32_t SEED = 0x125B0C, SEED_FLIGHT = 0x125B88, SEED_BURST = 0x125CA8, SEED_DEATH = 0x125CFA;
 constexpr uint32_t CORE_LIST = 0x1258F0, FAN_LIST = 0x125D08, FAN_OWN_LIST = 0x125920;
 constexpr uint32_t CORE_FRAME = 0x039960, FAN_FRAME = 0x03A210, ZOOM_FRAME = 0x04F1C8, SHOT_FRAME = 0x1E0200;
-constexpr uint32_t LINK_OBJ = 0x409D54;
 
 TEST(Boss123FCARows, FortyRowsOfTheBossAndTheValueAdjustEachDescribedByItsAddress) {
     const tq_native_table_t* t = tq_native_program_table();
@@ -59,7 +60,7 @@ protected:
         put_sound_commands(hm, {27, 110, 53, 136, 59, 142, 41, 124});
         // The core's point (144, 130) lies 20 left of and 10 above player 1's box centre.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(156).pixel_y(132).box_left(0).box_right(16).box_top(0).box_bottom(16));
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         put_obj(hm, 8, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(0));  // a shot of kind 0: its whole power
         put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
     }
@@ -137,8 +138,8 @@ TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSee
         part(CORE, CORE_LIST);
         put_obj(hm, 5, 2, GameObj{});  // a record beside the core's
         hm.put8(HEAD + 53, 0);
-        hm.put8(BOMB_STATE, k.bomb);
-        hm.put32(LINK_OBJ, SHOT);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put32(RAM_LINK_OBJ, SHOT);
         block().hp(fix(100)).no_hit(k.no_hit).write(hm);
         ASSERT_TRUE(tick(CORE).done());
         EXPECT_EQ(obj(P).hp(), k.burns ? -0x4000 : 0);
@@ -167,7 +168,7 @@ TEST_F(Guns, WhileBit5StaysSetTheCoreFiresSixSeedShotsEveryFrameAimedFromItsPoin
     pool_all_free(hm);
     head(0x1242EC);
     part(CORE, CORE_LIST);
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     block().cmd0(0x10).write(hm);
     ASSERT_TRUE(tick(CORE).done());
     EXPECT_EQ(shots(SEED), (std::vector<uint32_t>{0x0E0A8014, 0x0E0AA014, 0x0E0A6014}));
@@ -185,15 +186,15 @@ TEST_F(Guns, TheCoresAimedShotsFireOnlyWhenTheFrameTheirBitIsSeenIsAFiringFrame)
         pool_all_free(hm);
         head(0x1242EC);
         part(CORE, CORE_LIST);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put32(RNG_SEED, 0xE5C31234);  // bit 14 set, above the mask
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put32(RAM_RNG_SEED, 0xE5C31234);  // bit 14 set, above the mask
         block().cmd1(0x06).write(hm);
         ASSERT_TRUE(tick(CORE).done());
         const uint32_t arg = (0x2500 + 256 * a - 8192) & 0xFFFF;
         EXPECT_EQ(shots(0x0CD74E), k.fires_a ? std::vector<uint32_t>{arg} : std::vector<uint32_t>{});
         EXPECT_EQ(shots(0x0CCDB6), k.fires_b ? std::vector<uint32_t>{arg} : std::vector<uint32_t>{});
         EXPECT_EQ(block().cmd1(), 0) << "tested once";
-        EXPECT_EQ(hm.ram32(RNG_SEED), 0xE5C31234u) << "read, not stepped";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), 0xE5C31234u) << "read, not stepped";
     }
 }
 
@@ -222,7 +223,7 @@ TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
         hm.put16(P + 62, uint16_t(k.timer));
         hm.put16(P + 58, k.offset);
         hm.put32(P + 16, SHOT_FRAME);
-        hm.put8(BOMB_STATE, 0x04);
+        hm.put8(RAM_BOMB_STATE, 0x04);
         block().cmd0(k.cmd0).no_hit(0).write(hm);
         ASSERT_TRUE(tick(CORE).done());
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
@@ -244,9 +245,9 @@ TEST_F(Guns, TheFanHoldsAtItsMarkerWithOneSoundAndBurstsFiveShotsOnFiringFrames)
         put_anim_list(hm, list + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
     }
     part(FAN, FAN_OWN_LIST);
-    hm.put32(RNG_SEED, 0x11112222);
+    hm.put32(RAM_RNG_SEED, 0x11112222);
     block().cmd1(0x08 | 0x10).write(hm);
-    hm.put16(GAME_FRAME, 9);  // (256 x 2304) >> 16 = 9
+    hm.put16(RAM_GAME_FRAME, 9);  // (256 x 2304) >> 16 = 9
     std::vector<std::vector<uint8_t>> sounds;
     for (int f = 0; f < 3; f++) {
         const RowResult r = tick(FAN);
@@ -310,7 +311,7 @@ TEST_F(Guns, TheSpreaderStepsItsListTwiceAFrameHoldsAtItsMarkerAndFiresTwoFiveWa
     put_anim_list(hm, LIST + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
     part(0x12554E, LIST);
     block().cmd0(0x40 | 0x20).write(hm);
-    hm.put8(SND_ALT, 1);  // its sounds from the other set
+    hm.put8(RAM_SND_ALT, 1);  // its sounds from the other set
     std::vector<std::vector<uint8_t>> sounds;
     for (int f = 0; f < 3; f++) {
         const RowResult r = tick(0x12554E);
@@ -348,7 +349,7 @@ TEST_F(Guns, TheShotsOfTheCoreAndTheCannonGoOnIntoGroupTenPastAFullGroupNine) {
          }},
         {"cannon", 0x0CCE0E, [&] {
              part(CANNON, 0x1258E0);
-             hm.put16(GAME_FRAME, 68);
+             hm.put16(RAM_GAME_FRAME, 68);
              block().cmd0(0x02).write(hm);
              ASSERT_TRUE(tick(CANNON).done());
          }},
@@ -375,13 +376,23 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         pool_all_free(hm);
         head(0x1242EC, 0x33);
         part(CANNON, 0x1258E0);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).write(hm);
         ASSERT_TRUE(tick(CANNON).done());
         EXPECT_EQ(shots(0x0CCE0E), k.fires ? std::vector<uint32_t>{0x16108000} : std::vector<uint32_t>{});
         EXPECT_EQ(obj(P).colour(), 0x33);
         EXPECT_EQ(obj(P).pixel_x(), 130);
+    }
+    // While the boss can be hit it joins both lists.
+    for (const uint8_t no_hit : {0, 0xFF}) {
+        part(CANNON, 0x1258E0);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        block().cmd0(0).no_hit(no_hit).write(hm);
+        ASSERT_TRUE(tick(CANNON).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
     }
     // A frame it cannot draw declines before any shot; the end of the parts frees it.
     put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
@@ -389,8 +400,8 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
     pool_all_free(hm);
     head(0x1242EC);
     part(CANNON, 0x1258E0);
-    hm.put16(RANK_WORD, 128);
-    hm.put16(GAME_FRAME, 68);
+    hm.put16(RAM_RANK_WORD, 128);
+    hm.put16(RAM_GAME_FRAME, 68);
     block().cmd0(0x02).write(hm);
     EXPECT_TRUE(declined_clean(call_obj_row(CANNON, P)));
     end_parts();
@@ -513,8 +524,21 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     EXPECT_EQ(obj(S).handler(), SEED_FLIGHT);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_FALSE(drawn_sprites(hm).empty());
+    EXPECT_EQ(obj(S).colour(), obj(S).base_colour()) << "not hit";
 
-    hm.put32(TARGET_PLAYER, 0);  // the fan turns round 128: m = 0x9380
+    // A hit shows colour 6, then 8 and the hit is over.
+    seed(100, 100, 5);
+    hm.put8(S + 79, 0x21);
+    hm.put8(S + 53, 1);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 6);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 8);
+    EXPECT_EQ(obj(S).hit_by(), 0);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 0x21);
+
+    hm.put32(RAM_TARGET_PLAYER, 0);  // the fan turns round 128: m = 0x9380
     seed(100, 100, 1);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(live(9, 2, 0x0CCD5C).size(), 4u);
@@ -564,7 +588,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     hm.put32(S + 36, 0);
     hm.put8(S + 53, 2);
     hm.put32(S + 54, SHOT);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = fly();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 200u);
@@ -581,7 +605,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     hm.put32(S + 54, SHOT);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     hm.put32(SHOT + 72, 0);
 
     // Shut down: the same end without points.
@@ -631,8 +655,8 @@ TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndD
     seed(100, 100, 30);
     hm.put8(S + 79, 0x2C);
     hm.put32(S + 80, 0x12345678);  // the start's offsets, which the flight leaves alone
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 0x7FFF);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(obj(S).colour(), 0x2C);

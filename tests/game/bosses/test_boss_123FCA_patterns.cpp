@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/input.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -12,8 +16,7 @@ using namespace tq_test;
 constexpr uint32_t CHASE = 0x1245E0, ENTRY_WAIT = 0x12477E, ENTRY_LEG = 0x12478C, START_WAIT = 0x1247BA;
 constexpr uint32_t WAYPOINTS = 0x124800, DISPLAY = 0x124C10, BREAK_OFF = 0x124B68;
 constexpr uint32_t WAYPOINT_TABLE = 0x124B0C;
-constexpr uint32_t CMD = 0x40B0EE, TUNE_BIT = 0x40B271, ZONE_TIMER = 0x40B318, HOLD = 0x40CBD0;
-constexpr uint32_t HELD = 0x402228, PRESSED = 0x402229;
+constexpr uint32_t TUNE_BIT = 0x40B271;
 constexpr uint32_t BIT_CELLS = 0x61C184, ROW4 = 0x61C204;
 
 class Patterns : public BossTest {
@@ -66,7 +69,7 @@ TEST_F(Patterns, TheChaseTurnsThreeUnitsAFrameTowardAPointThatSwapsEvery32Frames
         SCOPED_TRACE(hex(k.heading));
         put_obj(hm, 3, 1, GameObj{}.handler(CHASE).parent(HEAD).pixel_x(250).pixel_y(k.y).speed(2));
         hm.put16(MAIN + 32, k.heading);
-        hm.put8(GAME_FRAME + 1, k.frame_low);
+        hm.put8(RAM_GAME_FRAME + 1, k.frame_low);
         block().anchor_x(fix(150) + 0x1000).anchor_y(fix(60)).hp(fix(121)).write(hm);
         ASSERT_TRUE(run(CHASE).done());
         EXPECT_EQ(obj(MAIN).angle(), k.after);
@@ -98,7 +101,7 @@ TEST_F(Patterns, BothPatternsBreakOffWithTheirOwnContinuation) {
         ASSERT_TRUE(r.done());
         if (k.then) {
             EXPECT_EQ(played(r), std::vector<uint8_t>{20});
-            EXPECT_EQ(hm.ram32(CMD), 0x00010000u);
+            EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0x00010000u);
             EXPECT_EQ(block().mode(), 0);
             EXPECT_EQ(block().no_hit(), 0xFF);
             EXPECT_EQ(obj(MAIN).timer(), 80);
@@ -159,7 +162,7 @@ TEST_F(Patterns, TheStartWaitOpensTheBossToHitsAndSetsTheWaypointWalkUp) {
     put_obj(hm, 3, 1, GameObj{}.handler(START_WAIT).parent(HEAD).timer(1).speed(1));
     hm.put32(MAIN + 58, 0xFFFFFFFF);
     hm.put16(MAIN + 62, 0xFFFF);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     block().no_hit(0xFF).mode(0x40).write(hm);
     const RowResult r = run(START_WAIT);
     ASSERT_TRUE(r.done());
@@ -260,50 +263,50 @@ class Display : public Patterns {
 protected:
     Display() {
         put_obj(hm, 3, 1, GameObj{}.handler(DISPLAY));
-        hm.put16(ZONE_TIMER, 999);
-        hm.put16(ZONE_TIMER + 2, 0x5A5A);
+        hm.put16(RAM_ZONE_TIMER, 999);
+        hm.put16(RAM_ZONE_TIMER + 2, 0x5A5A);
         block().anchor_x(fix(0x12A)).anchor_y(fix(-2)).hp(fix(-3)).write(hm);
     }
     void pad(uint8_t held, uint8_t pressed = 0xFF) {
-        hm.put8(HELD, held);
-        hm.put8(PRESSED, pressed);
+        hm.put8(RAM_P2_HELD, held);
+        hm.put8(RAM_P2_PRESSED, pressed);
     }
 };
 
 TEST_F(Display, ThePadMovesTheCursorAndUpOrDownTogglesTheBitUnderItsNewPlace) {
     hm.put8(TUNE_BIT, 7);
-    hm.put16(HOLD, 0);
-    hm.put16(CMD, 0x8001);
+    hm.put16(RAM_HOLD_REPEAT, 0);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x8001);
     hm.put16(BIT_CELLS + 32, 0x5A5A);
     pad(0xFF & ~0x08, 0xFF & ~0x01 & ~0x02);  // right held; up and down pressed
     const RowResult r = run(DISPLAY, 8);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(TUNE_BIT), 8);
-    EXPECT_EQ(hm.ram16(CMD), 0x8081) << "cmd1 bit 7 toggled once";
+    EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), 0x8081) << "cmd1 bit 7 toggled once";
     EXPECT_EQ(text(BIT_CELLS, 16), "HLLLLLLLHLLLLLLH");
     EXPECT_EQ(hm.ram16(BIT_CELLS + 32), 0x5A5A) << "sixteen letters, no more";
     for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * i), i == 8 ? 16 : 14) << i;
-    EXPECT_EQ(hm.ram16(HOLD), 1);
-    EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
-    EXPECT_EQ(hm.ram16(ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
+    EXPECT_EQ(hm.ram16(RAM_HOLD_REPEAT), 1);
+    EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
+    EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
     EXPECT_EQ(obj(MAIN).handler(), DISPLAY);
 }
 
 TEST_F(Display, TheCursorStopsAt15AndWithoutAPressNothingToggles) {
     hm.put8(TUNE_BIT, 15);
-    hm.put16(HOLD, 0);
-    hm.put16(CMD, 0x0000);
+    hm.put16(RAM_HOLD_REPEAT, 0);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x0000);
     pad(0xFF & ~0x08, 0xFF);
     ASSERT_TRUE(run(DISPLAY, 15).done());
     EXPECT_EQ(hm.ram8(TUNE_BIT), 15);
-    EXPECT_EQ(hm.ram16(CMD), 0);
+    EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), 0);
     EXPECT_EQ(hm.ram8(BIT_CELLS + 30), 16);
     EXPECT_EQ(text(BIT_CELLS, 16), "LLLLLLLLLLLLLLLL");
 
     pad(0xFF, 0xFF & ~0x02);  // nothing held, down pressed: cmd1 bit 0
     ASSERT_TRUE(run(DISPLAY, 15).done());
-    EXPECT_EQ(hm.ram16(CMD), 0x0001);
-    EXPECT_EQ(hm.ram16(HOLD), 0);
+    EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), 0x0001);
+    EXPECT_EQ(hm.ram16(RAM_HOLD_REPEAT), 0);
 }
 
 TEST_F(Display, WithTheButtonHeldTheStickMovesTheAnchorAndTheLettersStay) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/boss_125DC2.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -15,9 +19,6 @@ using namespace tq_test;
 
 constexpr uint32_t HEAD_START = 0x125DC2, WATCH = 0x12601C, DEFEAT_START = 0x12604C, DEFEAT = 0x126086;
 constexpr uint32_t MAIN_START = 0x126132, WAIT = 0x126158, RISE = 0x1261AA;
-constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4, FOCUS = 0x40B2FA, CHAIN_FLAGS = 0x40B272;
-constexpr uint32_t SCENE_LINES = 0x627600;
-constexpr uint32_t CMD = 0x40B0EE;  // cmd0..cmd3 as one long
 constexpr uint32_t PALETTE_PTR = 0x0CE1EC, PALETTE = 0x1A3000;
 constexpr uint32_t DEBRIS = 0x13E4EE, EFFECT = 0x13EE08, SPARK_SHOWER = 0x13E9E8, MINE_START = 0x11B3D2;
 constexpr uint32_t RISING_DEBRIS = 0x128924;
@@ -54,7 +55,7 @@ protected:
     }
     RowResult head(uint32_t row) { return call_obj_row(row, HEAD, RegsAfter::kept); }
     RowResult main(uint32_t row) { return call_obj_row(row, MAIN, RegsAfter::kept); }
-    uint32_t cmd() const { return hm.ram32(CMD); }
+    uint32_t cmd() const { return hm.ram32(RAM_HAND_BOSS.cmd0); }
     std::vector<uint32_t> args_of(uint32_t first_group, uint32_t groups, uint32_t state) const {
         std::vector<uint32_t> out;
         for (uint32_t a : live(first_group, groups, state)) out.push_back(obj(a).param());
@@ -99,8 +100,8 @@ TEST_F(Boss125DC2, TheHeadSetsTheBlockUpQueuesEightPaletteBlocksAndWatches) {
     hm.poke_rom32(PALETTE_PTR, PALETTE);
     put_obj(hm, 3, 0, GameObj{}.handler(HEAD_START).colour(9).base_colour(7).hit_by(1));
     hm.put8(HEAD + 89, 0xFF);
-    hm.put32(CHAIN_FLAGS, 0x17171717);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_CHAIN_FLAGS, 0x17171717);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     block().cmd0(1).cmd1(2).cmd2(3).cmd3(4).mode(6).damaged(0xFF).no_hit(0).hp(5).main_obj(0).write(hm);
     hm.put8(HEAD + 80, 0x5A);  // beside the base colour byte
     ASSERT_TRUE(head(HEAD_START).done());
@@ -116,7 +117,7 @@ TEST_F(Boss125DC2, TheHeadSetsTheBlockUpQueuesEightPaletteBlocksAndWatches) {
     EXPECT_EQ(b.damaged(), 0);
     EXPECT_EQ(b.no_hit(), 0xFF);
     EXPECT_EQ(b.hp(), 0xBB80000);
-    EXPECT_EQ(hm.ram32(CHAIN_FLAGS), 0u);
+    EXPECT_EQ(hm.ram32(RAM_CHAIN_FLAGS), 0u);
     std::vector<PalUpload> want;
     for (uint32_t k = 0; k < 8; k++) want.push_back({16, PALETTE + 64 * k, uint16_t(0x6C04 + 0x80 * k)});
     EXPECT_EQ(pal_uploads(hm), want);
@@ -189,13 +190,13 @@ TEST_F(Boss125DC2, TheHeadEndsTheBossAtZeroHitPointsOrAfter14400FramesInTheZoneW
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH).colour(3).base_colour(5).hit_by(1));
         hm.put8(HEAD + 80, 0x5A);  // beside the base colour byte
-        hm.put16(ZONE_TIMER, k.zone_timer);
-        hm.put8(SYS_FLAGS, 0x21);
+        hm.put16(RAM_ZONE_TIMER, k.zone_timer);
+        hm.put8(RAM_SYS_FLAGS, 0x21);
         block().hp(k.hp).no_hit(0).write(hm);
         const RowResult r = head(WATCH);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(HEAD).handler(), k.ends ? DEFEAT_START : WATCH);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), k.ends ? 0x31 : 0x21);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.ends ? 0x31 : 0x21);
         EXPECT_EQ(block().no_hit(), k.ends ? 0xFF : 0x00);
         const bool flashed = k.zone_timer <= 14400 || k.zone_timer >= 0x8000;
         EXPECT_EQ(obj(HEAD).colour(), k.ends ? 0 : 16);
@@ -222,7 +223,7 @@ TEST_F(Boss125DC2, AHitShowsColour16ForOneFrameWithACrackAndAHitDuringTheFlashRe
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH).colour(k.colour).base_colour(0x25).hit_by(k.hit));
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const RowResult r = head(WATCH);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(HEAD).colour(), k.colour_after);
@@ -260,16 +261,16 @@ TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndA
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(k.timer));
         hm.put8(HEAD + 89, 0);  // the parts live until the last frame
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(head(DEFEAT).done());
-        EXPECT_EQ(hm.ram16(FOCUS), 150);
-        EXPECT_EQ(hm.ram16(FOCUS + 2), 90);
-        EXPECT_EQ(hm.ram16(FOCUS + 4), 0x5678) << "the second long write leaves the y fraction after the focus";
+        EXPECT_EQ(hm.ram16(RAM_FOCUS), 150);
+        EXPECT_EQ(hm.ram16(RAM_FOCUS_Y), 90);
+        EXPECT_EQ(hm.ram16(RAM_FOCUS + 4), 0x5678) << "the second long write leaves the y fraction after the focus";
         EXPECT_EQ(obj(HEAD).pixel_x(), 150);
         EXPECT_EQ(obj(HEAD).pixel_y(), 90);
         EXPECT_EQ(args_of(5, 1, DEBRIS), k.debris ? std::vector<uint32_t>{at | 3} : std::vector<uint32_t>{});
         EXPECT_EQ(args_of(5, 1, EFFECT), k.effect ? std::vector<uint32_t>{at | 0x0600} : std::vector<uint32_t>{});
-        EXPECT_EQ(hm.ram32(RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
         EXPECT_EQ(hm.ram8(HEAD + 89), 0);
@@ -280,7 +281,7 @@ TEST_F(Boss125DC2, TheTwoHundredDefeatFramesThrowFiftyFragmentsAndTwentyFiveEffe
     set_slots({.video_ram = true});
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT).timer(200));
     hm.put8(HEAD + 89, 0);  // the parts live until the last frame
-    hm.put8(SYS_FLAGS, 0x10);
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     uint32_t fragments = 0, effects = 0, frames = 0;
     while (!obj_is_free(hm, 3, 0) && frames < 300) {
         ASSERT_TRUE(head(DEFEAT).done()) << frames;
@@ -297,7 +298,7 @@ TEST_F(Boss125DC2, TheTwoHundredDefeatFramesThrowFiftyFragmentsAndTwentyFiveEffe
     EXPECT_EQ(fragments, 50u);
     EXPECT_EQ(effects, 25u);
     EXPECT_EQ(hm.ram8(HEAD + 89), 0xFF);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x18);
 }
 
 // The spawns of the head's start, the defeat and the entry in their own groups,
@@ -332,7 +333,7 @@ TEST_F(Boss125DC2, TheStartsTheDefeatsAndTheEntrysSpawnsTakeTheirOwnGroups) {
 }
 
 TEST_F(Boss125DC2, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnlyWithVideoRam) {
-    last_defeat_frame_ends_the_scene(DEFEAT, SCENE_LINES);
+    last_defeat_frame_ends_the_scene(DEFEAT, HW_LINE_SPRITE_PRIO);
 }
 
 // ---- entry ----------------------------------------------------------------------------------------
@@ -340,7 +341,7 @@ TEST_F(Boss125DC2, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnly
 TEST_F(Boss125DC2, TheMainObjectStartsTheAnchorBelowTheScreenAndLaunchesAMine) {
     put_obj(hm, 3, 1, GameObj{}.handler(MAIN_START).parent(HEAD));
     const uint32_t seed = 0x0BADF00D;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(main(MAIN_START).done());
     EXPECT_EQ(block().anchor_x(), 0x8C0000);
     EXPECT_EQ(block().anchor_y(), 0x12C0000);
@@ -357,7 +358,7 @@ TEST_F(Boss125DC2, AfterItsWaitTheMainObjectThrowsTwentyRisingFragmentsAndSetsOf
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH));
         put_obj(hm, 3, 1, GameObj{}.handler(WAIT).parent(HEAD).timer(2).angle(0x1234));
-        hm.put8(SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         RowResult r = main(WAIT);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{MAIN + 6, MAIN + 7}}));
@@ -376,7 +377,7 @@ TEST_F(Boss125DC2, TheRiseBrakesFromForty54FramesAlongHeading208AndOnlyThenMakes
     put_obj(hm, 3, 1, GameObj{}.handler(RISE).parent(HEAD).angle(0xD0FF).timer(7));
     hm.put16(MAIN + SPEED88, 10240);
     hm.put16(MAIN + TX, 0x1111);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     block().anchor_x(0x8C0000).anchor_y(0x12C0000).no_hit(0xFF).write(hm);
     const uint16_t beside_speed = hm.ram16(MAIN + SPEED88 + 2);
     const int32_t cos = sin_entry(0xD0 + 64), sin = sin_entry(0xD0);
@@ -442,13 +443,13 @@ TEST_F(Boss125DC2, EveryChainStateSteersTheAnchorThenCountsItsTimer) {
             const bool pulse = state == 0x126844 && timer == 0x8000;
             EXPECT_EQ(block().cmd1(), pulse ? 1 : 0);
             EXPECT_TRUE(writes_only(r, {{MAIN + 6, MAIN + 7},
-                                        {0x40B0EF, pulse ? 0x40B0EFu : 0u},
+                                        {RAM_HAND_BOSS.cmd1, pulse ? RAM_HAND_BOSS.cmd1 : 0u},
                                         {MAIN + 20, MAIN + 27},
                                         {MAIN + 32, MAIN + 32},
                                         {MAIN + 66, MAIN + 67},
                                         {MAIN + 80, MAIN + 83},
                                         {MAIN + 86, MAIN + 87},
-                                        {0x40B0D2, 0x40B0D9}}));
+                                        {RAM_HAND_BOSS.anchor_x, 0x40B0D9}}));
             EXPECT_TRUE(played(r).empty());
         }
     }
@@ -537,9 +538,9 @@ TEST_F(Boss125DC2, EachChainStateChangesItsBitsAndPicksItsNextLegWhenItsTimerRun
             SCOPED_TRACE(hex(k.state) + " hp " + std::to_string(k.hp) + " flags " + hex(k.flags) + " cmd " + hex(before));
             chain(k.state, 1, 0x111, 0x122, 0x33);
             block().anchor_x(fix(320)).anchor_y(fix(100)).hp(fix(k.hp) + 0xFFFF).target_player(PLAYER_RECS[0]).write(hm);
-            hm.put32(CMD, before);
-            hm.put8(CHAIN_FLAGS, k.flags);
-            hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+            hm.put32(RAM_HAND_BOSS.cmd0, before);
+            hm.put8(RAM_CHAIN_FLAGS, k.flags);
+            hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
             hm.put16(MAIN + SALVO, 0x4444);
             const RowResult r = main(k.state);
             ASSERT_TRUE(r.done());
@@ -561,7 +562,7 @@ TEST_F(Boss125DC2, ThePhaseSoundsTakeTheAlternativeSet) {
         SCOPED_TRACE(hex(state));
         chain(state, 1, 0, 0, 0);
         block().hp(fix(900)).write(hm);
-        hm.put8(SND_ALT, 0x80);
+        hm.put8(RAM_SND_ALT, 0x80);
         const RowResult r = main(state);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{102});
@@ -617,7 +618,7 @@ TEST_F(Boss125DC2, ThePulseStateSetsCmd1Bit0AtTimerValues192128And64) {
         frames++;
         if (block().cmd1() & 1) pulses.push_back(t);
         EXPECT_EQ(block().cmd1() & 0xFE, 0) << t;
-        hm.put8(CMD + 1, 0);  // the claw relay clears it when it reads it
+        hm.put8(RAM_HAND_BOSS.cmd1, 0);  // the claw relay clears it when it reads it
     }
     EXPECT_EQ(frames, 200);
     EXPECT_EQ(pulses, (std::vector<uint16_t>{192, 128, 64}));

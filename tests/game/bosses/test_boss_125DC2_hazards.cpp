@@ -35,7 +35,7 @@ protected:
                               .angle(0x40C3));
     }
     void put_hazard(GameObj o) const { put_obj(hm, 9, 0, o.parent(PARENT)); }
-    void bomb_state(uint8_t v) const { hm.put8(BOMB_STATE, v); }
+    void bomb_state(uint8_t v) const { hm.put8(RAM_BOMB_STATE, v); }
 };
 
 // ---- ray ------------------------------------------------------------------------------------------
@@ -210,12 +210,12 @@ TEST_F(Hazards, TheBombGrows128FramesDrawnOnEveryOtherFrameThenDropsWithItsSound
     for (const bool alt : {false, true}) {
         put_hazard(GameObj{}.handler(BOMB_GROWING).frame(BOMB_FRAME).timer(255));
         hm.put16(H + 34, 1);
-        hm.put8(SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         new_frame();
         uint32_t drawn = 0;
         RowResult last;
         for (uint16_t f = 0; f < 128; f++) {
-            hm.put16(GAME_FRAME, f);
+            hm.put16(RAM_GAME_FRAME, f);
             const uint32_t before = hm.ram32(RAM_SPRITE_PTR);
             last = tick(at(H).handler(), H);
             ASSERT_TRUE(last.done());
@@ -284,7 +284,7 @@ TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAn
         put_obj(hm, 4, 0, GameObj{}.handler(0x12ABCD).parent(HEAD));
         put_hazard(GameObj{}.handler(BOMB_FALLING).frame(k.frame).pixel_x(150).pixel_y(224).angle(0x40).speed(32));
         hm.put16(H + 34, 1);  // not drawn this frame
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         new_frame();
         const RowResult r = tick(BOMB_FALLING, H);
         ASSERT_TRUE(r.done());
@@ -313,7 +313,7 @@ TEST_F(Hazards, TheFallingBombExplodesAtTheShutdownOrWhenABombClearsTheScreen) {
     for (const Case& k : cases) {
         hm.put8(RAM_GAME_FLAGS, k.flags);
         bomb_state(k.bomb);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         put_hazard(GameObj{}.handler(BOMB_FALLING).frame(BOMB_FRAME).pixel_x(150).pixel_y(100).angle(0x40).speed(32)
                        .flip(1).zoom_x(7));
         new_frame();
@@ -354,7 +354,7 @@ TEST_F(Hazards, TheVortexTakesAFallingBombOnScreenToItsCaptureState) {
 TEST_F(Hazards, ADropIsThrownFromTheBurstAtARandomSpeedAndAngleAsOneOfFourKinds) {
     for (const uint32_t seed : {0x01234567u, 0x89ABCDEFu, 0x5555AAAAu, 0x0F0F0F0Fu}) {
         put_hazard(GameObj{}.handler(DROP_START).hp(-3).attack(8).x(0x11112222).y(0x33334444));
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(DROP_START, H).done());
         const std::vector<uint32_t> d = draws(seed, 3);
         const int32_t speed = int32_t((d[0] & 0xF) | 0x20);
@@ -373,7 +373,7 @@ TEST_F(Hazards, ADropIsThrownFromTheBurstAtARandomSpeedAndAngleAsOneOfFourKinds)
         EXPECT_EQ(o.frame(), lf(40 + k));
         EXPECT_EQ(o.hp(), int32_t(ONE));
         EXPECT_EQ(o.attack(), int32_t(ONE));
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(next_seed(seed))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
         EXPECT_EQ(o.handler(), DROP);
     }
 }
@@ -448,7 +448,7 @@ TEST_F(Hazards, ADropEndsAtTheShutdownAClearingBombOrWhenShotAndCirclesInTheVort
 TEST_F(Hazards, RisingDebrisIsThrownUpFromTheBottomWithFiveDraws) {
     for (const uint32_t seed : {0x01234567u, 0x89ABCDEFu, 0x5555AAAAu}) {
         put_hazard(GameObj{}.handler(RISING_START).x(0x11112222).y(0x33334444).hp(5));
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(RISING_START, H).done());
         const std::vector<uint32_t> d = draws(seed, 5);
         const int32_t speed = int32_t((d[0] & 7) | 0x18);
@@ -463,7 +463,7 @@ TEST_F(Hazards, RisingDebrisIsThrownUpFromTheBottomWithFiveDraws) {
         EXPECT_EQ(o.frame(), lf(44 + (d[3] & 3)));
         EXPECT_EQ(o.flip(), d[4] & 1);
         EXPECT_EQ(o.hp(), 0);
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(next_seed(next_seed(next_seed(seed))))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(next_seed(seed))))));
         EXPECT_EQ(o.handler(), RISING);
     }
 }

@@ -242,12 +242,12 @@ TEST_F(Relays, TheHullLaunchesOnePodForEachOfCmd1Bits3And2AndClearsThem) {
         pool_all_free(hm);
         head(0x12601C);
         part(HULL);
-        hm.put8(CMD0, 0x5A);
-        hm.put8(CMD1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x5A);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         new_frame();
         ASSERT_TRUE(tick(HULL, P).done());
-        EXPECT_EQ(hm.ram8(CMD1), k.after);
-        EXPECT_EQ(hm.ram8(CMD0), 0x5A);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.after);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x5A);
         const std::vector<uint32_t> pods = spawned(2, 3, POD_START);
         EXPECT_EQ(params(pods), k.pods) << hex(k.cmd1);
         for (const uint32_t pod : pods) EXPECT_EQ(at(pod).parent(), P);
@@ -271,7 +271,7 @@ TEST_F(Relays, PodsAndDronesGoToGroupsTwoToFour) {
             fill_groups(2, k.full_groups);
             head(0x12601C);
             part(state, CLAW_LIST);
-            hm.put8(CMD1, 0x0D);
+            hm.put8(RAM_HAND_BOSS.cmd1, 0x0D);
             new_frame();
             ASSERT_TRUE(tick(state, P).done()) << hex(state);
             const uint32_t handler = state == HULL ? POD_START : BUD_START;
@@ -288,7 +288,7 @@ TEST_F(Relays, AHullThatCannotBeDrawnLeavesTheFrameToTheGame) {
     hm.poke_rom32(0x1C0000, 0);
     part(HULL);
     put_obj(hm, 4, 1, at(P).frame(0x1C0000));
-    hm.put8(CMD1, 0x0C);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x0C);
     new_frame();
     EXPECT_TRUE(declined_clean(tick(HULL, P)));
 }
@@ -321,12 +321,12 @@ TEST_F(Relays, EveryPartFreesItselfOnceTheHeadEndsItsParts) {
     end_parts();
     for (const uint32_t state : {HULL, CLAW, SPARK, GUN, JOINT, TRIGGER}) {
         part(state, CLAW_LIST);
-        hm.put8(CMD1, 0xFF);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0xFF);
         new_frame();
         ASSERT_TRUE(tick(state, P).done()) << hex(state);
         EXPECT_TRUE(obj_is_free(hm, 4, 1)) << hex(state);
         EXPECT_TRUE(drawn().empty()) << hex(state);
-        EXPECT_EQ(hm.ram8(CMD1), 0xFF) << hex(state);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0xFF) << hex(state);
     }
 }
 
@@ -352,11 +352,11 @@ TEST_F(Relays, TheClawRestsOrPlaysItsListByCmd0Bits7And6) {
         hm.put16(P + 58, k.offset);
         hm.put16(P + 62, k.timer);
         hm.put8(P + 52, 0x0B);
-        hm.put8(CMD0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         new_frame();
         ASSERT_TRUE(tick(CLAW, P).done()) << hex(k.cmd0) << " at " << k.offset;
         const GameObj o = at(P);
-        EXPECT_EQ(hm.ram8(CMD0), k.cmd0_after) << hex(k.cmd0) << " at " << k.offset;
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), k.cmd0_after) << hex(k.cmd0) << " at " << k.offset;
         EXPECT_EQ(o.frame(), k.frame) << hex(k.cmd0) << " at " << k.offset;
         EXPECT_EQ(hm.ram16(P + 58), k.offset_after) << hex(k.cmd0) << " at " << k.offset;
         EXPECT_EQ(o.anim_timer(), k.timer_after) << hex(k.cmd0) << " at " << k.offset;
@@ -369,17 +369,28 @@ TEST_F(Relays, TheClawRestsOrPlaysItsListByCmd0Bits7And6) {
 TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) {
     part(CLAW, CLAW_LIST);
     hm.put8(P + 53, 1);  // hit: the flash keeps the hit past the frame
-    hm.put8(CMD1, 0x81);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x81);
     new_frame();
     ASSERT_TRUE(tick(CLAW, P).done());
     EXPECT_EQ(at(P).hit_by(), 1) << "only the byte +52 is cleared";
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
-    EXPECT_EQ(hm.ram8(CMD1), 0x80);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x80);
     const std::vector<uint32_t> buds = spawned(2, 3, BUD_START);
     EXPECT_EQ(params(buds), std::vector<uint32_t>{0x14F80000});
     EXPECT_EQ(at(buds.at(0)).parent(), P);
     EXPECT_EQ(at(P).colour(), 16) << "the head's colour";
+
+    // Two flashes in turn, colours 0x40 and 0x42 and then 6 and 8: a hit ends
+    // at 0x40 in the first and is passed on through 6 by the first.
+    for (const auto& [colour, hit_after] : {std::pair{uint8_t(0x40), uint8_t(0)}, std::pair{uint8_t(6), uint8_t(1)}}) {
+        part(CLAW, CLAW_LIST);
+        hm.put8(P + 53, 1);
+        hm.put8(P + 29, colour);
+        new_frame();
+        ASSERT_TRUE(tick(CLAW, P).done());
+        EXPECT_EQ(at(P).hit_by(), hit_after) << int(colour);
+    }
 
     block().no_hit(0xFF).write(hm);
     part(CLAW, CLAW_LIST);
@@ -409,8 +420,8 @@ TEST_F(Relays, AHitThatCallsForASparkWithASlotFreeLeavesTheFrameToTheGame) {
         part(state);
         hit(0x10000, 0, 1);
         block().spark_frame(40).spark_slot(0, 0x80000000).spark_slot(1, 0x80000000).write(hm);
-        hm.put8(CMD1, 0x38);
-        hm.put16(GAME_FRAME, 24 * 5);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x38);
+        hm.put16(RAM_GAME_FRAME, 24 * 5);
         new_frame();
         EXPECT_TRUE(declined_clean(tick(state, P))) << hex(state);
     }
@@ -434,7 +445,7 @@ TEST_F(Relays, AHitWithoutASparkIsPassedToTheHeadAndEnded) {
         hm.put8(P + 52, k.flags);
         hm.put8(P + 53, 0x04);
         hm.put8(HEAD + 53, 0x01);
-        hm.put16(GAME_FRAME, 50);
+        hm.put16(RAM_GAME_FRAME, 50);
         HandBossBlock b = block();
         b.spark_frame(k.last_frame).spark_obj(k.last_obj).spark_count(k.count);
         for (uint32_t i = 0; i < 8; i++) b.spark_slot(i, k.all_busy || i == 0 ? 0x80000000 : 0);
@@ -475,13 +486,13 @@ TEST_F(Relays, TheGunFiresItsVolleysOnCmd1BitsAtRankScaledIntervalsWithoutCleari
         pool_all_free(hm);
         head(0x12601C);
         part(GUN);
-        hm.put16(CMD0, k.cmd_word);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_HAND_BOSS.cmd0, k.cmd_word);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         new_frame();
         ASSERT_TRUE(tick(GUN, P).done());
         const std::string what = hex(k.cmd_word) + " rank " + std::to_string(k.rank) + " frame " + std::to_string(k.frame);
-        EXPECT_EQ(hm.ram16(CMD0), k.cmd_word) << what;
+        EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), k.cmd_word) << what;
         const std::vector<uint32_t> spread = spawned(2, 10, SPREAD_SHOT), pair = spawned(2, 10, PAIR_SHOT);
         const std::vector<uint32_t> missiles = spawned(2, 10, BOSS_MISSILE);
         EXPECT_EQ(spread.size(), k.spread) << what;
@@ -505,8 +516,8 @@ TEST_F(Relays, TheGunFiresItsVolleysOnCmd1BitsAtRankScaledIntervalsWithoutCleari
 }
 
 TEST_F(Relays, TheVolleysGoToTheirOwnGroupRanges) {
-    hm.put16(CMD0, 0x0038);
-    hm.put16(GAME_FRAME, 420);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x0038);
+    hm.put16(RAM_GAME_FRAME, 420);
     fill_groups(2, 5);
     part(GUN);
     ASSERT_TRUE(tick(GUN, P).done());
@@ -552,8 +563,8 @@ TEST_F(Relays, TheJointedPartMovesAlongItsJointTableWhileCmd1Bit2IsSet) {
         hm.put8(P + 52, k.hold);
         hm.put8(P + 53, 0x77);  // beside the hold byte, not read with it
         hm.put16(P + 58, k.offset);
-        hm.put8(CMD0, k.cmd0);
-        hm.put8(CMD1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         new_frame();
         ASSERT_TRUE(tick(JOINT, P).done()) << hex(k.cmd1) << " at " << k.offset;
         const GameObj o = at(P);
@@ -574,7 +585,7 @@ TEST_F(Relays, TheJointedPartLeavesAHoldMarkerToTheGameOnceCmd1Bit2IsCleared) {
     part(JOINT, JOINT_LIST);
     hm.put8(P + 52, 0xFF);
     hm.put16(P + 58, 12);
-    hm.put8(CMD1, 0xFB);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0xFB);
     EXPECT_TRUE(declined_clean(tick(JOINT, P)));
 }
 
@@ -595,7 +606,7 @@ TEST_F(Relays, TheTriggeredPartTakesAnAttackFromCmd1AndPlaysItWhileCmd0HoldsTheS
         hm.put8(P + 53, 0xFF);
         hm.put16(P + 32, 0x1234);
         hm.put16(P + 6, 0x55);
-        hm.put16(CMD0, k.cmd_word);
+        hm.put16(RAM_HAND_BOSS.cmd0, k.cmd_word);
         new_frame();
         ASSERT_TRUE(tick(TRIGGER, P).done()) << hex(k.cmd_word);
         const GameObj o = at(P);
@@ -616,7 +627,7 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     // Triggered by cmd1 bit 5 without cmd0 bit 5: back to idle at once.
     part(TRIGGER, TRIGGER_LIST_C);
     hm.put8(P + 53, 0xFF);
-    hm.put16(CMD0, 0x0020);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x0020);
     new_frame();
     ASSERT_TRUE(tick(TRIGGER, P).done());
     EXPECT_EQ(at(P).hit_by(), 0xFF);
@@ -627,7 +638,7 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     // Idle, it follows cmd1 bit 0 with the list it has.
     part(TRIGGER, TRIGGER_LIST_B);
     hm.put8(P + 53, 0xFF);
-    hm.put16(CMD0, 0x0001);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x0001);
     new_frame();
     ASSERT_TRUE(tick(TRIGGER, P).done());
     EXPECT_EQ(at(P).frame(), lf(31));
@@ -636,7 +647,7 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     // While it follows a bit it takes no new attack.
     part(TRIGGER, TRIGGER_LIST_B);
     hm.put8(P + 53, 19);
-    hm.put16(CMD0, 0x1020);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x1020);
     new_frame();
     ASSERT_TRUE(tick(TRIGGER, P).done());
     EXPECT_EQ(at(P).hit_by(), 19);
@@ -649,7 +660,7 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     hm.put8(P + 53, 0xFF);
     hm.put16(P + 58, 6);
     hm.put16(P + 62, 3);
-    hm.put16(CMD0, 0x0020);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0x0020);
     new_frame();
     ASSERT_TRUE(tick(TRIGGER, P).done());
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_C);
@@ -664,7 +675,7 @@ TEST_F(Relays, TheTriggeredPartLeavesEveryHoldMarkerToTheGame) {
         hm.put8(P + 52, hold);
         hm.put8(P + 53, 18);
         hm.put16(P + 58, 6);
-        hm.put16(CMD0, 0x2000);
+        hm.put16(RAM_HAND_BOSS.cmd0, 0x2000);
         EXPECT_TRUE(declined_clean(tick(TRIGGER, P))) << int(hold);
     }
 }

@@ -41,7 +41,7 @@ protected:
     static GameObj started() {
         return GameObj{}.flip(0).colour(0).zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).anim_list(0).anim_timer(0).hit_partner(0);
     }
-    void vortex(bool open) const { hm.put8(BOMB_STATE, open ? VORTEX_OPEN : 0); }
+    void vortex(bool open) const { hm.put8(RAM_BOMB_STATE, open ? VORTEX_OPEN : 0); }
 };
 
 // ---- pod ------------------------------------------------------------------------------------------
@@ -115,7 +115,7 @@ TEST_F(HullPod, ThePodSlides92FramesBy6SixteenthsThenWaits30AndFliesOffAtTheRank
 
     // The flight speed follows the rank scale.
     sliding(-2600, 1);
-    hm.put16(RANK_WORD, 0);
+    hm.put16(RAM_RANK_WORD, 0);
     ASSERT_TRUE(tick(POD_SLIDE, W).done());
     EXPECT_EQ(at(W).speed(), 9);
 }
@@ -189,8 +189,8 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
             flying(100);
         hm.put32(W + 16, SIZED_FRAME);
         hm.put32(PLAYER_RECS[1] + 72, 1000);
-        hm.put32(RANK_AUX, 5);
-        hm.put8(SND_ALT, k.snd_alt ? 1 : 0);
+        hm.put32(RAM_RANK_AUX, 5);
+        hm.put8(RAM_SND_ALT, k.snd_alt ? 1 : 0);
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
         if (k.how) {
             hit_by_shot(W, k.how);
@@ -199,7 +199,7 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         const RowResult r = tick(k.state, W);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 1000 + k.paid) << hex(k.state);
-        EXPECT_EQ(hm.ram32(RANK_AUX), 5u + 76895);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 5u + 76895);
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound}) << hex(k.state);
         const std::vector<uint32_t> debris = spawned(0, 1, DEBRIS);
         EXPECT_EQ(params(debris), std::vector<uint32_t>{SIZED_DEBRIS});
@@ -360,6 +360,20 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     EXPECT_EQ(d.box_bottom(), 14);
     EXPECT_EQ(d.handler(), DRONE_WAIT) << "its own wait sees the score next frame";
     for (const auto& f : life.frames) EXPECT_EQ(f.after.frame(), DRONE_FRAME);
+
+    // Each launch frame it joins both lists, whether or not the boss can be
+    // hit, and flashes 6 then 8 when hit.
+    block().no_hit(0xFF).write(hm);
+    in_state(BUD, k);
+    hm.put16(W + 66, 0);
+    hm.put8(W + 53, 2);
+    for (const uint8_t colour : {6, 8, 0x13}) {
+        new_frame();
+        ASSERT_TRUE(tick(BUD, W).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{W});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{W});
+        EXPECT_EQ(at(W).colour(), colour);
+    }
 }
 
 TEST_F(ClawDrone, TheBudInTheVortexPaysEveryFrameWhereverItIs) {
@@ -401,7 +415,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         hit_by_shot(W, 1);
         if (!k.shutdown) hm.put32(W + 36, 0);
         hm.put8(RAM_GAME_FLAGS, k.shutdown ? FLAG_BOSS_SHUTDOWN : 0);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put32(PLAYER_RECS[1] + 72, 0);
         const RowResult r = tick(k.state, W);
         ASSERT_TRUE(r.done());
@@ -427,7 +441,7 @@ TEST_F(ClawDrone, TheCompanionPicksAHomePointAroundTheMiddleAndWaitsForTheBud) {
     hm.put32(k + 72, 0x1234);
     // Both draws have bit 8 set, above their bytes.
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x100) && (d[1] & 0x100); });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick(DRONE_START, k).done());
     const std::vector<uint32_t> d = draws(seed, 2);
     const int32_t speed = 160 + int32_t(d[0] & 0xFF);
@@ -521,8 +535,8 @@ TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
         pool_all_free(hm);
         in_state(DRONE);
         hm.put16(W + 6, k.timer);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         new_frame();
         ASSERT_TRUE(tick(DRONE, W).done());
         const std::vector<uint32_t> shots = spawned(9, 2, DRONE_SHOT);
@@ -538,8 +552,8 @@ TEST_F(ClawDrone, TheDronesShotsTakeGroupsNineAndTen) {
     const auto fire = [&] {
         in_state(DRONE);
         hm.put16(W + 6, 1);
-        hm.put16(RANK_WORD, 128);
-        hm.put16(GAME_FRAME, 60);
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(RAM_GAME_FRAME, 60);
         new_frame();
         ASSERT_TRUE(tick(DRONE, W).done());
     };
@@ -572,7 +586,7 @@ TEST_F(ClawDrone, BudAndDroneDieOnlyOnceTheirHitPointsAreNotAboveZero) {
 TEST_F(ClawDrone, TheDroneInTheVortexPaysAndIsPulledInAndStaysInItsState) {
     in_state(DRONE);
     vortex(true);
-    hm.put32(VORTEX_RADIUS, 0);
+    hm.put32(RAM_VORTEX_RADIUS, 0);
     hm.put32(PLAYER_RECS[1] + 72, 0);
     new_frame();
     ASSERT_TRUE(tick(DRONE, W).done());
@@ -605,7 +619,7 @@ TEST_F(GunMissile, TheStartSpreadsTheHeadingAndPicksItsLaunchFramesAndFlip) {
     for (const uint32_t seed : {0x11111111u, 0x76543210u, 0xFEDCBA98u}) {
         put_obj(hm, 5, 0,
                 GameObj{}.handler(MISSILE_START).parent(GUN_OBJ).param(0x10F84077).x(0x00011234).y(0x00025678).hp(-1));
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(MISSILE_START, W).done());
         const uint32_t d = draws(seed, 1)[0];
         const uint32_t h = 0x10F84000 + (d & 0x1FFF) - 0x1000;
@@ -653,7 +667,7 @@ TEST_F(GunMissile, TheLaunchShowsThreeFramesThenTakesTheTargetPlayer) {
     EXPECT_EQ(o.handler(), MISSILE);
 
     // Without a target player it takes record 0.
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).param(MISSILE_LAUNCH_FRAMES).timer(1));
     ASSERT_TRUE(tick(MISSILE_LAUNCH, W).done());
     EXPECT_EQ(at(W).param(), 0u);
@@ -794,7 +808,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
     } cases[] = {{false, 20, 0}, {true, 0, 1}};
     for (const Case& k : cases) {
         homing(150, 150, 0x9A37, 0, 30);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);
         if (!k.shutdown) hm.put32(W + 36, 0);
@@ -820,7 +834,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
 TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsState) {
     homing(150, 150, 0x4000, 0, 30);
     vortex(true);
-    hm.put32(VORTEX_RADIUS, 0);
+    hm.put32(RAM_VORTEX_RADIUS, 0);
     hm.put32(PLAYER_RECS[1] + 72, 0);
     new_frame();
     ASSERT_TRUE(tick(MISSILE, W).done());

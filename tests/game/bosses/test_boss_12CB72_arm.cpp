@@ -4,6 +4,7 @@
 // and the shot's flight.
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ protected:
         put_anim_list(hm, SPREAD_LIST, {{1, GUN_A}, {1, GUN_B}, {-1, 0}});
         put_anim_list(hm, FAN_LIST, {{1, FAN_FRAME}, {0, 0}, {-1, 0}});
         block().target_player(PLAYER_RECS[0]).write(hm);
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     }
 
     // An arm in `state` with its chain at rest, the reach, rate and phase given.
@@ -167,10 +168,10 @@ TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtend
         signals.push_back(signal());
     }
     EXPECT_EQ(signals, (std::vector<uint8_t>{0xFF, 0xFF, 0})) << "two frames open, then the closed frame";
-    hm.put8(CMD1, 0x9F);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x9F);
     ASSERT_TRUE(step_arm(false).done());
     EXPECT_EQ(obj(ARM).handler(), EXTENDED);
-    EXPECT_EQ(hm.ram8(CMD1), 0x9F) << "the retract bit was clear";
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x9F) << "the retract bit was clear";
     for (uint32_t f : {58u, 62u, 68u, 70u, 72u}) EXPECT_EQ(hm.ram16(ARM + f), 0) << f;
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(angle(i), REST_ANGLE[i]);
@@ -182,10 +183,10 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
     put_anim_list(hm, OPENING_LIST, {{0, 0}});
     arm(OPENING);
     hm.put8(host() + 28, 1);
-    hm.put8(CMD1, 0x20);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     ASSERT_TRUE(step_arm().done());
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(angle(i), uint16_t(0x8000 - REST_ANGLE[i])) << i;
-    EXPECT_EQ(hm.ram8(CMD1), 0);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0);
     EXPECT_EQ(int16_t(hm.ram16(ARM + 72)), -1);
     EXPECT_EQ(obj(ARM).frame(), ARM_FRAME_B) << "the closing list's first frame";
     EXPECT_EQ(signal(), 0xFF);
@@ -195,7 +196,7 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
     put_anim_list(hm, CLOSING_LIST, {{0, 0}});
     arm(OPENING);
     hm.put8(host() + 62, 0xFF);
-    hm.put8(CMD1, 0x20);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     ASSERT_TRUE(step_arm().done());
     EXPECT_EQ(signal(), 0);
     EXPECT_EQ(obj(ARM).handler(), PARKED);
@@ -222,13 +223,13 @@ TEST_F(Boss12CB72Arm, TheEndingFreesTheArmInEachStateAndClearsTheSignal) {
         body({Member{.kind = KIND_LEAD}, Member{}});
         arm(state, 20);
         hm.put8(host() + 62, 0xFF);
-        hm.put8(MODE, ENDING);
-        hm.put8(CMD1, 0x20);
+        hm.put8(RAM_HAND_BOSS.mode, ENDING);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
         ASSERT_TRUE(step_arm().done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
         EXPECT_EQ(signal(), 0);
         EXPECT_FALSE(drawn().empty()) << "drawn first";
-        hm.put8(MODE, 0);
+        hm.put8(RAM_HAND_BOSS.mode, 0);
     }
 }
 
@@ -252,7 +253,7 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
         SCOPED_TRACE(std::to_string(k.reach) + (k.flipped ? " flipped" : ""));
         arm(EXTENDED, k.reach, 0, 0x0200);
         hm.put8(host() + 28, k.flipped ? 1 : 0);
-        hm.put16(ARM_WEAPON, k.weapon);
+        hm.put16(B12CB72_ARM_WEAPON, k.weapon);
         const Chain c = chain(k.flipped);
         ASSERT_TRUE(step_arm().done());
         EXPECT_EQ(drawn(SEG_TILE, SEG_TILE + 7), c.segments);
@@ -273,7 +274,7 @@ TEST_F(Boss12CB72Arm, TheChainHangsSegmentBySegmentFromItsBaseWithAlternatingFra
 
 TEST_F(Boss12CB72Arm, TheReachGrowsBy2AndTheWeaponFirstRunsOnThe18thExtendedFrame) {
     arm(EXTENDED);
-    hm.put16(ARM_WEAPON, 0);
+    hm.put16(B12CB72_ARM_WEAPON, 0);
     int frames = 0;
     RowResult r;
     do {
@@ -334,18 +335,18 @@ TEST_F(Boss12CB72Arm, SegmentsSwingTowardTheTargetsHeightOutsideTheirSlack) {
 
 TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting) {
     arm(EXTENDED, 34);
-    hm.put16(ARM_WEAPON, 1);
-    hm.put8(CMD1, 0x40);
+    hm.put16(B12CB72_ARM_WEAPON, 1);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
     ASSERT_TRUE(step_arm().done());
-    EXPECT_EQ(hm.ram8(CMD1), 0x40) << "rewritten without bit 5";
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x40) << "rewritten without bit 5";
     EXPECT_EQ(obj(ARM).handler(), EXTENDED);
-    hm.put8(CMD1, 0x21);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x21);
     ASSERT_TRUE(step_arm().done());
-    EXPECT_EQ(hm.ram8(CMD1), 0x01);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x01);
     EXPECT_EQ(hm.ram16(ARM + 72), 33);
     EXPECT_EQ(obj(ARM).handler(), RETRACTING);
 
-    hm.put16(RANK_WORD, 384);  // weapon 1 every frame
+    hm.put16(RAM_RANK_WORD, 384);  // weapon 1 every frame
     int frames = 0, fired = 0;
     while (obj(ARM).handler() == RETRACTING && frames < 40) {
         pool_all_free(hm);
@@ -405,17 +406,17 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
         arm(EXTENDED, 34);
         hm.put16(ARM + 58, k.phase);
         hm.put16(ARM + 62, k.t);
-        hm.put32(0x40B0E2, PLAYER_RECS[0]);
-        hm.put8(SND_ALT, k.alt);
+        hm.put32(RAM_HAND_BOSS.target_player, PLAYER_RECS[0]);
+        hm.put8(RAM_SND_ALT, k.alt);
         const uint32_t seed = 0x31415926;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const Chain c = chain();
         const RowResult r = step_arm();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(seed)) << "one step, fired or not";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed)) << "one step, fired or not";
         const uint8_t burst = k.alt ? 39 + 83 : 39;
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{burst} : std::vector<uint8_t>{});
-        EXPECT_EQ(hm.ram32(0x40B0E2), k.sound ? PLAYER_RECS[1] : PLAYER_RECS[0]) << "the target is taken at a burst's start";
+        EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.target_player), k.sound ? PLAYER_RECS[1] : PLAYER_RECS[0]) << "the target is taken at a burst's start";
         EXPECT_EQ(args_of(9, 2, HOMING), k.shot ? std::vector<uint32_t>{0xE40E8000} : std::vector<uint32_t>{});
         EXPECT_EQ(hm.ram16(ARM + 58), k.phase_after);
         EXPECT_EQ(hm.ram16(ARM + 62), k.t_after);
@@ -439,36 +440,36 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         hm.put32(host() + 20, 0x00641234);
         hm.put32(host() + 24, 0x00325678);
         hm.put16(host() + 30, 0x1020);
-        hm.put16(ARM_WEAPON, 1);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(B12CB72_ARM_WEAPON, 1);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         // The second draw gives dy 17 from its low three bits alone, the first the
         // angle 143: both at the top of their ranges, the bit above each mask set.
         const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
             return (d[1] & 0xF) == 0xF && (d[0] >> 8 & 0x3F) == 0x3F;
         });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const Chain c = chain();
         ASSERT_TRUE(step_arm().done());
         EXPECT_EQ(drawn(GUN_TILE, GUN_TILE + 1), (std::vector<SpriteDrawn>{{GUN_TILE, c.hx - 28, c.hy + 6, 0x1020}}));
         if (!k.fires) {
             EXPECT_TRUE(live(9, 2, SPREAD_SHOT).empty());
-            EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
         const uint32_t s1 = next_seed(seed), s2 = next_seed(s1);
         EXPECT_EQ(args_of(9, 2, SPREAD_SHOT),
                   std::vector<uint32_t>{0xE4000000 + ((10 + ((s2 >> 16) & 7)) << 16) + ((0x70 + ((s1 >> 24) & 0x1F)) << 8)});
-        EXPECT_EQ(hm.ram32(RNG_SEED), s2);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s2);
     }
 }
 
 TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
-    hm.put16(RANK_WORD, 128);  // (256 x 5) >> 7 = 10
+    hm.put16(RAM_RANK_WORD, 128);  // (256 x 5) >> 7 = 10
     arm(EXTENDED, 34);
-    hm.put16(ARM_WEAPON, 2);
-    hm.put16(GAME_FRAME, 20);
-    hm.put8(SND_ALT, 1);
+    hm.put16(B12CB72_ARM_WEAPON, 2);
+    hm.put16(RAM_GAME_FRAME, 20);
+    hm.put8(RAM_SND_ALT, 1);
     RowResult r = step_arm(false);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "the list's first step";
@@ -487,7 +488,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     pool_all_free(hm);
     body({Member{.kind = KIND_LEAD}, Member{}});
     put_obj(hm, 4, 0, obj(ARM));
-    hm.put16(GAME_FRAME, 21);
+    hm.put16(RAM_GAME_FRAME, 21);
     r = step_arm(false);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "held, off its period";
@@ -519,8 +520,8 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) 
             pool_all_free(hm);
             body({Member{.kind = KIND_LEAD}, Member{}});
             arm(EXTENDED, 34);
-            hm.put16(ARM_WEAPON, k.weapon);
-            hm.put16(RANK_WORD, 384);  // both rank periods 0: every frame
+            hm.put16(B12CB72_ARM_WEAPON, k.weapon);
+            hm.put16(RAM_RANK_WORD, 384);  // both rank periods 0: every frame
             if (k.weapon == 2) hm.put16(ARM + 58, 6);  // on the fan's hold
             fill_groups(k.group, full);
             ASSERT_TRUE(step_arm(false).done());
@@ -539,9 +540,9 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
     // Selector 3's entry lies behind the table: the first long of weapon 0's routine.
     hm.poke_rom32(WEAPONS + 12, 0x4E714E71);
     arm(EXTENDED, 34);
-    hm.put16(ARM_WEAPON, 3);
-    hm.put16(RANK_WORD, 384);
-    hm.put8(CMD1, 0x20);
+    hm.put16(B12CB72_ARM_WEAPON, 3);
+    hm.put16(RAM_RANK_WORD, 384);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     for (uint32_t state : {EXTENDED, RETRACTING}) {
         SCOPED_TRACE(hex(state));
         ASSERT_EQ(obj(ARM).handler(), state);
@@ -565,8 +566,8 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
     EXPECT_EQ(drawn(0x6F0, 0x6F1).size(), 2u);
 
     hm.poke_rom32(WEAPONS, 0x12F53A);
-    hm.put16(ARM_WEAPON, 0);
-    hm.put16(RANK_WORD, 384);
+    hm.put16(B12CB72_ARM_WEAPON, 0);
+    hm.put16(RAM_RANK_WORD, 384);
     arm(EXTENDED, 34);
     ASSERT_TRUE(step_arm().done());
     EXPECT_EQ(live(9, 2, SPREAD_SHOT).size(), 1u) << "selector 0 runs the routine its entry names";
@@ -603,9 +604,9 @@ TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
         hm.poke_rom32(k.frame, 0x00000002);  // no rows, two columns
         arm(k.state, k.reach);
         hm.put16(ARM + 58, k.list_at);
-        hm.put16(ARM_WEAPON, uint16_t(k.weapon));
-        hm.put16(RANK_WORD, 384);
-        hm.put16(GAME_FRAME, 0);  // a fan at its hold fires
+        hm.put16(B12CB72_ARM_WEAPON, uint16_t(k.weapon));
+        hm.put16(RAM_RANK_WORD, 384);
+        hm.put16(RAM_GAME_FRAME, 0);  // a fan at its hold fires
         const RowResult r = step_arm();
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
@@ -770,8 +771,8 @@ TEST_F(Boss12CB72Homing, TheVortexTakesItOnlyInsideItsWindowAndDrawsItOnce) {
         pool_all_free(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
         shot(k.x, 100, 0x8000);
-        hm.put8(BOMB_STATE, VORTEX_OPEN);
-        hm.put16(VORTEX_RADIUS, 0);
+        hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+        hm.put16(RAM_VORTEX_RADIUS, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in = entry_regs();
         in.a[0] = SHOT;

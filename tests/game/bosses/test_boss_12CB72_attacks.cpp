@@ -18,8 +18,8 @@ constexpr uint32_t DROP_LISTS = 0x12FFD4, DROP_LIST = 0x1A1000;
 class Boss12CB72Attacks : public B12CB72Test {
 protected:
     Boss12CB72Attacks() {
-        hm.put16(RANK_WORD, 384);  // every rank-timed level fires every frame
-        hm.put16(GAME_FRAME, 7);
+        hm.put16(RAM_RANK_WORD, 384);  // every rank-timed level fires every frame
+        hm.put16(RAM_GAME_FRAME, 7);
         fill_groups(3, 1);         // groups 3-4 spawns go to group 4
     }
     // One member of a kind (after a lead, which every follower needs), ticked once.
@@ -42,26 +42,26 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         uint32_t spawned, group;
         bool fires;
     } cases[] = {
-        {"lead bursts, 6 at rank 128", KIND_LEAD, CMD0, 0x80, 128, 12, BURST_SHOT, 5, true},
-        {"lead bursts, not between", KIND_LEAD, CMD0, 0x80, 128, 13, BURST_SHOT, 5, false},
-        {"lead bursts, every frame from 342", KIND_LEAD, CMD0, 0x80, 342, 13, BURST_SHOT, 5, true},
-        {"lead bursts, a rank past 384 wraps to 1535", KIND_LEAD, CMD0, 0x80, 385, 12, BURST_SHOT, 5, false},
-        {"lead bursts, frame 1535 past 384", KIND_LEAD, CMD0, 0x80, 385, 1535, BURST_SHOT, 5, true},
-        {"lead gun, 16", KIND_LEAD, CMD1, 0x08, 128, 32, LEAD_GUN, 5, true},
-        {"lead gun, not at 24", KIND_LEAD, CMD1, 0x08, 128, 24, LEAD_GUN, 5, false},
-        {"gunner A, 6", KIND_GUNNER, CMD1, 0x04, 128, 18, GUNNER_SHOT, 5, true},
-        {"gunner A, not at 16", KIND_GUNNER, CMD1, 0x04, 128, 16, GUNNER_SHOT, 5, false},
-        {"gunner aimed, 60", KIND_GUNNER, CMD2, 0x80, 128, 120, AIMED_SHOT, 5, true},
-        {"gunner aimed, not at 90", KIND_GUNNER, CMD2, 0x80, 128, 90, AIMED_SHOT, 5, false},
-        {"gunner aimed, every frame from 380", KIND_GUNNER, CMD2, 0x80, 380, 91, AIMED_SHOT, 5, true},
-        {"gunner B, 20", KIND_GUNNER, CMD1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
-        {"gunner B, not at 30", KIND_GUNNER, CMD1, 0x02, 128, 30, GUNNER_SHOT, 5, false},
+        {"lead bursts, 6 at rank 128", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 12, BURST_SHOT, 5, true},
+        {"lead bursts, not between", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 13, BURST_SHOT, 5, false},
+        {"lead bursts, every frame from 342", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 342, 13, BURST_SHOT, 5, true},
+        {"lead bursts, a rank past 384 wraps to 1535", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 12, BURST_SHOT, 5, false},
+        {"lead bursts, frame 1535 past 384", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 1535, BURST_SHOT, 5, true},
+        {"lead gun, 16", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 32, LEAD_GUN, 5, true},
+        {"lead gun, not at 24", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 24, LEAD_GUN, 5, false},
+        {"gunner A, 6", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 18, GUNNER_SHOT, 5, true},
+        {"gunner A, not at 16", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 16, GUNNER_SHOT, 5, false},
+        {"gunner aimed, 60", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 120, AIMED_SHOT, 5, true},
+        {"gunner aimed, not at 90", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 90, AIMED_SHOT, 5, false},
+        {"gunner aimed, every frame from 380", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 380, 91, AIMED_SHOT, 5, true},
+        {"gunner B, 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
+        {"gunner B, not at 30", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 30, GUNNER_SHOT, 5, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(k.bit_at, k.bit);
         const uint32_t at = k.kind == KIND_LEAD ? member(0) : member(1);
         body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
@@ -82,10 +82,10 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
 
 TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
-    hm.put8(CMD0, 0x80);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x80);
     // The first draw has the bit above the mask set as well.
     const uint32_t seed = seed_where(5, [](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == 0x7F; });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick(member(0)).done());
     const std::vector<uint32_t> d = draws(seed, 5);
     const uint8_t bases[] = {0x80, 0x70, 0x60, 0x50, 0x40};
@@ -100,13 +100,13 @@ TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPa
 TEST_F(Boss12CB72Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
     fill_groups(3, 1);
-    hm.put8(CMD0, 0x41);
-    hm.put8(CMD1, 0x08);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x41);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x08);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = tick(member(0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(args_of(4, 1, BEAM), std::vector<uint32_t>{0x38560000});
-    EXPECT_EQ(cmd(CMD0), 0x01) << "the event is taken";
+    EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd0), 0x01) << "the event is taken";
     EXPECT_EQ(args_of(5, 2, LEAD_GUN), std::vector<uint32_t>{0});
     EXPECT_EQ(played(r), std::vector<uint8_t>{124});
     ASSERT_TRUE(tick(member(0)).done());
@@ -119,29 +119,29 @@ TEST_F(Boss12CB72Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZ
     for (uint8_t flip : {0, 1, 3, 2}) {
         SCOPED_TRACE(int(flip));
         pool_all_free(hm);
-        hm.put8(CMD1, 0x01);
-        hm.put8(CMD2, 0x40);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
+        hm.put8(RAM_HAND_BOSS.cmd2, 0x40);
         ASSERT_TRUE(one(KIND_GUNNER, flip).done());
         EXPECT_EQ(args_of(5, 2, AIMED_SHOT), std::vector<uint32_t>{(flip & 1) ? 0x4920E000u : 0x2820A000u});
         EXPECT_EQ(args_of(0, 1, SCATTER), (std::vector<uint32_t>{0x131AF8, 0x131B8E, 0x131C24, 0x131CBA, 0x131D50}));
         EXPECT_EQ(live(1, 1, SCATTER).size(), 0u) << "group 0 only";
-        EXPECT_EQ(cmd(CMD1), 0);
-        EXPECT_EQ(cmd(CMD2), 0);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd2), 0);
     }
 }
 
 TEST_F(Boss12CB72Attacks, AnEventGoesToTheFirstMemberOfItsKindAndIsTakenEvenWhenItsGroupsAreFull) {
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_GUNNER}, Member{.kind = KIND_GUNNER}});
-    hm.put8(CMD1, 0x01);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
     ASSERT_TRUE(tick(member(1)).done());
     ASSERT_TRUE(tick(member(2)).done());
     EXPECT_EQ(live(5, 2, AIMED_SHOT), std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), member(1));
 
     fill_groups(5, 2);
-    hm.put8(CMD1, 0x01);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
     ASSERT_TRUE(tick(member(2)).done());
-    EXPECT_EQ(cmd(CMD1), 0);
+    EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0);
 }
 
 // ---- turrets -----------------------------------------------------------------------------------------
@@ -168,14 +168,14 @@ TEST_F(Boss12CB72Attacks, TheTurretMemberTakesEachOfItsEvents) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put8(CMD0, k.cmd0);
-        hm.put8(CMD1, k.cmd1);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         ASSERT_TRUE(one(KIND_TURRETS).done());
         EXPECT_EQ(args_of(4, 1, TURRET), k.turrets);
         EXPECT_EQ(args_of(5, 2, SINGLE_SHOT), k.shot ? std::vector<uint32_t>{0x24620000} : std::vector<uint32_t>{});
-        EXPECT_EQ(cmd(CMD0), k.cmd0_after);
-        EXPECT_EQ(cmd(CMD1), 0);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd0), k.cmd0_after);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0);
     }
 }
 
@@ -191,13 +191,13 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
-        hm.put8(CMD1, 0x11);
-        hm.put8(SND_ALT, k.flip);  // the flipped member in the alternative sound set
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x11);
+        hm.put8(RAM_SND_ALT, k.flip);  // the flipped member in the alternative sound set
         const RowResult r = one(KIND_VOLLEY, k.flip);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.flip ? 41 + 83 : 41)});
         EXPECT_EQ(args_of(9, 2, VOLLEY_SHOT), k.args);
-        EXPECT_EQ(cmd(CMD1), 0x01) << "the volley's bit only";
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0x01) << "the volley's bit only";
     }
     pool_all_free(hm);
     EXPECT_TRUE(played(one(KIND_VOLLEY)).empty()) << "nothing without its bit";
@@ -221,8 +221,8 @@ TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
         pool_all_free(hm);
         body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
         fill_groups(k.first, k.groups);
-        hm.put8(CMD0, k.cmd0);
-        hm.put8(CMD1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, k.first + k.groups, s));
     }
@@ -237,16 +237,16 @@ TEST_F(Boss12CB72Attacks, EachLaunchTakesItsFirstGroupThenTheNext) {
         uint8_t bit;
         uint32_t spawned, first;
     } cases[] = {
-        {"lead bursts", KIND_LEAD, CMD0, 0x80, BURST_SHOT, 5},
-        {"the beam", KIND_LEAD, CMD0, 0x40, BEAM, 3},
-        {"the lead's gun", KIND_LEAD, CMD1, 0x08, LEAD_GUN, 5},
-        {"gunner, aimed event", KIND_GUNNER, CMD1, 0x01, AIMED_SHOT, 5},
-        {"gunner A", KIND_GUNNER, CMD1, 0x04, GUNNER_SHOT, 5},
-        {"gunner, aimed level", KIND_GUNNER, CMD2, 0x80, AIMED_SHOT, 5},
-        {"gunner B", KIND_GUNNER, CMD1, 0x02, GUNNER_SHOT, 5},
-        {"single shot", KIND_TURRETS, CMD0, 0x20, SINGLE_SHOT, 5},
-        {"turret part", KIND_TURRETS, CMD0, 0x10, TURRET, 3},
-        {"the volley", KIND_VOLLEY, CMD1, 0x10, VOLLEY_SHOT, 9},
+        {"lead bursts", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, BURST_SHOT, 5},
+        {"the beam", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x40, BEAM, 3},
+        {"the lead's gun", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, LEAD_GUN, 5},
+        {"gunner, aimed event", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x01, AIMED_SHOT, 5},
+        {"gunner A", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, GUNNER_SHOT, 5},
+        {"gunner, aimed level", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, AIMED_SHOT, 5},
+        {"gunner B", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, GUNNER_SHOT, 5},
+        {"single shot", KIND_TURRETS, RAM_HAND_BOSS.cmd0, 0x20, SINGLE_SHOT, 5},
+        {"turret part", KIND_TURRETS, RAM_HAND_BOSS.cmd0, 0x10, TURRET, 3},
+        {"the volley", KIND_VOLLEY, RAM_HAND_BOSS.cmd1, 0x10, VOLLEY_SHOT, 9},
     };
     for (const Case& k : cases) {
         for (bool first_full : {false, true}) {
@@ -254,7 +254,7 @@ TEST_F(Boss12CB72Attacks, EachLaunchTakesItsFirstGroupThenTheNext) {
             pool_all_free(hm);
             body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
             if (first_full) fill_groups(k.first, 1);
-            for (uint32_t at : {CMD0, CMD1, CMD2}) hm.put8(at, 0);
+            for (uint32_t at : {RAM_HAND_BOSS.cmd0, RAM_HAND_BOSS.cmd1, RAM_HAND_BOSS.cmd2}) hm.put8(at, 0);
             hm.put8(k.bit_at, k.bit);
             ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
             const uint32_t g = first_full ? k.first + 1 : k.first;
@@ -277,7 +277,7 @@ protected:
         put_entry(0, 0x0103, 0xAAAA0003);
         put_entry(1, 0x0005, 0xAAAA0005);
         put_entry(2, 0x8000, 0);
-        hm.put8(CMD2, 0x20);
+        hm.put8(RAM_HAND_BOSS.cmd2, 0x20);
     }
     void put_entry(uint32_t i, uint16_t key, uint32_t arg) {
         hm.poke_rom16(DROP_LIST + 6 * i, key);
@@ -311,25 +311,25 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        hm.put8(DROP_INDEX, k.index);
-        hm.put8(DROP_DONE, k.done);
-        hm.put8(CMD2, k.cmd2);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put8(B12CB72_DROP_INDEX, k.index);
+        hm.put8(B12CB72_DROP_DONE, k.done);
+        hm.put8(RAM_HAND_BOSS.cmd2, k.cmd2);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         if (k.group5_full) fill_groups(5, 1);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         const RowResult r = one(k.kind);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(args_of(k.group5_full ? 6 : 5, 1, DROP),
                   k.dropped ? std::vector<uint32_t>{k.dropped} : std::vector<uint32_t>{})
             << "group 5 first";
         EXPECT_EQ(played(r), k.dropped ? std::vector<uint8_t>{uint8_t(k.alt ? 60 + 83 : 60)} : std::vector<uint8_t>{});
-        EXPECT_EQ(hm.ram8(DROP_INDEX), k.index_after);
-        EXPECT_EQ(hm.ram8(DROP_DONE), k.dropped ? 0xFF : k.done);
+        EXPECT_EQ(hm.ram8(B12CB72_DROP_INDEX), k.index_after);
+        EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), k.dropped ? 0xFF : k.done);
         if (k.dropped) {
             EXPECT_TRUE(live(7, 1, DROP).empty());
         }
-        EXPECT_EQ(cmd(CMD2), k.cmd2) << "a level";
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd2), k.cmd2) << "a level";
     }
 }
 
@@ -338,16 +338,16 @@ TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {
         SCOPED_TRACE(int(index));
         pool_all_free(hm);
         put_entry(0, index, 0x1234);
-        hm.put8(DROP_INDEX, index);
-        hm.put8(DROP_DONE, 0);
+        hm.put8(B12CB72_DROP_INDEX, index);
+        hm.put8(B12CB72_DROP_DONE, 0);
         ASSERT_TRUE(one(KIND_DROPPER).done());
-        EXPECT_EQ(hm.ram8(DROP_INDEX), after);
+        EXPECT_EQ(hm.ram8(B12CB72_DROP_INDEX), after);
     }
 }
 
 TEST_F(Boss12CB72Drops, ADropListThatDoesNotEndDeclinesBeforeItsSound) {
     for (uint32_t i = 0; i < 400; i++) put_entry(i, 0x0001, 0);
-    hm.put8(DROP_INDEX, 5);
+    hm.put8(B12CB72_DROP_INDEX, 5);
     body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_DROPPER}});
     EXPECT_TRUE(declined_clean(tick(member(1))));
     put_entry(383, 0x8000, 0);

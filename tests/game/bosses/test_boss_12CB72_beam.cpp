@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t PREVIEW_FRAMES = 0x130788, GLOW_LIST = 0x130774, PARTICLE_FRA
 constexpr uint32_t COLOUR_RING = 0x132476;
 constexpr uint16_t BEAM_TILE = 0x300, BASE_TILE = 0x310, PREVIEW_TILE = 0x320, GLOW_TILE = 0x330,
                    PARTICLE_TILE = 0x340;
-constexpr uint8_t SOUND_FIRING = 34, SOUND_CHARGING = 35;
 
 // The sprite x of an entry, sign-extended from its 12 bits.
 int sx(int x12) { return int16_t(uint16_t(x12 << 4)) >> 4; }
@@ -33,10 +33,10 @@ protected:
     static constexpr int16_t EMIT_X = LEAD_X + 0x38, EMIT_Y = LEAD_Y + 0x56;  // 256, 166
 
     Boss12CB72Beam() {
-        put_sound_commands(hm, {SOUND_FIRING, SOUND_FIRING + 83, SOUND_CHARGING, SOUND_CHARGING + 83});
+        put_sound_commands(hm, {SOUND_FIRING, SOUND_FIRING + 83, SOUND_CHARGE, SOUND_CHARGE + 83});
         frames();
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
-        hm.put16(GAME_FRAME, 0x100);
+        hm.put16(RAM_GAME_FRAME, 0x100);
     }
     void frames() {
         put_grid_frame(hm, BEAM_FRAME, 2, 1, BEAM_TILE);  // two tiles down: a half height of 16 at zoom 0
@@ -98,8 +98,8 @@ TEST_F(Boss12CB72Beam, TheSetUpTakesItsFiringTimeFromTheRankAndChargesForTheRest
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         put_obj(hm, 3, 9, GameObj{}.handler(SET_UP).parent(LEAD).hp(0x50000).coll_flags(0x41).zoom_y(7));
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put8(SND_ALT, k.alt);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put8(RAM_SND_ALT, k.alt);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(BEAM + 34), k.fire);
@@ -108,7 +108,7 @@ TEST_F(Boss12CB72Beam, TheSetUpTakesItsFiringTimeFromTheRankAndChargesForTheRest
         EXPECT_EQ(obj(BEAM).hp(), 0);
         EXPECT_EQ(obj(BEAM).zoom_y(), 0) << "fields reset";
         EXPECT_EQ(obj(BEAM).coll_flags(), 0x0A) << "no damage, no homing; the reset cleared the rest";
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? SOUND_CHARGING + 83 : SOUND_CHARGING)});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? SOUND_CHARGE + 83 : SOUND_CHARGE)});
         EXPECT_EQ(obj(BEAM).handler(), CHARGING);
     }
 }
@@ -122,14 +122,14 @@ TEST_F(Boss12CB72Beam, EveryBeamStateEndsOnTheShutdownBitStoppingTheFiringSound)
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y));
         beam(state, 5);
         hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         playing(SOUND_FIRING + 83);
-        playing(SOUND_CHARGING + 83);
+        playing(SOUND_CHARGE + 83);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 3, 9));
         EXPECT_TRUE(stopped(r, SOUND_FIRING + 83)) << "the alternative set's code";
-        EXPECT_FALSE(stopped(r, SOUND_CHARGING + 83)) << "the charge's sound is left alone";
+        EXPECT_FALSE(stopped(r, SOUND_CHARGE + 83)) << "the charge's sound is left alone";
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
 }
@@ -139,7 +139,7 @@ TEST_F(Boss12CB72Beam, TheVortexTestAlwaysPassesSoAnOpenVortexCollapsesEveryBeam
         SCOPED_TRACE(hex(state));
         beam(state, 5);
         hm.put32(BEAM + 20, 0xF0001234);  // far left of the vortex window: the test uses 160
-        hm.put8(BOMB_STATE, VORTEX_OPEN);
+        hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(BEAM).handler(), COLLAPSE);
@@ -149,7 +149,7 @@ TEST_F(Boss12CB72Beam, TheVortexTestAlwaysPassesSoAnOpenVortexCollapsesEveryBeam
         EXPECT_TRUE(r.sound_msgs.empty());
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
     }
-    hm.put8(BOMB_STATE, 0x05);  // triggered and draining, no vortex
+    hm.put8(RAM_BOMB_STATE, 0x05);  // triggered and draining, no vortex
     beam(OPENING, 5, 160);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(BEAM).handler(), OPENING);
@@ -191,18 +191,18 @@ TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) 
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(k.lead_x).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
         beam(CHARGING, k.timer);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const uint32_t seed = 0x13579BDF;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick().done());
         const std::vector<SpriteDrawn> p = tiles(PREVIEW_TILE, PREVIEW_TILE + 2);
         if (!k.preview) {
             EXPECT_TRUE(p.empty());
-            EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
         const uint32_t s = next_seed(seed);
-        EXPECT_EQ(hm.ram32(RNG_SEED), s);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s);
         const uint16_t tile = uint16_t(PREVIEW_TILE + (s >> 16) % 3);
         std::vector<SpriteDrawn> want;
         for (int x : k.xs) want.push_back({tile, x & 0xFFF, EMIT_Y - 16, 0});
@@ -216,15 +216,15 @@ TEST_F(Boss12CB72Beam, TheChargesLastFrameStartsTheFiringSoundRecoilAndOpening) 
         SCOPED_TRACE(alt ? "the alternative sound set" : "the first sound set");
         const uint8_t set = alt ? 83 : 0;
         beam(CHARGING, 1, 0x33);
-        hm.put16(GAME_FRAME, 0x101);
-        hm.put16(CHAIN_SPEED, 0);
-        hm.put8(SND_ALT, alt);
-        playing(SOUND_CHARGING + set);
+        hm.put16(RAM_GAME_FRAME, 0x101);
+        hm.put16(B12CB72_CHAIN_SPEED, 0);
+        hm.put8(RAM_SND_ALT, alt);
+        playing(SOUND_CHARGE + set);
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(stopped(r, SOUND_CHARGING + set));
+        EXPECT_TRUE(stopped(r, SOUND_CHARGE + set));
         EXPECT_EQ(played(r), (std::vector<uint8_t>{0, uint8_t(SOUND_FIRING + set)})) << "the stop, then the firing sound";
-        EXPECT_EQ(int16_t(hm.ram16(CHAIN_SPEED)), -12);
+        EXPECT_EQ(int16_t(hm.ram16(B12CB72_CHAIN_SPEED)), -12);
         EXPECT_EQ(obj(BEAM).zoom_y(), 160);
         EXPECT_EQ(obj(BEAM).timer(), 4);
         EXPECT_EQ(obj(BEAM).handler(), OPENING);
@@ -291,7 +291,7 @@ TEST_F(Boss12CB72Beam, TheBeamFlipsEveryTwoFramesInColour222AndSlidesItsPaletteW
         SCOPED_TRACE(k.frame);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         beam(CLOSING, 9, 0, k.window);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(attr_of(BEAM_TILE), k.flip << 8 | 222);
@@ -319,22 +319,22 @@ TEST_F(Boss12CB72Beam, TheRecoilFadesByOneAFrameOfTheBeamAndZeroStays) {
         int16_t before, after;
     } cases[] = {{-12, -11}, {-1, 0}, {0, 0}, {5, 6}};
     for (const Case& k : cases) {
-        hm.put16(CHAIN_SPEED, uint16_t(k.before));
+        hm.put16(B12CB72_CHAIN_SPEED, uint16_t(k.before));
         beam(FIRING, 9);
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(int16_t(hm.ram16(CHAIN_SPEED)), k.after) << k.before;
+        EXPECT_EQ(int16_t(hm.ram16(B12CB72_CHAIN_SPEED)), k.after) << k.before;
     }
-    hm.put16(CHAIN_SPEED, uint16_t(-12));
+    hm.put16(B12CB72_CHAIN_SPEED, uint16_t(-12));
     beam(OPENING, 4, 160);
     for (int i = 0; i < 4; i++) ASSERT_TRUE(tick().done());
     for (int i = 0; i < 8; i++) ASSERT_TRUE(tick().done());
-    EXPECT_EQ(hm.ram16(CHAIN_SPEED), 0) << "12 frames of the beam body";
+    EXPECT_EQ(hm.ram16(B12CB72_CHAIN_SPEED), 0) << "12 frames of the beam body";
 }
 
 TEST_F(Boss12CB72Beam, WhileFiringItShowsTwoPreviewsAboveTheEmitterOnEvenFrames) {
     beam(FIRING, 9);
     const uint32_t seed = 0x2468ACE1;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     const uint32_t s1 = next_seed(seed), s2 = next_seed(s1);
     const uint16_t t1 = uint16_t(PREVIEW_TILE + (s1 >> 16) % 3), t2 = uint16_t(PREVIEW_TILE + (s2 >> 16) % 3);
@@ -383,7 +383,7 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
         return (d[0] & 0x3F) == 0x3F && (d[1] & 0x3F) == 0x3F && (d[1] >> 8 & 7) == 7;
     });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE).parent(BEAM).hp(9).colour(1));
     beam(CHARGING, 30);
     hm.put16(BEAM + 20, EMIT_X);
@@ -442,7 +442,7 @@ protected:
 
 TEST_F(Boss12CB72Collapse, TheCollapseDrawsTheBeamThinner8AFrameHarmlessAndLeavesTheGlowsRegisters) {
     beam(COLLAPSE, 16, 100, 28);
-    hm.put16(CHAIN_SPEED, uint16_t(-3));
+    hm.put16(B12CB72_CHAIN_SPEED, uint16_t(-3));
     const StackCall stack;
     const RowResult r = collapse(stack);
     ASSERT_TRUE(r.done());
@@ -452,7 +452,7 @@ TEST_F(Boss12CB72Collapse, TheCollapseDrawsTheBeamThinner8AFrameHarmlessAndLeave
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "harmless";
     EXPECT_EQ(obj(BEAM).zoom_y(), 108);
     EXPECT_EQ(hm.ram16(BEAM + 58), 0);
-    EXPECT_EQ(int16_t(hm.ram16(CHAIN_SPEED)), -2);
+    EXPECT_EQ(int16_t(hm.ram16(B12CB72_CHAIN_SPEED)), -2);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{29, COLOUR_RING + 4 * 28, 0x7784}}));
     EXPECT_EQ(obj(BEAM).handler(), COLLAPSE);
 
@@ -478,7 +478,7 @@ TEST_F(Boss12CB72Collapse, ItIsDrawnUntilItsZoomReaches248ThenStopsTheSoundAndFr
         pool_all_free(hm);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y).colour(LEAD_COLOUR));
         beam(COLLAPSE, 16, k.zoom);
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         playing(SOUND_FIRING + 83);
         int frames = 0;
         RowResult r;
@@ -513,7 +513,7 @@ TEST_F(Boss12CB72Collapse, TheGlowFlashesWithTheLeadAndTheBodyFlipsEveryTwoFrame
     std::vector<uint8_t> flips;
     for (uint16_t f = 0x200; f < 0x206; f++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(GAME_FRAME, f);
+        hm.put16(RAM_GAME_FRAME, f);
         hm.put8(LEAD + 29, uint8_t(0x40 | f));
         beam(COLLAPSE, 16, 0);
         ASSERT_TRUE(collapse().done());
@@ -555,7 +555,7 @@ TEST_F(Boss12CB72Collapse, AFrameThatCannotBeDrawnDeclinesTheFrameBeforeAnySound
         if (k.base) put_grid_frame(hm, BASE_FRAME, 0, 2, BASE_TILE);
         beam(k.state, k.timer, k.zoom);
         playing(SOUND_FIRING);
-        playing(SOUND_CHARGING);
+        playing(SOUND_CHARGE);
         const RowResult r = tick();
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());

@@ -20,7 +20,7 @@ int32_t sine(uint32_t h) { return sin_entry(h & 0xFF); }
 
 class Boss12CB72Body : public B12CB72Test {
 protected:
-    Boss12CB72Body() { hm.put16(GAME_FRAME, 1); }  // no rank-timed fire on odd frames at rank 0's long intervals
+    Boss12CB72Body() { hm.put16(RAM_GAME_FRAME, 1); }  // no rank-timed fire on odd frames at rank 0's long intervals
     GameObj m(uint32_t i) const { return obj(member(i)); }
 };
 
@@ -31,7 +31,7 @@ TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDra
     for (uint32_t f : {M_PREV, M_NEXT, M_DRAW_PREV, M_DRAW_NEXT}) hm.put32(BOSS + f, 0x40F000);
     hm.put16(BOSS + M_INDEX, 7);
     ASSERT_TRUE(tick(BOSS).done());
-    EXPECT_EQ(hm.ram32(BOSS_OBJ), BOSS);
+    EXPECT_EQ(hm.ram32(B12CB72_BOSS_OBJ), BOSS);
     for (uint32_t f : {M_PREV, M_NEXT, M_DRAW_PREV, M_DRAW_NEXT}) EXPECT_EQ(hm.ram32(BOSS + f), 0u) << f;
     EXPECT_EQ(hm.ram16(BOSS + M_INDEX), 0);
     EXPECT_EQ(s32(BOSS + M_Z3), -1);
@@ -113,7 +113,7 @@ TEST_F(Boss12CB72Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEnd
     hm.put16(BOSS + M_INDEX, 5);
     hm.poke_rom32(0x131DEE, FRAME_SET);
     hm.poke_rom32(0x131DF2, KIND_TURRETS);
-    hm.put16(CHAIN_HEADING, 0x9A00);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x9A00);
     const uint32_t n = put_obj(hm, 3, 9, GameObj{}.handler(MEMBER_START).param(0x131DEE).parent(BOSS));
     hm.put32(n + 28, 0xFFFFFFFF);
     hm.put32(n + 36, 0x1234);
@@ -158,8 +158,8 @@ TEST_F(Boss12CB72Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartD
 
 TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(7), .z3 = fix(300)}});
-    hm.put16(CHAIN_HEADING, 0x1080);
-    hm.put16(CHAIN_SPEED, uint16_t(-3));
+    hm.put16(B12CB72_CHAIN_HEADING, 0x1080);
+    hm.put16(B12CB72_CHAIN_SPEED, uint16_t(-3));
     hm.put8(member(0) + 52, 0x41);
     hm.put8(member(0) + 53, 1);
     hm.put8(BOSS + 29, 0x2A);
@@ -196,9 +196,9 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
             SCOPED_TRACE(testing::Message() << hex(kind) << ": " << hex(k.own) << " >> " << k.follow);
             body({Member{.kind = KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
                   Member{.kind = kind, .x3 = fix(9), .z3 = fix(9), .angle = k.own}});
-            hm.put16(CHAIN_CURL, 0x0100);
-            hm.put16(CHAIN_FOLLOW, k.follow);
-            hm.put16(CHAIN_HEADING, 0x2000);
+            hm.put16(B12CB72_CHAIN_CURL, 0x0100);
+            hm.put16(B12CB72_CHAIN_FOLLOW, k.follow);
+            hm.put16(B12CB72_CHAIN_HEADING, 0x2000);
             ASSERT_TRUE(tick(member(1)).done());
             EXPECT_EQ(m(1).angle(), k.after);
             const uint32_t h = k.after >> 8;
@@ -214,7 +214,7 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
 
 TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
     body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
-    hm.put16(CHAIN_HEADING, 0x4000);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x4000);
     hm.put32(member(0) + 20, 0x0000ABCD);
     hm.put32(member(0) + 24, 0x00001234);
     ASSERT_TRUE(tick(member(0)).done());
@@ -266,7 +266,7 @@ TEST_F(Boss12CB72Body, MembersEnterTheCollisionListsOnlyInsideTheDepthWindowAndW
         body({Member{.kind = KIND_LEAD, .z3 = fix(k.z)}});
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put8(NO_HIT, k.no_hit);
+        hm.put8(RAM_HAND_BOSS.no_hit, k.no_hit);
         ASSERT_TRUE(tick(member(0)).done());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.listed ? 1u : 0u);
@@ -342,8 +342,8 @@ TEST_F(Boss12CB72Body, AnUnknownKindOrADrawListThatDoesNotEndDeclinesBeforeAnyWr
     EXPECT_TRUE(declined_clean(tick(member(0))));
     body({Member{.kind = KIND_LEAD}, Member{.kind = KIND_LEAD}});
     hm.put32(drawer_of(2) + M_DRAW_NEXT, member(0));
-    hm.put8(CMD0, 0x80);  // bursts every frame: a shot would be a write
-    hm.put16(RANK_WORD, 384);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x80);  // bursts every frame: a shot would be a write
+    hm.put16(RAM_RANK_WORD, 384);
     EXPECT_TRUE(declined_clean(tick(member(1))));
 }
 
@@ -451,7 +451,7 @@ protected:
     void fresh() {
         HandBossBlock b = block();
         for (uint32_t i = 0; i < 8; i++) b.spark_slot(i, 0);
-        b.spark_obj(member(0)).spark_count(0).spark_frame(uint16_t(hm.ram16(GAME_FRAME) - 10)).write(hm);
+        b.spark_obj(member(0)).spark_count(0).spark_frame(uint16_t(hm.ram16(RAM_GAME_FRAME) - 10)).write(hm);
     }
 };
 
@@ -499,7 +499,7 @@ TEST_F(Boss12CB72Sparks, AShipOrBombSparkFallsAtRandomInsideTheMembersBoxAndAZer
         hit(k.hit_by, k.kind, -20, 16, k.top, k.bottom);
         fresh();
         const uint32_t seed = 0x13572468;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(member(0)).done());
         const std::vector<uint32_t> d = draws(seed, 2);
         const int dy = k.bottom == k.top ? 0 : int(uint16_t(d[0]) % uint16_t(k.bottom - k.top));
@@ -556,7 +556,7 @@ TEST_F(Boss12CB72Sparks, ANegativeSideDeclinesExactlyWhenASparkWouldBeMade) {
         for (uint32_t i = 0; i < 8; i++) b.spark_slot(i, i < k.slots.size() ? k.slots[i] : 0);
         b.spark_obj(k.same_member ? member(0) : member(1))
             .spark_count(k.count)
-            .spark_frame(uint16_t(hm.ram16(GAME_FRAME) - k.gap))
+            .spark_frame(uint16_t(hm.ram16(RAM_GAME_FRAME) - k.gap))
             .write(hm);
         const RowResult r = tick(member(0));
         if (k.declines) {
@@ -574,7 +574,7 @@ TEST_F(Boss12CB72Sparks, HitsOnConsecutiveFramesSparkOnTheFirstAndThenOnEveryFou
     std::vector<int> sparked;
     for (int n = 1; n <= 10; n++) {
         hit(1, 0, -20, 16, -8, 8);
-        hm.put16(GAME_FRAME, uint16_t(100 + n));
+        hm.put16(RAM_GAME_FRAME, uint16_t(100 + n));
         for (uint32_t i = 0; i < 8; i++) block().spark_slot(i, 0).write(hm);
         ASSERT_TRUE(tick(member(0)).done());
         if (block().spark_slot(0)) sparked.push_back(n);
@@ -592,7 +592,7 @@ TEST_F(Boss12CB72Sparks, WithEverySlotBusyNoSparkIsMadeAndEachSlotVisitedIsMarke
     EXPECT_EQ(block().spark_slot(3), spark(32, 10) | 0xABC);
     for (uint32_t i = 0; i < 8; i++) block().spark_slot(i, 0x80000000 + i).write(hm);
     hit(1, 0, -20, 16, -8, 8);
-    hm.put16(GAME_FRAME, 900);
+    hm.put16(RAM_GAME_FRAME, 900);
     ASSERT_TRUE(tick(member(0)).done());
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(block().spark_slot(i), 0x80000000 + i);
 }
@@ -603,8 +603,8 @@ TEST_F(Boss12CB72Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace)
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .z3 = fix(300)}, Member{}, Member{},
           Member{.kind = KIND_NECK, .x3 = fix(20), .y3 = fix(3), .z3 = fix(500), .angle = 0x1234}});
     block().mode(ENDING).write(hm);
-    hm.put8(CMD0, 0xFF);
-    hm.put16(CHAIN_SPEED, 9);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0xFF);
+    hm.put16(B12CB72_CHAIN_SPEED, 9);
     for (uint32_t i : {0u, 2u}) {
         const uint16_t angle = m(i).angle();
         const int32_t x = s32(member(i) + M_X3), z = s32(member(i) + M_Z3);
@@ -614,7 +614,7 @@ TEST_F(Boss12CB72Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace)
         EXPECT_EQ(s32(member(i) + M_X3), x + 20 * cosine(h));
         EXPECT_EQ(s32(member(i) + M_Z3), z + 20 * sine(h));
     }
-    EXPECT_EQ(hm.ram8(CMD0), 0xFF) << "no attacks";
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0xFF) << "no attacks";
     ASSERT_TRUE(tick(member(3)).done());
     EXPECT_EQ(s32(member(3) + M_X3), fix(20));
     EXPECT_EQ(s32(member(3) + M_Z3), fix(500));
@@ -627,7 +627,7 @@ TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed
     constexpr uint32_t FRAGMENT_KINDS = 0x13E622;
     for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(FRAGMENT_KINDS + 4 * k, 0x1B5000 + 0x100 * k);
     const uint32_t keeps = seed_main_for([](uint32_t s) { return (s >> 16) & 15; }, 0);
-    hm.put32(RNG_SEED, seed_main_before(seed_main_before(keeps)));
+    hm.put32(RAM_RNG_SEED, seed_main_before(seed_main_before(keeps)));
     body({Member{.kind = KIND_LEAD}});
     block().mode(ENDING | DYING).write(hm);
     ASSERT_TRUE(tick(member(0)).done());
@@ -659,7 +659,7 @@ protected:
 };
 
 TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPiecesFromTheFarEnd) {
-    hm.put16(NECK_EXTRA, 21);
+    hm.put16(B12CB72_NECK_EXTRA, 21);
     ASSERT_TRUE(tick(member(1)).done());
     EXPECT_TRUE(drawn_sprites(hm).empty());
     EXPECT_EQ(m(1).coll_flags(), 0x3B);
@@ -669,7 +669,7 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
           Member{.kind = KIND_NECK, .x3 = fix(1), .z3 = fix(1)}, Member{.kind = KIND_GUNNER, .angle = 0x4000}});
     hm.put8(BOSS + 29, 3);
     hm.put8(BOSS + 79, 3);
-    hm.put16(NECK_EXTRA, 22);
+    hm.put16(B12CB72_NECK_EXTRA, 22);
     ASSERT_TRUE(tick(member(1)).done());
     // Near end: depth 200, zoom 128. Far end: 42 x 16384 nearer, depth 189.5, d 194, zoom 124.
     // Q = 1: Y = (128 - 124) << 8 = 1024; the pieces' zooms are 124 (far) and 132.
@@ -700,7 +700,7 @@ TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) 
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.boss_colour));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(NECK_EXTRA, 22);
+        hm.put16(B12CB72_NECK_EXTRA, 22);
         hm.put8(BOSS + 29, k.boss_colour);
         ASSERT_TRUE(tick(member(1)).done());
         ASSERT_EQ(drawn_sprites(hm).size(), 2u);

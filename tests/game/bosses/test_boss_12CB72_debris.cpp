@@ -104,7 +104,7 @@ TEST_F(B12CB72Debris, TheHoverHurtsInsideTheDepthWindowOnly) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.z) + (k.vortex ? " vortex" : ""));
         new_frame();
-        hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
         debris(HOVERING, 0, 0, uint32_t(k.z) << 16);
         ASSERT_TRUE(step(D).done());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), k.hazard ? std::vector<uint32_t>{D} : std::vector<uint32_t>{});
@@ -131,7 +131,7 @@ TEST_F(B12CB72Debris, TheThrowAimsAtTheTargetOverTheSharedDivisor) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const uint32_t seed = 0x2468ACE1;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         debris(HOVERING, fix(-40) + 0x777, fix(25), k.z3, 6);
         native_regs_t in = entry_regs();
         in.d[1] = k.d1;
@@ -151,7 +151,7 @@ TEST_F(B12CB72Debris, TheThrowAimsAtTheTargetOverTheSharedDivisor) {
         EXPECT_EQ(hm.ram16(D + 68), uint16_t(vx));
         EXPECT_EQ(hm.ram16(D + 70), uint16_t(vy));
         EXPECT_EQ(hm.ram16(D + 72), uint16_t(vz));
-        EXPECT_EQ(hm.ram32(RNG_SEED), s2);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s2);
         EXPECT_EQ(obj(D).frame(), FLIGHT_FRAME);
         EXPECT_EQ(obj(D).colour(), 0);
         EXPECT_EQ(obj(D).handler(), FLYING);
@@ -202,7 +202,7 @@ TEST_F(B12CB72Debris, TheShutdownFreesItAndTheVortexTakesItOver) {
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     new_frame();
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     debris(FLYING, fix(20), 0, uint32_t(fix(4)));
     hm.put16(D + 68, 0x0300);
     ASSERT_TRUE(step(D).done());

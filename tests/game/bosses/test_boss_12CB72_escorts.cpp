@@ -131,7 +131,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.poke_rom16(EXPLOSION_REC, k.sound);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         flyer(fix(100), fix(80), 0x0030, 5);
         hm.put32(F + 36, uint32_t(k.hp));
@@ -168,7 +168,7 @@ TEST_F(B12CB72Flyer, AFlightFrameThatCannotBeDrawnDeclines) {
 // The vortex takes it on screen after its animation step: base colour, the
 // bombing player paid V, no move.
 TEST_F(B12CB72Flyer, TheVortexPaysTheBomberAndTakesTheFlyer) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(10));
     flyer(fix(100), fix(80), 0x0030, 5);
     hm.put8(F + 29, 6);
@@ -220,7 +220,7 @@ protected:
 // byte) at hold counts 36, 48, ..., 216, and after 220 frames moves past the
 // marker; the list's end frees it undrawn. (Here in the alternative sound set.)
 TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     std::vector<uint16_t> tiles;
     std::vector<int> sounds, spreads;
     int frame = 0;
@@ -287,7 +287,7 @@ TEST_F(B12CB72Gun, ABrokenFrameDeclinesBeforeTheHoldsSound) {
 
 // The ending bit of the boss's mode frees the gun at once, undrawn.
 TEST_F(B12CB72Gun, TheEncounterEndingRemovesTheGun) {
-    hm.put8(MODE, ENDING);
+    hm.put8(RAM_HAND_BOSS.mode, ENDING);
     const RowResult r = run(GUN, G);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));

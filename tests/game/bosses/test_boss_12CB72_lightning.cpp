@@ -95,7 +95,7 @@ TEST_F(B12CB72Lightning, TheEmitterThrowsAtThreeTwentyAndEndsAtTheCountdownsEnd)
         put_obj(hm, 3, 20, GameObj{}.x(fix(100)).y(fix(60)));
         put_obj(hm, 5, 7, GameObj{}.handler(SEGMENT).parent(E));
         emitter(k.countdown);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put32(E + 72, seg(7));
         hm.put32(seg(7) + 68, E);
         Leaves want = tile_draw(79, 1, 0x0005);
@@ -130,7 +130,7 @@ TEST_F(B12CB72Lightning, TheShutdownAndTheVortexEndTheEmitterAtOnce) {
     for (auto [flags, bomb] : {std::pair<uint8_t, uint8_t>{FLAG_BOSS_SHUTDOWN, 0}, {0, VORTEX_OPEN}}) {
         new_frame();
         hm.put8(RAM_GAME_FLAGS, flags);
-        hm.put8(BOMB_STATE, bomb);
+        hm.put8(RAM_BOMB_STATE, bomb);
         put_obj(hm, 3, 20, GameObj{}.x(fix(2000)).y(fix(60)));
         emitter(320);
         const RowResult r = run(EMITTER, E);
@@ -169,7 +169,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
         uint32_t seed = k.seed;
         // A draw of 22 with the bit above the mask set as well: -10.
         if (!seed) seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 127) == 64 + 22; });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         put_obj(hm, 5, 0, GameObj{}.handler(SEG_START).parent(E).flip(3).colour(1).hp(fix(4)).timer(0x1234));
 
         const int dx1 = half_dx(k.parent_dir), dy1 = half_dy(k.parent_dir);

@@ -78,9 +78,9 @@ TEST_F(B12CB72Mine, TheFuseLightsForAPlayerNearBelowOrAboveAndThenCountsDown) {
         SCOPED_TRACE(k.what);
         new_frame();
         players_in_play({});
-        uint32_t at = PLAYERS_IN_PLAY;
+        uint32_t at = RAM_PLAYERS_IN_PLAY;
         for (uint32_t p : k.in_play) hm.put32(at, p), at += 4;
-        hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(k.in_play.size()));
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(k.in_play.size()));
         if (k.second_y) hm.put16(PLAYER_RECS[1] + 24, uint16_t(k.second_y));
         mine(100, k.mine_y, 0x4000, k.fuse_before);
         ASSERT_TRUE(step(M).done());
@@ -92,7 +92,7 @@ TEST_F(B12CB72Mine, TheFuseLightsForAPlayerNearBelowOrAboveAndThenCountsDown) {
 
 // A player count beyond the two records is not game data the look can walk.
 TEST_F(B12CB72Mine, APlayerCountBeyondTheTwoRecordsDeclines) {
-    hm.put16(PLAYERS_IN_PLAY_COUNT, 3);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
     mine(100, 100);
     EXPECT_TRUE(declined_clean(run(DIVING, M)));
 }
@@ -120,7 +120,7 @@ TEST_F(B12CB72Mine, TheBlastStartMovesTheMineAndGivesItTheLargeBox) {
     mine(100, 120, 0x9000, 0);
     hm.put8(M + 28, 3);
     hm.put8(M + 29, 6);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(DIVING, M);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{41 + 83}) << "sound 41 of the alternative set";
@@ -163,7 +163,7 @@ TEST_F(B12CB72Mine, TheDiveSteersDownSpeedsUpAndDrawsItsDirectionFrame) {
         SCOPED_TRACE(hex(k.heading));
         new_frame();
         mine(100, k.y, k.heading, -1, k.speed_acc);
-        hm.put16(PLAYERS_IN_PLAY_COUNT, 0);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 0);
         hm.put32(M + 20, 0x00648000);
         const uint8_t a = uint8_t(k.steered >> 8);
         const int32_t speed = k.speed_acc >> 8;
@@ -213,7 +213,7 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
         put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         mine(100, 100);
         hm.put32(M + 36, uint32_t(k.hp));
         hm.put8(M + 53, k.hit_by);
@@ -264,8 +264,8 @@ TEST_F(B12CB72Mine, TheDebrisTakesGroupFiveThenSixAndNoneWhenBothAreFull) {
 // The vortex takes it on screen after its look is set: the base colour, the
 // bombing player paid, and the vortex states own it.
 TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(PLAYERS_IN_PLAY_COUNT, 0);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 0);
     put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(5));
     mine(100, 100, 0x0000);
     hm.put8(M + 29, 6);
@@ -293,7 +293,7 @@ TEST_F(B12CB72Mine, AFrameThatCannotBeDrawnDeclines) {
         SCOPED_TRACE(k.what);
         new_frame();
         put_grid_frame(hm, k.broken, 0, 2, 0x7F0);
-        hm.put16(PLAYERS_IN_PLAY_COUNT, 0);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 0);
         mine(100, 100, 0x4000);
         hm.put32(M, k.state);
         hm.put16(M + 58, 0);
@@ -313,7 +313,7 @@ TEST_F(B12CB72Mine, TheBlastRunsItsHundredFramesWhateverHappens) {
     hm.put16(M + 62, 0);
     hm.put32(M + 36, 0);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     std::vector<uint16_t> tiles;
     int frames = 0;
     while (obj(M).handler() == BLASTING && frames < 200) {

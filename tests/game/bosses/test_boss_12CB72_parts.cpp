@@ -25,7 +25,7 @@ protected:
 
     Boss12CB72Parts() {
         put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4).colour(9).base_colour(9));
-        hm.put32(BOSS_OBJ, BOSS);
+        hm.put32(B12CB72_BOSS_OBJ, BOSS);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(HOST_X).pixel_y(HOST_Y));
         put_tile_frame(hm, TURRET_FRAME, 0x400);
         for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1B1000 + 0x10 * i, uint16_t(0x410 + i));
@@ -65,7 +65,7 @@ TEST_F(Boss12CB72Parts, ATurretPartTakesARandomSpotOfMultiplesOf4AndStartsSmall)
         const uint32_t seed = seed_where(2, [&](const std::vector<uint32_t>& d) {
             return (d[0] & 0xFFFF) % 45 == k.r1 % 45 && (d[1] & 0xFFFF) % 48 == k.r2 % 48;
         });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         put_obj(hm, 4, 5, GameObj{}.handler(TURRET_START).parent(HOST).param(AIMED_SPREAD).hp(7).base_colour(3));
         ASSERT_TRUE(tick(PART).done());
         EXPECT_EQ(obj(PART).rel_x(), ((k.r1 % 45) & 0x3C) + 24);
@@ -130,7 +130,7 @@ TEST_F(Boss12CB72Parts, TheEndingFreesATurretInEachOfItsStates) {
     for (uint32_t state : {GROWING, FIRING, SHRINKING}) {
         part(state, 0x131758);  // even one whose firing has no native form
         hm.put16(PART + 6, 1);
-        hm.put8(MODE, ENDING);
+        hm.put8(RAM_HAND_BOSS.mode, ENDING);
         ASSERT_TRUE(tick(PART).done()) << hex(state);
         EXPECT_TRUE(obj_is_free(hm, 4, 5));
         EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -173,8 +173,8 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     }
     hm.put32(PART + 12, AIMED_SPREAD);
     hm.put16(PART + 34, 179);
-    hm.put16(RANK_WORD, 400);  // interval 2302: frame 0x100 does not fire
-    hm.put16(GAME_FRAME, 0x100);
+    hm.put16(RAM_RANK_WORD, 400);  // interval 2302: frame 0x100 does not fire
+    hm.put16(RAM_GAME_FRAME, 0x100);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).timer(), 2) << "the 180th firing frame closes it";
     EXPECT_EQ(hm.ram16(PART + 34), 180);
@@ -216,8 +216,8 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         hm.put16(PART + 6, 1);
         hm.put16(PART + 58, 6);
         hm.put16(PART + 62, 3);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(tick(PART).done());
         const std::vector<uint32_t> slow = live(9, 2, SLOW_SHOT), fast = live(9, 2, SHOT);
         EXPECT_EQ(slow.size(), k.shot == SLOW_SHOT ? 1u : 0u);
@@ -232,7 +232,7 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         }
     }
     // Group 9 full: the shot goes on to group 10.
-    hm.put16(RANK_WORD, 383);
+    hm.put16(RAM_RANK_WORD, 383);
     fill_groups(9, 1);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(live(10, 1, SHOT).size(), 1u);
@@ -243,7 +243,7 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
 }
 
 TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112WithoutATarget) {
-    hm.put16(RANK_WORD, 383);
+    hm.put16(RAM_RANK_WORD, 383);
     struct Case {
         bool target;
         uint8_t spread;
@@ -260,11 +260,11 @@ TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112With
         hm.put16(PART + 24, 100);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(124 - 32 + 8).pixel_y(100 - 48 + 8));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(130).box_left(2).box_right(20).box_top(4).box_bottom(16));
-        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         // The draw has the bit above the spread's mask set too.
         const uint32_t seed =
             seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x3F) == (k.spread | 0x20u); });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(PART).done());
         const uint8_t aim = k.target ? uint8_t(angle_of(29, 32) - 16) : 112;
         EXPECT_EQ(args_of(9, 2, SHOT), std::vector<uint32_t>{0x08080000u + (uint32_t(uint8_t(aim + k.spread)) << 8)});
@@ -342,17 +342,17 @@ TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
         put_obj(hm, 4, 0, GameObj{}.handler(PARKED).anim_list(0x00060001).anim_timer(3));
         hm.put32(ARM + 12, member(1));
         hm.put8(member(1) + 62, 0x5A);
-        hm.put8(CMD1, 0x20);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
         // Not ending: only the mode byte's bit 0 ends the encounter, not the next byte's.
-        hm.put8(MODE, 0xFE);
-        hm.put8(NO_HIT, 0x01);
+        hm.put8(RAM_HAND_BOSS.mode, 0xFE);
+        hm.put8(RAM_HAND_BOSS.no_hit, 0x01);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(obj(ARM).handler(), PARKED) << "no command: parked";
-        EXPECT_EQ(hm.ram8(CMD1), 0x20);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x20);
 
-        hm.put8(CMD1, 0x61);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x61);
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(hm.ram8(CMD1), 0x21) << "the open command is taken";
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x21) << "the open command is taken";
         EXPECT_EQ(obj(ARM).frame(), k.first_frame);
         EXPECT_EQ(hm.ram16(ARM + 58), 0);
         EXPECT_EQ(hm.ram16(ARM + 62), 1);
@@ -372,7 +372,7 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
     put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
     hm.put32(ARM + 12, member(1));
     hm.put16(ARM + 72, 30);
-    hm.put8(CMD1, 0x40);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(ARM).handler(), 0x12EFFEu) << "extended at once";
     EXPECT_EQ(hm.ram16(ARM + 72), 0);
@@ -382,16 +382,16 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
     hm.put8(member(1) + 28, 1);
     put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
     hm.put32(ARM + 12, member(1));
-    hm.put8(CMD1, 0x60);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x60);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(hm.ram16(ARM + 74), uint16_t(0x8000 - 0x1010)) << "mirrored for a flipped member";
-    EXPECT_EQ(hm.ram8(CMD1), 0) << "both commands taken";
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0) << "both commands taken";
     EXPECT_EQ(obj(ARM).handler(), PARKED) << "a pending retract with an empty closing list parks it";
 
     hm.put8(member(1) + 62, 0xFF);
     hm.put8(member(1) + 63, 0x77);
-    hm.put8(MODE, ENDING);
-    hm.put8(CMD1, 0x40);
+    hm.put8(RAM_HAND_BOSS.mode, ENDING);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
     EXPECT_EQ(hm.ram8(member(1) + 62), 0);
@@ -430,7 +430,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
     constexpr uint8_t HEADING = 160;
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(HEADING).player_index(0));
-    hm.put8(WANDER_ON, 0xFF);
+    hm.put8(B12CB72_WANDER_ON, 0xFF);
     int32_t moved_x = 0, moved_y = 0;
     int frames = 0;
     while (obj(WANDER).player_index() == 0 && frames < 100) {
@@ -454,7 +454,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     hm.put32(WANDER + 24, uint32_t(-30 << 8));
     // A draw of 15 with the bit above the mask set.
     const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0x1F; });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).player_index(), 0);
     EXPECT_EQ(obj(WANDER).speed(), 0);
@@ -466,7 +466,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
 TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
     body({Member{.kind = KIND_LEAD}});
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(50).angle(0).player_index(0));
-    hm.put8(WANDER_ON, 0);
+    hm.put8(B12CB72_WANDER_ON, 0);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(obj(WANDER).speed(), 47);
     EXPECT_EQ(obj(WANDER).x(), (47 * SIN_ONE) >> 8);
@@ -509,7 +509,7 @@ protected:
         return out;
     }
     void clear_ramps() const {
-        for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         hm.put16(PAL_QUEUE_COUNT, 0);
     }
 };
@@ -549,7 +549,7 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
         EXPECT_EQ(hm.ram16(CYCLER + 24), k.b_after);
     }
     for (uint8_t mode : {DYING, LEFT}) {
-        hm.put8(MODE, mode);
+        hm.put8(RAM_HAND_BOSS.mode, mode);
         put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(BLOCK));
         ASSERT_TRUE(tick().done());
         EXPECT_TRUE(obj_is_free(hm, 4, 6));
@@ -602,26 +602,26 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
 
     players_in_play({PLAYER_RECS[1], PLAYER_RECS[0]});
-    hm.put32(PLAYERS_IN_PLAY - 4, PLAYER_RECS[1]);  // player 1 also in the long before the list: the list runs forward
+    hm.put32(RAM_PLAYERS_IN_PLAY - 4, PLAYER_RECS[1]);  // player 1 also in the long before the list: the list runs forward
     const int32_t x0 = obj(PLAYER_RECS[0]).x(), x1 = obj(PLAYER_RECS[1]).x();
     const uint32_t seed = 0x0BADF00D;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     const std::vector<uint32_t> d = draws(seed, 2);
     EXPECT_EQ(obj(PLAYER_RECS[1]).x(), x1 - int32_t(0x8000 + 8 * (d[0] & 0xFFFF))) << "listed first";
     EXPECT_EQ(obj(PLAYER_RECS[0]).x(), x0 - int32_t(0x8000 + 8 * (d[1] & 0xFFFF)));
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
     EXPECT_FALSE(obj_is_free(hm, 4, 8)) << "one frame left";
-    EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed))) << "one draw per player listed";
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed))) << "one draw per player listed";
 
-    hm.put16(PLAYERS_IN_PLAY_COUNT, 3);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
     EXPECT_TRUE(declined_clean(tick())) << "a count beyond the two records";
 
     players_in_play({PLAYER_RECS[0]});
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 8)) << "after its second frame";
 
-    hm.put8(MODE, ENDING);
+    hm.put8(RAM_HAND_BOSS.mode, ENDING);
     put_obj(hm, 4, 8, GameObj{}.handler(0x13029E).param(110));
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
@@ -631,7 +631,7 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
 // low byte the game's state always has there.
 TEST_F(Boss12CB72Effects, TheDustStateOnItsOwnGivesTheParticlesTheLowByte0x42) {
     put_obj(hm, 4, 8, GameObj{}.handler(0x130312).timer(5));
-    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == 0x90; }));
+    hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == 0x90; }));
     int result = -1;
     capture([&] { result = Obj_130312_Tick(&ctx, EFFECT); });
     EXPECT_EQ(result, 0);
@@ -653,7 +653,7 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
         // The bit above the mask set as well.
         const uint32_t seed =
             seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) == (k.draw | 0x80u); });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         native_regs_t in = entry_regs();
         in.a[0] = EFFECT;
         in.d[3] = k.d3;
@@ -677,7 +677,7 @@ TEST_F(Boss12CB72Effects, TheDustStreamsParticlesWithTheLowByteItsStateGetsInD3)
     };
     EXPECT_EQ(landings(5, 2, 0x118E88, dust_frame), landing_groups(5, 2));
 
-    hm.put8(MODE, ENDING);
+    hm.put8(RAM_HAND_BOSS.mode, ENDING);
     put_obj(hm, 4, 8, GameObj{}.handler(0x1302F8).param(40));
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));

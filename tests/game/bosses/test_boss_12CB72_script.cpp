@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/core/hw.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -30,8 +31,8 @@ protected:
         }
         return -1;
     }
-    uint16_t heading() const { return hm.ram16(CHAIN_HEADING); }
-    int16_t speed() const { return s16(CHAIN_SPEED); }
+    uint16_t heading() const { return hm.ram16(B12CB72_CHAIN_HEADING); }
+    int16_t speed() const { return s16(B12CB72_CHAIN_SPEED); }
 };
 
 // One frame of a state, from a block whose words all differ, checking every
@@ -145,14 +146,14 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         fill_groups(3, 1);  // spawns go to group 4
         put_obj(hm, 4, 0, GameObj{}.handler(k.state).parent(START).timer(k.in.timer));
         hm.put16(CONTROLLER + 62, uint16_t(k.in.swings));
-        hm.put16(CHAIN_HEADING, k.in.heading);
-        hm.put16(CHAIN_SPEED, uint16_t(k.in.speed));
-        hm.put16(CHAIN_CURL, k.in.curl);
-        hm.put16(CHAIN_FOLLOW, 7);
-        hm.put8(CMD0, k.in.cmd0);
-        hm.put8(NO_HIT, 0x55);
-        hm.put8(WANDER_ON, 0x66);
-        hm.put8(SND_ALT, k.in.alt);
+        hm.put16(B12CB72_CHAIN_HEADING, k.in.heading);
+        hm.put16(B12CB72_CHAIN_SPEED, uint16_t(k.in.speed));
+        hm.put16(B12CB72_CHAIN_CURL, k.in.curl);
+        hm.put16(B12CB72_CHAIN_FOLLOW, 7);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.in.cmd0);
+        hm.put8(RAM_HAND_BOSS.no_hit, 0x55);
+        hm.put8(B12CB72_WANDER_ON, 0x66);
+        hm.put8(RAM_SND_ALT, k.in.alt);
         const RowResult r = run(k.state);
         ASSERT_TRUE(r.done());
         const Out& o = k.out;
@@ -161,11 +162,11 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         EXPECT_EQ(c.timer(), o.timer.value_or(uint16_t(k.in.timer - 1)));
         EXPECT_EQ(heading(), o.heading.value_or(k.in.heading));
         EXPECT_EQ(speed(), o.speed.value_or(k.in.speed));
-        EXPECT_EQ(hm.ram16(CHAIN_CURL), o.curl.value_or(k.in.curl));
-        EXPECT_EQ(hm.ram16(CHAIN_FOLLOW), o.follow.value_or(7));
-        EXPECT_EQ(hm.ram8(CMD0), o.cmd0.value_or(k.in.cmd0));
-        EXPECT_EQ(hm.ram8(NO_HIT), o.no_hit.value_or(0x55));
-        EXPECT_EQ(hm.ram8(WANDER_ON), o.wander.value_or(0x66));
+        EXPECT_EQ(hm.ram16(B12CB72_CHAIN_CURL), o.curl.value_or(k.in.curl));
+        EXPECT_EQ(hm.ram16(B12CB72_CHAIN_FOLLOW), o.follow.value_or(7));
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), o.cmd0.value_or(k.in.cmd0));
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.no_hit), o.no_hit.value_or(0x55));
+        EXPECT_EQ(hm.ram8(B12CB72_WANDER_ON), o.wander.value_or(0x66));
         EXPECT_EQ(s16(CONTROLLER + 62), o.swings.value_or(k.in.swings));
         EXPECT_EQ(played(r), o.sounds);
         std::vector<std::pair<uint32_t, uint32_t>> spawns;
@@ -182,8 +183,8 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         pool_all_free(hm);
         body({Member{.kind = KIND_LEAD, .x3 = fix(k.in.lead_x) + 0xFFFF}, Member{}});
         put_obj(hm, 4, 0, GameObj{}.handler(k.state).parent(START).timer(k.in.timer));
-        hm.put16(CHAIN_HEADING, k.in.heading);
-        hm.put16(CHAIN_SPEED, uint16_t(k.in.speed));
+        hm.put16(B12CB72_CHAIN_HEADING, k.in.heading);
+        hm.put16(B12CB72_CHAIN_SPEED, uint16_t(k.in.speed));
         std::vector<bool> taken;
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) taken.push_back(!obj_is_free(hm, 3, s));
         ASSERT_TRUE(run(k.state).done());
@@ -219,25 +220,25 @@ TEST_F(Boss12CB72Script, TheEntriesPlaceTheLeadMemberIn3DSpace) {
 // The turns are counted so that each lands exactly on its test's heading.
 TEST_F(Boss12CB72Script, TheTurnsTakeTheirCountedFramesAndTheSwingsReturnTheHeadingWhereItStarted) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D17E).parent(START));
-    hm.put16(CHAIN_HEADING, 0x8000);
-    hm.put16(CHAIN_SPEED, 20);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x8000);
+    hm.put16(B12CB72_CHAIN_SPEED, 20);
     EXPECT_EQ(frames_in(0x12D17E, 100), 12);
     EXPECT_EQ(speed(), 0) << "braking by 2 from 20 ends at 0 on the tenth frame";
 
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D1E0).parent(START));
-    hm.put16(CHAIN_SPEED, 0);
+    hm.put16(B12CB72_CHAIN_SPEED, 0);
     EXPECT_EQ(frames_in(0x12D1E0, 100), 64);
     EXPECT_EQ(speed(), 6);
 
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D244).parent(START));
-    hm.put16(CHAIN_HEADING, 0x8000);
-    hm.put16(CHAIN_SPEED, 0);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x8000);
+    hm.put16(B12CB72_CHAIN_SPEED, 0);
     EXPECT_EQ(frames_in(0x12D244, 100), 32);
     EXPECT_EQ(speed(), 13) << "the speed grows over the last 13 frames only";
 
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D284).parent(START));
-    hm.put16(CHAIN_HEADING, 0x0000);
-    hm.put16(CHAIN_SPEED, 1);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x0000);
+    hm.put16(B12CB72_CHAIN_SPEED, 1);
     ASSERT_TRUE(run(0x12D284).done());
     int frames = 0;
     while (obj(CONTROLLER).handler() != 0x12D2FC && frames < 1000) {
@@ -246,12 +247,12 @@ TEST_F(Boss12CB72Script, TheTurnsTakeTheirCountedFramesAndTheSwingsReturnTheHead
     }
     EXPECT_EQ(frames, 360) << "three swings of 60 frames each way";
     EXPECT_EQ(heading(), 0x0000);
-    EXPECT_EQ(hm.ram16(CHAIN_CURL), 0xF4C0);
-    EXPECT_EQ(hm.ram8(CMD0) & 0x80, 0x80) << "the bursts last until 0x12D2FC";
+    EXPECT_EQ(hm.ram16(B12CB72_CHAIN_CURL), 0xF4C0);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0) & 0x80, 0x80) << "the bursts last until 0x12D2FC";
 
     put_obj(hm, 4, 0, GameObj{}.handler(0x12D31A).parent(START));
-    hm.put16(CHAIN_HEADING, 0);
-    hm.put16(CHAIN_SPEED, 0);
+    hm.put16(B12CB72_CHAIN_HEADING, 0);
+    hm.put16(B12CB72_CHAIN_SPEED, 0);
     for (int n = 1; n <= 26; n++) ASSERT_TRUE(run(0x12D31A).done());
     EXPECT_EQ(speed(), 0) << "turning on the spot";
     ASSERT_TRUE(run(0x12D31A).done());
@@ -262,11 +263,11 @@ TEST_F(Boss12CB72Script, TheTurnsTakeTheirCountedFramesAndTheSwingsReturnTheHead
 TEST_F(Boss12CB72Script, ThePassingControllerRisesTurnsToRestAndThenFreesTheStartObjectAndItself) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12E21A).parent(START).timer(3));
     hm.put32(member(0) + M_Y3, uint32_t(fix(38)));
-    hm.put16(CHAIN_HEADING, 0x7F60);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x7F60);
     ASSERT_TRUE(run(0x12E21A).done());
     EXPECT_EQ(s32(member(0) + M_Y3), fix(38) - 32172);
     EXPECT_EQ(heading(), 0x8000) << "0x8010 is held at rest";
-    hm.put16(CHAIN_HEADING, 0x7E00);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x7E00);
     ASSERT_TRUE(run(0x12E21A).done());
     EXPECT_EQ(heading(), 0x7EB0);
     EXPECT_EQ(obj(CONTROLLER).handler(), 0x12E21Au);
@@ -372,22 +373,22 @@ TEST_F(Boss12CB72EntryScript, TheWaterLineSnapsANearHeadingAndHandsAFarOneToTheT
         hm.put16(RAM_LINE_OFFSET, 0x30);
         put_obj(hm, 4, 0, GameObj{}.handler(0x12D5C4).timer(1));
         block().no_hit(0xFF).write(hm);
-        hm.put8(SND_ALT, k.alt);
-        hm.put16(CHAIN_HEADING, k.heading);
-        hm.put16(CHAIN_CURL, 0x1100);
-        hm.put16(CHAIN_FOLLOW, 1);
+        hm.put8(RAM_SND_ALT, k.alt);
+        hm.put16(B12CB72_CHAIN_HEADING, k.heading);
+        hm.put16(B12CB72_CHAIN_CURL, 0x1100);
+        hm.put16(B12CB72_CHAIN_FOLLOW, 1);
         const RowResult r = fn(0x12D5C4, k.distance, 0x0300, k.turns ? 0x6277D0 + 0x30 : 0x12D62C);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(line_words(hm, 0x627600, 190, 42), std::vector<uint16_t>(42, 0xDDDD));
-        EXPECT_EQ(line_words(hm, 0x626000, 190, 42), std::vector<uint16_t>(42, 0x02FF));
-        EXPECT_EQ(line_word(hm, 0x627600, 189), 0);
-        EXPECT_EQ(line_word(hm, 0x626000, 189), 0);
-        EXPECT_EQ(line_word(hm, 0x627600, 232), 0);
-        EXPECT_EQ(line_word(hm, 0x626000, 232), 0);
+        EXPECT_EQ(line_words(hm, HW_LINE_SPRITE_PRIO, 190, 42), std::vector<uint16_t>(42, 0xDDDD));
+        EXPECT_EQ(line_words(hm, HW_LINE_MODES, 190, 42), std::vector<uint16_t>(42, 0x02FF));
+        EXPECT_EQ(line_word(hm, HW_LINE_SPRITE_PRIO, 189), 0);
+        EXPECT_EQ(line_word(hm, HW_LINE_MODES, 189), 0);
+        EXPECT_EQ(line_word(hm, HW_LINE_SPRITE_PRIO, 232), 0);
+        EXPECT_EQ(line_word(hm, HW_LINE_MODES, 232), 0);
         EXPECT_EQ(block().no_hit(), 0);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 19 + 83 : 19)});
-        EXPECT_EQ(hm.ram16(CHAIN_CURL), 0);
-        EXPECT_EQ(hm.ram16(CHAIN_FOLLOW), 2);
+        EXPECT_EQ(hm.ram16(B12CB72_CHAIN_CURL), 0);
+        EXPECT_EQ(hm.ram16(B12CB72_CHAIN_FOLLOW), 2);
         const GameObj c = obj(CONTROLLER);
         EXPECT_EQ(c.param(), 0x12D62Cu);
         EXPECT_EQ(c.angle(), 0x8000);
@@ -424,7 +425,7 @@ TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThen
         SCOPED_TRACE(k.what);
         put_obj(hm, 4, 0, GameObj{}.handler(0x12E442).param(0x12D62C).angle(k.to).speed(int16_t(k.step)).timer(7));
         hm.put16(CONTROLLER + 34, k.window);
-        hm.put16(CHAIN_HEADING, k.heading);
+        hm.put16(B12CB72_CHAIN_HEADING, k.heading);
         const RowResult r = fn(0x12E442, k.distance, -1, k.arrives ? 0x12D62C : -1);
         if (k.arrives && r.declined()) {
             // Handing the arrival and its continuation to the game's own code is as good.
@@ -441,9 +442,9 @@ TEST_F(Boss12CB72EntryScript, TheTurnStepsTheHeadingUntilItIsWithinTheWindowThen
 TEST_F(Boss12CB72EntryScript, ArrivingAtAContinuationWithoutANativeFormDeclinesButTurningOnDoesNot) {
     put_obj(hm, 4, 0, GameObj{}.handler(0x12E442).param(0x12D700).angle(0x8000).speed(int16_t(0xFD00)));
     hm.put16(CONTROLLER + 34, 0x0300);
-    hm.put16(CHAIN_HEADING, 0x8200);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x8200);
     EXPECT_TRUE(declined_clean(fn(0x12E442)));
-    hm.put16(CHAIN_HEADING, 0x8600);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x8600);
     EXPECT_TRUE(fn(0x12E442, 0x0300).done());
     EXPECT_EQ(heading(), 0x8300);
 }

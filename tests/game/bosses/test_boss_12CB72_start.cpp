@@ -2,6 +2,8 @@
 // full fight and of the passing appearance, the end test, and the end.
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -12,7 +14,7 @@ using namespace tq_test;
 constexpr uint32_t FULL = 0x12CB72, SET_UP = 0x12CC44, PASSING = 0x12CE5A, WAIT_END = 0x12CFD4;
 constexpr uint32_t ENDING_WAIT = 0x12D0AE, DYING_WAIT = 0x12D0C4;
 constexpr uint32_t CONTROLLER = 0x12D0E6, PASSING_CONTROLLER = 0x12E19A;
-constexpr uint32_t FOCUS = 0x40B2FA, SCENE_LINES = 0x627600, DEBRIS = 0x13E4EE;
+constexpr uint32_t DEBRIS = 0x13E4EE;
 
 class Boss12CB72Start : public B12CB72Test {
 protected:
@@ -34,7 +36,7 @@ TEST_F(Boss12CB72Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesF
     block().cmd0(0x81).cmd1(2).cmd2(4).cmd3(8).mode(6).damaged(0xFF).hp(5).write(hm);
     ASSERT_TRUE(start(FULL).done());
 
-    EXPECT_EQ(hm.ram32(CMD0), 0u);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
     EXPECT_EQ(block().mode(), 0);
     EXPECT_EQ(block().damaged(), 0);
     EXPECT_EQ(hm.ram8(START + 89), 0);
@@ -59,12 +61,12 @@ TEST_F(Boss12CB72Start, TheFullFightClearsTheBlockSpawnsThePaletteCyclersQueuesF
 
 TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffectsAndClearsThisBossesWords) {
     put_obj(hm, 3, 0, GameObj{}.handler(SET_UP).timer(2));
-    hm.put16(NECK_EXTRA, 9);
-    hm.put16(CHAIN_HEADING, 0x1234);
-    hm.put8(WANDER_ON, 0xFF);
-    hm.put8(DROP_INDEX, 7);
-    hm.put8(DROP_DONE, 0xFF);
-    hm.put16(ARM_WEAPON, 3);
+    hm.put16(B12CB72_NECK_EXTRA, 9);
+    hm.put16(B12CB72_CHAIN_HEADING, 0x1234);
+    hm.put8(B12CB72_WANDER_ON, 0xFF);
+    hm.put8(B12CB72_DROP_INDEX, 7);
+    hm.put8(B12CB72_DROP_DONE, 0xFF);
+    hm.put16(B12CB72_ARM_WEAPON, 3);
     ASSERT_TRUE(start(SET_UP).done());
     EXPECT_EQ(obj(START).timer(), 1);
     EXPECT_EQ(obj(START).handler(), SET_UP) << "a wait of 2 fires on its second frame";
@@ -78,12 +80,12 @@ TEST_F(Boss12CB72Start, AfterItsWaitTheSetUpSpawnsTheControllerTheBodyAndTheEffe
     EXPECT_EQ(spawned(4, 1), (std::vector<std::pair<uint32_t, uint32_t>>{{0x11C1DE, 0}, {0x11C39A, 0}}));
     for (uint32_t a : {obj_addr(3, 1), obj_addr(3, 2), obj_addr(4, 0), obj_addr(4, 1)})
         EXPECT_EQ(obj(a).parent(), START) << hex(a);
-    EXPECT_EQ(hm.ram16(NECK_EXTRA), 0);
-    EXPECT_EQ(hm.ram16(CHAIN_HEADING), 0x1234) << "the word after it is the controller's";
-    EXPECT_EQ(hm.ram8(WANDER_ON), 0);
-    EXPECT_EQ(hm.ram8(DROP_INDEX), 0);
-    EXPECT_EQ(hm.ram8(DROP_DONE), 0);
-    EXPECT_EQ(hm.ram16(ARM_WEAPON), 0);
+    EXPECT_EQ(hm.ram16(B12CB72_NECK_EXTRA), 0);
+    EXPECT_EQ(hm.ram16(B12CB72_CHAIN_HEADING), 0x1234) << "the word after it is the controller's";
+    EXPECT_EQ(hm.ram8(B12CB72_WANDER_ON), 0);
+    EXPECT_EQ(hm.ram8(B12CB72_DROP_INDEX), 0);
+    EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), 0);
+    EXPECT_EQ(hm.ram16(B12CB72_ARM_WEAPON), 0);
     EXPECT_EQ(obj(START).handler(), WAIT_END);
 
     pool_all_free(hm);
@@ -106,7 +108,7 @@ TEST_F(Boss12CB72Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearan
 
     put_obj(hm, 3, 0, GameObj{}.handler(PASSING).timer(1));
     block().main_obj(0x1234).write(hm);
-    hm.put16(NECK_EXTRA, 9);
+    hm.put16(B12CB72_NECK_EXTRA, 9);
     RowResult r = start(PASSING);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{START + 6, START + 7}})) << "only the timer moves";
@@ -118,7 +120,7 @@ TEST_F(Boss12CB72Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearan
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().main_obj(), obj_addr(4, 5)) << "a wait that has fired keeps firing";
     EXPECT_EQ(obj(obj_addr(4, 5)).handler(), PASSING_CONTROLLER);
-    EXPECT_EQ(hm.ram16(NECK_EXTRA), 0);
+    EXPECT_EQ(hm.ram16(B12CB72_NECK_EXTRA), 0);
     EXPECT_EQ(obj(START).handler(), WAIT_END);
 }
 
@@ -153,11 +155,11 @@ TEST_F(Boss12CB72Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, GameObj{}.handler(WAIT_END));
-        hm.put8(DROP_DONE, 0xFF);
-        hm.put16(ZONE_TIMER, k.zone_timer);
+        hm.put8(B12CB72_DROP_DONE, 0xFF);
+        hm.put16(RAM_ZONE_TIMER, k.zone_timer);
         block().hp(k.hp).mode(0).write(hm);
         ASSERT_TRUE(start(WAIT_END).done());
-        EXPECT_EQ(hm.ram8(DROP_DONE), 0) << "cleared every frame";
+        EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), 0) << "cleared every frame";
         EXPECT_EQ(obj(START).handler(), k.ends ? ENDING_WAIT : WAIT_END);
         EXPECT_EQ(block().mode(), k.ends ? ENDING : 0);
     }
@@ -196,16 +198,16 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
         put_obj(hm, 3, 0, GameObj{}.handler(WAIT_END).x(0x11112222).y(0x33334444));
         put_obj(hm, 4, 3, GameObj{}.handler(CONTROLLER));
         block().main_obj(controller).hp(0).mode(0x20).no_hit(0).write(hm);
-        hm.put8(SYS_FLAGS, 0x01);
-        hm.put8(SND_ALT, k.alt);
-        hm.put16(STAGE, k.stage);
+        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_OVER);
+        hm.put8(RAM_SND_ALT, k.alt);
+        hm.put16(RAM_STAGE, k.stage);
         const uint8_t music = k.alt ? 114 : 31;
         hm.put8(RAM_SND_CHANNELS + music, music);  // playing
         if (k.group5_full) fill_groups(5, 1);
         const uint32_t debris_group = k.group5_full ? 6 : 5;
         const RowResult r = start(WAIT_END);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x11);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x11);
         EXPECT_EQ(block().no_hit(), 0xFF);
         EXPECT_EQ(block().mode(), 0x21);
         EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + music), 0) << "the music is stopped";
@@ -251,18 +253,18 @@ TEST_F(Boss12CB72Start, After150FramesTheMembersDieTheChildrenGoAndTheSceneBandI
 
     hm.put16(RAM_LINE_OFFSET, 0x30);
     block().mode(ENDING).damaged(0xFF).write(hm);
-    hm.put8(SYS_FLAGS, 0x10);
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     const RowResult r = start(DYING_WAIT);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().mode(), ENDING | DYING);
     EXPECT_EQ(hm.ram8(START + 89), 0xFF);
-    EXPECT_EQ(hm.ram16(FOCUS), 160);
-    EXPECT_EQ(hm.ram16(FOCUS + 2), 116);
+    EXPECT_EQ(hm.ram16(RAM_FOCUS), 160);
+    EXPECT_EQ(hm.ram16(RAM_FOCUS_Y), 116);
     EXPECT_EQ(block().damaged(), 0);
-    EXPECT_EQ(line_words(hm, SCENE_LINES, 0, 232), std::vector<uint16_t>(232, 0xDDDD));
-    EXPECT_EQ(hm.ram16(SCENE_LINES + 0x30 - 2), 0);
-    EXPECT_EQ(hm.ram16(SCENE_LINES + 0x30 + 464), 0);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x18);
+    EXPECT_EQ(line_words(hm, HW_LINE_SPRITE_PRIO, 0, 232), std::vector<uint16_t>(232, 0xDDDD));
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x30 - 2), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x30 + 464), 0);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x18);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_1373FC.h"
+#include "game/core/hw.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -15,7 +17,6 @@ using namespace tq_test;
 
 constexpr uint32_t START = 0x13B214, REST = 0x13B25E, GROWING = 0x13B2B0, FOLDING = 0x13B3A6;
 constexpr uint32_t DESTROYED = 0x13B498, SHEDDING = 0x13B4EA;
-constexpr uint32_t ARM_EVENTS = 0x40B2DA;
 constexpr uint32_t DEBRIS = 0x13E4EE;
 
 constexpr uint32_t FLIPS = 0x0CC10E, LINK_TABLE = 0x13B680, CLAW_TABLE = 0x13B6C0;
@@ -26,7 +27,7 @@ constexpr int16_t MOUNT_X = 30, MOUNT_Y = -20;
 constexpr uint16_t REACH = 40, ATTACK_BIT = 13;  // cmd1, mask 0x04
 constexpr uint8_t REST_ANGLE = 0x50, SHORT_FLIP = 0x03;
 constexpr uint8_t FLIP_OF[4] = {0x10, 0x21, 0x40, 0x83};
-constexpr uint32_t SOCKET_CELL = 0x00ABCDEF, WINDOW = 0x612000;
+constexpr uint32_t SOCKET_CELL = 0x00ABCDEF;
 constexpr int16_t SOCKET_COLUMN = 3, SOCKET_ROW = 5;
 constexpr uint16_t FRACTION = 0x8000, FRACTION_Y = 0x4000;
 
@@ -47,7 +48,7 @@ protected:
     Boss1373FCArms() {
         put_sound_commands(hm, {22 + 83, 44 + 83, 53 + 83, 64 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, LINK_FRAMES + 8 * i, link_tile(i));
@@ -71,10 +72,10 @@ protected:
         hm.poke_rom_bytes(SOCKET_MAP, {1, 1, 0, 0});
         hm.poke_rom32(SOCKET_MAP + 4, SOCKET_CELL);
         hm.poke_rom16(SOCKET_LAYER, 2);
-        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, 0x610000 + 0x1000 * l);
+        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
         block().anchor_x(fix(200) + 0x4000).anchor_y(fix(110)).write(hm);
-        hm.put16(PHASE, 1);
-        hm.put8(ARM_EVENTS, 7);
+        hm.put16(B1373FC_PHASE, 1);
+        hm.put8(B1373FC_ARM_EVENTS, 7);
     }
 
     // An arm in `state` with the growth word and the angle bytes from +80 on.
@@ -120,7 +121,7 @@ TEST_F(Boss1373FCArms, TheStartSetsUpTheArmFoldedAtItsRestAngleAndCountsAnEvent)
     ASSERT_TRUE(r.done());
     const GameObj o = obj(ARM);
     EXPECT_EQ(o.handler(), REST);
-    EXPECT_EQ(hm.ram8(ARM_EVENTS), 8);
+    EXPECT_EQ(hm.ram8(B1373FC_ARM_EVENTS), 8);
     EXPECT_EQ(o.hp(), fix(100));
     EXPECT_EQ(o.attack(), fix(1));
     EXPECT_EQ(o.box_left(), -10);
@@ -132,7 +133,7 @@ TEST_F(Boss1373FCArms, TheStartSetsUpTheArmFoldedAtItsRestAngleAndCountsAnEvent)
     EXPECT_EQ(o.zoom_x(), 0);
     EXPECT_EQ(angle(0), REST_ANGLE);
     EXPECT_EQ(growth(), 0);
-    EXPECT_TRUE(writes_only(r, {{ARM, ARM + OBJ_SIZE - 1}, {ARM_EVENTS, ARM_EVENTS}}));
+    EXPECT_TRUE(writes_only(r, {{ARM, ARM + OBJ_SIZE - 1}, {B1373FC_ARM_EVENTS, B1373FC_ARM_EVENTS}}));
     EXPECT_TRUE(r.sound_msgs.empty());
 }
 
@@ -221,17 +222,17 @@ TEST_F(Boss1373FCArms, AShortArmShowsTheRecordsClawFramesAndFlip) {
 // that is out keeps it until it is back.
 TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
     arm(REST, 0, {REST_ANGLE});
-    hm.put8(CMD1, 0xFB);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0xFB);
     RowResult r = run_reg_row(REST, ARM, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(ARM).handler(), REST);
     EXPECT_TRUE(played(r).empty());
 
-    hm.put8(CMD1, 0xFF);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0xFF);
     hm.put16(ARM + 6, 77);
     r = run_reg_row(REST, ARM, entry_regs());
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(CMD1), 0xFB);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0xFB);
     EXPECT_EQ(played(r), std::vector<uint8_t>{44 + 83});
     EXPECT_EQ(obj(ARM).handler(), GROWING);
     EXPECT_EQ(obj(ARM).timer(), 0);
@@ -239,9 +240,9 @@ TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
     for (uint32_t state : {GROWING, FOLDING}) {
         SCOPED_TRACE(hex(state));
         arm(state, 0x0300, {1, 2, 3, 4, 5});
-        hm.put8(CMD1, 0x04);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
         ASSERT_TRUE(step(ARM).done());
-        EXPECT_EQ(hm.ram8(CMD1), 0x04);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x04);
     }
 }
 
@@ -366,14 +367,14 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
             hm.put32(ARM + 54, obj_addr(7, 0));
             hm.put8(RAM_GAME_FLAGS, k.flags);
-            hm.put16(PHASE, uint16_t(k.phase));
-            hm.put8(ARM_EVENTS, 7);
+            hm.put16(B1373FC_PHASE, uint16_t(k.phase));
+            hm.put8(B1373FC_ARM_EVENTS, 7);
             const uint32_t before = score(1);
             const RowResult r = run_reg_row(state, ARM, entry_regs());
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(1) - before, k.points);
             EXPECT_EQ(obj_is_free(hm, 4, 0), k.freed);
-            EXPECT_EQ(hm.ram8(ARM_EVENTS), k.freed ? 8 : 7);
+            EXPECT_EQ(hm.ram8(B1373FC_ARM_EVENTS), k.freed ? 8 : 7);
             if (k.destroyed) {
                 EXPECT_EQ(obj(ARM).handler(), DESTROYED);
                 EXPECT_EQ(obj(ARM).hp(), -1);
@@ -398,7 +399,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
     set_slots({.video_ram = true});
     std::vector<uint8_t> angles(12, 0x40);
     arm(GROWING, 0x0B00, angles, 0);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     fill_groups(5, 1);
     ASSERT_TRUE(step(ARM).done());
     ASSERT_EQ(live(6, 1, DEBRIS).size(), 1u) << "the destruction's debris, group 5 full";
@@ -427,8 +428,8 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
             ended = f;
             EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{5});
-            EXPECT_EQ(hm.ram32(WINDOW + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), SOCKET_CELL);
-            EXPECT_EQ(hm.ram8(ARM_EVENTS), 8);
+            EXPECT_EQ(hm.ram32(HW_PF3 + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), SOCKET_CELL);
+            EXPECT_EQ(hm.ram8(B1373FC_ARM_EVENTS), 8);
             break;
         }
         const int8_t links_now = int8_t(hm.ram8(ARM + 34));
@@ -455,18 +456,18 @@ TEST_F(Boss1373FCArms, TheLastStepClosesTheSocketOnlyWhileTheBodyIsIntact) {
     for (int16_t phase : {1, 2}) {
         SCOPED_TRACE(phase);
         pool_all_free(hm);
-        hm.put32(WINDOW + SOCKET_ROW * 128 + SOCKET_COLUMN * 4, 0);
-        hm.put8(ARM_EVENTS, 7);
-        hm.put16(PHASE, 1);
+        hm.put32(HW_PF3 + SOCKET_ROW * 128 + SOCKET_COLUMN * 4, 0);
+        hm.put8(B1373FC_ARM_EVENTS, 7);
+        hm.put16(B1373FC_PHASE, 1);
         arm(REST, 0x0000, {0x20}, 0);
         ASSERT_TRUE(step(ARM).done());
-        hm.put16(PHASE, uint16_t(phase));
+        hm.put16(B1373FC_PHASE, uint16_t(phase));
         int f = 1;
         for (; f <= 30 && !obj_is_free(hm, 4, 0); f++) ASSERT_TRUE(step(ARM).done());
         EXPECT_EQ(f - 1, 20);
-        EXPECT_EQ(hm.ram8(ARM_EVENTS), 8);
+        EXPECT_EQ(hm.ram8(B1373FC_ARM_EVENTS), 8);
         const bool intact = phase < 2;
-        EXPECT_EQ(hm.ram32(WINDOW + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), intact ? SOCKET_CELL : 0u);
+        EXPECT_EQ(hm.ram32(HW_PF3 + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), intact ? SOCKET_CELL : 0u);
         EXPECT_EQ(live(5, 2, DEBRIS).size(), intact ? 2u : 1u) << "the destruction's debris, and the end's";
     }
 }
@@ -483,7 +484,7 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     EXPECT_TRUE(r.sound_msgs.empty());
     // At rest, with the attack bit set: the layout declines before the sound.
     arm(REST, 0x0100, {0x40, 0x40});
-    hm.put8(CMD1, 0x04);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
     const RowResult rest = step(ARM);
     EXPECT_TRUE(declined_clean(rest));
     EXPECT_TRUE(rest.sound_msgs.empty());

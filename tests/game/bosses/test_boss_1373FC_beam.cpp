@@ -29,7 +29,7 @@ protected:
     Boss1373FCBeam() {
         put_sound_commands(hm, {39 + 83, 53 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         put_tile_frame(hm, GLOW, GLOW_TILE);
         for (uint32_t i = 0; i < 3; i++) {
             put_tile_frame(hm, FRAMES + 8 * i, mouth_tile(i));
@@ -40,7 +40,7 @@ protected:
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK));
         EXPECT_TRUE(step(E).done());
     }
-    void firing(bool on) const { hm.put8(CMD2, on ? 0xFF : 0xFB); }
+    void firing(bool on) const { hm.put8(RAM_HAND_BOSS.cmd2, on ? 0xFF : 0xFB); }
     void new_frame() const {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -209,7 +209,7 @@ protected:
     Boss1373FCFragments() {
         put_sound_commands(hm, {53 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, FRAMES + 8 * i, spin_tile(i));
             hm.poke_rom32(SPIN_TABLE + 4 * i, FRAMES + 8 * i);
@@ -300,8 +300,8 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(5000));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(BOMB_STATE, k.bomb);
-        hm.put16(VORTEX_RADIUS, 1000);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put16(RAM_VORTEX_RADIUS, 1000);
         put_coll_list(hm, COLL_HAZARDS, {});
         fragment(FRAG_AGAIN, 100, 0x0300, 100, 0, k.hp);
         const RowResult r = step(F);

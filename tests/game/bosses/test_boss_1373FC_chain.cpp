@@ -38,7 +38,7 @@ protected:
         hm.poke_rom16(HEAD_REC + 4, START_HEADING);
         put_sound_commands(hm, {58 + 83, 64 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
     }
 
     // The head started as the game starts it, and the five segments' starts
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(step(seg(0)).done());
         for (uint32_t i = 1; i <= 5; i++) ASSERT_TRUE(step(seg(i)).done()) << i;
     }
-    void release_bits(uint32_t cmd_long) const { hm.put32(CMD, cmd_long); }
+    void release_bits(uint32_t cmd_long) const { hm.put32(RAM_HAND_BOSS.cmd0, cmd_long); }
     // A segment put straight into its flight, at a pixel position.
     uint32_t flyer(int16_t x, int16_t y, uint16_t rate = 0, int16_t speed = 0) {
         // Not aimed yet (+34 clear), on whole pixels.
@@ -213,7 +213,7 @@ TEST_F(Boss1373FCChain, TheSegmentIsDrawnByItsHeadingAndListedForCollisionsOnlyW
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put8(NO_HIT, k.no_hit);
+        hm.put8(RAM_HAND_BOSS.no_hit, k.no_hit);
         // The previous segment placed so that the follow lands on (x, y): it
         // moves 48 along heading 0 and 48 along 0x40 (1/8 toward 0x0000 from 0x4000 is 0x3800).
         hm.put16(seg(0) + 32, 0x0000);
@@ -397,12 +397,12 @@ TEST_F(Boss1373FCChain, AReleasedSegmentSpinsUpThenAimsOnceAndFliesOff) {
     EXPECT_EQ(obj(seg(5)).timer(), 16);
     EXPECT_EQ(obj(seg(5)).speed(), 0);
     EXPECT_EQ(hm.ram16(seg(5) + 34), 0);
-    hm.put16(RANK_WORD, 128);
+    hm.put16(RAM_RANK_WORD, 128);
     int frames = 1;
     int32_t x = obj(seg(5)).x();
     uint16_t h = obj(seg(5)).angle();
     while (obj(seg(5)).speed() == 0 && frames < 200) {
-        hm.put16(GAME_FRAME, uint16_t(frames));
+        hm.put16(RAM_GAME_FRAME, uint16_t(frames));
         ASSERT_TRUE(step(seg(5)).done());
         frames++;
         if (obj(seg(5)).speed() == 0) {
@@ -426,7 +426,7 @@ TEST_F(Boss1373FCChain, AReleasedSegmentSpinsUpThenAimsOnceAndFliesOff) {
 // Box centre to box centre: the target player at (200, 40) with its box
 // 0..16 has its centre at (208, 48).
 TEST_F(Boss1373FCChain, AFlyingSegmentAimsAtTheTargetPlayersBoxCentre) {
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     struct Case {
         int16_t x, y;
         uint8_t aim;
@@ -448,8 +448,8 @@ TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const uint32_t f = flyer(100, 100, 0x0100);
         const RowResult r = step(f);
         ASSERT_TRUE(r.done());
@@ -466,7 +466,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
     }
     // Group 9 full: the pair goes on to group 10.
     pool_all_free(hm);
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     const uint32_t f = flyer(100, 100, 0x0100);
     fill_groups(9, 1);
     ASSERT_TRUE(step(f).done());
@@ -544,8 +544,8 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         put_player(hm, 1, PlayerRec{}.lives(2).score(0).pixel_x(200).pixel_y(40));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[0]));
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(BOMB_STATE, k.bomb);
-        hm.put16(VORTEX_RADIUS, 1000);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put16(RAM_VORTEX_RADIUS, 1000);
         const uint32_t f = flyer(100, 100, 0x0100);
         put_obj(hm, 3, 10, obj(f).hp(k.hp).hit_by(1).hit_partner(shot).colour(6).base_colour(2));
         if (k.group5_full) {
@@ -605,8 +605,8 @@ TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
         hm.put32(seg(5) + 16, k.broken ? FRAME_RECS + 8 * 9 : BROKEN);
         hm.put32(seg(5) + 20, uint32_t(fix(100)));
         hm.put32(seg(5) + 24, uint32_t(fix(60)));
-        hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
-        hm.put16(VORTEX_RADIUS, 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
+        hm.put16(RAM_VORTEX_RADIUS, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(RAM_GAME_FLAGS, k.flags);
         block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -25,8 +26,8 @@ protected:
         record(LEFT, TOP, RIGHT, BOTTOM);
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(REC));
         EXPECT_TRUE(step(CORE).done());
-        hm.put16(PHASE, 11);
-        hm.put16(GAME_FRAME, 100);
+        hm.put16(B1373FC_PHASE, 11);
+        hm.put16(RAM_GAME_FRAME, 100);
     }
     void record(int8_t l, int8_t t, int8_t r, int8_t b) {
         hm.poke_rom16(REC, uint16_t(DX));
@@ -42,7 +43,7 @@ protected:
         hm.put8(CORE + 53, hit_by);
         hm.put32(CORE + 54, hit_by == 2 ? PLAYER_RECS[0] : SHOT_OBJ);
     }
-    void boss_hp(int32_t hp) const { hm.put32(0x40B0DA, uint32_t(hp)); }
+    void boss_hp(int32_t hp) const { hm.put32(RAM_HAND_BOSS.hp, uint32_t(hp)); }
     int32_t boss_hp() const { return block().hp(); }
 };
 
@@ -70,7 +71,7 @@ TEST_F(Boss1373FCCore, TheStartTakesItsOffsetAndBoxFromTheRecord) {
 }
 
 TEST_F(Boss1373FCCore, ItLiesDormantUpToPhase10AndGoesWithItsParent) {
-    hm.put16(PHASE, 10);
+    hm.put16(B1373FC_PHASE, 10);
     hit(0x10000, 0);
     const RowResult r = run(CORE_STATE, CORE);
     ASSERT_TRUE(r.done());
@@ -176,7 +177,7 @@ TEST_F(Boss1373FCCore, AShipsSparkGoesToARandomPointOfTheBox) {
         SCOPED_TRACE(int(k.kind));
         block().spark_slot(0, 0).write(hm);
         const uint32_t seed = 0x13572468;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         hit(0x10000, k.kind, k.hit_by);
         if (k.hit_by == 2) hm.put8(PLAYER_RECS[0] + 34, k.kind);
         ASSERT_TRUE(step(CORE).done());
@@ -184,7 +185,7 @@ TEST_F(Boss1373FCCore, AShipsSparkGoesToARandomPointOfTheBox) {
         const int y = CY + TOP + uint16_t(d[0]) % (BOTTOM - TOP);
         const int x = CX + LEFT + uint16_t(d[1]) % (RIGHT - LEFT);
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100));
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
     }
 }
 

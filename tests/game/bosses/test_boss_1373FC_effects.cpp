@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -18,7 +19,7 @@ constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, LAYER_WINDOWS 
 constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
 constexpr uint32_t TORN_CELL = 0x00110001, BROKEN_CELL = 0x00220002, BURNT_CELL = 0x00330003;
 constexpr uint32_t FRONT_LAYER = 1, BACK_LAYER = 3;
-constexpr uint32_t window(uint32_t layer) { return 0x610000 + 0x1000 * layer; }
+constexpr uint32_t window(uint32_t layer) { return HW_PF_RAM + 0x1000 * layer; }
 
 class Boss1373FCEffects : public B1373FCTest {
 protected:
@@ -28,7 +29,7 @@ protected:
         set_slots({.video_ram = true});
         put_sound_commands(hm, {22 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         hm.poke_rom16(FRONT_STRIP, FRONT_LAYER);
         hm.poke_rom16(BACK_STRIP, BACK_LAYER);
         for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, window(l));
@@ -42,7 +43,7 @@ protected:
     void effects(int16_t seen, int16_t phase, int16_t waited = 0) const {
         put_obj(hm, 4, 0, GameObj{}.handler(FX).parent(END_CHECK).timer(uint16_t(waited)).pixel_x(1).pixel_y(2));
         hm.put16(FXO + 34, uint16_t(seen));
-        hm.put16(PHASE, uint16_t(phase));
+        hm.put16(B1373FC_PHASE, uint16_t(phase));
     }
     std::vector<uint32_t> debris_kinds() const {
         std::vector<uint32_t> out;
@@ -52,7 +53,7 @@ protected:
 };
 
 TEST_F(Boss1373FCEffects, TheStartTakesThePhaseAsSeen) {
-    hm.put16(PHASE, 3);
+    hm.put16(B1373FC_PHASE, 3);
     put_obj(hm, 4, 0, GameObj{}.handler(FX_START).parent(END_CHECK).timer(55));
     const RowResult r = run(FX_START, FXO);
     ASSERT_TRUE(r.done());
@@ -97,14 +98,14 @@ TEST_F(Boss1373FCEffects, EachPhaseChangeSetsOffItsExplosionAndDamage) {
         const uint32_t spawned = obj_addr(k.first_group_full ? 6 : 5, 0);
         for (uint32_t l = 0; l < 4; l++)
             for (uint32_t row = 0; row < 3; row++) hm.put32(window(l) + 128 * row, 0);
-        hm.put16(STRIP_DAMAGE, 0);
+        hm.put16(B1373FC_STRIP_DAMAGE, 0);
         effects(k.seen, k.phase);
         native_regs_t want{};
         const RowResult r = run_reg_row(FX, FXO, entry_regs(), &want);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(FXO + 34), uint16_t(k.phase));
         EXPECT_EQ(obj(FXO).handler(), FX);
-        EXPECT_EQ(s16(STRIP_DAMAGE), k.damage);
+        EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), k.damage);
         for (const Cell& c : k.cells) EXPECT_EQ(hm.ram32(c.at), c.value) << hex(c.at);
         if (k.dx) {
             EXPECT_EQ(obj(FXO).pixel_x(), 700 + k.dx);
@@ -137,29 +138,29 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
         const bool now = f == 120;
         EXPECT_EQ(hm.ram16(FXO + 34), now ? 3 : 2);
         EXPECT_EQ(played(r), now ? std::vector<uint8_t>{22 + 83} : std::vector<uint8_t>{});
-        EXPECT_EQ(s16(STRIP_DAMAGE), now ? 1 : 0);
+        EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), now ? 1 : 0);
         if (now) {
             EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{5});
             EXPECT_EQ(obj(FXO).pixel_x(), 700 - 480);
             EXPECT_EQ(hm.ram32(window(BACK_LAYER) + 128), BROKEN_CELL);
         }
     }
-    hm.put16(STRIP_DAMAGE, 0);
-    hm.put16(PHASE, 2);
+    hm.put16(B1373FC_STRIP_DAMAGE, 0);
+    hm.put16(B1373FC_PHASE, 2);
     ASSERT_TRUE(step(FXO).done());
-    hm.put16(PHASE, 3);
+    hm.put16(B1373FC_PHASE, 3);
     const RowResult again = step(FXO);
     ASSERT_TRUE(again.done());
     EXPECT_EQ(obj(FXO).timer(), 121);
     EXPECT_EQ(played(again), std::vector<uint8_t>{22 + 83});
-    EXPECT_EQ(s16(STRIP_DAMAGE), 1);
+    EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), 1);
 
     effects(2, 4, 130);
     const RowResult jump = step(FXO);
     ASSERT_TRUE(jump.done());
     EXPECT_TRUE(jump.sound_msgs.empty());
     EXPECT_EQ(obj(FXO).timer(), 130);
-    EXPECT_EQ(s16(STRIP_DAMAGE), 1);
+    EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), 1);
 }
 
 // The end check's death flag: the three body layers are cleared (the fourth

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/obj_pool.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -41,7 +43,7 @@ protected:
     Boss1373FCParts() {
         put_sound_commands(hm, {17 + 83, 22 + 83, 42 + 83, 59 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         for (uint32_t f : {VENT_REST, VENT_OPEN, VENT_GLOW, HATCH_FRAME, WING_MOUNT, PINCER_BASE, JAW, ARM_BASE,
                            ARM_EMPTY, ARM_FULL, WRECK_FRAME, VENT_A})
             put_tile_frame(hm, f, tile_of(f));
@@ -80,9 +82,9 @@ protected:
         hm.put32(PART + 54, SHOT_OBJ);
     }
     RowResult frame() { return step(PART); }
-    void phase(int16_t p) const { hm.put16(PHASE, uint16_t(p)); }
-    int16_t phase() const { return s16(PHASE); }
-    void frame_no(uint16_t f) const { hm.put16(GAME_FRAME, f); }
+    void phase(int16_t p) const { hm.put16(B1373FC_PHASE, uint16_t(p)); }
+    int16_t phase() const { return s16(B1373FC_PHASE); }
+    void frame_no(uint16_t f) const { hm.put16(RAM_GAME_FRAME, f); }
     std::vector<uint32_t> params(uint32_t first_group, uint32_t groups, uint32_t state) const {
         std::vector<uint32_t> out;
         for (uint32_t o : live(first_group, groups, state)) out.push_back(obj(o).param());
@@ -185,7 +187,7 @@ TEST_F(Boss1373FCParts, ATypeOutsideTheFifteenDeclinesWithItsDamageUndone) {
         pool_all_free(hm);
         part(type);
         hit(0x10000, 1);
-        hm.put8(CMD0, 0xFF);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0xFF);
         EXPECT_TRUE(declined_clean(frame()));
     }
 }
@@ -202,7 +204,7 @@ TEST_F(Boss1373FCParts, ThePartsOwnOrItsParentsDeathFlagFreesItAndNothingElse) {
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
-        EXPECT_TRUE(writes_only(r, {{0x410000 + 16, 0x410000 + 19}})) << "the free bit only";
+        EXPECT_TRUE(writes_only(r, {{OBJ_FREE_BITS + 16, OBJ_FREE_BITS + 19}})) << "the free bit only";
     }
 }
 
@@ -213,7 +215,7 @@ TEST_F(Boss1373FCParts, AnAlivePartIsListedAndFlashes) {
         SCOPED_TRACE(int(no_hit));
         pool_all_free(hm);
         new_frame();
-        hm.put8(NO_HIT, no_hit);
+        hm.put8(RAM_HAND_BOSS.no_hit, no_hit);
         phase(1);
         part(OUTER);
         hit(0x8000, 0);
@@ -234,7 +236,7 @@ TEST_F(Boss1373FCParts, AnAlivePartIsListedAndFlashes) {
 TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     phase(5);
     part(HATCH, 1);
-    hm.put32(RANK_AUX, 1000);
+    hm.put32(RAM_RANK_AUX, 1000);
     hit(0x10000, 0);
     put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(70000));
     hm.put8(PART + 29, 8);
@@ -245,7 +247,7 @@ TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     EXPECT_EQ(o.frame(), WRECK_FRAME);
     EXPECT_EQ(score(1), 70000u + POINTS);
     EXPECT_EQ(score(0), 0u);
-    EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
+    EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
     EXPECT_EQ(o.colour(), o.base_colour());
     EXPECT_EQ(o.hit_by(), 0);
     EXPECT_EQ(phase(), 11);
@@ -268,7 +270,7 @@ TEST_F(Boss1373FCParts, TheVentAnimatesOnCmd0Bit7ThrowingAFragmentPerMarker) {
     hm.poke_rom32(VENT_LIST + 12, VENT_OPEN);
     hm.poke_rom16(VENT_LIST + 16, 0xFFFF);
     part(VENT);
-    hm.put8(CMD0, 0x81);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x81);
     struct Step {
         std::vector<uint16_t> tiles;
         uint32_t fragments;
@@ -286,7 +288,7 @@ TEST_F(Boss1373FCParts, TheVentAnimatesOnCmd0Bit7ThrowingAFragmentPerMarker) {
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(tiles(), s.tiles);
         EXPECT_EQ(live(0, 1, 0x13A7C4).size(), s.fragments);
-        EXPECT_EQ(hm.ram8(CMD0), s.cmd0);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), s.cmd0);
     }
     for (uint32_t f : live(0, 1, 0x13A7C4)) {
         EXPECT_EQ(obj(f).param(), 0u);
@@ -296,7 +298,7 @@ TEST_F(Boss1373FCParts, TheVentAnimatesOnCmd0Bit7ThrowingAFragmentPerMarker) {
     EXPECT_EQ(hm.ram16(PART + 62), 0);
     // The glow sprite 32 below the vent, then the vent.
     new_frame();
-    hm.put8(CMD0, 0x80);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x80);
     hm.put16(PART + 58, 10);
     hm.put16(PART + 62, 0);
     ASSERT_TRUE(frame().done());
@@ -318,7 +320,7 @@ TEST_F(Boss1373FCParts, TheVentDeclinesOnMoreThan32MarkersInARow) {
         hm.poke_rom16(VENT_LIST + 2 * n, 5);
         hm.poke_rom32(VENT_LIST + 2 * n + 2, VENT_A);
         part(VENT);
-        hm.put8(CMD0, 0x80);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x80);
         const RowResult r = frame();
         if (n == 33) {
             EXPECT_TRUE(declined_clean(r));
@@ -381,10 +383,10 @@ TEST_F(Boss1373FCParts, TheOuterShieldIsInvulnerableUntilPhase1AndFlashesThrough
 TEST_F(Boss1373FCParts, TheOuterShieldFiresItsBurstAndFanOnCmd0Bits3And2) {
     phase(1);
     part(OUTER);
-    hm.put8(CMD0, 0x0D);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x0D);
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(CMD0), 0x01);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x01);
     EXPECT_EQ(params(11, 1, 0x13A548), (std::vector<uint32_t>{0}));
     EXPECT_EQ(params(5, 2, 0x0CDDA6), (std::vector<uint32_t>{0x5ADEC800, 0x5AE5B000, 0x5AF19800, 0x5A008000,
                                                              0x5A0F6800, 0x5A1B5000, 0x5A223800}));
@@ -416,10 +418,10 @@ TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) 
 
 class Boss1373FCInnerShield : public Boss1373FCParts {
 protected:
-    static constexpr uint32_t WRECK_MAP = 0x0883BC, WINDOW = 0x612000;
+    static constexpr uint32_t WRECK_MAP = 0x0883BC;
     Boss1373FCInnerShield() {
         set_slots({.video_ram = true});
-        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(0x138622 + 4 * l, 0x610000 + 0x1000 * l);
+        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(0x138622 + 4 * l, HW_PF_RAM + 0x1000 * l);
         hm.poke_rom16(0x13863A, 2);
         hm.poke_rom_bytes(WRECK_MAP, {1, 1, 0, 0});
         hm.poke_rom32(WRECK_MAP + 4, 0xCAFE1234);
@@ -438,7 +440,7 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before);
         pool_all_free(hm);
-        hm.put32(WINDOW + 0x80, 0);
+        hm.put32(HW_PF3 + 0x80, 0);
         phase(k.before);
         part(INNER);
         if (k.destroyed) hit(fix(5), 0);
@@ -453,7 +455,7 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
         EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x18000005}));
         EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{2}));
-        EXPECT_EQ(hm.ram32(WINDOW + 0x80), 0xCAFE1234u);
+        EXPECT_EQ(hm.ram32(HW_PF3 + 0x80), 0xCAFE1234u);
         if (k.destroyed) continue;
         const RowResult again = frame();
         ASSERT_TRUE(again.done());
@@ -475,15 +477,15 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
     const auto volley = [&] {
         phase(2);
         part(INNER);
-        hm.put16(RANK_WORD, 0);
+        hm.put16(RAM_RANK_WORD, 0);
         frame_no(8);
-        hm.put8(CMD0, 0x01);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x01);
     };
     const Case cases[] = {
-        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(CMD0, 0x04); }},
+        {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(RAM_HAND_BOSS.cmd0, 0x04); }},
         {"inner shield debris", DEBRIS, 5, 1, [&] { phase(3); part(INNER); }},
         {"inner shield item", ITEM, 5, 1, [&] { phase(3); part(INNER); }},
-        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(CMD1, 0x80); }},
+        {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(RAM_HAND_BOSS.cmd1, 0x80); }},
         {"inner shield volley", 0x0CCF72, 9, 2, volley},
         {"inner shield volley's second shot", 0x0CDCA0, 9, 2, volley},
         {"rotor ring", 0x0CCDB6, 9, 32, [&] {
@@ -494,14 +496,14 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
          }},
         {"rotor debris", DEBRIS, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
         {"hatch debris", DEBRIS, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
-        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(CMD1, 0x10); }},
-        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(CMD1, 0x08); }},
-        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(CMD1, 0x10); }},
-        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(CMD1, 0x08); }},
+        {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
+        {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
+        {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
+        {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
         {"wing item", ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
         {"wing debris", DEBRIS, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
         {"armour pieces", 0x13A608, 5, 10, [&] { phase(6); part(0x13971C); }},
-        {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(CMD2, 0x40); }},
+        {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(RAM_HAND_BOSS.cmd2, 0x40); }},
         {"arm item", ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
     };
     for (const Case& k : cases) {
@@ -509,8 +511,8 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
         const auto run = [&] {
             new_frame();
             phase(0);
-            hm.put32(CMD0, 0);
-            hm.put16(RANK_WORD, 128);
+            hm.put32(RAM_HAND_BOSS.cmd0, 0);
+            hm.put16(RAM_RANK_WORD, 128);
             frame_no(0);
             k.set_up();
             ASSERT_TRUE(frame().done());
@@ -560,12 +562,12 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
         pool_all_free(hm);
         phase(2);
         part(INNER);
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         frame_no(k.frame);
-        hm.put8(CMD0, 0x01);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x01);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(CMD0), 0x01) << "not cleared";
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x01) << "not cleared";
         if (!k.fires) {
             EXPECT_TRUE(live(9, 2, 0x0CCF72).empty());
             EXPECT_TRUE(r.sound_msgs.empty());
@@ -580,9 +582,9 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
 TEST_F(Boss1373FCInnerShield, Cmd1Bit7LaunchesItsPodOnce) {
     phase(2);
     part(INNER);
-    hm.put8(CMD1, 0x81);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x81);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram8(CMD1), 0x01);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x01);
     EXPECT_EQ(params(5, 2, 0x13BF9E), (std::vector<uint32_t>{0x10008000}));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(5, 2, 0x13BF9E).size(), 1u);
@@ -631,7 +633,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     part(ROTOR);
     hm.put16(PART + 62, 256);
     hm.put16(PART + 34, 148);
-    hm.put8(CMD1, 0x01);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
     RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(9, 2, 0x0CCDB6).empty());
@@ -643,7 +645,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x20200005}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
-    EXPECT_EQ(hm.ram8(CMD1), 0x41);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x41);
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 31)) << "the last shot of the ring";
     EXPECT_EQ(obj(PART).handler(), FRAME) << "no wreck";
 }
@@ -654,7 +656,7 @@ TEST_F(Boss1373FCParts, ADestroyedRotorOpensTheWings) {
     hit(fix(5), 0);
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(CMD1), 0x40);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x40);
     EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x20200005}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_EQ(obj(PART).handler(), WRECK);
@@ -681,7 +683,7 @@ protected:
     Boss1373FCGun() {
         put_obj(hm, 3, 0, obj(END_CHECK).colour(0x2C).base_colour(0x1B));
         part(GUN, 9);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
 };
 
@@ -730,11 +732,11 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
             return 0u;
         };
         const uint32_t ball_group = k.balls ? group_of(9) : 0, slow_group = k.slow ? group_of(5) : 0;
-        hm.put8(CMD2, k.cmd2);
+        hm.put8(RAM_HAND_BOSS.cmd2, k.cmd2);
         frame_no(k.frame);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(CMD2), k.cmd2) << "not cleared";
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd2), k.cmd2) << "not cleared";
         EXPECT_EQ(params(5, 7, 0x0CD956), (ball_group ? std::vector<uint32_t>{0x4CFE0000, 0x4C0A0000} : none));
         EXPECT_EQ(params(5, 7, 0x0CDCA0), (ball_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
         EXPECT_EQ(played(r), k.balls ? std::vector<uint8_t>{42 + 83} : std::vector<uint8_t>{});
@@ -753,10 +755,10 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
 class Boss1373FCWings : public Boss1373FCParts {
 protected:
     Boss1373FCWings() {
-        hm.put16(WING_LEFT_X, 500);
-        hm.put16(WING_LEFT_Y, 180);
-        hm.put16(WING_RIGHT_X, 450);
-        hm.put16(WING_RIGHT_Y, 20);
+        hm.put16(B1373FC_WING_LEFT_X, 500);
+        hm.put16(B1373FC_WING_LEFT_Y, 180);
+        hm.put16(B1373FC_WING_RIGHT_X, 450);
+        hm.put16(B1373FC_WING_RIGHT_Y, 20);
     }
 };
 
@@ -793,7 +795,7 @@ TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
 TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
     part(WING_L);
     hm.put16(PART + 60, 0);  // the opening's fraction: the start leaves it
-    hm.put8(CMD1, 0x20);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     std::vector<uint32_t> frames;
     for (int f = 0; f < 34; f++) {
         ASSERT_TRUE(frame().done());
@@ -801,7 +803,7 @@ TEST_F(Boss1373FCWings, TheFlapOpensAndClosesByAQuarterFrameAFrame) {
     }
     EXPECT_EQ(hm.ram32(PART + 58), 0x78000u);
     for (int f = 0; f < 34; f++) EXPECT_EQ(frames[size_t(f)], std::min(uint32_t(f + 1) / 4, 7u)) << f;
-    hm.put8(CMD1, 0);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0);
     for (int f = 0; f < 29; f++) ASSERT_TRUE(frame().done());
     EXPECT_EQ(hm.ram32(PART + 58), 0x8000u);
     EXPECT_EQ(obj(PART).frame(), WING_FRAMES);
@@ -814,7 +816,7 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags() & 2, 2);
     EXPECT_EQ(obj(PART).colour(), 0xDE);
-    hm.put8(CMD1, 0x40);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
     hm.put8(PART + 53, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags() & 2, 0);
@@ -827,10 +829,10 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
 // them and plays sound 17 for each volley.
 TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
     part(WING_L);
-    hm.put8(CMD1, 0x18);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x18);
     RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(CMD1), 0x18);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x18);
     EXPECT_EQ(params(5, 2, MINE), (std::vector<uint32_t>{0xEC12C000, 0xFB12C000, 0x0A12C000, 0x1912C000, 0x2912C000,
                                                          0xCE404000, 0xDD404000, 0xEC404000, 0xFB404000, 0x0A404000,
                                                          0x19404000, 0x29404000, 0x38404000}));
@@ -838,10 +840,10 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
 
     pool_all_free(hm);
     part(WING_R);
-    hm.put8(CMD1, 0x19);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x19);
     r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(CMD1), 0x01);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x01);
     EXPECT_EQ(params(5, 2, MINE), (std::vector<uint32_t>{0xEC2D4000, 0xFB2D4000, 0x0A2D4000, 0x192D4000, 0x292D4000,
                                                          0xCEFFC000, 0xDDFFC000, 0xECFFC000, 0xFBFFC000, 0x0AFFC000,
                                                          0x19FFC000, 0x29FFC000, 0x38FFC000}));
@@ -852,7 +854,7 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
     for (const uint32_t wing : {WING_L, WING_R}) {
         pool_all_free(hm);
         part(wing);
-        hm.put8(CMD1, 0x07);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x07);
         ASSERT_TRUE(frame().done());
         EXPECT_TRUE(live(5, 2, MINE).empty()) << hex(wing);
     }
@@ -937,7 +939,7 @@ protected:
         hm.poke_rom32(PINCER_LIST + 8, 0x1008FFF6);
         hm.poke_rom16(PINCER_LIST + 12, 0xFFFF);
         part(PINCER);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
 };
 
@@ -976,7 +978,7 @@ TEST_F(Boss1373FCPincer, Cmd1Bit1TakesItOutOfTheCollisionLists) {
     for (uint8_t cmd1 : {0x00, 0x02}) {
         SCOPED_TRACE(int(cmd1));
         new_frame();
-        hm.put8(CMD1, cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd1, cmd1);
         ASSERT_TRUE(frame().done());
         const GameObj o = obj(PART);
         if (cmd1) {
@@ -1002,12 +1004,12 @@ TEST_F(Boss1373FCPincer, ItGrabsBelowThePeriodSnapsOnBit2AndEndsPastPhase4) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cmd1) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 0, s, true), obj_set_free(hm, 11, s, true);
-        hm.put8(CMD1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         frame_no(k.frame);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(params(0, 1, 0x13B7B4), std::vector<uint32_t>(k.grabs, 0x48200000));
         EXPECT_EQ(params(11, 1, 0x13A38C), std::vector<uint32_t>(k.snaps, 0));
-        EXPECT_EQ(hm.ram8(CMD1), k.cmd1_after);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
     }
     phase(4);
     ASSERT_TRUE(frame().done());
@@ -1023,7 +1025,7 @@ class Boss1373FCArm : public Boss1373FCParts {
 protected:
     Boss1373FCArm() {
         part(ARM, 20);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
     std::vector<uint16_t> segment_tiles() const {
         std::vector<uint16_t> out;
@@ -1093,10 +1095,10 @@ TEST_F(Boss1373FCArm, Cmd2Bit7GrowsItUntilItsHighByteIsPast35) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.before));
         hm.put16(PART + 58, k.before);
-        hm.put8(CMD2, 0x80);
+        hm.put8(RAM_HAND_BOSS.cmd2, 0x80);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(hm.ram16(PART + 58), k.after);
-        EXPECT_EQ(hm.ram8(CMD2), 0x80);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd2), 0x80);
     }
 }
 
@@ -1113,7 +1115,7 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
         SCOPED_TRACE(std::to_string(k.frame) + " " + std::to_string(k.n));
         for (uint32_t g = 5; g < 7; g++)
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, g, s, true);
-        hm.put8(CMD2, k.cmd2);
+        hm.put8(RAM_HAND_BOSS.cmd2, k.cmd2);
         hm.put16(PART + 62, k.n);
         frame_no(k.frame);
         const RowResult r = frame();
@@ -1127,11 +1129,11 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
 }
 
 TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
-    hm.put8(CMD1, 0x01);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).box_left(), -4);
     EXPECT_EQ(obj(PART).box_right(), 12);
-    hm.put8(CMD1, 0x02);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x02);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).box_left(), 8);
     EXPECT_EQ(obj(PART).box_right(), 143);

@@ -36,7 +36,7 @@ protected:
     Boss1373FCPods() {
         put_sound_commands(hm, {22 + 83, 58 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const std::pair<uint32_t, uint16_t> frames[] = {{POD_FRAME, POD_TILE},   {BODY_FRAME, BODY_TILE},
                                                         {NOSE_FRAME, NOSE_TILE}, {EXHAUST_A, EXHAUST_A_TILE},
                                                         {EXHAUST_B, EXHAUST_B_TILE}};
@@ -51,7 +51,7 @@ protected:
             put_tile_frame(hm, FRAMES + 0x40 + 8 * i, rotor_tile(i));
             hm.poke_rom32(ROTOR_TABLE + 4 * i, FRAMES + 0x40 + 8 * i);
         }
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
     }
     void new_frame() const {
@@ -121,10 +121,10 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
         ASSERT_TRUE(step(POD).done());
         hm.put16(POD + 84, 5);
         hm.put16(POD + 86, uint16_t(-3));
-        hm.put8(CMD2, 0xDF);
+        hm.put8(RAM_HAND_BOSS.cmd2, 0xDF);
         for (int f = 0; f < 3; f++) ASSERT_TRUE(step(POD).done());
         EXPECT_EQ(obj(POD).timer(), index * 32 + 1) << "no count without the bit";
-        hm.put8(CMD2, 0x20);
+        hm.put8(RAM_HAND_BOSS.cmd2, 0x20);
         int launched_at = 0;
         for (int f = 1; f <= 70 && !launched_at; f++) {
             new_frame();
@@ -187,7 +187,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
 // frame, the nose 80 to the right and the flickering exhaust; in both lists
 // every frame, even while the boss's no_hit byte is set.
 TEST_F(Boss1373FCPods, TheFirstListFliesTheArcWithNoseAndExhaust) {
-    hm.put8(NO_HIT, 0xFF);
+    hm.put8(RAM_HAND_BOSS.no_hit, 0xFF);
     for (bool flipped : {false, true}) {
         SCOPED_TRACE(flipped);
         launched(FIRST_LIST, 100, 80, 1024, 768, flipped, 2);
@@ -198,7 +198,7 @@ TEST_F(Boss1373FCPods, TheFirstListFliesTheArcWithNoseAndExhaust) {
         for (uint32_t f = 0; f < 3; f++) {
             SCOPED_TRACE(f);
             new_frame();
-            hm.put16(GAME_FRAME, uint16_t(f));
+            hm.put16(RAM_GAME_FRAME, uint16_t(f));
             const RowResult r = step(POD);
             ASSERT_TRUE(r.done());
             x += 1024 * 64;
@@ -276,8 +276,8 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
             pool_all_free(hm);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
             new_frame();
-            hm.put16(RANK_WORD, k.rank);
-            hm.put16(GAME_FRAME, k.frame);
+            hm.put16(RAM_RANK_WORD, k.rank);
+            hm.put16(RAM_GAME_FRAME, k.frame);
             launched(ROTOR, 100, 80, 300, 10, flipped);
             hm.put16(POD + 58, k.angle);
             hm.put16(POD + 62, uint16_t(k.rate));
@@ -305,7 +305,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
     pool_all_free(hm);
     put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
     new_frame();
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     launched(ROTOR, 100, 80, 300, 10, false);
     hm.put16(POD + 62, 256);
     fill_groups(9, 1);
@@ -322,7 +322,7 @@ TEST_F(Boss1373FCPods, EveryStateShowsTheHitFlash) {
             if (state == ATTACHED) {
                 put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
                 ASSERT_TRUE(step(POD).done());
-                hm.put8(CMD2, 0);
+                hm.put8(RAM_HAND_BOSS.cmd2, 0);
                 hm.put8(POD + 29, 9);
             } else {
                 launched(state, 100, 80);
@@ -376,8 +376,8 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             put_player(hm, 1, PlayerRec{}.lives(2).score(30000));
             new_frame();
             hm.put8(RAM_GAME_FLAGS, k.flags);
-            hm.put8(BOMB_STATE, k.bomb);
-            hm.put16(VORTEX_RADIUS, 1000);
+            hm.put8(RAM_BOMB_STATE, k.bomb);
+            hm.put16(RAM_VORTEX_RADIUS, 1000);
             launched(state, 100, 80);
             put_obj(hm, 4, 0, obj(POD).hp(k.hp).hit_by(1));
             const RowResult r = step(POD);

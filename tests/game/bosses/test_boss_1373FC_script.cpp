@@ -7,6 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/core/sprite.h"
+#include "game/flow/obj_13DE92.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rng_kit.h"
@@ -19,7 +23,7 @@ constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE = 0x13EE08, 
 
 class Boss1373FCScript : public B1373FCTest {
 protected:
-    uint32_t cmd() const { return hm.ram32(CMD); }
+    uint32_t cmd() const { return hm.ram32(RAM_HAND_BOSS.cmd0); }
 };
 
 // ---- end check and death ----------------------------------------------------------------------
@@ -47,8 +51,8 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         block().hp(k.hp).no_hit(0).write(hm);
-        hm.put16(ZONE_TIMER, uint16_t(k.zone));
-        hm.put8(SYS_FLAGS, 0x21);
+        hm.put16(RAM_ZONE_TIMER, uint16_t(k.zone));
+        hm.put8(RAM_SYS_FLAGS, 0x21);
         put_obj(hm, 3, 0, GameObj{}.handler(0x1373FC).hit_by(k.hit_by).colour(k.colour).base_colour(3));
         const RowResult r = run_own(0x1373FC, END_CHECK);
         ASSERT_TRUE(r.done());
@@ -56,7 +60,7 @@ TEST_F(Boss1373FCScript, TheEndCheckFlashesOnAHitAndEndsTheFightOnHitPointsOrTim
         EXPECT_EQ(obj(END_CHECK).handler(), k.next);
         EXPECT_EQ(obj(END_CHECK).colour(), k.colour_after);
         EXPECT_EQ(obj(END_CHECK).hit_by(), k.hit_after);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), ends ? 0x31 : 0x21);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), ends ? 0x31 : 0x21);
         EXPECT_EQ(block().no_hit(), ends ? 0xFF : 0);
         EXPECT_EQ(played(r), k.sounds);
     }
@@ -87,16 +91,16 @@ protected:
         set_slots({.video_ram = true});
         block().anchor_x(fix(300) + 0x1234).anchor_y(fix(-20) + 0x5678).write(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(200));
-        hm.put16(LINE_OFFSET, 0x30);
-        for (uint32_t i = 0; i < 260; i++) hm.put16(0x627400 + 2 * i, uint16_t(0xA000 + i));
-        hm.put8(SCENE, 0xFF);
-        hm.put8(SYS_FLAGS, 0);
+        hm.put16(RAM_LINE_OFFSET, 0x30);
+        for (uint32_t i = 0; i < 260; i++) hm.put16(HW_LINE_SPRITE_CTRL + 2 * i, uint16_t(0xA000 + i));
+        hm.put8(RAM_HAND_BOSS.damaged, 0xFF);
+        hm.put8(RAM_SYS_FLAGS, 0);
     }
 };
 
 TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandomOffset) {
     const uint32_t seed = 0x0BADF00D;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     const std::vector<uint32_t> d = draws(seed, 2);
     const int dx = int((d[0] & 0x7F)) - 100, dy = int((d[1] & 0x3F)) - 32;
     const uint32_t offsets = uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16;
@@ -109,12 +113,12 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     EXPECT_EQ(obj(smoke).handler(), SMOKE);
     EXPECT_EQ(obj(smoke).param(), offsets | 0x0600);
     EXPECT_EQ(obj(smoke).parent(), END_CHECK);
-    EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed)));
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
     EXPECT_EQ(obj(END_CHECK).timer(), 199);
     // The effect centre: anchor x + 120, anchor y + 16, with the y fraction behind it.
-    EXPECT_EQ(hm.ram16(0x40B2FA), 420);
-    EXPECT_EQ(s16(0x40B2FC), -4);
-    EXPECT_EQ(hm.ram16(0x40B2FE), 0x5678);
+    EXPECT_EQ(hm.ram16(RAM_FOCUS), 420);
+    EXPECT_EQ(s16(RAM_FOCUS_Y), -4);
+    EXPECT_EQ(hm.ram16(RAM_CLEAR_PHASE), 0x5678);
     EXPECT_EQ(obj(END_CHECK).pixel_x(), 420);
     EXPECT_EQ(obj(END_CHECK).pixel_y(), -4);
     EXPECT_EQ(obj(END_CHECK).rel_x(), fraction) << "only the pixel words";
@@ -154,7 +158,7 @@ TEST_F(Boss1373FCDeath, TheRandomOffsetsTakeTheirBitsOfTwoSuccessiveDraws) {
         SCOPED_TRACE(hex(k.draws));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(8));
-        hm.put32(RNG_SEED, seed_main_for(low_bytes, k.draws));
+        hm.put32(RAM_RNG_SEED, seed_main_for(low_bytes, k.draws));
         ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
         const uint32_t offsets = uint32_t(uint8_t(k.dx)) << 24 | uint32_t(uint8_t(k.dy)) << 16;
         EXPECT_EQ(obj(obj_addr(5, 0)).param(), offsets | 3);
@@ -180,12 +184,12 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     for (uint32_t i = 0; i < 260; i++) {
         const uint16_t before = uint16_t(0xA000 + i);
         const bool in_band = i >= 0x18 && i < 0x18 + 232;
-        ASSERT_EQ(hm.ram16(0x627400 + 2 * i), in_band ? before & 0x0FFF : before) << i;
+        ASSERT_EQ(hm.ram16(HW_LINE_SPRITE_CTRL + 2 * i), in_band ? before & 0x0FFF : before) << i;
     }
     // Then the scene ends as the framework ends it.
-    EXPECT_EQ(hm.ram8(SCENE), 0);
-    EXPECT_EQ(hm.ram16(0x627600 + 0x30), 0xDDDD);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), SYS_SCENE_DONE);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x30), 0xDDDD);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), SYS_SCENE_DONE);
 }
 
 TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameLeavesLineRamAndStillEndsTheScene) {
@@ -197,9 +201,9 @@ TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameLeavesLineRamAndStillEndsTheS
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
-    EXPECT_EQ(hm.ram8(SCENE), 0);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS), SYS_SCENE_DONE);
-    for (const RamChange& ch : r.ram) ASSERT_LT(ch.addr, 0x600000u) << hex(ch.addr) << ": no line RAM";
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), SYS_SCENE_DONE);
+    for (const RamChange& ch : r.ram) ASSERT_LT(ch.addr, SPRITE_BANK0) << hex(ch.addr) << ": no line RAM";
 }
 
 // ---- one frame of every state --------------------------------------------------------------------
@@ -375,30 +379,30 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         SCOPED_TRACE(k.what);
         const In& i = k.in;
         block().anchor_x(fix(i.ax) + 0x4321).anchor_y(fix(100)).target_player(PLAYER_RECS[0]).no_hit(i.no_hit).write(hm);
-        hm.put32(CMD, i.cmd);
-        hm.put16(PHASE, uint16_t(i.phase));
-        hm.put16(ZONE_TIMER, uint16_t(i.zone));
-        hm.put16(WING_LEFT_X, uint16_t(i.wing_lx));
-        hm.put16(WING_LEFT_Y, uint16_t(i.wing_ly));
-        hm.put16(WING_RIGHT_X, uint16_t(i.wing_rx));
-        hm.put16(WING_RIGHT_Y, uint16_t(i.wing_ry));
-        hm.put16(RANK_WORD, 256);
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
-        hm.put16(GAME_FRAME, 1);
+        hm.put32(RAM_HAND_BOSS.cmd0, i.cmd);
+        hm.put16(B1373FC_PHASE, uint16_t(i.phase));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(i.zone));
+        hm.put16(B1373FC_WING_LEFT_X, uint16_t(i.wing_lx));
+        hm.put16(B1373FC_WING_LEFT_Y, uint16_t(i.wing_ly));
+        hm.put16(B1373FC_WING_RIGHT_X, uint16_t(i.wing_rx));
+        hm.put16(B1373FC_WING_RIGHT_Y, uint16_t(i.wing_ry));
+        hm.put16(RAM_RANK_WORD, 256);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
+        hm.put16(RAM_GAME_FRAME, 1);
         put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(END_CHECK).timer(i.timer).angle(0x0012).speed(i.speed));
         hm.put16(MAIN + AIM_X, 600);
         hm.put16(MAIN + AIM_Y, 100);
         hm.put8(MAIN + TARGET_SPEED, uint8_t(i.target));
         hm.put16(MAIN + SPEED_88, i.speed88);
-        hm.put8(SND_ALT, 1);  // sounds from the alternative set: each code + 83
+        hm.put8(RAM_SND_ALT, 1);  // sounds from the alternative set: each code + 83
         const RowResult r = step(MAIN);
         ASSERT_TRUE(r.done());
         const Out& o = k.out;
         const GameObj m = obj(MAIN);
         EXPECT_EQ(m.handler(), o.next);
         EXPECT_EQ(m.timer(), o.timer.value_or(uint16_t(i.timer - 1)));
-        EXPECT_EQ(s16(PHASE), o.phase.value_or(i.phase));
-        EXPECT_EQ(s16(ZONE_TIMER), o.zone.value_or(i.zone));
+        EXPECT_EQ(s16(B1373FC_PHASE), o.phase.value_or(i.phase));
+        EXPECT_EQ(s16(RAM_ZONE_TIMER), o.zone.value_or(i.zone));
         EXPECT_EQ(block().anchor_px(), o.ax.value_or(i.ax));
         EXPECT_EQ(block().anchor_x() & 0xFFFF, 0x4321) << "the fraction stays";
         EXPECT_EQ(cmd(), o.cmd.value_or(i.cmd));
@@ -409,10 +413,10 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         EXPECT_EQ(s16(MAIN + AIM_X), o.aim_x.value_or(600));
         EXPECT_EQ(s16(MAIN + AIM_Y), o.aim_y.value_or(100));
         EXPECT_EQ(block().target_player(), o.tracks ? PLAYER_RECS[1] : PLAYER_RECS[0]);
-        EXPECT_EQ(s16(WING_LEFT_X), o.wing_lx.value_or(i.wing_lx));
-        EXPECT_EQ(s16(WING_LEFT_Y), o.wing_ly.value_or(i.wing_ly));
-        EXPECT_EQ(s16(WING_RIGHT_X), o.wing_rx.value_or(i.wing_rx));
-        EXPECT_EQ(s16(WING_RIGHT_Y), o.wing_ry.value_or(i.wing_ry));
+        EXPECT_EQ(s16(B1373FC_WING_LEFT_X), o.wing_lx.value_or(i.wing_lx));
+        EXPECT_EQ(s16(B1373FC_WING_LEFT_Y), o.wing_ly.value_or(i.wing_ly));
+        EXPECT_EQ(s16(B1373FC_WING_RIGHT_X), o.wing_rx.value_or(i.wing_rx));
+        EXPECT_EQ(s16(B1373FC_WING_RIGHT_Y), o.wing_ry.value_or(i.wing_ry));
         EXPECT_EQ(block().no_hit(), o.no_hit.value_or(i.no_hit));
         EXPECT_EQ(played(r), o.sounds);
     }
@@ -447,8 +451,8 @@ TEST_F(Boss1373FCScript, EachStateRunsExactlyItsBuildingBlocks) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state));
         block().anchor_x(fix(900) + 0x4321).anchor_y(fix(100) + 0x1234).target_player(PLAYER_RECS[0]).write(hm);
-        hm.put16(PHASE, 0);
-        hm.put16(WING_LEFT_Y, uint16_t(-100));
+        hm.put16(B1373FC_PHASE, 0);
+        hm.put16(B1373FC_WING_LEFT_Y, uint16_t(-100));
         put_obj(hm, 3, 1, GameObj{}.handler(k.state).timer(5).angle(0x2012).speed(77));
         hm.put16(MAIN + AIM_X, 900);
         hm.put16(MAIN + AIM_Y, 300);
@@ -551,15 +555,15 @@ TEST_F(Boss1373FCScript, TheFastTrackEasesTwiceAFrame) {
 TEST_F(Boss1373FCScript, AGateOnlyClearsTheZoneTimerAndEntersItsPhase) {
     block().anchor_x(fix(500)).write(hm);
     put_obj(hm, 3, 1, GameObj{}.handler(0x137BB6).timer(9).angle(0x4000));
-    hm.put16(PHASE, 5);
-    hm.put16(ZONE_TIMER, 77);
+    hm.put16(B1373FC_PHASE, 5);
+    hm.put16(RAM_ZONE_TIMER, 77);
     hm.put16(MAIN + SPEED_88, 0x0400);
     hm.put8(MAIN + TARGET_SPEED, 4);
     const RowResult r = run_own(0x137BB6, MAIN);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MAIN).handler(), 0x137C5Cu);
     EXPECT_EQ(obj(MAIN).timer(), 300);
-    EXPECT_TRUE(writes_only(r, {{MAIN, MAIN + 3}, {MAIN + 6, MAIN + 7}, {MAIN + 80, MAIN + 84}, {ZONE_TIMER, ZONE_TIMER + 1}}));
+    EXPECT_TRUE(writes_only(r, {{MAIN, MAIN + 3}, {MAIN + 6, MAIN + 7}, {MAIN + 80, MAIN + 84}, {RAM_ZONE_TIMER, RAM_ZONE_TIMER + 1}}));
 }
 
 // ---- timed runs ---------------------------------------------------------------------------------------
@@ -575,13 +579,13 @@ TEST_F(Boss1373FCScript, TheBeamFiresAtARankIntervalTestedForZeroBeforeTheDivisi
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put16(PHASE, uint16_t(k.phase));
-        hm.put32(CMD, 0);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(B1373FC_PHASE, uint16_t(k.phase));
+        hm.put32(RAM_HAND_BOSS.cmd0, 0);
         put_obj(hm, 3, 1, GameObj{}.handler(0x13789C).timer(1));
         ASSERT_TRUE(step(MAIN).done());
-        EXPECT_EQ(hm.ram8(CMD1), k.fires ? 0x80 : 0);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.fires ? 0x80 : 0);
         EXPECT_EQ(obj(MAIN).timer(), 1);
     }
 }
@@ -590,7 +594,7 @@ TEST_F(Boss1373FCScript, TheBeamFiresAtARankIntervalTestedForZeroBeforeTheDivisi
 // lets the segments go from bit 27 (cmd3 0x10) to bit 22 (cmd2 0x02).
 TEST_F(Boss1373FCScript, PhaseFiveRaisesThePhaseFiveTimesThenSweepsTheReleaseBitsOver3072Frames) {
     put_obj(hm, 3, 1, GameObj{}.handler(0x137C8A).timer(1));
-    hm.put16(PHASE, 5);
+    hm.put16(B1373FC_PHASE, 5);
     ASSERT_TRUE(step(MAIN).done());
     int frames = 0;
     while (obj(MAIN).handler() == 0x137CA4 && frames < 400) {
@@ -598,16 +602,16 @@ TEST_F(Boss1373FCScript, PhaseFiveRaisesThePhaseFiveTimesThenSweepsTheReleaseBit
         frames++;
     }
     EXPECT_EQ(frames, 160);
-    EXPECT_EQ(s16(PHASE), 10);
+    EXPECT_EQ(s16(B1373FC_PHASE), 10);
     ASSERT_EQ(obj(MAIN).handler(), 0x137CF6u);
-    hm.put32(CMD, 0);
+    hm.put32(RAM_HAND_BOSS.cmd0, 0);
     std::vector<uint32_t> first_frame_of_bits;
     uint32_t seen = 0;
     frames = 0;
     while (obj(MAIN).handler() == 0x137CF6 && frames < 4000) {
         ASSERT_TRUE(step(MAIN).done());
         frames++;
-        const uint32_t bits = hm.ram32(CMD) & 0x000003F0;
+        const uint32_t bits = hm.ram32(RAM_HAND_BOSS.cmd0) & 0x000003F0;
         if (bits != seen) first_frame_of_bits.push_back(uint32_t(frames));
         seen = bits;
         if (frames == 512) {
@@ -616,7 +620,7 @@ TEST_F(Boss1373FCScript, PhaseFiveRaisesThePhaseFiveTimesThenSweepsTheReleaseBit
     }
     EXPECT_EQ(frames, 3072);
     EXPECT_EQ(first_frame_of_bits, (std::vector<uint32_t>{1, 513, 1025, 1537, 2049, 2561}));
-    EXPECT_EQ(hm.ram32(CMD) & 0x000003F0, 0x000003F0u);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0) & 0x000003F0, 0x000003F0u);
     EXPECT_EQ(obj(MAIN).handler(), 0x137D3Eu);
 }
 

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
+#include "game/core/hw.h"
+#include "game/core/input.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -15,7 +19,6 @@ constexpr uint32_t REC = 0x1A4000, MAPS = 0x1A5000;
 constexpr uint16_t LAYER = 1, COLUMNS = 6;
 constexpr int16_t DX = 16, DY = -8;
 // Layer 1's scroll longs and column window; the other layers name others.
-constexpr uint32_t X1 = 0x402268, X2 = 0x40C20C, Y1 = 0x40226C, Y2 = 0x40C210, WINDOW = 0x611000;
 constexpr uint32_t FLIP_XOR = 0x02000000;
 
 // The cell a column's tilemap A or B draws: it names the column and the half.
@@ -30,11 +33,11 @@ protected:
     Boss1373FCStrips() {
         set_slots({.video_ram = true});
         // Scroll rows: layer 1 as above, layers 0 and 2 elsewhere.
-        const uint32_t rows[3][4] = {{0x402258, 0x40C204, 0x40225C, 0x40C208}, {X1, X2, Y1, Y2},
-                                     {0x402278, 0x40C214, 0x40227C, 0x40C218}};
+        const uint32_t rows[3][4] = {{RAM_PF1_SCROLL_X, RAM_PF1_POS_X, RAM_PF1_SCROLL_Y, RAM_PF1_POS_Y}, {RAM_PF3_SCROLL_X, RAM_PF2_POS_X, RAM_PF3_SCROLL_Y, RAM_PF2_POS_Y},
+                                     {RAM_TEXT_SCROLL_X, RAM_PF3_POS_X, RAM_TEXT_SCROLL_Y, RAM_PF3_POS_Y}};
         for (uint32_t l = 0; l < 3; l++)
             for (uint32_t j = 0; j < 4; j++) hm.poke_rom32(LAYER_SCROLLS + 16 * l + 4 * j, rows[l][j]);
-        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, 0x610000 + 0x1000 * l);
+        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
         // One-cell maps: columns 0-11, A and B, then the blank pair.
         for (uint32_t n = 0; n < 26; n++) {
             const uint32_t cell = n < 24 ? cell_of(n / 2, n % 2) : (n == 24 ? BLANK_A_CELL : BLANK_B_CELL);
@@ -64,12 +67,12 @@ protected:
         hm.put16(STRIP_OBJ + 80, uint16_t(DX));
         hm.put16(STRIP_OBJ + 82, uint16_t(DY));
     }
-    uint32_t slot_cell(uint32_t slot, bool b) const { return hm.ram32(WINDOW + 32 * slot + (b ? 0x400 : 0)); }
+    uint32_t slot_cell(uint32_t slot, bool b) const { return hm.ram32(HW_PF2 + 32 * slot + (b ? 0x400 : 0)); }
 };
 
 TEST_F(Boss1373FCStrips, TheStartReadsTheRecordAndTakesTheLayersScrollAndTheAnchor) {
     block().anchor_x(fix(300) + 0x1111).anchor_y(fix(40) + 0x2222).write(hm);
-    hm.put16(X1, 0x0ABC);
+    hm.put16(RAM_PF3_SCROLL_X, 0x0ABC);
     put_obj(hm, 4, 0, GameObj{}.handler(STRIP_START).parent(END_CHECK).param(REC));
     const RowResult r = run(STRIP_START, STRIP_OBJ);
     ASSERT_TRUE(r.done());
@@ -93,11 +96,11 @@ TEST_F(Boss1373FCStrips, TheLayerScrollIsLockedToTheAnchor) {
     hm.put16(STRIP_OBJ + 20, 123);
     const RowResult r = run(STRIP, STRIP_OBJ);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(X1), uint32_t(uint16_t(-(DX + 123))) << 16);
-    EXPECT_EQ(hm.ram32(X2), uint32_t(uint16_t(-(DX + 123))) << 16);
-    EXPECT_EQ(hm.ram32(Y1), uint32_t(uint16_t(-(DY + 70))) << 16);
-    EXPECT_EQ(hm.ram32(Y2), uint32_t(uint16_t(-(DY + 70))) << 16);
-    EXPECT_EQ(hm.ram32(0x402258), 0u) << "layer 0's scroll untouched";
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), uint32_t(uint16_t(-(DX + 123))) << 16);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_X), uint32_t(uint16_t(-(DX + 123))) << 16);
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), uint32_t(uint16_t(-(DY + 70))) << 16);
+    EXPECT_EQ(hm.ram32(RAM_PF2_POS_Y), uint32_t(uint16_t(-(DY + 70))) << 16);
+    EXPECT_EQ(hm.ram32(RAM_PF1_SCROLL_X), 0u) << "layer 0's scroll untouched";
     EXPECT_EQ(obj(STRIP_OBJ).timer(), uint16_t(-(DX + 123)));
     EXPECT_EQ(obj(STRIP_OBJ).x(), fix(999)) << "the anchor kept for the next frame";
     EXPECT_EQ(obj(STRIP_OBJ).y(), fix(70) + 0x8000);
@@ -130,8 +133,8 @@ TEST_F(Boss1373FCStrips, ACrossingOfThe32PixelMarkStreamsOneColumnPairIntoItsSlo
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        for (uint32_t a = WINDOW; a < WINDOW + 0x800; a += 4) hm.put32(a, 0xEEEEEEEE);
-        hm.put16(STRIP_DAMAGE, uint16_t(k.damage));
+        for (uint32_t a = HW_PF2; a < HW_PF2 + 0x800; a += 4) hm.put32(a, 0xEEEEEEEE);
+        hm.put16(B1373FC_STRIP_DAMAGE, uint16_t(k.damage));
         strip(k.before, k.now, k.count);
         const RowResult r = run(STRIP, STRIP_OBJ);
         ASSERT_TRUE(r.done());
@@ -152,13 +155,13 @@ TEST_F(Boss1373FCStrips, ACrossingOfThe32PixelMarkStreamsOneColumnPairIntoItsSlo
 TEST_F(Boss1373FCStrips, AFlippedMapXorsEveryCellItWrites) {
     hm.poke_rom_bytes(0x1A6000, {1, 3, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x01, 0x01});
     hm.poke_rom32(REC + 8 + 8 * 5, 0x801A6000);
-    for (uint32_t a = WINDOW; a < WINDOW + 0x800; a += 4) hm.put32(a, 0xEEEEEEEE);
+    for (uint32_t a = HW_PF2; a < HW_PF2 + 0x800; a += 4) hm.put32(a, 0xEEEEEEEE);
     strip(0x0120, 0x0121);
     ASSERT_TRUE(run(STRIP, STRIP_OBJ).done());
-    EXPECT_EQ(hm.ram32(WINDOW + 32), 0x12345678u ^ FLIP_XOR);
-    EXPECT_EQ(hm.ram32(WINDOW + 36), FLIP_XOR);
-    EXPECT_EQ(hm.ram32(WINDOW + 40), FLIP_XOR);
-    EXPECT_EQ(hm.ram32(WINDOW + 44), 0xEEEEEEEEu);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 32), 0x12345678u ^ FLIP_XOR);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 36), FLIP_XOR);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 40), FLIP_XOR);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 44), 0xEEEEEEEEu);
     EXPECT_EQ(slot_cell(1, true), cell_of(5, true)) << "B unflipped";
 }
 
@@ -168,7 +171,7 @@ TEST_F(Boss1373FCStrips, TheStripGoesWithTheBosssDeathFlag) {
     const RowResult r = run(STRIP, STRIP_OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
-    EXPECT_EQ(hm.ram32(X1), 0u) << "no scroll written";
+    EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_X), 0u) << "no scroll written";
 }
 
 // Column D0, row D1 of a layer of 128-byte rows from A1, the offset a signed word.
@@ -176,10 +179,10 @@ TEST_F(Boss1373FCStrips, TheRegisterFormDrawsAMapAtAColumnAndRow) {
     struct Case {
         uint32_t d0, d1, a1, at;
     } cases[] = {
-        {3, 2, 0x611000, 0x61110C},
-        {0xFFFF0003, 0x12340002, 0x611000, 0x61110C},  // words only
+        {3, 2, HW_PF2, 0x61110C},
+        {0xFFFF0003, 0x12340002, HW_PF2, 0x61110C},  // words only
         {3, 0xFFFF, 0x611400, 0x61138C},              // row -1
-        {0, 0x0100, 0x618000, 0x610000},              // 256 rows wrap to -32768
+        {0, 0x0100, 0x618000, HW_PF1},              // 256 rows wrap to -32768
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.at));
@@ -202,17 +205,16 @@ TEST_F(Boss1373FCStrips, TheRegisterFormDrawsAMapAtAColumnAndRow) {
 
 class Boss1373FCDisplay : public B1373FCTest {
 protected:
-    static constexpr uint32_t HELD = 0x402228, PRESSED = 0x402229, HOLD = 0x40CBD0;
     static constexpr uint32_t BIT_CELLS = 0x61C184, ROW4 = 0x61C204, PHASE_CELL = 0x61C284;
     Boss1373FCDisplay() {
         put_obj(hm, 3, 1, GameObj{}.handler(DISPLAY));
-        hm.put16(ZONE_TIMER, 999);
+        hm.put16(RAM_ZONE_TIMER, 999);
         block().anchor_x(fix(0x12A)).anchor_y(fix(-2)).hp(fix(-3)).main_obj(MAIN).write(hm);
-        hm.put16(PHASE, 0x0A3);
+        hm.put16(B1373FC_PHASE, 0x0A3);
     }
     void pad(uint8_t held, uint8_t pressed = 0xFF) {
-        hm.put8(HELD, held);
-        hm.put8(PRESSED, pressed);
+        hm.put8(RAM_P2_HELD, held);
+        hm.put8(RAM_P2_PRESSED, pressed);
     }
     // The row with D0 and D1 as the display leaves them: the selector's new
     // value in their low words.
@@ -225,47 +227,47 @@ protected:
 };
 
 TEST_F(Boss1373FCDisplay, ThePadMovesTheSelectorAndUpOrDownTogglesTheBitUnderItsNewPlace) {
-    hm.put8(TUNE_BIT, 7);
-    hm.put16(HOLD, 0);
-    hm.put32(CMD, 0x80004130);  // cmd2 beside the toggled byte not 0
-    hm.put16(ZONE_TIMER + 2, 0x5A5A);
+    hm.put8(B1373FC_TUNE_BIT, 7);
+    hm.put16(RAM_HOLD_REPEAT, 0);
+    hm.put32(RAM_HAND_BOSS.cmd0, 0x80004130);  // cmd2 beside the toggled byte not 0
+    hm.put16(RAM_ZONE_TIMER + 2, 0x5A5A);
     pad(0xFF & ~0x08, 0xFF & ~0x01);  // right held, up pressed
     const RowResult r = show(8);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(TUNE_BIT), 8);
-    EXPECT_EQ(hm.ram32(CMD), 0x80804130u) << "bit 8: cmd1 0x80";
+    EXPECT_EQ(hm.ram8(B1373FC_TUNE_BIT), 8);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0x80804130u) << "bit 8: cmd1 0x80";
     EXPECT_EQ(text(BIT_CELLS, 28), "HLLLLLLLHLLLLLLLLHLLLLLHLLHH");
     for (uint32_t i = 0; i < 28; i++) EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * i), i == 8 ? 16 : 14) << i;
     EXPECT_EQ(hm.ram16(BIT_CELLS + 56), 0) << "28 cells only";
-    EXPECT_EQ(hm.ram16(HOLD), 1);
-    EXPECT_EQ(hm.ram16(ZONE_TIMER), 0);
-    EXPECT_EQ(hm.ram16(ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
+    EXPECT_EQ(hm.ram16(RAM_HOLD_REPEAT), 1);
+    EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
+    EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
     EXPECT_EQ(obj(MAIN).handler(), DISPLAY);
 }
 
 TEST_F(Boss1373FCDisplay, TheSelectorStopsAt27AndDownAloneTogglesToo) {
-    hm.put8(TUNE_BIT, 27);
-    hm.put16(HOLD, 0);
-    hm.put32(CMD, 0);
+    hm.put8(B1373FC_TUNE_BIT, 27);
+    hm.put16(RAM_HOLD_REPEAT, 0);
+    hm.put32(RAM_HAND_BOSS.cmd0, 0);
     pad(0xFF & ~0x08, 0xFF);
     ASSERT_TRUE(show(27).done());
-    EXPECT_EQ(hm.ram8(TUNE_BIT), 27);
-    EXPECT_EQ(hm.ram32(CMD), 0u);
+    EXPECT_EQ(hm.ram8(B1373FC_TUNE_BIT), 27);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
     EXPECT_EQ(hm.ram8(BIT_CELLS + 54), 16);
 
     pad(0xFF, 0xFF & ~0x02);  // nothing held, down pressed: bit 27 is cmd3 0x10
     ASSERT_TRUE(show(27).done());
-    EXPECT_EQ(hm.ram32(CMD), 0x00000010u);
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0x00000010u);
     EXPECT_EQ(text(BIT_CELLS + 54, 1), "H");
 
-    hm.put8(TUNE_BIT, 0);
+    hm.put8(B1373FC_TUNE_BIT, 0);
     pad(0xFF & ~0x04, 0xFF);  // left at 0
     ASSERT_TRUE(show(0).done());
-    EXPECT_EQ(hm.ram8(TUNE_BIT), 0);
+    EXPECT_EQ(hm.ram8(B1373FC_TUNE_BIT), 0);
 }
 
 TEST_F(Boss1373FCDisplay, WithTheButtonHeldTheStickMovesTheAnchorByOneOrEight) {
-    hm.put8(TUNE_BIT, 3);
+    hm.put8(B1373FC_TUNE_BIT, 3);
     hm.put16(BIT_CELLS, 0x5A5A);
     struct Case {
         uint8_t held;
@@ -283,14 +285,14 @@ TEST_F(Boss1373FCDisplay, WithTheButtonHeldTheStickMovesTheAnchorByOneOrEight) {
         EXPECT_EQ(block().anchor_x(), fix(0x12A + k.dx) + 0x4444);
         EXPECT_EQ(block().anchor_y(), fix(-2 + k.dy));
         EXPECT_EQ(hm.ram16(BIT_CELLS), 0x5A5A);
-        EXPECT_EQ(hm.ram8(TUNE_BIT), 3);
+        EXPECT_EQ(hm.ram8(B1373FC_TUNE_BIT), 3);
     }
 }
 
 TEST_F(Boss1373FCDisplay, TheFourthEdgeBitRaisesThePhaseAndTheValuesArePrinted) {
     pad(0xFF & ~0x40, 0xFF & ~0x10);
     ASSERT_TRUE(show().done());
-    EXPECT_EQ(hm.ram16(PHASE), 0x0A4);
+    EXPECT_EQ(hm.ram16(B1373FC_PHASE), 0x0A4);
     EXPECT_EQ(text(ROW4, 4), "012A");
     EXPECT_EQ(text(ROW4 + 10, 4), "FFFE");
     EXPECT_EQ(text(ROW4 + 20, 4), "5533") << "65533, its last four digits";
@@ -301,7 +303,7 @@ TEST_F(Boss1373FCDisplay, TheFourthEdgeBitRaisesThePhaseAndTheValuesArePrinted) 
 
     pad(0xFF & ~0x40, 0xFF);
     ASSERT_TRUE(show().done());
-    EXPECT_EQ(hm.ram16(PHASE), 0x0A4);
+    EXPECT_EQ(hm.ram16(B1373FC_PHASE), 0x0A4);
 }
 
 // The end check never times out and the script never reaches a late zone
@@ -311,7 +313,7 @@ TEST_F(Boss1373FCDisplay, WhileItRunsTheZoneTimerStaysAt0) {
     block().hp(fix(5)).write(hm);
     pad(0xFF);
     for (int f = 0; f < 3; f++) {
-        hm.put16(ZONE_TIMER, 14401);
+        hm.put16(RAM_ZONE_TIMER, 14401);
         ASSERT_TRUE(show(0).done());
         ASSERT_TRUE(step(END_CHECK).done());
         EXPECT_EQ(obj(END_CHECK).handler(), 0x1373FCu);

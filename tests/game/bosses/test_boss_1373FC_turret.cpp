@@ -23,7 +23,7 @@ protected:
     Boss1373FCTurret() {
         put_sound_commands(hm, {42 + 83, 53 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         put_tile_frame(hm, BASE, 0x07F0);
         put_tile_frame(hm, FLARE, 0x07F8);
         put_tile_frame(hm, OPEN_A, 0x0A00);
@@ -35,9 +35,9 @@ protected:
         put_anim_list(hm, OPEN_LIST, {{2, OPEN_A}, {1, OPEN_B}, {-1, 0}});
         put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(uint32_t(uint16_t(DX)) << 16 | uint16_t(DY)));
         EXPECT_TRUE(step(TURRET).done());
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
-    void phase(int16_t p) const { hm.put16(PHASE, uint16_t(p)); }
+    void phase(int16_t p) const { hm.put16(B1373FC_PHASE, uint16_t(p)); }
     void new_frame() const {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
@@ -165,7 +165,7 @@ TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{TURRET}));
     }
     new_frame();
-    hm.put8(NO_HIT, 0xFF);
+    hm.put8(RAM_HAND_BOSS.no_hit, 0xFF);
     const RowResult r = run(OPENING, TURRET);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(TURRET).handler(), AIMING);
@@ -259,12 +259,12 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
             }
         put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
         aiming(k.barrel);
-        hm.put8(CMD0, k.cmd0);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const RowResult r = step(TURRET);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(CMD0), k.cmd0);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), k.cmd0);
         if (k.groups_full == 2) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
             EXPECT_TRUE(live(11, 1, SHOT).empty());
@@ -313,7 +313,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         put_player(hm, 1, PlayerRec{}.lives(2).score(12345));
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]));
         put_obj(hm, 4, 0, obj(TURRET).handler(k.state).hp(0).hit_by(1).hit_partner(SHOT_OBJ));
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         const RowResult r = run(k.state, TURRET, {.d0 = debris});
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 12345u + 30000);
@@ -332,7 +332,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
 TEST_F(Boss1373FCTurret, WithNoDelayItComesOutAgainOnTheNextFrame) {
     phase(2);
     put_obj(hm, 4, 0, obj(TURRET).handler(AIMING).hp(0));
-    hm.put16(RANK_WORD, 640);
+    hm.put16(RAM_RANK_WORD, 640);
     ASSERT_TRUE(step(TURRET).done());
     ASSERT_EQ(obj(TURRET).handler(), WAITING);
     ASSERT_TRUE(step(TURRET).done());

@@ -5,6 +5,9 @@
 // rocking and its clearing.
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "game/flow/flow_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -17,7 +20,7 @@ constexpr uint32_t FAN = 0x18E05C, SECOND = 0x18E656, END = 0x18E196;
 constexpr uint32_t GUN_START = 0x18E708, GUN_WAIT = 0x18E718, GUN_VOLLEY = 0x18E750, GUN_PAUSE = 0x18E7B0,
                    GUN_LAST = 0x18E7CE;
 constexpr uint32_t BULLET = 0x1A0000;
-constexpr uint32_t RANK_BYTE = 0x40887F, RANK_BONUS = 0x1849D6;
+constexpr uint32_t RANK_BONUS = 0x1849D6;
 
 class Weapons : public ScriptBossTest {
 protected:
@@ -25,7 +28,7 @@ protected:
         put_sound_commands(hm, {60, 60 + 83});
         // Rank byte 0x35 takes the fourth bonus: 768 + 7 x 15 = 873, three extra bullets.
         rom_bytes(hm, RANK_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 15 : 100 + i); });
-        hm.put8(RANK_BYTE, 0x35);
+        hm.put8(RAM_RANK_BYTE, 0x35);
     }
     void boss(int16_t phase = 2) {
         pool_all_free(hm);
@@ -100,7 +103,7 @@ TEST_F(Weapons, TheFansRegistersHoldTheSweepsHighWordAndTheShotsAngle) {
         SCOPED_TRACE(k.interval);
         boss();
         emitter(FAN, k.interval, 7, k.turn);
-        hm.put8(SND_ALT, k.interval < 0);  // one fan from the other sound set
+        hm.put8(RAM_SND_ALT, k.interval < 0);  // one fan from the other sound set
         const RowResult r = frame(FAN);
         ASSERT_TRUE(r.done());
         native_regs_t want = after();
@@ -363,8 +366,6 @@ TEST_F(Weapons, TheEndStateFreesTheObjectAfterItsCountdown) {
 // ---- the tilted floor ------------------------------------------------------------------------
 
 constexpr uint32_t FLOOR = 0x18EC06, FLOOR_END = 0x18ED80;
-constexpr uint32_t PF3_Y = 0x40C218, PF3_SCROLL_Y = 0x40226C, LINE_OFFSET = 0x4022AA, FLIP = 0x4022A8;
-constexpr uint32_t ROWSEL = 0x624400, ZOOM = 0x628400, ROWSCROLL = 0x62A400, PRIO = 0x62B400;
 constexpr uint32_t RATES = 0x175C9C;
 
 struct Row {
@@ -411,12 +412,12 @@ protected:
         o.put<uint16_t>(68, tilt);
         o.put<uint16_t>(72, rock);
         put_obj(hm, 3, 0, o);
-        hm.put16(PF3_Y, uint16_t(-horizon));
+        hm.put16(RAM_PF3_POS_Y, uint16_t(-horizon));
         for (uint32_t y = 0; y < 256; y++) {
-            hm.put16(ROWSEL + 2 * y, 0xA5A5);
-            hm.put16(ROWSCROLL + 2 * y, 0x7777);
-            hm.put16(ZOOM + 2 * y, 0x6666);
-            hm.put16(PRIO + 2 * y, uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y));
+            hm.put16(HW_LINE_ROWSEL_PF3 + 2 * y, 0xA5A5);
+            hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * y, 0x7777);
+            hm.put16(HW_LINE_ZOOM_PF3 + 2 * y, 0x6666);
+            hm.put16(HW_LINE_PRIO_PF3 + 2 * y, uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y));
         }
     }
     void rate(uint32_t index, uint32_t r) { hm.poke_rom32(RATES + 8 * index, r); }
@@ -432,25 +433,25 @@ TEST_F(Floor, BelowTheHorizonTheFloorRunsInPerspectiveToTheScreensFoot) {
         SCOPED_TRACE(y);
         const bool floor_line = y >= 100 && y <= 231;
         const Row row = persp_row(int16_t((y - 100) / 2));
-        ASSERT_EQ(hm.ram16(ROWSCROLL + 2 * y), floor_line ? row.word : 0x7777);
-        ASSERT_EQ(hm.ram8(ZOOM + 2 * y), floor_line ? row.zoom : 0x66);
-        ASSERT_EQ(hm.ram8(ZOOM + 2 * y + 1), 0x66);
-        ASSERT_EQ(hm.ram16(ROWSEL + 2 * y), floor_line ? (0xA400 | row_select(int32_t(y) - 100, 4, false)) : 0xA5A5);
+        ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * y), floor_line ? row.word : 0x7777);
+        ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + 2 * y), floor_line ? row.zoom : 0x66);
+        ASSERT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + 2 * y + 1), 0x66);
+        ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * y), floor_line ? (0xA400 | row_select(int32_t(y) - 100, 4, false)) : 0xA5A5);
         const uint16_t prio = uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y);
-        ASSERT_EQ(hm.ram16(PRIO + 2 * y), y > 231 ? prio : y > 100 ? (prio | 0x2000) : (prio & ~0x2000));
+        ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 2 * y), y > 231 ? prio : y > 100 ? (prio | 0x2000) : (prio & ~0x2000));
     }
     // The rock: the phase down a step; its cosine (0 at a quarter turn)
     // plus 0x4000 gives the tilt and lifts the playfield by 64.
     EXPECT_EQ(obj(E).get<uint16_t>(72), 0x4000);
     EXPECT_EQ(obj(E).get<uint16_t>(68), 0x0080);
-    EXPECT_EQ(hm.ram16(PF3_Y), 56);
-    EXPECT_EQ(hm.ram16(PF3_SCROLL_Y), 56);
-    EXPECT_EQ(hm.ram32(0x40C298), 132u << 16);
-    EXPECT_EQ(hm.ram16(0x40C2A0), 2);
+    EXPECT_EQ(hm.ram16(RAM_PF3_POS_Y), 56);
+    EXPECT_EQ(hm.ram16(RAM_PF3_SCROLL_Y), 56);
+    EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 132u << 16);
+    EXPECT_EQ(hm.ram16(RAM_LINEFX_MODE), 2);
     EXPECT_EQ(obj(E).handler(), FLOOR);
     native_regs_t want = after();
     want.d[0] = (want.d[0] & 0xFFFF0000) | 56;
-    want.d[1] = hm.ram16(PRIO);  // the priority leaves' last word, over the 160 of the rows
+    want.d[1] = hm.ram16(HW_LINE_PRIO_PF3);  // the priority leaves' last word, over the 160 of the rows
     want.a[1] = 0x027E40;
     // The leaves count D7 down past their last line, D6.
     want.d[6] &= 0xFFFF0000;
@@ -492,20 +493,20 @@ TEST_F(Floor, TheHorizonAndTiltChooseWhichLinesAreWritten) {
             const uint32_t y = k.rows[n];
             row_line[y] = true;
             const Row row = persp_row(int16_t((rt * n) >> 16));
-            EXPECT_EQ(hm.ram16(ROWSCROLL + 2 * y), row.word) << y;
-            EXPECT_EQ(hm.ram8(ZOOM + 2 * y), row.zoom) << y;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * y), row.word) << y;
+            EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + 2 * y), row.zoom) << y;
         }
         for (uint32_t n = 0; n < k.selects.size(); n++) {
             const uint32_t y = k.selects[n];
             sel_line[y] = true;
-            EXPECT_EQ(hm.ram16(ROWSEL + 2 * y), 0xA400 | row_select(int32_t(n), k.tilt, false)) << y;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * y), 0xA400 | row_select(int32_t(n), k.tilt, false)) << y;
         }
         for (uint32_t y = 0; y < 256; y++) {
             if (!row_line[y]) {
-                EXPECT_EQ(hm.ram16(ROWSCROLL + 2 * y), 0x7777) << y;
+                EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * y), 0x7777) << y;
             }
             if (!sel_line[y]) {
-                EXPECT_EQ(hm.ram16(ROWSEL + 2 * y), 0xA5A5) << y;
+                EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * y), 0xA5A5) << y;
             }
         }
     }
@@ -516,7 +517,7 @@ TEST_F(Floor, AboveTheHorizonThePrioritiesAreTheOtherWayRound) {
     ASSERT_TRUE(frame(FLOOR).done());
     for (uint32_t y = 0; y <= 231; y++) {
         const uint16_t prio = uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y);
-        ASSERT_EQ(hm.ram16(PRIO + 2 * y), y > 100 ? (prio & ~0x2000) : (prio | 0x2000)) << y;
+        ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 2 * y), y > 100 ? (prio & ~0x2000) : (prio | 0x2000)) << y;
     }
 }
 
@@ -525,17 +526,17 @@ TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
     for (const bool flip : {true, false}) {
         SCOPED_TRACE(flip);
         floor(0x24, 20);
-        hm.put16(FLIP, flip ? 1 : 0);
-        hm.put16(LINE_OFFSET, 0x0010);
+        hm.put16(RAM_FLIP_SCREEN, flip ? 1 : 0);
+        hm.put16(RAM_LINE_OFFSET, 0x0010);
         rate(0x24, 0x00004000);
         ASSERT_TRUE(frame(FLOOR).done());
         for (uint32_t y = 20; y <= 231; y++) {
             const uint32_t at = 2 * y + 0x10;
             const uint16_t was = at / 2 < 256 ? 0xA5A5 : 0;
-            ASSERT_EQ(hm.ram16(ROWSEL + at), (was & 0xFE00) | row_select(int32_t(y) - 20, 0x24, flip)) << y;
-            ASSERT_EQ(hm.ram16(ROWSCROLL + at), persp_row(int16_t(((y - 20) * 0x4000) >> 16)).word) << y;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + at), (was & 0xFE00) | row_select(int32_t(y) - 20, 0x24, flip)) << y;
+            ASSERT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + at), persp_row(int16_t(((y - 20) * 0x4000) >> 16)).word) << y;
         }
-        EXPECT_EQ(hm.ram16(ROWSEL + 2 * 19 + 0x10), 0xA5A5);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * 19 + 0x10), 0xA5A5);
     }
 }
 
@@ -549,11 +550,11 @@ TEST_F(Floor, ALineAtHeightMinus160KeepsTheFallbackZoom) {
         ASSERT_TRUE(frame(FLOOR).done());
         for (uint32_t y = 0; y <= 2; y++) {
             const Row row = persp_row(int16_t(int32_t(step) >> 16) * int16_t(y));
-            EXPECT_EQ(hm.ram16(ROWSCROLL + 2 * y), row.word) << y;
-            EXPECT_EQ(hm.ram8(ZOOM + 2 * y), row.zoom) << y;
+            EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF3 + 2 * y), row.word) << y;
+            EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + 2 * y), row.zoom) << y;
         }
         // 0x6000 + 256 at -160; -40960 / 1 does not fit a word either at -159.
-        EXPECT_EQ(hm.ram8(ZOOM + 2), 0x00);
+        EXPECT_EQ(hm.ram8(HW_LINE_ZOOM_PF3 + 2), 0x00);
     }
 }
 
@@ -570,8 +571,8 @@ TEST_F(Floor, TheRockStepsDownEachFrameAndTheTiltAndHeightFollowIt) {
         const int16_t f = int16_t(sin_entry(((w >> 8) & 0xFF) + 64) + 0x4000);
         EXPECT_EQ(obj(E).get<uint16_t>(72), w);
         EXPECT_EQ(obj(E).get<uint16_t>(68), uint16_t(f >> 7));
-        EXPECT_EQ(hm.ram16(PF3_Y), uint16_t(-77 - (f >> 8)));
-        EXPECT_EQ(hm.ram16(PF3_SCROLL_Y), uint16_t(-77 - (f >> 8)));
+        EXPECT_EQ(hm.ram16(RAM_PF3_POS_Y), uint16_t(-77 - (f >> 8)));
+        EXPECT_EQ(hm.ram16(RAM_PF3_SCROLL_Y), uint16_t(-77 - (f >> 8)));
         EXPECT_EQ(obj(E).handler(), FLOOR);
     }
     ASSERT_EQ(sin_entry(64), 0x4000);
@@ -589,7 +590,7 @@ TEST_F(Floor, TheRockStepsDownEachFrameAndTheTiltAndHeightFollowIt) {
         floor(4, 100, k.rock, -77);
         ASSERT_TRUE(frame(FLOOR).done());
         EXPECT_EQ(obj(E).get<uint16_t>(68), k.tilt);
-        EXPECT_EQ(hm.ram16(PF3_Y), uint16_t(k.y));
+        EXPECT_EQ(hm.ram16(RAM_PF3_POS_Y), uint16_t(k.y));
         EXPECT_EQ(obj(E).handler(), FLOOR_END);
     }
 }
@@ -611,12 +612,12 @@ TEST_F(Floor, WhenTheRockingHasRunDownTheFloorIsClearedThreeFramesLater) {
     // The clear: two rectangles of playfield RAM from their ROM headers.
     hm.poke_rom_bytes(0x072CE4, {2, 3});
     hm.poke_rom_bytes(0x072D28, {1, 2});
-    for (uint32_t a = 0x612000; a < 0x613000; a += 2) hm.put16(a, 0x5A5A);
+    for (uint32_t a = HW_PF3; a < HW_PF4; a += 2) hm.put16(a, 0x5A5A);
     const Lifecycle life = run_life(E, 6);
     EXPECT_EQ(life.states(), (std::vector<uint32_t>{FLOOR_END, FLOOR_END, FLOOR_END, FLOOR_END}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
-    for (uint32_t a = 0x612000; a < 0x613000; a += 4) {
-        const uint32_t off = a - 0x612000;
+    for (uint32_t a = HW_PF3; a < HW_PF4; a += 4) {
+        const uint32_t off = a - HW_PF3;
         const bool first = off < 0x100 && (off % 128) < 12;
         const bool second = a >= 0x612C00 && a < 0x612C08;
         ASSERT_EQ(hm.ram32(a), first || second ? 0u : 0x5A5A5A5Au) << hex(a);

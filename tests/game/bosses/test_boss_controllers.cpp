@@ -5,7 +5,11 @@
 // controller's mark switch, rank-timed requests and palette cycle.
 #include <vector>
 
+#include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -21,9 +25,7 @@ constexpr uint32_t PHASES = 0x1C0000;
 constexpr uint32_t HOLD = 0x1C1000;  // a script that waits for ever
 constexpr uint32_t WAIT = 0x17921A, SET_POS = 0x178AC6, SOUND = 0x179276, SOUND_STOP = 0x1792B0;
 constexpr uint32_t BITS_SET = 0x179222;
-constexpr uint32_t ZONE_TIMER = 0x40B318, RANK_AUX = 0x408886, SYS_FLAGS = 0x406BB4, FOCUS = 0x40B2FA;
-constexpr uint32_t BOMB_STATE = 0x409D58, GAME_FRAME = 0x408878, RANK_WORD = 0x40887E;
-constexpr uint32_t REFORM_COUNT = 0x40CB7E, REFORM_ACTIONS = 0x18CC3E;
+constexpr uint32_t REFORM_ACTIONS = 0x18CC3E;
 constexpr uint32_t END_OBJECT = 0x17AE0A;
 
 // Phase tables: the re-forming boss's phases 0-4 and an unknown 5; the
@@ -43,7 +45,7 @@ protected:
     // at 50.0, mark b at 60.0 and steps of 5.0.
     void boss(uint32_t row, int16_t phase, uint8_t flags = SB_FLAG_PHASE_STARTED) {
         pool_all_free(hm);
-        hm.put16(0x402210, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
@@ -130,7 +132,7 @@ TEST_F(Controller, AHoldingFrameCopiesTheHitPointsAndLeavesTheMarkInD0) {
 
     // The sister controller ends its frame with its palette cycle.
     boss(ARMED, 2);
-    hm.put16(GAME_FRAME, 28 * 3 + 5);
+    hm.put16(RAM_GAME_FRAME, 28 * 3 + 5);
     const RowResult s = frame(ARMED);
     ASSERT_TRUE(s.done());
     want.d[0] = 3u << 16 | 5;
@@ -186,7 +188,7 @@ TEST_F(Controller, ADefeatReportAndTheVortexEachSpawnOnce) {
     for (const auto& [row, speed] : {std::pair{REFORMING, 128u}, std::pair{ARMED, 64u}}) {
         SCOPED_TRACE(hex(row));
         boss(row, 2, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
-        hm.put8(BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, 0x02);
         ASSERT_TRUE(frame(row).done());
         EXPECT_EQ(live(0, 1, 0x17AD18), std::vector<uint32_t>{obj_addr(0, 0)});
         EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x17AD9Cu);
@@ -250,14 +252,18 @@ TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
         EXPECT_EQ(obj(C).get<uint16_t>(98), uint16_t(k.after));
         EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
     }
-    // An ended script ends the set's phase for the next to start.
-    boss(REFORMING, 2);
-    ListScript(hm, 0x1C3000).op(WAIT, 1).end();
-    hm.put32(C + 68, 0x1C3000);
-    hm.put16(C + 72, 1);
-    ASSERT_TRUE(frame(REFORMING).done());
-    EXPECT_EQ(block().phase(), 2);
-    EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+    // An ended script ends the set's phase for the next to start: each set
+    // starts itself over.
+    for (const int16_t phase : {int16_t(2), int16_t(4)}) {
+        SCOPED_TRACE(phase);
+        boss(REFORMING, phase);
+        ListScript(hm, 0x1C3000).op(WAIT, 1).end();
+        hm.put32(C + 68, 0x1C3000);
+        hm.put16(C + 72, 1);
+        ASSERT_TRUE(frame(REFORMING).done());
+        EXPECT_EQ(block().phase(), phase);
+        EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+    }
 }
 
 TEST_F(Controller, TheFirstSetsDefeatPaysWhoeverHitAndRaisesTheRank) {
@@ -281,14 +287,14 @@ TEST_F(Controller, TheFirstSetsDefeatPaysWhoeverHitAndRaisesTheRank) {
         hm.put8(C + 53, k.hit_by);
         hm.put32(C + 54, k.partner);
         hm.put16(C + 98, 6);
-        hm.put32(RANK_AUX, 100);
+        hm.put32(RAM_RANK_AUX, 100);
         hm.put16(SB_ATTACK_BITS, 0xFFF5);  // every bit but the re-form request
         const RowResult r = frame(REFORMING);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.a[1], k.a1);
         EXPECT_EQ(score(0), 1000u + (k.paid == 0 ? 30000 : 0));
         EXPECT_EQ(score(1), 2000u + (k.paid == 1 ? 30000 : 0));
-        EXPECT_EQ(hm.ram32(RANK_AUX), 100u + 76895);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 100u + 76895);
         EXPECT_EQ(block().phase(), 3);
         EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
         EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), 0x0015);
@@ -309,10 +315,10 @@ TEST_F(Controller, TheTimeOutsDefeatTheReFormingBossOnTheNextFrame) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
         boss(REFORMING, k.phase);
-        hm.put16(ZONE_TIMER, uint16_t(k.timer));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(k.timer));
         hm.put8(C + 53, 2);
         hm.put32(C + 54, PLAYER_RECS[0]);
-        hm.put32(RANK_AUX, 0);
+        hm.put32(RAM_RANK_AUX, 0);
         ASSERT_TRUE(frame(REFORMING).done());
         EXPECT_EQ(obj(C).hp(), k.out ? 0 : fixed(80));
         EXPECT_EQ(block().phase(), k.phase);
@@ -320,7 +326,7 @@ TEST_F(Controller, TheTimeOutsDefeatTheReFormingBossOnTheNextFrame) {
         ASSERT_TRUE(frame(REFORMING).done());
         EXPECT_EQ(block().phase(), k.next);
         EXPECT_EQ(score(0), 1000 + k.points);
-        EXPECT_EQ(hm.ram32(RANK_AUX), k.points ? 76895u : 0u);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), k.points ? 76895u : 0u);
     }
 }
 
@@ -358,11 +364,11 @@ TEST_F(Controller, TheDefeatPhaseStartsItsEffectsFollowsTheAnchorAndEndsTheFight
         EXPECT_EQ(obj(C).param(), obj_addr(5, 0));
         EXPECT_EQ(live(0, 1, 0x13E9E8), std::vector<uint32_t>{obj_addr(0, 0)});
         EXPECT_EQ(obj(obj_addr(0, 0)).param(), 20u);
-        EXPECT_EQ(hm.ram8(SYS_FLAGS), 0x10);
+        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x10);
         EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
         EXPECT_EQ(block().flags() & ~SB_FLAG_MARK_LOWERED, SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
-        EXPECT_EQ(hm.ram16(FOCUS), 120 + 0x0305);
-        EXPECT_EQ(hm.ram16(FOCUS + 2), uint16_t(90 - 7));
+        EXPECT_EQ(hm.ram16(RAM_FOCUS), 120 + 0x0305);
+        EXPECT_EQ(hm.ram16(RAM_FOCUS_Y), uint16_t(90 - 7));
         // D1 held the clear parameter before its low word took the focus height.
         EXPECT_EQ(r.regs.d[1], low(20, uint16_t(90 - 7)));
         ASSERT_TRUE(frame(row).done());
@@ -400,11 +406,11 @@ TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
     hm.poke_rom32(REFORM_ACTIONS, 0x18CC64);
     hm.poke_rom32(REFORM_ACTIONS + 4, 0x18CD2A);
     boss(REFORMING, 2);
-    hm.put16(REFORM_COUNT, 0xFFFF);
+    hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT | 0x80);
     const RowResult r = frame(REFORMING);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(REFORM_COUNT), 0);
+    EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 0);
     EXPECT_EQ(block().ctl_bits(), 0x80);
     std::vector<uint32_t> parts = live(3, 2, 0x17A8D0);
     ASSERT_EQ(parts.size(), 5u);
@@ -422,7 +428,7 @@ TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
 
     // With group 3 full the armour and the relay go into group 4.
     boss(REFORMING, 2);
-    hm.put16(REFORM_COUNT, 0xFFFF);
+    hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
     fill_group(3);
     ASSERT_TRUE(frame(REFORMING).done());
@@ -432,7 +438,7 @@ TEST_F(Controller, TheFirstReFormGrowsArmourAndHitPoints) {
 
     // The armour looks for room in groups 3 and 4 only.
     boss(REFORMING, 2);
-    hm.put16(REFORM_COUNT, 0xFFFF);
+    hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
     fill_group(3);
     fill_group(4);
@@ -446,13 +452,13 @@ TEST_F(Controller, TheSecondReFormHandsTheControllerToANewBody) {
     for (const auto& [ctl, body] : {std::pair{uint8_t(0x02), 0x18EA50u}, std::pair{uint8_t(0x0A), 0x156004u}}) {
         SCOPED_TRACE(hex(body));
         boss(REFORMING, 2);
-        hm.put16(REFORM_COUNT, 0);
+        hm.put16(RAM_REFORM_COUNT, 0);
         hm.put8(SB_CTL_BITS, ctl);
         hm.put8(C + 53, 1);
         hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_MARK_LOWERED);
         const RowResult r = frame(REFORMING);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram16(REFORM_COUNT), 1);
+        EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 1);
         EXPECT_EQ(live(0, 1, body), std::vector<uint32_t>{obj_addr(0, 0)});
         EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0u);
         const GameObj o = obj(C);
@@ -471,10 +477,10 @@ TEST_F(Controller, TheSecondReFormHandsTheControllerToANewBody) {
     }
     // After both, a request only clears its bit.
     boss(REFORMING, 2);
-    hm.put16(REFORM_COUNT, 1);
+    hm.put16(RAM_REFORM_COUNT, 1);
     hm.put8(SB_CTL_BITS, 0x02);
     ASSERT_TRUE(frame(REFORMING).done());
-    EXPECT_EQ(hm.ram16(REFORM_COUNT), 1);
+    EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 1);
     EXPECT_EQ(block().ctl_bits(), 0);
     EXPECT_EQ(obj(C).handler(), REFORMING);
 }
@@ -488,12 +494,12 @@ TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
     ListScript(hm, 0x1C3000).op(SOUND, 0, 37, 0xFFFF).op(BITS_SET, 0, 14, 0xFFFF).op(WAIT, ListScript::FOREVER);
     hm.put32(C + 68, 0x1C3000);
     hm.put16(C + 72, 0);
-    hm.put16(REFORM_COUNT, 0xFFFF);
+    hm.put16(RAM_REFORM_COUNT, 0xFFFF);
     const RowResult d = frame(REFORMING);
     EXPECT_TRUE(declined_clean(d));
     EXPECT_TRUE(d.sound_msgs.empty());
     // With a known action the same frame plays it.
-    hm.put16(REFORM_COUNT, 0);
+    hm.put16(RAM_REFORM_COUNT, 0);
     const RowResult r = frame(REFORMING);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{37});
@@ -505,16 +511,16 @@ TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
 TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
     boss(ARMED, 3);
     ListScript(hm, 0x17AF48).op(WAIT, ListScript::FOREVER);
-    hm.put16(ZONE_TIMER, 14400);
+    hm.put16(RAM_ZONE_TIMER, 14400);
     hm.put8(C + 53, 2);
     hm.put32(C + 54, PLAYER_RECS[0]);
     hm.put8(SB_CTL_BITS, 0xFF);
-    hm.put32(RANK_AUX, 0);
+    hm.put32(RAM_RANK_AUX, 0);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(obj(C).hp(), 0);
     EXPECT_EQ(block().hp(), 0);
     EXPECT_EQ(score(0), 1000u + 100000);
-    EXPECT_EQ(hm.ram32(RANK_AUX), 0u);
+    EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 0u);
     // The defeat phase starts in the same frame and sets the scripted bit again.
     EXPECT_EQ(block().ctl_bits(), 0xCB);
     EXPECT_EQ(block().phase(), 0);
@@ -522,7 +528,7 @@ TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
 
     for (const uint16_t timer : {uint16_t(14399), uint16_t(0x8000)}) {  // the timer is signed
         boss(ARMED, 3);
-        hm.put16(ZONE_TIMER, timer);
+        hm.put16(RAM_ZONE_TIMER, timer);
         ASSERT_TRUE(frame(ARMED).done());
         EXPECT_EQ(block().phase(), 3) << timer;
     }
@@ -557,7 +563,7 @@ TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
     boss(ARMED, 2);
     hm.put32(C + 36, uint32_t(fixed(49)));
     hm.put16(C + 98, 1);
-    hm.put16(GAME_FRAME, 0);  // a rank tick that the switch skips
+    hm.put16(RAM_GAME_FRAME, 0);  // a rank tick that the switch skips
     const RowResult r = frame(ARMED);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().phase(), 3);
@@ -567,9 +573,19 @@ TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
 
     boss(ARMED, 2);
     hm.put32(C + 36, uint32_t(fixed(50)));
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(block().phase(), 2);
+    EXPECT_EQ(block().hp_mark_a(), fixed(50));
+    EXPECT_EQ(block().ctl_bits(), 0x04);
+
+    // The second set does not look at mark A: it goes on to its rank tick.
+    rom_words(hm, 0x1935A8, 4, [](uint32_t i) { return uint16_t(i); });
+    boss(ARMED, 3);
+    hm.put32(C + 36, uint32_t(fixed(49)));
+    hm.put16(RAM_GAME_FRAME, 0);
+    ASSERT_TRUE(frame(ARMED).done());
+    EXPECT_EQ(block().phase(), 3);
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(block().ctl_bits(), 0x04);
 }
@@ -589,17 +605,17 @@ TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " " << k.frame << " " << hex(k.lost));
         boss(ARMED, k.phase);
-        hm.put16(RANK_WORD, 128);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put16(0x40CB96, k.lost);
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(AB_ARMS_LOST, k.lost);
         hm.put8(0x40CB97, uint8_t(k.lost | k.arms_state));
         ASSERT_TRUE(frame(ARMED).done());
         EXPECT_EQ(block().ctl_bits(), k.ctl);
     }
     // A rank past 384 wraps to a long period; 0 frames become 1.
     boss(ARMED, 2);
-    hm.put16(RANK_WORD, 384);
-    hm.put16(GAME_FRAME, 7);
+    hm.put16(RAM_RANK_WORD, 384);
+    hm.put16(RAM_GAME_FRAME, 7);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(block().ctl_bits(), 0x04);
 }
@@ -665,6 +681,7 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
             EXPECT_EQ(obj(C).world_x(), x0);
             // The entry ended itself: the next one runs in the same frame.
             EXPECT_EQ(obj(C).script(), 0x1C300Au);
+            EXPECT_EQ(r.regs.a[1], WAIT);
         }
     }
 }

@@ -2,6 +2,8 @@
 // bosses through their rows.
 #include <vector>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/palette.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -13,7 +15,6 @@ constexpr uint32_t DRAWER_START = 0x11C1DE, DRAWER = 0x11C1FC, SPARK_ANIM = 0x11
 constexpr uint32_t FADER_START = 0x11C39A, FADER = 0x11C3A8;
 constexpr uint32_t FULL = 0x11C462, SPENT = 0x11C4E2;
 constexpr uint32_t BIG = 0x1E0000, SMALL = 0x1E0100;
-constexpr uint32_t QUEUE = 0x4018B0, QUEUE_COUNT = 0x402210, QUEUE_PENDING = 0x402212;
 
 // ---- hit-spark drawer -----------------------------------------------------------------------------
 
@@ -155,12 +156,12 @@ TEST_F(Fader, ColoursBlendFromSpentToFullByHitPointsOverTheStartAndWrapOutsideTh
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         block().hp(k.hp).write(hm);
-        hm.put16(QUEUE_COUNT, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         ASSERT_TRUE(call_obj_row(FADER, F, RegsAfter::kept).done());
         const std::vector<uint32_t> got = colours();
         for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(got[i], blend(i, k.h)) << i;
-        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x40B11E, 0x4400}}));
-        EXPECT_EQ(hm.ram16(QUEUE_PENDING), 2);
+        EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, RAM_HAND_BOSS.hp_palette, 0x4400}}));
+        EXPECT_EQ(hm.ram16(PAL_QUEUE_PENDING), 2);
         EXPECT_EQ(obj(F).handler(), FADER);
     }
     // Spot values: full gives the full palette, spent the spent one; channels wrap past 255.
@@ -190,22 +191,22 @@ TEST_F(Fader, AStartOfZeroHitPointsDeclines) {
 }
 
 TEST_F(Fader, AFullQueueDropsTheUploadButTheColoursAreStillBlended) {
-    hm.put16(QUEUE_COUNT, 32);
+    hm.put16(PAL_QUEUE_COUNT, 32);
     block().hp(0).write(hm);
     ASSERT_TRUE(call_obj_row(FADER, F).done());
-    EXPECT_EQ(hm.ram16(QUEUE_COUNT), 32);
-    EXPECT_EQ(hm.ram32(QUEUE + 8 * 31 + 2), 0u);
+    EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 32);
+    EXPECT_EQ(hm.ram32(PAL_QUEUE + 8 * 31 + 2), 0u);
     EXPECT_EQ(block().hp_colour(5), spent_colour(5));
 }
 
 TEST_F(Fader, ShutdownUploadsTheSpentPaletteAndEndsTheFader) {
     hm.put32(F + 36, 0);  // no decline: the shutdown comes first
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    hm.put16(QUEUE_COUNT, 3);
+    hm.put16(PAL_QUEUE_COUNT, 3);
     ASSERT_TRUE(call_obj_row(FADER, F).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));
     EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, SPENT, 0x4400}));
-    EXPECT_EQ(hm.ram16(QUEUE_COUNT), 4);
+    EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 4);
     EXPECT_EQ(block().hp_colour(0), 0u);
 }
 

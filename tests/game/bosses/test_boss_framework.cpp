@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/core/boss_blocks.h"
 #include "native/vqmem_shim.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -114,7 +115,7 @@ protected:
     HitSpark() {
         for (uint32_t r : {RELAY, OTHER})
             put_obj(hm, 4, r == RELAY ? 1 : 2, GameObj{}.parent(HEAD).pixel_x(150).pixel_y(80));
-        hm.put16(GAME_FRAME, 500);
+        hm.put16(RAM_GAME_FRAME, 500);
         block().spark_frame(400).write(hm);
     }
     // The spark point: 9 right of and 5 above the relay's corner.
@@ -128,7 +129,7 @@ protected:
         capture([&] { slot = HandBoss_HitSpark(&ctx, relay, with_point ? point : nullptr); });
         return slot;
     }
-    void next_frame(uint16_t by = 1) { hm.put16(GAME_FRAME, uint16_t(hm.ram16(GAME_FRAME) + by)); }
+    void next_frame(uint16_t by = 1) { hm.put16(RAM_GAME_FRAME, uint16_t(hm.ram16(RAM_GAME_FRAME) + by)); }
 };
 
 TEST_F(HitSpark, AHitAfterAPauseTakesTheFirstFreeSlotAtItsOffsetFromTheAnchor) {
@@ -147,7 +148,7 @@ TEST_F(HitSpark, AHitAfterAPauseTakesTheFirstFreeSlotAtItsOffsetFromTheAnchor) {
 
 TEST_F(HitSpark, OffsetsLeftOfAndAboveTheAnchorPackAsTwosComplementFields) {
     block().anchor_x(fix(400)).anchor_y(fix(300)).write(hm);
-    ASSERT_EQ(hit(RELAY), 0x40B0F6u);
+    ASSERT_EQ(hit(RELAY), RAM_HAND_BOSS.spark_slot);
     const uint32_t slot = block().spark_slot(0);
     EXPECT_EQ(slot, spark(159 - 400, 75 - 300));
     EXPECT_EQ(spark_dx(slot), 159 - 400);
@@ -157,7 +158,7 @@ TEST_F(HitSpark, OffsetsLeftOfAndAboveTheAnchorPackAsTwosComplementFields) {
 TEST_F(HitSpark, APlacedSparkKeepsTheSlotsAnimationBits) {
     // Bit 31 clear: free, whatever its other bits hold.
     block().spark_slot(0, 0x7FFFFABC).write(hm);
-    ASSERT_EQ(hit(RELAY), 0x40B0F6u);
+    ASSERT_EQ(hit(RELAY), RAM_HAND_BOSS.spark_slot);
     EXPECT_EQ(block().spark_slot(0), spark(39, -25) | 0xABC);
 }
 
@@ -189,7 +190,7 @@ TEST_F(HitSpark, TheThrottleComparesFramesAsSignedWordsAndObjectsByAddress) {
     };
     for (const Case& k : cases) {
         block().spark_frame(k.last_frame).spark_obj(k.last_obj).spark_count(k.count).spark_slot(0, 0).write(hm);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(RELAY + 53, 1);
         bool coming = false;
         capture([&] { coming = HandBoss_SparkComing(&ctx, RELAY); });
@@ -231,7 +232,7 @@ TEST_F(HitSpark, NoHitDoesNothingAndARelayThatTakesNoDamageOnlyPassesItsHitOn) {
 }
 
 TEST_F(HitSpark, WithoutAPointTheSlotIsOnlyMarkedInUse) {
-    EXPECT_EQ(hit(RELAY, 1, false), 0x40B0F6u);
+    EXPECT_EQ(hit(RELAY, 1, false), RAM_HAND_BOSS.spark_slot);
     EXPECT_EQ(block().spark_slot(0), 0x80000000u);
 }
 

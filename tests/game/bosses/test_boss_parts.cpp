@@ -127,7 +127,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         hm.put8(HEAD + 89, 0);
         part(k.kind, 2, 700);
         hm.put8(P + 79, 0x5C);  // a base colour set after the start
-        hm.put32(RANK_AUX, 1000);
+        hm.put32(RAM_RANK_AUX, 1000);
         const uint32_t score_before = score(1);
         shot_by_player2(fix(2));
         ASSERT_TRUE(tick(PART, P).done());
@@ -137,7 +137,7 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         EXPECT_EQ(o.colour(), 0x5C) << "the base colour";
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(score(1), score_before + 700);
-        EXPECT_EQ(hm.ram32(RANK_AUX), 1000u + 76895);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
         const uint32_t debris = uint32_t(uint16_t(k.debris_x)) << 16 | uint16_t(k.debris_y);
         const std::vector<uint32_t> recoils = live(0, 1, RECOIL_START), smokes = live(5, 2, SMOKE_START);
         ASSERT_EQ(recoils.size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwn
     EXPECT_EQ(landings(5, 2, SMOKE_START, destroy), landing_groups(5, 2));
     const auto emit = [&] {
         put_obj(hm, 9, 4, GameObj{}.handler(SMOKE_EMITTER).parent(q).param(0x18100002));
-        hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0; }));
+        hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0; }));
         ASSERT_TRUE(tick(SMOKE_EMITTER, s).done());
     };
     EXPECT_EQ(landings(5, 2, DEBRIS, emit), landing_groups(5, 2));
@@ -286,7 +286,7 @@ protected:
 
 TEST_F(Smoke, TheSmokeStartsAtTheDebrisPointWithItsSoundAndClearedFields) {
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         put_obj(hm, 5, 3, GameObj{}.handler(SMOKE_START).parent(P).param(0x00180010).hp(-1).flip(1));
         const RowResult r = tick(SMOKE_START, S);
         ASSERT_TRUE(r.done());
@@ -312,7 +312,7 @@ TEST_F(Smoke, TheSmokeRisesWhileItsListRunsThenSitsOnThePartThrowingDebrisNowAnd
         EXPECT_EQ(obj(S).handler(), SMOKE_RISE);
     }
     // The list's end: the debris argument, no draw, on the part, the emitter next.
-    hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) != 0; }));
+    hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) != 0; }));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(tick(SMOKE_RISE, S).done());
     EXPECT_EQ(obj(S).param(), 0xF8340002u);
@@ -339,12 +339,12 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
     for (const Case& k : cases) {
         for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
             SCOPED_TRACE(hex(k.debris_draw) + " " + hex(k.crackle_draw) + (alt ? " alt" : ""));
-            hm.put8(SND_ALT, alt);
+            hm.put8(RAM_SND_ALT, alt);
             // The first draw's low six bits and, after a throw, the second's five, packed.
             const uint32_t seed = k.debris ? seed_main_for([](uint32_t s) { return (s >> 16 & 0x3F) << 8 | (step_main(s) >> 16 & 0x1F); },
                                                            k.debris_draw << 8 | k.crackle_draw)
                                            : seed_main_for([](uint32_t s) { return s >> 16 & 0x3F; }, k.debris_draw);
-            hm.put32(RNG_SEED, seed);
+            hm.put32(RAM_RNG_SEED, seed);
             for (const uint32_t g : {5u, 6u})
                 for (uint32_t s = 0; s < OBJ_SLOTS; s++)
                     if (obj_addr(g, s) != S) obj_set_free(hm, g, s, true);
@@ -360,7 +360,7 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
             }
             const std::vector<uint8_t> crackle = k.crackle ? std::vector<uint8_t>{uint8_t(alt ? 134 : 51)} : std::vector<uint8_t>{};
             EXPECT_EQ(played(r), crackle);
-            EXPECT_EQ(hm.ram32(RNG_SEED), k.debris ? next_seed(next_seed(seed)) : next_seed(seed));
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : next_seed(seed));
             EXPECT_EQ(obj(S).handler(), SMOKE_EMITTER);
         }
     }
@@ -379,11 +379,11 @@ TEST_F(Smoke, BossShutdownEndsTheSmokeOnceItHasRisen) {
 
     start();
     hm.put32(S, SMOKE_EMITTER);
-    const uint32_t seed = hm.ram32(RNG_SEED);
+    const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     const RowResult r = tick(SMOKE_EMITTER, S);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 5, 3));
-    EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
     EXPECT_TRUE(r.sound_msgs.empty());
 }
 

@@ -2,6 +2,8 @@
 // the playfield body whose scroll follows the anchor, and the exit drift.
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -11,9 +13,7 @@ using namespace tq_test;
 constexpr uint32_t DRAG_START = 0x11AEBE, DRAG = 0x11AECE;
 constexpr uint32_t BODY_START = 0x11AFA6, BODY_SETUP = 0x11AFE4, BODY = 0x11B022, DRIFT = 0x11B35E;
 constexpr uint32_t BODY_REC = 0x1259FC, BODY_MAP = 0x1D0000;
-constexpr uint32_t PF2_TILES = 0x611000, PF2_LINES = 0x62A200, LINE_WORDS = 0x62B200;
-constexpr uint32_t SCROLL_X = 0x402260, SCROLL_Y = 0x402264, COMMIT_X = 0x402288, COMMIT_Y = 0x40228C;
-constexpr uint32_t LAYER_X = 0x40C20C, LAYER_Y = 0x40C210, LINE_OFFSET = 0x4022AA;
+constexpr uint32_t COMMIT_X = 0x402288, COMMIT_Y = 0x40228C;
 
 // ---- vortex drag ----------------------------------------------------------------------------------
 
@@ -44,23 +44,23 @@ TEST_F(VortexDrag, WithoutTheVortexTheDisplacementVanishesBelow32UnitsAndElseShr
     for (const Case& k : cases) {
         for (const bool open_but_no_hit : {false, true}) {
             block().anchor_x(fix(120)).anchor_y(fix(100)).no_hit(open_but_no_hit ? 0xFF : 0).write(hm);
-            hm.put8(BOMB_STATE, open_but_no_hit ? VORTEX_OPEN : 0x01);
+            hm.put8(RAM_BOMB_STATE, open_but_no_hit ? VORTEX_OPEN : 0x01);
             hm.put32(V + 20, uint32_t(k.dx));
             hm.put32(V + 24, uint32_t(k.dy));
-            const uint32_t seed = hm.ram32(RNG_SEED);
+            const uint32_t seed = hm.ram32(RAM_RNG_SEED);
             ASSERT_TRUE(tick().done());
             EXPECT_EQ(obj(V).x(), k.after_x) << k.dx;
             EXPECT_EQ(obj(V).y(), k.after_y) << k.dy;
             EXPECT_EQ(block().anchor_x(), fix(120) - (k.dx - k.after_x)) << k.dx;
             EXPECT_EQ(block().anchor_y(), fix(100) - (k.dy - k.after_y)) << k.dy;
-            EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             EXPECT_EQ(obj(V).handler(), DRAG);
         }
     }
 }
 
 TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromTheCentre) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     // The anchor 30 right of and 10 below (200, 116): the drag heads 120 on
     // from the centre's direction, an odd angle.
     block().anchor_x(fix(230)).anchor_y(fix(126)).write(hm);
@@ -80,7 +80,7 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
         const uint32_t seed = seed_where(2, [&](const std::vector<uint32_t>& d) {
             return (d[0] & 3) == k.first && (!k.moves || (int16_t((d[1] & 0xF) - 2) == k.speed && (d[1] & 0x10)));
         });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         block().anchor_x(fix(230)).anchor_y(fix(126)).write(hm);
         hm.put32(V + 20, 0x100);
         hm.put32(V + 24, 0x200);
@@ -92,7 +92,7 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
         EXPECT_EQ(block().anchor_x(), fix(230) + dx);
         EXPECT_EQ(block().anchor_y(), fix(126) + dy);
         EXPECT_EQ(obj(V).speed(), k.moves ? k.speed : 77);
-        EXPECT_EQ(hm.ram32(RNG_SEED), k.moves ? next_seed(next_seed(seed)) : next_seed(seed));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.moves ? next_seed(next_seed(seed)) : next_seed(seed));
     }
 }
 
@@ -123,21 +123,21 @@ protected:
 TEST_F(PlayfieldBody, TheStartSetsPlayfieldTwosScrollAndCutsItsLineWordsToFourteenBits) {
     set_slots({.video_ram = true});
     for (const int16_t offset : {int16_t(0x10), int16_t(-0x20)}) {
-        hm.put16(LINE_OFFSET, uint16_t(offset));
+        hm.put16(RAM_LINE_OFFSET, uint16_t(offset));
         // Each word differs from its neighbours in its low fourteen bits.
         const auto word = [](uint32_t i) { return uint16_t(0xC000 | (i * 0x1357)); };
-        for (uint32_t i = 0; i < 280; i++) hm.put16(LINE_WORDS - 0x40 + 2 * i, word(i));
+        for (uint32_t i = 0; i < 280; i++) hm.put16(HW_LINE_PRIO_PF2 - 0x40 + 2 * i, word(i));
         hm.put32(B, BODY_START);
         ASSERT_TRUE(call_obj_row(BODY_START, B, RegsAfter::kept).done());
-        const uint32_t first = LINE_WORDS + uint32_t(int32_t(offset));
-        const uint32_t i0 = (first - (LINE_WORDS - 0x40)) / 2;
+        const uint32_t first = HW_LINE_PRIO_PF2 + uint32_t(int32_t(offset));
+        const uint32_t i0 = (first - (HW_LINE_PRIO_PF2 - 0x40)) / 2;
         EXPECT_EQ(hm.ram16(first - 2), word(i0 - 1)) << offset;
         for (uint32_t j = 0; j < 232; j++) ASSERT_EQ(hm.ram16(first + 2 * j), word(i0 + j) & 0x3FFF) << j;
         EXPECT_EQ(hm.ram16(first + 2 * 232), word(i0 + 232));
-        EXPECT_EQ(hm.ram16(SCROLL_X), 0xFEC0);
-        EXPECT_EQ(hm.ram16(SCROLL_Y), 0xFF18);
-        EXPECT_EQ(hm.ram16(LAYER_X), 0xFEC0);
-        EXPECT_EQ(hm.ram16(LAYER_Y), 0xFF18);
+        EXPECT_EQ(hm.ram16(RAM_PF2_SCROLL_X), 0xFEC0);
+        EXPECT_EQ(hm.ram16(RAM_PF2_SCROLL_Y), 0xFF18);
+        EXPECT_EQ(hm.ram16(RAM_PF2_POS_X), 0xFEC0);
+        EXPECT_EQ(hm.ram16(RAM_PF2_POS_Y), 0xFF18);
         EXPECT_EQ(obj(B).handler(), BODY_SETUP);
     }
 }
@@ -151,12 +151,12 @@ TEST_F(PlayfieldBody, TheStartAndTheSetUpDeclineWithoutVideoRam) {
 
 TEST_F(PlayfieldBody, TheSetUpDrawsTheTilemapWithBit25InEveryCellAndTakesItsRecord) {
     set_slots({.video_ram = true});
-    for (uint32_t i = 0; i < 8; i++) hm.put32(PF2_TILES + 4 * i, 0x77777777);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(HW_PF2 + 4 * i, 0x77777777);
     hm.put32(B, BODY_SETUP);
     block().anchor_x(fix(-7) + 0x8000).write(hm);
     ASSERT_TRUE(call_obj_row(BODY_SETUP, B, RegsAfter::kept).done());
     std::vector<uint32_t> cells;
-    for (uint32_t i = 0; i < 6; i++) cells.push_back(hm.ram32(PF2_TILES + 4 * i));
+    for (uint32_t i = 0; i < 6; i++) cells.push_back(hm.ram32(HW_PF2 + 4 * i));
     EXPECT_EQ(cells, (std::vector<uint32_t>{0x02000000, 0x02000000, 0x02001234, 0x02001234, 0x02001234, 0x77777777}));
     const GameObj o = obj(B);
     EXPECT_EQ(o.box_left(), 0x0150) << "+44: the scroll base x";
@@ -185,35 +185,35 @@ TEST_F(PlayfieldBody, TheHorizontalScrollLagsTheAnchorByAFrameAndTheVerticalDoes
         block().anchor_x(fix(s.ax)).anchor_y(fix(s.ay)).write(hm);
         const RowResult r = call_obj_row(BODY, B, RegsAfter::kept);
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(writes_only(r, {{SCROLL_X, SCROLL_X + 1}, {SCROLL_Y, SCROLL_Y + 1}, {LAYER_X, LAYER_X + 1},
-                                    {LAYER_Y, LAYER_Y + 1}, {B + 20, B + 21}}))
+        EXPECT_TRUE(writes_only(r, {{RAM_PF2_SCROLL_X, RAM_PF2_SCROLL_X + 1}, {RAM_PF2_SCROLL_Y, RAM_PF2_SCROLL_Y + 1}, {RAM_PF2_POS_X, RAM_PF2_POS_X + 1},
+                                    {RAM_PF2_POS_Y, RAM_PF2_POS_Y + 1}, {B + 20, B + 21}}))
             << "only the scroll, the layer and the anchor's last x";
-        EXPECT_EQ(hm.ram16(SCROLL_X), s.scroll_x) << s.ax;
-        EXPECT_EQ(hm.ram16(SCROLL_Y), s.scroll_y) << s.ay;
-        EXPECT_EQ(hm.ram16(LAYER_X), s.scroll_x);
-        EXPECT_EQ(hm.ram16(LAYER_Y), s.scroll_y);
+        EXPECT_EQ(hm.ram16(RAM_PF2_SCROLL_X), s.scroll_x) << s.ax;
+        EXPECT_EQ(hm.ram16(RAM_PF2_SCROLL_Y), s.scroll_y) << s.ay;
+        EXPECT_EQ(hm.ram16(RAM_PF2_POS_X), s.scroll_x);
+        EXPECT_EQ(hm.ram16(RAM_PF2_POS_Y), s.scroll_y);
         EXPECT_EQ(obj(B).pixel_x(), s.ax);
     }
 }
 
 TEST_F(PlayfieldBody, TheBodyClearsPlayfieldTwoWhenTheBossesPartsEnd) {
     hm.put32(B, BODY);
-    for (uint32_t a = PF2_TILES - 4; a <= PF2_TILES + 0x1000; a += 4) hm.put32(a, 0x11223344);
-    for (uint32_t a = PF2_LINES - 2; a <= PF2_LINES + 0x200; a += 2) hm.put16(a, 0x5566);
-    for (const uint32_t a : {SCROLL_X, SCROLL_Y, COMMIT_X, COMMIT_Y}) hm.put32(a, 0x99999999);
+    for (uint32_t a = HW_PF2 - 4; a <= HW_PF2 + 0x1000; a += 4) hm.put32(a, 0x11223344);
+    for (uint32_t a = HW_LINE_ROWSCROLL_PF2 - 2; a <= HW_LINE_ROWSCROLL_PF2 + 0x200; a += 2) hm.put16(a, 0x5566);
+    for (const uint32_t a : {RAM_PF2_SCROLL_X, RAM_PF2_SCROLL_Y, COMMIT_X, COMMIT_Y}) hm.put32(a, 0x99999999);
     end_parts();
     ASSERT_TRUE(call_obj_row(BODY, B).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 6));
-    EXPECT_EQ(hm.ram32(PF2_TILES), 0u);
-    EXPECT_EQ(hm.ram32(PF2_TILES + 0xFFC), 0u);
-    EXPECT_EQ(hm.ram32(PF2_TILES - 4), 0x11223344u);
-    EXPECT_EQ(hm.ram32(PF2_TILES + 0x1000), 0x11223344u);
-    EXPECT_EQ(hm.ram16(PF2_LINES), 0);
-    EXPECT_EQ(hm.ram16(PF2_LINES + 0x1FE), 0);
-    EXPECT_EQ(hm.ram16(PF2_LINES + 0x200), 0x5566);
-    EXPECT_EQ(hm.ram32(SCROLL_X), 0u);
-    EXPECT_EQ(hm.ram16(SCROLL_Y), 0);
-    EXPECT_EQ(hm.ram16(SCROLL_Y + 2), 0x9999);
+    EXPECT_EQ(hm.ram32(HW_PF2), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 0xFFC), 0u);
+    EXPECT_EQ(hm.ram32(HW_PF2 - 4), 0x11223344u);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 0x1000), 0x11223344u);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 0x1FE), 0);
+    EXPECT_EQ(hm.ram16(HW_LINE_ROWSCROLL_PF2 + 0x200), 0x5566);
+    EXPECT_EQ(hm.ram32(RAM_PF2_SCROLL_X), 0u);
+    EXPECT_EQ(hm.ram16(RAM_PF2_SCROLL_Y), 0);
+    EXPECT_EQ(hm.ram16(RAM_PF2_SCROLL_Y + 2), 0x9999);
     EXPECT_EQ(hm.ram32(COMMIT_X), 0u);
     EXPECT_EQ(hm.ram16(COMMIT_Y), 0);
 }

@@ -5,7 +5,10 @@
 // the defeat entry of the boss parts.
 #include <vector>
 
+#include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -19,7 +22,6 @@ constexpr uint32_t PHASES = 0x1C0000, SCRIPT = 0x1C3000;
 constexpr uint32_t WAIT = 0x17921A, BITS_SET = 0x179222, BITS_CLEAR = 0x17924C, SOUND = 0x179276;
 constexpr uint32_t SOUND_STOP = 0x1792B0, MOVER = 0x1792EA, AIM_Y = 0x18DA60, VELOCITY = 0x178CCE;
 constexpr uint32_t WAKE_ARM = 0x193790, ARMS_REST = 0x1937E4;
-constexpr uint32_t TARGET_PLAYER = 0x409D28, GAME_FRAME = 0x408878;
 
 class Copies : public ScriptBossTest {
 protected:
@@ -132,7 +134,7 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y);
         boss(REFORMING);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
-        hm.put32(TARGET_PLAYER, k.target);
+        hm.put32(RAM_TARGET_PLAYER, k.target);
         ListScript(hm, SCRIPT).op(AIM_Y, 0x8000, 0xFF38, 0);
         hm.put16(C + 72, 0x8000);
         const RowResult r = frame(REFORMING);
@@ -251,31 +253,31 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
         boss(ARMED);
         ListScript(hm, SCRIPT).op(WAKE_ARM, 0x8000);
         hm.put16(C + 72, 0x8000);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put16(0x40CB96, uint16_t(k.lost | 0x0040));
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put16(AB_ARMS_LOST, uint16_t(k.lost | 0x0040));
         const RowResult r = frame(ARMED);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().attack_bits(), k.attack_after);
-        EXPECT_EQ(hm.ram16(0x40CB96), k.lost);  // at rest no more
+        EXPECT_EQ(hm.ram16(AB_ARMS_LOST), k.lost);  // at rest no more
         EXPECT_EQ(r.regs.d[1], uint32_t(k.frame % 301) << 16 | uint16_t(k.frame / 301));
     }
     // Arm 8 is the top bit of the second byte on both sides.
     boss(ARMED);
     ListScript(hm, SCRIPT).op(WAKE_ARM, 0x8000);
     hm.put16(C + 72, 0x8000);
-    hm.put16(GAME_FRAME, 300);
-    hm.put16(0x40CB96, 0x0040);
+    hm.put16(RAM_GAME_FRAME, 300);
+    hm.put16(AB_ARMS_LOST, 0x0040);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(hm.ram16(SB_ATTACK_BITS) & 0xFF80, 0x0080);
 
     // Resting puts them back to rest and keeps only the low seven attack bits.
     boss(ARMED);
-    hm.put16(0x40CB96, 0x1200);
+    hm.put16(AB_ARMS_LOST, 0x1200);
     hm.put16(SB_ATTACK_BITS, 0xFFF5);
     ListScript(hm, SCRIPT).op(ARMS_REST, 0x8000);
     hm.put16(C + 72, 0x8000);
     ASSERT_TRUE(frame(ARMED).done());
-    EXPECT_EQ(hm.ram16(0x40CB96), 0x1240);
+    EXPECT_EQ(hm.ram16(AB_ARMS_LOST), 0x1240);
     EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), 0x0075);
 }
 
@@ -284,7 +286,7 @@ TEST_F(Copies, EveryThreeHundredAndOneFramesAnArmThatIsLeftIsWoken) {
 TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
     pool_all_free(hm);
     put_obj(hm, 2, 0, GameObj{}.world_x(fixed(100)).world_y(fixed(60)).script(SCRIPT).script_timer(0).speed(0x0100));
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     ListScript(hm, SCRIPT)
         .op(0x178B02, 0, 0x1111, 0x4080)  // heading
         .op(0x178BB4, 0)                  // target the player

@@ -5,6 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses/scripted/armed_boss.h"
+#include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -13,8 +19,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(2, 0);
-constexpr uint32_t RANK_BYTE = 0x40887F, RANK_HP_BONUS = 0x1849E6;
-constexpr uint32_t LINE_OFFSET = 0x4022AA;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 constexpr uint32_t FADE = 0x118D12, FADE_IN = 0x118CF6, PART = 0x17A8D0, RELAY = 0x17AAEE;
 constexpr uint32_t CYCLE = 0x17B056, RAMP = 0x17A664;
 
@@ -32,8 +37,8 @@ protected:
     Starts() {
         // Rank byte 0x35 takes the fourth bonus, 10 per cent; the others differ.
         rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
-        hm.put8(RANK_BYTE, 0x35);
-        hm.put32(0x406BAA, 0x13572468);  // the generator's seed the reset copies
+        hm.put8(RAM_RANK_BYTE, 0x35);
+        hm.put32(RAM_RNG_SEED, 0x13572468);  // the generator's seed the reset copies
     }
 
     // A parameter block of `longs` longs with `word` after the first `at` of
@@ -159,7 +164,7 @@ TEST_F(Starts, TheModelReadsItsBlockSetsTheHitPointsAndSpawnsItsFifteenParts) {
 
 TEST_F(Starts, TheCoreBossPreparesLineRamPastTheOffsetAndKeepsItsPart) {
     param_block(0x189780, 1, 5, 9);
-    hm.put16(LINE_OFFSET, 0xFFC0);  // -64: the tables move down
+    hm.put16(RAM_LINE_OFFSET, 0xFFC0);  // -64: the tables move down
     for (uint32_t i = 0; i < 240; i++) hm.put16(0x62B1C0 + 2 * i, uint16_t(0x8000 | 0x1111 * (i % 4) | i));
     hm.put16(SB_MOVE_BITS, 0x5A5A);  // not the reset's: the start clears it itself
     const RowResult r = start(0x1897D8);
@@ -221,10 +226,10 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
     for (const auto& [row, at] : members) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
-        hm.put16(0x402210, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         param_block(at, 1, 4, 3);
         ScriptBossBlock::after_reset().flags(0xFF).place(hm);
-        hm.put16(0x40CB7E, 5);
+        hm.put16(RAM_REFORM_COUNT, 5);
         // Left alone: the controller's first re-form sets them.
         const int32_t hp_before = GameObj{}.hp();  // what start() builds the boss with
         const uint32_t step_before = block().hp_step();
@@ -244,7 +249,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         EXPECT_EQ(b.flags(), 0);
         EXPECT_EQ(b.ctl_bits(), SB_CTL_EVENT);
         EXPECT_EQ(b.attack_bits(), 0);
-        EXPECT_EQ(hm.ram16(0x40CB7E), 0xFFFF);
+        EXPECT_EQ(hm.ram16(RAM_REFORM_COUNT), 0xFFFF);
         EXPECT_EQ(b.pct_shot1(), 50);
         EXPECT_EQ(b.pct_shot2(), 50);
         EXPECT_EQ(b.burst_param(), 0x4020);
@@ -271,9 +276,9 @@ TEST_F(Starts, TheCarrierBossTakesNoBossPalettesAndSetsBothMarks) {
     for (const auto& [row, at] : members) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
-        hm.put16(0x402210, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         param_block(at, 1, 1, 3);
-        for (const uint32_t w : {0x40CB90u, 0x40CB80u, 0x40CB82u, 0x40CB46u, 0x40CB92u}) hm.put16(w, 0x5555);
+        for (const uint32_t w : {CB_VOLLEY_PATTERN, CB_SPIN_ANGLE, CB_SPIN_SPEED, CB_PIN_INDEX, CB_PUFF_COUNT}) hm.put16(w, 0x5555);
         ASSERT_TRUE(start(row).done());
         EXPECT_EQ(obj(O).handler(), 0x18F1C2u);
         EXPECT_EQ(obj(O).get<uint16_t>(SBO_LAST_PATTERN), 0xFFFF);
@@ -290,9 +295,9 @@ TEST_F(Starts, TheCarrierBossTakesNoBossPalettesAndSetsBothMarks) {
         EXPECT_EQ(b.burst_param(), 0x2020);
         EXPECT_EQ(b.clear_param(), 16);
         EXPECT_EQ(b.ctl_bits(), 0x08);
-        for (const uint32_t w : {0x40CB90u, 0x40CB80u, 0x40CB82u, 0x40CB46u, 0x40CB92u}) EXPECT_EQ(hm.ram16(w), 0);
-        EXPECT_EQ(hm.ram16(0x40CB44), 0xFFFF);
-        EXPECT_EQ(hm.ram8(0x40CB8E), 7);
+        for (const uint32_t w : {CB_VOLLEY_PATTERN, CB_SPIN_ANGLE, CB_SPIN_SPEED, CB_PIN_INDEX, CB_PUFF_COUNT}) EXPECT_EQ(hm.ram16(w), 0);
+        EXPECT_EQ(hm.ram16(CB_BEND_FWD_COUNT), 0xFFFF);
+        EXPECT_EQ(hm.ram8(CB_DECO_TURN), 7);
         const std::vector<PalUpload> pals = {
             {32, 0x1E8000, 0x5E00}, {32, 0x1E8100, 0x5E80}, {32, 0x1E8200, 0x5F00}, {32, 0x019500, 0x6400}};
         EXPECT_EQ(pal_uploads(hm), pals);
@@ -310,9 +315,9 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
     for (const auto& [row, at] : members) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
-        hm.put16(0x402210, 0);
+        hm.put16(PAL_QUEUE_COUNT, 0);
         param_block(at, 2, 2, 2);
-        hm.put16(0x40CB96, 0x1234);
+        hm.put16(AB_ARMS_LOST, 0x1234);
         const RowResult r = start(row);
         ASSERT_TRUE(r.done());
         native_regs_t want = after();
@@ -326,9 +331,9 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
         EXPECT_EQ(o.get<uint32_t>(SBO_PHASE_TABLE), 0x1E0000u);
         EXPECT_EQ(o.world_pixel_x(), -100);
         EXPECT_EQ(o.world_pixel_y(), -100);
-        EXPECT_EQ(hm.ram32(0x40CB98), 0x1E0100u);
-        EXPECT_EQ(hm.ram16(0x40CB96), 0);
-        EXPECT_EQ(hm.ram16(0x40CB9C), 0xFFFF);
+        EXPECT_EQ(hm.ram32(AB_ARM_SCRIPTS), 0x1E0100u);
+        EXPECT_EQ(hm.ram16(AB_ARMS_LOST), 0);
+        EXPECT_EQ(hm.ram16(AB_CROWN_PICK), 0xFFFF);
         const ScriptBossBlock b = block();
         EXPECT_EQ(b.phase(), 2);
         EXPECT_EQ(b.hp(), fixed(1100));
@@ -352,7 +357,7 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
 
     // The second stage waits a frame, then adds to what the first set up.
     pool_all_free(hm);
-    hm.put16(0x402210, 0);
+    hm.put16(PAL_QUEUE_COUNT, 0);
     ScriptBossBlock::after_reset().phase(2).hp(fixed(1100)).hp_step(fixed(110)).hp_mark_a(fixed(550)).place(hm);
     EXPECT_TRUE(start(0x192F02, 2).done());
     EXPECT_EQ(obj(O).handler(), 0x192F02u);

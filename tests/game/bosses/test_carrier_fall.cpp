@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/nested_call.h"
+#include "game/core/sprite.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -123,9 +125,9 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
     // Sprite or video RAM the context lacks, to its bounds, and the unmapped
     // memory around it read as an end marker of zeros, whatever the bus holds.
     hm.poke_rom16(0x000004, 0x2BCD);
-    for (const uint32_t s : {0x5FFFF0u, 0x600000u, 0x600100u, 0x620100u, 0x62FFF0u, 0x630000u, 0x800000u}) {
+    for (const uint32_t s : {0x5FFFF0u, SPRITE_BANK0, 0x600100u, 0x620100u, 0x62FFF0u, HW_PIVOT_RAM, 0x800000u}) {
         SCOPED_TRACE(hex(s));
-        if (s >= 0x600000 && s < 0x630000) {
+        if (s >= SPRITE_BANK0 && s < HW_PIVOT_RAM) {
             hm.put32(s, OTHER);
             hm.put16(s + 4, 1);
         }

@@ -105,7 +105,7 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     const std::vector<uint32_t> guns = live(3, 2, JOINT_GUN);
     ASSERT_EQ(guns.size(), 5u);
     for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(obj(guns[i]).parent(), link(i + 1));
-    EXPECT_EQ(hm.ram32(LINK_4), link(4));
+    EXPECT_EQ(hm.ram32(ARM_LINK_4), link(4));
 }
 
 // The set-up subroutine leaves every register as it came; the tip names itself.
@@ -122,7 +122,7 @@ TEST_F(ChainArm, TheSetUpRowAndTheTipStartLinkBehindTheLastElement) {
 
     put_obj(hm, 5, 1, GameObj{}.handler(TIP_START).parent(BODY).param(TIP_REC));
     ASSERT_TRUE(run(TIP_START, obj_addr(5, 1)).done());
-    EXPECT_EQ(hm.ram32(TIP_AT), obj_addr(5, 1));
+    EXPECT_EQ(hm.ram32(ARM_TIP), obj_addr(5, 1));
     EXPECT_EQ(hm.ram32(obj_addr(5, 1) + PREV), obj_addr(5, 0));
     EXPECT_EQ(obj(obj_addr(5, 1)).speed(), 30);
     EXPECT_EQ(obj(obj_addr(5, 1)).coll_flags(), ELEM_FLAGS);
@@ -155,9 +155,9 @@ TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
         int16_t step_after;
     } cases[] = {
         // +0x88 / 8, +0x109 / 4, +0x40 / 4
-        {0, POSE_A, 1, 2, 0x2000, 0x2088, 0x0209, 0x0000, 0x2011, 0x0142, -0x30},
+        {0, ARM_POSE_A, 1, 2, 0x2000, 0x2088, 0x0209, 0x0000, 0x2011, 0x0142, -0x30},
         // -0x8F / 8 = -0x12, -0xFF / 4 = -0x40, -0xBF / 4 = -0x30, all rounded down
-        {7, POSE_B, 0, 0, 0x20F0, 0x2061, 0x0001, 0xFF01, 0x20DE, 0x00C0, -0x70},
+        {7, ARM_POSE_B, 0, 0, 0x20F0, 0x2061, 0x0001, 0xFF01, 0x20DE, 0x00C0, -0x70},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.index);
@@ -170,15 +170,15 @@ TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
         hm.put16(k.pose, k.pose_heading);
         hm.put16(k.pose + 2, k.pose_bend);
         hm.put16(k.pose + 4, k.pose_step);
-        hm.put16(BEND, 0x7777);
-        hm.put32(SECTION_B, 0);
+        hm.put16(ARM_BEND, 0x7777);
+        hm.put32(ARM_SECTION_B, 0);
         ASSERT_TRUE(run(LINK, head, {.d1 = uint32_t(20 * sin_entry(0x20 + 64))}).done());
         EXPECT_EQ(obj(head).angle(), k.heading_after);
         EXPECT_EQ(hm.ram16(head + 12), k.bend_after);
         EXPECT_EQ(s16(head + 14), k.step_after);
-        EXPECT_EQ(hm.ram16(BEND), hm.ram16(head + 12));
-        EXPECT_EQ(hm.ram16(BEND_STEP), hm.ram16(head + 14));
-        EXPECT_EQ(hm.ram32(SECTION_B), k.index == 7 ? head : 0u);
+        EXPECT_EQ(hm.ram16(ARM_BEND), hm.ram16(head + 12));
+        EXPECT_EQ(hm.ram16(ARM_BEND_STEP), hm.ram16(head + 14));
+        EXPECT_EQ(hm.ram32(ARM_SECTION_B), k.index == 7 ? head : 0u);
         EXPECT_EQ(obj(head).x(), fix(50 + k.nudge_x) + 0x8000 + 20 * sin_entry(0x20 + 64));
         EXPECT_EQ(obj(head).y(), fix(60 + k.nudge_y) + 20 * sin_entry(0x20));
     }
@@ -198,11 +198,11 @@ TEST_F(ChainArm, OtherLinksTurnAnEighthTowardThePreviousHeadingPlusTheBend) {
         SCOPED_TRACE(hex(k.own));
         const uint32_t prev = put_elem(0, LINK, 0, 2, k.prev);
         const uint32_t l = put_elem(1, LINK, prev, 3, k.own);
-        hm.put16(BEND, k.bend);
-        hm.put16(BEND_STEP, 0x0030);
+        hm.put16(ARM_BEND, k.bend);
+        hm.put16(ARM_BEND_STEP, 0x0030);
         ASSERT_TRUE(step(l).done());
         EXPECT_EQ(obj(l).angle(), k.after);
-        EXPECT_EQ(hm.ram16(BEND), uint16_t(k.bend + 0x30));
+        EXPECT_EQ(hm.ram16(ARM_BEND), uint16_t(k.bend + 0x30));
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(ChainArm, WithoutBendALinkConvergesOnTheHeadingBeforeIt) {
     const uint32_t prev = put_elem(0, LINK, 0, 2, 0x6000);
     const uint32_t l = put_elem(1, LINK, prev, 3, 0x2000);
     for (int f = 0; f < 120; f++) {
-        hm.put32(BEND, 0);
+        hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(l).done());
     }
     EXPECT_EQ(0x6000 - obj(l).angle(), 7) << "the last seven units never close";
@@ -224,7 +224,7 @@ TEST_F(ChainArm, TheDirectionFramesCoverHalfATurnAndMirrorTheOther) {
         SCOPED_TRACE(hex(h));
         const uint32_t prev = put_elem(0, LINK, 0, 2, h);
         const uint32_t l = put_elem(1, LINK, prev, 3, h);
-        hm.put32(BEND, 0);
+        hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(l).done());
         const uint32_t i = dir_entry_of(h);
         const bool m = dir_mirrored(h);
@@ -273,7 +273,7 @@ TEST_F(ChainArm, SectionBLinksShedScalesOnCommand) {
         pool_all_free(hm);
         const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
         const uint32_t l = put_elem(1, LINK, prev, k.index, 0x4000);
-        hm.put8(CMD1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(step(l).done());
@@ -309,11 +309,11 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
             pool_all_free(hm);
             put_sound_commands(hm, {15, 98});
             const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
-            hm.put8(SND_ALT, alt);
+            hm.put8(RAM_SND_ALT, alt);
             const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
             const uint32_t e = put_elem(1, row, prev, 9, 0x4000);
             shot_hits(e, k.kind, k.vx);
-            hm.put32(RNG_SEED, seed);
+            hm.put32(RAM_RNG_SEED, seed);
             hm.put8(e + 53, 1);
             const RowResult r = row == DEFLECT ? run(DEFLECT, e) : step(e);
             ASSERT_TRUE(r.done());
@@ -322,7 +322,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
                 EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(k.vx));
                 EXPECT_EQ(hm.ram32(SHOT + 76), 0x11112222u);
                 EXPECT_EQ(obj(SHOT).flip(), 0x02);
-                EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+                EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
                 EXPECT_TRUE(played(r).empty());
                 continue;
             }
@@ -370,7 +370,7 @@ protected:
 // its offsets less 8 pixels a tile of its frame; the walk ends at +68 = 0.
 TEST_F(ChainArmTip, TheTipDrawsTheChainFromItselfBackToTheBodyCentred) {
     build();
-    hm.put32(BEND, 0);
+    hm.put32(ARM_BEND, 0);
     for (const uint32_t e : {link(0), link(1)}) {
         hm.put16(e + 32, 0x4000);
         hm.put16(e + DRAW_X, 3);
@@ -417,12 +417,12 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put8(CMD0, k.cmd0);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         hm.put16(TIP_OBJ + 32, 0x30C1);
         hm.put16(link(1) + 32, 0x30C1);
-        hm.put32(BEND, 0);
+        hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(TIP_OBJ).done());
         const std::vector<uint32_t> shots = live(9, 2, TIP_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 3u : 0u);
@@ -438,9 +438,9 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
 // cmd0 bit 5 starts one grab beam and is cleared; bit 2 sheds a scale a frame.
 TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     build();
-    hm.put8(CMD0, 0x24);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x24);
     ASSERT_TRUE(step(TIP_OBJ).done());
-    EXPECT_EQ(hm.ram8(CMD0), 0x04);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x04);
     ASSERT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
     EXPECT_EQ(obj(live(5, 2, GRAB_BEAM)[0]).parent(), TIP_OBJ);
     ASSERT_EQ(live(5, 2, SCALE).size(), 1u);
@@ -469,9 +469,9 @@ TEST_F(ChainArm, EverySpawnOfTheArmTakesTheSecondOfItsGroupsWhenTheFirstIsFull) 
             } else {
                 put_elem(0, handler, BODY, index, 0x4000, 10, 12);
             }
-            hm.put8(CMD0, cmd0);
-            hm.put8(CMD1, cmd1);
-            hm.put16(RANK_WORD, 384);  // the tip's interval 0
+            hm.put8(RAM_HAND_BOSS.cmd0, cmd0);
+            hm.put8(RAM_HAND_BOSS.cmd1, cmd1);
+            hm.put16(RAM_RANK_WORD, 384);  // the tip's interval 0
             ASSERT_TRUE(step(e).done());
         };
     };
@@ -500,13 +500,13 @@ TEST_F(ChainArm, ThePredictionStepsNineLinksAlongTheBendingPose) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.h));
         uint32_t prev = put_elem(0, LINK, 0, 7, 0x4000);
-        hm.put32(SECTION_B, prev);
+        hm.put32(ARM_SECTION_B, prev);
         hm.put32(prev + 20, uint32_t(fix(100) + 0x1234));
         hm.put32(prev + 24, uint32_t(fix(-20)));
         for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, LINK, prev, uint16_t(7 + i), 0, int16_t(10 + i));
-        hm.put16(POSE_B, k.h);
-        hm.put16(POSE_B + 2, k.b);
-        hm.put16(POSE_B + 4, k.k);
+        hm.put16(ARM_POSE_B, k.h);
+        hm.put16(ARM_POSE_B + 2, k.b);
+        hm.put16(ARM_POSE_B + 4, k.k);
         uint32_t x = uint32_t(fix(100) + 0x1234), y = uint32_t(fix(-20));
         uint16_t h = k.h, b = k.b;
         for (uint32_t i = 1; i <= 9; i++) {
@@ -527,10 +527,10 @@ TEST_F(ChainArm, AStraightPoseEndsNineLengthsAlongTheHeading) {
     uint32_t prev = put_elem(0, LINK, 0, 7, 0x4000);
     hm.put32(prev + 20, 0);  // the section head at the origin
     hm.put32(prev + 24, 0);
-    hm.put32(SECTION_B, prev);
+    hm.put32(ARM_SECTION_B, prev);
     for (uint32_t i = 1; i <= 9; i++) prev = put_elem(i, LINK, prev, uint16_t(7 + i), 0, 16);
-    hm.put16(POSE_B, 0x4000);
-    hm.put32(POSE_B + 2, 0);
+    hm.put16(ARM_POSE_B, 0x4000);
+    hm.put32(ARM_POSE_B + 2, 0);
     ASSERT_TRUE(run(PREDICT, 0, {.d0 = 0, .d1 = uint32_t(9 * 16 * SIN_ONE), .d2 = (entry_regs().d[2] & 0xFFFF0000) | 0x4000})
                     .done());
 }

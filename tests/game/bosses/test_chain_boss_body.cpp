@@ -25,11 +25,11 @@ protected:
         // A healthy body at rest: mode 9 writes no pose, the heading sits on
         // its target and the link stretch on the body's own word.
         body(0x2000);
-        hm.put16(CB_BODY_HEADING, 0x2000);
-        hm.put16(CB_LINK_STRETCH, 0x0005);
+        hm.put16(ARM_BODY_HEADING, 0x2000);
+        hm.put16(ARM_LENGTH_OFFSET, 0x0005);
         block().mode(9).no_hit(0xFF).write(hm);
-        hm.put16(RANK_WORD, 0);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_RANK_WORD, 0);
+        hm.put16(RAM_GAME_FRAME, 1);
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000).parent(PLAYER_RECS[1]).pixel_x(125).pixel_y(40).box_left(-2)
                               .box_right(6).box_top(-3).box_bottom(3));
     }
@@ -58,7 +58,7 @@ protected:
     }
     std::array<uint16_t, 6> pose() const {
         std::array<uint16_t, 6> p{};
-        for (uint32_t i = 0; i < 6; i++) p[i] = hm.ram16(CB_POSE + 2 * i);
+        for (uint32_t i = 0; i < 6; i++) p[i] = hm.ram16(ARM_POSE_A + 2 * i);
         return p;
     }
     void hit(uint8_t by, uint8_t kind, int32_t damage) const {
@@ -86,7 +86,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
         living_head(GameObj{}.handler(0x123FCA));
         body(0x2000, START);
         put_obj(hm, 3, 2, obj(BODY).timer(k.before).hp(fix(7) + 0x1234).attack(fix(3)));
-        hm.put32(CB_LINK_4, 0x41ABCD);
+        hm.put32(ARM_LINK_4, 0x41ABCD);
         if (k.full) fill_groups(3, 2);
         const uint32_t turret = k.full ? 0xFFFFFFFF : spawned(3, 3);
         const RowResult r = run(START, BODY, k.expires ? std::optional<uint32_t>(turret) : std::nullopt);
@@ -121,13 +121,13 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
 TEST_F(ChainBody, AParentsEndByteIsCopiedAndFreesTheBodyBeforeAnythingElse) {
     hm.put8(HEAD + END, 0x40);
     hit(1, 0, -fix(5));
-    hm.put8(CB_CMD + 1, 0x08);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x08);
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(BODY + END), 0x40);
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_EQ(block().hp(), fix(3000));
-    EXPECT_EQ(hm.ram8(CB_CMD + 1), 0x08);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x08);
     EXPECT_TRUE(writes_only(r, {{BODY + END, BODY + END}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 47}}));
 }
 
@@ -197,10 +197,10 @@ TEST_F(ChainBody, AModeAbove14DeclinesAndModes9To14WriteNoPose) {
     for (uint8_t m = 9; m <= 14; m++) {
         SCOPED_TRACE(int(m));
         block().mode(m).write(hm);
-        for (uint32_t i = 0; i < 6; i++) hm.put16(CB_POSE + 2 * i, uint16_t(0x1111 * (i + 1)));
+        for (uint32_t i = 0; i < 6; i++) hm.put16(ARM_POSE_A + 2 * i, uint16_t(0x1111 * (i + 1)));
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(pose(), (std::array<uint16_t, 6>{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666}));
-        EXPECT_EQ(hm.ram16(CB_BODY_HEADING), 0x2000);
+        EXPECT_EQ(hm.ram16(ARM_BODY_HEADING), 0x2000);
         EXPECT_EQ(obj(BODY).speed(), 5);
     }
 }
@@ -232,12 +232,12 @@ TEST_F(ChainBody, EachModeWritesItsPoseWords) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.mode) + (k.blink ? " blink" : ""));
         block().mode(k.mode).write(hm);
-        hm.put8(GAME_FRAME + 1, k.blink ? 0xE5 : 0xC5);
+        hm.put8(RAM_GAME_FRAME + 1, k.blink ? 0xE5 : 0xC5);
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(hm.ram16(CB_BODY_HEADING), k.heading);
+        EXPECT_EQ(hm.ram16(ARM_BODY_HEADING), k.heading);
         for (uint32_t i = 0; i < 6; i++)
             if (k.words[i] != OWN) {
-                EXPECT_EQ(hm.ram16(CB_POSE + 2 * i), k.words[i]) << "word " << i;
+                EXPECT_EQ(hm.ram16(ARM_POSE_A + 2 * i), k.words[i]) << "word " << i;
             }
         EXPECT_EQ(obj(BODY).speed(), k.length);
     }
@@ -247,7 +247,7 @@ TEST_F(ChainBody, EachModeWritesItsPoseWords) {
 // box (the halves shift arithmetically); with no target player 0x3A00.
 TEST_F(ChainBody, Mode7AimsSectionBFromTheTipAtTheTargetPlayer) {
     put_obj(hm, 4, 0, GameObj{}.handler(TIP).pixel_x(39).pixel_y(105));
-    hm.put32(CB_TIP, obj_addr(4, 0));
+    hm.put32(ARM_TIP, obj_addr(4, 0));
     block().mode(7).write(hm);
     struct Case {
         int16_t left, right, top, bottom;
@@ -258,11 +258,11 @@ TEST_F(ChainBody, Mode7AimsSectionBFromTheTipAtTheTargetPlayer) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(k.left).box_right(k.right)
                               .box_top(k.top).box_bottom(k.bottom));
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(hm.ram16(CB_POSE + 6), uint16_t((angle_of(k.dx, k.dy) - 0x46) << 8));
+        EXPECT_EQ(hm.ram16(ARM_POSE_A + 6), uint16_t((angle_of(k.dx, k.dy) - 0x46) << 8));
     }
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(hm.ram16(CB_POSE + 6), 0x3A00);
+    EXPECT_EQ(hm.ram16(ARM_POSE_A + 6), 0x3A00);
 }
 
 // Mode 8 measures from the grab point (anchor less 99, 14) to the boss's own
@@ -279,8 +279,8 @@ TEST_F(ChainBody, Mode8BendsSectionBByTheDistanceToTheBossesTargetPlayer) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(int16_t(120 - 99 - k.dx)).pixel_y(int16_t(100 - 14 - k.dy)));
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(hm.ram16(CB_POSE + 8), k.bend);
-        EXPECT_EQ(hm.ram16(CB_POSE + 10), k.change);
+        EXPECT_EQ(hm.ram16(ARM_POSE_A + 8), k.bend);
+        EXPECT_EQ(hm.ram16(ARM_POSE_A + 10), k.change);
     }
 }
 
@@ -299,11 +299,11 @@ TEST_F(ChainBody, HeadingAndLinkStretchEaseOneStepAFrameTheShorterWay) {
         SCOPED_TRACE(hex(k.heading) + " " + hex(k.target));
         body(k.heading);
         put_obj(hm, 3, 2, obj(BODY).speed(int16_t(k.length)));
-        hm.put16(CB_BODY_HEADING, k.target);
-        hm.put16(CB_LINK_STRETCH, k.stretch);
+        hm.put16(ARM_BODY_HEADING, k.target);
+        hm.put16(ARM_LENGTH_OFFSET, k.stretch);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(obj(BODY).angle(), k.after);
-        EXPECT_EQ(hm.ram16(CB_LINK_STRETCH), k.stretched);
+        EXPECT_EQ(hm.ram16(ARM_LENGTH_OFFSET), k.stretched);
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(ChainBody, TheHeadingPicksBoxAndFrameAndTheSecondHalfTurnsTheFrame) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
         body(k.heading);
-        hm.put16(CB_BODY_HEADING, k.heading);
+        hm.put16(ARM_BODY_HEADING, k.heading);
         ASSERT_TRUE(tick().done());
         const GameObj b = obj(BODY);
         const uint32_t s = k.sector;
@@ -370,10 +370,10 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
         pool_all_free(hm);
         living_head(GameObj{}.handler(0x123FCA));
         body(k.heading);
-        hm.put16(CB_BODY_HEADING, k.heading);
+        hm.put16(ARM_BODY_HEADING, k.heading);
         put_obj(hm, 7, 0, GameObj{}.handler(0x0C0000));
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x20).write(hm);
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
         if (!k.fires) {
@@ -404,8 +404,8 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
         pool_all_free(hm);
         living_head(GameObj{}.handler(0x123FCA));
         body(0x2000);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x80).write(hm);
         const uint32_t last = spawned(5, 3);
         ASSERT_TRUE(run(CONTROLLER, BODY, k.fires ? std::optional<uint32_t>(last) : std::nullopt).done());
@@ -488,8 +488,8 @@ TEST_F(ChainBody, EverySpawnTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
             hm.put32(b + TABLE, CB_DIR_TABLE);
             hm.put8(HEAD + END, 0);
             block().hp(hp).cmd0(cmd0).cmd1(cmd1).write(hm);
-            hm.put16(RANK_WORD, 384);  // every interval 0
-            hm.put16(GAME_FRAME, 0);
+            hm.put16(RAM_RANK_WORD, 384);  // every interval 0
+            hm.put16(RAM_GAME_FRAME, 0);
             ASSERT_TRUE(step(state, b).done());
         };
     };
@@ -521,7 +521,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         living_head(GameObj{}.handler(0x123FCA).colour(0x1D).hit_by(0x10));
         body(0x2000);
         put_obj(hm, 3, 2, obj(BODY).timer_byte(0x40).hit_by(0).base_colour(3));
-        hm.put8(SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         block().hp(fix(499)).write(hm);
         const RowResult r = run(CONTROLLER, BODY, spawned(5, 0));
         ASSERT_TRUE(r.done());
@@ -551,7 +551,7 @@ protected:
     ChainSparks() {
         put_obj(hm, 3, 2, obj(BODY).timer_byte(1));
         block().hp(fix(300)).spark_frame(0).spark_obj(0).write(hm);
-        hm.put16(GAME_FRAME, 50);
+        hm.put16(RAM_GAME_FRAME, 50);
     }
 };
 
@@ -575,7 +575,7 @@ TEST_F(ChainSparks, AShipsOrABombsSparkSitsAtARandomPointOfTheBox) {
     for (const auto& [by, kind] : {std::pair<uint8_t, uint8_t>{1, 6}, {2, 0}}) {
         SCOPED_TRACE(int(by));
         const uint32_t seed = 0x31415926;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         body(0x2000);
         put_obj(hm, 3, 2, obj(BODY).timer_byte(1));
         block().spark_slot(0, 0).spark_frame(0).write(hm);
@@ -584,7 +584,7 @@ TEST_F(ChainSparks, AShipsOrABombsSparkSitsAtARandomPointOfTheBox) {
         const std::vector<uint32_t> d = draws(seed, 2);
         const int16_t y = int16_t(36 - 20 + uint16_t(d[0]) % 42), x = int16_t(120 - 10 + uint16_t(d[1]) % 21);
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100));
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(seed)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
     }
 }
 
@@ -612,14 +612,14 @@ TEST_F(ChainSparks, ConsecutiveHitsSparkOneInFourAndBusySlotsAreLeftAlone) {
     block().spark_obj(BODY).spark_frame(49).write(hm);
     std::vector<bool> sparked;
     for (uint16_t f = 50; f < 58; f++) {
-        hm.put16(GAME_FRAME, f);
+        hm.put16(RAM_GAME_FRAME, f);
         block().spark_slot(0, 0).write(hm);
         hit(1, 0, 0);
         ASSERT_TRUE(tick().done());
         sparked.push_back(block().spark_slot(0) != 0);
     }
     EXPECT_EQ(sparked, (std::vector<bool>{false, false, false, true, false, false, false, true}));
-    hm.put16(GAME_FRAME, 59);
+    hm.put16(RAM_GAME_FRAME, 59);
     block().spark_slot(0, 0).write(hm);
     hit(1, 0, 0);
     ASSERT_TRUE(tick().done());

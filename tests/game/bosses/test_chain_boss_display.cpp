@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/boss_blocks.h"
 #include "tests/game/bosses/chain_boss_fixture.h"
 
 namespace {
@@ -19,23 +20,23 @@ class ChainDisplay : public ChainBossTest {
 protected:
     ChainDisplay() {
         put_obj(hm, 3, 1, GameObj{}.handler(DISPLAY));
-        hm.put16(CB_ZONE_TIMER, 999);
-        hm.put16(CB_ZONE_TIMER + 2, 0x5A5A);
+        hm.put16(RAM_ZONE_TIMER, 999);
+        hm.put16(RAM_ZONE_TIMER + 2, 0x5A5A);
         block().anchor_x(fix(0x12A) + 0x4444).anchor_y(fix(-2) + 0x8888).hp(fix(-1)).mode(3).write(hm);
-        hm.put16(CB_HOLD, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
     }
     // Inputs as the game sees them: active low, so the bits given are held or pressed.
     void pad(uint8_t held, uint8_t pressed = 0) const {
-        hm.put8(CB_HELD, uint8_t(~held));
-        hm.put8(CB_PRESSED, uint8_t(~pressed));
+        hm.put8(RAM_P2_HELD, uint8_t(~held));
+        hm.put8(RAM_P2_PRESSED, uint8_t(~pressed));
     }
     // An editing frame leaves the cursor in the low words of D0 and D1.
     RowResult edit(uint8_t cursor_after) {
         const native_regs_t in = entry(SCRIPT);
         const RowResult r =
             run(DISPLAY, SCRIPT, (in.d[0] & 0xFFFF0000) | cursor_after, (in.d[1] & 0xFFFF0000) | cursor_after);
-        EXPECT_EQ(hm.ram16(CB_ZONE_TIMER), 0);
-        EXPECT_EQ(hm.ram16(CB_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
         EXPECT_EQ(obj(SCRIPT).handler(), DISPLAY);
         return r;
     }
@@ -51,7 +52,7 @@ TEST_F(ChainDisplay, TheModeButtonsStepTheModeRoundNinePoses) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.mode) + " " + hex(k.pressed));
         block().mode(k.mode).cmd0(0).cmd1(0).write(hm);
-        hm.put8(CB_CURSOR, 2);
+        hm.put8(CHAIN_TUNE_CURSOR, 2);
         pad(0, k.pressed);
         ASSERT_TRUE(edit(2).done());
         EXPECT_EQ(block().mode(), k.after);
@@ -76,14 +77,14 @@ TEST_F(ChainDisplay, TheCursorMovesAndUpOrDownTogglesTheBitItNamesOnce) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cursor) + " " + hex(k.held) + " " + hex(k.pressed));
-        hm.put8(CB_CURSOR, k.cursor);
-        hm.put16(CB_CMD, k.cmd_before);
-        hm.put16(CB_HOLD, 0);
+        hm.put8(CHAIN_TUNE_CURSOR, k.cursor);
+        hm.put16(RAM_HAND_BOSS.cmd0, k.cmd_before);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         pad(k.held, k.pressed);
         ASSERT_TRUE(edit(k.after).done());
-        EXPECT_EQ(hm.ram8(CB_CURSOR), k.after);
-        EXPECT_EQ(hm.ram16(CB_CMD), k.cmd_after);
-        EXPECT_EQ(hm.ram16(CB_HOLD), k.hold_after);
+        EXPECT_EQ(hm.ram8(CHAIN_TUNE_CURSOR), k.after);
+        EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), k.cmd_after);
+        EXPECT_EQ(hm.ram16(RAM_HOLD_REPEAT), k.hold_after);
     }
 }
 
@@ -91,9 +92,9 @@ TEST_F(ChainDisplay, TheCursorMovesAndUpOrDownTogglesTheBitItNamesOnce) {
 // the letter under the cursor in colour 8, then the mode in hex; row 4 the
 // anchor in hex and the hit points as an unsigned word; rows 7 and 8 the pose.
 TEST_F(ChainDisplay, TheTextShowsBitsModeAnchorHitPointsAndPose) {
-    hm.put16(CB_CMD, 0xA5C3);
-    hm.put8(CB_CURSOR, 9);
-    for (uint32_t i = 0; i < 6; i++) hm.put16(CB_POSE + 2 * i, uint16_t(0x1A2B + 0x1111 * i));
+    hm.put16(RAM_HAND_BOSS.cmd0, 0xA5C3);
+    hm.put8(CHAIN_TUNE_CURSOR, 9);
+    for (uint32_t i = 0; i < 6; i++) hm.put16(ARM_POSE_A + 2 * i, uint16_t(0x1A2B + 0x1111 * i));
     hm.put16(BIT_CELLS + 30, 0x5A5A);
     pad(0);
     ASSERT_TRUE(edit(9).done());
@@ -111,13 +112,13 @@ TEST_F(ChainDisplay, TheTextShowsBitsModeAnchorHitPointsAndPose) {
         EXPECT_EQ(text(POSE_CELLS[i], 4), want) << i;
     }
     EXPECT_EQ(block().cmd1(), 0xC3);
-    hm.put8(CB_CMD + 1, 0x04);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
     ASSERT_TRUE(edit(9).done());
     EXPECT_EQ(block().cmd1(), 0x00);
 
     // The cursor's letter is redrawn with its own bit, a clear one too.
-    hm.put16(CB_CMD, 0xA5C3);
-    hm.put8(CB_CURSOR, 10);
+    hm.put16(RAM_HAND_BOSS.cmd0, 0xA5C3);
+    hm.put8(CHAIN_TUNE_CURSOR, 10);
     ASSERT_TRUE(edit(10).done());
     EXPECT_EQ(text(BIT_CELLS, 15), "HLHLLHLHHHLLLLH");
     EXPECT_EQ(hm.ram8(BIT_CELLS + 2 * 10), 16);
@@ -135,15 +136,15 @@ TEST_F(ChainDisplay, WithButton3HeldTheStickMovesTheAnchorAndNothingElseChanges)
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.held));
         block().anchor_x(fix(0x12A) + 0x4444).anchor_y(fix(-2) + 0x8888).mode(3).cmd0(0x11).cmd1(0x04).write(hm);
-        hm.put8(CB_CURSOR, 3);
-        hm.put16(CB_HOLD, 7);
+        hm.put8(CHAIN_TUNE_CURSOR, 3);
+        hm.put16(RAM_HOLD_REPEAT, 7);
         pad(B3 | k.held, B1 | B2 | UP | DOWN);
         const RowResult r = run(DISPLAY, SCRIPT);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().anchor_x(), fix(0x12A + k.dx) + 0x4444);
         EXPECT_EQ(block().anchor_y(), fix(-2 + k.dy) + 0x8888);
-        EXPECT_EQ(hm.ram16(CB_ZONE_TIMER), 0);
-        EXPECT_TRUE(writes_only(r, {{0x40B0D2, 0x40B0D9}, {CB_ZONE_TIMER, CB_ZONE_TIMER + 1}}));
+        EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
+        EXPECT_TRUE(writes_only(r, {{RAM_HAND_BOSS.anchor_x, 0x40B0D9}, {RAM_ZONE_TIMER, RAM_ZONE_TIMER + 1}}));
     }
 }
 

@@ -35,7 +35,7 @@ protected:
         put_anim_list(hm, LINK_LIST, {{1, LINK_TABLE_A}, {1, LINK_TABLE_B}, {-1, 0}});
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         put_obj(hm, 5, 0, GameObj{}.handler(0x12B236).parent(BODY));
-        hm.put32(RNG_SEED, SEED);
+        hm.put32(RAM_RNG_SEED, SEED);
     }
     // The tip placed so that the beam's head (tip + 8) is at (x, y).
     void head_at(int16_t x, int16_t y) const {
@@ -67,7 +67,7 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
     const uint32_t draw = uint16_t(draws(SEED, 1)[0]);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.frames_out) + " at " + std::to_string(k.x) + "," + std::to_string(k.y));
-        hm.put32(RNG_SEED, SEED);
+        hm.put32(RAM_RNG_SEED, SEED);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         player_at(k.x, k.y);
         head_at(k.x, k.y);
@@ -78,7 +78,7 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
         const uint8_t a = k.x > PULL_X ? 128 : angle_of(PULL_X - k.x, PULL_Y - k.y);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x(), fix(k.x) + ((sin_entry(uint8_t(a + 64)) * 12 * n) >> 8));
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).y(), fix(k.y) + ((sin_entry(a) * 12 * n) >> 8));
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(SEED)) << "one draw: no link";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(SEED)) << "one draw: no link";
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(obj(b).timer(), uint16_t(k.frames_out + 1));
         EXPECT_EQ(obj(b).handler(), BEAM);
@@ -127,7 +127,7 @@ TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
     EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A) << "the list moved on and wrapped";
     uint32_t seed = SEED;
     for (size_t i = 0; i < 2 * d.size() + 1; i++) seed = next_seed(seed);
-    EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
     const uint32_t k = (uint32_t(obj(b).angle()) + 72) & 0xFF;
     EXPECT_EQ(d.back().tile, link_tile(0, (k >> 4) & 7));
     EXPECT_EQ(obj(b).flip(), FLIP_OF[k >> 6]);
@@ -146,7 +146,7 @@ TEST_F(ChainGrabBeam, TheFirstLinkIsLaidOneStepAlongItsDeviatedAngle) {
     for (const uint32_t dev : {0u, 1u, 33u, 63u}) {
         SCOPED_TRACE(dev);
         const uint32_t seed = seed_where(2, [&](const auto& d) { return (d[1] & 0x3F) == dev; });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         player_at(200, PULL_Y);  // pulled straight left
         head_at(20, 40);
@@ -222,9 +222,9 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + hex(k.cmd1));
-        hm.put8(CMD1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         // Each code played once before, so that there is something to stop.
         put_sound_commands(hm, {47, 130});
         const RowResult before = capture([&] { Sound_PlayCmd(&ctx, k.alt ? 130 : 47); });
@@ -233,7 +233,7 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
         const RowResult r = run(k.state, b);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 5, 1));
-        EXPECT_EQ(hm.ram8(CMD1), k.cmd1_after);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
         const uint8_t code = k.alt ? 130 : 47;
         // A stop sends command 0 to the channel, then its stop message.
         const std::vector<uint8_t> want_played =

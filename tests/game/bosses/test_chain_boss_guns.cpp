@@ -52,7 +52,7 @@ protected:
         hm.put32(LINK + 20, uint32_t(fix(150) + 0x1234));
         hm.put32(LINK + 24, uint32_t(fix(80)));
         hm.put8(LINK + 29, 0x0D);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
 };
 
@@ -97,7 +97,7 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         SCOPED_TRACE(k.heading);
         const uint32_t jaw = put_elem(1, JAW, LINK, 5, 0, 192);
         hm.put16(LINK + 32, uint16_t(k.heading << 8));
-        hm.put32(BEND, 0);
+        hm.put32(ARM_BEND, 0);
         hm.put16(jaw + 58, 2);
         const RowResult r = run(JAW, jaw, {.d1 = uint32_t(192 * sin_entry(uint8_t(k.m + 64)))});
         ASSERT_TRUE(r.done());
@@ -126,11 +126,11 @@ TEST_F(ChainGuns, TheJawFollowsTheBendAndCyclesItsFourRecords) {
     hm.put16(LINK + 32, 0x2000);
     std::vector<uint32_t> records;
     for (int f = 0; f < 40; f++) {
-        hm.put16(BEND, 0x0300);
-        hm.put16(BEND_STEP, 0x0010);
+        hm.put16(ARM_BEND, 0x0300);
+        hm.put16(ARM_BEND_STEP, 0x0010);
         ASSERT_TRUE(step(jaw).done());
         EXPECT_EQ(obj(jaw).angle(), 0x2300);
-        EXPECT_EQ(hm.ram16(BEND), 0x0310);
+        EXPECT_EQ(hm.ram16(ARM_BEND), 0x0310);
         records.push_back((obj(jaw).frame() - BAND_FRAMES) % 0x100 / 8);
         EXPECT_EQ(obj(jaw).frame(), BAND_FRAMES + 8 * uint32_t(f / 8 % 4)) << "the first band's record " << f;
     }
@@ -148,15 +148,15 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
                  {321, {0, 1, 2, 3, 8, 9, 10, 11, 16}}, {320, {0, 2, 4, 6, 16, 18, 20, 22, 32}}};  // d 1, then 2
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put8(CMD0, 0x10);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x10);
         std::vector<int> fired;
         for (int f = 0; f <= 72 && int(fired.size()) < int(k.frames.size()); f++) {
             for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
             const uint32_t jaw = put_elem(1, JAW, LINK, 5, 0, 192);
             hm.put16(LINK + 32, 0x4700);
-            hm.put32(BEND, 0);
-            hm.put16(GAME_FRAME, uint16_t(f));
+            hm.put32(ARM_BEND, 0);
+            hm.put16(RAM_GAME_FRAME, uint16_t(f));
             ASSERT_TRUE(step(jaw).done());
             const std::vector<uint32_t> shots = live(9, 2, JAW_SHOT);
             if (shots.empty()) continue;
@@ -167,8 +167,8 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
         }
         EXPECT_EQ(fired, k.frames);
     }
-    hm.put8(CMD0, 0xEF);
-    hm.put16(GAME_FRAME, 0);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0xEF);
+    hm.put16(RAM_GAME_FRAME, 0);
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
     ASSERT_TRUE(step(put_elem(1, JAW, LINK, 5, 0, 192)).done());
     EXPECT_TRUE(live(9, 2, JAW_SHOT).empty());
@@ -240,12 +240,12 @@ TEST_F(ChainTurret, TheTurretFiresOnceOnCommandAndOnlyInTheFirstFramesOnItsRankT
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.cmd0) + " " + hex(k.cmd1) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 5, s, true);
-        hm.put8(CMD0, k.cmd0);
-        hm.put8(CMD1, k.cmd1);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(step(TURRET_OBJ).done());
-        EXPECT_EQ(hm.ram8(CMD1), k.cmd1_after);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
         const std::vector<uint32_t> shots = live(5, 2, TURRET_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (k.fires) {
@@ -339,8 +339,12 @@ TEST_F(ChainJointGun, TheLengthOffsetStretchesTheLinkAndPlacesTheGun) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.offset);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(LENGTH_OFFSET, k.offset);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put16(ARM_LENGTH_OFFSET, k.offset);
         ASSERT_TRUE(step(GUN_OBJ).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GUN_OBJ}) << "the boss can be hit";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN_OBJ});
         EXPECT_EQ(hm.ram16(LINK + LENGTH), k.link_length);
         EXPECT_EQ(hm.ram16(GUN_OBJ + LENGTH), k.gun_length);
         const int16_t v = int16_t(k.gun_length);
@@ -369,9 +373,9 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.index) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
-        hm.put8(CMD0, 0x20);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x20);
         hm.put16(LINK + INDEX, k.index);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put16(GUN_OBJ + 58, uint16_t(k.cursor));
         hm.put16(GUN_OBJ + 62, 7);  // firing restarts the count
         const RowResult r = step(GUN_OBJ);
@@ -388,10 +392,10 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         EXPECT_EQ(played(r), std::vector<uint8_t>{59});
     }
     // rank 5 of 384 x 30: p = 0 fires every frame
-    hm.put16(RANK_WORD, 383);
+    hm.put16(RAM_RANK_WORD, 383);
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
     hm.put16(GUN_OBJ + 58, 2);
-    hm.put16(GAME_FRAME, 7);
+    hm.put16(RAM_GAME_FRAME, 7);
     ASSERT_TRUE(step(GUN_OBJ).done());
     EXPECT_EQ(live(9, 2, GUN_SHOT).size(), 3u);
 }
@@ -400,9 +404,9 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
 // sounds of the gun come from the set in use.
 TEST_F(ChainJointGun, TheRecoilSoundPlaysOnTheTenthFrameOfTheSecondStep) {
     gun();
-    hm.put8(CMD0, 0x20);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x20);
     for (const uint8_t alt : {0, 1}) {
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         for (const uint16_t before : {8, 9}) {
             SCOPED_TRACE(std::to_string(before) + (alt ? " alt" : ""));
             hm.put16(GUN_OBJ + 58, uint16_t(-6));
@@ -415,7 +419,7 @@ TEST_F(ChainJointGun, TheRecoilSoundPlaysOnTheTenthFrameOfTheSecondStep) {
     // The firing sound.
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
     hm.put16(LINK + INDEX, 1);
-    hm.put16(GAME_FRAME, 4);
+    hm.put16(RAM_GAME_FRAME, 4);
     hm.put16(GUN_OBJ + 58, 2);
     const RowResult r = step(GUN_OBJ);
     ASSERT_TRUE(r.done());
@@ -426,24 +430,24 @@ TEST_F(ChainJointGun, TheRecoilSoundPlaysOnTheTenthFrameOfTheSecondStep) {
 // their two groups.
 TEST_F(ChainJointGun, EveryShotTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
     const auto jaw = [&] {
-        hm.put8(CMD0, 0x10);
-        hm.put16(GAME_FRAME, 0);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x10);
+        hm.put16(RAM_GAME_FRAME, 0);
         const uint32_t j = put_elem(1, JAW, LINK, 5, 0, 192);
         hm.put16(LINK + 32, 0x4700);
-        hm.put32(BEND, 0);
+        hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(j).done());
     };
     const auto turret = [&] {
         put_obj(hm, 3, 4, GameObj{}.handler(TURRET_START).parent(BODY).param(LINK));
         ASSERT_TRUE(run(TURRET_START, obj_addr(3, 4)).done());
-        hm.put8(CMD1, 0x80);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0x80);
         ASSERT_TRUE(step(obj_addr(3, 4)).done());
     };
     const auto joint_gun = [&] {
         gun();
-        hm.put8(CMD0, 0x20);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x20);
         hm.put16(LINK + INDEX, 1);
-        hm.put16(GAME_FRAME, 4);
+        hm.put16(RAM_GAME_FRAME, 4);
         hm.put16(GUN_OBJ + 58, 2);
         ASSERT_TRUE(step(GUN_OBJ).done());
     };
@@ -456,8 +460,8 @@ TEST_F(ChainJointGun, EveryShotTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
 TEST_F(ChainJointGun, AFiringFrameThatCannotBeDrawnDeclinesBeforeItsSound) {
     gun();
     hm.poke_rom32(FRAME_AT_2, 0);  // a grid of no rows
-    hm.put8(CMD0, 0x20);
-    hm.put16(GAME_FRAME, 4);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x20);
+    hm.put16(RAM_GAME_FRAME, 4);
     hm.put16(LINK + INDEX, 1);
     hm.put16(GUN_OBJ + 58, 2);
     EXPECT_TRUE(declined_clean(step(GUN_OBJ)));
@@ -505,7 +509,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
     for (const Frame& k : frames) {
         SCOPED_TRACE(f++);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put8(CMD0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         const RowResult r = step(MOUTH_OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(drawn_sprites(hm), std::vector<SpriteDrawn>{at(k.dx, k.dy)});
@@ -534,18 +538,18 @@ TEST_F(ChainMouth, TheMouthEndsBelowFiveHundredHitPointsClearingTwoAttackBits) {
         SCOPED_TRACE(k.hp);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 3, 7, GameObj{}.handler(MOUTH).parent(BODY));
-        hm.put16(HP_WORD, uint16_t(k.hp));
+        hm.put16(RAM_HAND_BOSS.hp, uint16_t(k.hp));
         hm.put8(BODY + KILL, k.kill);
-        hm.put8(CMD0, 0xFF);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0xFF);
         if (!k.ends) {
             ASSERT_TRUE(step(MOUTH_OBJ).done());
             EXPECT_FALSE(obj_is_free(hm, 3, 7));
-            EXPECT_EQ(hm.ram8(CMD0), 0xFF);
+            EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0xFF);
             continue;
         }
         const RowResult r = run(MOUTH, MOUTH_OBJ);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(CMD0), 0xF9);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0xF9);
         EXPECT_TRUE(obj_is_free(hm, 3, 7));
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
@@ -618,10 +622,10 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
                  {"at 500", 0, 0x02, 500, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(BOMB_STATE, k.bomb);
-        hm.put16(HP_WORD, uint16_t(k.hp));
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put16(RAM_HAND_BOSS.hp, uint16_t(k.hp));
         shard(-30, 20, 0x0040, 3);
         hm.put16(SHARD_OBJ + 58, 6);
         hm.put16(SHARD_OBJ + 62, 3);

@@ -195,15 +195,15 @@ TEST_F(ChainOrbs, AnOrbBouncesOffTheFirstOverlappingLinkOnlyAndCoolsDown) {
     const uint32_t l0 = link_at(0, 0, 95, 100, 0x3000);
     const uint32_t l1 = link_at(1, l0, 100, 100, 0x5000);
     link_at(2, l1, 110, 100, 0x7000);
-    hm.put32(SECTION_B, l1);
+    hm.put32(ARM_SECTION_B, l1);
     const uint32_t o = orb(100, 100, 0x0020);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     RowResult r = step(o);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(o).angle(), 0x0080) << "off the link at 0x50: 2 x 0x50 - 0x20";
     EXPECT_EQ(obj(o).timer_byte(), 8);
     EXPECT_EQ(played(r), std::vector<uint8_t>{98}) << "sound 15 in the other set";
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     // The next eight frames count the cool-down down without a test.
     for (int f = 0; f < 8; f++) {
         put_obj(hm, 9, 0, obj(o).pixel_x(100).pixel_y(100).angle(0x0020));
@@ -235,7 +235,7 @@ TEST_F(ChainOrbs, TheBounceTestIsStrictOverlapInPixelWords) {
         SCOPED_TRACE(std::to_string(k.lx) + "," + std::to_string(k.ly));
         const uint32_t l = link_at(0, 0, k.lx, k.ly, k.heading);
         hm.put32(l + NEXT, 0x80000000);
-        hm.put32(SECTION_B, l);
+        hm.put32(ARM_SECTION_B, l);
         const uint32_t o = orb(100, 100, 0x0020);
         const RowResult r = step(o);
         ASSERT_TRUE(r.done());
@@ -252,13 +252,13 @@ TEST_F(ChainOrbs, ABounceWalkThatNeverEndsDeclines) {
     const uint32_t l0 = link_at(0, 0, 0, 0, 0);
     const uint32_t l1 = link_at(1, l0, 0, 0, 0);
     hm.put32(l1 + NEXT, l0);
-    hm.put32(SECTION_B, l0);
+    hm.put32(ARM_SECTION_B, l0);
     EXPECT_TRUE(declined_clean(step(orb(100, 100, 0x20))));
 
     // Off a link at 0x50 the orb turns to 0x80, whose frame is all zeros: a
     // grid of no rows.
     const uint32_t l2 = link_at(2, 0, 100, 100, 0x5000);
-    hm.put32(SECTION_B, l2);
+    hm.put32(ARM_SECTION_B, l2);
     hm.poke_rom32(ORB_FRAMES + 4 * (((0x80 + 4) >> 3) & 15), 0x1BF000);
     EXPECT_TRUE(declined_clean(step(orb(100, 100, 0x20))));
 }
@@ -270,8 +270,8 @@ TEST_F(ChainOrbs, TheVortexTakesOrbsFromMinusTenTo284) {
         int16_t x;
         bool taken;
     } cases[] = {{-10, true}, {-11, false}, {284, true}, {285, false}};
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 300);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 300);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

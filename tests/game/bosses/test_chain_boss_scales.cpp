@@ -70,7 +70,7 @@ TEST_F(ChainScales, AScaleStartsWithTheLinksBoxInColourSix) {
 TEST_F(ChainScales, AnAttachedScaleBlinksOnItsLinkForFiftyFramesThenDetaches) {
     put_obj(hm, 5, 0, GameObj{}.handler(SCALE_START).parent(LINK).param(DIR_TABLE));
     ASSERT_TRUE(step(SCALE).done());
-    hm.put8(SCALES_OUT, 2);
+    hm.put8(ARM_SCALES_OUT, 2);
     std::vector<int> drawn;
     int frames = 0;
     for (; frames < 60 && obj(SCALE).handler() == ATTACHED; frames++) {
@@ -88,7 +88,7 @@ TEST_F(ChainScales, AnAttachedScaleBlinksOnItsLinkForFiftyFramesThenDetaches) {
     ASSERT_EQ(drawn.size(), 25u);
     for (size_t i = 0; i < drawn.size(); i++) EXPECT_EQ(drawn[i], int(2 * i));
     EXPECT_EQ(obj(SCALE).handler(), DETACHED);
-    EXPECT_EQ(hm.ram8(SCALES_OUT), 3);
+    EXPECT_EQ(hm.ram8(ARM_SCALES_OUT), 3);
 }
 
 // The detach: +62 = the link's direction g, +32 = g - 0x4000, turn =
@@ -212,21 +212,21 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, EXPLOSION},
         {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
     };
-    hm.put16(VORTEX_RADIUS, 10);
+    hm.put16(RAM_VORTEX_RADIUS, 10);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put8(SCALES_OUT, 5);
+        hm.put8(ARM_SCALES_OUT, 5);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(BOMB_STATE, k.bomb);
-        hm.put8(SND_ALT, k.flags != 0);  // the boss-over burst in the other set
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put8(RAM_SND_ALT, k.flags != 0);  // the boss-over burst in the other set
         // Direction 0x40 with speed 8 of 2048: 2 pixels down a frame; x stays.
         detached(k.x, int16_t(k.y), 0x40A3);
         hm.put32(SCALE + 24, uint32_t(fix(k.y) - 8 * SIN_ONE));
         hm.put32(SCALE + 36, uint32_t(k.hp));
         const RowResult r = step(SCALE);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram8(SCALES_OUT), k.state == DETACHED ? 5 : 4);
+        EXPECT_EQ(hm.ram8(ARM_SCALES_OUT), k.state == DETACHED ? 5 : 4);
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.state == 0);
         if (k.state) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
@@ -261,10 +261,10 @@ TEST_F(ChainScales, AScaleThatCannotBeDrawnDeclines) {
             EXPECT_TRUE(declined_clean(r));
         }
     }
-    hm.put16(VORTEX_RADIUS, 10);
+    hm.put16(RAM_VORTEX_RADIUS, 10);
     for (const uint8_t bomb : {VORTEX_OPEN, uint8_t(0)}) {
         SCOPED_TRACE(bomb);
-        hm.put8(BOMB_STATE, bomb);
+        hm.put8(RAM_BOMB_STATE, bomb);
         detached(100, 100, 0x4000);
         hm.put32(SCALE + 16, 0x1BF000);  // zeros: a grid of no rows
         hm.put32(SCALE + 12, 0x1BF000);  // a table of such frames
@@ -275,12 +275,12 @@ TEST_F(ChainScales, AScaleThatCannotBeDrawnDeclines) {
 // An attached scale that ends on the boss-over flag lowers the count it never
 // raised, wrapping the byte.
 TEST_F(ChainScales, AnAttachedScaleEndingOnTheBossOverFlagLowersTheCountItNeverRaised) {
-    hm.put8(SCALES_OUT, 0);
+    hm.put8(ARM_SCALES_OUT, 0);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 5, 0, GameObj{}.handler(ATTACHED).parent(LINK).timer(30));
     const RowResult r = run(ATTACHED, SCALE);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(SCALES_OUT), 0xFF);
+    EXPECT_EQ(hm.ram8(ARM_SCALES_OUT), 0xFF);
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
 }
@@ -293,7 +293,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     const uint32_t so = put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     std::vector<int> sounds;
     for (int f = 0; f < 70; f++) {
-        hm.put8(SCALES_OUT, f >= 3 && f < 50 ? 1 : 0);
+        hm.put8(ARM_SCALES_OUT, f >= 3 && f < 50 ? 1 : 0);
         const RowResult r = run(obj(so).handler(), so);
         ASSERT_TRUE(r.done());
         if (!played(r).empty()) {
@@ -304,8 +304,8 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     EXPECT_EQ(sounds, (std::vector<int>{3, 24, 45}));
     // In the other set.
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
-    hm.put8(SCALES_OUT, 1);
-    hm.put8(SND_ALT, 1);
+    hm.put8(ARM_SCALES_OUT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run(SOUND_IDLE, so);
     ASSERT_TRUE(alt.done());
     EXPECT_EQ(played(alt), std::vector<uint8_t>{126});

@@ -144,7 +144,7 @@ TEST_F(ChainScript, TheLoopStartPlays58OnlyWhileCmd1Holds0x02) {
         SCOPED_TRACE(hex(k.cmd1) + (k.alt ? " alt" : ""));
         leg(LOOP_START, 1, 220, 120, 2);
         block().anchor_x(fix(200)).anchor_y(fix(100)).cmd1(k.cmd1).write(hm);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         const RowResult r = frame(LOOP_START);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), k.plays ? std::vector<uint8_t>{uint8_t(k.alt ? 141 : 58)} : std::vector<uint8_t>{});
@@ -167,19 +167,19 @@ TEST_F(ChainScript, TheGateLoopsBackAt500AndEntersTheFinalPatternBelowIt) {
             leg(0x129D20, 1, 0x111, 0x122, 0x33);
             block().anchor_x(fix(200)).anchor_y(fix(100)).hp(k.hp).cmd0(0xFF).cmd1(0xFF).cmd2(0xFF).cmd3(0xFF)
                 .mode(0x5A).write(hm);
-            hm.put8(SND_ALT, alt ? 1 : 0);
+            hm.put8(RAM_SND_ALT, alt ? 1 : 0);
             const RowResult r = frame(0x129D20);
             ASSERT_TRUE(r.done());
             if (!k.final) {
                 EXPECT_TRUE(played(r).empty());
                 EXPECT_EQ(obj(SCRIPT).handler(), MIDDLE_LOOP);
-                EXPECT_EQ(hm.ram32(CB_CMD), 0xFFFFFFFFu);
+                EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0xFFFFFFFFu);
                 continue;
             }
             EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 102 : 19)});
             EXPECT_EQ(obj(SCRIPT).handler(), FINAL);
             EXPECT_EQ(obj(SCRIPT).timer(), 60);
-            EXPECT_EQ(hm.ram32(CB_CMD), 0u);
+            EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
             EXPECT_EQ(target_x(), 250);
             EXPECT_EQ(target_y(), 120);
             EXPECT_EQ(target_speed(), 6);
@@ -311,7 +311,7 @@ TEST_F(ChainScript, TheFinalLoopLasts1949FramesAndPlays58AtTheLoopStartFromTheSe
         if (block().cmd1() & 0x04) scale_frames.push_back(f);
         if (block().cmd1() & 0x80) {
             turret_shots++;
-            hm.put8(CB_CMD + 1, block().cmd1() & 0x7F);  // the turret takes its bit
+            hm.put8(RAM_HAND_BOSS.cmd1, block().cmd1() & 0x7F);  // the turret takes its bit
         }
     }
     ASSERT_EQ(loop_starts.size(), 4u);

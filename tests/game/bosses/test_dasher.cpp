@@ -35,7 +35,7 @@ protected:
     Dasher() {
         put_sound_commands(hm, {53 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         for (uint32_t i = 0; i < 2; i++) {
             put_tile_frame(hm, fly_frame(i), uint16_t(FLY_TILE + i));
             put_tile_frame(hm, change_frame(i), uint16_t(CHANGE_TILE + i));
@@ -134,7 +134,7 @@ TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
         pool_all_free(hm);
         put_obj(hm, 5, 9, GameObj::at(hm, carrier));
         put_obj(hm, 5, 4, GameObj{}.handler(START).parent(carrier).angle(0x7777).timer(9).zoom_y(3));
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const uint8_t dir = uint8_t(((next_seed(seed) >> 16) & 63) - 32);
         const int32_t x = fix(150) + 0x1234 + 20 * cosine(dir);
         const RowResult r = run_own(START, D);
@@ -403,7 +403,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
 // The bomb's vortex takes the dasher on screen in every state after its
 // animation step: base colour, the bombing player paid.
 TEST_F(Dasher, TheVortexTakesTheDasherAndPaysTheBomber) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
         SCOPED_TRACE(hex(state));
         new_frame();

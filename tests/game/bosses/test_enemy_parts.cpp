@@ -6,6 +6,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -230,7 +231,7 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         place(part().attack(0).hit_by(k.hit_by).hit_partner(k.partner).colour(6));
-        hm.put8(SND_ALT, k.hit_by == 2);  // the other sound set: 64 is the last it remaps
+        hm.put8(RAM_SND_ALT, k.hit_by == 2);  // the other sound set: 64 is the last it remaps
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -25,10 +28,8 @@ constexpr uint32_t ENDING = 0x1C5000;     // script 10, the table's last, ends o
 constexpr uint16_t ENDING_NUMBER = 10;
 constexpr uint32_t WAIT = 0x17921A, SOUND = 0x179276, MOVER = 0x1792EA, PART_MOVER = 0x179312;
 constexpr uint32_t BITS_SET = 0x179222, RELEASE = 0x195E3A, TRACK_Y = 0x1967EE, CLIMB = 0x19682C;
-constexpr uint32_t ZONE_TIMER = 0x40B318, BOMB_STATE = 0x409D58, TARGET_PLAYER = 0x409D28;
-constexpr uint32_t RANK_BYTE = 0x40887F, RANK_HP_BONUS = 0x1849E6;
-constexpr uint32_t ESCORT_BYTE = 0x40CB9E, BITS_COPY = 0x40CBA0, WORD_A2 = 0x40CBA2, LEVEL = 0x40CBA4,
-                   LEVEL_RATE = 0x40CBA6;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
+constexpr uint32_t BITS_COPY = 0x40CBA0, WORD_A2 = 0x40CBA2, LEVEL = 0x40CBA4, LEVEL_RATE = 0x40CBA6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
@@ -74,7 +75,7 @@ protected:
             .hp_step(fixed(5))
             .place(hm);
         hm.put16(LEVEL, 40);
-        hm.put16(ESCORT_BYTE, 0);  // cleared by the start
+        hm.put16(RAM_ESCORT, 0);  // cleared by the start
     }
     RowResult frame(uint32_t row = CTL) {
         native_regs_t regs = entry_regs();
@@ -106,10 +107,10 @@ TEST_F(EscortBossCore, TheStartWaitsOutItsCountdown) {
 TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     core(7, 0xFF);
     rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
-    hm.put8(RANK_BYTE, 0x35);
+    hm.put8(RAM_RANK_BYTE, 0x35);
     hm.put16(O + 6, 1);
     hm.put16(O + 98, 4);
-    hm.put16(ESCORT_BYTE, 0x8080);
+    hm.put16(RAM_ESCORT, 0x8080);
     hm.put16(SB_ATTACK_BITS, 0xFFFF);
     hm.put32(O + SBO_PHASE_TABLE, 0x00C0FFEE);
     hm.put16(LEVEL, 0x1111);
@@ -146,7 +147,7 @@ TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     EXPECT_EQ(b.burst_param(), 0x4020);
     EXPECT_EQ(b.clear_param(), 28);
     EXPECT_EQ(hm.ram16(LEVEL), 0);
-    EXPECT_EQ(hm.ram16(ESCORT_BYTE), 0);
+    EXPECT_EQ(hm.ram16(RAM_ESCORT), 0);
 
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1A200, 0x5C80},
                                                         {32, 0x19500, 0x6400},
@@ -359,7 +360,7 @@ TEST_F(EscortBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) {
                                        std::pair{int16_t(INT16_MIN), int16_t(2)}}) {  // the timer is signed
         SCOPED_TRACE(timer);
         core(2);
-        hm.put16(ZONE_TIMER, uint16_t(timer));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(timer));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().phase(), phase);
         EXPECT_EQ(block().hp(), phase == 0 ? 0 : fixed(80));
@@ -468,7 +469,7 @@ TEST_F(EscortBossCore, D0IsTheFireSpawnOrElseTheMarkRulesValue) {
 
 TEST_F(EscortBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {
     core(2);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(3, 2, 0x17ABDC), std::vector<uint32_t>{obj_addr(3, 0)});
@@ -495,10 +496,10 @@ TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
         SCOPED_TRACE(testing::Message() << k.a << "," << k.b);
         core(2);
         ListScript(hm, SCRIPT).op(RELEASE, 0, uint16_t(k.a), uint16_t(k.b)).op(WAIT, ListScript::FOREVER);
-        hm.put8(ESCORT_BYTE, k.before);
+        hm.put8(RAM_ESCORT, k.before);
         ASSERT_TRUE(run(0).done());
-        EXPECT_EQ(hm.ram8(ESCORT_BYTE), k.after);
-        EXPECT_EQ(hm.ram8(ESCORT_BYTE + 1), 0);
+        EXPECT_EQ(hm.ram8(RAM_ESCORT), k.after);
+        EXPECT_EQ(hm.ram8(RAM_ESCORT + 1), 0);
     }
 }
 
@@ -522,7 +523,7 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y);
         core(2);
         ListScript(hm, SCRIPT).op(TRACK_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(WAIT, ListScript::FOREVER);
-        hm.put32(TARGET_PLAYER, k.target);
+        hm.put32(RAM_TARGET_PLAYER, k.target);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
         hm.put16(O + 76, 100);
         hm.put16(O + 78, 0x1234);
@@ -563,7 +564,7 @@ TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
         ListScript(hm, SCRIPT).op(CLIMB, ListScript::FOREVER, 0x00C0, 0x0300);
-        hm.put32(TARGET_PLAYER, k.target);
+        hm.put32(RAM_TARGET_PLAYER, k.target);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
         hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x8000)));
         hm.put16(O + 66, 0x0040);

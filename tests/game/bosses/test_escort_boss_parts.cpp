@@ -6,6 +6,9 @@
 // its ride, its leaving with the core's shake, and its end.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -22,9 +25,7 @@ constexpr uint32_t RECORD = 0x1C2000;  // a part's animation record
 constexpr uint32_t GRID = 0x1C2800;    // a frame of 2 cells down, 3 across
 constexpr uint32_t TILE = 0x1C2900;
 constexpr uint32_t SCRIPT = 0x1C3000;
-constexpr uint32_t RANK_BYTE = 0x40887F, RANK_HP_BONUS = 0x1849E6, RANK_AUX = 0x408886;
-constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878, TARGET_PLAYER = 0x409D28;
-constexpr uint32_t ESCORT_BYTE = 0x40CB9E;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 constexpr uint32_t WAIT = 0x17921A, SOUND = 0x179276, MOVER = 0x1792EA;
 
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
@@ -34,7 +35,7 @@ protected:
     EscortBossParts() {
         rom_roots(hm);
         rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
-        hm.put8(RANK_BYTE, 0x35);
+        hm.put8(RAM_RANK_BYTE, 0x35);
         put_grid_frame(hm, GRID, 2, 3, 0x300);
         put_tile_frame(hm, TILE, 0x777);
         // A timed animation that holds on GRID.
@@ -169,7 +170,7 @@ TEST_F(EscortBossParts, ADeadPartPaysItsKillerAndReportsTheDefeat) {
     for (const uint32_t row : {STANDING, MOVING}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " " << int(k.hit_by));
-            hm.put32(RANK_AUX, 100);
+            hm.put32(RAM_RANK_AUX, 100);
             part(row, GameObj{}.coll_flags(0x42).hit_by(k.hit_by).hit_partner(k.partner).aux(0x01));
             hm.put32(P + 36, 0);
             const RowResult r = call(row, P);
@@ -180,7 +181,7 @@ TEST_F(EscortBossParts, ADeadPartPaysItsKillerAndReportsTheDefeat) {
             EXPECT_TRUE(same_regs(r.regs, want));
             EXPECT_EQ(score(0), k.score0);
             EXPECT_EQ(score(1), k.score1);
-            EXPECT_EQ(hm.ram32(RANK_AUX), 100u + 76895);
+            EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 100u + 76895);
             const ScriptBossBlock b = block();
             EXPECT_EQ(b.flags(), SB_FLAG_DEFEAT_REPORTED);
             EXPECT_EQ(b.last_hit_kind(), uint16_t(0x4200 | k.hit_by));
@@ -336,8 +337,8 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
         part(MOVING, GameObj{}.angle(0x3700));
         put_player(hm, 0, PlayerRec{}.pixel_x(k.target_x).pixel_y(64));
         hm.put32(P + 76, PLAYER_RECS[0]);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put16(SB_ATTACK_BITS, k.bits);
         ASSERT_TRUE(call(MOVING, P).done());
         std::vector<uint32_t> shots;
@@ -352,7 +353,7 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
     part(MOVING, GameObj{}.angle(0x3700));
     put_player(hm, 0, PlayerRec{}.pixel_x(116).pixel_y(64));
     hm.put32(P + 76, PLAYER_RECS[0]);
-    hm.put16(RANK_WORD, 372);
+    hm.put16(RAM_RANK_WORD, 372);
     hm.put16(SB_ATTACK_BITS, bit(12) | bit(13));
     fill_group(9);
     ASSERT_TRUE(call(MOVING, P).done());
@@ -363,7 +364,7 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
     part(MOVING);
     put_player(hm, 0, PlayerRec{}.pixel_x(116).pixel_y(64));
     hm.put32(P + 76, PLAYER_RECS[0]);
-    hm.put16(RANK_WORD, 372);
+    hm.put16(RAM_RANK_WORD, 372);
     hm.put16(SB_ATTACK_BITS, bit(12) | bit(13));
     fill_group(9);
     fill_group(10);
@@ -373,7 +374,7 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
     for (const uint32_t target : {0u, 0x80000000u}) {
         part(MOVING);
         hm.put32(P + 76, target);
-        hm.put16(RANK_WORD, 372);
+        hm.put16(RAM_RANK_WORD, 372);
         hm.put16(SB_ATTACK_BITS, bit(12));
         ASSERT_TRUE(call(MOVING, P).done());
         EXPECT_TRUE(group_empty(9));
@@ -384,7 +385,7 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
     part(MOVING);
     ListScript(hm, SCRIPT).op(0x178BB4, 0).op(SOUND, 0, 37, 0xFFFF).op(WAIT, ListScript::FOREVER);
     hm.put16(P + 72, 0);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     const RowResult r = call(MOVING, P);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(P).target(), PLAYER_RECS[1]);
@@ -539,7 +540,7 @@ TEST_F(EscortBossEscort, TheEscortRidesWithTheCoreUntilReleased) {
     for (const uint8_t release : {uint8_t(0x7F), uint8_t(0x80)}) {
         SCOPED_TRACE(int(release));
         escort(RIDING);
-        hm.put8(ESCORT_BYTE, release);
+        hm.put8(RAM_ESCORT, release);
         // The core's scene changes nothing for the escort.
         hm.put16(SB_ATTACK_BITS, bit(15));
         const RowResult r = call(RIDING, E);

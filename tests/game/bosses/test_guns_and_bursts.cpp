@@ -3,6 +3,7 @@
 // firing time, the parent's stop bit, the bursts and their budget.
 #include <vector>
 
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr uint32_t LAUNCH_B = 0x183EDA, FIRING_B = 0x183F18, END_B = 0x183FB0;
 constexpr uint32_t BURST_START = 0x185EB2, BURSTS = 0x185F0E, BURSTS_END = 0x185F42;
 constexpr uint32_t DECORATION = 0x185C18;
 constexpr uint32_t AIMED_SHOT = 0x18415A, BURST_ENEMY = 0x17D136;
-constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878;
 constexpr uint32_t BURST_PARAMS = 0x185F22;
 
 constexpr uint32_t G = obj_addr(5, 0);
@@ -28,7 +28,7 @@ protected:
     }
     // The target's aim point (+24, +16 from its corner) straight right of (100, 50): angle 0.
     void aim_ahead() {
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         hm.put16(PLAYER_RECS[0] + 20, 176);
         hm.put16(PLAYER_RECS[0] + 24, 34);
     }
@@ -49,7 +49,7 @@ protected:
     uint32_t rows_run(uint32_t max_frames, const std::function<void(uint32_t)>& each) {
         uint32_t frames = 0;
         while (!e_free() && frames < max_frames) {
-            hm.put16(GAME_FRAME, uint16_t(frames));
+            hm.put16(RAM_GAME_FRAME, uint16_t(frames));
             EXPECT_TRUE(run_obj(hm.ram32(G), G).done()) << frames;
             each(frames);
             frames++;
@@ -71,7 +71,7 @@ TEST_F(GunsAndBursts, AGunLaunchesOnlyWithATargetAndWithinBoundsOne) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(launch) << " " << hex(k.target) << " " << int(k.dx));
             reset_pool();
-            hm.put32(TARGET_PLAYER, k.target);
+            hm.put32(RAM_TARGET_PLAYER, k.target);
             put_obj(hm, 5, 0, GameObj{}.handler(launch).parent(PARENT).param(uint32_t(uint8_t(k.dx)) << 24 | 0x0C0123));
             ASSERT_TRUE(run_obj(launch, G).done());
             EXPECT_EQ(e_free(), !k.stays);
@@ -112,8 +112,8 @@ TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
         reset_pool();
         aim_ahead();
         gun(k.state, 30);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const RowResult r = run_obj(k.state, G);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots().size(), uint32_t(k.shots));
@@ -126,7 +126,7 @@ TEST_F(GunsAndBursts, GunsFireAtRankScaledIntervals) {
 // either side of the aim, gun B off it by a ranged number of range 8 (-8..8).
 // A silent frame leaves the gun where it was.
 TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     aim_ahead();
     put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).aux(0));
     gun(FIRING_A, 30);
@@ -164,8 +164,8 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
         EXPECT_EQ(obj(s[0]).param(), uint32_t(uint8_t(spread)));
     }
 
-    hm.put16(RANK_WORD, 128);
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_RANK_WORD, 128);
+    hm.put16(RAM_GAME_FRAME, 1);
     reset_pool();
     gun(FIRING_A, 30);
     hm.put32(G + 80, uint32_t(fixed(7)));
@@ -176,7 +176,7 @@ TEST_F(GunsAndBursts, AFiringFrameFollowsTheParentAndAimsAtTheTarget) {
 // Gun B launched with parameter 60 fires for 60 frames and is gone two frames
 // later; gun A one frame later.
 TEST_F(GunsAndBursts, AGunFiresForItsTimeThenLingersInItsEndState) {
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     for (const uint32_t launch : {LAUNCH_A, LAUNCH_B}) {
         SCOPED_TRACE(hex(launch));
         reset_pool();
@@ -194,7 +194,7 @@ TEST_F(GunsAndBursts, AGunFiresForItsTimeThenLingersInItsEndState) {
 }
 
 TEST_F(GunsAndBursts, BitTwoOfTheParentsFlagsStopsAGunOnTheNextFrame) {
-    hm.put16(RANK_WORD, 384);
+    hm.put16(RAM_RANK_WORD, 384);
     for (const uint32_t state : {FIRING_A, FIRING_B}) {
         SCOPED_TRACE(hex(state));
         reset_pool();
@@ -212,7 +212,7 @@ TEST_F(GunsAndBursts, BitTwoOfTheParentsFlagsStopsAGunOnTheNextFrame) {
 // At rank 128 a burst comes every 10 frames, 6 in all, the first at once;
 // each is four enemies with the ROM's parameters from the last one back.
 TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
-    hm.put16(RANK_WORD, 128);
+    hm.put16(RAM_RANK_WORD, 128);
     put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100, 0x4000)).world_y(fixed(50, 0x8000)));
     put_obj(hm, 5, 0, GameObj{}.handler(BURST_START).parent(PARENT));
     // The enemies' groups are 9 and 10: two slots left in 9, the other two go to 10.
@@ -252,7 +252,7 @@ TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         reset_pool();
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         put_obj(hm, 5, 0, GameObj{}.handler(BURST_START).parent(PARENT));
         ASSERT_TRUE(run_obj(BURST_START, G).done());
         EXPECT_EQ(obj(G).get<uint16_t>(68), k.interval);

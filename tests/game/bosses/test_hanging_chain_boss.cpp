@@ -4,8 +4,11 @@
 // wobble, volleys).
 #include <vector>
 
+#include "game/bosses/scripted/chain_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -26,15 +29,9 @@ constexpr uint32_t END_OBJECT = 0x17AE0A, VORTEX = 0x18F3A0, FLASH_PIECE = 0x17A
 constexpr uint32_t DECORATION = 0x190FD0, MOUTH = 0x191356;
 constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, SOUNDS = 0x179276;
 
-constexpr uint32_t ZONE_TIMER = 0x40B318, BOMB_STATE = 0x409D58, GAME_FRAME = 0x408878, RANK_WORD = 0x40887E;
-constexpr uint32_t TARGET_PLAYER = 0x409D28;
 constexpr uint32_t TABLE = 0x1C5800, FRAME = 0x1C0000, FRAME_B = 0x1C0008, LINK_ANIMS = 0x1C4000;
 
 // The boss's words in the block.
-constexpr uint32_t BEND_STEP = 0x40CB00, FWD_COUNT = 0x40CB44, PIN_INDEX = 0x40CB46, LAST_LINK = 0x40CB48,
-                   BEND_SHIFT = 0x40CB4A, BEND_FULL = 0x40CB4C, BEND_DIR = 0x40CB4E, SPIN_ANGLE = 0x40CB80,
-                   SPIN_SPEED = 0x40CB82, PIN_OBJ = 0x40CB84, PIN_X = 0x40CB8A, PIN_Y = 0x40CB8C,
-                   DECO_TURN = 0x40CB8E, VOLLEY_PATTERN = 0x40CB90, PUFF_COUNT = 0x40CB92;
 
 constexpr uint32_t C = obj_addr(2, 0);  // the controller
 constexpr uint32_t H = obj_addr(6, 0);  // the head; link k in slot k + 1
@@ -54,7 +51,7 @@ protected:
         put_tile_frame(hm, FRAME_B, 0x401);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         put_player(hm, 1, PlayerRec{}.score(2000));
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }
     void controller(int16_t phase, bool running = true, int32_t hp = fixed(1000)) {
         pool_all_free(hm);
@@ -72,10 +69,10 @@ protected:
             .hp_mark_b(fixed(900))
             .hp_step(fixed(100))
             .place(hm);
-        hm.put16(ZONE_TIMER, 1000);
+        hm.put16(RAM_ZONE_TIMER, 1000);
     }
     uint32_t score(uint32_t player) const { return hm.ram32(PLAYER_RECS[player] + 72); }
-    int16_t speed() const { return int16_t(hm.ram16(SPIN_SPEED)); }
+    int16_t speed() const { return int16_t(hm.ram16(CB_SPIN_SPEED)); }
 };
 
 // ---- controller -------------------------------------------------------------------------
@@ -112,8 +109,8 @@ TEST_F(HangingChain, TheStartWaitsAndTheSetUpBuildsTheBossFromItsFirstBlock) {
     EXPECT_EQ(b.hp_mark_a(), fixed(1000));
     EXPECT_EQ(b.hp_mark_b(), fixed(1800));
     EXPECT_EQ(b.ctl_bits(), 0x08);
-    EXPECT_EQ(int16_t(hm.ram16(FWD_COUNT)), -1);
-    EXPECT_EQ(hm.ram8(DECO_TURN), 7);
+    EXPECT_EQ(int16_t(hm.ram16(CB_BEND_FWD_COUNT)), -1);
+    EXPECT_EQ(hm.ram8(CB_DECO_TURN), 7);
     const std::vector<PalUpload> want = {
         {32, 0x1E0000, 0x5E00}, {32, 0x1E0100, 0x5E80}, {32, 0x1E0200, 0x5F00}, {32, 0x019500, 0x6400}};
     EXPECT_EQ(pal_uploads(hm), want);
@@ -159,7 +156,7 @@ TEST_F(HangingChain, HitPointsRunningOutSendTheBossToPhaseThreeOnce) {
     for (const int16_t timer : {14400, 14399, -32768}) {
         SCOPED_TRACE(timer);
         controller(1);
-        hm.put16(ZONE_TIMER, uint16_t(timer));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(timer));
         ASSERT_TRUE(run_obj(CONTROLLER, C).done());
         EXPECT_EQ(obj(C).hp(), timer == 14400 ? 0 : fixed(1000));
         EXPECT_EQ(block().phase(), timer == 14400 ? 3 : 1);
@@ -212,7 +209,7 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
 
     // The vortex reaction is the boss's own carrier, once, in groups 3-4
     // (here 4, with 3 full).
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     fill_group(3);
     for (int f = 0; f < 2; f++) ASSERT_TRUE(run_obj(CONTROLLER, C).done());
     ASSERT_EQ(live(4, 1, VORTEX).size(), 1u);
@@ -221,7 +218,7 @@ TEST_F(HangingChain, TheBossLowersItsSecondMarkAndFlashes) {
     // With room in group 3 the carrier takes it; the frame clears only the
     // bend-reset bit of the extra flags.
     controller(2);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     hm.put8(SB_FLAGS_EXT, 0x81);
     ASSERT_TRUE(run_obj(CONTROLLER, C).done());
     EXPECT_EQ(live(3, 1, VORTEX).size(), 1u);
@@ -251,11 +248,11 @@ TEST_F(HangingChain, TheChainSpinsUpBrakesAndStopsOnItsRestAngle) {
         SCOPED_TRACE(testing::Message() << hex(k.attack) << " " << k.speed << " " << hex(k.angle));
         controller(2);
         hm.put8(SB_ATTACK_BITS, k.attack);
-        hm.put16(SPIN_SPEED, uint16_t(k.speed));
-        hm.put16(SPIN_ANGLE, k.angle);
+        hm.put16(CB_SPIN_SPEED, uint16_t(k.speed));
+        hm.put16(CB_SPIN_ANGLE, k.angle);
         ASSERT_TRUE(run_obj(CONTROLLER, C).done());
         EXPECT_EQ(speed(), k.speed_after);
-        EXPECT_EQ(hm.ram16(SPIN_ANGLE), k.angle_after);
+        EXPECT_EQ(hm.ram16(CB_SPIN_ANGLE), k.angle_after);
     }
 }
 
@@ -286,11 +283,11 @@ protected:
         hm.put16(H + 66, 0x5A00);
         hm.put16(H + 92, 0xC600);
         for (uint32_t i = 0; i < bends.size(); i++) hm.put16((i == 0 ? H : link_at(i - 1)) + 96, bends[i]);
-        hm.put16(LAST_LINK, 10);
-        hm.put16(BEND_SHIFT, 2);
-        hm.put16(BEND_FULL, 512);
-        hm.put16(FWD_COUNT, 0xFFFF);
-        hm.put16(PIN_INDEX, 0);
+        hm.put16(CB_LAST_LINK, 10);
+        hm.put16(CB_BEND_SHIFT, 2);
+        hm.put16(CB_BEND_FULL, 512);
+        hm.put16(CB_BEND_FWD_COUNT, 0xFFFF);
+        hm.put16(CB_PIN_INDEX, 0);
         hm.put16(SB_PREV_ANCHOR_X, 100);
         hm.put16(SB_SAVED_ANCHOR_Y, 50);
     }
@@ -307,8 +304,8 @@ protected:
 TEST_F(Chain, TheHeadStartSpawnsAndLinksElevenLinksAndPlacesThem) {
     controller(2);
     put_obj(hm, 6, 0, with<uint16_t>(GameObj{}.handler(HEAD_START).parent(C).world_x(fixed(3)), 96, 0x1234));
-    hm.put16(PIN_INDEX, 0);
-    hm.put16(FWD_COUNT, 0xFFFF);
+    hm.put16(CB_PIN_INDEX, 0);
+    hm.put16(CB_BEND_FWD_COUNT, 0xFFFF);
     ASSERT_TRUE(run_obj(HEAD_START, H).done());
     EXPECT_EQ(obj(H).handler(), HEAD);
     uint32_t before = H;
@@ -325,9 +322,9 @@ TEST_F(Chain, TheHeadStartSpawnsAndLinksElevenLinksAndPlacesThem) {
     EXPECT_EQ(hm.ram16(H + 66), 0x5A00);
     EXPECT_EQ(hm.ram16(H + 92), 0xC600);
     EXPECT_EQ(hm.ram16(H + 96), 0);
-    EXPECT_EQ(hm.ram16(LAST_LINK), 10);
-    EXPECT_EQ(hm.ram16(BEND_SHIFT), 2);
-    EXPECT_EQ(hm.ram16(BEND_FULL), 512);
+    EXPECT_EQ(hm.ram16(CB_LAST_LINK), 10);
+    EXPECT_EQ(hm.ram16(CB_BEND_SHIFT), 2);
+    EXPECT_EQ(hm.ram16(CB_BEND_FULL), 512);
     EXPECT_EQ(obj(H).world_pixel_x(), 100);
     // Link 0 hangs 90 pixels from the head at angle 0xC6.
     const int32_t x0 = fixed(100) + sin_entry(0xC6 + 64) * 90, y0 = fixed(50) + sin_entry(0xC6) * 90;
@@ -351,7 +348,7 @@ TEST_F(Chain, PlacementHangsEachObjectOnFromTheOneBefore) {
     std::vector<uint16_t> bends(12, 0x1000);
     bends[0] = 0;
     chain(bends);
-    hm.put16(SPIN_ANGLE, 0x2000);
+    hm.put16(CB_SPIN_ANGLE, 0x2000);
     hm.put16(link_at(0) + 94, 0x2000);  // the link's copy from its own last frame
     hm.put16(link_at(0) + 66, 0x1400);  // 20 pixels
     hm.put16(link_at(0) + 92, 0x4000);
@@ -377,12 +374,12 @@ TEST_F(Chain, BendPassesPropagateTheImpulseAlongTheChain) {
     bends[9] = 0x1200;  // link 8
     bends[2] = 0x0400;  // link 1
     chain(bends);
-    hm.put16(PIN_INDEX, 8);
-    hm.put16(FWD_COUNT, 1);
-    hm.put8(BEND_DIR, 0x80);
+    hm.put16(CB_PIN_INDEX, 8);
+    hm.put16(CB_BEND_FWD_COUNT, 1);
+    hm.put8(CB_BEND_DIR, 0x80);
     hm.put8(SB_FLAGS_EXT, 0x80);
     ASSERT_TRUE(run_obj(HEAD, H).done());
-    EXPECT_EQ(hm.ram16(BEND_STEP), 512);
+    EXPECT_EQ(hm.ram16(CB_BEND_STEP), 512);
     EXPECT_EQ(bend_of(11), 0x0200);  // link 10: +512
     EXPECT_EQ(bend_of(10), 0x0000);  // link 9: 4480 from link 8, kept
     EXPECT_EQ(bend_of(9), 0x0D80);   // link 8: 0x1200 - 1152
@@ -406,15 +403,15 @@ TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
         bends[0] = k.head;
         bends[11] = k.last;
         chain(bends);
-        hm.put16(PIN_INDEX, 10);
-        hm.put16(FWD_COUNT, 0);
-        hm.put8(BEND_DIR, 0);
-        hm.put16(BEND_STEP, 512);  // decays by the shift first: 128
+        hm.put16(CB_PIN_INDEX, 10);
+        hm.put16(CB_BEND_FWD_COUNT, 0);
+        hm.put8(CB_BEND_DIR, 0);
+        hm.put16(CB_BEND_STEP, 512);  // decays by the shift first: 128
         // Neighbours as close as the limit allows.
         hm.put16(link_at(9) + 96, uint16_t(k.last + 0x0800));
         hm.put16(link_at(0) + 96, uint16_t(k.head - 0x0800));
         ASSERT_TRUE(run_obj(HEAD, H).done());
-        EXPECT_EQ(hm.ram16(BEND_STEP), 128);
+        EXPECT_EQ(hm.ram16(CB_BEND_STEP), 128);
         EXPECT_EQ(bend_of(11), k.last_after);
         EXPECT_EQ(bend_of(0), k.head_after);
     }
@@ -424,17 +421,17 @@ TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
 // chain is shifted after it and the controller takes the head's anchor.
 TEST_F(Chain, ThePinnedObjectFollowsTheControllersStep) {
     chain();
-    hm.put16(PIN_INDEX, 3);
+    hm.put16(CB_PIN_INDEX, 3);
     hm.put16(SB_PREV_ANCHOR_X, 90);  // the script moved the controller by (10, -4)
     hm.put16(SB_SAVED_ANCHOR_Y, 54);
     hm.put32(link_at(2) + 80, uint32_t(fixed(140)));
     hm.put32(link_at(2) + 84, uint32_t(fixed(80)));
     hm.put16(link_at(2) + 96, 0x0ABC);
     ASSERT_TRUE(run_obj(HEAD, H).done());
-    EXPECT_EQ(hm.ram32(PIN_OBJ), link_at(2));
-    EXPECT_EQ(int16_t(hm.ram16(PIN_X)), 150);
-    EXPECT_EQ(int16_t(hm.ram16(PIN_Y)), 76);
-    EXPECT_EQ(hm.ram16(0x40CB88), 0x0ABC);
+    EXPECT_EQ(hm.ram32(CB_PIN_OBJ), link_at(2));
+    EXPECT_EQ(int16_t(hm.ram16(CB_PIN_X)), 150);
+    EXPECT_EQ(int16_t(hm.ram16(CB_PIN_Y)), 76);
+    EXPECT_EQ(hm.ram16(CB_PIN_ANGLE), 0x0ABC);
     EXPECT_EQ(obj(link_at(2)).world_pixel_x(), 150);
     EXPECT_EQ(obj(link_at(2)).world_pixel_y(), 76);
     // Links 1 to 10 have no length: they all sit where link 0 was put, shifted alike.
@@ -453,8 +450,8 @@ TEST_F(Chain, WalksLongerThanTheChainDecline) {
         uint16_t value;
         bool declines;
     } cases[] = {
-        {PIN_INDEX, 11, false}, {PIN_INDEX, 12, true},  {LAST_LINK, 11, true},
-        {FWD_COUNT, 11, false}, {FWD_COUNT, 12, true},  {PIN_INDEX, 0xFFFF, true},
+        {CB_PIN_INDEX, 11, false}, {CB_PIN_INDEX, 12, true},  {CB_LAST_LINK, 11, true},
+        {CB_BEND_FWD_COUNT, 11, false}, {CB_BEND_FWD_COUNT, 12, true},  {CB_PIN_INDEX, 0xFFFF, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.word) << " " << k.value);
@@ -484,7 +481,7 @@ protected:
             hm.poke_rom16(0x17BD48 + 4 * r, uint16_t(r + 1));
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         put_sound_commands(hm, {15, 43, 15 + 83, 43 + 83});
     }
     // Link k running: anchor (150, 100), its list's frame, spin still.
@@ -497,7 +494,7 @@ protected:
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put8(SB_CTL_BITS, 0x02);  // no wobble unless a test wants it
-        hm.put16(SPIN_SPEED, 0);
+        hm.put16(CB_SPIN_SPEED, 0);
     }
     RowResult run(uint8_t k) { return run_obj(LINK, link_at(k)); }
 };
@@ -607,7 +604,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.kind) << " by " << int(k.hit_by));
         link(3);
-        hm.put16(SPIN_SPEED, 64);
+        hm.put16(CB_SPIN_SPEED, 64);
         GameObj shot = GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).flip(2).colour(9).attack(fixed(3, 0x4000));
         put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(shot, 72, k.vx), 76, 100));
         hm.put8(link_at(3) + 53, k.hit_by);
@@ -615,7 +612,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         hm.put32(SB_RNG2_SEED, 0x1284567);  // bit 3 of the draw word set: above the mask of 4
         const int16_t r = Obj_RandRange(&ctx, 4);
         hm.put32(SB_RNG2_SEED, 0x1284567);  // bit 3 of the draw word set: above the mask of 4
-        hm.put8(SND_ALT, k.kind == 7);  // one bounce heard from the other set
+        hm.put8(RAM_SND_ALT, k.kind == 7);  // one bounce heard from the other set
         const RowResult res = run(3);
         ASSERT_TRUE(res.done());
         const GameObj s = obj(SHOT);
@@ -630,7 +627,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
     }
     // The bounce's sound waits for the animation, which the game may have to run.
     link(3);
-    hm.put16(SPIN_SPEED, 64);
+    hm.put16(CB_SPIN_SPEED, 64);
     put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(1));
     hm.put8(link_at(3) + 53, 1);
     hm.put32(link_at(3) + 54, SHOT);
@@ -638,7 +635,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
     EXPECT_TRUE(declined_clean(run(3)));
     // And for the sprite, when its frame is one the game has to draw.
     link(3);
-    hm.put16(SPIN_SPEED, 64);
+    hm.put16(CB_SPIN_SPEED, 64);
     put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).player_index(1));
     hm.put8(link_at(3) + 53, 1);
     hm.put32(link_at(3) + 54, SHOT);
@@ -671,9 +668,9 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
         hm.put8(link_at(10) + 32, k.angle);
         hm.put8(SB_ATTACK_BITS, k.attack);
         hm.put32(SB_HP, uint32_t(k.hp));
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run(10);
-        hm.put8(SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(link_at(10)).anim_timer(), k.timer);
         EXPECT_EQ(block().attack_bits(), k.attack_after);
@@ -700,8 +697,8 @@ TEST_F(Links, LinksWobbleUnlessHeldStillAndEndWithTheFight) {
         SCOPED_TRACE(frame);
         link(5);
         hm.put8(SB_CTL_BITS, 0);
-        hm.put16(GAME_FRAME, frame);
-        hm.put16(SPIN_ANGLE, 0x1234);
+        hm.put16(RAM_GAME_FRAME, frame);
+        hm.put16(CB_SPIN_ANGLE, 0x1234);
         ASSERT_TRUE(run(5).done());
         const uint32_t row = (5 + (frame >> 3)) & 7;
         EXPECT_EQ(drawn_sprites(hm)[0].x, 150 - 8 + int(row + 1));
@@ -727,7 +724,7 @@ protected:
     }
     void link(uint8_t k) {
         Links::link(k);
-        hm.put16(VOLLEY_PATTERN, 1);
+        hm.put16(CB_VOLLEY_PATTERN, 1);
     }
     std::vector<uint32_t> volley() const {
         std::vector<uint32_t> out;
@@ -756,8 +753,8 @@ TEST_F(Volleys, LinksFireTheirPatternOnRankTimedFrames) {
         link(3);
         hm.put8(link_at(3) + 32, 0x30);
         hm.put16(link_at(3) + 88, k.step);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(SB_ATTACK_BITS, k.attack);
         ASSERT_TRUE(run(3).done());
         std::vector<uint32_t> want;
@@ -772,7 +769,7 @@ TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
         SCOPED_TRACE(int(k));
         link(k);
         hm.put16(link_at(k) + 88, uint16_t(k == 3 ? 0 : 1));
-        hm.put16(GAME_FRAME, 0);
+        hm.put16(RAM_GAME_FRAME, 0);
         hm.put8(SB_ATTACK_BITS, 0x06);
         ASSERT_TRUE(run(k).done());
         const uint32_t aim = Obj_AimAtPlayer17AF9A(&ctx, PLAYER_RECS[0], 150, 100);
@@ -781,14 +778,14 @@ TEST_F(Volleys, AimedVolleysFanAcrossTheLinks) {
     // The volley's groups are 9 and 10: with 9 full, 10.
     link(3);
     fill_group(9);
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     hm.put8(SB_ATTACK_BITS, 0x06);
     ASSERT_TRUE(run(3).done());
     EXPECT_EQ(live(10, 1, 0x18048A).size(), 1u);
     EXPECT_TRUE(group_empty(11));
     // A far rank makes the interval 0, which the game divides by.
     link(3);
-    hm.put16(RANK_WORD, uint16_t(384 - 9363));  // 9363 x 7 = 0x10005
+    hm.put16(RAM_RANK_WORD, uint16_t(384 - 9363));  // 9363 x 7 = 0x10005
     hm.put8(SB_ATTACK_BITS, 0x04);
     EXPECT_TRUE(declined_clean(run(3)));
 }

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/bosses/scripted/chain_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -23,9 +26,6 @@ constexpr uint32_t DECO_START = 0x190FD0, DECO = 0x191014, MOUTH_START = 0x19135
 constexpr uint32_t SPLASH_START = 0x191486, SPLASH = 0x1914E6;
 constexpr uint32_t EMITTER_START = 0x1915AE, OUT = 0x1915E0, BACK = 0x19163C, EMITTER_END = 0x191688;
 constexpr uint32_t PUFF_START = 0x1916BE, SQUASH = 0x191700, STRETCH = 0x191742;
-
-constexpr uint32_t GAME_FRAME = 0x408878, ZONE = 0x40B2DC, TARGET_PLAYER = 0x409D28, COUNTDOWN = 0x408006;
-constexpr uint32_t DECO_TURN = 0x40CB8E, PUFF_COUNT = 0x40CB92;
 
 constexpr uint32_t FRAME = 0x1C0000, FRAME_OPEN = 0x1C0008, CLOSED_ANIM = 0x1C4000, OPEN_ANIM = 0x1C4020;
 constexpr uint32_t OFFSETS = 0x1C4100, FRAME_OFFSETS = 0x1C4140, REC = 0x1C4200, TIP_REC = 0x1C4220;
@@ -57,7 +57,7 @@ protected:
         }
         put_sound_commands(hm, {15, 15 + 83, 36, 36 + 83});
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }
     void record(uint32_t at, uint16_t number, uint8_t bias, uint8_t divisor) {
         hm.poke_rom16(at, number);
@@ -78,7 +78,7 @@ protected:
         put_obj(hm, 5, 0, with<uint16_t>(d, 34, number));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SB_CTL_BITS, 0x02);
-        hm.put8(DECO_TURN, 7);
+        hm.put8(CB_DECO_TURN, 7);
     }
     RowResult run(uint32_t state) { return run_obj(state, O); }
 };
@@ -120,29 +120,29 @@ TEST_F(ChainEffects, DecorationsOpenInTurnWhileTheChainHangsStill) {
         SCOPED_TRACE(testing::Message() << int(k.n) << " turn " << int(k.turn) << " frame " << k.frame);
         record(REC, uint16_t(k.n << 8), 16, 8);
         decoration(REC, uint16_t(k.n << 8));
-        hm.put8(DECO_TURN, k.turn);
+        hm.put8(CB_DECO_TURN, k.turn);
         hm.put8(SB_CTL_BITS, k.ctl);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run(DECO).done());
         EXPECT_EQ(obj(O).frame(), k.opens ? FRAME_OPEN : FRAME);
         EXPECT_EQ(obj(O).aux(), k.opens ? 1 : 0);
-        EXPECT_EQ(hm.ram8(DECO_TURN), k.turn_after);
+        EXPECT_EQ(hm.ram8(CB_DECO_TURN), k.turn_after);
     }
     // Open, it stays open; any angle of the link closes it and starts the turns again.
     record(REC, 0x0800, 16, 8);
     decoration(REC, 0x0800);
     hm.put8(O + 35, 0x01);
-    hm.put16(GAME_FRAME, 63);
-    hm.put8(DECO_TURN, 8);
+    hm.put16(RAM_GAME_FRAME, 63);
+    hm.put8(CB_DECO_TURN, 8);
     ASSERT_TRUE(run(DECO).done());
-    EXPECT_EQ(hm.ram8(DECO_TURN), 8);
+    EXPECT_EQ(hm.ram8(CB_DECO_TURN), 8);
     decoration(REC, 0x0800, 0x0100);
     hm.put8(O + 35, 0x81);
-    hm.put8(DECO_TURN, 9);
+    hm.put8(CB_DECO_TURN, 9);
     ASSERT_TRUE(run(DECO).done());
     EXPECT_EQ(obj(O).aux(), 0x80);
     EXPECT_EQ(obj(O).anim_timer(), 4) << "the closed animation again, then its tick";
-    EXPECT_EQ(hm.ram8(DECO_TURN), 7);
+    EXPECT_EQ(hm.ram8(CB_DECO_TURN), 7);
 }
 
 TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
@@ -176,7 +176,7 @@ TEST_F(ChainEffects, ADecorationSitsOnItsLinkByTheAngleOrTheTipsFrame) {
     decoration(REC, 0x0800);
     hm.put8(SB_CTL_BITS, 0);
     hm.put8(O + 35, 0x01);
-    hm.put16(GAME_FRAME, 16);
+    hm.put16(RAM_GAME_FRAME, 16);
     ASSERT_TRUE(run(DECO).done());
     EXPECT_EQ(drawn_sprites(hm)[0].x, 150 + 2 - 8 + 3);  // row (8 + 2) & 7 = 2: dx 3
     EXPECT_EQ(drawn_sprites(hm)[0].y, 100 - 3 - 8 - 12);
@@ -257,10 +257,10 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
     put_obj(hm, 7, 0, with<uint16_t>(with<int32_t>(GameObj{}.player_index(2).attack(fixed(1)), 72, fixed(5)), 76, 7));
     hm.put8(O + 53, 1);
     hm.put32(O + 54, SHOT);
-    hm.put8(SND_ALT, 1);  // the deflection's sound from the other set
+    hm.put8(RAM_SND_ALT, 1);  // the deflection's sound from the other set
     const RowResult r = run(MOUTH);
     ASSERT_TRUE(r.done());
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(played(r), std::vector<uint8_t>{15 + 83});
     EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(-fixed(5)));
     EXPECT_EQ(obj(SHOT).colour(), 4);
@@ -303,7 +303,7 @@ TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
         SCOPED_TRACE(zone);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        hm.put16(ZONE, zone);
+        hm.put16(RAM_ZONE, zone);
         put_obj(hm, 6, 0, GameObj{}.world_x(fixed(150)).world_y(fixed(240)));
         put_obj(hm, 5, 0, GameObj{}.handler(SPLASH_START).parent(L).param(0x20000000).hp(7));
         ASSERT_TRUE(run(SPLASH_START).done());
@@ -334,7 +334,7 @@ TEST_F(ChainEffects, ASplashRisesFromTheWaterLineAndDriftsBack) {
 TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     pool_all_free(hm);
     put_obj(hm, 5, 0, GameObj{}.handler(EMITTER_START).world_x(fixed(7)));
-    hm.put16(PUFF_COUNT, 4);
+    hm.put16(CB_PUFF_COUNT, 4);
     // The countdown is 5 plus a draw of the second generator, at the start and at each puff.
     const auto countdown_from = [&](uint32_t seed) {
         hm.put32(SB_RNG2_SEED, seed);
@@ -347,8 +347,8 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     EXPECT_EQ(obj(O).handler(), OUT);
     EXPECT_EQ(obj(O).pixel_x(), 314);
     EXPECT_EQ(obj(O).pixel_y(), 168);
-    EXPECT_EQ(hm.ram16(PUFF_COUNT), 0);
-    EXPECT_EQ(int16_t(hm.ram16(COUNTDOWN)), first);
+    EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 0);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), first);
 
     std::vector<uint32_t> puffs;
     std::vector<uint8_t> sounds;
@@ -356,10 +356,10 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     std::vector<int16_t> reloads;
     uint32_t frames = 0;
     for (uint16_t f = 1; f < 1000 && hm.ram32(O) != EMITTER_END; f++, frames++) {
-        hm.put16(GAME_FRAME, f);
+        hm.put16(RAM_GAME_FRAME, f);
         hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0xFFFFFFFF);  // the puffs leave at once
         const uint32_t state = hm.ram32(O);
-        hm.put8(SND_ALT, state == BACK);  // the way back plays from the other set
+        hm.put8(RAM_SND_ALT, state == BACK);  // the way back plays from the other set
         const uint32_t seed = hm.ram32(SB_RNG2_SEED);
         const int16_t reload = countdown_from(seed);
         const RowResult r = run(state);
@@ -371,7 +371,7 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
         for (const uint32_t p : now) puffs.push_back(obj(p).param());
         if (!now.empty()) {
             puff_frames.push_back(f);
-            reloads.push_back(int16_t(hm.ram16(COUNTDOWN)));
+            reloads.push_back(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)));
             EXPECT_EQ(reloads.back(), reload) << f;
         }
     }
@@ -396,8 +396,8 @@ TEST_F(ChainEffects, TheEmitterLaysSixteenPuffsOutAndSixteenBack) {
     pool_all_free(hm);
     put_obj(hm, 5, 0, GameObj{}.handler(OUT).pixel_x(314).pixel_y(168));
     fill_group(6);
-    hm.put16(COUNTDOWN, 1);
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_PUFF_COUNTDOWN, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     ASSERT_TRUE(run(OUT).done());
     EXPECT_TRUE(live(7, 1, PUFF_START).empty());
 }
@@ -406,18 +406,18 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     pool_all_free(hm);
     for (const uint16_t count : {10, 9}) {  // ten live puffs refuse the eleventh; nine take a tenth
         SCOPED_TRACE(count);
-        hm.put16(PUFF_COUNT, count);
+        hm.put16(CB_PUFF_COUNT, count);
         put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080));
         ASSERT_TRUE(run(PUFF_START).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), count == 10);
-        EXPECT_EQ(hm.ram16(PUFF_COUNT), 10);
+        EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 10);
     }
 
-    hm.put16(PUFF_COUNT, 3);
+    hm.put16(CB_PUFF_COUNT, 3);
     put_obj(hm, 5, 0, GameObj{}.handler(PUFF_START).param(0x01000080).world_x(fixed(1, 5)));
     ASSERT_TRUE(run(PUFF_START).done());
     GameObj p = obj(O);
-    EXPECT_EQ(hm.ram16(PUFF_COUNT), 4);
+    EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 4);
     EXPECT_EQ(p.handler(), SQUASH);
     EXPECT_EQ(p.world_x(), fixed(256));
     EXPECT_EQ(p.world_pixel_y(), 128);
@@ -451,7 +451,7 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
         stretched++;
     }
     EXPECT_EQ(life.frames.size(), 15u + stretched + 1);
-    EXPECT_EQ(hm.ram16(PUFF_COUNT), 3);
+    EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 3);
     EXPECT_EQ(drawn_sprites(hm).size(), 15u + stretched);
 
     // It leaves only when the sum passes 256; at 256 exactly the zoom byte wraps to 0.
@@ -461,12 +461,12 @@ TEST_F(ChainEffects, APuffSquashesStretchesAndLeavesAndTheEleventhIsRefused) {
     } cases[] = {{250, false}, {251, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.zoom));
-        hm.put16(PUFF_COUNT, 3);
+        hm.put16(CB_PUFF_COUNT, 3);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_obj(hm, 5, 0, with<uint16_t>(GameObj{}.handler(STRETCH).frame(0x2DFB0).zoom_y(k.zoom), 96, 0x0600));
         ASSERT_TRUE(run(STRETCH).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.leaves);
-        EXPECT_EQ(hm.ram16(PUFF_COUNT), k.leaves ? 2 : 3);
+        EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), k.leaves ? 2 : 3);
         if (!k.leaves) {
             EXPECT_EQ(hm.ram8(O + 30), 0);
             EXPECT_EQ(hm.ram16(O + 96), 0x0640);

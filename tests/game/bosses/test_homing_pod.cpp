@@ -68,7 +68,7 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
     // Both draws have the bit above their masks set.
     const uint32_t seed =
         seed_where(2, [](const std::vector<uint32_t>& d) { return (d[1] & 0x3F) == 5 && (d[1] & 0x40) && (d[0] & 0x20); });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     put_obj(hm, 5, 2, GameObj{}.handler(POD_START).parent(PARENT).param(0xF90CC711).hp(-1).attack(-1).flip(3).speed(9).anim_list(0x00050000).anim_timer(7));
     hm.put16(P + 52, 0xFFFF);
     const native_regs_t in = entry();
@@ -109,7 +109,7 @@ TEST_F(Pod, TheStartPlacesThePodByItsArgumentAndSpreadsTheHeadingsHighByte) {
 TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
     // It comes from the interpreted wake state, whose address the record still holds.
     pod(POD_WAKE, 100, 100, 7);
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     hm.put32(P + 80, 0x11223344);  // its offsets, which waiting leaves alone
     const native_regs_t in = entry();
     RowResult r = run(POD_TARGET);
@@ -120,7 +120,7 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
     EXPECT_EQ(obj(P).handler(), POD_TARGET);
     EXPECT_EQ(obj(P).timer(), 7);
     EXPECT_EQ(obj(P).param(), 0u);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     r = run(POD_TARGET);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, expect(in)));
@@ -205,8 +205,8 @@ TEST_F(Pod, AGlidingPodThatLeavesThePlayAreaIsFreedWithTheCoordinateThatFailedIn
 // ---- vortex capture -------------------------------------------------------------------------------
 
 TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 0);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
         pod(state, 172, 120, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -226,7 +226,7 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
 }
 
 TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTable) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     // The frame's centre lies 20 right of and 12 below (160, 116): q = 2 (400 + 144) = 1088,
     // which takes entry 1088 >> 8 = 4 scaled by 8.
     const uint32_t root = uint32_t(root_entry(4)) << 8;
@@ -235,7 +235,7 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
     for (const int16_t radius : {int16_t(200), int16_t(30000)})
     for (const uint32_t state : {POD_GLIDE, POD_OPENING, POD_TURRET}) {
         SCOPED_TRACE(radius);
-        hm.put16(VORTEX_RADIUS, uint16_t(radius));
+        hm.put16(RAM_VORTEX_RADIUS, uint16_t(radius));
         pod(state, 172, 120, 6);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = entry();
@@ -334,11 +334,11 @@ TEST_F(Turret, TheTurretAimsAtItsPlayerAnimatesJoinsTheListsAndHoldsFireForForty
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const uint32_t seed = hm.ram32(RNG_SEED);
+        const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(P).timer(), age);
-        EXPECT_EQ(hm.ram32(RNG_SEED), seed) << "no roll before the 40th frame";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed) << "no roll before the 40th frame";
         EXPECT_EQ(hm.ram16(P + 32), aim());
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{P});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{P});
@@ -373,15 +373,15 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pod(POD_TURRET, 30, k.y, 39);
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         const uint32_t seed = seed_where(1, [&](const std::vector<uint32_t>& d) { return (uint16_t(d[0]) < k.m) == k.fires; });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const native_regs_t in = entry();
         const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(seed));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed));
         const std::vector<uint32_t> shots = live(9, 2, POD_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         const uint32_t arg = 0x10100000 | (uint32_t(aim(k.y)) << 8 & 0xF000);
@@ -400,8 +400,8 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
 TEST_F(Turret, ItsShotsTakeGroupsNineAndTen) {
     const auto fire = [&] {
         pod(POD_TURRET, 30, 140, 39);
-        hm.put16(RANK_WORD, 384);  // m = 1: the draw 0 fires
-        hm.put32(RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return uint16_t(d[0]) == 0; }));
+        hm.put16(RAM_RANK_WORD, 384);  // m = 1: the draw 0 fires
+        hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return uint16_t(d[0]) == 0; }));
         ASSERT_TRUE(run(POD_TURRET).done());
     };
     EXPECT_EQ(landings(9, 2, POD_SHOT, fire), landing_groups(9, 2));
@@ -447,7 +447,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         } else {
             hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         }
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         hm.poke_rom16(debris_rec(2), k.record_sound ? 42 : 0);
         const uint32_t before = score(1);
         const native_regs_t in = entry();

@@ -39,7 +39,7 @@ TEST_F(Mine, TheStartTakesCountAndHeadingFromItsArgumentAndDrawsSpreadTargetAndT
     const uint32_t seed = seed_where(4, [](const std::vector<uint32_t>& d) {
         return (d[0] & 0x4000) && (d[1] & 0x40) && (d[2] & 0x40) && (d[3] & 0x40);
     });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(call_obj_row(MINE_START, M, RegsAfter::kept).done());
     const std::vector<uint32_t> d = draws(seed, 4);
     const GameObj o = obj(M);
@@ -50,7 +50,7 @@ TEST_F(Mine, TheStartTakesCountAndHeadingFromItsArgumentAndDrawsSpreadTargetAndT
     EXPECT_EQ(hm.ram16(M + 80), (d[1] & 0x3F) + 148);
     EXPECT_EQ(hm.ram16(M + 82), (d[2] & 0x3F) + 76);
     EXPECT_EQ(o.timer(), (d[3] & 0x3F) + 70);
-    EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(next_seed(next_seed(seed)))));
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(seed)))));
     EXPECT_EQ(o.speed(), 20);
     EXPECT_EQ(o.box_left(), 2);
     EXPECT_EQ(o.box_right(), 13);
@@ -81,7 +81,7 @@ TEST_F(Mine, TheMineTurnsTwoUnitsTowardItsPointSlowsEveryFourthFrameDownToSevenA
     for (const Case& k : cases) {
         flying(k.heading);
         hm.put16(M + 66, uint16_t(k.speed));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().no_hit(0xFF).write(hm);  // weapons join whatever the boss's parts do
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -104,7 +104,7 @@ TEST_F(Mine, TheMineTurnsTwoUnitsTowardItsPointSlowsEveryFourthFrameDownToSevenA
 TEST_F(Mine, WhenItsTimerRunsOutAMineWithSplitsLeftSplitsAndFliesOnToANewPoint) {
     flying(0x40, 3, 1);
     const uint32_t seed = 0x13572468;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     const uint16_t heading = obj(M).angle();
     EXPECT_EQ(hm.ram16(M + 34), 2);
@@ -121,13 +121,13 @@ TEST_F(Mine, WhenItsTimerRunsOutAMineWithSplitsLeftSplitsAndFliesOnToANewPoint) 
 
     // Its last split used up, it keeps circling its point with its timer running on.
     flying(0x40, 0, 1);
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(children().size(), 2u) << "no more";
     EXPECT_EQ(hm.ram16(M + 34), 0);
     EXPECT_EQ(obj(M).timer(), 0);
     EXPECT_EQ(hm.ram16(M + 80), 130);
-    EXPECT_EQ(hm.ram32(RNG_SEED), seed);
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
 
     // Its last split: both children get none.
     flying(0x40, 1, 1);
@@ -220,7 +220,7 @@ TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
 TEST_F(Mine, BossShutdownBreaksTheMineUpWithoutSplitOrScoreAndTheAlternativeSoundsPlay) {
     flying(0x40, 3);
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     hm.put32(M + 58, 0x00120034);
     hm.put32(M + 62, 0x0056FFFF);
     hm.put16(M + 28, 0x0102);
@@ -261,7 +261,7 @@ TEST_F(Mine, ABreakUpWhoseFrameCannotBeDrawnDeclinesBeforeAnySound) {
 }
 
 TEST_F(Mine, TheVortexTakesTheMineOverBeforeItIsDrawn) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     // Standing still on its point's line, so that the test sees the x it set.
     const auto standing = [&](int16_t x) {
         flying(0x00);
@@ -330,7 +330,7 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
         uint16_t rank, turn, speed;
     } cases[] = {{128, 960, 1792}, {129, 960, 1794}, {384, 1088, 2304}};
     for (const Case& k : cases) {
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         put_obj(hm, 9, 0, GameObj{}.handler(MISSILE_START).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5)
                               .script(0x5A5A5A5A).hit_partner(0x77777777));
         hm.put16(M + 52, 0xFFFF);
@@ -365,12 +365,12 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
 TEST_F(Missile, TheMissileTakesTheTargetPlayerOrEndsWithoutOne) {
     flying(0);
     hm.put32(M, MISSILE_TARGET);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     ASSERT_TRUE(call_obj_row(MISSILE_TARGET, M, RegsAfter::kept).done());
     EXPECT_EQ(obj(M).param(), PLAYER_RECS[1]);
     EXPECT_EQ(obj(M).handler(), MISSILE);
     hm.put32(M, MISSILE_TARGET);
-    hm.put32(TARGET_PLAYER, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     ASSERT_TRUE(call_obj_row(MISSILE_TARGET, M, RegsAfter::kept).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
@@ -486,7 +486,7 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     hm.put32(M + 36, 0);
     hm.put8(M + 53, 1);
     hm.put32(M + 54, shot);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const uint32_t before = score(1);
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
@@ -513,8 +513,8 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
 }
 
 TEST_F(Missile, TheVortexCatchesTheMissileForTheScoringPlayerWithoutJoiningTheLists) {
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 0);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 0);
     flying(0x0000);
     hm.put8(M + 29, 0x40);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/fn_12001C.h"
+#include "game/core/ram.h"
+#include "game/core/settings.h"
+#include "game/core/sound_cmd.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -15,7 +20,6 @@ constexpr uint32_t WAIT = 0x11EE00, HOPS = 0x11EE42, WALK = 0x11EEFE, BOUNCE = 0
 constexpr uint32_t PAUSE = 0x11EFD2, PAUSE_TO_MODE_1 = 0x11F012, MODE_1 = 0x11F052, MODE_2 = 0x11F0A0;
 constexpr uint32_t CROUCH = 0x11F0F4, PREPARE_LEAP = 0x11F132, LEAP = 0x11F18E;
 constexpr uint32_t SINK = 0x11F21C, RISE = 0x11F23C, PAUSE_TO_WALK = 0x11F266;
-constexpr uint32_t PIECES_LEFT_A = 0x40B260, BOMB_STATE = 0x409D58, RNG_SEED = 0x406BAA, SND_ALT = 0x40B306;
 constexpr uint32_t SINE = 0x027E40;
 
 TEST(HoppingBossRows, FourteenRowsOfSubsystemTenDescribedByTheirAddresses) {
@@ -39,7 +43,7 @@ protected:
     Hopper() {
         put_sound_commands(hm, {19, 102, 37, 120, 39, 122});
         put_obj(hm, 3, 1, GameObj{}.handler(WAIT).parent(HEAD));
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
     native_regs_t in = entry_regs();
     // A register-form row with A0 = the main object; `want` gets the
@@ -56,7 +60,7 @@ protected:
         return r;
     }
     GameObj main_obj() const { return obj(MAIN); }
-    void vortex(bool on) { hm.put8(BOMB_STATE, on ? 0x02 : 0); }
+    void vortex(bool on) { hm.put8(RAM_BOMB_STATE, on ? 0x02 : 0); }
     // The shake of the next random draw from `seed`: -1 to +2.
     static int16_t shake_of(uint32_t seed) { return int16_t(((seed * 7 + 5) >> 16 & 3) - 1); }
 };
@@ -110,7 +114,7 @@ TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
 TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHits) {
     put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(430)).y(fix(164)).angle(0xC000).speed(256).timer(5));
     block().anchor_x(fix(430)).anchor_y(fix(164)).no_hit(0xFF).damaged(0xFF).mode(1).cmd1(0x0B).write(hm);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     std::vector<int> frames;
     std::vector<int16_t> sizes;
     std::vector<int16_t> xs;
@@ -174,7 +178,7 @@ TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
         SCOPED_TRACE(int(k.pieces_left));
         // Phase 0x8000 lands this frame, 41/2 to the left of 261.
         put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(261)).y(fix(164) + 0x4321).angle(0x8000).speed(41).timer(1));
-        hm.put8(PIECES_LEFT_A, k.pieces_left);
+        hm.put8(RAM_PIECES_LEFT_A, k.pieces_left);
         block().cmd0(0).cmd1(0).write(hm);
         ASSERT_TRUE(run(HOPS).done());
         const GameObj g = main_obj();
@@ -209,7 +213,7 @@ TEST_F(Hopper, TheWalkGoesRightAPixelAFrameToX240AndTheVortexShakesItTowardTheMi
         SCOPED_TRACE(std::to_string(k.x) + (k.vortex ? " vortex" : ""));
         put_obj(hm, 3, 1, GameObj{}.handler(WALK).parent(HEAD));
         block().anchor_x(fix(k.x) + 0x4000).write(hm);
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         vortex(k.vortex);
         native_regs_t want;
         const RowResult r = run(WALK, &want);
@@ -219,9 +223,9 @@ TEST_F(Hopper, TheWalkGoesRightAPixelAFrameToX240AndTheVortexShakesItTowardTheMi
         if (k.vortex) {
             const uint32_t next_seed = seed * 7 + 5;
             want.d[0] = next_seed << 16 | uint16_t(s);
-            EXPECT_EQ(hm.ram32(RNG_SEED), next_seed);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed);
         } else {
-            EXPECT_EQ(hm.ram32(RNG_SEED), seed) << "no draw without the vortex";
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed) << "no draw without the vortex";
         }
         EXPECT_TRUE(same_regs(r.regs, want));
     }
@@ -238,7 +242,7 @@ TEST_F(Hopper, EveryStandingStateShakesTheAnchorTowardTheMiddleInTheVortex) {
                 SCOPED_TRACE(hex(state) + " x " + std::to_string(x) + (open ? " vortex" : ""));
                 put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(50));
                 block().anchor_x(fix(x) + 0x4000).anchor_y(fix(150)).write(hm);
-                hm.put32(RNG_SEED, seed);
+                hm.put32(RAM_RNG_SEED, seed);
                 vortex(open);
                 native_regs_t want;
                 const RowResult r = run(state, &want);
@@ -247,7 +251,7 @@ TEST_F(Hopper, EveryStandingStateShakesTheAnchorTowardTheMiddleInTheVortex) {
                 EXPECT_EQ(block().anchor_y(), fix(150));
                 EXPECT_EQ(main_obj().timer(), 49);
                 EXPECT_EQ(main_obj().handler(), state);
-                EXPECT_EQ(hm.ram32(RNG_SEED), open ? next_seed(seed) : seed);
+                EXPECT_EQ(hm.ram32(RAM_RNG_SEED), open ? next_seed(seed) : seed);
                 if (open) want.d[0] = next_seed(seed) << 16 | 2;
                 EXPECT_TRUE(same_regs(r.regs, want));
             }
@@ -295,7 +299,7 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
 TEST_F(Hopper, EachBounceStartsAgainFromPhase128AtSize128) {
     put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0x0000).speed(40).timer(5).y(fix(3)));
     block().anchor_y(fix(164)).write(hm);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(BOUNCE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "sound 37 in the other set";
@@ -355,7 +359,7 @@ TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         put_obj(hm, 3, 1, GameObj{}.handler(MODE_1).parent(HEAD).timer(1));
-        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         native_regs_t want;
         const RowResult r = run(MODE_1, &want);
         ASSERT_TRUE(r.done());
@@ -381,7 +385,7 @@ TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
 
     put_obj(hm, 3, 1, GameObj{}.handler(MODE_2).parent(HEAD).timer(1));
     block().cmd1(0x04).write(hm);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(MODE_2);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{122}) << "sound 39 in the other set";
@@ -438,7 +442,7 @@ TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
     const int32_t step = 109672;  // (240 - 76) x 65536 / 98, truncated
     put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).x(step).y(fix(163) + 7).angle(0).speed(128).timer(77));
     block().anchor_x(fix(240)).anchor_y(fix(150)).cmd1(0x0D).write(hm);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     int32_t x = fix(240);
     uint16_t phase = 0, size = 128;
     int frames = 0;
@@ -468,7 +472,7 @@ TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 120}));
         // Besides the block, the object and the stack, only the sound service's own cells.
         EXPECT_TRUE(writes_only(r, {{HAND_BOSS_AT, HAND_BOSS_AT + 0x1D}, {MAIN, MAIN + 107}, {STACK_TOP - 64, STACK_TOP},
-                                    {0x406BBE, 0x406C50}}));
+                                    {RAM_SND_CHANNELS, RAM_EEP_SR}}));
         break;
     }
     EXPECT_EQ(frames + 1, 101);
@@ -534,7 +538,7 @@ TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode
         SCOPED_TRACE(hex(k.row) + " rank " + std::to_string(k.rank));
         put_obj(hm, 3, 1, GameObj{}.handler(k.row).parent(HEAD).timer(k.timer).angle(0x4000).speed(16).x(1).y(2));
         block().anchor_x(fix(76) + 0x100).anchor_y(fix(150)).mode(9).write(hm);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         native_regs_t want;
         const RowResult r = run(k.row, &want);
         ASSERT_TRUE(r.done());
@@ -568,7 +572,7 @@ TEST_F(Hopper, AfterTheRiseTheBossWalksAgainOrBouncesWhenAlreadyAtX240) {
         SCOPED_TRACE(x);
         put_obj(hm, 3, 1, GameObj{}.handler(PAUSE_TO_WALK).parent(HEAD).timer(1));
         block().anchor_x(fix(x)).cmd0(0).cmd1(0x09).write(hm);
-        hm.put8(PIECES_LEFT_A, 1);
+        hm.put8(RAM_PIECES_LEFT_A, 1);
         ASSERT_TRUE(run(PAUSE_TO_WALK).done());
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), (std::vector<uint8_t>{0x00, 0x11, 0xF2, 0x74}));
         if (x < 240) {

@@ -16,7 +16,6 @@ using namespace tq_test;
 constexpr uint32_t WAIT = 0x11CCAA, DESCEND = 0x11CCB8, BOUNCE = 0x11CD0E, CHARGE = 0x11CD8C;
 constexpr uint32_t AFTER_CHARGE = 0x11CDD8, SECOND_PHASE = 0x11CDF8, ROAM = 0x11CE6E, CYCLE_1 = 0x11CEEE;
 constexpr uint32_t CYCLE_2 = 0x11CF18, CYCLE_3 = 0x11CF34, CYCLE_4 = 0x11CF56, CYCLE_5 = 0x11CF80;
-constexpr uint32_t PHASE_TRIGGER = 0x40B25C;
 constexpr uint32_t SINE = 0x027E40;
 
 TEST(HoveringBossRows, TwelveControllerRowsOfSubsystemTen) {
@@ -35,7 +34,7 @@ protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Hover() {
         put_sound_commands(hm, {19, 102});
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         players_in_play({});
     }
     native_regs_t in = entry_regs();
@@ -73,7 +72,7 @@ TEST_F(Hover, TheDescentComesInUntilPixelY112ThenOpensTheBossAndStartsBouncing) 
         SCOPED_TRACE(hex(uint32_t(k.y)));
         controller(DESCEND, GameObj{}.angle(0x1234).speed(2).timer(9));
         block().anchor_x(fix(300)).anchor_y(k.y).no_hit(0xFF).cmd0(0x01).write(hm);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         native_regs_t want;
         const RowResult r = run(DESCEND, &want);
         ASSERT_TRUE(r.done());
@@ -168,7 +167,7 @@ TEST_F(Hover, TheBounceGunsStopWithSixtyFramesLeftAndTheTriggerStartsTheSecondPh
         SCOPED_TRACE(int(k.trigger));
         controller(BOUNCE, GameObj{}.angle(0x8000).speed(6).timer(100).pos_x(int32_t(0x80000000)));
         anchor_at(220, 130);
-        hm.put8(PHASE_TRIGGER, k.trigger);
+        hm.put8(RAM_HOVER_PHASE_TRIGGER, k.trigger);
         native_regs_t want;
         const RowResult r = run(BOUNCE, &want);
         ASSERT_TRUE(r.done());
@@ -189,17 +188,17 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
         int16_t speed;
         uint32_t a1;
     } cases[] = {
-        {{}, 3, PLAYERS_IN_PLAY},
-        {{PLAYER_RECS[0]}, 3, PLAYERS_IN_PLAY + 4},
-        {{PLAYER_RECS[0], PLAYER_RECS[1]}, 8, PLAYERS_IN_PLAY + 8},
-        {{PLAYER_RECS[1], PLAYER_RECS[0]}, 8, PLAYERS_IN_PLAY + 4},
+        {{}, 3, RAM_PLAYERS_IN_PLAY},
+        {{PLAYER_RECS[0]}, 3, RAM_PLAYERS_IN_PLAY + 4},
+        {{PLAYER_RECS[0], PLAYER_RECS[1]}, 8, RAM_PLAYERS_IN_PLAY + 8},
+        {{PLAYER_RECS[1], PLAYER_RECS[0]}, 8, RAM_PLAYERS_IN_PLAY + 4},
     };
     // Player 1 at x 60 (190 < 200 with the reach), player 2 at x 200.
     for (const Case& k : cases) {
         SCOPED_TRACE(k.list.size());
-        uint32_t at = PLAYERS_IN_PLAY;
+        uint32_t at = RAM_PLAYERS_IN_PLAY;
         for (uint32_t p : k.list) hm.put32(at, p), at += 4;
-        hm.put16(PLAYERS_IN_PLAY_COUNT, uint16_t(k.list.size()));
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(k.list.size()));
         // The heading first turns toward the target heading 0x1234, and the
         // charge keeps the heading it had as the bounces' next target.
         controller(BOUNCE, GameObj{}.angle(0x7A55).speed(0).timer(1).pos_x(int32_t(0x12340000)));
@@ -302,7 +301,7 @@ TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
     block().cmd0(0x34).mode(0x01).write(hm);
     // Both draws have the bit above their masks and their lowest bit set.
     const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x21) == 0x21 && (d[1] & 0x81) == 0x81; });
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     native_regs_t want;
     const RowResult r = run(SECOND_PHASE, &want);
     ASSERT_TRUE(r.done());
@@ -349,7 +348,7 @@ TEST_F(Hover, RoamingAlwaysTurnsTwoTowardThePointAndPicksANewOneNearItsHeight) {
         hm.put16(MAIN + 60, uint16_t(k.py));
         anchor_at(210, 100);  // the vortex drag moved it since the last frame
         const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x21) == 0x21 && (d[1] & 0x81) == 0x81; });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         native_regs_t want;
         const RowResult r = run(ROAM, &want);
         ASSERT_TRUE(r.done());
@@ -459,7 +458,7 @@ TEST_F(Hover, ATimerThatComesOutZeroSkipsItsState) {
         anchor_at(200, 100);
         block().cmd0(0x5E).mode(0x02).write(hm);
         if (k.state == ROAM) block().cmd0(0x0E).write(hm);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         native_regs_t want;
         const RowResult r = run(k.state, &want);
         ASSERT_TRUE(r.done());
@@ -491,7 +490,7 @@ TEST_F(Hover, TheSecondAndLastTimersEndOnTheirOwnRules) {
     controller(CYCLE_5, GameObj{}.timer(1));
     block().cmd0(0x45).mode(0).write(hm);
     const uint32_t seed = 0x55AA0110;
-    hm.put32(RNG_SEED, seed);
+    hm.put32(RAM_RNG_SEED, seed);
     native_regs_t want;
     const RowResult r = run(CYCLE_5, &want);
     ASSERT_TRUE(r.done());

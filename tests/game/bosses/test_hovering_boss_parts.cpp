@@ -19,7 +19,6 @@ constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DB
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL_START = 0x11E11C, SHELL = 0x11E210, SHELL_END = 0x11E252;
 constexpr uint32_t PART_WRECK = 0x11B12C, RECOIL = 0x11B1BE, WRECK_SMOKE = 0x11BF5C, MISSILE = 0x11B5E6;
 constexpr uint32_t DEBRIS = 0x13E4EE, PUFF = 0x13EE08;
-constexpr uint32_t PIECE_FRAME = 0x40B256, COLOUR_PHASE = 0x40B258;
 constexpr uint32_t COLOURS = 0x11DE76, COLOURS_FIXED = 0x11DE8E, CANNON_FIRING = 0x032F48, SHELL_ANIM = 0x11E260;
 constexpr uint32_t SINE = 0x027E40;
 
@@ -49,7 +48,7 @@ protected:
     HoverParts() {
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_sound_commands(hm, {22, 50, 105, 133});
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         rom_bytes(hm, COLOURS, 23, [](uint32_t i) { return colour(i); });
         rom_bytes(hm, COLOURS_FIXED, 12, [](uint32_t i) { return fixed_colour(i); });
         for (uint32_t i = 0; i < 8; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, frame_tile(i));
@@ -92,8 +91,8 @@ TEST_F(HoverParts, TheGunTimerPulsesTheCannonBitOnItsRankScaledPeriod) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         part(GUN_TIMER, started().timer(7).player_index(0x02).pos_x(0x00010000));
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().mode(0x02).cmd0(0x04).write(hm);
         native_regs_t want;
         const RowResult r = run(GUN_TIMER, &want);
@@ -123,7 +122,7 @@ TEST_F(HoverParts, TheGunIndexCyclesThroughThreeAndRestartsWhenTheGunsComeOn) {
         SCOPED_TRACE(std::to_string(k.mode) + " " + std::to_string(k.last_mode) + " " + std::to_string(k.index));
         part(GUN_TIMER, started().player_index(k.last_mode));
         hm.put16(P + 58, uint16_t(k.index));
-        hm.put16(GAME_FRAME, 34 * 5);
+        hm.put16(RAM_GAME_FRAME, 34 * 5);
         block().mode(k.mode).cmd0(k.cmd0).write(hm);
         ASSERT_TRUE(run(GUN_TIMER).done());
         EXPECT_EQ(int16_t(hm.ram16(P + 58)), k.index_after);
@@ -139,10 +138,10 @@ TEST_F(HoverParts, TheColourPhaseAdvancesAFifthAFrameThroughTwelvePhases) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.before));
         part(GUN_TIMER, started());
-        hm.put32(COLOUR_PHASE, k.before);
+        hm.put32(RAM_HOVER_COLOUR_PHASE, k.before);
         block().mode(0).write(hm);
         ASSERT_TRUE(run(GUN_TIMER).done());
-        EXPECT_EQ(hm.ram32(COLOUR_PHASE), k.after);
+        EXPECT_EQ(hm.ram32(RAM_HOVER_COLOUR_PHASE), k.after);
     }
 }
 
@@ -179,7 +178,7 @@ TEST_F(HoverParts, APieceTakesItsParentsColourElseTheColourCycles) {
         SCOPED_TRACE(std::to_string(k.offset) + " " + hex(k.phase));
         part(PIECE, started().param(0x1D3000).anim_type(uint16_t(k.offset)).colour(0x77).base_colour(0x66));
         hm.poke_rom32(0x1D3000, frame_at(0));
-        hm.put32(COLOUR_PHASE, k.phase);
+        hm.put32(RAM_HOVER_COLOUR_PHASE, k.phase);
         hm.put8(HEAD + 29, k.parent);
         ASSERT_TRUE(run(PIECE).done());
         EXPECT_EQ(obj(P).colour(), k.want);
@@ -212,7 +211,7 @@ TEST_F(HoverParts, AnIndexedPieceShowsTheFrameOfTheBossWideIndex) {
         hm.put16(P + 82, uint16_t(k.y));
         hm.put16(P + 84, uint16_t(k.draw_x));
         hm.put16(P + 86, uint16_t(k.draw_y));
-        hm.put16(PIECE_FRAME, uint16_t(k.index));
+        hm.put16(RAM_HOVER_PIECE_FRAME, uint16_t(k.index));
         native_regs_t want;
         const RowResult r = run(PIECE, &want);
         ASSERT_TRUE(r.done());
@@ -243,7 +242,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
     hm.poke_rom32(PIECE_DATA, 0x00140018);
     hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
     put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {-1, 0}});
-    hm.put32(RANK_AUX, 1000);
+    hm.put32(RAM_RANK_AUX, 1000);
     for (const bool head_ended : {false, true}) {
         SCOPED_TRACE(head_ended);
         pool_all_free(hm);
@@ -254,11 +253,11 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
                                .base_colour(0x2C).behaviour_timer(700));
         put_obj(hm, 9, 1, GameObj{}.parent(PLAYER_RECS[1]));
         const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[1]).score();
-        const uint32_t aux = hm.ram32(RANK_AUX);
+        const uint32_t aux = hm.ram32(RAM_RANK_AUX);
         native_regs_t want;
         const RowResult r = run(DESTRUCTIBLE, &want);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(RANK_AUX), aux + 2 * 76895);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), aux + 2 * 76895);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), score + 700);
         const std::vector<uint32_t> recoils = live(0, 1, RECOIL), smokes = live(5, 2, WRECK_SMOKE);
         ASSERT_EQ(recoils.size(), 1u);
@@ -287,7 +286,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
 TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
     hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
     put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {2, frame_at(2)}, {-1, 0}});
-    hm.put32(COLOUR_PHASE, 0x00040000);
+    hm.put32(RAM_HOVER_COLOUR_PHASE, 0x00040000);
     struct Case {
         bool on_screen;
         uint8_t no_hit;
@@ -354,6 +353,17 @@ TEST_F(HoverParts, TheCannonShowsItsFiringFrameWithCmd0Bit6AndRaisesBit7WhileItS
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj(P).handler(), CANNON);
     }
+
+    // It joins both lists while the boss can be hit and it has a box.
+    for (const uint8_t no_hit : {0, 0xFF}) {
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        part(CANNON, started().param(0x1D5000).move_count(300).colour(0).box_left(-4).box_right(20));
+        block().cmd0(0).no_hit(no_hit).write(hm);
+        ASSERT_TRUE(run(CANNON).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+    }
 }
 
 TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
@@ -371,8 +381,8 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
         hm.put8(HEAD + 89, 0);
         part(CANNON, started().param(0x1D5000).move_count(300));
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).write(hm);
         ASSERT_TRUE(run(CANNON).done());
         const std::vector<uint32_t> missiles = live(5, 2, MISSILE);
@@ -391,8 +401,8 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     part(CANNON, started().param(0x1D5000).move_count(10));  // on screen: drawn
     hm.put16(P + 82, 20);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    hm.put16(RANK_WORD, 128);
-    hm.put16(GAME_FRAME, 100);
+    hm.put16(RAM_RANK_WORD, 128);
+    hm.put16(RAM_GAME_FRAME, 100);
     block().cmd0(0x44).write(hm);
     EXPECT_TRUE(declined_clean(run(CANNON)));
 }
@@ -402,12 +412,12 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead
     hm.put8(HEAD + 89, 0);
     part(CANNON, started().param(0x1D5000).frame(frame_at(4)).colour(0x12));
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     native_regs_t want;
     const RowResult r = run(CANNON, &want);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{105}) << "sound 22 in the other set";
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 5));
@@ -431,14 +441,14 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
     } cases[] = {{8, 100, true, true}, {9, 100, false, true}, {11, -17, false, true}, {12, -18, true, false, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.frame) + " x " + std::to_string(k.x));
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         part(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(k.x).pixel_y(60));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         // Both puff draws have the bit above their masks set.
         const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) { return (d[0] & 0x20) && (d[1] & 0x20); });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         native_regs_t want;
         const RowResult r = run(CANNON_WRECK, &want);
         ASSERT_TRUE(r.done());
@@ -465,7 +475,7 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
     // An oversized frame declines before the sound, which could not be taken back.
     put_grid_frame(hm, 0x1D6000, 0, 2, 0x100);
     part(CANNON_WRECK, started().frame(0x1D6000).pixel_x(100));
-    hm.put16(GAME_FRAME, 8);
+    hm.put16(RAM_GAME_FRAME, 8);
     EXPECT_TRUE(declined_clean(run(CANNON_WRECK)));
 }
 
@@ -491,7 +501,7 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
         {"piece's recoil", 0, 1, RECOIL, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
         {"piece's smoke", 5, 2, WRECK_SMOKE, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
         {"cannon's missiles", 5, 2, MISSILE, [&] {
-             hm.put16(GAME_FRAME, 100);
+             hm.put16(RAM_GAME_FRAME, 100);
              block().cmd0(0x04).write(hm);
              row(CANNON, started().param(PIECE_ANIM).move_count(300))();
          }},
@@ -501,11 +511,11 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
              hm.put8(RAM_GAME_FLAGS, 0);
          }},
         {"wreck's debris", 5, 2, DEBRIS, [&] {
-             hm.put16(GAME_FRAME, 8);
+             hm.put16(RAM_GAME_FRAME, 8);
              row(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(100))();
          }},
         {"wreck's smoke", 5, 2, PUFF, [&] {
-             hm.put16(GAME_FRAME, 8);
+             hm.put16(RAM_GAME_FRAME, 8);
              row(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(100))();
          }},
         {"shell's debris", 5, 2, DEBRIS, row(SHELL, started().hp(0).frame(frame_at(1)))},
@@ -584,7 +594,7 @@ TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
     // The homing speed follows the rank scale: (k x 15) >> 12.
     for (const int16_t rank : {0, 300}) {
         shell(started().timer(1).player_index(1).speed(2));
-        hm.put16(RANK_WORD, uint16_t(rank));
+        hm.put16(RAM_RANK_WORD, uint16_t(rank));
         ASSERT_TRUE(run(SHELL).done());
         EXPECT_EQ(obj(P).speed(), ((8 * rank + 3072) * 15) >> 12) << rank;
     }
@@ -600,7 +610,7 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
                  {fix(1), 2, 0, true}, {fix(1), 0, FLAG_BOSS_SHUTDOWN, true}, {fix(1), 1, 0, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.hp) + " " + std::to_string(k.hit_by));
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         pool_all_free(hm);
         shell(started().timer(120).frame(frame_at(2)));
         hm.put32(P + 36, uint32_t(k.hp));
@@ -651,12 +661,12 @@ TEST_F(Shell, ItLeavesThePlayAreaThroughTheEndStatesFree) {
 
 TEST_F(Shell, TheVortexTakesItOverAndBothShellRowsRunTheSameRoutine) {
     shell(started().timer(120).frame(frame_at(1)));
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
-    hm.put16(VORTEX_RADIUS, 40);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+    hm.put16(RAM_VORTEX_RADIUS, 40);
     ASSERT_TRUE(run(SHELL).done());
     EXPECT_TRUE(obj(P).handler() == VORTEX_CAUGHT || obj(P).handler() == VORTEX_LET_GO);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-    hm.put8(BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 
     for (const uint16_t timer : {120, 20}) {
         SCOPED_TRACE(timer);

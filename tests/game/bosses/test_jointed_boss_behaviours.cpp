@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_IDLE = 0x135C04, LIST_HIT = 0x135
 constexpr uint32_t MUZZLE_LEFT = 0x135F0C, MUZZLE_RIGHT = 0x135FFC;
 constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0x0CDDA6, DEBRIS = 0x13E4EE;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
-constexpr uint32_t SPARK_SLOTS = 0x40B0F6;
 
 class JointedBehaviours : public JointedPartTest {
 protected:
@@ -99,52 +99,52 @@ TEST_F(JointedBehaviours, ASparkSitsMidOverlapForAShotAndAnywhereInTheBoxForAShi
     block().anchor_x(fix(100)).anchor_y(fix(80)).write(hm);
     // A shot: its box 125..133 x 95..99 against the core's 116..132 x 84..100.
     put_core();
-    hm.put16(GAME_FRAME, 50);
+    hm.put16(RAM_GAME_FRAME, 50);
     hit(1, SHOT, 0);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram32(SPARK_SLOTS), spark((125 + 132) / 2 - 100, (95 + 99) / 2 - 80));
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.spark_slot), spark((125 + 132) / 2 - 100, (95 + 99) / 2 - 80));
     EXPECT_EQ(obj(HEAD).hit_by(), 1);
     EXPECT_EQ(part().hit_by(), 0);
 
     // A ship (hit_by 2), and a hitter of kind 6: a point drawn in the box, y first.
     for (const auto& [by, kind] : {std::pair<uint8_t, uint8_t>{2, 0}, {1, 6}}) {
         SCOPED_TRACE(int(by));
-        hm.put32(SPARK_SLOTS, 0);
-        hm.put16(GAME_FRAME, uint16_t(hm.ram16(GAME_FRAME) + 10));
+        hm.put32(RAM_HAND_BOSS.spark_slot, 0);
+        hm.put16(RAM_GAME_FRAME, uint16_t(hm.ram16(RAM_GAME_FRAME) + 10));
         hm.put8(SHOT + 34, kind);
         const uint32_t seed = 0x2468ACE1;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         put_core();
         hit(by, SHOT, 0);
         ASSERT_TRUE(frame().done());
         const std::vector<uint32_t> d = draws(seed, 2);
         const int y = -6 + 90 + int((d[0] & 0xFFFF) % 16), x = -4 + 120 + int((d[1] & 0xFFFF) % 16);
-        EXPECT_EQ(hm.ram32(SPARK_SLOTS), spark(x - 100, y - 80));
+        EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.spark_slot), spark(x - 100, y - 80));
     }
     hm.put8(SHOT + 34, 0);
 
     // A box of no width takes the draw whole.
-    hm.put32(SPARK_SLOTS, 0);
-    hm.put16(GAME_FRAME, uint16_t(hm.ram16(GAME_FRAME) + 10));
-    hm.put32(RNG_SEED, 0x13579BDF);
+    hm.put32(RAM_HAND_BOSS.spark_slot, 0);
+    hm.put16(RAM_GAME_FRAME, uint16_t(hm.ram16(RAM_GAME_FRAME) + 10));
+    hm.put32(RAM_RNG_SEED, 0x13579BDF);
     put_core();
     GameObj p = part();
     put_obj(hm, 3, 2, p.box_right(-4).hit_by(2).hit_partner(SHOT));
     ASSERT_TRUE(frame().done());
     const std::vector<uint32_t> d = draws(0x13579BDF, 2);
-    EXPECT_EQ(hm.ram32(SPARK_SLOTS),
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.spark_slot),
               spark(int16_t(-4 + 120 + int16_t(d[1] & 0xFFFF)) - 100, -6 + 90 + int((d[0] & 0xFFFF) % 16) - 80));
 }
 
 TEST_F(JointedBehaviours, ARepeatedHitOfTheCoreSparksAgainOnlyAfterThreeMoreOrAPause) {
     put_core();
-    hm.put32(0x40B116, PART);
+    hm.put32(RAM_HAND_BOSS.spark_obj, PART);
     const auto hit_at = [&](uint16_t f) {
-        hm.put16(GAME_FRAME, f);
+        hm.put16(RAM_GAME_FRAME, f);
         hit(1, SHOT, 0);
         EXPECT_TRUE(frame().done());
         uint32_t used = 0;
-        for (uint32_t i = 0; i < 8; i++) used += hm.ram32(SPARK_SLOTS + 4 * i) != 0;
+        for (uint32_t i = 0; i < 8; i++) used += hm.ram32(RAM_HAND_BOSS.spark_slot + 4 * i) != 0;
         return used;
     };
     EXPECT_EQ(hit_at(100), 1u);
@@ -153,7 +153,7 @@ TEST_F(JointedBehaviours, ARepeatedHitOfTheCoreSparksAgainOnlyAfterThreeMoreOrAP
     EXPECT_EQ(hit_at(103), 1u);
     EXPECT_EQ(hit_at(104), 2u) << "the fourth further hit";
     EXPECT_EQ(hit_at(106), 3u) << "after a gap of two frames";
-    hm.put32(0x40B116, obj_addr(3, 9));
+    hm.put32(RAM_HAND_BOSS.spark_obj, obj_addr(3, 9));
     EXPECT_EQ(hit_at(107), 4u) << "another part was hit last";
 }
 
@@ -187,9 +187,9 @@ TEST_F(JointedBehaviours, TheLungePieceRunsOnBit7HoldsAtItsMarkerUntilBit6AndCle
         SCOPED_TRACE(k.what);
         put_core(LUNGE);
         put_obj(hm, 3, 2, part().anim_list(uint32_t(k.cursor) << 16).anim_timer(k.count));
-        hm.put8(CMD0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(hm.ram8(CMD0), k.cmd0_after);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), k.cmd0_after);
         EXPECT_EQ(word(PART + 58), k.cursor_after);
         EXPECT_EQ(word(PART + 62), k.count_after);
         EXPECT_EQ(part().frame(), sprite_of(k.offset / 16));
@@ -216,7 +216,7 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
         SCOPED_TRACE(int(k.cmd0));
         put_core(LOOP);
         put_obj(hm, 3, 2, part().anim_list(uint32_t(k.cursor) << 16).anim_timer(k.count));
-        hm.put8(CMD0, k.cmd0);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(part().frame(), sprite_of(k.offset / 16));
         EXPECT_EQ(word(PART + 58), k.cursor_after);
@@ -229,7 +229,7 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
     put_anim_list(hm, LIST_LOOP, {{0, 0}});
     put_core(LOOP);
     put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));
-    hm.put8(CMD0, 0x02);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
     const RowResult r = frame();
     if (r.declined()) {
         EXPECT_TRUE(declined_clean(r));
@@ -237,7 +237,7 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
         EXPECT_TRUE(r.done());
     }
     put_core(LOOP);
-    hm.put8(CMD0, 0x00);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x00);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(part().frame(), sprite_of(0));
 }
@@ -306,9 +306,9 @@ TEST_F(JointedBehaviours, TheDestroyedShieldPaysEachNewHitterAndStaysInItsWreckF
 // ---- guns -------------------------------------------------------------------------------------------
 
 TEST_F(JointedBehaviours, TheSpinnerSpinsUpFor128FramesThenFiresThreeWays) {
-    hm.put16(RANK_WORD, 352);  // interval 1: every frame once spun up
-    hm.put16(GAME_FRAME, 0x20);
-    hm.put8(CMD0, 0x02);
+    hm.put16(RAM_RANK_WORD, 352);  // interval 1: every frame once spun up
+    hm.put16(RAM_GAME_FRAME, 0x20);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
     put_part(SPINNER);
     std::vector<size_t> shots_by_frame;
     for (int f = 1; f <= 130; f++) {
@@ -333,7 +333,7 @@ TEST_F(JointedBehaviours, TheSpinnerSpinsUpFor128FramesThenFiresThreeWays) {
         EXPECT_EQ(obj(shots[i]).parent(), PART);
     }
     // Bit 1 clear: a step down a frame.
-    hm.put8(CMD0, 0);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(word(PART + 62), 127);
 }
@@ -349,9 +349,9 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         SCOPED_TRACE(k.game_frame);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.game_frame);
-        hm.put8(CMD0, 0x02);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.game_frame);
+        hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
         put_part(SPINNER);
         put_obj(hm, 3, 2, part().anim_timer(128));
         const RowResult r = frame();
@@ -364,7 +364,7 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         uint16_t cursor_after;
         uint32_t offset;
     } spins[] = {{0x0180, 0x80, 0x0200, 32}, {0x0280, 0x80, 0x0000, 0}, {0x02F0, 0x20, 0x0010, 0}, {0x0000, 0, 0, 0}};
-    hm.put8(CMD0, 0);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0);
     for (const Spin& s : spins) {
         SCOPED_TRACE(s.cursor);
         put_part(SPINNER);
@@ -381,8 +381,8 @@ protected:
     JointedGuns() {
         rom_index_words(hm, MUZZLE_LEFT, 16, 1);
         rom_index_words(hm, MUZZLE_RIGHT, 16, 2);
-        hm.put32(0x40B0E2, PLAYER_RECS[0]);
-        hm.put16(RANK_WORD, 0);
+        hm.put32(RAM_HAND_BOSS.target_player, PLAYER_RECS[0]);
+        hm.put16(RAM_RANK_WORD, 0);
     }
     // The vector (8, 10) from the gun to the player.
     void aim(bool left, uint8_t angle) {
@@ -448,8 +448,8 @@ TEST_F(JointedGuns, EachGunFiresFromItsMuzzleOnItsBitAtTheRanksInterval) {
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         aim(k.left, k.angle);
-        hm.put8(CMD0, k.cmd0);
-        hm.put16(GAME_FRAME, k.game_frame);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put16(RAM_GAME_FRAME, k.game_frame);
         put_part(k.left ? AIM_LEFT : AIM_RIGHT);
         put_obj(hm, 3, 2, part().angle(k.dir));
         const RowResult r = frame();
@@ -482,33 +482,33 @@ TEST_F(JointedGuns, EachSpawnTakesItsFirstGroupThenTheNext) {
              put_obj(hm, 3, 2, part().hp(0).hit_by(1).hit_partner(SHOT));
          }},
         {"spinner", SHOT_SPINNER, 9, 3, [&] {
-             hm.put16(RANK_WORD, 384);
-             hm.put8(CMD0, 0x02);
+             hm.put16(RAM_RANK_WORD, 384);
+             hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
              put_part(SPINNER);
              put_obj(hm, 3, 2, part().anim_timer(128));
          }},
         {"left gun", SHOT_AIMED, 9, 1, [&] {
              aim(true, 0x90);
-             hm.put8(CMD0, 0x20);
-             hm.put16(GAME_FRAME, 30);
+             hm.put8(RAM_HAND_BOSS.cmd0, 0x20);
+             hm.put16(RAM_GAME_FRAME, 30);
              put_part(AIM_LEFT);
              put_obj(hm, 3, 2, part().angle(0x9000));
          }},
         {"right gun", SHOT_AIMED, 9, 1, [&] {
              aim(false, 0xF0);
-             hm.put8(CMD0, 0x10);
-             hm.put16(GAME_FRAME, 45);
+             hm.put8(RAM_HAND_BOSS.cmd0, 0x10);
+             hm.put16(RAM_GAME_FRAME, 45);
              put_part(AIM_RIGHT);
              put_obj(hm, 3, 2, part().angle(0xF000));
          }},
         {"lower twin gun", SHOT_TWIN, 9, 2, [&] {
-             hm.put8(CMD0, 0x08);
-             hm.put16(GAME_FRAME, 180);
+             hm.put8(RAM_HAND_BOSS.cmd0, 0x08);
+             hm.put16(RAM_GAME_FRAME, 180);
              put_part(TWIN_LOW);
          }},
         {"upper twin gun", SHOT_TWIN, 9, 2, [&] {
-             hm.put8(CMD0, 0x04);
-             hm.put16(GAME_FRAME, 90);
+             hm.put8(RAM_HAND_BOSS.cmd0, 0x04);
+             hm.put16(RAM_GAME_FRAME, 90);
              put_part(TWIN_HIGH);
          }},
     };
@@ -527,7 +527,7 @@ TEST_F(JointedGuns, EachSpawnTakesItsFirstGroupThenTheNext) {
             put_coll_list(hm, COLL_TARGETS, {});
             put_coll_list(hm, COLL_HAZARDS, {});
             put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x35));
-            hm.put16(RANK_WORD, 0);
+            hm.put16(RAM_RANK_WORD, 0);
             k.set_up();
             ASSERT_TRUE(frame().done());
             for (uint32_t g = k.first - 1; g <= k.first + 2; g++) found.push_back(live(g, 1, k.handler).size());
@@ -559,9 +559,9 @@ TEST_F(JointedBehaviours, TheTwinGunsFireTheirPairsOnTheirBits) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0x35));
-        hm.put8(CMD0, k.cmd0);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.game_frame);
+        hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.game_frame);
         put_part(k.code);
         const uint32_t last = obj_addr(9, 1);
         // The draw comes after the spawns: D0 and D1 are the draw's.
@@ -583,8 +583,8 @@ TEST_F(JointedBehaviours, TheTwinGunsFireTheirPairsOnTheirBits) {
 // waits for the draw.
 TEST_F(JointedBehaviours, AFrameThatDeclinesAtItsDrawHasSentNoSound) {
     put_grid_frame(hm, sprite_of(0), 0, 2, 0x100);
-    hm.put16(RANK_WORD, 384);
-    hm.put8(CMD0, 0x02);
+    hm.put16(RAM_RANK_WORD, 384);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
     put_part(SPINNER);
     put_obj(hm, 3, 2, part().anim_timer(128));
     const RowResult r = frame();
@@ -595,8 +595,8 @@ TEST_F(JointedBehaviours, AFrameThatDeclinesAtItsDrawHasSentNoSound) {
 // A spawn is the last step to set D0 when nothing is drawn after it.
 TEST_F(JointedBehaviours, ASpawnLeavesItsResultInD0WhenThePartIsNotDrawn) {
     block().anchor_y(fix(400)).write(hm);
-    hm.put8(CMD0, 0x08);
-    hm.put16(GAME_FRAME, 0);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x08);
+    hm.put16(RAM_GAME_FRAME, 0);
     put_part(TWIN_LOW);
     const RowResult r = run(PART_FRAME, PART, {.d0 = obj_addr(9, 1), .a1 = COLL_HAZARDS.start + 4});
     ASSERT_TRUE(r.done());

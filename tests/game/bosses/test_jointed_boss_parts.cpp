@@ -131,10 +131,10 @@ TEST_F(JointedParts, RootPartsClampTheirJointWordAndTakeTheFrameOfItsAngle) {
         uint16_t word, clamped;
         uint8_t index;
     } cases[] = {
-        {0x135394, L5R, 0xB000, 0xA000, 8},  {0x1353E0, L6R, 0x5FFF, 0x6000, 0},
-        {0x13562A, L3R, 0x7800, 0x7800, 3},  {0x135676, L4R, 0x9FFF, 0x9FFF, 7},
-        {0x1357AE, L1R, 0xC001, 0xC000, 16}, {0x1357FA, L2R, 0x3FFF, 0x4000, 0},
-        {0x1357AE, L1R, 0x8800, 0x8800, 9},
+        {0x135394, B133720_LIMB5_ROOT, 0xB000, 0xA000, 8},  {0x1353E0, B133720_LIMB6_ROOT, 0x5FFF, 0x6000, 0},
+        {0x13562A, B133720_LIMB3_ROOT, 0x7800, 0x7800, 3},  {0x135676, B133720_LIMB4_ROOT, 0x9FFF, 0x9FFF, 7},
+        {0x1357AE, B133720_LIMB1_ROOT, 0xC001, 0xC000, 16}, {0x1357FA, B133720_LIMB2_ROOT, 0x3FFF, 0x4000, 0},
+        {0x1357AE, B133720_LIMB1_ROOT, 0x8800, 0x8800, 9},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.code));
@@ -165,18 +165,18 @@ TEST_F(JointedParts, ChildPartsTakeTheSharperAngleAndSitAtTheEndOfTheUpperPart) 
         uint8_t upper_angle;
         uint8_t index;
     } cases[] = {
-        {"knee clamped to 0x8000", 0x13545E, L5K, KNEE_OFFSETS, 0x9000, 0x8000, 0x90, 16},
-        {"knee, the upper part sharper", 0x135494, L6K, KNEE_OFFSETS, 0x7000, 0x7000, 0x30, 6},
-        {"knee of limb 3", 0x1356D2, L3K, KNEE_OFFSETS, 0x2800, 0x2800, 0xF0, 5},
-        {"knee of limb 4", 0x135708, L4K, KNEE_OFFSETS, 0x0000, 0x0000, 0x00, 0},
-        {"middle clamped up", 0x135892, L1M, MIDDLE_OFFSETS, 0x3000, 0x4000, 0x50, 0},
-        {"middle clamped down", 0x1358CC, L2M, MIDDLE_OFFSETS, 0xD000, 0xC000, 0xF0, 16},
-        {"middle under its base wraps", 0x135892, L1M, MIDDLE_OFFSETS, 0x4800, 0x4800, 0x20, 28},
-        {"tip, negative word to 0", 0x135996, L1T, TIP_OFFSETS, 0x9000, 0x0000, 0x30, 0},
-        {"tip clamped to 0x6000", 0x1359CE, L2T, TIP_OFFSETS, 0x7000, 0x6000, 0x70, 12},
-        {"tip in range", 0x135996, L1T, TIP_OFFSETS, 0x2100, 0x2100, 0x70, 4},
+        {"knee clamped to 0x8000", 0x13545E, B133720_LIMB5_KNEE, KNEE_OFFSETS, 0x9000, 0x8000, 0x90, 16},
+        {"knee, the upper part sharper", 0x135494, B133720_LIMB6_KNEE, KNEE_OFFSETS, 0x7000, 0x7000, 0x30, 6},
+        {"knee of limb 3", 0x1356D2, B133720_LIMB3_KNEE, KNEE_OFFSETS, 0x2800, 0x2800, 0xF0, 5},
+        {"knee of limb 4", 0x135708, B133720_LIMB4_KNEE, KNEE_OFFSETS, 0x0000, 0x0000, 0x00, 0},
+        {"middle clamped up", 0x135892, B133720_LIMB1_MID, MIDDLE_OFFSETS, 0x3000, 0x4000, 0x50, 0},
+        {"middle clamped down", 0x1358CC, B133720_LIMB2_MID, MIDDLE_OFFSETS, 0xD000, 0xC000, 0xF0, 16},
+        {"middle under its base wraps", 0x135892, B133720_LIMB1_MID, MIDDLE_OFFSETS, 0x4800, 0x4800, 0x20, 28},
+        {"tip, negative word to 0", 0x135996, B133720_LIMB1_TIP, TIP_OFFSETS, 0x9000, 0x0000, 0x30, 0},
+        {"tip clamped to 0x6000", 0x1359CE, B133720_LIMB2_TIP, TIP_OFFSETS, 0x7000, 0x6000, 0x70, 12},
+        {"tip in range", 0x135996, B133720_LIMB1_TIP, TIP_OFFSETS, 0x2100, 0x2100, 0x70, 4},
     };
-    hm.put8(TIP_COLOUR, 0xDE);
+    hm.put8(B133720_TIP_COLOUR, 0xDE);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         GameObj up = GameObj{}.handler(PART_FRAME).parent(HEAD).angle(uint16_t(k.upper_angle << 8 | 0x77));
@@ -229,7 +229,7 @@ TEST_F(JointedParts, StretchingPartsDropFurtherAsTheBossRises) {
 
 TEST_F(JointedParts, APartDrawsJoinsTheListsAndLeavesTheRegistersOfBoth) {
     put_part(0x1357AE);
-    hm.put16(L1R, 0x4000);
+    hm.put16(B133720_LIMB1_ROOT, 0x4000);
     hm.put16(PART + P_DRAW_X, 99);
     const RowResult r = part_frame({.d0 = 0xFFFF, .d1 = (3u << 16) - 1, .a1 = COLL_HAZARDS.start + 4});
     ASSERT_TRUE(r.done());
@@ -244,10 +244,10 @@ TEST_F(JointedParts, ABoxWithoutTopAndBottomOrABossThatCannotBeHitStaysOutOfTheL
         SCOPED_TRACE(no_hit);
         hm.poke_rom16(FRAMES_BASE + 10, no_hit ? uint16_t(rec_top(0)) : 0);
         hm.poke_rom16(FRAMES_BASE + 14, no_hit ? uint16_t(rec_bottom(0)) : 0);
-        hm.put8(NO_HIT, no_hit ? 0xFF : 0);
+        hm.put8(RAM_HAND_BOSS.no_hit, no_hit ? 0xFF : 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_part(0x1357AE);
-        hm.put16(L1R, 0x4000);
+        hm.put16(B133720_LIMB1_ROOT, 0x4000);
         const RowResult r = part_frame({.d0 = 0xFFFF, .d1 = (3u << 16) - 1, .a1 = SPRITE_FIRST + 6 * 16});
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
@@ -258,7 +258,7 @@ TEST_F(JointedParts, ABoxWithoutTopAndBottomOrABossThatCannotBeHitStaysOutOfTheL
 
 TEST_F(JointedParts, AMirroredPartTurnsItsBoxAndIsPlacedByItsRightEdge) {
     put_part(0x1357AE, 0x01);
-    hm.put16(L1R, 0x4000);
+    hm.put16(B133720_LIMB1_ROOT, 0x4000);
     ASSERT_TRUE(frame_no_regs().done());
     const int16_t w = 2 * 16;
     EXPECT_EQ(part().flip(), 1);
@@ -298,7 +298,7 @@ TEST_F(JointedParts, TheDrawLeavesOutRowsAndColumnsOffTheScreen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_part(0x1357AE, k.mirrored ? 1 : 0);
-        hm.put16(L1R, 0x4000);
+        hm.put16(B133720_LIMB1_ROOT, 0x4000);
         const int16_t ax = k.mirrored ? int16_t(k.x + rec_dx(0) + 64) : int16_t(k.x - rec_dx(0));
         block().anchor_x(fix(ax)).anchor_y(fix(k.y - rec_dy(0))).write(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -318,7 +318,7 @@ TEST_F(JointedParts, TheDrawLeavesOutRowsAndColumnsOffTheScreen) {
 TEST_F(JointedParts, AFrameTheDrawCannotTakeDeclines) {
     put_grid_frame(hm, sprite_of(0), 0, 2, 0x100);
     put_part(0x1357AE);
-    hm.put16(L1R, 0x4000);
+    hm.put16(B133720_LIMB1_ROOT, 0x4000);
     EXPECT_TRUE(declined_clean(part_frame()));
 }
 
@@ -364,7 +364,7 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
         SCOPED_TRACE(int(k.flags));
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put8(NO_HIT, k.no_hit);
+        hm.put8(RAM_HAND_BOSS.no_hit, k.no_hit);
         GameObj p = GameObj{}.handler(PART_FRAME).parent(HEAD).pixel_x(77).pixel_y(-33).frame(sprite_of(0));
         p.put<uint8_t>(P_INDEX, 3);
         p.put<uint8_t>(P_FLAGS, k.flags);
@@ -383,7 +383,7 @@ TEST_F(JointedParts, TheExtraHitBoxFollowsItsPartWithTheBoxOfThePartsFrame) {
     }
     // Only a box whose top and bottom are both 0 stays out of the lists; the
     // part's kill flag frees it.
-    hm.put8(NO_HIT, 0);
+    hm.put8(RAM_HAND_BOSS.no_hit, 0);
     for (auto [top, bottom] : {std::pair<uint16_t, uint16_t>{0, 31}, {29, 0}, {0, 0}}) {
         SCOPED_TRACE(std::to_string(top) + "/" + std::to_string(bottom));
         hm.poke_rom16(BOX_TABLE + 8 * 3 + 2, top);

@@ -41,8 +41,8 @@ protected:
         for (uint32_t i = 0; i < 16; i++) hm.put16(CTRL + WALK_SLOTS + 2 * i, 0);
     }
     void mode(uint8_t m, bool entered = false) {
-        hm.put8(MODE, m);
-        hm.put8(CMD1, entered ? MODE_ENTERED : 0);
+        hm.put8(RAM_HAND_BOSS.mode, m);
+        hm.put8(RAM_HAND_BOSS.cmd1, entered ? MODE_ENTERED : 0);
     }
     void joints(std::initializer_list<std::pair<uint32_t, uint16_t>> js) {
         for (auto [j, v] : js) hm.put16(j, v);
@@ -81,9 +81,9 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
         for (uint32_t i = 0; i < 16; i++) hm.put16(CTRL + WALK_SLOTS + 2 * i, 0x5555);
         all_joints(0x8000);
         mode(k.mode, true);
-        hm.put8(CMD1, MODE_ENTERED | 0x40);
+        hm.put8(RAM_HAND_BOSS.cmd1, MODE_ENTERED | 0x40);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(hm.ram8(CMD1) & MODE_ENTERED, 0);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1) & MODE_ENTERED, 0);
         for (auto [a, v] : k.words) EXPECT_EQ(word(a), v) << hex(a);
     }
     // Without the announcement nothing is reset.
@@ -102,17 +102,17 @@ TEST_F(JointedPose, Mode3SetsTheJumpPoseAtOnceAndMode8RaisesBothAttackBits) {
     ASSERT_TRUE(frame().done());
     // The jump pose, then the frame's first landing step on the leg roots.
     const std::map<uint32_t, uint16_t> want = {
-        {L1R, 0x7800}, {L1M, 0x7800}, {L2R, 0x7800}, {L2M, 0x7800}, {L1T, 0x1800}, {L2T, 0x1800},
-        {L3R, 0x6800 + 1000}, {L4R, 0x6800 + 1000}, {L3K, 0x6000}, {L4K, 0x6000},
-        {L5R, 0x7000 + 1000}, {L6R, 0x7000 + 1000}, {L5K, 0x6800}, {L6K, 0x6800}};
+        {B133720_LIMB1_ROOT, 0x7800}, {B133720_LIMB1_MID, 0x7800}, {B133720_LIMB2_ROOT, 0x7800}, {B133720_LIMB2_MID, 0x7800}, {B133720_LIMB1_TIP, 0x1800}, {B133720_LIMB2_TIP, 0x1800},
+        {B133720_LIMB3_ROOT, 0x6800 + 1000}, {B133720_LIMB4_ROOT, 0x6800 + 1000}, {B133720_LIMB3_KNEE, 0x6000}, {B133720_LIMB4_KNEE, 0x6000},
+        {B133720_LIMB5_ROOT, 0x7000 + 1000}, {B133720_LIMB6_ROOT, 0x7000 + 1000}, {B133720_LIMB5_KNEE, 0x6800}, {B133720_LIMB6_KNEE, 0x6800}};
     for (auto [j, v] : want) EXPECT_EQ(word(j), v) << hex(j);
     EXPECT_EQ(hm.ram8(CTRL + PASSED_96), 0);
 
     mode(8, true);
-    hm.put8(CMD0, 0x40);
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x40);
     hm.put16(CTRL + FRAMES, 99);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram8(CMD0), 0x43);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), 0x43);
     EXPECT_EQ(word(CTRL + FRAMES), 1);
 }
 
@@ -129,7 +129,7 @@ TEST_F(JointedPose, AModeAbove8DeclinesWithTheAnnouncementKept) {
 // a joint far off moves by exactly the pose's step.
 TEST_F(JointedPose, FullPosesLandEveryJointAndMoveAFarOneByTheStep) {
     using Pose = std::array<uint16_t, 7>;  // pairs: roots, middles, tips of the arms; leg roots and knees
-    const uint32_t pairs[7][2] = {{L1R, L2R}, {L1M, L2M}, {L1T, L2T}, {L3R, L4R}, {L3K, L4K}, {L5R, L6R}, {L5K, L6K}};
+    const uint32_t pairs[7][2] = {{B133720_LIMB1_ROOT, B133720_LIMB2_ROOT}, {B133720_LIMB1_MID, B133720_LIMB2_MID}, {B133720_LIMB1_TIP, B133720_LIMB2_TIP}, {B133720_LIMB3_ROOT, B133720_LIMB4_ROOT}, {B133720_LIMB3_KNEE, B133720_LIMB4_KNEE}, {B133720_LIMB5_ROOT, B133720_LIMB6_ROOT}, {B133720_LIMB5_KNEE, B133720_LIMB6_KNEE}};
     struct Case {
         const char* what;
         uint8_t mode, phase;
@@ -146,14 +146,14 @@ TEST_F(JointedPose, FullPosesLandEveryJointAndMoveAFarOneByTheStep) {
         SCOPED_TRACE(k.what);
         for (uint32_t i = 0; i < 7; i++)
             for (uint32_t j : pairs[i]) hm.put16(j, uint16_t(k.pose[i] - 3));
-        hm.put16(L6K, uint16_t(k.pose[6] + 0x3000));
+        hm.put16(B133720_LIMB6_KNEE, uint16_t(k.pose[6] + 0x3000));
         mode(k.mode);
         hm.put8(CTRL + PHASE, k.phase);
         hm.put16(CTRL + FRAMES, 0);
         ASSERT_TRUE(frame().done());
         for (uint32_t i = 0; i < 7; i++) EXPECT_EQ(word(pairs[i][0]), k.pose[i]) << hex(pairs[i][0]);
         for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(word(pairs[i][1]), k.pose[i]) << hex(pairs[i][1]);
-        EXPECT_EQ(word(L6K), uint16_t(k.pose[6] + 0x3000 - k.step));
+        EXPECT_EQ(word(B133720_LIMB6_KNEE), uint16_t(k.pose[6] + 0x3000 - k.step));
     }
 }
 
@@ -171,23 +171,23 @@ TEST_F(JointedPose, PartialSetsLandEachJointAndMoveAFarOneByItsStep) {
         std::vector<Aim> aims;
     } cases[] = {
         {"mode 6", 6, 0, 0,
-         {{L1R, 0x8800, 400}, {L2R, 0x8800, 400}, {L1M, 0x7000, 400}, {L2M, 0x7000, 400}, {L1T, 0x1800, 400},
-          {L2T, 0x1800, 400}}},
+         {{B133720_LIMB1_ROOT, 0x8800, 400}, {B133720_LIMB2_ROOT, 0x8800, 400}, {B133720_LIMB1_MID, 0x7000, 400}, {B133720_LIMB2_MID, 0x7000, 400}, {B133720_LIMB1_TIP, 0x1800, 400},
+          {B133720_LIMB2_TIP, 0x1800, 400}}},
         {"mode 8 after 240 frames", 8, 0, 240,
-         {{L1R, 0x9000, 4000}, {L2R, 0x9000, 4000}, {L1M, 0x9000, 4000}, {L2M, 0x9000, 4000}, {L1T, 0x6000, 4000},
-          {L2T, 0x6000, 4000}}},
-        {"mode 3 landing", 3, 0x0000, 0, {{L3R, 0x9800, 1000}, {L4R, 0x9800, 1000}, {L5R, 0x9000, 1000}, {L6R, 0x9000, 1000}}},
-        {"mode 3 jumping", 3, 0xFF00, 0, {{L3R, 0xA000, 800}, {L4R, 0xA000, 800}, {L5R, 0x9800, 800}, {L6R, 0x9800, 800}}},
-        {"mode 1 step 0", 1, 0, 0, {{L1R, 0xC000, 600}, {L1M, 0xC000, 600}, {L1T, 0, 800}}},
-        {"mode 1 step 1", 1, 1, 0, {{L2R, 0xC000, 600}, {L2M, 0xC000, 600}, {L2T, 0, 800}}},
-        {"mode 1 step 2", 1, 2, 0, {{L3R, 0xA000, 400}, {L3K, 0x8000, 400}}},
-        {"mode 1 step 3", 1, 3, 0, {{L4R, 0xA000, 400}, {L4K, 0x8000, 400}}},
-        {"mode 1 step 4", 1, 4, 0, {{L5R, 0x9800, 400}, {L5K, 0x8000, 400}}},
-        {"mode 1 step 5", 1, 5, 0, {{L6R, 0x9800, 400}, {L6K, 0x8000, 400}}},
+         {{B133720_LIMB1_ROOT, 0x9000, 4000}, {B133720_LIMB2_ROOT, 0x9000, 4000}, {B133720_LIMB1_MID, 0x9000, 4000}, {B133720_LIMB2_MID, 0x9000, 4000}, {B133720_LIMB1_TIP, 0x6000, 4000},
+          {B133720_LIMB2_TIP, 0x6000, 4000}}},
+        {"mode 3 landing", 3, 0x0000, 0, {{B133720_LIMB3_ROOT, 0x9800, 1000}, {B133720_LIMB4_ROOT, 0x9800, 1000}, {B133720_LIMB5_ROOT, 0x9000, 1000}, {B133720_LIMB6_ROOT, 0x9000, 1000}}},
+        {"mode 3 jumping", 3, 0xFF00, 0, {{B133720_LIMB3_ROOT, 0xA000, 800}, {B133720_LIMB4_ROOT, 0xA000, 800}, {B133720_LIMB5_ROOT, 0x9800, 800}, {B133720_LIMB6_ROOT, 0x9800, 800}}},
+        {"mode 1 step 0", 1, 0, 0, {{B133720_LIMB1_ROOT, 0xC000, 600}, {B133720_LIMB1_MID, 0xC000, 600}, {B133720_LIMB1_TIP, 0, 800}}},
+        {"mode 1 step 1", 1, 1, 0, {{B133720_LIMB2_ROOT, 0xC000, 600}, {B133720_LIMB2_MID, 0xC000, 600}, {B133720_LIMB2_TIP, 0, 800}}},
+        {"mode 1 step 2", 1, 2, 0, {{B133720_LIMB3_ROOT, 0xA000, 400}, {B133720_LIMB3_KNEE, 0x8000, 400}}},
+        {"mode 1 step 3", 1, 3, 0, {{B133720_LIMB4_ROOT, 0xA000, 400}, {B133720_LIMB4_KNEE, 0x8000, 400}}},
+        {"mode 1 step 4", 1, 4, 0, {{B133720_LIMB5_ROOT, 0x9800, 400}, {B133720_LIMB5_KNEE, 0x8000, 400}}},
+        {"mode 1 step 5", 1, 5, 0, {{B133720_LIMB6_ROOT, 0x9800, 400}, {B133720_LIMB6_KNEE, 0x8000, 400}}},
         {"mode 1 step 6", 1, 6, 0,
-         {{L3R, 0x8800, 200}, {L4R, 0x8800, 200}, {L3K, 0x6800, 200}, {L4K, 0x6800, 200}, {L5R, 0x8000, 200},
-          {L6R, 0x8000, 200}, {L5K, 0x6000, 200}, {L6K, 0x6000, 200}, {L1R, 0x7800, 600}, {L1M, 0x7800, 600},
-          {L2R, 0x7800, 600}, {L2M, 0x7800, 600}}},
+         {{B133720_LIMB3_ROOT, 0x8800, 200}, {B133720_LIMB4_ROOT, 0x8800, 200}, {B133720_LIMB3_KNEE, 0x6800, 200}, {B133720_LIMB4_KNEE, 0x6800, 200}, {B133720_LIMB5_ROOT, 0x8000, 200},
+          {B133720_LIMB6_ROOT, 0x8000, 200}, {B133720_LIMB5_KNEE, 0x6000, 200}, {B133720_LIMB6_KNEE, 0x6000, 200}, {B133720_LIMB1_ROOT, 0x7800, 600}, {B133720_LIMB1_MID, 0x7800, 600},
+          {B133720_LIMB2_ROOT, 0x7800, 600}, {B133720_LIMB2_MID, 0x7800, 600}}},
     };
     for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);  // mode 6 walks the legs after its set
     for (const Case& k : cases) {
@@ -214,22 +214,22 @@ TEST_F(JointedPose, TheApproachTurnsTheShortWayAcrossZero) {
     hm.poke_rom16(ARM_POSE_B + 2, 0xFF00);
     hm.poke_rom16(ARM_POSE_B + 4, 0x3000);
     for (uint32_t r = 0; r < 3; r++) hm.poke_rom16(WALK + 6 * r, 100);
-    joints({{L1R, 0xFF00}, {L1M, 0x0100}, {L1T, 0x2000}, {L2R, 0xFF00}, {L2M, 0x0100}, {L2T, 0x3000}});
+    joints({{B133720_LIMB1_ROOT, 0xFF00}, {B133720_LIMB1_MID, 0x0100}, {B133720_LIMB1_TIP, 0x2000}, {B133720_LIMB2_ROOT, 0xFF00}, {B133720_LIMB2_MID, 0x0100}, {B133720_LIMB2_TIP, 0x3000}});
     mode(7);
     ASSERT_TRUE(frame().done());
     // Swap flag 0: arm 1 takes pose A at 2000, arm 2 pose B at 400.
-    EXPECT_EQ(word(L1R), 0x0100);
-    EXPECT_EQ(word(L1M), 0xFF00);
-    EXPECT_EQ(word(L2R), uint16_t(0xFF00 + 400));
-    EXPECT_EQ(word(L2M), uint16_t(0x0100 - 400));
+    EXPECT_EQ(word(B133720_LIMB1_ROOT), 0x0100);
+    EXPECT_EQ(word(B133720_LIMB1_MID), 0xFF00);
+    EXPECT_EQ(word(B133720_LIMB2_ROOT), uint16_t(0xFF00 + 400));
+    EXPECT_EQ(word(B133720_LIMB2_MID), uint16_t(0x0100 - 400));
     // Swapped: arm 1 takes pose B at 400, arm 2 pose A at 2000.
-    joints({{L1R, 0xFF00}, {L2R, 0xFF00}, {L1T, 0x2000}, {L2T, 0x3000}});
+    joints({{B133720_LIMB1_ROOT, 0xFF00}, {B133720_LIMB2_ROOT, 0xFF00}, {B133720_LIMB1_TIP, 0x2000}, {B133720_LIMB2_TIP, 0x3000}});
     hm.put16(CTRL + SWAPPED, 0xFFFF);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(word(L1R), uint16_t(0xFF00 + 400));
-    EXPECT_EQ(word(L2R), 0x0100);
-    EXPECT_EQ(word(L1T), 0x2000 + 400);
-    EXPECT_EQ(word(L2T), 0x3000 - 2000);
+    EXPECT_EQ(word(B133720_LIMB1_ROOT), uint16_t(0xFF00 + 400));
+    EXPECT_EQ(word(B133720_LIMB2_ROOT), 0x0100);
+    EXPECT_EQ(word(B133720_LIMB1_TIP), 0x2000 + 400);
+    EXPECT_EQ(word(B133720_LIMB2_TIP), 0x3000 - 2000);
 }
 
 TEST_F(JointedPose, Mode7SwapsTheArmsEverySixtyFramesWithoutSound) {
@@ -256,33 +256,33 @@ TEST_F(JointedPose, Mode1StepsEndWithTheirSoundsAndAStepEvent) {
         std::vector<std::pair<uint32_t, uint16_t>> set;  // joints put on their targets
         uint8_t sound;
     } cases[] = {
-        {0, {{L1R, 0xC000}, {L1M, 0xC000}, {L1T, 0}}, 64},
-        {1, {{L2R, 0xC000}, {L2M, 0xC000}, {L2T, 0}}, 64},
-        {2, {{L3R, 0xA000}, {L3K, 0x8000}}, 27},
-        {3, {{L4R, 0xA000}, {L4K, 0x8000}}, 27},
-        {4, {{L5R, 0x9800}, {L5K, 0x8000}}, 27},
-        {5, {{L6R, 0x9800}, {L6K, 0x8000}}, 27},
+        {0, {{B133720_LIMB1_ROOT, 0xC000}, {B133720_LIMB1_MID, 0xC000}, {B133720_LIMB1_TIP, 0}}, 64},
+        {1, {{B133720_LIMB2_ROOT, 0xC000}, {B133720_LIMB2_MID, 0xC000}, {B133720_LIMB2_TIP, 0}}, 64},
+        {2, {{B133720_LIMB3_ROOT, 0xA000}, {B133720_LIMB3_KNEE, 0x8000}}, 27},
+        {3, {{B133720_LIMB4_ROOT, 0xA000}, {B133720_LIMB4_KNEE, 0x8000}}, 27},
+        {4, {{B133720_LIMB5_ROOT, 0x9800}, {B133720_LIMB5_KNEE, 0x8000}}, 27},
+        {5, {{B133720_LIMB6_ROOT, 0x9800}, {B133720_LIMB6_KNEE, 0x8000}}, 27},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.step);
         all_joints(0x5000);
         for (auto [j, v] : k.set) hm.put16(j, v);
         mode(1);
-        hm.put8(TIP_COLOUR, 0x11);
+        hm.put8(B133720_TIP_COLOUR, 0x11);
         hm.put16(CTRL + STEP, k.step);
         RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(word(CTRL + STEP), k.step + 1);
-        EXPECT_EQ(hm.ram8(CMD1), STEP_EVENT);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), STEP_EVENT);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.sound + 83)});
-        EXPECT_EQ(hm.ram8(TIP_COLOUR), k.step == 1 ? 0xDE : 0x11);
+        EXPECT_EQ(hm.ram8(B133720_TIP_COLOUR), k.step == 1 ? 0xDE : 0x11);
         // One joint of the set off its target: the step stays.
         hm.put16(k.set.back().first, uint16_t(k.set.back().second + 1));
         hm.put16(CTRL + STEP, k.step);
-        hm.put8(CMD1, 0);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0);
         r = frame();
         EXPECT_EQ(word(CTRL + STEP), k.step);
-        EXPECT_EQ(hm.ram8(CMD1), 0);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0);
         EXPECT_TRUE(played(r).empty());
     }
 }
@@ -290,13 +290,13 @@ TEST_F(JointedPose, Mode1StepsEndWithTheirSoundsAndAStepEvent) {
 TEST_F(JointedPose, Mode1ClimbsWhileTheArmsRiseThenLeavesByTheTopWhileTheScrollSinks) {
     // Step 6: the legs fold at 200, the arms rise at 600, 2 pixels up a frame.
     all_joints(0x5000);
-    joints({{L1R, 0x7800}, {L1M, 0x7800}, {L2R, 0x7800}, {L2M, 0x7800 - 600}});
+    joints({{B133720_LIMB1_ROOT, 0x7800}, {B133720_LIMB1_MID, 0x7800}, {B133720_LIMB2_ROOT, 0x7800}, {B133720_LIMB2_MID, 0x7800 - 600}});
     mode(1);
     hm.put16(CTRL + STEP, 6);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(word(L3R), 0x5000 + 200);
-    EXPECT_EQ(word(L5K), 0x5000 + 200);
-    EXPECT_EQ(word(L2M), 0x7800);
+    EXPECT_EQ(word(B133720_LIMB3_ROOT), 0x5000 + 200);
+    EXPECT_EQ(word(B133720_LIMB5_KNEE), 0x5000 + 200);
+    EXPECT_EQ(word(B133720_LIMB2_MID), 0x7800);
     EXPECT_EQ(word(CTRL + STEP), 6) << "the arms were not all there at the frame's start";
     EXPECT_EQ(block().anchor_y(), fix(148));
     ASSERT_TRUE(frame().done());
@@ -319,14 +319,14 @@ TEST_F(JointedPose, Mode1ClimbsWhileTheArmsRiseThenLeavesByTheTopWhileTheScrollS
         SCOPED_TRACE(k.y);
         all_joints(0x4000);
         hm.put16(CTRL + STEP, 7);
-        hm.put16(PF1_Y, uint16_t(k.scroll));
+        hm.put16(RAM_PF1_POS_Y, uint16_t(k.scroll));
         block().anchor_y(fix(k.y) + 0x1234).write(hm);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(s16(PF1_Y), k.scroll_after);
+        EXPECT_EQ(s16(RAM_PF1_POS_Y), k.scroll_after);
         EXPECT_EQ(block().anchor_y(), fix(k.y_after) + 0x1234);
         EXPECT_EQ(word(CTRL + STEP), k.step_after);
-        EXPECT_EQ(word(L1R), 0x4000);
-        EXPECT_EQ(word(L3R), 0x4000 + 2000);
+        EXPECT_EQ(word(B133720_LIMB1_ROOT), 0x4000);
+        EXPECT_EQ(word(B133720_LIMB3_ROOT), 0x4000 + 2000);
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(JointedPose, Mode1EndsAtAStepWhoseTableEntryIsNotPositive) {
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().mode(), 0);
-        EXPECT_EQ(hm.ram8(CMD1), MODE_ENTERED);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), MODE_ENTERED);
         for (uint32_t j : ALL_JOINTS) EXPECT_EQ(word(j), 0x1234) << hex(j);
         EXPECT_EQ(word(CTRL + STEP), 3);
     }
@@ -368,7 +368,7 @@ TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{19 + 83});
     // Pose not reached: no phase change.
     put_entering();
-    hm.put16(L6K, 0x1000);
+    hm.put16(B133720_LIMB6_KNEE, 0x1000);
     hm.put8(CTRL + PHASE, 0);
     r = frame();
     EXPECT_EQ(hm.ram8(CTRL + PHASE), 0);
@@ -380,7 +380,7 @@ TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
     EXPECT_EQ(block().mode(), 2);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().mode(), 0);
-    EXPECT_EQ(hm.ram8(CMD1), MODE_ENTERED);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), MODE_ENTERED);
     EXPECT_EQ(block().anchor_y(), fix(-277));
 }
 
@@ -394,11 +394,11 @@ TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
     std::vector<int32_t> gaps;
     for (; frames < 200 && hm.ram8(CTRL + PHASE) == 0; frames++) {
         const int32_t y = block().anchor_y();
-        hm.put8(CMD1, 0);
+        hm.put8(RAM_HAND_BOSS.cmd1, 0);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         for (uint8_t s : played(r)) sounds.push_back(s);
-        if (hm.ram8(CMD1) & STEP_EVENT) event_frame = frames;
+        if (hm.ram8(RAM_HAND_BOSS.cmd1) & STEP_EVENT) event_frame = frames;
         const int32_t left = 0x9C0000 - y;
         ASSERT_EQ(block().anchor_y(), y + (left >> 3)) << frames;
         gaps.push_back(left);
@@ -421,7 +421,7 @@ TEST_F(JointedPose, Mode3EasesDownToY156SoundingOnceAt96ThenJumpsAway) {
     }
     EXPECT_EQ(frames, 24);
     EXPECT_EQ(block().anchor_y(), start - rise);
-    EXPECT_EQ(hm.ram8(CMD1) & MODE_ENTERED, MODE_ENTERED);
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1) & MODE_ENTERED, MODE_ENTERED);
 }
 
 // ---- mode 4 ---------------------------------------------------------------------------------------
@@ -436,34 +436,34 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     mode(4);
 
     // Not swapped: arm 1 turns down toward A by at most 2000; arm 2 up toward B - 0x8000 by 400.
-    joints({{L1R, uint16_t(a + 3000)}, {L1M, uint16_t(a - 10)}, {L1T, uint16_t(a + 3000)},
-            {L2R, uint16_t(b - 0x8000 - 300)}, {L2M, uint16_t(b - 0x8000 + 10)}, {L2T, uint16_t(t - 1000)}});
+    joints({{B133720_LIMB1_ROOT, uint16_t(a + 3000)}, {B133720_LIMB1_MID, uint16_t(a - 10)}, {B133720_LIMB1_TIP, uint16_t(a + 3000)},
+            {B133720_LIMB2_ROOT, uint16_t(b - 0x8000 - 300)}, {B133720_LIMB2_MID, uint16_t(b - 0x8000 + 10)}, {B133720_LIMB2_TIP, uint16_t(t - 1000)}});
     hm.put16(CTRL + FRAMES, 0);
     hm.put16(CTRL + SWAPPED, 0);
     RowResult r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(word(L1R), uint16_t(a + 1000));
-    EXPECT_EQ(word(L1M), uint16_t(a - 10 - 2000)) << "10 past the target it goes on round";
-    EXPECT_EQ(word(L1T), uint16_t(a + 1000));
-    EXPECT_EQ(word(L2R), uint16_t(b - 0x8000));
-    EXPECT_EQ(word(L2M), uint16_t(b - 0x8000 + 10 + 400));
-    EXPECT_EQ(word(L2T), uint16_t(t - 600));
+    EXPECT_EQ(word(B133720_LIMB1_ROOT), uint16_t(a + 1000));
+    EXPECT_EQ(word(B133720_LIMB1_MID), uint16_t(a - 10 - 2000)) << "10 past the target it goes on round";
+    EXPECT_EQ(word(B133720_LIMB1_TIP), uint16_t(a + 1000));
+    EXPECT_EQ(word(B133720_LIMB2_ROOT), uint16_t(b - 0x8000));
+    EXPECT_EQ(word(B133720_LIMB2_MID), uint16_t(b - 0x8000 + 10 + 400));
+    EXPECT_EQ(word(B133720_LIMB2_TIP), uint16_t(t - 600));
     EXPECT_EQ(played(r), std::vector<uint8_t>{43 + 83});
     EXPECT_EQ(word(CTRL + FRAMES), 1);
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
-    joints({{L1R, uint16_t(-a - 1000)}, {L1M, uint16_t(-a + 10)}, {L1T, uint16_t(a - 500)},
-            {L2R, uint16_t(t + 3000)}, {L2M, uint16_t(t - 10)}, {L2T, uint16_t(t + 2500)}});
+    joints({{B133720_LIMB1_ROOT, uint16_t(-a - 1000)}, {B133720_LIMB1_MID, uint16_t(-a + 10)}, {B133720_LIMB1_TIP, uint16_t(a - 500)},
+            {B133720_LIMB2_ROOT, uint16_t(t + 3000)}, {B133720_LIMB2_MID, uint16_t(t - 10)}, {B133720_LIMB2_TIP, uint16_t(t + 2500)}});
     hm.put16(CTRL + FRAMES, 59);
     hm.put16(CTRL + SWAPPED, 0xFFFF);
     r = frame();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(word(L1R), uint16_t(-a - 1000 + 400));
-    EXPECT_EQ(word(L1M), uint16_t(-a + 10 + 400));
-    EXPECT_EQ(word(L1T), uint16_t(a - 100));
-    EXPECT_EQ(word(L2R), uint16_t(t + 1000));
-    EXPECT_EQ(word(L2M), uint16_t(t - 10 - 2000));
-    EXPECT_EQ(word(L2T), uint16_t(t + 500));
+    EXPECT_EQ(word(B133720_LIMB1_ROOT), uint16_t(-a - 1000 + 400));
+    EXPECT_EQ(word(B133720_LIMB1_MID), uint16_t(-a + 10 + 400));
+    EXPECT_EQ(word(B133720_LIMB1_TIP), uint16_t(a - 100));
+    EXPECT_EQ(word(B133720_LIMB2_ROOT), uint16_t(t + 1000));
+    EXPECT_EQ(word(B133720_LIMB2_MID), uint16_t(t - 10 - 2000));
+    EXPECT_EQ(word(B133720_LIMB2_TIP), uint16_t(t + 500));
     EXPECT_TRUE(played(r).empty());
     EXPECT_EQ(word(CTRL + FRAMES), 0);
     EXPECT_EQ(word(CTRL + SWAPPED), 0);
@@ -477,16 +477,16 @@ TEST_F(JointedPose, Mode8ClearsBit1OnThe241stFrameAndBit0OnThe242nd) {
     std::vector<uint8_t> cmd0_by_frame;
     for (int f = 1; f <= 243; f++) {
         ASSERT_TRUE(frame().done());
-        cmd0_by_frame.push_back(hm.ram8(CMD0));
+        cmd0_by_frame.push_back(hm.ram8(RAM_HAND_BOSS.cmd0));
     }
     EXPECT_EQ(cmd0_by_frame[239], 0x03);  // frame 240
     EXPECT_EQ(cmd0_by_frame[240], 0x01);  // frame 241
     EXPECT_EQ(cmd0_by_frame[241], 0x00);  // frame 242
     EXPECT_EQ(word(CTRL + FRAMES), 240);
     // After 240 frames the arms snap to their raised set at 4000.
-    for (uint32_t j : {L1R, L2R, L1M, L2M}) EXPECT_EQ(word(j), 0x9000) << hex(j);
-    for (uint32_t j : {L1T, L2T}) EXPECT_EQ(word(j), 0x0800 + 3 * 4000) << "on its way at 4000 a frame";
-    EXPECT_EQ(word(L3R), 0x8800) << "the legs keep the braced pose";
+    for (uint32_t j : {B133720_LIMB1_ROOT, B133720_LIMB2_ROOT, B133720_LIMB1_MID, B133720_LIMB2_MID}) EXPECT_EQ(word(j), 0x9000) << hex(j);
+    for (uint32_t j : {B133720_LIMB1_TIP, B133720_LIMB2_TIP}) EXPECT_EQ(word(j), 0x0800 + 3 * 4000) << "on its way at 4000 a frame";
+    EXPECT_EQ(word(B133720_LIMB3_ROOT), 0x8800) << "the legs keep the braced pose";
 }
 
 // ---- walk -------------------------------------------------------------------------------------------
@@ -499,7 +499,7 @@ protected:
         for (uint32_t r = 0; r < 3; r++)
             for (uint32_t w = 0; w < 3; w++) hm.poke_rom16(WALK + 6 * r + 2 * w, rec[r][w]);
         mode(6);
-        joints({{L1R, 0x8800}, {L2R, 0x8800}, {L1M, 0x7000}, {L2M, 0x7000}, {L1T, 0x1800}, {L2T, 0x1800}});
+        joints({{B133720_LIMB1_ROOT, 0x8800}, {B133720_LIMB2_ROOT, 0x8800}, {B133720_LIMB1_MID, 0x7000}, {B133720_LIMB2_MID, 0x7000}, {B133720_LIMB1_TIP, 0x1800}, {B133720_LIMB2_TIP, 0x1800}});
     }
     void slot(uint32_t i, uint16_t phase, uint16_t counter) {
         hm.put16(CTRL + WALK_SLOTS + 4 * i, phase);
@@ -511,13 +511,13 @@ protected:
 
 TEST_F(JointedWalk, AJointCoversItsWayInEqualSharesAndThePhaseMovesOn) {
     for (uint32_t i = 0; i < 4; i++) slot(i, 0, 0);
-    joints({{L3R, 0x1100 - 100}, {L3K, 0x2100 + 100}, {L4R, 0x1100}, {L4K, 0x2100}, {L5R, 0x1100}, {L5K, 0x2100},
-            {L6R, 0x1100}, {L6K, 0x2100}});
+    joints({{B133720_LIMB3_ROOT, 0x1100 - 100}, {B133720_LIMB3_KNEE, 0x2100 + 100}, {B133720_LIMB4_ROOT, 0x1100}, {B133720_LIMB4_KNEE, 0x2100}, {B133720_LIMB5_ROOT, 0x1100}, {B133720_LIMB5_KNEE, 0x2100},
+            {B133720_LIMB6_ROOT, 0x1100}, {B133720_LIMB6_KNEE, 0x2100}});
     std::vector<uint16_t> roots;
     for (int f = 0; f < 4; f++) {
         ASSERT_TRUE(frame().done());
-        roots.push_back(word(L3R));
-        EXPECT_EQ(word(L3K), 0x2100 + 100 - 25 * (f + 1));
+        roots.push_back(word(B133720_LIMB3_ROOT));
+        EXPECT_EQ(word(B133720_LIMB3_KNEE), 0x2100 + 100 - 25 * (f + 1));
     }
     EXPECT_EQ(roots, (std::vector<uint16_t>{0x1100 - 75, 0x1100 - 50, 0x1100 - 25, 0x1100}));
     // Walking forward, legs 3 and 5 go on to record 1, legs 4 and 6 back to record 2.
@@ -527,7 +527,7 @@ TEST_F(JointedWalk, AJointCoversItsWayInEqualSharesAndThePhaseMovesOn) {
     EXPECT_EQ(phase(3), 12);
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(counter(i), 0);
     // Walking back the other way round; the wraps at both ends.
-    hm.put8(CMD1, WALK_BACK);
+    hm.put8(RAM_HAND_BOSS.cmd1, WALK_BACK);
     slot(0, 0, 3);
     slot(1, 12, 4);
     slot(2, 6, 0);
@@ -554,12 +554,12 @@ TEST_F(JointedWalk, TheShareDividesSignedTruncatingTowardZero) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (uint32_t i = 0; i < 4; i++) slot(i, 0, 0);
-        for (uint32_t j : {L4R, L5R, L6R}) hm.put16(j, 0x1100);
-        for (uint32_t j : {L3K, L4K, L5K, L6K}) hm.put16(j, 0x2100);
+        for (uint32_t j : {B133720_LIMB4_ROOT, B133720_LIMB5_ROOT, B133720_LIMB6_ROOT}) hm.put16(j, 0x1100);
+        for (uint32_t j : {B133720_LIMB3_KNEE, B133720_LIMB4_KNEE, B133720_LIMB5_KNEE, B133720_LIMB6_KNEE}) hm.put16(j, 0x2100);
         slot(0, 0, k.counter);
-        hm.put16(L3R, k.joint);
+        hm.put16(B133720_LIMB3_ROOT, k.joint);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(word(L3R), k.after);
+        EXPECT_EQ(word(B133720_LIMB3_ROOT), k.after);
     }
 }
 
@@ -580,17 +580,17 @@ TEST_F(JointedWalk, AShareWithNoFramesLeftIsLeftOpen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         for (uint32_t i = 0; i < 4; i++) slot(i, 0, 0);
-        for (uint32_t j : {L4R, L5R, L6R}) hm.put16(j, 0x1100);
-        for (uint32_t j : {L3K, L4K, L5K, L6K}) hm.put16(j, 0x2100);
+        for (uint32_t j : {B133720_LIMB4_ROOT, B133720_LIMB5_ROOT, B133720_LIMB6_ROOT}) hm.put16(j, 0x1100);
+        for (uint32_t j : {B133720_LIMB3_KNEE, B133720_LIMB4_KNEE, B133720_LIMB5_KNEE, B133720_LIMB6_KNEE}) hm.put16(j, 0x2100);
         slot(0, 0, k.counter);
-        hm.put16(L3R, k.joint);
+        hm.put16(B133720_LIMB3_ROOT, k.joint);
         const RowResult r = frame();
         if (r.declined()) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_NE(std::find(k.allowed.begin(), k.allowed.end(), word(L3R)), k.allowed.end()) << hex(word(L3R));
+        EXPECT_NE(std::find(k.allowed.begin(), k.allowed.end(), word(B133720_LIMB3_ROOT)), k.allowed.end()) << hex(word(B133720_LIMB3_ROOT));
     }
 }
 
@@ -599,7 +599,7 @@ TEST_F(JointedPose, TheControllerFreesItselfOnceTheHeadsKillFlagIsSet) {
     hm.put8(HEAD + KILL, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
-    EXPECT_EQ(word(L1R), uint16_t(-400)) << "the frame's mode ran first";
+    EXPECT_EQ(word(B133720_LIMB1_ROOT), uint16_t(-400)) << "the frame's mode ran first";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(JointedScript, EachStateOnBothSidesOfWhatEndsIt) {
         block().anchor_x(k.x).anchor_y(k.y).hp(int32_t(uint32_t(uint16_t(k.hp)) << 16 | 0x8000)).cmd0(k.cmd0)
             .cmd1(k.cmd1).mode(UNTOUCHED).no_hit(0xFF).write(hm);
         put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(k.timer));
-        const uint8_t beside = hm.ram8(NO_HIT + 1);
+        const uint8_t beside = hm.ram8(RAM_HAND_BOSS.no_hit + 1);
         const RowResult r = run(k.state, SCRIPT, k.tracks ? Leaves{.a1 = PLAYER_RECS[0]} : Leaves{});
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(SCRIPT).handler(), k.next ? k.next : k.state);
@@ -180,13 +181,13 @@ TEST_F(JointedScript, EachStateOnBothSidesOfWhatEndsIt) {
         EXPECT_EQ(block().anchor_x(), k.x_after);
         EXPECT_EQ(block().anchor_y(), k.y_after);
         EXPECT_EQ(block().no_hit(), k.state == 0x132F28 ? 0 : 0xFF);
-        EXPECT_EQ(hm.ram8(NO_HIT + 1), beside) << "the no-hit flag is a byte";
-        EXPECT_TRUE(writes_only(r, {{SCRIPT, SCRIPT + 7}, {HAND_BOSS_AT, HAND_BOSS_AT + 0x21}, {0x406BB8, 0x406CFF}, {0x408818, 0x408837}}));
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.no_hit + 1), beside) << "the no-hit flag is a byte";
+        EXPECT_TRUE(writes_only(r, {{SCRIPT, SCRIPT + 7}, {HAND_BOSS_AT, HAND_BOSS_AT + 0x21}, {RAM_SND_TABLE, 0x406CFF}, {RAM_SND_TRACKS, 0x408837}}));
     }
 }
 
 TEST_F(JointedScript, SoundsTakeTheFirstSetWhileTheOtherIsOff) {
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     put_obj(hm, 3, 1, GameObj{}.handler(0x13314C).parent(HEAD).timer(1));
     block().hp(fix(700)).write(hm);
     const RowResult r = run(0x13314C, SCRIPT);

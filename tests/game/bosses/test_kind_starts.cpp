@@ -5,7 +5,10 @@
 // dive speed).
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -62,7 +65,7 @@ protected:
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
         put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
         put_player(hm, 0, PlayerRec{});
-        hm.put32(0x409D28, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }
     void place(const GameObj& o) { put_obj(hm, 9, 3, o); }
     static GameObj enemy(uint32_t handler) {
@@ -115,7 +118,7 @@ protected:
         put_timed_list(hm, 0x18103C, 8);
         put_timed_list(hm, 0x181CF4, 9);
         put_dir_list(hm, 0x18390C, 2, 32, 4);
-        hm.put8(0x40887F, 0x25);
+        hm.put8(RAM_RANK_BYTE, 0x25);
         hm.poke_rom8(0x1849E6 + 2, RANK_BONUS);
     }
 };
@@ -144,7 +147,7 @@ TEST_F(TimedStarts, OnceTheWaitIsOverTheKindIsSetUpAndHandedToItsBody) {
         for (const bool alt : {false, true}) {  // the sound from either set
             SCOPED_TRACE(testing::Message() << hex(k.start) << " " << alt);
             place(enemy(0).param(0x11223344).coll_flags(0x40));
-            hm.put8(SND_ALT, alt);
+            hm.put8(RAM_SND_ALT, alt);
             const RowResult r = run(k.start);
             ASSERT_TRUE(r.done());
             const GameObj o = obj_o();
@@ -232,7 +235,7 @@ TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
     put_dir_list(hm, 0x1806E0, 17, 32, 6);
     ListScript(hm, 0x1807A2).op(SCRIPT_OP, 21);
     place(enemy(0x180670));
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(0x180670);
     ASSERT_TRUE(r.done());
     const GameObj o = obj_o();
@@ -269,7 +272,7 @@ TEST_F(KindStarts, TheRandomHeadingStartTestsThePlayFieldBeforeItLoadsAnything) 
     }()));
 
     // Inside: range 255 on seed high word 0x0137 with bit 24 set: -0x37.
-    hm.put32(0x40CB3C, 0x01370005);
+    hm.put32(SB_RNG2_SEED, 0x01370005);
     place(enemy(0x183A2C).world_x(fixed(335)).world_y(fixed(-24)));
     r = run(0x183A2C);
     ASSERT_TRUE(r.done());
@@ -388,7 +391,7 @@ TEST_F(KindStarts, FlashStartsPlaceTheEnemyAnnounceItAndPairWithTheirTimedStart)
 }
 
 TEST_F(KindStarts, WithNoTargetPlayerTheAimingStartsFreeTheEnemyWhereItWas) {
-    hm.put32(0x409D28, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     for (const uint32_t start : {0x17FA00u, 0x17FE40u, 0x18098Cu}) {
         SCOPED_TRACE(hex(start));
         pool_all_free(hm);
@@ -514,7 +517,7 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
                 fill_group(4);
             }
             place(enemy(start).param(0x00000020));
-            hm.put8(SND_ALT, room);  // with room, from the other set
+            hm.put8(RAM_SND_ALT, room);  // with room, from the other set
             const RowResult r = run(start);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t((start == 0x1800C8 ? 26 : 42) + (room ? 83 : 0))});
@@ -600,13 +603,13 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
         SCOPED_TRACE(testing::Message() << int(k.dx) << " " << hex(k.mask) << " " << hex(k.seed_high));
         hm.poke_rom16(0x17953E, k.mask);
         const uint32_t seed = uint32_t(k.seed_high) << 16 | 0x0077;
-        hm.put32(0x40CB3C, seed);
+        hm.put32(SB_RNG2_SEED, seed);
         place(enemy(0x18098C).param(uint32_t(uint8_t(k.dx)) << 24 | 0x00050000));
-        hm.put8(SND_ALT, k.dx == 3);  // the dives to the right sound from the other set
+        hm.put8(RAM_SND_ALT, k.dx == 3);  // the dives to the right sound from the other set
         const RowResult r = run(0x18098C);
         ASSERT_TRUE(r.done());
         const uint32_t stepped = seed * 5 - 1;
-        EXPECT_EQ(hm.ram32(0x40CB3C), stepped << 16 | stepped >> 16);
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), stepped << 16 | stepped >> 16);
         EXPECT_EQ(hm.ram16(O + 92), uint16_t(-k.d));
         EXPECT_EQ(uint16_t(obj_o().speed()), 0xFF00);
         EXPECT_EQ(obj_o().handler(), 0x17C05Eu);

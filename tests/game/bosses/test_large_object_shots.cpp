@@ -38,8 +38,8 @@ protected:
         hm.poke_rom32(EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
         put_sound_commands(hm, {61, 144, 53, 136});
-        hm.put16(RANK_WORD, 128);
-        hm.put16(VORTEX_RADIUS, 40);
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(RAM_VORTEX_RADIUS, 40);
         put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).parent(HEAD).x(fix(200) + 0x1234).y(fix(120) + 0x10));
     }
     native_regs_t in = entry_regs();
@@ -54,7 +54,7 @@ protected:
         return r;
     }
     GameObj o() const { return obj(O); }
-    void seed(uint32_t s) { hm.put32(RNG_SEED, s); }
+    void seed(uint32_t s) { hm.put32(RAM_RNG_SEED, s); }
     void sprites_from_start() { hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST); }
     // The explosion: its sound, its list behind the sound word, cleared animation words.
     void expect_exploded(const RowResult& r, uint8_t sound = 61) {
@@ -111,7 +111,7 @@ TEST_F(Throws, TheRisingRockMovesAlongItsHeadingAndWaitsOnceAboveLineMinus15) {
         if (y_after == -15) {
             EXPECT_EQ(o().handler(), ROCK_RISING);
             EXPECT_EQ(o().timer(), 5);
-            EXPECT_EQ(hm.ram32(RNG_SEED), s);
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s);
         } else {
             EXPECT_EQ(o().handler(), ROCK_WAITING);
             EXPECT_EQ(o().timer(), 60 + 0xB);
@@ -135,8 +135,8 @@ TEST_F(Throws, AShotRockOrOneOfABeatenBossBurstsEvenInTheVortex) {
         put_obj(hm, 9, 3, GameObj{}.handler(k.row).parent(BIG).frame(frame(1)).hp(k.hp).angle(64).speed(6).x(fix(100))
                               .y(fix(50)).flip(1).zoom_y(0x80).anim_list(12));
         hm.put8(RAM_GAME_FLAGS, k.beaten ? FLAG_BOSS_SHUTDOWN : 0);
-        hm.put8(BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? VORTEX_OPEN : 0);
+        hm.put8(RAM_SND_ALT, k.alt);
         sprites_from_start();
         const RowResult r = run(k.row);
         ASSERT_TRUE(r.done());
@@ -145,7 +145,7 @@ TEST_F(Throws, AShotRockOrOneOfABeatenBossBurstsEvenInTheVortex) {
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
     // An explosion without a sound word plays nothing.
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     hm.poke_rom16(EXPLOSION_REC, 0);
     put_obj(hm, 9, 3, GameObj{}.handler(ROCK_FALLING).parent(BIG).hp(0));
     const RowResult r = run(ROCK_FALLING);
@@ -160,7 +160,7 @@ TEST_F(Throws, TheVortexTakesARockOnlyWithinXMinus10To284) {
         for (const uint32_t row : {ROCK_RISING, ROCK_FALLING}) {
             put_obj(hm, 9, 3, GameObj{}.handler(row).parent(BIG).frame(frame(1)).hp(fix(1)).angle(64).speed(0).x(fix(x))
                                   .y(fix(50)));
-            hm.put8(BOMB_STATE, VORTEX_OPEN);
+            hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
             put_coll_list(hm, COLL_HAZARDS, {});
             ASSERT_TRUE(run(row).done());
             const bool caught = x >= -10 && x <= 284;
@@ -184,7 +184,7 @@ TEST_F(Throws, TheWaitingRockDropsFromARandomXAtARankScaledSpeed) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         put_obj(hm, 9, 3, GameObj{}.handler(ROCK_WAITING).timer(k.timer).x(fix(7) + 0x4321).angle(0x1234));
-        hm.put16(RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         seed(s);
         ASSERT_TRUE(run(ROCK_WAITING).done());
         const int32_t scale = int16_t(8 * k.rank + 3072);
@@ -284,7 +284,7 @@ TEST_F(Throws, TheGrenadeFallsUnderGravityAndBurstsAtTheStrictBoundsWhenShotOrBe
     }
     put_obj(hm, 9, 3, GameObj{}.handler(GRENADE).frame(GRENADE_FRAME).hp(fix(1)).x(fix(100)));
     hm.put8(RAM_GAME_FLAGS, 0);
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     ASSERT_TRUE(run(GRENADE).done());
     EXPECT_EQ(o().handler(), VORTEX_CAUGHT);
 }
@@ -303,10 +303,10 @@ TEST_F(Throws, TheParticleStartsAtARandomPointLeftOfTheAnchorCloserInWhileTheVor
     for (const bool vortex : {false, true}) {
         SCOPED_TRACE(vortex);
         put_obj(hm, 9, 3, GameObj{}.handler(PARTICLE_START).flip(5));
-        hm.put8(BOMB_STATE, vortex ? VORTEX_OPEN : 0);
+        hm.put8(RAM_BOMB_STATE, vortex ? VORTEX_OPEN : 0);
         seed(s);
         ASSERT_TRUE(run(PARTICLE_START).done());
-        EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(s)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(s)));
         const int16_t spread = int16_t((r2 & 0xFF) - 128);
         const int16_t dx = vortex ? (r1 >> 2) & 0x3F : r1 & 0xFF;
         const int16_t dy = vortex ? int16_t(spread >> 2) : spread;
@@ -428,7 +428,7 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
             hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
         }
         seed(0x55);
-        hm.put8(SND_ALT, !shot);
+        hm.put8(RAM_SND_ALT, !shot);
         const RowResult r = run(DRONE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), before + (shot ? 200 : 0));
@@ -437,7 +437,7 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
         ASSERT_EQ(debris.size(), 1u);
         EXPECT_EQ(obj(debris[0]).param(), 1u << 19 | 1u << 27 | 2u);
         EXPECT_EQ(o().handler(), DRONE_DOWN);
-        EXPECT_EQ(hm.ram32(RNG_SEED), 0x55u) << "no draw";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), 0x55u) << "no draw";
         EXPECT_EQ(o().x(), fix(150));
     }
 }
@@ -469,7 +469,11 @@ TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
         SCOPED_TRACE(int(k.heading));
         drone(k.heading);
         seed(s);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run(DRONE).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{O}) << "a target and a hazard";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{O});
         EXPECT_EQ(o().angle() & 0xFF, k.after);
         EXPECT_EQ(o().x(), fix(150) + 4 * int32_t(sin_entry(uint8_t(k.after + 64))));
         EXPECT_EQ(o().y(), fix(120) + 4 * int32_t(sin_entry(k.after)));
@@ -500,7 +504,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
             seed(s);
             ASSERT_TRUE(run(DRONE).done());
             ASSERT_EQ(o().angle(), uint16_t(k.heading + 1));
-            EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(next_seed(s)));
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(s)));
             EXPECT_EQ(o().get<uint16_t>(58), wide ? 54 : 26);
             EXPECT_EQ(o().frame(), wide ? frame(6) : frame(5));
             EXPECT_EQ(o().anim_timer(), 1) << "the weave starts from its first frame";
@@ -510,7 +514,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
     const uint32_t s = 0x77;
     seed(s);
     ASSERT_TRUE(run(DRONE).done());
-    EXPECT_EQ(hm.ram32(RNG_SEED), next_seed(s)) << "one draw away from those headings";
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(s)) << "one draw away from those headings";
 }
 
 TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
@@ -556,8 +560,8 @@ TEST_F(Drone, AfterItsTimeADroneFacingLeftTurnsOnTheTargetAndOneFacingRightDoesN
         EXPECT_EQ(d.handler(), DRONE_ATTACK);
     }
     drone(0x80, 1);
-    hm.put32(TARGET_PLAYER, 0);
-    hm.put16(RANK_WORD, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
+    hm.put16(RAM_RANK_WORD, 0);
     ASSERT_TRUE(run(DRONE).done());
     EXPECT_EQ(o().angle(), 128);
     EXPECT_EQ(o().get<int16_t>(34), 22) << "(3072 x 30) >> 12 at rank 0";
@@ -574,7 +578,7 @@ TEST_F(Drone, ADronePastXMinus15IsFreedAndOneInTheVortexPaysTheScoringPlayer) {
     }
 
     drone(0x80);
-    hm.put8(BOMB_STATE, VORTEX_OPEN);
+    hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     hm.put8(O + 29, 6);
     const uint32_t before = score(1);
     ASSERT_TRUE(run(DRONE).done());
@@ -669,7 +673,7 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
         EXPECT_EQ(live(5, 2, SPLASH).size(), k.splash ? 1u : 0u);
         uint32_t after = s;
         for (int i = 0; i < k.draws; i++) after = next_seed(after);
-        EXPECT_EQ(hm.ram32(RNG_SEED), after);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), after);
         if (!k.splash) {
             EXPECT_TRUE(same_regs(r.regs, want));
         }

@@ -34,7 +34,7 @@ protected:
     HomingMissile() {
         put_sound_commands(hm, {45 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, MISSILE_FRAMES + 8 * i, missile_tile(i));
@@ -229,8 +229,8 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         put_player(hm, 1, PlayerRec{}.lives(2).score(30000));
         hm.poke_rom16(DEBRIS_REC, k.sound);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(BOMB_STATE, k.bomb);
-        hm.put16(VORTEX_RADIUS, 1000);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put16(RAM_VORTEX_RADIUS, 1000);
         new_frame();
         flying(100, 100, 10, 0, 0xA7C3, 0x1234);
         put_obj(hm, 9, 0, obj(M).hp(k.hp).hit_by(1).flip(3).zoom_y(7).zoom_x(8));
@@ -282,7 +282,7 @@ protected:
     DriftingMine() {
         put_sound_commands(hm, {53 + 83});
         // Sounds are heard from the alternative set: each code + 83.
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         // Emerging frames: grids 2 down, 1 across; the mine itself 2 down, 3 across.
         put_grid_frame(hm, MINE_FRAMES, 2, 1, 0xD00);
         put_grid_frame(hm, MINE_FRAMES + 0x20, 2, 1, 0xD10);
@@ -376,7 +376,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
                               .angle(0x0420).anim_list(0x0C000000).hit_by(2).flip(3).colour(0x5A).speed(99));
         hm.put16(MINE + 62, 7);
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         int32_t x = fix(100), y = fix(100);
         for (int f = 30; f >= 1; f--) {
             SCOPED_TRACE(f);
@@ -397,7 +397,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
         const uint32_t next = next_seed(seed);
         const GameObj o = obj(MINE);
         EXPECT_EQ(o.handler(), DRIFTING);
-        EXPECT_EQ(hm.ram32(RNG_SEED), next);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next);
         EXPECT_EQ(hm.ram8(MINE + 34), (next & 0x8000) ? 0xFF : 0);
         EXPECT_EQ(hm.ram8(MINE + 35), 16 + ((next >> 16) & 15));
         EXPECT_EQ(o.timer(), 0);
@@ -450,7 +450,7 @@ TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
         new_frame();
         pool_all_free(hm);
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[0]));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         drifting(k.x, 100, 0, 0, 16);
         const RowResult r = step(MINE);
         ASSERT_TRUE(r.done());
@@ -511,7 +511,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         new_frame();
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
-        hm.put8(BOMB_STATE, VORTEX_OPEN);
+        hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
         drifting(100, 100, 0, 0, 16);
         put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10));
         RowResult r = step(MINE);
@@ -531,7 +531,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
 
         hm.put8(RAM_GAME_FLAGS, 0);
-        hm.put16(VORTEX_RADIUS, 1000);
+        hm.put16(RAM_VORTEX_RADIUS, 1000);
         drifting(100, 100, 0, 0, 16);
         put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10).colour(9).base_colour(4));
         r = step(MINE);

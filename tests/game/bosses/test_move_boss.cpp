@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t CMD = 0x40B0EE;
 constexpr uint32_t TX = 80, TY = 82, TS = 84, SPEED88 = 86;
 constexpr uint32_t FINAL = 0x129D80;
 
@@ -186,7 +186,7 @@ TEST_F(MoveBoss, EachStateWritesItsBitsTargetModeAndTimerAndInstallsTheNext) {
             state(k.state, 0, 0x111, 0x122, 0x33, 0x0440, 0x4080);
             block().anchor_x(fix(200)).anchor_y(fix(100)).hp(fix(3000)).cmd0(before).cmd1(before).cmd2(0x5A).cmd3(0xA5)
                 .mode(0x5A).no_hit(0xFF).target_player(PLAYER_RECS[0]).write(hm);
-            hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+            hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
             const RowResult r = run(k.state);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(MAIN).handler(), k.next);
@@ -241,20 +241,20 @@ TEST_F(MoveBoss, TheHitPointChecksCutThePatternShortOnePlayOfSound19PerMarkPasse
             state(k.state, 0, 0x111, 0x122, 0x33);
             block().anchor_x(fix(200)).anchor_y(fix(100)).hp(k.hp).cmd0(0xFF).cmd1(0xFF).cmd2(0xFF).cmd3(0xFF)
                 .mode(0x5A).write(hm);
-            hm.put8(SND_ALT, alt ? 1 : 0);
+            hm.put8(RAM_SND_ALT, alt ? 1 : 0);
             const RowResult r = run(k.state);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(played(r), std::vector<uint8_t>(k.plays, alt ? 102 : 19));
             EXPECT_EQ(obj(MAIN).handler(), k.next);
             if (k.plays == 0) {
-                EXPECT_EQ(hm.ram32(CMD) & 0x00FFFFFF, 0x00FFFFFFu);
+                EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0) & 0x00FFFFFF, 0x00FFFFFFu);
                 if (k.state == 0x12937E) {
                     EXPECT_EQ(obj(MAIN).timer(), 60);
                 }
                 continue;
             }
             EXPECT_EQ(obj(MAIN).timer(), 60);
-            EXPECT_EQ(hm.ram32(CMD), 0u);
+            EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
             EXPECT_EQ(target_x(), 250);
             EXPECT_EQ(target_y(), 120);
             EXPECT_EQ(target_speed(), 6);

@@ -65,7 +65,7 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
         const uint32_t seed = seed_where(2, [](const std::vector<uint32_t>& d) {
             return (d[0] & 0x1F) == 0x19 && (d[1] & 0x1F) == 0x13;
         });
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         const RowResult r = run_obj(LEADER_START, L);
         ASSERT_TRUE(r.done());
         const GameObj g = obj(L);
@@ -90,7 +90,7 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
             EXPECT_EQ(obj(members[i]).parent(), L);
         }
         EXPECT_TRUE(writes_only(r, {{L, L + 107}, {OBJ_FREE_BITS, OBJ_FREE_BITS + 47}, {obj_addr(5, 0), obj_addr(5, 6)},
-                                    {RNG_SEED, RNG_SEED + 3}}));
+                                    {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(Wave, AMemberShotOrAtShutdownBreaksUpWithItsSoundAndDebris) {
         set_count(4);
         const uint32_t m = member(2, MEMBER, GameObj{}.hp(k.hp).frame(FRAME_B).pixel_x(40).pixel_y(50));
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(SND_ALT, k.alt);
+        hm.put8(RAM_SND_ALT, k.alt);
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
@@ -280,8 +280,8 @@ TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
         set_count(k.before);
         const uint32_t m = member(2, MEMBER, GameObj{}.hp(fix(1)).colour(6).base_colour(0x33).frame(FRAME_A)
                                               .pixel_x(100).pixel_y(50).anim_list(0).anim_timer(0));
-        hm.put8(BOMB_STATE, VORTEX_OPEN);
-        hm.put16(VORTEX_RADIUS, 40);
+        hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+        hm.put16(RAM_VORTEX_RADIUS, 40);
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(count(), k.after);

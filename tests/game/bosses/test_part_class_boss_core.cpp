@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -17,8 +18,7 @@ constexpr uint32_t PHASE_SCRIPTED = 0x187DCE, SCRIPT = 0x187E26;
 constexpr uint32_t END_OBJECT = 0x17AE0A, POST_DEFEAT = 0x17AD18, DEATH_PIECE = 0x179DEE, VORTEX = 0x17ABDC;
 constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A;
 
-constexpr uint32_t ZONE_TIMER = 0x40B318, BOMB_STATE = 0x409D58, SND_ALT = 0x40B306;
-constexpr uint32_t RANK_BYTE = 0x40887F, RANK_HP_BONUS = 0x1849E6;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 constexpr uint32_t TABLE = 0x1C5800;
 
 constexpr uint32_t M = obj_addr(2, 0), SHOT = obj_addr(7, 0);
@@ -44,7 +44,7 @@ protected:
         put_obj(hm, 2, 0, o);
         ScriptBossBlock b = ScriptBossBlock::after_reset().phase(phase).flags(running ? SB_FLAG_PHASE_STARTED : 0);
         b.hp_mark_a(fixed(250)).hp_step(fixed(40)).place(hm);
-        hm.put16(ZONE_TIMER, 1000);
+        hm.put16(RAM_ZONE_TIMER, 1000);
     }
     uint32_t score(uint32_t player) const { return hm.ram32(PLAYER_RECS[player] + 72); }
 };
@@ -67,7 +67,7 @@ TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFiftee
     hm.poke_rom16(0x18761E, 1);
     for (uint32_t i = 0; i < 5; i++) hm.poke_rom32(0x187620 + 4 * i, 0x1E0000 + 0x100 * i);
     rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
-    hm.put8(RANK_BYTE, 0x35);
+    hm.put8(RAM_RANK_BYTE, 0x35);
 
     hm.put16(M + 6, 2);
     ASSERT_TRUE(run_obj(SET_UP, M).done());
@@ -171,7 +171,7 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
         SCOPED_TRACE(timer);
         core(3);  // phase 3's handler is the game's
         hm.poke_rom32(TABLE + 4, 0x187E00);  // and so is phase 1's: entry 0 it must be
-        hm.put16(ZONE_TIMER, uint16_t(timer));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(timer));
         const RowResult r = run_obj(CORE, M);
         if (timer < 14400) {
             EXPECT_TRUE(declined_clean(r));
@@ -187,7 +187,7 @@ TEST_F(PartClassCore, TheTimeOutTakesTheHitPointsAndUsesPhaseEntryZero) {
     for (const uint16_t timer : {uint16_t(14399), uint16_t(0x8000)}) {
         SCOPED_TRACE(timer);
         core(2);
-        hm.put16(ZONE_TIMER, timer);
+        hm.put16(RAM_ZONE_TIMER, timer);
         ASSERT_TRUE(run_obj(CORE, M).done());
         EXPECT_EQ(obj(M).hp(), fixed(300));
         EXPECT_EQ(block().hp(), fixed(300));
@@ -271,8 +271,8 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
 TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     core(2);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
-    hm.put8(SND_ALT, 1);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_SND_ALT, 1);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     RowResult r = run_obj(CORE, M);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{102});

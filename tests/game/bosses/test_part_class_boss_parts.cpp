@@ -7,6 +7,9 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -26,8 +29,7 @@ constexpr uint32_t TURRET = 0x188758, PLATE = 0x188890, LAUNCHER = 0x18890A, HAT
                    SHUTTER = 0x188CB8, ATTACK_A = 0x188E78, ATTACK_B = 0x188E84;
 constexpr uint32_t FLASH_PIECE = 0x17A016, SMOKE_A = 0x179DCC, SMOKE_B = 0x179D26;
 
-constexpr uint32_t GAME_FRAME = 0x408878, RANK_WORD = 0x40887E, RANK_HP_BONUS = 0x1849E6;
-constexpr uint32_t BOMB_STATE = 0x409D58, LINK_OBJ = 0x409D54, TARGET_PLAYER = 0x409D28, SEED = 0x406BAA;
+constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t DESC = 0x1C4000, DATA = 0x1C4100, LIST = 0x1C4200, LIST_B = 0x1C4240;
 constexpr uint32_t FRAME = 0x1C0000, FRAME_B = 0x1C0040, BLANK = 0x28740;
@@ -53,9 +55,9 @@ protected:
         hm.poke_rom16(DATA + 22, 0x0100);
         // Rank 128: the ninth sixteenth of the rank byte, 4 points a hundred.
         hm.poke_rom8(RANK_HP_BONUS + 8, 4);
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         hm.poke_rom32(0x188880, 0x11110001);
         hm.poke_rom32(0x188884, 0x22220002);
         hm.poke_rom32(0x188888, 0x33330003);
@@ -203,8 +205,8 @@ TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
     for (const uint8_t bomb : {0x04, 0x03}) {
         SCOPED_TRACE(int(bomb));
         put_obj(hm, 3, 0, part(PLATE).coll_flags(0x02).hp(0));
-        hm.put8(BOMB_STATE, bomb);
-        hm.put32(LINK_OBJ, SHOT);
+        hm.put8(RAM_BOMB_STATE, bomb);
+        hm.put32(RAM_LINK_OBJ, SHOT);
         hm.put8(SHOT + 34, 2);
         hm.put16(SB_PCT_SHOT2, 20);
         for (int f = 0; f < 2; f++) ASSERT_TRUE(run(RELAY).done());
@@ -365,12 +367,12 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.ctl));
         put_obj(hm, 3, 0, with<uint32_t>(with<uint16_t>(part(TURRET), 100, 20), 76, PLAYER_RECS[0]));
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         hm.put8(SB_CTL_BITS, k.ctl);
         hm.put8(SB_ATTACK_BITS, 0x08);
         std::vector<uint32_t> shots;
         for (uint16_t f = 0; f < 24; f++) {
-            hm.put16(GAME_FRAME, f);
+            hm.put16(RAM_GAME_FRAME, f);
             hm.put32(tq_test::OBJ_FREE_BITS + 4 * 9, 0xFFFFFFFF);
             ASSERT_TRUE(run(RELAY).done());
             for (const uint32_t p : params(9, 1, 0x17E000)) shots.push_back(p);
@@ -383,8 +385,8 @@ TEST_F(PartClass, TheTurretsBurstFiresOnRankTimedFramesForTwentyFrames) {
     // too; the shots take groups 9 and 10, here 10 with 9 full.
     put_obj(hm, 3, 0, with<uint16_t>(part(TURRET), 100, 1));
     fill_group(9);
-    hm.put16(RANK_WORD, 384);
-    hm.put16(GAME_FRAME, 7);
+    hm.put16(RAM_RANK_WORD, 384);
+    hm.put16(RAM_GAME_FRAME, 7);
     hm.put8(SB_ATTACK_BITS, 0x08);
     ASSERT_TRUE(run(RELAY).done());
     EXPECT_EQ(live(10, 1, 0x17E000).size(), 2u);
@@ -461,8 +463,8 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame << " bits " << int(k.attack));
         put_obj(hm, 3, 0, part(LAUNCHER));
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(SB_ATTACK_BITS, k.attack);
         hm.put8(SB_CTL_BITS, k.ctl);
         hm.put32(SB_RNG2_SEED, 0x135C9BDF);
@@ -481,7 +483,7 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
     }
     // Second form: the light shots go the other way.
     put_obj(hm, 3, 0, part(LAUNCHER));
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     hm.put8(SB_ATTACK_BITS, 0x04);
     hm.put8(SB_CTL_BITS, SECOND);
     hm.put32(SB_RNG2_SEED, 0x135C9BDF);
@@ -495,10 +497,10 @@ TEST_F(PartClass, TheLaunchersTwoWeaponsFireOnTheirOwnRankIntervals) {
 // interval 0: the 68k divides by it, so the frame is the game's.
 TEST_F(PartClass, AHeavyIntervalOfZeroIsLeftToTheGame) {
     put_obj(hm, 3, 0, part(LAUNCHER));
-    hm.put16(RANK_WORD, uint16_t(384 - 13108));  // 13108 x 5 = 0x10004
+    hm.put16(RAM_RANK_WORD, uint16_t(384 - 13108));  // 13108 x 5 = 0x10004
     hm.put8(SB_ATTACK_BITS, 0x02);
     EXPECT_TRUE(declined_clean(run(RELAY)));
-    hm.put16(RANK_WORD, uint16_t(384 - 13111));  // x 5 = 0x10013: 1
+    hm.put16(RAM_RANK_WORD, uint16_t(384 - 13111));  // x 5 = 0x10013: 1
     ASSERT_TRUE(run(RELAY).done());
     EXPECT_EQ(live(9, 2, 0x17E4F0).size(), 1u);
 }
@@ -521,7 +523,7 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
             if (seed_byte == 0)
                 for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
             hm.put16(SB_PHASE, uint16_t(k.phase));
-            hm.put8(SEED, seed_byte);
+            hm.put8(RAM_RNG_SEED, seed_byte);
             uint32_t seed = 0x2468ACE0;
             for (;; seed += 0x9E3779B9u) {
                 hm.put32(SB_RNG2_SEED, seed);
@@ -689,8 +691,8 @@ TEST_F(PartClass, TheShutterSwitchesItsAnimationsAndFiresFourShotsWhileOpen) {
     for (const Fire& k : fires) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame);
         put_obj(hm, 3, 0, part(SHUTTER).frame(OPEN).anim_list(0x189294).anim_timer(3));
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(SB_ATTACK_BITS, 0x60);
         hm.put8(SB_CTL_BITS, k.ctl);
         ASSERT_TRUE(run(RELAY).done());

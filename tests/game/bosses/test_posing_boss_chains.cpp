@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11F7BE.h"
+#include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/core/sound_cmd.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
@@ -19,7 +20,6 @@ constexpr uint32_t C2_POSE = 0x11F8AE, C2_END = 0x11F8CA;
 constexpr uint32_t C3_START = 0x11F900, C3_RAISE = 0x11F91E, C3_SWING = 0x11F94C, C3_LOWER = 0x11F9AA;
 constexpr uint32_t C3_DAMAGED = 0x11F9E2;
 constexpr uint32_t C4_START = 0x11FA14, C4_PODS = 0x11FA30, C4_END = 0x11FA4C, C5 = 0x11FA6E;
-constexpr uint32_t POSE = 0x40B262;
 
 TEST(PosingBossRows, SixteenMainObjectRowsOfSubsystemTen) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11F7BE, 10, true));
@@ -38,7 +38,7 @@ protected:
     Poser() {
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         put_sound_commands(hm, {0, 47, 130});
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
@@ -48,7 +48,7 @@ protected:
     // No state before the swing sets its sub-counter +62: it starts at 0 here.
     void main(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD).anim_timer(0)); }
     GameObj main_obj() const { return obj(MAIN); }
-    uint8_t pose() const { return hm.ram8(POSE); }
+    uint8_t pose() const { return hm.ram8(RAM_PIECES_POSE); }
 
     struct Step {
         uint32_t state;
@@ -130,7 +130,7 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
         const bool c3 = k.head == C3_START;
         block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 ? 0x90 : 0).damaged(k.damaged)
             .write(hm);
-        hm.put8(POSE, k.damaged ? 2 : 0);  // the damaged chain puts the pose down at once
+        hm.put8(RAM_PIECES_POSE, k.damaged ? 2 : 0);  // the damaged chain puts the pose down at once
         const std::vector<Step> got = run_chain(k.head);
         ASSERT_EQ(got.size(), k.want.size());
         for (size_t i = 0; i < got.size(); i++) {
@@ -154,7 +154,7 @@ TEST_F(Poser, EachChainsFirstStateWaitsOutItsTimer) {
     // Chain 1 opens its guns with their sound, in the set in use.
     for (const uint8_t alt : {0, 1}) {
         main(C1_OPEN, GameObj{}.timer(1));
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         const RowResult r = run(C1_OPEN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 130 : 47)});
@@ -165,7 +165,7 @@ TEST_F(Poser, EachChainsFirstStateWaitsOutItsTimer) {
 TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
     // The byte before the swing's counter word is not part of it.
     main(C3_RAISE, GameObj{}.timer(1).pos_x(0x00000055));
-    hm.put8(POSE, 0);
+    hm.put8(RAM_PIECES_POSE, 0);
     std::vector<uint8_t> poses;
     std::vector<int> at;
     uint8_t last = pose();
@@ -186,7 +186,7 @@ TEST_F(Poser, ChainThreeRaisesThePoseTo4ThenSwingsIt4_3_2_3_4EveryEightFrames) {
 
 TEST_F(Poser, ThePoseAboveThreeStartsTheSwingDownwardWithTheWholeFlagWordCleared) {
     main(C3_RAISE, GameObj{}.timer(1).pos_x(int32_t(0xFFFF1234)));
-    hm.put8(POSE, 3);
+    hm.put8(RAM_PIECES_POSE, 3);
     ASSERT_TRUE(run(C3_RAISE).done());
     EXPECT_EQ(pose(), 4);
     EXPECT_EQ(hm.ram16(MAIN + 58), 0);
@@ -205,7 +205,7 @@ TEST_F(Poser, ChainThreeLowersThePoseAStepEveryTenFramesAndLeavesAtZero) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.pose));
         main(C3_LOWER, GameObj{}.timer(k.timer));
-        hm.put8(POSE, uint8_t(k.pose));
+        hm.put8(RAM_PIECES_POSE, uint8_t(k.pose));
         block().cmd0(0).cmd1(0x30).write(hm);
         ASSERT_TRUE(run(C3_LOWER).done());
         EXPECT_EQ(int8_t(pose()), k.pose_after);
@@ -226,7 +226,7 @@ TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
     for (const uint8_t alt : {0, 1}) {
         SCOPED_TRACE(int(alt));
         const uint8_t code = alt ? 130 : 47;
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         hm.put8(RAM_SND_CHANNELS + 0, 0);
         hm.put8(RAM_SND_CHANNELS + (code & 0x7F), code);
         main(C1_FIRE, GameObj{}.timer(1));
@@ -241,7 +241,7 @@ TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
         EXPECT_EQ(main_obj().timer(), 10);
         EXPECT_EQ(main_obj().handler(), IDLE);
     }
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     main(C1_FIRE, GameObj{}.timer(0));
     block().cmd0(0x26).write(hm);
     RowResult r = run(C1_FIRE);
@@ -300,8 +300,8 @@ TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
         main(C5, GameObj{}.timer(50));
         hm.put8(MAIN + 58, k.count);
         hm.put8(MAIN + 59, 0x6B);  // the count is a byte
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).cmd1(0).write(hm);
         native_regs_t want;
         const RowResult r = run(C5, &want);

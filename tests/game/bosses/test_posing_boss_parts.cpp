@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11FB0A.h"
+#include "game/bosses/hand_coded_1/fn_12001C.h"
+#include "game/core/boss_blocks.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -17,7 +19,7 @@ using namespace tq_test;
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
 constexpr uint32_t MISSILE = 0x11B5E6, POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
 constexpr uint32_t PARTICLE = 0x120CC8, DRONE = 0x120DF6, DEBRIS = 0x13E4EE;
-constexpr uint32_t POSE = 0x40B262, MISSILE_ARGS = 0x11FB98, BODY_DESTROYED = 0x028740;
+constexpr uint32_t MISSILE_ARGS = 0x11FB98, BODY_DESTROYED = 0x028740;
 
 TEST(PosingBossRows, ThreePartRowsOfSubsystemTen) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11FB0A, 10, true));
@@ -61,7 +63,7 @@ protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {
         put_sound_commands(hm, {22, 60, 105, 143});
-        hm.put16(RANK_WORD, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         for (uint32_t i = 0; i < 9; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, uint16_t(0x600 + 0x10 * i));
         put_grid_frame(hm, BODY_DESTROYED, 2, 2, 0x6F0);
         for (uint32_t i = 0; i < 5; i++) {
@@ -112,7 +114,7 @@ TEST_F(PoseParts, TheGunTakesItsFrameAndBoxFromThePose) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         part(GUN, started().param(GUN_POSES).colour(5).base_colour(7).move_count(10));
         hm.put16(P + 82, 20);
-        hm.put8(POSE, pose);
+        hm.put8(RAM_PIECES_POSE, pose);
         native_regs_t want;
         const RowResult r = run(GUN, &want);
         ASSERT_TRUE(r.done());
@@ -144,7 +146,7 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
     block().cmd0(0x10).write(hm);
     std::vector<uint32_t> args;
     for (uint16_t f = 0; f < 90; f++) {
-        hm.put16(GAME_FRAME, uint16_t(1000 + f));
+        hm.put16(RAM_GAME_FRAME, uint16_t(1000 + f));
         native_regs_t want;
         const RowResult r = run(GUN, &want);
         ASSERT_TRUE(r.done());
@@ -171,8 +173,8 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
         hm.put8(HEAD + 89, 0);
         part(GUN, started().param(GUN_POSES).move_count(400));
         block().cmd0(k.cmd0).write(hm);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run(GUN).done());
         const std::vector<uint32_t> shot = live(9, 2, MISSILE);
         ASSERT_EQ(shot.size(), k.fires ? 1u : 0u);
@@ -209,7 +211,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
         part(WEAK_POINT, started().param(REC).colour(0x33).base_colour(0x0A));
         hm.put16(P + 58, k.cursor);
         hm.put16(P + 62, k.shown);
-        hm.put8(POSE, k.pose);
+        hm.put8(RAM_PIECES_POSE, k.pose);
         block().cmd0(k.cmd0).write(hm);
         native_regs_t want;
         const RowResult r = run(WEAK_POINT, &want);
@@ -234,7 +236,7 @@ TEST_F(PoseParts, APoseIsTheFixedOneTheRestOrTheAttackAnimationsEntry) {
 
 TEST_F(PoseParts, TheWeakPointSitsAtTheAnchorPlusThePoseOffsetUndrawn) {
     part(WEAK_POINT, started().param(REC));
-    hm.put8(POSE, 2);
+    hm.put8(RAM_PIECES_POSE, 2);
     ASSERT_TRUE(run(WEAK_POINT).done());
     EXPECT_EQ(obj(P).pixel_x(), 120 + pose_of(2).x);
     EXPECT_EQ(obj(P).pixel_y(), 100 + pose_of(2).y);
@@ -300,8 +302,8 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (uint32_t i = 0; i < 8; i++) hm.put32(0x40B0F6 + 4 * i, 0);
-        hm.put16(GAME_FRAME, 500);
+        for (uint32_t i = 0; i < 8; i++) hm.put32(RAM_HAND_BOSS.spark_slot + 4 * i, 0);
+        hm.put16(RAM_GAME_FRAME, 500);
         block().spark_frame(400).hp(fix(100)).write(hm);
         // The hitter's box: x 140 + (-3..5), y 95 + (0..4).
         put_obj(hm, 10, 3, GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).pixel_x(140).pixel_y(95)
@@ -310,7 +312,7 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         part(WEAK_POINT, started().param(REC).hit_by(k.hit_by).hit_partner(shot).pixel_x(130).pixel_y(90)
                              .box_left(-2).box_right(9).box_top(k.box_top).box_bottom(k.box_bottom));
         const uint32_t seed = 0x0F1E2D3C;
-        hm.put32(RNG_SEED, seed);
+        hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(run(WEAK_POINT).done());
         int16_t x = 0, y = 0;
         if (k.random) {
@@ -344,7 +346,7 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         part(WEAPON_BODY, started().param(REC).hp(k.hp).colour(0x44).base_colour(0x0A));
-        hm.put8(POSE, k.pose);
+        hm.put8(RAM_PIECES_POSE, k.pose);
         block().no_hit(k.no_hit).write(hm);
         native_regs_t want;
         const RowResult r = run(WEAPON_BODY, &want);
@@ -363,7 +365,7 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
 
 TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    hm.put32(RANK_AUX, 500);
+    hm.put32(RAM_RANK_AUX, 500);
     const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[0]).score();
     RowResult r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
@@ -375,7 +377,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     EXPECT_EQ(obj(P).player_index(), 0xFF);
     EXPECT_EQ(block().cmd0(), 0x20);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
-    EXPECT_EQ(hm.ram32(RANK_AUX), 500u + 76895);
+    EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 500u + 76895);
 
     r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
@@ -386,9 +388,9 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 
     // With the other set the breaking sound is its own.
     part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     EXPECT_EQ(played(run(WEAPON_BODY)), std::vector<uint8_t>{105});
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
 
     // A destroyed frame the sprite list cannot take declines before the sound.
     put_grid_frame(hm, BODY_DESTROYED, 0, 2, 0x6F0);
@@ -402,16 +404,16 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
 // sounds come from the other set.
 TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
     part(WEAPON_BODY, started().param(REC).hp(fix(50)));
-    hm.put8(POSE, 1);
+    hm.put8(RAM_PIECES_POSE, 1);
     block().cmd0(0x07).cmd1(0xE0).write(hm);
-    hm.put16(GAME_FRAME, 8);
+    hm.put16(RAM_GAME_FRAME, 8);
     put_player(hm, 0, PlayerRec{}.lives(2).x(fix(100)).y(fix(80)));
     put_player(hm, 1, PlayerRec{}.lives(2).x(fix(110)).y(fix(100)));
     const uint32_t seed = seed_where(6, [](const std::vector<uint32_t>& d) {
         return (d[0] & 0x40) && (d[1] & 0x20) && (d[2] & 8) && (d[3] & 8) && (d[4] & 0x8000) && (d[5] & 0x4000);
     });
-    hm.put32(RNG_SEED, seed);
-    hm.put8(SND_ALT, 1);
+    hm.put32(RAM_RNG_SEED, seed);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
     const std::vector<uint32_t> d = draws(seed, 6);
@@ -447,9 +449,9 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
     const auto row = [&](uint32_t state, GameObj o, uint8_t cmd0, uint8_t cmd1) {
         return [this, q, state, o, cmd0, cmd1]() mutable {
             put_obj(hm, 1, 2, o.handler(state).parent(HEAD));
-            hm.put8(POSE, 1);
+            hm.put8(RAM_PIECES_POSE, 1);
             block().cmd0(cmd0).cmd1(cmd1).write(hm);
-            hm.put16(GAME_FRAME, 0);
+            hm.put16(RAM_GAME_FRAME, 0);
             ASSERT_TRUE(run_reg_row(state, q, in).done());
         };
     };
@@ -460,9 +462,9 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
     } cases[] = {
         {"gun's missile", 9, 2, MISSILE, row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)},
         {"gun's missile at rank 384", 9, 2, MISSILE, [&] {
-             hm.put16(RANK_WORD, 384);  // a period of 0: the frame picks the argument
+             hm.put16(RAM_RANK_WORD, 384);  // a period of 0: the frame picks the argument
              row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)();
-             hm.put16(RANK_WORD, 128);
+             hm.put16(RAM_RANK_WORD, 128);
          }},
         {"destroyed body's debris", 5, 2, DEBRIS, row(WEAPON_BODY, started().param(REC).hp(0), 0, 0)},
         {"pod", 5, 2, POD, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x40)},
@@ -497,12 +499,12 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         hm.put8(HEAD + 89, 0);
         put_player(hm, 0, PlayerRec{}.lives(2).x(fix(100)).y(fix(80)));
         part(WEAPON_BODY, started().param(REC).hp(fix(50)));
-        hm.put8(POSE, 1);
+        hm.put8(RAM_PIECES_POSE, 1);
         block().cmd0(0x07).cmd1(0xC0).write(hm);
-        hm.put16(RANK_WORD, uint16_t(k.rank));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
+        hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        hm.put8(BOMB_STATE, k.bomb);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         ASSERT_TRUE(run(WEAPON_BODY).done());
         EXPECT_EQ(live(5, 2, POD).size(), k.pods);
         EXPECT_EQ(live(9, 2, ROCK).size(), k.rocks);
@@ -513,7 +515,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
     // The pull walks at most the two records of the list.
     players_in_play({PLAYER_RECS[0], PLAYER_RECS[1], PLAYER_RECS[0]});
     hm.put8(RAM_GAME_FLAGS, 0);
-    hm.put8(BOMB_STATE, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
     part(WEAPON_BODY, started().param(REC).hp(0));
     EXPECT_TRUE(declined_clean(run(WEAPON_BODY)));
     block().cmd0(0x03).write(hm);

@@ -84,7 +84,7 @@ TEST_F(RingFormation, AfterItsWaitTheCentreSoundsStartsItsScriptAndSpawnsEightMe
     for (const uint8_t alt : {0, 1}) {
         reset_pool();
         if (alt) fill_group(9);  // the members' groups are 9 and 10
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         put_obj(hm, 5, 0, GameObj{}.handler(WAIT).parent(PARENT).timer(3).loop_count(9));
         RowResult r = run_obj(WAIT, C);
         ASSERT_TRUE(r.done());
@@ -261,7 +261,7 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
         hm.put32(C + 16, HOLD);
         hm.put16(C + 84, 90);
         hm.put32(M + 12, 0x00000007);
-        hm.put8(SYS_FLAGS, defeat ? 0x10 : 0);
+        hm.put8(RAM_SYS_FLAGS, defeat ? 0x10 : 0);
         hm.put32(M + 36, uint32_t(hp));
         const RowResult r = run_obj(MEMBER, M);
         ASSERT_TRUE(r.done());
@@ -283,7 +283,7 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
     member(150, 100, 0, 0);
     hm.put32(M + 36, 1);
     hm.put32(M + 102, 0x17C59A);
-    hm.put8(SYS_FLAGS, 0xEF);
+    hm.put8(RAM_SYS_FLAGS, 0xEF);
     ASSERT_TRUE(run_obj(MEMBER, M).done());
     EXPECT_EQ(obj(M).hp(), 1);
     EXPECT_EQ(obj(M).handler(), MEMBER);

@@ -8,6 +8,7 @@
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ using namespace tq_test;
 constexpr uint32_t TRIGGER = 0x192954, WAIT = 0x1929E6;
 constexpr uint32_t PROP = 0x192A1A, PROP_WAIT = 0x192A3C, PROP_FALL = 0x192A7C;
 constexpr uint32_t SWEEPER = 0x192ABC, SWEEP = 0x192B1C;
-constexpr uint32_t TIMELINE_POS = 0x40B30C, LEADER_X = 0x40CB94;
+constexpr uint32_t LEADER_X = 0x40CB94;
 constexpr uint32_t PROP_FRAME = 0x602EC;
 constexpr uint32_t ROWS = 0x192B66;
 constexpr uint32_t T = obj_addr(4, 1), O = obj_addr(0, 5);
@@ -45,7 +46,7 @@ protected:
 TEST_F(SceneProps, TheTriggerWaitsForTimelinePosition5713) {
     for (const uint16_t pos : {uint16_t(5712), uint16_t(0), uint16_t(0x8000), uint16_t(0xFFFF)}) {
         put_obj(hm, 4, 1, GameObj{}.handler(0x123456).timer(9));
-        hm.put16(TIMELINE_POS, pos);
+        hm.put16(RAM_TIMELINE_POS, pos);
         hm.put16(LEADER_X, 77);
         const RowResult r = run(TRIGGER, T);
         ASSERT_TRUE(r.done());
@@ -63,8 +64,8 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
         pool_all_free(hm);
         obj_set_free(hm, 0, 1, false);
         put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
-        hm.put16(TIMELINE_POS, pos);
-        hm.put16(TIMELINE_POS + 2, 0xFFFF);
+        hm.put16(RAM_TIMELINE_POS, pos);
+        hm.put16(RAM_TIMELINE_POS + 2, 0xFFFF);
         hm.put16(LEADER_X, 77);
         hm.put16(PAL_QUEUE_COUNT, 3);
         const native_regs_t in = regs(T);
@@ -98,8 +99,8 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
     pool_all_free(hm);
     fill_group(0);
     put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
-    hm.put16(TIMELINE_POS, 5713);
-    hm.put16(TIMELINE_POS + 2, 0xFFFF);
+    hm.put16(RAM_TIMELINE_POS, 5713);
+    hm.put16(RAM_TIMELINE_POS + 2, 0xFFFF);
     const RowResult full = run(TRIGGER, T);
     ASSERT_TRUE(full.done());
     EXPECT_TRUE(group_empty(1));
@@ -109,7 +110,7 @@ TEST_F(SceneProps, TheTriggerQueuesThePaletteAndSetsOutThreeProps) {
 
 TEST_F(SceneProps, AFullPaletteQueueDropsTheUploadOnly) {
     put_obj(hm, 4, 1, GameObj{}.handler(TRIGGER));
-    hm.put16(TIMELINE_POS, 6000);
+    hm.put16(RAM_TIMELINE_POS, 6000);
     hm.put16(PAL_QUEUE_COUNT, 32);
     ASSERT_TRUE(run(TRIGGER, T).done());
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 32);
@@ -158,9 +159,9 @@ TEST_F(SceneProps, APropToppleOnceTheLeaderHasReachedIt) {
                     .colour(0).zoom_y(0).zoom_x(0));
         hm.put32(O, 0x00ABCDEF);  // whatever +0 holds, the state writes its next one
         hm.put32(RAM_SCROLL_VEL, 0x00018000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);  // the ground scrolls across only
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00024000);  // the ground scrolls across only
         hm.put16(LEADER_X, uint16_t(k.leader));
-        hm.put8(SND_ALT, k.x < 0);  // the toppling on the left from the other set
+        hm.put8(RAM_SND_ALT, k.x < 0);  // the toppling on the left from the other set
         const native_regs_t in = regs(O);
         const RowResult r = call_row(PROP_WAIT, StackCall{}, in);
         ASSERT_TRUE(r.done());
@@ -204,7 +205,7 @@ TEST_F(SceneProps, AFallingPropShakesDownAndLeavesBelow375) {
         obj_set_free(hm, 0, 5, false);
         put_obj(hm, 0, 5, GameObj{}.handler(PROP_FALL).frame(PROP_FRAME).world_x(fixed(40, 0x8000)).world_y(fixed(y)));
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
-        hm.put32(RAM_SCROLL_VEL + 4, 0x00024000);
+        hm.put32(RAM_SCROLL_VEL_Y, 0x00024000);
         hm.put32(SB_RNG2_SEED, seed);
         ASSERT_TRUE(run(PROP_FALL, O).done());
         const int16_t shake = rand_from(seed, 2);

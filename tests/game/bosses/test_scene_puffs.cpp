@@ -1,6 +1,7 @@
 // The smoke puffs of the hanging-chain boss's scene: the emitter's shared
 // countdown and its count of puffs, the cap of ten live puffs, and a puff's
 // drift, squash and swell up to the frame it bursts.
+#include "game/bosses/scripted/chain_boss.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -11,7 +12,6 @@ using namespace tq_test;
 
 constexpr uint32_t EMITTER = 0x1917EC, EMITTER_END = 0x19182C;
 constexpr uint32_t PUFF = 0x191840, SQUASH = 0x191882, SWELL = 0x1918BA;
-constexpr uint32_t COUNTDOWN = 0x408006, PUFF_COUNT = 0x40CB92;
 constexpr uint32_t PUFF_FRAME = 0x2DFB0;
 constexpr uint32_t E = obj_addr(5, 0), O = obj_addr(6, 3);
 constexpr uint32_t GROWTH = 96;
@@ -65,7 +65,7 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
         SCOPED_TRACE(testing::Message() << k.countdown << " " << k.left);
         pool_all_free(hm);
         put_obj(hm, 5, 0, with<int16_t>(GameObj{}.handler(EMITTER).x(fixed(214, 0x7777)).y(fixed(-3, 0x1111)), 34, k.left));
-        hm.put16(COUNTDOWN, uint16_t(k.countdown));
+        hm.put16(RAM_PUFF_COUNTDOWN, uint16_t(k.countdown));
         const uint32_t seed = ranged_seed(5, k.draw);
         hm.put32(SB_RNG2_SEED, seed);
         const native_regs_t in = regs(E);
@@ -74,11 +74,11 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
         native_regs_t want = returned_regs(StackCall{}, in);
         const GameObj e = obj(E);
         if (!k.puffs) {
-            EXPECT_EQ(int16_t(hm.ram16(COUNTDOWN)), k.countdown - 1);
+            EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), k.countdown - 1);
             EXPECT_EQ(e.get<int16_t>(34), k.left);
             EXPECT_EQ(e.handler(), EMITTER);
             EXPECT_TRUE(same_regs(r.regs, want));
-            EXPECT_TRUE(writes_only(r, {{COUNTDOWN, COUNTDOWN + 1}, {E, E}}));
+            EXPECT_TRUE(writes_only(r, {{RAM_PUFF_COUNTDOWN, RAM_PUFF_COUNTDOWN + 1}, {E, E}}));
             continue;
         }
         const uint32_t puff = obj_addr(6, 0);
@@ -91,13 +91,13 @@ TEST_F(ScenePuffs, TheEmitterLeavesAPuffWheneverTheSharedCountdownRunsOut) {
         if (k.last) {
             EXPECT_EQ(e.handler(), EMITTER_END);
             EXPECT_EQ(e.timer(), 2);
-            EXPECT_EQ(int16_t(hm.ram16(COUNTDOWN)), k.countdown - 1);
+            EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), k.countdown - 1);
             want.d[0] = puff;
         } else {
             EXPECT_EQ(e.handler(), EMITTER);
             const int16_t reload = int16_t(rand_from(seed, 5) + 5);
             EXPECT_EQ(reload, k.draw + 5);
-            EXPECT_EQ(int16_t(hm.ram16(COUNTDOWN)), reload);
+            EXPECT_EQ(int16_t(hm.ram16(RAM_PUFF_COUNTDOWN)), reload);
             want.d[0] = uint32_t(reload);
         }
         EXPECT_TRUE(same_regs(r.regs, want));
@@ -121,18 +121,18 @@ TEST_F(ScenePuffs, TheSpentEmitterWaitsOutItsCountAndGoes) {
 TEST_F(ScenePuffs, TheEleventhLivePuffFreesItselfAndLeavesTheCountAtTen) {
     for (const uint16_t live : {uint16_t(10), uint16_t(11), uint16_t(0x8000)}) {
         put_obj(hm, 6, 3, GameObj{}.handler(PUFF).param(0x01000080));
-        hm.put16(PUFF_COUNT, live);
+        hm.put16(CB_PUFF_COUNT, live);
         const RowResult r = run(PUFF, O);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 6, 3)) << live;
-        EXPECT_EQ(hm.ram16(PUFF_COUNT), live);
+        EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), live);
         EXPECT_EQ(obj(O).handler(), PUFF);
     }
     put_obj(hm, 6, 3, with<uint8_t>(GameObj{}.handler(PUFF).param(0x01000080).world_x(fixed(1, 5)).target(7), 34, 9));
-    hm.put16(PUFF_COUNT, 9);
+    hm.put16(CB_PUFF_COUNT, 9);
     ASSERT_TRUE(run(PUFF, O).done());
     const GameObj p = obj(O);
-    EXPECT_EQ(hm.ram16(PUFF_COUNT), 10);
+    EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 10);
     EXPECT_EQ(p.handler(), SQUASH);
     EXPECT_EQ(p.world_x(), fixed(256));
     EXPECT_EQ(p.world_y(), fixed(128));
@@ -152,7 +152,7 @@ TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
     put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SQUASH).world_x(fixed(200, 0x1234)).world_y(fixed(90))
                                          .frame(PUFF_FRAME).zoom_x(96).zoom_y(240), 28, 0x0200));
     hm.put16(O + GROWTH, 0);  // cleared by the puff's start
-    hm.put16(PUFF_COUNT, 4);
+    hm.put16(CB_PUFF_COUNT, 4);
     int16_t x = 200;
     uint8_t zx = 96, zy = 240;
     uint32_t growth = 0;
@@ -179,7 +179,7 @@ TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
             const uint32_t sum = (growth >> 8) + zy;
             if (sum > 256) {
                 EXPECT_TRUE(obj_is_free(hm, 6, 3));
-                EXPECT_EQ(hm.ram16(PUFF_COUNT), 3);
+                EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 3);
                 EXPECT_EQ(r.regs.d[0], sum);
                 EXPECT_EQ(r.regs.d[1], zy);
                 EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), sprites);
@@ -202,7 +202,7 @@ TEST_F(ScenePuffs, APuffSquashesFlatThenSwellsUntilItBursts) {
 // A sum of exactly 256 does not burst: the zoom byte wraps to 0.
 TEST_F(ScenePuffs, ASwellSumOfExactly256WrapsTheZoomAndGoesOn) {
     put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SWELL).world_x(fixed(50)).frame(PUFF_FRAME).zoom_y(240), GROWTH, 0x10C0));
-    hm.put16(PUFF_COUNT, 2);
+    hm.put16(CB_PUFF_COUNT, 2);
     ASSERT_TRUE(run(SWELL, O).done());
     EXPECT_FALSE(obj_is_free(hm, 6, 3));
     EXPECT_EQ(obj(O).zoom_y(), 0);
@@ -211,7 +211,7 @@ TEST_F(ScenePuffs, ASwellSumOfExactly256WrapsTheZoomAndGoesOn) {
     put_obj(hm, 6, 3, with<uint16_t>(GameObj{}.handler(SWELL).world_x(fixed(50)).frame(PUFF_FRAME).zoom_y(241), GROWTH, 0x10C0));
     ASSERT_TRUE(run(SWELL, O).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
-    EXPECT_EQ(hm.ram16(PUFF_COUNT), 1);
+    EXPECT_EQ(hm.ram16(CB_PUFF_COUNT), 1);
 }
 
 TEST_F(ScenePuffs, AnOversizedFrameLeavesTheDrawToTheGame) {

@@ -6,6 +6,8 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -18,7 +20,6 @@ constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0100, STEP_F1 = 0x1C0200, STEP_END 
 constexpr uint32_t WAIT_SCRIPT = 0x1C0300, SOUND_SCRIPT = 0x1C0320, BAD_SCRIPT = 0x1C0340;
 constexpr uint32_t IDLE = 0x183000;
 constexpr uint32_t DEATH = 102;
-constexpr uint32_t SYS_FLAGS = 0x406BB4;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
@@ -261,7 +262,7 @@ TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
 }
 
 TEST_F(Body, TheBossDefeatKillsEveryBodyInTheSameFrame) {
-    hm.put8(SYS_FLAGS, 0x10);
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     place(enemy(100, 60).hp(fixed(5)), 0x17C78E);
     ASSERT_TRUE(run().done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
@@ -432,7 +433,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
     rom_bytes(hm, 0x1849D6, 16, [](uint32_t i) { return uint8_t(100 * i); });
-    hm.put16(0x40887E, 0x0020);  // rank byte 200: reach 32 + 63
+    hm.put16(RAM_RANK_WORD, 0x0020);  // rank byte 200: reach 32 + 63
     for (const uint32_t list : {0x1830C0u, 0x183120u, 0x183184u, 0x1831ACu}) {
         hm.poke_rom16(list, 0);
         put_anim_list(hm, list + 2, {{30, GRID}});
@@ -456,7 +457,7 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.player_x << "," << k.player_y << " from y " << k.y);
         put_player(hm, 1, PlayerRec{}.score(2000).pixel_x(k.player_x).pixel_y(k.player_y));
-        hm.put32(0x409D28, PLAYER_RECS[1]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
         place(enemy(100, k.y, 0x182F08).flip(k.flip));
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(O).param(), k.kind);
@@ -472,7 +473,7 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
         EXPECT_EQ(obj(O).frame(), GRID);
     }
     // No target player: it waits.
-    hm.put32(0x409D28, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     place(enemy(100, 60, 0x182F08));
     ASSERT_TRUE(run().done());
     EXPECT_EQ(obj(O).param(), 0x182F08u);

@@ -2,6 +2,9 @@
 // the palette flashes, through their rows.
 #include <vector>
 
+#include "game/core/hw.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -17,8 +20,6 @@ constexpr uint32_t FLASH_B_WAIT = 0x18A12C, BACKGROUND = 0x14D75A;
 constexpr uint32_t PART_START = 0x18A4D4, PART = 0x18A4EC;
 constexpr uint32_t BODY_FRAME = 0x028740;
 
-constexpr uint32_t PF2_PICTURE = 0x611000, PF2_SCROLL_X = 0x402260, PF2_SCROLL_Y = 0x402264;
-constexpr uint32_t LINE_OFFSET = 0x4022AA, BLEND = 0x626200;
 constexpr uint32_t BG_PALETTE = 0x40B42E;
 
 constexpr uint32_t C = obj_addr(2, 0), P = obj_addr(2, 1);
@@ -146,7 +147,7 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
         core(s.state);
         hm.put8(C + 53, 1);
         hm.put8(SB_CTL_BITS, s.ctl_bit2 == 1 ? 0x01 : 0x0D);
-        for (uint32_t a = PF2_PICTURE; a < PF2_PICTURE + 128 * 6; a += 4) hm.put32(a, 0xAAAAAAAA);
+        for (uint32_t a = HW_PF2; a < HW_PF2 + 128 * 6; a += 4) hm.put32(a, 0xAAAAAAAA);
 
         RowResult r = run_obj(s.state, C);
         ASSERT_TRUE(r.done());
@@ -180,7 +181,7 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
         for (uint32_t row = 0; row < 5; row++)
             for (uint32_t col = 0; col < 5; col++) {
                 const bool cleared = s.piece >= 0 && row < pieces[s.piece][0] && col < pieces[s.piece][1];
-                EXPECT_EQ(hm.ram32(PF2_PICTURE + 128 * row + 4 * col), cleared ? 0u : 0xAAAAAAAAu) << row << "," << col;
+                EXPECT_EQ(hm.ram32(HW_PF2 + 128 * row + 4 * col), cleared ? 0u : 0xAAAAAAAAu) << row << "," << col;
             }
         EXPECT_EQ(obj(P).rel_x(), s.dx);
         EXPECT_EQ(obj(P).rel_y(), s.dy);
@@ -203,7 +204,7 @@ TEST_F(Chains, StagesLeaveAPartThatWasNeverSpawnedAlone) {
         EXPECT_TRUE(writes_only(r, {{C, C + 7},
                                     {obj_addr(3, 0), obj_addr(3, 0) + 15},
                                     {OBJ_FREE_BITS, OBJ_FREE_BITS + 47},
-                                    {PF2_PICTURE, PF2_PICTURE + 0x1000}}));
+                                    {HW_PF2, HW_PF2 + 0x1000}}));
         EXPECT_FALSE(obj_is_free(hm, 2, 1));
     }
 }
@@ -227,8 +228,8 @@ TEST_F(Chains, ThePlayfieldPartScrollsThePictureToTheCoreAndDrawsItsSpriteBeside
     hm.put16(P + 82, 5);
     hm.put16(P + 86, uint16_t(-7));
     ASSERT_TRUE(run_obj(PART, P).done());
-    EXPECT_EQ(int16_t(hm.ram16(PF2_SCROLL_X)), -(150 - 32));
-    EXPECT_EQ(int16_t(hm.ram16(PF2_SCROLL_Y)), -(90 - 48));
+    EXPECT_EQ(int16_t(hm.ram16(RAM_PF2_SCROLL_X)), -(150 - 32));
+    EXPECT_EQ(int16_t(hm.ram16(RAM_PF2_SCROLL_Y)), -(90 - 48));
     EXPECT_EQ(obj(P).pixel_x(), 150 + 5 - 8 * 3);
     EXPECT_EQ(obj(P).pixel_y(), 90 - 7 - 8 * 2);
     EXPECT_EQ(obj(P).rel_x(), -32);  // the offsets are the fraction words of the position
@@ -245,11 +246,11 @@ TEST_F(Chains, FadesStepTheBlendWordOfEveryLineAndEnd) {
         {FADE_IN, FADE_IN_TICK, 46, {{1, 0xBFB7}, {6, 0xBFB7}, {7, 0xBEB8}, {26, 0xBBBB}, {46, 0xB7BF}}},
         {FADE_OUT, FADE_OUT_TICK, 41, {{1, 0xB7BF}, {2, 0xB8BE}, {36, 0xBEB8}, {37, 0xBFB7}, {41, 0xBFB7}}},
     };
-    hm.put16(LINE_OFFSET, 0x30);
+    hm.put16(RAM_LINE_OFFSET, 0x30);
     for (const Fade& f : fades) {
         SCOPED_TRACE(hex(f.start));
         pool_all_free(hm);
-        hm.put16(BLEND + 0x30 + 2 * 232, 0x5555);
+        hm.put16(HW_LINE_BLEND + 0x30 + 2 * 232, 0x5555);
         GameObj o = GameObj{}.handler(f.start);
         o.put<int32_t>(100, fixed(5, 0x1234));  // a level left over: the start sets its own
         put_obj(hm, 3, 0, o);
@@ -260,13 +261,13 @@ TEST_F(Chains, FadesStepTheBlendWordOfEveryLineAndEnd) {
             ASSERT_FALSE(obj_is_free(hm, 3, 0)) << n;
             ASSERT_TRUE(run_obj(f.tick, obj_addr(3, 0)).done());
             if (next < f.words.size() && f.words[next].first == n) {
-                for (uint32_t i = 0; i < 232; i++) ASSERT_EQ(hm.ram16(BLEND + 0x30 + 2 * i), f.words[next].second) << n;
+                for (uint32_t i = 0; i < 232; i++) ASSERT_EQ(hm.ram16(HW_LINE_BLEND + 0x30 + 2 * i), f.words[next].second) << n;
                 next++;
             }
         }
         EXPECT_EQ(next, f.words.size());
         EXPECT_TRUE(obj_is_free(hm, 3, 0));
-        EXPECT_EQ(hm.ram16(BLEND + 0x30 + 2 * 232), 0x5555);
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + 0x30 + 2 * 232), 0x5555);
     }
 }
 
@@ -290,7 +291,7 @@ TEST_F(Chains, ALevelOutsideZeroToEightIsHeldAtTheEnd) {
         o.put<int32_t>(100, k.level);
         put_obj(hm, 3, 0, o);
         ASSERT_TRUE(run_obj(k.tick, obj_addr(3, 0)).done());
-        EXPECT_EQ(hm.ram16(BLEND + 2 * 100), k.word);
+        EXPECT_EQ(hm.ram16(HW_LINE_BLEND + 2 * 100), k.word);
         EXPECT_EQ(obj_is_free(hm, 3, 0), k.frees);
     }
 }
@@ -321,7 +322,7 @@ TEST_F(Chains, PaletteFlashesRampTwoPalettesWaitAndRampTheBufferBackFromItsResti
     for (const Flash& f : flashes) {
         SCOPED_TRACE(hex(f.start));
         pool_all_free(hm);
-        for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         for (uint32_t i = 0; i < 16; i++) hm.put32(BG_PALETTE + 4 * i, 0x00050607 + 0x10000 * i);
         hm.put32(BG_PALETTE + 64, 0xDEAD);
         put_obj(hm, 3, 0, GameObj{}.handler(f.start));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t PHASES = 0x1C0000;  // the fixture's phase table: phase 3 is 
 constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, FLAGS_SET = 0x179222, FLAGS_CLEAR = 0x17924C;
 constexpr uint32_t SOUND = 0x179276;
 
-constexpr uint32_t LINE_OFFSET = 0x4022AA, BOMB_STATE = 0x409D58;
 constexpr uint32_t ROM_SOURCE = 0x1D0000;  // the nine palette sources, 0x100 apart
 
 constexpr uint32_t C = obj_addr(2, 0);
@@ -76,7 +76,7 @@ TEST_F(Core, StartsAfterTenFramesOfWaiting) {
 
 TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     hm.put16(RAM_ZONE, 2);
-    hm.put16(LINE_OFFSET, 0x30);
+    hm.put16(RAM_LINE_OFFSET, 0x30);
     hm.put32(RAM_RNG_SEED, 0x13572468);
     for (uint32_t i = 0; i < 240; i++) hm.put16(0x62B230 + 2 * i, uint16_t(0x8000 | 0x1111 * (i % 4) | i));
     for (const uint32_t t : {0x627630u, 0x626030u, 0x626230u}) hm.put16(t + 2 * 232, 0x1234);
@@ -84,7 +84,7 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     o.put<uint16_t>(SBO_LAST_PATTERN, 7);
     put_obj(hm, 2, 0, o);
     ScriptBossBlock::after_reset().move_bits(0xFF).flags(0xFF).ctl_bits(0x80).place(hm);
-    hm.put8(SCRIPT_BOSS_BLOCK + 0x7D, 0xFF);
+    hm.put8(SB_BLOCK + 0x7D, 0xFF);
 
     ASSERT_TRUE(run_obj(SET_UP, C).done());
     const GameObj after = obj(C);
@@ -391,7 +391,7 @@ TEST_F(Core, OtherPhaseHandlersAndUnknownStepsDeclineBeforeAnySpawn) {
     core();
     hm.put16(SB_PHASE, 1);
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     EXPECT_TRUE(declined_clean(frame()));
 
     core();
@@ -403,7 +403,7 @@ TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
     core();
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     hm.put8(SB_FLAGS_EXT, 0x64);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(block().flags_ext(), 0x64);
@@ -425,7 +425,7 @@ TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
     for (const uint32_t full : {1u, 2u}) {
         SCOPED_TRACE(full);
         core();
-        hm.put8(BOMB_STATE, 0x02);
+        hm.put8(RAM_BOMB_STATE, 0x02);
         for (uint32_t g = 3; g < 3 + full; g++) fill_group(g);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(live(4, 1, VORTEX_REACTION).size(), full == 1 ? 1u : 0u);

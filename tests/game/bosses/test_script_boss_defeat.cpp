@@ -5,6 +5,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -14,7 +15,6 @@ using namespace tq_test;
 
 constexpr uint32_t DEATH_PIECE = 0x179DEE, SMOKE = 0x179ED0;
 constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, TURN = 0x178C06;
-constexpr uint32_t SND_ALT = 0x40B306, SYS_FLAGS = 0x406BB4, RANK_AUX = 0x408886, FOCUS = 0x40B2FA;
 constexpr uint32_t SCRIPT = 0x1C8000;
 
 constexpr uint32_t B = obj_addr(2, 0);  // the boss body
@@ -57,8 +57,8 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
         boss();
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
-        hm.put32(RANK_AUX, 0x00010000);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
+        hm.put32(RAM_RANK_AUX, 0x00010000);
         GameObj o = GameObj{}.handler(0x111111).hit_by(k.hit_by).coll_flags(0x10).player_index(k.group_flag);
         o.hit_partner(k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         put_obj(hm, 3, 0, o);
@@ -67,7 +67,7 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
         EXPECT_EQ(killer, k.hit_by ? k.killer : 0xAAAAAAAAu);
         EXPECT_EQ(score(0), 1000u + (k.killer == PLAYER_RECS[0] ? 30000 : 0));
         EXPECT_EQ(score(1), 2000u + (k.killer == PLAYER_RECS[1] ? 30000 : 0));
-        EXPECT_EQ(hm.ram32(RANK_AUX), 0x00010000u + 76895);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 0x00010000u + 76895);
         EXPECT_EQ(block().flags(), SB_FLAG_DEFEAT_REPORTED);
         EXPECT_EQ(block().last_hit_kind(), 0x1000 | k.hit_by);
         EXPECT_EQ(block().last_hitter(), k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
@@ -265,10 +265,10 @@ TEST_F(Defeat, TheEndObjectClosesTheFightAndSurvivesItsOwnReset) {
     put_obj(hm, 0, 0, GameObj{}.handler(0x17AE0A).parent(B));
     hm.put8(SB_FLAGS, 0x80);
     ASSERT_TRUE(run_obj(0x17AE0A, obj_addr(0, 0)).done());
-    EXPECT_EQ(hm.ram8(SYS_FLAGS) & 0x08, 0x08);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS) & 0x08, 0x08);
     EXPECT_EQ(block().flags(), 0x80 | SB_FLAG_END_OBJECT | SB_FLAG_FIGHT_OVER);
-    EXPECT_EQ(int16_t(hm.ram16(FOCUS)), 130);
-    EXPECT_EQ(int16_t(hm.ram16(FOCUS + 2)), 102);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS)), 130);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS_Y)), 102);
     for (const uint32_t g : {3u, 4u, 5u, 6u, 9u, 10u}) EXPECT_TRUE(group_empty(g)) << g;
     for (const uint32_t g : {1u, 7u, 8u, 11u}) EXPECT_FALSE(obj_is_free(hm, g, 2)) << g;
     EXPECT_FALSE(obj_is_free(hm, 2, 0));
@@ -281,7 +281,6 @@ constexpr uint32_t PART_START = 0x18B9CE, PART = 0x18B9DE, WRECK = 0x17AA36, SPA
 constexpr uint32_t START_ZOOMED = 0x18BFCC, START_PLAIN = 0x17A870;
 constexpr uint32_t DESC = 0x1CB000, DATA = 0x1CB100, LIST = 0x1CB200, FRAME = 0x1C2000;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
-constexpr uint32_t GAME_FRAME = 0x408878, RANK_BYTE = 0x40887F;
 
 class Part : public Defeat {
 protected:
@@ -301,7 +300,7 @@ protected:
         hm.poke_rom16(DATA + 26, 0x2533);
         // Rank sixteenth 2 adds 3 points a hundred.
         hm.poke_rom8(0x1849E6 + 2, 3);
-        hm.put8(RANK_BYTE, 0x25);
+        hm.put8(RAM_RANK_BYTE, 0x25);
     }
     void descriptor(uint32_t start, uint32_t live = 0x18BAAE, uint32_t death = 0x18BB12) {
         hm.poke_rom32(DESC, start);
@@ -436,9 +435,9 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         put_obj(hm, 3, 0, running().hp(k.hp).hit_by(1).hit_partner(SHOT));
         hm.put8(O + 35, 0x41);  // body flags of its own beside the end bit
         const bool alt = k.hp == 1;  // this break's sound from the other set
-        hm.put8(SND_ALT, alt);
+        hm.put8(RAM_SND_ALT, alt);
         const RowResult r = run_obj(PART, O);
-        hm.put8(SND_ALT, 0);
+        hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(O);
         EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{uint8_t(alt ? 19 + 83 : 19)} : std::vector<uint8_t>{});
@@ -530,7 +529,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             put_obj(hm, 3, 0, o);
             // A shot at (160, 100) with a 16 x 8 box: the overlap is 160..170 by 100..108.
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).x(fixed(160)).y(fixed(100)).box_left(0).box_right(16).box_top(0).box_bottom(8).player_index(k.kind));
-            hm.put16(GAME_FRAME, k.frame);
+            hm.put16(RAM_GAME_FRAME, k.frame);
             uint32_t seed = 0x2468ACE0;
             for (;; seed += 0x9E3779B9u) {
                 hm.put32(SB_RNG2_SEED, seed);

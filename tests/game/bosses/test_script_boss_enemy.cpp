@@ -3,6 +3,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -12,7 +13,6 @@ using namespace tq_test;
 
 constexpr uint32_t STATE = 0x17BE1C, EXPLODING = 0x17C660, SPLIT = 0x17E108, FRAGMENT = 0x17E6B6;
 constexpr uint32_t SET_POS = 0x178AC6, SOUND = 0x179276;
-constexpr uint32_t SND_ALT = 0x40B306, SYS_FLAGS = 0x406BB4;
 constexpr uint32_t SCRIPT = 0x1C8000, LIST = 0x1C1000;
 constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
 
@@ -140,8 +140,8 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
         hm.put32(E + 36, uint32_t(k.hp));
         hm.put8(E + 53, k.hit_by);
         hm.put32(E + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
-        hm.put8(SYS_FLAGS, k.boss_defeated ? 0x10 : 0);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SYS_FLAGS, k.boss_defeated ? 0x10 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const bool list_b = (&k - cases) % 2 == 1;  // a draw of 1 picks the second explosion
         hm.put32(SB_RNG2_SEED, ranged_seed(1, list_b ? 1 : 0));
         const RowResult r = run_obj(STATE, E);
@@ -164,7 +164,7 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
     // boss's defeat are up.
     enemy(100, 100);
     hm.put32(E + 36, 1);
-    hm.put8(SYS_FLAGS, 0xEF);
+    hm.put8(RAM_SYS_FLAGS, 0xEF);
     ASSERT_TRUE(run_obj(STATE, E).done());
     EXPECT_EQ(obj(E).handler(), STATE);
     EXPECT_EQ(obj(E).hp(), 1);
@@ -208,7 +208,7 @@ TEST_F(ListEnemy, ASplitThrowsThreeFragmentsFannedFromTheHeading) {
         enemy(100, 100, 0x17E0B4);
         if (alt) fill_group(9);
         hm.put32(E + 36, 0);
-        hm.put8(SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         const RowResult r = run_obj(STATE, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), SPLIT);

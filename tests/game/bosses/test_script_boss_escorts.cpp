@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr uint32_t RELAY_RECORD = 0x18B59C, DECORATION_RECORD = 0x18B5B8, OFFSET
 constexpr uint32_t RELAY_ANIM = 0x18B5D4, DECORATION_ANIM = 0x18B600;
 constexpr uint32_t SET_POS = 0x178AC6, SET_SPEED = 0x178B20, WAIT = 0x17921A;
 
-constexpr uint32_t BOMB_STATE = 0x409D58, SND_ALT = 0x40B306;
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -144,7 +144,7 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
 
 TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
     escort();
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     const struct {
         uint8_t hit_by, colour;
     } frames[] = {{1, 6}, {1, 8}, {0, 0}, {2, 6}, {0, 8}};
@@ -162,7 +162,7 @@ TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
 
     escort();
     ListScript(hm, ESCORT_SCRIPT).op(0x123456, 3);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     EXPECT_TRUE(declined_clean(run_obj(ESCORT, E)));
 }
 
@@ -208,8 +208,8 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         hm.put8(E + 53, k.hit_by);
         hm.put32(E + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         hm.put8(E + 35, 0x80);
-        hm.put8(SND_ALT, k.alt_sound ? 1 : 0);
-        hm.put8(SND_ALT + 1, 0x5A);  // the byte after the switch is not read
+        hm.put8(RAM_SND_ALT, k.alt_sound ? 1 : 0);
+        hm.put8(RAM_SND_ALT + 1, 0x5A);  // the byte after the switch is not read
         if (k.five_full) fill_group(5);
         const RowResult r = run_obj(ESCORT, E);
         ASSERT_TRUE(r.done());

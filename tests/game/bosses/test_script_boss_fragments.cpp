@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -15,7 +17,6 @@ using namespace tq_test;
 constexpr uint32_t STILL = 0x179C26, FLYING = 0x179C6E, STUCK = 0x17A070;
 constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
 constexpr uint32_t WAIT = 0x17921A, SET_POS = 0x178AC6;
-constexpr uint32_t SND_ALT = 0x40B306, SYS_FLAGS = 0x406BB4, GAME_FRAME = 0x408878;
 
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -115,7 +116,7 @@ TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScrip
             const int16_t d2 = Obj_RandRange(&ctx, 256);
             hm.put32(SB_RNG2_SEED, seed);
             const bool alt = seed == 0x13579BDFu;  // one seed with the other sound set
-            hm.put8(SND_ALT, alt);
+            hm.put8(RAM_SND_ALT, alt);
 
             const RowResult r = run_obj(s.state, O);
             ASSERT_TRUE(r.done());
@@ -221,7 +222,7 @@ TEST_F(Fragments, TheFlashCountsItselfFirstAndStopsAtEight) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.live << (k.alt ? " alt" : ""));
         fragment(0x17A016, k.live);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const RowResult r = run_obj(0x17A016, O);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), k.sounds);
@@ -330,10 +331,10 @@ TEST_F(Fragments, EmittersThrowFragmentsAroundTheirPointOnTheirOdds) {
         EXPECT_TRUE(group_empty(7));
 
         // Once the scene is done the emitter goes.
-        hm.put8(SYS_FLAGS, 0x08);
+        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_SCENE_END);
         ASSERT_TRUE(run_obj(e.tick, O).done());
         EXPECT_TRUE(obj_is_free(hm, 5, 0));
-        hm.put8(SYS_FLAGS, 0);
+        hm.put8(RAM_SYS_FLAGS, 0);
     }
 }
 
@@ -349,7 +350,7 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     hm.poke_rom32(rec[1], 0x00415263);
     fragment(0x17A664, 0);
     hm.put32(O + 12, RECORD);
-    for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
+    for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
     const RowResult start = run_obj(0x17A664, O);
     ASSERT_TRUE(start.done());
     EXPECT_TRUE(writes_only(start, {{O, O + 3}, {O + 12, O + 15}, {O + 68, O + 87}}));
@@ -362,14 +363,14 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     EXPECT_TRUE(ramp_slots(hm).empty());
 
     hm.put8(SB_FLAGS_EXT, SB_EXT_PALETTE_RAMPS);
-    hm.put8(SYS_FLAGS, 0xEF);  // every flag but the boss's defeat
+    hm.put8(RAM_SYS_FLAGS, 0xEF);  // every flag but the boss's defeat
     for (const uint16_t frames : {3, 2, 1}) {
         SCOPED_TRACE(frames);
         ASSERT_TRUE(run_obj(0x17A688, O).done());
         EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 16, frames, 0x0B80}}));
         const int16_t step = int16_t(0x3000 / frames);
         EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0x1100, 0x2200, 0x3300, step, step, step}));
-        EXPECT_EQ(hm.ram32(O + 12), 0x4019B0u);
+        EXPECT_EQ(hm.ram32(O + 12), PAL_RAMPS);
         ASSERT_TRUE(run_obj(0x17A688, O).done());
         EXPECT_TRUE(ramp_slots(hm).empty());
         EXPECT_EQ(hm.ram32(O + 12), 0u);
@@ -383,11 +384,11 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
     for (uint32_t i = 0; i < 5; i++) hm.put32(O + 68 + 4 * i, rec[i]);
     ASSERT_TRUE(run_obj(0x17A688, O).done());
     ASSERT_EQ(ramp_slots(hm).size(), 1u);
-    hm.put8(SYS_FLAGS, 0x10);
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     ASSERT_TRUE(run_obj(0x17A688, O).done());
     EXPECT_TRUE(ramp_slots(hm).empty());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    hm.put8(SYS_FLAGS, 0);
+    hm.put8(RAM_SYS_FLAGS, 0);
 
     // A record asking for more colours than a ramp holds is the game's to run.
     fragment(0x17A688, 0);
@@ -413,13 +414,13 @@ TEST_F(Fragments, TheColourCycleUploadsOneOfSixteenPalettesAFrameUntilTheBossEnd
     EXPECT_EQ(obj(O).handler(), 0x17B05Eu);
     for (const uint16_t f : {0, 1, 15, 16, 0x7FFF}) {
         SCOPED_TRACE(f);
-        hm.put16(0x402210, 0);
-        hm.put16(GAME_FRAME, f);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        hm.put16(RAM_GAME_FRAME, f);
         ASSERT_TRUE(run_obj(0x17B05E, O).done());
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x17B09Eu + 4 * (f & 15), 0x6C00}}));
     }
     hm.put16(SB_PHASE, 0xFFFF);
-    hm.put16(0x402210, 0);
+    hm.put16(PAL_QUEUE_COUNT, 0);
     ASSERT_TRUE(run_obj(0x17B05E, O).done());
     EXPECT_EQ(pal_uploads(hm).size(), 1u);
     EXPECT_TRUE(obj_is_free(hm, 5, 0));

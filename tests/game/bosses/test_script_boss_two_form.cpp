@@ -3,6 +3,8 @@
 // and the body-script walk with its hand-over to the list-script engine.
 #include <vector>
 
+#include "game/core/ram.h"
+#include "game/core/sound_cmd.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -29,8 +31,6 @@ constexpr uint32_t WAIT = 0x17921A, FLAGS_SET = 0x179222;
 // Fight-pattern operations.
 constexpr uint32_t HOME = 0x185626, PLACE = 0x1793C4;
 
-constexpr uint32_t BOMB_STATE = 0x409D58, SND_ALT = 0x40B306, GAME_FRAME = 0x408878, RANK = 0x40887E;
-constexpr uint32_t ZONE_TIMER = 0x40B318, SYS_FLAGS = 0x406BB4, FOCUS = 0x40B2FA, SND_CHANNELS = 0x406BBE;
 constexpr uint32_t RANK_BONUS = 0x1849E6;
 
 constexpr uint32_t FREE_SCRIPT = 0x1C8000;  // scripts the tests point +68 at directly
@@ -46,7 +46,7 @@ protected:
         const uint32_t handlers[] = {EXPLOSION, ENTRY, FIGHT, FALL, RISE, SECOND, 0x123456};
         for (uint32_t i = 0; i < std::size(handlers); i++) hm.poke_rom32(PHASES + 4 * i, handlers[i]);
         for (uint32_t i = 0; i < 16; i++) hm.poke_rom8(RANK_BONUS + i, uint8_t(2 * i + 1));
-        hm.put16(RANK, 128);
+        hm.put16(RAM_RANK_WORD, 128);
         hm.put32(RAM_RNG_SEED, 0x31415926);
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
@@ -101,7 +101,7 @@ TEST_F(TwoForm, StartsSetsUpOnTheTenthFrameAndSpawnsItsPartsTwoFramesLater) {
 }
 
 TEST_F(TwoForm, SetUpGivesTheBossItsColoursPercentagesHitPointsAndFirstParts) {
-    hm.put8(0x40887F, 0x35);  // rank sixteenth 3: 7 hundredths more
+    hm.put8(RAM_RANK_BYTE, 0x35);  // rank sixteenth 3: 7 hundredths more
     hm.put16(RAM_ZONE, 1);
     GameObj o = GameObj{}.handler(SET_UP).timer(1).world_x(0x11112222).world_y(0x33334444).zoom_y(1).zoom_x(2);
     o.put<uint32_t>(SBO_SCALE, 0x123456);
@@ -262,7 +262,7 @@ TEST_F(TwoForm, TheLandingStepEndsItsEntryBelowTheGroundWithACrash) {
         SCOPED_TRACE(k.y);
         body(1);
         hm.put16(SB_SAVED_ANCHOR_Y, uint16_t(k.y));
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         script().op(VELOCITY_LAND, 40, 0, 0).op(SPEED_ANGLE, ListScript::FOREVER, 0x0777, 0);
         hm.put16(B + 72, 40);
         const RowResult r = frame();
@@ -343,8 +343,8 @@ TEST_F(TwoForm, TheFallEndsWhenTheBodyStopsAndSilencesItsRumble) {
     for (const bool alt : {false, true}) {
         SCOPED_TRACE(alt);
         body(3);
-        hm.put8(SND_ALT, alt ? 1 : 0);
-        hm.put8(SND_CHANNELS + (alt ? 3 : 48), alt ? 3 : 48);  // 131 plays on channel 3
+        hm.put8(RAM_SND_ALT, alt ? 1 : 0);
+        hm.put8(RAM_SND_CHANNELS + (alt ? 3 : 48), alt ? 3 : 48);  // 131 plays on channel 3
         ScriptBossBlock::at(hm).flags(0).ctl_bits(0x0D).place(hm);
         ListScript(hm, SCRIPT_FALL).op(VELOCITY, ListScript::FOREVER, uint16_t(-64), 0);
         // The fall ends at a speed of 0 or below: 128 stops at 0, 96 goes to -32.
@@ -379,9 +379,9 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_EQ(block().phase(), 4);
     EXPECT_EQ(block().tf_body_angle(), 0x4321);
 
-    hm.put8(SND_ALT, 1);  // its sound from the other set
+    hm.put8(RAM_SND_ALT, 1);  // its sound from the other set
     const RowResult r = frame();
-    hm.put8(SND_ALT, 0);
+    hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     const ScriptBossBlock b = block();
     EXPECT_EQ(b.phase(), 5);
@@ -484,7 +484,7 @@ TEST_F(TwoForm, EachFightPicksTheNextOfSixteenPatternsFromTheTableItsHitPointsCa
         ScriptBossBlock::at(hm).flags(0).hp_mark_a(k.mark).place(hm);
         hm.put16(B + 98, k.last);
         hm.put16(B + 74, 9);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(hm.ram16(B + 98), k.next);
         EXPECT_EQ(obj(B).script(), (k.worn ? 0x1C2000u : 0x1C1000u) + 0x40 * k.next);
@@ -584,8 +584,8 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
         body(2);
         script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
-        hm.put16(RANK, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().attack_bits(), k.fires ? 0x40 : 0);
     }
@@ -596,7 +596,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
         body(2);
         script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(SB_ATTACK_GATE, uint16_t(gate));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().attack_bits(), gate > 1 ? 0x04 : 0);
@@ -607,10 +607,10 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     body(2);
     script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     hm.put16(SB_ATTACK_GATE, 2);
     hm.put8(SB_CTL_BITS, SB_CTL_SCRIPTED);
-    hm.put16(ZONE_TIMER, 7200);
+    hm.put16(RAM_ZONE_TIMER, 7200);
     const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().ctl_bits(), 0);
@@ -627,9 +627,9 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
     hm.put32(B + 88, 0x10000);
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     hm.put16(SB_ATTACK_GATE, 2);
-    hm.put16(ZONE_TIMER, 7200);
+    hm.put16(RAM_ZONE_TIMER, 7200);
     const uint32_t unshaken = hm.ram32(RAM_RNG_SEED);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
@@ -641,7 +641,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     body(2);
     script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
-    hm.put16(ZONE_TIMER, 7199);
+    hm.put16(RAM_ZONE_TIMER, 7199);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(B).hp(), fixed(200));
 }
@@ -659,7 +659,7 @@ TEST_F(TwoForm, TheFirstFormsDefeatPaysThirtyThousandAndStartsTheFall) {
         script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put8(SB_ATTACK_BITS, 0xFF);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put8(B + 53, k.hit_by);
         hm.put32(B + 54, k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         ASSERT_TRUE(frame().done());
@@ -678,7 +678,7 @@ TEST_F(TwoForm, TheSecondFormRequestsFireAndStepsARingOfOverlappingFireWords) {
     body(5);
     ScriptBossBlock::at(hm).flags(0).ctl_bits(0x01).place(hm);
     ListScript(hm, SCRIPT_SECOND).op(SPEED_ANGLE, ListScript::FOREVER, 0x0100, 0x5500);
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().tf_fire_index(), 0);
     EXPECT_EQ(obj(B).script(), SCRIPT_SECOND);
@@ -690,14 +690,14 @@ TEST_F(TwoForm, TheSecondFormRequestsFireAndStepsARingOfOverlappingFireWords) {
     for (uint32_t n = 0; n < 12; n++) {
         SCOPED_TRACE(n);
         hm.put8(SB_CTL_BITS, 0);
-        hm.put16(GAME_FRAME, uint16_t(20 * (n + 1)));
+        hm.put16(RAM_GAME_FRAME, uint16_t(20 * (n + 1)));
         ASSERT_TRUE(frame().done());
         const uint32_t at = n % 8;
         EXPECT_EQ(block().tf_fire_word(), uint16_t((0x11 * at + 1) << 8 | (0x11 * (at + 1) + 1)));
         EXPECT_EQ(block().tf_fire_index(), (at + 1) % 8);
         EXPECT_EQ(block().ctl_bits(), 20 * (n + 1) % 240 == 0 ? 0xC0 : 0x80);
     }
-    hm.put16(GAME_FRAME, 201);
+    hm.put16(RAM_GAME_FRAME, 201);
     hm.put16(SB_TF_FIRE_WORD, 0x7777);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().tf_fire_word(), 0);
@@ -710,7 +710,7 @@ TEST_F(TwoForm, TheSecondFormsMarkRaisesAttackBitZero) {
         body(phase, fixed(140));
         script(FREE_SCRIPT, phase == 5 ? 10 : 12).op(phase == 5 ? SPEED_ANGLE : VELOCITY, ListScript::FOREVER, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().hp_mark_a(), phase == 5 ? fixed(130) : fixed(150));
         EXPECT_EQ(block().flags() & SB_FLAG_MARK_LOWERED, phase == 5 ? SB_FLAG_MARK_LOWERED : 0);
@@ -750,8 +750,8 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
         put_player(hm, 1, PlayerRec{}.score(2000));
         script().op(SPEED_ANGLE, ListScript::FOREVER, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
-        hm.put16(GAME_FRAME, 1);
-        hm.put16(ZONE_TIMER, 14400);
+        hm.put16(RAM_GAME_FRAME, 1);
+        hm.put16(RAM_ZONE_TIMER, 14400);
         hm.put8(SB_ATTACK_BITS, 0xFF);
         // With the mark at 0 the mark step leaves bit 0 as the defeat cleared it.
         const bool marked = k.hit_by != 0;
@@ -776,7 +776,7 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
     body(5);
     script().op(SPEED_ANGLE, ListScript::FOREVER, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
-    hm.put16(ZONE_TIMER, 14399);
+    hm.put16(RAM_ZONE_TIMER, 14399);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(B).hp(), fixed(200));
 }
@@ -796,9 +796,9 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     ASSERT_EQ(rays, std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(rays[0]).param(), 24u);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
-    EXPECT_EQ(hm.ram8(SYS_FLAGS) & 0x10, 0x10);
-    EXPECT_EQ(int16_t(hm.ram16(FOCUS)), int16_t(160 + 0x12F4));
-    EXPECT_EQ(int16_t(hm.ram16(FOCUS + 2)), int16_t(100 + 0x0308));
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS) & 0x10, 0x10);
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS)), int16_t(160 + 0x12F4));
+    EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS_Y)), int16_t(100 + 0x0308));
     EXPECT_EQ(block().phase(), 0);
 
     ASSERT_TRUE(frame().done());
@@ -830,8 +830,8 @@ TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().phase(), -1);
-    EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SCRIPT_BOSS_BLOCK, SCRIPT_BOSS_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
-                                {FOCUS, FOCUS + 3}}));
+    EXPECT_TRUE(writes_only(r, {{B, B + 107}, {SB_BLOCK, SB_BLOCK + SCRIPT_BOSS_BLOCK_SIZE - 1},
+                                {RAM_FOCUS, RAM_FOCUS + 3}}));
 
     // With only group 5 full the emitter goes into group 6, and is freed at the end.
     body(0);
@@ -852,8 +852,8 @@ TEST_F(TwoForm, APhaseDeclinesWithItsScript) {
         body(phase, 0);
         script().op(0x123456, 5);
         hm.put16(B + 72, 5);
-        hm.put8(BOMB_STATE, 0x02);
-        hm.put16(ZONE_TIMER, 20000);
+        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put16(RAM_ZONE_TIMER, 20000);
         EXPECT_TRUE(declined_clean(frame()));
     }
 }
@@ -864,14 +864,14 @@ TEST_F(TwoForm, TheVortexIsAnsweredFromTheFallOnAndAnUnknownPhaseDeclines) {
         body(phase);
         script(FREE_SCRIPT, phase == 2 ? 12 : 10).op(phase == 2 ? VELOCITY : SPEED_ANGLE, ListScript::FOREVER, 1, 0);
         hm.put16(B + 72, ListScript::FOREVER);
-        hm.put8(BOMB_STATE, 0x02);
-        hm.put16(GAME_FRAME, 1);
+        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(B + 66, 1);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(live(3, 2, VORTEX_REACTION).size(), phase > 2 ? 1u : 0u);
     }
     body(6);
-    hm.put8(BOMB_STATE, 0x02);
+    hm.put8(RAM_BOMB_STATE, 0x02);
     EXPECT_TRUE(declined_clean(frame()));
 }
 

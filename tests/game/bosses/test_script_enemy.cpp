@@ -8,6 +8,8 @@
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -18,7 +20,6 @@ using namespace tq_test;
 constexpr uint32_t O = obj_addr(5, 0);
 constexpr uint32_t PARENT = obj_addr(2, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
-constexpr uint32_t SYS_FLAGS = 0x406BB4, TARGET_PLAYER = 0x409D28;
 
 constexpr uint32_t F1 = 0x1C0000, F2 = 0x1C0008, GRID = 0x1C0100;
 constexpr uint32_t LIST0 = 0x1D0000, LIST10 = 0x1D0100, LIST_END = 0x1D0200, LIST3 = 0x1D0300, LIST_TO3 = 0x1D0400;
@@ -200,7 +201,7 @@ TEST_F(ScriptEnemy, ABossDefeatTakesTheHitPoints) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.hp);
         object(GameObj{}.hp(k.hp));
-        hm.put8(SYS_FLAGS, k.defeat ? 0x10 : 0x08);
+        hm.put8(RAM_SYS_FLAGS, k.defeat ? 0x10 : 0x08);
         EXPECT_EQ(ScriptEnemy_Destroyed(&ctx, O), k.destroyed);
         EXPECT_EQ(obj(O).hp(), k.defeat ? 0 : k.hp);
     }
@@ -262,7 +263,7 @@ TEST_F(ScriptEnemy, TheVortexScoresTheBombsPlayerAndTakesTheEnemyOver) {
     o.put<uint8_t>(34, 0x2C);
     object(o);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
-    hm.put16(0x409D5C, 0x7FFF);
+    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
     EXPECT_EQ(call([&] { return ScriptEnemy_Vortex(&ctx, O); }), 0);
     EXPECT_TRUE(writes_only(last, {}));
 
@@ -354,7 +355,7 @@ TEST_F(ScriptEnemy, TheLaunchGivesUpWithoutATargetOrOffTheScreen) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         object(GameObj{}.handler(0x17D394).parent(PARENT).param(uint32_t(uint8_t(k.dx)) << 24 | 0x000000));
-        hm.put32(TARGET_PLAYER, k.target);
+        hm.put32(RAM_TARGET_PLAYER, k.target);
         const EnemyLaunch l{EnemyPlacement::plain, k.takes_target, true, EnemyBounds::set1, k.edge, EFFECT, 7, 17};
         bool waits = true;
         capture([&] { waits = ScriptEnemy_Launch(&ctx, O, l); });

@@ -143,7 +143,7 @@ TEST_F(Effects, TheGrowHoldShrinkEffectLivesFifteenPlusTheHoldPlusSevenFrames) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.param));
         launch(GROW, k.param);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         std::vector<uint8_t> sounds;
         const std::vector<Frame> f = life(60, &sounds);
         EXPECT_TRUE(obj_is_free(hm, 11, 0));

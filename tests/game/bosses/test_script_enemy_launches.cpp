@@ -5,6 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -14,7 +17,6 @@ using namespace script_enemy_fx;
 constexpr uint32_t FLASH = 0x17C856, TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
 constexpr uint32_t PIECE = 0x17BE1C, STEERED = 0x17C05E, LISTED = 0x17C14C, TURRET = 0x17D72C;
 constexpr uint32_t FIRE_ONCE = 0x17DC1E, APPROACH = 0x17D586;
-constexpr uint32_t RNG2_SEED = 0x40CB3C, RNG_SEED = 0x406BAA, RANK = 0x40887E;
 
 struct Chain {
     uint32_t launch, delayed;
@@ -70,7 +72,7 @@ protected:
         }
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).target(0x00ABCDEF));
         hm.put32(PARENT + 88, 0xFF123456);
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }
     void launching(uint32_t state, uint32_t param, uint16_t timer = 0) {
         reset_pool();
@@ -118,7 +120,7 @@ TEST_F(Launches, FirstStatesPlaceTestAndShowTheirEffect) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.chain.launch) << " " << int(k.dx));
         launching(k.chain.launch, uint32_t(uint8_t(k.dx)) << 24 | 0x00FA1040);
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(k.chain.launch, E);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(r.sound_msgs.empty());
@@ -142,7 +144,7 @@ TEST_F(Launches, TargetLaunchesGoWithoutATarget) {
         for (const uint32_t target : {0u, PLAYER_RECS[1]}) {
             SCOPED_TRACE(testing::Message() << hex(k.launch) << " " << hex(target));
             launching(k.launch, 0x0A000000);
-            hm.put32(TARGET_PLAYER, target);
+            hm.put32(RAM_TARGET_PLAYER, target);
             const RowResult r = run_obj(k.launch, E);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(e_free(), target == 0);
@@ -162,8 +164,8 @@ TEST_F(Launches, DelayedStartsLoadTheirChainsStartValues) {
         for (const bool alt : {false, true}) {
             SCOPED_TRACE(testing::Message() << hex(k.delayed) << " " << alt);
             launching(k.delayed, 0x01020304, 1);
-            hm.put8(SND_ALT, alt ? 1 : 0);
-            hm.put32(RNG_SEED, 0x1234ABCD);
+            hm.put8(RAM_SND_ALT, alt ? 1 : 0);
+            hm.put32(RAM_RNG_SEED, 0x1234ABCD);
             const RowResult r = run_obj(k.delayed, E);
             ASSERT_TRUE(r.done());
             expect_started(k, r, alt);
@@ -191,7 +193,7 @@ TEST_F(Launches, TheOneShotEnemysCountdownSpansTwoHundredFrames) {
     std::set<int16_t> counts;
     for (uint32_t seed = 1; seed < 40; seed++) {
         launching(C_17DB68.delayed, 0, 1);
-        hm.put32(RNG2_SEED, seed * 0x9E3779B9u);
+        hm.put32(SB_RNG2_SEED, seed * 0x9E3779B9u);
         ASSERT_TRUE(run_obj(C_17DB68.delayed, E).done());
         const int16_t n = obj(E).get<int16_t>(100);
         EXPECT_GE(n, 80);
@@ -203,7 +205,7 @@ TEST_F(Launches, TheOneShotEnemysCountdownSpansTwoHundredFrames) {
     for (const uint16_t draw : {0, 1, 200}) {
         SCOPED_TRACE(draw);
         launching(C_17DB68.delayed, 0, 1);
-        hm.put32(RNG2_SEED, ranged_seed(200, draw, false));
+        hm.put32(SB_RNG2_SEED, ranged_seed(200, draw, false));
         ASSERT_TRUE(run_obj(C_17DB68.delayed, E).done());
         EXPECT_EQ(obj(E).get<int16_t>(100), 80 + draw);
     }
@@ -224,7 +226,7 @@ TEST_F(Launches, ChainsWithoutAWaitStartInTheLaunchFrame) {
         for (const bool alt : {false, true}) {
             SCOPED_TRACE(testing::Message() << hex(k.chain.launch) << " " << int(k.dx) << " " << alt);
             launching(k.chain.launch, uint32_t(uint8_t(k.dx)) << 24 | 0x00FA1040, 0x55);
-            hm.put8(SND_ALT, alt ? 1 : 0);
+            hm.put8(RAM_SND_ALT, alt ? 1 : 0);
             const RowResult r = run_obj(k.chain.launch, E);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(e_free(), !k.kept);
@@ -259,7 +261,7 @@ TEST_F(Launches, TheTurretStartsAtOnceWhenItsFlashFindsNoRoom) {
     fill_group(11);
     // Group 11 is the pool's last: the word after its free bits must not be searched.
     hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
-    hm.put8(SND_ALT, 1);
+    hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_obj(C_17D66E.launch, E);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
@@ -297,7 +299,7 @@ TEST_F(Launches, AimedShotsTakeTheirDescriptor) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " " << k.rank);
         launching(k.state, 0x04FA1040, 9);
-        hm.put16(RANK, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         const RowResult r = run_obj(k.state, E);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(r.sound_msgs.empty());

@@ -3,6 +3,7 @@
 // and per-frame routines do, how the vortex takes them, and where they decline.
 #include <vector>
 
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -185,8 +186,8 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
         place(o);
         if (k.group9_full) fill_group(9);
-        hm.put8(SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(STEERED, E);
         if (k.outcome == declines) {
             EXPECT_TRUE(declined_clean(r));
@@ -425,7 +426,7 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         GameObj o = enemy(PLACED, 0, 0).hp(0).hit_by(2);
         o.put<uint32_t>(98, 0x00012345);
         sounding(o, k.x, 100);
-        hm.put8(SYS_FLAGS, 0x10);
+        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         const RowResult r = run_obj(PLACED, E);
@@ -472,6 +473,9 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
         {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
         {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
+        {"a step short of half a turn", AIMING_ENTRY, true, 0x8100, 0x8500},
+        {"a step right of the aim", AIMING_ENTRY, true, 0x0100, 0xFD00},
+        {"a step left of the aim", AIMING_ENTRY, true, 0xFF00, 0x0300},
         {"no target", AIMING_ENTRY, false, 0x1000, 0x1000},
         {"another entry", QUIET_ENTRY, true, 0x1000, 0x1000},
     };
@@ -541,7 +545,7 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
         GameObj d = enemy(TURRET, 0, 0).hp(0).hit_by(k.hit_by).hit_partner(k.hitter);
         d.put<uint16_t>(98, 900);
         sounding(d, 90, 80);
-        hm.put8(SND_ALT, k.alt ? 1 : 0);
+        hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const RowResult r = run_obj(TURRET, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.p0);
@@ -641,8 +645,8 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         sounding(o, k.x, 100);
         if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
         hm.put16(0x408EB4, k.word_408EB4);
-        hm.put16(0x409D58, k.bomb_word);
-        hm.put8(SYS_FLAGS, k.sys_flags);
+        hm.put16(RAM_BOMB_STATE, k.bomb_word);
+        hm.put8(RAM_SYS_FLAGS, k.sys_flags);
         const RowResult r = run_obj(FIRE_ONCE, E);
         if (k.outcome == Case::declines) {
             EXPECT_TRUE(declined_clean(r));
@@ -687,7 +691,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         reset_pool();
         // The player's aim point straight below the anchor.
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100 - 24).pixel_y(150 - 16));
-        hm.put32(TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3));
         GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF).rel_y(-7);
         o.put<uint32_t>(88, k.depth);
@@ -736,7 +740,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
     GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
     o.put<uint32_t>(88, 0x10000);
     place(o);
-    hm.put8(SYS_FLAGS, 0x10);
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     ASSERT_TRUE(run_obj(APPROACH, E).done());
     EXPECT_EQ(obj(E).hp(), 0);
     EXPECT_EQ(obj(E).handler(), APPROACH);

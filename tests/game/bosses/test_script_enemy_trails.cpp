@@ -3,6 +3,7 @@
 // the launch chains that start them.
 #include <vector>
 
+#include "game/core/sprite.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
                                         {COLL_HAZARD_LIST, COLL_HAZARD_LIST + 3},
                                         {COLL_HAZARD_END, COLL_HAZARD_END + 3},
                                         {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 11},
-                                        {0x600000, 0x60FFFF}}));
+                                        {SPRITE_BANK0, 0x60FFFF}}));
             const GameObj e = obj(E);
             EXPECT_EQ(e.handler(), state);
             EXPECT_EQ(e.get<uint16_t>(106), 4);
@@ -219,7 +220,7 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
         hm.put8(E + 30, k.zoom_y);
         hm.put8(E + 31, k.zoom_x);
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        hm.put8(SYS_FLAGS, k.sys);
+        hm.put8(RAM_SYS_FLAGS, k.sys);
         ASSERT_TRUE(run_obj(PLAIN, E).done());
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(obj_is_free(hm, 3, 0), k.freed);
@@ -322,7 +323,7 @@ TEST_F(Trails, TheDelayedStartsSetUpTheEnemyAndItsBuffer) {
         // The buffer's groups are 3 and 4: every other case fills 3.
         const bool three_full = (&k - cases) % 2 == 1;
         if (three_full) fill_group(3);
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(k.chain.delayed, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{k.sound}));
@@ -475,7 +476,7 @@ TEST_F(Trails, TheRingSendsEightMembersAtEighthsOfATurn) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << int(k.dx));
         launching(0x17ED40, uint32_t(uint8_t(k.dx)) << 24);
         if (k.nine_full) fill_group(9);
-        hm.put32(TARGET_PLAYER, k.target);
+        hm.put32(RAM_TARGET_PLAYER, k.target);
         ASSERT_TRUE(run_obj(0x17ED40, E).done());
         EXPECT_EQ(e_free(), !k.sends);
         EXPECT_TRUE(group_empty(11));
@@ -506,7 +507,7 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         if (!k.room) fill_group(11);
         // Group 11 is the pool's last: the word after its free bits is not searched.
         hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
-        hm.put8(SND_ALT, 1);
+        hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(RING_MEMBER, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);

@@ -3,7 +3,10 @@
 // state, the palette cycler and the rank scaler.
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/nested_call.h"
+#include "game/core/palette.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -12,7 +15,6 @@ using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(5, 3), PARENT = obj_addr(3, 1);
 constexpr uint32_t TABLE = 0x1C1000;  // direction tables read by the ticks
-constexpr uint32_t PIECES = 0x40CB24;
 
 uint32_t sext8(uint8_t b) { return uint32_t(int32_t(int8_t(b))); }
 
@@ -101,16 +103,16 @@ TEST_F(SharedRows, APieceStartAboveThirtyLivePiecesFreesThePieceAndLeavesTheCoun
             pool_all_free(hm);
             put_obj(hm, 3, 1, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)));
             put_obj(hm, 5, 3, GameObj{}.handler(row).parent(PARENT));
-            hm.put16(PIECES, uint16_t(before));
+            hm.put16(SB_DEATH_PIECES, uint16_t(before));
             const RowResult r = run(row);
             ASSERT_TRUE(r.done());
             if (before > 30) {
                 EXPECT_TRUE(obj_is_free(hm, 5, 3));
-                EXPECT_EQ(int16_t(hm.ram16(PIECES)), before);
+                EXPECT_EQ(int16_t(hm.ram16(SB_DEATH_PIECES)), before);
                 EXPECT_TRUE(same_regs(r.regs, kept()));
             } else {
                 EXPECT_FALSE(obj_is_free(hm, 5, 3));
-                EXPECT_EQ(int16_t(hm.ram16(PIECES)), before + 1);
+                EXPECT_EQ(int16_t(hm.ram16(SB_DEATH_PIECES)), before + 1);
                 EXPECT_EQ(r.regs.a[4], PARENT);
             }
         }
@@ -131,7 +133,7 @@ TEST_F(SharedRows, TheStillPieceStandsAtItsOffsetWithItsAnimationStarted) {
         else hm.poke_rom32(0x179B3C, TABLE);
         put_obj(hm, 3, 1, GameObj{}.world_x(fixed(100, 0x1234)).world_y(fixed(50)));
         put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(uint32_t(k.dx) << 16 | k.dy).flip(7).colour(9).zoom_x(3).zoom_y(4));
-        hm.put16(PIECES, 4);
+        hm.put16(SB_DEATH_PIECES, 4);
         const RowResult r = run(0x179D92);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(O);
@@ -167,7 +169,7 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     put_obj(hm, 3, 1, GameObj{}.world_x(fixed(100)).world_y(fixed(50)));
     put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(0x0002FFFD).loop_count(4));
     // Draws: 1 (the second list), then -255 for the heading.
-    hm.put32(0x40CB3C, 0x00C30000);
+    hm.put32(SB_RNG2_SEED, 0x00C30000);
     RowResult r = run(0x179F26);
     ASSERT_TRUE(r.done());
     GameObj o = obj(O);
@@ -188,7 +190,7 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
 
     // Flung from radius 10 at angle 0x48 around the parent.
     put_obj(hm, 5, 3, GameObj{}.parent(PARENT).param(0x02FD0A48));
-    hm.put32(0x40CB3C, 0x00C50000);  // 0xC5 under the mask of 128 (0xFF) is above it: a draw of 0xC5 - 128 = 69
+    hm.put32(SB_RNG2_SEED, 0x00C50000);  // 0xC5 under the mask of 128 (0xFF) is above it: a draw of 0xC5 - 128 = 69
     r = run(0x17A1DE);
     ASSERT_TRUE(r.done());
     o = obj(O);
@@ -242,8 +244,8 @@ TEST_F(SharedRows, ThePaletteCyclerSlidesItsWindowWithTheFrameUntilTheBossIsOver
 
     for (const uint16_t frame : {uint16_t(0x0123), uint16_t(0x001F), uint16_t(0x0020)}) {
         SCOPED_TRACE(frame);
-        hm.put16(0x402210, 0);
-        hm.put16(0x408878, frame);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        hm.put16(RAM_GAME_FRAME, frame);
         r = run(0x17B1A6);
         ASSERT_TRUE(r.done());
         const uint32_t k = frame & 31;
@@ -254,7 +256,7 @@ TEST_F(SharedRows, ThePaletteCyclerSlidesItsWindowWithTheFrameUntilTheBossIsOver
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj(O).handler(), 0x17B1A6u);
     }
-    hm.put16(0x40CB38, 0xFFFF);
+    hm.put16(SB_PHASE, 0xFFFF);
     ASSERT_TRUE(run(0x17B1A6).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 3));
 }
@@ -274,7 +276,7 @@ TEST_F(SharedRows, TheRankScalerRaisesTheWordByTheRanksPercentage) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.d0));
-        hm.put8(0x40887F, k.rank);
+        hm.put8(RAM_RANK_BYTE, k.rank);
         native_regs_t in = regs();
         in.d[0] = k.d0;
         const RowResult r = run(0x1849AA, in);

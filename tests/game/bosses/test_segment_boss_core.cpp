@@ -4,6 +4,7 @@
 // time-out, the end, and the operations of the controller's script copy.
 #include <vector>
 
+#include "game/bosses/scripted/segment_boss.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr uint32_t SCRIPT = 0x1C3000;  // the script a test walks
 constexpr uint32_t HOLDS = 0x1C4000;   // script n waits for ever at HOLDS + 0x20 n
 constexpr uint32_t ENDING = 0x1C3800;  // script 15, the table's last, ends on its first frame
 constexpr uint16_t ENDING_NUMBER = 15;
-constexpr uint32_t SEGMENTS_LOST = 0x40CBC2, BITS_COPY = 0x40CBC0, SORTIE = 0x40CB40;
 constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
@@ -90,10 +90,10 @@ TEST_F(SegmentBossCore, TheStartWaitsOutItsCountdown) {
 TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
     core(7, 0xFF);
     rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
-    hm.put8(RANK_BYTE, 0x35);
+    hm.put8(RAM_RANK_BYTE, 0x35);
     hm.put16(O + 6, 1);
     hm.put16(O + 98, 4);
-    hm.put16(SEGMENTS_LOST, 7);
+    hm.put16(SEG_SEGMENTS_LOST, 7);
     hm.put16(SB_ATTACK_BITS, 0xFFFF);
     hm.put32(O + SBO_PHASE_TABLE, 0x1234);
     const RowResult r = frame(START);
@@ -122,7 +122,7 @@ TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
     EXPECT_EQ(b.pct_contact(), 100);
     EXPECT_EQ(b.burst_param(), 0x4020);
     EXPECT_EQ(b.clear_param(), 32);
-    EXPECT_EQ(hm.ram16(SEGMENTS_LOST), 0);
+    EXPECT_EQ(hm.ram16(SEG_SEGMENTS_LOST), 0);
 
     // The boss palettes, then the segments' colours.
     const std::vector<PalUpload> pals = pal_uploads(hm);
@@ -150,7 +150,7 @@ TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
         EXPECT_EQ(seg.param(), d7_high | (19 - n));
     }
     EXPECT_EQ(obj(obj_addr(11, 0)).handler(), 0x19D610u);
-    EXPECT_EQ(hm.ram32(SORTIE), obj_addr(11, 0));
+    EXPECT_EQ(hm.ram32(SEG_SORTIE), obj_addr(11, 0));
     EXPECT_EQ(obj(obj_addr(4, 4)).handler(), 0x19D1DAu);
     const uint32_t linked[3] = {0x19EF5A, 0x19EF82, 0x19EF96};
     for (uint32_t i = 0; i < 3; i++) {
@@ -172,7 +172,7 @@ TEST_F(SegmentBossCore, TheStartKeepsFailedSpawnsWhereItStoresThem) {
     native_regs_t want = after();
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
-    EXPECT_EQ(hm.ram32(SORTIE), 0xFFFFFFFFu);
+    EXPECT_EQ(hm.ram32(SEG_SORTIE), 0xFFFFFFFFu);
     EXPECT_EQ(obj(O).handler(), CTL);
 
     // With group 3 full the parts come up in group 4.
@@ -340,7 +340,7 @@ TEST_F(SegmentBossCore, AnAttackSetMovesOnByItsOwnRule) {
         hm.poke_rom16(list + 4, ENDING_NUMBER);
         hm.put16(O + 98, 2);
         hm.put32(O + 36, uint32_t(k.hp));
-        hm.put16(SEGMENTS_LOST, uint16_t(k.lost));
+        hm.put16(SEG_SEGMENTS_LOST, uint16_t(k.lost));
         hm.put32(SB_HP_MARK_B, 0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(obj(O).script(), SCRIPT_ENDED);
@@ -367,16 +367,16 @@ TEST_F(SegmentBossCore, TheDefeatPaysAndKeepsOnlyItsBits) {
         hm.put8(O + 53, k.hit_by);
         hm.put32(O + 54, k.partner);
         hm.put16(SB_ATTACK_BITS, 0xFFFE);
-        hm.put32(RANK_AUX, 5);
+        hm.put32(RAM_RANK_AUX, 5);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(block().phase(), 0);
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
-        EXPECT_EQ(hm.ram32(RANK_AUX), 5u);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 5u);
         // Bits 0 and 2 of the first byte, 0-2 and 5-6 of the second; the
         // copy is taken before the defeat phase marks its scene.
-        EXPECT_EQ(hm.ram16(BITS_COPY), 0x0566);
+        EXPECT_EQ(hm.ram16(SEG_BITS_COPY), 0x0566);
         EXPECT_EQ(bits(), 0x0567);
         EXPECT_EQ(obj(O).script(), DEFEAT_SCRIPT);
         EXPECT_EQ(live(5, 2, 0x17A5A8).size(), 1u);
@@ -390,7 +390,7 @@ TEST_F(SegmentBossCore, TheDefeatPaysAndKeepsOnlyItsBits) {
     hm.put16(SB_ATTACK_BITS, 0xFFFE);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(score(0), 1000u);
-    EXPECT_EQ(hm.ram16(BITS_COPY), 0xFFFE);
+    EXPECT_EQ(hm.ram16(SEG_BITS_COPY), 0xFFFE);
 }
 
 // In any phase above 0: the intro too.
@@ -402,7 +402,7 @@ TEST_F(SegmentBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) 
         SCOPED_TRACE(testing::Message() << k.timer << " " << k.phase);
         core(k.phase);
         ListScript(hm, INTRO).op(WAIT, ListScript::FOREVER);
-        hm.put16(ZONE_TIMER, uint16_t(k.timer));
+        hm.put16(RAM_ZONE_TIMER, uint16_t(k.timer));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().phase(), k.after);
         EXPECT_EQ(block().hp(), k.after == 0 ? 0 : fixed(80));

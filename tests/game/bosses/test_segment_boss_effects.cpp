@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/palette.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -38,7 +39,6 @@ protected:
 // ---- the palette animator ------------------------------------------------------------------------
 
 constexpr uint32_t ANIMATOR = obj_addr(3, 4);
-constexpr uint32_t PAL_QUEUE_COUNT = 0x402210;
 
 TEST_F(SegmentBossEffects, TheAnimatorStartsItsCyclesHalfAWayApart) {
     put_obj(hm, 3, 4, GameObj{}.handler(0x19D1DA).parent(CTL_OBJ));
@@ -90,11 +90,11 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         pool_all_free(hm);
         controller(100, 60);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        for (uint32_t s = 0; s < 16; s++) hm.put16(0x4019B0 + 6 * s, 0);
+        for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
         put_obj(hm, 3, 4, GameObj{}.handler(0x19D1EE).parent(CTL_OBJ));
         hm.put16(ANIMATOR + 68, k.m);
         hm.put16(ANIMATOR + 70, k.d);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const RowResult r = frame(0x19D1EE, ANIMATOR);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(pal_uploads(hm), k.uploads);
@@ -122,7 +122,7 @@ TEST_F(SegmentBossEffects, TheAnimatorsCyclesPassBlockZeroOnlyOnce) {
     std::vector<uint32_t> a, b;
     for (uint16_t f = 0; f < 69; f++) {
         hm.put16(PAL_QUEUE_COUNT, 0);
-        hm.put16(GAME_FRAME, uint16_t(2 * f + 1));  // odd frames: no flicker, no ramps
+        hm.put16(RAM_GAME_FRAME, uint16_t(2 * f + 1));  // odd frames: no flicker, no ramps
         ASSERT_TRUE(frame(0x19D1EE, ANIMATOR).done());
         for (const PalUpload& u : pal_uploads(hm)) (u.offset == 0x5B5C ? a : b).push_back((u.source & 0xFFF) >> 4);
     }
@@ -138,7 +138,7 @@ TEST_F(SegmentBossEffects, EffectObjectsLingerTwoFramesOnceTheFightIsOver) {
         SCOPED_TRACE(hex(row));
         const uint32_t o = put_obj(hm, 11, 0, GameObj{}.handler(row).parent(CTL_OBJ).anim_type(13));
         hm.put16(SB_PHASE, uint16_t(SB_PHASE_END));
-        hm.put16(GAME_FRAME, 0);
+        hm.put16(RAM_GAME_FRAME, 0);
         const RowResult r = frame(row, o);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, after(o)));
@@ -158,7 +158,7 @@ TEST_F(SegmentBossEffects, TheSortieStartsHiddenOnItsFirstFrame) {
     hm.poke_rom16(SORTIE_ANIM, 0x8007);
     hm.poke_rom16(SORTIE_ANIM + 2, 12);
     hm.poke_rom32(SORTIE_ANIM + 4, TILE_FRAME);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     put_obj(hm, 11, 0, GameObj{}.handler(0x19D610).parent(CTL_OBJ).speed(5).target(7).world_x(fixed(3)));
     const RowResult r = frame(0x19D610, SORTIE);
     ASSERT_TRUE(r.done());
@@ -208,7 +208,7 @@ protected:
             hm.poke_rom16(DIRECTIONS + 6 * n + 4, uint16_t(0x0100 + n));
         }
         rom_bytes(hm, 0x1849D6, 16, [](uint32_t i) { return uint8_t(i == 3 ? 25 : 200 + i); });
-        hm.put16(RANK_WORD, 0x0035);
+        hm.put16(RAM_RANK_WORD, 0x0035);
         hm.put16(SB_ATTACK_BITS, bit(0));
     }
     void sortie(int16_t speed, uint16_t heading, uint16_t anim_type = 10) {
@@ -429,7 +429,7 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         pool_all_free(hm);
         controller(100, 60);
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(CTL_OBJ).timer(k.timer));
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         const RowResult r = frame(k.row, EMITTER);
         ASSERT_TRUE(r.done());
         for (uint32_t i = 0; i < k.spawned.size(); i++) EXPECT_EQ(obj(obj_addr(9, i)).handler(), k.spawned[i]);
@@ -453,7 +453,7 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         fill_group(9);
         if (ten_full) fill_group(10);
         put_obj(hm, 5, 0, GameObj{}.handler(0x19EFB8).parent(CTL_OBJ).timer(5));
-        hm.put16(GAME_FRAME, 8);
+        hm.put16(RAM_GAME_FRAME, 8);
         ASSERT_TRUE(frame(0x19EFB8, EMITTER).done());
         if (ten_full) {
             EXPECT_TRUE(group_empty(11));
@@ -466,7 +466,7 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
 
     // The second span's end frees the emitter.
     put_obj(hm, 5, 0, GameObj{}.handler(0x19F046).parent(CTL_OBJ).timer(1));
-    hm.put16(GAME_FRAME, 3);
+    hm.put16(RAM_GAME_FRAME, 3);
     ASSERT_TRUE(frame(0x19F046, EMITTER).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
 }

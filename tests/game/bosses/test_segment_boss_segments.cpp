@@ -4,6 +4,7 @@
 // with its stepped animation.
 #include <vector>
 
+#include "game/bosses/scripted/segment_boss.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr uint32_t DIRECTIONS = RIDE_ANIM + 2;  // 32 entries {frame, attribute}
 constexpr uint32_t ROPE_FRAME = 0x1D0200;
 constexpr uint16_t ROPE_TILE = 0x0777;
 constexpr uint32_t TRAILS = 0x41B8E8;
-constexpr uint32_t SEGMENTS_LOST = 0x40CBC2, PARTS_LOST = 0x40CB22;
 constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t trail(uint32_t i) { return TRAILS + 192 * i; }
@@ -57,9 +57,9 @@ protected:
         ListScript(hm, FLIGHT).op(WAIT, 0x0040);
         ListScript(hm, FALL).op(TURN, 0x0020, 0, 0);
         put_sound_commands(hm, {37, 22});
-        hm.put32(TARGET_PLAYER, PLAYER_RECS[0]);
-        hm.put16(SEGMENTS_LOST, 0);  // the boss's start and its reset clear the counts
-        hm.put16(PARTS_LOST, 0);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put16(SEG_SEGMENTS_LOST, 0);  // the boss's start and its reset clear the counts
+        hm.put16(SEG_PARTS_LOST, 0);
     }
 
     // Segment i alive, riding along at its place (or the given position),
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(Segments, TheStartTakesItsRowAndFillsItsTrail) {
     rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 2 ? 10 : 50 + i); });
-    hm.put8(RANK_BYTE, 0x21);
+    hm.put8(RAM_RANK_BYTE, 0x21);
     for (uint32_t a = trail(3); a < trail(4); a++) hm.put8(a, 0xEE);
     put_obj(hm, 3, 16, GameObj{}.handler(SEG_START).parent(CTL_OBJ).param(0xABCD0003).speed(9).hp(3));
     const RowResult r = run(SEG_START);
@@ -164,8 +164,8 @@ TEST_F(Segments, ARidingSegmentKeepsItsPlaceAndJoinsTheListsWhenInReach) {
     for (const bool out_of_reach : {false, true}) {
         SCOPED_TRACE(out_of_reach);
         segment(2);
-        hm.put32(TARGET_END, COLL_TARGETS.start);
-        hm.put32(HAZARD_END, COLL_HAZARDS.start);
+        hm.put32(COLL_TARGET_END, COLL_TARGETS.start);
+        hm.put32(COLL_HAZARD_END, COLL_HAZARDS.start);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(SB_CTL_BITS, out_of_reach ? 0xCD : 0xCC);
         hm.put8(SB_BODY_COLOUR, 0x33);
@@ -229,7 +229,7 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
         segment(k.i);
         hm.put8(SB_CTL_BITS, k.ctl | 0x01);
         hm.put8(SB_BODY_COLOUR, 0x33);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run().done());
         if (k.shot == 0) {
             EXPECT_TRUE(group_empty(9));
@@ -247,7 +247,7 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
     segment(4);
     fill_group(9);
     hm.put8(SB_CTL_BITS, 0x11);
-    hm.put16(GAME_FRAME, 64);
+    hm.put16(RAM_GAME_FRAME, 64);
     ASSERT_TRUE(run().done());
     EXPECT_EQ(live(10, 1, 0x18339C), std::vector<uint32_t>{obj_addr(10, 0)});
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0800u | (ride_heading(4) >> 8));
@@ -463,7 +463,7 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
         .op(SOUND, 0, 37, -1)
         .op(WAIT, 9);
     flying(120, 45, 7, false);
-    hm.put32(TARGET_PLAYER, PLAYER_RECS[1]);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     hm.put32(SEG + 68, 0x1D4000);
     hm.put16(SEG + 72, 0);
     hm.put16(SEG + 66, 64);
@@ -554,18 +554,18 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
             hm.put32(SB_RNG2_SEED, 0x5CC50001);
             return v;
         }();
-        hm.put32(RANK_AUX, 5);
-        hm.put16(SEGMENTS_LOST, 3);
-        hm.put16(PARTS_LOST, 4);
-        hm.put16(GAME_FRAME, 8);
+        hm.put32(RAM_RANK_AUX, 5);
+        hm.put16(SEG_SEGMENTS_LOST, 3);
+        hm.put16(SEG_PARTS_LOST, 4);
+        hm.put16(RAM_GAME_FRAME, 8);
         hm.put8(SEG + 29, 6);
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(score(1), k.score1);
-        EXPECT_EQ(hm.ram32(RANK_AUX), k.rank_aux);
-        EXPECT_EQ(hm.ram16(SEGMENTS_LOST), 4);
-        EXPECT_EQ(hm.ram16(PARTS_LOST), 5);
+        EXPECT_EQ(hm.ram32(RAM_RANK_AUX), k.rank_aux);
+        EXPECT_EQ(hm.ram16(SEG_SEGMENTS_LOST), 4);
+        EXPECT_EQ(hm.ram16(SEG_PARTS_LOST), 5);
         const ScriptBossBlock b = block();
         EXPECT_EQ(b.flags() & SB_FLAG_DEFEAT_REPORTED, SB_FLAG_DEFEAT_REPORTED);
         EXPECT_EQ(b.last_hit_kind(), uint16_t(0x1400 | k.hit_by));
@@ -592,7 +592,7 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
     segment(6);
     fill_group(5);
     hm.put32(SEG + 36, 0);
-    hm.put16(GAME_FRAME, 8);
+    hm.put16(RAM_GAME_FRAME, 8);
     const RowResult r = run();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(6, 1, 0x179F6C), std::vector<uint32_t>{obj_addr(6, 0)});
@@ -602,7 +602,7 @@ TEST_F(Segments, ADestroyedSegmentPaysReportsItselfAndStartsToFall) {
 
 TEST_F(Segments, TheDestroyBitEndsEverySegmentInTheSameFrame) {
     hm.put8(SB_CTL_BITS, 0x02);
-    hm.put16(GAME_FRAME, 1);
+    hm.put16(RAM_GAME_FRAME, 1);
     for (const uint32_t i : {0u, 9u}) {
         segment(i);
         hm.put8(SEG + 53, 0);
@@ -610,8 +610,8 @@ TEST_F(Segments, TheDestroyBitEndsEverySegmentInTheSameFrame) {
         EXPECT_EQ(obj(SEG).handler(), FALLING);
         EXPECT_EQ(obj(SEG).hp(), 0);
     }
-    EXPECT_EQ(hm.ram16(SEGMENTS_LOST), 2);
-    EXPECT_EQ(hm.ram16(PARTS_LOST), 2);
+    EXPECT_EQ(hm.ram16(SEG_SEGMENTS_LOST), 2);
+    EXPECT_EQ(hm.ram16(SEG_PARTS_LOST), 2);
     EXPECT_EQ(score(0), 1000u);
     // Odd frame: no debris.
     EXPECT_TRUE(live(5, 2, 0x179F26).empty());
@@ -673,8 +673,8 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         hm.put16(SEG + 72, 5);
         hm.put16(SEG + 66, 0x0100);
         hm.put16(SB_PHASE, uint16_t(k.phase));
-        hm.put16(GAME_FRAME, k.frame);
-        hm.put8(BOMB_STATE, k.bomb);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(FALLING);
         ASSERT_TRUE(r.done());
@@ -700,7 +700,7 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
     hm.put32(SEG, FALLING);
     hm.put32(SEG + 68, FALL);
     hm.put16(SEG + 72, 5);
-    hm.put16(GAME_FRAME, 0);
+    hm.put16(RAM_GAME_FRAME, 0);
     fill_group(5);
     fill_group(6);
     const RowResult r = run(FALLING);
@@ -730,7 +730,7 @@ protected:
         hm.put16(SEG + 64, 13);
         hm.put32(SEG + 58, LIST);
         hm.put16(SEG + 62, uint16_t(timer));
-        hm.put16(GAME_FRAME, 1);
+        hm.put16(RAM_GAME_FRAME, 1);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     }
 };

@@ -3,8 +3,11 @@
 // firing, last frame), the shrink-away sprite and the lurker's companion.
 #include <vector>
 
+#include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/ram.h"
+#include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -17,7 +20,6 @@ constexpr int16_t PARENT_X = 120, PARENT_Y = 90;
 constexpr uint32_t SWEEP_START = 0x183C32, SWEEP = 0x1840A6, TRAILING = 0x184122;
 constexpr uint32_t SPREAD_START = 0x183DBA, SPREAD = 0x183DF8, LAST_FRAME = 0x183EC6;
 constexpr uint32_t SHRINKING = 0x182026, RESERVE = 0x18301C;
-constexpr uint32_t RANK = 0x40887E, GAME_FRAME = 0x408878, PHASE = 0x40CB38;
 
 std::vector<uint8_t> longs_bytes(std::initializer_list<uint32_t> longs) {
     std::vector<uint8_t> out;
@@ -37,9 +39,9 @@ protected:
         put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)).aux(0));
         put_player(hm, 0, PlayerRec{});
         player_at(40, 60);
-        hm.put32(0x409D28, PLAYER_RECS[0]);
-        hm.put16(RANK, 128);
-        hm.put16(PHASE, 3);
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(SB_PHASE, 3);
     }
     // The player's sprite position.
     void player_at(int16_t x, int16_t y) const {
@@ -111,10 +113,10 @@ TEST_F(Emitters, TheSweepPeriodFollowsTheRankAndWrapsPast384) {
         uint16_t rank;
         uint32_t d1;
     } cases[] = {{128, 10}, {0, 15}, {1, 0xF600000E}, {383, 1}, {384, 1}, {400, 0x600009FF}};
-    hm.put16(GAME_FRAME, 1234);
+    hm.put16(RAM_GAME_FRAME, 1234);
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rank);
-        hm.put16(RANK, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         place(emitter(SWEEP_START).param(0));
         const RowResult r = run(SWEEP_START);
         ASSERT_TRUE(r.done());
@@ -130,7 +132,7 @@ TEST_F(Emitters, TheSweepPeriodFollowsTheRankAndWrapsPast384) {
 
 TEST_F(Emitters, WithoutATargetPlayerTheSweepEmitterGoesAtOnce) {
     for (const uint32_t p : {0u, 0x80000000u}) {
-        hm.put32(0x409D28, p);
+        hm.put32(RAM_TARGET_PLAYER, p);
         place(emitter(SWEEP_START).param(0).world_x(fixed(3)));
         const RowResult r = run(SWEEP_START);
         ASSERT_TRUE(r.done());
@@ -207,7 +209,7 @@ TEST_F(Emitters, ASweepWithPeriodZeroFiresOnEveryStepAndPhaseZeroStopsIt) {
 
     // The boss's phase word at 0 ends the sweep before anything else.
     pool_all_free(hm);
-    hm.put16(PHASE, 0);
+    hm.put16(SB_PHASE, 0);
     place(emitter(SWEEP).param(0x17EFA6).angle(10 << 8));
     hm.put8(O + 66, 50);
     const RowResult r = run(SWEEP);
@@ -255,7 +257,7 @@ TEST_F(Emitters, TheSpreadEmitterStartsWithItsLifetimeOrGoesWithoutATarget) {
     want.a[4] = PARENT;
     EXPECT_TRUE(same_regs(r.regs, want));
 
-    hm.put32(0x409D28, 0);
+    hm.put32(RAM_TARGET_PLAYER, 0);
     place(emitter(SPREAD_START).param(0x03FB001E).world_x(fixed(3)));
     r = run(SPREAD_START);
     ASSERT_TRUE(r.done());
@@ -278,7 +280,7 @@ TEST_F(Emitters, TheSpreadFiresThreeShotsAroundItsAim) {
         {0xFFFFFF05, {0xFFFFFFFB, 0xFFFFFF05, 0xFFFFFF0F}},
         {0x80001234, {0x0000122A, 0x00001234, 0x0000123E}},
     };
-    hm.put16(GAME_FRAME, 30);  // rank 128: every 10 frames
+    hm.put16(RAM_GAME_FRAME, 30);  // rank 128: every 10 frames
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.target));
         pool_all_free(hm);
@@ -335,8 +337,8 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " frame " << k.frame);
         pool_all_free(hm);
-        hm.put16(RANK, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         place(emitter(SPREAD).target(PLAYER_RECS[0]));
         hm.put16(O + 100, 5);
         const RowResult r = run(SPREAD);
@@ -354,7 +356,7 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
 }
 
 TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) {
-    hm.put16(GAME_FRAME, 31);
+    hm.put16(RAM_GAME_FRAME, 31);
     // The last frame of its lifetime.
     place(emitter(SPREAD).target(PLAYER_RECS[0]));
     hm.put32(O, 0x00ABCDEF);
@@ -364,7 +366,7 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
     EXPECT_EQ(obj(O).timer(), 1);
 
     // A parent that ends its parts: nothing fired even on a firing frame.
-    hm.put16(GAME_FRAME, 30);
+    hm.put16(RAM_GAME_FRAME, 30);
     hm.put8(PARENT + 35, 0x04);
     place(emitter(SPREAD).target(PLAYER_RECS[0]));
     hm.put16(O + 100, 9);

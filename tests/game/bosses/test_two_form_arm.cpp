@@ -4,6 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "game/bosses/scripted/chain_boss.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -12,8 +15,6 @@ using namespace script_enemy_fx;
 
 constexpr uint32_t ROOT_START = 0x186326, ROOT = 0x186388, LINK_START = 0x186406, LINK = 0x186482;
 constexpr uint32_t LINKS_ROM = 0x18652E, WOBBLE = 0x17BD48, SPARK = 0x17A122;
-constexpr uint32_t BEND_STEP = 0x40CB00, PIN_INDEX = 0x40CB46, LAST_LINK = 0x40CB48, BEND_SHIFT = 0x40CB4A;
-constexpr uint32_t BEND_FULL = 0x40CB4C, BEND_DIR = 0x40CB4E, FLAGS_EXT = 0x40CB27, GAME_FRAME = 0x408878;
 
 constexpr uint32_t BODY = PARENT;         // anchor (100, 50)
 constexpr uint32_t R = obj_addr(3, 0);    // the root
@@ -161,19 +162,19 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
         body();
         chain();
         for (uint32_t n = 0; n < 5; n++) hm.put16(L(n) + 96, uint16_t(k.before[n]));
-        hm.put8(BEND_DIR, k.dir);
-        hm.put8(FLAGS_EXT, k.ext);
-        hm.put16(BEND_STEP, uint16_t(k.step));
-        hm.put16(PIN_INDEX, uint16_t(k.pin));
-        hm.put16(LAST_LINK, 9);
+        hm.put8(CB_BEND_DIR, k.dir);
+        hm.put8(SB_FLAGS_EXT, k.ext);
+        hm.put16(CB_BEND_STEP, uint16_t(k.step));
+        hm.put16(CB_PIN_INDEX, uint16_t(k.pin));
+        hm.put16(CB_LAST_LINK, 9);
         ASSERT_TRUE(run_obj(ROOT, R).done());
         std::array<uint16_t, 5> want{};
         for (uint32_t n = 0; n < 5; n++) want[n] = uint16_t(k.after[n]);
         EXPECT_EQ(bends(), want);
-        EXPECT_EQ(int16_t(hm.ram16(BEND_STEP)), k.step_after);
-        EXPECT_EQ(hm.ram16(LAST_LINK), 4);
-        EXPECT_EQ(hm.ram16(BEND_FULL), 512);
-        EXPECT_EQ(hm.ram16(BEND_SHIFT), 3);
+        EXPECT_EQ(int16_t(hm.ram16(CB_BEND_STEP)), k.step_after);
+        EXPECT_EQ(hm.ram16(CB_LAST_LINK), 4);
+        EXPECT_EQ(hm.ram16(CB_BEND_FULL), 512);
+        EXPECT_EQ(hm.ram16(CB_BEND_SHIFT), 3);
     }
     // The walk round the ring goes up to 256 links (here a straight chain
     // with no drive, which it leaves straight); a longer one is left to the 68k.
@@ -182,10 +183,10 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
         reset_pool();
         body();
         chain();
-        hm.put8(BEND_DIR, 0);
-        hm.put8(FLAGS_EXT, 0);
-        hm.put16(BEND_STEP, 0);
-        hm.put16(PIN_INDEX, uint16_t(pin));
+        hm.put8(CB_BEND_DIR, 0);
+        hm.put8(SB_FLAGS_EXT, 0);
+        hm.put16(CB_BEND_STEP, 0);
+        hm.put16(CB_PIN_INDEX, uint16_t(pin));
         const RowResult r = run_obj(ROOT, R);
         if (pin == -251) {
             ASSERT_TRUE(r.done());
@@ -199,11 +200,11 @@ TEST_F(TwoFormArm, TheRootBendsTheChainFromTheTip) {
 
 TEST_F(TwoFormArm, WithoutADriveTheBendStepDiesAwayByEighths) {
     chain();
-    hm.put16(BEND_STEP, 512);
+    hm.put16(CB_BEND_STEP, 512);
     std::vector<int16_t> steps;
     for (int f = 0; f < 4; f++) {
         ASSERT_TRUE(run_obj(ROOT, R).done());
-        steps.push_back(int16_t(hm.ram16(BEND_STEP)));
+        steps.push_back(int16_t(hm.ram16(CB_BEND_STEP)));
     }
     EXPECT_EQ(steps, (std::vector<int16_t>{64, 8, 1, 0}));
 }
@@ -223,7 +224,7 @@ TEST_F(TwoFormArm, TheRootHangsTheLinksOneAfterAnother) {
         hm.put16(R + 92, 0x0100);
         hm.put16(R + 96, 0x0300);
         hm.put16(L(2) + 96, 0x0500);
-        hm.put16(PIN_INDEX, 5);  // no bend this frame
+        hm.put16(CB_PIN_INDEX, 5);  // no bend this frame
         ASSERT_TRUE(run_obj(ROOT, R).done());
         const GameObj r = obj(R);
         const int16_t rx = ctl ? 143 : 160, ry = ctl ? 80 : 67;
@@ -269,7 +270,7 @@ TEST_F(TwoFormArm, ALinkWobblesRegistersAndTakesItsAlternatePose) {
         hm.put32(L(2) + 84, uint32_t(fixed(90)));
         hm.put16(R + 30, 0x0506);
         hm.put32(R + 88, 0x00000007);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run_obj(LINK, L(2)).done());
         const GameObj l = obj(L(2));
         EXPECT_EQ(l.handler(), LINK);

@@ -3,6 +3,10 @@
 // that stamps tile blocks into playfields 1 to 3 where the emitter is.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/hw.h"
+#include "game/core/ram.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -13,9 +17,8 @@ constexpr uint32_t PAINTER_START = 0x187024, PAINTER = 0x18702C, EMITTER_START =
 constexpr uint32_t FLYING_START = 0x187370, FLYING = 0x1873D6, BOUNCING_START = 0x18747C, BOUNCING = 0x187508;
 constexpr uint32_t ROWS = 0x18720A, STRIPS = 0x187088;
 constexpr uint32_t PF1_TAG = 0x1870BA, PF2_TAG = 0x18712A, PF3_TAG = 0x18719A;
-constexpr uint32_t PF1 = 0x610000, PF2 = 0x611000, PF3 = 0x612000;
 constexpr uint32_t FLYING_ANIM = 0x18743C, BOUNCING_A = 0x1875AA, BOUNCING_B = 0x1875AE, LANDED = 0x18760A;
-constexpr uint32_t TRACK_X = 0x40CB6E, TRACK_Y = 0x40CB70, GAME_FRAME = 0x408878, RNG_SEED = 0x406BAA;
+constexpr uint32_t TRACK_X = 0x40CB6E;
 constexpr uint32_t BLOCKS = 0x1CB000;  // one-cell tile blocks, 8 bytes apart
 
 constexpr uint32_t BODY = PARENT;
@@ -57,7 +60,7 @@ protected:
     // Playfield cells written: address of every cell that is not 0.
     std::vector<uint32_t> cells() const {
         std::vector<uint32_t> out;
-        for (uint32_t a = PF1; a < PF3 + 0x1000; a += 4)
+        for (uint32_t a = HW_PF1; a < HW_PF3 + 0x1000; a += 4)
             if (hm.ram32(a) != 0) out.push_back(a);
         return out;
     }
@@ -107,7 +110,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         body(100, k.body_y);
         block().ctl_bits(k.ctl).place(hm);
         hm.put32(BODY + 88, 0x00010044);  // a depth of 1.0: the sprite is drawn halfway to the centre
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).x(0).y(0));  // no fractions to round
         ASSERT_TRUE(run_obj(EMITTER, EM).done());
         const GameObj e = obj(EM);
@@ -120,7 +123,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         EXPECT_EQ(e.get<uint16_t>(30), 0x1234);
         EXPECT_EQ(e.get<uint32_t>(88), 0x10044u);
         EXPECT_EQ(hm.ram16(TRACK_X), uint16_t(x - 63));
-        EXPECT_EQ(hm.ram16(TRACK_Y), uint16_t(y));
+        EXPECT_EQ(hm.ram16(SB_TF_PART_Y), uint16_t(y));
         std::vector<uint32_t> pieces;
         for (uint32_t g = 0; g < 7; g++)
             for (uint32_t s = 0; s < 32; s++)
@@ -141,7 +144,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         reset_pool();
         body(100, 180);
         block().ctl_bits(0x04).place(hm);
-        hm.put16(GAME_FRAME, frame);
+        hm.put16(RAM_GAME_FRAME, frame);
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
         if (frame < 2) {
             fill_group(5);
@@ -158,7 +161,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
         reset_pool();
         body(100, 180);
         block().ctl_bits(0x04).place(hm);
-        hm.put16(GAME_FRAME, frame);
+        hm.put16(RAM_GAME_FRAME, frame);
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
         fill_group(5);
         ASSERT_TRUE(run_obj(EMITTER, EM).done());
@@ -186,30 +189,30 @@ TEST_F(TwoFormDebris, ThePainterStampsTheStripsOfTheRowUnderTheEmitter) {
     for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 24 + 2 + 2 * w, flags[w]);
     block().ctl_bits(0x04).place(hm);
     hm.put16(TRACK_X, uint16_t(40));
-    hm.put16(TRACK_Y, 120);
-    hm.put16(0x402258, 8);    // pf1 x scroll: column (8 + 40) >> 4 = 3
-    hm.put16(0x40225C, 300);  // pf1 y scroll: row (300 + 0) >> 4 = 18, fifth strip (300 + 64) >> 4 = 22
-    hm.put16(0x402260, 450);  // pf2: column (450 + 40) >> 4 = 30, wrapping
-    hm.put16(0x402264, 1);    // pf2 row (1 + 32) >> 4 = 2
-    hm.put16(0x402268, 100);  // pf3: column (100 + 40) >> 4 = 8
-    hm.put16(0x40226C, 70);   // pf3 row (70 + 48) >> 4 = 7
+    hm.put16(SB_TF_PART_Y, 120);
+    hm.put16(RAM_PF1_SCROLL_X, 8);    // pf1 x scroll: column (8 + 40) >> 4 = 3
+    hm.put16(RAM_PF1_SCROLL_Y, 300);  // pf1 y scroll: row (300 + 0) >> 4 = 18, fifth strip (300 + 64) >> 4 = 22
+    hm.put16(RAM_PF2_SCROLL_X, 450);  // pf2: column (450 + 40) >> 4 = 30, wrapping
+    hm.put16(RAM_PF2_SCROLL_Y, 1);    // pf2 row (1 + 32) >> 4 = 2
+    hm.put16(RAM_PF3_SCROLL_X, 100);  // pf3: column (100 + 40) >> 4 = 8
+    hm.put16(RAM_PF3_SCROLL_Y, 70);   // pf3 row (70 + 48) >> 4 = 7
     put_obj(hm, 3, 0, GameObj{}.handler(PAINTER).parent(BODY));
     ASSERT_TRUE(run_obj(PAINTER, EM).done());
     EXPECT_EQ(obj(EM).handler(), PAINTER);
     EXPECT_EQ(obj(EM).world_x() >> 16, 40);
     EXPECT_EQ(obj(EM).world_y() >> 16, 120);
     std::vector<uint32_t> want;
-    for (uint32_t k = 0; k < 8; k++) want.push_back(PF1 + 4 * (3 + k + 32 * 18));
-    want.push_back(PF1 + 4 * (10 + 32 * 22));
-    want.push_back(PF2 + 4 * (30 + 32 * 2));
-    want.push_back(PF2 + 4 * ((30 + 7) % 32 + 32 * 2));
-    want.push_back(PF3 + 4 * (8 + 6 + 32 * 7));
+    for (uint32_t k = 0; k < 8; k++) want.push_back(HW_PF1 + 4 * (3 + k + 32 * 18));
+    want.push_back(HW_PF1 + 4 * (10 + 32 * 22));
+    want.push_back(HW_PF2 + 4 * (30 + 32 * 2));
+    want.push_back(HW_PF2 + 4 * ((30 + 7) % 32 + 32 * 2));
+    want.push_back(HW_PF3 + 4 * (8 + 6 + 32 * 7));
     std::sort(want.begin(), want.end());
     EXPECT_EQ(cells(), want);
-    EXPECT_EQ(hm.ram32(PF1 + 4 * (3 + 32 * 18)), 0xCE110000u);
-    EXPECT_EQ(hm.ram32(PF1 + 4 * (10 + 32 * 22)), 0xCE110004u);
-    EXPECT_EQ(hm.ram32(PF2 + 4 * (30 + 32 * 2)), 0xCE110002u);
-    EXPECT_EQ(hm.ram32(PF3 + 4 * (8 + 6 + 32 * 7)), 0xCE110003u);
+    EXPECT_EQ(hm.ram32(HW_PF1 + 4 * (3 + 32 * 18)), 0xCE110000u);
+    EXPECT_EQ(hm.ram32(HW_PF1 + 4 * (10 + 32 * 22)), 0xCE110004u);
+    EXPECT_EQ(hm.ram32(HW_PF2 + 4 * (30 + 32 * 2)), 0xCE110002u);
+    EXPECT_EQ(hm.ram32(HW_PF3 + 4 * (8 + 6 + 32 * 7)), 0xCE110003u);
 }
 
 // Past every threshold the flags run on into the words after the table.
@@ -228,7 +231,7 @@ TEST_F(TwoFormDebris, ThePainterReadsItsFlagsFrom0x187248PastTheLastRow) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " x " << k.x << " ctl " << int(k.ctl));
         reset_pool();
-        for (uint32_t a = PF1; a < PF3 + 0x1000; a += 4) hm.put32(a, 0);
+        for (uint32_t a = HW_PF1; a < HW_PF3 + 0x1000; a += 4) hm.put32(a, 0);
         for (uint32_t r = 0; r < 5; r++)
             for (uint32_t w = 0; w < 5; w++) hm.poke_rom16(ROWS + 12 * r + 2 + 2 * w, 0xFF);
         for (uint32_t a = 0x187248; a < 0x187252; a += 2) hm.poke_rom16(a, 0xFF);
@@ -236,11 +239,11 @@ TEST_F(TwoFormDebris, ThePainterReadsItsFlagsFrom0x187248PastTheLastRow) {
         if (k.paints) hm.poke_rom16(k.flags_at, 0x7F);
         block().ctl_bits(k.ctl).place(hm);
         hm.put16(TRACK_X, uint16_t(k.x));
-        hm.put16(TRACK_Y, uint16_t(k.y));
+        hm.put16(SB_TF_PART_Y, uint16_t(k.y));
         put_obj(hm, 3, 0, GameObj{}.handler(PAINTER).parent(BODY));
         ASSERT_TRUE(run_obj(PAINTER, EM).done());
         const uint32_t col = (uint16_t(k.x) >> 4) & 31;
-        EXPECT_EQ(cells(), k.paints ? std::vector<uint32_t>{PF1 + 4 * col} : std::vector<uint32_t>{});
+        EXPECT_EQ(cells(), k.paints ? std::vector<uint32_t>{HW_PF1 + 4 * col} : std::vector<uint32_t>{});
         EXPECT_EQ(obj(EM).world_y() >> 16, k.y);
     }
 }
@@ -298,7 +301,7 @@ TEST_F(TwoFormDebris, BouncingDebrisIsThrownUpAndToTheLeft) {
         SCOPED_TRACE(testing::Message() << hex(k.seed) << " draw " << hex(k.draw_seed));
         reset_pool();
         debris(BOUNCING_START, 0xFFF80000);
-        hm.put16(RNG_SEED, k.seed);
+        hm.put16(RAM_RNG_SEED, k.seed);
         hm.put32(SB_RNG2_SEED, uint32_t(k.draw_seed) << 16 | 0x0077);
         ASSERT_TRUE(run_obj(BOUNCING_START, D).done());
         const uint16_t seed = k.seed;
@@ -348,7 +351,7 @@ TEST_F(TwoFormDebris, BouncingDebrisEndsOffTheLeftOrWhereItLands) {
         put_obj(hm, 5, 0, d);
         hm.put16(D + 66, uint16_t(-384));  // 1.5 pixels left
         hm.put8(RAM_BOMB_STATE, k.bomb);
-        hm.put16(RNG_SEED, k.seed);
+        hm.put16(RAM_RNG_SEED, k.seed);
         ASSERT_TRUE(run_obj(BOUNCING, D).done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.freed);
         if (k.freed) continue;

@@ -2,6 +2,9 @@
 // and their behaviours, damage-relay parts and gun pods.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/boss_blocks.h"
+#include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -12,7 +15,6 @@ constexpr uint32_t PART_START = 0x18657E, PART = 0x1865A0, RELAY_START = 0x18678
 constexpr uint32_t RELAY = 0x1867A4, POD_START = 0x186064, POD = 0x1860AA;
 constexpr uint32_t B_GUN = 0x185A0A, B_TURRET = 0x185A94, B_FALLS = 0x185B6E, B_MOVES = 0x185C50;
 constexpr uint32_t GUN_ANIM = 0x1869A2, GUN_OPEN = 0x31FB0, PODS = 0x18616E;
-constexpr uint32_t RANK_WORD = 0x40887E, GAME_FRAME = 0x408878;
 constexpr uint32_t DESC = 0x1CA000, LIST_DIRS = 0x1CA100, LIST_TIMED = 0x1CA200;
 constexpr uint32_t DIR_FRAMES = 0x1E0000;  // one-tile frames 8 bytes apart, tiles 0x400 + k
 
@@ -84,7 +86,7 @@ TEST_F(TwoFormParts, ADescriptorPartStartsFromItsDescriptor) {
         reset_pool();
         body();
         describe(B_TURRET, k.list);
-        hm.put16(RANK_WORD, 0x0035);  // bonus byte 10 + 3
+        hm.put16(RAM_RANK_WORD, 0x0035);  // bonus byte 10 + 3
         GameObj q = GameObj{}.handler(k.start).parent(BODY).param(DESC).angle(k.angle).hp(fixed(9)).zoom_y(7).flip(5);
         q.put<uint16_t>(98, 0x5555);
         q.put<uint32_t>(100, 0x66666666);
@@ -135,7 +137,7 @@ TEST_F(TwoFormParts, TheOtherRelayStartTakesATimedListItsOwnRankBonusAndTheBodys
         SCOPED_TRACE(hex(k.rank));
         describe(0, LIST_TIMED);
         hm.poke_rom16(DESC, 300);
-        hm.put16(RANK_WORD, k.rank);
+        hm.put16(RAM_RANK_WORD, k.rank);
         block().phase(2).body_colour(0x1E).tf_part_frame(GRID).place(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(RELAY_START_0).parent(BODY).param(DESC));
         ASSERT_TRUE(run_obj(RELAY_START_0, Q).done());
@@ -165,7 +167,7 @@ TEST_F(TwoFormParts, ADescriptorPartRidesOnTheBodyFlashesAndRegisters) {
         part(PART);
         hm.put8(Q + 29, k.colour);
         hm.put8(Q + 53, k.hit_by);
-        hm.put8(0x40CB3B, k.ctl);
+        hm.put8(SB_CTL_BITS, k.ctl);
         ASSERT_TRUE(run_obj(PART, Q).done());
         const GameObj p = obj(Q);
         EXPECT_EQ(p.handler(), PART);
@@ -250,8 +252,8 @@ TEST_F(TwoFormParts, TheEnemyGunFiresOnItsOpenFrameAtTheRankRate) {
         hm.put16(Q + 62, uint16_t(k.timer));
         hm.put16(BODY + 89, k.away);
         hm.put16(Q + 89, k.away);
-        hm.put16(RANK_WORD, k.rank);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, k.rank);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         if (k.nine_full) fill_group(9);
         const RowResult r = run_obj(PART, Q);
         ASSERT_TRUE(r.done());
@@ -309,11 +311,11 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         hm.put16(PLAYER_RECS[0] + 20, uint16_t(k.target_x - 24));
         hm.put16(PLAYER_RECS[0] + 24, 34);
         hm.put32(Q + 76, PLAYER_RECS[0]);
-        hm.put32(TARGET_PLAYER, k.no_target ? 0 : k.negative_target ? 0xFFFFFFFF : PLAYER_RECS[0]);
+        hm.put32(RAM_TARGET_PLAYER, k.no_target ? 0 : k.negative_target ? 0xFFFFFFFF : PLAYER_RECS[0]);
         hm.put8(Q + 32, k.angle);
         hm.put16(Q + 98, k.count);
-        hm.put16(RANK_WORD, 128);
-        hm.put16(GAME_FRAME, k.frame);
+        hm.put16(RAM_RANK_WORD, 128);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run_obj(PART, Q).done());
         const std::vector<uint32_t> shots = live(9, 2, 0x17D136);
         ASSERT_EQ(shots.size(), uint32_t(k.shots));
@@ -346,7 +348,7 @@ TEST_F(TwoFormParts, TheTurretShotsLowByteMirrorsTheAngle) {
         hm.put32(Q + 76, PLAYER_RECS[0]);
         hm.put8(Q + 32, k.angle);
         hm.put16(Q + 98, 9);
-        hm.put16(RANK_WORD, 384);
+        hm.put16(RAM_RANK_WORD, 384);
         if (k.nine_full) fill_group(9);
         ASSERT_TRUE(run_obj(PART, Q).done());
         const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, 0x17D136);
@@ -483,7 +485,7 @@ TEST_F(TwoFormParts, ARelayPartAnimatesTwiceAFrameAndThrowsSparksWhereItIsHit) {
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]).pixel_x(int16_t(k.shot_x - k.left)).pixel_y(30).box_left(0)
                               .box_right(10).box_top(0).box_bottom(4));
         hm.put8(SHOT + 34, 1);
-        hm.put16(GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
+        hm.put16(RAM_GAME_FRAME, 4);  // a kind-1 shot sparks on every fourth frame
         block().phase(2).body_colour(0x1E).ctl_bits(1).place(hm);
         ASSERT_TRUE(run_obj(RELAY, Q).done());
         const std::vector<uint32_t> sparks = live(5, 2, 0x17A016);
@@ -527,7 +529,7 @@ TEST_F(TwoFormParts, GunPodsStartFromTheirRecordAndReleaseEnemiesWhenTheBodyAsks
 
     for (const uint8_t fire : {0x00, 0x80}) {
         SCOPED_TRACE(int(fire));
-        hm.put8(0x40CB52, fire);
+        hm.put8(SB_TF_FIRE_WORD, fire);
         hm.put16(Q + 62, 1);
         hm.put32(Q + 58, LIST_TIMED + 8);
         const RowResult r = run_obj(POD, Q);

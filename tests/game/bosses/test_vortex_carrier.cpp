@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_step.h"
+#include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -305,14 +306,14 @@ TEST_F(VortexCarrier, WanderingTurnsByADrawWithinTheRangeAboutTheBaseHeading) {
         if (k.after_other) ListScript(hm, E0).op(OTHER, 0).op(WANDER, 3, 0x40, k.operand2);
         else ListScript(hm, E0).op(WANDER, 3, 0x40, k.operand2);
         carrier(E0, k.after_other ? 0 : 3, 0, 0x0200);
-        hm.put32(0x40CB3C, k.seed);
+        hm.put32(SB_RNG2_SEED, k.seed);
         const RowResult r = walk();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(c().angle() >> 8, k.heading);
         EXPECT_EQ(c().speed(), 0x240);
         EXPECT_EQ(c().script(), k.after_other ? E1 : E0);
         const uint32_t next = k.seed * 5 - 1;
-        EXPECT_EQ(hm.ram32(0x40CB3C), next << 16 | next >> 16);
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), next << 16 | next >> 16);
         const int32_t v = (0x240 + 32) >> 6;
         const uint32_t sx = uint32_t(v * sin_entry(k.heading + 64)), sy = uint32_t(v * sin_entry(k.heading));
         const uint32_t x = uint32_t(fixed(100, 0x8000)) + sx, y = uint32_t(fixed(50, 0x2000)) + sy;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/kernel.h"
+#include "game/core/ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/m68k_asm.h"
@@ -19,8 +20,8 @@ namespace kernel_test {
 using namespace tq_test;
 
 // Kernel variables and the event cells, as the fixtures compare them.
-inline constexpr AddrRange KERNEL_VARS = {0x4066B4, 0x406BAF};
-inline constexpr AddrRange FRAME_VARS = {0x4022AC, 0x4022B3};
+inline constexpr AddrRange KERNEL_VARS = {KERN_IDLE_CTX, 0x406BAF};
+inline constexpr AddrRange FRAME_VARS = {KERN_FRAME_COUNT, KERN_LEVEL3_FLAG};
 
 inline constexpr uint32_t TASK_STACK = 0x41D800;  // a running task's A7 before it calls the kernel
 
@@ -37,7 +38,7 @@ inline native_regs_t regs_tagged(uint32_t tag) {
         r.d[i] = tag << 24 | 0xD00 | i;
         r.a[i] = tag << 24 | 0xA00 | i;
     }
-    r.a[5] = 0x408000;
+    r.a[5] = RAM_A5_BASE;
     return r;
 }
 

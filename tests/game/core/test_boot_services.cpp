@@ -7,6 +7,7 @@
 #include "game/core/kernel.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
@@ -48,13 +49,13 @@ TEST_F(BootServices, ScrollBasesByFlipScreen) {
         EXPECT_EQ(got, flipped ? flipped_words : normal);
         EXPECT_TRUE(writes_only(r, {{RAM_VREG_BASE, RAM_VREG_BASE + 19}}));
         native_regs_t want = returned_regs(s);
-        want.a[0] = 0x402256;
+        want.a[0] = RAM_VREG_END;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
 
 TEST_F(BootServices, RankResetSetsTheAccumulatorFromTheDifficulty) {
-    for (uint32_t a = 0x40887A; a < 0x40888C; a++) hm.put8(a, 0xEE);
+    for (uint32_t a = RAM_RANK_ACCUM; a < 0x40888C; a++) hm.put8(a, 0xEE);
     hm.put8(RAM_DIFFICULTY, 3);
     const StackCall s;
     const RowResult r = call_row(0x004216, s);
@@ -134,7 +135,7 @@ TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
     ASSERT_TRUE(returned_to_caller(hm, r, s));
     EXPECT_TRUE(r.ram.empty());
 
-    hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CREDIT_LINE);
     hm.put8(RAM_SYS_PRESSED, 0xE7);  // the service inputs are not its business
     r = call_row(0x010352, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
@@ -181,7 +182,7 @@ TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {
 // past its cap. The reset loads list 0 of both bank tables.
 TEST_F(BootServices, CreditLineAndServiceResetDeclineOnlyAtTheirCaps) {
     const StackCall s;
-    hm.put8(RAM_GAME_FLAGS, 0x80);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CREDIT_LINE);
     hm.poke_rom8(ROM_TEXT_CREDIT, 0);
     EXPECT_TRUE(returned_to_caller(hm, call_row(0x010352, s), s)) << "an empty text is no runaway";
     hm.poke_rom_bytes(ROM_TEXT_CREDIT, Bytes(GFX_TEXT_CELLS + 1, 'C'));

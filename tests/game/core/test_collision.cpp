@@ -29,7 +29,7 @@ enum : uint32_t {
 };
 
 // Records of group 3.
-constexpr uint32_t rec(uint32_t j) { return 0x410060 + 3456 * 3 + 108 * j; }
+constexpr uint32_t rec(uint32_t j) { return OBJ_POOL + 3456 * 3 + 108 * j; }
 
 // An object with the box x-2..x+2, y-3..y+3, 10.0 hit points and 1.5 attack.
 template <class Rec> Rec body(int16_t x, int16_t y, uint8_t coll_flags) {
@@ -451,7 +451,7 @@ TEST_F(Collision, ScoreGoesToTheShotsOwnerOrTheShip) {
 
 class Deaths : public Collision {
 protected:
-    static constexpr uint32_t ITEM_REC = 0x410060 + 2 * 108;  // group 0, record 2
+    static constexpr uint32_t ITEM_REC = OBJ_POOL + 2 * 108;  // group 0, record 2
     Deaths() {
         hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);  // group 0: records 0 and 1 taken
         hm.put8(rec(0) + F_ITEM, 0x2C);

@@ -16,7 +16,7 @@ protected:
     StackCall stack;
     // Video RAM from the playfields to the end of line RAM and the shadows, all non-zero.
     void dirty() {
-        fill_ram16(HW_PF_RAM, (0x630000 - HW_PF_RAM) / 2, 0x8F31, 0x0103);
+        fill_ram16(HW_PF_RAM, (HW_PIVOT_RAM - HW_PF_RAM) / 2, 0x8F31, 0x0103);
         fill_ram16(RAM_PF_SCROLL, (SHADOWS_END + 1 - RAM_PF_SCROLL) / 2, 0x7E01, 0x0101);
     }
     uint16_t dirty16(uint32_t a) const {
@@ -45,11 +45,11 @@ protected:
     // Playfield k: its map, fine-x table and shadows; the upper two also zoom and row offsets.
     void expect_playfield_clear(uint32_t k) {
         expect_zero(HW_PF_RAM + 0x1000 * k, HW_PF_RAM + 0x1000 * k + 0xFFE);
-        expect_zero(0x62A000 + 0x200 * k, 0x62A1FE + 0x200 * k);
+        expect_zero(HW_LINE_ROWSCROLL_PF1 + 0x200 * k, 0x62A1FE + 0x200 * k);
         if (k >= 2) {
             for (uint32_t i = 0; i < 0x200; i += 2) {
                 ASSERT_EQ(hm.ram16(HW_LINE_ZOOM_PF1 + 0x200 * k + i), 0x0080) << i;
-                const uint32_t rows = 0x624000 + 0x200 * k + i;
+                const uint32_t rows = HW_LINE_SEC4 + 0x200 * k + i;
                 ASSERT_EQ(hm.ram16(rows), dirty16(rows) & 0xFE00) << i;
             }
         }
@@ -85,8 +85,8 @@ TEST_F(Clears, ThirdPlayfieldWithItsLineRam) {
     dirty();
     const RowResult r = call(0x005956);
     expect_playfield_clear(2);
-    EXPECT_TRUE(writes_only(r, {{0x612000, 0x612FFF}, {0x62A400, 0x62A5FF}, {0x628400, 0x6285FF},
-                                {0x624400, 0x6245FF}, shadow(2, 0), shadow(2, 1)}));
+    EXPECT_TRUE(writes_only(r, {{HW_PF3, 0x612FFF}, {HW_LINE_ROWSCROLL_PF3, 0x62A5FF}, {HW_LINE_ZOOM_PF3, 0x6285FF},
+                                {HW_LINE_ROWSEL_PF3, 0x6245FF}, shadow(2, 0), shadow(2, 1)}));
 }
 
 // The clears without a row of their own, called as the stage code calls them:
@@ -102,10 +102,10 @@ TEST_F(Clears, EachPlayfieldClearKeepsToItsPlayfield) {
         dirty();
         const RowResult r = capture([&] { c.clear(&ctx); });
         expect_playfield_clear(c.k);
-        const uint32_t map = HW_PF_RAM + 0x1000 * c.k, fine_x = 0x62A000 + 0x200 * c.k;
+        const uint32_t map = HW_PF_RAM + 0x1000 * c.k, fine_x = HW_LINE_ROWSCROLL_PF1 + 0x200 * c.k;
         if (c.k >= 2) {
-            EXPECT_TRUE(writes_only(r, {{map, map + 0xFFF}, {fine_x, fine_x + 0x1FF}, {0x628000 + 0x200 * c.k, 0x6281FF + 0x200 * c.k},
-                                        {0x624000 + 0x200 * c.k, 0x6241FF + 0x200 * c.k}, shadow(c.k, 0), shadow(c.k, 1)}));
+            EXPECT_TRUE(writes_only(r, {{map, map + 0xFFF}, {fine_x, fine_x + 0x1FF}, {HW_LINE_ZOOM_PF1 + 0x200 * c.k, 0x6281FF + 0x200 * c.k},
+                                        {HW_LINE_SEC4 + 0x200 * c.k, 0x6241FF + 0x200 * c.k}, shadow(c.k, 0), shadow(c.k, 1)}));
         } else {
             EXPECT_TRUE(writes_only(r, {{map, map + 0xFFF}, {fine_x, fine_x + 0x1FF}, shadow(c.k, 0), shadow(c.k, 1)}));
         }
@@ -119,9 +119,9 @@ TEST_F(Clears, AllLayers) {
     for (uint32_t k = 0; k < 4; k++) expect_playfield_clear(k);
     expect_shadows_clear(4);
     // The lower playfields keep their zoom and row offsets.
-    EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF1), dirty16(0x628000));
+    EXPECT_EQ(hm.ram16(HW_LINE_ZOOM_PF1), dirty16(HW_LINE_ZOOM_PF1));
     EXPECT_EQ(hm.ram16(0x6243FE), dirty16(0x6243FE));
-    EXPECT_TRUE(writes_only(r, {{HW_PF_RAM, 0x61DFFF}, {0x62A000, 0x62A7FF}, {0x628400, 0x6287FF}, {0x624400, 0x6247FF},
+    EXPECT_TRUE(writes_only(r, {{HW_PF_RAM, 0x61DFFF}, {HW_LINE_ROWSCROLL_PF1, 0x62A7FF}, {HW_LINE_ZOOM_PF3, 0x6287FF}, {HW_LINE_ROWSEL_PF3, 0x6247FF},
                                 {RAM_PF_SCROLL, SHADOWS_END}}));
 }
 
@@ -131,7 +131,7 @@ TEST_F(Clears, ClearFromAnAddressDeclinesBelowTheTextLayer) {
     EXPECT_EQ(Gfx_ClearTextLayerFrom(&ctx, 0x61DF80), 0);
     expect_zero(0x61DF80, 0x61DFFE);
     EXPECT_EQ(hm.ram16(0x61DF7E), dirty16(0x61DF7E));
-    EXPECT_EQ(hm.ram16(GFX_CHAR_RAM), dirty16(0x61E000)) << "the clear ends with the text layer";
+    EXPECT_EQ(hm.ram16(GFX_CHAR_RAM), dirty16(GFX_CHAR_RAM)) << "the clear ends with the text layer";
     expect_shadows_clear(4);
     EXPECT_EQ(Gfx_ClearTextLayerFrom(&ctx, 0x61BFFC), -1);
     EXPECT_EQ(hm.ram16(0x61BFFC), dirty16(0x61BFFC));

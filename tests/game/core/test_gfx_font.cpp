@@ -106,9 +106,9 @@ protected:
     void SetUp() override {
         // Even words with bits 7 and 15 clear, so that the marks' set bits show.
         for (uint32_t i = 0; i < 32; i++) hm.poke_rom16(0x5BF8 + 2 * i, uint16_t(0x1000 + 2 * i));
-        fill_ram16(0x620000, 0x8000, 0x0101, 0x0202);
+        fill_ram16(HW_LINE_RAM, 0x8000, 0x0101, 0x0202);
     }
-    uint16_t before(uint32_t a) const { return uint16_t(0x0101 + 0x0202 * ((a - 0x620000) / 2)); }
+    uint16_t before(uint32_t a) const { return uint16_t(0x0101 + 0x0202 * ((a - HW_LINE_RAM) / 2)); }
 };
 
 TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
@@ -123,11 +123,11 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
         const uint16_t offset = flip ? 0 : 0x30;
         EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), offset);
         // Marked words: row 255 upright, row 0 flipped (0x6000 the other way round).
-        const uint32_t m6000 = flip ? 0x6261FE : 0x626000, m7400 = flip ? 0x627400 : 0x6275FE;
-        const uint32_t m5600 = flip ? 0x625600 : 0x6257FE, m4600 = flip ? 0x624600 : 0x6247FE;
+        const uint32_t m6000 = flip ? 0x6261FE : HW_LINE_MODES, m7400 = flip ? HW_LINE_SPRITE_CTRL : 0x6275FE;
+        const uint32_t m5600 = flip ? HW_LINE_CLIP3 : 0x6257FE, m4600 = flip ? HW_LINE_ROWSEL_PF4 : 0x6247FE;
         for (uint32_t k = 0; k < 8; k++) {
             for (uint32_t n = 0; n < 4; n++) {
-                const uint32_t table = 0x624000 + 0x1000 * k + 0x200 * n;
+                const uint32_t table = HW_LINE_SEC4 + 0x1000 * k + 0x200 * n;
                 for (uint32_t line = 0; line < 256; line++) {
                     const uint32_t a = table + 2 * line;
                     const bool filled = flip ? line < 232 : line >= 24;
@@ -149,7 +149,7 @@ TEST_F(LineRam, StartUpTablesForBothScreenOrientations) {
         want.a[0] = 0x5C38;
         want.a[1] = 0x621000;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_TRUE(writes_only(r, {{0x620000, 0x620FFF}, {0x624000, 0x62BFFF}, {0x4022AA, 0x4022AB}}));
+        EXPECT_TRUE(writes_only(r, {{HW_LINE_RAM, 0x620FFF}, {HW_LINE_SEC4, 0x62BFFF}, {RAM_LINE_OFFSET, 0x4022AB}}));
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(Leaves, TrailBuffersFreedAndSmallSeedFromTheMainSeed) {
     const RowResult r = call(0x0CEC40, entry_regs());
     EXPECT_EQ(hm.ram16(RAM_SLOT_BITS), 0);
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0xBEEF);
-    EXPECT_TRUE(writes_only(r, {{0x409D5E, 0x409D61}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_SLOT_BITS, 0x409D61}}));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
@@ -88,7 +88,7 @@ TEST_F(Leaves, StageOfTheZone) {
     hm.put16(RAM_STAGE, 0xFFFF);
     const RowResult r = call(0x13CAAE, entry_regs());
     EXPECT_EQ(hm.ram16(RAM_STAGE), 0x0013);
-    EXPECT_TRUE(writes_only(r, {{0x40B2DE, 0x40B2DF}}));
+    EXPECT_TRUE(writes_only(r, {{RAM_STAGE, 0x40B2DF}}));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
 }
 
@@ -162,7 +162,7 @@ TEST_F(Leaves, RunListFillWritesEachRunAndStopsAtTheEndMark) {
 TEST_F(Leaves, RunListFillOfAnEmptyListOnlyReadsTheMark) {
     hm.put32(0x40A200, 0xFFFFFFFF);
     native_regs_t in = entry_regs();
-    in.a[0] = 0x62A000;
+    in.a[0] = HW_LINE_ROWSCROLL_PF1;
     in.a[1] = 0x40A200;
     const RowResult r = call(0x16A2F6, in);
     native_regs_t want = returned_regs(stack, in);
@@ -190,14 +190,14 @@ TEST_F(Leaves, RunListFillDeclinesPastItsTargetSize) {
         for (uint32_t run : c.runs) hm.put32(at, run), at += 4;
         hm.put32(at, 0xFFFFFFFF);
         native_regs_t in = entry_regs();
-        in.a[0] = 0x610000;
+        in.a[0] = HW_PF1;
         in.a[1] = 0x40A200;
         const RowResult r = call_row(0x16A2F6, stack, in);
         if (c.declines) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             EXPECT_TRUE(r.done());
-            EXPECT_EQ(r.regs.a[0], 0x610000u + 2 * 2560);
+            EXPECT_EQ(r.regs.a[0], HW_PF_RAM + 2 * 2560);
         }
     }
 }

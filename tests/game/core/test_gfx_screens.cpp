@@ -1,7 +1,9 @@
 // The three screens: zone banner, name entry and high-score table.
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/settings.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -96,7 +98,7 @@ protected:
         hm.put32(OBJ + 72, 2);
     }
     // The prompt's cell for row value 2, and the cursor cell after it.
-    static constexpr uint32_t PROMPT = 0x61C000 + 2 * 256 + 0x690;
+    static constexpr uint32_t PROMPT = GFX_TEXT_RAM + 2 * 256 + 0x690;
     static uint32_t cursor_cell(uint16_t cursor) { return PROMPT + 8 + 2 * cursor + 42; }
     RowResult call(uint16_t phase) {
         native_regs_t in = entry_regs();
@@ -215,7 +217,7 @@ protected:
         for (uint32_t g = 0; g < 40; g++) hm.poke_rom_bytes(0x13D5C8 + 2 * g, {uint8_t(0x40 + g), uint8_t('0' + g % 10)});
     }
     void entry(uint32_t i, uint32_t score, uint8_t zones, uint8_t route, const char* initials) {
-        const uint32_t e = 0x406CD4 + 12 * i;
+        const uint32_t e = RAM_HISCORES + 12 * i;
         hm.put32(e, score);
         hm.put8(e + 4, zones);
         hm.put8(e + 5, route);
@@ -231,7 +233,7 @@ TEST_F(HighScores, FiveRowsOfScoresRouteLabelsAndInitials) {
     // byte's in rows 3 and 4.
     entry(3, 500, 7, 0xFB, "MNO");
     entry(4, 1, 2, 0x04, "JKL");
-    fill_ram16(0x626200, 257, 0x1111, 1);
+    fill_ram16(HW_LINE_BLEND, 257, 0x1111, 1);
     const RowResult r = call_row(0x13D94C, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
     EXPECT_TRUE(same_regs(r.regs, returned_regs(stack)));
@@ -309,13 +311,13 @@ TEST_F(HighScores, WalkRegistersFollowTheFifthEntry) {
 
 TEST_F(HighScores, UnterminatedInitialsDeclineBeforeAnyWrite) {
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "AB");
-    hm.put_bytes(0x406CD4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
+    hm.put_bytes(RAM_HISCORES + 6, std::vector<uint8_t>(0x4000, 'Z'));
     EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
     // The last entry's initials alone, its zone and route bytes 0: the
     // initials are the text that runs on.
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "AB");
     entry(4, 0, 0, 0, "");
-    hm.put_bytes(0x406CD4 + 12 * 4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
+    hm.put_bytes(RAM_HISCORES + 12 * 4 + 6, std::vector<uint8_t>(0x4000, 'Z'));
     EXPECT_TRUE(declined_clean(call_row(0x13D94C, stack)));
     // Empty initials and an empty title end at once: no runaway.
     for (uint32_t i = 0; i < 5; i++) entry(i, 0, 1, 0, "");

@@ -1,5 +1,6 @@
 // Strings and numbers: on the text layer, and decimal text into a buffer.
 #include "game/core/gfx.h"
+#include "game/core/ram.h"
 #include "tests/game/core/gfx_fixture.h"
 
 namespace {
@@ -45,13 +46,13 @@ TEST_F(Text, DrawStringWritesCellsAndItsFrame) {
 TEST_F(Text, DrawStringDeclinesPastTheTextLayerSize) {
     for (uint32_t length : {4096u, 4097u}) {
         SCOPED_TRACE(length);
-        ram_string(0x408000, std::string(length, 'x'));
+        ram_string(RAM_A5_BASE, std::string(length, 'x'));
         StackCall stack;
-        stack.dword(0x408000).dword(GFX_TEXT_RAM).word(1);
+        stack.dword(RAM_A5_BASE).dword(GFX_TEXT_RAM).word(1);
         const RowResult r = call_row(0x005666, stack);
         if (length == 4096) {
             ASSERT_TRUE(returned_to_caller(hm, r, stack));
-            EXPECT_EQ(r.regs.d[0], 0x61E000u);
+            EXPECT_EQ(r.regs.d[0], GFX_CHAR_RAM);
             EXPECT_EQ(hm.ram16(0x61DFFE), 0x0278);
         } else {
             EXPECT_TRUE(declined_clean(r));

@@ -49,7 +49,7 @@ const uint32_t SAMPLE_CELLS[2][5] = {
 };
 
 TEST_F(Tilemaps, DecodesRunsAcrossRowEndsInEveryMirrorOrder) {
-    const uint32_t dest = 0x611000 + 128 * 2 + 4 * 3;
+    const uint32_t dest = HW_PF2 + 128 * 2 + 4 * 3;
     for (uint32_t flags : {0x00000000u, 0x40000000u, 0x80000000u, 0xC6000000u, 0x3E000000u, 0x01FFFFFFu}) {
         SCOPED_TRACE(hex(flags));
         const RowResult r = draw_map(sample_map(), dest, flags);
@@ -93,7 +93,7 @@ TEST_F(Tilemaps, CodeCheckWalksTheMapsCodes) {
 TEST_F(Tilemaps, CellsWrapInsideTheirMap) {
     Stream s;
     s.b(2).b(4).w(0x0307).l(0x00000100);
-    const uint32_t map = 0x612000, dest = map + 128 * 31 + 4 * 30;
+    const uint32_t map = HW_PF3, dest = map + 128 * 31 + 4 * 30;
     draw_map(s, dest, 0);
     const uint32_t want[][2] = {{31, 30}, {31, 31}, {31, 0}, {31, 1}, {0, 30}, {0, 31}, {0, 0}, {0, 1}};
     for (uint32_t i = 0; i < 8; i++)
@@ -106,7 +106,7 @@ TEST_F(Tilemaps, CellsWrapInsideTheirMap) {
 TEST_F(Tilemaps, CountingRunsStepOnlyTheLowWord) {
     Stream s;
     s.b(1).b(10).w(0x0402).l(0xABCD0001).w(0x0302).l(0x1234FFFE).w(0x0001).l(0xBEEF0007).w(0x0501).l(0x0D0E0F10);
-    draw_map(s, 0x610000, 0);
+    draw_map(s, HW_PF1, 0);
     const uint32_t want[] = {0xABCD0001, 0xABCD0000, 0xABCDFFFF, 0x1234FFFE, 0x1234FFFF,
                              0x12340000, 0xBEEF0007, 0xBEEF0007, 0x0D0E0F10, 0x0D0E0F10};
     for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(HW_PF_RAM + 4 * i), want[i]) << i;
@@ -293,7 +293,7 @@ TEST_F(Tilemaps, StageBackgroundsFillFlaggedPlayfields) {
             hm.put32(HW_PF_RAM + 0x1000 * k, 0xEEEEEEEE);
         }
         Stage_UploadBgTilemaps(&ctx);
-        const uint32_t dest = 0x610000 + 0x1000 * pf;
+        const uint32_t dest = HW_PF_RAM + 0x1000 * pf;
         for (uint32_t d = 0; d < 16; d++) {
             const uint32_t at = dest + 128 * 8 * (d % 4) + 4 * 8 * (d / 4);
             EXPECT_EQ(hm.ram32(at), d == 1 ? 0x00300017u : 0x00300000u + (15 - d)) << d;

@@ -112,7 +112,7 @@ TEST_F(KernelScenario, EverySlotSetRunsTheVblankNatively) {
             if (native_ram[a - 0x400000] != interp_ram[a - 0x400000]) return testing::AssertionFailure() << hex(a);
         return testing::AssertionSuccess();
     };
-    EXPECT_TRUE(same(TASK_IDLE_CTX, TASK_EVENTS + 31)) << "the kernel's variables";
+    EXPECT_TRUE(same(KERN_IDLE_CTX, KERN_EVENTS + 31)) << "the kernel's variables";
     EXPECT_TRUE(same(KERN_FRAME_COUNT, KERN_FRAME_COUNT + 1));
 }
 

@@ -6,7 +6,9 @@
 #include "game/core/input.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
+#include "game/core/sound_cmd.h"
 #include "game/core/tasks.h"
+#include "game/service/fn_0910CC.h"
 #include "kernel_fixture.h"
 #include "native/vqmem_shim.h"
 
@@ -248,7 +250,7 @@ const kern_tick_calls_t LOGGING_CALLS = {
     [](native_ctx_t* c, native_regs_t* r) {
         seen(c, "C", r->a[7]);
         EXPECT_EQ(r->d[0], 0x5C5C5C5Cu);
-        if (g_tick->coins_sound) wr8(c, 0xC00000, 0x11);
+        if (g_tick->coins_sound) wr8(c, SND_RING, 0x11);
         return g_tick->coins_result;
     },
     [](native_ctx_t* c, native_regs_t* r) {
@@ -392,7 +394,7 @@ TEST_F(Preempt, DeclinesBeforeTheFirstWriteThatCannotBeUndone) {
 
 TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
     for (uint32_t a = ::OBJ_FREE_BITS; a < ::OBJ_POOL; a++) hm.put8(a, 0x5A);
-    for (uint32_t a = obj_record(10, 31); a <= 0x41A260; a++) hm.put8(a, 0xA5);
+    for (uint32_t a = obj_record(10, 31); a <= CHK_LIST; a++) hm.put8(a, 0xA5);
     const StackCall stack;
     const RowResult r = call_row(GROUP11_INIT, stack);
     ASSERT_TRUE(returned_to_caller(hm, r, stack));
@@ -401,13 +403,13 @@ TEST_F(Sched, Group11InitFreesAndClearsItsRecords) {
     EXPECT_EQ(hm.ram32(::OBJ_FREE_BITS + 40), 0x5A5A5A5Au);
     for (uint32_t a = obj_record(11, 0); a < obj_record(11, 0) + ::OBJ_GROUP_SIZE; a++) ASSERT_EQ(hm.ram8(a), 0) << hex(a);
     EXPECT_EQ(hm.ram8(obj_record(11, 0) - 1), 0xA5);
-    EXPECT_EQ(hm.ram8(0x41A260), 0xA5);
+    EXPECT_EQ(hm.ram8(CHK_LIST), 0xA5);
 }
 
 // Frozen, the frame only counts the held inputs and yields (the unfrozen frame
 // is run with the hit-box overlay it calls).
 TEST_F(Sched, Slot15FrameThroughItsRow) {
-    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     hm.put8(input_channel_addr(2) + INPUT_CURRENT, 0x7E);
     hm.put8(input_channel_addr(2) + INPUT_PREVIOUS, 0x7F);
     hm.put8(input_channel_addr(3) + INPUT_CURRENT, 0x85);

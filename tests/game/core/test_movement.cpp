@@ -1,6 +1,7 @@
 // Movement scripts: the decoder row 0x0CF1E4 and the executor row 0x0CF4B8
 // on an object record with fabricated per-degree tables in ROM.
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t DECODE = 0x0CF1E4, EXECUTE = 0x0CF4B8;
-constexpr uint32_t OBJ = 0x410060 + 3456 * 5 + 108 * 3;  // group 5, record 3
+constexpr uint32_t OBJ = OBJ_POOL + 3456 * 5 + 108 * 3;  // group 5, record 3
 constexpr uint32_t SCRIPT = 0x60000;                     // script instructions in ROM
 constexpr uint32_t HOMING = 0x4024F0;                    // the owner's homing block in RAM
 

@@ -64,7 +64,7 @@ TEST_F(Anim, EffectStepsItsTableMovesAgainstTheScrollAndLoopsBack) {
             GameObj().handler(0x0E8B72).x(0x00100000).y(0x00200000).move_rem_x(0x00018000).move_rem_y(
                 int32_t(0xFFFF0000)));
     hm.put32(RAM_SCROLL_VEL, 0x00008000);
-    hm.put32(RAM_SCROLL_VEL + 4, 0xFFFFC000);
+    hm.put32(RAM_SCROLL_VEL_Y, 0xFFFFC000);
 
     native_regs_t regs = entry_regs();
     Obj_SetAnim_Regs(&ctx, &regs, obj, TABLE);
@@ -416,7 +416,7 @@ TEST_F(Anim, ExplosionListIsPickedByTheSignedDrawOfRangeOne) {
     for (const int16_t draw : {int16_t(-1), int16_t(0), int16_t(1)}) {
         SCOPED_TRACE(draw);
         const uint32_t seed = seed_ranged_for(range1, uint16_t(draw));
-        hm.put32(RANGED_SEED, seed);
+        hm.put32(SB_RNG2_SEED, seed);
         put_obj(hm, 5, 3, GameObj().anim_list(0x12345678).anim_timer(0x7777).anim_type(0x5555).flip(0xEE));
         int result = -2;
         const RowResult r = capture([&] { result = Obj_AnimList179B06(&ctx, obj); });
@@ -428,9 +428,9 @@ TEST_F(Anim, ExplosionListIsPickedByTheSignedDrawOfRangeOne) {
         EXPECT_EQ(o.frame(), frame_rec(b ? 9 : 7));
         EXPECT_EQ(o.anim_timer(), b ? 4 : 3);
         EXPECT_EQ(o.flip(), b ? 0x0D : 0xEE);
-        EXPECT_EQ(hm.ram32(RANGED_SEED), step_ranged(seed));
+        EXPECT_EQ(hm.ram32(SB_RNG2_SEED), step_ranged(seed));
         EXPECT_TRUE(writes_only(r, {{obj + 16, obj + 19}, {obj + 28, obj + 28}, {obj + 58, obj + 65},
-                                    {RANGED_SEED, RANGED_SEED + 3}}));
+                                    {SB_RNG2_SEED, SB_RNG2_SEED + 3}}));
     }
 }
 

@@ -395,7 +395,7 @@ TEST_F(Init, RingFrameByRotationAndTilt) {
 
 TEST_F(Init, SplitMineStartsAtTheRightEdgeAtARandomHeight) {
     // The draw's bit 7 is set too: seven bits of it make the height.
-    hm.put32(MAIN_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0xFF; }, 0xC7));
+    hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return (s >> 16) & 0xFF; }, 0xC7));
     put_obj(hm, 3, 0, GameObj());
     obj = obj_addr(3, 0);
     EXPECT_EQ(Obj_11B39A(&ctx, obj), obj_addr(5, 0));
@@ -608,14 +608,14 @@ TEST_F(Init, PulseAndProjections) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.angle) << " " << k.radius);
-        hm.put32(MAIN_SEED, draw_17);
+        hm.put32(RAM_RNG_SEED, draw_17);
         put_obj(hm, 5, 3, GameObj().angle(k.angle).speed(k.radius).player_index(k.turning)
                               .move_rem_y(0x00010000).heading(0x00020000));
         Obj_0D8378(&ctx, obj);
         EXPECT_EQ(rec().speed(), k.radius_after);
         EXPECT_EQ(rec().player_index(), k.turning_after);
         EXPECT_EQ(rec().angle(), k.angle_after);
-        EXPECT_EQ(hm.ram32(MAIN_SEED), k.angle_after == k.angle ? draw_17 : step_main(draw_17));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.angle_after == k.angle ? draw_17 : step_main(draw_17));
         EXPECT_EQ(rec().move_rem_y(), 0x00010000 + ((k.radius_after * sine(k.angle_after + 64u)) >> 8));
         EXPECT_EQ(rec().heading(), 0x00020000 + ((k.radius_after * sine(k.angle_after)) >> 8));
     }

@@ -2,6 +2,7 @@
 // and the dying sequence; the record's off-screen tests directly.
 #include "game/core/obj_pool.h"
 
+#include "game/core/obj_common.h"
 #include "tests/support/game_kit.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ObjPool, SpawnTakesTheLowestFreeRecordOfTheFirstGroupWithOne) {
         for (uint32_t g = 0; g < 12; g++) hm.put32(free_long(g), 0);
         for (auto [g, bits] : k.free) hm.put32(free_long(g), bits);
         fill_records();
-        const uint32_t parent = 0x41B190, handler = 0x0D5E56, param = 0x12345678;
+        const uint32_t parent = PLAYER1_REC, handler = 0x0D5E56, param = 0x12345678;
         const StackCall stack = StackCall().dword(handler).word(k.first).word(k.count).dword(param);
         native_regs_t regs = entry_regs();
         regs.a[0] = parent;

@@ -582,10 +582,10 @@ TEST_F(Palette, BlendBanksUseBothHalvesAndRisingWeights) {
         uint32_t dst;
         uint16_t weight, offset;
     } fades[] = {
-        {Pal_UploadFade15458C, 0x80, 0x40B3AE, 0x0000, 0x3000}, {Pal_UploadFade1549AE, 0x80, 0x40B7AE, 0x3C00, 0x3400},
-        {Pal_UploadFade154DD0, 0x80, 0x40B3AE, 0x7800, 0x3800}, {Pal_UploadFade1551F2, 0x80, 0x40B7AE, 0xB400, 0x3C00},
-        {Pal_UploadFade150156, 0x40, 0x40B7AE, 0x3C00, 0x3400}, {Pal_UploadFade150578, 0x40, 0x40B3AE, 0x7800, 0x3800},
-        {Pal_UploadFade15099A, 0x40, 0x40B7AE, 0xB400, 0x3C00},
+        {Pal_UploadFade15458C, 0x80, PAL_BLEND_A, 0x0000, 0x3000}, {Pal_UploadFade1549AE, 0x80, PAL_BLEND_C, 0x3C00, 0x3400},
+        {Pal_UploadFade154DD0, 0x80, PAL_BLEND_A, 0x7800, 0x3800}, {Pal_UploadFade1551F2, 0x80, PAL_BLEND_C, 0xB400, 0x3C00},
+        {Pal_UploadFade150156, 0x40, PAL_BLEND_C, 0x3C00, 0x3400}, {Pal_UploadFade150578, 0x40, PAL_BLEND_A, 0x7800, 0x3800},
+        {Pal_UploadFade15099A, 0x40, PAL_BLEND_C, 0xB400, 0x3C00},
     };
     for (const Fade& f : fades) {
         SCOPED_TRACE(hex(f.weight) + " " + hex(f.dst));
@@ -609,7 +609,7 @@ TEST_F(Palette, GradientRunsFromTheSecondHalfToThePalette) {
     Pal_UploadFade163D1A(&ctx);
     EXPECT_EQ(hm.ram8(PAL_BLEND_B), (0xF0u * 15 + 0x10u * (65535 - 15)) / 65535);
     EXPECT_EQ(hm.ram8(PAL_BLEND_B + 64 * 15 + 63), 0xF0);
-    EXPECT_EQ(queued(15), (Upload{16, 0x40B72E + 64 * 15, 0x3800 + 64 * 15}));
+    EXPECT_EQ(queued(15), (Upload{16, PAL_BLEND_B + 64 * 15, 0x3800 + 64 * 15}));
     EXPECT_EQ(hm.ram16(PAL_QUEUE_COUNT), 16);
 }
 

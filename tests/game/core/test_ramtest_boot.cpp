@@ -6,9 +6,12 @@
 #include "game/core/boot.h"
 #include "game/core/devboard.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/settings.h"
+#include "game/core/sprite.h"
+#include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -35,26 +38,26 @@ protected:
     // from o + 0x1000 k + 0x200 j, the eight blocks of 256 words from
     // 0x620000, and the four words that make the text layer show.
     testing::AssertionResult plain_text_line_ram(bool flipped) const {
-        const uint32_t o = flipped ? 0x624000 : 0x624030;
+        const uint32_t o = flipped ? HW_LINE_SEC4 : 0x624030;
         std::map<uint32_t, uint16_t> want;
         for (uint32_t k = 0; k < 8; k++)
             for (uint32_t j = 0; j < 4; j++)
                 for (uint32_t i = 0; i < 232; i++) want[o + 0x1000 * k + 0x200 * j + 2 * i] = uint16_t(0x1100 + 0x10 * k + j);
         for (uint32_t k = 0; k < 8; k++)
-            for (uint32_t i = 0; i < 256; i++) want[0x620000 + 0x200 * k + 2 * i] = uint16_t(0x100F + 0x400 * k);
+            for (uint32_t i = 0; i < 256; i++) want[HW_LINE_RAM + 0x200 * k + 2 * i] = uint16_t(0x100F + 0x400 * k);
         const auto set = [&](uint32_t a, uint16_t bits) { want[a] = uint16_t(want[a] | bits); };
         if (!flipped) {
-            want[0x626000] = 0x0800, set(0x6275FE, 0x0080), want[0x6257FE] = 0x6E00, set(0x6247FE, 0x8000);
+            want[HW_LINE_MODES] = 0x0800, set(0x6275FE, 0x0080), want[0x6257FE] = 0x6E00, set(0x6247FE, 0x8000);
         } else {
-            want[0x6261FE] = 0x0800, set(0x627400, 0x0080), want[0x625600] = 0x6E00, set(0x624600, 0x8000);
+            want[0x6261FE] = 0x0800, set(HW_LINE_SPRITE_CTRL, 0x0080), want[HW_LINE_CLIP3] = 0x6E00, set(HW_LINE_ROWSEL_PF4, 0x8000);
         }
         // Then the layer clear: fine-x tables 0, the upper playfields' zoom
         // reset and their row offsets cut to bits 9-15.
         for (uint32_t i = 0; i < 256; i++) {
-            for (uint32_t k = 0; k < 4; k++) want[0x62A000 + 0x200 * k + 2 * i] = 0;
+            for (uint32_t k = 0; k < 4; k++) want[HW_LINE_ROWSCROLL_PF1 + 0x200 * k + 2 * i] = 0;
             for (uint32_t k = 2; k < 4; k++) {
-                want[0x628000 + 0x200 * k + 2 * i] = 0x0080;
-                if (const auto it = want.find(0x624000 + 0x200 * k + 2 * i); it != want.end()) it->second &= 0xFE00;
+                want[HW_LINE_ZOOM_PF1 + 0x200 * k + 2 * i] = 0x0080;
+                if (const auto it = want.find(HW_LINE_SEC4 + 0x200 * k + 2 * i); it != want.end()) it->second &= 0xFE00;
             }
         }
         for (const auto& [a, w] : want)
@@ -194,21 +197,21 @@ TEST_F(RamTestBoot, EarlyRowTestsThreeBlocksAndContinues) {
     const RowResult r = call_row(0x000402, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x000450u);
-    EXPECT_EQ(r.regs.a[0], 0x610000u);
+    EXPECT_EQ(r.regs.a[0], HW_PF1);
     EXPECT_EQ(r.regs.d[0], 0u);
     EXPECT_EQ(r.regs.a[6], 0x000450u);
     EXPECT_EQ(hm.ram16(0x600100), 0) << "every unit ends at the last pattern, 0";
-    EXPECT_TRUE(writes_only(r, {{0x600000, 0x60FFFF}, {0x620000, 0x620FFF}, {0x622000, 0x62FFFF}}));
+    EXPECT_TRUE(writes_only(r, {{SPRITE_BANK0, 0x60FFFF}, {HW_LINE_RAM, 0x620FFF}, {0x622000, 0x62FFFF}}));
 }
 
 TEST_F(RamTestBoot, InitRowWritesTheHardwareInOrder) {
     const RowResult r = call_row(0x010000, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, 0x010080u);
-    EXPECT_EQ(r.regs.a[5], 0x408000u);
+    EXPECT_EQ(r.regs.a[5], RAM_A5_BASE);
     EXPECT_EQ(r.regs.d[0], 0u);
-    std::vector<MmioWrite> want = {{0x4A0000, 0}, {0x4A0006, 0}, {0x4A0016, 0xFF}, {0x4A0004, 0}, {0x4A0014, 0},
-                                   {0x4C0000, 10123 >> 8}, {0x4C0001, 10123 & 0xFF}, {0x66001E, 0}, {0x66001F, 0}};
+    std::vector<MmioWrite> want = {{HW_WATCHDOG, 0}, {0x4A0006, 0}, {0x4A0016, 0xFF}, {HW_IO_LATCH1, 0}, {HW_IO_LATCH5, 0},
+                                   {HW_LATCH_4C, 10123 >> 8}, {0x4C0001, 10123 & 0xFF}, {0x66001E, 0}, {0x66001F, 0}};
     for (uint32_t a : {0x660000, 0x660002, 0x660004, 0x660006, 0x660008, 0x66000A, 0x66000C, 0x66000E, 0x660018, 0x66001A})
         for (uint32_t b : {0u, 1u}) want.push_back({a + b, 0});
     EXPECT_EQ(r.mmio, want);
@@ -294,7 +297,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         ASSERT_EQ(result, 0);
         EXPECT_EQ(hm.sound.dpram[0x123], 0) << "the sound RAM reset";
         EXPECT_EQ(regs.d[0], 0u);
-        EXPECT_EQ(r.mmio_at(0x4A0000).size(), 1u + 0x8000 + 0x7FF) << "a watchdog write before each cleared unit";
+        EXPECT_EQ(r.mmio_at(HW_WATCHDOG).size(), 1u + 0x8000 + 0x7FF) << "a watchdog write before each cleared unit";
         EXPECT_EQ(hm.ram32(0x41F000), 0u) << "work RAM cleared";
         EXPECT_EQ(hm.ram16(0x621FFE), 0) << "line RAM cleared after its first word";
         EXPECT_EQ(hm.ram8(RAM_COIN_HELD), 0xFF);
@@ -310,6 +313,16 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         // The layers are cleared after the line RAM is set up, so the upper
         // playfields' zoom reset and row-offset cut show over its tables.
         EXPECT_TRUE(plain_text_line_ram(false));
+        // Both sprite banks' header entries set up for an unflipped screen.
+        for (const uint32_t bank : {0x600000u, 0x608000u}) {
+            SCOPED_TRACE(hex(bank));
+            EXPECT_EQ(hm.ram16(bank + 2), 0xFFFF);
+            EXPECT_EQ(hm.ram16(bank + 6), 0x8000);
+            EXPECT_EQ(hm.ram16(bank + 10), 0x0100);
+            EXPECT_EQ(hm.ram16(bank + 0x10 + 4), 0xA02E);
+            EXPECT_EQ(hm.ram16(bank + 0x10 + 6), 24);
+            EXPECT_EQ(hm.ram16(bank + 0x20 + 4), 0x5000);
+        }
     }
 
     // With bit 2 of 0x4A0002 clear the boot halts with its message.
@@ -319,7 +332,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     int result = -1;
     capture([&] { result = Fn_010000(&ctx, &regs); });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(chars(0x61C792, 4), (Bytes{'H', 'A', 'L', 'T'}));
+    EXPECT_EQ(chars(HALT_TEXT_CELL, 4), (Bytes{'H', 'A', 'L', 'T'}));
 }
 
 }  // namespace

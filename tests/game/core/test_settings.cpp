@@ -244,7 +244,7 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
     std::vector<Seen> at_latch;
     mmio_seam = [&](uint32_t addr, uint8_t) {
         chip(20) = 0x5A5A;  // a word that holds nothing else
-        if (addr == 0x4A0004)
+        if (addr == HW_IO_LATCH1)
             at_latch.push_back({{hm.ram16(0x61C81A), hm.ram16(0x61C81C), hm.ram16(0x61C81E)}, hm.ram16(GFX_TEXT_RAM),
                                 hm.ram32(HW_PF1)});
     };
@@ -256,8 +256,8 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
         const RowResult r = call_row(row, StackCall{});
         EXPECT_TRUE(r.declined());
         EXPECT_TRUE(r.ram.empty()) << "RAM writes are undone";
-        EXPECT_EQ(r.mmio_at(0x4A0004), Bytes{0});
-        EXPECT_EQ(r.mmio_at(0x4A0014), Bytes{0});
+        EXPECT_EQ(r.mmio_at(HW_IO_LATCH1), Bytes{0});
+        EXPECT_EQ(r.mmio_at(HW_IO_LATCH5), Bytes{0});
         EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size() + 2) << "one byte to each latch";
         ASSERT_EQ(at_latch.size(), 1u);
         EXPECT_EQ(at_latch[0].text_cells[0], 0x1000 | 'E') << "colour 8";
@@ -274,7 +274,7 @@ TEST_F(Settings, AFailedWriteShowsTheFailureTextAndDeclines) {
     int result = 0;
     const RowResult direct = capture([&] { result = Fn_004C42(&ctx, &regs); });
     EXPECT_LT(result, 0);
-    EXPECT_EQ(direct.mmio_at(0x4A0004), Bytes{0});
+    EXPECT_EQ(direct.mmio_at(HW_IO_LATCH1), Bytes{0});
     ASSERT_EQ(at_latch.size(), 2u);
     EXPECT_EQ(at_latch[1].text_cells[0], 0x1000 | 'E');
     EXPECT_EQ(hm.ram16(0x61C81A), 0) << "the failure text cleared with the layers";

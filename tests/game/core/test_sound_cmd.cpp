@@ -354,7 +354,7 @@ TEST_F(Sound, CountPrefixedBlocks) {
     native_regs_t regs = entry_regs();
     regs.a[0] = 0x40A000;
     RowResult r = rts(0x0039B8, StackCall{}, regs);
-    EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{0xC003FF, 0xD1}, {0xC00000, 0xD2}, {0xC00001, 0xD3},
+    EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{0xC003FF, 0xD1}, {SND_RING, 0xD2}, {0xC00001, 0xD3},
                                                        {SND_INDEX, 0x00}, {SND_INDEX + 1, 0x04}}));
     EXPECT_TRUE(tq_test::same_regs(r.regs, returned_regs(StackCall{}, regs)));
 
@@ -374,10 +374,10 @@ TEST_F(Sound, CountPrefixedBlocks) {
 
 TEST_F(Sound, VolumeAndReset) {
     RowResult r = rts(0x003CBA, StackCall{}.word(0x1101).word(0x2202).word(0x3303).word(0x4404));
-    EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{0xC007F8, 1}, {0xC007F9, 2}, {0xC007FA, 3}, {0xC007FB, 4}}));
+    EXPECT_EQ(r.mmio, (std::vector<tq_test::MmioWrite>{{SND_VOLUME, 1}, {0xC007F9, 2}, {0xC007FA, 3}, {0xC007FB, 4}}));
 
     std::memset(hm.sound.dpram, 0x5C, sizeof hm.sound.dpram);
-    hm.put32(RAM_SND_TABLE, 0x407418);
+    hm.put32(RAM_SND_TABLE, RAM_SND_ENTRIES);
     hm.put8(RAM_SND_MUTE, 1);
     r = rts(0x003960, StackCall{});
     EXPECT_EQ(r.mmio.size(), 2048u);

@@ -300,8 +300,8 @@ TEST_F(Banks, ClearAllBlanksEntries3To1022AndResetsThePointers) {
     EXPECT_EQ(hm.ram32(RAM_SPRITE_SCROLL + 4), 0u);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_CTRL), 0x21EDu);
     EXPECT_EQ(hm.ram16(RAM_SPRITE_TOGGLE), 0xFFFFu);
-    EXPECT_TRUE(tq_test::writes_only(r, {{0x600030, 0x603FEF}, {0x608030, 0x60BFEF}, {0x407354, 0x40735D},
-                                         {0x407360, 0x40736B}}));
+    EXPECT_TRUE(tq_test::writes_only(r, {{0x600030, 0x603FEF}, {0x608030, 0x60BFEF}, {RAM_SPRITE_SCROLL, 0x40735D},
+                                         {RAM_SPRITE_PTR, 0x40736B}}));
 }
 
 TEST_F(Banks, HeadersFollowTheFlipScreen) {
@@ -331,7 +331,7 @@ TEST_F(Banks, HeadersFollowTheFlipScreen) {
         want.d[0] = k.control;
         want.a[0] = 0x60BFF0;
         want.a[1] = 0x600020;
-        want.a[2] = 0x600000;
+        want.a[2] = SPRITE_BANK0;
         EXPECT_TRUE(tq_test::same_regs(r.regs, want));
     }
 }

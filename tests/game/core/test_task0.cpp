@@ -148,7 +148,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         hm.put8(RAM_GAME_FLAGS, 0x81);
         hm.put8(KERN_SPIN, 0x5A);  // the task spin byte
         hm.put16(RAM_VOLUME, 0x1234);  // the volume word, and a different word after it
-        hm.put16(0x402242, 0x5678);
+        hm.put16(RAM_VREG_BASE, 0x5678);
         hm.put16(GFX_TEXT_RAM, 0x1234);             // a text cell
         hm.put16(HW_PF4, 0x4321);             // a cell of playfield 4
         hm.put16(SPRITE_BANK0 + 16 * 100, 0x5678);  // a sprite entry's tile word
@@ -161,7 +161,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram16(HW_PF4), 0) << "the playfields cleared";
         EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
         // The volume takes the word's low byte on all four registers.
-        EXPECT_EQ(r.mmio_at(0xC007F8), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
+        EXPECT_EQ(r.mmio_at(SND_VOLUME), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
         EXPECT_EQ(r.mmio_at(0xC007FB), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
         const uint32_t base = pc == 0x010236 ? STACK : STACK + 4;
         EXPECT_EQ(r.regs.a[7], base - 8);
@@ -274,7 +274,7 @@ TEST_F(Task0, GameWaitEndsOnTheGameOverFlag) {
     hm.put8(RAM_SYS_FLAGS, 0x00);
     RowResult r = resume(0x010322);
     EXPECT_EQ(r.regs.pc, 0x010320u);
-    hm.put8(RAM_SYS_FLAGS, 0x01);  // latched by the credit line first
+    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_OVER);  // latched by the credit line first
     r = resume(0x010322);
     EXPECT_EQ(r.regs.pc, 0x010334u);
     EXPECT_EQ(stack(r, 1), std::vector<uint32_t>{0xFFFE});

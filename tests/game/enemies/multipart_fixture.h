@@ -12,6 +12,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -67,9 +68,6 @@ inline constexpr uint32_t F_PART_DX = 82, F_PART_DY = 84, F_HP_SEEN = 86, F_TETH
 inline constexpr uint32_t F_CAPTURES = 105;  // player records
 
 // The sound commands the enemy plays, and their alternatives.
-inline constexpr uint16_t SND_TETHER_ENDS = 13, SND_BURST = 22, SND_CAUGHT = 29, SND_TETHER = 46;
-inline constexpr uint16_t SND_DESTROYED = 51, SND_CORE_ENDS = 53;
-inline constexpr uint16_t SND_ALT = 83;
 
 // ---- the fixture ------------------------------------------------------------------------
 
@@ -84,9 +82,9 @@ protected:
     static constexpr uint32_t PART = obj_addr(3, 0);
 
     MultipartTest() {
-        put_sound_commands(hm, {SND_TETHER_ENDS, SND_BURST, SND_CAUGHT, SND_TETHER, SND_DESTROYED, SND_CORE_ENDS,
-                                SND_TETHER_ENDS + SND_ALT, SND_BURST + SND_ALT, SND_CAUGHT + SND_ALT,
-                                SND_TETHER + SND_ALT, SND_DESTROYED + SND_ALT, SND_CORE_ENDS + SND_ALT});
+        put_sound_commands(hm, {SOUND_TETHER_END, SOUND_EXPLOSION, SOUND_CAUGHT, SOUND_TETHER, SOUND_SMALL_BURST, SOUND_DESTROYED,
+                                SOUND_TETHER_END + SOUND_ALT_SHIFT, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_CAUGHT + SOUND_ALT_SHIFT,
+                                SOUND_TETHER + SOUND_ALT_SHIFT, SOUND_SMALL_BURST + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         for (uint16_t t = 0; t < 0x500; t++) put_tile_frame(hm, mp_tile(t), t);
         put_grid_frame(hm, MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
         // Stage 2 enters the enemy; the stages around it enter something else.

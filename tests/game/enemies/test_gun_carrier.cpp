@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -42,7 +43,6 @@ constexpr uint32_t SHOT = 0x0D9092, DYING = 0x0CEE7C, POPUP = 0x117B44;
 constexpr uint32_t C = obj_addr(5, 0);
 constexpr uint32_t PART[5] = {0, obj_addr(5, 1), obj_addr(5, 2), obj_addr(5, 3), obj_addr(5, 4)};
 constexpr uint32_t PODS[4] = {obj_addr(5, 5), obj_addr(5, 6), obj_addr(5, 7), obj_addr(5, 8)};
-constexpr uint32_t SOUND_CRASH = 22;
 
 // Tiles name what was drawn: the body by gun octant, the parts, the pods, their mounts, the wreck pieces.
 constexpr uint32_t TILES = 0x0E0000;
@@ -60,7 +60,7 @@ struct Drawn {
 class CarrierTest : public GroundTest {
 protected:
     CarrierTest() {
-        put_sound_commands(hm, {SOUND_CRASH});
+        put_sound_commands(hm, {SOUND_EXPLOSION});
         clear_terrain(hm);
         put_degree_bases(hm, 10, 100, 200, 300);
         MoverSpec m;
@@ -264,7 +264,7 @@ TEST_F(CarrierTest, FirstDefeatCrashesOnceWithItsSound) {
     hm.put32(C + 62, fix(90));
     RowResult r = frame(CARRIER, C);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CRASH});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
     EXPECT_EQ(obj(C).pos_x(), fix(150));
     EXPECT_EQ(obj(C).pos_y(), fix(80));
     EXPECT_EQ(obj(C).y(), fix(80));

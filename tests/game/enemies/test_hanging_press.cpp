@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_3/hanging_press.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
 
 constexpr uint32_t P = obj_addr(7, 0), LEFT = obj_addr(8, 0), RIGHT = obj_addr(8, 1), EMIT = obj_addr(7, 1);
 constexpr uint32_t LEFT_COL = obj_addr(11, 30), RIGHT_COL = obj_addr(11, 31);
-constexpr uint8_t SND_ENGINE = 61, SND_IMPACT = 37, SND_ROD = 52, SND_BURST = 39;
 
 class Press : public GroundTest {
 protected:
@@ -44,7 +44,7 @@ protected:
         hm.poke_rom32(ROD_FRAME + 2, frame(11));
         hm.poke_rom32(ROD_FRAME + 6, 0xABCD0001);
         // Each with the one played in its place while the alternative set is on.
-        put_sound_commands(hm, {SND_ENGINE, SND_IMPACT, SND_ROD, SND_BURST, SND_ENGINE + 83, SND_IMPACT + 83, 135, 122});
+        put_sound_commands(hm, {SOUND_ENGINE, SOUND_LANDING, SOUND_BREAK_UP, SOUND_FIRE, SOUND_ENGINE + 83, SOUND_LANDING + 83, 135, 122});
         clear_terrain(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(0).pixel_y(200));
     }
@@ -101,7 +101,7 @@ TEST_F(Press, AnIdlePressLowersOntoAPlayerBeneathWaitsAndRisesAgain) {
         EXPECT_EQ(seen[30], (std::pair<uint8_t, uint16_t>{3, 0}));
         EXPECT_EQ(seen[31], (std::pair<uint8_t, uint16_t>{1, 0}));
         EXPECT_EQ(seen[39], (std::pair<uint8_t, uint16_t>{1, 0}));
-        const uint8_t engine = uint8_t(SND_ENGINE + (alt ? 83 : 0)), impact = uint8_t(SND_IMPACT + (alt ? 83 : 0));
+        const uint8_t engine = uint8_t(SOUND_ENGINE + (alt ? 83 : 0)), impact = uint8_t(SOUND_LANDING + (alt ? 83 : 0));
         EXPECT_EQ(sounds, (std::vector<std::pair<int, uint8_t>>{{2, engine}, {5, impact}, {26, engine}}));
     }
     hm.put8(RAM_SND_ALT, 0);
@@ -248,7 +248,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(hm.ram8(P + 7), 1);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_ROD});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP});
     EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
     std::vector<int16_t> ys;
     for (const uint32_t b : live(3, ROD_BLAST)) {
@@ -304,7 +304,7 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
     };
     const Case cases[] = {
         {10, 0x00028000, false, 4, 12, 0x00028000 + 14000, {}},
-        {10, 0x00028000, true, 4, 10, 0x00028000, {SND_IMPACT}},
+        {10, 0x00028000, true, 4, 10, 0x00028000, {SOUND_LANDING}},
         {201, 0x00050000, false, 6, 201, 0x00050000, {}},
         {200, 0x00050000, false, 4, 205, 0x00050000 + 14000, {}},
     };

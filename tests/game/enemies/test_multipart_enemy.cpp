@@ -415,7 +415,7 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
         core_at(fix(5), fix(5));
         const RowResult r = run_obj(MP_CORE, PART);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(SND_CORE_ENDS + (alt ? SND_ALT : 0))});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(SOUND_DESTROYED + (alt ? SOUND_ALT_SHIFT : 0))});
         EXPECT_EQ(obj(PART).handler(), MP_CORE_FREE);
         const GameObj d = obj(obj_addr(3, 1));
         EXPECT_EQ(d.handler(), MP_DEBRIS);
@@ -462,7 +462,7 @@ TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
     const RowResult r = run_obj(MP_CORE, PART);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 10100u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST});
     const GameObj popup = obj(obj_addr(3, 1)), debris = obj(obj_addr(3, 2));
     EXPECT_EQ(popup.handler(), MP_POPUP);
     EXPECT_EQ(popup.param(), 10000u);
@@ -507,7 +507,7 @@ TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
     for (uint32_t a = PAL_RAMP_COLOURS; a < PAL_RAMP_COLOURS + 384 * 16; a++) ASSERT_FALSE(r.changed(a)) << hex(a);
     EXPECT_EQ(obj(PART).handler(), MP_KNOCKED_OFF);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED + SND_ALT});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
 }
 
 // A part whose animation never shows a frame, or whose frame is a grid too
@@ -644,7 +644,7 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CAUGHT + SND_ALT}) << "the other sound set is on";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CAUGHT + SOUND_ALT_SHIFT}) << "the other sound set is on";
     EXPECT_EQ(score(0), 30001u);
     EXPECT_EQ(hm.ram8(PLAYER_RECS[0] + F_CAPTURES), 3);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST | MP_CORE_TOUCHED);
@@ -708,7 +708,7 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     native_regs_t in;
     const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CORE_ENDS + SND_ALT});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(a).handler(), MP_CORE_FREE);
     EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_DEBRIS);
     native_regs_t want = returned_regs(StackCall{}, in);
@@ -1010,7 +1010,7 @@ TEST_F(CoreTether, StartPlaysItsSoundOnceItsFrameIsDrawn) {
         const RowResult r = run_fn(MP_TETHER_START, T);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SND_TETHER + SND_ALT : SND_TETHER)});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? SOUND_TETHER + SOUND_ALT_SHIFT : SOUND_TETHER)});
     }
     put_tether(MP_TETHER_START, 80 + 100, 56, -20, 6, 7);
     const RowResult r = run_fn(MP_TETHER_START, T);
@@ -1035,8 +1035,8 @@ TEST_F(CoreTether, EndsWhenTheCoreSaysSo) {
     using Msgs = std::vector<std::vector<uint8_t>>;
     for (const bool alt : {false, true}) {
         // The commands and their channels (the command's low 7 bits).
-        const uint8_t tether = uint8_t(alt ? SND_TETHER + SND_ALT : SND_TETHER), tether_ch = tether & 0x7F;
-        const uint8_t ends = uint8_t(alt ? SND_TETHER_ENDS + SND_ALT : SND_TETHER_ENDS);
+        const uint8_t tether = uint8_t(alt ? SOUND_TETHER + SOUND_ALT_SHIFT : SOUND_TETHER), tether_ch = tether & 0x7F;
+        const uint8_t ends = uint8_t(alt ? SOUND_TETHER_END + SOUND_ALT_SHIFT : SOUND_TETHER_END);
         const Msgs stop_and_end = {
             {4, 0x86, tether_ch, 0}, {3, 0x82, tether_ch}, {3, 0x81, ends}, {4, 0x86, ends, ends}};
         for (const uint32_t state : {MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}) {
@@ -1123,7 +1123,7 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
         EXPECT_EQ(obj(obj_addr(3, 1)).param(), offsets | 0x0600);
         EXPECT_EQ(obj(obj_addr(3, 2)).handler(), MP_DEBRIS);
         EXPECT_EQ(obj(obj_addr(3, 2)).param(), offsets | 2);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED}) << frame;
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST}) << frame;
     }
     // Without the sound when the third draw has either bit of 0x30000.
     for (const uint32_t bits : {1u, 2u, 3u}) {
@@ -1147,7 +1147,7 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(4, MP_PUFF).size(), 1u);
     EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DESTROYED + SND_ALT});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
 }
 
 // Captured, it puffs on every eighth frame when a draw of 0..1023 reaches
@@ -1188,7 +1188,7 @@ TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
         const RowResult r = run_obj(MP_SMOKE, S);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(kill ? SND_BURST + SND_ALT : SND_BURST)});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(kill ? SOUND_EXPLOSION + SOUND_ALT_SHIFT : SOUND_EXPLOSION)});
         EXPECT_EQ(obj(S).handler(), MP_SMOKE_FREE);
         EXPECT_EQ(obj(S).pixel_x(), 100);
         EXPECT_EQ(obj(S).pixel_y(), 50);

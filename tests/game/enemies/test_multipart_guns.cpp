@@ -6,6 +6,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
 namespace {
@@ -18,7 +19,6 @@ constexpr uint32_t GUN_ANIM = 0x114224, SHOT_ANIM = 0x1143E4;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
 constexpr uint32_t VORTEX_STATE = 0x0CBC78;
 constexpr uint16_t GUN_TILE = 0x460, SHOT_TILE = 0x470;
-constexpr uint16_t SND_LEAP = 60, SND_DEBRIS = 20;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
 int32_t sin_of(uint32_t a) { return sin_entry(a & 255); }
@@ -29,11 +29,11 @@ protected:
     static constexpr uint32_t SHOT_OBJ = obj_addr(9, 0);
 
     MultipartGuns() {
-        put_sound_commands(hm, {SND_LEAP, SND_LEAP + SND_ALT, SND_DEBRIS, SND_DEBRIS + SND_ALT});
+        put_sound_commands(hm, {SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT});
         put_anim_list(hm, GUN_ANIM, {{2, mp_tile(GUN_TILE)}, {2, mp_tile(GUN_TILE + 1)}, {-1, 0}});
         put_anim_list(hm, SHOT_ANIM, {{3, mp_tile(SHOT_TILE)}, {3, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
         hm.poke_rom32(DEBRIS_POINTER, DEBRIS_RECORD);
-        hm.poke_rom16(DEBRIS_RECORD, SND_DEBRIS);
+        hm.poke_rom16(DEBRIS_RECORD, SOUND_ZONE_CLEAR);
         clear_terrain(hm);
     }
 
@@ -138,14 +138,14 @@ TEST_F(MultipartGuns, WaitingGunRisesAndLeapsWhenTheBodyNamesIt) {
         EXPECT_EQ(o.frame(), mp_tile(GUN_TILE)) << k.what;
         EXPECT_EQ(o.handler(), k.leaps ? GUN_LEAP : GUN_WAIT) << k.what;
         EXPECT_EQ(o.angle(), k.leaps ? 80 : 0) << k.what;
-        EXPECT_EQ(played(r), k.leaps ? std::vector<uint8_t>{SND_LEAP} : std::vector<uint8_t>{}) << k.what;
+        EXPECT_EQ(played(r), k.leaps ? std::vector<uint8_t>{SOUND_DROP} : std::vector<uint8_t>{}) << k.what;
         EXPECT_EQ(tiles_from(SPRITE_FIRST), k.leaps ? std::vector<uint16_t>{} : std::vector<uint16_t>{GUN_TILE})
             << k.what;
     }
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_obj(GUN_WAIT, gun_on_body(0, 0, 1, 0));
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_LEAP + SND_ALT});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DROP + SOUND_ALT_SHIFT});
 }
 
 TEST_F(MultipartGuns, WaitingGunEndsWithTheBodyAndWaitsOutTheCapture) {
@@ -301,7 +301,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             EXPECT_EQ(o.get<uint16_t>(30), 0);
             EXPECT_EQ(o.get<uint16_t>(28), 0);
             EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty()) << k.what;
-            EXPECT_EQ(played(r), start ? std::vector<uint8_t>{SND_DEBRIS} : std::vector<uint8_t>{}) << k.what;
+            EXPECT_EQ(played(r), start ? std::vector<uint8_t>{SOUND_ZONE_CLEAR} : std::vector<uint8_t>{}) << k.what;
         }
     }
     // With the alternative sound set on the start's debris sound is 83 higher.
@@ -311,7 +311,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
     const RowResult alt = run_obj(SHOT_START, shot_of(3, 0, MP_DYING));
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(alt.done());
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_DEBRIS + SND_ALT});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT});
 
     // With terrain switched off nothing is terrain; a shot without hit points ends.
     pool_all_free(hm);

@@ -6,6 +6,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr uint32_t RING_FRAMES = 0x1178AA;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
 constexpr uint32_t VORTEX_STATE = 0x0CBC78;
 constexpr uint16_t SHOT_TILE = 0x480, RING_TILE = 0x4A0;
-constexpr uint16_t SND_HEAVY = 42, SND_TERRAIN = 60, SND_BEAM = 41, SND_DEBRIS = 20;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
 int32_t sin_of(uint32_t a) { return sin_entry(a & 255); }
@@ -39,14 +39,14 @@ protected:
     static constexpr uint32_t SHOT_OBJ = obj_addr(9, 0);
 
     MultipartShots() {
-        put_sound_commands(hm, {SND_HEAVY, SND_TERRAIN, SND_BEAM, SND_DEBRIS, SND_HEAVY + SND_ALT, SND_TERRAIN + SND_ALT,
-                                SND_BEAM + SND_ALT});
+        put_sound_commands(hm, {SOUND_BEAM, SOUND_DROP, SOUND_CHARGE_HUM, SOUND_ZONE_CLEAR, SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT,
+                                SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
         for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM, BEAM_ANIM, PIECE_ANIM})
             put_anim_list(hm, list, {{2, mp_tile(SHOT_TILE)}, {2, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
         put_anim_list(hm, SHORT_LIST, {{1, mp_tile(SHOT_TILE)}, {1, mp_tile(SHOT_TILE + 1)}, {-1, 0}});
         for (uint32_t i = 0; i < 32; i++) hm.poke_rom32(RING_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
         hm.poke_rom32(DEBRIS_POINTER, DEBRIS_RECORD);
-        hm.poke_rom16(DEBRIS_RECORD, SND_DEBRIS);
+        hm.poke_rom16(DEBRIS_RECORD, SOUND_ZONE_CLEAR);
         put_tile_frame(hm, PIECE_FRAME, 0x4C0);
         clear_terrain(hm);
     }
@@ -90,9 +90,9 @@ TEST_F(MultipartShots, StartsUnpackTheArgumentAndSetTheirShot) {
         uint32_t next;
     } cases[] = {
         {SHORT_START, 5, 26, 5, 26, fix(100), 0x8000, 20, 0, 0, 0, {}, SHORT},
-        {HEAVY_START, 0, 31, 6, 9, fix(800), fix(1), 24, HEAVY_FRAME, 0, 6, {SND_HEAVY}, HEAVY},
+        {HEAVY_START, 0, 31, 6, 9, fix(800), fix(1), 24, HEAVY_FRAME, 0, 6, {SOUND_BEAM}, HEAVY},
         {HOMING_START, 8, 23, 8, 23, fix(8), fix(1), 0, HOMING_FRAME, 0, 0, {}, HOMING},
-        {TERRAIN_START, 5, 10, 5, 10, fix(1), fix(1), 24, TERRAIN_FRAME, 8, 0, {SND_TERRAIN}, TERRAIN},
+        {TERRAIN_START, 5, 10, 5, 10, fix(1), fix(1), 24, TERRAIN_FRAME, 8, 0, {SOUND_DROP}, TERRAIN},
         {RING_START, 5, 10, 5, 10, fix(1), fix(5), 14, mp_tile(RING_TILE + 6), 8, 58, {}, RING},
     };
     for (const auto& k : cases) {
@@ -122,14 +122,14 @@ TEST_F(MultipartShots, StartsUnpackTheArgumentAndSetTheirShot) {
         EXPECT_EQ(o.handler(), k.next);
     }
     // The sounds of the other set while that is on.
-    for (const auto& [state, sound] : {std::pair{HEAVY_START, SND_HEAVY}, std::pair{TERRAIN_START, SND_TERRAIN}}) {
+    for (const auto& [state, sound] : {std::pair{HEAVY_START, SOUND_BEAM}, std::pair{TERRAIN_START, SOUND_DROP}}) {
         pool_all_free(hm);
         const uint32_t s = shot(state, packed(4, -2, 0x30, 0));
         hm.put8(RAM_SND_ALT, 1);
         const RowResult r = run_obj(state, s);
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(sound + SND_ALT)}) << hex(state);
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(sound + SOUND_ALT_SHIFT)}) << hex(state);
     }
 }
 
@@ -406,14 +406,14 @@ TEST_F(BeamGun, StartTakesTheBodyAndCharges) {
     EXPECT_EQ(o.get<int16_t>(82), -120);
     EXPECT_EQ(o.get<int16_t>(84), 0);
     EXPECT_EQ(o.timer(), 50);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_BEAM});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM});
     EXPECT_EQ(o.handler(), BEAM_CHARGE);
     // The other set's sound while that is on.
     const uint32_t g2 = gun(BEAM_GUN, 0, 0);
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_obj(BEAM_GUN, g2);
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_BEAM + SND_ALT});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
 }
 
 // The gun works while its body neither dies nor, on its own side, has lost its core.
@@ -505,7 +505,7 @@ TEST_F(BeamGun, PieceStartsOnTheBodyFacingItsSide) {
         EXPECT_EQ(o.pixel_x(), captured ? 100 + 92 - 16 * cells : 100 - 92);
         EXPECT_EQ(o.pixel_y(), 50 - 8);
         EXPECT_EQ(o.colour(), 14);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(captured ? SND_HEAVY + SND_ALT : SND_HEAVY)});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(captured ? SOUND_BEAM + SOUND_ALT_SHIFT : SOUND_BEAM)});
         EXPECT_EQ(o.handler(), PIECE);
     }
 }
@@ -551,7 +551,7 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         if (k.debris) {
             EXPECT_EQ(obj(p).handler(), DEBRIS_STATE) << k.what;
             EXPECT_EQ(obj(p).param(), DEBRIS_RECORD + 2);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{SND_DEBRIS}) << k.what;
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_ZONE_CLEAR}) << k.what;
             const int16_t before = int16_t(uint32_t(k.dead ? start : fix(k.x)) >> 16);
             EXPECT_EQ(obj(p).pixel_x(), before + 32) << k.what;
             EXPECT_EQ(obj(p).pixel_y(), 68) << k.what;

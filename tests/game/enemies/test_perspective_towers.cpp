@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -27,7 +28,6 @@ constexpr uint32_t tile(uint16_t t) { return FRAMES + 8u * t; }
 constexpr uint16_t FRONT_TILE = 0x100, SIDE_TILE = 0x101, RUBBLE_TILE = 0x110, PUFF_TILE = 0x120;
 
 constexpr uint32_t F_WORLD = 92, F_FRONT = 96, F_SIDE = 100, F_KILLER = 88, F_FALL = 104, F_BLASTS = 106;
-constexpr uint16_t SND_FALL = 53, SND_DOWN = 22;
 
 // The scroll (256 pixels) and the tower's world x that puts its offset from
 // the screen centre at e.
@@ -43,7 +43,7 @@ protected:
     static constexpr uint32_t TOWER = obj_addr(5, 0);
 
     Towers() {
-        put_sound_commands(hm, {SND_FALL, SND_DOWN, SND_FALL + 83, SND_DOWN + 83});
+        put_sound_commands(hm, {SOUND_DESTROYED, SOUND_EXPLOSION, SOUND_DESTROYED + 83, SOUND_EXPLOSION + 83});
         for (uint16_t t = 0; t < 0x140; t++) put_tile_frame(hm, tile(t), t);
         hm.put32(RAM_PF_SCROLL, SCROLL);
         hm.put16(RAM_RANK_WORD, 0);
@@ -279,15 +279,15 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         bool alt = false;    // the alternative sound set on
         bool full5 = false;  // group 5 filled beforehand
     } cases[] = {
-        {"even frame", 10, 0, 0, false, {SND_FALL}, false, COLLAPSE},
+        {"even frame", 10, 0, 0, false, {SOUND_DESTROYED}, false, COLLAPSE},
         {"odd frame", 11, 0, 0, true, {}, false, COLLAPSE},
-        {"frame 89", 88, 0, 0, false, {SND_FALL}, false, COLLAPSE},
+        {"frame 89", 88, 0, 0, false, {SOUND_DESTROYED}, false, COLLAPSE},
         {"frame 90", 89, 0, -640 * 200, true, {}, true, COLLAPSE},
         // The shake moves it at most 2 pixels either way: about 130 is left of 134, about 139 not.
         {"too far right", 89, 0, 640 * 100, true, {}, false, COLLAPSE},
         {"fourth blast", 121, 3, -640 * 200, true, {}, true, COLLAPSE},
-        {"fifth blast", 120, 4, -640 * 200, false, {SND_FALL, SND_DOWN}, true, TOWER_END},
-        {"fifth blast, alternative sounds", 120, 4, -640 * 200, false, {SND_FALL + 83, SND_DOWN + 83}, true,
+        {"fifth blast", 120, 4, -640 * 200, false, {SOUND_DESTROYED, SOUND_EXPLOSION}, true, TOWER_END},
+        {"fifth blast, alternative sounds", 120, 4, -640 * 200, false, {SOUND_DESTROYED + 83, SOUND_EXPLOSION + 83}, true,
          TOWER_END, true},
         // The explosion takes group 6 only once group 5 is full.
         {"frame 90, group 5 full", 89, 0, -640 * 200, true, {}, true, COLLAPSE, false, true},

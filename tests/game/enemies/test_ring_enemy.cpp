@@ -8,6 +8,7 @@
 #include "game/core/input.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "tests/game/enemies/multipart_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -30,7 +31,6 @@ constexpr uint32_t RING_FRAMES = 0x1171D0, BEAM_FRAME = 0x5ED24, EMITTER_FRAMES 
 constexpr uint32_t INPUT_CHANNEL = input_channel_addr(1);
 
 constexpr uint16_t RING_TILE = 0x380, BEAM_TILE = 0x4C8, EMITTER_TILE = 0x4CC;
-constexpr uint16_t SND_CHARGE = 41, SND_BEAM = 42;
 
 // Fields.
 constexpr uint32_t F_HELD_A = 8, F_HELD_B = 12, F_LUNGE = 34, F_TX = 44, F_TY = 48, F_TARGET = 58;
@@ -51,7 +51,7 @@ protected:
     static constexpr uint32_t RING_BODY = obj_addr(5, 0);
 
     RingEnemy() {
-        put_sound_commands(hm, {SND_CHARGE, SND_BEAM, SND_CHARGE + SND_ALT, SND_BEAM + SND_ALT});
+        put_sound_commands(hm, {SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_BEAM + SOUND_ALT_SHIFT});
         for (uint32_t i = 0; i < 128; i++) hm.poke_rom32(RING_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
         // The ring enemy's core and armour records, the core's like the stage-table enemy's.
         for (uint32_t i = 0; i < 22; i++) hm.poke_rom8(CORE_RECORD + i, hm.rom.at(MP_CORE_RECORD + i));
@@ -1070,13 +1070,13 @@ TEST_F(RingBeam, StartUnpacksItsArgumentAndPlaysTheChargeSound) {
     EXPECT_EQ(o.speed(), 0);
     EXPECT_EQ(o.timer(), 180);
     EXPECT_EQ(o.handler(), BEAM);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{SND_CHARGE});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM});
     // The other set's sound while that is on.
     const uint32_t b2 = beam(BEAM_START, -5, 0, 0);
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_obj(BEAM_START, b2);
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{SND_CHARGE + SND_ALT});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
 }
 
 // For its first 60 frames only the emitter glows; from then on a row of
@@ -1100,11 +1100,11 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
         // x -12 is still drawn (its low 12 bits), -28 no longer.
         {"starts firing", 0, 120, 20, 0,
          {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
-         {SND_BEAM}, true},
+         {SOUND_BEAM}, true},
         // The same with the other sound set on.
         {"starts firing, the other sounds", 0, 120, 20, 0,
          {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
-         {SND_BEAM + SND_ALT}, true, true},
+         {SOUND_BEAM + SOUND_ALT_SHIFT}, true, true},
         {"firing", 0, 50, 20, 0,
          {212, 196, 180, 164, 148, 132, 116, 100, 84, 68, 52, 36, 20, 4, 0xFF4, 200 - 16 + 20}, 16, 15 + 15 * 16, 0,
          {}, true},

@@ -8,6 +8,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -30,7 +31,7 @@ constexpr uint32_t box(uint32_t i) { return BOXES + 8 * i; }
 
 constexpr uint32_t LEADER = obj_addr(7, 0), MEMBER = obj_addr(5, 0), COMPANION = obj_addr(9, 0);
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
-constexpr uint32_t SOUND_FREEZE = 17, SOUND_FREEZE_ALT = 100;
+constexpr uint32_t SOUND_FREEZE_ALT = SOUND_LAUNCH + SOUND_ALT_SHIFT;
 
 class Squad56 : public GroundTest {
 protected:
@@ -57,7 +58,7 @@ protected:
             for (uint32_t w = 0; w < 4; w++) hm.poke_rom16(box(k) + 2 * w, uint16_t(0x10 * k + w + 1));
             put_behaviour(hm, anim(k), {{2, uint16_t(0x20 + k), frame(8 + k), box(k)}, {3, 0x30, frame(12), box(3 - k)}}, 0);
         }
-        put_sound_commands(hm, {SOUND_FREEZE, SOUND_FREEZE_ALT});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_FREEZE_ALT});
         hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
         hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the members leave alone
     }
@@ -260,7 +261,7 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
     const int32_t shown_before = fix(200), heading = fix(100) | 0x1234;
     const Case cases[] = {
         {1, 0, 1, heading, heading, {}},
-        {3, 0, 4, shown_before, shown_before, {SOUND_FREEZE}},
+        {3, 0, 4, shown_before, shown_before, {SOUND_LAUNCH}},
         {3, 1, 4, shown_before, shown_before, {SOUND_FREEZE_ALT}},
         {4, 0, 4, shown_before, heading, {}},
     };

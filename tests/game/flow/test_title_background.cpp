@@ -39,8 +39,8 @@ protected:
         rom_sine(hm);
         for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
         pool_all_free(hm);
-        hm.put16(TASK_CURRENT, 2);
-        hm.put32(TASK_ACTIVE, 1u << 1 | 1u << 2);
+        hm.put16(KERN_CUR_SLOT, 2);
+        hm.put32(KERN_ACTIVE, 1u << 1 | 1u << 2);
     }
 
     StackCall task_stack(uint32_t top, uint32_t below = 0) {
@@ -62,7 +62,7 @@ protected:
 // ---- entry and ramps ----------------------------------------------------------------------
 
 TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
-    hm.put32(TASK_ACTIVE, 1u << 1);
+    hm.put32(KERN_ACTIVE, 1u << 1);
     hm.put16(RAM_BG_PHASE, 77);
     hm.poke_rom32(BANK_B + 4, 2);  // the first stream's last record: A2 ends past three
     const StackCall stack = task_stack(0x001E48);
@@ -85,7 +85,7 @@ TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), STREAM_B7);
     EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), STREAM_B7_COUNT + 1);
     EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 1);
-    EXPECT_TRUE(hm.ram32(TASK_ACTIVE) & 1u << 4);
+    EXPECT_TRUE(hm.ram32(KERN_ACTIVE) & 1u << 4);
     EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
 }
 

@@ -32,8 +32,8 @@ protected:
         for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
         rom_bytes(hm, 0x13D600, 28, [](uint32_t z) { return uint8_t(0x40 + z); });
         pool_all_free(hm);
-        hm.put16(TASK_CURRENT, 1);
-        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put16(KERN_CUR_SLOT, 1);
+        hm.put32(KERN_ACTIVE, 1u << 1);
     }
 
     // Task 1's stack: the longs above A7, the first at A7.
@@ -220,7 +220,7 @@ TEST_F(TitleFlow, DemoSetUpStepsTheSeedPicksTheZoneAndStartsSixTasks) {
     };
     for (const SeedCase sc : seeds) {
         SCOPED_TRACE(hex(sc.seed));
-        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put32(KERN_ACTIVE, 1u << 1);
         hm.put32(RAM_RNG_SEED, sc.seed);
         const StackCall stack = task_stack({0x0B8428, 0xCAFEF00D});
         const RowResult r = call_row(0x0B8E7A, stack);
@@ -235,17 +235,17 @@ TEST_F(TitleFlow, DemoSetUpStepsTheSeedPicksTheZoneAndStartsSixTasks) {
         EXPECT_EQ(hm.ram32(RAM_RANK_ACCUM), 0x00800000u);
         EXPECT_EQ(hm.ram32(RAM_RANK_WORD), 0x00800000u);
         EXPECT_EQ(r.regs.d[0], 14u) << "the last task's slot";
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 14);
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), 1u << 1 | 1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 14);
         const std::pair<uint32_t, uint32_t> tasks[] = {{2, 0x144B60}, {3, 0x0C63E8}, {5, 0x0C6A64},
                                                        {6, 0x13F2C6}, {4, 0x010488}, {14, 0x010502}};
         for (const auto& [slot, start] : tasks) {
             const uint32_t top = task_stack_top(slot);
             const TaskSpec t = task_context(hm, slot);
-            EXPECT_EQ(hm.ram32(TASK_CTX + 4 * slot), top - 76) << slot;
+            EXPECT_EQ(hm.ram32(KERN_TASK_CTX + 4 * slot), top - 76) << slot;
             EXPECT_EQ(t.pc, start) << slot;
             EXPECT_EQ(t.regs.d[0], slot);
             EXPECT_EQ(t.status, 1u << 16) << "created by slot 1";
-            EXPECT_EQ(hm.ram16(TASK_EVENTS + 2 * slot), 0xFFFF);
+            EXPECT_EQ(hm.ram16(KERN_EVENTS + 2 * slot), 0xFFFF);
             EXPECT_EQ(hm.ram32(top - 8), 0x001E48u);
             EXPECT_EQ(hm.ram32(top - 4), 0x0B8E80u) << "the long at the caller's A7";
         }
@@ -255,12 +255,12 @@ TEST_F(TitleFlow, DemoSetUpStepsTheSeedPicksTheZoneAndStartsSixTasks) {
 }
 
 TEST_F(TitleFlow, ATakenSlotIsLeftAsItWas) {
-    hm.put32(TASK_ACTIVE, 1u << 1 | 1u << 14);
-    hm.put32(TASK_CTX + 4 * 14, 0x12345678);
+    hm.put32(KERN_ACTIVE, 1u << 1 | 1u << 14);
+    hm.put32(KERN_TASK_CTX + 4 * 14, 0x12345678);
     const RowResult r = call_row(0x0B8FC8, task_stack({0x0B8E80, 0}));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0u);
-    EXPECT_EQ(hm.ram32(TASK_CTX + 4 * 14), 0x12345678u);
+    EXPECT_EQ(hm.ram32(KERN_TASK_CTX + 4 * 14), 0x12345678u);
     EXPECT_FALSE(r.changed(task_stack_top(14) - 14));
 }
 
@@ -412,15 +412,15 @@ TEST_F(TitleFlow, HighScoreScreenCountsDownThenEndsTheDemoTasksWhateverTheCaller
 
     for (uint32_t slot : {1u, 0u, 2u, 9u, 15u}) {
         SCOPED_TRACE(slot);
-        hm.put16(TASK_CURRENT, uint16_t(slot));
-        hm.put32(TASK_ACTIVE, 0xFFFFFFFF);
+        hm.put16(KERN_CUR_SLOT, uint16_t(slot));
+        hm.put32(KERN_ACTIVE, 0xFFFFFFFF);
         hm.put8(RAM_SYS_FLAGS, 0x0A);
         hm.put16(PAL_QUEUE_COUNT, 0);
         in.d[7] = 0x77770000;
         const StackCall stack = task_stack({0x0B842C});
         r = call_row(0x0B8F8A, stack, in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), 0xFFFF8003u | 1u << slot);
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), 0xFFFF8003u | 1u << slot);
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x08);
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x01FB40, 0}}));
         EXPECT_EQ(r.regs.pc, 0x0B8408u) << "back to the loop head";
@@ -449,7 +449,7 @@ TEST_F(TitleFlow, ScreenEndsClearTheLayers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.pc));
         hm.poke_rom16(REGION_WORD, c.region);
-        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put32(KERN_ACTIVE, 1u << 1);
         hm.put32(0x61C100, 0x12345678);  // a text cell
         hm.put32(0x611100, 0x12345678);  // a playfield 2 cell
         hm.put32(RAM_SPRITE_PTR, 0x600400);    // the sprite list pointer
@@ -495,13 +495,13 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
                                TitleCase{0x0203, 0x0B8A42, "TITLE"}}) {
         SCOPED_TRACE(tc.region);
         hm.poke_rom16(REGION_WORD, tc.region);
-        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put32(KERN_ACTIVE, 1u << 1);
         RowResult r = call_row(0x0B89EA, task_stack({0x0B8420}));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, tc.pc);
         EXPECT_EQ(hm.ram32(r.regs.a[7]), tc.region == 2 ? 120u : 3136u);
         EXPECT_EQ(hm.ram32(HW_PF1), tc.region == 2 ? REGION2_CELL_VALUE : 0u);
-        EXPECT_EQ(bool(hm.ram32(TASK_ACTIVE) & 1u << 2), tc.region != 2) << "the title background";
+        EXPECT_EQ(bool(hm.ram32(KERN_ACTIVE) & 1u << 2), tc.region != 2) << "the title background";
         if (tc.region == 2) {
             // The picture's line-RAM set-up leaves its registers.
             EXPECT_EQ(r.regs.a[0], 0x005C38u);
@@ -519,12 +519,12 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
         EXPECT_EQ(hm.ram32(r.regs.a[7]), 300u);
 
         // The title's start is a resume point of its own, whatever the region.
-        hm.put32(TASK_ACTIVE, 1u << 1);
+        hm.put32(KERN_ACTIVE, 1u << 1);
         r = call_row(0x0B8A26, task_stack({0x0B8420}));
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, 0x0B8A42u);
         EXPECT_EQ(hm.ram32(r.regs.a[7]), 3136u);
-        EXPECT_TRUE(hm.ram32(TASK_ACTIVE) & 1u << 2);
+        EXPECT_TRUE(hm.ram32(KERN_ACTIVE) & 1u << 2);
     }
 }
 

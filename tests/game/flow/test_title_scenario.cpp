@@ -59,7 +59,7 @@ protected:
 
     // The game code that ends the intro, played once the intro has run a while.
     void end_intro(uint32_t) {
-        const uint32_t active = hm.ram32(TASK_ACTIVE);
+        const uint32_t active = hm.ram32(KERN_ACTIVE);
         if (!(active & 1u << BACKGROUND) || task_context(hm, BACKGROUND).pc != INTRO_RUNNING) return;
         if (hm.ram16(RAM_BG_PHASE) == INTRO_ENDS_AT) hm.put16(INTRO_DONE, 1);
     }

@@ -349,7 +349,7 @@ TEST_F(Ram, OnlyKindsTwoAndThreeTouchItWithoutBreakingIt) {
 
 TEST_F(Ram, EndsAtTheLevelFlagAtNoHitPointsOffBoundsAndAfterItsLife) {
     flying();
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     ASSERT_TRUE(run(RAM_STATE_FLY).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -535,7 +535,7 @@ TEST_F(Bend, TheHeadCreditsTheKillerAndEndsOnTheLevelFlagOrTerrain) {
     EXPECT_TRUE(played(r, 9));
 
     flying(BEND_STATE_LEG1, 120, 60, 0);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     ASSERT_TRUE(run(BEND_STATE_LEG1).done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
     hm.put8(RAM_GAME_FLAGS, 0);

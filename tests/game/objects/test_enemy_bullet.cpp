@@ -122,7 +122,7 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     // The stage's end takes the same way.
     put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).hp(1).pos_x(0x00648000));
     obj_set_free(hm, 9, 0, true);
-    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call_obj(BULLET_ROW, bullet).done());
     EXPECT_FALSE(obj_is_free(hm, 9, 0));
     hm.put8(RAM_GAME_FLAGS, 0);

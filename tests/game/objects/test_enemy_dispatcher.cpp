@@ -310,7 +310,7 @@ TEST_F(Dispatcher, RandomCountKindsTakeTheNextRandomByte) {
     for (const auto& [kind, draw] : {std::pair<uint8_t, uint32_t>{105, 0x9C}, {106, 0x03}, {124, 0xF1}}) {
         SCOPED_TRACE(int(kind));
         pool_all_free(hm);
-        hm.put16(BYTE_SEED, seed_byte_for([](uint16_t v) { return uint32_t(v >> 8); }, draw));
+        hm.put16(RAM_RNG3_SEED, seed_byte_for([](uint16_t v) { return uint32_t(v >> 8); }, draw));
         ASSERT_TRUE(run(kind).done());
         EXPECT_EQ(d().counter(), draw);
     }

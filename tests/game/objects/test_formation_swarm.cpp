@@ -366,7 +366,7 @@ TEST_F(Swarm, ShotDownCreditsTheShooterAndTheLastOfTheGroupGetsTheBonus) {
 }
 
 TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
-    hm.put8(RAM_GAME_FLAGS, 0x20);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     hm.put8(RAM_SND_ALT, 1);
     RowResult r = run();
     ASSERT_TRUE(r.done());

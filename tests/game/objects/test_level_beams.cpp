@@ -509,8 +509,14 @@ TEST_F(Swerve, TerrainAtItsPhasesProbeEndsIt) {
 TEST_F(Swerve, MovesByItsWholeVelocityAndTheVortexTakesIt) {
     swerving(3, 100, 60, 20);
     hm.put32(beam + SEEK_VEL_X, 0xFFFE8000);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    put_coll_list(hm, COLL_HAZARDS, {});
     ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
     EXPECT_EQ(rec().x(), (100 << 16) - 0x18000);
+    // It steps its list, joins the hazards and is drawn.
+    EXPECT_EQ(rec().behaviour_timer(), 49);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{beam});
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
 
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     swerving(3, 100, 60, 20);

@@ -333,7 +333,7 @@ TEST_F(Small, BurstAndScatterBombKeepToTheBoundsEdgesIncluded) {
 }
 
 TEST_F(Small, TheLevelFlagEndsMineBurstAndBombInTheirDeathEffects) {
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     struct Case {
         uint32_t state;
         uint32_t effect;

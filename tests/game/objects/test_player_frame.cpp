@@ -365,7 +365,7 @@ TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
 
 TEST_F(PlayerFrame, FrozenGameOnlyCountsTheFrame) {
     two_live_ships();
-    hm.put8(RAM_GAME_FLAGS, 0x02);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_FROZEN);
     hm.put16(RAM_GAME_FRAME, 0xFFFF);
     RowResult r;
     EXPECT_EQ(frame(&r), 0);
@@ -623,7 +623,7 @@ TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
         SCOPED_TRACE(int(k.demo_input));
         two_live_ships();
         hm.put8(RAM_AUTOPILOT, 0x01);
-        hm.put8(RAM_GAME_FLAGS, 0x04);
+        hm.put8(RAM_GAME_FLAGS, GAME_FLAG_ATTRACT);
         hm.put8(RAM_DEMO_INPUT, k.demo_input);
         put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);
@@ -644,7 +644,7 @@ TEST_F(PlayerFrame, AttractModeForcesButtonOneAndADirectionAsPressEdges) {
         SCOPED_TRACE(d);
         two_live_ships();
         hm.put8(RAM_AUTOPILOT, 0x01);
-        hm.put8(RAM_GAME_FLAGS, 0x04);
+        hm.put8(RAM_GAME_FLAGS, GAME_FLAG_ATTRACT);
         hm.put8(RAM_DEMO_INPUT, 0xC0);
         put_ship(0, ship_at(0).input(0x4088A1));
         hm.put32(COLL_TARGET_LIST, 0x410800);

@@ -106,7 +106,7 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
         hm.put8(RAM_FREE_PLAY, k.free_play);
         hm.put8(RAM_FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
-        hm.put8(RAM_SYS_FLAGS, 0x10);
+        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         coins(k.first, k.credits, k.counted, k.set_a);
         put_ship(0, ship(0).continue_timer(k.continuing));
         native_regs_t regs = entry_regs();

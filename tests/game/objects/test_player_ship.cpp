@@ -194,7 +194,9 @@ TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {
 }
 
 TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
-    put_ship(1, live(1).defeat(0x04));  // the byte after the flags: its bit 2 is not the hidden bit
+    // The byte after the flags: its bit 2 is not the hidden bit. The muzzle
+    // script is part-way through, and the volley starts it again.
+    put_ship(1, live(1).defeat(0x04).fx_count(5));
     channel(1, 0xEF, 0xEF);
     hm.put32(RAM_RANK_AUX, 100);
     // Every sprite of the ship is drawn shaken, 3 right and 2 up.

@@ -178,9 +178,12 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     // A ray destroyed by a hit starts again from the pod; released fire sends none.
     place_pod(0, 0xFF);
     hm.put32(pod + 36, 0);
+    const uint16_t zoom = hm.ram16(pod + 30);
     ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
     EXPECT_EQ(hm.ram8(pod + 6), 0);
     EXPECT_EQ(rec().hp(), 0x10000);
+    EXPECT_EQ(hm.ram16(pod + 28), 0) << "the flip word cleared as every frame";
+    EXPECT_EQ(hm.ram16(pod + 30), zoom);
     hold_fire(false);
     ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
     EXPECT_EQ(hm.ram8(pod + 6), 0);

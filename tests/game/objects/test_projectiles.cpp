@@ -365,7 +365,7 @@ TEST_F(Flight, DestroyedItCreditsTheKillerAndStartsItsDeathEffect) {
 
 TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     fly(7, 0);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
@@ -382,7 +382,7 @@ TEST_F(Flight, TheLevelFlagAndTerrainEndItWithoutCredit) {
     r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
-    EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {SOUND_RING, SOUND_RING_INDEX + 1}}));
+    EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {SND_RING, SND_INDEX + 1}}));
 
     // The probe (x + 4, y + 4) at (111, 87), the cell's last pixel each way.
     fly(7, 0, 0x10, 0x01);
@@ -584,7 +584,7 @@ TEST_F(Flight, TheDeathEffectDriftsThroughItsListThenFrees) {
 TEST_F(Flight, AnEffectWhoseFirstStepEndsFreesOnItsFirstFrameAfterItsSound) {
     fly(1, FRAME_TABLE);
     hm.put16(shot + PROJ_DEATH_INDEX, 2);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     RowResult r = call_obj(PROJ_STATE_FLIGHT, shot);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r, 5));

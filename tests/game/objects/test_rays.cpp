@@ -341,7 +341,7 @@ TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
 
 TEST_F(Rays, EndOfZoneFreesTheRay) {
     put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035));
-    hm.put8(RAM_GAME_FLAGS, 0x08);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_SCENE_END);
     const RowResult r = run_obj(RAY_TICK_ROW, ray);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));

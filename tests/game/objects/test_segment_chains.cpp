@@ -256,7 +256,7 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
     ASSERT_EQ(segs.size(), 4u);
-    hm.put8(RAM_GAME_FLAGS, 0x10);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     for (int f = 0; f < 5; f++) {
         for (uint32_t s : segs) {
             const std::pair<int16_t, int16_t> before = pixel(s);

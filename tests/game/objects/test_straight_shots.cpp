@@ -302,7 +302,7 @@ TEST_F(StraightFlight, ShotDownLeavesTheFlightsImpactAndDies) {
             put_obj(hm, 9, 0, GameObj());  // the impact takes the next free record
             put_flying(k.row);
             if (by_stage_end)
-                hm.put8(RAM_GAME_FLAGS, 0x20);
+                hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
             else
                 hm.put32(shot + coll_rec::HP, 0);
             const RowResult r = call_obj(k.row);

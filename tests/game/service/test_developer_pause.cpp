@@ -2,7 +2,9 @@
 // sentinel, palette and tasks; the inspector's frame with its texts, marks
 // and kind preview; the cursor and edit keys; and the developer menu's
 // screen set-up.
+#include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/input.h"
+#include "game/core/kernel.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/service/fn_143AAE.h"
@@ -47,7 +49,7 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         for (uint32_t i = 0; i < 256; i++) put_event(i, uint16_t(0x500 + i), uint16_t(i), uint16_t(i * 3), 0x7F00);
         if (k.marker >= 0) put_event(uint32_t(k.marker), 0x6666, 0x1234, 0x4321, 0x80AA);
         for (uint32_t list = 0; list < 6; list++) hm.put32(PAL_RAM + bank_a_offset(list), 0);
-        hm.put32(TASK_ACTIVE, 0);
+        hm.put32(KERN_ACTIVE, 0);
         const StackCall s;
         native_regs_t in = entry_regs();
         const RowResult r = call_row(PAUSE, s, in);
@@ -77,7 +79,7 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         EXPECT_EQ(loaded_list(), int(k.list));
         EXPECT_EQ(hm.ram32(PAL_RAM + BANK_B_OFFSET), BANK_B_VALUE);
 
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), (1u << 3) | (1u << 4) | (1u << 14));
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), (1u << 3) | (1u << 4) | (1u << 14));
         EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
         EXPECT_EQ(task_context(hm, 14).pc, 0x010502u);
         const TaskSpec collision = task_context(hm, 3);
@@ -90,9 +92,9 @@ TEST_F(PauseSetUp, FindsTheEndMarkerLoadsItsPaletteWritesTheSentinelAndStartsThr
         EXPECT_EQ(hm.ram32(s.entry_a7() - 8), 3u);
         EXPECT_TRUE(writes_only(r, {{s.entry_a7() - 12, s.entry_a7() - 1},
                                     {0x403000, 0x406000},  // task stacks
-                                    {0x4066B4, 0x4067A7},  // task table
-                                    {0x406BB4, 0x406BB4},
-                                    {0x40B308, 0x40B30B},
+                                    {KERN_IDLE_CTX, 0x4067A7},  // task table
+                                    {RAM_SYS_FLAGS, RAM_SYS_FLAGS},
+                                    {RAM_TIMELINE_EVENT, 0x40B30B},
                                     {DEV_TIMELINE_CURSOR, DEV_TIMELINE_CURSOR + 3},
                                     {event(0), event(0) + 7},
                                     {DEV_SENTINEL, DEV_SENTINEL + 7},
@@ -277,7 +279,7 @@ protected:
         hm.put8(RAM_P1_HELD, 0xFF);
         hm.put8(RAM_P1_PRESSED, 0xFF);
         hm.put8(RAM_P2_PRESSED, 0xFF);
-        hm.put16(0x40CBD0, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
     }
 };
 
@@ -308,7 +310,7 @@ TEST_F(Keys, StepTheCursorAndInsertOrDeleteAtIt) {
         hm.put8(RAM_P1_HELD, k.held);
         hm.put8(RAM_P1_PRESSED, k.p1_edges);
         hm.put8(RAM_P2_PRESSED, k.p2_edges);
-        hm.put16(0x40CBD0, 0);
+        hm.put16(RAM_HOLD_REPEAT, 0);
         hm.put32(DEV_TIMELINE_CURSOR, k.cursor);
         const StackCall s;
         native_regs_t in = entry_regs();

@@ -3,6 +3,7 @@
 // draw step and cycling, the name printer's clearing, the option helpers, and
 // the scene viewer's set-up, draw and clear.
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/input.h"
 #include "game/core/palette.h"
 #include "game/core/sprite.h"
@@ -139,7 +140,7 @@ TEST_F(CheckerSetup, FirstVisitUploadsGlyphsEmptiesTheListAndStartsTheTaskInSlot
         EXPECT_EQ(hm.ram32(entry(k) + 6), 0u) << k;
         EXPECT_EQ(hm.ram16(entry(k) + 10), 0u) << k;
     }
-    for (uint32_t i = 0; i < 144; i++) ASSERT_EQ(hm.ram32(0x41A30C + 4 * i), 0x12345678u) << i;
+    for (uint32_t i = 0; i < 144; i++) ASSERT_EQ(hm.ram32(CHK_RECT_CELLS + 4 * i), 0x12345678u) << i;
     EXPECT_EQ(hm.ram32(0x440100), 0xAABBCCDDu);
     EXPECT_EQ(hm.ram32(0x440104), 0x11223344u);
     EXPECT_EQ(hm.ram32(0x440200), 0u) << "list 1 is not the one loaded";
@@ -152,19 +153,19 @@ TEST_F(CheckerSetup, FirstVisitUploadsGlyphsEmptiesTheListAndStartsTheTaskInSlot
     EXPECT_EQ(hm.ram16(s.entry_a7() - 10), 0x0084);
     EXPECT_EQ(hm.ram32(s.entry_a7() - 14), 0x09114Eu);
     EXPECT_EQ(hm.ram16(s.entry_a7() - 16), 0xEEEE);
-    EXPECT_EQ(hm.ram32(TASK_ACTIVE), 1u << 4);
+    EXPECT_EQ(hm.ram32(KERN_ACTIVE), 1u << 4);
     EXPECT_EQ(task_context(hm, 4).pc, 0x010488u);
 }
 
 TEST_F(CheckerSetup, ALaterVisitKeepsTheListAndFindsSlotFourTaken) {
     hm.put8(CHK_INIT_FLAGS, 0x81);
     put_task(hm, 4, TaskSpec{});
-    const uint32_t active = hm.ram32(TASK_ACTIVE);
+    const uint32_t active = hm.ram32(KERN_ACTIVE);
     const RowResult r = call_row(SETUP, StackCall());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0u);
     EXPECT_EQ(r.regs.pc, 0x091150u);
-    EXPECT_EQ(hm.ram32(TASK_ACTIVE), active);
+    EXPECT_EQ(hm.ram32(KERN_ACTIVE), active);
     EXPECT_EQ(hm.ram8(CHK_INIT_FLAGS), 0x81);
     for (uint32_t k = 0; k < CHK_ENTRIES; k++) EXPECT_EQ(word(entry(k)), int16_t(k + 1)) << "entry " << k << " kept";
     // Glyphs, rectangle cells, palette and title are written again.
@@ -202,7 +203,7 @@ TEST_F(Checker, StartScansForTheFirstEntryWithAPositiveDuration) {
         {"a first entry of -1 ends the list", {-1}, 5, 0xFFFFFFFF, 13, entry(0)},
         {"zeros are skipped up to a positive entry", {0, 0, 7}, -1, entry(2), 11, entry(2)},
         {"a negative entry after zeros ends the scan", {0, -3, 4}, 4, 0xFFFFFFFF, 12, entry(1)},
-        {"all fourteen 0", {}, 0, 0xFFFFFFFF, 0xFFFF, 0x41A308},
+        {"all fourteen 0", {}, 0, 0xFFFFFFFF, 0xFFFF, CHK_RECT_FRAME},
         {"the last entry", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 0, entry(13), 0, entry(13)},
     };
     for (const Case& k : cases) {
@@ -383,13 +384,13 @@ TEST_F(Checker, ZoomPlacementPullsTheFrameBackByItsZoomedSize) {
 }
 
 TEST_F(Checker, TheRectangleOptionDrawsTheFramesSizeInTheRomCellFirstInItsOwnColours) {
-    for (uint32_t i = 0; i < 144; i++) hm.put32(0x41A30C + 4 * i, 0x0077000F);
+    for (uint32_t i = 0; i < 144; i++) hm.put32(CHK_RECT_CELLS + 4 * i, 0x0077000F);
     put_entry(0, 1, DEF_A, 0, 0, 0, 0x22);
     hm.put16(CHK_CURSOR, 1);
     hm.put8(CHK_OPTIONS, CHK_OPT_RECT);
     hm.put8(obj + 29, 0x5A);
     ASSERT_TRUE(run(MAIN).done());
-    EXPECT_EQ(hm.ram32(0x41A308), 0x00020003u);
+    EXPECT_EQ(hm.ram32(CHK_RECT_FRAME), 0x00020003u);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 12) << "two grids of six cells";
     // The rectangle's first sprite carries the ROM cell, the frame's the frame's first cell.
     EXPECT_EQ(hm.ram16(SPRITE_LIST), 0x0077);
@@ -417,8 +418,8 @@ TEST_F(Checker, CyclingShowsEachEntryForItsDurationSkipsZerosAndRestartsAtTheEnd
         SCOPED_TRACE(k.what);
         empty_list();
         for (uint32_t i = 0; i < k.durations.size(); i++) put_entry(i, k.durations[i], DEF_A, int16_t(i), 0);
-        hm.put32(0x41A308, 0x00020003);  // the rectangle frame just past the list is no entry
-        hm.put32(0x41A30C, 0x0B1000);
+        hm.put32(CHK_RECT_FRAME, 0x00020003);  // the rectangle frame just past the list is no entry
+        hm.put32(CHK_RECT_CELLS, 0x0B1000);
         hm.put8(CHK_OPTIONS, CHK_OPT_CYCLE);
         ASSERT_TRUE(run(START).done());
         for (uint32_t f = 0; f < k.shown.size(); f++) {
@@ -695,7 +696,7 @@ TEST_F(Checker, SceneDrawAndClearWorkOnPlayfieldOneFromCell0x610084) {
     // Two rows of three cells: a run of one repeated cell, then a literal.
     constexpr uint32_t MAP = 0x0B3000;
     hm.poke_rom_bytes(MAP, {2, 3, 0x02, 0x04, 0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x00, 0x00, 0x56, 0x78});
-    for (uint32_t a = 0x610000; a < 0x610400; a += 4) hm.put32(a, 0xEEEEEEEE);
+    for (uint32_t a = HW_PF1; a < 0x610400; a += 4) hm.put32(a, 0xEEEEEEEE);
     native_regs_t in = entry_regs();
     in.a[0] = MAP;
     RowResult r = call_row(0x0ACB32, StackCall(), in);
@@ -703,16 +704,16 @@ TEST_F(Checker, SceneDrawAndClearWorkOnPlayfieldOneFromCell0x610084) {
     EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall(), in)));
     for (uint32_t row = 0; row < 2; row++)
         for (uint32_t x = 0; x < 3; x++)
-            EXPECT_EQ(hm.ram32(0x610084 + 128 * row + 4 * x), row == 1 && x == 2 ? 0x5678u : 0x1234u) << row << x;
+            EXPECT_EQ(hm.ram32(SCN_PLAYFIELD_CELL + 128 * row + 4 * x), row == 1 && x == 2 ? 0x5678u : 0x1234u) << row << x;
     EXPECT_EQ(hm.ram32(0x610080), 0xEEEEEEEEu);
-    EXPECT_TRUE(writes_only(r, {{0x610084, 0x61008F}, {0x610104, 0x61010F}}));
+    EXPECT_TRUE(writes_only(r, {{SCN_PLAYFIELD_CELL, 0x61008F}, {0x610104, 0x61010F}}));
 
     r = call_row(0x0ACB52, StackCall(), in);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall(), in)));
     for (uint32_t row = 0; row < 2; row++)
-        for (uint32_t x = 0; x < 3; x++) EXPECT_EQ(hm.ram32(0x610084 + 128 * row + 4 * x), 0u);
-    EXPECT_TRUE(writes_only(r, {{0x610084, 0x61008F}, {0x610104, 0x61010F}}));
+        for (uint32_t x = 0; x < 3; x++) EXPECT_EQ(hm.ram32(SCN_PLAYFIELD_CELL + 128 * row + 4 * x), 0u);
+    EXPECT_TRUE(writes_only(r, {{SCN_PLAYFIELD_CELL, 0x61008F}, {0x610104, 0x61010F}}));
 
     hm.poke_rom16(MAP + 2, 0x0904);  // a code the draw does not know
     EXPECT_TRUE(declined_clean(call_row(0x0ACB32, StackCall(), in)));

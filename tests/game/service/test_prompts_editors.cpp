@@ -3,6 +3,7 @@
 // interpreted loops, the box call's arguments and return address left below
 // them, the boxes and titles drawn, the registers and A7 the loops start
 // with; and the swatch mark under the chosen colour.
+#include "game/core/palette.h"
 #include "game/service/fn_0B7506.h"
 #include "game/service/fn_0B71E0.h"
 #include "service_fixture.h"
@@ -122,7 +123,7 @@ TEST_F(Editors, RedGreenBlueEditorSavesSevenRegistersAndTitlesItsBox) {
     want.d[0] = (in.d[0] & 0xFFFF0000) | 6;
     want.d[1] = (in.d[1] & 0xFFFF0000) | 10;
     want.a[0] = RECORD;
-    want.a[1] = 0x440000;
+    want.a[1] = PAL_RAM;
     want.a[7] = top - 28;
     want.pc = 0x0B7DD0;
     EXPECT_TRUE(same_regs(r.regs, want));

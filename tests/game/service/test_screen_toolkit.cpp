@@ -3,10 +3,13 @@
 // result, the swatches and the screen flip with its line-RAM rotation.
 #include <algorithm>
 
+#include "game/core/boot.h"
+#include "game/core/gfx.h"
 #include "game/core/hw.h"
 #include "game/core/input.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sprite.h"
 #include "game/service/fn_0B71E0.h"
 #include "service_fixture.h"
 
@@ -108,7 +111,7 @@ TEST_F(Toolkit, AZeroWidthHeightOrLineCountStaysWithinTheTextLayer) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             ASSERT_TRUE(r.done());
-            EXPECT_TRUE(writes_only(r, {{0x61C000, 0x61DFFF}, {0x407010, 0x407011}, {RECORD + 4, RECORD + 7}}));
+            EXPECT_TRUE(writes_only(r, {{GFX_TEXT_RAM, 0x61DFFF}, {0x407010, 0x407011}, {RECORD + 4, RECORD + 7}}));
         }
     }
 }
@@ -287,7 +290,7 @@ TEST_F(MenuList, ACursorInRomIsReadButNeverWrittenAndARecordOutsideWorkRamGetsNo
     ASSERT_TRUE(call_row(MENU, args()).done());
     EXPECT_EQ(hm.ram16(0x400000), 2);
     // Palette RAM lies just past work RAM and its mirror: a cursor there is not kept either.
-    hm.put32(LIST, 0x440000);
+    hm.put32(LIST, PAL_RAM);
     hm.put16(PAL_RAM, 1);
     hm.put8(RAM_P1_PRESSED, DOWN);
     ASSERT_TRUE(call_row(MENU, args()).done());
@@ -357,7 +360,7 @@ protected:
         hm.put16(RAM_FLIP_SCREEN, flip);
         hm.put16(RAM_LINE_OFFSET, offset);
     }
-    static bool marker_word(uint32_t a) { return a == 0x6261FE || a == 0x6261D0 || a == 0x626000 || a == 0x62602E; }
+    static bool marker_word(uint32_t a) { return a == 0x6261FE || a == 0x6261D0 || a == HW_LINE_MODES || a == 0x62602E; }
 };
 
 TEST_F(ScreenFlip, EachBlockTurnsFromTheOldLineOffsetToTheNew) {
@@ -370,22 +373,22 @@ TEST_F(ScreenFlip, EachBlockTurnsFromTheOldLineOffsetToTheNew) {
     EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), 0xFFFF);
     EXPECT_EQ(hm.ram16(RAM_LINE_OFFSET), 0);
     // Flipped: word k of a block moves from offset 48 + 2k to 2k.
-    for (uint32_t block : {0x624200u, 0x624600u, 0x625000u, 0x62B600u, 0x626200u})
+    for (uint32_t block : {0x624200u, HW_LINE_ROWSEL_PF4, HW_LINE_SEC5, HW_LINE_PRIO_PF4, HW_LINE_BLEND})
         for (uint32_t k = 0; k < 256; k++)
             ASSERT_EQ(hm.ram16(block + 2 * k), pattern(block + (48 + 2 * k) % 512)) << hex(block) << " " << k;
     EXPECT_EQ(hm.ram16(0x6261FE), 0x0800);
     EXPECT_EQ(hm.ram16(0x6261D0), 0);
     EXPECT_EQ(hm.ram16(HW_LINE_MODES), pattern(0x626030)) << "the unflipped markers are not written";
     // The copy area, the first block, keeps the last block's words as they were read.
-    for (uint32_t k = 0; k < 256; k++) ASSERT_EQ(hm.ram16(LINE + 2 * k), pattern(0x62B600 + (48 + 2 * k) % 512)) << k;
+    for (uint32_t k = 0; k < 256; k++) ASSERT_EQ(hm.ram16(LINE + 2 * k), pattern(HW_LINE_PRIO_PF4 + (48 + 2 * k) % 512)) << k;
     // Only the four blocks of each section move; the rest of a section stays.
     EXPECT_EQ(hm.ram16(0x624800), pattern(0x624800));
     EXPECT_EQ(hm.ram16(0x62BFFE), pattern(0x62BFFE));
     // The sprite banks' headers and the scroll bases follow the flip state.
     bool sprites = false, scroll = false;
     for (const RamChange& c : r.ram) {
-        sprites |= c.addr >= 0x600000 && c.addr < 0x610000;
-        scroll |= c.addr >= 0x402242 && c.addr < 0x402256;
+        sprites |= c.addr >= SPRITE_BANK0 && c.addr < HW_PF1;
+        scroll |= c.addr >= RAM_VREG_BASE && c.addr < RAM_VREG_END;
     }
     EXPECT_TRUE(sprites);
     EXPECT_TRUE(scroll);
@@ -419,7 +422,7 @@ TEST_F(ScreenFlip, TwoTogglesRestoreAllButTheCopyArea) {
     // The copy area is every block's scratch: it ends with the last block's
     // words as the second toggle read them (from offset 0 of the block the
     // first toggle had turned to offset 0).
-    for (uint32_t k = 0; k < 256; k++) ASSERT_EQ(hm.ram16(LINE + 2 * k), pattern(0x62B600 + (48 + 2 * k) % 512)) << k;
+    for (uint32_t k = 0; k < 256; k++) ASSERT_EQ(hm.ram16(LINE + 2 * k), pattern(HW_LINE_PRIO_PF4 + (48 + 2 * k) % 512)) << k;
 }
 
 }  // namespace

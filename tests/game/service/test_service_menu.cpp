@@ -7,6 +7,7 @@
 
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
 #include "game/core/gfx.h"
+#include "game/core/hw.h"
 #include "game/core/input.h"
 #include "game/core/settings.h"
 #include "game/service/seg_1A095E.h"
@@ -521,8 +522,8 @@ TEST_F(Service, SaveSequenceChecksumsBothBlocksAndWritesTheImage) {
     int result = 0;
     const RowResult saved = capture([&] { result = svc_save_settings(&ctx, &r, 0x1A0CCC); });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(saved.mmio_at(0x4A0004).empty());
-    EXPECT_TRUE(saved.mmio_at(0x4A0014).empty());
+    EXPECT_TRUE(saved.mmio_at(HW_IO_LATCH1).empty());
+    EXPECT_TRUE(saved.mmio_at(HW_IO_LATCH5).empty());
     EXPECT_EQ(r.a[7], TASK_STACK);
     EXPECT_EQ(r.a[2], a2);
     EXPECT_EQ(r.d[0], 0u);
@@ -548,8 +549,8 @@ TEST_F(Service, SaveSequenceChecksumsBothBlocksAndWritesTheImage) {
     const RowResult failed = capture([&] { result = svc_save_settings(&ctx, &r, 0x1A0CCC); });
     EXPECT_EQ(result, -1);
     // What the failure path clears on the board stays cleared through the decline.
-    EXPECT_EQ(failed.mmio_at(0x4A0004), std::vector<uint8_t>{0});
-    EXPECT_EQ(failed.mmio_at(0x4A0014), std::vector<uint8_t>{0});
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH1), std::vector<uint8_t>{0});
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH5), std::vector<uint8_t>{0});
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST_F(ServiceRoutines, GlyphUploadCopiesTheBarCharacters) {
     const StackCall s;
     const RowResult r = call_row(0x1A006C, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
-    for (uint32_t i = 0; i < 288; i++) ASSERT_EQ(hm.ram8(0x61E200 + i), uint8_t(0x11 + i * 7)) << i;
-    EXPECT_TRUE(writes_only(r, {{0x61E200, 0x61E31F}}));
+    for (uint32_t i = 0; i < 288; i++) ASSERT_EQ(hm.ram8(BAR_GLYPHS_CHAR_RAM + i), uint8_t(0x11 + i * 7)) << i;
+    EXPECT_TRUE(writes_only(r, {{BAR_GLYPHS_CHAR_RAM, 0x61E31F}}));
     native_regs_t want = returned_regs(s);
     want.d[0] = want.d[1] = 72;
     EXPECT_TRUE(same_regs(r.regs, want));

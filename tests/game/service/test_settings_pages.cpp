@@ -2,7 +2,9 @@
 // fields each row shows and edits in the EEPROM image, the region-2 coin
 // rows and their runaway cursor, the level rows' bars and numbers, and the
 // prompts that save to the EEPROM or read it back.
+#include "game/core/hw.h"
 #include "game/core/settings.h"
+#include "game/service/fn_1A006C.h"
 #include "game/service/seg_1A0A52.h"
 #include "game/service/seg_1A1282.h"
 #include "game/service/service_page.h"
@@ -102,7 +104,7 @@ TEST_F(SettingsPages, OptionsEntryReloadsTheSettingsAndDrawsTheTitle) {
     EXPECT_EQ(r.regs.a[2], RAM_SETTINGS);
     EXPECT_EQ(r.regs.a[4], 0x005666u);
     EXPECT_EQ(r.regs.a[0], GFX_TEXT_RAM);
-    EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u) << "the bar glyphs";
     EXPECT_EQ(text_at(cell(1, 14)), "OPTIONS");
     EXPECT_EQ(attr_at(cell(1, 14)), 20);
 
@@ -369,7 +371,7 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     native_regs_t r = select_item(1).regs;
     EXPECT_EQ(r.pc, LEVELS_WAIT);
     EXPECT_EQ(hm.ram8(cell(6, 11) + 1), 0) << "the menu drawn in the same call is cleared";
-    EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u) << "the bar glyphs";
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u) << "the bar glyphs";
     EXPECT_EQ(r.a[7], r.a[6] - 46);
     EXPECT_EQ(hm.ram32(r.a[6] - 6), 9u);
     EXPECT_EQ(hm.ram8(r.a[6] - 2), 0) << "the leave flag";
@@ -546,8 +548,8 @@ TEST_F(SettingsPages, LevelPromptSavesOrReadsBackAndReturns) {
     };
     const RowResult failed = resume(r, LEVELS_CHOICE, SELECT);
     EXPECT_TRUE(failed.declined());
-    EXPECT_EQ(failed.mmio_at(0x4A0004), std::vector<uint8_t>{0}) << "the failure's latches stay cleared";
-    EXPECT_EQ(failed.mmio_at(0x4A0014), std::vector<uint8_t>{0});
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH1), std::vector<uint8_t>{0}) << "the failure's latches stay cleared";
+    EXPECT_EQ(failed.mmio_at(HW_IO_LATCH5), std::vector<uint8_t>{0});
 }
 
 }  // namespace

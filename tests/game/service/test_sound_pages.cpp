@@ -2,9 +2,11 @@
 // test tone and volume prompt, and the extended sound test with the record
 // parameter, the voice levels and the save on leaving. Frame by frame from
 // the menu's select to the return, with the sound messages each frame sends.
+#include "game/core/hw.h"
 #include "game/core/input.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/service/fn_1A006C.h"
 #include "game/service/seg_1A00E6.h"
 #include "game/service/seg_1A043C.h"
 #include "game/service/service_page.h"
@@ -90,7 +92,7 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
     for (bool extended : {false, true}) {
         SCOPED_TRACE(extended);
         hm.put8(RAM_SND_MARKER, 0);
-        hm.put32(0x61E200 + 4 * 72, 0x12345678);
+        hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * 72, 0x12345678);
         const RowResult r = enter(extended);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, extended ? EXT_SOUND_WAIT : SOUND_TEST_WAIT);
@@ -99,9 +101,9 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
         EXPECT_EQ(hm.ram32(a6 + 4), extended ? SOUND_SELECTOR_BACK_EXT : SOUND_SELECTOR_BACK);
         EXPECT_EQ(hm.ram32(a6 + 8), SVC_PAGE_RETURN);
         EXPECT_EQ(hm.ram32(a6 - (extended ? 76 : 48)), 2u) << "the menu's D2 saved";
-        EXPECT_EQ(hm.ram32(0x61E200), 0xC0000000u);
-        EXPECT_EQ(hm.ram32(0x61E200 + 4 * 71), 0xC0000047u);
-        EXPECT_EQ(hm.ram32(0x61E200 + 4 * 72), 0x12345678u) << "72 longs, no more";
+        EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), 0xC0000000u);
+        EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u);
+        EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 72), 0x12345678u) << "72 longs, no more";
         EXPECT_EQ(text_at(cell(1, 14)), "SOUND");
         EXPECT_EQ(attr_at(cell(1, 14)), 20);
         EXPECT_EQ(r.sound_msgs, play_msgs(1, 0x11)) << "command 0 at entry";
@@ -277,7 +279,7 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(back.regs.a[7], menu.a[7]);
     for (uint32_t k : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(back.regs.d[k], menu.d[k]) << k;
     EXPECT_EQ(hm.ram16(RAM_VOLUME), EEPROM_VOLUME) << "the edit is dropped";
-    EXPECT_EQ(hm.ram32(0x61E200), 0x80u << 16) << "the menu's font back";
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), 0x80u << 16) << "the menu's font back";
 }
 
 TEST_F(SoundPages, SoundTestFirstAnswerWritesTheVolumeAndLeavesTheReturnToThe68kCode) {
@@ -291,7 +293,7 @@ TEST_F(SoundPages, SoundTestFirstAnswerWritesTheVolumeAndLeavesTheReturnToThe68k
     const RowResult saved = resume(r, SOUND_TEST_CHOICE, SELECT);
     EXPECT_TRUE(saved.declined());
     EXPECT_EQ(chip(7) >> 8, EEPROM_VOLUME + 1) << "the EEPROM holds the new volume";
-    EXPECT_FALSE(saved.mmio_at(0x4A0013).empty());
+    EXPECT_FALSE(saved.mmio_at(HW_IO_PORT13).empty());
 }
 
 // Every decline of a sound page is settled before the call's first sound or

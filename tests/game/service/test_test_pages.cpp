@@ -6,6 +6,7 @@
 #include "game/core/devboard.h"
 #include "game/core/input.h"
 #include "game/core/palette.h"
+#include "game/service/fn_1A006C.h"
 #include "game/service/seg_19F504.h"
 #include "game/service/seg_19F708.h"
 #include "game/service/service_page.h"
@@ -77,7 +78,7 @@ TEST_F(TestPages, CrossHatchEntryUploadsItsCharactersRampsAndGrid) {
     const RowResult r = select_item(0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, HATCH_WAIT_FIRST);
-    for (uint32_t i = 0; i < 48; i++) ASSERT_EQ(hm.ram32(0x61E200 + 4 * i), 0xA0000000 | i) << i;
+    for (uint32_t i = 0; i < 48; i++) ASSERT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * i), 0xA0000000 | i) << i;
     for (uint32_t ch = 0; ch < 15; ch++)
         for (uint32_t l = 0; l < 8; l++) ASSERT_EQ(hm.ram32(0x61E2C0 + 32 * ch + 4 * l), 0xB0000000 | ch << 8) << ch;
 
@@ -130,9 +131,9 @@ TEST_F(TestPages, CrossHatchEntryUploadsItsCharactersRampsAndGrid) {
 
     // Entered as the menu's second item, with D3 = 1: the copy still starts at the first long.
     menu({INPUT_TEST_ENTRY, HATCH_ENTRY});
-    for (uint32_t i = 0; i < 48; i++) hm.put32(0x61E200 + 4 * i, 0x5A5A5A5A);
+    for (uint32_t i = 0; i < 48; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x5A5A5A5A);
     ASSERT_TRUE(select_item(1).done());
-    for (uint32_t i = 0; i < 48; i++) ASSERT_EQ(hm.ram32(0x61E200 + 4 * i), 0xA0000000 | i) << i;
+    for (uint32_t i = 0; i < 48; i++) ASSERT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * i), 0xA0000000 | i) << i;
 }
 
 TEST_F(TestPages, CrossHatchTogglesFromTheSecondFrameAndLeavesOnAnyExit) {
@@ -178,7 +179,7 @@ TEST_F(TestPages, CrossHatchTogglesFromTheSecondFrameAndLeavesOnAnyExit) {
         for (uint32_t k : {2u, 3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(left.regs.d[k], k == 2 ? 2u : menu.d[k]) << k;
         for (uint32_t k : {2u, 3u, 4u, 6u}) EXPECT_EQ(left.regs.a[k], menu.a[k]) << k;
         EXPECT_EQ(text_word(1, 4), 0) << "cleared on leaving";
-        EXPECT_EQ(hm.ram32(0x61E200), (0x8000u + 128) << 16 | 128) << "the menu put the font back";
+        EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), (0x8000u + 128) << 16 | 128) << "the menu put the font back";
         EXPECT_EQ(palette(513), 0x0010FFu) << "the palette stays";
         EXPECT_EQ(left.regs.d[0] & 0xFF, 0u);
     }
@@ -217,9 +218,9 @@ TEST_F(InputTest, EntryKeepsTheMenusRegistersAndWaitsWithAClearScreen) {
     for (uint32_t i = 1; i < 9; i++) EXPECT_EQ(hm.ram32(r.regs.a[7] + 4 * i), saved[i]) << i;
     EXPECT_EQ(r.regs.d[2], 0x19F684u);
     EXPECT_EQ(r.regs.d[3], RAM_P1_HELD);
-    EXPECT_EQ(r.regs.d[4], 0x402228u);
+    EXPECT_EQ(r.regs.d[4], RAM_P2_HELD);
     EXPECT_EQ(r.regs.d[5], 0u);
-    EXPECT_EQ(r.regs.d[6], 0x402220u);
+    EXPECT_EQ(r.regs.d[6], RAM_COIN_HELD);
     EXPECT_EQ(r.regs.d[7], 0x40222Cu);
     EXPECT_EQ(r.regs.a[3], 0x005666u);
     EXPECT_EQ(r.regs.a[4], GFX_TEXT_RAM);
@@ -263,7 +264,7 @@ TEST_F(InputTest, NormalScreenShowsEachBitsStateAndPopsOnceAtTheEnd) {
     // return lie 420 bytes below A7.
     const uint32_t last = f.regs.a[7] - 420;
     EXPECT_EQ(hm.ram32(last - 4), 0x19FA70u);
-    EXPECT_EQ(hm.ram32(last), 0x402228u);
+    EXPECT_EQ(hm.ram32(last), RAM_P2_HELD);
     EXPECT_EQ(hm.ram32(last + 4), cell(23, 22));
     EXPECT_EQ(hm.ram16(last + 8), 0x08);
     EXPECT_EQ(hm.ram32(last + 10), 0x1A1F7F + 9 * 7u) << "the last label's text";
@@ -276,7 +277,7 @@ TEST_F(InputTest, ButtonSequenceOpensTheExtendedScreenOrFailsForGood) {
         uint32_t byte;
         uint8_t v;
     };
-    const Press p1_7 = {RAM_P1_PRESSED, BIT7}, p1_7_and_4 = {RAM_P1_PRESSED, 0x6F}, sys_1 = {0x402221, 0xFD}, p3 = {0x402229, 0xFE},
+    const Press p1_7 = {RAM_P1_PRESSED, BIT7}, p1_7_and_4 = {RAM_P1_PRESSED, 0x6F}, sys_1 = {0x402221, 0xFD}, p3 = {RAM_P2_PRESSED, 0xFE},
                 sys_1_wrong = {0x402221, 0xFE};
     struct Case {
         const char* name;

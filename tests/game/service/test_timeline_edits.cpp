@@ -2,6 +2,7 @@
 // rows: where the events move, what the new event holds, the full table, the
 // cursor on the end marker, the sort's order and registers, and the table
 // without an end up to the sentinel; and the inspector object's start.
+#include "game/core/obj_common.h"
 #include "game/flow/stage_timeline.h"
 #include "game/service/fn_143AAE.h"
 #include "game/service/fn_144720.h"
@@ -202,7 +203,7 @@ TEST_F(TimelineEdits, AnEndMarkerEarlierThanTheEventBeforeItRunsTheSortOnToTheSe
 
 TEST_F(TimelineEdits, InspectorStartClearsItsFieldsAndTakesTheMarkFrame) {
     GameObj o;
-    o.handler(0x143AAE).timer(0x1234).parent(0x41B190).frame(0x0BBBBB).x(0x00A00000).y(0x00500000);
+    o.handler(0x143AAE).timer(0x1234).parent(PLAYER1_REC).frame(0x0BBBBB).x(0x00A00000).y(0x00500000);
     for (uint32_t off = 28; off < 108; off++) o.put<uint8_t>(off, uint8_t(0xA0 + off));
     const uint32_t obj = put_obj(hm, 11, 0, o);
     GameObj placed;

@@ -4,7 +4,9 @@
 // their limits, repeats and stack, the field display and the table display.
 #include <cstdio>
 
+#include "game/core/gfx.h"
 #include "game/core/hw.h"
+#include "game/core/kernel.h"
 #include "game/core/ram.h"
 #include "game/service/fn_1781F6.h"
 #include "game/service/fn_1784CA.h"
@@ -29,7 +31,7 @@ std::string hex_text(uint32_t v, int digits) {
 // ---- zone select set-up ---------------------------------------------------------------------------
 
 TEST_F(DevToolsTest, ZoneSelectSavesTheRegistersAndDrawsItsBoxAtTheRecord) {
-    hm.put32(0x40CAD4, 0x407384);
+    hm.put32(ZSEL_RECORD_PTR, 0x407384);
     hm.put16(0x407384, 5);
     hm.put16(0x407386, 7);
     const StackCall s;
@@ -74,7 +76,7 @@ protected:
         // Even words, so that an OR with a wrong low bit shows.
         for (uint32_t i = 0; i < 36; i++) hm.poke_rom16(0x005BF8 + 2 * i, fill(i));
         hm.put8(RAM_GAME_FLAGS, 0xFF);
-        hm.put16(0x40CACE, 0x1234);
+        hm.put16(ZRUN_FRAMES, 0x1234);
         hm.put16(0x40CAD0, 0x5678);  // the word after the frame count stays
     }
 };
@@ -95,23 +97,23 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
          0,
          0x30,
          {{0x624030, fill(0)}, {0x624030 + 2 * 231, fill(0)}, {0x624200, KEPT}, {0x62402E, KEPT},
-          {0x62B630, fill(31)}, {0x625230, fill(5)}, {0x6261FE, fill(8)}, {0x627400, KEPT},
-          {0x6275FE, fill(14) | 0x0080}, {0x6257FE, 0x6E00}, {0x6247FE, fill(3) | 0x8000}, {0x626000, 0x0800}}},
+          {0x62B630, fill(31)}, {0x625230, fill(5)}, {0x6261FE, fill(8)}, {HW_LINE_SPRITE_CTRL, KEPT},
+          {0x6275FE, fill(14) | 0x0080}, {0x6257FE, 0x6E00}, {0x6247FE, fill(3) | 0x8000}, {HW_LINE_MODES, 0x0800}}},
         {"flipped: blocks from +0",
          0xFFFF,
          0,
-         {{0x624000, fill(0)}, {0x6241CE, fill(0)}, {0x6241D0, KEPT}, {0x62B600, fill(31)}, {0x626000, fill(8)},
-          {0x6275FE, KEPT}, {0x627400, fill(14) | 0x0080}, {0x625600, 0x6E00}, {0x624600, fill(3) | 0x8000},
+         {{HW_LINE_SEC4, fill(0)}, {0x6241CE, fill(0)}, {0x6241D0, KEPT}, {HW_LINE_PRIO_PF4, fill(31)}, {HW_LINE_MODES, fill(8)},
+          {0x6275FE, KEPT}, {HW_LINE_SPRITE_CTRL, fill(14) | 0x0080}, {HW_LINE_CLIP3, 0x6E00}, {HW_LINE_ROWSEL_PF4, fill(3) | 0x8000},
           {0x6261FE, 0x0800}}},
         {"flip word 0x00FF: the blocks go by its byte, the four words by the word",
          0x00FF,
          0x30,
-         {{0x624030, fill(0)}, {0x6275FE, fill(14)}, {0x6257FE, fill(7)}, {0x6247FE, fill(3)}, {0x626000, KEPT},
-          {0x6261FE, 0x0800}, {0x627400, KEPT | 0x0080}, {0x625600, 0x6E00}, {0x624600, KEPT | 0x8000}}},
+         {{0x624030, fill(0)}, {0x6275FE, fill(14)}, {0x6257FE, fill(7)}, {0x6247FE, fill(3)}, {HW_LINE_MODES, KEPT},
+          {0x6261FE, 0x0800}, {HW_LINE_SPRITE_CTRL, KEPT | 0x0080}, {HW_LINE_CLIP3, 0x6E00}, {HW_LINE_ROWSEL_PF4, KEPT | 0x8000}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        for (uint32_t a = 0x620000; a < 0x62C000; a += 2) hm.put16(a, KEPT);
+        for (uint32_t a = HW_LINE_RAM; a < 0x62C000; a += 2) hm.put16(a, KEPT);
         hm.put16(RAM_FLIP_SCREEN, k.flip_word);
         hm.put16(RAM_LINE_OFFSET, 0x5555);
         hm.put16(cell(3, 3), 0x1234);
@@ -120,7 +122,7 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
         hm.put16(RAM_TEXT_SCROLL_Y, 0x2222);
         hm.put32(0x4022A0, 0x33333333);
         hm.put16(0x4022A4, 0x4444);
-        hm.put32(TASK_ACTIVE, 0);
+        hm.put32(KERN_ACTIVE, 0);
         for (uint32_t list = 0; list < 6; list++) hm.put32(PAL_RAM + bank_a_offset(list), 0);
 
         const StackCall s;
@@ -162,21 +164,21 @@ TEST_F(ZoneRun, ResetsLineRamByFlipStateClearsTextAndStartsTheZonesTasks) {
             EXPECT_EQ(task_context(hm, slot).pc, entry) << slot;
             active |= 1u << slot;
         }
-        EXPECT_EQ(hm.ram32(TASK_ACTIVE), active);
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), active);
         EXPECT_EQ(task_context(hm, 14).regs.a[0], PAL_RAM) << "created with the registers of the moment";
         EXPECT_EQ(hm.ram32(s.entry_a7() - 8), 0x010502u);
         EXPECT_EQ(hm.ram32(s.entry_a7() - 4), 14u);
-        EXPECT_EQ(hm.ram16(0x40CACE), 0);
+        EXPECT_EQ(hm.ram16(ZRUN_FRAMES), 0);
         EXPECT_EQ(hm.ram16(0x621000), KEPT) << "eight enable blocks of 256 words";
         EXPECT_TRUE(writes_only(r, {{s.entry_a7() - 8, s.entry_a7() - 1},
                                     {0x403000, 0x406000},  // task stacks
-                                    {0x4066B4, 0x4067A7},  // task table
-                                    {0x406BB5, 0x406BB5},
-                                    {0x402278, 0x4022AB},  // text scroll shadows, line offset
-                                    {0x40CACE, 0x40CACF},
+                                    {KERN_IDLE_CTX, 0x4067A7},  // task table
+                                    {RAM_GAME_FLAGS, RAM_GAME_FLAGS},
+                                    {RAM_TEXT_SCROLL_X, 0x4022AB},  // text scroll shadows, line offset
+                                    {ZRUN_FRAMES, 0x40CACF},
                                     {PAL_RAM, PAL_RAM + 0x7FFF},
-                                    {0x61C000, 0x61DFFF},
-                                    {0x620000, 0x62BFFF}}));
+                                    {GFX_TEXT_RAM, 0x61DFFF},
+                                    {HW_LINE_RAM, 0x62BFFF}}));
     }
 }
 
