@@ -494,10 +494,10 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     for (uint32_t i = 0; i < 16; i++) put_grid_frame(hm, CLAW_FRAMES + 16 * i, 0, 0, 1);
     new_frame();
     arm(REST, 0x0200, {0x10, 0x10, 0x40});
-    hm.put8(CMD1, 0x04);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
     EXPECT_TRUE(declined_clean(step(ARM)));
     new_frame();
-    hm.put8(CMD1, 0);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0);
     arm(REST, 0x0200, {0x10, 0x10, 0x40}, 0);
     hm.put8(ARM + 53, 2);
     hm.put32(ARM + 54, PLAYER_RECS[1]);
