@@ -11,35 +11,7 @@
 
 namespace {
 
-// List-script entry.
-constexpr uint32_t E_OP = 0, E_FRAMES = 4, E_O1 = 6, E_O2 = 8, E_O3 = 10, E_JUMP_TARGET = 6;
-
-// Step routines the walker knows.
-enum : uint32_t {
-    OP_SET_POS = 0x178AC6,
-    OP_SET_SPEED_ANGLE = 0x178B0E,
-    OP_SET_SPEED = 0x178B20,
-    OP_SET_SPEED_RANKED = 0x178B4A,
-    OP_SET_TARGET_POINT = 0x178B7A,
-    OP_TURN = 0x178C06,
-    OP_VELOCITY = 0x178CCE,
-    OP_STEER_TO_OBJECT = 0x178E4A,
-    OP_TURN_TO_OBJECT = 0x178ECC,
-    OP_MOVE_TO_POINT = 0x179074,
-    OP_WAIT = 0x17921A,
-    OP_FLAGS_SET = 0x179222,
-    OP_FLAGS_CLEAR = 0x17924C,
-    OP_SOUND = 0x179276,
-    OP_SOUND_FORCED = 0x1792B0,
-    OP_SPAWN_BOSS_PART = 0x179312,
-    OP_SET_VELOCITIES = 0x1793F6,
-    OP_SPAWN_SHOT = 0x18F5B2,
-};
-
 constexpr uint32_t STATE_SCRIPT_SHOT = 0x1915AE;
-
-// Lists never run more zero-frame entries than this in one frame.
-constexpr uint32_t STEP_CAP = 256;
 
 using Sounds = ScriptSounds;
 
@@ -138,41 +110,41 @@ void queue_sounds(native_ctx_t* c, uint32_t obj, bool forced, Sounds* sounds) {
 bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
     const uint32_t e = rd32(c, obj + OBJ_SCRIPT);
     switch (op) {
-    case OP_SET_POS:
+    case SCRIPT_OP_SET_POS:
         wr32(c, obj + OBJ_WORLD_X, uint32_t(rd16(c, e + E_O1)) << 16);
         wr32(c, obj + OBJ_WORLD_Y, uint32_t(rd16(c, e + E_O2)) << 16);
         return true;
-    case OP_SET_SPEED_ANGLE:
+    case SCRIPT_OP_SET_SPEED_ANGLE:
         wr16(c, obj + OBJ_SPEED, rd16(c, e + E_O1));
         wr16(c, obj + OBJ_ANGLE, rd16(c, e + E_O2));
         return true;
-    case OP_SET_SPEED: Obj_Script10_SetHeading(c, obj); return true;
-    case OP_SET_SPEED_RANKED: set_speed_ranked(c, obj); return true;
-    case OP_SET_TARGET_POINT: set_target_point(c, obj); return true;
-    case OP_TURN:
+    case SCRIPT_OP_SET_SPEED: Obj_Script10_SetHeading(c, obj); return true;
+    case SCRIPT_OP_SET_SPEED_RANKED: set_speed_ranked(c, obj); return true;
+    case SCRIPT_OP_SET_TARGET_POINT: set_target_point(c, obj); return true;
+    case SCRIPT_OP_TURN:
         add_speed(c, obj, rd16(c, e + E_O1));
         wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + rd16(c, e + E_O2)));
         move_along(c, obj);
         return true;
-    case OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
-    case OP_STEER_TO_OBJECT: Obj_Script10_SteerTo(c, obj); return true;
-    case OP_TURN_TO_OBJECT: turn_to_object(c, obj); return true;
-    case OP_MOVE_TO_POINT: move_to_point(c, obj); return true;
-    case OP_WAIT: return true;
-    case OP_FLAGS_SET: boss_flags(c, obj, true); return true;
-    case OP_FLAGS_CLEAR: boss_flags(c, obj, false); return true;
-    case OP_SOUND: queue_sounds(c, obj, false, sounds); return true;
-    case OP_SOUND_FORCED: queue_sounds(c, obj, true, sounds); return true;
-    case OP_SPAWN_BOSS_PART:
+    case SCRIPT_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
+    case SCRIPT_OP_STEER_TO_OBJECT: Obj_Script10_SteerTo(c, obj); return true;
+    case SCRIPT_OP_TURN_TO_OBJECT: turn_to_object(c, obj); return true;
+    case SCRIPT_OP_HOME_FIXED: move_to_point(c, obj); return true;
+    case SCRIPT_OP_WAIT: return true;
+    case SCRIPT_OP_ATTACK_BITS_SET: boss_flags(c, obj, true); return true;
+    case SCRIPT_OP_ATTACK_BITS_CLEAR: boss_flags(c, obj, false); return true;
+    case SCRIPT_OP_SOUND: queue_sounds(c, obj, false, sounds); return true;
+    case SCRIPT_OP_SOUND_FORCED: queue_sounds(c, obj, true, sounds); return true;
+    case SCRIPT_OP_PART_MOVER:
         Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, e + E_O1));
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~0x04);
         return true;
-    case OP_SET_VELOCITIES:
+    case SCRIPT_OP_SET_VELOCITIES3:
         wr16(c, obj + OBJ_SPEED, rd16(c, e + E_O1));
         wr16(c, obj + OBJ_VELOCITY2, rd16(c, e + E_O2));
         wr16(c, obj + OBJ_SCRIPT_WORD, rd16(c, e + E_O3));
         return true;
-    case OP_SPAWN_SHOT: Obj_Spawn(c, obj, STATE_SCRIPT_SHOT, 9, 2, 0); return true;
+    case SCRIPT_OP_SPAWN_SHOT: Obj_Spawn(c, obj, STATE_SCRIPT_SHOT, 9, 2, 0); return true;
     default: return false;
     }
 }
@@ -201,7 +173,7 @@ void jump(native_ctx_t* c, uint32_t obj, uint32_t j, uint32_t size) {
 
 int script_walk_with(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds* sounds, ScriptStepFn step) {
     for (uint32_t steps = 0;; steps++) {
-        if (steps == STEP_CAP) return -1;
+        if (steps == SCRIPT_STEP_CAP) return -1;
         const uint32_t cur = rd32(c, obj + OBJ_SCRIPT);
         const uint32_t op = rd32(c, cur + E_OP);
         if (op == 0) {
@@ -249,8 +221,8 @@ int script_walk(native_ctx_t* c, uint32_t obj, uint32_t size) {
     return 0;
 }
 
-int Obj_Script10(native_ctx_t* c, uint32_t obj) { return script_walk(c, obj, 10); }
-int Obj_Script12(native_ctx_t* c, uint32_t obj) { return script_walk(c, obj, 12); }
+int Obj_Script10(native_ctx_t* c, uint32_t obj) { return script_walk(c, obj, SCRIPT_ENTRY10); }
+int Obj_Script12(native_ctx_t* c, uint32_t obj) { return script_walk(c, obj, SCRIPT_ENTRY12); }
 
 void Obj_Script10_SteerTo(native_ctx_t* c, uint32_t obj) {
     const uint32_t target = rd32(c, obj + OBJ_TARGET);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/list_script.h"
 #include "game/core/ram.h"
 #include "native/vq_native.h"
 

@@ -7,27 +7,26 @@
 
 namespace {
 
-constexpr uint32_t E_A = 6, E_B = 8;
 constexpr int16_t GROUND_Y = 174;
 
 uint16_t operand(native_ctx_t* c, uint32_t obj, uint32_t at) { return rd16(c, rd32(c, obj + OBJ_SCRIPT) + at); }
 
 bool body_step(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds* sounds) {
     switch (op) {
-    case BODY_OP_SET_Y: wr32(c, obj + OBJ_WORLD_Y, uint32_t(operand(c, obj, E_B)) << 16); return true;
-    case BODY_OP_SET_POS:
-        wr32(c, obj + OBJ_WORLD_X, uint32_t(operand(c, obj, E_A)) << 16);
-        wr32(c, obj + OBJ_WORLD_Y, uint32_t(operand(c, obj, E_B)) << 16);
+    case SCRIPT_OP_SET_Y: wr32(c, obj + OBJ_WORLD_Y, uint32_t(operand(c, obj, E_O2)) << 16); return true;
+    case SCRIPT_OP_SET_POS:
+        wr32(c, obj + OBJ_WORLD_X, uint32_t(operand(c, obj, E_O1)) << 16);
+        wr32(c, obj + OBJ_WORLD_Y, uint32_t(operand(c, obj, E_O2)) << 16);
         return true;
-    case BODY_OP_SPEED_ANGLE:
-        wr16(c, obj + OBJ_SPEED, operand(c, obj, E_A));
-        wr16(c, obj + OBJ_ANGLE, operand(c, obj, E_B));
+    case SCRIPT_OP_SET_SPEED_ANGLE:
+        wr16(c, obj + OBJ_SPEED, operand(c, obj, E_O1));
+        wr16(c, obj + OBJ_ANGLE, operand(c, obj, E_O2));
         return true;
-    case BODY_OP_VELOCITIES:
-        wr16(c, obj + OBJ_SPEED, operand(c, obj, E_A));
-        wr16(c, obj + OBJ_VELOCITY2, operand(c, obj, E_B));
+    case SCRIPT_OP_SET_VELOCITIES:
+        wr16(c, obj + OBJ_SPEED, operand(c, obj, E_O1));
+        wr16(c, obj + OBJ_VELOCITY2, operand(c, obj, E_O2));
         return true;
-    case BODY_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
+    case SCRIPT_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
     case BODY_OP_VELOCITY_LAND:
         Obj_Script10_Velocity(c, obj);
         if (int16_t(rd16(c, obj + OBJ_WORLD_Y)) > GROUND_Y) {

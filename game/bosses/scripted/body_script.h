@@ -9,12 +9,7 @@
 
 // Body operations (68k routines named by the script entries).
 enum : uint32_t {
-    BODY_OP_SET_Y = 0x178AB6,         // anchor y = b
-    BODY_OP_SET_POS = 0x178AC6,       // anchor = (a, b)
-    BODY_OP_SPEED_ANGLE = 0x178B0E,   // velocity x = a, angle word = b
-    BODY_OP_VELOCITIES = 0x178B38,    // velocity x = a, velocity y = b
-    BODY_OP_VELOCITY = 0x178CCE,      // velocities += (a, b), then move by them
-    BODY_OP_VELOCITY_LAND = 0x185176, // the same, ending the entry with a crash once below y 174
+    BODY_OP_VELOCITY_LAND = 0x185176,  // as SCRIPT_OP_VELOCITY, ending the entry with a crash once below y 174
 };
 
 // One frame of the body script at +68. 0, or -1 when the engine declines the

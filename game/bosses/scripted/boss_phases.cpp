@@ -16,25 +16,8 @@
 
 namespace {
 
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 enum : uint32_t {
-    OP_PLACE = 0x178AC6,
-    OP_HEADING = 0x178B02,
-    OP_SPEED_HEADING = 0x178B0E,
-    OP_SPEED = 0x178B20,
-    OP_TARGET_POINT = 0x178B7A,
-    OP_TARGET_PLAYER = 0x178BB4,
-    OP_TURN = 0x178C06,
-    OP_WANDER = 0x178DB6,
-    OP_STEER = 0x178E4A,
-    OP_HOME_TURNING = 0x178FCE,
-    OP_HOME_FIXED = 0x179074,
-    OP_WAIT = 0x17921A,
-    OP_BITS_SET = 0x179222,
-    OP_BITS_CLEAR = 0x17924C,
-    OP_SOUND = 0x179276,
-    OP_MOVER = 0x1792EA,
 };
 
 constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
@@ -119,36 +102,36 @@ void attack_bits(native_ctx_t* c, native_regs_t* r, uint32_t entry, bool set) {
 // The operations every copy lists.
 bool common_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry) {
     switch (op) {
-    case OP_SPEED_HEADING:
+    case SCRIPT_OP_SET_SPEED_ANGLE:
         wr16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         wr16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
         return true;
-    case OP_SPEED: Obj_Script10_SetHeading(c, obj); return true;
-    case OP_TARGET_POINT: target_point(c, obj, entry); return true;
-    case OP_TURN:
+    case SCRIPT_OP_SET_SPEED: Obj_Script10_SetHeading(c, obj); return true;
+    case SCRIPT_OP_SET_TARGET_POINT: target_point(c, obj, entry); return true;
+    case SCRIPT_OP_TURN:
         add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         add_word(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2));
         move(c, r, obj);
         return true;
-    case OP_HOME_TURNING: home(c, r, obj, entry, false); return true;
-    case OP_HOME_FIXED: home(c, r, obj, entry, true); return true;
-    case OP_WAIT: return true;
+    case SCRIPT_OP_HOME_TURNING: home(c, r, obj, entry, false); return true;
+    case SCRIPT_OP_HOME_FIXED: home(c, r, obj, entry, true); return true;
+    case SCRIPT_OP_WAIT: return true;
     default: return false;
     }
 }
 
 bool local_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
     switch (op) {
-    case OP_HEADING: wr16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2)); return true;
-    case OP_TARGET_PLAYER: wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER)); return true;
-    case OP_WANDER: {
+    case SCRIPT_OP_SET_ANGLE: wr16(c, obj + OBJ_ANGLE, rd16(c, entry + E_O2)); return true;
+    case SCRIPT_OP_TARGET_PLAYER: wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER)); return true;
+    case SCRIPT_OP_WANDER: {
         const int16_t turn = Obj_RandRange(c, rd8(c, entry + E_O2 + 1));
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
         add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         move(c, nullptr, obj);
         return true;
     }
-    case OP_STEER: Obj_Script10_SteerTo(c, obj); return true;
+    case SCRIPT_OP_STEER_TO_OBJECT: Obj_Script10_SteerTo(c, obj); return true;
     default: return common_op(c, nullptr, obj, op, entry);
     }
 }
@@ -194,16 +177,16 @@ bool BossOps_OutOfReach(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry,
                     ScriptSounds* sounds) {
     switch (op) {
-    case OP_PLACE:
+    case SCRIPT_OP_SET_POS:
         wr16(c, obj + OBJ_WORLD_X, rd16(c, entry + E_O1));
         wr16(c, obj + OBJ_WORLD_X + 2, 0);
         wr16(c, obj + OBJ_WORLD_Y, rd16(c, entry + E_O2));
         wr16(c, obj + OBJ_WORLD_Y + 2, 0);
         return true;
-    case OP_BITS_SET: attack_bits(c, r, entry, true); return true;
-    case OP_BITS_CLEAR: attack_bits(c, r, entry, false); return true;
-    case OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
-    case OP_MOVER: {
+    case SCRIPT_OP_ATTACK_BITS_SET: attack_bits(c, r, entry, true); return true;
+    case SCRIPT_OP_ATTACK_BITS_CLEAR: attack_bits(c, r, entry, false); return true;
+    case SCRIPT_OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
+    case SCRIPT_OP_MOVER: {
         const uint32_t mover = Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 0, 1, rd32(c, entry + E_O1));
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_SCRIPT_SELECTED);
         if (r) r->d[0] = mover;

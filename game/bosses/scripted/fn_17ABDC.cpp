@@ -10,6 +10,7 @@
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/vortex_carrier.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
@@ -25,18 +26,10 @@ namespace {
 constexpr uint32_t STATE_WALK = 0x17AC00;
 constexpr uint32_t CARRIER_SCRIPT = VC_SCRIPT;
 constexpr uint32_t CARRIER_ENTRIES = 4;
-constexpr uint32_t E_FRAMES = 4, E_O1 = 6, E_O2 = 8;
 
 // Return addresses of the 68k walk and of its calls.
 constexpr uint32_t RET_WALK = 0x17AC22, RET_OPERATION = 0x178990, RET_FREE = 0x17AC50;
 constexpr uint32_t RET_STEER_ATAN = 0x1790B8, RET_WANDER_RAND = 0x178E16;
-
-// The walker's operations; any other address has no effect.
-enum : uint32_t {
-    OP_SET_TARGET = VC_OP_SET_TARGET,
-    OP_STEER = VC_OP_STEER,
-    OP_WANDER = VC_OP_WANDER,
-};
 
 // Along the heading byte at (speed + 32) / 64; the steps go to D-registers.
 void move(native_ctx_t* c, uint32_t obj, uint32_t* x_step, uint32_t* y_step) {
@@ -106,9 +99,9 @@ void wander(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
 
 bool walker_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t v, ScriptSounds*) {
     switch (op) {
-    case OP_SET_TARGET: set_target(c, r, obj, v); return true;
-    case OP_STEER: steer(c, r, obj, v); return true;
-    case OP_WANDER: wander(c, r, obj, v); return true;
+    case SCRIPT_OP_SET_TARGET_POINT: set_target(c, r, obj, v); return true;
+    case SCRIPT_OP_HOME_FIXED: steer(c, r, obj, v); return true;
+    case SCRIPT_OP_WANDER_ABOUT: wander(c, r, obj, v); return true;
     default: return false;
     }
 }

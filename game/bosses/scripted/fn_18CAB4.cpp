@@ -9,6 +9,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -36,7 +37,7 @@ constexpr uint32_t FIRST_SET_LIST = 0x18D1A4, FIRST_SET_SCRIPTS = 0x18D170;
 constexpr uint32_t SECOND_SET_LIST = 0x18D796, SECOND_SET_SCRIPTS = 0x18D768;
 
 // Operations only this boss's copy lists.
-enum : uint32_t { OP_SOUND_STOP = 0x1792B0, OP_AIM_AT_PLAYER_Y = 0x18DA60 };
+enum : uint32_t { OP_AIM_AT_PLAYER_Y = 0x18DA60 };
 
 // Re-forming: a counter of requests picks the action from a table.
 constexpr uint32_t ROM_REFORM_ACTIONS = 0x18CC3E;
@@ -72,7 +73,7 @@ void aim_at_player_y(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t e
 
 bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
     switch (op) {
-    case OP_SOUND_STOP: BossOps_Sounds(c, r, entry, true, sounds); return true;
+    case SCRIPT_OP_SOUND_FORCED: BossOps_Sounds(c, r, entry, true, sounds); return true;
     case OP_AIM_AT_PLAYER_Y: aim_at_player_y(c, r, obj, entry); return true;
     default: return BossOps_Shared(c, r, obj, op, entry, sounds);
     }

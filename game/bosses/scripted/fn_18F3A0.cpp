@@ -9,6 +9,7 @@
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/vortex_carrier.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
@@ -25,8 +26,7 @@ namespace {
 constexpr uint32_t STATE_WALK = 0x18F3C4, STATE_FALL = 0x18F432;
 
 // The falling script: a start entry, the fall entry, then its end.
-constexpr uint32_t FALL_SCRIPT = 0x18F484, FALL_ENTRY = FALL_SCRIPT + 10;
-constexpr uint32_t OP_FALL_START = 0x178B38;
+constexpr uint32_t FALL_SCRIPT = 0x18F484, FALL_ENTRY = FALL_SCRIPT + SCRIPT_ENTRY10;
 constexpr int16_t FALL_FLOOR = 210;
 constexpr uint32_t VERTICAL_SPEED = 92;  // s16
 
@@ -36,8 +36,6 @@ constexpr uint8_t CTL_FALL = 0x10;  // attack bit 11
 constexpr uint32_t RET_WALK = 0x18F3E6, RET_FREE = 0x18F47E, RET_FALL_STEP = 0x18F454;
 constexpr uint32_t RET_OPERATION = 0x178990, RET_FALL_ANGLE = 0x18F4A8, RET_ANGLE = 0x178D18;
 
-constexpr uint32_t ENTRY = 10, E_FRAMES = 4, E_O1 = 6, E_O2 = 8;
-
 // The walk runs this frame only up to the first entry that holds it; each
 // entry before that must be one of the carrier's operations. Script memory is
 // read as the walk reads it: 0 where nothing is readable, sprite and video
@@ -45,11 +43,11 @@ constexpr uint32_t ENTRY = 10, E_FRAMES = 4, E_O1 = 6, E_O2 = 8;
 int walk_known(native_ctx_t* c, uint32_t obj) {
     uint32_t s = rd32(c, obj + OBJ_SCRIPT);
     int16_t f = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
-    for (uint32_t n = 0; n < LIST_STEP_CAP; n++) {
+    for (uint32_t n = 0; n < SCRIPT_STEP_CAP; n++) {
         const uint32_t op = list_readable(c, s) ? rd32(c, s) : 0;
-        if (op == 0 || (op == VC_OP_WANDER && f != 0)) return 0;
-        if (op != VC_OP_WANDER && op != VC_OP_SET_TARGET && op != VC_OP_STEER) return -1;
-        s += ENTRY;
+        if (op == 0 || (op == SCRIPT_OP_WANDER_ABOUT && f != 0)) return 0;
+        if (op != SCRIPT_OP_WANDER_ABOUT && op != SCRIPT_OP_SET_TARGET_POINT && op != SCRIPT_OP_HOME_FIXED) return -1;
+        s += SCRIPT_ENTRY10;
         f = list_readable(c, s + E_FRAMES) ? s16(rd16(c, s + E_FRAMES)) : 0;
     }
     return -1;
@@ -78,7 +76,7 @@ void fall(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
 }
 
 bool fall_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
-    if (op == OP_FALL_START) {
+    if (op == SCRIPT_OP_SET_VELOCITIES) {
         wr16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         wr16(c, obj + VERTICAL_SPEED, rd16(c, entry + E_O2));
         return true;

@@ -41,16 +41,10 @@ constexpr uint32_t FIRST_SET_LIST = 0x19607C, SECOND_SET_LIST = 0x196086, LAST_S
 
 // Operations of this boss's copy beyond the shared ones.
 enum : uint32_t {
-    OP_TURN = 0x178C06,
-    OP_HOME_FIXED = 0x179074,
-    OP_MOVER = 0x1792EA,
-    OP_PART_MOVER = 0x179312,
     OP_RELEASE_ESCORT = 0x195E3A,
     OP_TRACK_PLAYER_Y = 0x1967EE,
     OP_CLIMB_TO_PLAYER = 0x19682C,
-    OP_WAIT = 0x17921A,
 };
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 // Words the game's own routines read; nothing here reads them back.
 enum : uint32_t {
@@ -99,10 +93,10 @@ constexpr SpawnRow parts6[] = {{FADE_STATE_START_B, 0x198040}, {FADE_STATE_START
 // The copies of the shared moves this file keeps for its own operations:
 // when they move, D0 and D1 hold the step and A1 the sine table.
 void scr_178C06_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
-    BossOps_Shared(c, r, obj, OP_TURN, entry, nullptr);
+    BossOps_Shared(c, r, obj, SCRIPT_OP_TURN, entry, nullptr);
 }
 void scr_179074_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
-    BossOps_Shared(c, r, obj, OP_HOME_FIXED, entry, nullptr);
+    BossOps_Shared(c, r, obj, SCRIPT_OP_HOME_FIXED, entry, nullptr);
 }
 
 // The core stays between the top of the screen and 200 pixels down.
@@ -135,16 +129,16 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
         return true;
     case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
     case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
-    case OP_PART_MOVER:
+    case SCRIPT_OP_PART_MOVER:
         Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, entry + E_O1));
         clear_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         return true;
     // This copy's wait leaves A1 on its entry.
-    case OP_WAIT:
+    case SCRIPT_OP_WAIT:
         r->a[1] = entry;
         return true;
     // Not in this copy: the engine takes it, and declines.
-    case OP_MOVER: return false;
+    case SCRIPT_OP_MOVER: return false;
     default: return BossOps_Shared(c, r, obj, op, entry, sounds);
     }
 }

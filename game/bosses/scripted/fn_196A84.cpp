@@ -208,10 +208,10 @@ void fire(native_ctx_t* c, uint32_t obj) {
 // its own, the engine for the rest.
 bool part_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
     switch (op) {
-    case 0x178B20:
-    case 0x178BB4:
-    case 0x178DB6:
-    case 0x178E4A: return BossOps_Local(c, obj, op, entry);
+    case SCRIPT_OP_SET_SPEED:
+    case SCRIPT_OP_TARGET_PLAYER:
+    case SCRIPT_OP_WANDER:
+    case SCRIPT_OP_STEER_TO_OBJECT: return BossOps_Local(c, obj, op, entry);
     default: return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -45,10 +46,6 @@ constexpr uint32_t SET_SCRIPTS = 0x1993A8;
 constexpr uint32_t FIRST_SET_LIST = 0x1993C8, SECOND_SET_LIST = 0x1993D8, LAST_SET_LIST = 0x1993E8;
 
 enum : uint32_t {
-    OP_SOUND = 0x179276,
-    OP_MOVER = 0x1792EA,
-    OP_VELOCITIES = 0x178B38,
-    OP_LOOP_RESET = 0x17921C,
     OP_SPAWN_16711E = 0x199190,
     OP_SPAWN_167192 = 0x1991B0,
     OP_CHASE = 0x199A20,
@@ -59,9 +56,7 @@ enum : uint32_t {
     OP_TARGET_LEFT = 0x199944,
     OP_TARGET_RIGHT = 0x199968,
     OP_TARGET_X = 0x199A0E,
-    OP_WAIT = 0x17921A,
 };
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
 
@@ -151,11 +146,11 @@ void chase_in_band(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ent
 
 bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
     switch (op) {
-    case OP_VELOCITIES:
+    case SCRIPT_OP_SET_VELOCITIES:
         wr16(c, obj + OBJ_VELOCITY_X, rd16(c, entry + E_O1));
         wr16(c, obj + OBJ_VELOCITY2, rd16(c, entry + E_O2));
         return true;
-    case OP_LOOP_RESET: wr16(c, obj + OBJ_LOOP_COUNT, 0); return true;
+    case SCRIPT_OP_LOOP_RESET: wr16(c, obj + OBJ_LOOP_COUNT, 0); return true;
     case OP_SPAWN_16711E: Obj_Spawn(c, obj, 0x16711E, 0, 1, 0); return true;
     case OP_SPAWN_167192: Obj_Spawn(c, obj, 0x167192, 0, 1, 0); return true;
     case OP_CHASE: scr_199A20(c, r, obj, entry); return true;
@@ -179,12 +174,12 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
         return true;
     case OP_TARGET_X: set_target(c, obj, s16(rd16(c, entry + E_O1)), s16(rd16(c, obj + OBJ_WORLD_Y))); return true;
     // This copy's wait leaves A1 on its entry.
-    case OP_WAIT:
+    case SCRIPT_OP_WAIT:
         r->a[1] = entry;
         return true;
     // Not in this copy: the engine takes them (and declines on the mover).
-    case OP_SOUND:
-    case OP_MOVER: return false;
+    case SCRIPT_OP_SOUND:
+    case SCRIPT_OP_MOVER: return false;
     default: return BossOps_Shared(c, r, obj, op, entry, sounds);
     }
 }

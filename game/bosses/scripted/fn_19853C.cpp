@@ -52,16 +52,10 @@ constexpr uint32_t RET_RELAY = 0x198916, RET_STEP = 0x198976, RET_OPERATION = 0x
 constexpr uint32_t RET_ANGLE = 0x1790B8, RET_RETURN_HOME = 0x198CC0;
 
 enum : uint32_t {
-    OP_HEADING = 0x178B02,
-    OP_SPEED = 0x178B20,
-    OP_TARGET_POINT = 0x178B7A,
-    OP_TURN = 0x178C06,
-    OP_STEER = 0x179074,
     OP_PICK_SCRIPT = 0x198C62,
     OP_TARGET_FROM_CORE = 0x198C84,
     OP_RETURN_HOME = 0x198CAA,
 };
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 // The parts an arm spawns, all into groups 3-4; `keep` is where the game
 // keeps the new part's address, when it does.
@@ -142,11 +136,11 @@ void return_home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry
 
 bool arm_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
     switch (op) {
-    case OP_HEADING: BossOps_Local(c, obj, op, entry); return true;
-    case OP_SPEED:
-    case OP_TARGET_POINT:
-    case OP_TURN: BossOps_Shared(c, r, obj, op, entry, nullptr); return true;
-    case OP_STEER: steer_to_target(c, r, obj, entry); return true;
+    case SCRIPT_OP_SET_ANGLE: BossOps_Local(c, obj, op, entry); return true;
+    case SCRIPT_OP_SET_SPEED:
+    case SCRIPT_OP_SET_TARGET_POINT:
+    case SCRIPT_OP_TURN: BossOps_Shared(c, r, obj, op, entry, nullptr); return true;
+    case SCRIPT_OP_HOME_FIXED: steer_to_target(c, r, obj, entry); return true;
     case OP_PICK_SCRIPT: {
         const uint32_t pick = rd16(c, ARM_SCRIPT_PICK) & 3;
         ScriptBoss_BeginScript(c, obj, rd32(c, rd32(c, obj + ARM_RECORD) + REC_PICKS + 4 * pick));

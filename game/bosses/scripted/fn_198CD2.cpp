@@ -48,11 +48,7 @@ constexpr uint32_t RET_ANGLE_SPREAD = 0x17914E, RET_SPREAD = 0x179164, RET_ANGLE
 constexpr uint32_t RET_ANGLE_FIXED = 0x1790B8;
 
 enum : uint32_t {
-    OP_SPEED_HEADING = 0x178B0E,
-    OP_SPEED = 0x178B20,
-    OP_HOME_SPREAD = 0x17910A,
 };
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 // The game's loop ends only at the script's end; a damaged script that never
 // ends would hold the frame for ever. The game's own chains take a few dozen.
@@ -134,13 +130,13 @@ void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, Stee
 
 // Every operation of a chain's script that does not set the speed steers.
 bool chain1_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
-    if (op == OP_SPEED_HEADING) return BossOps_Shared(c, r, obj, op, entry, nullptr);
-    steer(c, r, obj, entry, op == OP_HOME_SPREAD ? Steer::spread : Steer::turning);
+    if (op == SCRIPT_OP_SET_SPEED_ANGLE) return BossOps_Shared(c, r, obj, op, entry, nullptr);
+    steer(c, r, obj, entry, op == SCRIPT_OP_HOME_SPREAD ? Steer::spread : Steer::turning);
     return true;
 }
 
 bool chain2_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
-    if (op == OP_SPEED) return BossOps_Shared(c, r, obj, op, entry, nullptr);
+    if (op == SCRIPT_OP_SET_SPEED) return BossOps_Shared(c, r, obj, op, entry, nullptr);
     steer(c, r, obj, entry, Steer::fixed);
     return true;
 }

@@ -22,10 +22,6 @@ namespace {
 constexpr uint32_t SELF = 0x19AF06;
 
 enum : uint32_t {
-    OP_HEADING = 0x178B02,
-    OP_TARGET_PLAYER = 0x178BB4,
-    OP_WANDER = 0x178DB6,
-    OP_HOME_TURNING = 0x178FCE,
 };
 
 // The frame lists the sprite steps itself, all of records {u16 duration,
@@ -40,10 +36,10 @@ constexpr uint32_t SIZE_BOXED = 14, SIZE_ATTR_BOXED = 16, LINK_LIST = 2;
 // own, the engine for the rest.
 bool step_op(native_ctx_t* c, native_regs_t*, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
     switch (op) {
-    case OP_HEADING:
-    case OP_TARGET_PLAYER:
-    case OP_WANDER:
-    case OP_HOME_TURNING: return BossOps_Local(c, obj, op, entry);
+    case SCRIPT_OP_SET_ANGLE:
+    case SCRIPT_OP_TARGET_PLAYER:
+    case SCRIPT_OP_WANDER:
+    case SCRIPT_OP_HOME_TURNING: return BossOps_Local(c, obj, op, entry);
     default: return false;
     }
 }

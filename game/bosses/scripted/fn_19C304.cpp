@@ -10,6 +10,7 @@
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -39,10 +40,6 @@ constexpr uint32_t SCRIPT_INTRO = 0x19C82C, SCRIPT_FIRST_TRANSITION = 0x19C8D6, 
 constexpr uint32_t SET_SCRIPTS = 0x19CB9A;
 constexpr uint32_t FIRST_SET_LIST = 0x19CBDA, SECOND_SET_LIST = 0x19CBEE, THIRD_SET_LIST = 0x19CBF6;
 
-// Operations only this boss's copy lists, and the one the shared set has
-// that this copy leaves to the engine.
-enum : uint32_t { OP_SPEED_TURN_RATE = 0x178B68, OP_TURNING = 0x178BBC, OP_MOVER = 0x1792EA };
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 constexpr uint32_t TURN_RATE = 96;  // s16 the heading's change a frame
 
 constexpr int16_t SEGMENTS_LOST_LIMIT = 18;
@@ -82,12 +79,12 @@ void turning(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
 
 bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
     switch (op) {
-    case OP_SPEED_TURN_RATE:
+    case SCRIPT_OP_SET_SPEED_TURN_RATE:
         wr16(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
         wr16(c, obj + TURN_RATE, rd16(c, entry + E_O2));
         return true;
-    case OP_TURNING: turning(c, r, obj, entry); return true;
-    case OP_MOVER: return false;
+    case SCRIPT_OP_TURNING: turning(c, r, obj, entry); return true;
+    case SCRIPT_OP_MOVER: return false;
     default: return BossOps_Shared(c, r, obj, op, entry, sounds);
     }
 }

@@ -33,13 +33,7 @@ constexpr int16_t ABOVE_ANCHOR = 9;  // pixels the waiting sortie keeps above th
 constexpr uint8_t ATK_SORTIE = 0x80;  // attack bit 0
 
 enum : uint32_t {
-    OP_SPEED = 0x178B20,
-    OP_WANDER = 0x178DB6,
-    OP_AIM_AND_MOVE = 0x178ECC,
-    OP_TURN_RANKED = 0x178F3E,
-    OP_HOME_FIXED = 0x179074,
 };
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
 bool sortie_called(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS) & ATK_SORTIE; }
@@ -95,16 +89,16 @@ void turn_ranked(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry
 
 bool out_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
     switch (op) {
-    case OP_SPEED: Obj_Script10_SetHeading(c, obj); return true;
-    case OP_WANDER: wander(c, r, obj, entry); return true;
-    case OP_AIM_AND_MOVE: SegBoss_AimAndMove(c, r, obj); return true;
-    case OP_TURN_RANKED: turn_ranked(c, r, obj, entry); return true;
+    case SCRIPT_OP_SET_SPEED: Obj_Script10_SetHeading(c, obj); return true;
+    case SCRIPT_OP_WANDER: wander(c, r, obj, entry); return true;
+    case SCRIPT_OP_TURN_TO_OBJECT: SegBoss_AimAndMove(c, r, obj); return true;
+    case SCRIPT_OP_TURN_RANKED: turn_ranked(c, r, obj, entry); return true;
     default: return false;
     }
 }
 
 bool return_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
-    if (op != OP_SPEED && op != OP_HOME_FIXED) return false;
+    if (op != SCRIPT_OP_SET_SPEED && op != SCRIPT_OP_HOME_FIXED) return false;
     return BossOps_Shared(c, r, obj, op, entry, sounds);
 }
 

@@ -70,18 +70,9 @@ constexpr uint32_t RANK_PER_KILL = 76895;
 constexpr int16_t FALL_OUT_Y = 300;
 
 enum : uint32_t {
-    OP_SPEED = 0x178B20,
-    OP_VELOCITY_Y = 0x178B2C,
-    OP_TARGET_PLAYER = 0x178BB4,
-    OP_TURN = 0x178C06,
-    OP_VELOCITY = 0x178CCE,
-    OP_AIM_AND_MOVE = 0x178ECC,
-    OP_HOME_TURNING = 0x178FCE,
-    OP_SOUND = 0x179276,
     OP_TARGET_AT_PLACE = 0x19DD5A,
     OP_PLACE = 0x19DD78,
 };
-constexpr uint32_t E_O2 = 8;
 
 // The fall's animation may be a list of type-13 records, which step the sprite.
 constexpr uint16_t ANIM_STEPPED = 13;
@@ -116,14 +107,14 @@ void place(native_ctx_t* c, uint32_t obj) {
 
 bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
     switch (op) {
-    case OP_SPEED:
-    case OP_TURN:
-    case OP_HOME_TURNING: return BossOps_Shared(c, r, obj, op, entry, sounds);
-    case OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
-    case OP_VELOCITY_Y: wr16(c, obj + VELOCITY_Y, rd16(c, entry + E_O2)); return true;
-    case OP_TARGET_PLAYER: wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER)); return true;
-    case OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
-    case OP_AIM_AND_MOVE: SegBoss_AimAndMove(c, r, obj); return true;
+    case SCRIPT_OP_SET_SPEED:
+    case SCRIPT_OP_TURN:
+    case SCRIPT_OP_HOME_TURNING: return BossOps_Shared(c, r, obj, op, entry, sounds);
+    case SCRIPT_OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
+    case SCRIPT_OP_SET_VELOCITY_Y: wr16(c, obj + VELOCITY_Y, rd16(c, entry + E_O2)); return true;
+    case SCRIPT_OP_TARGET_PLAYER: wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER)); return true;
+    case SCRIPT_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
+    case SCRIPT_OP_TURN_TO_OBJECT: SegBoss_AimAndMove(c, r, obj); return true;
     case OP_TARGET_AT_PLACE: target_at_place(c, obj); return true;
     case OP_PLACE: place(c, obj); return true;
     default: return false;

@@ -37,8 +37,6 @@ constexpr uint32_t GROUND_ANIM = 0x19F1F2, FALLING_ANIM = 0x19F226;  // type wor
 constexpr uint32_t PARTICLE_SCRIPT = 0x19F266;
 constexpr int16_t GROUND_Y = 209;
 constexpr uint16_t PARTICLE_ATTR = 110, PARTICLE_ATTR_FLIPPED = 366;  // colour 110, and with the X flip
-constexpr uint32_t OP_TURN = 0x178C06;
-constexpr uint32_t E_O1 = 6, E_O2 = 8;
 
 void spawn_particle(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t state) {
     r->d[0] = Obj_Spawn(c, obj, state, 9, 2, 0);
@@ -154,7 +152,7 @@ int Fn_19F1A2(native_ctx_t* c, native_regs_t* r) {
     // What the 68k's turning operation leaves in D1 before the engine takes
     // the frame: the move's y step.
     const uint32_t entry = rd32(c, obj + OBJ_SCRIPT);
-    if (rd32(c, entry) == OP_TURN) {
+    if (rd32(c, entry) == SCRIPT_OP_TURN) {
         const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + rd16(c, entry + E_O1) + 32) >> 6;
         const uint8_t angle = uint8_t((rd16(c, obj + OBJ_ANGLE) + rd16(c, entry + E_O2)) >> 8);
         r->d[1] = uint32_t(n * int16_t(rd16(c, ROM_SINE + 2 * uint32_t(angle))));

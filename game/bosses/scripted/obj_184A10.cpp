@@ -56,8 +56,7 @@ constexpr uint32_t SCRIPT_ENTRY = 0x185112, SCRIPT_FALL = 0x1856C4, SCRIPT_RISE 
 constexpr uint32_t SCRIPT_SECOND_FORM = 0x185890, SCRIPT_EXPLOSION = 0x17AF48;
 
 // Fight-pattern operations (12-byte entries).
-enum : uint32_t { FIGHT_OP_HOME = 0x185626, FIGHT_OP_PLACE = 0x1793C4, FIGHT_OP_VELOCITY = 0x178CCE };
-constexpr uint32_t E_A = 6, E_B = 8, E_C = 10;
+enum : uint32_t { FIGHT_OP_HOME = 0x185626 };
 
 // Body fields.
 constexpr uint32_t EFFECT = 12;        // u32 the object the current phase spawned
@@ -174,12 +173,12 @@ bool fight_step(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds*) {
         wr16(c, obj + OBJ_VELOCITY2, 0);
         wr16(c, obj + SCALE_VELOCITY, 0);
         return true;
-    case FIGHT_OP_PLACE:
-        wr32(c, obj + OBJ_WORLD_X, uint32_t(rd16(c, e + E_A)) << 16);
-        wr32(c, obj + OBJ_WORLD_Y, uint32_t(rd16(c, e + E_B)) << 16);
-        wr32(c, obj + SBO_SCALE, uint32_t(rd16(c, e + E_C)) << 8 | (rd32(c, obj + SBO_SCALE) & 0xFF));
+    case SCRIPT_OP_PLACE_SCALED:
+        wr32(c, obj + OBJ_WORLD_X, uint32_t(rd16(c, e + E_O1)) << 16);
+        wr32(c, obj + OBJ_WORLD_Y, uint32_t(rd16(c, e + E_O2)) << 16);
+        wr32(c, obj + SBO_SCALE, uint32_t(rd16(c, e + E_O3)) << 8 | (rd32(c, obj + SBO_SCALE) & 0xFF));
         return true;
-    case FIGHT_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
+    case SCRIPT_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
     default: return false;
     }
 }
@@ -187,7 +186,7 @@ bool fight_step(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds*) {
 // The scale follows its velocity, which each pattern entry's third operand
 // changes; below 0 it falls back to the low four bits it had.
 void scale(native_ctx_t* c, uint32_t obj) {
-    const uint16_t v = uint16_t(rd16(c, obj + SCALE_VELOCITY) + rd16(c, rd32(c, obj + OBJ_SCRIPT) + E_C));
+    const uint16_t v = uint16_t(rd16(c, obj + SCALE_VELOCITY) + rd16(c, rd32(c, obj + OBJ_SCRIPT) + E_O3));
     wr16(c, obj + SCALE_VELOCITY, v);
     const uint32_t old = rd32(c, obj + SBO_SCALE);
     const int32_t s = int32_t(old + uint32_t(int32_t(int16_t(v)) * 256));

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint32_t ENTRY = 10, E_FRAMES = 4, E_TARGET = 6;
-
 bool in(uint32_t a, uint32_t lo, uint32_t hi) { return a >= lo && a <= hi; }
 
 // Script reads of one call: a guarded read of memory the walker may not
@@ -45,7 +43,7 @@ struct Walk {
             wr16(c, obj + OBJ_LOOP_COUNT, uint16_t(k));
             jump = k != 0;
         }
-        enter(jump ? read.long_at(m + E_TARGET) : m + ENTRY);
+        enter(jump ? read.long_at(m + E_JUMP_TARGET) : m + SCRIPT_ENTRY10);
     }
     bool run(const ListStepCopy& copy, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
         if (!r || copy.op_return == 0) return copy.run(c, r, obj, op, entry, sounds);
@@ -76,7 +74,7 @@ void stack_below(native_ctx_t* c, uint32_t a7, std::initializer_list<uint32_t> l
 int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy, ScriptSounds* sounds) {
     Walk w{c, r, obj, {c, copy.reads}};
     uint32_t p = rd32(c, obj + OBJ_SCRIPT);
-    for (uint32_t n = 0; n < LIST_STEP_CAP; n++) {
+    for (uint32_t n = 0; n < SCRIPT_STEP_CAP; n++) {
         w.a1(p);
         const uint32_t op = w.read.long_at(p);
         if (op == 0) {
@@ -87,7 +85,7 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
         if (!w.run(copy, op, p, sounds)) {
             if (copy.unlisted == ListUnlisted::decline) return -1;
             // The engine starts again at this entry, whose address +68 holds.
-            if (copy.unlisted == ListUnlisted::hand_over) return script_walk_quiet(c, obj, ENTRY, sounds) < 0 ? -1 : 0;
+            if (copy.unlisted == ListUnlisted::hand_over) return script_walk_quiet(c, obj, SCRIPT_ENTRY10, sounds) < 0 ? -1 : 0;
         }
         // An operation may have started another script: the frames and the
         // next entry are those of the entry +68 now holds.
@@ -99,13 +97,13 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
             if (f != 1) return 0;
             // The last frame: the next entry waits for the next frame, but a
             // marker there (or anything not positive) is taken at once.
-            const uint32_t next = p + ENTRY;
+            const uint32_t next = p + SCRIPT_ENTRY10;
             if (int32_t(w.read.long_at(next)) > 0) w.enter(next);
             else w.marker(next);
             return 0;
         }
         // No frames, or the operation ended itself: the next entry runs now.
-        p += ENTRY;
+        p += SCRIPT_ENTRY10;
         wr32(c, obj + OBJ_SCRIPT, p);
         wr16(c, obj + OBJ_SCRIPT_TIMER, w.read.word_at(p + E_FRAMES));
     }
@@ -118,8 +116,8 @@ namespace {
 
 bool knows(ScriptStepOps ops, uint32_t op) {
     switch (ops) {
-    case ScriptStepOps::speed_steer: return op == 0x178B20 || op == 0x178E4A;
-    case ScriptStepOps::place_turn: return op == 0x178AC6 || op == 0x178B0E || op == 0x178C06;
+    case ScriptStepOps::speed_steer: return op == SCRIPT_OP_SET_SPEED || op == SCRIPT_OP_STEER_TO_OBJECT;
+    case ScriptStepOps::place_turn: return op == SCRIPT_OP_SET_POS || op == SCRIPT_OP_SET_SPEED_ANGLE || op == SCRIPT_OP_TURN;
     }
     return false;
 }
@@ -144,12 +142,12 @@ int Obj_178982(native_ctx_t* c, uint32_t obj, ScriptStepOps ops) {
 int Obj_178982_Check(native_ctx_t* c, uint32_t script, int16_t timer, ScriptStepOps ops) {
     // None of the operations changes the entry's frames, so the walk only
     // goes on past entries that have none; an end entry ends the frame.
-    for (uint32_t n = 0; n < LIST_STEP_CAP; n++) {
+    for (uint32_t n = 0; n < SCRIPT_STEP_CAP; n++) {
         const uint32_t op = rd32(c, script);
         if (op == 0) return 0;
         if (!knows(ops, op)) return -1;
         if (timer != 0) return 0;
-        script += ENTRY;
+        script += SCRIPT_ENTRY10;
         timer = int16_t(rd16(c, script + E_FRAMES));
     }
     return -1;

@@ -40,9 +40,6 @@ struct ListStepCopy {
     uint32_t op_return;  // return address stored below A7 while an operation runs; 0 for none
 };
 
-// Operations one call runs at most; a walk that would run more declines.
-inline constexpr uint32_t LIST_STEP_CAP = 256;
-
 // One frame of the script at +68 by `copy`: 0, or -1 to decline. With
 // register images, A1 ends as the walk leaves it (the entry, the operation's
 // address or what the operation set). Sound commands are held in `sounds`.

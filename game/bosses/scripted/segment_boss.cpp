@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t OP_AIM_AND_MOVE = 0x178ECC;
 constexpr uint32_t DIRECTION_ENTRY = 6;
 
 }  // namespace
@@ -30,7 +29,7 @@ int SegBoss_AnimTick(native_ctx_t* c, uint32_t obj) {
 
 void SegBoss_AimAndMove(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (int32_t(rd32(c, obj + OBJ_TARGET)) <= 0) return;
-    Obj_Script10_RunStep(c, obj, OP_AIM_AND_MOVE, nullptr);
+    Obj_Script10_RunStep(c, obj, SCRIPT_OP_TURN_TO_OBJECT, nullptr);
     // The move leaves the speed and heading it went by.
     const BossMove m = BossOps_MoveStep(c, obj);
     r->d[0] = m.x;

@@ -5,14 +5,11 @@
 // own displacement.
 #include <cstdint>
 
+#include "game/core/list_script.h"
 #include "native/vq_native.h"
 
-// The operations the carrier's walk knows; any other has no effect there.
-enum : uint32_t {
-    VC_OP_SET_TARGET = 0x178B7A,
-    VC_OP_STEER = 0x179074,
-    VC_OP_WANDER = 0x178E00,
-};
+// The carrier's walk knows SCRIPT_OP_SET_TARGET_POINT, SCRIPT_OP_HOME_FIXED
+// and SCRIPT_OP_WANDER_ABOUT; any other operation has no effect there.
 
 inline constexpr uint32_t VC_SCRIPT = 0x17AC56;  // the carrier's four-entry script
 

@@ -474,6 +474,9 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
         {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
         {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
+        {"a step short of half a turn", AIMING_ENTRY, true, 0x8100, 0x8500},
+        {"a step right of the aim", AIMING_ENTRY, true, 0x0100, 0xFD00},
+        {"a step left of the aim", AIMING_ENTRY, true, 0xFF00, 0x0300},
         {"no target", AIMING_ENTRY, false, 0x1000, 0x1000},
         {"another entry", QUIET_ENTRY, true, 0x1000, 0x1000},
     };
