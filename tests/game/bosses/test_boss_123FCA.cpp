@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
@@ -223,7 +224,7 @@ TEST_F(Boss123FCA, TheDefeatSendsTheMainObjectOffAndStartsASparkBurstAnd200Frame
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16));
     block().main_obj(MAIN).write(hm);
     ASSERT_TRUE(head(DEFEAT_START).done());
-    EXPECT_EQ(obj(MAIN).handler(), 0x11B34Eu);
+    EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
     EXPECT_EQ(args_of(3, 2, SPARK_BURST), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);
