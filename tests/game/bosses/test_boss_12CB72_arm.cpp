@@ -431,7 +431,8 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
     struct Case {
         uint16_t rank, frame;
         bool fires;
-    } cases[] = {{128, 8, true}, {128, 9, false}, {0, 12, true}, {0, 7, false}, {340, 7, true}};
+    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 4, true}, {128, 6, false},
+                 {0, 12, true},  {0, 7, false},   {340, 7, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));
         pool_all_free(hm);

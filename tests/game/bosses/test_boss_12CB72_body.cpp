@@ -324,9 +324,18 @@ TEST_F(Boss12CB72Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsThe
         for (int16_t z : {500, 400, 300, 200}) ms.push_back(Member{.kind = KIND_LEAD, .z3 = fix(z)});
         body(ms);
         hm.put32(member(k.moved) + M_Z3, uint32_t(fix(k.depth)));
+        // The other nodes change only their links: their heading and index stay.
+        const std::vector<uint32_t> nodes = {BOSS, member(0), member(1), member(2), member(3), drawer_of(4)};
+        std::vector<uint32_t> kept;
+        for (uint32_t n : nodes) kept.push_back(hm.ram32(n + 32));
         ASSERT_TRUE(tick(member(k.moved)).done());
         EXPECT_EQ(draw_list(), k.after);
         EXPECT_TRUE(draw_list_sound());
+        for (size_t j = 0; j < nodes.size(); j++) {
+            if (nodes[j] != member(k.moved)) {
+                EXPECT_EQ(hm.ram32(nodes[j] + 32), kept[j]) << hex(nodes[j]);
+            }
+        }
     }
 }
 
