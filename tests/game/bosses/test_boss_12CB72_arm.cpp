@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
     uint32_t host() const { return member(1); }
 
     Boss12CB72Arm() {
-        put_sound_commands(hm, {39, 59, 39 + 83, 59 + 83});
+        put_sound_commands(hm, {SOUND_FIRE, SOUND_VOLLEY, 39 + 83, 59 + 83});
         body({Member{.kind = KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);  // (100, 50) with fractions
         hm.put32(host() + 24, 0x00325678);

@@ -3,6 +3,7 @@
 // ending, the stretched neck, and the drawer.
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -78,7 +79,7 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
     EXPECT_EQ(block().anchor_x(), 0x00871234);
     EXPECT_EQ(block().anchor_y(), int32_t(0xFFF0ABCD));
     EXPECT_EQ(obj(BOSS).colour(), 16);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HIT});
     r = tick(BOSS);
     EXPECT_EQ(obj(BOSS).colour(), 9);
     EXPECT_TRUE(played(r).empty());
@@ -93,7 +94,7 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
     r = tick(BOSS);
     EXPECT_EQ(obj(BOSS).colour(), 16);
     EXPECT_EQ(obj(BOSS).hit_by(), 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HIT});
 
     for (uint8_t bit : {DYING, LEFT}) {
         obj_set_free(hm, 3, 1, false);
