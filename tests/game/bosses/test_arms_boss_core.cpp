@@ -5,6 +5,7 @@
 // list-script copy, and the burst itself.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "native/tq_game_ram.h"
@@ -651,7 +652,7 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         ASSERT_TRUE(r.done());
         for (uint32_t i = 0; i < 8; i++) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(obj(obj_addr(5, i)).handler(), 0x17A1DEu);
+            EXPECT_EQ(obj(obj_addr(5, i)).handler(), STATE_FLUNG_DEBRIS);
             EXPECT_EQ(obj(obj_addr(5, i)).param(), params[i]);
             EXPECT_EQ(obj(obj_addr(5, i)).parent(), b);
         }

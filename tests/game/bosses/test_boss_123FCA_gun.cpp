@@ -21,11 +21,12 @@ protected:
 };
 
 TEST_F(ModePart, TheStartClearsTheModeAndTheCounter) {
-    put_obj(hm, 3, 2, GameObj{}.handler(MODE_START).parent(HEAD).timer(77).player_index(5));
+    put_obj(hm, 3, 2, GameObj{}.handler(MODE_START).parent(HEAD).timer(77).player_index(5).aux(0x3C));
     block().mode(3).write(hm);
     ASSERT_TRUE(call_obj_row(MODE_START, PART, RegsAfter::kept).done());
     EXPECT_EQ(block().mode(), 0);
     EXPECT_EQ(obj(PART).player_index(), 0);
+    EXPECT_EQ(obj(PART).aux(), 0x3C) << "a byte is cleared";
     EXPECT_EQ(obj(PART).timer(), 0);
     EXPECT_EQ(obj(PART).handler(), MODE);
 }

@@ -384,6 +384,16 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         EXPECT_EQ(obj(P).colour(), 0x33);
         EXPECT_EQ(obj(P).pixel_x(), 130);
     }
+    // While the boss can be hit it joins both lists.
+    for (const uint8_t no_hit : {0, 0xFF}) {
+        part(CANNON, 0x1258E0);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        block().cmd0(0).no_hit(no_hit).write(hm);
+        ASSERT_TRUE(tick(CANNON).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+    }
     // A frame it cannot draw declines before any shot; the end of the parts frees it.
     put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
     put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME + 0x80}, {-1, 0}});
@@ -514,6 +524,19 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     EXPECT_EQ(obj(S).handler(), SEED_FLIGHT);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_FALSE(drawn_sprites(hm).empty());
+    EXPECT_EQ(obj(S).colour(), obj(S).base_colour()) << "not hit";
+
+    // A hit shows colour 6, then 8 and the hit is over.
+    seed(100, 100, 5);
+    hm.put8(S + 79, 0x21);
+    hm.put8(S + 53, 1);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 6);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 8);
+    EXPECT_EQ(obj(S).hit_by(), 0);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 0x21);
 
     hm.put32(RAM_TARGET_PLAYER, 0);  // the fan turns round 128: m = 0x9380
     seed(100, 100, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
@@ -239,7 +240,7 @@ TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Fram
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16).zoom_y(0x3C));
     ASSERT_TRUE(head(DEFEAT_START).done());
     EXPECT_EQ(obj(HEAD).zoom_y(), 0x3C) << "only the colour byte beside it is cleared";
-    EXPECT_EQ(obj(MAIN).handler(), 0x11B34Eu);
+    EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
     EXPECT_EQ(args_of(3, 2, SPARK_SHOWER), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);

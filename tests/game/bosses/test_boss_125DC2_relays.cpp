@@ -381,6 +381,17 @@ TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) 
     EXPECT_EQ(at(buds.at(0)).parent(), P);
     EXPECT_EQ(at(P).colour(), 16) << "the head's colour";
 
+    // Two flashes in turn, colours 0x40 and 0x42 and then 6 and 8: a hit ends
+    // at 0x40 in the first and is passed on through 6 by the first.
+    for (const auto& [colour, hit_after] : {std::pair{uint8_t(0x40), uint8_t(0)}, std::pair{uint8_t(6), uint8_t(1)}}) {
+        part(CLAW, CLAW_LIST);
+        hm.put8(P + 53, 1);
+        hm.put8(P + 29, colour);
+        new_frame();
+        ASSERT_TRUE(tick(CLAW, P).done());
+        EXPECT_EQ(at(P).hit_by(), hit_after) << int(colour);
+    }
+
     block().no_hit(0xFF).write(hm);
     part(CLAW, CLAW_LIST);
     new_frame();

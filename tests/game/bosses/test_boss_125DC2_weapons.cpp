@@ -360,6 +360,20 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     EXPECT_EQ(d.box_bottom(), 14);
     EXPECT_EQ(d.handler(), DRONE_WAIT) << "its own wait sees the score next frame";
     for (const auto& f : life.frames) EXPECT_EQ(f.after.frame(), DRONE_FRAME);
+
+    // Each launch frame it joins both lists, whether or not the boss can be
+    // hit, and flashes 6 then 8 when hit.
+    block().no_hit(0xFF).write(hm);
+    in_state(BUD, k);
+    hm.put16(W + 66, 0);
+    hm.put8(W + 53, 2);
+    for (const uint8_t colour : {6, 8, 0x13}) {
+        new_frame();
+        ASSERT_TRUE(tick(BUD, W).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{W});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{W});
+        EXPECT_EQ(at(W).colour(), colour);
+    }
 }
 
 TEST_F(ClawDrone, TheBudInTheVortexPaysEveryFrameWhereverItIs) {

@@ -3,6 +3,7 @@
 // ending, the stretched neck, and the drawer.
 #include <vector>
 
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
@@ -624,7 +625,7 @@ TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_EQ(m(0).parent(), member(0));
     EXPECT_EQ(m(0).param(), 0x1B5400u) << "debris of kind 4";
-    EXPECT_EQ(m(0).handler(), 0x13E5B2u);
+    EXPECT_EQ(m(0).handler(), OBJ_STATE_FRAGMENT_TICK);
     EXPECT_FALSE(obj_is_free(hm, 3, 2));
 
     body({Member{.kind = KIND_LEAD}});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/player_shot.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
     }
     // A player shot that hit `elem`.
     void shot_hits(uint32_t elem, uint8_t kind, int32_t vx) {
-        put_obj(hm, 0, 3, GameObj{}.handler(0x0C9C6A).player_index(kind).flip(0x02));
+        put_obj(hm, 0, 3, GameObj{}.handler(OBJ_STATE_PLAYER_SHOT).player_index(kind).flip(0x02));
         hm.put32(SHOT + 72, uint32_t(vx));
         hm.put32(SHOT + 76, 0x11112222);
         hm.put32(elem + 54, SHOT);

@@ -339,8 +339,12 @@ TEST_F(ChainJointGun, TheLengthOffsetStretchesTheLinkAndPlacesTheGun) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.offset);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         hm.put16(ARM_LENGTH_OFFSET, k.offset);
         ASSERT_TRUE(step(GUN_OBJ).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GUN_OBJ}) << "the boss can be hit";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN_OBJ});
         EXPECT_EQ(hm.ram16(LINK + LENGTH), k.link_length);
         EXPECT_EQ(hm.ram16(GUN_OBJ + LENGTH), k.gun_length);
         const int16_t v = int16_t(k.gun_length);

@@ -353,6 +353,17 @@ TEST_F(HoverParts, TheCannonShowsItsFiringFrameWithCmd0Bit6AndRaisesBit7WhileItS
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj(P).handler(), CANNON);
     }
+
+    // It joins both lists while the boss can be hit and it has a box.
+    for (const uint8_t no_hit : {0, 0xFF}) {
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        part(CANNON, started().param(0x1D5000).move_count(300).colour(0).box_left(-4).box_right(20));
+        block().cmd0(0).no_hit(no_hit).write(hm);
+        ASSERT_TRUE(run(CANNON).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+    }
 }
 
 TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {

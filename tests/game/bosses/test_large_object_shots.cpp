@@ -469,7 +469,11 @@ TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
         SCOPED_TRACE(int(k.heading));
         drone(k.heading);
         seed(s);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run(DRONE).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{O}) << "a target and a hazard";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{O});
         EXPECT_EQ(o().angle() & 0xFF, k.after);
         EXPECT_EQ(o().x(), fix(150) + 4 * int32_t(sin_entry(uint8_t(k.after + 64))));
         EXPECT_EQ(o().y(), fix(120) + 4 * int32_t(sin_entry(k.after)));

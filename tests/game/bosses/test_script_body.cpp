@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/objects/enemy_bullet.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
             continue;
         }
         // Pulled in and drawn again by the vortex, whose draw leaves the registers.
-        EXPECT_EQ(obj(O).handler(), 0x0CBC78u);
+        EXPECT_EQ(obj(O).handler(), COLL_STATE_VORTEX);
         EXPECT_EQ(drawn_sprites(hm).size(), 2u);
         EXPECT_TRUE(same_regs(r.regs, drew_tile(obj(O).pixel_x(), 2)));
     }
@@ -176,7 +177,7 @@ TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
         place(enemy(x, y).zoom_x(0x40).zoom_y(0x20));
         const RowResult r = run();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(O).handler(), 0x0CBC88u);
+        EXPECT_EQ(obj(O).handler(), COLL_STATE_VORTEX_END);
         // The zoomed centre of the 1 x 1 frame: (256 - zoom) / 32 pixels on.
         const int16_t u = int16_t(x - 8 + (256 - 0x40) / 32 - 160), t = int16_t(y - 8 + (256 - 0x20) / 32 - 116);
         const uint32_t root = Obj_DistRoot(&ctx, u, t);
@@ -502,7 +503,7 @@ TEST_F(Body, TheZoomOutStepDrawsSmallerUntilAZoomReaches240) {
                 EXPECT_TRUE(same_regs(r.regs, want));
             } else {
                 EXPECT_EQ(obj(O).zoom_x(), 0x20);
-                EXPECT_EQ(obj(O).handler(), 0x17C700u);
+                EXPECT_EQ(obj(O).handler(), OBJ_STATE_SHRINK_EXIT);
                 EXPECT_TRUE(same_regs(r.regs, drew_tile(obj(O).pixel_x())));
             }
         }

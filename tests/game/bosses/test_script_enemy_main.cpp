@@ -3,6 +3,7 @@
 // and per-frame routines do, how the vortex takes them, and where they decline.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -473,6 +474,9 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
         {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
         {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
+        {"a step short of half a turn", AIMING_ENTRY, true, 0x8100, 0x8500},
+        {"a step right of the aim", AIMING_ENTRY, true, 0x0100, 0xFD00},
+        {"a step left of the aim", AIMING_ENTRY, true, 0xFF00, 0x0300},
         {"no target", AIMING_ENTRY, false, 0x1000, 0x1000},
         {"another entry", QUIET_ENTRY, true, 0x1000, 0x1000},
     };
@@ -653,7 +657,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         switch (k.outcome) {
         case Case::alive: EXPECT_EQ(obj(E).handler(), FIRE_ONCE); break;
         case Case::piece:
-            EXPECT_EQ(obj(E).handler(), 0x179C26u);
+            EXPECT_EQ(obj(E).handler(), STATE_PIECE_STILL);
             EXPECT_EQ(hazards(), 0u);
             break;
         case Case::freed: EXPECT_TRUE(e_free()); break;

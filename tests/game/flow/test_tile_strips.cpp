@@ -11,6 +11,7 @@
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/flow/register_state_test.h"
 #include "tests/support/game_views.h"
 
@@ -389,10 +390,10 @@ TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
     EXPECT_EQ(rec().pixel_x(), 300);
     EXPECT_EQ(rec().pixel_y(), 128);
     const GameObj first = GameObj::at(hm, obj_addr(5, 30)), second = GameObj::at(hm, obj_addr(6, 2));
-    EXPECT_EQ(first.handler(), 0x13E4EEu);
+    EXPECT_EQ(first.handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(first.param(), 0x10C00005u);
     EXPECT_EQ(first.parent(), obj);
-    EXPECT_EQ(second.handler(), 0x13E4EEu);
+    EXPECT_EQ(second.handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(second.param(), 0x10400005u);
     EXPECT_EQ(rec().handler(), 0x15BB78u);
     want.d[0] = 0xFFFFFFFF;  // the third found no room

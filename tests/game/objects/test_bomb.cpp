@@ -158,7 +158,7 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
 
     // The start's sound comes from the alternative set as well.
     put_sound_commands(hm, {107});
-    put_obj(hm, 1, 0, rec().handler(0x0CAEBA));
+    put_obj(hm, 1, 0, rec().handler(OBJ_STATE_BOMB));
     const RowResult start = run_obj(0x0CAEBA, ctl);
     ASSERT_TRUE(start.done());
     EXPECT_EQ(played(start), std::vector<uint8_t>{107});

@@ -1,6 +1,7 @@
 // Player missiles through their rows: launch steering and allowance, the
 // flight to the screen edge, the blast and spark ends, and boss hit marks.
 #include "game/core/boss_blocks.h"
+#include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0C9D7E.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_init.h"
 #include "game/core/rng.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/rom_tables.h"
 
@@ -457,10 +459,10 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
         if (!k.marked) continue;
         EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 4 * k.count), k.cell);
         const GameObj follower = GameObj::at(hm, obj_addr(3, 0));
-        EXPECT_EQ(follower.handler(), 0x118242u);
+        EXPECT_EQ(follower.handler(), OBJ_STATE_FOLLOWER);
         EXPECT_EQ(follower.param(), uint32_t(uint16_t(k.x - 200)) << 16 | uint16_t(k.y - 100));
         const GameObj frag = GameObj::at(hm, obj_addr(5, 0));
-        EXPECT_EQ(frag.handler(), 0x13E4EEu);
+        EXPECT_EQ(frag.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(frag.param(), uint32_t(40) << 24 | uint32_t(24) << 16 | 2);
         obj_set_free(hm, 3, 0, true);
         obj_set_free(hm, 5, 0, true);
@@ -471,8 +473,8 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
     fill_group(hm, 5);
     ASSERT_TRUE(hit(200 + 40, 100).done());
     EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 1);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), 0x118242u);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), 0x13E4EEu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), OBJ_STATE_FOLLOWER);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_TRUE(obj_is_free(hm, 7, 0));
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/gfx.h"
 #include "game/core/palette.h"
 #include "game/core/settings.h"
+#include "game/objects/obj_0CABAC.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -95,7 +96,7 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).parent(), SCENE_PARENT);
         for (uint32_t j = 1; j <= 4; j++) {
             const GameObj pod = GameObj::at(hm, obj_addr(7, j));
-            EXPECT_EQ(pod.handler(), 0x0CABACu);
+            EXPECT_EQ(pod.handler(), OBJ_STATE_POD);
             EXPECT_EQ(pod.parent(), PLAYER_RECS[(j - 1) / 2]);
             EXPECT_EQ(pod.param(), j % 2 ? 0x0000FFF4u : 27u);
         }
@@ -157,7 +158,7 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
     ASSERT_TRUE(setup(2).done());
     EXPECT_EQ(GameObj::at(hm, obj_addr(8, 0)).handler(), COMPANION_START);
     for (uint32_t j = 1; j <= 4; j++) {
-        EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).handler(), 0x0CABACu);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).handler(), OBJ_STATE_POD);
         EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).parent(), PLAYER_RECS[(j - 1) / 2]);
     }
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
