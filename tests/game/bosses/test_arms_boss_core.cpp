@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
@@ -622,7 +623,7 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
     EXPECT_EQ(obj(obj_addr(0, 1)).param(), 0u);
     EXPECT_EQ(obj(obj_addr(0, 1)).parent(), O);
     EXPECT_EQ(hm.ram16(ARM_SCRIPT_PICK), 2);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(attack_bits(), bit(10) | bit(3));
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -49,7 +50,7 @@ class Boss125DC2 : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Boss125DC2() {
-        put_sound_commands(hm, {19, 102, 21, 104, 28, 111});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH));
         put_obj(hm, 3, 1, GameObj{}.handler(0x1261FE).parent(HEAD));
         block().main_obj(MAIN).write(hm);
@@ -403,7 +404,7 @@ TEST_F(Boss125DC2, TheRiseBrakesFromForty54FramesAlongHeading208AndOnlyThenMakes
             continue;
         }
         EXPECT_EQ(block().no_hit(), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
         EXPECT_EQ(hm.ram16(MAIN + SPEED88), 0);
         EXPECT_EQ(hm.ram16(MAIN + SPEED88 + 2), beside_speed) << "the speed is a word";
         EXPECT_EQ(target_x(), 304);
@@ -566,7 +567,7 @@ TEST_F(Boss125DC2, ThePhaseSoundsTakeTheAlternativeSet) {
         hm.put8(RAM_SND_ALT, 0x80);
         const RowResult r = main(state);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -62,7 +63,7 @@ protected:
     KindStarts() {
         put_tile_frame(hm, F1, 0x301);
         put_grid_frame(hm, GRID, 3, 2, 0x310);
-        put_sound_commands(hm, {17, 26, 42, 60, 17 + 83, 26 + 83, 42 + 83, 60 + 83});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_WRECK, SOUND_BEAM, SOUND_DROP, 17 + 83, 26 + 83, 42 + 83, 60 + 83});
         const int16_t bounds[4] = {-16, 335, -24, 250};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
         put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
@@ -572,14 +573,14 @@ TEST_F(KindStarts, TheSoundOfTheTrailStartPlaysEvenWhenItLandsOutside) {
     RowResult r = run(0x1812FE);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 9, 3));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{42});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM});
     EXPECT_EQ(uint16_t(r.regs.d[0]), 400);
 
     hm.poke_rom16(0x18140E, 13);
     place(enemy(0x1812FE).param(0));
     r = run(0x1812FE);  // outside: the animation is never reached
     EXPECT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{42});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM});
     put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
     place(enemy(0x1812FE).param(0));
     r = run(0x1812FE);

@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -34,7 +35,7 @@ protected:
         ListScript(hm, WAIT_SCRIPT).op(0x17921A, ListScript::FOREVER);
         ListScript(hm, SOUND_SCRIPT).op(0x179276, ListScript::FOREVER, 77, 0xFFFF);
         ListScript(hm, BAD_SCRIPT).op(0x1C9999, ListScript::FOREVER);
-        put_sound_commands(hm, {17, 53, 77});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_DESTROYED, 77});
         rom_roots(hm);
         const int16_t bounds[4] = {0, 320, -10, 240};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
@@ -293,7 +294,7 @@ TEST_F(Body, TheExplosionSoundGoesFirstAndNeverBeforeADecline) {
     r = run();
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED});
     EXPECT_TRUE(same_regs(r.regs, kept()));
 }
 
@@ -392,7 +393,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     hm.put8(O + 6, 1);
     RowResult r = run();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{17});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH});
     EXPECT_EQ(obj(O).param(), 0x182EB2u);
     EXPECT_EQ(obj(O).script(), 0x1831E2u);
     EXPECT_EQ(obj(O).script_timer(), 40);

@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -471,7 +472,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
     const RowResult r = run_obj(PART, O);
     ASSERT_TRUE(r.done());
     const GameObj p = obj(O);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
     EXPECT_EQ(score(0), 1000u + 30000);
     EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
     EXPECT_EQ(p.handler(), WRECK);

@@ -6,6 +6,7 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ protected:
         for (uint32_t s = 0; s < 3; s++)
             for (int16_t i = 0; i < SET_SIZES[s]; i++) hm.poke_rom16(LISTS[s] + 2 * uint32_t(i), LIST_WORDS[s][i]);
         ListScript(hm, DEFEAT_SCRIPT).op(WAIT, ListScript::FOREVER);
-        put_sound_commands(hm, {37, 22});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
     }
 
     // The controller in `phase`, started, walking SCRIPT (a hold unless a

@@ -6,6 +6,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -62,7 +63,7 @@ protected:
         rom_item_colours(hm);
         rom_depth_scale(hm);
         put_tile_frame(hm, TILE, 0x0101);
-        put_sound_commands(hm, {50});
+        put_sound_commands(hm, {SOUND_FLASH});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});

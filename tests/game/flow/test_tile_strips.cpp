@@ -5,6 +5,7 @@
 // burst.
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/fn_14740C.h"
 
@@ -376,7 +377,7 @@ TEST_F(BgObjects, ZoomShearFieldsAndRowsForOneStep) {
 // ---- effect burst ---------------------------------------------------------------------------------
 
 TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
-    put_sound_commands(hm, {22});
+    put_sound_commands(hm, {SOUND_EXPLOSION});
     // Groups 5 and 6 full but for two records.
     for (uint32_t g : {5u, 6u})
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);

@@ -1,6 +1,7 @@
 // Player missiles through their rows: launch steering and allowance, the
 // flight to the screen edge, the blast and spark ends, and boss hit marks.
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0C9D7E.h"
 
@@ -56,7 +57,7 @@ protected:
             hm.poke_rom16(0x0C9E88 + 4 * d, uint16_t(-(int)(64 + 16 * d)));
         }
         rom_bytes(hm, 0x0CA2EC, 32, [](uint32_t i) { return uint8_t(i % 4 == 0 ? -(int)(i / 4) - 1 : i % 4 == 1 ? 20 + i : i % 4 == 2 ? 0xC0 + i : 0); });
-        put_sound_commands(hm, {51, 134});
+        put_sound_commands(hm, {SOUND_SMALL_BURST, SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
         put_coll_list(hm, COLL_SHOTS, {});
         put_coll_list(hm, COLL_TARGETS, {});
         put_ship(12, 0);
@@ -494,7 +495,7 @@ TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
 
     hm.put32(OBJ_FREE_BITS + 12, 0x7FFFFFFF);
     r = hit(200 + 40, 100);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{134});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
     EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 2);
 }
 
