@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
+#include "game/objects/player_shot.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -66,7 +68,7 @@ protected:
     }
     // A player shot that hit `elem`.
     void shot_hits(uint32_t elem, uint8_t kind, int32_t vx) {
-        put_obj(hm, 0, 3, GameObj{}.handler(0x0C9C6A).player_index(kind).flip(0x02));
+        put_obj(hm, 0, 3, GameObj{}.handler(OBJ_STATE_PLAYER_SHOT).player_index(kind).flip(0x02));
         hm.put32(SHOT + 72, uint32_t(vx));
         hm.put32(SHOT + 76, 0x11112222);
         hm.put32(elem + 54, SHOT);
@@ -307,7 +309,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         for (const uint32_t row : {LINK, TIP, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
-            put_sound_commands(hm, {15, 98});
+            put_sound_commands(hm, {SOUND_DEFLECT, SOUND_DEFLECT + SOUND_ALT_SHIFT});
             const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
             hm.put8(RAM_SND_ALT, alt);
             const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);

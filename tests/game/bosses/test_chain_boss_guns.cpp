@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -389,7 +390,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         EXPECT_EQ(s16(GUN_OBJ + 58), 2);
         EXPECT_EQ(obj(GUN_OBJ).frame(), FRAME_AT_2);
         EXPECT_EQ(obj(GUN_OBJ).anim_timer(), 1) << "restarted, then shown once";
-        EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY});
     }
     // rank 5 of 384 x 30: p = 0 fires every frame
     hm.put16(RAM_RANK_WORD, 383);
@@ -423,7 +424,7 @@ TEST_F(ChainJointGun, TheRecoilSoundPlaysOnTheTenthFrameOfTheSecondStep) {
     hm.put16(GUN_OBJ + 58, 2);
     const RowResult r = step(GUN_OBJ);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{142});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT});
 }
 
 // The jaw's, the turret's and a joint gun's shots spill into the second of

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(ChainOrbs, AnOrbBouncesOffTheFirstOverlappingLinkOnlyAndCoolsDown) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(o).angle(), 0x0080) << "off the link at 0x50: 2 x 0x50 - 0x20";
     EXPECT_EQ(obj(o).timer_byte(), 8);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{98}) << "sound 15 in the other set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DEFLECT + SOUND_ALT_SHIFT}) << "sound 15 in the other set";
     hm.put8(RAM_SND_ALT, 0);
     // The next eight frames count the cool-down down without a test.
     for (int f = 0; f < 8; f++) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -296,7 +297,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
         const RowResult r = run(obj(so).handler(), so);
         ASSERT_TRUE(r.done());
         if (!played(r).empty()) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{43});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_AIM});
             sounds.push_back(f);
         }
     }
@@ -307,7 +308,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run(SOUND_IDLE, so);
     ASSERT_TRUE(alt.done());
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{126});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT});
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     ASSERT_TRUE(run(SOUND_IDLE, so).done());

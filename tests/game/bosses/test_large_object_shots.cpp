@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         for (uint32_t f : {GRENADE_FRAME, PARTICLE_FRAME, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
         hm.poke_rom32(EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
-        put_sound_commands(hm, {61, 144, 53, 136});
+        put_sound_commands(hm, {SOUND_ENGINE, SOUND_ENGINE + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         hm.put16(RAM_VORTEX_RADIUS, 40);
         put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).parent(HEAD).x(fix(200) + 0x1234).y(fix(120) + 0x10));

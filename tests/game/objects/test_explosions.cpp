@@ -246,7 +246,7 @@ TEST_F(Effects, AnOversizedFirstFrameDeclinesBeforeTheSound) {
 
     // The impact burst sounds after its draw: that draw declines first.
     entry(IMPACT_TABLE_BURST, 8, 0x0505, GRID + 0x100, 0xF5000005);
-    put_obj(hm, 3, 2, GameObj().handler(0x0DBF16).parent(parent));
+    put_obj(hm, 3, 2, GameObj().handler(IMPACT_TARGET).parent(parent));
     EXPECT_TRUE(declined_clean(call_obj(0x0DBF16)));
 }
 
@@ -482,7 +482,7 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
 TEST_F(Effects, ABulletsBurstKeepsMovingAtTheBulletsSpeed) {
     entry(IMPACT_TABLE_SMALL, 5, 0x0404, frame_rec(4), 0);
     put_obj(hm, 9, 5, GameObj().x(0x00300000).y(0x00200000).world_x(int32_t(0xFFFE0000)));
-    put_obj(hm, 3, 2, GameObj().handler(0x0DBDA2).parent(parent));
+    put_obj(hm, 3, 2, GameObj().handler(IMPACT_SMALL).parent(parent));
     ASSERT_TRUE(call_obj(0x0DBDA2).done());
     Obj_Free(&ctx, parent);  // the parent may go; the burst no longer reads it
     int32_t x = rec().x();
