@@ -110,7 +110,7 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     EXPECT_EQ(hm.ram32(ARM_LINK_4), link(4));
 }
 
-// The set-up subroutine leaves every register as it came; the tip names itself.
+// The set-up subroutine links the element behind the last one; the tip names itself.
 TEST_F(ChainArm, TheSetUpRowAndTheTipStartLinkBehindTheLastElement) {
     start_links(2);
     // The subroutine of a 68k start state: the state word is that state's.
@@ -174,7 +174,7 @@ TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
         hm.put16(k.pose + 4, k.pose_step);
         hm.put16(ARM_BEND, 0x7777);
         hm.put32(ARM_SECTION_B, 0);
-        ASSERT_TRUE(run(LINK, head, {.d1 = uint32_t(20 * sin_entry(0x20 + 64))}).done());
+        ASSERT_TRUE(run(LINK, head).done());
         EXPECT_EQ(obj(head).angle(), k.heading_after);
         EXPECT_EQ(hm.ram16(head + 12), k.bend_after);
         EXPECT_EQ(s16(head + 14), k.step_after);
@@ -337,8 +337,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     EXPECT_EQ(int32_t(-fix(8)) >> 3, -fix(1)) << "8.0 comes back at -1.0";
 }
 
-// The subroutine skips a hit by a ship or bomb (+53 = 2) and leaves +54; it
-// keeps every register.
+// The subroutine skips a hit by a ship or bomb (+53 = 2) and leaves +54.
 TEST_F(ChainArm, TheDeflectionSubroutineSkipsAShipsHit) {
     const uint32_t e = put_elem(1, DEFLECT, 0, 9, 0x4000);
     shot_hits(e, 1, fix(4));

@@ -189,9 +189,7 @@ TEST_F(ChainGrabBeam, TheStartFramePlaysTheBeamSoundAndRunsTheFirstFrame) {
     head_at(0, 50);
     const uint32_t b = put_obj(hm, 5, 1, GameObj{}.handler(BEAM_START).parent(TIP_OBJ).timer(77).speed(5).flip(3)
                                              .zoom_x(9).hp(5).attack(6).coll_flags(2).anim_list(0x00120000).anim_timer(4));
-    // The beam's angle routine leaves the pull's angle in D0's low word.
-    const uint32_t d0 = (entry_regs().d[0] & 0xFFFF0000) | angle_of(PULL_X, PULL_Y - 50);
-    const RowResult r = run(BEAM_START, b, {.d0 = d0});
+    const RowResult r = run(BEAM_START, b);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM_LOOP});
     const GameObj o = obj(b);

@@ -100,7 +100,7 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         hm.put16(LINK + 32, uint16_t(k.heading << 8));
         hm.put32(ARM_BEND, 0);
         hm.put16(jaw + 58, 2);
-        const RowResult r = run(JAW, jaw, {.d1 = uint32_t(192 * sin_entry(uint8_t(k.m + 64)))});
+        const RowResult r = run(JAW, jaw);
         ASSERT_TRUE(r.done());
         const GameObj j = obj(jaw);
         EXPECT_EQ(j.angle(), uint16_t(k.heading << 8));
@@ -580,8 +580,7 @@ protected:
 // hurts the player and is drawn; it marks its parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
     const uint32_t s = shard(-30, 20, 0x004B);
-    const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x4B + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
-                                       .d1 = entry_regs().d[1] & 0xFFFF0000, .a1 = SPRITE_FIRST + 16});
+    const RowResult r = run(SHARD, s);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(s + 68), uint32_t(fix(-30) + 3 * sin_entry(0x4B + 64)));
     EXPECT_EQ(hm.ram32(s + 72), uint32_t(fix(20) + 3 * sin_entry(0x4B)));

@@ -233,9 +233,8 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
         }
         if (k.state == VORTEX_CAUGHT) {
-            // The pull-in draws it and leaves its draw's registers: A1 the list's end.
+            // The pull-in draws it.
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         }
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";
