@@ -10,6 +10,7 @@
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -69,7 +70,7 @@ protected:
         }
         put_anim_list(hm, BLOCK_B + 4, {{2, RECS_B}, {2, RECS_B + 8}, {-1, 0}});
 
-        put_sound_commands(hm, {22, 105});
+        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_EXPLOSION + SOUND_ALT_SHIFT});
         hm.put8(RAM_PIECES_LEFT_A, 3);
         hm.put8(RAM_PIECES_LEFT_B, 2);
         hm.put32(RAM_RANK_AUX, 1000);
@@ -515,7 +516,7 @@ TEST_F(Armour, ADestroyedKindBPieceShowsItsWreckFrameAndItsDebrisTakesThatFrames
     EXPECT_EQ(score(1), before + 900);
     EXPECT_EQ(p().frame(), WRECK_B_FRAME);
     EXPECT_EQ(p().colour(), 0x44);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{105}) << "sound 22 in the other set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}) << "sound 22 in the other set";
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), 2u << 19 | 3u << 27 | 3u);

@@ -10,6 +10,7 @@
 #include "game/core/input.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
             if (escapes) {
-                EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
                 EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
                 EXPECT_EQ(obj(MAIN).timer(), 60);
                 EXPECT_EQ(hm.ram16(MAIN + 58), 205);

@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/flow/flow_ram.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
@@ -220,7 +221,7 @@ TEST_F(Boss121AC0Scene, IdleAtRestTheScenePushesTheAnchorOnCmd0Bit5) {
             EXPECT_TRUE(writes_only(r, {}));
             continue;
         }
-        EXPECT_EQ(played(r), std::vector<uint8_t>{101}) << "sound 18 in the other set";
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMOKE + SOUND_ALT_SHIFT}) << "sound 18 in the other set";
         EXPECT_EQ(hm.ram32(HW_PF3), 0u);
         EXPECT_EQ(hm.ram32(0x612088), 0u);
         EXPECT_EQ(hm.ram32(0x61208C), 0x77777777u) << "the clear is the blank block's 2 x 3";

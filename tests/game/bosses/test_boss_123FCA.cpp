@@ -4,9 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_11800C.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -26,7 +28,7 @@ class Boss123FCA : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Boss123FCA() {
-        put_sound_commands(hm, {19, 102, 20, 103, 28, 111, 53, 136});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 1, GameObj{}.handler(FLY_LEFT).parent(HEAD));
     }
     RowResult head(uint32_t row) { return call_obj_row(row, HEAD, RegsAfter::kept); }
@@ -177,7 +179,8 @@ TEST_F(Boss123FCA, TheHeadSmokesAtSixtyHitPointsAndEndsAtZeroOrAfter14400FramesI
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        put_obj(hm, 3, 0, GameObj{}.handler(HEAD_MAIN).colour(3).base_colour(3).hit_by(0));
+        // The start's address still in the record: the watch writes its own.
+        put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(3).base_colour(3).hit_by(0));
         hm.put16(RAM_ZONE_TIMER, k.zone_timer);
         hm.put8(RAM_SYS_FLAGS, 0x21);
         block().hp(k.hp).damaged(k.damaged).no_hit(0).write(hm);
@@ -222,7 +225,7 @@ TEST_F(Boss123FCA, TheDefeatSendsTheMainObjectOffAndStartsASparkBurstAnd200Frame
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16));
     block().main_obj(MAIN).write(hm);
     ASSERT_TRUE(head(DEFEAT_START).done());
-    EXPECT_EQ(obj(MAIN).handler(), 0x11B34Eu);
+    EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
     EXPECT_EQ(args_of(3, 2, SPARK_BURST), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);
@@ -308,10 +311,11 @@ TEST_F(Boss123FCA, TheLastDefeatFrameEndsThePartsAndTheSceneAndBlanksLineRamOnly
 
 TEST_F(Boss123FCA, TheControllerStartsTheAnchorAboveTheScreenAndLaunchesAMine) {
     put_obj(hm, 3, 1, GameObj{}.handler(CONTROLLER).parent(HEAD));
+    block().anchor_x(fix(77) + 0x1234).write(hm);
     const uint32_t seed = 0x0BADF00D;
     hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(main(CONTROLLER).done());
-    EXPECT_EQ(block().anchor_x(), 0);
+    EXPECT_EQ(block().anchor_x(), 0) << "fraction and all";
     EXPECT_EQ(block().anchor_y(), int32_t(0xFFC40000));
     EXPECT_EQ(obj(MAIN).pixel_x(), 320);
     EXPECT_EQ(obj(MAIN).pixel_y(), int16_t((draws(seed, 1)[0] & 0x7F) + 45));
@@ -360,7 +364,7 @@ TEST_F(Boss123FCA, AfterTheWaitTheBossCanBeHitAndTheFirstOfThreePassesBegins) {
     block().no_hit(0xFF).write(hm);
     const RowResult r = main(WAIT_FIRST);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().no_hit(), 0);
     EXPECT_EQ(hm.ram8(MAIN + 58), 0);
     EXPECT_EQ(obj(MAIN).timer(), 3);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -57,7 +58,7 @@ protected:
         head(0x123FCA);
         for (uint32_t f : {CORE_FRAME, FAN_FRAME, 0x03A0F8u, SHOT_FRAME, SHOT_FRAME + 8}) put_tile_frame(hm, f, uint16_t(f & 0xFFF));
         put_grid_frame(hm, ZOOM_FRAME, 2, 3, 0x0C00);
-        put_sound_commands(hm, {27, 110, 53, 136, 59, 142, 41, 124});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_HOLD + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT, SOUND_VOLLEY, SOUND_VOLLEY + SOUND_ALT_SHIFT, SOUND_CHARGE_HUM, SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
         // The core's point (144, 130) lies 20 left of and 10 above player 1's box centre.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(156).pixel_y(132).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(RAM_RANK_WORD, 128);
@@ -384,6 +385,16 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         EXPECT_EQ(obj(P).colour(), 0x33);
         EXPECT_EQ(obj(P).pixel_x(), 130);
     }
+    // While the boss can be hit it joins both lists.
+    for (const uint8_t no_hit : {0, 0xFF}) {
+        part(CANNON, 0x1258E0);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        block().cmd0(0).no_hit(no_hit).write(hm);
+        ASSERT_TRUE(tick(CANNON).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{P});
+    }
     // A frame it cannot draw declines before any shot; the end of the parts frees it.
     put_grid_frame(hm, SHOT_FRAME + 0x80, 0, 0, 0x0D00);  // 65536 x 65536 cells
     put_anim_list(hm, 0x1258E0, {{4, SHOT_FRAME + 0x80}, {-1, 0}});
@@ -514,6 +525,19 @@ TEST_F(Seed, ItFliesItsTimeOnScreenThenBurstsIntoFourShotsFannedAroundThePlayer)
     EXPECT_EQ(obj(S).handler(), SEED_FLIGHT);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_FALSE(drawn_sprites(hm).empty());
+    EXPECT_EQ(obj(S).colour(), obj(S).base_colour()) << "not hit";
+
+    // A hit shows colour 6, then 8 and the hit is over.
+    seed(100, 100, 5);
+    hm.put8(S + 79, 0x21);
+    hm.put8(S + 53, 1);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 6);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 8);
+    EXPECT_EQ(obj(S).hit_by(), 0);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(obj(S).colour(), 0x21);
 
     hm.put32(RAM_TARGET_PLAYER, 0);  // the fan turns round 128: m = 0x9380
     seed(100, 100, 1);
@@ -569,7 +593,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     const RowResult r = fly();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 200u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{136});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
     std::vector<uint32_t> debris;
     for (uint32_t a : live(0, 1, 0x13E4EE)) debris.push_back(obj(a).param());
     EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});

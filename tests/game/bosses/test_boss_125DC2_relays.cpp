@@ -166,15 +166,17 @@ TEST_F(Relays, AHitOfOnePointReachesTheBossScaledByRelayAndShotKind) {
         uint32_t state;
         uint8_t kind;
         int32_t taken;  // 16.16
+        int32_t damage = 0x10000;
     } cases[] = {
         {CLAW, 0, 0x4000},  {CLAW, 1, 0x800},  {CLAW, 4, 0x4000},  {CLAW, 2, 0x400}, {CLAW, 5, 0x800},
         {SPARK, 0, 0x4000}, {SPARK, 3, 0x400}, {GUN, 1, 0x800},   {GUN, 6, 0x400},
         {HULL, 0, 0x10000}, {HULL, 1, 0x800},  {HULL, 2, 0x400},  {HULL, 0x84, 0x400}, {HULL, 0x04, 0x10000},
+        {HULL, 0, 1, 1},  // the least damage there is still reaches the boss
     };
     for (const Case& k : cases) {
         block().hp(fix(3000)).write(hm);
         part(k.state, CLAW_LIST);
-        hit(0x10000, k.kind);
+        hit(k.damage, k.kind);
         new_frame();
         ASSERT_TRUE(tick(k.state, P).done()) << hex(k.state) << " kind " << int(k.kind);
         EXPECT_EQ(block().hp(), fix(3000) - k.taken) << hex(k.state) << " kind " << int(k.kind);
@@ -380,6 +382,17 @@ TEST_F(Relays, TheClawJoinsTheListsWhileTheBossCanBeHitAndBudsADroneOnCmd1Bit0) 
     EXPECT_EQ(params(buds), std::vector<uint32_t>{0x14F80000});
     EXPECT_EQ(at(buds.at(0)).parent(), P);
     EXPECT_EQ(at(P).colour(), 16) << "the head's colour";
+
+    // Two flashes in turn, colours 0x40 and 0x42 and then 6 and 8: a hit ends
+    // at 0x40 in the first and is passed on through 6 by the first.
+    for (const auto& [colour, hit_after] : {std::pair{uint8_t(0x40), uint8_t(0)}, std::pair{uint8_t(6), uint8_t(1)}}) {
+        part(CLAW, CLAW_LIST);
+        hm.put8(P + 53, 1);
+        hm.put8(P + 29, colour);
+        new_frame();
+        ASSERT_TRUE(tick(CLAW, P).done());
+        EXPECT_EQ(at(P).hit_by(), hit_after) << int(colour);
+    }
 
     block().no_hit(0xFF).write(hm);
     part(CLAW, CLAW_LIST);

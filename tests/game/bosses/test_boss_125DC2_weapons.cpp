@@ -360,6 +360,20 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     EXPECT_EQ(d.box_bottom(), 14);
     EXPECT_EQ(d.handler(), DRONE_WAIT) << "its own wait sees the score next frame";
     for (const auto& f : life.frames) EXPECT_EQ(f.after.frame(), DRONE_FRAME);
+
+    // Each launch frame it joins both lists, whether or not the boss can be
+    // hit, and flashes 6 then 8 when hit.
+    block().no_hit(0xFF).write(hm);
+    in_state(BUD, k);
+    hm.put16(W + 66, 0);
+    hm.put8(W + 53, 2);
+    for (const uint8_t colour : {6, 8, 0x13}) {
+        new_frame();
+        ASSERT_TRUE(tick(BUD, W).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{W});
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{W});
+        EXPECT_EQ(at(W).colour(), colour);
+    }
 }
 
 TEST_F(ClawDrone, TheBudInTheVortexPaysEveryFrameWhereverItIs) {
@@ -793,7 +807,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         uint8_t alt;
     } cases[] = {{false, 20, 0}, {true, 0, 1}};
     for (const Case& k : cases) {
-        homing(150, 150, 0x9A37, 0, 30);
+        homing(150, 150, 0x9A37, 200, 30);  // a turn limit beside the hit points
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);

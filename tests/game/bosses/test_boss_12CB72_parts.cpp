@@ -408,7 +408,7 @@ protected:
 };
 
 TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
-    put_obj(hm, 4, 3, GameObj{}.handler(0x12F26A).x(0x1234).y(0x5678).speed(7).player_index(3));
+    put_obj(hm, 4, 3, GameObj{}.handler(B12CB72_STATE_WANDER).x(0x1234).y(0x5678).speed(7).player_index(3));
     hm.put8(WANDER + 35, 0x6B);
     ASSERT_TRUE(tick().done());
     int frames = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11CCAA.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -33,7 +34,7 @@ class Hover : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Hover() {
-        put_sound_commands(hm, {19, 102});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         players_in_play({});
     }
@@ -305,7 +306,7 @@ TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
     native_regs_t want;
     const RowResult r = run(SECOND_PHASE, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
     const GameObj g = main_obj();
     EXPECT_EQ(g.x(), block().anchor_x());
     EXPECT_EQ(g.y(), block().anchor_y());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         for (uint32_t f : {GRENADE_FRAME, PARTICLE_FRAME, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
         hm.poke_rom32(EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
-        put_sound_commands(hm, {61, 144, 53, 136});
+        put_sound_commands(hm, {SOUND_ENGINE, SOUND_ENGINE + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         hm.put16(RAM_VORTEX_RADIUS, 40);
         put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).parent(HEAD).x(fix(200) + 0x1234).y(fix(120) + 0x10));
@@ -469,7 +470,11 @@ TEST_F(Drone, TheDroneTurnsOneStepAFrameTowardItsJitteredAim) {
         SCOPED_TRACE(int(k.heading));
         drone(k.heading);
         seed(s);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run(DRONE).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{O}) << "a target and a hazard";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{O});
         EXPECT_EQ(o().angle() & 0xFF, k.after);
         EXPECT_EQ(o().x(), fix(150) + 4 * int32_t(sin_entry(uint8_t(k.after + 64))));
         EXPECT_EQ(o().y(), fix(120) + 4 * int32_t(sin_entry(k.after)));

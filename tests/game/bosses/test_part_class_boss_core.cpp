@@ -6,6 +6,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -276,7 +277,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     hm.put8(RAM_BOMB_STATE, 0x02);
     RowResult r = run_obj(CORE, M);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_MARK_LOWERED);
     EXPECT_EQ(block().hp_mark_a(), fixed(210));
     const std::vector<uint32_t> post = live(0, 1, POST_DEFEAT);

@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_1/fn_11FB0A.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -62,7 +63,7 @@ class PoseParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {
-        put_sound_commands(hm, {22, 60, 105, 143});
+        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_DROP, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         for (uint32_t i = 0; i < 9; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, uint16_t(0x600 + 0x10 * i));
         put_grid_frame(hm, BODY_DESTROYED, 2, 2, 0x6F0);
@@ -369,7 +370,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[0]).score();
     RowResult r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 3));
@@ -389,7 +390,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     // With the other set the breaking sound is its own.
     part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put8(RAM_SND_ALT, 1);
-    EXPECT_EQ(played(run(WEAPON_BODY)), std::vector<uint8_t>{105});
+    EXPECT_EQ(played(run(WEAPON_BODY)), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 0);
 
     // A destroyed frame the sprite list cannot take declines before the sound.

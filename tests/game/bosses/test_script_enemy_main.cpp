@@ -3,6 +3,7 @@
 // and per-frame routines do, how the vortex takes them, and where they decline.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -659,7 +660,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         switch (k.outcome) {
         case Case::alive: EXPECT_EQ(obj(E).handler(), FIRE_ONCE); break;
         case Case::piece:
-            EXPECT_EQ(obj(E).handler(), 0x179C26u);
+            EXPECT_EQ(obj(E).handler(), STATE_PIECE_STILL);
             EXPECT_EQ(hazards(), 0u);
             break;
         case Case::freed: EXPECT_TRUE(e_free()); break;

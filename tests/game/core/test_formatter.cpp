@@ -96,6 +96,7 @@ TEST_F(Formatter, ConversionsFlagsWidthsAndPrecisions) {
         {"%ld|%Ld", {5, 6}, "5|6"},  // both no-op handlers read on to the conversion
         {"[%4..k][%3k]", {STRINGS + 0x10, 0}, "[    ][   ]"},  // no digits or no pointer: the fill alone
         {"%..2k|%..k|", {STRINGS + 0x14, STRINGS + 0x14}, "91||"},  // a second "." starts the second number at 0
+        {"%..*k|%..*k|", {2, STRINGS + 0x14, uint32_t(-1), STRINGS + 0x14}, "91||"},  // a negative one is 0
     };
     // A null string pointer prints nothing, whatever the bytes at address 0.
     hm.poke_rom_bytes(0, bytes_of("RESET"));

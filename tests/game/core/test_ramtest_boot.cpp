@@ -313,6 +313,16 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         // The layers are cleared after the line RAM is set up, so the upper
         // playfields' zoom reset and row-offset cut show over its tables.
         EXPECT_TRUE(plain_text_line_ram(false));
+        // Both sprite banks' header entries set up for an unflipped screen.
+        for (const uint32_t bank : {SPRITE_BANK0, SPRITE_BANK1}) {
+            SCOPED_TRACE(hex(bank));
+            EXPECT_EQ(hm.ram16(bank + 2), 0xFFFF);
+            EXPECT_EQ(hm.ram16(bank + 6), 0x8000);
+            EXPECT_EQ(hm.ram16(bank + 10), 0x0100);
+            EXPECT_EQ(hm.ram16(bank + 0x10 + 4), 0xA02E);
+            EXPECT_EQ(hm.ram16(bank + 0x10 + 6), 24);
+            EXPECT_EQ(hm.ram16(bank + 0x20 + 4), 0x5000);
+        }
     }
 
     // With bit 2 of 0x4A0002 clear the boot halts with its message.
