@@ -16,6 +16,7 @@
 #include "game/core/sprite.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
@@ -41,7 +42,6 @@ enum : uint32_t {
     PREC_RADIUS_MASK = 6, PREC_ANGLE1_MASK = 8, PREC_ANGLE2_MASK = 10,
     PREC_RADIUS_BASE = 12, PREC_ANGLE1_BASE = 14, PREC_ANGLE2_BASE = 15,
 };
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 constexpr uint32_t ROM_ANIM_FAR = 0x13E018, ROM_ANIM_NEAR = 0x13E032;
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr int16_t DEPTH_EYE = 100;
@@ -171,7 +171,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_BOUNDS + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_PLAY_AREA + 2 * i)); };
     if (x < bound(0) || x > bound(1) || y < bound(2) || y > bound(3)) {
         Obj_Free(c, obj);
         return 0;

@@ -10,6 +10,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
@@ -32,7 +33,6 @@ constexpr uint32_t LAYER_STREAMING = 0x04040404, STREAMING_PF2_TO_4 = 0x00040404
 constexpr int32_t LAST_LINE = 231;
 constexpr uint16_t BLEND_FULL = 0xBFB7;
 
-constexpr uint32_t SINE = 0x027E40;
 constexpr uint32_t BLACK = 0x00190E;
 constexpr uint16_t FADE_COLOURS = 32;
 
@@ -513,7 +513,7 @@ int fade_banner(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, RAM_LINEFX_PHASE, flip ? 0x00010000 : 0xFFFF0000);
 
-    const int32_t s = int32_t(s16(rd16(c, SINE + 2 * (uint32_t(n) & 0xFF)))) * 32;
+    const int32_t s = int32_t(s16(rd16(c, ROM_SINE + 2 * (uint32_t(n) & 0xFF)))) * 32;
     r->d[1] = uint32_t(s);
 
     // Perspective from line N up to the top, the phase growing by s a line.

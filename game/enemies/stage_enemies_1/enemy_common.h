@@ -10,6 +10,7 @@
 #include "game/core/collision.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_117B44.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/vq_native.h"
 
@@ -56,8 +57,6 @@ enum : uint32_t {
 };
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 
-inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;  // u32 16.16 by zoom byte
-inline constexpr uint32_t ROM_FORMATION_SIZE = 0x0D0CC2;
 
 // Objects the stage enemies spawn and hand over to.
 inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6

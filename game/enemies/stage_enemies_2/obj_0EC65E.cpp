@@ -24,14 +24,12 @@ constexpr uint16_t AMPLITUDE_CAP = 50;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t LEFT_EDGE = -32;
 
-constexpr uint32_t ROM_WAVE_1 = 0x0D2044;   // 16.16 by degree: one unit
-constexpr uint32_t ROM_WAVE_50 = 0x0D27A4;  // fifty units
 
 uint16_t hi(uint32_t v) { return uint16_t(v >> 16); }
 
-uint32_t plain(native_ctx_t* c, uint16_t v, uint16_t angle) { return rd32(c, ROM_WAVE_1 + 4u * angle) * v; }
+uint32_t plain(native_ctx_t* c, uint16_t v, uint16_t angle) { return rd32(c, MOVE_DIR_Y1 + 4u * angle) * v; }
 uint32_t split(native_ctx_t* c, uint16_t v, uint16_t angle) {
-    return rd32(c, ROM_WAVE_1 + 4u * angle) * uint32_t(v % 50) + rd32(c, ROM_WAVE_50 + 4u * angle) * uint32_t(v / 50);
+    return rd32(c, MOVE_DIR_Y1 + 4u * angle) * uint32_t(v % 50) + rd32(c, MOVE_DIR_Y50 + 4u * angle) * uint32_t(v / 50);
 }
 
 // Angle pairs wrap once into 0..359 on their integer word.

@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -30,7 +31,6 @@ constexpr uint32_t OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
 constexpr uint32_t CAPTURE_GOES_ON = 0x113146;  // the capture animation's own state
 constexpr uint32_t TETHER = 0x1131EA;
 constexpr uint32_t CORE_ANIM = 0x1131B8;
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 constexpr uint32_t FLASH_COLOURS = 0x16980, CORE_DEATH_COLOURS = 0x1136EA, CAPTURE_RAMP_FROM = 0x198E;
 
 constexpr uint16_t DEBRIS_KIND = 3;
@@ -57,9 +57,9 @@ void spin(native_ctx_t* c, uint32_t core, uint8_t by) {
 bool off_screen(native_ctx_t* c, uint32_t core, int16_t* last) {
     const int16_t x = s16(rd16(c, core + OBJ_X)), y = s16(rd16(c, core + OBJ_Y));
     *last = x;
-    if (x < s16(rd16(c, ROM_BOUNDS)) || x > s16(rd16(c, ROM_BOUNDS + 2))) return true;
+    if (x < s16(rd16(c, ROM_PLAY_AREA)) || x > s16(rd16(c, ROM_PLAY_AREA + 2))) return true;
     *last = y;
-    return y < s16(rd16(c, ROM_BOUNDS + 4)) || y > s16(rd16(c, ROM_BOUNDS + 6));
+    return y < s16(rd16(c, ROM_PLAY_AREA + 4)) || y > s16(rd16(c, ROM_PLAY_AREA + 6));
 }
 
 // A ship touched the core: the enemy is theirs once the carry ends.

@@ -63,8 +63,8 @@ protected:
         entry(EXPL_TABLE3, 6, 0x0303, frame_rec(3), 0xF3000003);
         entry(IMPACT_TABLE_SMALL, 7, 0x0404, frame_rec(4), 0xF4000004);
         entry(IMPACT_TABLE_BURST, 8, 0x0505, frame_rec(5), 0xF5000005);
-        rom_longs(hm, ROM_VELOCITY_X, 450, velocity_long);
-        rom_longs(hm, EXPL_ZOOM_SIZES, 256, zoom_long);
+        rom_longs(hm, MOVE_STEP_X, 450, velocity_long);
+        rom_longs(hm, ROM_DEPTH_SCALE, 256, zoom_long);
         // Sound command n plays {3, 0x81, n & 0x1F} and {4, 0x86, n & 0x1F, n}.
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, SOUND_TABLE);

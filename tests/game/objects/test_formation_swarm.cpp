@@ -145,7 +145,7 @@ protected:
         hm.poke_rom32(ROM_SWARM_LOOP_ANIM + 2, frame_rec(5));
         hm.poke_rom16(ROM_SWARM_LOOP_ANIM + 6, 0);
         const int16_t bounds[] = {-32, 352, -32, 264};
-        rom_words(hm, ROM_SHOT_BOUNDS, 4, [&](uint32_t i) { return uint16_t(bounds[i]); });
+        rom_words(hm, ROM_PLAY_AREA, 4, [&](uint32_t i) { return uint16_t(bounds[i]); });
         hm.put32(PHASES, SWARM_ENTER);
         hm.put32(PHASES + 4, SWARM_LOOP);
         hm.put32(PHASES + 8, SWARM_FIRE);

@@ -32,7 +32,7 @@ protected:
     Rays() {
         rom_sine(hm);
         put_sound_commands(hm, {SOUND_RAY, SOUND_RAY + SOUND_ALT_SHIFT});
-        hm.poke_rom_bytes(ROM_FLIP_BY_QUADRANT, {0x10, 0x11, 0x12, 0x13});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {0x10, 0x11, 0x12, 0x13});
         rom_bytes(hm, ROM_RAY_COLOURS, 12, [](uint32_t i) { return uint8_t(0x20 + i); });
         rom_words(hm, ROM_RAY_PAL_OFFSETS, 8, [](uint32_t o) { return uint16_t(0x100 * (o + 1)); });
         put_grid_frame(hm, GRID, 4, 5, 0x0100);

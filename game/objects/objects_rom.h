@@ -1,0 +1,15 @@
+#pragma once
+// ROM tables that the objects read and the stages, enemies and bosses read
+// as well.
+#include <cstdint>
+
+// u8[4] sprite flip bits by quarter of the heading.
+inline constexpr uint32_t ROM_QUADRANT_FLIP = 0x0CC10E;
+
+// The play area, s16 x min, x max, y min, y max: what leaves it is gone.
+inline constexpr uint32_t ROM_PLAY_AREA = 0x0CC112;
+inline constexpr uint32_t ROM_PLAY_X_MIN = ROM_PLAY_AREA, ROM_PLAY_X_MAX = ROM_PLAY_AREA + 2;
+inline constexpr uint32_t ROM_PLAY_Y_MIN = ROM_PLAY_AREA + 4, ROM_PLAY_Y_MAX = ROM_PLAY_AREA + 6;
+
+// u32 16.16 scale by zoom byte: how large a thing at that depth is drawn.
+inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;
