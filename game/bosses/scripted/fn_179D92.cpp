@@ -24,7 +24,7 @@ constexpr uint32_t ANIM_TYPE_TABLE = 0x179A5C;  // {u32 init, u32 tick} by type
 
 // The still piece's animation list (type word first), and what A1 holds
 // after a type-0 start.
-constexpr uint32_t STILL_LIST = 0x179B3A, STILL_TYPE0_A1 = 0x179B42;
+constexpr uint32_t STILL_TYPE0_A1 = 0x179B42;
 constexpr uint32_t PUFF_SCRIPT = 0x179F12;
 constexpr uint32_t FLUNG_LIST = 0x17A242, FLUNG_SCRIPT = 0x17A26A, FLUNG_A1 = 0x17A24A;
 constexpr uint16_t FLUNG_SPEED = 1024, FLUNG_SPEED_SPREAD = 128;
@@ -66,9 +66,9 @@ int Fn_179D92(native_ctx_t* c, native_regs_t* r) {
     if (!counted_in(c, r)) return 0;
     const uint32_t obj = r->a[0];
     place(c, r);
-    const uint16_t t = rd16(c, STILL_LIST);
+    const uint16_t t = rd16(c, ROM_ANIM_LIST_A);
     wr16(c, obj + OBJ_ANIM_TYPE, t);
-    wr32(c, obj + OBJ_ANIM_LIST, STILL_LIST + 2);
+    wr32(c, obj + OBJ_ANIM_LIST, ROM_ANIM_LIST_A + 2);
     if (Obj_AnimInit(c, obj, t) < 0) return -1;
     full_size(c, obj);
     wr32(c, obj + OBJ_HANDLER, STATE_PIECE_STILL);
