@@ -255,7 +255,8 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running);
         core(1, running);
-        ListScript(hm, SCRIPT).op(SET_POS, 0, 120, 60).op(SET_POS, 0, 130, 70).op(WAIT, 1).end();
+        // The operand's high byte is not 0, so a word read a byte late is not 0 either.
+        ListScript(hm, SCRIPT).op(SET_POS, 0, 0x0178, 60).op(SET_POS, 0, 130, 70).op(WAIT, 1).end();
         if (running) {
             hm.put32(M + 68, ListScript(hm, SCRIPT).entry(1));
             hm.put16(M + 72, 0);

@@ -376,6 +376,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     put_obj(hm, 9, 4, GameObj{}.handler(0x55AA55));
     place(enemy(100, 60, 0x182DD4).parent(PARENT).timer_byte(2).rel_x(-4).rel_y(6));
     hm.put32(O + 88, COMPANION);
+    hm.put16(O + 106, 0x1234);  // the low half of the last long copied
 
     ASSERT_TRUE(run().done());  // 2 -> 1: still waiting
     EXPECT_EQ(obj(O).world_pixel_x(), 116);
@@ -409,8 +410,9 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     EXPECT_EQ(comp.script_timer(), 41);
     EXPECT_EQ(hm.ram32(COMPANION + DEATH), 0x17C59Au);
     EXPECT_EQ(comp.world_x(), self.world_x());
+    EXPECT_EQ(comp.frame(), self.frame());  // the first long copied
     // The last long copied overlaps the death handler, whose new value it took.
-    EXPECT_EQ(hm.ram32(COMPANION + 104), 0xC59A0000u | hm.ram16(O + 106));
+    EXPECT_EQ(hm.ram32(COMPANION + 104), 0xC59A1234u);
     EXPECT_EQ(hm.ram32(O + DEATH), 0x17C78Eu);
     EXPECT_EQ(self.hp(), 0);
     ASSERT_TRUE(run().done());
