@@ -95,6 +95,7 @@ protected:
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = P;
+        stale_state(P);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {
@@ -446,7 +447,7 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
     EXPECT_EQ(p().frame(), frame(2));
     EXPECT_EQ(p().get<int16_t>(82), rec_a(2).y);
     EXPECT_EQ(p().box_bottom(), rec_a(2).bottom);
-    EXPECT_EQ(p().handler(), 0x777777u);
+    EXPECT_EQ(p().handler(), STALE_STATE) << "the state is not written";
     EXPECT_EQ(p().behaviour(), fire_point) << "no fire point";
     want.a[1] = rec(2) + 10;
     want.d[0] = uint32_t(int32_t(rec_a(2).bottom));
@@ -465,7 +466,7 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
     EXPECT_EQ(p().box_top(), rec_a(5).top);
     EXPECT_EQ(p().box_right(), rec_a(5).right);
     EXPECT_EQ(p().box_bottom(), -16);
-    EXPECT_EQ(p().handler(), 0x777777u);
+    EXPECT_EQ(p().handler(), STALE_STATE) << "the state is not written";
     EXPECT_EQ(p().anim_list(), 0u);
     want.a[1] = rec(5) + 10;
     want.d[0] = 0xFFFFFFF0u;

@@ -46,6 +46,7 @@ protected:
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = O;
+        stale_state(O);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {

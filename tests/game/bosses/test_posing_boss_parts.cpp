@@ -86,7 +86,10 @@ protected:
         players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, P, in, want); }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
+        stale_state(P);
+        return run_reg_row(row, P, in, want);
+    }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
     // A part as its start leaves it: flip, colour and zoom words, +34, +52, the animation
     // words, the offset and the extra draw offset cleared.
