@@ -593,6 +593,27 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
     EXPECT_EQ(debris, (frames + 1) / 2) << "on even frames, from frame 0";
 }
 
+// At y 231 it is still kept and one past it freed; a y word of -1 is above
+// the bottom: the test is signed.
+TEST_F(Armour, AFallingWreckIsKeptAtY231AndFreedAt232) {
+    struct Case {
+        int16_t y_after;
+        bool kept;
+    } cases[] = {{231, true}, {232, false}, {-1, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.y_after);
+        // Speed 3 moves it down one pixel this frame.
+        put_obj(hm, 4, 5, GameObj{}.handler(FALLING).parent(HEAD).frame(frame(1)).speed(3).x(fix(150)).y(fix(k.y_after - 1)));
+        hm.put16(RAM_GAME_FRAME, 1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run(FALLING).done());
+        EXPECT_EQ(obj_is_free(hm, 4, 5), !k.kept);
+        if (k.kept) {
+            EXPECT_EQ(p().pixel_y(), k.y_after);
+        }
+    }
+}
+
 TEST_F(Armour, TheFallingWrecksDriftIsItsTableEntryInPixelsAFrame) {
     for (const int16_t index : {-1, 0, 3}) {
         SCOPED_TRACE(index);

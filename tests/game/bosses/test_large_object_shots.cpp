@@ -385,6 +385,7 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
         EXPECT_EQ(d.get<uint16_t>(30), 0);
         EXPECT_EQ(d.timer(), 600);
         EXPECT_EQ(d.speed(), 4);
+        EXPECT_EQ(d.frame(), GameObj{}.frame()) << "the frame is its thrower's";
         EXPECT_EQ(d.handler(), DRONE);
     }
 }
