@@ -17,5 +17,10 @@ inline constexpr uint32_t ROM_TERRAIN_RUNS = 0x16AD1E;
 // 32 colours of the title picture, which fades in from PAL_FIXED.
 inline constexpr uint32_t ROM_LOGO_COLOURS = 0x0201C0;
 
+// u8 by player index: the colour bank of the player's ship, panel row and markers.
+inline constexpr uint32_t ROM_PLAYER_BANKS = 0x0C8548;
+// u32 by player index: the ship's palette; the palettes it blends to follow.
+inline constexpr uint32_t ROM_SHIP_PALETTES = 0x0C92DA;
+
 // u32 16.16 scale by zoom byte: how large a thing at that depth is drawn.
 inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;
