@@ -58,6 +58,12 @@ enum : uint32_t {
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 
 
+// ROM the families of more than one stage share.
+inline constexpr uint32_t ROM_RISE_FACTORS = 0x0D3034;  // s32 16.16 by unit of speed, rising
+inline constexpr uint32_t ROM_FALL_FACTORS = 0x0D3304;  // and falling
+inline constexpr uint32_t ROM_BLAST_LIST = 0x0E612A;    // the animation list of a small blast
+inline constexpr uint32_t ROM_DRIP_LISTS = 0x10238C;    // u32 by a random 0-3: spark and drip animation lists
+
 // Objects the stage enemies spawn and hand over to.
 inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6
 inline constexpr uint32_t ENEMY_GROUP_COUNT = 2;

@@ -49,7 +49,6 @@ constexpr uint32_t BODY_166 = 0x0F95FE, BODY_167 = 0x0F9AD4;
 constexpr uint32_t UPPER_RECORD = 0x0F872A, DEBRIS_RECORD = 0x0F824C;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, UPPER_B_TABLE = 0x0F8CBA;
 constexpr uint32_t UPPER_TABLE_SPAN = 60;  // the second table of a pair follows the first
-constexpr uint32_t SPARK_TABLES = 0x10238C;
 constexpr uint32_t SHELL_LARGE = 0x0D9992;
 
 // Body fields.
@@ -531,7 +530,7 @@ int Fn_0F9120(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F917A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, DEBRIS_RECORD);
-    const uint32_t table = rd32(c, SPARK_TABLES + 4 * (Rng_Mix1D60(c) & 3));
+    const uint32_t table = rd32(c, ROM_DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3));
     Obj_SetAnim_Regs(c, r, obj, table);
     add_word(c, obj + OBJ_X, int32_t(Rng_Mix1D60(c) & 15) - 8);
     // Only the whole pixels are set: the fraction keeps what the record held.

@@ -26,7 +26,6 @@ constexpr uint32_t MOVER = 0x0ECDE0, EFFECT_MOVER = 0x0EABE2;
 constexpr uint32_t DIRECTION_ANIMS = 0x0ECE18;
 constexpr uint32_t DROP_ANIMS = 0x0ED038;  // longs by drop number
 constexpr uint32_t ANIM_LAUNCH_SPLASH = 0x0ECF66, ANIM_REENTRY_SPLASH = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
-constexpr uint32_t RISE_FACTOR = 0x0D3034, FALL_FACTOR = 0x0D3304;  // 16.16 longs
 constexpr uint8_t PERIOD = 30;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 
@@ -110,7 +109,7 @@ void moves(native_ctx_t* c, uint32_t obj, uint8_t phase) {
     }
     wr32(c, obj + V_SPEED, v);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, obj + DRIFT));
-    const uint32_t factor = rd32(c, phase == RISING ? RISE_FACTOR : FALL_FACTOR);
+    const uint32_t factor = rd32(c, phase == RISING ? ROM_RISE_FACTORS : ROM_FALL_FACTORS);
     const uint32_t step = uint32_t(v >> 16) * factor;
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + step);
     wr16(c, obj + HEADING, uint16_t(Angle360(c, int16_t(rd16(c, obj + DRIFT)), int16_t(step >> 16))));

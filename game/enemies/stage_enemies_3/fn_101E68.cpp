@@ -22,7 +22,6 @@ constexpr uint32_t COMPANION = 0x101FF8, SMOKE_START = 0x102010, SMOKE = 0x10204
 constexpr uint32_t PUFF_A_START = 0x1020B6, PUFF_A = 0x1020E8, PUFF_A_LIST = 0x102114;
 constexpr uint32_t PUFF_B_START = 0x102198, PUFF_B = 0x1021C8, PUFF_B_LIST = 0x1021F4;
 constexpr uint32_t DRIPS_START = 0x102278, DRIPS = 0x1022A0, DRIP_START = 0x102310, DRIP = 0x102358;
-constexpr uint32_t DRIP_LISTS = 0x10238C;
 constexpr uint32_t SMOKE_RETURN = 0x10201A;  // where the record's set-up returns in the emitter's start
 
 // The body's +6.
@@ -247,7 +246,7 @@ int Fn_102310(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     r->a[2] = Obj_SeedFromParams(c, obj, SHARED_RECORD);
     wr32(c, obj + LEVEL, rd32(c, obj + HANDED_LEVEL));
-    Obj_SetAnim_Regs(c, r, obj, rd32(c, DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3)));
+    Obj_SetAnim_Regs(c, r, obj, rd32(c, ROM_DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3)));
     r->d[0] = Rng_Mix1D60(c);
     const uint16_t jitter = uint16_t((r->d[0] & 31) - 16);
     add_word(c, obj + OBJ_X, int16_t(jitter));

@@ -28,7 +28,6 @@ constexpr uint32_t SHARED_RECORD = 0x1086FC;  // drops, craters, the small explo
 constexpr uint32_t DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, DROP = 0x1008E2;
 constexpr uint32_t WRECK_KINDS = 0x1005C2, WRECK = 0x10048C;  // {u32 record, u32 frame record} by kind
 constexpr uint32_t CRATER_START = 0x100A32, BLAST_START = 0x100B94;
-constexpr uint32_t BLAST_LIST = 0x0E612A;
 constexpr uint32_t CRATER_KINDS = 0x100B00, CRATER_LIST = 0x100B28, CRATER = 0x100A98;
 // Crater kinds: {s16 dx, s16 dy, u16 second sprite's x offset, u16 third's}.
 enum : uint32_t { KIND_DX = 0, KIND_DY = 2, KIND_SECOND_DX = 4, KIND_THIRD_DX = 6 };
@@ -307,7 +306,7 @@ int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, BLAST_DY);
     Obj_0CEDE4(c, obj, SHARED_RECORD);
     wr8(c, obj + OBJ_COLOUR, WRECK_COLOUR);
-    Obj_StartBehaviour(c, obj, BLAST_LIST);
+    Obj_StartBehaviour(c, obj, ROM_BLAST_LIST);
     Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
     scroll_drawn(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
