@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
+#include "game/core/obj_shared.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t ROM_ATAN_BYTE = 0x026E40;   // 64 x 64 bytes
 constexpr uint32_t ROM_ATAN_BYTE_BASE = 0x006492;  // four base words by quadrant
-constexpr uint32_t ROM_ATAN_DEG = 0x0D0EBC;    // 64 x 64 bytes
-constexpr uint32_t ROM_ATAN_DEG_BASE = 0x0D0EB4;
 constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr uint32_t ROM_RAND_MASKS = 0x179530;
-constexpr uint32_t ROM_DIR1_X = 0x0D1EDC;   // s32 16.16 by degree, one unit
-constexpr uint32_t ROM_DIR1_Y = 0x0D2044;
-constexpr uint32_t ROM_DIR50_X = 0x0D263C;  // fifty units
-constexpr uint32_t ROM_DIR50_Y = 0x0D27A4;
 
 // Aim parameter block.
 constexpr uint32_t AIM_MIN = 8, AIM_MAX = 10, AIM_ARC_START = 12, AIM_ARC_END = 14, AIM_BIAS = 16,
@@ -126,7 +120,7 @@ uint32_t Obj_Atan2(native_ctx_t* c, int16_t dx, int16_t dy) {
     const uint32_t q = quadrant(dx, dy);
     // Same-sign quadrants index rows by |dy|, the others by |dx|.
     const uint32_t index = (q == 0 || q == 3) ? ay * 64 + ax : ax * 64 + ay;
-    return (rd16(c, ROM_ATAN_BYTE_BASE + 2 * q) + rd8(c, ROM_ATAN_BYTE + index)) & 0xFF;
+    return (rd16(c, ROM_ATAN_BYTE_BASE + 2 * q) + rd8(c, ROM_ATAN_TABLE + index)) & 0xFF;
 }
 
 uint32_t Angle360(native_ctx_t* c, int16_t dx, int16_t dy) {
@@ -135,7 +129,7 @@ uint32_t Angle360(native_ctx_t* c, int16_t dx, int16_t dy) {
     const uint32_t q = quadrant(dx, dy);
     // The degree table is laid out the other way round from the byte-angle one.
     const uint32_t index = (q == 0 || q == 3) ? ax * 64 + ay : ay * 64 + ax;
-    const uint16_t a = uint16_t(rd16(c, ROM_ATAN_DEG_BASE + 2 * q) + rd8(c, ROM_ATAN_DEG + index));
+    const uint16_t a = uint16_t(rd16(c, ROM_ATAN_DEG_BASE + 2 * q) + rd8(c, ROM_ATAN_DEG_TABLE + index));
     return a == 360 ? 0 : a;
 }
 
@@ -286,18 +280,18 @@ bool curve_step(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
     const int32_t k = s16(rd16(c, w + CURVE_K));
     int32_t d = s16(uint32_t(h - g));
     if (d < 0) d += 360;
-    const uint16_t hi = uint16_t((uint32_t(dir_long(c, ROM_DIR1_Y, d)) * s) >> 16);
+    const uint16_t hi = uint16_t((uint32_t(dir_long(c, MOVE_DIR_Y1, d)) * s) >> 16);
     const uint16_t lateral = d <= 179 ? uint16_t(-hi) : hi;
 
     int32_t q = g + (d <= 179 ? 270 : 90);
     if (q >= 360) q -= 360;
-    const uint16_t p = uint16_t(lateral + ((lateral * uint32_t(dir_long(c, ROM_DIR1_Y, k))) >> 16));
+    const uint16_t p = uint16_t(lateral + ((lateral * uint32_t(dir_long(c, MOVE_DIR_Y1, k))) >> 16));
     const uint32_t fifties = p / 50, rest = p % 50;
 
-    *out_x = int32_t(uint32_t(dir_long(c, ROM_DIR1_X, h)) * s + fifties * uint32_t(dir_long(c, ROM_DIR50_X, q)) +
-                     uint32_t(dir_long(c, ROM_DIR1_X, q)) * rest);
-    *out_y = int32_t(uint32_t(dir_long(c, ROM_DIR1_Y, h)) * s + fifties * uint32_t(dir_long(c, ROM_DIR50_Y, q)) +
-                     uint32_t(dir_long(c, ROM_DIR1_Y, q)) * rest);
+    *out_x = int32_t(uint32_t(dir_long(c, MOVE_DIR_X1, h)) * s + fifties * uint32_t(dir_long(c, MOVE_DIR_X50, q)) +
+                     uint32_t(dir_long(c, MOVE_DIR_X1, q)) * rest);
+    *out_y = int32_t(uint32_t(dir_long(c, MOVE_DIR_Y1, h)) * s + fifties * uint32_t(dir_long(c, MOVE_DIR_Y50, q)) +
+                     uint32_t(dir_long(c, MOVE_DIR_Y1, q)) * rest);
     return lateral <= CURVE_MAX_SPEED && fifties <= uint32_t(CURVE_MAX_SPEED);
 }
 

@@ -41,6 +41,11 @@ inline constexpr uint32_t PLAYER_LIVES = 76;  // s16; negative = not in play
 
 inline constexpr uint32_t ROM_SINE = 0x027E40;    // s16 by byte angle; cosine a = sine a + 64
 inline constexpr uint32_t ROM_COSINE = 0x027EC0;
+// The arctangent tables: entry 64 x a + b is the angle of a step of (a, b)
+// (six bits each) within its quadrant; the base words add the quadrant's start.
+inline constexpr uint32_t ROM_ATAN_TABLE = 0x026E40;      // u8 byte angles
+inline constexpr uint32_t ROM_ATAN_DEG_BASE = 0x0D0EB4;   // s16 degrees by quadrant
+inline constexpr uint32_t ROM_ATAN_DEG_TABLE = 0x0D0EBC;  // u8 degrees
 
 // Byte angle 0..255 of (dx, dy): 0 along +x, 64 along +y.
 uint32_t Obj_Atan2(native_ctx_t* ctx, int16_t dx, int16_t dy);

@@ -5,6 +5,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t SINE = 0x027E40;
 
 constexpr uint32_t SCROLL_COMMIT_X = 0x402288, SCROLL_COMMIT_Y = 0x40228C;
 
@@ -69,7 +69,7 @@ void quadratic_rows(native_ctx_t* c, int32_t from, int32_t to) {
 void Fn_176992(native_ctx_t* c, uint32_t rows, uint32_t phase, uint32_t step, uint16_t g, int32_t first, int32_t last) {
     wr32(c, RAM_LINEFX_PHASE, phase);
     for (int32_t line = first; line <= last; line++) {
-        const int32_t e = int32_t(g) * int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE)))));
+        const int32_t e = int32_t(g) * int32_t(s16(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE)))));
         wr16(c, rows + uint32_t(2 * line), uint16_t(uint16_t(e >> 8) ^ 0x3F));
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + step);
     }
@@ -204,7 +204,7 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     r->d[1] = 0x40000;
     for (uint32_t i = 0; i <= uint32_t(LAST_LINE); i++) {
-        const int32_t product = int32_t(s16(rd16(c, SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE))))) *
+        const int32_t product = int32_t(s16(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE))))) *
                                 int32_t(s16(rd16(c, WAVE_AMP)));
         // Shifted up by 2 and swapped: the low word is the product >> 14.
         const uint32_t shifted = uint32_t(product) << 2;
@@ -250,7 +250,7 @@ int Fn_1608EE(native_ctx_t* c, native_regs_t* r) {
         crossing_test(c, r);
         wr16(c, SHIP_DIFF[n], uint16_t(r->d[0]));
     }
-    r->a[1] = SINE;
+    r->a[1] = ROM_SINE;
     return 0;
 }
 

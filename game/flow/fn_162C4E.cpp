@@ -4,6 +4,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t SINE = 0x027E40;
 
 constexpr uint32_t OBJ_COUNTER = 68, OBJ_COUNTER2 = 96;
 
@@ -262,7 +262,7 @@ int Fn_1633CC(native_ctx_t* c, native_regs_t* r) {
     const bool f = flipped(c);
     const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     for (uint32_t line = 48; line <= 127; line++) {
-        uint16_t v = uint16_t((int32_t(int16_t(rd16(c, SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))))) * 64) >> 16);
+        uint16_t v = uint16_t((int32_t(int16_t(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))))) * 64) >> 16);
         if (f) v = uint16_t(0 - v);
         const uint32_t at = words + 2 * line;
         wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | (v & 0x1FF)));

@@ -9,6 +9,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
@@ -28,7 +29,6 @@ constexpr uint32_t PF2_LAST_X = 0x40C1EC;
 constexpr uint8_t FLAG_STREAM = 4;
 
 constexpr uint16_t OFFSET_KEEP = 0xFE00;
-constexpr uint32_t SINE = 0x027E40;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
 void word_fill(native_ctx_t* c, uint32_t base, uint16_t w) {
@@ -332,14 +332,14 @@ int Fn_1673EA(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_LINEFX_PHASE, rd32(c, obj + OBJ_COUNTER));
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF1);
     for (uint32_t line = 0; line < LINES; line++) {
-        const int32_t s = s16(rd16(c, SINE + 2u * rd8(c, RAM_LINEFX_ANGLE)));
+        const int32_t s = s16(rd16(c, ROM_SINE + 2u * rd8(c, RAM_LINEFX_ANGLE)));
         wr16(c, rows + 2 * line, uint16_t(((s * 3) >> 3) ^ 0x3F));
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + LINE_STEP);
     }
     wr32(c, obj + OBJ_COUNTER, rd32(c, obj + OBJ_COUNTER) + 0x21000);
     Obj_SetState(c, obj, 0x1673EA);
     r->d[1] = LINE_STEP;
-    r->a[1] = SINE;
+    r->a[1] = ROM_SINE;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/flow/linefx_176390.h"
 
+#include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/flow/flow_ram.h"
 #include "native/tq_native_groups.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t SINE = 0x027E40;
-constexpr uint32_t COSINE = 0x027EC0;  // the sine table a quarter turn on
 
 // ram_linefx
 constexpr uint32_t LFX_BAND_START = 0x40C29C;  // u16
@@ -132,8 +131,8 @@ int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
     if (descending ? last > first : last < first) return -1;
     wr32(c, RAM_LINEFX_PHASE, 0);
     const int32_t o2 = s16(r->d[2] & 0xFFFE);
-    const int16_t s = s16(rd16(c, SINE + uint32_t(o2)));
-    const int16_t cs = s16(rd16(c, COSINE + uint32_t(o2)));
+    const int16_t s = s16(rd16(c, ROM_SINE + uint32_t(o2)));
+    const int16_t cs = s16(rd16(c, ROM_COSINE + uint32_t(o2)));
     r->d[3] = uint32_t(int32_t((r->d[3] & 0xFFFF0000) | uint16_t(s)) >> 8);
     const int32_t m = s16(r->d[3]);
     const bool f = flipped(c);
@@ -158,8 +157,8 @@ int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
         t += dt;
         if (line == last) break;
     }
-    r->a[3] = SINE;
-    r->a[4] = COSINE;
+    r->a[3] = ROM_SINE;
+    r->a[4] = ROM_COSINE;
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
 #include "game/flow/stage_timeline.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -44,7 +45,6 @@ constexpr uint32_t STATE_FLYER_WAIT = 0x119CBA, STATE_FLYER_DRIFT = 0x119D06, ST
 constexpr uint32_t ROM_SCENE_SCRIPT = 0x11983E;
 constexpr uint32_t ROM_KIND_RECORDS = 0x11980E;  // u32 per kind: {s16 speed, s8 y, u8 colour, u32 frame}
 constexpr uint32_t ROM_PIECE_VARIANTS = 0x119C1A;  // 8 bytes each: {u16 speed, u16 first offset, u32 list}
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 constexpr uint32_t ROM_FLYER_DRIFT_LIST = 0x119D6E, ROM_FLYER_OUT_LIST = 0x119D94;
 constexpr uint32_t CRAFT_FRAME = 0x04F2BC, CRAFT_BURST_FRAME = 0x04F730;
 constexpr uint32_t VISIBLE_LINES = 232;
@@ -232,8 +232,8 @@ int Obj_119BBE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, obj + PIECE_LIST)) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    const bool inside = x >= s16(rd16(c, ROM_BOUNDS)) && x <= s16(rd16(c, ROM_BOUNDS + 2)) &&
-                        y >= s16(rd16(c, ROM_BOUNDS + 4)) && y <= s16(rd16(c, ROM_BOUNDS + 6));
+    const bool inside = x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
+                        y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6));
     if (!inside) Obj_Free(c, obj);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include "game/core/sprite.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/flow_rom.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
@@ -41,7 +43,6 @@ enum : uint32_t {
     PREC_RADIUS_MASK = 6, PREC_ANGLE1_MASK = 8, PREC_ANGLE2_MASK = 10,
     PREC_RADIUS_BASE = 12, PREC_ANGLE1_BASE = 14, PREC_ANGLE2_BASE = 15,
 };
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 constexpr uint32_t ROM_ANIM_FAR = 0x13E018, ROM_ANIM_NEAR = 0x13E032;
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr int16_t DEPTH_EYE = 100;
@@ -49,7 +50,6 @@ constexpr uint16_t ZOOM_SCALE = 25500;
 constexpr uint8_t ZOOM_NEAREST = 0xE7;
 
 // Warp.
-constexpr uint32_t WARP_PALETTE = 0x16980;
 constexpr uint16_t WARP_PALETTE_AT = 0xA00, WARP_PALETTE_COLOURS = 32;
 constexpr uint32_t WARP_TILES = 0x6E164;
 constexpr uint32_t WARP_BLOCKS[] = {0x2000, 0x2400, 0x2800, 0x2C00};
@@ -171,7 +171,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_BOUNDS + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_PLAY_AREA + 2 * i)); };
     if (x < bound(0) || x > bound(1) || y < bound(2) || y > bound(3)) {
         Obj_Free(c, obj);
         return 0;
@@ -203,7 +203,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_13E12C_Tick(native_ctx_t* c, uint32_t obj) {
-    Pal_QueueUpload(c, WARP_PALETTE, WARP_PALETTE_AT, WARP_PALETTE_COLOURS);
+    Pal_QueueUpload(c, ROM_WARP_COLOURS, WARP_PALETTE_AT, WARP_PALETTE_COLOURS);
     wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_WARP_SETUP);
     return 0;
 }

@@ -10,10 +10,12 @@
 
 #include "game/core/gfx.h"
 #include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/soundque.h"
 #include "game/core/sounds.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/flow_ram.h"
@@ -32,7 +34,6 @@ constexpr uint32_t LAYER_STREAMING = 0x04040404, STREAMING_PF2_TO_4 = 0x00040404
 constexpr int32_t LAST_LINE = 231;
 constexpr uint16_t BLEND_FULL = 0xBFB7;
 
-constexpr uint32_t SINE = 0x027E40;
 constexpr uint32_t BLACK = 0x00190E;
 constexpr uint16_t FADE_COLOURS = 32;
 
@@ -286,7 +287,7 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_BG_PHASE, 0);
     title_spawn_task(c, r, 4, SLOT4_TASK);
     // The palette load before the stream start leaves its list walk behind.
-    const uint32_t list = rd32(c, FX_LIST_B), last = rd32(c, FX_LIST_B + 4);
+    const uint32_t list = rd32(c, PAL_BANK_TABLE_B), last = rd32(c, PAL_BANK_TABLE_B + 4);
     r->a[2] = list + 6 * last + 6;
     tq_set_low_word(&r->d[2], 0xFFFF);
     Fx_StartB_Regs(c, r, 7);
@@ -384,7 +385,7 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
         if (q == 126) {
             Gfx_DrawCompressedTilemap(c, 0x66F9C, HW_PF2 + 0x51C, 0);
             Gfx_DrawCompressedTilemap(c, 0x67A86, HW_PF2 + 0x23C, 0);
-            if (rd16(c, TITLE_REGION_WORD) != 1) {
+            if (rd16(c, ROM_REGION_WORD) != 1) {
                 uint32_t next = 0;
                 if (Text_DrawString(c, nullptr, REGION_STRING, REGION_STRING_CELL, 8, &next) < 0) return declined();
                 r->d[0] = next;
@@ -513,7 +514,7 @@ int fade_banner(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, RAM_LINEFX_PHASE, flip ? 0x00010000 : 0xFFFF0000);
 
-    const int32_t s = int32_t(s16(rd16(c, SINE + 2 * (uint32_t(n) & 0xFF)))) * 32;
+    const int32_t s = int32_t(s16(rd16(c, ROM_SINE + 2 * (uint32_t(n) & 0xFF)))) * 32;
     r->d[1] = uint32_t(s);
 
     // Perspective from line N up to the top, the phase growing by s a line.

@@ -38,7 +38,7 @@ bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
-int16_t bound(native_ctx_t* c, uint32_t k) { return s16(rd16(c, ROM_PROJ_BOUNDS + 2 * k)); }
+int16_t bound(native_ctx_t* c, uint32_t k) { return s16(rd16(c, ROM_PLAY_AREA + 2 * k)); }
 bool x_inside(native_ctx_t* c, int16_t x) { return x >= bound(c, 0) && x <= bound(c, 1); }
 bool y_inside(native_ctx_t* c, int16_t y) { return y >= bound(c, 2) && y <= bound(c, 3); }
 

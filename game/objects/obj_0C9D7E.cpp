@@ -16,6 +16,7 @@
 #include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0CABAC.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -42,14 +43,12 @@ enum : uint32_t {
     SHIP_FLAGS = 101,
 };
 constexpr uint32_t ROM_LAUNCH = 0x0C9E86;        // {u16 heading, s16 turn} by direction AND 3
-constexpr uint32_t ROM_FLIP_BY_QUADRANT = 0x0CC10E;
 constexpr uint32_t ROM_HOMING_HEADINGS = 0x0CA204;
 constexpr uint32_t ROM_FRAMES_PLAIN = 0x0CA910, ROM_FRAMES_BLAST = 0x0CA930, ROM_FRAMES_GROUND = 0x0CA950;
 constexpr uint32_t ROM_EXHAUST_ANIM = 0x0CA116;
 constexpr uint32_t ROM_BLAST_TABLE = 0x0CA2EC;   // {s8 near, s8 far, u8 zoom, spare} by size AND 7
 constexpr uint32_t ROM_BLAST_ANIM = 0x0CA2CC;
 constexpr uint32_t ROM_SPARK_DEFLECTED = 0x0CAB02, ROM_SPARK_PLAIN = 0x0CAAE8;
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;        // s16 x min, x max, y min, y max
 constexpr uint32_t TARGET_CAP = 150;
 
 void give_back(native_ctx_t* c, uint32_t obj) {
@@ -244,7 +243,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t dir = ((a + 8) >> 4) & 7;
     wr16(c, obj + MSL_KIND, dir);
     wr32(c, obj + OBJ_FRAME, rd32(c, rd32(c, obj + MSL_FRAMES) + 4 * dir));
-    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_FLIP_BY_QUADRANT + a / 64));
+    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + a / 64));
     Obj_MoveByAngle(c, obj, a);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (Terrain_TestPoint(c, uint16_t(rd16(c, obj + OBJ_X) + 8), uint16_t(rd16(c, obj + OBJ_Y) + 8))) {
@@ -300,8 +299,8 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, speed);
 
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    if (x >= s16(rd16(c, ROM_BOUNDS)) && x <= s16(rd16(c, ROM_BOUNDS + 2)) && y >= s16(rd16(c, ROM_BOUNDS + 4)) &&
-        y <= s16(rd16(c, ROM_BOUNDS + 6))) {
+    if (x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) && y >= s16(rd16(c, ROM_PLAY_AREA + 4)) &&
+        y <= s16(rd16(c, ROM_PLAY_AREA + 6))) {
         wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_TICK);
         return finish(0);
     }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t SCORE = 72;               // u32 of a ship record
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
-constexpr uint32_t ATAN_TABLE = 0x026E40;
 constexpr uint32_t ATAN_BASES = 0x006492;  // u16 per quadrant
 constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the ship
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
@@ -70,7 +69,7 @@ uint16_t swarm_aim(native_ctx_t* c, uint32_t a, uint32_t t) {
                 break;
             }
     }
-    const uint8_t angle = rd8(c, ATAN_TABLE + u + 64u * v);
+    const uint8_t angle = rd8(c, ROM_ATAN_TABLE + u + 64u * v);
     const uint16_t base = rd16(c, ATAN_BASES + 2 * q);
     return uint16_t((((base + angle - 64) & 0x7F) + 64) << 8);
 }
@@ -145,8 +144,8 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
         set_velocity(c, a);
         if (s16(rd16(c, a + OBJ_SPEED)) < (rate >> 2)) add_word(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
         const int16_t x = s16(rd16(c, a + OBJ_X)), y = s16(rd16(c, a + OBJ_Y));
-        if (x < rom_s16(c, ROM_SHOT_BOUNDS) || x > rom_s16(c, ROM_SHOT_BOUNDS + 2) ||
-            y < rom_s16(c, ROM_SHOT_BOUNDS + 4) || y > rom_s16(c, ROM_SHOT_BOUNDS + 6)) {
+        if (x < rom_s16(c, ROM_PLAY_AREA) || x > rom_s16(c, ROM_PLAY_AREA + 2) ||
+            y < rom_s16(c, ROM_PLAY_AREA + 4) || y > rom_s16(c, ROM_PLAY_AREA + 6)) {
             add_word(c, p + FORM_ALIVE, 0xFFFF);
             Obj_Free(c, a);
             return 1;  // gone: no move, no draw

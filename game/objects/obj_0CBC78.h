@@ -6,6 +6,7 @@
 // in while the bomb vortex pulls them; and a few small end states.
 #include <cstdint>
 
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
 // Spawner fields.
@@ -54,7 +55,6 @@ inline constexpr uint32_t OBJ_STATE_VORTEX_CAPTURE = 0x0CBB2C;
 // The swarm flyer's phase markers.
 inline constexpr uint32_t SWARM_ENTER = 0x0D54DC, SWARM_LOOP = 0x0D550A, SWARM_FIRE = 0x0D5594;
 inline constexpr uint32_t ROM_SWARM_FLY_ANIM = 0x0D53C8, ROM_SWARM_LOOP_ANIM = 0x0D53E2;
-inline constexpr uint32_t ROM_SHOT_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 inline constexpr uint32_t ROM_SWARM_CLOSE = 0x0CC242;  // s16 dx min, dx max, dy min, dy max
 
 int Obj_CBEEA(native_ctx_t* ctx, uint32_t obj, uint16_t count, uint32_t member_state);

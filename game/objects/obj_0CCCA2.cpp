@@ -106,8 +106,8 @@ int vortex_or_bounds(native_ctx_t* c, uint32_t obj, uint32_t state) {
         Score_AddCurrent(c, rd16(c, obj + PROJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
-    const int16_t x_min = s16(rd16(c, ROM_PROJ_BOUNDS)), x_max = s16(rd16(c, ROM_PROJ_BOUNDS + 2));
-    const int16_t y_min = s16(rd16(c, ROM_PROJ_BOUNDS + 4)), y_max = s16(rd16(c, ROM_PROJ_BOUNDS + 6));
+    const int16_t x_min = s16(rd16(c, ROM_PLAY_AREA)), x_max = s16(rd16(c, ROM_PLAY_AREA + 2));
+    const int16_t y_min = s16(rd16(c, ROM_PLAY_AREA + 4)), y_max = s16(rd16(c, ROM_PLAY_AREA + 6));
     if (x >= x_min && x <= x_max && y >= y_min && y <= y_max)
         wr32(c, obj + OBJ_HANDLER, state);
     else

@@ -5,6 +5,7 @@
 // one-shot animation that drifts on along the flight line).
 #include <cstdint>
 
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
@@ -36,8 +37,6 @@ inline constexpr uint32_t PROJ_STATE_PAIRED = 0x0CCF72;  // by the rank; a posit
 inline constexpr uint32_t PROJ_STATE_CHARGE = 0x0CD124;
 inline constexpr uint32_t PROJ_STATE_CHARGE_SOUNDING = 0x0CD1AE;
 inline constexpr uint32_t PROJ_STATE_CHARGE_LONG = 0x0CCE0E;  // register form, 12 frames on the launcher
-inline constexpr uint32_t ROM_QUADRANT_FLIP = 0x0CC10E;  // u8[4]
-inline constexpr uint32_t ROM_PROJ_BOUNDS = 0x0CC112;    // s16 x min, x max, y min, y max
 inline constexpr uint32_t ROM_DEATH_EFFECTS = 0x0CD444;  // u32 per index
 
 // The rank factor of projectile speeds: rank x 8 + 3072 as a signed word.

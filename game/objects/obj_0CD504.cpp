@@ -44,8 +44,8 @@ bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & G
 
 bool inside_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = pixel(c, obj, OBJ_X), y = pixel(c, obj, OBJ_Y);
-    return x >= s16(rd16(c, ROM_PROJ_BOUNDS)) && x <= s16(rd16(c, ROM_PROJ_BOUNDS + 2)) &&
-           y >= s16(rd16(c, ROM_PROJ_BOUNDS + 4)) && y <= s16(rd16(c, ROM_PROJ_BOUNDS + 6));
+    return x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
+           y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6));
 }
 
 // A timer word counted down; true while the value before was above 1.

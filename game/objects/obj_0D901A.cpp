@@ -76,8 +76,8 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     }
     const uint32_t h = rd16(c, obj + SHOT_HEADING);
     if (k.distance) {
-        wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + distance * rd32(c, ROM_LAUNCH_X + 4 * h));
-        wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + distance * rd32(c, ROM_LAUNCH_Y + 4 * h));
+        wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + distance * rd32(c, MOVE_DIR_X1 + 4 * h));
+        wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + distance * rd32(c, MOVE_DIR_Y1 + 4 * h));
     }
     add_word(c, obj + OBJ_X, uint16_t(-8));
     add_word(c, obj + OBJ_Y, uint16_t(-8));
@@ -182,8 +182,8 @@ void Shot_Setup(native_ctx_t* c, uint32_t obj, uint32_t rec, bool offscreen_chec
 }
 
 void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t degrees) {
-    wr32(c, obj + OBJ_WORLD_X, speed * rd32(c, ROM_VELOCITY_X + 4 * degrees));
-    wr32(c, obj + OBJ_WORLD_Y, speed * rd32(c, ROM_VELOCITY_Y + 4 * degrees));
+    wr32(c, obj + OBJ_WORLD_X, speed * rd32(c, MOVE_STEP_X + 4 * degrees));
+    wr32(c, obj + OBJ_WORLD_Y, speed * rd32(c, MOVE_STEP_Y + 4 * degrees));
 }
 
 bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }

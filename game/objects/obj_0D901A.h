@@ -5,6 +5,7 @@
 // screen, hits terrain, is shot down or is swept into the bomb vortex.
 #include <cstdint>
 
+#include "game/core/obj_shared.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "native/tq_native_rows.h"
 
@@ -15,10 +16,6 @@ enum : uint32_t {
     SHOT_COLOUR_SRC = 107, // u8: the falling shot's colour each frame, the fire point's last byte
 };
 
-inline constexpr uint32_t ROM_LAUNCH_X = 0x0D1EDC;  // s32 16.16 per degree; y 90 entries on
-inline constexpr uint32_t ROM_LAUNCH_Y = 0x0D2044;
-inline constexpr uint32_t ROM_VELOCITY_X = 0x0D2D64;
-inline constexpr uint32_t ROM_VELOCITY_Y = 0x0D2ECC;
 inline constexpr uint32_t ROM_RANK_SPEED = 0x0D0D82;  // u16 per (rank byte >> 3)
 
 // The starts: each places the shot (at its parent, or by the spawner's offset

@@ -70,7 +70,7 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
     Obj_0CEDE4(c, obj, EXPL_SPAWN_RECORD);
     if (k.zoomed) {
         wr16(c, obj + OBJ_ZOOM, rd16(c, obj + OBJ_FRAME));
-        const uint32_t size = rd32(c, EXPL_ZOOM_SIZES + 4u * rd8(c, obj + OBJ_ZOOM));
+        const uint32_t size = rd32(c, ROM_DEPTH_SCALE + 4u * rd8(c, obj + OBJ_ZOOM));
         const uint16_t h = uint16_t((size * 24) >> 16);
         add_word(c, obj + OBJ_X, -int32_t(h));
         add_word(c, obj + OBJ_Y, -int32_t(h));
@@ -80,8 +80,8 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
     uint32_t d = rd16(c, obj + EXPL_DIRECTION);
     if (k.spread) d = wrap360(int32_t(d) + int32_t(Obj_Next4Way(c) & 63) - 32);
     const uint32_t v = rd16(c, obj + EXPL_SPEED);
-    wr32(c, obj + OBJ_WORLD_X, v * rd32(c, ROM_VELOCITY_X + 4 * d));
-    wr32(c, obj + OBJ_WORLD_Y, v * rd32(c, ROM_VELOCITY_Y + 4 * d));
+    wr32(c, obj + OBJ_WORLD_X, v * rd32(c, MOVE_STEP_X + 4 * d));
+    wr32(c, obj + OBJ_WORLD_Y, v * rd32(c, MOVE_STEP_Y + 4 * d));
 
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL + 4));
     if (k.scroll_x) wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - rd32(c, RAM_SCROLL_VEL));

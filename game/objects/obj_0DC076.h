@@ -5,6 +5,7 @@
 // it until the table ends, then starts the dying sequence.
 #include <cstdint>
 
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
 // The starts, by the sound they play (SOUND_ names of sounds.h) and how they
@@ -31,7 +32,6 @@ enum : uint32_t {
 
 inline constexpr uint32_t EXPL_SPAWN_RECORD = 0x0D8FE2;
 inline constexpr uint32_t EXPL_TABLE1 = 0x0DC124, EXPL_TABLE2 = 0x0DC1CC, EXPL_TABLE3 = 0x0DC238;
-inline constexpr uint32_t EXPL_ZOOM_SIZES = 0x0D4A5A;  // s32 16.16 per zoom byte
 
 // Where a looping entry's back offset o lands, E being the marker entry:
 // at E - o, at E + 2 - o, or at E + 2 - o within the low 16 bits of a 24-bit

@@ -103,7 +103,7 @@ int Obj_13EA54_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t g = rd32(c, obj + OBJ_PARAM);
     wr16(c, obj + OBJ_ANGLE, uint16_t((g & 0xFF00) | ((g & 15) << 4)));
     const uint32_t quadrant = (g >> 2) & 3;
-    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_FLIP_BY_QUADRANT + quadrant));
+    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + quadrant));
     const int16_t stage = s16(rd16(c, RAM_STAGE));
     const uint32_t colours = ROM_RAY_COLOURS + (stage <= 3 ? 0 : stage <= 6 ? 4 : 8);
     wr8(c, obj + OBJ_COLOUR, rd8(c, colours + quadrant));

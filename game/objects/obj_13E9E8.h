@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/core/ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t OBJ_STATE_RAY_EMITTER = 0x13E9E8;
@@ -19,7 +20,6 @@ inline constexpr uint32_t ROM_RAY_ANIM = 0x13ED1C;
 inline constexpr uint32_t ROM_RAY_FINAL = 0x13EDB0;        // octant table
 inline constexpr uint32_t ROM_RAY_RAMP_FROM = 0x13EDF0;
 inline constexpr uint32_t ROM_RAY_PALETTE = 0x018F84;
-inline constexpr uint32_t ROM_FLIP_BY_QUADRANT = 0x0CC10E;
 
 // Draws the direction search may make before it gives up; the game's loop
 // has no end when the directions left never come up.

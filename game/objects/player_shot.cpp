@@ -12,6 +12,7 @@
 #include "game/core/rng.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -39,7 +40,6 @@ enum : uint32_t {
 // Sort record: s16 y offset, s8 box left, top, right, bottom, then the animation list.
 enum : uint32_t { SORT_DY = 0, SORT_LEFT = 2, SORT_TOP = 3, SORT_RIGHT = 4, SORT_BOTTOM = 5, SORT_ANIM = 6 };
 
-constexpr uint32_t ROM_SHOT_X_MIN = 0x0CC112, ROM_SHOT_X_MAX = 0x0CC114;
 constexpr int16_t SHOT_LIST_X_MAX = 309;  // further right a shot still flies but hits nothing
 constexpr int16_t SHOT_NOSE_DY = 15;
 constexpr uint8_t ZOOM_UNFOLD = 128, ZOOM_UNFOLD_STEP = 32;
@@ -207,7 +207,7 @@ int Obj_PlayerShot_Tick(native_ctx_t* c, uint32_t obj) {
     }
 
     const int16_t x = s16(rd16(c, obj + OBJ_X));
-    if (x < s16(rd16(c, ROM_SHOT_X_MIN)) || x > s16(rd16(c, ROM_SHOT_X_MAX))) {
+    if (x < s16(rd16(c, ROM_PLAY_X_MIN)) || x > s16(rd16(c, ROM_PLAY_X_MAX))) {
         give_back(c, obj);
         Obj_Free(c, obj);
         return 0;

@@ -74,7 +74,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // D0's low word gets the pixel x, then the pixel y once x is inside.
 bool in_play_area(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PROJ_BOUNDS + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PLAY_AREA + 2 * i)); };
     const int16_t x = int16_t(rd16(c, obj + OBJ_X)), y = int16_t(rd16(c, obj + OBJ_Y));
     tq_set_low_word(&r->d[0], uint16_t(x));
     if (x < bound(0) || x > bound(1)) return false;

@@ -17,6 +17,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -31,7 +32,6 @@ constexpr uint16_t EFFECT_GROUP = 5, EFFECT_GROUPS = 2;
 constexpr uint32_t ROM_COLOURS = 0x11DE76, ROM_COLOURS_FIXED = 0x11DE8E;
 constexpr uint32_t ROM_CANNON_FIRING = 0x032F48;
 constexpr uint32_t ROM_SHELL_ANIM = 0x11E260;
-constexpr uint32_t ROM_PLAY_X_MIN = 0x0CC112, ROM_PLAY_Y_MIN = 0x0CC116, ROM_PLAY_Y_MAX = 0x0CC118;
 
 enum : uint32_t {
     LAST_MODE = 34,     // u8 gun timer: last frame's mode

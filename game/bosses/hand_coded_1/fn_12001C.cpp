@@ -20,6 +20,7 @@
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -53,7 +54,6 @@ constexpr uint32_t SHOT_CHANCE_SHIFT = 4;
 constexpr uint32_t B_WRECK = 0, B_ANIM = 4, B_REC_BOX = 4;
 constexpr uint32_t DRIFT_INDEX = 34;       // s16 into the drift table
 constexpr uint32_t ROM_DRIFT = 0x120466;   // s16 by index: x pixels a frame
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;  // s16 x min, x max, y min, y max
 
 constexpr int16_t FLY_SPEED = 24, JUMP_SPEED = -32;
 constexpr uint32_t FALL_HEADING = 64;  // down the screen
@@ -153,8 +153,8 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 
 bool in_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = px(c, obj), y = py(c, obj);
-    return x >= int16_t(rd16(c, ROM_BOUNDS)) && x <= int16_t(rd16(c, ROM_BOUNDS + 2)) &&
-           y >= int16_t(rd16(c, ROM_BOUNDS + 4)) && y <= int16_t(rd16(c, ROM_BOUNDS + 6));
+    return x >= int16_t(rd16(c, ROM_PLAY_AREA)) && x <= int16_t(rd16(c, ROM_PLAY_AREA + 2)) &&
+           y >= int16_t(rd16(c, ROM_PLAY_AREA + 4)) && y <= int16_t(rd16(c, ROM_PLAY_AREA + 6));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -33,7 +34,6 @@ constexpr uint32_t WAKE = 0x121158, ATTACHED = 0x121254;
 constexpr uint32_t DRONE_DOWN = 0x1210D2, DRONE_ATTACK = 0x120FD6;  // the game's own states
 
 constexpr int16_t TOP_EXIT = -15, LAST_LINE = 231, LEFT_EXIT = -15;
-constexpr uint32_t ROM_BOUNDS_X_MIN = 0x0CC112, ROM_BOUNDS_Y_MAX = 0x0CC118;
 constexpr int16_t EXPLOSION = 0;  // the effect behind 0x0CD444
 
 // Rock.
@@ -197,7 +197,7 @@ int Fn_120C44(native_ctx_t* c, native_regs_t* r) {
         add_long(c, obj + OBJ_POS_Y, GRAVITY);
         Coll_AddHazard(c, obj);
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        if (px(c, obj) > int16_t(rd16(c, ROM_BOUNDS_X_MIN)) && py(c, obj) < int16_t(rd16(c, ROM_BOUNDS_Y_MAX))) {
+        if (px(c, obj) > int16_t(rd16(c, ROM_PLAY_X_MIN)) && py(c, obj) < int16_t(rd16(c, ROM_PLAY_Y_MAX))) {
             Obj_SetState(c, obj, GRENADE);
             return 0;
         }

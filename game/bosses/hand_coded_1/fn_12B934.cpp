@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -33,8 +34,6 @@ constexpr int32_t ORB_HP = 100 << 16, ONE = 0x10000;
 constexpr int16_t ORB_SPEED = 14;
 
 constexpr uint32_t ORB_FRAMES = 0x12BAEC;  // 16 frame records by direction
-constexpr uint32_t QUADRANT_FLIPS = 0x0CC10E;
-constexpr uint32_t PLAY_AREA = 0x0CC112;  // s16 x min, x max, y min, y max
 
 void release(native_ctx_t* c, native_regs_t* r, uint32_t emitter) {
     r->d[0] = Obj_Spawn(c, emitter, ORB_START, 9, 2, rd32(c, emitter + OBJ_PARAM));
@@ -161,7 +160,7 @@ int Fn_12BA12(native_ctx_t* c, native_regs_t* r) {
     }
     ArmChain_Move(c, r, orb, dir);
     wr32(c, orb + OBJ_FRAME, frame_for(c, a));
-    wr8(c, orb + OBJ_FLIP, rd8(c, QUADRANT_FLIPS + (a >> 6)));
+    wr8(c, orb + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + (a >> 6)));
     if (HandBoss_InVortex(c, orb)) {
         if (Obj_ExplodeTick(c, orb) < 0) return -1;
         if (rd32(c, orb + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, orb);
@@ -169,8 +168,8 @@ int Fn_12BA12(native_ctx_t* c, native_regs_t* r) {
     }
     if (Obj_DrawSprite_Regs(c, r, orb) < 0) return -1;
     const int16_t x = s16at(c, orb + OBJ_X), y = s16at(c, orb + OBJ_Y);
-    const bool inside = x >= s16at(c, PLAY_AREA) && x <= s16at(c, PLAY_AREA + 2) && y >= s16at(c, PLAY_AREA + 4) &&
-                        y <= s16at(c, PLAY_AREA + 6);
+    const bool inside = x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) && y >= s16at(c, ROM_PLAY_AREA + 4) &&
+                        y <= s16at(c, ROM_PLAY_AREA + 6);
     if (!inside) Obj_Free(c, orb);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -32,7 +33,6 @@ constexpr uint32_t FRAMES_OUT = OBJ_TIMER, LINK_FRAMES = 54;
 constexpr int16_t LINK_SPEED = 32;  // half the spacing of the links
 constexpr int16_t HEAD_AT_TIP = 8;
 constexpr uint32_t LINK_FRAME_LIST = 0x12BD3E;
-constexpr uint32_t QUADRANT_FLIPS = 0x0CC10E;
 
 constexpr uint8_t CMD1_RELEASE = 0x10;
 // The point the ship is pulled toward, from the anchor.
@@ -93,7 +93,7 @@ int lay_links(native_ctx_t* c, native_regs_t* r, uint32_t beam) {
         ArmChain_Move(c, r, beam, g);
         const uint32_t k = (g + LINK_ANGLE_BIAS) & 0xFF;
         wr32(c, beam + OBJ_FRAME, rd32(c, rd32(c, beam + LINK_FRAMES) + 4 * ((k >> 4) & 7)));
-        wr8(c, beam + OBJ_FLIP, rd8(c, QUADRANT_FLIPS + (k >> 6)));
+        wr8(c, beam + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + (k >> 6)));
         if (Obj_DrawSprite_Regs(c, r, beam) < 0) return -1;
         ArmChain_Move(c, r, beam, g);
     }

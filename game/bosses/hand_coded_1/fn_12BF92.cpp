@@ -11,6 +11,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -29,7 +30,6 @@ constexpr uint32_t PARENT_MARK = 34;
 constexpr uint8_t MARKED = 0xFF;
 constexpr uint8_t COLOUR_BLINK = 0x2E;
 constexpr uint32_t SHARD_FRAMES = 0x12C0A6;  // 32 frame records by direction
-constexpr uint32_t PLAY_AREA = 0x0CC112;     // s16 x min, x max, y min, y max
 constexpr int16_t BROKEN_HP = 500;
 constexpr int16_t BURST_SPEED = 10;
 constexpr int16_t EXPLOSION = 1;  // the record behind the long at 0x0CD448
@@ -54,13 +54,13 @@ int Fn_12BF92(native_ctx_t* c, native_regs_t* r) {
         Coll_AddHazard(c, shard);
         if (!(rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING)) {
             const int16_t x = int16_t(s16at(c, parent + OBJ_X) + s16at(c, shard + OFFSET_X));
-            if (!within(c, x, PLAY_AREA)) {
+            if (!within(c, x, ROM_PLAY_AREA)) {
                 Obj_Free(c, shard);
                 return 0;
             }
             wr16(c, shard + OBJ_X, uint16_t(x));
             const int16_t y = int16_t(s16at(c, parent + OBJ_Y) + s16at(c, shard + OFFSET_Y));
-            if (!within(c, y, PLAY_AREA + 4)) {
+            if (!within(c, y, ROM_PLAY_AREA + 4)) {
                 Obj_Free(c, shard);
                 return 0;
             }

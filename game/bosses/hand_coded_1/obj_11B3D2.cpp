@@ -68,7 +68,7 @@ void mine_split(native_ctx_t* c, uint32_t obj, int16_t count, uint16_t heading) 
 }
 
 bool in_play_area(native_ctx_t* c, int16_t x, int16_t y) {
-    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PROJ_BOUNDS + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PLAY_AREA + 2 * i)); };
     return x >= bound(0) && x <= bound(1) && y >= bound(2) && y <= bound(3);
 }
 

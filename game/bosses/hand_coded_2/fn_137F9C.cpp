@@ -17,6 +17,7 @@
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -55,10 +56,9 @@ constexpr uint16_t HEADING_BYTE = 0xFF00, OPPOSITE = 0x8000;
 // The head leaves the screen by a box of its own in its release frame.
 constexpr uint16_t HEAD_OUT_X = 352, HEAD_OUT_Y = 264, HEAD_OUT_MARGIN = 32;
 // s16 x min 0x0CC112, x max 0x0CC114, y min 0x0CC116, y max 0x0CC118.
-constexpr uint32_t ROM_PLAY_AREA = 0x0CC112;
 
 // Frames and flips by heading: sixteen frames, four flips.
-constexpr uint32_t ROM_FRAMES = 0x138412, ROM_FLIPS = 0x0CC10E;
+constexpr uint32_t ROM_FRAMES = 0x138412;
 constexpr uint16_t HEADING_ROUND = 1024;
 // Drawn at the pixel position less 16, when that lies on the screen.
 constexpr int16_t DRAW_SHIFT = 16;
@@ -93,7 +93,7 @@ uint32_t frame_for(native_ctx_t* c, uint16_t heading) {
 int frame_draw_collide(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
     const uint16_t heading = rd16(c, seg + OBJ_ANGLE);
     wr32(c, seg + OBJ_FRAME, frame_for(c, heading));
-    wr8(c, seg + OBJ_FLIP, rd8(c, ROM_FLIPS + ((uint32_t(heading + HEADING_ROUND) >> 14) & 3)));
+    wr8(c, seg + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + ((uint32_t(heading + HEADING_ROUND) >> 14) & 3)));
     Obj_11C32C(c, seg);
     add_word(c, seg + OBJ_X, int16_t(-DRAW_SHIFT));
     add_word(c, seg + OBJ_Y, int16_t(-DRAW_SHIFT));

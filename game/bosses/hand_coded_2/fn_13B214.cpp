@@ -20,6 +20,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -41,9 +42,8 @@ constexpr uint32_t SOCKET_COLUMN = 0, SOCKET_ROW = 2, SOCKET_MAP = 4;
 // byte after the last link the claw's.
 constexpr uint32_t GROWTH = 34, LINKS = 34, NEXT_GROWTH = 35, ANGLES = 80;
 
-constexpr uint32_t ROM_FLIPS = 0x0CC10E, ROM_LINK_FRAMES = 0x13B680, ROM_CLAW_FRAMES = 0x13B6C0;
+constexpr uint32_t ROM_LINK_FRAMES = 0x13B680, ROM_CLAW_FRAMES = 0x13B6C0;
 // The socket is drawn into the layer of the first body strip.
-constexpr uint32_t ROM_SOCKET_LAYER = 0x13870A, ROM_LAYER_WINDOWS = 0x138622;
 
 constexpr int16_t LINK_SPEED = 32;
 constexpr int16_t BOX = 10;
@@ -110,7 +110,7 @@ int layout(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     const int8_t n = links(c, arm);
     for (int32_t i = 0; i < n; i++) {
         const uint8_t a = rd8(c, angle_at(arm, i));
-        wr8(c, arm + OBJ_FLIP, rd8(c, ROM_FLIPS + ((uint32_t(a + 4) >> 6) & 3)) ^ 2);
+        wr8(c, arm + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + ((uint32_t(a + 4) >> 6) & 3)) ^ 2);
         wr32(c, arm + OBJ_FRAME, link_frame(c, a));
         ArmChain_Move(c, r, arm, a);
         if (centred_draw(c, r, arm) < 0) return -1;
@@ -179,7 +179,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
                 r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_END);
                 Sound_PlayHooked(c, SOUND_EXPLOSION);
                 const uint32_t socket = rd32(c, rec_of(c, arm) + REC_SOCKET);
-                const uint32_t base = rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, ROM_SOCKET_LAYER));
+                const uint32_t base = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, B1373FC_FRONT_STRIP));
                 B1373FC_DrawMapAt(c, base, rd16(c, socket + SOCKET_COLUMN), rd16(c, socket + SOCKET_ROW),
                                   rd32(c, socket + SOCKET_MAP));
             }

@@ -14,6 +14,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -29,16 +30,14 @@ constexpr uint32_t FLIGHT_DIR = 60, FRAME_COUNT = 58, ANIM_TIMER = 62;
 constexpr int16_t FLIGHT_CLOCK = 40, TURN_GROWTH = 51, TURN_LATE = 128;
 constexpr int16_t LAUNCH_SHIFT = 8;
 
-constexpr uint32_t ROM_FRAMES = 0x13BF5E, ROM_FLIPS = 0x0CC10E;
+constexpr uint32_t ROM_FRAMES = 0x13BF5E;
 // s16 x min, x max, y min, y max.
-constexpr uint32_t ROM_BOUNDS = 0x0CC112;
 // A long naming {u16 sound, then the debris record}.
-constexpr uint32_t ROM_DEBRIS = 0x0CD44C;
 
 // Into the shared debris state, which flies on along the nose's byte angle.
 int debris(native_ctx_t* c, uint32_t m) {
     wr16(c, m + NOSE, rd8(c, m + NOSE));
-    const uint32_t p = rd32(c, ROM_DEBRIS);
+    const uint32_t p = rd32(c, ROM_DEATH_EFFECTS + 8);
     const int16_t sound = s16at(c, p);
     if (sound) Sound_PlayHooked(c, sound);
     wr32(c, m + OBJ_PARAM, p + 2);
@@ -52,8 +51,8 @@ int debris(native_ctx_t* c, uint32_t m) {
 
 bool inside(native_ctx_t* c, uint32_t m) {
     const int16_t x = s16at(c, m + OBJ_X), y = s16at(c, m + OBJ_Y);
-    return x >= s16at(c, ROM_BOUNDS) && x <= s16at(c, ROM_BOUNDS + 2) && y >= s16at(c, ROM_BOUNDS + 4) &&
-           y <= s16at(c, ROM_BOUNDS + 6);
+    return x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) && y >= s16at(c, ROM_PLAY_AREA + 4) &&
+           y <= s16at(c, ROM_PLAY_AREA + 6);
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ int Fn_13BDBC(native_ctx_t* c, native_regs_t* r) {
     if (clock <= 0) wr16(c, m + FLIGHT_DIR, now);
     // Eight directions of two frames each; the flip by quadrant.
     const uint16_t k = uint16_t(now + 2048);
-    wr8(c, m + OBJ_FLIP, rd8(c, ROM_FLIPS + k / 0x4000) ^ 3);
+    wr8(c, m + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + k / 0x4000) ^ 3);
     const uint16_t count = rd16(c, m + FRAME_COUNT);
     wr32(c, m + OBJ_FRAME, rd32(c, ROM_FRAMES + 4 * (((k >> 11) & 0xE) | ((count >> 1) & 1))));
     wr16(c, m + FRAME_COUNT, uint16_t(count + 1));

@@ -8,17 +8,17 @@
 #include "game/core/rng.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
+#include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CBC78.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t PLAYERS_CAP = 8;  // the list has room for two
-// Windows of the near test (x, y) and of the screen, each {s16 low, s16 high}.
-constexpr uint32_t ROM_NEAR_X = 0x0CC242, ROM_NEAR_Y = 0x0CC246;
 constexpr uint32_t AIMED_SHOT_PARAM = 0x10100000;  // x offset 16, y offset 16, the angle byte above bit 8
 constexpr int16_t MUZZLE = 16;
 
@@ -53,9 +53,9 @@ int flip_step(native_ctx_t* c, native_regs_t* r, uint32_t list, bool looping) {
 
 bool Swarm_CentreOnScreen(native_ctx_t* c, uint32_t obj, int16_t* tested) {
     *tested = s16(rd16(c, obj + OBJ_X) + half_box(c, obj, OBJ_BOX_LEFT));
-    if (!within(c, ROM_SCREEN_X, *tested)) return false;
+    if (!within(c, ROM_FIRE_WINDOW, *tested)) return false;
     *tested = s16(rd16(c, obj + OBJ_Y) + half_box(c, obj, OBJ_BOX_TOP));
-    return within(c, ROM_SCREEN_Y, *tested);
+    return within(c, ROM_FIRE_WINDOW + 4, *tested);
 }
 
 int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
@@ -63,8 +63,8 @@ int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
     if (n > int16_t(PLAYERS_CAP)) return -1;
     for (int16_t k = 0; k < n; k++) {
         const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(k));
-        if (within(c, ROM_NEAR_X, near_delta(c, obj, player, OBJ_X, OBJ_BOX_LEFT)) &&
-            within(c, ROM_NEAR_Y, near_delta(c, obj, player, OBJ_Y, OBJ_BOX_TOP)))
+        if (within(c, ROM_SWARM_CLOSE, near_delta(c, obj, player, OBJ_X, OBJ_BOX_LEFT)) &&
+            within(c, ROM_SWARM_CLOSE + 4, near_delta(c, obj, player, OBJ_Y, OBJ_BOX_TOP)))
             return 1;
     }
     return 0;
@@ -89,10 +89,10 @@ int Fn_0D58BE(native_ctx_t* c, native_regs_t* r) {
         entry += 4;
         const int16_t dx = near_delta(c, obj, player, OBJ_X, OBJ_BOX_LEFT);
         tq_set_low_word(&r->d[1], uint16_t(dx));
-        if (!within(c, ROM_NEAR_X, dx)) continue;
+        if (!within(c, ROM_SWARM_CLOSE, dx)) continue;
         const int16_t dy = near_delta(c, obj, player, OBJ_Y, OBJ_BOX_TOP);
         tq_set_low_word(&r->d[1], uint16_t(dy));
-        if (!within(c, ROM_NEAR_Y, dy)) continue;
+        if (!within(c, ROM_SWARM_CLOSE + 4, dy)) continue;
         tq_set_low_word(&r->d[0], uint16_t(left) | 0x00FF);
         r->a[1] = entry;
         r->a[7] += 4;
@@ -144,15 +144,14 @@ int Fn_0D5880(native_ctx_t* c, native_regs_t* r) {
 // Frame by eighth of a turn of the angle word, flip by quarter turn.
 int Fn_0D588C(native_ctx_t* c, native_regs_t* r) {
     constexpr uint32_t FRAMES = 0x0D56A6;     // u32 by eighth
-    constexpr uint32_t QUARTER_FLIPS = 0x0CC10E;  // u8 by quarter
     const uint32_t obj = r->a[0];
     const uint16_t w = uint16_t(rd16(c, obj + OBJ_ANGLE) + 0x0800);
     wr32(c, obj + OBJ_FRAME, rd32(c, FRAMES + 4 * ((w >> 12) & 7)));
     r->d[1] = w >> 14;
-    const uint8_t flip = uint8_t(rd8(c, QUARTER_FLIPS + r->d[1]) ^ 3);
+    const uint8_t flip = uint8_t(rd8(c, ROM_QUADRANT_FLIP + r->d[1]) ^ 3);
     tq_set_low_word(&r->d[0], flip);
     wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, obj + OBJ_FLIP) ^ flip));
-    r->a[1] = QUARTER_FLIPS;
+    r->a[1] = ROM_QUADRANT_FLIP;
     r->a[7] += 4;
     return 0;
 }

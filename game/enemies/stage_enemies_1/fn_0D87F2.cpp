@@ -17,6 +17,7 @@
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t DRILL_MOVE = 0x0D87F2, DRILL_TURN = 0x0D8922, DRILL_END = 0x0
 constexpr uint32_t LIST_MOVE_VERTICAL = 0x0D8A0C, LIST_MOVE_HORIZONTAL = 0x0D8A1A;
 constexpr uint32_t LIST_TURN_VERTICAL = 0x0D8A28, LIST_TURN_HORIZONTAL = 0x0D8A6C;
 constexpr uint32_t ROM_CARVE_ROWS = 0x0D8AB0;      // u16 count, then a u16 mask a row
-constexpr uint32_t ROM_QUARTER_FLIPS = 0x0CC10E;   // u8 by quarter of the heading
 constexpr uint16_t TERRAIN_ROW_CAP = 64;           // the bitmap's height
 constexpr uint32_t TERRAIN_ROW_CELLS = 640;
 constexpr uint8_t HEADING_VERTICAL = 0x40;
@@ -137,9 +137,9 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + D_HEADING, heading);
     wr16(c, obj + D_TURN_TIMER, 0x7FFF);  // it turns only once
     const uint32_t quarter = heading >> 6;
-    wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, ROM_QUARTER_FLIPS + quarter) ^ 2));
+    wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, ROM_QUADRANT_FLIP + quarter) ^ 2));
     r->d[0] = quarter;
-    r->a[1] = ROM_QUARTER_FLIPS;
+    r->a[1] = ROM_QUADRANT_FLIP;
     wr32(c, obj + OBJ_HANDLER, DRILL_MOVE);
     return 0;
 }

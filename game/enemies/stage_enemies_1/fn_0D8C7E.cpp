@@ -100,7 +100,7 @@ int Obj_D8DC4_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_COLL_FLAGS) == 0) Obj_0D0DC2(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    const bool shown = x >= GONE_LEFT_OF && y >= s16(rd16(c, ROM_LIMIT_TOP)) && y <= s16(rd16(c, ROM_LIMIT_BOTTOM));
+    const bool shown = x >= GONE_LEFT_OF && y >= s16(rd16(c, ROM_PLAY_Y_MIN)) && y <= s16(rd16(c, ROM_PLAY_Y_MAX));
     wr32(c, obj + OBJ_HANDLER, shown ? BLOCK : BLOCK_END);
     return 0;
 }

@@ -66,7 +66,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, CHARGE_END)) return 0;
     const int16_t x = s16(rd16(c, obj + OBJ_X));
     if (rd8(c, obj + C_DROPPING) == 0) {
-        if (x <= s16(rd16(c, ROM_LIMIT_LEFT))) {
+        if (x <= s16(rd16(c, ROM_PLAY_X_MIN))) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -76,7 +76,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
         if (passed) wr8(c, obj + C_DROPPING, 0xFF);
     } else {
         Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
-        if (s16(rd16(c, obj + OBJ_Y)) >= s16(rd16(c, ROM_LIMIT_BOTTOM))) {
+        if (s16(rd16(c, obj + OBJ_Y)) >= s16(rd16(c, ROM_PLAY_Y_MAX))) {
             Obj_Free(c, obj);
             return 0;
         }

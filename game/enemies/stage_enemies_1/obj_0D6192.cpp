@@ -107,7 +107,7 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const int16_t x = s16(rd16(c, obj + OBJ_X));
     tq_set_low_word(&r->d[0], uint16_t(x));
-    if (x < s16(rd16(c, ROM_LIMIT_LEFT)) || x > s16(rd16(c, ROM_LIMIT_RIGHT)))
+    if (x < s16(rd16(c, ROM_PLAY_X_MIN)) || x > s16(rd16(c, ROM_PLAY_X_MAX)))
         Obj_Free(c, obj);
     else
         wr32(c, obj + OBJ_HANDLER, TURRET_FIRING);

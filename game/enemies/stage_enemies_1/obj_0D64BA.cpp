@@ -19,6 +19,7 @@
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -30,7 +31,7 @@ constexpr uint32_t FRAME_POD = 0x0645C8, FRAME_POD_CAUGHT = 0x0646C4, FRAME_DART
 constexpr uint32_t LIST_OPENING = 0x0D67BC, LIST_LAUNCHING = 0x0D67D0;
 constexpr uint32_t DART_STATS = 0x0D6AD8;
 constexpr uint32_t ROM_TUMBLE_FRAMES = 0x0D6AE4, ROM_HOMING_FRAMES = 0x0D6B04;  // u32 by eighth
-constexpr uint32_t ROM_HOMING_FLIPS = 0x0D6B24, ROM_QUARTER_FLIPS = 0x0CC10E;  // u8 by quarter
+constexpr uint32_t ROM_HOMING_FLIPS = 0x0D6B24;  // u8 by quarter
 constexpr uint32_t MUZZLE_PARAM = 0x14180000;
 constexpr uint16_t DEBRIS_DART = 1, DEBRIS_POD = 2;
 constexpr int16_t BURST = 3;
@@ -77,7 +78,7 @@ bool off_screen(native_ctx_t* c, uint32_t obj) {
 // A dart leaves past the left edge or outside the top and bottom limits.
 bool dart_gone(native_ctx_t* c, uint32_t obj) {
     const int16_t y = s16(rd16(c, obj + OBJ_Y));
-    return s16(rd16(c, obj + OBJ_X)) < -15 || y < s16(rd16(c, ROM_LIMIT_TOP)) || y > s16(rd16(c, ROM_LIMIT_BOTTOM));
+    return s16(rd16(c, obj + OBJ_X)) < -15 || y < s16(rd16(c, ROM_PLAY_Y_MIN)) || y > s16(rd16(c, ROM_PLAY_Y_MAX));
 }
 
 // A dart destroyed or cleared: debris first, then its own sound.
@@ -135,7 +136,7 @@ int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     // The catch in this state is left to the 68k routine.
     if (Enemy_VortexCatches(c, obj)) return -1;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_X)) < s16(rd16(c, ROM_LIMIT_RIGHT)) &&
+    if (s16(rd16(c, obj + OBJ_X)) < s16(rd16(c, ROM_PLAY_X_MAX)) &&
         advance_phase(c, obj, rd16(c, obj + P_PHASE_STEP)) > 29) {
         restart_list(c, obj);
         wr32(c, obj + OBJ_HANDLER, POD_OPENING);
@@ -224,7 +225,7 @@ int Obj_D6846_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + D_SPIN, spin);
     wr32(c, obj + D_SPIN_RATE, rate - rate / 32);
     wr32(c, obj + OBJ_FRAME, rd32(c, ROM_TUMBLE_FRAMES + 4u * (spin & 7u)));
-    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUARTER_FLIPS + ((spin >> 2) & 3u)));
+    wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + ((spin >> 2) & 3u)));
 
     int result;
     if (Stat_CatchIfVortex(c, obj, FRAME_DART_CAUGHT, &result)) return result;

@@ -6,11 +6,10 @@
 #include <cstdint>
 
 #include "game/enemies/stage_enemies_1/stat_record.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
 // Screen limits the families leave or free themselves at, s16 each.
-inline constexpr uint32_t ROM_LIMIT_LEFT = 0x0CC112, ROM_LIMIT_RIGHT = 0x0CC114;
-inline constexpr uint32_t ROM_LIMIT_TOP = 0x0CC116, ROM_LIMIT_BOTTOM = 0x0CC118;
 inline constexpr uint32_t OBJ_MUZZLE_FLASH = 0x118F4E;  // group 0
 inline constexpr uint32_t OBJ_SMOKE_PUFF = 0x118B3C;    // groups 9-10
 

@@ -10,7 +10,6 @@
 #include "native/tq_native_rows.h"
 
 // The screen window of box centres, x then y, each {s16 low, s16 high}.
-inline constexpr uint32_t ROM_SCREEN_X = 0x0CC288, ROM_SCREEN_Y = 0x0CC28C;
 
 // The object's box centre lies within the screen window; *tested = the
 // coordinate tested last (x, or y once x passed).

@@ -22,7 +22,6 @@ constexpr uint32_t GUN_OFFSETS = 0x0E5756;  // {s16 dx, s16 dy} by body frame
 constexpr uint32_t BODY_FRAMES = 0x0E5472;  // u32 frame record by body frame
 constexpr uint32_t GUN_FRAME_SET = 0x0E5766;
 constexpr uint32_t FIRING_LISTS = 0x0E5806;
-constexpr uint32_t HEADING_LIST_OFFSETS = 0x0D00B4;  // s16 by heading
 constexpr uint32_t GUN_MAIN = 0x0E54EE;
 constexpr uint32_t CAUGHT_FRAME = 0x05DA8C;
 constexpr uint32_t POINTS = 300;
@@ -94,7 +93,7 @@ void by_sub_state(native_ctx_t* c, uint32_t gun, uint32_t body) {
         if (delay == 0) return;
         wr8(c, gun + ENEMY_COOLDOWN, uint8_t(delay - 1));
         if (delay != 1) return;
-        const uint32_t at = FIRING_LISTS + uint32_t(int32_t(s16(rd16(c, HEADING_LIST_OFFSETS + 2u * heading(c, gun)))));
+        const uint32_t at = FIRING_LISTS + uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, gun)))));
         Obj_StartBehaviour(c, gun, rd32(c, at));
         wr8(c, gun + F_GUN_STATE, FIRING);
         return;

@@ -29,7 +29,6 @@ constexpr uint32_t MOVER = 0x0F706A;
 constexpr uint32_t CRASH_SCRIPT = 0x0F7114;
 constexpr uint32_t GUN_FRAMES = 0x0F7168;
 constexpr uint32_t FIRING_TABLES = 0x0F7208;
-constexpr uint32_t ROM_DIR_OFFSETS = 0x0D00B4;  // s16 by degree
 constexpr uint32_t WRECK_FRAME = 0x0F738A;
 constexpr uint32_t WRECK_PIECES = 0x0F7344, WRECK_PIECE_COUNT = 7, WRECK_PIECE_BYTES = 10;
 constexpr uint32_t POD_OFFSETS = 0x0F6EFA;  // per pod index: {s16 dx, s16 dy} by carrier sub-state
@@ -62,7 +61,7 @@ void aim_and_turn(native_ctx_t* c, uint32_t obj) {
 }
 
 void start_firing(native_ctx_t* c, uint32_t obj) {
-    const uint32_t offset = uint32_t(int32_t(s16(rd16(c, ROM_DIR_OFFSETS + 2u * uint32_t(gun_degrees(c, obj))))));
+    const uint32_t offset = uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * uint32_t(gun_degrees(c, obj))))));
     Obj_StartBehaviour(c, obj, rd32(c, FIRING_TABLES + offset));
     wr8(c, obj + CARRIER_SUB, FIRING);
     const uint32_t flash = Obj_Spawn(c, obj, MUZZLE_FLASH, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);

@@ -21,6 +21,7 @@
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr uint32_t FAN_SHOT = 0x0FE53C, FAN_SHOT_MAIN = 0x0FE5BA;
 constexpr uint32_t FAN_SHOT_RECORD = 0x0FE676, FAN_SHOT_BEHAVIOUR = 0x0FE696;
-constexpr uint32_t ROM_SHOT_SPEEDS = 0x0D0D82;  // s16 by rank
 constexpr uint32_t MISSILE_WINDOW = 0x0FF0F8, MISSILE_FIRE_BEHAVIOUR = 0x0FF13A;
 constexpr uint32_t MISSILE = 0x0FF1DA, MISSILE_MAIN = 0x0FF232;
 constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE_BEHAVIOUR = 0x0FF376;
@@ -193,7 +193,7 @@ int Obj_FE724_Tick(native_ctx_t* c, uint32_t obj) { return fan_turret(c, obj, TU
 
 int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t rank = rd8(c, RAM_RANK_BYTE) >> 3;
-    const uint16_t speed = uint16_t(rd16(c, ROM_SHOT_SPEEDS + 2 * rank) + (Obj_Next4Way(c) & 7) + 5);
+    const uint16_t speed = uint16_t(rd16(c, ROM_RANK_SPEED + 2 * rank) + (Obj_Next4Way(c) & 7) + 5);
     wr16(c, obj + SHOT_SPEED, speed);
     add_word(c, obj + OBJ_X, -8);
     add_word(c, obj + OBJ_Y, -8);

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/cannons.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -39,7 +40,6 @@ constexpr uint32_t FIRE_WINDOW = 0x10C094;
 constexpr uint32_t CAUGHT_FRAME = 0x065710;
 constexpr uint32_t SHELL_START = 0x10C242, SHELL_MAIN = 0x10C2F4;
 constexpr uint32_t SHELL_REC = 0x10C488, SHELL_ANIM = 0x10C4A8;
-constexpr uint32_t ROM_SHELL_SPEED = 0x0D0D82;  // u16 by rank byte / 8
 constexpr uint32_t CANNON_POINTS = 300, SHELL_POINTS = 200;
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
 constexpr uint32_t WEAK_POINT_SPARE_HP = 5u << 16;
@@ -265,7 +265,7 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
     // The spread: up to 32 degrees either way, then 16 more.
     add_word(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x3F) - 32);
     add_word(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x1F) - 16);
-    const uint16_t rank = rd16(c, ROM_SHELL_SPEED + 2 * uint32_t(rd8(c, RAM_RANK_BYTE) / 8));
+    const uint16_t rank = rd16(c, ROM_RANK_SPEED + 2 * uint32_t(rd8(c, RAM_RANK_BYTE) / 8));
     wr16(c, obj + SPEED, uint16_t(rank + (Obj_Next4Way(c) & 3) + 18));
     shell_velocity(c, obj);
     const uint32_t sx = rd32(c, RAM_SCROLL_VEL), sy = rd32(c, RAM_SCROLL_VEL_Y);

@@ -11,6 +11,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -22,7 +23,6 @@ constexpr uint32_t STEPS = OBJ_TIMER;     // u16 sprites drawn this frame
 
 constexpr uint32_t TICK = 0x113300;
 constexpr uint32_t FRAME_TABLES = 0x11333A;          // animation of tables of 8 frames
-constexpr uint32_t ROM_FLIP_BY_QUADRANT = 0x0CC10E;  // u8[4]
 
 constexpr uint16_t TETHER_SPEED = 32;
 constexpr int16_t NEAR = 16;
@@ -60,7 +60,7 @@ int tick(native_ctx_t* c, native_regs_t* r, uint32_t tether) {
         wr16(c, tether + OBJ_ANGLE, heading);
         Obj_MoveByAngle(c, tether, heading);
         wr32(c, tether + OBJ_FRAME, rd32(c, frames + 4 * ((((heading + 72u) & 255) >> 4) & 7)));
-        wr8(c, tether + OBJ_FLIP, rd8(c, ROM_FLIP_BY_QUADRANT + ((((heading + 8u) >> 6) + 1) & 3)));
+        wr8(c, tether + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + ((((heading + 8u) >> 6) + 1) & 3)));
         if (Obj_DrawSprite_Regs(c, r, tether) < 0) return -1;
         Obj_MoveByAngle(c, tether, heading);
     }

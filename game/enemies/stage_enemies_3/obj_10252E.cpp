@@ -15,13 +15,13 @@
 #include "game/enemies/stage_enemies_3/obj_10252E.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t BODY_HOMING = 0x1026FA;
-constexpr uint32_t PIECE_RECORD = 0x1086FC;
 constexpr uint32_t FIRST_PIECE = 0x1027B4, FIRST_PIECE_LIST = 0x1027F0;
 constexpr uint32_t SECOND_PIECE = 0x102860, SECOND_PIECE_LIST = 0x1028A0;
 constexpr uint32_t FLAP = 0x102928, FLAP_UPPER_FRAME = 0x102A5C, FLAP_LOWER_FRAME = 0x102A66;
@@ -29,7 +29,6 @@ constexpr uint32_t GUN_BLOCK = 0x102A9A, GUN_RECORD = 0x102C76, GUN_START_RECORD
 constexpr uint32_t SHOT_START = 0x102F52, SHOT_RECORD = 0x103110, ENEMY_BULLET = 0x102FE6;
 // Shared with the twin: a shot's direction index by top phase, and the muzzle.
 constexpr uint32_t SHOT_DIRECTIONS = 0x102D5E, MUZZLE = 0x102F4E;
-constexpr uint32_t DEPTH_SCALES = 0x0D4A5A;  // u32 by 255 - zoom
 constexpr uint32_t EXPLOSIONS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
 
 constexpr TurretGunLayout GUNS = {
@@ -146,7 +145,7 @@ int draw_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretGunLay
 
 // The three piece starts: the family's record, then each its own looks.
 uint32_t piece_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
-    const uint32_t work = Obj_InitMover(c, obj, PIECE_RECORD);
+    const uint32_t work = Obj_InitMover(c, obj, ROM_SHARED_RECORD);
     wr32(c, obj + OBJ_HANDLER, next);
     return work;
 }
@@ -169,8 +168,8 @@ int Turret_VortexPull(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t x
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(dx));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
     const uint32_t h = Obj_Atan256(c, int16_t(rd16(c, obj + OBJ_POS_X) - x), int16_t(rd16(c, obj + OBJ_POS_Y) - y));
-    r->d[0] = PULL_SPEED * rd32(c, ROM_VELOCITY_X + 4 * h);
-    r->d[1] = PULL_SPEED * rd32(c, ROM_VELOCITY_Y + 4 * h);
+    r->d[0] = PULL_SPEED * rd32(c, MOVE_STEP_X + 4 * h);
+    r->d[1] = PULL_SPEED * rd32(c, MOVE_STEP_Y + 4 * h);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + r->d[0]);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + r->d[1]);
     return 0;
@@ -267,7 +266,7 @@ int Turret_Flap(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t dx, uin
     add_word(c, obj + OBJ_Y, upper ? FLAP_UPPER : FLAP_LOWER);
     // While it grows or shrinks above, the flap sinks with its depth scale.
     if (sub == 0 || sub == 4) {
-        const uint32_t swing = rd32(c, DEPTH_SCALES + 4 * uint32_t(0xFF - rd8(c, zoom_at))) * FLAP_SWING;
+        const uint32_t swing = rd32(c, ROM_DEPTH_SCALE + 4 * uint32_t(0xFF - rd8(c, zoom_at))) * FLAP_SWING;
         add_word(c, obj + OBJ_Y, int16_t(swing >> 16));
         if (r) {
             r->d[0] = swing << 16 | swing >> 16;
@@ -364,8 +363,8 @@ int Obj_10252E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(dx));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(dy));
     const uint32_t h = Angle360(c, int16_t(rd16(c, obj + OBJ_POS_X) - PULL_X), int16_t(rd16(c, obj + OBJ_POS_Y) - PULL_Y));
-    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + PULL_SPEED * rd32(c, ROM_VELOCITY_X + 4 * h));
-    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + PULL_SPEED * rd32(c, ROM_VELOCITY_Y + 4 * h));
+    wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + PULL_SPEED * rd32(c, MOVE_STEP_X + 4 * h));
+    wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + PULL_SPEED * rd32(c, MOVE_STEP_Y + 4 * h));
     return 0;
 }
 

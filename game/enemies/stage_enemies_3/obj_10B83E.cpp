@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/stealing_squadron.h"
 #include "game/objects/obj_0DC076.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,15 +27,14 @@ constexpr uint32_t TRACK_NO_TURN = 0x10BC18;       // u8, MEMBER_REC + 6
 constexpr uint32_t SCRIPT_START = 0x10BC32, SCRIPT_FLY_OFF = 0x10BC44;
 constexpr uint32_t ANIM_START = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_FLY_OFF = 0x10BCC8;
 constexpr uint32_t MARKER_REC = 0x108734, MARKER_ANIM = 0x10BDC0, MARKER_ANIM_WEAK = 0x10BDF0;
-constexpr uint32_t MARKER_COLOURS = 0x0C8548;  // byte by player index
 constexpr uint32_t MEMBER_GROUP = 11;
 constexpr uint8_t PERIOD = 40;
 constexpr uint32_t MEMBER_VALUE = 500, CAUGHT_VALUE = 5000, SQUADRON_BONUS = 5000;
 
-// The leader's angle routine: the degree table and its base words.
-constexpr uint32_t ANGLE_TABLE = 0x0D0EBC;
-constexpr uint32_t ANGLE_BASE = 0x0D0EB4, ANGLE_BASE_A_WIDE = 0x0D0EB8, ANGLE_BASE_B_WIDE = 0x0D0EBC,
-                   ANGLE_BASE_BOTH_WIDE = 0x0D0EC0;
+// The leader's angle routine: a wide distance takes its base word from past the
+// quadrants' words.
+constexpr uint32_t ANGLE_BASE_A_WIDE = ROM_ATAN_DEG_BASE + 4, ANGLE_BASE_B_WIDE = ROM_ATAN_DEG_BASE + 8,
+                   ANGLE_BASE_BOTH_WIDE = ROM_ATAN_DEG_BASE + 12;
 
 // Leader: +66 the entry side, 180 (from above) or the angle to the player found.
 constexpr uint32_t ENTRY_SIDE = 66;
@@ -62,7 +62,7 @@ uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
 
 // 0x0D0E52 as the leader's file carries it, on two unsigned distances.
 uint16_t leader_angle(native_ctx_t* c, uint16_t a, uint16_t b) {
-    uint32_t base = ANGLE_BASE;
+    uint32_t base = ROM_ATAN_DEG_BASE;
     const bool a_wide = a & 0x8000, b_wide = b & 0x8000;
     if (a_wide && b_wide) {
         a = 32;
@@ -86,7 +86,7 @@ uint16_t leader_angle(native_ctx_t* c, uint16_t a, uint16_t b) {
                 break;
             }
     }
-    const uint16_t angle = uint16_t(rd8(c, ANGLE_TABLE + b + 64u * a) + rd16(c, base));
+    const uint16_t angle = uint16_t(rd8(c, ROM_ATAN_DEG_TABLE + b + 64u * a) + rd16(c, base));
     return angle == 360 ? 0 : angle;
 }
 
@@ -167,7 +167,7 @@ void cling(native_ctx_t* c, uint32_t m) {
     wr16(c, m + ENEMY_HP, carried);
     wr16(c, o + CARRIED, 0);
     const uint32_t marker = Obj_Spawn(c, m, MARKER_START, SHOT_GROUP_FIRST, 2, 0);
-    if (marker != OBJ_NONE) wr8(c, marker + MARKER_COLOUR, rd8(c, MARKER_COLOURS + rd16(c, o + OWNER_INDEX)));
+    if (marker != OBJ_NONE) wr8(c, marker + MARKER_COLOUR, rd8(c, ROM_PLAYER_BANKS + rd16(c, o + OWNER_INDEX)));
 }
 
 void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {

@@ -80,8 +80,8 @@ void Shot_SideList(native_ctx_t* c, uint32_t shot, uint16_t side) {
 
 bool Shot_KeepOnScreen(native_ctx_t* c, uint32_t shot) {
     const int16_t x = s16(rd16(c, shot + OBJ_X)), y = s16(rd16(c, shot + OBJ_Y));
-    if (x >= s16(rd16(c, ROM_PROJ_BOUNDS)) && x <= s16(rd16(c, ROM_PROJ_BOUNDS + 2)) &&
-        y >= s16(rd16(c, ROM_PROJ_BOUNDS + 4)) && y <= s16(rd16(c, ROM_PROJ_BOUNDS + 6)))
+    if (x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
+        y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6)))
         return true;
     Obj_Free(c, shot);
     return false;
@@ -237,8 +237,8 @@ int Obj_1143C8_Tick(native_ctx_t* c, uint32_t shot) {
     // keeps the shot only while x and y both lie outside them that way; on
     // screen both do, as the bounds are negative minima read unsigned.
     const uint16_t x = rd16(c, shot + OBJ_X), y = rd16(c, shot + OBJ_Y);
-    const bool x_out = x < rd16(c, ROM_PROJ_BOUNDS) || x > rd16(c, ROM_PROJ_BOUNDS + 2);
-    const bool y_out = y < rd16(c, ROM_PROJ_BOUNDS + 4) || y > rd16(c, ROM_PROJ_BOUNDS + 6);
+    const bool x_out = x < rd16(c, ROM_PLAY_AREA) || x > rd16(c, ROM_PLAY_AREA + 2);
+    const bool y_out = y < rd16(c, ROM_PLAY_AREA + 4) || y > rd16(c, ROM_PLAY_AREA + 6);
     if (x_out && y_out)
         wr32(c, shot + OBJ_HANDLER, SHOT_TICK);
     else

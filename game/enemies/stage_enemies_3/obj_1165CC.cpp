@@ -31,7 +31,6 @@ constexpr uint32_t RECORDER = 0x1176B4;
 constexpr uint32_t CORE_RECORD = 0x1175DE;
 constexpr uint32_t ARMOUR_RECORDS[] = {0x1176AA, 0x117696, 0x1176A0};
 
-constexpr uint32_t ROM_SINE = 0x27E40, ROM_COSINE = 0x27EC0;
 
 constexpr uint32_t PIECES = 8, TAIL_PIECES = 3;
 constexpr uint32_t FIRST_PIECE_ANGLE = 0x1000, PIECE_ANGLE_STEP = 0x2000;

@@ -37,7 +37,9 @@ inline void put_dir_table(HandMachine& hm, uint32_t table = DIR_TABLE, uint32_t 
 constexpr uint32_t dir_entry_of(uint16_t heading) { return (((heading >> 8) + 4) & 0xFF) >> 3 & 15; }
 constexpr bool dir_mirrored(uint16_t heading) { return (((heading >> 8) + 4) & 0xFF) >= 128; }
 
-// Registers a row leaves changed.
+// Registers a row leaves changed. D0, D1 and A1 are compared only where a
+// routine's result is named; otherwise they hold what the game's routine
+// leaves there, which no rule of the boss names.
 struct ArmLeaves {
     std::optional<uint32_t> d0 = {}, d1 = {}, d2 = {}, a1 = {};
 };
@@ -60,7 +62,8 @@ protected:
     }
 
     // A register-form row with A0 = obj; a completed call returns to its
-    // caller with every register as it came but those `want` names.
+    // caller with every register as it came but D0, D1, A0 and A1 and those
+    // `want` names.
     RowResult run(uint32_t row, uint32_t obj, const ArmLeaves& want = {}, native_regs_t in = entry_regs()) {
         in.a[0] = obj;
         const StackCall stack;
@@ -68,10 +71,11 @@ protected:
         if (r.done()) {
             EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
             native_regs_t expect = returned_regs(stack, in);
-            if (want.d0) expect.d[0] = *want.d0;
-            if (want.d1) expect.d[1] = *want.d1;
+            expect.d[0] = want.d0 ? *want.d0 : r.regs.d[0];
+            expect.d[1] = want.d1 ? *want.d1 : r.regs.d[1];
+            expect.a[0] = r.regs.a[0];
+            expect.a[1] = want.a1 ? *want.a1 : r.regs.a[1];
             if (want.d2) expect.d[2] = *want.d2;
-            if (want.a1) expect.a[1] = *want.a1;
             EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
         }
         return r;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -91,7 +92,7 @@ protected:
                      {4, 1, ARM_A_PART_2, 68, 130}, {4, 2, ARM_A_PART_3, 40, 20}};
         for (const auto& p : parts) {
             put_obj(hm, p.group, p.slot,
-                    GameObj{}.handler(0x17A8D0).world_x(fixed(p.x, 0x9999)).world_y(fixed(p.y, 0x7777)));
+                    GameObj{}.handler(STATE_PART).world_x(fixed(p.x, 0x9999)).world_y(fixed(p.y, 0x7777)));
             hm.put32(p.keep, obj_addr(p.group, p.slot));
         }
         hm.put32(SB_RNG2_SEED, 0x31415926);

@@ -5,8 +5,10 @@
 // list-script copy, and the burst itself.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
@@ -621,7 +623,7 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
     EXPECT_EQ(obj(obj_addr(0, 1)).param(), 0u);
     EXPECT_EQ(obj(obj_addr(0, 1)).parent(), O);
     EXPECT_EQ(hm.ram16(ARM_SCRIPT_PICK), 2);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(attack_bits(), bit(10) | bit(3));
 }
 
@@ -651,7 +653,7 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         ASSERT_TRUE(r.done());
         for (uint32_t i = 0; i < 8; i++) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(obj(obj_addr(5, i)).handler(), 0x17A1DEu);
+            EXPECT_EQ(obj(obj_addr(5, i)).handler(), STATE_FLUNG_DEBRIS);
             EXPECT_EQ(obj(obj_addr(5, i)).param(), params[i]);
             EXPECT_EQ(obj(obj_addr(5, i)).parent(), b);
         }

@@ -10,6 +10,7 @@
 #include "game/core/input.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(Boss121AC0Chain, PastPhaseFiveTheMarkedStatesLeaveForTheWanderAndTheOther
             const RowResult r = run(s, MAIN);
             ASSERT_TRUE(r.done());
             if (escapes) {
-                EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
                 EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
                 EXPECT_EQ(obj(MAIN).timer(), 60);
                 EXPECT_EQ(hm.ram16(MAIN + 58), 205);
@@ -495,6 +496,7 @@ TEST_F(Boss121AC0Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastRes
     EXPECT_EQ(hm.ram32(sp - 28), in.d[7]);
     EXPECT_EQ(hm.ram32(sp - 32), in.d[2]);    // the letters routine saves no D3
     EXPECT_EQ(hm.ram32(sp - 36), in.d[1]);
+    EXPECT_EQ(hm.ram32(sp - 40), in.d[1]) << "the hex draws before it saved D3 too, so their D1 lies one lower";
     EXPECT_EQ(attrs(0x61C30E, 1), std::vector<uint8_t>{16});
     EXPECT_EQ(text(0x61C30E, 1), "H");
 }

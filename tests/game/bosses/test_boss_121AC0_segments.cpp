@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -295,7 +296,7 @@ TEST_F(Boss121AC0Segments, ABrokenSegmentHandsItsEndOnAndBecomesDebris) {
     }
     const RowResult r = run(BREAKING, S1);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED});
     EXPECT_EQ(hm.ram16(R + 76), 600);
     EXPECT_EQ(obj(S2).hp(), 0);
     EXPECT_EQ(obj(S2).hit_partner(), PLAYER1_REC);
@@ -311,7 +312,7 @@ TEST_F(Boss121AC0Segments, TheLastSegmentsHandOverWritesFallIntoTheProgramRomAnd
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(BREAKING, S2);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{136});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
     // Besides the segment, the root's points and the generator: the sound's channel byte and message.
     EXPECT_TRUE(writes_only(r, {{S2, S2 + 107}, {R + 76, R + 77}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}, {RAM_SND_CHANNELS, 0x406C4F}}));
 }

@@ -4,9 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_11800C.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -26,7 +28,7 @@ class Boss123FCA : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Boss123FCA() {
-        put_sound_commands(hm, {19, 102, 20, 103, 28, 111, 53, 136});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 1, GameObj{}.handler(FLY_LEFT).parent(HEAD));
     }
     RowResult head(uint32_t row) { return call_obj_row(row, HEAD, RegsAfter::kept); }
@@ -223,7 +225,7 @@ TEST_F(Boss123FCA, TheDefeatSendsTheMainObjectOffAndStartsASparkBurstAnd200Frame
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16));
     block().main_obj(MAIN).write(hm);
     ASSERT_TRUE(head(DEFEAT_START).done());
-    EXPECT_EQ(obj(MAIN).handler(), 0x11B34Eu);
+    EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
     EXPECT_EQ(args_of(3, 2, SPARK_BURST), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);
@@ -362,7 +364,7 @@ TEST_F(Boss123FCA, AfterTheWaitTheBossCanBeHitAndTheFirstOfThreePassesBegins) {
     block().no_hit(0xFF).write(hm);
     const RowResult r = main(WAIT_FIRST);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().no_hit(), 0);
     EXPECT_EQ(hm.ram8(MAIN + 58), 0);
     EXPECT_EQ(obj(MAIN).timer(), 3);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ protected:
         // and 10 above player 1's box centre.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(190).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(RAM_RANK_WORD, 128);
-        put_sound_commands(hm, {42, 125});
+        put_sound_commands(hm, {SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT});
     }
     void head(uint32_t state) {
         put_obj(hm, 3, 0, GameObj{}.handler(state));
@@ -161,7 +162,7 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
         if (k.fires) {
             EXPECT_EQ(shots(CHARGE_SHOT), (std::vector<uint32_t>{0x57470000u | k.aim, 0x4E500000u | k.aim, 0x45570000u | k.aim}));
             EXPECT_EQ(obj(G).angle(), uint16_t(k.aim - 1600));
-            EXPECT_EQ(played(r), std::vector<uint8_t>{42}) << "not the alternative sound";
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM}) << "not the alternative sound";
         } else {
             EXPECT_TRUE(shots(CHARGE_SHOT).empty());
             EXPECT_EQ(obj(G).angle(), k.aim);

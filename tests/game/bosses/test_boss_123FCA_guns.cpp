@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -57,7 +58,7 @@ protected:
         head(0x123FCA);
         for (uint32_t f : {CORE_FRAME, FAN_FRAME, 0x03A0F8u, SHOT_FRAME, SHOT_FRAME + 8}) put_tile_frame(hm, f, uint16_t(f & 0xFFF));
         put_grid_frame(hm, ZOOM_FRAME, 2, 3, 0x0C00);
-        put_sound_commands(hm, {27, 110, 53, 136, 59, 142, 41, 124});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_HOLD + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT, SOUND_VOLLEY, SOUND_VOLLEY + SOUND_ALT_SHIFT, SOUND_CHARGE_HUM, SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
         // The core's point (144, 130) lies 20 left of and 10 above player 1's box centre.
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(156).pixel_y(132).box_left(0).box_right(16).box_top(0).box_bottom(16));
         hm.put16(RAM_RANK_WORD, 128);
@@ -592,7 +593,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     const RowResult r = fly();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 200u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{136});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
     std::vector<uint32_t> debris;
     for (uint32_t a : live(0, 1, 0x13E4EE)) debris.push_back(obj(a).param());
     EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});

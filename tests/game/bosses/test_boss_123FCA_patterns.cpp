@@ -7,6 +7,7 @@
 #include "game/core/boss_blocks.h"
 #include "game/core/input.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ class Patterns : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Patterns() {
-        put_sound_commands(hm, {19, 102, 20, 103});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 1, GameObj{}.handler(CHASE).parent(HEAD));
     }
     // A register-form row entered with A0 = the main object; D0, D1 and A1
@@ -31,6 +32,7 @@ protected:
     RowResult run(uint32_t row, int32_t d01 = -1) {
         native_regs_t in = entry_regs();
         in.a[0] = MAIN;
+        stale_state(MAIN);
         const RowResult r = call_obj_row(row, MAIN);
         if (r.done()) {
             native_regs_t want = returned_regs(StackCall{}, in);
@@ -100,7 +102,7 @@ TEST_F(Patterns, BothPatternsBreakOffWithTheirOwnContinuation) {
         const RowResult r = run(k.row);
         ASSERT_TRUE(r.done());
         if (k.then) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{20});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_ZONE_CLEAR});
             EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0x00010000u);
             EXPECT_EQ(block().mode(), 0);
             EXPECT_EQ(block().no_hit(), 0xFF);
@@ -166,7 +168,7 @@ TEST_F(Patterns, TheStartWaitOpensTheBossToHitsAndSetsTheWaypointWalkUp) {
     block().no_hit(0xFF).mode(0x40).write(hm);
     const RowResult r = run(START_WAIT);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().no_hit(), 0);
     EXPECT_EQ(block().mode(), 0x41);
     EXPECT_EQ(hm.ram16(MAIN + 34), 0xA000);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -48,7 +50,7 @@ class Boss125DC2 : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Boss125DC2() {
-        put_sound_commands(hm, {19, 102, 21, 104, 28, 111});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH));
         put_obj(hm, 3, 1, GameObj{}.handler(0x1261FE).parent(HEAD));
         block().main_obj(MAIN).write(hm);
@@ -239,7 +241,7 @@ TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Fram
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16).zoom_y(0x3C));
     ASSERT_TRUE(head(DEFEAT_START).done());
     EXPECT_EQ(obj(HEAD).zoom_y(), 0x3C) << "only the colour byte beside it is cleared";
-    EXPECT_EQ(obj(MAIN).handler(), 0x11B34Eu);
+    EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
     EXPECT_EQ(args_of(3, 2, SPARK_SHOWER), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);
@@ -402,7 +404,7 @@ TEST_F(Boss125DC2, TheRiseBrakesFromForty54FramesAlongHeading208AndOnlyThenMakes
             continue;
         }
         EXPECT_EQ(block().no_hit(), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
         EXPECT_EQ(hm.ram16(MAIN + SPEED88), 0);
         EXPECT_EQ(hm.ram16(MAIN + SPEED88 + 2), beside_speed) << "the speed is a word";
         EXPECT_EQ(target_x(), 304);
@@ -565,7 +567,7 @@ TEST_F(Boss125DC2, ThePhaseSoundsTakeTheAlternativeSet) {
         hm.put8(RAM_SND_ALT, 0x80);
         const RowResult r = main(state);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     }
 }
 

@@ -166,15 +166,17 @@ TEST_F(Relays, AHitOfOnePointReachesTheBossScaledByRelayAndShotKind) {
         uint32_t state;
         uint8_t kind;
         int32_t taken;  // 16.16
+        int32_t damage = 0x10000;
     } cases[] = {
         {CLAW, 0, 0x4000},  {CLAW, 1, 0x800},  {CLAW, 4, 0x4000},  {CLAW, 2, 0x400}, {CLAW, 5, 0x800},
         {SPARK, 0, 0x4000}, {SPARK, 3, 0x400}, {GUN, 1, 0x800},   {GUN, 6, 0x400},
         {HULL, 0, 0x10000}, {HULL, 1, 0x800},  {HULL, 2, 0x400},  {HULL, 0x84, 0x400}, {HULL, 0x04, 0x10000},
+        {HULL, 0, 1, 1},  // the least damage there is still reaches the boss
     };
     for (const Case& k : cases) {
         block().hp(fix(3000)).write(hm);
         part(k.state, CLAW_LIST);
-        hit(0x10000, k.kind);
+        hit(k.damage, k.kind);
         new_frame();
         ASSERT_TRUE(tick(k.state, P).done()) << hex(k.state) << " kind " << int(k.kind);
         EXPECT_EQ(block().hp(), fix(3000) - k.taken) << hex(k.state) << " kind " << int(k.kind);

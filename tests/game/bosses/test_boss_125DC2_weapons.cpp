@@ -807,7 +807,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         uint8_t alt;
     } cases[] = {{false, 20, 0}, {true, 0, 1}};
     for (const Case& k : cases) {
-        homing(150, 150, 0x9A37, 0, 30);
+        homing(150, 150, 0x9A37, 200, 30);  // a turn limit beside the hit points
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
         hit_by_shot(W, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
     uint32_t host() const { return member(1); }
 
     Boss12CB72Arm() {
-        put_sound_commands(hm, {39, 59, 39 + 83, 59 + 83});
+        put_sound_commands(hm, {SOUND_FIRE, SOUND_VOLLEY, 39 + 83, 59 + 83});
         body({Member{.kind = KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);  // (100, 50) with fractions
         hm.put32(host() + 24, 0x00325678);
@@ -430,7 +431,8 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
     struct Case {
         uint16_t rank, frame;
         bool fires;
-    } cases[] = {{128, 8, true}, {128, 9, false}, {0, 12, true}, {0, 7, false}, {340, 7, true}};
+    } cases[] = {{128, 8, true}, {128, 9, false}, {128, 4, true}, {128, 6, false},
+                 {0, 12, true},  {0, 7, false},   {340, 7, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));
         pool_all_free(hm);

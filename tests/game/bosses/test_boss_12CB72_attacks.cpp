@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(Boss12CB72Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
     EXPECT_EQ(args_of(4, 1, BEAM), std::vector<uint32_t>{0x38560000});
     EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd0), 0x01) << "the event is taken";
     EXPECT_EQ(args_of(5, 2, LEAD_GUN), std::vector<uint32_t>{0});
-    EXPECT_EQ(played(r), std::vector<uint8_t>{124});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_EQ(args_of(4, 1, BEAM).size(), 1u);
 }

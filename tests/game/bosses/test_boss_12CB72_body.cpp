@@ -3,6 +3,8 @@
 // ending, the stretched neck, and the drawer.
 #include <vector>
 
+#include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
@@ -77,7 +79,7 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
     EXPECT_EQ(block().anchor_x(), 0x00871234);
     EXPECT_EQ(block().anchor_y(), int32_t(0xFFF0ABCD));
     EXPECT_EQ(obj(BOSS).colour(), 16);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HIT});
     r = tick(BOSS);
     EXPECT_EQ(obj(BOSS).colour(), 9);
     EXPECT_TRUE(played(r).empty());
@@ -92,7 +94,7 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
     r = tick(BOSS);
     EXPECT_EQ(obj(BOSS).colour(), 16);
     EXPECT_EQ(obj(BOSS).hit_by(), 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HIT});
 
     for (uint8_t bit : {DYING, LEFT}) {
         obj_set_free(hm, 3, 1, false);
@@ -322,9 +324,18 @@ TEST_F(Boss12CB72Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsThe
         for (int16_t z : {500, 400, 300, 200}) ms.push_back(Member{.kind = KIND_LEAD, .z3 = fix(z)});
         body(ms);
         hm.put32(member(k.moved) + M_Z3, uint32_t(fix(k.depth)));
+        // The other nodes change only their links: their heading and index stay.
+        const std::vector<uint32_t> nodes = {BOSS, member(0), member(1), member(2), member(3), drawer_of(4)};
+        std::vector<uint32_t> kept;
+        for (uint32_t n : nodes) kept.push_back(hm.ram32(n + 32));
         ASSERT_TRUE(tick(member(k.moved)).done());
         EXPECT_EQ(draw_list(), k.after);
         EXPECT_TRUE(draw_list_sound());
+        for (size_t j = 0; j < nodes.size(); j++) {
+            if (nodes[j] != member(k.moved)) {
+                EXPECT_EQ(hm.ram32(nodes[j] + 32), kept[j]) << hex(nodes[j]);
+            }
+        }
     }
 }
 
@@ -624,7 +635,7 @@ TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_EQ(m(0).parent(), member(0));
     EXPECT_EQ(m(0).param(), 0x1B5400u) << "debris of kind 4";
-    EXPECT_EQ(m(0).handler(), 0x13E5B2u);
+    EXPECT_EQ(m(0).handler(), OBJ_STATE_FRAGMENT_TICK);
     EXPECT_FALSE(obj_is_free(hm, 3, 2));
 
     body({Member{.kind = KIND_LEAD}});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     B12CB72Flyer() {
-        put_sound_commands(hm, {45, 45 + 83});
+        put_sound_commands(hm, {SOUND_RUSH, 45 + 83});
         put_tile_frame(hm, FLYER_FRAME, FLYER_TILE);
         put_anim_list(hm, FLIGHT_LIST, {{4, FLYER_FRAME}, {-1, 0}});
         hm.poke_rom32(EXPLOSION_PTR, EXPLOSION_REC);
@@ -193,7 +194,7 @@ protected:
     static constexpr uint32_t RIDE = obj_addr(3, 25);
 
     B12CB72Gun() {
-        put_sound_commands(hm, {27, 27 + 83});
+        put_sound_commands(hm, {SOUND_HOLD, 27 + 83});
         put_tile_frame(hm, GUN_FRAME_A, GUN_TILE);
         put_tile_frame(hm, GUN_FRAME_B, GUN_TILE + 1);
         hm.poke_rom16(GUN_LIST, 2);

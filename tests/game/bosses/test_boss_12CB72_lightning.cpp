@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
     static constexpr uint32_t seg(uint32_t i) { return obj_addr(5, i); }
 
     B12CB72Lightning() {
-        put_sound_commands(hm, {32, 32 + 83});
+        put_sound_commands(hm, {SOUND_THROW, 32 + 83});
         put_tile_frame(hm, EMITTER_FRAME, EMITTER_TILE);
         put_anim_list(hm, EMITTER_LIST, {{3, EMITTER_FRAME}, {-1, 0}});
         for (uint32_t v = 0; v < 32; v++) {

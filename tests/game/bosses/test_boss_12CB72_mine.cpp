@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     B12CB72Mine() {
-        put_sound_commands(hm, {52, 52 + 83});
+        put_sound_commands(hm, {SOUND_BREAK_UP, 52 + 83});
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, FRAMES_AT + 8 * i, dive_tile(i));
             hm.poke_rom32(DIVE_FRAMES + 4 * i, FRAMES_AT + 8 * i);

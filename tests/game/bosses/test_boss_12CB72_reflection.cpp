@@ -95,11 +95,12 @@ TEST_F(B12CB72Reflection, TheSetUpClearsTheCommonFieldsAndStartsTheReflection) {
 
 // H at 0: the head, then all 16 wake sprites, their vertical zoom growing
 // by 16 and each 3 pixels lower; S at 0xFC00 is a wake step of 0, so all
-// of them stack on the head's x. Every sprite is followed by its mirrored
+// of them stack on the head's x, even from a fraction just short of the next
+// pixel (the snap sets the pixel word alone). Every sprite is followed by its mirrored
 // copy an eighth of its height tall, below it.
 TEST_F(B12CB72Reflection, AFlatWakeDrawsSixteenSpritesEachWithItsMirroredCopy) {
     anchor(120, 100);  // height step (190 - 100) >> 3 = 11
-    effect(REFLECTING, 0x0000, 0xFC00);
+    effect(REFLECTING, 0x0000, 0xFC00, false, 0xF800);
     hm.put16(FX + 58, 0x0380);  // the phase goes on to 0x0400: frames from 0
     const int x = 120 + x_offset(11);
     std::vector<Drawn> want{{head_tile(0), x, 142, 0x0000, 0x0004}, {head_tile(0), x, 190, 0xE000, 0x0204}};
@@ -114,7 +115,7 @@ TEST_F(B12CB72Reflection, AFlatWakeDrawsSixteenSpritesEachWithItsMirroredCopy) {
     EXPECT_EQ(drawn(), want);
 
     const GameObj o = obj(FX);
-    EXPECT_EQ(o.x(), fix(x)) << "x snapped under the anchor, and put back after the wake";
+    EXPECT_EQ(o.x(), fix(x) + 0xF800) << "x snapped under the anchor, and put back after the wake";
     EXPECT_EQ(o.y(), fix(142));
     EXPECT_EQ(hm.ram16(FX + 58), 0x0000);
     EXPECT_EQ(hm.ram16(FX + 30), 0x00FC) << "the last wake zoom plus 16, and the spread";
@@ -132,6 +133,7 @@ TEST_F(B12CB72Reflection, AFlatWakeDrawsSixteenSpritesEachWithItsMirroredCopy) {
 TEST_F(B12CB72Reflection, AThinWakeEndsAfterOneSpriteAndXClosesAnEighthOfTheGap) {
     anchor(120, 100);
     effect(REFLECTING, 0xF000, 0xFE00, true, fix(50));
+    hm.put16(FX + 30, 0x00FE);  // the last wake's zoom of the frame before: the head is drawn at 0 across
     hm.put16(FX + 58, 0x0180);
     const int32_t x = fix(50) + (137 - 50) * 8192;  // 0x3CE000: pixel 60
     const std::vector<Drawn> want{{head_tile(2), 60, 187, 0xF000, 0x0004},

@@ -488,6 +488,27 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     const RowResult rest = step(ARM);
     EXPECT_TRUE(declined_clean(rest));
     EXPECT_TRUE(rest.sound_msgs.empty());
+
+    // A claw frame too large: at rest with the attack bit the layout declines
+    // as well (the smallest positive hit points still show the claw), but a
+    // destruction draws no claw and goes ahead.
+    for (uint32_t i = 0; i < 16; i++) put_grid_frame(hm, CLAW_FRAMES + 16 * i, 0, 0, 1);
+    new_frame();
+    arm(REST, 0x0200, {0x10, 0x10, 0x40}, 1);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
+    const RowResult claw = step(ARM);
+    EXPECT_TRUE(declined_clean(claw));
+    EXPECT_TRUE(claw.sound_msgs.empty());
+    new_frame();
+    hm.put8(RAM_HAND_BOSS.cmd1, 0);
+    arm(REST, 0x0200, {0x10, 0x10, 0x40}, 0);
+    hm.put8(ARM + 53, 2);
+    hm.put32(ARM + 54, PLAYER_RECS[1]);
+    const RowResult shot = step(ARM);
+    ASSERT_TRUE(shot.done());
+    EXPECT_EQ(played(shot), std::vector<uint8_t>{64 + 83});
+    EXPECT_EQ(obj(ARM).handler(), DESTROYED);
+    EXPECT_EQ(drawn_sprites(hm).size(), 2u) << "the two links alone";
 }
 
 }  // namespace

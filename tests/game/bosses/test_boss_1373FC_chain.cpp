@@ -356,6 +356,33 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
             EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58 + 83} : std::vector<uint8_t>{}) << i;
         }
     }
+    // Chain index 31 watches 32 bits, 22 to 53 (its count of 0 taken as 32);
+    // index 30 stops at bit 52. Bit 53 is mask 0x04 of the byte after no_hit.
+    for (uint16_t index : {30, 31}) {
+        SCOPED_TRACE(index);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
+        put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
+        build();
+        release_bits(0);
+        block().mode(0).no_hit(0).damaged(0x04).write(hm);
+        hm.put16(seg(5) + 34, index);
+        ASSERT_TRUE(step(seg(5)).done());
+        EXPECT_EQ(obj(seg(5)).handler() != SEG_ON, index == 31);
+    }
+}
+
+// A frame the sprite list cannot take declines an attached segment's frame
+// where it would be drawn; off the screen it is not drawn and goes on.
+TEST_F(Boss1373FCChain, AnAttachedFrameThatCannotBeDrawnDeclinesOnTheScreenOnly) {
+    build();
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(FRAMES + 4 * i, 0x1A3000);  // 0 x 0 grids
+    block().anchor_x(fix(150)).anchor_y(fix(100)).write(hm);
+    EXPECT_TRUE(declined_clean(step(seg(0))));
+    block().anchor_x(fix(700)).anchor_y(fix(100)).write(hm);
+    ASSERT_TRUE(step(seg(0)).done());
+    EXPECT_EQ(obj(seg(0)).handler(), HEAD_ON);
+    EXPECT_TRUE(drawn_sprites(hm).empty());
 }
 
 // The release frame: the spin, speed and index cleared, the link from the

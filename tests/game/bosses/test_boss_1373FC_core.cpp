@@ -201,6 +201,7 @@ TEST_F(Boss1373FCCore, ABoxOfNoWidthMattersOnlyToARandomSparkPoint) {
         {4, -8, 4, 6, 1, false},
         {4, -8, 4, 6, 2, true},
         {-10, -8, 14, 6, 2, false},
+        {2, 3, 14, 20, 2, false},  // every side past the position: the box is not empty
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.l) + " " + std::to_string(k.t) + (k.throttled ? " throttled" : ""));

@@ -180,6 +180,7 @@ TEST_F(Boss1373FCStrips, TheRegisterFormDrawsAMapAtAColumnAndRow) {
         uint32_t d0, d1, a1, at;
     } cases[] = {
         {3, 2, HW_PF2, 0x61110C},
+        {7, 2, HW_PF2, 0x61111C},
         {0xFFFF0003, 0x12340002, HW_PF2, 0x61110C},  // words only
         {3, 0xFFFF, 0x611400, 0x61138C},              // row -1
         {0, 0x0100, 0x618000, HW_PF1},              // 256 rows wrap to -32768

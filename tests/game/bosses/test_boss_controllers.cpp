@@ -10,6 +10,7 @@
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -37,7 +38,7 @@ class Controller : public ScriptBossTest {
 protected:
     Controller() {
         rom_bytes(hm, 0x1849E6, 16, [](uint32_t i) { return uint8_t(i == 0 ? 10 : 50 + i); });
-        put_sound_commands(hm, {37, 22});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
         ListScript(hm, HOLD).op(WAIT, ListScript::FOREVER);
     }
 
@@ -502,7 +503,7 @@ TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
     hm.put16(RAM_REFORM_COUNT, 0);
     const RowResult r = frame(REFORMING);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(obj(C).handler(), 0x18CD84u);
 }
 

@@ -4,6 +4,7 @@
 // wreck smoke's rise and its debris.
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -40,7 +41,7 @@ protected:
         put_tile_frame(hm, WRECK_FRAME, 0x7FF);
         // Each kind's animation shows a frame of its own first.
         for (uint32_t k = 0; k < 4; k++) put_anim_list(hm, KINDS[k].anim, {{3, frame(k)}, {3, frame(k + 4)}, {-1, 0}});
-        put_sound_commands(hm, {18, 101, 51, 134});
+        put_sound_commands(hm, {SOUND_SMOKE, SOUND_SMOKE + SOUND_ALT_SHIFT, SOUND_SMALL_BURST, SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
     }
     // A part of `kind` on its record, started, at offset (20, -10) from the anchor.
     void part(uint32_t kind, uint16_t hp = 5, uint16_t score = 700) {

@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -25,7 +26,7 @@ constexpr uint32_t WAKE_ARM = 0x193790, ARMS_REST = 0x1937E4;
 
 class Copies : public ScriptBossTest {
 protected:
-    Copies() { put_sound_commands(hm, {37, 22}); }
+    Copies() { put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION}); }
 
     // The controller in its first attack set, walking SCRIPT from its start.
     void boss(uint32_t row) {
@@ -355,7 +356,7 @@ TEST_F(Copies, TheDefeatEntryLeavesThePieceInD0AndThePlayerInA1) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram32(PLAYER_RECS[1] + 72), 2000u + (k.paid ? 30000 : 0));
         EXPECT_EQ(live(5, 2, 0x179DEE), std::vector<uint32_t>{obj_addr(5, 0)});
-        EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
+#include "game/objects/player_shot.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -66,7 +68,7 @@ protected:
     }
     // A player shot that hit `elem`.
     void shot_hits(uint32_t elem, uint8_t kind, int32_t vx) {
-        put_obj(hm, 0, 3, GameObj{}.handler(0x0C9C6A).player_index(kind).flip(0x02));
+        put_obj(hm, 0, 3, GameObj{}.handler(OBJ_STATE_PLAYER_SHOT).player_index(kind).flip(0x02));
         hm.put32(SHOT + 72, uint32_t(vx));
         hm.put32(SHOT + 76, 0x11112222);
         hm.put32(elem + 54, SHOT);
@@ -108,7 +110,7 @@ TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
     EXPECT_EQ(hm.ram32(ARM_LINK_4), link(4));
 }
 
-// The set-up subroutine leaves every register as it came; the tip names itself.
+// The set-up subroutine links the element behind the last one; the tip names itself.
 TEST_F(ChainArm, TheSetUpRowAndTheTipStartLinkBehindTheLastElement) {
     start_links(2);
     // The subroutine of a 68k start state: the state word is that state's.
@@ -172,7 +174,7 @@ TEST_F(ChainArm, SectionHeadsEaseTowardTheirPoseAndRestartTheBend) {
         hm.put16(k.pose + 4, k.pose_step);
         hm.put16(ARM_BEND, 0x7777);
         hm.put32(ARM_SECTION_B, 0);
-        ASSERT_TRUE(run(LINK, head, {.d1 = uint32_t(20 * sin_entry(0x20 + 64))}).done());
+        ASSERT_TRUE(run(LINK, head).done());
         EXPECT_EQ(obj(head).angle(), k.heading_after);
         EXPECT_EQ(hm.ram16(head + 12), k.bend_after);
         EXPECT_EQ(s16(head + 14), k.step_after);
@@ -307,7 +309,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         for (const uint32_t row : {LINK, TIP, DEFLECT}) {
             SCOPED_TRACE(hex(row) + " kind " + std::to_string(k.kind) + " vx " + hex(uint32_t(k.vx)));
             pool_all_free(hm);
-            put_sound_commands(hm, {15, 98});
+            put_sound_commands(hm, {SOUND_DEFLECT, SOUND_DEFLECT + SOUND_ALT_SHIFT});
             const bool alt = row == TIP && k.kind == 3;  // one deflection in the other set
             hm.put8(RAM_SND_ALT, alt);
             const uint32_t prev = put_elem(0, LINK, 0, 2, 0x4000);
@@ -335,8 +337,7 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
     EXPECT_EQ(int32_t(-fix(8)) >> 3, -fix(1)) << "8.0 comes back at -1.0";
 }
 
-// The subroutine skips a hit by a ship or bomb (+53 = 2) and leaves +54; it
-// keeps every register.
+// The subroutine skips a hit by a ship or bomb (+53 = 2) and leaves +54.
 TEST_F(ChainArm, TheDeflectionSubroutineSkipsAShipsHit) {
     const uint32_t e = put_elem(1, DEFLECT, 0, 9, 0x4000);
     shot_hits(e, 1, fix(4));

@@ -72,7 +72,7 @@ protected:
 
 // At the timer's end the start spawns the tip (parameter 0x12C39C) and the
 // turret (parameter the long at 0x40B296) into groups 3-4, arms the body and
-// hands over to the controller, leaving D0 = the turret's spawn result.
+// hands over to the controller.
 TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
     struct Case {
         uint16_t before;
@@ -88,8 +88,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
         put_obj(hm, 3, 2, obj(BODY).timer(k.before).hp(fix(7) + 0x1234).attack(fix(3)));
         hm.put32(ARM_LINK_4, 0x41ABCD);
         if (k.full) fill_groups(3, 2);
-        const uint32_t turret = k.full ? 0xFFFFFFFF : spawned(3, 3);
-        const RowResult r = run(START, BODY, k.expires ? std::optional<uint32_t>(turret) : std::nullopt);
+        const RowResult r = run(START, BODY);
         ASSERT_TRUE(r.done());
         const GameObj b = obj(BODY);
         if (!k.expires) {
@@ -110,6 +109,7 @@ TEST_F(ChainBody, TheStartSpawnsTipAndTurretAtItsTimersEndAndHandsOver) {
         EXPECT_EQ(obj(spawned(3, 1)).handler(), TIP);
         EXPECT_EQ(obj(spawned(3, 1)).param(), 0x12C39Cu);
         EXPECT_EQ(obj(spawned(3, 1)).parent(), BODY);
+        const uint32_t turret = spawned(3, 3);
         EXPECT_EQ(obj(turret).handler(), TURRET);
         EXPECT_EQ(obj(turret).param(), 0x41ABCDu);
         EXPECT_EQ(obj(turret).parent(), BODY);
@@ -407,8 +407,7 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x80).write(hm);
-        const uint32_t last = spawned(5, 3);
-        ASSERT_TRUE(run(CONTROLLER, BODY, k.fires ? std::optional<uint32_t>(last) : std::nullopt).done());
+        ASSERT_TRUE(run(CONTROLLER, BODY).done());
         EXPECT_EQ(params_of(5, BURST), k.fires ? (std::vector<uint32_t>{0x471EE000, 0x4A300000, 0x413D2000, 0x3A444000})
                                                : std::vector<uint32_t>{});
     }
@@ -445,7 +444,6 @@ TEST_F(ChainBody, VolleysFireOnceForBit2AndEvery101FramesWhileBit4IsHeld) {
             continue;
         }
         EXPECT_EQ(params_of(9, ORBS), (std::vector<uint32_t>{0x42413C00, 0x42414200, 0x42414800, 0x42414E00, 0x42415400}));
-        EXPECT_EQ(r.regs.d[0], spawned(9, 4)) << "D0 = the last spawn";
     }
 }
 
@@ -470,7 +468,7 @@ TEST_F(ChainBody, TheOneShotBitFiresOnceFromTheMuzzle) {
         body(0x2000);
         if (broken) put_obj(hm, 3, 2, obj(BODY).timer_byte(1));
         block().hp(fix(broken ? 100 : 3000)).cmd1(0x5A).write(hm);
-        ASSERT_TRUE(run(CONTROLLER, BODY, spawned(9, 0)).done());
+        ASSERT_TRUE(run(CONTROLLER, BODY).done());
         EXPECT_EQ(block().cmd1(), 0x52);
         EXPECT_EQ(params_of(9, ONE_SHOT),
                   std::vector<uint32_t>{broken ? cb_muzzle(15, 0x6800) : cb_muzzle(4, 0x8000)});
@@ -523,7 +521,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         put_obj(hm, 3, 2, obj(BODY).timer_byte(0x40).hit_by(0).base_colour(3));
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         block().hp(fix(499)).write(hm);
-        const RowResult r = run(CONTROLLER, BODY, spawned(5, 0));
+        const RowResult r = run(CONTROLLER, BODY);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), alt ? (std::vector<uint8_t>{105, 103}) : (std::vector<uint8_t>{22, 20}));
         EXPECT_EQ(params_of(5, DEBRIS), std::vector<uint32_t>{5});

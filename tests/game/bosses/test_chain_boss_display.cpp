@@ -30,11 +30,10 @@ protected:
         hm.put8(RAM_P2_HELD, uint8_t(~held));
         hm.put8(RAM_P2_PRESSED, uint8_t(~pressed));
     }
-    // An editing frame leaves the cursor in the low words of D0 and D1.
+    // An editing frame, after which the cursor stands at `cursor_after`.
     RowResult edit(uint8_t cursor_after) {
-        const native_regs_t in = entry(SCRIPT);
-        const RowResult r =
-            run(DISPLAY, SCRIPT, (in.d[0] & 0xFFFF0000) | cursor_after, (in.d[1] & 0xFFFF0000) | cursor_after);
+        const RowResult r = run(DISPLAY, SCRIPT);
+        EXPECT_EQ(hm.ram8(CHAIN_TUNE_CURSOR), cursor_after);
         EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 0);
         EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER + 2), 0x5A5A) << "the timer is a word";
         EXPECT_EQ(obj(SCRIPT).handler(), DISPLAY);
@@ -125,8 +124,7 @@ TEST_F(ChainDisplay, TheTextShowsBitsModeAnchorHitPointsAndPose) {
 }
 
 // With button 3 held the stick moves the anchor's pixel words one a frame
-// (opposite directions cancel), fractions kept; nothing is edited or drawn
-// and every register comes back as it went in.
+// (opposite directions cancel), fractions kept; nothing is edited or drawn.
 TEST_F(ChainDisplay, WithButton3HeldTheStickMovesTheAnchorAndNothingElseChanges) {
     struct Case {
         uint8_t held;

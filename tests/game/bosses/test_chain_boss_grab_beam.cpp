@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -188,11 +189,9 @@ TEST_F(ChainGrabBeam, TheStartFramePlaysTheBeamSoundAndRunsTheFirstFrame) {
     head_at(0, 50);
     const uint32_t b = put_obj(hm, 5, 1, GameObj{}.handler(BEAM_START).parent(TIP_OBJ).timer(77).speed(5).flip(3)
                                              .zoom_x(9).hp(5).attack(6).coll_flags(2).anim_list(0x00120000).anim_timer(4));
-    // The beam's angle routine leaves the pull's angle in D0's low word.
-    const uint32_t d0 = (entry_regs().d[0] & 0xFFFF0000) | angle_of(PULL_X, PULL_Y - 50);
-    const RowResult r = run(BEAM_START, b, {.d0 = d0});
+    const RowResult r = run(BEAM_START, b);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{47});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM_LOOP});
     const GameObj o = obj(b);
     EXPECT_EQ(o.timer(), 1);
     EXPECT_EQ(o.speed(), 32);
@@ -226,7 +225,7 @@ TEST_F(ChainGrabBeam, TheReleaseBitOrTheBossOverFlagEndsTheBeamAndStopsItsSound)
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_SND_ALT, k.alt);
         // Each code played once before, so that there is something to stop.
-        put_sound_commands(hm, {47, 130});
+        put_sound_commands(hm, {SOUND_BEAM_LOOP, SOUND_BEAM_LOOP + SOUND_ALT_SHIFT});
         const RowResult before = capture([&] { Sound_PlayCmd(&ctx, k.alt ? 130 : 47); });
         ASSERT_FALSE(before.sound_msgs.empty());
         const uint32_t b = beam(k.state);

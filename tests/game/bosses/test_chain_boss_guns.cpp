@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST_F(ChainGuns, TheJawsSwingPicksOneOfThreeBands) {
         hm.put16(LINK + 32, uint16_t(k.heading << 8));
         hm.put32(ARM_BEND, 0);
         hm.put16(jaw + 58, 2);
-        const RowResult r = run(JAW, jaw, {.d1 = uint32_t(192 * sin_entry(uint8_t(k.m + 64)))});
+        const RowResult r = run(JAW, jaw);
         ASSERT_TRUE(r.done());
         const GameObj j = obj(jaw);
         EXPECT_EQ(j.angle(), uint16_t(k.heading << 8));
@@ -389,7 +390,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         EXPECT_EQ(s16(GUN_OBJ + 58), 2);
         EXPECT_EQ(obj(GUN_OBJ).frame(), FRAME_AT_2);
         EXPECT_EQ(obj(GUN_OBJ).anim_timer(), 1) << "restarted, then shown once";
-        EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY});
     }
     // rank 5 of 384 x 30: p = 0 fires every frame
     hm.put16(RAM_RANK_WORD, 383);
@@ -423,7 +424,7 @@ TEST_F(ChainJointGun, TheRecoilSoundPlaysOnTheTenthFrameOfTheSecondStep) {
     hm.put16(GUN_OBJ + 58, 2);
     const RowResult r = step(GUN_OBJ);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{142});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT});
 }
 
 // The jaw's, the turret's and a joint gun's shots spill into the second of
@@ -579,8 +580,7 @@ protected:
 // hurts the player and is drawn; it marks its parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
     const uint32_t s = shard(-30, 20, 0x004B);
-    const RowResult r = run(SHARD, s, {.d0 = uint32_t(((200 - 30 + (3 * sin_entry(0x4B + 64) >> 16)) & 0xFFF) << 16) | (0x11 ^ 0x2E),
-                                       .d1 = entry_regs().d[1] & 0xFFFF0000, .a1 = SPRITE_FIRST + 16});
+    const RowResult r = run(SHARD, s);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(s + 68), uint32_t(fix(-30) + 3 * sin_entry(0x4B + 64)));
     EXPECT_EQ(hm.ram32(s + 72), uint32_t(fix(20) + 3 * sin_entry(0x4B)));

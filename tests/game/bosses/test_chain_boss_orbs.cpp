@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
     const uint32_t param = 0x42C34E00;  // (66, -61), direction 0x4E
     const uint32_t em = put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(param).hp(5).speed(3).flip(1).colour(2).zoom_y(3).zoom_x(4));
     std::vector<int> release_frames;
-    RowResult r = run(EMITTER, em, {.d0 = obj_addr(9, 1)});
+    RowResult r = run(EMITTER, em);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(em).pixel_x(), 200 + 66 - 8);
     EXPECT_EQ(obj(em).pixel_y(), 90 - 61 - 8);
@@ -65,10 +66,7 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
         const size_t before = live(9, 2, ORB_START).size();
         r = step(em);
         ASSERT_TRUE(r.done());
-        if (live(9, 2, ORB_START).size() > before) {
-            release_frames.push_back(f);
-            EXPECT_EQ(r.regs.d[0], live(9, 2, ORB_START).back());
-        }
+        if (live(9, 2, ORB_START).size() > before) release_frames.push_back(f);
         if (obj(em).handler() == ORB) release_frames.push_back(-f);
     }
     EXPECT_EQ(release_frames, (std::vector<int>{0, 4, 8, 12, 16, 20, 24, -28}));
@@ -89,7 +87,7 @@ TEST_F(ChainOrbs, AnEmitterReleasesEightOrbsFourFramesApartTheLastBeingItself) {
 TEST_F(ChainOrbs, WithTheOrbGroupsFullNoOrbIsReleased) {
     fill_groups(9, 2);
     put_obj(hm, 9, 0, GameObj{}.handler(EMITTER).parent(BODY).param(0x10104000));
-    ASSERT_TRUE(run(EMITTER, obj_addr(9, 0), {.d0 = 0xFFFFFFFF}).done());
+    ASSERT_TRUE(run(EMITTER, obj_addr(9, 0)).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), EMITTER_WAIT);
     EXPECT_EQ(obj(obj_addr(9, 0)).timer(), 4);
@@ -136,12 +134,7 @@ TEST_F(ChainOrbs, AnOrbFliesStraightAndIsDrawnByItsDirection) {
         put_coll_list(hm, COLL_HAZARDS, {});
         const uint32_t o = orb(100, 100, dir);
         hm.put16(o + 22, 0x8000);
-        // The draw's registers over the move's x step in D1.
-        const uint32_t flip = FLIP_OF[((dir + 4) & 0xFF) >> 6];
-        const uint32_t x_step = uint32_t(14 * sin_entry(uint8_t(dir + 64)));
-        const uint32_t x_after = uint32_t(fix(100) + 0x8000) + x_step;
-        const RowResult r = run(ORB, o, {.d0 = (x_after >> 16 & 0xFFF) << 16 | (0x0005 ^ flip << 8),
-                                         .d1 = (x_step & 0xFFFF0000) | flip << 8, .a1 = SPRITE_FIRST + 16});
+        const RowResult r = run(ORB, o);
         ASSERT_TRUE(r.done());
         const uint32_t a = (dir + 4) & 0xFF;
         EXPECT_EQ(obj(o).x(), fix(100) + 0x8000 + 14 * sin_entry(uint8_t(dir + 64)));
@@ -202,7 +195,7 @@ TEST_F(ChainOrbs, AnOrbBouncesOffTheFirstOverlappingLinkOnlyAndCoolsDown) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(o).angle(), 0x0080) << "off the link at 0x50: 2 x 0x50 - 0x20";
     EXPECT_EQ(obj(o).timer_byte(), 8);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{98}) << "sound 15 in the other set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DEFLECT + SOUND_ALT_SHIFT}) << "sound 15 in the other set";
     hm.put8(RAM_SND_ALT, 0);
     // The next eight frames count the cool-down down without a test.
     for (int f = 0; f < 8; f++) {

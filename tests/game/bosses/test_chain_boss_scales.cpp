@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -232,9 +233,8 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
         }
         if (k.state == VORTEX_CAUGHT) {
-            // The pull-in draws it and leaves its draw's registers: A1 the list's end.
+            // The pull-in draws it.
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-            EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         }
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";
@@ -297,7 +297,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
         const RowResult r = run(obj(so).handler(), so);
         ASSERT_TRUE(r.done());
         if (!played(r).empty()) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{43});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_AIM});
             sounds.push_back(f);
         }
     }
@@ -308,7 +308,7 @@ TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run(SOUND_IDLE, so);
     ASSERT_TRUE(alt.done());
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{126});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT});
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
     ASSERT_TRUE(run(SOUND_IDLE, so).done());

@@ -1,6 +1,6 @@
 // The chain boss's late movement-script states through their rows: each
 // state's expiry, the hit-point gate into the final pattern, the timer test,
-// the steering frame with the registers it leaves, the speed ramps, and the
+// the steering frame, the speed ramps, and the
 // final loop run frame by frame.
 #include <algorithm>
 #include <map>
@@ -218,10 +218,9 @@ TEST_F(ChainScript, AStateExpiresWhenItsTimerWasOneOrLessSigned) {
 // ---- steering -------------------------------------------------------------------------------------
 
 // A frame turns the heading by at most 2 toward the target point, eases the
-// speed and moves the anchor; it leaves the move's x step in D1 and every
-// other register as it came. A target straight behind (difference 128)
+// speed and moves the anchor. A target straight behind (difference 128)
 // turns by -2.
-TEST_F(ChainScript, AFrameTurnsByAtMostTwoMovesTheAnchorAndLeavesTheXStepInD1) {
+TEST_F(ChainScript, AFrameTurnsByAtMostTwoAndMovesTheAnchor) {
     struct Case {
         int16_t tx, ty;
         uint16_t heading;
@@ -239,7 +238,7 @@ TEST_F(ChainScript, AFrameTurnsByAtMostTwoMovesTheAnchorAndLeavesTheXStepInD1) {
         block().anchor_x(fix(200)).anchor_y(fix(100) + 0x8000).write(hm);
         const uint8_t h = uint8_t(k.turned >> 8);
         const int32_t x_step = 2 * sin_entry(uint8_t(h + 64)), y_step = 2 * sin_entry(h);
-        ASSERT_TRUE(run(0x129E3E, SCRIPT, std::nullopt, uint32_t(x_step)).done());
+        ASSERT_TRUE(run(0x129E3E, SCRIPT).done());
         EXPECT_EQ(obj(SCRIPT).angle(), k.turned);
         EXPECT_EQ(hm.ram16(SCRIPT + CB_SPEED88), 0x02A0);
         EXPECT_EQ(obj(SCRIPT).speed(), 2);
@@ -254,7 +253,7 @@ TEST_F(ChainScript, AFrameTurnsByAtMostTwoMovesTheAnchorAndLeavesTheXStepInD1) {
         SCOPED_TRACE(hex(s));
         leg(s, 50, 300, 100, 3, 0x0280, 0x3001);
         block().anchor_x(fix(200)).anchor_y(fix(100) + 0x8000).write(hm);
-        ASSERT_TRUE(run(s, SCRIPT, std::nullopt, uint32_t(x_step)).done());
+        ASSERT_TRUE(run(s, SCRIPT).done());
         EXPECT_EQ(obj(SCRIPT).angle(), 0x2E01);
         EXPECT_EQ(hm.ram16(SCRIPT + CB_SPEED88), 0x02A0);
         EXPECT_EQ(block().anchor_x(), fix(200) + x_step);

@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -52,7 +53,7 @@ protected:
         for (uint32_t s = 0; s < 3; s++)
             for (uint32_t i = 0; i < 7; i++) hm.poke_rom16(LISTS[s] + 2 * i, LIST_WORDS[s][i]);
         ListScript(hm, DEFEAT_SCRIPT).op(WAIT, ListScript::FOREVER);
-        put_sound_commands(hm, {37, 22});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
     }
 
     // The core in `phase`, started, walking SCRIPT (a hold unless a test

@@ -8,6 +8,7 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -41,7 +42,7 @@ protected:
         // A timed animation that holds on GRID.
         hm.poke_rom16(RECORD, 0);
         put_anim_list(hm, RECORD + 2, {{1000, GRID}});
-        put_sound_commands(hm, {37, 22});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
         scene();
     }
 
@@ -390,7 +391,7 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(P).target(), PLAYER_RECS[1]);
     EXPECT_EQ(obj(P).script(), SCRIPT + 20);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(obj(P).handler(), MOVING);
 
     // The wander is the part's own (the engine lacks it): the turn is drawn

@@ -8,6 +8,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -183,7 +184,7 @@ TEST_F(HangingChain, TheControllerWalksItsPhaseScriptAndKeepsTheAnchorItHadBefor
     ListScript(hm, SCRIPT).op(SOUNDS, 1, 48, 0xFFFF).op(WAIT, 1).end();
     const RowResult r = run_obj(CONTROLLER, C);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{48});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_RUMBLE});
 }
 
 TEST_F(HangingChain, TheControllerLeavesOtherPhasesAndStepsToTheGame) {
@@ -482,7 +483,7 @@ protected:
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
         hm.put16(RAM_RANK_WORD, 128);
-        put_sound_commands(hm, {15, 43, 15 + 83, 43 + 83});
+        put_sound_commands(hm, {SOUND_DEFLECT, SOUND_AIM, 15 + 83, 43 + 83});
     }
     // Link k running: anchor (150, 100), its list's frame, spin still.
     void link(uint8_t k) {

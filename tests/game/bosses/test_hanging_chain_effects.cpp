@@ -8,6 +8,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -55,7 +56,7 @@ protected:
             hm.poke_rom16(0x17BD48 + 4 * r, uint16_t(r + 1));
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
-        put_sound_commands(hm, {15, 15 + 83, 36, 36 + 83});
+        put_sound_commands(hm, {SOUND_DEFLECT, 15 + 83, SOUND_IMPACT, 36 + 83});
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/homing_fixture.h"
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(Mine, ADebrisRecordWithoutASoundPlaysOnlyTheBreakUp) {
     hm.put32(M + 54, PLAYER_RECS[0]);
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{28});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HIT});
 }
 
 TEST_F(Mine, ABreakUpWhoseFrameCannotBeDrawnDeclinesBeforeAnySound) {
@@ -491,7 +492,7 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     const RowResult r = tick();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), before + 20);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{125});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(M).angle(), 0x009A);
     EXPECT_EQ(obj(M).param(), debris_rec(2) + 2);
     EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);

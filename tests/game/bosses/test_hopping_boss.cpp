@@ -9,6 +9,7 @@
 #include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -41,7 +42,7 @@ class Hopper : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Hopper() {
-        put_sound_commands(hm, {19, 102, 37, 120, 39, 122});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_LANDING, SOUND_LANDING + SOUND_ALT_SHIFT, SOUND_FIRE, SOUND_FIRE + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 1, GameObj{}.handler(WAIT).parent(HEAD));
         hm.put16(RAM_RANK_WORD, 128);
     }
@@ -131,10 +132,13 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
         sizes.push_back(main_obj().speed());
         xs.push_back(block().anchor_px());
         n = 0;
+        if (frames.size() < 5) {
+            EXPECT_EQ(main_obj().handler(), HOPS) << "hops left";
+        }
         EXPECT_EQ(main_obj().x(), block().anchor_x()) << "the next hop starts where this one landed";
         EXPECT_EQ(main_obj().y(), block().anchor_y());
         if (frames.size() == 1) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "the landing, in the other set";
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING + SOUND_ALT_SHIFT}) << "the landing, in the other set";
             EXPECT_EQ(r.regs.d[0] & 0xFFFF, 32u) << "an eighth of the size it landed with";
             EXPECT_EQ(main_obj().angle(), 0);
             EXPECT_EQ(block().no_hit(), 0xFF);
@@ -281,7 +285,7 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
         EXPECT_TRUE(same_regs(r.regs, want)) << f;
         n++;
         if (!played(r).empty()) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
             frames.push_back(n);
             n = 0;
         }
@@ -302,7 +306,7 @@ TEST_F(Hopper, EachBounceStartsAgainFromPhase128AtSize128) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(BOUNCE);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "sound 37 in the other set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING + SOUND_ALT_SHIFT}) << "sound 37 in the other set";
     EXPECT_EQ(block().anchor_y(), fix(164) - fix(3)) << "sine 0 at size 40 less the old offset";
     const GameObj g = main_obj();
     EXPECT_EQ(g.angle(), 0x8000);
@@ -388,7 +392,7 @@ TEST_F(Hopper, ThePausesLeadIntoModeOneAndModeTwoForARankScaledTime) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(MODE_2);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{122}) << "sound 39 in the other set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT}) << "sound 39 in the other set";
     EXPECT_EQ(block().cmd1(), 0x0C);
     EXPECT_EQ(main_obj().timer(), 30);
     EXPECT_EQ(main_obj().handler(), CROUCH);
@@ -467,7 +471,7 @@ TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
             ASSERT_TRUE(played(r).empty());
             continue;
         }
-        EXPECT_EQ(played(r), std::vector<uint8_t>{120}) << "sound 37 in the other set";
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING + SOUND_ALT_SHIFT}) << "sound 37 in the other set";
         // The stacked code word as the hook raised it, the second call's return under it.
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 120}));
         // Besides the block, the object and the stack, only the sound service's own cells.
@@ -502,7 +506,7 @@ TEST_F(Hopper, TheLeapsLandingSoundKeepsItsCodeWithoutTheOtherSet) {
     put_obj(hm, 3, 1, GameObj{}.handler(LEAP).parent(HEAD).y(fix(150)).angle(0x0010).speed(8));
     const RowResult r = run(LEAP);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF1, 0xFE, 0x00, 37}));
     EXPECT_EQ(main_obj().handler(), SINK);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11CCAA.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -33,12 +34,15 @@ class Hover : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Hover() {
-        put_sound_commands(hm, {19, 102});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         players_in_play({});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, MAIN, in, want); }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
+        stale_state(MAIN);
+        return run_reg_row(row, MAIN, in, want);
+    }
     void controller(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD)); }
     GameObj main_obj() const { return obj(MAIN); }
     uint16_t w58() const { return hm.ram16(MAIN + 58); }
@@ -305,7 +309,7 @@ TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
     native_regs_t want;
     const RowResult r = run(SECOND_PHASE, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
     const GameObj g = main_obj();
     EXPECT_EQ(g.x(), block().anchor_x());
     EXPECT_EQ(g.y(), block().anchor_y());

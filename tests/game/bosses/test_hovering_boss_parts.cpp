@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11D20C.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -47,7 +48,7 @@ protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     HoverParts() {
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
-        put_sound_commands(hm, {22, 50, 105, 133});
+        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_FLASH, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_FLASH + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         rom_bytes(hm, COLOURS, 23, [](uint32_t i) { return colour(i); });
         rom_bytes(hm, COLOURS_FIXED, 12, [](uint32_t i) { return fixed_colour(i); });
@@ -57,6 +58,7 @@ protected:
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
+        stale_state(P);
         return run_reg_row(row, P, in, want, stack);
     }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
@@ -416,7 +418,7 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead
     native_regs_t want;
     const RowResult r = run(CANNON, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{105}) << "sound 22 in the other set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}) << "sound 22 in the other set";
     hm.put8(RAM_SND_ALT, 0);
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST_F(JointedScript, SoundsTakeTheFirstSetWhileTheOtherIsOff) {
     block().hp(fix(700)).write(hm);
     const RowResult r = run(0x13314C, SCRIPT);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
 }
 
 TEST_F(JointedScript, TheHitPointsLeadThroughThePhasesIntoTheFinalLoop) {

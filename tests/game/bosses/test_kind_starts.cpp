@@ -5,9 +5,12 @@
 // dive speed).
 #include <vector>
 
+#include "game/bosses/scripted/fn_17BEC8.h"
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -60,7 +63,7 @@ protected:
     KindStarts() {
         put_tile_frame(hm, F1, 0x301);
         put_grid_frame(hm, GRID, 3, 2, 0x310);
-        put_sound_commands(hm, {17, 26, 42, 60, 17 + 83, 26 + 83, 42 + 83, 60 + 83});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_WRECK, SOUND_BEAM, SOUND_DROP, 17 + 83, 26 + 83, 42 + 83, 60 + 83});
         const int16_t bounds[4] = {-16, 335, -24, 250};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
         put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
@@ -219,7 +222,7 @@ TEST_F(KindStarts, TheKindTableStartPicksScriptAndKindStepByTheKindIndex) {
         EXPECT_EQ(obj_o().param(), 0x17D002u);
         EXPECT_EQ(obj_o().anim_list(), h & 0x80 ? 0x17FB0Eu : 0x17FB5Eu);
         EXPECT_EQ(obj_o().timer(), 64);
-        EXPECT_EQ(obj_o().handler(), 0x17C14Cu);
+        EXPECT_EQ(obj_o().handler(), STATE_LISTED);
         native_regs_t want = kept();
         want.d[0] = 2;
         want.a[1] = 0x1C1040;
@@ -246,7 +249,7 @@ TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
     EXPECT_EQ(o.flip(), uint8_t(I32));  // the attribute's low byte
     EXPECT_EQ(o.colour(), 0x12);        // the record's
     EXPECT_EQ(o.script(), 0x1807A2u);
-    EXPECT_EQ(o.handler(), 0x17BE1Cu);
+    EXPECT_EQ(o.handler(), STATE_SCRIPT_ENEMY);
     EXPECT_EQ(uint16_t(o.hp() >> 16), hp_after_load(700));
     EXPECT_EQ(played(r), std::vector<uint8_t>{42 + 83});
     native_regs_t want = kept();
@@ -279,7 +282,7 @@ TEST_F(KindStarts, TheRandomHeadingStartTestsThePlayFieldBeforeItLoadsAnything) 
     EXPECT_EQ(obj_o().angle() >> 8, 0xC9);
     EXPECT_EQ(hm.ram16(O + 100), 64);
     EXPECT_EQ(obj_o().param(), 0x183AB0u);
-    EXPECT_EQ(obj_o().handler(), 0x17C14Cu);
+    EXPECT_EQ(obj_o().handler(), STATE_LISTED);
     EXPECT_EQ(uint16_t(obj_o().hp() >> 16), hp_after_load(800));
     native_regs_t want = kept();
     want.d[0] = 0xFFFFFFC9;
@@ -303,7 +306,7 @@ TEST_F(KindStarts, TheRecordStartTakesItsKindAtA2AndMovesA2On) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj_o().anim_list(), 0x1C2202u);
     EXPECT_EQ(obj_o().script(), 0x1C2300u);
-    EXPECT_EQ(obj_o().handler(), 0x17BE1Cu);
+    EXPECT_EQ(obj_o().handler(), STATE_SCRIPT_ENEMY);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.a[2] = ROW + 24;
     want.d[0] = uint32_t(hp_after_load(900)) << 16;
@@ -318,7 +321,7 @@ TEST_F(KindStarts, TheWaitOnlyStartHandsOverToThePlainBody) {
         place(enemy(0x181556).timer(timer));
         const RowResult r = run(0x181556);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj_o().handler(), 0x17BE1Cu);
+        EXPECT_EQ(obj_o().handler(), STATE_SCRIPT_ENEMY);
         EXPECT_EQ(obj_o().timer(), uint16_t(timer - 1));
         EXPECT_TRUE(same_regs(r.regs, kept()));
     }
@@ -546,7 +549,7 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
             EXPECT_EQ(o.coll_flags(), 2);
             EXPECT_EQ(o.param(), start == 0x1800C8 ? 0x17D4C0u : 0x1813C6u);
             EXPECT_EQ(uint16_t(o.hp() >> 16), hp_after_load(start == 0x1800C8 ? 200 : 250));
-            EXPECT_EQ(o.handler(), 0x17C240u);
+            EXPECT_EQ(o.handler(), STATE_PLAIN_TRAIL);
             EXPECT_EQ(r.regs.d[0], (buffer & 0xFFFF0000u) | 16);
             EXPECT_EQ(uint16_t(r.regs.d[1]), 24);
             EXPECT_EQ(r.regs.a[1], GRID + 4);
@@ -558,7 +561,7 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
         ASSERT_TRUE(run(start).done());
         EXPECT_EQ(hm.ram32(O + 98), obj_addr(4, 0));
         EXPECT_EQ(hm.ram32(obj_addr(4, 0)), TRAIL_BUFFER);
-        EXPECT_EQ(obj_o().handler(), 0x17C240u);
+        EXPECT_EQ(obj_o().handler(), STATE_PLAIN_TRAIL);
     }
 }
 
@@ -570,14 +573,14 @@ TEST_F(KindStarts, TheSoundOfTheTrailStartPlaysEvenWhenItLandsOutside) {
     RowResult r = run(0x1812FE);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 9, 3));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{42});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM});
     EXPECT_EQ(uint16_t(r.regs.d[0]), 400);
 
     hm.poke_rom16(0x18140E, 13);
     place(enemy(0x1812FE).param(0));
     r = run(0x1812FE);  // outside: the animation is never reached
     EXPECT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{42});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM});
     put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
     place(enemy(0x1812FE).param(0));
     r = run(0x1812FE);
@@ -612,7 +615,7 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
         EXPECT_EQ(hm.ram32(SB_RNG2_SEED), stepped << 16 | stepped >> 16);
         EXPECT_EQ(hm.ram16(O + 92), uint16_t(-k.d));
         EXPECT_EQ(uint16_t(obj_o().speed()), 0xFF00);
-        EXPECT_EQ(obj_o().handler(), 0x17C05Eu);
+        EXPECT_EQ(obj_o().handler(), STATE_STEERED);
         EXPECT_EQ(obj_o().script(), 0x180A5Cu);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.dx == 3 ? 60 + 83 : 60)});
         native_regs_t want = kept();
@@ -642,7 +645,7 @@ TEST_F(KindStarts, TheLurkerTakesACompanionAndFacesItsWayUnlessHeading128) {
         EXPECT_EQ(o.timer_byte(), 9);
         EXPECT_EQ(o.flip(), h == 128 ? 0x03 : 0x01);  // the record's flip byte 3 stays only for 128
         EXPECT_EQ(o.param(), 0x182DD4u);
-        EXPECT_EQ(o.handler(), 0x17BEC8u);
+        EXPECT_EQ(o.handler(), STATE_KIND_BODY);
         native_regs_t want = kept();
         want.d[0] = uint32_t(hp_after_load(350)) << 16;
         want.d[1] = uint16_t(PARENT_Y + 4);
@@ -657,7 +660,7 @@ TEST_F(KindStarts, TheLurkerTakesACompanionAndFacesItsWayUnlessHeading128) {
     ASSERT_TRUE(run(0x182D24).done());
     EXPECT_EQ(hm.ram32(O + 88), obj_addr(10, 0));
     EXPECT_EQ(hm.ram32(obj_addr(10, 0)), 0x183014u);
-    EXPECT_EQ(obj_o().handler(), 0x17BEC8u);
+    EXPECT_EQ(obj_o().handler(), STATE_KIND_BODY);
     // No room for the companion: the lurker goes.
     fill_group(9);
     fill_group(10);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         for (uint32_t f : {GRENADE_FRAME, PARTICLE_FRAME, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
         hm.poke_rom32(EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
-        put_sound_commands(hm, {61, 144, 53, 136});
+        put_sound_commands(hm, {SOUND_ENGINE, SOUND_ENGINE + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         hm.put16(RAM_VORTEX_RADIUS, 40);
         put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).parent(HEAD).x(fix(200) + 0x1234).y(fix(120) + 0x10));
@@ -45,6 +46,7 @@ protected:
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = O;
+        stale_state(O);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {
@@ -383,6 +385,7 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
         EXPECT_EQ(d.get<uint16_t>(30), 0);
         EXPECT_EQ(d.timer(), 600);
         EXPECT_EQ(d.speed(), 4);
+        EXPECT_EQ(d.frame(), GameObj{}.frame()) << "the frame is its thrower's";
         EXPECT_EQ(d.handler(), DRONE);
     }
 }

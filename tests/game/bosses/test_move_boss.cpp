@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -27,7 +28,7 @@ class MoveBoss : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     MoveBoss() {
-        put_sound_commands(hm, {19, 102});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 1, GameObj{}.handler(0x129444).parent(HEAD));
         block().main_obj(MAIN).write(hm);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/obj_11BCB2.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -32,7 +33,7 @@ class Wave : public BossTest {
 protected:
     static constexpr uint32_t L = obj_addr(0, 4);
     Wave() {
-        put_sound_commands(hm, {53, 136});
+        put_sound_commands(hm, {SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         put_tile_frame(hm, FRAME_A, 0x3A1);
         put_tile_frame(hm, FRAME_B, 0x3A2);
         put_anim_list(hm, ANIM, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});

@@ -6,6 +6,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -254,7 +255,8 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
     for (const bool running : {true, false}) {
         SCOPED_TRACE(running);
         core(1, running);
-        ListScript(hm, SCRIPT).op(SET_POS, 0, 120, 60).op(SET_POS, 0, 130, 70).op(WAIT, 1).end();
+        // The operand's high byte is not 0, so a word read a byte late is not 0 either.
+        ListScript(hm, SCRIPT).op(SET_POS, 0, 0x0178, 60).op(SET_POS, 0, 130, 70).op(WAIT, 1).end();
         if (running) {
             hm.put32(M + 68, ListScript(hm, SCRIPT).entry(1));
             hm.put16(M + 72, 0);
@@ -275,7 +277,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     hm.put8(RAM_BOMB_STATE, 0x02);
     RowResult r = run_obj(CORE, M);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{102});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_MARK_LOWERED);
     EXPECT_EQ(block().hp_mark_a(), fixed(210));
     const std::vector<uint32_t> post = live(0, 1, POST_DEFEAT);

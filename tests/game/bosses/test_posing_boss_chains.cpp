@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/fn_11F7BE.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -37,7 +38,7 @@ protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Poser() {
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
-        put_sound_commands(hm, {0, 47, 130});
+        put_sound_commands(hm, {0, SOUND_BEAM_LOOP, SOUND_BEAM_LOOP + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
     }
     native_regs_t in = entry_regs();

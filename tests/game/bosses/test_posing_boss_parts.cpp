@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_1/fn_11FB0A.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -62,7 +63,7 @@ class PoseParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {
-        put_sound_commands(hm, {22, 60, 105, 143});
+        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_DROP, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         for (uint32_t i = 0; i < 9; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, uint16_t(0x600 + 0x10 * i));
         put_grid_frame(hm, BODY_DESTROYED, 2, 2, 0x6F0);
@@ -85,7 +86,10 @@ protected:
         players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, P, in, want); }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
+        stale_state(P);
+        return run_reg_row(row, P, in, want);
+    }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
     // A part as its start leaves it: flip, colour and zoom words, +34, +52, the animation
     // words, the offset and the extra draw offset cleared.
@@ -305,9 +309,9 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         for (uint32_t i = 0; i < 8; i++) hm.put32(RAM_HAND_BOSS.spark_slot + 4 * i, 0);
         hm.put16(RAM_GAME_FRAME, 500);
         block().spark_frame(400).hp(fix(100)).write(hm);
-        // The hitter's box: x 140 + (-3..5), y 95 + (0..4).
+        // The hitter's box: x 140 + (-3..5), y 95 + (-8..4).
         put_obj(hm, 10, 3, GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).pixel_x(140).pixel_y(95)
-                               .box_left(-3).box_right(5).box_top(0).box_bottom(4));
+                               .box_left(-3).box_right(5).box_top(-8).box_bottom(4));
         // The weak point last frame at (130, 90), box x -2..9, y top..bottom.
         part(WEAK_POINT, started().param(REC).hit_by(k.hit_by).hit_partner(shot).pixel_x(130).pixel_y(90)
                              .box_left(-2).box_right(9).box_top(k.box_top).box_bottom(k.box_bottom));
@@ -322,9 +326,9 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
             y = int16_t(90 + k.box_top + (span_y ? ry % span_y : ry));
             x = int16_t(130 - 2 + rx % 11);
         } else {
-            // x: max(128, 137) and min(145, 139); y: max(86, 95) and min(99, 101).
+            // x: max(128, 137) and min(145, 139); y: max(86, 87) and min(99, 101).
             x = (137 + 139) >> 1;
-            y = (95 + 99) >> 1;
+            y = (87 + 99) >> 1;
         }
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100)) << x << "," << y;
         EXPECT_EQ(block().spark_slot(1), 0u);
@@ -369,7 +373,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[0]).score();
     RowResult r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
     const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 3));
@@ -389,7 +393,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     // With the other set the breaking sound is its own.
     part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     hm.put8(RAM_SND_ALT, 1);
-    EXPECT_EQ(played(run(WEAPON_BODY)), std::vector<uint8_t>{105});
+    EXPECT_EQ(played(run(WEAPON_BODY)), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 0);
 
     // A destroyed frame the sprite list cannot take declines before the sound.

@@ -3,6 +3,7 @@
 // members that start round it and add that movement to their own.
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
             put_tile_frame(hm, DIR_FRAMES + 8 * k, uint16_t(0x400 + k));
             hm.poke_rom32(DIR_TABLE + 4 * k, DIR_FRAMES + 8 * k);
         }
-        put_sound_commands(hm, {42, 125});
+        put_sound_commands(hm, {SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT});
     }
 
     // The centre at the anchor (x, y) whose last drawn-at position was (sx, sy).

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     SceneProps() {
         put_tile_frame(hm, PROP_FRAME, 0x655, 0x0021);
         put_tile_frame(hm, 0x1C2000, 0x656, 0x0031);
-        put_sound_commands(hm, {37, 37 + 83});
+        put_sound_commands(hm, {SOUND_LANDING, 37 + 83});
         hm.put32(SB_RNG2_SEED, 0x0F1E2D3C);
     }
     native_regs_t regs(uint32_t obj) const {

@@ -7,6 +7,8 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
+#include "game/objects/enemy_bullet.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -33,7 +35,7 @@ protected:
         ListScript(hm, WAIT_SCRIPT).op(0x17921A, ListScript::FOREVER);
         ListScript(hm, SOUND_SCRIPT).op(0x179276, ListScript::FOREVER, 77, 0xFFFF);
         ListScript(hm, BAD_SCRIPT).op(0x1C9999, ListScript::FOREVER);
-        put_sound_commands(hm, {17, 53, 77});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_DESTROYED, 77});
         rom_roots(hm);
         const int16_t bounds[4] = {0, 320, -10, 240};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
@@ -158,7 +160,7 @@ TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
             continue;
         }
         // Pulled in and drawn again by the vortex, whose draw leaves the registers.
-        EXPECT_EQ(obj(O).handler(), 0x0CBC78u);
+        EXPECT_EQ(obj(O).handler(), COLL_STATE_VORTEX);
         EXPECT_EQ(drawn_sprites(hm).size(), 2u);
         EXPECT_TRUE(same_regs(r.regs, drew_tile(obj(O).pixel_x(), 2)));
     }
@@ -176,7 +178,7 @@ TEST_F(Body, InsideTheVortexRadiusTheRegistersHoldItsDistanceTest) {
         place(enemy(x, y).zoom_x(0x40).zoom_y(0x20));
         const RowResult r = run();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(O).handler(), 0x0CBC88u);
+        EXPECT_EQ(obj(O).handler(), COLL_STATE_VORTEX_END);
         // The zoomed centre of the 1 x 1 frame: (256 - zoom) / 32 pixels on.
         const int16_t u = int16_t(x - 8 + (256 - 0x40) / 32 - 160), t = int16_t(y - 8 + (256 - 0x20) / 32 - 116);
         const uint32_t root = Obj_DistRoot(&ctx, u, t);
@@ -292,7 +294,7 @@ TEST_F(Body, TheExplosionSoundGoesFirstAndNeverBeforeADecline) {
     r = run();
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED});
     EXPECT_TRUE(same_regs(r.regs, kept()));
 }
 
@@ -374,6 +376,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     put_obj(hm, 9, 4, GameObj{}.handler(0x55AA55));
     place(enemy(100, 60, 0x182DD4).parent(PARENT).timer_byte(2).rel_x(-4).rel_y(6));
     hm.put32(O + 88, COMPANION);
+    hm.put16(O + 106, 0x1234);  // the low half of the last long copied
 
     ASSERT_TRUE(run().done());  // 2 -> 1: still waiting
     EXPECT_EQ(obj(O).world_pixel_x(), 116);
@@ -391,7 +394,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     hm.put8(O + 6, 1);
     RowResult r = run();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{17});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH});
     EXPECT_EQ(obj(O).param(), 0x182EB2u);
     EXPECT_EQ(obj(O).script(), 0x1831E2u);
     EXPECT_EQ(obj(O).script_timer(), 40);
@@ -407,8 +410,9 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     EXPECT_EQ(comp.script_timer(), 41);
     EXPECT_EQ(hm.ram32(COMPANION + DEATH), 0x17C59Au);
     EXPECT_EQ(comp.world_x(), self.world_x());
+    EXPECT_EQ(comp.frame(), self.frame());  // the first long copied
     // The last long copied overlaps the death handler, whose new value it took.
-    EXPECT_EQ(hm.ram32(COMPANION + 104), 0xC59A0000u | hm.ram16(O + 106));
+    EXPECT_EQ(hm.ram32(COMPANION + 104), 0xC59A1234u);
     EXPECT_EQ(hm.ram32(O + DEATH), 0x17C78Eu);
     EXPECT_EQ(self.hp(), 0);
     ASSERT_TRUE(run().done());
@@ -502,7 +506,7 @@ TEST_F(Body, TheZoomOutStepDrawsSmallerUntilAZoomReaches240) {
                 EXPECT_TRUE(same_regs(r.regs, want));
             } else {
                 EXPECT_EQ(obj(O).zoom_x(), 0x20);
-                EXPECT_EQ(obj(O).handler(), 0x17C700u);
+                EXPECT_EQ(obj(O).handler(), OBJ_STATE_SHRINK_EXIT);
                 EXPECT_TRUE(same_regs(r.regs, drew_tile(obj(O).pixel_x())));
             }
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -354,7 +355,7 @@ TEST_F(Core, AnEventTheScriptRaisesIsJudgedBeforeTheScriptsSound) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
         EXPECT_EQ(block().ctl_bits(), 0);  // raised by the script, answered the same frame
     }
 }
@@ -380,7 +381,7 @@ TEST_F(Core, AnEventTheScriptClearsTheSameFrameIsNoLongerPending) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
         EXPECT_EQ(block().ctl_bits(), 0);
         EXPECT_EQ(block().event_req(), 5) << "read only when the bit is still set";
         EXPECT_EQ(obj(C).colour(), 2) << "the frame went on to the flash";

@@ -3,9 +3,11 @@
 #include <iterator>
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -183,7 +185,7 @@ TEST_F(Defeat, ThePostDefeatMoverTakesOverTheLastHit) {
         ListScript(hm, SCRIPT).op(WAIT, 9);
         hm.put16(SB_LAST_HIT_KIND, k.kind);
         hm.put32(SB_LAST_HITTER, k.hitter);
-        put_obj(hm, 3, 0, GameObj{}.handler(0x17AD18).parent(B).param(SCRIPT));
+        put_obj(hm, 3, 0, GameObj{}.handler(STATE_POST_DEFEAT).parent(B).param(SCRIPT));
         ASSERT_TRUE(run_obj(0x17AD18, O).done());
         const GameObj o = obj(O);
         EXPECT_EQ(hm.ram16(O + 52), k.kind);
@@ -205,7 +207,7 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     w.anim_timer(3).anim_type(0);
     put_obj(hm, 3, 0, w);
     ASSERT_TRUE(run_obj(0x17AA2E, O).done());
-    EXPECT_EQ(obj(O).handler(), 0x17AA36u);
+    EXPECT_EQ(obj(O).handler(), STATE_WRECK);
 
     hm.put8(SB_BODY_COLOUR, 0x2C);
     uint32_t smoke = 0;
@@ -250,7 +252,7 @@ TEST_F(Defeat, TheWreckRidesInTheBodysColourUntilTheBossEnds) {
     hm.put16(SB_PHASE, 0xFFFF);
     hm.put8(O + 35, 0x41);
     ASSERT_TRUE(run_obj(0x17AA36, O).done());
-    EXPECT_EQ(obj(O).handler(), 0x17AADAu);
+    EXPECT_EQ(obj(O).handler(), STATE_WRECK_GONE);
     EXPECT_EQ(obj(O).timer(), 1);
     EXPECT_EQ(obj(O).aux(), 0x41 | SBO_DEAD);
     ASSERT_TRUE(run_obj(0x17AADA, O).done());
@@ -262,7 +264,7 @@ TEST_F(Defeat, TheEndObjectClosesTheFightAndSurvivesItsOwnReset) {
     hm.put16(B + 22, uint16_t(-20));
     hm.put16(B + 26, 12);
     for (const uint32_t g : {1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) put_obj(hm, g, 2, GameObj{}.handler(0x100000 + g));
-    put_obj(hm, 0, 0, GameObj{}.handler(0x17AE0A).parent(B));
+    put_obj(hm, 0, 0, GameObj{}.handler(STATE_END_OBJECT).parent(B));
     hm.put8(SB_FLAGS, 0x80);
     ASSERT_TRUE(run_obj(0x17AE0A, obj_addr(0, 0)).done());
     EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS) & 0x08, 0x08);
@@ -470,7 +472,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
     const RowResult r = run_obj(PART, O);
     ASSERT_TRUE(r.done());
     const GameObj p = obj(O);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
     EXPECT_EQ(score(0), 1000u + 30000);
     EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
     EXPECT_EQ(p.handler(), WRECK);

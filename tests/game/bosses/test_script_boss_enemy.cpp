@@ -4,6 +4,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -33,7 +34,7 @@ protected:
             hm.poke_rom16(l, 0);
             put_anim_list(hm, l + 2, {{2, 0x1C0010}, {-1, 0}});
         }
-        put_sound_commands(hm, {42, 53, 125, 136});
+        put_sound_commands(hm, {SOUND_BEAM, SOUND_DESTROYED, SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
     }
     // An enemy flying its script toward (x, y), 3.0 hit points, worth 700.
     void enemy(int16_t x, int16_t y, uint32_t death = 0x17C704) {
@@ -110,7 +111,7 @@ TEST_F(ListEnemy, TheVortexLeavesEnemiesOnScreenToTheGame) {
         EXPECT_EQ(obj(E).pixel_x(), k.sprite_x);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
     }
 
     enemy(100, 100);
@@ -178,7 +179,7 @@ TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{53});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED});
 
     for (const uint32_t death : {0x17C59Au, 0u, 0x17C705u}) {
         SCOPED_TRACE(hex(death));

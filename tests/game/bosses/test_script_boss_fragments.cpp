@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -48,7 +49,7 @@ protected:
             hm.poke_rom16(l.list, 0);
             put_anim_list(hm, l.list + 2, {{2, frame(l.first_frame)}, {1, frame(l.first_frame + 1)}, {-1, 0}});
         }
-        put_sound_commands(hm, {18, 28, 101, 111});
+        put_sound_commands(hm, {SOUND_SMOKE, SOUND_HIT, SOUND_SMOKE + SOUND_ALT_SHIFT, SOUND_HIT + SOUND_ALT_SHIFT});
     }
     // The boss part at (100, 50), heading byte 0x50, and a fragment starting in
     // `state` with the offsets (-7, 9) and a count of `live` fragments.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_enemy.h"
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -258,7 +259,7 @@ TEST_F(ScriptEnemy, AHitFlashesSixThenEightThenTheBaseColour) {
 }
 
 TEST_F(ScriptEnemy, TheVortexScoresTheBombsPlayerAndTakesTheEnemyOver) {
-    GameObj o = GameObj{}.handler(0x17C05E).colour(6).world_x(fixed(160)).world_y(fixed(116)).frame(F1);
+    GameObj o = GameObj{}.handler(STATE_STEERED).colour(6).world_x(fixed(160)).world_y(fixed(116)).frame(F1);
     o.put<uint16_t>(98, 700);
     o.put<uint8_t>(34, 0x2C);
     object(o);

@@ -3,6 +3,7 @@
 // and per-frame routines do, how the vortex takes them, and where they decline.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -624,6 +625,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         enum { alive, piece, declines, freed } outcome;
         int32_t hp = fixed(3);
         bool unknown_step = false;
+        uint16_t anim_type = 0;
     } cases[] = {
         {"system defeat flag not read", 0x0000, 0, 0x10, DEATH_PIECE, 100, Case::alive},
         {"its own defeat bit", 0x0010, 0, 0, DEATH_PIECE, 100, Case::piece},
@@ -635,6 +637,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         {"past the bound", 0, 0, 0, DEATH_PIECE, -33, Case::freed},
         {"a sliver of hit points", 0, 0, 0, DEATH_PIECE, 100, Case::alive, 1},
         {"an unknown script step", 0, 0, 0, DEATH_PIECE, 100, Case::declines, fixed(3), true},
+        {"an animation the service cannot tick", 0, 0, 0, DEATH_PIECE, 100, Case::declines, fixed(3), false, 17},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -644,6 +647,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         o.put<uint32_t>(102, k.death);
         sounding(o, k.x, 100);
         if (k.unknown_step) hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
+        if (k.anim_type) hm.put16(E + 64, k.anim_type);
         hm.put16(0x408EB4, k.word_408EB4);
         hm.put16(RAM_BOMB_STATE, k.bomb_word);
         hm.put8(RAM_SYS_FLAGS, k.sys_flags);
@@ -656,7 +660,7 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         switch (k.outcome) {
         case Case::alive: EXPECT_EQ(obj(E).handler(), FIRE_ONCE); break;
         case Case::piece:
-            EXPECT_EQ(obj(E).handler(), 0x179C26u);
+            EXPECT_EQ(obj(E).handler(), STATE_PIECE_STILL);
             EXPECT_EQ(hazards(), 0u);
             break;
         case Case::freed: EXPECT_TRUE(e_free()); break;

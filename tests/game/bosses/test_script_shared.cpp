@@ -3,6 +3,7 @@
 // state, the palette cycler and the rank scaler.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/nested_call.h"
 #include "game/core/palette.h"
@@ -141,7 +142,7 @@ TEST_F(SharedRows, TheStillPieceStandsAtItsOffsetWithItsAnimationStarted) {
         EXPECT_EQ(o.world_pixel_y(), 50 + int16_t(k.dy));
         EXPECT_EQ(o.anim_type(), k.type);
         EXPECT_EQ(o.anim_list(), 0x179B3Cu);
-        EXPECT_EQ(o.handler(), 0x179C26u);
+        EXPECT_EQ(o.handler(), STATE_PIECE_STILL);
         EXPECT_EQ(o.flip() | o.colour() | o.zoom_x() | o.zoom_y(), 0);
         native_regs_t want = kept();
         want.d[0] = k.d0_high | k.type;
@@ -176,7 +177,7 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     EXPECT_EQ(o.script(), 0x179F12u);
     EXPECT_EQ(o.script_timer(), 11);
     EXPECT_EQ(o.loop_count(), 0);
-    EXPECT_EQ(o.handler(), 0x179C6Eu);
+    EXPECT_EQ(o.handler(), STATE_PIECE_FLYING);
     EXPECT_EQ(o.world_pixel_x(), 102);
     EXPECT_EQ(o.world_pixel_y(), 47);
     EXPECT_EQ(o.frame(), 0x1C2008u);
@@ -198,7 +199,7 @@ TEST_F(SharedRows, TheFlyingPiecesStartTheirScriptsAndTheFlungOneItsSpeed) {
     EXPECT_EQ(o.script(), 0x17A26Au);
     EXPECT_EQ(o.script_timer(), 13);
     EXPECT_EQ(o.speed(), 1024 + 69);
-    EXPECT_EQ(o.handler(), 0x179C6Eu);
+    EXPECT_EQ(o.handler(), STATE_PIECE_FLYING);
     want = kept();
     want.d[0] = 1024 + 69;
     want.d[1] = uint32_t(10 * sin_entry(0x48)) << 18 | uint16_t(o.pixel_y());
@@ -223,14 +224,14 @@ TEST_F(SharedRows, TheLingeringStateFreesTheObjectOnceItsCountReachesZero) {
     for (const uint16_t t : {uint16_t(2), uint16_t(1), uint16_t(0), uint16_t(0x8000)}) {
         SCOPED_TRACE(t);
         pool_all_free(hm);
-        put_obj(hm, 5, 3, GameObj{}.handler(0x17A85C).timer(t));
+        put_obj(hm, 5, 3, GameObj{}.handler(STATE_LINGER).timer(t));
         const RowResult r = run(0x17A85C);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, kept()));
         const bool stays = int16_t(t - 1) > 0;
         EXPECT_EQ(hm.ram16(O + 6), uint16_t(t - 1));
         EXPECT_EQ(obj_is_free(hm, 5, 3), !stays);
-        if (stays) EXPECT_EQ(obj(O).handler(), 0x17A85Cu);
+        if (stays) EXPECT_EQ(obj(O).handler(), STATE_LINGER);
         else EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), nested_long_args({O}));
     }
 }

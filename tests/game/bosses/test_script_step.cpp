@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_step.h"
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -21,7 +22,7 @@ protected:
     // The object at (100, 60) with speed 0x40, heading 0x2000, on the script's first entry.
     void object(uint16_t timer, int16_t loop = 0) {
         pool_all_free(hm);
-        GameObj o = GameObj{}.handler(0x17C05E).world_x(fixed(100)).world_y(fixed(60)).speed(0x40).angle(0x2000);
+        GameObj o = GameObj{}.handler(STATE_STEERED).world_x(fixed(100)).world_y(fixed(60)).speed(0x40).angle(0x2000);
         o.script(SCRIPT).script_timer(timer).loop_count(loop);
         put_obj(hm, 5, 0, o);
     }

@@ -4,7 +4,9 @@
 // time-out, the end, and the operations of the controller's script copy.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -46,7 +48,7 @@ protected:
         for (uint32_t s = 0; s < 3; s++)
             for (int16_t i = 0; i < SET_SIZES[s]; i++) hm.poke_rom16(LISTS[s] + 2 * uint32_t(i), LIST_WORDS[s][i]);
         ListScript(hm, DEFEAT_SCRIPT).op(WAIT, ListScript::FOREVER);
-        put_sound_commands(hm, {37, 22});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
     }
 
     // The controller in `phase`, started, walking SCRIPT (a hold unless a
@@ -154,7 +156,7 @@ TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
     EXPECT_EQ(obj(obj_addr(4, 4)).handler(), 0x19D1DAu);
     const uint32_t linked[3] = {0x19EF5A, 0x19EF82, 0x19EF96};
     for (uint32_t i = 0; i < 3; i++) {
-        EXPECT_EQ(obj(obj_addr(4, 5 + i)).handler(), 0x17A664u);
+        EXPECT_EQ(obj(obj_addr(4, 5 + i)).handler(), STATE_PALETTE_RAMP);
         EXPECT_EQ(obj(obj_addr(4, 5 + i)).param(), linked[i]);
     }
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
@@ -181,7 +183,7 @@ TEST_F(SegmentBossCore, TheStartKeepsFailedSpawnsWhereItStoresThem) {
     fill_group(3);
     ASSERT_TRUE(frame(START).done());
     EXPECT_EQ(obj(obj_addr(4, 0)).param(), 0x19E752u);
-    EXPECT_EQ(obj(obj_addr(4, 15)).handler(), 0x17AAEEu);
+    EXPECT_EQ(obj(obj_addr(4, 15)).handler(), STATE_RELAY_PART);
     EXPECT_EQ(obj(obj_addr(4, 15)).param(), 0x19E6A2u);
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -333,7 +334,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
     hm.put16(SORTIE + 72, 0);
     const RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
     EXPECT_EQ(obj(SORTIE).anim_timer(), 2);
 
     // Type 16, the highest it ticks: the arc's entry for heading 0x2C.

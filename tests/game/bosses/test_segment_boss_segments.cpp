@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ protected:
         put_anim_list(hm, ROPE_ANIM + 2, {{1, ROPE_FRAME}, {-1, 0}});
         ListScript(hm, FLIGHT).op(WAIT, 0x0040);
         ListScript(hm, FALL).op(TURN, 0x0020, 0, 0);
-        put_sound_commands(hm, {37, 22});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         hm.put16(SEG_SEGMENTS_LOST, 0);  // the boss's start and its reset clear the counts
         hm.put16(SEG_PARTS_LOST, 0);
@@ -478,7 +479,7 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
     EXPECT_EQ(o.speed(), 128);
     EXPECT_EQ(uint32_t(o.world_x()), uint32_t(fixed(100 + ride_x(2), 0x1111)) + ((uint32_t(128 + 32) << 8) & ~0x3FFFu));
     EXPECT_EQ(o.script(), 0x1D4000u + 60);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
 
     // An operation neither the copy nor the engine knows: no sound, no change.
     ListScript(hm, 0x1D5000).op(SOUND, 0, 22, -1).op(0x178AAA, 3);
@@ -797,7 +798,7 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     EXPECT_EQ(obj(SEG).anim_timer(), 5);
     EXPECT_EQ(obj(SEG).frame(), GRID_FRAME);
     EXPECT_EQ(obj(SEG).script(), FALL + 10);
-    EXPECT_EQ(played(t), std::vector<uint8_t>{37});
+    EXPECT_EQ(played(t), std::vector<uint8_t>{SOUND_LANDING});
 
     // A type the controller cannot start declines, its script's sound unsent.
     hm.poke_rom16(LINKED, 17);

@@ -2,6 +2,7 @@
 // correction, the split into three smaller copies and the bomb vortex.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -203,7 +204,7 @@ TEST_F(Splitting, ALargeEnemySplitsIntoThreeFannedCopiesWhenDestroyed) {
             if (!obj_is_free(hm, 9, s) && hm.ram32(obj_addr(9, s)) == START) params.push_back(obj(obj_addr(9, s)).param());
         EXPECT_EQ(params, k.params);
         // The dying enemy explodes and its killer scores it.
-        EXPECT_EQ(obj(O).handler(), 0x17C660u);
+        EXPECT_EQ(obj(O).handler(), STATE_EXPLODING);
         EXPECT_EQ(hm.ram32(PLAYER_RECS[0] + 72), 1700u);
     }
 }

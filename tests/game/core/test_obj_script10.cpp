@@ -268,7 +268,7 @@ TEST_F(Script, SpawnSteps) {
     start();
     ASSERT_EQ(walk(), 0);
     const GameObj part = GameObj::at(hm, obj_addr(3, 1));  // group 3's first free record
-    EXPECT_EQ(part.handler(), 0x17933Au);
+    EXPECT_EQ(part.handler(), OBJ_STATE_PARENT_MOVER);
     EXPECT_EQ(part.parent(), obj);
     EXPECT_EQ(part.param(), 0x12345678u);
     EXPECT_EQ(hm.ram8(SB_FLAGS), 0xFB);
@@ -281,7 +281,7 @@ TEST_F(Script, SpawnSteps) {
     fill_group(hm, 9);
     start();
     ASSERT_EQ(walk(), 0);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), 0x17933Au);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), OBJ_STATE_PARENT_MOVER);
     EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).param(), 0x12345678u);
     EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), 0x1915AEu);
 }

@@ -314,7 +314,7 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         // playfields' zoom reset and row-offset cut show over its tables.
         EXPECT_TRUE(plain_text_line_ram(false));
         // Both sprite banks' header entries set up for an unflipped screen.
-        for (const uint32_t bank : {0x600000u, 0x608000u}) {
+        for (const uint32_t bank : {SPRITE_BANK0, SPRITE_BANK1}) {
             SCOPED_TRACE(hex(bank));
             EXPECT_EQ(hm.ram16(bank + 2), 0xFFFF);
             EXPECT_EQ(hm.ram16(bank + 6), 0x8000);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -291,7 +292,7 @@ TEST_F(BipedBody, ATouchDownSoundGoesOutOnlyWithAFrameThatCompletes) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), std::vector<uint8_t>{18});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMOKE});
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/hw.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -61,7 +62,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, 42, 125, 12 + 83});
+        put_sound_commands(hm, {12, SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT, 12 + 83});
         hm.poke_rom16(0x0CC116, 8);    // top limit
         hm.poke_rom16(0x0CC118, 230);  // bottom limit
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(60).score(0));

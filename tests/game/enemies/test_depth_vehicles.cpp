@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -608,7 +609,7 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
         native_regs_t want = returned_regs(StackCall{}, in);
         const std::vector<uint32_t> blasts = live(3, PLAIN_BLAST);
         if (k.vortex) {
-            EXPECT_EQ(obj(VEH).handler(), 0x0CBC78u) << k.what;
+            EXPECT_EQ(obj(VEH).handler(), COLL_STATE_VORTEX) << k.what;
             want.d[0] = 300;
         } else if (k.y == 300) {
             EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;

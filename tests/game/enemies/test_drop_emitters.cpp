@@ -10,6 +10,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -56,7 +57,7 @@ protected:
         put_behaviour(hm, BLOCK_BEH, {{9, 0x0051, frame(9), 0}}, 0);
         put_mover(hm, TARGET_RECORD, {.hp = 40});
         put_script(hm, TARGET_SCRIPT, {{OP_WAIT, frames_operand(500)}});
-        put_sound_commands(hm, {26, 37, 37 + 83});
+        put_sound_commands(hm, {SOUND_WRECK, SOUND_LANDING, 37 + 83});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         scroll_y(0x00018000);
         hm.put16(RAM_VORTEX_RADIUS, 0x7000);
@@ -783,7 +784,7 @@ TEST_F(Target, ItBreaksIntoFiveFragmentsWithItsSound) {
         }
         EXPECT_EQ(t.handler(), DYING) << k.what;
         EXPECT_EQ(sub(t), TARGET_ENDED) << k.what;
-        EXPECT_EQ(played(r), std::vector<uint8_t>{37}) << k.what;
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING}) << k.what;
         const std::vector<uint32_t> frags = live(5, FRAGMENT);
         ASSERT_EQ(frags.size(), 5u) << k.what;
         for (size_t i = 0; i < 5; i++) {

@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -42,7 +43,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, 50, 51, 12 + 83, 50 + 83, 51 + 83});
+        put_sound_commands(hm, {12, SOUND_FLASH, SOUND_SMALL_BURST, 12 + 83, 50 + 83, 51 + 83});
         // Limits: left -20, right 300, top 8, bottom 230.
         hm.poke_rom16(0x0CC112, uint16_t(-20));
         hm.poke_rom16(0x0CC114, 300);

@@ -8,6 +8,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -42,7 +43,7 @@ class EdgeSwarms : public GroundTest {
 protected:
     EdgeSwarms() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
-        put_sound_commands(hm, {27, 110});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_HOLD + SOUND_ALT_SHIFT});
         put_mover(hm, A_RECORD, {.hp = 2, .attack = 1});
         put_mover(hm, B_RECORD, {.hp = 3, .attack = 1});
         put_mover(hm, SLOW_RECORD, {.hp = 4, .attack = 1});

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -247,7 +248,7 @@ TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
 }
 
 TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
-    put_sound_commands(hm, {17});
+    put_sound_commands(hm, {SOUND_LAUNCH});
     core(3, 100, 100);
     arm(0, 1);
     RowResult r = run_fn(ARM_ROW, arm_at(0));
@@ -257,7 +258,7 @@ TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
     EXPECT_EQ(r.regs.a[4], CORE);
     hm.put8(CORE + 6, 4);
     r = run_fn(ARM_ROW, arm_at(0));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{17});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH});
     EXPECT_EQ(obj(arm_at(0)).timer_byte(), 2);
     // The sound of the other set while that is on.
     put_sound_commands(hm, {17 + 83});
@@ -311,7 +312,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
 }
 
 TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters) {
-    put_sound_commands(hm, {43, 43 + 83});
+    put_sound_commands(hm, {SOUND_AIM, 43 + 83});
     struct Case {
         const char* what;
         bool terrain_on, terrain_hit;
@@ -380,7 +381,7 @@ TEST_F(ExtendingArms, AnExtendedArmLeavesWhenItOrTheCoreIsPastTheLeftEdge) {
 }
 
 TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCore) {
-    put_sound_commands(hm, {52});
+    put_sound_commands(hm, {SOUND_BREAK_UP});
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     core(4, 100, 100);
     hm.put8(CORE + 34, 0x01);
@@ -390,7 +391,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     EXPECT_EQ(score(0), 1000u);
     EXPECT_EQ(hm.ram8(CORE + 34), 0x05);
     EXPECT_EQ(obj(arm_at(2)).timer_byte(), 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{52});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP});
     const std::vector<uint32_t> blasts = live_in(3, ARM_BLAST);
     ASSERT_EQ(blasts.size(), 3u) << "at 60, 44 and 28 right of the core's centre";
     EXPECT_EQ(obj(blasts[0]).pixel_x(), 168);

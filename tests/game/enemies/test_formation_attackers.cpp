@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -58,7 +59,7 @@ protected:
         put_tile_frame(hm, ODD_FRAME, 0x0303);
         hm.poke_rom16(FIRE_POINT, 4);
         hm.poke_rom16(FIRE_POINT + 2, 6);
-        put_sound_commands(hm, {27, 37, 110, 120});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_LANDING, SOUND_HOLD + SOUND_ALT_SHIFT, SOUND_LANDING + SOUND_ALT_SHIFT});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -505,7 +506,7 @@ TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
     ASSERT_EQ(obj(debris).handler(), DEBRIS_START);
     const RowResult start = call(DEBRIS_START, debris);
     ASSERT_TRUE(start.done());
-    EXPECT_EQ(played(start), std::vector<uint8_t>{27});
+    EXPECT_EQ(played(start), std::vector<uint8_t>{SOUND_HOLD});
     EXPECT_EQ(obj(debris).x(), obj(flyer).x() + fix(16 - 24));
     ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
     EXPECT_EQ(obj(debris).handler(), DEBRIS_MAIN);
@@ -1085,7 +1086,7 @@ TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
     EXPECT_EQ(d.flip(), 0x44);
     EXPECT_EQ(hm.ram32(PIECE + 80), uint32_t(4 * motion_step_entry(30)));
     EXPECT_EQ(hm.ram32(PIECE + 84), uint32_t(4 * motion_step_entry(120)));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{110});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HOLD + SOUND_ALT_SHIFT});
     EXPECT_EQ(d.handler(), DEBRIS_MAIN);
 
     for (const uint16_t speed : {51, 0xFFFF}) {

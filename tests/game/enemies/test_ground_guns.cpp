@@ -8,6 +8,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -452,7 +453,7 @@ protected:
                 hm.poke_rom32(e + 6, uint32_t(shot_dir(n, k)) << 16 | 0x0BAD);
             }
         }
-        put_sound_commands(hm, {41, 41 + 83});
+        put_sound_commands(hm, {SOUND_CHARGE_HUM, 41 + 83});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
     }
     // An awake walker at (x, y), gun at `gun` degrees, waiting on its script.

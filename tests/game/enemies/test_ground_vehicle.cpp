@@ -8,6 +8,7 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/puff_trail.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -222,9 +223,9 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
         EXPECT_EQ(obj(BODY).pos_x(), obj(BODY).x() - int32_t(SCROLL_X));
     }
     EXPECT_EQ(frames, left);
-    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), 0x0DF7EAu);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF_STATE_START);
     for (int i = 0; i < 7; i++) frame();
-    EXPECT_EQ(obj(obj_addr(9, 1)).handler(), 0x0DF7EAu) << "the next one 7 frames on";
+    EXPECT_EQ(obj(obj_addr(9, 1)).handler(), PUFF_STATE_START) << "the next one 7 frames on";
 }
 
 TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecline) {

@@ -5,6 +5,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_2/ground_walkers.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -77,7 +78,7 @@ protected:
         put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         clear_terrain(hm);
-        put_sound_commands(hm, {39});
+        put_sound_commands(hm, {SOUND_FIRE});
         // Gun directions by quarter turn: frame and part record 30 + quarter (34 + for 0x0FCC4C).
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 90)); });
         for (uint32_t q = 0; q < 4; q++)

@@ -8,6 +8,8 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
+#include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
@@ -806,7 +808,7 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     ASSERT_TRUE(frame(POD, PODS[3]).done());
     EXPECT_EQ(stage(3), 0);
     EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x03);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
     EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 26);
 
     // Finished: it ends once the carrier has (the flags beside the stage byte do not count).
@@ -1057,7 +1059,7 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
         ASSERT_TRUE(frame(MEMBER, M).done());
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.points);
         EXPECT_EQ(hm.ram8(L + 32), k.live - 1);
-        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC586u);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
         EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 224);
         EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 88), 7);
         EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, k.popup);
@@ -1151,7 +1153,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     const uint32_t R = obj_addr(5, 3);
     put_obj(hm, 5, 3, GameObj{}.handler(REPLACEMENT).parent(L));
     ASSERT_TRUE(frame(REPLACEMENT, R).done());
-    EXPECT_EQ(obj(R).handler(), 0x0EC734u);
+    EXPECT_EQ(obj(R).handler(), WAVE_STATE_MEMBER);
     EXPECT_EQ(obj(R).script(), 0x0F817Eu);
     EXPECT_EQ(obj(R).coll_flags() & 0x06, 0x04);
 }

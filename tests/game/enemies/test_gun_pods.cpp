@@ -6,7 +6,9 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
@@ -61,7 +63,7 @@ protected:
         rom_item_colours(hm);
         rom_depth_scale(hm);
         put_tile_frame(hm, TILE, 0x0101);
-        put_sound_commands(hm, {50});
+        put_sound_commands(hm, {SOUND_FLASH});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -485,7 +487,7 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     }
     EXPECT_EQ(handlers_in_group(9).size(), 8u);
     const GameObj blast = obj(obj_addr(3, 0));
-    EXPECT_EQ(blast.handler(), 0x0DC43Eu);
+    EXPECT_EQ(blast.handler(), EXPL_STATE_BREAK_UP_SCROLLED);
     EXPECT_EQ(blast.x(), fix(128));
     EXPECT_EQ(blast.y(), fix(76));
     EXPECT_EQ(obj(ME).timer_byte(), 0);
@@ -910,7 +912,7 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
     ASSERT_TRUE(call(SCALED, ME).done());
     const uint32_t e = obj_addr(3, 0);
-    EXPECT_EQ(obj(e).handler(), 0x0DC6D0u);
+    EXPECT_EQ(obj(e).handler(), EXPL_STATE_SMALL_BURST_ZOOMED);
     EXPECT_EQ(obj(e).x(), fix(200 + 18)) << "Z >> 12";
     EXPECT_EQ(obj(e).y(), fix(60 + 22)) << "(Z x 5) >> 14";
     EXPECT_EQ(word(e + 16), 0x0307);
@@ -1058,7 +1060,7 @@ TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
         ASSERT_TRUE(call(DROPPER, ME).done());
         hm.put8(RAM_GAME_FLAGS, 0);
         const uint32_t e = obj_addr(k.full ? 4 : 3, 0);
-        EXPECT_EQ(obj(e).handler(), 0x0DC328u);
+        EXPECT_EQ(obj(e).handler(), EXPL_STATE_SMALL_BURST);
         EXPECT_EQ(obj(e).x(), fix(216));
         EXPECT_EQ(obj(e).y(), fix(80));
         EXPECT_EQ(word(e + 88), 180);

@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
     Gunship() {
         rom_directions(hm);
         put_tile_frame(hm, FRAMES, 0x0C0);
-        put_sound_commands(hm, {39, 122});
+        put_sound_commands(hm, {SOUND_FIRE, SOUND_FIRE + SOUND_ALT_SHIFT});
         put_behaviour(hm, LIST, {{50, 0x0021, FRAMES, 0}}, 0);
         put_script(hm, BAD_SCRIPT, {{29, 0}});
         hm.put32(RAM_SCROLL_VEL_Y, 0x8000);

@@ -44,7 +44,7 @@ protected:
         hm.poke_rom32(ROD_FRAME + 2, frame(11));
         hm.poke_rom32(ROD_FRAME + 6, 0xABCD0001);
         // Each with the one played in its place while the alternative set is on.
-        put_sound_commands(hm, {SOUND_ENGINE, SOUND_LANDING, SOUND_BREAK_UP, SOUND_FIRE, SOUND_ENGINE + 83, SOUND_LANDING + 83, 135, 122});
+        put_sound_commands(hm, {SOUND_ENGINE, SOUND_LANDING, SOUND_BREAK_UP, SOUND_FIRE, SOUND_ENGINE + 83, SOUND_LANDING + 83, SOUND_BREAK_UP + SOUND_ALT_SHIFT, SOUND_FIRE + SOUND_ALT_SHIFT});
         clear_terrain(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(0).pixel_y(200));
     }
@@ -265,7 +265,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     r = run_obj(ROD, RIGHT);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{135});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP + SOUND_ALT_SHIFT});
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
@@ -511,7 +511,7 @@ TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     const RowResult r = run_obj(EMITTER, EMIT);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{122});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(EMIT).timer_byte(), 1);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     hm.put32(RAM_SCROLL_VEL, fix(1));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/obj_1000DE.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -35,7 +36,7 @@ protected:
         rom_depth_scale(hm);
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         put_tile_frame(hm, TURRET_TOP_FRAME, 0x0777);
-        put_sound_commands(hm, {27, 36, 110, 119});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_IMPACT, SOUND_HOLD + SOUND_ALT_SHIFT, SOUND_IMPACT + SOUND_ALT_SHIFT});
         put_mover(hm, SHARED_RECORD, {.hp = 1, .pair_values = {5, 6, 7, 8}});
         put_mover(hm, TURRET_RECORD, {.hp = 12, .attack = 3});
         put_mover(hm, SHADOW_RECORD, {.hp = 2});

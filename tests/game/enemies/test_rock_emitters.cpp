@@ -6,6 +6,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -82,7 +83,7 @@ TEST(Wrap360, AnglesStayWithinOneTurn) {
 }
 
 TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
-    put_sound_commands(hm, {39, 39 + 83});
+    put_sound_commands(hm, {SOUND_FIRE, 39 + 83});
     rock(1, 0, 0, 0, 0);
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     ASSERT_TRUE(run_fn(ROCK, OBJ).done());
@@ -90,7 +91,7 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     EXPECT_EQ(obj(OBJ).pos_x(), fix(119));
     EXPECT_EQ(obj(OBJ).x(), fix(119));
     const RowResult r = run_fn(ROCK, OBJ);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{39});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE});
     EXPECT_EQ(obj(OBJ).timer_byte(), 2);
     const std::vector<uint32_t> c = live_in(9, COMPANION);
     ASSERT_EQ(c.size(), 1u);
@@ -166,7 +167,7 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
 
     // At angle 1 = 166 the rock plays its sound, the other set's while that is on.
-    put_sound_commands(hm, {36, 36 + 83});
+    put_sound_commands(hm, {SOUND_IMPACT, 36 + 83});
     for (const bool alt : {false, true}) {
         rock(2, 166, 100, 180, 0);
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);

@@ -5,6 +5,7 @@
 
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -33,7 +34,7 @@ protected:
 
     Scenery() {
         for (uint16_t t = 0; t < 0x100; t++) put_tile_frame(hm, tile(t), uint16_t(0x500 + t), 0x0A07);
-        put_sound_commands(hm, {22, 105});
+        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_EXPLOSION + SOUND_ALT_SHIFT});
     }
     void put(GameObj o) { put_obj(hm, 6, 3, o); }
     GameObj o() const { return obj(OBJ); }
@@ -317,7 +318,7 @@ TEST_F(SceneryTarget, EndLeavesTwoObjectsBehindAndFreesIt) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 1, 0));
     EXPECT_TRUE(obj_is_free(hm, 6, 3));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{22});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
     put(GameObj{}.handler(TARGET_FREE));
     ASSERT_TRUE(run_fn(TARGET_FREE, OBJ).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 3));

@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -783,7 +784,7 @@ TEST_F(Segmented, AJointPieceWaitsItsTurnThenExplodesAndEnds) {
 }
 
 TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
-    put_sound_commands(hm, {18, 39});
+    put_sound_commands(hm, {SOUND_SMOKE, SOUND_FIRE});
     hm.poke_rom16(0x0D00B4 + 2 * 90, 8);
     const uint32_t table = 0x0E0B00;
     hm.poke_rom32(TIP_TABLES + 8, table);
@@ -798,7 +799,7 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     EXPECT_EQ(obj(p).y(), fix(70) - 0x00018000);
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{18});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMOKE});
     EXPECT_EQ(obj(p).frame(), frame(10));
     EXPECT_EQ(byte(p, 29), 132);
     hm.put16(p + 78, 0x6677);  // the timer is a word: what follows it does not keep the piece
@@ -811,7 +812,7 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
         }
     }
     EXPECT_EQ(frames, 2);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{39});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE});
     EXPECT_EQ(hm.ram32(p), DYING);
 }
 

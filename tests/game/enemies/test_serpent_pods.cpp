@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -122,7 +123,7 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_player(hm, 0, PlayerRec{}.lives(2).score(1000));
         pod(k.row, 0);
-        put_sound_commands(hm, {26});
+        put_sound_commands(hm, {SOUND_WRECK});
         const RowResult r = run_fn(k.row, POD);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), 1300u);
@@ -140,7 +141,7 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         ASSERT_EQ(serpent.size(), 1u);
         EXPECT_EQ(obj(serpent[0]).pixel_x(), 101);
         EXPECT_EQ(obj(serpent[0]).pixel_y(), 80 + k.serpent_dy);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{26});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_WRECK});
         EXPECT_EQ(obj(POD).handler(), DYING);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
         EXPECT_EQ(r.regs.d[1] >> 16, 100u) << "the x long under the one-tile draw's low word";
@@ -218,7 +219,7 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
 
 TEST_F(SerpentPods, APodWhoseFrameCannotBeDrawnDeclinesBeforeItsBurstSound) {
     put_grid_frame(hm, frame(31), 0, 0, 0x200);  // 65536 x 65536 cells
-    put_sound_commands(hm, {26});
+    put_sound_commands(hm, {SOUND_WRECK});
     pod(POD66, 0);
     const RowResult r = run_fn(POD66, POD);
     EXPECT_TRUE(declined_clean(r));
@@ -410,7 +411,7 @@ TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
 
 TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     put_obj(hm, 9, 0, GameObj{}.handler(BURST).x(fix(70)).y(fix(90)));
-    put_sound_commands(hm, {59});
+    put_sound_commands(hm, {SOUND_VOLLEY});
     uint16_t seed = 0x0777;
     hm.put16(RAM_RNG3_SEED, seed);
     std::vector<uint32_t> want;
@@ -419,7 +420,7 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     ASSERT_NE(std::count(want.begin(), want.end(), LARGE_START), 0);
     const RowResult r = run_fn(BURST, OBJ);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{59});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY});
     std::vector<uint32_t> got;
     for (uint32_t s = 1; s <= 4; s++) {
         const GameObj f = obj(obj_addr(9, s));
@@ -507,7 +508,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y << (k.group9_full ? " group 9 full" : "")
                                         << (k.alt ? " alternative sounds" : ""));
         pool_all_free(hm);
-        put_sound_commands(hm, {59, 59 + 83});
+        put_sound_commands(hm, {SOUND_VOLLEY, 59 + 83});
         fragment(LARGE, k.x, k.y);
         if (k.group9_full) fill_group(9);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);

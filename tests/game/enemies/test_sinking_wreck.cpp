@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
     SinkingWreck() {
         rom_directions(hm);
         for (uint32_t i = 0; i < 12; i++) put_tile_frame(hm, frame(i), tile(i));
-        put_sound_commands(hm, {21, 104});
+        put_sound_commands(hm, {SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT});
         put_mover(hm, SHARED_RECORD, {.hp = 1, .pair_values = {3, 4, 5, 6}});
         for (const auto& [rec, attr, f] : {std::tuple{SINKING_FRAME, 0x0071, 1u}, std::tuple{WRECK_FRAME, 0x0072, 2u}}) {
             hm.poke_rom16(rec, uint16_t(attr));

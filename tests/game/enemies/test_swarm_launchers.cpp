@@ -9,6 +9,7 @@
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
+#include "game/objects/obj_0CBC78.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -86,7 +87,7 @@ protected:
             hm.poke_rom_bytes(s + 6, {uint8_t(-5 - int(t)), uint8_t(-6 - int(t)), uint8_t(7 + t), uint8_t(9 + t),
                                       uint8_t(0x40 | t), uint8_t(20 + t)});
         }
-        put_obj(hm, 7, 0, GameObj{}.handler(0x0CBF5E).x(0x00508000).y(0x00784000).world_x(int32_t(PLAYER_RECS[0])));
+        put_obj(hm, 7, 0, GameObj{}.handler(OBJ_STATE_FORM_ALIVE).x(0x00508000).y(0x00784000).world_x(int32_t(PLAYER_RECS[0])));
     }
     // A member just spawned with its index and item in the parameter, and
     // leftovers of an earlier occupant in the fields the launcher resets.

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -356,14 +357,14 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     }
 
     hm.put8(TME + 6, 2);
-    put_sound_commands(hm, {26});
+    put_sound_commands(hm, {SOUND_WRECK});
     uint16_t seed = 0x347B;
     hm.put16(RAM_RNG3_SEED, seed);
     const uint32_t rnd = mix(seed), dd = mix(seed), d = dd & 31, speed = (rnd & 7) + 20;
     ASSERT_TRUE(dd & 32) << "the direction's draw has the bit above its mask set";
     const RowResult broke = run_fn(PIECE, piece);
     ASSERT_TRUE(broke.done());
-    EXPECT_EQ(played(broke), std::vector<uint8_t>{26});
+    EXPECT_EQ(played(broke), std::vector<uint8_t>{SOUND_WRECK});
     EXPECT_EQ(obj(piece).timer_byte(), 0);
     EXPECT_EQ(obj(piece).colour(), 0);
     EXPECT_EQ(hm.ram32(piece + 84), speed * step_y(59 + d) + 14000);
@@ -417,7 +418,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
     fill_group(3);
     fill_group(4);
-    put_sound_commands(hm, {26});
+    put_sound_commands(hm, {SOUND_WRECK});
     ASSERT_TRUE(run_fn(PIECE, piece).done());
     EXPECT_EQ(obj(piece).timer_byte(), 0);
     EXPECT_TRUE(live(5, BLAST_B).empty());

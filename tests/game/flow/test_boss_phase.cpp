@@ -4,6 +4,7 @@
 // back to the game program past 10800, and the way into the zone clear and
 // back to the caller.
 #include "game/core/hw.h"
+#include "game/flow/obj_13DE92.h"
 #include "game/flow/seg_13F5B8.h"
 
 #include "boss_phase_fixture.h"
@@ -227,7 +228,7 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
         EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), k.player_flags);
         EXPECT_EQ(hm.ram16(RAM_ZONE_TIMER), 500) << "the boss is defeated";
         EXPECT_EQ(r.sound_msgs, k.sounds);
-        EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x13DE92u);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), OBJ_STATE_CLEAR_BURST);
     }
 }
 

@@ -1,6 +1,7 @@
 // The cinematic zoom sprites through their rows: the zoom anchor of each
 // family, the movers' records, the craft's path script and burst table, the
 // burst children and the steered flyer.
+#include "game/core/sounds.h"
 #include "game/flow/obj_0BB5C2.h"
 
 #include <map>
@@ -25,7 +26,7 @@ protected:
         put_tile_frame(hm, 0x03B654, 0x0A03);
         for (uint32_t list : {0x0BCB6Eu, 0x0BCDF4u, 0x0BCF92u, 0x0BCFACu, 0x0BC61Cu, 0x1D1000u})
             put_anim_list(hm, list, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
-        put_sound_commands(hm, {6, 34, 47, 49, 6 + 83, 34 + 83, 47 + 83, 49 + 83});
+        put_sound_commands(hm, {SOUND_BANG, SOUND_FIRING, SOUND_BEAM_LOOP, SOUND_GROW, 6 + 83, 34 + 83, 47 + 83, 49 + 83});
     }
     // Spawned records of groups 0 and 7 by state.
     std::map<uint32_t, std::vector<uint32_t>> spawned() const {

@@ -1,5 +1,6 @@
 // The cinematic timed sprites, spawners and grid corner through their rows.
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_0BB692.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ protected:
         put_anim_list(hm, LIST, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
         put_anim_list(hm, 0x0BC02E, {{1, FRAME_B}, {1, FRAME_A}, {-1, 0}});
         put_anim_list(hm, 0x0BB786, {{2, FRAME_B}, {1, FRAME_A}, {-1, 0}});
-        put_sound_commands(hm, {29, 44, 29 + 83, 44 + 83});
+        put_sound_commands(hm, {SOUND_CAUGHT, SOUND_EXTEND, 29 + 83, 44 + 83});
     }
     std::vector<uint32_t> spawned_states() const {
         std::vector<uint32_t> out;

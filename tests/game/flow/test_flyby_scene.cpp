@@ -2,6 +2,7 @@
 // scene, the craft's crossing and burst, the burst pieces and the timed flyer.
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_11967A.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ protected:
     FlyBy() {
         rom_sine(hm);
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x0500 + i));
-        put_sound_commands(hm, {21, 104});
+        put_sound_commands(hm, {SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT});
     }
     // Kind record k: {speed, y, colour, frame}.
     void kind(uint32_t k, int16_t speed, int8_t y, uint8_t colour, uint32_t f) {

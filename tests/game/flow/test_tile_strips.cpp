@@ -5,12 +5,14 @@
 // burst.
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/fn_14740C.h"
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
 #include "game/flow/bg_middle.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/flow/register_state_test.h"
 #include "tests/support/game_views.h"
 
@@ -375,7 +377,7 @@ TEST_F(BgObjects, ZoomShearFieldsAndRowsForOneStep) {
 // ---- effect burst ---------------------------------------------------------------------------------
 
 TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
-    put_sound_commands(hm, {22});
+    put_sound_commands(hm, {SOUND_EXPLOSION});
     // Groups 5 and 6 full but for two records.
     for (uint32_t g : {5u, 6u})
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
@@ -389,10 +391,10 @@ TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
     EXPECT_EQ(rec().pixel_x(), 300);
     EXPECT_EQ(rec().pixel_y(), 128);
     const GameObj first = GameObj::at(hm, obj_addr(5, 30)), second = GameObj::at(hm, obj_addr(6, 2));
-    EXPECT_EQ(first.handler(), 0x13E4EEu);
+    EXPECT_EQ(first.handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(first.param(), 0x10C00005u);
     EXPECT_EQ(first.parent(), obj);
-    EXPECT_EQ(second.handler(), 0x13E4EEu);
+    EXPECT_EQ(second.handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(second.param(), 0x10400005u);
     EXPECT_EQ(rec().handler(), 0x15BB78u);
     want.d[0] = 0xFFFFFFFF;  // the third found no room

@@ -10,6 +10,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/seg_0B8404.h"
@@ -725,7 +726,7 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
 }
 
 TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
-    put_sound_commands(hm, {78});
+    put_sound_commands(hm, {SOUND_TITLE_CLOSE});
     RowResult r;
     for (uint16_t phase : {127, 142, 144}) {
         SCOPED_TRACE(phase);
@@ -742,7 +743,7 @@ TEST_F(TitleBackground, HoldCountsTo143ThenTheTaskReturnsIntoTheKernel) {
     EXPECT_EQ(r.regs.pc, 0x0B967Eu);
     EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 143);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{78});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_TITLE_CLOSE});
 
     const StackCall stack = task_stack(0x001E48);
     r = call_row(0x0B9680, stack);
@@ -768,7 +769,7 @@ TEST_F(TitleBackground, SoundsTakeTheirAlternativesWhileTheAlternativeSetIsOn) {
         {0x0B9632, 143, 0, false, {78}, {}},
         {0x0B9632, 143, 0, true, {78}, {}},
     };
-    put_sound_commands(hm, {20, 47, 66, 67, 78, 20 + 83, 47 + 83, 66 + 83, 67 + 83, 78 + 83});
+    put_sound_commands(hm, {SOUND_ZONE_CLEAR, SOUND_BEAM_LOOP, SOUND_TITLE_OPEN, SOUND_TITLE_INTRO, SOUND_TITLE_CLOSE, 20 + 83, 47 + 83, 66 + 83, 67 + 83, 78 + 83});
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.pc) + (c.alt ? " alt" : ""));
         hm.put8(RAM_SND_ALT, c.alt);

@@ -2,6 +2,7 @@
 // rows, frame by frame.
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_11A87E.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ protected:
         put_tile_frame(hm, 0x1D0010, 0x0902);
         put_tile_frame(hm, PUFF_FRAME, 0x0903);
         put_anim_list(hm, GLINT_LIST, {{1, 0x1D0000}, {1, 0x1D0010}, {-1, 0}});
-        put_sound_commands(hm, {45, 128});
+        put_sound_commands(hm, {SOUND_RUSH, SOUND_RUSH + SOUND_ALT_SHIFT});
     }
     Lifecycle run_life(uint32_t obj, uint32_t frames) {
         return run_obj_lifecycle(

@@ -9,6 +9,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/obj_init.h"
+#include "game/core/sounds.h"
 #include "game/core/tasks.h"
 #include "game/flow/obj_119038.h"
 #include "tests/game/flow/title_fixture.h"
@@ -98,7 +99,7 @@ protected:
 // ---- the sound -------------------------------------------------------------------------
 
 TEST_F(Banners, SoundPlaysSixTimesEightyFramesApartAndEndsEightyFramesLater) {
-    put_sound_commands(hm, {54, 137});
+    put_sound_commands(hm, {SOUND_TITLE, SOUND_TITLE + SOUND_ALT_SHIFT});
     put_obj(hm, 11, 3, GameObj().handler(SOUND_START));
     const Lifecycle life = run_life(1000);
     ASSERT_EQ(life.end, LifecycleEnd::freed);
@@ -114,19 +115,19 @@ TEST_F(Banners, SoundPlaysSixTimesEightyFramesApartAndEndsEightyFramesLater) {
 }
 
 TEST_F(Banners, SoundPlaysTheAlternativeSetWhenItIsOn) {
-    put_sound_commands(hm, {54, 137});
+    put_sound_commands(hm, {SOUND_TITLE, SOUND_TITLE + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
     put_obj(hm, 11, 3, GameObj().handler(SOUND_START));
-    EXPECT_EQ(played(frame(SOUND_START)), std::vector<uint8_t>{137});
+    EXPECT_EQ(played(frame(SOUND_START)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
     EXPECT_EQ(rec().get<uint16_t>(34), 6);
     EXPECT_EQ(rec().timer(), 80);
     hm.put16(obj + 6, 1);
-    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{137});
+    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
     EXPECT_EQ(rec().get<uint16_t>(34), 5);
     // The plays left are compared unsigned: 0x8000 is many more, not an end.
     hm.put16(obj + 34, 0x8000);
     hm.put16(obj + 6, 1);
-    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{137});
+    EXPECT_EQ(played(frame(SOUND_REPEAT)), std::vector<uint8_t>{SOUND_TITLE + SOUND_ALT_SHIFT});
     EXPECT_EQ(rec().get<uint16_t>(34), 0x7FFF);
     EXPECT_EQ(rec().handler(), SOUND_REPEAT);
 }

@@ -154,7 +154,7 @@ TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAn
         ASSERT_EQ(q.size(), 4u);
         EXPECT_EQ(q[3], (PalUpload{32, 0x204C0, 0xA00}));
         const GameObj sprite = GameObj::at(hm, obj_addr(0, 1));
-        EXPECT_EQ(sprite.handler(), 0x13DE92u);
+        EXPECT_EQ(sprite.handler(), OBJ_STATE_CLEAR_BURST);
         EXPECT_EQ(sprite.parent(), PARENT);
         EXPECT_EQ(sprite.param(), 0u);
     }

@@ -23,7 +23,7 @@ constexpr uint32_t vel_y(uint32_t degrees) { return velocity_long(degrees + 90);
 class LaunchTest : public ObjectRowTest {
 protected:
     LaunchTest() {
-        rom_longs(hm, ROM_VELOCITY_X, 450, velocity_long);
+        rom_longs(hm, MOVE_STEP_X, 450, velocity_long);
         set_rank_speed(10);
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, 0x1C5000);

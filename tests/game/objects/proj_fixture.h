@@ -40,10 +40,10 @@ protected:
         }
         for (uint32_t q = 0; q < 4; q++) hm.poke_rom8(ROM_QUADRANT_FLIP + q, FLIPS[q]);
         // Bounds x -20..300, y -30..250.
-        hm.poke_rom16(ROM_PROJ_BOUNDS, uint16_t(-20));
-        hm.poke_rom16(ROM_PROJ_BOUNDS + 2, 300);
-        hm.poke_rom16(ROM_PROJ_BOUNDS + 4, uint16_t(-30));
-        hm.poke_rom16(ROM_PROJ_BOUNDS + 6, 250);
+        hm.poke_rom16(ROM_PLAY_AREA, uint16_t(-20));
+        hm.poke_rom16(ROM_PLAY_AREA + 2, 300);
+        hm.poke_rom16(ROM_PLAY_AREA + 4, uint16_t(-30));
+        hm.poke_rom16(ROM_PLAY_AREA + 6, 250);
         const uint16_t sounds[3] = {0, 9, 5};
         for (uint32_t i = 0; i < 3; i++) {
             hm.poke_rom32(ROM_DEATH_EFFECTS + 4 * i, death_rec(i));

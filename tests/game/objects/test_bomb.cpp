@@ -1,6 +1,7 @@
 // The bomb through its rows: the controller's whole sequence frame by frame
 // with the flags, radius and power it publishes, the two centring forms, the
 // particles, the palette flasher and the stock icon.
+#include "game/core/sounds.h"
 #include "game/objects/obj_0CAEBA.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ protected:
 
     Bomb() {
         rom_geometry(hm);
-        put_sound_commands(hm, {24, 25});
+        put_sound_commands(hm, {SOUND_BLAST, SOUND_BOMB_BURST});
         put_grid_frame(hm, ROM_BOMB_FLASH_FRAME, 2, 2, 0x0800);
         put_grid_frame(hm, ROM_BOMB_VORTEX_FRAME, 3, 3, 0x0810);
         put_grid_frame(hm, GRID_A, 4, 4, 0x0820);
@@ -135,10 +136,10 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     hm.put8(RAM_BOMB_STATE, BOMB_RUNNING | BOMB_VORTEX);
     hm.put16(RAM_GAME_FRAME, 2);  // no particles this frame
     hm.put8(RAM_SND_ALT, 1);
-    put_sound_commands(hm, {108});
+    put_sound_commands(hm, {SOUND_BOMB_BURST + SOUND_ALT_SHIFT});
     const RowResult r = run_obj(0x0CAFB8, ctl);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{108});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOMB_BURST + SOUND_ALT_SHIFT});
     const GameObj o = rec();
     EXPECT_EQ(o.frame(), ROM_BOMB_BURST_FRAME);
     EXPECT_EQ(hm.ram16(ctl + OBJ_ANIM_LIST), 0);
@@ -157,11 +158,11 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     EXPECT_EQ(o.handler(), 0x0CB054u);
 
     // The start's sound comes from the alternative set as well.
-    put_sound_commands(hm, {107});
-    put_obj(hm, 1, 0, rec().handler(0x0CAEBA));
+    put_sound_commands(hm, {SOUND_BLAST + SOUND_ALT_SHIFT});
+    put_obj(hm, 1, 0, rec().handler(OBJ_STATE_BOMB));
     const RowResult start = run_obj(0x0CAEBA, ctl);
     ASSERT_TRUE(start.done());
-    EXPECT_EQ(played(start), std::vector<uint8_t>{107});
+    EXPECT_EQ(played(start), std::vector<uint8_t>{SOUND_BLAST + SOUND_ALT_SHIFT});
 }
 
 TEST_F(Bomb, TheFlashCentresWithThe32BitProductAndTheOthersWithItsLowWord) {

@@ -1,6 +1,7 @@
 // Effect sprites through their register-form rows: the registers each member
 // leaves (one table), the paths and slots of the members that end, the burst
 // pieces, the tumbler, the marker and the flipper.
+#include "game/core/sounds.h"
 #include "game/objects/fn_0C061E.h"
 
 #include <functional>
@@ -44,7 +45,7 @@ protected:
         put_tile_frame(hm, TILE, 0x0101, ATTR);
         put_tile_frame(hm, TILE2, 0x0102, ATTR2);
         put_grid_frame(hm, GRID, 2, 3, 0x0200);
-        put_sound_commands(hm, {23, 106});
+        put_sound_commands(hm, {SOUND_FANFARE, SOUND_FANFARE + SOUND_ALT_SHIFT});
     }
 
     GameObj rec() const { return GameObj::at(hm, OBJ); }

@@ -63,8 +63,8 @@ protected:
         entry(EXPL_TABLE3, 6, 0x0303, frame_rec(3), 0xF3000003);
         entry(IMPACT_TABLE_SMALL, 7, 0x0404, frame_rec(4), 0xF4000004);
         entry(IMPACT_TABLE_BURST, 8, 0x0505, frame_rec(5), 0xF5000005);
-        rom_longs(hm, ROM_VELOCITY_X, 450, velocity_long);
-        rom_longs(hm, EXPL_ZOOM_SIZES, 256, zoom_long);
+        rom_longs(hm, MOVE_STEP_X, 450, velocity_long);
+        rom_longs(hm, ROM_DEPTH_SCALE, 256, zoom_long);
         // Sound command n plays {3, 0x81, n & 0x1F} and {4, 0x86, n & 0x1F, n}.
         hm.poke_rom16(ROM_SND_LAST, 200);
         hm.put32(RAM_SND_TABLE, SOUND_TABLE);
@@ -246,7 +246,7 @@ TEST_F(Effects, AnOversizedFirstFrameDeclinesBeforeTheSound) {
 
     // The impact burst sounds after its draw: that draw declines first.
     entry(IMPACT_TABLE_BURST, 8, 0x0505, GRID + 0x100, 0xF5000005);
-    put_obj(hm, 3, 2, GameObj().handler(0x0DBF16).parent(parent));
+    put_obj(hm, 3, 2, GameObj().handler(IMPACT_TARGET).parent(parent));
     EXPECT_TRUE(declined_clean(call_obj(0x0DBF16)));
 }
 
@@ -482,7 +482,7 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
 TEST_F(Effects, ABulletsBurstKeepsMovingAtTheBulletsSpeed) {
     entry(IMPACT_TABLE_SMALL, 5, 0x0404, frame_rec(4), 0);
     put_obj(hm, 9, 5, GameObj().x(0x00300000).y(0x00200000).world_x(int32_t(0xFFFE0000)));
-    put_obj(hm, 3, 2, GameObj().handler(0x0DBDA2).parent(parent));
+    put_obj(hm, 3, 2, GameObj().handler(IMPACT_SMALL).parent(parent));
     ASSERT_TRUE(call_obj(0x0DBDA2).done());
     Obj_Free(&ctx, parent);  // the parent may go; the burst no longer reads it
     int32_t x = rec().x();

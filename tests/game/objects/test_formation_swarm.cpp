@@ -13,6 +13,8 @@
 #include "game/core/rng.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/core/alt_sound_fixture.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -143,7 +145,7 @@ protected:
         hm.poke_rom32(ROM_SWARM_LOOP_ANIM + 2, frame_rec(5));
         hm.poke_rom16(ROM_SWARM_LOOP_ANIM + 6, 0);
         const int16_t bounds[] = {-32, 352, -32, 264};
-        rom_words(hm, ROM_SHOT_BOUNDS, 4, [&](uint32_t i) { return uint16_t(bounds[i]); });
+        rom_words(hm, ROM_PLAY_AREA, 4, [&](uint32_t i) { return uint16_t(bounds[i]); });
         hm.put32(PHASES, SWARM_ENTER);
         hm.put32(PHASES + 4, SWARM_LOOP);
         hm.put32(PHASES + 8, SWARM_FIRE);
@@ -348,17 +350,17 @@ TEST_F(Swarm, ShotDownCreditsTheShooterAndTheLastOfTheGroupGetsTheBonus) {
         EXPECT_EQ(r.sound_msgs.size(), 2u);
         // The fragment sized by the grid (5 across, 2 down), then item and pop-up.
         const GameObj fragment = GameObj::at(hm, obj_addr(0, 0));
-        EXPECT_EQ(fragment.handler(), 0x13E4EEu);
+        EXPECT_EQ(fragment.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(fragment.param(), 0x28100002u);
         uint32_t slot = 1;
         if (k.item) {
             const GameObj item = GameObj::at(hm, obj_addr(0, slot++));
-            EXPECT_EQ(item.handler(), 0x117C28u);
+            EXPECT_EQ(item.handler(), OBJ_STATE_ITEM);
             EXPECT_EQ(item.param(), (obj_addr(0, 0) & 0xFFFFFF00) | k.item) << "the fragment's address, item below";
         }
         if (k.bonus_left <= 1) {
             const GameObj popup = GameObj::at(hm, obj_addr(0, slot++));
-            EXPECT_EQ(popup.handler(), 0x117B44u);
+            EXPECT_EQ(popup.handler(), OBJ_STATE_SCORE_POPUP);
             EXPECT_EQ(popup.param(), 3000u);
         }
         EXPECT_TRUE(obj_is_free(hm, 0, slot));
@@ -373,7 +375,7 @@ TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
     EXPECT_EQ(rec().handler(), OBJ_STATE_MEMBER_CLEARED);
     ASSERT_EQ(r.sound_msgs.size(), 2u);
     EXPECT_EQ(r.sound_msgs[0], (std::vector<uint8_t>{3, 0x81, 9})) << "the alternative set";
-    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x13E4EEu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(hm.ram16(spawner + FORM_BONUS_LEFT), 5);
     hm.put8(RAM_GAME_FLAGS, 0);
 

@@ -147,7 +147,7 @@ TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
     for (const uint32_t heading : {0x08u, 0x88u}) {
         SCOPED_TRACE(hex(heading));
         pool_all_free(hm);
-        put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(heading << 8));
+        put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_START).parent(parent).param(heading << 8));
         const int32_t cosine = sin_entry(heading + 64), sine = sin_entry(heading);
         native_regs_t want;
         ASSERT_TRUE(call_regs(0x0CC570, &want).done());
@@ -198,7 +198,7 @@ TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
     // The x step multiplies the whole speed word signed: a high byte left set
     // (the drift writes only the low one) makes it negative.
     pool_all_free(hm);
-    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0x00002000));
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_START).parent(parent).param(0x00002000));
     ASSERT_TRUE(call_regs(0x0CC570, &want).done());
     hm.put8(obj + 66, 0xFF);
     put_coll_list(hm, COLL_TARGETS, {});
@@ -212,7 +212,7 @@ TEST_F(Small, TheMineDriftsToAHaltAndHangsAsAShootableHazard) {
 
 // A hit that leaves it standing flashes colour 6, then 8, then its base colour.
 TEST_F(Small, AHitMineFlashesSixThenEightThenItsBaseColour) {
-    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent).param(0));
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_START).parent(parent).param(0));
     native_regs_t want;
     ASSERT_TRUE(call_regs(0x0CC570, &want).done());
     hm.put8(obj + 79, 0x15);
@@ -231,7 +231,7 @@ TEST_F(Small, AHitMineFlashesSixThenEightThenItsBaseColour) {
 }
 
 TEST_F(Small, AMineShotOnItsFirstFrameScoresAndBursts) {
-    put_obj(hm, 9, 6, GameObj().handler(0x0CC570).parent(parent));
+    put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_START).parent(parent));
     native_regs_t want;
     ASSERT_TRUE(call_regs(0x0CC570, &want).done());
     put_obj(hm, 0, 5, GameObj().parent(player));
@@ -418,7 +418,7 @@ TEST_F(Small, TheScatterBombStopsAndScattersSixteenFragmentsUnchecked) {
         put_obj(hm, 3, 2, GameObj().x(0x00801111).y(0x00602222));
         for (uint32_t g : {5u, 6u})
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, g == 6 && s < room);
-        put_obj(hm, 9, 6, GameObj().handler(0x0CCA8E).parent(parent).param(0x10106000));
+        put_obj(hm, 9, 6, GameObj().handler(BOMB_STATE_START).parent(parent).param(0x10106000));
         native_regs_t want;
         ASSERT_TRUE(call_regs(0x0CCA8E, &want).done());
         int frames = 0;
@@ -485,7 +485,7 @@ TEST_F(Small, TheDartGetsItsPassesFromTheRank) {
     for (const Case& k : {Case{0, 5, 0x7B, 15}, Case{128, 6, 0xFB, 31}, Case{0x0E80, -32 + 2, 0xFC, 0}}) {
         SCOPED_TRACE(k.rank);
         hm.put16(RAM_RANK_WORD, k.rank);
-        put_obj(hm, 9, 6, GameObj().handler(0x0CC756).parent(parent).param(0x04FC0000u | uint32_t(k.direction) << 8));
+        put_obj(hm, 9, 6, GameObj().handler(DART_STATE_START).parent(parent).param(0x04FC0000u | uint32_t(k.direction) << 8));
         const RowResult r = call_obj(0x0CC756, obj);
         ASSERT_TRUE(r.done());
         const GameObj o = rec();

@@ -1,6 +1,8 @@
 // Player missiles through their rows: launch steering and allowance, the
 // flight to the screen edge, the blast and spark ends, and boss hit marks.
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
+#include "game/flow/obj_11800C.h"
 #include "game/objects/obj_0C9D7E.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_init.h"
 #include "game/core/rng.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/rom_tables.h"
 
@@ -54,7 +57,7 @@ protected:
             hm.poke_rom16(0x0C9E88 + 4 * d, uint16_t(-(int)(64 + 16 * d)));
         }
         rom_bytes(hm, 0x0CA2EC, 32, [](uint32_t i) { return uint8_t(i % 4 == 0 ? -(int)(i / 4) - 1 : i % 4 == 1 ? 20 + i : i % 4 == 2 ? 0xC0 + i : 0); });
-        put_sound_commands(hm, {51, 134});
+        put_sound_commands(hm, {SOUND_SMALL_BURST, SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
         put_coll_list(hm, COLL_SHOTS, {});
         put_coll_list(hm, COLL_TARGETS, {});
         put_ship(12, 0);
@@ -457,10 +460,10 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
         if (!k.marked) continue;
         EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 4 * k.count), k.cell);
         const GameObj follower = GameObj::at(hm, obj_addr(3, 0));
-        EXPECT_EQ(follower.handler(), 0x118242u);
+        EXPECT_EQ(follower.handler(), OBJ_STATE_FOLLOWER);
         EXPECT_EQ(follower.param(), uint32_t(uint16_t(k.x - 200)) << 16 | uint16_t(k.y - 100));
         const GameObj frag = GameObj::at(hm, obj_addr(5, 0));
-        EXPECT_EQ(frag.handler(), 0x13E4EEu);
+        EXPECT_EQ(frag.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(frag.param(), uint32_t(40) << 24 | uint32_t(24) << 16 | 2);
         obj_set_free(hm, 3, 0, true);
         obj_set_free(hm, 5, 0, true);
@@ -471,8 +474,8 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
     fill_group(hm, 5);
     ASSERT_TRUE(hit(200 + 40, 100).done());
     EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 1);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), 0x118242u);
-    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), 0x13E4EEu);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), OBJ_STATE_FOLLOWER);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_TRUE(obj_is_free(hm, 7, 0));
 }
 
@@ -492,7 +495,7 @@ TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
 
     hm.put32(OBJ_FREE_BITS + 12, 0x7FFFFFFF);
     r = hit(200 + 40, 100);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{134});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
     EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), 2);
 }
 

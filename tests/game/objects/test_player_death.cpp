@@ -2,6 +2,7 @@
 // the respawn in place or the end of its game, and the entry effect.
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
+#include "game/core/sounds.h"
 #include "tests/game/objects/player_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
             hm.poke_rom32(0x0C92DA + 4 * n, 0x1D6000 + 0x80 * n);
             hm.poke_rom32(0x0C982C + 4 * n, 0x1D7000 + 0x80 * n);
         }
-        put_sound_commands(hm, {16, 99});
+        put_sound_commands(hm, {SOUND_SHIP_JOIN, SOUND_SHIP_JOIN + SOUND_ALT_SHIFT});
         hm.put16(RAM_START_BOMBS, 2);
     }
     RowResult on(uint32_t row, uint32_t a0, native_regs_t* in = nullptr) {

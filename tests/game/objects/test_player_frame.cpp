@@ -5,6 +5,8 @@
 #include "game/core/gfx.h"
 #include "game/core/palette.h"
 #include "game/core/settings.h"
+#include "game/core/sounds.h"
+#include "game/objects/obj_0CABAC.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -95,7 +97,7 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).parent(), SCENE_PARENT);
         for (uint32_t j = 1; j <= 4; j++) {
             const GameObj pod = GameObj::at(hm, obj_addr(7, j));
-            EXPECT_EQ(pod.handler(), 0x0CABACu);
+            EXPECT_EQ(pod.handler(), OBJ_STATE_POD);
             EXPECT_EQ(pod.parent(), PLAYER_RECS[(j - 1) / 2]);
             EXPECT_EQ(pod.param(), j % 2 ? 0x0000FFF4u : 27u);
         }
@@ -157,7 +159,7 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
     ASSERT_TRUE(setup(2).done());
     EXPECT_EQ(GameObj::at(hm, obj_addr(8, 0)).handler(), COMPANION_START);
     for (uint32_t j = 1; j <= 4; j++) {
-        EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).handler(), 0x0CABACu);
+        EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).handler(), OBJ_STATE_POD);
         EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).parent(), PLAYER_RECS[(j - 1) / 2]);
     }
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
@@ -233,7 +235,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
     hm.poke_rom16(0x1D1100, 99);
-    put_sound_commands(hm, {41, 42});
+    put_sound_commands(hm, {SOUND_CHARGE_HUM, SOUND_BEAM});
     struct Case {
         const char* what;
         uint8_t init;
@@ -280,7 +282,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x80; a++) hm.put8(a, 0);
         set_slots({.dpram = true, .sprite_ram = false, .video_ram = video, .eeprom = true});
         EXPECT_EQ(frame(&r), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{41});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM});
         EXPECT_EQ(text_at(0x61C010, 8), video ? "00001234" : "        ");
         EXPECT_EQ(ship_at(0).autofire(), 0);
     }
@@ -319,7 +321,7 @@ TEST_F(PlayerFrame, AFrameInWhichPlayerOneSoundsRunsToItsEnd) {
     hm.poke_rom32(0x0CA778, 0x1D1100);  // missiles need more than the ship may have
     hm.poke_rom16(0x1D1100, 99);
     hm.poke_rom16(0x0C92CE, 45);  // player 1's destruction sound
-    put_sound_commands(hm, {14, 41, 42, 45});
+    put_sound_commands(hm, {14, SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_RUSH});
     struct Way {
         const char* what;
         uint16_t autofire;
@@ -354,7 +356,7 @@ TEST_F(PlayerFrame, APanelStringWithoutItsEndDeclinesTheFrameBeforeAnySound) {
     rom_words(hm, 0x1D1000, 4, [](uint32_t i) { return std::array<uint16_t, 4>{0, 0x40, 41, 42}[i]; });
     hm.poke_rom32(0x0CA778, 0x1D1100);
     hm.poke_rom16(0x1D1100, 99);
-    put_sound_commands(hm, {41, 42});
+    put_sound_commands(hm, {SOUND_CHARGE_HUM, SOUND_BEAM});
     two_live_ships();
     put_ship(0, ship_at(0).autofire(0x0100));
     put_ship(1, ship(1).handler(SHIP_WAITING).lives(-1).continue_timer(-1));

@@ -3,6 +3,7 @@
 // respawn, arming and the shot-pool reset.
 #include "game/core/collision.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -22,7 +23,7 @@ class PlayerShip : public PlayerTaskTest {
 protected:
     PlayerShip() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x0E00 + i));
-        put_sound_commands(hm, {14, 97, 41, 42, 43, 44, 45, 46});
+        put_sound_commands(hm, {14, 97, SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_AIM, SOUND_EXTEND, SOUND_RUSH, SOUND_TETHER});
         // Boxes by shield, one entry either side of the table as well.
         for (int k = -1; k <= 3; k++)
             rom_words(hm, uint32_t(0x0C9482 + 8 * k), 4, [k](uint32_t i) { return uint16_t(0x100 * (k + 2) + i); });

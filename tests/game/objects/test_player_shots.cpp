@@ -1,6 +1,7 @@
 // Player shots through their rows: the seven starts and their allowance
 // tests, the flight with its list entry, attack halving and unfolding, the
 // bursts into sparks, and the spark's drift.
+#include "game/core/sounds.h"
 #include "game/objects/player_shot.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ protected:
         }
         hm.poke_rom_bytes(LAUNCH, {0xFC, 0x06, 0x03, 0x00, 0xFF, 0x80});
         limits(-16, 320);
-        put_sound_commands(hm, {15});
+        put_sound_commands(hm, {SOUND_DEFLECT});
         put_coll_list(hm, COLL_SHOTS, {});
         put_ship(5, 0);
     }

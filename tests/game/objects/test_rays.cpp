@@ -1,6 +1,7 @@
 // Radial burst of rays through its rows: the emitter's ten distinct
 // directions with and without failed spawns, the ray's start and its clipped,
 // blinking draw.
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E9E8.h"
 
 #include <set>
@@ -30,8 +31,8 @@ protected:
 
     Rays() {
         rom_sine(hm);
-        put_sound_commands(hm, {57, 140});
-        hm.poke_rom_bytes(ROM_FLIP_BY_QUADRANT, {0x10, 0x11, 0x12, 0x13});
+        put_sound_commands(hm, {SOUND_RAY, SOUND_RAY + SOUND_ALT_SHIFT});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {0x10, 0x11, 0x12, 0x13});
         rom_bytes(hm, ROM_RAY_COLOURS, 12, [](uint32_t i) { return uint8_t(0x20 + i); });
         rom_words(hm, ROM_RAY_PAL_OFFSETS, 8, [](uint32_t o) { return uint16_t(0x100 * (o + 1)); });
         put_grid_frame(hm, GRID, 4, 5, 0x0100);
@@ -244,7 +245,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
     hm.put8(RAM_SND_ALT, 1);
     hm.put16(emitter + 34, 4);
     put_obj(hm, 9, 0, GameObj().handler(RAY_ROW).parent(emitter).param(9));
-    EXPECT_EQ(played(run_obj(RAY_ROW, ray)), std::vector<uint8_t>{140});
+    EXPECT_EQ(played(run_obj(RAY_ROW, ray)), std::vector<uint8_t>{SOUND_RAY + SOUND_ALT_SHIFT});
 }
 
 TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {

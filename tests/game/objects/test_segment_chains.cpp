@@ -84,18 +84,18 @@ protected:
 TEST_F(Chain, TheEmitterReleasesOneSegmentAFrameAndLingers) {
     // Its sound from the alternative set first, then as it stands.
     hm.put8(RAM_SND_ALT, 1);
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x05FA4000));
+    put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START4).parent(launcher).param(0x05FA4000));
     RowResult r = run(emitter);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r, 17 + 83));
     EXPECT_FALSE(played(r, 17));
     hm.put8(RAM_SND_ALT, 0);
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x05FA4000));
+    put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START4).parent(launcher).param(0x05FA4000));
     r = run(emitter);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r, 17));
     GameObj e = GameObj::at(hm, emitter);
-    EXPECT_EQ(e.handler(), 0x0CDDF8u);
+    EXPECT_EQ(e.handler(), EMIT_STATE_TICK);
     EXPECT_EQ(e.timer(), 4);
     EXPECT_EQ(e.x(), 0x00A08000 + ((-16 + 5) << 16));
     EXPECT_EQ(e.y(), 0x00300000 + ((-16 - 6) << 16));
@@ -122,7 +122,7 @@ TEST_F(Chain, TheEmitterReleasesOneSegmentAFrameAndLingers) {
 TEST_F(Chain, AnEmitterWhoseFirstSpawnFailsStopsAndFreesEightFramesLater) {
     for (uint32_t g : {5u, 6u})
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, false);
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDB0).parent(launcher));
+    put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START8).parent(launcher));
     ASSERT_TRUE(run(emitter).done());
     EXPECT_EQ(GameObj::at(hm, emitter).timer(), 8);
     ASSERT_TRUE(run(emitter).done());
@@ -151,7 +151,7 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.entry));
         pool_all_free(hm);
-        const uint32_t pred = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(50 << 16).speed(0)
+        const uint32_t pred = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(50 << 16).speed(0)
                                                     .hp(0x10000).param(player));
         lone(pred);
         hm.put16(pred + 58, 2);  // slot 0 is two writes back
@@ -159,7 +159,7 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
         for (uint32_t s = 1; s < 4; s++) hm.put32(pred + 76 + 4 * s, 0x11111111 * s);
         put_obj(hm, 9, 3, GameObj());
         hm.put16(emitter + 34, 3);  // segments released so far
-        const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(0x0CDE50).parent(emitter).param(pred));
+        const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_START).parent(emitter).param(pred));
         const RowResult r = run(seg);
         ASSERT_TRUE(r.done());
         const GameObj o = GameObj::at(hm, seg);
@@ -175,7 +175,7 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
         EXPECT_EQ(o.param(), player);
         for (uint32_t s = 0; s < 4; s++) EXPECT_EQ(hm.ram32(seg + 76 + 4 * s), k.entry) << s;
         EXPECT_EQ(hm.ram16(seg + 58), 1) << "four writes at the start, one by the walk";
-        EXPECT_EQ(o.handler(), 0x0CDF68u);
+        EXPECT_EQ(o.handler(), SEG_STATE_TICK);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
 TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
     put_obj(hm, 9, 3, GameObj().x(0x00958000).y(0x001A0000).angle(0x40));
     hm.put16(emitter + 34, 0);
-    const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(0x0CDE50).parent(emitter).param(0));
+    const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_START).parent(emitter).param(0));
     const uint8_t beside = hm.ram8(seg + 64);
     ASSERT_TRUE(run(seg).done());
     const uint32_t start = Seg_Pack(165, 42, 0x40, 0, 0, 0);
@@ -211,7 +211,7 @@ TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
 // was two updates before; then the head leaves the bounds and the ending
 // runs down the chain with the head role handed on.
 TEST_F(Chain, AChainOfEightFollowsTwoUpdatesBehindAndEndsFromTheHead) {
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDB0).parent(launcher).param(0x10100000));
+    put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START8).parent(launcher).param(0x10100000));
     std::vector<std::map<uint32_t, std::pair<int16_t, int16_t>>> history;
     for (int f = 0; f < 24; f++) {
         frame();
@@ -252,7 +252,7 @@ TEST_F(Chain, AChainOfEightFollowsTwoUpdatesBehindAndEndsFromTheHead) {
 }
 
 TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x10100000));
+    put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START4).parent(launcher).param(0x10100000));
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
     ASSERT_EQ(segs.size(), 4u);
@@ -280,7 +280,7 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
 TEST_F(Chain, AnActingBombEndsTheHead) {
     // A live object in the slot just before the head's: the head's own link decides.
     put_obj(hm, 4, OBJ_SLOTS - 1, GameObj().attack(0x10000));
-    put_obj(hm, 9, 3, GameObj().handler(0x0CDDA6).parent(launcher).param(0x10100000));
+    put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START4).parent(launcher).param(0x10100000));
     for (int f = 0; f < 6; f++) frame();
     const std::vector<uint32_t> segs = segments();
     ASSERT_EQ(segs.size(), 4u);
@@ -322,7 +322,7 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
     for (const SteerCase& k : cases) {
         SCOPED_TRACE(std::to_string(k.dir) + " " + std::to_string(k.px) + "," + std::to_string(k.py));
         pool_all_free(hm);
-        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(100 << 16).angle(k.dir)
+        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(100 << 16).angle(k.dir)
                                                      .speed(21).param(player).box_left(-4).box_right(3)
                                                      .box_top(-4).box_bottom(3));
         lone(head);
@@ -353,8 +353,8 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
 }
 
 TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
-    const uint32_t a = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).script(obj_addr(5, 1)));
-    put_obj(hm, 5, 1, GameObj().handler(0x0CDF68).script(a).behaviour(0));
+    const uint32_t a = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).script(obj_addr(5, 1)));
+    put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_TICK).script(a).behaviour(0));
     hm.put32(a + 72, obj_addr(5, 1));
     EXPECT_TRUE(declined_clean(run(obj_addr(5, 1))));
 }
@@ -362,7 +362,7 @@ TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
 TEST_F(Chain, SpeedIsHeldBetweenFourAndTwentyFive) {
     for (auto [faced_dir, from, to] : {std::tuple{true, 23, 25}, {true, 24, 24}, {true, 25, 25}, {false, 5, 4}, {false, 6, 4}, {false, 7, 5}}) {
         pool_all_free(hm);
-        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(0x0CDF68).x(100 << 16).y(100 << 16).param(player)
+        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(100 << 16).param(player)
                                                      .angle(0).box_left(-4).box_right(3).box_top(-4).box_bottom(3));
         lone(head);
         hm.put16(head + 66, uint16_t(from));

@@ -1,6 +1,7 @@
 // The ship transition sequence through its rows: the controller frame by
 // frame, the overlays over the ships, the particles and their wobble, and
 // the palette blend with its colour ring.
+#include "game/core/sounds.h"
 #include "game/objects/obj_0C7DBA.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ protected:
     ShipTransition() {
         rom_sine(hm);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, FRAMES + 16 * i, uint16_t(0x0700 + i));
-        put_sound_commands(hm, {39, 122});
+        put_sound_commands(hm, {SOUND_FIRE, SOUND_FIRE + SOUND_ALT_SHIFT});
         put_player(hm, 0, ship(2, 0, 100, 80));
         put_player(hm, 1, ship(-1, 1, 200, 90));
     }

@@ -56,8 +56,8 @@ protected:
     const uint32_t parent = obj_addr(3, 1);
 
     StraightShot() {
-        rom_longs(hm, ROM_LAUNCH_X, 450, launch_long);
-        rom_longs(hm, ROM_VELOCITY_X, 450, velocity_long);
+        rom_longs(hm, MOVE_DIR_X1, 450, launch_long);
+        rom_longs(hm, MOVE_STEP_X, 450, velocity_long);
         rom_words(hm, ROM_RANK_SPEED, 32, [](uint32_t n) { return rank_word(n); });
         for (const ShotRec& s : {REC_SHOT, REC_TARGET, REC_RANK15}) {
             hm.poke_rom16(s.rec, s.hp);
