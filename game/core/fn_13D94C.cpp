@@ -26,7 +26,6 @@ constexpr uint16_t POSITION_ATTRIBUTE = 0x1400;
 constexpr uint16_t SCORE_COLOUR = 7, SCORE_DIGITS = 8;
 constexpr uint32_t LABELS_GAP = 18;
 
-constexpr uint32_t ZONE_LABELS = 0x13D5C8;  // two characters per zone
 constexpr uint32_t SPLIT_MARK = 0x13DAD1;   // follows the labels of the two split zones
 constexpr uint32_t SPLIT_ZONE_A = 21, SPLIT_ZONE_B = 27;
 constexpr uint32_t LAST_LABEL = 6;
@@ -60,7 +59,7 @@ int Stage_DrawHighScores13D94C(native_ctx_t* c) {
             const uint8_t attribute = uint8_t(2 * (int32_t(j) + 1 < zones ? PASSED_COLOUR : REACHED_COLOUR));
             for (uint32_t k = 0; k < 2; k++, cell += 2) {
                 wr8(c, cell, attribute);
-                wr8(c, cell + 1, rd8(c, ZONE_LABELS + 2 * g + k));
+                wr8(c, cell + 1, rd8(c, ROM_ZONE_LABELS + 2 * g + k));
             }
             if (g == SPLIT_ZONE_A || g == SPLIT_ZONE_B) {
                 Text_DrawString(c, nullptr, SPLIT_MARK, cell, attribute / 2, &cell);
@@ -81,7 +80,7 @@ void Stage_HighScoresWalkRegs(native_ctx_t* c, native_regs_t* r) {
     const int32_t m = z < 1 ? 1 : z > 7 ? 7 : z;
     r->d[5] = b;
     r->d[4] = uint32_t(2 * m - 18);
-    r->a[1] = ZONE_LABELS;
+    r->a[1] = ROM_ZONE_LABELS;
     const uint32_t g = z <= 1 ? 0 : uint32_t((m - 1) * m / 2 + (m - 1) * int32_t(b));
-    r->a[2] = ZONE_LABELS + 2 * g;
+    r->a[2] = ROM_ZONE_LABELS + 2 * g;
 }

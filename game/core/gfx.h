@@ -14,6 +14,9 @@ inline constexpr uint32_t GFX_TEXT_END = 0x61E000;
 inline constexpr uint32_t GFX_TEXT_CELLS = 4096;
 inline constexpr uint32_t GFX_CHAR_RAM = 0x61E000;
 inline constexpr uint32_t GFX_FONT = 0x1120A;  // 8 longs per glyph in program ROM
+// ROM: each zone's label, one character and a 0; the two split zones' labels
+// are followed by a mark.
+inline constexpr uint32_t ROM_ZONE_LABELS = 0x13D5C8;
 // Longest string the text layer can show; a longer one has lost its terminator.
 inline constexpr uint32_t GFX_STRING_CAP = GFX_TEXT_CELLS;
 

@@ -11,20 +11,20 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
+#include "game/flow/flow_rom.h"
 #include "game/flow/stage_timeline.h"
 #include "game/flow/zone_effects.h"
 #include "game/objects/fn_0C640A.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
-constexpr uint32_t FX_A1_COUNT = FX_LIST_A + 12, FX_A1_STREAM = FX_LIST_A + 8;
+constexpr uint32_t FX_A1_COUNT = PAL_BANK_TABLE_A + 12, FX_A1_STREAM = PAL_BANK_TABLE_A + 8;
 constexpr uint32_t RAM_SPRITE_SCROLL_Y = 0x407358;
-constexpr uint32_t ROM_TERRAIN_LISTS = 0x16AD1E;
-constexpr uint32_t PAL_ONE_COLOUR = 0x1FB40;
-constexpr uint32_t ROM_ROUTES = 0x19F2C6, RAM_ROUTES = 0x40CBC7;
+constexpr uint32_t RAM_ROUTES = 0x40CBC7;
 constexpr uint32_t MUSIC_CUE_STATE = 0x13EF62;
 constexpr uint32_t ZONE_GLYPH_LISTS = 0x13D558;
 constexpr uint32_t BANNER_BLOCK = 0x10C00;
@@ -75,8 +75,8 @@ void zone_start_head(native_ctx_t* c, native_regs_t* r) {
 }
 
 void queue_one_colour(native_ctx_t* c, const native_regs_t* r) {
-    push_longs(c, r, {1, 0, PAL_ONE_COLOUR});
-    Pal_QueueUpload(c, PAL_ONE_COLOUR, 0, 1);
+    push_longs(c, r, {1, 0, PAL_BANK_BASE_B});
+    Pal_QueueUpload(c, PAL_BANK_BASE_B, 0, 1);
 }
 
 void spawn_music_cue(native_ctx_t* c, native_regs_t* r) {
@@ -91,7 +91,7 @@ void spawn_music_cue(native_ctx_t* c, native_regs_t* r) {
 int fill_terrain(native_ctx_t* c, native_regs_t* r) {
     const native_regs_t saved = *r;
     r->a[0] = COLL_TERRAIN_BITS;
-    r->a[1] = by_zone(c, ROM_TERRAIN_LISTS);
+    r->a[1] = by_zone(c, ROM_TERRAIN_RUNS);
     const int res = Leaf_16A2F6(c, r);
     r->d[0] = saved.d[0];
     r->d[7] = saved.d[7];
@@ -155,7 +155,7 @@ int Fn_13F428(native_ctx_t* c, native_regs_t* r) {
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
     if (Fn_13CB3A(c, r) < 0) return -1;
     queue_one_colour(c, r);
-    wr8(c, RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTES + uint32_t(int32_t(int16_t(zone(c) * 2)))));
+    wr8(c, RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTE_CODES + uint32_t(int32_t(int16_t(zone(c) * 2)))));
     spawn_music_cue(c, r);
     clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     return 0;

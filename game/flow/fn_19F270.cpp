@@ -3,6 +3,7 @@
 
 #include "game/core/obj_init.h"
 #include "game/core/ram.h"
+#include "game/flow/flow_rom.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr uint32_t RAM_ROUTE_RECORD = 0x40CBC4;  // ram_route_record: the zone played at each stage
 constexpr uint32_t ROUTE_STAGE1 = RAM_ROUTE_RECORD + 3;  // stage 7 lands on the byte after the reset's nine
 constexpr uint32_t ROM_ROUTE_INIT = 0x19F28E, ROUTE_INIT_BYTES = 9;
-constexpr uint32_t ROM_ROUTE_CODES = 0x19F2C6;  // 2 bytes per zone, the route code first
 }  // namespace
 
 int Fn_19F270(native_ctx_t* c, native_regs_t* r) {

@@ -6,13 +6,13 @@
 // strings in 16-pixel sprites every frame.
 #include <cstdint>
 
+#include "game/core/gfx.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t BANNER_TEXT_1 = 0x11932F;
 inline constexpr uint32_t BANNER_TEXT_3 = 0x119342;
 inline constexpr uint32_t BANNER_ERASE = 0x119316;
 inline constexpr uint32_t ROM_ZONE_NAMES = 0x13F6A0;   // 25 bytes a zone
-inline constexpr uint32_t ROM_ZONE_LABELS = 0x13D5C8;  // one character and 0 a zone
 inline constexpr uint32_t TYPER_TEXT_3 = 0x119569;
 inline constexpr uint32_t TYPER_ERASE = 0x119518;
 inline constexpr uint32_t SPRITE_TEXT_HEAD = 0x11953B, SPRITE_TEXT_TAIL = 0x119541;

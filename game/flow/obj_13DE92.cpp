@@ -16,6 +16,7 @@
 #include "game/core/sprite.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/flow_rom.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
@@ -49,7 +50,6 @@ constexpr uint16_t ZOOM_SCALE = 25500;
 constexpr uint8_t ZOOM_NEAREST = 0xE7;
 
 // Warp.
-constexpr uint32_t WARP_PALETTE = 0x16980;
 constexpr uint16_t WARP_PALETTE_AT = 0xA00, WARP_PALETTE_COLOURS = 32;
 constexpr uint32_t WARP_TILES = 0x6E164;
 constexpr uint32_t WARP_BLOCKS[] = {0x2000, 0x2400, 0x2800, 0x2C00};
@@ -203,7 +203,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_13E12C_Tick(native_ctx_t* c, uint32_t obj) {
-    Pal_QueueUpload(c, WARP_PALETTE, WARP_PALETTE_AT, WARP_PALETTE_COLOURS);
+    Pal_QueueUpload(c, ROM_WARP_COLOURS, WARP_PALETTE_AT, WARP_PALETTE_COLOURS);
     wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_WARP_SETUP);
     return 0;
 }

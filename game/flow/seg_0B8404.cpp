@@ -17,8 +17,10 @@
 #include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/soundque.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
 
@@ -39,12 +41,6 @@ constexpr uint32_t RANK_DEMO = 0x00800000;  // 128.0
 // Slots 0, 1 and 15 outlive the high-score screen.
 constexpr uint32_t KEEP_SYSTEM_SLOTS = 0xFFFF8003;
 
-// Palette bank lists and their colour sources.
-constexpr uint32_t BANK_LIST_A = 0x016890, BANK_SOURCE_A = 0x016900;
-constexpr uint32_t BANK_LIST_B = 0x0168C0, BANK_SOURCE_B = 0x01FB40;
-
-constexpr uint32_t BLACK = 0x00190E;      // 32 colours the logo fades in from and out to
-constexpr uint32_t LOGO_COLOURS = 0x0201C0;
 constexpr uint16_t LOGO_PALETTE = 0x700;
 constexpr int16_t LOGO_FADE_FRAMES = 60;
 constexpr uint16_t FADE_COLOURS = 32;
@@ -129,7 +125,7 @@ enum : uint32_t {
 
 constexpr uint32_t CAPTION_FRAMES = 30;
 
-uint16_t region(native_ctx_t* c) { return rd16(c, TITLE_REGION_WORD); }
+uint16_t region(native_ctx_t* c) { return rd16(c, ROM_REGION_WORD); }
 
 // D0 = the cell after the string; false when the string has lost its end.
 bool draw_string(native_ctx_t* c, native_regs_t* r, uint32_t str, uint32_t cell, uint16_t colour) {
@@ -222,15 +218,15 @@ title_next_t scores_wait(native_ctx_t* c, native_regs_t* r) {
     wr32(c, KERN_ACTIVE, rd32(c, KERN_ACTIVE) & (KEEP_SYSTEM_SLOTS | 1u << (current & 31)));
     Gfx_ClearAllLayers(c);
     Sprite_ClearAll(c);
-    Pal_QueueUpload(c, BANK_SOURCE_B, 0, 1);
+    Pal_QueueUpload(c, PAL_BANK_BASE_B, 0, 1);
     return title_return(c, r);
 }
 
 title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t* sounds) {
     switch (pc) {
     case TASK_ENTRY:
-        if (title_palette_bank_registers(c, r, BANK_LIST_A, BANK_SOURCE_A) < 0) return declined();
-        if (title_palette_bank_registers(c, r, BANK_LIST_B, BANK_SOURCE_B) < 0) return declined();
+        if (title_palette_bank_registers(c, r, PAL_BANK_TABLE_A, PAL_BANK_BASE_A) < 0) return declined();
+        if (title_palette_bank_registers(c, r, PAL_BANK_TABLE_B, PAL_BANK_BASE_B) < 0) return declined();
         Gfx_ClearAllLayers(c);
         Sprite_ClearAll(c);
         return title_yield(LOOP_HEAD);
@@ -254,7 +250,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
 
     case LOGO:
         title_line_ram_setup(c, r);
-        title_ramp(c, r, BLACK, LOGO_COLOURS, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
+        title_ramp(c, r, PAL_FIXED, ROM_LOGO_COLOURS, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
         return title_sleep(c, r, 2, LOGO_SLEEP_FADE);
     case LOGO_DRAW:
         title_pop(c, r);
@@ -262,7 +258,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
         return title_sleep(c, r, 120, LOGO_SLEEP_SHOWN);
     case LOGO_FADE_OUT:
         title_pop(c, r);
-        title_ramp(c, r, LOGO_COLOURS, BLACK, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
+        title_ramp(c, r, ROM_LOGO_COLOURS, PAL_FIXED, LOGO_PALETTE, LOGO_FADE_FRAMES, FADE_COLOURS);
         return title_sleep(c, r, 60, LOGO_SLEEP_FADING);
     case LOGO_CLEAR:
         title_pop(c, r);
@@ -282,7 +278,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
     case TITLE_END:
         title_pop(c, r);
         Gfx_ClearAllLayers(c);
-        if (title_palette_bank_registers(c, r, BANK_LIST_A, BANK_SOURCE_A) < 0) return declined();
+        if (title_palette_bank_registers(c, r, PAL_BANK_TABLE_A, PAL_BANK_BASE_A) < 0) return declined();
         return title_return(c, r);
 
     case DEMO: return title_call(c, r, DEMO_SETUP, DEMO_CAPTIONS);

@@ -9,7 +9,6 @@
 #include "native/vq_native.h"
 
 inline constexpr uint32_t TITLE_SEG_DECLINE = 0xFFFFFFFF;
-inline constexpr uint32_t TITLE_REGION_WORD = 0x1FFFFE;  // ROM: 1, 2 and 3 pick the region variants
 inline constexpr uint32_t TITLE_FLOW_TASK = 0x0B8404;
 inline constexpr uint32_t TITLE_BG_TASK = 0x0B935A;
 

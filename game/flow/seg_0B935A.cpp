@@ -15,6 +15,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/soundque.h"
 #include "game/core/sounds.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/flow_ram.h"
@@ -286,7 +287,7 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_BG_PHASE, 0);
     title_spawn_task(c, r, 4, SLOT4_TASK);
     // The palette load before the stream start leaves its list walk behind.
-    const uint32_t list = rd32(c, FX_LIST_B), last = rd32(c, FX_LIST_B + 4);
+    const uint32_t list = rd32(c, PAL_BANK_TABLE_B), last = rd32(c, PAL_BANK_TABLE_B + 4);
     r->a[2] = list + 6 * last + 6;
     tq_set_low_word(&r->d[2], 0xFFFF);
     Fx_StartB_Regs(c, r, 7);
@@ -384,7 +385,7 @@ title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
         if (q == 126) {
             Gfx_DrawCompressedTilemap(c, 0x66F9C, HW_PF2 + 0x51C, 0);
             Gfx_DrawCompressedTilemap(c, 0x67A86, HW_PF2 + 0x23C, 0);
-            if (rd16(c, TITLE_REGION_WORD) != 1) {
+            if (rd16(c, ROM_REGION_WORD) != 1) {
                 uint32_t next = 0;
                 if (Text_DrawString(c, nullptr, REGION_STRING, REGION_STRING_CELL, 8, &next) < 0) return declined();
                 r->d[0] = next;

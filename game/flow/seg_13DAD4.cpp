@@ -16,6 +16,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/flow/bg_dispatch.h"
+#include "game/flow/flow_rom.h"
 #include "game/flow/fn_13E7EE.h"
 #include "game/flow/obj_13DE92.h"
 #include "game/flow/seg_13F5B8.h"
@@ -31,7 +32,7 @@ constexpr int16_t LAST_STAGE = 7;
 constexpr uint16_t PRIORITY_CLEAR = 0x700E, BLEND_CLEAR = 0x0FF9, BLEND_FLASH = 0x9FD0;
 
 constexpr uint32_t COLOURS_CLEAR = 0x204C0;  // 32 colours
-constexpr uint32_t COLOURS_WARP = 0x16980, COLOURS_GLOW = 0x13DE62;  // 12 each
+constexpr uint32_t COLOURS_GLOW = 0x13DE62;  // 12, as many as the warp colours it ramps from
 constexpr uint16_t PAL_CLEAR = 0xA00;
 constexpr uint32_t PICTURE = 0x66DC2;
 // A Y flip bit with no flip: the writer XORs it into every cell, zero runs included.
@@ -160,7 +161,7 @@ title_next_t flash_and_ramp(native_ctx_t* c, native_regs_t* r) {
     add_clear_phase(c);
     zone_fill_lines(c, HW_LINE_BLEND, BLEND_FLASH);
     Fn_13DE08(c, r);
-    const uint32_t slot = Pal_QueueRamp(c, COLOURS_WARP, COLOURS_GLOW, PAL_CLEAR, 24, 12);
+    const uint32_t slot = Pal_QueueRamp(c, ROM_WARP_COLOURS, COLOURS_GLOW, PAL_CLEAR, 24, 12);
     r->d[0] = slot ? slot : 0xFFFFFFFF;
     return zone_wait(r, WAIT_RAMP, RAMP_WAIT);
 }

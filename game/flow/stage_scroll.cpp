@@ -115,11 +115,11 @@ uint32_t parallax(uint32_t factor, uint32_t stage) {
 
 void Fx_StartA_Regs(native_ctx_t* c, native_regs_t* r, uint32_t n) {
     const uint32_t b = n & 0xFF;
-    fx_start(c, r, FX_LIST_A, 0, b % 6, b / 6);
+    fx_start(c, r, PAL_BANK_TABLE_A, 0, b % 6, b / 6);
 }
 
 void Fx_StartB_Regs(native_ctx_t* c, native_regs_t* r, uint32_t n) {
-    fx_start(c, r, FX_LIST_B, 1, n & 7, (n & 0xF8) >> 3);
+    fx_start(c, r, PAL_BANK_TABLE_B, 1, n & 7, (n & 0xF8) >> 3);
 }
 
 void Fx_StartA(native_ctx_t* c, uint32_t n) {

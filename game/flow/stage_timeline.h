@@ -4,14 +4,13 @@
 // its block streamer, and the one background step that runs natively.
 #include <cstdint>
 
+#include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
-inline constexpr uint32_t FX_LIST_A = 0x16890;  // 6 entries {stream address, frame count}
-inline constexpr uint32_t FX_LIST_B = 0x168C0;  // 8 entries
 
 // Start one stream of list A (n AND 0xFF, mod 6) or list B (n AND 7).
 void Fx_StartA(native_ctx_t* ctx, uint32_t n);

@@ -13,13 +13,13 @@
 #include "game/core/ram.h"
 #include "game/objects/fn_0C061E.h"
 #include "game/objects/fn_176130.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 
 namespace {
 
 constexpr uint32_t STATE_TILEMAP = 0x0C2E80, STATE_HOLD = 0x0C2EC6, STATE_FADE_OUT = 0x0C2F06;
 constexpr uint32_t VISIBLE_LINES = 232;
-constexpr uint32_t COLOURS_DARK = 0x00190E, COLOURS_PICTURE = 0x0201C0;
 constexpr uint16_t PICTURE_PALETTE = 0x0700, PICTURE_COLOURS = 32;
 constexpr uint32_t PICTURE_TILEMAP = 0x066F9C, PICTURE_CELL = 0x61039C;
 // What the set-up leaves in A1: the end of the playfield-1 scroll shadow it wrote.
@@ -37,7 +37,7 @@ int Fn_0C2DF2(native_ctx_t* c, native_regs_t* r) {
     Obj_16AB26(c, RAM_SCROLL_VEL, 0, 0);
     fill_lines(c, HW_LINE_ZOOM_PF1, 0x0080);
     if (nested_call(c, r, Fn_176130, nested_long_args({HW_LINE_ROWSCROLL_PF1})) < 0) return -1;
-    const uint32_t ramp = Pal_QueueRamp(c, COLOURS_DARK, COLOURS_PICTURE, PICTURE_PALETTE, 30, PICTURE_COLOURS);
+    const uint32_t ramp = Pal_QueueRamp(c, PAL_FIXED, ROM_LOGO_COLOURS, PICTURE_PALETTE, 30, PICTURE_COLOURS);
     wr32(c, obj + OBJ_HANDLER, STATE_TILEMAP);
     r->a[0] = obj;
     r->d[0] = ramp != 0 ? ramp : 0xFFFFFFFF;
@@ -61,7 +61,7 @@ int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
     const int16_t old = int16_t(rd16(c, obj + OBJ_TIMER));
     wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
     if (old > 1) return 0;
-    r->d[0] = Pal_QueueRamp(c, COLOURS_PICTURE, COLOURS_DARK, PICTURE_PALETTE, 60, PICTURE_COLOURS);
+    r->d[0] = Pal_QueueRamp(c, ROM_LOGO_COLOURS, PAL_FIXED, PICTURE_PALETTE, 60, PICTURE_COLOURS);
     wr16(c, obj + OBJ_TIMER, 60);
     wr32(c, obj + OBJ_HANDLER, STATE_FADE_OUT);
     return 0;

@@ -8,6 +8,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr uint8_t PF_HIDDEN = 0x04;
 
 constexpr uint32_t ROM_CORNER_TILE = 0x05A4F4;  // high word: the corner's tile code
 constexpr uint32_t ROM_CORNER_ATTR = 0x05A4F6;  // high word: its attribute word
-constexpr uint32_t ROM_TERRAIN_RUNS = 0x16AD1E; // run list address by zone
 constexpr uint16_t CORNER_MASK = 0x0FFF;
 constexpr uint32_t ATTR_FLIP_X = 1u << 24, ATTR_FLIP_Y = 1u << 25;
 

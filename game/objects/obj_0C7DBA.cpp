@@ -13,6 +13,7 @@
 #include "game/core/sprite.h"
 #include "game/objects/fn_0C061E.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 
 namespace {
@@ -47,7 +48,7 @@ constexpr uint32_t STATE_PARTICLE = 0x0C80DC, STATE_PARTICLE_TICK = 0x0C8168;
 constexpr uint32_t STATE_BLEND = 0x0C8208, STATE_BLEND_WAIT = 0x0C8218, STATE_BLEND_RUN = 0x0C823E;
 constexpr uint32_t ROM_OVERLAY_SCRIPT_A = 0x0C7FC2, ROM_OVERLAY_SCRIPT_B = 0x0C7FEE;
 constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
-constexpr uint32_t ROM_BLEND_SOURCES = 0x0C92DA, ROM_BLEND_TARGETS = 0x0C92E2;
+constexpr uint32_t ROM_BLEND_TARGETS = ROM_SHIP_PALETTES + 8;
 constexpr uint32_t ROM_COLOUR_RING = 0x0C83A8;
 constexpr uint16_t RING_COLOURS = 23, RING_PALETTE = 0x4504;
 constexpr uint16_t STREAM_SOUND_FRAME = 158;
@@ -86,7 +87,7 @@ uint32_t random_seed_step(native_ctx_t* c) {
 // One player's colours at blend level l, from its source toward its target set.
 void blend_colours(native_ctx_t* c, uint32_t ship, uint32_t buffer, int32_t l) {
     const uint32_t index = rd16(c, ship + SHIP_INDEX);
-    const uint32_t src = rd32(c, ROM_BLEND_SOURCES + 4 * index) + 4;
+    const uint32_t src = rd32(c, ROM_SHIP_PALETTES + 4 * index) + 4;
     const uint32_t tgt = rd32(c, ROM_BLEND_TARGETS + 4 * index);
     for (uint32_t k = 0; k < SHIP_BLEND_COLOURS; k++) {
         uint32_t colour = 0;

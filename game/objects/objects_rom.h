@@ -11,5 +11,16 @@ inline constexpr uint32_t ROM_PLAY_AREA = 0x0CC112;
 inline constexpr uint32_t ROM_PLAY_X_MIN = ROM_PLAY_AREA, ROM_PLAY_X_MAX = ROM_PLAY_AREA + 2;
 inline constexpr uint32_t ROM_PLAY_Y_MIN = ROM_PLAY_AREA + 4, ROM_PLAY_Y_MAX = ROM_PLAY_AREA + 6;
 
+// u32 by zone: the address of the zone's list of terrain runs.
+inline constexpr uint32_t ROM_TERRAIN_RUNS = 0x16AD1E;
+
+// 32 colours of the title picture, which fades in from PAL_FIXED.
+inline constexpr uint32_t ROM_LOGO_COLOURS = 0x0201C0;
+
+// u8 by player index: the colour bank of the player's ship, panel row and markers.
+inline constexpr uint32_t ROM_PLAYER_BANKS = 0x0C8548;
+// u32 by player index: the ship's palette; the palettes it blends to follow.
+inline constexpr uint32_t ROM_SHIP_PALETTES = 0x0C92DA;
+
 // u32 16.16 scale by zoom byte: how large a thing at that depth is drawn.
 inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;

@@ -7,6 +7,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/settings.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "game/objects/player_task.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +24,6 @@ inline constexpr uint32_t ROM_PANEL_ROWS = 0x0C915A;  // s16 text offset of the 
 inline constexpr uint32_t ROM_BLANK_ICONS = 0x0C95D3;
 inline constexpr uint32_t ROM_START_POS = 0x0C926E;   // {s16 x, s16 y} by index
 inline constexpr uint32_t ROM_HUD_PALETTE = 0x0C9242;
-inline constexpr uint32_t ROM_SHIP_PALETTES = 0x0C92DA;
 inline constexpr uint32_t ROM_JOIN_PALETTES = 0x0C982C;
 // Panel strings.
 inline constexpr uint32_t TXT_CREDIT = 0x0C951E, TXT_INSERT_COIN = 0x0C950B, TXT_BEFORE_COUNT = 0x0C9531,

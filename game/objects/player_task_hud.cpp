@@ -22,7 +22,6 @@ constexpr uint32_t ROM_STEP_SCRIPT = 0x0C8FB2;   // {s16 frames, u32 block}
 constexpr uint32_t ROM_FLASH_COLOURS = 0x0C8CCE; // read at + 4t, t = -9..-1
 constexpr uint32_t ROM_BAR_TABLES = 0x0C91A6;
 constexpr uint32_t ROM_BLINK_PALETTES = 0x0C9196;
-constexpr uint32_t ROM_ROW1_BANKS = 0x0C8548;
 constexpr uint32_t ROM_ROW1_TABLES = 0x0C854A;
 constexpr uint32_t ROM_ROW1_SCRIPT = 0x0C8746;
 constexpr uint32_t ROM_ROW2_SCRIPT = 0x0C8882;
@@ -223,7 +222,7 @@ int Player_Hud(native_ctx_t* c) {
 }
 
 void hud_row1_player(native_ctx_t* c, uint32_t rec, uint32_t ring, uint16_t k) {
-    Pal_QueueUpload(c, ring, uint16_t(rd8(c, ROM_ROW1_BANKS + index_of(c, rec)) * 64 + 0x4004), 25);
+    Pal_QueueUpload(c, ring, uint16_t(rd8(c, ROM_PLAYER_BANKS + index_of(c, rec)) * 64 + 0x4004), 25);
     for (uint32_t i = 1; i <= 24; i++) wr32(c, ring + 4 * (i - 1), rd32(c, ring + 4 * i));
     const uint32_t colour = rd16(c, rec + PL_SHIELD_TIMER) != 0
                                 ? SHIELD_RED

@@ -13,7 +13,6 @@ using namespace player_task;
 
 namespace {
 
-constexpr uint32_t ROM_SHIP_COLOURS = 0x0C8548;
 constexpr uint32_t ROM_SHIELD_LOW = 0x0C8748, ROM_SHIELD_HIGH = 0x0C876E, ROM_SHIELD_PHASE = 0x0C8794;
 constexpr uint32_t ROM_PHASE_ZOOM = 0x0C87B8;  // {u8 zoom x, u8 zoom y, s8 dx, s8 dy} by phase
 constexpr uint32_t ROM_PLAYER_COLOURS = 0x0C6912;
@@ -101,7 +100,7 @@ int Obj_C6866_Tick(native_ctx_t* c, uint32_t obj) {
         Player_MoveAndBounds(c, rec);
         if (!(rd8(c, rec + PL_PFLAGS) & PL_HIDDEN)) {
             wr16(c, RAM_SHIP_SPRITE + PL_FLIP, 0);
-            wr8(c, RAM_SHIP_SPRITE + PL_DRAW_COLOUR, rd8(c, ROM_SHIP_COLOURS + index_of(c, rec)));
+            wr8(c, RAM_SHIP_SPRITE + PL_DRAW_COLOUR, rd8(c, ROM_PLAYER_BANKS + index_of(c, rec)));
             if (word_at(c, rec + PL_SHIELD) > 0) draw_shield(c, rec);
         }
         blink(c, rec);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t CAPTION = 0x1A20DF, CAPTION_CELL = svc_cell(8, 14);
+constexpr uint32_t CAPTION_CELL = svc_cell(8, 14);
 constexpr uint16_t TITLE_COLOUR = 10, CAPTION_COLOUR = 7;
 constexpr uint32_t FRAME_BYTES = 16;
 
@@ -55,12 +55,12 @@ uint32_t page_entry(native_ctx_t* c, native_regs_t* r, const page_t& p) {
     r->a[3] = GFX_TEXT_RAM;
     // The reload drives the EEPROM's ports, which a decline cannot take back:
     // the texts drawn after it are checked first.
-    if (p.entry_reload_ret && (gfx_string_length(c, p.title) < 0 || gfx_string_length(c, CAPTION) < 0))
+    if (p.entry_reload_ret && (gfx_string_length(c, p.title) < 0 || gfx_string_length(c, SVC_PROMPT_QUESTION) < 0))
         return SVC_DECLINE;
     Gfx_ClearAllLayers(c);
     if (p.entry_reload_ret && svc_reload_settings(c, r, p.entry_reload_ret) < 0) return SVC_DECLINE;
     if (svc_draw_text(c, r, p.title, p.title_cell, TITLE_COLOUR, p.title_ret) < 0) return SVC_DECLINE;
-    if (svc_draw_text(c, r, CAPTION, CAPTION_CELL, CAPTION_COLOUR, p.caption_ret) < 0) return SVC_DECLINE;
+    if (svc_draw_text(c, r, SVC_PROMPT_QUESTION, CAPTION_CELL, CAPTION_COLOUR, p.caption_ret) < 0) return SVC_DECLINE;
     r->a[7] += 20;
     return p.wait;
 }

@@ -10,6 +10,7 @@
 
 #include "game/core/gfx.h"
 #include "game/core/settings.h"
+#include "game/core/soundque.h"
 #include "game/service/service_page.h"
 #include "native/tq_wrappers.h"
 
@@ -24,7 +25,6 @@ constexpr uint32_t TITLE = 0x1A2145, TITLE_CELL = svc_cell(1, 14);
 constexpr uint32_t EXIT_TEXT = 0x1A20C7;
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint32_t VALUE_RETURN = 0x1A1166;
-constexpr uint32_t REGION_WORD = 0x1FFFFE;
 constexpr int16_t REGION_SHARED_SLOTS = 2;
 
 constexpr uint32_t OPTIONS = RAM_SETTINGS + SET_WORD_A;  // 0x406C5E
@@ -89,7 +89,7 @@ int bit_row(native_ctx_t* c, native_regs_t* r, const field_t& f, uint32_t cell, 
     return value_text(c, r, states[get(c, f)]);
 }
 
-bool shared_slots(native_ctx_t* c) { return int16_t(rd16(c, REGION_WORD)) == REGION_SHARED_SLOTS; }
+bool shared_slots(native_ctx_t* c) { return int16_t(rd16(c, ROM_REGION_WORD)) == REGION_SHARED_SLOTS; }
 
 // In region 2 slot B's high half may not exceed slot A's, the row shows one
 // of two formats, and the low half's row is not drawn.

@@ -6,6 +6,8 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/settings.h"
+#include "game/core/soundque.h"
 #include "game/service/service_page.h"
 #include "native/tq_wrappers.h"
 
@@ -17,8 +19,7 @@ constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CHOSEN_COLOUR = 8;
 
 // The information lines: the program's version and region, then five words.
 constexpr uint32_t INFO1_FORMAT = 0x1A2491, INFO1_NAME = 0x1A2470, INFO1_CELL = svc_cell(26, 8);
-constexpr uint32_t VERSION_MAJOR = 0x1A1C34, VERSION_MINOR = 0x1A1C35;
-constexpr uint32_t REGION_WORD = 0x1FFFFE, REGION_NAMES = 0x1A1C68;
+constexpr uint32_t REGION_NAMES = 0x1A1C68;
 constexpr uint32_t INFO2_FORMAT = 0x1A24A2, INFO2_WORDS = 0x1A24C2, INFO2_CELL = svc_cell(28, 12);
 constexpr uint32_t INFO2_COUNT = 5;
 constexpr uint32_t HEADER_POP = 66;  // the title's and both lines' arguments
@@ -62,9 +63,9 @@ void move_cursor(native_ctx_t* c, native_regs_t* r) {
 int draw_header(native_ctx_t* c, native_regs_t* r) {
     if (svc_draw_text(c, r, TITLE, TITLE_CELL, TITLE_COLOUR, TITLE_RETURN) < 0) return -1;
     // The bytes go out as the signed longs the 68k code widens them to.
-    const uint32_t region = REGION_NAMES + 4 * uint32_t(int32_t(int16_t(rd16(c, REGION_WORD))));
-    const uint32_t minor = uint32_t(int32_t(int8_t(rd8(c, VERSION_MINOR))));
-    r->d[0] = uint32_t(int32_t(int8_t(rd8(c, VERSION_MAJOR))));
+    const uint32_t region = REGION_NAMES + 4 * uint32_t(int32_t(int16_t(rd16(c, ROM_REGION_WORD))));
+    const uint32_t minor = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION + 1))));
+    r->d[0] = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION))));
     const uint32_t info1[] = {region, minor, r->d[0], INFO1_NAME};
     if (svc_print(c, r, INFO1_CELL, TEXT_COLOUR, INFO1_FORMAT, info1, std::size(info1), INFO1_RETURN) < 0) return -1;
     uint32_t info2[INFO2_COUNT];

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t PROMPT_CAPTION = 0x1A20CC, PROMPT_QUESTION = 0x1A20DF;
+constexpr uint32_t PROMPT_CAPTION = 0x1A20CC;
 constexpr uint32_t PROMPT_LINE = 0x1A20ED, FIRST_CHOICE = 0x1A20FA, SECOND_CHOICE = 0x1A20FE;
 constexpr uint32_t PROMPT_CELL = svc_cell(15, 14), SECOND_CHOICE_CELL = svc_cell(15, 24);
 constexpr uint16_t PROMPT_COLOUR = 7, HIGHLIGHT_COLOUR = 8;
@@ -225,7 +225,7 @@ uint32_t svc_return(native_ctx_t* c, native_regs_t* r) {
 }
 
 int svc_prompt_screen(native_ctx_t* c, native_regs_t* r, uint32_t title, const uint32_t (&rets)[3]) {
-    const uint32_t texts[] = {title, PROMPT_CAPTION, PROMPT_QUESTION};
+    const uint32_t texts[] = {title, PROMPT_CAPTION, SVC_PROMPT_QUESTION};
     const uint32_t cells[] = {svc_cell(1, 14), svc_cell(6, 11), svc_cell(8, 14)};
     const uint16_t colours[] = {10, PROMPT_COLOUR, PROMPT_COLOUR};
     for (uint32_t i = 0; i < 3; i++)

@@ -26,6 +26,9 @@ inline constexpr uint8_t SVC_EDGE_PREV = 0x01, SVC_EDGE_NEXT = 0x02, SVC_EDGE_SE
 // The hub's return from a page, which the pages find on top of their frame.
 inline constexpr uint32_t SVC_PAGE_RETURN = 0x1A1B9A;
 
+// ROM: the question the pages ask before they change anything.
+inline constexpr uint32_t SVC_PROMPT_QUESTION = 0x1A20DF;
+
 // Pushes as -(A7) does.
 void svc_push_long(native_ctx_t* c, native_regs_t* r, uint32_t v);
 void svc_push_word(native_ctx_t* c, native_regs_t* r, uint16_t v);

@@ -24,6 +24,11 @@ inline constexpr uint32_t B1373FC_STRIP_DAMAGE = RAM_HAND_BOSS.scratch + 0x82;  
 inline constexpr uint32_t B1373FC_ARM_EVENTS = RAM_HAND_BOSS.scratch + 0x84;    // 0x40B2DA u8
 inline constexpr uint32_t B1373FC_TUNE_BIT = RAM_HAND_BOSS.scratch + 0x85;      // 0x40B2DB u8
 
+// ROM: the strips' layer windows (u32 by layer), and the strip records of
+// the front and back strips (u16 layer first).
+inline constexpr uint32_t B1373FC_LAYER_WINDOWS = 0x138622;
+inline constexpr uint32_t B1373FC_BACK_STRIP = 0x13863A, B1373FC_FRONT_STRIP = 0x13870A;
+
 // The bits 22-27 of the command bit string (bit n: byte 0x40B0EE + n / 8,
 // mask 0x80 >> n mod 8) let the chain segments go, the tail's first.
 inline constexpr uint32_t B1373FC_RELEASE_BIT = 22;

@@ -8,6 +8,7 @@
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -30,7 +31,6 @@ enum : uint32_t {
     X3 = 86, Y3 = 90, Z3 = 94,
 };
 
-constexpr uint32_t ROM_HOVER_DEPTHS = 0x12EDA4;  // u16 nearest, then farthest
 constexpr uint32_t FLIGHT_FRAME = 0x029820;
 constexpr uint16_t FLIGHT_DANGER = 104;  // h of depths 0..9
 
@@ -128,7 +128,7 @@ int Fn_130A72(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const uint16_t h = project(c, obj);
-    if (rd16(c, ROM_HOVER_DEPTHS) <= h && h <= rd16(c, ROM_HOVER_DEPTHS + 2)) {
+    if (rd16(c, ROM_HIT_DEPTHS) <= h && h <= rd16(c, ROM_HIT_DEPTHS + 2)) {
         int out = 0;
         if (hurt(c, obj, &out)) return out;
     }

@@ -22,7 +22,7 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t ROM_FLIGHT_LIST = 0x1319B0;
-constexpr uint32_t ROM_EXPLOSION = 0x0CD44C;  // long naming {u16 sound, explosion data}
+constexpr uint32_t ROM_EXPLOSION = ROM_DEATH_EFFECTS + 8;  // long naming {u16 sound, explosion data}
 
 enum : uint32_t { DIRECTION = 32, DRIFT = 34 };
 constexpr uint8_t CMD0_PUSH_LEFT = 0x01;

@@ -32,7 +32,6 @@ constexpr uint32_t COLUMN_SIZE = 8;
 
 // Per layer: four scroll longs {x 1, x 2, y 1, y 2} and the column window.
 constexpr uint32_t ROM_LAYER_SCROLLS = 0x1385E2, SCROLLS_SIZE = 16;
-constexpr uint32_t ROM_LAYER_WINDOWS = 0x138622;
 constexpr uint32_t ROM_BLANK_COLUMN = 0x138632;  // tilemap A, then B at 0x138636
 
 // A column is 32 pixels wide; the window shows four of a 128-pixel block.
@@ -118,7 +117,7 @@ int Fn_1384B0(native_ctx_t* c, native_regs_t* r) {
         const uint32_t entry = column < s16at(c, B1373FC_STRIP_DAMAGE)
                                    ? ROM_BLANK_COLUMN
                                    : rd32(c, strip + COLUMNS) + COLUMN_SIZE * uint32_t(column);
-        const uint32_t at = rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, strip + LAYER)) + COLUMN_BYTES * slot;
+        const uint32_t at = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, strip + LAYER)) + COLUMN_BYTES * slot;
         draw_map(c, rd32(c, entry), at);
         draw_map(c, rd32(c, entry + 4), at + LOWER_HALF);
     }

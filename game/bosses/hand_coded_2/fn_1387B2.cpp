@@ -93,7 +93,6 @@ constexpr uint32_t FAN[] = {0x5ADEC800, 0x5AE5B000, 0x5AF19800, 0x5A008000, 0x5A
 // Inner shield: its frame, the body piece drawn over it when it goes and
 // the cell the piece goes to (a layer's window from the strips' table).
 constexpr uint32_t INNER_FRAME = 0x028740, INNER_WRECK_MAP = 0x0883BC;
-constexpr uint32_t ROM_LAYER_WINDOWS = 0x138622, ROM_INNER_LAYER = 0x13863A;
 constexpr uint32_t INNER_WRECK_CELL = 0x80;
 constexpr uint32_t INNER_LAUNCHER = 0x13BF9E, INNER_LAUNCHER_ARG = 0x10008000;
 constexpr uint32_t INNER_AIMED[] = {0xF4F58000, 0xF40B8000}, INNER_PAIRED[] = {0xF0F58000, 0xF00B8000};
@@ -319,7 +318,7 @@ int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
         wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
         debris(c, r, part, 0x18000005);
         Sound_PlayHooked(c, SOUND_EXPLOSION);
-        const uint32_t window = rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, ROM_INNER_LAYER));
+        const uint32_t window = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, B1373FC_BACK_STRIP));
         Gfx_DrawCompressedTilemap(c, INNER_WRECK_MAP, window + INNER_WRECK_CELL, 0);
         set_phase(c, 3);
         spawn(c, r, part, OBJ_STATE_ITEM, 5, 2, 2);

@@ -27,7 +27,6 @@ constexpr int16_t PHASE3_DELAY = 120;
 
 
 // Strip records (first word: the layer) and the layers' playfield windows.
-constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, ROM_LAYER_WINDOWS = 0x138622;
 constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
 
 // The static table the effects object clears the body's layers through,
@@ -45,7 +44,7 @@ void spawn_effect(native_ctx_t* c, native_regs_t* r, uint32_t e, int16_t dx, uin
 
 // The damaged tilemap `map` at column 0, row `row` of the strip's layer.
 void draw_strip(native_ctx_t* c, uint32_t strip, uint16_t row, uint32_t map) {
-    B1373FC_DrawMapAt(c, rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, strip)), 0, row, map);
+    B1373FC_DrawMapAt(c, rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, strip)), 0, row, map);
 }
 
 }  // namespace
@@ -71,19 +70,19 @@ int Fn_13AB36(native_ctx_t* c, native_regs_t* r) {
         switch (phase) {
         case 1:
             spawn_effect(c, r, e, -640, 5);
-            draw_strip(c, FRONT_STRIP, 2, MAP_TORN);
+            draw_strip(c, B1373FC_FRONT_STRIP, 2, MAP_TORN);
             break;
         case 2:
             spawn_effect(c, r, e, -552, 5);
-            draw_strip(c, FRONT_STRIP, 0, MAP_BROKEN);
-            draw_strip(c, BACK_STRIP, 1, MAP_BURNT);
+            draw_strip(c, B1373FC_FRONT_STRIP, 0, MAP_BROKEN);
+            draw_strip(c, B1373FC_BACK_STRIP, 1, MAP_BURNT);
             break;
         case 3: {
             const int16_t waited = int16_t(s16at(c, e + DELAY) + 1);
             wr16(c, e + DELAY, uint16_t(waited));
             if (waited < PHASE3_DELAY) return 0;  // the phase is not taken as seen yet
             spawn_effect(c, r, e, -480, 5);
-            draw_strip(c, BACK_STRIP, 1, MAP_BROKEN);
+            draw_strip(c, B1373FC_BACK_STRIP, 1, MAP_BROKEN);
             wr16(c, B1373FC_STRIP_DAMAGE, 1);
             break;
         }

@@ -44,7 +44,6 @@ constexpr uint32_t GROWTH = 34, LINKS = 34, NEXT_GROWTH = 35, ANGLES = 80;
 
 constexpr uint32_t ROM_LINK_FRAMES = 0x13B680, ROM_CLAW_FRAMES = 0x13B6C0;
 // The socket is drawn into the layer of the first body strip.
-constexpr uint32_t ROM_SOCKET_LAYER = 0x13870A, ROM_LAYER_WINDOWS = 0x138622;
 
 constexpr int16_t LINK_SPEED = 32;
 constexpr int16_t BOX = 10;
@@ -180,7 +179,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
                 r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_END);
                 Sound_PlayHooked(c, SOUND_EXPLOSION);
                 const uint32_t socket = rd32(c, rec_of(c, arm) + REC_SOCKET);
-                const uint32_t base = rd32(c, ROM_LAYER_WINDOWS + 4 * rd16(c, ROM_SOCKET_LAYER));
+                const uint32_t base = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, B1373FC_FRONT_STRIP));
                 B1373FC_DrawMapAt(c, base, rd16(c, socket + SOCKET_COLUMN), rd16(c, socket + SOCKET_ROW),
                                   rd32(c, socket + SOCKET_MAP));
             }

@@ -33,12 +33,11 @@ constexpr int16_t LAUNCH_SHIFT = 8;
 constexpr uint32_t ROM_FRAMES = 0x13BF5E;
 // s16 x min, x max, y min, y max.
 // A long naming {u16 sound, then the debris record}.
-constexpr uint32_t ROM_DEBRIS = 0x0CD44C;
 
 // Into the shared debris state, which flies on along the nose's byte angle.
 int debris(native_ctx_t* c, uint32_t m) {
     wr16(c, m + NOSE, rd8(c, m + NOSE));
-    const uint32_t p = rd32(c, ROM_DEBRIS);
+    const uint32_t p = rd32(c, ROM_DEATH_EFFECTS + 8);
     const int16_t sound = s16at(c, p);
     if (sound) Sound_PlayHooked(c, sound);
     wr32(c, m + OBJ_PARAM, p + 2);

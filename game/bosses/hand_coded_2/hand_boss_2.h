@@ -6,6 +6,10 @@
 
 #include "native/tq_native_rows.h"
 
+// ROM: u16 the nearest, then the farthest depth at which the boss can be hit
+// and hovers.
+inline constexpr uint32_t ROM_HIT_DEPTHS = 0x12EDA4;
+
 // The damage relay of a boss part: damage the collision pass wrote into the
 // part's +36 goes into the boss's hit points while they are above 0, a
 // quarter of it for a hitter of kind 1, an eighth for kinds above 1 (kind

@@ -38,7 +38,6 @@ constexpr uint32_t POOL_SIZE = OBJ_GROUPS * OBJ_PER_GROUP;        // no list is 
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr uint16_t EYE_DISTANCE = 100;
 constexpr uint32_t ZOOM_SCALE = 25500;
-constexpr uint32_t ROM_HIT_DEPTHS = 0x12EDA4;  // u16 nearest, then farthest depth that can be hit
 constexpr uint32_t ROM_VIEW_FRAMES = 0x132436;  // frame index by view angle, 64 bytes
 enum : uint32_t {  // a frame table entry, 12 bytes
     VIEW_FRAME = 0, VIEW_FLIP = 4, VIEW_DX = 6, VIEW_DY = 7,

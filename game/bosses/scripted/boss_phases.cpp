@@ -20,7 +20,6 @@ namespace {
 enum : uint32_t {
 };
 
-constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
 constexpr uint32_t POST_DEFEAT_SCRIPT = 0x17AD9C;
@@ -261,8 +260,8 @@ bool BossPhase_ScriptEnded(native_ctx_t* c, uint32_t obj) { return rd32(c, obj +
 
 int BossPhase_Defeat(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy, ScriptSounds* sounds) {
     if (BossPhase_Starting(c)) {
-        BossPhase_BeginScript(c, obj, DEFEAT_SCRIPT);
-        r->a[1] = DEFEAT_SCRIPT;
+        BossPhase_BeginScript(c, obj, ROM_DEFEAT_SCRIPT);
+        r->a[1] = ROM_DEFEAT_SCRIPT;
         // The explosions start where the boss's offsets point, packed as bytes.
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
         wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));

@@ -50,8 +50,6 @@ bool BossOps_Local(native_ctx_t* ctx, uint32_t obj, uint32_t op, uint32_t entry)
 
 // ---- phases and results ------------------------------------------------------------------
 
-inline constexpr uint32_t PHASE_DEFEAT = 0x17AE7C;
-
 // The flags bit a phase script raises when it starts: the movers the
 // previous script started end when they see it.
 inline constexpr uint8_t SB_FLAG_SCRIPT_SELECTED = SB_FLAG_FIGHT_OVER;

@@ -20,12 +20,10 @@ int Fn_17A1DE(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr int16_t PIECES_MAX = 30;
-constexpr uint32_t ANIM_TYPE_TABLE = 0x179A5C;  // {u32 init, u32 tick} by type
 
 // The still piece's animation list (type word first), and what A1 holds
 // after a type-0 start.
-constexpr uint32_t STILL_LIST = 0x179B3A, STILL_TYPE0_A1 = 0x179B42;
-constexpr uint32_t PUFF_SCRIPT = 0x179F12;
+constexpr uint32_t STILL_TYPE0_A1 = 0x179B42;
 constexpr uint32_t FLUNG_LIST = 0x17A242, FLUNG_SCRIPT = 0x17A26A, FLUNG_A1 = 0x17A24A;
 constexpr uint16_t FLUNG_SPEED = 1024, FLUNG_SPEED_SPREAD = 128;
 
@@ -66,14 +64,14 @@ int Fn_179D92(native_ctx_t* c, native_regs_t* r) {
     if (!counted_in(c, r)) return 0;
     const uint32_t obj = r->a[0];
     place(c, r);
-    const uint16_t t = rd16(c, STILL_LIST);
+    const uint16_t t = rd16(c, ROM_ANIM_LIST_A);
     wr16(c, obj + OBJ_ANIM_TYPE, t);
-    wr32(c, obj + OBJ_ANIM_LIST, STILL_LIST + 2);
+    wr32(c, obj + OBJ_ANIM_LIST, ROM_ANIM_LIST_A + 2);
     if (Obj_AnimInit(c, obj, t) < 0) return -1;
     full_size(c, obj);
     wr32(c, obj + OBJ_HANDLER, STATE_PIECE_STILL);
     r->d[0] = with_sign_of(t, rd16(c, obj + OBJ_PARAM));
-    r->a[1] = t != 0 ? rd32(c, ANIM_TYPE_TABLE + 8 * t) : STILL_TYPE0_A1;
+    r->a[1] = t != 0 ? rd32(c, ROM_ANIM_TYPES + 8 * t) : STILL_TYPE0_A1;
     return 0;
 }
 
@@ -82,13 +80,13 @@ int Fn_179F26(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     place(c, r);
     if (Obj_AnimList179B06(c, obj) < 0) return -1;
-    ScriptBoss_BeginScript(c, obj, PUFF_SCRIPT);
+    ScriptBoss_BeginScript(c, obj, ROM_PUFF_SCRIPT);
     full_size(c, obj);
     const int16_t h = Obj_RandRange(c, 256);
     wr8(c, obj + OBJ_ANGLE, uint8_t(h));
     wr32(c, obj + OBJ_HANDLER, STATE_PIECE_FLYING);
     r->d[0] = uint16_t(h);
-    r->a[1] = PUFF_SCRIPT;
+    r->a[1] = ROM_PUFF_SCRIPT;
     return 0;
 }
 

@@ -39,8 +39,6 @@ enum : uint32_t {
     DEATH_WITH_COMPANION = 0x183002,
 };
 
-constexpr uint32_t EXPLODE_LIST = 0x17C81C;
-constexpr uint32_t LIST_WIDE_BLAST = 0x17C7DC, LIST_BLAST = 0x17C79C;
 constexpr int16_t WIDE_BOX = 8;
 constexpr uint8_t ZOOM_GONE = 240;
 constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
@@ -246,7 +244,7 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return explode(c, r, obj);
     case DEATH_EXPLODE_LIST:
         ScriptEnemy_PayScore(c, obj);
-        if (ScriptBoss_StartAnim(c, obj, EXPLODE_LIST) < 0) return -1;
+        if (ScriptBoss_StartAnim(c, obj, ROM_BLAST_WRECK) < 0) return -1;
         return explode(c, r, obj);
     case DEATH_VANISH: Obj_Free(c, obj); return 0;
     case DEATH_WITH_COMPANION:
@@ -307,7 +305,7 @@ int Obj_17C59A_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
     const int16_t box = int16_t(rd16(c, obj + OBJ_BOX_RIGHT) - rd16(c, obj + OBJ_BOX_LEFT));
-    if (ScriptBoss_StartAnim(c, obj, box > WIDE_BOX ? LIST_WIDE_BLAST : LIST_BLAST) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, box > WIDE_BOX ? ROM_BLAST_LARGE : ROM_BLAST_SMALL) < 0) return -1;
     ScriptSounds sounds;
     return animate_to_end(c, r, obj, &sounds);
 }

@@ -31,7 +31,6 @@ namespace {
 constexpr uint32_t STATE_PART_STEP = 0x18182C, STATE_WRECK_STEP = 0x181960;
 constexpr uint32_t RET_FREE = 0x17C796;
 constexpr uint32_t ROM_ANIM_TICKS = 0x179A60;  // u32 tick routine by type, 8 bytes apart
-constexpr uint32_t WRECK_LIST = 0x17C81C;      // type word, then the list
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t WRECK_POINTS = 1000;
 constexpr uint8_t PARENT_ENDS_PARTS = 0x04;  // bit of the parent's +35
@@ -222,10 +221,10 @@ int wreck_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // Whether the destruction's first frame would decline: the wreck list's type
 // and, from its first record, the list it may jump to at once.
 bool wreck_declines(native_ctx_t* c) {
-    const uint16_t t = rd16(c, WRECK_LIST);
+    const uint16_t t = rd16(c, ROM_BLAST_WRECK);
     if (t > LAST_TYPE) return true;
     const timed_frame_t& f = timed_frames[t];
-    const uint32_t first = WRECK_LIST + 2;
+    const uint32_t first = ROM_BLAST_WRECK + 2;
     if (f.index != Index::timed || rd16(c, first) != 0) return false;
     return jumps_to_unknown_type(c, first + f.size);
 }
@@ -239,10 +238,10 @@ int destroy(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t player = by == HIT_BY_SHOT ? rd32(c, hitter + OBJ_PARENT) : by == HIT_BY_SHIP ? hitter : 0xFFFFFFFF;
     r->d[0] = player;
     if (int32_t(player) >= 0) wr32(c, player + PLAYER_SCORE, rd32(c, player + PLAYER_SCORE) + WRECK_POINTS);
-    const uint16_t t = rd16(c, WRECK_LIST);
+    const uint16_t t = rd16(c, ROM_BLAST_WRECK);
     wr16(c, obj + OBJ_ANIM_TYPE, t);
     r->d[0] = t;
-    wr32(c, obj + OBJ_ANIM_LIST, WRECK_LIST + 2);
+    wr32(c, obj + OBJ_ANIM_LIST, ROM_BLAST_WRECK + 2);
     apply_record(c, r, obj, t);
     wr8(c, obj + OBJ_COLOUR, 0);
     Sound_PlayHooked(c, SOUND_BREAK);

@@ -48,7 +48,7 @@ constexpr uint16_t ANIM_ENDED = 0x8000;
 // Animation lists (type word first) and list scripts of the starters.
 constexpr uint32_t ANIM_179D26 = 0x179D5E, ANIM_DEATH = 0x179E28, ANIM_179F6C = 0x179FCE;
 constexpr uint32_t ANIM_SPARK = 0x17A190, ANIM_17A42A = 0x17A4D6, ANIM_17A3F4 = 0x17A4A8, ANIM_FLASH = 0x17A0D6;
-constexpr uint32_t SCRIPT_SMOKE = 0x179EBC, SCRIPT_PUFF = 0x179F12, SCRIPT_179F6C = 0x17A002;
+constexpr uint32_t SCRIPT_SMOKE = 0x179EBC, SCRIPT_179F6C = 0x17A002;
 constexpr uint32_t SCRIPT_SPARK = 0x17A1D4, SCRIPT_17A42A = 0x17A504;
 
 
@@ -151,7 +151,7 @@ int Obj_179E7A_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_179ED0_Tick(native_ctx_t* c, uint32_t obj) {
     if (pieces(c) > PIECES_MAX) return refuse(c, obj, false);
     if (start(c, obj, RANDOM_LIST) < 0) return -1;
-    ScriptBoss_BeginScript(c, obj, SCRIPT_PUFF);
+    ScriptBoss_BeginScript(c, obj, ROM_PUFF_SCRIPT);
     place(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(Obj_RandRange(c, 16)));
     Obj_SetState(c, obj, STATE_PIECE_FLYING);

@@ -33,7 +33,6 @@ int Obj_17C14C_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t LIST_SMALL_BLAST = 0x17C79C, LIST_LARGE_BLAST = 0x17C7DC;
 constexpr int16_t SMALL_BOX_WIDTH = 8;
 constexpr uint8_t SHRUNK = 240, ZOOM_STEP = 16;
 
@@ -80,7 +79,7 @@ int destroyed_step(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
     const int16_t width = s16(rd16(c, obj + OBJ_BOX_RIGHT) - rd16(c, obj + OBJ_BOX_LEFT));
-    if (anim_start(c, obj, width > SMALL_BOX_WIDTH ? LIST_LARGE_BLAST : LIST_SMALL_BLAST) < 0) return -1;
+    if (anim_start(c, obj, width > SMALL_BOX_WIDTH ? ROM_BLAST_LARGE : ROM_BLAST_SMALL) < 0) return -1;
     if (Obj_178982(c, obj, ScriptStepOps::speed_steer) < 0) return -1;
     place_sprite(c, obj);
     if (anim_tick(c, obj) < 0) return -1;

@@ -45,7 +45,6 @@ constexpr int16_t SMOKE_EVERY = 2;
 constexpr uint32_t SMOKE_PUFF = 0x17A42A;
 constexpr uint32_t ENTRY_AIMING = 0x17D8E2, ENTRY_NO_SMOKE = 0x17D8D8;
 constexpr uint16_t TURN_STEP = 0x0400;
-constexpr uint32_t LIST_BLAST = 0x17C81C;
 
 // 0x17DC1E: it reads its own copies of two flag words.
 constexpr uint32_t FIRE_COUNT = 100;       // s16
@@ -94,7 +93,7 @@ uint32_t turret_killer(native_ctx_t* c, uint32_t obj) {
 int turret_destroyed(native_ctx_t* c, uint32_t obj) {
     const uint32_t killer = turret_killer(c, obj);
     if (int32_t(killer) > 0) wr32(c, killer + 72, rd32(c, killer + 72) + rd16(c, obj + SE_POINTS));
-    if (ScriptBoss_StartAnim(c, obj, LIST_BLAST) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, ROM_BLAST_WRECK) < 0) return -1;
     wr8(c, obj + OBJ_COLOUR, 0);
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;

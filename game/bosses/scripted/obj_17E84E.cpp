@@ -39,7 +39,6 @@ constexpr uint32_t STATE_MEMBER_START = 0x17EA0A, STATE_MEMBER = 0x17EA7E;
 constexpr uint32_t CENTRE_SCRIPT = 0x17EBCE, MEMBER_SCRIPT = 0x17EBF6;
 constexpr uint32_t MEMBER_RECORD = 0x17EB36, MEMBER_ANIM = 0x17EB4C;
 // The animation types' start routines: the first long of each 8-byte entry.
-constexpr uint32_t ROM_ANIM_TYPES = 0x179A5C;
 constexpr uint32_t START_DIR32 = 0x17960A;
 
 // Bounds three as unsigned words {x low, x high, y low, y high}.

@@ -40,7 +40,6 @@ constexpr uint32_t STATE_SEGMENT_START = 0x17F8B0, STATE_SEGMENT = 0x17F8FC;
 constexpr uint32_t PARTICLE_ANIM = 0x17F974, PARTICLE_SCRIPT = 0x17F98E;
 constexpr uint32_t SEGMENT_RECORD = 0x17F9B6, SEGMENT_ANIM = 0x17F9CC, FLARE_ANIM = 0x17F9EC;
 // The animation types' start routines: the first long of each 8-byte entry.
-constexpr uint32_t ROM_ANIM_TYPES = 0x179A5C;
 constexpr uint32_t START_TIMED = 0x179550, START_TIMED_BOXED = 0x179588;
 
 constexpr uint32_t COUNTDOWN = 100;  // s16

@@ -50,10 +50,9 @@ enum : uint32_t {
     PHASE_FALL = 0x185648,
     PHASE_RISE = 0x1856D8,
     PHASE_SECOND_FORM = 0x1857D8,
-    PHASE_EXPLOSION = 0x17AE7C,
 };
 constexpr uint32_t SCRIPT_ENTRY = 0x185112, SCRIPT_FALL = 0x1856C4, SCRIPT_RISE = 0x1857C4;
-constexpr uint32_t SCRIPT_SECOND_FORM = 0x185890, SCRIPT_EXPLOSION = 0x17AF48;
+constexpr uint32_t SCRIPT_SECOND_FORM = 0x185890;
 
 // Fight-pattern operations (12-byte entries).
 enum : uint32_t { FIGHT_OP_HOME = 0x185626 };
@@ -334,7 +333,7 @@ int second_form(native_ctx_t* c, uint32_t obj) {
 
 int explosion(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
-        begin_script(c, obj, SCRIPT_EXPLOSION);
+        begin_script(c, obj, ROM_DEFEAT_SCRIPT);
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
         wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
@@ -361,7 +360,7 @@ PhaseFn phase_fn(uint32_t handler) {
     case PHASE_FALL: return fall;
     case PHASE_RISE: return rise;
     case PHASE_SECOND_FORM: return second_form;
-    case PHASE_EXPLOSION: return explosion;
+    case PHASE_DEFEAT: return explosion;
     default: return nullptr;
     }
 }

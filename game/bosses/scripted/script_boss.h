@@ -17,6 +17,14 @@ inline constexpr uint32_t SCRIPT_ENDED = 0xFFFFFFFF;  // +68 once a list script 
 inline constexpr int16_t SB_PHASE_END = -1;  // the boss is over; its objects end themselves
 inline constexpr int16_t SB_EVENT_INTRO = -1, SB_EVENT_NONE = 8;
 
+// ROM of the scripted bosses' shared objects.
+inline constexpr uint32_t ROM_ANIM_TYPES = 0x179A5C;     // {u32 start, u32 tick} by animation type
+inline constexpr uint32_t ROM_PUFF_SCRIPT = 0x179F12;    // the list script of a rising smoke puff
+inline constexpr uint32_t PHASE_DEFEAT = 0x17AE7C;       // the phase handler of a defeated boss
+inline constexpr uint32_t ROM_DEFEAT_SCRIPT = 0x17AF48;  // the list script it starts
+// Animation lists of the blasts, {u16 type, then the list}.
+inline constexpr uint32_t ROM_BLAST_SMALL = 0x17C79C, ROM_BLAST_LARGE = 0x17C7DC, ROM_BLAST_WRECK = 0x17C81C;
+
 // Words of the two-form boss (its body and the parts that ride on it):
 // overlays of the block's cells, which other bosses use for their own.
 enum : uint32_t {

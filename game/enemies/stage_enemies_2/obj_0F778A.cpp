@@ -22,7 +22,6 @@ constexpr uint32_t POD_FRAME_REC = 0x0F7B22;
 constexpr uint32_t STAGE_FRAMES = 0x0F7AF2;  // frame record by stage
 constexpr uint32_t CONTENTS = 0x0F7B68;      // by pod index, 4 on for coloured pods
 constexpr uint32_t VORTEX_FRAME = 0x0F7B40;
-constexpr uint32_t ROM_RISE = 0x0D3034, ROM_FALL = 0x0D3304;  // 16.16 per unit of speed
 
 constexpr uint16_t HEADING_DOWN = 270;
 constexpr uint16_t START_SPEED = 10;
@@ -106,14 +105,14 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
             wr8(c, pod + POD_STAGE, FALLING);
         } else {
             wr32(c, pod + POD_SPEED, uint32_t(speed));
-            move_y(c, pod, ROM_RISE);
+            move_y(c, pod, ROM_RISE_FACTORS);
         }
         return 0;
     }
     case FALLING: {
         wr32(c, pod + POD_SPEED, rd32(c, pod + POD_SPEED) + rd32(c, pod + POD_ACCEL));
         if (s16(rd16(c, pod + POD_SPEED)) > FALL_SPEED_CAP) wr16(c, pod + POD_SPEED, FALL_SPEED_CAP);
-        move_y(c, pod, ROM_FALL);
+        move_y(c, pod, ROM_FALL_FACTORS);
         const uint16_t x = uint16_t(rd16(c, pod + OBJ_X) + GROUND_PROBE_DX);
         const uint16_t y = uint16_t(rd16(c, pod + OBJ_Y) + GROUND_PROBE_DY);
         if (Terrain_TestPoint(c, x, y)) {

@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/flow/flow_rom.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_rom.h"
@@ -31,7 +32,7 @@ constexpr uint32_t OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
 constexpr uint32_t CAPTURE_GOES_ON = 0x113146;  // the capture animation's own state
 constexpr uint32_t TETHER = 0x1131EA;
 constexpr uint32_t CORE_ANIM = 0x1131B8;
-constexpr uint32_t FLASH_COLOURS = 0x16980, CORE_DEATH_COLOURS = 0x1136EA, CAPTURE_RAMP_FROM = 0x198E;
+constexpr uint32_t CORE_DEATH_COLOURS = 0x1136EA, CAPTURE_RAMP_FROM = 0x198E;
 
 constexpr uint16_t DEBRIS_KIND = 3;
 constexpr uint32_t CATCH_POINTS = 30000;
@@ -196,7 +197,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, core) < 0) return -1;
     const uint32_t rec = core_record(c, core);
     const bool flash = rd8(c, core + OBJ_FLAGS) & FLASH_PHASE;
-    Pal_QueueUpload(c, flash ? FLASH_COLOURS : CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
+    Pal_QueueUpload(c, flash ? ROM_WARP_COLOURS : CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
                     rd16(c, rec + CORE_RAMP_COUNT));
     // The body shakes while its core is carried away.
     const int16_t shake_x = s16(Mp_Random(c)), shake_y = s16(Mp_Random(c));

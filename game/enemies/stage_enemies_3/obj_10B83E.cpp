@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/stealing_squadron.h"
 #include "game/objects/obj_0DC076.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t TRACK_NO_TURN = 0x10BC18;       // u8, MEMBER_REC + 6
 constexpr uint32_t SCRIPT_START = 0x10BC32, SCRIPT_FLY_OFF = 0x10BC44;
 constexpr uint32_t ANIM_START = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_FLY_OFF = 0x10BCC8;
 constexpr uint32_t MARKER_REC = 0x108734, MARKER_ANIM = 0x10BDC0, MARKER_ANIM_WEAK = 0x10BDF0;
-constexpr uint32_t MARKER_COLOURS = 0x0C8548;  // byte by player index
 constexpr uint32_t MEMBER_GROUP = 11;
 constexpr uint8_t PERIOD = 40;
 constexpr uint32_t MEMBER_VALUE = 500, CAUGHT_VALUE = 5000, SQUADRON_BONUS = 5000;
@@ -167,7 +167,7 @@ void cling(native_ctx_t* c, uint32_t m) {
     wr16(c, m + ENEMY_HP, carried);
     wr16(c, o + CARRIED, 0);
     const uint32_t marker = Obj_Spawn(c, m, MARKER_START, SHOT_GROUP_FIRST, 2, 0);
-    if (marker != OBJ_NONE) wr8(c, marker + MARKER_COLOUR, rd8(c, MARKER_COLOURS + rd16(c, o + OWNER_INDEX)));
+    if (marker != OBJ_NONE) wr8(c, marker + MARKER_COLOUR, rd8(c, ROM_PLAYER_BANKS + rd16(c, o + OWNER_INDEX)));
 }
 
 void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {

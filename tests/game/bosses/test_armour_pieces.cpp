@@ -95,6 +95,7 @@ protected:
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = P;
+        stale_state(P);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {
@@ -446,7 +447,7 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
     EXPECT_EQ(p().frame(), frame(2));
     EXPECT_EQ(p().get<int16_t>(82), rec_a(2).y);
     EXPECT_EQ(p().box_bottom(), rec_a(2).bottom);
-    EXPECT_EQ(p().handler(), 0x777777u);
+    EXPECT_EQ(p().handler(), STALE_STATE) << "the state is not written";
     EXPECT_EQ(p().behaviour(), fire_point) << "no fire point";
     want.a[1] = rec(2) + 10;
     want.d[0] = uint32_t(int32_t(rec_a(2).bottom));
@@ -465,7 +466,7 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
     EXPECT_EQ(p().box_top(), rec_a(5).top);
     EXPECT_EQ(p().box_right(), rec_a(5).right);
     EXPECT_EQ(p().box_bottom(), -16);
-    EXPECT_EQ(p().handler(), 0x777777u);
+    EXPECT_EQ(p().handler(), STALE_STATE) << "the state is not written";
     EXPECT_EQ(p().anim_list(), 0u);
     want.a[1] = rec(5) + 10;
     want.d[0] = 0xFFFFFFF0u;
@@ -590,6 +591,27 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
     EXPECT_EQ(rising, 31);
     EXPECT_GT(y >> 16, WRECK_LOWEST_Y);
     EXPECT_EQ(debris, (frames + 1) / 2) << "on even frames, from frame 0";
+}
+
+// At y 231 it is still kept and one past it freed; a y word of -1 is above
+// the bottom: the test is signed.
+TEST_F(Armour, AFallingWreckIsKeptAtY231AndFreedAt232) {
+    struct Case {
+        int16_t y_after;
+        bool kept;
+    } cases[] = {{231, true}, {232, false}, {-1, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.y_after);
+        // Speed 3 moves it down one pixel this frame.
+        put_obj(hm, 4, 5, GameObj{}.handler(FALLING).parent(HEAD).frame(frame(1)).speed(3).x(fix(150)).y(fix(k.y_after - 1)));
+        hm.put16(RAM_GAME_FRAME, 1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run(FALLING).done());
+        EXPECT_EQ(obj_is_free(hm, 4, 5), !k.kept);
+        if (k.kept) {
+            EXPECT_EQ(p().pixel_y(), k.y_after);
+        }
+    }
 }
 
 TEST_F(Armour, TheFallingWrecksDriftIsItsTableEntryInPixelsAFrame) {

@@ -496,6 +496,7 @@ TEST_F(Boss121AC0Editor, TheDrawsLeaveTheirCallImageBelowTheStackAndD0TheLastRes
     EXPECT_EQ(hm.ram32(sp - 28), in.d[7]);
     EXPECT_EQ(hm.ram32(sp - 32), in.d[2]);    // the letters routine saves no D3
     EXPECT_EQ(hm.ram32(sp - 36), in.d[1]);
+    EXPECT_EQ(hm.ram32(sp - 40), in.d[1]) << "the hex draws before it saved D3 too, so their D1 lies one lower";
     EXPECT_EQ(attrs(0x61C30E, 1), std::vector<uint8_t>{16});
     EXPECT_EQ(text(0x61C30E, 1), "H");
 }

@@ -307,6 +307,9 @@ TEST_F(Boss121AC0Scene, TheVisibleBandShowsOnlyTheLinesAroundTheBlocks) {
         put_obj(hm, 2, 0, GameObj{}.handler(PAN_IN).parent(HEAD).pixel_x(-5).pixel_y(k.y));
         hm.put32(S + 58, uint32_t(k.z));
         for (int32_t n = 0; n < 256; n++) hm.put16(HW_LINE_PRIO_PF3 + 2 * n, n % 2 ? 0x0001 : 0x2001);
+        // The first line past the screen, against the way the lines beside it go.
+        const uint16_t past = k.z > 0xFFFF ? 0x0001 : 0x2001;
+        hm.put16(HW_LINE_PRIO_PF3 + 2 * 232, past);
         ASSERT_TRUE(run(PAN_IN, S).done());
         for (int32_t n = 0; n < 232; n++) {
             const uint16_t before = n % 2 ? 0x0001 : 0x2001;
@@ -315,7 +318,7 @@ TEST_F(Boss121AC0Scene, TheVisibleBandShowsOnlyTheLinesAroundTheBlocks) {
             else if ((n < k.lo && k.below_alone) || (n > k.hi && k.above_alone)) want = before;
             ASSERT_EQ(line(HW_LINE_PRIO_PF3, n), want) << n;
         }
-        EXPECT_EQ(line(HW_LINE_PRIO_PF3, 232), 0x2001) << "past the screen";
+        EXPECT_EQ(line(HW_LINE_PRIO_PF3, 232), past) << "past the screen";
     }
 }
 

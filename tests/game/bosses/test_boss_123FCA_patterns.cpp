@@ -32,6 +32,7 @@ protected:
     RowResult run(uint32_t row, int32_t d01 = -1) {
         native_regs_t in = entry_regs();
         in.a[0] = MAIN;
+        stale_state(MAIN);
         const RowResult r = call_obj_row(row, MAIN);
         if (r.done()) {
             native_regs_t want = returned_regs(StackCall{}, in);

@@ -133,6 +133,7 @@ TEST_F(B12CB72Reflection, AFlatWakeDrawsSixteenSpritesEachWithItsMirroredCopy) {
 TEST_F(B12CB72Reflection, AThinWakeEndsAfterOneSpriteAndXClosesAnEighthOfTheGap) {
     anchor(120, 100);
     effect(REFLECTING, 0xF000, 0xFE00, true, fix(50));
+    hm.put16(FX + 30, 0x00FE);  // the last wake's zoom of the frame before: the head is drawn at 0 across
     hm.put16(FX + 58, 0x0180);
     const int32_t x = fix(50) + (137 - 50) * 8192;  // 0x3CE000: pixel 60
     const std::vector<Drawn> want{{head_tile(2), 60, 187, 0xF000, 0x0004},

@@ -105,6 +105,7 @@ TEST_F(Boss1373FCBeam, TheBeamRunsToTheLeftEdgeAsOneWidenedHazard) {
     firing(true);
     hm.put16(E + 62, 60);
     hm.put16(E + 58, 0x0100);
+    hm.put16(E + 30, 0x3434);  // the charge's last glow zoom
     for (int f = 0; f < 3; f++) {
         SCOPED_TRACE(f);
         new_frame();

@@ -149,6 +149,22 @@ TEST_F(Boss1373FCTurret, ItEmergesAndGlowsFor32FramesEach) {
     EXPECT_EQ(hm.ram16(TURRET + 62), 0u);
 }
 
+// The glow ends on the frame whose zoom before its step is 0xF7F8 or more.
+TEST_F(Boss1373FCTurret, TheGlowEndsOnAZoomOf0xF7F8) {
+    phase(2);
+    for (uint16_t zoom : {0xF7F7, 0xF7F8}) {
+        SCOPED_TRACE(hex(zoom));
+        put_obj(hm, 4, 0, obj(TURRET).handler(GLOW));
+        hm.put16(TURRET + 30, zoom);
+        hm.put16(TURRET + 34, 0x0100);
+        new_frame();
+        ASSERT_TRUE(step(TURRET).done());
+        const bool ends = zoom == 0xF7F8;
+        EXPECT_EQ(obj(TURRET).handler(), ends ? OPENING : GLOW);
+        EXPECT_EQ(hm.ram16(TURRET + 30), ends ? 0 : uint16_t(zoom + 0x808));
+    }
+}
+
 // The list's frames, listed for collisions while the boss can be hit; at
 // the end marker the barrel points left and aiming starts with nothing drawn.
 TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {

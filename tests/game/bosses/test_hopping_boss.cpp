@@ -132,6 +132,9 @@ TEST_F(Hopper, FiveShrinkingHopsLandOnTheir17thThen33rdFramesAndOpenTheBossToHit
         sizes.push_back(main_obj().speed());
         xs.push_back(block().anchor_px());
         n = 0;
+        if (frames.size() < 5) {
+            EXPECT_EQ(main_obj().handler(), HOPS) << "hops left";
+        }
         EXPECT_EQ(main_obj().x(), block().anchor_x()) << "the next hop starts where this one landed";
         EXPECT_EQ(main_obj().y(), block().anchor_y());
         if (frames.size() == 1) {

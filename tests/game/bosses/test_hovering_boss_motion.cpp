@@ -39,7 +39,10 @@ protected:
         players_in_play({});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, MAIN, in, want); }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
+        stale_state(MAIN);
+        return run_reg_row(row, MAIN, in, want);
+    }
     void controller(uint32_t state, GameObj o) { put_obj(hm, 3, 1, o.handler(state).parent(HEAD)); }
     GameObj main_obj() const { return obj(MAIN); }
     uint16_t w58() const { return hm.ram16(MAIN + 58); }

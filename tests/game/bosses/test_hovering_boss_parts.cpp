@@ -58,6 +58,7 @@ protected:
     }
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr, const StackCall& stack = StackCall{}) {
+        stale_state(P);
         return run_reg_row(row, P, in, want, stack);
     }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }

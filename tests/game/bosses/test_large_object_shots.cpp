@@ -46,6 +46,7 @@ protected:
     native_regs_t in = entry_regs();
     RowResult run(uint32_t row, native_regs_t* want = nullptr) {
         in.a[0] = O;
+        stale_state(O);
         const StackCall stack;
         const RowResult r = call_row(row, stack, in);
         if (r.done()) {
@@ -384,6 +385,7 @@ TEST_F(Throws, TheDroneStartsWithItsStatsAndFacesRightForHeadingsFrom192Through6
         EXPECT_EQ(d.get<uint16_t>(30), 0);
         EXPECT_EQ(d.timer(), 600);
         EXPECT_EQ(d.speed(), 4);
+        EXPECT_EQ(d.frame(), GameObj{}.frame()) << "the frame is its thrower's";
         EXPECT_EQ(d.handler(), DRONE);
     }
 }

@@ -86,7 +86,10 @@ protected:
         players_in_play({PLAYER_RECS[0], PLAYER_RECS[1]});
     }
     native_regs_t in = entry_regs();
-    RowResult run(uint32_t row, native_regs_t* want = nullptr) { return run_reg_row(row, P, in, want); }
+    RowResult run(uint32_t row, native_regs_t* want = nullptr) {
+        stale_state(P);
+        return run_reg_row(row, P, in, want);
+    }
     void part(uint32_t state, GameObj o) { put_obj(hm, 4, 2, o.handler(state).parent(HEAD)); }
     // A part as its start leaves it: flip, colour and zoom words, +34, +52, the animation
     // words, the offset and the extra draw offset cleared.
@@ -306,9 +309,9 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         for (uint32_t i = 0; i < 8; i++) hm.put32(RAM_HAND_BOSS.spark_slot + 4 * i, 0);
         hm.put16(RAM_GAME_FRAME, 500);
         block().spark_frame(400).hp(fix(100)).write(hm);
-        // The hitter's box: x 140 + (-3..5), y 95 + (0..4).
+        // The hitter's box: x 140 + (-3..5), y 95 + (-8..4).
         put_obj(hm, 10, 3, GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).pixel_x(140).pixel_y(95)
-                               .box_left(-3).box_right(5).box_top(0).box_bottom(4));
+                               .box_left(-3).box_right(5).box_top(-8).box_bottom(4));
         // The weak point last frame at (130, 90), box x -2..9, y top..bottom.
         part(WEAK_POINT, started().param(REC).hit_by(k.hit_by).hit_partner(shot).pixel_x(130).pixel_y(90)
                              .box_left(-2).box_right(9).box_top(k.box_top).box_bottom(k.box_bottom));
@@ -323,9 +326,9 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
             y = int16_t(90 + k.box_top + (span_y ? ry % span_y : ry));
             x = int16_t(130 - 2 + rx % 11);
         } else {
-            // x: max(128, 137) and min(145, 139); y: max(86, 95) and min(99, 101).
+            // x: max(128, 137) and min(145, 139); y: max(86, 87) and min(99, 101).
             x = (137 + 139) >> 1;
-            y = (95 + 99) >> 1;
+            y = (87 + 99) >> 1;
         }
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100)) << x << "," << y;
         EXPECT_EQ(block().spark_slot(1), 0u);

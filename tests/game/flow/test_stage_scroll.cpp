@@ -22,12 +22,12 @@ protected:
     StreamStart() {
         // Entry i of list A: stream 0x1A0000 + 0x100 i, count 0x10 + i; of list B: 0x1B0000 + ..., 0x20 + i.
         for (uint32_t i = 0; i < 6; i++) {
-            hm.poke_rom32(FX_LIST_A + 8 * i, 0x1A0000 + 0x100 * i);
-            hm.poke_rom32(FX_LIST_A + 8 * i + 4, 0x10 + i);
+            hm.poke_rom32(PAL_BANK_TABLE_A + 8 * i, 0x1A0000 + 0x100 * i);
+            hm.poke_rom32(PAL_BANK_TABLE_A + 8 * i + 4, 0x10 + i);
         }
         for (uint32_t i = 0; i < 8; i++) {
-            hm.poke_rom32(FX_LIST_B + 8 * i, 0x1B0000 + 0x100 * i);
-            hm.poke_rom32(FX_LIST_B + 8 * i + 4, 0x20 + i);
+            hm.poke_rom32(PAL_BANK_TABLE_B + 8 * i, 0x1B0000 + 0x100 * i);
+            hm.poke_rom32(PAL_BANK_TABLE_B + 8 * i + 4, 0x20 + i);
         }
     }
 };
@@ -56,7 +56,7 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
         EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), k.list_b ? 1 : 0);
         EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), base + 0x100 * k.index);
         EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), count + 1);
-        EXPECT_EQ(regs.a[0], k.list_b ? FX_LIST_B : FX_LIST_A);
+        EXPECT_EQ(regs.a[0], k.list_b ? PAL_BANK_TABLE_B : PAL_BANK_TABLE_A);
         EXPECT_EQ(regs.d[0], k.d0);
         EXPECT_EQ(regs.d[1], count + 1);
         EXPECT_TRUE(writes_only(r, {{PAL_ANIM_PTR, PAL_ANIM_SELECT + 1}}));
@@ -65,8 +65,8 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
 
 // An entry without frames leaves a running stream alone; only the mode changes.
 TEST_F(StreamStart, AnEntryWithoutFramesWritesOnlyTheMode) {
-    hm.poke_rom32(FX_LIST_B + 8 * 2 + 4, 0);
-    hm.poke_rom32(FX_LIST_A + 8 * 3 + 4, 0xFFFF0003);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 8 * 2 + 4, 0);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 8 * 3 + 4, 0xFFFF0003);
     hm.put32(PAL_ANIM_PTR, 0x00123456);
     hm.put16(PAL_ANIM_LEFT, 7);
     hm.put16(PAL_ANIM_SELECT, 0);

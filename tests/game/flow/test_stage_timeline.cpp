@@ -178,8 +178,8 @@ TEST_F(Timeline, FullGroupsConsumeTheEventWithoutAnObject) {
 }
 
 TEST_F(Timeline, StreamOneOfListAStartsOnceWhenTheZonesStreamHasRunOut) {
-    hm.poke_rom32(FX_LIST_A + 8, 0x1B0300);
-    hm.poke_rom32(FX_LIST_A + 12, 0x00000009);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 8, 0x1B0300);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 12, 0x00000009);
     events({{50, 0x80, 0}});
     hm.put8(TL_FLAGS, 0);
     hm.put16(PAL_ANIM_LEFT, 3);
@@ -203,7 +203,7 @@ TEST_F(Timeline, StreamOneOfListAStartsOnceWhenTheZonesStreamHasRunOut) {
 // The zone's own stream has run out when its count word is 0 or negative as a
 // signed word; stream 1 of list A then starts only when its frame count long is positive.
 TEST_F(Timeline, StreamOneStartsOnASignedCountOfAtMostZero) {
-    hm.poke_rom32(FX_LIST_A + 8, 0x1B0300);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 8, 0x1B0300);
     struct Case {
         uint16_t count;
         uint32_t frames;
@@ -221,7 +221,7 @@ TEST_F(Timeline, StreamOneStartsOnASignedCountOfAtMostZero) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.count) + " " + hex(k.frames));
-        hm.poke_rom32(FX_LIST_A + 12, k.frames);
+        hm.poke_rom32(PAL_BANK_TABLE_A + 12, k.frames);
         events({{50, 0x80, 0}});
         hm.put8(TL_FLAGS, 0);
         hm.put16(PAL_ANIM_LEFT, k.count);

@@ -34,12 +34,12 @@ TEST_F(ZoneFx, TheZonesStreamOfListB) {
     hm.put16(RAM_ZONE, 3);
     hm.poke_rom8(0x13D61C + 2, 0x01);
     hm.poke_rom8(0x13D61C + 3, 0x0A);  // stream 2, quotient 1
-    hm.poke_rom32(FX_LIST_B + 16, 0x1B0200);
-    hm.poke_rom32(FX_LIST_B + 20, 0x00070004);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 16, 0x1B0200);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 20, 0x00070004);
     const RowResult r = rts(0x13CB3A);
     ASSERT_TRUE(r.done());
     native_regs_t want = back();
-    want.a[0] = FX_LIST_B;
+    want.a[0] = PAL_BANK_TABLE_B;
     want.d[0] = 0x00010002;
     want.d[1] = 0x00070005;
     EXPECT_TRUE(same_regs(r.regs, want));

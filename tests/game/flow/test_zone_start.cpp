@@ -43,8 +43,8 @@ protected:
         hm.poke_rom_bytes(GLYPH_LIST, {0, 2, 0, 7, 0, 3, 0, 12});
         hm.poke_rom_bytes(0x10C00, {0, 1, 0, 3, 0x41, 0x20, 0x42, 0x43, 0x44, 0x45});  // first slot 0x20
         hm.poke_rom8(0x13D61C + 2, 1);  // zone 2: stream 1 of list B
-        hm.poke_rom32(FX_LIST_B + 8, 0x1B0200);
-        hm.poke_rom32(FX_LIST_B + 12, 4);
+        hm.poke_rom32(PAL_BANK_TABLE_B + 8, 0x1B0200);
+        hm.poke_rom32(PAL_BANK_TABLE_B + 12, 4);
         hm.poke_rom8(0x19F2C6 + 4, 0x77);
         hm.put8(RAM_SYS_FLAGS, 0xFF);
         hm.put8(RAM_PLAYER_FLAGS, 0xFF);
@@ -87,12 +87,12 @@ protected:
         EXPECT_EQ(hm.ram8(ROUTES + 2), 0x77);
         ASSERT_NE(cue(), 0u);
         EXPECT_EQ(GameObj::at(hm, cue()).handler(), CUE);
-        EXPECT_EQ(GameObj::at(hm, cue()).parent(), FX_LIST_B);
+        EXPECT_EQ(GameObj::at(hm, cue()).parent(), PAL_BANK_TABLE_B);
         EXPECT_EQ(GameObj::at(hm, cue()).param(), 0u);
     }
     void expect_regs(const RowResult& r, uint32_t a1) {
         EXPECT_EQ(r.regs.d[0], cue());
-        EXPECT_EQ(r.regs.a[0], FX_LIST_B);
+        EXPECT_EQ(r.regs.a[0], PAL_BANK_TABLE_B);
         EXPECT_EQ(r.regs.d[1], 5u) << "the stream's count long with its low word + 1";
         EXPECT_EQ(r.regs.a[1], a1);
         EXPECT_EQ(r.regs.d[7], entry_regs().d[7]);
