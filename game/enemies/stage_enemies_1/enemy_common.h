@@ -64,6 +64,22 @@ inline constexpr uint32_t ROM_FALL_FACTORS = 0x0D3304;  // and falling
 inline constexpr uint32_t ROM_BLAST_LIST = 0x0E612A;    // the animation list of a small blast
 inline constexpr uint32_t ROM_DRIP_LISTS = 0x10238C;    // u32 by a random 0-3: spark and drip animation lists
 
+// Mover records and lists that families of more than one object read (a
+// record named by its address is read by families that use it differently).
+inline constexpr uint32_t ROM_PART_RECORD = 0x0DC84E;          // the walkers' parts, seeds and emitters
+inline constexpr uint32_t ROM_VEHICLE_PARAMS = 0x0DEAF4;       // the movement executor's block of the vehicles
+inline constexpr uint32_t ROM_VEHICLE_IDLE_LIST = 0x0DEC56, ROM_VEHICLE_RECOIL_LIST = 0x0DEC7A;
+inline constexpr uint32_t ROM_EFFECT_MOVER = 0x0EABAA;         // the drawers' and pods' effects
+inline constexpr uint32_t ROM_LEADER_RECORD = 0x0EABE2;        // the generic leader and carrier
+inline constexpr uint32_t ROM_MOVER_0EC8EE = 0x0EC8EE;
+inline constexpr uint32_t ROM_MEMBER_RECORD = 0x0F16AC, ROM_MEMBER_TABLE = 0x0F1762;
+inline constexpr uint32_t ROM_GUNSHIP_RECORD = 0x0F3AF0;
+inline constexpr uint32_t ROM_SHOOTER_RECORD = 0x0F51F2, ROM_SHOOTER_SCRIPTS = 0x0F522A;  // scripts: four longs
+inline constexpr uint32_t ROM_RECORD_0F8214 = 0x0F8214;       // leaders of types 10 and 29, capsules, ghosts
+inline constexpr uint32_t ROM_RECORD_0F824C = 0x0F824C;       // heads, pieces and debris
+inline constexpr uint32_t ROM_SHARED_RECORD = 0x1086FC;       // drops, craters, pods, the small explosion
+inline constexpr uint32_t ROM_PIECE_RECORD = 0x10C8E2;        // detachable pieces and small fragments
+
 // Objects the stage enemies spawn and hand over to.
 inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6
 inline constexpr uint32_t ENEMY_GROUP_COUNT = 2;

@@ -24,8 +24,6 @@ constexpr uint32_t VEHICLE_MAIN = 0x0DF9D8;
 constexpr uint32_t GUN_CHILD = 0x0DFC1A;
 constexpr uint32_t SCRIPT = 0x0DFBA8, ESCAPE_SCRIPT = 0x0DEC44;
 constexpr uint32_t SCRIPT_STEPS = 19, ESCAPE_STEPS = 3;
-constexpr uint32_t IDLE_LIST = 0x0DEC56, RECOIL_LIST = 0x0DEC7A;
-constexpr uint32_t PARAMS = 0x0DEAF4;  // the movement executor's block of every vehicle here
 constexpr uint32_t HANDLERS = 0x0DFB3A;  // u32 68k handler by sub-state
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t LEFTWARD = 180;
@@ -70,19 +68,19 @@ void substate_work(native_ctx_t* c, uint32_t obj, uint8_t s) {
     case IDLE:
     case ESCAPING: Obj_StepScript(c, obj); break;
     case START_RECOIL:
-        Obj_StartBehaviour(c, obj, RECOIL_LIST);
+        Obj_StartBehaviour(c, obj, ROM_VEHICLE_RECOIL_LIST);
         set_sub(c, obj, RECOILING);
         break;
     case RECOILING:
         Obj_StepScript(c, obj);
         if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
-            Obj_StartBehaviour(c, obj, IDLE_LIST);
+            Obj_StartBehaviour(c, obj, ROM_VEHICLE_IDLE_LIST);
             set_sub(c, obj, IDLE);
         }
         break;
     case START_ESCAPE:
         Obj_StartScript(c, obj, ESCAPE_SCRIPT);
-        Obj_StartBehaviour(c, obj, IDLE_LIST);
+        Obj_StartBehaviour(c, obj, ROM_VEHICLE_IDLE_LIST);
         set_sub(c, obj, ESCAPING);
         break;
     default: break;
@@ -172,12 +170,12 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
     const uint32_t emitter = Obj_Spawn(c, obj, kind.emitter, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     Obj_InitMover(c, obj, kind.record);
     Obj_SetScript(c, obj, SCRIPT);
-    Obj_SetAnim(c, obj, IDLE_LIST);
+    Obj_SetAnim(c, obj, ROM_VEHICLE_IDLE_LIST);
     set_sub(c, obj, IDLE);
     wr32(c, obj + OBJ_HANDLER, VEHICLE_MAIN);
     r->d[0] = emitter & 0xFFFF0000;
     r->d[1] = 0x0000FFFF;
-    r->a[1] = IDLE_LIST + 8;
+    r->a[1] = ROM_VEHICLE_IDLE_LIST + 8;
     return 0;
 }
 
@@ -235,7 +233,7 @@ int Fn_0DF9D8(native_ctx_t* c, native_regs_t* r) {
 
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (decode_if_due(c, obj) < 0) return -1;
-    if (rd8(c, obj + MOVE_OP) != 0) ObjScript_CF4B8(c, obj, PARAMS);
+    if (rd8(c, obj + MOVE_OP) != 0) ObjScript_CF4B8(c, obj, ROM_VEHICLE_PARAMS);
     if (left_screen(c, obj)) return 0;
     show_script_position(c, obj);
     substate_work(c, obj, work_of_handler(rd32(c, HANDLERS + 4u * sub)));
@@ -267,7 +265,7 @@ int Fn_0DE96C(native_ctx_t* c, native_regs_t* r) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
     if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
-    if (rd8(c, obj + MOVE_OP) != 0 && ObjScript_CF4B8(c, obj, PARAMS) < 0) return -1;
+    if (rd8(c, obj + MOVE_OP) != 0 && ObjScript_CF4B8(c, obj, ROM_VEHICLE_PARAMS) < 0) return -1;
     if (left_screen(c, obj)) return 0;
     show_script_position(c, obj);
     substate_work(c, obj, sub_of(c, obj));

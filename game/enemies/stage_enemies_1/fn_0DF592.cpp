@@ -47,7 +47,7 @@ int Fn_0DF640(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, 
 
 int Fn_0DF72C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], vehicle = grandparent(c, obj);
-    Obj_0CEDE4(c, obj, PARTS_RECORD);
+    Obj_0CEDE4(c, obj, ROM_PART_RECORD);
     Obj_SetAnim_Regs(c, r, obj, ELEMENT_LIST);
     wr32(c, obj + OBJ_X, rd32(c, vehicle + OBJ_POS_X) + pixels(14));
     wr32(c, obj + OBJ_Y, rd32(c, vehicle + OBJ_POS_Y) + pixels(6));

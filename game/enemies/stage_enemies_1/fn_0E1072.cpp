@@ -79,7 +79,7 @@ int Fn_0E18F0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E1134(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], gunner = gunner_of(c, obj);
-    Obj_0CEDE4(c, obj, PARTS_RECORD);
+    Obj_0CEDE4(c, obj, ROM_PART_RECORD);
     Obj_SetAnim_Regs(c, r, obj, ELEMENT_LIST);
     wr32(c, obj + OBJ_X, rd32(c, gunner + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
@@ -100,7 +100,7 @@ int Fn_0E1170(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E198C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], gunner = gunner_of(c, obj);
-    Obj_0CEDE4(c, obj, PARTS_RECORD);
+    Obj_0CEDE4(c, obj, ROM_PART_RECORD);
     Obj_StartBehaviour(c, obj, ELEMENT_LIST);
     wr16(c, obj + OBJ_ZOOM, rd16(c, gunner + OBJ_ZOOM));
     wr32(c, obj + OBJ_X, rd32(c, gunner + OBJ_POS_X));

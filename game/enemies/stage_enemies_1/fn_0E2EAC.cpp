@@ -71,7 +71,7 @@ int Fn_0E3462(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, 
 
 int Fn_0E34FE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], walker = rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT);
-    Obj_InitMoverB(c, obj, PARTS_RECORD);
+    Obj_InitMoverB(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, PUFF_BEHAVIOUR);
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));

@@ -188,7 +188,7 @@ int Fn_0E4560(native_ctx_t* c, native_regs_t* r) {
 
 void Walker_OverlayStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
     const uint32_t obj = r->a[0];
-    Obj_SeedFromParams(c, obj, PARTS_RECORD);
+    Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     Obj_SetAnim_Regs(c, r, obj, OVERLAY_BEHAVIOUR);
     wr32(c, obj + OBJ_HANDLER, main);
 }
@@ -220,7 +220,7 @@ int Fn_0E432C(native_ctx_t* c, native_regs_t* r) {
 
 void Walker_EmitterStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
     const uint32_t obj = r->a[0];
-    Obj_InitMover(c, obj, PARTS_RECORD);
+    Obj_InitMover(c, obj, ROM_PART_RECORD);
     wr8(c, obj + EXHAUST_COUNTDOWN, PUFF_EVERY);
     wr32(c, obj + EXHAUST_NEXT, 0xFFFFFFFF);
     set_sub(c, obj, 1);
@@ -228,7 +228,7 @@ void Walker_EmitterStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
     // D0 keeps the work block's table index, A1 the end of the record's pairs.
     const uint32_t slot = rd8(c, obj + OBJ_SLOT);
     r->d[0] = rd8(c, obj + OBJ_GROUP) == ENEMY_GROUP_FIRST ? slot : slot + 32;
-    r->a[1] = PARTS_RECORD + 0x34;
+    r->a[1] = ROM_PART_RECORD + 0x34;
     r->a[7] += 4;
 }
 
@@ -286,7 +286,7 @@ void Walker_PuffEnds(native_ctx_t* c, native_regs_t* r, uint32_t puff) {
 
 int Fn_0E4440(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], walker = rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT);
-    Obj_0CEDE4(c, obj, PARTS_RECORD);
+    Obj_0CEDE4(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, PUFF_BEHAVIOUR);
     wr16(c, obj + OBJ_ZOOM, rd16(c, walker + OBJ_ZOOM));
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X));

@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t COMPANION_MAIN = 0x0E0278;
 constexpr uint32_t EMITTER_MAIN = 0x0E02C4;
 constexpr uint32_t PUFF_MAIN = 0x0DF844;
-constexpr uint32_t SEED_RECORD = 0x0DC84E;  // companion and emitter
 // The puffs start from a record two bytes on from the companion's; the game
 // reads it that way, though the two overlap.
 constexpr uint32_t PUFF_RECORD = 0x0DC850;
@@ -57,7 +56,7 @@ void puff_step(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_E0266_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, SEED_RECORD);
+    Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     wr32(c, obj + OBJ_HANDLER, COMPANION_MAIN);
     return 0;
 }
@@ -75,7 +74,7 @@ int Obj_E0278_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E029E_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, SEED_RECORD);
+    Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     wr8(c, obj + ENEMY_COOLDOWN, RELEASE_FRAMES);
     wr32(c, obj + NEXT, LINK_NONE);
     wr8(c, obj + SUBSTATE, 1);

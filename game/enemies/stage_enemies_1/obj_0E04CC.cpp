@@ -23,9 +23,6 @@ constexpr uint32_t GUN_FRAMES = GUN_REC + 56;
 constexpr uint32_t GUN_LISTS = GUN_REC + 216;
 constexpr uint32_t GUN_SWING_LIST = 0x0DF4A6;
 constexpr uint32_t GUN_WRECK_LIST = 0x0DF536;
-constexpr uint32_t BODY_PARAMS = 0x0DEAF4;  // the movement executor's block
-constexpr uint32_t BODY_IDLE_LIST = 0x0DEC56;
-constexpr uint32_t BODY_RECOIL_LIST = 0x0DEC7A;
 constexpr uint32_t BODY_ESCAPE_SCRIPT = 0x0E06F0;
 constexpr uint16_t PROJECTILE_FIRST_GROUP = 2, PROJECTILE_GROUPS = 9;
 
@@ -199,7 +196,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
         const uint8_t fl = rd8(c, body + OBJ_FLAGS);
         wr8(c, body + OBJ_FLAGS, uint8_t(fl & ~FL_STEP));
         if ((fl & FL_STEP) && ObjScript_CF1E4(c, body) != 0) return -1;
-        if (rd8(c, body + MOVE_OP) != 0 && ObjScript_CF4B8(c, body, BODY_PARAMS) != 0) return -1;
+        if (rd8(c, body + MOVE_OP) != 0 && ObjScript_CF4B8(c, body, ROM_VEHICLE_PARAMS) != 0) return -1;
     }
     Obj_FlagOffscreen(c, body);
     if (rd8(c, body + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
@@ -220,20 +217,20 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
         Obj_StepScript(c, body);
         break;
     case 2:
-        Obj_SetAnim(c, body, BODY_RECOIL_LIST);
+        Obj_SetAnim(c, body, ROM_VEHICLE_RECOIL_LIST);
         wr8(c, body + SUBSTATE, 3);
         break;
     case 3:
         Obj_StepScript(c, body);
         if (rd16(c, body + OBJ_BEHAVIOUR_TIMER) == 0) {
-            Obj_SetAnim(c, body, BODY_IDLE_LIST);
+            Obj_SetAnim(c, body, ROM_VEHICLE_IDLE_LIST);
             wr8(c, body + SUBSTATE, 1);
         }
         break;
     case 4:  // the escape script is decoded next frame
         wr32(c, body + SCRIPT, BODY_ESCAPE_SCRIPT);
         wr8(c, body + OBJ_FLAGS, uint8_t(rd8(c, body + OBJ_FLAGS) | FL_STEP));
-        Obj_SetAnim(c, body, BODY_IDLE_LIST);
+        Obj_SetAnim(c, body, ROM_VEHICLE_IDLE_LIST);
         wr8(c, body + SUBSTATE, 5);
         break;
     case 5:  // after the copy, so the sprite follows a frame later

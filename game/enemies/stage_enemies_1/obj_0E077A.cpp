@@ -119,7 +119,7 @@ int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
 }
 
 void companion_start(native_ctx_t* c, uint32_t obj, uint32_t main) {
-    Obj_SeedFromParams(c, obj, PARTS_RECORD);
+    Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     Obj_SetFrame(c, obj, COMPANION_FRAME);
     wr32(c, obj + OBJ_HANDLER, main);
 }

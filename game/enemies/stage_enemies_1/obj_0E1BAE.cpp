@@ -27,7 +27,6 @@ constexpr uint32_t GUN_AFTER_SCRIPT = 0x0E1E7C;
 constexpr uint32_t GUN_SECOND_SCRIPT = 0x0E1E8E;
 constexpr uint32_t GUN_AFTER_ANIM = 0x0E1EB0;
 constexpr uint32_t GUN_SECOND_ANIM = 0x0E1ED4;
-constexpr uint32_t PART_RECORD = 0x0DC84E;
 constexpr uint32_t COVER_ANIM = 0x0E22B8;
 constexpr uint32_t COVER_MAIN = 0x0E2288;
 constexpr uint32_t BASE_RECORD = 0x0E2572;
@@ -165,7 +164,7 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E226C_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, PART_RECORD);
+    Obj_InitMover(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, COVER_ANIM);
     wr32(c, obj + OBJ_HANDLER, COVER_MAIN);
     return 0;
@@ -284,7 +283,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t row = BARREL_ROWS + uint32_t(8 * int32_t(int16_t(rd16(c, obj + BARREL_ROW))));
-    Obj_InitMoverB(c, obj, PART_RECORD);
+    Obj_InitMoverB(c, obj, ROM_PART_RECORD);
     const uint16_t offset = rd16(c, row);
     wr16(c, obj + BARREL_OFFSET, offset);
     wr16(c, obj + ENEMY_DRIFT_DIR, rd16(c, row + 2));

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t PART_RECORD = 0x0DC84E;
 constexpr uint32_t CHARGE_ANIMS = 0x0E373C;      // longs by direction
 constexpr uint32_t FIRE_ANIMS = 0x0E377C;        // longs by direction
 constexpr uint32_t CHARGE_SKIP_BY_RANK = 0x0E37BC;  // 16 longs: bytes the charge starts further on
@@ -121,7 +120,7 @@ int Obj_E35BE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + BURST_ANGLE, rd32(c, walker + WALKER_GUN_ANGLE));
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
-    Obj_0CEDE4(c, obj, PART_RECORD);
+    Obj_0CEDE4(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, by_direction(c, CHARGE_ANIMS, obj + BURST_ANGLE));
     // Higher ranks skip part of the charge.
     const uint32_t skip = rd32(c, CHARGE_SKIP_BY_RANK + 4u * (rd8(c, RAM_RANK_BYTE) >> 4));

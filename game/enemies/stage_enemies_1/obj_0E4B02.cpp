@@ -10,13 +10,13 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t DIRECTION_ANIMS = 0x0E470E;
 
 constexpr uint32_t AWAKE = 34;     // u8 latch
 constexpr uint32_t HEADING = 88;   // integer word of the movement heading
@@ -99,7 +99,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
         walk_terrain(c, obj);
-        Walker_AimAndFire(c, obj, DIRECTION_ANIMS);
+        Walker_AimAndFire(c, obj, WALKER_ANIMS_B);
     }
     Obj_AnimStep(c, obj);
     Coll_AddEnemyHazard(c, obj);

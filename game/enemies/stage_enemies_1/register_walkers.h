@@ -6,6 +6,7 @@
 // walker's record, aim test, gun turning and six-shot burst.
 #include <cstdint>
 
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "native/tq_native_rows.h"
 
 // Exhaust emitter and puffs: the newest puff heads the emitter's list.
@@ -62,7 +63,6 @@ int Walker_RegisterTick(native_ctx_t* ctx, native_regs_t* regs, const walker_kin
 // Direction-animation sets of the walkers.
 inline constexpr uint32_t WALKER_ANIMS_A = 0x0E31BC;
 inline constexpr uint32_t WALKER_ANIMS_B = 0x0E470E;
-inline constexpr uint32_t PARTS_RECORD = 0x0DC84E;
 inline constexpr uint32_t OVERLAY_BEHAVIOUR = 0x0E3400;
 inline constexpr uint32_t PUFF_BEHAVIOUR = 0x0E356A;
 

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr uint32_t CARRIER_RECORD = 0x0EABE2, CARRIER_SCRIPT = 0x0F1AD0, CARRIER_FRAME = 0x0F1AFA;
+constexpr uint32_t CARRIER_SCRIPT = 0x0F1AD0, CARRIER_FRAME = 0x0F1AFA;
 constexpr uint32_t CARRIER_MAIN = 0x0F1922;
 constexpr uint32_t MEMBER_START = 0x0F1B04, MEMBER_MAIN = 0x0F1B30;
-constexpr uint32_t MEMBER_RECORD = 0x0F16AC, MEMBER_SCRIPT = 0x0F1CEE, MEMBER_TABLE = 0x0F1762;
+constexpr uint32_t MEMBER_SCRIPT = 0x0F1CEE;
 
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GLOW = 12;       // u16 glow zoom counter
@@ -98,7 +98,7 @@ bool member_gun(native_ctx_t* c, uint32_t obj) {
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) set_sub(c, obj, AIMING);
         return true;
     case AIMING: {
-        if (rd8(c, obj + COUNTDOWN) == 0) Obj_AimAtPlayers(c, obj, MEMBER_RECORD);
+        if (rd8(c, obj + COUNTDOWN) == 0) Obj_AimAtPlayers(c, obj, ROM_MEMBER_RECORD);
         const uint8_t delay = rd8(c, obj + COUNTDOWN);
         if (delay == 0) return true;
         wr8(c, obj + COUNTDOWN, uint8_t(delay - 1));
@@ -151,7 +151,7 @@ int Carrier_ShowFixed(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_0F18E8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4_Regs(c, r, obj, CARRIER_RECORD);
+    Obj_0CEDE4_Regs(c, r, obj, ROM_LEADER_RECORD);
     Obj_StartScript(c, obj, CARRIER_SCRIPT);
     Obj_SetFrame(c, obj, CARRIER_FRAME);
     r->a[1] = CARRIER_FRAME + FRAME_FIRE_POINT_OF;
@@ -167,7 +167,7 @@ int Fn_0F18E8(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F1922(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (sub_of(c, obj) <= WAITING && Carrier_ScriptSteps(c, r, obj, CARRIER_RECORD) < 0) return -1;
+    if (sub_of(c, obj) <= WAITING && Carrier_ScriptSteps(c, r, obj, ROM_LEADER_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Obj_StartDying(c, obj);
@@ -221,9 +221,9 @@ int Fn_0F1922(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F1B04(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_SeedFromParams(c, obj, MEMBER_RECORD);
+    Obj_SeedFromParams(c, obj, ROM_MEMBER_RECORD);
     Obj_StartScript(c, obj, MEMBER_SCRIPT);
-    Obj_SetAnim_Regs(c, r, obj, MEMBER_TABLE);
+    Obj_SetAnim_Regs(c, r, obj, ROM_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | HOMING_PREFERRED);
     wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
     return 0;
@@ -249,7 +249,7 @@ int Fn_0F1B30(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Carrier_ScriptSteps(c, r, obj, MEMBER_RECORD) < 0) return -1;
+    if (Carrier_ScriptSteps(c, r, obj, ROM_MEMBER_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Obj_StartDying(c, obj);

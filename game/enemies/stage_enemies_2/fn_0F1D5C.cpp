@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t GUNSHIP_RECORD = 0x0F3AF0, LEADER_RECORD = 0x0F0E22, LEADER = 0x0F1E84;
+constexpr uint32_t LEADER_RECORD = 0x0F0E22, LEADER = 0x0F1E84;
 constexpr uint32_t MEMBER_START = 0x0F1F10, MEMBER_MAIN = 0x0F1F48;
 constexpr uint32_t MEMBER_RECORD = 0x0F21A0, SHOT_RECORD = 0x0F21D8;
 constexpr uint32_t MEMBER_SCRIPT = 0x0F2210, MEMBER_TABLE = 0x0F226A, ATTACK_TABLE = 0x0F229A;
@@ -128,7 +128,7 @@ int Fn_0F1D5C(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Carrier_ScriptSteps(c, r, obj, GUNSHIP_RECORD) < 0) return -1;
+    if (Carrier_ScriptSteps(c, r, obj, ROM_GUNSHIP_RECORD) < 0) return -1;
     if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
         Obj_StartDying(c, obj);
         return 0;

@@ -24,8 +24,7 @@
 
 namespace {
 
-constexpr uint32_t CARRIER_RECORD = 0x0F3AF0;
-constexpr uint32_t GHOST = 0x0F4060, GHOST_RECORD = 0x0F8214, GHOST_FRAME = 0x0F407A;
+constexpr uint32_t GHOST = 0x0F4060, GHOST_FRAME = 0x0F407A;
 constexpr uint32_t BROOD_RECORD = 0x0F3E5C;
 
 // The two attack patterns, by the parity of the launch index.
@@ -199,7 +198,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Carrier_ScriptSteps(c, r, obj, CARRIER_RECORD) < 0) return -1;
+    if (Carrier_ScriptSteps(c, r, obj, ROM_GUNSHIP_RECORD) < 0) return -1;
     if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
         retreat(c, obj);
         return 0;
@@ -213,7 +212,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F4060(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, GHOST_RECORD);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_SetFrame(c, obj, GHOST_FRAME);
     tq_set_low_word(&r->d[0], rd16(c, GHOST_FRAME));
     r->a[1] = GHOST_FRAME + FRAME_FIRE_POINT_OF;

@@ -34,15 +34,14 @@ int Fn_0F5750(native_ctx_t* ctx, native_regs_t* regs);  // single five-way shoot
 
 namespace {
 
-constexpr uint32_t CAPSULE_RECORD = 0x0F8214;
 constexpr uint32_t GUNNER_START = 0x0F4C8C, GUNNER_MAIN = 0x0F4586, GUNNER_RECORD = 0x0F471A;
 constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4;
 constexpr uint32_t GUNNER_FIRST_TABLE = 0x0F47CA, GUNNER_WALK_TABLE = 0x0F47A6, GUNNER_FIRING_TABLE = 0x0F4812;
 constexpr uint32_t BEAM_START = 0x0F4846, BEAM_MAIN = 0x0F4858, BEAM_RECORD = 0x0F49DE;
 constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20;  // {attribute, frame, data}
 constexpr uint32_t BEAM_FIRE_POINT = 0x0F4A2A;
-constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE_MAIN = 0x0F5750, SHOOTER_RECORD = 0x0F51F2;
-constexpr uint32_t SHOOTER_SCRIPTS = 0x0F522A, SHOOTER_FIRST_TABLE = 0x0F53F6;
+constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE_MAIN = 0x0F5750;
+constexpr uint32_t SHOOTER_FIRST_TABLE = 0x0F53F6;
 
 // Capsule fields.
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
@@ -120,7 +119,7 @@ constexpr capsule_kind_t CAPSULE_36{0x0F56E4, 0x0F570E, 0x0F5532, SINGLE_START, 
 
 void capsule_start(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, CAPSULE_RECORD);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartScript(c, obj, k.script);
     const uint16_t attr = rd16(c, k.frame_entry);
     wr8(c, obj + ATTR_LOW, uint8_t(attr));
@@ -175,7 +174,7 @@ int capsule_grows(native_ctx_t* c, native_regs_t* r, uint32_t obj, const capsule
 int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
     const uint32_t obj = r->a[0];
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (sub_of(c, obj) <= DELAYING && Enemy_StepScript(c, k.register_steps ? r : nullptr, obj, CAPSULE_RECORD) < 0)
+    if (sub_of(c, obj) <= DELAYING && Enemy_StepScript(c, k.register_steps ? r : nullptr, obj, ROM_RECORD_0F8214) < 0)
         return -1;
     if (left_screen(c, obj)) return 0;
     show_at_script_position(c, obj);
@@ -356,7 +355,7 @@ void draw_beam(native_ctx_t* c, uint32_t obj) {
 // Each player through the window test; the smaller of the smaller axis
 // distances wins.
 void single_aim(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Enemy_AimByWindow(c, r, obj, SHOOTER_RECORD, AimOrder::dy_dx, AimTie::smaller_axis, ROM_FIRE_CHANCE);
+    Enemy_AimByWindow(c, r, obj, ROM_SHOOTER_RECORD, AimOrder::dy_dx, AimTie::smaller_axis, ROM_FIRE_CHANCE);
 }
 
 }  // namespace
@@ -462,8 +461,8 @@ int Fn_0F4858(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F5718(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    seed(c, r, obj, SHOOTER_RECORD);
-    Obj_StartScript(c, obj, rd32(c, SHOOTER_SCRIPTS + 4 * (draw_low_word(c, r) & 3)));
+    seed(c, r, obj, ROM_SHOOTER_RECORD);
+    Obj_StartScript(c, obj, rd32(c, ROM_SHOOTER_SCRIPTS + 4 * (draw_low_word(c, r) & 3)));
     Obj_SetAnim_Regs(c, r, obj, SHOOTER_FIRST_TABLE);
     prefer_as_homing_target(c, obj);
     wr32(c, obj + OBJ_HANDLER, SINGLE_MAIN);
@@ -491,7 +490,7 @@ int Fn_0F5750(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Enemy_StepScript(c, nullptr, obj, SHOOTER_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, ROM_SHOOTER_RECORD) < 0) return -1;
     if (left_screen(c, obj)) return 0;
     show_at_script_position(c, obj);
     FiveWay_SubState(c, obj);  // other sub-states do nothing
@@ -501,7 +500,7 @@ int Fn_0F5750(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const FiveWayGun gun = FiveWay_Gun(c, r, obj, single_aim);
     if (!gun.aimed) return 0;
-    r->a[1] = SHOOTER_RECORD;
+    r->a[1] = ROM_SHOOTER_RECORD;
     if (gun.tried) r->d[0] = gun.shot;
     if (gun.shot != OBJ_NONE) r->a[1] = gun.shot;
     return 0;

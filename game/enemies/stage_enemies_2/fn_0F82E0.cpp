@@ -46,7 +46,7 @@ constexpr uint32_t UPPER_B_START = 0x0F8C1E, UPPER_B_MAIN = 0x0F8C3E;
 constexpr uint32_t WRECK_MAIN = 0x0F8F6E, EMITTER_START = 0x0F9108, EMITTER_MAIN = 0x0F9120;
 constexpr uint32_t SPARK_START = 0x0F917A, SPARK_MAIN = 0x0F91CA;
 constexpr uint32_t BODY_166 = 0x0F95FE, BODY_167 = 0x0F9AD4;
-constexpr uint32_t UPPER_RECORD = 0x0F872A, DEBRIS_RECORD = 0x0F824C;
+constexpr uint32_t UPPER_RECORD = 0x0F872A;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, UPPER_B_TABLE = 0x0F8CBA;
 constexpr uint32_t UPPER_TABLE_SPAN = 60;  // the second table of a pair follows the first
 constexpr uint32_t SHELL_LARGE = 0x0D9992;
@@ -443,7 +443,7 @@ int carrier_tick(native_ctx_t* c, native_regs_t* r, const carrier_kind_t& k) {
 
 void wreck_start(native_ctx_t* c, native_regs_t* r, uint32_t table) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, DEBRIS_RECORD);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     Obj_SetAnim_Regs(c, r, obj, table);
     wr32(c, obj + OBJ_HANDLER, WRECK_MAIN);
 }
@@ -501,8 +501,8 @@ int Fn_0F8F6E(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F9108(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, DEBRIS_RECORD);
-    r->a[1] = DEBRIS_RECORD + 28;
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
+    r->a[1] = ROM_RECORD_0F824C + 28;
     wr8(c, obj + EMITTER_LEFT, EMITTER_FRAMES);
     wr32(c, obj + OBJ_HANDLER, EMITTER_MAIN);
     return 0;
@@ -529,7 +529,7 @@ int Fn_0F9120(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F917A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, DEBRIS_RECORD);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     const uint32_t table = rd32(c, ROM_DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3));
     Obj_SetAnim_Regs(c, r, obj, table);
     add_word(c, obj + OBJ_X, int32_t(Rng_Mix1D60(c) & 15) - 8);

@@ -30,7 +30,6 @@ constexpr uint32_t HAZARD_START = 0x0FAFE6, HAZARD_MAIN = 0x0FB002, HAZARD_RECOR
                    HAZARD_TABLE = 0x0FB06A;
 constexpr uint32_t JOINT_PIECE_START = 0x0FB11E, JOINT_PIECE_MAIN = 0x0FB160, JOINT_BLAST = 0x0FB1AE;
 constexpr uint32_t TIP_PIECE_START = 0x0FB1DE, TIP_PIECE_MAIN = 0x0FB22E, TIP_TABLES = 0x0FB274;
-constexpr uint32_t PIECE_RECORD = 0x0F824C;
 
 // Body fields.
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
@@ -327,7 +326,7 @@ int Fn_0FB002(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0FB11E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, PIECE_RECORD);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     wr8(c, obj + PIECE_WAIT, rd8(c, obj + PIECE_WAIT_SEED));
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);
     Obj_0CFA7C(c, obj, JOINT_FRAMES, rd16(c, obj + PIECE_DIR));
@@ -359,7 +358,7 @@ int Fn_0FB160(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0FB1DE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, PIECE_RECORD);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     const int16_t offset = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, obj + PIECE_DIR)));
     Obj_StartBehaviour(c, obj, rd32(c, TIP_TABLES + uint32_t(int32_t(offset))));
     Obj_SubScrollVel(c, obj);

@@ -4,6 +4,7 @@
 // drawers, and the diver.
 #include <cstdint>
 
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_native_rows.h"
 
@@ -36,7 +37,6 @@ int Obj_EA848_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_EA8EE_Tick(native_ctx_t* ctx, uint32_t obj);
 
 // What these families share.
-inline constexpr uint32_t POD_EFFECT_MOVER = 0x0EABAA;
 
 // Spawns `state` in the shot groups with its +20/+24 at the object's plus
 // (dx, dy) pixels; OBJ_NONE when the groups are full.

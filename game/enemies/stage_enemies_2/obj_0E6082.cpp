@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t STATS = 0x0EABAA;  // only its fields from +20 on
 constexpr uint16_t MAX_SPEED = 50;
 constexpr int16_t BACK_X = 24, BACK_Y = 16;
 
@@ -23,7 +22,7 @@ int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
     if (speed > MAX_SPEED) return -1;
     add_word(c, obj + OBJ_X, -BACK_X);
     add_word(c, obj + OBJ_Y, -BACK_Y);
-    Obj_InitMoverB(c, obj, STATS);
+    Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, ROM_BLAST_LIST);
     Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + ENEMY_DRIFT_DIR)));
     Obj_SubScrollVel(c, obj);

@@ -77,7 +77,7 @@ constexpr Beam BEAMS[4] = {
     {0x0E800C, true, 0x0E8120, 0x0E8150, 0x0E8140, {285, -13}, 16, 15, false},
 };
 
-constexpr uint32_t EFFECT_MOVER = 0x0EABAA, DRAWER_MAIN = 0x0E7036;
+constexpr uint32_t DRAWER_MAIN = 0x0E7036;
 constexpr uint32_t POINTS = 400;
 constexpr int16_t LEVEL_REACH = 10;
 constexpr uint8_t CLOSING_FRAMES = 30;
@@ -198,7 +198,7 @@ int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
 }
 
 int flash_start(native_ctx_t* c, uint32_t obj, const Flash& f) {
-    Obj_InitMoverB(c, obj, EFFECT_MOVER);
+    Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     wr8(c, obj + F_SIDE, rd8(c, parent(c, obj) + F_SIDE));
     Obj_SetAnim(c, obj, f.lists[side(c, obj)]);
     wr32(c, obj + OBJ_HANDLER, f.main);
@@ -291,7 +291,7 @@ int Obj_E78EC_Tick(native_ctx_t* c, uint32_t obj) { return beam_main(c, obj, BEA
 int Obj_E800C_Tick(native_ctx_t* c, uint32_t obj) { return beam_main(c, obj, BEAMS[3]); }
 
 int Obj_E7024_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMoverB(c, obj, EFFECT_MOVER);
+    Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
     return 0;
 }

@@ -126,7 +126,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
 int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, uint32_t main, bool sound) {
     add_word(c, obj + OBJ_X, int16_t(-offset));
     add_word(c, obj + OBJ_Y, int16_t(-offset));
-    Obj_InitMoverB(c, obj, POD_EFFECT_MOVER);
+    Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, list);
     wr32(c, obj + OBJ_EFFECT_VEL_X, 10 * rd32(c, MOVE_STEP_X + 4 * 90));
     wr32(c, obj + OBJ_EFFECT_VEL_Y, 10 * rd32(c, MOVE_STEP_Y + 4 * 90));

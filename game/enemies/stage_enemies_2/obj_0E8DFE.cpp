@@ -122,7 +122,7 @@ int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E940A_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, POD_EFFECT_MOVER);
+    Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, DRAWER_LIST);
     wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
     return 0;
@@ -173,7 +173,7 @@ int Obj_E94BC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E953A_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMoverB(c, obj, POD_EFFECT_MOVER);
+    Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, FLASH_LIST);
     wr32(c, obj + OBJ_HANDLER, FLASH_MAIN);
     return 0;

@@ -23,7 +23,6 @@ constexpr uint32_t DRAWER_LISTS = 0x0EA2FA;  // u32 list by request
 // bytes before the one of the record the scaled drawer uses.
 constexpr uint32_t DRAWER_HP_WORD = 0x0EABBA;
 constexpr uint32_t DRAWER_MOVER = DRAWER_HP_WORD - MOVER_HP;
-constexpr uint32_t SCALED_DRAWER_MOVER = 0x0EABAA;
 constexpr uint32_t DRAWER_MAIN = 0x0EA29E, SCALED_DRAWER = 0x0EA836, SCALED_DRAWER_MAIN = 0x0EA848;
 constexpr uint32_t SCALED_MAIN = 0x0EA45E, SCALED_SCRIPT = 0x0EA6E6;
 constexpr uint32_t POINTS = 300;
@@ -202,7 +201,7 @@ int Obj_EA28C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EA836_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, SCALED_DRAWER_MOVER);
+    Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
     wr32(c, obj + OBJ_HANDLER, SCALED_DRAWER_MAIN);
     return 0;
 }

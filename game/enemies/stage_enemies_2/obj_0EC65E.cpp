@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint32_t MEMBER_START = 0x0EC6FC;
-constexpr uint32_t MOVER = 0x0EC8EE;
 constexpr uint32_t SCRIPT = 0x0EC926;
 constexpr uint32_t ANIM = 0x0EC96E;
 constexpr uint8_t PERIOD = 20;
@@ -122,7 +121,7 @@ int Obj_EC65E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, MOVER, SCRIPT, ANIM, WAVE_STATE_MEMBER);
+    Wave_Start(c, obj, ROM_MOVER_0EC8EE, SCRIPT, ANIM, WAVE_STATE_MEMBER);
     return 0;
 }
 
@@ -134,7 +133,7 @@ int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, ROM_MOVER_0EC8EE) < 0) return -1;
     if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;

@@ -22,7 +22,7 @@ constexpr uint32_t MEMBER_START = 0x0ECAC8, MEMBER_MAIN = 0x0ECB3A;
 constexpr uint32_t LAUNCH_SPLASH = 0x0ECF0C, LAUNCH_SPLASH_TICK = 0x0ECF3E;
 constexpr uint32_t DROP = 0x0ECFAE, DROP_TICK = 0x0ECFDA;
 constexpr uint32_t REENTRY_SPLASH = 0x0ED124, REENTRY_SPLASH_TICK = 0x0ED156;
-constexpr uint32_t MOVER = 0x0ECDE0, EFFECT_MOVER = 0x0EABE2;
+constexpr uint32_t MOVER = 0x0ECDE0;
 constexpr uint32_t DIRECTION_ANIMS = 0x0ECE18;
 constexpr uint32_t DROP_ANIMS = 0x0ED038;  // longs by drop number
 constexpr uint32_t ANIM_LAUNCH_SPLASH = 0x0ECF66, ANIM_REENTRY_SPLASH = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
@@ -183,7 +183,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_ECF0C_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, EFFECT_MOVER);
+    Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     Obj_SetAnim(c, obj, ANIM_LAUNCH_SPLASH);
     scroll_xy(c, obj);
     wr32(c, obj + OBJ_HANDLER, LAUNCH_SPLASH_TICK);
@@ -191,7 +191,7 @@ int Obj_ECF0C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_ED124_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, EFFECT_MOVER);
+    Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     Obj_SetAnim(c, obj, ANIM_REENTRY_SPLASH);
     scroll_xy(c, obj);
     wr32(c, obj + OBJ_HANDLER, REENTRY_SPLASH_TICK);
@@ -206,7 +206,7 @@ int Obj_ECF3E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_ED156_Tick(native_ctx_t* c, uint32_t obj) { return Obj_ECF3E_Tick(c, obj); }
 
 int Obj_ECFAE_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, EFFECT_MOVER);
+    Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     wr32(c, obj + LINE, rd32(c, obj + DROP_LINE_IN));
     Obj_SetAnim(c, obj, rd32(c, DROP_ANIMS + 4 * uint32_t(rd8(c, obj + DROP_NUMBER))));
     wr32(c, obj + OBJ_HANDLER, DROP_TICK);

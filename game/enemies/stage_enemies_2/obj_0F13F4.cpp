@@ -23,10 +23,9 @@
 namespace {
 
 constexpr uint32_t MEMBER_MAIN = 0x0F1432;
-constexpr uint32_t RECORD = 0x0F16AC;
-constexpr uint32_t STEP_RECORD = RECORD + 4;  // the script's motion reads the record from +4
+constexpr uint32_t STEP_RECORD = ROM_MEMBER_RECORD + 4;  // the script's motion reads the record from +4
 constexpr uint32_t SCRIPT_A = 0x0F16E4, SCRIPT_B = 0x0F182C;
-constexpr uint32_t ANIM = 0x0F1762, ANIM_ARMED = 0x0F1768;
+constexpr uint32_t ANIM_ARMED = 0x0F1768;
 constexpr uint32_t POINTS = 500, BONUS = 5000;
 constexpr uint32_t AIM_RECORD_FROM_FIRE_POINT = 12;
 constexpr int16_t BLAST_OFFSET = 16, SHOT_OFFSET = 16;
@@ -57,15 +56,15 @@ void destroyed(native_ctx_t* c, uint32_t obj) {
 int Obj_F13F4_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_WaitForMembers(c, obj); }
 
 int Obj_F1400_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, RECORD, SCRIPT_A, ANIM, MEMBER_MAIN);
+    Shooter_Start(c, obj, ROM_MEMBER_RECORD, SCRIPT_A, ROM_MEMBER_TABLE, MEMBER_MAIN);
     return 0;
 }
 
 int Obj_F1814_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, RECORD);
+    Obj_SeedFromParams(c, obj, ROM_MEMBER_RECORD);
     Obj_ClassColour(c, obj);
     Obj_StartScript(c, obj, SCRIPT_B);
-    Obj_StartBehaviour(c, obj, ANIM);
+    Obj_StartBehaviour(c, obj, ROM_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
     wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
     return 0;

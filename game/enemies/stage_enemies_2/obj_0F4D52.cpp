@@ -23,8 +23,6 @@ namespace {
 
 constexpr uint32_t MEMBER_START = 0x0F4DDE;
 constexpr uint32_t MEMBER_MAIN = 0x0F4E1E;
-constexpr uint32_t RECORD = 0x0F51F2;
-constexpr uint32_t SCRIPTS = 0x0F522A;  // four longs
 constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};  // sub-states 2, 3, 4
 constexpr uint32_t AIM_FIRE_POINT = 0x0F54B6;
 constexpr uint8_t PERIOD = 40;
@@ -35,7 +33,7 @@ constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
 enum : uint8_t { WAITING = 0, FLYING = 1, ANIM_REQUEST_FIRST = 2, ANIM_REQUEST_LAST = 4 };
 
-void member_aim(native_ctx_t* c, native_regs_t*, uint32_t obj) { Obj_AimAtPlayers(c, obj, RECORD); }
+void member_aim(native_ctx_t* c, native_regs_t*, uint32_t obj) { Obj_AimAtPlayers(c, obj, ROM_SHOOTER_RECORD); }
 
 }  // namespace
 
@@ -99,9 +97,9 @@ int Obj_F4D52_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F4DDE_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, RECORD);
+    Obj_SeedFromParams(c, obj, ROM_SHOOTER_RECORD);
     Obj_InitPalette(c, obj);
-    Obj_StartScript(c, obj, rd32(c, SCRIPTS + 4 * (Obj_Next4Way(c) & 3)));
+    Obj_StartScript(c, obj, rd32(c, ROM_SHOOTER_SCRIPTS + 4 * (Obj_Next4Way(c) & 3)));
     Obj_StartBehaviour(c, obj, ANIM_REQUESTS[0]);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
     wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
@@ -121,7 +119,7 @@ int Obj_F4E1E_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (rd8(c, obj + GROUND_SUBSTATE) > ANIM_REQUEST_LAST) return -1;
-    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
+    if (const int flown = Enemy_MemberFlies(c, obj, ROM_SHOOTER_RECORD); flown != ENEMY_FLIES_ON) return flown;
     FiveWay_SubState(c, obj);
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t PART_REC = 0x0F8214;
 constexpr uint32_t FLASH_MAIN = 0x0F73F0;
 constexpr uint32_t FLASH_ROWS = 0x0F743E;  // {s16 dx, s16 dy, u32 animation}
 constexpr uint32_t HITBOX_REC = 0x0F75D2 - MOVER_HP;
@@ -56,7 +55,7 @@ int follow_and_draw(native_ctx_t* c, uint32_t obj) {
 
 // The carrier wrote its muzzle select word into +16: -1 picks row 0.
 int Obj_F7398_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_0CEDE4(c, obj, PART_REC);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     const uint16_t n = uint16_t(~rd16(c, obj + OBJ_FRAME));
     const uint32_t row = FLASH_ROWS + 8u * n;
     wr16(c, obj + FOLLOW_DX, rd16(c, row));
@@ -106,7 +105,7 @@ int Obj_F754C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F75DE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_PARAM, rd32(c, WRECK_OFFSETS + 4u * rd16(c, obj + DECOR_VARIANT)));
-    Obj_0CEDE4(c, obj, PART_REC);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartBehaviour(c, obj, WRECK_TABLE);
     wr16(c, obj + OBJ_BEHAVIOUR_TIMER, uint16_t((Obj_Next4Way(c) & 7) + 1));
     wr32(c, obj + OBJ_HANDLER, WRECK_MAIN);
@@ -131,7 +130,7 @@ int Obj_F7618_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F7722_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_0CEDE4(c, obj, PART_REC);
+    Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartBehaviour(c, obj, INTACT_TABLE);
     wr32(c, obj + OBJ_HANDLER, INTACT_MAIN);
     return 0;

@@ -44,7 +44,7 @@ constexpr int16_t SHOT_DX = 2, SHOT_DY = 15;
 constexpr uint32_t SECOND_FRAME_UP = 0x062F54, SECOND_FRAME_LEVEL = 0x062F68, SECOND_FRAME_DOWN = 0x062F7C;
 constexpr uint16_t HEADING_UP = 100, HEADING_DOWN = 260;
 
-constexpr uint32_t REPLACEMENT_MOVER = 0x0EC8EE, REPLACEMENT_SCRIPT = 0x0F817E, REPLACEMENT_ANIM = 0x0F81B4;
+constexpr uint32_t REPLACEMENT_SCRIPT = 0x0F817E, REPLACEMENT_ANIM = 0x0F81B4;
 constexpr int16_t REPLACEMENT_DX = 32;
 
 constexpr uint32_t POINTS = 1000, BONUS = 10000;
@@ -257,7 +257,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F8158_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, REPLACEMENT_MOVER, REPLACEMENT_SCRIPT, REPLACEMENT_ANIM, WAVE_STATE_MEMBER);
+    Wave_Start(c, obj, ROM_MOVER_0EC8EE, REPLACEMENT_SCRIPT, REPLACEMENT_ANIM, WAVE_STATE_MEMBER);
     return 0;
 }
 

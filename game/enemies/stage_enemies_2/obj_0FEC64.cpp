@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t HEAD_SCRIPT_RECORD = 0x0F824C;
 constexpr uint32_t SEGMENT_RECORD = 0x0FEF12, SEGMENT_FRAME_ENTRY = 0x0FEF4A, SEGMENT_MAIN = 0x0FEEA0;
 
 // Head fields.
@@ -66,7 +65,7 @@ int Obj_FEC64_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
             if (ObjScript_CF1E4(c, obj) < 0) return -1;
         }
-        if (rd8(c, obj + OBJ_ANGLE) != 0 && ObjScript_CF4B8(c, obj, HEAD_SCRIPT_RECORD) < 0) return -1;
+        if (rd8(c, obj + OBJ_ANGLE) != 0 && ObjScript_CF4B8(c, obj, ROM_RECORD_0F824C) < 0) return -1;
     }
     Obj_SubScrollVel(c, obj);
     const uint32_t ring = rd32(c, obj + RING_RECORD);

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t SINKING_FRAME = 0x101FD2, WRECK_FRAME = 0x101FDC;
-constexpr uint32_t SHARED_RECORD = 0x1086FC, SMOKE_RECORD = 0x1086FE;
+constexpr uint32_t SMOKE_RECORD = ROM_SHARED_RECORD + 2;
 constexpr uint32_t COMPANION = 0x101FF8, SMOKE_START = 0x102010, SMOKE = 0x10204A;
 constexpr uint32_t PUFF_A_START = 0x1020B6, PUFF_A = 0x1020E8, PUFF_A_LIST = 0x102114;
 constexpr uint32_t PUFF_B_START = 0x102198, PUFF_B = 0x1021C8, PUFF_B_LIST = 0x1021F4;
@@ -66,7 +66,7 @@ void place_from(native_ctx_t* c, uint32_t obj, uint32_t from, int16_t dx, int16_
 
 int puff_start(native_ctx_t* c, native_regs_t* r, uint32_t list, int16_t dx, uint32_t next) {
     const uint32_t obj = r->a[0], emitter = parent_of(c, obj);
-    Obj_0CEDE4(c, obj, SHARED_RECORD);
+    Obj_0CEDE4(c, obj, ROM_SHARED_RECORD);
     Obj_SetAnim_Regs(c, r, obj, list);
     place_from(c, obj, emitter, dx, 0);
     r->a[1] = emitter;
@@ -145,7 +145,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Obj_101FE6_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_0CEDE4(c, obj, SHARED_RECORD);
+    Obj_0CEDE4(c, obj, ROM_SHARED_RECORD);
     wr32(c, obj + OBJ_HANDLER, COMPANION);
     return 0;
 }
@@ -210,7 +210,7 @@ int Fn_1021C8(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_102278(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], body = parent_of(c, obj);
-    Obj_0CEDE4(c, obj, SHARED_RECORD);
+    Obj_0CEDE4(c, obj, ROM_SHARED_RECORD);
     wr8(c, obj + FRAMES_LEFT, DRIP_FRAMES);
     wr32(c, obj + LEVEL, rd32(c, body + OBJ_Y));
     add_word(c, obj + LEVEL, DRIP_LEVEL_DY);
@@ -244,7 +244,7 @@ int Fn_1022A0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_102310(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    r->a[2] = Obj_SeedFromParams(c, obj, SHARED_RECORD);
+    r->a[2] = Obj_SeedFromParams(c, obj, ROM_SHARED_RECORD);
     wr32(c, obj + LEVEL, rd32(c, obj + HANDED_LEVEL));
     Obj_SetAnim_Regs(c, r, obj, rd32(c, ROM_DRIP_LISTS + 4 * (Rng_Mix1D60(c) & 3)));
     r->d[0] = Rng_Mix1D60(c);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t SHARED_REC = 0x10C8E2;
 constexpr uint32_t ROCK_COMPANION = 0x10E806;
 constexpr uint32_t PUFF_EMITTER = 0x10E5E0, LEFT_PUFF_START = 0x10E662, LEFT_PUFF = 0x10E698;
 constexpr uint32_t RIGHT_PUFF_START = 0x10E734, RIGHT_PUFF = 0x10E76A;
@@ -63,7 +62,7 @@ bool parent_gone(native_ctx_t* c, uint32_t obj) { return rd8(c, rd32(c, obj + OB
 
 int puff_start(native_ctx_t* c, native_regs_t* r, uint32_t anim, int16_t dx, uint32_t next) {
     const uint32_t puff = r->a[0];
-    Obj_0CEDE4(c, puff, SHARED_REC);
+    Obj_0CEDE4(c, puff, ROM_PIECE_RECORD);
     Obj_SetAnim_Regs(c, r, puff, anim);
     wr8(c, puff + OBJ_COLOUR, PUFF_COLOUR);
     const uint32_t emitter = rd32(c, puff + OBJ_PARENT);
@@ -159,8 +158,8 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_10E5C8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t e = r->a[0];
-    Obj_0CEDE4(c, e, SHARED_REC);
-    r->a[1] = SHARED_REC + 28;
+    Obj_0CEDE4(c, e, ROM_PIECE_RECORD);
+    r->a[1] = ROM_PIECE_RECORD + 28;
     wr8(c, e + COUNTDOWN, 1);
     wr32(c, e + OBJ_HANDLER, PUFF_EMITTER);
     return 0;
@@ -211,7 +210,7 @@ int Fn_10E818(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_10E872(native_ctx_t* c, native_regs_t* r) {
     const uint32_t spark = r->a[0];
-    r->a[2] = Obj_SeedFromParams(c, spark, SHARED_REC);
+    r->a[2] = Obj_SeedFromParams(c, spark, ROM_PIECE_RECORD);
     const uint32_t at = SPARK_ANIMS + 4 * (Enemy_Next4Way_Regs(c, r) & 7);
     Obj_StartBehaviour(c, spark, rd32(c, at));
     r->a[1] = at + 8;

@@ -22,7 +22,7 @@ constexpr uint32_t PIECE_START = 0x10ECF6, PIECE = 0x10EDA0, BURST = 0x10F2EE;
 constexpr uint32_t LARGE_START = 0x10F38A, LARGE = 0x10F41A, SMALL_START = 0x10F706, SMALL = 0x10F786;
 constexpr uint32_t SERPENT_SETUP = 0x10F90A;
 constexpr uint32_t PIECE_RECORDS = 0x10EF3A;  // 8-byte rows {u32 parameter record, u32 frame record}
-constexpr uint32_t LARGE_REC = 0x10F536, SMALL_REC = 0x10C8E2;
+constexpr uint32_t LARGE_REC = 0x10F536;
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;  // four longs each
 // The velocity table from 58 degrees on: fragments fly up within 58..121.
 constexpr uint32_t FAN_STEP_X = MOVE_STEP_X + 4 * 58, FAN_STEP_Y = MOVE_STEP_Y + 4 * 58;
@@ -123,7 +123,7 @@ int fragment_start(native_ctx_t* c, native_regs_t* r, bool large) {
     const uint32_t obj = r->a[0];
     add_word(c, obj + OBJ_X, int32_t(Enemy_Next4Way_Regs(c, r) & 15) - (large ? 23 : 16));
     add_word(c, obj + OBJ_Y, large ? -15 : -8);
-    Obj_0CEDE4(c, obj, large ? LARGE_REC : SMALL_REC);
+    Obj_0CEDE4(c, obj, large ? LARGE_REC : ROM_PIECE_RECORD);
     const uint32_t anims = large ? LARGE_ANIMS : SMALL_ANIMS;
     Obj_SetAnim_Regs(c, r, obj, rd32(c, anims + 4 * (Enemy_Next4Way_Regs(c, r) & 3)));
     const uint32_t speed = (Enemy_Next4Way_Regs(c, r) & 7) + (large ? 25 : 5);

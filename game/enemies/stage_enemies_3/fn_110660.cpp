@@ -44,7 +44,7 @@ constexpr uint16_t SINK_FADE_COLOURS = 32;
 constexpr uint32_t ARM_COLOURS = 0x17D00;
 constexpr uint16_t ARM_PALETTE = 0x5900, ARM_PALETTE_COLOURS = 32;
 
-constexpr uint32_t PIECE_REC = 0x10C8E2, PIECE_FRAME = 0x110DC2;
+constexpr uint32_t PIECE_FRAME = 0x110DC2;
 constexpr uint32_t ARM_X_OFFSETS = 0x11103E;  // s16 by arm kind
 constexpr uint32_t ARM_SCRIPTS = 0x111044;    // u32 by arm kind
 constexpr uint32_t FAN32_X = 0x0D2E50, FAN32_Y = 0x0D2FB8;
@@ -245,7 +245,7 @@ int Fn_110756(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_110C5E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t piece = r->a[0];
-    Obj_0CEDE4(c, piece, PIECE_REC);
+    Obj_0CEDE4(c, piece, ROM_PIECE_RECORD);
     Obj_SetFrame(c, piece, PIECE_FRAME);
     wr8(c, piece + ATTACHED, 1);
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
@@ -304,7 +304,7 @@ int Fn_110DCC(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr8(c, rd32(c, RAM_CHILD_LIST + 4 * (ARM_SEGMENTS - 1)) + ARM_KIND, kind);
-    Obj_SeedFromParams(c, arm, PIECE_REC);
+    Obj_SeedFromParams(c, arm, ROM_PIECE_RECORD);
     Obj_StartScript(c, arm, rd32(c, ARM_SCRIPTS + 4u * kind));
     wr8(c, arm + ARM_START_DELAY, ARM_DELAY);
     wr32(c, arm + ARM_REACH, 0);
@@ -351,7 +351,7 @@ int Fn_110EC6(native_ctx_t* c, native_regs_t* r) {
         ramp(c, r, ARM_COLOURS, SINK_COLOURS, ARM_PALETTE, 60, ARM_PALETTE_COLOURS);
     }
     place(c, arm, tme, s16at(c, arm + ARM_X_OFFSET), ARM_DY);
-    if (Enemy_StepScript(c, r, arm, PIECE_REC) < 0) return -1;
+    if (Enemy_StepScript(c, r, arm, ROM_PIECE_RECORD) < 0) return -1;
 
     const uint16_t at = rd16(c, trail + TRAIL_CLEARED);
     wr16(c, rd32(c, trail + TRAIL_BUFFER) + at, rd16(c, arm + ARM_HEADING));

@@ -32,7 +32,7 @@ constexpr uint32_t OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
 constexpr uint32_t CAPTURE_GOES_ON = 0x113146;  // the capture animation's own state
 constexpr uint32_t TETHER = 0x1131EA;
 constexpr uint32_t CORE_ANIM = 0x1131B8;
-constexpr uint32_t CORE_DEATH_COLOURS = 0x1136EA, CAPTURE_RAMP_FROM = 0x198E;
+constexpr uint32_t CORE_DEATH_COLOURS = 0x1136EA;
 
 constexpr uint16_t DEBRIS_KIND = 3;
 constexpr uint32_t CATCH_POINTS = 30000;
@@ -96,7 +96,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     Mp_Set(c, body, MP_CAPTURING);
     wr8(c, core + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
     wr8(c, core + OBJ_FLIP, 0);
-    r->d[0] = Pal_QueueRamp(c, CAPTURE_RAMP_FROM, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
+    r->d[0] = Pal_QueueRamp(c, ROM_FLASH_COLOURS, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
                             CAPTURE_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
     if (r->d[0] == PAL_RAMP_DECLINED) return -1;
     wr16(c, core + PART_DX, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DX))));

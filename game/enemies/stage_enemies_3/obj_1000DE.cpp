@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t TURRET_RECORD = 0x100228, TURRET_LIST = 0x100248, TURRET = 0x10010C;
 constexpr uint32_t TURRET_TOP_FRAME = 0x065A68;  // its second sprite
 constexpr uint32_t SHADOW_RECORD = 0x100278, SHADOW_LIST = 0x10036A, SHADOW = 0x1002CC;
-constexpr uint32_t SHARED_RECORD = 0x1086FC;  // drops, craters, the small explosion
 constexpr uint32_t DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, DROP = 0x1008E2;
 constexpr uint32_t WRECK_KINDS = 0x1005C2, WRECK = 0x10048C;  // {u32 record, u32 frame record} by kind
 constexpr uint32_t CRATER_START = 0x100A32, BLAST_START = 0x100B94;
@@ -192,7 +191,7 @@ int Obj_1002CC_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- the drops --------------------------------------------------------------------------------
 
 int Obj_1008A6_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, SHARED_RECORD);
+    Obj_SeedFromParams(c, obj, ROM_SHARED_RECORD);
     Obj_StartBehaviour(c, obj, rd32(c, DROP_LISTS + 4 * (Obj_Next4Way(c) & 7)));
     add_word(c, obj + OBJ_X, int32_t(Obj_Next4Way(c) & 63) - 32);
     wr32(c, obj + OBJ_HANDLER, DROP);
@@ -304,7 +303,7 @@ int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
     if (speed > BLAST_MAX_SPEED) return -1;
     add_word(c, obj + OBJ_X, BLAST_DX);
     add_word(c, obj + OBJ_Y, BLAST_DY);
-    Obj_0CEDE4(c, obj, SHARED_RECORD);
+    Obj_0CEDE4(c, obj, ROM_SHARED_RECORD);
     wr8(c, obj + OBJ_COLOUR, WRECK_COLOUR);
     Obj_StartBehaviour(c, obj, ROM_BLAST_LIST);
     Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
@@ -376,7 +375,7 @@ int crater_draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_100A32(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint32_t kind = CRATER_KINDS + 8 * uint32_t(int32_t(s16at(c, obj + KIND)));
-    Obj_InitMover(c, obj, SHARED_RECORD);
+    Obj_InitMover(c, obj, ROM_SHARED_RECORD);
     add_word(c, obj + OBJ_X, s16at(c, kind + KIND_DX));
     add_word(c, obj + OBJ_Y, s16at(c, kind + KIND_DY));
     wr16(c, obj + SECOND_DX, rd16(c, kind + KIND_SECOND_DX));

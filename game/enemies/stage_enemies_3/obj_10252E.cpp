@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint32_t BODY_HOMING = 0x1026FA;
-constexpr uint32_t PIECE_RECORD = 0x1086FC;
 constexpr uint32_t FIRST_PIECE = 0x1027B4, FIRST_PIECE_LIST = 0x1027F0;
 constexpr uint32_t SECOND_PIECE = 0x102860, SECOND_PIECE_LIST = 0x1028A0;
 constexpr uint32_t FLAP = 0x102928, FLAP_UPPER_FRAME = 0x102A5C, FLAP_LOWER_FRAME = 0x102A66;
@@ -146,7 +145,7 @@ int draw_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretGunLay
 
 // The three piece starts: the family's record, then each its own looks.
 uint32_t piece_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
-    const uint32_t work = Obj_InitMover(c, obj, PIECE_RECORD);
+    const uint32_t work = Obj_InitMover(c, obj, ROM_SHARED_RECORD);
     wr32(c, obj + OBJ_HANDLER, next);
     return work;
 }

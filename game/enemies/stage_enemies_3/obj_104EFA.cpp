@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint32_t POD_MAIN = 0x104F26;
-constexpr uint32_t POD_RECORD = 0x1086FC;  // also the homing point of its script
 constexpr uint32_t POD_SCRIPT = 0x105160, POD_LIST = 0x105196;
 constexpr uint32_t SPINNER_FRAMES = 0x105150;  // u32 frame by phase
 constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
@@ -109,7 +108,7 @@ int draw_all(native_ctx_t* c, uint32_t pod) {
 }  // namespace
 
 int Obj_104EFA_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, POD_RECORD);
+    Obj_InitMover(c, obj, ROM_SHARED_RECORD);
     Obj_StartScript(c, obj, POD_SCRIPT);
     Obj_SetAnim(c, obj, POD_LIST);
     wr8(c, obj + POD_SPIN_TIMER, SPIN_PERIOD);
@@ -141,7 +140,7 @@ int Obj_104F26_Tick(native_ctx_t* c, uint32_t obj) {
         break;
     }
     case DETACHED:
-        if (Enemy_StepScript(c, nullptr, obj, POD_RECORD) < 0) return -1;
+        if (Enemy_StepScript(c, nullptr, obj, ROM_SHARED_RECORD) < 0) return -1;
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
         if (s16(rd16(c, obj + OBJ_Y)) >= BOTTOM_Y) wr8(c, obj + POD_STATE, GONE);

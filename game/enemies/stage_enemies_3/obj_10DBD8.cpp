@@ -29,7 +29,6 @@ constexpr uint32_t LOWER_ROW[3] = {0x10E13C, 0x10E146, 0x10E150};
 constexpr uint32_t WRECK_ROW[3] = {0x10E15A, 0x10E164, 0x10E16E};
 constexpr uint32_t ROD_REC = 0x10E28C;
 constexpr uint32_t ROD_FRAME = 0x10E2C4;
-constexpr uint32_t PIECE_REC = 0x10C8E2;  // its hit-point word is 0x10C8F6
 // Where the piece's set-up and the frame load return to: the second call is
 // made from inside the first.
 constexpr uint32_t PIECE_INIT_RETURN = 0x10E2D8, PIECE_FRAME_RETURN = 0x10E2E2;
@@ -348,8 +347,8 @@ int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
 int Fn_10E2CE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t piece = r->a[0];
     wr32(c, r->a[7] - 4, PIECE_INIT_RETURN);
-    r->a[1] = PIECE_REC;
-    Obj_InitMoverB(c, piece, PIECE_REC);
+    r->a[1] = ROM_PIECE_RECORD;
+    Obj_InitMoverB(c, piece, ROM_PIECE_RECORD);
     wr32(c, r->a[7] - 8, PIECE_FRAME_RETURN);
     Obj_SetFrame(c, piece, rd32(c, piece + OBJ_FRAME));
     add_word(c, piece + OBJ_X, -8);

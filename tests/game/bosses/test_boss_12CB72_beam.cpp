@@ -422,6 +422,12 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     ASSERT_TRUE(call_obj_row(PARTICLE_FLIGHT, p, RegsAfter::kept).done());
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
+
+    // A frame the sprite list cannot take (a grid of no rows) declines the flight.
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_grid_frame(hm, 0x1AF000, 0, 2, 0x100);
+    put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE_FLIGHT).parent(BEAM).speed(16).frame(0x1AF000));
+    EXPECT_TRUE(declined_clean(call_obj_row(PARTICLE_FLIGHT, p, RegsAfter::kept)));
 }
 
 // ---- collapse ------------------------------------------------------------------------------------------

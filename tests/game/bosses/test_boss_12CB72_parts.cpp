@@ -379,6 +379,15 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
     EXPECT_EQ(hm.ram16(ARM + 74 + 8), 0x3010);
     EXPECT_EQ(hm.ram16(ARM + 74 + 10), 22);
 
+    // An end marker first (a negative count) has no frame either.
+    put_anim_list(hm, OPENING_LIST, {{-1, 0}});
+    put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
+    hm.put32(ARM + 12, member(1));
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(ARM).handler(), 0x12EFFEu) << "extended at once";
+    put_anim_list(hm, OPENING_LIST, {{0, 0}});
+
     hm.put8(member(1) + 28, 1);
     put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
     hm.put32(ARM + 12, member(1));

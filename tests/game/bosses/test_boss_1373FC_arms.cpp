@@ -490,12 +490,15 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     EXPECT_TRUE(rest.sound_msgs.empty());
 
     // A claw frame too large: at rest with the attack bit the layout declines
-    // as well, but a destruction draws no claw and goes ahead.
+    // as well (the smallest positive hit points still show the claw), but a
+    // destruction draws no claw and goes ahead.
     for (uint32_t i = 0; i < 16; i++) put_grid_frame(hm, CLAW_FRAMES + 16 * i, 0, 0, 1);
     new_frame();
-    arm(REST, 0x0200, {0x10, 0x10, 0x40});
+    arm(REST, 0x0200, {0x10, 0x10, 0x40}, 1);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x04);
-    EXPECT_TRUE(declined_clean(step(ARM)));
+    const RowResult claw = step(ARM);
+    EXPECT_TRUE(declined_clean(claw));
+    EXPECT_TRUE(claw.sound_msgs.empty());
     new_frame();
     hm.put8(RAM_HAND_BOSS.cmd1, 0);
     arm(REST, 0x0200, {0x10, 0x10, 0x40}, 0);

@@ -593,6 +593,7 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         o.put<uint16_t>(100, k.count);
         holding(o, -32, 272);
         if (k.nine_full) fill_group(9);
+        hm.put32(E, 0);  // the state writes itself back
         const RowResult r = run_obj(FIRE_ONCE, E);
         ASSERT_TRUE(r.done());
         const GameObj e = obj(E);
@@ -725,6 +726,22 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         EXPECT_EQ(e.pixel_y(), 100 - 8);
         EXPECT_EQ(e.target(), k.target ? PLAYER_RECS[0] : 0);
         EXPECT_EQ(obj(shots[0]).param(), k.target ? 64u : 0u);
+    }
+    // Its script's sounds play, on the way in as on arrival.
+    for (const uint32_t depth : {0x10000u, 0x00FFu}) {
+        SCOPED_TRACE(hex(depth));
+        reset_pool();
+        put_player(hm, 0, PlayerRec{}.score(1000));
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
+        ListScript(hm, SCRIPT, 12).op(OP_SOUND, 0, 42, 0xFFFF, 0).op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0);
+        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0);
+        o.put<uint32_t>(88, depth);
+        o.put<int16_t>(94, 0);
+        place(o);
+        const RowResult r = run_obj(APPROACH, E);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(obj(E).handler(), depth == 0x00FF ? 0x17D640u : APPROACH);
     }
     // Strictly inside bounds two: on its left bound it goes, a pixel inside
     // (outside bounds one and three) it stays.

@@ -243,6 +243,7 @@ TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
     ASSERT_TRUE(run_obj(BODY103, BODY).done());
     EXPECT_EQ(sub(obj(BODY)), 0);
     EXPECT_EQ(obj(BODY).frame(), 0x0643D4u) << "pulled in showing its caught frame";
+    EXPECT_EQ(obj(BODY).colour(), 0x1C) << "its base colour, not the one it had";
     EXPECT_EQ(score(1), 200u);
     // The pull starts from the body moved 6 left and 9 up: run the same pull from there.
     put_obj(hm, 6, 9, body(BODY103, 0).frame(0x0643D4).x(fix(150 - 6)).y(fix(80 - 9)));

@@ -642,6 +642,16 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
+    // Walked off the screen it just ends: no points, no explosion.
+    pool_all_free(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    put_obj(hm, 5, 2, walker(-70));
+    ASSERT_TRUE(run_obj(WALKER, WALK).done());
+    EXPECT_EQ(obj(WALK).handler(), DYING);
+    EXPECT_EQ(sub(obj(WALK)), 0);
+    EXPECT_TRUE(live(3, WALKER_BLAST).empty());
+    EXPECT_EQ(score(0), 0u);
+
     hm.poke_rom16(0x0E0F00, 29);
     put_obj(hm, 5, 2, walker().script(0x0E0F00).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(run_obj(WALKER, WALK)));

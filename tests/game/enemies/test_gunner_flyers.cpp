@@ -425,9 +425,10 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
     };
     for (const auto& k : steer) {
         SCOPED_TRACE(k.angle);
-        place(APPROACH, 100, 100, GameObj{}.angle(k.angle));
+        // Its x and y differ, so that each offset is seen to take its own axis.
+        place(APPROACH, 100, 130, GameObj{}.angle(k.angle));
         set<int16_t>(68, k.gx);
-        set<int16_t>(72, k.gy);
+        set<int16_t>(72, int16_t(k.gy + 30));
         set<int16_t>(96, k.turn);
         set<int16_t>(98, 0x00FF);
         ASSERT_TRUE(tick(APPROACH).done());
@@ -534,6 +535,19 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
                                              : std::vector<uint32_t>{});
     }
     hm.put32(RAM_TARGET_PLAYER, 0);
+
+    // Under way it moves at its speed's high byte along its heading's, then
+    // speeds up by half its turn step, frame after frame.
+    place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0).angle(0x1000));
+    set<int16_t>(96, 0x40);
+    set<int16_t>(98, 0x02F0);
+    for (const auto& [moved, after] : {std::pair{2, 0x0310}, std::pair{3, 0x0330}}) {
+        const int32_t x = me().x(), y = me().y();
+        ASSERT_TRUE(tick(RUN).done());
+        EXPECT_EQ(me().x() - x, moved * sin_entry(0x10 + 64));
+        EXPECT_EQ(me().y() - y, moved * sin_entry(0x10));
+        EXPECT_EQ(get<int16_t>(98), after);
+    }
 }
 
 TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught) {

@@ -555,9 +555,12 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(FLAT_EMITTER, EMT).done());
     ASSERT_EQ(live(9, FLAT_PUFF_START).size(), 1u);
     const uint32_t pf = live(9, FLAT_PUFF_START)[0];
+    ASSERT_NE(sub(obj(pf)), 0);
     r = run_fn(FLAT_PUFF_START, pf, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(pf).handler(), FLAT_PUFF);
+    EXPECT_EQ(sub(obj(pf)), 0) << "shown from now on";
+    EXPECT_EQ(obj(pf).hp(), fix(1)) << "the parts' record";
     EXPECT_EQ(obj(pf).x(), fix(214));
     EXPECT_EQ(obj(pf).y(), fix(122));
     EXPECT_EQ(r.regs.d[0], 0x0022u);
