@@ -225,6 +225,10 @@ TEST_F(Segmented, AHitSegmentSignalsTheHeadAndRegistersInBothLists) {
     EXPECT_EQ(byte(H, HIT_SIGNAL), 1);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{s});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{s});
+    // Not hit in the next frame, it leaves the head alone.
+    hm.put8(H + HIT_SIGNAL, 0);
+    ASSERT_TRUE(run_obj(SEG, s).done());
+    EXPECT_EQ(byte(H, HIT_SIGNAL), 0);
 }
 
 TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem) {
