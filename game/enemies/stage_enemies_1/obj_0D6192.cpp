@@ -58,8 +58,10 @@ int16_t zoomed_half(native_ctx_t* c, uint32_t frame_word, uint8_t zoom) {
 // the angle when the pull-in let go, or the sprite results when it drew.
 int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
-    const int16_t dx = s16(rd16(c, obj + OBJ_X) - uint32_t(VORTEX_CX) - uint32_t(zoomed_half(c, ROM_FRAME_VORTEX_CAUGHT + 2, rd8(c, obj + OBJ_ZOOM + 1))));
-    const int16_t dy = s16(rd16(c, obj + OBJ_Y) - uint32_t(VORTEX_CY) - uint32_t(zoomed_half(c, ROM_FRAME_VORTEX_CAUGHT, rd8(c, obj + OBJ_ZOOM))));
+    const int16_t dx = s16(rd16(c, obj + OBJ_X) - uint32_t(VORTEX_CX) -
+                           uint32_t(zoomed_half(c, ROM_FRAME_VORTEX_CAUGHT + 2, rd8(c, obj + OBJ_ZOOM + 1))));
+    const int16_t dy = s16(rd16(c, obj + OBJ_Y) - uint32_t(VORTEX_CY) -
+                           uint32_t(zoomed_half(c, ROM_FRAME_VORTEX_CAUGHT, rd8(c, obj + OBJ_ZOOM))));
     const uint32_t s = 2u * (uint32_t(int32_t(dx) * dx) + uint32_t(int32_t(dy) * dy));
     uint32_t index, shift;
     if (s <= 511) index = s, shift = 4;
