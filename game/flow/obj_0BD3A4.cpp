@@ -278,7 +278,8 @@ int Obj_BD990_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BDB1A_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_FadeOut001866(c, PAL_PF4_DARK, PF4_DARK_AT, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
-    for (const colours_at_t& r : RAMP_ARGS) Pal_QueueRamp(c, ROM_FLASH_COLOURS, r.colours, r.offset, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
+    for (const colours_at_t& r : RAMP_ARGS)
+        Pal_QueueRamp(c, ROM_FLASH_COLOURS, r.colours, r.offset, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
     Obj_SetState(c, obj, STATE_BDC5C);
     return 0;
 }

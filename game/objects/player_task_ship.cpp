@@ -13,6 +13,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CAEBA.h"
+#include "game/objects/objects_rom.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
 
@@ -35,7 +36,6 @@ constexpr uint32_t ROM_DEATH_PALETTES = 0x0C92D2;
 constexpr uint32_t FRAME_PHASE_MID = 0x0002A3B4, FRAME_PHASE_LATE = 0x0002A3D0;
 
 constexpr uint32_t BOMB_ICON_PARAM = 0x0C915A;
-constexpr uint32_t SHOT_POOL_FRAME = 0x00028740;
 
 constexpr uint32_t ONE = 0x10000;
 
@@ -406,7 +406,7 @@ void Player_ArmRespawn(native_ctx_t* c, uint32_t rec) {
 
 void Player_ShotPoolReset(native_ctx_t* c) {
     // The 68k loop writes this one record 64 times over.
-    wr32(c, SHOT_POOL_REC + PL_FRAME, SHOT_POOL_FRAME);
+    wr32(c, SHOT_POOL_REC + PL_FRAME, ROM_FRAME_BLANK);
     wr16(c, SHOT_POOL_REC + PL_ZOOM, 0);
     wr8(c, SHOT_POOL_REC + PL_COLL_FLAGS, 0xFF);
     wr8(c, SHOT_POOL_REC + PL_HIT_BY, 0);

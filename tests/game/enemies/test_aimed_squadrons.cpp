@@ -623,6 +623,9 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;
         EXPECT_EQ(sub(m), k.armed ? 1 : 0) << k.x;
         EXPECT_EQ(m.behaviour() == ANIM29, k.armed) << k.x;
+        if (k.armed) {
+            EXPECT_EQ(m.behaviour_timer(), 8) << "started and stepped in the same frame";
+        }
     }
     // A stale drawn position is replaced whole by the moved one.
     put_obj(hm, 5, 0, member(MAIN29, 1).flags(0x20).aux(1).x(fix(10) + 0x1234).y(fix(20) + 0x5678));

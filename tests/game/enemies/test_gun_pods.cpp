@@ -712,9 +712,12 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     // The flash sits 8 pixels above the carrier while its list runs.
     const uint32_t F = shot_slot(0);
     group(3);
-    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME));
+    hm.poke_rom16(EFFECT_MOVER + MOVER_HP, 3);
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME).coll_flags(0xFF));
     ASSERT_TRUE(call(0x0E953A, F).done());
     EXPECT_EQ(obj(F).handler(), 0x0E9556u);
+    EXPECT_EQ(obj(F).hp(), fix(3)) << "set up from the effects' record";
+    EXPECT_EQ(obj(F).coll_flags(), 0x02);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(call(0x0E9556, F).done());
     EXPECT_EQ(obj(F).x(), fix(120));
