@@ -17,6 +17,7 @@
 #include "game/core/ram.h"
 #include "game/core/soundque.h"
 #include "game/core/sounds.h"
+#include "game/core/tasks.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
@@ -36,13 +37,12 @@ constexpr uint16_t BLEND_FULL = 0xBFB7;
 
 constexpr uint16_t FADE_COLOURS = 32;
 
-constexpr uint32_t SLOT4_TASK = 0x010488;
 constexpr uint32_t REGION_STRING = 0x0B9682, REGION_STRING_CELL = 0x61C63E;
 constexpr uint32_t BANNER_MAPS[] = {0x67A32, 0x67A3A, 0x67A48, 0x67A50, 0x67A5E, 0x67A66};
 
 // Resume points and waits.
 enum : uint32_t {
-    TASK_ENTRY = 0x0B935A,
+    TASK_ENTRY = TITLE_BG_TASK,
     ENTRY_SLEEP = 0x0B9388,
     RAMPS = 0x0B938A,
     RAMPS_YIELD = 0x0B93E4,

@@ -947,10 +947,13 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
         SCOPED_TRACE(int(k.index) * 100 + k.released);
         pool_all_free(hm);
         const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(k.released));
-        const uint32_t b =
-            put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT));
+        // Drawn last somewhere else: it is shown where its script put it.
+        const uint32_t b = put_obj(
+            hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT).x(fix(10) + 0x1234).y(fix(20)));
         hm.put8(b + 34, k.index);
         ASSERT_TRUE(run_fn(BROOD, b).done());  // armed: its waiting animation
+        EXPECT_EQ(obj(b).x(), fix(150));
+        EXPECT_EQ(obj(b).y(), fix(100));
         EXPECT_EQ(byte(b, SUB), 1);
         EXPECT_EQ(obj(b).frame(), frame(k.index & 1 ? 7 : 8));
         ASSERT_TRUE(run_fn(BROOD, b).done());
