@@ -124,7 +124,8 @@ bool script_known(native_ctx_t* c, uint32_t obj) {
 int decode_if_due(native_ctx_t* c, uint32_t obj) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
-    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 && rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= MOVE_OP_LAST)
+    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 &&
+        rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= MOVE_OP_LAST)
         return -1;
     return 0;
 }
