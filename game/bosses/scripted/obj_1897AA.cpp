@@ -100,7 +100,7 @@ uint32_t phase_handler(native_ctx_t* c, uint32_t obj) {
 void start_phase_script(native_ctx_t* c, uint32_t obj) {
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_PHASE_STARTED);
     wr32(c, obj + OBJ_SCRIPT, PHASE_SCRIPT);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, PHASE_SCRIPT + 4));
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, PHASE_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
     wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) | SB_CTL_SCRIPTED);
 }
