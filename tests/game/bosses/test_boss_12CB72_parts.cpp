@@ -451,6 +451,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     }
     ASSERT_NE(moved_x, 0);
     EXPECT_EQ(frames, 54) << "3, 6, ..., 162: the first speed of 160 or more";
+    EXPECT_EQ(obj(WANDER).player_index(), 0xFF) << "returning";
     EXPECT_EQ(obj(WANDER).speed(), 162);
     EXPECT_EQ(obj(WANDER).x(), moved_x);
     EXPECT_EQ(obj(WANDER).y(), moved_y);
