@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr uint32_t ROM_RAND_MASKS = 0x179530;
 
 // Aim parameter block.
@@ -54,7 +53,7 @@ uint32_t root_long(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
         t = e >> 24, r = 16;
     }
     if (scale) *scale = r;
-    const uint32_t u = rd16(c, ROM_ROOTS + 2 * t);
+    const uint32_t u = rd16(c, ROM_SQRT_TABLE + 2 * t);
     return u << r;
 }
 

@@ -4,6 +4,9 @@
 
 #include "game/core/palette.h"
 
+// The two compressed tilemaps a checkerboard is drawn from.
+inline constexpr uint32_t ROM_CHECKER_MAP_A = 0x0766B4, ROM_CHECKER_MAP_B = 0x07677C;
+
 // Two bytes a zone, the route code first.
 inline constexpr uint32_t ROM_ROUTE_CODES = 0x19F2C6;
 

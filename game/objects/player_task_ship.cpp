@@ -35,8 +35,6 @@ constexpr uint32_t ROM_DEATH_SOUNDS = 0x0C92CE;
 constexpr uint32_t ROM_DEATH_PALETTES = 0x0C92D2;
 constexpr uint32_t FRAME_PHASE_MID = 0x0002A3B4, FRAME_PHASE_LATE = 0x0002A3D0;
 
-constexpr uint32_t BOMB_ICON_PARAM = 0x0C915A;
-
 constexpr uint32_t ONE = 0x10000;
 
 void play_hooked(native_ctx_t* c, uint32_t at) { Sound_PlayHooked(c, s16(rd16(c, at))); }
@@ -242,7 +240,8 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
             wr8(c, RAM_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
             if (starts) {
                 Obj_Spawn(c, rec, OBJ_STATE_BOMB, 1, 2, input);
-                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, BOMB_ICON_PARAM);
+                // The icon finds its place in the text layer from the panel rows' table.
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, ROM_PANEL_ROWS);
             }
         }
         if (!(rd8(c, input + 1) & 0x10)) {

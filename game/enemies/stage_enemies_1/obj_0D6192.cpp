@@ -29,7 +29,6 @@ constexpr uint32_t SHOT_LEFT = 0x0B139B00, SHOT_RIGHT = 0x2513E500;  // x, y off
 constexpr uint32_t OPEN_FLASH = 0x180C0002;
 constexpr uint16_t OPEN_REACH = 140;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
-constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr int16_t VORTEX_CX = 160, VORTEX_CY = 116;
 
 uint32_t rol16(uint32_t v) { return v << 16 | v >> 16; }
@@ -68,7 +67,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     else if (s < 0x20000) index = s >> 8, shift = 8;
     else if (s < 0x2000000) index = s >> 16, shift = 12;
     else index = s >> 24, shift = 16;
-    const uint32_t root = rol16(uint32_t(rd16(c, ROM_ROOTS + 2 * index)) << shift);
+    const uint32_t root = rol16(uint32_t(rd16(c, ROM_SQRT_TABLE + 2 * index)) << shift);
     const int16_t reach = s16(4u * root);
     const int16_t radius = s16(rd16(c, RAM_VORTEX_RADIUS));
     const uint32_t entry_d1 = r->d[1];
