@@ -32,7 +32,6 @@ constexpr uint32_t PATTERNS[3][4] = {
 };
 constexpr uint32_t REPORT_ROUTINE[3] = {0x000542, 0x000574, 0x0005A4};
 
-constexpr uint32_t ROM_LINE_WORDS = 0x005BF8;
 constexpr uint16_t TEXT_COLOUR = 7;
 constexpr uint32_t ROM_LABELS[3] = {0x0008CD, 0x0008E3, 0x0008F9};
 constexpr uint32_t ROM_HALT_TEXT = 0x000F91;

@@ -12,7 +12,6 @@ constexpr uint16_t LINE_OFFSET_UPRIGHT = 0x30;  // the visible lines start at li
 constexpr uint32_t SECTIONS = 8, SUB_TABLES = 4;
 constexpr uint32_t SECTION_BYTES = 0x1000, SUB_TABLE_BYTES = 0x200, ENABLE_TABLE_BYTES = 0x200;
 constexpr uint32_t VISIBLE_LINES = 232;
-constexpr uint32_t SECTION_WORDS = 0x5BF8;  // ROM: one word per section and sub-table
 constexpr uint32_t SECTION_WORDS_END = 0x5C38;
 constexpr uint16_t ENABLE_FIRST = 0x100F, ENABLE_STEP = 0x400;
 
@@ -29,7 +28,7 @@ void Gfx_InitLineRam(native_ctx_t* c) {
     wr16(c, RAM_LINE_OFFSET, offset);
     for (uint32_t k = 0; k < SECTIONS; k++) {
         for (uint32_t n = 0; n < SUB_TABLES; n++) {
-            const uint16_t w = rd16(c, SECTION_WORDS + 8 * k + 2 * n);
+            const uint16_t w = rd16(c, ROM_LINE_WORDS + 8 * k + 2 * n);
             const uint32_t table = HW_LINE_SEC4 + SECTION_BYTES * k + SUB_TABLE_BYTES * n + offset;
             for (uint32_t line = 0; line < VISIBLE_LINES; line++) wr16(c, table + 2 * line, w);
         }

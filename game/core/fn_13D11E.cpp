@@ -6,23 +6,20 @@
 
 namespace {
 
-constexpr uint32_t ZONE_GLYPH_LISTS = 0x13D558;  // a list address per zone
-constexpr uint32_t BANNER_BLOCK = 0x10C00;
-constexpr uint32_t BANNER_FIRST_SLOT = 0x10C05;  // byte inside the block's header
 constexpr uint32_t BANNER_CELL = 0x61C024;
 constexpr uint32_t GLYPH_BYTES = 32;
 constexpr uint16_t LONG_LIST = 0x8000;  // longer lists leave the 68k loop's pointers where they started
 
 uint32_t banner_list(native_ctx_t* c) {
     const int16_t zone = int16_t(rd16(c, RAM_ZONE));
-    return rd32(c, ZONE_GLYPH_LISTS + uint32_t(int32_t(int16_t(zone * 4))));
+    return rd32(c, ROM_ZONE_GLYPH_LISTS + uint32_t(int32_t(int16_t(zone * 4))));
 }
 
 // The copy declines on an oversized block, so it is planned before the upload writes.
 int draw_banner(native_ctx_t* c, gfx_glyph_upload_t* glyphs) {
-    if (!gfx_block_fits_text_layer(c, BANNER_BLOCK)) return -1;
-    Gfx_UploadTextTiles(c, banner_list(c), rd8(c, BANNER_FIRST_SLOT), glyphs);
-    return Gfx_DrawTilemapBlock(c, BANNER_BLOCK, BANNER_CELL, 0, nullptr);
+    if (!gfx_block_fits_text_layer(c, ROM_BANNER_BLOCK)) return -1;
+    Gfx_UploadTextTiles(c, banner_list(c), rd8(c, ROM_BANNER_FIRST_SLOT), glyphs);
+    return Gfx_DrawTilemapBlock(c, ROM_BANNER_BLOCK, BANNER_CELL, 0, nullptr);
 }
 
 }  // namespace
@@ -37,7 +34,7 @@ int Stage_DrawBanner13D11E_Regs(native_ctx_t* c, native_regs_t* r) {
     if (draw_banner(c, &glyphs) < 0) return -1;
     const uint32_t list = banner_list(c);
     const uint16_t count = rd16(c, list);
-    const uint32_t first = rd8(c, BANNER_FIRST_SLOT);
+    const uint32_t first = rd8(c, ROM_BANNER_FIRST_SLOT);
     const bool short_list = count <= LONG_LIST;
     r->a[0] = list + (short_list ? 2u * count : 0u) + 4;
     r->a[1] = GFX_CHAR_RAM + GLYPH_BYTES + GLYPH_BYTES * first + (short_list ? GLYPH_BYTES * count : 0u);

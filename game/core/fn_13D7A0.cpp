@@ -14,7 +14,6 @@ constexpr uint32_t OBJ_CURSOR = 62;   // word: initial being entered, 3 = done
 constexpr uint32_t OBJ_INPUT = 68;    // long: the input channel's bytes (active low)
 constexpr uint32_t OBJ_ROW = 72;      // long: text row of the prompt; -1 when the entry is finished
 
-constexpr uint32_t LABELS = 0x13D916;  // per prompt: {colour byte, string}
 constexpr uint32_t LETTERS = 0x13D926;
 constexpr uint32_t CURSOR_GLYPH = 0x106B6;
 constexpr uint16_t LABEL_CELL = 0x690;
@@ -34,7 +33,7 @@ constexpr uint32_t RESERVED_1 = 0x4B4B4B00, RESERVED_2 = 0x53455800, REPLACEMENT
 }  // namespace
 
 int Stage_NameEntry13D7A0(native_ctx_t* c, uint32_t obj, uint32_t initials, uint16_t phase) {
-    const uint32_t label = rd32(c, LABELS + 4 * uint32_t(int32_t(int16_t(rd16(c, obj + OBJ_LABEL)))));
+    const uint32_t label = rd32(c, ROM_ENTRY_LABELS + 4 * uint32_t(int32_t(int16_t(rd16(c, obj + OBJ_LABEL)))));
     const uint32_t cell = GFX_TEXT_RAM + uint16_t(rd32(c, obj + OBJ_ROW) * 256 + LABEL_CELL);
     uint32_t after = 0;
     if (Text_DrawString(c, nullptr, label + 1, cell, rd8(c, label), &after) < 0) return -1;

@@ -96,6 +96,14 @@ int Fn_005AB6(native_ctx_t* c, native_regs_t* r);
 
 // ---- screens ------------------------------------------------------------------------
 
+// ROM of the zone banner: a glyph list address per zone, and the block of
+// character RAM it takes, whose header holds the first slot.
+inline constexpr uint32_t ROM_ZONE_GLYPH_LISTS = 0x13D558;
+inline constexpr uint32_t ROM_BANNER_BLOCK = 0x10C00, ROM_BANNER_FIRST_SLOT = 0x10C05;
+// ROM: {u8 colour, string} by player: the name entry's labels.
+inline constexpr uint32_t ROM_ENTRY_LABELS = 0x13D916;
+
+
 int Stage_DrawBanner13D11E(native_ctx_t* c);
 int Stage_DrawBanner13D11E_Regs(native_ctx_t* c, native_regs_t* r);
 int Stage_NameEntry13D7A0(native_ctx_t* c, uint32_t obj, uint32_t initials, uint16_t phase);

@@ -36,6 +36,8 @@ inline constexpr uint32_t HW_PF4 = HW_PF_RAM + 0x3000;
 // 0x624000 + 0x1000 k; each data section holds four sub-tables of 0x200 bytes
 // and a second bank 0x800 above them.
 inline constexpr uint32_t HW_LINE_RAM = 0x620000;
+// ROM: the words line RAM is filled with at start, one per block, four blocks a section.
+inline constexpr uint32_t ROM_LINE_WORDS = 0x005BF8;
 inline constexpr uint32_t HW_LINE_ZOOM_ENABLE = 0x620800;  // enable table of the zoom section
 // Where the game starts its zoom enable words when the screen is not flipped.
 inline constexpr uint32_t HW_LINE_ZOOM_ENABLE_UPRIGHT = HW_LINE_ZOOM_ENABLE + 2;

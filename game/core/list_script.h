@@ -39,10 +39,10 @@ enum : uint32_t {
     SCRIPT_OP_TURN = 0x178C06,                 // speed += o1, angle += o2, move
     SCRIPT_OP_VELOCITY = 0x178CCE,             // velocities += (o1, o2), move by them, angle follows
     SCRIPT_OP_WANDER = 0x178DB6,               // angle += a random turn within o2's low byte, speed += o1, move
-    SCRIPT_OP_WANDER_ABOUT = 0x178E00,         // angle = o2's high byte + a random turn on the boss seed, move
+    SCRIPT_OP_WANDER_ABOUT = 0x178E00,         // speed += o1, angle = o2's high byte + a random turn (boss seed), move
     SCRIPT_OP_STEER_TO_OBJECT = 0x178E4A,      // steer toward the target object
     SCRIPT_OP_TURN_TO_OBJECT = 0x178ECC,       // toward the target object's point, as SCRIPT_OP_HOME_FIXED
-    SCRIPT_OP_TURN_RANKED = 0x178F3E,          // speed and turn from o1, o2 scaled by rank, move
+    SCRIPT_OP_TURN_RANKED = 0x178F3E,          // speed = o1 by rank, turn toward the target object by o2 by rank, move
     SCRIPT_OP_HOME_TURNING = 0x178FCE,         // toward the target point, the angle turning by o2 a frame
     SCRIPT_OP_HOME_FIXED = 0x179074,           // toward the target point in the directions o2 allows
     SCRIPT_OP_HOME_SPREAD = 0x17910A,          // toward the target point with a random spread

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t ROM_ATAN_BYTE_BASE = 0x006492;  // four base words by quadrant
-constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr uint32_t ROM_RAND_MASKS = 0x179530;
 
 // Aim parameter block.
@@ -55,7 +53,7 @@ uint32_t root_long(native_ctx_t* c, int16_t dx, int16_t dy, uint32_t* scale) {
         t = e >> 24, r = 16;
     }
     if (scale) *scale = r;
-    const uint32_t u = rd16(c, ROM_ROOTS + 2 * t);
+    const uint32_t u = rd16(c, ROM_SQRT_TABLE + 2 * t);
     return u << r;
 }
 
@@ -120,7 +118,7 @@ uint32_t Obj_Atan2(native_ctx_t* c, int16_t dx, int16_t dy) {
     const uint32_t q = quadrant(dx, dy);
     // Same-sign quadrants index rows by |dy|, the others by |dx|.
     const uint32_t index = (q == 0 || q == 3) ? ay * 64 + ax : ax * 64 + ay;
-    return (rd16(c, ROM_ATAN_BYTE_BASE + 2 * q) + rd8(c, ROM_ATAN_TABLE + index)) & 0xFF;
+    return (rd16(c, ROM_ATAN_BASE + 2 * q) + rd8(c, ROM_ATAN_TABLE + index)) & 0xFF;
 }
 
 uint32_t Angle360(native_ctx_t* c, int16_t dx, int16_t dy) {

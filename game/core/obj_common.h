@@ -43,6 +43,9 @@ inline constexpr uint32_t ROM_SINE = 0x027E40;    // s16 by byte angle; cosine a
 inline constexpr uint32_t ROM_COSINE = 0x027EC0;
 // The arctangent tables: entry 64 x a + b is the angle of a step of (a, b)
 // (six bits each) within its quadrant; the base words add the quadrant's start.
+// u16 square roots, read with a shift by the size of the argument.
+inline constexpr uint32_t ROM_SQRT_TABLE = 0x028340;
+inline constexpr uint32_t ROM_ATAN_BASE = 0x006492;       // s16 byte angles by quadrant
 inline constexpr uint32_t ROM_ATAN_TABLE = 0x026E40;      // u8 byte angles
 inline constexpr uint32_t ROM_ATAN_DEG_BASE = 0x0D0EB4;   // s16 degrees by quadrant
 inline constexpr uint32_t ROM_ATAN_DEG_TABLE = 0x0D0EBC;  // u8 degrees

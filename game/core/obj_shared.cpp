@@ -35,10 +35,6 @@ enum : uint8_t {
 };
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
 
-constexpr uint32_t OP_SIZE = 6;
-constexpr uint16_t OP_LAST = 28;
-enum : uint8_t { OP_TRAVEL = 12, OP_TURN = 13, OP_ACCELERATE = 14, OP_HOME = 15, OP_WAIT = 20 };
-
 constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
 constexpr uint32_t PLAYER_X_WORD = 20, PLAYER_Y_WORD = 24;
 constexpr int16_t PLAYER_AIM_DX = 23, PLAYER_AIM_DY = 15;  // the ship's centre from its corner
@@ -86,7 +82,7 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         wr32(c, obj + rec::ACCEL, int32_t(n) >= 0 ? p >> 8 : 0u - ((0u - p) >> 8));
         return true;
     }
-    case OP_TRAVEL: {
+    case MOVE_OP_TRAVEL: {
         const uint32_t d = rd16(c, obj + rec::HEADING);
         const uint32_t n = rd16(c, op + 2);
         const uint32_t q = n / 50, r = n % 50;
@@ -94,7 +90,7 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         wr32(c, obj + rec::REM_Y, table_long(c, MOVE_DIR_Y1, d) * r + table_long(c, MOVE_DIR_Y50, d) * q);
         return false;
     }
-    case OP_TURN: {
+    case MOVE_OP_TURN: {
         const uint32_t list = rd32(c, MOVE_TURN_LISTS + 4 * rd16(c, obj + rec::SPEED));
         const int32_t n = int16_t(rd16(c, op + 2));
         const uint32_t rate = n >= 0 ? rd32(c, list + 4 * uint32_t(n)) : 0u - rd32(c, list + 4 * uint32_t(-n));
@@ -102,9 +98,9 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         wr32(c, obj + rec::REM_X, uint32_t(rd16(c, op + 4)) << 16);
         return false;
     }
-    case OP_ACCELERATE:
-    case OP_HOME:
-    case OP_WAIT: wr16(c, obj + rec::REM_X, rd16(c, op + 2)); return false;
+    case MOVE_OP_ACCELERATE:
+    case MOVE_OP_HOME:
+    case MOVE_OP_WAIT: wr16(c, obj + rec::REM_X, rd16(c, op + 2)); return false;
     case 16: wr8(c, obj + rec::COUNTER, rd8(c, op + 3)); return true;
     case 17: {
         const uint8_t left = uint8_t(rd8(c, obj + rec::COUNTER) - 1);
@@ -235,9 +231,9 @@ ObjScriptHoming homing_at(native_ctx_t* c, uint32_t at) {
 // homing block is read only by a homing frame: from `given`, else from memory.
 int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHoming* given, step_t* step) {
     const uint8_t code = rd8(c, obj + rec::OPCODE);
-    if (code > OP_LAST) return -1;
+    if (code > MOVE_OP_LAST) return -1;
     switch (code) {
-    case OP_TRAVEL: {
+    case MOVE_OP_TRAVEL: {
         *step = move(c, obj);
         const uint32_t rem_x = rd32(c, obj + rec::REM_X) - step->x;
         wr32(c, obj + rec::REM_X, rem_x);
@@ -250,7 +246,7 @@ int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHomin
         if (passed(rem_y, step->y)) finish(c, obj);
         break;
     }
-    case OP_TURN: {
+    case MOVE_OP_TURN: {
         turn_by_rate(c, obj);
         *step = move(c, obj);
         const int32_t rate = int32_t(rd32(c, obj + rec::TURN_RATE));
@@ -259,7 +255,7 @@ int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHomin
         if (int32_t(left) < 0) finish(c, obj);
         break;
     }
-    case OP_ACCELERATE: {
+    case MOVE_OP_ACCELERATE: {
         turn_by_rate(c, obj);
         uint32_t speed = rd32(c, obj + rec::SPEED) + rd32(c, obj + rec::ACCEL);
         if (int32_t(speed) < 0) speed = 0;
@@ -269,12 +265,12 @@ int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHomin
         count_down(c, obj);
         break;
     }
-    case OP_HOME:
+    case MOVE_OP_HOME:
         home(c, obj, given ? *given : homing_at(c, homing));
         *step = move(c, obj);
         count_down(c, obj);
         break;
-    case OP_WAIT: count_down(c, obj); break;
+    case MOVE_OP_WAIT: count_down(c, obj); break;
     default: break;  // the other instructions have no motion
     }
     return 0;
@@ -287,9 +283,9 @@ int ObjScript_CF1E4(native_ctx_t* c, uint32_t obj) {
         const uint32_t op = rd32(c, obj + rec::SCRIPT);
         const uint16_t code = rd16(c, op);
         wr8(c, obj + rec::OPCODE, uint8_t(code));
-        if (code > OP_LAST) return -1;
+        if (code > MOVE_OP_LAST) return -1;
         if (decode_op(c, obj, op, uint8_t(code))) set_bits(c, obj + OBJ_FLAGS, FL_CONTINUE);
-        wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) + OP_SIZE);
+        wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) + MOVE_OP_SIZE);
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
         wr8(c, obj + OBJ_FLAGS, flags & ~FL_CONTINUE);
         if (!(flags & FL_CONTINUE)) return 0;
@@ -311,7 +307,7 @@ int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uin
     const uint8_t code = rd8(c, obj + rec::OPCODE);
     step_t step{};
     if (execute(c, obj, homing, nullptr, &step) < 0) return -1;
-    if (code >= OP_TRAVEL && code <= OP_HOME) {
+    if (code >= MOVE_OP_TRAVEL && code <= MOVE_OP_HOME) {
         regs->d[0] = step.x;
         regs->d[1] = step.y;
     }

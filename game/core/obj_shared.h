@@ -19,6 +19,20 @@ inline constexpr uint32_t MOVE_STEP_X = 0x0D2D64;   // motion per unit of speed
 inline constexpr uint32_t MOVE_STEP_Y = 0x0D2ECC;
 inline constexpr uint32_t MOVE_TURN_LISTS = 0x0D348E;  // u32 list of turn rates per speed index
 
+// Instructions: 6 bytes, the u16 opcode first; an opcode above MOVE_OP_LAST is
+// none. The motions (travel to wait) are what the executor carries out.
+inline constexpr uint32_t MOVE_OP_SIZE = 6;
+inline constexpr uint16_t MOVE_OP_LAST = 28;
+enum : uint8_t {
+    MOVE_OP_HALT = 0,
+    MOVE_OP_TRAVEL = 12,
+    MOVE_OP_TURN = 13,
+    MOVE_OP_ACCELERATE = 14,
+    MOVE_OP_HOME = 15,
+    MOVE_OP_MARK_OFFSCREEN = 19,
+    MOVE_OP_WAIT = 20,
+};
+
 // Decodes the object's script up to the next motion. 0, or -1 on an opcode
 // above 28 (or a pass that never reaches a motion).
 int ObjScript_CF1E4(native_ctx_t* ctx, uint32_t obj);

@@ -15,6 +15,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/core/tasks.h"
 #include "game/objects/player_task.h"
 #include "game/core/nested_call.h"
 #include "native/tq_game_ram.h"
@@ -25,8 +26,7 @@ constexpr uint32_t DECLINE = 0xFFFFFFFF;
 constexpr uint32_t ROM_BOOT_TEXT = 0x01047A;
 constexpr uint32_t BOOT_TEXT_CELL = 0x61C79C;
 constexpr uint32_t RAM_BOOT_SWITCHES = 0x406BB6;
-constexpr uint32_t SLOT4_TASK = 0x010488, DAEMON_TASK = 0x0038AC, TITLE_TASK = 0x0B8404, GAME_TASK = 0x004146;
-constexpr uint32_t SERVICE_TASK = 0x1A1A26;
+constexpr uint32_t DAEMON_TASK = 0x0038AC, GAME_TASK = 0x004146;
 constexpr uint32_t KILL_BUT_0_15 = 0x7FFE, KILL_ALL_BUT_0 = 0xFFFE;
 constexpr uint16_t BOOT_SLEEP = 180;
 

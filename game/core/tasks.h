@@ -7,6 +7,9 @@
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
+// Entry points of the tasks that the boot starts and that other layers start
+// again: slot 4's, the title flow's and the service menu's.
+inline constexpr uint32_t SLOT4_TASK = 0x010488, TITLE_TASK = 0x0B8404, SERVICE_TASK = 0x1A1A26;
 inline constexpr uint32_t SLOT15_YIELD = 0x0038B0;  // the yield in front of the daemon's loop
 
 // The routines of other layers that the slot-15 frame runs; a null entry is a

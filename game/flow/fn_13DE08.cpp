@@ -5,18 +5,19 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/flow/flow_rom.h"
 #include "game/flow/zone_effects.h"
 #include "native/tq_wrappers.h"
 
 namespace {
-constexpr uint32_t FLASH_FROM = 0x198E, FLASH_TO = 0x200C0;
+constexpr uint32_t FLASH_TO = 0x200C0;
 constexpr uint16_t FLASH_OFFSET = 0xA30, FLASH_COLOURS = 20;
 constexpr int16_t FLASH_FRAMES = 8;
 constexpr uint16_t LAST_STAGE = 7;
 }  // namespace
 
 int Fn_13DE08(native_ctx_t* c, native_regs_t* r) {
-    const uint32_t slot = Pal_QueueRamp(c, FLASH_FROM, FLASH_TO, FLASH_OFFSET, FLASH_FRAMES, FLASH_COLOURS);
+    const uint32_t slot = Pal_QueueRamp(c, ROM_FLASH_COLOURS, FLASH_TO, FLASH_OFFSET, FLASH_FRAMES, FLASH_COLOURS);
     r->d[0] = slot ? slot : 0xFFFFFFFF;
     Sound_PlayHooked(c, rd16(c, RAM_STAGE) == LAST_STAGE ? SOUND_BOMB_BURST : SOUND_EXPLOSION);
     return 0;

@@ -26,9 +26,6 @@ constexpr uint32_t FX_A1_COUNT = PAL_BANK_TABLE_A + 12, FX_A1_STREAM = PAL_BANK_
 constexpr uint32_t RAM_SPRITE_SCROLL_Y = 0x407358;
 constexpr uint32_t RAM_ROUTES = 0x40CBC7;
 constexpr uint32_t MUSIC_CUE_STATE = 0x13EF62;
-constexpr uint32_t ZONE_GLYPH_LISTS = 0x13D558;
-constexpr uint32_t BANNER_BLOCK = 0x10C00;
-constexpr uint32_t BANNER_FIRST_SLOT = 0x10C05;
 constexpr uint8_t EVENT_END = 0x80;
 
 int16_t zone(native_ctx_t* c) { return int16_t(rd16(c, RAM_ZONE)); }
@@ -149,7 +146,7 @@ int Fn_13F25C(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_13F428(native_ctx_t* c, native_regs_t* r) {
-    if (!gfx_block_fits_text_layer(c, BANNER_BLOCK)) return -1;
+    if (!gfx_block_fits_text_layer(c, ROM_BANNER_BLOCK)) return -1;
     if (fill_terrain(c, r) < 0) return -1;
     zone_start_head(c, r);
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
@@ -162,15 +159,15 @@ int Fn_13F428(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_13CACE(native_ctx_t* c, native_regs_t* r) {
-    if (!gfx_block_fits_text_layer(c, BANNER_BLOCK)) return -1;
+    if (!gfx_block_fits_text_layer(c, ROM_BANNER_BLOCK)) return -1;
     if (Fn_0C6738(c, r) < 0) return -1;
     zone_start_head(c, r);
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
     // The inline copy always runs its loop to the end of the list.
-    const uint32_t list = by_zone(c, ZONE_GLYPH_LISTS);
+    const uint32_t list = by_zone(c, ROM_ZONE_GLYPH_LISTS);
     const uint32_t count = rd16(c, list);
     r->a[0] = list + 4 + 2 * count;
-    r->a[1] = GFX_CHAR_RAM + 32 + 32 * (rd8(c, BANNER_FIRST_SLOT) + count);
+    r->a[1] = GFX_CHAR_RAM + 32 + 32 * (rd8(c, ROM_BANNER_FIRST_SLOT) + count);
     tq_set_low_word(&r->d[0], 0xFFFF);
     if (Fn_13CB3A(c, r) < 0) return -1;
     queue_one_colour(c, r);

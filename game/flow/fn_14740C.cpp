@@ -17,6 +17,7 @@
 #include "game/core/sounds.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/flow_rom.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 
@@ -93,7 +94,7 @@ int Fn_14B1BE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_PF2_SCROLL_X + 4, 0);
     wr32(c, RAM_PF2_VEL_X, 0xFFF80000);
     wr32(c, RAM_PF2_VEL_X + 4, 0);
-    constexpr uint32_t A = 0x0766B4, B = 0x07677C;
+    constexpr uint32_t A = ROM_CHECKER_MAP_A, B = ROM_CHECKER_MAP_B;
     const std::pair<uint32_t, uint32_t> draws[] = {{A, HW_PF2}, {A, HW_PF2 + 0x400}, {B, HW_PF2 + 0x020},
                                                    {B, HW_PF2 + 0x420}, {A, HW_PF2 + 0x040}, {A, HW_PF2 + 0x440},
                                                    {B, HW_PF2 + 0x060}, {B, HW_PF2 + 0x460}};

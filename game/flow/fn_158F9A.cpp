@@ -12,6 +12,7 @@
 #include "game/core/sounds.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/flow_rom.h"
 #include "game/flow/line_attr.h"
 #include "game/flow/linefx_176390.h"
 #include "native/tq_native_groups.h"
@@ -103,7 +104,7 @@ void crossing_test(native_ctx_t* c, native_regs_t* r) {
 }
 
 void checkerboard(native_ctx_t* c) {
-    constexpr uint32_t A = 0x0766B4, B = 0x07677C;
+    constexpr uint32_t A = ROM_CHECKER_MAP_A, B = ROM_CHECKER_MAP_B;
     constexpr struct {
         uint32_t map, dest;
     } cells[] = {{A, HW_PF4}, {B, HW_PF4 + 0x400}, {B, HW_PF4 + 0x020}, {A, HW_PF4 + 0x420},

@@ -262,7 +262,8 @@ int Fn_1633CC(native_ctx_t* c, native_regs_t* r) {
     const bool f = flipped(c);
     const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     for (uint32_t line = 48; line <= 127; line++) {
-        uint16_t v = uint16_t((int32_t(int16_t(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))))) * 64) >> 16);
+        const int16_t sine = int16_t(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))));
+        uint16_t v = uint16_t((int32_t(sine) * 64) >> 16);
         if (f) v = uint16_t(0 - v);
         const uint32_t at = words + 2 * line;
         wr16(c, at, uint16_t((rd16(c, at) & 0xFE00) | (v & 0x1FF)));

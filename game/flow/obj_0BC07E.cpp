@@ -28,7 +28,7 @@ void count_down(native_ctx_t* c, uint32_t obj) {
 
 // ---- palette pulses ----------------------------------------------------------------
 
-constexpr uint32_t PAL_DARK = 0x00190E, PULSE_A = 0x02678C, PULSE_B = 0x02684C;
+constexpr uint32_t PULSE_A = 0x02678C, PULSE_B = 0x02684C;
 constexpr uint16_t PULSE_A_AT = 0xE4C, PULSE_B_AT = 0xF0C;
 constexpr uint32_t STATE_PULSE = 0x0BC08C;
 constexpr uint16_t PULSE_LIFE = 127, PULSE_PERIOD_MASK = 0x1F;
@@ -62,7 +62,7 @@ int fade_tick(native_ctx_t* c, uint32_t obj, const fade_t& f) {
         wr16(c, obj + F_STEP, FADE_EVERY);
         const uint16_t d = rd16(c, obj + F_COLOUR);
         // With every ramp slot busy this colour is skipped, not retried.
-        Pal_QueueRamp(c, PAL_DARK, f.colours + 4u * d, uint16_t(f.offset + 4 * d), f.frames, 1);
+        Pal_QueueRamp(c, PAL_FIXED, f.colours + 4u * d, uint16_t(f.offset + 4 * d), f.frames, 1);
         wr16(c, obj + F_COLOUR, uint16_t(d + 1));
         if (int16_t(d + 1) > f.last) {
             Obj_Free(c, obj);
@@ -136,11 +136,11 @@ int Obj_BC07E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BC08C_Tick(native_ctx_t* c, uint32_t obj) {
     switch (rd16(c, obj + F_LIFE) & PULSE_PERIOD_MASK) {
     case 31:
-        Pal_QueueRamp(c, PAL_DARK, PULSE_A, PULSE_A_AT, 7, 1);
-        Pal_QueueRamp(c, PAL_DARK, PULSE_B, PULSE_B_AT, 15, 1);
+        Pal_QueueRamp(c, PAL_FIXED, PULSE_A, PULSE_A_AT, 7, 1);
+        Pal_QueueRamp(c, PAL_FIXED, PULSE_B, PULSE_B_AT, 15, 1);
         break;
-    case 23: Pal_QueueRamp(c, PULSE_A, PAL_DARK, PULSE_A_AT, 23, 1); break;
-    case 15: Pal_QueueRamp(c, PULSE_B, PAL_DARK, PULSE_B_AT, 15, 1); break;
+    case 23: Pal_QueueRamp(c, PULSE_A, PAL_FIXED, PULSE_A_AT, 23, 1); break;
+    case 15: Pal_QueueRamp(c, PULSE_B, PAL_FIXED, PULSE_B_AT, 15, 1); break;
     default: break;
     }
     count_down(c, obj);

@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/flow/bg_middle.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/flow_rom.h"
 #include "game/flow/linefx_176390.h"
 #include "game/flow/obj_0BC07E.h"
 #include "native/tq_wrappers.h"
@@ -110,7 +111,7 @@ constexpr colours_at_t FADES[] = {{0x22040, 0x1500}, {0x22740, 0x1C00}, {0x22340
                                   {0x22640, 0x1B00}, {0x224C0, 0x1980}, {0x220C0, 0x1580}, {0x219C0, 0x0E80},
                                   {0x223C0, 0x1880}, {0x21940, 0x0E00}, {0x225C0, 0x1A80}, {0x22240, 0x1700},
                                   {0x26DC0, 0x1480}, {0x26CC0, 0x1380}};
-constexpr uint32_t PAL_GREY = 0x00198E, PAL_PF4_DARK = 0x026CC0;
+constexpr uint32_t PAL_PF4_DARK = 0x026CC0;
 constexpr uint16_t PF4_DARK_AT = 0x1380, SEQ_RAMP_FRAMES = 8, SEQ_RAMP_COLOURS = 32;
 // Ramp slots {u16 count, frames, offset}; per slot 32 colour states of
 // {u16 r, g, b; s16 step r, g, b}.
@@ -132,7 +133,7 @@ void queue_fades(native_ctx_t* c) {
         for (uint32_t i = 0; i < FADE_COLOURS; i++, state += RAMP_STATE_SIZE) {
             for (uint32_t ch = 0; ch < 3; ch++) {
                 const int32_t from = rd8(c, f.colours + 4 * i + 1 + ch) << 8;
-                const int32_t to = rd8(c, PAL_GREY + 4 * i + 1 + ch) << 8;
+                const int32_t to = rd8(c, ROM_FLASH_COLOURS + 4 * i + 1 + ch) << 8;
                 wr16(c, state + 2 * ch, uint16_t(from));
                 wr16(c, state + RAMP_STATE_STEPS + 2 * ch, uint16_t(((to - from) >> 5) & FADE_STEP_MASK));
             }
@@ -277,7 +278,8 @@ int Obj_BD990_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BDB1A_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_FadeOut001866(c, PAL_PF4_DARK, PF4_DARK_AT, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
-    for (const colours_at_t& r : RAMP_ARGS) Pal_QueueRamp(c, PAL_GREY, r.colours, r.offset, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
+    for (const colours_at_t& r : RAMP_ARGS)
+        Pal_QueueRamp(c, ROM_FLASH_COLOURS, r.colours, r.offset, SEQ_RAMP_FRAMES, SEQ_RAMP_COLOURS);
     Obj_SetState(c, obj, STATE_BDC5C);
     return 0;
 }

@@ -53,10 +53,10 @@ struct ends_t {
 };
 ends_t ramp_ends(ramp_dir d, uint32_t p, uint32_t q) {
     switch (d) {
-        case ramp_dir::black_to_p: return {FADE_BLOCK_BLACK, p};
-        case ramp_dir::p_to_flash: return {p, FADE_BLOCK_FLASH};
-        case ramp_dir::flash_to_p: return {FADE_BLOCK_FLASH, p};
-        case ramp_dir::p_to_black: return {p, FADE_BLOCK_BLACK};
+        case ramp_dir::black_to_p: return {PAL_FIXED, p};
+        case ramp_dir::p_to_flash: return {p, ROM_FLASH_COLOURS};
+        case ramp_dir::flash_to_p: return {ROM_FLASH_COLOURS, p};
+        case ramp_dir::p_to_black: return {p, PAL_FIXED};
         case ramp_dir::p_to_q: return {p, q};
         case ramp_dir::q_to_p: return {q, p};
     }

@@ -6,6 +6,7 @@
 // called directly by the game program in register form.
 #include <cstdint>
 
+#include "game/flow/flow_rom.h"
 #include "native/tq_native_rows.h"
 
 // The start states that enemies and bosses spawn, by the script they run.
@@ -17,8 +18,6 @@ inline constexpr uint32_t FADE_SCRIPT_A = 0x118D02;
 inline constexpr uint32_t FADE_SCRIPT_B = 0x118D1E;
 inline constexpr uint32_t FADE_SCRIPT_C = 0x118D3A;
 inline constexpr uint32_t FADE_SCRIPT_D = 0x118D56;
-inline constexpr uint32_t FADE_BLOCK_BLACK = 0x190E;  // the all-black colours
-inline constexpr uint32_t FADE_BLOCK_FLASH = 0x198E;  // the zone-clear flash colours
 
 // Start states: pick the script and wait the record's delay.
 int Obj_118CF6_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -12,6 +12,7 @@
 #include "game/core/rng.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/flow/flow_rom.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_wrappers.h"
 
@@ -34,7 +35,7 @@ constexpr uint32_t GLINT_FIXED_FRAME = 0x062DA0, ROM_GLINT_LIST = 0x11A93C;
 constexpr uint32_t GLINT_POS = 0xBE0000;  // 190.0
 constexpr uint32_t GLINT_START_DY = 0xFFF80000;
 constexpr int16_t GLINT_SWEEP_FRAME = 200, GLINT_SWEEP_END = 116;
-constexpr uint32_t GLINT_RAMP_FROM = 0x00198E, GLINT_RAMP_TO = 0x01F100;
+constexpr uint32_t GLINT_RAMP_TO = 0x01F100;
 constexpr uint16_t GLINT_RAMP_PALETTE = 0x4EC0, GLINT_RAMP_COLOURS = 16;
 constexpr uint8_t GLINT_COLOUR = 58;
 constexpr uint32_t PUFF_FRAME = 0x02A108;
@@ -104,7 +105,7 @@ int Obj_11A8A8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd16(c, obj + OBJ_TIMER) + 1));
     if (s16(rd16(c, obj + GLINT_DX)) > GLINT_SWEEP_END) {
-        Pal_QueueRamp(c, GLINT_RAMP_FROM, GLINT_RAMP_TO, GLINT_RAMP_PALETTE, 30, GLINT_RAMP_COLOURS);
+        Pal_QueueRamp(c, ROM_FLASH_COLOURS, GLINT_RAMP_TO, GLINT_RAMP_PALETTE, 30, GLINT_RAMP_COLOURS);
         glint_restart(c, obj);
     }
     return 0;

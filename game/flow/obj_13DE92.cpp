@@ -17,6 +17,7 @@
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/flow_rom.h"
+#include "game/objects/obj_0CAEBA.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_wrappers.h"
@@ -24,7 +25,6 @@
 namespace {
 
 // Burst sprite.
-constexpr uint32_t BURST_FRAME = 0x625F4;
 constexpr uint16_t BURST_ZOOM_START = 0xE0E0, BURST_ZOOM_STEP = 0x2020;
 
 // Particle fields.
@@ -91,7 +91,7 @@ int Obj_13DE92_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t f : {28u, 30u, 52u, 58u, 62u}) wr16(c, obj + f, 0);
     wr32(c, obj + 36, 0);
     wr32(c, obj + 40, 0);
-    wr32(c, obj + OBJ_FRAME, BURST_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_BOMB_FLASH_FRAME);
     wr16(c, obj + OBJ_ZOOM, BURST_ZOOM_START);
     wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_BURST_TICK);
     return 0;

@@ -21,7 +21,6 @@ constexpr uint32_t OBJ_COUNTER = 68;
 constexpr uint32_t FLOOR_SPEED = 0x40BBE0, FLOOR_POS = 0x40BDE0;
 constexpr int32_t LAST_LINE = 231;
 
-constexpr uint32_t RAMP_FROM = 0x00190E;
 
 uint32_t table(native_ctx_t* c, uint32_t base) { return base + rd16(c, RAM_LINE_OFFSET); }
 bool flipped(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
@@ -69,7 +68,7 @@ int ramp_step(native_ctx_t* c, uint32_t obj, const RampStep& s) {
         Obj_SetState(c, obj, s.self);
         return 0;
     }
-    Pal_QueueRamp(c, RAMP_FROM, s.to, s.offset, s.frames, s.count);
+    Pal_QueueRamp(c, PAL_FIXED, s.to, s.offset, s.frames, s.count);
     wr16(c, obj + OBJ_TIMER, 64);
     Obj_SetState(c, obj, s.next);
     return 0;
@@ -169,7 +168,7 @@ int Obj_14CDCC_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, 0);
-    Pal_QueueRamp(c, RAMP_FROM, RAMPS[7].to, RAMPS[7].offset, RAMPS[7].frames, RAMPS[7].count);
+    Pal_QueueRamp(c, PAL_FIXED, RAMPS[7].to, RAMPS[7].offset, RAMPS[7].frames, RAMPS[7].count);
     Obj_Free(c, obj);
     return 0;
 }

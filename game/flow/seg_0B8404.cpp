@@ -74,7 +74,7 @@ constexpr DemoTask DEMO_TASKS[] = {
 
 // Resume points and waits of the segment.
 enum : uint32_t {
-    TASK_ENTRY = 0x0B8404,
+    TASK_ENTRY = TITLE_TASK,
     LOOP_HEAD = 0x0B8408,  // yield
     NOTICE_ONCE = 0x0B840A,
     CALL_LOGO = 0x0B8418,
@@ -436,7 +436,7 @@ int title_palette_bank_registers(native_ctx_t* c, native_regs_t* r, uint32_t h, 
 }
 
 uint32_t Seg_0B8404(native_ctx_t* c, native_regs_t* regs, uint32_t pc) {
-    return title_seg_run(c, regs, pc, *tq_seg_range_of(TITLE_FLOW_TASK), step);
+    return title_seg_run(c, regs, pc, *tq_seg_range_of(TITLE_TASK), step);
 }
 
 namespace {

@@ -5,11 +5,11 @@
 // the register image the line-RAM set-up leaves.
 #include <cstdint>
 
+#include "game/core/tasks.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t TITLE_SEG_DECLINE = 0xFFFFFFFF;
-inline constexpr uint32_t TITLE_FLOW_TASK = 0x0B8404;
 inline constexpr uint32_t TITLE_BG_TASK = 0x0B935A;
 
 // Where one step of a title segment leaves the task.

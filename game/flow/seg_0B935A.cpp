@@ -17,6 +17,7 @@
 #include "game/core/ram.h"
 #include "game/core/soundque.h"
 #include "game/core/sounds.h"
+#include "game/core/tasks.h"
 #include "game/flow/bg_dispatch.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/linefx_176390.h"
@@ -34,16 +35,14 @@ constexpr uint32_t LAYER_STREAMING = 0x04040404, STREAMING_PF2_TO_4 = 0x00040404
 constexpr int32_t LAST_LINE = 231;
 constexpr uint16_t BLEND_FULL = 0xBFB7;
 
-constexpr uint32_t BLACK = 0x00190E;
 constexpr uint16_t FADE_COLOURS = 32;
 
-constexpr uint32_t SLOT4_TASK = 0x010488;
 constexpr uint32_t REGION_STRING = 0x0B9682, REGION_STRING_CELL = 0x61C63E;
 constexpr uint32_t BANNER_MAPS[] = {0x67A32, 0x67A3A, 0x67A48, 0x67A50, 0x67A5E, 0x67A66};
 
 // Resume points and waits.
 enum : uint32_t {
-    TASK_ENTRY = 0x0B935A,
+    TASK_ENTRY = TITLE_BG_TASK,
     ENTRY_SLEEP = 0x0B9388,
     RAMPS = 0x0B938A,
     RAMPS_YIELD = 0x0B93E4,
@@ -186,7 +185,7 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
         r->d[0] = Obj_Spawn(c, r->a[0], 0x0BE248, 0, 1, 0x0BE534);
         break;
     case EV_0BB530:
-        title_ramp(c, r, BLACK, 0x01E080, 0x6B80, 75);
+        title_ramp(c, r, PAL_FIXED, 0x01E080, 0x6B80, 75);
         spawn(c, r, r->a[0], 0x0BB572);
         break;
     case EV_0B9E80: spawn(c, r, r->a[0], 0x0BD248); break;
@@ -231,15 +230,15 @@ void pulse(native_ctx_t* c, native_regs_t* r, int16_t t) {
     constexpr uint32_t PULSE_A = 0x026D94, PULSE_B = 0x026DA4;
     switch (m) {
     case 0:
-        title_ramp(c, r, PULSE_A, BLACK, 0x1454, 63, 4);
-        title_ramp(c, r, PULSE_B, BLACK, 0x1464, 31, 6);
+        title_ramp(c, r, PULSE_A, PAL_FIXED, 0x1454, 63, 4);
+        title_ramp(c, r, PULSE_B, PAL_FIXED, 0x1464, 31, 6);
         break;
-    case 32: title_ramp(c, r, BLACK, PULSE_B, 0x1464, 16, 6); break;
+    case 32: title_ramp(c, r, PAL_FIXED, PULSE_B, 0x1464, 16, 6); break;
     case 64:
-        title_ramp(c, r, BLACK, PULSE_A, 0x1454, 63, 4);
-        title_ramp(c, r, PULSE_B, BLACK, 0x1464, 31, 6);
+        title_ramp(c, r, PAL_FIXED, PULSE_A, 0x1454, 63, 4);
+        title_ramp(c, r, PULSE_B, PAL_FIXED, 0x1464, 31, 6);
         break;
-    case 96: title_ramp(c, r, BLACK, PULSE_B, 0x1464, 31, 6); break;
+    case 96: title_ramp(c, r, PAL_FIXED, PULSE_B, 0x1464, 31, 6); break;
     }
     wr32(c, RAM_BG_PROGRAM, PR_PULSE);
 }
@@ -297,8 +296,8 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
 
 title_next_t ramps(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
     title_pop(c, r);
-    title_ramp(c, r, BLACK, 0x0BA026, 0x880, 150);
-    title_ramp(c, r, BLACK, 0x026940, 0x1000, 150);
+    title_ramp(c, r, PAL_FIXED, 0x0BA026, 0x880, 150);
+    title_ramp(c, r, PAL_FIXED, 0x026940, 0x1000, 150);
     // The sound call's argument and return address stay below A7.
     wr16(c, r->a[7] - 2, SOUND_TITLE_OPEN);
     wr32(c, r->a[7] - 6, SOUND_CALL_RETURN);
@@ -340,7 +339,7 @@ title_next_t banner_setup(native_ctx_t* c, native_regs_t* r, uint16_t t, title_s
     r->a[0] += 4;
     r->a[1] += 4;
     title_ramp(c, r, 0x00198E, 0x0207C0, 0xD00, 127);
-    title_ramp(c, r, BLACK, 0x020140, 0x680, 127);
+    title_ramp(c, r, PAL_FIXED, 0x020140, 0x680, 127);
     sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, SOUND_TITLE_INTRO));
     sounds->add(title_sounds_t::forced, Sound_PreCmdHook(c, SOUND_BEAM_LOOP));
     sounds->add(title_sounds_t::hooked, SOUND_ZONE_CLEAR);

@@ -40,7 +40,6 @@ constexpr uint32_t ENTRIES = 5, ENTRY_BYTES = 12;
 constexpr uint32_t ENTRY_INITIALS = 6;
 constexpr uint32_t UNSPELT = 0x2E2E2E00;  // "..."
 
-constexpr uint32_t LABELS = 0x13D916;  // per player index: {u8 colour, string}
 constexpr uint32_t COUNTDOWN_LABEL = 0x13D79A, COUNTDOWN_CELL = 0x61CCA0;
 constexpr uint16_t COUNTDOWN_LABEL_COLOUR = 6, COUNTDOWN_COLOUR = 7, COUNTDOWN_DIGITS = 2;
 constexpr uint32_t COUNTDOWN_FRAMES = 1800;
@@ -167,7 +166,7 @@ int fx_frame_13D718(native_ctx_t* c, native_regs_t* r) {
             r->a[1] = RAM_HISCORES + r->d[2];
             const uint32_t saves = movem_save(c, r->a[7], {r->d[0], r->d[1], r->a[0], r->a[1], r->a[2], r->a[3]});
             wr32(c, saves - 4, STEP_RETURN);
-            const uint32_t label = rd32(c, LABELS + 4 * uint32_t(int32_t(int16_t(rd16(c, rec + RK_INDEX)))));
+            const uint32_t label = rd32(c, ROM_ENTRY_LABELS + 4 * uint32_t(int32_t(int16_t(rd16(c, rec + RK_INDEX)))));
             if (Stage_NameEntry13D7A0(c, rec, r->a[1], uint16_t(r->d[7])) < 0) return -1;
             tq_set_low_byte(&r->d[3], rd8(c, label));
             tq_set_low_byte(&r->d[1], r->d[1] + 1);

@@ -51,7 +51,7 @@ constexpr uint16_t WAIT_START = 4, WAIT_BURST1 = 39, WAIT_RAMP = 23, BURST_FRAME
 constexpr uint16_t WAIT_HOLD = 49, WAIT_END = 59;
 
 enum : uint32_t {
-    ENTRY = 0x13DAD4,
+    ENTRY = ZONE_CLEAR,
     START_WAIT = 0x13DBB8,
     START_WOKEN = 0x13DBBA,
     PICTURE_WAIT = 0x13DBF8,  // the game program's own wait, two words

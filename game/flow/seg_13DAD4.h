@@ -8,6 +8,8 @@
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
+inline constexpr uint32_t ZONE_CLEAR = 0x13DAD4;
+
 // The next PC, or TITLE_SEG_DECLINE.
 uint32_t Seg_13DAD4(native_ctx_t* c, native_regs_t* regs, uint32_t pc);
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "game/flow/seg_0B8404.h"
+#include "game/flow/seg_13DAD4.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 inline constexpr uint32_t BOSS_PHASE = 0x13F5B8;
-inline constexpr uint32_t ZONE_CLEAR = 0x13DAD4;
 inline constexpr uint32_t BOSS_STARTS = 0x13F964;  // ROM: a start state per zone
 // The fight counter past which the game program's own code takes the fight over.
 inline constexpr int16_t BOSS_FIGHT_FRAMES_MAX = 10800;

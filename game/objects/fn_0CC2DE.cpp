@@ -13,6 +13,7 @@
 #include "game/core/tasks.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t OBJ_HP = 36, OBJ_SCORE = 76, OBJ_BASE_COLOUR = 79;
 constexpr uint32_t LAUNCH_Y = 82;
 constexpr uint32_t MINE_ANIM = 0x0CC710, BURST_ANIM = 0x0CC742, BOMB_ANIM = 0x0CCB8E;
-constexpr uint32_t SWELL_FRAME = 0x062D98;
 constexpr uint32_t DART_FRAME_LEFT = 0x0CC904;  // entry 16: the frame of direction 128
 constexpr int16_t DEATH_PLAIN = 0, DEATH_BURST = 1;
 
@@ -291,7 +291,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, 2);
     wr16(c, obj + OBJ_ANGLE, 160);
     wr16(c, obj + OBJ_ZOOM, 0x8080);
-    wr32(c, obj + OBJ_FRAME, SWELL_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_SWELL);
     add_word(c, obj + OBJ_X, 4);
     add_word(c, obj + OBJ_Y, 4);
     wr16(c, obj + OBJ_TIMER, 16);

@@ -299,8 +299,8 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, speed);
 
     const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    if (x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) && y >= s16(rd16(c, ROM_PLAY_AREA + 4)) &&
-        y <= s16(rd16(c, ROM_PLAY_AREA + 6))) {
+    if (x >= s16(rd16(c, ROM_PLAY_X_MIN)) && x <= s16(rd16(c, ROM_PLAY_X_MAX)) && y >= s16(rd16(c, ROM_PLAY_Y_MIN)) &&
+        y <= s16(rd16(c, ROM_PLAY_Y_MAX))) {
         wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_TICK);
         return finish(0);
     }

@@ -236,7 +236,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     // The vortex has closed: the burst starts.
     Sound_PlayHooked(c, SOUND_BOMB_BURST);
     set_bomb_bits(c, 0, BOMB_VORTEX);
-    wr32(c, obj + OBJ_FRAME, ROM_BOMB_BURST_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     set_zoom_word(c, obj, 0);

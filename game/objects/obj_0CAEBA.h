@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t BOMB_SHIP_STOCK = 96;  // s16 bombs left in the ship record
@@ -18,7 +19,6 @@ inline constexpr uint32_t ROM_BOMB_FLASH_FRAME = 0x0625F4;
 inline constexpr uint32_t ROM_BOMB_VORTEX_FRAME = 0x061AC4;
 inline constexpr uint32_t ROM_BOMB_VORTEX_ANIM = 0x0CB0F8;
 inline constexpr uint32_t ROM_BOMB_PARTICLE_FAR = 0x029940, ROM_BOMB_PARTICLE_NEAR = 0x02997C;
-inline constexpr uint32_t ROM_BOMB_BURST_FRAME = 0x028740;
 inline constexpr uint32_t ROM_BOMB_BURST_ANIM = 0x0CB12A;
 inline constexpr uint32_t ROM_BOMB_PALETTES = 0x0CB506;  // u32 list per zone
 inline constexpr uint32_t ROM_BOMB_FLASH_COLOURS = 0x0CB486;

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t SCORE = 72;               // u32 of a ship record
 constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
-constexpr uint32_t ATAN_BASES = 0x006492;  // u16 per quadrant
 constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the ship
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
 
@@ -70,7 +69,7 @@ uint16_t swarm_aim(native_ctx_t* c, uint32_t a, uint32_t t) {
             }
     }
     const uint8_t angle = rd8(c, ROM_ATAN_TABLE + u + 64u * v);
-    const uint16_t base = rd16(c, ATAN_BASES + 2 * q);
+    const uint16_t base = rd16(c, ROM_ATAN_BASE + 2 * q);
     return uint16_t((((base + angle - 64) & 0x7F) + 64) << 8);
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -23,7 +24,6 @@ constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40, OBJ_COLL_WORD = 52, OBJ_BASE_CO
 constexpr int32_t ONE = 0x10000;
 
 constexpr uint32_t RAM_PAIR_BOX = 0x40802C;  // four words nobody reads back
-constexpr uint32_t GLOW_FRAME = 0x062D98;
 constexpr uint16_t GLOW_ZOOM = 0xC0C0, GLOW_ZOOM_STEP = 0x1010;
 
 constexpr uint32_t LAUNCH_PLAIN = 0x0CD12C, LAUNCH_SOUNDING = 0x0CD1B6, LAUNCH_INTERPRETED = 0x0CCE16;
@@ -66,7 +66,7 @@ void start_charge(native_ctx_t* c, uint32_t obj, uint32_t launch, uint16_t frame
     wr16(c, obj + OBJ_ZOOM, GLOW_ZOOM);
     wr16(c, obj + OBJ_SPEED, GLOW_ZOOM_STEP);
     wr16(c, obj + OBJ_TIMER, frames);
-    wr32(c, obj + OBJ_FRAME, GLOW_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_SWELL);
     wr16(c, obj + OBJ_FLIP, 0);
     wr32(c, obj + OBJ_HANDLER, PROJ_STATE_GLOW);
 }

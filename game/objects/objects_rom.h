@@ -22,5 +22,11 @@ inline constexpr uint32_t ROM_PLAYER_BANKS = 0x0C8548;
 // u32 by player index: the ship's palette; the palettes it blends to follow.
 inline constexpr uint32_t ROM_SHIP_PALETTES = 0x0C92DA;
 
+// Frame records that objects of more than one kind take: the one they show
+// while they have no frame of their own (emptied slots, closed and spent
+// parts, the bomb's burst), and the swell of charging shots and particles.
+inline constexpr uint32_t ROM_FRAME_BLANK = 0x028740;
+inline constexpr uint32_t ROM_FRAME_SWELL = 0x062D98;
+
 // u32 16.16 scale by zoom byte: how large a thing at that depth is drawn.
 inline constexpr uint32_t ROM_DEPTH_SCALE = 0x0D4A5A;

@@ -13,6 +13,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CAEBA.h"
+#include "game/objects/objects_rom.h"
 #include "game/objects/player_task.h"
 #include "game/objects/player_task_detail.h"
 
@@ -33,9 +34,6 @@ constexpr uint32_t ROM_ENTRY_SPRITE = 0x0C94A2; // {s16 dx, s16 dy, u32 frame} b
 constexpr uint32_t ROM_DEATH_SOUNDS = 0x0C92CE;
 constexpr uint32_t ROM_DEATH_PALETTES = 0x0C92D2;
 constexpr uint32_t FRAME_PHASE_MID = 0x0002A3B4, FRAME_PHASE_LATE = 0x0002A3D0;
-
-constexpr uint32_t BOMB_ICON_PARAM = 0x0C915A;
-constexpr uint32_t SHOT_POOL_FRAME = 0x00028740;
 
 constexpr uint32_t ONE = 0x10000;
 
@@ -242,7 +240,8 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
             wr8(c, RAM_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
             if (starts) {
                 Obj_Spawn(c, rec, OBJ_STATE_BOMB, 1, 2, input);
-                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, BOMB_ICON_PARAM);
+                // The icon finds its place in the text layer from the panel rows' table.
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, ROM_PANEL_ROWS);
             }
         }
         if (!(rd8(c, input + 1) & 0x10)) {
@@ -406,7 +405,7 @@ void Player_ArmRespawn(native_ctx_t* c, uint32_t rec) {
 
 void Player_ShotPoolReset(native_ctx_t* c) {
     // The 68k loop writes this one record 64 times over.
-    wr32(c, SHOT_POOL_REC + PL_FRAME, SHOT_POOL_FRAME);
+    wr32(c, SHOT_POOL_REC + PL_FRAME, ROM_FRAME_BLANK);
     wr16(c, SHOT_POOL_REC + PL_ZOOM, 0);
     wr8(c, SHOT_POOL_REC + PL_COLL_FLAGS, 0xFF);
     wr8(c, SHOT_POOL_REC + PL_HIT_BY, 0);

@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/sprite.h"
+#include "game/core/tasks.h"
 #include "game/service/fn_0B71E0.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,7 +27,7 @@ constexpr uint32_t ROM_RECT_CELL = 0x05AA28;
 constexpr uint32_t EMPTY_DEFINITION = 0x091F96;
 constexpr uint32_t ROM_TITLE = 0x091319;
 constexpr uint16_t TITLE_ROW = 0, TITLE_COLUMN = 9, TITLE_COLOUR = 8;
-constexpr uint32_t TASK_SLOT = 4, TASK_ENTRY = 0x010488;
+constexpr uint32_t TASK_SLOT = 4;
 // The 68k TRAP's exception frame below the request: format word, return address.
 constexpr uint16_t TRAP_FORMAT = 0x0084;
 constexpr uint32_t TRAP_RETURN = 0x09114E;
@@ -215,7 +216,7 @@ int Fn_0910CC(native_ctx_t* c, native_regs_t* r) {
     // TRAP 1 with the request above the 68k exception frame; the status
     // word's slot is left as it was.
     wr32(c, s - 4, TASK_SLOT);
-    wr32(c, s - 8, TASK_ENTRY);
+    wr32(c, s - 8, SLOT4_TASK);
     wr16(c, s - 10, TRAP_FORMAT);
     wr32(c, s - 14, TRAP_RETURN);
     native_regs_t k = *r;

@@ -23,7 +23,6 @@ constexpr uint32_t BOX_RETURN = 0x178212;
 constexpr uint32_t LINE_SECTIONS_UPRIGHT = HW_LINE_SEC4 + 0x30;  // the visible lines start at line 24
 constexpr uint32_t LINE_SECTION_COUNT = 8, LINE_SECTION_STEP = 0x1000;
 constexpr uint32_t LINE_BLOCKS = 4, LINE_BLOCK_STEP = 0x200, LINE_BLOCK_WORDS = 232;
-constexpr uint32_t LINE_FILL_WORDS = 0x005BF8;  // ROM, a word per block, four per section
 constexpr uint32_t LINE_ENABLE_BLOCKS = 8, LINE_ENABLE_WORDS = 256;
 constexpr uint16_t LINE_ENABLE_FIRST = 0x100F, LINE_ENABLE_STEP = 0x400;
 
@@ -83,7 +82,7 @@ int Fn_1783A8(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_LINE_OFFSET, base & 0xFF);
     for (uint32_t sec = 0; sec < LINE_SECTION_COUNT; sec++) {
         for (uint32_t k = 0; k < LINE_BLOCKS; k++) {
-            const uint16_t fill = rd16(c, LINE_FILL_WORDS + 2 * (LINE_BLOCKS * sec + k));
+            const uint16_t fill = rd16(c, ROM_LINE_WORDS + 2 * (LINE_BLOCKS * sec + k));
             const uint32_t block = base + LINE_SECTION_STEP * sec + LINE_BLOCK_STEP * k;
             for (uint32_t w = 0; w < LINE_BLOCK_WORDS; w++) wr16(c, block + 2 * w, fill);
         }

@@ -25,8 +25,6 @@ constexpr uint32_t ROWS_SHOWN = 3;
 // A row count beyond this is not the page's own.
 constexpr int32_t MAX_ROWS = 64;
 
-constexpr uint32_t TITLE = 0x1A2092, SOUND_FORMAT = 0x1A209D, VOLUME_CAPTION = 0x1A20B0,
-                   VOLUME_LABEL = 0x1A20B9, EXIT_TEXT = 0x1A20C7;
 constexpr uint32_t TITLE_CELL = svc_cell(1, 14);
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint32_t ROW_TABLE = 0x1A0206;
@@ -35,13 +33,15 @@ constexpr uint32_t NONE = 0xFFFFFFFF;
 constexpr uint16_t VOLUME_MAX = 63;
 constexpr uint32_t VOLUME_BAR_CELLS = 8;
 
-constexpr uint32_t FRAME_FORMATS[] = {SOUND_FORMAT, VOLUME_CAPTION, VOLUME_LABEL, EXIT_TEXT};
+constexpr uint32_t TITLE_FORMATS[] = {SVC_TEXT_SOUND_TITLE};
+constexpr uint32_t FRAME_FORMATS[] = {SVC_TEXT_SOUND_FORMAT, SVC_TEXT_VOLUME_CAPTION, SVC_TEXT_VOLUME_LABEL,
+                                      SVC_TEXT_EXIT};
 
 uint32_t volume_word(native_ctx_t* c) { return uint32_t(int32_t(int16_t(rd16(c, RAM_VOLUME)))); }
 
 uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     // The entry's sound and the EEPROM reload cannot be taken back.
-    if (!eeprom_reachable(c) || !svc_formats_fit(c, &TITLE, 1)) return SVC_DECLINE;
+    if (!eeprom_reachable(c) || !svc_formats_fit(c, TITLE_FORMATS, 1)) return SVC_DECLINE;
     svc_enter_page(c, r, LOCALS);
     r->a[2] = GFX_TEXT_RAM;
     r->a[3] = RAM_VOLUME;
@@ -66,7 +66,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     r->a[0] = volume_word(c);
     wr32(c, r->a[6] - VOLUME, r->a[0]);
     r->d[6] = 1;
-    if (svc_print(c, r, TITLE_CELL, TITLE_COLOUR, TITLE, nullptr, 0, 0x1A015A) < 0) return SVC_DECLINE;
+    if (svc_print(c, r, TITLE_CELL, TITLE_COLOUR, SVC_TEXT_SOUND_TITLE, nullptr, 0, 0x1A015A) < 0) return SVC_DECLINE;
     r->a[7] += 12;
     return SOUND_TEST_WAIT;
 }
@@ -112,19 +112,19 @@ int draw_rows(native_ctx_t* c, native_regs_t* r, uint32_t rows) {
                 }
             }
             const uint32_t number[] = {r->d[6]};
-            if (svc_print(c, r, svc_cell(8, 7), colour, SOUND_FORMAT, number, 1, 0x1A0272) < 0) return -1;
+            if (svc_print(c, r, svc_cell(8, 7), colour, SVC_TEXT_SOUND_FORMAT, number, 1, 0x1A0272) < 0) return -1;
             r->a[7] += 14;
         } else if (w == ROW_VOLUME) {
             const uint32_t at = r->a[6] - VOLUME;
             if (cursor)
                 wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A029C)));
-            if (svc_print(c, r, svc_cell(10, 20), colour, VOLUME_CAPTION, nullptr, 0, 0x1A02B8) < 0) return -1;
-            if (svc_print(c, r, svc_cell(11, 7), colour, VOLUME_LABEL, nullptr, 0, 0x1A02CA) < 0) return -1;
+            if (svc_print(c, r, svc_cell(10, 20), colour, SVC_TEXT_VOLUME_CAPTION, nullptr, 0, 0x1A02B8) < 0) return -1;
+            if (svc_print(c, r, svc_cell(11, 7), colour, SVC_TEXT_VOLUME_LABEL, nullptr, 0, 0x1A02CA) < 0) return -1;
             if (svc_bar(c, r, svc_cell(11, 20), rd32(c, at), VOLUME_BAR_CELLS, colour, 0x1A02DC) < 0) return -1;
             r->a[7] += 34;
         } else if (w == ROW_EXIT) {
             if (cursor && (rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) r->d[7] = 1;
-            if (svc_print(c, r, svc_cell(19, 7), colour, EXIT_TEXT, nullptr, 0, 0x1A0306) < 0) return -1;
+            if (svc_print(c, r, svc_cell(19, 7), colour, SVC_TEXT_EXIT, nullptr, 0, 0x1A0306) < 0) return -1;
             r->a[7] += 10;
         }
     }
@@ -160,7 +160,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
 }
 
 uint32_t prompt(native_ctx_t* c, native_regs_t* r) {
-    if (svc_prompt_screen(c, r, TITLE, {0x1A035E, 0x1A036E, 0x1A037E}) < 0) return SVC_DECLINE;
+    if (svc_prompt_screen(c, r, SVC_TEXT_SOUND_TITLE, {0x1A035E, 0x1A036E, 0x1A037E}) < 0) return SVC_DECLINE;
     r->d[2] = 0;
     r->d[7] = 0;
     return SOUND_TEST_CHOICE_WAIT;

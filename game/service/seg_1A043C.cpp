@@ -26,12 +26,12 @@ constexpr uint32_t ROW_COUNT = 40, LEVELS_SET_FOR = 36, PARAMETER = 32, VOLUME =
 constexpr uint32_t ROWS_SHOWN = 12, VOICES = 8;
 constexpr int32_t MAX_ROWS = 64;
 
-constexpr uint32_t TITLE = 0x1A2092, SOUND_FORMAT = 0x1A209D, VOLUME_CAPTION = 0x1A20B0,
-                   VOLUME_LABEL = 0x1A20B9, EXIT_TEXT = 0x1A20C7;
 constexpr uint32_t ROW_CAPTION = 0x1A2101, PARAMETER_LABEL = 0x1A2112, VALUE_FORMAT = 0x1A2120,
                    VOICE_LABEL = 0x1A2126;
-constexpr uint32_t FRAME_FORMATS[] = {SOUND_FORMAT,   VOLUME_CAPTION,  VOLUME_LABEL,  EXIT_TEXT,
-                                      ROW_CAPTION,    PARAMETER_LABEL, VALUE_FORMAT,  VOICE_LABEL};
+constexpr uint32_t TITLE_FORMATS[] = {SVC_TEXT_SOUND_TITLE};
+constexpr uint32_t FRAME_FORMATS[] = {SVC_TEXT_SOUND_FORMAT, SVC_TEXT_VOLUME_CAPTION, SVC_TEXT_VOLUME_LABEL,
+                                      SVC_TEXT_EXIT,         ROW_CAPTION,             PARAMETER_LABEL,
+                                      VALUE_FORMAT,          VOICE_LABEL};
 constexpr uint32_t TITLE_CELL = svc_cell(1, 14);
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 
@@ -58,7 +58,7 @@ uint32_t level_at(const native_regs_t* r, uint32_t voice) { return r->a[6] - LEV
 uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     // The entry's sound goes out before the reload and the table build, so
     // both are settled first.
-    if (!eeprom_reachable(c) || Sound_TableWouldDecline(c) || !svc_formats_fit(c, &TITLE, 1)) return SVC_DECLINE;
+    if (!eeprom_reachable(c) || Sound_TableWouldDecline(c) || !svc_formats_fit(c, TITLE_FORMATS, 1)) return SVC_DECLINE;
     svc_enter_page(c, r, LOCALS);
     r->a[2] = GFX_TEXT_RAM;
     r->a[4] = 0x1A1BA6;
@@ -90,7 +90,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     r->d[3] = 1;
     for (r->d[2] = 0; r->d[2] < VOICES; r->d[2]++) wr16(c, level_at(r, r->d[2]), 0);
     r->d[0] = 0;
-    if (svc_print(c, r, TITLE_CELL, TITLE_COLOUR, TITLE, nullptr, 0, 0x1A04CC) < 0) return SVC_DECLINE;
+    if (svc_print(c, r, TITLE_CELL, TITLE_COLOUR, SVC_TEXT_SOUND_TITLE, nullptr, 0, 0x1A04CC) < 0) return SVC_DECLINE;
     r->a[7] += 10;
     return EXT_SOUND_WAIT;
 }
@@ -159,7 +159,8 @@ int sound_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
         }
     }
     const uint32_t number[] = {r->d[3]};
-    if (svc_print(c, r, LABEL_CELL + ROW_BYTES * r->d[2], colour, SOUND_FORMAT, number, 1, 0x1A0620) < 0) return -1;
+    if (svc_print(c, r, LABEL_CELL + ROW_BYTES * r->d[2], colour, SVC_TEXT_SOUND_FORMAT, number, 1, 0x1A0620) < 0)
+        return -1;
     r->a[7] += 14;
     return 0;
 }
@@ -209,8 +210,8 @@ int volume_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) 
     if (cursor) wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A07FC)));
     const uint32_t row = ROW_BYTES * r->d[2];
     const uint32_t value[] = {rd32(c, at)};
-    if (svc_print(c, r, CAPTION_CELL + row, colour, VOLUME_CAPTION, nullptr, 0, 0x1A081C) < 0 ||
-        svc_print(c, r, LABEL_CELL + row, colour, VOLUME_LABEL, nullptr, 0, 0x1A0832) < 0 ||
+    if (svc_print(c, r, CAPTION_CELL + row, colour, SVC_TEXT_VOLUME_CAPTION, nullptr, 0, 0x1A081C) < 0 ||
+        svc_print(c, r, LABEL_CELL + row, colour, SVC_TEXT_VOLUME_LABEL, nullptr, 0, 0x1A0832) < 0 ||
         svc_print(c, r, VOLUME_VALUE_CELL + row, colour, VALUE_FORMAT, value, 1, 0x1A084C) < 0 ||
         svc_bar(c, r, BAR_CELL + row, value[0], VOLUME_BAR_CELLS, colour, 0x1A0866) < 0)
         return -1;
@@ -220,7 +221,7 @@ int volume_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) 
 
 int exit_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
     if (cursor && (rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) wr16(c, r->a[6] - LEAVE, 1);
-    if (svc_print(c, r, LABEL_CELL + ROW_BYTES * r->d[2], colour, EXIT_TEXT, nullptr, 0, 0x1A0898) < 0) return -1;
+    if (svc_print(c, r, LABEL_CELL + ROW_BYTES * r->d[2], colour, SVC_TEXT_EXIT, nullptr, 0, 0x1A0898) < 0) return -1;
     r->a[7] += 10;
     return 0;
 }

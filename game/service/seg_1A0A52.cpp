@@ -22,7 +22,6 @@ constexpr uint32_t ROWS_SHOWN = 12;
 constexpr int32_t MAX_ROWS = 64;
 
 constexpr uint32_t TITLE = 0x1A2145, TITLE_CELL = svc_cell(1, 14);
-constexpr uint32_t EXIT_TEXT = 0x1A20C7;
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 constexpr uint32_t VALUE_RETURN = 0x1A1166;
 constexpr int16_t REGION_SHARED_SLOTS = 2;
@@ -166,7 +165,7 @@ int draw_row(native_ctx_t* c, native_regs_t* r) {
         }
         return formatted(c, r, svc_cell(20, 30), 0x1A2241, get(c, SLOT_B_LO), 0x1A10C6);
     case 11: {
-        if (label(c, r, EXIT_TEXT, svc_cell(22, 7), 0x1A10DE) < 0) return -1;
+        if (label(c, r, SVC_TEXT_EXIT, svc_cell(22, 7), 0x1A10DE) < 0) return -1;
         if (r->d[3] != 11) return 0;
         const uint8_t select = rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT;
         tq_set_low_byte(&r->d[0], select);

@@ -20,7 +20,6 @@ constexpr uint32_t ROWS_SHOWN = 9;
 constexpr int32_t MAX_ROWS = 64;
 
 constexpr uint32_t TITLE = 0x1A22C2, TITLE_CELL = svc_cell(1, 14);
-constexpr uint32_t EXIT_TEXT = 0x1A20C7;
 constexpr uint16_t TITLE_COLOUR = 10, TEXT_COLOUR = 7, CURSOR_COLOUR = 8;
 
 constexpr uint32_t OPTIONS = RAM_SETTINGS + SET_WORD_A;  // 0x406C5E: difficulty in bits 0-1
@@ -98,7 +97,7 @@ int level_row(native_ctx_t* c, native_regs_t* r, bool cursor, const level_row_t&
 }
 
 int exit_row(native_ctx_t* c, native_regs_t* r, bool cursor) {
-    if (svc_draw_text(c, r, EXIT_TEXT, svc_cell(20, 9), uint16_t(r->d[2]), 0x1A1732) < 0) return -1;
+    if (svc_draw_text(c, r, SVC_TEXT_EXIT, svc_cell(20, 9), uint16_t(r->d[2]), 0x1A1732) < 0) return -1;
     r->a[7] += 10;
     if (cursor && (rd8(c, RAM_P1_PRESSED) & SVC_EDGE_SELECT) == 0) wr8(c, r->a[6] - LEAVE, 1);
     return 0;

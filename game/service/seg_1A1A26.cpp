@@ -64,7 +64,7 @@ int draw_header(native_ctx_t* c, native_regs_t* r) {
     if (svc_draw_text(c, r, TITLE, TITLE_CELL, TITLE_COLOUR, TITLE_RETURN) < 0) return -1;
     // The bytes go out as the signed longs the 68k code widens them to.
     const uint32_t region = REGION_NAMES + 4 * uint32_t(int32_t(int16_t(rd16(c, ROM_REGION_WORD))));
-    const uint32_t minor = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION + 1))));
+    const uint32_t minor = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION + 1))));  // 0x1A1C35
     r->d[0] = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION))));
     const uint32_t info1[] = {region, minor, r->d[0], INFO1_NAME};
     if (svc_print(c, r, INFO1_CELL, TEXT_COLOUR, INFO1_FORMAT, info1, std::size(info1), INFO1_RETURN) < 0) return -1;
@@ -105,7 +105,7 @@ uint32_t hub_frame(native_ctx_t* c, native_regs_t* r) {
     // The page gets its menu entry as its argument, popped after it returns.
     r->d[0] = r->d[5] + HUB_ENTRY_BYTES * r->d[3];
     svc_push_long(c, r, r->d[0]);
-    return svc_call(c, r, rd32(c, r->d[0]), HUB_PAGE_RETURNED);
+    return svc_call(c, r, rd32(c, r->d[0]), SVC_PAGE_RETURN);
 }
 
 uint32_t page_returned(native_ctx_t* c, native_regs_t* r) {
@@ -120,9 +120,9 @@ uint32_t page_returned(native_ctx_t* c, native_regs_t* r) {
 uint32_t Seg_1A1A26(native_ctx_t* c, native_regs_t* regs, uint32_t pc) {
     native_regs_t r = *regs;
     uint32_t next = SVC_DECLINE;
-    if (pc == HUB_ENTRY) next = hub_entry(c, &r);
+    if (pc == SERVICE_TASK) next = hub_entry(c, &r);
     else if (pc == HUB_FRAME) next = hub_frame(c, &r);
-    else if (pc == HUB_PAGE_RETURNED) next = page_returned(c, &r);
+    else if (pc == SVC_PAGE_RETURN) next = page_returned(c, &r);
     if (next == SVC_DECLINE) return SVC_DECLINE;
     *regs = r;
     return next;
@@ -135,7 +135,7 @@ constexpr native_entry_t ROWS[] = {
     TQ_ROW_SEG(1A1A6E, "1A1A26 group", TQ_MASKS_REGS_PC),
     TQ_ROW_SEG(1A1B9A, "seg_1A1A26", TQ_MASKS_NONE),
 };
-constexpr tq_seg_group_t SEGS[] = {{HUB_ENTRY, Seg_1A1A26}};
+constexpr tq_seg_group_t SEGS[] = {{SERVICE_TASK, Seg_1A1A26}};
 
 }  // namespace
 

@@ -5,13 +5,13 @@
 // the font back and shows the menu again.
 #include <cstdint>
 
+#include "game/core/tasks.h"
+#include "game/service/service_page.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
-inline constexpr uint32_t HUB_ENTRY = 0x1A1A26;
 inline constexpr uint32_t HUB_WAIT = 0x1A1A68;
 inline constexpr uint32_t HUB_FRAME = 0x1A1A6E;
-inline constexpr uint32_t HUB_PAGE_RETURNED = 0x1A1B9A;
 
 // Menu entries in ROM, 36 bytes each: u32 page routine, then the item text.
 inline constexpr uint32_t HUB_MENU = 0x1A2350;

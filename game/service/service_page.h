@@ -28,6 +28,10 @@ inline constexpr uint32_t SVC_PAGE_RETURN = 0x1A1B9A;
 
 // ROM: the question the pages ask before they change anything.
 inline constexpr uint32_t SVC_PROMPT_QUESTION = 0x1A20DF;
+// ROM texts of the sound pages, and the exit line all the pages show.
+inline constexpr uint32_t SVC_TEXT_SOUND_TITLE = 0x1A2092, SVC_TEXT_SOUND_FORMAT = 0x1A209D;
+inline constexpr uint32_t SVC_TEXT_VOLUME_CAPTION = 0x1A20B0, SVC_TEXT_VOLUME_LABEL = 0x1A20B9;
+inline constexpr uint32_t SVC_TEXT_EXIT = 0x1A20C7;
 
 // Pushes as -(A7) does.
 void svc_push_long(native_ctx_t* c, native_regs_t* r, uint32_t v);

@@ -21,6 +21,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -34,7 +35,6 @@ constexpr uint32_t CHARGE_PARTICLE = 0x120CC8, DRONE = 0x120DF6;
 constexpr uint16_t EFFECT_GROUP = 5, SHOT_GROUP = 9, PARTICLE_GROUP = 3, GROUPS = 2;
 
 constexpr uint32_t ROM_MISSILE_ARGS = 0x11FB98;  // eight longs, taken in turn
-constexpr uint32_t ROM_BODY_DESTROYED = 0x028740;
 
 // The part record at +12 of the weapon body and the weak point.
 enum : uint32_t {
@@ -205,10 +205,10 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
     if (select_pose(c, r, obj) < 0) return -1;
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
         set_bits(c, HB.cmd0, CMD0_REST_POSE);
-        wr32(c, obj + OBJ_FRAME, ROM_BODY_DESTROYED);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
         if (rd8(c, obj + BODY_PAID) == 0) {
             // The draw's decline must come before the sound, which is not undone.
-            if (!Sprite_FrameFits(c, ROM_BODY_DESTROYED)) return -1;
+            if (!Sprite_FrameFits(c, ROM_FRAME_BLANK)) return -1;
             Sound_PlayHooked(c, SOUND_EXPLOSION);
             Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, GROUPS, Obj_13E4D0(c, obj, BODY_DEBRIS));
             wr8(c, obj + BODY_PAID, 0xFF);

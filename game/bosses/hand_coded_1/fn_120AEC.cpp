@@ -48,7 +48,6 @@ constexpr uint32_t GRAVITY = 0x1C00;
 constexpr uint32_t ONE_HIT = 0x10000;
 
 // Particle: it flies from left of the anchor into a box of the boss.
-constexpr uint32_t PARTICLE_FRAME = 0x62D98;
 constexpr int16_t PARTICLE_START_DX = 30, PARTICLE_START_DY = 28;
 constexpr int16_t PARTICLE_SPEED = 14;
 constexpr uint16_t PARTICLE_ZOOM = 0xE8E8;
@@ -225,7 +224,7 @@ int Fn_120CC8(native_ctx_t* c, native_regs_t* r) {
         add_word(c, obj + OBJ_X, -(r1 & 0xFF));
         add_word(c, obj + OBJ_Y, spread_y);
     }
-    wr32(c, obj + OBJ_FRAME, PARTICLE_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_SWELL);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, PARTICLE_ZOOM);
     wr16(c, obj + OBJ_SPEED, PARTICLE_SPEED);

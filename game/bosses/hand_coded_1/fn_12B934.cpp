@@ -168,8 +168,8 @@ int Fn_12BA12(native_ctx_t* c, native_regs_t* r) {
     }
     if (Obj_DrawSprite_Regs(c, r, orb) < 0) return -1;
     const int16_t x = s16at(c, orb + OBJ_X), y = s16at(c, orb + OBJ_Y);
-    const bool inside = x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) && y >= s16at(c, ROM_PLAY_AREA + 4) &&
-                        y <= s16at(c, ROM_PLAY_AREA + 6);
+    const bool inside = x >= s16at(c, ROM_PLAY_X_MIN) && x <= s16at(c, ROM_PLAY_X_MAX) &&
+                        y >= s16at(c, ROM_PLAY_Y_MIN) && y <= s16at(c, ROM_PLAY_Y_MAX);
     if (!inside) Obj_Free(c, orb);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_0CBC78.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "native/tq_wrappers.h"
@@ -35,7 +36,6 @@ constexpr int16_t MINE_DEBRIS = 0;  // the effect behind 0x0CD444
 // Homing missile: +58 the 8.8 speed, +62 the turn rate in heading units.
 constexpr uint32_t MISSILE_TARGET = 0x11B656, MISSILE = 0x11B668;
 constexpr uint32_t MISSILE_FRAMES = 0x11B76C;  // eight frame records by direction
-constexpr uint32_t MISSILE_CAUGHT_FRAME = 0x05D84C;
 constexpr uint32_t MISSILE_SPEED = 58, MISSILE_TURN = 62;
 constexpr uint32_t OFFSET_X = 80, OFFSET_Y = 82;
 constexpr int16_t MISSILE_BASE_OFFSET = -8;
@@ -225,7 +225,7 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + uint8_t(h + 8) / 64));
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
-        wr32(c, obj + OBJ_FRAME, MISSILE_CAUGHT_FRAME);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
         Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, obj);
     }

@@ -17,6 +17,7 @@
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0CDDA6.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -95,7 +96,6 @@ constexpr trigger_t TRIGGERS[] = {
     {0x0010, 19, 0x127724, 0x128134, false},
     {0x0008, 20, 0x1277CC, 0x128168, true},
 };
-constexpr uint32_t TRIGGER_IDLE_FRAME = 0x028740;
 
 uint32_t parent_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
 
@@ -389,7 +389,7 @@ int Obj_127584_Tick(native_ctx_t* c, uint32_t obj) {
         if (n < 0) restart_list(c, obj);
     } else {
         wr8(c, obj + TRIGGER_BIT, TRIGGER_IDLE);
-        wr32(c, obj + OBJ_FRAME, TRIGGER_IDLE_FRAME);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     }
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;

@@ -14,6 +14,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
@@ -61,7 +62,6 @@ constexpr uint16_t DRONE_SHOT_PERIOD = 30;  // x (384 - rank) / 256 frames
 constexpr uint32_t MISSILE_LAUNCH = 0x128E44, MISSILE_HOMING = 0x128E8C;
 constexpr uint32_t MISSILE_LIMIT = 34, MISSILE_BLINK = 58, MISSILE_HEADING = 60;
 constexpr uint32_t MISSILE_LAUNCH_FRAMES = 0x128FCE, MISSILE_FLIGHT_FRAMES = 0x12902E;
-constexpr uint32_t MISSILE_CAUGHT_FRAME = 0x05D84C;
 constexpr uint16_t MISSILE_SPREAD = 0x1FFF, MISSILE_SPREAD_HALF = 0x1000;  // -16..+16 angle steps
 constexpr uint16_t HALF_OCTANT = 0x0800;
 constexpr uint8_t MISSILE_FLIP_TOGGLE = 3;
@@ -471,7 +471,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + MISSILE_BLINK, 1);
 
     if (HandBoss_InVortex(c, obj)) {
-        wr32(c, obj + OBJ_FRAME, MISSILE_CAUGHT_FRAME);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
         vortex_pays(c, obj);
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
         Obj_SetState(c, obj, MISSILE_HOMING);

@@ -19,6 +19,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_0CCCA2.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -41,7 +42,6 @@ constexpr uint32_t SEGMENT_COUNT = 4, SEGMENT_SIZE = 4;
 constexpr uint8_t ARM_COLOUR = 64;
 constexpr uint8_t CMD1_RETRACT = 0x20;
 constexpr uint8_t SIGNAL_OPEN = 0xFF;
-constexpr uint32_t CLOSED_FRAME = 0x028740;
 
 // ROM.
 constexpr uint32_t CLOSING_LIST = 0x12F1D8, REST_SEGMENTS = 0x12F22E;
@@ -99,7 +99,7 @@ void spawn(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler, ui
 
 void signal(native_ctx_t* c, uint32_t arm, uint8_t v) { wr8(c, member(c, arm) + B12CB72_ARM_OPEN, v); }
 void signal_frame(native_ctx_t* c, uint32_t arm) {
-    signal(c, arm, rd32(c, arm + OBJ_FRAME) != CLOSED_FRAME ? SIGNAL_OPEN : 0);
+    signal(c, arm, rd32(c, arm + OBJ_FRAME) != ROM_FRAME_BLANK ? SIGNAL_OPEN : 0);
 }
 void free_arm(native_ctx_t* c, uint32_t arm) {
     signal(c, arm, 0);

@@ -27,6 +27,7 @@
 #include "game/objects/obj_0CD504.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -92,7 +93,7 @@ constexpr uint32_t FAN[] = {0x5ADEC800, 0x5AE5B000, 0x5AF19800, 0x5A008000, 0x5A
 
 // Inner shield: its frame, the body piece drawn over it when it goes and
 // the cell the piece goes to (a layer's window from the strips' table).
-constexpr uint32_t INNER_FRAME = 0x028740, INNER_WRECK_MAP = 0x0883BC;
+constexpr uint32_t INNER_WRECK_MAP = 0x0883BC;
 constexpr uint32_t INNER_WRECK_CELL = 0x80;
 constexpr uint32_t INNER_LAUNCHER = 0x13BF9E, INNER_LAUNCHER_ARG = 0x10008000;
 constexpr uint32_t INNER_AIMED[] = {0xF4F58000, 0xF40B8000}, INNER_PAIRED[] = {0xF0F58000, 0xF00B8000};
@@ -306,7 +307,7 @@ int outer_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 // Alive when the phase passes it, it still goes with all its effects,
 // leaving no wreck.
 int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
-    wr32(c, part + OBJ_FRAME, INNER_FRAME);
+    wr32(c, part + OBJ_FRAME, ROM_FRAME_BLANK);
     if (phase(c) <= 1) {
         invulnerable(c, part);
         place(c, part);

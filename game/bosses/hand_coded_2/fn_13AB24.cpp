@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -27,7 +28,7 @@ constexpr int16_t PHASE3_DELAY = 120;
 
 
 // Strip records (first word: the layer) and the layers' playfield windows.
-constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
+constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = ROM_MAP_BLANK, MAP_BURNT = 0x0883A2;
 
 // The static table the effects object clears the body's layers through,
 // before the third layer and its line tables.

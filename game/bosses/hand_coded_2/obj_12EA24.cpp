@@ -17,6 +17,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -29,7 +30,7 @@ constexpr uint32_t MEMBER_START = 0x12EB0E, MEMBER = 0x12EB90, DRAWER_START = 0x
 constexpr uint32_t ARM_HOOK = 0x12EF24;
 constexpr uint32_t START_RECORDS = 0x131DE6, START_RECORD_SIZE = 8, MEMBERS = 8;
 constexpr uint16_t BOSS_WAIT_FRAMES = 4;
-constexpr uint32_t BLANK_FRAME = 0x028740, OPEN_FRAME = 0x030C74;
+constexpr uint32_t OPEN_FRAME = 0x030C74;
 constexpr uint32_t ONE = 0x10000;
 constexpr uint32_t NEAREST = 0xFFFFFFFF, FARTHEST = 0x7FFFFFFF;  // depths of the list's two ends
 constexpr uint32_t POOL_SIZE = OBJ_GROUPS * OBJ_PER_GROUP;        // no list is longer
@@ -288,7 +289,7 @@ int Obj_12EB0E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + coll_rec::HP, 0);
     wr16(c, obj + OBJ_ANGLE, rd16(c, B12CB72_CHAIN_HEADING));
     wr8(c, obj + B12CB72_ARM_OPEN, 0);
-    wr32(c, obj + OBJ_FRAME, BLANK_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     Obj_SetState(c, obj, MEMBER);
     return 0;
 }
@@ -337,7 +338,7 @@ int Obj_12EDA8_Tick(native_ctx_t* c, uint32_t obj) {
     take_index(c, obj);
     if (link_at_chain_end(c, obj) < 0) return -1;
     wr32(c, obj + B12CB72_Z3, FARTHEST);
-    wr32(c, obj + OBJ_FRAME, BLANK_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, DRAWER_COLL_FLAGS);

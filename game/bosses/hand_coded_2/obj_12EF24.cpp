@@ -6,6 +6,7 @@
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
@@ -17,7 +18,6 @@ enum : uint32_t { MEMBER = 12 };  // the member the arm hangs on
 constexpr uint16_t HOOK_INDEX = 1;
 constexpr uint32_t LINK_CAP = 65537;  // the chain reaches a member of index 1 long before
 constexpr uint8_t CMD1_OPEN = 0x40;
-constexpr uint32_t CLOSED_FRAME = 0x028740;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ int Obj_12EF40_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Obj_AnimFrameStep(c, obj, B12CB72_ARM_OPENING_LIST) < 0) return -1;
     if (int16_t(rd16(c, B12CB72_ARM_OPENING_LIST)) > 0) {
-        wr8(c, member + B12CB72_ARM_OPEN, rd32(c, obj + OBJ_FRAME) != CLOSED_FRAME ? 0xFF : 0);
+        wr8(c, member + B12CB72_ARM_OPEN, rd32(c, obj + OBJ_FRAME) != ROM_FRAME_BLANK ? 0xFF : 0);
         wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_OPENING);
         return 0;
     }

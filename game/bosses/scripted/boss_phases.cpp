@@ -22,7 +22,6 @@ enum : uint32_t {
 
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t DEFEAT_EFFECT = 12;  // u32 the explosions object of the defeat phase
-constexpr uint32_t POST_DEFEAT_SCRIPT = 0x17AD9C;
 constexpr uint32_t DEFEAT_POINTS = 100000;
 constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;
 
@@ -360,7 +359,7 @@ bool BossPhase_OutOfHitPoints(native_ctx_t* c, native_regs_t* r, uint32_t obj, i
 void BossPhase_AnswerDefeatReport(native_ctx_t* c, uint32_t obj) {
     if (!(rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED)) return;
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_DEFEAT_REPORTED);
-    Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
+    Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, ROM_POST_DEFEAT_SCRIPT);
 }
 
 uint32_t BossPhase_Handler(native_ctx_t* c, native_regs_t* r, uint32_t obj) {

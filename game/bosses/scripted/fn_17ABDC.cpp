@@ -28,8 +28,8 @@ constexpr uint32_t CARRIER_SCRIPT = VC_SCRIPT;
 constexpr uint32_t CARRIER_ENTRIES = 4;
 
 // Return addresses of the 68k walk and of its calls.
-constexpr uint32_t RET_WALK = 0x17AC22, RET_OPERATION = 0x178990, RET_FREE = 0x17AC50;
-constexpr uint32_t RET_STEER_ATAN = 0x1790B8, RET_WANDER_RAND = 0x178E16;
+constexpr uint32_t RET_WALK = 0x17AC22, RET_FREE = 0x17AC50;
+constexpr uint32_t RET_WANDER_RAND = 0x178E16;
 
 // Along the heading byte at (speed + 32) / 64; the steps go to D-registers.
 void move(native_ctx_t* c, uint32_t obj, uint32_t* x_step, uint32_t* y_step) {
@@ -72,7 +72,7 @@ void set_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
 void steer(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
     if (!BossOps_OutOfReach(c, r, obj)) return;
     const int16_t dx = int16_t(uint16_t(r->d[0])), dy = int16_t(uint16_t(r->d[1]));
-    stack_below(c, r->a[7], {RET_STEER_ATAN, r->a[0], r->d[3], r->d[2], r->d[1]});
+    stack_below(c, r->a[7], {LIST_RET_HOME_ATAN, r->a[0], r->d[3], r->d[2], r->d[1]});
     const uint32_t a = Obj_Atan2(c, dx, dy);
     wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, obj + OBJ_SPEED) + rd16(c, v + E_O1)));
     const uint8_t mask = rd8(c, v + E_O2 + 1), offset = rd8(c, v + E_O2);
@@ -106,7 +106,7 @@ bool walker_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uin
     }
 }
 
-constexpr ListStepCopy WALKER{walker_op, ListUnlisted::nothing, ListReads::guarded, RET_OPERATION};
+constexpr ListStepCopy WALKER{walker_op, ListUnlisted::nothing, ListReads::guarded, LIST_RET_OPERATION};
 
 bool carrier_entry(uint32_t s) {
     for (uint32_t k = 0; k < CARRIER_ENTRIES; k++)

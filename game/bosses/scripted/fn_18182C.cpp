@@ -29,7 +29,6 @@ int Fn_181914(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr uint32_t STATE_PART_STEP = 0x18182C, STATE_WRECK_STEP = 0x181960;
-constexpr uint32_t RET_FREE = 0x17C796;
 constexpr uint32_t ROM_ANIM_TICKS = 0x179A60;  // u32 tick routine by type, 8 bytes apart
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t WRECK_POINTS = 1000;
@@ -202,7 +201,7 @@ bool parent_ends_parts(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 void free_part(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    stack_below(c, r->a[7], {obj, RET_FREE, r->a[1], obj, r->d[0]});
+    stack_below(c, r->a[7], {obj, RET_BLAST_FREE, r->a[1], obj, r->d[0]});
     Obj_Free(c, obj);
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t STATE_START = 0x184322, STATE_BODY = 0x1843AE;
 constexpr uint32_t START_RECORD = 0x1844F8, ANIM_LIST = 0x18450E, SCRIPT = 0x184516;
-constexpr uint32_t RET_FREE = 0x17C796, RET_DRAW = 0x18447E;
+constexpr uint32_t RET_DRAW = 0x18447E;
 constexpr uint8_t ZOOM_SPLITS = 64, ZOOM_STEP = 64, FAN = 32;
 constexpr uint16_t SPLIT_GROUP = 9;
 
@@ -91,7 +91,7 @@ int Fn_1843AE(native_ctx_t* c, native_regs_t* r) {
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
     if (!ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::inside)) {
-        stack_below(c, r->a[7], {obj, RET_FREE, r->a[1], obj, r->d[0]});
+        stack_below(c, r->a[7], {obj, RET_BLAST_FREE, r->a[1], obj, r->d[0]});
         Obj_Free(c, obj);
         script_play_sounds(c, sounds);
         return 0;

@@ -56,7 +56,7 @@ constexpr int16_t X_MIN = -100, X_MAX = 410, Y_MIN = -50, Y_MAX = 300;
 // Aims at the target point: x from the operand, y the target player's
 // height, kept within the boss's reach.
 void aim_at_player_y(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
-    const uint16_t x = rd16(c, entry + 6);
+    const uint16_t x = rd16(c, entry + E_O1);
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     int16_t y = 120;
     if (int32_t(player) > 0) {

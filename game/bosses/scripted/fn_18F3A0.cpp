@@ -34,7 +34,7 @@ constexpr uint8_t CTL_FALL = 0x10;  // attack bit 11
 
 // Return addresses the 68k leaves below A7.
 constexpr uint32_t RET_WALK = 0x18F3E6, RET_FREE = 0x18F47E, RET_FALL_STEP = 0x18F454;
-constexpr uint32_t RET_OPERATION = 0x178990, RET_FALL_ANGLE = 0x18F4A8, RET_ANGLE = 0x178D18;
+constexpr uint32_t RET_FALL_ANGLE = 0x18F4A8, RET_ANGLE = 0x178D18;
 
 // The walk runs this frame only up to the first entry that holds it; each
 // entry before that must be one of the carrier's operations. Script memory is
@@ -86,7 +86,7 @@ bool fall_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     return true;
 }
 
-constexpr ListStepCopy FALL_STEP{fall_op, ListUnlisted::decline, ListReads::bus, RET_OPERATION};
+constexpr ListStepCopy FALL_STEP{fall_op, ListUnlisted::decline, ListReads::bus, LIST_RET_OPERATION};
 
 void free_carrier(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     stack_below(c, r->a[7], {obj, RET_FREE, r->a[1], obj, r->d[0]});

@@ -21,6 +21,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -58,7 +59,6 @@ enum : uint32_t {
 constexpr uint32_t TRAIL_SLOTS = 8, SLOT_SIZE = 10, RING_AT = 16;
 constexpr uint32_t SLOT_X = 0, SLOT_Y = 2, SLOT_FLIP = 4, SLOT_FRAME = 6;
 constexpr int16_t SLOT_UNSEEN = -100;
-constexpr uint32_t SLOT_BLANK_FRAME = 0x28740;
 constexpr uint32_t TRAIL_AGES[] = {6, 4, 2};
 constexpr uint8_t TRAIL_COLOUR = 2;
 
@@ -313,7 +313,7 @@ int Fn_193D82(native_ctx_t* c, native_regs_t* r) {
         wr16(c, slot + SLOT_X, uint16_t(SLOT_UNSEEN));
         wr16(c, slot + SLOT_Y, uint16_t(SLOT_UNSEEN));
         wr16(c, slot + SLOT_FLIP, 0);
-        wr32(c, slot + SLOT_FRAME, SLOT_BLANK_FRAME);
+        wr32(c, slot + SLOT_FRAME, ROM_FRAME_BLANK);
     }
     wr32(c, buffer + OBJ_HANDLER, STATE_TRAIL_IDLE);
     tq_set_low_word(&r->d[0], 0xFFFF);

@@ -48,8 +48,8 @@ constexpr uint32_t REC_FIRST = 0, REC_SECOND = 4, REC_PICKS = 8;
 constexpr uint32_t SCRIPTS_FIRST = 0x198A0A, SCRIPTS_LAST = 0x198C58, ENTRY = 10;
 
 // Return addresses the 68k calls leave below A7.
-constexpr uint32_t RET_RELAY = 0x198916, RET_STEP = 0x198976, RET_OPERATION = 0x178990;
-constexpr uint32_t RET_ANGLE = 0x1790B8, RET_RETURN_HOME = 0x198CC0;
+constexpr uint32_t RET_RELAY = 0x198916, RET_STEP = 0x198976;
+constexpr uint32_t RET_RETURN_HOME = 0x198CC0;
 
 enum : uint32_t {
     OP_PICK_SCRIPT = 0x198C62,
@@ -108,7 +108,7 @@ bool attack_on(native_ctx_t* c) { return rd16(c, SB_ATTACK_BITS) & ATK_ARMS_ATTA
 void steer_to_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
     if (!BossOps_OutOfReach(c, r, obj)) return;
     r->a[7] -= 4;
-    wr32(c, r->a[7], RET_ANGLE);
+    wr32(c, r->a[7], LIST_RET_HOME_ATAN);
     FnAuto_Angle(c, r);
     r->a[7] += 4;
     add_word(c, obj + OBJ_SPEED, rd16(c, entry + E_O1));
@@ -157,7 +157,7 @@ bool arm_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32
     }
 }
 
-constexpr ListStepCopy ARM_STEP{arm_op, ListUnlisted::nothing, ListReads::bus, RET_OPERATION};
+constexpr ListStepCopy ARM_STEP{arm_op, ListUnlisted::nothing, ListReads::bus, LIST_RET_OPERATION};
 
 // step_position's moves shift the offset from the core by as much as they
 // moved the anchor.

@@ -43,9 +43,7 @@ enum : uint32_t { REC_BIT = 0, REC_START = 4, REC_END_OBJ = 8, REC_END = 12 };
 // Return addresses the 68k calls leave below A7.
 constexpr uint32_t RET_STEP1 = 0x198D4E, RET_FRAME_PICK = 0x198D62, RET_ANIM1 = 0x198D7A, RET_DRAW1 = 0x198D94;
 constexpr uint32_t RET_STEP2 = 0x19B6C6, RET_ANIM2 = 0x19B6F6, RET_SHOW = 0x19B712, RET_DRAW2 = 0x19B71E;
-constexpr uint32_t RET_OPERATION = 0x178990;
 constexpr uint32_t RET_ANGLE_SPREAD = 0x17914E, RET_SPREAD = 0x179164, RET_ANGLE_TURNING = 0x179012;
-constexpr uint32_t RET_ANGLE_FIXED = 0x1790B8;
 
 enum : uint32_t {
 };
@@ -82,7 +80,7 @@ uint32_t angle_return(Steer how) {
     switch (how) {
     case Steer::spread: return RET_ANGLE_SPREAD;
     case Steer::turning: return RET_ANGLE_TURNING;
-    case Steer::fixed: return RET_ANGLE_FIXED;
+    case Steer::fixed: return LIST_RET_HOME_ATAN;
     }
     return 0;
 }
@@ -141,8 +139,8 @@ bool chain2_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uin
     return true;
 }
 
-constexpr ListStepCopy CHAIN1_STEP{chain1_op, ListUnlisted::nothing, ListReads::bus, RET_OPERATION};
-constexpr ListStepCopy CHAIN2_STEP{chain2_op, ListUnlisted::nothing, ListReads::bus, RET_OPERATION};
+constexpr ListStepCopy CHAIN1_STEP{chain1_op, ListUnlisted::nothing, ListReads::bus, LIST_RET_OPERATION};
+constexpr ListStepCopy CHAIN2_STEP{chain2_op, ListUnlisted::nothing, ListReads::bus, LIST_RET_OPERATION};
 
 // One step of the chain's script, its call returning to `ret`. 0, or -1 to decline.
 int chain_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCopy& copy, uint32_t ret) {

@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -25,7 +26,6 @@ constexpr uint32_t START = 0x19ADE4, SELF = 0x19AE0E;
 constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C;
 constexpr uint32_t FIRST_ANIM_A1 = 0x19C184;
 constexpr uint32_t SWITCH_LAST_CURSOR = 0x19C19B;
-constexpr uint32_t END_FRAME = 0x28740;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ int Fn_19AE0E(native_ctx_t* c, native_regs_t* r) {
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
-    if (frame == END_FRAME) {
+    if (frame == ROM_FRAME_BLANK) {
         wr16(c, obj + OBJ_TIMER, 2);
         wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         tq_set_low_word(&r->d[0], uint16_t(8 * rd16(c, frame + 2)));

@@ -18,6 +18,7 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -58,7 +59,6 @@ enum : uint8_t {
 };
 enum : uint8_t { CTL_SECOND_FORM = 0x02, CTL_PLATES_SHOWN = 0x04, CTL_HATCH_KIND = 0x40, CTL_VOLLEY = 0x80 };
 
-constexpr uint32_t FRAME_BLANK = 0x28740;
 constexpr uint32_t FRAME_SHUTTER_OPEN = 0x33F0C, FRAME_SHUTTER_SHUT = 0x33E40;
 constexpr uint32_t ANIM_SHUTTER_SHUT = 0x1892AE, ANIM_SHUTTER_OPEN = 0x189292;
 constexpr uint32_t BURST_PARAMS = 0x188880, BURST_PARAMS_MIRRORED = 0x188888;
@@ -148,7 +148,7 @@ void hide(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_BOX_TOP, 0);
     wr16(c, obj + OBJ_REL_X, 0);
     wr16(c, obj + OBJ_REL_Y, 0);
-    wr32(c, obj + OBJ_FRAME, FRAME_BLANK);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     ScriptBoss_FollowParent(c, obj);
 }
 
@@ -160,7 +160,7 @@ int tail(native_ctx_t* c, uint32_t obj) {
         hide(c, obj);
         return 0;
     }
-    if (frame(c, obj) == FRAME_BLANK && restart_anim(c, obj) < 0) return -1;
+    if (frame(c, obj) == ROM_FRAME_BLANK && restart_anim(c, obj) < 0) return -1;
     mirror(c, obj);
     return 0;
 }
@@ -284,7 +284,7 @@ int hatch(native_ctx_t* c, uint32_t obj, uint32_t t) {
 
 int shutter(native_ctx_t* c, uint32_t obj) {
     const uint32_t f = frame(c, obj);
-    wr8(c, obj + OBJ_COLL_FLAGS, f == FRAME_SHUTTER_SHUT || f == FRAME_BLANK ? 10 : 16);
+    wr8(c, obj + OBJ_COLL_FLAGS, f == FRAME_SHUTTER_SHUT || f == ROM_FRAME_BLANK ? 10 : 16);
     if (anim_ended(c, obj)) {
         const bool shut = attack_bits(c) & ATK_SHUTTER_SHUT;
         uint32_t anim = 0;

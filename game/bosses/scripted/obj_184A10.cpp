@@ -84,7 +84,7 @@ void change_phase(native_ctx_t* c, int16_t phase) {
 
 void begin_script(native_ctx_t* c, uint32_t obj, uint32_t script) {
     wr32(c, obj + OBJ_SCRIPT, script);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
 }
 

@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint32_t STATE_SET_UP = 0x1897BA, STATE_CORE = 0x1899B0, STATE_END = 0x1899EC;
 constexpr uint32_t STATE_INTRO = 0x189BE2;
-constexpr uint32_t POST_DEFEAT_SCRIPT = 0x17AD9C;
 
 // Set-up tables in ROM.
 constexpr uint32_t ROM_PHASE_TABLE_PTR = 0x189756;  // u32 the phase table, then u16 the first phase
@@ -101,7 +100,7 @@ uint32_t phase_handler(native_ctx_t* c, uint32_t obj) {
 void start_phase_script(native_ctx_t* c, uint32_t obj) {
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_PHASE_STARTED);
     wr32(c, obj + OBJ_SCRIPT, PHASE_SCRIPT);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, PHASE_SCRIPT + 4));
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, PHASE_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
     wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) | SB_CTL_SCRIPTED);
 }
@@ -167,7 +166,7 @@ int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_DEFEAT_REPORTED);
-        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
+        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, ROM_POST_DEFEAT_SCRIPT);
     }
     ScriptBoss_VortexReaction(c, obj, 128);
     wr16(c, SB_PREV_ANCHOR_X, rd16(c, obj + OBJ_WORLD_X));

@@ -10,6 +10,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -37,7 +38,6 @@ constexpr uint8_t ESCORTS = 8;
 
 // The body's tile picture on playfield 2, its full frame, and the pieces the
 // damage stages clear from it (ROM headers {rows, columns}).
-constexpr uint32_t BODY_FRAME = 0x028740;
 constexpr uint32_t PIECE_1 = 0x081572, PIECE_2 = 0x08159C, PIECE_3 = 0x0815E6, PIECE_4 = 0x081648;
 
 uint32_t core_part(native_ctx_t* c) { return rd32(c, SB_CORE_PART); }
@@ -113,7 +113,7 @@ int Obj_189E2E_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_189EBA_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    wr32(c, core_part(c) + OBJ_FRAME, BODY_FRAME);
+    wr32(c, core_part(c) + OBJ_FRAME, ROM_FRAME_BLANK);
     ScriptBoss_WaitThen(c, obj, 8, 0x189EDC);
     return 0;
 }
@@ -151,7 +151,7 @@ int Obj_18A1D0_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18A25C_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    wr32(c, core_part(c) + OBJ_FRAME, BODY_FRAME);
+    wr32(c, core_part(c) + OBJ_FRAME, ROM_FRAME_BLANK);
     ScriptBoss_FlashStep(c, obj);
     ScriptBoss_MarkStep(c);
     ScriptBoss_WaitThen(c, obj, 8, 0x18A27E);

@@ -12,6 +12,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/core/tasks.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -26,7 +27,6 @@ void Obj_18A5A4(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t BODY_FRAME = 0x028740;
 constexpr uint32_t PF2_SCROLL_X = RAM_PF_SCROLL + 8, PF2_SCROLL_Y = RAM_PF_SCROLL + 12;  // integer words
 constexpr uint32_t SPRITE_DX = 82, SPRITE_DY = 86;  // s16: the fraction words of the anchor
 
@@ -42,7 +42,7 @@ int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + LE
 int Obj_18A4D4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr32(c, obj + OBJ_FRAME, BODY_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     wr32(c, obj + OBJ_HANDLER, 0x18A4EC);
     return 0;
 }

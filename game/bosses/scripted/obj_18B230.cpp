@@ -67,7 +67,7 @@ int Obj_18B230_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_WORLD_X, uint16_t(500 + Obj_RandRange(c, 32)));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(28 * n + Obj_RandRange(c, 25)));
     wr32(c, obj + OBJ_SCRIPT, ESCORT_SCRIPT);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, ESCORT_SCRIPT + 4));
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, ESCORT_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
     Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
     wr16(c, obj + OBJ_OWN_COLOUR, 0);

@@ -274,6 +274,6 @@ int ScriptBoss_StartAnim_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj, u
 
 void ScriptBoss_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
     wr32(c, obj + OBJ_SCRIPT, script);
-    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + 4));
+    wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, script + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
 }

@@ -22,6 +22,9 @@ inline constexpr uint32_t ROM_ANIM_TYPES = 0x179A5C;     // {u32 start, u32 tick
 inline constexpr uint32_t ROM_PUFF_SCRIPT = 0x179F12;    // the list script of a rising smoke puff
 inline constexpr uint32_t PHASE_DEFEAT = 0x17AE7C;       // the phase handler of a defeated boss
 inline constexpr uint32_t ROM_DEFEAT_SCRIPT = 0x17AF48;  // the list script it starts
+inline constexpr uint32_t ROM_POST_DEFEAT_SCRIPT = 0x17AD9C;  // the script after it
+// Where a blast object's routine returns to once it is freed.
+inline constexpr uint32_t RET_BLAST_FREE = 0x17C796;
 // Animation lists of the blasts, {u16 type, then the list}.
 inline constexpr uint32_t ROM_BLAST_SMALL = 0x17C79C, ROM_BLAST_LARGE = 0x17C7DC, ROM_BLAST_WRECK = 0x17C81C;
 

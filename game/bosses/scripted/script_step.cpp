@@ -85,7 +85,8 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
         if (!w.run(copy, op, p, sounds)) {
             if (copy.unlisted == ListUnlisted::decline) return -1;
             // The engine starts again at this entry, whose address +68 holds.
-            if (copy.unlisted == ListUnlisted::hand_over) return script_walk_quiet(c, obj, SCRIPT_ENTRY10, sounds) < 0 ? -1 : 0;
+            if (copy.unlisted == ListUnlisted::hand_over)
+                return script_walk_quiet(c, obj, SCRIPT_ENTRY10, sounds) < 0 ? -1 : 0;
         }
         // An operation may have started another script: the frames and the
         // next entry are those of the entry +68 now holds.
@@ -117,7 +118,8 @@ namespace {
 bool knows(ScriptStepOps ops, uint32_t op) {
     switch (ops) {
     case ScriptStepOps::speed_steer: return op == SCRIPT_OP_SET_SPEED || op == SCRIPT_OP_STEER_TO_OBJECT;
-    case ScriptStepOps::place_turn: return op == SCRIPT_OP_SET_POS || op == SCRIPT_OP_SET_SPEED_ANGLE || op == SCRIPT_OP_TURN;
+    case ScriptStepOps::place_turn:
+        return op == SCRIPT_OP_SET_POS || op == SCRIPT_OP_SET_SPEED_ANGLE || op == SCRIPT_OP_TURN;
     }
     return false;
 }

@@ -33,6 +33,11 @@ enum class ListReads : uint8_t {
 using ListOpFn = bool (*)(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, uint32_t op, uint32_t entry,
                           ScriptSounds* sounds);
 
+// Return addresses the 68k step leaves below A7: while an operation runs,
+// and while SCRIPT_OP_HOME_FIXED takes its arctangent.
+inline constexpr uint32_t LIST_RET_OPERATION = 0x178990;
+inline constexpr uint32_t LIST_RET_HOME_ATAN = 0x1790B8;
+
 struct ListStepCopy {
     ListOpFn run;
     ListUnlisted unlisted;

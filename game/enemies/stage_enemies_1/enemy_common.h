@@ -78,7 +78,20 @@ inline constexpr uint32_t ROM_SHOOTER_RECORD = 0x0F51F2, ROM_SHOOTER_SCRIPTS = 0
 inline constexpr uint32_t ROM_RECORD_0F8214 = 0x0F8214;       // leaders of types 10 and 29, capsules, ghosts
 inline constexpr uint32_t ROM_RECORD_0F824C = 0x0F824C;       // heads, pieces and debris
 inline constexpr uint32_t ROM_SHARED_RECORD = 0x1086FC;       // drops, craters, pods, the small explosion
-inline constexpr uint32_t ROM_PIECE_RECORD = 0x10C8E2;        // detachable pieces and small fragments
+inline constexpr uint32_t ROM_PIECE_RECORD = 0x10C8E2;        // detachable pieces, small fragments (hp 0x10C8F6)
+
+// Frame records: a small enemy (or a boss's missile) caught by the bomb's
+// vortex, a large body caught by it, and a beam.
+inline constexpr uint32_t ROM_FRAME_VORTEX_CAUGHT = 0x05D84C, ROM_FRAME_BODY_CAUGHT = 0x05DA8C;
+inline constexpr uint32_t ROM_FRAME_BEAM = 0x05ED24;
+inline constexpr uint32_t ROM_FRAME_TURNED = 0x06423C;  // a gun turned toward the player
+// A compressed tilemap of blank cells, drawn over what is gone.
+inline constexpr uint32_t ROM_MAP_BLANK = 0x066D20;
+// The cores and segments of stage 3: the segments' records by kind {u32 speed,
+// s16 x adjust, s16 y adjust, u32 frame set}, the cores' animation and the
+// colours they die in.
+inline constexpr uint32_t ROM_SEGMENT_RECORDS = 0x10FC90;
+inline constexpr uint32_t ROM_CORE_ANIM = 0x1131B8, ROM_CORE_DEATH_COLOURS = 0x1136EA;
 
 // Objects the stage enemies spawn and hand over to.
 inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr uint32_t PLAYERS_CAP = 8;  // the list has room for two
+// The near test and the screen test read their windows {s16 low, s16 high}
+// for x and, 4 bytes on, for y (0x0CC246, 0x0CC28C).
 constexpr uint32_t AIMED_SHOT_PARAM = 0x10100000;  // x offset 16, y offset 16, the angle byte above bit 8
 constexpr int16_t MUZZLE = 16;
 

@@ -33,8 +33,6 @@ constexpr uint32_t MOVE_OP = 32;       // u8 current movement opcode
 constexpr uint32_t SCRIPT_CURSOR = 68;
 constexpr uint32_t SPEED = 96;         // integer word, handed to the explosion
 constexpr uint32_t EXPLOSION_ZOOM = 16;
-constexpr uint32_t MOVE_STEP = 6;      // bytes of a movement instruction
-constexpr uint16_t OP_HALT = 0, OP_TRAVEL = 12, OP_ACCELERATE = 14, OP_MARK_OFFSCREEN = 19, OP_LAST = 28;
 
 enum : uint8_t { GONE = 0, IDLE = 1, START_RECOIL = 2, RECOILING = 3, START_ESCAPE = 4, ESCAPING = 5 };
 
@@ -102,7 +100,7 @@ uint8_t work_of_handler(uint32_t handler) {
 // Whether the script step is one of the `steps` instructions of `script`.
 bool on_step(uint32_t cursor, uint32_t script, uint32_t steps) {
     const uint32_t off = cursor - script;  // below the script it wraps far above
-    return off % MOVE_STEP == 0 && off / MOVE_STEP < steps;
+    return off % MOVE_OP_SIZE == 0 && off / MOVE_OP_SIZE < steps;
 }
 
 // The frames the vehicle's translation covers: a decode only at a step of
@@ -113,10 +111,10 @@ bool script_known(native_ctx_t* c, uint32_t obj) {
         return on_step(cursor, SCRIPT, SCRIPT_STEPS) || on_step(cursor, ESCAPE_SCRIPT, ESCAPE_STEPS);
     }
     switch (rd8(c, obj + MOVE_OP)) {
-    case OP_HALT:
-    case OP_TRAVEL:
-    case OP_ACCELERATE:
-    case OP_MARK_OFFSCREEN: return true;
+    case MOVE_OP_HALT:
+    case MOVE_OP_TRAVEL:
+    case MOVE_OP_ACCELERATE:
+    case MOVE_OP_MARK_OFFSCREEN: return true;
     default: return false;
     }
 }
@@ -126,7 +124,8 @@ bool script_known(native_ctx_t* c, uint32_t obj) {
 int decode_if_due(native_ctx_t* c, uint32_t obj) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
-    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 && rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= OP_LAST)
+    if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 &&
+        rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= MOVE_OP_LAST)
         return -1;
     return 0;
 }

@@ -31,7 +31,6 @@ constexpr uint32_t SCRIPT_CURSOR = 68;
 constexpr uint32_t SPEED = 96;  // integer word, handed to the explosion
 constexpr uint32_t EXPLOSION_ZOOM = 16;
 constexpr uint8_t FL_MAY_AIM = 0x20;  // set and cleared by the script
-constexpr uint16_t OP_LAST = 28;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t LEFTWARD = 180;
 constexpr uint16_t FACING = 90;
@@ -57,7 +56,7 @@ int own_script_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
     if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 &&
-        rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= OP_LAST)
+        rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= MOVE_OP_LAST)
         return -1;
     if (rd8(c, obj + OBJ_ANGLE) != 0) ObjScript_CF4B8_Regs(c, r, obj, WALKER_RECORD);
     return 0;

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t GUN_MAIN = 0x0E4F0A;
-constexpr uint32_t BODY_LOOKS = 0x0E4E8E, BODY_CAUGHT_FRAME = 0x05DA8C;
+constexpr uint32_t BODY_LOOKS = 0x0E4E8E;
 constexpr uint32_t GUN_RECORD = 0x0E513A, GUN_OFFSETS = 0x0E5172, GUN_FRAMES = 0x0E5182, GUN_FIRING = 0x0E5222;
 
 constexpr uint32_t BODY = 12;        // u32 the gun's body
@@ -150,7 +150,7 @@ int Fn_0E4D8E(native_ctx_t* c, native_regs_t* r) {
         Obj_RelayTimer(c, POINTS);
         r->d[0] = POINTS;
         set_sub(c, obj, BODY_GONE);
-        wr32(c, obj + OBJ_FRAME, BODY_CAUGHT_FRAME);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_BODY_CAUGHT);
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 5));
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + 3));
         return Obj_ExplodeTick(c, obj);

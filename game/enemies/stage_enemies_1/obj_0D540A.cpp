@@ -10,11 +10,11 @@
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CBC78.h"
+#include "game/objects/objects_rom.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SWARM_FRAME = 0x028740;
 constexpr uint32_t SPAWNER_TARGET = 80;       // the formation spawner's target player record
 
 // What a launcher gives the swarm flyer.
@@ -132,7 +132,7 @@ constexpr Launcher L_D5C64{0x0D5BD2, 32, 0x0D5CD0, 0x0D5CE4, start_D5C64, launch
 int launch(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     l.at_launch(c, obj);
     wr32(c, obj + M_STEP_LIST, l.step_list);
-    wr32(c, obj + OBJ_FRAME, SWARM_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
     wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SWARM);
     return 0;
 }

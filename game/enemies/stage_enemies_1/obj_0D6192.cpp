@@ -23,13 +23,12 @@
 namespace {
 
 constexpr uint32_t TURRET_OPENING = 0x0D6242, TURRET_FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
-constexpr uint32_t FRAME_SHUT = 0x05D830, FRAME_CAUGHT = 0x05D84C;
+constexpr uint32_t FRAME_SHUT = 0x05D830;
 constexpr uint32_t LIST_OPENING = 0x0D6426, LIST_FIRING = 0x0D6464;
 constexpr uint32_t SHOT_LEFT = 0x0B139B00, SHOT_RIGHT = 0x2513E500;  // x, y offsets and angle byte
 constexpr uint32_t OPEN_FLASH = 0x180C0002;
 constexpr uint16_t OPEN_REACH = 140;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
-constexpr uint32_t ROM_ROOTS = 0x028340;
 constexpr int16_t VORTEX_CX = 160, VORTEX_CY = 116;
 
 uint32_t rol16(uint32_t v) { return v << 16 | v >> 16; }
@@ -57,16 +56,18 @@ int16_t zoomed_half(native_ctx_t* c, uint32_t frame_word, uint8_t zoom) {
 // leaves: the distance to the vortex centre from the square-root table, then
 // the angle when the pull-in let go, or the sprite results when it drew.
 int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr32(c, obj + OBJ_FRAME, FRAME_CAUGHT);
-    const int16_t dx = s16(rd16(c, obj + OBJ_X) - uint32_t(VORTEX_CX) - uint32_t(zoomed_half(c, FRAME_CAUGHT + 2, rd8(c, obj + OBJ_ZOOM + 1))));
-    const int16_t dy = s16(rd16(c, obj + OBJ_Y) - uint32_t(VORTEX_CY) - uint32_t(zoomed_half(c, FRAME_CAUGHT, rd8(c, obj + OBJ_ZOOM))));
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
+    const int16_t dx = s16(rd16(c, obj + OBJ_X) - uint32_t(VORTEX_CX) -
+                           uint32_t(zoomed_half(c, ROM_FRAME_VORTEX_CAUGHT + 2, rd8(c, obj + OBJ_ZOOM + 1))));
+    const int16_t dy = s16(rd16(c, obj + OBJ_Y) - uint32_t(VORTEX_CY) -
+                           uint32_t(zoomed_half(c, ROM_FRAME_VORTEX_CAUGHT, rd8(c, obj + OBJ_ZOOM))));
     const uint32_t s = 2u * (uint32_t(int32_t(dx) * dx) + uint32_t(int32_t(dy) * dy));
     uint32_t index, shift;
     if (s <= 511) index = s, shift = 4;
     else if (s < 0x20000) index = s >> 8, shift = 8;
     else if (s < 0x2000000) index = s >> 16, shift = 12;
     else index = s >> 24, shift = 16;
-    const uint32_t root = rol16(uint32_t(rd16(c, ROM_ROOTS + 2 * index)) << shift);
+    const uint32_t root = rol16(uint32_t(rd16(c, ROM_SQRT_TABLE + 2 * index)) << shift);
     const int16_t reach = s16(4u * root);
     const int16_t radius = s16(rd16(c, RAM_VORTEX_RADIUS));
     const uint32_t entry_d1 = r->d[1];
@@ -84,7 +85,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return 0;
     }
     tq_set_low_word(&r->d[1], uint16_t(dy));
-    r->a[1] = FRAME_CAUGHT + 4;
+    r->a[1] = ROM_FRAME_VORTEX_CAUGHT + 4;
     return 0;
 }
 
@@ -119,7 +120,7 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Obj_D6192_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, TURRET_END)) return 0;
     int result;
-    if (Stat_CatchIfVortex(c, obj, FRAME_CAUGHT, &result)) return result;
+    if (Stat_CatchIfVortex(c, obj, ROM_FRAME_VORTEX_CAUGHT, &result)) return result;
     wr32(c, obj + OBJ_FRAME, FRAME_SHUT);
     Obj_SubScrollVel(c, obj);
     Coll_AddEnemyHazard(c, obj);
@@ -144,7 +145,7 @@ int Obj_D6242_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, LIST_OPENING) < 0) return -1;
     if (!Stat_ListEnded(c, obj, LIST_OPENING)) {
         int result;
-        if (Stat_CatchIfVortex(c, obj, FRAME_CAUGHT, &result)) return result;
+        if (Stat_CatchIfVortex(c, obj, ROM_FRAME_VORTEX_CAUGHT, &result)) return result;
         return Stat_VisibleFrame(c, obj) < 0 ? -1 : 0;
     }
     wr16(c, obj + OBJ_BOX_LEFT, 10);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t POD_OPENING = 0x0D653C, POD_LAUNCHING = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
 constexpr uint32_t DART_START = 0x0D67F6, DART_TUMBLE = 0x0D6846, DART_HOMING = 0x0D6958, DART_END = 0x0D6ACA;
-constexpr uint32_t FRAME_POD = 0x0645C8, FRAME_POD_CAUGHT = 0x0646C4, FRAME_DART_CAUGHT = 0x05D84C;
+constexpr uint32_t FRAME_POD = 0x0645C8, FRAME_POD_CAUGHT = 0x0646C4;
 constexpr uint32_t LIST_OPENING = 0x0D67BC, LIST_LAUNCHING = 0x0D67D0;
 constexpr uint32_t DART_STATS = 0x0D6AD8;
 constexpr uint32_t ROM_TUMBLE_FRAMES = 0x0D6AE4, ROM_HOMING_FRAMES = 0x0D6B04;  // u32 by eighth
@@ -228,7 +228,7 @@ int Obj_D6846_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + ((spin >> 2) & 3u)));
 
     int result;
-    if (Stat_CatchIfVortex(c, obj, FRAME_DART_CAUGHT, &result)) return result;
+    if (Stat_CatchIfVortex(c, obj, ROM_FRAME_VORTEX_CAUGHT, &result)) return result;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + rd32(c, obj + D_VEL_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + rd32(c, obj + D_VEL_Y));
     wr32(c, obj + D_VEL_Y, rd32(c, obj + D_VEL_Y) + uint32_t(GRAVITY));
@@ -251,7 +251,7 @@ int Obj_D6958_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, rd8(c, ROM_HOMING_FLIPS + ((w >> 14) & 3u)));
 
     int result;
-    if (Stat_CatchIfVortex(c, obj, FRAME_DART_CAUGHT, &result)) return result;
+    if (Stat_CatchIfVortex(c, obj, ROM_FRAME_VORTEX_CAUGHT, &result)) return result;
     Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
     Coll_AddEnemyHazard(c, obj);
     Obj_BlinkColour(c, obj);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t FLYER_APPROACH = 0x0D7306, FLYER_HOVER = 0x0D740E, FLYER_RUN = 0x0D747E, FLYER_END = 0x0D7570;
 constexpr uint32_t LIST_RUN = 0x0D7614;
-constexpr uint32_t FRAME_TURNED = 0x06423C;
 constexpr uint32_t FLAME_PARAM = 0x0D1E00FF;
 constexpr uint32_t RUN_SHOT = 0x02240000;  // x offset 2, y offset 36
 constexpr int16_t MUZZLE_X = 2, MUZZLE_Y = 36;
@@ -142,7 +141,7 @@ int Obj_D747E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, LIST_RUN) < 0) return -1;
     if (Stat_ListEnded(c, obj, LIST_RUN)) {
         const uint8_t flip = rd8(c, obj + OBJ_FLIP);
-        if (!(flip & 1)) wr32(c, obj + OBJ_FRAME, FRAME_TURNED);
+        if (!(flip & 1)) wr32(c, obj + OBJ_FRAME, ROM_FRAME_TURNED);
         wr8(c, obj + OBJ_FLIP, uint8_t(flip | 1));
     }
     Flyer_Move(c, obj);

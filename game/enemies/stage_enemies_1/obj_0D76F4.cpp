@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t CENTRE_APPROACH = 0x0D76F4, CENTRE_HOVER = 0x0D77C4, CENTRE_LEAVE = 0x0D78C0;
 constexpr uint32_t CENTRE_END = 0x0D79B0;
 constexpr uint32_t LIST_HOVER = 0x0D79D8;
-constexpr uint32_t FRAME_TURNED = 0x06423C;
 constexpr uint32_t SHOT_FACING_RIGHT = 0x121D0000, SHOT_FACING_LEFT = 0x0D1D8000;
 constexpr int16_t GOAL_X = 144, GOAL_Y = 78;
 constexpr int16_t SLOWEST = 10;  // the approach hands over at this speed or less
@@ -79,7 +78,7 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     if (!(turned & 1)) {
         wr8(c, obj + F_TURNED, uint8_t(turned | 1));
         wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, obj + OBJ_FLIP) ^ 1));
-        wr32(c, obj + OBJ_FRAME, FRAME_TURNED);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_TURNED);
         wr16(c, obj + OBJ_ANGLE, uint16_t((rd16(c, obj + OBJ_ANGLE) - 0x4000u) & 0x8000));
     }
     const uint16_t before = rd16(c, obj + F_SHOTS);

@@ -27,7 +27,7 @@ constexpr uint32_t SLIDE = 0x0D7EAE, UNFOLD = 0x0D7F0E, APPROACH = 0x0D7F52, HOL
 constexpr uint32_t BEAM_WAIT = 0x0D8030, CHARGE = 0x0D808C, MOVE = 0x0D8164, ATTACKER_END = 0x0D823E;
 constexpr uint32_t BEAM_START = 0x0D853C, BEAM = 0x0D8574;
 constexpr uint32_t ATTACKER_STATS = 0x0D8530;
-constexpr uint32_t FRAME_CAUGHT = 0x02BADC, FRAME_BEAM = 0x05ED24;
+constexpr uint32_t FRAME_CAUGHT = 0x02BADC;
 constexpr uint32_t ROM_MUZZLE_FRAMES = 0x0D86E8;  // u32 by flash index 0-3
 constexpr int16_t CENTRE_X = 160, CENTRE_Y = 116;
 constexpr int16_t BEAM_ON = 30;  // life at and below which the beam shows
@@ -269,7 +269,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t life = s16(rd16(c, obj + B_LIFE));
     const uint32_t flash = rd32(c, ROM_MUZZLE_FRAMES + 4 * uint32_t(rd16(c, obj + B_FLASH)));
     // Both frames must draw before the beam's sound is played.
-    if (!Sprite_FrameFits(c, flash) || (life <= BEAM_ON && !Sprite_FrameFits(c, FRAME_BEAM))) return -1;
+    if (!Sprite_FrameFits(c, flash) || (life <= BEAM_ON && !Sprite_FrameFits(c, ROM_FRAME_BEAM))) return -1;
     const uint16_t parent_x = rd16(c, parent + OBJ_X), parent_y = rd16(c, parent + OBJ_Y);
 
     if (life <= BEAM_ON) {
@@ -288,7 +288,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
         }
         int16_t box_right = int16_t(left - 1);
         wr16(c, obj + OBJ_Y, uint16_t(parent_y - 10));
-        wr32(c, obj + OBJ_FRAME, FRAME_BEAM);
+        wr32(c, obj + OBJ_FRAME, ROM_FRAME_BEAM);
         // Segments out to the screen edge on the beam's side; the box grows
         // with them so that it spans the whole beam.
         while (uint16_t(x + 15) <= 334) {

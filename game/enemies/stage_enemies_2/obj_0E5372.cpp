@@ -23,7 +23,6 @@ constexpr uint32_t BODY_FRAMES = 0x0E5472;  // u32 frame record by body frame
 constexpr uint32_t GUN_FRAME_SET = 0x0E5766;
 constexpr uint32_t FIRING_LISTS = 0x0E5806;
 constexpr uint32_t GUN_MAIN = 0x0E54EE;
-constexpr uint32_t CAUGHT_FRAME = 0x05DA8C;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t FIRST_HEADING = 251;
 constexpr uint8_t RELOAD = 10;
@@ -156,7 +155,7 @@ int Obj_E5372_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     set_link(c, obj, BODY_ENDED);
-    wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
+    wr32(c, obj + OBJ_FRAME, ROM_FRAME_BODY_CAUGHT);
     add_word(c, obj + OBJ_X, -5);
     add_word(c, obj + OBJ_Y, -3);
     return Obj_ExplodeTick(c, obj);

@@ -47,7 +47,6 @@ constexpr uint16_t DROP_ABOVE = 249, DROP_LAUNCH = 16, DROP_FORE_WORD = uint16_t
 constexpr uint8_t DROP_PAUSE = 20;
 constexpr uint8_t FLASH = 112;
 constexpr int16_t PULL_X = 144, PULL_Y = 100;  // the vortex pulls toward this point
-constexpr uint8_t OP_TRAVEL = 12, OP_HOME = 15;
 constexpr uint16_t RIDE_GAP = 14;  // pixels from the carrier's y when closed
 constexpr int16_t RIDE_DX = -16, POD_BLAST_DX = 32;
 
@@ -229,7 +228,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
         if (Turret_ScriptSteps(c, r, obj, CARRIER_HOMING) < 0) return -1;
         // Its own travel step reads the direction tables no further than a speed of 50.
         const uint8_t op = rd8(c, obj + OBJ_ANGLE);
-        if (op >= OP_TRAVEL && op <= OP_HOME && rd16(c, obj + ENEMY_DRIFT_SPEED) > SPEED_LIMIT) return -1;
+        if (op >= MOVE_OP_TRAVEL && op <= MOVE_OP_HOME && rd16(c, obj + ENEMY_DRIFT_SPEED) > SPEED_LIMIT) return -1;
     }
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t SEGMENT_START = 0x110078, CORE = 0x10F9E0;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36;
-constexpr uint32_t SEGMENT_RECORDS = 0x10FC90;  // u32 by kind: {u32, s16 x adjust, s16 y adjust, u32 frame set}
 constexpr uint32_t SEG_REC_DX = 4, SEG_REC_DY = 6, SEG_REC_FRAMES = 8;
 constexpr uint32_t CORE_COLOUR_A = 0x110050, CORE_COLOUR_B = 0x110064;
 constexpr uint16_t CORE_PALETTE = 0x566C, CORE_COLOURS = 5;
@@ -151,7 +150,7 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     wr16(c, trail + TRAIL_CLEARED, uint16_t((at + 2) & TRAIL_MASK));
 
     Enemy_ScrollY_Regs(c, r, core + OBJ_POS_Y);
-    const uint32_t rec = rd32(c, SEGMENT_RECORDS + 4u * rd8(c, core + KIND));
+    const uint32_t rec = rd32(c, ROM_SEGMENT_RECORDS + 4u * rd8(c, core + KIND));
     Obj_0CFA7C(c, core, rd32(c, rec + SEG_REC_FRAMES), rd16(c, core + HEADING));
     wr32(c, core + OBJ_X, rd32(c, core + OBJ_POS_X) - (uint32_t(rd16(c, rec + SEG_REC_DX)) << 16));
     wr32(c, core + OBJ_Y, rd32(c, core + OBJ_POS_Y) - (uint32_t(rd16(c, rec + SEG_REC_DY)) << 16));

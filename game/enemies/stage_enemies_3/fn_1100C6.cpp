@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t SEGMENT_RECORDS = 0x10FC90;  // u32 by kind: {u32 speed, s16 x adjust, s16 y adjust, u32 frame set}
 constexpr uint32_t SEG_REC_DX = 4, SEG_REC_DY = 6, SEG_REC_FRAMES = 8;
 constexpr uint32_t EXTRA_FRAMES = 0x10FFB0;
 constexpr uint32_t FAN_STEP_X = MOVE_STEP_X + 4 * 58, FAN_STEP_Y = MOVE_STEP_Y + 4 * 58;
@@ -81,7 +80,7 @@ int follow(native_ctx_t* c, native_regs_t* r, uint32_t seg, uint32_t arm) {
     const int16_t heading = int16_t(rd16(c, rd32(c, trail + TRAIL_BUFFER) + at));
     wr16(c, seg + ARM_HEADING, uint16_t(heading));
     wr16(c, trail + TRAIL_CLEARED, uint16_t((at + 2) & (TRAIL_BUFFER_BYTES - 1)));
-    const uint32_t rec = rd32(c, SEGMENT_RECORDS + 4u * rd8(c, seg + KIND));
+    const uint32_t rec = rd32(c, ROM_SEGMENT_RECORDS + 4u * rd8(c, seg + KIND));
     r->a[1] = Obj_0CFA7C(c, seg, rd32(c, rec + SEG_REC_FRAMES), uint16_t(heading)) + 6;
     const uint32_t speed = rd32(c, rec);
     if (speed > MAX_SPEED) return -1;

@@ -32,7 +32,6 @@ constexpr uint32_t BLAST_B = 0x0DC36C;
 // The picture: three tilemaps, and the blank one that clears their places.
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674};
 constexpr uint32_t MAP_PLACES[3] = {0x612400, 0x612020, 0x612420};
-constexpr uint32_t BLANK_MAP = 0x066D20;
 
 constexpr uint32_t BOX_SETS = 0x110B78;  // 8 bytes an index: left, right, top, bottom
 constexpr uint32_t FLASH_LIT = 0x16B00, FLASH_FADE = 0x16B80, FLASH_BASE = 0x0262C0;
@@ -203,7 +202,7 @@ int Fn_110756(native_ctx_t* c, native_regs_t* r) {
     const uint8_t stage = stage_of(c, tme);
     if (stage == TME_SINKING || int32_t(rd32(c, tme + ENEMY_HP)) > 0) {
         if (Enemy_ClearAll(c) || s16at(c, tme + OBJ_X) < GONE_X) {
-            const uint32_t blank[3] = {BLANK_MAP, BLANK_MAP, BLANK_MAP};
+            const uint32_t blank[3] = {ROM_MAP_BLANK, ROM_MAP_BLANK, ROM_MAP_BLANK};
             draw_picture(c, blank);
             wr8(c, tme + TME_STAGE, TME_UNSTARTED);
             Obj_StartDying(c, tme);

@@ -12,6 +12,7 @@
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/flow/flow_rom.h"
 #include "game/objects/obj_117B44.h"
@@ -31,8 +32,6 @@ constexpr uint32_t CORE_TETHER_END = 80;   // u8: non-zero ends the tether
 constexpr uint32_t OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
 constexpr uint32_t CAPTURE_GOES_ON = 0x113146;  // the capture animation's own state
 constexpr uint32_t TETHER = 0x1131EA;
-constexpr uint32_t CORE_ANIM = 0x1131B8;
-constexpr uint32_t CORE_DEATH_COLOURS = 0x1136EA, CAPTURE_RAMP_FROM = 0x198E;
 
 constexpr uint16_t DEBRIS_KIND = 3;
 constexpr uint32_t CATCH_POINTS = 30000;
@@ -96,7 +95,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     Mp_Set(c, body, MP_CAPTURING);
     wr8(c, core + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
     wr8(c, core + OBJ_FLIP, 0);
-    r->d[0] = Pal_QueueRamp(c, CAPTURE_RAMP_FROM, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
+    r->d[0] = Pal_QueueRamp(c, ROM_FLASH_COLOURS, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
                             CAPTURE_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
     if (r->d[0] == PAL_RAMP_DECLINED) return -1;
     wr16(c, core + PART_DX, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DX))));
@@ -147,7 +146,7 @@ int Fn_112EC0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, core + OBJ_X, rd32(c, core + OBJ_X) - DRIFT_X);
     wr32(c, core + OBJ_Y, rd32(c, core + OBJ_Y) + DRIFT_Y);
     spin(c, core, DRIFT_SPIN);
-    if (Obj_Animate(c, core, CORE_ANIM) < 0 || Obj_DrawSprite_Regs(c, r, core) < 0) return -1;
+    if (Obj_Animate(c, core, ROM_CORE_ANIM) < 0 || Obj_DrawSprite_Regs(c, r, core) < 0) return -1;
     int16_t last;
     const bool gone = off_screen(c, core, &last);
     tq_set_low_word(&r->d[0], uint16_t(last));
@@ -187,7 +186,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
         r->a[1] = body;
         return 0;
     }
-    if (Obj_Animate(c, core, CORE_ANIM) < 0) return -1;
+    if (Obj_Animate(c, core, ROM_CORE_ANIM) < 0) return -1;
     wr32(c, core + OBJ_X, 0);
     wr32(c, core + OBJ_Y, 0);
     wr16(c, core + OBJ_X, uint16_t(rd16(c, ship + OBJ_X) + CARRY_DX));
@@ -197,7 +196,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, core) < 0) return -1;
     const uint32_t rec = core_record(c, core);
     const bool flash = rd8(c, core + OBJ_FLAGS) & FLASH_PHASE;
-    Pal_QueueUpload(c, flash ? ROM_WARP_COLOURS : CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
+    Pal_QueueUpload(c, flash ? ROM_WARP_COLOURS : ROM_CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
                     rd16(c, rec + CORE_RAMP_COUNT));
     // The body shakes while its core is carried away.
     const int16_t shake_x = s16(Mp_Random(c)), shake_y = s16(Mp_Random(c));

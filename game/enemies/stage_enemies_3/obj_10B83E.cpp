@@ -33,8 +33,9 @@ constexpr uint32_t MEMBER_VALUE = 500, CAUGHT_VALUE = 5000, SQUADRON_BONUS = 500
 
 // The leader's angle routine: a wide distance takes its base word from past the
 // quadrants' words.
-constexpr uint32_t ANGLE_BASE_A_WIDE = ROM_ATAN_DEG_BASE + 4, ANGLE_BASE_B_WIDE = ROM_ATAN_DEG_BASE + 8,
-                   ANGLE_BASE_BOTH_WIDE = ROM_ATAN_DEG_BASE + 12;
+constexpr uint32_t ANGLE_BASE_A_WIDE = ROM_ATAN_DEG_BASE + 4;      // 0x0D0EB8
+constexpr uint32_t ANGLE_BASE_B_WIDE = ROM_ATAN_DEG_BASE + 8;      // 0x0D0EBC
+constexpr uint32_t ANGLE_BASE_BOTH_WIDE = ROM_ATAN_DEG_BASE + 12;  // 0x0D0EC0
 
 // Leader: +66 the entry side, 180 (from above) or the angle to the player found.
 constexpr uint32_t ENTRY_SIDE = 66;

@@ -14,6 +14,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "game/flow/obj_118CF6.h"
@@ -40,8 +41,6 @@ constexpr uint32_t DRAW_ANIMATED = 0x1140A6, DRAW_FIXED = 0x1140B4;  // the reco
 constexpr uint32_t ARMOUR_ANIM = 0x1144BC, ARMOUR_FRAME = 0x4DD60;
 
 constexpr uint32_t CORE_TICK = 0x112D88;
-constexpr uint32_t CORE_ANIM = 0x1131B8;
-constexpr uint32_t CORE_DEATH_COLOURS = 0x1136EA;
 
 constexpr int16_t BODY_X = 160, BODY_Y = -40, BODY_SPEED = 4, BODY_ANGLE = 48;
 constexpr uint32_t BODY_HP = 250u << 16;
@@ -72,7 +71,7 @@ uint32_t core_record(native_ctx_t* c, uint32_t core) { return rd32(c, core + PAR
 
 int core_alive(native_ctx_t* c, uint32_t core) {
     Coll_AddEnemyHazard(c, core);
-    if (Obj_Animate(c, core, CORE_ANIM) < 0) return -1;
+    if (Obj_Animate(c, core, ROM_CORE_ANIM) < 0) return -1;
     Obj_113400_FollowParent(c, core);
     Obj_BlinkColour(c, core);
     if (Obj_DrawSprite(c, core) < 0) return -1;
@@ -88,7 +87,7 @@ int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     wr32(c, scorer + SCORE, rd32(c, scorer + SCORE) + CORE_POINTS);
     spawn_part(c, core, OBJ_STATE_SCORE_POPUP, CORE_POINTS);
     const uint32_t rec = core_record(c, core);
-    if (Pal_QueueRamp(c, rd32(c, rec + CORE_COLOURS), CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
+    if (Pal_QueueRamp(c, rd32(c, rec + CORE_COLOURS), ROM_CORE_DEATH_COLOURS, rd16(c, rec + CORE_PALETTE),
                       CORE_DEATH_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT)) == PAL_RAMP_DECLINED)
         return -1;
     Mp_Set(c, body, MP_CORE_LOST);

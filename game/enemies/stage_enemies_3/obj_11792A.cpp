@@ -26,7 +26,7 @@ constexpr uint32_t EMITTER_PHASE = 58;  // u32: the word is the emitter frame 0.
 constexpr uint32_t BEAM_SLIDE = 62;     // u32: the word is the pattern's slide 0..7 pixels
 
 constexpr uint32_t TICK = 0x117980;
-constexpr uint32_t BEAM_FRAME = 0x5ED24, EMITTER_FRAMES = 0x117B34;
+constexpr uint32_t EMITTER_FRAMES = 0x117B34;
 
 constexpr uint32_t ONE = 0x10000;
 constexpr int16_t BOX_TOP = 2, BOX_BOTTOM = 13;
@@ -54,7 +54,7 @@ int fire(native_ctx_t* c, uint32_t beam, uint32_t owner, bool theirs) {
     wr16(c, beam + OBJ_BOX_LEFT, uint16_t(theirs ? RIGHTWARD_LEFT : LEFTWARD_LEFT));
     wr16(c, beam + OBJ_BOX_RIGHT, uint16_t(theirs ? RIGHTWARD_RIGHT : LEFTWARD_RIGHT));
     wr16(c, beam + OBJ_Y, uint16_t(rd16(c, owner + OBJ_Y) + rd16(c, beam + SHOT_OFFSET_Y) + BEAM_DY));
-    wr32(c, beam + OBJ_FRAME, BEAM_FRAME);
+    wr32(c, beam + OBJ_FRAME, ROM_FRAME_BEAM);
     const uint32_t far_edge = beam + (theirs ? OBJ_BOX_LEFT : OBJ_BOX_RIGHT);
     const int16_t step = theirs ? SPRITE_WIDTH : int16_t(-SPRITE_WIDTH);
     wr16(c, beam + OBJ_X, uint16_t(x));

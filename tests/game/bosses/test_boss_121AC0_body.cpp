@@ -178,10 +178,12 @@ TEST_F(Boss121AC0Body, TheHatchOpensOnBit7HoldsAtItsZeroCountAndShutsAtTheEnd) {
         SCOPED_TRACE(hex(k.cmd0) + " " + std::to_string(k.cursor));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put16(B + 58, k.cursor);
+        hm.put16(B + 60, 0x5A5A);  // between the cursor and the count, not the hatch's
         hm.put16(B + 62, k.timer);
         block().cmd0(k.cmd0).write(hm);
         native_regs_t regs{};
         ASSERT_TRUE(run(BODY_ROW, B, &regs).done());
+        EXPECT_EQ(hm.ram16(B + 60), 0x5A5A);
         const std::vector<SpriteDrawn> all = drawn_sprites(hm);
         ASSERT_GE(all.size(), 2u);
         EXPECT_EQ(all[1], (SpriteDrawn{k.tile, 202, 168, 0}));
@@ -476,7 +478,8 @@ TEST_F(Boss121AC0Turret, TheAttachedSpriteDrawsOnlyOnScreen) {
     } cases[] = {{10, true}, {200, false}, {-136, false}, {-135, true}};
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        put_obj(hm, 5, 3, attached(SPRITE_ROW).frame(0x1B3000));
+        // Another address in the state word: the sprite writes its own.
+        put_obj(hm, 5, 3, attached(0x00FEDCBA).frame(0x1B3000));
         hm.put16(T + 80, uint16_t(k.dx));
         hm.put16(T + 82, 0);
         native_regs_t regs{};

@@ -354,6 +354,11 @@ TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting
         body({Member{.kind = KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);
         put_obj(hm, 4, 0, obj(ARM));
+        if (hm.ram16(ARM + 72) == 0) {
+            // List words left over from the weapons: the closing list starts afresh.
+            hm.put16(ARM + 58, 6);
+            hm.put16(ARM + 62, 9);
+        }
         ASSERT_TRUE(step_arm().done());
         frames++;
         fired += int(live(9, 2, SPREAD_SHOT).size());
@@ -361,6 +366,7 @@ TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting
     EXPECT_EQ(frames, 34);
     EXPECT_EQ(fired, 1) << "only at reach 33";
     EXPECT_EQ(obj(ARM).handler(), CLOSING);
+    EXPECT_EQ(obj(ARM).frame(), ARM_FRAME_B) << "the closing list's first frame";
 }
 
 TEST_F(Boss12CB72Arm, RetractingLowersTheRateBy4WhileAboveZeroAndEasesTheSegmentsHome) {

@@ -56,6 +56,7 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         {"gunner aimed, not at 90", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 90, AIMED_SHOT, 5, false},
         {"gunner aimed, every frame from 380", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 380, 91, AIMED_SHOT, 5, true},
         {"gunner B, 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
+        {"gunner B, at 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 20, GUNNER_SHOT, 5, true},
         {"gunner B, not at 30", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 30, GUNNER_SHOT, 5, false},
     };
     for (const Case& k : cases) {
@@ -305,6 +306,7 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         {"drops are off", KIND_DROPPER, 3, 0, 0xDF, 384, 7, 0, 3},
         {"not a drop frame: 4 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 7, 0, 3},
         {"a drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
+        {"the first drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 4, 0xAAAA0003, 4},
         {"the volley member has no drops", KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
         {"group 5 full: group 6", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, true},
         {"the alternative sound set", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, false, true},

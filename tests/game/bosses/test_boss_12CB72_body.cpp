@@ -692,6 +692,7 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
     EXPECT_EQ(s32(member(1) + M_Z3), fix(200) - 42 * 16384 + 20 * 16384);
     EXPECT_EQ(m(1).colour(), 3) << "the boss object's colour in the end";
     EXPECT_EQ(m(1).angle(), 0x0000) << "the predecessor's heading";
+    EXPECT_EQ(hm.ram16(member(1) + M_INDEX), 1) << "and its own index";
 }
 
 TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) {

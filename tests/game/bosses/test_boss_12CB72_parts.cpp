@@ -115,6 +115,7 @@ TEST_F(Boss12CB72Parts, ATurretGrowsFor15FramesFiresAndShrinksFor15) {
     EXPECT_EQ(grow, 15);
     EXPECT_EQ(hm.ram16(PART + 30), 0);
     EXPECT_EQ(obj(PART).timer(), 0) << "sub-state 0";
+    EXPECT_EQ(obj(PART).parent(), HOST) << "the sub-state a word";
     EXPECT_EQ(hm.ram16(PART + 34), 0);
 
     part(SHRINKING);
@@ -451,6 +452,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
     }
     ASSERT_NE(moved_x, 0);
     EXPECT_EQ(frames, 54) << "3, 6, ..., 162: the first speed of 160 or more";
+    EXPECT_EQ(obj(WANDER).player_index(), 0xFF) << "returning";
     EXPECT_EQ(obj(WANDER).speed(), 162);
     EXPECT_EQ(obj(WANDER).x(), moved_x);
     EXPECT_EQ(obj(WANDER).y(), moved_y);

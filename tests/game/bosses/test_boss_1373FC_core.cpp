@@ -147,6 +147,7 @@ TEST_F(Boss1373FCCore, HitsAreRelayedIntoTheBossHitPointsByShotKind) {
         EXPECT_EQ(boss_hp(), k.hp_after);
         EXPECT_EQ(obj(CORE).hp(), k.left_in_core);
         EXPECT_EQ(score(1), k.paid);
+        EXPECT_EQ(obj(CORE).hit_by(), 0);
         EXPECT_EQ(obj(CORE).handler(), CORE_STATE);
     }
 }
@@ -202,6 +203,7 @@ TEST_F(Boss1373FCCore, ABoxOfNoWidthMattersOnlyToARandomSparkPoint) {
         {4, -8, 4, 6, 2, true},
         {-10, -8, 14, 6, 2, false},
         {2, 3, 14, 20, 2, false},  // every side past the position: the box is not empty
+        {6, -8, 14, 6, 2, false},  // left and bottom alike: the box is not empty
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.l) + " " + std::to_string(k.t) + (k.throttled ? " throttled" : ""));

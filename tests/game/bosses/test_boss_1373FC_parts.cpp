@@ -968,6 +968,8 @@ TEST_F(Boss1373FCPincer, ItDrawsItsBaseAndTwoJawsFromTheListsPairs) {
     ASSERT_TRUE(frame().done());
     s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].zoom, 0) << "the base full size, whatever zoom the jaws left";
+    EXPECT_EQ(s[1].zoom, 0x1008);
     EXPECT_EQ(s[1].x, 150 - 10 + 128);
     EXPECT_EQ(s[2].y, 88 - 10 + 42);
     EXPECT_EQ(hm.ram16(PART + 30), 0x1008);

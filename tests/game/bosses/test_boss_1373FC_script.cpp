@@ -297,6 +297,7 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"steer 2: over", 0x137868, {.timer = 1, .phase = 9}, {.next = 0x13789C, .timer = 1, .cmd = 0x03000000}},
         {"beam: late", 0x13789C, {.timer = 1, .phase = 2, .zone = 3001},
          {.next = 0x1378F6, .timer = 240, .phase = 3, .zone = 0}},
+        {"beam: not late", 0x13789C, {.timer = 1, .phase = 2, .zone = 3000}, {.next = 0x13789C, .timer = 1}},
         {"beam: waits on its timer", 0x13789C, {.timer = 2}, {.next = 0x13789C, .timer = 1}},
         // Phase 3.
         {"still", 0x1378F6, {.timer = 1}, {.next = 0x13791E, .timer = 300, .target = 2, .aim_x = 608, .aim_y = 120}},

@@ -240,6 +240,16 @@ TEST_F(ChainArm, TheDirectionFramesCoverHalfATurnAndMirrorTheOther) {
         EXPECT_EQ(s16(l + DRAW_X), m ? -int(i + 5) : int(i + 5));
         EXPECT_EQ(s16(l + DRAW_Y), m ? int(i + 6) : -int(i + 6));
     }
+    // The x offset is a signed byte as well: entry 0 with -7 across and 9 down, and its mirror.
+    hm.poke_rom_bytes(DIR_TABLE + 8, {0, uint8_t(-7), 9});
+    for (const uint16_t h : {0x0000, 0x8000}) {
+        const uint32_t prev = put_elem(0, LINK, 0, 2, h);
+        const uint32_t l = put_elem(1, LINK, prev, 3, h);
+        hm.put32(ARM_BEND, 0);
+        ASSERT_TRUE(step(l).done());
+        EXPECT_EQ(s16(l + DRAW_X), h ? 7 : -7) << hex(h);
+        EXPECT_EQ(s16(l + DRAW_Y), h ? -9 : 9) << hex(h);
+    }
 }
 
 // The kill flag comes down from the body: copied, then the link is freed.

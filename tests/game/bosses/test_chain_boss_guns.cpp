@@ -515,6 +515,9 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(drawn_sprites(hm), std::vector<SpriteDrawn>{at(k.dx, k.dy)});
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
+        if (k.sound) {
+            EXPECT_EQ(hm.ram8(MOUTH_OBJ + 52), 0xFF) << "the latch set at the hold";
+        }
         EXPECT_EQ(obj(MOUTH_OBJ).colour(), 0x21);
         EXPECT_EQ(hm.ram8(MOUTH_OBJ + 53), 0x5A);
         EXPECT_EQ(hm.ram16(MOUTH_OBJ + 64), 0x5A5A);

@@ -197,7 +197,8 @@ TEST_F(Wave, AMemberRidesItsPlaceOnTheRingWithAPulsingVerticalRadius) {
         int16_t radius;
         uint8_t hit_by, colour, colour_after, hit_after;
     } cases[] = {{0, 0, 0, 140, 0, 0x5E, 0x21, 0},     {2, 10, 64, 100, 0, 0x5E, 0x21, 0},
-                 {5, 200, 200, 140, 2, 0x5E, 6, 2},     {1, 250, 255, -77, 1, 6, 8, 0}};
+                 {5, 200, 200, 140, 2, 0x5E, 6, 2},     {1, 250, 255, -77, 1, 6, 8, 0},
+                 {3, 201, 100, 140, 0, 0x5E, 0x21, 0}};  // an odd ring angle past 256
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.place) + " " + std::to_string(k.pulse));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -515,8 +515,10 @@ TEST_F(Squad, TypeFortyEightWobblesItsSpriteByTheFourAccumulators) {
         const uint32_t w = work_block(5, 0);
         const uint32_t v[8] = {k.a, k.ar, k.s, k.sr, k.b, k.br, k.p, k.pr};
         for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, v[i]);
-        put_obj(hm, 5, 0, member(MAIN48, 1, 120, 80).pos_y(fix(80) + int32_t(SCROLL_Y)));
+        // Drawn last somewhere else: its script position is where the wobble starts.
+        put_obj(hm, 5, 0, member(MAIN48, 1, 120, 80).pos_y(fix(80) + int32_t(SCROLL_Y)).x(fix(10)).y(fix(20)));
         ASSERT_TRUE(call(MAIN48).done());
+        EXPECT_EQ(obj(MEMBER).x(), fix(120));
         auto wrap = [](uint32_t x) {
             if (int32_t(x) < 0) return x + (360u << 16);
             return int16_t(x >> 16) > 359 ? x - (360u << 16) : x;
@@ -623,6 +625,9 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << k.x;
         EXPECT_EQ(sub(m), k.armed ? 1 : 0) << k.x;
         EXPECT_EQ(m.behaviour() == ANIM29, k.armed) << k.x;
+        if (k.armed) {
+            EXPECT_EQ(m.behaviour_timer(), 8) << "started and stepped in the same frame";
+        }
     }
     // A stale drawn position is replaced whole by the moved one.
     put_obj(hm, 5, 0, member(MAIN29, 1).flags(0x20).aux(1).x(fix(10) + 0x1234).y(fix(20) + 0x5678));

@@ -349,6 +349,14 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{g});
     }
     EXPECT_EQ(shot_frames, (std::vector<int>{2}));
+
+    // The vertical scroll carries its script position; the horizontal one does not.
+    hm.put32(RAM_SCROLL_VEL_Y, 0x00011234);
+    const int32_t px = obj(g).pos_x(), py = obj(g).pos_y();
+    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    EXPECT_EQ(obj(g).pos_y(), py - 0x00011234);
+    EXPECT_EQ(obj(g).pos_x(), px);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
 
 TEST_F(CarrierBroods, GunnerEnds) {
@@ -939,10 +947,13 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
         SCOPED_TRACE(int(k.index) * 100 + k.released);
         pool_all_free(hm);
         const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(k.released));
-        const uint32_t b =
-            put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT));
+        // Drawn last somewhere else: it is shown where its script put it.
+        const uint32_t b = put_obj(
+            hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT).x(fix(10) + 0x1234).y(fix(20)));
         hm.put8(b + 34, k.index);
         ASSERT_TRUE(run_fn(BROOD, b).done());  // armed: its waiting animation
+        EXPECT_EQ(obj(b).x(), fix(150));
+        EXPECT_EQ(obj(b).y(), fix(100));
         EXPECT_EQ(byte(b, SUB), 1);
         EXPECT_EQ(obj(b).frame(), frame(k.index & 1 ? 7 : 8));
         ASSERT_TRUE(run_fn(BROOD, b).done());
@@ -1045,6 +1056,8 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
         const uint32_t b = put_obj(hm, 5, 0,
                                    at_150(BROOD, 2).parent(c).item(k.item).hp(k.destroyed ? 0 : fix(1)).hit_by(2).hit_partner(
                                        PLAYER_RECS[0]));
+        hm.put16(b + 88, 123);  // the drift handed to the explosion: direction, speed
+        hm.put16(b + 96, 5);
         native_regs_t in{};
         const RowResult r = run_fn(BROOD, b, &in);
         ASSERT_TRUE(r.done());
@@ -1060,7 +1073,12 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
         if (k.item_dropped) {
             EXPECT_EQ(obj(items[0]).param(), k.d0);
         }
-        EXPECT_EQ(live_in(3, BLAST_486).size(), k.vortex ? 0u : 1u);
+        const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
+        ASSERT_EQ(blasts.size(), k.vortex ? 0u : 1u);
+        if (!k.vortex) {
+            EXPECT_EQ(obj(blasts[0]).heading() >> 16, 123);
+            EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 5);
+        }
         EXPECT_TRUE(k.pulled_in ? pulled_in(b) : hm.ram32(b) == DYING) << hex(hm.ram32(b));
     }
     set_vortex(false);

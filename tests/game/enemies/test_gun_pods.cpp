@@ -712,9 +712,12 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     // The flash sits 8 pixels above the carrier while its list runs.
     const uint32_t F = shot_slot(0);
     group(3);
-    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME));
+    hm.poke_rom16(EFFECT_MOVER + MOVER_HP, 3);
+    put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME).coll_flags(0xFF));
     ASSERT_TRUE(call(0x0E953A, F).done());
     EXPECT_EQ(obj(F).handler(), 0x0E9556u);
+    EXPECT_EQ(obj(F).hp(), fix(3)) << "set up from the effects' record";
+    EXPECT_EQ(obj(F).coll_flags(), 0x02);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(call(0x0E9556, F).done());
     EXPECT_EQ(obj(F).x(), fix(120));
@@ -1192,9 +1195,14 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
                 GameObj{}.handler(k.row).timer(0).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).hit_by(0).param(w).frame(TILE)
                     .behaviour(0x0E0600).behaviour_timer(5).fire_point(0).move_op(OP_HOME).move_count(5).heading(0)
                     .move_speed(0));
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(call(k.row, ME).done()) << hex(k.row);
         EXPECT_EQ(obj(ME).heading(), int32_t(355u << 16)) << hex(k.row);
         EXPECT_EQ(obj(ME).y(), k.want_y) << hex(k.row);
+        if (k.row != DIVER) continue;
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "the diver on both lists";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
 }
 

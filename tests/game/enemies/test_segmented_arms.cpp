@@ -225,6 +225,10 @@ TEST_F(Segmented, AHitSegmentSignalsTheHeadAndRegistersInBothLists) {
     EXPECT_EQ(byte(H, HIT_SIGNAL), 1);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{s});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{s});
+    // Not hit in the next frame, it leaves the head alone.
+    hm.put8(H + HIT_SIGNAL, 0);
+    ASSERT_TRUE(run_obj(SEG, s).done());
+    EXPECT_EQ(byte(H, HIT_SIGNAL), 0);
 }
 
 TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem) {
@@ -506,6 +510,7 @@ TEST_F(Segmented, TheBodyLaysItsSegmentsFromTheAnchorAndSitsAtTheTip) {
     arm(2, 3, 9, 0);
     for (const uint32_t j : {J1, J2, J3}) hm.put32(seg_at(1) + j, 90u << 16);
     hm.put32(B + FROM, (9u << 16) | 0x4000);  // its whole part is what the segments take
+    put_obj(hm, 5, 0, obj(B).x(fix(140)).y(fix(130)));  // drawn last frame away from the anchor
     const RowResult r = run_fn(BODY, B);
     ASSERT_TRUE(r.done());
     int32_t x = fix(100), y = fix(120);

@@ -232,6 +232,7 @@ TEST_F(CinematicSprites, BurstChildrenDrawTheirSpritesForTheirLife) {
     frame(0x0BCEB0);
     ASSERT_EQ(frame(0x0BCEB0), 7u);
     EXPECT_EQ(drawn_at(0).second, 81);
+    EXPECT_EQ(GameObj::at(hm, OBJ).zoom_y(), 32);
 }
 
 TEST_F(CinematicSprites, GrowingSpriteCountsDrawsOnEvenFramesAndStopsItsSound) {

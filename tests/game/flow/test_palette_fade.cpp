@@ -30,8 +30,8 @@ protected:
         // Every colour long names its block and index, so a ramp from the
         // wrong block or from colour 0 instead of colour k shows in the states.
         for (uint32_t i = 0; i < 40; i++) {
-            hm.poke_rom32(FADE_BLOCK_BLACK + 4 * i, 0x00010203 + 0x10000 * i);
-            hm.poke_rom32(FADE_BLOCK_FLASH + 4 * i, 0x00F0E0D0 - 0x10101 * i);
+            hm.poke_rom32(PAL_FIXED + 4 * i, 0x00010203 + 0x10000 * i);
+            hm.poke_rom32(ROM_FLASH_COLOURS + 4 * i, 0x00F0E0D0 - 0x10101 * i);
             hm.poke_rom32(PAL_P + 4 * i, 0x00204060 + 0x010101 * i);
             hm.poke_rom32(PAL_Q + 4 * i, 0x00806040 + 0x020000 * i);
         }
@@ -156,8 +156,8 @@ TEST_F(PaletteFade, StepsCycleThroughTheScriptEveryRampLength) {
     struct Expect {
         uint32_t from, to;
     };
-    const Expect steps[] = {{FADE_BLOCK_FLASH, p}, {PAL_Q, p}, {p, FADE_BLOCK_BLACK}, {FADE_BLOCK_BLACK, p},
-                            {FADE_BLOCK_FLASH, p}};
+    const Expect steps[] = {{ROM_FLASH_COLOURS, p}, {PAL_Q, p}, {p, PAL_FIXED}, {PAL_FIXED, p},
+                            {ROM_FLASH_COLOURS, p}};
     uint32_t state = RUN_FIRST;
     ASSERT_TRUE(run_obj(state, obj).done());
     for (uint32_t i = 0; i < std::size(steps); i++) {
@@ -252,8 +252,8 @@ TEST_F(PaletteFade, RampRoutinesRampBetweenTheirBlocksAndReportTheSlot) {
         uint32_t ret;
     };
     const Case cases[] = {
-        {BLACK_TO_P, FADE_BLOCK_BLACK, PAL_P, 0x118E1C}, {P_TO_FLASH, PAL_P, FADE_BLOCK_FLASH, 0x118E30},
-        {FLASH_TO_P, FADE_BLOCK_FLASH, PAL_P, 0x118E44}, {P_TO_BLACK, PAL_P, FADE_BLOCK_BLACK, 0x118E58},
+        {BLACK_TO_P, PAL_FIXED, PAL_P, 0x118E1C}, {P_TO_FLASH, PAL_P, ROM_FLASH_COLOURS, 0x118E30},
+        {FLASH_TO_P, ROM_FLASH_COLOURS, PAL_P, 0x118E44}, {P_TO_BLACK, PAL_P, PAL_FIXED, 0x118E58},
         {P_TO_Q, PAL_P, PAL_Q, 0x118E6A},                {Q_TO_P, PAL_Q, PAL_P, 0x118E80},
     };
     for (const Case& k : cases) {

@@ -40,7 +40,7 @@ protected:
         put_grid_frame(hm, GRID_A, 4, 4, 0x0820);
         put_grid_frame(hm, GRID_B, 6, 4, 0x0840);
         put_anim_list(hm, ROM_BOMB_VORTEX_ANIM, {{3, GRID_A}, {3, GRID_B}, {-1, 0}});
-        put_grid_frame(hm, ROM_BOMB_BURST_FRAME, 2, 2, 0x0900);
+        put_grid_frame(hm, ROM_FRAME_BLANK, 2, 2, 0x0900);
         put_tile_frame(hm, BURST_A, 0x0910);
         put_tile_frame(hm, BURST_B, 0x0911);
         put_anim_list(hm, ROM_BOMB_BURST_ANIM, {{2, BURST_A}, {1, BURST_B}, {0, 0}});
@@ -141,7 +141,7 @@ TEST_F(Bomb, TheBurstStartsWithItsBoxKindAndAttack) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOMB_BURST + SOUND_ALT_SHIFT});
     const GameObj o = rec();
-    EXPECT_EQ(o.frame(), ROM_BOMB_BURST_FRAME);
+    EXPECT_EQ(o.frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(hm.ram16(ctl + OBJ_ANIM_LIST), 0);
     EXPECT_EQ(o.anim_timer(), 0);
     EXPECT_EQ(o.pixel_x(), 0);

@@ -62,7 +62,7 @@ protected:
     native_regs_t menu_at(uint32_t n) {
         native_regs_t in = entry_regs();
         in.a[7] = TASK_STACK;
-        native_regs_t r = step(in, HUB_ENTRY, HUB_WAIT);
+        native_regs_t r = step(in, SERVICE_TASK, HUB_WAIT);
         for (uint32_t i = 0; i < n; i++) r = step(r, HUB_FRAME, HUB_WAIT, NEXT);
         return r;
     }

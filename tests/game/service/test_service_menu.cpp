@@ -79,7 +79,7 @@ protected:
     native_regs_t entered() {
         native_regs_t in = entry_regs();
         in.a[7] = TASK_STACK;
-        const RowResult r = resume(in, HUB_ENTRY);
+        const RowResult r = resume(in, SERVICE_TASK);
         EXPECT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, HUB_WAIT);
         return r.regs;
@@ -97,7 +97,7 @@ TEST_F(Service, MenuEntryCountsTheItemsAndKeepsItsRegistersOnTheStack) {
     hm.put16(cell(10, 10), 0x4141);
     native_regs_t in = entry_regs();
     in.a[7] = TASK_STACK;
-    const RowResult r = resume(in, HUB_ENTRY);
+    const RowResult r = resume(in, SERVICE_TASK);
     ASSERT_TRUE(r.done());
     native_regs_t want = in;
     want.pc = HUB_WAIT;
@@ -123,12 +123,12 @@ TEST_F(Service, AMenuTableWithoutItsEndIsLeftToThe68kCode) {
     hm.poke_rom32(HUB_MENU + HUB_ENTRY_BYTES * 256, 0);
     native_regs_t in = entry_regs();
     in.a[7] = TASK_STACK;
-    const RowResult most = resume(in, HUB_ENTRY);
+    const RowResult most = resume(in, SERVICE_TASK);
     ASSERT_TRUE(most.done()) << "256 items are a menu";
     EXPECT_EQ(most.regs.d[4], 256u);
     hm.poke_rom32(HUB_MENU + HUB_ENTRY_BYTES * 256, 0x1A1944);
     hm.poke_rom32(HUB_MENU + HUB_ENTRY_BYTES * 257, 0);
-    EXPECT_TRUE(declined_clean(resume(in, HUB_ENTRY)));
+    EXPECT_TRUE(declined_clean(resume(in, SERVICE_TASK)));
 }
 
 TEST_F(Service, MenuFrameDrawsTheHeaderAndTheItemsWithTheCursorOnOne) {
