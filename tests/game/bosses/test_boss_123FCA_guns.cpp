@@ -485,6 +485,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";
         EXPECT_EQ(o.zoom_y(), 0);
+        EXPECT_EQ(o.coll_flags(), 0);
+        EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(o.timer(), k.arg & 0xFF);
         EXPECT_EQ(o.hp(), fix(5));
         EXPECT_EQ(o.attack(), fix(1));

@@ -146,6 +146,8 @@ TEST_F(Hazards, TheRayExplodesWhenItsParentDiesAtTheShutdownOrWhenABombIsTrigger
         EXPECT_EQ(o.anim_timer(), 0);
         EXPECT_EQ(hm.ram16(H + 28), 0);
         EXPECT_EQ(hm.ram16(H + 30), 0);
+        // Only a ray that ran its frame took its parent's heading first.
+        EXPECT_EQ(o.angle(), k.drawn ? 0x40 : GameObj{}.angle()) << "the words +28 and +30 alone";
         EXPECT_EQ(o.handler(), EXPLOSION);
         EXPECT_TRUE(played(r).empty());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.drawn ? 1u : 0u) << k.why;

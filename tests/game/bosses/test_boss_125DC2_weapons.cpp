@@ -666,6 +666,11 @@ TEST_F(GunMissile, TheLaunchShowsThreeFramesThenTakesTheTargetPlayer) {
     EXPECT_EQ(o.timer(), 60);
     EXPECT_EQ(o.handler(), MISSILE);
 
+    // A launch frame with frames left writes its own state.
+    put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).param(MISSILE_LAUNCH_FRAMES).timer(3));
+    ASSERT_TRUE(tick(MISSILE_LAUNCH, W).done());
+    EXPECT_EQ(at(W).handler(), MISSILE_LAUNCH);
+
     // Without a target player it takes record 0.
     hm.put32(RAM_TARGET_PLAYER, 0);
     put_obj(hm, 5, 0, GameObj{}.handler(MISSILE_LAUNCH).param(MISSILE_LAUNCH_FRAMES).timer(1));

@@ -187,6 +187,19 @@ TEST_F(B12CB72Debris, TheFlightHurtsAtTheLastDepthsAndEndsBehindThePlane) {
     }
 }
 
+// A frame the sprite list cannot take (a grid of no rows) declines the frame
+// in either state.
+TEST_F(B12CB72Debris, AFrameThatCannotBeDrawnDeclinesTheHoverAndTheFlight) {
+    put_grid_frame(hm, TILE_FRAME, 0, 2, TILE);
+    new_frame();
+    debris(HOVERING, fix(20), -fix(10), uint32_t(fix(200)));
+    EXPECT_TRUE(declined_clean(step(D)));
+    put_grid_frame(hm, FLIGHT_FRAME, 0, 2, FLIGHT_TILE);
+    debris(FLYING, fix(20), -fix(10), uint32_t(fix(100)));
+    hm.put32(D + 16, FLIGHT_FRAME);
+    EXPECT_TRUE(declined_clean(step(D)));
+}
+
 // Bit 4 of ram_game_flags frees it in either state; the vortex takes it in
 // flight without a move or a hazard entry.
 TEST_F(B12CB72Debris, TheShutdownFreesItAndTheVortexTakesItOver) {

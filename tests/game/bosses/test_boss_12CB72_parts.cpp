@@ -115,6 +115,7 @@ TEST_F(Boss12CB72Parts, ATurretGrowsFor15FramesFiresAndShrinksFor15) {
     EXPECT_EQ(grow, 15);
     EXPECT_EQ(hm.ram16(PART + 30), 0);
     EXPECT_EQ(obj(PART).timer(), 0) << "sub-state 0";
+    EXPECT_EQ(obj(PART).parent(), HOST) << "the sub-state a word";
     EXPECT_EQ(hm.ram16(PART + 34), 0);
 
     part(SHRINKING);

@@ -357,18 +357,24 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
         }
     }
     // Chain index 31 watches 32 bits, 22 to 53 (its count of 0 taken as 32);
-    // index 30 stops at bit 52. Bit 53 is mask 0x04 of the byte after no_hit.
-    for (uint16_t index : {30, 31}) {
-        SCOPED_TRACE(index);
+    // index 30 stops at bit 52. Bits 53 and 54 are masks 0x04 and 0x02 of the
+    // byte after no_hit.
+    struct Far {
+        uint16_t index;
+        uint8_t bits;
+        bool released;
+    } fars[] = {{30, 0x04, false}, {31, 0x04, true}, {31, 0x02, false}};
+    for (const Far& k : fars) {
+        SCOPED_TRACE(k.index);
         pool_all_free(hm);
         put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
         build();
         release_bits(0);
-        block().mode(0).no_hit(0).damaged(0x04).write(hm);
-        hm.put16(seg(5) + 34, index);
+        block().mode(0).no_hit(0).damaged(k.bits).write(hm);
+        hm.put16(seg(5) + 34, k.index);
         ASSERT_TRUE(step(seg(5)).done());
-        EXPECT_EQ(obj(seg(5)).handler() != SEG_ON, index == 31);
+        EXPECT_EQ(obj(seg(5)).handler() != SEG_ON, k.released);
     }
 }
 

@@ -180,6 +180,12 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     put_grid_frame(hm, NOSE_FRAME, 0, 0, 1);
     launched(FIRST_LIST, 100, 80);
     EXPECT_TRUE(declined_clean(step(POD)));
+    // And the exhaust, drawn last.
+    put_tile_frame(hm, NOSE_FRAME, NOSE_TILE);
+    put_grid_frame(hm, EXHAUST_A, 0, 0, 1);
+    put_grid_frame(hm, EXHAUST_B, 0, 0, 1);
+    launched(FIRST_LIST, 100, 80);
+    EXPECT_TRUE(declined_clean(step(POD)));
 }
 
 // The arc: 1 pixel right and 0.75 down (up when upside down) at the start,

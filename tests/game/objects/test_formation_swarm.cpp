@@ -177,14 +177,14 @@ protected:
 TEST_F(Swarm, EntersAtItsSpeedAndMovesToTheLoopPastXHundred) {
     set16(SWARM_SPEED_ACC, 0x0140);  // speed 5
     set16(OBJ_ANGLE, 0x4000);        // straight down
-    hm.put8(member + SWARM_MIRROR, 0x02);
+    hm.put8(member + SWARM_MIRROR, 0x03);
     RowResult r = run();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().speed(), 5);
     EXPECT_EQ(hm.ram32(member + SWARM_VEL_X), 0u);
     EXPECT_EQ(hm.ram32(member + SWARM_VEL_Y), uint32_t(5 * SIN_ONE));
     EXPECT_EQ(rec().y(), (100 << 16) - 5 * SIN_ONE) << "bit 1 mirrors the vertical velocity";
-    EXPECT_EQ(rec().flip(), 0x00);
+    EXPECT_EQ(rec().flip(), 0x01) << "the mirror byte less its vertical bit";
     EXPECT_EQ(rec().frame(), frame_rec(4));
     EXPECT_EQ(get16(SWARM_PHASE), 0);
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{member});

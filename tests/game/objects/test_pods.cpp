@@ -150,8 +150,8 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
         EXPECT_EQ(hm.ram8(pod + 6), 0xFF * f.out);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), f.out ? std::vector<uint16_t>{0x0E00} : std::vector<uint16_t>{});
         EXPECT_EQ(coll_list(hm, COLL_SHOTS), f.out ? std::vector<uint32_t>{pod} : std::vector<uint32_t>{});
+        EXPECT_EQ(rec().hp(), 0x10000);
     }
-    EXPECT_EQ(rec().hp(), 0x10000);
 
     // The rectangle -8..130 x -8..220 holds its edges: the first step puts
     // the ray 6 right of the ship and 12 above it.
