@@ -166,6 +166,14 @@ TEST_F(Boss1373FCCore, AShotsSparkGoesToTheMiddleOfTheBoxesOverlap) {
     EXPECT_EQ(b.spark_frame(), 100);
     EXPECT_EQ(hm.ram8(END_CHECK + 53), 1);
     EXPECT_EQ(obj(CORE).hit_by(), 0);
+
+    // A shot whose box starts below the core's: the overlap's top is the shot's.
+    block().spark_slot(1, 0).write(hm);
+    hm.put16(RAM_GAME_FRAME, 102);
+    hit(0x10000, 1);
+    hm.put16(SHOT_OBJ + 24, 66);  // its box 63..71
+    ASSERT_TRUE(step(CORE).done());
+    EXPECT_EQ(block().spark_slot(1), spark(151 - 120, (63 + 71) / 2 - 100));
 }
 
 // A ship, a bomb or a hitter of kind 6: y drawn first, each the draw's

@@ -430,6 +430,7 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put32(E, 0);  // the state writes itself back
         const RowResult r = run_obj(PLACED, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));

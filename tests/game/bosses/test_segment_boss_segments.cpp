@@ -808,6 +808,14 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     const RowResult r = run(FALLING);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
+
+    // So does an operation the list-script engine does not know.
+    ListScript(hm, FALL).op(SOUND, 0, 37, -1).op(0x178AAA, 3);
+    falling(0);
+    hm.put16(SEG + 72, 0);
+    const RowResult u = run(FALLING);
+    EXPECT_TRUE(declined_clean(u));
+    EXPECT_TRUE(u.sound_msgs.empty());
 }
 
 }  // namespace
