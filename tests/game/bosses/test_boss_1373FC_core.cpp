@@ -212,6 +212,7 @@ TEST_F(Boss1373FCCore, ABoxOfNoWidthMattersOnlyToARandomSparkPoint) {
         {-10, -8, 14, 6, 2, false},
         {2, 3, 14, 20, 2, false},  // every side past the position: the box is not empty
         {6, -8, 14, 6, 2, false},  // left and bottom alike: the box is not empty
+        {0, -8, 14, 6, 2, false},  // left 0: the box is not empty
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.l) + " " + std::to_string(k.t) + (k.throttled ? " throttled" : ""));

@@ -181,7 +181,7 @@ TEST_F(JointedBehaviours, TheLungePieceRunsOnBit7HoldsAtItsMarkerUntilBit6AndCle
         {"held", 0x80, 6, 0, 0x80, 6, 0, 48},
         {"let go by bit 6", 0xC0, 6, 0, 0xC0, 8, 0, 48},
         {"after the marker", 0xC0, 8, 0, 0xC0, 8, 1, 32},
-        {"the end clears bits 7 and 6", 0xC1, 8, 2, 0x01, 0, 0, 0},
+        {"the end clears bits 7 and 6", 0xE1, 8, 2, 0x21, 0, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

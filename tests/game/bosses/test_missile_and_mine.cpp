@@ -103,6 +103,11 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
     EXPECT_EQ(hm.ram16(M + 60), 0x5A12);
     EXPECT_EQ(o.pixel_x(), 92);
     EXPECT_EQ(o.pixel_y(), 82);
+    // A launch frame the sprite list cannot take (a 0 x 0 grid) declines the frame.
+    hm.poke_rom32(LAUNCH_LIST, 0x1AF800);
+    new_frame();
+    put_obj(hm, 9, 0, GameObj{}.handler(LAUNCH).param(LAUNCH_LIST).timer(3).pixel_x(100).pixel_y(90));
+    EXPECT_TRUE(declined_clean(step(M)));
 }
 
 // The nose turns toward the target by at most the turn rate, which grows
@@ -180,6 +185,12 @@ TEST_F(HomingMissile, TheFrameAndFlipFollowTheNose) {
         EXPECT_EQ(obj(M).flip(), k.flip);
         EXPECT_EQ(hm.ram16(M + 58), k.count + 1);
     }
+    // A frame the sprite list cannot take (0 x 0 grids) declines the flight frame.
+    for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MISSILE_TABLE + 4 * i, 0x1AF800);
+    new_frame();
+    flying(100, 100, 40, 0, 0x0000, 0);
+    target_at(0, 0);
+    EXPECT_TRUE(declined_clean(step(M)));
 }
 
 // Inside the play area (bounds included) the clock runs on; outside, the
@@ -374,7 +385,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
     for (uint32_t seed : {0x00000000u, 0x12345678u, 0xCAFEF00Du, seed_main_before(0x000F8000), seed_main_before(0xFFF07FFF)}) {
         SCOPED_TRACE(hex(seed));
         put_obj(hm, 9, 1, GameObj::zeroed().handler(THROWN).pixel_x(100).pixel_y(100).frame(MINE_FRAME).timer(30)
-                              .angle(0x0420).anim_list(0x0C000000).hit_by(2).flip(3).colour(0x5A).speed(99));
+                              .angle(0x0420).anim_list(0x0C340000).hit_by(2).flip(3).colour(0x5A).speed(99));
         hm.put16(MINE + 62, 7);
         hm.put32(RAM_RNG_SEED, seed);
         int32_t x = fix(100), y = fix(100);
