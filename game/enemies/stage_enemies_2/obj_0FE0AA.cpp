@@ -194,7 +194,7 @@ int Obj_FE724_Tick(native_ctx_t* c, uint32_t obj) { return fan_turret(c, obj, TU
 int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t rank = rd8(c, RAM_RANK_BYTE) >> 3;
     const uint16_t speed = uint16_t(rd16(c, ROM_RANK_SPEED + 2 * rank) + (Obj_Next4Way(c) & 7) + 5);
-    wr16(c, obj + SHOT_SPEED, speed);
+    wr16(c, obj + MOVE_SPEED, speed);
     add_word(c, obj + OBJ_X, -8);
     add_word(c, obj + OBJ_Y, -8);
     Obj_0CEDE4(c, obj, FAN_SHOT_RECORD);
@@ -291,7 +291,7 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
     if (killed(c, obj) || Enemy_ClearAll(c)) {
         add_word(c, obj + OBJ_X, -2);
         add_word(c, obj + OBJ_Y, -2);
-        Attack_Velocity(c, obj, rd16(c, obj + SHOT_SPEED), s16(rd16(c, obj + SHOT_DIR)));
+        Attack_Velocity(c, obj, rd16(c, obj + MOVE_SPEED), s16(rd16(c, obj + SHOT_DIR)));
         Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
         return 0;
