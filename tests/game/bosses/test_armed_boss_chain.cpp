@@ -191,8 +191,10 @@ TEST_F(ArmedChain, TheSegmentsLieOnALineFromTheHead) {
             chain(uint16_t(heading << 8 | 0x5A));
             hm.put8(SB_CTL_BITS, 0);
             hm.put16(AB_CHAIN_REACH, uint16_t(reach));
+            hm.put32(H, 0);  // the head writes its state back
             const RowResult r = run(HEAD, H);
             ASSERT_TRUE(r.done());
+            EXPECT_EQ(obj(H).handler(), HEAD);
             const int16_t now = int16_t(hm.ram16(AB_CHAIN_REACH));
             // The head on the controller's anchor words plus its offsets.
             EXPECT_EQ(obj(H).world_x(), fixed(CTRL_X - 64));
