@@ -22,7 +22,10 @@ enum : uint32_t {
     OBJ_FLIP = 28,    // as a word, its high byte is XORed into attribute words
     OBJ_COLOUR = 29,
     OBJ_ZOOM = 30,    // word: vertical zoom byte, then horizontal
+    OBJ_ZOOM_Y = 30,  // u8
+    OBJ_ZOOM_X = 31,  // u8
     OBJ_ANGLE = 32,
+    OBJ_PLAYER_INDEX = 34,  // u8 of player records; a class byte elsewhere (movement op 27 writes it)
     OBJ_AUX = 35,
     OBJ_BOX_LEFT = 44,
     OBJ_BOX_RIGHT = 46,

@@ -19,8 +19,6 @@ namespace {
 // Fields of the object record, by the views these routines use.
 enum : uint32_t {
     F_TIMER = OBJ_TIMER,       // word, with the flags byte
-    F_ZOOM_Y = 30,
-    F_ZOOM_X = 31,
     F_COUNTER = 33,
     F_KIND = 34,       // word at +34 with aux
     F_HP = 36,
@@ -270,7 +268,7 @@ int Obj_0D8318(native_ctx_t* c, uint32_t obj, uint32_t frame, int16_t dx, int16_
         dx = int16_t(-dx);
     }
     const int32_t w = s16(rd16(c, frame + 2)), h = s16(rd16(c, frame));
-    const int32_t zx = int32_t(rd8(c, obj + F_ZOOM_X)) - 256, zy = int32_t(rd8(c, obj + F_ZOOM_Y)) - 256;
+    const int32_t zx = int32_t(rd8(c, obj + OBJ_ZOOM_X)) - 256, zy = int32_t(rd8(c, obj + OBJ_ZOOM_Y)) - 256;
     wr16(c, obj + OBJ_X, uint16_t(x - ((int16_t(dx - 8 * w) * zx) >> 8)));
     wr16(c, obj + OBJ_Y, uint16_t(y - ((int16_t(dy - 8 * h) * zy) >> 8)));
     const int r = Obj_DrawSprite(c, obj);
@@ -329,8 +327,8 @@ void Obj_0D8378(native_ctx_t* c, uint32_t obj) {
 
 void Obj_0D825E(native_ctx_t* c, uint32_t obj) {
     const uint16_t z = rd16(c, obj + F_PROJ_DEPTH);
-    wr8(c, obj + F_ZOOM_Y, uint8_t(z));
-    wr8(c, obj + F_ZOOM_X, uint8_t(z));
+    wr8(c, obj + OBJ_ZOOM_Y, uint8_t(z));
+    wr8(c, obj + OBJ_ZOOM_X, uint8_t(z));
     const int32_t e = 256 - int32_t(z);
     wr32(c, obj + OBJ_X, uint32_t(s16(rd16(c, obj + F_POINT_X)) * e * 256 + (160 << 16)));
     wr32(c, obj + OBJ_Y, uint32_t(s16(rd16(c, obj + F_POINT_Y)) * e * 256 + (116 << 16)));

@@ -13,19 +13,7 @@ namespace {
 // Fields of the object record's common view that scripts use.
 namespace rec {
 constexpr uint32_t TIMER_BYTE = OBJ_TIMER;   // op 26 writes it
-constexpr uint32_t ZOOM_Y = 30;      // with ZOOM_X the zoom word
-constexpr uint32_t ZOOM_X = 31;
-constexpr uint32_t OPCODE = 32;      // the opcode decoded last
-constexpr uint32_t COUNTER = 33;     // loop counter of ops 16 and 17
-constexpr uint32_t PLAYER_INDEX = 34;
 constexpr uint32_t COLL_FLAGS = 52;
-constexpr uint32_t SCRIPT = 68;      // next instruction to decode
-constexpr uint32_t REM_X = 80;       // op 12; ops 14, 15, 20 count frames in its word, op 13 the angle left
-constexpr uint32_t REM_Y = 84;
-constexpr uint32_t HEADING = 88;     // s32 16.16 degrees
-constexpr uint32_t TURN_RATE = 92;
-constexpr uint32_t SPEED = 96;       // integer word: the speed index 0..50
-constexpr uint32_t ACCEL = 100;
 }  // namespace rec
 
 enum : uint8_t {
@@ -67,78 +55,78 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         return true;
     case 4: set_bits(c, flags, FL_CLASS5); return true;
     case 5: clear_bits(c, flags, FL_CLASS5); return true;
-    case 6: wr32(c, obj + rec::HEADING, rd32(c, op + 2)); return true;
-    case 7: wr32(c, obj + rec::TURN_RATE, rd32(c, op + 2)); return true;
-    case 8: wr32(c, obj + rec::SPEED, rd32(c, op + 2)); return true;
+    case 6: wr32(c, obj + MOVE_HEADING, rd32(c, op + 2)); return true;
+    case 7: wr32(c, obj + MOVE_TURN_RATE, rd32(c, op + 2)); return true;
+    case 8: wr32(c, obj + MOVE_SPEED, rd32(c, op + 2)); return true;
     case 9: {  // n units scaled by rank from 0.75 to 1.0
         const uint32_t rank = rd8(c, RAM_RANK_BYTE);
-        wr32(c, obj + rec::SPEED, ((rank * 4 + 3076) * rd16(c, op + 2)) << 4);
+        wr32(c, obj + MOVE_SPEED, ((rank * 4 + 3076) * rd16(c, op + 2)) << 4);
         return true;
     }
-    case 10: wr32(c, obj + rec::ACCEL, rd32(c, op + 2)); return true;
+    case 10: wr32(c, obj + MOVE_ACCEL, rd32(c, op + 2)); return true;
     case 11: {  // scaled by rank, rounded toward zero
         const uint32_t n = rd32(c, op + 2);
         const uint32_t p = n * (((rd8(c, RAM_RANK_BYTE) + 1) >> 2) + 192);
-        wr32(c, obj + rec::ACCEL, int32_t(n) >= 0 ? p >> 8 : 0u - ((0u - p) >> 8));
+        wr32(c, obj + MOVE_ACCEL, int32_t(n) >= 0 ? p >> 8 : 0u - ((0u - p) >> 8));
         return true;
     }
     case MOVE_OP_TRAVEL: {
-        const uint32_t d = rd16(c, obj + rec::HEADING);
+        const uint32_t d = rd16(c, obj + MOVE_HEADING);
         const uint32_t n = rd16(c, op + 2);
         const uint32_t q = n / 50, r = n % 50;
-        wr32(c, obj + rec::REM_X, table_long(c, MOVE_DIR_X1, d) * r + table_long(c, MOVE_DIR_X50, d) * q);
-        wr32(c, obj + rec::REM_Y, table_long(c, MOVE_DIR_Y1, d) * r + table_long(c, MOVE_DIR_Y50, d) * q);
+        wr32(c, obj + MOVE_REM_X, table_long(c, MOVE_DIR_X1, d) * r + table_long(c, MOVE_DIR_X50, d) * q);
+        wr32(c, obj + MOVE_REM_Y, table_long(c, MOVE_DIR_Y1, d) * r + table_long(c, MOVE_DIR_Y50, d) * q);
         return false;
     }
     case MOVE_OP_TURN: {
-        const uint32_t list = rd32(c, MOVE_TURN_LISTS + 4 * rd16(c, obj + rec::SPEED));
+        const uint32_t list = rd32(c, MOVE_TURN_LISTS + 4 * rd16(c, obj + MOVE_SPEED));
         const int32_t n = int16_t(rd16(c, op + 2));
         const uint32_t rate = n >= 0 ? rd32(c, list + 4 * uint32_t(n)) : 0u - rd32(c, list + 4 * uint32_t(-n));
-        wr32(c, obj + rec::TURN_RATE, rate);
-        wr32(c, obj + rec::REM_X, uint32_t(rd16(c, op + 4)) << 16);
+        wr32(c, obj + MOVE_TURN_RATE, rate);
+        wr32(c, obj + MOVE_REM_X, uint32_t(rd16(c, op + 4)) << 16);
         return false;
     }
     case MOVE_OP_ACCELERATE:
     case MOVE_OP_HOME:
-    case MOVE_OP_WAIT: wr16(c, obj + rec::REM_X, rd16(c, op + 2)); return false;
-    case 16: wr8(c, obj + rec::COUNTER, rd8(c, op + 3)); return true;
+    case MOVE_OP_WAIT: wr16(c, obj + MOVE_REM_X, rd16(c, op + 2)); return false;
+    case 16: wr8(c, obj + MOVE_COUNTER, rd8(c, op + 3)); return true;
     case 17: {
-        const uint8_t left = uint8_t(rd8(c, obj + rec::COUNTER) - 1);
-        wr8(c, obj + rec::COUNTER, left);
-        if (left != 0) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
+        const uint8_t left = uint8_t(rd8(c, obj + MOVE_COUNTER) - 1);
+        wr8(c, obj + MOVE_COUNTER, left);
+        if (left != 0) wr32(c, obj + MOVE_SCRIPT, rd32(c, obj + MOVE_SCRIPT) - rd16(c, op + 4));
         return true;
     }
     case 18: set_bits(c, flags, OBJ_FL_OFFSCREEN_CHECK); return true;
     case 19:
         wr8(c, flags, uint8_t((rd8(c, flags) & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_OFFSCREEN));
         return false;
-    case 21: wr16(c, obj + rec::ZOOM_Y, rd16(c, op + 2)); return true;
+    case 21: wr16(c, obj + OBJ_ZOOM_Y, rd16(c, op + 2)); return true;
     case 22:
     case 24: {  // zoom down; 24 loops until it reaches 0
-        const uint8_t z = rd8(c, obj + rec::ZOOM_Y), n = rd8(c, op + 2);
+        const uint8_t z = rd8(c, obj + OBJ_ZOOM_Y), n = rd8(c, op + 2);
         if (z < n) {
-            wr16(c, obj + rec::ZOOM_Y, 0);
+            wr16(c, obj + OBJ_ZOOM_Y, 0);
         } else {
-            wr8(c, obj + rec::ZOOM_Y, uint8_t(z - n));
-            wr8(c, obj + rec::ZOOM_X, uint8_t(z - n));
-            if (code == 24) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
+            wr8(c, obj + OBJ_ZOOM_Y, uint8_t(z - n));
+            wr8(c, obj + OBJ_ZOOM_X, uint8_t(z - n));
+            if (code == 24) wr32(c, obj + MOVE_SCRIPT, rd32(c, obj + MOVE_SCRIPT) - rd16(c, op + 4));
         }
         return true;
     }
     case 23:
     case 25: {  // zoom up; 25 loops until it reaches 0xFF
-        const uint32_t z = rd8(c, obj + rec::ZOOM_Y) + rd8(c, op + 2);
+        const uint32_t z = rd8(c, obj + OBJ_ZOOM_Y) + rd8(c, op + 2);
         if (z > 255) {
-            wr16(c, obj + rec::ZOOM_Y, 0xFFFF);
+            wr16(c, obj + OBJ_ZOOM_Y, 0xFFFF);
         } else {
-            wr8(c, obj + rec::ZOOM_Y, uint8_t(z));
-            wr8(c, obj + rec::ZOOM_X, uint8_t(z));
-            if (code == 25) wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) - rd16(c, op + 4));
+            wr8(c, obj + OBJ_ZOOM_Y, uint8_t(z));
+            wr8(c, obj + OBJ_ZOOM_X, uint8_t(z));
+            if (code == 25) wr32(c, obj + MOVE_SCRIPT, rd32(c, obj + MOVE_SCRIPT) - rd16(c, op + 4));
         }
         return true;
     }
     case 26: wr8(c, obj + rec::TIMER_BYTE, rd8(c, op + 2)); return true;
-    case 27: wr8(c, obj + rec::PLAYER_INDEX, rd8(c, op + 2)); return true;
+    case 27: wr8(c, obj + OBJ_PLAYER_INDEX, rd8(c, op + 2)); return true;
     case 28: wr8(c, obj + OBJ_AUX, rd8(c, op + 2)); return true;
     }
     return false;
@@ -152,7 +140,7 @@ uint32_t wrap_heading(uint32_t h) {
 }
 
 void turn_by_rate(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + rec::HEADING, wrap_heading(rd32(c, obj + rec::HEADING) + rd32(c, obj + rec::TURN_RATE)));
+    wr32(c, obj + MOVE_HEADING, wrap_heading(rd32(c, obj + MOVE_HEADING) + rd32(c, obj + MOVE_TURN_RATE)));
 }
 
 struct step_t {
@@ -161,8 +149,8 @@ struct step_t {
 
 // Moves by the speed along the heading and gives the step taken.
 step_t move(native_ctx_t* c, uint32_t obj) {
-    const uint32_t s = rd16(c, obj + rec::SPEED);
-    const uint32_t d = rd16(c, obj + rec::HEADING);
+    const uint32_t s = rd16(c, obj + MOVE_SPEED);
+    const uint32_t d = rd16(c, obj + MOVE_HEADING);
     const step_t step{table_long(c, MOVE_STEP_X, d) * s, table_long(c, MOVE_STEP_Y, d) * s};
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + step.x);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + step.y);
@@ -172,8 +160,8 @@ step_t move(native_ctx_t* c, uint32_t obj) {
 void finish(native_ctx_t* c, uint32_t obj) { set_bits(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE); }
 
 void count_down(native_ctx_t* c, uint32_t obj) {
-    const uint16_t left = uint16_t(rd16(c, obj + rec::REM_X) - 1);
-    wr16(c, obj + rec::REM_X, left);
+    const uint16_t left = uint16_t(rd16(c, obj + MOVE_REM_X) - 1);
+    wr16(c, obj + MOVE_REM_X, left);
     if (left == 0) finish(c, obj);
 }
 
@@ -211,7 +199,7 @@ void home(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing) {
     uint32_t wanted = Angle360(c, aim.dx, aim.dy);
     if (wanted == 360) wanted = 0;
 
-    const uint32_t heading = rd32(c, obj + rec::HEADING);
+    const uint32_t heading = rd32(c, obj + MOVE_HEADING);
     int32_t d = int32_t(wanted) - int32_t(heading >> 16);
     if (d < 0) d += 360;
     const uint32_t limit = homing.max_turn;
@@ -220,7 +208,7 @@ void home(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing) {
     if (d <= 180 && limit_deg < d) h = wrap_heading(heading + limit);
     else if (d > 180 && limit_deg < 360 - d) h = wrap_heading(heading - limit);
     else h = wanted << 16 | (heading & 0xFFFF);
-    wr32(c, obj + rec::HEADING, h);
+    wr32(c, obj + MOVE_HEADING, h);
 }
 
 ObjScriptHoming homing_at(native_ctx_t* c, uint32_t at) {
@@ -230,37 +218,37 @@ ObjScriptHoming homing_at(native_ctx_t* c, uint32_t at) {
 // One frame of the motion; *step gets the step when the object moved. The
 // homing block is read only by a homing frame: from `given`, else from memory.
 int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHoming* given, step_t* step) {
-    const uint8_t code = rd8(c, obj + rec::OPCODE);
+    const uint8_t code = rd8(c, obj + MOVE_OPCODE);
     if (code > MOVE_OP_LAST) return -1;
     switch (code) {
     case MOVE_OP_TRAVEL: {
         *step = move(c, obj);
-        const uint32_t rem_x = rd32(c, obj + rec::REM_X) - step->x;
-        wr32(c, obj + rec::REM_X, rem_x);
+        const uint32_t rem_x = rd32(c, obj + MOVE_REM_X) - step->x;
+        wr32(c, obj + MOVE_REM_X, rem_x);
         if (passed(rem_x, step->x)) {
             finish(c, obj);
             break;
         }
-        const uint32_t rem_y = rd32(c, obj + rec::REM_Y) - step->y;
-        wr32(c, obj + rec::REM_Y, rem_y);
+        const uint32_t rem_y = rd32(c, obj + MOVE_REM_Y) - step->y;
+        wr32(c, obj + MOVE_REM_Y, rem_y);
         if (passed(rem_y, step->y)) finish(c, obj);
         break;
     }
     case MOVE_OP_TURN: {
         turn_by_rate(c, obj);
         *step = move(c, obj);
-        const int32_t rate = int32_t(rd32(c, obj + rec::TURN_RATE));
-        const uint32_t left = rd32(c, obj + rec::REM_X) - (rate < 0 ? 0u - uint32_t(rate) : uint32_t(rate));
-        wr32(c, obj + rec::REM_X, left);
+        const int32_t rate = int32_t(rd32(c, obj + MOVE_TURN_RATE));
+        const uint32_t left = rd32(c, obj + MOVE_REM_X) - (rate < 0 ? 0u - uint32_t(rate) : uint32_t(rate));
+        wr32(c, obj + MOVE_REM_X, left);
         if (int32_t(left) < 0) finish(c, obj);
         break;
     }
     case MOVE_OP_ACCELERATE: {
         turn_by_rate(c, obj);
-        uint32_t speed = rd32(c, obj + rec::SPEED) + rd32(c, obj + rec::ACCEL);
+        uint32_t speed = rd32(c, obj + MOVE_SPEED) + rd32(c, obj + MOVE_ACCEL);
         if (int32_t(speed) < 0) speed = 0;
         else if (int32_t(speed >> 16) > MAX_SPEED) speed = uint32_t(MAX_SPEED) << 16 | (speed & 0xFFFF);
-        wr32(c, obj + rec::SPEED, speed);
+        wr32(c, obj + MOVE_SPEED, speed);
         *step = move(c, obj);
         count_down(c, obj);
         break;
@@ -280,12 +268,12 @@ int execute(native_ctx_t* c, uint32_t obj, uint32_t homing, const ObjScriptHomin
 
 int ObjScript_CF1E4(native_ctx_t* c, uint32_t obj) {
     for (uint32_t n = 0; n < DECODE_CAP; n++) {
-        const uint32_t op = rd32(c, obj + rec::SCRIPT);
+        const uint32_t op = rd32(c, obj + MOVE_SCRIPT);
         const uint16_t code = rd16(c, op);
-        wr8(c, obj + rec::OPCODE, uint8_t(code));
+        wr8(c, obj + MOVE_OPCODE, uint8_t(code));
         if (code > MOVE_OP_LAST) return -1;
         if (decode_op(c, obj, op, uint8_t(code))) set_bits(c, obj + OBJ_FLAGS, FL_CONTINUE);
-        wr32(c, obj + rec::SCRIPT, rd32(c, obj + rec::SCRIPT) + MOVE_OP_SIZE);
+        wr32(c, obj + MOVE_SCRIPT, rd32(c, obj + MOVE_SCRIPT) + MOVE_OP_SIZE);
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
         wr8(c, obj + OBJ_FLAGS, flags & ~FL_CONTINUE);
         if (!(flags & FL_CONTINUE)) return 0;
@@ -304,7 +292,7 @@ int ObjScript_CF4B8_With(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& h
 }
 
 int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t homing) {
-    const uint8_t code = rd8(c, obj + rec::OPCODE);
+    const uint8_t code = rd8(c, obj + MOVE_OPCODE);
     step_t step{};
     if (execute(c, obj, homing, nullptr, &step) < 0) return -1;
     if (code >= MOVE_OP_TRAVEL && code <= MOVE_OP_HOME) {
@@ -315,7 +303,7 @@ int ObjScript_CF4B8_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uin
 }
 
 void Obj_SetScript(native_ctx_t* c, uint32_t obj, uint32_t script) {
-    wr32(c, obj + rec::SCRIPT, script);
+    wr32(c, obj + MOVE_SCRIPT, script);
     set_bits(c, obj + OBJ_FLAGS, OBJ_FL_STEP_DONE);
 }
 

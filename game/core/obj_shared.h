@@ -33,6 +33,24 @@ enum : uint8_t {
     MOVE_OP_WAIT = 20,
 };
 
+// The mover fields of the object record's common view. The owners read them
+// too: the opcode to know whether a motion runs, the heading and speed to hand
+// them to what they spawn. The zoom bytes (OBJ_ZOOM), the byte +34
+// (OBJ_PLAYER_INDEX) and OBJ_AUX are the record's own fields, which ops 21-28
+// write.
+enum : uint32_t {
+    MOVE_OPCODE = 32,     // u8 opcode decoded last, the executor's motion; the high byte of OBJ_ANGLE
+    MOVE_COUNTER = 33,    // u8 loop counter of ops 16 and 17
+    MOVE_SCRIPT = 68,     // u32 next instruction to decode
+    MOVE_REM_X = 80,      // s32 16.16 travel left (op 12); ops 14, 15, 20 count frames in its word,
+                          // op 13 keeps the angle left
+    MOVE_REM_Y = 84,      // s32 16.16
+    MOVE_HEADING = 88,    // s32 16.16 degrees, the integer word 0..359
+    MOVE_TURN_RATE = 92,  // s32 16.16 degrees a frame
+    MOVE_SPEED = 96,      // s32 16.16, the integer word the speed index 0..50
+    MOVE_ACCEL = 100,     // s32 16.16 added to the speed each frame of op 14
+};
+
 // Decodes the object's script up to the next motion. 0, or -1 on an opcode
 // above 28 (or a pass that never reaches a motion).
 int ObjScript_CF1E4(native_ctx_t* ctx, uint32_t obj);

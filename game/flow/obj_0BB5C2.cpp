@@ -17,8 +17,6 @@ namespace {
 
 // Object fields of these states.
 enum : uint32_t {
-    F_ZOOM_Y = 30,
-    F_ZOOM_X = 31,
     F_WX = 68,        // anchor, 16.16
     F_WY = 72,
     F_VX = 76,        // velocity, or the flyer's start frame word
@@ -42,8 +40,8 @@ bool life_over(native_ctx_t* c, uint32_t obj) {
 
 // The zoom anchor: the corner moves by each zoom byte times its family constant.
 int draw_anchored(native_ctx_t* c, uint32_t obj, uint32_t kx, uint32_t ky) {
-    wr32(c, obj + OBJ_X, rd32(c, obj + F_WX) + rd8(c, obj + F_ZOOM_X) * kx);
-    wr32(c, obj + OBJ_Y, rd32(c, obj + F_WY) + rd8(c, obj + F_ZOOM_Y) * ky);
+    wr32(c, obj + OBJ_X, rd32(c, obj + F_WX) + rd8(c, obj + OBJ_ZOOM_X) * kx);
+    wr32(c, obj + OBJ_Y, rd32(c, obj + F_WY) + rd8(c, obj + OBJ_ZOOM_Y) * ky);
     return Obj_DrawSprite(c, obj);
 }
 constexpr uint32_t K_X = 0x5000, K_Y = 0x4000;
@@ -62,8 +60,8 @@ int mover_start(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, obj + OBJ_PARAM, rd32(c, rec + MR_LIST));
     for (uint32_t i = 0; i < std::size(MOVER_LONG_FIELDS); i++)
         wr32(c, obj + MOVER_LONG_FIELDS[i], rd32(c, rec + MR_LONGS + 4 * i));
-    wr8(c, obj + F_ZOOM_X, rd8(c, rec + MR_ZOOM_X));
-    wr8(c, obj + F_ZOOM_Y, rd8(c, rec + MR_ZOOM_Y));
+    wr8(c, obj + OBJ_ZOOM_X, rd8(c, rec + MR_ZOOM_X));
+    wr8(c, obj + OBJ_ZOOM_Y, rd8(c, rec + MR_ZOOM_Y));
     wr16(c, obj + F_PERIOD, rd16(c, rec + MR_PERIOD));
     wr16(c, obj + F_COUNT, rd16(c, obj + F_PERIOD));
     wr16(c, obj + F_LIFE, MOVER_LIFE);
@@ -115,7 +113,7 @@ int column(native_ctx_t* c, uint32_t obj, uint32_t ky, bool animated) {
     while (int16_t(rd16(c, obj + F_COUNT)) >= 0) {
         if (animated && Obj_Animate(c, obj, rd32(c, obj + F_WY)) < 0) return -1;
         const uint8_t z = uint8_t((CHILD_LIFE - rd16(c, obj + F_LIFE)) << 4);
-        wr8(c, obj + F_ZOOM_Y, z);
+        wr8(c, obj + OBJ_ZOOM_Y, z);
         wr32(c, obj + OBJ_Y, rd32(c, obj + F_WX) + z * ky);
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + F_COUNT) * 48));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -143,12 +141,12 @@ int Obj_BB86A_Tick(native_ctx_t* c, uint32_t obj) { return mover_start(c, obj, 0
 int Obj_BB874_Tick(native_ctx_t* c, uint32_t obj) { return mover_start(c, obj, 0x0BB8EE); }
 
 int Obj_BB952_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, obj + F_ZOOM_X) != 0) {
+    if (rd8(c, obj + OBJ_ZOOM_X) != 0) {
         const uint16_t count = uint16_t(rd16(c, obj + F_COUNT) - 1);
         wr16(c, obj + F_COUNT, count);
         if (count & 0x8000) {
-            wr8(c, obj + F_ZOOM_X, uint8_t(rd8(c, obj + F_ZOOM_X) - 1));
-            wr8(c, obj + F_ZOOM_Y, uint8_t(rd8(c, obj + F_ZOOM_Y) - 1));
+            wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + OBJ_ZOOM_X) - 1));
+            wr8(c, obj + OBJ_ZOOM_Y, uint8_t(rd8(c, obj + OBJ_ZOOM_Y) - 1));
             wr16(c, obj + F_COUNT, rd16(c, obj + F_PERIOD));
         }
     }
@@ -167,9 +165,9 @@ int Obj_BB5C2_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + F_WX, -int32_t(rd32(c, obj + F_VX)));
     add_long(c, obj + F_WY, -SINK);
     if (Obj_Animate(c, obj, rd32(c, obj + F_LIFE)) < 0) return -1;
-    if (rd8(c, obj + F_ZOOM_X) != 0) {
-        wr8(c, obj + F_ZOOM_X, uint8_t(rd8(c, obj + F_ZOOM_X) - 1));
-        wr8(c, obj + F_ZOOM_Y, uint8_t(rd8(c, obj + F_ZOOM_Y) - 1));
+    if (rd8(c, obj + OBJ_ZOOM_X) != 0) {
+        wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + OBJ_ZOOM_X) - 1));
+        wr8(c, obj + OBJ_ZOOM_Y, uint8_t(rd8(c, obj + OBJ_ZOOM_Y) - 1));
     }
     if (draw_anchored(c, obj, K_X, K_Y) < 0) return -1;
     add_long(c, obj + F_VX, SPEED_UP);
@@ -195,8 +193,8 @@ int Obj_BC576_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + F_LIFE));
     if (t <= GROW_FROM) {
         const uint8_t z = uint8_t(2 * t);
-        wr8(c, obj + F_ZOOM_X, z);
-        wr8(c, obj + F_ZOOM_Y, z);
+        wr8(c, obj + OBJ_ZOOM_X, z);
+        wr8(c, obj + OBJ_ZOOM_Y, z);
         wr32(c, obj + OBJ_X, rd32(c, obj + F_WX) + (uint32_t(z) << 15));
         wr32(c, obj + OBJ_Y, rd32(c, obj + F_WY) + (uint32_t(z) << 14));
         if ((t & 1) == 0) {
@@ -216,15 +214,15 @@ int Obj_BC576_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BC680_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + F_LIFE));
     const uint8_t z = uint8_t((15 - t) << 3);
-    wr8(c, obj + F_ZOOM_X, z);
-    wr8(c, obj + F_ZOOM_Y, z);
+    wr8(c, obj + OBJ_ZOOM_X, z);
+    wr8(c, obj + OBJ_ZOOM_Y, z);
     if (draw_anchored(c, obj, 0x9800, 0x6000) < 0) return -1;
     wr16(c, obj + F_LIFE, uint16_t(t - 1));
     if (int16_t(t - 1) >= 0) return 0;
     wr32(c, obj + F_COUNT, CRAFT_LIST);
     add_long(c, obj + F_WX, int32_t(CRAFT_SHIFT_X));
     add_long(c, obj + F_WY, int32_t(CRAFT_SHIFT_Y));
-    wr16(c, obj + F_ZOOM_Y, 0);
+    wr16(c, obj + OBJ_ZOOM_Y, 0);
     wr16(c, obj + F_VY, 0);
     wr32(c, obj + F_PERIOD, CRAFT_PATH);
     wr16(c, obj + F_HALF_W, 0);
@@ -239,8 +237,8 @@ int Obj_BC70A_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + F_WY, int32_t(int16_t(rd16(c, p + PATH_DY))) * 256);
     wr16(c, obj + F_VY, uint16_t(rd16(c, obj + F_VY) + rd16(c, p + PATH_DZOOM)));
     const uint8_t z = rd8(c, obj + F_VY);
-    wr8(c, obj + F_ZOOM_X, z);
-    wr8(c, obj + F_ZOOM_Y, z);
+    wr8(c, obj + OBJ_ZOOM_X, z);
+    wr8(c, obj + OBJ_ZOOM_Y, z);
     const uint16_t frames = uint16_t(rd16(c, obj + F_HALF_W) + 1);
     wr16(c, obj + F_HALF_W, frames);
     // Equality only: a step of 0 frames is left when the counter wraps.
@@ -273,7 +271,7 @@ int Obj_BCD82_Tick(native_ctx_t* c, uint32_t obj) { return Obj_BCA00_Tick(c, obj
 int Obj_BCC96_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr uint8_t FULL = 192, GROWTH = 4;
     constexpr int16_t HOLD = 64;
-    const uint8_t z = rd8(c, obj + F_ZOOM_X);
+    const uint8_t z = rd8(c, obj + OBJ_ZOOM_X);
     if (z == FULL) {
         const uint16_t t = uint16_t(rd16(c, obj + F_LIFE) + 1);
         wr16(c, obj + F_LIFE, t);
@@ -283,8 +281,8 @@ int Obj_BCC96_Tick(native_ctx_t* c, uint32_t obj) {
             return 0;
         }
     } else {
-        wr8(c, obj + F_ZOOM_X, uint8_t(z + GROWTH));
-        wr8(c, obj + F_ZOOM_Y, uint8_t(rd8(c, obj + F_ZOOM_Y) + GROWTH));
+        wr8(c, obj + OBJ_ZOOM_X, uint8_t(z + GROWTH));
+        wr8(c, obj + OBJ_ZOOM_Y, uint8_t(rd8(c, obj + OBJ_ZOOM_Y) + GROWTH));
     }
     add_long(c, obj + F_WX, int32_t(rd32(c, obj + F_VX)));
     return draw_anchored(c, obj, K_X, K_Y);
@@ -353,7 +351,7 @@ int Obj_BCF08_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BCF30_Tick(native_ctx_t* c, uint32_t obj) { return column(c, obj, 0x3000, true); }
 
 int Obj_BD0EC_Tick(native_ctx_t* c, uint32_t obj) {
-    uint8_t z = rd8(c, obj + F_ZOOM_X), w = rd8(c, obj + F_ZOOM_Y);
+    uint8_t z = rd8(c, obj + OBJ_ZOOM_X), w = rd8(c, obj + OBJ_ZOOM_Y);
     const int32_t s = 256 - z;
     add_long(c, obj + F_WY, -s * s);
 
@@ -376,8 +374,8 @@ int Obj_BD0EC_Tick(native_ctx_t* c, uint32_t obj) {
             w--;
             if (w == 0) break;
         }
-        wr8(c, obj + F_ZOOM_X, z);
-        wr8(c, obj + F_ZOOM_Y, w);
+        wr8(c, obj + OBJ_ZOOM_X, z);
+        wr8(c, obj + OBJ_ZOOM_Y, w);
     }
 
     if (int32_t(rd32(c, obj + F_WX)) > FLYER_MAX_X || int32_t(rd32(c, obj + F_WY)) > FLYER_MAX_Y) {

@@ -42,7 +42,7 @@ int steer_start(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {
     // The shared initialiser reads the record from its +20 on; the shot takes
     // no damage and has no off-screen check: its script and list bound its life.
     Obj_0CEDE4(c, obj, STEER_RECORD - 20);
-    const bool right = uint16_t(rd16(c, obj + STEER_HEADING) - 90) >= 180;
+    const bool right = uint16_t(rd16(c, obj + MOVE_HEADING) - 90) >= 180;
     Obj_StartScript(c, obj, right ? STEER_SCRIPT_RIGHT : STEER_SCRIPT_LEFT);
     Obj_SetAnim(c, obj, right ? STEER_LIST_RIGHT : STEER_LIST_LEFT);
     against_scroll(c, obj, k);

@@ -5,12 +5,10 @@
 // both scroll axes, the other only the vertical one.
 #include <cstdint>
 
+#include "game/core/obj_shared.h"
 #include "native/tq_native_rows.h"
 
-enum : uint32_t {
-    STEER_HEADING = 88,  // u16 degrees, set by the spawner; picks the script
-};
-
+// The spawner sets the shot's heading (MOVE_HEADING); it picks the script.
 inline constexpr uint32_t STEER_STATE_START = 0x0D936A;    // compensates both scroll axes
 inline constexpr uint32_t STEER_STATE_START_Y = 0x0DA0D6;  // only the vertical one
 inline constexpr uint32_t STEER_RECORD = 0x0D94C6;  // {hp, attack, box x, box y}

@@ -30,7 +30,6 @@ constexpr uint16_t PUFF_GROUP = 6, PUFF_GROUPS = 1;
 
 // Puffs.
 constexpr uint16_t PUFF_FLIP_WORD = 0x0200;
-constexpr uint32_t ZOOM_Y = 30, ZOOM_X = 31;
 constexpr uint32_t GROWTH = 96;  // u16; its high byte swells the zoom at +30
 constexpr uint16_t GROWTH_START = 1024, GROWTH_STEP = 64;
 constexpr uint32_t ZOOM_BURST = 256;
@@ -91,10 +90,10 @@ int Fn_191840(native_ctx_t* c, native_regs_t* r) {
 int Fn_191882(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     drift(c, obj);
-    add8(c, obj + ZOOM_X, -2);
-    add8(c, obj + ZOOM_Y, -16);
+    add8(c, obj + OBJ_ZOOM_X, -2);
+    add8(c, obj + OBJ_ZOOM_Y, -16);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (rd8(c, obj + ZOOM_Y) != 0) {
+    if (rd8(c, obj + OBJ_ZOOM_Y) != 0) {
         wr32(c, obj + OBJ_HANDLER, STATE_SQUASH);
         return 0;
     }
@@ -106,16 +105,16 @@ int Fn_191882(native_ctx_t* c, native_regs_t* r) {
 int Fn_1918BA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     drift(c, obj);
-    add8(c, obj + ZOOM_X, -1);
-    const uint32_t zoom = uint32_t(rd8(c, obj + GROWTH)) + rd8(c, obj + ZOOM_Y);
+    add8(c, obj + OBJ_ZOOM_X, -1);
+    const uint32_t zoom = uint32_t(rd8(c, obj + GROWTH)) + rd8(c, obj + OBJ_ZOOM_Y);
     if (zoom > ZOOM_BURST) {
         wr16(c, CB_PUFF_COUNT, uint16_t(rd16(c, CB_PUFF_COUNT) - 1));
         Obj_Free(c, obj);
         r->d[0] = zoom;
-        r->d[1] = rd8(c, obj + ZOOM_Y);
+        r->d[1] = rd8(c, obj + OBJ_ZOOM_Y);
         return 0;
     }
-    wr8(c, obj + ZOOM_Y, uint8_t(zoom));
+    wr8(c, obj + OBJ_ZOOM_Y, uint8_t(zoom));
     wr16(c, obj + GROWTH, uint16_t(rd16(c, obj + GROWTH) + GROWTH_STEP));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     wr32(c, obj + OBJ_HANDLER, STATE_SWELL);

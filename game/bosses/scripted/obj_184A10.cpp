@@ -60,7 +60,6 @@ enum : uint32_t { FIGHT_OP_HOME = 0x185626 };
 // Body fields.
 constexpr uint32_t EFFECT = 12;        // u32 the object the current phase spawned
 constexpr uint32_t SCALE_VELOCITY = 94;  // s16
-constexpr uint32_t ZOOM_X = 31;
 
 // attack_bits.
 constexpr uint8_t ATTACK_MARK = 0x01, ATTACK_WORN = 0x02, ATTACK_2 = 0x04, ATTACK_ENTERED = 0x08;
@@ -196,7 +195,7 @@ void scale(native_ctx_t* c, uint32_t obj) {
 void zoom(native_ctx_t* c, uint32_t obj) {
     const uint32_t d = (rd32(c, obj + SBO_SCALE) & 0x00FFFF00) + 0x10000;
     const uint8_t z = uint8_t(-(0x1000000 / d));
-    wr8(c, obj + ZOOM_X, z);
+    wr8(c, obj + OBJ_ZOOM_X, z);
     wr8(c, obj + OBJ_ZOOM, z);
 }
 

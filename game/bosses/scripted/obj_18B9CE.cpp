@@ -70,7 +70,6 @@ constexpr uint32_t WOBBLE = 94;   // u16 phase; its high byte indexes the sine t
 constexpr uint32_t ZOOM = 100;    // u16; its high byte is the zoom
 constexpr uint32_t COLOUR = 102;  // u16; its high byte is the colour when not hit
 constexpr uint32_t HALF_HP = 104; // s32 16.16, 0 once the part has broken open
-constexpr uint32_t ZOOM_X = 31;
 
 constexpr uint32_t STATE_PART_STEP = 0x18B9DE;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
@@ -166,7 +165,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
     // A slow wobble of the horizontal zoom, a full one in 128 frames.
     const uint16_t phase = rd16(c, obj + WOBBLE);
     const int16_t sine = s16(rd16(c, ROM_SINE + 2 * (phase >> 8)));
-    wr8(c, obj + ZOOM_X, uint8_t(rd8(c, obj + ZOOM) + (sine >> 8) + 64));
+    wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + ZOOM) + (sine >> 8) + 64));
     wr16(c, obj + WOBBLE, uint16_t(phase + 512));
 
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED)) {

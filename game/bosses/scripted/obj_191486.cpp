@@ -49,7 +49,6 @@ constexpr uint32_t LEFT = 34;  // u8 puffs left of this way
 constexpr uint16_t PUFFS_LIVE_MAX = 10;
 constexpr uint32_t PUFF_FRAME = 0x2DFB0;
 constexpr uint8_t PUFF_ZOOM_31 = 96, PUFF_ZOOM_30 = 240, PUFF_COLOUR = 124;
-constexpr uint32_t ZOOM_30 = 30, ZOOM_31 = 31;
 constexpr uint32_t GROWTH = 96;  // u16; its high byte is added to the zoom at +30 each frame
 constexpr int16_t PUFF_DRIFT = 5;
 
@@ -157,8 +156,8 @@ bool ChainBoss_PuffBegins(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_WORLD_X, uint16_t(at >> 16));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(at));
     wr32(c, obj + OBJ_FRAME, PUFF_FRAME);
-    wr8(c, obj + ZOOM_31, PUFF_ZOOM_31);
-    wr8(c, obj + ZOOM_30, PUFF_ZOOM_30);
+    wr8(c, obj + OBJ_ZOOM_X, PUFF_ZOOM_31);
+    wr8(c, obj + OBJ_ZOOM_Y, PUFF_ZOOM_30);
     return true;
 }
 
@@ -172,9 +171,9 @@ int Obj_1916BE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_191700_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_WORLD_X, -PUFF_DRIFT);
     sprite_at_anchor(c, obj);
-    wr8(c, obj + ZOOM_31, uint8_t(rd8(c, obj + ZOOM_31) - 2));
-    const uint8_t zoom = uint8_t(rd8(c, obj + ZOOM_30) - 16);
-    wr8(c, obj + ZOOM_30, zoom);
+    wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + OBJ_ZOOM_X) - 2));
+    const uint8_t zoom = uint8_t(rd8(c, obj + OBJ_ZOOM_Y) - 16);
+    wr8(c, obj + OBJ_ZOOM_Y, zoom);
     add_word(c, obj + OBJ_Y, int16_t(zoom / 2));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom == 0) {
@@ -187,14 +186,14 @@ int Obj_191700_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_191742_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_WORLD_X, -PUFF_DRIFT);
     sprite_at_anchor(c, obj);
-    wr8(c, obj + ZOOM_31, uint8_t(rd8(c, obj + ZOOM_31) - 1));
+    wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + OBJ_ZOOM_X) - 1));
     const uint16_t growth = rd16(c, obj + GROWTH);
-    const uint32_t zoom = uint32_t(growth >> 8) + rd8(c, obj + ZOOM_30);
+    const uint32_t zoom = uint32_t(growth >> 8) + rd8(c, obj + OBJ_ZOOM_Y);
     if (zoom > 256) {
         puff_gone(c, obj);
         return 0;
     }
-    wr8(c, obj + ZOOM_30, uint8_t(zoom));
+    wr8(c, obj + OBJ_ZOOM_Y, uint8_t(zoom));
     wr16(c, obj + GROWTH, uint16_t(growth + 64));
     add_word(c, obj + OBJ_Y, int16_t(uint8_t(zoom) / 2));
     return Obj_DrawSprite(c, obj);

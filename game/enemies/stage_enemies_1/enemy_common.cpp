@@ -273,7 +273,7 @@ uint32_t Enemy_FireAlongAim(native_ctx_t* c, uint32_t obj, uint32_t state, int16
     if (shot == OBJ_NONE) return shot;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(dx)) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(dy)) << 16));
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+    wr16(c, shot + MOVE_HEADING, rd16(c, obj + ENEMY_AIM_ANGLE));
     wr16(c, shot + SHOT_LAUNCH, 0);
     return shot;
 }

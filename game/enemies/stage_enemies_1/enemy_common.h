@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/core/collision.h"
+#include "game/core/obj_shared.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/objects_rom.h"
@@ -52,8 +53,6 @@ enum : uint32_t {
     ENEMY_AIM_ANGLE = 66,      // s16 degrees
     ENEMY_ITEM = 78,           // u8 item dropped, 0 none
     ENEMY_BASE_COLOUR = 79,    // u8
-    ENEMY_DRIFT_DIR = 88,      // u16, handed to the explosion
-    ENEMY_DRIFT_SPEED = 96,    // u16
 };
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 

@@ -29,9 +29,6 @@ constexpr uint32_t POINTS = 300;
 constexpr uint16_t LEFTWARD = 180;
 
 constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t MOVE_OP = 32;       // u8 current movement opcode
-constexpr uint32_t SCRIPT_CURSOR = 68;
-constexpr uint32_t SPEED = 96;         // integer word, handed to the explosion
 constexpr uint32_t EXPLOSION_ZOOM = 16;
 
 enum : uint8_t { GONE = 0, IDLE = 1, START_RECOIL = 2, RECOILING = 3, START_ESCAPE = 4, ESCAPING = 5 };
@@ -107,10 +104,10 @@ bool on_step(uint32_t cursor, uint32_t script, uint32_t steps) {
 // its two scripts, otherwise one of the motions its scripts hold.
 bool script_known(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_STEP_DONE) {
-        const uint32_t cursor = rd32(c, obj + SCRIPT_CURSOR);
+        const uint32_t cursor = rd32(c, obj + MOVE_SCRIPT);
         return on_step(cursor, SCRIPT, SCRIPT_STEPS) || on_step(cursor, ESCAPE_SCRIPT, ESCAPE_STEPS);
     }
-    switch (rd8(c, obj + MOVE_OP)) {
+    switch (rd8(c, obj + MOVE_OPCODE)) {
     case MOVE_OP_HALT:
     case MOVE_OP_TRAVEL:
     case MOVE_OP_ACCELERATE:
@@ -125,7 +122,7 @@ int decode_if_due(native_ctx_t* c, uint32_t obj) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
     if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 &&
-        rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= MOVE_OP_LAST)
+        rd16(c, rd32(c, obj + MOVE_SCRIPT)) <= MOVE_OP_LAST)
         return -1;
     return 0;
 }
@@ -183,7 +180,7 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
 void vehicle_explodes(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t t = Enemy_DepthScale(c, obj);
     const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_ZOOMED, int16_t(t >> 12), int16_t(t >> 13),
-                                          LEFTWARD, rd16(c, obj + SPEED));
+                                          LEFTWARD, rd16(c, obj + MOVE_SPEED));
     r->d[0] = blast;
     if (blast != OBJ_NONE) {
         wr16(c, blast + EXPLOSION_ZOOM, rd16(c, obj + OBJ_ZOOM));
@@ -232,7 +229,7 @@ int Fn_0DF9D8(native_ctx_t* c, native_regs_t* r) {
 
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (decode_if_due(c, obj) < 0) return -1;
-    if (rd8(c, obj + MOVE_OP) != 0) ObjScript_CF4B8(c, obj, ROM_VEHICLE_PARAMS);
+    if (rd8(c, obj + MOVE_OPCODE) != 0) ObjScript_CF4B8(c, obj, ROM_VEHICLE_PARAMS);
     if (left_screen(c, obj)) return 0;
     show_script_position(c, obj);
     substate_work(c, obj, work_of_handler(rd32(c, HANDLERS + 4u * sub)));
@@ -254,7 +251,8 @@ int Fn_0DE96C(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
-        const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 8, LEFTWARD, rd16(c, obj + SPEED));
+        const uint32_t blast =
+            Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 8, LEFTWARD, rd16(c, obj + MOVE_SPEED));
         r->d[0] = blast;
         if (blast != OBJ_NONE) r->a[1] = blast;
         ends(c, obj);
@@ -264,7 +262,7 @@ int Fn_0DE96C(native_ctx_t* c, native_regs_t* r) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
     if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0) return -1;
-    if (rd8(c, obj + MOVE_OP) != 0 && ObjScript_CF4B8(c, obj, ROM_VEHICLE_PARAMS) < 0) return -1;
+    if (rd8(c, obj + MOVE_OPCODE) != 0 && ObjScript_CF4B8(c, obj, ROM_VEHICLE_PARAMS) < 0) return -1;
     if (left_screen(c, obj)) return 0;
     show_script_position(c, obj);
     substate_work(c, obj, sub_of(c, obj));

@@ -27,8 +27,6 @@ constexpr uint32_t PUFF_START = 0x0E4440, PUFF_MAIN = 0x0E44A6;
 constexpr uint32_t SCRIPT = 0x0E429E;
 constexpr uint32_t DIR_90 = 0x0D0168;  // the direction-table entry for 90 degrees
 
-constexpr uint32_t SCRIPT_CURSOR = 68;
-constexpr uint32_t SPEED = 96;  // integer word, handed to the explosion
 constexpr uint32_t EXPLOSION_ZOOM = 16;
 constexpr uint8_t FL_MAY_AIM = 0x20;  // set and cleared by the script
 constexpr uint32_t POINTS = 300;
@@ -56,7 +54,7 @@ int own_script_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, flags & ~OBJ_FL_STEP_DONE);
     if ((flags & OBJ_FL_STEP_DONE) && ObjScript_CF1E4(c, obj) < 0 &&
-        rd16(c, rd32(c, obj + SCRIPT_CURSOR)) <= MOVE_OP_LAST)
+        rd16(c, rd32(c, obj + MOVE_SCRIPT)) <= MOVE_OP_LAST)
         return -1;
     if (rd8(c, obj + OBJ_ANGLE) != 0) ObjScript_CF4B8_Regs(c, r, obj, WALKER_RECORD);
     return 0;
@@ -69,7 +67,7 @@ void aim_and_fire(native_ctx_t* c, uint32_t obj, uint32_t anim_set) {
 }
 
 void explode(native_ctx_t* c, uint32_t obj, bool scaled_blast) {
-    const uint16_t speed = rd16(c, obj + SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (!scaled_blast) {
         Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 16, LEFTWARD, speed);
         return;

@@ -63,8 +63,8 @@ void explode(native_ctx_t* c, uint32_t obj, const Turret_Offset& at) {
     wr32(c, child + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, child + OBJ_Y, rd32(c, obj + OBJ_Y));
     move_by(c, child, at);
-    wr16(c, child + ENEMY_DRIFT_DIR, 0);
-    wr16(c, child + ENEMY_DRIFT_SPEED, 0);
+    wr16(c, child + MOVE_HEADING, 0);
+    wr16(c, child + MOVE_SPEED, 0);
 }
 
 uint16_t heading(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + TURRET_HEADING); }
@@ -91,7 +91,7 @@ void fire(native_ctx_t* c, uint32_t obj, const Turret& t) {
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + pixels(t.muzzle.x));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(t.muzzle.y));
-    wr16(c, shot + ENEMY_DRIFT_DIR, angle);
+    wr16(c, shot + MOVE_HEADING, angle);
     wr16(c, shot + SHOT_LAUNCH, LAUNCH);
 }
 

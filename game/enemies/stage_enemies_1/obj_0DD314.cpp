@@ -42,7 +42,7 @@ void fan_out(native_ctx_t* c, uint32_t obj, const Fan& f) {
         if (shot == OBJ_NONE) return;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (39u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(int32_t(f.muzzle_y)) << 16));
-        wr16(c, shot + ENEMY_DRIFT_DIR, angle);
+        wr16(c, shot + MOVE_HEADING, angle);
         wr16(c, shot + SHOT_LAUNCH, LAUNCH);
     }
 }

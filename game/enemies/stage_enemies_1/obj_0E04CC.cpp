@@ -30,9 +30,6 @@ constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t HEADING = 8;   // gun: s32 16.16 degrees
 constexpr uint32_t GUN_BODY = 12;
 constexpr uint32_t ENTERED = 34;      // body: u8
-constexpr uint32_t MOVE_OP = 32;      // body: u8 current opcode
-constexpr uint32_t SCRIPT = 68;       // body: u32 movement script
-constexpr uint32_t MOVE_DIR = 88;     // body: u16 degrees
 constexpr uint32_t COLL_FLAGS = 52;
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 constexpr uint8_t FL_STEP = 0x02, FL_ENTERED = 0x20;
@@ -53,11 +50,11 @@ void explode(native_ctx_t* c, uint32_t obj, int32_t dx, int32_t dy, uint16_t spe
     const uint32_t e = Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (e == OBJ_NONE) return;
     place(c, e, obj, dx, dy);
-    wr16(c, e + ENEMY_DRIFT_DIR, 180);
-    wr16(c, e + ENEMY_DRIFT_SPEED, speed);
+    wr16(c, e + MOVE_HEADING, 180);
+    wr16(c, e + MOVE_SPEED, speed);
 }
 
-void body_explode(native_ctx_t* c, uint32_t body) { explode(c, body, 16, 8, rd16(c, body + ENEMY_DRIFT_SPEED)); }
+void body_explode(native_ctx_t* c, uint32_t body) { explode(c, body, 16, 8, rd16(c, body + MOVE_SPEED)); }
 
 void body_ends(native_ctx_t* c, uint32_t body) {
     body_explode(c, body);
@@ -102,8 +99,8 @@ void fire(native_ctx_t* c, uint32_t gun, uint32_t body) {
         Obj_Spawn(c, gun, EXPL_STATE_SMALL_BURST, PROJECTILE_FIRST_GROUP, PROJECTILE_GROUPS, SHOT_STATE_LAUNCHED);
     if (p == OBJ_NONE) return;
     place(c, p, gun, 32, 30);
-    wr16(c, p + ENEMY_DRIFT_DIR, uint16_t(h));
-    wr16(c, p + ENEMY_DRIFT_SPEED, 15);
+    wr16(c, p + MOVE_HEADING, uint16_t(h));
+    wr16(c, p + MOVE_SPEED, 15);
 }
 
 int gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
@@ -196,7 +193,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
         const uint8_t fl = rd8(c, body + OBJ_FLAGS);
         wr8(c, body + OBJ_FLAGS, uint8_t(fl & ~FL_STEP));
         if ((fl & FL_STEP) && ObjScript_CF1E4(c, body) != 0) return -1;
-        if (rd8(c, body + MOVE_OP) != 0 && ObjScript_CF4B8(c, body, ROM_VEHICLE_PARAMS) != 0) return -1;
+        if (rd8(c, body + MOVE_OPCODE) != 0 && ObjScript_CF4B8(c, body, ROM_VEHICLE_PARAMS) != 0) return -1;
     }
     Obj_FlagOffscreen(c, body);
     if (rd8(c, body + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
@@ -206,9 +203,9 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
     }
     // Turns back at terrain ahead or the right edge, forward again on terrain.
     const uint16_t x = rd16(c, body + OBJ_POS_X), y = rd16(c, body + OBJ_POS_Y);
-    if (rd16(c, body + MOVE_DIR) != 0 && Terrain_TestPoint(c, x, y)) wr16(c, body + MOVE_DIR, 0);
-    if (rd16(c, body + MOVE_DIR) == 0) {
-        if (int16_t(x) > RIGHT_EDGE || Terrain_TestPoint(c, uint16_t(x + NOSE), y)) wr16(c, body + MOVE_DIR, 180);
+    if (rd16(c, body + MOVE_HEADING) != 0 && Terrain_TestPoint(c, x, y)) wr16(c, body + MOVE_HEADING, 0);
+    if (rd16(c, body + MOVE_HEADING) == 0) {
+        if (int16_t(x) > RIGHT_EDGE || Terrain_TestPoint(c, uint16_t(x + NOSE), y)) wr16(c, body + MOVE_HEADING, 180);
     }
     wr32(c, body + OBJ_X, rd32(c, body + OBJ_POS_X));
     wr32(c, body + OBJ_Y, rd32(c, body + OBJ_POS_Y));
@@ -228,7 +225,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
         }
         break;
     case 4:  // the escape script is decoded next frame
-        wr32(c, body + SCRIPT, BODY_ESCAPE_SCRIPT);
+        wr32(c, body + MOVE_SCRIPT, BODY_ESCAPE_SCRIPT);
         wr8(c, body + OBJ_FLAGS, uint8_t(rd8(c, body + OBJ_FLAGS) | FL_STEP));
         Obj_SetAnim(c, body, ROM_VEHICLE_IDLE_LIST);
         wr8(c, body + SUBSTATE, 5);

@@ -28,7 +28,6 @@ constexpr uint32_t LISTS = 0x0E1616;          // likewise
 constexpr uint32_t COMPANION_FRAME = 0x0E1068;
 
 constexpr uint32_t ALIVE = OBJ_TIMER;  // byte +6: 0 tells the companion and the emitter the gunner is gone
-constexpr uint32_t MOVE_OP = 32;  // u8 current movement opcode
 constexpr uint32_t SHOT_KIND = 16;       // word of a shot just spawned
 constexpr uint32_t EXPLOSION_ZOOM = 16;  // word of a scaled explosion
 constexpr uint16_t POINTS = 300;
@@ -40,7 +39,7 @@ constexpr int16_t BLAST_DX = 16, BLAST_DY = 36;
 constexpr uint16_t COMPANION_DROP = 32;
 
 void explode(native_ctx_t* c, uint32_t obj, bool depth) {
-    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (!depth) {
         Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, BLAST_DX, BLAST_DY, LEFTWARD, speed);
         return;
@@ -59,9 +58,9 @@ void fire(native_ctx_t* c, uint32_t obj) {
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(SHOT_DX) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(SHOT_DY) << 16));
-    wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(angle));
+    wr16(c, shot + MOVE_HEADING, uint16_t(angle));
     wr16(c, shot + SHOT_KIND, SHOT_KIND_VALUE);
-    if (rd16(c, obj + ENEMY_DRIFT_DIR) != 0) add_word(c, shot + OBJ_X, SHOT_MOVING_DX);
+    if (rd16(c, obj + MOVE_HEADING) != 0) add_word(c, shot + OBJ_X, SHOT_MOVING_DX);
 }
 
 int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
@@ -86,7 +85,7 @@ int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
     const uint8_t pending = rd8(c, obj + OBJ_FLAGS);
     wr8(c, obj + OBJ_FLAGS, uint8_t(pending & ~OBJ_FL_STEP_DONE));
     if ((pending & OBJ_FL_STEP_DONE) && failed(ObjScript_CF1E4(c, obj))) return -1;
-    if (rd8(c, obj + MOVE_OP) != 0 && failed(ObjScript_CF4B8(c, obj, GUNNER_RECORD))) return -1;
+    if (rd8(c, obj + MOVE_OPCODE) != 0 && failed(ObjScript_CF4B8(c, obj, GUNNER_RECORD))) return -1;
 
     Obj_ArmOnScreen(c, obj);
     Obj_FlagOffscreen(c, obj);
@@ -100,7 +99,7 @@ int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
     // Until it has come on screen the gunner only rides its script.
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return 0;
 
-    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (speed < SLOW) {
         uint32_t rise = uint32_t(SLOW - speed);
         if (depth) rise = (Enemy_DepthScale(c, obj) * rise) >> 16;

@@ -37,12 +37,11 @@ constexpr uint32_t BASE_CAUGHT_FRAME = 0x05D078;
 constexpr uint32_t BARREL_ROWS = 0x0E223C;  // {s16 x offset, u16 shot angle, u32 behaviour table}
 constexpr uint32_t BARREL_MAIN = 0x0E2170;
 
-constexpr uint32_t GUN_SCRIPT_GATE = 34;  // u8, written by the gun's own script
+constexpr uint32_t GUN_SCRIPT_GATE = OBJ_PLAYER_INDEX;  // u8, written by the gun's own script
 constexpr uint32_t BASE_GUN_LINK = 34;    // u8, 1 while the gun exists
 constexpr uint32_t BARREL_ROW = 16;       // s16 row number, until the first animation replaces it
 constexpr uint32_t BARREL_OFFSET = 80;    // s16 pixels right of the parent
 constexpr uint32_t SHOT_LAUNCH = 16;      // the shot's launch distance word
-constexpr uint32_t OBJ_MOVE_OP = 32;      // u8 the movement opcode decoded last
 
 enum : uint8_t { GUN_GONE = 0, GUN_AIM = 1, GUN_FIRE = 2, GUN_AFTER = 3, GUN_SECOND = 4, GUN_WITH_BASE = 5 };
 enum : uint8_t { BASE_GONE = 0, BASE_WAIT = 1, BASE_ARMED = 2, BASE_ANIMATING = 3 };
@@ -85,7 +84,7 @@ int gun_work(native_ctx_t* c, uint32_t obj) {
         }
         return 0;
     case GUN_FIRE:
-        if (rd8(c, obj + OBJ_MOVE_OP) == 0) {
+        if (rd8(c, obj + MOVE_OPCODE) == 0) {
             Obj_StartScript(c, obj, GUN_AFTER_SCRIPT);
             Obj_SetAnim(c, obj, GUN_AFTER_ANIM);
             set_sub(c, obj, GUN_AFTER);
@@ -117,8 +116,8 @@ uint32_t Ground_Explode(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t d
     const uint32_t e = Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (e == OBJ_NONE) return e;
     place_at(c, e, obj, dx, dy);
-    wr16(c, e + ENEMY_DRIFT_DIR, drift_dir);
-    wr16(c, e + ENEMY_DRIFT_SPEED, drift_speed);
+    wr16(c, e + MOVE_HEADING, drift_dir);
+    wr16(c, e + MOVE_SPEED, drift_speed);
     return e;
 }
 
@@ -286,7 +285,7 @@ int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMoverB(c, obj, ROM_PART_RECORD);
     const uint16_t offset = rd16(c, row);
     wr16(c, obj + BARREL_OFFSET, offset);
-    wr16(c, obj + ENEMY_DRIFT_DIR, rd16(c, row + 2));
+    wr16(c, obj + MOVE_HEADING, rd16(c, row + 2));
     Obj_SetAnim(c, obj, rd32(c, row + 4));
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), int16_t(offset), 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -307,7 +306,7 @@ int Obj_E2170_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot != OBJ_NONE) {
             place_at(c, shot, obj, 8, 8);
-            wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_DRIFT_DIR));
+            wr16(c, shot + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
             wr16(c, shot + SHOT_LAUNCH, 0);
         }
     }

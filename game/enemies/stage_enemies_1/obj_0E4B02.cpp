@@ -19,8 +19,6 @@ namespace {
 
 
 constexpr uint32_t AWAKE = 34;     // u8 latch
-constexpr uint32_t HEADING = 88;   // integer word of the movement heading
-constexpr uint32_t SPEED = 96;     // integer word, handed to the explosion
 
 enum : uint8_t { WALKER_GONE = 0, WALKER_WALKING = 1, WALKER_FIRING = 2, WALKER_COOLING = 3 };
 
@@ -39,9 +37,10 @@ bool terrain(native_ctx_t* c, int16_t x, int16_t y) { return Terrain_TestPoint(c
 // Turns at terrain under its leading foot, and at the right edge.
 void walk_terrain(native_ctx_t* c, uint32_t obj) {
     const int16_t x = int16_t(rd16(c, obj + OBJ_X)), y = int16_t(rd16(c, obj + OBJ_Y));
-    if (rd16(c, obj + HEADING) != 0 && terrain(c, x, int16_t(y + FOOT_Y))) wr16(c, obj + HEADING, 0);
-    if (rd16(c, obj + HEADING) == 0 && (x > TURN_BACK_X || terrain(c, int16_t(x + FRONT_FOOT_X), int16_t(y + FOOT_Y))))
-        wr16(c, obj + HEADING, LEFTWARD);
+    if (rd16(c, obj + MOVE_HEADING) != 0 && terrain(c, x, int16_t(y + FOOT_Y))) wr16(c, obj + MOVE_HEADING, 0);
+    if (rd16(c, obj + MOVE_HEADING) == 0 &&
+        (x > TURN_BACK_X || terrain(c, int16_t(x + FRONT_FOOT_X), int16_t(y + FOOT_Y))))
+        wr16(c, obj + MOVE_HEADING, LEFTWARD);
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
-        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 16, LEFTWARD, rd16(c, obj + SPEED));
+        Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 16, LEFTWARD, rd16(c, obj + MOVE_SPEED));
         set_sub(c, obj, WALKER_GONE);
         Obj_StartDying(c, obj);
         return 0;

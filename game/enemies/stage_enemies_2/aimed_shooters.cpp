@@ -37,7 +37,7 @@ bool Shooter_FireCycle(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t d
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN) return true;
     if (dir_set != 0) {
         Obj_ResetAnimKey(c, obj);
-        Obj_SetAnimByDir(c, obj, dir_set, rd16(c, obj + SHOOTER_HEADING));
+        Obj_SetAnimByDir(c, obj, dir_set, rd16(c, obj + MOVE_HEADING));
     } else {
         Obj_StartBehaviour(c, obj, behaviour);
     }
@@ -46,7 +46,7 @@ bool Shooter_FireCycle(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t d
 }
 
 int Shooter_Show(native_ctx_t* c, uint32_t obj, uint32_t dir_set) {
-    Obj_SetAnimByDir(c, obj, dir_set, rd16(c, obj + SHOOTER_HEADING));
+    Obj_SetAnimByDir(c, obj, dir_set, rd16(c, obj + MOVE_HEADING));
     Obj_AnimStep(c, obj);
     Coll_AddEnemy(c, obj);
     Obj_HitFlash(c, obj);

@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
 #include "native/tq_native_rows.h"
 
-// The fields the fire cycle keeps in the member.
+// The fields the fire cycle keeps in the member; it reads the heading the
+// movement script writes (MOVE_HEADING).
 enum : uint32_t {
     SHOOTER_FIRE_STATE = OBJ_TIMER,  // byte +6: 0 dormant, 1 aiming, 2 pausing after a shot, 3 charge wait
-    SHOOTER_HEADING = 88,    // u16 degrees, written by the movement script
 };
 enum : uint8_t { SHOOTER_DORMANT = 0, SHOOTER_AIMING = 1, SHOOTER_PAUSING = 2, SHOOTER_CHARGE_WAIT = 3 };
 

@@ -132,7 +132,7 @@ int Carrier_ScriptSteps(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_
 
 uint32_t Carrier_Blast(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t state, uint16_t drift_dir) {
     const uint32_t e = Ground_Explode(c, obj, state, SHOT_OFFSET, SHOT_OFFSET, drift_dir,
-                                      rd16(c, obj + ENEMY_DRIFT_SPEED));
+                                      rd16(c, obj + MOVE_SPEED));
     r->d[0] = e;
     if (e != OBJ_NONE) r->a[1] = e;
     return e;
@@ -244,7 +244,7 @@ int Fn_0F1B30(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        Carrier_Blast(c, r, obj, EXPL_STATE_DESTROYED_SPREAD, rd16(c, obj + ENEMY_DRIFT_DIR));
+        Carrier_Blast(c, r, obj, EXPL_STATE_DESTROYED_SPREAD, rd16(c, obj + MOVE_HEADING));
         Obj_StartDying(c, obj);
         return 0;
     }

@@ -166,7 +166,7 @@ int Fn_0F1F48(native_ctx_t* c, native_regs_t* r) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        const uint32_t blast = Carrier_Blast(c, r, obj, EXPL_STATE_FLASH_SPREAD, rd16(c, obj + ENEMY_DRIFT_DIR));
+        const uint32_t blast = Carrier_Blast(c, r, obj, EXPL_STATE_FLASH_SPREAD, rd16(c, obj + MOVE_HEADING));
         r->a[1] = rd32(c, obj + OBJ_PARENT);
         r->d[0] = Enemy_MemberDies(c, obj, blast, GROUP_BONUS);
         return 0;

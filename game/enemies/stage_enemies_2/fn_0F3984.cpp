@@ -81,7 +81,7 @@ void retreat(native_ctx_t* c, uint32_t obj) {
 // The carrier's explosion; its spawn leaves no register the game keeps.
 void carrier_blast(native_ctx_t* c, uint32_t obj) {
     Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, CARRIER_BLAST_OFFSET, CARRIER_BLAST_OFFSET, BLAST_LEFT,
-                   rd16(c, obj + ENEMY_DRIFT_SPEED));
+                   rd16(c, obj + MOVE_SPEED));
 }
 
 const Pattern& pattern_of(native_ctx_t* c, uint32_t obj) { return (rd8(c, obj + LAUNCH_INDEX) & 1) ? ODD : EVEN; }
@@ -153,8 +153,8 @@ int brood_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 void brood_dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BROOD_OFFSET, BROOD_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
-                   rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BROOD_OFFSET, BROOD_OFFSET, rd16(c, obj + MOVE_HEADING),
+                   rd16(c, obj + MOVE_SPEED));
     const bool bonus = Enemy_CountDown(c, obj, 1);
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, obj);

@@ -230,8 +230,8 @@ int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
 
 // Destroyed or cleared: the explosion, then the end with its item.
 void gunner_blast(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 28, 16, rd16(c, obj + ENEMY_DRIFT_DIR),
-                                          rd16(c, obj + ENEMY_DRIFT_SPEED));
+    const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 28, 16, rd16(c, obj + MOVE_HEADING),
+                                          rd16(c, obj + MOVE_SPEED));
     r->d[0] = blast;
     if (blast != OBJ_NONE) r->a[1] = blast;
     set_sub(c, obj, GUNNER_GONE);

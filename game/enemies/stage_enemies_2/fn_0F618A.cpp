@@ -71,8 +71,8 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // Destroyed or cleared: the explosion, the count-down, then the item, or for
 // the last member of a group none of which escaped the bonus with its popup.
 void dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    r->d[0] = Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 8, 20, rd16(c, obj + ENEMY_DRIFT_DIR),
-                             rd16(c, obj + ENEMY_DRIFT_SPEED));
+    r->d[0] = Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 8, 20, rd16(c, obj + MOVE_HEADING),
+                             rd16(c, obj + MOVE_SPEED));
     r->a[1] = leader_of(c, obj);
     const bool group_done = Enemy_CountDown(c, obj, 1);
     if (!Enemy_ClearAll(c)) {
@@ -104,7 +104,7 @@ void fire_back(native_ctx_t* c, uint32_t obj) {
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
         wr16(c, shot + SHOT_LAUNCH, 0);
-        wr16(c, shot + ENEMY_DRIFT_DIR, spread(aim, by));
+        wr16(c, shot + MOVE_HEADING, spread(aim, by));
     }
 }
 

@@ -56,7 +56,6 @@ constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t LIFETIME = 12;     // word over the high half of the work-block pointer
 constexpr uint32_t COUNTDOWN = 34;    // u8 frames to the next aim
 constexpr uint32_t FIRE_REQUEST = 35; // u8
-constexpr uint32_t HEADING = 88;      // u16: 0 right, 180 left
 constexpr uint32_t BEH_DATA = 104;    // u32 data long of the current behaviour entry
 constexpr uint32_t DATA_ZOOM = 105, DATA_LIFT = 106;
 // Record fields.
@@ -146,7 +145,8 @@ int walk(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) 
     const uint8_t wait = rd8(c, obj + COUNTDOWN);
     if (wait != 0) {
         wr8(c, obj + COUNTDOWN, uint8_t(wait - 1));
-        if (wait == 1 && !(draw_random(c, r) & 0x80)) wr8(c, obj + HEADING + 1, rd8(c, obj + HEADING + 1) ^ 0xB4);
+        if (wait == 1 && !(draw_random(c, r) & 0x80))
+            wr8(c, obj + MOVE_HEADING + 1, rd8(c, obj + MOVE_HEADING + 1) ^ 0xB4);
     }
     if (movement_step(c, r, obj, k) < 0) return -1;
     if (rd8(c, obj + COUNTDOWN) == 0) {
@@ -159,9 +159,9 @@ int walk(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body_kind_t& k) 
             return 0;
         }
     }
-    if (rd16(c, obj + HEADING) != 0 && terrain_at(c, r, obj, k.probe_left)) wr16(c, obj + HEADING, 0);
-    if (rd16(c, obj + HEADING) == 0 && (s16at(c, obj + OBJ_POS_X) > 295 || terrain_at(c, r, obj, k.probe_right)))
-        wr16(c, obj + HEADING, LEFT);
+    if (rd16(c, obj + MOVE_HEADING) != 0 && terrain_at(c, r, obj, k.probe_left)) wr16(c, obj + MOVE_HEADING, 0);
+    if (rd16(c, obj + MOVE_HEADING) == 0 && (s16at(c, obj + OBJ_POS_X) > 295 || terrain_at(c, r, obj, k.probe_right)))
+        wr16(c, obj + MOVE_HEADING, LEFT);
     return 0;
 }
 
@@ -209,8 +209,8 @@ void explode_and_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body
         add_word(c, e + OBJ_X, k.blast_dx);
         wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
         add_word(c, e + OBJ_Y, 24);
-        wr16(c, e + ENEMY_DRIFT_DIR, 0);
-        wr16(c, e + ENEMY_DRIFT_SPEED, 0);
+        wr16(c, e + MOVE_HEADING, 0);
+        wr16(c, e + MOVE_SPEED, 0);
         r->a[1] = e;
     }
     set_sub(c, obj, GONE);
@@ -298,7 +298,7 @@ void upper_start(native_ctx_t* c, native_regs_t* r, uint32_t table, uint16_t hea
     const uint32_t obj = r->a[0];
     Obj_SeedFromParams(c, obj, UPPER_RECORD);
     Obj_SetAnim_Regs(c, r, obj, table);
-    wr16(c, obj + HEADING, heading);
+    wr16(c, obj + MOVE_HEADING, heading);
     wr32(c, obj + OBJ_HANDLER, main);
 }
 
@@ -314,9 +314,9 @@ int upper_tick(native_ctx_t* c, native_regs_t* r, const upper_kind_t& k) {
     add_word(c, obj + OBJ_Y, 1);
     if (k.lift_x) add_word(c, obj + OBJ_X, k.lift_x);
     wr8(c, obj + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
-    const uint16_t heading = rd16(c, body + HEADING);
-    if (heading != rd16(c, obj + HEADING)) {
-        wr16(c, obj + HEADING, heading);
+    const uint16_t heading = rd16(c, body + MOVE_HEADING);
+    if (heading != rd16(c, obj + MOVE_HEADING)) {
+        wr16(c, obj + MOVE_HEADING, heading);
         // Tables laid out alike: the same offset keeps the animation's phase.
         const int16_t phase = int16_t(rd32(c, obj + BEH_DATA) >> 16);
         Obj_SetAnim_Regs(c, r, obj, (heading == 0 ? k.right_table : k.left_table) + uint32_t(int32_t(phase)));

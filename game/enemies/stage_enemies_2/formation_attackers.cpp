@@ -27,8 +27,8 @@ void Attack_PlaceAt(native_ctx_t* c, uint32_t spawned, uint32_t obj, int16_t off
     wr32(c, spawned + OBJ_X, rd32(c, obj + OBJ_X) + by);
     wr32(c, spawned + OBJ_Y, rd32(c, obj + OBJ_Y) + by);
     if (!drift) return;
-    wr16(c, spawned + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_DRIFT_DIR));
-    wr16(c, spawned + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
+    wr16(c, spawned + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
+    wr16(c, spawned + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
 }
 
 void Attack_Debris(native_ctx_t* c, uint32_t obj, int16_t offset) {

@@ -22,8 +22,8 @@ uint32_t Pod_Explosion(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx
     if (o == OBJ_NONE) return o;
     wr32(c, o + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(dx)) << 16));
     wr32(c, o + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(dy)) << 16));
-    wr16(c, o + ENEMY_DRIFT_DIR, dir);
-    wr16(c, o + ENEMY_DRIFT_SPEED, speed);
+    wr16(c, o + MOVE_HEADING, dir);
+    wr16(c, o + MOVE_SPEED, speed);
     return o;
 }
 

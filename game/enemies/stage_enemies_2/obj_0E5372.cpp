@@ -68,7 +68,7 @@ void fire(native_ctx_t* c, uint32_t gun, uint32_t body) {
         close(c, gun, body);
         return;
     }
-    wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(v));
+    wr16(c, shot + MOVE_HEADING, uint16_t(v));
     wr16(c, shot + F_SHOT_LAUNCH, 27);
     set_link(c, body, BODY_GUN_FIRED);
 }

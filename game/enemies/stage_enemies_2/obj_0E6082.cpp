@@ -18,13 +18,13 @@ constexpr int16_t BACK_X = 24, BACK_Y = 16;
 }  // namespace
 
 int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (speed > MAX_SPEED) return -1;
     add_word(c, obj + OBJ_X, -BACK_X);
     add_word(c, obj + OBJ_Y, -BACK_Y);
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, ROM_BLAST_LIST);
-    Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + ENEMY_DRIFT_DIR)));
+    Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + MOVE_HEADING)));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_HOLD);

@@ -46,7 +46,7 @@ void fire_list_shot(native_ctx_t* c, uint32_t obj) {
     if (heading < 0) return;
     const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, 24, 44);
     if (shot == OBJ_NONE) return;
-    wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(heading));
+    wr16(c, shot + MOVE_HEADING, uint16_t(heading));
     wr16(c, shot + F_SHOT_LAUNCH, 25);
 }
 
@@ -112,7 +112,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
                     return 0;
                 }
                 wr16(c, shot + F_SHOT_LAUNCH, 0);
-                wr16(c, shot + ENEMY_DRIFT_DIR, fold(int16_t(angle + d)));
+                wr16(c, shot + MOVE_HEADING, fold(int16_t(angle + d)));
             }
         }
     }

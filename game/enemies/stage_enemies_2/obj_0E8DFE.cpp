@@ -55,7 +55,7 @@ int blow_up(native_ctx_t* c, uint32_t obj) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 7, 9);
             if (shot == OBJ_NONE) return end(c, obj);
             wr16(c, shot + OBJ_FRAME, 0);
-            wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(angle));
+            wr16(c, shot + MOVE_HEADING, uint16_t(angle));
             angle = int16_t(angle - RING_STEP);
             if (angle < 0) angle = int16_t(angle + 360);
         }

@@ -52,7 +52,7 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
             if (shot == OBJ_NONE) break;
             wr16(c, shot + OBJ_FRAME, 0);
-            wr16(c, shot + ENEMY_DRIFT_DIR, heading);
+            wr16(c, shot + MOVE_HEADING, heading);
         }
     }
     if (rd8(c, obj + OBJ_FLAGS) & FL_CAN_BE_HIT) Obj_0D0DC2(c, obj);

@@ -55,7 +55,7 @@ int end(native_ctx_t* c, uint32_t obj) {
 }
 
 int destruction(native_ctx_t* c, uint32_t obj, const Dropper& d) {
-    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (!d.scaled) {
         Pod_Explosion(c, obj, d.explosion, 16, 20, EXPLOSION_HEADING, speed);
         return end(c, obj);
@@ -107,7 +107,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     const int moved = Pod_ScriptedMove(c, obj, MOVER, false);
     if (moved < 0) return -1;
     if (moved > 0) return end(c, obj);
-    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (speed < FULL_SPEED) {
         if (!d.scaled) {
             add_word(c, obj + OBJ_Y, int16_t(speed - FULL_SPEED));
@@ -122,7 +122,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     if (int16_t(rd16(c, obj + OBJ_FIRE_POINT)) >= 0) {
         const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
         if (shot != OBJ_NONE) {
-            wr16(c, shot + ENEMY_DRIFT_DIR, SHOT_HEADING);
+            wr16(c, shot + MOVE_HEADING, SHOT_HEADING);
             wr16(c, shot + OBJ_FRAME, 0);
         }
     }

@@ -53,7 +53,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
     Attack_PlaceAt(c, shot, obj, SPAWN_OFFSET, false);
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+    wr16(c, shot + MOVE_HEADING, rd16(c, obj + ENEMY_AIM_ANGLE));
     wr16(c, shot + SHOT_LAUNCH, 0);
 }
 

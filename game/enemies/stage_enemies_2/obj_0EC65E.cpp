@@ -89,8 +89,8 @@ void Wave_MemberDeath(native_ctx_t* c, uint32_t obj, bool destroyed, int16_t off
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(offset)) << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(offset)) << 16));
-        wr16(c, blast + ENEMY_DRIFT_DIR, drift_dir < 0 ? rd16(c, obj + ENEMY_DRIFT_DIR) : uint16_t(drift_dir));
-        wr16(c, blast + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
+        wr16(c, blast + MOVE_HEADING, drift_dir < 0 ? rd16(c, obj + MOVE_HEADING) : uint16_t(drift_dir));
+        wr16(c, blast + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
     }
     Enemy_MemberDies(c, obj, blast, BONUS);
 }

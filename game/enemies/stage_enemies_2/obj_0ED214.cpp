@@ -112,7 +112,7 @@ int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Score_OnHit(c, obj, POINTS);
         const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
-                                              rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+                                              rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
         Enemy_MemberDies(c, obj, blast, BONUS);
         return 0;
     }

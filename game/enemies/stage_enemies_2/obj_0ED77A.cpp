@@ -28,8 +28,8 @@ constexpr int16_t BLAST_OFFSET = 8, SHOT_OFFSET = 8;
 // item drop, with the group bonus when it was the last and none escaped.
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SPREAD, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
-                   rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SPREAD, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + MOVE_HEADING),
+                   rd16(c, obj + MOVE_SPEED));
     if (!Enemy_CountDown(c, obj, 1)) {
         Obj_0CEE48(c, obj);
         return;

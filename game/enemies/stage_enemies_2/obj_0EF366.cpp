@@ -44,8 +44,8 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (20u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
-        wr16(c, blast + ENEMY_DRIFT_DIR, 0);
-        wr16(c, blast + ENEMY_DRIFT_SPEED, 0);
+        wr16(c, blast + MOVE_HEADING, 0);
+        wr16(c, blast + MOVE_SPEED, 0);
     }
     if (!Enemy_CountDown(c, obj, 1)) {
         Obj_DieWithBonusChk(c, obj, 0);

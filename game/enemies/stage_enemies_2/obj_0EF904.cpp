@@ -27,8 +27,7 @@ constexpr uint32_t SCRIPT = 0x0EFC3A, SCRIPT_ALT = 0x0EFCAC;
 constexpr uint32_t FRAMES_BY_DIR = 0x0EFD1E;
 constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_WORD = 16;  // left by the spawner: picks the script
-constexpr uint32_t KIND = 34;        // u8, written by the script
-constexpr uint32_t HEADING = 88;
+constexpr uint32_t KIND = OBJ_PLAYER_INDEX;  // u8, written by the script
 enum : uint8_t { KIND_WAITS_FOR_PLAYER = 1, KIND_OWN_FRAME = 3 };
 enum : uint8_t { AIMING = 0, PAUSING = 1 };
 constexpr int32_t REACH = 56;
@@ -37,8 +36,8 @@ constexpr uint8_t FL_MAY_FIRE = 0x20, COLL_HOMING_PREFERRED = 0x04;
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SPREAD, 24, 20, rd16(c, obj + HEADING),
-                   rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_BREAK_UP_SPREAD, 24, 20, rd16(c, obj + MOVE_HEADING),
+                   rd16(c, obj + MOVE_SPEED));
     if (Enemy_CountDown(c, obj, 1)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -118,7 +117,7 @@ int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (!fire(c, obj)) return -1;
-    if (rd8(c, obj + KIND) != KIND_OWN_FRAME) Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + HEADING));
+    if (rd8(c, obj + KIND) != KIND_OWN_FRAME) Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + MOVE_HEADING));
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

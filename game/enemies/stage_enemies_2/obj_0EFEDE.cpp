@@ -33,7 +33,6 @@ constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_KIND = 16;   // u8 left by the spawner
 constexpr uint32_t SPAWN_ANGLE = 54;  // u16 left by the spawner
 constexpr uint32_t KIND = 34;
-constexpr uint32_t HEADING = 88, SPEED = 96;
 enum : uint8_t { AIMING = 0, CHOOSE_EXIT = 1, EXITING = 2 };
 constexpr int16_t EXIT_LEFT = -80, EXIT_RIGHT = 320, EXIT_TOP = -80, EXIT_BOTTOM = 232;
 constexpr int16_t FRAGMENT_SPREAD = 40;
@@ -48,14 +47,14 @@ bool fragment(native_ctx_t* c, uint32_t obj, bool up) {
     if (f == OBJ_NONE) return false;
     wr32(c, f + OBJ_X, rd32(c, obj + OBJ_X) + FORTY_PIXELS);
     wr32(c, f + OBJ_Y, rd32(c, obj + OBJ_Y) + FORTY_PIXELS);
-    wr16(c, f + SPEED, uint16_t(rd16(c, obj + SPEED) + 2));
-    const uint16_t heading = rd16(c, obj + HEADING);
-    wr16(c, f + HEADING, up ? turned_up(heading, FRAGMENT_SPREAD) : turned_down(heading, FRAGMENT_SPREAD));
+    wr16(c, f + MOVE_SPEED, uint16_t(rd16(c, obj + MOVE_SPEED) + 2));
+    const uint16_t heading = rd16(c, obj + MOVE_HEADING);
+    wr16(c, f + MOVE_HEADING, up ? turned_up(heading, FRAGMENT_SPREAD) : turned_down(heading, FRAGMENT_SPREAD));
     return true;
 }
 
 void dies(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 40, 40, rd16(c, obj + HEADING), rd16(c, obj + SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, 40, 40, rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
     if (Enemy_CountDown(c, obj, 1)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -92,7 +91,7 @@ int Obj_EFEDE_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
     Obj_ResetAnimKey(c, obj);
     wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
-    wr16(c, obj + HEADING, turned_down(rd16(c, obj + SPAWN_ANGLE), 180));
+    wr16(c, obj + MOVE_HEADING, turned_down(rd16(c, obj + SPAWN_ANGLE), 180));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
     wr32(c, obj + OBJ_HANDLER, MAIN);
     return 0;
@@ -136,7 +135,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + HEADING));
+    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_StepScript(c, obj);
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);

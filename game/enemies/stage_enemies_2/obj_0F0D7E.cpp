@@ -49,7 +49,7 @@ int Obj_F0DB8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (const int flown = Enemy_MemberFlies(c, obj, RECORD, Wave_ArmOnRow); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, RECORD, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + SHOOTER_HEADING));
+    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     // This family's loop offsets are unsigned, as the shared step takes them.
     Obj_AnimStep(c, obj);
     if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {

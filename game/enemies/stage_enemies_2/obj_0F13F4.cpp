@@ -32,7 +32,7 @@ constexpr int16_t BLAST_OFFSET = 16, SHOT_OFFSET = 16;
 
 uint32_t explode(native_ctx_t* c, uint32_t obj) {
     return Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
-                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+                          rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
 }
 
 void destroyed(native_ctx_t* c, uint32_t obj) {

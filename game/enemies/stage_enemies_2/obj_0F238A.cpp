@@ -52,7 +52,7 @@ void fire_fan(native_ctx_t* c, uint32_t obj) {
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + 0x000B0000);
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + 0x00100000);
         wr16(c, shot + SHOT_LAUNCH, 0);
-        wr16(c, shot + ENEMY_DRIFT_DIR, angle);
+        wr16(c, shot + MOVE_HEADING, angle);
     }
     Obj_SetAnim(c, obj, ANIM_FIRED);
     wr8(c, obj + GROUND_SUBSTATE, FIRED);

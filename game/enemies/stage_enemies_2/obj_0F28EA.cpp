@@ -31,7 +31,6 @@ constexpr uint8_t PERIOD = 35;
 constexpr Squadron TYPE_48{400, 16, 7};
 
 constexpr uint32_t SHOTS_LEFT = 34;     // u8
-constexpr uint32_t HEADING = 88;        // integer word
 constexpr uint32_t LANDING_TIMER = 96;  // s32 16.16
 constexpr uint32_t GUN_ANGLE = 104;     // the high word of the animation entry's data long
 constexpr uint32_t SHOT_LAUNCH = 16;    // the shot's launch distance word
@@ -65,7 +64,7 @@ void floor_walk(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     Obj_AimAtPlayers(c, obj, RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-        wr16(c, obj + HEADING, uint16_t((Obj_Next4Way(c) & 0x1F) + 50));
+        wr16(c, obj + MOVE_HEADING, uint16_t((Obj_Next4Way(c) & 0x1F) + 50));
         wr8(c, obj + ENEMY_COOLDOWN, 0);
         step_done(c, obj);
         return;
@@ -94,7 +93,7 @@ void fire_burst_shot(native_ctx_t* c, uint32_t obj, uint16_t gun_angle) {
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (16u << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (7u << 16));
-    wr16(c, shot + HEADING, gun_angle);
+    wr16(c, shot + MOVE_HEADING, gun_angle);
     wr16(c, shot + SHOT_LAUNCH, 12);
 }
 
@@ -156,8 +155,8 @@ int Squadron_Caught(native_ctx_t* c, uint32_t obj, const Squadron& s) {
 
 void Squadron_Dies(native_ctx_t* c, uint32_t obj, const Squadron& s, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, s.value);
-    const uint32_t blast = Ground_Explode(c, obj, s.blast, s.blast_dx, s.blast_dy, rd16(c, obj + ENEMY_DRIFT_DIR),
-                                          rd16(c, obj + ENEMY_DRIFT_SPEED));
+    const uint32_t blast = Ground_Explode(c, obj, s.blast, s.blast_dx, s.blast_dy, rd16(c, obj + MOVE_HEADING),
+                                          rd16(c, obj + MOVE_SPEED));
     Enemy_MemberDies(c, obj, blast, 10 * s.value);
 }
 

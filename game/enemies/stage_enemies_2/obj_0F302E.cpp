@@ -85,8 +85,8 @@ int Obj_F30B4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, SCRIPT);
     Obj_ResetAnimKey(c, obj);
     wr32(c, obj + OBJ_FIRE_POINT, START_FIRE_POINT);
-    wr16(c, obj + ENEMY_DRIFT_DIR, START_HEADING);
-    wr16(c, obj + ENEMY_DRIFT_SPEED, START_SPEED);
+    wr16(c, obj + MOVE_HEADING, START_HEADING);
+    wr16(c, obj + MOVE_SPEED, START_SPEED);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
     wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
     return 0;
@@ -101,7 +101,7 @@ int Obj_F30F6_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (!Squadron_GunWork(c, obj, RECORD, AIMING)) return -1;
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + ENEMY_DRIFT_DIR));
+    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;
     if (Enemy_VortexCatches(c, obj)) return Squadron_Caught(c, obj, TYPE_10);

@@ -32,8 +32,8 @@ constexpr uint8_t COLL_HOMING_PREFERRED = 0x04;
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + ENEMY_DRIFT_DIR),
-                   rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_OFFSET, BLAST_OFFSET, rd16(c, obj + MOVE_HEADING),
+                   rd16(c, obj + MOVE_SPEED));
     if (Enemy_CountDown(c, obj, 1)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -68,7 +68,7 @@ int Obj_F4112_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (const int flown = Enemy_MemberFlies(c, obj, RECORD, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Squadron_GunWork(c, obj, RECORD, AIMING, SHOT_OFFSET)) return -1;
-    Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + SHOOTER_HEADING));
+    Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + MOVE_HEADING));
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -39,7 +39,7 @@ void member_aim(native_ctx_t* c, native_regs_t*, uint32_t obj) { Obj_AimAtPlayer
 
 uint32_t FiveWay_Blast(native_ctx_t* c, uint32_t obj) {
     return Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, TYPE_32.blast_dx, TYPE_32.blast_dy,
-                          rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+                          rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
 }
 
 uint32_t FiveWay_FanAndBlast(native_ctx_t* c, uint32_t obj, uint32_t* last_spawned) {
@@ -50,8 +50,8 @@ uint32_t FiveWay_FanAndBlast(native_ctx_t* c, uint32_t obj, uint32_t* last_spawn
         *last_spawned = shot;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
-        wr16(c, shot + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
-        wr16(c, shot + ENEMY_DRIFT_DIR, angle);
+        wr16(c, shot + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
+        wr16(c, shot + MOVE_HEADING, angle);
     }
     const uint32_t blast = FiveWay_Blast(c, obj);
     if (blast != OBJ_NONE) *last_spawned = blast;

@@ -135,7 +135,7 @@ int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, BODY_POINTS);
-        const uint32_t e = blast(c, obj, 16, 8, rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+        const uint32_t e = blast(c, obj, 16, 8, rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
         wr8(c, obj + LIFE, DESTROYED);
         return Obj_DieWithBonusChk(c, obj, e);
     }

@@ -87,7 +87,7 @@ void firing(native_ctx_t* c, uint32_t obj) {
         if (angle >= 0) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, SHOT_DX, SHOT_DY);
             if (shot != OBJ_NONE) {
-                wr16(c, shot + ENEMY_DRIFT_DIR, uint16_t(angle));
+                wr16(c, shot + MOVE_HEADING, uint16_t(angle));
                 wr16(c, shot + OBJ_FRAME, 16);
             }
         }
@@ -227,7 +227,7 @@ int gone(native_ctx_t* c, uint32_t obj) {
 }
 
 int destroyed(native_ctx_t* c, uint32_t obj) {
-    const uint16_t dir = rd16(c, obj + ENEMY_DRIFT_DIR), speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t dir = rd16(c, obj + MOVE_HEADING), speed = rd16(c, obj + MOVE_SPEED);
     for (uint32_t k = 0; k < 3; k++)
         if (Pod_Explosion(c, obj, BLASTS[k], BLAST_DX[k], BLAST_DY[k], dir, speed) == OBJ_NONE) break;
     wr8(c, obj + CARRIER_SUB, GONE);

@@ -96,7 +96,7 @@ void shooting(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, SHOT_DX, SHOT_DY);
             if (shot != OBJ_NONE) {
-                wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+                wr16(c, shot + MOVE_HEADING, rd16(c, obj + ENEMY_AIM_ANGLE));
                 wr16(c, shot + OBJ_FRAME, 0);
             }
         }
@@ -117,7 +117,7 @@ void shooting(native_ctx_t* c, uint32_t obj) {
 // The gun drawn beside the body, its frame by the heading.
 int draw_second_sprite(native_ctx_t* c, uint32_t obj) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
-    const uint16_t heading = rd16(c, obj + ENEMY_DRIFT_DIR);
+    const uint16_t heading = rd16(c, obj + MOVE_HEADING);
     wr8(c, obj + OBJ_FLIP, 1);
     if (heading == HEADING_UP) {
         wr32(c, obj + OBJ_FRAME, SECOND_FRAME_UP);
@@ -141,8 +141,8 @@ int draw_second_sprite(native_ctx_t* c, uint32_t obj) {
 
 int member_destroyed(native_ctx_t* c, uint32_t obj) {
     const uint32_t leader = leader_of(c, obj);
-    Pod_Explosion(c, obj, EXPL_STATE_BREAK_UP_SPREAD, 24, 16, rd16(c, obj + ENEMY_DRIFT_DIR),
-                  rd16(c, obj + ENEMY_DRIFT_SPEED));
+    Pod_Explosion(c, obj, EXPL_STATE_BREAK_UP_SPREAD, 24, 16, rd16(c, obj + MOVE_HEADING),
+                  rd16(c, obj + MOVE_SPEED));
     if (last_of_group(c, leader)) {
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);

@@ -111,8 +111,8 @@ void death_explosion(native_ctx_t* c, uint32_t obj) {
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (16u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
-        wr16(c, blast + ENEMY_DRIFT_DIR, 0);
-        wr16(c, blast + ENEMY_DRIFT_SPEED, 0);
+        wr16(c, blast + MOVE_HEADING, 0);
+        wr16(c, blast + MOVE_SPEED, 0);
     }
     Obj_StartDying(c, obj);
 }
@@ -240,7 +240,7 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
     add_word(c, shot + OBJ_X, s16(rd16(c, part + PART_SHOT_DX)));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y));
     add_word(c, shot + OBJ_Y, s16(rd16(c, part + PART_SHOT_DY)));
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, part + PART_SHOT_ANGLE));
+    wr16(c, shot + MOVE_HEADING, rd16(c, part + PART_SHOT_ANGLE));
     if (k.timed_fire)
         wr8(c, obj + BASE_COLOUR, FIRED_COLOUR);
     else

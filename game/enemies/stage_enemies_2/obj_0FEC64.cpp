@@ -27,7 +27,6 @@ constexpr uint32_t SPACING = 8;       // s32 16.16 pixels
 constexpr uint32_t RING_RECORD = 12;  // u32: {u16 write offset, u8 buffer number, u32 ring}
 constexpr uint32_t HIT_SIGNAL = 34;   // u8
 constexpr uint32_t CONTRACT_WAIT = 35;
-constexpr uint32_t HEADING = 88;      // s32 16.16 degrees; segments: the s16 read
 constexpr uint32_t ENDED = OBJ_TIMER;  // byte +6 of the head: non-zero once it has ended
 // Ring record and a segment's work block.
 constexpr uint32_t RING_OFFSET = 0, RING_BUFFER = 2, RING_ADDRESS = 4;
@@ -79,7 +78,7 @@ int Obj_FEC64_Tick(native_ctx_t* c, uint32_t obj) {
     if (!chain_ends(c, obj)) return -1;
 
     const uint16_t offset = rd16(c, ring + RING_OFFSET);
-    wr16(c, rd32(c, ring + RING_ADDRESS) + offset, rd16(c, obj + HEADING));
+    wr16(c, rd32(c, ring + RING_ADDRESS) + offset, rd16(c, obj + MOVE_HEADING));
     wr16(c, ring + RING_OFFSET, uint16_t(ring_next(offset)));
 
     const uint8_t wait = rd8(c, obj + CONTRACT_WAIT);
@@ -125,7 +124,7 @@ int Obj_FEEA0_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t work = rd32(c, obj + OBJ_PARAM);
     const uint16_t offset = rd16(c, work + RING_OFFSET);
     const int16_t heading = int16_t(rd16(c, rd32(c, work + RING_ADDRESS) + offset));
-    wr16(c, obj + HEADING, uint16_t(heading));
+    wr16(c, obj + MOVE_HEADING, uint16_t(heading));
     wr16(c, work + RING_OFFSET, uint16_t(ring_next(offset)));
     const uint32_t from = rd32(c, obj + FROM);
     wr32(c, obj + OBJ_X, rd32(c, from + OBJ_X));

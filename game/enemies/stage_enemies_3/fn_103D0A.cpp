@@ -177,7 +177,7 @@ void credit(native_ctx_t* c, native_regs_t* r, uint32_t core) {
 
 int blow_up(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     r->d[0] = Ground_Explode(c, core, EXPL_STATE_EXPLOSION_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
-                             rd16(c, core + ENEMY_DRIFT_DIR), rd16(c, core + ENEMY_DRIFT_SPEED));
+                             rd16(c, core + MOVE_HEADING), rd16(c, core + MOVE_SPEED));
     if (r->d[0] != OBJ_NONE) r->a[1] = r->d[0];
     set_core_state(c, core, CORE_DIED);
     Obj_StartDying(c, core);

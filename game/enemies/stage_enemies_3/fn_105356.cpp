@@ -55,7 +55,7 @@ uint32_t pixels(int32_t n) { return uint32_t(n) << 16; }
 // Destroyed or cleared: one large explosion, and the pods' signal.
 int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     r->d[0] = Ground_Explode(c, obj, EXPL_STATE_EXPLOSION_SPREAD, BLAST_OFFSET, BLAST_OFFSET,
-                             rd16(c, obj + ENEMY_DRIFT_DIR), rd16(c, obj + ENEMY_DRIFT_SPEED));
+                             rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
     if (r->d[0] != OBJ_NONE) r->a[1] = r->d[0];
     wr8(c, obj + CARRIER_STATE, GONE);
     Obj_StartDying(c, obj);
@@ -228,7 +228,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
         if (Turret_ScriptSteps(c, r, obj, CARRIER_HOMING) < 0) return -1;
         // Its own travel step reads the direction tables no further than a speed of 50.
         const uint8_t op = rd8(c, obj + OBJ_ANGLE);
-        if (op >= MOVE_OP_TRAVEL && op <= MOVE_OP_HOME && rd16(c, obj + ENEMY_DRIFT_SPEED) > SPEED_LIMIT) return -1;
+        if (op >= MOVE_OP_TRAVEL && op <= MOVE_OP_HOME && rd16(c, obj + MOVE_SPEED) > SPEED_LIMIT) return -1;
     }
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {

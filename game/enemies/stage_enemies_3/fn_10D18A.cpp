@@ -45,8 +45,8 @@ int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
         wr32(c, blast + OBJ_Y, rd32(c, core + OBJ_Y));
         add_word(c, blast + OBJ_X, 16);
         add_word(c, blast + OBJ_Y, 16);
-        wr16(c, blast + ENEMY_DRIFT_DIR, 0);
-        wr16(c, blast + ENEMY_DRIFT_SPEED, 0);
+        wr16(c, blast + MOVE_HEADING, 0);
+        wr16(c, blast + MOVE_SPEED, 0);
     }
     wr8(c, core + XARM_STATE, CORE_ENDED);
     Obj_StartDying(c, core);

@@ -31,7 +31,7 @@ constexpr uint8_t ALL_TRAILS_TAKEN = 15;
 // +35/+78 the pulse, +84 the first segment, +88 heading, +96 speed word.
 enum : uint8_t { ENDED = 0, MOVING = 1, CAUGHT = 2 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t KIND = 34, PULSE_COUNT = 35, PULSE_PHASE = 78, HEADING = 88, SPEED = 96;
+constexpr uint32_t KIND = 34, PULSE_COUNT = 35, PULSE_PHASE = 78;
 constexpr uint32_t LINK_BACK = 80, LINK_NEXT = 84;
 // Segment: its number, how far behind the core it reads, the trail buffer.
 constexpr uint32_t SEG_NUMBER = 16, SEG_TRAIL_OFFSET = 54, SEG_TRAIL = 68;
@@ -65,8 +65,8 @@ int explode(native_ctx_t* c, native_regs_t* r, uint32_t core) {
         r->a[1] = blast;
         wr32(c, blast + OBJ_X, rd32(c, core + OBJ_POS_X));
         wr32(c, blast + OBJ_Y, rd32(c, core + OBJ_POS_Y));
-        wr16(c, blast + ENEMY_DRIFT_DIR, rd16(c, core + HEADING));
-        wr16(c, blast + ENEMY_DRIFT_SPEED, rd16(c, core + SPEED));
+        wr16(c, blast + MOVE_HEADING, rd16(c, core + MOVE_HEADING));
+        wr16(c, blast + MOVE_SPEED, rd16(c, core + MOVE_SPEED));
     }
     const uint8_t number = rd8(c, rd32(c, core + OBJ_PARAM) + TRAIL_NUMBER);
     wr8(c, RAM_SLOT_BITS, uint8_t(rd8(c, RAM_SLOT_BITS) & ~(1u << (number & 7))));
@@ -146,12 +146,12 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
 
     const uint32_t trail = rd32(c, core + OBJ_PARAM);
     const uint16_t at = rd16(c, trail + TRAIL_CLEARED);
-    wr16(c, rd32(c, trail + TRAIL_BUFFER) + at, rd16(c, core + HEADING));
+    wr16(c, rd32(c, trail + TRAIL_BUFFER) + at, rd16(c, core + MOVE_HEADING));
     wr16(c, trail + TRAIL_CLEARED, uint16_t((at + 2) & TRAIL_MASK));
 
     Enemy_ScrollY_Regs(c, r, core + OBJ_POS_Y);
     const uint32_t rec = rd32(c, ROM_SEGMENT_RECORDS + 4u * rd8(c, core + KIND));
-    Obj_0CFA7C(c, core, rd32(c, rec + SEG_REC_FRAMES), rd16(c, core + HEADING));
+    Obj_0CFA7C(c, core, rd32(c, rec + SEG_REC_FRAMES), rd16(c, core + MOVE_HEADING));
     wr32(c, core + OBJ_X, rd32(c, core + OBJ_POS_X) - (uint32_t(rd16(c, rec + SEG_REC_DX)) << 16));
     wr32(c, core + OBJ_Y, rd32(c, core + OBJ_POS_Y) - (uint32_t(rd16(c, rec + SEG_REC_DY)) << 16));
     Coll_AddEnemyHazard_Regs(c, r, core);
@@ -171,9 +171,9 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, core + OBJ_POS_Y, rd32(c, core + OBJ_POS_Y) + uint32_t(dy));
     // The vortex turns the core 8 degrees a frame; a heading that goes
     // negative becomes 359, not 352.
-    int16_t heading = int16_t(int16_t(rd16(c, core + HEADING)) - 8);
+    int16_t heading = int16_t(int16_t(rd16(c, core + MOVE_HEADING)) - 8);
     if (heading < 0) heading = 359;
-    wr16(c, core + HEADING, uint16_t(heading));
+    wr16(c, core + MOVE_HEADING, uint16_t(heading));
     return 0;
 }
 

@@ -95,8 +95,8 @@ void place(native_ctx_t* c, uint32_t to, uint32_t from, int16_t dx, int16_t dy) 
 void blast_at(native_ctx_t* c, native_regs_t* r, uint32_t blast, uint32_t from, int16_t dx, int16_t dy) {
     r->a[1] = blast;
     place(c, blast, from, dx, dy);
-    wr16(c, blast + ENEMY_DRIFT_DIR, 0);
-    wr16(c, blast + ENEMY_DRIFT_SPEED, 0);
+    wr16(c, blast + MOVE_HEADING, 0);
+    wr16(c, blast + MOVE_SPEED, 0);
 }
 
 // Colour by the enemy's hit flash: 64 while lit, 66 while fading, else 0.

@@ -22,7 +22,7 @@ int Craft_Flies(native_ctx_t* c, uint32_t craft, const Craft_Kind& kind) {
     if (destroyed) Score_OnHit(c, craft, kind.points);
     if (destroyed || Enemy_ClearAll(c)) {
         const uint32_t e = Ground_Explode(c, craft, kind.explosion, kind.blast_dx, kind.blast_dy,
-                                          rd16(c, craft + ENEMY_DRIFT_DIR), rd16(c, craft + ENEMY_DRIFT_SPEED));
+                                          rd16(c, craft + MOVE_HEADING), rd16(c, craft + MOVE_SPEED));
         Enemy_MemberDies(c, craft, e, kind.bonus);
         return 0;
     }

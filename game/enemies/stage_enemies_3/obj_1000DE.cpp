@@ -230,9 +230,9 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
     can_be_hit(c, obj, COLL_HOMING_PREFERRED);
 
     // Thrown out a little faster and up to 32 degrees off the body's heading.
-    const uint16_t speed = uint16_t(rd16(c, obj + ENEMY_DRIFT_SPEED) + (Obj_Next4Way(c) & 3));
-    wr16(c, obj + ENEMY_DRIFT_SPEED, speed);
-    int32_t h = int32_t(s16at(c, obj + ENEMY_DRIFT_DIR)) + int32_t(Obj_Next4Way(c) & 63) - 32;
+    const uint16_t speed = uint16_t(rd16(c, obj + MOVE_SPEED) + (Obj_Next4Way(c) & 3));
+    wr16(c, obj + MOVE_SPEED, speed);
+    int32_t h = int32_t(s16at(c, obj + MOVE_HEADING)) + int32_t(Obj_Next4Way(c) & 63) - 32;
     if (h < 0) h += 360;
     else if (h >= 360) h -= 360;
     Shot_SetVelocity(c, obj, speed, uint32_t(h));
@@ -262,8 +262,8 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t e = Obj_Spawn(c, obj, BLAST_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (e != OBJ_NONE) {
             place_on(c, e, obj, WRECK_BLAST_D, WRECK_BLAST_D);
-            wr16(c, e + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_DRIFT_DIR));
-            wr16(c, e + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
+            wr16(c, e + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
+            wr16(c, e + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
         }
         Obj_StartDying(c, obj);
         return 0;
@@ -299,14 +299,14 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- the small explosion of a piece shot down -----------------------------------------------------
 
 int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint16_t speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t speed = rd16(c, obj + MOVE_SPEED);
     if (speed > BLAST_MAX_SPEED) return -1;
     add_word(c, obj + OBJ_X, BLAST_DX);
     add_word(c, obj + OBJ_Y, BLAST_DY);
     Obj_0CEDE4(c, obj, ROM_SHARED_RECORD);
     wr8(c, obj + OBJ_COLOUR, WRECK_COLOUR);
     Obj_StartBehaviour(c, obj, ROM_BLAST_LIST);
-    Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
+    Shot_SetVelocity(c, obj, rd16(c, obj + MOVE_SPEED), uint32_t(int32_t(s16at(c, obj + MOVE_HEADING))));
     scroll_drawn(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_HOLD);

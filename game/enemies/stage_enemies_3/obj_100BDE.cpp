@@ -47,7 +47,7 @@ void can_be_hit(native_ctx_t* c, uint32_t obj) {
 }
 
 void set_velocity(native_ctx_t* c, uint32_t obj) {
-    Shot_SetVelocity(c, obj, rd16(c, obj + ENEMY_DRIFT_SPEED), uint32_t(int32_t(s16at(c, obj + ENEMY_DRIFT_DIR))));
+    Shot_SetVelocity(c, obj, rd16(c, obj + MOVE_SPEED), uint32_t(int32_t(s16at(c, obj + MOVE_HEADING))));
 }
 
 // A flyer starts at the right edge at a random height of the band, heading
@@ -65,8 +65,8 @@ void aim_across(native_ctx_t* c, uint32_t flyer, uint16_t speed, uint16_t speed_
     const int16_t y = band_height(c);
     wr16(c, flyer + OBJ_Y, uint16_t(y));
     const int16_t aim = band_height(c);
-    wr16(c, flyer + ENEMY_DRIFT_DIR, uint16_t(Obj_Atan256(c, int16_t(y - aim), EDGE_X)));
-    wr16(c, flyer + ENEMY_DRIFT_SPEED, uint16_t(speed + (Rng_Mix1D60(c) & speed_mask)));
+    wr16(c, flyer + MOVE_HEADING, uint16_t(Obj_Atan256(c, int16_t(y - aim), EDGE_X)));
+    wr16(c, flyer + MOVE_SPEED, uint16_t(speed + (Rng_Mix1D60(c) & speed_mask)));
 }
 
 // Its size: zoom, hit box and explosion offsets, the whole flyer raised by the size's dy.
@@ -98,15 +98,15 @@ uint32_t explode(native_ctx_t* c, uint32_t obj, uint32_t state, uint32_t first_g
     wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
     add_word(c, e + OBJ_X, s16at(c, obj + FLYER_OFFSETS));
     add_word(c, e + OBJ_Y, s16at(c, obj + FLYER_OFFSETS + 2));
-    wr16(c, e + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_DRIFT_DIR));
-    wr16(c, e + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
+    wr16(c, e + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
+    wr16(c, e + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
     return e;
 }
 
 // A kind-B flyer ends in two kind-A flyers turned 15 degrees either way.
 void split(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, SOUND_HOLD);
-    const uint16_t heading = rd16(c, obj + ENEMY_DRIFT_DIR);
+    const uint16_t heading = rd16(c, obj + MOVE_HEADING);
     const uint16_t headings[2] = {uint16_t(heading < SPLIT_TURN ? heading + 360 - SPLIT_TURN : heading - SPLIT_TURN),
                                   uint16_t(heading >= 360 - SPLIT_TURN ? heading + SPLIT_TURN - 360 : heading + SPLIT_TURN)};
     for (const uint16_t h : headings) {
@@ -116,9 +116,9 @@ void split(native_ctx_t* c, uint32_t obj) {
         wr32(c, a + OBJ_Y, rd32(c, obj + OBJ_Y));
         add_word(c, a + OBJ_X, SPLIT_DX);
         add_word(c, a + OBJ_Y, SPLIT_DY);
-        wr16(c, a + ENEMY_DRIFT_SPEED, rd16(c, obj + ENEMY_DRIFT_SPEED));
+        wr16(c, a + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
         wr8(c, a + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
-        wr16(c, a + ENEMY_DRIFT_DIR, h);
+        wr16(c, a + MOVE_HEADING, h);
     }
     Obj_StartDying(c, obj);
 }
@@ -161,7 +161,7 @@ int Obj_100CF8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetAnim(c, obj, rd32(c, KIND_A_LISTS + 4 * (Rng_Mix1D60(c) & 7)));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     can_be_hit(c, obj);
-    if (rd16(c, obj + ENEMY_DRIFT_SPEED) > MAX_SPEED) return -1;
+    if (rd16(c, obj + MOVE_SPEED) > MAX_SPEED) return -1;
     set_velocity(c, obj);
     take_size(c, obj, rd32(c, KIND_A_SIZES + 4 * (Rng_Mix1D60(c) & 3)));
     wr32(c, obj + OBJ_HANDLER, KIND_A);
@@ -227,7 +227,7 @@ int Obj_101A6C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_101B20_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd16(c, obj + ENEMY_DRIFT_SPEED) > MAX_SPEED) return -1;
+    if (rd16(c, obj + MOVE_SPEED) > MAX_SPEED) return -1;
     Obj_SeedFromParams(c, obj, SLOW_RECORD);
     Obj_SetFrame(c, obj, rd32(c, SLOW_FRAMES + 4 * (Obj_Next4Way(c) & 15)));
     wr8(c, obj + OBJ_FLIP, uint8_t(Obj_Next4Way(c) & 3));

@@ -177,7 +177,7 @@ int Turret_VortexPull(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t x
 
 void Turret_Explode(native_ctx_t* c, native_regs_t* r, uint32_t obj, const int16_t (&dx)[3]) {
     if (r) r->d[1] = rd32(c, obj + OBJ_Y) + pixels(EXPLOSION_DY);
-    const uint16_t heading = rd16(c, obj + ENEMY_DRIFT_DIR), speed = rd16(c, obj + ENEMY_DRIFT_SPEED);
+    const uint16_t heading = rd16(c, obj + MOVE_HEADING), speed = rd16(c, obj + MOVE_SPEED);
     for (uint32_t i = 0; i < std::size(EXPLOSIONS); i++) {
         const uint32_t e = Ground_Explode(c, obj, EXPLOSIONS[i], dx[i], EXPLOSION_DY, heading, speed);
         if (r) r->d[0] = e;

@@ -55,8 +55,8 @@ constexpr Blast LAST_BLASTS[3] = {
 
 uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SHIP_STATE); }
 void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SHIP_STATE, s); }
-uint16_t drift_dir(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + ENEMY_DRIFT_DIR); }
-uint16_t drift_speed(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + ENEMY_DRIFT_SPEED); }
+uint16_t drift_dir(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + MOVE_HEADING); }
+uint16_t drift_speed(native_ctx_t* c, uint32_t obj) { return rd16(c, obj + MOVE_SPEED); }
 
 // A byte countdown; true when the value read was 1.
 bool runs_out(native_ctx_t* c, uint32_t at) {

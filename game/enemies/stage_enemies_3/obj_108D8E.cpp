@@ -50,7 +50,6 @@ constexpr uint16_t NO_PLAYER_FACING = 180, BOTTOM_BELOW = 180;
 // Craft fields.
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t VARIANT = 34;   // u8: 1 holds fire until engaged
-constexpr uint32_t HEADING = 88;   // s32 16.16
 constexpr uint32_t SHOT_LAUNCH = 16;
 enum : uint8_t { APPROACHING = 0, ENGAGED = 1 };
 // The fire record of a frame: {u16 heading, s16 dx1, s16 dy1, s16 dx2, s16 dy2}.
@@ -93,7 +92,7 @@ constexpr Entry ENTRY_53 = {HEADING_RIGHT, LEFT_EDGE, TOP_SCRIPT_53, BOTTOM_SCRI
 void start_craft(native_ctx_t* c, uint32_t obj, const Entry& e) {
     Obj_InitMover(c, obj, CRAFT_RECORD);
     Obj_InitPalette(c, obj);
-    wr32(c, obj + HEADING, e.heading);
+    wr32(c, obj + MOVE_HEADING, e.heading);
     if (e.variant) wr8(c, obj + VARIANT, e.variant);
     Obj_StartScript(c, obj, e.top_script);
     wr32(c, obj + OBJ_POS_X, e.x);
@@ -133,7 +132,7 @@ void fire_pair(native_ctx_t* c, uint32_t obj) {
         const uint32_t muzzle = rec + FIRE_MUZZLES + 4 * m;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(rd16(c, muzzle)) << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(rd16(c, muzzle + 2)) << 16));
-        wr16(c, shot + ENEMY_DRIFT_DIR, heading);
+        wr16(c, shot + MOVE_HEADING, heading);
         wr16(c, shot + SHOT_LAUNCH, 0);
     }
 }

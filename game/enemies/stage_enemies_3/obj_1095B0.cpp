@@ -54,7 +54,7 @@ void break_off_test(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
         wr8(c, obj + SUB, BROKEN_OFF);
         const bool down = rd16(c, obj + ENEMY_AIM_ANGLE) < AIM_TURN;
-        wr16(c, obj + ENEMY_DRIFT_DIR, down ? BREAK_OFF_DOWN : BREAK_OFF_UP);
+        wr16(c, obj + MOVE_HEADING, down ? BREAK_OFF_DOWN : BREAK_OFF_UP);
         Obj_StartBehaviour(c, obj, down ? BREAK_OFF_DOWN_LIST : BREAK_OFF_UP_LIST);
     }
     wr8(c, obj + ENEMY_COOLDOWN, delay);

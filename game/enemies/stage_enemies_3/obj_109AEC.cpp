@@ -89,7 +89,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     constexpr uint32_t SHOT_LAUNCH = 16;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_POS_X) + (uint32_t(MUZZLE) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_POS_Y) + (uint32_t(MUZZLE) << 16));
-    wr16(c, shot + ENEMY_DRIFT_DIR, rd16(c, obj + ENEMY_AIM_ANGLE));
+    wr16(c, shot + MOVE_HEADING, rd16(c, obj + ENEMY_AIM_ANGLE));
     wr16(c, shot + SHOT_LAUNCH, 0);
 }
 
@@ -148,8 +148,8 @@ int Obj_109BB6_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, MUZZLE, MUZZLE, rd16(c, obj + ENEMY_DRIFT_DIR),
-                       rd16(c, obj + ENEMY_DRIFT_SPEED));
+        Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, MUZZLE, MUZZLE, rd16(c, obj + MOVE_HEADING),
+                       rd16(c, obj + MOVE_SPEED));
         Rammer_MemberDies(c, obj, BONUS);
         return 0;
     }

@@ -31,8 +31,6 @@ constexpr uint32_t CHASER_POINTS = 400, CHASER_BONUS = 4000;
 constexpr uint32_t HEAVY_POINTS = 4000, HEAVY_BONUS = 40000;
 
 // Chaser fields and motion: its heading word is 90 (up) or 270 (down).
-constexpr uint32_t HEADING = 88;  // s32 16.16, its word the heading
-constexpr uint32_t SPEED = 96;    // s32 16.16
 constexpr uint16_t UP = 90, DOWN = 270, HALF_TURN = 180, FULL_TURN = 360;
 constexpr uint32_t START_HEADING = uint32_t(DOWN) << 16;
 constexpr uint32_t ACCEL = 60000, BRAKE = 67000;
@@ -45,7 +43,7 @@ constexpr int16_t CHASER_MUZZLE_DX = 15, CHASER_MUZZLE_DY = 17;
 
 // Heavy craft fields.
 constexpr uint32_t HEAVY_STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t SHOT_REQUEST = 34;    // u8, set by its script
+constexpr uint32_t SHOT_REQUEST = OBJ_PLAYER_INDEX;  // u8, set by its script
 constexpr uint32_t SCRIPT_INDEX = 16;    // u16 at the start
 enum : uint8_t { ENDED = 0, APPROACHING = 1, SHOT_CUE = 2, ANIM_CUE = 3, AFTER_CUE = 5 };
 // The shot's fields the heavy craft sets.
@@ -77,8 +75,8 @@ uint16_t wanted_heading(native_ctx_t* c, uint32_t obj) {
 // Speeds up toward the player, else brakes and turns about once the speed
 // has gone below zero; the y step of the frame.
 int32_t chase(native_ctx_t* c, uint32_t obj) {
-    const uint16_t heading = rd16(c, obj + HEADING);
-    uint32_t speed = rd32(c, obj + SPEED);
+    const uint16_t heading = rd16(c, obj + MOVE_HEADING);
+    uint32_t speed = rd32(c, obj + MOVE_SPEED);
     if (wanted_heading(c, obj) == heading) {
         speed += ACCEL;
         if (s16(speed >> 16) > TOP_SPEED) speed = uint32_t(TOP_SPEED) << 16 | (speed & 0xFFFF);
@@ -88,12 +86,12 @@ int32_t chase(native_ctx_t* c, uint32_t obj) {
             speed &= 0xFFFF;
             int16_t turned = int16_t(heading - HALF_TURN);
             if (turned < 0) turned = int16_t(turned + FULL_TURN);
-            wr16(c, obj + HEADING, uint16_t(turned));
+            wr16(c, obj + MOVE_HEADING, uint16_t(turned));
         }
     }
-    wr32(c, obj + SPEED, speed);
+    wr32(c, obj + MOVE_SPEED, speed);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - DRIFT);
-    const uint32_t step = rd32(c, MOVE_STEP_Y + 4u * rd16(c, obj + HEADING));
+    const uint32_t step = rd32(c, MOVE_STEP_Y + 4u * rd16(c, obj + MOVE_HEADING));
     const int32_t v = int32_t(step * uint32_t(int32_t(s16(speed >> 16))));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(v));
     return v;
@@ -112,8 +110,8 @@ void chaser_fire(native_ctx_t* c, uint32_t obj) {
 }
 
 void chaser_ends(native_ctx_t* c, uint32_t obj) {
-    Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY, rd16(c, obj + HEADING),
-                   rd16(c, obj + SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY, rd16(c, obj + MOVE_HEADING),
+                   rd16(c, obj + MOVE_SPEED));
     Rammer_MemberDies(c, obj, CHASER_BONUS);
 }
 
@@ -129,8 +127,8 @@ bool player_alongside(native_ctx_t* c, uint32_t obj) {
 
 void heavy_ends(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + HEAVY_STATE, ENDED);
-    Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, HEAVY_BLAST_DX, HEAVY_BLAST_DY, rd16(c, obj + HEADING),
-                   rd16(c, obj + SPEED));
+    Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, HEAVY_BLAST_DX, HEAVY_BLAST_DY, rd16(c, obj + MOVE_HEADING),
+                   rd16(c, obj + MOVE_SPEED));
     Rammer_MemberDies(c, obj, HEAVY_BONUS);
 }
 
@@ -161,8 +159,8 @@ void heavy_cues(native_ctx_t* c, uint32_t obj) {
 int Obj_10A024_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, CHASER_RECORD);
     Obj_InitPalette(c, obj);
-    wr32(c, obj + HEADING, START_HEADING);
-    wr32(c, obj + SPEED, 0);
+    wr32(c, obj + MOVE_HEADING, START_HEADING);
+    wr32(c, obj + MOVE_SPEED, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
     wr32(c, obj + OBJ_HANDLER, CHASER);
     return 0;

@@ -38,8 +38,6 @@ constexpr uint32_t MEMBER_VALUE = 400, SQUADRON_BONUS = 4000;
 // Member fields.
 constexpr uint32_t SHOWN_HEADING = 8;  // s32: the heading as last shown
 constexpr uint32_t LEADER_OF = 12;     // u32
-constexpr uint32_t MOVE_HEADING = 88;  // s32 16.16 degrees
-constexpr uint32_t MOVE_SPEED = 96;
 constexpr uint32_t FRAME_DATA = 104;   // the data long of the rotation frame shown
 
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6 of a member, below

@@ -45,7 +45,7 @@ constexpr int16_t ENTRY_X_SPREAD = 63, ENTRY_X_HALF = 32;
 // Member: +6 state; +12 the object it clings to, then its reserve hit points.
 enum : uint8_t { TRACKING = 0, SCRIPTED = 1, CLINGING = 2, FLYING_OFF = 3 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t HOLD = 12, CLING_COUNT = 35, HEADING = 88, SPEED = 96;
+constexpr uint32_t HOLD = 12, CLING_COUNT = 35;
 constexpr uint32_t CARRIED = 78;   // u16 of the object clung to: the value it carries
 constexpr uint32_t OWNER_INDEX = 34;  // u16 of the object clung to: its player index
 constexpr uint32_t FIX_ONE = 0x10000;
@@ -138,7 +138,7 @@ void track(native_ctx_t* c, uint32_t m, int* drawn) {
         int16_t(magnitude(int16_t(rd16(c, m + OBJ_X) + eye_dy - (rd16(c, PLAYER1_REC + OBJ_X) + 23))));
     const uint32_t t = Obj_Atan2(c, ady, adx);
     if (rd8(c, TRACK_NO_TURN) != 0) return;
-    if (rd8(c, m + OBJ_COLOUR) == 0) wr16(c, m + HEADING, uint16_t((t - rd16(c, TRACK_ANGLE_OFFSET)) & 0xFF));
+    if (rd8(c, m + OBJ_COLOUR) == 0) wr16(c, m + MOVE_HEADING, uint16_t((t - rd16(c, TRACK_ANGLE_OFFSET)) & 0xFF));
     Coll_AddTarget(c, m);
     *drawn = Obj_DrawSprite(c, m);
 }
@@ -155,7 +155,7 @@ void cling(native_ctx_t* c, uint32_t m) {
     wr8(c, m + CLING_COUNT, left);
     if (left != 0) return;
     const uint32_t r = Obj_Next4Way(c);
-    wr16(c, m + HEADING, uint16_t(328 + (r & 15) - 16 * ((r >> 4) & 3)));
+    wr16(c, m + MOVE_HEADING, uint16_t(328 + (r & 15) - 16 * ((r >> 4) & 3)));
     Obj_SetScript(c, m, SCRIPT_FLY_OFF);
     Obj_SetAnim(c, m, ANIM_FLY_OFF);
     wr32(c, m + OBJ_POS_X, rd32(c, m + OBJ_X));
@@ -215,8 +215,8 @@ void boss_despawn(native_ctx_t* c, uint32_t m) {
         wr32(c, blast + OBJ_Y, rd32(c, m + OBJ_Y));
         add_word(c, blast + OBJ_X, 24);
         add_word(c, blast + OBJ_Y, 16);
-        wr16(c, blast + HEADING, rd16(c, m + HEADING));
-        wr16(c, blast + SPEED, rd16(c, m + SPEED));
+        wr16(c, blast + MOVE_HEADING, rd16(c, m + MOVE_HEADING));
+        wr16(c, blast + MOVE_SPEED, rd16(c, m + MOVE_SPEED));
     }
     if (last_of_squadron(c, m)) {
         Score_OnHit(c, m, SQUADRON_BONUS);
@@ -245,11 +245,11 @@ int Obj_10B83E_Tick(native_ctx_t* c, uint32_t lead) {
     wr32(c, m + OBJ_X, rd32(c, lead + OBJ_POS_X));
     add_word(c, m + OBJ_X, int32_t(Obj_Next4Way(c) & ENTRY_X_SPREAD) - ENTRY_X_HALF);
     wr32(c, m + OBJ_Y, uint32_t(-32 * int32_t(FIX_ONE)));
-    wr32(c, m + HEADING, 270 * FIX_ONE);
+    wr32(c, m + MOVE_HEADING, 270 * FIX_ONE);
     choose_entry_side(c, lead);
     if (rd16(c, lead + ENTRY_SIDE) < FROM_ABOVE) {
         wr32(c, m + OBJ_Y, 232 * FIX_ONE);
-        wr32(c, m + HEADING, 90 * FIX_ONE);
+        wr32(c, m + MOVE_HEADING, 90 * FIX_ONE);
     }
     wr8(c, m + ENEMY_ITEM, to_release == 1 ? rd8(c, lead + ENEMY_ITEM) : 0);
     return 0;

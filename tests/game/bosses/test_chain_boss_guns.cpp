@@ -518,6 +518,10 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         if (k.sound) {
             EXPECT_EQ(hm.ram8(MOUTH_OBJ + 52), 0xFF) << "the latch set at the hold";
         }
+        if (k.dx == 0 && k.dy == 0) {
+            EXPECT_EQ(hm.ram16(MOUTH_OBJ + 58), 0) << "shut: the list starts over";
+            EXPECT_EQ(hm.ram16(MOUTH_OBJ + 62), 0);
+        }
         EXPECT_EQ(obj(MOUTH_OBJ).colour(), 0x21);
         EXPECT_EQ(hm.ram8(MOUTH_OBJ + 53), 0x5A);
         EXPECT_EQ(hm.ram16(MOUTH_OBJ + 64), 0x5A5A);

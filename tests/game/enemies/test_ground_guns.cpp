@@ -489,12 +489,12 @@ protected:
 TEST_F(Walker, WakesOnceItsScriptPositionReachesX320) {
     // The script position is compared signed: left of 0 is still in.
     for (const int16_t x : {321, 320, -1}) {
-        put_obj(hm, 5, 2, walker(x).timer_byte(0).player_index(0).flags(0).coll_flags(0x07).fire_point(fire_point(30)));
+        put_obj(hm, 5, 2, walker(x).timer_byte(0).player_index(0).flags(0x40).coll_flags(0x07).fire_point(fire_point(30)));
         ASSERT_TRUE(run_obj(WALKER, WALK).done());
         const GameObj w = obj(WALK);
         const bool woke = x != 321;
         EXPECT_EQ(w.player_index(), woke ? 1 : 0) << x;
-        EXPECT_EQ(w.flags() & OBJ_OFFSCREEN_CHECK, woke ? OBJ_OFFSCREEN_CHECK : 0) << x;
+        EXPECT_EQ(w.flags(), woke ? 0x40 | OBJ_OFFSCREEN_CHECK : 0x40) << x << ": the other flags kept";
         EXPECT_EQ(w.coll_flags(), woke ? 0x05 : 0x07) << x << ": only the no-damage bit clears";
         EXPECT_EQ(sub(w), woke ? 1 : 0) << x;
     }

@@ -543,7 +543,11 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     set<int16_t>(98, 0x02F0);
     for (const auto& [moved, after] : {std::pair{2, 0x0310}, std::pair{3, 0x0330}}) {
         const int32_t x = me().x(), y = me().y();
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(tick(RUN).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "on both lists";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().x() - x, moved * sin_entry(0x10 + 64));
         EXPECT_EQ(me().y() - y, moved * sin_entry(0x10));
         EXPECT_EQ(get<int16_t>(98), after);
@@ -670,7 +674,7 @@ TEST_F(GunnerFlyers, CentreFlyerApproachAimsStraightAtItsScreenPoint) {
 TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     put_anim_list(hm, 0x0D79D8, {{1, TILE}, {0, 0}});
     // No shot counted yet, not turned about.
-    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x2345).flip(0x10).base_colour(0x21).timer(0));
+    place(C_HOVER, 144, 78, GameObj{}.anim_list(0x00060000).angle(0x6345).flip(0x10).base_colour(0x21).timer(0));
     set<int16_t>(96, 0x0800);  // a shot every frame
     set<int16_t>(98, 0x0123);
     set<uint8_t>(100, 0);
@@ -683,7 +687,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         if (frame == 0) {
             EXPECT_EQ(me().frame(), 0x06423Cu);
             EXPECT_EQ(me().flip(), 0x11);
-            EXPECT_EQ(me().angle(), 0x8000) << "(0x2345 - 0x4000) AND 0x8000";
+            EXPECT_EQ(me().angle(), 0) << "(0x6345 - 0x4000) AND 0x8000";
             EXPECT_EQ(get<uint8_t>(100) & 1, 1);
         }
         EXPECT_EQ(me().handler(), frame < 2 ? C_HOVER : C_LEAVE);

@@ -57,7 +57,7 @@ protected:
     void spawn(const Twin& t, uint16_t heading) {
         put_obj(hm, 9, 6, GameObj().handler(t.start).x(0x00781234).y(0x00505678).hp(0x5555).coll_flags(0x41)
                               .hit_by(2).flags(0x80).base_colour(9));
-        hm.put16(shot + STEER_HEADING, heading);
+        hm.put16(shot + MOVE_HEADING, heading);
     }
     GameObj rec() const { return GameObj::at(hm, shot); }
 };
