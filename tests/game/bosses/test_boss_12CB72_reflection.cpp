@@ -216,7 +216,7 @@ TEST_F(B12CB72Reflection, SpreadAndHeightFallToZero) {
 // no_hit is read whether or not the reflection shows: at 0 the background
 // object is spawned (its result left in D0) and the fade-out begins.
 TEST_F(B12CB72Reflection, AVulnerableBossStartsTheBackgroundAndTheFadeOut) {
-    block().no_hit(0).write(hm);
+    block().no_hit(0).damaged(0x5A).write(hm);  // no_hit is a byte: the one after it does not count
     anchor(120, 191);
     for (uint32_t full : {0u, 1u, 2u}) {  // groups full from 5 on
         SCOPED_TRACE(full);
