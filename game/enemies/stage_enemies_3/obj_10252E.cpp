@@ -224,7 +224,7 @@ int Turret_Flap(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t dx, uin
 
     // Up and over: the flap grows from its upper place, shows its lower
     // frame shrinking below, holds, grows there and shrinks back above.
-    const uint32_t zoom_at = obj + TURRET_FLAP_ZOOM, hold_at = obj + TURRET_FLAP_HOLD;
+    const uint32_t zoom_at = obj + OBJ_ZOOM_Y, hold_at = obj + TURRET_FLAP_HOLD;
     const uint8_t zoom = rd8(c, zoom_at);
     auto next = [&](uint8_t s) { wr8(c, obj + TURRET_FLAP_SUB, s); };
     bool upper = true;
