@@ -29,8 +29,6 @@ inline constexpr uint32_t COLL_TERRAIN_OFF = 0x409D1C;     // byte: no terrain w
 // Fields of the object record that collision and its reactions use, beside
 // the shared ones of the pool and geometry headers.
 namespace coll_rec {
-constexpr uint32_t ZOOM_Y = 30;
-constexpr uint32_t ZOOM_X = 31;
 constexpr uint32_t KIND = 34;     // a shot's kind, read through a part's hit partner
 constexpr uint32_t HP = 36;       // s32 16.16
 constexpr uint32_t ATTACK = 40;

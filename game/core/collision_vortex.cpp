@@ -22,8 +22,8 @@ int16_t zoom_offset(uint8_t zoom, uint16_t size) {
 
 void shift_by_zoom(native_ctx_t* c, uint32_t obj, int sign) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
-    const int16_t py = zoom_offset(rd8(c, obj + rec::ZOOM_Y), rd16(c, frame));
-    const int16_t px = zoom_offset(rd8(c, obj + rec::ZOOM_X), rd16(c, frame + 2));
+    const int16_t py = zoom_offset(rd8(c, obj + OBJ_ZOOM_Y), rd16(c, frame));
+    const int16_t px = zoom_offset(rd8(c, obj + OBJ_ZOOM_X), rd16(c, frame + 2));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + sign * py));
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + sign * px));
 }
@@ -62,8 +62,8 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     wr32(c, obj + OBJ_X, uint32_t(k * int16_t(rd16(c, ROM_COSINE + 2 * a))) + (SCREEN_CX << 16));
     wr32(c, obj + OBJ_Y, uint32_t(k * int16_t(rd16(c, ROM_SINE + 2 * a))) + (SCREEN_CY << 16));
     const uint8_t zoom = uint8_t(-rd16(c, obj + rec::ORBIT_SCALE));
-    wr8(c, obj + rec::ZOOM_Y, zoom);
-    wr8(c, obj + rec::ZOOM_X, zoom);
+    wr8(c, obj + OBJ_ZOOM_Y, zoom);
+    wr8(c, obj + OBJ_ZOOM_X, zoom);
     shift_by_zoom(c, obj, +1);  // back to the corner
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX);

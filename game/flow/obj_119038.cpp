@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/core/gfx.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
@@ -34,7 +35,6 @@ constexpr uint32_t BANNER_LINE_CAP = (OBJ_SIZE - BANNER_LINES) / BANNER_LINE_SIZ
 enum : uint32_t {
     SOUND_LEFT = 34,  // u16 plays still to come
     TITLE_Z = 34,     // s16 depth of the first sprite
-    TITLE_ZOOM_Y = 30,
     TEXT_OFFSET = 14,  // sprite text: s16 zone label index
 };
 
@@ -248,7 +248,7 @@ int Obj_119090_Tick(native_ctx_t* c, uint32_t obj) {
         add_word(c, obj + OBJ_X, rd16(c, entry));
         wr32(c, obj + OBJ_FRAME, rd32(c, entry + 2));
         if (z < TITLE_SHOWN_BELOW) {
-            wr8(c, obj + TITLE_ZOOM_Y, uint8_t(z < 0 ? 0 : z));
+            wr8(c, obj + OBJ_ZOOM_Y, uint8_t(z < 0 ? 0 : z));
             Obj_DrawSprite(c, obj);
         }
         add_word(c, obj + OBJ_X, TITLE_GAP);

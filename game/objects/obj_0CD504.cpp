@@ -348,14 +348,14 @@ int Obj_CDAC8_Tick(native_ctx_t* c, uint32_t obj) {
     // The horizontal piece widens while the vertical one shortens.
     const uint16_t grow = uint16_t(rd16(c, obj + BEND_GROW) + 16);
     wr16(c, obj + BEND_GROW, grow);
-    wr8(c, obj + coll_rec::ZOOM_X, uint8_t(grow));
-    wr8(c, obj + coll_rec::ZOOM_Y, 0);
+    wr8(c, obj + OBJ_ZOOM_X, uint8_t(grow));
+    wr8(c, obj + OBJ_ZOOM_Y, 0);
     if (bend_sprite(c, obj, FRAME_PIECE_HORIZONTAL, rightwards ? int16_t(int16_t(grow) >> 4) : 0, 0) < 0) return -1;
 
     const uint16_t shrink = uint16_t(rd16(c, obj + BEND_SHRINK) - 16);
     wr16(c, obj + BEND_SHRINK, shrink);
-    wr8(c, obj + coll_rec::ZOOM_Y, uint8_t(shrink));
-    wr8(c, obj + coll_rec::ZOOM_X, 0);
+    wr8(c, obj + OBJ_ZOOM_Y, uint8_t(shrink));
+    wr8(c, obj + OBJ_ZOOM_X, 0);
     const int16_t rise = upwards ? int16_t(int16_t(shrink - 256) >> 4) : 0;
     if (bend_sprite(c, obj, FRAME_PIECE_VERTICAL, side, int16_t(8 + rise)) < 0) return -1;
 

@@ -57,12 +57,12 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     switch (k.speed) {
     case Speed::rank13: s = uint16_t(Shot_RankSpeed(c) + 13); break;
     case Speed::rank15: s = uint16_t(Shot_RankSpeed(c) + 15); break;
-    case Speed::spawner: s = rd16(c, obj + SHOT_SPEED); break;
-    case Speed::spawner5: s = uint16_t(rd16(c, obj + SHOT_SPEED) + 5); break;
+    case Speed::spawner: s = rd16(c, obj + MOVE_SPEED); break;
+    case Speed::spawner5: s = uint16_t(rd16(c, obj + MOVE_SPEED) + 5); break;
     case Speed::random: s = uint16_t((Obj_Next4Way(c) & 7) + 28); break;
     }
     if (k.speed_limit && s > LAUNCH_LIMIT) return -1;
-    if (k.speed != Speed::spawner && k.speed != Speed::spawner5) wr16(c, obj + SHOT_SPEED, s);
+    if (k.speed != Speed::spawner && k.speed != Speed::spawner5) wr16(c, obj + MOVE_SPEED, s);
 
     if (k.place == Place::parent) {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
@@ -71,10 +71,10 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
         add_word(c, obj + OBJ_X, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM))));
         add_word(c, obj + OBJ_Y, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1))));
         const uint32_t aim = (256u - rd8(c, obj + OBJ_PARAM + 2)) & 0xFF;
-        wr16(c, obj + SHOT_HEADING, uint16_t((aim * 360) >> 8));
+        wr16(c, obj + MOVE_HEADING, uint16_t((aim * 360) >> 8));
         wr16(c, obj + OBJ_FRAME, 0);
     }
-    const uint32_t h = rd16(c, obj + SHOT_HEADING);
+    const uint32_t h = rd16(c, obj + MOVE_HEADING);
     if (k.distance) {
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + distance * rd32(c, MOVE_DIR_X1 + 4 * h));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + distance * rd32(c, MOVE_DIR_Y1 + 4 * h));

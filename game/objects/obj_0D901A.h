@@ -9,10 +9,9 @@
 #include "game/objects/obj_0DBDA2.h"
 #include "native/tq_native_rows.h"
 
-// Object fields of the shots beyond the shared ones.
+// Object fields of the shots beyond the shared ones. A shot flies along its
+// MOVE_HEADING at the speed index in MOVE_SPEED.
 enum : uint32_t {
-    SHOT_HEADING = 88,     // u16 degrees 0..359
-    SHOT_SPEED = 96,       // u16
     SHOT_COLOUR_SRC = 107, // u8: the falling shot's colour each frame, the fire point's last byte
 };
 

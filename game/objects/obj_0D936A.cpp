@@ -72,7 +72,7 @@ int steer_flight(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {
     if (rd16(c, obj + OBJ_FIRE_POINT) == 0 && !(rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) Coll_AddHazard(c, obj);
 
     // Drawn centred on its position at every zoom, the box shrinking with it.
-    const uint8_t r = rd8(c, obj + coll_rec::ZOOM_Y);
+    const uint8_t r = rd8(c, obj + OBJ_ZOOM_Y);
     const int32_t o = (r >> 4) - 16;
     add_word(c, obj + OBJ_X, o);
     add_word(c, obj + OBJ_Y, o);

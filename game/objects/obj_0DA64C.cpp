@@ -113,8 +113,8 @@ int charged_flight(native_ctx_t* c, uint32_t obj, uint8_t zoom_step) {
             Obj_StartDying(c, obj);
             return 0;
         }
-        const uint8_t e = uint8_t(rd8(c, obj + coll_rec::ZOOM_X) - zoom_step);
-        wr8(c, obj + coll_rec::ZOOM_X, e);
+        const uint8_t e = uint8_t(rd8(c, obj + OBJ_ZOOM_X) - zoom_step);
+        wr8(c, obj + OBJ_ZOOM_X, e);
         if (e == 0) {
             // Released where it was last drawn.
             wr16(c, obj + OBJ_BOX_RIGHT, 28);
@@ -181,8 +181,8 @@ int bomb_grow(native_ctx_t* c, uint32_t obj, const Bomb& k, Working* w) {
         return 0;
     }
     at_muzzle(c, obj, parent);
-    const uint8_t l = uint8_t(rd8(c, obj + coll_rec::ZOOM_Y) - 16);
-    wr8(c, obj + coll_rec::ZOOM_Y, l);
+    const uint8_t l = uint8_t(rd8(c, obj + OBJ_ZOOM_Y) - 16);
+    wr8(c, obj + OBJ_ZOOM_Y, l);
     if (k.grow_lifts) add_word(c, obj + OBJ_POS_Y, (l >> 4) - 16);
     w->w1 = l >> 4;
     w->w0 = 16 - w->w1;
@@ -222,14 +222,14 @@ int bomb_turn(native_ctx_t* c, uint32_t obj, bool to_zero, const Bomb& k, native
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL + 4));
     show_world(c, obj);
 
-    const uint8_t zy = uint8_t(rd8(c, obj + coll_rec::ZOOM_Y) + 16);
-    wr8(c, obj + coll_rec::ZOOM_Y, zy);
+    const uint8_t zy = uint8_t(rd8(c, obj + OBJ_ZOOM_Y) + 16);
+    wr8(c, obj + OBJ_ZOOM_Y, zy);
     if (k.split) add_word(c, obj + OBJ_Y, zy >> 4);
     wr32(c, obj + OBJ_FRAME, TURN_FRAME_SHRINKING);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint8_t zx = uint8_t(~zy);
-    wr8(c, obj + coll_rec::ZOOM_X, zx);
-    wr8(c, obj + coll_rec::ZOOM_Y, 0);
+    wr8(c, obj + OBJ_ZOOM_X, zx);
+    wr8(c, obj + OBJ_ZOOM_Y, 0);
 
     // The lying sprite: flipped on the side the 68k routine flips.
     const bool flipped = k.split ? to_zero : !to_zero;
@@ -250,9 +250,9 @@ int bomb_turn(native_ctx_t* c, uint32_t obj, bool to_zero, const Bomb& k, native
     if (draw_working(c, obj, r, w) < 0) return -1;
     if (flipped) set_flip_y(c, obj, false);
 
-    const uint8_t o = rd8(c, obj + coll_rec::ZOOM_X);
-    wr8(c, obj + coll_rec::ZOOM_Y, uint8_t(~o));
-    wr8(c, obj + coll_rec::ZOOM_X, 0);
+    const uint8_t o = rd8(c, obj + OBJ_ZOOM_X);
+    wr8(c, obj + OBJ_ZOOM_Y, uint8_t(~o));
+    wr8(c, obj + OBJ_ZOOM_X, 0);
     if (o != 15) {
         w->w0 = (w->w0 & 0xFFFFFF00) | uint8_t(~o);
         return 0;
@@ -273,7 +273,7 @@ int bomb_turn(native_ctx_t* c, uint32_t obj, bool to_zero, const Bomb& k, native
     w->w1 = rd32(c, obj + LAUNCH_VEL_Y);
     add_word(c, obj + OBJ_POS_X, m);
     add_word(c, obj + OBJ_POS_Y, k.split ? 8 : -8);
-    wr8(c, obj + coll_rec::ZOOM_Y, 0);
+    wr8(c, obj + OBJ_ZOOM_Y, 0);
     wr8(c, obj + LAUNCH_PHASE, 4);
     wr16(c, obj + OBJ_BOX_LEFT, 2);
     wr16(c, obj + OBJ_BOX_RIGHT, 13);

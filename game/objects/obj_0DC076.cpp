@@ -53,7 +53,7 @@ uint16_t wrap360(int32_t d) {
 
 // -1 declines (before any write), 0 done. `regs` is the register form's context.
 int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t* regs) {
-    const uint16_t direction = rd16(c, obj + EXPL_DIRECTION), speed = rd16(c, obj + EXPL_SPEED);
+    const uint16_t direction = rd16(c, obj + MOVE_HEADING), speed = rd16(c, obj + MOVE_SPEED);
     const bool valid = direction < 360 && speed <= 50;
     // The sound goes out before anything can be undone, so a draw that would
     // decline is found first, from the table the coming draw will pick.
@@ -77,9 +77,9 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
     }
     Obj_StartBehaviour(c, obj, table_for(Obj_Next4Way(c) & 0xFFFF));
 
-    uint32_t d = rd16(c, obj + EXPL_DIRECTION);
+    uint32_t d = rd16(c, obj + MOVE_HEADING);
     if (k.spread) d = wrap360(int32_t(d) + int32_t(Obj_Next4Way(c) & 63) - 32);
-    const uint32_t v = rd16(c, obj + EXPL_SPEED);
+    const uint32_t v = rd16(c, obj + MOVE_SPEED);
     wr32(c, obj + OBJ_WORLD_X, v * rd32(c, MOVE_STEP_X + 4 * d));
     wr32(c, obj + OBJ_WORLD_Y, v * rd32(c, MOVE_STEP_Y + 4 * d));
 
@@ -138,8 +138,8 @@ int Expl_Tick(native_ctx_t* c, uint32_t obj, bool scroll_x, ExplLanding landing)
 int Obj_DC076_Tick(native_ctx_t* c, uint32_t obj) {
     // Only directions up to 50 run here; the start reads +88 again after its
     // draw and leaves larger ones to the interpreter.
-    const uint16_t direction = rd16(c, obj + EXPL_DIRECTION);
-    if (direction > 50 && direction < 360 && rd16(c, obj + EXPL_SPEED) <= 50) return -1;
+    const uint16_t direction = rd16(c, obj + MOVE_HEADING);
+    if (direction > 50 && direction < 360 && rd16(c, obj + MOVE_SPEED) <= 50) return -1;
     return expl_start_obj(c, obj, START_DC076);
 }
 int Obj_DC328_Tick(native_ctx_t* c, uint32_t obj) { return expl_start_obj(c, obj, START_DC328); }

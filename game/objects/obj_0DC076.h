@@ -5,6 +5,7 @@
 // it until the table ends, then starts the dying sequence.
 #include <cstdint>
 
+#include "game/core/obj_shared.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
@@ -25,10 +26,7 @@ inline constexpr uint32_t EXPL_STATE_BREAK_UP_SPREAD = 0x0DC586;
 inline constexpr uint32_t EXPL_STATE_EXPLOSION_SPREAD = 0x0DC5B6;
 inline constexpr uint32_t EXPL_STATE_SMALL_BURST_ZOOMED = 0x0DC6D0;
 
-enum : uint32_t {
-    EXPL_DIRECTION = 88,  // u16 degrees 0..359
-    EXPL_SPEED = 96,      // u16 0..50
-};
+// An explosion drifts along the MOVE_HEADING and MOVE_SPEED its spawner gives it.
 
 inline constexpr uint32_t EXPL_SPAWN_RECORD = 0x0D8FE2;
 inline constexpr uint32_t EXPL_TABLE1 = 0x0DC124, EXPL_TABLE2 = 0x0DC1CC, EXPL_TABLE3 = 0x0DC238;

@@ -148,7 +148,7 @@ int neck_step(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + B12CB72_Z3, rd32(c, p + B12CB72_Z3));
     B12CB72_Project(c, obj);
     const uint32_t near_x = rd32(c, obj + OBJ_X), near_y = rd32(c, obj + OBJ_Y);
-    const uint8_t near_zoom = rd8(c, obj + coll_rec::ZOOM_Y);
+    const uint8_t near_zoom = rd8(c, obj + OBJ_ZOOM_Y);
 
     const uint32_t succ = rd32(c, obj + B12CB72_NEXT);
     const uint16_t extra = rd16(c, B12CB72_NECK_EXTRA);
@@ -159,7 +159,7 @@ int neck_step(native_ctx_t* c, uint32_t obj) {
         if (!Sprite_FrameFits(c, NECK_FRAME)) return -1;
         wr32(c, obj + OBJ_FRAME, NECK_FRAME);
         const uint32_t far_x = rd32(c, obj + OBJ_X), far_y = rd32(c, obj + OBJ_Y);
-        const uint8_t far_zoom = rd8(c, obj + coll_rec::ZOOM_Y);
+        const uint8_t far_zoom = rd8(c, obj + OBJ_ZOOM_Y);
         const uint16_t q = extra / NECK_PIECE;
         const int32_t span = (int32_t(near_zoom) - far_zoom) << 8;
         const int32_t quotient = span / int32_t(q);
@@ -170,8 +170,8 @@ int neck_step(native_ctx_t* c, uint32_t obj) {
             Obj_DrawSprite(c, obj);
             wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(int32_t(near_x - far_x) / q));
             wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(int32_t(near_y - far_y) / q));
-            wr8(c, obj + coll_rec::ZOOM_Y, uint8_t(s >> 8));
-            wr8(c, obj + coll_rec::ZOOM_X, uint8_t(s >> 8));
+            wr8(c, obj + OBJ_ZOOM_Y, uint8_t(s >> 8));
+            wr8(c, obj + OBJ_ZOOM_X, uint8_t(s >> 8));
         }
     }
     const uint8_t back = rd8(c, succ + OBJ_ANGLE);

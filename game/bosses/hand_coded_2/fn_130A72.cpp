@@ -57,16 +57,16 @@ uint16_t project(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(sx + SCREEN_CX));
     wr16(c, obj + OBJ_Y, uint16_t(sy + SCREEN_CY));
     const uint8_t zoom = uint8_t(255 - ZOOM_SCALE / h);
-    wr8(c, obj + coll_rec::ZOOM_Y, zoom);
-    wr8(c, obj + coll_rec::ZOOM_X, zoom);
+    wr8(c, obj + OBJ_ZOOM_Y, zoom);
+    wr8(c, obj + OBJ_ZOOM_X, zoom);
     return h;
 }
 
 // Drawn centred on the projected point.
 int centre_and_draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
-    const int16_t dy = zoom_shift(rd8(c, obj + coll_rec::ZOOM_Y), rd16(c, frame));
-    const int16_t dx = zoom_shift(rd8(c, obj + coll_rec::ZOOM_X), rd16(c, frame + 2));
+    const int16_t dy = zoom_shift(rd8(c, obj + OBJ_ZOOM_Y), rd16(c, frame));
+    const int16_t dx = zoom_shift(rd8(c, obj + OBJ_ZOOM_X), rd16(c, frame + 2));
     wr16(c, obj + OBJ_Y, uint16_t(s16at(c, obj + OBJ_Y) + dy));
     wr16(c, obj + OBJ_X, uint16_t(s16at(c, obj + OBJ_X) + dx));
     return Obj_DrawSprite_Regs(c, r, obj);

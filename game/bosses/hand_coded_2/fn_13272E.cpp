@@ -59,9 +59,9 @@ void fall_to_zero(native_ctx_t* c, uint32_t a, uint16_t by) {
 int draw_reflection(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t y = rd16(c, obj + OBJ_Y);
     const uint16_t zoom = rd16(c, obj + OBJ_ZOOM);
-    const int16_t m = int16_t(rd8(c, obj + coll_rec::ZOOM_Y) - 256);
+    const int16_t m = int16_t(rd8(c, obj + OBJ_ZOOM_Y) - 256);
     wr16(c, obj + OBJ_Y, uint16_t(int16_t(y) - ((3 * m) >> 4)));
-    wr8(c, obj + coll_rec::ZOOM_Y, uint8_t(256 + (m >> 3)));
+    wr8(c, obj + OBJ_ZOOM_Y, uint8_t(256 + (m >> 3)));
     wr8(c, obj + OBJ_FLIP, rd8(c, obj + OBJ_FLIP) | MIRRORED);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     wr8(c, obj + OBJ_FLIP, rd8(c, obj + OBJ_FLIP) & uint8_t(~MIRRORED));
@@ -85,21 +85,21 @@ int wake(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
     wr16(c, obj + OBJ_ZOOM, 0);
     const uint8_t height = rd8(c, obj + HEIGHT);
-    wr8(c, obj + coll_rec::ZOOM_Y, height);
+    wr8(c, obj + OBJ_ZOOM_Y, height);
     add_word(c, obj + OBJ_Y, (height / 16) * 3);
 
     wr32(c, obj + OBJ_FRAME, rd32(c, HEAD_FRAMES + 4 * p));
     if (draw_both(c, r, obj) < 0) return -1;
 
     const uint8_t spread = rd8(c, obj + SPREAD);
-    wr8(c, obj + coll_rec::ZOOM_X, spread);
+    wr8(c, obj + OBJ_ZOOM_X, spread);
     const uint32_t step = uint32_t(int32_t(spread) * WAKE_STEP_UNIT - WAKE_STEP_BASE);
     for (uint32_t i = 0, k = p; i < WAKE_SPRITES; i++, k = (k + 1) & 3) {
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + step);
         wr32(c, obj + OBJ_FRAME, rd32(c, WAKE_FRAMES + 4 * k));
         if (draw_both(c, r, obj) < 0) return -1;
-        const uint8_t zoom = rd8(c, obj + coll_rec::ZOOM_Y);
-        wr8(c, obj + coll_rec::ZOOM_Y, uint8_t(zoom + WAKE_ZOOM_STEP));
+        const uint8_t zoom = rd8(c, obj + OBJ_ZOOM_Y);
+        wr8(c, obj + OBJ_ZOOM_Y, uint8_t(zoom + WAKE_ZOOM_STEP));
         if (zoom >= WAKE_LAST_ZOOM) break;
         add_word(c, obj + OBJ_Y, WAKE_DROP);
     }

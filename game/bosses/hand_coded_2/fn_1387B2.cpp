@@ -418,7 +418,7 @@ int gun_housing(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 // it runs first in the frame.
 int wing(native_ctx_t* c, native_regs_t* r, uint32_t part, const wing_t& w) {
     wr8(c, part + BOSS_OBJ_BASE_COLOUR, PART_COLOUR);
-    wr8(c, part + coll_rec::ZOOM_X, WING_ZOOM_X);
+    wr8(c, part + OBJ_ZOOM_X, WING_ZOOM_X);
     wr8(c, part + OBJ_FLIP, uint8_t(2 * w.side));
     if (bit(c, HB.cmd1, CMD1_WINGS_OPEN)) {
         vulnerable(c, part);

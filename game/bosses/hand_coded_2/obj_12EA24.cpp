@@ -210,8 +210,8 @@ void B12CB72_Project(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(sy + SCREEN_CY));
     const uint16_t l = uint16_t(ZOOM_SCALE / d);
     const uint8_t zoom = uint8_t(255 - (l & 0xFF));
-    wr8(c, obj + coll_rec::ZOOM_Y, zoom);
-    wr8(c, obj + coll_rec::ZOOM_X, zoom);
+    wr8(c, obj + OBJ_ZOOM_Y, zoom);
+    wr8(c, obj + OBJ_ZOOM_X, zoom);
     if (HandBoss_CanBeHit(c) && rd16(c, ROM_HIT_DEPTHS) <= d && d <= rd16(c, ROM_HIT_DEPTHS + 2))
         Coll_AddEnemyHazard(c, obj);
 

@@ -27,7 +27,7 @@ constexpr uint32_t GUN_RECORD = 0x0E513A, GUN_OFFSETS = 0x0E5172, GUN_FRAMES = 0
 constexpr uint32_t BODY = 12;        // u32 the gun's body
 constexpr uint32_t BODY_COUNTER = 33;  // u8 animation counter
 constexpr uint32_t BODY_PHASE = 35;    // u8 0-3, read by the gun
-constexpr uint32_t SHOT_LOOK = 16, SHOT_DIRECTION = 88;
+constexpr uint32_t SHOT_LOOK = 16;
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t FACING = 109;
@@ -86,7 +86,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
         if (shot == OBJ_NONE) return cool_down(c, gun, body);
         wr32(c, shot + OBJ_X, rd32(c, gun + OBJ_X) + (uint32_t(MUZZLE_X) << 16));
         wr32(c, shot + OBJ_Y, rd32(c, gun + OBJ_Y) + (uint32_t(MUZZLE_Y) << 16));
-        wr16(c, shot + SHOT_DIRECTION, uint16_t(w));
+        wr16(c, shot + MOVE_HEADING, uint16_t(w));
         wr16(c, shot + SHOT_LOOK, SHOT_LOOK_WORD);
         set_sub(c, body, BODY_HELD);
         return;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t HAZARD_DIR = 88;  // u16 degrees, from the turret's entry
 
 struct Hazard {
     uint32_t init;  // Obj_0CEDE4 record
@@ -43,10 +42,10 @@ void project(native_ctx_t* c, uint32_t obj, const Pair& p) {
     if (int16_t(angle) < 0) return;
     const uint32_t seen = Obj_Spawn(c, obj, p.visible, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (seen == OBJ_NONE) return;
-    wr16(c, seen + HAZARD_DIR, angle);
+    wr16(c, seen + MOVE_HEADING, angle);
     const uint32_t hidden = Obj_Spawn(c, obj, p.hidden, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (hidden == OBJ_NONE) return;
-    wr16(c, hidden + HAZARD_DIR, angle);
+    wr16(c, hidden + MOVE_HEADING, angle);
 }
 
 int projector_work(native_ctx_t* c, uint32_t obj, const Turret& t, const Pair& p) {
@@ -70,7 +69,7 @@ int hazard_start(native_ctx_t* c, uint32_t obj, const Hazard& h) {
     const uint32_t turret = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, turret + OBJ_X) + (16u << 16));
     wr32(c, obj + OBJ_Y, rd32(c, turret + OBJ_Y) + (uint32_t(int32_t(h.drop)) << 16));
-    const uint32_t e = rd16(c, obj + HAZARD_DIR);
+    const uint32_t e = rd16(c, obj + MOVE_HEADING);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(h.reach) * rd32(c, MOVE_DIR_X1 + 4 * e));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(h.reach) * rd32(c, MOVE_DIR_Y1 + 4 * e));
     Obj_0CEDE4(c, obj, h.init);

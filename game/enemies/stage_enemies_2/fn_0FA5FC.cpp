@@ -35,7 +35,6 @@ constexpr uint32_t TIP_PIECE_START = 0x0FB1DE, TIP_PIECE_MAIN = 0x0FB22E, TIP_TA
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t SPREAD = 8;     // s32 16.16 degrees
 constexpr uint32_t LENGTH = 80;    // s32 16.16 pixels
-constexpr uint32_t TIP_DIR = 88;   // u16 degrees
 // Segment fields.
 constexpr uint32_t JOINTS[3] = {68, 72, 12};  // s32 16.16 degrees, in the order they are laid
 constexpr uint32_t INDEX = 62;                // u16, 0 for the segment on the anchor
@@ -46,7 +45,7 @@ constexpr uint32_t SEG_SPREAD = 92, SEG_LENGTH = 96;  // u16
 constexpr uint32_t TIP_OFFSET = 104;          // {s16 dx, s16 dy} from the last joint to the tip
 // Piece fields.
 constexpr uint32_t PIECE_WAIT_SEED = 16;  // byte the break-up leaves for the START
-constexpr uint32_t PIECE_WAIT = 35, PIECE_DIR = 88, PIECE_FLASH = 104;
+constexpr uint32_t PIECE_WAIT = 35, PIECE_FLASH = 104;
 
 constexpr uint32_t POINTS = 300;
 constexpr int16_t LEFT_EDGE = -120;
@@ -132,10 +131,10 @@ int walk(native_ctx_t* c, native_regs_t* r, uint32_t body) {
         const uint32_t next = rd32(c, s + CHAIN_LINK);
         if (int32_t(next) < 0) {
             to_tip(c, body, s);
-            wr16(c, body + TIP_DIR, joint_degrees(c, s, JOINTS[2]));
+            wr16(c, body + MOVE_HEADING, joint_degrees(c, s, JOINTS[2]));
             Coll_AddEnemyHazard_Regs(c, r, body);
             Obj_HitFlash(c, body);
-            Obj_SetAnimByDir(c, body, TIP_ANIMS, rd16(c, body + TIP_DIR));
+            Obj_SetAnimByDir(c, body, TIP_ANIMS, rd16(c, body + MOVE_HEADING));
             Obj_StepScript_Regs(c, r, body);
             return Obj_DrawSprite_Regs(c, r, body);
         }
@@ -165,7 +164,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
             }
             wr32(c, piece + OBJ_X, rd32(c, s + OBJ_X));
             wr32(c, piece + OBJ_Y, rd32(c, s + OBJ_Y));
-            wr16(c, piece + PIECE_DIR, a);
+            wr16(c, piece + MOVE_HEADING, a);
             wr8(c, piece + PIECE_WAIT_SEED, wait);
             wait = uint8_t(wait - PIECE_WAIT_STEP);
         }
@@ -176,7 +175,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     const uint32_t tip = Enemy_Spawn_Regs(c, r, s, TIP_PIECE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (tip != OBJ_NONE) {
         to_tip(c, tip, s);
-        wr16(c, tip + PIECE_DIR, joint_degrees(c, s, JOINTS[2]));
+        wr16(c, tip + MOVE_HEADING, joint_degrees(c, s, JOINTS[2]));
     }
     wr8(c, body + SUB, ENDED);
     Obj_StartDying(c, body);
@@ -329,7 +328,7 @@ int Fn_0FB11E(native_ctx_t* c, native_regs_t* r) {
     Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     wr8(c, obj + PIECE_WAIT, rd8(c, obj + PIECE_WAIT_SEED));
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);
-    Obj_0CFA7C(c, obj, JOINT_FRAMES, rd16(c, obj + PIECE_DIR));
+    Obj_0CFA7C(c, obj, JOINT_FRAMES, rd16(c, obj + MOVE_HEADING));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     wr32(c, obj + OBJ_HANDLER, JOINT_PIECE_MAIN);
@@ -359,7 +358,7 @@ int Fn_0FB160(native_ctx_t* c, native_regs_t* r) {
 int Fn_0FB1DE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
-    const int16_t offset = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, obj + PIECE_DIR)));
+    const int16_t offset = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, obj + MOVE_HEADING)));
     Obj_StartBehaviour(c, obj, rd32(c, TIP_TABLES + uint32_t(int32_t(offset))));
     Obj_SubScrollVel(c, obj);
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);

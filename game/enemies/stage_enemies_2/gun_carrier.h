@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
 #include "native/tq_native_rows.h"
 
 // The carrier: a body on a movement script with a turning gun. Its parts
@@ -26,9 +27,6 @@ enum : uint32_t {
     POD_STAGE = OBJ_TIMER,    // byte +6
     POD_INDEX = 12,   // u16, from the low word of +16 the spawner writes
     POD_TIMER = 35,   // u8
-    POD_HEADING = 88, // u16
-    POD_SPEED = 96,   // s32 16.16
-    POD_ACCEL = 100,  // s32 16.16
 };
 
 // Carrier, hit-box part, wreck and intact decorations, drop pod, muzzle flash.

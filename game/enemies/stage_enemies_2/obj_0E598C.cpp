@@ -27,8 +27,6 @@ constexpr uint16_t MAX_SPEED = 50;
 enum : uint32_t {
     T_SHAKE = 35,     // u8 frames of shaking left
     F_KIND = 16,      // u16 on a fragment's entry
-    F_HEADING = 88,   // u16 degrees
-    F_SPEED = 96,     // u16
 };
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { ENDED = 0, IDLE = 1, SHAKING = 2 };
@@ -100,8 +98,8 @@ void Attack_BreakUp(native_ctx_t* c, uint32_t obj, uint32_t fragment, const atta
         if (f == OBJ_NONE) break;
         wr32(c, f + OBJ_X, x + whole(p.dx));
         wr32(c, f + OBJ_Y, y + whole(p.dy));
-        wr16(c, f + F_SPEED, 1);
-        wr16(c, f + F_HEADING, p.heading);
+        wr16(c, f + MOVE_SPEED, 1);
+        wr16(c, f + MOVE_HEADING, p.heading);
         wr16(c, f + F_KIND, p.kind);
     }
     Sound_PlayHooked(c, SOUND_LANDING);
@@ -128,9 +126,9 @@ int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02);
     Obj_SetFrame(c, obj, rd32(c, FRAGMENT_FRAMES + 8 * kind));
-    const uint16_t speed = uint16_t(rd16(c, obj + F_SPEED) + (Obj_Next4Way(c) & 3));
-    wr16(c, obj + F_SPEED, speed);
-    const int16_t h = Attack_Spread(c, s16(rd16(c, obj + F_HEADING)));
+    const uint16_t speed = uint16_t(rd16(c, obj + MOVE_SPEED) + (Obj_Next4Way(c) & 3));
+    wr16(c, obj + MOVE_SPEED, speed);
+    const int16_t h = Attack_Spread(c, s16(rd16(c, obj + MOVE_HEADING)));
     if (speed > MAX_SPEED) return -1;
     Attack_Velocity(c, obj, speed, h);
     const uint32_t scroll_x = rd32(c, RAM_SCROLL_VEL);

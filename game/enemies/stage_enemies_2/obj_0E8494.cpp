@@ -24,8 +24,6 @@ constexpr int16_t DEBRIS_OFFSET = 16;
 
 enum : uint32_t {
     F_LIFE = 68,     // u16 frames left
-    F_HEADING = 88,  // u16 degrees
-    F_SPEED = 96,    // u16
 };
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, ARMED = 1 };
@@ -71,11 +69,11 @@ int Obj_E81A0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetAnim(c, obj, LISTS[(Obj_Next4Way(c) & 0x80) ? 1 : 0]);
     const uint16_t angle = aim(c, obj);
     wr16(c, obj + ENEMY_AIM_ANGLE, angle);
-    wr16(c, obj + F_HEADING, angle);
+    wr16(c, obj + MOVE_HEADING, angle);
     const uint16_t speed = uint16_t((Obj_Next4Way(c) & 3) | 8);
-    wr16(c, obj + F_SPEED, speed);
+    wr16(c, obj + MOVE_SPEED, speed);
     const int16_t h = Attack_Spread(c, s16(angle));
-    wr16(c, obj + F_HEADING, uint16_t(h));
+    wr16(c, obj + MOVE_HEADING, uint16_t(h));
     Attack_Velocity(c, obj, speed, h);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
     wr32(c, obj + OBJ_HANDLER, FLYER_MAIN);

@@ -35,7 +35,6 @@ constexpr uint32_t DROPS_LEFT = 33;  // u8
 constexpr uint32_t DROP_TIMER = 35;  // u8
 constexpr uint32_t DRIFT = 80;       // s32 16.16, leftward a frame
 constexpr uint32_t LINE = 62;        // s32 16.16 y of the start line
-constexpr uint32_t HEADING = 88;     // u16
 constexpr uint32_t V_SPEED = 96;     // s32 16.16
 constexpr uint32_t V_CHANGE = 100;   // s32 16.16
 // A drop's line arrives in +16 and its number in +54.
@@ -87,8 +86,8 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
-        wr16(c, blast + HEADING, rd16(c, obj + HEADING));
-        wr16(c, blast + V_SPEED, rd16(c, obj + V_SPEED));
+        wr16(c, blast + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
+        wr16(c, blast + MOVE_SPEED, rd16(c, obj + V_SPEED));
     }
     Enemy_MemberDies(c, obj, blast, BONUS);
 }
@@ -112,7 +111,7 @@ void moves(native_ctx_t* c, uint32_t obj, uint8_t phase) {
     const uint32_t factor = rd32(c, phase == RISING ? ROM_RISE_FACTORS : ROM_FALL_FACTORS);
     const uint32_t step = uint32_t(v >> 16) * factor;
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + step);
-    wr16(c, obj + HEADING, uint16_t(Angle360(c, int16_t(rd16(c, obj + DRIFT)), int16_t(step >> 16))));
+    wr16(c, obj + MOVE_HEADING, uint16_t(Angle360(c, int16_t(rd16(c, obj + DRIFT)), int16_t(step >> 16))));
 }
 
 void trail(native_ctx_t* c, uint32_t obj) {
@@ -146,7 +145,7 @@ int Obj_ECAC8_Tick(native_ctx_t* c, uint32_t obj) {
     spawn_at(c, obj, LAUNCH_SPLASH, -SPLASH_RISE);
     wr8(c, obj + DROPS_LEFT, TRAIL_DROPS);
     wr8(c, obj + DROP_TIMER, FIRST_DROP_DELAY);
-    wr16(c, obj + HEADING, START_HEADING);
+    wr16(c, obj + MOVE_HEADING, START_HEADING);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
     wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
     return 0;
@@ -171,7 +170,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - scroll);
     moves(c, obj, phase);
     trail(c, obj);
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + HEADING));
+    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_AnimStep(c, obj);
     Coll_AddTarget(c, obj);
     Coll_AddHazard(c, obj);

@@ -73,7 +73,7 @@ void timed_stage(native_ctx_t* c, uint32_t pod, uint8_t next_frames) {
 }
 
 void move_y(native_ctx_t* c, uint32_t pod, uint32_t per_unit) {
-    const int32_t speed = s16(rd16(c, pod + POD_SPEED));
+    const int32_t speed = s16(rd16(c, pod + MOVE_SPEED));
     wr32(c, pod + OBJ_Y, rd32(c, pod + OBJ_Y) + uint32_t(speed) * rd32(c, per_unit));
 }
 
@@ -99,19 +99,19 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
     case SHAKE_3:
     case SHAKE_4: timed_stage(c, pod, 6); return 0;
     case RISING: {
-        const int32_t speed = int32_t(rd32(c, pod + POD_SPEED) - rd32(c, pod + POD_ACCEL));
+        const int32_t speed = int32_t(rd32(c, pod + MOVE_SPEED) - rd32(c, pod + MOVE_ACCEL));
         if (speed < 0) {
-            wr32(c, pod + POD_SPEED, 0);
+            wr32(c, pod + MOVE_SPEED, 0);
             wr8(c, pod + POD_STAGE, FALLING);
         } else {
-            wr32(c, pod + POD_SPEED, uint32_t(speed));
+            wr32(c, pod + MOVE_SPEED, uint32_t(speed));
             move_y(c, pod, ROM_RISE_FACTORS);
         }
         return 0;
     }
     case FALLING: {
-        wr32(c, pod + POD_SPEED, rd32(c, pod + POD_SPEED) + rd32(c, pod + POD_ACCEL));
-        if (s16(rd16(c, pod + POD_SPEED)) > FALL_SPEED_CAP) wr16(c, pod + POD_SPEED, FALL_SPEED_CAP);
+        wr32(c, pod + MOVE_SPEED, rd32(c, pod + MOVE_SPEED) + rd32(c, pod + MOVE_ACCEL));
+        if (s16(rd16(c, pod + MOVE_SPEED)) > FALL_SPEED_CAP) wr16(c, pod + MOVE_SPEED, FALL_SPEED_CAP);
         move_y(c, pod, ROM_FALL_FACTORS);
         const uint16_t x = uint16_t(rd16(c, pod + OBJ_X) + GROUND_PROBE_DX);
         const uint16_t y = uint16_t(rd16(c, pod + OBJ_Y) + GROUND_PROBE_DY);
@@ -141,7 +141,7 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
 }
 
 int destroyed(native_ctx_t* c, uint32_t pod) {
-    Pod_Explosion(c, pod, EXPL_STATE_BREAK_UP_SPREAD, 16, 16, rd16(c, pod + POD_HEADING), rd16(c, pod + POD_SPEED));
+    Pod_Explosion(c, pod, EXPL_STATE_BREAK_UP_SPREAD, 16, 16, rd16(c, pod + MOVE_HEADING), rd16(c, pod + MOVE_SPEED));
     detach(c, pod);
     wr8(c, pod + POD_STAGE, 0);
     return 0;
@@ -154,9 +154,9 @@ int Obj_F778A_Tick(native_ctx_t* c, uint32_t pod) {
     wr16(c, pod + POD_INDEX, rd16(c, pod + OBJ_FRAME + 2));
     Obj_0CEDE4(c, pod, POD_REC);
     Obj_SetFrame(c, pod, POD_FRAME_REC);
-    wr16(c, pod + POD_HEADING, HEADING_DOWN);
-    wr16(c, pod + POD_SPEED, START_SPEED);
-    wr32(c, pod + POD_ACCEL, ACCEL);
+    wr16(c, pod + MOVE_HEADING, HEADING_DOWN);
+    wr16(c, pod + MOVE_SPEED, START_SPEED);
+    wr32(c, pod + MOVE_ACCEL, ACCEL);
     wr8(c, pod + OBJ_COLL_FLAGS, rd8(c, pod + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
     wr8(c, pod + POD_STAGE, ATTACHED);
     if (rd8(c, carrier + CARRIER_PODS) & CARRIER_COLOURED_PODS) {

@@ -41,7 +41,6 @@ constexpr uint32_t MISSILE_TURRET_CAUGHT_FRAME = 0x0658B8, BOMBER_CAUGHT_FRAME =
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t FIRE_DELAY = 35;   // u8
 constexpr uint32_t ENTRY_DATA = 104;  // u32: the fire point while aiming; the high word flags a shot
-constexpr uint32_t SHOT_DIR = 88;     // u16 degrees
 constexpr uint32_t BOMB_FRAME_WORD = 16, BOMB_KIND_WORD = 54;
 
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02, HOMING_PREFERRED = 0x04;
@@ -142,7 +141,7 @@ void fire_fan(native_ctx_t* c, uint32_t obj, const fan_turret_t& k) {
     for (int i = 0; i < FAN_SHOTS; i++) {
         const uint32_t shot = Pod_SpawnAt(c, obj, FAN_SHOT, 16, k.shot_dy);
         if (shot == OBJ_NONE) return;
-        wr16(c, shot + SHOT_DIR, uint16_t(k.first_dir + k.dir_step * i));
+        wr16(c, shot + MOVE_HEADING, uint16_t(k.first_dir + k.dir_step * i));
     }
 }
 
@@ -194,7 +193,7 @@ int Obj_FE724_Tick(native_ctx_t* c, uint32_t obj) { return fan_turret(c, obj, TU
 int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t rank = rd8(c, RAM_RANK_BYTE) >> 3;
     const uint16_t speed = uint16_t(rd16(c, ROM_RANK_SPEED + 2 * rank) + (Obj_Next4Way(c) & 7) + 5);
-    wr16(c, obj + SHOT_SPEED, speed);
+    wr16(c, obj + MOVE_SPEED, speed);
     add_word(c, obj + OBJ_X, -8);
     add_word(c, obj + OBJ_Y, -8);
     Obj_0CEDE4(c, obj, FAN_SHOT_RECORD);
@@ -202,7 +201,7 @@ int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE);
     // Beyond the motion tables' range of speeds.
     if (speed > FAN_SHOT_MAX_SPEED) return -1;
-    Attack_Velocity(c, obj, speed, s16(rd16(c, obj + SHOT_DIR)));
+    Attack_Velocity(c, obj, speed, s16(rd16(c, obj + MOVE_HEADING)));
     Obj_StartBehaviour(c, obj, FAN_SHOT_BEHAVIOUR);
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     Pod_Scroll(c, obj, OBJ_X, true);
@@ -291,7 +290,7 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
     if (killed(c, obj) || Enemy_ClearAll(c)) {
         add_word(c, obj + OBJ_X, -2);
         add_word(c, obj + OBJ_Y, -2);
-        Attack_Velocity(c, obj, rd16(c, obj + SHOT_SPEED), s16(rd16(c, obj + SHOT_DIR)));
+        Attack_Velocity(c, obj, rd16(c, obj + MOVE_SPEED), s16(rd16(c, obj + MOVE_HEADING)));
         Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
         return 0;

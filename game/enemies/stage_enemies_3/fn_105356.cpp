@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t CARRIER_HOMING = 0x105604;
 constexpr uint32_t DROP_FORE = 0x0DB426, DROP_AFT = 0x0DB80E;
-constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88, DROP_WORD = 54;  // words of what it fires
+constexpr uint32_t SHOT_LAUNCH = 16, DROP_WORD = 54;  // words of what it fires
 
 enum : uint32_t {
     CARRIER_STATE = OBJ_TIMER,  // byte +6, below; 0 tells the pods it is gone
@@ -72,7 +72,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + pixels(SHOT_OFFSET));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(SHOT_OFFSET));
-    wr16(c, shot + SHOT_HEADING, uint16_t(heading));
+    wr16(c, shot + MOVE_HEADING, uint16_t(heading));
     wr16(c, shot + SHOT_LAUNCH, uint16_t(SHOT_AHEAD));
     wr8(c, obj + ENEMY_BASE_COLOUR, FLASH);
 }

@@ -50,7 +50,7 @@ enum : uint8_t { ENDED = 0, DORMANT = 1, WATCHING = 2, ATTACKING = 3 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t COUNTDOWN = 35, FRAME_DATA = 104, BOX_ROW = 106;
 // Shell: +35 frames before the first bounce test; 16.16 velocity, heading and speed words.
-constexpr uint32_t BOUNCE_DELAY = 35, VEL_X = 80, VEL_Y = 84, HEADING = 88, SPEED = 96;
+constexpr uint32_t BOUNCE_DELAY = 35, VEL_X = 80, VEL_Y = 84;
 constexpr uint8_t SHELL_BOUNCE_DELAY = 5;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 
@@ -72,8 +72,8 @@ void explode(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t blast_sta
     if (blast != OBJ_NONE) {
         r->a[1] = blast;
         place_at(c, blast, obj, dx, dy);
-        wr16(c, blast + HEADING, 0);
-        wr16(c, blast + SPEED, 0);
+        wr16(c, blast + MOVE_HEADING, 0);
+        wr16(c, blast + MOVE_SPEED, 0);
     }
     Obj_StartDying(c, obj);
 }
@@ -96,7 +96,7 @@ void fire_shell(native_ctx_t* c, native_regs_t* r, uint32_t obj, const cannon_ki
     const uint32_t shell = Obj_Spawn(c, obj, SHELL_START, EXPLOSION_GROUP_FIRST, 2, 0);
     if (shell == OBJ_NONE) return;
     place_at(c, shell, obj, k.shell_dx, k.shell_dy);
-    wr16(c, shell + HEADING, k.shell_heading);
+    wr16(c, shell + MOVE_HEADING, k.shell_heading);
 }
 
 void attack_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const cannon_kind_t& k) {
@@ -112,8 +112,8 @@ void attack_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const cannon_k
 // The shell's velocity from its speed word along its heading; a heading of
 // 360 left by a bounce reads the table's entry 360 as it stands.
 void shell_velocity(native_ctx_t* c, uint32_t shell) {
-    const uint32_t speed = uint32_t(int32_t(int16_t(rd16(c, shell + SPEED))));
-    const uint32_t at = uint32_t(4 * int32_t(int16_t(rd16(c, shell + HEADING))));
+    const uint32_t speed = uint32_t(int32_t(int16_t(rd16(c, shell + MOVE_SPEED))));
+    const uint32_t at = uint32_t(4 * int32_t(int16_t(rd16(c, shell + MOVE_HEADING))));
     wr32(c, shell + VEL_X, speed * rd32(c, MOVE_STEP_X + at));
     wr32(c, shell + VEL_Y, speed * rd32(c, MOVE_STEP_Y + at));
 }
@@ -125,7 +125,7 @@ bool terrain_at(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy) {
 // A ceiling or floor under the shell's leading edge mirrors its heading
 // vertically, else a wall beside it horizontally.
 void bounce(native_ctx_t* c, uint32_t shell) {
-    const int16_t h = int16_t(rd16(c, shell + HEADING));
+    const int16_t h = int16_t(rd16(c, shell + MOVE_HEADING));
     int16_t next;
     if (terrain_at(c, shell, 15, h >= 180 ? 24 : 8)) {
         next = int16_t(360 - h);
@@ -135,7 +135,7 @@ void bounce(native_ctx_t* c, uint32_t shell) {
     } else {
         return;
     }
-    wr16(c, shell + HEADING, uint16_t(next));
+    wr16(c, shell + MOVE_HEADING, uint16_t(next));
     shell_velocity(c, shell);
 }
 
@@ -263,10 +263,10 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | COLL_HOMING_PREFERRED));
     // The spread: up to 32 degrees either way, then 16 more.
-    add_word(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x3F) - 32);
-    add_word(c, obj + HEADING, int32_t(Obj_Next4Way(c) & 0x1F) - 16);
+    add_word(c, obj + MOVE_HEADING, int32_t(Obj_Next4Way(c) & 0x3F) - 32);
+    add_word(c, obj + MOVE_HEADING, int32_t(Obj_Next4Way(c) & 0x1F) - 16);
     const uint16_t rank = rd16(c, ROM_RANK_SPEED + 2 * uint32_t(rd8(c, RAM_RANK_BYTE) / 8));
-    wr16(c, obj + SPEED, uint16_t(rank + (Obj_Next4Way(c) & 3) + 18));
+    wr16(c, obj + MOVE_SPEED, uint16_t(rank + (Obj_Next4Way(c) & 3) + 18));
     shell_velocity(c, obj);
     const uint32_t sx = rd32(c, RAM_SCROLL_VEL), sy = rd32(c, RAM_SCROLL_VEL_Y);
     sub_long(c, obj + OBJ_POS_X, sx);

@@ -37,7 +37,7 @@ constexpr uint32_t PULSE_PHASE = 34, PULSE_COUNT = 35;
 constexpr uint32_t LANDED = OBJ_TIMER;  // byte +6
 constexpr uint32_t PIECE_INDEX = 16;
 constexpr uint32_t PROBE_DX = 58, LAND_DX = 60, BURST_DY = 62, LAND_DY = 64, PROBE_DY = 66, LAND_ANIM = 68;
-constexpr uint32_t VEL_X = 80, VEL_Y = 84, HEADING = 88, SPEED = 96;
+constexpr uint32_t VEL_X = 80, VEL_Y = 84;
 
 constexpr uint32_t HEAVY_GRAVITY = 14000, SMALL_GRAVITY = 4000;
 constexpr int16_t FLOOR_Y = 232, LEFT_EDGE = -64;
@@ -181,8 +181,8 @@ int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
             }
             r->a[1] = piece;
             place(c, piece, pod, p.dx, p.dy);
-            wr16(c, piece + SPEED, k.piece_speed);
-            wr16(c, piece + HEADING, p.heading);
+            wr16(c, piece + MOVE_SPEED, k.piece_speed);
+            wr16(c, piece + MOVE_HEADING, p.heading);
             wr16(c, piece + PIECE_INDEX, p.piece);
         }
         if (all) {
@@ -226,10 +226,10 @@ int Fn_10ECF6(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + LAND_DY, rd16(c, shape + 10));
     wr32(c, obj + LAND_ANIM, rd32(c, shape + 12));
     const uint32_t first = Enemy_Next4Way_Regs(c, r), second = Enemy_Next4Way_Regs(c, r);
-    const uint32_t speed = uint16_t((first & 3) + rd16(c, obj + SPEED));
-    int32_t heading = (int32_t(s16at(c, obj + HEADING)) + int32_t(second & 15) - 8) % 360;
+    const uint32_t speed = uint16_t((first & 3) + rd16(c, obj + MOVE_SPEED));
+    int32_t heading = (int32_t(s16at(c, obj + MOVE_HEADING)) + int32_t(second & 15) - 8) % 360;
     if (heading < 0) heading += 360;
-    wr16(c, obj + HEADING, uint16_t(heading));
+    wr16(c, obj + MOVE_HEADING, uint16_t(heading));
     set_velocity(c, r, obj, speed, MOVE_STEP_X, MOVE_STEP_Y, 4 * uint32_t(heading));
     set_coll_homing(c, obj);
     sub_scroll(c, obj);

@@ -40,7 +40,7 @@ int draw_element(native_ctx_t* c, native_regs_t* r, uint32_t e) {
     if (rd8(c, e + KIND) == KIND_EXTRA_SPRITE) {
         const uint32_t frame = rd32(c, e + OBJ_FRAME);
         const uint8_t flip = rd8(c, e + OBJ_FLIP);
-        r->a[1] = Obj_0CFA7C(c, e, EXTRA_FRAMES, rd16(c, e + ARM_HEADING)) + 6;
+        r->a[1] = Obj_0CFA7C(c, e, EXTRA_FRAMES, rd16(c, e + MOVE_HEADING)) + 6;
         wr32(c, e + OBJ_X, rd32(c, e + OBJ_POS_X));
         wr32(c, e + OBJ_Y, rd32(c, e + OBJ_POS_Y));
         add_word(c, e + OBJ_X, -EXTRA_DX);
@@ -56,7 +56,7 @@ int draw_element(native_ctx_t* c, native_regs_t* r, uint32_t e) {
 // the arm when the arm heads left, else from the arm out.
 int draw_arm(native_ctx_t* c, native_regs_t* r, uint32_t last, uint32_t arm) {
     uint32_t n = 0;
-    if (s16at(c, arm + ARM_HEADING) >= TAIL_FIRST_HEADING) {
+    if (s16at(c, arm + MOVE_HEADING) >= TAIL_FIRST_HEADING) {
         for (uint32_t e = last;; e = rd32(c, e + CHAIN_BACK)) {
             if (n++ == ARM_CHAIN_CAP) return -1;
             if (draw_element(c, r, e) < 0) return -1;
@@ -78,7 +78,7 @@ int follow(native_ctx_t* c, native_regs_t* r, uint32_t seg, uint32_t arm) {
     const uint32_t trail = rd32(c, seg + OBJ_PARAM);
     const uint16_t at = rd16(c, trail + TRAIL_CLEARED);
     const int16_t heading = int16_t(rd16(c, rd32(c, trail + TRAIL_BUFFER) + at));
-    wr16(c, seg + ARM_HEADING, uint16_t(heading));
+    wr16(c, seg + MOVE_HEADING, uint16_t(heading));
     wr16(c, trail + TRAIL_CLEARED, uint16_t((at + 2) & (TRAIL_BUFFER_BYTES - 1)));
     const uint32_t rec = rd32(c, ROM_SEGMENT_RECORDS + 4u * rd8(c, seg + KIND));
     r->a[1] = Obj_0CFA7C(c, seg, rd32(c, rec + SEG_REC_FRAMES), uint16_t(heading)) + 6;

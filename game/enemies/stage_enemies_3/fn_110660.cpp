@@ -353,7 +353,7 @@ int Fn_110EC6(native_ctx_t* c, native_regs_t* r) {
     if (Enemy_StepScript(c, r, arm, ROM_PIECE_RECORD) < 0) return -1;
 
     const uint16_t at = rd16(c, trail + TRAIL_CLEARED);
-    wr16(c, rd32(c, trail + TRAIL_BUFFER) + at, rd16(c, arm + ARM_HEADING));
+    wr16(c, rd32(c, trail + TRAIL_BUFFER) + at, rd16(c, arm + MOVE_HEADING));
     wr16(c, trail + TRAIL_CLEARED, uint16_t((at + 2) & (TRAIL_BUFFER_BYTES - 1)));
 
     const uint8_t state = rd8(c, arm + ARM_STATE);

@@ -224,7 +224,7 @@ int Turret_Flap(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t dx, uin
 
     // Up and over: the flap grows from its upper place, shows its lower
     // frame shrinking below, holds, grows there and shrinks back above.
-    const uint32_t zoom_at = obj + TURRET_FLAP_ZOOM, hold_at = obj + TURRET_FLAP_HOLD;
+    const uint32_t zoom_at = obj + OBJ_ZOOM_Y, hold_at = obj + TURRET_FLAP_HOLD;
     const uint8_t zoom = rd8(c, zoom_at);
     auto next = [&](uint8_t s) { wr8(c, obj + TURRET_FLAP_SUB, s); };
     bool upper = true;
@@ -311,14 +311,14 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
 
     const uint32_t d = uint32_t(int32_t(int16_t(rd16(c, obj + TURRET_SHOT_DIRECTION))));
-    wr16(c, obj + SHOT_HEADING, rd16(c, t.headings + 2 * d));
+    wr16(c, obj + MOVE_HEADING, rd16(c, t.headings + 2 * d));
     wr32(c, obj + OBJ_PARAM, rd32(c, t.probes + 4 * d));
     for (uint32_t k = 0; k < 4; k++) wr16(c, obj + OBJ_BOX_LEFT + 2 * k, rd16(c, t.boxes + 8 * d + 2 * k));
     Obj_SetFrame(c, obj, rd32(c, t.frames + 4 * d));
 
     const uint16_t speed = uint16_t(Shot_RankSpeed(c) + SHOT_BASE_SPEED);
-    wr16(c, obj + SHOT_SPEED, speed);
-    Shot_SetVelocity(c, obj, speed, uint32_t(int32_t(int16_t(rd16(c, obj + SHOT_HEADING)))));
+    wr16(c, obj + MOVE_SPEED, speed);
+    Shot_SetVelocity(c, obj, speed, uint32_t(int32_t(int16_t(rd16(c, obj + MOVE_HEADING)))));
     const uint32_t scroll = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - scroll);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - scroll);

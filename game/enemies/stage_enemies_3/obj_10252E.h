@@ -18,7 +18,6 @@ enum : uint32_t {
     TURRET_BODY_ALIVE = OBJ_TIMER,   // byte +6: the body's, watched by the first piece
     TURRET_PIECE_ALIVE = 34, // u8: each piece's copy, watched by the next
     TURRET_FLAP_SUB = OBJ_TIMER,     // byte +6: 0..5
-    TURRET_FLAP_ZOOM = 30,   // u8 vertical zoom, steps of 15
     TURRET_FLAP_HOLD = 35,   // u8
     TURRET_GUNS = 12,        // u32: the gun block's work block, ten {base timer, base phase, top timer, top phase}
     TURRET_BASE_PHASE = 68,  // u16: of the gun drawn last

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr uint32_t HOMING = 0x104DC0, SECOND_SCRIPT = 0x104E40;
-constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shots
+constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shots
 
 enum : uint32_t {
     SHIP_STATE = OBJ_TIMER,  // byte +6, below
@@ -80,14 +80,14 @@ void spawn_shot_104C98(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + OBJ_FIRE_POINT) == 0) return;
     const uint32_t shot = spawn_at(c, obj, SHOT_STATE_LAUNCHED, 16, 48);
     if (shot == OBJ_NONE) return;
-    wr16(c, shot + SHOT_HEADING, uint16_t(SHOT_FIRST_HEADING + (Obj_Next4Way(c) & 63)));
+    wr16(c, shot + MOVE_HEADING, uint16_t(SHOT_FIRST_HEADING + (Obj_Next4Way(c) & 63)));
     wr16(c, shot + SHOT_LAUNCH, 0);
 }
 
 void volley(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = spawn_at(c, obj, STEER_STATE_START_Y, 27, 59);
     if (p == OBJ_NONE) return;
-    wr16(c, p + SHOT_HEADING, PROJECTILE_HEADING);
+    wr16(c, p + MOVE_HEADING, PROJECTILE_HEADING);
     wr8(c, obj + ENEMY_BASE_COLOUR, FLASH);
 }
 

@@ -25,7 +25,7 @@ constexpr uint32_t POD_MAIN = 0x104F26;
 constexpr uint32_t POD_SCRIPT = 0x105160, POD_LIST = 0x105196;
 constexpr uint32_t SPINNER_FRAMES = 0x105150;  // u32 frame by phase
 constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
-constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shot
+constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shot
 
 enum : uint32_t {
     POD_STATE = OBJ_TIMER,  // byte +6, below
@@ -69,7 +69,7 @@ void fire_down(native_ctx_t* c, uint32_t pod) {
     wr32(c, shot + OBJ_Y, rd32(c, pod + OBJ_Y));
     add_word(c, shot + OBJ_X, 15);
     add_word(c, shot + OBJ_Y, 34);
-    wr16(c, shot + SHOT_HEADING, SHOT_DOWN);
+    wr16(c, shot + MOVE_HEADING, SHOT_DOWN);
     wr16(c, shot + SHOT_LAUNCH, 0);
 }
 

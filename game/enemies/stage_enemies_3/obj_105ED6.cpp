@@ -32,7 +32,7 @@ constexpr uint32_t ROM_FIRING_LIST_OFFS = 0x0D03A8;  // s16 by degree
 constexpr uint32_t FAN_LIST = 0x10700A;
 constexpr uint32_t FLASHES = 0x10695A;  // {s16 dx, s16 dy, u32 frame} by flash index
 constexpr uint32_t HOMING_SHOT = 0x108624;
-constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shots
+constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shots
 
 constexpr uint32_t POINTS = 6000;
 constexpr uint16_t FAN_ANGLE = 180;
@@ -168,7 +168,7 @@ uint32_t shoot(native_ctx_t* c, uint32_t body, uint32_t state, int32_t dx, int32
     if (shot == OBJ_NONE) return shot;
     wr32(c, shot + OBJ_X, rd32(c, body + OBJ_X) + pixels(dx));
     wr32(c, shot + OBJ_Y, rd32(c, body + OBJ_Y) + pixels(dy));
-    wr16(c, shot + SHOT_HEADING, heading);
+    wr16(c, shot + MOVE_HEADING, heading);
     wr16(c, shot + SHOT_LAUNCH, launch);
     return shot;
 }

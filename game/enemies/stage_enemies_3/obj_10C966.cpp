@@ -27,7 +27,7 @@ namespace {
 // 0x10D076 on are its distances, arc, fire bias and shot pause.
 constexpr uint32_t AIM_WINDOW = 0x10D06E;
 constexpr uint32_t TURN_ANIM_CW = 0x10D0A6, TURN_ANIM_CCW = 0x10D0E2;
-constexpr uint32_t SHOT_LAUNCH = 16, SHOT_HEADING = 88;  // words of the shot
+constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shot
 
 enum : uint32_t {
     CRAWL_STATE = OBJ_TIMER,  // byte +6: 0-4
@@ -206,7 +206,7 @@ void shot_test(native_ctx_t* c, uint32_t obj) {
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_POS_Y) + (uint32_t(CENTRE) << 16));
     wr16(c, shot + SHOT_LAUNCH, 0);
     const int32_t spread = int32_t(Rng_Mix1D60(c) & 0x7F);
-    wr16(c, shot + SHOT_HEADING, uint16_t(degrees(word(c, obj, CRAWL_WALL) + spread - 244)));
+    wr16(c, shot + MOVE_HEADING, uint16_t(degrees(word(c, obj, CRAWL_WALL) + spread - 244)));
 }
 
 void crawl(native_ctx_t* c, uint32_t obj) {

@@ -60,7 +60,7 @@ constexpr uint32_t ROD_POINTS = 1000;
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
 
 // Emitter fields.
-constexpr uint32_t SHOT_COUNT = 33, PHASE_COUNT = 35, SHOT_HEADING = 88;
+constexpr uint32_t SHOT_COUNT = 33, PHASE_COUNT = 35;
 constexpr uint8_t SHOT_GAP = 7, PHASE_FRAMES = 60;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;
@@ -382,7 +382,7 @@ int Obj_10E316_Tick(native_ctx_t* c, uint32_t e) {
                 if (shot != OBJ_NONE) {
                     wr32(c, shot + OBJ_X, rd32(c, e + OBJ_X));
                     wr32(c, shot + OBJ_Y, rd32(c, e + OBJ_Y));
-                    wr16(c, shot + SHOT_HEADING, rd16(c, e + SHOT_HEADING));
+                    wr16(c, shot + MOVE_HEADING, rd16(c, e + MOVE_HEADING));
                 }
             }
             return 0;

@@ -36,7 +36,6 @@ enum : uint32_t {
     TOWER_KILLER = 88,    // u32 the object credited with the collapse
     TOWER_FALL = 104,     // s16 collapse frames
     TOWER_BLASTS = 106,   // s16 explosions so far
-    TOWER_SIDE_ZOOM = 31, // u8 horizontal zoom of the side face
 };
 
 constexpr uint32_t PLAIN = 0x1118BC, FIRING = 0x111A7A, COLLAPSE = 0x111B56, TOWER_END = 0x111D18;
@@ -90,20 +89,20 @@ int16_t perspective(native_ctx_t* c, uint32_t tower) {
     return q == int16_t(q) ? int16_t(q) : int16_t(e);
 }
 
-// The side face, when the tower stands more than 24 pixels off the centre:
-// the right face narrows and slides in as it nears the right edge, the left
-// face widens the same way. True when a face was drawn, with `side` 0 for
-// the right face and 1 for the left.
+// The side face, its width the horizontal zoom, when the tower stands more
+// than 24 pixels off the centre: the right face narrows and slides in as it
+// nears the right edge, the left face widens the same way. True when a face
+// was drawn, with `side` 0 for the right face and 1 for the left.
 int draw_side(native_ctx_t* c, uint32_t tower, int32_t g, int* side) {
     *side = -1;
     if (g > FACE_FROM) {
         const int32_t d = g - FACE_FROM;
         if (uint32_t(d) <= uint32_t(FACE_SPAN)) {
             const uint32_t v = uint32_t(d) / FACE_STEPS;
-            wr8(c, tower + TOWER_SIDE_ZOOM, uint8_t((0u - v) >> 8));
+            wr8(c, tower + OBJ_ZOOM_X, uint8_t((0u - v) >> 8));
             add_word(c, tower + OBJ_X, int16_t(-int32_t((9 * v) >> 13)));
         } else {
-            wr8(c, tower + TOWER_SIDE_ZOOM, 0);
+            wr8(c, tower + OBJ_ZOOM_X, 0);
             add_word(c, tower + OBJ_X, int16_t(-RIGHT_FACE_FAR));
         }
         wr8(c, tower + OBJ_FLIP, 1);
@@ -111,9 +110,9 @@ int draw_side(native_ctx_t* c, uint32_t tower, int32_t g, int* side) {
     } else if (g < -FACE_FROM) {
         if (uint32_t(g + 0xFFFFFF) <= uint32_t(FACE_SPAN)) {
             const uint32_t v = uint32_t(-FACE_FROM - g) / FACE_STEPS;
-            wr8(c, tower + TOWER_SIDE_ZOOM, uint8_t((0u - v) >> 8));
+            wr8(c, tower + OBJ_ZOOM_X, uint8_t((0u - v) >> 8));
         } else {
-            wr8(c, tower + TOWER_SIDE_ZOOM, 0);
+            wr8(c, tower + OBJ_ZOOM_X, 0);
         }
         add_word(c, tower + OBJ_X, LEFT_FACE_DX);
         wr8(c, tower + OBJ_FLIP, 0);
@@ -129,7 +128,7 @@ int draw_side(native_ctx_t* c, uint32_t tower, int32_t g, int* side) {
 void face_front(native_ctx_t* c, uint32_t tower, uint32_t x) {
     wr32(c, tower + OBJ_FRAME, rd32(c, tower + TOWER_FRONT));
     wr32(c, tower + OBJ_X, x);
-    wr8(c, tower + TOWER_SIDE_ZOOM, 0);
+    wr8(c, tower + OBJ_ZOOM_X, 0);
     wr8(c, tower + OBJ_FLIP, 0);
 }
 
@@ -139,7 +138,7 @@ void face_front(native_ctx_t* c, uint32_t tower, uint32_t x) {
 void spawn_fx(native_ctx_t* c, uint32_t tower, int side) {
     const uint16_t rank = rd16(c, RAM_RANK_WORD);
     if (2u * Mp_Random(c) >= rank + FIRE_CHANCE) return;
-    const int32_t g = ((255 - int32_t(rd8(c, tower + TOWER_SIDE_ZOOM))) * FACE_FIRE_WIDTH) / 255;
+    const int32_t g = ((255 - int32_t(rd8(c, tower + OBJ_ZOOM_X))) * FACE_FIRE_WIDTH) / 255;
     const uint8_t r = uint8_t(Mp_Random(c) & 127);
     const uint8_t dx = uint8_t(side ? g + FIRE_LEFT_DX : -g);
     const uint8_t angle = uint8_t(side ? r - FIRE_TURN : r + FIRE_TURN);

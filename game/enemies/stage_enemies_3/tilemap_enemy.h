@@ -5,6 +5,7 @@
 // Beside it the pulsing pod of type 67. Register form, object in A0.
 #include <cstdint>
 
+#include "game/core/obj_shared.h"
 #include "native/tq_native_rows.h"
 
 int Fn_1100C6(native_ctx_t* ctx, native_regs_t* regs);  // arm segment
@@ -21,8 +22,9 @@ int Fn_110EC6(native_ctx_t* ctx, native_regs_t* regs);  // arm
 enum : uint8_t { TME_UNSTARTED = 0, TME_FIRST = 1, TME_SECOND = 2, TME_SINKING = 3 };
 inline constexpr uint32_t TME_STAGE = 6;
 inline constexpr uint32_t TME_FLASH = 32;  // s8: hit flash, 1 lit, -1 fading, 0 none
-// An arm's state +6 and the arm record's segment links.
-inline constexpr uint32_t ARM_STATE = 6, ARM_HEADING = 88, CHAIN_BACK = 80, CHAIN_NEXT = 84;
+// An arm's state +6 and the arm record's segment links; an arm and its
+// segments point along MOVE_HEADING.
+inline constexpr uint32_t ARM_STATE = 6, CHAIN_BACK = 80, CHAIN_NEXT = 84;
 inline constexpr uint32_t ARM_SEGMENTS = 12;
 // More elements than an arm and its twelve segments on one chain come only
 // from links that were never made; such a walk declines.

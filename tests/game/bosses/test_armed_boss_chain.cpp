@@ -191,8 +191,10 @@ TEST_F(ArmedChain, TheSegmentsLieOnALineFromTheHead) {
             chain(uint16_t(heading << 8 | 0x5A));
             hm.put8(SB_CTL_BITS, 0);
             hm.put16(AB_CHAIN_REACH, uint16_t(reach));
+            hm.put32(H, 0);  // the head writes its state back
             const RowResult r = run(HEAD, H);
             ASSERT_TRUE(r.done());
+            EXPECT_EQ(obj(H).handler(), HEAD);
             const int16_t now = int16_t(hm.ram16(AB_CHAIN_REACH));
             // The head on the controller's anchor words plus its offsets.
             EXPECT_EQ(obj(H).world_x(), fixed(CTRL_X - 64));
@@ -694,6 +696,13 @@ TEST_F(ArmedCrown, ThePickedPiecePlaysItsOtherListAndThrowsAShot) {
     const std::vector<uint32_t> shots = live(10, 1, 0x183DBA);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(obj(shots[0]).param(), 30u);
+    // An other list the service cannot start leaves the frame to the game.
+    hm.poke_rom16(LIST_B, 17);
+    pool_all_free(hm);
+    obj_set_free(hm, 3, 20, false);
+    piece(3, -1, LIST_A + 2);
+    hm.put8(AB_CROWN_PICK, 3);
+    EXPECT_TRUE(declined_clean(run(CROWN, PIECE)));
 }
 
 // 8 on the frame after showing 6, 6 on a hit, the boss's colour otherwise.

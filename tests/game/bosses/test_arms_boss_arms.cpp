@@ -374,9 +374,9 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
         .op(HEADING, 0, 0, 0x4000)
         .op(TURN, 3)
         .op(PICK, 0);
-    ListScript(hm, A_PICKS[1]).op(WAIT, 2).op(RETURN_HOME, ListScript::FOREVER, 0, 0x00FF).end();
+    ListScript(hm, A_PICKS[3]).op(WAIT, 2).op(RETURN_HOME, ListScript::FOREVER, 0, 0x00FF).end();
     arm(ARM_A_RECORD, 0, 0, SCRIPT_ENDED);
-    hm.put16(ARM_SCRIPT_PICK, 0x7FF5);
+    hm.put16(ARM_SCRIPT_PICK, 0x7FF7);  // the low two bits pick
     struct Frame {
         bool attack;
         uint32_t script;
@@ -384,9 +384,9 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
         bool away;
     } frames[] = {
         {true, arm_entry(4), 2, true},         {true, arm_entry(4), 4, true},
-        {true, arm_entry(5), 6, true},         {true, A_PICKS[1], 6, true},
-        {false, A_PICKS[1] + 10, 6, true},     {false, A_PICKS[1] + 10, 4, true},
-        {false, A_PICKS[1] + 10, 2, true},     {false, SCRIPT_ENDED, 0, false},
+        {true, arm_entry(5), 6, true},         {true, A_PICKS[3], 6, true},
+        {false, A_PICKS[3] + 10, 6, true},     {false, A_PICKS[3] + 10, 4, true},
+        {false, A_PICKS[3] + 10, 2, true},     {false, SCRIPT_ENDED, 0, false},
         {false, SCRIPT_ENDED, 0, false},
     };
     int n = 0;

@@ -580,6 +580,15 @@ TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(block().ctl_bits(), 0x04);
 
+    // Its script over, the second set starts itself over.
+    boss(ARMED, 3);
+    ListScript(hm, 0x1C3000).op(WAIT, 1).end();
+    hm.put32(C + 68, 0x1C3000);
+    hm.put16(C + 72, 1);
+    ASSERT_TRUE(frame(ARMED).done());
+    EXPECT_EQ(block().phase(), 3);
+    EXPECT_EQ(block().flags() & SB_FLAG_PHASE_STARTED, 0);
+
     // The second set does not look at mark A: it goes on to its rank tick.
     rom_words(hm, 0x1935A8, 4, [](uint32_t i) { return uint16_t(i); });
     boss(ARMED, 3);
@@ -600,7 +609,7 @@ TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
         uint16_t frame, lost;
         uint8_t arms_state, ctl;
     } cases[] = {
-        {2, 600, 0, 0, 0x04},      {2, 601, 0, 0, 0},   {2, 600, 0, 0x40, 0},
+        {2, 600, 0, 0, 0x04},      {2, 601, 0, 0, 0},   {2, 75, 0, 0, 0},   {2, 600, 0, 0x40, 0},
         {3, 300, 0xFF80, 0, 0x44}, {3, 300, 0xFF00, 0, 0x04}, {3, 301, 0xFFFF, 0, 0},
     };
     for (const Case& k : cases) {

@@ -78,8 +78,8 @@ protected:
     void put_explosion(uint32_t state, uint16_t direction, uint16_t speed, uint32_t frame_word = 0) {
         put_obj(hm, 3, 2, GameObj().handler(state).x(0x00648000).y(0x005A4000).frame(frame_word).flip(0x77)
                               .colour(0x66).zoom_y(0x55).zoom_x(0x44).timer(0x1234).coll_flags(0x99).base_colour(0x88));
-        hm.put16(obj + EXPL_DIRECTION, direction);
-        hm.put16(obj + EXPL_SPEED, speed);
+        hm.put16(obj + MOVE_HEADING, direction);
+        hm.put16(obj + MOVE_SPEED, speed);
     }
     // The register form's results have a test of their own.
     RowResult call_obj(uint32_t row) { return ObjectRowTest::call_obj(row, obj, row == 0x0DC340); }

@@ -77,8 +77,8 @@ protected:
 
     RowResult call_obj(uint32_t row) { return ObjectRowTest::call_obj(row, shot); }
     GameObj rec() const { return GameObj::at(hm, shot); }
-    uint16_t heading() const { return hm.ram16(shot + SHOT_HEADING); }
-    uint16_t speed() const { return hm.ram16(shot + SHOT_SPEED); }
+    uint16_t heading() const { return hm.ram16(shot + MOVE_HEADING); }
+    uint16_t speed() const { return hm.ram16(shot + MOVE_SPEED); }
 };
 
 // ---- starts ------------------------------------------------------------------------------
@@ -123,8 +123,8 @@ TEST_F(StraightShot, EveryStartPlacesAimsAndDrawsItsShot) {
                     .x(0x00501357).y(0x00702468).flip(0xAA).colour(0xBB).angle(0x1234).player_index(0x56)
                     .hit_by(0x77).coll_flags(0x66).base_colour(0x99).timer(0x43F1).hp(0x12345678)
                     .behaviour(0xDEADBEEF).behaviour_timer(0xCAFE));
-        hm.put16(shot + SHOT_HEADING, 30);
-        hm.put16(shot + SHOT_SPEED, k.spawner_speed);
+        hm.put16(shot + MOVE_HEADING, 30);
+        hm.put16(shot + MOVE_SPEED, k.spawner_speed);
 
         const RowResult r = call_obj(k.row);
         ASSERT_TRUE(r.done());
@@ -213,7 +213,7 @@ TEST_F(StraightShot, StartsDeclineOnlyForTheirOwnLimits) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         put_obj(hm, 3, 1, GameObj());
         put_obj(hm, SHOT_GROUP, SHOT_SLOT, GameObj().handler(k.row).parent(parent).frame(uint32_t(k.distance) << 16));
-        hm.put16(shot + SHOT_SPEED, k.spawner_speed);
+        hm.put16(shot + MOVE_SPEED, k.spawner_speed);
         const RowResult r = call_obj(k.row);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
