@@ -215,17 +215,18 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
 // ---- member: projection -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
-    body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
+    body({Member{.kind = KIND_LEAD, .x3 = fix(93) + 0xC000, .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
     hm.put16(B12CB72_CHAIN_HEADING, 0x4000);
     hm.put32(member(0) + 20, 0x0000ABCD);
     hm.put32(member(0) + 24, 0x00001234);
     ASSERT_TRUE(tick(member(0)).done());
-    // d = 200: x 20480 / 200 = 102, y -10240 / 200 = -51, 25500 / 200 = 127.
-    // View 0x4000 + 8 x 102 >> 10 = 16, whose table byte picks entry 3.
+    // d = 200: x 24000 / 200 = 120, y -10240 / 200 = -51, 25500 / 200 = 127.
+    // View 0x4000 + 8 x 120 >> 10 = 16 (one step short of 17), whose table
+    // byte picks entry 3.
     const ViewEntry v = view(view_entry(16));
     ASSERT_EQ(view_entry(16), 3);
     const GameObj o = m(0);
-    EXPECT_EQ(o.x(), int32_t((262 + 3) << 16 | 0xABCD)) << "(128 x 7) >> 8 more; the fraction kept";
+    EXPECT_EQ(o.x(), int32_t((280 + 3) << 16 | 0xABCD)) << "(128 x 7) >> 8 more; the fraction kept";
     EXPECT_EQ(o.y(), int32_t((65 - 3) << 16 | 0x1234)) << "(128 x -6) >> 8";
     EXPECT_EQ(o.zoom_y(), 128);
     EXPECT_EQ(o.zoom_x(), 128);
@@ -720,7 +721,8 @@ TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     hm.put32(member(0) + M_NEXT, 0);
     hm.put32(member(0) + M_DRAW_NEXT, 0);
     hm.put16(BOSS + M_INDEX, 8);
-    const uint32_t d = put_obj(hm, 3, 9, GameObj{}.handler(DRAWER_START).parent(BOSS).coll_flags(0xFF).hit_by(4));
+    const uint32_t d = put_obj(hm, 3, 9, GameObj{}.handler(DRAWER_START).parent(BOSS).coll_flags(0xFF).hit_by(4)
+                                                .hit_partner(0x00AB00CD));
     hm.put32(d + 36, 9);
     ASSERT_TRUE(tick(d).done());
     const GameObj o = obj(d);
@@ -736,6 +738,7 @@ TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     EXPECT_EQ(hm.ram8(d + 30), unset_byte(30)) << "the colour is a byte";
     EXPECT_EQ(o.coll_flags(), 0x10);
     EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(o.hit_partner(), 0x00AB00CDu) << "only the collision word is cleared";
     EXPECT_EQ(o.box_top(), 65);
     EXPECT_EQ(o.box_bottom(), 104);
     EXPECT_EQ(o.attack(), 0x10000);

@@ -336,10 +336,12 @@ TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
     struct Case {
         uint32_t first_frame;
         uint8_t signal;
-    } cases[] = {{0x1B2000, 0xFF}, {CLOSED, 0}};
+        int16_t first_count;
+    } cases[] = {{0x1B2000, 0xFF, 2}, {CLOSED, 0, 2}, {0x1B2000, 0xFF, 1}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.first_count);
         body({Member{.kind = KIND_LEAD}, Member{}});
-        put_anim_list(hm, OPENING_LIST, {{2, k.first_frame}, {0, 0}});
+        put_anim_list(hm, OPENING_LIST, {{k.first_count, k.first_frame}, {0, 0}});
         put_obj(hm, 4, 0, GameObj{}.handler(PARKED).anim_list(0x00060001).anim_timer(3));
         hm.put32(ARM + 12, member(1));
         hm.put8(member(1) + 62, 0x5A);

@@ -704,7 +704,8 @@ TEST_F(Boss1373FCGun, TheGunHousingShowsItsParentsFlashInItsPaletteAndEndsWithIt
 }
 
 // Bit 4: frames below the period 6 with their low three bits at most 4.
-// Bit 3: frames below 100. Each volley takes its first group, the next one
+// Bit 3: frames below 100. At rank 384 both periods come out 0 and count
+// as 1: frame 0 only. Each volley takes its first group, the next one
 // when that is full, and none when both are: the volley is then smaller,
 // its sound the same.
 TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
@@ -713,13 +714,16 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
         uint16_t frame;
         bool balls, slow;
         std::vector<uint32_t> full = {};
+        uint16_t rank = 128;
     } cases[] = {{0x10, 0, true, false},  {0x10, 4, true, false},  {0x10, 5, false, false}, {0x10, 6, false, false},
                  {0x10, 12, false, false}, {0x08, 99, false, true}, {0x08, 100, false, false}, {0x18, 3, true, true},
                  {0x00, 0, false, false},  {0x18, 3, true, true, {9}}, {0x18, 3, true, true, {9, 10}},
-                 {0x18, 3, true, true, {5}}, {0x18, 3, true, true, {5, 6}}};
+                 {0x18, 3, true, true, {5}}, {0x18, 3, true, true, {5, 6}},
+                 {0x18, 0, true, true, {}, 384}, {0x18, 1, false, false, {}, 384}};
     const std::vector<uint32_t> none;
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.cmd2) + " " + std::to_string(k.frame) + " full " + std::to_string(k.full.size()));
+        SCOPED_TRACE(std::to_string(k.cmd2) + " " + std::to_string(k.frame) + " full " + std::to_string(k.full.size()) +
+                     " rank " + std::to_string(k.rank));
         for (uint32_t g = 5; g < 12; g++)
             for (uint32_t s = 0; s < 32; s++) {
                 hm.put32(obj_addr(g, s), 0);
@@ -733,6 +737,7 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
         };
         const uint32_t ball_group = k.balls ? group_of(9) : 0, slow_group = k.slow ? group_of(5) : 0;
         hm.put8(RAM_HAND_BOSS.cmd2, k.cmd2);
+        hm.put16(RAM_RANK_WORD, k.rank);
         frame_no(k.frame);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());

@@ -231,11 +231,15 @@ TEST_F(JointedParts, APartDrawsJoinsTheListsAndLeavesTheRegistersOfBoth) {
     put_part(0x1357AE);
     hm.put16(B133720_LIMB1_ROOT, 0x4000);
     hm.put16(PART + P_DRAW_X, 99);
+    hm.put16(PART + P_DRAW_Y, 0x1234);
+    hm.put8(PART + 88, 0x5A);
     const RowResult r = part_frame({.d0 = 0xFFFF, .d1 = (3u << 16) - 1, .a1 = COLL_HAZARDS.start + 4});
     ASSERT_TRUE(r.done());
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{PART});
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{PART});
     EXPECT_EQ(s16(PART + P_DRAW_X), 0) << "cleared every frame";
+    EXPECT_EQ(s16(PART + P_DRAW_Y), 0);
+    EXPECT_EQ(hm.ram8(PART + 88), 0x5A) << "the byte after the offset words is not the part's";
     EXPECT_EQ(drawn_sprites(hm).size(), 6u);
 }
 
