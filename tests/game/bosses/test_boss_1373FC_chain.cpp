@@ -441,8 +441,13 @@ TEST_F(Boss1373FCChain, AFlyingSegmentAimsAtTheTargetPlayersBoxCentre) {
         SCOPED_TRACE(k.aim);
         const uint32_t f = flyer(k.x, k.y, 2048);
         put_obj(hm, 3, 10, obj(f).box_left(-9).box_right(9).box_top(-4).box_bottom(4));
+        hm.put16(f + 82, 0xA5A5);  // the hinge word, not a direction
         ASSERT_TRUE(step(f).done());
         EXPECT_EQ(obj(f).aux(), k.aim);
+        // It flies off along the new aim at the speed of 1 it has just reached.
+        EXPECT_EQ(obj(f).speed(), 1);
+        EXPECT_EQ(obj(f).x(), fix(k.x) + sin_entry(k.aim + 64u));
+        EXPECT_EQ(obj(f).y(), fix(k.y) + sin_entry(k.aim));
     }
 }
 
