@@ -63,8 +63,9 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
         std::map<uint32_t, uint16_t> words;  // controller fields and joints after the entry and the mode's frame
     } cases[] = {
         {1, {{CTRL + STEP, 0}}},
-        {4, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}}},
-        {7, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}, {CTRL + WALK_SLOTS + 2, 1},
+        // The frame count starts over at the entry: its first frame counts 1.
+        {4, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}, {CTRL + FRAMES, 1}}},
+        {7, {{CTRL + SWAPPED, 0}, {CTRL + SWAPPED + 2, BESIDE_SWAPPED}, {CTRL + FRAMES, 1}, {CTRL + WALK_SLOTS + 2, 1},
              {CTRL + WALK_SLOTS + 4, 12}, {CTRL + WALK_SLOTS + 16, 0x5555}}},
         {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0},
              {CTRL + WALK_SLOTS + 14, 1}, {CTRL + WALK_SLOTS + 16, 0x5555}}},  // the word after the four slots is kept
@@ -80,6 +81,7 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
         put_obj(hm, 3, 1, GameObj{}.handler(0x133720).parent(HEAD).angle(0x1234).pos_x(-1).pos_y(-1));
         for (uint32_t i = 0; i < 16; i++) hm.put16(CTRL + WALK_SLOTS + 2 * i, 0x5555);
         all_joints(0x8000);
+        hm.put16(CTRL + FRAMES, 30);
         mode(k.mode, true);
         hm.put8(RAM_HAND_BOSS.cmd1, MODE_ENTERED | 0x40);
         ASSERT_TRUE(frame().done());
