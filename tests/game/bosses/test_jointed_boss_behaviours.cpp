@@ -224,18 +224,13 @@ TEST_F(JointedBehaviours, TheLoopPieceRestartsWhileBit1IsSetAndStopsAtItsEndOthe
         EXPECT_EQ(part().colour(), 0x35);
     }
     // A list with no frame before its end would start over for ever while
-    // bit 1 is set; what happens then is left open, but it must not hang or
-    // leave half a frame. With the bit clear the end is an ordinary stop.
+    // bit 1 is set: the part declines, leaving nothing written. With the bit
+    // clear the end is an ordinary stop.
     put_anim_list(hm, LIST_LOOP, {{0, 0}});
     put_core(LOOP);
     put_obj(hm, 3, 2, part().frame(FRAMES_BASE + 16 * 5));
     hm.put8(RAM_HAND_BOSS.cmd0, 0x02);
-    const RowResult r = frame();
-    if (r.declined()) {
-        EXPECT_TRUE(declined_clean(r));
-    } else {
-        EXPECT_TRUE(r.done());
-    }
+    EXPECT_TRUE(declined_clean(frame()));
     put_core(LOOP);
     hm.put8(RAM_HAND_BOSS.cmd0, 0x00);
     ASSERT_TRUE(frame().done());
