@@ -438,7 +438,7 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
 // ---- the record loaders ------------------------------------------------------------------------------
 
 TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheState) {
-    piece(0x777777, BLOCK_A);
+    piece(STALE_STATE, BLOCK_A);
     const uint32_t fire_point = p().behaviour();
     hm.put8(RAM_PIECES_POSE, 3);
     native_regs_t want;
@@ -455,7 +455,7 @@ TEST_F(Armour, TheLoadersLeaveTheRecordPastItsBoxInA1AndItsBottomInD0AndKeepTheS
 
     // From A1, whatever the pose; a negative bottom is sign-extended.
     hm.poke_rom8(rec(5) + 9, 0xF0);
-    piece(0x777777, BLOCK_A);
+    piece(STALE_STATE, BLOCK_A);
     in.a[1] = rec(5);
     r = run(LOAD_AT, &want);
     ASSERT_TRUE(r.done());

@@ -64,6 +64,14 @@ protected:
             if (hm.ram32(a) != 0) out.push_back(a);
         return out;
     }
+    // A fresh pool with the body at (100, 180) ploughing and its emitter about to run on `frame`.
+    void ploughing_emitter(uint16_t frame) {
+        reset_pool();
+        body(100, 180);
+        block().ctl_bits(0x04).place(hm);
+        hm.put16(RAM_GAME_FRAME, frame);
+        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+    }
     // The debris D on the emitter at (120, 234), a depth of 1.0, with its parameter.
     void debris(uint32_t state, uint32_t param) {
         put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY).world_x(fixed(120)).world_y(fixed(234)).zoom_y(5)
@@ -141,11 +149,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
     // The frame's groups full (5 and 6, or 0 alone): no piece goes further up.
     for (const uint16_t frame : {0, 1, 2, 3}) {
         SCOPED_TRACE(frame);
-        reset_pool();
-        body(100, 180);
-        block().ctl_bits(0x04).place(hm);
-        hm.put16(RAM_GAME_FRAME, frame);
-        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+        ploughing_emitter(frame);
         if (frame < 2) {
             fill_group(5);
             fill_group(6);
@@ -158,11 +162,7 @@ TEST_F(TwoFormDebris, TheEmitterFollowsTheBodyAndThrowsAPieceAFrame) {
     // With group 5 alone full the pieces of frames 0 and 1 go into group 6.
     for (const uint16_t frame : {0, 1}) {
         SCOPED_TRACE(frame);
-        reset_pool();
-        body(100, 180);
-        block().ctl_bits(0x04).place(hm);
-        hm.put16(RAM_GAME_FRAME, frame);
-        put_obj(hm, 3, 0, GameObj{}.handler(EMITTER).parent(BODY));
+        ploughing_emitter(frame);
         fill_group(5);
         ASSERT_TRUE(run_obj(EMITTER, EM).done());
         const std::vector<uint32_t> spilled = live(6, 1, frame ? BOUNCING_START : FLYING_START);
