@@ -597,8 +597,13 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     };
     EXPECT_TRUE(resume(left.regs, EXT_SOUND_SAVE).declined());
     mmio_seam = nullptr;
-    hm.put32(left.regs.a[6] + 4, 0x1A0000);
-    EXPECT_TRUE(declined_clean(resume(left.regs, EXT_SOUND_SAVE)));
+    // The selector's return and the menu's above it: either one elsewhere declines.
+    for (const uint32_t above : {4u, 8u}) {
+        const uint32_t kept = hm.ram32(left.regs.a[6] + above);
+        hm.put32(left.regs.a[6] + above, 0x1A0000);
+        EXPECT_TRUE(declined_clean(resume(left.regs, EXT_SOUND_SAVE))) << above;
+        hm.put32(left.regs.a[6] + above, kept);
+    }
 }
 
 TEST_F(ExtendedPage, AFrameDeclinesOnItsFormatsBeforeAnySound) {
