@@ -197,6 +197,10 @@ function(tq_game_library name)
   # comparisons, not in a routine's own steps. The data-flow warnings come from the
   # release build.
   cmake_parse_arguments(ARG "HOST_MEMORY" "" "" ${ARGN})
+  if(TQ_COVERAGE)
+    # Unoptimised, so each condition of the source keeps its own branch.
+    target_compile_options(${name} PRIVATE --coverage -O0)
+  endif()
   if((TQ_SANITIZE OR TQ_TSAN) AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     if(TQ_SANITIZE AND ARG_HOST_MEMORY)
       target_compile_options(${name} PRIVATE -O0)
