@@ -18,10 +18,21 @@ tsan_log=build/tsan-build.log
 setsid -w bash -c 'cmake --preset tsan >/dev/null &&
   exec nice -n 19 cmake --build build/tsan --target tq_test_sound tq_test_host' >"$tsan_log" 2>&1 &
 tsan_build=$!
-trap 'kill -- -"$tsan_build" 2>/dev/null || true' EXIT
+
+# Each test file must compile alone, as in a Debug build: the batches above share their
+# files' includes. A parse of each, at the lowest priority beside the tests.
+alone_log=build/test-files-alone.log
+nice -n 19 python3 scripts/test_files_alone.py build/test >"$alone_log" 2>&1 &
+alone=$!
+trap 'kill -- -"$tsan_build" "$alone" 2>/dev/null || true' EXIT
 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+
+alone_status=0
+wait "$alone" || alone_status=$?
+cat "$alone_log"
+[ "$alone_status" -eq 0 ] || exit "$alone_status"
 
 tsan_status=0
 wait "$tsan_build" || tsan_status=$?

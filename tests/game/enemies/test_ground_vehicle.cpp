@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
