@@ -20,6 +20,7 @@ using namespace tq_test;
 constexpr uint32_t EMIT_ANIM = 0x0CE118;
 constexpr uint32_t SEG_FRAMES = 0x0CE0D8;
 constexpr uint32_t HEAD_BOUNDS = 0x0CE1AA;
+constexpr uint32_t HUGE_FRAME = 0x1C7100;
 
 class Chain : public ProjTest {
 protected:
@@ -357,6 +358,88 @@ TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
     put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_TICK).script(a).behaviour(0));
     hm.put32(a + 72, obj_addr(5, 1));
     EXPECT_TRUE(declined_clean(run(obj_addr(5, 1))));
+}
+
+// The emitter's list and frame are the game's: a list that shows no frame,
+// or a frame past the sprite list's cell cap, declines the tick before a
+// segment is released.
+TEST_F(Chain, TheEmitterTickDeclinesOnlyOnAListOrFrameOfBrokenData) {
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    struct Case {
+        const char* what;
+        int16_t frames;
+        uint32_t frame;
+        bool declines;
+    };
+    const Case cases[] = {{"drawable", 2, frame_rec(30), false},
+                          {"a list without a frame", -1, frame_rec(30), true},
+                          {"a frame too large", 2, HUGE_FRAME, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.poke_rom16(EMIT_ANIM, uint16_t(k.frames));
+        hm.poke_rom32(EMIT_ANIM + 2, k.frame);
+        put_obj(hm, 3, 0, GameObj().x(0x00A08000).y(0x00300000));
+        put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_TICK).parent(launcher).timer(4).anim_list(0).anim_timer(0)
+                              .frame(frame_rec(29)).flip(0).colour(42).zoom_y(0).zoom_x(0));
+        hm.put32(emitter + 68, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const RowResult r = run(emitter);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(segments().size(), 1u);
+        EXPECT_EQ(sprite_tile(0), frame_tile(30));
+    }
+}
+
+// Only the tail draws, so only its walk meets a segment frame past the sprite
+// list's cap, and the walk declines whole although the segment walked first
+// was already moved and drawn. A first segment is its own tail: its start,
+// which runs the tick at once, declines the same way.
+TEST_F(Chain, OnlyTheTailsWalkDeclinesOnASegmentFrameTooLargeToDraw) {
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);
+    hm.poke_rom32(SEG_FRAMES + 4 * 8, HUGE_FRAME);  // directions 0x3D..0x44
+    const auto put_head = [&](uint16_t dir) {
+        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(100 << 16).param(player)
+                                                    .angle(dir).speed(21).box_left(-4).box_right(3).box_top(-4).box_bottom(3)
+                                                    .colour(0).zoom_y(0).zoom_x(0));
+        lone(head);
+        hm.put16(head + 58, 0);
+        for (uint32_t k = 0; k < 4; k++) hm.put32(head + 76 + 4 * k, Seg_Pack(100, 90, 0x00, 1, 0, 0));
+        return head;
+    };
+    for (const uint16_t head_dir : {uint16_t(0x40), uint16_t(0x80)}) {
+        SCOPED_TRACE(hex(head_dir));
+        pool_all_free(hm);
+        const uint32_t head = put_head(head_dir);
+        const uint32_t tail = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(90 << 16).param(player)
+                                                    .colour(0).zoom_y(0).zoom_x(0));
+        lone(tail);
+        hm.put32(tail + 68, head);
+        hm.put32(head + 72, tail);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_TRUE(run(head).done()) << "the head is not the tail: it draws nothing";
+        EXPECT_EQ(sprites(), 0u);
+        EXPECT_EQ(hm.ram32(head), SEG_STATE_TICK);
+        const RowResult r = run(tail);
+        if (head_dir == 0x40) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(sprites(), 2u);
+        EXPECT_EQ(sprite_tile(0), frame_tile(0));
+        EXPECT_EQ(sprite_y(0), 90 - 8) << "the tail first";
+    }
+    // A first segment: the emitter's direction 0x40 is the head's.
+    pool_all_free(hm);
+    put_obj(hm, 9, 3, GameObj().x(0x00958000).y(0x001A0000).angle(0x40));
+    hm.put16(emitter + 34, 0);
+    const uint32_t first = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_START).parent(emitter).param(0));
+    EXPECT_TRUE(declined_clean(run(first)));
 }
 
 TEST_F(Chain, SpeedIsHeldBetweenFourAndTwentyFive) {
