@@ -488,6 +488,37 @@ TEST_F(PlayerDeath, DeathAndRespawnAgreeWithTheir68kTwin) {
     }
 }
 
+// A frame too large for the sprite list declines the dying ship and the
+// entry effect's drawing states with nothing written; a hidden dying ship
+// draws nothing and runs.
+TEST_F(PlayerDeath, AFrameTooLargeToDrawDeclinesUnlessTheShipIsHidden) {
+    constexpr uint32_t HUGE_FRAME = 0x1D9000;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    put_anim_list(hm, 0x0C928A, {{3, HUGE_FRAME}, {-1, 0}});
+    put_anim_list(hm, 0x0C97D6, {{5, HUGE_FRAME}, {-1, 0}});
+    for (const uint8_t pflags : {uint8_t(0), uint8_t(PL_HIDDEN)}) {
+        SCOPED_TRACE(int(pflags));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, ship(0).handler(SHIP_DYING).tilt(0).fx_cursor(0).pflags(pflags));
+        const RowResult r = on(DYING_ROW, PLAYER_RECS[0]);
+        if (!pflags) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(ship_at(0).frame(), HUGE_FRAME);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    }
+    put_ship(0, ship(0).ship_colour(5).pflags(PL_HIDDEN | PL_FIRE_LOCKED));
+    for (const uint32_t row : {ENTRY_EFFECT_ZOOM, ENTRY_EFFECT_ANIM}) {
+        SCOPED_TRACE(hex(row));
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        const uint32_t a = put_obj(hm, 11, 0, GameObj().handler(row).parent(PLAYER_RECS[0]).frame(HUGE_FRAME).anim_list(0)
+                                                   .anim_timer(0));
+        EXPECT_TRUE(declined_clean(on(row, a)));
+    }
+}
+
 TEST_F(PlayerDeath, AnAnimationListWithoutAStepDeclinesTheEffectCleanly) {
     put_anim_list(hm, 0x0C97D6, {{-1, 0}});
     put_ship(0, ship(0));
