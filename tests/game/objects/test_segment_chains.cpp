@@ -102,6 +102,11 @@ TEST_F(Chain, TheEmitterReleasesOneSegmentAFrameAndLingers) {
     EXPECT_EQ(e.y(), 0x00300000 + ((-16 - 6) << 16));
     EXPECT_EQ(e.angle(), 0x40);
     EXPECT_EQ(e.colour(), 42);
+    // The words the start clears, each over bytes that were not 0 (the flip byte's word before the colour).
+    EXPECT_EQ(e.flip(), 0);
+    for (const uint32_t field : {30u, 34u, 52u, 58u, 62u}) EXPECT_EQ(hm.ram16(emitter + field), 0) << field;
+    EXPECT_EQ(hm.ram32(emitter + 68), 0u);
+    EXPECT_EQ(e.attack(), 0x10000);
     for (int f = 1; f <= 12; f++) {
         SCOPED_TRACE(f);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -185,9 +190,14 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
 TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
     put_obj(hm, 9, 3, GameObj().x(0x00958000).y(0x001A0000).angle(0x40));
     hm.put16(emitter + 34, 0);
+    put_obj(hm, 5, 0, GameObj());  // a neighbour of bytes that are not 0
     const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_START).parent(emitter).param(0));
     const uint8_t beside = hm.ram8(seg + 64);
-    ASSERT_TRUE(run(seg).done());
+    const RowResult r = run(seg);
+    ASSERT_TRUE(r.done());
+    // Its own record, the emitter's count, the sprite list and the hazard list: nothing else.
+    EXPECT_TRUE(writes_only(r, {{seg, seg + tq_test::OBJ_SIZE - 1}, {emitter + 34, emitter + 35},
+                                {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}, {SPRITE_START, SPRITE_START + 15}, {COLL_HAZARD_LIST, COLL_HAZARD_LIST + 3}, {COLL_HAZARD_END, COLL_HAZARD_END + 3}}));
     const uint32_t start = Seg_Pack(165, 42, 0x40, 0, 0, 0);
     for (uint32_t k = 1; k < 4; k++) EXPECT_EQ(hm.ram32(seg + 76 + 4 * k), start) << k;
     EXPECT_EQ(hm.ram16(seg + 58), 1);
