@@ -285,6 +285,14 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
     }
     // Each ending frame wrote both end flags and the group's turn bits, (10 - 5) & 3 = 1, into the ring.
     for (uint32_t k = 0; k < 4; k++) EXPECT_EQ(hm.ram32(segs[1] + 76 + 4 * k) & 15, 0xDu) << k;
+    // The turn bits of the other groups, and 0 in the twelfth, which the rule leaves out.
+    for (const auto& [g, turn] : {std::pair{0u, 2u}, {9u, 1u}, {10u, 0u}, {11u, 0u}}) {
+        pool_all_free(hm);
+        const uint32_t s = put_obj(hm, g, 2, GameObj().handler(SEG_STATE_ENDING).timer(3));
+        hm.put16(s + 58, 1);
+        ASSERT_TRUE(run(s).done());
+        EXPECT_EQ(hm.ram32(s + 80) & 3, turn) << g;
+    }
 }
 
 // Bit 2 of the bomb state byte, not of the byte after it, ends the head.
