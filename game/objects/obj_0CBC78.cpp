@@ -360,7 +360,7 @@ int Fn_0CC1A2(native_ctx_t* c, native_regs_t* r) {
         wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
         return 0;
     }
-    if (gfx_string_length(c, TEXT) < 0) return -1;
+    if (gfx_string_length(c, TEXT) < 0) return -1;  // the text's own cap: no end within the layer
     wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
     const uint32_t sp = r->a[7];
     wr16(c, sp - 2, COLOUR);

@@ -68,10 +68,13 @@ void Obj_CBF8A_0D5620(native_ctx_t* ctx, uint32_t obj, native_regs_t* regs);
 int Obj_CC05A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CC0F4_Tick(native_ctx_t* ctx, uint32_t obj);
 int Fn_0CC0F8(native_ctx_t* ctx, native_regs_t* regs);
+// The vortex capture: 0, or -1 only when its frame is too large for the sprite list.
 int Obj_CBC78_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CBC88_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CBC90_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CBC98_Tick(native_ctx_t* ctx, uint32_t obj);
+// The delayed text: 0, or -1 only at its cap, when the text runs on past the
+// text layer without its end.
 int Fn_0CC1A2(native_ctx_t* ctx, native_regs_t* regs);
 
 extern const tq_native_group_t tq_rows_obj_0CBC78;

@@ -159,6 +159,7 @@ int Obj_CDDA6_Tick(native_ctx_t* c, uint32_t obj) { return start_emitter(c, obj,
 int Obj_CDDB0_Tick(native_ctx_t* c, uint32_t obj) { return start_emitter(c, obj, 8); }
 
 int Obj_CDDF8_Tick(native_ctx_t* c, uint32_t obj) {
+    // The list and the frame are the game's; these declines are their caps.
     if (Obj_Animate(c, obj, EMIT_ANIM) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
@@ -226,7 +227,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
             const uint32_t pred = rd32(c, q + SEG_PRED);
             const uint32_t turn = pred ? follow(c, q, pred) : steer(c, q);
             ring_write(c, q, pack_own(c, q, turn));
-            if (draw_segment(c, q) < 0) return -1;
+            if (draw_segment(c, q) < 0) return -1;  // a frame past the sprite list's cap
         }
     }
     if (rd32(c, obj + SEG_PRED) == 0) {

@@ -38,6 +38,11 @@ uint32_t Seg_Pack(int16_t x, int16_t y, uint8_t dir, uint32_t attack_bit, uint32
 // without a collision word and with one point of attack.
 void Launch_PlaceAtParent(native_ctx_t* ctx, uint32_t obj, int16_t bias);
 
+// The states return 0 and decline only at the caps that broken data reach:
+// the emitter tick on an animation list that shows no frame or a frame too
+// large for the sprite list; the segment start and tick, through the tail's
+// walk, on a chain longer than SEG_MAX_CHAIN or a segment frame too large to
+// draw (a segment that is not the tail draws nothing and cannot decline).
 int Obj_CDDA6_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CDDB0_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_CDDF8_Tick(native_ctx_t* ctx, uint32_t obj);

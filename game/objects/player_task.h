@@ -152,6 +152,11 @@ int Player_StageFail(native_ctx_t* ctx);
 
 // ---- death, respawn and entry effect -------------------------------------------------------
 
+// These decline only at the caps that broken data reach: a frame too large
+// for the sprite list (the dying ship unless it is hidden, the entry effect's
+// zoom-in and animation) and an entry-effect animation list that shows no
+// frame; the death state also declines with a gauge descriptor of no units
+// (a division by 0) and where the message or text routine it calls declines.
 int Fn_0C7B48(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0C7B7C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0C95DE(native_ctx_t* ctx, native_regs_t* regs);

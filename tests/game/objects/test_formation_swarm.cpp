@@ -656,16 +656,20 @@ TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames)
 
 TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
     const uint32_t obj = obj_addr(2, 3);
+    enum Text { SHORT, EMPTY, ENDLESS };
     struct Case {
         uint16_t timer;
         bool runs_out;
-        bool empty_text;  // an empty text still frees the object, drawing nothing
+        Text text;  // an empty text still frees the object, drawing nothing
     };
-    const Case cases[] = {{2, false, false}, {0x8000, false, false}, {1, true, false},
-                          {0, true, false},  {0x8001, true, false},  {1, true, true}};
+    // A text that runs on past the text layer without its end is the only
+    // decline, and only once the text is due.
+    const Case cases[] = {{2, false, SHORT}, {0x8000, false, SHORT}, {1, true, SHORT},   {0, true, SHORT},
+                          {0x8001, true, SHORT}, {1, true, EMPTY},   {2, false, ENDLESS}, {1, true, ENDLESS}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.timer) + (k.empty_text ? " empty" : ""));
-        if (k.empty_text) hm.poke_rom_bytes(0x0CC1D7, {0});
+        SCOPED_TRACE(std::to_string(k.timer) + " text " + std::to_string(int(k.text)));
+        if (k.text == ENDLESS) hm.poke_rom_bytes(0x0CC1D7, std::vector<uint8_t>(GFX_STRING_CAP + 1, 'A'));
+        else if (k.text == EMPTY) hm.poke_rom_bytes(0x0CC1D7, {0});
         else hm.poke_rom_bytes(0x0CC1D7, {'G', 'O', '!', 0});
         hm.put32(0x61C7A0, 0x5A5A0000);
         hm.put16(0x61C7A4, 0);
@@ -674,15 +678,19 @@ TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
         regs.a[0] = obj;
         const StackCall stack;
         const RowResult r = call_row(TEXT_ROW, stack, regs);
+        if (k.text == ENDLESS && k.runs_out) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(obj + 6), uint16_t(k.timer - 1));
         native_regs_t want = returned_regs(stack, regs);
-        if (k.runs_out) want.d[0] = k.empty_text ? 0x61C7A0 : 0x61C7A6;
+        if (k.runs_out) want.d[0] = k.text == EMPTY ? 0x61C7A0 : 0x61C7A6;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(obj_is_free(hm, 2, 3), k.runs_out);
         if (!k.runs_out) continue;
-        EXPECT_EQ(hm.ram16(0x61C7A0), k.empty_text ? 0x5A5A : 0x1047);
-        EXPECT_EQ(hm.ram16(0x61C7A4), k.empty_text ? 0 : 0x1021);
+        EXPECT_EQ(hm.ram16(0x61C7A0), k.text == EMPTY ? 0x5A5A : 0x1047);
+        EXPECT_EQ(hm.ram16(0x61C7A4), k.text == EMPTY ? 0 : 0x1021);
         // Its stack arguments below the caller's A7, the free's argument over the colour and half the cell.
         EXPECT_EQ(below_entry_a7(hm, stack, 10),
                   (std::vector<uint8_t>{0x00, 0x0C, 0xC1, 0xD7, 0x00, 0x61, uint8_t(obj >> 24), uint8_t(obj >> 16),

@@ -1,9 +1,14 @@
 // A destroyed ship: its explosion, the death state with the rank's fall and
 // the respawn in place or the end of its game, and the entry effect.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
 #include "game/core/sounds.h"
 #include "tests/game/objects/player_fixture.h"
+#include "tests/support/m68k_asm.h"
 
 namespace {
 
@@ -334,6 +339,184 @@ TEST_F(PlayerDeath, EntryEffectOfAJoinZoomsInWhileTheShipIsHidden) {
     ASSERT_TRUE(on(ENTRY_EFFECT_END, a).done());
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D6000, 5 * 64 + 0x4000}}));
+}
+
+// The death state written out in 68k beside the translation, over records of
+// unlike bytes: the wait, the rank's fall and the respawn with its frames
+// below A7 (the saves, the spawn's arguments, the three inner return
+// addresses and the panel clear's saves over them), both players, signed and
+// unsigned words at their top bit and a pool with no room for the effect.
+// The respawn is reached through its own row, which always declines, so its
+// 68k code runs from ROM; the spawn, the gauges, the panel clear and the leaf
+// run through their rows in both runs. The leaf comes after the frame is
+// popped: only the three calls inside the frame leave return addresses there.
+TEST_F(PlayerDeath, DeathAndRespawnAgreeWithTheir68kTwin) {
+    const AsmResult death = assemble(R"(
+        subq.w  #1,6(%a0)
+        tst.w   6(%a0)
+        bgt.s   9f
+        clr.b   52(%a0)
+        addi.w  #300,0x40888A
+        move.l  0x40887A,%d0
+        asr.l   #4,%d0
+        sub.l   %d0,0x40887A
+        move.l  #0x00990000,0x408882
+        movem.l %d0/%d1/%a1,-(%sp)
+        jsr     0x0C6D0E
+        movem.l (%sp)+,%d0/%d1/%a1
+        subq.w  #1,76(%a0)
+        bmi.s   8f
+        move.l  #0x0C7946,(%a0)
+        rts
+8:      illegal                      | the end of the game is not twinned
+9:      move.l  #0x0C7B7C,(%a0)
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(death.ok) << death.log;
+    // At 0x0C6D0E; the calls return to 0x0C6D2A, 0x0C6DC6 and 0x0C6DCA.
+    const AsmResult respawn = assemble(R"(
+        movem.l %d1-%d4/%a0-%a2,-(%sp)
+        move.l  98(%a0),-(%sp)
+        move.w  #1,-(%sp)
+        move.w  #11,-(%sp)
+        pea     0x0C95DE
+        jsr     0x01057C
+        lea     12(%sp),%sp
+        clr.b   101(%a0)
+        lea     0x0C926E,%a2
+        move.w  34(%a0),%d1
+        lsl.w   #2,%d1
+        move.w  (%a2,%d1.w),20(%a0)
+        move.w  2(%a2,%d1.w),24(%a0)
+        movea.l 24(%sp),%a2
+        moveq   #1,%d1
+        swap    %d1
+        move.l  %d1,36(%a0)
+        move.l  %d1,40(%a0)
+        move.w  #210,80(%a0)
+        moveq   #0,%d1
+        move.w  84(%a0),%d1
+        divu.w  #3,%d1
+        tst.w   %d1
+        beq.s   1f
+        swap    %d1
+        move.w  84(%a0),%d2
+        subq.w  #3,%d2
+        sub.w   %d1,%d2
+        move.w  %d2,84(%a0)
+1:      moveq   #0,%d1
+        move.w  88(%a0),%d1
+        divu.w  #5,%d1
+        swap    %d1
+        sub.w   %d1,88(%a0)
+        clr.b   52(%a0)
+        clr.l   58(%a0)
+        clr.w   62(%a0)
+        clr.w   64(%a0)
+        clr.w   78(%a0)
+        move.w  0x409D3C,96(%a0)
+        moveq   #-1,%d2
+        move.w  86(%a0),106(%a0)
+        move.w  %d2,108(%a0)
+        move.w  88(%a0),122(%a0)
+        move.w  %d2,124(%a0)
+        nop
+        .org    0xB2                         | 0x0C6DC0
+        jsr     0x0C8E1A
+        .word   0x4EBA, 0x1E06               | jsr 0x0C8BCE(%pc)
+        move.w  0x40B318,%d1
+        subi.w  #1800,%d1
+        bpl.s   2f
+        moveq   #0,%d1
+2:      move.w  %d1,0x40B318
+        movem.l (%sp)+,%d1-%d4/%a0-%a2
+        move.l  #0x50000,%d0
+        move.l  %a0,%d1
+        jmp     0x0C660A
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(respawn.ok) << respawn.log;
+    hm.poke_rom_bytes(0x0C6D0E, respawn.bytes);
+    // The long below the death state's own saves holds the return address of
+    // its call into the respawn, an address inside the game's routine that
+    // the translation leaves alone: both runs start with the twin's there.
+    const std::vector<uint8_t> call = {0x4E, 0xB9, 0x00, 0x0C, 0x6D, 0x0E};
+    const auto at = std::search(death.bytes.begin(), death.bytes.end(), call.begin(), call.end());
+    ASSERT_NE(at, death.bytes.end());
+    const uint32_t back = DEATH_ROW + uint32_t(at - death.bytes.begin()) + 6;
+
+    struct Case {
+        uint32_t n;
+        uint16_t timer;
+        int16_t lives;
+        uint16_t shot, arm, missile;
+        int32_t rank;
+        uint16_t zone;
+        uint32_t cont;  // the long at +98, the effect's parameter
+        bool pool_full;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 8, 14, 5, 0x00800000, 2000, 0x00001204, false},
+        {0, 0, 1, 2, 4, 0, -0x00100001, 1799, 0xFFFF0000, false},
+        {1, 0x8001, -0x8000, 0x8001, 79, 63, int32_t(0x80000000), 0x8000, 0x04AFFF01, true},
+        {0, 1, 3, 3, 5, 9, 0x7FFFFFFF, 1800, 0x80000000, false},
+        {0, 2, 2, 7, 6, 1, 0x00100000, 100, 0, false},
+        {1, 0x8000, 2, 7, 6, 1, 0x00100000, 100, 0, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.n) + " timer " + hex(k.timer) + " shot " + hex(k.shot));
+        pool_all_free(hm);
+        for (uint32_t slot = 0; k.pool_full && slot < OBJ_SLOTS; slot++) obj_set_free(hm, 11, slot, false);
+        hm.put32(RAM_RANK_ACCUM, uint32_t(k.rank));
+        hm.put16(RAM_RANK_DEATHS, 0xFF00);
+        hm.put32(RAM_RANK_DEATH, 0x12345678);
+        hm.put16(RAM_ZONE_TIMER, k.zone);
+        hm.put16(RAM_START_BOMBS, 0x8003);
+        hm.put32(COLL_BOMB_POWER + 4 * k.n, 0xFFFD0000);
+        Ship s = ship(k.n);  // the other bytes unlike each other
+        s.handler(SHIP_DEATH).timer(k.timer).lives(k.lives).shot_level(k.shot).arm_level(k.arm).missile_level(k.missile)
+            .shield(-2).bombs(0).entry_timer(-5).pflags(0x07).coll_flags(0xFF);
+        s.put<uint32_t>(98, k.cont);
+        put_ship(k.n, s);
+        StackCall stack;
+        hm.put32(stack.entry_a7() - 16, back);
+        native_regs_t in = entry_regs();
+        in.a[0] = PLAYER_RECS[k.n];
+        const TwinResult t = twin(DEATH_ROW, death.bytes, stack, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(twins_agree(t));
+        EXPECT_TRUE(t.native.done());
+    }
+}
+
+// A frame too large for the sprite list declines the dying ship and the
+// entry effect's drawing states with nothing written; a hidden dying ship
+// draws nothing and runs.
+TEST_F(PlayerDeath, AFrameTooLargeToDrawDeclinesUnlessTheShipIsHidden) {
+    constexpr uint32_t HUGE_FRAME = 0x1D9000;
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    put_anim_list(hm, 0x0C928A, {{3, HUGE_FRAME}, {-1, 0}});
+    put_anim_list(hm, 0x0C97D6, {{5, HUGE_FRAME}, {-1, 0}});
+    for (const uint8_t pflags : {uint8_t(0), uint8_t(PL_HIDDEN)}) {
+        SCOPED_TRACE(int(pflags));
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(0, ship(0).handler(SHIP_DYING).tilt(0).fx_cursor(0).pflags(pflags));
+        const RowResult r = on(DYING_ROW, PLAYER_RECS[0]);
+        if (!pflags) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(ship_at(0).frame(), HUGE_FRAME);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+    }
+    put_ship(0, ship(0).ship_colour(5).pflags(PL_HIDDEN | PL_FIRE_LOCKED));
+    for (const uint32_t row : {ENTRY_EFFECT_ZOOM, ENTRY_EFFECT_ANIM}) {
+        SCOPED_TRACE(hex(row));
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        const uint32_t a = put_obj(hm, 11, 0, GameObj().handler(row).parent(PLAYER_RECS[0]).frame(HUGE_FRAME).anim_list(0)
+                                                   .anim_timer(0));
+        EXPECT_TRUE(declined_clean(on(row, a)));
+    }
 }
 
 TEST_F(PlayerDeath, AnAnimationListWithoutAStepDeclinesTheEffectCleanly) {

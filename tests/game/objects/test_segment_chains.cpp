@@ -20,6 +20,7 @@ using namespace tq_test;
 constexpr uint32_t EMIT_ANIM = 0x0CE118;
 constexpr uint32_t SEG_FRAMES = 0x0CE0D8;
 constexpr uint32_t HEAD_BOUNDS = 0x0CE1AA;
+constexpr uint32_t HUGE_FRAME = 0x1C7100;
 
 class Chain : public ProjTest {
 protected:
@@ -101,6 +102,11 @@ TEST_F(Chain, TheEmitterReleasesOneSegmentAFrameAndLingers) {
     EXPECT_EQ(e.y(), 0x00300000 + ((-16 - 6) << 16));
     EXPECT_EQ(e.angle(), 0x40);
     EXPECT_EQ(e.colour(), 42);
+    // The words the start clears, each over bytes that were not 0 (the flip byte's word before the colour).
+    EXPECT_EQ(e.flip(), 0);
+    for (const uint32_t field : {30u, 34u, 52u, 58u, 62u}) EXPECT_EQ(hm.ram16(emitter + field), 0) << field;
+    EXPECT_EQ(hm.ram32(emitter + 68), 0u);
+    EXPECT_EQ(e.attack(), 0x10000);
     for (int f = 1; f <= 12; f++) {
         SCOPED_TRACE(f);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -184,9 +190,14 @@ TEST_F(Chain, AStartingFollowerUnpacksTheRingEntry) {
 TEST_F(Chain, TheFirstSegmentStartsSixteenPixelsOnFromTheEmitter) {
     put_obj(hm, 9, 3, GameObj().x(0x00958000).y(0x001A0000).angle(0x40));
     hm.put16(emitter + 34, 0);
+    put_obj(hm, 5, 0, GameObj());  // a neighbour of bytes that are not 0
     const uint32_t seg = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_START).parent(emitter).param(0));
     const uint8_t beside = hm.ram8(seg + 64);
-    ASSERT_TRUE(run(seg).done());
+    const RowResult r = run(seg);
+    ASSERT_TRUE(r.done());
+    // Its own record, the emitter's count, the sprite list and the hazard list: nothing else.
+    EXPECT_TRUE(writes_only(r, {{seg, seg + tq_test::OBJ_SIZE - 1}, {emitter + 34, emitter + 35},
+                                {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3}, {SPRITE_START, SPRITE_START + 15}, {COLL_HAZARD_LIST, COLL_HAZARD_LIST + 3}, {COLL_HAZARD_END, COLL_HAZARD_END + 3}}));
     const uint32_t start = Seg_Pack(165, 42, 0x40, 0, 0, 0);
     for (uint32_t k = 1; k < 4; k++) EXPECT_EQ(hm.ram32(seg + 76 + 4 * k), start) << k;
     EXPECT_EQ(hm.ram16(seg + 58), 1);
@@ -274,6 +285,14 @@ TEST_F(Chain, TheLevelFlagTurnsEverySegmentIntoADeathEffect) {
     }
     // Each ending frame wrote both end flags and the group's turn bits, (10 - 5) & 3 = 1, into the ring.
     for (uint32_t k = 0; k < 4; k++) EXPECT_EQ(hm.ram32(segs[1] + 76 + 4 * k) & 15, 0xDu) << k;
+    // The turn bits of the other groups, and 0 in the twelfth, which the rule leaves out.
+    for (const auto& [g, turn] : {std::pair{0u, 2u}, {9u, 1u}, {10u, 0u}, {11u, 0u}}) {
+        pool_all_free(hm);
+        const uint32_t s = put_obj(hm, g, 2, GameObj().handler(SEG_STATE_ENDING).timer(3));
+        hm.put16(s + 58, 1);
+        ASSERT_TRUE(run(s).done());
+        EXPECT_EQ(hm.ram32(s + 80) & 3, turn) << g;
+    }
 }
 
 // Bit 2 of the bomb state byte, not of the byte after it, ends the head.
@@ -357,6 +376,88 @@ TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
     put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_TICK).script(a).behaviour(0));
     hm.put32(a + 72, obj_addr(5, 1));
     EXPECT_TRUE(declined_clean(run(obj_addr(5, 1))));
+}
+
+// The emitter's list and frame are the game's: a list that shows no frame,
+// or a frame past the sprite list's cell cap, declines the tick before a
+// segment is released.
+TEST_F(Chain, TheEmitterTickDeclinesOnlyOnAListOrFrameOfBrokenData) {
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
+    struct Case {
+        const char* what;
+        int16_t frames;
+        uint32_t frame;
+        bool declines;
+    };
+    const Case cases[] = {{"drawable", 2, frame_rec(30), false},
+                          {"a list without a frame", -1, frame_rec(30), true},
+                          {"a frame too large", 2, HUGE_FRAME, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.poke_rom16(EMIT_ANIM, uint16_t(k.frames));
+        hm.poke_rom32(EMIT_ANIM + 2, k.frame);
+        put_obj(hm, 3, 0, GameObj().x(0x00A08000).y(0x00300000));
+        put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_TICK).parent(launcher).timer(4).anim_list(0).anim_timer(0)
+                              .frame(frame_rec(29)).flip(0).colour(42).zoom_y(0).zoom_x(0));
+        hm.put32(emitter + 68, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        const RowResult r = run(emitter);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(segments().size(), 1u);
+        EXPECT_EQ(sprite_tile(0), frame_tile(30));
+    }
+}
+
+// Only the tail draws, so only its walk meets a segment frame past the sprite
+// list's cap, and the walk declines whole although the segment walked first
+// was already moved and drawn. A first segment is its own tail: its start,
+// which runs the tick at once, declines the same way.
+TEST_F(Chain, OnlyTheTailsWalkDeclinesOnASegmentFrameTooLargeToDraw) {
+    hm.poke_rom32(HUGE_FRAME, 0x00400041);
+    hm.poke_rom32(SEG_FRAMES + 4 * 8, HUGE_FRAME);  // directions 0x3D..0x44
+    const auto put_head = [&](uint16_t dir) {
+        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(100 << 16).param(player)
+                                                    .angle(dir).speed(21).box_left(-4).box_right(3).box_top(-4).box_bottom(3)
+                                                    .colour(0).zoom_y(0).zoom_x(0));
+        lone(head);
+        hm.put16(head + 58, 0);
+        for (uint32_t k = 0; k < 4; k++) hm.put32(head + 76 + 4 * k, Seg_Pack(100, 90, 0x00, 1, 0, 0));
+        return head;
+    };
+    for (const uint16_t head_dir : {uint16_t(0x40), uint16_t(0x80)}) {
+        SCOPED_TRACE(hex(head_dir));
+        pool_all_free(hm);
+        const uint32_t head = put_head(head_dir);
+        const uint32_t tail = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_TICK).x(100 << 16).y(90 << 16).param(player)
+                                                    .colour(0).zoom_y(0).zoom_x(0));
+        lone(tail);
+        hm.put32(tail + 68, head);
+        hm.put32(head + 72, tail);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_TRUE(run(head).done()) << "the head is not the tail: it draws nothing";
+        EXPECT_EQ(sprites(), 0u);
+        EXPECT_EQ(hm.ram32(head), SEG_STATE_TICK);
+        const RowResult r = run(tail);
+        if (head_dir == 0x40) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(sprites(), 2u);
+        EXPECT_EQ(sprite_tile(0), frame_tile(0));
+        EXPECT_EQ(sprite_y(0), 90 - 8) << "the tail first";
+    }
+    // A first segment: the emitter's direction 0x40 is the head's.
+    pool_all_free(hm);
+    put_obj(hm, 9, 3, GameObj().x(0x00958000).y(0x001A0000).angle(0x40));
+    hm.put16(emitter + 34, 0);
+    const uint32_t first = put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_START).parent(emitter).param(0));
+    EXPECT_TRUE(declined_clean(run(first)));
 }
 
 TEST_F(Chain, SpeedIsHeldBetweenFourAndTwentyFive) {
