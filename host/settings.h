@@ -31,11 +31,16 @@ public:
     // line, no setting of that name, a NUL byte, a key that a later line sets again.
     std::vector<std::string> load(const char* path);
     // Writes every field to path, replacing the old file only once the new one
-    // is complete (tq_replace_file). 0, or -1 with errno telling why; TQ_EUNREAD when
-    // path is a file load() found and could not read: what it holds was never seen, so
-    // it is not written over.
+    // is complete (tq_replace_file). The lines of the file load() read stay as they
+    // were and where they were (comments, blank lines, lines that set nothing, a key's
+    // earlier lines), but for the line each setting took its value from, which gets
+    // the field's value; settings the file did not hold follow at its end. Without such
+    // a file the program's own header comes first. 0, or -1 with errno telling why;
+    // TQ_EUNREAD when path is a file load() found and could not read: what it holds was
+    // never seen, so it is not written over.
     int save(const char* path = "settings.ini") const;
 
 private:
     std::string unread_;  // the file load() could not read, if any
+    std::vector<std::string> lines_;  // the lines of the file load() read, as read
 };
