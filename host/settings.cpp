@@ -168,9 +168,12 @@ void repair(Settings& s) {
 void Settings::reset_defaults() {
     std::string keep = std::move(rom);
     std::string unread = std::move(unread_);
+    std::vector<std::string> lines = std::move(lines_);
     *this = Settings();
     rom = std::move(keep);
     unread_ = std::move(unread);
+    // The file is still the user's: its own lines stay through the next save.
+    lines_ = std::move(lines);
 }
 
 std::vector<std::string> Settings::load(const char* path) {

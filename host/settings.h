@@ -22,7 +22,7 @@ public:
     int scanlines = 0;            // 0 "Off", 1 "Subtle", 2 "Strong"
     std::string renderer = "auto";  // comma-separated render driver names, or "auto"
 
-    // Every field back to its default except rom.
+    // Every field back to its default except rom; the file's own lines stay for save().
     void reset_defaults();
     // Applies the file at path; an unreadable file leaves everything as it was. Returns
     // what the user should hear of, one line each without the line feed: a file that

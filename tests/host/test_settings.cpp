@@ -240,6 +240,12 @@ TEST(Settings, ASaveKeepsTheUsersOwnLinesWhereTheyStand) {
     EXPECT_EQ(fields(back), fields(l.s));
     ASSERT_EQ(back.save(path.c_str()), 0);
     EXPECT_EQ(read_text(path.s), saved);
+    // The menu's reset gives the settings their defaults, not the file its lines.
+    back.reset_defaults();
+    ASSERT_EQ(back.save(path.c_str()), 0);
+    const std::string reset = read_text(path.s);
+    EXPECT_EQ(reset.rfind("# my own note\n\nvolume=100\ncolour=blue\n", 0), 0u) << reset;
+    EXPECT_NE(reset.find("\nrenderer=auto\n"), std::string::npos) << reset;
 }
 
 TEST(Settings, FailedSaveKeepsThePreviousFile) {
