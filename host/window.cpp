@@ -326,9 +326,9 @@ void draw(Game& g, uint64_t now, int32_t w, int32_t h)
         --g.notice;
         // Inside the picture: around it lie the bezel's panels and stripes.
         const NoticeLayout notice = tq_notice_layout(game, h);
-        const float s = float(notice.scale);
+        const float unit = float(notice.scale);
         for (const NoticeLine& line : notice.lines)
-            overlay_text(r, notice.scale, line.x / s, line.y / s, {255, 255, 255, 255}, line.text.c_str());
+            overlay_text(r, notice.scale, line.x / unit, line.y / unit, {255, 255, 255, 255}, line.text.c_str());
     }
     if (s.show_fps)
         overlay_text(r, scale, 4, 4, {255, 255, 0, 255},
