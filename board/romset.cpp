@@ -146,9 +146,13 @@ Read read_exact(zip_t* za, zip_uint64_t index, uint8_t* dst, uint64_t len, std::
     }
     uint8_t extra = 0;
     const bool ok = got == len && (n = zip_fread(f, &extra, 1)) == 0;
-    const bool bad_crc = zip_error_code_zip(zip_file_get_error(f)) == ZIP_ER_CRC;
-    if (n < 0) *why = zip_error_strerror(zip_file_get_error(f));
-    else if (got < len) *why = "its data ends early";
+    const int error = zip_error_code_zip(zip_file_get_error(f));
+    // Data that stops short of its size fails the archive's CRC and size checks at its
+    // end as well; what the user has to hear is that it stops short.
+    const bool short_data = got < len && (n == 0 || error == ZIP_ER_CRC || error == ZIP_ER_INCONS);
+    const bool bad_crc = error == ZIP_ER_CRC && !short_data;
+    if (short_data) *why = "its data ends after " + std::to_string(got) + " bytes";
+    else if (n < 0) *why = zip_error_strerror(zip_file_get_error(f));
     else if (!ok) *why = "its data runs past its size";
     const int closed = zip_fclose(f);
     if (closed == 0 && ok) return Read::ok;

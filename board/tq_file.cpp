@@ -1,11 +1,16 @@
 #include "board/tq_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -101,14 +106,108 @@ int sync_folder(const std::string& folder)
     return ok ? 0 : -1;
 }
 
+std::string name_of(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a temporary's name adds to the stem at most: ".PID-K.tmp" with the longest PID
+// there is (10 digits) and K below kMaxTemporaries.
+constexpr size_t kTemporarySuffixMax = 1 + 10 + 1 + 2 + 4;
+// What marks a stem cut short: "~" and 8 hex digits of a hash of the whole name.
+constexpr size_t kCutMark = 9;
+
+// The part of a temporary's name taken from the file's name `name` in `folder`: the
+// name itself, or, when the temporary would pass the longest name the folder takes, its
+// start (cut where a character begins) marked with a hash of the whole name, so the
+// temporaries of two long names that begin alike stay apart.
+std::string temporary_stem(const std::string& folder, const std::string& name)
+{
+    const long folder_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t name_max = folder_max > 0 ? size_t(folder_max) : size_t(NAME_MAX);
+    if (name.size() + kTemporarySuffixMax <= name_max) return name;
+    size_t cut = name_max > kTemporarySuffixMax + kCutMark + 1 ? name_max - kTemporarySuffixMax - kCutMark : 1;
+    while (cut > 1 && (uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name) hash = (hash ^ uint8_t(c)) * 16777619u;
+    char mark[kCutMark + 1];
+    std::snprintf(mark, sizeof mark, "~%08x", unsigned(hash));
+    return name.substr(0, cut) + mark;
+}
+
+// The decimal number at `p` as the temporaries' names write one: digits without a
+// leading zero (0 itself excepted), below `limit`. False otherwise; `p` moves past it.
+bool read_count(const char*& p, long long limit, long long* value)
+{
+    if (!std::isdigit(uint8_t(*p)) || (p[0] == '0' && std::isdigit(uint8_t(p[1])))) return false;
+    long long v = 0;
+    for (; std::isdigit(uint8_t(*p)); ++p) {
+        v = v * 10 + (*p - '0');
+        if (v >= limit) return false;
+    }
+    *value = v;
+    return true;
+}
+
+// The process that made the temporary `entry` of `stem`, when `entry` is named exactly
+// as this program names one (STEM.PID-K.tmp); 0 otherwise.
+pid_t temporary_maker(const char* entry, const std::string& stem)
+{
+    if (std::strncmp(entry, stem.c_str(), stem.size()) != 0 || entry[stem.size()] != '.') return 0;
+    const char* p = entry + stem.size() + 1;
+    long long pid = 0, k = 0;
+    if (!read_count(p, INT32_MAX, &pid) || pid == 0 || *p++ != '-') return 0;
+    if (!read_count(p, kMaxTemporaries, &k) || std::strcmp(p, ".tmp") != 0) return 0;
+    return pid_t(pid);
+}
+
+// Removes the temporaries of `stem` in `folder` that a process which is gone left (one
+// killed during a save). Only regular files named exactly as this program names its
+// temporaries, and only when their process no longer exists: a live one may still be
+// writing its own, and a PID another process has taken since keeps its file.
+void remove_stale_temporaries(const std::string& folder, const std::string& stem)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const pid_t self = ::getpid();
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t maker = temporary_maker(e->d_name, stem);
+        if (maker == 0 || maker == self || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+// A folder whose own mode keeps its owner from writing it is kept as a read-only file
+// is: root could write there all the same. TQ_EFOLDERREADONLY when it is one.
+bool folder_writable(const std::string& folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        errno = TQ_EFOLDERREADONLY;
+        return false;
+    }
+    return true;
+}
+
 // A new file of its own beside `target`, named after it and this process.
 int create_temporary(const std::string& target, std::string* name)
 {
+    const std::string folder = folder_of(target);
+    const std::string stem = temporary_stem(folder, name_of(target));
+    const std::string prefix = target.rfind('/') == std::string::npos ? stem : folder + "/" + stem;
+    remove_stale_temporaries(folder, stem);
     for (int k = 0; k < kMaxTemporaries; ++k) {
-        *name = target + "." + std::to_string(::getpid()) + "-" + std::to_string(k) + ".tmp";
+        *name = prefix + "." + std::to_string(::getpid()) + "-" + std::to_string(k) + ".tmp";
         // Created here and now, never an existing file or a link someone left in its place.
         const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        // The folder, not the file: say so, or "Permission denied" leaves the user guessing.
+        if (errno == EACCES) errno = TQ_EFOLDERDENIED;
+        if (errno != EEXIST) return -1;
     }
     return -1;
 }
@@ -155,6 +254,8 @@ const char* tq_file_strerror(int err)
     if (err == TQ_EREADONLY) return "it is read-only, so it is kept as it was";
     if (err == TQ_ENOREADER) return "it is a FIFO that nothing reads";
     if (err == TQ_EOWNER) return "its owner and group could not be kept, so it is kept as it was";
+    if (err == TQ_EFOLDERREADONLY) return "its folder is read-only, so nothing is written there";
+    if (err == TQ_EFOLDERDENIED) return "this user may not make files in its folder";
     return std::strerror(err);
 }
 
@@ -203,6 +304,7 @@ int tq_output_open(TqOutput& out, const char* path)
     std::string target = link_target(path);
     if (target.empty()) return -1;
     if (exists && !may_write(target, st)) return -1;
+    if (!folder_writable(folder_of(target))) return -1;
     std::string tmp;
     const int fd = create_temporary(target, &tmp);
     if (fd < 0) return -1;
@@ -273,6 +375,7 @@ int tq_replace_file(const char* path, const void* data, size_t size)
 
 int tq_copy_to_new_file(const char* from, const char* to)
 {
+    if (!folder_writable(folder_of(to))) return -1;
     std::FILE* in = tq_open_regular(from, "rb");
     if (!in) return -1;
     struct stat st;

@@ -25,6 +25,14 @@ inline constexpr int TQ_ENOREADER = 0x10003;
 // owner and group: the user whose file it is would lose it to this one.
 inline constexpr int TQ_EOWNER = 0x10004;
 
+// errno value of a save refused because the folder the file goes in is read-only by its
+// own mode (its owner may not write it): as for a file, that holds for every user.
+inline constexpr int TQ_EFOLDERREADONLY = 0x10005;
+
+// errno value of a save this user may not make because they may not make files in the
+// folder it goes in.
+inline constexpr int TQ_EFOLDERDENIED = 0x10006;
+
 // strerror, knowing the TQ_E values above in words.
 const char* tq_file_strerror(int err);
 
@@ -46,10 +54,17 @@ std::FILE* tq_open_regular(const char* path, const char* mode);
 // file whose mode keeps its owner from writing it (TQ_EREADONLY, for root as for
 // anyone), or that this user may not write, is not replaced: the rename would need only
 // the folder's permission. Nor is one whose owner and group the new file could not
-// take (TQ_EOWNER). A symbolic link is followed and its target replaced, the link itself
-// staying. Anything else (a device, a FIFO with a reader) is written into directly, as
-// it cannot be replaced; a FIFO nobody reads fails at once (TQ_ENOREADER). 0, or -1
-// with errno telling why.
+// take (TQ_EOWNER). Nothing is written in a folder whose mode keeps its owner from
+// writing it (TQ_EFOLDERREADONLY, for root as for anyone) or in which this user may not
+// make files (TQ_EFOLDERDENIED). A symbolic link is followed and its target replaced,
+// the link itself staying. Anything else (a device, a FIFO with a reader) is written
+// into directly, as it cannot be replaced; a FIFO nobody reads fails at once
+// (TQ_ENOREADER). 0, or -1 with errno telling why.
+//
+// The temporary is named NAME.PID-K.tmp after the file, this process and the attempt;
+// a NAME too long for that within the longest name the folder takes is cut short and
+// marked with a hash of the whole name. A temporary of that name which a process that
+// is gone left behind (killed part way through a save) is removed first.
 int tq_replace_file(const char* path, const void* data, size_t size);
 
 // The same for a file written piece by piece (a sound capture as it is made): open,
@@ -67,7 +82,8 @@ int tq_output_commit(TqOutput& out);
 void tq_output_abort(TqOutput& out);
 
 // Copies the regular file `from` (a link followed) to `to`, a file made for it: an
-// existing `to` is never written over (EEXIST). The copy has the permissions of `from`
-// and, where this process may give them, its owner and group. Nothing is left at `to`
-// on failure. 0, or -1 with errno telling why.
+// existing `to` is never written over (EEXIST), nor is it made in a folder whose mode
+// keeps its owner from writing it (TQ_EFOLDERREADONLY). The copy has the permissions of
+// `from` and, where this process may give them, its owner and group. Nothing is left
+// at `to` on failure. 0, or -1 with errno telling why.
 int tq_copy_to_new_file(const char* from, const char* to);

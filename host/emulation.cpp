@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "board/tq_number.h"
 #include "board/vq.h"
@@ -54,6 +55,23 @@ void press_key(char key, BoardInputs& inputs)
 }
 
 }  // namespace
+
+bool tq_press_key_known(char key)
+{
+    for (const PressKey& k : kPressKeys)
+        if (k.key == key) return true;
+    return false;
+}
+
+const char* tq_press_key_list()
+{
+    static const std::string list = [] {
+        std::string keys;
+        for (const PressKey& k : kPressKeys) keys += std::string(keys.empty() ? "" : " ") + k.key;
+        return keys;
+    }();
+    return list.c_str();
+}
 
 bool tq_press_parse(const char* text, Press* out)
 {

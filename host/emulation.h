@@ -34,6 +34,10 @@ bool tq_press_parse(const char* text, Press* out);
 bool tq_press_parse_exact(const char* text, Press* out);
 // Reads a comma-separated list of presses; items that do not read are skipped.
 std::vector<Press> tq_press_parse_list(const char* text);
+// Whether `key` is one a script can press (case counts).
+bool tq_press_key_known(char key);
+// The keys a script can press, as the messages list them: "1 2 z x u d l r 5".
+const char* tq_press_key_list();
 
 // The three active-low inputs of the board as the runner and the thread latch them.
 struct BoardInputs {

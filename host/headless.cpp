@@ -141,7 +141,7 @@ namespace {
 // Says why, drops the unfinished file (an older one stays as it was) and ends the capture.
 bool wav_failed(SoundCapture& c)
 {
-    std::fprintf(stderr, "cannot write wav %s: %s\n", tq_shown_path(c.path).c_str(), tq_file_strerror(errno));
+    std::fprintf(stderr, "cannot write wav '%s': %s\n", tq_shown_path(c.path).c_str(), tq_file_strerror(errno));
     tq_output_abort(c.out);
     c.failed = true;
     return false;
@@ -153,7 +153,7 @@ bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames)
 {
     c.path = path;
     if (tq_output_open(c.out, path) != 0) {
-        std::fprintf(stderr, "cannot create wav %s: %s\n", tq_shown_path(path).c_str(), tq_file_strerror(errno));
+        std::fprintf(stderr, "cannot write wav '%s': %s\n", tq_shown_path(path).c_str(), tq_file_strerror(errno));
         c.failed = true;
         return false;
     }
@@ -264,7 +264,7 @@ int fail_run(vq_machine_t* m, RunOutputs& o)
 // Says why the output `what` at `path` failed, from errno; false.
 bool output_failed(const char* what, const char* path)
 {
-    std::fprintf(stderr, "cannot write %s %s: %s\n", what, tq_shown_path(path).c_str(), tq_file_strerror(errno));
+    std::fprintf(stderr, "cannot write %s '%s': %s\n", what, tq_shown_path(path).c_str(), tq_file_strerror(errno));
     return false;
 }
 

@@ -73,8 +73,8 @@ void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes);
 uint64_t tq_wav_data_bytes(int32_t frames, uint64_t limit_bytes);
 
 // Starts a capture of `frames` video frames into the file at `path` (c.limit_bytes as
-// set): the output opened and the header written. False, with "cannot create wav" or
-// "cannot write wav", the path and the reason on stderr, when either fails.
+// set): the output opened and the header written. False, with "cannot write wav", the
+// path and the reason on stderr, when either fails.
 bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames);
 // Appends one video frame's share of sound, n stereo frames, filled by `render` (which
 // is given the first sample and n and may deliver fewer: the rest stays silent). Stops,

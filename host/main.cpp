@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
   // An output that is a pipe or FIFO whose reader went away fails its write, which is
   // said like any other, instead of ending the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a write past the limit on file size (ulimit -f) fails as a full disk does,
+  // named, with the old file kept and the temporary removed, instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (has_arg(argc, argv, "--list-renderers")) {
     print_arg_notes(argc, argv, RunMode::list);
     return list_renderers();

@@ -118,6 +118,55 @@ int32_t tq_overlay_scale(int32_t h)
     return h >= 360 ? h / 360 : 1;
 }
 
+const char* const tq_notice_text = "Requires your own original copy of the game (ROM not included)";
+
+namespace {
+
+constexpr int32_t kGlyph = 8;        // pixels of a character, unscaled
+constexpr int32_t kNoticeMargin = 4;  // from the picture's edges, unscaled
+constexpr int32_t kNoticeLeading = 10;
+
+// The words of `text` in lines of at most `width` characters; a longer word stands alone.
+std::vector<std::string> wrap_words(const std::string& text, size_t width)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find(' ', at);
+        const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!lines.empty() && lines.back().size() + 1 + word.size() <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+NoticeLayout tq_notice_layout(const SDL_FRect& game, int32_t h)
+{
+    NoticeLayout layout;
+    for (int32_t scale = tq_overlay_scale(h); scale >= 1; --scale) {
+        const float room = game.w - float(2 * kNoticeMargin * scale);
+        const size_t width = room > 0 ? size_t(room / float(kGlyph * scale)) : 0;
+        std::vector<std::string> lines = wrap_words(tq_notice_text, width);
+        if (lines.size() > 2 && scale > 1) continue;
+        layout.scale = scale;
+        const float bottom = game.y + game.h - float(kNoticeMargin * scale);
+        const float step = float(kNoticeLeading * scale);
+        float y = bottom - float(kGlyph * scale) - step * float(lines.size() - 1);
+        for (std::string& line : lines) {
+            layout.lines.push_back({std::move(line), game.x + float(kNoticeMargin * scale), y});
+            y += step;
+        }
+        break;
+    }
+    return layout;
+}
+
 void tq_telemetry_inputs(GameTelemetry& t, uint32_t input_word, uint8_t coin_byte)
 {
     const uint32_t buttons = input_word & 0xFFFF, directions = input_word >> 16;

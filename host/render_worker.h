@@ -68,6 +68,23 @@ TextureChange tq_texture_change(int32_t texture_scale, bool texture_hd, int32_t 
 // Enlargement of the notice and FPS texts: one step per 360 output lines.
 int32_t tq_overlay_scale(int32_t h);
 
+// The notice the window shows for its first frames: the game is not included.
+extern const char* const tq_notice_text;
+
+// Where the notice goes on an output of `h` lines whose game picture lies at `game`:
+// inside the picture, along its bottom, clear of the bezel around it, at the largest
+// enlargement up to tq_overlay_scale(h) at which it takes at most two lines of the
+// picture's width (split between words), else at 1 in as many lines as it needs.
+struct NoticeLine {
+    std::string text;
+    float x, y;  // top left, in output pixels
+};
+struct NoticeLayout {
+    int32_t scale = 1;  // each character 8 x 8 pixels times this
+    std::vector<NoticeLine> lines;
+};
+NoticeLayout tq_notice_layout(const SDL_FRect& game, int32_t h);
+
 // Player 1's controls as the bezel shows them, from the published inputs (active low).
 void tq_telemetry_inputs(GameTelemetry& t, uint32_t input_word, uint8_t coin_byte);
 

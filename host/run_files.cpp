@@ -143,6 +143,17 @@ bool tq_eeprom_end(const vq_machine_t* m, EepromFile& f) {
     std::fprintf(stderr, "cannot save %s: %s\n", path, tq_file_strerror(TQ_EUNREAD));
     return false;
   }
+  // A file the save may not replace (read-only, or in a folder it may not write in) is
+  // refused before its copy is made: a copy promised only for a new image that never
+  // comes would be one more file for nothing.
+  if (!f.aside.empty()) {
+    TqOutput probe;
+    if (tq_output_open(probe, path) != 0) {
+      std::fprintf(stderr, "cannot save %s: %s\n", path, tq_file_strerror(errno));
+      return false;
+    }
+    tq_output_abort(probe);
+  }
   while (!f.aside.empty()) {
     if (tq_copy_to_new_file(path, f.aside.c_str()) == 0) {
       std::fprintf(stderr, "%s: the old file of %lld bytes is kept as %s\n", path, f.size, f.aside.c_str());

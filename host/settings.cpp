@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +57,18 @@ bool is_known_key(const std::string& key) {
     find(kIntKeys);
     find(kBoolKeys);
     return known;
+}
+
+// The key of a line that sets a known setting, else empty: blank lines, comments, lines
+// with a NUL byte or without '=' and unknown keys set nothing.
+std::string setting_key(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#') return {};
+    if (line.find('\0') != std::string::npos) return {};
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) return {};
+    std::string key = line.substr(0, eq);
+    return is_known_key(key) ? key : std::string();
 }
 
 // A key=value line of a known setting.
@@ -154,9 +168,12 @@ void repair(Settings& s) {
 void Settings::reset_defaults() {
     std::string keep = std::move(rom);
     std::string unread = std::move(unread_);
+    std::vector<std::string> lines = std::move(lines_);
     *this = Settings();
     rom = std::move(keep);
     unread_ = std::move(unread);
+    // The file is still the user's: its own lines stay through the next save.
+    lines_ = std::move(lines);
 }
 
 std::vector<std::string> Settings::load(const char* path) {
@@ -179,6 +196,7 @@ std::vector<std::string> Settings::load(const char* path) {
                                          regular ? ", and the file is kept as it was" : ""));
         return problems;
     }
+    lines_ = lines;
     Problems said;
     const std::vector<Entry> entries = read_entries(lines, path, said);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -203,12 +221,47 @@ int Settings::save(const char* path) const {
         errno = TQ_EUNREAD;
         return -1;
     }
-    const std::string text = tq_format(
-        "# Tessarine settings\nrom=%s\nwindow_scale=%d\nrender_scale=%d\naspect=%d\nlinear=%d\n"
-        "show_fps=%d\nfullscreen=%d\nvolume=%d\nboost_db=%d\naudio_remaster=%d\nhd_textures=%d\n"
-        "bezel=%d\nbezel_controls=%d\nbezel_hud=%d\nscanlines=%d\nrenderer=%s\n",
-        rom.c_str(), window_scale, render_scale, aspect, int(linear), int(show_fps),
-        int(fullscreen), volume, boost_db, int(audio_remaster), int(hd_textures), int(bezel),
-        int(bezel_controls), int(bezel_hud), scanlines, renderer.c_str());
+    // Every setting's line, in the order of the record.
+    const std::pair<const char*, std::string> own[] = {
+        {"rom", rom},
+        {"window_scale", std::to_string(window_scale)},
+        {"render_scale", std::to_string(render_scale)},
+        {"aspect", std::to_string(aspect)},
+        {"linear", std::to_string(int(linear))},
+        {"show_fps", std::to_string(int(show_fps))},
+        {"fullscreen", std::to_string(int(fullscreen))},
+        {"volume", std::to_string(volume)},
+        {"boost_db", std::to_string(boost_db)},
+        {"audio_remaster", std::to_string(int(audio_remaster))},
+        {"hd_textures", std::to_string(int(hd_textures))},
+        {"bezel", std::to_string(int(bezel))},
+        {"bezel_controls", std::to_string(int(bezel_controls))},
+        {"bezel_hud", std::to_string(int(bezel_hud))},
+        {"scanlines", std::to_string(scanlines)},
+        {"renderer", renderer},
+    };
+    // The line each setting took its value from: the last one of its key.
+    std::vector<std::string> keys(lines_.size());
+    for (size_t i = 0; i < lines_.size(); ++i) keys[i] = setting_key(lines_[i]);
+    auto last_line = [&](const char* key) {
+        for (size_t i = keys.size(); i-- > 0;)
+            if (keys[i] == key) return i;
+        return keys.size();
+    };
+    std::vector<std::string> text_lines = lines_;
+    std::string added;
+    for (const auto& [key, value] : own) {
+        const size_t at = last_line(key);
+        if (at == keys.size()) {
+            added += std::string(key) + "=" + value + "\n";
+            continue;
+        }
+        // A file with CRLF line ends keeps them.
+        const bool cr = !text_lines[at].empty() && text_lines[at].back() == '\r';
+        text_lines[at] = std::string(key) + "=" + value + (cr ? "\r" : "");
+    }
+    std::string text = lines_.empty() ? "# Tessarine settings\n" : "";
+    for (const std::string& line : text_lines) text += line + "\n";
+    text += added;
     return tq_replace_file(path, text.data(), text.size());
 }

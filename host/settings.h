@@ -22,7 +22,7 @@ public:
     int scanlines = 0;            // 0 "Off", 1 "Subtle", 2 "Strong"
     std::string renderer = "auto";  // comma-separated render driver names, or "auto"
 
-    // Every field back to its default except rom.
+    // Every field back to its default except rom; the file's own lines stay for save().
     void reset_defaults();
     // Applies the file at path; an unreadable file leaves everything as it was. Returns
     // what the user should hear of, one line each without the line feed: a file that
@@ -31,11 +31,16 @@ public:
     // line, no setting of that name, a NUL byte, a key that a later line sets again.
     std::vector<std::string> load(const char* path);
     // Writes every field to path, replacing the old file only once the new one
-    // is complete (tq_replace_file). 0, or -1 with errno telling why; TQ_EUNREAD when
-    // path is a file load() found and could not read: what it holds was never seen, so
-    // it is not written over.
+    // is complete (tq_replace_file). The lines of the file load() read stay as they
+    // were and where they were (comments, blank lines, lines that set nothing, a key's
+    // earlier lines), but for the line each setting took its value from, which gets
+    // the field's value; settings the file did not hold follow at its end. Without such
+    // a file the program's own header comes first. 0, or -1 with errno telling why;
+    // TQ_EUNREAD when path is a file load() found and could not read: what it holds was
+    // never seen, so it is not written over.
     int save(const char* path = "settings.ini") const;
 
 private:
     std::string unread_;  // the file load() could not read, if any
+    std::vector<std::string> lines_;  // the lines of the file load() read, as read
 };

@@ -31,18 +31,24 @@ bool is_option(const char* word) { return word[0] == '-' && word[1] == '-'; }
 // The values an option cannot go without.
 int required_values(const OptionSpec& spec) { return spec.value_names[0] ? (spec.value_names[1] ? 2 : 1) : 0; }
 
-// What is wrong with the values of the option at `at`, or empty; `used` receives how
-// many words after the option are its values.
-std::string check_values(int argc, char** argv, int at, const OptionSpec& spec, int* used) {
-  const int count = required_values(spec);
-  for (int k = 0; k < count; ++k) {
+// Whether the values the option at `at` cannot go without are there and no options
+// themselves: empty, or what is missing.
+std::string check_present(int argc, char** argv, int at, const OptionSpec& spec) {
+  for (int k = 0; k < required_values(spec); ++k) {
     const int word = at + 1 + k;
     if (word >= argc) return tq_format("%s: %s is missing (%s)", spec.name, spec.value_names[k], spec.usage);
     if (is_option(argv[word]))
       return tq_format("%s: %s is missing, '%s' is an option (%s)", spec.name, spec.value_names[k],
                        tq_shown(argv[word]).c_str(), spec.usage);
   }
-  *used = count;
+  return {};
+}
+
+// What is wrong with the values of the option at `at`, or empty; `used` receives how
+// many words after the option are its values.
+std::string check_values(int argc, char** argv, int at, const OptionSpec& spec, int* used) {
+  if (std::string missing = check_present(argc, argv, at, spec); !missing.empty()) return missing;
+  *used = required_values(spec);
   const char* value = argv[at + 1];
   const std::string shown = tq_shown(value);
   switch (spec.values) {
@@ -60,6 +66,10 @@ std::string check_values(int argc, char** argv, int at, const OptionSpec& spec, 
       if (!tq_press_parse_exact(value, &p))
         return tq_format("%s: '%s' is not a press KEY:FROM-TO with whole frame numbers", spec.name,
                          shown.c_str());
+      // Any other key would press nothing, unseen.
+      if (!tq_press_key_known(p.key))
+        return tq_format("%s: KEY '%s' in '%s' is not one of the keys %s (case counts)", spec.name,
+                         tq_shown(std::string(1, p.key)).c_str(), shown.c_str(), tq_press_key_list());
       break;
     }
     case OptionValues::headless: {
@@ -215,9 +225,6 @@ std::string why_ignored(const ArgUse& u, int at) {
     if (tq_press_parse_exact(u.argv[at + 1], &p))
       return tq_format("FROM %d is above TO %d, so it presses nothing", p.from, p.to);
   }
-  // A preview option here stands last, without its OUT.
-  if (spec->mode == OptionMode::preview && spec->value_names[0])
-    return tq_format("%s is missing", spec->value_names[0]);
   if (!mode_fits(spec->mode, u.mode)) return where_it_applies(spec->mode);
   if (spec->needs == OptionNeeds::native_unverified && u.native.native && u.native.verify)
     return "verify mode loads no profile";
@@ -237,17 +244,26 @@ const uint32_t* list_or_null(const std::vector<uint32_t>& list) {
 }  // namespace
 
 std::string tq_startup_check_args(int argc, char** argv) {
-  // Before the values: a picture named x.zip.ppm is the ROM set by the rule of the first
-  // zip, and the word after it would only be blamed as a bad SCALE.
+  // First the values that are missing or are options: until each option has its own, the
+  // words taken as outputs are not the ones meant, and a clash of them would be blamed
+  // for the fault. In the modes checked here a "--bezel-preview" is one that stands last,
+  // without OUT: the preview runs whenever it has one.
+  for (int i = 1; i < argc; ++i) {
+    const OptionSpec* spec = tq_option_find(argv[i]);
+    if (!spec || spec->values == OptionValues::none) continue;
+    std::string missing = check_present(argc, argv, i, *spec);
+    if (!missing.empty()) return missing;
+    i += value_count(argc, argv, i);
+  }
+  // Then the outputs, before the numbers: a picture named x.zip.ppm is the ROM set by the
+  // rule of the first zip, and the word after it would only be blamed as a bad SCALE.
   std::vector<RunFile> rom;
   if (const int at = tq_startup_rom_arg(argc, argv)) rom.push_back({"the ROM set", argv[at]});
   const std::string clash = tq_output_clash(rom, tq_run_outputs(argc, argv, nullptr));
   if (!clash.empty()) return clash;
-  // The preview's values are checked by tq_startup_check_preview alone: in the other modes
-  // a "--bezel-preview" is one that stands last, without OUT, and is only named.
   for (int i = 1; i < argc; ++i) {
     const OptionSpec* spec = tq_option_find(argv[i]);
-    if (!spec || spec->values == OptionValues::none || spec->values == OptionValues::preview) continue;
+    if (!spec || spec->values == OptionValues::none) continue;
     int used = 0;
     std::string problem = check_values(argc, argv, i, *spec, &used);
     if (!problem.empty()) return problem;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kNoticeLine = "Requires your own original copy of the game (ROM not included)";
 constexpr int32_t kNoticeFrames = 480;
 constexpr uint64_t kSecondNs = 1'000'000'000;
 constexpr uint64_t kStatusIntervalNs = 9'999'999'999;
@@ -325,7 +324,11 @@ void draw(Game& g, uint64_t now, int32_t w, int32_t h)
     const int32_t scale = tq_overlay_scale(h);
     if (g.notice > 0) {
         --g.notice;
-        overlay_text(r, scale, 4, float(h) / float(scale) - 12, {255, 255, 255, 255}, kNoticeLine);
+        // Inside the picture: around it lie the bezel's panels and stripes.
+        const NoticeLayout notice = tq_notice_layout(game, h);
+        const float unit = float(notice.scale);
+        for (const NoticeLine& line : notice.lines)
+            overlay_text(r, notice.scale, line.x / unit, line.y / unit, {255, 255, 255, 255}, line.text.c_str());
     }
     if (s.show_fps)
         overlay_text(r, scale, 4, 4, {255, 255, 0, 255},

@@ -167,6 +167,12 @@ bool vq_native_profile_parse_line(const char* line, vq_profile_row_t* out, const
         fault = "the address is no hexadecimal number from 0 to FFFFFF";
         return false;
     }
+    // Without a blank the status would begin inside the address: "944dirty" reads as
+    // address 944D, status "irty".
+    if (*end != '\0' && !std::isspace(uint8_t(*end))) {
+        fault = "no blank or tab follows the address";
+        return false;
+    }
     const char* p = skip_blanks(end);
     size_t n = 0;
     while (n < sizeof out->status - 1 && *p != '\0' && !std::isspace(uint8_t(*p))) out->status[n++] = *p++;

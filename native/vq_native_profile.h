@@ -41,7 +41,8 @@ struct vq_profile_row_t {
 };
 
 // Reads address, status and cycles from one line; false for a comment or a
-// line without the three fields. An address beyond VQ_NATIVE_ADDR_MAX or
+// line without the three fields, each followed by a blank, a tab or the end of
+// the line. An address beyond VQ_NATIVE_ADDR_MAX or
 // negative, a status of more than 15 characters, or cycles that are not an
 // unsigned decimal up to INT32_MAX (the largest charge a row holds) make a line
 // unreadable too, rather than being wrapped or split into another field. `why`,

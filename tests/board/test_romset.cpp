@@ -260,6 +260,10 @@ TEST(Romset, NamesEveryMissingMemberOrTheFirstBadOneAndFreesEveryRegion) {
     };
     Bytes short_member(1000, 0x11);
     tq_selftest::force_crc32(short_member, ROMS[3].crc);
+    // A deflate stream of one stored block of 1,000 bytes: a member whose data ends long
+    // before the size its directory gives.
+    Bytes ends_early = {0x01, 0xE8, 0x03, 0x17, 0xFC};
+    ends_early.insert(ends_early.end(), members()[3].begin(), members()[3].begin() + 1000);
     Bytes corrupt = members()[12];
     corrupt[12345] ^= 0x40;
     std::vector<Entry> lacking_two = full_set();
@@ -296,6 +300,10 @@ TEST(Romset, NamesEveryMissingMemberOrTheFirstBadOneAndFreesEveryRegion) {
          msg("bad size or extract failure for %s (%llu bytes)", "m54-16", 1000)},
         {"declares a huge size", with_entry(5, Entry{"m54-04", members()[5], ROMS[5].crc, 0xFFFFFFF0u}),
          msg("bad size or extract failure for %s (%llu bytes)", "m54-04", 0xFFFFFFF0u)},
+        // Said as data that ends early, not as the CRC mismatch that follows from it.
+        {"data ends early",
+         with_entry(3, Entry{"m54-16", ends_early, ROMS[3].crc, uint32_t(ROMS[3].length), 0, 8}),
+         "cannot read the data of m54-16 (524288 bytes): its data ends after 1000 bytes"},
         {"data does not match its CRC",
          with_entry(12, Entry{"m54-01", corrupt, ROMS[12].crc, uint32_t(corrupt.size())}),
          msg("CRC mismatch for %s: its data does not match its CRC %08llx", "m54-01", ROMS[12].crc)},

@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -209,6 +210,149 @@ TEST(ReplaceFile, AFileItsOwnerMayNotWriteIsNotReplacedByAnyUser) {
     });
     EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
     EXPECT_STREQ(tq_file_strerror(TQ_EREADONLY), "it is read-only, so it is kept as it was");
+}
+
+// A folder made read-only gets no file, new or replacing an old one, from any user, root
+// included, as a file made read-only is kept; a folder this user may not write in is
+// said as the cause, not as a bare "Permission denied".
+TEST(ReplaceFile, NothingIsWrittenInAFolderItsOwnerOrThisUserMayNotWrite) {
+    ScratchDir dir;
+    // Made by root, before the ordinary user's run: their files may not be made there.
+    const fs::path roots = dir.path() / "roots";
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        fs::create_directory(roots);
+        ASSERT_EQ(::chmod(roots.c_str(), 0755), 0);
+    }
+    const bool ran = tq_test::run_as_root_and_user(dir.path(), [&](const fs::path& own) {
+        SCOPED_TRACE("user " + std::to_string(::geteuid()));
+        const fs::path folder = own / "kept";
+        fs::create_directory(folder);
+        std::ofstream(folder / "old.nv") << "the user's";
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        EXPECT_EQ(save(folder / "old.nv", "new"), TQ_EFOLDERREADONLY);
+        EXPECT_EQ(save(folder / "new.nv", "new"), TQ_EFOLDERREADONLY);
+        errno = 0;
+        EXPECT_EQ(tq_copy_to_new_file((folder / "old.nv").c_str(), (folder / "old.nv.old").c_str()), -1);
+        EXPECT_EQ(errno, TQ_EFOLDERREADONLY);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        EXPECT_EQ(read_text(folder / "old.nv"), "the user's");
+        EXPECT_EQ(names(folder), std::vector<std::string>{"old.nv"});
+        if (as_root && ::geteuid() != 0) {
+            EXPECT_EQ(save(roots / "new.nv", "new"), TQ_EFOLDERDENIED);
+        }
+    });
+    EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+    if (as_root) {
+        EXPECT_TRUE(names(roots).empty());
+    }
+    EXPECT_STREQ(tq_file_strerror(TQ_EFOLDERREADONLY), "its folder is read-only, so nothing is written there");
+    EXPECT_STREQ(tq_file_strerror(TQ_EFOLDERDENIED), "this user may not make files in its folder");
+}
+
+// Any name the folder takes can be saved: the temporary beside it keeps within the
+// longest name there is, however long the file's own name, and cuts it where a
+// character begins.
+TEST(ReplaceFile, NamesUpToTheLongestAFolderTakesAreSaved) {
+    ScratchDir dir;
+    const long name_max = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(name_max, 20);
+    std::string accented;  // two bytes a character
+    while (accented.size() + 2 <= size_t(name_max)) accented += "\xC3\xA9";
+    const std::vector<std::string> cases = {
+        "o.ppm",
+        std::string(size_t(name_max) - 20, 'a'),
+        std::string(size_t(name_max) - 11, 'b'),
+        std::string(size_t(name_max) - 1, 'c'),
+        std::string(size_t(name_max), 'd'),
+        // Two names alike but for their last character: each keeps its own temporary.
+        std::string(size_t(name_max) - 1, 'e') + "1",
+        std::string(size_t(name_max) - 1, 'e') + "2",
+        accented,
+    };
+    std::vector<std::string> saved;
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name.size());
+        TqOutput out;
+        ASSERT_EQ(tq_output_open(out, (dir.path() / name).c_str()), 0) << std::strerror(errno);
+        const std::string temporary = fs::path(out.temporary).filename().string();
+        EXPECT_LE(temporary.size(), size_t(name_max));
+        // What it keeps of the name ends where a character ends.
+        const size_t kept = std::min(temporary.find('~'), temporary.rfind('.', temporary.rfind('-')));
+        EXPECT_EQ(temporary.compare(0, kept, name, 0, kept), 0) << temporary;
+        if (name == accented) {
+            EXPECT_EQ(kept % 2, 0u) << temporary;
+        }
+        ASSERT_EQ(tq_output_write(out, name.data(), name.size()), 0);
+        ASSERT_EQ(tq_output_commit(out), 0) << std::strerror(errno);
+        saved.push_back(name);
+    }
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(names(dir), saved);
+    for (const std::string& name : cases) EXPECT_EQ(read_text(dir.path() / name), name);
+}
+
+// A PID no process has: a child's, once it has ended and been waited for.
+pid_t pid_of_an_ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// What a save killed part way leaves beside its file (the temporary it was writing) is
+// removed by the next save of that file, once its process is gone. Nothing else is: not
+// the temporary of a process that still runs, not another file's, nor anything named
+// otherwise than exactly as the program names its temporaries.
+TEST(ReplaceFile, TheNextSaveRemovesTheTemporaryAKilledSaveLeft) {
+    ScratchDir dir;
+    const long name_max = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    for (const std::string& name : {std::string("f.nv"), std::string(size_t(name_max), 'f')}) {
+        SCOPED_TRACE(name.size());
+        const fs::path path = dir.path() / name;
+        // A save that never ends: its process is killed with its temporary open.
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            TqOutput out;
+            if (tq_output_open(out, path.c_str()) != 0 || tq_output_write(out, "half", 4) != 0) ::_exit(1);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(names(dir).size(), 1u) << "the temporary it left";
+        EXPECT_EQ(save(path, "whole"), 0);
+        EXPECT_EQ(names(dir), std::vector<std::string>{name});
+        EXPECT_EQ(read_text(path), "whole");
+        fs::remove(path);
+    }
+
+    const std::string gone = std::to_string(pid_of_an_ended_process());
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        "f.nv." + alive + "-0.tmp",  // its process may still put it in place
+        "g.nv." + gone + "-0.tmp",   // another file's
+        "f.nv." + gone + "-0.tmp.bak",
+        "f.nv." + gone + "-x.tmp",
+        "xf.nv." + gone + "-0.tmp",
+        "f.nv.0" + gone + "-0.tmp",
+        "f.nv." + gone + "-100.tmp",
+        "f.nv." + gone + ".tmp",
+        "f.nv." + gone + "-1.tmp",  // a folder
+        "f.nv." + gone + "-2.tmp",  // a link
+    };
+    for (size_t i = 0; i + 2 < kept.size(); ++i) dir.write(kept[i], "someone's");
+    fs::create_directory(dir.path() / kept[kept.size() - 2]);
+    fs::create_symlink("g.nv." + gone + "-0.tmp", dir.path() / kept.back());
+    dir.write("f.nv." + gone + "-0.tmp", "stale");
+    dir.write("f.nv." + gone + "-99.tmp", "stale");
+    EXPECT_EQ(save(dir.path() / "f.nv", "whole"), 0);
+    std::vector<std::string> left = kept;
+    left.push_back("f.nv");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(dir), left);
+    EXPECT_EQ(read_text(dir.path() / ("g.nv." + gone + "-0.tmp")), "someone's");
 }
 
 // A replaced file stays whose it was: a run as root must not take a user's file from

@@ -232,8 +232,8 @@ TEST(SoundCapture, DevicesAndFifosAreWrittenIntoOrRefusedAtOnce)
         const fs::path& path;
         std::string said;
     } cases[] = {
-        {full, "cannot write wav " + full.string() + ": No space left on device\n"},
-        {fifo, "cannot create wav " + fifo.string() + ": it is a FIFO that nothing reads\n"},
+        {full, "cannot write wav '" + full.string() + "': No space left on device\n"},
+        {fifo, "cannot write wav '" + fifo.string() + "': it is a FIFO that nothing reads\n"},
     };
     for (const auto& c : cases) {
         SoundCapture capture;
@@ -416,34 +416,37 @@ TEST_F(HeadlessRun, OutputsThatCannotBeWrittenAreNamedAndKeepWhatWasThere)
         uint64_t frames_run;  // UINT64_MAX: some, fewer than the run asked for
     } cases[] = {
         {"no folder", {"--headless", all_frames, path("no/dir/p.ppm")}, 0,
-         "cannot write picture " + path("no/dir/p.ppm") + ": No such file or directory\n", 0},
+         "cannot write picture '" + path("no/dir/p.ppm") + "': No such file or directory\n", 0},
         {"FIFO picture", {"--headless", all_frames, path("fifo")}, 0,
-         "cannot write picture " + path("fifo") + ": it is a FIFO that nothing reads\n", 0},
+         "cannot write picture '" + path("fifo") + "': it is a FIFO that nothing reads\n", 0},
         // Each output that cannot be made is said, and none of the others is replaced.
         {"no folder for the picture, an old sound",
          {"--headless", all_frames, path("no/p.ppm"), "--wav", path("old.wav"), "--native-profile-out",
           path("old.tsv")},
-         0, "cannot write picture " + path("no/p.ppm") + ": No such file or directory\n", 0},
+         0, "cannot write picture '" + path("no/p.ppm") + "': No such file or directory\n", 0},
         {"no folder for the profile",
          {"--headless", all_frames, path("old.ppm"), "--wav", path("old.wav"), "--native-profile-out",
           path("no/p.tsv")},
-         0, "cannot write profile " + path("no/p.tsv") + ": No such file or directory\n", 0},
+         0, "cannot write profile '" + path("no/p.tsv") + "': No such file or directory\n", 0},
         {"picture and sound FIFOs",
          {"--headless", all_frames, path("fifo"), "--wav", path("fifo")}, 0,
-         "cannot write picture " + path("fifo") + ": it is a FIFO that nothing reads\n"
-         "cannot create wav " + path("fifo") + ": it is a FIFO that nothing reads\n", 0},
+         "cannot write picture '" + path("fifo") + "': it is a FIFO that nothing reads\n"
+         "cannot write wav '" + path("fifo") + "': it is a FIFO that nothing reads\n", 0},
+        // An empty name is shown as one, within its quotes.
+        {"empty sound name", {"--headless", all_frames, path("old.ppm"), "--wav", ""}, 0,
+         "cannot write wav '': No such file or directory\n", 0},
         // Found only when the bytes go out, after the last frame.
         {"full device", {"--headless", "1", full.string(), "--wav", path("old.wav")}, 0,
-         "cannot write picture " + full.string() + ": No space left on device\n", 1},
+         "cannot write picture '" + full.string() + "': No space left on device\n", 1},
         // The disk fills up while the picture is written.
         {"full disk picture", {"--headless", "1", path("old.ppm"), "--native-profile-out", path("old.tsv")}, 100000,
-         "cannot write picture " + path("old.ppm") + ": File too large\n", 1},
+         "cannot write picture '" + path("old.ppm") + "': File too large\n", 1},
         // A failed sound file ends the run: the frames after it would be for nothing,
         // and no picture comes of a failed run.
         {"full disk sound", {"--headless", "600", path("old.ppm"), "--wav", path("old.wav")}, 100000,
-         "cannot write wav " + path("old.wav") + ": File too large\n", UINT64_MAX},
+         "cannot write wav '" + path("old.wav") + "': File too large\n", UINT64_MAX},
         {"full device sound", {"--headless", "1", path("old.ppm"), "--wav", full.string()}, 0,
-         "cannot write wav " + full.string() + ": No space left on device\n", UINT64_MAX},
+         "cannot write wav '" + full.string() + "': No space left on device\n", UINT64_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,7 +490,7 @@ TEST_F(HeadlessRun, WavThatCannotBeCreatedFailsBeforeTheRun)
 {
     const std::string wav = path("no/dir/s.wav");
     EXPECT_EQ(run({"--headless", "1", path("p.ppm"), "--wav", wav}), 1);
-    EXPECT_EQ(err.rfind("cannot create wav " + wav + ": ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("cannot write wav '" + wav + "': ", 0), 0u) << err;
     EXPECT_FALSE(fs::exists(dir / "p.ppm")) << "no picture from a run that did not start";
     EXPECT_TRUE(freed);
 }
@@ -544,8 +547,8 @@ TEST_F(HeadlessRun, PressesReachTheGamesInputPort)
     EXPECT_EQ(counted(m.get()), 11u);
 
     // The runner: every frame starts from released inputs, the command line's presses on
-    // top; the last frame run still holds start.
-    ASSERT_EQ(run({"--headless", "111", path("p.ppm"), "--press", "1:100-110", "--press", "q:0-200"}), 0) << err;
+    // top; the last frame run still holds start, and no longer the stick's up.
+    ASSERT_EQ(run({"--headless", "111", path("p.ppm"), "--press", "1:100-110", "--press", "u:0-50"}), 0) << err;
     EXPECT_EQ(counted(machine.get()), 11u);
     EXPECT_EQ(machine->in0, 0xEFFF);
     EXPECT_EQ(machine->in1, 0xFFFF);

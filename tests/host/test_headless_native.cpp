@@ -176,7 +176,7 @@ TEST_F(HeadlessNative, AProfileThatCannotBeWrittenFailsTheRunAndSaysWhy)
         SCOPED_TRACE(c.profile);
         EXPECT_EQ(run({"--headless", "5", path("p.ppm"), "--native-profile-out", c.profile}), 1);
         EXPECT_TRUE(freed);
-        EXPECT_NE(err.find("cannot write profile " + c.profile + ": " + c.why + "\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("cannot write profile '" + c.profile + "': " + c.why + "\n"), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(path("p.ppm"))) << "a failed run replaces none of its outputs";
     }
     EXPECT_TRUE(fs::is_character_file(full));

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bezel/bezel.h"
 #include "board/vq.h"
 #include "board/vq_video.h"
 #include "host/emulation.h"
@@ -61,8 +64,54 @@ TEST(Presentation, OverlayScaleAndNoticeLine)
     EXPECT_EQ(tq_overlay_scale(360), 1);
     EXPECT_EQ(tq_overlay_scale(719), 1);
     EXPECT_EQ(tq_overlay_scale(0), 1);
-    // The notice sits 12 scaled units above the bottom: y 348 at 1080 lines.
-    EXPECT_EQ(1080 / tq_overlay_scale(1080) - 12, 348);
+}
+
+// The notice lies inside the game picture, clear of the bezel's panels and stripes and
+// of the bars beside a 4:3 picture, on any window: as large as it fits in two lines, and
+// on a small window in more lines at the smallest size, always all of its words.
+TEST(Presentation, TheNoticeStaysInsideTheGamePicture)
+{
+    const BezelRenderer bezel;
+    const BezelConfig with_bezel{true, true, true, 0};
+    const struct {
+        int w, h;
+        bool bezel;
+        int32_t aspect;
+        int32_t scale;  // what it is drawn at
+    } cases[] = {
+        {1280, 720, true, 0, 2},  {1920, 1080, true, 0, 3}, {426, 240, true, 0, 1},
+        {3840, 2160, true, 0, 6}, {1280, 720, false, 0, 2}, {1280, 720, false, 1, 2},
+        {640, 480, false, 2, 1},  {800, 1200, false, 0, 3}, {160, 120, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.bezel ? " bezel" : ""));
+        const SDL_FRect game = c.bezel ? bezel.compute_game_rect(c.w, c.h, with_bezel) : tq_game_rect(c.aspect, c.w, c.h);
+        if (c.bezel) {
+            ASSERT_TRUE(bezel.is_active(c.w, c.h, with_bezel));
+        }
+        const NoticeLayout n = tq_notice_layout(game, c.h);
+        EXPECT_EQ(n.scale, c.scale);
+        ASSERT_FALSE(n.lines.empty());
+        if (n.scale > 1) {
+            EXPECT_LE(n.lines.size(), 2u);
+        }
+        std::string words;
+        for (const NoticeLine& line : n.lines) {
+            words += (words.empty() ? "" : " ") + line.text;
+            const float right = line.x + float(8 * n.scale * int(line.text.size()));
+            const float bottom = line.y + float(8 * n.scale);
+            // Only a word longer than the picture is wide may stick out.
+            if (line.text.find(' ') != std::string::npos || right <= game.x + game.w) {
+                EXPECT_GE(line.x, game.x) << line.text;
+                EXPECT_LE(right, game.x + game.w) << line.text;
+            }
+            EXPECT_GE(line.y, game.y) << line.text;
+            EXPECT_LE(bottom, game.y + game.h) << line.text;
+        }
+        EXPECT_EQ(words, tq_notice_text);
+        // Along the picture's bottom edge.
+        EXPECT_NEAR(n.lines.back().y + float(8 * n.scale), game.y + game.h, float(8 * n.scale));
+    }
 }
 
 TEST(Presentation, TelemetryControlsFromTheActiveLowInputs)

@@ -295,6 +295,48 @@ TEST(EepromFile, WhenTheOldFileCannotBeKeptNothingIsSavedAndWhenItIsGoneTheImage
   EXPECT_EQ(dir.listing(), std::vector<std::string>{"eeprom.nv"});
 }
 
+// A file of the wrong size that the save may not replace, being read-only or in a folder
+// made read-only, is refused before its copy is made, for root as for any user: the
+// copy would stand beside a file that was never replaced.
+TEST(EepromFile, AFileTheSaveMayNotReplaceIsRefusedBeforeItIsCopied) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    mode_t file, folder;
+    std::string said;
+  } cases[] = {
+      {"read-only file", 0444, 0755, "cannot save eeprom.nv: it is read-only, so it is kept as it was\n"},
+      {"read-only folder", 0644, 0555, "cannot save eeprom.nv: its folder is read-only, so nothing is written there\n"},
+  };
+  const bool ran = tq_test::run_as_root_and_user(dir.path(), [&](const fs::path& own) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", user " + std::to_string(::geteuid()));
+      const fs::path folder = own / "game";
+      fs::create_directory(folder);
+      InDir in(folder);
+      const std::string old = bytes_of(200, 'a');
+      std::ofstream("eeprom.nv") << old;
+      ASSERT_EQ(::chmod("eeprom.nv", c.file), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+      EepromMachine hm;
+      ::testing::internal::CaptureStderr();
+      EepromFile f = tq_eeprom_start(hm.m.get(), "eeprom.nv");
+      ::testing::internal::GetCapturedStderr();
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(tq_eeprom_end(hm.m.get(), f));
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+      ASSERT_EQ(::chmod("eeprom.nv", 0644), 0);
+      EXPECT_EQ(read_text("eeprom.nv"), old);
+      std::vector<std::string> listing;
+      for (const auto& e : fs::directory_iterator(folder)) listing.push_back(e.path().filename().string());
+      EXPECT_EQ(listing, std::vector<std::string>{"eeprom.nv"}) << "no copy, no temporary";
+      fs::remove_all(folder);
+    }
+  });
+  EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+}
+
 TEST(EepromFile, AFileThatCouldNotBeReadIsNeverWrittenOver) {
   ScratchDir dir;
   InDir in(dir.path());

@@ -197,6 +197,57 @@ TEST(Settings, WrittenFileReadsBackToTheSameRecord) {
               "hd_textures=0\nbezel=1\nbezel_controls=1\nbezel_hud=1\nscanlines=0\nrenderer=auto\n");
 }
 
+// The file is the user's: what they wrote besides the settings (comments, blank lines,
+// lines the program does not take, a key's earlier lines) stays where it stands through
+// a save, the line each setting took its value from gets the new value, and the
+// settings the file lacked follow at its end. Saved again, nothing moves.
+TEST(Settings, ASaveKeepsTheUsersOwnLinesWhereTheyStand) {
+    const std::string text =
+        "# my own note\n"
+        "\n"
+        "volume=40\n"
+        "colour=blue\n"
+        "  an indented line\n"
+        "scanlines=1\n"
+        "scanlines=2\r\n"
+        "rom=a\0b\n"s
+        "# the end\n"
+        "hd_textures=yes";  // no line feed, and no number: the default stands
+    Loaded l = load_text(text);
+    EXPECT_EQ(l.s.volume, 40);
+    EXPECT_EQ(l.s.scanlines, 2);
+    l.s.volume = 55;
+    l.s.renderer = "software";
+    const TempPath path("kept.ini");
+    ASSERT_EQ(l.s.save(path.c_str()), 0);
+    const std::string saved = read_text(path.s);
+    EXPECT_EQ(saved,
+              "# my own note\n"
+              "\n"
+              "volume=55\n"
+              "colour=blue\n"
+              "  an indented line\n"
+              "scanlines=1\n"
+              "scanlines=2\r\n"
+              "rom=a\0b\n"s
+              "# the end\n"
+              "hd_textures=0\n"
+              "rom=\nwindow_scale=3\nrender_scale=1\naspect=0\nlinear=0\nshow_fps=0\nfullscreen=0\n"
+              "boost_db=18\naudio_remaster=1\nbezel=1\nbezel_controls=1\nbezel_hud=1\nrenderer=software\n");
+    // It reads back to the record that was saved, and a record read from it saves it as it is.
+    Settings back;
+    back.load(path.c_str());
+    EXPECT_EQ(fields(back), fields(l.s));
+    ASSERT_EQ(back.save(path.c_str()), 0);
+    EXPECT_EQ(read_text(path.s), saved);
+    // The menu's reset gives the settings their defaults, not the file its lines.
+    back.reset_defaults();
+    ASSERT_EQ(back.save(path.c_str()), 0);
+    const std::string reset = read_text(path.s);
+    EXPECT_EQ(reset.rfind("# my own note\n\nvolume=100\ncolour=blue\n", 0), 0u) << reset;
+    EXPECT_NE(reset.find("\nrenderer=auto\n"), std::string::npos) << reset;
+}
+
 TEST(Settings, FailedSaveKeepsThePreviousFile) {
     const TempPath path("keep.ini");
     write_text(path.s, "volume=33\n");

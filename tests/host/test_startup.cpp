@@ -175,11 +175,28 @@ TEST(StartupCheckArgs, AValueThatIsMissingAnOptionOrNoNumberInRangeIsAnError) {
       {{"--press", "1:10-20x"}, "--press: '1:10-20x' is not a press KEY:FROM-TO with whole frame numbers"},
       {{"--press", "1:4294967297-5"},
        "--press: '1:4294967297-5' is not a press KEY:FROM-TO with whole frame numbers"},
+      // A key the runner does not know would press nothing; case counts.
+      {{"--press", "X:0-5"}, "--press: KEY 'X' in 'X:0-5' is not one of the keys 1 2 z x u d l r 5 (case counts)"},
+      {{"--headless", "1", "o.ppm", "--press", "1:0-5", "--press", "Z:0-5"},
+       "--press: KEY 'Z' in 'Z:0-5' is not one of the keys 1 2 z x u d l r 5 (case counts)"},
+      {{"--press", "\t:0-5"},
+       "--press: KEY '\\x09' in '\\x09:0-5' is not one of the keys 1 2 z x u d l r 5 (case counts)"},
       // Addresses past the 24-bit bus or negative would wrap onto row 0x000402.
       {{"--native-only", "100000402"}, "--native-only: '100000402' holds an address outside 0 to FFFFFF"},
       {{"--native-skip", "944,-FFFFFFFFFFFFFBFE"},
        "--native-skip: '944,-FFFFFFFFFFFFFBFE' holds an address outside 0 to FFFFFF"},
       {{"--native-only"}, "--native-only: LIST is missing (--native-only LIST)"},
+      // Standing last, "--bezel-preview" is no preview: it lacks its OUT as any option does.
+      {{"--bezel-preview"}, "--bezel-preview: OUT is missing (--bezel-preview OUT [ZONE])"},
+      {{"--headless", "1", "o.ppm", "--bezel-preview"}, "--bezel-preview: OUT is missing (--bezel-preview OUT [ZONE])"},
+      // A value left out shifts the words after it into the outputs' places: that is said,
+      // not the clash of the shifted words.
+      {{"set.zip", "--headless", "--wav", "w.wav"},
+       "--headless: N is missing, '--wav' is an option (--headless N OUT [SCALE])"},
+      {{"--headless", "5", "--wav", "--wav"},
+       "--headless: OUT is missing, '--wav' is an option (--headless N OUT [SCALE])"},
+      {{"--headless", "5", "o.ppm", "--wav", "--wav", "--wav", "o.ppm"},
+       "--wav: PATH is missing, '--wav' is an option (--wav PATH)"},
       // The argument taken as the ROM set is never written: each of these would have
       // put a picture, a sound or a profile in the set's place.
       {{"--headless", "5", "rom1.zip"},
@@ -422,8 +439,8 @@ TEST(StartupArgNotes, EachArgumentNoScanTakesIsNamedWithItsValues) {
       {H, {"--renderer", "opengl", "--headless", "1", "o.ppm", "--handheld"},
        {"ignoring '--renderer opengl': it applies to the windowed game only",
         "ignoring '--handheld': it applies to the windowed game only"}},
-      {W, {"--with-menu", "--bezel-preview"},
-       {"ignoring '--with-menu': it applies to --bezel-preview only", "ignoring '--bezel-preview': OUT is missing"}},
+      // A "--bezel-preview" without its OUT stops the program before any note (the check).
+      {W, {"--with-menu"}, {"ignoring '--with-menu': it applies to --bezel-preview only"}},
       {W, {"--interpreter", "--native-only", "944", "--native-skip", "", "--native-profile", "p.tsv"},
        {"ignoring '--native-only 944': interpreter mode runs no recompiled code",
         "ignoring '--native-skip ': interpreter mode runs no recompiled code",

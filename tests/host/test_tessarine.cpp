@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,8 +64,6 @@ TEST(Tessarine, WithoutARomSetItSaysWhereToPutOne) {
     std::string first;
   } cases[] = {
       {{}, ""},
-      // "--bezel-preview" standing last has no OUT, so the program starts normally.
-      {{"--bezel-preview"}, "Tessarine: ignoring '--bezel-preview': OUT is missing\n"},
       {{"--interpreter", "--headless", "1", "o.ppm"}, ""},
   };
   for (const auto& [args, first] : cases) {
@@ -143,6 +143,18 @@ TEST(Tessarine, ACommandLineWithABadValueRunsNothing) {
       {{"--headless", "-5", "o.ppm"},
        "Tessarine: --headless: N '-5' is not a whole number of frames from 0 to 2147483647\n"},
       {{"--headless", "5", "o.ppm", "-1"}, "Tessarine: --headless: SCALE '-1' is not a whole number from 1 to 4\n"},
+      // "--bezel-preview" standing last has no OUT: it stops as any option without its
+      // value does, rather than starting the game.
+      {{"--bezel-preview"}, "Tessarine: --bezel-preview: OUT is missing (--bezel-preview OUT [ZONE])\n"},
+      // A value left out is said as such, not as the clash of the words it shifted into
+      // the outputs' places.
+      {{"quelmor.zip", "--headless", "--wav", "w.wav"},
+       "Tessarine: --headless: N is missing, '--wav' is an option (--headless N OUT [SCALE])\n"},
+      {{"--headless", "5", "--wav", "--wav"},
+       "Tessarine: --headless: OUT is missing, '--wav' is an option (--headless N OUT [SCALE])\n"},
+      // A key the runner does not know would press nothing.
+      {{"--headless", "5", "o.ppm", "--press", "X:0-5"},
+       "Tessarine: --press: KEY 'X' in 'X:0-5' is not one of the keys 1 2 z x u d l r 5 (case counts)\n"},
       // What the user typed is shown on the message's one line.
       {{"--headless", "1\nx", "o.ppm"},
        "Tessarine: --headless: N '1\\x0Ax' is not a whole number of frames from 0 to 2147483647\n"},
@@ -307,10 +319,102 @@ TEST(Tessarine, AnOutputWhoseReaderGoesAwayIsSaid) {
   const ProcessResult r = run_tessarine(dir.path(), {"--headless", "1", "shot.ppm"});
   reader.join();
   EXPECT_EQ(r.exit_code, 1) << r.err;
-  const std::string said = "cannot write picture shot.ppm: Broken pipe\n";
+  const std::string said = "cannot write picture 'shot.ppm': Broken pipe\n";
   ASSERT_GE(r.err.size(), said.size()) << r.err;
   EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A limit on the size of files (ulimit -f) is met as a full disk is: the output that
+// would pass it is named with the reason, the run fails, every old output stays as it
+// was and no temporary file is left, rather than the run ending by a signal unsaid.
+TEST(Tessarine, AFileSizeLimitFailsTheRunAsAFullDiskDoes) {
+  const std::string old_picture = "P6\n1 1\n255\nabc", old_sound = "RIFF an older sound";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    rlim_t limit;
+    std::string said;
+  } cases[] = {
+      // A few frames of sound fit; the picture of 222,735 bytes does not.
+      {"picture", {"--headless", "5", "o.ppm", "--wav", "o.wav"}, 100 * 1024,
+       "cannot write picture 'o.ppm': File too large\n"},
+      // The sound reaches the limit part way through the frames.
+      {"sound", {"--headless", "600", "o.ppm", "--wav", "o.wav"}, 1024 * 1024,
+       "cannot write wav 'o.wav': File too large\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("quelmor.zip", selftest_zip());
+    dir.write("o.ppm", old_picture);
+    dir.write("o.wav", old_sound);
+    std::vector<std::string> words = c.args;
+    words.insert(words.begin(), TQ_TESSARINE_EXE);
+    const ProcessResult r = tq_test::run_process(dir.path(), words, {}, std::chrono::seconds(60), nullptr, c.limit);
+    EXPECT_EQ(r.exit_code, 1) << "-1: ended by a signal\n" << r.err;
+    ASSERT_GE(r.err.size(), c.said.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.said.size()), c.said) << r.err;
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"o.ppm", "o.wav", "quelmor.zip"}));
+    EXPECT_EQ(read_file(dir.path() / "o.ppm"), old_picture);
+    EXPECT_EQ(read_file(dir.path() / "o.wav"), old_sound);
+  }
+}
+
+// Outputs may have any name the folder takes, up to the longest: the temporary each is
+// written to first fits beside it however long its name.
+TEST(Tessarine, OutputsMayHaveTheLongestNamesTheFolderTakes) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  const long name_max = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(name_max, 20);
+  const std::string picture = std::string(size_t(name_max) - 4, 'p') + ".ppm";
+  const std::string sound = std::string(size_t(name_max) - 10, 's') + ".wav";
+  const ProcessResult r = run_tessarine(dir.path(), {"--headless", "2", picture, "--wav", sound});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(is_selftest_picture(read_file(dir.path() / picture)));
+  EXPECT_EQ(read_file(dir.path() / sound).substr(0, 4), "RIFF");
+  std::vector<std::string> listing = {picture, "quelmor.zip", sound};
+  std::sort(listing.begin(), listing.end());
+  EXPECT_EQ(dir.listing(), listing);
+}
+
+// A run killed part way leaves the temporaries it was writing beside its outputs; the
+// next run that saves those outputs removes them.
+TEST(Tessarine, TheNextRunRemovesTheTemporariesAKilledRunLeft) {
+  ScratchDir dir;
+  dir.write("quelmor.zip", selftest_zip());
+  const std::vector<std::string> outputs = {"--headless", "1000000", "o.ppm", "--wav", "o.wav"};
+  tq_test::Argv argv([&] {
+    std::vector<std::string> words = outputs;
+    words.insert(words.begin(), TQ_TESSARINE_EXE);
+    return words;
+  }());
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
+    ::execv(argv.argv()[0], argv.argv());
+    ::_exit(127);
+  }
+  // Both outputs are open before the first frame; the run is killed during its frames.
+  const auto temporaries = [&] {
+    size_t n = 0;
+    for (const std::string& name : dir.listing()) n += name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+    return n;
+  };
+  for (int tries = 0; tries < 3000 && temporaries() < 2; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+  ASSERT_EQ(temporaries(), 2u) << ::testing::PrintToString(dir.listing());
+
+  const ProcessResult r = run_tessarine(dir.path(), {"--headless", "1", "o.ppm", "--wav", "o.wav"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"o.ppm", "o.wav", "quelmor.zip"}));
 }
 
 TEST(Tessarine, RendererListAndBezelPreviewNeedNoRomSet) {
@@ -552,11 +656,11 @@ TEST(Tessarine, ARunKeepsAReadOnlyOutputForRootAsForAnyUser) {
     std::vector<std::string> args;
     std::string said;
   } cases[] = {
-      {"pic.ppm", {"--headless", "5", "pic.ppm"}, "cannot write picture pic.ppm: it is read-only, so it is kept as it was\n"},
+      {"pic.ppm", {"--headless", "5", "pic.ppm"}, "cannot write picture 'pic.ppm': it is read-only, so it is kept as it was\n"},
       {"w.wav", {"--headless", "5", "o.ppm", "--wav", "w.wav"},
-       "cannot create wav w.wav: it is read-only, so it is kept as it was\n"},
+       "cannot write wav 'w.wav': it is read-only, so it is kept as it was\n"},
       {"p.tsv", {"--headless", "5", "o.ppm", "--native-verify", "--native-profile-out", "p.tsv"},
-       "cannot write profile p.tsv: it is read-only, so it is kept as it was\n"},
+       "cannot write profile 'p.tsv': it is read-only, so it is kept as it was\n"},
   };
   const bool ran = tq_test::run_as_root_and_user(dir.path(), [&](const fs::path& own) {
     for (const auto& c : cases) {
@@ -577,6 +681,40 @@ TEST(Tessarine, ARunKeepsAReadOnlyOutputForRootAsForAnyUser) {
       EXPECT_FALSE(fs::exists(own / "o.ppm")) << "a failed run writes none of its outputs";
       ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
       fs::remove(file);
+    }
+  });
+  EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+}
+
+// A folder made read-only gets no output, new or in an old one's place, whoever runs
+// the program, root included, as a file made read-only is kept; the message says the
+// folder is why.
+TEST(Tessarine, ARunWritesNothingInAReadOnlyFolderForRootAsForAnyUser) {
+  ScratchDir dir;
+  const ReadableCopies copies(dir.path());
+  const bool ran = tq_test::run_as_root_and_user(dir.path(), [&](const fs::path& own) {
+    for (const bool old : {false, true}) {
+      SCOPED_TRACE(std::string("user ") + std::to_string(::geteuid()) + (old ? ", an old picture" : ", no picture"));
+      const fs::path folder = own / "shots";
+      fs::create_directory(folder);
+      if (old) std::ofstream(folder / "o.ppm") << "the user's";
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+      const ProcessResult r = tq_test::run_process(
+          own, {copies.exe.string(), copies.zip.string(), "--headless", "2", "shots/o.ppm", "--wav", "o.wav"}, {},
+          std::chrono::seconds(60));
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      const std::string said = "cannot write picture 'shots/o.ppm': its folder is read-only, so nothing is written there\n";
+      ASSERT_GE(r.err.size(), said.size()) << r.err;
+      EXPECT_EQ(r.err.substr(r.err.size() - said.size()), said) << r.err;
+      ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+      EXPECT_EQ(left, old ? std::vector<std::string>{"o.ppm"} : std::vector<std::string>{});
+      if (old) {
+        EXPECT_EQ(read_file(folder / "o.ppm"), "the user's");
+      }
+      EXPECT_FALSE(fs::exists(own / "o.wav")) << "a failed run writes none of its outputs";
+      fs::remove_all(folder);
     }
   });
   EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";

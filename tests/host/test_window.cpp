@@ -182,6 +182,20 @@ TEST_F(WindowGame, MenuShotRunSavesTheShotEepromAndSettings)
     SDL_FreeSurface(img);
 }
 
+// The end of the game saves settings.ini around what the user wrote in it: their
+// comments and the lines the program does not take stay, the settings get their values.
+TEST_F(WindowGame, TheSavedSettingsKeepTheUsersOwnLines)
+{
+    scratch.write("settings.ini", "# my own note\nvolume=40\nmy_key=1\n\n# window\nwindow_scale=1\n");
+    setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
+    ASSERT_EQ(run({}), 0) << err;
+    EXPECT_EQ(scratch.read("settings.ini"),
+              "# my own note\nvolume=40\nmy_key=1\n\n# window\nwindow_scale=1\n"
+              "rom=\nrender_scale=1\naspect=0\nlinear=0\nshow_fps=0\nfullscreen=0\nboost_db=18\n"
+              "audio_remaster=1\nhd_textures=0\nbezel=1\nbezel_controls=1\nbezel_hud=1\nscanlines=0\n"
+              "renderer=auto\n");
+}
+
 TEST_F(WindowGame, HandheldOpensFullscreenAndKeepsItInTheSettings)
 {
     setenv("TQ_MENU_SHOT", (scratch.dir / "shot.bmp").c_str(), 1);
@@ -310,6 +324,30 @@ TEST_F(WindowGame, FilesTheUserMayNotWriteOrThatWereNotReadAreKept)
     EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
 }
 
+// An eeprom.nv of the wrong size that the user made read-only is kept as it was, and no
+// copy of it is made for a save that is not to be, for root as for any user.
+TEST_F(WindowGame, AReadOnlyEepromNvOfTheWrongSizeIsNotCopied)
+{
+    zip = tq_test::readable_copy(TQ_SELFTEST_ZIP, scratch.dir).string();
+    const bool ran = tq_test::run_as_root_and_user(scratch.dir, [&](const fs::path& own) {
+        SCOPED_TRACE("user " + std::to_string(::geteuid()));
+        ASSERT_EQ(::chdir(own.c_str()), 0);
+        setenv("TQ_MENU_SHOT", (own / "shot.bmp").c_str(), 1);
+        setenv("SDL_DISKAUDIOFILE", (own / "audio.raw").c_str(), 1);
+        std::ofstream(own / "eeprom.nv") << std::string(200, 'w');
+        ASSERT_EQ(::chmod((own / "eeprom.nv").c_str(), 0444), 0);
+        EXPECT_EQ(run({}), 1);
+        EXPECT_NE(err.find("cannot save eeprom.nv: it is read-only, so it is kept as it was\n"), std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("is kept as eeprom.nv.old"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(own / "eeprom.nv.old"));
+        EXPECT_EQ(read_text(own / "eeprom.nv"), std::string(200, 'w'));
+        EXPECT_TRUE(fs::exists(own / "settings.ini")) << "the other save is made";
+        ASSERT_EQ(::chdir(scratch.dir.c_str()), 0);
+    });
+    EXPECT_TRUE(ran) << "the run as an ordinary user could not be made";
+}
+
 // The end of a game run as root replaces a user's eeprom.nv and settings.ini, and each
 // stays the user's: their next run must not find it taken from them.
 TEST_F(WindowGame, ARunAsRootLeavesTheUsersFilesTheirs)
@@ -331,7 +369,10 @@ TEST_F(WindowGame, ARunAsRootLeavesTheUsersFilesTheirs)
         EXPECT_EQ(st.st_gid, kUser) << name;
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
     }
-    EXPECT_NE(scratch.read("settings.ini").find("# Tessarine settings\n"), std::string::npos) << "saved";
+    // Saved: the settings the user's file lacked follow their own line.
+    const std::string ini = scratch.read("settings.ini");
+    EXPECT_EQ(ini.rfind("volume=40\n", 0), 0u) << ini;
+    EXPECT_NE(ini.find("\nrenderer=auto\n"), std::string::npos) << ini;
 }
 
 // A menu shot that was asked for and not saved fails the run, as a save that failed does.

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "board/vq.h"
+#include "host/render_worker.h"
 #include "host/settings.h"
 #include "host/window.h"
 #include "tests/host/test_window_support.h"
@@ -262,12 +263,16 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
         return uint32_t(uint8_t(ref[i])) << 16 | uint32_t(uint8_t(ref[i + 1])) << 8 | uint8_t(ref[i + 2]);
     };
     // The picture fills 960x696 at (160, 12), each of its pixels a 3x3 block (nearest
-    // filtering); black around it. Rows from 696 down carry the notice line for the
-    // first 480 frames.
+    // filtering); black around it, the bars beside it and the rows below it included.
+    // For the first 480 frames the notice covers the bottom of the picture, within it.
+    const NoticeLayout notice = tq_notice_layout(SDL_FRect{160, 12, 960, 696}, 720);
+    ASSERT_FALSE(notice.lines.empty());
+    const float notice_top = notice.lines.front().y;
     int wrong = 0;
-    for (int y = 0; y < 696; ++y)
+    for (int y = 0; y < 720; ++y)
         for (int x = 0; x < 1280; ++x) {
-            const bool inside = x >= 160 && x < 1120 && y >= 12;
+            const bool inside = x >= 160 && x < 1120 && y >= 12 && y < 708;
+            if (inside && float(y) >= notice_top) continue;
             const uint32_t want = inside ? ref_at((x - 160) / 3, (y - 12) / 3) : 0u;
             if (shot.at(x, y) != want && ++wrong <= 5)
                 ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.at(x, y) << " not " << want;

@@ -207,6 +207,10 @@ TEST(ProfileLine, FieldsAndWhatMakesALineUnreadable) {
         {"000944\tclean", false, 0, "", 0},
         {"000944\tclean\tmany", false, 0, "", 0},
         {"status\t000944\t5", false, 0, "", 0},
+        // The address ends at a blank: "944dirty" is no address 944D with status "irty".
+        {"944dirty 5", false, 0, "", 0},
+        {"944dirty 5 7", false, 0, "", 0},
+        {"000944x\tclean\t5", false, 0, "", 0},
         {"", false, 0, "", 0},
         {"\n", false, 0, "", 0},
     };
@@ -220,6 +224,8 @@ TEST(ProfileLine, FieldsAndWhatMakesALineUnreadable) {
         {"1000000\tclean\t5", kAddress},
         {"-FFFFFFFFFFFFFBFE\tclean\t5", kAddress},
         {"status\t000944\t5", kAddress},
+        {"944dirty 5", "no blank or tab follows the address"},
+        {"944dirty 5 7", "no blank or tab follows the address"},
         {"000944", "it has no status"},
         {"000944\tclean\t2147483648", kCycles},
         {"000944\tclean\t12x", kCycles},
@@ -415,7 +421,8 @@ TEST_F(ProfileLoad, FileLinesThatChangeNothingAreNamed) {
                              "1000944\tclean\t5\n"              // 6
                              "001D8A\tclean\t18\0" "00\n"      // 7: cut at the NUL it would charge 18
                              "000946\tclean\t5\n"              // 8: no such row
-                             "001D8A\tdirty\t1\r\n";           // 9: taken
+                             "001D8A\tdirty\t1\r\n"            // 9: taken
+                             "001D8Adirty\t1\n";               // 10: not row 01D8AD, status "irty"
     const std::string path = write_temp("notes.tsv", std::string(kText, sizeof kText - 1));
     Machine hm;
     Table table = three_rows();
@@ -431,6 +438,7 @@ TEST_F(ProfileLoad, FileLinesThatChangeNothingAreNamed) {
         {6, "the address is no hexadecimal number from 0 to FFFFFF"},
         {7, "it holds a NUL byte"},
         {8, "000946 names no row of the table"},
+        {10, "no blank or tab follows the address"},
     };
     std::vector<std::pair<int, std::string>> got;
     for (const vq_profile_note_t& n : notes) got.push_back({n.line, n.why});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,9 +47,12 @@ inline std::string read_file(const std::filesystem::path& path) {
 // Runs `words` (the program, found on PATH unless it is a path, then its arguments) in
 // `dir` with `env` added to the environment. The output is kept outside `dir`, so the
 // folder holds only what the program made. A run that outlasts `limit` is killed.
+// `file_size_limit` is the limit on the size of the files it writes, as `ulimit -f` sets
+// it in a shell; the program meets it with the signal at its default, as from a shell,
+// so what it does there is its own doing.
 inline ProcessResult run_process(const std::filesystem::path& dir, std::vector<std::string> words,
                                  const EnvVars& env, std::chrono::seconds limit,
-                                 const StdoutTo* stdout_to = nullptr) {
+                                 const StdoutTo* stdout_to = nullptr, rlim_t file_size_limit = RLIM_INFINITY) {
   ProcessResult r;
   std::string capture = (std::filesystem::temp_directory_path() / "tq_capture_XXXXXX").string();
   if (!mkdtemp(capture.data())) {
@@ -69,6 +73,14 @@ inline ProcessResult run_process(const std::filesystem::path& dir, std::vector<s
     if (err > 2) close(err);
     if (stdout_to && stdout_to->closed) close(1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    // An ignored signal stays ignored across exec: the test's own choice must not reach it.
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (file_size_limit != RLIM_INFINITY) {
+      rlimit fsize{};
+      getrlimit(RLIMIT_FSIZE, &fsize);
+      fsize.rlim_cur = file_size_limit;
+      if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(127);
+    }
     execvp(argv.argv()[0], argv.argv());
     _exit(127);
   }
