@@ -102,6 +102,8 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         {"waiting", 5, 2, 0, 0, 0x2000, false, 0, -1, 5, 1, false},
         {"a draw of 160: kind A", 5, 1, 1, 0, 0x2000, false, 0, 0, 4, 10, false},
         {"170 is still kind A", 5, 1, 1, 0, 0x2200, false, 0, 0, 4, 10, false},
+        // Seed 0x5333 draws 160 with the product's bit 16 set in the high word.
+        {"160 above 16 bits is still kind A", 5, 1, 1, 0, 0x5333, false, 0, 0, 4, 10, false},
         {"175: kind B", 5, 1, 0, 0, 0x2300, false, 0, 1, 4, 10, false},
         {"160 + rank 44 / 4: kind B", 5, 1, 0, 44, 0x2000, false, 0, 1, 4, 10, false},
         {"160 + rank 43 / 4: kind A", 5, 1, 0, 43, 0x2000, false, 0, 0, 4, 10, false},
