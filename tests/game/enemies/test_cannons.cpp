@@ -277,6 +277,24 @@ TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFil
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x300}) << "drawn as in any other state";
 }
 
+// Scrolled off the left edge a cannon of either kind ends quietly, state 0,
+// undrawn and without an explosion; a pixel further right it stays.
+TEST_F(Cannons, ACannonScrolledOffScreenEndsWithoutAnExplosion) {
+    for (const Kind& k : {K58, K59}) {
+        for (const auto& [x, ends] : {std::pair<int16_t, bool>{-64, true}, {-63, false}}) {
+            SCOPED_TRACE(std::string(k.upward ? "58 at " : "59 at ") + std::to_string(x));
+            free_all();
+            cannon(k, 2, x);  // the scroll takes one pixel off first
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            ASSERT_TRUE(run_fn(k.main, CANNON).done());
+            EXPECT_EQ(at(CANNON).handler(), ends ? DYING : k.main);
+            EXPECT_EQ(sub(at(CANNON)), ends ? 0 : 2);
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), ends ? 0u : 1u);
+            EXPECT_TRUE(live(3, CANNON_BLAST).empty());
+        }
+    }
+}
+
 TEST_F(Cannons, DrawRegistersAreThoseOfTheSpriteDraw) {
     // Unhit, each type puts its base colour back.
     put_player(hm, 0, PlayerRec{}.lives(-1));
@@ -392,14 +410,16 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
         uint8_t parent_state;
         bool registers;  // joins the hazard list and follows
         bool box;
+        int32_t parent_hp = fix(3);
     };
     const Case cases[] = {
         {"58 dormant", K58, 1, false, false},   {"58 watching", K58, 2, true, false},
         {"58 attacking", K58, 3, true, true},   {"59 attacking", K59, 3, true, true},
+        {"59 attacking, its cannon at 0 hit points", K59, 3, false, false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        cannon(k.k, k.parent_state, 180, 90);
+        cannon(k.k, k.parent_state, 180, 90, k.parent_hp);
         hm.put32(CANNON + 104, FIRING | 2);
         put_coll_list(hm, COLL_HAZARDS, {});
         const GameObj before = at(WEAK);
