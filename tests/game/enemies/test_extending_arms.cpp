@@ -103,6 +103,16 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(obj(CORE).timer_byte(), 4);
 
+    // Dormant, it wakes once its x comes within 335, its script going on next frame.
+    for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335, true}, {336, false}}) {
+        core(1, x);
+        hm.put8(CORE + 7, 0x80);
+        ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+        EXPECT_EQ(obj(CORE).flags() & 0x82, wakes ? 0x02 : 0x80) << x;
+        EXPECT_EQ(obj(CORE).timer_byte(), 1) << x;
+        EXPECT_EQ(obj(CORE).pos_x(), fix(x)) << "x fixed to the screen while dormant";
+    }
+
     core(2);
     hm.put8(CORE + 7, 0x10);
     hm.put16(CORE + 58, uint16_t(-70));
