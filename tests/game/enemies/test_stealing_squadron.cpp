@@ -123,6 +123,9 @@ TEST_F(Squad57, TheLeaderEntersAMemberFromBelowWhenItsAngleToAPlayerIsUnder180) 
         {"dx of 0x8000: 270 + 90 is 0", 2, -32768, 20, -1, 0, 0, 0},
         {"dx of 0x8000 with dy from its top bits", 2, -32768, 8192, -1, 0, 0, uint16_t(270 + atan_deg_entry(8, 32))},
         {"dy of 0x8000", 2, 5000, -32768, -1, 0, 0, uint16_t(0x005A + atan_deg_entry(32, 4))},
+        // Both wide: the table's centre on the base word 0x0D0EC0, here two of the table's bytes.
+        {"dx and dy of 0x8000", 2, -32768, -32768, -1, 0, 0,
+         uint16_t((atan_deg_entry(0, 4) << 8 | atan_deg_entry(0, 5)) + atan_deg_entry(32, 32))},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
