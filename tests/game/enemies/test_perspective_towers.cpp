@@ -291,6 +291,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
          TOWER_END, true},
         // The explosion takes group 6 only once group 5 is full.
         {"frame 90, group 5 full", 89, 0, -640 * 200, true, {}, true, COLLAPSE, false, true},
+        // Far out of the range a standing tower waits in, e / 640 overflows a word: e's low word is taken.
+        {"far right: the division overflows", 10, 0, 640 * 40000, false, {SOUND_DESTROYED}, false, COLLAPSE},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -305,7 +307,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(t);
-        const int32_t x = (k.e / 640) * 1956 + 4 * int16_t(hi(d[0])) + 0x880000;
+        const int32_t q = k.e / 640 == int16_t(k.e / 640) ? k.e / 640 : int16_t(k.e);
+        const int32_t x = q * 1956 + 4 * int16_t(hi(d[0])) + 0x880000;
         EXPECT_EQ(o.x(), x);
         EXPECT_EQ(o.get<int16_t>(F_FALL), k.fall + 1);
         EXPECT_EQ(played(r), k.sounds);
