@@ -378,6 +378,29 @@ TEST_F(EdgeSwarms, AKindBFlyerOnScreenFliesLikeKindA) {
     EXPECT_TRUE(live(5, A_START).empty());
 }
 
+// A flyer's frame too large for the sprite list is the one thing that
+// declines a flyer's frame, whichever kind, with nothing written.
+TEST_F(EdgeSwarms, AFrameTooLargeForTheSpriteListDeclinesAFlyersFrame) {
+    for (const uint32_t state : {A_TICK, B_TICK, SLOW_TICK}) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(hex(state) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            if (oversized) hm.poke_rom32(frame(3), 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            else put_tile_frame(hm, frame(3), tile(3));
+            const RowResult r = run_obj(state, put_obj(hm, 5, 2, flyer(state, 200, 50)));
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            }
+        }
+    }
+}
+
 // ---- the second swarm ---------------------------------------------------------------------------
 
 TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGenerator) {
