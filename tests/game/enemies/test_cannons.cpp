@@ -527,6 +527,43 @@ protected:
     }
 };
 
+// A frame too large for the sprite list is the one thing that declines the
+// cannons' and shells' draws (besides the downward file's unknown states),
+// with nothing written.
+TEST_F(Shells, AFrameTooLargeForTheSpriteListDeclinesEachDraw) {
+    const struct {
+        const char* what;
+        uint32_t row, obj, frame;
+    } cases[] = {
+        {"type 58", MAIN58, CANNON, frame(0)},
+        {"type 59", MAIN59, CANNON, frame(0)},
+        {"a shell starting", SHELL_START, SHELL_OBJ, frame(9)},
+        {"a shell", SHELL, SHELL_OBJ, frame(9)},
+    };
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? " oversized" : ""));
+            free_all();
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            if (k.row == SHELL_START) put_obj(hm, 3, 0, GameObj{}.handler(SHELL_START).x(fix(100)).y(fix(60)).heading(74 << 16));
+            else if (k.row == SHELL) shell(100, 60, 74);
+            else cannon(k.row == MAIN58 ? K58 : K59, 2);
+            put_player(hm, 0, PlayerRec{}.lives(-1));  // nobody to aim at: the watching frame stays
+            if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            const RowResult r = run_fn(k.row, k.obj);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                put_tile_frame(hm, k.frame, uint16_t(0x300 + (k.frame - FRAMES) / 8));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+            }
+        }
+    }
+}
+
 TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
