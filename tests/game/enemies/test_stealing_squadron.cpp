@@ -3,6 +3,7 @@
 // member's tracking, clinging and flight with what it took, its reserve hit
 // points, the ends with the squadron bonus, and the marker.
 #include <set>
+#include <functional>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -396,6 +397,49 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
     hm.put8(MEMBER + 6, 0);
     ASSERT_TRUE(run_obj(MARK, MARKER).done());
     EXPECT_EQ(at(MARKER).handler(), DYING);
+}
+
+// The frame a tracking member, a marker starting or a marker shows, too
+// large for the sprite list, declines that frame with nothing written;
+// nothing else does besides the member's script.
+TEST_F(Squad57, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
+    const auto marker = [&] {
+        member(3);
+        put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0));
+    };
+    const struct {
+        const char* what;
+        uint32_t row, obj;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"a tracking member", MAIN, MEMBER,
+         [&] {
+             put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(80));
+             leader(3);
+             member(0);
+         }},
+        {"a marker starting", MARK_START, MARKER, marker},
+        {"a marker", MARK, MARKER,
+         [&] {
+             marker();
+             EXPECT_TRUE(run_obj(MARK_START, MARKER).done());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.prepare();
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(k.row, k.obj).done());
+        ASSERT_FALSE(tiles_from(SPRITE_FIRST).empty());
+        const uint32_t shown = at(k.obj).frame();
+        std::vector<uint8_t> record;
+        for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
+        k.prepare();
+        hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        EXPECT_TRUE(declined_clean(run_obj(k.row, k.obj)));
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
+    }
 }
 
 }  // namespace
