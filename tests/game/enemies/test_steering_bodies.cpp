@@ -383,11 +383,11 @@ TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
         bool frees_held;
     } waits[] = {{MODEL_DYING, MODEL_FREE, true}, {HEIGHT_DYING, HEIGHT_FREE, false}, {CHAIN_DYING, CHAIN_FREE, true}};
     for (const auto& k : waits)
-        for (const uint16_t timer : {2, 1, 0x8000, 0x8001}) {
+        for (const uint16_t timer : {2, 1, 0, 0x8000, 0x8001}) {
             put_body(body(k.state, 100, 100).timer(timer));
             set_status(MP_DYING);
             ASSERT_TRUE(run(k.state).done());
-            const bool expired = timer == 1 || timer == 0x8001;
+            const bool expired = timer == 1 || timer == 0 || timer == 0x8001;
             EXPECT_EQ(b().handler(), expired ? k.next : k.state) << hex(k.state) << " " << timer;
             EXPECT_EQ(status(), expired ? MP_DYING | MP_GONE : MP_DYING);
             EXPECT_EQ(obj_is_free(hm, 3, 0), expired && k.frees_held) << hex(k.state);
