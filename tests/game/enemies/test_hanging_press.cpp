@@ -116,6 +116,7 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
     const Case cases[] = {
         {2, 124 - 23 + 54, -1, 0, 2}, {2, 124 - 23 - 54, -1, 0, 2}, {2, 124 - 23 + 55, -1, 0, 1},
         {2, 124 - 23 - 55, -1, 0, 1}, {-1, 124 - 23, 2, 124 - 23 + 54, 2}, {-1, 124 - 23, -1, 124 - 23, 1},
+        {2, 124 - 23 + 55, 2, 124 - 23 - 54, 2},  // player 1 out of reach, player 2 in it
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.p1_x * 100 + k.p2_lives);
