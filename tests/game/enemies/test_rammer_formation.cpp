@@ -236,6 +236,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         {"player 2 level", 0, 0, 200, 95, 152, 100},
         {"player 1 close before player 2 level", 130, 150, 200, 95, 150, 102},
         {"player 1 out of play is skipped", 0, 0, 130, 50, 150, 98},
+        {"player 1 out of line, player 2 level", 300, 300, 200, 95, 152, 100},
         // The scroll moves it to y 103 before the test: level only from there.
         {"level once the scroll has moved it", 100, 114, 0, 0, 148, 103, -3},
     };
