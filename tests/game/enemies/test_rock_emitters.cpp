@@ -433,6 +433,14 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
         ASSERT_TRUE(run_fn(SPARK, spark).done());
         EXPECT_EQ(obj(spark).handler(), DYING) << "past y 231";
     }
+    // It falls 3 less the scroll's half pixel: landing on y 231 it stays, on 232 it ends.
+    for (const auto& [y, ends] : {std::pair<int32_t, bool>{fix(228) + 0x8000, false}, {fix(229) + 0x8000, true}}) {
+        put_obj(hm, 5, 0, GameObj{}.handler(SPARK).x(fix(100)).y(y).behaviour(ANIMS).behaviour_timer(3).frame(frame(8)));
+        hm.put32(obj_addr(5, 0) + 104, 0x00030000);
+        ASSERT_TRUE(run_fn(SPARK, obj_addr(5, 0)).done());
+        EXPECT_EQ(obj(obj_addr(5, 0)).pixel_y(), ends ? 232 : 231);
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), ends ? DYING : SPARK);
+    }
 }
 
 }  // namespace
