@@ -262,6 +262,31 @@ TEST_F(Towers, DestroyedTowerStartsToCollapse) {
     }
 }
 
+// A front frame too large for the sprite list declines a standing, a firing
+// or a collapsing tower's frame with nothing written, a collapsing one before
+// its rumble; it is the one thing that declines them.
+TEST_F(Towers, AFrontFrameTooLargeForTheSpriteListDeclinesTheTowersFrame) {
+    for (const uint32_t state : {PLAIN, FIRING, COLLAPSE}) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(hex(state) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            const uint32_t t = tower(state, 0, state == COLLAPSE ? 0 : fix(10));
+            hm.put16(t + F_FALL, 10);  // an even collapse frame: the rumble
+            hm.put16(t + F_BLASTS, 0);
+            if (oversized) hm.poke_rom32(tile(FRONT_TILE), 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            const RowResult r = run_obj(state, t);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                EXPECT_TRUE(played(r).empty());
+                put_tile_frame(hm, tile(FRONT_TILE), FRONT_TILE);
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_FALSE(sprites().empty());
+            }
+        }
+    }
+}
+
 // Each collapse frame the ruin shakes, sinks on odd frames, throws a spark
 // and rumbles on even ones; from frame 90, once it stands at x 134 or left
 // of it, five explosions climb it and it ends.
