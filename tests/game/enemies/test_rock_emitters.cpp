@@ -329,6 +329,7 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         RowResult r = run_fn(k.start, OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(OBJ).behaviour(), k.anim);
+        EXPECT_EQ(obj(OBJ).hp(), fix(7)) << "set up from the shared record";
         EXPECT_EQ(obj(OBJ).colour(), 92);
         EXPECT_EQ(obj(OBJ).pixel_x(), 130 + k.dx);
         EXPECT_EQ(obj(OBJ).y(), fix(100));
