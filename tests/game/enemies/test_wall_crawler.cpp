@@ -146,6 +146,29 @@ TEST_F(WallCrawler, ItSleepsOffScreenForAsLongAsItsSpawnSaysAndWakesOnScreen) {
     }
 }
 
+// Its frame too large for the sprite list declines the frame with nothing
+// written.
+TEST_F(WallCrawler, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
+    for (const bool oversized : {false, true}) {
+        SCOPED_TRACE(oversized);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, crawler(0, 400, 100).flags(OBJ_WAIT_ONSCREEN));
+        GameObj o = obj(C);
+        o.put<uint16_t>(DORMANT_COUNT, 40);
+        o.write(hm, C);
+        const uint32_t shown = obj(C).frame();
+        if (oversized) hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        const RowResult r = run();
+        if (oversized) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+        }
+    }
+}
+
 // ---- looking for a wall --------------------------------------------------------
 
 TEST_F(WallCrawler, ItTakesTheNearestWallWithTiesGoingRightThenUpThenLeftThenDown) {
