@@ -584,6 +584,11 @@ TEST_F(TilemapEnemy, AChainOfLinksThatNeverEndsIsLeftToTheInterpreter) {
     segment(2, 9, s1, 0xFFFFFFFF, 0);
     hm.put32(s1 + 80, s2);
     EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
+    // And its walk from the arm out, the arm heading the other way.
+    hm.put16(ARM_OBJ + 88, 100);
+    segment(1, 3, ARM_OBJ, s2, 0);
+    segment(2, 9, s1, s1, 0);
+    EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
 }
 
 TEST_F(TilemapEnemy, ASegment14BytesBehindReadsTheHeadingWrittenSevenFramesEarlier) {
