@@ -438,6 +438,15 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(4, ARM_BLAST).size(), 3u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{52 + 83});
+
+    // An arm pointing away from the core would explode without end: at the
+    // 64th explosion the frame declines, before the sound.
+    pool_all_free(hm);
+    core(4, 100, 100);
+    arm(2, 3, 168, 70, 180, 0);
+    r = run_fn(ARM_ROW, arm_at(2));
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
 }
 
 TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
