@@ -550,6 +550,8 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
         {0x7FFFFF - 0x730001, int32_t(0x730001 - 0x80000 + 448 * ((0x730001 >> 5) / 5) - 0x1420000) - 0x2000},
         {0x7FFFFF - 0x100000, int32_t(0x100000 - 0x80000 - 448 * (((0x740000 - 0x100000) >> 5) / 5)) - 0x2000},
         {0x01000000 + 0x7FFFFF - 0x7A0000, int32_t(0x7A0000 - 0x80000 + 448 * ((0x7A0000 >> 5) / 5) - 0x1420000) - 0x2000},
+        // A depth past 0x7FFFFF: b keeps all 24 bits, its top one set.
+        {0x7FFFFFu - 0x900000u, int32_t(0x900000 - 0x80000 + 448 * ((0x900000 >> 5) / 5) - 0x1420000) - 0x2000},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.depth));
