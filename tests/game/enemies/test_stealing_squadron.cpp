@@ -173,7 +173,7 @@ TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
 
 TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
     // The eye's second word (-7) serves both axes.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 30).pixel_y(90 - 7 - 15 + 12));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 20).pixel_y(90 - 7 - 15 + 12));
     struct Case {
         const char* what;
         uint8_t no_turn, colour;
@@ -181,7 +181,9 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         uint16_t heading;
         size_t drawn;
     };
-    const uint16_t t = uint16_t(Obj_Atan2(&ctx, 12, 30));
+    // Through the eye the member is 20 right of the player; its y read in place
+    // of its x would be 40 off.
+    const uint16_t t = uint16_t(Obj_Atan2(&ctx, 12, 20));
     const Case cases[] = {
         {"turning", 0, 0, 2, uint16_t((t - 40) & 0xFF), 2},
         {"flashing", 0, 0x40, 2, 123, 2},
@@ -192,7 +194,7 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         SCOPED_TRACE(k.what);
         hm.poke_rom8(REC + 6, k.no_turn);
         hm.poke_rom8(REC + 7, 0x5A);  // the byte after it is not 0: only the byte is tested
-        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 30).pixel_y(int16_t(90 - 7 - 15 + 12)));
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 20).pixel_y(int16_t(90 - 7 - 15 + 12)));
         leader(3);
         member(0);
         hm.put32(MEMBER + 62, uint32_t(fix(90) + 0x8000));  // the scroll takes it back to 90
