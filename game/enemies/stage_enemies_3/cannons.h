@@ -4,7 +4,9 @@
 // its window, then plays its attack animation and fires bouncing shells on
 // the animation's firing frames. A weak point sits on it, takes its box from
 // the cannon's frame and passes its hits on. 300 points a cannon, 200 a shell.
-// All routines run in register form with the object in A0.
+// All routines run in register form with the object in A0. The downward
+// cannon declines in an unknown state; none of them declines otherwise but
+// where a frame it draws is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

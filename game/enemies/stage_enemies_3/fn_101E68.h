@@ -4,7 +4,9 @@
 // sinks for 200 frames wobbling on its curved step while one emitter sends
 // up smoke puffs and another lets drips fall, then rests until it scrolls
 // out. All but the companion's start are register forms with the object in
-// A0, leaving the registers the game's routines leave.
+// A0, leaving the registers the game's routines leave. The body declines in
+// an unknown state or off its curve's tables; none of them declines otherwise
+// but where a frame it draws is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -83,7 +83,7 @@ int puff_tick(native_ctx_t* c, native_regs_t* r, uint32_t drift) {
         Obj_StartDying(c, puff);
         return 0;
     }
-    return Obj_DrawSprite_Regs(c, r, puff);
+    return Obj_DrawSprite_Regs(c, r, puff);  // declines only on a frame too large for the sprite list
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ int Fn_10E8B4(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Obj_StepScript_Regs(c, r, spark);
-    return Obj_DrawSprite_Regs(c, r, spark);
+    return Obj_DrawSprite_Regs(c, r, spark);  // declines only on a frame too large for the sprite list
 }
 
 TQ_WRAP_FN(10E494)

@@ -4,7 +4,9 @@
 // the ground line, scaled by the body's height; the drops it lets fall; the
 // five wreckage pieces of its death, which fly under gravity and leave a
 // burning crater where they land; and the small explosion of a piece shot
-// down in flight.
+// down in flight. The small explosion declines above speed 50; none of them
+// declines otherwise but where a frame it draws is too large for the sprite
+// list, before any sound.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -4,7 +4,9 @@
 // random point of the left edge: kind A, worth 100, or kind B, worth nothing
 // itself, which splits into two kind-A flyers 15 degrees to either side
 // whenever it ends. A second swarm releases slower flyers worth 100 at the
-// interval its item byte gives.
+// interval its item byte gives. The flyers' starts decline above speed 50;
+// none of them declines otherwise but where a frame it draws is too large for
+// the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

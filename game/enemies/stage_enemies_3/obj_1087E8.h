@@ -3,6 +3,8 @@
 // craft every 20 frames, at the right edge or, when its aim finds a player,
 // ahead of that player; each craft flies the leader's script, switches to its
 // attack animation once level with a player and then fires aimed shots.
+// A craft declines in an unknown sub-state or with its movement script, and
+// otherwise only where its frame is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -3,6 +3,8 @@
 // fighters in from the right edge one every 20 frames; each flies its
 // script, fires aimed shots while a player is inside its fire window and
 // breaks off, no longer firing, once a player comes inside a closer one.
+// A fighter declines in an unknown sub-state or with its movement script,
+// and otherwise only where its frame is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

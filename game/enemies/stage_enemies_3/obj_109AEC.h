@@ -3,7 +3,8 @@
 // from the right edge every 30 frames; a craft flies its script and fires,
 // but slides toward a player it comes level with, sideways or vertically.
 // Also the leader 0x109FAA, which sends the vertical chasers from its own
-// position every 20 frames.
+// position every 20 frames. A craft declines with its movement script, and
+// otherwise only where its frame is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -3,7 +3,9 @@
 // which drifts left and chases the nearer player up and down with a tilting
 // frame, and the scripted heavy craft, which holds its script while a player
 // is near, fires to the left on a script cue and changes its animation on
-// another; with the parent the heavy craft's group waits on.
+// another; with the parent the heavy craft's group waits on. The heavy craft
+// declines with its movement script; none of them declines otherwise but
+// where the frame it draws is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -3,6 +3,8 @@
 // outline, turning at inner corners and swinging round outer ones, or
 // reversing at both when its spawn says so. While it crawls it fires single
 // shots away from the wall at a player in its aiming window. 500 points.
+// It declines in an unknown state, and otherwise only where its frame is too
+// large for the sprite list.
 #include <array>
 
 #include "game/core/collision.h"

@@ -2,7 +2,8 @@
 // Objects whose screen position comes from the playfield scroll: towers
 // projected with a perspective factor (one kind fires from its side face),
 // their collapse and rubble, and effect sprites whose height follows
-// playfield 3's depth.
+// playfield 3's depth. None of them declines but where a frame it draws is
+// too large for the sprite list or a frame list it walks never ends.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

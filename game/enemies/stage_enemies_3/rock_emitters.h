@@ -2,7 +2,9 @@
 // The arcing rock, which rises and falls on a path built from a radius and
 // three turning angles, and two invisible emitters that hang on a parent:
 // one releases smoke puffs drifting left and right, the other drops sparks.
-// Register form, object in A0.
+// Register form, object in A0. The rock declines in a state other than
+// waiting or flying; none of them declines otherwise but where a frame it
+// draws is too large for the sprite list (the rock before its sound).
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -3,7 +3,9 @@
 // 15 frames; each enters at the upper right or, aimed at a player, beside
 // that player, flies its movement script, and at the script's freeze point
 // shows a companion sprite that hurts the players. 400 points a member, 4000
-// more for the whole squadron when none escaped.
+// more for the whole squadron when none escaped. The member declines with its
+// movement script and in an unknown state; none of them declines otherwise
+// but where a frame the companion draws is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -4,7 +4,9 @@
 // that way. A member flies its script, may cling to the object named in its
 // +12 and fly off with the value that object carried as its own hit points,
 // showing a marker beside it. 500 points a member, 5000 in the bomb vortex,
-// 5000 more for the whole squadron when none escaped.
+// 5000 more for the whole squadron when none escaped. The member declines with
+// its movement script; none of them declines otherwise but where a frame it
+// draws is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

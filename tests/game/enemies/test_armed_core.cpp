@@ -487,8 +487,10 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         bool fires;
         int draw = -1;  // the aim's random byte against a chance of 100, -1 for any draw at 512
         bool group9_full = false;  // the shot goes to group 10
+        bool no_room = false;      // groups 9 and 10 full: no shot, and no flash
     } cases[] = {
         {"running out, group 9 full", 1, true, 9, true, -1, true},
+        {"running out, no room", 1, true, 9, false, -1, false, true},
         {"counting down", 2, true, 1, false},
         {"running out: aims and fires", 1, true, 9, true},
         {"a draw below the chance", 1, true, 9, true, 99},
@@ -507,6 +509,12 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
                   {.aim_min = 10, .aim_max = 300, .fire_bias = int16_t(k.draw < 0 ? 0x200 : 100), .fire_delay = 9});
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         if (k.group9_full) fill_group(9);
+        if (k.no_room) {
+            for (const uint32_t g : {9u, 10u}) {
+                fill_group(g);
+                hm.put32(obj_addr(g, 0), 0);  // no shot of an earlier case there
+            }
+        }
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         const GameObj c = core();
@@ -515,7 +523,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         const bool aims = k.in_play && k.cooldown <= 1;
         const uint16_t aim = aims ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
         EXPECT_EQ(hm.ram16(CORE + AIM), aim);
-        const std::vector<uint32_t> shots = live(k.group9_full ? 10 : 9, SHOT);
+        const std::vector<uint32_t> shots = live(k.group9_full || k.no_room ? 10 : 9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(c.colour(), k.fires ? 112 : 0x21);
         if (!k.fires) continue;

@@ -232,6 +232,7 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
          true},
         {"jumping: the other foot is no landing", 5, 3, BIPED_FOOT2_DOWN, 150, 5, 3, BIPED_FOOT2_DOWN, {}},
         {"jumping: decides", 6, 4, SET, 150, 6, 0, SET, {}},
+        {"jumping: decides only when set", 5, 4, 0x0B, 150, 5, 4, 0x0B, {}},
         {"caught: the vortex gone", 1, 3, 0, 150, 2, 0, 0, {}},
     };
     put_sound_commands(hm, {18 + 83, 27 + 83});
@@ -247,6 +248,13 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         EXPECT_EQ(played(r), k.sounds);
     }
     hm.put8(RAM_SND_ALT, 0);
+    // The gait timer counts down each frame, an unsigned word that stops at 0.
+    for (const auto& [timer, after] : {std::pair<uint16_t, uint16_t>{0, 0}, {1, 0}, {0x8000, 0x7FFF}}) {
+        link_walker(body(3, 0, 150).item(0x0B));
+        hm.put16(WB + BIPED_TIMER, timer);
+        ASSERT_TRUE(run_body().done());
+        EXPECT_EQ(hm.ram16(WB + BIPED_TIMER), after) << timer;
+    }
 }
 
 TEST_F(BipedBody, ModesAndStepsWithoutHandlingDeclineBeforeAnythingIsSent) {

@@ -278,6 +278,24 @@ TEST_F(Cannons, ADormantCannonWakesOnlyOnScreenAndAnUnknownStateIsTheDownwardFil
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x300}) << "drawn as in any other state";
 }
 
+// Scrolled off the left edge a cannon of either kind ends quietly, state 0,
+// undrawn and without an explosion; a pixel further right it stays.
+TEST_F(Cannons, ACannonScrolledOffScreenEndsWithoutAnExplosion) {
+    for (const Kind& k : {K58, K59}) {
+        for (const auto& [x, ends] : {std::pair<int16_t, bool>{-64, true}, {-63, false}}) {
+            SCOPED_TRACE(std::string(k.upward ? "58 at " : "59 at ") + std::to_string(x));
+            free_all();
+            cannon(k, 2, x);  // the scroll takes one pixel off first
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            ASSERT_TRUE(run_fn(k.main, CANNON).done());
+            EXPECT_EQ(at(CANNON).handler(), ends ? DYING : k.main);
+            EXPECT_EQ(sub(at(CANNON)), ends ? 0 : 2);
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), ends ? 0u : 1u);
+            EXPECT_TRUE(live(3, CANNON_BLAST).empty());
+        }
+    }
+}
+
 TEST_F(Cannons, DrawRegistersAreThoseOfTheSpriteDraw) {
     // Unhit, each type puts its base colour back.
     put_player(hm, 0, PlayerRec{}.lives(-1));
@@ -393,14 +411,16 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
         uint8_t parent_state;
         bool registers;  // joins the hazard list and follows
         bool box;
+        int32_t parent_hp = fix(3);
     };
     const Case cases[] = {
         {"58 dormant", K58, 1, false, false},   {"58 watching", K58, 2, true, false},
         {"58 attacking", K58, 3, true, true},   {"59 attacking", K59, 3, true, true},
+        {"59 attacking, its cannon at 0 hit points", K59, 3, false, false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        cannon(k.k, k.parent_state, 180, 90);
+        cannon(k.k, k.parent_state, 180, 90, k.parent_hp);
         hm.put32(CANNON + 104, FIRING | 2);
         put_coll_list(hm, COLL_HAZARDS, {});
         const GameObj before = at(WEAK);
@@ -507,6 +527,43 @@ protected:
                               .flags(0x10).base_colour(0x12).colour(0x40).world_x(0).world_y(0));
     }
 };
+
+// A frame too large for the sprite list is the one thing that declines the
+// cannons' and shells' draws (besides the downward file's unknown states),
+// with nothing written.
+TEST_F(Shells, AFrameTooLargeForTheSpriteListDeclinesEachDraw) {
+    const struct {
+        const char* what;
+        uint32_t row, obj, frame;
+    } cases[] = {
+        {"type 58", MAIN58, CANNON, frame(0)},
+        {"type 59", MAIN59, CANNON, frame(0)},
+        {"a shell starting", SHELL_START, SHELL_OBJ, frame(9)},
+        {"a shell", SHELL, SHELL_OBJ, frame(9)},
+    };
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? " oversized" : ""));
+            free_all();
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            if (k.row == SHELL_START) put_obj(hm, 3, 0, GameObj{}.handler(SHELL_START).x(fix(100)).y(fix(60)).heading(74 << 16));
+            else if (k.row == SHELL) shell(100, 60, 74);
+            else cannon(k.row == MAIN58 ? K58 : K59, 2);
+            put_player(hm, 0, PlayerRec{}.lives(-1));  // nobody to aim at: the watching frame stays
+            if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            const RowResult r = run_fn(k.row, k.obj);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                put_tile_frame(hm, k.frame, uint16_t(0x300 + (k.frame - FRAMES) / 8));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+            }
+        }
+    }
+}
 
 TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
     hm.put32(RAM_SCROLL_VEL, 0);

@@ -628,6 +628,36 @@ TEST_F(Chasers, AHeavyCraftDeclinesOnAnUnknownScriptOperation) {
     EXPECT_TRUE(declined_clean(run_obj(HEAVY_STATE, put_obj(hm, 5, 0, heavy(1).move_op(29)))));
 }
 
+// The frame a chaser or a heavy craft shows, too large for the sprite list,
+// declines its frame with nothing written; nothing else does besides the
+// heavy craft's script.
+TEST_F(Chasers, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
+    for (const uint32_t state : {CHASER_STATE, HEAVY_STATE}) {
+        SCOPED_TRACE(hex(state));
+        const auto run = [&] {
+            pool_all_free(hm);
+            no_players();
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            if (state == CHASER_STATE) {
+                leader(CHASER_LEADER, 3);
+                return run_obj(state, put_obj(hm, 5, 0, chaser()));
+            }
+            leader(PARENT_STATE, 2);
+            return run_obj(state, put_obj(hm, 5, 0, heavy(1)));
+        };
+        ASSERT_TRUE(run().done());
+        ASSERT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+        const uint32_t shown = at(obj_addr(5, 0)).frame();
+        std::vector<uint8_t> record;
+        for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
+        hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        EXPECT_TRUE(declined_clean(run()));
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
+    }
+}
+
 TEST_F(Chasers, TheFamilysRowsAreObjectRowsOfItsSubsystem) {
     expect_obj_rows({CHASER_START, CHASER_STATE, PARENT_STATE, HEAVY_START, HEAVY_STATE}, 9);
 }

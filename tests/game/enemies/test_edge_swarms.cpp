@@ -102,6 +102,8 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         {"waiting", 5, 2, 0, 0, 0x2000, false, 0, -1, 5, 1, false},
         {"a draw of 160: kind A", 5, 1, 1, 0, 0x2000, false, 0, 0, 4, 10, false},
         {"170 is still kind A", 5, 1, 1, 0, 0x2200, false, 0, 0, 4, 10, false},
+        // Seed 0x5333 draws 160 with the product's bit 16 set in the high word.
+        {"160 above 16 bits is still kind A", 5, 1, 1, 0, 0x5333, false, 0, 0, 4, 10, false},
         {"175: kind B", 5, 1, 0, 0, 0x2300, false, 0, 1, 4, 10, false},
         {"160 + rank 44 / 4: kind B", 5, 1, 0, 44, 0x2000, false, 0, 1, 4, 10, false},
         {"160 + rank 43 / 4: kind A", 5, 1, 0, 43, 0x2000, false, 0, 0, 4, 10, false},
@@ -374,6 +376,29 @@ TEST_F(EdgeSwarms, AKindBFlyerOnScreenFliesLikeKindA) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{o});
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_TRUE(live(5, A_START).empty());
+}
+
+// A flyer's frame too large for the sprite list is the one thing that
+// declines a flyer's frame, whichever kind, with nothing written.
+TEST_F(EdgeSwarms, AFrameTooLargeForTheSpriteListDeclinesAFlyersFrame) {
+    for (const uint32_t state : {A_TICK, B_TICK, SLOW_TICK}) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(hex(state) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            if (oversized) hm.poke_rom32(frame(3), 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            else put_tile_frame(hm, frame(3), tile(3));
+            const RowResult r = run_obj(state, put_obj(hm, 5, 2, flyer(state, 200, 50)));
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            }
+        }
+    }
 }
 
 // ---- the second swarm ---------------------------------------------------------------------------

@@ -103,6 +103,16 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(obj(CORE).timer_byte(), 4);
 
+    // Dormant, it wakes once its x comes within 335, its script going on next frame.
+    for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335, true}, {336, false}}) {
+        core(1, x);
+        hm.put8(CORE + 7, 0x80);
+        ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+        EXPECT_EQ(obj(CORE).flags() & 0x82, wakes ? 0x02 : 0x80) << x;
+        EXPECT_EQ(obj(CORE).timer_byte(), 1) << x;
+        EXPECT_EQ(obj(CORE).pos_x(), fix(x)) << "x fixed to the screen while dormant";
+    }
+
     core(2);
     hm.put8(CORE + 7, 0x10);
     hm.put16(CORE + 58, uint16_t(-70));
@@ -428,6 +438,15 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(4, ARM_BLAST).size(), 3u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{52 + 83});
+
+    // An arm pointing away from the core would explode without end: at the
+    // 64th explosion the frame declines, before the sound.
+    pool_all_free(hm);
+    core(4, 100, 100);
+    arm(2, 3, 168, 70, 180, 0);
+    r = run_fn(ARM_ROW, arm_at(2));
+    EXPECT_TRUE(declined_clean(r));
+    EXPECT_TRUE(r.sound_msgs.empty());
 }
 
 TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {

@@ -438,6 +438,21 @@ TEST_F(Fighters, AFighterDeclinesOnAnUnknownSubStateOrScriptOperation) {
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
     EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, put_obj(hm, 5, 0, fighter().flags(OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK).script(BAD_SCRIPT)))));
+    // And the frame it shows, too large for the sprite list, declines at the draw.
+    {
+        pool_all_free(hm);
+        leader(0, 3);
+        const uint32_t o = put_obj(hm, 5, 0, fighter());
+        ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
+        const uint32_t shown = at(o).frame();
+        std::vector<uint8_t> record;
+        for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
+        leader(0, 3);
+        const uint32_t o2 = put_obj(hm, 5, 0, fighter());
+        hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        EXPECT_TRUE(declined_clean(run_obj(FIGHTER_STATE, o2)));
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
+    }
 }
 
 TEST_F(Fighters, TheFamilysRowsAreObjectRowsOfItsSubsystem) {

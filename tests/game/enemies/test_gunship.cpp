@@ -127,12 +127,13 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         const int16_t dx[] = {24, 40, 60}, dy[] = {48, 32, 16};
         for (uint32_t i = 0; i < 3 && i < k.room; i++) {
             SCOPED_TRACE(i);
-            const GameObj e = at(obj_addr(k.room == 32 ? 4 : 3, i));
+            const uint32_t blast = obj_addr(k.room == 32 ? 4 : 3, i);
+            const GameObj e = at(blast);
             EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(e.handler(), handlers[i]);
             EXPECT_EQ(e.x(), fix(149 + dx[i]));
             EXPECT_EQ(e.y(), fix(100 + dy[i]));
-            EXPECT_EQ(hm.ram16(obj_addr(3, i) + 96), 3);
+            EXPECT_EQ(hm.ram16(blast + 96), 3);
         }
         EXPECT_EQ(at(O).handler(), DYING);
         EXPECT_EQ(sub(at(O)), 0);

@@ -116,6 +116,7 @@ TEST_F(Press, ThePressReachesAsFarAsItsReferencePointPlusThirty) {
     const Case cases[] = {
         {2, 124 - 23 + 54, -1, 0, 2}, {2, 124 - 23 - 54, -1, 0, 2}, {2, 124 - 23 + 55, -1, 0, 1},
         {2, 124 - 23 - 55, -1, 0, 1}, {-1, 124 - 23, 2, 124 - 23 + 54, 2}, {-1, 124 - 23, -1, 124 - 23, 1},
+        {2, 124 - 23 + 55, 2, 124 - 23 - 54, 2},  // player 1 out of reach, player 2 in it
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.p1_x * 100 + k.p2_lives);
@@ -290,6 +291,55 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(state(), 4);
     EXPECT_EQ(lows, (std::vector<uint16_t>{32, 40, 48, 56, 64, 64, 64, 64}));
     EXPECT_EQ(hm.ram8(P + 32), 1) << "the impact is played once";
+}
+
+// With both rods gone the press falls from whichever state it works in;
+// while it idles its rods are no targets; a rod destroyed by a hit of no
+// player's, or with the press wrecked, pays nobody but still breaks up.
+TEST_F(Press, ARodlessPressFallsFromAnyStateAndRodsPayOnlyAPlayersHit) {
+    for (const uint8_t s : {1, 2, 3}) {
+        press(s, 16);
+        hm.put8(P + 7, 3);
+        hm.put8(P + 35, 5);  // a wait under way
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(PRESS, P).done());
+        EXPECT_EQ(state(), 4) << int(s);
+        EXPECT_EQ(lowered(), 16) << int(s);
+    }
+
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+    const struct {
+        const char* what;
+        uint8_t press_state;
+        int32_t hp;
+        uint8_t hit_by;
+        bool listed, breaks;
+    } cases[] = {
+        {"the press idle", 1, fix(2), 0, false, false},
+        {"the press lowering", 2, fix(2), 0, true, false},
+        {"shot by no player's hit", 2, 0, 3, false, true},
+        {"the press wrecked", 5, fix(2), 0, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        press(k.press_state, 16);
+        put_obj(hm, 8, 0, GameObj{}.handler(ROD_START).parent(P).frame(0));
+        ASSERT_TRUE(run_obj(ROD_START, LEFT).done());
+        GameObj l = obj(LEFT);
+        l.hp(k.hp).hit_by(k.hit_by).hit_partner(PLAYER_RECS[0]);
+        l.write(hm, LEFT);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ASSERT_TRUE(run_obj(ROD, LEFT).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.listed ? 1u : 0u);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.listed ? 1u : 0u);
+        EXPECT_EQ(obj(LEFT).handler(), k.breaks ? OBJ_DYING1 : ROD);
+        EXPECT_EQ(hm.ram8(P + 7), k.breaks ? 1 : 0);
+        EXPECT_EQ(live(3, ROD_BLAST).empty(), !k.breaks);
+        EXPECT_EQ(score(0) + score(1), 0u);
+    }
 }
 
 TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {

@@ -3,6 +3,7 @@
 // shadow scaled by the body's height, the drops and their splash, the
 // wreckage pieces in flight, shot, swallowed or landing, and the small
 // explosion of a piece shot down.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -745,6 +746,63 @@ TEST_F(HoverPieces, ACratersGridFlameInAColourKeepsTheAttributesHighByteInD3) {
     EXPECT_EQ(r.regs.d[3], 0x7B24u) << hex(r.regs.d[3]);
     EXPECT_EQ(r.regs.d[4], (((in.d[4] >> 16) & 0x7FFF) | 0x8000) << 16 | 0xF100) << hex(r.regs.d[4]);
     EXPECT_EQ(r.regs.a[3], GRID + 4);
+}
+
+// A frame too large for the sprite list is the one thing that declines the
+// rows that draw, with nothing written and before any sound: each of the
+// turret's three sprites, a drop, a piece starting or in flight, the small
+// explosion, and the crater starting or with either of its two frames.
+TEST_F(Wreckage, AFrameTooLargeForTheSpriteListDeclinesEachDrawBeforeAnySound) {
+    put_behaviour(hm, CRATER_LIST, {{5, 0x0061, frame(8), frame(9)}}, 0);
+    const auto turret = [&] {
+        body(120, 40);
+        return run_obj(TURRET, put_obj(hm, 3, 1, GameObj{}.handler(TURRET).parent(BODY).hp(fix(5)).frame(frame(1))
+                                                     .behaviour(TURRET_LIST).behaviour_timer(1)));
+    };
+    const auto crater = [&] {
+        return run_fn(CRATER, put_obj(hm, 5, 6, GameObj{}.handler(CRATER).x(fix(100)).y(fix(150)).behaviour(CRATER_LIST)
+                                                    .behaviour_timer(3).frame(frame(8)).fire_point(frame(9))));
+    };
+    const struct {
+        const char* what;
+        uint32_t frame;
+        std::function<RowResult()> run;
+    } cases[] = {
+        {"the body under the turret", frame(0), turret},
+        {"the turret's next picture", frame(2), turret},
+        {"the turret's top", TURRET_TOP_FRAME, turret},
+        {"a drop", frame(7),
+         [&] { return run_obj(DROP, put_obj(hm, 5, 3, GameObj{}.handler(DROP).y(fix(100)).behaviour(list(2)).behaviour_timer(3).frame(frame(7)))); }},
+        {"a piece starting", frame(11),
+         [&] {
+             const uint32_t o = put_obj(hm, 5, 4, GameObj{}.handler(WRECK_START).x(fix(100)).y(fix(60)));
+             hm.put16(o + 16, 1);  // kind 1
+             return run_obj(WRECK_START, o);
+         }},
+        {"a piece in flight", frame(11), [&] { return run_obj(WRECK, piece(100, 100)); }},
+        {"the small explosion", frame(4),
+         [&] {
+             const uint32_t o = put_obj(hm, 9, 0, GameObj{}.handler(BLAST_START).x(fix(120)).y(fix(90)));
+             hm.put16(o + 88, 30);
+             hm.put16(o + 96, 5);
+             return run_obj(BLAST_START, o);
+         }},
+        {"a crater starting", frame(8),
+         [&] { return run_fn(CRATER_START, put_obj(hm, 5, 6, GameObj{}.handler(CRATER_START).x(fix(100)).y(fix(175)))); }},
+        {"a crater", frame(8), crater},
+        {"a crater's flames", frame(9), crater},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        const RowResult r = k.run();
+        EXPECT_TRUE(declined_clean(r));
+        EXPECT_TRUE(played(r).empty());
+        put_tile_frame(hm, k.frame, 0x0777);
+        ASSERT_TRUE(k.run().done()) << "drawn whole";
+    }
 }
 
 TEST_F(HoverPieces, TheRowsAreObjectRowsOfItsSubsystem) {

@@ -262,6 +262,31 @@ TEST_F(Towers, DestroyedTowerStartsToCollapse) {
     }
 }
 
+// A front frame too large for the sprite list declines a standing, a firing
+// or a collapsing tower's frame with nothing written, a collapsing one before
+// its rumble; it is the one thing that declines them.
+TEST_F(Towers, AFrontFrameTooLargeForTheSpriteListDeclinesTheTowersFrame) {
+    for (const uint32_t state : {PLAIN, FIRING, COLLAPSE}) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(hex(state) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            const uint32_t t = tower(state, 0, state == COLLAPSE ? 0 : fix(10));
+            hm.put16(t + F_FALL, 10);  // an even collapse frame: the rumble
+            hm.put16(t + F_BLASTS, 0);
+            if (oversized) hm.poke_rom32(tile(FRONT_TILE), 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            const RowResult r = run_obj(state, t);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                EXPECT_TRUE(played(r).empty());
+                put_tile_frame(hm, tile(FRONT_TILE), FRONT_TILE);
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_FALSE(sprites().empty());
+            }
+        }
+    }
+}
+
 // Each collapse frame the ruin shakes, sinks on odd frames, throws a spark
 // and rumbles on even ones; from frame 90, once it stands at x 134 or left
 // of it, five explosions climb it and it ends.
@@ -291,6 +316,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
          TOWER_END, true},
         // The explosion takes group 6 only once group 5 is full.
         {"frame 90, group 5 full", 89, 0, -640 * 200, true, {}, true, COLLAPSE, false, true},
+        // Far out of the range a standing tower waits in, e / 640 overflows a word: e's low word is taken.
+        {"far right: the division overflows", 10, 0, 640 * 40000, false, {SOUND_DESTROYED}, false, COLLAPSE},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -305,7 +332,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         hm.put8(RAM_SND_ALT, 0);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(t);
-        const int32_t x = (k.e / 640) * 1956 + 4 * int16_t(hi(d[0])) + 0x880000;
+        const int32_t q = k.e / 640 == int16_t(k.e / 640) ? k.e / 640 : int16_t(k.e);
+        const int32_t x = q * 1956 + 4 * int16_t(hi(d[0])) + 0x880000;
         EXPECT_EQ(o.x(), x);
         EXPECT_EQ(o.get<int16_t>(F_FALL), k.fall + 1);
         EXPECT_EQ(played(r), k.sounds);
@@ -522,6 +550,8 @@ TEST_F(Towers, LayerSpriteFollowsTheDepthUntilThePlayfieldMovesOn) {
         {0x7FFFFF - 0x730001, int32_t(0x730001 - 0x80000 + 448 * ((0x730001 >> 5) / 5) - 0x1420000) - 0x2000},
         {0x7FFFFF - 0x100000, int32_t(0x100000 - 0x80000 - 448 * (((0x740000 - 0x100000) >> 5) / 5)) - 0x2000},
         {0x01000000 + 0x7FFFFF - 0x7A0000, int32_t(0x7A0000 - 0x80000 + 448 * ((0x7A0000 >> 5) / 5) - 0x1420000) - 0x2000},
+        // A depth past 0x7FFFFF: b keeps all 24 bits, its top one set.
+        {0x7FFFFFu - 0x900000u, int32_t(0x900000 - 0x80000 + 448 * ((0x900000 >> 5) / 5) - 0x1420000) - 0x2000},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.depth));

@@ -279,7 +279,8 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
         uint8_t op;
         uint16_t speed;
         bool declines;
-    } cases[] = {{12, 50, false}, {12, 51, true}, {13, 51, true}, {15, 0xFFFF, true}, {16, 51, false}, {20, 51, false}};
+    } cases[] = {{12, 50, false}, {12, 51, true}, {13, 51, true}, {15, 0xFFFF, true}, {16, 51, false}, {20, 51, false},
+                   {11, 51, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.op) + " " + std::to_string(k.speed));
         put_trio(1);
@@ -516,6 +517,18 @@ TEST_F(PodCarrier, TheVortexPullsInOnlyPodsThatNoLongerRide) {
             EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
             EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x0044u);
         }
+        // Already within the vortex's radius it is swallowed undrawn: no
+        // draw's registers either.
+        put_trio(0, 0, 200, 100);
+        GameObj o = GameObj::at(hm, pod);
+        o.timer_byte(2).x(fix(150)).y(fix(110)).write(hm, pod);
+        hm.put16(RAM_VORTEX_RADIUS, 0x4000);
+        const RowResult r = tick(row, pod);
+        hm.put16(RAM_VORTEX_RADIUS, 40);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(GameObj::at(hm, pod).handler(), COLL_STATE_VORTEX_END);
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+        EXPECT_NE(r.regs.a[1], SPRITE_FIRST) << "not a draw's sprite pointer";
     }
     vortex(false);
 }

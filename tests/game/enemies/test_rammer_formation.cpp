@@ -236,6 +236,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         {"player 2 level", 0, 0, 200, 95, 152, 100},
         {"player 1 close before player 2 level", 130, 150, 200, 95, 150, 102},
         {"player 1 out of play is skipped", 0, 0, 130, 50, 150, 98},
+        {"player 1 out of line, player 2 level", 300, 300, 200, 95, 152, 100},
         // The scroll moves it to y 103 before the test: level only from there.
         {"level once the scroll has moved it", 100, 114, 0, 0, 148, 103, -3},
     };
@@ -436,6 +437,21 @@ TEST_F(Rammers, ACraftFollowingItsScriptDeclinesOnAnUnknownOperation) {
     constexpr uint32_t BAD_SCRIPT = 0x0E0900;
     put_script(hm, BAD_SCRIPT, {{29, 0}});
     EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, put_obj(hm, 5, 0, craft().flags(OBJ_STEP_DONE).script(BAD_SCRIPT)))));
+    // And the frame it shows, too large for the sprite list, declines at the draw.
+    {
+        pool_all_free(hm);
+        leader(LEADER_STATE, 0, 3);
+        const uint32_t o = put_obj(hm, 5, 0, craft());
+        ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
+        const uint32_t shown = at(o).frame();
+        std::vector<uint8_t> record;
+        for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
+        leader(LEADER_STATE, 0, 3);
+        const uint32_t o2 = put_obj(hm, 5, 0, craft());
+        hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        EXPECT_TRUE(declined_clean(run_obj(CRAFT_STATE, o2)));
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
+    }
 }
 
 TEST_F(Rammers, TheFamilysRowsAreObjectRowsOfItsSubsystem) {

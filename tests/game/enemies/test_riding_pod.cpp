@@ -1,6 +1,7 @@
 // The riding pod through its two rows: its start, riding below its carrier
 // and firing once inside the screen, dropping off to fly its own script,
 // what it draws every frame, and its end with the carrier.
+#include <string>
 #include <vector>
 
 #include "tests/game/enemies/ground_fixture.h"
@@ -168,6 +169,39 @@ TEST_F(RidingPod, ItDrawsTheCarrierItselfItsFlashAndTheSpinningPartThenPutsItsFr
         EXPECT_EQ(p.player_index(), k.phase_after);
         EXPECT_EQ(p.aux(), k.timer_after);
         EXPECT_EQ(sub(p), 3);
+    }
+}
+
+// Any of its four frames too large for the sprite list declines the frame
+// with nothing written; it is the one thing that does besides its state and
+// its script.
+TEST_F(RidingPod, AFrameTooLargeForTheSpriteListDeclinesTheWholeDraw) {
+    const struct {
+        const char* what;
+        uint32_t frame;
+        uint16_t fire;
+    } cases[] = {
+        {"the carrier's", frame_at(CARRIER_TILE), 0},
+        {"its own", frame_at(POD_TILE), 0},
+        {"the flash", FLASH_FIRING_FRAME, 0x8000},
+        {"the spinning part's", frame_at(SPINNER_TILE + 1), 0},
+    };
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? " oversized" : ""));
+            put_pair(3, 3, 150, 60, k.fire);
+            GameObj p = at(PIECE);
+            p.y(fix(250)).player_index(1).aux(5).write(hm, PIECE);
+            if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            const RowResult r = tick();
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                put_tile_frame(hm, k.frame, 0x0FF);
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(drawn_sprites(hm).size(), k.fire ? 4u : 3u);
+            }
+        }
     }
 }
 

@@ -698,6 +698,16 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
             EXPECT_EQ(obj(shots[0]).parent(), tail);
         }
     }
+    // Once the body is gone a tail piece frees itself, unmoved.
+    pool_all_free(hm);
+    put_obj(hm, 5, 0, ring_body(100, 80, TICK, MP_GONE));
+    const uint32_t head = put_obj(hm, 3, 1, GameObj{}.handler(HEAD).parent(RING_BODY).param(0x2000));
+    const uint32_t leader = put_obj(hm, 3, 2, GameObj{}.handler(TAIL).parent(head).x(0x00481234));
+    const uint32_t tail = put_obj(hm, 3, 3, GameObj{}.handler(TAIL).parent(head).param(leader).x(0x00501234));
+    ASSERT_TRUE(run_obj(TAIL, tail).done());
+    EXPECT_TRUE(obj_is_free(hm, 3, 3));
+    EXPECT_EQ(obj(tail).x(), 0x00501234);
+    EXPECT_FALSE(obj_is_free(hm, 3, 2)) << "only itself";
 }
 
 // ---- the drawing objects -------------------------------------------------------------------

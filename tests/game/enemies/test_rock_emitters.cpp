@@ -1,6 +1,7 @@
 // The arcing rock, the smoke-puff emitter and the spark emitter through their
 // rows: the rock's delay, path and end, the radius clamp and angle wrap, the
 // puffs alternating sides, and the sparks' chance, spread and fall.
+#include <string>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -165,6 +166,15 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{OBJ});
     EXPECT_EQ(r.regs.d[1] >> 16, v & 0xFFFF) << "the path's low word above the draw's";
     EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+    // A grid frame's draw sets the whole of D1, the path's word with it.
+    put_grid_frame(hm, frame(3), 3, 2, 0x340);
+    rock(2, 60, 100, 0, 90);
+    r = run_fn(ROCK, OBJ);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(r.regs.d[0], 0xFFFFu);
+    EXPECT_EQ(r.regs.d[1], 0x0002FFFFu);
+    EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
+    EXPECT_EQ(obj(OBJ).pixel_y(), 200 + int16_t(v >> 16));
 
     // At angle 1 = 166 the rock plays its sound, the other set's while that is on.
     put_sound_commands(hm, {SOUND_IMPACT, 36 + 83});
@@ -176,6 +186,48 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 36 + 83 : 36)});
         EXPECT_EQ(obj(OBJ).pixel_y(), 199);
+    }
+}
+
+// A frame too large for the sprite list is the one thing that declines the
+// rows that draw: the rock at its crest before its sound, a puff or a spark
+// on the frame its animation shows; the same frame as one tile draws.
+TEST_F(RockEmitters, AFrameTooLargeForTheSpriteListDeclinesEachDrawBeforeAnySound) {
+    put_sound_commands(hm, {SOUND_IMPACT});
+    const struct {
+        const char* what;
+        uint32_t start, row, obj;
+    } cases[] = {
+        {"rock", 0, ROCK, OBJ},
+        {"left puff", LEFT_START, LEFT, OBJ},
+        {"right puff", RIGHT_START, RIGHT, OBJ},
+        {"spark", SPARK_START, SPARK, obj_addr(5, 0)},
+    };
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            if (k.row == ROCK) {
+                rock(2, 166, 100, 180, 0);
+            } else {
+                put_obj(hm, 7, 0, GameObj{}.x(fix(130)).y(fix(100)));
+                put_obj(hm, k.obj == OBJ ? 9 : 5, 0, GameObj{}.handler(k.start).parent(PARENT).x(fix(100)).y(fix(50)));
+                ASSERT_TRUE(run_fn(k.start, k.obj).done());
+            }
+            const uint32_t f = obj(k.obj).frame();
+            if (oversized) put_grid_frame(hm, f, 0, 0, 0x300);  // 65536 x 65536 cells
+            else put_tile_frame(hm, f, 0x3FF);
+            const RowResult r = run_fn(k.row, k.obj);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                EXPECT_TRUE(r.sound_msgs.empty());
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x3FF});
+                EXPECT_EQ(played(r).size(), k.row == ROCK ? 1u : 0u);
+            }
+        }
     }
 }
 
@@ -277,6 +329,7 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         RowResult r = run_fn(k.start, OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(OBJ).behaviour(), k.anim);
+        EXPECT_EQ(obj(OBJ).hp(), fix(7)) << "set up from the shared record";
         EXPECT_EQ(obj(OBJ).colour(), 92);
         EXPECT_EQ(obj(OBJ).pixel_x(), 130 + k.dx);
         EXPECT_EQ(obj(OBJ).y(), fix(100));
@@ -326,6 +379,15 @@ TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
     hm.put16(RAM_RNG3_SEED, seed_drawing(0));
     ASSERT_TRUE(run_fn(SPARKER, OBJ).done());
     EXPECT_EQ(live(6, SPARK_START).size(), 1u);
+    // With group 6 full as well there is none, and D0 says so.
+    fill_group(6);
+    hm.put16(RAM_RNG3_SEED, seed_drawing(0));
+    native_regs_t entry;
+    const RowResult none = run_fn(SPARKER, OBJ, &entry);
+    ASSERT_TRUE(none.done());
+    EXPECT_EQ(none.regs.d[0], 0xFFFFFFFFu);
+    EXPECT_EQ(none.regs.a[1], entry.a[1]) << "A1 names a spark only when there is one";
+    EXPECT_EQ(live(6, SPARK_START).size(), 1u);
 
     parent(0);
     ASSERT_TRUE(run_fn(SPARKER, OBJ).done());
@@ -371,6 +433,14 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x308 + k.anim)});
         ASSERT_TRUE(run_fn(SPARK, spark).done());
         EXPECT_EQ(obj(spark).handler(), DYING) << "past y 231";
+    }
+    // It falls 3 less the scroll's half pixel: landing on y 231 it stays, on 232 it ends.
+    for (const auto& [y, ends] : {std::pair<int32_t, bool>{fix(228) + 0x8000, false}, {fix(229) + 0x8000, true}}) {
+        put_obj(hm, 5, 0, GameObj{}.handler(SPARK).x(fix(100)).y(y).behaviour(ANIMS).behaviour_timer(3).frame(frame(8)));
+        hm.put32(obj_addr(5, 0) + 104, 0x00030000);
+        ASSERT_TRUE(run_fn(SPARK, obj_addr(5, 0)).done());
+        EXPECT_EQ(obj(obj_addr(5, 0)).pixel_y(), ends ? 232 : 231);
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), ends ? DYING : SPARK);
     }
 }
 

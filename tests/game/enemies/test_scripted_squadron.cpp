@@ -3,6 +3,7 @@
 // rotation frames, the companion that shows only once the member freezes, and
 // the ends with the squadron bonus.
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/core/obj_anim.h"
@@ -341,6 +342,36 @@ TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     hm.put8(MEMBER + 6, 0);
     ASSERT_TRUE(run_obj(COMP, COMPANION).done());
     EXPECT_EQ(obj(COMPANION).handler(), OBJ_DYING1) << "it ends with its member";
+}
+
+// A frame too large for the sprite list, the member's or the companion's
+// own once shown, declines the companion's frame with nothing written.
+TEST_F(Squad56, AFrameTooLargeForTheSpriteListDeclinesTheCompanionsFrame) {
+    const struct {
+        const char* what;
+        uint8_t member_state;
+        uint32_t frame;
+        uint16_t tile;
+    } cases[] = {{"the member's", 1, frame(0), 0x100}, {"its own", 4, frame(10), 0x10A}};
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? " oversized" : ""));
+            leader(3);
+            member(k.member_state, fix(100));
+            hm.put32(MEMBER + 104, 2u << 16);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            put_coll_list(hm, COLL_HAZARDS, {});
+            if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            const RowResult r = run_obj(COMP, COMPANION);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                put_tile_frame(hm, k.frame, k.tile);
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.member_state == 4 ? 2u : 1u);
+            }
+        }
+    }
 }
 
 TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {

@@ -533,6 +533,17 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     ASSERT_TRUE(run_fn(LARGE, OBJ).done());
     EXPECT_EQ(score(0), 100u);
     EXPECT_EQ(live_in(9, SMALL_START).size(), 1u);
+    // Cleared, it ends the same way without pay.
+    pool_all_free(hm);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
+    fragment(LARGE, 40, 40);
+    r = run_fn(LARGE, OBJ);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(score(0), 100u);
+    EXPECT_EQ(live_in(9, SMALL_START).size(), 1u);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY});
     // A large one ends below y 232 too.
     for (const int16_t y : {int16_t(232), int16_t(233)}) {
         fragment(LARGE, 40, y);
@@ -552,6 +563,14 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_EQ(obj(OBJ).handler(), DYING);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
     EXPECT_EQ(r.regs.d[1], 6u * 640);
+    // With terrain tests off it falls through.
+    fragment(SMALL, 40, 40);
+    hm.put8(COLL_TERRAIN_OFF, 1);
+    r = run_fn(SMALL, OBJ);
+    hm.put8(COLL_TERRAIN_OFF, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(OBJ).handler(), SMALL);
+    EXPECT_EQ(hm.ram32(OBJ + 84), 4000u);
     fragment(SMALL, 40, 232);
     ASSERT_TRUE(run_fn(SMALL, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), SMALL) << "at y 232 it falls on";

@@ -272,6 +272,40 @@ TEST_F(SinkingWreck, TheCompanionDrawsTheBodyUntilItEnds) {
     }
 }
 
+// A frame too large for the sprite list is the one thing that declines the
+// rows that draw, with nothing written: the companion drawing the body, the
+// second kind of puff, a drip.
+TEST_F(SinkingWreck, AFrameTooLargeForTheSpriteListDeclinesEachDraw) {
+    const struct {
+        const char* what;
+        uint32_t row, frame;
+        GameObj o;
+    } cases[] = {
+        {"the companion", COMPANION, frame(0), GameObj{}.handler(COMPANION).parent(BODY)},
+        {"a puff", PUFF_B, frame(4),
+         GameObj{}.handler(PUFF_B).x(fix(50)).y(fix(60)).behaviour(PUFF_B_LIST).behaviour_timer(2).frame(frame(4))},
+        {"a drip", DRIP, frame(6),
+         GameObj{}.handler(DRIP).x(fix(100)).y(fix(100)).pos_y(fix(150)).behaviour(list(0)).behaviour_timer(2).frame(frame(6))},
+    };
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            body(3);
+            if (oversized) hm.poke_rom32(k.frame, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+            else put_tile_frame(hm, k.frame, 0x5FF);
+            const RowResult r = run_fn(k.row, put_obj(hm, 3, 0, k.o));
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            }
+        }
+    }
+}
+
 // ---- the smoke ----------------------------------------------------------------------------------
 
 TEST_F(SinkingWreck, TheSmokeEmitterStartsBelowTheBodyAndLeavesItsSetUpsReturnOnTheStack) {

@@ -3,6 +3,7 @@
 // member's tracking, clinging and flight with what it took, its reserve hit
 // points, the ends with the squadron bonus, and the marker.
 #include <set>
+#include <functional>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -123,6 +124,9 @@ TEST_F(Squad57, TheLeaderEntersAMemberFromBelowWhenItsAngleToAPlayerIsUnder180) 
         {"dx of 0x8000: 270 + 90 is 0", 2, -32768, 20, -1, 0, 0, 0},
         {"dx of 0x8000 with dy from its top bits", 2, -32768, 8192, -1, 0, 0, uint16_t(270 + atan_deg_entry(8, 32))},
         {"dy of 0x8000", 2, 5000, -32768, -1, 0, 0, uint16_t(0x005A + atan_deg_entry(32, 4))},
+        // Both wide: the table's centre on the base word 0x0D0EC0, here two of the table's bytes.
+        {"dx and dy of 0x8000", 2, -32768, -32768, -1, 0, 0,
+         uint16_t((atan_deg_entry(0, 4) << 8 | atan_deg_entry(0, 5)) + atan_deg_entry(32, 32))},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -169,7 +173,7 @@ TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
 
 TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
     // The eye's second word (-7) serves both axes.
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 30).pixel_y(90 - 7 - 15 + 12));
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150 - 7 - 23 - 20).pixel_y(90 - 7 - 15 + 12));
     struct Case {
         const char* what;
         uint8_t no_turn, colour;
@@ -177,7 +181,9 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         uint16_t heading;
         size_t drawn;
     };
-    const uint16_t t = uint16_t(Obj_Atan2(&ctx, 12, 30));
+    // Through the eye the member is 20 right of the player; its y read in place
+    // of its x would be 40 off.
+    const uint16_t t = uint16_t(Obj_Atan2(&ctx, 12, 20));
     const Case cases[] = {
         {"turning", 0, 0, 2, uint16_t((t - 40) & 0xFF), 2},
         {"flashing", 0, 0x40, 2, 123, 2},
@@ -188,7 +194,7 @@ TEST_F(Squad57, ATrackingMemberTurnsTowardPlayerOneAndIsDrawnTwice) {
         SCOPED_TRACE(k.what);
         hm.poke_rom8(REC + 6, k.no_turn);
         hm.poke_rom8(REC + 7, 0x5A);  // the byte after it is not 0: only the byte is tested
-        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 30).pixel_y(int16_t(90 - 7 - 15 + 12)));
+        put_player(hm, 0, PlayerRec{}.lives(k.p1_lives).pixel_x(150 - 7 - 23 - 20).pixel_y(int16_t(90 - 7 - 15 + 12)));
         leader(3);
         member(0);
         hm.put32(MEMBER + 62, uint32_t(fix(90) + 0x8000));  // the scroll takes it back to 90
@@ -393,6 +399,49 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
     hm.put8(MEMBER + 6, 0);
     ASSERT_TRUE(run_obj(MARK, MARKER).done());
     EXPECT_EQ(at(MARKER).handler(), DYING);
+}
+
+// The frame a tracking member, a marker starting or a marker shows, too
+// large for the sprite list, declines that frame with nothing written;
+// nothing else does besides the member's script.
+TEST_F(Squad57, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
+    const auto marker = [&] {
+        member(3);
+        put_obj(hm, 9, 0, GameObj{}.handler(MARK_START).parent(MEMBER).frame(0));
+    };
+    const struct {
+        const char* what;
+        uint32_t row, obj;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"a tracking member", MAIN, MEMBER,
+         [&] {
+             put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(90).pixel_y(80));
+             leader(3);
+             member(0);
+         }},
+        {"a marker starting", MARK_START, MARKER, marker},
+        {"a marker", MARK, MARKER,
+         [&] {
+             marker();
+             EXPECT_TRUE(run_obj(MARK_START, MARKER).done());
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.prepare();
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(k.row, k.obj).done());
+        ASSERT_FALSE(tiles_from(SPRITE_FIRST).empty());
+        const uint32_t shown = at(k.obj).frame();
+        std::vector<uint8_t> record;
+        for (uint32_t i = 0; i < 8; i++) record.push_back(hm.rom.at(shown + i));
+        k.prepare();
+        hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        EXPECT_TRUE(declined_clean(run_obj(k.row, k.obj)));
+        for (uint32_t i = 0; i < 8; i++) hm.poke_rom8(shown + i, record[i]);
+    }
 }
 
 }  // namespace

@@ -351,6 +351,30 @@ TEST_F(SteeringBodies, ModelWithoutItsCoreNeitherSteersNorFires) {
     EXPECT_EQ(b().colour(), 0x12) << "and it still flashes";
 }
 
+// The height follower and the second-weapon body without their core: no
+// steering, so no move, no fire request and no leaving past x 420.
+TEST_F(SteeringBodies, SistersWithoutTheirCoreNeitherSteerNorLeaveNorAskToFire) {
+    hm.put16(RAM_GAME_FRAME, 0);  // a frame on every period
+    for (const uint32_t state : {HEIGHT, SECOND}) {
+        SCOPED_TRACE(hex(state));
+        pool_all_free(hm);
+        GameObj o = body(state, 420, 100, 0, 4);
+        o.put<uint8_t>(FIRE_READY, 0xFF);
+        o.put<uint16_t>(F_STEER, 1);
+        if (state == HEIGHT) o.pos_x(int32_t(PLAYER_RECS[0]));  // the record it follows
+        put_body(o);
+        set_status(MP_CORE_LOST);
+        ASSERT_TRUE(run(state).done());
+        EXPECT_EQ(b().handler(), state);
+        EXPECT_FALSE(obj_is_free(hm, 5, 0));
+        EXPECT_EQ(status(), MP_CORE_LOST);
+        EXPECT_EQ(b().x(), fix(420));
+        EXPECT_EQ(b().speed(), 4);
+        EXPECT_EQ(w(F_STEER), 1);
+        EXPECT_EQ(fire(), 0);
+    }
+}
+
 // ---- the dying waits ---------------------------------------------------------------------
 
 TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
@@ -359,11 +383,11 @@ TEST_F(SteeringBodies, DyingWaitsEndWithTheBodyGone) {
         bool frees_held;
     } waits[] = {{MODEL_DYING, MODEL_FREE, true}, {HEIGHT_DYING, HEIGHT_FREE, false}, {CHAIN_DYING, CHAIN_FREE, true}};
     for (const auto& k : waits)
-        for (const uint16_t timer : {2, 1, 0x8000, 0x8001}) {
+        for (const uint16_t timer : {2, 1, 0, 0x8000, 0x8001}) {
             put_body(body(k.state, 100, 100).timer(timer));
             set_status(MP_DYING);
             ASSERT_TRUE(run(k.state).done());
-            const bool expired = timer == 1 || timer == 0x8001;
+            const bool expired = timer == 1 || timer == 0 || timer == 0x8001;
             EXPECT_EQ(b().handler(), expired ? k.next : k.state) << hex(k.state) << " " << timer;
             EXPECT_EQ(status(), expired ? MP_DYING | MP_GONE : MP_DYING);
             EXPECT_EQ(obj_is_free(hm, 3, 0), expired && k.frees_held) << hex(k.state);

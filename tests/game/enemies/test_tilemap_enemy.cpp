@@ -521,6 +521,18 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
     EXPECT_EQ(hm.ram16(PAL_RAMPS), 32);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 60);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x5900);
+    // Once sinking it fades no more.
+    ASSERT_EQ(hm.ram16(PAL_RAMPS + 6), 0);
+    hm.put8(ARM_OBJ + 29, 0x33);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_EQ(obj(ARM_OBJ).colour(), 0x33);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 6), 0) << "one ramp";
+    // Nor does the third arm draw the sinking enemy's sprite.
+    arm(2, 2);
+    hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 
     // The enemy gone, the arm gives back its buffer's bit (of all eight)
     // and ends; its flags byte stays.
@@ -571,6 +583,11 @@ TEST_F(TilemapEnemy, AChainOfLinksThatNeverEndsIsLeftToTheInterpreter) {
     hm.put16(ARM_OBJ + 88, 200);
     segment(2, 9, s1, 0xFFFFFFFF, 0);
     hm.put32(s1 + 80, s2);
+    EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
+    // And its walk from the arm out, the arm heading the other way.
+    hm.put16(ARM_OBJ + 88, 100);
+    segment(1, 3, ARM_OBJ, s2, 0);
+    segment(2, 9, s1, s1, 0);
     EXPECT_TRUE(declined_clean(run_fn(SEG, s2)));
 }
 

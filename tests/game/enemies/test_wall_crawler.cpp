@@ -110,6 +110,7 @@ TEST_F(WallCrawler, ItSleepsOffScreenForAsLongAsItsSpawnSaysAndWakesOnScreen) {
         int16_t x, y;
         uint16_t count;
         bool wakes, ends;
+        bool waiting = true;  // +7 bit 7 set by its spawn
     } cases[] = {
         {"right of the screen", 336, 100, 40, false, false},
         {"at its right edge", 335, 100, 40, true, false},
@@ -122,12 +123,13 @@ TEST_F(WallCrawler, ItSleepsOffScreenForAsLongAsItsSpawnSaysAndWakesOnScreen) {
         {"its time runs out", 400, 100, 1, false, true},
         {"a count of 0 runs on from 0xFFFF", 400, 100, 0, false, false},
         {"on screen as its time runs out", 100, 100, 1, true, true},
+        {"spawned without the wait: awake, unstepped", 100, 100, 40, true, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        GameObj o = crawler(0, k.x, k.y).flags(OBJ_WAIT_ONSCREEN).coll_flags(COLL_NO_DAMAGE_TAKEN | 0x01);
+        GameObj o = crawler(0, k.x, k.y).flags(k.waiting ? OBJ_WAIT_ONSCREEN : 0).coll_flags(COLL_NO_DAMAGE_TAKEN | 0x01);
         o.put<uint16_t>(DORMANT_COUNT, k.count);
         o.put<uint16_t>(DORMANT_COUNT + 2, 0x1234);
         put_obj(hm, 5, 0, o);
@@ -137,10 +139,33 @@ TEST_F(WallCrawler, ItSleepsOffScreenForAsLongAsItsSpawnSaysAndWakesOnScreen) {
         EXPECT_EQ(word(DORMANT_COUNT + 2), 0x1234);
         EXPECT_EQ(byte(STATE), k.wakes ? 1 : 0);
         EXPECT_EQ(byte(OBJ_FLAGS) & (OBJ_WAIT_ONSCREEN | OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK),
-                  k.wakes ? OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN);
+                  k.wakes ? (k.waiting ? OBJ_STEP_DONE : 0) | OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN);
         EXPECT_EQ(obj(C).coll_flags(), k.wakes ? 0x01 : 0x03);
         EXPECT_EQ(obj(C).handler(), k.ends ? DYING : CRAWLER);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.ends ? 0u : 1u);
+    }
+}
+
+// Its frame too large for the sprite list declines the frame with nothing
+// written.
+TEST_F(WallCrawler, AFrameTooLargeForTheSpriteListDeclinesTheFrame) {
+    for (const bool oversized : {false, true}) {
+        SCOPED_TRACE(oversized);
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_obj(hm, 5, 0, crawler(0, 400, 100).flags(OBJ_WAIT_ONSCREEN));
+        GameObj o = obj(C);
+        o.put<uint16_t>(DORMANT_COUNT, 40);
+        o.write(hm, C);
+        const uint32_t shown = obj(C).frame();
+        if (oversized) hm.poke_rom32(shown, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        const RowResult r = run();
+        if (oversized) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+        }
     }
 }
 
