@@ -466,12 +466,15 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
         int (*fn)(native_ctx_t*, uint32_t, uint32_t);
         uint8_t game_flags;
         bool item;
+        uint32_t state = OBJ_DYING1;
     };
     const Case cases[] = {
         {Obj_DieWithBonus, GAME_FLAG_CLEAR_ALL, true},
         {Obj_DieWithBonusChk, 0x00, true},
         {Obj_DieWithBonusChk, GAME_FLAG_CLEAR_ALL, false},
         {Obj_DieWithBonusDbgChk, GAME_FLAG_CLEAR_ALL, false},
+        // Without the clearing it is the vortex death: item, then (no vortex) its end state.
+        {Obj_DieWithBonusDbgChk, 0x00, true, COLL_STATE_OFF_VORTEX},
     };
     for (const Case& c : cases) {
         hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
@@ -484,7 +487,7 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARENT), rec(0));
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0xABCDEF2Cu);
         }
-        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), c.state);
     }
     hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -498,6 +501,14 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
     EXPECT_EQ(Obj_0CEE48(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0x0000002Cu);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+    // While the stage clears it dies without its item.
+    hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
+    hm.put32(rec(0) + F_HANDLER, 0x0D1234);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    EXPECT_EQ(Obj_0CEE48(&ctx, rec(0)), 0);
+    EXPECT_FALSE(spawned());
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     struct Case {
         uint8_t bomb;
@@ -506,6 +517,8 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
     };
     // Outside the vortex or off its x range (-10..284) the object goes to its end state.
     for (const Case& c : {Case{0x00, 100, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
+                          // A running bomb without its vortex pulls nothing.
+                          Case{BOMB_RUNNING, 100, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
                           Case{BOMB_VORTEX, 285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
                           Case{BOMB_VORTEX, -11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX}}) {
         SCOPED_TRACE(std::to_string(c.bomb) + " " + std::to_string(c.x));
