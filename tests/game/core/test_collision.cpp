@@ -202,6 +202,7 @@ TEST_F(Collision, HazardsTakeBombPowerAndShipContact) {
         {0x01, 0x10, 0x00020000, 2, 0x00080000, 0x000A0000},
         {0x00, 0x02, 0x00020000, 2, 0x000A0000, 0x00088000},  // takes no damage at all
         {0x00, 0x01, -0x00020000, 2, 0x00088000, 0x000A0000}, // harmless; negative power does nothing
+        {0x01, 0x01, 0x00020000, 2, 0x00080000, 0x000A0000},  // harmless is not immune to the bomb
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.bomb) + " " + hex(c.flags) + " " + hex(uint32_t(c.power)));
@@ -732,6 +733,9 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         // would take this one for player 1's record.
         {0x00, 0, 0x00020000, -0x00020000, 0x00000000, true, false, 0xFF000000 | P1},
         {0x00, 0, 0x00000000, -0x00020000, 0x00000000, false, false},  // parent already down
+        {0x00, 4, -0x00010000, -0x00020000, -0x00010000, false, false},  // or below 0
+        // A fraction above 0 with the integer word 0 is still alive.
+        {0x00, 4, 0x00008000, -0x00020000, -0x00018000, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.relay) + " kind " + std::to_string(c.kind) + " " + hex(uint32_t(c.part_hp)));
