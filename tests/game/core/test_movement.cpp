@@ -377,6 +377,13 @@ TEST_F(Movement, WaitCountsDownWithoutMovingAndOtherOpcodesDoNothing) {
             EXPECT_TRUE(r.ram.empty());
         }
     }
+    // Only a count that reaches exactly 0 finishes: 0x8001 steps to 0x8000 and waits on.
+    hm.put8(OBJ + F_FLAGS, 0);
+    motion(20);
+    hm.put16(OBJ + F_REM_X, 0x8001);
+    ASSERT_TRUE(execute().done());
+    EXPECT_EQ(hm.ram16(OBJ + F_REM_X), 0x8000);
+    EXPECT_FALSE(finished());
     motion(29);
     EXPECT_TRUE(declined_clean(execute()));
 }

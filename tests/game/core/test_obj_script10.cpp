@@ -73,6 +73,14 @@ TEST_F(Script, FrameCountsAndZeroFrameSteps) {
         EXPECT_EQ(rec().speed(), want[f].speed);
     }
     EXPECT_EQ(rec().angle(), 0x4000);
+    // Any count with its top bit set holds, 0x8000 as well as 0xFFFF.
+    entry(0, WAIT, 0x8000);
+    start();
+    for (int f = 0; f < 2; f++) {
+        ASSERT_EQ(walk(), 0);
+        EXPECT_EQ(rec().script(), at(0));
+        EXPECT_EQ(rec().script_timer(), 0x8000);
+    }
 }
 
 TEST_F(Script, JumpRepeatsItsBodyThenFallsThrough) {
