@@ -277,6 +277,9 @@ TEST_F(Coins, HandlerDeclinesOnlyWhileTheMechanismIsOn) {
 TEST_F(Coins, PulseFramesOnAnyBitAndByte) {
     constexpr uint32_t OUT = 0x407000;
     Bytes seen;
+    // The other bits of the byte, and the byte after it, stay as they are.
+    hm.put8(OUT, 0x81);
+    hm.put8(OUT + 1, 0x5A);
     hm.put8(RAM_SLOT_B + COIN_SLOT_PULSES, 2);
     native_regs_t regs = entry_regs();
     regs.a[0] = RAM_SLOT_B;
@@ -290,7 +293,8 @@ TEST_F(Coins, PulseFramesOnAnyBitAndByte) {
         EXPECT_TRUE(same_regs(r.regs, returned_regs(s, regs)));
         seen.push_back(hm.ram8(OUT));
     }
-    EXPECT_EQ(seen, (Bytes{0x20, 0x20, 0x20, 0x20, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(seen, (Bytes{0xA1, 0xA1, 0xA1, 0xA1, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}));
+    EXPECT_EQ(hm.ram8(OUT + 1), 0x5A);
     EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_PULSES), 1);
     EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_PHASE), 0);
 }
