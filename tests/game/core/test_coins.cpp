@@ -233,9 +233,10 @@ TEST_F(Coins, MechanismFlagGatesDebouncePulsesAndLockout) {
     EXPECT_EQ(CoinRec::at(hm).phase_a(), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x80);
 
-    put(standard().debounce_a(7).pulses_a(2).credits(3), uint8_t(~SW_A), IDLE, true, 0x80);
+    put(standard().debounce_a(7).debounce_b(5).pulses_a(2).credits(3), uint8_t(~SW_A), IDLE, true, 0x80);
     ASSERT_TRUE(call_row(0x000DFA, s).done());
     EXPECT_EQ(CoinRec::at(hm).debounce_a(), 8);
+    EXPECT_EQ(CoinRec::at(hm).debounce_b(), 0) << "slot B's switch is up";
     EXPECT_EQ(CoinRec::at(hm).phase_a(), 1);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x80 | 0x04 | 0x03) << "counter A on, both slots accept coins";
 
