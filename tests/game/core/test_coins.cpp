@@ -326,6 +326,14 @@ TEST_F(Coins, ServiceEntryStepsWithoutSerialBytesAndLeavesSlotBRegisters) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[1] & 0xFF, IDLE);
     EXPECT_EQ(r.regs.a[4], RAM_COUNT_B) << "slot B's count address without a pulse frame";
+    // With the mechanism off pending pulses wait and the lock-out bits are left alone.
+    put(standard().pulses_a(1).pulses_b(1), IDLE, IDLE, false, 0x40);
+    r = call_row(0x000E00, s);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x40);
+    EXPECT_EQ(CoinRec::at(hm).phase_a(), 0);
+    EXPECT_EQ(CoinRec::at(hm).phase_b(), 0);
+    EXPECT_EQ(r.regs.a[4], RAM_COUNT_B) << "no pulse frame for slot B either";
 
     put(standard().credits(10), IDLE, IDLE, false);
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "credits above 9 decline even with the mechanism off";
