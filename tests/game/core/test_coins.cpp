@@ -233,9 +233,10 @@ TEST_F(Coins, MechanismFlagGatesDebouncePulsesAndLockout) {
     EXPECT_EQ(CoinRec::at(hm).phase_a(), 0);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x80);
 
-    put(standard().debounce_a(7).pulses_a(2).credits(3), uint8_t(~SW_A), IDLE, true, 0x80);
+    put(standard().debounce_a(7).debounce_b(5).pulses_a(2).credits(3), uint8_t(~SW_A), IDLE, true, 0x80);
     ASSERT_TRUE(call_row(0x000DFA, s).done());
     EXPECT_EQ(CoinRec::at(hm).debounce_a(), 8);
+    EXPECT_EQ(CoinRec::at(hm).debounce_b(), 0) << "slot B's switch is up";
     EXPECT_EQ(CoinRec::at(hm).phase_a(), 1);
     EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x80 | 0x04 | 0x03) << "counter A on, both slots accept coins";
 
@@ -277,6 +278,9 @@ TEST_F(Coins, HandlerDeclinesOnlyWhileTheMechanismIsOn) {
 TEST_F(Coins, PulseFramesOnAnyBitAndByte) {
     constexpr uint32_t OUT = 0x407000;
     Bytes seen;
+    // The other bits of the byte, and the byte after it, stay as they are.
+    hm.put8(OUT, 0x81);
+    hm.put8(OUT + 1, 0x5A);
     hm.put8(RAM_SLOT_B + COIN_SLOT_PULSES, 2);
     native_regs_t regs = entry_regs();
     regs.a[0] = RAM_SLOT_B;
@@ -290,7 +294,8 @@ TEST_F(Coins, PulseFramesOnAnyBitAndByte) {
         EXPECT_TRUE(same_regs(r.regs, returned_regs(s, regs)));
         seen.push_back(hm.ram8(OUT));
     }
-    EXPECT_EQ(seen, (Bytes{0x20, 0x20, 0x20, 0x20, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(seen, (Bytes{0xA1, 0xA1, 0xA1, 0xA1, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81}));
+    EXPECT_EQ(hm.ram8(OUT + 1), 0x5A);
     EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_PULSES), 1);
     EXPECT_EQ(hm.ram8(RAM_SLOT_B + COIN_SLOT_PHASE), 0);
 }
@@ -321,6 +326,14 @@ TEST_F(Coins, ServiceEntryStepsWithoutSerialBytesAndLeavesSlotBRegisters) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[1] & 0xFF, IDLE);
     EXPECT_EQ(r.regs.a[4], RAM_COUNT_B) << "slot B's count address without a pulse frame";
+    // With the mechanism off pending pulses wait and the lock-out bits are left alone.
+    put(standard().pulses_a(1).pulses_b(1), IDLE, IDLE, false, 0x40);
+    r = call_row(0x000E00, s);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(hm.ram8(RAM_COIN_OUT), 0x40);
+    EXPECT_EQ(CoinRec::at(hm).phase_a(), 0);
+    EXPECT_EQ(CoinRec::at(hm).phase_b(), 0);
+    EXPECT_EQ(r.regs.a[4], RAM_COUNT_B) << "no pulse frame for slot B either";
 
     put(standard().credits(10), IDLE, IDLE, false);
     EXPECT_TRUE(declined_clean(call_row(0x000E00, s))) << "credits above 9 decline even with the mechanism off";

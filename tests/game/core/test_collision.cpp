@@ -202,6 +202,7 @@ TEST_F(Collision, HazardsTakeBombPowerAndShipContact) {
         {0x01, 0x10, 0x00020000, 2, 0x00080000, 0x000A0000},
         {0x00, 0x02, 0x00020000, 2, 0x000A0000, 0x00088000},  // takes no damage at all
         {0x00, 0x01, -0x00020000, 2, 0x00088000, 0x000A0000}, // harmless; negative power does nothing
+        {0x01, 0x01, 0x00020000, 2, 0x00080000, 0x000A0000},  // harmless is not immune to the bomb
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.bomb) + " " + hex(c.flags) + " " + hex(uint32_t(c.power)));
@@ -466,12 +467,15 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
         int (*fn)(native_ctx_t*, uint32_t, uint32_t);
         uint8_t game_flags;
         bool item;
+        uint32_t state = OBJ_DYING1;
     };
     const Case cases[] = {
         {Obj_DieWithBonus, GAME_FLAG_CLEAR_ALL, true},
         {Obj_DieWithBonusChk, 0x00, true},
         {Obj_DieWithBonusChk, GAME_FLAG_CLEAR_ALL, false},
         {Obj_DieWithBonusDbgChk, GAME_FLAG_CLEAR_ALL, false},
+        // Without the clearing it is the vortex death: item, then (no vortex) its end state.
+        {Obj_DieWithBonusDbgChk, 0x00, true, COLL_STATE_OFF_VORTEX},
     };
     for (const Case& c : cases) {
         hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
@@ -484,7 +488,7 @@ TEST_F(Deaths, DyingDropsTheCarriedItemUnlessTheStageClears) {
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARENT), rec(0));
             EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0xABCDEF2Cu);
         }
-        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+        EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), c.state);
     }
     hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -498,6 +502,14 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
     EXPECT_EQ(Obj_0CEE48(&ctx, rec(0)), 0);
     EXPECT_EQ(hm.ram32(ITEM_REC + F_PARAM), 0x0000002Cu);
     EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+    // While the stage clears it dies without its item.
+    hm.put32(OBJ_FREE_BITS, 0x3FFFFFFF);
+    hm.put32(rec(0) + F_HANDLER, 0x0D1234);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    EXPECT_EQ(Obj_0CEE48(&ctx, rec(0)), 0);
+    EXPECT_FALSE(spawned());
+    EXPECT_EQ(hm.ram32(rec(0) + F_HANDLER), OBJ_DYING1);
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     struct Case {
         uint8_t bomb;
@@ -506,6 +518,8 @@ TEST_F(Deaths, TheOtherDeathsTakeTheItemAloneOrLeaveForTheirEndState) {
     };
     // Outside the vortex or off its x range (-10..284) the object goes to its end state.
     for (const Case& c : {Case{0x00, 100, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
+                          // A running bomb without its vortex pulls nothing.
+                          Case{BOMB_RUNNING, 100, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
                           Case{BOMB_VORTEX, 285, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX},
                           Case{BOMB_VORTEX, -11, COLL_STATE_OFF_VORTEX, COLL_STATE_DYING_OFF_VORTEX}}) {
         SCOPED_TRACE(std::to_string(c.bomb) + " " + std::to_string(c.x));
@@ -719,6 +733,9 @@ TEST_F(Collision, PartsPassTheirHitAndDamageToTheParent) {
         // would take this one for player 1's record.
         {0x00, 0, 0x00020000, -0x00020000, 0x00000000, true, false, 0xFF000000 | P1},
         {0x00, 0, 0x00000000, -0x00020000, 0x00000000, false, false},  // parent already down
+        {0x00, 4, -0x00010000, -0x00020000, -0x00010000, false, false},  // or below 0
+        // A fraction above 0 with the integer word 0 is still alive.
+        {0x00, 4, 0x00008000, -0x00020000, -0x00018000, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.relay) + " kind " + std::to_string(c.kind) + " " + hex(uint32_t(c.part_hp)));

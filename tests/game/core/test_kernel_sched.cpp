@@ -51,7 +51,10 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         {"spin: no idling", {"B-A------5------", 2, 0xFF, 1}, 2, 1},
         {"overrun with nothing to run: two passes, then idle", {"B-B--B5---------", 2, 0x00, 0}, -1, 2},
         {"a count of 0 sleeps on", {"A-B---0---------", 3, 0xFF, 0}, -1, 1},
+        {"a count of 0x8001 steps to 0x8000 and sleeps on", {"A-B---X---------", 3, 0xFF, 0}, -1, 1},
     };
+    // A digit is a sleeper with that many frames left, X one with 0x8001.
+    const auto sleep_count = [](char c) { return c == 'X' ? 0x8001 : c >= '0' && c <= '9' ? c - '0' : -1; };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         uint32_t mask = 0;
@@ -65,7 +68,7 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
             parked[n] = regs_tagged(0x40 + n);
             uint32_t status = 0x00000000;
             if (c == 'B') status = 0x40000001;
-            if (c >= '0' && c <= '9') status = 0xA0000000 | uint32_t(n) << 16 | uint32_t(c - '0');
+            if (sleep_count(c) >= 0) status = 0xA0000000 | uint32_t(n) << 16 | uint32_t(sleep_count(c));
             h[n] = park(n, status, parked[n]);
             hm.put32(mailbox_of(n), 0x3A000000 | n);
         }
@@ -91,7 +94,7 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
             native_regs_t want = parked[s];
             want.a[7] = h[s] + 60;
             want.pc = KERN_RESUME;
-            const bool woke = k.l.slots[s] >= '0' && k.l.slots[s] <= '9';
+            const bool woke = sleep_count(k.l.slots[s]) >= 0;
             if (woke) want.d[0] = 0x3A000000 | s;  // the deliver flag hands over the mailbox
             EXPECT_TRUE(same_regs(r.regs, want));
             EXPECT_EQ(hm.ram16(KERN_CUR_SLOT), s);
@@ -105,8 +108,8 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         // resumed slot was not met.
         for (uint32_t n = 0; n < 16; n++) {
             const char c = k.l.slots[n];
-            if (c < '0' || c > '9' || int(n) == k.resumed) continue;
-            const uint32_t before = uint32_t(c - '0');
+            if (sleep_count(c) < 0 || int(n) == k.resumed) continue;
+            const uint32_t before = uint32_t(sleep_count(c));
             const bool met_first = n > k.l.cur && (k.resumed < 0 || int(n) < k.resumed || k.resumed <= int(k.l.cur));
             const uint32_t passes = met_first ? k.passes : k.passes - 1;
             EXPECT_EQ(hm.ram32(status_of(n)), 0xA0000000 | n << 16 | ((before - passes) & 0xFFFF)) << "slot " << n;

@@ -323,6 +323,18 @@ TEST_F(Kernel, Trap10ReleasesOnlyWhenTheLastBlockerLetsGo) {
     EXPECT_EQ(hm.ram32(status_of(7)), 0x40008001u);
     trap(TRAP10, 15, 0x00000080);
     EXPECT_EQ(hm.ram32(status_of(7)), 0x40000001u);
+    // A sleeper whose count holds the caller's bit is not blocked on it.
+    hm.put32(status_of(9), 0x80030010);
+    trap(TRAP10, 4, 0x00000200);
+    EXPECT_EQ(hm.ram32(status_of(9)), 0x80030010u);
+    // Without the deliver flag the block keeps none, and the release leaves the mailbox.
+    hm.put32(status_of(8), 0x00030000);
+    hm.put32(mailbox_of(8), 0x55555555);
+    trap(TRAP8, 4, 0x00000100);
+    EXPECT_EQ(hm.ram32(status_of(8)), 0x40000010u);
+    trap(TRAP10, 4, 0x00000100);
+    EXPECT_EQ(hm.ram32(status_of(8)), 0x00040000u);
+    EXPECT_EQ(hm.ram32(mailbox_of(8)), 0x55555555u);
 }
 
 TEST_F(Kernel, Trap9WakesAWaitingReceiverOrLeavesTheValuePending) {
@@ -339,6 +351,9 @@ TEST_F(Kernel, Trap9WakesAWaitingReceiverOrLeavesTheValuePending) {
         {"receiver waits for two slots", 5, 3, 0x40030021, 0xFFDE, 0x40030001, 0xFFFE, 0x11111111, 0},
         {"blocked without the deliver flag", 1, 3, 0x40000002, 0xFFFD, 0x00010000, 0xFFFF, 0x0BADCAFE, 0},
         {"receiver not waiting", 1, 3, 0x80030004, 0xFFFF, 0x80030004, 0xFFFD, 0x11111111, cell_of(3, 1)},
+        // A sleep count that holds the sender's bit, and a receiver blocked on another slot.
+        {"sleeper with the sender's bit", 2, 3, 0x80030004, 0xFFFF, 0x80030004, 0xFFFB, 0x11111111, cell_of(3, 2)},
+        {"receiver waits for another slot", 5, 3, 0x40030004, 0xFFFF, 0x40030004, 0xFFDF, 0x11111111, cell_of(4, 1)},
         // Senders from 4 on share their cells with the receivers after the target.
         {"sender 5 to receiver 0", 5, 0, 0x00000000, 0xFFFF, 0x00000000, 0xFFDF, 0x11111111, cell_of(1, 1)},
     };

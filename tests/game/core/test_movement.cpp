@@ -377,6 +377,13 @@ TEST_F(Movement, WaitCountsDownWithoutMovingAndOtherOpcodesDoNothing) {
             EXPECT_TRUE(r.ram.empty());
         }
     }
+    // Only a count that reaches exactly 0 finishes: 0x8001 steps to 0x8000 and waits on.
+    hm.put8(OBJ + F_FLAGS, 0);
+    motion(20);
+    hm.put16(OBJ + F_REM_X, 0x8001);
+    ASSERT_TRUE(execute().done());
+    EXPECT_EQ(hm.ram16(OBJ + F_REM_X), 0x8000);
+    EXPECT_FALSE(finished());
     motion(29);
     EXPECT_TRUE(declined_clean(execute()));
 }
@@ -439,6 +446,15 @@ TEST_F(Homing, TurnsTowardTheNearerPlayerByItsLimit) {
         EXPECT_EQ(hm.ram32(OBJ + F_HEADING), c.heading_after);
         EXPECT_EQ(hm.ram16(OBJ + F_REM_X), 8);  // the homing frame still counts down
     }
+    // A direction that comes out as 360 is heading 0: snapped to from 355.
+    hm.poke_rom16(0x0D0EB4, 300);
+    hm.poke_rom8(0x0D0EBC + 10 * 64, 60);
+    hm.put16(PLAYER1_REC + 76, 2);
+    hm.put16(PLAYER2_REC + 76, 2);
+    hm.put32(OBJ + F_HEADING, 355u << 16 | 0x4000);
+    hm.put32(HOMING + 4, 10u << 16);
+    ASSERT_TRUE(execute().done());
+    EXPECT_EQ(hm.ram32(OBJ + F_HEADING), 0x00004000u);
 }
 
 TEST_F(Homing, ThePlayerFartherAwayOnItsLargerAxisLoses) {

@@ -383,22 +383,27 @@ TEST_F(Anim, TimedListCountsDownAdvancesAndChainsInTheSameFrame) {
     hm.poke_rom16(list + 14, 0), hm.poke_rom32(list + 16, chained);
     hm.poke_rom16(chained, 2);
     hm.poke_rom32(chained + 2 + 4 * 3, frame_rec(33));  // record 3 of 32
-    put_obj(hm, 5, 3, GameObj().anim_list(list + 2).anim_type(0).angle(0x1800));
-    ASSERT_EQ(Obj_AnimInit(&ctx, obj, 0), 0);
-    struct Want {
-        uint32_t frame;
-        uint16_t timer;
-        uint16_t type;
-    } want[] = {{1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {33, 0, 2}};
-    EXPECT_EQ(rec().anim_timer(), 2);
-    for (uint32_t i = 0; i < std::size(want); i++) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(Obj_AnimTick(&ctx, obj, rec().anim_type()), 0);
-        EXPECT_EQ(rec().frame(), frame_rec(want[i].frame));
-        EXPECT_EQ(rec().anim_timer(), want[i].timer);
-        EXPECT_EQ(rec().anim_type(), want[i].type);
+    // The typed controller counts the chained start's timer of 1 down in the
+    // same frame; the part controller leaves the frame to the new start.
+    for (const bool part : {false, true}) {
+        SCOPED_TRACE(part ? "part controller" : "typed controller");
+        put_obj(hm, 5, 3, GameObj().anim_list(list + 2).anim_type(0).angle(0x1800));
+        ASSERT_EQ((part ? scr_init : Obj_AnimInit)(&ctx, obj, 0), 0);
+        struct Want {
+            uint32_t frame;
+            uint16_t timer;
+            uint16_t type;
+        } want[] = {{1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {33, uint16_t(part ? 1 : 0), 2}};
+        EXPECT_EQ(rec().anim_timer(), 2);
+        for (uint32_t i = 0; i < std::size(want); i++) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ((part ? scr_tick : Obj_AnimTick)(&ctx, obj, rec().anim_type()), 0);
+            EXPECT_EQ(rec().frame(), frame_rec(want[i].frame));
+            EXPECT_EQ(rec().anim_timer(), want[i].timer);
+            EXPECT_EQ(rec().anim_type(), want[i].type);
+        }
+        EXPECT_EQ(rec().anim_list(), chained + 2);
     }
-    EXPECT_EQ(rec().anim_list(), chained + 2);
 }
 
 // The explosion pick: a ranged draw of range 1 that is non-zero (either sign)
@@ -451,6 +456,22 @@ TEST_F(Anim, TypeFiveMovesByTheCurrentOffsetEveryFrameAndHoldsAtANegativeDuratio
         ASSERT_EQ(Obj_AnimTick(&ctx, obj, 5), 0);
     }
     EXPECT_EQ(rec().anim_list(), e);
+
+    // Type 0 counts and holds the same way but never moves: the bytes where
+    // type 5 keeps its offset are here the low word of the frame (0x10, 0x10).
+    const uint32_t t6 = TABLE + 0x40;
+    hm.poke_rom16(t6, 1), hm.poke_rom32(t6 + 2, frame_rec(1));
+    hm.poke_rom16(t6 + 6, 0x8000);
+    put_obj(hm, 5, 3, GameObj().anim_list(t6).pixel_x(10).pixel_y(20));
+    ASSERT_EQ(Obj_AnimInit(&ctx, obj, 0), 0);
+    for (const uint16_t timer : {0x0000, 0xFFFF, 0xFFFF}) {
+        SCOPED_TRACE(timer);
+        ASSERT_EQ(Obj_AnimTick(&ctx, obj, 0), 0);
+        EXPECT_EQ(rec().anim_timer(), timer);
+        EXPECT_EQ(rec().pixel_x(), 10);
+        EXPECT_EQ(rec().pixel_y(), 20);
+        EXPECT_EQ(rec().frame(), frame_rec(1));
+    }
 }
 
 TEST_F(Anim, TypeElevenStartAppliesTheStepAfterAZeroDuration) {
@@ -508,6 +529,41 @@ TEST_F(Anim, UnhandledTypesDeclineWithoutWriting) {
         put_obj(hm, 5, 3, GameObj().anim_list(TABLE).anim_timer(5));
         EXPECT_EQ(scr_tick(&ctx, obj, type), 0) << type;
         EXPECT_EQ(rec().anim_timer(), 4);
+    }
+    // Their entries are T14, T16A and T18 (dx/dy every frame): the step
+    // after an entry's last frame moves on by the entry's size and loads it.
+    struct Timed {
+        uint16_t type;
+        uint32_t size;
+        bool attr, dxdy;
+    } timed[] = {{3, 14, false, false}, {11, 16, true, false}, {13, 18, true, true}};
+    for (const Timed& k : timed) {
+        SCOPED_TRACE(k.type);
+        const uint32_t list = TABLE + 0x200;
+        for (uint32_t n = 0; n < 2; n++) {
+            uint32_t at = list + k.size * n;
+            hm.poke_rom16(at, uint16_t(1 + 2 * n)), hm.poke_rom32(at + 2, frame_rec(20 + n));
+            at += 6;
+            if (k.attr) hm.poke_rom16(at, uint16_t(0x0A30 + n)), at += 2;
+            for (uint32_t w = 0; w < 4; w++) hm.poke_rom16(at + 2 * w, uint16_t(0x0100 * (w + 1) + n));
+            at += 8;
+            if (k.dxdy) hm.poke_rom8(at, uint8_t(3 + n)), hm.poke_rom8(at + 1, uint8_t(-5 - int(n)));
+        }
+        put_obj(hm, 5, 3, GameObj().anim_list(list).pixel_x(100).pixel_y(200).flip(0xEE));
+        ASSERT_EQ(scr_init(&ctx, obj, k.type), 0);
+        EXPECT_EQ(rec().anim_timer(), 1);
+        ASSERT_EQ(scr_tick(&ctx, obj, k.type), 0);  // 1 -> 0, the first entry's offset again
+        ASSERT_EQ(scr_tick(&ctx, obj, k.type), 0);  // the second entry
+        const GameObj o = rec();
+        EXPECT_EQ(o.anim_list(), list + k.size);
+        EXPECT_EQ(o.frame(), frame_rec(21));
+        EXPECT_EQ(o.anim_timer(), 2);
+        EXPECT_EQ(o.flip(), k.attr ? 0x31 : 0xEE);
+        EXPECT_EQ(o.box_left(), 0x0101);
+        EXPECT_EQ(o.box_bottom(), 0x0401);
+        // Start and tick add the first entry's (3, -5), the second entry's load (4, -6).
+        EXPECT_EQ(o.pixel_x(), k.dxdy ? 100 + 3 + 3 + 4 : 100);
+        EXPECT_EQ(o.pixel_y(), k.dxdy ? 200 - 5 - 5 - 6 : 200);
     }
 }
 
@@ -577,8 +633,14 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
         uint16_t frame;
         bool spark;
         int16_t sx, sy;
+        int16_t shot_x = 105, shot_y = 58;
     } cases[] = {
         {"shot of kind 0", 1, 0, 1, true, 105, 58},
+        // Shots across the part's edges (x 92..108, y 46..62) take one edge
+        // from each box on each axis: x 105..109 and y 43..47, then x 89..93
+        // and y 61..65.
+        {"shot across the right and top edges", 1, 0, 1, true, 106, 46, 107, 45},
+        {"shot across the left and bottom edges", 1, 0, 1, true, 92, 61, 91, 63},
         {"shot of kind 4", 1, 4, 1, true, 105, 58},
         {"shot of kind 1, frame 4", 1, 1, 4, true, 105, 58},
         {"shot of kind 1, frame 5", 1, 1, 5, false, 0, 0},
@@ -590,6 +652,8 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_obj(hm, 5, 3, part(k.hit_by, COLL_NO_DAMAGE_TAKEN));
+        hm.put16(shot + 20, uint16_t(k.shot_x));
+        hm.put16(shot + 24, uint16_t(k.shot_y));
         hm.put8(shot + 34, k.shot_kind);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -606,6 +670,35 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
             EXPECT_EQ(s.param(), uint32_t(uint16_t(k.sx - 90)) << 16 | uint16_t(k.sy - 40));
         }
     }
+}
+
+// A ship's contact sparks at a random point of the part's box: the row offset
+// (range: half the height) is drawn first, then the column offset (half the width).
+TEST_F(PartState, AShipSparkDrawsItsRowOffsetThenItsColumnOffset) {
+    hm.poke_rom16(0x179530 + 2 * 13, 0x0007);  // ranges 4-7
+    hm.poke_rom16(0x179530 + 2 * 12, 0x000F);  // ranges 8-15
+    const auto draw = [](uint32_t s, uint16_t m, uint16_t mask) {
+        int16_t v = int16_t(uint16_t(s >> 16) & mask);
+        if (v > int16_t(m)) v = int16_t(v - m);
+        return (s >> 24 & 1) ? int16_t(-v) : v;
+    };
+    // The chance (range 5) passes, then -3 of range 6 and 7 of range 8.
+    const uint32_t seed = seed_ranged_for(
+        [&](uint32_t s) {
+            const uint32_t s1 = step_ranged(s), s2 = step_ranged(s1);
+            return uint32_t(draw(s, 5, 7) == 0 && draw(s1, 6, 7) == -3 && draw(s2, 8, 15) == 7);
+        },
+        1);
+    hm.put32(SB_RNG2_SEED, seed);
+    // The box -8..8 x -4..8: half width 8, half height 6.
+    put_obj(hm, 5, 3, part(2, COLL_NO_DAMAGE_TAKEN).box_bottom(8));
+    hm.put16(RAM_GAME_FRAME, 9);
+    const RowResult r = call_obj(PART_ROW);
+    ASSERT_TRUE(r.done());
+    ASSERT_FALSE(obj_is_free(hm, 5, 0));
+    // (8 + 7 + 100 - 8, 6 - 3 + 50 - 4) from the anchor (90, 40).
+    EXPECT_EQ(GameObj::at(hm, obj_addr(5, 0)).param(), uint32_t(107 - 90) << 16 | uint16_t(49 - 40));
+    EXPECT_EQ(hm.ram32(SB_RNG2_SEED), step_ranged(step_ranged(step_ranged(seed))));
 }
 
 TEST_F(PartState, FailedChanceOrNegativeSparkXSpawnsNothing) {

@@ -274,6 +274,8 @@ TEST_F(Aim, ArcIsInclusiveAndWrapsThroughZero) {
     } cases[] = {
         {300, 60, 10, true}, {300, 60, 200, false}, {300, 60, 60, true}, {300, 60, 61, false},
         {10, 60, 10, true},  {10, 60, 9, false},    {13, 13, 13, true},
+        // Past the end of a plain arc; from the start upward in one through 0.
+        {10, 60, 61, false}, {200, 60, 250, true},  {200, 60, 199, false},
     };
     for (const Case& k : cases) {
         params(40, 200, k.start, k.end, 0);

@@ -515,6 +515,20 @@ TEST_F(Init, ChainsAndRingsDrawInDepthOrder) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     EXPECT_EQ(Obj_116FB0(&ctx, ring), -1);
     EXPECT_EQ(sprites_drawn(), 0u);
+
+    // B with more parts behind than A: A -3, 5, 9 and B -2, -1, 7, 9. Once A's
+    // current part is in front only B steps on; the front half is as before.
+    link(1, 68, 3);
+    link(5, 72, 2), link(2, 72, 6);
+    using Draw = int (*)(native_ctx_t*, uint32_t);
+    for (const auto& [fn, want] : {std::pair<Draw, std::vector<int16_t>>{Obj_116F12, {0, 1, 5, 2}},
+                                   std::pair<Draw, std::vector<int16_t>>{Obj_116FB0, {3, 6, 4}}}) {
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_EQ(fn(&ctx, ring), 0);
+        xs.clear();
+        for (uint32_t i = 0; i < sprites_drawn(); i++) xs.push_back(int16_t(sprite_x(i) + 8 - 100));
+        EXPECT_EQ(xs, want);
+    }
 }
 
 // A body and two parts from a part table: the body from its looping frame

@@ -73,6 +73,14 @@ TEST_F(Script, FrameCountsAndZeroFrameSteps) {
         EXPECT_EQ(rec().speed(), want[f].speed);
     }
     EXPECT_EQ(rec().angle(), 0x4000);
+    // Any count with its top bit set holds, 0x8000 as well as 0xFFFF.
+    entry(0, WAIT, 0x8000);
+    start();
+    for (int f = 0; f < 2; f++) {
+        ASSERT_EQ(walk(), 0);
+        EXPECT_EQ(rec().script(), at(0));
+        EXPECT_EQ(rec().script_timer(), 0x8000);
+    }
 }
 
 TEST_F(Script, JumpRepeatsItsBodyThenFallsThrough) {
@@ -208,13 +216,17 @@ TEST_F(Script, SteeringTurnsByTheSignOfTheByteDifference) {
         EXPECT_EQ(rec().world_x(), 0x00500000 + ((0x120 + 32) >> 6) * sin_entry(a + 64));
         EXPECT_EQ(rec().world_y(), 0x00320000 + ((0x120 + 32) >> 6) * sin_entry(a));
     }
-    // No target object: nothing at all.
-    entry(0, STEER, 5, 0x0020, 0x0300);
-    start();
-    put_obj(hm, 3, 0, GameObj(rec()).target(0).angle(0x1234).speed(0x100));
-    ASSERT_EQ(walk(), 0);
-    EXPECT_EQ(rec().speed(), 0x100);
-    EXPECT_EQ(rec().angle(), 0x1234);
+    // No target object (0, or a failed spawn's 0xFFFFFFFF): nothing at all.
+    for (const uint32_t none : {0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(hex(none));
+        entry(0, STEER, 5, 0x0020, 0x0300);
+        start();
+        put_obj(hm, 3, 0, GameObj(rec()).target(none).angle(0x1234).speed(0x100).world_x(0x00500000));
+        ASSERT_EQ(walk(), 0);
+        EXPECT_EQ(rec().speed(), 0x100);
+        EXPECT_EQ(rec().angle(), 0x1234);
+        EXPECT_EQ(rec().world_x(), 0x00500000);
+    }
 }
 
 TEST_F(Script, SettersVelocityAndRankedSpeed) {
@@ -380,6 +392,20 @@ TEST_F(Script, TwelveByteListsAndTheMaskedTurnTowardTheTarget) {
     const int32_t v = (0x1121 + 32) >> 6;
     EXPECT_EQ(rec().world_x(), 0x00320000 + v * sin_entry(a + 64));
     EXPECT_EQ(rec().world_y(), 0x00320000 + v * sin_entry(a));
+
+    // Without a target object (0, or a negative long) the step does nothing.
+    for (const uint32_t none : {0u, 0x80000000u}) {
+        SCOPED_TRACE(hex(none));
+        hm.put32(obj + OBJ_SCRIPT, e + 12);
+        hm.put16(obj + OBJ_SCRIPT_TIMER, 2);
+        put_obj(hm, 3, 0, GameObj(rec()).target(none).world_x(0x00320000).world_y(0x00320000).angle(0x0077).speed(0x0100));
+        ASSERT_EQ(Obj_Script12(&ctx, obj), 0);
+        EXPECT_EQ(rec().angle(), 0x0077);
+        EXPECT_EQ(rec().speed(), 0x0100);
+        EXPECT_EQ(rec().world_x(), 0x00320000);
+        EXPECT_EQ(rec().world_y(), 0x00320000);
+        EXPECT_EQ(rec().script_timer(), 1);
+    }
 }
 
 }  // namespace

@@ -234,6 +234,35 @@ TEST_F(Palette, ARampOfOneFrameUploadsTheTargetAndFreesItsSlot) {
     EXPECT_EQ(pal(0x400), 0x00FFFFFFu);
 }
 
+// The fixed fades ramp between the fixed palette at ROM 0x190E and the given
+// one: out from the fixed one, in toward it.
+TEST_F(Palette, FixedFadesRampFromOrToTheFixedPalette) {
+    hm.poke_rom32(0x190E, 0x00204060);
+    hm.poke_rom32(0x30000, 0x00A0C0E0);
+    struct Case {
+        const char* what;
+        uint32_t (*fade)(native_ctx_t*, uint32_t, uint16_t, int16_t, uint16_t);
+        uint32_t first, last;  // the colour after the first and the fourth step
+    } cases[] = {
+        {"out", Pal_FadeOut001866, 0x00406080, 0x00A0C0E0},
+        {"in", Pal_FadeIn001890, 0x0080A0C0, 0x00204060},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(k.fade(&ctx, 0x30000, 0x0400, 4, 1), PAL_RAMPS);
+        for (uint32_t f = 0; f < 4; f++) {
+            hm.put16(PAL_QUEUE_COUNT, 0);
+            ASSERT_TRUE(call(STEP).done());
+            if (f == 0) {
+                EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS), k.first);
+            }
+        }
+        EXPECT_EQ(hm.ram32(PAL_RAMP_RESULTS), k.last);
+        EXPECT_EQ(queued(0), (Upload{1, PAL_RAMP_RESULTS, 0x0400}));
+        EXPECT_EQ(hm.ram16(PAL_RAMPS), 0);
+    }
+}
+
 // Steps truncate toward zero: -4096 / 3 = -1365, so three steps leave 0x0001.
 TEST_F(Palette, ARampOverThreeFramesTruncatesItsStep) {
     hm.poke_rom32(0x30000, 0x00100000);
