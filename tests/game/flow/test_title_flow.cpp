@@ -76,6 +76,27 @@ TEST_F(TitleFlow, AReturnToNoResumePointDeclinesTheCall) {
     }
 }
 
+// Returns that land on further returns are followed within the call up to a
+// cap: a stack holding nothing but return points declines instead of
+// walking it for ever.
+TEST_F(TitleFlow, AChainOfReturnsEndsAtAWaitOrDeclinesPastTheCap) {
+    for (const uint32_t n : {20u, 200u}) {
+        SCOPED_TRACE(n);
+        StackCall stack;
+        stack.return_address = 0x0B86A4;
+        for (uint32_t i = 1; i < n; i++) stack.dword(0x0B86A4);
+        stack.dword(0x0B8408);  // the loop head's yield
+        const RowResult r = call_row(0x0B86A4, stack);
+        if (n == 200) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B8408u);
+        EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4 * (n + 1));
+    }
+}
+
 // ---- entry and palette-bank registers -------------------------------------------------------
 
 TEST_F(TitleFlow, EntryLeavesTheBankRoutinesRegistersClearsTheScreenAndYields) {
