@@ -41,6 +41,7 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
     const Case cases[] = {
         {false, 6, 0, 0x00010000},      // 6 mod 6
         {false, 0x10B, 5, 0x00010005},  // only the low byte counts: 11 = 6 + 5
+        {false, 0x1F1, 1, 0x00280001},  // all of it: 241 = 40 x 6 + 1
         {true, 9, 1, 0x00010001},
         {true, 0xFE, 6, 0x001F0006},
     };
@@ -204,6 +205,8 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
         {"back inside a block", 300, -0x000A0000, 400, -1, 0x01228000},
         // Below 0 already, and no whole pixel moved: not clamped.
         {"still below 0", -5, 0x00004000, 400, -1, 0xFFFBC000},
+        // Block numbers below x 32 are negative: the boundary at -96 brings in column 2.
+        {"forward over -96", -100, 0x00060000, 400, 2, 0xFFA28000},
         {"layer 0 forward over 32", 31, 0x00020000, 97, 3, 0x00218000, 0},
         {"layer 0 onto the limit", 90, 0x000A0000, 100, -1, 0x00648000, 0},
         {"layer 1 back over 160", 161, -0x00020000, 400, 0, 0x009F8000, 1},
