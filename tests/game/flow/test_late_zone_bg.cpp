@@ -420,6 +420,7 @@ TEST_F(LateZoneBg, SceneryRippleRowsFollowTheSineOfThePhaseByte) {
     native_regs_t want;
     ASSERT_TRUE(run_fn(0x1673DE, &want).done());
     EXPECT_EQ(hm.ram32(obj + 68), 0u);
+    EXPECT_EQ(rec().handler(), 0x1673EAu);
     hm.put32(obj + 68, 0x00400000);  // angle byte 0x40; the next line 0xC0
     const RowResult r = run_fn(0x1673EA, &want);
     ASSERT_TRUE(r.done());
