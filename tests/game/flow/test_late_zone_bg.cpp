@@ -448,6 +448,8 @@ TEST_F(LateZoneBg, SecondFadesWithAndWithoutTheDrawingSlot) {
         {0x16743A, 128, 8, 8, false}, {0x16743A, 100, 7, 7, false}, {0x16743A, 0, 4, 4, true},
         {0x1674CC, 128, 4, 4, false}, {0x1674CC, 31, 8, 8, false},  {0x1674CC, 0, 8, 8, true},
         {0x1674CC, -1, 9, 8, true},   {0x1674CC, -40, 10, 8, true},
+        // -32768 counts down to 32767 and goes on.
+        {0x16743A, INT16_MIN, 0x404, 4, false}, {0x1674CC, INT16_MIN, 0x408, 8, false},
         {0x16743A, 100, 7, 7, false, false}, {0x1674CC, 31, 8, 8, false, false}, {0x1674CC, 0, 8, 8, true, false},
     };
     for (const Case& k : cases) {
