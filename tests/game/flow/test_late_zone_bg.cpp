@@ -8,6 +8,7 @@
 #include "game/flow/fn_164654.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/palette.h"
