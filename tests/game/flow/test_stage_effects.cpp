@@ -206,10 +206,13 @@ TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
         int32_t dx;
     };
     const int16_t sp = 3;
+    // The flyer's x step word, made non-zero: read from the sine table it is 0,
+    // and an x left unmoved would not show.
+    hm.poke_rom16(0x28040, 0x0155);
     const Case cases[] = {
         {RISING_TICK_ROW, 0x118BA6, 1, -0x8000, 0},
         {DRIFT_TICK_ROW, 0x118F10, 2, 0, 16 * sin_entry(64)},
-        {FLY_TICK_ROW, fly_list, 1, sp * sin_entry(192), sp * sin_entry(256 - 256)},
+        {FLY_TICK_ROW, fly_list, 1, sp * sin_entry(192), sp * 0x0155},
     };
     for (const Case& k : cases) {
         put_anim_list(hm, k.list, {{1, FRAMES}, {0, FRAMES}});
