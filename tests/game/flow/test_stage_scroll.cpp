@@ -61,6 +61,18 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
         EXPECT_EQ(regs.d[0], k.d0);
         EXPECT_EQ(regs.d[1], count + 1);
         EXPECT_TRUE(writes_only(r, {{PAL_ANIM_PTR, PAL_ANIM_SELECT + 1}}));
+
+        // The plain forms start the same stream.
+        hm.put16(PAL_ANIM_SELECT, 0x5555);
+        hm.put32(PAL_ANIM_PTR, 0);
+        hm.put16(PAL_ANIM_LEFT, 0);
+        capture([&] {
+            if (k.list_b) Fx_StartB(&ctx, k.n);
+            else Fx_StartA(&ctx, k.n);
+        });
+        EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), k.list_b ? 1 : 0);
+        EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), base + 0x100 * k.index);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), count + 1);
     }
 }
 
