@@ -657,7 +657,7 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
     // flat range then overwrites 255 .. 231.
     const int32_t s = int32_t(sin_entry(127)) * 32;
     EXPECT_EQ(r.regs.d[1], uint32_t(s));
-    for (uint32_t line : {0u, 100u, 230u}) {
+    for (uint32_t line = 0; line <= 230; line++) {
         const LineFx_Row row = LineFx_PerspRow(int16_t(uint32_t(s * int32_t(254 - line)) >> 16), 2);
         EXPECT_EQ(row_word(hm, line), row.word) << line;
         EXPECT_EQ(zoom_byte(hm, line), uint8_t(row.z)) << line;
