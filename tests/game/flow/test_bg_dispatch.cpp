@@ -88,6 +88,8 @@ TEST_F(BgDispatch, CodePatterns) {
         {"branch back to a store", CODE + 0x20, {0x60D4}, stores},
         {"branch to a branch", CODE, {0x6002, 0x0000, 0x6002, 0x4E75, 0x4E75}, declines},
         {"long branch", CODE, {0x6000, 0x0002, 0x4E75}, declines},
+        // The odd target's word would read as a return.
+        {"branch to an odd address", CODE, {0x6001, 0x004E, 0x7500}, declines},
         {"other code", CODE, {0x4E71, 0x4E75}, declines},
         {"odd address", CODE + 1, {}, declines},
         {"past the program", 0x200000, {}, declines},
@@ -101,6 +103,9 @@ TEST_F(BgDispatch, CodePatterns) {
         code(CODE - 0x0A, {0x2B7C, 0x0015, 0x2468, 0x3386, 0x4E75});  // the target of the backward branch
         list(0, c.routine);
         uint32_t at = (c.routine & ~1u) + (c.prefixed ? 6 : 0);
+        // A return where the velocity copy stands: read from its first word, a
+        // prefixed program would be one that does nothing.
+        if (c.prefixed) hm.poke_rom16(c.routine, 0x4E75);
         if (c.routine < 0x200000)
             for (uint16_t w : c.words) hm.poke_rom16(at, w), at += 2;
         hm.put32(RAM_PF1_SCROLL_X, 0x10);

@@ -280,7 +280,11 @@ TEST_F(BgPalette, StopObjectStopsTheScrollAndRampsTowardTheZoneColours) {
 TEST_F(BgPalette, RampClaimsOfOneHundredTwentyEightFrames) {
     for (uint32_t busy : {0u, 14u, 16u}) {
         SCOPED_TRACE(busy);
-        for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, s < busy ? 1 : 0);
+        // Only the count word tells a free slot: the frames word beside it is not 0.
+        for (uint32_t s = 0; s < 16; s++) {
+            hm.put16(PAL_RAMPS + 6 * s, s < busy ? 1 : 0);
+            hm.put16(PAL_RAMPS + 6 * s + 2, 0x0055);
+        }
         native_regs_t in = entry_regs();
         const RowResult r = call_row(0x167A04, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));

@@ -107,6 +107,7 @@ TEST_F(BossPhase, AfterTheWaitTheZonesBossIsSpawnedInGroupsThreeAndFour) {
         {0, 0, false, obj_addr(3, 0)},
         {13, 0x30, false, obj_addr(3, 0)},
         {27, 0, true, obj_addr(4, 0)},
+        {5, -0x20, false, obj_addr(3, 0)},  // the line offset is a signed word
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.zone);

@@ -211,6 +211,12 @@ TEST_F(CinematicTimed, SpawnersWaitThenReleaseTheirObjectsInOrder) {
     life = run_life(10);
     EXPECT_EQ(life.states(), (std::vector<uint32_t>{0x0BC3DE, 0x0BC3DE, 0x0BC3EC}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
+    // Both end states free the record and draw nothing.
+    for (const uint32_t state : {0x0BB83Eu, 0x0BC3ECu}) {
+        put_obj(hm, 10, 5, GameObj().handler(state).frame(FRAME_A));
+        EXPECT_EQ(frame(state), 0u) << hex(state);
+        EXPECT_TRUE(obj_is_free(hm, 10, 5)) << hex(state);
+    }
     // The delay fires from 1 down through the negatives, -32768 excepted.
     for (const auto& [timer, fires] : {std::pair<uint16_t, bool>{1, true}, {0, true}, {0xFFFF, true},
                                        {0x8001, true}, {2, false}, {0x8000, false}}) {

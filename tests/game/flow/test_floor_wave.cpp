@@ -121,6 +121,21 @@ TEST_F(Floor, AttrWriterWrapsRowsAndCellsInsideThePage) {
     EXPECT_TRUE(writes_only(r, {{0x61207C, 0x61227F}}));
 }
 
+// Run modes other than the zero, rising and falling ones repeat their cell,
+// mode 0 with a count among them.
+TEST_F(Floor, AttrWriterOtherRunModesRepeatTheirCell) {
+    constexpr uint32_t ROW = STREAM + 0x200;
+    for (const uint8_t mode : {uint8_t(0), uint8_t(2), uint8_t(5), uint8_t(0xFF)}) {
+        SCOPED_TRACE(int(mode));
+        hm.poke_rom_bytes(ROW, {1, 5, mode, 0x03, 0x56, 0x78, 0x9A, 0xBC, 0x00, 0x00, 0x11, 0x22, 0x33, 0x44});
+        for (uint32_t a = HW_PF3; a < HW_PF3 + 0x100; a += 4) hm.put32(a, 0xEEEEEEEE);
+        const RowResult r = capture([&] { Gfx_DrawTilemapAttr_00523A(&ctx, ROW, HW_PF3, 0x12, 0); });
+        for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(hm.ram32(HW_PF3 + 4 * i), 0x56129ABCu) << i;
+        EXPECT_EQ(hm.ram32(HW_PF3 + 16), 0x10123344u) << "the literal after the run";
+        EXPECT_TRUE(writes_only(r, {{HW_PF3, HW_PF3 + 19}}));
+    }
+}
+
 TEST_F(Floor, AttrWriterConstantFormTakesColourFE) {
     put_stream(hm);
     capture([&] { Gfx_DrawTilemapAttr_00523A_const(&ctx, STREAM, HW_PF4); });

@@ -6,6 +6,7 @@
 #include "game/flow/obj_11967A.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
@@ -232,6 +233,16 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
         put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(10).x(100 << 16));
         ASSERT_TRUE(run_obj(CRAFT_CROSS, CRAFT_OBJ).done());
         EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).x(), moves ? 99 << 16 : 100 << 16);
+    }
+
+    // The entry wait acts once its count, less 1, is 0 or negative.
+    for (const auto& [timer, acts] :
+         {std::pair<uint16_t, bool>{1, true}, {0, true}, {0x8001, true}, {2, false}, {0x8000, false}}) {
+        SCOPED_TRACE(timer);
+        put_obj(hm, 0, 0, GameObj().handler(CRAFT_ENTER).frame(0x04F2BC).timer(timer));
+        ASSERT_TRUE(run_obj(CRAFT_ENTER, CRAFT_OBJ).done());
+        EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).handler(), acts ? CRAFT_CROSS : CRAFT_ENTER);
+        EXPECT_EQ(GameObj::at(hm, CRAFT_OBJ).timer(), acts ? 364 : uint16_t(timer - 1));
     }
 
     // With the alternative sound set on, the burst plays the sound 83 higher.

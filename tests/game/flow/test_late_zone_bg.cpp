@@ -8,6 +8,7 @@
 #include "game/flow/fn_164654.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/palette.h"
@@ -304,6 +305,45 @@ TEST_F(LateZoneBg, LastStateFreesTheRippleBeforeItself) {
     }
 }
 
+// The free in its stack form, as the input recorder of the ring enemy (row
+// 0x1176D0) uses it once its body is dying: the call's image stays below A7
+// (D0, A0, A1 as saved, the return address, the record pushed), only the
+// record's own free bit is set, and every register comes back as it was.
+TEST_F(LateZoneBg, StackFormOfTheFreeLeavesTheCallBelowA7) {
+    constexpr uint32_t RECORDER = 0x1176D0, BODY = obj_addr(5, 0);
+    constexpr uint8_t DYING = 0x10;
+    struct Case {
+        uint32_t group, slot, stack_top;
+    } cases[] = {{3, 5, STACK_TOP}, {7, 30, STACK_TOP - 0x1F0}, {1, 0, 0x41E7F2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.stack_top));
+        pool_all_free(hm);
+        GameObj body = GameObj().handler(0x100000);
+        body.put<uint8_t>(80, uint8_t(DYING | 0x21));
+        put_obj(hm, 5, 0, body);
+        const uint32_t rec = put_obj(hm, k.group, k.slot, GameObj().handler(RECORDER).parent(BODY));
+        // Neighbours in the record's group and the same place in the next group stay taken.
+        for (const uint32_t j : {(k.slot + 1) & 31, (k.slot + 31) & 31}) put_obj(hm, k.group, j, GameObj());
+        put_obj(hm, k.group + 1, k.slot, GameObj());
+        StackCall stack;
+        stack.top = k.stack_top;
+        native_regs_t in = entry_regs();
+        in.a[0] = rec;
+        const RowResult r = call_row(RECORDER, stack, in);
+        ASSERT_TRUE(r.done());
+        ASSERT_TRUE(returned_to_caller(hm, r, stack));
+        EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, in)));
+        EXPECT_TRUE(obj_is_free(hm, k.group, k.slot));
+        for (const uint32_t j : {(k.slot + 1) & 31, (k.slot + 31) & 31}) EXPECT_FALSE(obj_is_free(hm, k.group, j)) << j;
+        EXPECT_FALSE(obj_is_free(hm, k.group + 1, k.slot));
+        EXPECT_FALSE(obj_is_free(hm, 5, 0));
+        const uint32_t a7 = stack.entry_a7();
+        const uint32_t image[] = {in.d[0], rec, in.a[1], 0x117782, rec};  // from A7 - 20 up
+        for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(hm.ram32(a7 - 20 + 4 * i), image[i]) << i;
+        EXPECT_TRUE(writes_only(r, {{a7 - 20, a7 - 1}, {OBJ_FREE_BITS + 4 * k.group, OBJ_FREE_BITS + 4 * k.group + 3}}));
+    }
+}
+
 TEST_F(LateZoneBg, RippleBendsPlayfieldFourRowsAndKeepsItsRecordInA0) {
     // One segment over the whole screen: start 0x10000 (64 a line), step 0.
     hm.poke_rom16(0x16649E, 232);
@@ -381,6 +421,7 @@ TEST_F(LateZoneBg, SceneryRippleRowsFollowTheSineOfThePhaseByte) {
     native_regs_t want;
     ASSERT_TRUE(run_fn(0x1673DE, &want).done());
     EXPECT_EQ(hm.ram32(obj + 68), 0u);
+    EXPECT_EQ(rec().handler(), 0x1673EAu);
     hm.put32(obj + 68, 0x00400000);  // angle byte 0x40; the next line 0xC0
     const RowResult r = run_fn(0x1673EA, &want);
     ASSERT_TRUE(r.done());
@@ -408,6 +449,8 @@ TEST_F(LateZoneBg, SecondFadesWithAndWithoutTheDrawingSlot) {
         {0x16743A, 128, 8, 8, false}, {0x16743A, 100, 7, 7, false}, {0x16743A, 0, 4, 4, true},
         {0x1674CC, 128, 4, 4, false}, {0x1674CC, 31, 8, 8, false},  {0x1674CC, 0, 8, 8, true},
         {0x1674CC, -1, 9, 8, true},   {0x1674CC, -40, 10, 8, true},
+        // -32768 counts down to 32767 and goes on.
+        {0x16743A, INT16_MIN, 0x404, 4, false}, {0x1674CC, INT16_MIN, 0x408, 8, false},
         {0x16743A, 100, 7, 7, false, false}, {0x1674CC, 31, 8, 8, false, false}, {0x1674CC, 0, 8, 8, true, false},
     };
     for (const Case& k : cases) {
@@ -432,11 +475,19 @@ TEST_F(LateZoneBg, SecondFadesWithAndWithoutTheDrawingSlot) {
         }
     }
     set_slots(CtxSlots{.video_ram = true});
-    put_obj(hm, 2, 7, GameObj().handler(0x1674BE));
-    native_regs_t want;
-    ASSERT_TRUE(run_fn(0x1674BE, &want).done());
-    EXPECT_EQ(rec().get<uint16_t>(68), 128);
-    EXPECT_EQ(rec().handler(), 0x1674CCu);
+    // The starts: the counter and the next state, nothing else.
+    for (const auto& [start, next] : {std::pair{0x16742Cu, 0x16743Au}, std::pair{0x1674BEu, 0x1674CCu}}) {
+        SCOPED_TRACE(hex(start));
+        put_obj(hm, 2, 7, GameObj().handler(start));
+        hm.put16(obj + 68, 0x5A5A);
+        native_regs_t want;
+        const RowResult r = run_fn(start, &want);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().get<uint16_t>(68), 128);
+        EXPECT_EQ(rec().handler(), next);
+        EXPECT_TRUE(same_regs(r.regs, want));
+        EXPECT_TRUE(writes_only(r, {{obj, obj + 3}, {obj + 68, obj + 69}}));
+    }
 }
 
 }  // namespace

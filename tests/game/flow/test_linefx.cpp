@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "game/core/hw.h"
 #include "game/core/ram.h"
@@ -242,15 +243,26 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
         int16_t first, last;
         uint16_t angle;
         uint32_t d3;
+        std::vector<int16_t> words = {};  // sine and cosine put at the angle, in place of the table's
     } cases[] = {
         {0x176490, false, 120, 20, 0x0021, 0x00030000},
         {0x176490, true, 120, 20, 0x0021, 0x00030000},
         {0x1764F2, false, 30, 200, 0x0090, 0xFFFE0000},
         {0x1764F2, true, 30, 200, 0x0090, 0x00000000},
         {0x1764F2, false, 7, 7, 0x0101, 0x00100000},
+        // Scale 0: the divisor is the cosine term alone. At 7 the quotient
+        // fits for lines 1 to 13 and no longer from line 14 on; at 0 there is
+        // no division.
+        {0x1764F2, false, 0, 40, 0x0046, 0x00000000, {0x00C3, 7}},
+        {0x176490, true, 60, 0, 0x0046, 0x00000000, {0x00C3, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.row) + (c.flip ? " flipped" : "") + " angle " + hex(c.angle));
+        rom_sine(hm);
+        if (!c.words.empty()) {
+            hm.poke_rom16(0x027E40 + (c.angle & 0xFFFE), uint16_t(c.words[0]));
+            hm.poke_rom16(0x027EC0 + (c.angle & 0xFFFE), uint16_t(c.words[1]));
+        }
         hm.put16(RAM_FLIP_SCREEN, c.flip ? 0xFFFF : 0);
         pattern(HW_LINE_ROWSEL_PF3, 256, 0x7700);
         hm.put32(RAM_LINEFX_PHASE, 0xDEADBEEF);
@@ -263,7 +275,8 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
         const RowResult r = call(c.row, in);
 
         const uint32_t o2 = c.angle & 0xFFFE;
-        const int16_t sine = sin_entry(o2 / 2), cosine = sin_entry(o2 / 2 + 64);
+        const int16_t sine = c.words.empty() ? sin_entry(o2 / 2) : c.words[0];
+        const int16_t cosine = c.words.empty() ? sin_entry(o2 / 2 + 64) : c.words[1];
         const uint32_t d3 = uint32_t(int32_t((c.d3 & 0xFFFF0000) | uint16_t(sine)) >> 8);
         const int32_t m = int16_t(d3);
         const bool down = c.row == 0x176490;

@@ -244,13 +244,17 @@ TEST_F(Rising, RampObjectsFadeTheBandEvery64Frames) {
         EXPECT_EQ(hm.ram16(obj + 6), t - 1);
         EXPECT_FALSE(freed());
     }
-    hm.put16(PAL_RAMPS, 0);
-    hm.put16(PAL_RAMPS + 6, 0);
-    frame();
-    EXPECT_EQ(slot(0), (std::vector<uint16_t>{4, 31, 0x3FF0}));
-    expect_ramp_colours(0, PAL_FIXED, 0x020430, 31, 4);
-    EXPECT_TRUE(freed());
-    EXPECT_EQ(hm.ram16(obj + 6), 0) << "the timer is cleared, not counted";
+    for (uint16_t t : {uint16_t(1), uint16_t(0), uint16_t(0x8001), uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(t);
+        spawn(0x14CDCC, GameObj().timer(t));
+        hm.put16(PAL_RAMPS, 0);
+        hm.put16(PAL_RAMPS + 6, 0);
+        frame();
+        EXPECT_EQ(slot(0), (std::vector<uint16_t>{4, 31, 0x3FF0}));
+        expect_ramp_colours(0, PAL_FIXED, 0x020430, 31, 4);
+        EXPECT_TRUE(freed());
+        EXPECT_EQ(hm.ram16(obj + 6), 0) << "the timer is cleared, not counted";
+    }
 }
 
 TEST_F(Rising, LastWaitResetsTheLayersAndRampsTheWholeBand) {
@@ -362,8 +366,10 @@ TEST_F(Rising, LoweringFloorDrawsOnlyWithTheVideoSlotAndFreesAtTheEnd) {
     struct Last {
         int16_t y;
         uint32_t d0, d1;
-    } lasts[] = {{-160, 0xFFFF6100u, 0}, {-190, 0xFFF60655u, 0xFFE2}};  // -40960 / -30 = 1365 rem -10
-    hm.put16(obj + 68, uint16_t(-3));
+    } lasts[] = {{-160, 0xFFFF6100u, 0}, {-190, 0xFFF60655u, 0xFFE2},  // -40960 / -30 = 1365 rem -10
+                 // Quotients of -40960 and 40960 do not fit a word: the fallback too.
+                 {-159, 0xFFFF6100u, 1}, {-161, 0xFFFF6100u, 0xFFFF}};
+    hm.put16(obj + 68, uint16_t(-5));
     for (const Last& l : lasts) {
         SCOPED_TRACE(l.y);
         hm.put16(SPEED, 0);

@@ -151,6 +151,25 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     ASSERT_TRUE(run_regs(FOLLOWER_TICK_ROW, &regs).done());
     EXPECT_EQ(rec().pixel_x(), 150 + 100 - 32);
 
+    // y to y max + f, the counter taken signed: below 8 it rests at 0.
+    struct Case {
+        uint16_t k, k_after;
+        uint8_t zoom;
+        int16_t d, y;  // sink and the clamped y before the anchor
+    } cases[] = {{5, 0, 5, 0, 28}, {0xFFF8, 0, 0xF8, 15, 43}, {0, 0, 0x77, 0, 28}, {0x00F9, 0xF1, 0xF9, 15, 43}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.k));
+        hm.put16(obj + 34, k.k);
+        hm.put8(obj + 30, 0x77);
+        hm.put16(obj + 84, 50);
+        ASSERT_TRUE(run_regs(FOLLOWER_TICK_ROW, &regs).done());
+        EXPECT_EQ(hm.ram16(obj + 34), k.k_after);
+        EXPECT_EQ(rec().zoom_y(), k.zoom);
+        EXPECT_EQ(regs.d[4] & 0xFFFF, uint16_t(k.d));
+        EXPECT_EQ(regs.d[3] & 0xFFFF, uint16_t(60 + k.d - 32));
+        EXPECT_EQ(rec().pixel_y(), 90 + k.y);
+    }
+
     // The zone's end frees it and leaves the registers.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_SCENE_END);
     const RowResult r = run_regs(FOLLOWER_TICK_ROW, &regs);
@@ -187,10 +206,13 @@ TEST_F(StageFx, AnimatedSpritesEndByTheirOwnEntryTest) {
         int32_t dx;
     };
     const int16_t sp = 3;
+    // The flyer's x step word, made non-zero: read from the sine table it is 0,
+    // and an x left unmoved would not show.
+    hm.poke_rom16(0x28040, 0x0155);
     const Case cases[] = {
         {RISING_TICK_ROW, 0x118BA6, 1, -0x8000, 0},
         {DRIFT_TICK_ROW, 0x118F10, 2, 0, 16 * sin_entry(64)},
-        {FLY_TICK_ROW, fly_list, 1, sp * sin_entry(192), sp * sin_entry(256 - 256)},
+        {FLY_TICK_ROW, fly_list, 1, sp * sin_entry(192), sp * 0x0155},
     };
     for (const Case& k : cases) {
         put_anim_list(hm, k.list, {{1, FRAMES}, {0, FRAMES}});

@@ -41,6 +41,7 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
     const Case cases[] = {
         {false, 6, 0, 0x00010000},      // 6 mod 6
         {false, 0x10B, 5, 0x00010005},  // only the low byte counts: 11 = 6 + 5
+        {false, 0x1F1, 1, 0x00280001},  // all of it: 241 = 40 x 6 + 1
         {true, 9, 1, 0x00010001},
         {true, 0xFE, 6, 0x001F0006},
     };
@@ -60,6 +61,18 @@ TEST_F(StreamStart, StreamsByListAndWrappedNumber) {
         EXPECT_EQ(regs.d[0], k.d0);
         EXPECT_EQ(regs.d[1], count + 1);
         EXPECT_TRUE(writes_only(r, {{PAL_ANIM_PTR, PAL_ANIM_SELECT + 1}}));
+
+        // The plain forms start the same stream.
+        hm.put16(PAL_ANIM_SELECT, 0x5555);
+        hm.put32(PAL_ANIM_PTR, 0);
+        hm.put16(PAL_ANIM_LEFT, 0);
+        capture([&] {
+            if (k.list_b) Fx_StartB(&ctx, k.n);
+            else Fx_StartA(&ctx, k.n);
+        });
+        EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), k.list_b ? 1 : 0);
+        EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), base + 0x100 * k.index);
+        EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), count + 1);
     }
 }
 
@@ -180,7 +193,6 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
         hm.poke_rom_bytes(MAPS + 16 * e, {1, 1, 0, 0});
         hm.poke_rom32(MAPS + 16 * e + 4, 0x00AB0000 | e);
     }
-    constexpr uint32_t N = 2;  // layer 2, playfield 3
     struct Case {
         const char* name;
         int16_t from;
@@ -188,6 +200,7 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
         int16_t limit;
         int32_t column;  // drawn, -1 none
         uint32_t pos_x;  // position x after the step
+        uint32_t n = 2;  // the layer: 0 moves by the stage velocity
     };
     const Case cases[] = {
         {"forward over 32", 31, 0x00020000, 97, 3, 0x00218000},
@@ -200,22 +213,42 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
         {"back to 128", 161, -0x00210000, 400, 0, 0x00808000},
         {"back to 127", 161, -0x00220000, 400, -1, 0x007F8000},
         {"below 0", 5, -0x00080000, 400, -1, 0x00008000},
+        {"forward inside a block", 40, 0x00020000, 400, -1, 0x002A8000},
+        {"back inside a block", 300, -0x000A0000, 400, -1, 0x01228000},
+        // Below 0 already, and no whole pixel moved: not clamped.
+        {"still below 0", -5, 0x00004000, 400, -1, 0xFFFBC000},
+        // Block numbers below x 32 are negative: the boundary at -96 brings in column 2.
+        {"forward over -96", -100, 0x00060000, 400, 2, 0xFFA28000},
+        {"layer 0 forward over 32", 31, 0x00020000, 97, 3, 0x00218000, 0},
+        {"layer 0 onto the limit", 90, 0x000A0000, 100, -1, 0x00648000, 0},
+        {"layer 1 back over 160", 161, -0x00020000, 400, 0, 0x009F8000, 1},
+        {"layer 3 forward over 288", 287, 0x00020000, 800, 5, 0x01218000, 3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (uint32_t a = HW_PF_RAM + 0x1000 * N; a < HW_PF_RAM + 0x1000 * (N + 1); a += 4) hm.put32(a, 0);
+        const uint32_t N = k.n;
+        for (uint32_t a = HW_PF_RAM; a < HW_PF_RAM + 0x4000; a += 4) hm.put32(a, 0);
         hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
-        hm.put8(RAM_LAYER_FLAGS + N, 0x04);
-        hm.put32(RAM_LAYER_STREAM + 8 * N, INDEX);
-        hm.put32(RAM_LAYER_STREAM + 8 * N + 4, BLOCKS);
-        hm.put16(RAM_LAYER_LIMIT + 2 * N, uint16_t(k.limit));
+        for (uint32_t n = 0; n < 4; n++) {
+            hm.put8(RAM_LAYER_FLAGS + n, n == N ? 0x04 : 0);
+            if (n < 3) hm.put32(RAM_LAYER_VEL + 8 * n, 0);  // layers 1-3 and the stage stand still
+            hm.put32(RAM_LAYER_STREAM + 8 * n, n == N ? INDEX : 0);
+            hm.put32(RAM_LAYER_STREAM + 8 * n + 4, n == N ? BLOCKS : 0);
+            hm.put16(RAM_LAYER_LIMIT + 2 * n, n == N ? uint16_t(k.limit) : 0);
+        }
+        hm.put32(RAM_SCROLL_VEL, 0);
         layer_x(N, uint32_t(k.from) << 16 | 0x8000, uint32_t(k.vel));
         const RowResult r = step();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_LAYER_POS + 8 * N), k.pos_x);
         EXPECT_EQ(hm.ram32(RAM_PF_SCROLL + 8 * N), k.pos_x);
-        bool any = false;
-        for (uint32_t a = HW_PF_RAM + 0x1000 * N; a < HW_PF_RAM + 0x1000 * (N + 1); a += 4) any |= hm.ram32(a) != 0;
+        // Only the layer's own playfield is drawn into.
+        bool any = false, elsewhere = false;
+        for (uint32_t a = HW_PF_RAM; a < HW_PF_RAM + 0x4000; a += 4) {
+            const bool own = (a - HW_PF_RAM) / 0x1000 == N;
+            (own ? any : elsewhere) |= hm.ram32(a) != 0;
+        }
+        EXPECT_FALSE(elsewhere);
         EXPECT_EQ(any, k.column >= 0);
         if (k.column < 0) continue;
         for (uint32_t row = 0; row < 4; row++) {

@@ -239,6 +239,15 @@ TEST_F(CloudFloor, StartRampsThenWaitsTwiceTwentyFourFrames) {
     EXPECT_EQ(ramp_slots(hm).size(), 4u);
     EXPECT_EQ(rec().handler(), 0x159D68u);
     EXPECT_EQ(rec().timer(), 24);
+    // The floor waits out those 24 frames too before it draws.
+    frames = 0;
+    while (rec().handler() == 0x159D68u && frames < 100) {
+        ASSERT_TRUE(run_obj(0x159D68, obj).done());
+        frames++;
+        if (rec().handler() == 0x159D68u) { EXPECT_EQ(hm.ram16(HW_LINE_PRIO_PF2 + L), 0) << frames; }
+    }
+    EXPECT_EQ(frames, 24u);
+    EXPECT_EQ(rec().handler(), 0x15A088u);
 }
 
 TEST_F(CloudFloor, FloorDrawsRandomRowsScaledByTheLineMode) {

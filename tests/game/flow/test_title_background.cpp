@@ -62,6 +62,23 @@ protected:
 
 // ---- entry and ramps ----------------------------------------------------------------------
 
+TEST_F(TitleBackground, WaitPointsReturnThemselvesAndOtherPointsOfTheRangeAreNone) {
+    for (uint32_t pc : {0x0B9388u, 0x0B93E4u, 0x0B9496u, 0x0B956Au, 0x0B958Au, 0x0B9630u, 0x0B967Eu}) {
+        const native_regs_t in = entry_regs();
+        const RowResult r = call_row(pc, in);
+        ASSERT_TRUE(r.done()) << hex(pc);
+        native_regs_t want = in;
+        want.pc = pc;
+        EXPECT_TRUE(same_regs(r.regs, want)) << hex(pc);
+        EXPECT_TRUE(r.ram.empty()) << hex(pc);
+    }
+    for (uint32_t pc : {0x0B935Cu, 0x0B9389u, 0x0B9500u, 0x0B9681u}) {
+        native_regs_t regs = entry_regs();
+        EXPECT_EQ(Seg_0B935A(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
+        EXPECT_EQ(Seg_Run(&ctx, &regs, pc), 0xFFFFFFFFu) << hex(pc);
+    }
+}
+
 TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     hm.put32(KERN_ACTIVE, 1u << 1);
     hm.put16(RAM_BG_PHASE, 77);
@@ -640,7 +657,7 @@ TEST_F(TitleBackground, BannerStartSweepsFromLine254AndFlattensDownTo231) {
     // flat range then overwrites 255 .. 231.
     const int32_t s = int32_t(sin_entry(127)) * 32;
     EXPECT_EQ(r.regs.d[1], uint32_t(s));
-    for (uint32_t line : {0u, 100u, 230u}) {
+    for (uint32_t line = 0; line <= 230; line++) {
         const LineFx_Row row = LineFx_PerspRow(int16_t(uint32_t(s * int32_t(254 - line)) >> 16), 2);
         EXPECT_EQ(row_word(hm, line), row.word) << line;
         EXPECT_EQ(zoom_byte(hm, line), uint8_t(row.z)) << line;

@@ -3,6 +3,7 @@
 // high-score screen and its end, and the register image of the line-RAM
 // set-up.
 #include <algorithm>
+#include <string>
 
 #include "game/core/hw.h"
 #include "game/core/palette.h"
@@ -72,6 +73,27 @@ TEST_F(TitleFlow, AReturnToNoResumePointDeclinesTheCall) {
     for (uint32_t to : {0x0B8500u, 0x0B8419u}) {
         const RowResult r = call_row(0x0B86A4, task_stack({to}));
         EXPECT_TRUE(declined_clean(r)) << hex(to);
+    }
+}
+
+// Returns that land on further returns are followed within the call up to a
+// cap: a stack holding nothing but return points declines instead of
+// walking it for ever.
+TEST_F(TitleFlow, AChainOfReturnsEndsAtAWaitOrDeclinesPastTheCap) {
+    for (const uint32_t n : {20u, 200u}) {
+        SCOPED_TRACE(n);
+        StackCall stack;
+        stack.return_address = 0x0B86A4;
+        for (uint32_t i = 1; i < n; i++) stack.dword(0x0B86A4);
+        stack.dword(0x0B8408);  // the loop head's yield
+        const RowResult r = call_row(0x0B86A4, stack);
+        if (n == 200) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, 0x0B8408u);
+        EXPECT_EQ(r.regs.a[7], stack.entry_a7() + 4 * (n + 1));
     }
 }
 
@@ -174,20 +196,24 @@ TEST_F(TitleFlow, TheNoticeRunsOnceThenTheLoopGoesStraightToTheLogo) {
 struct FlipCase {
     uint16_t flip;
     uint32_t marker;
+    bool ramps_full = false;  // every ramp slot busy: no fade, D0 = -1
 };
 
 TEST_F(TitleFlow, LogoLeavesTheLineRamSetUpRegistersOnEitherScreen) {
-    for (const FlipCase fc : {FlipCase{0, 0x6247FE}, FlipCase{1, HW_LINE_ROWSEL_PF4}}) {
-        SCOPED_TRACE(fc.flip);
+    for (const FlipCase fc : {FlipCase{0, 0x6247FE}, FlipCase{1, HW_LINE_ROWSEL_PF4}, FlipCase{0, 0x6247FE, true}}) {
+        SCOPED_TRACE(std::to_string(fc.flip) + (fc.ramps_full ? " full" : ""));
         hm.put16(RAM_FLIP_SCREEN, fc.flip);
         hm.put16(fc.marker, 0x0123);
-        hm.put32(PAL_RAMPS, 0);
+        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) {
+            hm.put16(PAL_RAMPS + 6 * s, fc.ramps_full ? uint16_t(s + 1) : 0);
+            hm.put16(PAL_RAMPS + 6 * s + 2, 0);
+        }
         const StackCall stack = task_stack({0x0B841C, 0});
         const native_regs_t in = entry_regs();
         const RowResult r = call_row(0x0B8956, stack, in);
         ASSERT_TRUE(r.done());
         native_regs_t want = in;
-        want.d[0] = PAL_RAMPS;  // the first ramp slot
+        want.d[0] = fc.ramps_full ? 0xFFFFFFFF : PAL_RAMPS;  // the first ramp slot
         want.d[1] = (in.d[1] & 0xFFFF0000) | 0xFFFF;
         want.d[3] = 0x0000FFFF;
         want.a[0] = 0x005C38;
@@ -200,8 +226,12 @@ TEST_F(TitleFlow, LogoLeavesTheLineRamSetUpRegistersOnEitherScreen) {
         capture([&] { title_line_ram_setup(&ctx, &setup); });
         EXPECT_EQ(setup.d[0], 0x00180000u | hm.ram16(fc.marker));
         EXPECT_EQ(hm.ram16(fc.marker) & 0x8000, 0x8000);
-        EXPECT_EQ(ramp_slots(hm).front(), (RampSlot{0, 32, 60, 0x700}));
-        for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) hm.put16(PAL_RAMPS + 6 * s, 0);
+        if (fc.ramps_full) {
+            for (uint32_t s = 0; s < PAL_RAMP_SLOTS; s++) EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 * s), s + 1) << s;
+            EXPECT_EQ(hm.ram16(PAL_RAMPS + 2), 0) << "no slot's frames";
+        } else {
+            EXPECT_EQ(ramp_slots(hm).front(), (RampSlot{0, 32, 60, 0x700}));
+        }
     }
 }
 

@@ -186,6 +186,14 @@ TEST_F(Banners, TitleSpritesZoomInOneAfterAnotherAndStayFlat) {
     EXPECT_EQ(rec().frame(), TITLE_FRAMES + 8 * 7);
     EXPECT_EQ(rec().get<int16_t>(34), 255 - 6 * 76);
 
+    // A sprite at depth 256 exactly is not drawn yet: from 64 only three are.
+    hm.put16(obj_addr(11, 3) + 34, 64);
+    ASSERT_TRUE(frame(TITLE_ZOOM).done());
+    const std::vector<Drawn> from_64 = drawn();
+    ASSERT_EQ(from_64.size(), 3u);
+    EXPECT_EQ(from_64.back().zoom, 0xC000);
+    hm.put16(obj_addr(11, 3) + 34, uint16_t(255 - 6 * 76));
+
     // Only bit 3 of the game flags ends it.
     hm.put8(RAM_GAME_FLAGS, uint8_t(~ZONE_OVER));
     ASSERT_TRUE(frame(TITLE_ZOOM).done());
