@@ -493,6 +493,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         int y = 80;          // the ship's pixel y
         int wall_above = 0;  // terrain from the probe up to this y
         int x = 96;          // the ship's pixel x
+        int wall_below = 200;  // without free_below: terrain from 8 below the probe down to this y
     };
     const Case cases[] = {
         {"first probe, wall below", 1, false, 0xFA},
@@ -509,6 +510,10 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         {"walls to 32, free at 31", 1, false, 0xFA, 25, 32},
         // The probe on a cell's last pixel: the search keeps to that column.
         {"first probe at x 127, wall below", 1, false, 0xFA, 80, 0, 99},
+        // Each round looks below before above: walls one cell either way, then
+        // space both ways in the second round dives; a wall below then climbs.
+        {"space two cells either way", 1, false, 0xF9, 80, 86, 96, 102},
+        {"space two cells above only", 1, false, 0xFA, 80, 86, 96, 110},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -521,7 +526,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         for (int y = k.y + 14; k.wall_above && y >= k.wall_above; y -= 8) terrain(px, y);
         // The column above is free; below it is a wall unless asked otherwise.
         if (!k.free_below)
-            for (int y = k.y + 22; y <= 200; y += 8) terrain(px, y);
+            for (int y = k.y + 22; y <= k.wall_below; y += 8) terrain(px, y);
         hm.put16(RAM_GAME_FRAME, 4);
         hm.put32(RAM_RNG_SEED, 0x00010000);
         ASSERT_EQ(frame(), 0);
