@@ -119,6 +119,17 @@ TEST_F(PlayerHud, AGaugeOfNoUnitsDeclinesBeforeItWritesWhetherWaitingOrFilling) 
         EXPECT_EQ(bar(1, PL_GAUGE_A, 6, &r), -1);
         EXPECT_TRUE(r.ram.empty());
     }
+    // The gauges row divides each level by its gauge's units: either gauge of
+    // none declines it before the other is drawn.
+    for (const uint32_t empty : {GAUGE_A_DESC, GAUGE_B_DESC}) {
+        SCOPED_TRACE(hex(empty));
+        hm.poke_rom16(GAUGE_A_DESC, empty == GAUGE_A_DESC ? 0 : 4);
+        hm.poke_rom16(GAUGE_B_DESC, empty == GAUGE_B_DESC ? 0 : 5);
+        put_ship(0, ship(0).missile_level(6).arm_level(4));
+        native_regs_t regs = entry_regs();
+        regs.a[0] = PLAYER_RECS[0];
+        EXPECT_TRUE(declined_clean(reg_row(GAUGES_ROW, regs)));
+    }
 }
 
 // The per-frame gauge without the drawing slot: every field and palette as
