@@ -436,6 +436,9 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         {230, 96, 0xFF, 120, 104},  // down, terrain at y + 24
         {230, 64, 0xFF, 120, 84},   // up, terrain at y + 4
         {219, 96, 0xF9, 120, 84},   // terrain above releases nothing it does not press
+        // Terrain where a guard point's x and y would meet is not beside the ship.
+        {259, 80, 0xF7, 94, 130},
+        {219, 80, 0xFB, 94, 110},
         // x + 10 on a cell's last pixel: the cell after it is not tested.
         {41, 80, 0xFF, 111, 94, 101},
         {41, 80, 0xFB, 112, 94, 101},
