@@ -243,6 +243,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         int16_t lives1;
         bool video, join;
         int16_t continue_timer = -1;
+        uint8_t autopilot = 0;
     };
     const Case cases[] = {
         {"first run", 0, SHIP_ALIVE, 2, true, false},
@@ -251,6 +252,8 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         {"a join at the waiting panel", 1, SHIP_WAITING, 2, true, true},
         // A continue run out to 0 is no continue: without its text the panel still takes the join.
         {"a join with the continue at 0", 1, SHIP_WAITING, 2, true, true, 0},
+        // Demo play takes the join whether or not a continue's text is on.
+        {"a demo join with a continue", 1, SHIP_WAITING, 2, true, true, 9, AUTOPILOT_DEMO},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -260,6 +263,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         hm.put32(PLAYER_RECS[1], k.state2);
         if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(k.continue_timer));
         hm.put8(RAM_CONTINUE_TEXT, 0);
+        hm.put8(RAM_AUTOPILOT, k.autopilot);
         hm.put16(RAM_CREDITS, k.join ? 1 : 0);
         channel(1, 0x7F, k.join ? 0x7F : 0xFF);
         hm.put8(RAM_PLAYER_INIT, k.init);
@@ -272,6 +276,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
             EXPECT_TRUE(r.ram.empty());
         }
     }
+    hm.put8(RAM_AUTOPILOT, 0);
     // The same frame with player 2 alive runs, and the volley sounds; without
     // the video slot the scores are not printed and nothing else changes.
     RowResult r;
@@ -308,6 +313,17 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     channel(1, 0xFF, 0xFF);
     EXPECT_EQ(frame(&r), 0);
     EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
+    // With the panel off the same join press is not looked at: the ship waits on.
+    two_live_ships();
+    put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9));
+    hm.put16(RAM_CREDITS, 1);
+    hm.put8(RAM_CONTINUE_TEXT, 1);
+    channel(1, 0x7F, 0x7F);
+    hm.put8(RAM_PLAYER_FLAGS, PLAYER_FLAG_PANEL_OFF);
+    EXPECT_EQ(frame(&r), 0);
+    EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
+    EXPECT_EQ(ship_at(1).lives(), -1);
+    hm.put8(RAM_PLAYER_FLAGS, 0);
 }
 
 // The frame settles its declines before player 1's tick. That tick writes
