@@ -437,7 +437,7 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
     // Hidden, the entry counts down, flies in and holds hp, undrawn: the
     // colour and the ship's frame stay as they are.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    put_ship(0, live(0).entry_timer(160).hp(0).colour(6).pflags(PL_HIDDEN));
+    put_ship(0, live(0).entry_timer(160).hp(0).colour(6).pflags(PL_HIDDEN).fx_cursor(0x22).fx_count(1));
     ASSERT_EQ(tick(0), 0);
     const Ship s = ship_at(0);
     EXPECT_EQ(s.entry_timer(), 159);
@@ -445,6 +445,7 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
     EXPECT_EQ(s.hp(), 0x10000);
     EXPECT_EQ(s.colour(), 6);
     EXPECT_EQ(s.frame(), frame(10));
+    EXPECT_EQ(s.fx_cursor(), 0x22) << "no muzzle sprite either";
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
 }
 
