@@ -355,7 +355,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
         SCOPED_TRACE(int(alt));
         hm.put8(RAM_SND_ALT, alt);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
+        put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000).fx_cursor(0x0140));
         ASSERT_EQ(tick(1, &r), 0);
         s = ship_at(1);
         EXPECT_EQ(s.handler(), SHIP_DYING);
@@ -364,6 +364,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
         EXPECT_EQ(s.pixel_x(), 100 - 32);
         EXPECT_EQ(s.pixel_y(), 80 - 17);
         EXPECT_EQ(s.tilt(), 0x00008000);  // only the integer word cleared
+        EXPECT_EQ(s.fx_cursor(), 0);      // the dying state's frame count, a word
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(DEATH_SOUNDS[1] + (alt ? 83 : 0))});
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
     }
