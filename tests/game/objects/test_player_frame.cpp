@@ -77,7 +77,8 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         SCOPED_TRACE(k.in_game);
         pool_all_free(hm);
         for (uint32_t n = 0; n < 2; n++)
-            put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5).gauge_a_flash(7).missile_level(3));
+            put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5).gauge_a_flash(7).missile_level(3)
+                            .input(0x40A0F0 + n));
         for (uint32_t a = GFX_TEXT_RAM + 0x700; a < GFX_TEXT_RAM + 0x990; a++) hm.put8(a, 0x55);  // both panels
         hm.put16(RAM_ZONE_TIMER, k.zone_timer);
         hm.put32(COLL_BOMB_POWER + 4, 0x1234);
@@ -163,6 +164,12 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).parent(), PLAYER_RECS[(j - 1) / 2]);
     }
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    // With both full there are none: group 9 is not theirs.
+    pool_all_free(hm);
+    fill_group(hm, 7);
+    fill_group(hm, 8);
+    ASSERT_TRUE(setup(2).done());
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
 
 TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) {
@@ -171,6 +178,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put8(RAM_PLAYER_INIT, init);
         hm.put16(RAM_AUTOFIRE_RATE, 7);
         hm.put8(RAM_PLAYER_FLAGS, 0xFF);
+        hm.put8(RAM_PLAYER_FLAGS + 1, 0x5B);  // the byte after the flags is not theirs
         hm.put16(RAM_GAME_FRAME, 99);
         hm.put8(RAM_BOMB_STATE, 0x86);
         hm.put8(RAM_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
@@ -184,6 +192,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram8(RAM_PLAYER_INIT), 1);
         EXPECT_EQ(hm.ram16(RAM_AUTOFIRE_RATE), init ? 7 : 29);
         EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), init ? 0xE1 : 0);
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS + 1), 0x5B);
         EXPECT_EQ(hm.ram16(RAM_GAME_FRAME), 0);
         EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0);
         EXPECT_EQ(hm.ram8(RAM_BOMB_STATE + 1), 0x5A);
@@ -527,8 +536,9 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         // The search above ends at 30: a step up to 30 dives, one to 31 still looks.
         {"walls to 30", 1, false, 0xF9, 24, 32},
         {"walls to 32, free at 31", 1, false, 0xFA, 25, 32},
-        // The probe on a cell's last pixel: the search keeps to that column.
+        // The probe on a cell's last or first pixel: the search keeps to that column.
         {"first probe at x 127, wall below", 1, false, 0xFA, 80, 0, 99},
+        {"first probe at x 128, wall below", 1, false, 0xFA, 80, 0, 100},
         // Each round looks below before above: walls one cell either way, then
         // space both ways in the second round dives; a wall below then climbs.
         {"space two cells either way", 1, false, 0xF9, 80, 86, 96, 102},
