@@ -122,6 +122,11 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             EXPECT_EQ(r.regs.d[1], in.d[1]);
             EXPECT_EQ(r.regs.a[1], in.a[1]);
             EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
+            // Off the screen's right the vortex leaves it be.
+            flying(1, 285, 60);
+            ASSERT_TRUE(call_regs(row, beam).done());
+            EXPECT_NE(rec().handler(), COLL_STATE_VORTEX_END);
+            EXPECT_NE(rec().handler(), COLL_STATE_VORTEX);
             hm.put8(RAM_BOMB_STATE, 0);
         }
         for (const uint8_t phase : {0, 1, 2}) {
@@ -546,6 +551,11 @@ TEST_F(Swerve, MovesByItsWholeVelocityAndTheVortexTakesIt) {
     swerving(3, 100, 60, 20);
     ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
     EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
+    // Off the screen's right the vortex leaves it be.
+    swerving(3, 285, 60, 20);
+    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+    EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 }  // namespace
