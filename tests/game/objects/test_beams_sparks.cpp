@@ -476,6 +476,15 @@ TEST_F(Bend, BothLegsFlyStraightOnTheirHeading) {
             EXPECT_EQ(rec().y(), (60 << 16) + f * 4 * sin_entry(0x60)) << f;
             EXPECT_EQ(rec().handler(), state);
         }
+        // Off the bounds either leg is freed.
+        for (const auto& [x, y, kept] : {std::tuple{280, 60, true}, std::tuple{308, 60, false}, std::tuple{120, 255, false}}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            flying(state, int16_t(x), int16_t(y), 0, 4);
+            put_coll_list(hm, COLL_HAZARDS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            ASSERT_TRUE(run(state).done());
+            EXPECT_EQ(obj_is_free(hm, 9, 4), !kept);
+        }
     }
 }
 

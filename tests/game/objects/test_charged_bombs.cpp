@@ -207,6 +207,48 @@ TEST_F(Launcher, TheChargedShotEndsWithItsParentOffScreenOnTerrainOrShotDown) {
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
 }
 
+// The vortex takes every flight while on screen, the register form leaving
+// its registers; the level's clear flag ends it, hit points left, with an
+// impact, whose address the register form leaves in D0.
+TEST_F(Launcher, TheVortexOnScreenAndTheClearFlagEndEveryFlight) {
+    struct Case {
+        uint8_t bomb_state, game_flags;
+        int16_t x;
+        bool vortex, impact;
+    };
+    const Case cases[] = {
+        {BOMB_VORTEX, 0, 100, true, false}, {BOMB_VORTEX, 0, -10, true, false}, {BOMB_VORTEX, 0, 285, false, false},
+        {0, GAME_FLAG_CLEAR_ALL, 100, false, true}, {0, 0x10, 100, false, false},
+    };
+    for (const uint32_t row : {0x0DA6C0u, 0x0DB2E0u, BOMB_90, BOMB_270, BOMB_REGS})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(row) + " x " + std::to_string(k.x) + " flags " + std::to_string(k.game_flags));
+            obj_set_free(hm, 9, 0, true);
+            flying(row, 1, 100, 50);
+            hm.put32(shot + 20, uint32_t(uint16_t(k.x)) << 16);
+            hm.put8(RAM_BOMB_STATE, k.bomb_state);
+            hm.put8(RAM_GAME_FLAGS, k.game_flags);
+            const RowResult r = run(row);
+            ASSERT_TRUE(r.done());
+            const uint32_t state = rec().handler();
+            const bool pulled = state == COLL_STATE_VORTEX || state == COLL_STATE_VORTEX_END;
+            EXPECT_EQ(pulled, k.vortex) << hex(state);
+            EXPECT_EQ(state == OBJ_DYING1, k.impact) << hex(state);
+            EXPECT_EQ(obj_is_free(hm, 9, 0), !k.impact);
+            if (row != BOMB_REGS) continue;
+            native_regs_t in = entry_regs();
+            in.a[0] = shot;
+            if (k.vortex) {
+                EXPECT_TRUE(same_regs(r.regs, returned_regs(StackCall(), in)));
+            }
+            if (k.impact) {
+                EXPECT_EQ(r.regs.d[0], obj_addr(9, 0));
+            }
+        }
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, 0);
+}
+
 // ---- turning bomb -------------------------------------------------------------------------
 
 TEST_F(Launcher, TheBombGrowsFifteenFramesAtItsMuzzle) {

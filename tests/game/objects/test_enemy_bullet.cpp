@@ -417,6 +417,14 @@ TEST_F(PartAnimSwitch, OtherwiseOnlyAStoppedTimerIsReset) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().anim_timer(), 0);
     EXPECT_TRUE(writes_only(r, {{obj + OBJ_ANIM_TIMER, obj + OBJ_ANIM_TIMER + 1}}));
+    // The test is the word's sign: 0x8000 is reset, 0x7FFF and 1 run on.
+    for (const uint16_t timer : {uint16_t(0x8000), uint16_t(0x7FFF), uint16_t(1)}) {
+        SCOPED_TRACE(hex(timer));
+        hm.put16(obj + OBJ_ANIM_TIMER, timer);
+        r = run(0x0800);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(rec().anim_timer(), timer & 0x8000 ? 0 : timer);
+    }
     // A part away from its trigger frame keeps its list.
     hm.put32(obj + OBJ_FRAME, frame_rec(2));
     r = run(0x1000);

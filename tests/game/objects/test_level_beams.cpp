@@ -122,6 +122,11 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             EXPECT_EQ(r.regs.d[1], in.d[1]);
             EXPECT_EQ(r.regs.a[1], in.a[1]);
             EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
+            // Off the screen's right the vortex leaves it be.
+            flying(1, 285, 60);
+            ASSERT_TRUE(call_regs(row, beam).done());
+            EXPECT_NE(rec().handler(), COLL_STATE_VORTEX_END);
+            EXPECT_NE(rec().handler(), COLL_STATE_VORTEX);
             hm.put8(RAM_BOMB_STATE, 0);
         }
         for (const uint8_t phase : {0, 1, 2}) {
@@ -137,6 +142,16 @@ TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
             EXPECT_EQ(rec().handler(), OBJ_DYING1);
             EXPECT_EQ(rec().pixel_x(), 100 + (phase == 2 ? 79 : phase == 0 && b ? 16 : 0)) << "the impact's place";
             obj_set_free(hm, 9, 0, true);
+        }
+        {
+            SCOPED_TRACE("the level's clear flag, hit points left");
+            flying(1, 100, 60);
+            hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+            ASSERT_TRUE(call_regs(row, beam).done());
+            EXPECT_EQ(hm.ram32(obj_addr(9, 0)), IMPACT_SMALL);
+            EXPECT_EQ(rec().handler(), OBJ_DYING1);
+            obj_set_free(hm, 9, 0, true);
+            hm.put8(RAM_GAME_FLAGS, 0);
         }
         {
             SCOPED_TRACE("shot down with group 9 full: the impact goes on into group 10");
@@ -373,6 +388,7 @@ TEST_F(Swerve, SlowsWhenAPlayersXIsWithinItsSpeedAndPicksItsWayByTheYs) {
         int16_t lives1, x1, y1, lives2, x2, y2;
         bool declines;
         uint8_t phase;  // 0: no change
+        uint8_t hold = 0;  // the countdown after this frame's step
     };
     // The beam is at (100, 60): |x - 9 - px| is 20 for px 71 or 111.
     const Case cases[] = {
@@ -380,11 +396,12 @@ TEST_F(Swerve, SlowsWhenAPlayersXIsWithinItsSpeedAndPicksItsWayByTheYs) {
         {20, 3, 111, 53, -1, 0, 0, false, 4}, {20, -1, 71, 52, 3, 111, 40, false, 1},
         {20, 3, 150, 52, 3, 91, 70, false, 4}, {9, 3, 91, 52, -1, 0, 0, true, 0},
         {60, 3, 71, 52, -1, 0, 0, false, 1},   {61, 3, 71, 52, -1, 0, 0, true, 0},  // slowed to 50 and to 51
+        {20, 3, 71, 52, -1, 0, 0, false, 0, 1},  // the countdown still running: no look
     };
     for (const Case& k : cases) {
         SCOPED_TRACE("speed " + std::to_string(k.speed) + " p1 x " + std::to_string(k.x1));
         players(k.lives1, k.lives2, k.x1, k.y1, k.x2, k.y2);
-        swerving(0, 100, 60, k.speed);
+        swerving(0, 100, 60, k.speed, uint8_t(k.hold + (k.hold ? 1 : 0)));
         const RowResult r = call_obj(SWERVE_STATE_FLIGHT, beam);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
@@ -414,6 +431,7 @@ TEST_F(Swerve, TurnsDownOrUpThroughItsAnimationAndSpeedsOff) {
         {1, 1, 0, 1, 0, 0, {0, 0, 0, 0}},       {1, 0, 0, 2, 0, 0, {13, 20, 4, 11}},
         {2, 0, 0x00010000, 2, 0, 0, {0, 0, 0, 0}}, {2, 0, 0, 3, 10, -7, {4, 11, 11, 18}},
         {4, 0, 0, 5, 0, -32, {13, 20, 36, 43}}, {5, 0, 0, 6, 10, -9, {4, 11, 45, 52}},
+        {4, 1, 0, 4, 0, 0, {0, 0, 0, 0}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.phase) + " hold " + std::to_string(s.hold));
@@ -472,6 +490,17 @@ TEST_F(Swerve, ShotDownLateItsImpactLiesLowerAndAPhaseAboveSixDeclines) {
     hm.put32(beam + 36, 1);
     ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
     EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT);
+    // The level's clear flag (bit 5) ends it with hit points left; bit 4 does not.
+    for (const uint8_t flags : {uint8_t(GAME_FLAG_CLEAR_ALL), uint8_t(0x10)}) {
+        SCOPED_TRACE(int(flags));
+        swerving(0, 100, 60, 20);
+        hm.put8(RAM_GAME_FLAGS, flags);
+        ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+        EXPECT_EQ(rec().handler(), flags == GAME_FLAG_CLEAR_ALL ? OBJ_DYING1 : SWERVE_STATE_FLIGHT);
+        EXPECT_EQ(obj_is_free(hm, 9, 0), flags != GAME_FLAG_CLEAR_ALL) << "the impact";
+        obj_set_free(hm, 9, 0, true);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
 
     swerving(7, 100, 60, 20);
     EXPECT_TRUE(declined_clean(call_obj(SWERVE_STATE_FLIGHT, beam)));
@@ -522,6 +551,11 @@ TEST_F(Swerve, MovesByItsWholeVelocityAndTheVortexTakesIt) {
     swerving(3, 100, 60, 20);
     ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
     EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
+    // Off the screen's right the vortex leaves it be.
+    swerving(3, 285, 60, 20);
+    ASSERT_TRUE(call_obj(SWERVE_STATE_FLIGHT, beam).done());
+    EXPECT_EQ(rec().handler(), SWERVE_STATE_FLIGHT);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 }  // namespace

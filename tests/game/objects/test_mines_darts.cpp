@@ -389,23 +389,24 @@ TEST_F(Small, TheVortexTakesTheMineAndCreditsTheScoringPlayer) {
         }
     }
     // On screen is pixel x + 10 at most 294, unsigned: 284 and -10 are taken,
-    // 285 and -11 drift on.
-    for (const int16_t x : {int16_t(284), int16_t(285), int16_t(-10), int16_t(-11)}) {
-        SCOPED_TRACE(x);
-        put_coll_list(hm, COLL_TARGETS, {});
-        put_coll_list(hm, COLL_HAZARDS, {});
-        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        put_obj(hm, 9, 6, GameObj().handler(MINE_STATE_TICK)
-                                   .anim_list(0).anim_timer(0).flip(0).hit_by(0).x(int32_t(uint32_t(uint16_t(x)) << 16))
-                                   .y(60 << 16).hp(1).behaviour_timer(10)
-                              .colour(6).base_colour(2).frame(frame_rec(1)).timer(100).angle(0).speed(0));
-        hm.put16(obj + MINE_DRIFT, 0);
-        native_regs_t want;
-        ASSERT_TRUE(call_regs(MINE_STATE_TICK, &want).done());
-        const bool taken = x == 284 || x == -10;
-        EXPECT_EQ(rec().handler() == MINE_STATE_TICK, !taken);
-        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), taken);
-    }
+    // 285 and -11 drift on, mine and scatter bomb alike.
+    for (const uint32_t state : {MINE_STATE_TICK, BOMB_STATE_TICK})
+        for (const int16_t x : {int16_t(284), int16_t(285), int16_t(-10), int16_t(-11)}) {
+            SCOPED_TRACE(hex(state) + " " + std::to_string(x));
+            put_coll_list(hm, COLL_TARGETS, {});
+            put_coll_list(hm, COLL_HAZARDS, {});
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            put_obj(hm, 9, 6, GameObj().handler(state)
+                                       .anim_list(0).anim_timer(0).flip(0).hit_by(0).x(int32_t(uint32_t(uint16_t(x)) << 16))
+                                       .y(60 << 16).hp(1).behaviour_timer(10)
+                                  .colour(6).base_colour(2).frame(frame_rec(1)).timer(100).angle(0).speed(0));
+            hm.put16(obj + MINE_DRIFT, state == MINE_STATE_TICK ? 0 : 0x0100);
+            native_regs_t want;
+            ASSERT_TRUE(call_regs(state, &want).done());
+            const bool taken = x == 284 || x == -10;
+            EXPECT_EQ(rec().handler() == state, !taken);
+            EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), taken);
+        }
     hm.put8(RAM_BOMB_STATE, 0);
 }
 

@@ -223,6 +223,33 @@ TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     EXPECT_EQ(allowance(), 12);
 }
 
+// The blast's timer goes on while its value before the count, as an unsigned
+// word, lies in 2..32768; a blast without hit points ends at once undrawn.
+TEST_F(Missiles, BlastTimerAndHitPointsEndTheBlast) {
+    struct Case {
+        uint16_t timer;
+        int32_t hp;
+        bool goes_on;
+    };
+    for (const Case k : {Case{2, 1, true}, Case{1, 1, false}, Case{0, 1, false}, Case{0x8000, 1, true},
+                         Case{0x8001, 1, false}, Case{20, 0, false}, Case{20, -1, false}}) {
+        SCOPED_TRACE(hex(k.timer) + " hp " + std::to_string(k.hp));
+        put_ship(11, 0);
+        put_obj(hm, 7, 4, GameObj().handler(BLAST_ROW).parent(ship).hp(k.hp).timer(k.timer));
+        hm.put16(msl + 58, 0);  // the animation as the blast's start leaves it
+        hm.put16(msl + 62, 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_SHOTS, {});
+        ASSERT_TRUE(run_obj(BLAST_ROW, msl).done());
+        EXPECT_EQ(obj_is_free(hm, 7, 4), !k.goes_on);
+        EXPECT_EQ(allowance(), k.goes_on ? 11 : 12);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, k.hp > 0);
+        if (k.hp > 0) {
+            EXPECT_EQ(rec().timer(), uint16_t(k.timer - 1));
+        }
+    }
+}
+
 TEST_F(Missiles, AnimationsOrFramesThatCannotBeShownDeclineUntouched) {
     // A blast list without a step that shows a frame.
     put_anim_list(hm, 0x0CA2CC, {{-1, 0}});
@@ -391,6 +418,7 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         {0x4000, {right}, {0, 0}, 0x3E00, 4},               // facing down: the exhaust of direction 4
         {0xFE00, {right}, {0, 0}, 0x0000},                  // exactly 512: turns by 512
         {0xFE01, {right}, {0, 0}, 0xFF00},                  // 511: half of it
+        {0x0100, {never}, {0, 0}, 0x0100},                  // no target: no turn
     };
     for (const Case& k : cases) {
         hm.put8(right + 52, k.flags[0]);
@@ -427,8 +455,8 @@ protected:
         put_grid_frame(hm, FRAMES + 0x40, 3, 5, 0x0F10);
     }
     // A missile that hit a boss part (group 3) whose box centre lands on (x, y).
-    RowResult hit(int16_t x, int16_t y) {
-        const uint32_t part = put_obj(hm, 3, 31, GameObj());
+    RowResult hit(int16_t x, int16_t y, uint32_t group = 3) {
+        const uint32_t part = put_obj(hm, group, 31, GameObj());
         put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).hit_by(1)
                               .hit_partner(part).pixel_x(int16_t(x - 7)).pixel_y(int16_t(y - 7)).box_left(2)
                               .box_right(13).box_top(2).box_bottom(13).frame(FRAMES + 0x40));
@@ -477,6 +505,28 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
     EXPECT_EQ(GameObj::at(hm, obj_addr(4, 0)).handler(), OBJ_STATE_FOLLOWER);
     EXPECT_EQ(GameObj::at(hm, obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_TRUE(obj_is_free(hm, 7, 0));
+}
+
+// Only a hit on a part of group 3 or 4 marks, and only while the boss is
+// damaged; the hit is taken off the missile wherever the group allows a mark.
+TEST_F(HitMarks, OnlyHitsOnGroupsThreeAndFourOfADamagedBossMark) {
+    struct Case {
+        uint32_t group;
+        uint8_t damaged;
+        bool marked, hit_taken;
+    };
+    for (const Case k : {Case{3, 1, true, true}, Case{4, 1, true, true}, Case{2, 1, false, false},
+                         Case{5, 1, false, false}, Case{4, 0, false, true}}) {
+        SCOPED_TRACE(std::to_string(k.group) + " damaged " + std::to_string(k.damaged));
+        pool_all_free(hm);
+        hm.put8(RAM_HAND_BOSS.damaged, k.damaged);
+        hm.put16(RAM_HIT_MARK_COUNT, 0);
+        const RowResult r = hit(200 + 40, 100, k.group);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), k.marked ? 1 : 0);
+        EXPECT_EQ(played(r), k.marked ? std::vector<uint8_t>{51} : std::vector<uint8_t>{});
+        EXPECT_EQ(rec().hit_by(), k.hit_taken ? 0 : 1);
+    }
 }
 
 TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {

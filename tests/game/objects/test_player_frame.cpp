@@ -77,7 +77,8 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         SCOPED_TRACE(k.in_game);
         pool_all_free(hm);
         for (uint32_t n = 0; n < 2; n++)
-            put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5).gauge_a_flash(7).missile_level(3));
+            put_ship(n, ship(n).shot_level(9).arm_level(14).score(77).lives(5).gauge_a_flash(7).missile_level(3)
+                            .input(0x40A0F0 + n));
         for (uint32_t a = GFX_TEXT_RAM + 0x700; a < GFX_TEXT_RAM + 0x990; a++) hm.put8(a, 0x55);  // both panels
         hm.put16(RAM_ZONE_TIMER, k.zone_timer);
         hm.put32(COLL_BOMB_POWER + 4, 0x1234);
@@ -163,6 +164,12 @@ TEST_F(PlayerFrame, SceneSetUpPreparesBothRecordsAndRespawnsTheOneInGame) {
         EXPECT_EQ(GameObj::at(hm, obj_addr(8, j)).parent(), PLAYER_RECS[(j - 1) / 2]);
     }
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
+    // With both full there are none: group 9 is not theirs.
+    pool_all_free(hm);
+    fill_group(hm, 7);
+    fill_group(hm, 8);
+    ASSERT_TRUE(setup(2).done());
+    EXPECT_TRUE(obj_is_free(hm, 9, 0));
 }
 
 TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) {
@@ -171,6 +178,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         hm.put8(RAM_PLAYER_INIT, init);
         hm.put16(RAM_AUTOFIRE_RATE, 7);
         hm.put8(RAM_PLAYER_FLAGS, 0xFF);
+        hm.put8(RAM_PLAYER_FLAGS + 1, 0x5B);  // the byte after the flags is not theirs
         hm.put16(RAM_GAME_FRAME, 99);
         hm.put8(RAM_BOMB_STATE, 0x86);
         hm.put8(RAM_BOMB_STATE + 1, 0x5A);  // the byte after it is not the bomb's
@@ -184,6 +192,7 @@ TEST_F(PlayerFrame, SceneSetUpClearsTheSceneGlobalsAndSetsTheRateOnItsFirstRun) 
         EXPECT_EQ(hm.ram8(RAM_PLAYER_INIT), 1);
         EXPECT_EQ(hm.ram16(RAM_AUTOFIRE_RATE), init ? 7 : 29);
         EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS), init ? 0xE1 : 0);
+        EXPECT_EQ(hm.ram8(RAM_PLAYER_FLAGS + 1), 0x5B);
         EXPECT_EQ(hm.ram16(RAM_GAME_FRAME), 0);
         EXPECT_EQ(hm.ram8(RAM_BOMB_STATE), 0);
         EXPECT_EQ(hm.ram8(RAM_BOMB_STATE + 1), 0x5A);
@@ -243,6 +252,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         int16_t lives1;
         bool video, join;
         int16_t continue_timer = -1;
+        uint8_t autopilot = 0;
     };
     const Case cases[] = {
         {"first run", 0, SHIP_ALIVE, 2, true, false},
@@ -251,6 +261,8 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         {"a join at the waiting panel", 1, SHIP_WAITING, 2, true, true},
         // A continue run out to 0 is no continue: without its text the panel still takes the join.
         {"a join with the continue at 0", 1, SHIP_WAITING, 2, true, true, 0},
+        // Demo play takes the join whether or not a continue's text is on.
+        {"a demo join with a continue", 1, SHIP_WAITING, 2, true, true, 9, AUTOPILOT_DEMO},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -260,6 +272,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         hm.put32(PLAYER_RECS[1], k.state2);
         if (k.state2 == SHIP_WAITING) put_ship(1, ship_at(1).lives(-1).continue_timer(k.continue_timer));
         hm.put8(RAM_CONTINUE_TEXT, 0);
+        hm.put8(RAM_AUTOPILOT, k.autopilot);
         hm.put16(RAM_CREDITS, k.join ? 1 : 0);
         channel(1, 0x7F, k.join ? 0x7F : 0xFF);
         hm.put8(RAM_PLAYER_INIT, k.init);
@@ -272,6 +285,7 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
             EXPECT_TRUE(r.ram.empty());
         }
     }
+    hm.put8(RAM_AUTOPILOT, 0);
     // The same frame with player 2 alive runs, and the volley sounds; without
     // the video slot the scores are not printed and nothing else changes.
     RowResult r;
@@ -308,6 +322,17 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
     channel(1, 0xFF, 0xFF);
     EXPECT_EQ(frame(&r), 0);
     EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
+    // With the panel off the same join press is not looked at: the ship waits on.
+    two_live_ships();
+    put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9));
+    hm.put16(RAM_CREDITS, 1);
+    hm.put8(RAM_CONTINUE_TEXT, 1);
+    channel(1, 0x7F, 0x7F);
+    hm.put8(RAM_PLAYER_FLAGS, PLAYER_FLAG_PANEL_OFF);
+    EXPECT_EQ(frame(&r), 0);
+    EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
+    EXPECT_EQ(ship_at(1).lives(), -1);
+    hm.put8(RAM_PLAYER_FLAGS, 0);
 }
 
 // The frame settles its declines before player 1's tick. That tick writes
@@ -436,6 +461,9 @@ TEST_F(PlayerFrame, AutopilotSteersTowardItsTargetWithinTheWindow) {
         {230, 96, 0xFF, 120, 104},  // down, terrain at y + 24
         {230, 64, 0xFF, 120, 84},   // up, terrain at y + 4
         {219, 96, 0xF9, 120, 84},   // terrain above releases nothing it does not press
+        // Terrain where a guard point's x and y would meet is not beside the ship.
+        {259, 80, 0xF7, 94, 130},
+        {219, 80, 0xFB, 94, 110},
         // x + 10 on a cell's last pixel: the cell after it is not tested.
         {41, 80, 0xFF, 111, 94, 101},
         {41, 80, 0xFB, 112, 94, 101},
@@ -493,6 +521,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         int y = 80;          // the ship's pixel y
         int wall_above = 0;  // terrain from the probe up to this y
         int x = 96;          // the ship's pixel x
+        int wall_below = 200;  // without free_below: terrain from 8 below the probe down to this y
     };
     const Case cases[] = {
         {"first probe, wall below", 1, false, 0xFA},
@@ -507,8 +536,13 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         // The search above ends at 30: a step up to 30 dives, one to 31 still looks.
         {"walls to 30", 1, false, 0xF9, 24, 32},
         {"walls to 32, free at 31", 1, false, 0xFA, 25, 32},
-        // The probe on a cell's last pixel: the search keeps to that column.
+        // The probe on a cell's last or first pixel: the search keeps to that column.
         {"first probe at x 127, wall below", 1, false, 0xFA, 80, 0, 99},
+        {"first probe at x 128, wall below", 1, false, 0xFA, 80, 0, 100},
+        // Each round looks below before above: walls one cell either way, then
+        // space both ways in the second round dives; a wall below then climbs.
+        {"space two cells either way", 1, false, 0xF9, 80, 86, 96, 102},
+        {"space two cells above only", 1, false, 0xFA, 80, 86, 96, 110},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -521,7 +555,7 @@ TEST_F(PlayerFrame, AutopilotClimbsOverTerrainAheadOrDivesWhenFreeSpaceIsBelow) 
         for (int y = k.y + 14; k.wall_above && y >= k.wall_above; y -= 8) terrain(px, y);
         // The column above is free; below it is a wall unless asked otherwise.
         if (!k.free_below)
-            for (int y = k.y + 22; y <= 200; y += 8) terrain(px, y);
+            for (int y = k.y + 22; y <= k.wall_below; y += 8) terrain(px, y);
         hm.put16(RAM_GAME_FRAME, 4);
         hm.put32(RAM_RNG_SEED, 0x00010000);
         ASSERT_EQ(frame(), 0);

@@ -119,6 +119,17 @@ TEST_F(PlayerHud, AGaugeOfNoUnitsDeclinesBeforeItWritesWhetherWaitingOrFilling) 
         EXPECT_EQ(bar(1, PL_GAUGE_A, 6, &r), -1);
         EXPECT_TRUE(r.ram.empty());
     }
+    // The gauges row divides each level by its gauge's units: either gauge of
+    // none declines it before the other is drawn.
+    for (const uint32_t empty : {GAUGE_A_DESC, GAUGE_B_DESC}) {
+        SCOPED_TRACE(hex(empty));
+        hm.poke_rom16(GAUGE_A_DESC, empty == GAUGE_A_DESC ? 0 : 4);
+        hm.poke_rom16(GAUGE_B_DESC, empty == GAUGE_B_DESC ? 0 : 5);
+        put_ship(0, ship(0).missile_level(6).arm_level(4));
+        native_regs_t regs = entry_regs();
+        regs.a[0] = PLAYER_RECS[0];
+        EXPECT_TRUE(declined_clean(reg_row(GAUGES_ROW, regs)));
+    }
 }
 
 // The per-frame gauge without the drawing slot: every field and palette as
@@ -149,6 +160,12 @@ TEST_F(PlayerHud, WithoutTheVideoSlotTheGaugeMovesAndQueuesButDrawsNothing) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x1F0100, 0x101C}, {4, 0x0C9242, 0x1020}}));
     EXPECT_EQ(text_writes(r), 0u);
+    // Player 2's step goes to its own palette base.
+    put_ship(1, ship(1));
+    hm.put16(PAL_QUEUE_COUNT, 0);
+    r = capture([&] { result = hud_draw_bar_step(&ctx, PLAYER_RECS[1], GAUGE_B_DESC, 1, 0); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{1, 0x1F0100, 0x121C}, {4, 0x0C9242, 0x1220}}));
     // A step of the segment-end script counts its frame without its block.
     const uint32_t S = block_addr(0xA, 15, 0);
     rom_words(hm, 0x0C8FB2, 6, [S](uint32_t i) {
@@ -186,6 +203,7 @@ TEST_F(PlayerHud, LastUnitOfASegmentPlaysTheStepScriptFirst) {
     s = ship_at(0);
     EXPECT_EQ(s.gauge_a_shown(), 4);
     EXPECT_EQ(s.gauge_a_step(), -1);
+    EXPECT_EQ(s.gauge_a_flash(), 0) << "the last step's count starts over";
     EXPECT_EQ(hm.ram16(gauge_cell(0, 1)), block_word(0xA, 1, 0));
 }
 

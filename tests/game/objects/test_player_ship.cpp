@@ -248,6 +248,19 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     EXPECT_EQ(played(r), (std::vector<uint8_t>{44 + 83, 42 + 83}));
     EXPECT_EQ(spawned(8, 1), want);
     EXPECT_TRUE(spawned(9, 1).empty());
+
+    // Without a volley a script part-way through goes on from its cursor by
+    // the count it holds: the word there is an entry, not a count.
+    pool_all_free(hm);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_ship(1, live(1).fx_cursor(0x22).fx_count(1));
+    channel(1, 0xFF, 0xFF);
+    ASSERT_EQ(tick(1, &r), 0);
+    EXPECT_EQ(ship_at(1).fx_count(), 1);
+    EXPECT_EQ(ship_at(1).fx_cursor(), 0x22 + 6);
+    const std::vector<uint16_t> going_on = tiles_from(SPRITE_FIRST);
+    ASSERT_EQ(going_on.size(), 3u);  // attached, one muzzle sprite, ship
+    EXPECT_EQ(going_on[1], 0x0E00 + 40);
 }
 
 // A volley fires each pattern whose first word the allowance reaches.
@@ -342,7 +355,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
         SCOPED_TRACE(int(alt));
         hm.put8(RAM_SND_ALT, alt);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000));
+        put_ship(1, live(1).hp(0).shield(0).tilt(0x00018000).fx_cursor(0x0140));
         ASSERT_EQ(tick(1, &r), 0);
         s = ship_at(1);
         EXPECT_EQ(s.handler(), SHIP_DYING);
@@ -351,6 +364,7 @@ TEST_F(PlayerShip, AHitDestroysAnUnshieldedShipAndIsAbsorbedByAShield) {
         EXPECT_EQ(s.pixel_x(), 100 - 32);
         EXPECT_EQ(s.pixel_y(), 80 - 17);
         EXPECT_EQ(s.tilt(), 0x00008000);  // only the integer word cleared
+        EXPECT_EQ(s.fx_cursor(), 0);      // the dying state's frame count, a word
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(DEATH_SOUNDS[1] + (alt ? 83 : 0))});
         EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x1D2080, 4 * 64 + 0x4000}}));
     }
@@ -421,6 +435,19 @@ TEST_F(PlayerShip, EnteringShipFliesInFlashesAndCannotBeDestroyed) {
         EXPECT_EQ(int16_t(hm.ram16(SPRITE_FIRST + 32 + 4)), s.pixel_x() + 4);
         EXPECT_EQ(int16_t(hm.ram16(SPRITE_FIRST + 32 + 6)), 80 - 6);
     }
+    // Hidden, the entry counts down, flies in and holds hp, undrawn: the
+    // colour and the ship's frame stay as they are.
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_ship(0, live(0).entry_timer(160).hp(0).colour(6).pflags(PL_HIDDEN).fx_cursor(0x22).fx_count(1));
+    ASSERT_EQ(tick(0), 0);
+    const Ship s = ship_at(0);
+    EXPECT_EQ(s.entry_timer(), 159);
+    EXPECT_EQ(s.x(), (100 << 16) + 0x18000);
+    EXPECT_EQ(s.hp(), 0x10000);
+    EXPECT_EQ(s.colour(), 6);
+    EXPECT_EQ(s.frame(), frame(10));
+    EXPECT_EQ(s.fx_cursor(), 0x22) << "no muzzle sprite either";
+    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
 }
 
 // Sine entries past the table's 320 that headings 0x0140 and 0x01C0 read:
@@ -471,6 +498,10 @@ TEST_F(PlayerMove, SteeringReadsTheSineTableByTheWholeHeadingWordOfTheInputNibbl
     move(0);
     EXPECT_EQ(ship_at(0).heading_word(), -1);
     EXPECT_EQ(ship_at(0).x(), 100 << 16);
+    // A destroyed ship is left alone, its heading included.
+    put_ship(0, live(0).speed(12).pflags(PL_DESTROYED).y(300 << 16));
+    channel(0, 0xF4, 0xFF);
+    EXPECT_TRUE(move(0).ram.empty());
 }
 
 TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
@@ -507,6 +538,16 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     EXPECT_EQ(ship_at(0).hp(), 0);
     EXPECT_EQ(ship_at(0).y(), (80 << 16) - 0x10000);
     EXPECT_EQ(ship_at(0).x(), (100 << 16) + 12 * sin_entry(64) - 0x20000 + 9 * sin_entry(0x80 + 64));
+    // Without a direction the scroll alone carries it back: no push along
+    // 0xFF7F, the no-direction word with its low byte reversed.
+    hm.poke_rom16(ROM_SIN + 2 * 0xFF7F, 0x1234);
+    hm.poke_rom16(ROM_SIN + 2 * (0xFF7F + 64), 0x2345);
+    put_ship(0, live(0).speed(12).arm_level(10).shield(2).hp(0x10000).x(103 << 16));
+    channel(0, 0xFF, 0xFF);
+    move(0);
+    EXPECT_EQ(ship_at(0).hp(), 0);
+    EXPECT_EQ(ship_at(0).y(), (80 << 16) - 0x10000);
+    EXPECT_EQ(ship_at(0).x(), (103 << 16) - 0x20000);
     // The contact cell is taken with the terrain scroll, x's beside x and y's
     // beside y, the row wrapping at 64: scroll (520, 496) puts the cell of the
     // ship at (100, 80) at column 80, row 73 & 63 = 9.

@@ -504,6 +504,16 @@ TEST_F(Flight, TheVortexTakesItOnScreenAndTheBoundsFreeItOff) {
     hm.put16(shot + OBJ_Y, 251);
     ASSERT_TRUE(call_obj(PROJ_STATE_FLIGHT, shot).done());
     EXPECT_TRUE(obj_is_free(hm, 9, 4)) << "y max is 250";
+    // Every bound keeps its own end, each axis against its own pair.
+    for (const auto& [x, y, kept] : {std::tuple{100, 250, true}, std::tuple{100, -30, true}, std::tuple{100, -31, false},
+                                     std::tuple{-20, 100, true}, std::tuple{300, 100, true}, std::tuple{100, 260, false}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        fly(1, FRAME_TABLE, 0x40);
+        hm.put16(shot + OBJ_X, uint16_t(x));
+        hm.put16(shot + OBJ_Y, uint16_t(y));
+        ASSERT_TRUE(call_obj(PROJ_STATE_FLIGHT, shot).done());
+        EXPECT_EQ(obj_is_free(hm, 9, 4), !kept);
+    }
 }
 
 TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
@@ -549,6 +559,35 @@ TEST_F(Flight, TheSidePairDrawsTwoSpritesAtRightAnglesAndNoneOnTheLine) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     put_coll_list(hm, COLL_HAZARDS, {});
     EXPECT_TRUE(declined_clean(call_obj(PROJ_STATE_PAIR, shot)));
+    // Off the bounds the pair is freed; the vortex on screen takes it.
+    for (const auto& [x, vortex] : {std::pair{305, false}, std::pair{100, true}}) {
+        SCOPED_TRACE(x);
+        fly(1, FRAME_TABLE, 0x20);
+        hm.put32(shot, PROJ_STATE_PAIR);
+        hm.put16(shot + PROJ_PAIR_HALF, 6);
+        hm.put16(shot + OBJ_X, uint16_t(x));
+        hm.put8(RAM_BOMB_STATE, vortex ? BOMB_VORTEX : 0);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        ASSERT_TRUE(call_obj(PROJ_STATE_PAIR, shot).done());
+        EXPECT_EQ(obj_is_free(hm, 9, 4), !vortex);
+        if (vortex) {
+            EXPECT_TRUE(rec().handler() == COLL_STATE_VORTEX || rec().handler() == COLL_STATE_VORTEX_END);
+        }
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
+    // Destroyed, the pair ends as the single flight does, undrawn.
+    fly(1, FRAME_TABLE, 0x20);
+    hm.put32(shot, PROJ_STATE_PAIR);
+    hm.put16(shot + PROJ_PAIR_HALF, 6);
+    hm.put32(shot + 36, 0);
+    hm.put8(shot + 53, 1);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    ASSERT_TRUE(call_obj(PROJ_STATE_PAIR, shot).done());
+    EXPECT_EQ(rec().handler(), PROJ_STATE_DEATH);
+    EXPECT_EQ(sprites(), 0u);
+    EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
 }
 
 // ---- death effect and frame helper ---------------------------------------------------

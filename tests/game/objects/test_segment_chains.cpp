@@ -371,6 +371,30 @@ TEST_F(Chain, TheHeadTurnsByAtMostTwoAndSpeedsUpOnlyOnceItFaces) {
     }
 }
 
+// The head ends once its pixel position leaves x -32..352 or y -40..270,
+// each bound's own end kept; a still head (speed 0) is tested where it stands.
+TEST_F(Chain, TheHeadEndsOutsideItsBoundsEndsIncluded) {
+    struct Case {
+        int16_t x, y;
+        bool kept;
+    };
+    for (const Case k : {Case{-32, 100, true}, Case{-33, 100, false}, Case{352, 100, true}, Case{353, 100, false},
+                         Case{100, -40, true}, Case{100, -41, false}, Case{100, 270, true}, Case{100, 271, false}}) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        pool_all_free(hm);
+        const uint32_t head = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).x(int32_t(k.x) * 65536)
+                                                     .y(int32_t(k.y) * 65536).angle(0).speed(0).param(player)
+                                                     .box_left(-4).box_right(3).box_top(-4).box_bottom(3));
+        lone(head);
+        aim_player_at(200, 100);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        ASSERT_TRUE(run(head).done());
+        EXPECT_EQ(hm.ram32(head), k.kept ? SEG_STATE_TICK : SEG_STATE_ENDING);
+        EXPECT_EQ(int16_t(hm.ram16(head + 20)), k.x) << "it stood still";
+    }
+}
+
 TEST_F(Chain, ATailWhoseLinksNeverReachAHeadDeclines) {
     const uint32_t a = put_obj(hm, 5, 0, GameObj().handler(SEG_STATE_TICK).script(obj_addr(5, 1)));
     put_obj(hm, 5, 1, GameObj().handler(SEG_STATE_TICK).script(a).behaviour(0));

@@ -381,6 +381,25 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
         ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
         EXPECT_EQ(hm.ram16(obj + 70), 1);
         EXPECT_EQ(hm.ram32(RAM_SHIP_BLEND + 124), 0x00817F81u);
+        // Hidden or out of play, its level and colours are left as they are,
+        // shield down or not.
+        for (const auto& [lives, flags] : {std::pair{int16_t(1), PLAYER_HIDDEN}, std::pair{int16_t(-1), uint8_t(0)}}) {
+            SCOPED_TRACE(lives);
+            put_player(hm, 1, ship(lives, 1, 200, 90).player_flags(flags));
+            hm.put_bytes(obj, kept);
+            hm.put32(RAM_SHIP_BLEND + 124, 0x00112233);
+            ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+            EXPECT_EQ(hm.ram16(obj + 70), 0);
+            EXPECT_EQ(hm.ram32(RAM_SHIP_BLEND + 124), 0x00112233u);
+            EXPECT_EQ(hm.ram16(obj + 68), 52);
+        }
+        // A ring phase past 22 wraps down by 23, from the entry it reads.
+        hm.put_bytes(obj, kept);
+        hm.put16(obj + 34, 0x1800);
+        hm.put16(PAL_QUEUE_COUNT, 0);
+        ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+        EXPECT_EQ(hm.ram16(obj + 34), 0x0080);
+        EXPECT_EQ(pal_uploads(hm).back().source, 0x0C83A8u + 4 * 24);
         p2.put<int16_t>(78, 2);
         put_player(hm, 1, p2);
         hm.put_bytes(obj, kept);
