@@ -536,6 +536,26 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     }
     hm.put32(RAM_TARGET_PLAYER, 0);
 
+    // Player 2 in play, apart from player 1: near it alone, the run holds its fire too.
+    // The list holds two records: a larger count declines.
+    move_player(300, 116);
+    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(130).pixel_y(116).box_left(0).box_top(0).box_right(8).box_bottom(8));
+    hm.put32(RAM_PLAYERS_IN_PLAY + 4, PLAYER_RECS[1]);
+    hm.put16(RAM_RANK_WORD, 0);
+    hm.put16(RAM_GAME_FRAME, 12);
+    for (const auto& [count, fires] : {std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(count);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(count));
+        place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+        ASSERT_TRUE(tick(RUN).done());
+        EXPECT_EQ(shot_params(SHOT).size(), fires ? 1u : 0u);
+    }
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
+    place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+    EXPECT_TRUE(declined_clean(tick(RUN)));
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 1);
+
     // Under way it moves at its speed's high byte along its heading's, then
     // speeds up by half its turn step, frame after frame.
     place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0).angle(0x1000));

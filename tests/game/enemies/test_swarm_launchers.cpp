@@ -307,10 +307,14 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x080D6000u);
 
-    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 8);  // the most the test walks
-    EXPECT_TRUE(call_row(FIRE_TEST, StackCall{}, in).done());
-    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 9);  // more players than the list holds
-    EXPECT_TRUE(declined_clean(call_row(FIRE_TEST, StackCall{}, in)));
+    // The list holds two records: a larger count declines, in both tests.
+    for (const uint32_t row : {FIRE_TEST, AIMED_FIRE}) {
+        SCOPED_TRACE(hex(row));
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 2);
+        EXPECT_TRUE(call_row(row, StackCall{}, in).done());
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
+        EXPECT_TRUE(declined_clean(call_row(row, StackCall{}, in)));
+    }
 }
 
 TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
@@ -327,6 +331,12 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
     want.a[1] = RAM_PLAYERS_IN_PLAY + 8;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(r.ram.empty());
+    // Player 1 inside the x window (dx = 96 - 100) but just outside the y window on either
+    // side (dy = 101 - y: 31 and -7): not near, so the walk goes on to player 2.
+    for (const int16_t y : {70, 108}) {
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(100).pixel_y(y));
+        EXPECT_TRUE(same_regs(call(&in).regs, want)) << y;
+    }
 
     // Player 1 near on entry 0 of two: the counter's 1 with its low byte set.
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(100).pixel_y(75));
