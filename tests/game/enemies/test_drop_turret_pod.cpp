@@ -209,18 +209,25 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
 }
 
 TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLasts) {
+    // Untouched, it leaves alone the shield of the ship its partner word still names.
+    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0).hit_partner(PLAYER_RECS[1]));
+    hm.put16(PLAYER_RECS[1] + 78, 0x8003);
+    ASSERT_TRUE(tick(BURST).done());
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x8003);
+    put_coll_list(hm, COLL_HAZARDS, {});
+
+    // The quarter of an unsigned shield, truncated: 0x8003 loses 0x2000.
     place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
-    hm.put16(PLAYER_RECS[1] + 78, 1003);
     RowResult r = tick(BURST);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 1003 - 250);
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x8003 - 0x2000);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(me().hit_by(), 2) << "the hit is never cleared";
     put_coll_list(hm, COLL_HAZARDS, {});
     r = tick(BURST);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 753 - 188) << "the drain repeats";
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x6003 - 0x1800) << "the drain repeats";
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "life 0: drawn but harmless";
     EXPECT_EQ(me().handler(), BURST);
     // The list's end marker frees it.
