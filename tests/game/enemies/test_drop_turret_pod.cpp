@@ -235,6 +235,67 @@ TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLa
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
 }
 
+// The vortex test comes after the wait or the drop: the trigger is set, a charge at the left
+// limit is freed and one due to burst bursts before the vortex can catch it.
+TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrTheDrop) {
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    place(CHARGE, 50, 40, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[1]));
+    RowResult r = tick(CHARGE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(1), 0u);
+    EXPECT_EQ(me().handler(), CHARGE_END);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    hm.put8(RAM_GAME_FLAGS, 0);
+
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.poke_rom16(0x0CC112, 0);  // the left limit inside the vortex's reach
+    move_player(0, 40, 60);
+    move_player(1, 250, 300);
+    const struct {
+        const char* what;
+        int16_t x;
+        bool dropping;
+        int16_t life;
+        bool caught, freed;
+        uint32_t state;  // when neither
+    } cases[] = {
+        {"waiting, the trigger met", 40, false, 0, true, false, 0},
+        {"waiting at the left limit", 0, false, 0, false, true, 0},
+        {"waiting at x 285", 285, false, 0, false, false, CHARGE},
+        {"dropping", 50, true, 5, true, false, 0},
+        {"dropping into its burst", 50, true, 119, false, false, BURST},
+    };
+    uint32_t paid = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.dropping)
+            dropping(k.life, k.x, 40);
+        else
+            place(CHARGE, k.x, 40, GameObj{}.player_index(0));
+        put_coll_list(hm, COLL_TARGETS, {});
+        r = tick(CHARGE);
+        ASSERT_TRUE(r.done());
+        if (k.caught) paid += 300;
+        EXPECT_EQ(score(1), paid);
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+        if (k.freed) continue;
+        if (k.caught) {
+            EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
+            EXPECT_EQ(me().colour(), 0x21);
+            EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "no visible frame";
+        } else {
+            EXPECT_EQ(me().handler(), k.state);
+        }
+        if (k.dropping) {
+            EXPECT_EQ(me().timer(), k.state == BURST ? 43 : k.life + 1);
+        } else {
+            EXPECT_EQ(me().player_index(), k.x == 40 ? 0xFF : 0);
+        }
+    }
+}
+
 TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched) {
     place(CHARGE, 50, 40, GameObj{}.hp(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
     set<int32_t>(36, 0);
