@@ -372,6 +372,48 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
     }
 }
 
+// Destroyed (points to the killer) or cleared (none): the end path in each state; the
+// firing row leaves D0 = the debris with D1 kept, and A1 = the killer or kept.
+TEST_F(PopupTurret, EachStateEndsDestroyedOrClearedAndTheShutOneIsCaughtBeforeItOpens) {
+    move_player(0, 100, 60);  // within reach: only the end path stops it opening
+    for (const uint32_t state : {SHUT, OPENING, FIRING}) {
+        for (const bool destroyed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << (destroyed ? " destroyed" : " cleared"));
+            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 80, GameObj{}.coll_flags(0x42).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
+            if (destroyed) set<int32_t>(36, 0);
+            hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : GAME_FLAG_CLEAR_ALL);
+            native_regs_t in = entry_regs();
+            const RowResult r = state == FIRING ? fire(in) : tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), TURRET_END);
+            EXPECT_EQ(score(1), destroyed ? 300u : 0u);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            if (state != FIRING) continue;
+            EXPECT_EQ(r.regs.d[0], obj_addr(0, 0));
+            EXPECT_EQ(r.regs.d[1], in.d[1]);
+            EXPECT_EQ(r.regs.a[1], destroyed ? PLAYER_RECS[1] : in.a[1]);
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+
+    // Shut under the vortex: caught with its caught frame before the opening test.
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+    obj_set_free(hm, 0, 0, true);
+    place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
+    ASSERT_TRUE(tick(SHUT).done());
+    EXPECT_EQ(me().frame(), 0x05D84Cu);
+    EXPECT_EQ(me().colour(), 0x21);
+    EXPECT_EQ(score(1), 300u);
+    EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no opening flash";
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+}
+
 TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
     constexpr uint32_t OPEN_FRAME = 0x0E0100;
     put_tile_frame(hm, OPEN_FRAME, 0x0777);
