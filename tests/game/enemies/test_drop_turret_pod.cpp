@@ -758,6 +758,54 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
     }
 }
 
+// Opening, launching and pausing: destroyed (points to the killer) or cleared, the end path;
+// under the vortex, caught with the pod's caught frame before any dart leaves, except an
+// opening whose list has ended, which launches first.
+TEST_F(DartPod, LaterStatesEndDestroyedOrClearedAndAreCaughtBeforeTheyLaunch) {
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
+    enum How { DESTROYED, CLEARED, CAUGHT };
+    const struct {
+        uint32_t state;
+        uint16_t phase;
+        uint32_t list;  // the cursor: 6 rests on the end marker
+        How how;
+        uint32_t next;  // 0: caught
+    } cases[] = {
+        {POD_OPEN, 0, 0, DESTROYED, POD_END},        {POD_OPEN, 0, 0, CLEARED, POD_END},
+        {POD_OPEN, 0, 0, CAUGHT, 0},                 {POD_OPEN, 0, 0x00060000, CAUGHT, POD_LAUNCH},
+        {POD_LAUNCH, 0x0100, 0x00060000, DESTROYED, POD_END}, {POD_LAUNCH, 0x0100, 0x00060000, CLEARED, POD_END},
+        {POD_LAUNCH, 0x0100, 0x00060000, CAUGHT, 0}, {POD_PAUSE, 0x2800, 0, DESTROYED, POD_END},
+        {POD_PAUSE, 0x2800, 0, CLEARED, POD_END},    {POD_PAUSE, 0x2800, 0, CAUGHT, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.state) << " " << int(k.how) << " " << hex(k.list));
+        pool_all_free(hm);
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+        pod(k.state, k.phase, 0x0A00, GameObj{}.timer(3).anim_list(k.list).hit_by(2).hit_partner(PLAYER_RECS[1]));
+        if (k.how == DESTROYED) set<int32_t>(36, 0);
+        hm.put8(RAM_GAME_FLAGS, k.how == CLEARED ? GAME_FLAG_CLEAR_ALL : 0);
+        hm.put8(RAM_BOMB_STATE, k.how == CAUGHT ? BOMB_VORTEX : 0);
+        const RowResult r = tick(k.state);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(1), k.how == CLEARED || k.next == POD_LAUNCH ? 0u : 300u);
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.next == POD_LAUNCH) << "a dart";
+        if (k.next == POD_END) {
+            EXPECT_EQ(me().handler(), POD_END);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+        } else if (k.next == POD_LAUNCH) {
+            EXPECT_EQ(me().handler(), POD_LAUNCH);
+        } else {
+            EXPECT_EQ(me().frame(), 0x0646C4u);
+            EXPECT_EQ(me().colour(), 0x21);
+            EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no flash";
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
+}
+
 // ---- darts ---------------------------------------------------------------------------------
 
 class TumblingDart : public StatFamilies {
@@ -846,18 +894,21 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
         EXPECT_EQ(me().get<int16_t>(34), top) << rank;
     }
 
-    // Past x -15, or outside the top (8) and bottom (230) limits, it ends.
+    // Past x -15, or outside the top (8) and bottom (230) limits, it ends, tumbling or homing.
     const struct {
         int16_t x, y;
         bool ends;
     } edges[] = {{-15, 100, false}, {-16, 100, true}, {100, 8, false}, {100, 7, true}, {100, 230, false}, {100, 231, true}};
-    for (const auto& k : edges) {
-        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
-        place(TUMBLE, k.x, k.y, GameObj{}.timer(20));
-        set<int32_t>(84, 0);
-        set<int32_t>(88, 0);
-        ASSERT_TRUE(tick(TUMBLE).done());
-        EXPECT_EQ(me().handler(), k.ends ? DART_END : TUMBLE);
+    for (const uint32_t state : {TUMBLE, HOMING}) {
+        for (const auto& k : edges) {
+            SCOPED_TRACE(testing::Message() << hex(state) << " " << k.x << " " << k.y);
+            place(state, k.x, k.y, GameObj{}.timer(20).speed(0));
+            set<int32_t>(84, 0);
+            set<int32_t>(88, 0);
+            set<int16_t>(34, 1);  // homing: speeding up, no steering
+            ASSERT_TRUE(tick(state).done());
+            EXPECT_EQ(me().handler(), k.ends ? DART_END : state);
+        }
     }
 }
 
@@ -935,25 +986,27 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
 }
 
 TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
-    for (const bool destroyed : {true, false}) {
-        SCOPED_TRACE(destroyed);
-        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
-        obj_set_free(hm, 0, 0, true);
-        place(HOMING, 100, 96, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
-        set<uint16_t>(76, 40);
-        if (destroyed)
-            set<int32_t>(36, 0);
-        else
-            hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-        hm.put8(RAM_SND_ALT, destroyed ? 0 : 1);
-        const RowResult r = tick(HOMING);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(me().handler(), DART_END);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(destroyed ? 50 : 50 + 83)});
-        EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
-        EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
-        EXPECT_EQ(score(0), destroyed ? 40u : 0u);
-        hm.put8(RAM_GAME_FLAGS, 0);
+    for (const uint32_t state : {TUMBLE, HOMING}) {
+        for (const bool destroyed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << " " << destroyed);
+            put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 96, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
+            set<uint16_t>(76, 40);
+            if (destroyed)
+                set<int32_t>(36, 0);
+            else
+                hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+            hm.put8(RAM_SND_ALT, destroyed ? 0 : 1);
+            const RowResult r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), DART_END);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(destroyed ? 50 : 50 + 83)});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
+            EXPECT_EQ(score(0), destroyed ? 40u : 0u);
+            hm.put8(RAM_GAME_FLAGS, 0);
+        }
     }
     place(DART_END, 0, 0);
     ASSERT_TRUE(tick(DART_END).done());
