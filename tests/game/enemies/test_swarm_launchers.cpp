@@ -505,13 +505,13 @@ TEST_F(AnimSteps, FlippingListsMoveTheTopBitsOfTheFrameIntoTheFlipByte) {
                  {0x0D5E1E, 0x0D5C1E, true}, {0x0D5E3A, 0x0D5C44, false}};
     for (const auto& k : steps) {
         SCOPED_TRACE(hex(k.row));
-        // Frame pointers whose top bits carry flips 2 and 1.
-        put_anim_list(hm, k.list, {{1, 0x800E4000}, {1, 0x400E5000}, {-1, 0}});
+        // Frame pointers whose top bits carry flips 2 and 1; the bit below them is the frame's.
+        put_anim_list(hm, k.list, {{1, 0x800E4000}, {1, 0x600E5000}, {-1, 0}});
         put_obj(hm, 5, 0, GameObj{}.anim_list(0).anim_timer(1).flip(0x10));
         native_regs_t in;
         RowResult r = call(k.row, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(MEMBER).frame(), 0x000E5000u);
+        EXPECT_EQ(obj(MEMBER).frame(), 0x200E5000u);
         EXPECT_EQ(obj(MEMBER).flip(), 0x11);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.a[1] = k.list;
@@ -522,7 +522,7 @@ TEST_F(AnimSteps, FlippingListsMoveTheTopBitsOfTheFrameIntoTheFlipByte) {
         r = call(k.row, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(MEMBER).get<uint16_t>(58), k.looping ? 0 : 12);
-        EXPECT_EQ(obj(MEMBER).frame(), k.looping ? 0x000E4000u : 0x000E5000u);
+        EXPECT_EQ(obj(MEMBER).frame(), k.looping ? 0x000E4000u : 0x200E5000u);
         EXPECT_EQ(obj(MEMBER).flip(), k.looping ? 0x13 : 0x11);
     }
     // A looping list without a positive count is the animation's bound: declined.
