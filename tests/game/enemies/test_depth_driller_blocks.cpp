@@ -346,6 +346,28 @@ TEST_F(DepthAttacker, MoveRampsUpAndDownAlongTheLowByteOfItsHeading) {
 }
 
 TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
+    // In every state from the slide on: points to the killer only when destroyed.
+    for (const uint32_t state : {SLIDE, UNFOLD, APPROACH, HOLD, BEAM_WAIT, CHARGE, MOVE}) {
+        for (const bool destroyed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << (destroyed ? " destroyed" : " cleared"));
+            put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            attacker(state, 0, 0, 30);
+            if (destroyed) killed_by_shot_of(0);
+            hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : GAME_FLAG_CLEAR_ALL);
+            const RowResult r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(score(0), destroyed ? 300u : 0u);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(me().handler(), ATTACKER_END);
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+    obj_set_free(hm, 0, 0, true);
+    pool_all_free(hm);
+
     attacker(MOVE, 0, 0, 30);
     killed_by_shot_of(0);
     RowResult r = tick(MOVE);
@@ -938,6 +960,15 @@ TEST_F(WallBlocks, StartTakesItsRecordByNumberAndASolidBlockJoinsTheTerrain) {
     EXPECT_EQ(hm.ram8(at + 80), 0x01);
     EXPECT_EQ(hm.ram8(at + 81), 0x00);
     EXPECT_EQ(hm.ram8(at + 82), 0x02);
+
+    // A terrain list as tall as the bitmap is set; one row more is past the bitmap's
+    // height, and the start declines.
+    hm.poke_rom16(SOLID + 16, 64);
+    block(5);
+    EXPECT_EQ(me().handler(), BLOCK);
+    hm.poke_rom16(SOLID + 16, 65);
+    put_obj(hm, 5, 1, GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(5));
+    EXPECT_TRUE(declined_clean(tick(BLOCK_START)));
 }
 
 TEST_F(WallBlocks, ABreakableBlockPays100AndBurstsIntoItsFragments) {
