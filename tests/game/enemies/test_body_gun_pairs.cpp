@@ -514,6 +514,57 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     EXPECT_EQ(sub(obj(GUN)), 1);
 }
 
+TEST_F(Pair105, TheGunWaitsAimsOnlyWithNoDelayAndEndsFiringWhenAShotFindsNoRoom) {
+    // Not yet on screen: it stays waiting, and is drawn on its body.
+    start_pair();
+    put_obj(hm, 5, 0, obj(BODY).x(fix(1000)));
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 0);
+    EXPECT_EQ(obj(GUN).flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+
+    // A delay pending: no aim, the delay counts on; nobody to aim at: no count from 0.
+    const struct {
+        uint8_t delay;
+        bool in_play;
+        uint8_t delay_after;
+        bool aims;
+    } aims[] = {{2, true, 1, false}, {0, false, 0, false}, {0, true, 0, true}};
+    for (const auto& k : aims) {
+        SCOPED_TRACE(testing::Message() << int(k.delay) << " " << k.in_play);
+        start_pair();
+        put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150).score(0));
+        put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(k.delay).flags(OBJ_OFFSCREEN_CHECK));
+        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        EXPECT_EQ(sub(obj(GUN)), 1);
+        EXPECT_EQ(obj(GUN).aux(), k.delay_after);
+        EXPECT_EQ(obj(GUN).speed() != 109, k.aims);
+    }
+
+    // Firing with groups 9 and 10 full: no shot, and the cool-down starts at once.
+    start_pair();
+    put_behaviour(hm, ANIMS, {{2, 0x16, frame(5), uint32_t(45) << 16}, {1, 0x17, frame(6), 0xFFFF0000}});
+    put_obj(hm, 5, 0, obj(BODY).timer_byte(2));
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(2).behaviour(ANIMS).behaviour_timer(2).fire_point(uint32_t(45) << 16)
+                          .flags(OBJ_OFFSCREEN_CHECK));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 3);
+    EXPECT_EQ(obj(GUN).aux(), 10);
+    EXPECT_EQ(sub(obj(BODY)), 1);
+    EXPECT_EQ(obj(GUN).frame(), frame(32)) << "the frame of its angle, 109";
+
+    // Above 3 it has no work: it only registers and draws, its body after it.
+    start_pair();
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(4).flags(OBJ_OFFSCREEN_CHECK));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 4);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN});
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(32), tile(21)}));
+}
+
 TEST_F(Pair105, EndsOfThePair) {
     struct Case {
         const char* what;
@@ -521,14 +572,17 @@ TEST_F(Pair105, EndsOfThePair) {
         int16_t gun_x;
         uint32_t points;
         bool blast;
+        bool clear_all = false;
     } cases[] = {
         {"gun destroyed", fix(3), 0, 150, 300, true},
         {"body destroyed", 0, fix(2), 150, 300, true},
         {"body far below zero", int32_t(0x80000000), fix(2), 150, 300, true},
         {"gun off screen", fix(3), fix(2), 400, 0, false},
+        {"cleared: the body goes, its gun explodes", fix(3), fix(2), 150, 0, true, true},
     };
     for (const Case& k : cases) {
         start_pair();
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 5, 0, obj(BODY).hp(k.body_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).x(fix(k.gun_x)));
         put_obj(hm, 5, 1, obj(GUN).hp(k.gun_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).flags(OBJ_OFFSCREEN_CHECK));
@@ -547,6 +601,7 @@ TEST_F(Pair105, EndsOfThePair) {
             EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what;
         }
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
