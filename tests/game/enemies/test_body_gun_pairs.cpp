@@ -236,6 +236,47 @@ TEST_F(Pair103, DestroyingEitherSide) {
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY}) << "the wreck never registers";
 }
 
+TEST_F(Pair103, TheBodyEndsClearedWithAnExplosionOrOffScreenWithout) {
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "cleared" : "off screen");
+        start_pair();
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        hm.put8(RAM_GAME_FLAGS, cleared ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0, obj(BODY).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_x(fix(cleared ? 150 : 1000)));
+        ASSERT_TRUE(run_obj(BODY103, BODY).done());
+        EXPECT_EQ(obj(BODY).handler(), DYING);
+        EXPECT_EQ(sub(obj(BODY)), 0);
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_EQ(live(3, BLAST).size(), cleared ? 1u : 0u);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+}
+
+TEST_F(Pair103, AShooterEntryWithoutRoomEndsTheFiringAndTheShooterEndsOnlyWithTheBody) {
+    // The shooter entry of the firing table with groups 9 and 10 full: the after-fire table
+    // at once, and the body shows no flash.
+    start_pair();
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(2).behaviour(FIRING_ANIM + 12).behaviour_timer(1));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 3);
+    EXPECT_EQ(obj(GUN).behaviour(), AFTER_ANIM);
+    EXPECT_EQ(sub(obj(BODY)), 2);
+    fill_group(9, OBJ_SLOTS);
+    fill_group(10, OBJ_SLOTS);
+
+    // A wrecked gun (4) leaves its shooter counting; a gun whose body is gone (0) ends it.
+    for (const uint8_t gun_sub : {uint8_t(4), uint8_t(0)}) {
+        SCOPED_TRACE(int(gun_sub));
+        put_obj(hm, 5, 1, obj(GUN).timer_byte(gun_sub));
+        put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(3));
+        ASSERT_TRUE(run_fn(SHOOTER, obj_addr(9, 0)).done());
+        EXPECT_EQ(hm.ram32(obj_addr(9, 0)), gun_sub ? SHOOTER : DYING);
+        EXPECT_EQ(obj(obj_addr(9, 0)).aux(), gun_sub ? 2 : 3);
+    }
+}
+
 TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -388,6 +429,27 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     ASSERT_TRUE(r.done());
     ASSERT_EQ(live(9, SHOT_END).size(), 1u);
     EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+
+    // Cleared with hit points left: the same end effect.
+    pool_all_free(hm);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 9, 3, GameObj(shot));
+    r = run_fn(SHOT, S, &in);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(S).handler(), DYING);
+    ASSERT_EQ(live(9, SHOT_END).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+
+    // The vortex pulls it in before anything else, even at 0 hit points: no end effect.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 9, 3, GameObj(shot).hp(0).x(fix(100)).y(fix(120)));
+    r = run_fn(SHOT, S, &in);
+    hm.put8(RAM_BOMB_STATE, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
+    EXPECT_TRUE(live(9, SHOT_END).empty());
 }
 
 // ---- type 105 ----------------------------------------------------------------------
