@@ -378,6 +378,17 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
         EXPECT_EQ(r.regs.d[1] & 0xFFFF00FF, 0x10100000u);
         obj_set_free(hm, 9, 0, true);
     }
+    // A box whose ends sum below 0 (-40 + 30) halves with its sign: the centre is x - 5.
+    for (const auto& [x, on] : {std::pair{int16_t(-3), true}, {int16_t(-4), false}}) {
+        SCOPED_TRACE(x);
+        put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(x)).y(fix(100)).box_right(30));
+        hm.put32(RAM_RNG_SEED, 0);
+        r = call(&in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0] == obj_addr(9, 0), on);
+        if (!on) { EXPECT_EQ(r.regs.d[1] & 0xFFFF, uint16_t(-9)); }
+        obj_set_free(hm, 9, 0, true);
+    }
 }
 
 TEST_F(AimedFire, ChanceByRankAndTheShotsAngle) {
