@@ -146,7 +146,9 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
 TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessAndTheBurstShape) {
     // Player 1 at (40, 60); the charge at x 50 after its drop is 10 to its right.
     // Its drop list rests on its second entry, which the burst resets.
-    put_anim_list(hm, 0x0D6114, {{4, TILE}, {4, TILE}, {-1, 0}});
+    constexpr uint32_t DROP_FRAME = 0x0E0100;
+    put_tile_frame(hm, DROP_FRAME, 0x0777);
+    put_anim_list(hm, 0x0D6114, {{4, TILE}, {4, DROP_FRAME}, {-1, 0}});
     // The player's x less the charge's lies in -30..30 (player x 20..80).
     const struct {
         int16_t life_before, player_x, player_y;
@@ -180,6 +182,7 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40) - scrolled * SCROLL_Y) << "dropped straight down at speed 4";
         EXPECT_EQ(me().x(), fix(k.bursts ? 50 - 24 : 50) + 4 * sin_entry(0x80) - scrolled * SCROLL_X);
         if (!k.bursts) {
+            EXPECT_EQ(me().frame(), DROP_FRAME) << "its drop list's second entry";
             EXPECT_EQ(me().timer(), k.life_before + 1);
             EXPECT_EQ(me().handler(), CHARGE);
             EXPECT_TRUE(played(r).empty());
