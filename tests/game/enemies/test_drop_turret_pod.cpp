@@ -236,6 +236,11 @@ TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLa
     // The list's end marker frees it.
     ASSERT_TRUE(tick(BURST).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    // A burst frame too large for the sprite list leaves the frame to the interpreter.
+    put_grid_frame(hm, 0x0E0100, 65, 65, 0x0100);
+    put_anim_list(hm, 0x0D6128, {{2, 0x0E0100}, {0, 0}});
+    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0));
+    EXPECT_TRUE(declined_clean(tick(BURST)));
 }
 
 // The vortex test comes after the wait or the drop: the trigger is set, a charge at the left
@@ -463,7 +468,11 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         obj_set_free(hm, 9, 0, true);
         obj_set_free(hm, 9, 1, true);
         fired_out();
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(fire().done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "on both lists";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().x(), fix(100) - SCROLL_X);
         EXPECT_EQ(me().y(), fix(80) - SCROLL_Y);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
@@ -555,13 +564,15 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     // s = 0x2000000 takes the last range: index 2, shift 16. A one-tile caught
     // frame (words 1 and 1: dx = x - 152, dy = y - 108) drawn once more leaves
     // the pixel x in D1's high word.
+    // A radius word of 0x9000 is negative: no reach lies inside it.
     const struct {
         int16_t x, y, dy;
         uint32_t index, shift;
         bool at_radius, tile;
+        uint16_t radius = 0;  // 0: the reach, or 0x7000 when not at_radius
     } catches[] = {{156, 110, 10, 3, 8, false, false},   {136, 356, 256, 2, 12, false, false},
                    {136, 4196, 4096, 2, 16, false, false}, {156, 110, 10, 3, 8, true, false},
-                   {156, 110, 2, 40, 4, true, true}};
+                   {156, 110, 10, 3, 8, true, false, 0x9000}, {156, 110, 2, 40, 4, true, true}};
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     for (const auto& k : catches) {
@@ -572,15 +583,17 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
         const uint32_t root = scaled << 16 | scaled >> 16;
         const uint16_t reach = uint16_t(4 * root);
         ASSERT_LT(reach, 0x7000);
-        const uint16_t radius = k.at_radius ? reach : 0x7000;
+        const uint16_t radius = k.radius ? k.radius : k.at_radius ? reach : 0x7000;
         hm.put16(RAM_VORTEX_RADIUS, radius);
         fired_out(k.x);
         set<int32_t>(24, fix(k.y));
         set<uint16_t>(30, 0);
+        if (k.tile) set<uint8_t>(28, 1);
         r = fire(in);
         ASSERT_TRUE(r.done());
         if (k.tile) {
             EXPECT_EQ(r.regs.d[1] >> 16, uint32_t(me().x()) >> 16);
+            EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x0100u) << "the flip byte in the high half of the low word";
             EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         } else if (k.at_radius) {
             EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
