@@ -352,11 +352,12 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
         SCOPED_TRACE(k.player_x);
         move_player(0, k.player_x, 60);
         move_player(1, 1000, 60);
-        place(SHUT, 100, 80, GameObj{}.coll_flags(0x42).hit_by(1));
+        place(SHUT, 100, 80, GameObj{}.coll_flags(0x42).hit_by(1).hit_partner(0x12345678));
         obj_set_free(hm, 0, 0, true);
         const RowResult r = tick(SHUT);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(me().hit_by(), 0);
+        EXPECT_EQ(me().hit_partner(), 0x12345678u) << "only the byte is cleared";
         EXPECT_EQ(me().colour(), 0x21) << "the hit is dropped before the flash";
         EXPECT_EQ(me().frame(), 0x05D830u);
         EXPECT_EQ(me().handler(), k.opens ? OPENING : SHUT);
