@@ -818,14 +818,17 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         bool terrain;
         int16_t x;
         bool effect, alive;
+        bool cleared = false;
     } cases[] = {
         {"flies on", fix(1), false, 150, false, true},
         {"terrain under x + 8, y + 8", fix(1), true, 150, false, false},
         {"shot down", 0, false, 150, true, false},
         {"off screen", fix(1), false, -70, false, false},
+        {"cleared", fix(1), false, 150, true, false, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
         clear_terrain(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -841,6 +844,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 1, shot());
     ASSERT_TRUE(run_obj(SHOT, S).done());
