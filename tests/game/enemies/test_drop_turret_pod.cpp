@@ -752,11 +752,14 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
 
     // The pause runs at twice the step up to 60, then starts the next burst.
     for (const auto& [phase, relaunch] : {std::pair{uint16_t(0x2700), false}, {uint16_t(0x2800), true}}) {
-        pod(POD_PAUSE, phase, 0x0A00);
+        pod(POD_PAUSE, phase, 0x0A00, GameObj{}.anim_list(0x00060002).anim_timer(4));
         obj_set_free(hm, 9, 0, true);
         ASSERT_TRUE(tick(POD_PAUSE).done());
         EXPECT_EQ(me().handler(), relaunch ? POD_LAUNCH : POD_PAUSE);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), relaunch);
+        EXPECT_EQ(get<uint16_t>(94), relaunch ? 0 : phase + 2 * 0x0A00) << "twice the step, then from 0";
+        EXPECT_EQ(me().anim_list() >> 16, relaunch ? 0u : 6u) << "the launching list restarts";
+        EXPECT_EQ(me().anim_timer(), relaunch ? 0 : 4);
         if (relaunch) { EXPECT_EQ(me().timer(), 3); }
     }
     // Off screen in the pause: freed once x leaves -32..320 or y -32..232.

@@ -127,7 +127,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
         clear_terrain(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
-        place(AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).hit_by(0).colour(0x35).base_colour(0x21));
+        place(AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).anim_timer(5).hit_by(0).colour(0x35).base_colour(0x21));
         set<uint8_t>(100, k.dir);
         set<int32_t>(84, k.vx);
         set<int32_t>(88, k.vy);
@@ -144,6 +144,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().handler(), k.floor ? LANDED : AIRBORNE);
         EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
+        EXPECT_EQ(get<uint16_t>(62), k.floor ? 0 : 5);
     }
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
