@@ -228,6 +228,15 @@ TEST_F(Launcher, AMemberWaitsItsIndexTimesTheDelayUnlessTheProductWrapsToZero) {
     ASSERT_TRUE(call_obj_row(L5C64, MEMBER).done());
     EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
     EXPECT_EQ(obj(MEMBER).timer(), 0);
+    // The wait counts a signed word: 1639 x 20 = 0x800C parks the member, and its first
+    // decrement leaves a negative count, so it launches the next frame.
+    member(L5974, 1639);
+    ASSERT_TRUE(call_obj_row(L5974, MEMBER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), W59F0);
+    EXPECT_EQ(obj(MEMBER).timer(), 0x800C);
+    ASSERT_TRUE(call_obj_row(W59F0, MEMBER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
+    EXPECT_EQ(obj(MEMBER).timer(), 0x800B);
 }
 
 // ---- the two tiny routines and the fire tests ---------------------------------------------
