@@ -119,6 +119,13 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().colour(), 0x21) << "the base colour while unhit";
         EXPECT_EQ(me().handler(), CHARGE);
     }
+    // Player 2 alone in the window, player 1 far off: it drops all the same.
+    move_player(0, 300, 60);
+    move_player(1, 50, 60);
+    place(CHARGE, 40, 40, GameObj{}.player_index(0));
+    ASSERT_TRUE(tick(CHARGE).done());
+    EXPECT_EQ(me().player_index(), 0xFF);
+    move_player(1, 250, 200);
     // Both ends of the window are signed: one wholly to the left, -20..-4.
     hm.poke_rom16(0x0D6160, uint16_t(-20));
     hm.poke_rom16(0x0D6162, uint16_t(-4));
@@ -201,8 +208,15 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         EXPECT_EQ(me().get<uint16_t>(58), 0);
         EXPECT_EQ(me().get<uint16_t>(62), 0);
     }
-    // Reaching the bottom limit (230) frees it.
+    // Player 2 alone below it, player 1 far off: the burst comes all the same.
     scroll(0, 0);
+    move_player(0, 300, 60);
+    move_player(1, 40, 70);
+    dropping(39, 50, 40);
+    ASSERT_TRUE(tick(CHARGE).done());
+    EXPECT_EQ(me().handler(), BURST);
+    move_player(1, 250, 300);
+    // Reaching the bottom limit (230) frees it.
     for (const auto& [below, freed] : {std::pair{1, false}, {0, true}}) {
         dropping(5, 50, 0);
         set<int32_t>(24, fix(230) - 4 * sin_entry(0x40) - below);
@@ -368,6 +382,13 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x180C0002u);
         }
     }
+    // Player 2 alone within reach, player 1 beyond it: it opens all the same.
+    move_player(0, 100 - 141, 60);
+    move_player(1, 100 + 140, 60);
+    place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
+    ASSERT_TRUE(tick(SHUT).done());
+    EXPECT_EQ(me().handler(), OPENING);
+    move_player(1, 1000, 60);
     // Nobody in play keeps it shut, and so does a negative count; a count past
     // the two records is not the game's.
     move_player(0, 100, 60);
