@@ -814,7 +814,7 @@ TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
     const struct {
         uint8_t hit_by;
         bool shot_dies;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}, {0x82, true}};  // any bit but bit 1
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const auto& k : cases) {
