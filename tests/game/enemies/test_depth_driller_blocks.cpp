@@ -160,6 +160,7 @@ TEST_F(DepthAttacker, StartComesInOnTheFarSideOfItsSideOrOfTheTargetPlayer) {
     } cases[] = {
         {0, fix(160) - 1, 0, 0xFF, fix(160) - 1 + fix(30)},
         {0, fix(160), 0, 0, fix(160) - fix(50)},
+        {0, fix(-10), 0, 0xFF, fix(-10) + fix(30)},  // left of the screen: a signed compare
         {3, 0, fix(57) + 0x8000, 0xFF, fix(57 + 24 - 160 + 35) + 0x8000},  // -79
         {3, 0, fix(56) + 0x8000, 0, fix(56 + 24 - 160 - 35) + 0x8000},     // -80
     };
