@@ -205,6 +205,8 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         {true, 300, 40, 1, false, volley},
         {true, 20, 40, 0, false, volley},    // above to the left
         {true, 20, 40, 1, false, turn},
+        {true, 136, 40, 0, false, volley},   // straight above (angle byte 192): the left side's
+        {true, 136, 40, 1, false, turn},
         {true, 20, 40, 0, true, hop},        // terrain right at the muzzle
         {true, 20, 300, 2, false, volley},   // mirrored vertically, below counts as above
     };
