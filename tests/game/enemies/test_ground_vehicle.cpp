@@ -97,6 +97,8 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     frame();
     EXPECT_EQ(obj(GUN).handler(), GUN_MAIN);
     EXPECT_EQ(obj(GUN).parent(), 113u << 16);
+    EXPECT_EQ(obj(GUN).x(), obj(BODY).x() - fix(16)) << "its START puts it on the body";
+    EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(33));
     EXPECT_EQ(obj(BODY).player_index(), 0) << "x 322: not entered";
     EXPECT_EQ(obj(BODY).coll_flags(), 0x02);
     frame();
@@ -310,6 +312,9 @@ TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain)
         {200, 180, 200, 0},
         {200, 180, 201, 0},
         {200, 180, 231, 180},
+        {296, 90, -1, 90},    // another heading: only terrain at its own x changes it
+        {200, 90, 231, 90},
+        {200, 90, 200, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.heading) + " " + std::to_string(k.terrain_x));
