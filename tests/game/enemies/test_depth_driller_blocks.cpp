@@ -239,10 +239,19 @@ TEST_F(DepthAttacker, ApproachReachesTheFrontFromDepth4) {
 }
 
 TEST_F(DepthAttacker, TheBeamWaitHandsOverToA30FrameCharge) {
-    attacker(BEAM_WAIT, 0, 0, 1);
-    ASSERT_TRUE(tick(BEAM_WAIT).done());
-    EXPECT_EQ(me().handler(), CHARGE);
-    EXPECT_EQ(me().timer(), 30);
+    // The phase timer is a signed word that waits while its decrement stays above 0: 1 and
+    // 0 (and below) hand over, 2 and 0x8000 (0x7FFF after the decrement) wait.
+    const struct {
+        uint16_t timer;
+        bool hands_over;
+    } cases[] = {{1, true}, {0, true}, {0xFFF0, true}, {2, false}, {0x8000, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.timer);
+        attacker(BEAM_WAIT, 0, 0, int16_t(k.timer));
+        ASSERT_TRUE(tick(BEAM_WAIT).done());
+        EXPECT_EQ(me().handler(), k.hands_over ? CHARGE : BEAM_WAIT);
+        EXPECT_EQ(me().timer(), k.hands_over ? 30 : uint16_t(k.timer - 1));
+    }
 }
 
 TEST_F(DepthAttacker, HoldPosesByItsTimerAndFiresWhenItRunsOut) {
