@@ -278,6 +278,16 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     EXPECT_EQ(me().flip(), 1) << "drawn with its direction flags";
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
+    // The hop count is a signed word: a count of 0 or 0x8000 before the decrement is not
+    // above 1, so the gunner decides (no target: it hops on with two more).
+    for (const uint16_t left : {uint16_t(0), uint16_t(0x8000)}) {
+        SCOPED_TRACE(left);
+        last_hop(0);
+        set<uint16_t>(6, left);
+        ASSERT_TRUE(tick(LANDED).done());
+        expect_jump(false);
+        EXPECT_EQ(me().timer(), 2);
+    }
     // While the landing animation runs it stays landed.
     place(LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
     ASSERT_TRUE(tick(LANDED).done());
