@@ -390,6 +390,7 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         {280, 1, 40, false, false, 12, 1},  // box centre 300: still in the screen window
         {281, 1, 40, true, false, 0, 0},    // 301: off it
         {100, 3, 1, true, false, 0, 0},     // the volley's last frame
+        {100, 3, 0, false, false, 2, 0},    // a count already at 0 goes on: it ends only on reaching 0
         {-51, 3, 40, false, true, 0, 0},    // outside the firing window: freed
         {400, 3, 40, false, false, 2, 0},   // the window's other ends are inclusive
         {401, 3, 40, false, true, 0, 0},
@@ -419,7 +420,7 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         } else {
             EXPECT_EQ(me().handler(), FIRING);
             EXPECT_EQ(get<int16_t>(34), k.delay_after);
-            EXPECT_EQ(me().timer(), k.frames - 1);
+            EXPECT_EQ(me().timer(), uint16_t(k.frames - 1));
         }
     }
 }
