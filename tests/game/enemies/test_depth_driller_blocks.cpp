@@ -852,10 +852,12 @@ TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
         deflector(100, k.hit_by, k.cursor);
+        set<uint16_t>(60, 0x5678);
         set<uint16_t>(62, k.timer);
         set<uint16_t>(64, 0x1234);
         ASSERT_TRUE(call_fn(DEFLECTOR).done());
         EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
+        EXPECT_EQ(get<uint16_t>(60), 0x5678) << "the cursor a word, its neighbour kept";
         EXPECT_EQ(get<uint16_t>(62), k.timer_after) << "the frame timer";
         EXPECT_EQ(get<uint16_t>(64), 0x1234) << "a word, its neighbour kept";
     }

@@ -620,14 +620,18 @@ TEST_F(Crawler, DestroyedCreditsWhoeverHitItLastThenSoundDebrisAndEndState) {
         EXPECT_EQ(d.parent(), CRAWLER_OBJ);
         set<uint32_t>(0, CRAWLER);
     }
-    // Half a hit point left (integer word 0) is still above 0: it crawls on.
-    put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(1000));
-    set<int32_t>(36, 0x00008000);
-    obj_set_free(hm, 0, 0, true);
-    ASSERT_TRUE(call().done());
-    EXPECT_EQ(crawler().handler(), CRAWLER);
-    EXPECT_EQ(score(0), 1000u);
-    EXPECT_TRUE(obj_is_free(hm, 0, 0));
+    // Half a hit point, or the least fraction, left (integer word 0) is still above 0: it
+    // crawls on.
+    for (const int32_t hp : {0x00008000, 0x00000001}) {
+        SCOPED_TRACE(hp);
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(1000));
+        set<int32_t>(36, hp);
+        obj_set_free(hm, 0, 0, true);
+        ASSERT_TRUE(call().done());
+        EXPECT_EQ(crawler().handler(), CRAWLER);
+        EXPECT_EQ(score(0), 1000u);
+        EXPECT_TRUE(obj_is_free(hm, 0, 0));
+    }
 }
 
 TEST_F(Crawler, ClearAllEndsWithoutPointsAndTheVortexPaysTheScoringPlayer) {
