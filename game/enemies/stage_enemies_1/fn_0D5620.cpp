@@ -18,7 +18,11 @@
 
 namespace {
 
-constexpr uint32_t PLAYERS_CAP = 8;  // the list has room for two
+// The list of players in play holds two records. A larger count is not the
+// game's: the 68k would take the count word and the variables after it for
+// records, so the near tests (and the waypoint flyer's run, which uses one)
+// decline there and leave that walk to the interpreter.
+constexpr uint32_t PLAYERS_CAP = 2;
 // The near test and the screen test read their windows {s16 low, s16 high}
 // for x and, 4 bytes on, for y (0x0CC246, 0x0CC28C).
 constexpr uint32_t AIMED_SHOT_PARAM = 0x10100000;  // x offset 16, y offset 16, the angle byte above bit 8

@@ -147,7 +147,7 @@ int Obj_D747E_Tick(native_ctx_t* c, uint32_t obj) {
     Flyer_Move(c, obj);
     wr16(c, obj + W_SPEED, uint16_t(rd16(c, obj + W_SPEED) + uint32_t(turn_step(c, obj) >> 1)));
     const int near = Swarm_PlayerNear(c, obj);
-    if (near < 0) return -1;
+    if (near < 0) return -1;  // a player count past the list's two records
     int16_t tested;
     if (!near && Swarm_CentreOnScreen(c, obj, &tested) && fire_due(c)) fire(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;

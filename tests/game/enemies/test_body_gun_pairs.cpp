@@ -236,6 +236,47 @@ TEST_F(Pair103, DestroyingEitherSide) {
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY}) << "the wreck never registers";
 }
 
+TEST_F(Pair103, TheBodyEndsClearedWithAnExplosionOrOffScreenWithout) {
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "cleared" : "off screen");
+        start_pair();
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        hm.put8(RAM_GAME_FLAGS, cleared ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0, obj(BODY).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_x(fix(cleared ? 150 : 1000)));
+        ASSERT_TRUE(run_obj(BODY103, BODY).done());
+        EXPECT_EQ(obj(BODY).handler(), DYING);
+        EXPECT_EQ(sub(obj(BODY)), 0);
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_EQ(live(3, BLAST).size(), cleared ? 1u : 0u);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+}
+
+TEST_F(Pair103, AShooterEntryWithoutRoomEndsTheFiringAndTheShooterEndsOnlyWithTheBody) {
+    // The shooter entry of the firing table with groups 9 and 10 full: the after-fire table
+    // at once, and the body shows no flash.
+    start_pair();
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(2).behaviour(FIRING_ANIM + 12).behaviour_timer(1));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(GUN103, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 3);
+    EXPECT_EQ(obj(GUN).behaviour(), AFTER_ANIM);
+    EXPECT_EQ(sub(obj(BODY)), 2);
+    fill_group(9, OBJ_SLOTS);
+    fill_group(10, OBJ_SLOTS);
+
+    // A wrecked gun (4) leaves its shooter counting; a gun whose body is gone (0) ends it.
+    for (const uint8_t gun_sub : {uint8_t(4), uint8_t(0)}) {
+        SCOPED_TRACE(int(gun_sub));
+        put_obj(hm, 5, 1, obj(GUN).timer_byte(gun_sub));
+        put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(3));
+        ASSERT_TRUE(run_fn(SHOOTER, obj_addr(9, 0)).done());
+        EXPECT_EQ(hm.ram32(obj_addr(9, 0)), gun_sub ? SHOOTER : DYING);
+        EXPECT_EQ(obj(obj_addr(9, 0)).aux(), gun_sub ? 2 : 3);
+    }
+}
+
 TEST_F(Pair103, TheVortexTakesTheBodyInItsCaughtFrame) {
     start_pair();
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -388,6 +429,27 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     ASSERT_TRUE(r.done());
     ASSERT_EQ(live(9, SHOT_END).size(), 1u);
     EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+
+    // Cleared with hit points left: the same end effect.
+    pool_all_free(hm);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 9, 3, GameObj(shot));
+    r = run_fn(SHOT, S, &in);
+    hm.put8(RAM_GAME_FLAGS, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(S).handler(), DYING);
+    ASSERT_EQ(live(9, SHOT_END).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+
+    // The vortex pulls it in before anything else, even at 0 hit points: no end effect.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    put_obj(hm, 9, 3, GameObj(shot).hp(0).x(fix(100)).y(fix(120)));
+    r = run_fn(SHOT, S, &in);
+    hm.put8(RAM_BOMB_STATE, 0);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
+    EXPECT_TRUE(live(9, SHOT_END).empty());
 }
 
 // ---- type 105 ----------------------------------------------------------------------
@@ -514,6 +576,57 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     EXPECT_EQ(sub(obj(GUN)), 1);
 }
 
+TEST_F(Pair105, TheGunWaitsAimsOnlyWithNoDelayAndEndsFiringWhenAShotFindsNoRoom) {
+    // Not yet on screen: it stays waiting, and is drawn on its body.
+    start_pair();
+    put_obj(hm, 5, 0, obj(BODY).x(fix(1000)));
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 0);
+    EXPECT_EQ(obj(GUN).flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN);
+
+    // A delay pending: no aim, the delay counts on; nobody to aim at: no count from 0.
+    const struct {
+        uint8_t delay;
+        bool in_play;
+        uint8_t delay_after;
+        bool aims;
+    } aims[] = {{2, true, 1, false}, {0, false, 0, false}, {0, true, 0, true}};
+    for (const auto& k : aims) {
+        SCOPED_TRACE(testing::Message() << int(k.delay) << " " << k.in_play);
+        start_pair();
+        put_player(hm, 0, PlayerRec{}.lives(k.in_play ? 2 : -1).pixel_x(100).pixel_y(150).score(0));
+        put_obj(hm, 5, 1, obj(GUN).timer_byte(1).aux(k.delay).flags(OBJ_OFFSCREEN_CHECK));
+        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        EXPECT_EQ(sub(obj(GUN)), 1);
+        EXPECT_EQ(obj(GUN).aux(), k.delay_after);
+        EXPECT_EQ(obj(GUN).speed() != 109, k.aims);
+    }
+
+    // Firing with groups 9 and 10 full: no shot, and the cool-down starts at once.
+    start_pair();
+    put_behaviour(hm, ANIMS, {{2, 0x16, frame(5), uint32_t(45) << 16}, {1, 0x17, frame(6), 0xFFFF0000}});
+    put_obj(hm, 5, 0, obj(BODY).timer_byte(2));
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(2).behaviour(ANIMS).behaviour_timer(2).fire_point(uint32_t(45) << 16)
+                          .flags(OBJ_OFFSCREEN_CHECK));
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 3);
+    EXPECT_EQ(obj(GUN).aux(), 10);
+    EXPECT_EQ(sub(obj(BODY)), 1);
+    EXPECT_EQ(obj(GUN).frame(), frame(32)) << "the frame of its angle, 109";
+
+    // Above 3 it has no work: it only registers and draws, its body after it.
+    start_pair();
+    put_obj(hm, 5, 1, obj(GUN).timer_byte(4).flags(OBJ_OFFSCREEN_CHECK));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_coll_list(hm, COLL_HAZARDS, {});
+    ASSERT_TRUE(run_fn(GUN105, GUN).done());
+    EXPECT_EQ(sub(obj(GUN)), 4);
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN});
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{tile(32), tile(21)}));
+}
+
 TEST_F(Pair105, EndsOfThePair) {
     struct Case {
         const char* what;
@@ -521,14 +634,17 @@ TEST_F(Pair105, EndsOfThePair) {
         int16_t gun_x;
         uint32_t points;
         bool blast;
+        bool clear_all = false;
     } cases[] = {
         {"gun destroyed", fix(3), 0, 150, 300, true},
         {"body destroyed", 0, fix(2), 150, 300, true},
         {"body far below zero", int32_t(0x80000000), fix(2), 150, 300, true},
         {"gun off screen", fix(3), fix(2), 400, 0, false},
+        {"cleared: the body goes, its gun explodes", fix(3), fix(2), 150, 0, true, true},
     };
     for (const Case& k : cases) {
         start_pair();
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_obj(hm, 5, 0, obj(BODY).hp(k.body_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).x(fix(k.gun_x)));
         put_obj(hm, 5, 1, obj(GUN).hp(k.gun_hp).hit_by(2).hit_partner(PLAYER_RECS[0]).flags(OBJ_OFFSCREEN_CHECK));
@@ -547,6 +663,7 @@ TEST_F(Pair105, EndsOfThePair) {
             EXPECT_EQ(obj(blasts[0]).y() - obj(GUN).y(), fix(37)) << k.what;
         }
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {

@@ -160,6 +160,7 @@ TEST_F(DepthAttacker, StartComesInOnTheFarSideOfItsSideOrOfTheTargetPlayer) {
     } cases[] = {
         {0, fix(160) - 1, 0, 0xFF, fix(160) - 1 + fix(30)},
         {0, fix(160), 0, 0, fix(160) - fix(50)},
+        {0, fix(-10), 0, 0xFF, fix(-10) + fix(30)},  // left of the screen: a signed compare
         {3, 0, fix(57) + 0x8000, 0xFF, fix(57 + 24 - 160 + 35) + 0x8000},  // -79
         {3, 0, fix(56) + 0x8000, 0, fix(56 + 24 - 160 - 35) + 0x8000},     // -80
     };
@@ -238,10 +239,19 @@ TEST_F(DepthAttacker, ApproachReachesTheFrontFromDepth4) {
 }
 
 TEST_F(DepthAttacker, TheBeamWaitHandsOverToA30FrameCharge) {
-    attacker(BEAM_WAIT, 0, 0, 1);
-    ASSERT_TRUE(tick(BEAM_WAIT).done());
-    EXPECT_EQ(me().handler(), CHARGE);
-    EXPECT_EQ(me().timer(), 30);
+    // The phase timer is a signed word that waits while its decrement stays above 0: 1 and
+    // 0 (and below) hand over, 2 and 0x8000 (0x7FFF after the decrement) wait.
+    const struct {
+        uint16_t timer;
+        bool hands_over;
+    } cases[] = {{1, true}, {0, true}, {0xFFF0, true}, {2, false}, {0x8000, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.timer);
+        attacker(BEAM_WAIT, 0, 0, int16_t(k.timer));
+        ASSERT_TRUE(tick(BEAM_WAIT).done());
+        EXPECT_EQ(me().handler(), k.hands_over ? CHARGE : BEAM_WAIT);
+        EXPECT_EQ(me().timer(), k.hands_over ? 30 : uint16_t(k.timer - 1));
+    }
 }
 
 TEST_F(DepthAttacker, HoldPosesByItsTimerAndFiresWhenItRunsOut) {
@@ -346,6 +356,28 @@ TEST_F(DepthAttacker, MoveRampsUpAndDownAlongTheLowByteOfItsHeading) {
 }
 
 TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
+    // In every state from the slide on: points to the killer only when destroyed.
+    for (const uint32_t state : {SLIDE, UNFOLD, APPROACH, HOLD, BEAM_WAIT, CHARGE, MOVE}) {
+        for (const bool destroyed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << (destroyed ? " destroyed" : " cleared"));
+            put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            attacker(state, 0, 0, 30);
+            if (destroyed) killed_by_shot_of(0);
+            hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : GAME_FLAG_CLEAR_ALL);
+            const RowResult r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(score(0), destroyed ? 300u : 0u);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(me().handler(), ATTACKER_END);
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+    obj_set_free(hm, 0, 0, true);
+    pool_all_free(hm);
+
     attacker(MOVE, 0, 0, 30);
     killed_by_shot_of(0);
     RowResult r = tick(MOVE);
@@ -792,7 +824,7 @@ TEST_F(Deflector, TakesTheHitPointsOfTheShotsThatHitItAndNeverDies) {
     const struct {
         uint8_t hit_by;
         bool shot_dies;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}};
+    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, true}, {0x82, true}};  // any bit but bit 1
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(3)));
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const auto& k : cases) {
@@ -820,10 +852,12 @@ TEST_F(Deflector, AHitRestartsItsAnimationOnceThatHasEnded) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.cursor << " " << int(k.hit_by));
         deflector(100, k.hit_by, k.cursor);
+        set<uint16_t>(60, 0x5678);
         set<uint16_t>(62, k.timer);
         set<uint16_t>(64, 0x1234);
         ASSERT_TRUE(call_fn(DEFLECTOR).done());
         EXPECT_EQ(me().anim_list() >> 16, k.cursor_after);
+        EXPECT_EQ(get<uint16_t>(60), 0x5678) << "the cursor a word, its neighbour kept";
         EXPECT_EQ(get<uint16_t>(62), k.timer_after) << "the frame timer";
         EXPECT_EQ(get<uint16_t>(64), 0x1234) << "a word, its neighbour kept";
     }
@@ -938,6 +972,15 @@ TEST_F(WallBlocks, StartTakesItsRecordByNumberAndASolidBlockJoinsTheTerrain) {
     EXPECT_EQ(hm.ram8(at + 80), 0x01);
     EXPECT_EQ(hm.ram8(at + 81), 0x00);
     EXPECT_EQ(hm.ram8(at + 82), 0x02);
+
+    // A terrain list as tall as the bitmap is set; one row more is past the bitmap's
+    // height, and the start declines.
+    hm.poke_rom16(SOLID + 16, 64);
+    block(5);
+    EXPECT_EQ(me().handler(), BLOCK);
+    hm.poke_rom16(SOLID + 16, 65);
+    put_obj(hm, 5, 1, GameObj{}.handler(BLOCK_START).parent(obj_addr(6, 31)).param(5));
+    EXPECT_TRUE(declined_clean(tick(BLOCK_START)));
 }
 
 TEST_F(WallBlocks, ABreakableBlockPays100AndBurstsIntoItsFragments) {

@@ -583,15 +583,21 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
         bool clear_all, vortex;
         int16_t y;
         uint32_t points, relayed;
+        bool blasts_full = false;
     } cases[] = {
         {"destroyed", 0, false, false, 100, 300, 0},
         {"cleared", fix(3), true, false, 100, 0, 0},
         {"caught and circling", fix(3), false, true, 100, 0, 300},
         {"off screen", fix(3), false, false, 300, 0, 0},
+        {"destroyed, no room for the explosion", 0, false, false, 100, 300, 0, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
         fresh_lists();
+        if (k.blasts_full) {
+            fill_group(3);
+            fill_group(4);
+        }
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
@@ -615,6 +621,9 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
             EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
             EXPECT_TRUE(blasts.empty()) << k.what;
             want.d[0] = SCROLL_Y;
+        } else if (k.blasts_full) {
+            EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
+            want.d[0] = OBJ_NONE;  // A1 as it came
         } else {
             EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
             ASSERT_EQ(blasts.size(), 1u) << k.what;

@@ -119,6 +119,13 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
         EXPECT_EQ(me().colour(), 0x21) << "the base colour while unhit";
         EXPECT_EQ(me().handler(), CHARGE);
     }
+    // Player 2 alone in the window, player 1 far off: it drops all the same.
+    move_player(0, 300, 60);
+    move_player(1, 50, 60);
+    place(CHARGE, 40, 40, GameObj{}.player_index(0));
+    ASSERT_TRUE(tick(CHARGE).done());
+    EXPECT_EQ(me().player_index(), 0xFF);
+    move_player(1, 250, 200);
     // Both ends of the window are signed: one wholly to the left, -20..-4.
     hm.poke_rom16(0x0D6160, uint16_t(-20));
     hm.poke_rom16(0x0D6162, uint16_t(-4));
@@ -146,7 +153,9 @@ TEST_F(DropCharge, WaitsForAPlayerInTheTriggerWindowAndIsFreedAtTheLeftLimit) {
 TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessAndTheBurstShape) {
     // Player 1 at (40, 60); the charge at x 50 after its drop is 10 to its right.
     // Its drop list rests on its second entry, which the burst resets.
-    put_anim_list(hm, 0x0D6114, {{4, TILE}, {4, TILE}, {-1, 0}});
+    constexpr uint32_t DROP_FRAME = 0x0E0100;
+    put_tile_frame(hm, DROP_FRAME, 0x0777);
+    put_anim_list(hm, 0x0D6114, {{4, TILE}, {4, DROP_FRAME}, {-1, 0}});
     // The player's x less the charge's lies in -30..30 (player x 20..80).
     const struct {
         int16_t life_before, player_x, player_y;
@@ -180,6 +189,7 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         EXPECT_EQ(me().y(), fix(40) + 4 * sin_entry(0x40) - scrolled * SCROLL_Y) << "dropped straight down at speed 4";
         EXPECT_EQ(me().x(), fix(k.bursts ? 50 - 24 : 50) + 4 * sin_entry(0x80) - scrolled * SCROLL_X);
         if (!k.bursts) {
+            EXPECT_EQ(me().frame(), DROP_FRAME) << "its drop list's second entry";
             EXPECT_EQ(me().timer(), k.life_before + 1);
             EXPECT_EQ(me().handler(), CHARGE);
             EXPECT_TRUE(played(r).empty());
@@ -198,8 +208,15 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
         EXPECT_EQ(me().get<uint16_t>(58), 0);
         EXPECT_EQ(me().get<uint16_t>(62), 0);
     }
-    // Reaching the bottom limit (230) frees it.
+    // Player 2 alone below it, player 1 far off: the burst comes all the same.
     scroll(0, 0);
+    move_player(0, 300, 60);
+    move_player(1, 40, 70);
+    dropping(39, 50, 40);
+    ASSERT_TRUE(tick(CHARGE).done());
+    EXPECT_EQ(me().handler(), BURST);
+    move_player(1, 250, 300);
+    // Reaching the bottom limit (230) frees it.
     for (const auto& [below, freed] : {std::pair{1, false}, {0, true}}) {
         dropping(5, 50, 0);
         set<int32_t>(24, fix(230) - 4 * sin_entry(0x40) - below);
@@ -209,23 +226,96 @@ TEST_F(DropCharge, BurstsOnlyFromFrame40WithAPlayerBelowAndAtFrame120RegardlessA
 }
 
 TEST_F(DropCharge, BurstDrainsAQuarterOfTheShieldEveryFrameAndHurtsOnlyWhileItLasts) {
+    // Untouched, it leaves alone the shield of the ship its partner word still names.
+    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0).hit_partner(PLAYER_RECS[1]));
+    hm.put16(PLAYER_RECS[1] + 78, 0x8003);
+    ASSERT_TRUE(tick(BURST).done());
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x8003);
+    put_coll_list(hm, COLL_HAZARDS, {});
+
+    // The quarter of an unsigned shield, truncated: 0x8003 loses 0x2000.
     place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
-    hm.put16(PLAYER_RECS[1] + 78, 1003);
     RowResult r = tick(BURST);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 1003 - 250);
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x8003 - 0x2000);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(me().hit_by(), 2) << "the hit is never cleared";
     put_coll_list(hm, COLL_HAZARDS, {});
     r = tick(BURST);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 753 - 188) << "the drain repeats";
+    EXPECT_EQ(hm.ram16(PLAYER_RECS[1] + 78), 0x6003 - 0x1800) << "the drain repeats";
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty()) << "life 0: drawn but harmless";
     EXPECT_EQ(me().handler(), BURST);
     // The list's end marker frees it.
     ASSERT_TRUE(tick(BURST).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    // A burst frame too large for the sprite list leaves the frame to the interpreter.
+    put_grid_frame(hm, 0x0E0100, 65, 65, 0x0100);
+    put_anim_list(hm, 0x0D6128, {{2, 0x0E0100}, {0, 0}});
+    place(BURST, 50, 40, GameObj{}.timer(2).anim_list(0).anim_timer(0).hit_by(0));
+    EXPECT_TRUE(declined_clean(tick(BURST)));
+}
+
+// The vortex test comes after the wait or the drop: the trigger is set, a charge at the left
+// limit is freed and one due to burst bursts before the vortex can catch it.
+TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrTheDrop) {
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    place(CHARGE, 50, 40, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[1]));
+    RowResult r = tick(CHARGE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(score(1), 0u);
+    EXPECT_EQ(me().handler(), CHARGE_END);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    hm.put8(RAM_GAME_FLAGS, 0);
+
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.poke_rom16(0x0CC112, 0);  // the left limit inside the vortex's reach
+    move_player(0, 40, 60);
+    move_player(1, 250, 300);
+    const struct {
+        const char* what;
+        int16_t x;
+        bool dropping;
+        int16_t life;
+        bool caught, freed;
+        uint32_t state;  // when neither
+    } cases[] = {
+        {"waiting, the trigger met", 40, false, 0, true, false, 0},
+        {"waiting at the left limit", 0, false, 0, false, true, 0},
+        {"waiting at x 285", 285, false, 0, false, false, CHARGE},
+        {"dropping", 50, true, 5, true, false, 0},
+        {"dropping into its burst", 50, true, 119, false, false, BURST},
+    };
+    uint32_t paid = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.dropping)
+            dropping(k.life, k.x, 40);
+        else
+            place(CHARGE, k.x, 40, GameObj{}.player_index(0));
+        put_coll_list(hm, COLL_TARGETS, {});
+        r = tick(CHARGE);
+        ASSERT_TRUE(r.done());
+        if (k.caught) paid += 300;
+        EXPECT_EQ(score(1), paid);
+        EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
+        if (k.freed) continue;
+        if (k.caught) {
+            EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
+            EXPECT_EQ(me().colour(), 0x21);
+            EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "no visible frame";
+        } else {
+            EXPECT_EQ(me().handler(), k.state);
+        }
+        if (k.dropping) {
+            EXPECT_EQ(me().timer(), k.state == BURST ? 43 : k.life + 1);
+        } else {
+            EXPECT_EQ(me().player_index(), k.x == 40 ? 0xFF : 0);
+        }
+    }
 }
 
 TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched) {
@@ -276,11 +366,12 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
         SCOPED_TRACE(k.player_x);
         move_player(0, k.player_x, 60);
         move_player(1, 1000, 60);
-        place(SHUT, 100, 80, GameObj{}.coll_flags(0x42).hit_by(1));
+        place(SHUT, 100, 80, GameObj{}.coll_flags(0x42).hit_by(1).hit_partner(0x12345678));
         obj_set_free(hm, 0, 0, true);
         const RowResult r = tick(SHUT);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(me().hit_by(), 0);
+        EXPECT_EQ(me().hit_partner(), 0x12345678u) << "only the byte is cleared";
         EXPECT_EQ(me().colour(), 0x21) << "the hit is dropped before the flash";
         EXPECT_EQ(me().frame(), 0x05D830u);
         EXPECT_EQ(me().handler(), k.opens ? OPENING : SHUT);
@@ -291,6 +382,13 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x180C0002u);
         }
     }
+    // Player 2 alone within reach, player 1 beyond it: it opens all the same.
+    move_player(0, 100 - 141, 60);
+    move_player(1, 100 + 140, 60);
+    place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
+    ASSERT_TRUE(tick(SHUT).done());
+    EXPECT_EQ(me().handler(), OPENING);
+    move_player(1, 1000, 60);
     // Nobody in play keeps it shut, and so does a negative count; a count past
     // the two records is not the game's.
     move_player(0, 100, 60);
@@ -302,6 +400,48 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
         EXPECT_EQ(r.declined(), declines);
         if (!declines) { EXPECT_EQ(me().handler(), SHUT); }
     }
+}
+
+// Destroyed (points to the killer) or cleared (none): the end path in each state; the
+// firing row leaves D0 = the debris with D1 kept, and A1 = the killer or kept.
+TEST_F(PopupTurret, EachStateEndsDestroyedOrClearedAndTheShutOneIsCaughtBeforeItOpens) {
+    move_player(0, 100, 60);  // within reach: only the end path stops it opening
+    for (const uint32_t state : {SHUT, OPENING, FIRING}) {
+        for (const bool destroyed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << (destroyed ? " destroyed" : " cleared"));
+            put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 80, GameObj{}.coll_flags(0x42).anim_list(0).anim_timer(0).hit_by(2).hit_partner(PLAYER_RECS[1]));
+            if (destroyed) set<int32_t>(36, 0);
+            hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : GAME_FLAG_CLEAR_ALL);
+            native_regs_t in = entry_regs();
+            const RowResult r = state == FIRING ? fire(in) : tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), TURRET_END);
+            EXPECT_EQ(score(1), destroyed ? 300u : 0u);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            if (state != FIRING) continue;
+            EXPECT_EQ(r.regs.d[0], obj_addr(0, 0));
+            EXPECT_EQ(r.regs.d[1], in.d[1]);
+            EXPECT_EQ(r.regs.a[1], destroyed ? PLAYER_RECS[1] : in.a[1]);
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+
+    // Shut under the vortex: caught with its caught frame before the opening test.
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+    obj_set_free(hm, 0, 0, true);
+    place(SHUT, 100, 80, GameObj{}.coll_flags(0x42));
+    ASSERT_TRUE(tick(SHUT).done());
+    EXPECT_EQ(me().frame(), 0x05D84Cu);
+    EXPECT_EQ(me().colour(), 0x21);
+    EXPECT_EQ(score(1), 300u);
+    EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no opening flash";
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 }
 
 TEST_F(PopupTurret, OpeningRunsItsListDrawnOrCaught) {
@@ -350,7 +490,11 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         obj_set_free(hm, 9, 0, true);
         obj_set_free(hm, 9, 1, true);
         fired_out();
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(fire().done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "on both lists";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().x(), fix(100) - SCROLL_X);
         EXPECT_EQ(me().y(), fix(80) - SCROLL_Y);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
@@ -442,13 +586,15 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
     // s = 0x2000000 takes the last range: index 2, shift 16. A one-tile caught
     // frame (words 1 and 1: dx = x - 152, dy = y - 108) drawn once more leaves
     // the pixel x in D1's high word.
+    // A radius word of 0x9000 is negative: no reach lies inside it.
     const struct {
         int16_t x, y, dy;
         uint32_t index, shift;
         bool at_radius, tile;
+        uint16_t radius = 0;  // 0: the reach, or 0x7000 when not at_radius
     } catches[] = {{156, 110, 10, 3, 8, false, false},   {136, 356, 256, 2, 12, false, false},
                    {136, 4196, 4096, 2, 16, false, false}, {156, 110, 10, 3, 8, true, false},
-                   {156, 110, 2, 40, 4, true, true}};
+                   {156, 110, 10, 3, 8, true, false, 0x9000}, {156, 110, 2, 40, 4, true, true}};
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     for (const auto& k : catches) {
@@ -459,15 +605,17 @@ TEST_F(PopupTurret, FiringStateRegistersDrawnDestroyedAndCaught) {
         const uint32_t root = scaled << 16 | scaled >> 16;
         const uint16_t reach = uint16_t(4 * root);
         ASSERT_LT(reach, 0x7000);
-        const uint16_t radius = k.at_radius ? reach : 0x7000;
+        const uint16_t radius = k.radius ? k.radius : k.at_radius ? reach : 0x7000;
         hm.put16(RAM_VORTEX_RADIUS, radius);
         fired_out(k.x);
         set<int32_t>(24, fix(k.y));
         set<uint16_t>(30, 0);
+        if (k.tile) set<uint8_t>(28, 1);
         r = fire(in);
         ASSERT_TRUE(r.done());
         if (k.tile) {
             EXPECT_EQ(r.regs.d[1] >> 16, uint32_t(me().x()) >> 16);
+            EXPECT_EQ(r.regs.d[1] & 0xFFFF, 0x0100u) << "the flip byte in the high half of the low word";
             EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         } else if (k.at_radius) {
             EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
@@ -625,11 +773,14 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
 
     // The pause runs at twice the step up to 60, then starts the next burst.
     for (const auto& [phase, relaunch] : {std::pair{uint16_t(0x2700), false}, {uint16_t(0x2800), true}}) {
-        pod(POD_PAUSE, phase, 0x0A00);
+        pod(POD_PAUSE, phase, 0x0A00, GameObj{}.anim_list(0x00060002).anim_timer(4));
         obj_set_free(hm, 9, 0, true);
         ASSERT_TRUE(tick(POD_PAUSE).done());
         EXPECT_EQ(me().handler(), relaunch ? POD_LAUNCH : POD_PAUSE);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), relaunch);
+        EXPECT_EQ(get<uint16_t>(94), relaunch ? 0 : phase + 2 * 0x0A00) << "twice the step, then from 0";
+        EXPECT_EQ(me().anim_list() >> 16, relaunch ? 0u : 6u) << "the launching list restarts";
+        EXPECT_EQ(me().anim_timer(), relaunch ? 0 : 4);
         if (relaunch) { EXPECT_EQ(me().timer(), 3); }
     }
     // Off screen in the pause: freed once x leaves -32..320 or y -32..232.
@@ -646,6 +797,54 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         ASSERT_TRUE(tick(POD_PAUSE).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
     }
+}
+
+// Opening, launching and pausing: destroyed (points to the killer) or cleared, the end path;
+// under the vortex, caught with the pod's caught frame before any dart leaves, except an
+// opening whose list has ended, which launches first.
+TEST_F(DartPod, LaterStatesEndDestroyedOrClearedAndAreCaughtBeforeTheyLaunch) {
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
+    enum How { DESTROYED, CLEARED, CAUGHT };
+    const struct {
+        uint32_t state;
+        uint16_t phase;
+        uint32_t list;  // the cursor: 6 rests on the end marker
+        How how;
+        uint32_t next;  // 0: caught
+    } cases[] = {
+        {POD_OPEN, 0, 0, DESTROYED, POD_END},        {POD_OPEN, 0, 0, CLEARED, POD_END},
+        {POD_OPEN, 0, 0, CAUGHT, 0},                 {POD_OPEN, 0, 0x00060000, CAUGHT, POD_LAUNCH},
+        {POD_LAUNCH, 0x0100, 0x00060000, DESTROYED, POD_END}, {POD_LAUNCH, 0x0100, 0x00060000, CLEARED, POD_END},
+        {POD_LAUNCH, 0x0100, 0x00060000, CAUGHT, 0}, {POD_PAUSE, 0x2800, 0, DESTROYED, POD_END},
+        {POD_PAUSE, 0x2800, 0, CLEARED, POD_END},    {POD_PAUSE, 0x2800, 0, CAUGHT, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.state) << " " << int(k.how) << " " << hex(k.list));
+        pool_all_free(hm);
+        put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(0));
+        pod(k.state, k.phase, 0x0A00, GameObj{}.timer(3).anim_list(k.list).hit_by(2).hit_partner(PLAYER_RECS[1]));
+        if (k.how == DESTROYED) set<int32_t>(36, 0);
+        hm.put8(RAM_GAME_FLAGS, k.how == CLEARED ? GAME_FLAG_CLEAR_ALL : 0);
+        hm.put8(RAM_BOMB_STATE, k.how == CAUGHT ? BOMB_VORTEX : 0);
+        const RowResult r = tick(k.state);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(1), k.how == CLEARED || k.next == POD_LAUNCH ? 0u : 300u);
+        EXPECT_EQ(!obj_is_free(hm, 9, 0), k.next == POD_LAUNCH) << "a dart";
+        if (k.next == POD_END) {
+            EXPECT_EQ(me().handler(), POD_END);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+        } else if (k.next == POD_LAUNCH) {
+            EXPECT_EQ(me().handler(), POD_LAUNCH);
+        } else {
+            EXPECT_EQ(me().frame(), 0x0646C4u);
+            EXPECT_EQ(me().colour(), 0x21);
+            EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no flash";
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 // ---- darts ---------------------------------------------------------------------------------
@@ -736,18 +935,21 @@ TEST_F(TumblingDart, TumbleSpinsWithADecayingRateFallsAndArmsHomingAfterItsFrame
         EXPECT_EQ(me().get<int16_t>(34), top) << rank;
     }
 
-    // Past x -15, or outside the top (8) and bottom (230) limits, it ends.
+    // Past x -15, or outside the top (8) and bottom (230) limits, it ends, tumbling or homing.
     const struct {
         int16_t x, y;
         bool ends;
     } edges[] = {{-15, 100, false}, {-16, 100, true}, {100, 8, false}, {100, 7, true}, {100, 230, false}, {100, 231, true}};
-    for (const auto& k : edges) {
-        SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
-        place(TUMBLE, k.x, k.y, GameObj{}.timer(20));
-        set<int32_t>(84, 0);
-        set<int32_t>(88, 0);
-        ASSERT_TRUE(tick(TUMBLE).done());
-        EXPECT_EQ(me().handler(), k.ends ? DART_END : TUMBLE);
+    for (const uint32_t state : {TUMBLE, HOMING}) {
+        for (const auto& k : edges) {
+            SCOPED_TRACE(testing::Message() << hex(state) << " " << k.x << " " << k.y);
+            place(state, k.x, k.y, GameObj{}.timer(20).speed(0));
+            set<int32_t>(84, 0);
+            set<int32_t>(88, 0);
+            set<int16_t>(34, 1);  // homing: speeding up, no steering
+            ASSERT_TRUE(tick(state).done());
+            EXPECT_EQ(me().handler(), k.ends ? DART_END : state);
+        }
     }
 }
 
@@ -825,25 +1027,27 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
 }
 
 TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
-    for (const bool destroyed : {true, false}) {
-        SCOPED_TRACE(destroyed);
-        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
-        obj_set_free(hm, 0, 0, true);
-        place(HOMING, 100, 96, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
-        set<uint16_t>(76, 40);
-        if (destroyed)
-            set<int32_t>(36, 0);
-        else
-            hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-        hm.put8(RAM_SND_ALT, destroyed ? 0 : 1);
-        const RowResult r = tick(HOMING);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(me().handler(), DART_END);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(destroyed ? 50 : 50 + 83)});
-        EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
-        EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
-        EXPECT_EQ(score(0), destroyed ? 40u : 0u);
-        hm.put8(RAM_GAME_FLAGS, 0);
+    for (const uint32_t state : {TUMBLE, HOMING}) {
+        for (const bool destroyed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << " " << destroyed);
+            put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 96, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));
+            set<uint16_t>(76, 40);
+            if (destroyed)
+                set<int32_t>(36, 0);
+            else
+                hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+            hm.put8(RAM_SND_ALT, destroyed ? 0 : 1);
+            const RowResult r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(me().handler(), DART_END);
+            EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(destroyed ? 50 : 50 + 83)});
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
+            EXPECT_EQ(score(0), destroyed ? 40u : 0u);
+            hm.put8(RAM_GAME_FLAGS, 0);
+        }
     }
     place(DART_END, 0, 0);
     ASSERT_TRUE(tick(DART_END).done());

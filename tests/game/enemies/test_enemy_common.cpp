@@ -100,6 +100,13 @@ TEST_F(Common, WindowTestKeepsTheRangeRulesArcAndArgumentOrder) {
         {"ahead, dx at min - 30", 121, 70, true},                       // dx 10
         // dx 0 is ahead: below min but not below min - 30, so it passes with dy below min.
         {"dx 0 with a small min", 131, 70, true, 20},
+        // The reach (200) on each side and on y, inclusive.
+        {"ahead at max", -69, 20, true},          // dx 200
+        {"ahead one past max", -70, 20, false},   // dx 201
+        {"behind at max", 331, 20, true},         // dx -200
+        {"behind one past max", 332, 20, false},  // dx -201
+        {"dy at max", 40, 282, true},             // dy -200
+        {"dy one past max", 40, 283, false},      // dy -201
     };
     for (const Case& k : cases) {
         record(k.min, 200, 0, 359);

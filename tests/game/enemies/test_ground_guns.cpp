@@ -252,6 +252,39 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TRIO_BASE});
 }
 
+TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQuietly) {
+    for (const uint32_t which : {TRIO_GUN, TRIO_BASE}) {
+        SCOPED_TRACE(hex(which));
+        pool_all_free(hm);
+        hm.put8(RAM_GAME_FLAGS, 0);
+        dispatch();
+        ASSERT_TRUE(run_to(2));
+        hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+        put_obj_at(which, obj(which).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(obj(which).handler(), which).done());
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_EQ(sub(obj(which)), 0);
+        const std::vector<uint32_t> blasts = live(3, which == TRIO_GUN ? GUN_BLAST : BASE_BLAST);
+        ASSERT_EQ(blasts.size(), 1u);
+        EXPECT_EQ(obj(blasts[0]).x(), obj(which).x() + fix(which == TRIO_GUN ? 16 : 24));
+        EXPECT_EQ(obj(blasts[0]).y(), obj(which).y() + fix(which == TRIO_GUN ? 16 : 12));
+        EXPECT_EQ(obj(which).handler(), which == TRIO_GUN ? DYING : BASE) << "the base lives on while linked";
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+
+    // Off screen the base ends without an explosion; linked, it still draws cover and gun.
+    pool_all_free(hm);
+    dispatch();
+    ASSERT_TRUE(run_to(2));
+    put_obj_at(TRIO_BASE, obj(TRIO_BASE).pos_x(fix(1000)));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    EXPECT_EQ(sub(obj(TRIO_BASE)), 0);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+    EXPECT_TRUE(live(3, BASE_BLAST).empty());
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << "cover and gun, no base";
+}
+
 TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     dispatch();
     ASSERT_TRUE(run_to(2));
@@ -785,14 +818,17 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         bool terrain;
         int16_t x;
         bool effect, alive;
+        bool cleared = false;
     } cases[] = {
         {"flies on", fix(1), false, 150, false, true},
         {"terrain under x + 8, y + 8", fix(1), true, 150, false, false},
         {"shot down", 0, false, 150, true, false},
         {"off screen", fix(1), false, -70, false, false},
+        {"cleared", fix(1), false, 150, true, false, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
         clear_terrain(hm);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -808,6 +844,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 1, shot());
     ASSERT_TRUE(run_obj(SHOT, S).done());

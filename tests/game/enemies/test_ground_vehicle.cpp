@@ -98,6 +98,8 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     frame();
     EXPECT_EQ(obj(GUN).handler(), GUN_MAIN);
     EXPECT_EQ(obj(GUN).parent(), 113u << 16);
+    EXPECT_EQ(obj(GUN).x(), obj(BODY).x() - fix(16)) << "its START puts it on the body";
+    EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(33));
     EXPECT_EQ(obj(BODY).player_index(), 0) << "x 322: not entered";
     EXPECT_EQ(obj(BODY).coll_flags(), 0x02);
     frame();
@@ -311,6 +313,9 @@ TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain)
         {200, 180, 200, 0},
         {200, 180, 201, 0},
         {200, 180, 231, 180},
+        {296, 90, -1, 90},    // another heading: only terrain at its own x changes it
+        {200, 90, 231, 90},
+        {200, 90, 200, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.heading) + " " + std::to_string(k.terrain_x));
@@ -423,6 +428,48 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     EXPECT_EQ(obj(GUN).aux(), 2);
     EXPECT_EQ(sub(GUN), 3);
     EXPECT_EQ(uint16_t(obj(GUN).speed()), uint16_t(Angle360(&ctx, -50, 50)));
+}
+
+TEST_F(Vehicle, TheGunEndsItsFiringListRecoversAndWaitsWithoutACandidate) {
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    for (int i = 0; i < 3; i++) frame();
+    put_obj(hm, 5, 0, obj(BODY).x(fix(200)));
+    const GameObj gun = obj(GUN).x(fix(200 - 16)).parent(116u << 16).frame(FRAME).speed(7);
+
+    // The firing list holds: the heading's frame, five frames of recovery.
+    put_obj(hm, 5, 1, GameObj(gun).timer(0x0200).behaviour(IDLE).behaviour_timer(1).aux(0));
+    ASSERT_TRUE(call(GUN).done());
+    EXPECT_EQ(sub(GUN), 3);
+    EXPECT_EQ(obj(GUN).aux(), 5);
+    EXPECT_EQ(obj(GUN).frame(), FRAME_116);
+
+    // Recovery's last frame hands back to tracking without an aim.
+    player_at_angle_of(-50, 50);
+    put_obj(hm, 5, 1, GameObj(gun).timer(0x0300).aux(1));
+    ASSERT_TRUE(call(GUN).done());
+    EXPECT_EQ(sub(GUN), 1);
+    EXPECT_EQ(obj(GUN).aux(), 0);
+    EXPECT_EQ(obj(GUN).speed(), 7);
+    // Recovering with an aim straight up: no turn, the heading and its frame stay.
+    player_at_angle_of(0, 60);
+    put_obj(hm, 5, 1, GameObj(gun).timer(0x0300).aux(3));
+    ASSERT_TRUE(call(GUN).done());
+    EXPECT_EQ(sub(GUN), 3);
+    EXPECT_EQ(obj(GUN).aux(), 2);
+    EXPECT_EQ(uint16_t(obj(GUN).speed()), uint16_t(Angle360(&ctx, 0, 60)));
+    EXPECT_EQ(obj(GUN).parent(), 116u << 16);
+    EXPECT_EQ(obj(GUN).frame(), FRAME);
+
+    // Tracking with nobody to aim at: it turns on toward its last aim (120), but its
+    // count stays 0 and nothing is loaded.
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    put_obj(hm, 5, 1, GameObj(gun).timer(0x0100).aux(0).speed(120));
+    ASSERT_TRUE(call(GUN).done());
+    EXPECT_EQ(sub(GUN), 1);
+    EXPECT_EQ(obj(GUN).aux(), 0);
+    EXPECT_EQ(obj(GUN).speed(), 120);
+    EXPECT_EQ(obj(GUN).parent(), 119u << 16);
+    EXPECT_EQ(obj(GUN).behaviour(), gun.behaviour());
 }
 
 }  // namespace

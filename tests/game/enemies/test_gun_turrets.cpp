@@ -727,6 +727,15 @@ TEST_F(Turret, ThreeWayWindsUpOnItsFirstAimFiresOnItsSecondAndAimsAgainAfterItsR
         EXPECT_EQ(sub(), 5);
         ASSERT_TRUE(call(k.row).done());
         EXPECT_EQ(sub(), 1);
+        // With nobody in range neither aim arms: +35 stays 0 (no count from 0) and it waits.
+        record(k.first, 0, 0, 0, 0, 359, 300, 0x0102);
+        record(k.second, 0, 0, 0, 0, 359, 300, 0x0104);
+        for (const uint8_t s : {uint8_t(1), uint8_t(3)}) {
+            put_obj(hm, 5, 3, turret(k.row, s));
+            ASSERT_TRUE(call(k.row).done());
+            EXPECT_EQ(sub(), s);
+            EXPECT_EQ(obj().aux(), 0);
+        }
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         SCOPED_TRACE(testing::Message() << int(k.dir) << " " << k.vy);
         clear_terrain(hm);
         put_coll_list(hm, COLL_HAZARDS, {});
-        place(AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).hit_by(0).colour(0x35).base_colour(0x21));
+        place(AIRBORNE, X0 + 3, 100 - 2, GameObj{}.anim_list(0x00060003).anim_timer(5).hit_by(0).colour(0x35).base_colour(0x21));
         set<uint8_t>(100, k.dir);
         set<int32_t>(84, k.vx);
         set<int32_t>(88, k.vy);
@@ -144,6 +144,7 @@ TEST_F(GunnerFlyers, AirborneMovesMirroredUnderCappedGravityAndLandsOnTerrain) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
         EXPECT_EQ(me().handler(), k.floor ? LANDED : AIRBORNE);
         EXPECT_EQ(me().anim_list(), k.floor ? 0x00000003u : 0x00060003u) << "cursor and timer words reset on landing";
+        EXPECT_EQ(get<uint16_t>(62), k.floor ? 0 : 5);
     }
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
@@ -204,6 +205,8 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         {true, 300, 40, 1, false, volley},
         {true, 20, 40, 0, false, volley},    // above to the left
         {true, 20, 40, 1, false, turn},
+        {true, 136, 40, 0, false, volley},   // straight above (angle byte 192): the left side's
+        {true, 136, 40, 1, false, turn},
         {true, 20, 40, 0, true, hop},        // terrain right at the muzzle
         {true, 20, 300, 2, false, volley},   // mirrored vertically, below counts as above
     };
@@ -275,6 +278,16 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     EXPECT_EQ(me().flip(), 1) << "drawn with its direction flags";
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
+    // The hop count is a signed word: a count of 0 or 0x8000 before the decrement is not
+    // above 1, so the gunner decides (no target: it hops on with two more).
+    for (const uint16_t left : {uint16_t(0), uint16_t(0x8000)}) {
+        SCOPED_TRACE(left);
+        last_hop(0);
+        set<uint16_t>(6, left);
+        ASSERT_TRUE(tick(LANDED).done());
+        expect_jump(false);
+        EXPECT_EQ(me().timer(), 2);
+    }
     // While the landing animation runs it stays landed.
     place(LANDED, 100, 150, GameObj{}.anim_list(0).timer(1));
     ASSERT_TRUE(tick(LANDED).done());
@@ -285,6 +298,14 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
     ASSERT_TRUE(tick(LANDED).done());
     expect_jump(true);
     EXPECT_EQ(me().timer(), 1);
+    // At the landing list's end marker it jumps on with its hop count as it is (the strong
+    // variant's 1 still written).
+    for (const uint8_t strength : {uint8_t(0), uint8_t(0x21)}) {
+        place(LANDED, 100, 150, GameObj{}.anim_list(0x000E0000).timer(5).base_colour(strength));
+        ASSERT_TRUE(tick(LANDED).done());
+        expect_jump(strength != 0);
+        EXPECT_EQ(me().timer(), strength ? 1 : 5);
+    }
 }
 
 TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
@@ -300,6 +321,14 @@ TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
     ASSERT_TRUE(tick(TURNING).done());
     EXPECT_EQ(me().handler(), FIRING);
     EXPECT_EQ(shot_params(SHOT).size(), 1u);
+
+    // On a frame entry it only turns on: no flip, the cursor stays.
+    place(TURNING, 100, 150, GameObj{}.anim_list(0).base_colour(0).flip(0));
+    set<uint8_t>(100, 0);
+    ASSERT_TRUE(tick(TURNING).done());
+    EXPECT_EQ(get<uint8_t>(100), 0);
+    EXPECT_EQ(me().handler(), TURNING);
+    EXPECT_EQ(me().anim_list() >> 16, 0u);
 }
 
 TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
@@ -352,6 +381,8 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         bool jumps, freed;
         int16_t delay_after;
         size_t shots;
+        uint32_t cursor = 0x00060000;  // on the marker for muzzle 5
+        int16_t y = 150;
     } cases[] = {
         {100, 3, 40, false, false, 2, 0},   // waiting for the marker's shot
         {20, 3, 40, true, false, 0, 0},     // waiting at x 20: abandons
@@ -359,13 +390,24 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         {280, 1, 40, false, false, 12, 1},  // box centre 300: still in the screen window
         {281, 1, 40, true, false, 0, 0},    // 301: off it
         {100, 3, 1, true, false, 0, 0},     // the volley's last frame
+        {100, 3, 0, false, false, 2, 0},    // a count already at 0 goes on: it ends only on reaching 0
         {-51, 3, 40, false, true, 0, 0},    // outside the firing window: freed
+        {400, 3, 40, false, false, 2, 0},   // the window's other ends are inclusive
+        {401, 3, 40, false, true, 0, 0},
+        {100, 3, 40, false, false, 2, 0, 0x00060000, -50},
+        {100, 3, 40, false, true, 0, 0, 0x00060000, -51},
+        {100, 3, 40, false, false, 2, 0, 0x00060000, 300},
+        {100, 3, 40, false, true, 0, 0, 0x00060000, 301},
+        // On a frame entry (count 2) no marker is read: the delay stands, nothing fires,
+        // and x 20 is no reason to leave.
+        {100, 1, 40, false, false, 1, 0, 0x00000000},
+        {20, 3, 40, false, false, 3, 0, 0x00000000},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.x);
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " " << hex(k.cursor));
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
         // The weak variant, facing right, unflipped.
-        place(FIRING, k.x, 150, GameObj{}.anim_list(0x00060000).timer(uint16_t(k.frames)).base_colour(0).flip(0));
+        place(FIRING, k.x, k.y, GameObj{}.anim_list(k.cursor).timer(uint16_t(k.frames)).base_colour(0).flip(0));
         set<uint8_t>(100, 0);
         set<int16_t>(34, k.delay);
         ASSERT_TRUE(tick(FIRING).done());
@@ -378,6 +420,7 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         } else {
             EXPECT_EQ(me().handler(), FIRING);
             EXPECT_EQ(get<int16_t>(34), k.delay_after);
+            EXPECT_EQ(me().timer(), uint16_t(k.frames - 1));
         }
     }
 }
@@ -395,6 +438,38 @@ TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
     ASSERT_TRUE(tick(GUNNER_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
+
+    // Every state: destroyed pays the killer, cleared pays nobody, both end; caught by the
+    // vortex, the scoring player is paid and the frame is kept.
+    enum How { DESTROYED, CLEARED, CAUGHT };
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+    hm.put16(RAM_VORTEX_RADIUS, 0x10);
+    for (const uint32_t state : {AIRBORNE, LANDED, TURNING, FIRING}) {
+        for (const How how : {DESTROYED, CLEARED, CAUGHT}) {
+            SCOPED_TRACE(testing::Message() << hex(state) << " " << int(how));
+            put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(0));
+            obj_set_free(hm, 0, 0, true);
+            place(state, 100, 150, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]).base_colour(0x21).colour(0x35));
+            if (how == DESTROYED) set<int32_t>(36, 0);
+            hm.put8(RAM_GAME_FLAGS, how == CLEARED ? GAME_FLAG_CLEAR_ALL : 0);
+            hm.put8(RAM_BOMB_STATE, how == CAUGHT ? BOMB_VORTEX : 0);
+            r = tick(state);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), how == CLEARED ? 0u : 300u);
+            if (how == CAUGHT) {
+                EXPECT_TRUE(me().handler() == COLL_STATE_VORTEX || me().handler() == COLL_STATE_VORTEX_END);
+                EXPECT_EQ(me().frame(), TILE);
+                EXPECT_EQ(me().colour(), 0x21);
+                EXPECT_TRUE(obj_is_free(hm, 0, 0));
+            } else {
+                EXPECT_EQ(me().handler(), GUNNER_END);
+                EXPECT_EQ(played(r), std::vector<uint8_t>{12});
+                EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            }
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 
     const struct {
         int16_t x, y;
@@ -535,6 +610,26 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
                                              : std::vector<uint32_t>{});
     }
     hm.put32(RAM_TARGET_PLAYER, 0);
+
+    // Player 2 in play, apart from player 1: near it alone, the run holds its fire too.
+    // The list holds two records: a larger count declines.
+    move_player(300, 116);
+    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(130).pixel_y(116).box_left(0).box_top(0).box_right(8).box_bottom(8));
+    hm.put32(RAM_PLAYERS_IN_PLAY + 4, PLAYER_RECS[1]);
+    hm.put16(RAM_RANK_WORD, 0);
+    hm.put16(RAM_GAME_FRAME, 12);
+    for (const auto& [count, fires] : {std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(count);
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 9, s, true);
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(count));
+        place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+        ASSERT_TRUE(tick(RUN).done());
+        EXPECT_EQ(shot_params(SHOT).size(), fires ? 1u : 0u);
+    }
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
+    place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
+    EXPECT_TRUE(declined_clean(tick(RUN)));
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 1);
 
     // Under way it moves at its speed's high byte along its heading's, then
     // speeds up by half its turn step, frame after frame.

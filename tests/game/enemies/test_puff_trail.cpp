@@ -148,6 +148,11 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     EXPECT_EQ(obj(p2).handler(), PUFF);
     EXPECT_EQ(chain(), (std::vector<uint32_t>{p2, p1})) << "pushed at the head";
     EXPECT_EQ(obj(p1).move_rem_x(), int32_t(p2));
+    // Both groups full: no puff, the list as it was, and the count reloads all the same.
+    fill_group(hm, 10);
+    for (int i = 0; i < 7; i++) ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
+    EXPECT_EQ(chain(), (std::vector<uint32_t>{p2, p1}));
+    EXPECT_EQ(obj(EMIT).aux(), 7);
 
     // The head puff ends first here: it unlinks itself from the emitter.
     ASSERT_TRUE(call(PUFF, p2).done());

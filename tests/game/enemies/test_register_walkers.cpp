@@ -295,6 +295,35 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
     hm.put8(RAM_GAME_FLAGS, 0);
 }
 
+// The vortex comes before the hit points: a walker at 0 caught pays only the scoring player,
+// and leaves no explosion; under the clear-all flag it starts dying instead of being pulled in.
+TEST_F(RegWalkers, TheVortexCatchesEachWalkerBeforeItsHitPoints) {
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    for (const uint32_t row : {W131, W133, W4560, W2EAC}) {
+        for (const bool cleared : {false, true}) {
+            SCOPED_TRACE(testing::Message() << hex(row) << (cleared ? " cleared" : ""));
+            pool_all_free(hm);
+            hm.put8(RAM_GAME_FLAGS, cleared ? GAME_FLAG_CLEAR_ALL : 0);
+            put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+            put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+            put_obj(hm, 5, 2, walker(row).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+            ASSERT_TRUE(run_fn(row, WALK).done());
+            EXPECT_EQ(score(0), 0u);
+            EXPECT_EQ(score(1), 300u);
+            EXPECT_EQ(sub(obj(WALK)), 0);
+            EXPECT_EQ(obj(WALK).colour(), 0x1C);
+            EXPECT_TRUE(live(3, SCALED_BLAST).empty() && live(3, PLAIN_BLAST).empty());
+            if (cleared) {
+                EXPECT_EQ(obj(WALK).handler(), DYING);
+            } else {
+                EXPECT_TRUE(obj(WALK).handler() == COLL_STATE_VORTEX || obj(WALK).handler() == COLL_STATE_VORTEX_END);
+            }
+        }
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
+}
+
 TEST_F(RegWalkers, TheType131DecoderStopsOnABadOpcodeWhereTheOthersDecline) {
     constexpr uint32_t BAD = 0x0E0F00, LOOP = 0x0E0F40;
     hm.poke_rom16(BAD, 29);

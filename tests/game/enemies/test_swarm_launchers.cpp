@@ -228,6 +228,15 @@ TEST_F(Launcher, AMemberWaitsItsIndexTimesTheDelayUnlessTheProductWrapsToZero) {
     ASSERT_TRUE(call_obj_row(L5C64, MEMBER).done());
     EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
     EXPECT_EQ(obj(MEMBER).timer(), 0);
+    // The wait counts a signed word: 1639 x 20 = 0x800C parks the member, and its first
+    // decrement leaves a negative count, so it launches the next frame.
+    member(L5974, 1639);
+    ASSERT_TRUE(call_obj_row(L5974, MEMBER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), W59F0);
+    EXPECT_EQ(obj(MEMBER).timer(), 0x800C);
+    ASSERT_TRUE(call_obj_row(W59F0, MEMBER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
+    EXPECT_EQ(obj(MEMBER).timer(), 0x800B);
 }
 
 // ---- the two tiny routines and the fire tests ---------------------------------------------
@@ -307,10 +316,14 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x080D6000u);
 
-    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 8);  // the most the test walks
-    EXPECT_TRUE(call_row(FIRE_TEST, StackCall{}, in).done());
-    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 9);  // more players than the list holds
-    EXPECT_TRUE(declined_clean(call_row(FIRE_TEST, StackCall{}, in)));
+    // The list holds two records: a larger count declines, in both tests.
+    for (const uint32_t row : {FIRE_TEST, AIMED_FIRE}) {
+        SCOPED_TRACE(hex(row));
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 2);
+        EXPECT_TRUE(call_row(row, StackCall{}, in).done());
+        hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
+        EXPECT_TRUE(declined_clean(call_row(row, StackCall{}, in)));
+    }
 }
 
 TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
@@ -327,6 +340,12 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
     want.a[1] = RAM_PLAYERS_IN_PLAY + 8;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(r.ram.empty());
+    // Player 1 inside the x window (dx = 96 - 100) but just outside the y window on either
+    // side (dy = 101 - y: 31 and -7): not near, so the walk goes on to player 2.
+    for (const int16_t y : {70, 108}) {
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(100).pixel_y(y));
+        EXPECT_TRUE(same_regs(call(&in).regs, want)) << y;
+    }
 
     // Player 1 near on entry 0 of two: the counter's 1 with its low byte set.
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(100).pixel_y(75));
@@ -366,6 +385,17 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
         EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), r.regs.d[1]);
         EXPECT_EQ(r.regs.d[1] & 0xFFFF00FF, 0x10100000u);
+        obj_set_free(hm, 9, 0, true);
+    }
+    // A box whose ends sum below 0 (-40 + 30) halves with its sign: the centre is x - 5.
+    for (const auto& [x, on] : {std::pair{int16_t(-3), true}, {int16_t(-4), false}}) {
+        SCOPED_TRACE(x);
+        put_obj(hm, 5, 0, GameObj::at(hm, MEMBER).x(fix(x)).y(fix(100)).box_right(30));
+        hm.put32(RAM_RNG_SEED, 0);
+        r = call(&in);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.d[0] == obj_addr(9, 0), on);
+        if (!on) { EXPECT_EQ(r.regs.d[1] & 0xFFFF, uint16_t(-9)); }
         obj_set_free(hm, 9, 0, true);
     }
 }
@@ -495,13 +525,13 @@ TEST_F(AnimSteps, FlippingListsMoveTheTopBitsOfTheFrameIntoTheFlipByte) {
                  {0x0D5E1E, 0x0D5C1E, true}, {0x0D5E3A, 0x0D5C44, false}};
     for (const auto& k : steps) {
         SCOPED_TRACE(hex(k.row));
-        // Frame pointers whose top bits carry flips 2 and 1.
-        put_anim_list(hm, k.list, {{1, 0x800E4000}, {1, 0x400E5000}, {-1, 0}});
+        // Frame pointers whose top bits carry flips 2 and 1; the bit below them is the frame's.
+        put_anim_list(hm, k.list, {{1, 0x800E4000}, {1, 0x600E5000}, {-1, 0}});
         put_obj(hm, 5, 0, GameObj{}.anim_list(0).anim_timer(1).flip(0x10));
         native_regs_t in;
         RowResult r = call(k.row, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(MEMBER).frame(), 0x000E5000u);
+        EXPECT_EQ(obj(MEMBER).frame(), 0x200E5000u);
         EXPECT_EQ(obj(MEMBER).flip(), 0x11);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.a[1] = k.list;
@@ -512,7 +542,7 @@ TEST_F(AnimSteps, FlippingListsMoveTheTopBitsOfTheFrameIntoTheFlipByte) {
         r = call(k.row, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(MEMBER).get<uint16_t>(58), k.looping ? 0 : 12);
-        EXPECT_EQ(obj(MEMBER).frame(), k.looping ? 0x000E4000u : 0x000E5000u);
+        EXPECT_EQ(obj(MEMBER).frame(), k.looping ? 0x000E4000u : 0x200E5000u);
         EXPECT_EQ(obj(MEMBER).flip(), k.looping ? 0x13 : 0x11);
     }
     // A looping list without a positive count is the animation's bound: declined.
@@ -589,6 +619,18 @@ TEST_F(Crawler, DestroyedCreditsWhoeverHitItLastThenSoundDebrisAndEndState) {
         EXPECT_EQ(d.param(), 0x08080002u) << "8 x the frame's rows and columns, kind 2";
         EXPECT_EQ(d.parent(), CRAWLER_OBJ);
         set<uint32_t>(0, CRAWLER);
+    }
+    // Half a hit point, or the least fraction, left (integer word 0) is still above 0: it
+    // crawls on.
+    for (const int32_t hp : {0x00008000, 0x00000001}) {
+        SCOPED_TRACE(hp);
+        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).score(1000));
+        set<int32_t>(36, hp);
+        obj_set_free(hm, 0, 0, true);
+        ASSERT_TRUE(call().done());
+        EXPECT_EQ(crawler().handler(), CRAWLER);
+        EXPECT_EQ(score(0), 1000u);
+        EXPECT_TRUE(obj_is_free(hm, 0, 0));
     }
 }
 
