@@ -646,6 +646,11 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
         ASSERT_TRUE(call(FLYER_MAIN, M1).done());
         EXPECT_EQ(obj(M1).timer_byte(), k.arms ? 1 : 0) << k.x << "," << k.y;
     }
+    // Waiting without its wait bit: armed at once, and inside the window no step is asked for.
+    put_obj(hm, 5, 0, flyer(100, 100, 0));
+    ASSERT_TRUE(call(FLYER_MAIN, M1).done());
+    EXPECT_EQ(obj(M1).timer_byte(), 1);
+    EXPECT_EQ(obj(M1).flags(), OBJ_OFFSCREEN_CHECK);
 }
 
 TEST_F(AimedFlyer, AFlyerFlashesWhileHit) { flashes(FLYER_MAIN, 5, 0, flyer(100, 80).timer_byte(1)); }
@@ -1029,6 +1034,25 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(score(1), 100u);
     EXPECT_EQ(obj(frag).handler(), DYING);
     EXPECT_EQ(obj(frag).colour(), 0x19);
+    // Caught without it: paid again and pulled in.
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).colour(0x40));
+    ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(frag).handler(), COLL_STATE_VORTEX);
+    EXPECT_EQ(obj(frag).coll_flags(), 0xFF);
+    EXPECT_EQ(obj(frag).colour(), 0x19);
+    // Cleared with hit points left: debris, no points.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 5, 2, GameObj(flying).x(fix(62)).y(fix(73)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
+    EXPECT_EQ(score(0), 100u);
+    EXPECT_EQ(obj(frag).handler(), DYING);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(82));
+    EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(93));
 
     // Hit points compare as a whole signed long: half a point flies on, minus one is destroyed.
     hm.put8(RAM_BOMB_STATE, 0);

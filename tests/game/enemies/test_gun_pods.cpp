@@ -189,6 +189,7 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
         uint8_t sub, clock, cooldown;
         uint8_t want_clock, want_index, want_sub, want_cooldown;
         int want_flags = -1;  // -1: not looked at
+        int16_t x = 120;
     };
     const Case cases[] = {
         {1, 3, 0, 4, 1, 1, 0},     // the fourth frame shows frame 1
@@ -198,9 +199,10 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
         {3, 8, 1, 9, 2, 1, 0},     // cooling ends in watching
         // Waiting on screen: armed and watching, its flags beside a non-zero byte.
         {0, 3, 0, 4, 1, 1, 0, OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK},
+        {0, 3, 0, 4, 1, 0, 0, OBJ_WAIT_ONSCREEN, 336},  // right of the arming window: still waiting
     };
     for (const Case& k : cases) {
-        GameObj o = pod(k.sub, k.clock, 9).aux(k.cooldown);
+        GameObj o = pod(k.sub, k.clock, 9).aux(k.cooldown).pos_x(fix(k.x)).x(fix(k.x));
         if (k.want_flags >= 0) o.flags(OBJ_WAIT_ONSCREEN);
         put_obj(hm, 5, 0, o);
         ASSERT_TRUE(call(POD, ME).done());
@@ -566,6 +568,18 @@ TEST_F(HatchCarrier, FollowsTheScrollFlashesWhileHitAndLeavesTheScreen) {
 
 // Alive, the weak point sits on the carrier and can be shot; its drawer's
 // end or the carrier's ends it.
+TEST_F(HatchCarrier, SubStateOutsideItsPhasesOrABrokenScriptDeclinesUntouched) {
+    for (const uint8_t sub : {0, 6}) {
+        group(sub);
+        EXPECT_TRUE(declined_clean(call(CARRIER, ME))) << int(sub);
+    }
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    group(2);
+    put_obj(hm, 5, 0, GameObj::at(hm, ME).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(CARRIER, ME)));
+}
+
 TEST_F(HatchCarrier, TheWeakPointRidesTheCarrier) {
     group(4);
     put_obj(hm, 5, 0, obj(ME).x(fix(77)).y(fix(55)));
@@ -1113,6 +1127,13 @@ TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
     for (const uint8_t sub : {0, 5}) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));
         EXPECT_TRUE(declined_clean(call(DROPPER, ME))) << int(sub);
+    }
+    // So does a script step they cannot decode.
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    for (const uint32_t row : {DROPPER, SCALED}) {
+        put_obj(hm, 5, 0, dropper(row, 2).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+        EXPECT_TRUE(declined_clean(call(row, ME))) << hex(row);
     }
 }
 
