@@ -670,14 +670,18 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
         int16_t x = 120;
         uint8_t flags = 0;
         int16_t lives = 2;
+        int16_t p2_x = 250, p2_lives = -1;
     };
     // |x - player x - 15| against 70; a carrier still waiting for the screen
     // (right of the arming span) does not open, one that arms this frame does.
     const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1},
                           {270, 1, 340, OBJ_WAIT_ONSCREEN}, {190, 2, 270, OBJ_WAIT_ONSCREEN},
-                          {35, 2, 120, 0, 0}, {35, 1, 120, 0, -1}};  // on its last life still in play
+                          {35, 2, 120, 0, 0}, {35, 1, 120, 0, -1},  // on its last life still in play
+                          // Player 2 near while player 1 is out of play or out of reach.
+                          {35, 2, 120, 0, -1, 175, 0}, {34, 2, 120, 0, 2, 175, 0}, {34, 1, 120, 0, 2, 176, 0}};
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(20).score(0));
         group(1);
         put_obj(hm, 5, 0, obj(ME).pos_x(fix(k.x)).flags(k.flags));
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
@@ -834,9 +838,12 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
         uint8_t want_sub;
         uint32_t want_script;
         int16_t lives = 2;
+        bool by_player2 = false;  // player 2 at the distance, player 1 far off
     };
     const Case cases[] = {
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
+        {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK, 2, true},
+        {SCALED, 0, 0, 113, 2, 0, 2, true},
         {DROPPER, 0, 0, 113, 2, 0},
         {DROPPER, 91, 0, 125, 3, DROPPER_ATTACK},  // 23 x 150 / 256 rounds down just short of 126
         {DROPPER, 91, 0, 126, 2, 0},
@@ -849,7 +856,9 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
     };
     for (const Case& k : cases) {
         hm.put8(RAM_RANK_BYTE, k.rank);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
+        const int16_t at = int16_t(200 - 15 - k.distance);
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.by_player2 ? -100 : at).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.by_player2 ? 0 : -1).pixel_x(at).pixel_y(20).score(0));
         put_obj(hm, 5, 0, dropper(k.row, 2).zoom_y(k.zoom));
         ASSERT_TRUE(call(k.row, ME).done()) << k.distance;
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.rank) << " " << k.distance;
@@ -1225,6 +1234,16 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "the diver on both lists";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
+    // A curve the step cannot finish declines the diver: its pairs 0 and 2
+    // agree, so an entry of +1.0 there asks for -speed units, far above 50.
+    hm.put32(w + 8, 10u << 16);
+    hm.put32(w + 16, 2u << 16);
+    hm.put32(w + 24, 10u << 16);
+    hm.poke_rom32(DIR1_Y, 0x00010000);
+    put_obj(hm, 5, 0,
+            GameObj{}.handler(DIVER).timer(0).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).hit_by(0).param(w).frame(TILE)
+                .behaviour(0x0E0600).behaviour_timer(5).fire_point(0).move_op(0).counter(0));
+    EXPECT_TRUE(declined_clean(call(DIVER, ME)));
 }
 
 // Destroyed or under clear-all, the triple gunner and the diver explode (on
@@ -1364,6 +1383,7 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         int16_t lives = 2;
         int16_t x = 100;
         uint8_t flags = OBJ_OFFSCREEN_CHECK;
+        int16_t p2_x = 250, p2_lives = -1;  // player 2 apart, at y 62
     };
     const uint32_t OLD = 0x0E0700;
     // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
@@ -1382,9 +1402,14 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {1, 0, 0x0F00, 93, 20, 1, OLD},   // reacting, a motion op still running
         // Still waiting for the screen (right of the arming span): no reaction.
         {0, 0, 0, 333, 62, 0, OLD, 2, 340, OBJ_WAIT_ONSCREEN},
+        // Player 2 below it while player 1 is out of play or out of reach.
+        {0, 0, 0, 93, 62, 1, 0x0EAB6E, -1, 100, OBJ_OFFSCREEN_CHECK, 110, 0},
+        {0, 0, 0, 20, 62, 1, 0x0EAB6E, 2, 100, OBJ_OFFSCREEN_CHECK, 110, 0},
+        {0, 0, 0, 20, 62, 0, OLD, 2, 100, OBJ_OFFSCREEN_CHECK, 110, -1},
     };
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(62).score(0));
         put_obj(hm, 5, 0,
                 GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(k.flags).pos_x(fix(k.x)).pos_y(fix(60)).hp(fix(1))
                     .hit_by(k.hit_by).angle(k.angle).move_count(5).heading(0).move_speed(0).script(OLD)
