@@ -226,6 +226,7 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     EXPECT_EQ(obj(M1).handler(), DYING);
     const GameObj blast = obj(obj_addr(3, 0));
     EXPECT_EQ(blast.handler(), EXPLOSION);
+    EXPECT_EQ(blast.param(), 0u);
     EXPECT_EQ(blast.x(), obj(M1).x() + fix(8));
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
     ASSERT_TRUE(call(MEMBER_MAIN, M2).done());

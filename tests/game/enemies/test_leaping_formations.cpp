@@ -429,24 +429,49 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         uint8_t members, escaped;
         uint32_t killer;
         bool popup;
-    } cases[] = {{2, 0, 200, false}, {1, 0, 2200, true}, {1, 1, 200, false}};
+        int32_t hp = 0;
+        uint8_t game_flags = 0, bomb = 0;
+        uint32_t scoring = 0;
+        bool item = true;
+    } cases[] = {{2, 0, 200, false}, {1, 0, 2200, true}, {1, 1, 200, false},
+                 // Cleared with hit points left: the explosion and the count-down only.
+                 {2, 0, 0, false, fix(1), GAME_FLAG_CLEAR_ALL, 0, 0, false},
+                 {1, 0, 0, false, fix(1), GAME_FLAG_CLEAR_ALL, 0, 0, false},
+                 // Caught after it flew and drew: the scoring player is paid, the last with the bonus.
+                 {2, 0, 0, false, fix(1), 0, BOMB_VORTEX, 200},
+                 {1, 0, 0, true, fix(1), 0, BOMB_VORTEX, 2200}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.members) << " " << int(k.game_flags) << " " << int(k.bomb));
         pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         leader(k.members, k.escaped);
         put_obj(hm, 5, 0,
-                member(MAIN5).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
-                    .move_speed(0x00070000).y(fix(90) + 0x1234));
+                member(MAIN5).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
+                    .move_speed(0x00070000).y(fix(90) + 0x1234).colour(0x40).move_rem_x(0x00010000)
+                    .move_accel(0x00010000));
         ASSERT_TRUE(call(MAIN5).done());
         EXPECT_EQ(score(0), k.killer);
+        EXPECT_EQ(score(1), k.scoring);
+        EXPECT_EQ(count(), k.members - 1);
         const std::vector<uint32_t> blasts = live(3, BLAST);
-        ASSERT_EQ(blasts.size(), 1u);
+        ASSERT_EQ(blasts.size(), k.bomb ? 0u : 1u);
+        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
+        EXPECT_EQ(live(0, ITEM).size(), k.item ? 1u : 0u);
+        if (k.bomb) {
+            EXPECT_EQ(obj(MEMBER).handler(), COLL_STATE_VORTEX);
+            EXPECT_EQ(obj(MEMBER).colour(), obj(MEMBER).base_colour());
+            EXPECT_NE(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST) << "drawn before the catch";
+            continue;
+        }
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
         EXPECT_EQ(obj(blasts[0]).x(), fix(158));
         EXPECT_EQ(obj(blasts[0]).y(), fix(98) + 0x1234) << "the whole long, fraction too";
         EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
         EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        ASSERT_EQ(live(0, ITEM).size(), 1u);
     }
 }
 
