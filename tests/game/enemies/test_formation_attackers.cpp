@@ -812,8 +812,10 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         uint32_t free, free6;
         uint8_t alt;
         uint8_t sound;
-    } cases[] = {{TARGET_A, rows_a, 32, 0, 0, 37}, {TARGET_A, rows_a, 3, 0, 0, 37}, {TARGET_B, rows_b, 32, 0, 1, 120},
-                 {TARGET_B, rows_b, 4, 0, 1, 120}, {TARGET_A, rows_a, 2, 2, 0, 37}};
+        int32_t hp = 0;  // at most 0 as a signed long
+    } cases[] = {{TARGET_A, rows_a, 32, 0, 0, 37}, {TARGET_A, rows_a, 3, 0, 0, 37, int32_t(0xFFFF0001)},
+                 {TARGET_B, rows_b, 32, 0, 1, 120, int32_t(0x80000000)}, {TARGET_B, rows_b, 4, 0, 1, 120},
+                 {TARGET_A, rows_a, 2, 2, 0, 37}};
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.row) + " with " + std::to_string(k.free) + "+" + std::to_string(k.free6) + " free");
         pool_all_free(hm);
@@ -825,7 +827,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         for (uint32_t s = 0; s < k.free6; s++) obj_set_free(hm, 6, s, true);
         hm.put8(RAM_SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        put_obj(hm, 6, 3, target(k.row, 1).flags(0x24).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 6, 3, target(k.row, 1).flags(0x24).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const uint8_t flags = obj(TARGET).flags();
         const RowResult r = call(k.row, TARGET);
         ASSERT_TRUE(r.done());
@@ -839,6 +841,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         for (uint32_t i = 0; i < made; i++) {
             const GameObj f = obj(at(i));
             EXPECT_EQ(f.handler(), FRAGMENT_START) << i;
+            EXPECT_EQ(f.param(), 0u) << i;
             EXPECT_EQ(f.x(), fix(150 + k.rows[i].dx)) << i;
             EXPECT_EQ(f.y(), fix(90 + k.rows[i].dy)) << i;
             EXPECT_EQ(hm.ram16(at(i) + 96), 1);
