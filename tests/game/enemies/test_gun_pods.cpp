@@ -419,8 +419,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(1)));
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const Case& k : cases) {
-        entry(k.list, 1, 0);
-        hold(k.list + 12);
+        put_behaviour(hm, k.list, {{1, 0x0037, TILE, 0}});  // its attribute's low byte is the flip
         put_obj(hm, 9, 0, GameObj{}.handler(k.start).x(fix(100)).y(fix(50)));
         const uint32_t e = shot_slot(0);
         const RowResult r = call(k.start, e);
@@ -430,6 +429,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         EXPECT_EQ(g.x(), fix(100 - k.offset - 1));
         EXPECT_EQ(g.y(), fix(50 - k.offset + 2));
         EXPECT_EQ(g.behaviour(), k.list);
+        EXPECT_EQ(g.flip(), 0x37) << "the list started after the record cleared the flip";
         EXPECT_EQ(g.hp(), fix(1)) << "the effect record's";
         EXPECT_EQ(g.box_left(), -8);
         const int32_t vx = 10 * 0x1234, vy = 10 * 0x15678;
