@@ -1422,6 +1422,26 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         EXPECT_EQ(obj(ME).flags(), k.flags | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
         EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "its list stepped";
     }
+    // "Below" is measured after this frame's curve: moved down by 2.5 pixels,
+    // a player 2 pixels below its old height is no longer below it.
+    const uint32_t w = work_block(5, 0);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);
+    hm.put32(w + 8, 7u << 16);
+    hm.put32(w + 16, 1u << 16);
+    hm.put32(w + 24, 7u << 16);
+    hm.poke_rom32(0x0D1EDC + 4 * 7, 0);
+    hm.poke_rom32(0x0D2044 + 4 * 7, 0x00028000);
+    for (const auto& [player_y, reacts] : {std::pair{int16_t(62), false}, std::pair{int16_t(64), true}}) {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(93).pixel_y(player_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(DIVER).timer(0).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
+                    .hit_by(0).angle(0).move_count(5).heading(0).move_speed(0).script(OLD).param(w).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(DIVER, ME).done()) << player_y;
+        EXPECT_EQ(obj(ME).y(), fix(62) + 0x8000) << player_y;
+        EXPECT_EQ(obj(ME).timer_byte(), reacts ? 1 : 0) << player_y;
+    }
 }
 
 }  // namespace
