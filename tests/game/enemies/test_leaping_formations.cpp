@@ -250,6 +250,7 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
     EXPECT_EQ(d.handler(), DROP_TICK);
     EXPECT_EQ(d.behaviour(), anim(8 + 2)) << "the animation of its number";
     EXPECT_EQ(d.pos_y(), fix(100));
+    EXPECT_EQ(d.hp(), fix(1)) << "the effect record's";
     std::vector<int16_t> ys;
     for (int n = 0; n < 4; n++) {
         ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
@@ -992,6 +993,7 @@ TEST_F(Leapers, TheKindDrivenFlyerHomesByItsKindsRecordAndFacesItsHeading) {
         ASSERT_TRUE(call(MAIN_KD).done()) << int(k.kind);
         EXPECT_EQ(obj(MEMBER).heading() >> 16, 100 + int32_t(k.turn)) << int(k.kind);
         EXPECT_EQ(hm.ram32(work_block(5, 0) + 40), anim(5)) << "the set's entry for 90-179 degrees";
+        EXPECT_EQ(obj(MEMBER).behaviour_timer(), 8) << "started, then stepped in the same frame";
     }
 }
 
