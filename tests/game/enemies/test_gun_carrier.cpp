@@ -349,6 +349,7 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         {"part 4 at +6 = 0", PART[4] + 6, 0, true, 0, no_side},
         {"first pod frame 3", PODS[0] + 16, 3, false, 0x0B, group},
         {"first pod frame negative", PODS[0] + 16, 0x80000000, false, 0x0B, group},
+        {"part 1 at +6 = 0", PART[1] + 6, 0, true, 0, {PART_TILE + 4, BODY_TILE}},
     };
     for (const Hide& k : hides) {
         build(1, 100u << 16, k.pods);
@@ -359,6 +360,57 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         EXPECT_EQ(tiles(), k.tiles) << k.what;
         const bool side_drawn = std::find(k.tiles.begin(), k.tiles.end(), PART_TILE + 4) != k.tiles.end();
         EXPECT_EQ(obj(PART[4]).pixel_x(), side_drawn ? 150 + 92 : 0) << k.what << ": placed only when drawn";
+    }
+}
+
+// Sub-states 0 and above 9 decline; a curve step that cannot finish does not:
+// its dy counts as 0. Under the clear-all flag a live carrier blows up without points.
+TEST_F(CarrierTest, UncoveredSubStatesDeclineAFailingCurveDoesNotAndClearAllBlowsItUp) {
+    for (const uint8_t s : {uint8_t(0), uint8_t(10)}) {
+        build(s);
+        EXPECT_TRUE(declined_clean(frame(CARRIER, C))) << int(s);
+    }
+    // Pairs 0 and 2 agree and the direction entry is +1.0: the step asks for -2 units.
+    build(1, 100u << 16, 0);
+    hm.put8(C + CARRIER_COUNT, 9);
+    const uint32_t w = work_block(5, 0);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);
+    hm.put32(w + 8, 10u << 16);
+    hm.put32(w + 16, 2u << 16);
+    hm.put32(w + 24, 10u << 16);
+    hm.poke_rom32(0x0D2044, 0x00010000);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(obj(C).y(), fix(80));
+    EXPECT_EQ(sub_of(C), 1);
+
+    build(1);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    hm.put8(C + 53, 2);
+    hm.put32(C + 54, PLAYER_RECS[0]);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    EXPECT_EQ(sub_of(C), 9);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 0u);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC5B6u);
+    EXPECT_EQ(obj(obj_addr(3, 2)).handler(), 0x0DC49Au);
+}
+
+// +78 bit 6 arms it by its height (y -64..247) instead of by x.
+TEST_F(CarrierTest, ArmsByHeightWhenItsPodByteSaysSo) {
+    struct Case {
+        uint8_t pods;
+        int16_t x, y;
+        bool armed;
+    } cases[] = {{0x40, 340, 247, true}, {0x40, 100, 248, false}, {0x00, 340, 100, false}, {0x00, 335, 300, true}};
+    for (const Case& k : cases) {
+        build(1, 100u << 16, k.pods);
+        hm.put8(C + CARRIER_COUNT, 9);
+        hm.put8(C + OBJ_FLAGS, OBJ_WAIT_ONSCREEN);
+        hm.put32(C + 58, fix(k.x));
+        hm.put32(C + 62, fix(k.y));
+        ASSERT_TRUE(frame(CARRIER, C).done()) << k.x << "," << k.y;
+        EXPECT_EQ(hm.ram8(C + OBJ_FLAGS), k.armed ? OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN) << int(k.pods) << " " << k.x << "," << k.y;
     }
 }
 
