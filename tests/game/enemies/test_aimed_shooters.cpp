@@ -333,6 +333,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         // Clear-all is tested before drawing, the vortex only after.
         {"shared body caught under clear-all", MAIN_DC, 1, 0, true, true, fix(1), 0, 0, 8, 0, false, NONE},
         {"0EEBB0 destroyed", MAIN_EB, 2, 0, false, false, 0, 300, 0, 16, 0, true, OF_BLAST},
+        {"0EEBB0 destroyed, last", MAIN_EB, 1, 0, false, false, 0, 3300, 0, 16, 3000, true, OF_POPUP},
+        {"0EEBB0 cleared", MAIN_EB, 2, 0, false, true, fix(1), 0, 0, 16, 0, false, NONE},
         {"0EEBB0 caught", MAIN_EB, 2, 0, true, false, fix(1), 0, 300, 0, 0, true, PLUS_0x100},
         {"0EEBB0 caught, last", MAIN_EB, 1, 0, true, false, fix(1), 0, 3300, 0, 3000, true, OF_POPUP},
     };

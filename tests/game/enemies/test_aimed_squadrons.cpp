@@ -242,6 +242,7 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         {"destroyed under clear-all", MAIN29, 1, 0, false, true, 0, 400, 0, true, false, false, 0},
         {"cleared alive", MAIN48, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
         {"type 29 cleared alive", MAIN29, 1, 0, false, true, fix(1), 0, 0, true, false, false, 0},
+        {"type 10 cleared alive", MAIN10, 2, 0, false, true, fix(1), 0, 0, true, false, false, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -403,6 +404,10 @@ TEST_F(Squad, TypeFortyEightRisesWaitsToLandAndDeclinesAboveSubStateFour) {
     put_script(hm, 0x0E0F40, {{OP_SUBSTATE, byte_operand(1)}, {OP_WAIT, frames_operand(9)}});
     put_obj(hm, 5, 0, member(MAIN48, 5).script(0x0E0F40).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN48)));
+    // A step it cannot decode.
+    hm.poke_rom16(0x0E0F80, 0xFFFF);
+    put_obj(hm, 5, 0, member(MAIN48, 1).script(0x0E0F80).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(MAIN48)));
 }
 
 TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) {
@@ -462,10 +467,14 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
         uint8_t rest;
         uint32_t anim;
         uint8_t rest_after;
+        uint16_t gun = 225;  // with its animation running
     } cases[] = {{89, 0, ANIM315, 0},  {90, 0, ANIM225, 0},  {269, 0, ANIM225, 0},
-                 {270, 0, ANIM315, 0}, {270, 1, ANIM315, 0}, {270, 2, ANIM225, 1}};
+                 {270, 0, ANIM315, 0}, {270, 1, ANIM315, 0}, {270, 2, ANIM225, 1},
+                 {90, 0, ANIM225, 0, 315}, {89, 0, ANIM315, 0, 315}};
     for (const Case& k : cases) {
-        put_obj(hm, 5, 0, member(MAIN48, 4, 150, 60).fire_point(225u << 16).speed(int16_t(k.aim)).aux(k.rest));
+        put_obj(hm, 5, 0,
+                member(MAIN48, 4, 150, 60).fire_point(uint32_t(k.gun) << 16).behaviour(k.gun == 225 ? ANIM225 : ANIM315)
+                    .speed(int16_t(k.aim)).aux(k.rest));
         ASSERT_TRUE(call(MAIN48).done()) << k.aim;
         EXPECT_EQ(obj(MEMBER).behaviour(), k.anim) << k.aim << " rest " << int(k.rest);
         EXPECT_EQ(obj(MEMBER).aux(), k.rest_after) << k.aim << " rest " << int(k.rest);

@@ -519,6 +519,34 @@ TEST_F(Turrets, TheMissileTurretsEnds) {
     }
 }
 
+// Off the screen the missile turret ends without an explosion; in a sub-state
+// above firing it only registers and draws.
+TEST_F(Turrets, TheMissileTurretLeavesTheScreenAndIdlesAboveFiring) {
+    put_obj(hm, 5, 0, turret(MISSILE_TURRET, 2, -200));
+    ASSERT_TRUE(call(MISSILE_TURRET).done());
+    EXPECT_EQ(me().handler(), DYING);
+    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_EQ(sub(me()), 2);
+    put_coll_list(hm, COLL_TARGETS, {});
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_obj(hm, 5, 0, turret(MISSILE_TURRET, 3).fire_point(FLAGGED));
+    ASSERT_TRUE(call(MISSILE_TURRET).done());
+    EXPECT_EQ(sub(me()), 3);
+    EXPECT_EQ(me().behaviour_timer(), 5) << "not stepped";
+    EXPECT_TRUE(live(9, MISSILE).empty());
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TURRET});
+    EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
+    // A missile under the clear-all flag bursts like a destroyed one.
+    const uint32_t missile = obj_addr(9, 0);
+    put_obj(hm, 9, 0, GameObj{}.handler(MISSILE).parent(TURRET));
+    ASSERT_TRUE(call(MISSILE, missile).done());
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    EXPECT_EQ(obj(missile).handler(), DYING);
+    EXPECT_EQ(live(9, MISSILE_BURST).size() + live(10, MISSILE_BURST).size(), 1u);
+}
+
 TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
     put_obj(hm, 5, 0, turret(MISSILE_TURRET, 2).x(fix(150) + 0x1234).y(fix(100) + 0x8000));
     const uint32_t missile = obj_addr(9, 0);
@@ -624,6 +652,8 @@ TEST_F(Turrets, BombTurretsTakeBit0OfTheFireDelayAsTheirSignal) {
         {"firing, 152", BOMBER152, 3, FIRE_POINT, 0x0005, 0, false, 3, 4, AFTER_BOMB152, 14, BOMB152},
         {"firing, groups full", BOMBER151, 3, FIRE_POINT, 0x0005, 0, true, 3, 4, WRECK145, 0, BOMB151},
         {"firing without data: no aim", BOMBER151, 3, 0, 0x0005, 0x81, false, 3, 0x81, WRECK145, 0, BOMB151},
+        {"firing, even delay", BOMBER152, 3, FIRE_POINT, 0x0002, 0, false, 3, 2, WRECK145, 0, BOMB152},
+        {"waiting on screen: armed", BOMBER151, 1, FIRE_POINT, 0x0003, 0, false, 2, 0, WRECK145, 0, BOMB151},
     };
     for (const Case& k : cases) {
         wipe(9);
@@ -660,16 +690,19 @@ TEST_F(Turrets, BombTurretsEnds) {
         int16_t pos_x;
         int16_t ex, ey;  // explosion; none when caught or gone
         int16_t cx, cy;  // position after the catch
+        uint8_t game_flags = 0;
     } cases[] = {
         {"151 destroyed", BOMBER151, 0, 0, 150, 165, 125, 0, 0},
         {"152 destroyed", BOMBER152, 0, 0, 150, 165, 106, 0, 0},
         {"151 caught", BOMBER151, fix(4), BOMB_VORTEX, 150, 0, 0, 148, 104},
         {"152 caught", BOMBER152, fix(4), BOMB_VORTEX, 150, 0, 0, 148, 96},
         {"off screen", BOMBER151, fix(4), 0, -200, 0, 0, 0, 0},
+        {"151 cleared", BOMBER151, fix(4), 0, 150, 165, 125, 0, 0, GAME_FLAG_CLEAR_ALL},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
         hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
         put_obj(hm, 5, 0, turret(k.row, 3, k.pos_x).hp(k.hp).x(fix(150)).y(fix(100)));
         ASSERT_TRUE(call(k.row).done()) << k.what;
         const GameObj o = me();
@@ -692,6 +725,7 @@ TEST_F(Turrets, BombTurretsEnds) {
             EXPECT_EQ(o.handler(), DYING) << k.what;
         }
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 }  // namespace

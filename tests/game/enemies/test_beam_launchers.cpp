@@ -577,13 +577,17 @@ TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
         const auto effect = [&](uint32_t n) { return group9_full ? obj_addr(10, n) : slot9(n); };
         put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
         const uint32_t list = 0x0E0400;
-        entry(list, 1, 0xFFFF0000);
-        entry(list + 12, 1, 0x00000000);
-        entry(list + 24, 1, 0x00050000);
-        hold(list + 36);
+        entry(list, 1, 0x00050000);
+        entry(list + 12, 1, 0x80000000);  // a negative word spawns nothing
+        entry(list + 24, 1, 0x00000000);
+        entry(list + 36, 1, 0x00050000);
+        hold(list + 48);
         launcher(l, 2, 1);
         hm.put32(L + 72, list);
         hm.put16(L + 76, 1);
+        ASSERT_TRUE(call(l.main, L).done());
+        EXPECT_EQ(used_in(group9_full ? 10 : 9), 0u);
+        EXPECT_EQ(obj(L).timer_byte(), 2);
         ASSERT_TRUE(call(l.main, L).done());
         EXPECT_EQ(obj(effect(0)).handler(), l.flash);
         EXPECT_EQ(obj(effect(0)).parent(), L);
@@ -600,8 +604,8 @@ TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
         EXPECT_EQ(obj(L).aux(), 1);
         ASSERT_TRUE(call(l.main, L).done());
         EXPECT_EQ(obj(L).timer_byte(), 1) << "ready again";
-        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), 5u) << "registered every frame";
-        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 5u);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), 6u) << "registered every frame";
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 6u);
         put_coll_list(hm, COLL_HAZARDS, {});
         put_coll_list(hm, COLL_TARGETS, {});
       }

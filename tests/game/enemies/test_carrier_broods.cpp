@@ -4,6 +4,7 @@
 // row on fabricated records, scripts and behaviour tables. The registers a
 // path leaves are checked as case tables.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "game/core/obj_common.h"
@@ -427,6 +428,71 @@ TEST_F(CarrierBroods, UnknownSubStatesDeclineForTheGunnerAndTheBroodOnly) {
     EXPECT_TRUE(declined_clean(run_fn(BROOD, obj_addr(5, 0))));
     put_obj(hm, 5, 0, at_150(T27, 3).parent(carrier));
     EXPECT_TRUE(run_fn(T27, obj_addr(5, 0)).done());
+}
+
+// A due script step that cannot be decoded declines every scripted state,
+// the glow carrier only while its script runs (sub-states 0 to 2).
+TEST_F(CarrierBroods, ScriptStepsTheyCannotDecodeDecline) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0A00;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    const uint32_t carrier = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).timer_byte(1).player_index(2));
+    const struct {
+        uint32_t row;
+        uint8_t sub;
+        bool declines;
+    } cases[] = {{GLOW, 0, true}, {GLOW, 2, true}, {GLOW, 5, false}, {GUNNER, 1, true}, {T27, 1, true},
+                 {BROOD, 2, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " in " + std::to_string(k.sub));
+        const uint32_t o = put_obj(hm, 5, 0, at_150(k.row, k.sub).parent(carrier).script(BAD_SCRIPT).flags(STEP_DONE)
+                                                 .aux(5));
+        const RowResult r = run_fn(k.row, o);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(o).script(), BAD_SCRIPT) << "not stepped";
+        EXPECT_EQ(byte(o, COUNTDOWN), 4) << "counting down to its end";
+        EXPECT_EQ(byte(o, OBJ_FLAGS) & OFFSCREEN, 0);
+    }
+}
+
+// The gunner still right of its arming span keeps waiting; with nobody in play
+// its aim sets no delay and nothing fires; leaving the screen with its check
+// armed ends it without points or a blast. A brood member leaving counts the
+// carrier down and cancels the brood's bonus.
+TEST_F(CarrierBroods, GunnerAndBroodWaitAimAtNobodyAndLeave) {
+    const uint32_t g = obj_addr(5, 0);
+    put_obj(hm, 5, 0, at_150(GUNNER, 0).pos_x(fix(336)).flags(WAIT_ONSCREEN));
+    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    EXPECT_EQ(byte(g, SUB), 0);
+    EXPECT_EQ(byte(g, OBJ_FLAGS), WAIT_ONSCREEN);
+
+    fire_chances(2000, 0);
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    put_obj(hm, 5, 0, at_150(GUNNER, 1));
+    for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(GUNNER, g).done());
+    EXPECT_EQ(byte(g, SUB), 1);
+    EXPECT_EQ(byte(g, COUNTDOWN), 0);
+    EXPECT_TRUE(live_in(9, SHOT).empty());
+
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
+    put_obj(hm, 5, 0, at_150(GUNNER, 1).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).hit_by(2)
+                          .hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(run_fn(GUNNER, g).done());
+    EXPECT_EQ(hm.ram32(g), DYING);
+    EXPECT_TRUE(live_in(3, BLAST_486).empty());
+    EXPECT_EQ(score(0), 0u);
+
+    const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).timer_byte(0).flags(0).player_index(2));
+    put_obj(hm, 5, 0, at_150(BROOD, 2).parent(c).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).item(6));
+    ASSERT_TRUE(run_fn(BROOD, g).done());
+    EXPECT_EQ(hm.ram32(g), DYING);
+    EXPECT_EQ(byte(c, 34), 1);
+    EXPECT_EQ(byte(c, OBJ_FLAGS), 1) << "the escape flag";
+    EXPECT_TRUE(live_in(3, BLAST_486).empty());
+    EXPECT_TRUE(live_in(0, ITEM).empty());
 }
 
 // Every flashing state flashes while hit (the glow carrier does not flash).

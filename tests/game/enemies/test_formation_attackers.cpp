@@ -226,6 +226,7 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     EXPECT_EQ(obj(M1).handler(), DYING);
     const GameObj blast = obj(obj_addr(3, 0));
     EXPECT_EQ(blast.handler(), EXPLOSION);
+    EXPECT_EQ(blast.param(), 0u);
     EXPECT_EQ(blast.x(), obj(M1).x() + fix(8));
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
     ASSERT_TRUE(call(MEMBER_MAIN, M2).done());
@@ -646,6 +647,11 @@ TEST_F(AimedFlyer, MovesArmsInItsWindowAndRegistersEveryFrame) {
         ASSERT_TRUE(call(FLYER_MAIN, M1).done());
         EXPECT_EQ(obj(M1).timer_byte(), k.arms ? 1 : 0) << k.x << "," << k.y;
     }
+    // Waiting without its wait bit: armed at once, and inside the window no step is asked for.
+    put_obj(hm, 5, 0, flyer(100, 100, 0));
+    ASSERT_TRUE(call(FLYER_MAIN, M1).done());
+    EXPECT_EQ(obj(M1).timer_byte(), 1);
+    EXPECT_EQ(obj(M1).flags(), OBJ_OFFSCREEN_CHECK);
 }
 
 TEST_F(AimedFlyer, AFlyerFlashesWhileHit) { flashes(FLYER_MAIN, 5, 0, flyer(100, 80).timer_byte(1)); }
@@ -806,8 +812,10 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         uint32_t free, free6;
         uint8_t alt;
         uint8_t sound;
-    } cases[] = {{TARGET_A, rows_a, 32, 0, 0, 37}, {TARGET_A, rows_a, 3, 0, 0, 37}, {TARGET_B, rows_b, 32, 0, 1, 120},
-                 {TARGET_B, rows_b, 4, 0, 1, 120}, {TARGET_A, rows_a, 2, 2, 0, 37}};
+        int32_t hp = 0;  // at most 0 as a signed long
+    } cases[] = {{TARGET_A, rows_a, 32, 0, 0, 37}, {TARGET_A, rows_a, 3, 0, 0, 37, int32_t(0xFFFF0001)},
+                 {TARGET_B, rows_b, 32, 0, 1, 120, int32_t(0x80000000)}, {TARGET_B, rows_b, 4, 0, 1, 120},
+                 {TARGET_A, rows_a, 2, 2, 0, 37}};
     for (const auto& k : cases) {
         SCOPED_TRACE(hex(k.row) + " with " + std::to_string(k.free) + "+" + std::to_string(k.free6) + " free");
         pool_all_free(hm);
@@ -819,7 +827,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         for (uint32_t s = 0; s < k.free6; s++) obj_set_free(hm, 6, s, true);
         hm.put8(RAM_SND_ALT, k.alt);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        put_obj(hm, 6, 3, target(k.row, 1).flags(0x24).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 6, 3, target(k.row, 1).flags(0x24).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const uint8_t flags = obj(TARGET).flags();
         const RowResult r = call(k.row, TARGET);
         ASSERT_TRUE(r.done());
@@ -833,6 +841,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         for (uint32_t i = 0; i < made; i++) {
             const GameObj f = obj(at(i));
             EXPECT_EQ(f.handler(), FRAGMENT_START) << i;
+            EXPECT_EQ(f.param(), 0u) << i;
             EXPECT_EQ(f.x(), fix(150 + k.rows[i].dx)) << i;
             EXPECT_EQ(f.y(), fix(90 + k.rows[i].dy)) << i;
             EXPECT_EQ(hm.ram16(at(i) + 96), 1);
@@ -1029,6 +1038,25 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(score(1), 100u);
     EXPECT_EQ(obj(frag).handler(), DYING);
     EXPECT_EQ(obj(frag).colour(), 0x19);
+    // Caught without it: paid again and pulled in.
+    hm.put8(RAM_GAME_FLAGS, 0);
+    put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).colour(0x40));
+    ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
+    EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(obj(frag).handler(), COLL_STATE_VORTEX);
+    EXPECT_EQ(obj(frag).coll_flags(), 0xFF);
+    EXPECT_EQ(obj(frag).colour(), 0x19);
+    // Cleared with hit points left: debris, no points.
+    pool_all_free(hm);
+    hm.put8(RAM_BOMB_STATE, 0);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    put_obj(hm, 5, 2, GameObj(flying).x(fix(62)).y(fix(73)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
+    EXPECT_EQ(score(0), 100u);
+    EXPECT_EQ(obj(frag).handler(), DYING);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(82));
+    EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(93));
 
     // Hit points compare as a whole signed long: half a point flies on, minus one is destroyed.
     hm.put8(RAM_BOMB_STATE, 0);

@@ -247,17 +247,25 @@ TEST_F(WalkerPairs, AWallTurnsAWalkerAndOnlyTheTwinsKeepTheProbesRegisters) {
     struct Case {
         uint32_t row;
         int16_t probe_x;  // the left probe's x at pixel x 150
-    } cases[] = {{BODY143, 150}, {BODY166, 150}, {BODY144, 166}, {BODY167, 166}};
+        uint16_t heading = 180, heading_after = 0;
+        int16_t x = 150;
+    } cases[] = {{BODY143, 150}, {BODY166, 150}, {BODY144, 166}, {BODY167, 166},
+                 // Walking right: the right probe, or past x 295, turns it left.
+                 {BODY143, 181, 0, 180}, {BODY166, 181, 0, 180}, {BODY144, 197, 0, 180}, {BODY167, 197, 0, 180},
+                 {BODY143, -100, 0, 180, 296}, {BODY144, -100, 0, 180, 296}, {BODY143, -100, 0, 0, 295},
+                 {BODY143, 150, 0, 0}};  // a wall behind it does not turn it
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.row));
+        SCOPED_TRACE(testing::Message() << std::hex << k.row << std::dec << " " << k.probe_x << " " << k.heading);
         clear_terrain(hm);
         put_terrain(hm, k.probe_x, 116);
-        put_obj(hm, 5, 1, body(k.row));
+        GameObj o = body(k.row).pos_x(fix(k.x)).x(fix(k.x));
+        o.put<uint16_t>(HEADING, k.heading);
+        put_obj(hm, 5, 1, o);
         native_regs_t in{};
         const RowResult r = run_fn(k.row, B, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(word(B, HEADING), 0);
-        EXPECT_EQ(r.regs.d[1], k.row == BODY143 ? in.d[1] : (116u >> 3) * 640);
+        EXPECT_EQ(word(B, HEADING), k.heading_after);
+        if (k.heading == 180) { EXPECT_EQ(r.regs.d[1], k.row == BODY143 ? in.d[1] : (116u >> 3) * 640); }
     }
 }
 
@@ -296,6 +304,14 @@ TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
     EXPECT_EQ(byte(B, SUBSTATE), 4);
     ASSERT_TRUE(run_fn(BODY143, B).done());
     EXPECT_EQ(obj(B).pixel_x(), 149);
+    // Drifted off the screen: it ends there, for nothing and without an explosion.
+    put_obj(hm, 5, 1, body(BODY143, 4).pos_x(fix(-65)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+    ASSERT_TRUE(run_fn(BODY143, B).done());
+    EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(byte(B, SUBSTATE), 0);
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_TRUE(live_in(3, EXPLOSION).empty());
+    hm.put32(RAM_SCROLL_VEL, 0);
 }
 
 TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEachFrame) {
@@ -339,6 +355,13 @@ TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEa
         EXPECT_EQ(live_in(9, k.shell).size(), 3u);
         EXPECT_EQ(byte(B, SUBSTATE), 2);
         EXPECT_EQ(byte(B, COUNTDOWN), k.countdown_mask == 0x1F ? 32 : 16);
+
+        // A command of 0 keeps it firing without a shell.
+        put_obj(hm, 5, 1, body(k.row, 3).fire_point(0x00000000));
+        ASSERT_TRUE(run_fn(k.row, B).done());
+        EXPECT_EQ(byte(B, SUBSTATE), 3);
+        EXPECT_EQ(byte(B, COUNTDOWN), 0);
+        EXPECT_EQ(live_in(9, k.shell).size(), 3u);
     }
     hm.put32(RAM_SCROLL_VEL, 0);
 }
@@ -443,6 +466,12 @@ TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
     EXPECT_EQ(obj(upper).pixel_y(), 101);
     const std::vector<uint16_t> drawn = tiles_from(SPRITE_FIRST);
     EXPECT_EQ(drawn, (std::vector<uint16_t>{0x101, 0x10D}));  // the body below, then itself
+    // Turning back to 180 takes the other table, in the same phase.
+    hm.put16(B + HEADING, 180);
+    hm.put32(upper + 104, 12u << 16);
+    ASSERT_TRUE(run_fn(UPPER_A, upper).done());
+    EXPECT_EQ(word(upper, HEADING), 180);
+    EXPECT_EQ(obj(upper).frame(), frame(11));
 
     hm.put8(B + SUBSTATE, 0);
     const RowResult r = run_fn(UPPER_A, upper);
@@ -621,6 +650,20 @@ TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
     EXPECT_EQ(byte(C, SUBSTATE), 1);
     EXPECT_EQ(byte(C, OBJ_COLL_FLAGS) & 0x02, 0);
     EXPECT_TRUE(byte(C, OBJ_FLAGS) & CHECK_OFFSCREEN);
+    // Right of its arming span it keeps waiting, unhurt.
+    carrier(fix(3), 0);
+    put_obj(hm, 5, 3, obj(C).flags(0x80).pos_x(fix(336)));
+    hm.put8(C + OBJ_COLL_FLAGS, 0x02);
+    ASSERT_TRUE(run_fn(CARRIER163, C).done());
+    EXPECT_EQ(byte(C, SUBSTATE), 0);
+    EXPECT_EQ(byte(C, OBJ_COLL_FLAGS) & 0x02, 0x02);
+    EXPECT_EQ(byte(C, OBJ_FLAGS), 0x80);
+    // Flying off the screen it ends, shedding nothing.
+    carrier(fix(3), 1);
+    put_obj(hm, 5, 3, obj(C).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)));
+    ASSERT_TRUE(run_fn(CARRIER163, C).done());
+    EXPECT_EQ(hm.ram32(C), DYING);
+    EXPECT_TRUE(live_in(9, WRECK_START).empty());
 }
 
 TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperPart) {
@@ -676,6 +719,18 @@ TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperP
 
 TEST_F(WalkerPairs, TheWreckDriftsShowsEachEntrysZoomAndLiftAndEndsOnItsHoldEntry) {
     constexpr uint32_t WRECK164 = 0x0F9428, WRECK164_TABLE = 0x0F943A, WRECK_MAIN = 0x0F8F6E;
+    // Each START takes its own table.
+    constexpr uint32_t WRECK163_TABLE = 0x0F8FAC;
+    put_behaviour(hm, WRECK163_TABLE, {{4, 0x0065, frame(32), 0x00200003}});
+    const uint32_t w163 = put_obj(hm, 9, 1, GameObj{}.handler(WRECK_START).x(fix(90)).y(fix(70)));
+    native_regs_t in163{};
+    const RowResult start163 = run_fn(WRECK_START, w163, &in163);
+    ASSERT_TRUE(start163.done());
+    EXPECT_EQ(hm.ram32(w163), WRECK_MAIN);
+    EXPECT_EQ(obj(w163).frame(), frame(32));
+    EXPECT_EQ(obj(w163).hp(), fix(1)) << "the debris record's";
+    EXPECT_EQ(start163.regs.d[0], (in163.d[0] & 0xFFFF0000) | 0x0065);
+    EXPECT_EQ(start163.regs.a[1], WRECK163_TABLE + 8);
     // Two frames zoomed 0x40 and lifted 5, three zoomed 0x60 and lifted -2, then the hold.
     put_behaviour(hm, WRECK164_TABLE, {{2, 0x0061, frame(30), 0x00400005}, {3, 0x0062, frame(31), 0x0060FFFE}});
     const int32_t x0 = fix(100) + 0x8000, y0 = fix(80);

@@ -309,6 +309,21 @@ TEST_F(Walkers, TheWallProbeStopsAtFourCellsAndTheLandCheckJumpsByHeight) {
     EXPECT_EQ(work16(WALKER_WALL_HEIGHT), 0);
     EXPECT_EQ(sub(me()), 9);
     EXPECT_EQ(me().script(), STOP_RIGHT);
+    put_walker(walker(MAIN_B, 5));
+    hm.put16(WORK + WALKER_WALK_TARGET_X, 120);
+    ASSERT_TRUE(call(MAIN_B).done());
+    EXPECT_EQ(sub(me()), 6);
+    EXPECT_EQ(me().script(), STOP_LEFT);
+    EXPECT_EQ(me().behaviour(), RECS_B.stop_left);
+    // The stop sub-states only start their behaviour and go on to the land check.
+    for (const auto& [stop, land, behaviour] :
+         {std::tuple{uint8_t(11), uint8_t(6), RECS_B.stop_left}, std::tuple{uint8_t(13), uint8_t(9), RECS_B.stop_right}}) {
+        put_walker(walker(MAIN_B, stop));
+        ASSERT_TRUE(call(MAIN_B).done()) << int(stop);
+        EXPECT_EQ(sub(me()), land) << int(stop);
+        EXPECT_EQ(me().behaviour(), behaviour) << int(stop);
+        EXPECT_EQ(me().script(), walker(MAIN_B, 0).script()) << int(stop) << ": no new script";
+    }
 
     struct Land {
         uint8_t sub;
@@ -377,6 +392,7 @@ TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
         uint32_t gun_after;
         uint8_t sub_after, delay_after;
         int16_t p1y = 91;
+        bool to_left = false;
     } cases[] = {
         {"no target: turns the short way through 0", 0, 0, 0x00050000, 300, 300, 0x01650000, 2, 0},
         {"target at 90: shot cancelled", 59, 0, 0x009D0000, 157, 90, 0x009D0000, 2, 0},
@@ -386,6 +402,8 @@ TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
         // A player 50 left of and 50 below the gun point aims at 135; the gun turned
         // onto 90 lies in the left half as that does: no turn-around, the delay runs.
         {"gun turned onto 90", 59, 0, 0x00520000, 157, 135, 0x005A0000, 2, 4, 141},
+        // The gun on the right, the target on the left: it turns to face left.
+        {"no target, gun on the right: turns to face left", 0, 0, 0x00170000, 157, 157, 0x009D0000, 1, 0, 91, true},
     };
     for (const Case& k : cases) {
         put_player(hm, 0, k.p1x ? PlayerRec{}.lives(1).pixel_x(k.p1x).pixel_y(k.p1y).score(0) : PlayerRec{}.lives(-1).score(0));
@@ -405,8 +423,8 @@ TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {
             EXPECT_EQ(o.frame(), frame(33));
         }
         if (k.sub_after == 1) {
-            EXPECT_EQ(o.behaviour(), RECS_A.turn_right) << k.what;
-            EXPECT_EQ(work16(WALKER_FACING), WALKER_FACES_RIGHT) << k.what;
+            EXPECT_EQ(o.behaviour(), k.to_left ? RECS_A.turn_left : RECS_A.turn_right) << k.what;
+            EXPECT_EQ(work16(WALKER_FACING), k.to_left ? WALKER_FACES_LEFT : WALKER_FACES_RIGHT) << k.what;
             EXPECT_EQ(work16(WALKER_NEXT_SUB_STATE), 2) << k.what;
         }
     }
@@ -476,6 +494,22 @@ TEST_F(Walkers, FiringFramesSpawnShotsAtThePartRecordsOffsets) {
     ASSERT_TRUE(call(MAIN_A).done());
     EXPECT_EQ(sub(me()), 0);
     EXPECT_TRUE(live(9, 0x0D936A).empty());
+    // 0x0FCC4C ends its firing when its behaviour holds, before the shot.
+    put_behaviour(hm, 0x0E3100, {{1, 0x30, frame(4), part(4)}});  // then a hold
+    put_walker(walker(MAIN_B, 3).fire_point(part(4)).behaviour(0x0E3100).behaviour_timer(1));
+    hm.put32(WORK + WALKER_LAST_PART_RECORD, part(4));
+    ASSERT_TRUE(call(MAIN_B).done());
+    EXPECT_EQ(sub(me()), 0);
+    EXPECT_TRUE(live(9, 0x0D9092).empty());
+    // A part record without the fire byte fires nothing.
+    for (const uint32_t row : {MAIN_A, MAIN_B}) {
+        put_walker(walker(row, 3).fire_point(part(5)).behaviour_timer(5));
+        hm.put32(WORK + WALKER_LAST_PART_RECORD, part(5));
+        hm.put16(WORK + WALKER_FIRE_TIMER, 20);
+        ASSERT_TRUE(call(row).done()) << hex(row);
+        EXPECT_EQ(sub(me()), 3) << hex(row);
+        EXPECT_TRUE(live(9, 0x0D936A).empty() && live(9, 0x0D9092).empty()) << hex(row);
+    }
 }
 
 TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {

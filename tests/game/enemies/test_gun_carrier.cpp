@@ -349,6 +349,7 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         {"part 4 at +6 = 0", PART[4] + 6, 0, true, 0, no_side},
         {"first pod frame 3", PODS[0] + 16, 3, false, 0x0B, group},
         {"first pod frame negative", PODS[0] + 16, 0x80000000, false, 0x0B, group},
+        {"part 1 at +6 = 0", PART[1] + 6, 0, true, 0, {PART_TILE + 4, BODY_TILE}},
     };
     for (const Hide& k : hides) {
         build(1, 100u << 16, k.pods);
@@ -359,6 +360,57 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         EXPECT_EQ(tiles(), k.tiles) << k.what;
         const bool side_drawn = std::find(k.tiles.begin(), k.tiles.end(), PART_TILE + 4) != k.tiles.end();
         EXPECT_EQ(obj(PART[4]).pixel_x(), side_drawn ? 150 + 92 : 0) << k.what << ": placed only when drawn";
+    }
+}
+
+// Sub-states 0 and above 9 decline; a curve step that cannot finish does not:
+// its dy counts as 0. Under the clear-all flag a live carrier blows up without points.
+TEST_F(CarrierTest, UncoveredSubStatesDeclineAFailingCurveDoesNotAndClearAllBlowsItUp) {
+    for (const uint8_t s : {uint8_t(0), uint8_t(10)}) {
+        build(s);
+        EXPECT_TRUE(declined_clean(frame(CARRIER, C))) << int(s);
+    }
+    // Pairs 0 and 2 agree and the direction entry is +1.0: the step asks for -2 units.
+    build(1, 100u << 16, 0);
+    hm.put8(C + CARRIER_COUNT, 9);
+    const uint32_t w = work_block(5, 0);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);
+    hm.put32(w + 8, 10u << 16);
+    hm.put32(w + 16, 2u << 16);
+    hm.put32(w + 24, 10u << 16);
+    hm.poke_rom32(0x0D2044, 0x00010000);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    EXPECT_EQ(obj(C).y(), fix(80));
+    EXPECT_EQ(sub_of(C), 1);
+
+    build(1);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    hm.put8(C + 53, 2);
+    hm.put32(C + 54, PLAYER_RECS[0]);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    ASSERT_TRUE(frame(CARRIER, C).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    EXPECT_EQ(sub_of(C), 9);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 0u);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC5B6u);
+    EXPECT_EQ(obj(obj_addr(3, 2)).handler(), 0x0DC49Au);
+}
+
+// +78 bit 6 arms it by its height (y -64..247) instead of by x.
+TEST_F(CarrierTest, ArmsByHeightWhenItsPodByteSaysSo) {
+    struct Case {
+        uint8_t pods;
+        int16_t x, y;
+        bool armed;
+    } cases[] = {{0x40, 340, 247, true}, {0x40, 100, 248, false}, {0x00, 340, 100, false}, {0x00, 335, 300, true}};
+    for (const Case& k : cases) {
+        build(1, 100u << 16, k.pods);
+        hm.put8(C + CARRIER_COUNT, 9);
+        hm.put8(C + OBJ_FLAGS, OBJ_WAIT_ONSCREEN);
+        hm.put32(C + 58, fix(k.x));
+        hm.put32(C + 62, fix(k.y));
+        ASSERT_TRUE(frame(CARRIER, C).done()) << k.x << "," << k.y;
+        EXPECT_EQ(hm.ram8(C + OBJ_FLAGS), k.armed ? OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN) << int(k.pods) << " " << k.x << "," << k.y;
     }
 }
 
@@ -853,6 +905,42 @@ TEST_F(PodTest, AnAttachedPodGoesWithTheCarrierAndAnUnknownStageDeclines) {
     EXPECT_TRUE(declined_clean(frame(POD, PODS[1])));
 }
 
+// Attached, a pod waits for its release, on the intact carrier in stage 1 and
+// on the wreck in stage 2; the vortex takes it off the mask and pulls it in;
+// one that entered its last stage is dropped from the mask.
+TEST_F(PodTest, APodWaitsForItsReleaseTheVortexTakesItAndAFinishedOneIsDropped) {
+    hm.put8(C + CARRIER_RELEASE, 1);  // pod 0 only
+    for (const auto& [carrier_sub, pod_stage] : {std::pair{uint8_t(3), uint8_t(1)}, std::pair{uint8_t(5), uint8_t(2)}}) {
+        hm.put8(C + 6, carrier_sub);
+        hm.put8(PODS[1] + 6, pod_stage);
+        hm.put8(PODS[1] + 35, 0x55);
+        ASSERT_TRUE(frame(POD, PODS[1]).done()) << int(pod_stage);
+        EXPECT_EQ(stage(1), pod_stage);
+        EXPECT_EQ(hm.ram8(PODS[1] + 35), 0x55);
+    }
+    hm.put8(C + 6, 1);
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+    frame_rec(0x0F7B40, 0x3FF);
+    hm.put8(PODS[2] + 6, 7);
+    hm.put8(PODS[2] + 79, 0x21);
+    hm.put8(PODS[2] + 29, 0x40);
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    ASSERT_TRUE(frame(POD, PODS[2]).done());
+    hm.put8(RAM_BOMB_STATE, 0);
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x0B);
+    EXPECT_EQ(obj(PODS[2]).frame(), tile_frame(0x3FF));
+    EXPECT_EQ(obj(PODS[2]).colour(), 0x21);
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 400u);
+    EXPECT_EQ(obj(PODS[2]).handler(), COLL_STATE_VORTEX);
+
+    hm.put8(PODS[3] + 6, 11);
+    ASSERT_TRUE(frame(POD, PODS[3]).done());
+    EXPECT_EQ(stage(3), 0);
+    EXPECT_EQ(hm.ram8(C + CARRIER_PODS), 0x03);
+    EXPECT_TRUE(obj_is_free(hm, 5, 9)) << "nothing released";
+}
+
 // ---- type 44 -------------------------------------------------------------------------
 
 class Type44Test : public CarrierTest {
@@ -924,6 +1012,22 @@ TEST_F(Type44Test, LeaderSpawnsEveryFortyFramesAndEndsWhenAllAreGone) {
     EXPECT_EQ(obj(L).handler(), LEADER) << "members still counted";
     hm.put8(L + 34, 0);
     ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(obj(L).handler(), DYING);
+    // The spawned ones gone but replacements still counted: it waits; under clear-all it ends.
+    put_obj(hm, 6, 0, obj(L).handler(LEADER));
+    hm.put8(L + 32, 0);
+    hm.put8(L + 34, 1);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(obj(L).handler(), LEADER);
+    hm.put8(L + 32, 1);
+    hm.put8(L + 34, 0);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    EXPECT_EQ(obj(L).handler(), LEADER) << "a spawned one still counted";
+    hm.put8(L + 32, 2);
+    hm.put8(L + 34, 2);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    ASSERT_TRUE(frame(LEADER, L).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_EQ(obj(L).handler(), DYING);
 }
 
@@ -1039,11 +1143,15 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
         bool room;
         uint32_t points;
         bool popup;
+        bool cleared = false, replaced = true;
     } cases[] = {
         {"not the last", 2, 0, true, 1000, false},
         {"the last", 1, 0, true, 11000, true},
         {"the last after an escape", 1, 0x02, true, 1000, false},
         {"no room", 2, 0, false, 1000, false},
+        // Cleared with hit points left: no points; the last one leaves no replacement.
+        {"cleared, not the last", 2, 0, true, 0, false, true},
+        {"cleared, the last", 1, 0, true, 0, false, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1051,7 +1159,9 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
         put_obj(hm, 6, 0, GameObj{}.handler(LEADER).player_index(3).flags(k.leader_flags));
         hm.put8(L + 32, k.live);
-        put_obj(hm, 5, 0, member(0, 200, 100).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(0x00070000));
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
+        put_obj(hm, 5, 0,
+                member(0, 200, 100).hp(k.cleared ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(0x00070000));
         if (!k.room)
             for (uint32_t s = 1; s < 32; s++) obj_set_free(hm, 5, s, false);
         if (!k.room)
@@ -1063,7 +1173,11 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
         EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 224);
         EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 88), 7);
         EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, k.popup);
-        if (k.room) {
+        EXPECT_EQ(obj(M).handler(), DYING);
+        if (!k.replaced) {
+            EXPECT_TRUE(obj_is_free(hm, 5, 1));
+            EXPECT_EQ(hm.ram8(L + 34), 3);
+        } else if (k.room) {
             const GameObj r = obj(obj_addr(5, 1));
             EXPECT_EQ(r.handler(), REPLACEMENT);
             EXPECT_EQ(r.pixel_x(), 232);

@@ -189,6 +189,7 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
         uint8_t sub, clock, cooldown;
         uint8_t want_clock, want_index, want_sub, want_cooldown;
         int want_flags = -1;  // -1: not looked at
+        int16_t x = 120;
     };
     const Case cases[] = {
         {1, 3, 0, 4, 1, 1, 0},     // the fourth frame shows frame 1
@@ -198,9 +199,10 @@ TEST_F(GunPod, FrameCycleAdvancesEveryFourFramesExceptWhileFiring) {
         {3, 8, 1, 9, 2, 1, 0},     // cooling ends in watching
         // Waiting on screen: armed and watching, its flags beside a non-zero byte.
         {0, 3, 0, 4, 1, 1, 0, OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK},
+        {0, 3, 0, 4, 1, 0, 0, OBJ_WAIT_ONSCREEN, 336},  // right of the arming window: still waiting
     };
     for (const Case& k : cases) {
-        GameObj o = pod(k.sub, k.clock, 9).aux(k.cooldown);
+        GameObj o = pod(k.sub, k.clock, 9).aux(k.cooldown).pos_x(fix(k.x)).x(fix(k.x));
         if (k.want_flags >= 0) o.flags(OBJ_WAIT_ONSCREEN);
         put_obj(hm, 5, 0, o);
         ASSERT_TRUE(call(POD, ME).done());
@@ -417,8 +419,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
     hm.put32(RAM_SCROLL_VEL, uint32_t(fix(1)));
     hm.put32(RAM_SCROLL_VEL_Y, uint32_t(fix(-2)));
     for (const Case& k : cases) {
-        entry(k.list, 1, 0);
-        hold(k.list + 12);
+        put_behaviour(hm, k.list, {{1, 0x0037, TILE, 0}});  // its attribute's low byte is the flip
         put_obj(hm, 9, 0, GameObj{}.handler(k.start).x(fix(100)).y(fix(50)));
         const uint32_t e = shot_slot(0);
         const RowResult r = call(k.start, e);
@@ -428,6 +429,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         EXPECT_EQ(g.x(), fix(100 - k.offset - 1));
         EXPECT_EQ(g.y(), fix(50 - k.offset + 2));
         EXPECT_EQ(g.behaviour(), k.list);
+        EXPECT_EQ(g.flip(), 0x37) << "the list started after the record cleared the flip";
         EXPECT_EQ(g.hp(), fix(1)) << "the effect record's";
         EXPECT_EQ(g.box_left(), -8);
         const int32_t vx = 10 * 0x1234, vy = 10 * 0x15678;
@@ -566,6 +568,18 @@ TEST_F(HatchCarrier, FollowsTheScrollFlashesWhileHitAndLeavesTheScreen) {
 
 // Alive, the weak point sits on the carrier and can be shot; its drawer's
 // end or the carrier's ends it.
+TEST_F(HatchCarrier, SubStateOutsideItsPhasesOrABrokenScriptDeclinesUntouched) {
+    for (const uint8_t sub : {0, 6}) {
+        group(sub);
+        EXPECT_TRUE(declined_clean(call(CARRIER, ME))) << int(sub);
+    }
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    group(2);
+    put_obj(hm, 5, 0, GameObj::at(hm, ME).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(call(CARRIER, ME)));
+}
+
 TEST_F(HatchCarrier, TheWeakPointRidesTheCarrier) {
     group(4);
     put_obj(hm, 5, 0, obj(ME).x(fix(77)).y(fix(55)));
@@ -656,14 +670,18 @@ TEST_F(HatchCarrier, OpensForAPlayerWithinSeventyPixels) {
         int16_t x = 120;
         uint8_t flags = 0;
         int16_t lives = 2;
+        int16_t p2_x = 250, p2_lives = -1;
     };
     // |x - player x - 15| against 70; a carrier still waiting for the screen
     // (right of the arming span) does not open, one that arms this frame does.
     const Case cases[] = {{35, 2}, {34, 1}, {175, 2}, {176, 1},
                           {270, 1, 340, OBJ_WAIT_ONSCREEN}, {190, 2, 270, OBJ_WAIT_ONSCREEN},
-                          {35, 2, 120, 0, 0}, {35, 1, 120, 0, -1}};  // on its last life still in play
+                          {35, 2, 120, 0, 0}, {35, 1, 120, 0, -1},  // on its last life still in play
+                          // Player 2 near while player 1 is out of play or out of reach.
+                          {35, 2, 120, 0, -1, 175, 0}, {34, 2, 120, 0, 2, 175, 0}, {34, 1, 120, 0, 2, 176, 0}};
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(20).score(0));
         group(1);
         put_obj(hm, 5, 0, obj(ME).pos_x(fix(k.x)).flags(k.flags));
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.player_x;
@@ -820,9 +838,12 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
         uint8_t want_sub;
         uint32_t want_script;
         int16_t lives = 2;
+        bool by_player2 = false;  // player 2 at the distance, player 1 far off
     };
     const Case cases[] = {
         {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK},
+        {DROPPER, 0, 0, 112, 3, DROPPER_ATTACK, 2, true},
+        {SCALED, 0, 0, 113, 2, 0, 2, true},
         {DROPPER, 0, 0, 113, 2, 0},
         {DROPPER, 91, 0, 125, 3, DROPPER_ATTACK},  // 23 x 150 / 256 rounds down just short of 126
         {DROPPER, 91, 0, 126, 2, 0},
@@ -835,7 +856,9 @@ TEST_F(Droppers, AttackDistanceGrowsWithRank) {
     };
     for (const Case& k : cases) {
         hm.put8(RAM_RANK_BYTE, k.rank);
-        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(int16_t(200 - 15 - k.distance)).pixel_y(150).score(0));
+        const int16_t at = int16_t(200 - 15 - k.distance);
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.by_player2 ? -100 : at).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.by_player2 ? 0 : -1).pixel_x(at).pixel_y(20).score(0));
         put_obj(hm, 5, 0, dropper(k.row, 2).zoom_y(k.zoom));
         ASSERT_TRUE(call(k.row, ME).done()) << k.distance;
         EXPECT_EQ(obj(ME).timer_byte(), k.want_sub) << int(k.rank) << " " << k.distance;
@@ -1114,6 +1137,13 @@ TEST_F(Droppers, UnknownSubStateDeclinesUntouched) {
         put_obj(hm, 5, 0, dropper(DROPPER, sub));
         EXPECT_TRUE(declined_clean(call(DROPPER, ME))) << int(sub);
     }
+    // So does a script step they cannot decode.
+    constexpr uint32_t BAD_SCRIPT = 0x0E0700;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    for (const uint32_t row : {DROPPER, SCALED}) {
+        put_obj(hm, 5, 0, dropper(row, 2).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+        EXPECT_TRUE(declined_clean(call(row, ME))) << hex(row);
+    }
 }
 
 // ---- triple gunner and diver --------------------------------------------------------
@@ -1204,6 +1234,16 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME}) << "the diver on both lists";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{ME});
     }
+    // A curve the step cannot finish declines the diver: its pairs 0 and 2
+    // agree, so an entry of +1.0 there asks for -speed units, far above 50.
+    hm.put32(w + 8, 10u << 16);
+    hm.put32(w + 16, 2u << 16);
+    hm.put32(w + 24, 10u << 16);
+    hm.poke_rom32(DIR1_Y, 0x00010000);
+    put_obj(hm, 5, 0,
+            GameObj{}.handler(DIVER).timer(0).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).hit_by(0).param(w).frame(TILE)
+                .behaviour(0x0E0600).behaviour_timer(5).fire_point(0).move_op(0).counter(0));
+    EXPECT_TRUE(declined_clean(call(DIVER, ME)));
 }
 
 // Destroyed or under clear-all, the triple gunner and the diver explode (on
@@ -1343,6 +1383,7 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         int16_t lives = 2;
         int16_t x = 100;
         uint8_t flags = OBJ_OFFSCREEN_CHECK;
+        int16_t p2_x = 250, p2_lives = -1;  // player 2 apart, at y 62
     };
     const uint32_t OLD = 0x0E0700;
     // Diver at (100, 60): a player below lies within |100 - x - 7| <= 30 and at y >= 62.
@@ -1361,9 +1402,14 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {1, 0, 0x0F00, 93, 20, 1, OLD},   // reacting, a motion op still running
         // Still waiting for the screen (right of the arming span): no reaction.
         {0, 0, 0, 333, 62, 0, OLD, 2, 340, OBJ_WAIT_ONSCREEN},
+        // Player 2 below it while player 1 is out of play or out of reach.
+        {0, 0, 0, 93, 62, 1, 0x0EAB6E, -1, 100, OBJ_OFFSCREEN_CHECK, 110, 0},
+        {0, 0, 0, 20, 62, 1, 0x0EAB6E, 2, 100, OBJ_OFFSCREEN_CHECK, 110, 0},
+        {0, 0, 0, 20, 62, 0, OLD, 2, 100, OBJ_OFFSCREEN_CHECK, 110, -1},
     };
     for (const Case& k : cases) {
         put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(k.player_x).pixel_y(k.player_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(k.p2_lives).pixel_x(k.p2_x).pixel_y(62).score(0));
         put_obj(hm, 5, 0,
                 GameObj{}.handler(DIVER).timer(uint16_t(k.sub << 8)).flags(k.flags).pos_x(fix(k.x)).pos_y(fix(60)).hp(fix(1))
                     .hit_by(k.hit_by).angle(k.angle).move_count(5).heading(0).move_speed(0).script(OLD)
@@ -1375,6 +1421,26 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         // A new script asks for its first step; the other flags stay beside the sub-state.
         EXPECT_EQ(obj(ME).flags(), k.flags | (k.want_script != OLD ? OBJ_STEP_DONE : 0));
         EXPECT_EQ(obj(ME).behaviour_timer(), 4) << "its list stepped";
+    }
+    // "Below" is measured after this frame's curve: moved down by 2.5 pixels,
+    // a player 2 pixels below its old height is no longer below it.
+    const uint32_t w = work_block(5, 0);
+    for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);
+    hm.put32(w + 8, 7u << 16);
+    hm.put32(w + 16, 1u << 16);
+    hm.put32(w + 24, 7u << 16);
+    hm.poke_rom32(0x0D1EDC + 4 * 7, 0);
+    hm.poke_rom32(0x0D2044 + 4 * 7, 0x00028000);
+    for (const auto& [player_y, reacts] : {std::pair{int16_t(62), false}, std::pair{int16_t(64), true}}) {
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(93).pixel_y(player_y).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        put_obj(hm, 5, 0,
+                GameObj{}.handler(DIVER).timer(0).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(100)).pos_y(fix(60)).hp(fix(1))
+                    .hit_by(0).angle(0).move_count(5).heading(0).move_speed(0).script(OLD).param(w).frame(TILE)
+                    .behaviour(0x0E0600).behaviour_timer(5));
+        ASSERT_TRUE(call(DIVER, ME).done()) << player_y;
+        EXPECT_EQ(obj(ME).y(), fix(62) + 0x8000) << player_y;
+        EXPECT_EQ(obj(ME).timer_byte(), reacts ? 1 : 0) << player_y;
     }
 }
 

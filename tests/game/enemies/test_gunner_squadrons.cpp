@@ -3,6 +3,8 @@
 // loop offsets, family 2's bonus to the scoring player and the leader it
 // leaves waiting, family 3's aim, frames by heading and declines, and the fan
 // shooters.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/obj_anim.h"
@@ -235,6 +237,12 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
                   {{3, 0x60, frame(5), 1u << 16 | 0x0200}, {1, 0x61, frame(6), 0}, {0, 0x62, frame(6), 0}});
     leader(2);
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    // No signal yet (only the low word is set): it waits with its script running.
+    put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(0x0200).flags(OBJ_STEP_DONE));
+    ASSERT_TRUE(call(MAIN24).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 2);
+    EXPECT_NE(obj(MEMBER).behaviour(), ANIM24_ATTACK);
+    EXPECT_EQ(obj(MEMBER).flags() & OBJ_STEP_DONE, 0) << "its script stepped";
     put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(1u << 16 | 0x0200).flags(OBJ_STEP_DONE));
     ASSERT_TRUE(call(MAIN24).done());
     EXPECT_EQ(sub(obj(MEMBER)), 3);
@@ -432,6 +440,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         {"fan destroyed", MAIN_FAN, 2, false, 2000, 0, BLAST_FAN, 24, 16, 0, true, OF_BLAST, 1},
         {"fan caught, last", MAIN_FAN, 1, true, 0, 22000, 0, 0, 0, 20000, true, OF_POPUP, 0},
         {"fan caught", MAIN_FAN, 2, true, 0, 2000, 0, 0, 0, 0, true, VALUE, 1},
+        {"family 1 caught", MAIN1, 2, true, 0, 200, 0, 0, 0, 0, true, NONE, 1},
+        {"family 1 caught, last", MAIN1, 1, true, 0, 2200, 0, 0, 0, 2000, true, OF_POPUP, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -480,19 +490,23 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     EXPECT_EQ(obj(MEMBER).handler(), DYING);
     EXPECT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(count(), 1) << "not counted down";
-    // Families 1 and 3 under the flag: a blast and counted down, but no item.
-    for (const uint32_t main : {MAIN1, MAIN3}) {
-        SCOPED_TRACE(hex(main));
-        pool_all_free(hm);
-        leader(2);
-        put_obj(hm, 5, 0, member(main, 1).item(6));
-        ASSERT_TRUE(call(main).done());
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
-        EXPECT_EQ(live(3, BLAST).size(), 1u);
-        EXPECT_TRUE(live(0, ITEM).empty());
-        EXPECT_EQ(count(), 1);
-        EXPECT_EQ(score(0), 0u);
-    }
+    // The other families under the flag, last or not: a blast and counted down,
+    // but neither points, bonus nor item.
+    for (const auto& [main, blast] : {std::pair{MAIN1, BLAST}, std::pair{MAIN3, BLAST}, std::pair{MAIN24, BLAST},
+                                      std::pair{MAIN_FAN, BLAST_FAN}})
+        for (const uint8_t members : {uint8_t(2), uint8_t(1)}) {
+            SCOPED_TRACE(hex(main) + " of " + std::to_string(members));
+            pool_all_free(hm);
+            leader(members);
+            put_obj(hm, 5, 0, member(main, 1).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
+            ASSERT_TRUE(call(main).done());
+            EXPECT_EQ(obj(MEMBER).handler(), DYING);
+            EXPECT_EQ(live(3, blast).size(), 1u);
+            EXPECT_TRUE(live(0, ITEM).empty());
+            EXPECT_TRUE(live(0, POPUP).empty());
+            EXPECT_EQ(count(), members - 1);
+            EXPECT_EQ(score(0), 0u);
+        }
     // Family 2 destroyed under the flag: still its 500 and a blast, counted down, no bonus, no item.
     for (const uint8_t members : {1, 2}) {
         SCOPED_TRACE(int(members));

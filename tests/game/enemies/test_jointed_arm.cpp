@@ -140,6 +140,27 @@ TEST_F(JointedArm, JointsTurnByTheirRatesWrapThroughZeroAndSnapOntoTheGoal) {
         {"down through zero", 200,
          {deg(180), deg(0, 0x3333), deg(180), deg(180)},
          {deg(180), deg(0, 0x3333) - 60000 + deg(360), deg(180) + 90000, deg(180) + 120000}},
+        // Bases near 0 give arcs that wrap: joint 1's base 10 allows 340..40, joint 2's
+        // base 349 allows 319..19; a target of 200 lies outside both, on their lower side.
+        {"arcs through zero, target outside", 200,
+         {deg(10), deg(350), deg(319), deg(289, 0x8000)},
+         {deg(10) + 30000, deg(350) - 60000, deg(319), deg(289, 0x8000)}},
+        // Targets of 30 and 350 lie inside joint 1's arc 340..40 on either side of 0:
+        // joint 1, on the target already, only takes its whole degree.
+        {"arc through zero, target inside above 0", 30,
+         {deg(10), deg(30, 0x4000), deg(319), deg(289, 0x8000)},
+         {deg(10) + 30000, deg(30, 0x4000), deg(319) + 90000, deg(289, 0x8000) + 120000}},
+        {"arc through zero, target inside below 360", 350,
+         {deg(10), deg(350, 0x4000), deg(319), deg(289, 0x8000)},
+         {deg(10) + 30000, deg(350, 0x4000), deg(319) + 90000, deg(289, 0x8000) + 120000}},
+        // Joint 2's base 349 allows 319..19: a target of 10 lies inside it.
+        {"arc through zero above 359", 10,
+         {deg(10), deg(349), deg(10, 0x2000), deg(289, 0x8000)},
+         {deg(10) + 30000, deg(349) + 60000, deg(10, 0x2000), deg(289, 0x8000) + 120000}},
+        // A target exactly 180 round from the base goes to the lower limit.
+        {"half way round", 330,
+         {deg(150), deg(150), deg(150), deg(150)},
+         {deg(150) - 30000, deg(150) - 60000, deg(150) - 90000, deg(150) - 120000}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -457,6 +478,13 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     EXPECT_EQ(live(9, SHOT).size(), 3u);
     ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 1);
+    // With nobody to aim at, firing back sets no request: no shot, on to cooling.
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+    put_obj(hm, 5, 2, obj(M).timer_byte(2).aux(0));
+    ASSERT_TRUE(run_fn(MEMBER, M).done());
+    EXPECT_EQ(sub(obj(M)), 3);
+    EXPECT_EQ(live(9, SHOT).size(), 3u);
 }
 
 TEST_F(Retaliators, AMemberFlashesWhileHitAndItsShotsAndExplosionSpill) {
@@ -604,6 +632,13 @@ TEST_F(Retaliators, LeavingTheScreenCancelsTheBonusAndAnUnknownSubStateDeclines)
 
     put_obj(hm, 5, 2, member(4));
     EXPECT_TRUE(declined_clean(run_fn(MEMBER, M)));
+    // A script step it cannot decode declines the member and the body alike.
+    constexpr uint32_t BAD_SCRIPT = 0x0E0F40;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    put_obj(hm, 5, 2, member(1).script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(run_fn(MEMBER, M)));
+    put_obj(hm, 5, 0, body().script(BAD_SCRIPT).flags(OBJ_STEP_DONE));
+    EXPECT_TRUE(declined_clean(run_obj(BODY, P)));
 }
 
 TEST_F(Retaliators, AWaitingMemberStartsFlyingOnceItsRowIsInReach) {

@@ -9,6 +9,7 @@
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -249,6 +250,7 @@ TEST_F(Leapers, TypeFiveDropsFiveNumberedDropsThreeFramesApartThatSplashAtTheLin
     EXPECT_EQ(d.handler(), DROP_TICK);
     EXPECT_EQ(d.behaviour(), anim(8 + 2)) << "the animation of its number";
     EXPECT_EQ(d.pos_y(), fix(100));
+    EXPECT_EQ(d.hp(), fix(1)) << "the effect record's";
     std::vector<int16_t> ys;
     for (int n = 0; n < 4; n++) {
         ASSERT_TRUE(call(DROP_TICK, obj_addr(5, 1)).done());
@@ -429,24 +431,49 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         uint8_t members, escaped;
         uint32_t killer;
         bool popup;
-    } cases[] = {{2, 0, 200, false}, {1, 0, 2200, true}, {1, 1, 200, false}};
+        int32_t hp = 0;
+        uint8_t game_flags = 0, bomb = 0;
+        uint32_t scoring = 0;
+        bool item = true;
+    } cases[] = {{2, 0, 200, false}, {1, 0, 2200, true}, {1, 1, 200, false},
+                 // Cleared with hit points left: the explosion and the count-down only.
+                 {2, 0, 0, false, fix(1), GAME_FLAG_CLEAR_ALL, 0, 0, false},
+                 {1, 0, 0, false, fix(1), GAME_FLAG_CLEAR_ALL, 0, 0, false},
+                 // Caught after it flew and drew: the scoring player is paid, the last with the bonus.
+                 {2, 0, 0, false, fix(1), 0, BOMB_VORTEX, 200},
+                 {1, 0, 0, true, fix(1), 0, BOMB_VORTEX, 2200}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.members) << " " << int(k.game_flags) << " " << int(k.bomb));
         pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         leader(k.members, k.escaped);
         put_obj(hm, 5, 0,
-                member(MAIN5).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
-                    .move_speed(0x00070000).y(fix(90) + 0x1234));
+                member(MAIN5).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x00C81111))
+                    .move_speed(0x00070000).y(fix(90) + 0x1234).colour(0x40).move_rem_x(0x00010000)
+                    .move_accel(0x00010000));
         ASSERT_TRUE(call(MAIN5).done());
         EXPECT_EQ(score(0), k.killer);
+        EXPECT_EQ(score(1), k.scoring);
+        EXPECT_EQ(count(), k.members - 1);
         const std::vector<uint32_t> blasts = live(3, BLAST);
-        ASSERT_EQ(blasts.size(), 1u);
+        ASSERT_EQ(blasts.size(), k.bomb ? 0u : 1u);
+        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
+        EXPECT_EQ(live(0, ITEM).size(), k.item ? 1u : 0u);
+        if (k.bomb) {
+            EXPECT_EQ(obj(MEMBER).handler(), COLL_STATE_VORTEX);
+            EXPECT_EQ(obj(MEMBER).colour(), obj(MEMBER).base_colour());
+            EXPECT_NE(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST) << "drawn before the catch";
+            continue;
+        }
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
         EXPECT_EQ(obj(blasts[0]).x(), fix(158));
         EXPECT_EQ(obj(blasts[0]).y(), fix(98) + 0x1234) << "the whole long, fraction too";
         EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
         EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        ASSERT_EQ(live(0, ITEM).size(), 1u);
     }
 }
 
@@ -508,6 +535,14 @@ TEST_F(Leapers, TypeFortyOneTurnsTowardTheNearerPlayerAtTheEndOfItsApproach) {
     EXPECT_EQ(sub(obj(MEMBER)), 0);
     EXPECT_EQ(obj(MEMBER).script(), SCRIPT41);
     EXPECT_EQ(obj(MEMBER).flags(), OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE) << "the flags beside the sub-state";
+    // Any other state does nothing, its script ended or not.
+    const uint32_t OLD = 0x0E0780;
+    put_obj(hm, 5, 0, member(MAIN41).timer_byte(2).flags(OBJ_OFFSCREEN_CHECK).script(OLD).aux(5));
+    ASSERT_TRUE(call(MAIN41).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 2);
+    EXPECT_EQ(obj(MEMBER).script(), OLD);
+    EXPECT_EQ(obj(MEMBER).aux(), 5);
+    EXPECT_EQ(obj(MEMBER).flags(), OBJ_OFFSCREEN_CHECK);
 }
 
 TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
@@ -607,6 +642,7 @@ TEST_F(Leapers, ScriptedMembersDecodeTheirDueStepAndDeclineOneThatFails) {
     } cases[] = {
         {MAIN41, 1, SCRIPT41, false}, {MAIN41, 1, BAD_SCRIPT, true},
         {MAIN_KD, 2, SCRIPT_KD, false}, {MAIN_KD, 2, BAD_SCRIPT, true},
+        {MAIN_PX, 0, SCRIPT_PX, false}, {MAIN_PX, 0, BAD_SCRIPT, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.main << " " << k.script);
@@ -690,19 +726,33 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
     ASSERT_TRUE(call(SECOND42).done());
     EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42_HIT) << "hit on its first frame";
     EXPECT_EQ(obj(MEMBER).handler(), MAIN42);
+    // Not hit: its animation goes on.
+    put_obj(hm, 5, 0, obj(MEMBER).handler(SECOND42).hit_by(0).behaviour(ANIM42).behaviour_timer(2));
+    ASSERT_TRUE(call(SECOND42).done());
+    EXPECT_EQ(obj(MEMBER).behaviour(), ANIM42);
+    EXPECT_EQ(obj(MEMBER).behaviour_timer(), 2);
+    EXPECT_EQ(obj(MEMBER).handler(), MAIN42);
 
     put_tile_frame(hm, 0x05BBAC, 0x1FF);  // the frame a caught member shows
     struct Case {
         bool vortex;
         int32_t hp;
-        uint32_t scoring, killer, item_param;
-    } cases[] = {{true, fix(1), 3300, 0, 0xB06}, {false, 0, 0, 3300, 0xB06}, {false, -1, 0, 3300, 0xB06}};
+        uint32_t scoring, killer, item_param;  // item_param 0: no item
+        uint8_t members = 1, game_flags = 0;
+        bool popup = true;
+    } cases[] = {{true, fix(1), 3300, 0, 0xB06}, {false, 0, 0, 3300, 0xB06}, {false, -1, 0, 3300, 0xB06},
+                 {false, 0, 0, 300, 0x006, 2, 0, false},
+                 // Cleared with hit points left: the explosion and the count-down only.
+                 {false, fix(1), 0, 0, 0, 2, GAME_FLAG_CLEAR_ALL, false},
+                 {false, fix(1), 0, 0, 0, 1, GAME_FLAG_CLEAR_ALL, false}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.hp << " " << int(k.members) << " " << int(k.game_flags));
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
-        leader(1);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
+        leader(k.members);
         // Stale drift in the explosions' slots: the explosion must not inherit it.
         for (uint32_t g = 3; g <= 4; g++)
             for (uint32_t s = 0; s < 32; s++) {
@@ -713,9 +763,10 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
         ASSERT_TRUE(call(MAIN42).done()) << k.hp;
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(score(0), k.killer);
-        ASSERT_EQ(live(0, ITEM).size(), 1u);
-        EXPECT_EQ(obj(live(0, ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address";
-        EXPECT_EQ(live(0, POPUP).size(), 1u);
+        EXPECT_EQ(count(), k.members - 1);
+        ASSERT_EQ(live(0, ITEM).size(), k.item_param ? 1u : 0u);
+        if (k.item_param) { EXPECT_EQ(obj(live(0, ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address"; }
+        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
         if (k.vortex) {
             EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
             EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "caught in its base colour";
@@ -823,6 +874,22 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_EQ(obj(live(0, ITEM).at(0)).param(), 6u);
     EXPECT_EQ(obj(live(3, BLAST).at(0)).x(), fix(174));
     EXPECT_EQ(obj(live(3, BLAST).at(0)).heading() >> 16, 0x123) << "its whole heading";
+    // Cleared with hit points left, last or not: the explosion and the count-down only.
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    for (const uint8_t members : {uint8_t(2), uint8_t(1)}) {
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        leader(members);
+        put_obj(hm, 5, 0, scripted(MAIN_PX).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
+        ASSERT_TRUE(call(MAIN_PX).done()) << int(members);
+        EXPECT_EQ(score(0), 0u) << int(members);
+        EXPECT_EQ(count(), members - 1);
+        EXPECT_EQ(live(3, BLAST).size(), 1u) << int(members);
+        EXPECT_TRUE(live(0, ITEM).empty()) << int(members);
+        EXPECT_TRUE(live(0, POPUP).empty()) << int(members);
+        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 // It arms once its script's x comes within 400 - 64 pixels, and with the check bit
@@ -893,6 +960,14 @@ TEST_F(Leapers, TheKindDrivenFlyerDeclinesAKindWithoutRecordADueShotAndTheVortex
     EXPECT_TRUE(call(MAIN_KD).done()) << "kind 6 with no step";
     put_obj(hm, 5, 0, scripted(MAIN_KD));
     EXPECT_TRUE(declined_clean(call(MAIN_KD))) << "the aim makes a shot due";
+    // With nobody in play no shot is due: it flies on, still aiming.
+    put_player(hm, 0, PlayerRec{}.lives(-1).pixel_x(60).pixel_y(150).score(0));
+    put_obj(hm, 5, 0, scripted(MAIN_KD));
+    ASSERT_TRUE(call(MAIN_KD).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 0);
+    EXPECT_EQ(obj(MEMBER).aux(), 0);
+    EXPECT_EQ(obj(MEMBER).handler(), MAIN_KD);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(3));
     EXPECT_TRUE(declined_clean(call(MAIN_KD)));
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -918,17 +993,20 @@ TEST_F(Leapers, TheKindDrivenFlyerHomesByItsKindsRecordAndFacesItsHeading) {
         ASSERT_TRUE(call(MAIN_KD).done()) << int(k.kind);
         EXPECT_EQ(obj(MEMBER).heading() >> 16, 100 + int32_t(k.turn)) << int(k.kind);
         EXPECT_EQ(hm.ram32(work_block(5, 0) + 40), anim(5)) << "the set's entry for 90-179 degrees";
+        EXPECT_EQ(obj(MEMBER).behaviour_timer(), 8) << "started, then stepped in the same frame";
     }
 }
 
 TEST_F(Leapers, TheKindDrivenFlyerPicksAnExitAndEndsOffScreen) {
-    leader(2);
-    hm.put16(RAM_RNG3_SEED, 0x2345);
-    const uint32_t r = rng_bytes(0x2345, 1)[0];
-    put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(1));
-    ASSERT_TRUE(call(MAIN_KD).done());
-    EXPECT_EQ(obj(MEMBER).script(), (r & 0x80) ? EXIT_B : EXIT_A);
-    EXPECT_EQ(sub(obj(MEMBER)), 2);
+    for (const uint16_t bit7 : {0x80, 0x00}) {
+        leader(2);
+        const uint16_t seed = seed_byte_for([](uint16_t s) { return (s >> 8) & 0x80; }, bit7);
+        hm.put16(RAM_RNG3_SEED, seed);
+        put_obj(hm, 5, 0, scripted(MAIN_KD).timer_byte(1));
+        ASSERT_TRUE(call(MAIN_KD).done());
+        EXPECT_EQ(obj(MEMBER).script(), bit7 ? EXIT_B : EXIT_A);
+        EXPECT_EQ(sub(obj(MEMBER)), 2);
+    }
     struct Case {
         int16_t x, y;
         bool gone;
@@ -998,6 +1076,18 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     EXPECT_TRUE(live(9, FRAGMENT).empty());
     EXPECT_EQ(live(3, BLAST_KD).size(), 1u);
     EXPECT_EQ(count(), 1);
+    // The last of its group under clear-all: no bonus, no move, no item.
+    pool_all_free(hm);
+    leader(1);
+    put_obj(hm, 5, 0, member(MAIN_KD).item(6));
+    ASSERT_TRUE(call(MAIN_KD).done());
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(live(0, POPUP).empty());
+    EXPECT_TRUE(live(0, ITEM).empty());
+    EXPECT_EQ(obj(MEMBER).pixel_x(), 150);
+    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST(LeapingRows, TwentyObjectRowsOfStageEnemiesTwo) {

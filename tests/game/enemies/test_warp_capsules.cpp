@@ -232,6 +232,34 @@ TEST_F(Capsules, OnAnUnknownSubStateType34DeclinesAndType36EndsTheFrameUndrawn) 
     EXPECT_EQ(obj(C).x(), fix(150));
 }
 
+// A script step they cannot decode declines both capsules, the gunner and the
+// single shooter; a capsule right of its arming span keeps waiting.
+TEST_F(Capsules, AStepTheyCannotDecodeDeclinesAndACapsuleOffItsSpanWaits) {
+    constexpr uint32_t BAD_SCRIPT = 0x0E0D00;
+    hm.poke_rom16(BAD_SCRIPT, 0xFFFF);
+    const GameObj capsule =
+        GameObj{}.timer_byte(0).flags(0x02).frame(frame(1)).pos_x(fix(150)).pos_y(fix(100)).script(BAD_SCRIPT)
+            .move_op(0).counter(0);
+    for (const uint32_t row : {CAPSULE34, CAPSULE36}) {
+        put_obj(hm, 3, 0, GameObj(capsule).handler(row));
+        EXPECT_TRUE(declined_clean(run_fn(row, C))) << hex(row);
+    }
+    const GameObj mover = GameObj{}.timer_byte(2).flags(0x02).param(work_block(5, 1)).pos_x(fix(150)).pos_y(fix(100))
+                              .frame(frame(3)).behaviour(GUNNER_FIRST).behaviour_timer(30).script(BAD_SCRIPT)
+                              .hp(fix(5)).move_op(0).counter(0);
+    for (const uint32_t row : {GUNNER, SINGLE}) {
+        put_obj(hm, 5, 1, GameObj(mover).handler(row));
+        EXPECT_TRUE(declined_clean(run_fn(row, obj_addr(5, 1)))) << hex(row);
+    }
+    for (const uint32_t row : {CAPSULE34, CAPSULE36}) {
+        put_obj(hm, 3, 0, GameObj(capsule).handler(row).flags(WAIT_ON_SCREEN).pos_x(fix(336)).script(WAIT_SCRIPT).item(3));
+        ASSERT_TRUE(run_fn(row, C).done()) << hex(row);
+        EXPECT_EQ(byte(C, SUB), 0) << hex(row);
+        EXPECT_EQ(byte(C, OBJ_FLAGS), WAIT_ON_SCREEN) << hex(row);
+        EXPECT_EQ(byte(C, 78), 3) << hex(row) << ": its delay untouched";
+    }
+}
+
 // ---- beam gunner --------------------------------------------------------------
 
 constexpr uint32_t G = obj_addr(5, 1), BM = obj_addr(5, 2);
@@ -367,6 +395,21 @@ TEST_F(Beams, TheBeamChargesThirtyFramesThenGrowsToTwentySegmentsAndBack) {
     ASSERT_EQ(head_x.size(), 39u);
     EXPECT_EQ(head_x[0], base + step);
     EXPECT_EQ(head_x[19], base + 20 * step);
+
+    // Idle while its body is not in its firing pose, or in a state it does not
+    // know, it only draws the body.
+    for (const auto& [body_sub, beam_sub] : {std::pair{uint8_t(2), uint8_t(0)}, std::pair{uint8_t(3), uint8_t(4)}}) {
+        SCOPED_TRACE(int(beam_sub));
+        pair(body_sub, beam_sub);
+        const uint8_t charge = byte(BM, CHARGE), shown = byte(BM, SHOWN);
+        new_frame();
+        ASSERT_TRUE(run_fn(BEAM, BM).done());
+        EXPECT_EQ(byte(BM, SUB), beam_sub);
+        EXPECT_EQ(byte(BM, CHARGE), charge);
+        EXPECT_EQ(byte(BM, SHOWN), shown);
+        EXPECT_EQ(frame_tiles(), std::vector<uint16_t>{tile(3)});
+        EXPECT_EQ(byte(G, SUB), body_sub);
+    }
 }
 
 TEST_F(Beams, TheChargedBeamAimsAtTheNearerPlayerButStepsWithin155To190) {
@@ -481,19 +524,22 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
         uint8_t flags;
         uint8_t sub_after;
         uint32_t frame_after;
+        int16_t x = 150, lives = 2;
     } cases[] = {
         {"beam over: walking again", 4, FIRE_POINT, 0, 2, frame(7)},
         {"armed on screen", 1, FIRE_POINT, WAIT_ON_SCREEN, 2, frame(3)},
+        {"right of its arming span", 1, FIRE_POINT, WAIT_ON_SCREEN, 1, frame(3), 336},
         {"aims and fires", 2, FIRE_POINT, 0, 3, frame(8)},
+        {"nobody to aim at", 2, FIRE_POINT, 0, 2, frame(3), 150, -1},
         {"no fire point: no aim", 2, 0, 0, 2, frame(3)},
         {"firing pose waits", 3, FIRE_POINT, 0, 3, frame(3)},
     };
-    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        put_player(hm, 0, PlayerRec{}.lives(k.lives).pixel_x(100).pixel_y(150).score(0));
         pool_all_free(hm);
         pair(k.sub);
-        put_obj(hm, 5, 1, obj(G).fire_point(k.fire_point).flags(k.flags));
+        put_obj(hm, 5, 1, obj(G).fire_point(k.fire_point).flags(k.flags).pos_x(fix(k.x)));
         hm.put16(RAM_RNG3_SEED, 0x4321);
         curve(work_block(5, 1), 90, 3);
         const RowResult r = run_fn(GUNNER, G);
@@ -501,7 +547,7 @@ TEST_F(Beams, TheBodyAimsOnlyWithAFirePointAndHandsTheFiringPoseToTheBeam) {
         EXPECT_EQ(byte(G, SUB), k.sub_after);
         EXPECT_EQ(obj(G).frame(), k.frame_after);
         EXPECT_EQ(byte(G, 35), 0) << "the request is taken at once";
-        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.sub == 2 && k.fire_point != 0);
+        EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.sub == 2 && k.fire_point != 0 && k.lives >= 0);
         EXPECT_TRUE(frame_tiles().empty()) << "the beam draws the body";
     }
 }

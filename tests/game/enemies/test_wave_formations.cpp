@@ -682,9 +682,19 @@ TEST_F(BreakUp, AHomingMemberAimsFromItsRecordsPointAndTurnsByItsLimit) {
 
 TEST_F(BreakUp, DormantMemberWakesOnceArmedAndDrawsAGridWithItsRegisters) {
     leader(0, 2, 0, BREAK_LEADER);
-    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM));
+    // Below its row it stays dormant and waiting.
+    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM).pos_y(fix(248) + int32_t(SCROLL_Y)));
     native_regs_t entry;
     RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(MEMBER).flags(), OBJ_WAIT_ONSCREEN);
+    EXPECT_EQ(obj(MEMBER).timer_byte(), 0);
+    EXPECT_EQ(obj(MEMBER).behaviour(), T43_ANIM);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
+
+    put_obj(hm, 5, 0, breaker(0).frame(GRID_FRAME).flags(OBJ_WAIT_ONSCREEN).behaviour(T43_ANIM));
+    r = call_fn(BREAK_MEMBER, MEMBER, &entry);
     ASSERT_TRUE(r.done());
     GameObj m = obj(MEMBER);
     EXPECT_EQ(m.flags(), OBJ_STEP_DONE) << "armed on its row";
@@ -716,11 +726,13 @@ TEST_F(BreakUp, DestroyedOrCaughtItBreaksUpWithoutPoints) {
     struct Case {
         int32_t hp;
         uint8_t bomb;
-    } cases[] = {{0, 0}, {-fix(1), 0}, {fix(1), BOMB_VORTEX}};
+        uint8_t game_flags = 0;
+    } cases[] = {{0, 0}, {-fix(1), 0}, {fix(1), BOMB_VORTEX}, {fix(1), 0, GAME_FLAG_CLEAR_ALL}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)));
         leader(0, 2, 0, BREAK_LEADER);
         hm.put8(RAM_BOMB_STATE, k.bomb);
+        hm.put8(RAM_GAME_FLAGS, k.game_flags);
         put_obj(hm, 5, 0,
                 breaker(1).hp(k.hp).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0]).zoom_y(0x5C).x(fix(10)).y(fix(10)));
         native_regs_t entry;
