@@ -271,6 +271,8 @@ TEST_F(PoseParts, TheWeakPointPassesDamageByTheHittersClassAndPaysForTheKill) {
         {2, fix(100), -0x50000, fix(100) - 0xA000, false},  {3, fix(100), -0x50000, fix(100) - 0xA000, false},
         {0, fix(5), -0x50000, 0, true},                 {1, fix(1), -0x50000, fix(1) - 0x14000, true},
         {0, 0, -0x50000, 0, false},                     {0, fix(100), 0, fix(100), false},
+        // Below 0 the boss takes no more; a fraction above 0 still does.
+        {0, -fix(3), -0x50000, -fix(3), false},         {0, 0x8000, -0x50000, 0x8000 - 0x50000, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.kind) + " " + hex(uint32_t(k.hp)));
@@ -492,6 +494,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
     } cases[] = {
         {"off period", 128, 9, 0, 0, 0, 0, 0, 1, true},
         {"pods only", 128, 10, 0, 0, 0, 1, 1, 1, true},
+        {"pods on their period, not its double", 128, 12, 0, 0, 1, 1, 1, 1, true},
         {"rank 384", 384, 9, 0, 0, 1, 1, 1, 1, true},
         {"vortex", 128, 8, 0, VORTEX_OPEN, 1, 1, 1, 1, false},
         {"shutdown", 128, 8, FLAG_BOSS_SHUTDOWN, 0, 1, 1, 1, 0, false},
