@@ -127,6 +127,20 @@ TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
     EXPECT_EQ(block().hp(), -fix(3)) << "nothing more once the boss is spent";
     EXPECT_EQ(obj(P).hp(), -fix(8)) << "and the core keeps its damage";
     EXPECT_EQ(score(1), 0x00012345u + 100000u);
+
+    // A ship's own touch (hit byte 2) pays the ship itself; half a point left
+    // with the integer word 0 still takes the hit.
+    part(CORE, CORE_LIST);
+    hm.put32(P + 36, uint32_t(-fix(8)));
+    hm.put32(P + 54, PLAYER_RECS[0]);
+    hm.put8(PLAYER_RECS[0] + 34, 4);  // the ship's byte +34 reads as kind 0: the whole hit
+    hm.put8(P + 53, 2);
+    block().hp(0x8000).write(hm);
+    hm.put32(PLAYER_RECS[0] + 72, 0);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(block().hp(), 0x8000 - fix(8));
+    EXPECT_EQ(score(0), 100000u);
+    EXPECT_EQ(score(1), 0x00012345u + 100000u);
 }
 
 TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSeesTheHit) {
@@ -371,7 +385,9 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         uint16_t rank, frame;
         uint8_t cmd0;
         bool fires;
-    } cases[] = {{128, 68, 0x02, true}, {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true}};
+    } cases[] = {{128, 68, 0x02, true},  {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true},
+                 // Every 34 frames at rank 128: not every 68, nor every 17.
+                 {128, 34, 0x02, true},  {128, 51, 0x02, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -608,6 +624,15 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     hm.put32(S + 54, SHOT);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
+    // Any other hit byte pays the hitting object itself.
+    seed(100, 100, 30);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 4);
+    hm.put32(S + 54, SHOT);
+    hm.put32(SHOT + 72, 0);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 400u);
+    EXPECT_EQ(hm.ram32(SHOT + 72), 200u);
     hm.put8(RAM_SND_ALT, 0);
     hm.put32(SHOT + 72, 0);
 
