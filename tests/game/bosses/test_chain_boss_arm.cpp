@@ -312,7 +312,8 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         int32_t vx;
         bool deflected;
     } cases[] = {{1, fix(8), true},  {3, 0x10001, true}, {7, 1, true},      {0, fix(8), false},
-                 {4, fix(8), false}, {6, fix(8), false}, {2, 0, false},     {2, -fix(8), false}};
+                 {4, fix(8), false}, {5, fix(8), false}, {6, fix(8), false}, {2, 0, false},
+                 {2, -fix(8), false}};
     const uint32_t seed = 0x0001F00D;
     const uint32_t draw = draws(seed, 1)[0];
     for (const Case& k : cases) {
@@ -423,8 +424,10 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
         uint16_t rank, frame;
         uint8_t cmd0;
         bool fires;
-    } cases[] = {{128, 26, 0x40, true}, {128, 52, 0x40, true}, {128, 27, 0x40, false}, {128, 26, 0xBF, false},
-                 {383, 5, 0x40, true},  {384, 7, 0x40, true},  {0, 39, 0x40, true},    {0, 38, 0x40, false}};
+    } cases[] = {{128, 26, 0x40, true}, {128, 52, 0x40, true}, {128, 27, 0x40, false},
+                 {128, 39, 0x40, false},  // every 26 frames, not every 13
+                 {128, 26, 0xBF, false}, {383, 5, 0x40, true},  {384, 7, 0x40, true},  {0, 39, 0x40, true},
+                 {0, 38, 0x40, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
