@@ -239,8 +239,14 @@ TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
         hm.put16(P + 58, k.offset);
         hm.put32(P + 16, SHOT_FRAME);
         hm.put8(RAM_BOMB_STATE, 0x04);
+        hm.put8(P + 53, 2);
+        hm.put8(HEAD + 53, 0);
         block().cmd0(k.cmd0).no_hit(0).write(hm);
         ASSERT_TRUE(tick(CORE).done());
+        // A hit is passed to the head; the core keeps its own only while it takes no damage.
+        const bool straight_on = k.flags_after == 0x10;
+        EXPECT_EQ(hm.ram8(HEAD + 53), straight_on ? 2 : 1);
+        EXPECT_EQ(obj(P).hit_by(), straight_on ? 0 : 1);
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(int16_t(hm.ram16(P + 62)), k.timer_after);
         EXPECT_EQ(hm.ram16(P + 58), k.offset_after);
@@ -292,6 +298,46 @@ TEST_F(Guns, TheFanHoldsAtItsMarkerWithOneSoundAndBurstsFiveShotsOnFiringFrames)
     EXPECT_EQ(hm.ram16(P + 58), 0);
     ASSERT_TRUE(tick(FAN).done());
     EXPECT_EQ(obj(P).frame(), FAN_FRAME);
+}
+
+// Without cmd1 bit 4 the fan holds at its marker with its sound but fires nothing.
+TEST_F(Guns, TheFanHoldsWithoutFiringWhileCmd1Bit4IsClear) {
+    for (uint32_t list : {FAN_LIST, FAN_OWN_LIST}) {
+        put_anim_list(hm, list, {{1, SHOT_FRAME}});
+        hm.poke_rom16(list + 6, 0);
+        put_anim_list(hm, list + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
+    }
+    part(FAN, FAN_OWN_LIST);
+    block().cmd1(0x08).write(hm);
+    hm.put16(RAM_GAME_FRAME, 9);
+    std::vector<std::vector<uint8_t>> sounds;
+    for (int f = 0; f < 3; f++) {
+        const RowResult r = tick(FAN);
+        ASSERT_TRUE(r.done());
+        sounds.push_back(played(r));
+    }
+    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27}, {}}));
+    EXPECT_EQ(hm.ram8(P + 52), 0xFF);
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+    EXPECT_TRUE(shots(0x0CCF72).empty());
+    EXPECT_TRUE(shots(0x0CDCA0).empty());
+}
+
+// Each part frees itself, undrawn, in the frame it sees the head end the parts.
+TEST_F(Guns, EachPartFreesItselfOnceTheHeadEndsItsParts) {
+    for (const uint32_t state : {CANNON, CORE, FAN, 0x12554Eu, ZOOM}) {
+        SCOPED_TRACE(hex(state));
+        part(state, CORE_LIST);
+        block().cmd0(0xFF).cmd1(0xFF).write(hm);
+        end_parts();
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = tick(state);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 5, 3));
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+        EXPECT_TRUE(live(9, 2, SEED).empty());
+        hm.put8(HEAD + 89, 0);
+    }
 }
 
 TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListBy) {
