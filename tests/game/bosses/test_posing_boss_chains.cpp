@@ -349,6 +349,7 @@ TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
         EXPECT_EQ(main_obj().handler(), C1_RESTART);
     }
     hm.put8(RAM_SND_CHANNELS + 0, 0x55);
+    block().cmd0(0x25).write(hm);  // bit 0 beside the one the restart clears
     main(C1_RESTART, GameObj{}.timer(1));
     const StackCall stack;
     r = run(C1_RESTART, nullptr, stack);
@@ -358,7 +359,7 @@ TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
         << "command 0's channel is stopped, not the guns'";
     EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 47), 47);
     EXPECT_EQ(below_entry_a7(hm, stack, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF8, 0x9A, 0x00, 47}));
-    EXPECT_EQ(block().cmd0(), 0x06);
+    EXPECT_EQ(block().cmd0(), 0x07);
     EXPECT_EQ(main_obj().timer(), 10);
     EXPECT_EQ(main_obj().handler(), IDLE);
 }
