@@ -81,16 +81,16 @@ protected:
 // the body counts their indices. Links 1-5 start a joint gun each, link 4
 // names itself for the turret.
 TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
-    start_links(6);
+    start_links(7);  // indices 0 to 6: guns on 1 to 5 only
     EXPECT_EQ(hm.ram32(BODY + NEXT), link(0));
-    EXPECT_EQ(hm.ram16(BODY + INDEX), 6);
-    for (uint32_t i = 0; i < 6; i++) {
+    EXPECT_EQ(hm.ram16(BODY + INDEX), 7);
+    for (uint32_t i = 0; i < 7; i++) {
         SCOPED_TRACE(i);
         const GameObj o = obj(link(i));
         EXPECT_EQ(o.handler(), LINK);
         EXPECT_EQ(hm.ram16(link(i) + INDEX), i);
         EXPECT_EQ(hm.ram32(link(i) + PREV), i ? link(i - 1) : BODY);
-        EXPECT_EQ(hm.ram32(link(i) + NEXT), i < 5 ? link(i + 1) : 0u);
+        EXPECT_EQ(hm.ram32(link(i) + NEXT), i < 6 ? link(i + 1) : 0u);
         EXPECT_EQ(o.angle(), 0x4000);
         EXPECT_EQ(o.speed(), 24);
         EXPECT_EQ(hm.ram32(link(i) + TABLE), DIR_TABLE);
