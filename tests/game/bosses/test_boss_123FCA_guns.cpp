@@ -348,6 +348,18 @@ TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListB
     for (int f = 0; f < 3; f++) ASSERT_TRUE(tick(FAN).done());
     EXPECT_EQ(hm.ram8(P + 52), 0) << "its own list has no marker there";
     EXPECT_EQ(hm.ram16(P + 58), 6);
+
+    // Its own list's end, read in the middle of a step of the shared list,
+    // starts both counters over.
+    put_anim_list(hm, FAN_LIST, {{3, SHOT_FRAME}, {-1, 0}});
+    put_anim_list(hm, FAN_OWN_LIST, {{-1, 0}});
+    part(FAN, FAN_OWN_LIST);
+    hm.put8(P + 52, 0xFF);
+    block().cmd1(0).write(hm);
+    ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(hm.ram8(P + 52), 0);
+    EXPECT_EQ(hm.ram16(P + 58), 0);
+    EXPECT_EQ(hm.ram16(P + 62), 0);
 }
 
 TEST_F(Guns, AFanWhoseFrameCannotBeDrawnDeclinesBeforeItsHoldSound) {
