@@ -328,9 +328,15 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
             shot_hits(e, k.kind, k.vx);
             hm.put32(RAM_RNG_SEED, seed);
             hm.put8(e + 53, 1);
+            hm.put8(e + 79, 0x2B);
             const RowResult r = row == DEFLECT ? run(DEFLECT, e) : step(e);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(hm.ram32(e + 54), 0u);
+            if (row != DEFLECT) {
+                // The hit byte is cleared before the flash: the base colour, not 6.
+                EXPECT_EQ(obj(e).hit_by(), 0);
+                EXPECT_EQ(obj(e).colour(), 0x2B);
+            }
             if (!k.deflected) {
                 EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(k.vx));
                 EXPECT_EQ(hm.ram32(SHOT + 76), 0x11112222u);
@@ -462,6 +468,11 @@ TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
     EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
+    // Every bit but 2: no scale, and no second beam without bit 5 set anew.
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x9B);
+    ASSERT_TRUE(step(TIP_OBJ).done());
+    EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
+    EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
 }
 
 // Every spawn of the links and the tip spills into the second of its two

@@ -297,6 +297,7 @@ TEST_F(ChainScales, AnAttachedScaleEndingOnTheBossOverFlagLowersTheCountItNeverR
 // it stays so; none once it is back to 0; the boss-over flag frees it.
 TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     const uint32_t so = put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
+    hm.put8(ARM_SCALES_OUT + 1, 0x5A);  // the count is the byte alone
     std::vector<int> sounds;
     for (int f = 0; f < 70; f++) {
         hm.put8(ARM_SCALES_OUT, f >= 3 && f < 50 ? 1 : 0);
