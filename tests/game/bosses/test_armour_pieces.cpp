@@ -200,12 +200,14 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
     const uint32_t odd = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) % 2 == 1 && (d[0] & 0xFFFF) % 3 == 1; });
     // Above rank 384 the difference is an unsigned word: (0xFFF0 >> 4) = 4095 divides this draw.
     const uint32_t d4095 = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) == 4095; });
+    // A draw of 0x18: a multiple of 8 but not of 16.
+    const uint32_t eighth = seed_where(1, [](const auto& d) { return (d[0] & 0xFFFF) == 0x0018; });
     struct Case {
         int16_t rank;
         uint32_t seed;
         bool shot;
     } cases[] = {
-        {128, even, true},  {128, odd, false}, {336, odd, false}, {352, odd, false},
+        {128, even, true},  {128, odd, false}, {128, eighth, false}, {336, odd, false}, {352, odd, false},
         {353, odd, true},   {368, odd, true},  {369, odd, true},  {384, odd, true},
         {400, d4095, true}, {400, odd, false},
     };

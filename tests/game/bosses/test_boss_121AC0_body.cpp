@@ -225,10 +225,13 @@ TEST_F(Boss121AC0Body, EachWeaponFiresOnItsRankPeriodWhileItsBitIsSet) {
         {0x08, 0, 128, 61, {}, {}},
         {0x04, 0, 128, 160, {{0x0CC756, 0x5E323000}}, {41}},
         {0x04, 0, 128, 170, {}, {}},
+        {0x04, 0, 128, 80, {{0x0CC756, 0x5E323000}}, {41}},  // every 80 frames: not every 160
+        {0x04, 0, 128, 120, {}, {}},                        // nor every 40
         {0x04, 0, 128, 160, {{0x0CC756, 0x5E323000}}, {124}, 1},  // the other set
         {0x02, 0, 128, 10, {{0x11B5E6, 0x6912B000}, {0x11B5E6, 0x5F16A000}, {0x11B5E6, 0x541D9000}}, {}},
         {0x02, 0, 128, 20, {{0x11B5E6, 0x7C14B000}, {0x11B5E6, 0x7218A000}, {0x11B5E6, 0x681F9000}}, {}},
         {0x02, 0, 128, 30, {}, {}},   // the fourth period of eight: none
+        {0x02, 0, 128, 15, {}, {}},   // between periods (its volley number would be 1)
         {0x02, 0, 128, 80, {{0x11B5E6, 0x5810B000}, {0x11B5E6, 0x4D14A000}, {0x11B5E6, 0x43159000}}, {}},
         {0x00, 0x40, 128, 24, {{0x0CD956, 0x050E8000}, {0x0CDCA0, 0x050E8000}}, {42}},
         {0x00, 0x40, 128, 24, {{0x0CD956, 0x050E8000}, {0x0CDCA0, 0x050E8000}}, {125}, 1},

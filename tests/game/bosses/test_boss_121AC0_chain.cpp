@@ -368,6 +368,22 @@ TEST_F(Boss121AC0Chain, ThePushCarriesTheAnchorRightThenTheReturnRestoresWhatWas
     EXPECT_EQ(obj(MAIN).handler(), 0x121C04u);
 }
 
+// Both counts end once the decremented word, signed, is 0 or below.
+TEST_F(Boss121AC0Chain, ThePushAndTheReturnEndOnceTheirCountIsZeroOrBelowAsASignedWord) {
+    for (const uint32_t s : {PUSH, RETURN}) {
+        for (const uint16_t before : {2, 1, 0, 0x8001, 0x8000}) {
+            SCOPED_TRACE(hex(s) + " from " + hex(before));
+            put_obj(hm, 3, 1, GameObj{}.handler(s).parent(HEAD));
+            hm.put16(MAIN + 34, before);
+            hm.put32(MAIN + 80, 0x121C04);
+            const bool ends = int16_t(before - 1) <= 0;
+            ASSERT_TRUE(run(s, MAIN).done());
+            EXPECT_EQ(obj(MAIN).handler(), !ends ? s : s == PUSH ? RETURN : 0x121C04u);
+            EXPECT_EQ(hm.ram16(MAIN + 34), ends && s == PUSH ? 120 : uint16_t(before - 1));
+        }
+    }
+}
+
 // ---- object editor ------------------------------------------------------------------------------
 
 class Boss121AC0Editor : public Boss121AC0Test {

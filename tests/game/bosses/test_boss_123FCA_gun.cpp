@@ -179,6 +179,7 @@ TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamag
     } cases[] = {
         {128, 72, 0, true},   {128, 73, 0, false}, {128, 72, 0xFF, false},
         {369, 73, 0, false},  {377, 73, 0, true},  {200, 50, 0, true},  // (184 x 9) >> 6 = 25
+        {128, 36, 0, true},   // every 36 frames, not every 72
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));

@@ -127,6 +127,20 @@ TEST_F(Guns, AKillThroughTheCorePays100000OnceToTheShootersPlayer) {
     EXPECT_EQ(block().hp(), -fix(3)) << "nothing more once the boss is spent";
     EXPECT_EQ(obj(P).hp(), -fix(8)) << "and the core keeps its damage";
     EXPECT_EQ(score(1), 0x00012345u + 100000u);
+
+    // A ship's own touch (hit byte 2) pays the ship itself; half a point left
+    // with the integer word 0 still takes the hit.
+    part(CORE, CORE_LIST);
+    hm.put32(P + 36, uint32_t(-fix(8)));
+    hm.put32(P + 54, PLAYER_RECS[0]);
+    hm.put8(PLAYER_RECS[0] + 34, 4);  // the ship's byte +34 reads as kind 0: the whole hit
+    hm.put8(P + 53, 2);
+    block().hp(0x8000).write(hm);
+    hm.put32(PLAYER_RECS[0] + 72, 0);
+    ASSERT_TRUE(tick(CORE).done());
+    EXPECT_EQ(block().hp(), 0x8000 - fix(8));
+    EXPECT_EQ(score(0), 100000u);
+    EXPECT_EQ(score(1), 0x00012345u + 100000u);
 }
 
 TEST_F(Guns, TheBombBurnsAQuarterHitPointAFrameWhileTheBossCanBeHitAndTheHeadSeesTheHit) {
@@ -225,8 +239,14 @@ TEST_F(Guns, TheCoresChargeHoldCountsDownItsTimerAndStepsItsListOnAZeroWord) {
         hm.put16(P + 58, k.offset);
         hm.put32(P + 16, SHOT_FRAME);
         hm.put8(RAM_BOMB_STATE, 0x04);
+        hm.put8(P + 53, 2);
+        hm.put8(HEAD + 53, 0);
         block().cmd0(k.cmd0).no_hit(0).write(hm);
         ASSERT_TRUE(tick(CORE).done());
+        // A hit is passed to the head; the core keeps its own only while it takes no damage.
+        const bool straight_on = k.flags_after == 0x10;
+        EXPECT_EQ(hm.ram8(HEAD + 53), straight_on ? 2 : 1);
+        EXPECT_EQ(obj(P).hit_by(), straight_on ? 0 : 1);
         EXPECT_EQ(block().cmd0(), k.cmd0_after);
         EXPECT_EQ(int16_t(hm.ram16(P + 62)), k.timer_after);
         EXPECT_EQ(hm.ram16(P + 58), k.offset_after);
@@ -280,6 +300,46 @@ TEST_F(Guns, TheFanHoldsAtItsMarkerWithOneSoundAndBurstsFiveShotsOnFiringFrames)
     EXPECT_EQ(obj(P).frame(), FAN_FRAME);
 }
 
+// Without cmd1 bit 4 the fan holds at its marker with its sound but fires nothing.
+TEST_F(Guns, TheFanHoldsWithoutFiringWhileCmd1Bit4IsClear) {
+    for (uint32_t list : {FAN_LIST, FAN_OWN_LIST}) {
+        put_anim_list(hm, list, {{1, SHOT_FRAME}});
+        hm.poke_rom16(list + 6, 0);
+        put_anim_list(hm, list + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
+    }
+    part(FAN, FAN_OWN_LIST);
+    block().cmd1(0x08).write(hm);
+    hm.put16(RAM_GAME_FRAME, 9);
+    std::vector<std::vector<uint8_t>> sounds;
+    for (int f = 0; f < 3; f++) {
+        const RowResult r = tick(FAN);
+        ASSERT_TRUE(r.done());
+        sounds.push_back(played(r));
+    }
+    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27}, {}}));
+    EXPECT_EQ(hm.ram8(P + 52), 0xFF);
+    EXPECT_EQ(hm.ram16(P + 58), 6);
+    EXPECT_TRUE(shots(0x0CCF72).empty());
+    EXPECT_TRUE(shots(0x0CDCA0).empty());
+}
+
+// Each part frees itself, undrawn, in the frame it sees the head end the parts.
+TEST_F(Guns, EachPartFreesItselfOnceTheHeadEndsItsParts) {
+    for (const uint32_t state : {CANNON, CORE, FAN, 0x12554Eu, ZOOM}) {
+        SCOPED_TRACE(hex(state));
+        part(state, CORE_LIST);
+        block().cmd0(0xFF).cmd1(0xFF).write(hm);
+        end_parts();
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const RowResult r = tick(state);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 5, 3));
+        EXPECT_TRUE(drawn_sprites(hm).empty());
+        EXPECT_TRUE(live(9, 2, SEED).empty());
+        hm.put8(HEAD + 89, 0);
+    }
+}
+
 TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListBy) {
     put_anim_list(hm, FAN_LIST, {{1, SHOT_FRAME}, {0, SHOT_FRAME + 8}, {-1, 0}});
     put_anim_list(hm, FAN_OWN_LIST, {{1, SHOT_FRAME}, {5, SHOT_FRAME + 8}, {-1, 0}});
@@ -288,6 +348,18 @@ TEST_F(Guns, TheFanTestsTheCountWordOfItsOwnListAtTheOffsetItStepsTheSharedListB
     for (int f = 0; f < 3; f++) ASSERT_TRUE(tick(FAN).done());
     EXPECT_EQ(hm.ram8(P + 52), 0) << "its own list has no marker there";
     EXPECT_EQ(hm.ram16(P + 58), 6);
+
+    // Its own list's end, read in the middle of a step of the shared list,
+    // starts both counters over.
+    put_anim_list(hm, FAN_LIST, {{3, SHOT_FRAME}, {-1, 0}});
+    put_anim_list(hm, FAN_OWN_LIST, {{-1, 0}});
+    part(FAN, FAN_OWN_LIST);
+    hm.put8(P + 52, 0xFF);
+    block().cmd1(0).write(hm);
+    ASSERT_TRUE(tick(FAN).done());
+    EXPECT_EQ(hm.ram8(P + 52), 0);
+    EXPECT_EQ(hm.ram16(P + 58), 0);
+    EXPECT_EQ(hm.ram16(P + 62), 0);
 }
 
 TEST_F(Guns, AFanWhoseFrameCannotBeDrawnDeclinesBeforeItsHoldSound) {
@@ -371,7 +443,9 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         uint16_t rank, frame;
         uint8_t cmd0;
         bool fires;
-    } cases[] = {{128, 68, 0x02, true}, {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true}};
+    } cases[] = {{128, 68, 0x02, true},  {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true},
+                 // Every 34 frames at rank 128: not every 68, nor every 17.
+                 {128, 34, 0x02, true},  {128, 51, 0x02, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -608,6 +682,15 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     hm.put32(S + 54, SHOT);
     ASSERT_TRUE(fly().done());
     EXPECT_EQ(score(1), 400u);
+    // Any other hit byte pays the hitting object itself.
+    seed(100, 100, 30);
+    hm.put32(S + 36, 0);
+    hm.put8(S + 53, 4);
+    hm.put32(S + 54, SHOT);
+    hm.put32(SHOT + 72, 0);
+    ASSERT_TRUE(fly().done());
+    EXPECT_EQ(score(1), 400u);
+    EXPECT_EQ(hm.ram32(SHOT + 72), 200u);
     hm.put8(RAM_SND_ALT, 0);
     hm.put32(SHOT + 72, 0);
 

@@ -594,6 +594,7 @@ TEST_F(Boss125DC2, TheFirstStateLeavesItsExpiryAt2000HitPointsOrBelowToTheGamesO
     } cases[] = {
         {fix(2000) + 0xFFFF, 304, 1, 0}, {fix(-40), 400, 0, 0},          {fix(2001), 304, 1, 0x126254},
         {fix(2000), 303, 1, 0x1261FE},   {fix(2000), 304, 2, 0x1261FE},
+        {fix(3000), -200, 1, 0x1261FE},  // x is compared signed
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.hp)) + " x " + std::to_string(k.x) + " timer " + std::to_string(k.timer));

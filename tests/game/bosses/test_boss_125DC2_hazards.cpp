@@ -238,14 +238,16 @@ TEST_F(Hazards, TheBombGrows128FramesDrawnOnEveryOtherFrameThenDropsWithItsSound
 }
 
 TEST_F(Hazards, TheGrowingBombFreesItselfSilentlyWhenItsParentsHitPointsAreGone) {
-    hm.put32(PARENT + 36, 0);
-    put_hazard(GameObj{}.handler(BOMB_GROWING).frame(BOMB_FRAME).timer(1));
-    new_frame();
-    const RowResult r = tick(BOMB_GROWING, H);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(obj_is_free(hm, 9, 0));
-    EXPECT_TRUE(r.sound_msgs.empty());
-    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+    for (const int32_t hp : {0, -int32_t(ONE)}) {
+        hm.put32(PARENT + 36, uint32_t(hp));
+        put_hazard(GameObj{}.handler(BOMB_GROWING).frame(BOMB_FRAME).timer(1));
+        new_frame();
+        const RowResult r = tick(BOMB_GROWING, H);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(obj_is_free(hm, 9, 0)) << hp;
+        EXPECT_TRUE(r.sound_msgs.empty());
+        EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
+    }
 }
 
 TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAnd31Drops) {

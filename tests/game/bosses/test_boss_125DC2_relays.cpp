@@ -212,13 +212,16 @@ TEST_F(Relays, OnlyTheRelayWhoseDamageEndsTheHitPointsPaysTheBonusToTheShooterOr
 
     // With the hit points gone a relay no longer relays: no second bonus; the
     // claw still quarters what it collects, the hull keeps it.
+    for (const int32_t spent : {0, -0x8000}) {
+        block().hp(spent).write(hm);
+        hm.put32(PLAYER_RECS[1] + 72, 0);
+        part(HULL);
+        hit(0x10000, 0, 1);
+        ASSERT_TRUE(tick(HULL, P).done());
+        EXPECT_EQ(block().hp(), spent);
+        EXPECT_EQ(at(P).hp(), -0x10000);
+    }
     block().hp(0).write(hm);
-    hm.put32(PLAYER_RECS[1] + 72, 0);
-    part(HULL);
-    hit(0x10000, 0, 1);
-    ASSERT_TRUE(tick(HULL, P).done());
-    EXPECT_EQ(block().hp(), 0);
-    EXPECT_EQ(at(P).hp(), -0x10000);
     part(CLAW, CLAW_LIST);
     hit(0x10000, 0, 1);
     new_frame();
@@ -473,14 +476,17 @@ TEST_F(Relays, TheGunFiresItsVolleysOnCmd1BitsAtRankScaledIntervalsWithoutCleari
     } cases[] = {
         {0x0020, 128, 24, 1, 0, 0},   // every 12 frames
         {0x0020, 128, 30, 0, 0, 0},
+        {0x0020, 128, 36, 1, 0, 0},   // not every 24
         {0x0020, 370, 31, 1, 0, 0},   // interval 0: every frame
         {0x0020, 300, 31, 0, 0, 0},   // every 3 frames
         {0x0020, 300, 33, 1, 0, 0},
         {0x2000, 128, 24, 0, 0, 0},   // cmd0's bit 5 is not the one
         {0x0010, 128, 120, 0, 2, 0},  // every 60 frames
         {0x0010, 128, 90, 0, 0, 0},
+        {0x0010, 128, 60, 0, 2, 0},   // not every 120
         {0x0008, 128, 28, 0, 0, 2},   // every 14 frames
         {0x0008, 128, 21, 0, 0, 0},
+        {0x0008, 128, 14, 0, 0, 2},   // not every 28
         {0x0038, 128, 420, 1, 2, 2},
         {0x0007, 128, 420, 0, 0, 0},  // no other bit of cmd1 fires
     };

@@ -214,10 +214,11 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         else
             flying(100);
         hm.put32(W + 36, 0);
-        ASSERT_TRUE(tick(k.state, W).done());
+        const RowResult full = tick(k.state, W);
+        ASSERT_TRUE(full.done());
         EXPECT_TRUE(spawned(1, 11, DEBRIS).empty());
         EXPECT_EQ(at(W).handler(), POD_END);
-        EXPECT_TRUE(r.sound_msgs.size() == 2u);
+        EXPECT_EQ(played(full), std::vector<uint8_t>{k.sound}) << "the pod still breaks up with its sound";
     }
 }
 
@@ -335,6 +336,8 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     const uint32_t k = put_obj(hm, 5, 1, GameObj{}.handler(DRONE_WAIT).parent(W));
     in_state(BUD, k);
     hm.put16(W + 66, 0);
+    hm.put16(W + 58, 0x0123);  // the animation words go across too
+    hm.put16(W + 62, 0x0456);
     const Lifecycle life = run(W, 30);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     ASSERT_EQ(life.frames.size(), 25u);
@@ -358,6 +361,8 @@ TEST_F(ClawDrone, TheBudSpeedsUpFor25FramesAndThenHandsItsStateToTheCompanion) {
     EXPECT_EQ(d.box_right(), 27);
     EXPECT_EQ(d.box_top(), 3);
     EXPECT_EQ(d.box_bottom(), 14);
+    EXPECT_EQ(d.get<uint16_t>(58), 0x0123);
+    EXPECT_EQ(d.get<uint16_t>(62), 0x0456);
     EXPECT_EQ(d.handler(), DRONE_WAIT) << "its own wait sees the score next frame";
     for (const auto& f : life.frames) EXPECT_EQ(f.after.frame(), DRONE_FRAME);
 
@@ -528,6 +533,8 @@ TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
     } cases[] = {
         {1, 128, 60, 1, 0},      // every 30 frames at rank 128
         {0, 128, 61, 0, 0},
+        {0, 128, 30, 1, 0},      // not every 60
+        {0, 128, 45, 0, 0},      // nor every 15
         {5, 128, 60, 0, 4},      // its first 120 frames are not over
         {0, 380, 61, 1, 0},      // interval 0: every frame
     };
@@ -810,8 +817,10 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         bool shutdown;
         uint32_t paid;
         uint8_t alt;
-    } cases[] = {{false, 20, 0}, {true, 0, 1}};
+        bool silent = false;  // a record without a sound code
+    } cases[] = {{false, 20, 0}, {true, 0, 1}, {false, 20, 0, true}};
     for (const Case& k : cases) {
+        hm.poke_rom16(explosion_rec(2), k.silent ? 0 : 42);
         homing(150, 150, 0x9A37, 200, 30);  // a turn limit beside the hit points
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put16(W + 30, 0x1111);
@@ -830,7 +839,8 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         EXPECT_EQ(o.anim_timer(), 0);
         EXPECT_EQ(hm.ram16(W + 28), 0);
         EXPECT_EQ(hm.ram16(W + 30), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 125 : 42)});
+        EXPECT_EQ(played(r), k.silent ? std::vector<uint8_t>{} : std::vector<uint8_t>{uint8_t(k.alt ? 125 : 42)});
+        EXPECT_TRUE(!k.silent || r.sound_msgs.empty());
         EXPECT_EQ(o.handler(), EXPLOSION);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }

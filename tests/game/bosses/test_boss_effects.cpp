@@ -183,6 +183,12 @@ TEST_F(Fader, AQuotientBeyondAWordLeavesTheShiftedHitPointsAsTheFactor) {
     const int32_t h = int16_t(51200);
     const int32_t a = 200, b = 40;
     EXPECT_EQ(block().hp_colour(0) >> 16, uint32_t(b + (((a - b) * h) >> 8)) & 0xFF);
+
+    // The start word divides signed: a negative start turns the factor's sign.
+    hm.put32(F + 36, uint32_t(fix(-3000)));
+    block().hp(fix(1500)).write(hm);
+    ASSERT_TRUE(call_obj_row(FADER, F).done());
+    EXPECT_EQ(block().hp_colour(0) >> 16, uint32_t(b + (((a - b) * -128) >> 8)) & 0xFF);
 }
 
 TEST_F(Fader, AStartOfZeroHitPointsDeclines) {

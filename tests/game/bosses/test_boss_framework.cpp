@@ -334,7 +334,7 @@ TEST_F(BossTest, ThePartJoinRowJoinsBothListsOnlyWhileTheBossCanBeHitAndItHasABo
         uint8_t no_hit;
         int16_t left, right;
         bool joins;
-    } cases[] = {{0, -4, 12, true}, {0, 0, 12, true}, {0, 0, 0, false}, {0xFF, -4, 12, false}};
+    } cases[] = {{0, -4, 12, true}, {0, 0, 12, true}, {0, -4, 0, true}, {0, 0, 0, false}, {0xFF, -4, 12, false}};
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});

@@ -130,7 +130,8 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         hm.put8(P + 79, 0x5C);  // a base colour set after the start
         hm.put32(RAM_RANK_AUX, 1000);
         const uint32_t score_before = score(1);
-        shot_by_player2(fix(2));
+        // Down to 0 for the first kind, below it by half a point more for each next.
+        shot_by_player2(fix(2) + int32_t(&k - KINDS) * 0x8000);
         ASSERT_TRUE(tick(PART, P).done());
         const GameObj o = obj(P);
         EXPECT_EQ(o.handler(), WRECK);

@@ -81,16 +81,16 @@ protected:
 // the body counts their indices. Links 1-5 start a joint gun each, link 4
 // names itself for the turret.
 TEST_F(ChainArm, LinksAppendInSpawnOrderWithTheBodysIndicesAndStartTheirGuns) {
-    start_links(6);
+    start_links(7);  // indices 0 to 6: guns on 1 to 5 only
     EXPECT_EQ(hm.ram32(BODY + NEXT), link(0));
-    EXPECT_EQ(hm.ram16(BODY + INDEX), 6);
-    for (uint32_t i = 0; i < 6; i++) {
+    EXPECT_EQ(hm.ram16(BODY + INDEX), 7);
+    for (uint32_t i = 0; i < 7; i++) {
         SCOPED_TRACE(i);
         const GameObj o = obj(link(i));
         EXPECT_EQ(o.handler(), LINK);
         EXPECT_EQ(hm.ram16(link(i) + INDEX), i);
         EXPECT_EQ(hm.ram32(link(i) + PREV), i ? link(i - 1) : BODY);
-        EXPECT_EQ(hm.ram32(link(i) + NEXT), i < 5 ? link(i + 1) : 0u);
+        EXPECT_EQ(hm.ram32(link(i) + NEXT), i < 6 ? link(i + 1) : 0u);
         EXPECT_EQ(o.angle(), 0x4000);
         EXPECT_EQ(o.speed(), 24);
         EXPECT_EQ(hm.ram32(link(i) + TABLE), DIR_TABLE);
@@ -312,7 +312,8 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
         int32_t vx;
         bool deflected;
     } cases[] = {{1, fix(8), true},  {3, 0x10001, true}, {7, 1, true},      {0, fix(8), false},
-                 {4, fix(8), false}, {6, fix(8), false}, {2, 0, false},     {2, -fix(8), false}};
+                 {4, fix(8), false}, {5, fix(8), false}, {6, fix(8), false}, {2, 0, false},
+                 {2, -fix(8), false}};
     const uint32_t seed = 0x0001F00D;
     const uint32_t draw = draws(seed, 1)[0];
     for (const Case& k : cases) {
@@ -327,9 +328,15 @@ TEST_F(ChainArm, DeflectedShotsComeBackAtAnEighthOfTheirSpeed) {
             shot_hits(e, k.kind, k.vx);
             hm.put32(RAM_RNG_SEED, seed);
             hm.put8(e + 53, 1);
+            hm.put8(e + 79, 0x2B);
             const RowResult r = row == DEFLECT ? run(DEFLECT, e) : step(e);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(hm.ram32(e + 54), 0u);
+            if (row != DEFLECT) {
+                // The hit byte is cleared before the flash: the base colour, not 6.
+                EXPECT_EQ(obj(e).hit_by(), 0);
+                EXPECT_EQ(obj(e).colour(), 0x2B);
+            }
             if (!k.deflected) {
                 EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(k.vx));
                 EXPECT_EQ(hm.ram32(SHOT + 76), 0x11112222u);
@@ -423,8 +430,10 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
         uint16_t rank, frame;
         uint8_t cmd0;
         bool fires;
-    } cases[] = {{128, 26, 0x40, true}, {128, 52, 0x40, true}, {128, 27, 0x40, false}, {128, 26, 0xBF, false},
-                 {383, 5, 0x40, true},  {384, 7, 0x40, true},  {0, 39, 0x40, true},    {0, 38, 0x40, false}};
+    } cases[] = {{128, 26, 0x40, true}, {128, 52, 0x40, true}, {128, 27, 0x40, false},
+                 {128, 39, 0x40, false},  // every 26 frames, not every 13
+                 {128, 26, 0xBF, false}, {383, 5, 0x40, true},  {384, 7, 0x40, true},  {0, 39, 0x40, true},
+                 {0, 38, 0x40, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
@@ -459,6 +468,11 @@ TEST_F(ChainArmTip, TheTipStartsTheGrabBeamOnceAndShedsScales) {
     ASSERT_TRUE(step(TIP_OBJ).done());
     EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
     EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
+    // Every bit but 2: no scale, and no second beam without bit 5 set anew.
+    hm.put8(RAM_HAND_BOSS.cmd0, 0x9B);
+    ASSERT_TRUE(step(TIP_OBJ).done());
+    EXPECT_EQ(live(5, 2, SCALE).size(), 2u);
+    EXPECT_EQ(live(5, 2, GRAB_BEAM).size(), 1u);
 }
 
 // Every spawn of the links and the tip spills into the second of its two

@@ -624,11 +624,14 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         int16_t hp;
         bool drifts;
         uint8_t alt = 0;
+        uint16_t sound = 27;  // the explosion record's sound word
     } cases[] = {{"bomb", 0, 0x01, 1200, true}, {"boss over", FLAG_BOSS_SHUTDOWN, 0, 1200, false},
                  {"below 500", 0, 0, 499, false}, {"negative, the other set", 0, 0, -1, false, 1},
-                 {"at 500", 0, 0x02, 500, false}};
+                 {"at 500", 0, 0x02, 500, false}, {"a record without a sound", 0, 0, 499, false, 0, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.poke_rom16(EXPLOSION_REC, k.sound);
         hm.put8(RAM_SND_ALT, k.alt);
         hm.put8(RAM_GAME_FLAGS, k.flags);
         hm.put8(RAM_BOMB_STATE, k.bomb);
@@ -656,7 +659,8 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 62), 0);
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 30), 0);
         EXPECT_EQ(hm.ram16(SHARD_OBJ + 28), 0);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)} : std::vector<uint8_t>{});
+        EXPECT_TRUE(k.sound || r.sound_msgs.empty());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.drifts ? 1u : 0u);
         put_coll_list(hm, COLL_HAZARDS, {});
     }

@@ -210,8 +210,14 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"past y max", 100, AREA_Y_MAX + 1, fix(1), 0, 0, 0},
         {"hit points left", 100, 100, 1, 0, 0, DETACHED},
         {"shot", 100, 100, 0, 0, 0, EXPLOSION},
+        {"shot below 0", 100, 100, -fix(3), 0, 0, EXPLOSION},
         {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, EXPLOSION},
         {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
+        // The vortex takes x from -10 to 284 (x + 10 unsigned).
+        {"vortex at x -10", -10, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
+        {"vortex past x -10", -11, 100, fix(1), 0, VORTEX_OPEN, DETACHED},
+        {"vortex at x 284", 284, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
+        {"vortex past x 284", 285, 100, fix(1), 0, VORTEX_OPEN, DETACHED},
     };
     hm.put16(RAM_VORTEX_RADIUS, 10);
     for (const Case& k : cases) {
@@ -291,6 +297,7 @@ TEST_F(ChainScales, AnAttachedScaleEndingOnTheBossOverFlagLowersTheCountItNeverR
 // it stays so; none once it is back to 0; the boss-over flag frees it.
 TEST_F(ChainScales, TheSoundObjectRepeatsEveryTwentyOneFramesWhileScalesFly) {
     const uint32_t so = put_obj(hm, 3, 5, GameObj{}.handler(SOUND_IDLE).parent(HEAD));
+    hm.put8(ARM_SCALES_OUT + 1, 0x5A);  // the count is the byte alone
     std::vector<int> sounds;
     for (int f = 0; f < 70; f++) {
         hm.put8(ARM_SCALES_OUT, f >= 3 && f < 50 ? 1 : 0);

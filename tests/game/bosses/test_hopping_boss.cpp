@@ -66,6 +66,40 @@ protected:
     static int16_t shake_of(uint32_t seed) { return int16_t(((seed * 7 + 5) >> 16 & 3) - 1); }
 };
 
+// ---- timers ---------------------------------------------------------------------------------------
+
+// Each state ends its timer by its own test of the value before the
+// decrement: the shared word countdown (0x8000 runs on), the count that ends
+// only on reaching 0, or the signed "below 2" (0x8000 ends). The hops and
+// bounces count only on a landing and a wrapped phase, which each case makes.
+TEST_F(Hopper, EachStateEndsItsTimerByItsOwnTestOfTheValueBefore) {
+    enum Kind { COUNTDOWN, TO_ZERO, SIGNED, BELOW_2 };
+    struct Case {
+        uint32_t state;
+        Kind kind;
+        uint16_t phase;
+    } cases[] = {
+        {WAIT, COUNTDOWN, 0},         {HOPS, COUNTDOWN, 0x8000},   {BOUNCE, COUNTDOWN, 0x0000}, {PAUSE, COUNTDOWN, 0},
+        {PAUSE_TO_MODE_1, TO_ZERO, 0}, {MODE_1, COUNTDOWN, 0},      {MODE_2, COUNTDOWN, 0},      {CROUCH, SIGNED, 0},
+        {PREPARE_LEAP, SIGNED, 0},     {SINK, BELOW_2, 0x4000},     {RISE, BELOW_2, 0x4000},     {PAUSE_TO_WALK, BELOW_2, 0},
+    };
+    for (const Case& k : cases) {
+        for (const uint16_t before : {2, 1, 0, 0xFFFF, 0x8001, 0x8000}) {
+            // The signed reading of "below 2" is said only where the compare is named signed.
+            if (k.kind == BELOW_2 && before == 0x8000) continue;
+            SCOPED_TRACE(hex(k.state) + " from " + hex(before));
+            put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(before).angle(k.phase).speed(40));
+            block().anchor_x(fix(100)).anchor_y(fix(150)).write(hm);
+            ASSERT_TRUE(run(k.state).done());
+            const bool ended = main_obj().handler() != k.state || main_obj().timer() != uint16_t(before - 1);
+            const bool want = k.kind == TO_ZERO   ? before == 1
+                              : k.kind == SIGNED   ? int16_t(before) < 2
+                                                   : before != 2 && before != 0x8000;
+            EXPECT_EQ(ended, want);
+        }
+    }
+}
+
 // ---- entry and hops -------------------------------------------------------------------------------
 
 TEST_F(Hopper, TheWaitPlacesTheBossRightOfTheScreenAndArmsTheFirstHop) {
@@ -171,6 +205,21 @@ TEST_F(Hopper, ALandingOffTheGroundLineStartsTheNextHopWhereTheAnchorIs) {
     EXPECT_EQ(block().anchor_y(), fix(164 + lift));
     EXPECT_EQ(main_obj().x(), block().anchor_x());
     EXPECT_EQ(main_obj().y(), block().anchor_y());
+}
+
+// The landing's edges: a phase before the step of 1025 to 0x83FF lands.
+TEST_F(Hopper, AHopLandsFromAPhaseOf1025To0x83FF) {
+    for (const auto& [phase, lands] : {std::pair{uint16_t(1024), false}, std::pair{uint16_t(1025), true},
+                                       std::pair{uint16_t(0x83FF), true}, std::pair{uint16_t(0x8400), false}}) {
+        SCOPED_TRACE(hex(phase));
+        put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(300)).y(fix(164)).angle(phase).speed(64).timer(5));
+        const RowResult r = run(HOPS);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(!played(r).empty(), lands);
+        EXPECT_EQ(main_obj().angle(), lands ? 0 : uint16_t(phase - 0x400));
+        EXPECT_EQ(main_obj().timer(), lands ? 4 : 5);
+        EXPECT_EQ(main_obj().speed(), lands ? 64 - 16 - 8 : 64);
+    }
 }
 
 TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
@@ -294,6 +343,12 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
     EXPECT_EQ(block().anchor_y(), fix(164)) << "the whole sine came back";
     EXPECT_EQ(block().cmd0(), 0x10) << "bit 3 off; bit 4 stays to the pause";
     EXPECT_EQ(block().cmd1(), 0x00);
+    // The bounces' end clears those bits alone.
+    put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(0).speed(128).timer(1));
+    block().cmd0(0xFF).cmd1(0xFF).write(hm);
+    ASSERT_TRUE(run(BOUNCE).done());
+    EXPECT_EQ(block().cmd0(), 0xF7);
+    EXPECT_EQ(block().cmd1(), 0xF3);
     EXPECT_EQ(main_obj().timer(), 60);
     EXPECT_EQ(main_obj().handler(), PAUSE);
 }

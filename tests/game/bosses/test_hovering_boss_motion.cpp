@@ -300,6 +300,17 @@ TEST_F(Hover, ThePauseAfterTheChargeTakesTheOldHeadingBackAndBouncesAgain) {
 // ---- second phase ---------------------------------------------------------------------------------
 
 TEST_F(Hover, TheSecondPhaseStartsRoamingTowardARandomPoint) {
+    // Its wait is the word countdown: 2 and 0x8000 go on waiting.
+    for (const uint16_t t : {2, 0x8000}) {
+        controller(SECOND_PHASE, GameObj{}.timer(t));
+        block().cmd0(0x34).mode(0x01).write(hm);
+        const RowResult w = run(SECOND_PHASE);
+        ASSERT_TRUE(w.done());
+        EXPECT_TRUE(played(w).empty()) << t;
+        EXPECT_EQ(main_obj().timer(), uint16_t(t - 1));
+        EXPECT_EQ(main_obj().handler(), SECOND_PHASE);
+        EXPECT_EQ(block().cmd0(), 0x34);
+    }
     controller(SECOND_PHASE, GameObj{}.timer(1).x(fix(5)).y(fix(6)));
     anchor_at(230, 140);
     block().cmd0(0x34).mode(0x01).write(hm);

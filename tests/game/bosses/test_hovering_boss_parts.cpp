@@ -376,7 +376,9 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
         uint8_t cmd0;
         bool fires;
     } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false}, {128, 100, 0x3B, false},
-                 {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false}};
+                 {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false},
+                 // every 50 frames at rank 128: not every 100, nor every 25
+                 {128, 50, 0x04, true},  {128, 75, 0x04, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);

@@ -145,6 +145,37 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
     }
 }
 
+// Each state ends its timer by its own test of the value before the
+// decrement: the shared word countdown (0x8000 runs on), the count that ends
+// only from exactly 1, or the signed "below 2" (0x8000 ends).
+TEST_F(Poser, EachStateEndsItsTimerByItsOwnTestOfTheValueBefore) {
+    enum Kind { COUNTDOWN, FROM_1, SIGNED, BELOW_2 };
+    struct Case {
+        uint32_t state;
+        Kind kind;
+    } cases[] = {
+        {C1_OPEN, COUNTDOWN},  {C1_ARM, COUNTDOWN},   {C1_FIRE, COUNTDOWN}, {C1_RESTART, FROM_1}, {C2_POSE, COUNTDOWN},
+        {C2_END, COUNTDOWN},   {C3_START, FROM_1},    {C3_RAISE, FROM_1},   {C3_SWING, COUNTDOWN}, {C3_LOWER, COUNTDOWN},
+        {C3_DAMAGED, SIGNED},  {C4_START, BELOW_2},   {C4_PODS, BELOW_2},   {C4_END, BELOW_2},     {C5, COUNTDOWN},
+    };
+    for (const Case& k : cases) {
+        for (const uint16_t before : {2, 1, 0, 0xFFFF, 0x8001, 0x8000}) {
+            // The signed reading of "at most 1" is said only where the compare is named signed.
+            if (k.kind == BELOW_2 && before == 0x8000) continue;
+            SCOPED_TRACE(hex(k.state) + " from " + hex(before));
+            main(k.state, GameObj{}.timer(before));
+            hm.put8(RAM_PIECES_POSE, 0);
+            block().cmd0(0).cmd1(0).damaged(0).write(hm);
+            ASSERT_TRUE(run(k.state).done());
+            const bool ended = main_obj().handler() != k.state || main_obj().timer() != uint16_t(before - 1);
+            const bool want = k.kind == FROM_1   ? before == 1
+                              : k.kind == SIGNED ? int16_t(before) < 2
+                                                 : before != 2 && before != 0x8000;
+            EXPECT_EQ(ended, want);
+        }
+    }
+}
+
 TEST_F(Poser, EachChainsFirstStateWaitsOutItsTimer) {
     for (const uint32_t head : {C1_OPEN, C2_POSE, C3_START, C4_START}) {
         main(head, GameObj{}.timer(5));
@@ -194,6 +225,63 @@ TEST_F(Poser, ThePoseAboveThreeStartsTheSwingDownwardWithTheWholeFlagWordCleared
     EXPECT_EQ(hm.ram16(MAIN + 60), 0x1234);
     EXPECT_EQ(main_obj().timer(), 240);
     EXPECT_EQ(main_obj().handler(), C3_SWING);
+}
+
+// The raise tests the new pose unsigned: a pose byte past 0x7F starts the
+// swing as well, one that wraps to 0 raises on.
+TEST_F(Poser, TheRaiseComparesTheNewPoseUnsigned) {
+    struct Case {
+        uint8_t pose;
+        bool swings;
+    } cases[] = {{2, false}, {3, true}, {0x7F, true}, {0xFE, true}, {0xFF, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.pose));
+        main(C3_RAISE, GameObj{}.timer(1));
+        hm.put8(RAM_PIECES_POSE, k.pose);
+        ASSERT_TRUE(run(C3_RAISE).done());
+        EXPECT_EQ(pose(), uint8_t(k.pose + 1));
+        EXPECT_EQ(main_obj().handler(), k.swings ? C3_SWING : C3_RAISE);
+        EXPECT_EQ(main_obj().timer(), k.swings ? 240 : 10);
+    }
+}
+
+// A swing step every eighth frame; going down it turns at 2 or below as a
+// signed byte; its end clears cmd0 bit 0 alone and lowers the pose a step.
+TEST_F(Poser, TheSwingTurnsDownwardAtASignedTwoAndItsEndClearsCmd0Bit0) {
+    struct Case {
+        const char* name;
+        int16_t ticks;
+        uint8_t down, pose;
+        uint16_t timer;
+        uint8_t pose_after, down_after;
+        int16_t ticks_after;
+        uint32_t next;
+        uint8_t cmd0_after;
+    } cases[] = {
+        {"between steps", 6, 0, 4, 50, 4, 0, 7, C3_SWING, 0x85},
+        {"a step down", 7, 0, 4, 50, 3, 0, 0, C3_SWING, 0x85},
+        {"down to 2 turns", 7, 0, 3, 50, 2, 0xFF, 0, C3_SWING, 0x85},
+        {"down past 0x80 turns", 7, 0, 0x81, 50, 0x80, 0xFF, 0, C3_SWING, 0x85},
+        {"a step up", 7, 0xFF, 2, 50, 3, 0xFF, 0, C3_SWING, 0x85},
+        {"up to 4 turns", 7, 0xFF, 3, 50, 4, 0, 0, C3_SWING, 0x85},
+        {"the end", 0, 0, 3, 1, 2, 0, 1, C3_LOWER, 0x84},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        main(C3_SWING, GameObj{}.timer(k.timer));
+        hm.put16(MAIN + 62, uint16_t(k.ticks));
+        hm.put8(MAIN + 58, k.down);
+        hm.put8(RAM_PIECES_POSE, k.pose);
+        block().cmd0(0x85).cmd1(0x10).write(hm);
+        ASSERT_TRUE(run(C3_SWING).done());
+        EXPECT_EQ(int(pose()), int(k.pose_after));
+        EXPECT_EQ(hm.ram8(MAIN + 58), k.down_after);
+        EXPECT_EQ(int16_t(hm.ram16(MAIN + 62)), k.ticks_after);
+        EXPECT_EQ(main_obj().handler(), k.next);
+        EXPECT_EQ(main_obj().timer(), k.next == C3_LOWER ? 10 : k.timer - 1);
+        EXPECT_EQ(block().cmd0(), k.cmd0_after);
+        EXPECT_EQ(block().cmd1(), 0x10);
+    }
 }
 
 TEST_F(Poser, ChainThreeLowersThePoseAStepEveryTenFramesAndLeavesAtZero) {
@@ -261,6 +349,7 @@ TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
         EXPECT_EQ(main_obj().handler(), C1_RESTART);
     }
     hm.put8(RAM_SND_CHANNELS + 0, 0x55);
+    block().cmd0(0x25).write(hm);  // bit 0 beside the one the restart clears
     main(C1_RESTART, GameObj{}.timer(1));
     const StackCall stack;
     r = run(C1_RESTART, nullptr, stack);
@@ -270,7 +359,7 @@ TEST_F(Poser, ChainOneStopsItsSoundOrRestartsAndStopsCommandZero) {
         << "command 0's channel is stopped, not the guns'";
     EXPECT_EQ(hm.ram8(RAM_SND_CHANNELS + 47), 47);
     EXPECT_EQ(below_entry_a7(hm, stack, 6), (std::vector<uint8_t>{0x00, 0x11, 0xF8, 0x9A, 0x00, 47}));
-    EXPECT_EQ(block().cmd0(), 0x06);
+    EXPECT_EQ(block().cmd0(), 0x07);
     EXPECT_EQ(main_obj().timer(), 10);
     EXPECT_EQ(main_obj().handler(), IDLE);
 }

@@ -251,6 +251,14 @@ TEST_F(PoseParts, TheWeakPointSitsAtTheAnchorPlusThePoseOffsetUndrawn) {
     ASSERT_TRUE(run(WEAK_POINT).done());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(obj(P).coll_flags(), 0x10);
+    // Nor does a pose whose box has no left and right edge join.
+    block().no_hit(0).write(hm);
+    hm.poke_rom_bytes(pose_rec(2) + 6, {0});
+    hm.poke_rom_bytes(pose_rec(2) + 8, {0});
+    part(WEAK_POINT, started().param(REC).coll_flags(0));
+    ASSERT_TRUE(run(WEAK_POINT).done());
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    EXPECT_EQ(obj(P).coll_flags(), 0x10);
     end_parts();
     ASSERT_TRUE(run(WEAK_POINT).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));
@@ -271,6 +279,8 @@ TEST_F(PoseParts, TheWeakPointPassesDamageByTheHittersClassAndPaysForTheKill) {
         {2, fix(100), -0x50000, fix(100) - 0xA000, false},  {3, fix(100), -0x50000, fix(100) - 0xA000, false},
         {0, fix(5), -0x50000, 0, true},                 {1, fix(1), -0x50000, fix(1) - 0x14000, true},
         {0, 0, -0x50000, 0, false},                     {0, fix(100), 0, fix(100), false},
+        // Below 0 the boss takes no more; a fraction above 0 still does.
+        {0, -fix(3), -0x50000, -fix(3), false},         {0, 0x8000, -0x50000, 0x8000 - 0x50000, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.kind) + " " + hex(uint32_t(k.hp)));
@@ -298,8 +308,10 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         uint8_t kind, hit_by;
         int16_t box_top, box_bottom;
         bool random;
+        int16_t hl = -3, hr = 5, ht = -8, hb = 4;  // the hitter's box
     } cases[] = {
         {"overlap", 0, 1, -4, 11, false},
+        {"overlap inside the hitter's box", 0, 1, -4, 11, false, -20, 30, -20, 30},
         {"kind 6", 6, 1, -4, 11, true},
         {"a ship", 0, 2, -4, 11, true},
         {"a flat box", 6, 1, 5, 5, true},
@@ -311,7 +323,7 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
         block().spark_frame(400).hp(fix(100)).write(hm);
         // The hitter's box: x 140 + (-3..5), y 95 + (-8..4).
         put_obj(hm, 10, 3, GameObj{}.parent(PLAYER_RECS[1]).player_index(k.kind).pixel_x(140).pixel_y(95)
-                               .box_left(-3).box_right(5).box_top(-8).box_bottom(4));
+                               .box_left(k.hl).box_right(k.hr).box_top(k.ht).box_bottom(k.hb));
         // The weak point last frame at (130, 90), box x -2..9, y top..bottom.
         part(WEAK_POINT, started().param(REC).hit_by(k.hit_by).hit_partner(shot).pixel_x(130).pixel_y(90)
                              .box_left(-2).box_right(9).box_top(k.box_top).box_bottom(k.box_bottom));
@@ -326,9 +338,9 @@ TEST_F(PoseParts, TheWeakPointsSparkMarksTheOverlapOrARandomPointOfItsBox) {
             y = int16_t(90 + k.box_top + (span_y ? ry % span_y : ry));
             x = int16_t(130 - 2 + rx % 11);
         } else {
-            // x: max(128, 137) and min(145, 139); y: max(86, 87) and min(99, 101).
-            x = (137 + 139) >> 1;
-            y = (87 + 99) >> 1;
+            // The larger left and top edges, the smaller right and bottom ones, of either box.
+            x = int16_t((std::max(128, 140 + k.hl) + std::min(140 + k.hr, 139)) >> 1);
+            y = int16_t((std::max(90 + k.box_top, 95 + k.ht) + std::min(95 + k.hb, 90 + k.box_bottom)) >> 1);
         }
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100)) << x << "," << y;
         EXPECT_EQ(block().spark_slot(1), 0u);
@@ -365,6 +377,20 @@ TEST_F(PoseParts, TheWeaponBodyCanBeHitOnlyInItsRestPose) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(g.handler(), WEAPON_BODY);
     }
+    // A rest pose whose box has no left and right edge keeps it out of the lists.
+    hm.poke_rom_bytes(pose_rec(REST) + 6, {0});
+    hm.poke_rom_bytes(pose_rec(REST) + 8, {0});
+    put_coll_list(hm, COLL_TARGETS, {});
+    part(WEAPON_BODY, started().param(REC).hp(fix(50)));
+    hm.put8(RAM_PIECES_POSE, 0);
+    block().no_hit(0).write(hm);
+    ASSERT_TRUE(run(WEAPON_BODY).done());
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    EXPECT_EQ(obj(P).coll_flags(), 0x10);
+    // The end of the boss's parts frees it.
+    end_parts();
+    ASSERT_TRUE(run(WEAPON_BODY).done());
+    EXPECT_TRUE(obj_is_free(hm, 4, 2));
 }
 
 TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
@@ -492,6 +518,7 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
     } cases[] = {
         {"off period", 128, 9, 0, 0, 0, 0, 0, 1, true},
         {"pods only", 128, 10, 0, 0, 0, 1, 1, 1, true},
+        {"pods on their period, not its double", 128, 12, 0, 0, 1, 1, 1, 1, true},
         {"rank 384", 384, 9, 0, 0, 1, 1, 1, 1, true},
         {"vortex", 128, 8, 0, VORTEX_OPEN, 1, 1, 1, 1, false},
         {"shutdown", 128, 8, FLAG_BOSS_SHUTDOWN, 0, 1, 1, 1, 0, false},
