@@ -45,15 +45,22 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
     } cases[] = {
         {"lead bursts, 6 at rank 128", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 12, BURST_SHOT, 5, true},
         {"lead bursts, not between", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 13, BURST_SHOT, 5, false},
+        {"lead bursts, not at 9 (half the interval would)", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 9, BURST_SHOT, 5,
+         false},
+        {"lead bursts at 18 (twice the interval would not)", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 18, BURST_SHOT, 5,
+         true},
         {"lead bursts, every frame from 342", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 342, 13, BURST_SHOT, 5, true},
         {"lead bursts, a rank past 384 wraps to 1535", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 12, BURST_SHOT, 5, false},
         {"lead bursts, frame 1535 past 384", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 1535, BURST_SHOT, 5, true},
         {"lead gun, 16", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 32, LEAD_GUN, 5, true},
         {"lead gun, not at 24", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 24, LEAD_GUN, 5, false},
+        {"lead gun at 48", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 48, LEAD_GUN, 5, true},
         {"gunner A, 6", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 18, GUNNER_SHOT, 5, true},
         {"gunner A, not at 16", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 16, GUNNER_SHOT, 5, false},
+        {"gunner A, not at 15", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 15, GUNNER_SHOT, 5, false},
         {"gunner aimed, 60", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 120, AIMED_SHOT, 5, true},
         {"gunner aimed, not at 90", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 90, AIMED_SHOT, 5, false},
+        {"gunner aimed at 180", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 180, AIMED_SHOT, 5, true},
         {"gunner aimed, every frame from 380", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 380, 91, AIMED_SHOT, 5, true},
         {"gunner B, 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
         {"gunner B, at 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 20, GUNNER_SHOT, 5, true},
@@ -190,6 +197,8 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
     } cases[] = {
         {0, {0x1A18D000, 0x1A443000, 0x3D0DE800, 0x34471800}},
         {1, {0x2518B000, 0x25445000, 0x020D9800, 0x0B476800}},
+        {2, {0x1A18D000, 0x1A443000, 0x3D0DE800, 0x34471800}},  // bit 0 alone chooses
+        {3, {0x2518B000, 0x25445000, 0x020D9800, 0x0B476800}},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -205,6 +214,74 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
     EXPECT_TRUE(played(one(KIND_VOLLEY)).empty()) << "nothing without its bit";
 }
 
+// ---- each kind its own bits -------------------------------------------------------------------------
+
+// With every attack bit set, each kind launches what its own bits ask for,
+// in the order of its steps, takes only its own events and leaves the
+// others' bits for them.
+TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
+    struct Launch {
+        uint32_t group, state, arg;
+        bool operator==(const Launch&) const = default;
+    };
+    constexpr uint32_t ANY = 0xFFFFFFFF;  // a burst's random angle
+    const Launch burst{5, BURST_SHOT, ANY};
+    const Launch turret_ring{4, TURRET, 0x1317C4}, turret_trio{4, TURRET, 0x13180A};
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint8_t cmd0, cmd1, cmd2;
+        std::vector<Launch> launched;
+        std::vector<uint8_t> sounds;
+    } cases[] = {
+        {"lead", KIND_LEAD, 0xBF, 0xFF, 0xFF,
+         {{4, BEAM, 0x38560000}, burst, burst, burst, burst, burst, {5, LEAD_GUN, 0}}, {41}},
+        {"gunner", KIND_GUNNER, 0xFF, 0xFE, 0xBF,
+         {{0, SCATTER, 0x131AF8}, {0, SCATTER, 0x131B8E}, {0, SCATTER, 0x131C24}, {0, SCATTER, 0x131CBA},
+          {0, SCATTER, 0x131D50}, {5, AIMED_SHOT, 0x2820A000}, {5, GUNNER_SHOT, 0}, {5, AIMED_SHOT, 0x3A15D000},
+          {5, GUNNER_SHOT, 0}},
+         {}},
+        {"turrets", KIND_TURRETS, 0xC2, 0x7F, 0xFF,
+         {{4, TURRET, 0x1316D2}, {4, TURRET, 0x131758}, turret_ring, turret_ring, turret_ring, turret_ring,
+          turret_trio, turret_trio, turret_trio, {5, SINGLE_SHOT, 0x24620000}},
+         {}},
+        {"dropper (a member dropped this frame)", KIND_DROPPER, 0xFF, 0xFF, 0xFF, {}, {}},
+        {"volley", KIND_VOLLEY, 0xFF, 0xEF, 0xFF,
+         {{9, VOLLEY_SHOT, 0x1A18D000}, {9, VOLLEY_SHOT, 0x1A443000}, {9, VOLLEY_SHOT, 0x3D0DE800},
+          {9, VOLLEY_SHOT, 0x34471800}},
+         {41}},
+        {"neck", KIND_NECK, 0xFF, 0xFF, 0xFF, {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        for (uint32_t at : {RAM_HAND_BOSS.cmd0, RAM_HAND_BOSS.cmd1, RAM_HAND_BOSS.cmd2, RAM_HAND_BOSS.cmd3})
+            hm.put8(at, 0xFF);
+        hm.put8(B12CB72_DROP_DONE, 0xFF);
+        hm.put8(RAM_SND_ALT, 0);
+        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind == KIND_LEAD ? KIND_DROPPER : k.kind}});
+        fill_groups(3, 1);
+        const RowResult r = tick(k.kind == KIND_LEAD ? member(0) : member(1));
+        ASSERT_TRUE(r.done());
+        std::vector<Launch> launched;
+        for (uint32_t g = 0; g < OBJ_GROUPS; g++) {
+            if (g == 3) continue;
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
+                if (obj_is_free(hm, g, s)) continue;
+                const GameObj o = obj(obj_addr(g, s));
+                launched.push_back({g, o.handler(), o.handler() == BURST_SHOT ? ANY : o.param()});
+            }
+        }
+        EXPECT_EQ(launched, k.launched);
+        EXPECT_EQ(played(r), k.sounds);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd0), k.cmd0);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), k.cmd1);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd2), k.cmd2);
+        EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd3), 0xFF);
+        EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), 0xFF);
+    }
+}
+
 // Each launch stays in its own groups: with them full nothing is launched.
 TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
     struct Case {
@@ -212,11 +289,16 @@ TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
         uint32_t kind;
         uint8_t cmd0, cmd1;
         uint32_t first, groups;
+        uint8_t cmd2 = 0;
     } cases[] = {
         {"the beam", KIND_LEAD, 0x40, 0, 3, 2},
         {"the lead's gun", KIND_LEAD, 0, 0x08, 5, 2},
+        {"the lead's bursts", KIND_LEAD, 0x80, 0, 5, 2},
         {"turrets", KIND_TURRETS, 0x1C, 0x80, 3, 2},
+        {"the single shot", KIND_TURRETS, 0x20, 0, 5, 2},
         {"the volley", KIND_VOLLEY, 0, 0x10, 9, 2},
+        {"the gunner's shots", KIND_GUNNER, 0, 0x07, 5, 2, 0x80},
+        {"the scatter: group 0 only", KIND_GUNNER, 0, 0, 0, 1, 0x40},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -225,6 +307,7 @@ TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
         fill_groups(k.first, k.groups);
         hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
+        hm.put8(RAM_HAND_BOSS.cmd2, k.cmd2);
         ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, k.first + k.groups, s));
     }
@@ -273,12 +356,14 @@ TEST_F(Boss12CB72Attacks, EachLaunchTakesItsFirstGroupThenTheNext) {
 
 class Boss12CB72Drops : public Boss12CB72Attacks {
 protected:
-    // Member 1's list: keys 3 and 5, then the end.
+    // Member 1's list: keys 3 and 5, key 5 again (never reached: the first
+    // entry of a key is taken), then the end, whose low byte is key 4.
     Boss12CB72Drops() {
         hm.poke_rom32(DROP_LISTS + 4 * 1, DROP_LIST);
         put_entry(0, 0x0103, 0xAAAA0003);
         put_entry(1, 0x0005, 0xAAAA0005);
-        put_entry(2, 0x8000, 0);
+        put_entry(2, 0x0205, 0xBBBB0005);
+        put_entry(3, 0x8004, 0xBBBB0004);
         hm.put8(RAM_HAND_BOSS.cmd2, 0x20);
     }
     void put_entry(uint32_t i, uint16_t key, uint32_t arg) {
@@ -303,8 +388,10 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         {"the turret member drops too", KIND_TURRETS, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
         {"no entry for key 4", KIND_DROPPER, 4, 0, 0x20, 384, 7, 0, 4},
         {"someone dropped this frame", KIND_DROPPER, 3, 0xFF, 0x20, 384, 7, 0, 3},
+        {"any mark but 0 says someone dropped", KIND_DROPPER, 3, 0x01, 0x20, 384, 7, 0, 3},
         {"drops are off", KIND_DROPPER, 3, 0, 0xDF, 384, 7, 0, 3},
         {"not a drop frame: 4 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 7, 0, 3},
+        {"not a drop frame: 6 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 6, 0, 3},
         {"a drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
         {"the first drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 4, 0xAAAA0003, 4},
         {"the volley member has no drops", KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
@@ -334,6 +421,21 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         }
         EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd2), k.cmd2) << "a level";
     }
+}
+
+// With both its groups full the drop is skipped, but the turn passes and
+// the sound plays all the same.
+TEST_F(Boss12CB72Drops, ADropWithItsGroupsFullStillPassesTheTurn) {
+    hm.put8(B12CB72_DROP_INDEX, 3);
+    hm.put8(B12CB72_DROP_DONE, 0);
+    fill_groups(5, 2);
+    const RowResult r = one(KIND_DROPPER);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(live(7, 1, DROP).empty());
+    EXPECT_TRUE(live(4, 1, DROP).empty());
+    EXPECT_EQ(hm.ram8(B12CB72_DROP_INDEX), 4);
+    EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), 0xFF);
+    EXPECT_EQ(played(r), std::vector<uint8_t>{60});
 }
 
 TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {

@@ -244,6 +244,32 @@ TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
         ASSERT_TRUE(step(ARM).done());
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x04);
     }
+    // Bit n of the four command bytes read as one string: byte n / 8, mask
+    // 0x80 >> (n mod 8); the other bits stay.
+    struct Bit {
+        uint16_t n;
+        uint32_t at;
+        uint8_t mask;
+    } bits[] = {{0, RAM_HAND_BOSS.cmd0, 0x80}, {13, RAM_HAND_BOSS.cmd1, 0x04}, {22, RAM_HAND_BOSS.cmd2, 0x02},
+                {31, RAM_HAND_BOSS.cmd3, 0x01}};
+    for (const Bit& b : bits) {
+        SCOPED_TRACE(b.n);
+        hm.poke_rom16(REC + 6, b.n);
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(set);
+            arm(REST, 0, {REST_ANGLE});
+            hm.put32(RAM_HAND_BOSS.cmd0, 0xFFFFFFFF);
+            if (!set) hm.put8(b.at, uint8_t(~b.mask));
+            ASSERT_TRUE(step(ARM).done());
+            EXPECT_EQ(obj(ARM).handler(), set ? GROWING : REST);
+            EXPECT_EQ(hm.ram8(b.at), uint8_t(~b.mask));
+            for (uint32_t at : {RAM_HAND_BOSS.cmd0, RAM_HAND_BOSS.cmd1, RAM_HAND_BOSS.cmd2, RAM_HAND_BOSS.cmd3}) {
+                if (at != b.at) {
+                    EXPECT_EQ(hm.ram8(at), 0xFF);
+                }
+            }
+        }
+    }
 }
 
 // Growing: the claw turns toward the target by at most 3, the next byte
@@ -254,22 +280,32 @@ TEST_F(Boss1373FCArms, GrowingTurnsTheClawTowardTheTargetAndTheLinksFollow) {
     // claw lies (its place taken from a frame at rest): mostly 100 to the
     // right of it, so that the aim is 0; one pixel off that point either way
     // turns the aim by a quarter or an eighth.
+    // Link 0 eases toward link 1 as it was before the loop moved it.
     struct Case {
         uint8_t claw, turned;
         int16_t dx = 100, dy = 0;
-    } cases[] = {{10, 7}, {250, 253}, {2, 0}, {0x80, 0x7D}, {0, 0}, {0xC0, 0xC0, 0, -1}, {0, 0, 1, 0}};
+        uint32_t target = 0;  // the player the block's target_player names
+        uint8_t link0 = 0x00, link0_after = 0x06;
+    } cases[] = {{10, 7},           {250, 253},   {2, 0}, {0x80, 0x7D}, {0, 0}, {0xC0, 0xC0, 0, -1}, {0, 0, 1, 0},
+                 {10, 7, 100, 0, 1}, {0, 0, 100, 0, 0, 0x3C, 0x40}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.claw) + " toward " + std::to_string(k.dx) + "," + std::to_string(k.dy));
-        arm(REST, 0x0210, {0x00, 0x40, k.claw, 0x99});
+        SCOPED_TRACE(std::to_string(k.claw) + " toward " + std::to_string(k.dx) + "," + std::to_string(k.dy) +
+                     " of player " + std::to_string(k.target + 1));
+        arm(REST, 0x0210, {k.link0, 0x40, k.claw, 0x99});
         ASSERT_TRUE(step(ARM).done());
         const int16_t cx = obj(ARM).pixel_x(), cy = obj(ARM).pixel_y();
-        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(cx - 24 + k.dx)).pixel_y(int16_t(cy - 16 + k.dy)));
+        put_player(hm, k.target,
+                   PlayerRec::at(hm, PLAYER_RECS[k.target]).pixel_x(int16_t(cx - 24 + k.dx)).pixel_y(int16_t(cy - 16 + k.dy)));
+        // The other player straight below the claw, where the aim would be 64.
+        const uint32_t other = 1 - k.target;
+        put_player(hm, other, PlayerRec::at(hm, PLAYER_RECS[other]).pixel_x(int16_t(cx - 24)).pixel_y(int16_t(cy - 16 + 100)));
+        block().target_player(PLAYER_RECS[k.target]).write(hm);
         new_frame();
-        arm(GROWING, 0x0210, {0x00, 0x40, k.claw, 0x99});
+        arm(GROWING, 0x0210, {k.link0, 0x40, k.claw, 0x99});
         ASSERT_TRUE(run_reg_row(GROWING, ARM, entry_regs()).done());
         EXPECT_EQ(angle(2), k.turned);
         EXPECT_EQ(angle(3), k.turned) << "the next link starts along the claw";
-        EXPECT_EQ(angle(0), 0x06) << "eased toward 0x40 by 6";
+        EXPECT_EQ(angle(0), k.link0_after) << "eased toward 0x40 by at most 6";
         const int8_t d = int8_t(uint8_t(k.turned - 0x40));
         EXPECT_EQ(angle(1), uint8_t(0x40 + (d > 6 ? 6 : d < -6 ? -6 : d)));
         EXPECT_EQ(growth(), 0x0290);
@@ -326,6 +362,15 @@ TEST_F(Boss1373FCArms, FoldingEasesTheLinksBackAndEndsAtRest) {
     EXPECT_EQ(angle(3), 0x10) << "the byte after the claw took the claw's angle first";
     EXPECT_EQ(growth(), 0x0200);
     EXPECT_TRUE(listed());
+    // With differences the clamp leaves whole: link 1 follows link 0 as
+    // eased, link 2 follows link 1 as it was, from the claw's byte down.
+    new_frame();
+    arm(FOLDING, 0x0240, {0x4E, 0x51, 0x53, 0x56});
+    ASSERT_TRUE(step(ARM).done());
+    EXPECT_EQ(angle(0), 0x50);
+    EXPECT_EQ(angle(1), 0x50);
+    EXPECT_EQ(angle(2), 0x51);
+    EXPECT_EQ(angle(3), 0x53);
 
     struct Case {
         uint16_t growth;
@@ -356,6 +401,7 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
         {"shutdown", 0x10, 2, 0, true, false, 0},   {"phase 2", 0xEF, 2, 0, false, true, 0},
         {"shot down", 0xEF, 1, 0, true, false, 30000}, {"hp -1", 0x00, 0, -1, true, false, 30000},
         {"hp 1/65536", 0x00, 1, 1, false, false, 0},
+        {"a phase read as negative", 0xEF, int16_t(0x8000), 1, false, false, 0},
     };
     for (uint32_t state : {REST, GROWING, FOLDING}) {
         for (const Case& k : cases) {
@@ -381,6 +427,7 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
                 EXPECT_EQ(obj(ARM).timer(), 20);
                 EXPECT_EQ(played(r), std::vector<uint8_t>{64 + 83});
                 EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{2});
+                EXPECT_EQ(obj(live(5, 2, DEBRIS)[0]).parent(), ARM);
                 EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "one link, no claw";
                 EXPECT_TRUE(unlisted());
             } else if (k.freed) {
@@ -449,11 +496,31 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
     EXPECT_EQ(ended, 64);
 }
 
+// The countdown of a destroyed arm ends when the value before it is 1 or
+// less, signed.
+TEST_F(Boss1373FCArms, TheDestroyedCountdownEndsAtOneOrLessSigned) {
+    for (const uint32_t state : {DESTROYED, SHEDDING}) {
+        for (auto [timer, fires] : {std::pair<uint16_t, bool>{0x8000, true}, {0xFFFF, true}, {0, true}, {1, true},
+                                    {2, false}}) {
+            SCOPED_TRACE(hex(state) + " " + hex(timer));
+            new_frame();
+            pool_all_free(hm);
+            arm(state, 0x0300, {0x40, 0x40, 0x40, 0x40}, -1);
+            hm.put16(ARM + 6, timer);
+            ASSERT_TRUE(step(ARM).done());
+            EXPECT_EQ(int8_t(hm.ram8(ARM + 34)), fires ? 2 : 3);
+            EXPECT_EQ(obj(ARM).timer(), fires ? 4 : 1);
+            EXPECT_EQ(obj(ARM).handler(), fires ? SHEDDING : state);
+            EXPECT_EQ(debris_kinds(), fires ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+        }
+    }
+}
+
 // No links: the end comes 20 frames after the destruction. Past phase 1 it
 // leaves no debris and no socket, but still counts its end.
 TEST_F(Boss1373FCArms, TheLastStepClosesTheSocketOnlyWhileTheBodyIsIntact) {
     set_slots({.video_ram = true});
-    for (int16_t phase : {1, 2}) {
+    for (int16_t phase : {int16_t(1), int16_t(2), int16_t(0x8000)}) {
         SCOPED_TRACE(phase);
         pool_all_free(hm);
         hm.put32(HW_PF3 + SOCKET_ROW * 128 + SOCKET_COLUMN * 4, 0);

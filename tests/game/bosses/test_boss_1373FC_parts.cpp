@@ -783,11 +783,17 @@ TEST_F(Boss1373FCWings, EachWingDrawsItsMountAndFlapFromTheMountWords) {
         new_frame();
         part(k.type);
         hm.put16(PART + 60, 0);  // the opening's fraction: the start leaves it
-        ASSERT_TRUE(frame().done());
-        const std::vector<SpriteDrawn> s = drawn_sprites(hm);
-        ASSERT_EQ(s.size(), 2u);
-        EXPECT_EQ(s[0], (SpriteDrawn{tile_of(WING_MOUNT), k.mx, k.my, s[0].zoom}));
-        EXPECT_EQ(s[1], (SpriteDrawn{tile_of(WING_FRAMES), k.fx, k.fy, s[1].zoom}));
+        // The second frame draws where the first did: the offsets the flap
+        // leaves are set again for the mount.
+        for (int f = 0; f < 2; f++) {
+            SCOPED_TRACE(f);
+            new_frame();
+            ASSERT_TRUE(frame().done());
+            const std::vector<SpriteDrawn> s = drawn_sprites(hm);
+            ASSERT_EQ(s.size(), 2u);
+            EXPECT_EQ(s[0], (SpriteDrawn{tile_of(WING_MOUNT), k.mx, k.my, s[0].zoom}));
+            EXPECT_EQ(s[1], (SpriteDrawn{tile_of(WING_FRAMES), k.fx, k.fy, s[1].zoom}));
+        }
         const GameObj o = obj(PART);
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.zoom_x(), 13);
@@ -855,6 +861,28 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
     EXPECT_EQ(played(r), (std::vector<uint8_t>{17 + 83, 17 + 83}));
     EXPECT_EQ(obj(live(5, 2, MINE)[0]).parent(), PART);
 
+    // Each bit its own volley: bit 4 the five, bit 3 the eight.
+    struct Single {
+        uint32_t wing;
+        uint8_t cmd1, cmd1_after;
+        uint32_t first;
+        size_t count;
+    } singles[] = {{WING_L, 0x10, 0x10, 0xEC12C000, 5}, {WING_L, 0x08, 0x08, 0xCE404000, 8},
+                   {WING_R, 0x10, 0x00, 0xEC2D4000, 5}, {WING_R, 0x08, 0x00, 0xCEFFC000, 8}};
+    for (const Single& k : singles) {
+        SCOPED_TRACE(hex(k.wing) + " " + hex(k.cmd1));
+        pool_all_free(hm);
+        part(k.wing);
+        hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
+        r = frame();
+        ASSERT_TRUE(r.done());
+        const std::vector<uint32_t> mines = params(5, 2, MINE);
+        ASSERT_EQ(mines.size(), k.count);
+        EXPECT_EQ(mines[0], k.first);
+        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
+        EXPECT_EQ(played(r), k.wing == WING_R ? std::vector<uint8_t>{17 + 83} : std::vector<uint8_t>{});
+    }
+
     // The other bits of cmd1 start no volley on either wing.
     for (const uint32_t wing : {WING_L, WING_R}) {
         pool_all_free(hm);
@@ -897,6 +925,37 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         EXPECT_EQ(obj(PART).handler(), FRAME);
         ASSERT_TRUE(frame().done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
+    }
+    // Hit points below 0 destroy it too; a fraction left does not.
+    for (auto [damage, destroyed] : {std::pair<int32_t, bool>{fix(6), true}, {fix(5) - 0x8000, false}}) {
+        SCOPED_TRACE(hex(uint32_t(damage)));
+        pool_all_free(hm);
+        phase(3);
+        part(WING_L);
+        hit(damage, 0);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(phase(), destroyed ? 4 : 3);
+        EXPECT_EQ(live(5, 2, ITEM).size(), destroyed ? 1u : 0u);
+        EXPECT_EQ(obj(PART).handler(), destroyed ? WRECK : FRAME);
+    }
+}
+
+// boss_phase is signed: a phase read as negative has passed no gate.
+TEST_F(Boss1373FCParts, APhaseReadAsNegativeEndsNoPart) {
+    hm.poke_rom16(PINCER_LIST, 1);
+    hm.poke_rom32(PINCER_LIST + 2, 0x20400005);
+    hm.poke_rom16(PINCER_LIST + 6, 0xFFFF);
+    for (const uint32_t type : {WING_L, WING_R, uint32_t(0x13971C), PINCER, ARM}) {
+        SCOPED_TRACE(hex(type));
+        pool_all_free(hm);
+        new_frame();
+        phase(int16_t(0x8000));
+        part(type);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
+        EXPECT_TRUE(live(5, 2, DEBRIS).empty());
+        EXPECT_TRUE(live(5, 2, 0x13A608).empty());
+        EXPECT_EQ(phase(), int16_t(0x8000));
     }
 }
 
@@ -974,6 +1033,8 @@ TEST_F(Boss1373FCPincer, ItDrawsItsBaseAndTwoJawsFromTheListsPairs) {
     s = drawn_sprites(hm);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].zoom, 0) << "the base full size, whatever zoom the jaws left";
+    EXPECT_EQ(s[0].x, 150) << "and at the part, whatever offsets the jaws left";
+    EXPECT_EQ(s[0].y, 88);
     EXPECT_EQ(s[1].zoom, 0x1008);
     EXPECT_EQ(s[1].x, 150 - 10 + 128);
     EXPECT_EQ(s[2].y, 88 - 10 + 42);
@@ -1026,6 +1087,21 @@ TEST_F(Boss1373FCPincer, ItGrabsBelowThePeriodSnapsOnBit2AndEndsPastPhase4) {
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
 }
 
+// The grab takes group 0 alone, the snap group 11 alone: with the group
+// full there is none, and the snap's bit is taken all the same.
+TEST_F(Boss1373FCPincer, ItsGrabAndSnapStayInTheirOneGroup) {
+    fill_groups(0, 1);
+    fill_groups(11, 1);
+    hm.put8(RAM_HAND_BOSS.cmd1, 0x05);
+    frame_no(0);
+    ASSERT_TRUE(frame().done());
+    for (uint32_t g = 1; g < 11; g++) {
+        EXPECT_TRUE(live(g, 1, 0x13B7B4).empty()) << g;
+        EXPECT_TRUE(live(g, 1, 0x13A38C).empty()) << g;
+    }
+    EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x01);
+}
+
 // ---- extending arm ----------------------------------------------------------------------------------------
 
 class Boss1373FCArm : public Boss1373FCParts {
@@ -1056,6 +1132,7 @@ TEST_F(Boss1373FCArm, ItsEightSegmentsShowTheExtension) {
         {0x0B00, {F, G(3), G(0), E, E, E, E, E}},
         {0x0500, {G(1), E, E, E, E, E, E, E}},
         {0x1F80, {F, F, F, F, F, F, F, G(3)}},
+        {0x8000, {F, F, F, F, F, F, F, F}},  // the count of whole segments is unsigned
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.ext));
@@ -1093,6 +1170,7 @@ TEST_F(Boss1373FCArm, TheSegmentsAndTheirMirrorImagesLieAlongTheArm) {
     EXPECT_EQ(obj(PART).pixel_x(), 150);
     EXPECT_EQ(obj(PART).pixel_y(), 88);
     EXPECT_EQ(obj(PART).flip(), 2);
+    EXPECT_EQ(obj(PART).base_colour(), 0xDE);
 }
 
 TEST_F(Boss1373FCArm, Cmd2Bit7GrowsItUntilItsHighByteIsPast35) {
@@ -1158,6 +1236,17 @@ TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
     EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{1}));
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0) << "the phase is tested before it is written";
     EXPECT_EQ(obj(PART).handler(), WRECK);
+    // Below 0 too; a fraction left keeps it.
+    for (auto [damage, destroyed] : {std::pair<int32_t, bool>{fix(21), true}, {fix(20) - 0x8000, false}}) {
+        SCOPED_TRACE(hex(uint32_t(damage)));
+        pool_all_free(hm);
+        phase(2);
+        part(ARM, 20);
+        hit(damage, 0);
+        ASSERT_TRUE(frame().done());
+        EXPECT_EQ(phase(), destroyed ? 5 : 2);
+        EXPECT_EQ(live(5, 2, ITEM).size(), destroyed ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
         ASSERT_TRUE(step(POD).done());
         hm.put16(POD + 84, 5);
         hm.put16(POD + 86, uint16_t(-3));
+        // The launch writes the integer words of the hit points and attack.
+        hm.put16(POD + 38, 0x1234);
+        hm.put16(POD + 42, 0x5678);
         hm.put8(RAM_HAND_BOSS.cmd2, 0xDF);
         for (int f = 0; f < 3; f++) ASSERT_TRUE(step(POD).done());
         EXPECT_EQ(obj(POD).timer(), index * 32 + 1) << "no count without the bit";
@@ -143,14 +146,27 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
         }
         EXPECT_EQ(launched_at, int(index * 32 + 1));
         const GameObj o = obj(POD);
-        EXPECT_EQ(o.hp(), fix(20));
-        EXPECT_EQ(o.attack(), fix(1));
+        EXPECT_EQ(o.hp(), fix(20) | 0x1234);
+        EXPECT_EQ(o.attack(), fix(1) | 0x5678);
         EXPECT_EQ(o.box_left(), 16);
         EXPECT_EQ(o.box_right(), 71);
         EXPECT_EQ(o.box_top(), 3);
         EXPECT_EQ(o.box_bottom(), 14);
         EXPECT_EQ(s16(POD + 80), 1024);
         EXPECT_EQ(s16(POD + 82), 768);
+    }
+    // The delay ends in the frame whose count before the decrement is 1 or
+    // less, signed.
+    for (auto [delay, launches] : {std::pair<uint16_t, bool>{0x8000, true}, {0xFFFF, true}, {0, true}, {1, true},
+                                   {2, false}}) {
+        SCOPED_TRACE(hex(delay));
+        put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
+        ASSERT_TRUE(step(POD).done());
+        hm.put16(POD + 6, delay);
+        hm.put8(RAM_HAND_BOSS.cmd2, 0x20);
+        new_frame();
+        ASSERT_TRUE(step(POD).done());
+        EXPECT_EQ(obj(POD).handler(), launches ? FIRST_LIST : ATTACHED);
     }
     // Upside down, the box is lower; the parent's end frees an attached pod.
     put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, -36, 0)));
@@ -227,6 +243,7 @@ TEST_F(Boss1373FCPods, TheFirstListFliesTheArcWithNoseAndExhaust) {
 // The first list over, the second starts in the same frame (body and the
 // list's frame 80 to the right); the second over, the rotor in the same frame.
 TEST_F(Boss1373FCPods, EachListEndsIntoTheNextInTheSameFrame) {
+    hm.put8(RAM_HAND_BOSS.no_hit, 0xFF);  // a launched pod is listed all the same
     launched(FIRST_LIST, 100, 80);
     put_obj(hm, 4, 0, obj(POD).frame(FRAMES + 8));
     hm.put16(POD + 58, 6);
@@ -273,7 +290,8 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
     } cases[] = {
         {128, 40, 184, 188, 0x0100, 0x01BC, false}, {128, 40, 188, 192, 0x0100, 0x01C0, false},
         {128, 40, 189, 193, 0x05C0, 0x0081, true},  {128, 41, 252, 256, 0x0000, 0x0100, false},
-        {128, 20, 256, 256, 0x0500, 0x0000, true},  {384, 41, 200, 204, 0x0000, 0x00CC, true},
+        {128, 20, 256, 256, 0x0500, 0x0000, true},  {128, 30, 256, 256, 0x0500, 0x0000, false},
+        {384, 41, 200, 204, 0x0000, 0x00CC, true},
         {385, 41, 200, 204, 0x0000, 0x00CC, false},
     };
     for (const Case& k : cases) {
@@ -285,6 +303,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
             hm.put16(RAM_RANK_WORD, k.rank);
             hm.put16(RAM_GAME_FRAME, k.frame);
             launched(ROTOR, 100, 80, 300, 10, flipped);
+            hm.put8(RAM_HAND_BOSS.no_hit, 0xFF);  // listed all the same
             hm.put16(POD + 58, k.angle);
             hm.put16(POD + 62, uint16_t(k.rate));
             const RowResult r = run_own(ROTOR, POD);
@@ -369,6 +388,8 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
     } cases[] = {
         {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, GONE, 0, 0},
         {"shot down", 0xEF, VORTEX_OPEN, 0, GONE, 6000, 0, true},
+        {"shot down below 0", 0, 0, fix(-1), GONE, 6000, 0},
+        {"a fraction of a hit point left", 0, 0, 0x8000, 0, 0, 0},
         {"vortex", 0, VORTEX_OPEN, 1, VORTEX_LET_GO, 0, 6000},
         {"alive", 0, 0, 1, 0, 0, 0},
     };
@@ -402,6 +423,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
                 const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, DEBRIS);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);
+                EXPECT_EQ(obj(d[0]).parent(), POD);
                 EXPECT_TRUE(drawn_sprites(hm).empty());
             } else {
                 EXPECT_EQ(obj(POD).colour(), 0);
@@ -410,9 +432,45 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             }
         }
     }
+    new_frame();
     const RowResult r = run_own(GONE, POD);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
+    EXPECT_TRUE(drawn_sprites(hm).empty());
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+}
+
+// A list that has ended makes the end tests again after the arc step that
+// came before it: a pod that flies into the vortex's reach in that step is
+// taken there, before the next list or the rotor runs.
+TEST_F(Boss1373FCPods, TheEndTestsComeAgainWhenAListEnds) {
+    struct Case {
+        const char* what;
+        int frames_before;  // frames with the vortex closed before the list ends
+    } cases[] = {{"the first list", 1}, {"the second list", 5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_player(hm, 1, PlayerRec{}.lives(2).score(30000));
+        hm.put8(RAM_BOMB_STATE, 0);
+        hm.put16(RAM_VORTEX_RADIUS, 1000);
+        launched(FIRST_LIST, 400, 80, 0, 0);
+        put_obj(hm, 4, 0, obj(POD).frame(FRAMES + 8));
+        hm.put16(POD + 58, 6);
+        hm.put16(POD + 62, 1);
+        for (int f = 0; f < k.frames_before; f++) {
+            new_frame();
+            ASSERT_TRUE(step(POD).done());
+        }
+        // Out of reach at the frame's first tests, within it after one step.
+        put_obj(hm, 4, 0, obj(POD).x(fix(285)));
+        hm.put16(POD + 80, uint16_t(-1024));
+        hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
+        new_frame();
+        ASSERT_TRUE(step(POD).done());
+        EXPECT_EQ(obj(POD).handler(), VORTEX_LET_GO);
+        EXPECT_EQ(score(1), 30000 + 6000u);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ using namespace tq_test::jointed;
 constexpr uint32_t SCRIPT = obj_addr(3, 1);
 constexpr uint8_t UNTOUCHED = 0xAA;  // the mode byte before a frame
 constexpr int16_t PLAYER_X = 60;     // player 1's pixel x (BossTest)
+constexpr int16_t PLAYER2_X = 200;   // player 2's
 
 class JointedScript : public JointedTest {
 protected:
@@ -37,6 +38,7 @@ struct Case {
     std::vector<uint8_t> sounds = {};
     int32_t x_after = fix(100), y_after = fix(150);
     bool tracks = false;  // A1 = the target player and the anchor x at its x + 20
+    uint32_t target = 0;  // the player `ram_target_player` names
 };
 
 // x and y as 16.16 from a pixel and a fraction.
@@ -79,10 +81,14 @@ const Case CASES[] = {
      .cmd0_after = 0x02, .cmd1_after = 0x08, .timer_after = 360, .x_after = fix(16)},
     {.what = "at the left end at 1300", .state = 0x132FC6, .x = at(16, 0xC000), .hp = 1300, .cmd0 = 0x02,
      .next = 0x133046, .timer_after = 60, .sounds = {19 + 83}, .x_after = fix(16)},
+    {.what = "at the left end, negative hp word (signed)", .state = 0x132FC6, .x = at(16, 0xC000), .hp = -5,
+     .cmd0 = 0x02, .next = 0x133046, .timer_after = 60, .sounds = {19 + 83}, .x_after = fix(16)},
     {.what = "stood left: walks right", .state = 0x133002, .timer = 1, .cmd0 = 0x02, .next = 0x132F60, .mode = 6,
      .cmd1_after = 0x18},
     {.what = "stood left at 1300", .state = 0x133002, .timer = 1, .hp = 1300, .cmd0 = 0x03, .next = 0x133046,
      .cmd0_after = 0x01, .timer_after = 60, .sounds = {19 + 83}},
+    {.what = "stood left, negative hp word (signed)", .state = 0x133002, .timer = 1, .hp = -5, .cmd0 = 0x03,
+     .next = 0x133046, .cmd0_after = 0x01, .timer_after = 60, .sounds = {19 + 83}},
     {.what = "paused", .state = 0x133046, .timer = 1, .next = 0x13305A, .timer_after = 60},
     // Above 800.
     {.what = "sinking", .state = 0x13305A, .timer = 2, .timer_after = 1, .y_after = at(150, 0x4000)},
@@ -92,10 +98,14 @@ const Case CASES[] = {
      .timer_after = 300, .y_after = at(150, 0x4000)},
     {.what = "sunk at 800", .state = 0x13305A, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
      .cmd1_after = 0x18, .timer_after = 0, .sounds = {19 + 83}, .y_after = at(150, 0x4000)},
+    {.what = "sunk, negative hp word (signed)", .state = 0x13305A, .timer = 1, .hp = -5, .next = 0x1331C6, .mode = 7,
+     .cmd1_after = 0x18, .timer_after = 0, .sounds = {19 + 83}, .y_after = at(150, 0x4000)},
     {.what = "volleyed", .state = 0x13309A, .timer = 1, .cmd0 = 0xFF, .next = 0x1330D0, .cmd0_after = 0xC3,
      .timer_after = 60},
     {.what = "volleyed at 800", .state = 0x13309A, .timer = 1, .hp = 800, .cmd0 = 0xFF, .next = 0x1331C6,
      .mode = 7, .cmd0_after = 0xC3, .cmd1_after = 0x18, .sounds = {19 + 83}},
+    {.what = "volleyed, negative hp word (signed)", .state = 0x13309A, .timer = 1, .hp = -5, .cmd0 = 0xFF,
+     .next = 0x1331C6, .mode = 7, .cmd0_after = 0xC3, .cmd1_after = 0x18, .sounds = {19 + 83}},
     {.what = "lifting", .state = 0x1330D0, .timer = 2, .timer_after = 1, .y_after = at(149, 0xC000)},
     {.what = "lifted to 0", .state = 0x1330D0, .timer = 1, .next = 0x1330EE, .timer_after = 30,
      .y_after = at(149, 0xC000)},
@@ -115,6 +125,12 @@ const Case CASES[] = {
     {.what = "tracking", .state = 0x13311A, .timer = 2, .timer_after = 1},
     {.what = "tracked", .state = 0x13311A, .timer = 1, .next = 0x13314C, .mode = 3, .cmd0_after = 0x10,
      .timer_after = 180, .x_after = fix(PLAYER_X + 20), .tracks = true},
+    {.what = "tracked: player 2, the anchor's fraction kept", .state = 0x13311A, .x = at(100, 0x1234), .timer = 1,
+     .next = 0x13314C, .mode = 3, .cmd0_after = 0x10, .timer_after = 180, .x_after = at(PLAYER2_X + 20, 0x1234),
+     .tracks = true, .target = 1},
+    {.what = "crouched: tracks player 2 in the same frame", .state = 0x1330EE, .x = at(100, 0x1234), .timer = 1,
+     .next = 0x13314C, .mode = 3, .cmd0_after = 0x08, .timer_after = 180, .x_after = at(PLAYER2_X + 20, 0x1234),
+     .tracks = true, .target = 1},
     {.what = "aimed: back to sinking", .state = 0x13314C, .timer = 1, .next = 0x13305A, .mode = 0,
      .cmd0_after = 0x10, .timer_after = 60},
     {.what = "aimed at 800", .state = 0x13314C, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
@@ -125,6 +141,8 @@ const Case CASES[] = {
      .timer_after = 60},
     {.what = "rested at 800", .state = 0x133178, .timer = 1, .hp = 800, .next = 0x1331C6, .mode = 7,
      .cmd1_after = 0x18, .sounds = {19 + 83}},
+    {.what = "rested, negative hp word (signed)", .state = 0x133178, .timer = 1, .hp = -5, .next = 0x1331C6,
+     .mode = 7, .cmd1_after = 0x18, .sounds = {19 + 83}},
     // The final loop.
     {.what = "running right", .state = 0x1331C6, .x = fix(287), .timer_after = 5, .x_after = at(287, 0xC000)},
     {.what = "lunge at the right", .state = 0x1331C6, .x = at(287, 0x4000), .next = 0x133218, .mode = 5,
@@ -170,8 +188,9 @@ TEST_F(JointedScript, EachStateOnBothSidesOfWhatEndsIt) {
         block().anchor_x(k.x).anchor_y(k.y).hp(int32_t(uint32_t(uint16_t(k.hp)) << 16 | 0x8000)).cmd0(k.cmd0)
             .cmd1(k.cmd1).mode(UNTOUCHED).no_hit(0xFF).write(hm);
         put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(k.timer));
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[k.target]);
         const uint8_t beside = hm.ram8(RAM_HAND_BOSS.no_hit + 1);
-        const RowResult r = run(k.state, SCRIPT, k.tracks ? Leaves{.a1 = PLAYER_RECS[0]} : Leaves{});
+        const RowResult r = run(k.state, SCRIPT, k.tracks ? Leaves{.a1 = PLAYER_RECS[k.target]} : Leaves{});
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(SCRIPT).handler(), k.next ? k.next : k.state);
         EXPECT_EQ(block().mode(), k.mode);
@@ -184,6 +203,56 @@ TEST_F(JointedScript, EachStateOnBothSidesOfWhatEndsIt) {
         EXPECT_EQ(block().no_hit(), k.state == 0x132F28 ? 0 : 0xFF);
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.no_hit + 1), beside) << "the no-hit flag is a byte";
         EXPECT_TRUE(writes_only(r, {{SCRIPT, SCRIPT + 7}, {HAND_BOSS_AT, HAND_BOSS_AT + 0x21}, {RAM_SND_TABLE, 0x406CFF}, {RAM_SND_TRACKS, 0x408837}}));
+    }
+}
+
+// Each waiting state ends by its own test of the timer: the value before
+// the decrement at most 1, the value after it at most 0, or exactly 0.
+// Timers of 0x8000, -1, 0, 1 and 2 tell the three apart.
+TEST_F(JointedScript, EachWaitEndsByItsOwnTimerTest) {
+    enum Kind { OLD_AT_MOST_1, TO_0, EXACTLY_0 };
+    const std::pair<uint32_t, Kind> states[] = {
+        {0x132F06, OLD_AT_MOST_1}, {0x132F28, OLD_AT_MOST_1}, {0x132F9C, EXACTLY_0},     {0x133002, OLD_AT_MOST_1},
+        {0x133046, OLD_AT_MOST_1}, {0x13305A, OLD_AT_MOST_1}, {0x13309A, OLD_AT_MOST_1}, {0x1330D0, TO_0},
+        {0x1330EE, EXACTLY_0},     {0x13311A, EXACTLY_0},     {0x13314C, OLD_AT_MOST_1}, {0x133178, OLD_AT_MOST_1},
+        {0x133218, EXACTLY_0},     {0x133240, EXACTLY_0},     {0x133262, OLD_AT_MOST_1}, {0x1332BA, OLD_AT_MOST_1},
+        {0x133326, EXACTLY_0},     {0x13334E, TO_0},          {0x133370, OLD_AT_MOST_1}, {0x1333C2, OLD_AT_MOST_1},
+    };
+    const uint16_t timers[] = {0x8000, 0xFFFF, 0, 1, 2};
+    const bool fires[3][5] = {
+        {true, true, true, true, false},    // old <= 1
+        {false, true, true, true, false},   // new <= 0
+        {false, false, false, true, false}, // new == 0
+    };
+    for (const auto& [state, kind] : states) {
+        for (size_t t = 0; t < std::size(timers); t++) {
+            SCOPED_TRACE(hex(state) + " timer " + hex(timers[t]));
+            block().anchor_x(fix(100)).anchor_y(fix(150)).hp(fix(2000)).cmd0(0x08).cmd1(0).write(hm);
+            put_obj(hm, 3, 1, GameObj{}.handler(state).parent(HEAD).timer(timers[t]));
+            const RowResult r = step(SCRIPT);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(obj(SCRIPT).handler() != state, fires[kind][t]);
+            if (!fires[kind][t]) {
+                EXPECT_EQ(obj(SCRIPT).timer(), uint16_t(timers[t] - 1));
+            }
+        }
+    }
+}
+
+// The positions compare signed but for the run back to the middle: a word
+// left of 0 ends the runs to the left and the rise, and none to the right.
+TEST_F(JointedScript, ThePositionEndsCompareSigned) {
+    struct Case {
+        uint32_t state;
+        bool ends;
+    } cases[] = {{0x132EDE, true}, {0x132F60, false}, {0x132FC6, true}, {0x1331C6, false},
+                 {0x13328E, true}, {0x1332DA, true},  {0x133396, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.state));
+        block().anchor_x(fix(-100)).anchor_y(fix(-100)).hp(fix(2000)).write(hm);
+        put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(5));
+        ASSERT_TRUE(step(SCRIPT).done());
+        EXPECT_EQ(obj(SCRIPT).handler() != k.state, k.ends);
     }
 }
 
