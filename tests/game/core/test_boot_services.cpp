@@ -143,6 +143,14 @@ TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
     EXPECT_EQ(cells(CREDIT_COUNT_CELL, 1), (Bytes{14, 'A'}));
     EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0x80) << "no latch";
     EXPECT_TRUE(same_regs(r.regs, returned_regs(s))) << "the row keeps every register";
+
+    // Free play draws nothing, wanted or not.
+    for (uint32_t i = 0; i < 4; i++) hm.put8(CREDIT_LINE_CELL + i, 0);
+    hm.put8(RAM_FREE_PLAY, 1);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CREDIT_LINE);
+    r = call_row(0x010352, s);
+    ASSERT_TRUE(returned_to_caller(hm, r, s));
+    EXPECT_TRUE(r.ram.empty());
 }
 
 TEST_F(BootServices, ServiceSwitchResetOnlyOnAnEdge) {

@@ -489,16 +489,21 @@ TEST_F(Anim, TypeElevenStartAppliesTheStepAfterAZeroDuration) {
     EXPECT_EQ(rec().anim_list(), e + 6);
     EXPECT_EQ(rec().frame(), 0x00010002u);  // the step's frame long
     EXPECT_EQ(rec().anim_timer(), 0x0206);
-    // A step whose duration is not positive is not taken: the entry stays,
-    // its own timer of 0 decremented.
-    for (const uint16_t duration : {uint16_t(0x0000), uint16_t(0x8007)}) {
-        SCOPED_TRACE(duration);
-        hm.poke_rom16(e + 6, duration);
+    // A step whose duration is not positive is not taken, nor one behind an
+    // entry whose own duration is not 0: the entry stays, its own timer
+    // decremented.
+    struct Case {
+        uint16_t own, step;
+    } cases[] = {{0x0000, 0x0000}, {0x0000, 0x8007}, {0x0003, 0x0207}, {0x8000, 0x0207}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.own << "/" << k.step);
+        hm.poke_rom16(e, k.own);
+        hm.poke_rom16(e + 6, k.step);
         put_obj(hm, 5, 3, GameObj().anim_list(e));
         ASSERT_EQ(Obj_AnimInit(&ctx, obj, 11), 0);
         EXPECT_EQ(rec().anim_list(), e);
         EXPECT_EQ(rec().frame(), frame_rec(5));
-        EXPECT_EQ(rec().anim_timer(), 0xFFFF);
+        EXPECT_EQ(rec().anim_timer(), uint16_t(k.own - 1));
     }
 }
 
@@ -647,6 +652,8 @@ TEST_F(PartState, ArmouredPartSparksWhereItWasHit) {
         // No random offsets (the mask table is empty): the box centre.
         {"ship, frame 6", 2, 0, 6, true, 100, 54},
         {"ship, frame 7", 2, 0, 7, false, 0, 0},
+        // Neither a ship nor a shot: no spark on a frame that suits both.
+        {"hit_by 3, frame 12", 3, 0, 12, false, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
