@@ -160,6 +160,9 @@ TEST_F(Sound, StopForgetsWhatACommandStarted) {
     r = stop(CMD_TRACK);
     EXPECT_EQ(r.sound_msgs, (Msgs{{5, 0x8F, 0x02, 0x03, 0x66}}));
     EXPECT_EQ(hm.ram8(track_cell(2, 3)), 0);
+    r = stop(CMD_TRACK);  // an empty cell: nothing to stop, the index still stored
+    EXPECT_TRUE(r.sound_msgs.empty());
+    EXPECT_EQ(r.mmio_at(SND_INDEX).size(), 1u);
     r = stop_all();
     EXPECT_TRUE(r.sound_msgs.empty());
 
