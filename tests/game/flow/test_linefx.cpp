@@ -254,6 +254,8 @@ TEST_F(LineFx, TiltedPlaneOffsets) {
         // fits for lines 1 to 13 and no longer from line 14 on; at 0 there is
         // no division.
         {0x1764F2, false, 0, 40, 0x0046, 0x00000000, {0x00C3, 7}},
+        // At -7 the quotients are negative and stop fitting below -32768, from line 15 on.
+        {0x1764F2, false, 0, 40, 0x0046, 0x00000000, {0x00C3, -7}},
         {0x176490, true, 60, 0, 0x0046, 0x00000000, {0x00C3, 0}},
     };
     for (const Case& c : cases) {
