@@ -136,6 +136,7 @@ TEST_F(BootServices, ShortCreditLineDrawsOnlyWhenWanted) {
     EXPECT_TRUE(r.ram.empty());
 
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CREDIT_LINE);
+    hm.put8(RAM_FREE_PLAY + 1, 0x01);  // the byte after the free-play byte is not part of it
     hm.put8(RAM_SYS_PRESSED, 0xE7);  // the service inputs are not its business
     r = call_row(0x010352, s);
     ASSERT_TRUE(returned_to_caller(hm, r, s));
