@@ -95,6 +95,15 @@ TEST_F(ItemCarrier, WaitsTwentyFramesThenEntersAtThePlayersHeight) {
     ASSERT_TRUE(call(CARRIER_WAIT, CARRIER).done());
     EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), CARRIER_CROSS);
     EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), 0);
+
+    // The count is signed: 0x8001 steps to a negative count and enters, 0x8000 to 0x7FFF and waits.
+    for (const auto& [timer, enters] : {std::pair{uint16_t(0x8001), true}, std::pair{uint16_t(0x8000), false}}) {
+        SCOPED_TRACE(timer);
+        put_obj(hm, 7, 2, GameObj().handler(CARRIER_WAIT).parent(SHIP).timer(timer));
+        ASSERT_TRUE(call(CARRIER_WAIT, CARRIER).done());
+        EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), enters ? CARRIER_CROSS : CARRIER_WAIT);
+        EXPECT_EQ(GameObj::at(hm, CARRIER).timer(), enters ? 0 : 0x7FFF);
+    }
 }
 
 TEST_F(ItemCarrier, CrossesDrawingTwoSpritesAndDropsItemsAtTheTablesFrameCounts) {
@@ -333,6 +342,17 @@ TEST_F(FlyerSetup, FlyersTakeTheListFromItsEndThenWaitOrEnd) {
     EXPECT_EQ(below(hm, 2), obj_addr(4, 11));
     EXPECT_EQ(below(hm, 3), entry_regs().d[0]);
     EXPECT_EQ(below(hm, 4), 0x11A390u);
+
+    // An index of 0x8000 is negative as well: the flyer waits with it in D0's low word.
+    owner(int16_t(0x8000), {entry(0x30, 1, 1)});
+    put_obj(hm, 4, 12, GameObj().handler(FLYER_SETUP).parent(OWNER));
+    r = call(FLYER_SETUP, obj_addr(4, 12));
+    ASSERT_TRUE(r.done());
+    want = returned(obj_addr(4, 12));
+    want.d[0] = (want.d[0] & 0xFFFF0000) | 0x8000;
+    want.a[1] = OWNER;
+    EXPECT_TRUE(same_regs(r.regs, want));
+    EXPECT_EQ(GameObj::at(hm, obj_addr(4, 12)).handler(), FLYER_SETUP);
 }
 
 TEST_F(FlyerSetup, UnknownKindsAndEmptyPickTablesDecline) {
