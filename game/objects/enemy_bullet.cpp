@@ -1,3 +1,12 @@
+// The routines beside the enemy shots, in the order they stand below: the
+// aim at the targeted player (0x0CC33A), the rank-scaled period test
+// (0x0CC2BC), the fire permissions (0x0CC1E0, 0x0CC24A, 0x0CC306), the
+// standard enemy bullet (0x102FE6), the aim-and-fire step (0x0D5E56), the tilt
+// step (0x0D5B70), the wave spawner (0x11BC6E), the part animation switch
+// (0x18BF46), the shrinking exit (0x17C700) and a free state (0x0D609A). They
+// lie far apart in the 68k program; the enemies and bosses reach them through
+// the table or call them directly, so they live below every folder that uses
+// them.
 #include <array>
 
 #include "game/objects/enemy_bullet.h"
@@ -247,6 +256,8 @@ constexpr native_entry_t ROWS[] = {
     tq_row(0x0D5B70, NATIVE_KIND_RTS, rts_ad_0D5B70, "Fn 0x0D5B70 Obj_0D5B70_Step", TQ_MASKS_NONE),
     tq_row(0x0D5E56, NATIVE_KIND_RTS, rts_ad_0D5E56, "Fn 0x0D5E56 Obj_0D5E56_AI", TQ_MASKS_NONE),
     tq_row(0x102FE6, NATIVE_KIND_RTS, rts_native_obj_102FE6, "EnemyBullet 0x102FE6", TQ_MASKS_NONE),
+    // The table has always named this row by a shorter name than the routine's;
+    // profiles and reports match the text, so it stays.
     tq_row(0x11BC6E, NATIVE_KIND_RTS, rts_ad_11BC6E, "Fn 0x11BC6E Obj_11BC6E_Wave", TQ_MASKS_D0),
     tq_row(0x18BF46, NATIVE_KIND_RTS, rts_ad_18BF46, "Fn 0x18BF46 Obj_18BF46_Step", TQ_MASKS_NONE),
 };
