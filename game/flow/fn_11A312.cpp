@@ -157,7 +157,7 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t n = s16(rd16(c, owner + OWNER_NEXT));
+    const int16_t n = s16at(c, owner + OWNER_NEXT);
     if (n < 0) {
         tq_set_low_word(&r->d[0], uint16_t(n));
         r->a[1] = owner;

@@ -33,7 +33,7 @@ constexpr int32_t SLIDE_X = 0x38000, SLIDE_Y = 0x28000;
 // a stage word beyond that is not one the game writes.
 constexpr int32_t TRAIL_LEVEL_CAP = 8;
 
-int16_t whole(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
+int16_t whole(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 
 uint8_t route_flags(native_ctx_t* c) { return rd8(c, RAM_ROUTE_FLAGS); }
 

@@ -83,7 +83,7 @@ int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
         return 0;
     }
     const uint32_t script = rd32(c, obj + FADE_SCRIPT);
-    const int16_t step = first ? 0 : int16_t(rd16(c, obj + FADE_STEP));
+    const int16_t step = first ? 0 : s16at(c, obj + FADE_STEP);
     const ramp_routine_t* routine = ramp_at(rd32(c, script + uint32_t(4 * int32_t(step))));
     if (!routine) return -1;
     if (first) wr16(c, obj + FADE_STEP, 0);

@@ -77,7 +77,7 @@ uint32_t Rand_0CC2BC(native_ctx_t* c, uint16_t a) {
 }
 
 uint32_t Enemy_0CC1E0(native_ctx_t* c, uint32_t obj) {
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         const uint16_t dx = centre_offset(c, obj, p, OBJ_X, OBJ_BOX_LEFT, OBJ_BOX_RIGHT);
@@ -89,7 +89,7 @@ uint32_t Enemy_0CC1E0(native_ctx_t* c, uint32_t obj) {
 
 uint32_t Enemy_0CC24A(native_ctx_t* c, uint32_t obj) {
     const int16_t cx = box_centre_x(c, obj), cy = box_centre_y(c, obj);
-    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_FIRE_WINDOW + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_FIRE_WINDOW + 2 * i); };
     return !(cx >= bound(0) && cx <= bound(1) && cy >= bound(2) && cy <= bound(3));
 }
 
@@ -167,7 +167,7 @@ uint32_t Obj_11BC6E_SpawnWave(native_ctx_t* c, uint32_t obj) {
     const uint32_t period_test = Rand_0CC2BC(c, 250);
     if ((period_test & 0xFFFF) != 0) return period_test;
     uint32_t d0 = period_test;
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         d0 = Obj_Spawn(c, obj, OBJ_STATE_WAVE_MEMBER, 0, 1, p);
@@ -182,7 +182,7 @@ int Obj_18BF46_Step(native_ctx_t* c, uint32_t obj) {
     if (pick & 0x1000) list_ptr = rd32(c, rec + PART_LIST_A);
     else if (pick & 0x2000) list_ptr = rd32(c, rec + PART_LIST_B);
     else {
-        if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) wr16(c, obj + OBJ_ANIM_TIMER, 0);
+        if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) wr16(c, obj + OBJ_ANIM_TIMER, 0);
         return 0;
     }
     // Only a part showing its trigger frame changes list.

@@ -58,7 +58,7 @@ int Fn_0C2E80(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t old = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t old = s16at(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
     if (old > 1) return 0;
     r->d[0] = Pal_QueueRamp(c, ROM_LOGO_COLOURS, PAL_FIXED, PICTURE_PALETTE, 60, PICTURE_COLOURS);

@@ -38,7 +38,7 @@ bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
-int16_t bound(native_ctx_t* c, uint32_t k) { return s16(rd16(c, ROM_PLAY_AREA + 2 * k)); }
+int16_t bound(native_ctx_t* c, uint32_t k) { return s16at(c, ROM_PLAY_AREA + 2 * k); }
 bool x_inside(native_ctx_t* c, int16_t x) { return x >= bound(c, 0) && x <= bound(c, 1); }
 bool y_inside(native_ctx_t* c, int16_t y) { return y >= bound(c, 2) && y <= bound(c, 3); }
 
@@ -89,7 +89,7 @@ int start_drifter(native_ctx_t* c, native_regs_t* r, bool mine) {
 int drift(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim) {
     wr8(c, obj + OBJ_SPEED + 1, uint8_t(rd16(c, obj + MINE_DRIFT) >> 8));
     const uint16_t a = rd16(c, obj + OBJ_ANGLE);
-    r->d[1] = uint32_t(int32_t(s16(rd16(c, obj + OBJ_SPEED))) * s16(rd16(c, ROM_COSINE + 2 * uint32_t(a))));
+    r->d[1] = uint32_t(int32_t(s16at(c, obj + OBJ_SPEED)) * s16at(c, ROM_COSINE + 2 * uint32_t(a)));
     Obj_MoveByAngle(c, obj, a);
     return Obj_Animate(c, obj, anim);
 }
@@ -269,7 +269,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_PARAM, DART_FRAMES);
         return Obj_ExplodeTick(c, obj, true) < 0 ? -1 : 0;
     }
-    wr16(c, obj + OBJ_SPEED, uint16_t(s16(rd16(c, obj + OBJ_TIMER)) >> 1));
+    wr16(c, obj + OBJ_SPEED, uint16_t(s16at(c, obj + OBJ_TIMER) >> 1));
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -277,7 +277,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_HANDLER, DART_STATE_FLIGHT);
         return 0;
     }
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     if (x < bound(c, 0) || !y_inside(c, y)) {
         Obj_Free(c, obj);
         return 0;

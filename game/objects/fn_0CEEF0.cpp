@@ -59,7 +59,7 @@ int Fn_0CEF62(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0CFD66(native_ctx_t* c, native_regs_t* r) {
     const int16_t i = int16_t(r->d[0]);
-    const uint32_t e = r->a[1] + uint32_t(int32_t(int16_t(rd16(c, ROM_FRAME_SET_DIR_OFFS + uint32_t(2 * int32_t(i))))));
+    const uint32_t e = r->a[1] + ext_l(rd16(c, ROM_FRAME_SET_DIR_OFFS + uint32_t(2 * int32_t(i))));
     const uint16_t first = rd16(c, e);
     wr8(c, r->a[0] + OBJ_FLIP, uint8_t(first));
     wr32(c, r->a[0] + OBJ_FRAME, rd32(c, e + 2));

@@ -26,7 +26,7 @@ constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the ship
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
 
-int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16(rd16(c, at)); }
+int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16at(c, at); }
 
 // ---- formation spawner ------------------------------------------------------------
 
@@ -40,7 +40,7 @@ void member_ended(native_ctx_t* c, uint32_t member) {
 // 0x0CBEC2: speed +66 along the heading's byte angle.
 void set_velocity(native_ctx_t* c, uint32_t a) {
     const uint32_t h = rd8(c, a + OBJ_ANGLE);
-    const int32_t s = s16(rd16(c, a + OBJ_SPEED));
+    const int32_t s = s16at(c, a + OBJ_SPEED);
     wr32(c, a + SWARM_VEL_X, uint32_t(s * rom_s16(c, ROM_COSINE + 2 * h)));
     wr32(c, a + SWARM_VEL_Y, uint32_t(s * rom_s16(c, ROM_SINE + 2 * h)));
 }
@@ -75,7 +75,7 @@ uint16_t swarm_aim(native_ctx_t* c, uint32_t a, uint32_t t) {
 
 // The group bonus goes to the member that takes the count from 1 to 0 or below.
 void count_down_bonus(native_ctx_t* c, uint32_t a, uint32_t p, uint32_t scorer, uint16_t points) {
-    const int16_t left = s16(rd16(c, p + FORM_BONUS_LEFT));
+    const int16_t left = s16at(c, p + FORM_BONUS_LEFT);
     wr16(c, p + FORM_BONUS_LEFT, uint16_t(left - 1));
     if (left > 1) return;
     const uint32_t bonus = 10u * points;
@@ -98,7 +98,7 @@ void drop_item(native_ctx_t* c, uint32_t a, uint32_t param) {
 
 int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
     wr8(c, a + OBJ_FLIP, rd8(c, a + SWARM_MIRROR));
-    const uint32_t marker = rd32(c, rd32(c, a + SWARM_PHASES) + 4 * uint32_t(int32_t(s16(rd16(c, a + SWARM_PHASE)))));
+    const uint32_t marker = rd32(c, rd32(c, a + SWARM_PHASES) + 4 * ext_l(rd16(c, a + SWARM_PHASE)));
     const auto next_phase = [&] {
         wr16(c, a + OBJ_ANIM_LIST, 0);
         wr16(c, a + OBJ_ANIM_TIMER, 0);
@@ -112,16 +112,16 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
         no_mirror_y();
         wr16(c, a + OBJ_SPEED, uint16_t(rd16(c, a + SWARM_SPEED_ACC) >> 6));
         set_velocity(c, a);
-        if (s16(rd16(c, a + OBJ_X)) > 100) next_phase();
+        if (s16at(c, a + OBJ_X) > 100) next_phase();
         return 0;
     case SWARM_LOOP: {
         if (Obj_AnimFrameStep(c, a, ROM_SWARM_LOOP_ANIM) < 0) return -1;
-        if (rd16(c, ROM_SWARM_LOOP_ANIM + uint32_t(int32_t(s16(rd16(c, a + OBJ_ANIM_LIST))))) == 0) {
+        if (rd16(c, ROM_SWARM_LOOP_ANIM + ext_l(rd16(c, a + OBJ_ANIM_LIST))) == 0) {
             add_word(c, a + OBJ_ANIM_LIST, 2);
             wr8(c, a + SWARM_MIRROR, rd8(c, a + SWARM_MIRROR) ^ 1);
         }
         no_mirror_y();
-        const int16_t acc = s16(rd16(c, a + SWARM_SPEED_ACC));
+        const int16_t acc = s16at(c, a + SWARM_SPEED_ACC);
         wr16(c, a + OBJ_SPEED, acc > 0 ? uint16_t(uint16_t(acc) >> 6) : 0);
         set_velocity(c, a);
         add_word(c, a + OBJ_ANGLE, uint16_t(rate >> 1));
@@ -141,8 +141,8 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
         Obj_CBF8A_0D5620(c, a, nullptr);
         wr16(c, a + OBJ_SPEED, uint16_t(rd16(c, a + SWARM_SPEED_ACC) >> 6));
         set_velocity(c, a);
-        if (s16(rd16(c, a + OBJ_SPEED)) < (rate >> 2)) add_word(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
-        const int16_t x = s16(rd16(c, a + OBJ_X)), y = s16(rd16(c, a + OBJ_Y));
+        if (s16at(c, a + OBJ_SPEED) < (rate >> 2)) add_word(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
+        const int16_t x = s16at(c, a + OBJ_X), y = s16at(c, a + OBJ_Y);
         if (x < rom_s16(c, ROM_PLAY_AREA) || x > rom_s16(c, ROM_PLAY_AREA + 2) ||
             y < rom_s16(c, ROM_PLAY_AREA + 4) || y > rom_s16(c, ROM_PLAY_AREA + 6)) {
             add_word(c, p + FORM_ALIVE, 0xFFFF);
@@ -255,7 +255,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     const auto set_d0_byte = [&](uint32_t v) {
         if (regs) tq_set_low_byte(&regs->d[0], v);
     };
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     const auto bound = [&](uint32_t i) { return rom_s16(c, ROM_SWARM_CLOSE + 2 * i); };
     uint32_t list = RAM_PLAYERS_IN_PLAY;
     for (int32_t i = 0; i < n; i++) {

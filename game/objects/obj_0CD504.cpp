@@ -38,14 +38,14 @@ constexpr int16_t RAM_DEATH = 2;
 constexpr int16_t BEND_DEATH = 1;
 constexpr uint8_t BEND_COLOUR = 8;
 
-int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
+int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16at(c, obj + at); }
 
 bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 
 bool inside_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = pixel(c, obj, OBJ_X), y = pixel(c, obj, OBJ_Y);
-    return x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
-           y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6));
+    return x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
+           y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6);
 }
 
 // A timer word counted down; true while the value before was above 1.
@@ -57,7 +57,7 @@ bool count_down(native_ctx_t* c, uint32_t obj) {
 
 // The frames word of the step a one-shot list stands on.
 int16_t list_step_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return s16(rd16(c, list + uint32_t(int32_t(pixel(c, obj, OBJ_ANIM_LIST)))));
+    return s16at(c, list + uint32_t(int32_t(pixel(c, obj, OBJ_ANIM_LIST))));
 }
 
 // ---- horizontal beam -----------------------------------------------------------------------
@@ -164,8 +164,8 @@ int spark_step(native_ctx_t* c, uint32_t obj) {
 int Obj_CD504_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_ATTACK, 1);
-    wr16(c, obj + BEAM_OFFSET_X, uint16_t(s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + BEAM_OFFSET_Y, uint16_t(s8(rd8(c, obj + OBJ_PARAM + 1)) - 12));
+    wr16(c, obj + BEAM_OFFSET_X, uint16_t(s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + BEAM_OFFSET_Y, uint16_t(s8at(c, obj + OBJ_PARAM + 1) - 12));
     // Only the lead beam of a spawn hums and shows the beam colour.
     if (rd16(c, obj + OBJ_PARAM + 2) == 0) {
         wr8(c, obj + OBJ_COLOUR, BEAM_COLOUR);
@@ -293,8 +293,8 @@ int Obj_CD7B8_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_CD956_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr16(c, obj + OBJ_X, uint16_t(pixel(c, parent, OBJ_X) - 8 + s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + OBJ_Y, uint16_t(pixel(c, parent, OBJ_Y) - 8 + s8(rd8(c, obj + OBJ_PARAM + 1))));
+    wr16(c, obj + OBJ_X, uint16_t(pixel(c, parent, OBJ_X) - 8 + s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + OBJ_Y, uint16_t(pixel(c, parent, OBJ_Y) - 8 + s8at(c, obj + OBJ_PARAM + 1)));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
     wr32(c, obj + OBJ_PARAM, rd32(c, RAM_TARGET_PLAYER));
     wr16(c, obj + OBJ_BOX_LEFT, 0);
@@ -342,7 +342,7 @@ int Obj_CDAC8_Tick(native_ctx_t* c, uint32_t obj) {
     if (head) return head < 0 ? -1 : 0;
     const uint8_t g = rd8(c, obj + BEND_OLD_DIR + 1);
     const bool rightwards = g < 65 || g > 191;
-    const bool upwards = s8(rd8(c, obj + OBJ_ANGLE + 1)) <= 0;
+    const bool upwards = s8at(c, obj + OBJ_ANGLE + 1) <= 0;
     const int16_t side = rightwards ? 6 : -6;
 
     // The horizontal piece widens while the vertical one shortens.

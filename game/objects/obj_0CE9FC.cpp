@@ -45,8 +45,8 @@ int Obj_CE9FC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_word(c, obj + OBJ_X, int8_t(rd8(c, obj + OBJ_PARAM)));
-    add_word(c, obj + OBJ_Y, int8_t(rd8(c, obj + OBJ_PARAM + 1)));
+    add_word(c, obj + OBJ_X, s8at(c, obj + OBJ_PARAM));
+    add_word(c, obj + OBJ_Y, s8at(c, obj + OBJ_PARAM + 1));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
 
     // Each link is told the one spawned before it.
@@ -61,8 +61,8 @@ int Obj_CE9FC_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + CHAIN_NEWEST, last);
 
     const uint32_t a = rd16(c, obj + OBJ_ANGLE);
-    wr32(c, obj + CHAIN_TARGET_X, rd32(c, obj + OBJ_X) + uint32_t(s16(rd16(c, ROM_COSINE + 2 * a)) * TARGET_REACH));
-    wr32(c, obj + CHAIN_TARGET_Y, rd32(c, obj + OBJ_Y) + uint32_t(s16(rd16(c, ROM_SINE + 2 * a)) * TARGET_REACH));
+    wr32(c, obj + CHAIN_TARGET_X, rd32(c, obj + OBJ_X) + uint32_t(s16at(c, ROM_COSINE + 2 * a) * TARGET_REACH));
+    wr32(c, obj + CHAIN_TARGET_Y, rd32(c, obj + OBJ_Y) + uint32_t(s16at(c, ROM_SINE + 2 * a) * TARGET_REACH));
     wr16(c, obj + OBJ_SPEED, LEADER_SPEED);
     wr16(c, obj + OBJ_TIMER, LEADER_TIMER);
     wr32(c, obj + OBJ_HANDLER, CHAIN_STATE_LEADER);

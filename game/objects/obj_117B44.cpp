@@ -139,7 +139,7 @@ int Obj_117C28_Tick(native_ctx_t* c, uint32_t obj) {
 
     wr16(c, obj + OBJ_SPEED, ITEM_SPEED);
     wr16(c, obj + OBJ_ANGLE, 0);
-    const bool low = s16(rd16(c, obj + OBJ_Y)) > ITEM_TURN_DOWN_Y;
+    const bool low = s16at(c, obj + OBJ_Y) > ITEM_TURN_DOWN_Y;
     wr8(c, obj + ITEM_TURN, uint8_t(low ? -ITEM_TURN_STEP : ITEM_TURN_STEP));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
@@ -160,7 +160,7 @@ int Obj_117D06_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, obj + ITEM_ANIM)) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
-    if (s16(rd16(c, obj + OBJ_X)) < ITEM_LOST_X) {
+    if (s16at(c, obj + OBJ_X) < ITEM_LOST_X) {
         add_word(c, RAM_RANK_DEATHS, ITEM_LOST_RANK_STEP);
         Obj_Free(c, obj);
         return 0;

@@ -67,7 +67,7 @@ void new_target(native_ctx_t* c, uint32_t obj) {
 // The escape check of the attack phases: past phase 5 the chain is left for
 // the wander, before the state's own work.
 bool escape_check(native_ctx_t* c, native_regs_t*, uint32_t obj) {
-    if (int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_CHAINED_PHASE) return true;
+    if (s8at(c, RAM_PHASE_COUNT) <= LAST_CHAINED_PHASE) return true;
     Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr32(c, HB.cmd0, 0);
     wr16(c, obj + OBJ_TIMER, uint16_t(rank_timer(c)));
@@ -170,7 +170,7 @@ int Fn_121DAC(native_ctx_t* c, native_regs_t* r) {
     const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
     wr8(c, obj + OBJ_ANGLE, uint8_t(heading + (uint8_t(toward - heading) & 0x80 ? -WANDER_TURN : WANDER_TURN)));
     ObjHelper_11B262(c, obj);
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     const int16_t left = int16_t(before - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (before < 2) {

@@ -38,7 +38,7 @@ constexpr uint16_t CUT_FRAMES = 60;
 // all in this frame; the pattern goes on when the hp word is at or above
 // the first mark.
 hand_chain_exit_t cut_short(native_ctx_t* c, uint32_t obj, size_t first) {
-    const int16_t h = int16_t(rd16(c, HB.hp));
+    const int16_t h = s16at(c, HB.hp);
     if (h >= LEVELS[first].below) return hand_chain_exit_t::go_on;
     uint32_t next = 0;
     for (size_t i = first; i < std::size(LEVELS) && h < LEVELS[i].below; i++) {

@@ -85,8 +85,8 @@ int Fn_12B934(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, emitter + OBJ_PARENT);
     wr32(c, emitter + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, emitter + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_word(c, emitter + OBJ_X, int8_t(rd8(c, emitter + OBJ_PARAM)));
-    add_word(c, emitter + OBJ_Y, int8_t(rd8(c, emitter + OBJ_PARAM + 1)));
+    add_word(c, emitter + OBJ_X, s8at(c, emitter + OBJ_PARAM));
+    add_word(c, emitter + OBJ_Y, s8at(c, emitter + OBJ_PARAM + 1));
     wr16(c, emitter + OBJ_ANGLE, rd8(c, emitter + OBJ_PARAM + 2));
     wr16(c, emitter + OBJ_BOX_LEFT, uint16_t(BOX_NEAR));
     wr16(c, emitter + OBJ_BOX_RIGHT, uint16_t(BOX_FAR));

@@ -124,10 +124,10 @@ int Fn_12C1D0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t i = (s >> 3) & 15;
     const uint32_t table = rd32(c, scale + TABLE);
     const uint32_t box = rd32(c, table) + 4 * i;
-    wr16(c, scale + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, box))));
-    wr16(c, scale + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, box + 1))));
-    wr16(c, scale + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, box + 2))));
-    wr16(c, scale + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, box + 3))));
+    wr16(c, scale + OBJ_BOX_LEFT, uint16_t(s8at(c, box)));
+    wr16(c, scale + OBJ_BOX_TOP, uint16_t(s8at(c, box + 1)));
+    wr16(c, scale + OBJ_BOX_RIGHT, uint16_t(s8at(c, box + 2)));
+    wr16(c, scale + OBJ_BOX_BOTTOM, uint16_t(s8at(c, box + 3)));
     const uint32_t rec = table + DIR_RECORDS + DIR_RECORD_SIZE * i;
     wr32(c, scale + OBJ_FRAME, rd32(c, rec));
     wr8(c, scale + OBJ_FLIP, rd8(c, scale + OBJ_FLIP) ^ rd8(c, rec + DIR_FLIP));

@@ -89,7 +89,7 @@ int Obj_11AFA6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_PF2_SCROLL_Y, PF2_START_Y);
     wr16(c, RAM_PF2_POS_X, PF2_START_X);
     wr16(c, RAM_PF2_POS_Y, PF2_START_Y);
-    const uint32_t lines = HW_LINE_PRIO_PF2 + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_PRIO_PF2 + ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t i = 0; i < PF2_LINES; i++) wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PF2_LINE_KEEP);
     wr32(c, obj + OBJ_HANDLER, BODY_SETUP);
     return 0;

@@ -62,8 +62,8 @@ void ObjHelper_11B288(native_ctx_t* c, uint32_t obj) {
 }
 
 void ObjHelper_11B2CA(native_ctx_t* c, uint32_t obj) {
-    const int8_t target = int8_t(rd8(c, obj + BOSS_STEER_TARGET_SPEED));
-    const int8_t whole = int8_t(rd8(c, obj + BOSS_STEER_SPEED));
+    const int8_t target = s8at(c, obj + BOSS_STEER_TARGET_SPEED);
+    const int8_t whole = s8at(c, obj + BOSS_STEER_SPEED);
     uint16_t speed = rd16(c, obj + BOSS_STEER_SPEED);
     if (target != whole) {
         speed = uint16_t(target > whole ? speed + SPEED_UP : speed - SPEED_DOWN);
@@ -166,7 +166,7 @@ int Obj_11B1BE_Tick(native_ctx_t* c, uint32_t obj) {
 
 // +20/+24 total what the push added to the anchor, for the return to take back.
 int Obj_11B1FA_Tick(native_ctx_t* c, uint32_t obj) {
-    const int32_t d = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int32_t d = s16at(c, obj + OBJ_TIMER);
     const uint32_t angle = rd16(c, obj + OBJ_ANGLE);
     const uint32_t e = uint32_t(d * HandBoss_Cosine(c, angle)), f = uint32_t(d * HandBoss_Sine(c, angle));
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + e);

@@ -68,7 +68,7 @@ void mine_split(native_ctx_t* c, uint32_t obj, int16_t count, uint16_t heading) 
 }
 
 bool in_play_area(native_ctx_t* c, int16_t x, int16_t y) {
-    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PLAY_AREA + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_PLAY_AREA + 2 * i); };
     return x >= bound(0) && x <= bound(1) && y >= bound(2) && y <= bound(3);
 }
 
@@ -107,7 +107,7 @@ namespace {
 // down to its next split.
 int mine_flight(native_ctx_t* c, uint32_t obj) {
     HandBoss_CollJoin(c, obj);
-    const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
+    const int16_t speed = s16at(c, obj + OBJ_SPEED);
     if (speed > MINE_MIN_SPEED && (rd16(c, RAM_GAME_FRAME) & 3) == 0) wr16(c, obj + OBJ_SPEED, uint16_t(speed - 1));
     const uint8_t toward = uint8_t(Obj_AtanByte(c, int16_t(rd16(c, obj + MINE_TARGET_X) - rd16(c, obj + OBJ_X)),
                                                 int16_t(rd16(c, obj + MINE_TARGET_Y) - rd16(c, obj + OBJ_Y))));
@@ -231,7 +231,7 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
     }
     HandBoss_CollJoin(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (in_play_area(c, int16_t(rd16(c, obj + OBJ_X)), int16_t(rd16(c, obj + OBJ_Y))))
+    if (in_play_area(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y)))
         wr32(c, obj + OBJ_HANDLER, MISSILE);
     else
         Obj_Free(c, obj);

@@ -39,7 +39,7 @@ constexpr uint16_t BOSS_PALETTE = 0x4400;
 
 // Count word of the frame-list entry the object's cursor is on.
 int16_t entry_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
+    return s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
 }
 
 // A smoke that no longer rises sits on its part and now and then throws a
@@ -158,7 +158,7 @@ int Obj_11C3A8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t start = s16(rd16(c, obj + BOSS_OBJ_HP));
+    const int16_t start = s16at(c, obj + BOSS_OBJ_HP);
     if (start == 0) return -1;
     const int32_t f = int32_t(rd32(c, HB.hp)) >> 8;
     const int32_t q = f / start;

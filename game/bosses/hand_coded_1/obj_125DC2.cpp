@@ -90,7 +90,7 @@ int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
 
 // A boss that overstays the zone ends at once, hit points or not.
 int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int16_t(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT) {
+    if (s16at(c, RAM_ZONE_TIMER) <= ZONE_TIME_LIMIT) {
         Obj_11C35E(c, obj);
         if (int32_t(rd32(c, HB.hp)) > 0) return 0;
     }

@@ -227,7 +227,7 @@ bool draw_clipped(native_ctx_t* c, uint32_t obj, int* result) {
     *result = 0;
     const uint32_t sprite = rd32(c, obj + OBJ_FRAME);
     int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
-    int16_t rows = int16_t(rd16(c, sprite)), columns = int16_t(rd16(c, sprite + 2));
+    int16_t rows = s16at(c, sprite), columns = s16at(c, sprite + 2);
     if (y >= SCREEN_H) return false;
     if (y < -CELL) {
         const int16_t drop = int16_t((-CELL - y) >> 4);

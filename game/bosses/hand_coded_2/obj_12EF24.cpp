@@ -49,7 +49,7 @@ int Obj_12EF40_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_AnimFrameStep(c, obj, B12CB72_ARM_OPENING_LIST) < 0) return -1;
-    if (int16_t(rd16(c, B12CB72_ARM_OPENING_LIST)) > 0) {
+    if (s16at(c, B12CB72_ARM_OPENING_LIST) > 0) {
         wr8(c, member + B12CB72_ARM_OPEN, rd32(c, obj + OBJ_FRAME) != ROM_FRAME_BLANK ? 0xFF : 0);
         wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_OPENING);
         return 0;

@@ -32,7 +32,7 @@ uint32_t with_sign_of(uint16_t v, uint16_t sign) { return (s16(sign) < 0 ? 0xFFF
 
 // The common first step: false when the piece was refused and freed.
 bool counted_in(native_ctx_t* c, native_regs_t* r) {
-    const int16_t n = s16(rd16(c, SB_DEATH_PIECES));
+    const int16_t n = s16at(c, SB_DEATH_PIECES);
     if (n > PIECES_MAX) {
         Obj_Free(c, r->a[0]);
         return false;
@@ -105,7 +105,7 @@ int Fn_17A1DE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_HANDLER, STATE_PIECE_FLYING);
     const uint32_t radius = rd8(c, obj + OBJ_PARAM + 2), angle = rd8(c, obj + OBJ_PARAM + 3);
     r->d[0] = speed;
-    r->d[1] = uint32_t(int32_t(radius) * s16(rd16(c, ROM_SINE + 2 * angle))) << 18 | rd16(c, obj + OBJ_Y);
+    r->d[1] = uint32_t(int32_t(radius) * s16at(c, ROM_SINE + 2 * angle)) << 18 | rd16(c, obj + OBJ_Y);
     r->d[2] = radius * 4;
     r->d[3] = angle;
     r->a[1] = FLUNG_A1;

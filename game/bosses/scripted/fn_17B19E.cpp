@@ -32,7 +32,7 @@ int Fn_17B1A6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t k = rd16(c, RAM_GAME_FRAME) & 31;
     const uint32_t source = CYCLE_COLOURS + 4 * k;
     Pal_QueueUpload(c, source, CYCLE_OFFSET, CYCLE_COUNT);
-    if (int16_t(rd16(c, SB_PHASE)) == SB_PHASE_END) Obj_Free(c, obj);
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, obj);
     else wr32(c, obj + OBJ_HANDLER, STATE_CYCLE);
     r->d[0] = k;
     r->a[1] = source;

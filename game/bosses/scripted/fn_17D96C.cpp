@@ -61,8 +61,8 @@ constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 
 // A word with the sign of a parameter byte in its upper half, as ext.w / ext.l leave it.
 uint32_t signed_by(int8_t sign, uint16_t v) { return (sign < 0 ? 0xFFFF0000u : 0u) | v; }
-int32_t sine_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_SINE + 2 * (a & 0xFF))); }
-int32_t cosine_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_COSINE + 2 * (a & 0xFF))); }
+int32_t sine_at(native_ctx_t* c, uint32_t a) { return s16at(c, ROM_SINE + 2 * (a & 0xFF)); }
+int32_t cosine_at(native_ctx_t* c, uint32_t a) { return s16at(c, ROM_COSINE + 2 * (a & 0xFF)); }
 uint32_t dir16(uint8_t h) { return uint32_t(uint8_t(h + 8)) >> 4; }
 uint32_t dir32(uint8_t h) { return uint32_t(uint8_t(h + 4)) >> 3; }
 uint8_t heading(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_ANGLE); }
@@ -92,8 +92,8 @@ bool anim_takes(native_ctx_t* c, uint32_t list) {
 void place_offset(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Obj_InheritOffsetPos(c, obj);
     r->a[4] = rd32(c, obj + OBJ_PARENT);
-    r->d[0] = signed_by(int8_t(rd8(c, obj + OBJ_PARAM)), rd16(c, obj + OBJ_WORLD_X));
-    r->d[1] = signed_by(int8_t(rd8(c, obj + OBJ_PARAM + 1)), rd16(c, obj + OBJ_WORLD_Y));
+    r->d[0] = signed_by(s8at(c, obj + OBJ_PARAM), rd16(c, obj + OBJ_WORLD_X));
+    r->d[1] = signed_by(s8at(c, obj + OBJ_PARAM + 1), rd16(c, obj + OBJ_WORLD_Y));
 }
 
 // The same moved out by the radius along the heading. The upper words of D0
@@ -113,7 +113,7 @@ void place_polar(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // The play field, x first; outside, the enemy is freed and D0's low word is
 // the coordinate that failed.
 bool in_field(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
     tq_set_low_word(&r->d[0], uint16_t(x));
     if (ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside)) {
         tq_set_low_word(&r->d[0], uint16_t(y));
@@ -452,7 +452,7 @@ int Fn_18098C(native_ctx_t* c, native_regs_t* r) {
     if (!anim_takes(c, ANIM)) return -1;
     const uint32_t seed = rd32(c, SB_RNG2_SEED);
     int16_t d = DIVE_MAX;
-    if (int8_t(rd8(c, obj + OBJ_PARAM)) >= 0) {
+    if (s8at(c, obj + OBJ_PARAM) >= 0) {
         const int16_t u = s16(rd16(c, ROM_DIVE_MASK) & (seed >> 16));
         d = u <= DIVE_MAX ? u : int16_t(u - DIVE_MAX);
     }

@@ -46,7 +46,7 @@ void split(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_184322(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_184888(c, obj, START_RECORD);
-    const int16_t ox = int8_t(rd8(c, obj + OBJ_PARAM)), oy = int8_t(rd8(c, obj + OBJ_PARAM + 1));
+    const int16_t ox = s8at(c, obj + OBJ_PARAM), oy = s8at(c, obj + OBJ_PARAM + 1);
     wr16(c, obj + OBJ_REL_X, uint16_t(ox));
     wr16(c, obj + OBJ_REL_Y, uint16_t(oy));
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);

@@ -49,12 +49,12 @@ void drift(native_ctx_t* c, uint32_t obj) {
 
 int Fn_1917EC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t countdown = int16_t(s16(rd16(c, RAM_PUFF_COUNTDOWN)) - 1);
+    const int16_t countdown = int16_t(s16at(c, RAM_PUFF_COUNTDOWN) - 1);
     wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(countdown));
     if (countdown <= 0) {
         r->d[1] = uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y);
         r->d[0] = Obj_Spawn(c, obj, STATE_PUFF, PUFF_GROUP, PUFF_GROUPS, r->d[1]);
-        const int16_t left = int16_t(s16(rd16(c, obj + PUFFS_LEFT)) - 1);
+        const int16_t left = int16_t(s16at(c, obj + PUFFS_LEFT) - 1);
         wr16(c, obj + PUFFS_LEFT, uint16_t(left));
         if (left <= 0) {
             wr16(c, obj + OBJ_TIMER, 2);

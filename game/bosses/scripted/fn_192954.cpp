@@ -83,7 +83,7 @@ void scroll_with_ground(native_ctx_t* c, uint32_t obj) {
 
 int Fn_192954(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, RAM_TIMELINE_POS)) < SCENE_AT) {
+    if (s16at(c, RAM_TIMELINE_POS) < SCENE_AT) {
         wr32(c, obj + OBJ_HANDLER, STATE_TRIGGER);
         return 0;
     }
@@ -123,7 +123,7 @@ int Fn_192A3C(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     tq_set_low_word(&r->d[0], x);
     // It stands until the leader has come as far as it.
-    if (s16(rd16(c, RAM_LEADER_X)) < s16(x)) {
+    if (s16at(c, RAM_LEADER_X) < s16(x)) {
         wr32(c, obj + OBJ_HANDLER, STATE_PROP_WAIT);
         return 0;
     }
@@ -135,7 +135,7 @@ int Fn_192A3C(native_ctx_t* c, native_regs_t* r) {
 int Fn_192A7C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     scroll_with_ground(c, obj);
-    const int16_t y = int16_t(s16(rd16(c, obj + OBJ_WORLD_Y)) + FALL_STEP);
+    const int16_t y = int16_t(s16at(c, obj + OBJ_WORLD_Y) + FALL_STEP);
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(y));
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) + Obj_RandRange(c, 2)));
     wr16(c, obj + OBJ_Y, uint16_t(y));

@@ -51,7 +51,6 @@ constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 constexpr uint16_t ATK_FIRE_A = bit(12), ATK_FIRE_B = bit(13), ATK_STRAIGHTEN = bit(14), ATK_SCENE = bit(15);
 
 // The 68k's 16-bit absolute value: -32768 stays negative.
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 bool attack_bit(native_ctx_t* c, uint16_t b) { return (rd16(c, SB_ATTACK_BITS) & b) != 0; }
 
 // ---- animation start ------------------------------------------------------------------------
@@ -93,7 +92,7 @@ void anim_fields(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t at, c
     }
     r->a[1] = at;
     if (!l.offset) return;
-    const int8_t dx = int8_t(rd8(c, at)), dy = int8_t(rd8(c, at + 1));
+    const int8_t dx = s8at(c, at), dy = s8at(c, at + 1);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + dx));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + dy));
     r->d[0] = uint32_t(int32_t(dx));

@@ -79,7 +79,7 @@ int Fn_1973BE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr16(c, parent + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + j));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_WORLD_X)) >= GONE_X) {
+    if (s16at(c, obj + OBJ_WORLD_X) >= GONE_X) {
         wr32(c, obj + OBJ_HANDLER, LEAVING);
         return 0;
     }

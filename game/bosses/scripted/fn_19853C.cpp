@@ -250,7 +250,7 @@ int Fn_1988F2(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_198904(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], a7 = r->a[7];
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
         wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         return 0;

@@ -52,7 +52,7 @@ enum : uint32_t {
 // ends would hold the frame for ever. The game's own chains take a few dozen.
 constexpr uint32_t CHAIN_STEP_CAP = 256;
 
-bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
+bool fight_over(native_ctx_t* c) { return s16at(c, SB_PHASE) == SB_PHASE_END; }
 
 void leave(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 2);

@@ -39,7 +39,7 @@ constexpr int16_t PLAYER_AIM_DX = 24;
 
 uint32_t fan_table(native_ctx_t* c, uint32_t gun) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
-    if (int32_t(player) > 0 && int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX) >= s16(rd16(c, gun + OBJ_WORLD_X)))
+    if (int32_t(player) > 0 && int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX) >= s16at(c, gun + OBJ_WORLD_X))
         return FAN_RIGHT;
     return FAN_LEFT;
 }
@@ -76,7 +76,7 @@ int Fn_19A1C4(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_19A1E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
         wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         return 0;

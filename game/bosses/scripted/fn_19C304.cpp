@@ -123,7 +123,7 @@ int attack_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet&
                ScriptSounds* sounds) {
     const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
     if (s != PhaseStep::ended) return s == PhaseStep::declined ? -1 : 0;
-    const bool segments_gone = segments && s16(rd16(c, SEG_SEGMENTS_LOST)) > SEGMENTS_LOST_LIMIT;
+    const bool segments_gone = segments && s16at(c, SEG_SEGMENTS_LOST) > SEGMENTS_LOST_LIMIT;
     BossPhase_SetMovesOn(c, obj, set, set.mark_steps && (segments_gone || BossPhase_BelowMark(c)));
     return 0;
 }

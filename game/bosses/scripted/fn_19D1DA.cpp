@@ -83,7 +83,7 @@ int Fn_19D1DA(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_19D1EE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (int16_t(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
         wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
         return 0;

@@ -35,7 +35,7 @@ constexpr uint8_t ATK_SORTIE = 0x80;  // attack bit 0
 enum : uint32_t {
 };
 
-bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
+bool fight_over(native_ctx_t* c) { return s16at(c, SB_PHASE) == SB_PHASE_END; }
 bool sortie_called(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS) & ATK_SORTIE; }
 
 // Counts down two frames and frees itself.
@@ -78,8 +78,8 @@ void turn_ranked(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry
     const int16_t dy = int16_t(rd16(c, target + OBJ_Y) + 16 - rd16(c, obj + OBJ_WORLD_Y));
     const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
     const uint8_t k = rd8(c, ROM_RANK_SPEED_BONUS + ((rd16(c, RAM_RANK_WORD) >> 4) & 15));
-    wr16(c, obj + OBJ_SPEED, ranked(s16(rd16(c, entry + E_O1)), k));
-    const uint16_t turn = ranked(s16(rd16(c, entry + E_O2)), k);
+    wr16(c, obj + OBJ_SPEED, ranked(s16at(c, entry + E_O1), k));
+    const uint16_t turn = ranked(s16at(c, entry + E_O2), k);
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
     if (a != angle) add_word(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
     const BossMove m = BossOps_Move(c, obj);

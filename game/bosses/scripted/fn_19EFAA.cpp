@@ -155,7 +155,7 @@ int Fn_19F1A2(native_ctx_t* c, native_regs_t* r) {
     if (rd32(c, entry) == SCRIPT_OP_TURN) {
         const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + rd16(c, entry + E_O1) + 32) >> 6;
         const uint8_t angle = uint8_t((rd16(c, obj + OBJ_ANGLE) + rd16(c, entry + E_O2)) >> 8);
-        r->d[1] = uint32_t(n * int16_t(rd16(c, ROM_SINE + 2 * uint32_t(angle))));
+        r->d[1] = uint32_t(n * s16at(c, ROM_SINE + 2 * uint32_t(angle)));
     }
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;

@@ -32,7 +32,7 @@ int Obj_17AA2E_Tick(native_ctx_t* c, uint32_t obj) {
 
 // Rides on the body in the body's colour, smoking now and then.
 int Obj_17AA36_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
         wr16(c, obj + OBJ_TIMER, 1);
         wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);

@@ -84,7 +84,7 @@ int destroyed_step(native_ctx_t* c, uint32_t obj) {
     place_sprite(c, obj);
     if (anim_tick(c, obj) < 0) return -1;
     sprite_centre(c, obj);
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) {
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -117,7 +117,7 @@ int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
     switch (routine) {
     case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);
     case TICK_SMOKE: {
-        const int16_t count = int16_t(s16(rd16(c, obj + SMOKE_COUNT)) + 1);
+        const int16_t count = int16_t(s16at(c, obj + SMOKE_COUNT) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
         if (count > SMOKE_EVERY) {
             Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, 0);
@@ -186,7 +186,7 @@ int Obj_17C660_Tick(native_ctx_t* c, uint32_t obj) {
     place_sprite(c, obj);
     if (Obj_AnimTick(c, obj, type) < 0) return -1;
     sprite_centre(c, obj);
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) {
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) {
         Obj_Free(c, obj);
     } else {
         if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -52,7 +52,7 @@ void free_with_buffer(native_ctx_t* c, uint32_t obj) {
 }
 
 bool keeps_to_bounds(native_ctx_t* c, uint32_t obj, bool graded) {
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
     const EnemyBounds x_set = graded ? EnemyBounds::set1 : EnemyBounds::set2;
     return ScriptEnemy_WithinX(c, x, x_set, BoundsEdge::inside) &&
            ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside);

@@ -135,7 +135,7 @@ bool on_screen(native_ctx_t* c, uint32_t obj, Screen screen) {
     case Screen::strict1: return ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::outside);
     case Screen::within1: return ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::inside);
     case Screen::window:
-        return ScriptEnemy_InWindow(int16_t(rd16(c, obj + OBJ_WORLD_X)), int16_t(rd16(c, obj + OBJ_WORLD_Y)));
+        return ScriptEnemy_InWindow(s16at(c, obj + OBJ_WORLD_X), s16at(c, obj + OBJ_WORLD_Y));
     case Screen::none: return true;
     }
     return true;

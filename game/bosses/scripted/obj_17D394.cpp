@@ -146,8 +146,8 @@ int delayed_start(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
     case Replace::follow_parent: ScriptBoss_FollowParent(c, obj); break;
     case Replace::offsets_byte:
         wr8(c, obj + OBJ_PARAM + 1, 8);
-        wr16(c, obj + OBJ_REL_X, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM))));
-        wr16(c, obj + OBJ_REL_Y, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1))));
+        wr16(c, obj + OBJ_REL_X, uint16_t(s8at(c, obj + OBJ_PARAM)));
+        wr16(c, obj + OBJ_REL_Y, uint16_t(s8at(c, obj + OBJ_PARAM + 1)));
         wr8(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 3));
         break;
     case Replace::polar_radius:
@@ -156,7 +156,7 @@ int delayed_start(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
         break;
     }
     if (s.off_bounds_only) {
-        const int16_t x = int16_t(rd16(c, obj + OBJ_WORLD_X)), y = int16_t(rd16(c, obj + OBJ_WORLD_Y));
+        const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
         if (ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside) ||
             ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside))
             return -1;

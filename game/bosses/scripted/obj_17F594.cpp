@@ -91,7 +91,7 @@ uint8_t add8(native_ctx_t* c, uint32_t at, uint8_t d) {
 
 int Obj_17F594_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InheritOffsetPos(c, obj);
-    if (!ScriptEnemy_InWindow(int16_t(rd16(c, obj + OBJ_WORLD_X)), int16_t(rd16(c, obj + OBJ_WORLD_Y)))) {
+    if (!ScriptEnemy_InWindow(s16at(c, obj + OBJ_WORLD_X), s16at(c, obj + OBJ_WORLD_Y))) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -95,8 +95,8 @@ int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     if (fire) {
         // The gun only follows its parent on the frames it fires.
         ScriptBoss_FollowParent(c, obj);
-        const uint8_t a = uint8_t(Obj_AimAtPlayer17AF9A(c, rd32(c, obj + OBJ_TARGET), s16(rd16(c, obj + OBJ_WORLD_X)),
-                                                        s16(rd16(c, obj + OBJ_WORLD_Y))));
+        const uint8_t a = uint8_t(Obj_AimAtPlayer17AF9A(c, rd32(c, obj + OBJ_TARGET), s16at(c, obj + OBJ_WORLD_X),
+                                                        s16at(c, obj + OBJ_WORLD_Y)));
         if (gun.pair) {
             Obj_Spawn(c, obj, AIMED_SHOT, GROUP_SHOTS, 2, uint8_t(a - PAIR_SPREAD));
             Obj_Spawn(c, obj, AIMED_SHOT, GROUP_SHOTS, 2, uint8_t(a + PAIR_SPREAD));
@@ -157,7 +157,7 @@ int Obj_185F0E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_185C18_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, obj + OBJ_WORLD_X)) < DECORATION_GONE_X) {
+    if (s16at(c, obj + OBJ_WORLD_X) < DECORATION_GONE_X) {
         Obj_Free(c, rd32(c, obj + COMPANION));
         Obj_Free(c, obj);
         return 0;

@@ -81,7 +81,7 @@ constexpr int16_t PHASE_NO_GUN = 1, PHASE_FALLS = 3;
 constexpr uint8_t MOVED_HIT_FLAGS = 20;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
-int16_t phase(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)); }
+int16_t phase(native_ctx_t* c) { return s16at(c, SB_PHASE); }
 
 // The fields a descriptor part starts from: hit points, attack, box and
 // offsets, then its animation.
@@ -138,7 +138,7 @@ void ride_on_parent(native_ctx_t* c, uint32_t obj) {
 
 int enemy_gun(native_ctx_t* c, uint32_t obj) {
     if (phase(c) == PHASE_NO_GUN || rd16(c, obj + AWAY) != 0) return 0;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0 && ScriptBoss_StartAnim(c, obj, GUN_ANIM) < 0) return -1;
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0 && ScriptBoss_StartAnim(c, obj, GUN_ANIM) < 0) return -1;
     if (!(rd8(c, SB_ATTACK_BITS) & ATK_ENEMY_GUN) || rd32(c, obj + OBJ_FRAME) != GUN_OPEN_FRAME) return 0;
     const int fire = ScriptBoss_RankFire(c, 372, 5, 6, RankProduct::whole);
     if (fire < 0) return -1;

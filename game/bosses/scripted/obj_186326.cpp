@@ -46,7 +46,7 @@ constexpr uint32_t ONE = 0x10000;
 constexpr uint16_t SPARK_CHANCE = 5;
 
 bool ended(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
+    if (s16at(c, SB_PHASE) != SB_PHASE_END) return false;
     Obj_Free(c, obj);
     return true;
 }
@@ -96,8 +96,8 @@ int Obj_186388_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t walk = int16_t(LAST_LINK - rd16(c, CB_PIN_INDEX));
     if (walk >= 0) {
         if (uint32_t(walk) + 1 > BEND_WALK_CAP) return -1;
-        const int16_t v = (rd8(c, SB_FLAGS_EXT) & SB_EXT_TWO_FORM) ? s16(rd16(c, CB_BEND_FULL))
-                                                                   : int16_t(s16(rd16(c, CB_BEND_STEP)) >> BEND_SHIFT);
+        const int16_t v = (rd8(c, SB_FLAGS_EXT) & SB_EXT_TWO_FORM) ? s16at(c, CB_BEND_FULL)
+                                                                   : int16_t(s16at(c, CB_BEND_STEP) >> BEND_SHIFT);
         wr16(c, CB_BEND_STEP, uint16_t(v));
         const uint32_t tip = rd32(c, obj + CB_PREV);
         ChainBoss_BendPass(c, tip, uint32_t(walk) + 1, CB_PREV, drive_input(c, tip, v), BEND_SHIFT);

@@ -35,7 +35,7 @@ constexpr uint32_t LEVEL = 100;
 constexpr uint32_t LEVEL_STEP = 0x3333;
 constexpr int16_t LEVEL_TOP = 8;
 
-int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + LEVEL)); }
+int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + LEVEL); }
 
 }  // namespace
 

@@ -84,7 +84,7 @@ int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_FlashColour(c, obj, FLASH, FLASH_AFTER);
         ScriptBoss_VortexReaction(c, obj, 256);
         if (Obj_Script10(c, obj) < 0) return -1;
-        if (s16(rd16(c, obj + OBJ_WORLD_X)) >= LEFT_EDGE) return 0;
+        if (s16at(c, obj + OBJ_WORLD_X) >= LEFT_EDGE) return 0;
     }
     // Shot down, or flown past on the left (which cleared +53 above: no points).
     Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);

@@ -164,7 +164,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
 
     // A slow wobble of the horizontal zoom, a full one in 128 frames.
     const uint16_t phase = rd16(c, obj + WOBBLE);
-    const int16_t sine = s16(rd16(c, ROM_SINE + 2 * (phase >> 8)));
+    const int16_t sine = s16at(c, ROM_SINE + 2 * (phase >> 8));
     wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + ZOOM) + (sine >> 8) + 64));
     wr16(c, obj + WOBBLE, uint16_t(phase + 512));
 

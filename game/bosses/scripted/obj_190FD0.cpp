@@ -79,8 +79,8 @@ int offset(native_ctx_t* c, uint32_t obj, uint8_t n) {
         const uint8_t a = uint8_t(rd8(c, obj + OBJ_ANGLE) + rd8(c, rec(c, obj) + D_BIAS));
         pair = rd32(c, rec(c, obj) + D_OFFSETS) + 2 * (a / divisor);
     }
-    add_word(c, obj + OBJ_WORLD_X, int8_t(rd8(c, pair)));
-    add_word(c, obj + OBJ_WORLD_Y, int8_t(rd8(c, pair + 1)));
+    add_word(c, obj + OBJ_WORLD_X, s8at(c, pair));
+    add_word(c, obj + OBJ_WORLD_Y, s8at(c, pair + 1));
     return 0;
 }
 
@@ -102,7 +102,7 @@ int Obj_190FD0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_191014_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -97,14 +97,14 @@ int Obj_191486_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1914E6_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t speed = int16_t(s16(rd16(c, obj + OBJ_SPEED)) - SPLASH_DRAG);
+    const int16_t speed = int16_t(s16at(c, obj + OBJ_SPEED) - SPLASH_DRAG);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(int32_t(speed >> 6) * 0x4000));
     sprite_at_anchor(c, obj);
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) Obj_Free(c, obj);
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
     return 0;
 }
 

@@ -43,7 +43,6 @@ constexpr vehicle_kind_t TYPE_130{0x0E0266, 0x0E029E, 0x0E022E};
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SUBSTATE); }
 void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SUBSTATE, s); }
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 void ends(native_ctx_t* c, uint32_t obj) {
     set_sub(c, obj, GONE);

@@ -67,8 +67,8 @@ int Fn_0DF766(native_ctx_t* c, native_regs_t* r) {
         // The step reads the word into a whole register: an attribute is
         // zero-extended, the frames word of a hold marker sign-extended.
         const uint32_t cursor = cursor_before + 12;
-        const bool held = s16(rd16(c, cursor)) < 0 && rd16(c, cursor + 2) == 0;
-        r->d[0] = held ? uint32_t(int32_t(s16(r->d[0]))) : (r->d[0] & 0xFFFF);
+        const bool held = s16at(c, cursor) < 0 && rd16(c, cursor + 2) == 0;
+        r->d[0] = held ? ext_l(r->d[0]) : (r->d[0] & 0xFFFF);
     }
     return 0;
 }

@@ -40,7 +40,6 @@ constexpr uint8_t PARENT_ESCAPING = 5;  // a depth vehicle's sub-state once it r
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + GROUND_SUBSTATE); }
 void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + GROUND_SUBSTATE, s); }
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 // The 16.16 depth scale of a zoom byte.
 uint32_t depth_scale(native_ctx_t* c, uint32_t obj) { return Enemy_DepthScale(c, obj); }
@@ -85,7 +84,7 @@ void start_walker(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim
     wr16(c, obj + ENEMY_AIM_ANGLE, FACING);
     wr32(c, obj + WALKER_GUN_ANGLE, uint32_t(FACING) << 16);
     const uint16_t dir = rd16(c, DIR_90);
-    const uint32_t anim = rd32(c, anim_set + uint32_t(int32_t(int16_t(dir))));
+    const uint32_t anim = rd32(c, anim_set + ext_l(dir));
     tq_set_low_word(&r->d[0], dir);
     r->a[1] = anim;
     if (anim != 0) {

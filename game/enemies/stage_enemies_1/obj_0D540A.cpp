@@ -39,16 +39,16 @@ void copy_long(native_ctx_t* c, uint32_t to, uint32_t from) { wr32(c, to, rd32(c
 
 // Velocity of the speed word +66 along the angle byte (+32's high byte).
 void velocity(native_ctx_t* c, uint32_t obj) {
-    const int32_t speed = s16(rd16(c, obj + OBJ_SPEED));
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
     const uint32_t a = rd8(c, obj + OBJ_ANGLE);
-    const int32_t sine = s16(rd16(c, ROM_SINE + 2 * a)), cosine = s16(rd16(c, ROM_SINE + 2 * (a + 64)));
+    const int32_t sine = s16at(c, ROM_SINE + 2 * a), cosine = s16at(c, ROM_SINE + 2 * (a + 64));
     wr32(c, obj + M_VEL_X, uint32_t(speed * cosine));
     wr32(c, obj + M_VEL_Y, uint32_t(speed * sine));
 }
 
 int16_t target_pixel_y(native_ctx_t* c, uint32_t obj) {
     const uint32_t player = rd32(c, rd32(c, obj + OBJ_PARENT) + SPAWNER_TARGET);
-    return s16(rd16(c, player + OBJ_Y));
+    return s16at(c, player + OBJ_Y);
 }
 
 struct Launcher {

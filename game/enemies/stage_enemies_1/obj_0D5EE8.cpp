@@ -33,7 +33,7 @@ enum : uint32_t {
 };
 
 bool within(native_ctx_t* c, uint32_t window, int16_t v) {
-    return v >= s16(rd16(c, window)) && v <= s16(rd16(c, window + 2));
+    return v >= s16at(c, window) && v <= s16at(c, window + 2);
 }
 
 // -1 past the players list's room, 1 when some player passes the test.
@@ -64,9 +64,9 @@ void burst(native_ctx_t* c, uint32_t obj) {
 
 int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, CHARGE_END)) return 0;
-    const int16_t x = s16(rd16(c, obj + OBJ_X));
+    const int16_t x = s16at(c, obj + OBJ_X);
     if (rd8(c, obj + C_DROPPING) == 0) {
-        if (x <= s16(rd16(c, ROM_PLAY_X_MIN))) {
+        if (x <= s16at(c, ROM_PLAY_X_MIN)) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -76,7 +76,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
         if (passed) wr8(c, obj + C_DROPPING, 0xFF);
     } else {
         Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
-        if (s16(rd16(c, obj + OBJ_Y)) >= s16(rd16(c, ROM_PLAY_Y_MAX))) {
+        if (s16at(c, obj + OBJ_Y) >= s16at(c, ROM_PLAY_Y_MAX)) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -86,10 +86,10 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
         if (life >= 40) {
             int below = 1;
             if (life < 120) {
-                const int16_t cx = s16(rd16(c, obj + OBJ_X)), cy = s16(rd16(c, obj + OBJ_Y));
+                const int16_t cx = s16at(c, obj + OBJ_X), cy = s16at(c, obj + OBJ_Y);
                 below = any_player(c, [&](uint32_t p) {
                     return within(c, ROM_BURST_X, s16(rd16(c, p + OBJ_X) - uint32_t(cx))) &&
-                           s16(rd16(c, p + OBJ_Y) - uint32_t(cy)) < s16(rd16(c, ROM_BURST_BELOW));
+                           s16(rd16(c, p + OBJ_Y) - uint32_t(cy)) < s16at(c, ROM_BURST_BELOW);
                 });
                 if (below < 0) return -1;
             }

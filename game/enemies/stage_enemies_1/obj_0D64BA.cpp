@@ -77,8 +77,8 @@ bool off_screen(native_ctx_t* c, uint32_t obj) {
 
 // A dart leaves past the left edge or outside the top and bottom limits.
 bool dart_gone(native_ctx_t* c, uint32_t obj) {
-    const int16_t y = s16(rd16(c, obj + OBJ_Y));
-    return s16(rd16(c, obj + OBJ_X)) < -15 || y < s16(rd16(c, ROM_PLAY_Y_MIN)) || y > s16(rd16(c, ROM_PLAY_Y_MAX));
+    const int16_t y = s16at(c, obj + OBJ_Y);
+    return s16at(c, obj + OBJ_X) < -15 || y < s16at(c, ROM_PLAY_Y_MIN) || y > s16at(c, ROM_PLAY_Y_MAX);
 }
 
 // A dart destroyed or cleared: debris first, then its own sound.
@@ -136,7 +136,7 @@ int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     // The catch in this state is left to the 68k routine.
     if (Enemy_VortexCatches(c, obj)) return -1;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_X)) < s16(rd16(c, ROM_PLAY_X_MAX)) &&
+    if (s16at(c, obj + OBJ_X) < s16at(c, ROM_PLAY_X_MAX) &&
         advance_phase(c, obj, rd16(c, obj + P_PHASE_STEP)) > 29) {
         restart_list(c, obj);
         wr32(c, obj + OBJ_HANDLER, POD_OPENING);
@@ -207,8 +207,8 @@ int Obj_D67F6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, 8);
     const int32_t speed = 8;
     const uint32_t a = rd8(c, obj + OBJ_ANGLE);
-    wr32(c, obj + D_VEL_X, uint32_t(speed * s16(rd16(c, ROM_SINE + 2 * (a + 64)))));
-    wr32(c, obj + D_VEL_Y, uint32_t(speed * s16(rd16(c, ROM_SINE + 2 * a))));
+    wr32(c, obj + D_VEL_X, uint32_t(speed * s16at(c, ROM_SINE + 2 * (a + 64))));
+    wr32(c, obj + D_VEL_Y, uint32_t(speed * s16at(c, ROM_SINE + 2 * a)));
     wr8(c, obj + ENEMY_BASE_COLOUR, 0);
     wr32(c, obj + D_SPIN, 0);
     wr32(c, obj + D_SPIN_RATE, 0x0000B800);
@@ -257,8 +257,8 @@ int Obj_D6958_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
-    const int16_t speed = s16(rd16(c, obj + OBJ_SPEED));
-    if (speed < s16(rd16(c, obj + D_TOP_SPEED))) {
+    const int16_t speed = s16at(c, obj + OBJ_SPEED);
+    if (speed < s16at(c, obj + D_TOP_SPEED)) {
         wr16(c, obj + OBJ_SPEED, uint16_t(speed + 1));
     } else {
         const int16_t life = s16(rd16(c, obj + D_LIFE) + 1u);

@@ -139,8 +139,8 @@ int Obj_D7DD8_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_D7EAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
     // The slide slows down over its last frames.
-    int16_t step = s16(rd16(c, obj + A_STEP));
-    const int16_t quarter = int16_t(s16(rd16(c, obj + A_TIMER)) >> 2);
+    int16_t step = s16at(c, obj + A_STEP);
+    const int16_t quarter = int16_t(s16at(c, obj + A_TIMER) >> 2);
     if (quarter < step) {
         step = quarter;
         wr16(c, obj + A_POSE, 1);
@@ -177,7 +177,7 @@ int Obj_D7F0E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_D7F52_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
     if (project_and_draw(c, obj) < 0) return -1;
-    const int16_t depth = s16(rd16(c, obj + A_DEPTH));
+    const int16_t depth = s16at(c, obj + A_DEPTH);
     wr16(c, obj + A_DEPTH, uint16_t(depth - 4));
     if (depth >= 5) {
         wr32(c, obj + OBJ_HANDLER, APPROACH);
@@ -193,7 +193,7 @@ int Obj_D7F52_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_D7F8E_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
-    const int16_t t = s16(rd16(c, obj + A_TIMER));
+    const int16_t t = s16at(c, obj + A_TIMER);
     if (t < 7)
         wr16(c, obj + A_POSE, 6);
     else if (t < 13)
@@ -228,10 +228,10 @@ int Obj_D808C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_D8164_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
     // Speeds up over the first half of the move and slows down over the second.
-    const int16_t t = s16(rd16(c, obj + A_TIMER));
+    const int16_t t = s16at(c, obj + A_TIMER);
     const int32_t h = t < 30 ? t : 60 - t;
     const uint32_t heading = rd8(c, obj + A_STEP + 1);
-    const int32_t cos = s16(rd16(c, ROM_SINE + 2 * (heading + 64))), sin = s16(rd16(c, ROM_SINE + 2 * heading));
+    const int32_t cos = s16at(c, ROM_SINE + 2 * (heading + 64)), sin = s16at(c, ROM_SINE + 2 * heading);
     wr32(c, obj + A_DEPTH_X, rd32(c, obj + A_DEPTH_X) + uint32_t((h * cos) >> 2));
     wr32(c, obj + A_DEPTH_Y, rd32(c, obj + A_DEPTH_Y) + uint32_t((h * sin) >> 2));
     const int r = attacking(c, obj, MOVE);
@@ -266,7 +266,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     const bool right = rd8(c, obj + A_FACING) != 0;
-    const int16_t life = s16(rd16(c, obj + B_LIFE));
+    const int16_t life = s16at(c, obj + B_LIFE);
     const uint32_t flash = rd32(c, ROM_MUZZLE_FRAMES + 4 * uint32_t(rd16(c, obj + B_FLASH)));
     // Both frames must draw before the beam's sound is played.
     if (!Sprite_FrameFits(c, flash) || (life <= BEAM_ON && !Sprite_FrameFits(c, ROM_FRAME_BEAM))) return -1;

@@ -45,7 +45,7 @@ void puff_step(native_ctx_t* c, uint32_t obj) {
     if (t != 0) return;
     uint32_t e = rd32(c, obj + OBJ_BEHAVIOUR) + 12;
     wr32(c, obj + OBJ_BEHAVIOUR, e);
-    if (int16_t(rd16(c, e)) < 0) {
+    if (s16at(c, e) < 0) {
         const uint16_t back = rd16(c, e + 2);
         if (back == 0) return;
         e -= back;

@@ -52,7 +52,7 @@ void explode(native_ctx_t* c, uint32_t obj, bool depth) {
 
 // The shot's offsets are the same at every zoom.
 void fire(native_ctx_t* c, uint32_t obj) {
-    const int16_t angle = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t angle = s16at(c, obj + OBJ_FIRE_POINT);
     if (angle < 0) return;
     const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;

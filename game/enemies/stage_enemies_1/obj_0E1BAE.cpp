@@ -281,7 +281,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t row = BARREL_ROWS + uint32_t(8 * int32_t(int16_t(rd16(c, obj + BARREL_ROW))));
+    const uint32_t row = BARREL_ROWS + uint32_t(8 * int32_t(s16at(c, obj + BARREL_ROW)));
     Obj_InitMoverB(c, obj, ROM_PART_RECORD);
     const uint16_t offset = rd16(c, row);
     wr16(c, obj + BARREL_OFFSET, offset);
@@ -301,7 +301,7 @@ int Obj_E2170_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    place_at(c, obj, parent, int16_t(rd16(c, obj + BARREL_OFFSET)), 0);
+    place_at(c, obj, parent, s16at(c, obj + BARREL_OFFSET), 0);
     if (int32_t(rd32(c, obj + OBJ_FIRE_POINT)) >= 0) {
         const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot != OBJ_NONE) {

@@ -74,7 +74,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
             return;
         }
         // The fire point's high word: negative fires the shooter, 0 only flashes the body.
-        const int16_t w = int16_t(rd16(c, gun + OBJ_FIRE_POINT));
+        const int16_t w = s16at(c, gun + OBJ_FIRE_POINT);
         if (w > 0) return;
         if (w < 0 && Obj_Spawn(c, gun, SHOOTER, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
             Obj_StartBehaviour(c, gun, AFTER_ANIM);

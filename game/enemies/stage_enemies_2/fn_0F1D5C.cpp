@@ -129,7 +129,7 @@ int Fn_0F1D5C(native_ctx_t* c, native_regs_t* r) {
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (Carrier_ScriptSteps(c, r, obj, ROM_GUNSHIP_RECORD) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Obj_StartDying(c, obj);
         return 0;
     }

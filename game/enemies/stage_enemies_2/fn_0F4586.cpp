@@ -279,7 +279,7 @@ void beam_aims(native_ctx_t* c, uint32_t obj) {
                               Obj_AimMeasure(c, obj, PLAYER2_REC, AimOrder::dy_dx, &m[1]) == 0};
     const int chosen = Enemy_ChoosePlayer(m, measured, AimTie::larger_axis);
     if (chosen >= 0) wr16(c, obj + ENEMY_AIM_ANGLE, m[chosen].angle);
-    const uint32_t a = uint32_t(std::clamp(int16_t(rd16(c, obj + ENEMY_AIM_ANGLE)), BEAM_LOWEST, BEAM_HIGHEST));
+    const uint32_t a = uint32_t(std::clamp(s16at(c, obj + ENEMY_AIM_ANGLE), BEAM_LOWEST, BEAM_HIGHEST));
     wr32(c, obj + STEP_X, rd32(c, MOVE_DIR_X1 + 4 * a) << 2);
     wr32(c, obj + STEP_Y, rd32(c, MOVE_DIR_Y1 + 4 * a) << 2);
     wr8(c, obj + SHOWN, 0);

@@ -495,7 +495,7 @@ int Fn_0F8F6E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr8(c, obj + OBJ_ZOOM, rd8(c, obj + DATA_ZOOM));
-    add_word(c, obj + OBJ_Y, int16_t(rd16(c, obj + DATA_LIFT)));
+    add_word(c, obj + OBJ_Y, s16at(c, obj + DATA_LIFT));
     return Obj_DrawSprite_Regs(c, r, obj);
 }
 

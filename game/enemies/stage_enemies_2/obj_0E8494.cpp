@@ -111,7 +111,7 @@ int Obj_E8240_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (sub == WAITING) {
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-        const int16_t x = s16(rd16(c, obj + OBJ_POS_X)), y = s16(rd16(c, obj + OBJ_POS_Y));
+        const int16_t x = s16at(c, obj + OBJ_POS_X), y = s16at(c, obj + OBJ_POS_Y);
         if ((flags & OBJ_FL_WAIT_ONSCREEN) && x >= -64 && x <= 335 && y >= -64 && y <= 247)
             wr8(c, obj + OBJ_FLAGS, uint8_t((flags & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_STEP_DONE));
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {

@@ -50,7 +50,7 @@ int explode(native_ctx_t* c, uint32_t obj) {
 int blow_up(native_ctx_t* c, uint32_t obj) {
     Obj_AimAtPlayers(c, obj, MOVER);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-        int16_t angle = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
+        int16_t angle = s16at(c, obj + ENEMY_AIM_ANGLE);
         for (int i = 0; i < RING_SHOTS; i++) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 7, 9);
             if (shot == OBJ_NONE) return end(c, obj);

@@ -119,7 +119,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     const uint8_t request = rd8(c, obj + F_REQUEST);
     if (request != 0) Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
     Obj_AnimStep(c, obj);
-    if (int16_t(rd16(c, obj + OBJ_FIRE_POINT)) >= 0) {
+    if (s16at(c, obj + OBJ_FIRE_POINT) >= 0) {
         const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
         if (shot != OBJ_NONE) {
             wr16(c, shot + MOVE_HEADING, SHOT_HEADING);

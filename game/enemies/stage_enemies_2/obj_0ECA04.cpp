@@ -111,7 +111,7 @@ void moves(native_ctx_t* c, uint32_t obj, uint8_t phase) {
     const uint32_t factor = rd32(c, phase == RISING ? ROM_RISE_FACTORS : ROM_FALL_FACTORS);
     const uint32_t step = uint32_t(v >> 16) * factor;
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + step);
-    wr16(c, obj + MOVE_HEADING, uint16_t(Angle360(c, int16_t(rd16(c, obj + DRIFT)), int16_t(step >> 16))));
+    wr16(c, obj + MOVE_HEADING, uint16_t(Angle360(c, s16at(c, obj + DRIFT), int16_t(step >> 16))));
 }
 
 void trail(native_ctx_t* c, uint32_t obj) {
@@ -157,7 +157,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
         dies(c, obj, destroyed);
         return 0;
     }
-    if (int16_t(rd16(c, obj + LINE)) < int16_t(rd16(c, obj + OBJ_Y))) {
+    if (s16at(c, obj + LINE) < s16at(c, obj + OBJ_Y)) {
         // Back below its line: the leap is over, and it counts as an escape.
         spawn_at(c, obj, REENTRY_SPLASH, -SPLASH_RISE);
         Enemy_Escape(c, obj, 1);
@@ -218,7 +218,7 @@ int Obj_ECFDA_Tick(native_ctx_t* c, uint32_t obj) {
     scroll_xy(c, obj);
     wr32(c, obj + LINE, rd32(c, obj + LINE) - rd32(c, RAM_SCROLL_VEL_Y));
     if (rd8(c, obj + PHASE) == 0) {
-        if (int16_t(rd16(c, obj + LINE)) < int16_t(rd16(c, obj + OBJ_Y))) {
+        if (s16at(c, obj + LINE) < s16at(c, obj + OBJ_Y)) {
             Obj_SetAnim(c, obj, ANIM_DROP_SPLASH);
             add_word(c, obj + OBJ_Y, -SPLASH_RISE);
             wr8(c, obj + PHASE, 1);

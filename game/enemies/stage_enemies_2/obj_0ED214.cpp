@@ -118,7 +118,7 @@ int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }

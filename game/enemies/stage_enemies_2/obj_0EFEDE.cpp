@@ -124,7 +124,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + GROUND_SUBSTATE, EXITING);
         break;
     case EXITING: {
-        const int16_t x = int16_t(rd16(c, obj + OBJ_X)), y = int16_t(rd16(c, obj + OBJ_Y));
+        const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
         if (x < EXIT_LEFT || x > EXIT_RIGHT || y < EXIT_TOP || y > EXIT_BOTTOM)
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN);
         break;

@@ -47,7 +47,7 @@ void place(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy) {
 }
 
 int follow_and_draw(native_ctx_t* c, uint32_t obj) {
-    place(c, obj, s16(rd16(c, obj + FOLLOW_DX)), s16(rd16(c, obj + FOLLOW_DY)));
+    place(c, obj, s16at(c, obj + FOLLOW_DX), s16at(c, obj + FOLLOW_DY));
     return Obj_DrawSprite(c, obj);
 }
 
@@ -124,7 +124,7 @@ int Obj_F7618_Tick(native_ctx_t* c, uint32_t obj) {
     if (intact(s) || s == GONE) return 0;
     wr8(c, obj + CARRIER_SUB, 1);
     const uint32_t pair = rd32(c, obj + OBJ_PARAM) + 4u * s;
-    place(c, obj, s16(rd16(c, pair)), s16(rd16(c, pair + 2)));
+    place(c, obj, s16at(c, pair), s16at(c, pair + 2));
     Obj_StepScript(c, obj);
     return 0;
 }

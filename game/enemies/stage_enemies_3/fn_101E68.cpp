@@ -98,7 +98,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
     // Fixed in the world: it moves with the scroll both ways.
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEAVE_X) {
+    if (s16at(c, obj + OBJ_POS_X) < LEAVE_X) {
         wr8(c, obj + STATE, GONE);
         Obj_StartDying(c, obj);
         return 0;
@@ -262,10 +262,10 @@ int Fn_102358(native_ctx_t* c, native_regs_t* r) {
     const uint32_t sy = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - sy);
     wr32(c, obj + LEVEL, rd32(c, obj + LEVEL) - sy);
-    const int16_t y = int16_t(rd16(c, obj + OBJ_Y));
+    const int16_t y = s16at(c, obj + OBJ_Y);
     r->d[0] = (sy & 0xFFFF0000) | uint16_t(y);
     // Past its level it is gone.
-    if (int16_t(rd16(c, obj + LEVEL)) < y) {
+    if (s16at(c, obj + LEVEL) < y) {
         Obj_StartDying(c, obj);
         return 0;
     }

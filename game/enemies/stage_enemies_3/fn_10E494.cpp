@@ -225,7 +225,7 @@ int Fn_10E872(native_ctx_t* c, native_regs_t* r) {
 int Fn_10E8B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t spark = r->a[0];
     sub_scroll(c, spark + OBJ_X, spark + OBJ_Y);
-    add_word(c, spark + OBJ_Y, int16_t(rd16(c, spark + FALL_SPEED)));
+    add_word(c, spark + OBJ_Y, s16at(c, spark + FALL_SPEED));
     if (s16at(c, spark + OBJ_Y) > SPARK_FLOOR) {
         Obj_StartDying(c, spark);
         return 0;

@@ -171,7 +171,7 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, core + OBJ_POS_Y, rd32(c, core + OBJ_POS_Y) + uint32_t(dy));
     // The vortex turns the core 8 degrees a frame; a heading that goes
     // negative becomes 359, not 352.
-    int16_t heading = int16_t(int16_t(rd16(c, core + MOVE_HEADING)) - 8);
+    int16_t heading = int16_t(s16at(c, core + MOVE_HEADING) - 8);
     if (heading < 0) heading = 359;
     wr16(c, core + MOVE_HEADING, uint16_t(heading));
     return 0;

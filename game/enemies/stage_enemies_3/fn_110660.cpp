@@ -101,7 +101,7 @@ void blast_at(native_ctx_t* c, native_regs_t* r, uint32_t blast, uint32_t from, 
 
 // Colour by the enemy's hit flash: 64 while lit, 66 while fading, else 0.
 uint8_t flash_colour(native_ctx_t* c, uint32_t tme) {
-    const int8_t f = int8_t(rd8(c, tme + TME_FLASH));
+    const int8_t f = s8at(c, tme + TME_FLASH);
     return f > 0 ? 0x40 : f < 0 ? 0x42 : 0;
 }
 
@@ -120,10 +120,10 @@ void hit_flash(native_ctx_t* c, uint32_t tme) {
         wr8(c, tme + OBJ_HIT_BY, 0);
         Pal_QueueUpload(c, FLASH_LIT, FLASH_PALETTE, FLASH_COLOURS);
         wr8(c, tme + TME_FLASH, 1);
-    } else if (int8_t(rd8(c, tme + TME_FLASH)) > 0) {
+    } else if (s8at(c, tme + TME_FLASH) > 0) {
         Pal_QueueUpload(c, FLASH_FADE, FLASH_PALETTE, FLASH_COLOURS);
         wr8(c, tme + TME_FLASH, 0xFF);
-    } else if (int8_t(rd8(c, tme + TME_FLASH)) < 0) {
+    } else if (s8at(c, tme + TME_FLASH) < 0) {
         Pal_QueueUpload(c, FLASH_BASE, FLASH_PALETTE, FLASH_COLOURS);
         wr8(c, tme + TME_FLASH, 0);
     }

@@ -52,11 +52,11 @@ int Fn_1121AE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11221E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, obj + OBJ_X)) >= PASSED_X) {
+    if (s16at(c, obj + OBJ_X) >= PASSED_X) {
         move_with_playfield(c, obj);
         wr8(c, obj + OBJ_ZOOM + 1, 0);
         wr8(c, obj + OBJ_FLIP, 0);
-        if (s16(rd16(c, obj + HP)) > 0) {
+        if (s16at(c, obj + HP) > 0) {
             Coll_AddEnemyHazard(c, obj);
             Obj_BlinkColour(c, obj);
             if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;

@@ -55,11 +55,11 @@ void spin(native_ctx_t* c, uint32_t core, uint8_t by) {
 
 // Outside the screen bounds; `last` gets the last coordinate compared.
 bool off_screen(native_ctx_t* c, uint32_t core, int16_t* last) {
-    const int16_t x = s16(rd16(c, core + OBJ_X)), y = s16(rd16(c, core + OBJ_Y));
+    const int16_t x = s16at(c, core + OBJ_X), y = s16at(c, core + OBJ_Y);
     *last = x;
-    if (x < s16(rd16(c, ROM_PLAY_AREA)) || x > s16(rd16(c, ROM_PLAY_AREA + 2))) return true;
+    if (x < s16at(c, ROM_PLAY_AREA) || x > s16at(c, ROM_PLAY_AREA + 2)) return true;
     *last = y;
-    return y < s16(rd16(c, ROM_PLAY_AREA + 4)) || y > s16(rd16(c, ROM_PLAY_AREA + 6));
+    return y < s16at(c, ROM_PLAY_AREA + 4) || y > s16at(c, ROM_PLAY_AREA + 6);
 }
 
 // A ship touched the core: the enemy is theirs once the carry ends.
@@ -98,8 +98,8 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     r->d[0] = Pal_QueueRamp(c, ROM_FLASH_COLOURS, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
                             CAPTURE_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
     if (r->d[0] == PAL_RAMP_DECLINED) return -1;
-    wr16(c, core + PART_DX, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DX))));
-    wr16(c, core + PART_DY, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DY))));
+    wr16(c, core + PART_DX, uint16_t(s8at(c, rec + CORE_CAPTURED_DX)));
+    wr16(c, core + PART_DY, uint16_t(s8at(c, rec + CORE_CAPTURED_DY)));
     const uint32_t list = rec + CORE_CAPTURE_ANIM;
     wr32(c, core + PART_RECORD, list);
     wr16(c, core + OBJ_ANIM_LIST, 0);
@@ -108,7 +108,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     for (uint32_t n = 0;; n++) {
         if (n == CAPTURE_ZERO_WORD_CAP || Obj_AnimFrameStep(c, core, list) < 0) return -1;
         const uint16_t cursor = rd16(c, core + OBJ_ANIM_LIST);
-        const int16_t w = s16(rd16(c, list + uint32_t(int32_t(s16(cursor)))));
+        const int16_t w = s16at(c, list + ext_l(cursor));
         if (w < 0) {
             wr8(c, body + MP_STATUS, uint8_t((Mp_Status(c, body) & CAPTURE_KEEPS) | MP_CAPTURED));
             wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
@@ -165,7 +165,7 @@ int Fn_112F42(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0], body = Mp_Body(c, core);
     r->a[1] = body;
     if (!Mp_Has(c, body, MP_DYING)) {
-        const int16_t t = s16(rd16(c, core + OBJ_TIMER));
+        const int16_t t = s16at(c, core + OBJ_TIMER);
         wr16(c, core + OBJ_TIMER, uint16_t(t - 1));
         if (t > 1) {
             wr32(c, core + OBJ_HANDLER, OFF_SCREEN);

@@ -56,7 +56,7 @@ constexpr int16_t HEAVY_BLAST_DX = 22, HEAVY_BLAST_DY = 16;
 constexpr ObjScriptHoming NO_HOMING = {0, 0, 0};
 
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
-bool in_play(native_ctx_t* c, uint32_t player) { return s16(rd16(c, player + PLAYER_LIVES)) >= 0; }
+bool in_play(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
 
 // The heading the chaser wants: toward the nearer live player vertically,
 // player 1 on a tie; down with nobody in play.
@@ -92,7 +92,7 @@ int32_t chase(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + MOVE_SPEED, speed);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - DRIFT);
     const uint32_t step = rd32(c, MOVE_STEP_Y + 4u * rd16(c, obj + MOVE_HEADING));
-    const int32_t v = int32_t(step * uint32_t(int32_t(s16(speed >> 16))));
+    const int32_t v = int32_t(step * ext_l(speed >> 16));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(v));
     return v;
 }
@@ -175,7 +175,7 @@ int Obj_10A054_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     const int32_t v = chase(c, obj);
-    if (s16(rd16(c, obj + OBJ_X)) < LOST_X) {
+    if (s16at(c, obj + OBJ_X) < LOST_X) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }

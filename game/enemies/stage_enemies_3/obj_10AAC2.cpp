@@ -234,8 +234,8 @@ int Obj_10AFCC_Tick(native_ctx_t* c, uint32_t obj) {
         }
         wr32(c, obj + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, obj + OBJ_Y, rd32(c, m + OBJ_Y));
-        add_word(c, obj + OBJ_X, int16_t(rd16(c, obj + OFFSET_X)));
-        add_word(c, obj + OBJ_Y, int16_t(rd16(c, obj + OFFSET_Y)));
+        add_word(c, obj + OBJ_X, s16at(c, obj + OFFSET_X));
+        add_word(c, obj + OBJ_Y, s16at(c, obj + OFFSET_Y));
         Obj_StepScript(c, obj);
         Coll_AddHazard(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -98,7 +98,7 @@ void distances(native_ctx_t* c, uint32_t from, uint32_t player, uint16_t* adx, u
     *ady = magnitude(int16_t(rd16(c, from + OBJ_Y) + rd16(c, eye + 2) - (rd16(c, player + OBJ_Y) + 15)));
 }
 
-bool in_play(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
+bool in_play(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
 
 // Which way the next member enters: the angle to the player in play, the
 // nearer by the larger axis distance when both are, player 1 on a tie.
@@ -174,8 +174,8 @@ void cling(native_ctx_t* c, uint32_t m) {
 void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {
     wr32(c, marker + OBJ_X, rd32(c, m + OBJ_X));
     wr32(c, marker + OBJ_Y, rd32(c, m + OBJ_Y));
-    add_word(c, marker + OBJ_X, int16_t(rd16(c, marker + OFFSET_X)));
-    add_word(c, marker + OBJ_Y, int16_t(rd16(c, marker + OFFSET_Y)));
+    add_word(c, marker + OBJ_X, s16at(c, marker + OFFSET_X));
+    add_word(c, marker + OBJ_Y, s16at(c, marker + OFFSET_Y));
 }
 
 }  // namespace
@@ -300,7 +300,7 @@ int Obj_10BD20_Tick(native_ctx_t* c, uint32_t marker) {
     const uint32_t m = rd32(c, marker + OBJ_PARENT);
     Obj_0CEDE4(c, marker, MARKER_REC);
     wr8(c, marker + OBJ_COLOUR, rd8(c, marker + MARKER_COLOUR));
-    Obj_StartBehaviour(c, marker, int16_t(rd16(c, m + ENEMY_HP)) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
+    Obj_StartBehaviour(c, marker, s16at(c, m + ENEMY_HP) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
     wr16(c, marker + OFFSET_X, uint16_t(MARKER_DX));
     wr16(c, marker + OFFSET_Y, uint16_t(MARKER_DY));
     follow_member(c, marker, m);

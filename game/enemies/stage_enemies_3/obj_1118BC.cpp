@@ -73,7 +73,7 @@ constexpr int16_t RUBBLE_DX = 16, RUBBLE_DY = 116;
 constexpr int16_t PUFF_TRIO_DX = 16, PUFF_TRIO_DY = -32;
 constexpr uint32_t PUFF_GROUP = 11;
 
-int16_t scroll_x(native_ctx_t* c) { return s16(rd16(c, RAM_PF1_SCROLL_X)); }
+int16_t scroll_x(native_ctx_t* c) { return s16at(c, RAM_PF1_SCROLL_X); }
 
 // Playfield 1 has scrolled 120 pixels past the tower's world x.
 bool scrolled_past(native_ctx_t* c, uint32_t tower, int16_t by) {
@@ -167,7 +167,7 @@ int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
         int side;
         if (draw_side(c, tower, g, &side) < 0) return -1;
         if (fires && side >= 0) spawn_fx(c, tower, side);
-        if (fires && s16(rd16(c, tower + HP)) <= 0) {
+        if (fires && s16at(c, tower + HP) <= 0) {
             wr32(c, tower + TOWER_KILLER, Obj_0CBDDE(c, tower));
             face_front(c, tower, x);
             if (Obj_DrawSprite(c, tower) < 0) return -1;
@@ -213,7 +213,7 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     if (draw_side(c, tower, g, &side) < 0) return -1;
     face_front(c, tower, x);
     if (Obj_DrawSprite(c, tower) < 0) return -1;
-    const int16_t fall = s16(rd16(c, tower + TOWER_FALL));
+    const int16_t fall = s16at(c, tower + TOWER_FALL);
     bool fall_sound = false, down_sound = false;
     if (fall & 1) {
         add_long(c, tower + OBJ_Y, FALL_DROP);
@@ -224,8 +224,8 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     }
     wr16(c, tower + TOWER_FALL, uint16_t(fall + 1));
     uint32_t next = COLLAPSE;
-    if (int16_t(fall + 1) >= BLASTS_FROM && s16(rd16(c, tower + OBJ_X)) <= BLAST_X_MOST) {
-        const int16_t blasts = s16(rd16(c, tower + TOWER_BLASTS));
+    if (int16_t(fall + 1) >= BLASTS_FROM && s16at(c, tower + OBJ_X) <= BLAST_X_MOST) {
+        const int16_t blasts = s16at(c, tower + TOWER_BLASTS);
         wr16(c, tower + OBJ_Y, uint16_t(blasts * BLAST_DY));
         Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, BLAST_ARG);
         wr16(c, tower + TOWER_BLASTS, uint16_t(blasts + 1));
@@ -329,7 +329,7 @@ int16_t depth_height(native_ctx_t* c) {
 // Steps a one-shot list; false (and the object freed) at its end.
 int step_or_free(native_ctx_t* c, uint32_t obj, uint32_t list, bool* ended) {
     if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
-    *ended = s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST)))))) <= 0;
+    *ended = s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST))) <= 0;
     if (*ended) Obj_Free(c, obj);
     return 0;
 }
@@ -385,7 +385,7 @@ int Obj_1116E2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, 0);
     if (Obj_Animate(c, obj, LAYER_ANIM) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, RAM_PF1_POS_X)) > 4608)
+    if (s16at(c, RAM_PF1_POS_X) > 4608)
         Obj_Free(c, obj);
     else
         wr32(c, obj + OBJ_HANDLER, LAYER_SPRITE);

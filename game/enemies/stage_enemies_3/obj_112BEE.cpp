@@ -106,7 +106,7 @@ int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
 }  // namespace
 
 int Obj_112BEE_Tick(native_ctx_t* c, uint32_t obj) {
-    const int32_t stage = s16(rd16(c, RAM_STAGE));
+    const int32_t stage = s16at(c, RAM_STAGE);
     if (rd32(c, STAGE_ENTRIES + uint32_t(4 * stage)) != SET_UP) return -1;
     Obj_113DA8(c, obj);
     return 0;

@@ -42,7 +42,7 @@ bool puffs_now(native_ctx_t* c, uint32_t body) {
     if (frame & 3) return false;
     if (Mp_Has(c, body, MP_DYING)) return true;
     if (frame & 7) return false;
-    return s16(Mp_Random(c) & 0x3FF) >= s16(rd16(c, body + OBJ_TIMER));
+    return s16(Mp_Random(c) & 0x3FF) >= s16at(c, body + OBJ_TIMER);
 }
 
 void puff(native_ctx_t* c, uint32_t obj) {

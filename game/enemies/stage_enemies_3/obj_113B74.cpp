@@ -101,7 +101,7 @@ int Obj_113BC2_Tick(native_ctx_t* c, uint32_t shot) {
     fly(c, shot);
     const uint16_t cursor = rd16(c, shot + OBJ_ANIM_LIST);
     if (Obj_AnimFrameStep(c, shot, SHORT_LIST) < 0) return -1;
-    if (s16(rd16(c, SHORT_LIST + uint32_t(int32_t(s16(cursor))))) <= 0) return free_shot(c, shot);
+    if (s16at(c, SHORT_LIST + ext_l(cursor)) <= 0) return free_shot(c, shot);
     if (Shot_InVortex(c, shot)) return explode(c, shot);
     return draw_on_screen(c, shot, SHORT_TICK);
 }
@@ -146,7 +146,7 @@ int Obj_114A76_Tick(native_ctx_t* c, uint32_t shot) {
     fly(c, shot);
     // Fast, or on odd frames, it turns a little harder each time until it
     // has turned 16 times; slow, on even frames, it speeds up instead.
-    const int16_t speed = s16(rd16(c, shot + OBJ_SPEED));
+    const int16_t speed = s16at(c, shot + OBJ_SPEED);
     if (speed >= HOMING_FAST || (rd16(c, RAM_GAME_FRAME) & 1)) {
         const int16_t turn = int16_t(rd16(c, shot + HOMING_TURN) + HOMING_TURN_STEP);
         wr16(c, shot + HOMING_TURN, uint16_t(turn));

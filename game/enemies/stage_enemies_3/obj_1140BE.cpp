@@ -79,9 +79,9 @@ void Shot_SideList(native_ctx_t* c, uint32_t shot, uint16_t side) {
 }
 
 bool Shot_KeepOnScreen(native_ctx_t* c, uint32_t shot) {
-    const int16_t x = s16(rd16(c, shot + OBJ_X)), y = s16(rd16(c, shot + OBJ_Y));
-    if (x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
-        y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6)))
+    const int16_t x = s16at(c, shot + OBJ_X), y = s16at(c, shot + OBJ_Y);
+    if (x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
+        y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6))
         return true;
     Obj_Free(c, shot);
     return false;

@@ -54,7 +54,7 @@ constexpr uint8_t SHOT_CAPTURED = 0xFF;
 constexpr int32_t PIECE_SPEED = 224, TAIL_SPEED = 240;
 constexpr uint8_t RING_HEADING = 116;
 
-int16_t shape(native_ctx_t* c) { return s16(rd16(c, RAM_MP_RING_SHAPE)); }
+int16_t shape(native_ctx_t* c) { return s16at(c, RAM_MP_RING_SHAPE); }
 void set_shape(native_ctx_t* c, int32_t v) { wr16(c, RAM_MP_RING_SHAPE, uint16_t(v)); }
 void shrink_shape(native_ctx_t* c, int16_t by) { set_shape(c, std::max<int32_t>(shape(c) - by, SHAPE_LEAST)); }
 
@@ -94,7 +94,7 @@ void see_ring(native_ctx_t* c, uint32_t element, uint32_t front) {
     wr16(c, element + RING_TILT_COPY, rd16(c, RAM_RING_TILT));
 }
 
-int32_t sine_word(native_ctx_t* c, uint32_t table, uint32_t index) { return s16(rd16(c, table + 2 * index)); }
+int32_t sine_word(native_ctx_t* c, uint32_t table, uint32_t index) { return s16at(c, table + 2 * index); }
 
 // The speed along the ring's plane at the element's turn: the plane is
 // slanted by the shape word.
@@ -107,7 +107,7 @@ int16_t plane_speed(native_ctx_t* c, uint32_t turn_index, int32_t scale) {
 // The heading of the plane's slant at the turn, for the element's own shape copy.
 uint8_t plane_heading(native_ctx_t* c, uint32_t obj, uint32_t turn_index) {
     const int32_t k = sine_word(c, ROM_COSINE, turn_index);
-    return uint8_t(((s16(rd16(c, obj + RING_SHAPE_COPY)) * k) >> 22) + RING_HEADING);
+    return uint8_t(((s16at(c, obj + RING_SHAPE_COPY) * k) >> 22) + RING_HEADING);
 }
 
 bool countdown_expired(native_ctx_t* c, uint32_t at) { return Mp_CountDown(c, at); }
@@ -163,7 +163,7 @@ int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
 void Ring_SpinAndLunge(native_ctx_t* c, uint32_t body, const RingCalls& calls) {
     const uint32_t spin = body + RING_SPIN;
     if (rd8(c, body + MP_FIRE) & RING_SPIN_ATTACK) {
-        wr16(c, spin, uint16_t(std::min<int32_t>(s16(rd16(c, spin)) + SPIN_STEP, SPIN_MOST)));
+        wr16(c, spin, uint16_t(std::min<int32_t>(s16at(c, spin) + SPIN_STEP, SPIN_MOST)));
         set_shape(c, std::min<int32_t>(shape(c) + SHAPE_SPIN_STEP, SHAPE_START));
         add_long(c, body + OBJ_X, 0u - DRIFT);
         add_long(c, body + OBJ_Y, DRIFT);
@@ -174,8 +174,8 @@ void Ring_SpinAndLunge(native_ctx_t* c, uint32_t body, const RingCalls& calls) {
             wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) & ~RING_SPIN_ATTACK);
         }
     } else {
-        wr16(c, spin, uint16_t(std::max<int32_t>(s16(rd16(c, spin)) - SPIN_STEP, 0)));
-        const int16_t phase = s16(rd16(c, body + RING_LUNGE));
+        wr16(c, spin, uint16_t(std::max<int32_t>(s16at(c, spin) - SPIN_STEP, 0)));
+        const int16_t phase = s16at(c, body + RING_LUNGE);
         if (phase <= 0) {
             if (phase == 0) {
                 const int16_t dx = int16_t(rd16(c, body + RING_TARGET_X) - rd16(c, body + OBJ_X));
@@ -250,7 +250,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
         add_word(c, body + RING_TARGET_X, TARGET_DX);
         add_word(c, body + RING_TARGET_Y, TARGET_DY);
         if (countdown_expired(c, body + MP_STEER_LEFT)) {
-            if (s16(rd16(c, body + OBJ_X)) >= LEAVE_X) {
+            if (s16at(c, body + OBJ_X) >= LEAVE_X) {
                 leave(c, body);
                 return 0;
             }
@@ -264,10 +264,10 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
     // half turn whenever the sum is not already there: so it is the half turn.
     if (Mp_Has(c, body, MP_CAPTURING)) wr16(c, RAM_RING_TILT, TILT_CAPTURING);
     Body_VortexPull(c, body);
-    if (s16(rd16(c, body + OBJ_X)) > SPIN_ATTACK_X && (rd16(c, RAM_GAME_FRAME) & SPIN_ATTACK_PERIOD) == 0)
+    if (s16at(c, body + OBJ_X) > SPIN_ATTACK_X && (rd16(c, RAM_GAME_FRAME) & SPIN_ATTACK_PERIOD) == 0)
         wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_SPIN_ATTACK);
     if (countdown_expired(c, body + OBJ_TIMER)) {
-        if (s16(rd16(c, body + MP_STEER_LEFT)) > 0) wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_FIRE);
+        if (s16at(c, body + MP_STEER_LEFT) > 0) wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_FIRE);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
     }
