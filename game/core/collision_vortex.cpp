@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -37,14 +38,14 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     const int16_t dist = int16_t(4 * Obj_Distance(c, dx, dy));  // quarter pixels
     const int16_t radius = s16at(c, RAM_VORTEX_RADIUS);
     if (dist < radius) {
-        wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
+        Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }
     wr16(c, obj + rec::ORBIT_RADIUS, uint16_t((dist - radius) << 6));
     wr16(c, obj + rec::ORBIT_ANGLE, uint16_t(Obj_Atan2(c, dx, dy) << 8));
     wr16(c, obj + rec::ORBIT_SCALE, 256);
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
-        wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
+        Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }
 
@@ -66,7 +67,7 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     wr8(c, obj + OBJ_ZOOM_X, zoom);
     shift_by_zoom(c, obj, +1);  // back to the corner
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX);
+    Obj_SetState(c, obj, COLL_STATE_VORTEX);
     return 0;
 }
 

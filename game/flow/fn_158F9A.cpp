@@ -188,12 +188,12 @@ int Fn_15F456(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_15F766(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F76E);
+    Obj_SetState(c, r->a[0], 0x15F76E);
     return 0;
 }
 
 int Fn_15F952(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F95A);
+    Obj_SetState(c, r->a[0], 0x15F95A);
     return 0;
 }
 
@@ -220,7 +220,7 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
         wr32(c, WAVE_AMP, rd32(c, WAVE_AMP) + 768);
     }
     wr16(c, obj + OBJ_COUNTER, uint16_t(rd16(c, obj + OBJ_COUNTER) + 3));
-    wr32(c, obj + OBJ_HANDLER, 0x15F76E);
+    Obj_SetState(c, obj, 0x15F76E);
     r->a[1] = table(c, HW_LINE_ROWSCROLL_PF4);
     return 0;
 }
@@ -230,7 +230,7 @@ int Fn_15F95A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF3);
     const uint16_t e = uint16_t(uint16_t((rd16(c, rows) ^ 0x3F) + d) ^ 0x3F);
     for (int32_t line = 95; line >= 0; line--) wr16(c, rows + uint32_t(2 * line), e);
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F95A);
+    Obj_SetState(c, r->a[0], 0x15F95A);
     tq_set_low_word(&r->d[0], e);
     tq_set_low_word(&r->d[1], uint16_t(d));
     tq_set_low_word(&r->d[7], 0xFFFF);

@@ -95,7 +95,7 @@ int Fn_118242(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + FOLLOW_X, uint16_t(rd16(c, obj + FOLLOW_X) - 16));
     wr16(c, obj + FOLLOW_Y, uint16_t(rd16(c, obj + FOLLOW_Y) - 16));
     wr16(c, obj + FOLLOW_ZOOM, 256);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FOLLOWER_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_FOLLOWER_TICK);
     return 0;
 }
 
@@ -147,7 +147,7 @@ int Obj_118B3C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8(v)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + (s16(v) >> 8)));
     wr8(c, obj + OBJ_COLOUR, 40);
-    wr32(c, obj + OBJ_HANDLER, STATE_RISING);
+    Obj_SetState(c, obj, STATE_RISING);
     return 0;
 }
 
@@ -198,7 +198,7 @@ int Obj_118E88_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_FLIP, 0);
     }
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 32));
-    wr32(c, obj + OBJ_HANDLER, STATE_DRIFTING);
+    Obj_SetState(c, obj, STATE_DRIFTING);
     return 0;
 }
 
@@ -232,7 +232,7 @@ int Obj_118F4E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_SPEED, 3);
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_FLYING);
     return 0;
 }
 

@@ -68,7 +68,7 @@ void fade_start(native_ctx_t* c, uint32_t obj, uint32_t script) {
     const uint32_t args = rd32(c, obj + OBJ_PARAM);
     wr32(c, obj + OBJ_PARAM, args + 2);
     wr16(c, obj + OBJ_TIMER, rd16(c, args));
-    wr32(c, obj + OBJ_HANDLER, FADE_STATE_RUNNER_FIRST);
+    Obj_SetState(c, obj, FADE_STATE_RUNNER_FIRST);
 }
 
 int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
@@ -99,7 +99,7 @@ int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
 
     wr16(c, obj + FADE_STEP, uint16_t((rd16(c, obj + FADE_STEP) + 1) & (STEPS - 1)));
     wr16(c, obj + OBJ_TIMER, frames);
-    wr32(c, obj + OBJ_HANDLER, FADE_STATE_RUNNER_NEXT);
+    Obj_SetState(c, obj, FADE_STATE_RUNNER_NEXT);
     return 0;
 }
 

@@ -93,7 +93,7 @@ int Obj_13DE92_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + 40, 0);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_FLASH_FRAME);
     wr16(c, obj + OBJ_ZOOM, BURST_ZOOM_START);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_BURST_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_BURST_TICK);
     return 0;
 }
 
@@ -134,12 +134,12 @@ int Obj_13DEF0_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(scale14(sin1, radius));
     wr16(c, obj + PART_VEL_X, uint16_t(scale14(cos2, t)));
     wr16(c, obj + PART_VEL_Y, uint16_t(scale14(t, sin2)));
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_PARTICLE_WAIT);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_PARTICLE_WAIT);
     return 0;
 }
 
 int Obj_13DF4C_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, rd8(c, RAM_CLEAR_PHASE) ? OBJ_STATE_CLEAR_PARTICLE_FLY : OBJ_STATE_CLEAR_PARTICLE_WAIT);
+    Obj_SetState(c, obj, rd8(c, RAM_CLEAR_PHASE) ? OBJ_STATE_CLEAR_PARTICLE_FLY : OBJ_STATE_CLEAR_PARTICLE_WAIT);
     return 0;
 }
 
@@ -204,7 +204,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_13E12C_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueUpload(c, ROM_WARP_COLOURS, WARP_PALETTE_AT, WARP_PALETTE_COLOURS);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_WARP_SETUP);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_WARP_SETUP);
     return 0;
 }
 
@@ -253,7 +253,7 @@ int Obj_13E150_Tick(native_ctx_t* c, uint32_t obj) {
 
     wr32(c, obj + WARP_SWEEP_X, 0xFFFE0000);
     wr32(c, obj + WARP_SWEEP_Y, 0x00040000);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_WARP_SWEEP);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_WARP_SWEEP);
     return 0;
 }
 

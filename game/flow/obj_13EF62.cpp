@@ -47,7 +47,7 @@ int Obj_13EF62_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + CUE_END_TIME, rd16(c, event));
     wr32(c, obj + CUE_RECORD, ROM_CUES + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE)));
     wr16(c, obj + CUE_FRAME, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_CUE);
+    Obj_SetState(c, obj, STATE_CUE);
     return 0;
 }
 

@@ -220,7 +220,7 @@ int Obj_17C700_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - 8 * rd16(c, frame)));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     script_play_sounds(c, sounds);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHRINK_EXIT);
+    Obj_SetState(c, obj, OBJ_STATE_SHRINK_EXIT);
     return 1;
 }
 

@@ -74,7 +74,7 @@ void drifter_start(native_ctx_t* c, uint32_t obj, uint32_t list, uint32_t x, uin
     wr32(c, obj + OBJ_X, x);
     wr32(c, obj + OBJ_Y, y);
     wr16(c, obj + FX_LIFE, angle);
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
 }
 
 int drifter(native_ctx_t* c, native_regs_t* r, uint32_t dx, uint32_t slot) {
@@ -177,7 +177,7 @@ int Fn_0C092E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     if (Fx_TimerStays(c, obj)) return 0;
     wr16(c, obj + FX_LIFE, 30);
-    wr32(c, obj + OBJ_HANDLER, STATE_RISER);
+    Obj_SetState(c, obj, STATE_RISER);
     return 0;
 }
 
@@ -222,7 +222,7 @@ int Fn_0C1B0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t table = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < LINE_WIPE_WORDS; i++) wr16(c, table + 2 * i, 0xEEEE);
     r->d[0] = 0x0000EEEE;
-    wr32(c, obj + OBJ_HANDLER, STATE_SLOW_RISER);
+    Obj_SetState(c, obj, STATE_SLOW_RISER);
     return 0;
 }
 
@@ -261,7 +261,7 @@ int Fn_0C22E0(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], slot);
     wr32(c, obj + FX_BASE_Y, LIST_MARKER);
     wr16(c, obj + FX_LIFE, 38);
-    wr32(c, obj + OBJ_HANDLER, STATE_MARKER);
+    Obj_SetState(c, obj, STATE_MARKER);
     return 0;
 }
 

@@ -231,7 +231,7 @@ int Fn_0D9622(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     wr8(c, obj + SEEK_HOLD, HOLD_FRAMES);
     Sound_PlayHooked(c, SOUND_LAUNCH);
-    wr32(c, obj + OBJ_HANDLER, SEEK_STATE_FLIGHT);
+    Obj_SetState(c, obj, SEEK_STATE_FLIGHT);
     return 0;
 }
 
@@ -253,7 +253,7 @@ int Obj_DA20E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + SEEK_HOLD, HOLD_FRAMES);
     Sound_PlayHooked(c, SOUND_LAUNCH);
-    wr32(c, obj + OBJ_HANDLER, SWERVE_STATE_FLIGHT);
+    Obj_SetState(c, obj, SWERVE_STATE_FLIGHT);
     return 0;
 }
 

@@ -137,7 +137,7 @@ int missile_start(native_ctx_t* c, uint32_t obj, bool ground) {
     const uint32_t frames = ground ? ROM_FRAMES_GROUND : rd8(c, obj + MSL_BLAST) ? ROM_FRAMES_BLAST : ROM_FRAMES_PLAIN;
     wr32(c, obj + MSL_FRAMES, frames);
     wr16(c, obj + MSL_CURVE, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_MISSILE_TICK);
     return 0;
 }
 
@@ -165,7 +165,7 @@ void missile_end(native_ctx_t* c, uint32_t obj, bool deflect) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
         wr16(c, obj + BLAST_TIMER, 20);
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_BLAST);
+        Obj_SetState(c, obj, OBJ_STATE_MISSILE_BLAST);
         return;
     }
     give_back(c, obj);
@@ -189,7 +189,7 @@ void missile_end(native_ctx_t* c, uint32_t obj, bool deflect) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHOT_SPARK);
+    Obj_SetState(c, obj, OBJ_STATE_SHOT_SPARK);
 }
 
 // The homing target: the first entry not preferred-only, else the last preferred one.
@@ -301,7 +301,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     if (x >= s16at(c, ROM_PLAY_X_MIN) && x <= s16at(c, ROM_PLAY_X_MAX) && y >= s16at(c, ROM_PLAY_Y_MIN) &&
         y <= s16at(c, ROM_PLAY_Y_MAX)) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_TICK);
+        Obj_SetState(c, obj, OBJ_STATE_MISSILE_TICK);
         return finish(0);
     }
     give_back(c, obj);
@@ -317,7 +317,7 @@ int Obj_CA28C_Tick(native_ctx_t* c, uint32_t obj) {
         const uint16_t t = rd16(c, obj + BLAST_TIMER);
         wr16(c, obj + BLAST_TIMER, uint16_t(t - 1));
         if (t >= 2 && t <= 32768) {
-            wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_BLAST);
+            Obj_SetState(c, obj, OBJ_STATE_MISSILE_BLAST);
             return 0;
         }
     }

@@ -61,7 +61,7 @@ int Obj_CABAC_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + POD_ATTACK, 0x8000);
     wr32(c, obj + POD_HP, POD_ONE);
     wr8(c, obj + POD_RAY_OUT, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
     return 0;
 }
 
@@ -70,7 +70,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
     if (s16at(c, ship + SHIP_LIVES) < 0 || (rd8(c, ship + SHIP_FLAGS) & 1) ||
         s16at(c, ship + SHIP_SHOT_LEVEL) <= 11) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+        Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
         return 0;
     }
 
@@ -109,7 +109,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (rd8(c, obj + POD_RAY_OUT) == 0) {
         if ((rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_CONTROLS_OFF) || !fire) {
-            wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+            Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
             return 0;
         }
         wr8(c, obj + POD_RAY_OUT, 0xFF);
@@ -125,14 +125,14 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
             wr32(c, obj + OBJ_FRAME, frame_by_heading(c, ROM_POD_RAY_FRAMES, heading));
             if (Obj_DrawSprite(c, obj) < 0) return -1;
             Shot_AppendPlayerShot(c, obj);
-            wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+            Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
             return 0;
         }
     }
     // Destroyed, off the rectangle or into terrain: back to the pod next frame.
     wr32(c, obj + POD_HP, POD_ONE);
     wr8(c, obj + POD_RAY_OUT, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
     return 0;
 }
 

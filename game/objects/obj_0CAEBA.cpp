@@ -139,7 +139,7 @@ int icon_remove_step(native_ctx_t* c, uint32_t obj) {
     }
     if (!glyphs_fit(c, obj)) return -1;
     upload_glyphs(c, obj);
-    wr32(c, obj + OBJ_HANDLER, 0x0CBA34);
+    Obj_SetState(c, obj, 0x0CBA34);
     return 0;
 }
 
@@ -160,7 +160,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_BOMB_WORD, 0);
     wr16(c, obj + OBJ_TIMER, 0);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_FLASH_FRAME);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAF1A);
+    Obj_SetState(c, obj, 0x0CAF1A);
     return 0;
 }
 
@@ -172,7 +172,7 @@ int Obj_CAF1A_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) + 48);
     wr16(c, obj + OBJ_TIMER, t);
-    wr32(c, obj + OBJ_HANDLER, (t >> 8) ? 0x0CAF3E : 0x0CAF1A);
+    Obj_SetState(c, obj, (t >> 8) ? 0x0CAF3E : 0x0CAF1A);
     return 0;
 }
 
@@ -182,7 +182,7 @@ int Obj_CAF3E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_VORTEX_FRAME);
     set_zoom_word(c, obj, 0xD8D8);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAF5E);
+    Obj_SetState(c, obj, 0x0CAF5E);
     return 0;
 }
 
@@ -191,13 +191,13 @@ int Obj_CAF5E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t old = zoom_word(c, obj);
     set_zoom_word(c, obj, uint16_t(old - 0x1010));
     if (old > 0x1010) {
-        wr32(c, obj + OBJ_HANDLER, 0x0CAF5E);
+        Obj_SetState(c, obj, 0x0CAF5E);
         return 0;
     }
     set_bomb_bits(c, BOMB_VORTEX, 0);
     set_zoom_word(c, obj, 0);
     wr16(c, obj + OBJ_TIMER, 60);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAF90);
+    Obj_SetState(c, obj, 0x0CAF90);
     return 0;
 }
 
@@ -212,11 +212,11 @@ int Obj_CAF90_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t old = rd16(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
     if (old > 1) {
-        wr32(c, obj + OBJ_HANDLER, 0x0CAF90);
+        Obj_SetState(c, obj, 0x0CAF90);
         return 0;
     }
     set_zoom_word(c, obj, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAFB8);
+    Obj_SetState(c, obj, 0x0CAFB8);
     return 0;
 }
 
@@ -230,7 +230,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t z = uint16_t(zoom_word(c, obj) + 0x0404);
     set_zoom_word(c, obj, z);
     if (z <= 0xF8F8) {
-        wr32(c, obj + OBJ_HANDLER, 0x0CAFB8);
+        Obj_SetState(c, obj, 0x0CAFB8);
         return 0;
     }
     // The vortex has closed: the burst starts.
@@ -251,7 +251,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + 40, BURST_ATTACK);
     set_bomb_bits(c, BOMB_BURST, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB054);
+    Obj_SetState(c, obj, 0x0CB054);
     return 0;
 }
 
@@ -271,9 +271,9 @@ int Obj_CB054_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, uint16_t(t + 1));
     if (uint16_t(t + 1) >= BURST_FRAMES) {
         set_bomb_bits(c, BOMB_BURST_OVER, BOMB_BURST);
-        wr32(c, obj + OBJ_HANDLER, 0x0CB0DA);
+        Obj_SetState(c, obj, 0x0CB0DA);
     } else {
-        wr32(c, obj + OBJ_HANDLER, 0x0CB054);
+        Obj_SetState(c, obj, 0x0CB054);
     }
     return 0;
 }
@@ -292,7 +292,7 @@ int Obj_CB2C6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + HEADING, rd16(c, obj + PARTICLE_START));
     wr16(c, obj + PARTICLE_SPIN, 0x7800);
     wr16(c, obj + OBJ_TIMER, 192);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB2EC);
+    Obj_SetState(c, obj, 0x0CB2EC);
     return 0;
 }
 
@@ -322,19 +322,19 @@ int Obj_CB2EC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t left = int16_t(d - 8);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) wr32(c, obj + OBJ_HANDLER, 0x0CB2EC);
+    if (left > 0) Obj_SetState(c, obj, 0x0CB2EC);
     else Obj_Free(c, obj);
     return 0;
 }
 
 int Obj_CB406_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + FLASH_PHASE, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB412);
+    Obj_SetState(c, obj, 0x0CB412);
     return 0;
 }
 
 int Obj_CB412_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
+    Obj_SetState(c, obj, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
     return 0;
 }
 
@@ -353,7 +353,7 @@ int Obj_CB422_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint8_t next = uint8_t(~g);
     wr8(c, obj + FLASH_PHASE, next);
-    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) wr32(c, obj + OBJ_HANDLER, 0x0CB422);
+    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Obj_SetState(c, obj, 0x0CB422);
     else Obj_Free(c, obj);
     return 0;
 }
@@ -372,7 +372,7 @@ int Obj_CB97E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, ROM_BOMB_ICON_ANIM) < 0) return -1;
     if (!glyphs_fit(c, obj)) return -1;
     upload_glyphs(c, obj);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB9EE);
+    Obj_SetState(c, obj, 0x0CB9EE);
     return 0;
 }
 
@@ -385,7 +385,7 @@ int Obj_CB9EE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, ROM_BOMB_ICON_ANIM) < 0) return -1;
     if (!glyphs_fit(c, obj)) return -1;
     upload_glyphs(c, obj);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB9EE);
+    Obj_SetState(c, obj, 0x0CB9EE);
     return 0;
 }
 

@@ -167,7 +167,7 @@ int Obj_CBF04_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + FORM_TARGET, target);
     if (target == 0) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FORM_WAIT);
+        Obj_SetState(c, obj, OBJ_STATE_FORM_WAIT);
         return 0;
     }
     // A count of 0 wraps and spawns until the groups are full, which bounds the loop.
@@ -186,12 +186,12 @@ int Obj_CBF04_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t alive = rd16(c, obj + FORM_ALIVE);
     wr16(c, obj + FORM_BONUS_LEFT, alive);
     wr16(c, obj + FORM_SPAWNED, alive);
-    wr32(c, obj + OBJ_HANDLER, alive ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
+    Obj_SetState(c, obj, alive ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
     return 0;
 }
 
 int Obj_CBF5E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, rd16(c, obj + FORM_ALIVE) ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
+    Obj_SetState(c, obj, rd16(c, obj + FORM_ALIVE) ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
     return 0;
 }
 
@@ -222,12 +222,12 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         add_long(c, scorer + SCORE, points);
         drop_item(c, a, break_up(c, a));
         count_down_bonus(c, a, p, scorer, points);
-        wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_DOWN);
+        Obj_SetState(c, a, OBJ_STATE_MEMBER_DOWN);
         return 0;
     }
     if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) {
         break_up(c, a);
-        wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_CLEARED);
+        Obj_SetState(c, a, OBJ_STATE_MEMBER_CLEARED);
         return 0;
     }
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
@@ -247,7 +247,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
     Coll_AddEnemyHazard(c, a);
     Obj_BlinkColour(c, a);
     if (Obj_DrawSprite(c, a) < 0) return -1;
-    wr32(c, a + OBJ_HANDLER, OBJ_STATE_SWARM);
+    Obj_SetState(c, a, OBJ_STATE_SWARM);
     return 0;
 }
 
@@ -309,7 +309,7 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + CAPTURE_TIMER) - 2);
     wr16(c, obj + CAPTURE_TIMER, uint16_t(t));
     if (t <= 0 || !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
-        wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
+        Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }
     const uint16_t angle = uint16_t(rd16(c, obj + CAPTURE_ANGLE) + 0x200);  // two angle steps a frame
@@ -334,16 +334,16 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_X, uint16_t(d));
     add_word(c, obj + OBJ_Y, uint16_t(d));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX);
+    Obj_SetState(c, obj, COLL_STATE_VORTEX);
     return 0;
 }
 
 int Obj_CBC88_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CAPTURE_END2);
+    Obj_SetState(c, obj, OBJ_STATE_CAPTURE_END2);
     return 0;
 }
 int Obj_CBC90_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CAPTURE_END3);
+    Obj_SetState(c, obj, OBJ_STATE_CAPTURE_END3);
     return 0;
 }
 int Obj_CBC98_Tick(native_ctx_t* c, uint32_t obj) {

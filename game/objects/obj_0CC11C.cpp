@@ -319,7 +319,7 @@ int Obj_CC11C_Tick(native_ctx_t* c, uint32_t obj) {
     if (k->first_state == 0)
         Obj_StartDying(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, k->first_state);
+        Obj_SetState(c, obj, k->first_state);
     return 0;
 }
 

@@ -58,7 +58,7 @@ void start_flight(native_ctx_t* c, uint32_t obj, uint32_t record, uint16_t speed
 
 void finish_flight(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_BASE_COLOUR, rd8(c, obj + OBJ_COLOUR));
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_FLIGHT);
+    Obj_SetState(c, obj, PROJ_STATE_FLIGHT);
 }
 
 void start_charge(native_ctx_t* c, uint32_t obj, uint32_t launch, uint16_t frames) {
@@ -68,7 +68,7 @@ void start_charge(native_ctx_t* c, uint32_t obj, uint32_t launch, uint16_t frame
     wr16(c, obj + OBJ_TIMER, frames);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_SWELL);
     wr16(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_GLOW);
+    Obj_SetState(c, obj, PROJ_STATE_GLOW);
 }
 
 // Steps 1-3 of both flights: 1 when the projectile ended this frame.
@@ -109,7 +109,7 @@ int vortex_or_bounds(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const int16_t x_min = s16at(c, ROM_PLAY_AREA), x_max = s16at(c, ROM_PLAY_AREA + 2);
     const int16_t y_min = s16at(c, ROM_PLAY_AREA + 4), y_max = s16at(c, ROM_PLAY_AREA + 6);
     if (x >= x_min && x <= x_max && y >= y_min && y <= y_max)
-        wr32(c, obj + OBJ_HANDLER, state);
+        Obj_SetState(c, obj, state);
     else
         Obj_Free(c, obj);
     return 0;
@@ -158,7 +158,7 @@ void Obj_StartDeathEffect(native_ctx_t* c, uint32_t obj, int16_t index) {
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, obj, PROJ_STATE_DEATH);
 }
 
 // ---- record starts ---------------------------------------------------------------------
@@ -203,7 +203,7 @@ int Obj_CCF72_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t i = biased(a, 4) >> 3;
     wr32(c, obj + OBJ_FRAME, rd32(c, rd32(c, obj + PROJ_ANIM_SOURCE) + 4 * (i & 15)));
     wr8(c, obj + OBJ_FLIP, quadrant_flip(c, a, 4));
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_PAIR);
+    Obj_SetState(c, obj, PROJ_STATE_PAIR);
     return 0;
 }
 
@@ -339,7 +339,7 @@ int Obj_CD412_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, obj, PROJ_STATE_DEATH);
     return 0;
 }
 

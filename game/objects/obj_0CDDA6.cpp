@@ -111,7 +111,7 @@ int draw_segment(native_ctx_t* c, uint32_t q) {
 void start_ending(native_ctx_t* c, uint32_t seg) {
     wr8(c, seg + SEG_END_FLAGS, uint8_t(rd8(c, seg + SEG_END_FLAGS) | END_ENDING));
     wr16(c, seg + OBJ_TIMER, 4);
-    wr32(c, seg + OBJ_HANDLER, SEG_STATE_ENDING);
+    Obj_SetState(c, seg, SEG_STATE_ENDING);
 }
 
 bool outside_head_bounds(native_ctx_t* c, uint32_t seg) {
@@ -131,7 +131,7 @@ int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + EMIT_RELEASED, 0);
     wr32(c, obj + EMIT_LAST, 0);
-    wr32(c, obj + OBJ_HANDLER, EMIT_STATE_TICK);
+    Obj_SetState(c, obj, EMIT_STATE_TICK);
     return 0;
 }
 
@@ -172,7 +172,7 @@ int Obj_CDDF8_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_TIMER) < -7)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, EMIT_STATE_TICK);
+        Obj_SetState(c, obj, EMIT_STATE_TICK);
     return 0;
 }
 
@@ -246,7 +246,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Coll_AddHazard(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SEG_STATE_TICK);
+    Obj_SetState(c, obj, SEG_STATE_TICK);
     return 0;
 }
 

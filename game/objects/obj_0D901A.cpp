@@ -100,7 +100,7 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     sub_long(c, obj + OBJ_Y, vy);
 
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 

@@ -88,7 +88,7 @@ int launch_start(native_ctx_t* c, uint32_t obj, const Launch& k) {
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
     if (k.release_sound) Sound_PlayHooked(c, SOUND_BEAM);
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 

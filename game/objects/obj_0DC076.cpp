@@ -89,7 +89,7 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
         Obj_DrawSprite_Regs(c, regs, obj);
     else
         Obj_DrawSprite(c, obj);
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 

@@ -66,7 +66,7 @@ int Obj_13E4EE_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, uint8_t(Rng_Next(c) & 3));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FRAGMENT_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_FRAGMENT_TICK);
     return 0;
 }
 
@@ -91,7 +91,7 @@ int Obj_13E5B2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + FRAG_POINT_Y, py);
 
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FRAGMENT_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_FRAGMENT_TICK);
     return 0;
 }
 
@@ -103,7 +103,7 @@ int Obj_13EE08_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < PUFF_SLOT_COUNT; i++) wr32(c, obj + PUFF_SLOTS + 4 * i, 0);
     wr8(c, obj + OBJ_FLIP, 1);
     wr16(c, obj + OBJ_TIMER, 16);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PUFFS_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_PUFFS_TICK);
     return 0;
 }
 
@@ -151,7 +151,7 @@ int Obj_13EE50_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PUFFS_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_PUFFS_TICK);
     return 0;
 }
 

@@ -57,7 +57,7 @@ int Obj_13E9E8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + EMIT_USED, 1u << (r & 15));
     Obj_Spawn(c, obj, OBJ_STATE_RAY, RAY_FIRST_GROUP, RAY_GROUPS, ray_param(r));
     wr16(c, obj + OBJ_TIMER, RAY_INTERVAL);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_EMITTER_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_EMITTER_TICK);
     return 0;
 }
 
@@ -86,7 +86,7 @@ int Obj_13EA38_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Spawn(c, obj, OBJ_STATE_RAY, RAY_FIRST_GROUP, RAY_GROUPS, ray_param(r));
         wr16(c, obj + OBJ_TIMER, RAY_INTERVAL);
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_EMITTER_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_EMITTER_TICK);
     return 0;
 }
 
@@ -117,7 +117,7 @@ int Obj_13EA54_Tick(native_ctx_t* c, uint32_t obj) {
 
     Pal_QueueUpload(c, ROM_RAY_PALETTE, ray_palette(c, obj), RAY_COLOURS);
     if ((number & 1) == 0) Sound_PlayHooked(c, SOUND_RAY);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_TICK);
     return 0;
 }
 
@@ -186,7 +186,7 @@ int Obj_13EB4C_Tick(native_ctx_t* c, uint32_t obj) {
         }
         if (draw && Obj_DrawSpriteSub(c, obj, uint16_t(cols), uint16_t(rows), 0) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_TICK);
     return 0;
 }
 

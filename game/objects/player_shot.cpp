@@ -109,7 +109,7 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotSort& k) {
     add_word(c, obj + OBJ_Y, uint16_t(s8at(c, p + 1)));
     wr32(c, obj + SHOT_VEL_X, uint32_t(int32_t(s16at(c, p + 2)) * 256));
     wr32(c, obj + SHOT_VEL_Y, uint32_t(int32_t(s16at(c, p + 4)) * 256));
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PLAYER_SHOT);
+    Obj_SetState(c, obj, OBJ_STATE_PLAYER_SHOT);
     return 0;
 }
 
@@ -148,7 +148,7 @@ void PlayerShot_Burst(native_ctx_t* c, uint32_t obj, uint8_t mode) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHOT_SPARK);
+    Obj_SetState(c, obj, OBJ_STATE_SHOT_SPARK);
 }
 
 int Obj_C9978_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, SORT_C9978); }
@@ -212,7 +212,7 @@ int Obj_PlayerShot_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PLAYER_SHOT);
+    Obj_SetState(c, obj, OBJ_STATE_PLAYER_SHOT);
     return 0;
 }
 
@@ -238,7 +238,7 @@ int Obj_CAB36_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, uint16_t(-8 * rd16(c, f)));
     add_word(c, obj + OBJ_X, uint16_t(-8 * rd16(c, f + 2)));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHOT_SPARK);
+    Obj_SetState(c, obj, OBJ_STATE_SHOT_SPARK);
     return 0;
 }
 

@@ -113,7 +113,7 @@ int Fn_11B78C(native_ctx_t* c, native_regs_t* r) {
     const uint16_t sum = uint16_t(rd16(c, obj + OBJ_ANGLE) + uint8_t((draw & SPREAD_MASK) - SPREAD_HALF));
     wr8(c, obj + OBJ_ANGLE, uint8_t(sum));
     r->d[0] = (draw & 0xFFFF0000) | sum;
-    wr32(c, obj + OBJ_HANDLER, POD_WAKE);
+    Obj_SetState(c, obj, POD_WAKE);
     return 0;
 }
 
@@ -122,11 +122,11 @@ int Fn_11BA46(native_ctx_t* c, native_regs_t* r) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + OBJ_PARAM, player);
     if (player == 0) {
-        wr32(c, obj + OBJ_HANDLER, POD_TARGET);
+        Obj_SetState(c, obj, POD_TARGET);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, GLIDE_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, POD_GLIDE);
+    Obj_SetState(c, obj, POD_GLIDE);
     return 0;
 }
 
@@ -148,7 +148,7 @@ int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
     move_pixel(c, obj, -4, -4);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
-    wr32(c, obj + OBJ_HANDLER, POD_OPENING);
+    Obj_SetState(c, obj, POD_OPENING);
     return 0;
 }
 
@@ -164,13 +164,13 @@ int Fn_11BAD6(native_ctx_t* c, native_regs_t* r) {
         move_pixel(c, obj, -8, -8);
         set_box(c, obj, 7, 23, 8, 24);
         wr16(c, obj + OBJ_TIMER, 0);
-        wr32(c, obj + OBJ_HANDLER, POD_TURRET);
+        Obj_SetState(c, obj, POD_TURRET);
         r->a[1] = OPENING_ANIM;
         return 0;
     }
     if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, POD_OPENING);
+    Obj_SetState(c, obj, POD_OPENING);
     return 0;
 }
 
@@ -200,7 +200,7 @@ int turret(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     HandBoss_CollJoin(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, POD_TURRET);
+    Obj_SetState(c, obj, POD_TURRET);
     return 0;
 }
 

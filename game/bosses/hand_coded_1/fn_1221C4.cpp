@@ -239,7 +239,7 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
     Video_ClearRect(c, BLANK, LOWER_PAN);
     const uint32_t main = rd32(c, HB.main_obj);
     wr32(c, main + MAIN_SAVED_STATE, rd32(c, main + OBJ_HANDLER));
-    wr32(c, main + OBJ_HANDLER, PUSH);
+    Obj_SetState(c, main, PUSH);
     wr16(c, obj + OBJ_TIMER, WAIT_FRAMES);
     Obj_SetState(c, obj, WAIT);
     return 0;

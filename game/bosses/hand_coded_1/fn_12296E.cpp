@@ -200,7 +200,7 @@ int Fn_12296E(native_ctx_t* c, native_regs_t* r) {
     }
     if (hatch(c, r, obj) < 0 || row(c, r, obj) < 0) return -1;
     if (armed(c)) weapons(c, obj);
-    wr32(c, obj + OBJ_HANDLER, BODY);
+    Obj_SetState(c, obj, BODY);
     return 0;
 }
 
@@ -280,7 +280,7 @@ int Fn_122E50(native_ctx_t* c, native_regs_t* r) {
             }
         }
     }
-    wr32(c, obj + OBJ_HANDLER, TURRET);
+    Obj_SetState(c, obj, TURRET);
     return 0;
 }
 
@@ -291,7 +291,7 @@ int Fn_122FCE(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, SPRITE);
+    Obj_SetState(c, obj, SPRITE);
     return 0;
 }
 

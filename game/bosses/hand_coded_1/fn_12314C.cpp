@@ -104,7 +104,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
     if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
         wr8(c, RAM_CHAIN_BROKEN, CHAIN_BROKEN);
         wr16(c, seg + OBJ_TIMER, BREAK_FRAMES);
-        wr32(c, seg + OBJ_HANDLER, BREAKING);
+        Obj_SetState(c, seg, BREAKING);
         return 0;
     }
     const uint32_t prev = rd32(c, seg + PREV);
@@ -140,7 +140,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
         Obj_11B06E(c, seg);
     }
     if (Obj_DrawSprite_Regs(c, r, seg) < 0) return -1;
-    wr32(c, seg + OBJ_HANDLER, SEGMENT);
+    Obj_SetState(c, seg, SEGMENT);
     return 0;
 }
 

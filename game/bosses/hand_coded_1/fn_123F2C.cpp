@@ -41,7 +41,7 @@ int Fn_123F2C(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, window, OFFSET_A, WINDOW);
     Pal_QueueUpload(c, window, OFFSET_B, WINDOW);
     if (!scene_over) {
-        wr32(c, obj + OBJ_HANDLER, CYCLER);
+        Obj_SetState(c, obj, CYCLER);
         return 0;
     }
     for (uint32_t i = 0; i < listed; i++) Obj_Free(c, rd32(c, obj + LIST + 4 * i));

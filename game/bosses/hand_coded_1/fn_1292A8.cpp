@@ -49,7 +49,7 @@ hand_chain_exit_t cut_short(native_ctx_t* c, uint32_t obj, size_t first) {
     HandChain_Apply(c, obj, speed(CUT_SPEED));
     HandChain_Apply(c, obj, point(CUT_X, CUT_Y));
     HandChain_Apply(c, obj, timer(CUT_FRAMES));
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return hand_chain_exit_t::left;
 }
 

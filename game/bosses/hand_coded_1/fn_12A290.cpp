@@ -89,7 +89,7 @@ int Fn_12A290(native_ctx_t* c, native_regs_t* r) {
             wr8(c, cursor_byte(k), rd8(c, cursor_byte(k)) ^ cursor_mask(k));
         draw(c, k);
     }
-    wr32(c, obj + OBJ_HANDLER, DISPLAY);
+    Obj_SetState(c, obj, DISPLAY);
     return 0;
 }
 

@@ -63,7 +63,7 @@ int Fn_12AC1C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, jaw + ARM_ELEM_DRAW_X, 0);
     wr16(c, jaw + ARM_ELEM_DRAW_Y, 0);
     wr32(c, jaw + PHASE, 0);
-    wr32(c, jaw + OBJ_HANDLER, JAW_FRAME);
+    Obj_SetState(c, jaw, JAW_FRAME);
     return 0;
 }
 
@@ -98,7 +98,7 @@ int Fn_12AC6C(native_ctx_t* c, native_regs_t* r) {
     ArmChain_Flash(c, jaw);
     if ((rd8(c, HB.cmd0) & CMD0_JAW_FIRE) && jaw_fires(c))
         r->d[0] = Obj_Spawn(c, jaw, PROJ_STATE_CHARGE_LONG, 9, 2, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
-    wr32(c, jaw + OBJ_HANDLER, JAW_FRAME);
+    Obj_SetState(c, jaw, JAW_FRAME);
     return 0;
 }
 

@@ -152,7 +152,7 @@ int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_12431E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
     Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);

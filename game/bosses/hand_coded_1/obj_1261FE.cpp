@@ -44,7 +44,7 @@ const hand_chain_state_t& find(uint32_t addr);
 
 void go(native_ctx_t* c, uint32_t obj, uint32_t state, uint16_t frames) {
     HandChain_Apply(c, obj, timer(frames));
-    wr32(c, obj + OBJ_HANDLER, state);
+    Obj_SetState(c, obj, state);
 }
 
 // Every branch that leaves a phase clears all four command bytes.

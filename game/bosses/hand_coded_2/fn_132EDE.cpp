@@ -406,7 +406,7 @@ int run(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
     const uint32_t obj = r->a[0];
     move(c, s.move);
     int16_t after = 0;
-    if (ends(c, obj, s.ends, &after)) wr32(c, obj + OBJ_HANDLER, s.fire(c, r, obj, after));
+    if (ends(c, obj, s.ends, &after)) Obj_SetState(c, obj, s.fire(c, r, obj, after));
     return 0;
 }
 

@@ -65,7 +65,7 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
     r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, SPARK_BURST_ARG);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);

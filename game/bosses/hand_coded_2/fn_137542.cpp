@@ -554,7 +554,7 @@ int run(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
             if (s.count == Count::none || count_ends(c, obj, s.count, &after)) then = s.done(c, obj, after);
         }
     }
-    wr32(c, obj + OBJ_HANDLER, then ? then : addr);
+    Obj_SetState(c, obj, then ? then : addr);
     return 0;
 }
 

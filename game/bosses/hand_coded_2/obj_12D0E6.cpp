@@ -346,11 +346,11 @@ template <size_t N> constexpr size_t index_of(const script_state_t (&rows)[N], u
 int run(native_ctx_t* c, uint32_t obj, const script_state_t& s) {
     if (s.each) s.each(c, obj);
     if (!s.fires(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, s.state);
+        Obj_SetState(c, obj, s.state);
         return 0;
     }
     const uint32_t then = s.on_fire(c, obj);
-    if (then != GONE) wr32(c, obj + OBJ_HANDLER, then == STAYS ? s.next : then);
+    if (then != GONE) Obj_SetState(c, obj, then == STAYS ? s.next : then);
     return 0;
 }
 

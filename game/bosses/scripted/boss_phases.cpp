@@ -249,7 +249,7 @@ void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, 
 void BossPhase_End(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
     r->d[0] = Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, end_state);
+    Obj_SetState(c, obj, end_state);
 }
 
 void BossPhase_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) { ScriptBoss_BeginScript(c, obj, script); }
@@ -313,7 +313,7 @@ void BossPhase_MarkRule(native_ctx_t* c, native_regs_t* r, uint32_t mark) {
 
 bool BossPhase_GateOpen(native_ctx_t* c, uint32_t obj, uint32_t start, bool palettes) {
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, start);
+        Obj_SetState(c, obj, start);
         return false;
     }
     Boss_ResetGlobals(c, obj);
@@ -368,7 +368,7 @@ uint32_t BossPhase_Handler(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 int BossPhase_Stay(native_ctx_t* c, uint32_t obj, uint32_t self, const ScriptSounds& sounds) {
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     script_play_sounds(c, sounds);
     return 0;
 }

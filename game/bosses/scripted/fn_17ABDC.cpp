@@ -124,7 +124,7 @@ void VortexCarrier_Start(native_ctx_t* c, native_regs_t* r, uint32_t state) {
     wr32(c, obj + OBJ_SCRIPT, CARRIER_SCRIPT);
     wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, CARRIER_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
-    wr32(c, obj + OBJ_HANDLER, state);
+    Obj_SetState(c, obj, state);
 }
 
 uint32_t VortexCarrier_AtParent(native_ctx_t* c, uint32_t obj) {
@@ -174,7 +174,7 @@ int Fn_17AC00(native_ctx_t* c, native_regs_t* r) {
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
 
     if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
-        wr32(c, obj + OBJ_HANDLER, STATE_WALK);
+        Obj_SetState(c, obj, STATE_WALK);
     } else {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
         wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);

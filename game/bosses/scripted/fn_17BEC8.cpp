@@ -110,7 +110,7 @@ void hand_over(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + SE_DEATH_ROUTINE, DEATH_SHRINK);
     wr32(c, obj + KIND_STEP, KIND_WAIT_PLAYER);
     const uint32_t companion = rd32(c, obj + COMPANION);
-    wr32(c, companion + OBJ_HANDLER, rd32(c, obj + OBJ_HANDLER));
+    Obj_SetState(c, companion, rd32(c, obj + OBJ_HANDLER));
     wr32(c, companion + KIND_STEP, KIND_WAIT_PLAYER);
     for (uint32_t off = 16; off <= 104; off += 4) wr32(c, companion + off, rd32(c, obj + off));
     wr32(c, obj + SE_DEATH_ROUTINE, DEATH_VANISH);
@@ -221,7 +221,7 @@ int animate_to_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds
         Obj_Free(c, obj);
     } else {
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+        Obj_SetState(c, obj, STATE_EXPLODING);
     }
     script_play_sounds(c, *sounds);
     return 0;
@@ -330,7 +330,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
-        wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
+        Obj_SetState(c, obj, STATE_KIND_BODY);
     } else if (vortex(c, r, obj) < 0) {
         return -1;
     }

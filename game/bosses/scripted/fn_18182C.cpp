@@ -212,7 +212,7 @@ int wreck_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_STEP);
+    Obj_SetState(c, obj, STATE_WRECK_STEP);
     return 0;
 }
 
@@ -287,7 +287,7 @@ int Fn_18182C(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, obj);
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     r->a[1] = rd32(c, COLL_HAZARD_END);
-    wr32(c, obj + OBJ_HANDLER, STATE_PART_STEP);
+    Obj_SetState(c, obj, STATE_PART_STEP);
     return 0;
 }
 

@@ -123,7 +123,7 @@ int Fn_183C32(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = sweep_period(c);
     wr16(c, obj + PERIOD, uint16_t(r->d[1]));
     r->d[0] = frame_division(c, uint16_t(r->d[1]));
-    wr32(c, obj + OBJ_HANDLER, STATE_SWEEP);
+    Obj_SetState(c, obj, STATE_SWEEP);
     return 0;
 }
 
@@ -149,12 +149,12 @@ int Fn_1840A6(native_ctx_t* c, native_regs_t* r) {
         const int8_t left = int8_t(rd8(c, obj + STEPS_LEFT) - 1);
         wr8(c, obj + STEPS_LEFT, uint8_t(left));
         if (left > 0) {
-            wr32(c, obj + OBJ_HANDLER, STATE_SWEEP);
+            Obj_SetState(c, obj, STATE_SWEEP);
             return 0;
         }
     }
     wr16(c, obj + COUNTER, TRAILING_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, STATE_TRAILING);
+    Obj_SetState(c, obj, STATE_TRAILING);
     return 0;
 }
 
@@ -167,7 +167,7 @@ int Fn_184122(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + COUNTER) - 1);
     wr16(c, obj + COUNTER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_TRAILING);
+        Obj_SetState(c, obj, STATE_TRAILING);
         return 0;
     }
     stack_below(c, r->a[7], {obj});  // the argument of the free
@@ -187,7 +187,7 @@ int Fn_183DBA(native_ctx_t* c, native_regs_t* r) {
     }
     if (!place(c, r, obj)) return 0;
     wr16(c, obj + COUNTER, rd16(c, obj + LIFETIME));
-    wr32(c, obj + OBJ_HANDLER, STATE_SPREAD);
+    Obj_SetState(c, obj, STATE_SPREAD);
     return 0;
 }
 
@@ -224,12 +224,12 @@ int Fn_183DF8(native_ctx_t* c, native_regs_t* r) {
         const int16_t before = s16at(c, obj + COUNTER);
         wr16(c, obj + COUNTER, uint16_t(before - 1));
         if (before > 1) {
-            wr32(c, obj + OBJ_HANDLER, STATE_SPREAD);
+            Obj_SetState(c, obj, STATE_SPREAD);
             return 0;
         }
     }
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_LAST_FRAME);
+    Obj_SetState(c, obj, STATE_LAST_FRAME);
     return 0;
 }
 
@@ -238,7 +238,7 @@ int Fn_183EC6(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_LAST_FRAME);
+        Obj_SetState(c, obj, STATE_LAST_FRAME);
         return 0;
     }
     stack_below(c, r->a[7], {obj});

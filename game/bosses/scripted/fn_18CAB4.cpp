@@ -188,7 +188,7 @@ void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - 89));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) - 64));
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_HANDED_OVER);
+    Obj_SetState(c, obj, STATE_HANDED_OVER);
     r->a[1] = body;
 }
 

@@ -139,9 +139,9 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     if (s16(w) <= 256) {
         wr16(c, obj + ENDED, 0xFFFF);
         wr16(c, obj + OBJ_TIMER, 4);
-        wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
+        Obj_SetState(c, obj, STATE_CLEAR);
     } else {
-        wr32(c, obj + OBJ_HANDLER, SELF);
+        Obj_SetState(c, obj, SELF);
     }
     return 0;
 }
@@ -149,7 +149,7 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
 int Fn_18ED80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
+        Obj_SetState(c, obj, STATE_CLEAR);
         return 0;
     }
     Video_ClearRect(c, CLEAR_A, HW_PF3);

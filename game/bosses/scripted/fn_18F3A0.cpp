@@ -105,14 +105,14 @@ int Fn_18F3C4(native_ctx_t* c, native_regs_t* r) {
     if (walk_known(c, obj) < 0) return -1;
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
     if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
-        wr32(c, obj + OBJ_HANDLER, STATE_WALK);
+        Obj_SetState(c, obj, STATE_WALK);
         return 0;
     }
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);
     if (rd8(c, SB_CTL_BITS) & CTL_FALL) {
         ScriptBoss_BeginScript(c, obj, FALL_SCRIPT);
-        wr32(c, obj + OBJ_HANDLER, STATE_FALL);
+        Obj_SetState(c, obj, STATE_FALL);
     } else {
         free_carrier(c, r, obj);
     }
@@ -134,7 +134,7 @@ int Fn_18F432(native_ctx_t* c, native_regs_t* r) {
 
     VortexCarrier_Drag(c, r, obj);
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) free_carrier(c, r, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_FALL);
+    else Obj_SetState(c, obj, STATE_FALL);
     return 0;
 }
 

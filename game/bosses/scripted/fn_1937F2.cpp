@@ -192,7 +192,7 @@ int Fn_1937F2(native_ctx_t* c, native_regs_t* r) {
     }
     r->d[0] = prev;
     tq_set_low_word(&r->d[1], 0xFFFF);
-    wr32(c, head + OBJ_HANDLER, STATE_HEAD);
+    Obj_SetState(c, head, STATE_HEAD);
     return 0;
 }
 
@@ -204,7 +204,7 @@ int Fn_19383C(native_ctx_t* c, native_regs_t* r) {
     ScriptBoss_FollowParent(c, head);
     lay_out(c, r, head);
     if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, head);
-    else wr32(c, head + OBJ_HANDLER, STATE_HEAD);
+    else Obj_SetState(c, head, STATE_HEAD);
     return 0;
 }
 
@@ -217,7 +217,7 @@ int Fn_193974(native_ctx_t* c, native_regs_t* r) {
     Obj_1848D6(c, obj, SEGMENT_RECORD);
     if (ScriptBoss_StartAnim(c, obj, anim) < 0) return -1;
     if (n == TIP) wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
-    wr32(c, obj + OBJ_HANDLER, STATE_SEGMENT);
+    Obj_SetState(c, obj, STATE_SEGMENT);
     r->d[0] = (param & 0xFFFF0000u) | rd16(c, anim);
     r->a[1] = rd32(c, obj + OBJ_ANIM_LIST) + 6;
     return 0;
@@ -238,7 +238,7 @@ int Fn_1939EC(native_ctx_t* c, native_regs_t* r) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_SEGMENT);
+    Obj_SetState(c, obj, STATE_SEGMENT);
     return 0;
 }
 

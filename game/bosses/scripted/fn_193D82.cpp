@@ -315,14 +315,14 @@ int Fn_193D82(native_ctx_t* c, native_regs_t* r) {
         wr16(c, slot + SLOT_FLIP, 0);
         wr32(c, slot + SLOT_FRAME, ROM_FRAME_BLANK);
     }
-    wr32(c, buffer + OBJ_HANDLER, STATE_TRAIL_IDLE);
+    Obj_SetState(c, buffer, STATE_TRAIL_IDLE);
     tq_set_low_word(&r->d[0], 0xFFFF);
     r->a[1] = buffer + RING_AT + SLOT_SIZE * TRAIL_SLOTS;
     return 0;
 }
 
 int Fn_193DB4(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, STATE_TRAIL_IDLE);
+    Obj_SetState(c, r->a[0], STATE_TRAIL_IDLE);
     return 0;
 }
 
@@ -360,7 +360,7 @@ int Fn_193EE0(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = Obj_Spawn(c, arm, STATE_TRAIL, 3, 2, 0);
     wr32(c, arm + ARM_TRAIL, r->d[0]);
     wr16(c, arm + OBJ_TIMER, 1);
-    wr32(c, arm + OBJ_HANDLER, STATE_WAIT);
+    Obj_SetState(c, arm, STATE_WAIT);
     return 0;
 }
 
@@ -368,7 +368,7 @@ int Fn_193F22(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
     const uint16_t t = uint16_t(rd16(c, arm + OBJ_TIMER) - 1);
     wr16(c, arm + OBJ_TIMER, t);
-    wr32(c, arm + OBJ_HANDLER, t != 0 ? STATE_WAIT : STATE_ARM);
+    Obj_SetState(c, arm, t != 0 ? STATE_WAIT : STATE_ARM);
     return 0;
 }
 
@@ -417,7 +417,7 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     wr32(c, slot + SLOT_FRAME, rd32(c, arm + OBJ_FRAME));
 
     if (draw(c, r, arm, &sounds) < 0) return -1;
-    wr32(c, arm + OBJ_HANDLER, STATE_ARM);
+    Obj_SetState(c, arm, STATE_ARM);
     sounds.play(c);
     return 0;
 }

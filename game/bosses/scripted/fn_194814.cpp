@@ -45,7 +45,7 @@ int Fn_194814(native_ctx_t* c, native_regs_t* r) {
     const uint32_t list = rd32(c, row + ROW_LIST);
     if (ScriptBoss_StartAnim_Regs(c, r, obj, list) < 0) return -1;
     wr32(c, obj + PIECE_ROW_TAIL, row + ROW_OTHER);
-    wr32(c, obj + OBJ_HANDLER, STATE_PIECE);
+    Obj_SetState(c, obj, STATE_PIECE);
     r->d[0] = rd16(c, list);
     return 0;
 }
@@ -68,7 +68,7 @@ int Fn_194860(native_ctx_t* c, native_regs_t* r) {
     ArmedBoss_PartColour(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_PIECE);
+    else Obj_SetState(c, obj, STATE_PIECE);
     return 0;
 }
 

@@ -209,7 +209,7 @@ int Fn_1957AE(native_ctx_t* c, native_regs_t* r) {
     Obj_Spawn(c, obj, STATE_ESCORT, 6, 1, 0);
     for (const PaletteRow& p : pals) Pal_QueueUpload(c, p.source, p.offset, 32);
     for (const SpawnRow& s : parts6) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

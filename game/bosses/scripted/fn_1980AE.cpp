@@ -261,7 +261,7 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     for (const SpawnRow& s : EFFECTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
     for (const PaletteRow& p : PALETTES) Pal_QueueUpload(c, p.source, p.offset, 32);
     for (const SpawnRow& s : SCROLLERS) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 
@@ -314,7 +314,7 @@ int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
     }
     Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+    Obj_SetState(c, obj, STATE_LINGER);
     return 0;
 }
 

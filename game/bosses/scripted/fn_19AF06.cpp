@@ -88,7 +88,7 @@ int Fn_19AF06(native_ctx_t* c, native_regs_t* r) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, SELF);
+    else Obj_SetState(c, obj, SELF);
     script_play_sounds(c, sounds);
     return 0;
 }

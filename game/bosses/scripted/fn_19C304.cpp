@@ -157,7 +157,7 @@ int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, PALETTE_SOURCE, PALETTE_OFFSET, 32);
     Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, 3, 2, 0);
     for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, a);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

@@ -150,7 +150,7 @@ bool release(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_WORLD_Y) <= FALL_OUT_Y && s16at(c, SB_PHASE) != SB_PHASE_END) return false;
     set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);
+    Obj_SetState(c, obj, STATE_WRECK_GONE);
     return true;
 }
 
@@ -339,7 +339,7 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds)
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     shed_debris(c, r, obj);
-    wr32(c, obj + OBJ_HANDLER, FALLING);
+    Obj_SetState(c, obj, FALLING);
     return 0;
 }
 
@@ -372,7 +372,7 @@ int Fn_19D7D2(native_ctx_t* c, native_regs_t* r) {
 
     trail_setup(c, r, obj, i);
     wr16(c, obj + ALT_ATTR, ALT_ATTR_START);
-    wr32(c, obj + OBJ_HANDLER, ALIVE);
+    Obj_SetState(c, obj, ALIVE);
     return 0;
 }
 
@@ -392,7 +392,7 @@ int Fn_19D876(native_ctx_t* c, native_regs_t* r) {
         result = death(c, r, obj, &sounds);
     } else {
         result = ctl(c, CTL_ROPE) ? rope_display(c, r, obj, &sounds) : ride_along(c, r, obj);
-        if (result == 0) wr32(c, obj + OBJ_HANDLER, ALIVE);
+        if (result == 0) Obj_SetState(c, obj, ALIVE);
     }
     if (result < 0) return -1;
     script_play_sounds(c, sounds);
@@ -409,7 +409,7 @@ int Fn_19E65A(native_ctx_t* c, native_regs_t* r) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     shed_debris(c, r, obj);
-    wr32(c, obj + OBJ_HANDLER, FALLING);
+    Obj_SetState(c, obj, FALLING);
     script_play_sounds(c, sounds);
     return 0;
 }

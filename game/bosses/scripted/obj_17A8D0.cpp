@@ -346,7 +346,7 @@ int part_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
     if (start == START_DOUBLE && ScriptBoss_StartAnim(c, obj, DOUBLE_ANIM) < 0) return -1;
     wr32(c, obj + BOX_X_PLAIN, rd32(c, obj + OBJ_BOX_LEFT));
     wr32(c, obj + BOX_Y_PLAIN, rd32(c, obj + OBJ_BOX_TOP));
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -364,7 +364,7 @@ int Obj_17AAEE_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, S
 int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, SB_PHASE) == SB_PHASE_END || int32_t(rd32(c, obj + SBO_ATTACK)) < 0) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_PART_LINGER);
+        Obj_SetState(c, obj, STATE_PART_LINGER);
         return 0;
     }
     PartClass cls;

@@ -86,7 +86,7 @@ void zoom_by(native_ctx_t* c, uint32_t obj, uint8_t by) {
 
 int draw_then(native_ctx_t* c, uint32_t obj, uint32_t next) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 

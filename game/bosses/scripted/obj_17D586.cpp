@@ -102,7 +102,7 @@ int turret_destroyed(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
     } else {
         if (Obj_DrawSprite(c, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+        Obj_SetState(c, obj, STATE_EXPLODING);
     }
     Sound_PlayHooked(c, SOUND_DESTROYED);
     script_play_sounds(c, sounds);
@@ -133,7 +133,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (rd8(c, obj + OBJ_ZOOM) != 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_APPROACH);
+        Obj_SetState(c, obj, STATE_APPROACH);
     } else {
         // Arrived: one shot at the player, then gone.
         const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
@@ -141,7 +141,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
         const uint8_t angle = target != 0 ? aim_at(c, obj, target) : 0;
         Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, angle);
         wr16(c, obj + OBJ_TIMER, 1);
-        wr32(c, obj + OBJ_HANDLER, STATE_GONE_AFTER_SHOT);
+        Obj_SetState(c, obj, STATE_GONE_AFTER_SHOT);
     }
     script_play_sounds(c, sounds);
     return 0;
@@ -182,7 +182,7 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const int vortex = ScriptEnemy_Vortex(c, obj);
     if (vortex < 0) return -1;
-    if (vortex == 0) wr32(c, obj + OBJ_HANDLER, STATE_TURRET);
+    if (vortex == 0) Obj_SetState(c, obj, STATE_TURRET);
     script_play_sounds(c, sounds);
     return 0;
 }
@@ -217,9 +217,9 @@ int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
     if (before < 2 || before > 32768) {
         Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, SHOT_LEFT);
         wr16(c, obj + OBJ_TIMER, 1);
-        wr32(c, obj + OBJ_HANDLER, STATE_GONE_AFTER_FIRE);
+        Obj_SetState(c, obj, STATE_GONE_AFTER_FIRE);
     } else {
-        wr32(c, obj + OBJ_HANDLER, STATE_FIRE_ONCE);
+        Obj_SetState(c, obj, STATE_FIRE_ONCE);
     }
     script_play_sounds(c, sounds);
     return 0;

@@ -371,14 +371,14 @@ void change_form(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, PART_RELAY, 3, 2, 0x186B9A);
     for (uint16_t n = PODS; n-- > 0;) Obj_Spawn(c, obj, PART_POD, 3, 2, n);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_FORM_CHANGE);
+    Obj_SetState(c, obj, STATE_FORM_CHANGE);
 }
 
 }  // namespace
 
 int Obj_184A10_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 
@@ -386,14 +386,14 @@ int Obj_184A20_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     set_up(c, obj);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_PARTS);
+    Obj_SetState(c, obj, STATE_PARTS);
     return 0;
 }
 
 int Obj_184BAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     spawn_parts(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+    Obj_SetState(c, obj, STATE_BODY);
     return 0;
 }
 
@@ -420,7 +420,7 @@ int Obj_184EDE_Tick(native_ctx_t* c, uint32_t obj) {
     for (const uint32_t part : {SB_TF_PART_CB66, SB_TF_PART_CB5E, SB_TF_PART_CB56, SB_TF_PART_CB5A})
         Obj_Free(c, rd32(c, part));
     clear_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
-    wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+    Obj_SetState(c, obj, STATE_BODY);
     return 0;
 }
 

@@ -75,7 +75,7 @@ int Obj_186326_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_Y, uint16_t(MOUNT_Y));
     wr16(c, obj + CB_LENGTH, ROOT_LENGTH);
     for (const uint32_t f : {CB_ANGLE_OFFSET, CB_SPIN, CB_BEND}) wr16(c, obj + f, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_ROOT);
+    Obj_SetState(c, obj, STATE_ROOT);
     return 0;
 }
 
@@ -103,7 +103,7 @@ int Obj_186388_Tick(native_ctx_t* c, uint32_t obj) {
         ChainBoss_BendPass(c, tip, uint32_t(walk) + 1, CB_PREV, drive_input(c, tip, v), BEND_SHIFT);
     }
     ChainBoss_Place(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_ROOT);
+    Obj_SetState(c, obj, STATE_ROOT);
     return 0;
 }
 
@@ -124,7 +124,7 @@ int Obj_186406_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, LINK_HIT_FLAGS);
     wr32(c, obj + SBO_HP, ONE);
     wr32(c, obj + SBO_ATTACK, ONE);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINK);
+    Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }
 
@@ -150,7 +150,7 @@ int Obj_186482_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_LINK);
+    Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }
 

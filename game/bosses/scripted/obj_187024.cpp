@@ -160,7 +160,7 @@ int show(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_187024_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, STATE_PAINTER);
+    Obj_SetState(c, obj, STATE_PAINTER);
     return 0;
 }
 
@@ -169,12 +169,12 @@ int Obj_18702C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_WORLD_X, uint16_t(x));
     wr16(c, obj + OBJ_WORLD_Y, rd16(c, SB_TRACK_Y));
     if ((rd8(c, SB_CTL_BITS) & CTL_PLOUGHING) && x >= PAINT_FROM_X) paint(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_PAINTER);
+    Obj_SetState(c, obj, STATE_PAINTER);
     return 0;
 }
 
 int Obj_187246_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, STATE_EMITTER);
+    Obj_SetState(c, obj, STATE_EMITTER);
     return 0;
 }
 
@@ -198,7 +198,7 @@ int Obj_18724E_Tick(native_ctx_t* c, uint32_t obj) {
             Obj_Spawn(c, obj, p.state, p.group, p.groups, p.param);
         }
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_EMITTER);
+    Obj_SetState(c, obj, STATE_EMITTER);
     return 0;
 }
 
@@ -206,7 +206,7 @@ int Obj_187370_Tick(native_ctx_t* c, uint32_t obj) {
     if (debris_start(c, obj, FLYING_ANIM) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, FLYING_ATTRIBUTE);
     wr16(c, obj + OBJ_SPEED, uint16_t(FLYING_SPEED));
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_FLYING);
     return 0;
 }
 
@@ -219,7 +219,7 @@ int Obj_1873D6_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    else Obj_SetState(c, obj, STATE_FLYING);
     return 0;
 }
 
@@ -230,7 +230,7 @@ int Obj_18747C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + Y_SPEED, uint16_t(-int32_t(Obj_RandRangeU(c, uint16_t(BOUNCE_RANGE))) - BOUNCE_RANGE));
     wr16(c, obj + OBJ_SPEED, uint16_t(BOUNCING_SPEED));
     wr16(c, obj + FLOOR, rd16(c, obj + OBJ_WORLD_Y));
-    wr32(c, obj + OBJ_HANDLER, STATE_BOUNCING);
+    Obj_SetState(c, obj, STATE_BOUNCING);
     return 0;
 }
 
@@ -249,7 +249,7 @@ int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_WORLD_Y) < s16at(c, obj + FLOOR)) {
         Obj_BossMapScreenPos(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_BOUNCING);
+        Obj_SetState(c, obj, STATE_BOUNCING);
         return 0;
     }
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {

@@ -61,7 +61,7 @@ bool frame_is_native(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18764E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 
@@ -115,7 +115,7 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     // The script asks for the attack plates: the boss turns round and shows them.
     if (rd8(c, SB_ATTACK_BITS) & ATK_PLATES)
         wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) ^ CTL_SECOND_FORM) | CTL_PLATES_SHOWN));
-    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    Obj_SetState(c, obj, STATE_CORE);
     return 0;
 }
 

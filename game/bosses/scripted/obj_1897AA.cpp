@@ -81,7 +81,7 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, 3, 2, 0));
     for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, rec);
     Pal_QueueUpload(c, ROM_LAST_PALETTE, 0x5780, 32);
-    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    Obj_SetState(c, obj, STATE_CORE);
 }
 
 // The only event the core starts itself is the intro; a pending request for
@@ -124,7 +124,7 @@ void start_intro(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_EVENT_REQ, 0);
     Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_INTRO);
+    Obj_SetState(c, obj, STATE_INTRO);
 }
 
 // The nine flash states: one routine that each of the nine addresses runs,
@@ -133,11 +133,11 @@ int flash_state(native_ctx_t* c, uint32_t obj, uint32_t self) {
     ScriptBoss_FlashStep(c, obj);
     ScriptBoss_MarkStep(c);
     if (!ScriptBoss_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, self);
+        Obj_SetState(c, obj, self);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    Obj_SetState(c, obj, STATE_CORE);
     return 0;
 }
 
@@ -145,7 +145,7 @@ int flash_state(native_ctx_t* c, uint32_t obj, uint32_t self) {
 
 int Obj_1897AA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 

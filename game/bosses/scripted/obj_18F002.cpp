@@ -77,7 +77,7 @@ void mark_step(native_ctx_t* c) {
 
 int Obj_18F002_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 

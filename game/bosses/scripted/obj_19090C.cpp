@@ -237,7 +237,7 @@ int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
     if (!walks_fit(c)) return -1;
     bend(c, obj);
     ChainBoss_Place(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_HEAD);
+    Obj_SetState(c, obj, STATE_HEAD);
     return 0;
 }
 
@@ -288,7 +288,7 @@ int Obj_190AA6_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + SBO_ATTACK, 0x10000);
     wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
     spawn_decorations(c, obj, i);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINK);
+    Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }
 

@@ -97,7 +97,7 @@ int Obj_190FD0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SBO_HP, 1);
     wr16(c, obj + SBO_ATTACK, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_DECORATION);
+    Obj_SetState(c, obj, STATE_DECORATION);
     return 0;
 }
 
@@ -136,7 +136,7 @@ int Obj_191356_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + SBO_HP, 0x10000);
     wr32(c, obj + SBO_ATTACK, 0x10000);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_MOUTH);
+    Obj_SetState(c, obj, STATE_MOUTH);
     return 0;
 }
 

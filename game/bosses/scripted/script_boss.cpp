@@ -183,12 +183,12 @@ void ScriptBoss_VortexReaction(native_ctx_t* c, uint32_t obj, uint32_t param) {
 void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
     Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, end_state);
+    Obj_SetState(c, obj, end_state);
 }
 
 void ScriptBoss_EndWait(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, self);
+    else Obj_SetState(c, obj, self);
 }
 
 uint32_t ScriptBoss_LineTable(native_ctx_t* c, uint32_t base) {

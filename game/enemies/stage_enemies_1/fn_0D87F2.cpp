@@ -104,14 +104,14 @@ int Fn_0D87F2(native_ctx_t* c, native_regs_t* r) {
     const int16_t t = s16(rd16(c, obj + D_TURN_TIMER) - 1u);
     wr16(c, obj + D_TURN_TIMER, uint16_t(t));
     if (t > 0 || !at_grid_point(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, DRILL_MOVE);
+        Obj_SetState(c, obj, DRILL_MOVE);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     if (rd8(c, obj + ENEMY_ITEM) & ITEM_TURNS_RIGHT)
         wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, obj + OBJ_FLIP) ^ (vertical(c, obj) ? 1 : 2)));
-    wr32(c, obj + OBJ_HANDLER, DRILL_TURN);
+    Obj_SetState(c, obj, DRILL_TURN);
     return 0;
 }
 
@@ -127,7 +127,7 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (s16at(c, obj + D_TURN_TIMER) > 0) {
-        wr32(c, obj + OBJ_HANDLER, DRILL_TURN);
+        Obj_SetState(c, obj, DRILL_TURN);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -140,7 +140,7 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, ROM_QUADRANT_FLIP + quarter) ^ 2));
     r->d[0] = quarter;
     r->a[1] = ROM_QUADRANT_FLIP;
-    wr32(c, obj + OBJ_HANDLER, DRILL_MOVE);
+    Obj_SetState(c, obj, DRILL_MOVE);
     return 0;
 }
 

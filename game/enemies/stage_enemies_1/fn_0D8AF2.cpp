@@ -46,7 +46,7 @@ int Fn_0D8AF2(native_ctx_t* c, native_regs_t* r) {
     if (s16at(c, obj + OBJ_X) < GONE_LEFT_OF)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, DEFLECTOR);
+        Obj_SetState(c, obj, DEFLECTOR);
     return 0;
 }
 

@@ -80,7 +80,7 @@ int Obj_D8D30_Tick(native_ctx_t* c, uint32_t obj) {
     if (solid && Terrain_EditRows(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y), rec + R_TERRAIN,
                                   TerrainEdit::fill) < 0)
         return -1;
-    wr32(c, obj + OBJ_HANDLER, BLOCK);
+    Obj_SetState(c, obj, BLOCK);
     return 0;
 }
 
@@ -93,7 +93,7 @@ int Obj_D8DC4_Tick(native_ctx_t* c, uint32_t obj) {
         if (n >= 1 && n <= MOST_FRAGMENTS)
             for (uint32_t i = 0; i < n; i++)
                 Obj_Spawn(c, obj, FRAGMENT_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, rd32(c, tail + 1 + 4 * i));
-        wr32(c, obj + OBJ_HANDLER, BLOCK_END);
+        Obj_SetState(c, obj, BLOCK_END);
         return 0;
     }
     Obj_SubScrollVel(c, obj);
@@ -101,7 +101,7 @@ int Obj_D8DC4_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     const bool shown = x >= GONE_LEFT_OF && y >= s16at(c, ROM_PLAY_Y_MIN) && y <= s16at(c, ROM_PLAY_Y_MAX);
-    wr32(c, obj + OBJ_HANDLER, shown ? BLOCK : BLOCK_END);
+    Obj_SetState(c, obj, shown ? BLOCK : BLOCK_END);
     return 0;
 }
 
@@ -121,7 +121,7 @@ int Fn_0D8F4C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t heading = (param >> 8) & 0xFF;
     wr16(c, obj + OBJ_ANGLE, uint16_t(heading));
     wr16(c, obj + OBJ_SPEED, 0);
-    wr32(c, obj + OBJ_HANDLER, FRAGMENT);
+    Obj_SetState(c, obj, FRAGMENT);
     r->d[0] = heading;
     r->a[1] = block;
     return 0;
@@ -150,7 +150,7 @@ int Fn_0D8F9A(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + y_step);
     r->d[1] = x_step;
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FRAGMENT);
+    Obj_SetState(c, obj, FRAGMENT);
     return 0;
 }
 

@@ -51,7 +51,7 @@ int Fn_0DF72C(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim_Regs(c, r, obj, ELEMENT_LIST);
     wr32(c, obj + OBJ_X, rd32(c, vehicle + OBJ_POS_X) + pixels(14));
     wr32(c, obj + OBJ_Y, rd32(c, vehicle + OBJ_POS_Y) + pixels(6));
-    wr32(c, obj + OBJ_HANDLER, ELEMENT_MAIN);
+    Obj_SetState(c, obj, ELEMENT_MAIN);
     r->a[1] = vehicle;
     return 0;
 }

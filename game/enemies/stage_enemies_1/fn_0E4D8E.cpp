@@ -170,7 +170,7 @@ int Fn_0E4EBC(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], rd16(c, Obj_0CFA7C(c, obj, GUN_FRAMES, FACING)));
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    wr32(c, obj + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, obj, GUN_MAIN);
     r->a[1] = body;
     return 0;
 }

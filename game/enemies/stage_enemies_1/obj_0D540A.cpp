@@ -133,7 +133,7 @@ int launch(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     l.at_launch(c, obj);
     wr32(c, obj + M_STEP_LIST, l.step_list);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SWARM);
+    Obj_SetState(c, obj, OBJ_STATE_SWARM);
     return 0;
 }
 
@@ -150,7 +150,7 @@ int start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
         const uint16_t wait = uint16_t(index * l.delay);
         wr16(c, obj + OBJ_TIMER, wait);
         if (wait != 0) {
-            wr32(c, obj + OBJ_HANDLER, l.wait_state);
+            Obj_SetState(c, obj, l.wait_state);
             return 0;
         }
     }

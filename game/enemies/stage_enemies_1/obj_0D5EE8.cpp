@@ -57,7 +57,7 @@ void burst(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr16(c, obj + C_LIFE, 43);
-    wr32(c, obj + OBJ_HANDLER, CHARGE_BURST);
+    Obj_SetState(c, obj, CHARGE_BURST);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
     int caught;
     if (Stat_CatchIfVortex(c, obj, 0, &caught)) return caught;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, CHARGE_MAIN);
+    Obj_SetState(c, obj, CHARGE_MAIN);
     return 0;
 }
 
@@ -122,7 +122,7 @@ int Obj_D5FFE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + C_LIFE, uint16_t(left));
     if (left > 0) Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, CHARGE_BURST);
+    Obj_SetState(c, obj, CHARGE_BURST);
     return 0;
 }
 

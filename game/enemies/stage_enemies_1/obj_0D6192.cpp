@@ -111,7 +111,7 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (x < s16at(c, ROM_PLAY_X_MIN) || x > s16at(c, ROM_PLAY_X_MAX))
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, TURRET_FIRING);
+        Obj_SetState(c, obj, TURRET_FIRING);
     return 0;
 }
 
@@ -134,7 +134,7 @@ int Obj_D6192_Tick(native_ctx_t* c, uint32_t obj) {
         if (uint16_t(rd16(c, Stat_Player(c, k) + OBJ_X) + OPEN_REACH - x) > 2 * OPEN_REACH) continue;
         Obj_Spawn(c, obj, OBJ_MUZZLE_FLASH, 0, 1, OPEN_FLASH);
         wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE));
-        wr32(c, obj + OBJ_HANDLER, TURRET_OPENING);
+        Obj_SetState(c, obj, TURRET_OPENING);
         return 0;
     }
     return 0;

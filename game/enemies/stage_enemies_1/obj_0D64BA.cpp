@@ -89,7 +89,7 @@ bool dart_dies(native_ctx_t* c, uint32_t obj) {
         return false;
     Stat_Debris(c, obj, DEBRIS_DART);
     Sound_PlayHooked(c, SOUND_FLASH);
-    wr32(c, obj + OBJ_HANDLER, DART_END);
+    Obj_SetState(c, obj, DART_END);
     return true;
 }
 
@@ -104,7 +104,7 @@ void arm_homing(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, 14);
     wr16(c, obj + D_LIFE, 0);
     wr32(c, obj + D_SPIN_RATE, rd32(c, RAM_TARGET_PLAYER));
-    wr32(c, obj + OBJ_HANDLER, DART_HOMING);
+    Obj_SetState(c, obj, DART_HOMING);
 }
 
 void steer(native_ctx_t* c, uint32_t obj) {
@@ -123,13 +123,13 @@ void steer(native_ctx_t* c, uint32_t obj) {
 int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_Destroyed(c, obj)) {
         Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
-        wr32(c, obj + OBJ_HANDLER, POD_END);
+        Obj_SetState(c, obj, POD_END);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
         Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
         Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 1, 0, DEBRIS_POD);
-        wr32(c, obj + OBJ_HANDLER, POD_END);
+        Obj_SetState(c, obj, POD_END);
         return 0;
     }
     wr32(c, obj + OBJ_FRAME, FRAME_POD);
@@ -139,7 +139,7 @@ int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_X) < s16at(c, ROM_PLAY_X_MAX) &&
         advance_phase(c, obj, rd16(c, obj + P_PHASE_STEP)) > 29) {
         restart_list(c, obj);
-        wr32(c, obj + OBJ_HANDLER, POD_OPENING);
+        Obj_SetState(c, obj, POD_OPENING);
     }
     return 0;
 }
@@ -151,7 +151,7 @@ int Obj_D653C_Tick(native_ctx_t* c, uint32_t obj) {
         launch_dart(c, obj);
         wr16(c, obj + P_LEFT, BURST);
         wr16(c, obj + P_PHASE, 0);
-        wr32(c, obj + OBJ_HANDLER, POD_LAUNCHING);
+        Obj_SetState(c, obj, POD_LAUNCHING);
         return 0;
     }
     int result;
@@ -172,7 +172,7 @@ int Obj_D6636_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + P_LEFT, uint16_t(left));
     wr16(c, obj + P_PHASE, 0);
     if (left <= 0) {
-        wr32(c, obj + OBJ_HANDLER, POD_PAUSE);
+        Obj_SetState(c, obj, POD_PAUSE);
         return 0;
     }
     restart_list(c, obj);
@@ -194,7 +194,7 @@ int Obj_D66BA_Tick(native_ctx_t* c, uint32_t obj) {
     restart_list(c, obj);
     wr16(c, obj + P_PHASE, 0);
     launch_dart(c, obj);
-    wr32(c, obj + OBJ_HANDLER, POD_LAUNCHING);
+    Obj_SetState(c, obj, POD_LAUNCHING);
     return 0;
 }
 
@@ -213,7 +213,7 @@ int Obj_D67F6_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + D_SPIN, 0);
     wr32(c, obj + D_SPIN_RATE, 0x0000B800);
     wr16(c, obj + D_LIFE, TUMBLE_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, DART_TUMBLE);
+    Obj_SetState(c, obj, DART_TUMBLE);
     return 0;
 }
 
@@ -235,7 +235,7 @@ int Obj_D6846_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
 
     if (dart_gone(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, DART_END);
+        Obj_SetState(c, obj, DART_END);
         return 0;
     }
     const int16_t left = s16(rd16(c, obj + D_LIFE) - 1u);
@@ -266,7 +266,7 @@ int Obj_D6958_Tick(native_ctx_t* c, uint32_t obj) {
         if (life < HOMING_FRAMES) steer(c, obj);
     }
     if ((rd16(c, obj + D_LIFE) & 7) == 0) Obj_Spawn(c, obj, OBJ_SMOKE_PUFF, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-    if (dart_gone(c, obj)) wr32(c, obj + OBJ_HANDLER, DART_END);
+    if (dart_gone(c, obj)) Obj_SetState(c, obj, DART_END);
     return 0;
 }
 

@@ -59,7 +59,7 @@ void jump(native_ctx_t* c, uint32_t obj, bool two_hops) {
     const uint32_t a = angle >> 8;
     wr32(c, obj + G_VEL_X, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * (a + 64))));
     wr32(c, obj + G_VEL_Y, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * a)));
-    wr32(c, obj + OBJ_HANDLER, GUNNER_AIRBORNE);
+    Obj_SetState(c, obj, GUNNER_AIRBORNE);
 }
 
 // Off the play area the gunner is freed; true when it was.
@@ -139,11 +139,11 @@ int volley_step(native_ctx_t* c, uint32_t obj, Screen s) {
     wr16(c, obj + G_LEFT, uint16_t(before - 1));
     if (s == Screen::near) {
         if (before > 1)
-            wr32(c, obj + OBJ_HANDLER, GUNNER_FIRING);
+            Obj_SetState(c, obj, GUNNER_FIRING);
         else
             jump(c, obj, true);
     } else if (before - 1 != 0) {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_FIRING);
+        Obj_SetState(c, obj, GUNNER_FIRING);
     } else {
         jump(c, obj, true);
     }
@@ -188,7 +188,7 @@ int decide(native_ctx_t* c, uint32_t obj) {
     if (side != (rd8(c, obj + G_DIR) & DIR_H)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
-        wr32(c, obj + OBJ_HANDLER, GUNNER_TURNING);
+        Obj_SetState(c, obj, GUNNER_TURNING);
         return 0;
     }
     return volley_unless_wall(c, obj);
@@ -214,9 +214,9 @@ int Obj_D6BD8_Tick(native_ctx_t* c, uint32_t obj) {
     if (terrain(c, obj, 32, 64)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
-        wr32(c, obj + OBJ_HANDLER, GUNNER_LANDED);
+        Obj_SetState(c, obj, GUNNER_LANDED);
     } else {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_AIRBORNE);
+        Obj_SetState(c, obj, GUNNER_AIRBORNE);
     }
     return 0;
 }
@@ -228,7 +228,7 @@ int Obj_D6CEC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, LIST_LANDING) < 0) return -1;
     const int16_t e = cursor_count(c, obj, LIST_LANDING);
     if (e > 0) {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_LANDED);
+        Obj_SetState(c, obj, GUNNER_LANDED);
         return 0;
     }
     if (e < 0) {
@@ -239,7 +239,7 @@ int Obj_D6CEC_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t before = s16at(c, obj + G_LEFT);
     wr16(c, obj + G_LEFT, uint16_t(before - 1));
     if (before > 1) {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_LANDED);
+        Obj_SetState(c, obj, GUNNER_LANDED);
         return 0;
     }
     return decide(c, obj);
@@ -256,7 +256,7 @@ int Obj_D6DCC_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + G_DIR, uint8_t(rd8(c, obj + G_DIR) ^ DIR_H));
             wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
         }
-        wr32(c, obj + OBJ_HANDLER, GUNNER_TURNING);
+        Obj_SetState(c, obj, GUNNER_TURNING);
         return 0;
     }
     return volley_unless_wall(c, obj);

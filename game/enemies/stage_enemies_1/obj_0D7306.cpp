@@ -108,9 +108,9 @@ int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + W_ATTACHED,
              Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, FLAME_PARAM));
         wr16(c, obj + W_HOVER, 110);
-        wr32(c, obj + OBJ_HANDLER, FLYER_HOVER);
+        Obj_SetState(c, obj, FLYER_HOVER);
     } else {
-        wr32(c, obj + OBJ_HANDLER, FLYER_APPROACH);
+        Obj_SetState(c, obj, FLYER_APPROACH);
     }
     return 0;
 }
@@ -124,13 +124,13 @@ int Obj_D740E_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t left = s16(rd16(c, obj + W_HOVER) - 1u);
     wr16(c, obj + W_HOVER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, FLYER_HOVER);
+        Obj_SetState(c, obj, FLYER_HOVER);
         return 0;
     }
     wr16(c, obj + W_SPEED, 0);
     const uint32_t draw = Rng_Next(c);
     wr16(c, obj + OBJ_ANGLE, uint16_t((draw & 0x3FFF) - 0x2000));
-    wr32(c, obj + OBJ_HANDLER, FLYER_RUN);
+    Obj_SetState(c, obj, FLYER_RUN);
     return 0;
 }
 
@@ -152,7 +152,7 @@ int Obj_D747E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!near && Swarm_CentreOnScreen(c, obj, &tested) && fire_due(c)) fire(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_X) > 320) return end_work(c, obj);
-    wr32(c, obj + OBJ_HANDLER, FLYER_RUN);
+    Obj_SetState(c, obj, FLYER_RUN);
     return 0;
 }
 

@@ -251,7 +251,7 @@ int Obj_DEC9E_Tick(native_ctx_t* c, uint32_t gun) {
     Obj_0CFA7C(c, gun, GUN_FRAMES, START_HEADING);
     wr8(c, gun + SUBSTATE, 1);
     place(c, gun, body, -16, -33);
-    wr32(c, gun + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, gun, GUN_MAIN);
     return 0;
 }
 

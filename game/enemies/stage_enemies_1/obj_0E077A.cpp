@@ -120,7 +120,7 @@ int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
 void companion_start(native_ctx_t* c, uint32_t obj, uint32_t main) {
     Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     Obj_SetFrame(c, obj, COMPANION_FRAME);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 // The companion's entries go before the gunner's, so the gunner lies on top.
@@ -147,7 +147,7 @@ uint32_t Gunner_DepthBegin(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, rd32(c, SCRIPTS + 4 * odd));
     Obj_StartBehaviour(c, obj, list);
     wr8(c, obj + ALIVE, 1);
-    wr32(c, obj + OBJ_HANDLER, DEPTH_MAIN);
+    Obj_SetState(c, obj, DEPTH_MAIN);
     return list;
 }
 

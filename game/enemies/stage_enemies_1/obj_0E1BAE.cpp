@@ -165,7 +165,7 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E226C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, COVER_ANIM);
-    wr32(c, obj + OBJ_HANDLER, COVER_MAIN);
+    Obj_SetState(c, obj, COVER_MAIN);
     return 0;
 }
 
@@ -193,7 +193,7 @@ int Obj_E2318_Tick(native_ctx_t* c, uint32_t obj) {
     show_script_position(c, obj);
     set_sub(c, obj, BASE_WAIT);
     wr8(c, obj + BASE_GUN_LINK, 1);
-    wr32(c, obj + OBJ_HANDLER, BASE_MAIN);
+    Obj_SetState(c, obj, BASE_MAIN);
     return 0;
 }
 
@@ -289,7 +289,7 @@ int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetAnim(c, obj, rd32(c, row + 4));
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), int16_t(offset), 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, BARREL_MAIN);
+    Obj_SetState(c, obj, BARREL_MAIN);
     return 0;
 }
 

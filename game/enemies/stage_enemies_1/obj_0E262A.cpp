@@ -141,7 +141,7 @@ int Obj_E262A_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
-    wr32(c, obj + OBJ_HANDLER, BODY_MAIN);
+    Obj_SetState(c, obj, BODY_MAIN);
     return 0;
 }
 
@@ -151,7 +151,7 @@ int Obj_E27C0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetFrame(c, obj, GUN_LOOK);
     set_sub(c, obj, GUN_AIMING);
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), -24, -32);
-    wr32(c, obj + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, obj, GUN_MAIN);
     return 0;
 }
 
@@ -229,7 +229,7 @@ int Fn_0E2CA0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + SHOT_VEL_Y, r->d[1]);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     takes_damage(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SHOT_MAIN);
+    Obj_SetState(c, obj, SHOT_MAIN);
     return 0;
 }
 

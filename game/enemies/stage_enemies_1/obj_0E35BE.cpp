@@ -130,7 +130,7 @@ int Obj_E35BE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, muzzle + 2)));
     wr8(c, obj + SHOTS_LEFT, SHOTS);
     wr8(c, obj + COUNTDOWN, 1);
-    wr32(c, obj + OBJ_HANDLER, BURST_MAIN);
+    Obj_SetState(c, obj, BURST_MAIN);
     return 0;
 }
 
@@ -167,7 +167,7 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, SHOT_MAIN);
+    Obj_SetState(c, obj, SHOT_MAIN);
     return 0;
 }
 

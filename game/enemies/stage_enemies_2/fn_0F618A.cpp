@@ -65,7 +65,7 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         upper = bonus_popup(c, obj);
     }
     r->d[0] = drop(c, obj, upper);
-    wr32(c, obj + OBJ_HANDLER, STATE_GONE);
+    Obj_SetState(c, obj, STATE_GONE);
 }
 
 // Destroyed or cleared: the explosion, the count-down, then the item, or for

@@ -134,7 +134,7 @@ int Fn_0FA1C4(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x06) | 0x04));
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, DROP_MAIN);
+    Obj_SetState(c, obj, DROP_MAIN);
     return 0;
 }
 

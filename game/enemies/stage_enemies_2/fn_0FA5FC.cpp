@@ -301,7 +301,7 @@ int Fn_0FAFE6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, HAZARD_RECORD);
     Obj_SetAnim_Regs(c, r, obj, HAZARD_TABLE);
-    wr32(c, obj + OBJ_HANDLER, HAZARD_MAIN);
+    Obj_SetState(c, obj, HAZARD_MAIN);
     return 0;
 }
 
@@ -331,7 +331,7 @@ int Fn_0FB11E(native_ctx_t* c, native_regs_t* r) {
     Obj_0CFA7C(c, obj, JOINT_FRAMES, rd16(c, obj + MOVE_HEADING));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, JOINT_PIECE_MAIN);
+    Obj_SetState(c, obj, JOINT_PIECE_MAIN);
     return 0;
 }
 
@@ -364,7 +364,7 @@ int Fn_0FB1DE(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_SMOKE);
-    wr32(c, obj + OBJ_HANDLER, TIP_PIECE_MAIN);
+    Obj_SetState(c, obj, TIP_PIECE_MAIN);
     return 0;
 }
 

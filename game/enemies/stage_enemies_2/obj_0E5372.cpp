@@ -172,7 +172,7 @@ int Obj_E54A0_Tick(native_ctx_t* c, uint32_t obj) {
     heading_frame(c, obj);
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    wr32(c, obj + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, obj, GUN_MAIN);
     return 0;
 }
 

@@ -136,7 +136,7 @@ int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - scroll_x);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
-    wr32(c, obj + OBJ_HANDLER, FRAGMENT_MAIN);
+    Obj_SetState(c, obj, FRAGMENT_MAIN);
     return 0;
 }
 

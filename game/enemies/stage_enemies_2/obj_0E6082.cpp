@@ -28,7 +28,7 @@ int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_HOLD);
-    wr32(c, obj + OBJ_HANDLER, ATTACK_DEBRIS_MAIN);
+    Obj_SetState(c, obj, ATTACK_DEBRIS_MAIN);
     return 0;
 }
 

@@ -159,7 +159,7 @@ int launcher_start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     Obj_SetFrame(c, obj, l.closed[0]);
     wr8(c, obj + F_SUB_STATE, READY);
     place(c, obj, parent(c, obj), l.start);
-    wr32(c, obj + OBJ_HANDLER, l.main);
+    Obj_SetState(c, obj, l.main);
     return 0;
 }
 
@@ -201,7 +201,7 @@ int flash_start(native_ctx_t* c, uint32_t obj, const Flash& f) {
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     wr8(c, obj + F_SIDE, rd8(c, parent(c, obj) + F_SIDE));
     Obj_SetAnim(c, obj, f.lists[side(c, obj)]);
-    wr32(c, obj + OBJ_HANDLER, f.main);
+    Obj_SetState(c, obj, f.main);
     return 0;
 }
 
@@ -227,7 +227,7 @@ int beam_start(native_ctx_t* c, uint32_t obj, const Beam& b) {
     wr8(c, obj + F_COUNT, BEAM_FIRST_FRAMES);
     wr8(c, obj + F_BEAM_INDEX, BEAM_LAST_INDEX);
     Sound_PlayHooked(c, SOUND_BEAM);
-    wr32(c, obj + OBJ_HANDLER, b.main);
+    Obj_SetState(c, obj, b.main);
     return 0;
 }
 
@@ -292,7 +292,7 @@ int Obj_E800C_Tick(native_ctx_t* c, uint32_t obj) { return beam_main(c, obj, BEA
 
 int Obj_E7024_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
-    wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
+    Obj_SetState(c, obj, DRAWER_MAIN);
     return 0;
 }
 

@@ -76,7 +76,7 @@ int Obj_E81A0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MOVE_HEADING, uint16_t(h));
     Attack_Velocity(c, obj, speed, h);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
-    wr32(c, obj + OBJ_HANDLER, FLYER_MAIN);
+    Obj_SetState(c, obj, FLYER_MAIN);
     return 0;
 }
 

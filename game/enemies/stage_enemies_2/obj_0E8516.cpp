@@ -133,7 +133,7 @@ int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, u
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (sound) Sound_PlayHooked(c, SOUND_FLASH);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
     return 0;
 }
 

@@ -190,19 +190,19 @@ int Obj_EA418_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, MOVER);
     Obj_StartScript(c, obj, SCALED_SCRIPT);
     wr8(c, obj + F_SUB_STATE, WAITING);
-    wr32(c, obj + OBJ_HANDLER, SCALED_MAIN);
+    Obj_SetState(c, obj, SCALED_MAIN);
     return 0;
 }
 
 int Obj_EA28C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, DRAWER_MOVER);
-    wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
+    Obj_SetState(c, obj, DRAWER_MAIN);
     return 0;
 }
 
 int Obj_EA836_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
-    wr32(c, obj + OBJ_HANDLER, SCALED_DRAWER_MAIN);
+    Obj_SetState(c, obj, SCALED_DRAWER_MAIN);
     return 0;
 }
 

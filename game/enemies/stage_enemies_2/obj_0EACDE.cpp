@@ -104,7 +104,7 @@ int Obj_EACEA_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + VARIANT, rd8(c, obj + OBJ_HIT_PARTNER));
     Obj_SetAnim(c, obj, FIRST_ENTRY);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

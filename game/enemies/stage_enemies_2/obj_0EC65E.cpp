@@ -101,7 +101,7 @@ void Wave_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t script, 
     Obj_StartScript(c, obj, script);
     Obj_SetAnim(c, obj, anim);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 void Wave_ArmOnRow(native_ctx_t* c, uint32_t obj) {

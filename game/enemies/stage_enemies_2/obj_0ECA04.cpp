@@ -147,7 +147,7 @@ int Obj_ECAC8_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + DROP_TIMER, FIRST_DROP_DELAY);
     wr16(c, obj + MOVE_HEADING, START_HEADING);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 
@@ -185,7 +185,7 @@ int Obj_ECF0C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     Obj_SetAnim(c, obj, ANIM_LAUNCH_SPLASH);
     scroll_xy(c, obj);
-    wr32(c, obj + OBJ_HANDLER, LAUNCH_SPLASH_TICK);
+    Obj_SetState(c, obj, LAUNCH_SPLASH_TICK);
     return Obj_DrawSprite(c, obj);
 }
 
@@ -193,7 +193,7 @@ int Obj_ED124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     Obj_SetAnim(c, obj, ANIM_REENTRY_SPLASH);
     scroll_xy(c, obj);
-    wr32(c, obj + OBJ_HANDLER, REENTRY_SPLASH_TICK);
+    Obj_SetState(c, obj, REENTRY_SPLASH_TICK);
     return Obj_DrawSprite(c, obj);
 }
 
@@ -208,7 +208,7 @@ int Obj_ECFAE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     wr32(c, obj + LINE, rd32(c, obj + DROP_LINE_IN));
     Obj_SetAnim(c, obj, rd32(c, DROP_ANIMS + 4 * uint32_t(rd8(c, obj + DROP_NUMBER))));
-    wr32(c, obj + OBJ_HANDLER, DROP_TICK);
+    Obj_SetState(c, obj, DROP_TICK);
     return 0;
 }
 

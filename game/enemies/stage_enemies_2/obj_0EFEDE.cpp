@@ -93,7 +93,7 @@ int Obj_EFEDE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
     wr16(c, obj + MOVE_HEADING, turned_down(rd16(c, obj + SPAWN_ANGLE), 180));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, MAIN);
+    Obj_SetState(c, obj, MAIN);
     return 0;
 }
 

@@ -165,7 +165,7 @@ int Obj_F5CF6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + TARGET, r);
     wr8(c, obj + WANDER, r == 0 ? 1 : r);
     wr8(c, obj + ENEMY_BASE_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + ENEMY_BASE_COLOUR));
-    wr32(c, obj + OBJ_HANDLER, ARM_MAIN);
+    Obj_SetState(c, obj, ARM_MAIN);
     return 0;
 }
 

@@ -168,7 +168,7 @@ int Obj_F778A_Tick(native_ctx_t* c, uint32_t pod) {
     add_word(c, pod + OBJ_X, HANG_DX);
     add_word(c, pod + OBJ_Y, HANG_DY);
     wr8(c, pod + OBJ_COLL_FLAGS, rd8(c, pod + OBJ_COLL_FLAGS) | COLL_TARGETED);
-    wr32(c, pod + OBJ_HANDLER, POD_MAIN);
+    Obj_SetState(c, pod, POD_MAIN);
     return 0;
 }
 

@@ -206,7 +206,7 @@ int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, fix((Rng_Mix1D60(c) & 0x7F) + ENTRY_X_BASE));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~(COLL_NO_DAMAGE | COLL_TARGETED)) | COLL_TARGETED));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

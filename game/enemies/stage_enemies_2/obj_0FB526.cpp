@@ -425,7 +425,7 @@ int Obj_FB52A_Body(native_ctx_t* c, uint32_t obj) {
     Obj_StartBehaviour(c, obj, FIRST_BEHAVIOUR);
     wr32(c, work + WALKER_LAST_PART_RECORD, rd32(c, obj + PART_RECORD));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, MAIN_A);
+    Obj_SetState(c, obj, MAIN_A);
     return 0;
 }
 

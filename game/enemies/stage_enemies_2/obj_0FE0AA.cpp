@@ -206,7 +206,7 @@ int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FAN_SHOT_MAIN);
+    Obj_SetState(c, obj, FAN_SHOT_MAIN);
     return 0;
 }
 
@@ -278,7 +278,7 @@ int Obj_FF1DA_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE) | HOMING_PREFERRED));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, MISSILE_MAIN);
+    Obj_SetState(c, obj, MISSILE_MAIN);
     return 0;
 }
 

@@ -111,7 +111,7 @@ int Obj_FEE74_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, rd32(c, SEGMENT_FRAME_ENTRY + 2));
     wr32(c, obj + OBJ_FIRE_POINT, rd32(c, SEGMENT_FRAME_ENTRY + 6));
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NEVER_HOMED);
-    wr32(c, obj + OBJ_HANDLER, SEGMENT_MAIN);
+    Obj_SetState(c, obj, SEGMENT_MAIN);
     return 0;
 }
 

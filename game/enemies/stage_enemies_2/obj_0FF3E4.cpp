@@ -101,7 +101,7 @@ int Obj_FF4A8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, controller + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, controller + OBJ_Y));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, BLOCK_MAIN);
+    Obj_SetState(c, obj, BLOCK_MAIN);
     return 0;
 }
 

@@ -219,7 +219,7 @@ int Cannon_WeakPointStart(native_ctx_t* c, native_regs_t* r, const cannon_kind_t
     const uint32_t obj = r->a[0];
     Obj_0CEDE4_Regs(c, r, obj, k.wp_record);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, k.wp_main);
+    Obj_SetState(c, obj, k.wp_main);
     return 0;
 }
 
@@ -274,7 +274,7 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
     sub_long(c, obj + OBJ_POS_Y, sy);
     sub_long(c, obj + OBJ_Y, sy);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, SHELL_MAIN);
+    Obj_SetState(c, obj, SHELL_MAIN);
     return 0;
 }
 

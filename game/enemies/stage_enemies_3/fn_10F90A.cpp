@@ -129,7 +129,7 @@ int Fn_10F90A(native_ctx_t* c, native_regs_t* r) {
     wr8(c, core + PULSE_PHASE, 0);
     wr8(c, core + STATE, MOVING);
     wr8(c, core + OBJ_COLL_FLAGS, uint8_t((rd8(c, core + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, core + OBJ_HANDLER, CORE);
+    Obj_SetState(c, core, CORE);
     return 0;
 }
 

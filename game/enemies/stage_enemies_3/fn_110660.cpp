@@ -172,7 +172,7 @@ void take_trail(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }  // namespace
 
 int Fn_110660(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, SETUP);
+    Obj_SetState(c, r->a[0], SETUP);
     return 0;
 }
 
@@ -185,7 +185,7 @@ int Fn_110668(native_ctx_t* c, native_regs_t* r) {
         if (arm == OBJ_NONE) break;
         wr8(c, arm + ARM_KIND, kind);
     }
-    wr32(c, tme + OBJ_HANDLER, TICK);
+    Obj_SetState(c, tme, TICK);
     return 0;
 }
 
@@ -248,7 +248,7 @@ int Fn_110C5E(native_ctx_t* c, native_regs_t* r) {
     Obj_SetFrame(c, piece, PIECE_FRAME);
     wr8(c, piece + ATTACHED, 1);
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
-    wr32(c, piece + OBJ_HANDLER, PIECE_TICK);
+    Obj_SetState(c, piece, PIECE_TICK);
     return 0;
 }
 
@@ -329,7 +329,7 @@ int Fn_110DCC(native_ctx_t* c, native_regs_t* r) {
         wr32(c, seg + SEG_TRAIL, buffer);
     }
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
-    wr32(c, arm + OBJ_HANDLER, ARM_TICK);
+    Obj_SetState(c, arm, ARM_TICK);
     return 0;
 }
 

@@ -46,7 +46,7 @@ int Fn_1120A8(native_ctx_t* c, native_regs_t* r) {
         wr32(c, obj + OBJ_X, rd32(c, obj + SCENERY_WORLD_X) - rd32(c, RAM_PF4_SCROLL_X));
         if (draw(c, r, obj, PINNED_DRAWN) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, PINNED);
+    Obj_SetState(c, obj, PINNED);
     return 0;
 }
 
@@ -63,7 +63,7 @@ int Fn_112ADA(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, DEPTH_PINNED);
+    Obj_SetState(c, obj, DEPTH_PINNED);
     return 0;
 }
 

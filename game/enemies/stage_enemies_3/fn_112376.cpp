@@ -34,6 +34,6 @@ int Fn_112376(native_ctx_t* c, native_regs_t* r) {
     if (int16_t(t - 1) < 0)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, FADING);
+        Obj_SetState(c, obj, FADING);
     return 0;
 }

@@ -25,6 +25,6 @@ int Fn_11257E(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, PINNED);
+    Obj_SetState(c, obj, PINNED);
     return 0;
 }

@@ -28,7 +28,7 @@ int Fn_1127C0(native_ctx_t* c, native_regs_t* r) {
     Rng_Next(c);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + (rd32(c, RAM_RNG_SEED) & RANDOM_X));
     r->a[1] = rec + REC_SIZE;
-    wr32(c, obj + OBJ_HANDLER, PLAYING);
+    Obj_SetState(c, obj, PLAYING);
     return 0;
 }
 
@@ -41,6 +41,6 @@ int Fn_112848(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, PLAYING);
+    Obj_SetState(c, obj, PLAYING);
     return 0;
 }

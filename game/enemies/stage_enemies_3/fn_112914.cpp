@@ -29,7 +29,7 @@ int start(native_ctx_t* c, native_regs_t* r, uint32_t rec) {
     wr32(c, obj + OBJ_Y, rd32(c, rec + REC_Y));
     wr32(c, obj + SCENERY_FACTOR, rd32(c, rec + REC_FACTOR));
     r->a[1] = rec + REC_SIZE;
-    wr32(c, obj + OBJ_HANDLER, DRIFTING);
+    Obj_SetState(c, obj, DRIFTING);
     return 0;
 }
 
@@ -53,6 +53,6 @@ int Fn_1129BC(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, DRIFTING);
+    Obj_SetState(c, obj, DRIFTING);
     return 0;
 }

@@ -146,7 +146,7 @@ int draw_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretGunLay
 // The three piece starts: the family's record, then each its own looks.
 uint32_t piece_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
     const uint32_t work = Obj_InitMover(c, obj, ROM_SHARED_RECORD);
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return work;
 }
 
@@ -324,7 +324,7 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - scroll);
     if (r) r->d[1] = rd32(c, obj + OBJ_EFFECT_VEL_Y);
     if (draw(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, ENEMY_BULLET);
+    Obj_SetState(c, obj, ENEMY_BULLET);
     return 0;
 }
 
@@ -390,7 +390,7 @@ int Obj_102A70_Tick(native_ctx_t* c, uint32_t obj) {
     // The gun records take the place of the motion the record just seeded.
     const uint32_t guns = Obj_InitMover(c, obj, GUN_RECORD);
     for (uint32_t i = 0; i < GUN_RECORDS_BYTES; i += 4) wr32(c, guns + i, rd32(c, GUN_START_RECORDS + i));
-    wr32(c, obj + OBJ_HANDLER, GUN_BLOCK);
+    Obj_SetState(c, obj, GUN_BLOCK);
     return 0;
 }
 

@@ -112,7 +112,7 @@ int Obj_104EFA_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, POD_SCRIPT);
     Obj_SetAnim(c, obj, POD_LIST);
     wr8(c, obj + POD_SPIN_TIMER, SPIN_PERIOD);
-    wr32(c, obj + OBJ_HANDLER, POD_MAIN);
+    Obj_SetState(c, obj, POD_MAIN);
     return 0;
 }
 

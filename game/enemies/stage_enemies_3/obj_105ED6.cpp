@@ -356,7 +356,7 @@ int Fn_1065B6(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Obj_105ED6_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, BODY_MAIN);
+    Obj_SetState(c, obj, BODY_MAIN);
     return 0;
 }
 

@@ -204,7 +204,7 @@ int foot_start(native_ctx_t* c, uint32_t foot, uint32_t main) {
     set_sub(c, foot, 1);
     Obj_StartBehaviour(c, foot, FOOT_STANDING);
     take_damage(c, foot);
-    wr32(c, foot + OBJ_HANDLER, main);
+    Obj_SetState(c, foot, main);
     return 0;
 }
 
@@ -319,7 +319,7 @@ int segment_start(native_ctx_t* c, uint32_t obj, const Segment& seg, uint32_t ma
     Obj_0CFA7C(c, obj, seg.frames, a);
     if (seg.lower) wr32(c, obj + SEG_EXHAUST, 0);
     take_damage(c, obj);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
     return 0;
 }
 
@@ -354,7 +354,7 @@ int hip_start(native_ctx_t* c, uint32_t hip, uint32_t main) {
     set_sub(c, hip, 1);
     wr32(c, hip + SEG_ANGLE, 135u << 16);
     Obj_0CFA7C(c, hip, HIP_FRAMES, 135);
-    wr32(c, hip + OBJ_HANDLER, main);
+    Obj_SetState(c, hip, main);
     return 0;
 }
 

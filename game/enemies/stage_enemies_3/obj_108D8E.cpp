@@ -108,7 +108,7 @@ void start_craft(native_ctx_t* c, uint32_t obj, const Entry& e) {
     const int16_t spread = int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF;
     wr16(c, obj + OBJ_POS_Y, uint16_t(rd16(c, obj + OBJ_POS_Y) + spread));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, CRAFT);
+    Obj_SetState(c, obj, CRAFT);
 }
 
 // The window tests look from the craft's aim point, not from its muzzles.

@@ -162,7 +162,7 @@ int Obj_10A024_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + MOVE_HEADING, START_HEADING);
     wr32(c, obj + MOVE_SPEED, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, CHASER);
+    Obj_SetState(c, obj, CHASER);
     return 0;
 }
 
@@ -203,7 +203,7 @@ int Obj_10A438_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + HEAVY_STATE, APPROACHING);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, HEAVY);
+    Obj_SetState(c, obj, HEAVY);
     return 0;
 }
 

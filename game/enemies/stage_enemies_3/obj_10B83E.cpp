@@ -263,7 +263,7 @@ int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
     set_sub_state(c, m, SCRIPTED);
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
     wr8(c, m + OBJ_FLAGS, rd8(c, m + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-    wr32(c, m + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, m, MEMBER_MAIN);
     return 0;
 }
 
@@ -305,7 +305,7 @@ int Obj_10BD20_Tick(native_ctx_t* c, uint32_t marker) {
     wr16(c, marker + OFFSET_Y, uint16_t(MARKER_DY));
     follow_member(c, marker, m);
     if (Obj_DrawSprite(c, marker) < 0) return -1;
-    wr32(c, marker + OBJ_HANDLER, MARKER_MAIN);
+    Obj_SetState(c, marker, MARKER_MAIN);
     return 0;
 }
 

@@ -247,7 +247,7 @@ int state_preamble(native_ctx_t* c, uint32_t press) {
 }
 
 int Obj_10DBD8_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, PRESS_MAIN);
+    Obj_SetState(c, obj, PRESS_MAIN);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int Obj_10E178_Tick(native_ctx_t* c, uint32_t rod) {
     const uint32_t press = rd32(c, rod + OBJ_PARENT);
     wr16(c, rod + ROD_OFFSET, rd8(c, rod + ROD_INDEX) == 0 ? 0 : uint16_t(rd16(c, press + RIGHT_COLUMN) - 16));
     wr8(c, rod + OBJ_COLL_FLAGS, rd8(c, rod + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
-    wr32(c, rod + OBJ_HANDLER, ROD_MAIN);
+    Obj_SetState(c, rod, ROD_MAIN);
     return 0;
 }
 

@@ -174,7 +174,7 @@ int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
             wr32(c, tower + TOWER_FALL, 0);
             wr8(c, tower + OBJ_COLOUR, rd8(c, tower + BASE_COLOUR));
             wr8(c, tower + OBJ_COLL_FLAGS, rd8(c, tower + OBJ_COLL_FLAGS) | NEVER_HOMED);
-            wr32(c, tower + OBJ_HANDLER, COLLAPSE);
+            Obj_SetState(c, tower, COLLAPSE);
             return 0;
         }
         face_front(c, tower, x);
@@ -182,7 +182,7 @@ int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
         Obj_HitFlash(c, tower);
         if (Obj_DrawSprite(c, tower) < 0) return -1;
     }
-    wr32(c, tower + OBJ_HANDLER, self);
+    Obj_SetState(c, tower, self);
     return 0;
 }
 
@@ -236,7 +236,7 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     }
     if (fall_sound) Sound_PlayHooked(c, SOUND_DESTROYED);
     if (down_sound) Sound_PlayHooked(c, SOUND_EXPLOSION);
-    wr32(c, tower + OBJ_HANDLER, next);
+    Obj_SetState(c, tower, next);
     return 0;
 }
 
@@ -247,7 +247,7 @@ int Obj_111D18_Tick(native_ctx_t* c, uint32_t tower) {
     add_word(c, tower + OBJ_Y, RUBBLE_DY);
     Obj_Spawn(c, tower, RUBBLE_A, 0, 1, rd32(c, tower + TOWER_WORLD_X));
     Obj_Spawn(c, tower, RUBBLE_B, 0, 1, rd32(c, tower + TOWER_WORLD_X));
-    wr32(c, tower + OBJ_HANDLER, TOWER_FREE);
+    Obj_SetState(c, tower, TOWER_FREE);
     return 0;
 }
 
@@ -266,7 +266,7 @@ int start_rubble(native_ctx_t* c, uint32_t rubble, uint32_t record) {
     wr32(c, rubble + OBJ_FRAME, rd32(c, record));
     wr32(c, rubble + OBJ_Y, rd32(c, record + 4));
     wr8(c, rubble + OBJ_FLIP, rd8(c, record + 8));
-    wr32(c, rubble + OBJ_HANDLER, RUBBLE);
+    Obj_SetState(c, rubble, RUBBLE);
     return 0;
 }
 
@@ -285,7 +285,7 @@ int Obj_111DF0_Tick(native_ctx_t* c, uint32_t rubble) {
     const int16_t q = int16_t(e / PERSPECTIVE_DIVISOR);
     wr32(c, rubble + OBJ_X, uint32_t(q * PERSPECTIVE_SCALE) + PROJECTED_CENTRE);
     if (Obj_DrawSprite(c, rubble) < 0) return -1;
-    wr32(c, rubble + OBJ_HANDLER, RUBBLE);
+    Obj_SetState(c, rubble, RUBBLE);
     return 0;
 }
 
@@ -313,7 +313,7 @@ int start_puff(native_ctx_t* c, uint32_t puff, const Puff& p) {
     Obj_ResetFields(c, puff);
     take_position(c, puff, rd32(c, puff + OBJ_PARAM));
     add_word(c, puff + OBJ_X, p.dx);
-    wr32(c, puff + OBJ_HANDLER, p.tick);
+    Obj_SetState(c, puff, p.tick);
     return 0;
 }
 
@@ -342,7 +342,7 @@ int puff_tick(native_ctx_t* c, uint32_t puff, const Puff& p) {
     add_long(c, puff + OBJ_Y, 0u - p.vy);
     wr16(c, puff + OBJ_Y, uint16_t(depth_height(c)));
     if (Obj_DrawSprite(c, puff) < 0) return -1;
-    wr32(c, puff + OBJ_HANDLER, p.tick);
+    Obj_SetState(c, puff, p.tick);
     return 0;
 }
 
@@ -354,7 +354,7 @@ int Obj_1113AC_Tick(native_ctx_t* c, uint32_t trio) {
     add_word(c, trio + OBJ_Y, PUFF_TRIO_DY);
     add_word(c, trio + OBJ_X, PUFF_TRIO_DX);
     for (const uint32_t start : PUFF_STARTS) Obj_Spawn(c, trio, start, PUFF_GROUP, 1, trio);
-    wr32(c, trio + OBJ_HANDLER, PUFF_TRIO_FREE);
+    Obj_SetState(c, trio, PUFF_TRIO_FREE);
     return 0;
 }
 
@@ -374,7 +374,7 @@ int Obj_11151A_Tick(native_ctx_t* c, uint32_t puff) { return puff_tick(c, puff, 
 
 int Obj_1116D4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr32(c, obj + OBJ_HANDLER, LAYER_SPRITE);
+    Obj_SetState(c, obj, LAYER_SPRITE);
     return 0;
 }
 
@@ -388,7 +388,7 @@ int Obj_1116E2_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, RAM_PF1_POS_X) > 4608)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, LAYER_SPRITE);
+        Obj_SetState(c, obj, LAYER_SPRITE);
     return 0;
 }
 
@@ -396,7 +396,7 @@ int Obj_11178A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_X, uint16_t((Mp_Random(c) & 255) + 32));
     wr16(c, obj + OBJ_Y, uint16_t((Mp_Random(c) & 63) + 168));
-    wr32(c, obj + OBJ_HANDLER, FLICKER);
+    Obj_SetState(c, obj, FLICKER);
     return 0;
 }
 
@@ -407,7 +407,7 @@ int Obj_1117CC_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_Y, 0u - 0xC000u);
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FLICKER);
+    Obj_SetState(c, obj, FLICKER);
     return 0;
 }
 

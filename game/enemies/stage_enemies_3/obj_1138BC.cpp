@@ -37,26 +37,26 @@ void Body_StartDying(native_ctx_t* c, uint32_t body, uint32_t next) {
     wr8(c, body + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
     Mp_Set(c, body, MP_DYING);
     wr16(c, body + OBJ_TIMER, BODY_DYING_FRAMES);
-    wr32(c, body + OBJ_HANDLER, next);
+    Obj_SetState(c, body, next);
 }
 
 void Body_StartCaptured(native_ctx_t* c, uint32_t body, uint32_t next) {
     wr8(c, body + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
     wr16(c, body + OBJ_TIMER, BODY_CAPTURED_FRAMES);
-    wr32(c, body + OBJ_HANDLER, next);
+    Obj_SetState(c, body, next);
 }
 
 void Body_Leave(native_ctx_t* c, uint32_t body, uint32_t next, bool free_held) {
     Mp_Set(c, body, MP_GONE);
     if (free_held) Obj_Free(c, rd32(c, body + BODY_HELD));
-    wr32(c, body + OBJ_HANDLER, next);
+    Obj_SetState(c, body, next);
 }
 
 void Body_DyingWait(native_ctx_t* c, uint32_t body, uint32_t self, uint32_t next, bool free_held) {
     if (Mp_CountDown(c, body + OBJ_TIMER))
         Body_Leave(c, body, next, free_held);
     else
-        wr32(c, body + OBJ_HANDLER, self);
+        Obj_SetState(c, body, self);
 }
 
 uint32_t Body_AimAt(native_ctx_t* c, uint32_t body, int16_t x, int16_t y) {
@@ -131,7 +131,7 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 15) + RETARGET_X));
         wr16(c, body + MP_TARGET_Y, uint16_t((Mp_Random(c) & 63) + RETARGET_Y));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

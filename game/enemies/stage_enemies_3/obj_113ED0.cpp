@@ -65,7 +65,7 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 127) + RETARGET_X));
         wr16(c, body + MP_TARGET_Y, uint16_t(RETARGET_Y));
     }
-    wr32(c, body + OBJ_HANDLER, BODY_STATE_STAGE_TABLE);
+    Obj_SetState(c, body, BODY_STATE_STAGE_TABLE);
     return 0;
 }
 
@@ -73,6 +73,6 @@ int Obj_114092_Tick(native_ctx_t* c, uint32_t body) {
     if (Mp_CountDown(c, body + OBJ_TIMER))
         Obj_Free(c, body);
     else
-        wr32(c, body + OBJ_HANDLER, LEAVING);
+        Obj_SetState(c, body, LEAVING);
     return 0;
 }

@@ -85,7 +85,7 @@ int Obj_11464E_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + OBJ_TIMER, uint16_t((int32_t(Body_RankScale(c)) * FIRE_PAUSE) >> 16));
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

@@ -48,7 +48,7 @@ int Obj_114E0E_Tick(native_ctx_t* c, uint32_t body) {
         Obj_MoveByAngle(c, body, rd16(c, body + OBJ_ANGLE));
         Body_VortexPull(c, body);
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

@@ -97,7 +97,7 @@ int draw_segment(native_ctx_t* c, uint32_t seg, uint32_t body) {
 }  // namespace
 
 int Obj_115092_Tick(native_ctx_t* c, uint32_t body) {
-    wr32(c, body + OBJ_HANDLER, SET_UP);
+    Obj_SetState(c, body, SET_UP);
     return 0;
 }
 
@@ -107,7 +107,7 @@ int Obj_11509A_Tick(native_ctx_t* c, uint32_t body) {
     wr16(c, body + BODY_SEGMENTS, FIRST_SEGMENT_INDEX);
     wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
     wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -140,7 +140,7 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -182,7 +182,7 @@ int Obj_115334_Tick(native_ctx_t* c, uint32_t seg) {
     wr16(c, seg + OBJ_ANGLE, rd16(c, body + OBJ_ANGLE));
     wr32(c, seg + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, seg + OBJ_Y, rd32(c, body + OBJ_Y));
-    wr32(c, seg + OBJ_HANDLER, SEGMENT_TICK);
+    Obj_SetState(c, seg, SEGMENT_TICK);
     return 0;
 }
 

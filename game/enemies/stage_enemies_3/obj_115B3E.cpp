@@ -48,7 +48,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
             Mp_Set(c, body, MP_GONE);
             Obj_Free(c, body);
-            wr32(c, body + OBJ_HANDLER, FREED);
+            Obj_SetState(c, body, FREED);
             return 0;
         }
         Body_Turn(c, body, a, TURN);
@@ -63,7 +63,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
         wr16(c, body + MP_TARGET_Y, uint16_t(rd16(c, player + OBJ_Y) + RETARGET_BELOW));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

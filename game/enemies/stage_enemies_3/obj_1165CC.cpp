@@ -118,7 +118,7 @@ bool countdown_expired(native_ctx_t* c, uint32_t at) { return Mp_CountDown(c, at
 
 int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
     if (!countdown_expired(c, body + OBJ_TIMER)) {
-        wr32(c, body + OBJ_HANDLER, BUILDING);
+        Obj_SetState(c, body, BUILDING);
         return 0;
     }
     // Out of the list it was created in; the list's own links are written as
@@ -131,13 +131,13 @@ int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
     for (uint32_t i = 0; i < PIECES; i++)
         Obj_Spawn(c, body, PIECE_START, PART_GROUP_FIRST, PART_GROUP_COUNT, FIRST_PIECE_ANGLE + PIECE_ANGLE_STEP * i);
     wr16(c, body + OBJ_TIMER, CLOSING_FRAMES);
-    wr32(c, body + OBJ_HANDLER, CLOSING);
+    Obj_SetState(c, body, CLOSING);
     return 0;
 }
 
 int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     if (!countdown_expired(c, body + OBJ_TIMER)) {
-        wr32(c, body + OBJ_HANDLER, CLOSING);
+        Obj_SetState(c, body, CLOSING);
         return 0;
     }
     const uint32_t first = rd32(c, body + RING_FIRST), last = rd32(c, body + RING_LAST);
@@ -156,7 +156,7 @@ int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     for (const uint32_t w : {RING_SPIN, RING_SPIN_FRAMES, RING_LUNGE}) wr16(c, body + w, 0);
     wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
     wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -223,7 +223,7 @@ void leave(native_ctx_t* c, uint32_t body) {
     Mp_Set(c, body, MP_GONE);
     Obj_Free(c, rd32(c, body + RING_HELD_A));
     Obj_Free(c, rd32(c, body + RING_HELD_B));
-    wr32(c, body + OBJ_HANDLER, FREE);
+    Obj_SetState(c, body, FREE);
 }
 
 }  // namespace
@@ -271,7 +271,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -279,7 +279,7 @@ int Obj_11699A_Tick(native_ctx_t* c, uint32_t body) {
     if (countdown_expired(c, body + OBJ_TIMER))
         leave(c, body);
     else
-        wr32(c, body + OBJ_HANDLER, RING_STATE_CAPTURED_DYING);
+        Obj_SetState(c, body, RING_STATE_CAPTURED_DYING);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int Obj_116DD2_Tick(native_ctx_t* c, uint32_t piece) {
     start_element(c, piece);
     append_to_ring(c, Mp_Body(c, piece), piece);
     wr32(c, piece + RING_TAIL, 0);
-    wr32(c, piece + OBJ_HANDLER, PIECE);
+    Obj_SetState(c, piece, PIECE);
     return 0;
 }
 
@@ -312,7 +312,7 @@ int Obj_116E22_Tick(native_ctx_t* c, uint32_t piece) {
     wr16(c, piece + OBJ_SPEED, uint16_t(plane_speed(c, turn_index, PIECE_SPEED)));
     Obj_117154(c, piece, plane_heading(c, piece, turn_index));
     Obj_117186(c, piece, rd16(c, piece + RING_ANGLE + 2), 0);
-    wr32(c, piece + OBJ_HANDLER, PIECE);
+    Obj_SetState(c, piece, PIECE);
     return 0;
 }
 
@@ -324,7 +324,7 @@ int Obj_116B0C_Tick(native_ctx_t* c, uint32_t head) {
         follows = Obj_Spawn(c, head, TAIL_START, PART_GROUP_FIRST, PART_GROUP_COUNT, follows);
     append_to_ring(c, Mp_Body(c, head), head);
     wr32(c, head + RING_TAIL, 0);
-    wr32(c, head + OBJ_HANDLER, HEAD);
+    Obj_SetState(c, head, HEAD);
     return 0;
 }
 
@@ -338,7 +338,7 @@ int Obj_116B86_Tick(native_ctx_t* c, uint32_t head) {
     see_ring(c, head, RAM_MP_CHAIN_HEAD);
     Obj_116BE6(c, head);
     Obj_117186(c, head, rd16(c, head + RING_ANGLE + 2), 0);
-    wr32(c, head + OBJ_HANDLER, HEAD);
+    Obj_SetState(c, head, HEAD);
     return 0;
 }
 
@@ -352,7 +352,7 @@ int Obj_116C48_Tick(native_ctx_t* c, uint32_t tail) {
     wr16(c, tail + RING_TILT_COPY, rd16(c, RAM_RING_TILT));
     wr32(c, tail + RING_TAIL, 0);
     wr32(c, rd32(c, tail + TAIL_FOLLOWS) + RING_TAIL, tail);
-    wr32(c, tail + OBJ_HANDLER, TAIL);
+    Obj_SetState(c, tail, TAIL);
     return 0;
 }
 
@@ -380,7 +380,7 @@ int Obj_116C9A_Tick(native_ctx_t* c, uint32_t tail) {
         (rd16(c, RAM_GAME_FRAME) & SHOT_PERIOD) == 0)
         Obj_Spawn(c, tail, RING_SHOT, SHOT_GROUP_FIRST, 2,
                   uint32_t(heading) << 8 | ((status & MP_CAPTURED) ? SHOT_CAPTURED : 0));
-    wr32(c, tail + OBJ_HANDLER, TAIL);
+    Obj_SetState(c, tail, TAIL);
     return 0;
 }
 
@@ -396,21 +396,21 @@ int draw_half(native_ctx_t* c, uint32_t obj, uint32_t self, int (*walk)(native_c
         return 0;
     }
     if (walk(c, rd32(c, RAM_MP_FRONT_PIECE)) < 0 || walk(c, rd32(c, RAM_MP_CHAIN_HEAD)) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     return 0;
 }
 
 }  // namespace
 
 int Obj_116EDC_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, BACK);
+    Obj_SetState(c, obj, BACK);
     return 0;
 }
 
 int Obj_116EE4_Tick(native_ctx_t* c, uint32_t obj) { return draw_half(c, obj, BACK, Obj_116F12); }
 
 int Obj_116F7A_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, FRONT);
+    Obj_SetState(c, obj, FRONT);
     return 0;
 }
 

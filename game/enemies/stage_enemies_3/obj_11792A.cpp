@@ -101,7 +101,7 @@ int Obj_11792A_Tick(native_ctx_t* c, uint32_t beam) {
     wr16(c, beam + OBJ_SPEED, 0);
     Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, beam + OBJ_TIMER, BEAM_FRAMES);
-    wr32(c, beam + OBJ_HANDLER, TICK);
+    Obj_SetState(c, beam, TICK);
     return 0;
 }
 
@@ -123,7 +123,7 @@ int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
     if (Mp_CountDown(c, beam + OBJ_TIMER))
         Obj_Free(c, beam);
     else
-        wr32(c, beam + OBJ_HANDLER, TICK);
+        Obj_SetState(c, beam, TICK);
     return 0;
 }
 
