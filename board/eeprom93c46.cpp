@@ -147,7 +147,7 @@ uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds) {
     return e->busy_ns;
 }
 
-int eeprom93c46_load(eeprom93c46_t* e, const char* path) {
+int vq_eeprom_nv_load(eeprom93c46_t* e, const char* path) {
     // A FIFO or a device in its place would hang the start or feed it endless bytes.
     std::FILE* f = tq_open_regular(path, "rb");
     if (!f) return -1;
@@ -163,7 +163,7 @@ int eeprom93c46_load(eeprom93c46_t* e, const char* path) {
     return 0;
 }
 
-int eeprom93c46_save(const eeprom93c46_t* e, const char* path) {
+int vq_eeprom_nv_save(const eeprom93c46_t* e, const char* path) {
     uint8_t bytes[kFileBytes];
     for (size_t i = 0; i < kWords; ++i) {
         bytes[2 * i] = e->words[i] & 0xFF;

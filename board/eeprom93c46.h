@@ -54,5 +54,5 @@ uint32_t tq_eeprom_advance(eeprom93c46_t* e, uint64_t nanoseconds);
 // file cannot be read, with errno telling why (TQ_ENOTREG for a FIFO or device in
 // its place), or is shorter, with errno 0. Save replaces the file as tq_replace_file
 // does; 0, or -1 with errno set and the old file left as it was.
-int eeprom93c46_load(eeprom93c46_t* e, const char* path);
-int eeprom93c46_save(const eeprom93c46_t* e, const char* path);
+int vq_eeprom_nv_load(eeprom93c46_t* e, const char* path);
+int vq_eeprom_nv_save(const eeprom93c46_t* e, const char* path);

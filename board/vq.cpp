@@ -334,8 +334,8 @@ int32_t vq_audio_render(vq_machine_t* m, int16_t* dst, int32_t frames) {
     return m->sound ? qj_render(m->sound, dst, frames) : 0;
 }
 
-int vq_eeprom_load(vq_machine_t* m, const char* path) { return eeprom93c46_load(&m->eeprom, path); }
-int vq_eeprom_save(const vq_machine_t* m, const char* path) { return eeprom93c46_save(&m->eeprom, path); }
+int vq_eeprom_load(vq_machine_t* m, const char* path) { return vq_eeprom_nv_load(&m->eeprom, path); }
+int vq_eeprom_save(const vq_machine_t* m, const char* path) { return vq_eeprom_nv_save(&m->eeprom, path); }
 
 uint8_t vq_bus_rd8(vq_machine_t* m, uint32_t address) { return rd8(m, address); }
 void vq_bus_wr8(vq_machine_t* m, uint32_t address, uint8_t value) { wr8(m, address, value); }

@@ -94,7 +94,7 @@ int32_t vq_audio_pending(vq_machine_t* m);
 // Copies up to `frames` interleaved 16-bit stereo frames; returns how many.
 int32_t vq_audio_render(vq_machine_t* m, int16_t* dst, int32_t frames);
 
-// eeprom.nv of the machine's EEPROM, as eeprom93c46_load and eeprom93c46_save read and
+// eeprom.nv of the machine's EEPROM, as vq_eeprom_nv_load and vq_eeprom_nv_save read and
 // write it (errno tells why either failed).
 int vq_eeprom_load(vq_machine_t* m, const char* path);
 int vq_eeprom_save(const vq_machine_t* m, const char* path);

@@ -12,7 +12,7 @@
 void tq_flush_denormals();
 
 class AudioRemaster {
-public:
+  public:
     // One second-order section in transposed direct form II, coefficients over a0.
     struct Biquad {
         float b0, b1, b2, a1, a2;
@@ -45,8 +45,16 @@ public:
 
     // Order of the sections in `biquads`.
     enum BiquadSlot {
-        kLowShelfL, kLowShelfR, kPeakL, kPeakR, kHighShelfL, kHighShelfR,
-        kExciterL, kExciterR, kSideHighpass, kBiquadCount
+        kLowShelfL,
+        kLowShelfR,
+        kPeakL,
+        kPeakR,
+        kHighShelfL,
+        kHighShelfR,
+        kExciterL,
+        kExciterR,
+        kSideHighpass,
+        kBiquadCount
     };
     static constexpr int kCombsPerSide = 4;
     static constexpr int kAllpassesPerSide = 2;
@@ -70,13 +78,13 @@ public:
     float mix_step;  // change of mix per stereo frame
     float dc[4];     // previous input L, R, previous output L, R
     Biquad biquads[kBiquadCount];
-    Comb combs[2 * kCombsPerSide];            // left ones first
+    Comb combs[2 * kCombsPerSide];             // left ones first
     Allpass allpasses[2 * kAllpassesPerSide];  // left pair first, each pair in series
     float envelope;
     float attack;
     float release;
 
-private:
+  private:
     void process_frame(int16_t* frame, float gain);
     float reverb(int side, float in);
 };

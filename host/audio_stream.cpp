@@ -8,20 +8,15 @@
 
 namespace {
 
-uint32_t capacity_frames(const TqResampler& r)
-{
-    return uint32_t(r.ring.size() / size_t(r.channels));
-}
+uint32_t capacity_frames(const TqResampler& r) { return uint32_t(r.ring.size() / size_t(r.channels)); }
 
-const int16_t* frame_at(const TqResampler& r, uint32_t i)
-{
+const int16_t* frame_at(const TqResampler& r, uint32_t i) {
     const uint32_t mask = capacity_frames(r) - 1;
     return &r.ring[size_t((r.head + i) & mask) * size_t(r.channels)];
 }
 
 // Unwraps the ring into one of the next power of two that holds `needed` frames.
-void grow(TqResampler& r, uint32_t needed)
-{
+void grow(TqResampler& r, uint32_t needed) {
     const uint32_t capacity = std::bit_ceil(needed);
     std::vector<int16_t> bigger(size_t(capacity) * size_t(r.channels));
     for (uint32_t i = 0; i < r.count; ++i)
@@ -31,23 +26,18 @@ void grow(TqResampler& r, uint32_t needed)
     r.head = 0;
 }
 
-int16_t lerp(int16_t a, int16_t b, double t)
-{
-    return int16_t(std::lround(a + (b - a) * t));
-}
+int16_t lerp(int16_t a, int16_t b, double t) { return int16_t(std::lround(a + (b - a) * t)); }
 
 }  // namespace
 
-TqResampler tq_resampler_make(int channels, uint32_t capacity_frames)
-{
+TqResampler tq_resampler_make(int channels, uint32_t capacity_frames) {
     TqResampler r;
     r.channels = channels;
     r.ring.assign(size_t(std::bit_ceil(capacity_frames < 2 ? 2u : capacity_frames)) * size_t(channels), 0);
     return r;
 }
 
-void tq_resampler_put(TqResampler& r, const int16_t* samples, uint32_t frames)
-{
+void tq_resampler_put(TqResampler& r, const int16_t* samples, uint32_t frames) {
     if (r.count + frames > capacity_frames(r)) grow(r, r.count + frames);
     const uint32_t mask = capacity_frames(r) - 1;
     for (uint32_t i = 0; i < frames; ++i)
@@ -56,15 +46,15 @@ void tq_resampler_put(TqResampler& r, const int16_t* samples, uint32_t frames)
     r.count += frames;
 }
 
-uint32_t tq_resampler_pull(TqResampler& r, int16_t* out, uint32_t frames)
-{
+uint32_t tq_resampler_pull(TqResampler& r, int16_t* out, uint32_t frames) {
     const uint32_t mask = capacity_frames(r) - 1;
     uint32_t made = 0;
     for (; made < frames && r.count > 0; ++made) {
         // The last queued frame has no successor yet: hold it rather than wait.
         const int16_t* a = frame_at(r, 0);
         const int16_t* b = r.count > 1 ? frame_at(r, 1) : a;
-        for (int c = 0; c < r.channels; ++c) out[size_t(made) * size_t(r.channels) + size_t(c)] = lerp(a[c], b[c], r.pos);
+        for (int c = 0; c < r.channels; ++c)
+            out[size_t(made) * size_t(r.channels) + size_t(c)] = lerp(a[c], b[c], r.pos);
         r.pos += r.ratio;
         const uint32_t step = std::min<uint32_t>(uint32_t(r.pos), r.count);
         r.head = (r.head + step) & mask;
@@ -76,8 +66,7 @@ uint32_t tq_resampler_pull(TqResampler& r, int16_t* out, uint32_t frames)
     return made;
 }
 
-int64_t tq_resampler_queued_bytes(const TqResampler& r)
-{
+int64_t tq_resampler_queued_bytes(const TqResampler& r) {
     return int64_t(r.count) * r.channels * int64_t(sizeof(int16_t));
 }
 
@@ -91,8 +80,7 @@ struct TqAudioStream {
 
 namespace {
 
-void SDLCALL device_callback(void* user, Uint8* out, int len)
-{
+void SDLCALL device_callback(void* user, Uint8* out, int len) {
     auto* s = static_cast<TqAudioStream*>(user);
     const uint32_t frame_bytes = uint32_t(s->resampler.channels) * sizeof(int16_t);
     std::lock_guard lock(s->mutex);
@@ -106,8 +94,7 @@ constexpr Uint16 kDeviceFrames = 480;
 
 }  // namespace
 
-TqAudioStream* tqsdl_open_audio_stream(int freq, int channels)
-{
+TqAudioStream* tqsdl_open_audio_stream(int freq, int channels) {
     auto* s = new TqAudioStream;
     // One second of headroom before the ring ever has to grow.
     s->resampler = tq_resampler_make(channels, uint32_t(freq));
@@ -127,31 +114,22 @@ TqAudioStream* tqsdl_open_audio_stream(int freq, int channels)
     return s;
 }
 
-void tqsdl_destroy_audio_stream(TqAudioStream* stream)
-{
+void tqsdl_destroy_audio_stream(TqAudioStream* stream) {
     if (!stream) return;
     SDL_CloseAudioDevice(stream->device);
     delete stream;
 }
 
-void tqsdl_pause_audio_stream_device(TqAudioStream* stream)
-{
-    SDL_PauseAudioDevice(stream->device, 1);
-}
+void tqsdl_pause_audio_stream_device(TqAudioStream* stream) { SDL_PauseAudioDevice(stream->device, 1); }
 
-void tqsdl_resume_audio_stream_device(TqAudioStream* stream)
-{
-    SDL_PauseAudioDevice(stream->device, 0);
-}
+void tqsdl_resume_audio_stream_device(TqAudioStream* stream) { SDL_PauseAudioDevice(stream->device, 0); }
 
-int64_t tqsdl_audio_stream_queued(TqAudioStream* stream)
-{
+int64_t tqsdl_audio_stream_queued(TqAudioStream* stream) {
     std::lock_guard lock(stream->mutex);
     return tq_resampler_queued_bytes(stream->resampler);
 }
 
-bool tqsdl_set_audio_stream_ratio(TqAudioStream* stream, float ratio)
-{
+bool tqsdl_set_audio_stream_ratio(TqAudioStream* stream, float ratio) {
     if (!std::isfinite(ratio) || ratio <= 0.0f) {
         SDL_SetError("frequency ratio must be a finite number above 0");
         return false;
@@ -161,8 +139,7 @@ bool tqsdl_set_audio_stream_ratio(TqAudioStream* stream, float ratio)
     return true;
 }
 
-bool tqsdl_put_audio_stream_data(TqAudioStream* stream, const void* data, int bytes)
-{
+bool tqsdl_put_audio_stream_data(TqAudioStream* stream, const void* data, int bytes) {
     const int frame_bytes = stream->resampler.channels * int(sizeof(int16_t));
     if (bytes < 0 || bytes % frame_bytes != 0) {
         SDL_SetError("audio data must be whole frames");
@@ -173,8 +150,7 @@ bool tqsdl_put_audio_stream_data(TqAudioStream* stream, const void* data, int by
     return true;
 }
 
-const char* tqsdl_current_audio_driver()
-{
+const char* tqsdl_current_audio_driver() {
     const char* name = SDL_GetCurrentAudioDriver();
     return name ? name : "?";
 }

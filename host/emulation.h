@@ -53,8 +53,7 @@ void tq_press_apply(const std::vector<Press>& presses, int32_t frame, BoardInput
 // One machine frame as the thread and the headless runner run it: `inputs` with the
 // presses due at `frame` latched into the machine, the frame, and its sprite RAM pushed
 // into the history `SH`.
-void tq_run_frame_with(vq_machine_t* m, BoardInputs inputs, const std::vector<Press>& presses,
-                       int32_t frame);
+void tq_run_frame_with(vq_machine_t* m, BoardInputs inputs, const std::vector<Press>& presses, int32_t frame);
 
 // ---------------------------------------------------------------------------
 // Sprite history
@@ -224,7 +223,7 @@ struct StatusInterval {
 
 // The figures the status line shows beside the interval records.
 struct StatusFigures {
-    double seconds;       // since start-up
+    double seconds;  // since start-up
     double fps;
     int64_t interval_ns;  // length of the interval
     int32_t render_scale;
@@ -240,5 +239,4 @@ std::string tq_status_line(const StatusFigures& figures, AudioRateControl& rc, E
                            StatusInterval& main);
 // The same under the audio mutex of `shared`; the caller prints the text after the
 // mutex is released, so a slow console never holds up the emulation thread.
-std::string tq_status_line_take(EmulationShared& shared, const StatusFigures& figures,
-                                StatusInterval& main);
+std::string tq_status_line_take(EmulationShared& shared, const StatusFigures& figures, StatusInterval& main);

@@ -2,7 +2,4 @@
 
 #include <SDL.h>
 
-void tqsdl_gamepad_hints()
-{
-    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
-}
+void tqsdl_gamepad_hints() { SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0"); }

@@ -23,49 +23,40 @@
 
 namespace {
 
-bool is(const char* arg, const char* option)
-{
-    return std::strcmp(arg, option) == 0;
-}
+bool is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 
 }  // namespace
 
-bool tq_headless_frames(const char* text, int32_t* frames)
-{
+bool tq_headless_frames(const char* text, int32_t* frames) {
     int64_t n = 0;
     if (!tq_number_whole(text, 0, INT32_MAX, &n)) return false;
     *frames = int32_t(n);
     return true;
 }
 
-bool tq_headless_scale(const char* text, int32_t* scale)
-{
+bool tq_headless_scale(const char* text, int32_t* scale) {
     int64_t s = 0;
     if (!tq_number_whole(text, 1, 4, &s)) return false;
     *scale = int32_t(s);
     return true;
 }
 
-bool tq_word_may_be_number(const char* word)
-{
+bool tq_word_may_be_number(const char* word) {
     return word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1]));
 }
 
-bool tq_headless_has_scale(int argc, char** argv, int at)
-{
+bool tq_headless_has_scale(int argc, char** argv, int at) {
     const int word = at + 3;
     return word < argc && tq_word_may_be_number(argv[word]) && word != tq_startup_rom_arg(argc, argv);
 }
 
-int tq_headless_at(int argc, char** argv)
-{
+int tq_headless_at(int argc, char** argv) {
     for (int i = 1; i <= argc - 3; ++i)
         if (is(argv[i], "--headless")) return i;
     return 0;
 }
 
-bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
-{
+bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out) {
     const int at = tq_headless_at(argc, argv);
     if (!at) return false;
 
@@ -92,22 +83,19 @@ bool tq_headless_parse(int argc, char** argv, HeadlessArgs* out)
 
 namespace {
 
-void put_u16(uint8_t* p, uint16_t v)
-{
+void put_u16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
 
-void put_u32(uint8_t* p, uint32_t v)
-{
+void put_u32(uint8_t* p, uint32_t v) {
     put_u16(p, uint16_t(v));
     put_u16(p + 2, uint16_t(v >> 16));
 }
 
 }  // namespace
 
-void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes)
-{
+void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes) {
     std::memcpy(out, "RIFF", 4);
     put_u32(out + 4, data_bytes + 36);
     std::memcpy(out + 8, "WAVEfmt ", 8);
@@ -122,8 +110,7 @@ void tq_wav_header(uint8_t out[TQ_WAV_HEADER_SIZE], uint32_t data_bytes)
     put_u32(out + 40, data_bytes);
 }
 
-uint64_t tq_wav_data_bytes(int32_t frames, uint64_t limit_bytes)
-{
+uint64_t tq_wav_data_bytes(int32_t frames, uint64_t limit_bytes) {
     // The same steps as the capture takes, frame by frame; a run long enough to reach
     // the limit stops there, so this never takes long.
     double carry = 0;
@@ -139,9 +126,9 @@ uint64_t tq_wav_data_bytes(int32_t frames, uint64_t limit_bytes)
 namespace {
 
 // Says why, drops the unfinished file (an older one stays as it was) and ends the capture.
-bool wav_failed(SoundCapture& c)
-{
-    std::fprintf(stderr, "cannot write wav '%s': %s\n", tq_shown_path(c.path).c_str(), tq_file_strerror(errno));
+bool wav_failed(SoundCapture& c) {
+    std::fprintf(stderr, "cannot write wav '%s': %s\n", tq_shown_path(c.path).c_str(),
+                 tq_file_strerror(errno));
     tq_output_abort(c.out);
     c.failed = true;
     return false;
@@ -149,11 +136,11 @@ bool wav_failed(SoundCapture& c)
 
 }  // namespace
 
-bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames)
-{
+bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames) {
     c.path = path;
     if (tq_output_open(c.out, path) != 0) {
-        std::fprintf(stderr, "cannot write wav '%s': %s\n", tq_shown_path(path).c_str(), tq_file_strerror(errno));
+        std::fprintf(stderr, "cannot write wav '%s': %s\n", tq_shown_path(path).c_str(),
+                     tq_file_strerror(errno));
         c.failed = true;
         return false;
     }
@@ -162,8 +149,7 @@ bool tq_wav_begin(SoundCapture& c, const char* path, int32_t frames)
     return tq_output_write(c.out, header, sizeof header) == 0 || wav_failed(c);
 }
 
-void tq_wav_append_frame(SoundCapture& c)
-{
+void tq_wav_append_frame(SoundCapture& c) {
     // Byte by byte, so the file is little-endian whatever the host is.
     c.bytes.resize(2 * c.frame.size());
     for (size_t k = 0; k < c.frame.size(); ++k) put_u16(&c.bytes[2 * k], uint16_t(c.frame[k]));
@@ -174,15 +160,13 @@ void tq_wav_append_frame(SoundCapture& c)
     c.data_bytes += c.bytes.size();
 }
 
-bool tq_wav_finish(SoundCapture& c)
-{
+bool tq_wav_finish(SoundCapture& c) {
     if (c.failed) return false;
     if (c.out.fd < 0) return true;
     return tq_output_commit(c.out) == 0 || wav_failed(c);
 }
 
-std::vector<uint8_t> tq_ppm_bytes(const uint32_t* pixels, int32_t width, int32_t height)
-{
+std::vector<uint8_t> tq_ppm_bytes(const uint32_t* pixels, int32_t width, int32_t height) {
     char header[64];
     const int n = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", width, height);
     std::vector<uint8_t> out(header, header + n);
@@ -210,16 +194,12 @@ struct RenderTimes {
     double max_ms = 0;
 };
 
-void render_picture(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pixels)
-{
-    const vqv_view_t view =
-        tq_view_from_machine(m, tq_sprite_history_lagged(SH, tq_sprite_lag_from_env()));
+void render_picture(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pixels) {
+    const vqv_view_t view = tq_view_from_machine(m, tq_sprite_history_lagged(SH, tq_sprite_lag_from_env()));
     vqv_render(&view, pixels.data(), scale);
 }
 
-void bench_frame(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pixels,
-                 RenderTimes& t)
-{
+void bench_frame(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pixels, RenderTimes& t) {
     const int64_t t0 = tq_prof_now();
     render_picture(m, scale, pixels);
     const double ms = double(tq_prof_now() - t0) / 1e6;
@@ -228,8 +208,7 @@ void bench_frame(const vq_machine_t* m, int32_t scale, std::vector<uint32_t>& pi
     t.max_ms = std::max(t.max_ms, ms);
 }
 
-void print_profile(int32_t frames, int64_t t0)
-{
+void print_profile(int32_t frames, int64_t t0) {
     // With no frame run there is nothing to average.
     if (frames <= 0) return;
     const double per = 1e6 * frames;
@@ -252,8 +231,7 @@ struct RunOutputs {
 };
 
 // Leaves every old file as it was, frees the machine and gives the exit code of a failed run.
-int fail_run(vq_machine_t* m, RunOutputs& o)
-{
+int fail_run(vq_machine_t* m, RunOutputs& o) {
     tq_output_abort(o.picture);
     tq_output_abort(o.capture.out);
     tq_output_abort(o.profile);
@@ -262,16 +240,15 @@ int fail_run(vq_machine_t* m, RunOutputs& o)
 }
 
 // Says why the output `what` at `path` failed, from errno; false.
-bool output_failed(const char* what, const char* path)
-{
-    std::fprintf(stderr, "cannot write %s '%s': %s\n", what, tq_shown_path(path).c_str(), tq_file_strerror(errno));
+bool output_failed(const char* what, const char* path) {
+    std::fprintf(stderr, "cannot write %s '%s': %s\n", what, tq_shown_path(path).c_str(),
+                 tq_file_strerror(errno));
     return false;
 }
 
 // Opens every output the command line asks for, each said when it cannot be. False
 // when any cannot: the run would end without it.
-bool open_outputs(RunOutputs& o, const HeadlessArgs& a)
-{
+bool open_outputs(RunOutputs& o, const HeadlessArgs& a) {
     bool ok = tq_output_open(o.picture, a.out) == 0 || output_failed("picture", a.out);
     // Opened before the first frame so the sound can go out as it is made.
     if (a.wav && !tq_wav_begin(o.capture, a.wav, a.frames)) ok = false;
@@ -280,8 +257,7 @@ bool open_outputs(RunOutputs& o, const HeadlessArgs& a)
     return ok;
 }
 
-bool write_picture(TqOutput& out, const char* path, const vq_machine_t* m, int32_t scale)
-{
+bool write_picture(TqOutput& out, const char* path, const vq_machine_t* m, int32_t scale) {
     const int32_t w = VQV_WIDTH * scale;
     const int32_t h = VQV_HEIGHT * scale;
     std::vector<uint32_t> pixels(size_t(w) * h, 0);
@@ -291,18 +267,17 @@ bool write_picture(TqOutput& out, const char* path, const vq_machine_t* m, int32
 }
 
 // Puts the picture and the profile in place, the sound having gone first.
-bool commit_outputs(RunOutputs& o, const HeadlessArgs& a)
-{
+bool commit_outputs(RunOutputs& o, const HeadlessArgs& a) {
     if (!tq_wav_finish(o.capture)) return false;
     if (tq_output_commit(o.picture) != 0) return output_failed("picture", a.out);
-    if (a.native_profile_out && tq_output_commit(o.profile) != 0) return output_failed("profile", a.native_profile_out);
+    if (a.native_profile_out && tq_output_commit(o.profile) != 0)
+        return output_failed("profile", a.native_profile_out);
     return true;
 }
 
 }  // namespace
 
-int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
-{
+int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a) {
     const bool bench = std::getenv("TQ_BENCH") != nullptr;
     const bool show_pending = std::getenv("TQ_AUDIO_PENDING") != nullptr;
     std::vector<uint32_t> bench_pixels;
@@ -329,8 +304,8 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
     if (tq_prof_on) print_profile(a.frames, t0);
     // A diagnostic like the others: stdout carries only the native report.
     if (bench && times.count > 0)
-        std::fprintf(stderr, "render x%d: %d frames, avg %.2f ms, max %.2f ms\n", a.scale,
-                     times.count, times.sum_ms / times.count, times.max_ms);
+        std::fprintf(stderr, "render x%d: %d frames, avg %.2f ms, max %.2f ms\n", a.scale, times.count,
+                     times.sum_ms / times.count, times.max_ms);
 
     // Without its picture the run failed: no report and no profile come of it.
     if (!write_picture(o.picture, a.out, m, a.scale)) return fail_run(m, o);
@@ -357,8 +332,7 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& a)
     return 0;
 }
 
-int tq_headless_main(vq_machine_t* m, int argc, char** argv)
-{
+int tq_headless_main(vq_machine_t* m, int argc, char** argv) {
     HeadlessArgs args;
     const std::string bad = tq_startup_check_args(argc, argv);
     if (!bad.empty()) std::fprintf(stderr, "Tessarine: %s\n", bad.c_str());

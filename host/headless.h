@@ -12,11 +12,11 @@ struct vq_machine_t;
 
 // What the command line asks of the runner.
 struct HeadlessArgs {
-    int32_t frames = 0;            // 0 runs none
-    const char* out = nullptr;     // PPM path
-    int32_t scale = 1;             // 1..4
-    std::vector<Press> presses;    // in command-line order; none whose FROM is above its TO
-    const char* wav = nullptr;     // none when null
+    int32_t frames = 0;                        // 0 runs none
+    const char* out = nullptr;                 // PPM path
+    int32_t scale = 1;                         // 1..4
+    std::vector<Press> presses;                // in command-line order; none whose FROM is above its TO
+    const char* wav = nullptr;                 // none when null
     bool native_report = false;                // the native report on stdout at the end
     const char* native_profile_out = nullptr;  // the measured profile saved here at the end
 };
@@ -54,11 +54,11 @@ inline constexpr uint64_t TQ_WAV_MAX_DATA = (0xFFFFFFFFull - 36) & ~3ull;
 // so nothing is written twice and the sound can also go into a FIFO. The file takes the
 // place of an older one only once it is complete (tq_output_open).
 struct SoundCapture {
-    TqOutput out;                  // fd -1: no capture, or it ended on a failed write
-    const char* path = nullptr;    // as the messages name it
-    std::vector<int16_t> frame;    // one video frame's samples, interleaved stereo s16
-    std::vector<uint8_t> bytes;    // the same little-endian, as they go to the file
-    uint64_t data_bytes = 0;       // sample bytes written so far
+    TqOutput out;                // fd -1: no capture, or it ended on a failed write
+    const char* path = nullptr;  // as the messages name it
+    std::vector<int16_t> frame;  // one video frame's samples, interleaved stereo s16
+    std::vector<uint8_t> bytes;  // the same little-endian, as they go to the file
+    uint64_t data_bytes = 0;     // sample bytes written so far
     double carry = 0;
     uint64_t limit_bytes = TQ_WAV_MAX_DATA;
     bool full = false;    // the limit was reached; later frames add nothing
@@ -104,15 +104,13 @@ int tq_headless_run(vq_machine_t* m, const HeadlessArgs& args);
 // ---------------------------------------------------------------------------
 
 template <typename Render>
-void tq_capture_frame(SoundCapture& c, Render&& render)
-{
+void tq_capture_frame(SoundCapture& c, Render&& render) {
     const int32_t n = tq_audio_frames_for_frame(c.carry);
     if (c.full || c.out.fd < 0) return;
     const uint64_t bytes_after = c.data_bytes + 4 * uint64_t(n);
     if (bytes_after > c.limit_bytes) {
         c.full = true;
-        std::fprintf(stderr,
-                     "headless: sound stops at %llu bytes, the most a WAV file can hold\n",
+        std::fprintf(stderr, "headless: sound stops at %llu bytes, the most a WAV file can hold\n",
                      (unsigned long long)c.data_bytes);
         return;
     }

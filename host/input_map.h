@@ -23,7 +23,7 @@ inline constexpr uint16_t TQ_DIRECTIONS_RELEASED = 0xFFFF;
 inline constexpr uint8_t TQ_COIN_RELEASED = 0xFE;
 
 struct InputWords {
-    uint16_t buttons = TQ_BUTTONS_RELEASED;       // in0
+    uint16_t buttons = TQ_BUTTONS_RELEASED;        // in0
     uint16_t directions = TQ_DIRECTIONS_RELEASED;  // in1
     uint8_t coin = TQ_COIN_RELEASED;               // system_in
     // The published form: directions in the high half.
@@ -58,10 +58,10 @@ enum class InputAction {
     none,
     menu_opened,  // the menu's row goes back to 0
     menu_closed,
-    menu_key,     // hand `key` to the menu, then report its result with tq_input_menu_result
+    menu_key,  // hand `key` to the menu, then report its result with tq_input_menu_result
     prev_tab,
     next_tab,
-    fullscreen,   // the fullscreen setting flips and the window follows
+    fullscreen,  // the fullscreen setting flips and the window follows
 };
 
 struct InputEffect {
@@ -96,8 +96,8 @@ PadSlot tq_input_pad_removed(InputState& s, SDL_JoystickID id);
 
 // The three inputs from the keyboard state (indexed by scancode, `key_count` entries)
 // and the first two pads' states (`pad_count` of them). An open menu releases everything.
-InputWords tq_input_map(const InputState& s, const uint8_t* keys, int32_t key_count,
-                        const PadState* pads, int32_t pad_count, uint64_t now);
+InputWords tq_input_map(const InputState& s, const uint8_t* keys, int32_t key_count, const PadState* pads,
+                        int32_t pad_count, uint64_t now);
 
 // --- SDL plumbing -------------------------------------------------------------
 

@@ -15,8 +15,7 @@ constexpr int kSpriteGfxHi = 2;
 constexpr int kTileGfxLo = 3;
 constexpr int kTileGfxHi = 4;
 
-vqv_view_t gfx_view(const vq_machine_t* m)
-{
+vqv_view_t gfx_view(const vq_machine_t* m) {
     vqv_view_t v{};
     v.tile_gfx_lo = m->regions[kTileGfxLo].data;
     v.tile_gfx_hi = m->regions[kTileGfxHi].data;
@@ -27,13 +26,11 @@ vqv_view_t gfx_view(const vq_machine_t* m)
 
 }  // namespace
 
-int32_t tq_effective_scale(int32_t render_scale, bool hd)
-{
+int32_t tq_effective_scale(int32_t render_scale, bool hd) {
     return hd ? std::max(2, render_scale) : render_scale;
 }
 
-vqv_view_t tq_view_from_snapshot(const vq_machine_t* m, const RenderSnapshot& s)
-{
+vqv_view_t tq_view_from_snapshot(const vq_machine_t* m, const RenderSnapshot& s) {
     vqv_view_t v = gfx_view(m);
     v.palette = s.palette;
     v.sprite_ram = s.sprite;
@@ -46,8 +43,7 @@ vqv_view_t tq_view_from_snapshot(const vq_machine_t* m, const RenderSnapshot& s)
     return v;
 }
 
-vqv_view_t tq_view_from_machine(const vq_machine_t* m, const uint8_t* sprite_ram)
-{
+vqv_view_t tq_view_from_machine(const vq_machine_t* m, const uint8_t* sprite_ram) {
     vqv_view_t v = gfx_view(m);
     v.palette = m->video.palette;
     v.sprite_ram = sprite_ram;
@@ -60,8 +56,7 @@ vqv_view_t tq_view_from_machine(const vq_machine_t* m, const uint8_t* sprite_ram
     return v;
 }
 
-void tq_snapshot_fill(RenderSnapshot& s, const vq_machine_t* m, const uint8_t* sprite_ram)
-{
+void tq_snapshot_fill(RenderSnapshot& s, const vq_machine_t* m, const uint8_t* sprite_ram) {
     const vq_video_t& v = m->video;
     std::memcpy(s.palette, v.palette, sizeof s.palette);
     std::memcpy(s.sprite, sprite_ram, sizeof s.sprite);
@@ -73,9 +68,8 @@ void tq_snapshot_fill(RenderSnapshot& s, const vq_machine_t* m, const uint8_t* s
     std::memcpy(s.ctrl, m->ctrl, sizeof s.ctrl);
 }
 
-bool tq_render_offer(RenderHandoff& h, const vq_machine_t* m, const uint8_t* sprite_ram,
-                     int32_t scale, bool hd)
-{
+bool tq_render_offer(RenderHandoff& h, const vq_machine_t* m, const uint8_t* sprite_ram, int32_t scale,
+                     bool hd) {
     std::lock_guard lock(h.mutex);
     if (h.busy) return false;
     tq_snapshot_fill(h.snapshot, m, sprite_ram);

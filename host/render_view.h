@@ -47,5 +47,5 @@ struct RenderHandoff {
 };
 
 // Offers the current frame: false (nothing copied) while the worker is busy.
-bool tq_render_offer(RenderHandoff& h, const vq_machine_t* m, const uint8_t* sprite_ram,
-                     int32_t scale, bool hd);
+bool tq_render_offer(RenderHandoff& h, const vq_machine_t* m, const uint8_t* sprite_ram, int32_t scale,
+                     bool hd);

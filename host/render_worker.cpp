@@ -7,18 +7,13 @@
 #include "board/vq_video.h"
 #include "host/hd_upscale.h"
 
-AsyncRender::AsyncRender(const vq_machine_t* machine) : machine_(machine)
-{
+AsyncRender::AsyncRender(const vq_machine_t* machine) : machine_(machine) {
     thread_ = std::thread([this] { run(); });
 }
 
-AsyncRender::~AsyncRender()
-{
-    stop();
-}
+AsyncRender::~AsyncRender() { stop(); }
 
-void AsyncRender::stop()
-{
+void AsyncRender::stop() {
     if (!thread_.joinable()) return;
     {
         std::lock_guard lock(handoff.mutex);
@@ -29,8 +24,7 @@ void AsyncRender::stop()
     std::vector<uint32_t>().swap(published_);
 }
 
-bool AsyncRender::take_picture(std::vector<uint32_t>& pixels, int32_t* scale, double* render_ms)
-{
+bool AsyncRender::take_picture(std::vector<uint32_t>& pixels, int32_t* scale, double* render_ms) {
     std::lock_guard lock(handoff.mutex);
     if (!ready_) return false;
     pixels.swap(published_);
@@ -40,8 +34,7 @@ bool AsyncRender::take_picture(std::vector<uint32_t>& pixels, int32_t* scale, do
     return true;
 }
 
-void AsyncRender::run()
-{
+void AsyncRender::run() {
     std::vector<uint32_t> scratch(size_t(TQ_PICTURE_W) * TQ_PICTURE_H);
     std::vector<uint32_t> out;
     std::unique_lock lock(handoff.mutex);
@@ -78,14 +71,12 @@ void AsyncRender::run()
 
 // --- presentation -------------------------------------------------------------
 
-TextureChange tq_texture_change(int32_t texture_scale, bool texture_hd, int32_t render_scale, bool hd)
-{
+TextureChange tq_texture_change(int32_t texture_scale, bool texture_hd, int32_t render_scale, bool hd) {
     if (tq_effective_scale(render_scale, hd) != texture_scale) return TextureChange::remake;
     return hd != texture_hd ? TextureChange::hd_flag : TextureChange::none;
 }
 
-SDL_FRect tq_game_rect(int32_t aspect, int32_t w_out, int32_t h_out)
-{
+SDL_FRect tq_game_rect(int32_t aspect, int32_t w_out, int32_t h_out) {
     const float W = float(w_out), H = float(h_out);
     // Fits a picture of the given width:height into the output.
     auto fit = [&](float ratio, float& w, float& h) {
@@ -98,37 +89,33 @@ SDL_FRect tq_game_rect(int32_t aspect, int32_t w_out, int32_t h_out)
     };
     float w = W, h = H;
     switch (aspect) {
-    case 0: fit(1.3333334f, w, h); break;
-    case 1: {
-        fit(1.3793104f, w, h);
-        const int32_t n = std::min(w_out / TQ_PICTURE_W, h_out / TQ_PICTURE_H);
-        if (n >= 1) {
-            w = float(TQ_PICTURE_W * n);
-            h = float(TQ_PICTURE_H * n);
+        case 0: fit(1.3333334f, w, h); break;
+        case 1: {
+            fit(1.3793104f, w, h);
+            const int32_t n = std::min(w_out / TQ_PICTURE_W, h_out / TQ_PICTURE_H);
+            if (n >= 1) {
+                w = float(TQ_PICTURE_W * n);
+                h = float(TQ_PICTURE_H * n);
+            }
+            break;
         }
-        break;
-    }
-    default: break;  // stretch over the whole output
+        default: break;  // stretch over the whole output
     }
     return SDL_FRect{(W - w) * 0.5f, (H - h) * 0.5f, w, h};
 }
 
-int32_t tq_overlay_scale(int32_t h)
-{
-    return h >= 360 ? h / 360 : 1;
-}
+int32_t tq_overlay_scale(int32_t h) { return h >= 360 ? h / 360 : 1; }
 
 const char* const tq_notice_text = "Requires your own original copy of the game (ROM not included)";
 
 namespace {
 
-constexpr int32_t kGlyph = 8;        // pixels of a character, unscaled
+constexpr int32_t kGlyph = 8;         // pixels of a character, unscaled
 constexpr int32_t kNoticeMargin = 4;  // from the picture's edges, unscaled
 constexpr int32_t kNoticeLeading = 10;
 
 // The words of `text` in lines of at most `width` characters; a longer word stands alone.
-std::vector<std::string> wrap_words(const std::string& text, size_t width)
-{
+std::vector<std::string> wrap_words(const std::string& text, size_t width) {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
@@ -146,8 +133,7 @@ std::vector<std::string> wrap_words(const std::string& text, size_t width)
 
 }  // namespace
 
-NoticeLayout tq_notice_layout(const SDL_FRect& game, int32_t h)
-{
+NoticeLayout tq_notice_layout(const SDL_FRect& game, int32_t h) {
     NoticeLayout layout;
     for (int32_t scale = tq_overlay_scale(h); scale >= 1; --scale) {
         const float room = game.w - float(2 * kNoticeMargin * scale);
@@ -167,8 +153,7 @@ NoticeLayout tq_notice_layout(const SDL_FRect& game, int32_t h)
     return layout;
 }
 
-void tq_telemetry_inputs(GameTelemetry& t, uint32_t input_word, uint8_t coin_byte)
-{
+void tq_telemetry_inputs(GameTelemetry& t, uint32_t input_word, uint8_t coin_byte) {
     const uint32_t buttons = input_word & 0xFFFF, directions = input_word >> 16;
     auto held = [](uint32_t word, int bit) { return (word >> bit & 1) == 0; };
     t.up = held(directions, 0);
@@ -183,10 +168,9 @@ void tq_telemetry_inputs(GameTelemetry& t, uint32_t input_word, uint8_t coin_byt
     t.coin = held(coin_byte, 4);
 }
 
-std::string tq_fps_text(double fps, const char* renderer, bool hd, bool remaster)
-{
+std::string tq_fps_text(double fps, const char* renderer, bool hd, bool remaster) {
     char text[128];
-    std::snprintf(text, sizeof text, "%.1f fps %s%s%s", fps, renderer ? renderer : "",
-                  hd ? " HD" : "", remaster ? " RMST" : "");
+    std::snprintf(text, sizeof text, "%.1f fps %s%s%s", fps, renderer ? renderer : "", hd ? " HD" : "",
+                  remaster ? " RMST" : "");
     return text;
 }

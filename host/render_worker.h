@@ -21,7 +21,7 @@ inline constexpr int32_t TQ_PICTURE_W = 320;
 inline constexpr int32_t TQ_PICTURE_H = 232;
 
 class AsyncRender {
-public:
+  public:
     // Starts the worker thread on the machine, whose graphics ROM it reads while it runs.
     explicit AsyncRender(const vq_machine_t* machine);
     ~AsyncRender();
@@ -39,7 +39,7 @@ public:
     // buffers. Safe to call twice.
     void stop();
 
-private:
+  private:
     void run();
 
     const vq_machine_t* machine_;

@@ -19,31 +19,31 @@
 #include "host/tq_format.h"
 
 int main(int argc, char** argv) {
-  // What the settings file has wrong is the program's to say, when it starts.
-  Settings settings;
-  settings.load("settings.ini");
-  const std::string zip = tq_startup_find_rom(argc, argv, settings, tq_startup_exe_folder());
-  std::vector<tq_zip_member_t> members;
-  if (zip.empty() || !tq_zip_members(zip.c_str(), &members) || tq_romset_recognised(members)) return 0;
+    // What the settings file has wrong is the program's to say, when it starts.
+    Settings settings;
+    settings.load("settings.ini");
+    const std::string zip = tq_startup_find_rom(argc, argv, settings, tq_startup_exe_folder());
+    std::vector<tq_zip_member_t> members;
+    if (zip.empty() || !tq_zip_members(zip.c_str(), &members) || tq_romset_recognised(members)) return 0;
 
-  tq_row_match_t rows[TQ_ROM_COUNT];
-  if (!tq_romset_match_names(members, rows)) {
-    std::fprintf(stderr,
-                 "romset: %s is not a ROM set this build knows, and members are missing "
-                 "or have the wrong size:\n",
-                 tq_shown_path(zip).c_str());
-    for (int i = 0; i < TQ_ROM_COUNT; ++i) {
-      const auto expected = static_cast<unsigned long long>(ROMS[i].length);
-      if (rows[i].state == TQ_ROW_MISSING)
-        std::fprintf(stderr, "romset: %s (%llu bytes) missing\n", ROMS[i].name, expected);
-      else if (rows[i].state == TQ_ROW_WRONG_SIZE)
-        std::fprintf(stderr, "romset: %s (%llu bytes) has %llu bytes\n", ROMS[i].name, expected,
-                     static_cast<unsigned long long>(rows[i].size));
+    tq_row_match_t rows[TQ_ROM_COUNT];
+    if (!tq_romset_match_names(members, rows)) {
+        std::fprintf(stderr,
+                     "romset: %s is not a ROM set this build knows, and members are missing "
+                     "or have the wrong size:\n",
+                     tq_shown_path(zip).c_str());
+        for (int i = 0; i < TQ_ROM_COUNT; ++i) {
+            const auto expected = static_cast<unsigned long long>(ROMS[i].length);
+            if (rows[i].state == TQ_ROW_MISSING)
+                std::fprintf(stderr, "romset: %s (%llu bytes) missing\n", ROMS[i].name, expected);
+            else if (rows[i].state == TQ_ROW_WRONG_SIZE)
+                std::fprintf(stderr, "romset: %s (%llu bytes) has %llu bytes\n", ROMS[i].name, expected,
+                             static_cast<unsigned long long>(rows[i].size));
+        }
+        return 1;
     }
-    return 1;
-  }
-  for (int i = 0; i < TQ_ROM_COUNT; ++i)
-    std::printf("%s0x%08x", i ? ";" : "", static_cast<unsigned>(rows[i].crc));
-  std::printf("\n");
-  return 0;
+    for (int i = 0; i < TQ_ROM_COUNT; ++i)
+        std::printf("%s0x%08x", i ? ";" : "", static_cast<unsigned>(rows[i].crc));
+    std::printf("\n");
+    return 0;
 }

@@ -10,8 +10,8 @@ struct vq_machine_t;
 
 // A file a run reads or writes, with what it is to the user ("the ROM set").
 struct RunFile {
-  const char* what;
-  std::string path;
+    const char* what;
+    std::string path;
 };
 
 // Whether `a` and `b` name one file: the same regular file however it is reached (a
@@ -40,10 +40,10 @@ std::string tq_preview_clash(int argc, char** argv, const char* out);
 
 // What the end of the game may do with eeprom.nv, as its load at start found it.
 struct EepromFile {
-  std::string path;
-  bool unread = false;  // there and not read: it is never written over
-  long long size = 0;   // its size at start, when that was not 128 bytes
-  std::string aside;    // non-empty: where the file goes before a new image replaces it
+    std::string path;
+    bool unread = false;  // there and not read: it is never written over
+    long long size = 0;   // its size at start, when that was not 128 bytes
+    std::string aside;    // non-empty: where the file goes before a new image replaces it
 };
 
 // Loads eeprom.nv at `path` into the machine and says on stderr what the user must hear

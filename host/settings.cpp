@@ -31,15 +31,22 @@ struct BoolKey {
 
 constexpr TextKey kTextKeys[] = {{"rom", &Settings::rom}, {"renderer", &Settings::renderer}};
 constexpr IntKey kIntKeys[] = {
-    {"window_scale", &Settings::window_scale, 1, 8}, {"render_scale", &Settings::render_scale, 1, 4},
-    {"aspect", &Settings::aspect, 0, 2},             {"volume", &Settings::volume, 0, 100},
-    {"boost_db", &Settings::boost_db, 0, 24},        {"scanlines", &Settings::scanlines, 0, 2},
+    {"window_scale", &Settings::window_scale, 1, 8},
+    {"render_scale", &Settings::render_scale, 1, 4},
+    {"aspect", &Settings::aspect, 0, 2},
+    {"volume", &Settings::volume, 0, 100},
+    {"boost_db", &Settings::boost_db, 0, 24},
+    {"scanlines", &Settings::scanlines, 0, 2},
 };
 constexpr BoolKey kBoolKeys[] = {
-    {"linear", &Settings::linear},         {"show_fps", &Settings::show_fps},
-    {"fullscreen", &Settings::fullscreen}, {"audio_remaster", &Settings::audio_remaster},
-    {"hd_textures", &Settings::hd_textures}, {"bezel", &Settings::bezel},
-    {"bezel_controls", &Settings::bezel_controls}, {"bezel_hud", &Settings::bezel_hud},
+    {"linear", &Settings::linear},
+    {"show_fps", &Settings::show_fps},
+    {"fullscreen", &Settings::fullscreen},
+    {"audio_remaster", &Settings::audio_remaster},
+    {"hd_textures", &Settings::hd_textures},
+    {"bezel", &Settings::bezel},
+    {"bezel_controls", &Settings::bezel_controls},
+    {"bezel_hud", &Settings::bezel_hud},
 };
 
 template <class Table, class Fn>
@@ -92,8 +99,9 @@ void apply_entry(Settings& s, const Entry& e, const char* path, Problems& proble
             return;
         }
         s.*k.field = defaults.*k.field;
-        problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number from %d to %d; using %d", path,
-                                              e.line, k.key, tq_shown(e.value).c_str(), k.lo, k.hi, s.*k.field)});
+        problems.push_back(
+            {e.line, tq_format("%s:%d: %s=%s is not a whole number from %d to %d; using %d", path, e.line,
+                               k.key, tq_shown(e.value).c_str(), k.lo, k.hi, s.*k.field)});
     });
     apply_key(kBoolKeys, e.key, [&](const BoolKey& k) {
         int64_t v = 0;
@@ -102,8 +110,8 @@ void apply_entry(Settings& s, const Entry& e, const char* path, Problems& proble
             return;
         }
         s.*k.field = defaults.*k.field;
-        problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number; using %d", path, e.line, k.key,
-                                              tq_shown(e.value).c_str(), int(s.*k.field))});
+        problems.push_back({e.line, tq_format("%s:%d: %s=%s is not a whole number; using %d", path, e.line,
+                                              k.key, tq_shown(e.value).c_str(), int(s.*k.field))});
     });
 }
 
@@ -118,8 +126,8 @@ std::vector<Entry> read_entries(const std::vector<std::string>& lines, const cha
         // Blank lines and comments say nothing.
         if (line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#') continue;
         auto ignored = [&](const std::string& why) {
-            problems.push_back(
-                {number, tq_format("%s:%d: '%s' ignored: %s", path, number, tq_shown(line).c_str(), why.c_str())});
+            problems.push_back({number, tq_format("%s:%d: '%s' ignored: %s", path, number,
+                                                  tq_shown(line).c_str(), why.c_str())});
         };
         // A path or a list cut at a NUL would name something else than the line shows.
         if (line.find('\0') != std::string::npos) {
@@ -192,7 +200,8 @@ std::vector<std::string> Settings::load(const char* path) {
         const bool regular = ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
         if (regular) unread_ = path;
         if (err != ENOENT)
-            problems.push_back(tq_format("cannot read %s: %s; using the defaults%s", path, tq_file_strerror(err),
+            problems.push_back(tq_format("cannot read %s: %s; using the defaults%s", path,
+                                         tq_file_strerror(err),
                                          regular ? ", and the file is kept as it was" : ""));
         return problems;
     }
@@ -204,14 +213,16 @@ std::vector<std::string> Settings::load(const char* path) {
         const auto later = std::find_if(entries.begin() + long(i) + 1, entries.end(),
                                         [&](const Entry& o) { return o.key == e.key; });
         if (later != entries.end()) {
-            said.push_back({e.line, tq_format("%s:%d: '%s=%s' ignored: line %d sets %s again", path, e.line,
-                                              e.key.c_str(), tq_shown(e.value).c_str(), later->line, e.key.c_str())});
+            said.push_back(
+                {e.line, tq_format("%s:%d: '%s=%s' ignored: line %d sets %s again", path, e.line,
+                                   e.key.c_str(), tq_shown(e.value).c_str(), later->line, e.key.c_str())});
             continue;
         }
         apply_entry(*this, e, path, said);
     }
     repair(*this);
-    std::stable_sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(said.begin(), said.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& line : said) problems.push_back(std::move(line.second));
     return problems;
 }

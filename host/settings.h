@@ -4,22 +4,22 @@
 #include <vector>
 
 class Settings {
-public:
-    std::string rom;              // empty: search for the ROM set
-    int window_scale = 3;         // 1-8
-    int render_scale = 1;         // 1-4
-    int aspect = 0;               // 0 "4:3 original", 1 "Integer", 2 "Stretch"
-    bool linear = false;          // bilinear texture filter
+  public:
+    std::string rom;       // empty: search for the ROM set
+    int window_scale = 3;  // 1-8
+    int render_scale = 1;  // 1-4
+    int aspect = 0;        // 0 "4:3 original", 1 "Integer", 2 "Stretch"
+    bool linear = false;   // bilinear texture filter
     bool show_fps = false;
     bool fullscreen = false;
-    int volume = 100;             // 0-100 percent
-    int boost_db = 18;            // 0-24 dB
+    int volume = 100;   // 0-100 percent
+    int boost_db = 18;  // 0-24 dB
     bool audio_remaster = true;
     bool hd_textures = false;
     bool bezel = true;
     bool bezel_controls = true;
     bool bezel_hud = true;
-    int scanlines = 0;            // 0 "Off", 1 "Subtle", 2 "Strong"
+    int scanlines = 0;              // 0 "Off", 1 "Subtle", 2 "Strong"
     std::string renderer = "auto";  // comma-separated render driver names, or "auto"
 
     // Every field back to its default except rom; the file's own lines stay for save().
@@ -40,7 +40,7 @@ public:
     // never seen, so it is not written over.
     int save(const char* path = "settings.ini") const;
 
-private:
-    std::string unread_;  // the file load() could not read, if any
+  private:
+    std::string unread_;              // the file load() could not read, if any
     std::vector<std::string> lines_;  // the lines of the file load() read, as read
 };

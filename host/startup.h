@@ -14,14 +14,14 @@ struct vq_machine_t;
 
 // Native runtime choices of the command line.
 struct NativeOptions {
-  bool native = true;                 // off: every instruction interpreted
-  bool verify = false;                // "--native-verify"; kept even when a later
-                                      // "--interpreter" turns native mode off
-  bool report = false;                // headless only: report at the end
-  const char* profile = nullptr;      // null: the built-in profile
-  const char* profile_out = nullptr;  // headless only: profile saved here at the end
-  std::vector<uint32_t> only;         // 68k entry addresses allowed to run natively
-  std::vector<uint32_t> skip;         // 68k entry addresses kept on the interpreter
+    bool native = true;                 // off: every instruction interpreted
+    bool verify = false;                // "--native-verify"; kept even when a later
+                                        // "--interpreter" turns native mode off
+    bool report = false;                // headless only: report at the end
+    const char* profile = nullptr;      // null: the built-in profile
+    const char* profile_out = nullptr;  // headless only: profile saved here at the end
+    std::vector<uint32_t> only;         // 68k entry addresses allowed to run natively
+    std::vector<uint32_t> skip;         // 68k entry addresses kept on the interpreter
 };
 
 // Checks the values of every option that takes some ("--headless", "--wav", "--press",
@@ -58,28 +58,26 @@ NativeOptions tq_startup_native_options(int argc, char** argv);
 
 // What the windowed game asks of its renderer.
 struct WindowChoice {
-  std::string renderers;  // comma-separated render driver names; "auto": SDL's choice
-  bool handheld = false;
+    std::string renderers;  // comma-separated render driver names; "auto": SDL's choice
+    bool handheld = false;
 };
 
 // The renderer list from the `renderer` setting, TQ_RENDERER (`env_renderer`, null when
 // unset) and "--renderer", and "--handheld". Handheld turns the `fullscreen` setting on
 // and a list of exactly "auto" into the drivers that suit a handheld.
-WindowChoice tq_startup_window_choice(int argc, char** argv, Settings& settings,
-                                      const char* env_renderer);
+WindowChoice tq_startup_window_choice(int argc, char** argv, Settings& settings, const char* env_renderer);
 
 // The native runtime as the entry drives it: the program hands in the runtime's own
 // calls, the tests may hand in a recorder.
 struct NativeRuntimeOps {
-  void (*set_filter)(const uint32_t* only, uint32_t n_only, const uint32_t* skip,
-                     uint32_t n_skip);
-  void (*enable)(vq_machine_t* m, int verify);
-  // 0, or non-zero with errno set when the file cannot be read; `matched` receives the
-  // rows it named, `notes` the lines it skipped.
-  int (*profile_load)(const char* path, int* matched, std::vector<vq_profile_note_t>* notes);
-  void (*profile_load_builtin)();
-  // Null when the table is fit to run, else what is wrong with it.
-  const char* (*table_fault)();
+    void (*set_filter)(const uint32_t* only, uint32_t n_only, const uint32_t* skip, uint32_t n_skip);
+    void (*enable)(vq_machine_t* m, int verify);
+    // 0, or non-zero with errno set when the file cannot be read; `matched` receives the
+    // rows it named, `notes` the lines it skipped.
+    int (*profile_load)(const char* path, int* matched, std::vector<vq_profile_note_t>* notes);
+    void (*profile_load_builtin)();
+    // Null when the table is fit to run, else what is wrong with it.
+    const char* (*table_fault)();
 };
 
 // The runtime's own calls, with the profile the program carries as the built-in one.
@@ -90,5 +88,4 @@ const NativeRuntimeOps& tq_startup_native_runtime();
 // used leaves the built-in profile in charge, never every row switched on, and the line
 // says why; each line of it that was skipped is named with its number. A table that
 // fails its check keeps native mode off, and the line says why.
-void tq_startup_native(vq_machine_t* m, const NativeOptions& options,
-                       const NativeRuntimeOps& runtime);
+void tq_startup_native(vq_machine_t* m, const NativeOptions& options, const NativeRuntimeOps& runtime);

@@ -85,21 +85,16 @@ struct Game {
     bool shot_failed = false;  // the shot asked for was not saved: the run failed
 };
 
-double ms_since(uint64_t start)
-{
-    return double(tqsdl_ticks_ns() - start) / 1e6;
-}
+double ms_since(uint64_t start) { return double(tqsdl_ticks_ns() - start) / 1e6; }
 
-void add_timing(double ms, double& sum, double& max)
-{
+void add_timing(double ms, double& sum, double& max) {
     sum += ms;
     max = std::max(max, ms);
 }
 
 // --- start-up -------------------------------------------------------------------
 
-bool init_sdl()
-{
+bool init_sdl() {
     tqsdl_gamepad_hints();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
@@ -113,8 +108,7 @@ bool init_sdl()
     return true;
 }
 
-bool open_window(Game& g, const WindowChoice& choice)
-{
+bool open_window(Game& g, const WindowChoice& choice) {
     const Settings& s = g.settings;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     const std::string title = std::string("Tessarine ") + tq_version;
@@ -136,8 +130,7 @@ bool open_window(Game& g, const WindowChoice& choice)
     return true;
 }
 
-void open_audio(Game& g)
-{
+void open_audio(Game& g) {
     g.audio = tqsdl_open_audio_stream(kAudioRate, kAudioChannels);
     if (g.audio) {
         tqsdl_resume_audio_stream_device(g.audio);
@@ -162,8 +155,7 @@ void open_audio(Game& g)
                      tqsdl_current_audio_driver(), rc.enabled ? "on" : "off", rc.target_ms, rc.cap_ms);
 }
 
-void start_threads(Game& g)
-{
+void start_threads(Game& g) {
     EmulationShared& s = g.shared;
     const Settings& set = g.settings;
     s.volume = set.volume;
@@ -186,18 +178,15 @@ void start_threads(Game& g)
 
 // --- events and inputs ------------------------------------------------------------
 
-void follow_fullscreen(Game& g)
-{
+void follow_fullscreen(Game& g) {
     SDL_SetWindowFullscreen(g.window, g.settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void apply(Game& g, InputEffect effect)
-{
+void apply(Game& g, InputEffect effect) {
     if (tq_menu_follow_input(g.menu, g.input, g.settings, effect)) follow_fullscreen(g);
 }
 
-void handle_events(Game& g)
-{
+void handle_events(Game& g) {
     InputState& in = g.input;
     in.event_seen = false;
     SDL_Event e;
@@ -209,8 +198,7 @@ void handle_events(Game& g)
     g.published = tq_input_map(in, keys, key_count, pads, pad_count, tqsdl_ticks_ns());
 }
 
-void publish(Game& g)
-{
+void publish(Game& g) {
     EmulationShared& s = g.shared;
     const Settings& set = g.settings;
     s.input_word.exchange(g.published.word());
@@ -224,24 +212,23 @@ void publish(Game& g)
 
 // --- the frame ----------------------------------------------------------------------
 
-void measure(Game& g, uint64_t now)
-{
+void measure(Game& g, uint64_t now) {
     if (now - g.last_fps_time > kSecondNs) {
         g.fps = double(g.shared.frame_counter.exchange(0)) * 1e9 / double(now - g.last_fps_time);
         g.last_fps_time = now;
     }
     if (now - g.interval_start <= kStatusIntervalNs) return;
-    const StatusFigures figures{
-        double(now - g.t0) / 1e9, g.fps, int64_t(now - g.interval_start), g.settings.render_scale,
-        g.shared.sound_ring_level.load(), g.shared.native_calls.load(), g.shared.native_bailouts.load()};
+    const StatusFigures figures{double(now - g.t0) / 1e9,         g.fps,
+                                int64_t(now - g.interval_start),  g.settings.render_scale,
+                                g.shared.sound_ring_level.load(), g.shared.native_calls.load(),
+                                g.shared.native_bailouts.load()};
     // Printed after the audio mutex is released: a slow console must not stall the sound.
     const std::string line = tq_status_line_take(g.shared, figures, g.interval);
     std::fputs(line.c_str(), stderr);
     g.interval_start = now;
 }
 
-void publish_scale(Game& g)
-{
+void publish_scale(Game& g) {
     g.shared.render_scale.exchange(g.settings.render_scale);
     g.shared.hd.exchange(g.settings.hd_textures);
     g.shared.force_render.exchange(true);
@@ -249,10 +236,10 @@ void publish_scale(Game& g)
 
 // A new scale needs a new texture; the worker is asked for the current state at that
 // scale, since pictures of the old one will be discarded.
-void follow_scale(Game& g)
-{
+void follow_scale(Game& g) {
     const bool hd = g.settings.hd_textures;
-    const TextureChange change = tq_texture_change(g.texture_scale, g.texture_hd, g.settings.render_scale, hd);
+    const TextureChange change =
+        tq_texture_change(g.texture_scale, g.texture_hd, g.settings.render_scale, hd);
     if (change == TextureChange::none) return;
     g.texture_hd = hd;
     if (change == TextureChange::remake) {
@@ -272,8 +259,7 @@ void follow_scale(Game& g)
 }
 
 // True when a picture came from the worker.
-bool take_picture(Game& g)
-{
+bool take_picture(Game& g) {
     int32_t scale = 0;
     double render_ms = 0;
     if (!g.worker->take_picture(g.pixels, &scale, &render_ms)) return false;
@@ -290,24 +276,22 @@ bool take_picture(Game& g)
     return true;
 }
 
-void overlay_text(SDL_Renderer* r, int32_t scale, float x, float y, SDL_Color c, const char* text)
-{
+void overlay_text(SDL_Renderer* r, int32_t scale, float x, float y, SDL_Color c, const char* text) {
     tqsdl_set_render_scale(r, float(scale), float(scale));
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     tqsdl_debug_text(r, x, y, text);
     tqsdl_set_render_scale(r, 1, 1);
 }
 
-void draw(Game& g, uint64_t now, int32_t w, int32_t h)
-{
+void draw(Game& g, uint64_t now, int32_t w, int32_t h) {
     const Settings& s = g.settings;
     SDL_Renderer* r = g.renderer;
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
 
     const BezelConfig config{s.bezel, s.bezel_controls, s.bezel_hud, s.scanlines};
-    const SDL_FRect game =
-        g.bezel.is_active(w, h, config) ? g.bezel.compute_game_rect(w, h, config) : tq_game_rect(s.aspect, w, h);
+    const SDL_FRect game = g.bezel.is_active(w, h, config) ? g.bezel.compute_game_rect(w, h, config)
+                                                           : tq_game_rect(s.aspect, w, h);
     if (g.texture) {
         tqsdl_set_texture_scale_mode(g.texture, s.linear ? TqScaleMode::linear : TqScaleMode::nearest);
         tqsdl_render_texture(r, g.texture, &game);
@@ -328,7 +312,8 @@ void draw(Game& g, uint64_t now, int32_t w, int32_t h)
         const NoticeLayout notice = tq_notice_layout(game, h);
         const float unit = float(notice.scale);
         for (const NoticeLine& line : notice.lines)
-            overlay_text(r, notice.scale, line.x / unit, line.y / unit, {255, 255, 255, 255}, line.text.c_str());
+            overlay_text(r, notice.scale, line.x / unit, line.y / unit, {255, 255, 255, 255},
+                         line.text.c_str());
     }
     if (s.show_fps)
         overlay_text(r, scale, 4, 4, {255, 255, 0, 255},
@@ -339,8 +324,7 @@ void draw(Game& g, uint64_t now, int32_t w, int32_t h)
 // The menu screenshot: the menu opens at one drawn frame and the frame ten later is
 // saved, after which the program ends normally. False when this frame is already
 // presented.
-bool menu_shot(Game& g)
-{
+bool menu_shot(Game& g) {
     if (!g.menu_shot) return true;
     ++g.shot_frames;
     if (g.shot_frames == kShotMenuFrame) {
@@ -352,14 +336,14 @@ bool menu_shot(Game& g)
     if (g.shot_frames == kShotFrame) {
         g.shot_failed = tqsdl_save_target_bmp(g.renderer, g.menu_shot) != 0;
         if (g.shot_failed)
-            std::fprintf(stderr, "menu shot %s failed: %s\n", tq_shown_path(g.menu_shot).c_str(), SDL_GetError());
+            std::fprintf(stderr, "menu shot %s failed: %s\n", tq_shown_path(g.menu_shot).c_str(),
+                         SDL_GetError());
         g.input.running = false;
     }
     return true;
 }
 
-void present(Game& g)
-{
+void present(Game& g) {
     const uint64_t start = tqsdl_ticks_ns();
     SDL_RenderPresent(g.renderer);
     StatusInterval& i = g.interval;
@@ -368,14 +352,12 @@ void present(Game& g)
 }
 
 // Output size in pixels; the window's when the renderer reports none.
-void output_size(Game& g, int32_t& w, int32_t& h)
-{
+void output_size(Game& g, int32_t& w, int32_t& h) {
     tqsdl_output_size(g.renderer, &w, &h);
     if (w < 1 || h < 1) SDL_GetWindowSize(g.window, &w, &h);
 }
 
-void main_pass(Game& g)
-{
+void main_pass(Game& g) {
     handle_events(g);
     publish(g);
     const uint64_t now = tqsdl_ticks_ns();
@@ -408,8 +390,7 @@ struct BenchRun {
     int32_t rest_ms;
 };
 
-void bench_run(Game& g, SDL_Texture* texture, std::vector<uint32_t>& picture, BenchRun run)
-{
+void bench_run(Game& g, SDL_Texture* texture, std::vector<uint32_t>& picture, BenchRun run) {
     constexpr int32_t kFrames = 240;
     constexpr double kLongMs = 25;
     SDL_RenderSetVSync(g.renderer, run.vsync ? 1 : 0);
@@ -439,9 +420,9 @@ void bench_run(Game& g, SDL_Texture* texture, std::vector<uint32_t>& picture, Be
                  max, long_presents, kFrames);
 }
 
-void present_bench(Game& g)
-{
-    SDL_Texture* texture = tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, TQ_PICTURE_W, TQ_PICTURE_H);
+void present_bench(Game& g) {
+    SDL_Texture* texture =
+        tqsdl_create_texture(g.renderer, SDL_TEXTUREACCESS_STREAMING, TQ_PICTURE_W, TQ_PICTURE_H);
     if (!texture) {
         std::fprintf(stderr, "texture %dx%d failed: %s\n", TQ_PICTURE_W, TQ_PICTURE_H, SDL_GetError());
         return;
@@ -455,8 +436,7 @@ void present_bench(Game& g)
 
 // --- shut-down --------------------------------------------------------------------
 
-void close_video(Game& g)
-{
+void close_video(Game& g) {
     g.bezel.release();
     if (g.texture) SDL_DestroyTexture(g.texture);
     if (g.renderer) SDL_DestroyRenderer(g.renderer);
@@ -465,8 +445,7 @@ void close_video(Game& g)
 }
 
 // Whether `what` was saved; when not, says so with the reason.
-bool saved(int result, const char* what)
-{
+bool saved(int result, const char* what) {
     if (result == 0) return true;
     std::fprintf(stderr, "cannot save %s: %s\n", what, tq_file_strerror(errno));
     return false;
@@ -476,8 +455,7 @@ bool saved(int result, const char* what)
 // menu shot asked for was not. Each failure is said and the program still ends; the
 // high scores of the run are lost, and the user must hear of that rather than find out
 // next time.
-int shut_down(Game& g, EepromFile& eeprom_file)
-{
+int shut_down(Game& g, EepromFile& eeprom_file) {
     g.shared.quit = true;
     g.emulation.join();
     const bool eeprom = tq_eeprom_end(g.m, eeprom_file);
@@ -492,8 +470,7 @@ int shut_down(Game& g, EepromFile& eeprom_file)
 
 }  // namespace
 
-SDL_Renderer* tq_choose_renderer(SDL_Window* window, const std::string& list)
-{
+SDL_Renderer* tq_choose_renderer(SDL_Window* window, const std::string& list) {
     const std::string items = list == "auto" ? std::string() : list;
     size_t begin = 0;
     while (begin < items.size()) {
@@ -510,8 +487,7 @@ SDL_Renderer* tq_choose_renderer(SDL_Window* window, const std::string& list)
     return tqsdl_create_renderer(window, "software");
 }
 
-int tq_window_main(vq_machine_t* m, Settings& settings, EepromFile& eeprom, int argc, char** argv)
-{
+int tq_window_main(vq_machine_t* m, Settings& settings, EepromFile& eeprom, int argc, char** argv) {
     if (!init_sdl()) {
         vq_free(m);
         return 1;

@@ -123,6 +123,17 @@ inline int8_t s8(uint32_t v) { return int8_t(uint8_t(v)); }
 inline int16_t s16(uint32_t v) { return int16_t(uint16_t(v)); }
 inline int8_t s8at(native_ctx_t* c, uint32_t at) { return int8_t(rd8(c, at)); }
 inline int16_t s16at(native_ctx_t* c, uint32_t at) { return int16_t(rd16(c, at)); }
+// ext.l and extb.l: the low word, or the low byte, sign-extended to a long.
+inline uint32_t ext_l(uint32_t v) { return uint32_t(int32_t(int16_t(uint16_t(v)))); }
+inline uint32_t extb_l(uint32_t v) { return uint32_t(int32_t(int8_t(uint8_t(v)))); }
+// swap: the two words of a long exchanged.
+inline uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
+// The magnitude of the low word, as neg.w after a negative test leaves it:
+// 0x8000 stays 0x8000, which reads -32768 signed and 32768 unsigned.
+inline int16_t abs16(int32_t v) {
+    const int16_t w = int16_t(v);
+    return int16_t(w < 0 ? -w : w);
+}
 inline void add_word(native_ctx_t* c, uint32_t at, int32_t d) {
     wr16(c, at, uint16_t(rd16(c, at) + uint32_t(d)));
 }

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu
   libsdl2-dev libzip-dev libx11-dev
-  xvfb xauth sox
+  xvfb xauth sox clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

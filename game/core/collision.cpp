@@ -83,7 +83,7 @@ bool in_vortex(native_ctx_t* c, uint32_t obj) {
 // dropped; any other goes on to its end state.
 int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
     if (!in_vortex(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, end_state);
+        Obj_SetState(c, obj, end_state);
         return 0;
     }
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + rec::BASE_COLOUR));

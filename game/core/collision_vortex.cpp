@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "native/tq_wrappers.h"
 
@@ -35,16 +36,16 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     const int16_t dx = int16_t(rd16(c, obj + OBJ_X) - SCREEN_CX);
     const int16_t dy = int16_t(rd16(c, obj + OBJ_Y) - SCREEN_CY);
     const int16_t dist = int16_t(4 * Obj_Distance(c, dx, dy));  // quarter pixels
-    const int16_t radius = int16_t(rd16(c, RAM_VORTEX_RADIUS));
+    const int16_t radius = s16at(c, RAM_VORTEX_RADIUS);
     if (dist < radius) {
-        wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
+        Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }
     wr16(c, obj + rec::ORBIT_RADIUS, uint16_t((dist - radius) << 6));
     wr16(c, obj + rec::ORBIT_ANGLE, uint16_t(Obj_Atan2(c, dx, dy) << 8));
     wr16(c, obj + rec::ORBIT_SCALE, 256);
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
-        wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
+        Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }
 
@@ -59,14 +60,14 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     wr16(c, obj + rec::ORBIT_RADIUS, orbit);
     const int32_t k = int16_t((orbit >> 6) + radius);
     const uint32_t a = angle >> 8;
-    wr32(c, obj + OBJ_X, uint32_t(k * int16_t(rd16(c, ROM_COSINE + 2 * a))) + (SCREEN_CX << 16));
-    wr32(c, obj + OBJ_Y, uint32_t(k * int16_t(rd16(c, ROM_SINE + 2 * a))) + (SCREEN_CY << 16));
+    wr32(c, obj + OBJ_X, uint32_t(k * s16at(c, ROM_COSINE + 2 * a)) + (SCREEN_CX << 16));
+    wr32(c, obj + OBJ_Y, uint32_t(k * s16at(c, ROM_SINE + 2 * a)) + (SCREEN_CY << 16));
     const uint8_t zoom = uint8_t(-rd16(c, obj + rec::ORBIT_SCALE));
     wr8(c, obj + OBJ_ZOOM_Y, zoom);
     wr8(c, obj + OBJ_ZOOM_X, zoom);
     shift_by_zoom(c, obj, +1);  // back to the corner
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX);
+    Obj_SetState(c, obj, COLL_STATE_VORTEX);
     return 0;
 }
 

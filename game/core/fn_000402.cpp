@@ -218,7 +218,7 @@ int Fn_010000(native_ctx_t* ctx, native_regs_t* regs) {
     wr16(ctx, RAM_SET_A + COIN_SET_CREDITS, uint16_t(a & 0x0F));
     wr16(ctx, RAM_COINS_FIRST, 0);
     if (rd8(ctx, ROM_REGION_BYTE) == 2) {
-        const int16_t coins_a = int16_t(rd16(ctx, RAM_SET_A));
+        const int16_t coins_a = s16at(ctx, RAM_SET_A);
         const int16_t first = int16_t(b >> 4);
         wr16(ctx, RAM_COINS_FIRST, uint16_t(first != 0 && first < coins_a ? first : coins_a));
         wr32(ctx, RAM_SET_B, rd32(ctx, RAM_SET_A));

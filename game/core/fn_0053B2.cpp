@@ -127,7 +127,7 @@ void Stage_UploadBgTilemaps(native_ctx_t* c) {
         const uint32_t maps = rd32(c, RAM_LAYER_STREAM + 8 * pf + 4);
         const uint32_t dest = HW_PF_RAM + MAP_BYTES * pf;
         for (uint32_t d = BG_BLOCKS; d-- > 0;) {
-            const int16_t index = int16_t(rd16(c, list + 2 * d));
+            const int16_t index = s16at(c, list + 2 * d);
             map_run_t run{rd32(c, maps + uint32_t(4 * int32_t(index)))};
             const uint32_t col = BG_BLOCK_CELLS * (d / BG_BLOCK_ROWS), row = BG_BLOCK_CELLS * (d % BG_BLOCK_ROWS);
             draw_map(c, &run, dest + MAP_ROW * row + MAP_CELL * col, 0);

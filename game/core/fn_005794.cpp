@@ -10,7 +10,7 @@ int Fn_005794(native_ctx_t* c, native_regs_t* r) {
     uint32_t value = rd16(c, sp + 4);
     const uint32_t buffer = rd32(c, sp + 6);
     const uint8_t fill = rd8(c, sp + 11);
-    const int16_t width = int16_t(rd16(c, sp + 12));
+    const int16_t width = s16at(c, sp + 12);
     uint32_t at = buffer + uint32_t(int32_t(width));
     wr8(c, at, 0);
     if (width < 2) return 0;
@@ -35,7 +35,7 @@ int Fn_0057DA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t value = rd32(c, sp + 4);
     uint32_t at = rd32(c, sp + 8);
     const uint8_t fill = rd8(c, sp + 13);
-    const int16_t width = int16_t(rd16(c, sp + 14));
+    const int16_t width = s16at(c, sp + 14);
     uint32_t quotient = value & 0xFFFF, remainder = value >> 16;
     if (value / 10000 <= 0xFFFF) {
         quotient = value / 10000;

@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t FONT_LONGS = 2048;
 constexpr uint32_t GLYPH_BYTES = 32;
 
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 // Bit `bit` of each of the four nibbles of a word, nibble 0 (bits 0-3) first,
 // as the top bits of a 4-bit group.

@@ -57,7 +57,7 @@ void set_flags(native_regs_t* r, uint16_t f) { tq_set_low_word(&r->d[3], f); }
 int16_t width(const native_regs_t* r) { return int16_t(r->d[4]); }
 int16_t precision(const native_regs_t* r) { return int16_t(r->d[5]); }
 void set_precision(native_regs_t* r, int32_t p) { tq_set_low_word(&r->d[5], uint32_t(p)); }
-int16_t second(native_ctx_t* c, const native_regs_t* r) { return int16_t(rd16(c, frame(r) - F_SECOND)); }
+int16_t second(native_ctx_t* c, const native_regs_t* r) { return s16at(c, frame(r) - F_SECOND); }
 void set_second(native_ctx_t* c, const native_regs_t* r, int32_t v) { wr16(c, frame(r) - F_SECOND, uint16_t(v)); }
 bool zero_suppressed(const native_regs_t* r) { return (flags(r) & FL_PRECISION) && precision(r) == 0; }
 
@@ -107,7 +107,7 @@ void render(native_ctx_t* c, native_regs_t* r, int32_t n, bool cut = true) {
             n = keep;
         }
     }
-    const int16_t layout = int16_t(rd16(c, LAYOUT + (fl & 0x0E)));
+    const int16_t layout = s16at(c, LAYOUT + (fl & 0x0E));
     int32_t zeros = 0;
     if ((layout == L_RIGHT_ZEROS || layout == L_LEFT_ZEROS) && precision(r) > n) {
         zeros = precision(r) - n;
@@ -575,7 +575,7 @@ bool Formatter_NumericFits(native_ctx_t* c, uint32_t format, uint32_t room) {
                 if (v == H_STAR || v == H_STRING || v == H_COUNT || v == H_PACKED || v == H_FIXED) return false;
                 return out + 1 <= room;  // an unknown handler ends the text
             }
-            const int16_t layout = int16_t(rd16(c, LAYOUT + (fl & 0x0E)));
+            const int16_t layout = s16at(c, LAYOUT + (fl & 0x0E));
             uint32_t zeros = 0;
             if (layout == L_RIGHT_ZEROS || layout == L_LEFT_ZEROS) {
                 if (precision < 0) return false;

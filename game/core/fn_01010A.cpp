@@ -111,7 +111,7 @@ int Fn_01033C(native_ctx_t* ctx, native_regs_t* regs) {
     } else if ((rd8(ctx, RAM_GAME_FLAGS) & GAME_FLAG_CREDIT_LINE) && region_2(ctx) &&
                (rd16(ctx, RAM_CREDITS) != 0 ||
                 (rd16(ctx, RAM_COINS_FIRST) != 0 &&
-                 int16_t(rd16(ctx, RAM_COUNT_A)) >= int16_t(rd16(ctx, RAM_COINS_FIRST))))) {
+                 s16at(ctx, RAM_COUNT_A) >= s16at(ctx, RAM_COINS_FIRST)))) {
         boot_draw_text(ctx, regs, ROM_TEXT_READY, CREDIT_LINE_CELL, TEXT_COLOUR);
     } else {
         credit_count(ctx, regs);

@@ -11,7 +11,7 @@ constexpr uint32_t PLAYER_INDEX = 34;          // word of a ship record
 
 // D0 amount, D1 ship record.
 void Leaf_0C660A(native_ctx_t* c, native_regs_t* r) {
-    const int16_t index = int16_t(rd16(c, r->d[1] + PLAYER_INDEX));
+    const int16_t index = s16at(c, r->d[1] + PLAYER_INDEX);
     const uint32_t power = COLL_BOMB_POWER + uint32_t(int32_t(index) * 4);
     wr32(c, power, rd32(c, power) + r->d[0]);
 }

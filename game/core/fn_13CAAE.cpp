@@ -9,11 +9,10 @@ constexpr uint32_t ZONE_STAGES = 0x13D600;  // one byte per zone
 // The zoom-view table at A0.
 constexpr uint32_t VIEW_X_OFFSET = 0, VIEW_Y_OFFSET = 2, VIEW_X_REF = 4, VIEW_Y_REF = 6;
 
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 }  // namespace
 
 void Leaf_13CAAE(native_ctx_t* c, native_regs_t*) {
-    const int16_t zone = int16_t(rd16(c, RAM_ZONE));
+    const int16_t zone = s16at(c, RAM_ZONE);
     wr16(c, RAM_STAGE, rd8(c, ZONE_STAGES + uint32_t(int32_t(zone))));
 }
 
@@ -22,7 +21,7 @@ void Leaf_13E994(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[2], 256 - (r->d[0] & 0xFFFF));
     tq_set_low_word(&r->d[1], rd16(c, r->a[0] + VIEW_X_REF) - (r->d[1] & 0xFFFF));
     r->d[2] = uint32_t(int32_t(int16_t(r->d[1])) * int32_t(r->d[2] & 0xFFFF)) << 8;
-    const int32_t offset = int16_t(rd16(c, r->a[0] + VIEW_X_OFFSET));
+    const int32_t offset = s16at(c, r->a[0] + VIEW_X_OFFSET);
     r->d[0] = swap_halves(swap_halves(r->d[2]) + uint32_t(offset));
 }
 

@@ -11,8 +11,8 @@ constexpr uint32_t GLYPH_BYTES = 32;
 constexpr uint16_t LONG_LIST = 0x8000;  // longer lists leave the 68k loop's pointers where they started
 
 uint32_t banner_list(native_ctx_t* c) {
-    const int16_t zone = int16_t(rd16(c, RAM_ZONE));
-    return rd32(c, ROM_ZONE_GLYPH_LISTS + uint32_t(int32_t(int16_t(zone * 4))));
+    const int16_t zone = s16at(c, RAM_ZONE);
+    return rd32(c, ROM_ZONE_GLYPH_LISTS + ext_l(zone * 4));
 }
 
 // The copy declines on an oversized block, so it is planned before the upload writes.

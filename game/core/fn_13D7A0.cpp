@@ -33,12 +33,12 @@ constexpr uint32_t RESERVED_1 = 0x4B4B4B00, RESERVED_2 = 0x53455800, REPLACEMENT
 }  // namespace
 
 int Stage_NameEntry13D7A0(native_ctx_t* c, uint32_t obj, uint32_t initials, uint16_t phase) {
-    const uint32_t label = rd32(c, ROM_ENTRY_LABELS + 4 * uint32_t(int32_t(int16_t(rd16(c, obj + OBJ_LABEL)))));
+    const uint32_t label = rd32(c, ROM_ENTRY_LABELS + 4 * ext_l(rd16(c, obj + OBJ_LABEL)));
     const uint32_t cell = GFX_TEXT_RAM + uint16_t(rd32(c, obj + OBJ_ROW) * 256 + LABEL_CELL);
     uint32_t after = 0;
     if (Text_DrawString(c, nullptr, label + 1, cell, rd8(c, label), &after) < 0) return -1;
 
-    const int16_t cursor = int16_t(rd16(c, obj + OBJ_CURSOR));
+    const int16_t cursor = s16at(c, obj + OBJ_CURSOR);
     const uint32_t cursor_cell = after + uint32_t(2 * int32_t(cursor)) + CURSOR_GAP;
     if (phase & 1)
         wr16(c, cursor_cell, uint16_t((rd16(c, CURSOR_GLYPH) & CELL_KEEP) | COLOUR_8));
@@ -47,7 +47,7 @@ int Stage_NameEntry13D7A0(native_ctx_t* c, uint32_t obj, uint32_t initials, uint
 
     const uint32_t input = rd32(c, obj + OBJ_INPUT);
     const uint8_t keys = rd8(c, input);
-    int16_t letter = int16_t(rd16(c, obj + OBJ_LETTER));
+    int16_t letter = s16at(c, obj + OBJ_LETTER);
     bool change = true;
     if ((keys & (KEY_NEXT | KEY_PREV)) != (KEY_NEXT | KEY_PREV)) {
         const uint16_t held = rd16(c, obj + OBJ_REPEAT);

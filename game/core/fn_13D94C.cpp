@@ -52,7 +52,7 @@ int Stage_DrawHighScores13D94C(native_ctx_t* c) {
         wr16(c, row - 4, uint16_t(POSITION_ATTRIBUTE | ('1' + i)));
         Gfx_DrawDecimal(c, rd32(c, entry), SCORE_DIGITS, row, SCORE_COLOUR);
 
-        const int32_t zones = int8_t(rd8(c, entry + ENTRY_ZONES));
+        const int32_t zones = s8at(c, entry + ENTRY_ZONES);
         const uint32_t branch = (rd8(c, entry + ENTRY_ROUTE) & ROUTE_BRANCH) ? 1 : 0;
         uint32_t cell = row + LABELS_GAP, g = 0, j = 0;
         for (;; j++) {
@@ -75,7 +75,7 @@ int Stage_DrawHighScores13D94C(native_ctx_t* c) {
 
 void Stage_HighScoresWalkRegs(native_ctx_t* c, native_regs_t* r) {
     const uint32_t last = RAM_HISCORES + ENTRY_BYTES * (ENTRIES - 1);
-    const int32_t z = int8_t(rd8(c, last + ENTRY_ZONES));
+    const int32_t z = s8at(c, last + ENTRY_ZONES);
     const uint32_t b = (rd8(c, last + ENTRY_ROUTE) & ROUTE_BRANCH) ? 1 : 0;
     const int32_t m = z < 1 ? 1 : z > 7 ? 7 : z;
     r->d[5] = b;

@@ -56,7 +56,7 @@ int Fn_00391A(native_ctx_t* ctx, native_regs_t* regs) {
         if (rd8(ctx, ch + INPUT_CURRENT) != rd8(ctx, ch + INPUT_PREVIOUS)) wr8(ctx, counter, 0);
         else if (held != 0xFF) wr8(ctx, counter, uint8_t(held + 1));
     }
-    regs->d[0] = uint32_t(int32_t(int8_t(rd8(ctx, input_channel_addr(3) + INPUT_CURRENT))));
+    regs->d[0] = extb_l(rd8(ctx, input_channel_addr(3) + INPUT_CURRENT));
     return 0;
 }
 

@@ -80,13 +80,13 @@ void Obj_SetFrame(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 }
 
 uint32_t Obj_0CFA7C(native_ctx_t* c, uint32_t obj, uint32_t base, uint16_t n) {
-    const uint32_t rec = base + uint32_t(int32_t(s16(rd16(c, ROM_FRAME_SET_OFFS + 2u * n))));
+    const uint32_t rec = base + ext_l(rd16(c, ROM_FRAME_SET_OFFS + 2u * n));
     Obj_SetFrame(c, obj, rec);
     return rec;
 }
 
 void Obj_SetAnimByDir(native_ctx_t* c, uint32_t obj, uint32_t set, uint16_t n) {
-    const uint32_t entry = rd32(c, set + uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * n)))));
+    const uint32_t entry = rd32(c, set + ext_l(rd16(c, ROM_ANIM_DIR_OFFS + 2u * n)));
     const uint32_t key_at = rd32(c, obj + OBJ_PARAM) + ANIM_KEY;
     if (rd32(c, key_at) == entry) return;
     wr32(c, key_at, entry);
@@ -110,8 +110,8 @@ int Obj_Animate(native_ctx_t* c, uint32_t obj, uint32_t list) {
     uint32_t restarts = 0;
     for (uint32_t steps = 0; steps < FRAME_LIST_STEP_CAP; steps++) {
         const uint16_t o = rd16(c, obj + OBJ_ANIM_LIST);
-        const uint32_t e = list + uint32_t(int32_t(s16(o)));
-        const int16_t n = s16(rd16(c, e));
+        const uint32_t e = list + ext_l(o);
+        const int16_t n = s16at(c, e);
         if (n >= 0) {
             const uint16_t t = uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) + 1);
             wr16(c, obj + OBJ_ANIM_TIMER, t);
@@ -134,8 +134,8 @@ int Obj_AnimFrameStepD1(native_ctx_t* c, uint32_t obj, uint32_t list, uint16_t* 
     int advanced = 0;
     for (uint32_t steps = 0; steps < FRAME_LIST_STEP_CAP; steps++) {
         const uint16_t o = rd16(c, obj + OBJ_ANIM_LIST);
-        const uint32_t e = list + uint32_t(int32_t(s16(o)));
-        const int16_t n = s16(rd16(c, e));
+        const uint32_t e = list + ext_l(o);
+        const int16_t n = s16at(c, e);
         if (n <= 0) return advanced;
         const uint16_t t = uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) + 1);
         wr16(c, obj + OBJ_ANIM_TIMER, t);
@@ -172,8 +172,8 @@ constexpr uint32_t layout_size(bool timed, uint32_t f) {
 }
 
 void add_offset(native_ctx_t* c, uint32_t obj, uint32_t at) {
-    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + int8_t(rd8(c, at))));
-    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + int8_t(rd8(c, at + 1))));
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8at(c, at)));
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + s8at(c, at + 1)));
 }
 
 // Applies the fields of `f` from a record laid out as `layout` (the record
@@ -283,7 +283,7 @@ int ctl_init(native_ctx_t* c, uint32_t obj, uint16_t type, Ctl ctl);
 int start_type11(native_ctx_t* c, uint32_t obj) {
     Obj_179588_Tick(c, obj);
     const uint32_t e = rd32(c, obj + OBJ_ANIM_LIST);
-    if (rd16(c, e) == 0 && s16(rd16(c, e + 6)) > 0) {
+    if (rd16(c, e) == 0 && s16at(c, e + 6) > 0) {
         wr32(c, obj + OBJ_ANIM_LIST, e + 6);
         Obj_179550_Tick(c, obj);
     }
@@ -311,7 +311,7 @@ int timed_step(native_ctx_t* c, uint32_t obj, const TypeRule& t, Ctl ctl) {
     const uint32_t size = layout_size(true, t.layout);
     const uint32_t cur = rd32(c, obj + OBJ_ANIM_LIST);
     const uint32_t offset_at = cur + size - 2;  // the last two bytes of an entry with an offset
-    const int16_t timer = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+    const int16_t timer = s16at(c, obj + OBJ_ANIM_TIMER);
     if (timer < 0) {
         if (t.dxdy_every_frame) add_offset(c, obj, offset_at);
         return 0;
@@ -322,7 +322,7 @@ int timed_step(native_ctx_t* c, uint32_t obj, const TypeRule& t, Ctl ctl) {
         return 0;
     }
     const uint32_t next = cur + size;
-    const int16_t duration = s16(rd16(c, next));
+    const int16_t duration = s16at(c, next);
     if (duration > 0) {
         wr32(c, obj + OBJ_ANIM_LIST, next);
         apply_timed(c, obj, next, t.layout);
@@ -422,7 +422,7 @@ constexpr uint8_t SHOT_KIND_PLAIN = 0x04;  // the one shot-kind bit that still s
 constexpr uint16_t SPARK_CHANCE = 5;
 constexpr uint16_t SPARK_FIRST_GROUP = 5, SPARK_GROUPS = 2;
 
-int16_t word_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
+int16_t word_at(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 
 // The centre of the overlap of two boxes along one axis: the larger near
 // edge plus half the distance to the smaller far edge.

@@ -23,8 +23,8 @@ uint32_t magnitude(int16_t v) { return v < 0 ? uint32_t(-int32_t(v)) : uint32_t(
 
 // The angle indexes the table as a whole unsigned word: one past 255 reads on
 // beyond the table's 256 + 64 entries, as the game's lookup does.
-int32_t sine(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_SINE + 2 * (a & 0xFFFF))); }
-int32_t cosine(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_COSINE + 2 * (a & 0xFFFF))); }
+int32_t sine(native_ctx_t* c, uint32_t a) { return s16at(c, ROM_SINE + 2 * (a & 0xFFFF)); }
+int32_t cosine(native_ctx_t* c, uint32_t a) { return s16at(c, ROM_COSINE + 2 * (a & 0xFFFF)); }
 
 // Both magnitudes shift right together until the larger fits in six bits,
 // the table's row and column width.
@@ -77,7 +77,7 @@ uint16_t rand_draw(native_ctx_t* c, uint16_t m, bool* negative) {
 
 // The steps of a move along a byte angle by the object's speed.
 void angle_steps(native_ctx_t* c, uint32_t obj, uint32_t angle, uint32_t* x_step, uint32_t* y_step) {
-    const int32_t speed = s16(rd16(c, obj + OBJ_SPEED));
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
     *x_step = uint32_t(speed * cosine(c, angle));
     *y_step = uint32_t(speed * sine(c, angle));
 }
@@ -86,8 +86,8 @@ void angle_steps(native_ctx_t* c, uint32_t obj, uint32_t angle, uint32_t* x_step
 // polar offset when given.
 void place_part(native_ctx_t* c, uint32_t obj, int16_t extra_x, int16_t extra_y) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    const uint16_t rel_x = uint16_t(int8_t(rd8(c, obj + OBJ_PARAM)) + extra_x);
-    const uint16_t rel_y = uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1)) + extra_y);
+    const uint16_t rel_x = uint16_t(s8at(c, obj + OBJ_PARAM) + extra_x);
+    const uint16_t rel_y = uint16_t(s8at(c, obj + OBJ_PARAM + 1) + extra_y);
     wr16(c, obj + OBJ_REL_X, rel_x);
     wr16(c, obj + OBJ_REL_Y, rel_y);
     const uint16_t wx = uint16_t(rd16(c, parent + OBJ_WORLD_X) + rel_x);
@@ -171,7 +171,7 @@ void Obj_AimAtPlayers(native_ctx_t* c, uint32_t obj, uint32_t params, uint32_t c
     uint16_t best_angle = 0, best_reach = 0;
     uint32_t best_player = 0;
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
-        if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
+        if (s16at(c, player + PLAYER_LIVES) < 0) continue;
         const int16_t dy = s16(fy - (rd16(c, player + OBJ_Y) + 15));
         const uint32_t ady = magnitude(dy);
         if (ady > max) continue;
@@ -237,7 +237,7 @@ void Obj_SubScrollVel(native_ctx_t* c, uint32_t obj) {
 }
 
 void Obj_117154(native_ctx_t* c, uint32_t obj, uint32_t angle) {
-    const int32_t speed = s16(rd16(c, obj + OBJ_SPEED));
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
     const uint32_t tilt = rd8(c, obj + OBJ_RING_ROTATION);
     const int32_t x_part = s16(uint32_t((speed * cosine(c, angle)) >> 14));
     add_long(c, obj + OBJ_X, uint32_t(x_part * cosine(c, tilt)));
@@ -273,9 +273,9 @@ bool curve_step(native_ctx_t* c, uint32_t obj, int32_t* out_x, int32_t* out_y) {
     wr32(c, w + CURVE_SPEED, speed);
 
     const uint32_t s = speed >> 16;
-    const int32_t h = s16(rd16(c, w + CURVE_HEADING));
-    const int32_t g = s16(rd16(c, w + CURVE_G));
-    const int32_t k = s16(rd16(c, w + CURVE_K));
+    const int32_t h = s16at(c, w + CURVE_HEADING);
+    const int32_t g = s16at(c, w + CURVE_G);
+    const int32_t k = s16at(c, w + CURVE_K);
     int32_t d = s16(uint32_t(h - g));
     if (d < 0) d += 360;
     const uint16_t hi = uint16_t((uint32_t(dir_long(c, MOVE_DIR_Y1, d)) * s) >> 16);

@@ -57,8 +57,8 @@ void zero_words(native_ctx_t* c, uint32_t obj, std::initializer_list<uint32_t> o
     for (const uint32_t o : offsets) wr16(c, obj + o, 0);
 }
 
-int16_t sine(native_ctx_t* c, uint32_t i) { return s16(rd16(c, ROM_SINE + 2 * i)); }
-int16_t cosine(native_ctx_t* c, uint32_t i) { return s16(rd16(c, ROM_COSINE + 2 * i)); }
+int16_t sine(native_ctx_t* c, uint32_t i) { return s16at(c, ROM_SINE + 2 * i); }
+int16_t cosine(native_ctx_t* c, uint32_t i) { return s16at(c, ROM_COSINE + 2 * i); }
 
 }  // namespace
 
@@ -136,8 +136,8 @@ void Obj_113652(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_word(c, obj + OBJ_X, s16(rd16(c, obj + F_OFFSET_X)));
-    add_word(c, obj + OBJ_Y, s16(rd16(c, obj + F_OFFSET_Y)));
+    add_word(c, obj + OBJ_X, s16at(c, obj + F_OFFSET_X));
+    add_word(c, obj + OBJ_Y, s16at(c, obj + F_OFFSET_Y));
 }
 
 void Obj_184888(native_ctx_t* c, uint32_t obj, uint32_t rec) {
@@ -185,10 +185,10 @@ uint32_t Obj_InitPosBox(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + F_OFFSET_Y, rd16(c, rec + 2));
     wr16(c, obj + F_EXTRA_X, 0);
     wr16(c, obj + F_EXTRA_Y, 0);
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, rec + 4))));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, rec + 5))));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, rec + 6))));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, rec + 7))));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, rec + 4)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + 5)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + 6)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, rec + 7)));
     return rec + 8;
 }
 
@@ -222,8 +222,8 @@ int Obj_11B09A_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
     int r = 0;
     if (y <= 231 && x < 320 && int16_t(y + 16 * rd16(c, frame)) > 0 && int16_t(x + 16 * rd16(c, frame + 2)) > 0)
         r = regs ? Obj_DrawSprite_Regs(c, regs, obj) : Obj_DrawSprite(c, obj);
-    add_word(c, obj + OBJ_X, -s16(rd16(c, obj + F_EXTRA_X)));
-    add_word(c, obj + OBJ_Y, -s16(rd16(c, obj + F_EXTRA_Y)));
+    add_word(c, obj + OBJ_X, -s16at(c, obj + F_EXTRA_X));
+    add_word(c, obj + OBJ_Y, -s16at(c, obj + F_EXTRA_Y));
     return r;
 }
 
@@ -237,7 +237,7 @@ uint32_t Obj_11B39A(native_ctx_t* c, uint32_t obj) {
 int Obj_11AE2C(native_ctx_t* c, uint32_t obj) {
     wr8(c, RAM_HAND_BOSS.damaged, 0);
     if (c->video_ram) {
-        const uint32_t line = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+        const uint32_t line = HW_LINE_SPRITE_PRIO + ext_l(rd16(c, RAM_LINE_OFFSET));
         for (uint32_t i = 0; i < 232; i++) wr16(c, line + 2 * i, 0xDDDD);
     }
     wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_SCENE_END);
@@ -267,7 +267,7 @@ int Obj_0D8318(native_ctx_t* c, uint32_t obj, uint32_t frame, int16_t dx, int16_
         wr8(c, obj + OBJ_FLIP, rd8(c, obj + OBJ_FLIP) ^ 1);
         dx = int16_t(-dx);
     }
-    const int32_t w = s16(rd16(c, frame + 2)), h = s16(rd16(c, frame));
+    const int32_t w = s16at(c, frame + 2), h = s16at(c, frame);
     const int32_t zx = int32_t(rd8(c, obj + OBJ_ZOOM_X)) - 256, zy = int32_t(rd8(c, obj + OBJ_ZOOM_Y)) - 256;
     wr16(c, obj + OBJ_X, uint16_t(x - ((int16_t(dx - 8 * w) * zx) >> 8)));
     wr16(c, obj + OBJ_Y, uint16_t(y - ((int16_t(dy - 8 * h) * zy) >> 8)));
@@ -283,7 +283,7 @@ int Obj_0D8294(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, ROM_PART_LISTS + 4u * rd8(c, d))) < 0) return -1;
     wr8(c, obj + OBJ_FLIP, rd8(c, d + 1));
     wr8(c, obj + OBJ_COLOUR, 130);
-    if (Obj_0D8318(c, obj, rd32(c, obj + OBJ_FRAME), int8_t(rd8(c, d + 2)), int8_t(rd8(c, d + 3))) < 0) return -1;
+    if (Obj_0D8318(c, obj, rd32(c, obj + OBJ_FRAME), s8at(c, d + 2), s8at(c, d + 3)) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, flip);
 
     uint32_t part = d + 4;
@@ -294,7 +294,7 @@ int Obj_0D8294(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_FLIP, rd8(c, part + 6));
         wr8(c, obj + F_BASE_COLOUR, rd8(c, part + 7));
         Obj_BlinkColour(c, obj);
-        if (Obj_0D8318(c, obj, rd32(c, obj + OBJ_FRAME), int8_t(rd8(c, part + 4)), int8_t(rd8(c, part + 5))) < 0)
+        if (Obj_0D8318(c, obj, rd32(c, obj + OBJ_FRAME), s8at(c, part + 4), s8at(c, part + 5)) < 0)
             return -1;
         wr16(c, obj + OBJ_COLL_FLAGS, coll);
         wr16(c, obj + OBJ_FLIP, kept_flip);
@@ -320,7 +320,7 @@ void Obj_0D8378(native_ctx_t* c, uint32_t obj) {
         if (r >= 256) wr8(c, obj + F_KIND, 0xFF);
     }
     const uint32_t i = rd16(c, obj + OBJ_ANGLE);
-    const int32_t r = s16(rd16(c, obj + OBJ_SPEED));
+    const int32_t r = s16at(c, obj + OBJ_SPEED);
     wr32(c, obj + F_POINT_X, rd32(c, obj + F_POINT_X) + uint32_t((r * cosine(c, i)) >> 8));
     wr32(c, obj + F_POINT_Y, rd32(c, obj + F_POINT_Y) + uint32_t((r * sine(c, i)) >> 8));
 }
@@ -330,8 +330,8 @@ void Obj_0D825E(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_ZOOM_Y, uint8_t(z));
     wr8(c, obj + OBJ_ZOOM_X, uint8_t(z));
     const int32_t e = 256 - int32_t(z);
-    wr32(c, obj + OBJ_X, uint32_t(s16(rd16(c, obj + F_POINT_X)) * e * 256 + (160 << 16)));
-    wr32(c, obj + OBJ_Y, uint32_t(s16(rd16(c, obj + F_POINT_Y)) * e * 256 + (116 << 16)));
+    wr32(c, obj + OBJ_X, uint32_t(s16at(c, obj + F_POINT_X) * e * 256 + (160 << 16)));
+    wr32(c, obj + OBJ_Y, uint32_t(s16at(c, obj + F_POINT_Y) * e * 256 + (116 << 16)));
 }
 
 namespace {
@@ -348,7 +348,7 @@ void Obj_116BE6(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     const int32_t u = cosine(c, uint16_t(ring_key(c, obj)) >> 8);
     const int32_t f = cosine(c, rd16(c, RAM_RING_TILT) >> 8);
-    const int32_t d = s16(rd16(c, ROM_SINE + 0x1E8)), e = s16(rd16(c, ROM_SINE + 0x268));
+    const int32_t d = s16at(c, ROM_SINE + 0x1E8), e = s16at(c, ROM_SINE + 0x268);
     const int32_t l = (u * 3) >> 10;
     wr32(c, obj + OBJ_X, uint32_t(((l * d - 0x220000) >> 14) * f) + rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y) - uint32_t(l * e) + 0x90000);

@@ -33,7 +33,7 @@ uint32_t Obj_Spawn(native_ctx_t* c, uint32_t parent, uint32_t handler, uint16_t 
             const uint32_t byte_at = free_at + j / 8;
             wr8(c, byte_at, uint8_t(rd8(c, byte_at) & ~(0x80 >> (j & 7))));
             const uint32_t obj = OBJ_POOL + OBJ_GROUP_SIZE * uint32_t(int32_t(g)) + OBJ_SIZE * j;
-            wr32(c, obj + OBJ_HANDLER, handler);
+            Obj_SetState(c, obj, handler);
             wr8(c, obj + OBJ_GROUP, uint8_t(g));
             wr8(c, obj + OBJ_SLOT, uint8_t(j));
             wr32(c, obj + OBJ_PARAM, param);
@@ -72,15 +72,15 @@ void Obj_ResetGroup11(native_ctx_t* c) {
     wr32(c, GROUP11_RUN, 0xFFFFFFFF);
 }
 
-void Obj_StartDying(native_ctx_t* c, uint32_t obj) { wr32(c, obj + OBJ_HANDLER, OBJ_DYING1); }
+void Obj_StartDying(native_ctx_t* c, uint32_t obj) { Obj_SetState(c, obj, OBJ_DYING1); }
 
 int Obj_Dying1_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, OBJ_DYING2);
+    Obj_SetState(c, obj, OBJ_DYING2);
     return 0;
 }
 
 int Obj_Dying2_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, OBJ_DYING3);
+    Obj_SetState(c, obj, OBJ_DYING3);
     return 0;
 }
 

@@ -17,8 +17,8 @@ using Sounds = ScriptSounds;
 
 uint16_t operand(native_ctx_t* c, uint32_t obj, uint32_t at) { return rd16(c, rd32(c, obj + OBJ_SCRIPT) + at); }
 
-int16_t world_x(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_WORLD_X)); }
-int16_t world_y(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_WORLD_Y)); }
+int16_t world_x(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_WORLD_X); }
+int16_t world_y(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_WORLD_Y); }
 
 void end_step(native_ctx_t* c, uint32_t obj) { wr16(c, obj + OBJ_SCRIPT_TIMER, 0); }
 
@@ -26,7 +26,7 @@ void end_step(native_ctx_t* c, uint32_t obj) { wr16(c, obj + OBJ_SCRIPT_TIMER, 0
 void move_along(native_ctx_t* c, uint32_t obj) {
     const int32_t v = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
     const uint32_t a = rd8(c, obj + OBJ_ANGLE);
-    const int32_t cs = s16(rd16(c, ROM_COSINE + 2 * a)), sn = s16(rd16(c, ROM_SINE + 2 * a));
+    const int32_t cs = s16at(c, ROM_COSINE + 2 * a), sn = s16at(c, ROM_SINE + 2 * a);
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(v * cs));
     wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + uint32_t(v * sn));
 }
@@ -55,7 +55,7 @@ void set_target_point(native_ctx_t* c, uint32_t obj) {
     int16_t tx = o1, ty = o2;
     // Aim behind the point by one frame's share of the distance, so that
     // the frames of the entry arrive on it.
-    const int16_t t = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+    const int16_t t = s16at(c, obj + OBJ_SCRIPT_TIMER);
     if (t > 0) {
         tx = int16_t(tx - int16_t(o1 - world_x(c, obj)) / t);
         ty = int16_t(ty - int16_t(o2 - world_y(c, obj)) / t);
@@ -73,7 +73,7 @@ void turn_to_object(native_ctx_t* c, uint32_t obj) {
 }
 
 void move_to_point(native_ctx_t* c, uint32_t obj) {
-    const int8_t s = int8_t(rd8(c, obj + OBJ_SPEED));
+    const int8_t s = s8at(c, obj + OBJ_SPEED);
     if (s < 0) {
         wr16(c, obj + OBJ_SPEED, 0);
         end_step(c, obj);
@@ -156,9 +156,9 @@ void enter(native_ctx_t* c, uint32_t obj, uint32_t entry) {
 
 // A jump entry at j: jumps while its repeat counter runs, then falls through.
 void jump(native_ctx_t* c, uint32_t obj, uint32_t j, uint32_t size) {
-    int16_t n = s16(rd16(c, obj + OBJ_LOOP_COUNT));
+    int16_t n = s16at(c, obj + OBJ_LOOP_COUNT);
     if (n >= 0) {
-        if (n == 0) n = s16(rd16(c, j + E_FRAMES));
+        if (n == 0) n = s16at(c, j + E_FRAMES);
         n = int16_t(n - 1);
         wr16(c, obj + OBJ_LOOP_COUNT, uint16_t(n));
         if (n == 0) {
@@ -181,7 +181,7 @@ int script_walk_with(native_ctx_t* c, uint32_t obj, uint32_t size, ScriptSounds*
             return 0;
         }
         if (!step(c, obj, op, sounds)) return 1;
-        int16_t t = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+        int16_t t = s16at(c, obj + OBJ_SCRIPT_TIMER);
         if (t < 0) return 0;
         if (t != 0) {
             t = int16_t(t - 1);
@@ -245,7 +245,7 @@ void Obj_Script10_SetHeading(native_ctx_t* c, uint32_t obj) { wr16(c, obj + OBJ_
 void Obj_Script10_Velocity(native_ctx_t* c, uint32_t obj) {
     add_speed(c, obj, operand(c, obj, E_O1));
     wr16(c, obj + OBJ_VELOCITY2, uint16_t(rd16(c, obj + OBJ_VELOCITY2) + operand(c, obj, E_O2)));
-    const int16_t vx = s16(rd16(c, obj + OBJ_SPEED)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
+    const int16_t vx = s16at(c, obj + OBJ_SPEED), vy = s16at(c, obj + OBJ_VELOCITY2);
     const auto step = [](int16_t v) { return uint32_t(int32_t(int16_t(v + 32)) << 8) & ~0x3FFFu; };
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + step(vx));
     wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + step(vy));

@@ -80,7 +80,7 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
     }
     case MOVE_OP_TURN: {
         const uint32_t list = rd32(c, MOVE_TURN_LISTS + 4 * rd16(c, obj + MOVE_SPEED));
-        const int32_t n = int16_t(rd16(c, op + 2));
+        const int32_t n = s16at(c, op + 2);
         const uint32_t rate = n >= 0 ? rd32(c, list + 4 * uint32_t(n)) : 0u - rd32(c, list + 4 * uint32_t(-n));
         wr32(c, obj + MOVE_TURN_RATE, rate);
         wr32(c, obj + MOVE_REM_X, uint32_t(rd16(c, op + 4)) << 16);
@@ -185,8 +185,8 @@ int axis_distance(aim_t a) { return std::max(std::abs(int(a.dx)), std::abs(int(a
 
 // Turns the heading toward the nearer player in play, by at most the block's limit.
 void home(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing) {
-    const bool in_play[2] = {int16_t(rd16(c, PLAYER_RECS[0] + PLAYER_LIVES)) >= 0,
-                             int16_t(rd16(c, PLAYER_RECS[1] + PLAYER_LIVES)) >= 0};
+    const bool in_play[2] = {s16at(c, PLAYER_RECS[0] + PLAYER_LIVES) >= 0,
+                             s16at(c, PLAYER_RECS[1] + PLAYER_LIVES) >= 0};
     if (!in_play[0] && !in_play[1]) return;
     aim_t aim;
     if (in_play[0] && in_play[1]) {
@@ -212,7 +212,7 @@ void home(native_ctx_t* c, uint32_t obj, const ObjScriptHoming& homing) {
 }
 
 ObjScriptHoming homing_at(native_ctx_t* c, uint32_t at) {
-    return {int16_t(rd16(c, at)), int16_t(rd16(c, at + 2)), rd32(c, at + 4)};
+    return {s16at(c, at), s16at(c, at + 2), rd32(c, at + 4)};
 }
 
 // One frame of the motion; *step gets the step when the object moved. The

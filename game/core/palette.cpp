@@ -30,7 +30,7 @@ uint32_t ramp_slot(uint32_t s) { return PAL_RAMPS + RAMP_SLOT_SIZE * s; }
 
 // The queue rule shared by every form of the upload call.
 void queue_push(native_ctx_t* ctx, uint32_t source, uint16_t offset, uint16_t count) {
-    const int16_t queued = int16_t(rd16(ctx, PAL_QUEUE_COUNT));
+    const int16_t queued = s16at(ctx, PAL_QUEUE_COUNT);
     if (queued >= int16_t(PAL_QUEUE_SLOTS)) return;
     const uint32_t e = PAL_QUEUE + uint32_t(int32_t(queued) * int32_t(UPLOAD_SIZE));
     wr16(ctx, e, count);
@@ -177,12 +177,12 @@ int Fn_0016AA(native_ctx_t* ctx, native_regs_t* regs) {
         if (frames == 1) wr16(ctx, slot + RAMP_COUNT, 0);
     }
 
-    int16_t left = int16_t(rd16(ctx, PAL_ANIM_LEFT));
+    int16_t left = s16at(ctx, PAL_ANIM_LEFT);
     if (left > 0) {
         const uint32_t base = rd16(ctx, PAL_ANIM_SELECT) == 0 ? PAL_BANK_BASE_A : PAL_BANK_BASE_B;
         uint32_t item = rd32(ctx, PAL_ANIM_PTR);
         // At most one item per free queue entry, so at most 32 a frame.
-        while (int16_t(rd16(ctx, PAL_QUEUE_COUNT)) < int16_t(PAL_QUEUE_SLOTS)) {
+        while (s16at(ctx, PAL_QUEUE_COUNT) < int16_t(PAL_QUEUE_SLOTS)) {
             queue_push(ctx, base + rd16(ctx, item + 2), rd16(ctx, item + 4), rd16(ctx, item));
             item += BANK_ITEM_SIZE;
             left = int16_t(left - 1);
@@ -248,7 +248,7 @@ int Kernel_SoundRelay(native_ctx_t* ctx, uint32_t table, uint32_t base, uint32_t
         const uint32_t src = (end & 0xFFFF0000u) | rd16(ctx, item + 2);
         pal = rd16(ctx, item + 4);
         for (uint32_t k = 0; k < longs; k++, pal += 4)
-            wr32(ctx, PAL_RAM + uint32_t(int32_t(int16_t(pal))), rd32(ctx, base + src + 4 * k));
+            wr32(ctx, PAL_RAM + ext_l(pal), rd32(ctx, base + src + 4 * k));
         end = src + 4 * longs;
     }
     regs->a[0] = PAL_RAM;

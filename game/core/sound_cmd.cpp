@@ -44,7 +44,7 @@ uint32_t record_of(native_ctx_t* c, int16_t command) {
 uint32_t channel_entry(uint8_t channel) { return RAM_SND_CHANNELS + (channel & 0x7F); }
 
 uint32_t track_cell(uint8_t channel, uint8_t track) {
-    return RAM_SND_TRACKS + uint32_t(int32_t(int16_t((channel - 1) * 8 + track - 1)));
+    return RAM_SND_TRACKS + ext_l((channel - 1) * 8 + track - 1);
 }
 
 // Silences and forgets a remembered channel.
@@ -79,7 +79,7 @@ template <class Request> void with_dpram(native_ctx_t* c, Request&& request) {
 }
 
 void play(native_ctx_t* c, int16_t command) {
-    if (rd8(c, RAM_SND_MUTE) != 0 || command < 0 || command > int16_t(rd16(c, ROM_SND_LAST))) return;
+    if (rd8(c, RAM_SND_MUTE) != 0 || command < 0 || command > s16at(c, ROM_SND_LAST)) return;
     const uint32_t r = record_of(c, command);
     uint16_t i = read_index(c);
     const uint8_t cb = rd8(c, r + REC_CHANNEL);
@@ -160,7 +160,7 @@ struct writer_args_t {
 template <class Write> int run_writer(native_ctx_t* c, native_regs_t* r, gate_t gate, Write&& write) {
     writer_args_t a;
     a.sp = r->a[7];
-    a.rec = record_of(c, int16_t(rd16(c, a.sp + 4)));
+    a.rec = record_of(c, s16at(c, a.sp + 4));
     a.channel = rd8(c, a.rec + REC_CHANNEL);
     a.track = rd8(c, a.rec + REC_TRACK);
     if (gate == gate_t::channel) {
@@ -368,7 +368,7 @@ bool table_built(native_ctx_t* c) {
 // Every record is checked before the table is written: an unknown kind, or a
 // table or records larger than their areas, leave it to the 68k routine.
 bool records_fit(native_ctx_t* c) {
-    const int16_t last = int16_t(rd16(c, ROM_SND_LAST));
+    const int16_t last = s16at(c, ROM_SND_LAST);
     uint32_t total = 0;
     for (int32_t n = 0; n <= last; n++) {
         if (uint32_t(n) >= MAX_COMMANDS) return false;
@@ -394,7 +394,7 @@ int Fn_004088(native_ctx_t* c, native_regs_t* r) {
     if (table_built(c)) return 0;
     if (!records_fit(c)) return -1;
 
-    const int16_t last = int16_t(rd16(c, ROM_SND_LAST));
+    const int16_t last = s16at(c, ROM_SND_LAST);
     for (uint32_t k = 0; k < 8; k++) wr8(c, RAM_SND_MARKER + k, uint8_t(MARKER[k]));
     uint32_t p = RAM_SND_RECORDS;
     for (int32_t n = 0; n <= last; n++) {

@@ -18,7 +18,6 @@ constexpr uint32_t CONVERT_MAX_WIDTH = 255;
 
 uint16_t next_index(uint16_t i) { return i == SNDQ_LAST ? 0 : uint16_t(i + 1); }
 
-uint32_t sign_extended(uint16_t w) { return uint32_t(int32_t(int16_t(w))); }
 
 // Sends w, leaving the registers as the 68k send loop does.
 void send(native_ctx_t* c, native_regs_t* r, uint16_t w) {
@@ -97,7 +96,7 @@ uint8_t arg_x(native_ctx_t* c, const native_regs_t* r) { return rd8(c, r->a[7] +
 // The builders of a command byte, one number as BCD(word, 2) and the end byte.
 int word_message(native_ctx_t* c, native_regs_t* r, uint8_t command) {
     const uint8_t x = arg_x(c, r);
-    const uint32_t v = sign_extended(tq_arg_word(c, r, 6));
+    const uint32_t v = ext_l(tq_arg_word(c, r, 6));
     store(c, r, command | x);
     if (queue_bcd(c, r, v, 2) < 0) return -1;
     store(c, r, END_BYTE);
@@ -166,7 +165,7 @@ int Fn_0009AC(native_ctx_t* ctx, native_regs_t* regs) { return word_message(ctx,
 int Fn_0009E0(native_ctx_t* ctx, native_regs_t* regs) {
     const uint8_t x = arg_x(ctx, regs);
     const uint32_t score = tq_arg_long(ctx, regs, 6);
-    const uint32_t v = sign_extended(tq_arg_word(ctx, regs, 10));
+    const uint32_t v = ext_l(tq_arg_word(ctx, regs, 10));
     store(ctx, regs, 0xB8 | x);
     if (queue_bcd(ctx, regs, score, 5) < 0 || queue_bcd(ctx, regs, v, 2) < 0) return -1;
     store(ctx, regs, END_BYTE);
@@ -178,7 +177,7 @@ int Fn_000A22(native_ctx_t* ctx, native_regs_t* regs) { return short_message(ctx
 int Fn_000A44(native_ctx_t* ctx, native_regs_t* regs) {
     const uint8_t x = arg_x(ctx, regs);
     const uint32_t table = tq_arg_long(ctx, regs, 6);
-    const uint32_t v = sign_extended(tq_arg_word(ctx, regs, 10));
+    const uint32_t v = ext_l(tq_arg_word(ctx, regs, 10));
     store(ctx, regs, 0xC8 | x);
     for (uint32_t i = 0; i < 3; i++)
         if (queue_bcd(ctx, regs, rd16(ctx, table + 2 * i), 1) < 0) return -1;

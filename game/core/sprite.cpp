@@ -57,7 +57,7 @@ int draw_multi_grid(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t first_
         start = uint16_t(start + rows_m1 * 4);
         cell_step = -4;
     }
-    uint32_t column = first_cell + uint32_t(int32_t(int16_t(start)));
+    uint32_t column = first_cell + ext_l(start);
 
     uint32_t e = pos;
     wr16(c, e + W2_X, rd16(c, obj + OBJ_X) & 0x0FFF);
@@ -92,7 +92,7 @@ int draw_multi_grid(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t first_
             e += SPRITE_ENTRY_SIZE;
         }
         state |= X_MODE_NEXT_COLUMN;
-        column += uint32_t(int32_t(int16_t(column_step)));
+        column += ext_l(column_step);
     }
     wr32(c, RAM_SPRITE_PTR, e);
     return 0;
@@ -127,7 +127,7 @@ int Obj_DrawSpriteSub(native_ctx_t* c, uint32_t obj, uint16_t columns, uint16_t 
     uint16_t skip = 0;
     if (flags & 2) skip = uint16_t(skip + uint32_t(width - columns) * height * 4);
     if (flags & 1) skip = uint16_t(skip + uint32_t(height - rows) * 4);
-    const uint32_t first = frame + 4 + uint32_t(int32_t(int16_t(skip)));
+    const uint32_t first = frame + 4 + ext_l(skip);
     return draw_multi_grid(c, obj, rd32(c, RAM_SPRITE_PTR), first, uint16_t(rows - 1), uint16_t(columns - 1), height);
 }
 

@@ -88,7 +88,7 @@ void pick_from(native_ctx_t* c, native_regs_t* r, uint32_t tables, uint16_t set)
 
 int Fn_11A956(native_ctx_t* c, native_regs_t* r) {
     wr16(c, r->a[0] + OBJ_TIMER, 20);
-    wr32(c, r->a[0] + OBJ_HANDLER, STATE_CARRIER_WAIT);
+    Obj_SetState(c, r->a[0], STATE_CARRIER_WAIT);
     return 0;
 }
 
@@ -105,7 +105,7 @@ int Fn_11A966(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, 0xFFE00000);
     wr16(c, obj + CARRIER_DROP, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_CARRIER);
+    Obj_SetState(c, obj, STATE_CARRIER);
     return 0;
 }
 
@@ -140,7 +140,7 @@ int Fn_11A994(native_ctx_t* c, native_regs_t* r) {
 int Fn_11A312(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, obj + OBJ_PARENT, rd32(c, obj + OBJ_PARAM));
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYER_SETUP);
+    Obj_SetState(c, obj, STATE_FLYER_SETUP);
     return 0;
 }
 
@@ -157,11 +157,11 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t n = s16(rd16(c, owner + OWNER_NEXT));
+    const int16_t n = s16at(c, owner + OWNER_NEXT);
     if (n < 0) {
         tq_set_low_word(&r->d[0], uint16_t(n));
         r->a[1] = owner;
-        wr32(c, obj + OBJ_HANDLER, STATE_FLYER_SETUP);
+        Obj_SetState(c, obj, STATE_FLYER_SETUP);
         return 0;
     }
 
@@ -190,7 +190,7 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
     r->a[1] = obj + 15;
     r->d[0] = k;
     if (g == FLYER_PLAIN_STATE) {
-        wr32(c, obj + OBJ_HANDLER, FLYER_PLAIN_NEXT);
+        Obj_SetState(c, obj, FLYER_PLAIN_NEXT);
         return 0;
     }
 
@@ -203,7 +203,7 @@ int Fn_11A320(native_ctx_t* c, native_regs_t* r) {
         pick_from(c, r, ROM_EXTRA_PICK_TABLES, set);
         pick(c, r, kind->extra_return);
     }
-    wr32(c, obj + OBJ_HANDLER, FLYER_NEXT);
+    Obj_SetState(c, obj, FLYER_NEXT);
     return 0;
 }
 

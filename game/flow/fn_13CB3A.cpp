@@ -20,7 +20,7 @@ constexpr uint32_t PAL_SCRATCH = 0x41B58E;
 constexpr uint32_t PAL_COLOURS = 32;
 constexpr int16_t DIM_FRAMES = 60;
 
-int16_t zone(native_ctx_t* c) { return int16_t(rd16(c, RAM_ZONE)); }
+int16_t zone(native_ctx_t* c) { return s16at(c, RAM_ZONE); }
 
 uint32_t dim_list(native_ctx_t* c) { return rd32(c, ROM_DIM_LISTS + uint32_t(int32_t(zone(c)) * 4)); }
 

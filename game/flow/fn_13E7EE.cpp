@@ -26,7 +26,7 @@ constexpr uint32_t VIEW_X_OFFSET = 0, VIEW_Y_OFFSET = 2, VIEW_X_REF = 4, VIEW_Y_
 
 bool flipped(native_ctx_t* c) { return rd8(c, RAM_FLIP_SCREEN) != 0; }
 
-int32_t line_offset(native_ctx_t* c) { return int16_t(rd16(c, RAM_LINE_OFFSET)); }
+int32_t line_offset(native_ctx_t* c) { return s16at(c, RAM_LINE_OFFSET); }
 
 // Picks the line of the single zoom word and the enable block, then writes
 // the first word's changed value into the whole block.
@@ -52,7 +52,7 @@ uint32_t add_high(uint32_t scroll, uint16_t add) {
 
 void line_zoom(native_ctx_t* c, uint32_t table, uint32_t view) {
     const uint16_t x = rd16(c, view + ZOOM_X), y = rd16(c, view + ZOOM_Y);
-    const int32_t base = int16_t(rd16(c, RAM_LINE_BASE));
+    const int32_t base = s16at(c, RAM_LINE_BASE);
     wr16(c, table + uint32_t(base), uint16_t(x << 8 | (y & 0xFF)));
 }
 

@@ -28,8 +28,8 @@ constexpr uint32_t RAM_ROUTES = 0x40CBC7;
 constexpr uint32_t MUSIC_CUE_STATE = 0x13EF62;
 constexpr uint8_t EVENT_END = 0x80;
 
-int16_t zone(native_ctx_t* c) { return int16_t(rd16(c, RAM_ZONE)); }
-uint32_t by_zone(native_ctx_t* c, uint32_t table) { return rd32(c, table + uint32_t(int32_t(int16_t(zone(c) * 4)))); }
+int16_t zone(native_ctx_t* c) { return s16at(c, RAM_ZONE); }
+uint32_t by_zone(native_ctx_t* c, uint32_t table) { return rd32(c, table + ext_l(zone(c) * 4)); }
 
 // The 68k pushes stack arguments below A7 and drops them after the call; the area keeps them.
 void push_words(native_ctx_t* c, const native_regs_t* r, std::initializer_list<uint16_t> words) {
@@ -116,7 +116,7 @@ int StageTimeline_Step(native_ctx_t* c, uint32_t* spawn_count) {
     const bool moved = whole != rd16(c, TL_PREVIOUS);
     if (moved && due_events(c, rd32(c, RAM_TIMELINE_EVENT), whole) > TL_MAX_DUE) return -1;
 
-    if (rd8(c, TL_FLAGS) == 0 && int16_t(rd16(c, PAL_ANIM_LEFT)) <= 0) {
+    if (rd8(c, TL_FLAGS) == 0 && s16at(c, PAL_ANIM_LEFT) <= 0) {
         wr8(c, TL_FLAGS, 0xFF);
         wr16(c, PAL_ANIM_SELECT, 0);
         const int32_t frames = int32_t(rd32(c, FX_A1_COUNT));
@@ -152,7 +152,7 @@ int Fn_13F428(native_ctx_t* c, native_regs_t* r) {
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
     if (Fn_13CB3A(c, r) < 0) return -1;
     queue_one_colour(c, r);
-    wr8(c, RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTE_CODES + uint32_t(int32_t(int16_t(zone(c) * 2)))));
+    wr8(c, RAM_ROUTES + rd16(c, RAM_STAGE) - 1, rd8(c, ROM_ROUTE_CODES + ext_l(zone(c) * 2)));
     spawn_music_cue(c, r);
     clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     return 0;

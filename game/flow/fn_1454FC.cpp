@@ -62,7 +62,7 @@ void draw_gradient(native_ctx_t* c, native_regs_t* r, int32_t s, int32_t e, uint
     wr16(c, RAM_LINEFX_MODE, 1);
     const int32_t dir = e >= s ? 1 : -1;
     for (int32_t line = s;; line += dir) {
-        const LineFx_Row row = LineFx_PerspRow(s16(rd32(c, RAM_LINEFX_PHASE) >> 16), s16(rd16(c, RAM_LINEFX_MODE)));
+        const LineFx_Row row = LineFx_PerspRow(s16(rd32(c, RAM_LINEFX_PHASE) >> 16), s16at(c, RAM_LINEFX_MODE));
         LineFx_StoreRow(c, HW_LINE_ROWSCROLL_PF2 + off, HW_LINE_ZOOM_PF2 + off, line, row);
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + step);
         if (line == e) break;
@@ -123,7 +123,7 @@ int Fn_1454FC(native_ctx_t* c, native_regs_t* r) {
     uint32_t p = prefixed ? routine + PREFIX_BYTES : routine;
     const uint16_t first = rd16(c, p);
     const uint8_t disp = uint8_t(first);
-    if ((first >> 8) == OP_BRA_HIGH && disp >= 1 && disp <= 254) p = p + 2 + uint32_t(int32_t(int8_t(disp)));
+    if ((first >> 8) == OP_BRA_HIGH && disp >= 1 && disp <= 254) p = p + 2 + extb_l(disp);
 
     Program prog;
     uint32_t stored = 0;
@@ -187,7 +187,7 @@ int Fn_16A310(native_ctx_t* c, native_regs_t* r) {
     const uint32_t script = rd32(c, ROM_ZONE_SCROLL + 4 * uint32_t(rd16(c, RAM_ZONE)));
     wr32(c, RAM_SCROLL_SCRIPT, script);
     wr32(c, RAM_SCROLL_VEL, rd32(c, script));
-    r->d[0] = uint32_t(int32_t(s16(rd16(c, script + 4)))) << 4;
+    r->d[0] = ext_l(rd16(c, script + 4)) << 4;
     wr32(c, RAM_SCROLL_VEL_Y, r->d[0]);
     wr16(c, RAM_SCROLL_SCRIPT_COUNTDOWN, uint16_t(rd16(c, script + 6) + 1));
     wr16(c, RAM_SCROLL_SCRIPT_STOP, 0);
@@ -205,7 +205,7 @@ int Fn_16A9BC(native_ctx_t* c, native_regs_t* r) {
         // The 4 x 4 walk ends on its first cell.
         r->a[1] = list;
         r->a[2] = maps;
-        r->a[0] = rd32(c, maps + uint32_t(4 * int32_t(s16(rd16(c, list)))));
+        r->a[0] = rd32(c, maps + uint32_t(4 * int32_t(s16at(c, list))));
         tq_set_low_word(&r->d[0], 0);
         tq_set_low_word(&r->d[1], 0);
         tq_set_low_word(&r->d[6], 0xFFFF);

@@ -199,7 +199,7 @@ int Obj_159D68_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, zooms + 2 * line, uint8_t(dp.z));
     }
 
-    const uint32_t zone_palette = rd32(c, ROM_CLOUD_ZONE_PALETTES + uint32_t(4 * (int32_t(s16(rd16(c, RAM_ZONE))) - 15)));
+    const uint32_t zone_palette = rd32(c, ROM_CLOUD_ZONE_PALETTES + uint32_t(4 * (int32_t(s16at(c, RAM_ZONE)) - 15)));
     Pal_QueueRamp(c, CLOUD_TARGET, zone_palette, 0x800, 180, 32);
     for (uint32_t i = 0; i < 4; i++) wr32(c, RAM_PF3_VEL_X + 4 * i, 0);
     wr16(c, obj + OBJ_COUNTER, CLOUD_FADE_COUNT);

@@ -173,7 +173,7 @@ int Fn_1671C4(native_ctx_t* c, native_regs_t* r) {
     copy_bytes(c, 0x167FEE, PAL_BLEND_A + 0x80, 192);
     Pal_QueueRamp(c, 0x023AC0, 0x167FEE, 0xF80, 128, 32);
     r->d[0] = ramp_or_none(Pal_QueueRamp(c, 0x023F40, 0x16806E, 0x1400, 128, 16));
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x1672A8);
+    Obj_SetState(c, r->a[0], 0x1672A8);
     return 0;
 }
 

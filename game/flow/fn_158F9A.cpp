@@ -70,7 +70,7 @@ void quadratic_rows(native_ctx_t* c, int32_t from, int32_t to) {
 void Fn_176992(native_ctx_t* c, uint32_t rows, uint32_t phase, uint32_t step, uint16_t g, int32_t first, int32_t last) {
     wr32(c, RAM_LINEFX_PHASE, phase);
     for (int32_t line = first; line <= last; line++) {
-        const int32_t e = int32_t(g) * int32_t(s16(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE)))));
+        const int32_t e = int32_t(g) * int32_t(s16at(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))));
         wr16(c, rows + uint32_t(2 * line), uint16_t(uint16_t(e >> 8) ^ 0x3F));
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + step);
     }
@@ -92,12 +92,12 @@ void surface_line(native_ctx_t* c, native_regs_t* r) {
 
 // A0 = the ship, D0 = the surface line, D1 = the ship's last difference.
 void crossing_test(native_ctx_t* c, native_regs_t* r) {
-    if (s16(rd16(c, RAM_PF1_SCROLL_X)) >= 3840 || s16(rd16(c, RAM_PF1_SCROLL_Y)) >= 256) return;
-    const int16_t n = int16_t(s16(r->d[0]) - s16(rd16(c, r->a[0] + SHIP_Y)));
+    if (s16at(c, RAM_PF1_SCROLL_X) >= 3840 || s16at(c, RAM_PF1_SCROLL_Y) >= 256) return;
+    const int16_t n = int16_t(s16(r->d[0]) - s16at(c, r->a[0] + SHIP_Y));
     tq_set_low_word(&r->d[0], uint16_t(n));
     const int16_t last = s16(r->d[1]);
     if ((n < 0 && last < 0) || (n >= 0 && last > 0)) return;
-    if (s16(rd16(c, r->a[0] + SHIP_NO_CROSSING)) < 0 || s16(rd16(c, RAM_PF1_SCROLL_Y)) < 0) return;
+    if (s16at(c, r->a[0] + SHIP_NO_CROSSING) < 0 || s16at(c, RAM_PF1_SCROLL_Y) < 0) return;
     // The sound plays even when the pool is full.
     Obj_Spawn(c, r->a[0], SURFACE_SPLASH, SPLASH_GROUP, 1, r->a[0]);
     Sound_PlayHooked(c, SOUND_IMPACT);
@@ -188,12 +188,12 @@ int Fn_15F456(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_15F766(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F76E);
+    Obj_SetState(c, r->a[0], 0x15F76E);
     return 0;
 }
 
 int Fn_15F952(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F95A);
+    Obj_SetState(c, r->a[0], 0x15F95A);
     return 0;
 }
 
@@ -205,8 +205,8 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     r->d[1] = 0x40000;
     for (uint32_t i = 0; i <= uint32_t(LAST_LINE); i++) {
-        const int32_t product = int32_t(s16(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE))))) *
-                                int32_t(s16(rd16(c, WAVE_AMP)));
+        const int32_t product = int32_t(s16at(c, ROM_SINE + 2 * uint32_t(rd8(c, WAVE_ANGLE)))) *
+                                int32_t(s16at(c, WAVE_AMP));
         // Shifted up by 2 and swapped: the low word is the product >> 14.
         const uint32_t shifted = uint32_t(product) << 2;
         uint16_t v = uint16_t(shifted >> 16);
@@ -220,7 +220,7 @@ int Fn_15F76E(native_ctx_t* c, native_regs_t* r) {
         wr32(c, WAVE_AMP, rd32(c, WAVE_AMP) + 768);
     }
     wr16(c, obj + OBJ_COUNTER, uint16_t(rd16(c, obj + OBJ_COUNTER) + 3));
-    wr32(c, obj + OBJ_HANDLER, 0x15F76E);
+    Obj_SetState(c, obj, 0x15F76E);
     r->a[1] = table(c, HW_LINE_ROWSCROLL_PF4);
     return 0;
 }
@@ -230,7 +230,7 @@ int Fn_15F95A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF3);
     const uint16_t e = uint16_t(uint16_t((rd16(c, rows) ^ 0x3F) + d) ^ 0x3F);
     for (int32_t line = 95; line >= 0; line--) wr16(c, rows + uint32_t(2 * line), e);
-    wr32(c, r->a[0] + OBJ_HANDLER, 0x15F95A);
+    Obj_SetState(c, r->a[0], 0x15F95A);
     tq_set_low_word(&r->d[0], e);
     tq_set_low_word(&r->d[1], uint16_t(d));
     tq_set_low_word(&r->d[7], 0xFFFF);
@@ -239,7 +239,7 @@ int Fn_15F95A(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_1608EE(native_ctx_t* c, native_regs_t* r) {
-    const int32_t s = int16_t(s16(rd16(c, WAVE_PHASE)) + 64);
+    const int32_t s = int16_t(s16at(c, WAVE_PHASE) + 64);
     if (s >= LINE_TABLE) return -1;
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF4);
     if (s >= 0) Fn_176992(c, rows, 0, 0, 0, 0, s);

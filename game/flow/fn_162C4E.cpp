@@ -69,7 +69,7 @@ struct Fade {
 
 int fade(native_ctx_t* c, native_regs_t* r, const Fade& f) {
     const uint32_t obj = r->a[0];
-    const int16_t value = level_of(f.how, int16_t(rd16(c, obj + OBJ_COUNTER)));
+    const int16_t value = level_of(f.how, s16at(c, obj + OBJ_COUNTER));
     uint16_t n = uint16_t(value) & 15;
     if (n > 8) n = 8;
     if (!f.gated || can_draw(c)) Bg_BlendFill(c, n);
@@ -262,7 +262,7 @@ int Fn_1633CC(native_ctx_t* c, native_regs_t* r) {
     const bool f = flipped(c);
     const uint32_t words = table(c, HW_LINE_ROWSEL_PF4);
     for (uint32_t line = 48; line <= 127; line++) {
-        const int16_t sine = int16_t(rd16(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE))));
+        const int16_t sine = s16at(c, ROM_SINE + 2 * uint32_t(rd8(c, RAM_LINEFX_ANGLE)));
         uint16_t v = uint16_t((int32_t(sine) * 64) >> 16);
         if (f) v = uint16_t(0 - v);
         const uint32_t at = words + 2 * line;

@@ -117,7 +117,7 @@ constexpr uint32_t STATE_SUBSYS9_FLOOR = 0x1121AE;
 
 int Fn_165636(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t k = s16(rd16(c, RAM_LINEFX_MODE));
+    const int16_t k = s16at(c, RAM_LINEFX_MODE);
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF2), zooms = table(c, HW_LINE_ZOOM_PF2);
     int16_t m = 12;
     // Each line's height follows from the last one's through a random factor.
@@ -150,13 +150,13 @@ int Fn_165636(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t x = s16(rd16(c, RAM_PF2_SCROLL_X));
+    const int16_t x = s16at(c, RAM_PF2_SCROLL_X);
     const uint16_t e = x <= HANDOVER_X ? uint16_t(HANDOVER_X - x) : uint16_t(x - HANDOVER_X);
     Bg_BlendFill(c, blend_level(e / HANDOVER_STEP));
     tq_set_low_word(&r->d[0], 4);
     r->d[1] = uint32_t(e % HANDOVER_STEP) << 16 | uint32_t(e / HANDOVER_STEP);
 
-    if (x >= HANDOVER_X && s16(rd16(c, PF2_LAST_X)) < HANDOVER_X) {
+    if (x >= HANDOVER_X && s16at(c, PF2_LAST_X) < HANDOVER_X) {
         Gfx_ClearPf1AndLineRam(c);
         word_fill(c, HW_LINE_ROWSCROLL_PF3, 0);
         wr32(c, RAM_LINEFX_PHASE, 0);
@@ -233,7 +233,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1659B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, RAM_PF3_SCROLL_X)) <= 448) {
+    if (s16at(c, RAM_PF3_SCROLL_X) <= 448) {
         Obj_SetState(c, obj, 0x1659B0);
         return 0;
     }
@@ -332,7 +332,7 @@ int Fn_1673EA(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_LINEFX_PHASE, rd32(c, obj + OBJ_COUNTER));
     const uint32_t rows = table(c, HW_LINE_ROWSCROLL_PF1);
     for (uint32_t line = 0; line < LINES; line++) {
-        const int32_t s = s16(rd16(c, ROM_SINE + 2u * rd8(c, RAM_LINEFX_ANGLE)));
+        const int32_t s = s16at(c, ROM_SINE + 2u * rd8(c, RAM_LINEFX_ANGLE));
         wr16(c, rows + 2 * line, uint16_t(((s * 3) >> 3) ^ 0x3F));
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + LINE_STEP);
     }
@@ -368,7 +368,7 @@ int Fn_1674BE(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_1674CC(native_ctx_t* c, native_regs_t* r) {
-    const int16_t u = s16(rd16(c, r->a[0] + OBJ_COUNTER));
+    const int16_t u = s16at(c, r->a[0] + OBJ_COUNTER);
     const uint16_t n = u >= 0 ? uint16_t(8 - u / 32) : uint16_t((uint16_t(~u) >> 5) + 9);
     // Without the video slot the fade still counts down; only the blend is left out.
     if (c->video_ram != nullptr) Bg_BlendFill(c, blend_level(n));

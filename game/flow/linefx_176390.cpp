@@ -103,7 +103,7 @@ void LineFx_176390(native_ctx_t* c, uint32_t d0, uint32_t d1, uint32_t d7, uint3
     wr32(c, LFX_SHEAR, 0);
     if (flipped(c)) wr32(c, LFX_SHEAR_STEP, 0 - rd32(c, LFX_SHEAR_STEP));
 
-    const int32_t start = s16(rd16(c, LFX_BAND_START));
+    const int32_t start = s16at(c, LFX_BAND_START);
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint32_t at = line_at(a3, line);
         const uint16_t w = rd16(c, at);
@@ -131,8 +131,8 @@ int tilt(native_ctx_t* c, native_regs_t* r, bool descending) {
     if (descending ? last > first : last < first) return -1;
     wr32(c, RAM_LINEFX_PHASE, 0);
     const int32_t o2 = s16(r->d[2] & 0xFFFE);
-    const int16_t s = s16(rd16(c, ROM_SINE + uint32_t(o2)));
-    const int16_t cs = s16(rd16(c, ROM_COSINE + uint32_t(o2)));
+    const int16_t s = s16at(c, ROM_SINE + uint32_t(o2));
+    const int16_t cs = s16at(c, ROM_COSINE + uint32_t(o2));
     r->d[3] = uint32_t(int32_t((r->d[3] & 0xFFFF0000) | uint16_t(s)) >> 8);
     const int32_t m = s16(r->d[3]);
     const bool f = flipped(c);
@@ -221,7 +221,7 @@ int Fn_1767C8(native_ctx_t* c, native_regs_t* r) {
     r->d[5] = r->d[1];
     LineFx_Row row{};
     for (int32_t line = first;; line += dir) {
-        row = LineFx_PerspRow(s16(rd32(c, RAM_LINEFX_PHASE) >> 16), s16(rd16(c, RAM_LINEFX_MODE)));
+        row = LineFx_PerspRow(s16(rd32(c, RAM_LINEFX_PHASE) >> 16), s16at(c, RAM_LINEFX_MODE));
         LineFx_StoreRow(c, r->a[0], r->a[1], line, row);
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + r->d[5]);
         if (line == last) break;

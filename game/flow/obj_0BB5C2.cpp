@@ -110,7 +110,7 @@ constexpr uint32_t FLASH_SPEED = 0x10000;
 // Seven sprites up a column, each zoomed by the child's age.
 int column(native_ctx_t* c, uint32_t obj, uint32_t ky, bool animated) {
     wr16(c, obj + F_COUNT, COLUMN_LAST);
-    while (int16_t(rd16(c, obj + F_COUNT)) >= 0) {
+    while (s16at(c, obj + F_COUNT) >= 0) {
         if (animated && Obj_Animate(c, obj, rd32(c, obj + F_WY)) < 0) return -1;
         const uint8_t z = uint8_t((CHILD_LIFE - rd16(c, obj + F_LIFE)) << 4);
         wr8(c, obj + OBJ_ZOOM_Y, z);
@@ -171,7 +171,7 @@ int Obj_BB5C2_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (draw_anchored(c, obj, K_X, K_Y) < 0) return -1;
     add_long(c, obj + F_VX, SPEED_UP);
-    if (int16_t(rd16(c, obj + OBJ_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_X) < LEFT_EDGE) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -190,7 +190,7 @@ int Obj_BC540_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BC576_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr int16_t GROW_FROM = 64;
-    const int16_t t = int16_t(rd16(c, obj + F_LIFE));
+    const int16_t t = s16at(c, obj + F_LIFE);
     if (t <= GROW_FROM) {
         const uint8_t z = uint8_t(2 * t);
         wr8(c, obj + OBJ_ZOOM_X, z);
@@ -212,7 +212,7 @@ int Obj_BC576_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_BC680_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t t = int16_t(rd16(c, obj + F_LIFE));
+    const int16_t t = s16at(c, obj + F_LIFE);
     const uint8_t z = uint8_t((15 - t) << 3);
     wr8(c, obj + OBJ_ZOOM_X, z);
     wr8(c, obj + OBJ_ZOOM_Y, z);
@@ -233,8 +233,8 @@ int Obj_BC680_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BC70A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, obj + F_PERIOD);
-    add_long(c, obj + F_WX, int32_t(int16_t(rd16(c, p + PATH_DX))) * 256);
-    add_long(c, obj + F_WY, int32_t(int16_t(rd16(c, p + PATH_DY))) * 256);
+    add_long(c, obj + F_WX, int32_t(s16at(c, p + PATH_DX)) * 256);
+    add_long(c, obj + F_WY, int32_t(s16at(c, p + PATH_DY)) * 256);
     wr16(c, obj + F_VY, uint16_t(rd16(c, obj + F_VY) + rd16(c, p + PATH_DZOOM)));
     const uint8_t z = rd8(c, obj + F_VY);
     wr8(c, obj + OBJ_ZOOM_X, z);
@@ -318,7 +318,7 @@ int Obj_BCE38_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BCE52_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, BAND_LIST) < 0) return -1;
     wr16(c, obj + F_COUNT, BAND_LAST);
-    while (int16_t(rd16(c, obj + F_COUNT)) >= 0) {
+    while (s16at(c, obj + F_COUNT) >= 0) {
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + F_COUNT) << 4));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
         wr16(c, obj + F_COUNT, uint16_t(rd16(c, obj + F_COUNT) - 1));
@@ -355,16 +355,16 @@ int Obj_BD0EC_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t s = 256 - z;
     add_long(c, obj + F_WY, -s * s);
 
-    const int16_t e = int16_t(rd16(c, obj + F_VX)), f = int16_t(rd16(c, obj + F_LIFE));
+    const int16_t e = s16at(c, obj + F_VX), f = s16at(c, obj + F_LIFE);
     // The sound of the first steered frame is played once the frame cannot decline.
     const bool starts = e == f;
     if (e >= f && z != 0) {
-        const int16_t xw = int16_t(rd16(c, obj + F_WX)), yw = int16_t(rd16(c, obj + F_WY));
+        const int16_t xw = s16at(c, obj + F_WX), yw = s16at(c, obj + F_WY);
         const uint16_t row = uint16_t(uint16_t((yw - MAP_TOP) * 8) & MAP_ROW_MASK);
         const int16_t off = int16_t(uint16_t(row + uint16_t(int16_t(xw - MAP_LEFT) >> 4)));
         const uint8_t q = rd8(c, DIRECTION_MAP + uint32_t(int32_t(off)));
-        const int32_t u = int16_t(rd16(c, ROM_SINE + 2u * ((q + 96u) & 0xFF))) + 32;
-        const int32_t v = int16_t(rd16(c, ROM_SINE + 2u * q));
+        const int32_t u = s16at(c, ROM_SINE + 2u * ((q + 96u) & 0xFF)) + 32;
+        const int32_t v = s16at(c, ROM_SINE + 2u * q);
         const int32_t n = int8_t(uint8_t(~z));
         const int32_t g = (n * n) >> 8;
         add_long(c, obj + F_WX, (u * g) >> 2);

@@ -18,7 +18,7 @@ namespace {
 
 enum : uint32_t { F_FLIP = 28, F_ZOOM = 30, F_A = 68, F_B = 72, F_VX = 76, F_FRAME2 = 80, F_LIFE = 96 };
 
-int16_t sine(native_ctx_t* c, uint32_t i) { return int16_t(rd16(c, ROM_SINE + 2 * (i & 0xFF))); }
+int16_t sine(native_ctx_t* c, uint32_t i) { return s16at(c, ROM_SINE + 2 * (i & 0xFF)); }
 
 int count_down(native_ctx_t* c, uint32_t obj) {
     const int16_t left = int16_t(rd16(c, obj + F_LIFE) - 1);
@@ -26,7 +26,7 @@ int count_down(native_ctx_t* c, uint32_t obj) {
     if (left < 0) Obj_Free(c, obj);
     return 0;
 }
-int16_t life(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + F_LIFE)); }
+int16_t life(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + F_LIFE); }
 
 // ---- start states ----------------------------------------------------------------------------
 
@@ -187,7 +187,7 @@ int Obj_BB746_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + F_A, int32_t(rd32(c, obj + F_B)));
     add_long(c, obj + OBJ_Y, -int32_t(rd32(c, RAM_PF4_VEL_Y)));
     if (Obj_Animate(c, obj, 0x0BB786) < 0 || Obj_DrawSprite(c, obj) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_X)) < LEFT_EDGE) Obj_Free(c, obj);
+    if (s16at(c, obj + OBJ_X) < LEFT_EDGE) Obj_Free(c, obj);
     return 0;
 }
 
@@ -206,7 +206,7 @@ int Obj_BCFF4_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr uint16_t BACK_ZOOM = 0x2020;
     constexpr int32_t SINK = 0x2000;
     const uint16_t t = rd16(c, obj + F_LIFE);
-    const int32_t s = int16_t(rd16(c, ROM_SINE + 4u * (t & 0x7F)));
+    const int32_t s = s16at(c, ROM_SINE + 4u * (t & 0x7F));
     const uint32_t ax = rd32(c, obj + F_A), ay = rd32(c, obj + F_B);
     wr32(c, obj + OBJ_FRAME, rd32(c, obj + F_FRAME2));
     wr32(c, obj + OBJ_X, ax - 0x310000 + uint32_t(10 * s));

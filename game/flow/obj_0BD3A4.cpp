@@ -28,7 +28,7 @@ constexpr uint32_t LINES = 232;
 constexpr uint16_t PF3_MODE = 2, PF4_MODE = 3;
 
 uint32_t line_at(native_ctx_t* c, uint32_t table, int32_t line) {
-    return table + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET)))) + uint32_t(2 * line);
+    return table + ext_l(rd16(c, RAM_LINE_OFFSET)) + uint32_t(2 * line);
 }
 
 // Lines a to b inclusive, either way, each with the phase before its step;
@@ -146,7 +146,7 @@ constexpr uint32_t STATE_BE16C = 0x0BE16C;
 constexpr uint16_t BE16C_START = 63;
 
 int zoom_tick(native_ctx_t* c, uint32_t obj, const zoom_tick_t& z) {
-    const int16_t t = int16_t(rd16(c, obj + F_T));
+    const int16_t t = s16at(c, obj + F_T);
     const int16_t next = int16_t(t + z.dt);
     const bool ending = z.dt < 0 && next < 0;
     uint32_t steps[2] = {};

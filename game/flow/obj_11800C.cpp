@@ -47,7 +47,7 @@ constexpr uint32_t RET_RISING_DRAW = 0x118C6C;
 constexpr uint32_t SINGLE_TILE = 0x00010001;
 
 int16_t frames_at(native_ctx_t* c, uint32_t list, uint16_t cursor) {
-    return s16(rd16(c, list + uint32_t(int32_t(s16(cursor)))));
+    return s16at(c, list + ext_l(cursor));
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ int Fn_118242(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = rd32(c, obj + OBJ_PARAM);
     r->d[1] = r->d[0] >> 16;
     wr16(c, obj + FOLLOW_X, uint16_t(r->d[1]));
-    r->d[1] = uint32_t(int32_t(s16(r->d[0])));
+    r->d[1] = ext_l(r->d[0]);
     wr16(c, obj + FOLLOW_Y, uint16_t(r->d[0]));
 
     // A small random jitter of the start point, -4..3 pixels each way.
@@ -95,7 +95,7 @@ int Fn_118242(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + FOLLOW_X, uint16_t(rd16(c, obj + FOLLOW_X) - 16));
     wr16(c, obj + FOLLOW_Y, uint16_t(rd16(c, obj + FOLLOW_Y) - 16));
     wr16(c, obj + FOLLOW_ZOOM, 256);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FOLLOWER_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_FOLLOWER_TICK);
     return 0;
 }
 
@@ -106,7 +106,7 @@ int Fn_1182A8(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     // The follower shrinks in from full size while it sinks into place.
-    const int16_t k = s16(rd16(c, obj + FOLLOW_ZOOM));
+    const int16_t k = s16at(c, obj + FOLLOW_ZOOM);
     int16_t d = 0, f = -32;
     if (k != 0) {
         wr8(c, obj + OBJ_ZOOM, uint8_t(k));
@@ -116,9 +116,9 @@ int Fn_1182A8(native_ctx_t* c, native_regs_t* r) {
     }
     tq_set_low_word(&r->d[4], uint16_t(d));
 
-    const int16_t x_min = s16(rd16(c, RAM_FOLLOWER_BOX)), x_max = s16(rd16(c, RAM_FOLLOWER_BOX + 2));
-    const int16_t y_min = s16(rd16(c, RAM_FOLLOWER_BOX + 4)), y_max = s16(rd16(c, RAM_FOLLOWER_BOX + 6));
-    int16_t x = s16(rd16(c, obj + FOLLOW_X));
+    const int16_t x_min = s16at(c, RAM_FOLLOWER_BOX), x_max = s16at(c, RAM_FOLLOWER_BOX + 2);
+    const int16_t y_min = s16at(c, RAM_FOLLOWER_BOX + 4), y_max = s16at(c, RAM_FOLLOWER_BOX + 6);
+    int16_t x = s16at(c, obj + FOLLOW_X);
     if (x < x_min) x = x_min;
     if (x > int16_t(x_max - 32)) x = int16_t(x_max - 32);
     x = int16_t(x + rd16(c, RAM_HAND_BOSS.anchor_x));
@@ -147,7 +147,7 @@ int Obj_118B3C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8(v)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + (s16(v) >> 8)));
     wr8(c, obj + OBJ_COLOUR, 40);
-    wr32(c, obj + OBJ_HANDLER, STATE_RISING);
+    Obj_SetState(c, obj, STATE_RISING);
     return 0;
 }
 
@@ -198,7 +198,7 @@ int Obj_118E88_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_FLIP, 0);
     }
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - 32));
-    wr32(c, obj + OBJ_HANDLER, STATE_DRIFTING);
+    Obj_SetState(c, obj, STATE_DRIFTING);
     return 0;
 }
 
@@ -232,7 +232,7 @@ int Obj_118F4E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_SPEED, 3);
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_FLYING);
     return 0;
 }
 
@@ -243,9 +243,9 @@ int Obj_118F84_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int32_t speed = s16(rd16(c, obj + OBJ_SPEED));
-    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(speed * s16(rd16(c, ROM_FLY_DIR_X))));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(speed * s16(rd16(c, ROM_FLY_DIR_Y))));
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
+    wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(speed * s16at(c, ROM_FLY_DIR_X)));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(speed * s16at(c, ROM_FLY_DIR_Y)));
     return Obj_DrawSprite(c, obj);
 }
 

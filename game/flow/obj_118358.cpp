@@ -33,7 +33,7 @@ constexpr int32_t SLIDE_X = 0x38000, SLIDE_Y = 0x28000;
 // a stage word beyond that is not one the game writes.
 constexpr int32_t TRAIL_LEVEL_CAP = 8;
 
-int16_t whole(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
+int16_t whole(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 
 uint8_t route_flags(native_ctx_t* c) { return rd8(c, RAM_ROUTE_FLAGS); }
 
@@ -99,7 +99,7 @@ int Obj_118358_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_118486_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t b = rd16(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(b - 1));
-    if (uint16_t(b - 2) > 0x7FFE) wr32(c, obj + OBJ_HANDLER, STATE_TRAIL);
+    if (uint16_t(b - 2) > 0x7FFE) Obj_SetState(c, obj, STATE_TRAIL);
     return 0;
 }
 
@@ -142,7 +142,7 @@ int Obj_118602_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + MAP_COUNTER, 240);
         wr32(c, obj + MAP_OFFSET_X, 0x348000);
         wr32(c, obj + MAP_OFFSET_Y, 0x258000);
-        wr32(c, obj + OBJ_HANDLER, STATE_SLIDE_2);
+        Obj_SetState(c, obj, STATE_SLIDE_2);
     }
     return 0;
 }
@@ -175,7 +175,7 @@ int Obj_1186C4_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + MAP_OFFSET_X, 0);
         wr32(c, obj + MAP_OFFSET_Y, 0);
         wr16(c, obj + MAP_COUNTER, 0);
-        wr32(c, obj + OBJ_HANDLER, STATE_CHOICE);
+        Obj_SetState(c, obj, STATE_CHOICE);
     }
     return 0;
 }

@@ -68,7 +68,7 @@ void fade_start(native_ctx_t* c, uint32_t obj, uint32_t script) {
     const uint32_t args = rd32(c, obj + OBJ_PARAM);
     wr32(c, obj + OBJ_PARAM, args + 2);
     wr16(c, obj + OBJ_TIMER, rd16(c, args));
-    wr32(c, obj + OBJ_HANDLER, FADE_STATE_RUNNER_FIRST);
+    Obj_SetState(c, obj, FADE_STATE_RUNNER_FIRST);
 }
 
 int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
@@ -83,7 +83,7 @@ int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
         return 0;
     }
     const uint32_t script = rd32(c, obj + FADE_SCRIPT);
-    const int16_t step = first ? 0 : int16_t(rd16(c, obj + FADE_STEP));
+    const int16_t step = first ? 0 : s16at(c, obj + FADE_STEP);
     const ramp_routine_t* routine = ramp_at(rd32(c, script + uint32_t(4 * int32_t(step))));
     if (!routine) return -1;
     if (first) wr16(c, obj + FADE_STEP, 0);
@@ -99,7 +99,7 @@ int fade_run(native_ctx_t* c, uint32_t obj, bool first) {
 
     wr16(c, obj + FADE_STEP, uint16_t((rd16(c, obj + FADE_STEP) + 1) & (STEPS - 1)));
     wr16(c, obj + OBJ_TIMER, frames);
-    wr32(c, obj + OBJ_HANDLER, FADE_STATE_RUNNER_NEXT);
+    Obj_SetState(c, obj, FADE_STATE_RUNNER_NEXT);
     return 0;
 }
 

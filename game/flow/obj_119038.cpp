@@ -78,7 +78,7 @@ bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj
 
 // The text cell of a column and row: a signed 16-bit offset into the layer.
 uint32_t text_cell(uint16_t column, uint16_t row) {
-    return GFX_TEXT_RAM + uint32_t(int32_t(s16(uint32_t(row) * 128 + uint32_t(column) * 2)));
+    return GFX_TEXT_RAM + ext_l(uint32_t(row) * 128 + uint32_t(column) * 2);
 }
 
 uint32_t zone_word(native_ctx_t* c) { return rd16(c, RAM_ZONE); }
@@ -234,7 +234,7 @@ int Obj_11907C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119090_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t z0 = s16(rd16(c, obj + TITLE_Z));
+    const int16_t z0 = s16at(c, obj + TITLE_Z);
     int16_t z = z0;
     for (uint32_t i = 0; i < TITLE_SPRITES; i++, z = int16_t(z + TITLE_DEPTH_STEP))
         if (z < TITLE_SHOWN_BELOW && !Sprite_FrameFits(c, rd32(c, ROM_TITLE_SPRITES + TITLE_ENTRY_SIZE * i + 2)))
@@ -308,7 +308,7 @@ int Obj_1192AE_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- sprite text -------------------------------------------------------------------------------
 
 int Obj_119360_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t label = ROM_ZONE_LABELS + uint32_t(ZONE_LABEL_SIZE * int32_t(s16(rd16(c, obj + TEXT_OFFSET))));
+    const uint32_t label = ROM_ZONE_LABELS + uint32_t(ZONE_LABEL_SIZE * int32_t(s16at(c, obj + TEXT_OFFSET)));
     for (uint32_t str : {SPRITE_TEXT_HEAD, label, SPRITE_TEXT_TAIL})
         if (sprite_text_length(c, str) < 0) return -1;
     uint32_t at = SpriteText_Draw(c, SPRITE_TEXT_HEAD, 48, 88);

@@ -80,9 +80,9 @@ void launch(native_ctx_t* c, uint32_t obj, uint16_t kind) {
 int draw_and_move(native_ctx_t* c, uint32_t obj, uint32_t at, uint32_t kind) {
     const uint32_t slot = rd32(c, at);
     const uint32_t rec = rd32(c, ROM_KIND_RECORDS + 4 * kind);
-    const int16_t speed = s16(rd16(c, rec));
+    const int16_t speed = s16at(c, rec);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
-    wr16(c, obj + OBJ_Y, uint16_t(int16_t(int8_t(rd8(c, rec + 2)))));
+    wr16(c, obj + OBJ_Y, uint16_t(int16_t(s8at(c, rec + 2))));
     wr8(c, obj + OBJ_COLOUR, rd8(c, rec + 3));
     wr32(c, obj + OBJ_FRAME, rd32(c, rec + 4));
     const int32_t x = int32_t(slot << 4) >> 4;
@@ -110,10 +110,10 @@ int Obj_11967A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119714_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t now = s16(rd16(c, obj + SCENE_FRAME));
+    const int16_t now = s16at(c, obj + SCENE_FRAME);
     uint32_t e = rd32(c, obj + SCENE_SCRIPT);
     for (uint32_t n = 0;; n++) {
-        const int16_t due = s16(rd16(c, e));
+        const int16_t due = s16at(c, e);
         if (due < 0 || now < due) break;
         if (n == SCRIPT_ENTRY_CAP) return -1;
         const uint16_t kind = rd16(c, e + 2);
@@ -124,7 +124,7 @@ int Obj_119714_Tick(native_ctx_t* c, uint32_t obj) {
 
     bool active = false;
     for (uint32_t i = 0; i < SCENE_SLOT_COUNT; i++) active |= (rd32(c, slot_at(obj, i)) & SLOT_ACTIVE) != 0;
-    if (s16(rd16(c, e)) < 0 && !active) {
+    if (s16at(c, e) < 0 && !active) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -219,8 +219,8 @@ int Obj_119B40_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED) + (Rng_Next(c) & 3));
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     // Added to whatever the record held: a recycled record keeps its old velocity in the sum.
-    add_long(c, obj + PIECE_VEL_X, uint32_t(speed * s16(rd16(c, ROM_COSINE + 2u * angle))));
-    add_long(c, obj + PIECE_VEL_Y, uint32_t(speed * s16(rd16(c, ROM_SINE + 2u * angle))));
+    add_long(c, obj + PIECE_VEL_X, uint32_t(speed * s16at(c, ROM_COSINE + 2u * angle)));
+    add_long(c, obj + PIECE_VEL_Y, uint32_t(speed * s16at(c, ROM_SINE + 2u * angle)));
     Obj_SetState(c, obj, STATE_PIECE_FLY);
     return 0;
 }
@@ -228,12 +228,12 @@ int Obj_119B40_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_119BBE_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + PIECE_VEL_X));
     add_long(c, obj + OBJ_Y, rd32(c, obj + PIECE_VEL_Y));
-    add_long(c, obj + PIECE_VEL_Y, uint32_t(128 * s16(rd16(c, obj + OBJ_SPEED))));
+    add_long(c, obj + PIECE_VEL_Y, uint32_t(128 * s16at(c, obj + OBJ_SPEED)));
     if (Obj_Animate(c, obj, rd32(c, obj + PIECE_LIST)) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    const bool inside = x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
-                        y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
+    const bool inside = x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
+                        y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6);
     if (!inside) Obj_Free(c, obj);
     return 0;
 }
@@ -247,7 +247,7 @@ int Obj_119CAC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119CBA_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, RAM_TIMELINE_POS)) < 4800) return 0;
+    if (s16at(c, RAM_TIMELINE_POS) < 4800) return 0;
     const uint32_t table = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < VISIBLE_LINES; i++) wr16(c, table + 2 * i, 0x7CCC);
     wr32(c, obj + OBJ_X, 0xFFD60000);
@@ -271,7 +271,7 @@ int Obj_119D36_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + FLYER_VEL_X, 512);
     if (Obj_Animate(c, obj, ROM_FLYER_OUT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_X)) >= 320) Obj_Free(c, obj);
+    if (s16at(c, obj + OBJ_X) >= 320) Obj_Free(c, obj);
     return 0;
 }
 

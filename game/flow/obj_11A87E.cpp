@@ -95,7 +95,7 @@ int Obj_11A8A8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, GLINT_FIXED_FRAME);
     wr8(c, obj + OBJ_COLOUR, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_TIMER)) >= GLINT_SWEEP_FRAME) {
+    if (s16at(c, obj + OBJ_TIMER) >= GLINT_SWEEP_FRAME) {
         wr8(c, obj + OBJ_COLOUR, GLINT_COLOUR);
         if (Obj_Animate(c, obj, ROM_GLINT_LIST) < 0) return -1;
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, obj + GLINT_DX)));
@@ -104,7 +104,7 @@ int Obj_11A8A8_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + GLINT_DX, rd32(c, obj + GLINT_DX) + 0x10000);
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd16(c, obj + OBJ_TIMER) + 1));
-    if (s16(rd16(c, obj + GLINT_DX)) > GLINT_SWEEP_END) {
+    if (s16at(c, obj + GLINT_DX) > GLINT_SWEEP_END) {
         Pal_QueueRamp(c, ROM_FLASH_COLOURS, GLINT_RAMP_TO, GLINT_RAMP_PALETTE, 30, GLINT_RAMP_COLOURS);
         glint_restart(c, obj);
     }
@@ -169,7 +169,7 @@ int Obj_11AB96_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_11AD46_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, PUFF_FRAME);
-    const int16_t t = s16(rd16(c, obj + OBJ_TIMER));
+    const int16_t t = s16at(c, obj + OBJ_TIMER);
     if (t < PUFF_EMIT_FRAMES && (t & 1) == 0) {
         for (uint32_t i = 0; i < PUFF_SLOT_COUNT; i++) {
             const uint32_t at = obj + PUFF_SLOTS + 4 * i;

@@ -65,7 +65,7 @@ constexpr uint32_t OFFSET_TABLE_DOWN = 0x6244E8, OFFSET_TABLE_UP = 0x6244E6;
 constexpr uint32_t ROW_MIRROR = 232;  // bytes from a top-half row word to its bottom-half partner
 constexpr uint32_t WARP_SWEEP_X = 20, WARP_SWEEP_Y = 24;  // s32 16.16
 
-int16_t line_offset(native_ctx_t* c) { return s16(rd16(c, RAM_LINE_OFFSET)); }
+int16_t line_offset(native_ctx_t* c) { return s16at(c, RAM_LINE_OFFSET); }
 bool screen_flipped(native_ctx_t* c) { return rd8(c, RAM_FLIP_SCREEN) != 0; }
 
 // DIVS.W: the quotient when it fits in 16 bits, else the dividend's low word
@@ -93,7 +93,7 @@ int Obj_13DE92_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + 40, 0);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_FLASH_FRAME);
     wr16(c, obj + OBJ_ZOOM, BURST_ZOOM_START);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_BURST_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_BURST_TICK);
     return 0;
 }
 
@@ -102,7 +102,7 @@ int Obj_13DEAE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, rd16(c, RAM_FOCUS_Y));
     // The frame shrinks about its centre: half its size scaled by the zoom.
     const int16_t zoom = s16(0xFF00u | rd8(c, obj + OBJ_ZOOM));
-    const int16_t e = int16_t(s16(uint32_t(int32_t(s16(rd16(c, rd32(c, obj + OBJ_FRAME)))) * zoom)) >> 5);
+    const int16_t e = int16_t(s16(uint32_t(int32_t(s16at(c, rd32(c, obj + OBJ_FRAME))) * zoom)) >> 5);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + e));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + e));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -124,7 +124,7 @@ int Obj_13DEF0_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t radius = s16((uint16_t(r3) & rd16(c, p + PREC_RADIUS_MASK)) + rd16(c, p + PREC_RADIUS_BASE));
     const int16_t a1 = angle_index(r2, rd16(c, p + PREC_ANGLE1_MASK), rd8(c, p + PREC_ANGLE1_BASE));
     const int16_t a2 = angle_index(r1, rd16(c, p + PREC_ANGLE2_MASK), rd8(c, p + PREC_ANGLE2_BASE));
-    const auto entry = [&](uint32_t table, int16_t a) { return s16(rd16(c, table + uint32_t(2 * int32_t(a)))); };
+    const auto entry = [&](uint32_t table, int16_t a) { return s16at(c, table + uint32_t(2 * int32_t(a))); };
     const int16_t cos1 = entry(ROM_COSINE, a1), sin1 = entry(ROM_SINE, a1);
     const int16_t cos2 = entry(ROM_COSINE, a2), sin2 = entry(ROM_SINE, a2);
 
@@ -134,12 +134,12 @@ int Obj_13DEF0_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(scale14(sin1, radius));
     wr16(c, obj + PART_VEL_X, uint16_t(scale14(cos2, t)));
     wr16(c, obj + PART_VEL_Y, uint16_t(scale14(t, sin2)));
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_PARTICLE_WAIT);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_PARTICLE_WAIT);
     return 0;
 }
 
 int Obj_13DF4C_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, rd8(c, RAM_CLEAR_PHASE) ? OBJ_STATE_CLEAR_PARTICLE_FLY : OBJ_STATE_CLEAR_PARTICLE_WAIT);
+    Obj_SetState(c, obj, rd8(c, RAM_CLEAR_PHASE) ? OBJ_STATE_CLEAR_PARTICLE_FLY : OBJ_STATE_CLEAR_PARTICLE_WAIT);
     return 0;
 }
 
@@ -150,9 +150,9 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
     }
     for (uint32_t i = 0; i < 3; i++) {
         const uint32_t pos = obj + PART_POS_X + 4 * i;
-        wr32(c, pos, rd32(c, pos) + (uint32_t(int32_t(s16(rd16(c, obj + PART_VEL_X + 2 * i)))) << 6));
+        wr32(c, pos, rd32(c, pos) + (ext_l(rd16(c, obj + PART_VEL_X + 2 * i)) << 6));
     }
-    const int16_t depth = s16(rd16(c, obj + PART_POS_Z));
+    const int16_t depth = s16at(c, obj + PART_POS_Z);
     if (depth <= 0) {
         Obj_Free(c, obj);
         return 0;
@@ -171,7 +171,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_PLAY_AREA + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_PLAY_AREA + 2 * i); };
     if (x < bound(0) || x > bound(1) || y < bound(2) || y > bound(3)) {
         Obj_Free(c, obj);
         return 0;
@@ -204,7 +204,7 @@ int Obj_13DF5A_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_13E12C_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueUpload(c, ROM_WARP_COLOURS, WARP_PALETTE_AT, WARP_PALETTE_COLOURS);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_WARP_SETUP);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_WARP_SETUP);
     return 0;
 }
 
@@ -253,12 +253,12 @@ int Obj_13E150_Tick(native_ctx_t* c, uint32_t obj) {
 
     wr32(c, obj + WARP_SWEEP_X, 0xFFFE0000);
     wr32(c, obj + WARP_SWEEP_Y, 0x00040000);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CLEAR_WARP_SWEEP);
+    Obj_SetState(c, obj, OBJ_STATE_CLEAR_WARP_SWEEP);
     return 0;
 }
 
 int Obj_13E34C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int8_t(rd8(c, RAM_CLEAR_PHASE)) > 1) {
+    if (s8at(c, RAM_CLEAR_PHASE) > 1) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -45,9 +45,9 @@ int Obj_13EF62_Tick(native_ctx_t* c, uint32_t obj) {
     if (n == TIMELINE_SCAN_CAP) return -1;
     wr8(c, RAM_SND_ALT, rd16(c, RAM_STAGE) == LAST_STAGE ? 0xFF : 0);
     wr16(c, obj + CUE_END_TIME, rd16(c, event));
-    wr32(c, obj + CUE_RECORD, ROM_CUES + uint32_t(int32_t(int16_t(rd16(c, RAM_ZONE))) * int32_t(CUE_SIZE)));
+    wr32(c, obj + CUE_RECORD, ROM_CUES + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE)));
     wr16(c, obj + CUE_FRAME, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_CUE);
+    Obj_SetState(c, obj, STATE_CUE);
     return 0;
 }
 
@@ -63,24 +63,24 @@ int Obj_13EFA0_Tick(native_ctx_t* c, uint32_t obj) {
             Sound_ChannelVolume(c, adjusted(c, int16_t(music)), VOL_RAISE_LEVEL, 0, VOL_OWN);
     }
 
-    const int16_t boss = int16_t(rd16(c, r + CUE_BOSS_MUSIC));
+    const int16_t boss = s16at(c, r + CUE_BOSS_MUSIC);
     // The zone music gives way only to a boss music of its own.
     const auto hands_over = [&] {
-        const int16_t current = int16_t(rd16(c, RAM_ZONE_MUSIC));
+        const int16_t current = s16at(c, RAM_ZONE_MUSIC);
         return boss >= 0 && boss != current && current > 0;
     };
     const uint16_t lower_at = uint16_t(e + rd16(c, r + CUE_LOWER_AFTER));
     if (t == lower_at && hands_over())
-        Sound_ChannelVolume(c, adjusted(c, int16_t(rd16(c, RAM_ZONE_MUSIC))), VOL_LOWER_LEVEL, VOL_OWN, 0);
+        Sound_ChannelVolume(c, adjusted(c, s16at(c, RAM_ZONE_MUSIC)), VOL_LOWER_LEVEL, VOL_OWN, 0);
     if (t == uint16_t(lower_at + STOP_AFTER_LOWER) && hands_over())
-        Sound_PlayCmdForced(c, adjusted(c, int16_t(rd16(c, RAM_ZONE_MUSIC))));
+        Sound_PlayCmdForced(c, adjusted(c, s16at(c, RAM_ZONE_MUSIC)));
 
     if (t == uint16_t(e + rd16(c, r + CUE_BOSS_AFTER))) {
         wr16(c, RAM_BOSS_MUSIC, uint16_t(boss));
-        if (boss >= 0 && boss != int16_t(rd16(c, RAM_ZONE_MUSIC))) Sound_PlayCmd(c, adjusted(c, boss));
+        if (boss >= 0 && boss != s16at(c, RAM_ZONE_MUSIC)) Sound_PlayCmd(c, adjusted(c, boss));
     }
 
-    const int16_t playing = int16_t(rd16(c, RAM_BOSS_MUSIC));
+    const int16_t playing = s16at(c, RAM_BOSS_MUSIC);
     if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED) && playing >= 0) {
         wr16(c, RAM_BOSS_MUSIC, 0xFFFF);
         Sound_PlayCmdForced(c, adjusted(c, playing));
@@ -92,7 +92,7 @@ int Obj_13EFA0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Fn_13F206(native_ctx_t* c, native_regs_t*) {
-    const uint32_t boss_music = ROM_CUES + CUE_BOSS_MUSIC + uint32_t(int32_t(int16_t(rd16(c, RAM_ZONE))) * int32_t(CUE_SIZE));
+    const uint32_t boss_music = ROM_CUES + CUE_BOSS_MUSIC + uint32_t(int32_t(s16at(c, RAM_ZONE)) * int32_t(CUE_SIZE));
     if (!(rd16(c, boss_music) & CUE_NO_MUSIC)) Sound_PlayHooked(c, SOUND_BOSS_CUE);
     return 0;
 }

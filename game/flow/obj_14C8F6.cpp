@@ -29,7 +29,7 @@ void put_pair(native_ctx_t* c, uint32_t at, uint32_t x, uint32_t y) {
     wr32(c, at + 4, y);
 }
 int32_t speed_step(native_ctx_t* c, int32_t line) {
-    return int32_t(int16_t(rd16(c, FLOOR_SPEED + 2 * uint32_t(line)))) * 8 + 0xF000;
+    return int32_t(s16at(c, FLOOR_SPEED + 2 * uint32_t(line))) * 8 + 0xF000;
 }
 
 // The floor's row of one line while it rises: a row the divisor cannot give
@@ -110,7 +110,7 @@ int Obj_14CAFA_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
         wr16(c, s, uint16_t(rd16(c, s) + 64));
         wr32(c, y, rd32(c, y) + uint32_t(speed_step(c, line)));
-        LineFx_StoreRow(c, rows, zooms, line, rising_row(int16_t(rd16(c, y)), g));
+        LineFx_StoreRow(c, rows, zooms, line, rising_row(s16at(c, y), g));
     }
     if (count >= -191) {
         wr32(c, RAM_PF3_VEL_X, rd32(c, RAM_PF3_VEL_X) + 0x780);
@@ -197,7 +197,7 @@ int Obj_14D81A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_14D86E_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t t = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t t = s16at(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
     if (t <= 1) {
         // The pulse's low four bits as a signed step, -8..7.
@@ -227,7 +227,7 @@ int Fn_14F1A6(native_ctx_t* c, native_regs_t* r) {
     for (int32_t line = LAST_LINE; line >= 0; line--) {
         const uint32_t s = FLOOR_SPEED + 2 * uint32_t(line), y = FLOOR_POS + 4 * uint32_t(line);
         wr32(c, y, rd32(c, y) - uint32_t(speed_step(c, line)));
-        const LineFx_Row row = LineFx_PerspRow(int16_t(rd16(c, y)), k);
+        const LineFx_Row row = LineFx_PerspRow(s16at(c, y), k);
         if (draw) LineFx_StoreRow(c, rows, zooms, line, row);
         wr16(c, s, uint16_t(rd16(c, s) - 64));
         if (line == 0) {

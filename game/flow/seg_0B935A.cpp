@@ -102,7 +102,7 @@ constexpr Upload EVENT_0BA0A6_PALETTES[] = {
 
 bool listed(uint32_t v, const auto& list) { return std::find(std::begin(list), std::end(list), v) != std::end(list); }
 
-uint32_t line_table(native_ctx_t* c, uint32_t table) { return table + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET)))); }
+uint32_t line_table(native_ctx_t* c, uint32_t table) { return table + ext_l(rd16(c, RAM_LINE_OFFSET)); }
 
 void fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
     const uint32_t t = line_table(c, table);
@@ -306,7 +306,7 @@ title_next_t ramps(native_ctx_t* c, native_regs_t* r, title_sounds_t* sounds) {
 }
 
 title_next_t intro_start(native_ctx_t* c, native_regs_t* r) {
-    if (!background_supported(c, s16(rd16(c, RAM_BG_PHASE)), true)) return declined();
+    if (!background_supported(c, s16at(c, RAM_BG_PHASE), true)) return declined();
     Fn_16A310(c, r);
     wr16(c, INTRO_DONE, 0);
     for (uint32_t pf = 0; pf < 4; pf++) fill_lines(c, HW_LINE_PRIO_PF1 + 0x200 * pf, uint16_t(0x300C - 2 * pf));
@@ -365,7 +365,7 @@ title_next_t banner_start(native_ctx_t* c, native_regs_t* r) {
 }
 
 title_next_t sweep(native_ctx_t* c, native_regs_t* r) {
-    const int16_t q = s16(rd16(c, RAM_BG_PHASE));
+    const int16_t q = s16at(c, RAM_BG_PHASE);
     if (q < 0 || q > 126) return declined();
     if (q == 1) {
         Gfx_DrawCompressedTilemap(c, 0x679FC, HW_PF3 + 0x084, 0);
@@ -435,25 +435,25 @@ int background_supported(native_ctx_t* c, int16_t t, bool first) {
     uint32_t p = first ? rd32(c, INTRO_FIRST_PROGRAM) : rd32(c, RAM_BG_PROGRAM);
     uint32_t d = rd32(c, RAM_LAYER_FLAGS);
     for (uint32_t n = 0;; n++, events += 6) {
-        if (s16(rd16(c, events)) > t) break;
+        if (s16at(c, events) > t) break;
         if (n == INTRO_LIST_CAP) return 0;
         const uint32_t routine = rd32(c, events + 2);
         if (routine == EV_0B9BCC) d = 0;
         else if (!listed(routine, PASSING_EVENTS)) return 0;
     }
-    if (s16(rd16(c, programs)) <= t) p = rd32(c, programs + 2);
+    if (s16at(c, programs) <= t) p = rd32(c, programs + 2);
     if (p == PR_0B9B84) return (d & STREAMING_PF2_TO_4) == 0;
     if (d & LAYER_STREAMING) return 0;
     return listed(p, NATIVE_PROGRAMS);
 }
 
 int background_frame(native_ctx_t* c, native_regs_t* r) {
-    const int16_t t = s16(rd16(c, RAM_BG_PHASE));
+    const int16_t t = s16at(c, RAM_BG_PHASE);
 
     const uint32_t b = rd32(c, INTRO_BRIGHT_AT);
     r->a[0] = b;
     tq_set_low_word(&r->d[0], rd16(c, b));
-    if (t >= s16(rd16(c, b))) {
+    if (t >= s16at(c, b)) {
         const uint16_t e = rd16(c, b + 2);
         tq_set_low_word(&r->d[0], e);
         tq_set_low_word(&r->d[1], 8);
@@ -465,7 +465,7 @@ int background_frame(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t n = 0;; n++) {
         const uint32_t e = rd32(c, INTRO_EVENT_AT);
         tq_set_low_word(&r->d[0], rd16(c, e));
-        if (s16(rd16(c, e)) > t) break;
+        if (s16at(c, e) > t) break;
         if (n == INTRO_LIST_CAP) return -1;
         r->a[0] = rd32(c, e + 2);
         if (r->a[0] != EV_0B9BCC && !listed(r->a[0], PASSING_EVENTS)) return -1;
@@ -475,7 +475,7 @@ int background_frame(native_ctx_t* c, native_regs_t* r) {
 
     const uint32_t l = rd32(c, RAM_BG_CURSOR);
     tq_set_low_word(&r->d[0], rd16(c, l));
-    if (s16(rd16(c, l)) <= t) {
+    if (s16at(c, l) <= t) {
         wr32(c, RAM_BG_PROGRAM, rd32(c, l + 2));
         wr32(c, RAM_BG_CURSOR, l + 6);
     }
@@ -499,7 +499,7 @@ uint32_t gradient_shade(native_ctx_t* c, uint32_t rows, uint32_t zooms, int32_t 
 }
 
 int fade_banner(native_ctx_t* c, native_regs_t* r) {
-    const int16_t a = s16(rd16(c, RAM_BG_PHASE));
+    const int16_t a = s16at(c, RAM_BG_PHASE);
     if (a < 0 || a > 127) return -1;
     const int32_t n = 127 - a, big_n = 2 * n;
     const bool flip = rd16(c, RAM_FLIP_SCREEN) != 0;
@@ -513,7 +513,7 @@ int fade_banner(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, RAM_LINEFX_PHASE, flip ? 0x00010000 : 0xFFFF0000);
 
-    const int32_t s = int32_t(s16(rd16(c, ROM_SINE + 2 * (uint32_t(n) & 0xFF)))) * 32;
+    const int32_t s = int32_t(s16at(c, ROM_SINE + 2 * (uint32_t(n) & 0xFF))) * 32;
     r->d[1] = uint32_t(s);
 
     // Perspective from line N up to the top, the phase growing by s a line.

@@ -166,7 +166,7 @@ int fx_frame_13D718(native_ctx_t* c, native_regs_t* r) {
             r->a[1] = RAM_HISCORES + r->d[2];
             const uint32_t saves = movem_save(c, r->a[7], {r->d[0], r->d[1], r->a[0], r->a[1], r->a[2], r->a[3]});
             wr32(c, saves - 4, STEP_RETURN);
-            const uint32_t label = rd32(c, ROM_ENTRY_LABELS + 4 * uint32_t(int32_t(int16_t(rd16(c, rec + RK_INDEX)))));
+            const uint32_t label = rd32(c, ROM_ENTRY_LABELS + 4 * ext_l(rd16(c, rec + RK_INDEX)));
             if (Stage_NameEntry13D7A0(c, rec, r->a[1], uint16_t(r->d[7])) < 0) return -1;
             tq_set_low_byte(&r->d[3], rd8(c, label));
             tq_set_low_byte(&r->d[1], r->d[1] + 1);

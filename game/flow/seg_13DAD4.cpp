@@ -75,7 +75,7 @@ enum : uint32_t {
 
 title_next_t declined() { return {title_next_t::decline, 0}; }
 
-int16_t stage(native_ctx_t* c) { return int16_t(rd16(c, RAM_STAGE)); }
+int16_t stage(native_ctx_t* c) { return s16at(c, RAM_STAGE); }
 
 void add_clear_phase(native_ctx_t* c) { wr8(c, RAM_CLEAR_PHASE, uint8_t(rd8(c, RAM_CLEAR_PHASE) + 1)); }
 

@@ -36,7 +36,7 @@ enum : uint32_t {
 
 title_next_t declined() { return {title_next_t::decline, 0}; }
 
-int16_t stage(native_ctx_t* c) { return int16_t(rd16(c, RAM_STAGE)); }
+int16_t stage(native_ctx_t* c) { return s16at(c, RAM_STAGE); }
 
 title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     Obj_ResetGroups(c, BOSS_GROUP, BOSS_GROUPS);
@@ -55,7 +55,7 @@ title_next_t spawn_boss(native_ctx_t* c, native_regs_t* r) {
     r->a[0] = BOSS_STARTS;
     const uint16_t zone = rd16(c, RAM_ZONE);
     tq_set_low_word(&r->d[0], zone);
-    r->d[0] = rd32(c, BOSS_STARTS + uint32_t(int32_t(int16_t(uint16_t(zone << 2)))));
+    r->d[0] = rd32(c, BOSS_STARTS + ext_l(uint16_t(zone << 2)));
     r->d[0] = Obj_Spawn(c, r->a[0], r->d[0], BOSS_GROUP, BOSS_GROUPS, 0);
     wr16(c, RAM_ZONE_TIMER, 0);
     return title_yield(FIGHT_YIELD);
@@ -100,7 +100,7 @@ bool zone_count_over(uint32_t* reg) {
 }
 
 void zone_fill_lines(native_ctx_t* c, uint32_t table, uint16_t value) {
-    const uint32_t t = table + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t t = table + ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t i = 0; i < LINES; i++) wr16(c, t + 2 * i, value);
 }
 

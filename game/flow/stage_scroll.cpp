@@ -47,7 +47,7 @@ void script_step(native_ctx_t* c) {
     const uint32_t step = rd32(c, RAM_SCROLL_SCRIPT) + 8;
     wr32(c, RAM_SCROLL_SCRIPT, step);
     wr32(c, RAM_SCROLL_VEL, rd32(c, step));
-    wr32(c, RAM_SCROLL_VEL + 4, uint32_t(int32_t(int16_t(rd16(c, step + 4))) << 4));
+    wr32(c, RAM_SCROLL_VEL + 4, uint32_t(int32_t(s16at(c, step + 4)) << 4));
     const uint16_t frames = rd16(c, step + 6);
     wr16(c, RAM_SCROLL_SCRIPT_COUNTDOWN, frames);
     if (frames & STEP_LAST) wr16(c, RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
@@ -57,8 +57,8 @@ void script_step(native_ctx_t* c) {
 void draw_block_column(native_ctx_t* c, uint32_t n, int16_t j) {
     const uint32_t index = rd32(c, RAM_LAYER_STREAM + 8 * n), blocks = rd32(c, RAM_LAYER_STREAM + 8 * n + 4);
     for (int32_t row = 3; row >= 0; row--) {
-        const uint16_t e = rd16(c, index + uint32_t(int32_t(int16_t(8 * j + 2 * row))));
-        const uint32_t src = rd32(c, blocks + uint32_t(int32_t(int16_t(4 * e))));
+        const uint16_t e = rd16(c, index + ext_l(8 * j + 2 * row));
+        const uint32_t src = rd32(c, blocks + ext_l(4 * e));
         Gfx_DrawCompressedTilemap(c, src, HW_PF_RAM + PF_PAGE * n + uint32_t(j & 3) * 32 + 0x400 * uint32_t(row), 0);
     }
 }
@@ -71,11 +71,11 @@ void clamp_x(native_ctx_t* c, uint32_t n, uint16_t x) {
 
 // A new column of blocks comes in as the layer crosses x = 32 + 128k.
 void stream_blocks(native_ctx_t* c, uint32_t n) {
-    const int16_t now = int16_t(rd16(c, RAM_PF_SCROLL + 8 * n)), prev = int16_t(rd16(c, RAM_SCROLL_PREV + 8 * n));
+    const int16_t now = s16at(c, RAM_PF_SCROLL + 8 * n), prev = s16at(c, RAM_SCROLL_PREV + 8 * n);
     if (now == prev) return;
     const int16_t nb = int16_t(int16_t(now - 32) >> 7), pb = int16_t(int16_t(prev - 32) >> 7);
     if (now > prev) {
-        const int16_t limit = int16_t(rd16(c, RAM_LAYER_LIMIT + 2 * n));
+        const int16_t limit = s16at(c, RAM_LAYER_LIMIT + 2 * n);
         if (now >= limit) {
             clamp_x(c, n, uint16_t(limit));
             return;
@@ -154,7 +154,7 @@ int StageBg_Step(native_ctx_t* c) {
     const uint16_t phase = rd16(c, RAM_BG_PHASE);
     if (phase < BG_FIRST_NATIVE_PHASE || rd32(c, BG_ROUTINE) != BG_NATIVE_ROUTINE) return -1;
     // The scroll step cannot move the phase limit, so the test is made before it.
-    if (!(int16_t(phase) < int16_t(rd16(c, rd32(c, BG_PHASE_LIMIT))))) return -1;
+    if (!(int16_t(phase) < s16at(c, rd32(c, BG_PHASE_LIMIT)))) return -1;
     StageScroll_Step(c);
 
     const uint32_t p = rd32(c, BG_MARK);

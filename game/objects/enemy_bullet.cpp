@@ -1,3 +1,12 @@
+// The routines beside the enemy shots, in the order they stand below: the
+// aim at the targeted player (0x0CC33A), the rank-scaled period test
+// (0x0CC2BC), the fire permissions (0x0CC1E0, 0x0CC24A, 0x0CC306), the
+// standard enemy bullet (0x102FE6), the aim-and-fire step (0x0D5E56), the tilt
+// step (0x0D5B70), the wave spawner (0x11BC6E), the part animation switch
+// (0x18BF46), the shrinking exit (0x17C700) and a free state (0x0D609A). They
+// lie far apart in the 68k program; the enemies and bosses reach them through
+// the table or call them directly, so they live below every folder that uses
+// them.
 #include <array>
 
 #include "game/objects/enemy_bullet.h"
@@ -68,7 +77,7 @@ uint32_t Rand_0CC2BC(native_ctx_t* c, uint16_t a) {
 }
 
 uint32_t Enemy_0CC1E0(native_ctx_t* c, uint32_t obj) {
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         const uint16_t dx = centre_offset(c, obj, p, OBJ_X, OBJ_BOX_LEFT, OBJ_BOX_RIGHT);
@@ -80,7 +89,7 @@ uint32_t Enemy_0CC1E0(native_ctx_t* c, uint32_t obj) {
 
 uint32_t Enemy_0CC24A(native_ctx_t* c, uint32_t obj) {
     const int16_t cx = box_centre_x(c, obj), cy = box_centre_y(c, obj);
-    const auto bound = [&](uint32_t i) { return s16(rd16(c, ROM_FIRE_WINDOW + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_FIRE_WINDOW + 2 * i); };
     return !(cx >= bound(0) && cx <= bound(1) && cy >= bound(2) && cy <= bound(3));
 }
 
@@ -158,7 +167,7 @@ uint32_t Obj_11BC6E_SpawnWave(native_ctx_t* c, uint32_t obj) {
     const uint32_t period_test = Rand_0CC2BC(c, 250);
     if ((period_test & 0xFFFF) != 0) return period_test;
     uint32_t d0 = period_test;
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
         d0 = Obj_Spawn(c, obj, OBJ_STATE_WAVE_MEMBER, 0, 1, p);
@@ -173,7 +182,7 @@ int Obj_18BF46_Step(native_ctx_t* c, uint32_t obj) {
     if (pick & 0x1000) list_ptr = rd32(c, rec + PART_LIST_A);
     else if (pick & 0x2000) list_ptr = rd32(c, rec + PART_LIST_B);
     else {
-        if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) wr16(c, obj + OBJ_ANIM_TIMER, 0);
+        if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) wr16(c, obj + OBJ_ANIM_TIMER, 0);
         return 0;
     }
     // Only a part showing its trigger frame changes list.
@@ -211,7 +220,7 @@ int Obj_17C700_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - 8 * rd16(c, frame)));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     script_play_sounds(c, sounds);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHRINK_EXIT);
+    Obj_SetState(c, obj, OBJ_STATE_SHRINK_EXIT);
     return 1;
 }
 
@@ -247,6 +256,8 @@ constexpr native_entry_t ROWS[] = {
     tq_row(0x0D5B70, NATIVE_KIND_RTS, rts_ad_0D5B70, "Fn 0x0D5B70 Obj_0D5B70_Step", TQ_MASKS_NONE),
     tq_row(0x0D5E56, NATIVE_KIND_RTS, rts_ad_0D5E56, "Fn 0x0D5E56 Obj_0D5E56_AI", TQ_MASKS_NONE),
     tq_row(0x102FE6, NATIVE_KIND_RTS, rts_native_obj_102FE6, "EnemyBullet 0x102FE6", TQ_MASKS_NONE),
+    // The table has always named this row by a shorter name than the routine's;
+    // profiles and reports match the text, so it stays.
     tq_row(0x11BC6E, NATIVE_KIND_RTS, rts_ad_11BC6E, "Fn 0x11BC6E Obj_11BC6E_Wave", TQ_MASKS_D0),
     tq_row(0x18BF46, NATIVE_KIND_RTS, rts_ad_18BF46, "Fn 0x18BF46 Obj_18BF46_Step", TQ_MASKS_NONE),
 };

@@ -36,13 +36,12 @@ constexpr uint32_t LINE_WIPE_WORDS = 144;
 // Return addresses the game's routines leave below the stack.
 constexpr uint32_t RET_DRIFTER_B_RESET = 0x0C06B4, RET_RISER_DRAW = 0x0C0954;
 
-uint32_t sx16(uint32_t v) { return uint32_t(int32_t(s16(v))); }
 
 uint32_t obj_of(const native_regs_t* r) { return r->a[0]; }
-int16_t sine(native_ctx_t* c, uint32_t angle) { return s16(rd16(c, ROM_SINE + 2 * angle)); }
+int16_t sine(native_ctx_t* c, uint32_t angle) { return s16at(c, ROM_SINE + 2 * angle); }
 
 int16_t frames_at(native_ctx_t* c, uint32_t list, uint32_t obj) {
-    return s16(rd16(c, list + sx16(rd16(c, obj + OBJ_ANIM_LIST))));
+    return s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
 }
 
 // The one-shot list step inlined in these routines: D0's low word ends on the
@@ -75,13 +74,13 @@ void drifter_start(native_ctx_t* c, uint32_t obj, uint32_t list, uint32_t x, uin
     wr32(c, obj + OBJ_X, x);
     wr32(c, obj + OBJ_Y, y);
     wr16(c, obj + FX_LIFE, angle);
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
 }
 
 int drifter(native_ctx_t* c, native_regs_t* r, uint32_t dx, uint32_t slot) {
     const uint32_t obj = obj_of(r);
     add_long(c, obj + OBJ_X, dx);
-    const uint32_t s = sx16(uint16_t(sine(c, rd8(c, obj + FX_LIFE + 1))));
+    const uint32_t s = ext_l(uint16_t(sine(c, rd8(c, obj + FX_LIFE + 1))));
     add_long(c, obj + OBJ_Y, s);
     r->d[0] = s;
     const uint32_t list = rd32(c, obj + FX_LIST);
@@ -178,7 +177,7 @@ int Fn_0C092E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     if (Fx_TimerStays(c, obj)) return 0;
     wr16(c, obj + FX_LIFE, 30);
-    wr32(c, obj + OBJ_HANDLER, STATE_RISER);
+    Obj_SetState(c, obj, STATE_RISER);
     return 0;
 }
 
@@ -210,7 +209,7 @@ int Fn_0C18AE(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = v;
     add_long(c, obj + OBJ_Y, v);
     wr32(c, obj + FX_BASE_X, v + 64);
-    if (s16(rd16(c, obj + OBJ_Y)) >= 128) end_in_slot(c, obj, RAM_FX_SLOTS + 4);
+    if (s16at(c, obj + OBJ_Y) >= 128) end_in_slot(c, obj, RAM_FX_SLOTS + 4);
     return 0;
 }
 
@@ -223,7 +222,7 @@ int Fn_0C1B0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t table = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < LINE_WIPE_WORDS; i++) wr16(c, table + 2 * i, 0xEEEE);
     r->d[0] = 0x0000EEEE;
-    wr32(c, obj + OBJ_HANDLER, STATE_SLOW_RISER);
+    Obj_SetState(c, obj, STATE_SLOW_RISER);
     return 0;
 }
 
@@ -255,14 +254,14 @@ int Fn_0C22E0(native_ctx_t* c, native_regs_t* r) {
     Sound_PlayHooked(c, SOUND_FANFARE);
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_X, rd16(c, obj + OBJ_PARAM));
-    wr16(c, obj + OBJ_Y, uint16_t(int16_t(int8_t(rd8(c, obj + OBJ_PARAM + 2)))));
+    wr16(c, obj + OBJ_Y, uint16_t(int16_t(s8at(c, obj + OBJ_PARAM + 2))));
     const uint8_t slot = rd8(c, obj + OBJ_PARAM + 3);
     // A word: the offset lands in byte +69, and byte +68, which the end reads, stays 0.
     wr16(c, obj + FX_BASE_X, slot);
     tq_set_low_word(&r->d[0], slot);
     wr32(c, obj + FX_BASE_Y, LIST_MARKER);
     wr16(c, obj + FX_LIFE, 38);
-    wr32(c, obj + OBJ_HANDLER, STATE_MARKER);
+    Obj_SetState(c, obj, STATE_MARKER);
     return 0;
 }
 

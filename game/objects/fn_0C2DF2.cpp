@@ -38,7 +38,7 @@ int Fn_0C2DF2(native_ctx_t* c, native_regs_t* r) {
     fill_lines(c, HW_LINE_ZOOM_PF1, 0x0080);
     if (nested_call(c, r, Fn_176130, nested_long_args({HW_LINE_ROWSCROLL_PF1})) < 0) return -1;
     const uint32_t ramp = Pal_QueueRamp(c, PAL_FIXED, ROM_LOGO_COLOURS, PICTURE_PALETTE, 30, PICTURE_COLOURS);
-    wr32(c, obj + OBJ_HANDLER, STATE_TILEMAP);
+    Obj_SetState(c, obj, STATE_TILEMAP);
     r->a[0] = obj;
     r->d[0] = ramp != 0 ? ramp : 0xFFFFFFFF;
     r->d[1] = 0;
@@ -52,18 +52,18 @@ int Fn_0C2E80(native_ctx_t* c, native_regs_t* r) {
     fill_lines(c, HW_LINE_PRIO_PF1, 0x300C);
     Gfx_DrawCompressedTilemap(c, PICTURE_TILEMAP, PICTURE_CELL, 0);
     wr16(c, obj + OBJ_TIMER, 89);
-    wr32(c, obj + OBJ_HANDLER, STATE_HOLD);
+    Obj_SetState(c, obj, STATE_HOLD);
     return 0;
 }
 
 int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t old = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t old = s16at(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
     if (old > 1) return 0;
     r->d[0] = Pal_QueueRamp(c, ROM_LOGO_COLOURS, PAL_FIXED, PICTURE_PALETTE, 60, PICTURE_COLOURS);
     wr16(c, obj + OBJ_TIMER, 60);
-    wr32(c, obj + OBJ_HANDLER, STATE_FADE_OUT);
+    Obj_SetState(c, obj, STATE_FADE_OUT);
     return 0;
 }
 

@@ -186,7 +186,7 @@ int Fn_0C6624(native_ctx_t* c, native_regs_t*) {
 int Fn_0C6738(native_ctx_t* c, native_regs_t* r) {
     const native_regs_t saved = *r;
     r->a[0] = COLL_TERRAIN_BITS;
-    r->a[1] = rd32(c, ROM_TERRAIN_RUNS + uint32_t(int32_t(int16_t(rd16(c, RAM_ZONE))) * 4));
+    r->a[1] = rd32(c, ROM_TERRAIN_RUNS + uint32_t(int32_t(s16at(c, RAM_ZONE)) * 4));
     r->a[2] = COLL_TERRAIN_OFF;
     if (Leaf_16A2F6(c, r) < 0) return -1;  // a run list without its end mark
     r->d[0] = saved.d[0];

@@ -38,7 +38,7 @@ bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
 }
 
-int16_t bound(native_ctx_t* c, uint32_t k) { return s16(rd16(c, ROM_PLAY_AREA + 2 * k)); }
+int16_t bound(native_ctx_t* c, uint32_t k) { return s16at(c, ROM_PLAY_AREA + 2 * k); }
 bool x_inside(native_ctx_t* c, int16_t x) { return x >= bound(c, 0) && x <= bound(c, 1); }
 bool y_inside(native_ctx_t* c, int16_t y) { return y >= bound(c, 2) && y <= bound(c, 3); }
 
@@ -76,7 +76,7 @@ int start_drifter(native_ctx_t* c, native_regs_t* r, bool mine) {
         wr8(c, obj + OBJ_BASE_COLOUR, 0);
         wr16(c, obj + OBJ_TIMER, 600);
     }
-    wr32(c, obj + OBJ_HANDLER, mine ? MINE_STATE_TICK : BOMB_STATE_TICK);
+    Obj_SetState(c, obj, mine ? MINE_STATE_TICK : BOMB_STATE_TICK);
     const uint32_t param = rd32(c, obj + OBJ_PARAM);
     r->d[0] = (param & 0xFFFF0000u) | rd16(c, obj + LAUNCH_Y);
     r->d[1] = rd8(c, obj + OBJ_PARAM + 2);
@@ -89,7 +89,7 @@ int start_drifter(native_ctx_t* c, native_regs_t* r, bool mine) {
 int drift(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim) {
     wr8(c, obj + OBJ_SPEED + 1, uint8_t(rd16(c, obj + MINE_DRIFT) >> 8));
     const uint16_t a = rd16(c, obj + OBJ_ANGLE);
-    r->d[1] = uint32_t(int32_t(s16(rd16(c, obj + OBJ_SPEED))) * s16(rd16(c, ROM_COSINE + 2 * uint32_t(a))));
+    r->d[1] = uint32_t(int32_t(s16at(c, obj + OBJ_SPEED)) * s16at(c, ROM_COSINE + 2 * uint32_t(a)));
     Obj_MoveByAngle(c, obj, a);
     return Obj_Animate(c, obj, anim);
 }
@@ -103,7 +103,7 @@ void mine_burst(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 28);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) | 2));
     wr16(c, obj + OBJ_TIMER, 40);
-    wr32(c, obj + OBJ_HANDLER, MINE_STATE_BURST);
+    Obj_SetState(c, obj, MINE_STATE_BURST);
 }
 
 void add_hazard_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -169,7 +169,7 @@ int Fn_0CC5CA(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     Coll_AddEnemyHazard_Regs(c, r, obj);
     if (tick_down(c, obj) > 0) {
-        wr32(c, obj + OBJ_HANDLER, MINE_STATE_TICK);
+        Obj_SetState(c, obj, MINE_STATE_TICK);
         return 0;
     }
     mine_burst(c, obj);
@@ -201,7 +201,7 @@ int Fn_0CC69E(native_ctx_t* c, native_regs_t* r) {
     if (tick_down(c, obj) <= 0)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, MINE_STATE_BURST);
+        Obj_SetState(c, obj, MINE_STATE_BURST);
     return 0;
 }
 
@@ -220,7 +220,7 @@ int Fn_0CCAD0(native_ctx_t* c, native_regs_t* r) {
             for (uint32_t k = 0; k < 16; k++) last = Obj_Spawn(c, obj, BOMB_FRAGMENT, 5, 2, 0x08080000u + 0x1000u * k);
             r->d[0] = last;
             r->d[1] = 0x08080000;
-            wr32(c, obj + OBJ_HANDLER, BOMB_STATE_SCATTERED);
+            Obj_SetState(c, obj, BOMB_STATE_SCATTERED);
             return 0;
         }
         if (drift(c, r, obj, BOMB_ANIM) < 0) return -1;
@@ -233,7 +233,7 @@ int Fn_0CCAD0(native_ctx_t* c, native_regs_t* r) {
             const uint16_t y = rd16(c, obj + OBJ_Y);
             tq_set_low_word(&r->d[1], y);
             if (y_inside(c, s16(y))) {
-                wr32(c, obj + OBJ_HANDLER, BOMB_STATE_TICK);
+                Obj_SetState(c, obj, BOMB_STATE_TICK);
                 return 0;
             }
         }
@@ -254,7 +254,7 @@ int Obj_CC756_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t a = rd16(c, obj + OBJ_ANGLE);
     wr32(c, obj + OBJ_FRAME, dart_frame(c, ((a & 0xFF00) | ((a + 4) & 0xFF)) >> 3));
     wr16(c, obj + OBJ_TIMER, 38);
-    wr32(c, obj + OBJ_HANDLER, DART_STATE_FLIGHT);
+    Obj_SetState(c, obj, DART_STATE_FLIGHT);
     return 0;
 }
 
@@ -269,15 +269,15 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_PARAM, DART_FRAMES);
         return Obj_ExplodeTick(c, obj, true) < 0 ? -1 : 0;
     }
-    wr16(c, obj + OBJ_SPEED, uint16_t(s16(rd16(c, obj + OBJ_TIMER)) >> 1));
+    wr16(c, obj + OBJ_SPEED, uint16_t(s16at(c, obj + OBJ_TIMER) >> 1));
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (tick_down(c, obj) > 0) {
-        wr32(c, obj + OBJ_HANDLER, DART_STATE_FLIGHT);
+        Obj_SetState(c, obj, DART_STATE_FLIGHT);
         return 0;
     }
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     if (x < bound(c, 0) || !y_inside(c, y)) {
         Obj_Free(c, obj);
         return 0;
@@ -295,7 +295,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_X, 4);
     add_word(c, obj + OBJ_Y, 4);
     wr16(c, obj + OBJ_TIMER, 16);
-    wr32(c, obj + OBJ_HANDLER, DART_STATE_PAUSE);
+    Obj_SetState(c, obj, DART_STATE_PAUSE);
     return 0;
 }
 
@@ -305,7 +305,7 @@ int Obj_CC860_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (tick_down(c, obj) > 0) {
-        wr32(c, obj + OBJ_HANDLER, DART_STATE_PAUSE);
+        Obj_SetState(c, obj, DART_STATE_PAUSE);
         return 0;
     }
     const uint32_t p = rd32(c, RAM_TARGET_PLAYER);
@@ -322,7 +322,7 @@ int Obj_CC860_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, a);
     wr32(c, obj + OBJ_FRAME, frame);
     wr16(c, obj + OBJ_TIMER, 38);
-    wr32(c, obj + OBJ_HANDLER, DART_STATE_FLIGHT);
+    Obj_SetState(c, obj, DART_STATE_FLIGHT);
     return 0;
 }
 
@@ -341,7 +341,7 @@ int Fn_0CC4B2(native_ctx_t* c, native_regs_t* r) {
     Coll_AddHazard(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (tick_down(c, obj) > 0) {
-        wr32(c, obj + OBJ_HANDLER, STRETCH_STATE_GROW);
+        Obj_SetState(c, obj, STRETCH_STATE_GROW);
         return 0;
     }
     const int16_t f = Proj_RankFactor(c);
@@ -349,7 +349,7 @@ int Fn_0CC4B2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t product = uint32_t(24 * int32_t(f)) << 4;
     r->d[0] = product << 16 | product >> 16;
     wr16(c, obj + OBJ_SPEED, uint16_t(r->d[0]));
-    wr32(c, obj + OBJ_HANDLER, STRETCH_STATE_FLIGHT);
+    Obj_SetState(c, obj, STRETCH_STATE_FLIGHT);
     return 0;
 }
 
@@ -365,7 +365,7 @@ int Fn_0CC50C(native_ctx_t* c, native_regs_t* r) {
         const uint16_t x = rd16(c, obj + OBJ_X);
         tq_set_low_word(&r->d[1], x);
         if (s16(x) > bound(c, 0)) {
-            wr32(c, obj + OBJ_HANDLER, STRETCH_STATE_FLIGHT);
+            Obj_SetState(c, obj, STRETCH_STATE_FLIGHT);
             return 0;
         }
     }

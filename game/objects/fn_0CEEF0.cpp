@@ -10,12 +10,12 @@
 #include "native/vqmem_shim.h"
 
 int Fn_0CEEF0(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, END_STATE_2);
+    Obj_SetState(c, r->a[0], END_STATE_2);
     return 0;
 }
 
 int Fn_0CEEF8(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, END_STATE_3);
+    Obj_SetState(c, r->a[0], END_STATE_3);
     return 0;
 }
 
@@ -25,12 +25,12 @@ int Fn_0CEF00(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Obj_CEF44_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, DIE_STATE_2);
+    Obj_SetState(c, obj, DIE_STATE_2);
     return 0;
 }
 
 int Obj_CEF4C_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, DIE_STATE_3);
+    Obj_SetState(c, obj, DIE_STATE_3);
     return 0;
 }
 
@@ -59,7 +59,7 @@ int Fn_0CEF62(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0CFD66(native_ctx_t* c, native_regs_t* r) {
     const int16_t i = int16_t(r->d[0]);
-    const uint32_t e = r->a[1] + uint32_t(int32_t(int16_t(rd16(c, ROM_FRAME_SET_DIR_OFFS + uint32_t(2 * int32_t(i))))));
+    const uint32_t e = r->a[1] + ext_l(rd16(c, ROM_FRAME_SET_DIR_OFFS + uint32_t(2 * int32_t(i))));
     const uint16_t first = rd16(c, e);
     wr8(c, r->a[0] + OBJ_FLIP, uint8_t(first));
     wr32(c, r->a[0] + OBJ_FRAME, rd32(c, e + 2));

@@ -22,8 +22,7 @@ constexpr uint16_t SPEED_LIMIT = 50;
 constexpr uint8_t HOLD_FRAMES = 5;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 
-int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
-uint16_t abs16(int32_t v) { return uint16_t(int16_t(v) < 0 ? -int16_t(v) : int16_t(v)); }
+int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16at(c, obj + at); }
 
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t top, int16_t bottom) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(left));
@@ -63,7 +62,7 @@ struct Working {
 // Level: the beam's y 3 to 9 pixels below the player's; else the distance
 // goes into w0's low word, as the second variant leaves it.
 bool level_with(native_ctx_t* c, uint32_t obj, uint32_t player, Working* w) {
-    const uint16_t d = abs16(word_at(c, obj, OBJ_Y) - word_at(c, player, PLAYER_Y) - 6);
+    const uint16_t d = uint16_t(abs16(word_at(c, obj, OBJ_Y) - word_at(c, player, PLAYER_Y) - 6));
     if (d <= 3) return true;
     w->w0 = (w->w0 & 0xFFFF0000) | d;
     return false;
@@ -181,7 +180,7 @@ int swerve_step(native_ctx_t* c, uint32_t obj, uint8_t phase) {
         if (held) return 0;
         for (const uint32_t p : {PLAYER1_REC, PLAYER2_REC}) {
             if (!Shot_PlayerInPlay(c, p)) continue;
-            if (rd16(c, obj + SEEK_SPEED) < abs16(word_at(c, obj, OBJ_X) - 9 - word_at(c, p, PLAYER_X))) continue;
+            if (rd16(c, obj + SEEK_SPEED) < uint16_t(abs16(word_at(c, obj, OBJ_X) - 9 - word_at(c, p, PLAYER_X)))) continue;
             const uint16_t speed = uint16_t(rd16(c, obj + SEEK_SPEED) - 10);
             if (!speed_ok(speed)) return -1;
             wr16(c, obj + SEEK_SPEED, speed);
@@ -232,7 +231,7 @@ int Fn_0D9622(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     wr8(c, obj + SEEK_HOLD, HOLD_FRAMES);
     Sound_PlayHooked(c, SOUND_LAUNCH);
-    wr32(c, obj + OBJ_HANDLER, SEEK_STATE_FLIGHT);
+    Obj_SetState(c, obj, SEEK_STATE_FLIGHT);
     return 0;
 }
 
@@ -254,7 +253,7 @@ int Obj_DA20E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + SEEK_HOLD, HOLD_FRAMES);
     Sound_PlayHooked(c, SOUND_LAUNCH);
-    wr32(c, obj + OBJ_HANDLER, SWERVE_STATE_FLIGHT);
+    Obj_SetState(c, obj, SWERVE_STATE_FLIGHT);
     return 0;
 }
 

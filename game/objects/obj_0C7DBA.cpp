@@ -59,7 +59,7 @@ constexpr uint16_t BLEND_RISE_FRAMES = 249, BLEND_LAST_FRAME = 348;
 bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
 
 bool ship_shown(native_ctx_t* c, uint32_t ship) {
-    return s16(rd16(c, ship + PLAYER_LIVES)) >= 0 && !(rd8(c, ship + SHIP_PFLAGS) & SHIP_HIDDEN);
+    return s16at(c, ship + PLAYER_LIVES) >= 0 && !(rd8(c, ship + SHIP_PFLAGS) & SHIP_HIDDEN);
 }
 
 // Loads the overlay's next script entry; a negative frames word ends it.
@@ -137,7 +137,7 @@ int Obj_C7E10_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_C7E5E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t r = (random_seed_step(c) >> 16) & 0xFF;
-    if (s16(rd16(c, obj + CTRL_CHANCE)) >= int32_t(r)) {
+    if (s16at(c, obj + CTRL_CHANCE) >= int32_t(r)) {
         for (uint32_t ship : {PLAYER1_REC, PLAYER2_REC})
             if (ship_shown(c, ship)) Obj_Spawn(c, obj, STATE_PARTICLE, 3, 4, ship);
     }
@@ -176,7 +176,7 @@ int Obj_C7F3E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, obj + OVERLAY_LIST)) < 0) return -1;
     for (uint32_t ship : {PLAYER1_REC, PLAYER2_REC}) {
         if (!ship_shown(c, ship)) continue;
-        const bool shield_down = s16(rd16(c, ship + SHIP_SHIELD)) <= 0;
+        const bool shield_down = s16at(c, ship + SHIP_SHIELD) <= 0;
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, ship + OBJ_X) - (shield_down ? 35 : 32)));
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, ship + OBJ_Y) - (shield_down ? 43 : 37)));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -212,10 +212,10 @@ int Obj_C8168_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_MoveByAngle(c, obj, direction);
     const uint16_t b = rd16(c, obj + PARTICLE_PHASE);
     wr8(c, obj + PARTICLE_PHASE + 1, uint8_t(rd8(c, obj + PARTICLE_PHASE + 1) + 4));
-    const int32_t wave = s16(rd16(c, ROM_SINE + 2 * uint32_t(b)));
-    const int16_t h = int16_t((wave * s16(rd16(c, obj + PARTICLE_AMP))) >> 14);
-    const int32_t dx = s16(rd16(c, ROM_SINE + 2 * uint32_t(direction))) * int32_t(int16_t(-h));
-    const int32_t dy = s16(rd16(c, ROM_COSINE + 2 * uint32_t(direction))) * int32_t(h);
+    const int32_t wave = s16at(c, ROM_SINE + 2 * uint32_t(b));
+    const int16_t h = int16_t((wave * s16at(c, obj + PARTICLE_AMP)) >> 14);
+    const int32_t dx = s16at(c, ROM_SINE + 2 * uint32_t(direction)) * int32_t(int16_t(-h));
+    const int32_t dy = s16at(c, ROM_COSINE + 2 * uint32_t(direction)) * int32_t(h);
     wr32(c, obj + PARTICLE_DX, uint32_t(dx));
     wr32(c, obj + PARTICLE_DY, uint32_t(dy));
     const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
@@ -255,8 +255,8 @@ int Obj_C823E_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t ship = ships[p];
         if (!ship_shown(c, ship)) continue;
         const uint32_t level_at = obj + BLEND_LEVEL + 2 * p;
-        int16_t level = s16(rd16(c, level_at));
-        if (frame < BLEND_RISE_FRAMES && s16(rd16(c, ship + SHIP_SHIELD)) <= 0) {
+        int16_t level = s16at(c, level_at);
+        if (frame < BLEND_RISE_FRAMES && s16at(c, ship + SHIP_SHIELD) <= 0) {
             if (level < 100) level++;
         } else if (level > 0) {
             level--;

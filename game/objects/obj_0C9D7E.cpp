@@ -81,13 +81,13 @@ int missile_start(native_ctx_t* c, uint32_t obj, bool ground) {
     const uint32_t p = rd32(c, obj + OBJ_PARAM);
     wr32(c, obj + OBJ_X, rd32(c, ship + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, ship + OBJ_Y));
-    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8(rd8(c, p))));
-    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + s8(rd8(c, p + 1))));
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8at(c, p)));
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + s8at(c, p + 1)));
 
     const uint32_t d = rd8(c, p + 2) & 3;
     wr8(c, obj + MSL_BLAST, rd8(c, p + 3));
     uint16_t heading = rd16(c, ROM_LAUNCH + 4 * d);
-    int16_t turn = s16(rd16(c, ROM_LAUNCH + 4 * d + 2));
+    int16_t turn = s16at(c, ROM_LAUNCH + 4 * d + 2);
 
     // Steering at launch; left wins when both are held.
     const uint8_t input = rd8(c, rd32(c, ship + SHIP_INPUT));
@@ -137,7 +137,7 @@ int missile_start(native_ctx_t* c, uint32_t obj, bool ground) {
     const uint32_t frames = ground ? ROM_FRAMES_GROUND : rd8(c, obj + MSL_BLAST) ? ROM_FRAMES_BLAST : ROM_FRAMES_PLAIN;
     wr32(c, obj + MSL_FRAMES, frames);
     wr16(c, obj + MSL_CURVE, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_MISSILE_TICK);
     return 0;
 }
 
@@ -151,7 +151,7 @@ void missile_end(native_ctx_t* c, uint32_t obj, bool deflect) {
         wr16(c, obj + OBJ_ZOOM, 0);
         wr32(c, obj + MSL_ATTACK, n * 256 + 0x1400);
         const uint32_t t = ROM_BLAST_TABLE + 4 * n;
-        const uint16_t near = uint16_t(s8(rd8(c, t))), far = uint16_t(s8(rd8(c, t + 1)));
+        const uint16_t near = uint16_t(s8at(c, t)), far = uint16_t(s8at(c, t + 1));
         wr16(c, obj + OBJ_BOX_LEFT, near);
         wr16(c, obj + OBJ_BOX_TOP, near);
         wr16(c, obj + OBJ_BOX_RIGHT, far);
@@ -165,7 +165,7 @@ void missile_end(native_ctx_t* c, uint32_t obj, bool deflect) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
         wr16(c, obj + BLAST_TIMER, 20);
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_BLAST);
+        Obj_SetState(c, obj, OBJ_STATE_MISSILE_BLAST);
         return;
     }
     give_back(c, obj);
@@ -189,7 +189,7 @@ void missile_end(native_ctx_t* c, uint32_t obj, bool deflect) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHOT_SPARK);
+    Obj_SetState(c, obj, OBJ_STATE_SHOT_SPARK);
 }
 
 // The homing target: the first entry not preferred-only, else the last preferred one.
@@ -275,7 +275,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         }
     } else if (rd16(c, obj + MSL_CURVE) <= 35) {
         wr16(c, obj + MSL_CURVE, uint16_t(rd16(c, obj + MSL_CURVE) + 1));
-        const int16_t turn = s16(rd16(c, obj + MSL_TURN));
+        const int16_t turn = s16at(c, obj + MSL_TURN);
         heading = uint16_t(heading + turn);
         heading = uint16_t(heading + (turn >> 2));
     }
@@ -286,8 +286,8 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         // Look twice the speed ahead for terrain or the bottom and top of the screen.
         const int32_t s = s16(uint16_t(speed * 2));
         const uint32_t ah = heading >> 8;
-        const int16_t ly = s16((uint32_t(s16(rd16(c, ROM_SINE + 2 * ah)) * s) + rd32(c, obj + OBJ_Y)) >> 16);
-        const int16_t lx = s16((uint32_t(s16(rd16(c, ROM_COSINE + 2 * ah)) * s) + rd32(c, obj + OBJ_X)) >> 16);
+        const int16_t ly = s16((uint32_t(s16at(c, ROM_SINE + 2 * ah) * s) + rd32(c, obj + OBJ_Y)) >> 16);
+        const int16_t lx = s16((uint32_t(s16at(c, ROM_COSINE + 2 * ah) * s) + rd32(c, obj + OBJ_X)) >> 16);
         if (uint16_t(ly + 7) > 230 || Terrain_TestPoint(c, uint16_t(lx + 8), uint16_t(ly + 8))) {
             wr8(c, obj + MSL_HOMING, 0xFF);
             wr8(c, obj + MSL_GROUND, 0);
@@ -298,10 +298,10 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16(speed) <= 31) speed = uint16_t(speed + 1);
     wr16(c, obj + OBJ_SPEED, speed);
 
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    if (x >= s16(rd16(c, ROM_PLAY_X_MIN)) && x <= s16(rd16(c, ROM_PLAY_X_MAX)) && y >= s16(rd16(c, ROM_PLAY_Y_MIN)) &&
-        y <= s16(rd16(c, ROM_PLAY_Y_MAX))) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_TICK);
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
+    if (x >= s16at(c, ROM_PLAY_X_MIN) && x <= s16at(c, ROM_PLAY_X_MAX) && y >= s16at(c, ROM_PLAY_Y_MIN) &&
+        y <= s16at(c, ROM_PLAY_Y_MAX)) {
+        Obj_SetState(c, obj, OBJ_STATE_MISSILE_TICK);
         return finish(0);
     }
     give_back(c, obj);
@@ -317,7 +317,7 @@ int Obj_CA28C_Tick(native_ctx_t* c, uint32_t obj) {
         const uint16_t t = rd16(c, obj + BLAST_TIMER);
         wr16(c, obj + BLAST_TIMER, uint16_t(t - 1));
         if (t >= 2 && t <= 32768) {
-            wr32(c, obj + OBJ_HANDLER, OBJ_STATE_MISSILE_BLAST);
+            Obj_SetState(c, obj, OBJ_STATE_MISSILE_BLAST);
             return 0;
         }
     }

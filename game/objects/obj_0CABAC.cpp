@@ -61,16 +61,16 @@ int Obj_CABAC_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + POD_ATTACK, 0x8000);
     wr32(c, obj + POD_HP, POD_ONE);
     wr8(c, obj + POD_RAY_OUT, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
     return 0;
 }
 
 int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
-    if (s16(rd16(c, ship + SHIP_LIVES)) < 0 || (rd8(c, ship + SHIP_FLAGS) & 1) ||
-        s16(rd16(c, ship + SHIP_SHOT_LEVEL)) <= 11) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+    if (s16at(c, ship + SHIP_LIVES) < 0 || (rd8(c, ship + SHIP_FLAGS) & 1) ||
+        s16at(c, ship + SHIP_SHOT_LEVEL) <= 11) {
+        Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
         return 0;
     }
 
@@ -109,7 +109,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (rd8(c, obj + POD_RAY_OUT) == 0) {
         if ((rd8(c, RAM_PLAYER_FLAGS) & PLAYER_FLAG_CONTROLS_OFF) || !fire) {
-            wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+            Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
             return 0;
         }
         wr8(c, obj + POD_RAY_OUT, 0xFF);
@@ -117,22 +117,22 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (int32_t(rd32(c, obj + POD_HP)) > 0) {
         Obj_MoveByAngle(c, obj, heading >> 8);
-        const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-        if (x >= s16(rd16(c, ROM_POD_RAY_RECT)) && x <= s16(rd16(c, ROM_POD_RAY_RECT + 2)) &&
-            y >= s16(rd16(c, ROM_POD_RAY_RECT + 4)) && y <= s16(rd16(c, ROM_POD_RAY_RECT + 6)) &&
+        const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
+        if (x >= s16at(c, ROM_POD_RAY_RECT) && x <= s16at(c, ROM_POD_RAY_RECT + 2) &&
+            y >= s16at(c, ROM_POD_RAY_RECT + 4) && y <= s16at(c, ROM_POD_RAY_RECT + 6) &&
             !Terrain_TestPoint(c, uint16_t(x + 8), uint16_t(y + 8))) {
             wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, obj + OBJ_SPEED) + RAY_ACCEL));
             wr32(c, obj + OBJ_FRAME, frame_by_heading(c, ROM_POD_RAY_FRAMES, heading));
             if (Obj_DrawSprite(c, obj) < 0) return -1;
             Shot_AppendPlayerShot(c, obj);
-            wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+            Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
             return 0;
         }
     }
     // Destroyed, off the rectangle or into terrain: back to the pod next frame.
     wr32(c, obj + POD_HP, POD_ONE);
     wr8(c, obj + POD_RAY_OUT, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_POD_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
     return 0;
 }
 

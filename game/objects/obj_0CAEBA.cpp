@@ -44,7 +44,7 @@ void set_zoom_word(native_ctx_t* c, uint32_t obj, uint16_t z) { wr16(c, obj + OB
 // first word times (zoom - 256), over 32. The flash keeps the whole 32-bit
 // product; the other states cut it to 16 bits first.
 int16_t centring(native_ctx_t* c, uint32_t obj, bool wide) {
-    const int32_t w = s16(rd16(c, rd32(c, obj + OBJ_FRAME)));
+    const int32_t w = s16at(c, rd32(c, obj + OBJ_FRAME));
     const int32_t product = w * (int32_t(rd8(c, obj + OBJ_ZOOM)) - 256);
     return wide ? int16_t(product >> 5) : int16_t(s16(uint32_t(product)) >> 5);
 }
@@ -84,8 +84,8 @@ int vortex_frame(native_ctx_t* c, uint32_t obj) {
 int burst_animate(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + OBJ_TIMER) <= 5) return 0;
     for (uint32_t turns = 0; turns < BOMB_BURST_WALK_CAP; turns++) {
-        const uint32_t e = ROM_BOMB_BURST_ANIM + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))));
-        const int16_t count = s16(rd16(c, e));
+        const uint32_t e = ROM_BOMB_BURST_ANIM + ext_l(rd16(c, obj + OBJ_ANIM_LIST));
+        const int16_t count = s16at(c, e);
         if (count > 0) {
             const uint16_t shown = uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) + 1);
             wr16(c, obj + OBJ_ANIM_TIMER, shown);
@@ -129,8 +129,8 @@ void upload_glyphs(native_ctx_t* c, uint32_t obj) {
 // The removal list's step; at its end the icon's two text rows are cleared.
 int icon_remove_step(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, ROM_BOMB_ICON_REMOVE) < 0) return -1;
-    const uint32_t step = ROM_BOMB_ICON_REMOVE + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))));
-    if (s16(rd16(c, step)) < 0) {
+    const uint32_t step = ROM_BOMB_ICON_REMOVE + ext_l(rd16(c, obj + OBJ_ANIM_LIST));
+    if (s16at(c, step) < 0) {
         const uint32_t cell = rd32(c, obj + BOMB_ICON_CELL);
         wr32(c, cell, 0);
         wr32(c, cell + TEXT_ROW, 0);
@@ -139,7 +139,7 @@ int icon_remove_step(native_ctx_t* c, uint32_t obj) {
     }
     if (!glyphs_fit(c, obj)) return -1;
     upload_glyphs(c, obj);
-    wr32(c, obj + OBJ_HANDLER, 0x0CBA34);
+    Obj_SetState(c, obj, 0x0CBA34);
     return 0;
 }
 
@@ -160,7 +160,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_BOMB_WORD, 0);
     wr16(c, obj + OBJ_TIMER, 0);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_FLASH_FRAME);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAF1A);
+    Obj_SetState(c, obj, 0x0CAF1A);
     return 0;
 }
 
@@ -172,7 +172,7 @@ int Obj_CAF1A_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) + 48);
     wr16(c, obj + OBJ_TIMER, t);
-    wr32(c, obj + OBJ_HANDLER, (t >> 8) ? 0x0CAF3E : 0x0CAF1A);
+    Obj_SetState(c, obj, (t >> 8) ? 0x0CAF3E : 0x0CAF1A);
     return 0;
 }
 
@@ -182,7 +182,7 @@ int Obj_CAF3E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_VORTEX_FRAME);
     set_zoom_word(c, obj, 0xD8D8);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAF5E);
+    Obj_SetState(c, obj, 0x0CAF5E);
     return 0;
 }
 
@@ -191,13 +191,13 @@ int Obj_CAF5E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t old = zoom_word(c, obj);
     set_zoom_word(c, obj, uint16_t(old - 0x1010));
     if (old > 0x1010) {
-        wr32(c, obj + OBJ_HANDLER, 0x0CAF5E);
+        Obj_SetState(c, obj, 0x0CAF5E);
         return 0;
     }
     set_bomb_bits(c, BOMB_VORTEX, 0);
     set_zoom_word(c, obj, 0);
     wr16(c, obj + OBJ_TIMER, 60);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAF90);
+    Obj_SetState(c, obj, 0x0CAF90);
     return 0;
 }
 
@@ -212,11 +212,11 @@ int Obj_CAF90_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t old = rd16(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
     if (old > 1) {
-        wr32(c, obj + OBJ_HANDLER, 0x0CAF90);
+        Obj_SetState(c, obj, 0x0CAF90);
         return 0;
     }
     set_zoom_word(c, obj, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x0CAFB8);
+    Obj_SetState(c, obj, 0x0CAFB8);
     return 0;
 }
 
@@ -230,7 +230,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t z = uint16_t(zoom_word(c, obj) + 0x0404);
     set_zoom_word(c, obj, z);
     if (z <= 0xF8F8) {
-        wr32(c, obj + OBJ_HANDLER, 0x0CAFB8);
+        Obj_SetState(c, obj, 0x0CAFB8);
         return 0;
     }
     // The vortex has closed: the burst starts.
@@ -251,7 +251,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + 40, BURST_ATTACK);
     set_bomb_bits(c, BOMB_BURST, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB054);
+    Obj_SetState(c, obj, 0x0CB054);
     return 0;
 }
 
@@ -259,7 +259,7 @@ int Obj_CB054_Tick(native_ctx_t* c, uint32_t obj) {
     if (burst_animate(c, obj) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     // Grows by a quarter a frame in 16 bits, so it wraps late in the burst.
-    const int16_t r = s16(rd16(c, RAM_VORTEX_RADIUS));
+    const int16_t r = s16at(c, RAM_VORTEX_RADIUS);
     wr16(c, RAM_VORTEX_RADIUS, uint16_t(r + (r >> 2)));
     const uint16_t t = rd16(c, obj + OBJ_TIMER);
     if (!(t & 1)) {
@@ -271,9 +271,9 @@ int Obj_CB054_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, uint16_t(t + 1));
     if (uint16_t(t + 1) >= BURST_FRAMES) {
         set_bomb_bits(c, BOMB_BURST_OVER, BOMB_BURST);
-        wr32(c, obj + OBJ_HANDLER, 0x0CB0DA);
+        Obj_SetState(c, obj, 0x0CB0DA);
     } else {
-        wr32(c, obj + OBJ_HANDLER, 0x0CB054);
+        Obj_SetState(c, obj, 0x0CB054);
     }
     return 0;
 }
@@ -292,13 +292,13 @@ int Obj_CB2C6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + HEADING, rd16(c, obj + PARTICLE_START));
     wr16(c, obj + PARTICLE_SPIN, 0x7800);
     wr16(c, obj + OBJ_TIMER, 192);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB2EC);
+    Obj_SetState(c, obj, 0x0CB2EC);
     return 0;
 }
 
 int Obj_CB2EC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + HEADING, uint16_t(rd16(c, obj + HEADING) + 0x0800));
-    int16_t s = s16(rd16(c, obj + PARTICLE_SPIN));
+    int16_t s = s16at(c, obj + PARTICLE_SPIN);
     s = int16_t(s - (s >> 3));
     wr16(c, obj + PARTICLE_SPIN, uint16_t(s));
     wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, RAM_VORTEX_RADIUS) + ((int32_t(s) << 8) >> 14)));
@@ -322,19 +322,19 @@ int Obj_CB2EC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t left = int16_t(d - 8);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) wr32(c, obj + OBJ_HANDLER, 0x0CB2EC);
+    if (left > 0) Obj_SetState(c, obj, 0x0CB2EC);
     else Obj_Free(c, obj);
     return 0;
 }
 
 int Obj_CB406_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + FLASH_PHASE, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB412);
+    Obj_SetState(c, obj, 0x0CB412);
     return 0;
 }
 
 int Obj_CB412_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
+    Obj_SetState(c, obj, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
     return 0;
 }
 
@@ -347,13 +347,13 @@ int Obj_CB422_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t g = rd8(c, obj + FLASH_PHASE);
     for (uint32_t i = 0; i < records; i++) {
         const uint32_t r = list + 8 * i;
-        const int32_t first = int8_t(rd8(c, r + 6));
+        const int32_t first = s8at(c, r + 6);
         const uint32_t source = (g ? rd32(c, r) : ROM_BOMB_FLASH_COLOURS) + uint32_t(4 * first);
-        Pal_QueueUpload(c, source, uint16_t(rd16(c, r + 4) + 4 * first), uint16_t(int16_t(int8_t(rd8(c, r + 7)))));
+        Pal_QueueUpload(c, source, uint16_t(rd16(c, r + 4) + 4 * first), uint16_t(int16_t(s8at(c, r + 7))));
     }
     const uint8_t next = uint8_t(~g);
     wr8(c, obj + FLASH_PHASE, next);
-    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) wr32(c, obj + OBJ_HANDLER, 0x0CB422);
+    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Obj_SetState(c, obj, 0x0CB422);
     else Obj_Free(c, obj);
     return 0;
 }
@@ -362,8 +362,8 @@ int Obj_CB97E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t order = rd32(c, ROM_BLOCK_ORDER);
     if (known_block_order(order) && !gfx_block_fits_text_layer(c, ROM_BOMB_ICON_BLOCK)) return -1;
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
-    const int16_t row = s16(rd16(c, rd32(c, obj + BOMB_ICON_CELL) + 2 * uint32_t(rd16(c, ship + SHIP_INDEX))));
-    const uint32_t cell = GFX_TEXT_RAM + uint32_t(int32_t(row)) + 4 * uint32_t(int32_t(s16(rd16(c, ship + BOMB_SHIP_STOCK))));
+    const int16_t row = s16at(c, rd32(c, obj + BOMB_ICON_CELL) + 2 * uint32_t(rd16(c, ship + SHIP_INDEX)));
+    const uint32_t cell = GFX_TEXT_RAM + uint32_t(int32_t(row)) + 4 * ext_l(rd16(c, ship + BOMB_SHIP_STOCK));
     wr32(c, obj + BOMB_ICON_CELL, cell);
     if (known_block_order(order)) Gfx_DrawTilemapBlock(c, ROM_BOMB_ICON_BLOCK, cell, 0, nullptr);
     // 126 bytes before the list: the first step reads ahead of it, as the game does.
@@ -372,7 +372,7 @@ int Obj_CB97E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, ROM_BOMB_ICON_ANIM) < 0) return -1;
     if (!glyphs_fit(c, obj)) return -1;
     upload_glyphs(c, obj);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB9EE);
+    Obj_SetState(c, obj, 0x0CB9EE);
     return 0;
 }
 
@@ -385,7 +385,7 @@ int Obj_CB9EE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, ROM_BOMB_ICON_ANIM) < 0) return -1;
     if (!glyphs_fit(c, obj)) return -1;
     upload_glyphs(c, obj);
-    wr32(c, obj + OBJ_HANDLER, 0x0CB9EE);
+    Obj_SetState(c, obj, 0x0CB9EE);
     return 0;
 }
 

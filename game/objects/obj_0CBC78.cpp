@@ -26,7 +26,7 @@ constexpr uint32_t SCREEN_CX = 160, SCREEN_CY = 116;
 constexpr int16_t AIM_ABOVE = 60;           // the loop aims this far above the ship
 constexpr uint32_t SWARM_SHOT_PARAM = 0x080D6000;
 
-int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16(rd16(c, at)); }
+int16_t rom_s16(native_ctx_t* c, uint32_t at) { return s16at(c, at); }
 
 // ---- formation spawner ------------------------------------------------------------
 
@@ -40,7 +40,7 @@ void member_ended(native_ctx_t* c, uint32_t member) {
 // 0x0CBEC2: speed +66 along the heading's byte angle.
 void set_velocity(native_ctx_t* c, uint32_t a) {
     const uint32_t h = rd8(c, a + OBJ_ANGLE);
-    const int32_t s = s16(rd16(c, a + OBJ_SPEED));
+    const int32_t s = s16at(c, a + OBJ_SPEED);
     wr32(c, a + SWARM_VEL_X, uint32_t(s * rom_s16(c, ROM_COSINE + 2 * h)));
     wr32(c, a + SWARM_VEL_Y, uint32_t(s * rom_s16(c, ROM_SINE + 2 * h)));
 }
@@ -75,7 +75,7 @@ uint16_t swarm_aim(native_ctx_t* c, uint32_t a, uint32_t t) {
 
 // The group bonus goes to the member that takes the count from 1 to 0 or below.
 void count_down_bonus(native_ctx_t* c, uint32_t a, uint32_t p, uint32_t scorer, uint16_t points) {
-    const int16_t left = s16(rd16(c, p + FORM_BONUS_LEFT));
+    const int16_t left = s16at(c, p + FORM_BONUS_LEFT);
     wr16(c, p + FORM_BONUS_LEFT, uint16_t(left - 1));
     if (left > 1) return;
     const uint32_t bonus = 10u * points;
@@ -98,7 +98,7 @@ void drop_item(native_ctx_t* c, uint32_t a, uint32_t param) {
 
 int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
     wr8(c, a + OBJ_FLIP, rd8(c, a + SWARM_MIRROR));
-    const uint32_t marker = rd32(c, rd32(c, a + SWARM_PHASES) + 4 * uint32_t(int32_t(s16(rd16(c, a + SWARM_PHASE)))));
+    const uint32_t marker = rd32(c, rd32(c, a + SWARM_PHASES) + 4 * ext_l(rd16(c, a + SWARM_PHASE)));
     const auto next_phase = [&] {
         wr16(c, a + OBJ_ANIM_LIST, 0);
         wr16(c, a + OBJ_ANIM_TIMER, 0);
@@ -112,16 +112,16 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
         no_mirror_y();
         wr16(c, a + OBJ_SPEED, uint16_t(rd16(c, a + SWARM_SPEED_ACC) >> 6));
         set_velocity(c, a);
-        if (s16(rd16(c, a + OBJ_X)) > 100) next_phase();
+        if (s16at(c, a + OBJ_X) > 100) next_phase();
         return 0;
     case SWARM_LOOP: {
         if (Obj_AnimFrameStep(c, a, ROM_SWARM_LOOP_ANIM) < 0) return -1;
-        if (rd16(c, ROM_SWARM_LOOP_ANIM + uint32_t(int32_t(s16(rd16(c, a + OBJ_ANIM_LIST))))) == 0) {
+        if (rd16(c, ROM_SWARM_LOOP_ANIM + ext_l(rd16(c, a + OBJ_ANIM_LIST))) == 0) {
             add_word(c, a + OBJ_ANIM_LIST, 2);
             wr8(c, a + SWARM_MIRROR, rd8(c, a + SWARM_MIRROR) ^ 1);
         }
         no_mirror_y();
-        const int16_t acc = s16(rd16(c, a + SWARM_SPEED_ACC));
+        const int16_t acc = s16at(c, a + SWARM_SPEED_ACC);
         wr16(c, a + OBJ_SPEED, acc > 0 ? uint16_t(uint16_t(acc) >> 6) : 0);
         set_velocity(c, a);
         add_word(c, a + OBJ_ANGLE, uint16_t(rate >> 1));
@@ -141,8 +141,8 @@ int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
         Obj_CBF8A_0D5620(c, a, nullptr);
         wr16(c, a + OBJ_SPEED, uint16_t(rd16(c, a + SWARM_SPEED_ACC) >> 6));
         set_velocity(c, a);
-        if (s16(rd16(c, a + OBJ_SPEED)) < (rate >> 2)) add_word(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
-        const int16_t x = s16(rd16(c, a + OBJ_X)), y = s16(rd16(c, a + OBJ_Y));
+        if (s16at(c, a + OBJ_SPEED) < (rate >> 2)) add_word(c, a + SWARM_SPEED_ACC, uint16_t(rate >> 3));
+        const int16_t x = s16at(c, a + OBJ_X), y = s16at(c, a + OBJ_Y);
         if (x < rom_s16(c, ROM_PLAY_AREA) || x > rom_s16(c, ROM_PLAY_AREA + 2) ||
             y < rom_s16(c, ROM_PLAY_AREA + 4) || y > rom_s16(c, ROM_PLAY_AREA + 6)) {
             add_word(c, p + FORM_ALIVE, 0xFFFF);
@@ -167,7 +167,7 @@ int Obj_CBF04_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + FORM_TARGET, target);
     if (target == 0) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FORM_WAIT);
+        Obj_SetState(c, obj, OBJ_STATE_FORM_WAIT);
         return 0;
     }
     // A count of 0 wraps and spawns until the groups are full, which bounds the loop.
@@ -186,12 +186,12 @@ int Obj_CBF04_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t alive = rd16(c, obj + FORM_ALIVE);
     wr16(c, obj + FORM_BONUS_LEFT, alive);
     wr16(c, obj + FORM_SPAWNED, alive);
-    wr32(c, obj + OBJ_HANDLER, alive ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
+    Obj_SetState(c, obj, alive ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
     return 0;
 }
 
 int Obj_CBF5E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, rd16(c, obj + FORM_ALIVE) ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
+    Obj_SetState(c, obj, rd16(c, obj + FORM_ALIVE) ? OBJ_STATE_FORM_ALIVE : OBJ_STATE_FORM_FREE);
     return 0;
 }
 
@@ -222,12 +222,12 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         add_long(c, scorer + SCORE, points);
         drop_item(c, a, break_up(c, a));
         count_down_bonus(c, a, p, scorer, points);
-        wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_DOWN);
+        Obj_SetState(c, a, OBJ_STATE_MEMBER_DOWN);
         return 0;
     }
     if (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) {
         break_up(c, a);
-        wr32(c, a + OBJ_HANDLER, OBJ_STATE_MEMBER_CLEARED);
+        Obj_SetState(c, a, OBJ_STATE_MEMBER_CLEARED);
         return 0;
     }
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
@@ -247,7 +247,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
     Coll_AddEnemyHazard(c, a);
     Obj_BlinkColour(c, a);
     if (Obj_DrawSprite(c, a) < 0) return -1;
-    wr32(c, a + OBJ_HANDLER, OBJ_STATE_SWARM);
+    Obj_SetState(c, a, OBJ_STATE_SWARM);
     return 0;
 }
 
@@ -255,7 +255,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     const auto set_d0_byte = [&](uint32_t v) {
         if (regs) tq_set_low_byte(&regs->d[0], v);
     };
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     const auto bound = [&](uint32_t i) { return rom_s16(c, ROM_SWARM_CLOSE + 2 * i); };
     uint32_t list = RAM_PLAYERS_IN_PLAY;
     for (int32_t i = 0; i < n; i++) {
@@ -309,7 +309,7 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + CAPTURE_TIMER) - 2);
     wr16(c, obj + CAPTURE_TIMER, uint16_t(t));
     if (t <= 0 || !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
-        wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX_END);
+        Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }
     const uint16_t angle = uint16_t(rd16(c, obj + CAPTURE_ANGLE) + 0x200);  // two angle steps a frame
@@ -334,16 +334,16 @@ int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_X, uint16_t(d));
     add_word(c, obj + OBJ_Y, uint16_t(d));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, COLL_STATE_VORTEX);
+    Obj_SetState(c, obj, COLL_STATE_VORTEX);
     return 0;
 }
 
 int Obj_CBC88_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CAPTURE_END2);
+    Obj_SetState(c, obj, OBJ_STATE_CAPTURE_END2);
     return 0;
 }
 int Obj_CBC90_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_CAPTURE_END3);
+    Obj_SetState(c, obj, OBJ_STATE_CAPTURE_END3);
     return 0;
 }
 int Obj_CBC98_Tick(native_ctx_t* c, uint32_t obj) {

@@ -265,7 +265,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
         wr8(c, obj + F_BASE_COLOUR, v);
         break;
     }
-    case Op::look_at: Obj_SetFrame(c, obj, a.a + int16_t(rd16(c, a.b))); break;
+    case Op::look_at: Obj_SetFrame(c, obj, a.a + s16at(c, a.b)); break;
     case Op::set8: wr8(c, obj + a.b, uint8_t(a.a)); break;
     case Op::set16: wr16(c, obj + a.b, uint16_t(a.a)); break;
     case Op::set32: wr32(c, obj + a.b, a.a); break;
@@ -282,10 +282,10 @@ void Obj_0CBE66(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + 76, rd16(c, rec));
     wr32(c, obj + F_HP, uint32_t(rd16(c, rec + 2)) << 16);
     wr32(c, obj + F_ATTACK, uint32_t(rd16(c, rec + 4)) << 16);
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, rec + 6))));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, rec + 7))));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, rec + 8))));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, rec + 9))));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, rec + 6)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + 7)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + 8)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, rec + 9)));
     wr8(c, obj + F_COLL, rd8(c, rec + 10));
     wr8(c, obj + F_STAT_EXTRA, rd8(c, rec + 11));
     wr16(c, obj + F_ALIVE, rd16(c, obj + OBJ_PARAM + 2));
@@ -319,7 +319,7 @@ int Obj_CC11C_Tick(native_ctx_t* c, uint32_t obj) {
     if (k->first_state == 0)
         Obj_StartDying(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, k->first_state);
+        Obj_SetState(c, obj, k->first_state);
     return 0;
 }
 

@@ -58,7 +58,7 @@ void start_flight(native_ctx_t* c, uint32_t obj, uint32_t record, uint16_t speed
 
 void finish_flight(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_BASE_COLOUR, rd8(c, obj + OBJ_COLOUR));
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_FLIGHT);
+    Obj_SetState(c, obj, PROJ_STATE_FLIGHT);
 }
 
 void start_charge(native_ctx_t* c, uint32_t obj, uint32_t launch, uint16_t frames) {
@@ -68,12 +68,12 @@ void start_charge(native_ctx_t* c, uint32_t obj, uint32_t launch, uint16_t frame
     wr16(c, obj + OBJ_TIMER, frames);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_SWELL);
     wr16(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_GLOW);
+    Obj_SetState(c, obj, PROJ_STATE_GLOW);
 }
 
 // Steps 1-3 of both flights: 1 when the projectile ended this frame.
 int ended(native_ctx_t* c, uint32_t obj) {
-    const int16_t death = s16(rd16(c, obj + PROJ_DEATH_INDEX));
+    const int16_t death = s16at(c, obj + PROJ_DEATH_INDEX);
     if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         const uint32_t killer = Obj_0CBDDE(c, obj);
         wr32(c, killer + coll_rec::SCORE, rd32(c, killer + coll_rec::SCORE) + rd16(c, obj + PROJ_SCORE));
@@ -100,16 +100,16 @@ void join_lists(native_ctx_t* c, uint32_t obj) {
 
 // Steps 10 and 11: the vortex takes it while on screen, else the bounds keep or free it.
 int vortex_or_bounds(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(x + 10) <= 294) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, obj + PROJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
-    const int16_t x_min = s16(rd16(c, ROM_PLAY_AREA)), x_max = s16(rd16(c, ROM_PLAY_AREA + 2));
-    const int16_t y_min = s16(rd16(c, ROM_PLAY_AREA + 4)), y_max = s16(rd16(c, ROM_PLAY_AREA + 6));
+    const int16_t x_min = s16at(c, ROM_PLAY_AREA), x_max = s16at(c, ROM_PLAY_AREA + 2);
+    const int16_t y_min = s16at(c, ROM_PLAY_AREA + 4), y_max = s16at(c, ROM_PLAY_AREA + 6);
     if (x >= x_min && x <= x_max && y >= y_min && y <= y_max)
-        wr32(c, obj + OBJ_HANDLER, state);
+        Obj_SetState(c, obj, state);
     else
         Obj_Free(c, obj);
     return 0;
@@ -121,20 +121,20 @@ int16_t Proj_RankFactor(native_ctx_t* c) { return int16_t(uint16_t(rd16(c, RAM_R
 
 void Obj_LoadProjRecord(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + PROJ_SCORE, rd16(c, rec));
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8(rd8(c, rec + 4))));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8(rd8(c, rec + 5))));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8(rd8(c, rec + 6))));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8(rd8(c, rec + 7))));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, rec + 4)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + 5)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + 6)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, rec + 7)));
     wr16(c, obj + PROJ_ANIM_MODE, rd16(c, rec + 8));
     wr32(c, obj + PROJ_ANIM_SOURCE, rd32(c, rec + 10));
     wr8(c, obj + PROJ_BEHAVIOUR, rd8(c, rec + 14));
-    wr16(c, obj + PROJ_DEATH_INDEX, uint16_t(s8(rd8(c, rec + 15))));
-    Proj_PlaceAtParent(c, obj, s8(rd8(c, rec + 2)), s8(rd8(c, rec + 3)));
+    wr16(c, obj + PROJ_DEATH_INDEX, uint16_t(s8at(c, rec + 15)));
+    Proj_PlaceAtParent(c, obj, s8at(c, rec + 2), s8at(c, rec + 3));
 }
 
 void Proj_PlaceAtParent(native_ctx_t* c, uint32_t obj, int16_t base_x, int16_t base_y) {
-    wr16(c, obj + PROJ_OFFSET_X, uint16_t(base_x + s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + PROJ_OFFSET_Y, uint16_t(base_y + s8(rd8(c, obj + OBJ_PARAM + 1))));
+    wr16(c, obj + PROJ_OFFSET_X, uint16_t(base_x + s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + PROJ_OFFSET_Y, uint16_t(base_y + s8at(c, obj + OBJ_PARAM + 1)));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
 
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
@@ -143,8 +143,8 @@ void Proj_PlaceAtParent(native_ctx_t* c, uint32_t obj, int16_t base_x, int16_t b
     wr16(c, obj + OBJ_COLL_WORD, 0);
     wr32(c, obj + OBJ_ATTACK, ONE);
 
-    add_word(c, obj + OBJ_X, s16(rd16(c, obj + PROJ_OFFSET_X)));
-    add_word(c, obj + OBJ_Y, s16(rd16(c, obj + PROJ_OFFSET_Y)));
+    add_word(c, obj + OBJ_X, s16at(c, obj + PROJ_OFFSET_X));
+    add_word(c, obj + OBJ_Y, s16at(c, obj + PROJ_OFFSET_Y));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
 }
@@ -158,7 +158,7 @@ void Obj_StartDeathEffect(native_ctx_t* c, uint32_t obj, int16_t index) {
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, obj, PROJ_STATE_DEATH);
 }
 
 // ---- record starts ---------------------------------------------------------------------
@@ -189,7 +189,7 @@ int Obj_CCE6E_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_CCF72_Tick(native_ctx_t* c, uint32_t obj) {
     start_flight(c, obj, 0x0CD0D4, uint16_t(int8_t(Proj_RankFactor(c) >> 8)), 0);
-    const int8_t d = s8(rd8(c, obj + OBJ_PARAM + 3));
+    const int8_t d = s8at(c, obj + OBJ_PARAM + 3);
     if (d <= 0) {
         finish_flight(c, obj);
         return 0;
@@ -203,7 +203,7 @@ int Obj_CCF72_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t i = biased(a, 4) >> 3;
     wr32(c, obj + OBJ_FRAME, rd32(c, rd32(c, obj + PROJ_ANIM_SOURCE) + 4 * (i & 15)));
     wr8(c, obj + OBJ_FLIP, quadrant_flip(c, a, 4));
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_PAIR);
+    Obj_SetState(c, obj, PROJ_STATE_PAIR);
     return 0;
 }
 
@@ -235,8 +235,8 @@ int Obj_CCCA2_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr16(c, obj + OBJ_X, rd16(c, parent + OBJ_X));
     wr16(c, obj + OBJ_Y, rd16(c, parent + OBJ_Y));
-    add_word(c, obj + OBJ_X, s8(rd8(c, obj + OBJ_PARAM)));
-    add_word(c, obj + OBJ_Y, s8(rd8(c, obj + OBJ_PARAM + 1)));
+    add_word(c, obj + OBJ_X, s8at(c, obj + OBJ_PARAM));
+    add_word(c, obj + OBJ_Y, s8at(c, obj + OBJ_PARAM + 1));
     // Keep the swelling sprite centred on its point.
     add_word(c, obj + OBJ_X, -int32_t(uint16_t(0x101 - rd8(c, obj + OBJ_ZOOM + 1)) >> 5));
     add_word(c, obj + OBJ_Y, -int32_t(uint16_t(0x101 - rd8(c, obj + OBJ_ZOOM)) >> 5));
@@ -316,8 +316,8 @@ int Obj_CCFD4_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t reach = int16_t(2 * rd16(c, obj + PROJ_PAIR_HALF));
     for (const uint16_t b : {biased(a, 64), biased(a, uint16_t(-64))}) {
         const uint32_t x = rd32(c, obj + OBJ_X), y = rd32(c, obj + OBJ_Y);
-        const int32_t cos_b = s16(rd16(c, ROM_COSINE + 2 * uint32_t(b)));
-        const int32_t sin_b = s16(rd16(c, ROM_SINE + 2 * uint32_t(b)));
+        const int32_t cos_b = s16at(c, ROM_COSINE + 2 * uint32_t(b));
+        const int32_t sin_b = s16at(c, ROM_SINE + 2 * uint32_t(b));
         wr32(c, obj + OBJ_X, x + uint32_t(cos_b * reach));
         wr32(c, obj + OBJ_Y, y + uint32_t(sin_b * reach));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -332,14 +332,14 @@ int Obj_CCFD4_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_CD412_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t list = rd32(c, obj + DEATH_LIST);
     if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
-    const int16_t frames = s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
+    const int16_t frames = s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
     if (frames <= 0) {
         Obj_Free(c, obj);
         return 0;
     }
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, obj, PROJ_STATE_DEATH);
     return 0;
 }
 

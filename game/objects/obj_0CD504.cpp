@@ -38,14 +38,14 @@ constexpr int16_t RAM_DEATH = 2;
 constexpr int16_t BEND_DEATH = 1;
 constexpr uint8_t BEND_COLOUR = 8;
 
-int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
+int16_t pixel(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16at(c, obj + at); }
 
 bool level_ends_projectiles(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 
 bool inside_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = pixel(c, obj, OBJ_X), y = pixel(c, obj, OBJ_Y);
-    return x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
-           y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6));
+    return x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
+           y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6);
 }
 
 // A timer word counted down; true while the value before was above 1.
@@ -57,7 +57,7 @@ bool count_down(native_ctx_t* c, uint32_t obj) {
 
 // The frames word of the step a one-shot list stands on.
 int16_t list_step_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return s16(rd16(c, list + uint32_t(int32_t(pixel(c, obj, OBJ_ANIM_LIST)))));
+    return s16at(c, list + uint32_t(int32_t(pixel(c, obj, OBJ_ANIM_LIST))));
 }
 
 // ---- horizontal beam -----------------------------------------------------------------------
@@ -87,7 +87,7 @@ int beam_glow(native_ctx_t* c, uint32_t obj, uint32_t list, uint32_t self, int16
     beam_follow(c, obj, -32);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (count_down(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, self);
+        Obj_SetState(c, obj, self);
         return 0;
     }
     return 1;
@@ -153,7 +153,7 @@ int spark_step(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, SPARK_STATE);
+    Obj_SetState(c, obj, SPARK_STATE);
     return 0;
 }
 
@@ -164,15 +164,15 @@ int spark_step(native_ctx_t* c, uint32_t obj) {
 int Obj_CD504_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_ATTACK, 1);
-    wr16(c, obj + BEAM_OFFSET_X, uint16_t(s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + BEAM_OFFSET_Y, uint16_t(s8(rd8(c, obj + OBJ_PARAM + 1)) - 12));
+    wr16(c, obj + BEAM_OFFSET_X, uint16_t(s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + BEAM_OFFSET_Y, uint16_t(s8at(c, obj + OBJ_PARAM + 1) - 12));
     // Only the lead beam of a spawn hums and shows the beam colour.
     if (rd16(c, obj + OBJ_PARAM + 2) == 0) {
         wr8(c, obj + OBJ_COLOUR, BEAM_COLOUR);
         Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     }
     wr16(c, obj + OBJ_TIMER, BEAM_CHARGE_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, BEAM_STATE_CHARGE);
+    Obj_SetState(c, obj, BEAM_STATE_CHARGE);
     return 0;
 }
 
@@ -188,7 +188,7 @@ int Obj_CD556_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_TIMER, BEAM_CHARGE2_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, BEAM_STATE_CHARGE2);
+    Obj_SetState(c, obj, BEAM_STATE_CHARGE2);
     return 0;
 }
 
@@ -197,7 +197,7 @@ int Obj_CD5EA_Tick(native_ctx_t* c, uint32_t obj) {
     if (glow <= 0) return glow;
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, BEAM_STATE_BEAM);
+    Obj_SetState(c, obj, BEAM_STATE_BEAM);
     return 0;
 }
 
@@ -226,7 +226,7 @@ int Obj_CD646_Tick(native_ctx_t* c, uint32_t obj) {
     }
     // Harmless until the animation has passed its first step.
     if (rd16(c, obj + OBJ_ANIM_LIST) != 0) Coll_AddHazard(c, obj);
-    wr32(c, obj + OBJ_HANDLER, BEAM_STATE_BEAM);
+    Obj_SetState(c, obj, BEAM_STATE_BEAM);
     return 0;
 }
 
@@ -248,7 +248,7 @@ int Obj_CD74E_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, RAM_COLOUR);
     wr8(c, obj + coll_rec::COLL_FLAGS, uint8_t(rd8(c, obj + coll_rec::COLL_FLAGS) | COLL_TAKES_NO_DAMAGE));
     wr16(c, obj + OBJ_TIMER, RAM_LIFE);
-    wr32(c, obj + OBJ_HANDLER, RAM_STATE_FLY);
+    Obj_SetState(c, obj, RAM_STATE_FLY);
     return 0;
 }
 
@@ -283,7 +283,7 @@ int Obj_CD7B8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (count_down(c, obj))
-        wr32(c, obj + OBJ_HANDLER, RAM_STATE_FLY);
+        Obj_SetState(c, obj, RAM_STATE_FLY);
     else
         Obj_StartDeathEffect(c, obj, RAM_DEATH);
     return 0;
@@ -293,8 +293,8 @@ int Obj_CD7B8_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_CD956_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr16(c, obj + OBJ_X, uint16_t(pixel(c, parent, OBJ_X) - 8 + s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + OBJ_Y, uint16_t(pixel(c, parent, OBJ_Y) - 8 + s8(rd8(c, obj + OBJ_PARAM + 1))));
+    wr16(c, obj + OBJ_X, uint16_t(pixel(c, parent, OBJ_X) - 8 + s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + OBJ_Y, uint16_t(pixel(c, parent, OBJ_Y) - 8 + s8at(c, obj + OBJ_PARAM + 1)));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
     wr32(c, obj + OBJ_PARAM, rd32(c, RAM_TARGET_PLAYER));
     wr16(c, obj + OBJ_BOX_LEFT, 0);
@@ -311,7 +311,7 @@ int Obj_CD956_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + PROJ_DEATH_INDEX, BEND_DEATH);
     wr8(c, obj + OBJ_COLOUR, BEND_COLOUR);
     wr32(c, obj + OBJ_FRAME, FRAME_PIECE_HORIZONTAL);
-    wr32(c, obj + OBJ_HANDLER, BEND_STATE_LEG1);
+    Obj_SetState(c, obj, BEND_STATE_LEG1);
     return 0;
 }
 
@@ -326,14 +326,14 @@ int Obj_CD9F6_Tick(native_ctx_t* c, uint32_t obj) {
     // Bends once the target is 8 to 24 pixels ahead of it in x.
     const uint32_t p = rd32(c, obj + OBJ_PARAM);
     if (uint16_t(pixel(c, p, OBJ_X) - pixel(c, obj, OBJ_X) + 24) > 16) {
-        wr32(c, obj + OBJ_HANDLER, BEND_STATE_LEG1);
+        Obj_SetState(c, obj, BEND_STATE_LEG1);
         return 0;
     }
     wr16(c, obj + BEND_OLD_DIR, rd16(c, obj + OBJ_ANGLE));
     wr16(c, obj + OBJ_ANGLE, pixel(c, obj, OBJ_Y) < int16_t(pixel(c, p, OBJ_Y) + 8) ? 64 : 192);
     wr16(c, obj + BEND_GROW, 0);
     wr16(c, obj + BEND_SHRINK, 256);
-    wr32(c, obj + OBJ_HANDLER, BEND_STATE_BEND);
+    Obj_SetState(c, obj, BEND_STATE_BEND);
     return 0;
 }
 
@@ -342,7 +342,7 @@ int Obj_CDAC8_Tick(native_ctx_t* c, uint32_t obj) {
     if (head) return head < 0 ? -1 : 0;
     const uint8_t g = rd8(c, obj + BEND_OLD_DIR + 1);
     const bool rightwards = g < 65 || g > 191;
-    const bool upwards = s8(rd8(c, obj + OBJ_ANGLE + 1)) <= 0;
+    const bool upwards = s8at(c, obj + OBJ_ANGLE + 1) <= 0;
     const int16_t side = rightwards ? 6 : -6;
 
     // The horizontal piece widens while the vertical one shortens.
@@ -360,7 +360,7 @@ int Obj_CDAC8_Tick(native_ctx_t* c, uint32_t obj) {
     if (bend_sprite(c, obj, FRAME_PIECE_VERTICAL, side, int16_t(8 + rise)) < 0) return -1;
 
     if (int16_t(shrink) > 64) {
-        wr32(c, obj + OBJ_HANDLER, BEND_STATE_BEND);
+        Obj_SetState(c, obj, BEND_STATE_BEND);
         return 0;
     }
     wr32(c, obj + OBJ_FRAME, FRAME_PIECE_VERTICAL);
@@ -371,7 +371,7 @@ int Obj_CDAC8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_RIGHT, 9);
     wr16(c, obj + OBJ_BOX_BOTTOM, 15);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr32(c, obj + OBJ_HANDLER, BEND_STATE_LEG2);
+    Obj_SetState(c, obj, BEND_STATE_LEG2);
     return 0;
 }
 
@@ -380,7 +380,7 @@ int Obj_CDC1E_Tick(native_ctx_t* c, uint32_t obj) {
     if (head) return head < 0 ? -1 : 0;
     if (bend_leg(c, obj) < 0) return -1;
     if (inside_bounds(c, obj))
-        wr32(c, obj + OBJ_HANDLER, BEND_STATE_LEG2);
+        Obj_SetState(c, obj, BEND_STATE_LEG2);
     else
         Obj_Free(c, obj);
     return 0;

@@ -50,7 +50,7 @@ uint32_t ring_behind(native_ctx_t* c, uint32_t pred) {
 }
 
 uint32_t pack_own(native_ctx_t* c, uint32_t seg, uint32_t turn) {
-    return Seg_Pack(s16(rd16(c, seg + OBJ_X)), s16(rd16(c, seg + OBJ_Y)), rd8(c, seg + OBJ_ANGLE + 1),
+    return Seg_Pack(s16at(c, seg + OBJ_X), s16at(c, seg + OBJ_Y), rd8(c, seg + OBJ_ANGLE + 1),
                     rd16(c, seg + OBJ_ATTACK), rd8(c, seg + SEG_END_FLAGS), turn);
 }
 
@@ -84,7 +84,7 @@ uint32_t steer(native_ctx_t* c, uint32_t q) {
     const int8_t d = int8_t(a - rd8(c, q + OBJ_ANGLE + 1));
     const int8_t s = d < -2 ? -2 : d > 2 ? 2 : d;
     wr8(c, q + OBJ_ANGLE + 1, uint8_t(rd8(c, q + OBJ_ANGLE + 1) + s));
-    const int16_t speed = s16(rd16(c, q + OBJ_SPEED));
+    const int16_t speed = s16at(c, q + OBJ_SPEED);
     if (d >= -31 && d <= 31) {
         wr8(c, q + SEG_FACED, 0xFF);
         if (speed <= 23) wr16(c, q + OBJ_SPEED, uint16_t(speed + 2));
@@ -111,13 +111,13 @@ int draw_segment(native_ctx_t* c, uint32_t q) {
 void start_ending(native_ctx_t* c, uint32_t seg) {
     wr8(c, seg + SEG_END_FLAGS, uint8_t(rd8(c, seg + SEG_END_FLAGS) | END_ENDING));
     wr16(c, seg + OBJ_TIMER, 4);
-    wr32(c, seg + OBJ_HANDLER, SEG_STATE_ENDING);
+    Obj_SetState(c, seg, SEG_STATE_ENDING);
 }
 
 bool outside_head_bounds(native_ctx_t* c, uint32_t seg) {
-    const int16_t x = s16(rd16(c, seg + OBJ_X)), y = s16(rd16(c, seg + OBJ_Y));
-    return x < s16(rd16(c, HEAD_BOUNDS)) || x > s16(rd16(c, HEAD_BOUNDS + 2)) || y < s16(rd16(c, HEAD_BOUNDS + 4)) ||
-           y > s16(rd16(c, HEAD_BOUNDS + 6));
+    const int16_t x = s16at(c, seg + OBJ_X), y = s16at(c, seg + OBJ_Y);
+    return x < s16at(c, HEAD_BOUNDS) || x > s16at(c, HEAD_BOUNDS + 2) || y < s16at(c, HEAD_BOUNDS + 4) ||
+           y > s16at(c, HEAD_BOUNDS + 6);
 }
 
 int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
@@ -131,7 +131,7 @@ int start_emitter(native_ctx_t* c, uint32_t obj, uint16_t segments) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + EMIT_RELEASED, 0);
     wr32(c, obj + EMIT_LAST, 0);
-    wr32(c, obj + OBJ_HANDLER, EMIT_STATE_TICK);
+    Obj_SetState(c, obj, EMIT_STATE_TICK);
     return 0;
 }
 
@@ -143,16 +143,16 @@ uint32_t Seg_Pack(int16_t x, int16_t y, uint8_t dir, uint32_t attack_bit, uint32
 }
 
 void Launch_PlaceAtParent(native_ctx_t* c, uint32_t obj, int16_t bias) {
-    wr16(c, obj + EMIT_OFFSET_X, uint16_t(-bias + s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + EMIT_OFFSET_Y, uint16_t(-bias + s8(rd8(c, obj + OBJ_PARAM + 1))));
+    wr16(c, obj + EMIT_OFFSET_X, uint16_t(-bias + s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + EMIT_OFFSET_Y, uint16_t(-bias + s8at(c, obj + OBJ_PARAM + 1)));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr16(c, obj + OBJ_COLL_WORD, 0);
     wr32(c, obj + OBJ_ATTACK, 0x10000);
-    add_word(c, obj + OBJ_X, s16(rd16(c, obj + EMIT_OFFSET_X)));
-    add_word(c, obj + OBJ_Y, s16(rd16(c, obj + EMIT_OFFSET_Y)));
+    add_word(c, obj + OBJ_X, s16at(c, obj + EMIT_OFFSET_X));
+    add_word(c, obj + OBJ_Y, s16at(c, obj + EMIT_OFFSET_Y));
 }
 
 int Obj_CDDA6_Tick(native_ctx_t* c, uint32_t obj) { return start_emitter(c, obj, 4); }
@@ -169,10 +169,10 @@ int Obj_CDDF8_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + EMIT_LAST, r);
         if (int32_t(r) <= 0) wr16(c, obj + OBJ_TIMER, 0);
     }
-    if (s16(rd16(c, obj + OBJ_TIMER)) < -7)
+    if (s16at(c, obj + OBJ_TIMER) < -7)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, EMIT_STATE_TICK);
+        Obj_SetState(c, obj, EMIT_STATE_TICK);
     return 0;
 }
 
@@ -246,7 +246,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Coll_AddHazard(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SEG_STATE_TICK);
+    Obj_SetState(c, obj, SEG_STATE_TICK);
     return 0;
 }
 

@@ -45,8 +45,8 @@ int Obj_CE9FC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_word(c, obj + OBJ_X, int8_t(rd8(c, obj + OBJ_PARAM)));
-    add_word(c, obj + OBJ_Y, int8_t(rd8(c, obj + OBJ_PARAM + 1)));
+    add_word(c, obj + OBJ_X, s8at(c, obj + OBJ_PARAM));
+    add_word(c, obj + OBJ_Y, s8at(c, obj + OBJ_PARAM + 1));
     wr16(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 2));
 
     // Each link is told the one spawned before it.
@@ -61,11 +61,11 @@ int Obj_CE9FC_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + CHAIN_NEWEST, last);
 
     const uint32_t a = rd16(c, obj + OBJ_ANGLE);
-    wr32(c, obj + CHAIN_TARGET_X, rd32(c, obj + OBJ_X) + uint32_t(s16(rd16(c, ROM_COSINE + 2 * a)) * TARGET_REACH));
-    wr32(c, obj + CHAIN_TARGET_Y, rd32(c, obj + OBJ_Y) + uint32_t(s16(rd16(c, ROM_SINE + 2 * a)) * TARGET_REACH));
+    wr32(c, obj + CHAIN_TARGET_X, rd32(c, obj + OBJ_X) + uint32_t(s16at(c, ROM_COSINE + 2 * a) * TARGET_REACH));
+    wr32(c, obj + CHAIN_TARGET_Y, rd32(c, obj + OBJ_Y) + uint32_t(s16at(c, ROM_SINE + 2 * a) * TARGET_REACH));
     wr16(c, obj + OBJ_SPEED, LEADER_SPEED);
     wr16(c, obj + OBJ_TIMER, LEADER_TIMER);
-    wr32(c, obj + OBJ_HANDLER, CHAIN_STATE_LEADER);
+    Obj_SetState(c, obj, CHAIN_STATE_LEADER);
     return 0;
 }
 
@@ -99,7 +99,7 @@ int Obj_CEAA4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
 
     copy_place(c, b, obj);
-    wr32(c, obj + OBJ_HANDLER, CHAIN_STATE_LEADER);
+    Obj_SetState(c, obj, CHAIN_STATE_LEADER);
     return 0;
 }
 
@@ -119,13 +119,13 @@ int Obj_CEB3E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, LINK_BOX);
     wr8(c, obj + LINK_WAITING, 255);
     wr16(c, obj + OBJ_TIMER, LINK_LIFE);
-    wr32(c, obj + OBJ_HANDLER, LINK_STATE);
+    Obj_SetState(c, obj, LINK_STATE);
     return 0;
 }
 
 int Obj_CEB94_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + LINK_WAITING) != 0) {
-        wr32(c, obj + OBJ_HANDLER, LINK_STATE);
+        Obj_SetState(c, obj, LINK_STATE);
         return 0;
     }
     const int16_t life = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
@@ -152,7 +152,7 @@ int Obj_CEB94_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, x);
     wr32(c, obj + OBJ_Y, y);
     if (drawn < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, LINK_STATE);
+    Obj_SetState(c, obj, LINK_STATE);
     return 0;
 }
 

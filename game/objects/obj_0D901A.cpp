@@ -68,8 +68,8 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
         wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
         wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-        add_word(c, obj + OBJ_X, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM))));
-        add_word(c, obj + OBJ_Y, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1))));
+        add_word(c, obj + OBJ_X, uint16_t(s8at(c, obj + OBJ_PARAM)));
+        add_word(c, obj + OBJ_Y, uint16_t(s8at(c, obj + OBJ_PARAM + 1)));
         const uint32_t aim = (256u - rd8(c, obj + OBJ_PARAM + 2)) & 0xFF;
         wr16(c, obj + MOVE_HEADING, uint16_t((aim * 360) >> 8));
         wr16(c, obj + OBJ_FRAME, 0);
@@ -100,7 +100,7 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     sub_long(c, obj + OBJ_Y, vy);
 
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 
@@ -186,7 +186,7 @@ void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t de
     wr32(c, obj + OBJ_WORLD_Y, speed * rd32(c, MOVE_STEP_Y + 4 * degrees));
 }
 
-bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
+bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
 
 bool Shot_InVortex(native_ctx_t* c, uint32_t obj) {
     return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;

@@ -46,7 +46,7 @@ int steer_start(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {
     Obj_StartScript(c, obj, right ? STEER_SCRIPT_RIGHT : STEER_SCRIPT_LEFT);
     Obj_SetAnim(c, obj, right ? STEER_LIST_RIGHT : STEER_LIST_LEFT);
     against_scroll(c, obj, k);
-    wr32(c, obj + OBJ_HANDLER, k.flight);
+    Obj_SetState(c, obj, k.flight);
     return 0;
 }
 

@@ -24,8 +24,7 @@ constexpr uint16_t SPEED_LIMIT = 50;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;
 
-int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
-uint16_t abs16(int32_t v) { return uint16_t(int16_t(v) < 0 ? -int16_t(v) : int16_t(v)); }
+int16_t word_at(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16at(c, obj + at); }
 
 void set_flip_y(native_ctx_t* c, uint32_t obj, bool on) {
     const uint8_t f = rd8(c, obj + OBJ_FLIP);
@@ -89,7 +88,7 @@ int launch_start(native_ctx_t* c, uint32_t obj, const Launch& k) {
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr8(c, obj + coll_rec::COLL_FLAGS, 0);
     if (k.release_sound) Sound_PlayHooked(c, SOUND_BEAM);
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 
@@ -166,7 +165,7 @@ int draw_working(native_ctx_t* c, uint32_t obj, native_regs_t* r, Working* w) {
 
 // Level: |y - the player's y - 7| at most 9; else the distance goes into w0's low word.
 bool level_with(native_ctx_t* c, uint32_t obj, uint32_t player, Working* w) {
-    const uint16_t d = abs16(word_at(c, obj, OBJ_POS_Y) - word_at(c, player, PLAYER_Y) - 7);
+    const uint16_t d = uint16_t(abs16(word_at(c, obj, OBJ_POS_Y) - word_at(c, player, PLAYER_Y) - 7));
     if (d <= 9) return true;
     w->w0 = (w->w0 & 0xFFFF0000) | d;
     return false;

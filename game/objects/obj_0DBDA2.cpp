@@ -45,7 +45,7 @@ int impact_start(native_ctx_t* c, uint32_t obj, const ImpactStart& k) {
     sub_scroll(c, obj, k.scroll_x);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (k.sound != NO_SOUND) Sound_PlayHooked(c, int16_t(k.sound));
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 

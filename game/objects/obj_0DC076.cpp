@@ -89,7 +89,7 @@ int expl_start(native_ctx_t* c, uint32_t obj, const ExplStart& k, native_regs_t*
         Obj_DrawSprite_Regs(c, regs, obj);
     else
         Obj_DrawSprite(c, obj);
-    wr32(c, obj + OBJ_HANDLER, k.next);
+    Obj_SetState(c, obj, k.next);
     return 0;
 }
 
@@ -104,7 +104,7 @@ void Expl_StepTable(native_ctx_t* c, uint32_t obj, ExplLanding landing) {
     uint32_t e = rd32(c, obj + OBJ_BEHAVIOUR) + 12;
     if (landing == ExplLanding::offset_word_24) e &= 0xFFFFFF;
     wr32(c, obj + OBJ_BEHAVIOUR, e);
-    if (s16(rd16(c, e)) >= 0) {
+    if (s16at(c, e) >= 0) {
         Obj_SetAnim(c, obj, e);
         return;
     }
@@ -112,8 +112,8 @@ void Expl_StepTable(native_ctx_t* c, uint32_t obj, ExplLanding landing) {
     if (o == 0) return;  // the table has ended
     uint32_t n = 0;
     switch (landing) {
-    case ExplLanding::entry: n = e - uint32_t(int32_t(s16(o))); break;
-    case ExplLanding::offset_word: n = e + 2 - uint32_t(int32_t(s16(o))); break;
+    case ExplLanding::entry: n = e - ext_l(o); break;
+    case ExplLanding::offset_word: n = e + 2 - ext_l(o); break;
     case ExplLanding::offset_word_24: {
         const uint32_t at = e + 2;
         const uint32_t high = (at & 0xFFFF) < o ? 0xFF0000 : (at & 0xFF0000);

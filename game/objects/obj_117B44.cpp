@@ -86,7 +86,7 @@ int Obj_117B54_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + POPUP_CELL1, rd32(c, ROM_POPUP_FIRST_CELLS + uint32_t(4 * int32_t(index))));
     wr32(c, obj + POPUP_CELL2, rd32(c, second));
     wr16(c, obj + POPUP_LIFE, POPUP_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SCORE_POPUP_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_SCORE_POPUP_TICK);
     return 0;
 }
 
@@ -96,7 +96,7 @@ int Obj_117BDE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t life = uint16_t(rd16(c, obj + POPUP_LIFE) - 1);
     wr16(c, obj + POPUP_LIFE, life);
     if (s16(life) > 0) {
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SCORE_POPUP_TICK);
+        Obj_SetState(c, obj, OBJ_STATE_SCORE_POPUP_TICK);
         return 0;
     }
     Obj_Free(c, obj);
@@ -139,11 +139,11 @@ int Obj_117C28_Tick(native_ctx_t* c, uint32_t obj) {
 
     wr16(c, obj + OBJ_SPEED, ITEM_SPEED);
     wr16(c, obj + OBJ_ANGLE, 0);
-    const bool low = s16(rd16(c, obj + OBJ_Y)) > ITEM_TURN_DOWN_Y;
+    const bool low = s16at(c, obj + OBJ_Y) > ITEM_TURN_DOWN_Y;
     wr8(c, obj + ITEM_TURN, uint8_t(low ? -ITEM_TURN_STEP : ITEM_TURN_STEP));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_ITEM_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_ITEM_TICK);
     return 0;
 }
 
@@ -160,12 +160,12 @@ int Obj_117D06_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, rd32(c, obj + ITEM_ANIM)) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
-    if (s16(rd16(c, obj + OBJ_X)) < ITEM_LOST_X) {
+    if (s16at(c, obj + OBJ_X) < ITEM_LOST_X) {
         add_word(c, RAM_RANK_DEATHS, ITEM_LOST_RANK_STEP);
         Obj_Free(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_ITEM_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_ITEM_TICK);
     return 0;
 }
 

@@ -32,7 +32,7 @@ constexpr uint32_t PUFF_SLOT_COUNT = 10;
 
 // The animation entry the cursor +58 stands on: its frames word.
 int16_t entry_frames(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
+    return s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
 }
 
 }  // namespace
@@ -46,8 +46,8 @@ int Obj_13E4EE_Tick(native_ctx_t* c, uint32_t obj) {
 
     const uint32_t speed = Rng_Next(c) & 7;
     const uint32_t angle = Rng_Next(c) & 0xFF;
-    wr32(c, obj + FRAG_VEL_X, uint32_t(int32_t(speed) * s16(rd16(c, ROM_COSINE + 2 * angle))));
-    wr32(c, obj + FRAG_VEL_Y, uint32_t(int32_t(speed) * s16(rd16(c, ROM_SINE + 2 * angle))));
+    wr32(c, obj + FRAG_VEL_X, uint32_t(int32_t(speed) * s16at(c, ROM_COSINE + 2 * angle)));
+    wr32(c, obj + FRAG_VEL_Y, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * angle)));
 
     const uint32_t g = rd32(c, obj + OBJ_PARAM);
     wr16(c, obj + FRAG_POINT_X, uint16_t(rd16(c, obj + FRAG_POINT_X) + s8(g >> 24)));
@@ -66,7 +66,7 @@ int Obj_13E4EE_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, uint8_t(Rng_Next(c) & 3));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FRAGMENT_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_FRAGMENT_TICK);
     return 0;
 }
 
@@ -91,19 +91,19 @@ int Obj_13E5B2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + FRAG_POINT_Y, py);
 
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_FRAGMENT_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_FRAGMENT_TICK);
     return 0;
 }
 
 int Obj_13EE08_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr16(c, obj + PUFF_DX, uint16_t(s8(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + PUFF_DY, uint16_t(s8(rd8(c, obj + OBJ_PARAM + 1))));
-    wr16(c, obj + PUFF_DRIFT, uint16_t(s8(rd8(c, obj + OBJ_PARAM + 2))));
+    wr16(c, obj + PUFF_DX, uint16_t(s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + PUFF_DY, uint16_t(s8at(c, obj + OBJ_PARAM + 1)));
+    wr16(c, obj + PUFF_DRIFT, uint16_t(s8at(c, obj + OBJ_PARAM + 2)));
     for (uint32_t i = 0; i < PUFF_SLOT_COUNT; i++) wr32(c, obj + PUFF_SLOTS + 4 * i, 0);
     wr8(c, obj + OBJ_FLIP, 1);
     wr16(c, obj + OBJ_TIMER, 16);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PUFFS_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_PUFFS_TICK);
     return 0;
 }
 
@@ -151,7 +151,7 @@ int Obj_13EE50_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PUFFS_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_PUFFS_TICK);
     return 0;
 }
 

@@ -57,7 +57,7 @@ int Obj_13E9E8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + EMIT_USED, 1u << (r & 15));
     Obj_Spawn(c, obj, OBJ_STATE_RAY, RAY_FIRST_GROUP, RAY_GROUPS, ray_param(r));
     wr16(c, obj + OBJ_TIMER, RAY_INTERVAL);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_EMITTER_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_EMITTER_TICK);
     return 0;
 }
 
@@ -65,7 +65,7 @@ int Obj_13EA38_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, t);
     if (s16(t) <= 0) {
-        if (s16(rd16(c, obj + EMIT_STARTED)) > int16_t(RAY_COUNT - 1)) {
+        if (s16at(c, obj + EMIT_STARTED) > int16_t(RAY_COUNT - 1)) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -86,7 +86,7 @@ int Obj_13EA38_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Spawn(c, obj, OBJ_STATE_RAY, RAY_FIRST_GROUP, RAY_GROUPS, ray_param(r));
         wr16(c, obj + OBJ_TIMER, RAY_INTERVAL);
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_EMITTER_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_EMITTER_TICK);
     return 0;
 }
 
@@ -98,13 +98,13 @@ int Obj_13EA54_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, emitter + EMIT_STARTED, uint16_t(number + 1));
 
     const int32_t spread = std::min<int32_t>(256, int32_t(Rng_Next(c) & 0xFF) + 64);
-    wr16(c, obj + OBJ_SPEED, uint16_t((s16(rd16(c, emitter + EMIT_SPEED)) * spread) >> 8));
+    wr16(c, obj + OBJ_SPEED, uint16_t((s16at(c, emitter + EMIT_SPEED) * spread) >> 8));
 
     const uint32_t g = rd32(c, obj + OBJ_PARAM);
     wr16(c, obj + OBJ_ANGLE, uint16_t((g & 0xFF00) | ((g & 15) << 4)));
     const uint32_t quadrant = (g >> 2) & 3;
     wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + quadrant));
-    const int16_t stage = s16(rd16(c, RAM_STAGE));
+    const int16_t stage = s16at(c, RAM_STAGE);
     const uint32_t colours = ROM_RAY_COLOURS + (stage <= 3 ? 0 : stage <= 6 ? 4 : 8);
     wr8(c, obj + OBJ_COLOUR, rd8(c, colours + quadrant));
 
@@ -117,7 +117,7 @@ int Obj_13EA54_Tick(native_ctx_t* c, uint32_t obj) {
 
     Pal_QueueUpload(c, ROM_RAY_PALETTE, ray_palette(c, obj), RAY_COLOURS);
     if ((number & 1) == 0) Sound_PlayHooked(c, SOUND_RAY);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_TICK);
     return 0;
 }
 
@@ -128,7 +128,7 @@ int Obj_13EB4C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Obj_AnimFrameStep(c, obj, ROM_RAY_ANIM) < 0) return -1;
     bool draw = true;
-    if (s16(rd16(c, ROM_RAY_ANIM + rd16(c, obj + OBJ_ANIM_LIST))) <= 0) {
+    if (s16at(c, ROM_RAY_ANIM + rd16(c, obj + OBJ_ANIM_LIST)) <= 0) {
         wr32(c, obj + OBJ_FRAME, ROM_RAY_FINAL);
         const uint8_t ramped = rd8(c, obj + RAY_RAMPED);
         wr8(c, obj + RAY_RAMPED, uint8_t(ramped | 1));
@@ -145,12 +145,12 @@ int Obj_13EB4C_Tick(native_ctx_t* c, uint32_t obj) {
 
         const uint32_t octant = (rd8(c, obj + OBJ_ANGLE + 1) >> 4) & 7;
         const uint32_t rec = rd32(c, obj + OBJ_FRAME) + 8 * octant;
-        const int16_t dx = s16(rd16(c, rec)), dy = s16(rd16(c, rec + 2));
+        const int16_t dx = s16at(c, rec), dy = s16at(c, rec + 2);
         const uint32_t frame = rd32(c, rec + 4);
         wr32(c, obj + OBJ_FRAME, frame);
-        const int16_t down = s16(rd16(c, frame)), across = s16(rd16(c, frame + 2));
+        const int16_t down = s16at(c, frame), across = s16at(c, frame + 2);
         const uint8_t flip = rd8(c, obj + OBJ_FLIP);
-        const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
+        const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
         const int16_t x1 = int16_t(flip & 1 ? x - dx : x + dx);
 
         // The ray is clipped to the screen from its anchored end; a ray whose
@@ -186,7 +186,7 @@ int Obj_13EB4C_Tick(native_ctx_t* c, uint32_t obj) {
         }
         if (draw && Obj_DrawSpriteSub(c, obj, uint16_t(cols), uint16_t(rows), 0) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_RAY_TICK);
+    Obj_SetState(c, obj, OBJ_STATE_RAY_TICK);
     return 0;
 }
 

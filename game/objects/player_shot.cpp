@@ -93,10 +93,10 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotSort& k) {
     wr32(c, obj + OBJ_Y, rd32(c, ship + OBJ_Y));
     add_word(c, obj + OBJ_Y, uint16_t(SHOT_NOSE_DY));
     add_word(c, obj + OBJ_Y, rd16(c, k.sort + SORT_DY));
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8(rd8(c, k.sort + SORT_LEFT))));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8(rd8(c, k.sort + SORT_TOP))));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8(rd8(c, k.sort + SORT_RIGHT))));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8(rd8(c, k.sort + SORT_BOTTOM))));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, k.sort + SORT_LEFT)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, k.sort + SORT_TOP)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, k.sort + SORT_RIGHT)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, k.sort + SORT_BOTTOM)));
     wr32(c, obj + SHOT_ANIM, k.sort + SORT_ANIM);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
@@ -105,11 +105,11 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotSort& k) {
 
     // The pattern entry's launch record: s8 dx, s8 dy, s16 vx, s16 vy in 256ths.
     const uint32_t p = rd32(c, obj + OBJ_PARAM);
-    add_word(c, obj + OBJ_X, uint16_t(s8(rd8(c, p))));
-    add_word(c, obj + OBJ_Y, uint16_t(s8(rd8(c, p + 1))));
-    wr32(c, obj + SHOT_VEL_X, uint32_t(int32_t(s16(rd16(c, p + 2))) * 256));
-    wr32(c, obj + SHOT_VEL_Y, uint32_t(int32_t(s16(rd16(c, p + 4))) * 256));
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PLAYER_SHOT);
+    add_word(c, obj + OBJ_X, uint16_t(s8at(c, p)));
+    add_word(c, obj + OBJ_Y, uint16_t(s8at(c, p + 1)));
+    wr32(c, obj + SHOT_VEL_X, uint32_t(int32_t(s16at(c, p + 2)) * 256));
+    wr32(c, obj + SHOT_VEL_Y, uint32_t(int32_t(s16at(c, p + 4)) * 256));
+    Obj_SetState(c, obj, OBJ_STATE_PLAYER_SHOT);
     return 0;
 }
 
@@ -148,7 +148,7 @@ void PlayerShot_Burst(native_ctx_t* c, uint32_t obj, uint8_t mode) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHOT_SPARK);
+    Obj_SetState(c, obj, OBJ_STATE_SHOT_SPARK);
 }
 
 int Obj_C9978_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, SORT_C9978); }
@@ -186,7 +186,7 @@ int Obj_PlayerShot_Tick(native_ctx_t* c, uint32_t obj) {
 
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + rd32(c, obj + SHOT_VEL_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + rd32(c, obj + SHOT_VEL_Y));
-    if (s16(rd16(c, obj + OBJ_X)) <= SHOT_LIST_X_MAX) Shot_AppendPlayerShot(c, obj);
+    if (s16at(c, obj + OBJ_X) <= SHOT_LIST_X_MAX) Shot_AppendPlayerShot(c, obj);
     if (Obj_Animate(c, obj, rd32(c, obj + SHOT_ANIM)) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
@@ -206,21 +206,21 @@ int Obj_PlayerShot_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_ZOOM, zoom < ZOOM_UNFOLD_STEP ? 0 : uint8_t(zoom - ZOOM_UNFOLD_STEP));
     }
 
-    const int16_t x = s16(rd16(c, obj + OBJ_X));
-    if (x < s16(rd16(c, ROM_PLAY_X_MIN)) || x > s16(rd16(c, ROM_PLAY_X_MAX))) {
+    const int16_t x = s16at(c, obj + OBJ_X);
+    if (x < s16at(c, ROM_PLAY_X_MIN) || x > s16at(c, ROM_PLAY_X_MAX)) {
         give_back(c, obj);
         Obj_Free(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_PLAYER_SHOT);
+    Obj_SetState(c, obj, OBJ_STATE_PLAYER_SHOT);
     return 0;
 }
 
 int Obj_CAB36_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t list = rd32(c, obj + SPARK_ANIM);
     if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
-    const uint32_t step = list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))));
-    if (s16(rd16(c, step)) <= 0) {
+    const uint32_t step = list + ext_l(rd16(c, obj + OBJ_ANIM_LIST));
+    if (s16at(c, step) <= 0) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -238,7 +238,7 @@ int Obj_CAB36_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, uint16_t(-8 * rd16(c, f)));
     add_word(c, obj + OBJ_X, uint16_t(-8 * rd16(c, f + 2)));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHOT_SPARK);
+    Obj_SetState(c, obj, OBJ_STATE_SHOT_SPARK);
     return 0;
 }
 

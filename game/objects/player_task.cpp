@@ -22,7 +22,7 @@ constexpr uint32_t HISCORE_END = RAM_HISCORES + HISCORE_ENTRIES * HISCORE_SIZE;
 enum : uint32_t { HS_SCORE = 0, HS_STAGE = 4, HS_ROUTE = 5, HS_INITIALS = 6 };
 constexpr uint32_t DEFEAT_OBJECT = 0x11A956;
 
-uint32_t text_cell(uint16_t column, uint16_t row) { return GFX_TEXT_RAM + uint32_t(int32_t(s16(128u * row + 2u * column))); }
+uint32_t text_cell(uint16_t column, uint16_t row) { return GFX_TEXT_RAM + ext_l(128u * row + 2u * column); }
 
 int32_t draw_text(native_ctx_t* c, uint32_t str, uint32_t cell) {
     uint32_t next = 0;
@@ -56,7 +56,7 @@ int32_t Player_CoinCheckA(native_ctx_t* c, uint32_t rec) { return coin_check_a(c
 
 int32_t player_task::coin_check_a(native_ctx_t* c, uint32_t rec, bool mark) {
     if (rd8(c, RAM_FREE_PLAY) != 0) return 0;
-    const bool continuing = s16(rd16(c, rec + PL_CONTINUE)) >= 0;
+    const bool continuing = s16at(c, rec + PL_CONTINUE) >= 0;
     const bool coins_first = rd16(c, RAM_COINS_FIRST) != 0;
     if (continuing) {
         if (mark) wr8(c, RAM_SYS_FLAGS, uint8_t(rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_CREDIT_LINE));
@@ -119,7 +119,7 @@ int32_t Hiscore_Insert(native_ctx_t* c, uint32_t rec, uint32_t* entry) {
 }
 
 int Player_DefeatBookKeeping(native_ctx_t* c, uint32_t rec) {
-    if (s16(rd16(c, rec + PL_CONTINUE)) < 0) {
+    if (s16at(c, rec + PL_CONTINUE) < 0) {
         wr32(c, rec + PL_SCORE, 0);
     } else {
         uint32_t e = 0;

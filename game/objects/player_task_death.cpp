@@ -28,14 +28,14 @@ constexpr uint16_t CONTINUE_FRAMES = 1199;
 enum : uint32_t { FX_RAMP = 34, FX_OFF_X = 44, FX_SPEED_X = 46, FX_OFF_Y = 48, FX_SPEED_Y = 50 };
 
 // A dying step's frames word: negative ends, 0 holds.
-int16_t dying_frames(native_ctx_t* c, uint16_t b) { return s16(rd16(c, ROM_DYING_ANIM + b)); }
+int16_t dying_frames(native_ctx_t* c, uint16_t b) { return s16at(c, ROM_DYING_ANIM + b); }
 
 uint32_t join_palette(native_ctx_t* c, uint32_t p) {
-    return rd32(c, ROM_JOIN_PALETTES + uint32_t(4 * s16(rd16(c, p + PL_INDEX))));
+    return rd32(c, ROM_JOIN_PALETTES + uint32_t(4 * s16at(c, p + PL_INDEX)));
 }
 
 uint32_t normal_palette(native_ctx_t* c, uint32_t p) {
-    return rd32(c, ROM_SHIP_PALETTES + uint32_t(4 * s16(rd16(c, p + PL_INDEX))));
+    return rd32(c, ROM_SHIP_PALETTES + uint32_t(4 * s16at(c, p + PL_INDEX)));
 }
 
 // The effect's palette goes back to the ship's and the effect is freed.
@@ -58,8 +58,8 @@ int effect_place_and_draw(native_ctx_t* c, native_regs_t* r, uint32_t a) {
     wr8(c, a + PL_ZOOM, zoom);
     wr8(c, a + PL_ZOOM + 1, zoom);
     const int32_t z = int32_t(zoom) - 256;
-    const int32_t ty = (z * s16(rd16(c, f))) >> 5;
-    const int32_t tx = (z * s16(rd16(c, f + 2))) >> 5;
+    const int32_t ty = (z * s16at(c, f)) >> 5;
+    const int32_t tx = (z * s16at(c, f + 2)) >> 5;
     wr16(c, a + PL_X, uint16_t(rd16(c, p + PL_X) + 19 + (rd32(c, a + FX_OFF_X) >> 22) + tx));
     wr16(c, a + PL_Y, uint16_t(rd16(c, p + PL_Y) + 17 + (rd32(c, a + FX_OFF_Y) >> 22) + ty));
     r->d[1] = uint32_t(int32_t(tx));
@@ -154,7 +154,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = rd32(c, sp - 8);
     r->a[1] = rd32(c, sp - 4);
 
-    const int16_t lives = int16_t(s16(rd16(c, rec + PL_LIVES)) - 1);
+    const int16_t lives = int16_t(s16at(c, rec + PL_LIVES) - 1);
     wr16(c, rec + PL_LIVES, uint16_t(lives));
     if (lives >= 0) {
         wr32(c, rec + PL_STATE, SHIP_ALIVE);
@@ -178,7 +178,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
     msg.a[7] = sp;
     *r = msg;
     r->a[2] = ROM_PANEL_ROWS;
-    r->a[1] = GFX_TEXT_RAM + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
+    r->a[1] = GFX_TEXT_RAM + ext_l(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)));
     uint32_t next = 0;
     if (Text_DrawString(c, nullptr, ROM_BLANK_ICONS, r->a[1], 0, &next) < 0) return -1;
     r->a[1] += 128;
@@ -191,7 +191,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
 int Fn_0C95DE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t a = r->a[0];
     const uint32_t p = rd32(c, a + OBJ_PARENT);
-    if (s16(rd16(c, a + OBJ_PARAM)) >= 0) {
+    if (s16at(c, a + OBJ_PARAM) >= 0) {
         effect_finish(c, r, a, p);
         return 0;
     }

@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t ROM_START_ENTRIES = 0x0C9262;  // {u32 input, u8 colour, u8 byte} by index
 constexpr uint32_t SCRATCH_SAVE = 0x41B284;
 
-int16_t word_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
+int16_t word_at(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 
 bool solid(native_ctx_t* c, int32_t x, int32_t y) { return Terrain_TestPoint(c, uint16_t(x), uint16_t(y)) != 0; }
 

@@ -83,8 +83,8 @@ int bar_update(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint32_
     const uint32_t G = rec + gauge;
     const uint16_t g = rd16(c, desc + D_UNITS);
     const uint16_t n = index_of(c, rec);
-    int16_t step = s16(rd16(c, G + GAUGE_STEP));
-    int16_t flash = s16(rd16(c, G + GAUGE_FLASH));
+    int16_t step = s16at(c, G + GAUGE_STEP);
+    int16_t flash = s16at(c, G + GAUGE_FLASH);
     const uint16_t h = rd16(c, G + GAUGE_SHOWN);
     if (step < 0) {
         if (s16(h) >= s16(target)) return 0;
@@ -108,7 +108,7 @@ int bar_update(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint32_
     for (uint32_t guard = 0; l + 1 >= g; guard++) {
         if (guard == LOOP_CAP) return -1;
         const uint16_t s = uint16_t(step);
-        const int16_t u = s16(rd16(c, ROM_STEP_SCRIPT + s));
+        const int16_t u = s16at(c, ROM_STEP_SCRIPT + s);
         if (u < 1) break;
         if (flash >= u) {
             flash = 0;
@@ -133,7 +133,7 @@ int bar_update(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint32_
         if (l == 3 && apply) Pal_QueueUpload(c, ROM_HUD_PALETTE, gauge_palette(c, n, desc), g);
         if (l > 3 && bar_step(c, apply, rec, desc, next % g, next / g) < 0) return -1;
         const uint32_t unit = rd32(c, rd32(c, desc + D_UNIT_BLOCKS) + 4u * (l - 2));
-        return gated_block(c, apply, unit, w + uint32_t(int32_t(s16(rd16(c, ROM_UNIT_OFFSETS + 2u * (l - 2))))));
+        return gated_block(c, apply, unit, w + ext_l(rd16(c, ROM_UNIT_OFFSETS + 2u * (l - 2))));
     }
     put16(c, apply, G + GAUGE_SHOWN, next);
     if (bar_step(c, apply, rec, desc, next % g, next / g) < 0) return -1;
@@ -144,7 +144,7 @@ int bar_update(native_ctx_t* c, bool apply, uint32_t rec, uint32_t desc, uint32_
 // Both gauges and the bar of every ship in play, checked or run.
 int hud_ships(native_ctx_t* c, bool apply) {
     for (uint32_t rec : PLAYER_RECORD) {
-        if (s16(rd16(c, rec + PL_LIVES)) < 0) continue;
+        if (s16at(c, rec + PL_LIVES) < 0) continue;
         if (bar_update(c, apply, rec, GAUGE_A_DESC, PL_GAUGE_A, rd16(c, rec + PL_MISSILE_LEVEL)) < 0) return -1;
         if (bar_update(c, apply, rec, GAUGE_B_DESC, PL_GAUGE_B, rd16(c, rec + PL_ARM_LEVEL)) < 0) return -1;
         const uint16_t units = rd16(c, GAUGE_B_DESC + D_UNITS);
@@ -176,9 +176,9 @@ void step_row_script(native_ctx_t* c, uint32_t script, uint32_t cursor_at, uint3
     const uint16_t count = uint16_t(rd16(c, counter_at) + 1);
     wr16(c, counter_at, count);
     uint16_t a = rd16(c, cursor_at);
-    if (s16(count) >= s16(rd16(c, script + a))) {
+    if (s16(count) >= s16at(c, script + a)) {
         wr16(c, counter_at, 0);
-        a = s16(rd16(c, script + a + 6)) < 0 ? 0 : uint16_t(a + 6);
+        a = s16at(c, script + a + 6) < 0 ? 0 : uint16_t(a + 6);
     }
     wr16(c, cursor_at, a);
 }
@@ -193,7 +193,7 @@ int player_task::draw_both_gauges(native_ctx_t* c, uint32_t rec) {
 }
 
 void player_task::clear_panel_rows(native_ctx_t* c, uint32_t rec) {
-    uint32_t off = GFX_TEXT_RAM + uint32_t(int32_t(s16(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)))));
+    uint32_t off = GFX_TEXT_RAM + ext_l(rd16(c, ROM_PANEL_ROWS + 2u * index_of(c, rec)));
     for (uint32_t i = 0; i < 5; i++, off += 4) {
         wr32(c, off + 128, 0);
         wr32(c, off, 0);
@@ -255,9 +255,9 @@ int Fn_0C8C64(native_ctx_t* c, native_regs_t* r) {
     wr32(c, sp - 4, r->d[2]);
     wr32(c, sp - 8, r->d[1]);
     const uint32_t gauge = r->a[3];
-    const int16_t a = s16(rd16(c, gauge + GAUGE_FLASH));
+    const int16_t a = s16at(c, gauge + GAUGE_FLASH);
     wr16(c, gauge + GAUGE_FLASH, uint16_t(a + 1));
-    const uint16_t offset = uint16_t(rd16(c, ROM_GAUGE_PALETTE + uint32_t(4 * s16(rd16(c, r->a[1] + PL_INDEX)))) +
+    const uint16_t offset = uint16_t(rd16(c, ROM_GAUGE_PALETTE + uint32_t(4 * s16at(c, r->a[1] + PL_INDEX))) +
                                      4 * r->d[1] + 4 * rd16(c, r->a[2] + D_PAL_SLOT));
     r->d[0] = (r->d[0] & 0xFFFF0000) | offset;
     r->a[0] = ROM_FLASH_COLOURS + uint32_t(4 * a);

@@ -18,7 +18,7 @@ constexpr uint32_t ROM_PHASE_ZOOM = 0x0C87B8;  // {u8 zoom x, u8 zoom y, s8 dx, 
 constexpr uint32_t ROM_PLAYER_COLOURS = 0x0C6912;
 constexpr uint32_t ROM_PANEL_POS = 0x0C94BA;   // {u16 column, u16 row} by index
 
-int16_t word_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, a)); }
+int16_t word_at(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 
 uint32_t shield_frame(native_ctx_t* c, uint32_t rec) {
     uint32_t table = ROM_SHIELD_HIGH;
@@ -58,8 +58,8 @@ void draw_shield(native_ctx_t* c, uint32_t rec) {
     const uint32_t q = ROM_PHASE_ZOOM + 4u * rd16(c, RAM_SHIP_PHASE);
     wr8(c, s + PL_ZOOM + 1, rd8(c, q));
     wr8(c, s + PL_ZOOM, rd8(c, q + 1));
-    wr16(c, s + PL_X, uint16_t(rd16(c, s + PL_X) + int8_t(rd8(c, q + 2))));
-    wr16(c, s + PL_Y, uint16_t(rd16(c, s + PL_Y) + int8_t(rd8(c, q + 3))));
+    wr16(c, s + PL_X, uint16_t(rd16(c, s + PL_X) + s8at(c, q + 2)));
+    wr16(c, s + PL_Y, uint16_t(rd16(c, s + PL_Y) + s8at(c, q + 3)));
     player_draw_shaken(c, s);
 }
 

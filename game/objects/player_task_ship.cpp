@@ -37,7 +37,7 @@ constexpr uint32_t FRAME_PHASE_MID = 0x0002A3B4, FRAME_PHASE_LATE = 0x0002A3D0;
 
 constexpr uint32_t ONE = 0x10000;
 
-void play_hooked(native_ctx_t* c, uint32_t at) { Sound_PlayHooked(c, s16(rd16(c, at))); }
+void play_hooked(native_ctx_t* c, uint32_t at) { Sound_PlayHooked(c, s16at(c, at)); }
 
 // A volley pattern: its first word against the allowance, then its entries.
 struct Volley {
@@ -46,17 +46,17 @@ struct Volley {
 };
 
 Volley missile_volley(native_ctx_t* c, uint32_t rec) {
-    const int32_t level = s16(rd16(c, rec + PL_MISSILE_LEVEL)) / 3;
+    const int32_t level = s16at(c, rec + PL_MISSILE_LEVEL) / 3;
     Volley v;
     v.pattern = rd32(c, ROM_MISSILE_PATTERNS + uint32_t(4 * level));
-    v.fires = s16(rd16(c, rec + PL_MISSILE_ALLOWANCE)) >= s16(rd16(c, v.pattern));
+    v.fires = s16at(c, rec + PL_MISSILE_ALLOWANCE) >= s16at(c, v.pattern);
     return v;
 }
 
 Volley shot_volley(native_ctx_t* c, uint32_t rec) {
     Volley v;
     v.pattern = rd32(c, ROM_SHOT_PATTERNS + 4u * rd16(c, rec + PL_SHOT_LEVEL));
-    v.fires = s16(rd16(c, rec + PL_SHOT_ALLOWANCE)) >= s16(rd16(c, v.pattern));
+    v.fires = s16at(c, rec + PL_SHOT_ALLOWANCE) >= s16at(c, v.pattern);
     return v;
 }
 
@@ -75,7 +75,7 @@ bool controls_on(native_ctx_t* c, uint32_t rec) {
 
 uint32_t ship_frame(native_ctx_t* c, uint32_t rec) {
     const uint16_t phase = rd16(c, RAM_SHIP_PHASE);
-    if (phase < 5) return rd32(c, ROM_TILT_FRAMES + uint32_t(4 * s16(rd16(c, rec + PL_TILT))));
+    if (phase < 5) return rd32(c, ROM_TILT_FRAMES + uint32_t(4 * s16at(c, rec + PL_TILT)));
     return phase < 10 ? FRAME_PHASE_MID : FRAME_PHASE_LATE;
 }
 
@@ -88,13 +88,13 @@ bool player_task::alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t in
     const bool controls = controls_on(c, rec);
     const bool volley = (autofire_after_controls(c, rec, input, controls) >> 8) != 0;
     uint16_t cursor = rd16(c, rec + PL_FX_CURSOR);
-    int16_t count = s16(rd16(c, rec + PL_FX_COUNT));
+    int16_t count = s16at(c, rec + PL_FX_COUNT);
     if (volley) {
         const Volley m = missile_volley(c, rec);
         if (m.fires && rd16(c, m.pattern + 2) > LOOP_CAP) return true;
         const Volley s = shot_volley(c, rec);
         if (s.fires) {
-            if (uint16_t(s16(rd16(c, s.pattern))) > LOOP_CAP) return true;
+            if (uint16_t(s16at(c, s.pattern)) > LOOP_CAP) return true;
             cursor = rd16(c, s.pattern + 2);
             count = 0;
         }
@@ -103,16 +103,16 @@ bool player_task::alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t in
     if (rd16(c, RAM_SHIP_PHASE) == 0 && !Sprite_FrameFits(c, rd32(c, ROM_ROW2_FRAMES + rd16(c, RAM_HUD_ROW2_CURSOR))))
         return true;
     const uint32_t w = ROM_MUZZLE_SCRIPT + cursor;
-    if (s16(rd16(c, w)) > 0) {
+    if (s16at(c, w) > 0) {
         const bool fresh = count <= 0;
-        const uint32_t n = fresh ? uint32_t(s16(rd16(c, w))) : uint32_t(count);
+        const uint32_t n = fresh ? ext_l(rd16(c, w)) : uint32_t(count);
         if (n > LOOP_CAP) return true;
         uint32_t e = fresh ? w + 2 : w;
         for (uint32_t i = 0; i < n; i++, e += 6)
             if (!Sprite_FrameFits(c, rd32(c, e + 2))) return true;
     }
     if (!Sprite_FrameFits(c, ship_frame(c, rec))) return true;
-    if (s16(rd16(c, rec + PL_ENTRY_TIMER)) > 0 &&
+    if (s16at(c, rec + PL_ENTRY_TIMER) > 0 &&
         !Sprite_FrameFits(c, rd32(c, ROM_ENTRY_SPRITE + 4 + 8u * index_of(c, rec))))
         return true;
     return false;
@@ -136,7 +136,7 @@ void fire_volley(native_ctx_t* c, uint32_t rec) {
         wr16(c, rec + PL_FX_CURSOR, rd16(c, s.pattern + 2));
         wr16(c, rec + PL_FX_COUNT, 0);
         play_hooked(c, s.pattern + sound_at);
-        spawn_entries(c, rec, s.pattern + 8, uint32_t(s16(rd16(c, s.pattern))), 10);
+        spawn_entries(c, rec, s.pattern + 8, ext_l(rd16(c, s.pattern)), 10);
     }
 }
 
@@ -150,18 +150,18 @@ void draw_scratch(native_ctx_t* c, int16_t x, int16_t y, uint32_t frame) {
 void draw_muzzle(native_ctx_t* c, uint32_t rec, int16_t x, int16_t y) {
     wr8(c, RAM_SHIP_SPRITE + PL_DRAW_COLOUR, 0);
     const uint32_t w = ROM_MUZZLE_SCRIPT + rd16(c, rec + PL_FX_CURSOR);
-    if (s16(rd16(c, w)) <= 0) return;
+    if (s16at(c, w) <= 0) return;
     uint32_t n = 0, e = w;
-    if (s16(rd16(c, rec + PL_FX_COUNT)) <= 0) {
-        n = uint32_t(s16(rd16(c, w)));
+    if (s16at(c, rec + PL_FX_COUNT) <= 0) {
+        n = ext_l(rd16(c, w));
         wr16(c, rec + PL_FX_COUNT, uint16_t(n));
         add_word(c, rec + PL_FX_CURSOR, 2);
         e = w + 2;
     } else {
-        n = uint32_t(s16(rd16(c, rec + PL_FX_COUNT)));
+        n = ext_l(rd16(c, rec + PL_FX_COUNT));
     }
     for (uint32_t i = 0; i < n; i++, e += 6) {
-        draw_scratch(c, int16_t(x + int8_t(rd8(c, e))), int16_t(y + int8_t(rd8(c, e + 1))), rd32(c, e + 2));
+        draw_scratch(c, int16_t(x + s8at(c, e)), int16_t(y + s8at(c, e + 1)), rd32(c, e + 2));
         add_word(c, rec + PL_FX_CURSOR, 6);
     }
 }
@@ -188,7 +188,7 @@ bool terrain_cell_solid(native_ctx_t* c, uint32_t rec) {
 }
 
 void clamp_word(native_ctx_t* c, uint32_t at, int16_t lo, int16_t hi) {
-    const int16_t v = s16(rd16(c, at));
+    const int16_t v = s16at(c, at);
     if (v < lo) wr16(c, at, uint16_t(lo));
     if (v > hi) wr16(c, at, uint16_t(hi));
 }
@@ -228,13 +228,13 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
     if (can_draw(c))
         Gfx_DrawDecimal(c, uint32_t(score), 8, index == 0 ? GFX_TEXT_RAM + 0x010 : GFX_TEXT_RAM + 0x03C, 7);
 
-    const int16_t shield = s16(rd16(c, rec + PL_SHIELD));
+    const int16_t shield = s16at(c, rec + PL_SHIELD);
     const int32_t k = shield < 3 ? shield : 2;
     wr32(c, rec + PL_BOX_LR, rd32(c, ROM_SHIELD_BOXES + uint32_t(8 * k)));
     wr32(c, rec + PL_BOX_TB, rd32(c, ROM_SHIELD_BOXES + 4 + uint32_t(8 * k)));
 
     if (controls_on(c, rec)) {
-        if (!(rd8(c, input + 1) & 0x20) && s16(rd16(c, rec + PL_BOMBS)) > 0) {
+        if (!(rd8(c, input + 1) & 0x20) && s16at(c, rec + PL_BOMBS) > 0) {
             const uint8_t bomb = rd8(c, RAM_BOMB_STATE);
             const bool starts = !(bomb & BOMB_RUNNING);
             wr8(c, RAM_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
@@ -256,7 +256,7 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
     }
 
     const bool hidden = rd8(c, rec + PL_PFLAGS) & PL_HIDDEN;
-    const int16_t x = s16(rd16(c, rec + PL_X)), y = s16(rd16(c, rec + PL_Y));
+    const int16_t x = s16at(c, rec + PL_X), y = s16at(c, rec + PL_Y);
     if (!hidden && rd16(c, RAM_SHIP_PHASE) == 0) {
         wr16(c, RAM_SHIP_SPRITE + PL_ZOOM, 0);
         wr16(c, RAM_SHIP_SPRITE + PL_FLIP, 0);
@@ -266,7 +266,7 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
     if (!hidden) draw_muzzle(c, rec, x, y);
     wr32(c, rec + PL_FRAME, ship_frame(c, rec));
 
-    const int16_t entry = s16(rd16(c, rec + PL_ENTRY_TIMER));
+    const int16_t entry = s16at(c, rec + PL_ENTRY_TIMER);
     if (entry > 0) {
         wr16(c, rec + PL_ENTRY_TIMER, uint16_t(entry - 1));
         if (entry - 1 >= 150) wr32(c, rec + PL_X, rd32(c, rec + PL_X) + 0x18000);
@@ -288,12 +288,12 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
         if (!hidden) player_draw_shaken(c, rec);
         wr8(c, rec + PL_DRAW_COLOUR, rd8(c, rec + PL_SHIP_COLOUR));
         if (int32_t(rd32(c, rec + PL_HP)) <= 0) {
-            if (s16(rd16(c, rec + PL_SHIELD)) <= 0) {
+            if (s16at(c, rec + PL_SHIELD) <= 0) {
                 destroy_ship(c, rec);
                 return 0;
             }
             wr32(c, rec + PL_HP, ONE);
-            if (s16(rd16(c, rec + PL_SHIELD_TIMER)) <= 0) {
+            if (s16at(c, rec + PL_SHIELD_TIMER) <= 0) {
                 wr16(c, rec + PL_SHIELD_TIMER, 10);
                 Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? 97 : 14);
             }
@@ -305,16 +305,16 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
 
 void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
     if (rd8(c, rec + PL_PFLAGS) & PL_DESTROYED) return;
-    const int16_t old_y = s16(rd16(c, rec + PL_Y));
+    const int16_t old_y = s16at(c, rec + PL_Y);
     const uint8_t flags = rd8(c, RAM_PLAYER_FLAGS);
     int16_t heading = -1;
     if (!(flags & PLAYER_FLAG_NO_STEERING)) {
         const uint32_t input = rd32(c, rec + PL_INPUT);
-        heading = s16(rd16(c, ROM_HEADINGS + 2u * (rd8(c, input) & 0x0F)));
+        heading = s16at(c, ROM_HEADINGS + 2u * (rd8(c, input) & 0x0F));
         wr16(c, rec + PL_HEADING, uint16_t(heading));
         if (heading >= 0) Obj_MoveByAngle(c, rec, uint16_t(heading));
     } else {
-        heading = s16(rd16(c, rec + PL_HEADING));
+        heading = s16at(c, rec + PL_HEADING);
     }
     if (flags & PLAYER_FLAG_JITTER) {
         for (uint32_t at : {rec + PL_X, rec + PL_Y}) {
@@ -323,9 +323,9 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
             wr32(c, at, rd32(c, at) + uint32_t(2 * int32_t(s16(seed >> 16))));
         }
     }
-    if (s16(rd16(c, rec + PL_ENTRY_TIMER)) <= 0 && rd8(c, COLL_TERRAIN_OFF) == 0 && terrain_cell_solid(c, rec)) {
+    if (s16at(c, rec + PL_ENTRY_TIMER) <= 0 && rd8(c, COLL_TERRAIN_OFF) == 0 && terrain_cell_solid(c, rec)) {
         wr32(c, rec + PL_HP, rd32(c, rec + PL_HP) - ONE);
-        if (s16(rd16(c, rec + PL_ARM_LEVEL)) > 9) {
+        if (s16at(c, rec + PL_ARM_LEVEL) > 9) {
             wr32(c, rec + PL_X, rd32(c, rec + PL_X) - rd32(c, RAM_SCROLL_VEL));
             wr32(c, rec + PL_Y, rd32(c, rec + PL_Y) - rd32(c, RAM_SCROLL_VEL + 4));
             if (heading >= 0) {
@@ -341,8 +341,8 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
     clamp_word(c, rec + PL_X, -8, 280);
     clamp_word(c, rec + PL_Y, 14, 210);
 
-    const int16_t y = s16(rd16(c, rec + PL_Y));
-    const int16_t t = s16(rd16(c, rec + PL_TILT));
+    const int16_t y = s16at(c, rec + PL_Y);
+    const int16_t t = s16at(c, rec + PL_TILT);
     int32_t step = 0;
     if (y < old_y) step = t <= 1 ? 0x2000 : 0;
     else if (y > old_y) step = t >= -1 ? -0x2000 : 0;

@@ -21,7 +21,7 @@ constexpr uint16_t EDGE_ACROSS = 2, EDGE_DOWN = 3, CORNER = 4;
 constexpr uint16_t MIRROR_X = 0x0100, MIRROR_Y = 0x8000;
 
 // A character below 32 (as a signed byte) is no title: the frame may overwrite it.
-bool free_for_title(native_ctx_t* c, uint32_t cell) { return int8_t(rd8(c, cell + 1)) < 32; }
+bool free_for_title(native_ctx_t* c, uint32_t cell) { return s8at(c, cell + 1) < 32; }
 
 // A loop the 68k runs with its count tested at the bottom: at least once.
 int32_t at_least_once(int32_t n) { return n < 1 ? 1 : n; }
@@ -125,7 +125,7 @@ int Fn_0B7420(native_ctx_t* c, native_regs_t* r) {
 
     const uint32_t cursor_at = rd32(c, list);
     const uint8_t edges = rd8(c, RAM_P1_PRESSED);
-    int16_t cursor = int16_t(rd16(c, cursor_at));
+    int16_t cursor = s16at(c, cursor_at);
     if (!(edges & TST_UP)) {
         cursor = int16_t(cursor - 1);
         if (cursor < 0) cursor = int16_t(n + cursor);

@@ -95,7 +95,7 @@ int Fn_0B7B52(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_0B7D52(native_ctx_t* c, native_regs_t* r) {
-    const int16_t n = int16_t(rd16(c, EDT_COLOUR));
+    const int16_t n = s16at(c, EDT_COLOUR);
     uint16_t d0 = uint16_t(n);
     uint32_t at = r->a[1] + MARK_FIRST_ROW + 2 * uint32_t(int32_t(n));
     if (n >= SWATCHES_PER_ROW) {

@@ -95,7 +95,7 @@ int Fn_144378(native_ctx_t* c, native_regs_t* r) {
     // The value adjust's words as pushed, lowest address first, above its
     // return slot; the callee's return address is not reproduced.
     const uint32_t s = r->a[7];
-    const uint16_t held = uint16_t(int16_t(int8_t(rd8(c, RAM_P1_HELD))));
+    const uint16_t held = uint16_t(int16_t(s8at(c, RAM_P1_HELD)));
     uint32_t at = s - 10;
     for (uint16_t w : {held, STEP_REST, STEP_MIN, STEP_MAX, STEP_SIZE}) {
         wr16(c, at, w);
@@ -127,7 +127,7 @@ int Fn_144894(native_ctx_t* c, native_regs_t* r) {
     Gfx_ClearPf3(c);
     if (Stage_DrawBanner13D11E_Regs(c, r) < 0) return -1;
     Leaf_13CAAE(c, r);
-    uint32_t at = LINE_PIXEL_CONTROL + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    uint32_t at = LINE_PIXEL_CONTROL + ext_l(rd16(c, RAM_LINE_OFFSET));
     uint16_t last = 0;
     for (uint32_t i = 0; i < LINE_PIXEL_CONTROL_WORDS; i++, at += 2) {
         last = rd16(c, at) & PIXEL_CONTROL_KEEP;

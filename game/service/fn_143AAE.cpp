@@ -78,7 +78,7 @@ int Fn_143AC4(native_ctx_t* c, native_regs_t* r) {
     at = draw_text(c, STR_Y, svc_cell(POS_ROW + 1, LABEL_COLUMN), LABEL_COLOUR, &ok);
     Gfx_DrawHex(c, rd16(c, e + EVENT_Y), 4, at, VALUE_COLOUR);
 
-    const int16_t highlighted = int16_t(rd16(c, DEV_INSPECTOR_ROW));
+    const int16_t highlighted = s16at(c, DEV_INSPECTOR_ROW);
     for (uint32_t i = 0; i < ROW_COUNT; i++) {
         const uint32_t row = ROWS_TABLE + ROW_SIZE * i;
         const uint16_t colour = int16_t(i) == highlighted ? ROW_HIGHLIGHT : ROW_COLOUR;

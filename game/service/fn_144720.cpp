@@ -76,9 +76,9 @@ int Fn_1447AC(native_ctx_t* c, native_regs_t* r) {
         const uint32_t e = a + DEV_EVENT_SIZE;
         when = rd16(c, e);
         compared = true;
-        if (int16_t(when) < int16_t(rd16(c, a))) {
+        if (int16_t(when) < s16at(c, a)) {
             uint32_t p = a;
-            while (p > TL_RAM_EVENTS && int16_t(when) < int16_t(rd16(c, p - DEV_EVENT_SIZE))) p -= DEV_EVENT_SIZE;
+            while (p > TL_RAM_EVENTS && int16_t(when) < s16at(c, p - DEV_EVENT_SIZE)) p -= DEV_EVENT_SIZE;
             const uint32_t saved_head = rd32(c, e), saved_tail = rd32(c, e + 4);
             for (uint32_t q = a;; q -= DEV_EVENT_SIZE) {
                 copy_event(c, q, q + DEV_EVENT_SIZE);

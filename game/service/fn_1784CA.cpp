@@ -37,16 +37,16 @@ constexpr uint16_t COL_WHEN = 1, COL_X = 6, COL_Y = 11, COL_ITEM = 16, COL_KIND 
 
 // Event f of the table: f and 8 f as the 68k forms them, the address from
 // the low word of 8 f taken as signed.
-uint32_t event_at(int16_t f) { return TL_RAM_EVENTS + uint32_t(int32_t(int16_t(uint16_t(uint32_t(f) * 8)))); }
+uint32_t event_at(int16_t f) { return TL_RAM_EVENTS + ext_l(uint16_t(uint32_t(f) * 8)); }
 
 int16_t page_plus(native_ctx_t* c, int16_t n) { return int16_t(uint16_t(rd16(c, EDIT_PAGE) + uint16_t(n))); }
 
 // Table entry k of a word table, the index 2k a 16-bit word.
 uint16_t column_word(native_ctx_t* c, uint32_t table, int16_t k) {
-    return rd16(c, table + uint32_t(int32_t(int16_t(uint16_t(2 * k)))));
+    return rd16(c, table + ext_l(uint16_t(2 * k)));
 }
 
-uint32_t plus_signed(uint32_t base, uint16_t offset) { return base + uint32_t(int32_t(int16_t(offset))); }
+uint32_t plus_signed(uint32_t base, uint16_t offset) { return base + ext_l(offset); }
 
 // One step of the field under the cursor towards the limit table `limits`;
 // a field equal to its limit stays.

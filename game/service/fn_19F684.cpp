@@ -23,7 +23,7 @@ int draw_label(native_ctx_t* c, native_regs_t* r, const label_pair_t& l) {
     const uint32_t s = r->a[7];
     const uint32_t setting = tq_arg_long(c, r, 4), cell = tq_arg_long(c, r, 8);
     r->a[0] = setting;
-    r->d[1] = uint32_t(int32_t(int16_t(tq_arg_word(c, r, 12))));
+    r->d[1] = ext_l(tq_arg_word(c, r, 12));
     const bool set = (rd8(c, setting) & r->d[1]) != 0;
     const uint32_t text = set ? l.set_text : l.clear_text;
     const uint16_t colour = set ? l.set_colour : l.clear_colour;

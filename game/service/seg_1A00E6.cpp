@@ -37,7 +37,7 @@ constexpr uint32_t TITLE_FORMATS[] = {SVC_TEXT_SOUND_TITLE};
 constexpr uint32_t FRAME_FORMATS[] = {SVC_TEXT_SOUND_FORMAT, SVC_TEXT_VOLUME_CAPTION, SVC_TEXT_VOLUME_LABEL,
                                       SVC_TEXT_EXIT};
 
-uint32_t volume_word(native_ctx_t* c) { return uint32_t(int32_t(int16_t(rd16(c, RAM_VOLUME)))); }
+uint32_t volume_word(native_ctx_t* c) { return ext_l(rd16(c, RAM_VOLUME)); }
 
 uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     // The entry's sound and the EEPROM reload cannot be taken back.
@@ -87,7 +87,6 @@ void moved(native_ctx_t* c, native_regs_t* r, uint32_t stop_ret, uint32_t tone_r
 }
 
 // A value the 68k keeps in a long local after the adjust.
-uint32_t widened(uint16_t v) { return uint32_t(int32_t(int16_t(v))); }
 
 int draw_rows(native_ctx_t* c, native_regs_t* r, uint32_t rows) {
     for (r->d[4] = 0; r->d[4] < rows; r->d[4]++) {
@@ -117,7 +116,7 @@ int draw_rows(native_ctx_t* c, native_regs_t* r, uint32_t rows) {
         } else if (w == ROW_VOLUME) {
             const uint32_t at = r->a[6] - VOLUME;
             if (cursor)
-                wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A029C)));
+                wr32(c, at, ext_l(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A029C)));
             if (svc_print(c, r, svc_cell(10, 20), colour, SVC_TEXT_VOLUME_CAPTION, nullptr, 0, 0x1A02B8) < 0) return -1;
             if (svc_print(c, r, svc_cell(11, 7), colour, SVC_TEXT_VOLUME_LABEL, nullptr, 0, 0x1A02CA) < 0) return -1;
             if (svc_bar(c, r, svc_cell(11, 20), rd32(c, at), VOLUME_BAR_CELLS, colour, 0x1A02DC) < 0) return -1;
@@ -147,7 +146,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
     if (draw_rows(c, r, rows < 0 ? 0 : uint32_t(rows)) < 0) return SVC_DECLINE;
     const uint16_t volume = uint16_t(rd32(c, r->a[6] - VOLUME));
     wr16(c, RAM_VOLUME, volume);
-    r->d[0] = widened(volume);
+    r->d[0] = ext_l(volume);
     svc_volume(c, r, volume, 0x1A032A);
     r->a[7] += 8;
     if (uint16_t(r->d[7]) == 0) return SOUND_TEST_WAIT;

@@ -51,8 +51,7 @@ constexpr uint32_t RECORD_PARAMETER = 2;
 constexpr uint32_t FIRST_VOICE_ROW = 2, LAST_VOICE_ROW = 9;
 
 uint32_t record_of(native_ctx_t* c, uint32_t sound) { return rd32(c, RAM_SND_ENTRIES + 4 * sound); }
-int8_t kind_at(native_ctx_t* c, uint32_t record) { return int8_t(rd8(c, record)); }
-uint32_t widened(uint16_t v) { return uint32_t(int32_t(int16_t(v))); }
+int8_t kind_at(native_ctx_t* c, uint32_t record) { return s8at(c, record); }
 uint32_t level_at(const native_regs_t* r, uint32_t voice) { return r->a[6] - LEVELS + 2 * voice; }
 
 uint32_t entry(native_ctx_t* c, native_regs_t* r) {
@@ -84,7 +83,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     const int built = Fn_004088(c, r);
     r->a[7] += 4;
     if (built < 0) return SVC_DECLINE;
-    r->a[0] = widened(rd16(c, RAM_VOLUME));
+    r->a[0] = ext_l(rd16(c, RAM_VOLUME));
     wr32(c, r->a[6] - VOLUME, r->a[0]);
     r->d[2] = 0;
     r->d[3] = 1;
@@ -169,9 +168,9 @@ int parameter_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colou
     const uint32_t at = r->a[6] - PARAMETER;
     r->a[3] = record_of(c, r->d[3]);
     const bool editable = kind_at(c, r->a[3]) < KIND_PARAMETER_BELOW;
-    wr32(c, at, editable ? uint32_t(int32_t(int8_t(rd8(c, r->a[3] + RECORD_PARAMETER)))) : 0);
+    wr32(c, at, editable ? extb_l(rd8(c, r->a[3] + RECORD_PARAMETER)) : 0);
     if (cursor) {
-        wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, LEVEL_MAX, 0x1A0668)));
+        wr32(c, at, ext_l(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, LEVEL_MAX, 0x1A0668)));
         confirm_sound(c, r, 0x1A068C, 0x1A0696);
     }
     const uint32_t row = ROW_BYTES * r->d[2];
@@ -195,7 +194,7 @@ int voice_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
     }
     const uint32_t row = ROW_BYTES * r->d[2];
     const uint32_t voice[] = {r->d[2] - 1};
-    const uint32_t level[] = {widened(rd16(c, at))};
+    const uint32_t level[] = {ext_l(rd16(c, at))};
     if (svc_print(c, r, CAPTION_CELL + row, colour, ROW_CAPTION, nullptr, 0, 0x1A077E) < 0 ||
         svc_print(c, r, LABEL_CELL + row, colour, VOICE_LABEL, voice, 1, 0x1A079A) < 0 ||
         svc_print(c, r, VALUE_CELL + row, colour, VALUE_FORMAT, level, 1, 0x1A07B6) < 0 ||
@@ -207,7 +206,7 @@ int voice_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
 
 int volume_row(native_ctx_t* c, native_regs_t* r, bool cursor, uint16_t colour) {
     const uint32_t at = r->a[6] - VOLUME;
-    if (cursor) wr32(c, at, widened(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A07FC)));
+    if (cursor) wr32(c, at, ext_l(svc_adjust(c, r, RAM_P1_HELD, uint16_t(rd32(c, at)), 0, VOLUME_MAX, 0x1A07FC)));
     const uint32_t row = ROW_BYTES * r->d[2];
     const uint32_t value[] = {rd32(c, at)};
     if (svc_print(c, r, CAPTION_CELL + row, colour, SVC_TEXT_VOLUME_CAPTION, nullptr, 0, 0x1A081C) < 0 ||
@@ -256,7 +255,7 @@ uint32_t frame(native_ctx_t* c, native_regs_t* r) {
     }
     const uint16_t volume = uint16_t(rd32(c, r->a[6] - VOLUME));
     wr16(c, RAM_VOLUME, volume);
-    r->d[0] = widened(volume);
+    r->d[0] = ext_l(volume);
     svc_volume(c, r, volume, 0x1A0902);
     r->a[7] += 8;
     if (rd16(c, r->a[6] - LEAVE) == 0) return EXT_SOUND_WAIT;

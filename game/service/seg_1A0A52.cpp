@@ -88,7 +88,7 @@ int bit_row(native_ctx_t* c, native_regs_t* r, const field_t& f, uint32_t cell, 
     return value_text(c, r, states[get(c, f)]);
 }
 
-bool shared_slots(native_ctx_t* c) { return int16_t(rd16(c, ROM_REGION_WORD)) == REGION_SHARED_SLOTS; }
+bool shared_slots(native_ctx_t* c) { return s16at(c, ROM_REGION_WORD) == REGION_SHARED_SLOTS; }
 
 // In region 2 slot B's high half may not exceed slot A's, the row shows one
 // of two formats, and the low half's row is not drawn.
@@ -193,7 +193,7 @@ uint32_t entry(native_ctx_t* c, native_regs_t* r) {
     wr8(c, r->a[6] - LEAVE, 0);
     Gfx_ClearAllLayers(c);
     if (svc_reload_settings(c, r, 0x1A0A98) < 0) return SVC_DECLINE;
-    r->a[0] = uint32_t(int32_t(int16_t(rd16(c, RAM_VOLUME))));
+    r->a[0] = ext_l(rd16(c, RAM_VOLUME));
     wr32(c, r->a[6] - VOLUME_COPY, r->a[0]);
     svc_glyphs(c, r, 0x1A0AA6);
     r->a[0] = r->d[4];

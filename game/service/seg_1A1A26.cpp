@@ -63,14 +63,14 @@ void move_cursor(native_ctx_t* c, native_regs_t* r) {
 int draw_header(native_ctx_t* c, native_regs_t* r) {
     if (svc_draw_text(c, r, TITLE, TITLE_CELL, TITLE_COLOUR, TITLE_RETURN) < 0) return -1;
     // The bytes go out as the signed longs the 68k code widens them to.
-    const uint32_t region = REGION_NAMES + 4 * uint32_t(int32_t(int16_t(rd16(c, ROM_REGION_WORD))));
-    const uint32_t minor = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION + 1))));  // 0x1A1C35
-    r->d[0] = uint32_t(int32_t(int8_t(rd8(c, ROM_VERSION))));
+    const uint32_t region = REGION_NAMES + 4 * ext_l(rd16(c, ROM_REGION_WORD));
+    const uint32_t minor = extb_l(rd8(c, ROM_VERSION + 1));  // 0x1A1C35
+    r->d[0] = extb_l(rd8(c, ROM_VERSION));
     const uint32_t info1[] = {region, minor, r->d[0], INFO1_NAME};
     if (svc_print(c, r, INFO1_CELL, TEXT_COLOUR, INFO1_FORMAT, info1, std::size(info1), INFO1_RETURN) < 0) return -1;
     uint32_t info2[INFO2_COUNT];
     for (uint32_t i = 0; i < INFO2_COUNT; i++) {
-        r->a[0] = uint32_t(int32_t(int16_t(rd16(c, r->a[3] + 2 * (INFO2_COUNT - 1 - i)))));
+        r->a[0] = ext_l(rd16(c, r->a[3] + 2 * (INFO2_COUNT - 1 - i)));
         info2[i] = r->a[0];
     }
     if (svc_print(c, r, INFO2_CELL, TEXT_COLOUR, INFO2_FORMAT, info2, INFO2_COUNT, INFO2_RETURN) < 0) return -1;

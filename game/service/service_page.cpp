@@ -65,7 +65,7 @@ int svc_draw_text(native_ctx_t* c, native_regs_t* r, uint32_t text, uint32_t cel
 
 uint16_t svc_adjust(native_ctx_t* c, native_regs_t* r, uint32_t input, uint16_t value, uint16_t lo, uint16_t hi,
                     uint32_t ret) {
-    r->d[0] = uint32_t(int32_t(int8_t(rd8(c, input))));
+    r->d[0] = extb_l(rd8(c, input));
     svc_push_word(c, r, 1);
     svc_push_word(c, r, hi);
     svc_push_word(c, r, lo);

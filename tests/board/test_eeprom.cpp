@@ -325,7 +325,7 @@ TEST(EepromFile, LoadsTheFirst128BytesLowByteFirst) {
         c.e.state = EEPROM_READ;
         c.e.busy_ns = 77;
         const eeprom93c46_t before = c.e;
-        EXPECT_EQ(eeprom93c46_load(&c.e, path.c_str()), t.rc);
+        EXPECT_EQ(vq_eeprom_nv_load(&c.e, path.c_str()), t.rc);
         if (t.rc == 0) {
             EXPECT_EQ(c.e.words[0], 0x0401);  // bytes 0x01, 0x04
             EXPECT_EQ(c.e.words[63], uint16_t((127 * 3 + 1) & 0xFF) << 8 | ((126 * 3 + 1) & 0xFF));
@@ -335,19 +335,19 @@ TEST(EepromFile, LoadsTheFirst128BytesLowByteFirst) {
         EXPECT_TRUE(same_but_words(before, c.e));
     }
     Chip c;
-    EXPECT_EQ(eeprom93c46_load(&c.e, TempPath("absent.nv").c_str()), -1);
+    EXPECT_EQ(vq_eeprom_nv_load(&c.e, TempPath("absent.nv").c_str()), -1);
     EXPECT_EQ(c.e.words[0], 0xFFFF);
 }
 
 TEST(EepromFile, SavesWordsLowByteFirstAndReadsBack) {
     const TempPath path("save.nv");
     Chip fresh;
-    ASSERT_EQ(eeprom93c46_save(&fresh.e, path.c_str()), 0);
+    ASSERT_EQ(vq_eeprom_nv_save(&fresh.e, path.c_str()), 0);
     EXPECT_EQ(read_bytes(path.s), std::vector<uint8_t>(128, 0xFF));
 
     Chip c;
     for (int i = 0; i < 64; ++i) c.e.words[i] = uint16_t(0x1200 + i * 0x0101);
-    ASSERT_EQ(eeprom93c46_save(&c.e, path.c_str()), 0);
+    ASSERT_EQ(vq_eeprom_nv_save(&c.e, path.c_str()), 0);
     const std::vector<uint8_t> bytes = read_bytes(path.s);
     ASSERT_EQ(bytes.size(), 128u);
     EXPECT_EQ(bytes[0], 0x00);
@@ -355,7 +355,7 @@ TEST(EepromFile, SavesWordsLowByteFirstAndReadsBack) {
     EXPECT_EQ(bytes[126], 0x3F);
     EXPECT_EQ(bytes[127], 0x12 + 0x3F);
     Chip back;
-    ASSERT_EQ(eeprom93c46_load(&back.e, path.c_str()), 0);
+    ASSERT_EQ(vq_eeprom_nv_load(&back.e, path.c_str()), 0);
     EXPECT_EQ(0, std::memcmp(back.e.words, c.e.words, sizeof c.e.words));
 }
 
@@ -368,14 +368,14 @@ TEST(EepromFile, FailedSaveKeepsThePreviousFile) {
     {
         tq_test::FileSizeLimit full(64);  // the disk fills up halfway
         errno = 0;
-        EXPECT_EQ(eeprom93c46_save(&c.e, path.c_str()), -1);
+        EXPECT_EQ(vq_eeprom_nv_save(&c.e, path.c_str()), -1);
         EXPECT_EQ(errno, EFBIG);
     }
     EXPECT_EQ(read_bytes(path.s), old);
     const TempPath dir("dir");
     ::mkdir(dir.c_str(), 0755);
-    EXPECT_EQ(eeprom93c46_save(&c.e, dir.c_str()), -1);
-    EXPECT_EQ(eeprom93c46_save(&c.e, (dir.s + "/missing/eeprom.nv").c_str()), -1);
+    EXPECT_EQ(vq_eeprom_nv_save(&c.e, dir.c_str()), -1);
+    EXPECT_EQ(vq_eeprom_nv_save(&c.e, (dir.s + "/missing/eeprom.nv").c_str()), -1);
 }
 
 TEST(EepromFile, LoadTellsWhyAFileWasNotRead) {
@@ -396,7 +396,7 @@ TEST(EepromFile, LoadTellsWhyAFileWasNotRead) {
     for (const auto& t : cases) {
         Chip c;
         errno = -1;
-        EXPECT_EQ(eeprom93c46_load(&c.e, t.path), -1) << t.path;
+        EXPECT_EQ(vq_eeprom_nv_load(&c.e, t.path), -1) << t.path;
         EXPECT_EQ(errno, t.err) << t.path;
         EXPECT_EQ(c.e.words[0], 0xFFFF);
     }

@@ -66,7 +66,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const int16_t v = int16_t(rd16(c, obj + OBJ_X) - SCREEN_CX), u = int16_t(rd16(c, obj + OBJ_Y) - SCREEN_CY);
     const uint32_t root = Obj_DistRoot(c, v, u);
     const int16_t reach = int16_t(4 * (root >> 16));
-    r->d[0] = root << 16 | uint16_t(reach - int16_t(rd16(c, RAM_VORTEX_RADIUS)));
+    r->d[0] = root << 16 | uint16_t(reach - s16at(c, RAM_VORTEX_RADIUS));
     tq_set_low_word(&r->d[1], uint16_t(u));
     r->a[1] = rd32(c, obj + OBJ_FRAME) + 4;
     return 0;
@@ -74,8 +74,8 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // D0's low word gets the pixel x, then the pixel y once x is inside.
 bool in_play_area(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PLAY_AREA + 2 * i)); };
-    const int16_t x = int16_t(rd16(c, obj + OBJ_X)), y = int16_t(rd16(c, obj + OBJ_Y));
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_PLAY_AREA + 2 * i); };
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     tq_set_low_word(&r->d[0], uint16_t(x));
     if (x < bound(0) || x > bound(1)) return false;
     tq_set_low_word(&r->d[0], uint16_t(y));
@@ -99,7 +99,7 @@ int Fn_11B78C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
-    move_pixel(c, obj, int16_t(rd16(c, obj + OFFSET_X)), int16_t(rd16(c, obj + OFFSET_Y)));
+    move_pixel(c, obj, s16at(c, obj + OFFSET_X), s16at(c, obj + OFFSET_Y));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr32(c, obj + BOSS_OBJ_ATTACK, POD_ATTACK);
@@ -113,7 +113,7 @@ int Fn_11B78C(native_ctx_t* c, native_regs_t* r) {
     const uint16_t sum = uint16_t(rd16(c, obj + OBJ_ANGLE) + uint8_t((draw & SPREAD_MASK) - SPREAD_HALF));
     wr8(c, obj + OBJ_ANGLE, uint8_t(sum));
     r->d[0] = (draw & 0xFFFF0000) | sum;
-    wr32(c, obj + OBJ_HANDLER, POD_WAKE);
+    Obj_SetState(c, obj, POD_WAKE);
     return 0;
 }
 
@@ -122,11 +122,11 @@ int Fn_11BA46(native_ctx_t* c, native_regs_t* r) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     wr32(c, obj + OBJ_PARAM, player);
     if (player == 0) {
-        wr32(c, obj + OBJ_HANDLER, POD_TARGET);
+        Obj_SetState(c, obj, POD_TARGET);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, GLIDE_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, POD_GLIDE);
+    Obj_SetState(c, obj, POD_GLIDE);
     return 0;
 }
 
@@ -134,7 +134,7 @@ int Fn_11BA46(native_ctx_t* c, native_regs_t* r) {
 int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
-    const int16_t speed = int16_t(int16_t(rd16(c, obj + OBJ_TIMER)) >> 1);
+    const int16_t speed = int16_t(s16at(c, obj + OBJ_TIMER) >> 1);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     r->d[0] = rd16(c, obj + OBJ_ANGLE);
     FnAuto_MoveByAngle(c, r);
@@ -148,7 +148,7 @@ int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
     move_pixel(c, obj, -4, -4);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
-    wr32(c, obj + OBJ_HANDLER, POD_OPENING);
+    Obj_SetState(c, obj, POD_OPENING);
     return 0;
 }
 
@@ -160,17 +160,17 @@ int Fn_11BAD6(native_ctx_t* c, native_regs_t* r) {
     const uint16_t cursor = rd16(c, obj + OBJ_ANIM_LIST);
     tq_set_low_word(&r->d[0], cursor);
     if (stepped > 0) tq_set_low_word(&r->d[1], counter);
-    if (int16_t(rd16(c, OPENING_ANIM + uint32_t(int32_t(int16_t(cursor))))) < 0) {
+    if (s16at(c, OPENING_ANIM + ext_l(cursor)) < 0) {
         move_pixel(c, obj, -8, -8);
         set_box(c, obj, 7, 23, 8, 24);
         wr16(c, obj + OBJ_TIMER, 0);
-        wr32(c, obj + OBJ_HANDLER, POD_TURRET);
+        Obj_SetState(c, obj, POD_TURRET);
         r->a[1] = OPENING_ANIM;
         return 0;
     }
     if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, POD_OPENING);
+    Obj_SetState(c, obj, POD_OPENING);
     return 0;
 }
 
@@ -200,7 +200,7 @@ int turret(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     HandBoss_CollJoin(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, POD_TURRET);
+    Obj_SetState(c, obj, POD_TURRET);
     return 0;
 }
 

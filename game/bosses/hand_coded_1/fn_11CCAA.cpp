@@ -151,7 +151,7 @@ int Fn_11CCB8(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (int8_t(rd8(c, RAM_HOVER_PHASE_TRIGGER)) > PHASE_TRIGGER) {
+    if (s8at(c, RAM_HOVER_PHASE_TRIGGER) > PHASE_TRIGGER) {
         set_timer(c, obj, SECOND_PHASE_DELAY);
         Obj_SetState(c, obj, SECOND_PHASE);
         return 0;

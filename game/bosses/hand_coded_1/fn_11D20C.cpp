@@ -69,7 +69,7 @@ uint16_t game_frame(native_ctx_t* c) { return rd16(c, RAM_GAME_FRAME); }
 
 uint8_t colour_rule(native_ctx_t* c, uint32_t obj) {
     const int16_t offset = s16at(c, obj + COLOUR_OFFSET), phase = s16at(c, RAM_HOVER_COLOUR_PHASE);
-    if (offset < COLOUR_PHASES) return uint8_t(rd8(c, ROM_COLOURS + uint32_t(int32_t(int16_t(phase + offset)))));
+    if (offset < COLOUR_PHASES) return uint8_t(rd8(c, ROM_COLOURS + ext_l(phase + offset)));
     return uint8_t(rd8(c, ROM_COLOURS_FIXED + uint32_t(int32_t(phase))));
 }
 

@@ -53,7 +53,7 @@ constexpr uint8_t CMD0_BOUNCE_GUNS = 0x08, CMD0_BARE_GUNS = 0x10;
 constexpr uint8_t CMD1_STAMP = 0x04, CMD1_HOP_GUNS = 0x08;
 
 bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
-int16_t rank_word(native_ctx_t* c) { return int16_t(rd16(c, RAM_RANK_WORD)); }
+int16_t rank_word(native_ctx_t* c) { return s16at(c, RAM_RANK_WORD); }
 
 // -1 to +2 pixels toward the middle of the screen, by a fresh random draw.
 void vortex_shake(native_ctx_t* c, native_regs_t* r) {
@@ -121,7 +121,7 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t phase = rd16(c, obj + OBJ_ANGLE);
     const int8_t b = int8_t(phase >> 8);
-    const int16_t v = int16_t(rd16(c, obj + OBJ_SPEED));
+    const int16_t v = s16at(c, obj + OBJ_SPEED);
     wr32(c, HB.anchor_x, rd32(c, obj + OBJ_X));
     wr32(c, HB.anchor_y, rd32(c, obj + OBJ_Y));
     const int32_t dx = (int32_t(b) * v) >> 8;
@@ -173,7 +173,7 @@ int Fn_11EEFE(native_ctx_t* c, native_regs_t* r) {
 int Fn_11EF66(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t phase = rd16(c, obj + OBJ_ANGLE);
-    const int32_t f = int32_t(HandBoss_Sine(c, phase >> 8)) * int16_t(rd16(c, obj + OBJ_SPEED));
+    const int32_t f = int32_t(HandBoss_Sine(c, phase >> 8)) * s16at(c, obj + OBJ_SPEED);
     const uint32_t d = uint32_t(f) - rd32(c, obj + OBJ_Y);
     wr32(c, HB.anchor_y, rd32(c, HB.anchor_y) + d);
     wr32(c, obj + OBJ_Y, uint32_t(f));

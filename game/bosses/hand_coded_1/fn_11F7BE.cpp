@@ -57,7 +57,7 @@ constexpr uint8_t CMD0_ATTACK = 0x80;
 constexpr uint8_t CMD1_CHAIN_3 = 0x10, CMD1_DRONE = 0x20, CMD1_PODS = 0x40, CMD1_GRENADES = 0x80;
 
 void set_timer(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
-int8_t pose(native_ctx_t* c) { return int8_t(rd8(c, RAM_PIECES_POSE)); }
+int8_t pose(native_ctx_t* c) { return s8at(c, RAM_PIECES_POSE); }
 void set_pose(native_ctx_t* c, int32_t n) { wr8(c, RAM_PIECES_POSE, uint8_t(n)); }
 
 // +6 less 1; the value before the decrement.

@@ -59,8 +59,8 @@ constexpr int16_t FLY_SPEED = 24, JUMP_SPEED = -32;
 constexpr uint32_t FALL_HEADING = 64;  // down the screen
 constexpr int16_t LAST_LINE = 231;
 
-int16_t px(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_X)); }
-int16_t py(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
+int16_t px(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_X); }
+int16_t py(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_Y); }
 bool odd_frame(native_ctx_t* c) { return rd8(c, RAM_GAME_FRAME + 1) & 1; }
 
 // The box bytes in ROM order left, top, right, bottom.
@@ -153,8 +153,8 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 
 bool in_bounds(native_ctx_t* c, uint32_t obj) {
     const int16_t x = px(c, obj), y = py(c, obj);
-    return x >= int16_t(rd16(c, ROM_PLAY_AREA)) && x <= int16_t(rd16(c, ROM_PLAY_AREA + 2)) &&
-           y >= int16_t(rd16(c, ROM_PLAY_AREA + 4)) && y <= int16_t(rd16(c, ROM_PLAY_AREA + 6));
+    return x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
+           y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6);
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ int Fn_1203FE(native_ctx_t* c, native_regs_t* r) {
     if (!odd_frame(c)) debris(c, obj, DEBRIS_FALL);
     wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, obj + OBJ_SPEED) + 1));
     Obj_MoveByAngle(c, obj, FALL_HEADING);
-    const int32_t drift = int16_t(rd16(c, obj + DRIFT_INDEX));
+    const int32_t drift = s16at(c, obj + DRIFT_INDEX);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, ROM_DRIFT + uint32_t(2 * drift))));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (py(c, obj) > LAST_LINE) Obj_Free(c, obj);

@@ -84,8 +84,8 @@ constexpr uint32_t LAST_ANCHOR_Y = 54;
 constexpr uint32_t ANIM_RISING = 0x1212A6, ANIM_SINKING = 0x1212CC;
 constexpr uint8_t CMD1_SHOWN = 0x08;
 
-int16_t px(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_X)); }
-int16_t py(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
+int16_t px(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_X); }
+int16_t py(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_Y); }
 bool shot_down(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0; }
 bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
 
@@ -95,7 +95,7 @@ void switch_cd3d6(native_ctx_t* c, uint32_t obj) { Obj_StartDeathEffect(c, obj, 
 // The spawn argument's offsets are added to the preset +80/+82, and the
 // object is placed at its parent plus them.
 void FnAuto_InheritSpawnPosition(native_ctx_t* c, uint32_t obj) {
-    Proj_PlaceAtParent(c, obj, int16_t(rd16(c, obj + PROJ_OFFSET_X)), int16_t(rd16(c, obj + PROJ_OFFSET_Y)));
+    Proj_PlaceAtParent(c, obj, s16at(c, obj + PROJ_OFFSET_X), s16at(c, obj + PROJ_OFFSET_Y));
 }
 
 void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t top, int16_t bottom) {
@@ -179,8 +179,8 @@ int Fn_120BD6(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + BOSS_OBJ_HP, ONE_HIT);
     FnAuto_InheritSpawnPosition(c, obj);
     const uint32_t h = rd16(c, obj + OBJ_ANGLE);
-    wr32(c, obj + OBJ_POS_X, uint32_t(GRENADE_LAUNCH * int32_t(int16_t(rd16(c, ROM_COSINE + 2 * h)))));
-    wr32(c, obj + OBJ_POS_Y, uint32_t(GRENADE_LAUNCH * int32_t(int16_t(rd16(c, ROM_SINE + 2 * h)))));
+    wr32(c, obj + OBJ_POS_X, uint32_t(GRENADE_LAUNCH * int32_t(s16at(c, ROM_COSINE + 2 * h))));
+    wr32(c, obj + OBJ_POS_Y, uint32_t(GRENADE_LAUNCH * int32_t(s16at(c, ROM_SINE + 2 * h))));
     Obj_SetState(c, obj, GRENADE);
     return 0;
 }
@@ -196,7 +196,7 @@ int Fn_120C44(native_ctx_t* c, native_regs_t* r) {
         add_long(c, obj + OBJ_POS_Y, GRAVITY);
         Coll_AddHazard(c, obj);
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        if (px(c, obj) > int16_t(rd16(c, ROM_PLAY_X_MIN)) && py(c, obj) < int16_t(rd16(c, ROM_PLAY_Y_MAX))) {
+        if (px(c, obj) > s16at(c, ROM_PLAY_X_MIN) && py(c, obj) < s16at(c, ROM_PLAY_Y_MAX)) {
             Obj_SetState(c, obj, GRENADE);
             return 0;
         }
@@ -303,7 +303,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
     HandBoss_CollJoin(c, obj);
     if (Obj_AnimFrameStep(c, obj, ROM_DRONE_ANIM) < 0) return -1;
     const uint16_t w = rd16(c, obj + OBJ_ANIM_LIST);
-    const int16_t count = int16_t(rd16(c, ROM_DRONE_ANIM + w));
+    const int16_t count = s16at(c, ROM_DRONE_ANIM + w);
     if (count == 0) {
         wr8(c, obj + FACES_RIGHT, rd8(c, obj + FACES_RIGHT) ^ 1);
         wr16(c, obj + OBJ_ANIM_LIST, uint16_t(w + 2));

@@ -67,12 +67,12 @@ void new_target(native_ctx_t* c, uint32_t obj) {
 // The escape check of the attack phases: past phase 5 the chain is left for
 // the wander, before the state's own work.
 bool escape_check(native_ctx_t* c, native_regs_t*, uint32_t obj) {
-    if (int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_CHAINED_PHASE) return true;
+    if (s8at(c, RAM_PHASE_COUNT) <= LAST_CHAINED_PHASE) return true;
     Sound_PlayHooked(c, SOUND_BOSS_ALERT);
     wr32(c, HB.cmd0, 0);
     wr16(c, obj + OBJ_TIMER, uint16_t(rank_timer(c)));
     new_target(c, obj);
-    wr32(c, obj + OBJ_HANDLER, WANDER);
+    Obj_SetState(c, obj, WANDER);
     return false;
 }
 
@@ -170,7 +170,7 @@ int Fn_121DAC(native_ctx_t* c, native_regs_t* r) {
     const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
     wr8(c, obj + OBJ_ANGLE, uint8_t(heading + (uint8_t(toward - heading) & 0x80 ? -WANDER_TURN : WANDER_TURN)));
     ObjHelper_11B262(c, obj);
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     const int16_t left = int16_t(before - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (before < 2) {
@@ -194,7 +194,7 @@ int Fn_1226E6(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + PUSH_FRAMES, n);
     if (int16_t(n) > 0) return 0;
     wr16(c, obj + PUSH_FRAMES, RETURN_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, RETURN);
+    Obj_SetState(c, obj, RETURN);
     return 0;
 }
 
@@ -208,7 +208,7 @@ int Fn_122702(native_ctx_t* c, native_regs_t* r) {
     wr8(c, HB.mode, rd8(c, obj + SAVED_MODE));
     wr8(c, rd32(c, RAM_CHAIN_ROOT_A) + CHAIN_ROOT_FIRE, rd8(c, obj + SAVED_FIRE_A));
     wr8(c, rd32(c, RAM_CHAIN_ROOT_B) + CHAIN_ROOT_FIRE, rd8(c, obj + SAVED_FIRE_B));
-    wr32(c, obj + OBJ_HANDLER, rd32(c, obj + SAVED_STATE));
+    Obj_SetState(c, obj, rd32(c, obj + SAVED_STATE));
     return 0;
 }
 
@@ -303,7 +303,7 @@ int Fn_121E1E(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_ZONE_TIMER, 0);
     edit_object(c, r, 0);
     edit_object(c, r, 1);
-    wr32(c, obj + OBJ_HANDLER, EDITOR);
+    Obj_SetState(c, obj, EDITOR);
     return 0;
 }
 

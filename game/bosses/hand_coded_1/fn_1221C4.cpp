@@ -107,13 +107,13 @@ constexpr uint16_t WAVE_BASE = 0x3F;
 constexpr uint16_t ZOOM_BITS = 0x1FF, PRIORITY_BIT = 0x2000;
 
 uint32_t line(native_ctx_t* c, uint32_t table, int32_t n) {
-    return table + uint32_t(2 * n + int16_t(rd16(c, RAM_LINE_OFFSET)));
+    return table + uint32_t(2 * n + s16at(c, RAM_LINE_OFFSET));
 }
 
 void sine_wave(native_ctx_t* c, bool from_last) {
     wr32(c, RAM_LINEFX_PHASE, from_last ? rd32(c, line(c, WAVE_PHASE_LINES, 0)) : 0);
     for (int32_t n = 0; n < VISIBLE_LINES; n++) {
-        const int16_t s = int16_t(rd16(c, ROM_SINE + 2 * rd8(c, RAM_LINEFX_ANGLE)));
+        const int16_t s = s16at(c, ROM_SINE + 2 * rd8(c, RAM_LINEFX_ANGLE));
         wr16(c, line(c, HW_LINE_ROWSCROLL_PF3, n), uint16_t(((WAVE_HEIGHT * s) >> 8) ^ WAVE_BASE));
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + WAVE_STEP);
     }
@@ -134,7 +134,7 @@ void set_priority(native_ctx_t* c, int32_t n, bool on) {
 // shows them, and the playfield's scroll to minus the blocks' position.
 void zoom_scene(native_ctx_t* c, uint32_t obj) {
     const int32_t z = int32_t(rd32(c, obj + ZOOM));
-    const int32_t y = int16_t(rd16(c, obj + OBJ_Y));
+    const int32_t y = s16at(c, obj + OBJ_Y);
     const int32_t quarter = z >> 2;
     const uint32_t t = quarter == 0 ? 0xFFFFFFFF : uint32_t(0x10000 - 0x40000000 / quarter);
     const bool flip = rd16(c, RAM_FLIP_SCREEN) != 0;
@@ -223,7 +223,7 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (int16_t(rd16(c, obj + BLEND)) >= 0) {
+    if (s16at(c, obj + BLEND) >= 0) {
         blend(c, uint16_t(0x7FF7 - 255 * blend_level(c, obj)));
         wr32(c, obj + COUNTER, rd32(c, obj + COUNTER) + 0x10000);
         sine_wave(c, true);
@@ -239,7 +239,7 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
     Video_ClearRect(c, BLANK, LOWER_PAN);
     const uint32_t main = rd32(c, HB.main_obj);
     wr32(c, main + MAIN_SAVED_STATE, rd32(c, main + OBJ_HANDLER));
-    wr32(c, main + OBJ_HANDLER, PUSH);
+    Obj_SetState(c, main, PUSH);
     wr16(c, obj + OBJ_TIMER, WAIT_FRAMES);
     Obj_SetState(c, obj, WAIT);
     return 0;
@@ -270,15 +270,15 @@ int Fn_122384(native_ctx_t* c, native_regs_t* r) {
     blend(c, uint16_t(~((255 * blend_level(c, obj) + 8) | 0x80)));
     zoom_scene(c, obj);
     sine_wave(c, false);
-    const int16_t x = int16_t(rd16(c, obj + OBJ_X));
+    const int16_t x = s16at(c, obj + OBJ_X);
     if (x < PAN_UNTIL_X) wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + PAN_STEP);
-    if (int16_t(rd16(c, obj + OBJ_X)) >= REDRAW_FROM_X && rd8(c, obj + REDRAWN) == 0) {
+    if (s16at(c, obj + OBJ_X) >= REDRAW_FROM_X && rd8(c, obj + REDRAWN) == 0) {
         wr8(c, obj + REDRAWN, 0xFF);
         Gfx_DrawCompressedTilemap(c, BLANK, HW_PF3, MIRRORED);
         Gfx_DrawCompressedTilemap(c, BLANK, LOWER_PAN, 0);
     }
-    if (int16_t(rd16(c, obj + BLEND)) < BLEND_TOP) wr32(c, obj + BLEND, rd32(c, obj + BLEND) + BLEND_RISE);
-    if (int16_t(rd16(c, obj + ZOOM)) < ZOOM_TOP) {
+    if (s16at(c, obj + BLEND) < BLEND_TOP) wr32(c, obj + BLEND, rd32(c, obj + BLEND) + BLEND_RISE);
+    if (s16at(c, obj + ZOOM) < ZOOM_TOP) {
         wr32(c, obj + ZOOM, rd32(c, obj + ZOOM) + ZOOM_STEP);
         return 0;
     }
@@ -310,7 +310,7 @@ int Fn_123D98(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     zoom_scene(c, obj);
     wr32(c, obj + ZOOM, rd32(c, obj + ZOOM) - ZOOM_OUT_STEP);
-    if (int16_t(rd16(c, obj + ZOOM)) >= 0) {
+    if (s16at(c, obj + ZOOM) >= 0) {
         Obj_SetState(c, obj, ZOOM_OUT);
         return 0;
     }

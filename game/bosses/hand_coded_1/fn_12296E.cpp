@@ -40,7 +40,7 @@ bool on_period(native_ctx_t* c, uint16_t p) { return p == 0 || game_frame(c) % p
 // Which period of its kind this is, counted from frame 0.
 uint16_t period_number(native_ctx_t* c, uint16_t p) { return p == 0 ? game_frame(c) : uint16_t(game_frame(c) / p); }
 
-bool armed(native_ctx_t* c) { return int8_t(rd8(c, RAM_PHASE_COUNT)) <= LAST_ARMED_PHASE; }
+bool armed(native_ctx_t* c) { return s8at(c, RAM_PHASE_COUNT) <= LAST_ARMED_PHASE; }
 
 // ---- weapon body --------------------------------------------------------------------------------
 
@@ -84,7 +84,7 @@ void restore_pos(native_ctx_t* c, uint32_t obj, pos_t p) {
 }
 
 int16_t hatch_count(native_ctx_t* c, uint32_t obj) {
-    return int16_t(rd16(c, HATCH_ANIM + uint32_t(int32_t(int16_t(rd16(c, obj + HATCH_CURSOR))))));
+    return s16at(c, HATCH_ANIM + ext_l(rd16(c, obj + HATCH_CURSOR)));
 }
 
 // The hatch opens through its animation while cmd0 bit 7 is set, holds open
@@ -129,14 +129,14 @@ int row(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         const uint8_t zoom = rd8(c, e + 2);
         wr16(c, obj + OBJ_Y, y0);
         add_word(c, obj + OBJ_X, rd8(c, e));
-        add_word(c, obj + OBJ_Y, int8_t(rd8(c, e + 1)));
+        add_word(c, obj + OBJ_Y, s8at(c, e + 1));
         wr8(c, obj + OBJ_ZOOM, zoom);
         const uint32_t j = uint16_t(phase + i) % ROW_PHASE_COUNT;
         const uint32_t k = ROW_RECORDS + 4 * rd8(c, ROW_PHASES + j);
         wr8(c, obj + OBJ_FLIP, rd8(c, k));
-        const int32_t height = int8_t(rd8(c, k + 1));
+        const int32_t height = s8at(c, k + 1);
         add_word(c, obj + OBJ_Y, (((height - 1) * (256 - zoom)) >> 8) + 1);
-        wr32(c, obj + OBJ_FRAME, ROW_FRAMES + uint32_t(int32_t(int16_t(rd16(c, k + 2)))));
+        wr32(c, obj + OBJ_FRAME, ROW_FRAMES + ext_l(rd16(c, k + 2)));
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     }
     wr32(c, obj + ROW_PHASE, rd32(c, obj + ROW_PHASE) + ROW_PHASE_STEP);
@@ -192,7 +192,7 @@ int Fn_12296E(native_ctx_t* c, native_regs_t* r) {
         if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
     } else {
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + LEAVE_STEP);
-        if (int16_t(rd16(c, obj + OBJ_X)) > LEAVE_X) {
+        if (s16at(c, obj + OBJ_X) > LEAVE_X) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -200,7 +200,7 @@ int Fn_12296E(native_ctx_t* c, native_regs_t* r) {
     }
     if (hatch(c, r, obj) < 0 || row(c, r, obj) < 0) return -1;
     if (armed(c)) weapons(c, obj);
-    wr32(c, obj + OBJ_HANDLER, BODY);
+    Obj_SetState(c, obj, BODY);
     return 0;
 }
 
@@ -259,10 +259,10 @@ int Fn_122E50(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t frame = int16_t(rd16(c, obj + ANIM_POS));
+    const int16_t frame = s16at(c, obj + ANIM_POS);
     wr32(c, obj + OBJ_FRAME, rd32(c, TURRET_FRAMES + uint32_t(4 * int32_t(frame))));
     wr32(c, obj + ANIM_POS, rd32(c, obj + ANIM_POS) + rd32(c, obj + ANIM_SPEED));
-    if (int16_t(rd16(c, obj + ANIM_POS)) > LAST_ANIM_FRAME) {
+    if (s16at(c, obj + ANIM_POS) > LAST_ANIM_FRAME) {
         wr16(c, obj + ANIM_POS, 0);
         add_word(c, obj + ANIM_CYCLES, 1);
     }
@@ -274,13 +274,13 @@ int Fn_122E50(native_ctx_t* c, native_regs_t* r) {
         if (int16_t(delay) <= 0) {
             if (int32_t(rd32(c, obj + ANIM_SPEED)) < int32_t(ANIM_SPEED_TOP))
                 wr32(c, obj + ANIM_SPEED, rd32(c, obj + ANIM_SPEED) + ANIM_SPEED_STEP);
-            if (int16_t(rd16(c, obj + ANIM_CYCLES)) > CYCLES_PER_VOLLEY) {
+            if (s16at(c, obj + ANIM_CYCLES) > CYCLES_PER_VOLLEY) {
                 wr16(c, obj + ANIM_CYCLES, 0);
                 if (rd8(c, HB.cmd0) & CMD0_TURRETS) turret_volley(c, obj);
             }
         }
     }
-    wr32(c, obj + OBJ_HANDLER, TURRET);
+    Obj_SetState(c, obj, TURRET);
     return 0;
 }
 
@@ -291,7 +291,7 @@ int Fn_122FCE(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, SPRITE);
+    Obj_SetState(c, obj, SPRITE);
     return 0;
 }
 

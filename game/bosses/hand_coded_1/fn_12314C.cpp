@@ -53,7 +53,7 @@ uint32_t root_of(native_ctx_t* c, uint32_t seg) { return rd32(c, seg + OBJ_PAREN
 // divisor of 0 snaps, and so does the quotient 32768 that only -32768 / -1
 // gives (the division overflows).
 void ease_heading(native_ctx_t* c, uint32_t seg, uint16_t target) {
-    const int16_t h = int16_t(rd16(c, seg + DIVISOR));
+    const int16_t h = s16at(c, seg + DIVISOR);
     const uint16_t heading = rd16(c, seg + OBJ_ANGLE);
     if (h == 0) {
         wr16(c, seg + OBJ_ANGLE, target);
@@ -104,7 +104,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
     if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
         wr8(c, RAM_CHAIN_BROKEN, CHAIN_BROKEN);
         wr16(c, seg + OBJ_TIMER, BREAK_FRAMES);
-        wr32(c, seg + OBJ_HANDLER, BREAKING);
+        Obj_SetState(c, seg, BREAKING);
         return 0;
     }
     const uint32_t prev = rd32(c, seg + PREV);
@@ -124,13 +124,13 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
         wr32(c, seg + FLASH, 0);
     }
 
-    const int16_t flash = int16_t(rd16(c, seg + FLASH));
+    const int16_t flash = s16at(c, seg + FLASH);
     if (flash < 0) {
         wr32(c, seg + OBJ_FRAME, rd32(c, root + OBJ_FRAME));
     } else {
         wr32(c, seg + OBJ_FRAME, rd32(c, FLASH_FRAMES + 4 * uint32_t(flash)));
         wr32(c, seg + FLASH, rd32(c, seg + FLASH) + FLASH_STEP);
-        if (int16_t(rd16(c, seg + FLASH)) > LAST_FLASH_FRAME) wr16(c, seg + FLASH, 0xFFFF);
+        if (s16at(c, seg + FLASH) > LAST_FLASH_FRAME) wr16(c, seg + FLASH, 0xFFFF);
     }
 
     if (int32_t(rd32(c, root + BOSS_OBJ_HP)) <= 0) {
@@ -140,7 +140,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
         Obj_11B06E(c, seg);
     }
     if (Obj_DrawSprite_Regs(c, r, seg) < 0) return -1;
-    wr32(c, seg + OBJ_HANDLER, SEGMENT);
+    Obj_SetState(c, seg, SEGMENT);
     return 0;
 }
 

@@ -37,11 +37,11 @@ int Fn_123F2C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t pos = rd32(c, obj + POSITION) - POSITION_STEP;
     wr32(c, obj + POSITION, pos);
     if (int32_t(pos) < 0) wr16(c, obj + POSITION, LAST_COLOUR);
-    const uint32_t window = COLOURS + 4 * uint32_t(int32_t(int16_t(rd16(c, obj + POSITION))));
+    const uint32_t window = COLOURS + 4 * ext_l(rd16(c, obj + POSITION));
     Pal_QueueUpload(c, window, OFFSET_A, WINDOW);
     Pal_QueueUpload(c, window, OFFSET_B, WINDOW);
     if (!scene_over) {
-        wr32(c, obj + OBJ_HANDLER, CYCLER);
+        Obj_SetState(c, obj, CYCLER);
         return 0;
     }
     for (uint32_t i = 0; i < listed; i++) Obj_Free(c, rd32(c, obj + LIST + 4 * i));

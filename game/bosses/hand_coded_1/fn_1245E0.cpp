@@ -56,7 +56,7 @@ constexpr uint16_t SHOWN_DIGITS = 4, SHOWN_COLOUR = 7;
 constexpr uint32_t ADJUST_RETURN = 0x124C80;
 constexpr int16_t CURSOR_STEP = 1, CURSOR_MIN = 0, CURSOR_MAX = 15;
 
-int16_t hp_word(native_ctx_t* c) { return int16_t(rd16(c, HB.hp)); }
+int16_t hp_word(native_ctx_t* c) { return s16at(c, HB.hp); }
 
 // The cursor moved by the held-button adjust, called as the game does with
 // its arguments and return address on the stack.
@@ -77,8 +77,8 @@ int Fn_1245E0(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const int16_t ty = (rd8(c, RAM_GAME_FRAME_LOW) & CHASE_SWITCH) ? CHASE_Y_LOW : CHASE_Y_HIGH;
-    const uint32_t a = Obj_Atan2(c, int16_t(CHASE_X - int16_t(rd16(c, obj + OBJ_X))),
-                                 int16_t(ty - int16_t(rd16(c, obj + OBJ_Y))));
+    const uint32_t a = Obj_Atan2(c, int16_t(CHASE_X - s16at(c, obj + OBJ_X)),
+                                 int16_t(ty - s16at(c, obj + OBJ_Y)));
     const uint16_t heading = rd16(c, obj + OBJ_ANGLE), toward = uint16_t(a << 8);
     if (heading != toward)
         wr16(c, obj + OBJ_ANGLE, uint16_t(int16_t(toward - heading) > 0 ? heading + CHASE_TURN : heading - CHASE_TURN));
@@ -146,10 +146,10 @@ int Fn_124800(native_ctx_t* c, native_regs_t* r) {
     uint16_t o = rd16(c, obj + WAYPOINT);
     const uint16_t n = rd16(c, obj + WAYPOINT_FRAMES);
     wr16(c, obj + WAYPOINT_FRAMES, uint16_t(n + 1));
-    if (int16_t(n) >= int16_t(rd16(c, ROM_WAYPOINTS + o))) {
+    if (int16_t(n) >= s16at(c, ROM_WAYPOINTS + o)) {
         wr16(c, obj + WAYPOINT_FRAMES, 0);
         o = uint16_t(o + 4);
-        if (int16_t(rd16(c, ROM_WAYPOINTS + o)) < 0) o = 0;
+        if (s16at(c, ROM_WAYPOINTS + o) < 0) o = 0;
     }
     wr16(c, obj + WAYPOINT, o);
     wr16(c, obj + TARGET_HEADING, rd16(c, ROM_WAYPOINTS + 2 + o));

@@ -38,7 +38,7 @@ constexpr uint16_t CUT_FRAMES = 60;
 // all in this frame; the pattern goes on when the hp word is at or above
 // the first mark.
 hand_chain_exit_t cut_short(native_ctx_t* c, uint32_t obj, size_t first) {
-    const int16_t h = int16_t(rd16(c, HB.hp));
+    const int16_t h = s16at(c, HB.hp);
     if (h >= LEVELS[first].below) return hand_chain_exit_t::go_on;
     uint32_t next = 0;
     for (size_t i = first; i < std::size(LEVELS) && h < LEVELS[i].below; i++) {
@@ -49,7 +49,7 @@ hand_chain_exit_t cut_short(native_ctx_t* c, uint32_t obj, size_t first) {
     HandChain_Apply(c, obj, speed(CUT_SPEED));
     HandChain_Apply(c, obj, point(CUT_X, CUT_Y));
     HandChain_Apply(c, obj, timer(CUT_FRAMES));
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return hand_chain_exit_t::left;
 }
 

@@ -50,7 +50,7 @@ void move_anchor(native_ctx_t* c, uint8_t held) {
 // Buttons 2 and 1 step the mode up and down; it wraps round the nine poses,
 // folding a mode of 9-14 set elsewhere into 0-5.
 void step_mode(native_ctx_t* c, uint8_t pressed) {
-    int8_t m = int8_t(rd8(c, HB.mode));
+    int8_t m = s8at(c, HB.mode);
     if (!(pressed & PAD_MODE_UP)) m = int8_t(m + 1);
     if (!(pressed & PAD_MODE_DOWN)) m = int8_t(m - 1);
     if (m < 0) m = int8_t(m + MODES);
@@ -89,7 +89,7 @@ int Fn_12A290(native_ctx_t* c, native_regs_t* r) {
             wr8(c, cursor_byte(k), rd8(c, cursor_byte(k)) ^ cursor_mask(k));
         draw(c, k);
     }
-    wr32(c, obj + OBJ_HANDLER, DISPLAY);
+    Obj_SetState(c, obj, DISPLAY);
     return 0;
 }
 

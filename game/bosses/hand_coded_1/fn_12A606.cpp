@@ -309,7 +309,7 @@ int Fn_12A606(native_ctx_t* c, native_regs_t* r) {
     wr32(c, body + coll_rec::HP, 0);
     wr32(c, body + coll_rec::HIT_PARTNER, 0);
     wr8(c, body + CHAIN_BODY_BROKEN, 0);
-    wr32(c, body + OBJ_HANDLER, CONTROLLER);
+    Obj_SetState(c, body, CONTROLLER);
     return 0;
 }
 
@@ -346,7 +346,7 @@ int Fn_12A666(native_ctx_t* c, native_regs_t* r) {
     const uint8_t cmd1 = rd8(c, HB.cmd1);
     wr8(c, HB.cmd1, cmd1 & uint8_t(~CMD1_ONE_SHOT));
     if (cmd1 & CMD1_ONE_SHOT) spawn(c, r, body, ONE_SHOT, SHOTS_GROUP, pack_muzzle_arg(c, body));
-    wr32(c, body + OBJ_HANDLER, CONTROLLER);
+    Obj_SetState(c, body, CONTROLLER);
     return 0;
 }
 

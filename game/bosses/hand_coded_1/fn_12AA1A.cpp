@@ -90,7 +90,7 @@ void deflect(native_ctx_t* c, uint32_t elem, bool swapped_draw) {
     if (vx <= 0) return;
     wr32(c, shot + SHOT_VEL_X, uint32_t(int32_t(0u - uint32_t(vx)) >> 3));
     const uint32_t swapped = Rng_Next(c);
-    wr32(c, shot + SHOT_VEL_Y, swapped_draw ? swapped : uint32_t(int32_t(int16_t(swapped))));
+    wr32(c, shot + SHOT_VEL_Y, swapped_draw ? swapped : ext_l(swapped));
     wr8(c, shot + OBJ_FLIP, rd8(c, shot + OBJ_FLIP) | 0x01);
     Sound_PlayHooked(c, SOUND_DEFLECT);
 }
@@ -153,14 +153,14 @@ void ArmChain_SelectDirection(native_ctx_t* c, uint32_t elem, uint32_t table) {
     const uint32_t u = (uint32_t(rd8(c, elem + OBJ_ANGLE)) + 4) & 0xFF;
     const uint32_t i = (u >> 3) & 15;
     const uint32_t box = rd32(c, table) + 4 * i;
-    wr16(c, elem + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, box + BOX_LEFT))));
-    wr16(c, elem + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, box + BOX_TOP))));
-    wr16(c, elem + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, box + BOX_RIGHT))));
-    wr16(c, elem + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, box + BOX_BOTTOM))));
+    wr16(c, elem + OBJ_BOX_LEFT, uint16_t(s8at(c, box + BOX_LEFT)));
+    wr16(c, elem + OBJ_BOX_TOP, uint16_t(s8at(c, box + BOX_TOP)));
+    wr16(c, elem + OBJ_BOX_RIGHT, uint16_t(s8at(c, box + BOX_RIGHT)));
+    wr16(c, elem + OBJ_BOX_BOTTOM, uint16_t(s8at(c, box + BOX_BOTTOM)));
     const uint32_t rec = table + DIR_RECORDS + DIR_RECORD_SIZE * i;
     wr32(c, elem + OBJ_FRAME, rd32(c, rec));
     uint8_t flip = rd8(c, rec + DIR_FLIP);
-    int16_t dx = int8_t(rd8(c, rec + DIR_DX)), dy = int8_t(rd8(c, rec + DIR_DY));
+    int16_t dx = s8at(c, rec + DIR_DX), dy = s8at(c, rec + DIR_DY);
     if (u >= MIRRORED) {
         flip ^= 0x03;
         dx = int16_t(-dx);

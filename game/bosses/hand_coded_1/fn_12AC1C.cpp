@@ -63,7 +63,7 @@ int Fn_12AC1C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, jaw + ARM_ELEM_DRAW_X, 0);
     wr16(c, jaw + ARM_ELEM_DRAW_Y, 0);
     wr32(c, jaw + PHASE, 0);
-    wr32(c, jaw + OBJ_HANDLER, JAW_FRAME);
+    Obj_SetState(c, jaw, JAW_FRAME);
     return 0;
 }
 
@@ -82,15 +82,15 @@ int Fn_12AC6C(native_ctx_t* c, native_regs_t* r) {
     const band_t* band = BANDS;
     while (m > band->up_to) band++;
     wr16(c, jaw + MUZZLE, band->muzzle);
-    wr16(c, jaw + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, band->table))));
-    wr16(c, jaw + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, band->table + 1))));
-    wr16(c, jaw + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, band->table + 2))));
-    wr16(c, jaw + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, band->table + 3))));
+    wr16(c, jaw + OBJ_BOX_LEFT, uint16_t(s8at(c, band->table)));
+    wr16(c, jaw + OBJ_BOX_TOP, uint16_t(s8at(c, band->table + 1)));
+    wr16(c, jaw + OBJ_BOX_RIGHT, uint16_t(s8at(c, band->table + 2)));
+    wr16(c, jaw + OBJ_BOX_BOTTOM, uint16_t(s8at(c, band->table + 3)));
     const uint32_t rec = band->table + BAND_RECORDS + BAND_RECORD_SIZE * w16(c, jaw + PHASE);
     wr32(c, jaw + OBJ_FRAME, rd32(c, rec));
     wr8(c, jaw + OBJ_FLIP, rd8(c, rec + REC_FLIP));
-    wr16(c, jaw + ARM_ELEM_DRAW_X, uint16_t(int8_t(rd8(c, rec + REC_DX))));
-    wr16(c, jaw + ARM_ELEM_DRAW_Y, uint16_t(int8_t(rd8(c, rec + REC_DY))));
+    wr16(c, jaw + ARM_ELEM_DRAW_X, uint16_t(s8at(c, rec + REC_DX)));
+    wr16(c, jaw + ARM_ELEM_DRAW_Y, uint16_t(s8at(c, rec + REC_DY)));
 
     wr32(c, jaw + PHASE, rd32(c, jaw + PHASE) + PHASE_STEP);
     if (w16(c, jaw + PHASE) > LAST_RECORD) wr16(c, jaw + PHASE, 0);
@@ -98,7 +98,7 @@ int Fn_12AC6C(native_ctx_t* c, native_regs_t* r) {
     ArmChain_Flash(c, jaw);
     if ((rd8(c, HB.cmd0) & CMD0_JAW_FIRE) && jaw_fires(c))
         r->d[0] = Obj_Spawn(c, jaw, PROJ_STATE_CHARGE_LONG, 9, 2, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
-    wr32(c, jaw + OBJ_HANDLER, JAW_FRAME);
+    Obj_SetState(c, jaw, JAW_FRAME);
     return 0;
 }
 

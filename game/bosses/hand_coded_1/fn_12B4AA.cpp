@@ -82,7 +82,7 @@ int Fn_12B4AA(native_ctx_t* c, native_regs_t* r) {
     gun_defaults(c, turret);
     ArmChain_HitDefaults(c, turret);
     wr32(c, turret + ARM_ELEM_TABLE, TURRET_TABLE);
-    wr32(c, turret + OBJ_HANDLER, TURRET_FRAME);
+    Obj_SetState(c, turret, TURRET_FRAME);
     return 0;
 }
 
@@ -108,7 +108,7 @@ int Fn_12B4EC(native_ctx_t* c, native_regs_t* r) {
         if (e == 0) e = 1;
         if (rd16(c, RAM_GAME_FRAME) / e == 0) turret_shot(c, r, turret);
     }
-    wr32(c, turret + OBJ_HANDLER, TURRET_FRAME);
+    Obj_SetState(c, turret, TURRET_FRAME);
     return 0;
 }
 
@@ -127,7 +127,7 @@ int Fn_12B5BA(native_ctx_t* c, native_regs_t* r) {
     ArmChain_HitDefaults(c, gun);
     wr16(c, gun + OBJ_ANIM_LIST, 0);
     wr16(c, gun + OBJ_ANIM_TIMER, 0);
-    wr32(c, gun + OBJ_HANDLER, GUN_FRAME);
+    Obj_SetState(c, gun, GUN_FRAME);
     return 0;
 }
 
@@ -173,7 +173,7 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
     add_word(c, gun + OBJ_Y, -HALF_TILE * s16at(c, frame));
     add_word(c, gun + OBJ_X, -HALF_TILE * s16at(c, frame + 2));
     Obj_DrawSprite_Regs(c, r, gun);
-    wr32(c, gun + OBJ_HANDLER, GUN_FRAME);
+    Obj_SetState(c, gun, GUN_FRAME);
     return 0;
 }
 
@@ -183,7 +183,7 @@ int Fn_12B7C2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t mouth = r->a[0];
     Obj_ResetFields(c, mouth);
     wr8(c, mouth + MOUTH_LATCH, 0);
-    wr32(c, mouth + OBJ_HANDLER, MOUTH_FRAME);
+    Obj_SetState(c, mouth, MOUTH_FRAME);
     return 0;
 }
 
@@ -235,7 +235,7 @@ int Fn_12B7D4(native_ctx_t* c, native_regs_t* r) {
     wr8(c, mouth + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
     Obj_DrawSprite_Regs(c, r, mouth);
     wr32(c, mouth + OBJ_FRAME, v);
-    wr32(c, mouth + OBJ_HANDLER, MOUTH_FRAME);
+    Obj_SetState(c, mouth, MOUTH_FRAME);
     return 0;
 }
 

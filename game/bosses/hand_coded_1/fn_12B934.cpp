@@ -48,7 +48,7 @@ void orb_defaults(native_ctx_t* c, uint32_t orb) {
     wr16(c, orb + OBJ_SPEED, uint16_t(ORB_SPEED));
     wr16(c, orb + OBJ_COLL_FLAGS, 0);
     wr8(c, orb + COOL_DOWN, 0);
-    wr32(c, orb + OBJ_HANDLER, ORB_FLIGHT);
+    Obj_SetState(c, orb, ORB_FLIGHT);
 }
 
 struct box_t {
@@ -85,8 +85,8 @@ int Fn_12B934(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, emitter + OBJ_PARENT);
     wr32(c, emitter + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, emitter + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_word(c, emitter + OBJ_X, int8_t(rd8(c, emitter + OBJ_PARAM)));
-    add_word(c, emitter + OBJ_Y, int8_t(rd8(c, emitter + OBJ_PARAM + 1)));
+    add_word(c, emitter + OBJ_X, s8at(c, emitter + OBJ_PARAM));
+    add_word(c, emitter + OBJ_Y, s8at(c, emitter + OBJ_PARAM + 1));
     wr16(c, emitter + OBJ_ANGLE, rd8(c, emitter + OBJ_PARAM + 2));
     wr16(c, emitter + OBJ_BOX_LEFT, uint16_t(BOX_NEAR));
     wr16(c, emitter + OBJ_BOX_RIGHT, uint16_t(BOX_FAR));
@@ -96,7 +96,7 @@ int Fn_12B934(native_ctx_t* c, native_regs_t* r) {
     add_word(c, emitter + OBJ_Y, -CENTRE);
     wr16(c, emitter + RELEASES, RELEASES_AFTER_FIRST);
     release(c, r, emitter);
-    wr32(c, emitter + OBJ_HANDLER, EMITTER_WAIT);
+    Obj_SetState(c, emitter, EMITTER_WAIT);
     return 0;
 }
 

@@ -113,7 +113,7 @@ int beam_frame(native_ctx_t* c, native_regs_t* r, uint32_t beam, bool* ended) {
     wr32(c, beam + LINK_FRAMES, rd32(c, beam + OBJ_FRAME));
     if (lay_links(c, r, beam) < 0) return -1;
     add_word(c, beam + FRAMES_OUT, 1);
-    wr32(c, beam + OBJ_HANDLER, BEAM_FRAME);
+    Obj_SetState(c, beam, BEAM_FRAME);
     return 0;
 }
 

@@ -79,7 +79,7 @@ int Fn_12BF92(native_ctx_t* c, native_regs_t* r) {
     wr16(c, shard + OBJ_ANIM_TIMER, 0);
     wr16(c, shard + OBJ_ZOOM, 0);
     wr16(c, shard + OBJ_FLIP, 0);
-    wr32(c, shard + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, shard, PROJ_STATE_DEATH);
     return 0;
 }
 

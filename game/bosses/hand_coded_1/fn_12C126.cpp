@@ -67,7 +67,7 @@ int Fn_12C126(native_ctx_t* c, native_regs_t* r) {
     wr16(c, scale + BOSS_OBJ_HP, 1);
     wr8(c, scale + OBJ_COLOUR, SCALE_COLOUR);
     wr16(c, scale + OBJ_TIMER, ATTACHED_FRAMES);
-    wr32(c, scale + OBJ_HANDLER, ATTACHED);
+    Obj_SetState(c, scale, ATTACHED);
     return 0;
 }
 
@@ -94,7 +94,7 @@ int Fn_12C15C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, scale + TURN, uint16_t(int16_t(QUARTER_TURN - g) >> TURN_SHIFT));
     wr16(c, scale + OBJ_SPEED, 0);
     wr16(c, scale + SPEED_CLOCK, SPEED_CLOCK_START);
-    wr32(c, scale + OBJ_HANDLER, DETACHED);
+    Obj_SetState(c, scale, DETACHED);
     return 0;
 }
 
@@ -124,10 +124,10 @@ int Fn_12C1D0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t i = (s >> 3) & 15;
     const uint32_t table = rd32(c, scale + TABLE);
     const uint32_t box = rd32(c, table) + 4 * i;
-    wr16(c, scale + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, box))));
-    wr16(c, scale + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, box + 1))));
-    wr16(c, scale + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, box + 2))));
-    wr16(c, scale + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, box + 3))));
+    wr16(c, scale + OBJ_BOX_LEFT, uint16_t(s8at(c, box)));
+    wr16(c, scale + OBJ_BOX_TOP, uint16_t(s8at(c, box + 1)));
+    wr16(c, scale + OBJ_BOX_RIGHT, uint16_t(s8at(c, box + 2)));
+    wr16(c, scale + OBJ_BOX_BOTTOM, uint16_t(s8at(c, box + 3)));
     const uint32_t rec = table + DIR_RECORDS + DIR_RECORD_SIZE * i;
     wr32(c, scale + OBJ_FRAME, rd32(c, rec));
     wr8(c, scale + OBJ_FLIP, rd8(c, scale + OBJ_FLIP) ^ rd8(c, rec + DIR_FLIP));
@@ -155,13 +155,13 @@ int Fn_12C2EA(native_ctx_t* c, native_regs_t* r) {
     if (rd8(c, ARM_SCALES_OUT) == 0) return 0;
     FnAuto_PlayHooked(c, r, SOUND_AIM, SOUND_RETURN, SOUND_RETURN);
     wr16(c, obj + OBJ_TIMER, SOUND_REPEAT);
-    wr32(c, obj + OBJ_HANDLER, SOUND_WAIT);
+    Obj_SetState(c, obj, SOUND_WAIT);
     return 0;
 }
 
 int Fn_12C31E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!counting(c, obj)) wr32(c, obj + OBJ_HANDLER, SOUND_IDLE);
+    if (!counting(c, obj)) Obj_SetState(c, obj, SOUND_IDLE);
     return 0;
 }
 

@@ -38,7 +38,7 @@ int Fn_19FFF0(native_ctx_t* c, native_regs_t* r) {
     if ((buttons & (BUTTON_LEFT | BUTTON_RIGHT)) == (BUTTON_LEFT | BUTTON_RIGHT)) {
         wr16(c, RAM_HOLD_REPEAT, 0);
     } else {
-        const int16_t held = int16_t(rd16(c, RAM_HOLD_REPEAT));
+        const int16_t held = s16at(c, RAM_HOLD_REPEAT);
         if (held != 0 && held <= REST_CALLS) {
             wr16(c, RAM_HOLD_REPEAT, uint16_t(held + 1));
         } else {

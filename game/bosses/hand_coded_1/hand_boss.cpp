@@ -56,8 +56,8 @@ constexpr uint16_t RANK_TOP = 384;  // the rank at which every interval is 0
 
 }  // namespace
 
-int16_t HandBoss_AnchorX(native_ctx_t* c) { return int16_t(rd16(c, HB.anchor_x)); }
-int16_t HandBoss_AnchorY(native_ctx_t* c) { return int16_t(rd16(c, HB.anchor_y)); }
+int16_t HandBoss_AnchorX(native_ctx_t* c) { return s16at(c, HB.anchor_x); }
+int16_t HandBoss_AnchorY(native_ctx_t* c) { return s16at(c, HB.anchor_y); }
 
 void HandBoss_MoveAnchor(native_ctx_t* c, uint32_t dx, uint32_t dy) {
     wr32(c, HB.anchor_x, rd32(c, HB.anchor_x) + dx);
@@ -74,7 +74,7 @@ bool HandBoss_PartsEnd(native_ctx_t* c, uint32_t obj) {
 bool HandBoss_CountdownExpired(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
 
 bool HandBoss_TimerBelow2(native_ctx_t* c, uint32_t obj) {
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
     return before < 2;
 }
@@ -94,8 +94,8 @@ void HandBoss_CollJoin(native_ctx_t* c, uint32_t obj) { Coll_AddEnemyHazard(c, o
 
 bool HandBoss_InVortex(native_ctx_t* c, uint32_t obj) { return Enemy_VortexCatches(c, obj); }
 
-int16_t HandBoss_Sine(native_ctx_t* c, uint32_t angle) { return int16_t(rd16(c, ROM_SINE + 2 * (angle & 0xFF))); }
-int16_t HandBoss_Cosine(native_ctx_t* c, uint32_t angle) { return int16_t(rd16(c, ROM_COSINE + 2 * (angle & 0xFF))); }
+int16_t HandBoss_Sine(native_ctx_t* c, uint32_t angle) { return s16at(c, ROM_SINE + 2 * (angle & 0xFF)); }
+int16_t HandBoss_Cosine(native_ctx_t* c, uint32_t angle) { return s16at(c, ROM_COSINE + 2 * (angle & 0xFF)); }
 
 void HandBoss_SpawnTable(native_ctx_t* c, uint32_t head, uint32_t table) {
     for (uint32_t i = 0; i < HAND_BOSS_SPAWN_ROWS; i++) {

@@ -29,7 +29,7 @@ void HandChain_ApplyAll(native_ctx_t* c, uint32_t obj, const hand_chain_write_t 
 void HandChain_Expire(native_ctx_t* c, uint32_t obj, const hand_chain_state_t& s) {
     HandChain_ApplyAll(c, obj, s.before);
     HandChain_ApplyAll(c, obj, s.after);
-    wr32(c, obj + OBJ_HANDLER, s.next);
+    Obj_SetState(c, obj, s.next);
 }
 
 int HandChain_Run(native_ctx_t* c, native_regs_t* r, uint32_t obj, const hand_chain_state_t& s) {
@@ -42,7 +42,7 @@ int HandChain_Run(native_ctx_t* c, native_regs_t* r, uint32_t obj, const hand_ch
     case hand_chain_exit_t::decline: return -1;
     }
     HandChain_ApplyAll(c, obj, s.after);
-    wr32(c, obj + OBJ_HANDLER, s.next);
+    Obj_SetState(c, obj, s.next);
     return 0;
 }
 

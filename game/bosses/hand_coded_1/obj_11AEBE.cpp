@@ -50,7 +50,7 @@ int32_t decay_step(int32_t d) { return uint32_t(d) + DECAY_WHOLE < 2 * DECAY_WHO
 int Obj_11AEBE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, 0);
     wr32(c, obj + OBJ_Y, 0);
-    wr32(c, obj + OBJ_HANDLER, DRAG);
+    Obj_SetState(c, obj, DRAG);
     return 0;
 }
 
@@ -77,7 +77,7 @@ int Obj_11AECE_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + dy);
         HandBoss_MoveAnchor(c, dx, dy);
     }
-    wr32(c, obj + OBJ_HANDLER, DRAG);
+    Obj_SetState(c, obj, DRAG);
     return 0;
 }
 
@@ -89,9 +89,9 @@ int Obj_11AFA6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_PF2_SCROLL_Y, PF2_START_Y);
     wr16(c, RAM_PF2_POS_X, PF2_START_X);
     wr16(c, RAM_PF2_POS_Y, PF2_START_Y);
-    const uint32_t lines = HW_LINE_PRIO_PF2 + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_PRIO_PF2 + ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t i = 0; i < PF2_LINES; i++) wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PF2_LINE_KEEP);
-    wr32(c, obj + OBJ_HANDLER, BODY_SETUP);
+    Obj_SetState(c, obj, BODY_SETUP);
     return 0;
 }
 
@@ -105,7 +105,7 @@ int Obj_11AFE4_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + BODY_HP, rd32(c, HB.hp));
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr16(c, obj + BODY_LAST_X, uint16_t(HandBoss_AnchorX(c)));
-    wr32(c, obj + OBJ_HANDLER, BODY);
+    Obj_SetState(c, obj, BODY);
     return 0;
 }
 
@@ -121,7 +121,7 @@ int Obj_11B022_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_PF2_SCROLL_Y, uint16_t(rd16(c, obj + BODY_BASE_Y) - uint16_t(HandBoss_AnchorY(c))));
     wr16(c, RAM_PF2_POS_X, rd16(c, RAM_PF2_SCROLL_X));
     wr16(c, RAM_PF2_POS_Y, rd16(c, RAM_PF2_SCROLL_Y));
-    wr32(c, obj + OBJ_HANDLER, BODY);
+    Obj_SetState(c, obj, BODY);
     return 0;
 }
 

@@ -62,8 +62,8 @@ void ObjHelper_11B288(native_ctx_t* c, uint32_t obj) {
 }
 
 void ObjHelper_11B2CA(native_ctx_t* c, uint32_t obj) {
-    const int8_t target = int8_t(rd8(c, obj + BOSS_STEER_TARGET_SPEED));
-    const int8_t whole = int8_t(rd8(c, obj + BOSS_STEER_SPEED));
+    const int8_t target = s8at(c, obj + BOSS_STEER_TARGET_SPEED);
+    const int8_t whole = s8at(c, obj + BOSS_STEER_SPEED);
     uint16_t speed = rd16(c, obj + BOSS_STEER_SPEED);
     if (target != whole) {
         speed = uint16_t(target > whole ? speed + SPEED_UP : speed - SPEED_DOWN);
@@ -105,7 +105,7 @@ int Obj_11B14C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_OBJ_SCORE, rd16(c, rec + PART_REC_SCORE));
     wr32(c, obj + OBJ_PARAM, rec + PART_REC_KEPT);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | PART_COLL_FLAGS);
-    wr32(c, obj + OBJ_HANDLER, PART_MAIN);
+    Obj_SetState(c, obj, PART_MAIN);
     return 0;
 }
 
@@ -124,7 +124,7 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) > 0) {
         Obj_11B06E(c, obj);
         if (Obj_11B09A(c, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, PART_MAIN);
+        Obj_SetState(c, obj, PART_MAIN);
         return 0;
     }
     Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, 0, 1, k->debris);
@@ -135,7 +135,7 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
-    wr32(c, obj + OBJ_HANDLER, BOSS_PART_STATE_WRECK);
+    Obj_SetState(c, obj, BOSS_PART_STATE_WRECK);
     return 0;
 }
 
@@ -160,13 +160,13 @@ int Obj_11B1BE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, 0);
     wr32(c, obj + OBJ_Y, 0);
     wr16(c, obj + OBJ_TIMER, RECOIL_PUSH_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, RECOIL_PUSH);
+    Obj_SetState(c, obj, RECOIL_PUSH);
     return 0;
 }
 
 // +20/+24 total what the push added to the anchor, for the return to take back.
 int Obj_11B1FA_Tick(native_ctx_t* c, uint32_t obj) {
-    const int32_t d = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int32_t d = s16at(c, obj + OBJ_TIMER);
     const uint32_t angle = rd16(c, obj + OBJ_ANGLE);
     const uint32_t e = uint32_t(d * HandBoss_Cosine(c, angle)), f = uint32_t(d * HandBoss_Sine(c, angle));
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + e);
@@ -174,7 +174,7 @@ int Obj_11B1FA_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_MoveAnchor(c, e, f);
     if (HandBoss_CountdownExpired(c, obj)) {
         wr16(c, obj + OBJ_TIMER, RECOIL_RETURN_FRAMES);
-        wr32(c, obj + OBJ_HANDLER, RECOIL_RETURN);
+        Obj_SetState(c, obj, RECOIL_RETURN);
     }
     return 0;
 }

@@ -68,7 +68,7 @@ void mine_split(native_ctx_t* c, uint32_t obj, int16_t count, uint16_t heading) 
 }
 
 bool in_play_area(native_ctx_t* c, int16_t x, int16_t y) {
-    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PLAY_AREA + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_PLAY_AREA + 2 * i); };
     return x >= bound(0) && x <= bound(1) && y >= bound(2) && y <= bound(3);
 }
 
@@ -96,7 +96,7 @@ int Obj_11B3D2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_OBJ_SCORE, MINE_SCORE);
     wr32(c, obj + BOSS_OBJ_ATTACK, MINE_ATTACK);
     mine_new_target(c, obj);
-    wr32(c, obj + OBJ_HANDLER, MINE);
+    Obj_SetState(c, obj, MINE);
     return 0;
 }
 
@@ -107,7 +107,7 @@ namespace {
 // down to its next split.
 int mine_flight(native_ctx_t* c, uint32_t obj) {
     HandBoss_CollJoin(c, obj);
-    const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
+    const int16_t speed = s16at(c, obj + OBJ_SPEED);
     if (speed > MINE_MIN_SPEED && (rd16(c, RAM_GAME_FRAME) & 3) == 0) wr16(c, obj + OBJ_SPEED, uint16_t(speed - 1));
     const uint8_t toward = uint8_t(Obj_AtanByte(c, int16_t(rd16(c, obj + MINE_TARGET_X) - rd16(c, obj + OBJ_X)),
                                                 int16_t(rd16(c, obj + MINE_TARGET_Y) - rd16(c, obj + OBJ_Y))));
@@ -118,7 +118,7 @@ int mine_flight(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_InVortex(c, obj)) {
         wr8(c, obj + coll_rec::FRAME_SELECT, 0);
         wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_VORTEX_CAPTURE);
+        Obj_SetState(c, obj, OBJ_STATE_VORTEX_CAPTURE);
         return 0;
     }
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -130,7 +130,7 @@ int mine_flight(native_ctx_t* c, uint32_t obj) {
         mine_split(c, obj, left, rd16(c, obj + OBJ_ANGLE));
         mine_new_target(c, obj);
     }
-    wr32(c, obj + OBJ_HANDLER, MINE);
+    Obj_SetState(c, obj, MINE);
     return 0;
 }
 
@@ -183,7 +183,7 @@ int Obj_11B5E6_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t rank = rd16(c, RAM_RANK_WORD);
     wr16(c, obj + MISSILE_TURN, uint16_t(rank / 2 + MISSILE_TURN_BASE));
     wr16(c, obj + MISSILE_SPEED, uint16_t(2 * rank + MISSILE_SPEED_BASE));
-    wr32(c, obj + OBJ_HANDLER, MISSILE_TARGET);
+    Obj_SetState(c, obj, MISSILE_TARGET);
     return 0;
 }
 
@@ -194,7 +194,7 @@ int Obj_11B656_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    wr32(c, obj + OBJ_HANDLER, MISSILE);
+    Obj_SetState(c, obj, MISSILE);
     return 0;
 }
 
@@ -231,8 +231,8 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
     }
     HandBoss_CollJoin(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (in_play_area(c, int16_t(rd16(c, obj + OBJ_X)), int16_t(rd16(c, obj + OBJ_Y))))
-        wr32(c, obj + OBJ_HANDLER, MISSILE);
+    if (in_play_area(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y)))
+        Obj_SetState(c, obj, MISSILE);
     else
         Obj_Free(c, obj);
     return 0;

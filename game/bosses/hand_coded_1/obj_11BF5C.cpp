@@ -39,7 +39,7 @@ constexpr uint16_t BOSS_PALETTE = 0x4400;
 
 // Count word of the frame-list entry the object's cursor is on.
 int16_t entry_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
+    return s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
 }
 
 // A smoke that no longer rises sits on its part and now and then throws a
@@ -70,7 +70,7 @@ int Obj_11BF5C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + (point >> 16)));
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) - SMOKE_LEFT));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - SMOKE_UP));
-    wr32(c, obj + OBJ_HANDLER, SMOKE_RISE);
+    Obj_SetState(c, obj, SMOKE_RISE);
     return 0;
 }
 
@@ -88,7 +88,7 @@ int Obj_11BFAC_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     smoke_follow(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SMOKE_EMITTER);
+    Obj_SetState(c, obj, SMOKE_EMITTER);
     return 0;
 }
 
@@ -106,7 +106,7 @@ int Obj_11C054_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_11C1DE_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < HAND_BOSS_SPARK_SLOTS; i++) wr32(c, HB.spark_slot + 4 * i, 0);
     Obj_ResetFields(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SPARK_DRAWER);
+    Obj_SetState(c, obj, SPARK_DRAWER);
     return 0;
 }
 
@@ -146,7 +146,7 @@ int Obj_11C1FC_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_11C39A_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + BOSS_OBJ_HP, rd32(c, HB.hp));
-    wr32(c, obj + OBJ_HANDLER, FADER);
+    Obj_SetState(c, obj, FADER);
     return 0;
 }
 
@@ -158,7 +158,7 @@ int Obj_11C3A8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t start = s16(rd16(c, obj + BOSS_OBJ_HP));
+    const int16_t start = s16at(c, obj + BOSS_OBJ_HP);
     if (start == 0) return -1;
     const int32_t f = int32_t(rd32(c, HB.hp)) >> 8;
     const int32_t q = f / start;

@@ -83,7 +83,7 @@ constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_SEEDS = 0x20, CMD0_SPREAD = 0x40, C
 constexpr uint16_t EASE_LEG_BITS = 0x6002;  // cmd0 bits 5 and 6, cmd1 bit 1, as one word
 constexpr uint8_t CMD1_BROKE_OFF = 0x01;
 
-int16_t hp_word(native_ctx_t* c) { return s16(rd16(c, HB.hp)); }
+int16_t hp_word(native_ctx_t* c) { return s16at(c, HB.hp); }
 
 // The word +off less 1; true once the new value is 0 or below.
 bool count_down(native_ctx_t* c, uint32_t obj, uint32_t off) {
@@ -122,7 +122,7 @@ int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_HIT_MARK_COUNT, 0);
     for (uint32_t i = 0; i < HIT_MARK_MAX; i++) wr32(c, RAM_HIT_MARKS + 4 * i, HIT_MARK_EMPTY);
     // Plain RAM writes: the band is set whether or not video RAM is at hand.
-    const uint32_t lines = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_SPRITE_PRIO + ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t i = 0; i < SCENE_LINE_COUNT; i++) wr16(c, lines + 2 * i, SCENE_LINE_WORD);
     Gfx_ClearPf0b(c);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
@@ -138,7 +138,7 @@ int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
 // zone; while it is on time it smokes at 60 hit points and below.
 int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_11C35E(c, obj);
-    if (s16(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT) {
+    if (s16at(c, RAM_ZONE_TIMER) <= ZONE_TIME_LIMIT) {
         wr8(c, HB.damaged, hp_word(c) <= DAMAGED_HP ? 0xFF : 0);
         if (int32_t(rd32(c, HB.hp)) > 0) {
             Obj_SetState(c, obj, HEAD_MAIN);
@@ -152,7 +152,7 @@ int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_12431E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
     Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);

@@ -62,7 +62,7 @@ int Obj_124D64_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, HB.mode, 0);
     wr8(c, obj + MODE_SEEN, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, MODE_PART);
+    Obj_SetState(c, obj, MODE_PART);
     return 0;
 }
 
@@ -77,7 +77,7 @@ int Obj_124D78_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t mode = rd8(c, HB.mode);
     if (mode != 0) return -1;
     wr8(c, obj + MODE_SEEN, mode);
-    wr32(c, obj + OBJ_HANDLER, MODE_PART);
+    Obj_SetState(c, obj, MODE_PART);
     return 0;
 }
 
@@ -89,7 +89,7 @@ int Obj_124E00_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_PARAM, Obj_InitPosBox(c, obj, rec));
     wr32(c, obj + BOSS_OBJ_ATTACK, 0x10000);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | GUN_COLL_FLAGS);
-    wr32(c, obj + OBJ_HANDLER, GUN);
+    Obj_SetState(c, obj, GUN);
     return 0;
 }
 
@@ -122,7 +122,7 @@ int Obj_124E30_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, HB.cmd0, rd8(c, HB.cmd0) & uint8_t(~CMD0_CHARGE));
         volley(c, obj, BEAM_STATE_START, FLASH_ARGS, 0);
     }
-    wr32(c, obj + OBJ_HANDLER, GUN);
+    Obj_SetState(c, obj, GUN);
     return 0;
 }
 

@@ -117,7 +117,7 @@ int place(native_ctx_t* c, uint32_t obj) {
 
 // The count word at the part's own list plus the cursor of the list it steps.
 int16_t held_count(native_ctx_t* c, uint32_t obj) {
-    return s16(rd16(c, rd32(c, obj + OBJ_PARAM) + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
+    return s16at(c, rd32(c, obj + OBJ_PARAM) + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
 }
 
 // A hold of the animation starts with a sound once.
@@ -203,7 +203,7 @@ bool charge_hold(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
         return false;
     }
-    const int16_t t = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+    const int16_t t = s16at(c, obj + OBJ_ANIM_TIMER);
     if (t > 0) {
         wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(t - 1));
         return false;
@@ -381,7 +381,7 @@ int Obj_125D44_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_ZOOM, z);
     wr8(c, obj + OBJ_ZOOM + 1, z);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
-    const int32_t h = s16(rd16(c, frame)), w = s16(rd16(c, frame + 2));
+    const int32_t h = s16at(c, frame), w = s16at(c, frame + 2);
     wr16(c, obj + BOSS_PART_Y, uint16_t(rd16(c, obj + BOSS_PART_Y) + ((int8_t(z) * h) >> 5)));
     wr16(c, obj + BOSS_PART_X, uint16_t(rd16(c, obj + BOSS_PART_X) + ((int8_t(z) * w) >> 5)));
     if (Obj_11B09A(c, obj) < 0) return -1;
@@ -471,7 +471,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_CollJoin(c, obj);
     Obj_11C32C(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     const bool on_screen = x + 32 >= 0 && y + 32 >= 0 && x <= 320 && y <= 232;
     if (on_screen && !HandBoss_CountdownExpired(c, obj)) return 0;
     uint32_t player = 0;

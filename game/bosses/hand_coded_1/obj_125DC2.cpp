@@ -90,7 +90,7 @@ int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
 
 // A boss that overstays the zone ends at once, hit points or not.
 int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int16_t(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT) {
+    if (s16at(c, RAM_ZONE_TIMER) <= ZONE_TIME_LIMIT) {
         Obj_11C35E(c, obj);
         if (int32_t(rd32(c, HB.hp)) > 0) return 0;
     }
@@ -103,7 +103,7 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_12604C_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
     Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);

@@ -37,14 +37,14 @@ constexpr write_t set_if(uint8_t flag, uint8_t n, uint8_t b) {
 }
 constexpr write_t salvo(uint16_t n) { return word(SALVO_COUNT, n); }
 
-int16_t hp_word(native_ctx_t* c) { return int16_t(rd16(c, HB.hp)); }
+int16_t hp_word(native_ctx_t* c) { return s16at(c, HB.hp); }
 bool chain_flag(native_ctx_t* c, uint8_t bit) { return rd8(c, RAM_CHAIN_FLAGS) >> bit & 1; }
 
 const hand_chain_state_t& find(uint32_t addr);
 
 void go(native_ctx_t* c, uint32_t obj, uint32_t state, uint16_t frames) {
     HandChain_Apply(c, obj, timer(frames));
-    wr32(c, obj + OBJ_HANDLER, state);
+    Obj_SetState(c, obj, state);
 }
 
 // Every branch that leaves a phase clears all four command bytes.

@@ -170,7 +170,7 @@ bool take_cmd1(native_ctx_t* c, uint8_t bit) {
 
 // The count word of the list step the object stands on.
 int16_t current_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return int16_t(rd16(c, list + rd16(c, obj + OBJ_ANIM_LIST)));
+    return s16at(c, list + rd16(c, obj + OBJ_ANIM_LIST));
 }
 
 void restart_list(native_ctx_t* c, uint32_t obj) {

@@ -186,7 +186,7 @@ void missile_explodes(native_ctx_t* c, uint32_t obj) {
 }
 
 bool in_play_area(native_ctx_t* c, int16_t x, int16_t y) {
-    const auto bound = [&](uint32_t i) { return int16_t(rd16(c, ROM_PLAY_AREA + 2 * i)); };
+    const auto bound = [&](uint32_t i) { return s16at(c, ROM_PLAY_AREA + 2 * i); };
     return x >= bound(0) && x <= bound(1) && y >= bound(2) && y <= bound(3);
 }
 
@@ -230,8 +230,8 @@ int Obj_128226_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, POD_SLIDE);
         return 0;
     }
-    if (int16_t(rd16(c, obj + OBJ_TIMER)) > POD_SLIDE_UNTIL) add_word(c, obj + POD_X16, -POD_SLIDE_STEP);
-    wr16(c, obj + BOSS_PART_X, uint16_t(int16_t(rd16(c, obj + POD_X16)) >> 4));
+    if (s16at(c, obj + OBJ_TIMER) > POD_SLIDE_UNTIL) add_word(c, obj + POD_X16, -POD_SLIDE_STEP);
+    wr16(c, obj + BOSS_PART_X, uint16_t(s16at(c, obj + POD_X16) >> 4));
     weaken_shot(c, obj);
     pod_joins(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
@@ -260,7 +260,7 @@ int Obj_1282B4_Tick(native_ctx_t* c, uint32_t obj) {
     weaken_shot(c, obj);
     pod_joins(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_X)) < POD_GONE_X)
+    if (s16at(c, obj + OBJ_X) < POD_GONE_X)
         Obj_Free(c, obj);
     else
         Obj_SetState(c, obj, POD_FLIGHT);
@@ -315,7 +315,7 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_CollJoin(c, obj);
     Obj_11C32C(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
+    const int16_t speed = s16at(c, obj + OBJ_SPEED);
     if (speed < BUD_TOP_SPEED) {
         wr16(c, obj + OBJ_SPEED, uint16_t(speed + 1));
         Obj_SetState(c, obj, BUD_LAUNCH);
@@ -373,7 +373,7 @@ int Obj_128BB2_Tick(native_ctx_t* c, uint32_t obj) {
     if (turn > DRONE_TURN) turn = DRONE_TURN;
     if (turn < -DRONE_TURN) turn = -DRONE_TURN;
     wr8(c, obj + OBJ_ANGLE + 1, uint8_t(rd8(c, obj + OBJ_ANGLE + 1) + turn));
-    const int16_t speed = int16_t(rd16(c, obj + OBJ_SPEED));
+    const int16_t speed = s16at(c, obj + OBJ_SPEED);
     if (speed > DRONE_CRUISE) wr16(c, obj + OBJ_SPEED, uint16_t(speed - 1));
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     weaken_shot(c, obj);
@@ -456,13 +456,13 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     const uint32_t toward = Obj_0CC3C6(c, obj, rd32(c, obj + OBJ_PARAM));
-    const int16_t limit = int16_t(rd16(c, obj + MISSILE_LIMIT));
+    const int16_t limit = s16at(c, obj + MISSILE_LIMIT);
     int16_t d = int16_t(toward * 256 - rd16(c, obj + OBJ_ANGLE));
     if (d > limit) d = limit;
     else if (d < -limit) d = int16_t(-limit);
     add_word(c, obj + OBJ_ANGLE, d);
     wr16(c, obj + MISSILE_LIMIT, uint16_t(limit + MISSILE_LIMIT_GROWTH));
-    if (int16_t(rd16(c, obj + OBJ_TIMER)) <= 0) wr16(c, obj + MISSILE_HEADING, rd16(c, obj + OBJ_ANGLE));
+    if (s16at(c, obj + OBJ_TIMER) <= 0) wr16(c, obj + MISSILE_HEADING, rd16(c, obj + OBJ_ANGLE));
 
     const uint16_t q = uint16_t(rd16(c, obj + OBJ_ANGLE) + HALF_OCTANT);
     wr8(c, obj + OBJ_FLIP, missile_flip(c, q));
@@ -477,7 +477,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, MISSILE_HOMING);
         return 0;
     }
-    const int16_t m = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t m = s16at(c, obj + OBJ_TIMER);
     if (m < 0) {
         wr16(c, obj + OBJ_SPEED, uint16_t(uint16_t(-m) >> 1));
         wr16(c, obj + MISSILE_LIMIT, uint16_t(MISSILE_LIMIT_LATE));
@@ -488,7 +488,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_CollJoin(c, obj);
     Obj_11C32C(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!in_play_area(c, int16_t(rd16(c, obj + OBJ_X)), int16_t(rd16(c, obj + OBJ_Y)))) {
+    if (!in_play_area(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y))) {
         Obj_Free(c, obj);
         return 0;
     }

@@ -70,7 +70,7 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t top, int16_t r
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(bottom));
 }
 
-int16_t pixel_y(native_ctx_t* c, uint32_t obj) { return int16_t(rd16(c, obj + OBJ_Y)); }
+int16_t pixel_y(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_Y); }
 
 bool bomb_state(native_ctx_t* c, uint8_t bit) { return rd8(c, RAM_BOMB_STATE) & bit; }
 
@@ -140,7 +140,7 @@ int Obj_1284D4_Tick(native_ctx_t* c, uint32_t obj) {
         const int16_t run = int16_t(rd16(c, obj + OBJ_SPEED) + RAY_RUN);
         wr16(c, obj + OBJ_SPEED, uint16_t(run));
         if (!bomb_state(c, BOMB_RUNNING)) {
-            if (run < int16_t(rd16(c, obj + RAY_END)))
+            if (run < s16at(c, obj + RAY_END))
                 Obj_SetState(c, obj, RAY);
             else
                 Obj_Free(c, obj);
@@ -184,7 +184,7 @@ int Obj_128660_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_ZOOM, uint8_t(t));
     wr8(c, obj + OBJ_ZOOM + 1, uint8_t(t));
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
-    const int32_t h = int16_t(rd16(c, frame)), w = int16_t(rd16(c, frame + 2));
+    const int32_t h = s16at(c, frame), w = s16at(c, frame + 2);
     const int32_t l = int16_t(t) - BOMB_FULL_ZOOM;
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + BOSS_PART_X) + rd16(c, p + OBJ_X) + ((l * w) >> 5)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + BOSS_PART_Y) + rd16(c, p + OBJ_Y) + ((h * l) >> 5)));
@@ -258,8 +258,8 @@ int Obj_1287C4_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_X, DROP_OFFSET);
     add_word(c, obj + OBJ_Y, DROP_OFFSET);
     const uint32_t kind = DROP_KINDS + 8 * (HandBoss_Rand(c) & 3);
-    set_box(c, obj, int8_t(rd8(c, kind)), int8_t(rd8(c, kind + 1)), int8_t(rd8(c, kind + 2)),
-            int8_t(rd8(c, kind + 3)));
+    set_box(c, obj, s8at(c, kind), s8at(c, kind + 1), s8at(c, kind + 2),
+            s8at(c, kind + 3));
     wr32(c, obj + OBJ_FRAME, rd32(c, kind + 4));
     Obj_SetState(c, obj, DROP);
     return 0;

@@ -65,7 +65,7 @@ int Fn_12D594(native_ctx_t* c, native_regs_t* r) {
     r->a[1] = lead;
     wr32(c, lead + B12CB72_X3, rd32(c, lead + B12CB72_X3) + RISE_DX);
     wr32(c, lead + B12CB72_Y3, rd32(c, lead + B12CB72_Y3) - RISE_DY);
-    if (int16_t(rd16(c, lead + B12CB72_X3)) < RISEN_X) {
+    if (s16at(c, lead + B12CB72_X3) < RISEN_X) {
         Obj_SetState(c, obj, RISE);
         return 0;
     }
@@ -81,7 +81,7 @@ int Fn_12D5C4(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, WATER_LINE);
         return 0;
     }
-    const uint32_t offset = uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t offset = ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t line = WATER_FIRST; line < WATER_END; line++) {
         wr16(c, HW_LINE_SPRITE_PRIO + 2 * line + offset, WATER_WORD);
         wr16(c, HW_LINE_MODES + 2 * line + offset, WATER_WORD_LOW);

@@ -34,7 +34,7 @@ int Fn_1305C2(native_ctx_t* c, native_regs_t* r) {
     const uint8_t zoom = rd8(c, obj + OBJ_ZOOM);
     if (zoom < THINNEST) {
         wr8(c, obj + OBJ_ZOOM, uint8_t(zoom + THIN_STEP));
-        wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_BEAM_COLLAPSE);
+        Obj_SetState(c, obj, B12CB72_STATE_BEAM_COLLAPSE);
         return 0;
     }
     end_beam(c, obj);

@@ -58,7 +58,7 @@ int Fn_130EE2(native_ctx_t* c, native_regs_t* r) {
     put16(c, obj + OBJ_Y, s16at(c, obj + OBJ_Y) + int8_t(arg >> 16) + FROM_DY);
     wr16(c, obj + OBJ_ANGLE, uint16_t(arg & 0xFF00));
     wr16(c, obj + OBJ_TIMER, DANGER_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, FLIGHT);
+    Obj_SetState(c, obj, FLIGHT);
     return 0;
 }
 
@@ -91,7 +91,7 @@ int Fn_130F58(native_ctx_t* c, native_regs_t* r) {
 
     const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     if (x >= AREA_LEFT && x <= AREA_RIGHT && y >= AREA_TOP && y <= AREA_BOTTOM) {
-        wr32(c, obj + OBJ_HANDLER, FLIGHT);
+        Obj_SetState(c, obj, FLIGHT);
         return 0;
     }
     Obj_Free(c, obj);

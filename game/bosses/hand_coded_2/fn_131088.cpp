@@ -90,8 +90,8 @@ int Fn_131088(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, e + OBJ_PARENT);
     wr32(c, e + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, e + OBJ_Y, rd32(c, parent + OBJ_Y));
-    add_word(c, e + OBJ_X, int8_t(rd8(c, e + OFFSET_DX)));
-    add_word(c, e + OBJ_Y, int8_t(rd8(c, e + OFFSET_DY)));
+    add_word(c, e + OBJ_X, s8at(c, e + OFFSET_DX));
+    add_word(c, e + OBJ_Y, s8at(c, e + OFFSET_DY));
 
     if (Obj_Animate(c, e, ROM_EMITTER_LIST) < 0) return -1;
     add_word(c, e + OBJ_X, -DRAW_BACK);

@@ -49,7 +49,7 @@ int explode(native_ctx_t* c, uint32_t f) {
     wr16(c, f + OBJ_ANIM_TIMER, 0);
     wr16(c, f + OBJ_ZOOM, 0);
     wr16(c, f + OBJ_FLIP, 0);
-    wr32(c, f + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, f, PROJ_STATE_DEATH);
     return 0;
 }
 

@@ -54,7 +54,7 @@ struct state_t {
 
 // ---- the words the script writes ---------------------------------------------------------------------
 
-int16_t hp(native_ctx_t* c) { return int16_t(rd16(c, HB.hp)); }
+int16_t hp(native_ctx_t* c) { return s16at(c, HB.hp); }
 uint16_t hp_unsigned(native_ctx_t* c) { return rd16(c, HB.hp); }
 
 constexpr uint8_t bit(uint8_t n) { return uint8_t(1u << n); }
@@ -393,7 +393,7 @@ bool ends(native_ctx_t* c, uint32_t obj, Ends e, int16_t* after) {
     case Ends::not_above_0:
     case Ends::exactly_0: break;
     }
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     *after = int16_t(before - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(*after));
     if (e == Ends::old_at_most_1) return before <= 1;
@@ -406,7 +406,7 @@ int run(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
     const uint32_t obj = r->a[0];
     move(c, s.move);
     int16_t after = 0;
-    if (ends(c, obj, s.ends, &after)) wr32(c, obj + OBJ_HANDLER, s.fire(c, r, obj, after));
+    if (ends(c, obj, s.ends, &after)) Obj_SetState(c, obj, s.fire(c, r, obj, after));
     return 0;
 }
 

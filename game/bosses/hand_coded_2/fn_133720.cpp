@@ -171,7 +171,7 @@ bool walk_step(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < std::size(LEGS); i++) {
         const leg_t& leg = LEGS[i];
         const uint32_t slot = obj + WALK_SLOTS + 4 * i;
-        const int16_t phase = int16_t(rd16(c, slot));
+        const int16_t phase = s16at(c, slot);
         const uint16_t counter = rd16(c, slot + 2);
         const uint32_t rec = ROM_WALK + uint32_t(int32_t(phase));
         const uint16_t frames = rd16(c, rec);
@@ -256,7 +256,7 @@ void sequence(native_ctx_t* c, uint32_t obj) {
     }
     approach_pose(c, POSE_STRETCH);
     const int16_t y = HandBoss_AnchorY(c);
-    const int16_t scroll = int16_t(rd16(c, RAM_PF1_POS_Y));
+    const int16_t scroll = s16at(c, RAM_PF1_POS_Y);
     if (scroll >= SCROLL_LOW) {
         wr16(c, RAM_PF1_POS_Y, uint16_t(scroll - 2));
         if (y >= TOP_GONE) anchor_y_word(c, int16_t(y - LEAVE_STEP));
@@ -306,7 +306,7 @@ void land_and_jump(native_ctx_t* c, uint32_t obj) {
     const uint32_t speed = rd32(c, obj + JUMP_SPEED);
     HandBoss_MoveAnchor(c, 0, uint32_t(-speed));
     wr32(c, obj + JUMP_SPEED, speed + 0x2000);
-    if (int16_t(rd16(c, obj + JUMP_SPEED)) > 2) sequence_over(c);
+    if (s16at(c, obj + JUMP_SPEED) > 2) sequence_over(c);
 }
 
 // The swap flag of modes 4 and 7 turns over every 60 frames.
@@ -323,7 +323,7 @@ void count_swap(native_ctx_t* c, uint32_t obj) {
 // Mode 4: both arms reach for the player, fast one way and slowly back.
 void track(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, RAM_TARGET_PLAYER);
-    const int16_t px = int16_t(rd16(c, p + OBJ_X)), py = int16_t(rd16(c, p + OBJ_Y));
+    const int16_t px = s16at(c, p + OBJ_X), py = s16at(c, p + OBJ_Y);
     const int16_t ax = HandBoss_AnchorX(c), ay = HandBoss_AnchorY(c);
     const bool swapped = rd16(c, obj + SWAPPED) != 0;
     const uint16_t a = uint16_t(Obj_Atan2(c, int16_t(px + 47 - ax), int16_t(py + 1 - ay)) << 8);
@@ -367,7 +367,7 @@ void swing_arms(native_ctx_t* c, uint32_t obj) {
 // Mode 8: 240 frames braced, then the arms snap up and the attack bits go,
 // bit 1 first and bit 0 a frame later.
 void brace(native_ctx_t* c, uint32_t obj) {
-    const int16_t n = int16_t(rd16(c, obj + FRAMES));
+    const int16_t n = s16at(c, obj + FRAMES);
     if (n < BRACE_FRAMES) {
         wr16(c, obj + FRAMES, uint16_t(n + 1));
         approach_pose(c, POSE_BRACE);

@@ -227,7 +227,7 @@ bool draw_clipped(native_ctx_t* c, uint32_t obj, int* result) {
     *result = 0;
     const uint32_t sprite = rd32(c, obj + OBJ_FRAME);
     int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
-    int16_t rows = int16_t(rd16(c, sprite)), columns = int16_t(rd16(c, sprite + 2));
+    int16_t rows = s16at(c, sprite), columns = s16at(c, sprite + 2);
     if (y >= SCREEN_H) return false;
     if (y < -CELL) {
         const int16_t drop = int16_t((-CELL - y) >> 4);
@@ -290,7 +290,7 @@ int Fn_13467E(native_ctx_t* c, native_regs_t* r) {
     }
     if (t->child_record) r->d[0] = Obj_Spawn(c, obj, PART_START, PARTS_GROUP, PARTS_GROUPS, t->child_record);
     if (t->hit_box) r->d[0] = Obj_Spawn(c, obj, BOX_START, PARTS_GROUP, PARTS_GROUPS, ROM_BOX_TABLE);
-    wr32(c, obj + OBJ_HANDLER, PART_FRAME);
+    Obj_SetState(c, obj, PART_FRAME);
     return 0;
 }
 
@@ -338,7 +338,7 @@ int Fn_134844(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + BOSS_OBJ_ATTACK, 1);
     wr16(c, obj + BOSS_OBJ_HP, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NO_DAMAGE | NOT_HOMED);
-    wr32(c, obj + OBJ_HANDLER, BOX_FRAME);
+    Obj_SetState(c, obj, BOX_FRAME);
     return 0;
 }
 

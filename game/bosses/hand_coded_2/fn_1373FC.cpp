@@ -53,7 +53,7 @@ void B1373FC_SetCmdBit(native_ctx_t* c, uint32_t n) { set_bits(c, cmd_byte(n), c
 int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_11C35E(c, obj);
-    if (int16_t(rd16(c, RAM_ZONE_TIMER)) > ZONE_TIME_LIMIT || int32_t(rd32(c, HB.hp)) <= 0) {
+    if (s16at(c, RAM_ZONE_TIMER) > ZONE_TIME_LIMIT || int32_t(rd32(c, HB.hp)) <= 0) {
         set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         wr8(c, HB.no_hit, 0xFF);
         Obj_SetState(c, obj, DEATH_START);
@@ -65,7 +65,7 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    wr32(c, rd32(c, HB.main_obj) + OBJ_HANDLER, BOSS_MAIN_STATE_DRIFT);
+    Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
     r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, SPARK_BURST_ARG);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);
@@ -98,7 +98,7 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (c->video_ram) {
-        const uint32_t lines = HW_LINE_SPRITE_CTRL + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+        const uint32_t lines = HW_LINE_SPRITE_CTRL + ext_l(rd16(c, RAM_LINE_OFFSET));
         for (uint32_t i = 0; i < PRIORITY_LINE_COUNT; i++)
             wr16(c, lines + 2 * i, rd16(c, lines + 2 * i) & PRIORITY_KEPT);
     }

@@ -68,8 +68,8 @@ struct state_t {
     uint32_t (*done)(native_ctx_t* c, uint32_t obj, int16_t after);
 };
 
-bool late(native_ctx_t* c) { return int16_t(rd16(c, RAM_ZONE_TIMER)) > LATE_AFTER; }
-int16_t phase(native_ctx_t* c) { return int16_t(rd16(c, B1373FC_PHASE)); }
+bool late(native_ctx_t* c) { return s16at(c, RAM_ZONE_TIMER) > LATE_AFTER; }
+int16_t phase(native_ctx_t* c) { return s16at(c, B1373FC_PHASE); }
 void set_phase(native_ctx_t* c, int16_t p) { wr16(c, B1373FC_PHASE, uint16_t(p)); }
 void clear_zone_timer(native_ctx_t* c) { wr16(c, RAM_ZONE_TIMER, 0); }
 
@@ -131,7 +131,7 @@ void carry(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // The timer's new value, and whether the count ends by its kind.
 bool count_ends(native_ctx_t* c, uint32_t obj, Count kind, int16_t* after) {
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     *after = int16_t(before - 1);
     put_word(c, obj + OBJ_TIMER, *after);
     switch (kind) {
@@ -320,13 +320,13 @@ uint32_t wings_lowered_done(native_ctx_t* c, uint32_t obj, int16_t) {
 uint32_t wings_reach(native_ctx_t* c, uint32_t obj, uint16_t) {
     const int16_t d = int16_t(rd16(c, rd32(c, HB.target_player) + PLAYER_X) + WING_REACH - HandBoss_AnchorX(c) -
                               rd16(c, B1373FC_WING_LEFT_X));
-    const int16_t v = int16_t(rd16(c, obj + OBJ_SPEED));
+    const int16_t v = s16at(c, obj + OBJ_SPEED);
     if (d > 0) {
         if (v < WING_SPEED_MAX) put_word(c, obj + OBJ_SPEED, int16_t(v + WING_ACCEL));
     } else if (v >= WING_SPEED_MIN) {
         put_word(c, obj + OBJ_SPEED, int16_t(v - WING_ACCEL));
     }
-    const int8_t s = int8_t(rd8(c, obj + OBJ_SPEED));
+    const int8_t s = s8at(c, obj + OBJ_SPEED);
     add_word(c, B1373FC_WING_LEFT_X, s);
     add_word(c, B1373FC_WING_RIGHT_X, s);
     return 0;
@@ -340,14 +340,14 @@ uint32_t wings_hold_done(native_ctx_t* c, uint32_t obj, int16_t) {
     return 0x137A4C;
 }
 uint32_t wings_fold(native_ctx_t* c, uint32_t obj, uint16_t) {
-    const int8_t s = int8_t(rd8(c, obj + OBJ_SPEED));
+    const int8_t s = s8at(c, obj + OBJ_SPEED);
     add_word(c, obj + OBJ_SPEED, int16_t(-WING_ACCEL));
     add_word(c, B1373FC_WING_RIGHT_Y, s);
     add_word(c, B1373FC_WING_LEFT_Y, int16_t(-s));
     return 0;
 }
 uint32_t wings_fold_done(native_ctx_t* c, uint32_t obj, int16_t) {
-    if (int16_t(rd16(c, B1373FC_WING_LEFT_Y)) < 0) return 0;
+    if (s16at(c, B1373FC_WING_LEFT_Y) < 0) return 0;
     put_word(c, B1373FC_WING_LEFT_Y, 0);
     put_word(c, B1373FC_WING_RIGHT_Y, 0);
     Sound_PlayHooked(c, SOUND_RELEASE);
@@ -554,7 +554,7 @@ int run(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
             if (s.count == Count::none || count_ends(c, obj, s.count, &after)) then = s.done(c, obj, after);
         }
     }
-    wr32(c, obj + OBJ_HANDLER, then ? then : addr);
+    Obj_SetState(c, obj, then ? then : addr);
     return 0;
 }
 

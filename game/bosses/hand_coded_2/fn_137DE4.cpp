@@ -72,7 +72,7 @@ int Fn_137DE4(native_ctx_t* c, native_regs_t* r) {
     Gfx_DrawHex(c, rd16(c, HB.anchor_y), SHOWN_DIGITS, ANCHOR_Y_CELL, SHOWN_COLOUR);
     Gfx_DrawDecimal(c, rd16(c, HB.hp), SHOWN_DIGITS, HP_CELL, SHOWN_COLOUR);
     Gfx_DrawHex(c, rd16(c, B1373FC_PHASE), SHOWN_DIGITS, PHASE_CELL, SHOWN_COLOUR);
-    wr32(c, obj + OBJ_HANDLER, DISPLAY);
+    Obj_SetState(c, obj, DISPLAY);
     return 0;
 }
 

@@ -542,7 +542,7 @@ int extending_arm(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     wr16(c, part + OBJ_X, uint16_t(x0));
     wr16(c, part + OBJ_Y, uint16_t(y0));
 
-    if (bit(c, HB.cmd2, 0x80) && int8_t(rd8(c, part + ANIM)) <= ARM_LONGEST)
+    if (bit(c, HB.cmd2, 0x80) && s8at(c, part + ANIM) <= ARM_LONGEST)
         wr16(c, part + ANIM, uint16_t(rd16(c, part + ANIM) + ARM_GROWTH));
     if (phase(c) > 4) wr8(c, part + DEATH_FLAG, DEATH);
     if (bit(c, HB.cmd1, 0x02)) {

@@ -54,7 +54,7 @@ int Fn_139FB6(native_ctx_t* c, native_regs_t* r) {
     wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) | BOMB_WHILE_TRIGGERED);
     wr8(c, core + ORBIT_A, 0);
     wr8(c, core + ORBIT_B, 0);
-    wr32(c, core + OBJ_HANDLER, CORE);
+    Obj_SetState(c, core, CORE);
     return 0;
 }
 

@@ -61,7 +61,7 @@ void draw_offset(native_ctx_t* c, uint32_t t, int16_t d) {
     wr16(c, t + BOSS_PART_DRAW_X, uint16_t(d));
     wr16(c, t + BOSS_PART_DRAW_Y, uint16_t(d));
 }
-int16_t overlay_offset(native_ctx_t* c, uint32_t t) { return int16_t(-int8_t(rd8(c, t + OVERLAY))); }
+int16_t overlay_offset(native_ctx_t* c, uint32_t t) { return int16_t(-s8at(c, t + OVERLAY)); }
 
 // Every state after the start frees the turret once the phase has passed 2
 // or boss parts are told to end.

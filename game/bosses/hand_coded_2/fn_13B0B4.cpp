@@ -40,7 +40,7 @@ int Fn_13B0E0(native_ctx_t* c, native_regs_t* r) {
     const uint16_t slow = rd16(c, p + SLOW_WINDOW);
     Pal_QueueUpload(c, ROM_SLOW + 4 * (slow >> 8), SLOW_AT, SLOW_COLOURS);
     wr16(c, p + SLOW_WINDOW, uint16_t(slow + SLOW_STEP));
-    if (int8_t(rd8(c, p + SLOW_WINDOW)) > SLOW_LAST) wr8(c, p + SLOW_WINDOW, 0);
+    if (s8at(c, p + SLOW_WINDOW) > SLOW_LAST) wr8(c, p + SLOW_WINDOW, 0);
     const uint16_t fast = rd16(c, p + FAST_WINDOW);
     Pal_QueueUpload(c, ROM_FAST + 4 * (fast >> 8), FAST_AT, FAST_COLOURS);
     wr16(c, p + FAST_WINDOW, uint16_t(fast + FAST_STEP));

@@ -60,7 +60,7 @@ constexpr uint32_t DEBRIS_DESTROYED = 2, DEBRIS_LINK = 1, DEBRIS_END = 5;
 constexpr int16_t DESTROYED_FRAMES = 20, LINK_FRAMES = 4;
 
 uint32_t rec_of(native_ctx_t* c, uint32_t arm) { return rd32(c, arm + OBJ_PARAM); }
-int8_t links(native_ctx_t* c, uint32_t arm) { return int8_t(rd8(c, arm + LINKS)); }
+int8_t links(native_ctx_t* c, uint32_t arm) { return s8at(c, arm + LINKS); }
 uint32_t angle_at(uint32_t arm, int32_t i) { return arm + ANGLES + uint32_t(i); }
 void count_event(native_ctx_t* c) { wr8(c, B1373FC_ARM_EVENTS, uint8_t(rd8(c, B1373FC_ARM_EVENTS) + 1)); }
 

@@ -225,7 +225,7 @@ int Fn_13B8B4(native_ctx_t* c, native_regs_t* r) {
     wr16(c, d + STOPS, START_STOPS);
     wr16(c, d + DASH, DASH_SPEED);
     wr16(c, d + FANS, 0);
-    return dash_frame(c, r, d, int8_t(rd8(c, d + DASH)));
+    return dash_frame(c, r, d, s8at(c, d + DASH));
 }
 
 int Fn_13BA06(native_ctx_t* c, native_regs_t* r) {
@@ -236,7 +236,7 @@ int Fn_13BA06(native_ctx_t* c, native_regs_t* r) {
         put16(c, d + DASH, slower);
         stop = slower <= 0;
     }
-    if (!stop) return dash_frame(c, r, d, int8_t(rd8(c, d + DASH)));
+    if (!stop) return dash_frame(c, r, d, s8at(c, d + DASH));
 
     if (!HandBoss_TimerBelow2(c, d)) {
         wr16(c, d + DIRECTION, uint16_t(aim_at_target(c, d)));

@@ -154,8 +154,8 @@ int Fn_13C43E(native_ctx_t* c, native_regs_t* r) {
     int16_t speed = s16at(c, m + OBJ_SPEED);
     if (speed > 0) wr16(c, m + OBJ_SPEED, uint16_t(--speed));
     const uint32_t dir = rd16(c, m + DIRECTION);
-    add_long(c, m + OBJ_X, uint32_t(speed * int16_t(rd16(c, ROM_COSINE + 2 * dir))));
-    add_long(c, m + OBJ_Y, uint32_t(speed * int16_t(rd16(c, ROM_SINE + 2 * dir))));
+    add_long(c, m + OBJ_X, uint32_t(speed * s16at(c, ROM_COSINE + 2 * dir)));
+    add_long(c, m + OBJ_Y, uint32_t(speed * s16at(c, ROM_SINE + 2 * dir)));
     // The bob swings between -384 and 384 by its step a frame.
     int16_t bob = s16at(c, m + BOB);
     const int16_t step = rd8(c, m + BOB_STEP);

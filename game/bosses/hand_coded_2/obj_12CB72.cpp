@@ -71,7 +71,7 @@ void spawn_boss(native_ctx_t* c, uint32_t obj, uint32_t controller) {
 uint32_t lead_debris_arg(native_ctx_t* c, uint32_t lead) {
     const int32_t g = 256 - int32_t(rd8(c, lead + OBJ_ZOOM));
     const uint32_t frame = rd32(c, lead + OBJ_FRAME);
-    const int32_t first = int16_t(rd16(c, frame)), second = int16_t(rd16(c, frame + 2));
+    const int32_t first = s16at(c, frame), second = s16at(c, frame + 2);
     return (uint32_t(first * g) << 11 & 0xFF0000) | (uint32_t((second * g) >> 5) << 24) | DEBRIS_KIND;
 }
 
@@ -80,7 +80,7 @@ uint32_t lead_debris_arg(native_ctx_t* c, uint32_t lead) {
 uint32_t B12CB72_Lead(native_ctx_t* c) { return rd32(c, rd32(c, B12CB72_BOSS_OBJ) + B12CB72_NEXT); }
 
 bool B12CB72_WaitOver(native_ctx_t* c, uint32_t obj) {
-    const int16_t before = int16_t(rd16(c, obj + OBJ_TIMER));
+    const int16_t before = s16at(c, obj + OBJ_TIMER);
     wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
     return before <= 1;
 }
@@ -125,7 +125,7 @@ int Obj_12CE5A_Tick(native_ctx_t* c, uint32_t obj) {
 // limit: the members spin away and the lead breaks up.
 int Obj_12CFD4_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, B12CB72_DROP_DONE, 0);
-    if (int16_t(rd16(c, RAM_ZONE_TIMER)) <= ZONE_TIME_LIMIT && int32_t(rd32(c, HB.hp)) > 0) {
+    if (s16at(c, RAM_ZONE_TIMER) <= ZONE_TIME_LIMIT && int32_t(rd32(c, HB.hp)) > 0) {
         Obj_SetState(c, obj, WAIT_END);
         return 0;
     }
@@ -168,7 +168,7 @@ int Obj_12D0C4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, RAM_FOCUS, uint16_t(FOCUS_X));
     wr16(c, RAM_FOCUS_Y, uint16_t(FOCUS_Y));
     wr8(c, HB.damaged, 0);
-    const uint32_t lines = HW_LINE_SPRITE_PRIO + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_SPRITE_PRIO + ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t i = 0; i < SCENE_LINE_COUNT; i++) wr16(c, lines + 2 * i, SCENE_LINE_WORD);
     set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_SCENE_END);
     Obj_Free(c, obj);

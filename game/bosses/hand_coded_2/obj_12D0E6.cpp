@@ -25,8 +25,8 @@ constexpr uint32_t GONE = 0xFFFFFFFF;     // the object freed itself: no state t
 
 uint16_t word(native_ctx_t* c, uint32_t at) { return rd16(c, at); }
 void put(native_ctx_t* c, uint32_t at, int v) { wr16(c, at, uint16_t(v)); }
-int16_t heading(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_CHAIN_HEADING)); }
-int16_t speed(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_CHAIN_SPEED)); }
+int16_t heading(native_ctx_t* c) { return s16at(c, B12CB72_CHAIN_HEADING); }
+int16_t speed(native_ctx_t* c) { return s16at(c, B12CB72_CHAIN_SPEED); }
 void wait(native_ctx_t* c, uint32_t obj, uint16_t frames) { wr16(c, obj + OBJ_TIMER, frames); }
 
 // Places the lead member in 3-D space, in 16.16 units.
@@ -36,7 +36,7 @@ void place_lead(native_ctx_t* c, uint32_t x, uint32_t y, uint32_t z) {
     wr32(c, lead + B12CB72_Y3, y);
     wr32(c, lead + B12CB72_Z3, z);
 }
-int16_t lead_x(native_ctx_t* c) { return int16_t(rd16(c, B12CB72_Lead(c) + B12CB72_X3)); }
+int16_t lead_x(native_ctx_t* c) { return s16at(c, B12CB72_Lead(c) + B12CB72_X3); }
 
 // Firing tests.
 bool at_once(native_ctx_t*, uint32_t) { return true; }
@@ -346,11 +346,11 @@ template <size_t N> constexpr size_t index_of(const script_state_t (&rows)[N], u
 int run(native_ctx_t* c, uint32_t obj, const script_state_t& s) {
     if (s.each) s.each(c, obj);
     if (!s.fires(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, s.state);
+        Obj_SetState(c, obj, s.state);
         return 0;
     }
     const uint32_t then = s.on_fire(c, obj);
-    if (then != GONE) wr32(c, obj + OBJ_HANDLER, then == STAYS ? s.next : then);
+    if (then != GONE) Obj_SetState(c, obj, then == STAYS ? s.next : then);
     return 0;
 }
 

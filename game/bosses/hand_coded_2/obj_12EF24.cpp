@@ -29,7 +29,7 @@ int Obj_12EF24_Tick(native_ctx_t* c, uint32_t obj) {
         if (rd16(c, n + B12CB72_INDEX) == HOOK_INDEX) break;
     }
     wr32(c, obj + MEMBER, n);
-    wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_PARKED);
+    Obj_SetState(c, obj, B12CB72_STATE_ARM_PARKED);
     return 0;
 }
 
@@ -37,7 +37,7 @@ int Obj_12EF40_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t cmd = rd8(c, HB.cmd1);
     wr8(c, HB.cmd1, cmd & uint8_t(~CMD1_OPEN));
     if (!(cmd & CMD1_OPEN)) {
-        wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_PARKED);
+        Obj_SetState(c, obj, B12CB72_STATE_ARM_PARKED);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -49,9 +49,9 @@ int Obj_12EF40_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_AnimFrameStep(c, obj, B12CB72_ARM_OPENING_LIST) < 0) return -1;
-    if (int16_t(rd16(c, B12CB72_ARM_OPENING_LIST)) > 0) {
+    if (s16at(c, B12CB72_ARM_OPENING_LIST) > 0) {
         wr8(c, member + B12CB72_ARM_OPEN, rd32(c, obj + OBJ_FRAME) != ROM_FRAME_BLANK ? 0xFF : 0);
-        wr32(c, obj + OBJ_HANDLER, B12CB72_STATE_ARM_OPENING);
+        Obj_SetState(c, obj, B12CB72_STATE_ARM_OPENING);
         return 0;
     }
     // An opening list without a frame: the arm is open at once.

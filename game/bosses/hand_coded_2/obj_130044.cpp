@@ -33,7 +33,7 @@ constexpr uint16_t B_OFFSETS[] = {0x517C, 0x50F8, 0x5078};
 int Obj_130044_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + COUNTER_A, 0);
     wr16(c, obj + COUNTER_B, 0);
-    wr32(c, obj + OBJ_HANDLER, CYCLE);
+    Obj_SetState(c, obj, CYCLE);
     return 0;
 }
 
@@ -56,7 +56,7 @@ int Obj_130054_Tick(native_ctx_t* c, uint32_t obj) {
     if (b == B_FLASH_AT)
         for (uint16_t offset : B_OFFSETS) Pal_QueueUpload(c, k + B_FLASH, offset, 1);
     wr16(c, obj + COUNTER_B, b + 1 > B_LAST ? 0 : uint16_t(b + 1));
-    wr32(c, obj + OBJ_HANDLER, CYCLE);
+    Obj_SetState(c, obj, CYCLE);
     return 0;
 }
 

@@ -64,8 +64,8 @@ uint32_t parent(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT
 
 void place_at_emitter(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = parent(c, obj);
-    put16(c, obj + OBJ_X, s16at(c, p + OBJ_X) + int8_t(rd8(c, obj + OBJ_PARAM)));
-    put16(c, obj + OBJ_Y, s16at(c, p + OBJ_Y) + int8_t(rd8(c, obj + OBJ_PARAM + 1)));
+    put16(c, obj + OBJ_X, s16at(c, p + OBJ_X) + s8at(c, obj + OBJ_PARAM));
+    put16(c, obj + OBJ_Y, s16at(c, p + OBJ_Y) + s8at(c, obj + OBJ_PARAM + 1));
 }
 
 void stop(native_ctx_t* c, int16_t sound) { Sound_PlayCmdForced(c, Sound_PreCmdHook(c, sound)); }
@@ -133,7 +133,7 @@ int B12CB72_BeamRow(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + OBJ_FLIP, (rd8(c, RAM_GAME_FRAME + 1) >> 1) & 1);
     wr8(c, obj + OBJ_COLOUR, BEAM_COLOUR);
     const uint16_t window = rd16(c, obj + WINDOW);
-    const uint32_t source = COLOUR_RING + 4 * uint32_t(int32_t(int16_t(window)));
+    const uint32_t source = COLOUR_RING + 4 * ext_l(window);
     if (r)
         FnAuto_QueuePalette(c, r, source, WINDOW_OFFSET, WINDOW_COLOURS, 0);
     else

@@ -20,7 +20,7 @@ constexpr uint16_t STEP = 4, RING_BYTES = 64;
 
 int Obj_131408_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
-    wr32(c, obj + OBJ_HANDLER, CYCLE);
+    Obj_SetState(c, obj, CYCLE);
     return 0;
 }
 
@@ -30,10 +30,10 @@ int Obj_131414_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     const uint16_t at = rd16(c, obj + OBJ_ANIM_LIST);
-    Pal_QueueUpload(c, RING + uint32_t(int32_t(int16_t(at))), WINDOW_OFFSET, WINDOW_COLOURS);
+    Pal_QueueUpload(c, RING + ext_l(at), WINDOW_OFFSET, WINDOW_COLOURS);
     const uint16_t after = uint16_t(at + STEP);
     wr16(c, obj + OBJ_ANIM_LIST, after == RING_BYTES ? 0 : after);
-    wr32(c, obj + OBJ_HANDLER, CYCLE);
+    Obj_SetState(c, obj, CYCLE);
     return 0;
 }
 

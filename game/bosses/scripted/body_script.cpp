@@ -29,7 +29,7 @@ bool body_step(native_ctx_t* c, uint32_t obj, uint32_t op, ScriptSounds* sounds)
     case SCRIPT_OP_VELOCITY: Obj_Script10_Velocity(c, obj); return true;
     case BODY_OP_VELOCITY_LAND:
         Obj_Script10_Velocity(c, obj);
-        if (int16_t(rd16(c, obj + OBJ_WORLD_Y)) > GROUND_Y) {
+        if (s16at(c, obj + OBJ_WORLD_Y) > GROUND_Y) {
             wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
             sounds->cmds.push_back({SOUND_LANDING, false});
             sounds->cmds.push_back({SOUND_RUMBLE, false});

@@ -26,9 +26,8 @@ constexpr uint32_t DEFEAT_POINTS = 100000;
 constexpr uint16_t START_HIT_POINTS = 1000, EXPLOSIONS_PARAM = 0x4020;
 
 // The 68k's 16-bit absolute value: -32768 stays negative.
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
-int16_t operand(native_ctx_t* c, uint32_t entry, uint32_t at) { return s16(rd16(c, entry + at)); }
+int16_t operand(native_ctx_t* c, uint32_t entry, uint32_t at) { return s16at(c, entry + at); }
 
 void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const BossMove m = BossOps_Move(c, obj);
@@ -43,10 +42,10 @@ void move(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 void target_point(native_ctx_t* c, uint32_t obj, uint32_t entry) {
     const int16_t tx = operand(c, entry, E_O1), ty = operand(c, entry, E_O2);
     int16_t x = tx, y = ty;
-    const int16_t g = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+    const int16_t g = s16at(c, obj + OBJ_SCRIPT_TIMER);
     if (g > 0) {
-        x = int16_t(tx - int16_t(tx - s16(rd16(c, obj + OBJ_WORLD_X))) / g);
-        y = int16_t(ty - int16_t(ty - s16(rd16(c, obj + OBJ_WORLD_Y))) / g);
+        x = int16_t(tx - int16_t(tx - s16at(c, obj + OBJ_WORLD_X)) / g);
+        y = int16_t(ty - int16_t(ty - s16at(c, obj + OBJ_WORLD_Y)) / g);
     }
     wr16(c, obj + OBJ_TARGET, uint16_t(x));
     wr16(c, obj + OBJ_TARGET + 2, uint16_t(y));
@@ -57,7 +56,7 @@ void target_point(native_ctx_t* c, uint32_t obj, uint32_t entry) {
 // high byte; the turning form turns by operand 2 a frame, the fixed form
 // takes one of the directions the operand's mask allows.
 void home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry, bool fixed) {
-    const int8_t e = int8_t(rd8(c, obj + OBJ_SPEED));
+    const int8_t e = s8at(c, obj + OBJ_SPEED);
     if (e < 0) {
         wr16(c, obj + OBJ_SPEED, 0);
         wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
@@ -141,7 +140,7 @@ constexpr ListStepCopy LOCAL{local_op, ListUnlisted::decline, ListReads::bus, 0}
 BossMove BossOps_MoveStep(native_ctx_t* c, uint32_t obj) {
     const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
     const uint32_t h = rd8(c, obj + OBJ_ANGLE);
-    return {uint32_t(n * s16(rd16(c, ROM_COSINE + 2 * h))), uint32_t(n * s16(rd16(c, ROM_SINE + 2 * h)))};
+    return {uint32_t(n * s16at(c, ROM_COSINE + 2 * h)), uint32_t(n * s16at(c, ROM_SINE + 2 * h))};
 }
 
 BossMove BossOps_Move(native_ctx_t* c, uint32_t obj) {
@@ -152,7 +151,7 @@ BossMove BossOps_Move(native_ctx_t* c, uint32_t obj) {
 }
 
 bool BossOps_OutOfReach(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const int8_t reach = int8_t(rd8(c, obj + OBJ_SPEED));
+    const int8_t reach = s8at(c, obj + OBJ_SPEED);
     r->d[2] = uint32_t(int32_t(reach));
     if (reach < 0) {
         wr16(c, obj + OBJ_SPEED, 0);
@@ -234,12 +233,12 @@ void BossPhase_PickScript(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16
 
 void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t count, uint32_t list,
                                uint32_t table) {
-    int16_t k = s16(rd16(c, obj + SBO_LAST_PATTERN));
+    int16_t k = s16at(c, obj + SBO_LAST_PATTERN);
     if (k >= count) {
         k = 0;
         wr16(c, obj + SBO_LAST_PATTERN, 0);
     }
-    const int16_t i = s16(rd16(c, list + uint32_t(2 * int32_t(k))));
+    const int16_t i = s16at(c, list + uint32_t(2 * int32_t(k)));
     const uint32_t script = rd32(c, table + uint32_t(4 * int32_t(i)));
     BossPhase_BeginScript(c, obj, script);
     wr16(c, obj + SBO_LAST_PATTERN, uint16_t(k + 1));
@@ -250,7 +249,7 @@ void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, 
 void BossPhase_End(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
     r->d[0] = Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, end_state);
+    Obj_SetState(c, obj, end_state);
 }
 
 void BossPhase_BeginScript(native_ctx_t* c, uint32_t obj, uint32_t script) { ScriptBoss_BeginScript(c, obj, script); }
@@ -314,7 +313,7 @@ void BossPhase_MarkRule(native_ctx_t* c, native_regs_t* r, uint32_t mark) {
 
 bool BossPhase_GateOpen(native_ctx_t* c, uint32_t obj, uint32_t start, bool palettes) {
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, start);
+        Obj_SetState(c, obj, start);
         return false;
     }
     Boss_ResetGlobals(c, obj);
@@ -338,18 +337,18 @@ void BossPhase_Setup(native_ctx_t* c, uint32_t obj, const BossStart& start) {
 // ---- the controllers' frame ------------------------------------------------------------
 
 void BossPhase_TimeOut(native_ctx_t* c, uint32_t obj, int16_t limit) {
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > limit) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > limit) wr32(c, obj + SBO_HP, 0);
 }
 
 bool BossPhase_Over(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
     wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    if (s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
+    if (s16at(c, SB_PHASE) != SB_PHASE_END) return false;
     BossPhase_End(c, r, obj, end_state);
     return true;
 }
 
 bool BossPhase_OutOfHitPoints(native_ctx_t* c, native_regs_t* r, uint32_t obj, int16_t defeat_phase) {
-    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const int16_t phase = s16at(c, SB_PHASE);
     if (phase <= 0 || phase == defeat_phase || int32_t(rd32(c, SB_HP)) > 0) return false;
     BossPhase_Set(c, defeat_phase);
     BossPhase_Award(c, r, obj, DEFEAT_POINTS);
@@ -363,19 +362,19 @@ void BossPhase_AnswerDefeatReport(native_ctx_t* c, uint32_t obj) {
 }
 
 uint32_t BossPhase_Handler(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const int16_t phase = s16at(c, SB_PHASE);
     r->a[1] = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(4 * int32_t(phase)));
     return r->a[1];
 }
 
 int BossPhase_Stay(native_ctx_t* c, uint32_t obj, uint32_t self, const ScriptSounds& sounds) {
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     script_play_sounds(c, sounds);
     return 0;
 }
 
 void BossPhase_Clamp(native_ctx_t* c, uint32_t at, int16_t low, int16_t high) {
-    const int16_t v = s16(rd16(c, at));
+    const int16_t v = s16at(c, at);
     if (v < low) wr16(c, at, uint16_t(low));
     else if (v > high) wr16(c, at, uint16_t(high));
 }

@@ -21,7 +21,7 @@ int Fn_179A1E(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-uint32_t sign_byte(native_ctx_t* c, uint32_t a) { return uint32_t(int32_t(int8_t(rd8(c, a)))); }
+uint32_t sign_byte(native_ctx_t* c, uint32_t a) { return extb_l(rd8(c, a)); }
 
 // The directions of a heading byte: 16, 32, or the 17 steps of the lower arc.
 uint32_t dir16(uint8_t h) { return (uint32_t(h) + 8) >> 4 & 15; }

@@ -32,7 +32,7 @@ uint32_t with_sign_of(uint16_t v, uint16_t sign) { return (s16(sign) < 0 ? 0xFFF
 
 // The common first step: false when the piece was refused and freed.
 bool counted_in(native_ctx_t* c, native_regs_t* r) {
-    const int16_t n = s16(rd16(c, SB_DEATH_PIECES));
+    const int16_t n = s16at(c, SB_DEATH_PIECES);
     if (n > PIECES_MAX) {
         Obj_Free(c, r->a[0]);
         return false;
@@ -69,7 +69,7 @@ int Fn_179D92(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_ANIM_LIST, ROM_ANIM_LIST_A + 2);
     if (Obj_AnimInit(c, obj, t) < 0) return -1;
     full_size(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_PIECE_STILL);
+    Obj_SetState(c, obj, STATE_PIECE_STILL);
     r->d[0] = with_sign_of(t, rd16(c, obj + OBJ_PARAM));
     r->a[1] = t != 0 ? rd32(c, ROM_ANIM_TYPES + 8 * t) : STILL_TYPE0_A1;
     return 0;
@@ -84,7 +84,7 @@ int Fn_179F26(native_ctx_t* c, native_regs_t* r) {
     full_size(c, obj);
     const int16_t h = Obj_RandRange(c, 256);
     wr8(c, obj + OBJ_ANGLE, uint8_t(h));
-    wr32(c, obj + OBJ_HANDLER, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
     r->d[0] = uint16_t(h);
     r->a[1] = ROM_PUFF_SCRIPT;
     return 0;
@@ -102,10 +102,10 @@ int Fn_17A1DE(native_ctx_t* c, native_regs_t* r) {
     full_size(c, obj);
     const uint16_t speed = uint16_t(FLUNG_SPEED + Obj_RandRange(c, FLUNG_SPEED_SPREAD));
     wr16(c, obj + OBJ_SPEED, speed);
-    wr32(c, obj + OBJ_HANDLER, STATE_PIECE_FLYING);
+    Obj_SetState(c, obj, STATE_PIECE_FLYING);
     const uint32_t radius = rd8(c, obj + OBJ_PARAM + 2), angle = rd8(c, obj + OBJ_PARAM + 3);
     r->d[0] = speed;
-    r->d[1] = uint32_t(int32_t(radius) * s16(rd16(c, ROM_SINE + 2 * angle))) << 18 | rd16(c, obj + OBJ_Y);
+    r->d[1] = uint32_t(int32_t(radius) * s16at(c, ROM_SINE + 2 * angle)) << 18 | rd16(c, obj + OBJ_Y);
     r->d[2] = radius * 4;
     r->d[3] = angle;
     r->a[1] = FLUNG_A1;

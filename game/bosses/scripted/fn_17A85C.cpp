@@ -15,7 +15,7 @@ int Fn_17A85C(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        Obj_SetState(c, obj, STATE_LINGER);
         return 0;
     }
     stack_below(c, r->a[7], {obj});  // the argument of the free

@@ -35,8 +35,8 @@ constexpr uint32_t RET_WANDER_RAND = 0x178E16;
 void move(native_ctx_t* c, uint32_t obj, uint32_t* x_step, uint32_t* y_step) {
     const int32_t v = int16_t(rd16(c, obj + OBJ_SPEED) + 32) >> 6;
     const uint32_t h = rd8(c, obj + OBJ_ANGLE);
-    *x_step = uint32_t(v * s16(rd16(c, ROM_COSINE + 2 * h)));
-    *y_step = uint32_t(v * s16(rd16(c, ROM_SINE + 2 * h)));
+    *x_step = uint32_t(v * s16at(c, ROM_COSINE + 2 * h));
+    *y_step = uint32_t(v * s16at(c, ROM_SINE + 2 * h));
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + *x_step);
     wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + *y_step);
 }
@@ -45,10 +45,10 @@ void move(native_ctx_t* c, uint32_t obj, uint32_t* x_step, uint32_t* y_step) {
 // share of the way is taken off the target, and the entry ends at once.
 void set_target(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t v) {
     r->a[1] = v;
-    const int16_t tx = s16(rd16(c, v + E_O1)), ty = s16(rd16(c, v + E_O2));
-    const int16_t dx = int16_t(tx - s16(rd16(c, obj + OBJ_WORLD_X)));
-    const int16_t dy = int16_t(ty - s16(rd16(c, obj + OBJ_WORLD_Y)));
-    const int16_t g = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+    const int16_t tx = s16at(c, v + E_O1), ty = s16at(c, v + E_O2);
+    const int16_t dx = int16_t(tx - s16at(c, obj + OBJ_WORLD_X));
+    const int16_t dy = int16_t(ty - s16at(c, obj + OBJ_WORLD_Y));
+    const int16_t g = s16at(c, obj + OBJ_SCRIPT_TIMER);
     int16_t x = tx, y = ty;
     if (g > 0) {
         // DIVS: remainder in the high word, quotient in the low word.
@@ -124,7 +124,7 @@ void VortexCarrier_Start(native_ctx_t* c, native_regs_t* r, uint32_t state) {
     wr32(c, obj + OBJ_SCRIPT, CARRIER_SCRIPT);
     wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, CARRIER_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
-    wr32(c, obj + OBJ_HANDLER, state);
+    Obj_SetState(c, obj, state);
 }
 
 uint32_t VortexCarrier_AtParent(native_ctx_t* c, uint32_t obj) {
@@ -174,7 +174,7 @@ int Fn_17AC00(native_ctx_t* c, native_regs_t* r) {
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
 
     if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
-        wr32(c, obj + OBJ_HANDLER, STATE_WALK);
+        Obj_SetState(c, obj, STATE_WALK);
     } else {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
         wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);

@@ -23,7 +23,7 @@ constexpr uint16_t CYCLE_OFFSET = 0x7A80, CYCLE_COUNT = 32;
 }  // namespace
 
 int Fn_17B19E(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, STATE_CYCLE);
+    Obj_SetState(c, r->a[0], STATE_CYCLE);
     return 0;
 }
 
@@ -32,8 +32,8 @@ int Fn_17B1A6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t k = rd16(c, RAM_GAME_FRAME) & 31;
     const uint32_t source = CYCLE_COLOURS + 4 * k;
     Pal_QueueUpload(c, source, CYCLE_OFFSET, CYCLE_COUNT);
-    if (int16_t(rd16(c, SB_PHASE)) == SB_PHASE_END) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_CYCLE);
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, obj);
+    else Obj_SetState(c, obj, STATE_CYCLE);
     r->d[0] = k;
     r->a[1] = source;
     return 0;

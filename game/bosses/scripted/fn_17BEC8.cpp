@@ -69,7 +69,6 @@ constexpr uint32_t LIST_ABOVE_FLIPPED = 0x183184, LIST_BELOW_FLIPPED = 0x1831AC;
 constexpr uint8_t LURK_FRAMES = 20, ATTACK_FRAMES = 3, AIM_FRAMES = 10;
 constexpr uint32_t GROWN_BOX = 0x00080018;  // 8..24
 
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 
 uint16_t frame_height(native_ctx_t* c, uint32_t obj) { return rd16(c, rd32(c, obj + OBJ_FRAME)); }
 uint16_t frame_width(native_ctx_t* c, uint32_t obj) { return rd16(c, rd32(c, obj + OBJ_FRAME) + 2); }
@@ -111,7 +110,7 @@ void hand_over(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + SE_DEATH_ROUTINE, DEATH_SHRINK);
     wr32(c, obj + KIND_STEP, KIND_WAIT_PLAYER);
     const uint32_t companion = rd32(c, obj + COMPANION);
-    wr32(c, companion + OBJ_HANDLER, rd32(c, obj + OBJ_HANDLER));
+    Obj_SetState(c, companion, rd32(c, obj + OBJ_HANDLER));
     wr32(c, companion + KIND_STEP, KIND_WAIT_PLAYER);
     for (uint32_t off = 16; off <= 104; off += 4) wr32(c, companion + off, rd32(c, obj + off));
     wr32(c, obj + SE_DEATH_ROUTINE, DEATH_VANISH);
@@ -127,7 +126,7 @@ void wait_player(native_ctx_t* c, uint32_t obj) {
     const int16_t reach = int16_t(32 + (((rank * 20971) >> 16) & 0x7F));
     const int16_t dx = int16_t(rd16(c, p + OBJ_X) - rd16(c, obj + OBJ_WORLD_X) + 24);
     if (reach < abs16(dx)) return;
-    const bool above = s16(rd16(c, obj + OBJ_WORLD_Y)) >= int16_t(rd16(c, p + OBJ_Y) + 16);
+    const bool above = s16at(c, obj + OBJ_WORLD_Y) >= int16_t(rd16(c, p + OBJ_Y) + 16);
     ScriptBoss_BeginScript(c, obj, above ? SCRIPT_ABOVE : SCRIPT_BELOW);
     const bool flipped = rd8(c, obj + OBJ_FLIP) & 1;
     wr32(c, obj + COMPANION, flipped ? (above ? LIST_ABOVE_FLIPPED : LIST_BELOW_FLIPPED) : (above ? LIST_ABOVE : LIST_BELOW));
@@ -218,11 +217,11 @@ int animate_to_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds
     at_anchor(c, obj);
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) {
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) {
         Obj_Free(c, obj);
     } else {
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+        Obj_SetState(c, obj, STATE_EXPLODING);
     }
     script_play_sounds(c, *sounds);
     return 0;
@@ -263,12 +262,12 @@ int vortex(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const auto corner = [](uint16_t size, uint8_t zoom) {
         return int16_t(int16_t(uint16_t(int32_t(size) * (int32_t(zoom) - 256))) >> 5);
     };
-    const int16_t u = int16_t(s16(rd16(c, obj + OBJ_X)) - corner(width, rd8(c, obj + OBJ_ZOOM + 1)) - SCREEN_CX);
-    const int16_t t = int16_t(s16(rd16(c, obj + OBJ_Y)) - corner(height, rd8(c, obj + OBJ_ZOOM)) - SCREEN_CY);
+    const int16_t u = int16_t(s16at(c, obj + OBJ_X) - corner(width, rd8(c, obj + OBJ_ZOOM + 1)) - SCREEN_CX);
+    const int16_t t = int16_t(s16at(c, obj + OBJ_Y) - corner(height, rd8(c, obj + OBJ_ZOOM)) - SCREEN_CY);
     const uint32_t root = Obj_DistRoot(c, u, t);
     const uint32_t swapped = root << 16 | root >> 16;
     const int16_t d = int16_t(4 * swapped);
-    const int16_t radius = s16(rd16(c, RAM_VORTEX_RADIUS));
+    const int16_t radius = s16at(c, RAM_VORTEX_RADIUS);
     if (Obj_ExplodeTick(c, obj) < 0) return -1;
     if (d < radius) {
         r->d[0] = (swapped & 0xFFFF0000u) | uint16_t(d - radius);
@@ -316,7 +315,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
 
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
     const bool x_in = ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside);
     if (!x_in || !ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside)) {
         tq_set_low_word(&r->d[0], uint16_t(x_in ? y : x));
@@ -331,7 +330,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
-        wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
+        Obj_SetState(c, obj, STATE_KIND_BODY);
     } else if (vortex(c, r, obj) < 0) {
         return -1;
     }

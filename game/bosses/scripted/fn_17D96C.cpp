@@ -61,8 +61,8 @@ constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 
 // A word with the sign of a parameter byte in its upper half, as ext.w / ext.l leave it.
 uint32_t signed_by(int8_t sign, uint16_t v) { return (sign < 0 ? 0xFFFF0000u : 0u) | v; }
-int32_t sine_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_SINE + 2 * (a & 0xFF))); }
-int32_t cosine_at(native_ctx_t* c, uint32_t a) { return s16(rd16(c, ROM_COSINE + 2 * (a & 0xFF))); }
+int32_t sine_at(native_ctx_t* c, uint32_t a) { return s16at(c, ROM_SINE + 2 * (a & 0xFF)); }
+int32_t cosine_at(native_ctx_t* c, uint32_t a) { return s16at(c, ROM_COSINE + 2 * (a & 0xFF)); }
 uint32_t dir16(uint8_t h) { return uint32_t(uint8_t(h + 8)) >> 4; }
 uint32_t dir32(uint8_t h) { return uint32_t(uint8_t(h + 4)) >> 3; }
 uint8_t heading(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_ANGLE); }
@@ -74,7 +74,7 @@ bool wait_over(native_ctx_t* c, uint32_t obj, uint32_t self) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, self);
+        Obj_SetState(c, obj, self);
         return false;
     }
     return true;
@@ -92,8 +92,8 @@ bool anim_takes(native_ctx_t* c, uint32_t list) {
 void place_offset(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Obj_InheritOffsetPos(c, obj);
     r->a[4] = rd32(c, obj + OBJ_PARENT);
-    r->d[0] = signed_by(int8_t(rd8(c, obj + OBJ_PARAM)), rd16(c, obj + OBJ_WORLD_X));
-    r->d[1] = signed_by(int8_t(rd8(c, obj + OBJ_PARAM + 1)), rd16(c, obj + OBJ_WORLD_Y));
+    r->d[0] = signed_by(s8at(c, obj + OBJ_PARAM), rd16(c, obj + OBJ_WORLD_X));
+    r->d[1] = signed_by(s8at(c, obj + OBJ_PARAM + 1), rd16(c, obj + OBJ_WORLD_Y));
 }
 
 // The same moved out by the radius along the heading. The upper words of D0
@@ -113,7 +113,7 @@ void place_polar(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // The play field, x first; outside, the enemy is freed and D0's low word is
 // the coordinate that failed.
 bool in_field(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
     tq_set_low_word(&r->d[0], uint16_t(x));
     if (ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside)) {
         tq_set_low_word(&r->d[0], uint16_t(y));
@@ -137,7 +137,7 @@ bool takes_target(native_ctx_t* c, uint32_t obj) {
 void flash(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t next) {
     r->d[0] = Obj_Spawn(c, obj, STATE_START_FLASH, FLASH_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
 }
 
 // Parameter record, animation and list script. 0, or -1 when the animation
@@ -215,7 +215,7 @@ int timed_start(native_ctx_t* c, native_regs_t* r, const TimedStart& s) {
     if (set_up(c, obj, s.record, s.anim, s.script) < 0) return -1;
     if (s.kind != 0) wr32(c, obj + KIND_STEP, s.kind);
     if (s.coll_flags != 0) wr8(c, obj + OBJ_COLL_FLAGS, s.coll_flags);
-    wr32(c, obj + OBJ_HANDLER, s.body);
+    Obj_SetState(c, obj, s.body);
     switch (s.d0) {
     case D0Is::hp_over_type: r->d[0] = hp_over_type(c, obj); break;
     case D0Is::attribute16: r->d[0] = rd16(c, s.anim + 2 + 6 * dir16(heading(c, obj)) + 4); break;
@@ -268,7 +268,7 @@ int Fn_17FA66(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, (heading(c, obj) & 0x80) ? ANIM_UP : ANIM_DOWN, script) < 0) return -1;
     wr32(c, obj + KIND_STEP, rd32(c, KINDS + 4 + 8 * k));
     wr16(c, obj + OBJ_TIMER, KIND_WAIT);
-    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
+    Obj_SetState(c, obj, STATE_LISTED);
     r->d[0] = k;
     r->a[1] = script;
     r->a[2] = KINDS + 8 + 8 * k;
@@ -286,7 +286,7 @@ int Fn_17FE9A(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = hp_over_type(c, obj);
     wr32(c, obj + KIND_STEP, KIND);
     Obj_18495E(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
+    Obj_SetState(c, obj, STATE_LISTED);
     r->a[1] = SCRIPT;
     return 0;
 }
@@ -308,7 +308,7 @@ int Fn_1800C8(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + KIND_STEP, KIND);
     if (!trail(c, r, obj)) return 0;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, STATE_PLAIN_TRAIL);
+    Obj_SetState(c, obj, STATE_PLAIN_TRAIL);
     return 0;
 }
 
@@ -328,7 +328,7 @@ int Fn_180670(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_FRAME, rd32(c, e));
     wr8(c, obj + OBJ_FLIP, rd8(c, e + 5));
     ScriptBoss_BeginScript(c, obj, SCRIPT);
-    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
+    Obj_SetState(c, obj, STATE_SCRIPT_ENEMY);
     r->d[0] = rd16(c, e + 4);
     r->a[1] = SCRIPT;
     return 0;
@@ -336,7 +336,7 @@ int Fn_180670(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_181556(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (wait_over(c, obj, 0x181556)) wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
+    if (wait_over(c, obj, 0x181556)) Obj_SetState(c, obj, STATE_SCRIPT_ENEMY);
     return 0;
 }
 
@@ -353,7 +353,7 @@ int Fn_183A2C(native_ctx_t* c, native_regs_t* r) {
     const int16_t h = Obj_RandRange(c, HEADINGS);
     wr8(c, obj + OBJ_ANGLE, uint8_t(h));
     wr16(c, obj + COUNTER, COUNT);
-    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
+    Obj_SetState(c, obj, STATE_LISTED);
     r->d[0] = uint32_t(int32_t(h));
     r->a[1] = SCRIPT;
     return 0;
@@ -368,7 +368,7 @@ int Fn_1841D8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t kind = r->a[2];
     const uint32_t script = rd32(c, kind + 8);
     if (set_up(c, obj, rd32(c, kind), rd32(c, kind + 4), script) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
+    Obj_SetState(c, obj, STATE_SCRIPT_ENEMY);
     r->a[2] = kind + 12;
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = script;
@@ -390,7 +390,7 @@ int Fn_181D66(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
+    Obj_SetState(c, obj, STATE_LISTED);
     r->d[0] = rd32(c, obj + SBO_HP);
     r->a[1] = SCRIPT;
     return 0;
@@ -409,7 +409,7 @@ int Fn_1812FE(native_ctx_t* c, native_regs_t* r) {
     if (!trail(c, r, obj)) return 0;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, STATE_PLAIN_TRAIL);
+    Obj_SetState(c, obj, STATE_PLAIN_TRAIL);
     return 0;
 }
 
@@ -420,7 +420,7 @@ int Fn_183268(native_ctx_t* c, native_regs_t* r) {
     place_polar(c, r, obj);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
+    Obj_SetState(c, obj, STATE_SCRIPT_ENEMY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;
@@ -432,7 +432,7 @@ int Fn_183308(native_ctx_t* c, native_regs_t* r) {
     place_offset(c, r, obj);
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
+    Obj_SetState(c, obj, STATE_SCRIPT_ENEMY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;
@@ -452,7 +452,7 @@ int Fn_18098C(native_ctx_t* c, native_regs_t* r) {
     if (!anim_takes(c, ANIM)) return -1;
     const uint32_t seed = rd32(c, SB_RNG2_SEED);
     int16_t d = DIVE_MAX;
-    if (int8_t(rd8(c, obj + OBJ_PARAM)) >= 0) {
+    if (s8at(c, obj + OBJ_PARAM) >= 0) {
         const int16_t u = s16(rd16(c, ROM_DIVE_MASK) & (seed >> 16));
         d = u <= DIVE_MAX ? u : int16_t(u - DIVE_MAX);
     }
@@ -462,7 +462,7 @@ int Fn_18098C(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     wr16(c, obj + OBJ_SPEED, SPEED);
     wr16(c, obj + DIVE_SPEED, uint16_t(-d));
-    wr32(c, obj + OBJ_HANDLER, STATE_STEERED);
+    Obj_SetState(c, obj, STATE_STEERED);
     tq_set_low_word(&r->d[0], uint16_t(-d));
     r->a[1] = SCRIPT;
     return 0;
@@ -491,7 +491,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     if (set_up(c, obj, RECORD, ANIM, SCRIPT) < 0) return -1;
     if (heading(c, obj) != UNFLIPPED_HEADING) wr8(c, obj + OBJ_FLIP, 1);
     wr32(c, obj + KIND_STEP, KIND);
-    wr32(c, obj + OBJ_HANDLER, STATE_KIND_BODY);
+    Obj_SetState(c, obj, STATE_KIND_BODY);
     r->d[0] = hp_over_type(c, obj);
     r->a[1] = SCRIPT;
     return 0;
@@ -507,7 +507,7 @@ int Fn_181EA0(native_ctx_t* c, native_regs_t* r) {
     for (const uint32_t param : {ESCORT_LEFT, ESCORT_RIGHT})
         r->d[0] = Obj_Spawn(c, obj, STATE_ESCORT, ESCORT_GROUP, ESCORT_GROUPS, param);
     wr16(c, obj + OBJ_TIMER, WAIT);
-    wr32(c, obj + OBJ_HANDLER, NEXT);
+    Obj_SetState(c, obj, NEXT);
     return 0;
 }
 

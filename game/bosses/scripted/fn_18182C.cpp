@@ -60,7 +60,6 @@ constexpr timed_frame_t timed_frames[LAST_TYPE + 1] = {
     {Index::arc17, 6, true, false, false},
 };
 
-uint32_t sign_extended(native_ctx_t* c, uint32_t a) { return uint32_t(int32_t(int8_t(rd8(c, a)))); }
 
 uint32_t entry_index(Index index, uint8_t h) {
     switch (index) {
@@ -78,8 +77,8 @@ uint32_t entry_index(Index index, uint8_t h) {
 
 // The sprite moved by the two offset bytes at `at`; D0 and D1 hold them.
 void add_offsets(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t at) {
-    r->d[0] = sign_extended(c, at);
-    r->d[1] = sign_extended(c, at + 1);
+    r->d[0] = extb_l(rd8(c, at));
+    r->d[1] = extb_l(rd8(c, at + 1));
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + r->d[0]));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + r->d[1]));
 }
@@ -156,14 +155,14 @@ void frame_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (f.index != Index::timed) {
         direction_step(c, r, obj, f);
     } else {
-        const int16_t h = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+        const int16_t h = s16at(c, obj + OBJ_ANIM_TIMER);
         const uint32_t cursor = rd32(c, obj + OBJ_ANIM_LIST);
         bool applied = false;
         if (h > 0) {
             wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(h - 1));
         } else if (h == 0) {
             const uint32_t q = cursor + f.size;
-            const int16_t timer = s16(rd16(c, q));
+            const int16_t timer = s16at(c, q);
             if (timer > 0) {
                 wr32(c, obj + OBJ_ANIM_LIST, q);
                 apply_record(c, r, obj, t);
@@ -213,7 +212,7 @@ int wreck_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_STEP);
+    Obj_SetState(c, obj, STATE_WRECK_STEP);
     return 0;
 }
 
@@ -288,7 +287,7 @@ int Fn_18182C(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, obj);
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     r->a[1] = rd32(c, COLL_HAZARD_END);
-    wr32(c, obj + OBJ_HANDLER, STATE_PART_STEP);
+    Obj_SetState(c, obj, STATE_PART_STEP);
     return 0;
 }
 

@@ -47,7 +47,7 @@ int Fn_182026(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const int16_t left = int16_t(rd16(c, obj + COUNTER) - 1);
     wr16(c, obj + COUNTER, uint16_t(left));
-    if (left > 0) wr32(c, obj + OBJ_HANDLER, STATE_SHRINKING);
+    if (left > 0) Obj_SetState(c, obj, STATE_SHRINKING);
     else Obj_Free(c, obj);
     script_play_sounds(c, sounds);
     return 0;
@@ -61,7 +61,7 @@ int Fn_18301C(native_ctx_t* c, native_regs_t* r) {
         stack_below(c, a7, {obj, RET_FREE, r->a[1], obj, r->d[0]});
         Obj_Free(c, obj);
     } else {
-        wr32(c, obj + OBJ_HANDLER, STATE_RESERVE);
+        Obj_SetState(c, obj, STATE_RESERVE);
     }
     r->a[7] = a7 + 4;
     return 0;

@@ -58,9 +58,9 @@ uint32_t signed_by(int8_t sign, uint16_t v) { return (sign < 0 ? 0xFFFF0000u : 0
 bool place(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Obj_InheritOffsetPos(c, obj);
     r->a[4] = rd32(c, obj + OBJ_PARENT);
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
-    r->d[0] = signed_by(int8_t(rd8(c, obj + OBJ_PARAM)), uint16_t(x));
-    r->d[1] = signed_by(int8_t(rd8(c, obj + OBJ_PARAM + 1)), uint16_t(y));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
+    r->d[0] = signed_by(s8at(c, obj + OBJ_PARAM), uint16_t(x));
+    r->d[1] = signed_by(s8at(c, obj + OBJ_PARAM + 1), uint16_t(y));
     if (ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside)) {
         tq_set_low_word(&r->d[0], uint16_t(y));
         if (ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside)) return true;
@@ -114,7 +114,7 @@ int Fn_183C32(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (!place(c, r, obj)) return 0;
-    const uint8_t aim = uint8_t(Obj_AimAtPlayer17AF9A(c, p, s16(rd16(c, obj + OBJ_WORLD_X)), s16(rd16(c, obj + OBJ_WORLD_Y))));
+    const uint8_t aim = uint8_t(Obj_AimAtPlayer17AF9A(c, p, s16at(c, obj + OBJ_WORLD_X), s16at(c, obj + OBJ_WORLD_Y)));
     const bool upward = aim >= 128;
     wr8(c, obj + OBJ_ANGLE, uint8_t(aim + (upward ? SWEEP_AHEAD : SWEEP_BEHIND)));
     wr8(c, obj + TURN, upward ? 1 : 0xFF);
@@ -123,7 +123,7 @@ int Fn_183C32(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = sweep_period(c);
     wr16(c, obj + PERIOD, uint16_t(r->d[1]));
     r->d[0] = frame_division(c, uint16_t(r->d[1]));
-    wr32(c, obj + OBJ_HANDLER, STATE_SWEEP);
+    Obj_SetState(c, obj, STATE_SWEEP);
     return 0;
 }
 
@@ -149,12 +149,12 @@ int Fn_1840A6(native_ctx_t* c, native_regs_t* r) {
         const int8_t left = int8_t(rd8(c, obj + STEPS_LEFT) - 1);
         wr8(c, obj + STEPS_LEFT, uint8_t(left));
         if (left > 0) {
-            wr32(c, obj + OBJ_HANDLER, STATE_SWEEP);
+            Obj_SetState(c, obj, STATE_SWEEP);
             return 0;
         }
     }
     wr16(c, obj + COUNTER, TRAILING_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, STATE_TRAILING);
+    Obj_SetState(c, obj, STATE_TRAILING);
     return 0;
 }
 
@@ -167,7 +167,7 @@ int Fn_184122(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + COUNTER) - 1);
     wr16(c, obj + COUNTER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_TRAILING);
+        Obj_SetState(c, obj, STATE_TRAILING);
         return 0;
     }
     stack_below(c, r->a[7], {obj});  // the argument of the free
@@ -187,7 +187,7 @@ int Fn_183DBA(native_ctx_t* c, native_regs_t* r) {
     }
     if (!place(c, r, obj)) return 0;
     wr16(c, obj + COUNTER, rd16(c, obj + LIFETIME));
-    wr32(c, obj + OBJ_HANDLER, STATE_SPREAD);
+    Obj_SetState(c, obj, STATE_SPREAD);
     return 0;
 }
 
@@ -211,7 +211,7 @@ int Fn_183DF8(native_ctx_t* c, native_regs_t* r) {
                 base = Obj_AtanByte(c, dx, dy);
             }
             // The 68k turns only the byte of a word it sign-extends.
-            const uint32_t high = uint32_t(int32_t(int8_t(uint8_t(base >> 8)))) << 8;
+            const uint32_t high = extb_l(uint8_t(base >> 8)) << 8;
             const struct {
                 uint32_t handler;
                 uint8_t turn;
@@ -221,15 +221,15 @@ int Fn_183DF8(native_ctx_t* c, native_regs_t* r) {
                 r->d[0] = Obj_Spawn(c, obj, s.handler, SHOT_GROUP, SHOT_GROUPS, r->d[1]);
             }
         }
-        const int16_t before = s16(rd16(c, obj + COUNTER));
+        const int16_t before = s16at(c, obj + COUNTER);
         wr16(c, obj + COUNTER, uint16_t(before - 1));
         if (before > 1) {
-            wr32(c, obj + OBJ_HANDLER, STATE_SPREAD);
+            Obj_SetState(c, obj, STATE_SPREAD);
             return 0;
         }
     }
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_LAST_FRAME);
+    Obj_SetState(c, obj, STATE_LAST_FRAME);
     return 0;
 }
 
@@ -238,7 +238,7 @@ int Fn_183EC6(native_ctx_t* c, native_regs_t* r) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_LAST_FRAME);
+        Obj_SetState(c, obj, STATE_LAST_FRAME);
         return 0;
     }
     stack_below(c, r->a[7], {obj});

@@ -46,7 +46,7 @@ void split(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_184322(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_184888(c, obj, START_RECORD);
-    const int16_t ox = int8_t(rd8(c, obj + OBJ_PARAM)), oy = int8_t(rd8(c, obj + OBJ_PARAM + 1));
+    const int16_t ox = s8at(c, obj + OBJ_PARAM), oy = s8at(c, obj + OBJ_PARAM + 1);
     wr16(c, obj + OBJ_REL_X, uint16_t(ox));
     wr16(c, obj + OBJ_REL_Y, uint16_t(oy));
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
@@ -68,7 +68,7 @@ int Fn_184322(native_ctx_t* c, native_regs_t* r) {
 
     if (ScriptBoss_StartAnim(c, obj, ANIM_LIST) < 0) return -1;
     ScriptBoss_BeginScript(c, obj, SCRIPT);
-    wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+    Obj_SetState(c, obj, STATE_BODY);
     r->d[0] = rd16(c, ANIM_LIST);
     r->d[1] = (oy < 0 ? 0xFFFF0000u : 0u) | y;
     r->a[1] = SCRIPT;
@@ -119,7 +119,7 @@ int Fn_1843AE(native_ctx_t* c, native_regs_t* r) {
 
     stack_below(c, r->a[7], {RET_DRAW});
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+    Obj_SetState(c, obj, STATE_BODY);
     script_play_sounds(c, sounds);
     return 0;
 }

@@ -266,7 +266,7 @@ void hit_points(native_ctx_t* c, uint32_t obj, const BossStart& s) {
 int boss_start(native_ctx_t* c, native_regs_t* r, const BossStart& s) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, s.self);
+        Obj_SetState(c, obj, s.self);
         return 0;
     }
     if (s.reset) Boss_ResetGlobals(c, obj);
@@ -297,7 +297,7 @@ int boss_start(native_ctx_t* c, native_regs_t* r, const BossStart& s) {
     if (s.block_words) s.block_words(c, obj);
     if (s.hit_points) hit_points(c, obj, s);
     s.spawn(c, r, obj);
-    wr32(c, obj + OBJ_HANDLER, s.next);
+    Obj_SetState(c, obj, s.next);
     return 0;
 }
 

@@ -188,7 +188,7 @@ void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - 89));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) - 64));
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_HANDED_OVER);
+    Obj_SetState(c, obj, STATE_HANDED_OVER);
     r->a[1] = body;
 }
 
@@ -197,8 +197,8 @@ void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
-    const int16_t phase = s16(rd16(c, SB_PHASE));
-    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(int32_t(int16_t(phase * 4))));
+    const int16_t phase = s16at(c, SB_PHASE);
+    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + ext_l(phase * 4));
     if (!handler_known(handler)) return -1;
 
     BossPhase_AnswerDefeatReport(c, obj);
@@ -216,7 +216,7 @@ int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
 
     if (rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) {
         clear_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
-        const int16_t n = s16(rd16(c, RAM_REFORM_COUNT));
+        const int16_t n = s16at(c, RAM_REFORM_COUNT);
         if (n != 1) {
             wr16(c, RAM_REFORM_COUNT, uint16_t(n + 1));
             const uint32_t action = rd32(c, ROM_REFORM_ACTIONS + uint32_t(4 * int32_t(int16_t(n + 1))));

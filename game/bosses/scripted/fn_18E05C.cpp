@@ -51,7 +51,7 @@ bool boss_defeated(native_ctx_t* c) { return rd16(c, SB_PHASE) == 0; }
 // Behind the countdown gate; false while it waits, re-armed at `self`.
 bool gate(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (ScriptEnemy_WaitOver(c, obj)) return true;
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     return false;
 }
 
@@ -59,7 +59,7 @@ bool gate(native_ctx_t* c, uint32_t obj, uint32_t self) {
 // budget: with budget left and the fight on, the 68k loop never ends, and
 // the emitter is the game's to run. Otherwise an emitter shoots once a call.
 bool endless(native_ctx_t* c, uint32_t obj) {
-    return rd16(c, obj + INTERVAL) == 0 && s16(rd16(c, obj + BUDGET)) > 0 && !boss_defeated(c);
+    return rd16(c, obj + INTERVAL) == 0 && s16at(c, obj + BUDGET) > 0 && !boss_defeated(c);
 }
 
 // After a shot the budget pays the interval; spent, or the boss defeated,
@@ -100,7 +100,7 @@ int Fn_18E05C(native_ctx_t* c, native_regs_t* r) {
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
     Obj_Spawn(c, obj, rd32(c, obj + SHOT_STATE), 9, 2, a);
     Sound_PlayHooked(c, SOUND_DROP);
-    const int16_t interval = s16(rd16(c, obj + INTERVAL)), turn = s16(rd16(c, obj + TURN));
+    const int16_t interval = s16at(c, obj + INTERVAL), turn = s16at(c, obj + TURN);
     const int32_t sweep = int32_t(turn) * interval;
     wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + uint32_t(sweep)));
     r->d[0] = (uint32_t(sweep) & 0xFFFF0000) | uint16_t(interval);
@@ -164,7 +164,7 @@ int Fn_18E750(native_ctx_t* c, native_regs_t* r) {
 int Fn_18E7B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate(c, obj, GUN_PAUSE)) return 0;
-    const int16_t bursts = s16(rd16(c, obj + BURSTS));
+    const int16_t bursts = s16at(c, obj + BURSTS);
     wr16(c, obj + BURSTS, uint16_t(bursts - 1));
     if (bursts < 2) {
         ScriptBoss_WaitThen(c, obj, 20, GUN_LAST);

@@ -56,7 +56,7 @@ void perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
     const int32_t last = f.upper ? 0 : LAST_LINE;
     const int32_t dir = last >= f.i ? 1 : -1;
     for (int32_t y = f.i;; y += dir) {
-        const LineFx_Row row = LineFx_PerspRow(s16(rd16(c, RAM_LINEFX_PHASE)), s16(rd16(c, RAM_LINEFX_MODE)));
+        const LineFx_Row row = LineFx_PerspRow(s16at(c, RAM_LINEFX_PHASE), s16at(c, RAM_LINEFX_MODE));
         LineFx_StoreRow(c, table(f, HW_LINE_ROWSCROLL_PF3), table(f, HW_LINE_ZOOM_PF3), y, row);
         wr32(c, RAM_LINEFX_PHASE, rd32(c, RAM_LINEFX_PHASE) + rate);
         if (y == last) break;
@@ -69,7 +69,7 @@ void row_select(native_ctx_t* c, const Floor& f, uint8_t tilt) {
     wr32(c, RAM_LINEFX_PHASE, 0);
     const uint32_t e = uint32_t(f.upper ? 255 - tilt : tilt) >> 1;
     const int32_t s = rd8(c, ROM_SINE + 2 * e);
-    const int16_t cv = s16(rd16(c, ROM_COSINE + 2 * e));
+    const int16_t cv = s16at(c, ROM_COSINE + 2 * e);
     for (int32_t k = 0;; k++) {
         const int32_t y = f.upper ? f.i - k : f.i + k;
         if (k > 0 && (f.upper ? y < 0 : y > LAST_LINE)) break;
@@ -114,8 +114,8 @@ int priority(native_ctx_t* c, native_regs_t* r, const Floor& f, uint16_t v) {
 int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint8_t tilt = rd8(c, obj + TILT + 1);
-    const uint16_t v = uint16_t(-s16(rd16(c, RAM_PF3_POS_Y)));
-    const Floor f{(tilt & 0x80) != 0, v & 0xFF, uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET)))),
+    const uint16_t v = uint16_t(-s16at(c, RAM_PF3_POS_Y));
+    const Floor f{(tilt & 0x80) != 0, v & 0xFF, ext_l(rd16(c, RAM_LINE_OFFSET)),
                   rd16(c, RAM_FLIP_SCREEN) != 0};
 
     perspective(c, f, tilt);
@@ -139,9 +139,9 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     if (s16(w) <= 256) {
         wr16(c, obj + ENDED, 0xFFFF);
         wr16(c, obj + OBJ_TIMER, 4);
-        wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
+        Obj_SetState(c, obj, STATE_CLEAR);
     } else {
-        wr32(c, obj + OBJ_HANDLER, SELF);
+        Obj_SetState(c, obj, SELF);
     }
     return 0;
 }
@@ -149,7 +149,7 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
 int Fn_18ED80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_CLEAR);
+        Obj_SetState(c, obj, STATE_CLEAR);
         return 0;
     }
     Video_ClearRect(c, CLEAR_A, HW_PF3);

@@ -42,13 +42,13 @@ constexpr uint32_t RET_FALL_ANGLE = 0x18F4A8, RET_ANGLE = 0x178D18;
 // RAM the context lacks included.
 int walk_known(native_ctx_t* c, uint32_t obj) {
     uint32_t s = rd32(c, obj + OBJ_SCRIPT);
-    int16_t f = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+    int16_t f = s16at(c, obj + OBJ_SCRIPT_TIMER);
     for (uint32_t n = 0; n < SCRIPT_STEP_CAP; n++) {
         const uint32_t op = list_readable(c, s) ? rd32(c, s) : 0;
         if (op == 0 || (op == SCRIPT_OP_WANDER_ABOUT && f != 0)) return 0;
         if (op != SCRIPT_OP_WANDER_ABOUT && op != SCRIPT_OP_SET_TARGET_POINT && op != SCRIPT_OP_HOME_FIXED) return -1;
         s += SCRIPT_ENTRY10;
-        f = list_readable(c, s + E_FRAMES) ? s16(rd16(c, s + E_FRAMES)) : 0;
+        f = list_readable(c, s + E_FRAMES) ? s16at(c, s + E_FRAMES) : 0;
     }
     return -1;
 }
@@ -61,7 +61,7 @@ void fall(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
     const uint16_t vy = uint16_t(rd16(c, obj + VERTICAL_SPEED) + rd16(c, entry + E_O2));
     wr16(c, obj + OBJ_SPEED, vx);
     wr16(c, obj + VERTICAL_SPEED, vy);
-    const auto step = [](uint16_t v) { return (uint32_t(int32_t(int16_t(v + 32))) << 8) & 0xFFFFC000u; };
+    const auto step = [](uint16_t v) { return (ext_l(v + 32) << 8) & 0xFFFFC000u; };
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + step(vx));
     wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + step(vy));
 
@@ -72,7 +72,7 @@ void fall(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
     FnAuto_Angle(c, r);
     r->a[7] += 8;
     wr8(c, obj + OBJ_ANGLE, uint8_t(r->d[0]));
-    if (s16(rd16(c, obj + OBJ_WORLD_Y)) >= FALL_FLOOR) wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
+    if (s16at(c, obj + OBJ_WORLD_Y) >= FALL_FLOOR) wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
 }
 
 bool fall_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds*) {
@@ -105,14 +105,14 @@ int Fn_18F3C4(native_ctx_t* c, native_regs_t* r) {
     if (walk_known(c, obj) < 0) return -1;
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
     if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
-        wr32(c, obj + OBJ_HANDLER, STATE_WALK);
+        Obj_SetState(c, obj, STATE_WALK);
         return 0;
     }
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);
     if (rd8(c, SB_CTL_BITS) & CTL_FALL) {
         ScriptBoss_BeginScript(c, obj, FALL_SCRIPT);
-        wr32(c, obj + OBJ_HANDLER, STATE_FALL);
+        Obj_SetState(c, obj, STATE_FALL);
     } else {
         free_carrier(c, r, obj);
     }
@@ -134,7 +134,7 @@ int Fn_18F432(native_ctx_t* c, native_regs_t* r) {
 
     VortexCarrier_Drag(c, r, obj);
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) free_carrier(c, r, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_FALL);
+    else Obj_SetState(c, obj, STATE_FALL);
     return 0;
 }
 

@@ -49,29 +49,29 @@ void drift(native_ctx_t* c, uint32_t obj) {
 
 int Fn_1917EC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t countdown = int16_t(s16(rd16(c, RAM_PUFF_COUNTDOWN)) - 1);
+    const int16_t countdown = int16_t(s16at(c, RAM_PUFF_COUNTDOWN) - 1);
     wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(countdown));
     if (countdown <= 0) {
         r->d[1] = uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y);
         r->d[0] = Obj_Spawn(c, obj, STATE_PUFF, PUFF_GROUP, PUFF_GROUPS, r->d[1]);
-        const int16_t left = int16_t(s16(rd16(c, obj + PUFFS_LEFT)) - 1);
+        const int16_t left = int16_t(s16at(c, obj + PUFFS_LEFT) - 1);
         wr16(c, obj + PUFFS_LEFT, uint16_t(left));
         if (left <= 0) {
             wr16(c, obj + OBJ_TIMER, 2);
-            wr32(c, obj + OBJ_HANDLER, STATE_EMITTER_END);
+            Obj_SetState(c, obj, STATE_EMITTER_END);
             return 0;
         }
         r->d[0] = uint16_t(Obj_RandRange(c, 5) + 5);
         wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(r->d[0]));
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_EMITTER);
+    Obj_SetState(c, obj, STATE_EMITTER);
     return 0;
 }
 
 int Fn_19182C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_EMITTER_END);
+        Obj_SetState(c, obj, STATE_EMITTER_END);
         return 0;
     }
     wr32(c, r->a[7] - 4, obj);
@@ -83,7 +83,7 @@ int Fn_191840(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ChainBoss_PuffBegins(c, obj)) return 0;
     wr16(c, obj + OBJ_FLIP, PUFF_FLIP_WORD);
-    wr32(c, obj + OBJ_HANDLER, STATE_SQUASH);
+    Obj_SetState(c, obj, STATE_SQUASH);
     return 0;
 }
 
@@ -94,11 +94,11 @@ int Fn_191882(native_ctx_t* c, native_regs_t* r) {
     add8(c, obj + OBJ_ZOOM_Y, -16);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (rd8(c, obj + OBJ_ZOOM_Y) != 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_SQUASH);
+        Obj_SetState(c, obj, STATE_SQUASH);
         return 0;
     }
     wr16(c, obj + GROWTH, GROWTH_START);
-    wr32(c, obj + OBJ_HANDLER, STATE_SWELL);
+    Obj_SetState(c, obj, STATE_SWELL);
     return 0;
 }
 
@@ -117,7 +117,7 @@ int Fn_1918BA(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_ZOOM_Y, uint8_t(zoom));
     wr16(c, obj + GROWTH, uint16_t(rd16(c, obj + GROWTH) + GROWTH_STEP));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_SWELL);
+    Obj_SetState(c, obj, STATE_SWELL);
     return 0;
 }
 

@@ -83,15 +83,15 @@ void scroll_with_ground(native_ctx_t* c, uint32_t obj) {
 
 int Fn_192954(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, RAM_TIMELINE_POS)) < SCENE_AT) {
-        wr32(c, obj + OBJ_HANDLER, STATE_TRIGGER);
+    if (s16at(c, RAM_TIMELINE_POS) < SCENE_AT) {
+        Obj_SetState(c, obj, STATE_TRIGGER);
         return 0;
     }
     wr16(c, RAM_LEADER_X, 0);
     FnAuto_QueuePalette(c, r, SCENE_PALETTE, SCENE_PAL_OFFSET, SCENE_COLOURS, RET_PALETTE);
     for (const PropSpawn& p : PROPS) spawn(c, r, p.at, p.ret);
     wr16(c, obj + OBJ_TIMER, SWEEPERS_AFTER);
-    wr32(c, obj + OBJ_HANDLER, STATE_WAIT);
+    Obj_SetState(c, obj, STATE_WAIT);
     return 0;
 }
 
@@ -99,7 +99,7 @@ int Fn_1929E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     // What follows the wait spawns the sweepers: the game's to run.
     if (ScriptEnemy_WaitOver(c, obj)) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_WAIT);
+    Obj_SetState(c, obj, STATE_WAIT);
     return 0;
 }
 
@@ -110,7 +110,7 @@ int Fn_192A1A(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_FRAME, PROP_FRAME);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(at >> 16));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(at));
-    wr32(c, obj + OBJ_HANDLER, STATE_PROP_WAIT);
+    Obj_SetState(c, obj, STATE_PROP_WAIT);
     return 0;
 }
 
@@ -123,25 +123,25 @@ int Fn_192A3C(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     tq_set_low_word(&r->d[0], x);
     // It stands until the leader has come as far as it.
-    if (s16(rd16(c, RAM_LEADER_X)) < s16(x)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_PROP_WAIT);
+    if (s16at(c, RAM_LEADER_X) < s16(x)) {
+        Obj_SetState(c, obj, STATE_PROP_WAIT);
         return 0;
     }
     Sound_PlayHooked(c, SOUND_LANDING);
-    wr32(c, obj + OBJ_HANDLER, STATE_PROP_FALL);
+    Obj_SetState(c, obj, STATE_PROP_FALL);
     return 0;
 }
 
 int Fn_192A7C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     scroll_with_ground(c, obj);
-    const int16_t y = int16_t(s16(rd16(c, obj + OBJ_WORLD_Y)) + FALL_STEP);
+    const int16_t y = int16_t(s16at(c, obj + OBJ_WORLD_Y) + FALL_STEP);
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(y));
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) + Obj_RandRange(c, 2)));
     wr16(c, obj + OBJ_Y, uint16_t(y));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (y > FALL_GONE_BELOW) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_PROP_FALL);
+    else Obj_SetState(c, obj, STATE_PROP_FALL);
     return 0;
 }
 
@@ -159,7 +159,7 @@ int Fn_192ABC(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) + rd16(c, row + ROW_DY)));
     const uint16_t delta = rd16(c, row + ROW_TIMER);
     wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) + delta));
-    wr32(c, obj + OBJ_HANDLER, STATE_SWEEP);
+    Obj_SetState(c, obj, STATE_SWEEP);
     r->d[0] = delta;
     return 0;
 }
@@ -173,7 +173,7 @@ int Fn_192B1C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(x) <= SWEEP_GONE_BEYOND) wr32(c, obj + OBJ_HANDLER, STATE_SWEEP);
+    if (s16(x) <= SWEEP_GONE_BEYOND) Obj_SetState(c, obj, STATE_SWEEP);
     else Obj_Free(c, obj);
     return 0;
 }

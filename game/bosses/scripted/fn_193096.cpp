@@ -142,8 +142,8 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
     BossPhase_AnswerDefeatReport(c, obj);
     ScriptBoss_VortexReaction(c, obj, 64);
 
-    const int16_t phase = s16(rd16(c, SB_PHASE));
-    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(int32_t(int16_t(phase * 4))));
+    const int16_t phase = s16at(c, SB_PHASE);
+    const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + ext_l(phase * 4));
     if (!handler_known(handler)) return -1;
     tq_set_low_word(&r->d[0], uint16_t(phase));
     r->a[1] = handler;

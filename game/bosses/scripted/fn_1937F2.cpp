@@ -78,7 +78,7 @@ void extend(native_ctx_t* c) {
         wr16(c, AB_ARMS_LOST, lost | AB_CHAIN_SOUNDED);
         Sound_PlayHooked(c, SOUND_EXTEND);
     }
-    const int16_t reach = s16(rd16(c, AB_CHAIN_REACH));
+    const int16_t reach = s16at(c, AB_CHAIN_REACH);
     if (reach < AB_REACH_FULL) {
         wr16(c, AB_CHAIN_REACH, uint16_t(reach + REACH_GROW));
         return;
@@ -90,7 +90,7 @@ void extend(native_ctx_t* c) {
 // Every segment takes the one before it and steps on by the spacing along
 // the heading, so the chain lies straight from the head.
 void lay_out(native_ctx_t* c, native_regs_t* r, uint32_t head) {
-    const int32_t spacing = s16(rd16(c, AB_CHAIN_REACH)) >> 6;
+    const int32_t spacing = s16at(c, AB_CHAIN_REACH) >> 6;
     uint32_t prev = head;
     for (uint32_t i = 0; i < SEGMENTS; i++) {
         const uint32_t seg = rd32(c, prev + LINK_NEXT);
@@ -98,8 +98,8 @@ void lay_out(native_ctx_t* c, native_regs_t* r, uint32_t head) {
         const uint16_t heading = rd16(c, prev + OBJ_ANGLE);
         if (i > 0) {
             const uint32_t a = heading >> 8;
-            r->d[0] = uint32_t(spacing * s16(rd16(c, ROM_COSINE + 2 * a)));
-            r->d[1] = uint32_t(spacing * s16(rd16(c, ROM_SINE + 2 * a)));
+            r->d[0] = uint32_t(spacing * s16at(c, ROM_COSINE + 2 * a));
+            r->d[1] = uint32_t(spacing * s16at(c, ROM_SINE + 2 * a));
             x += r->d[0];
             y += r->d[1];
         }
@@ -136,7 +136,7 @@ void spark(native_ctx_t* c, uint32_t obj, uint32_t state) {
 }
 
 int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    if ((rd8(c, SB_CTL_BITS) & AB_CTL_EXTEND) && s16(rd16(c, AB_CHAIN_REACH)) == REACH_GROW &&
+    if ((rd8(c, SB_CTL_BITS) & AB_CTL_EXTEND) && s16at(c, AB_CHAIN_REACH) == REACH_GROW &&
         ScriptBoss_StartAnim(c, obj, TIP_ANIM) < 0)
         return -1;
     const bool hit = rd8(c, obj + OBJ_HIT_BY) != 0;
@@ -162,7 +162,7 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, SB_PHASE)) != 0) {
+    if (s16at(c, SB_PHASE) != 0) {
         r->d[0] = rd32(c, SB_HP_MARK_A);
         if (int32_t(rd32(c, SB_HP)) < int32_t(r->d[0]) && rd8(c, obj + OBJ_COLOUR) != 0)
             r->d[0] = Obj_Spawn(c, obj, STATE_DAMAGE_SMOKE, 9, 2, SMOKE_PARAM);
@@ -192,19 +192,19 @@ int Fn_1937F2(native_ctx_t* c, native_regs_t* r) {
     }
     r->d[0] = prev;
     tq_set_low_word(&r->d[1], 0xFFFF);
-    wr32(c, head + OBJ_HANDLER, STATE_HEAD);
+    Obj_SetState(c, head, STATE_HEAD);
     return 0;
 }
 
 int Fn_19383C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t head = r->a[0];
     if (rd8(c, SB_CTL_BITS) & AB_CTL_EXTEND) extend(c);
-    else if (s16(rd16(c, AB_CHAIN_REACH)) <= 0) aim(c, r, head);
+    else if (s16at(c, AB_CHAIN_REACH) <= 0) aim(c, r, head);
     else wr16(c, AB_CHAIN_REACH, uint16_t(rd16(c, AB_CHAIN_REACH) - REACH_SHRINK));
     ScriptBoss_FollowParent(c, head);
     lay_out(c, r, head);
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) Obj_Free(c, head);
-    else wr32(c, head + OBJ_HANDLER, STATE_HEAD);
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, head);
+    else Obj_SetState(c, head, STATE_HEAD);
     return 0;
 }
 
@@ -217,7 +217,7 @@ int Fn_193974(native_ctx_t* c, native_regs_t* r) {
     Obj_1848D6(c, obj, SEGMENT_RECORD);
     if (ScriptBoss_StartAnim(c, obj, anim) < 0) return -1;
     if (n == TIP) wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
-    wr32(c, obj + OBJ_HANDLER, STATE_SEGMENT);
+    Obj_SetState(c, obj, STATE_SEGMENT);
     r->d[0] = (param & 0xFFFF0000u) | rd16(c, anim);
     r->a[1] = rd32(c, obj + OBJ_ANIM_LIST) + 6;
     return 0;
@@ -225,7 +225,7 @@ int Fn_193974(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1939EC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
         Obj_Free(c, obj);
         return 0;
@@ -238,7 +238,7 @@ int Fn_1939EC(native_ctx_t* c, native_regs_t* r) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_SEGMENT);
+    Obj_SetState(c, obj, STATE_SEGMENT);
     return 0;
 }
 

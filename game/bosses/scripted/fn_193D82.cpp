@@ -97,7 +97,7 @@ struct Sounds {
 // leaves them, h the heading byte.
 void start_regs(native_ctx_t* c, native_regs_t* r, uint16_t t, uint32_t l, uint8_t h) {
     const uint32_t o = ((h + 8u) >> 4) & 15, m = ((h + 4u) >> 3) & 31;
-    const auto byte_at = [&](uint32_t a) { return uint32_t(int32_t(int8_t(rd8(c, a)))); };
+    const auto byte_at = [&](uint32_t a) { return extb_l(rd8(c, a)); };
     switch (t) {
     case 0: r->a[1] = l + 6; break;
     case 1: r->a[1] = l + 4 * o; break;
@@ -206,10 +206,10 @@ int attack(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
     }
     sprite_at_anchor(c, arm);
     ScriptBoss_VortexReaction(c, arm, VORTEX_SPEED);
-    const int16_t spin = s16(rd16(c, arm + ARM_SPIN));
+    const int16_t spin = s16at(c, arm + ARM_SPIN);
     wr16(c, arm + ARM_SPIN, uint16_t(spin <= SPIN_MAX - 1 ? spin + SPIN_STEP : SPIN_MAX));
     turn(c, arm);
-    if (s16(rd16(c, SB_PHASE)) != 0 && (rd16(c, RAM_GAME_FRAME) & 0x1F) == 0) sounds->add(SOUND_AIM);
+    if (s16at(c, SB_PHASE) != 0 && (rd16(c, RAM_GAME_FRAME) & 0x1F) == 0) sounds->add(SOUND_AIM);
     return 1;
 }
 
@@ -220,7 +220,7 @@ int rest(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
     const int32_t script = int32_t(rd32(c, arm + OBJ_SCRIPT));
     if (script < 0) {
         if (rd16(c, arm + OBJ_ANIM_TYPE) != TYPE_FRAME_RECORDS) {
-            const int16_t spin = s16(rd16(c, arm + ARM_SPIN));
+            const int16_t spin = s16at(c, arm + ARM_SPIN);
             const uint8_t home = uint8_t(rd8(c, def + DEF_HEADING) - HOME_BEFORE) & HOME_MASK;
             if (spin > SPIN_REST || (rd8(c, arm + OBJ_ANGLE) & HOME_MASK) != home) {
                 wr16(c, arm + ARM_SPIN, uint16_t(spin >= SPIN_REST + 1 ? spin - SPIN_BRAKE : SPIN_REST));
@@ -250,10 +250,10 @@ int rest(native_ctx_t* c, uint32_t arm, uint32_t def, Sounds* sounds) {
 // One frame of a frame-record list: a record whose time is up hands on to
 // the next record or list (which shows itself at once), or holds.
 int step_records(native_ctx_t* c, uint32_t arm) {
-    const int16_t t = s16(rd16(c, arm + OBJ_ANIM_TIMER));
+    const int16_t t = s16at(c, arm + OBJ_ANIM_TIMER);
     const uint32_t rec = rd32(c, arm + OBJ_ANIM_LIST);
     if (t > 0) wr16(c, arm + OBJ_ANIM_TIMER, uint16_t(t - 1));
-    const int16_t next = s16(rd16(c, rec + REC_NEXT));
+    const int16_t next = s16at(c, rec + REC_NEXT);
     if (t == 0 && next >= 0) {
         if (next > 0) {
             wr32(c, arm + OBJ_ANIM_LIST, rec + REC_SIZE);
@@ -264,8 +264,8 @@ int step_records(native_ctx_t* c, uint32_t arm) {
         wr16(c, arm + OBJ_ANIM_TIMER, uint16_t(rd16(c, arm + OBJ_ANIM_TIMER) - 1));
         return 0;
     }
-    wr16(c, arm + OBJ_X, uint16_t(rd16(c, arm + OBJ_X) + int8_t(rd8(c, rec + REC_DX))));
-    wr16(c, arm + OBJ_Y, uint16_t(rd16(c, arm + OBJ_Y) + int8_t(rd8(c, rec + REC_DY))));
+    wr16(c, arm + OBJ_X, uint16_t(rd16(c, arm + OBJ_X) + s8at(c, rec + REC_DX)));
+    wr16(c, arm + OBJ_Y, uint16_t(rd16(c, arm + OBJ_Y) + s8at(c, rec + REC_DY)));
     return 0;
 }
 
@@ -315,14 +315,14 @@ int Fn_193D82(native_ctx_t* c, native_regs_t* r) {
         wr16(c, slot + SLOT_FLIP, 0);
         wr32(c, slot + SLOT_FRAME, ROM_FRAME_BLANK);
     }
-    wr32(c, buffer + OBJ_HANDLER, STATE_TRAIL_IDLE);
+    Obj_SetState(c, buffer, STATE_TRAIL_IDLE);
     tq_set_low_word(&r->d[0], 0xFFFF);
     r->a[1] = buffer + RING_AT + SLOT_SIZE * TRAIL_SLOTS;
     return 0;
 }
 
 int Fn_193DB4(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, STATE_TRAIL_IDLE);
+    Obj_SetState(c, r->a[0], STATE_TRAIL_IDLE);
     return 0;
 }
 
@@ -360,7 +360,7 @@ int Fn_193EE0(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = Obj_Spawn(c, arm, STATE_TRAIL, 3, 2, 0);
     wr32(c, arm + ARM_TRAIL, r->d[0]);
     wr16(c, arm + OBJ_TIMER, 1);
-    wr32(c, arm + OBJ_HANDLER, STATE_WAIT);
+    Obj_SetState(c, arm, STATE_WAIT);
     return 0;
 }
 
@@ -368,19 +368,19 @@ int Fn_193F22(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
     const uint16_t t = uint16_t(rd16(c, arm + OBJ_TIMER) - 1);
     wr16(c, arm + OBJ_TIMER, t);
-    wr32(c, arm + OBJ_HANDLER, t != 0 ? STATE_WAIT : STATE_ARM);
+    Obj_SetState(c, arm, t != 0 ? STATE_WAIT : STATE_ARM);
     return 0;
 }
 
 int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
     Sounds sounds;
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         Obj_Free(c, rd32(c, arm + ARM_TRAIL));
         Obj_Free(c, arm);
         return 0;
     }
-    if (s16(rd16(c, arm + SBO_HP)) < 1) {
+    if (s16at(c, arm + SBO_HP) < 1) {
         destroyed(c, r, arm, &sounds);
         sounds.play(c);
         return 0;
@@ -417,7 +417,7 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     wr32(c, slot + SLOT_FRAME, rd32(c, arm + OBJ_FRAME));
 
     if (draw(c, r, arm, &sounds) < 0) return -1;
-    wr32(c, arm + OBJ_HANDLER, STATE_ARM);
+    Obj_SetState(c, arm, STATE_ARM);
     sounds.play(c);
     return 0;
 }

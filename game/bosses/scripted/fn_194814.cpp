@@ -45,7 +45,7 @@ int Fn_194814(native_ctx_t* c, native_regs_t* r) {
     const uint32_t list = rd32(c, row + ROW_LIST);
     if (ScriptBoss_StartAnim_Regs(c, r, obj, list) < 0) return -1;
     wr32(c, obj + PIECE_ROW_TAIL, row + ROW_OTHER);
-    wr32(c, obj + OBJ_HANDLER, STATE_PIECE);
+    Obj_SetState(c, obj, STATE_PIECE);
     r->d[0] = rd16(c, list);
     return 0;
 }
@@ -58,7 +58,7 @@ int Fn_194860(native_ctx_t* c, native_regs_t* r) {
     sprite_centre(c, obj);
     if (rd8(c, AB_CROWN_PICK) == rd8(c, obj + PIECE_INDEX)) {
         const uint32_t tail = rd32(c, obj + PIECE_ROW_TAIL);
-        if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0 && ScriptBoss_StartAnim(c, obj, rd32(c, tail + OTHER_LIST)) < 0)
+        if (s16at(c, obj + OBJ_ANIM_TIMER) < 0 && ScriptBoss_StartAnim(c, obj, rd32(c, tail + OTHER_LIST)) < 0)
             return -1;
         if (rd32(c, tail + OTHER_END) == rd32(c, obj + OBJ_ANIM_LIST)) {
             Obj_Spawn(c, obj, STATE_SHOT, 9, 2, SHOT_PARAM);
@@ -67,8 +67,8 @@ int Fn_194860(native_ctx_t* c, native_regs_t* r) {
     }
     ArmedBoss_PartColour(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_PIECE);
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, obj);
+    else Obj_SetState(c, obj, STATE_PIECE);
     return 0;
 }
 

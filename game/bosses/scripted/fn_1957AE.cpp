@@ -116,7 +116,7 @@ void climb_to_player(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t e
     const uint32_t player = target_player(c);
     if (int32_t(player) <= 0) return;
     const int16_t goal = int16_t(rd16(c, player + OBJ_Y) - 2);
-    wr8(c, obj + OBJ_ANGLE, goal > s16(rd16(c, obj + OBJ_WORLD_Y)) ? 0x40 : 0xC0);
+    wr8(c, obj + OBJ_ANGLE, goal > s16at(c, obj + OBJ_WORLD_Y) ? 0x40 : 0xC0);
     scr_178C06_regs(c, r, obj, entry);
     clamp_anchor_y(c, obj);
 }
@@ -125,7 +125,7 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     switch (op) {
     case OP_RELEASE_ESCORT:
         for (const uint32_t at : {E_O1, E_O2})
-            if (s16(rd16(c, entry + at)) >= 0) set_bits(c, RAM_ESCORT, ESCORT_RELEASE);
+            if (s16at(c, entry + at) >= 0) set_bits(c, RAM_ESCORT, ESCORT_RELEASE);
         return true;
     case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
     case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
@@ -187,7 +187,7 @@ void level_words(native_ctx_t* c) {
     const bool mode = rd16(c, SB_ATTACK_BITS) & ATK_LEVEL_MODE;
     wr16(c, RAM_LEVEL_RATE, mode ? 1536 : 1024);
     const int16_t goal = mode ? 0 : 96;
-    const int16_t level = s16(rd16(c, RAM_LEVEL));
+    const int16_t level = s16at(c, RAM_LEVEL);
     if (level > goal) wr16(c, RAM_LEVEL, uint16_t(level - 1));
     else if (level < goal) wr16(c, RAM_LEVEL, uint16_t(level + 1));
 }
@@ -209,7 +209,7 @@ int Fn_1957AE(native_ctx_t* c, native_regs_t* r) {
     Obj_Spawn(c, obj, STATE_ESCORT, 6, 1, 0);
     for (const PaletteRow& p : pals) Pal_QueueUpload(c, p.source, p.offset, 32);
     for (const SpawnRow& s : parts6) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

@@ -51,7 +51,6 @@ constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 constexpr uint16_t ATK_FIRE_A = bit(12), ATK_FIRE_B = bit(13), ATK_STRAIGHTEN = bit(14), ATK_SCENE = bit(15);
 
 // The 68k's 16-bit absolute value: -32768 stays negative.
-int16_t abs16(int16_t v) { return int16_t(v < 0 ? -v : v); }
 bool attack_bit(native_ctx_t* c, uint16_t b) { return (rd16(c, SB_ATTACK_BITS) & b) != 0; }
 
 // ---- animation start ------------------------------------------------------------------------
@@ -93,7 +92,7 @@ void anim_fields(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t at, c
     }
     r->a[1] = at;
     if (!l.offset) return;
-    const int8_t dx = int8_t(rd8(c, at)), dy = int8_t(rd8(c, at + 1));
+    const int8_t dx = s8at(c, at), dy = s8at(c, at + 1);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + dx));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + dy));
     r->d[0] = uint32_t(int32_t(dx));
@@ -141,7 +140,7 @@ bool death(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
     r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, DEAD);
+    Obj_SetState(c, obj, DEAD);
     return true;
 }
 
@@ -175,7 +174,7 @@ int draw_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t self) {
         append(c, COLL_HAZARD_END, obj);
         r->a[1] = rd32(c, COLL_HAZARD_END);
     }
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     return 0;
 }
 
@@ -273,14 +272,14 @@ int Fn_196C86(native_ctx_t* c, native_regs_t* r) {
 int Fn_196BE8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, DEAD);
+        Obj_SetState(c, obj, DEAD);
         return 0;
     }
     const uint32_t linked = rd32(c, obj + LINKED);
     wr32(c, linked + SBO_HP, 0);
     wr32(c, linked + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
     wr16(c, linked + SBO_HIT_WORD, rd16(c, obj + SBO_HIT_WORD));
-    wr32(c, obj + OBJ_HANDLER, WRECK);
+    Obj_SetState(c, obj, WRECK);
     return 0;
 }
 
@@ -288,7 +287,7 @@ int Fn_196C0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     if (int32_t(rd32(c, parent + SBO_HP)) > 0) {
-        wr32(c, obj + OBJ_HANDLER, WRECK);
+        Obj_SetState(c, obj, WRECK);
         return 0;
     }
     stack_below(c, r->a[7], {obj, WRECK_FREE_RETURN, r->a[1], obj, r->d[0]});

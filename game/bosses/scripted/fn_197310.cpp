@@ -56,7 +56,7 @@ int Fn_197310(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = Obj_Spawn(c, obj, STATE_BURST_EMITTER, 3, 2, COMPANION_PARAM);
     wr32(c, obj + COMPANION, r->d[0]);
     wr32(c, obj + SBO_HP, 1u << 16);
-    wr32(c, obj + OBJ_HANDLER, RIDING);
+    Obj_SetState(c, obj, RIDING);
     return 0;
 }
 
@@ -65,7 +65,7 @@ int Fn_197370(native_ctx_t* c, native_regs_t* r) {
     ScriptBoss_FollowParent(c, obj);
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, (rd8(c, RAM_ESCORT) & ESCORT_RELEASE) ? LEAVING : RIDING);
+    Obj_SetState(c, obj, (rd8(c, RAM_ESCORT) & ESCORT_RELEASE) ? LEAVING : RIDING);
     return 0;
 }
 
@@ -79,14 +79,14 @@ int Fn_1973BE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr16(c, parent + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + j));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_WORLD_X)) >= GONE_X) {
-        wr32(c, obj + OBJ_HANDLER, LEAVING);
+    if (s16at(c, obj + OBJ_WORLD_X) >= GONE_X) {
+        Obj_SetState(c, obj, LEAVING);
         return 0;
     }
     Obj_Free(c, rd32(c, obj + COMPANION));
     wr32(c, obj + SBO_HP, 0);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, ENDING);
+    Obj_SetState(c, obj, ENDING);
     return 0;
 }
 

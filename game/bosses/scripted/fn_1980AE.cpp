@@ -99,7 +99,7 @@ void set_target(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
 // A velocity changes by `rate` toward `goal`, within the limit.
 void chase_axis(native_ctx_t* c, uint32_t velocity, int16_t rate, int16_t at, int16_t goal) {
     if (rate == 0 || at == goal) return;
-    int16_t v = s16(rd16(c, velocity));
+    int16_t v = s16at(c, velocity);
     v = int16_t(at < goal ? v + rate : v - rate);
     if (v < -VELOCITY_LIMIT) v = -VELOCITY_LIMIT;
     if (v > VELOCITY_LIMIT) v = VELOCITY_LIMIT;
@@ -118,16 +118,16 @@ uint32_t velocity_step(native_ctx_t* c, uint32_t velocity) {
 void scr_199A20(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     if (int32_t(player) > 0) {
-        chase_axis(c, obj + OBJ_VELOCITY_X, s16(rd16(c, entry + E_O1)), s16(rd16(c, obj + OBJ_WORLD_X)),
+        chase_axis(c, obj + OBJ_VELOCITY_X, s16at(c, entry + E_O1), s16at(c, obj + OBJ_WORLD_X),
                    int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX));
-        chase_axis(c, obj + OBJ_VELOCITY2, s16(rd16(c, entry + E_O2)), s16(rd16(c, obj + OBJ_WORLD_Y)),
+        chase_axis(c, obj + OBJ_VELOCITY2, s16at(c, entry + E_O2), s16at(c, obj + OBJ_WORLD_Y),
                    int16_t(rd16(c, player + OBJ_Y) + PLAYER_AIM_DY));
     }
     const uint32_t dx = velocity_step(c, obj + OBJ_VELOCITY_X);
     const uint32_t dy = velocity_step(c, obj + OBJ_VELOCITY2);
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + dx);
     wr32(c, obj + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + dy);
-    const uint32_t angle = Obj_Atan2(c, s16(rd16(c, obj + OBJ_VELOCITY_X)), s16(rd16(c, obj + OBJ_VELOCITY2)));
+    const uint32_t angle = Obj_Atan2(c, s16at(c, obj + OBJ_VELOCITY_X), s16at(c, obj + OBJ_VELOCITY2));
     wr8(c, obj + OBJ_ANGLE, uint8_t(angle));
     r->d[0] = (dx & 0xFFFF0000u) | (angle & 0xFFFF);
     r->d[1] = dy;
@@ -137,7 +137,7 @@ void scr_199A20(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry)
 // core turns round: the band bit drops and the entry runs 16 more frames.
 void chase_in_band(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry) {
     scr_199A20(c, r, obj, entry);
-    const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y)), vy = s16(rd16(c, obj + OBJ_VELOCITY2));
+    const int16_t y = s16at(c, obj + OBJ_WORLD_Y), vy = s16at(c, obj + OBJ_VELOCITY2);
     if ((y <= BAND_TOP && vy <= 0) || (y >= BAND_BOTTOM && vy >= 0)) {
         clear_bits16(c, SB_ATTACK_BITS, ATK_BAND);
         wr16(c, obj + OBJ_SCRIPT_TIMER, BAND_TURN_FRAMES);
@@ -172,7 +172,7 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
         if (rd8(c, ARMS_TARGETS) & TARGETS_RIGHT_LOW) set_target(c, obj, 180, 112);
         else set_target(c, obj, 220, 60);
         return true;
-    case OP_TARGET_X: set_target(c, obj, s16(rd16(c, entry + E_O1)), s16(rd16(c, obj + OBJ_WORLD_Y))); return true;
+    case OP_TARGET_X: set_target(c, obj, s16at(c, entry + E_O1), s16at(c, obj + OBJ_WORLD_Y)); return true;
     // This copy's wait leaves A1 on its entry.
     case SCRIPT_OP_WAIT:
         r->a[1] = entry;
@@ -245,7 +245,7 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!BossPhase_GateOpen(c, obj, START, true)) return 0;
-    BossPhase_Setup(c, obj, {rd32(c, PARAMS), s16(rd16(c, PARAMS_PHASE)), 80, 100, 32});
+    BossPhase_Setup(c, obj, {rd32(c, PARAMS), s16at(c, PARAMS_PHASE), 80, 100, 32});
     r->a[1] = PARAMS_END;
     wr16(c, ARMS_BYTE, 0);
     set_bits16(c, SB_ATTACK_BITS, ATK_STARTED);
@@ -261,7 +261,7 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     for (const SpawnRow& s : EFFECTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
     for (const PaletteRow& p : PALETTES) Pal_QueueUpload(c, p.source, p.offset, 32);
     for (const SpawnRow& s : SCROLLERS) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 
@@ -314,7 +314,7 @@ int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
     }
     Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+    Obj_SetState(c, obj, STATE_LINGER);
     return 0;
 }
 

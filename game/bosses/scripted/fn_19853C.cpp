@@ -91,7 +91,7 @@ void arm_setup(native_ctx_t* c, uint32_t obj, uint32_t index) {
 // A set-up state's gate: while it holds, the state runs again next frame.
 bool gate_open(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (ScriptEnemy_WaitOver(c, obj)) return true;
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     return false;
 }
 
@@ -198,7 +198,7 @@ int Fn_19853C(native_ctx_t* c, native_regs_t* r) {
     // The first parts come a frame later, unless the core's anchor is on
     // line 0.
     if (rd16(c, obj + OBJ_WORLD_Y) != 0) {
-        wr32(c, obj + OBJ_HANDLER, A_FIRST_SET);
+        Obj_SetState(c, obj, A_FIRST_SET);
         return 0;
     }
     spawn_set(c, r, obj, A_FIRST);
@@ -218,7 +218,7 @@ int Fn_1985F6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate_open(c, obj, A_SECOND_SET)) return 0;
     spawn_set(c, r, obj, A_SECOND);
-    wr32(c, obj + OBJ_HANDLER, RUNNING);
+    Obj_SetState(c, obj, RUNNING);
     return 0;
 }
 
@@ -242,7 +242,7 @@ int Fn_198864(native_ctx_t* c, native_regs_t* r) {
 int Fn_1988F2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!gate_open(c, obj, B_WAIT)) return 0;
-    wr32(c, obj + OBJ_HANDLER, RUNNING);
+    Obj_SetState(c, obj, RUNNING);
     return 0;
 }
 
@@ -250,9 +250,9 @@ int Fn_1988F2(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_198904(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], a7 = r->a[7];
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        Obj_SetState(c, obj, STATE_LINGER);
         return 0;
     }
     // Only the arms' own records and scripts are known to hold nothing
@@ -291,7 +291,7 @@ int Fn_198904(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[1], off);
 
     wr8(c, obj + OBJ_HIT_BY, 0);
-    wr32(c, obj + OBJ_HANDLER, RUNNING);
+    Obj_SetState(c, obj, RUNNING);
     return 0;
 }
 

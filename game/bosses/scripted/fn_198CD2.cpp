@@ -52,11 +52,11 @@ enum : uint32_t {
 // ends would hold the frame for ever. The game's own chains take a few dozen.
 constexpr uint32_t CHAIN_STEP_CAP = 256;
 
-bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
+bool fight_over(native_ctx_t* c) { return s16at(c, SB_PHASE) == SB_PHASE_END; }
 
 void leave(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+    Obj_SetState(c, obj, STATE_LINGER);
 }
 
 // The ranged random generator as the game calls it: it keeps D1 and D2 in
@@ -181,7 +181,7 @@ int Fn_198CD2(native_ctx_t* c, native_regs_t* r) {
     Obj_17A7FA(c, obj);
     wr16(c, obj + OBJ_ANIM_TYPE, CHAIN1_ANIM);
     wr8(c, obj + OBJ_COLOUR, CHAIN1_COLOUR);
-    wr32(c, obj + OBJ_HANDLER, CHAIN1);
+    Obj_SetState(c, obj, CHAIN1);
     return 0;
 }
 
@@ -192,7 +192,7 @@ int Fn_198CEC(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (!(rd16(c, SB_ATTACK_BITS) & ATK_CHAIN_1)) {
-        wr32(c, obj + OBJ_HANDLER, CHAIN1);
+        Obj_SetState(c, obj, CHAIN1);
         return 0;
     }
     // The frame lists are known to animate by heading only for this type.
@@ -220,7 +220,7 @@ int Fn_198CEC(native_ctx_t* c, native_regs_t* r) {
         if (draw(c, r, obj, RET_DRAW1) < 0) return -1;
         if (path_ended(c, obj)) break;
     }
-    wr32(c, obj + OBJ_HANDLER, CHAIN1);
+    Obj_SetState(c, obj, CHAIN1);
     return 0;
 }
 
@@ -228,7 +228,7 @@ int Fn_19B646(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_17A7FA(c, obj);
     wr16(c, obj + OBJ_ANIM_TYPE, CHAIN2_ANIM);
-    wr32(c, obj + OBJ_HANDLER, CHAIN2);
+    Obj_SetState(c, obj, CHAIN2);
     return 0;
 }
 
@@ -243,7 +243,7 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = b;
     if (!chain2_shown(c, b)) {
         r->a[1] = rec + REC_START;
-        wr32(c, obj + OBJ_HANDLER, CHAIN2);
+        Obj_SetState(c, obj, CHAIN2);
         return 0;
     }
 
@@ -271,7 +271,7 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
         if (shown == 0 && draw(c, r, obj, RET_DRAW2) < 0) return -1;
         if (path_ended(c, obj)) break;
     }
-    wr32(c, obj + OBJ_HANDLER, CHAIN2);
+    Obj_SetState(c, obj, CHAIN2);
     return 0;
 }
 

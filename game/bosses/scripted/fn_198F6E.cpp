@@ -64,7 +64,7 @@ int bursts(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     for (uint32_t n = 0; n < BURST_CAP; n++) {
         make_burst(c, r, obj);
         if (rd16(c, obj + OBJ_TIMER) != 0) {
-            wr32(c, obj + OBJ_HANDLER, BURSTS);
+            Obj_SetState(c, obj, BURSTS);
             return 0;
         }
         if (run_out(c, obj + COUNT)) {
@@ -83,19 +83,19 @@ int Fn_198F6E(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(THROW_Y));
     wr16(c, obj + COUNT, PIECE_COUNT);
     throw_piece(c, r, obj);
-    wr32(c, obj + OBJ_HANDLER, PIECES);
+    Obj_SetState(c, obj, PIECES);
     return 0;
 }
 
 int Fn_198FBE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, PIECES);
+        Obj_SetState(c, obj, PIECES);
         return 0;
     }
     if (!run_out(c, obj + COUNT)) {
         throw_piece(c, r, obj);
-        wr32(c, obj + OBJ_HANDLER, PIECES);
+        Obj_SetState(c, obj, PIECES);
         return 0;
     }
     wr16(c, obj + COUNT, BURST_COUNT);
@@ -107,7 +107,7 @@ int Fn_198FBE(native_ctx_t* c, native_regs_t* r) {
 int Fn_199042(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, BURSTS);
+        Obj_SetState(c, obj, BURSTS);
         return 0;
     }
     if (run_out(c, obj + COUNT)) {

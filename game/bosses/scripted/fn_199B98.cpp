@@ -47,7 +47,7 @@ constexpr uint32_t SECOND_PERIOD = 60, SECOND_LAST = 0x3BFFFF;
 // Ramps every 24 counted frames, 1 to 2 and 2 to 1 in turn; each ramp back
 // to set 1 starts a hold that shows set 3 and then set 2 before counting on.
 void first_cycle(native_ctx_t* c, uint32_t obj) {
-    int16_t hold = s16(rd16(c, obj + FIRST_HOLD));
+    int16_t hold = s16at(c, obj + FIRST_HOLD);
     if (hold == 0) Pal_QueueUpload(c, FIRST_SET_2, FIRST_RANGE, 4);
     if (hold < 0) {
         const uint32_t g = rd32(c, obj + FIRST_COUNTER);
@@ -84,15 +84,15 @@ int Fn_199B98(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + SECOND_COUNTER, 0);
     Pal_QueueUpload(c, FIRST_SET_1, FIRST_RANGE, 4);
     Pal_QueueUpload(c, SECOND_END_A, SECOND_RANGE, 4);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 
 int Fn_199BE6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        Obj_SetState(c, obj, STATE_LINGER);
         return 0;
     }
     const uint8_t frame = rd8(c, RAM_GAME_FRAME + 1);
@@ -104,7 +104,7 @@ int Fn_199BE6(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, ROTATION + 4 * (rd16(c, RAM_GAME_FRAME) % 3), ROTATION_RANGE, 3);
     if (rd8(c, ARMS_BYTE) & FIRST_CYCLE_ON) first_cycle(c, obj);
     if (rd8(c, ARMS_BYTE) & SECOND_CYCLE_ON) second_cycle(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

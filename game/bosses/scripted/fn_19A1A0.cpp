@@ -39,7 +39,7 @@ constexpr int16_t PLAYER_AIM_DX = 24;
 
 uint32_t fan_table(native_ctx_t* c, uint32_t gun) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
-    if (int32_t(player) > 0 && int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX) >= s16(rd16(c, gun + OBJ_WORLD_X)))
+    if (int32_t(player) > 0 && int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX) >= s16at(c, gun + OBJ_WORLD_X))
         return FAN_RIGHT;
     return FAN_LEFT;
 }
@@ -49,14 +49,14 @@ uint32_t fan_table(native_ctx_t* c, uint32_t gun) {
 int Fn_19A1A0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, obj + OBJ_TIMER, HOLDER_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, HOLDER_WAIT);
+    Obj_SetState(c, obj, HOLDER_WAIT);
     return 0;
 }
 
 int Fn_19A1B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, HOLDER_WAIT);
+        Obj_SetState(c, obj, HOLDER_WAIT);
         return 0;
     }
     stack_below(c, r->a[7], {obj, RET_FREE});
@@ -70,22 +70,22 @@ int Fn_19A1C4(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_FRAME, GUN_FRAME);
     wr16(c, obj + OBJ_REL_X, uint16_t(GUN_DX));
     wr16(c, obj + OBJ_REL_Y, uint16_t(GUN_DY));
-    wr32(c, obj + OBJ_HANDLER, GUN);
+    Obj_SetState(c, obj, GUN);
     return 0;
 }
 
 int Fn_19A1E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        Obj_SetState(c, obj, STATE_LINGER);
         return 0;
     }
     ScriptBoss_FollowParent(c, obj);
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (!(rd8(c, ARMS_BYTE) & ARMS_GUN_FIRE)) {
-        wr32(c, obj + OBJ_HANDLER, GUN);
+        Obj_SetState(c, obj, GUN);
         return 0;
     }
     const uint32_t fan = fan_table(c, obj);
@@ -94,7 +94,7 @@ int Fn_19A1E6(native_ctx_t* c, native_regs_t* r) {
         r->d[0] = Obj_Spawn(c, obj, STATE_SHOT, 3, 2, r->d[1]);
     }
     wr32(c, obj + GUN_AFTER_SHOT, AFTER_SHOT_START);
-    wr32(c, obj + OBJ_HANDLER, GUN_FIRED);
+    Obj_SetState(c, obj, GUN_FIRED);
     return 0;
 }
 

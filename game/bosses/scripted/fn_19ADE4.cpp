@@ -32,12 +32,12 @@ constexpr uint32_t SWITCH_LAST_CURSOR = 0x19C19B;
 int Fn_19ADE4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, START);
+        Obj_SetState(c, obj, START);
         return 0;
     }
     if (ScriptBoss_StartAnim(c, obj, FIRST_ANIM) < 0) return -1;
     r->a[1] = FIRST_ANIM_A1;
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 
@@ -52,14 +52,14 @@ int Fn_19AE0E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     if (frame == ROM_FRAME_BLANK) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        Obj_SetState(c, obj, STATE_LINGER);
         tq_set_low_word(&r->d[0], uint16_t(8 * rd16(c, frame + 2)));
         tq_set_low_word(&r->d[1], uint16_t(8 * rd16(c, frame)));
         r->a[1] = frame + 4;
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

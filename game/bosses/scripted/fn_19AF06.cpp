@@ -49,11 +49,11 @@ constexpr ListStepCopy STEP{step_op, ListUnlisted::hand_over, ListReads::bus, 0}
 // One frame of a list of type 3 or 11: nothing once it has ended; a record
 // whose time is up hands on to the next record or list, which shows at once.
 void anim_list_tick(native_ctx_t* c, uint32_t obj, uint32_t size, int (*load)(native_ctx_t*, uint32_t)) {
-    const int16_t t = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+    const int16_t t = s16at(c, obj + OBJ_ANIM_TIMER);
     if (t < 0) return;
     if (t == 0) {
         const uint32_t next = rd32(c, obj + OBJ_ANIM_LIST) + size;
-        const int16_t duration = s16(rd16(c, next));
+        const int16_t duration = s16at(c, next);
         if (duration > 0) {
             wr32(c, obj + OBJ_ANIM_LIST, next);
             load(c, obj);
@@ -87,8 +87,8 @@ int Fn_19AF06(native_ctx_t* c, native_regs_t* r) {
     if (animate(c, obj) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, SELF);
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
+    else Obj_SetState(c, obj, SELF);
     script_play_sounds(c, sounds);
     return 0;
 }

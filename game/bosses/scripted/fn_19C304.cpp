@@ -123,7 +123,7 @@ int attack_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet&
                ScriptSounds* sounds) {
     const PhaseStep s = BossPhase_SetFrame(c, r, obj, set, SET_START, STEP, sounds);
     if (s != PhaseStep::ended) return s == PhaseStep::declined ? -1 : 0;
-    const bool segments_gone = segments && s16(rd16(c, SEG_SEGMENTS_LOST)) > SEGMENTS_LOST_LIMIT;
+    const bool segments_gone = segments && s16at(c, SEG_SEGMENTS_LOST) > SEGMENTS_LOST_LIMIT;
     BossPhase_SetMovesOn(c, obj, set, set.mark_steps && (segments_gone || BossPhase_BelowMark(c)));
     return 0;
 }
@@ -157,7 +157,7 @@ int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, PALETTE_SOURCE, PALETTE_OFFSET, 32);
     Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, 3, 2, 0);
     for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, a);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

@@ -77,15 +77,15 @@ int Fn_19D1DA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, obj + CYCLE_A, 0);
     wr16(c, obj + CYCLE_B, CYCLE_B_START);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 
 int Fn_19D1EE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (int16_t(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+        Obj_SetState(c, obj, STATE_LINGER);
         return 0;
     }
     const uint16_t f = rd16(c, RAM_GAME_FRAME);
@@ -97,7 +97,7 @@ int Fn_19D1EE(native_ctx_t* c, native_regs_t* r) {
         for (const Ramp& p : FAST_RAMPS) q.ramp(c, p, b & 0x40, 63);
     cycle_step(c, &q, obj, CYCLES[0], nullptr);
     cycle_step(c, &q, obj, CYCLES[1], &r->d[0]);
-    wr32(c, obj + OBJ_HANDLER, SELF);
+    Obj_SetState(c, obj, SELF);
     return 0;
 }
 

@@ -35,13 +35,13 @@ constexpr uint8_t ATK_SORTIE = 0x80;  // attack bit 0
 enum : uint32_t {
 };
 
-bool fight_over(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)) == SB_PHASE_END; }
+bool fight_over(native_ctx_t* c) { return s16at(c, SB_PHASE) == SB_PHASE_END; }
 bool sortie_called(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS) & ATK_SORTIE; }
 
 // Counts down two frames and frees itself.
 void linger(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINGER);
+    Obj_SetState(c, obj, STATE_LINGER);
 }
 
 void begin_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script) {
@@ -78,8 +78,8 @@ void turn_ranked(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry
     const int16_t dy = int16_t(rd16(c, target + OBJ_Y) + 16 - rd16(c, obj + OBJ_WORLD_Y));
     const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
     const uint8_t k = rd8(c, ROM_RANK_SPEED_BONUS + ((rd16(c, RAM_RANK_WORD) >> 4) & 15));
-    wr16(c, obj + OBJ_SPEED, ranked(s16(rd16(c, entry + E_O1)), k));
-    const uint16_t turn = ranked(s16(rd16(c, entry + E_O2)), k);
+    wr16(c, obj + OBJ_SPEED, ranked(s16at(c, entry + E_O1), k));
+    const uint16_t turn = ranked(s16at(c, entry + E_O2), k);
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
     if (a != angle) add_word(c, obj + OBJ_ANGLE, int8_t(uint8_t(a - angle)) < 0 ? uint16_t(-turn) : turn);
     const BossMove m = BossOps_Move(c, obj);
@@ -134,7 +134,7 @@ int Fn_19D610(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_ANIM_TIMER, rd16(c, ANIM_ENTRY));
     wr32(c, obj + OBJ_FRAME, rd32(c, ANIM_ENTRY + 2));
     r->a[1] = ANIM_ENTRY + 6;
-    wr32(c, obj + OBJ_HANDLER, WAITING);
+    Obj_SetState(c, obj, WAITING);
     return 0;
 }
 
@@ -149,11 +149,11 @@ int Fn_19D640(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_X, rd16(c, p + OBJ_WORLD_X));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, p + OBJ_WORLD_Y) - ABOVE_ANCHOR));
     if (!sortie_called(c)) {
-        wr32(c, obj + OBJ_HANDLER, WAITING);
+        Obj_SetState(c, obj, WAITING);
         return 0;
     }
     begin_script(c, r, obj, SCRIPT_OUT);
-    wr32(c, obj + OBJ_HANDLER, OUT);
+    Obj_SetState(c, obj, OUT);
     return 0;
 }
 
@@ -171,10 +171,10 @@ int Fn_19D686(native_ctx_t* c, native_regs_t* r) {
     if (SegBoss_AnimTick(c, obj) < 0) return -1;
     if (draw(c, r, obj) < 0) return -1;
     if (sortie_called(c)) {
-        wr32(c, obj + OBJ_HANDLER, OUT);
+        Obj_SetState(c, obj, OUT);
     } else {
         begin_script(c, r, obj, SCRIPT_RETURN);
-        wr32(c, obj + OBJ_HANDLER, RETURNING);
+        Obj_SetState(c, obj, RETURNING);
     }
     script_play_sounds(c, sounds);
     return 0;
@@ -195,7 +195,7 @@ int Fn_19D6FA(native_ctx_t* c, native_regs_t* r) {
     sprite_at_anchor(c, obj);
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     if (draw(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED ? WAITING : RETURNING);
+    Obj_SetState(c, obj, rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED ? WAITING : RETURNING);
     script_play_sounds(c, sounds);
     return 0;
 }

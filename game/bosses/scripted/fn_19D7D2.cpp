@@ -147,10 +147,10 @@ void shed_debris(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // A segment that has fallen off the screen, or outlived the fight, is
 // handed over to be freed.
 bool release(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, obj + OBJ_WORLD_Y)) <= FALL_OUT_Y && s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
+    if (s16at(c, obj + OBJ_WORLD_Y) <= FALL_OUT_Y && s16at(c, SB_PHASE) != SB_PHASE_END) return false;
     set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);
+    Obj_SetState(c, obj, STATE_WRECK_GONE);
     return true;
 }
 
@@ -236,8 +236,8 @@ bool draw_rope(native_ctx_t* c, uint32_t obj, uint32_t b, uint32_t k, Point* end
         }
         const uint8_t a = uint8_t(Obj_Atan2(c, dx, dy));
         wr8(c, obj + OBJ_ANGLE, a);
-        wr32(c, e + T_ROPE_X, rd32(c, e + T_ROPE_X) + uint32_t(ROPE_LINK * s16(rd16(c, ROM_COSINE + 2 * a))));
-        wr32(c, e + T_ROPE_Y, rd32(c, e + T_ROPE_Y) + uint32_t(ROPE_LINK * s16(rd16(c, ROM_SINE + 2 * a))));
+        wr32(c, e + T_ROPE_X, rd32(c, e + T_ROPE_X) + uint32_t(ROPE_LINK * s16at(c, ROM_COSINE + 2 * a)));
+        wr32(c, e + T_ROPE_Y, rd32(c, e + T_ROPE_Y) + uint32_t(ROPE_LINK * s16at(c, ROM_SINE + 2 * a)));
         wr16(c, obj + OBJ_X, rd16(c, e + T_ROPE_X));
         wr16(c, obj + OBJ_Y, rd16(c, e + T_ROPE_Y));
         if (draw_link(c, obj) < 0) return false;
@@ -272,8 +272,8 @@ int rope_display(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* 
     const uint8_t a = uint8_t(Obj_Atan2(c, int16_t(rd16(c, e + T_SEG_X) - rd16(c, e + T_ROPE_X)),
                                         int16_t(rd16(c, e + T_SEG_Y) - rd16(c, e + T_ROPE_Y))));
     wr8(c, obj + OBJ_ANGLE, a);
-    const uint32_t hx = uint32_t(ROPE_HEAD * s16(rd16(c, ROM_COSINE + 2 * a))) + rd32(c, e + T_ROPE_X);
-    const uint32_t hy = uint32_t(ROPE_HEAD * s16(rd16(c, ROM_SINE + 2 * a))) + rd32(c, e + T_ROPE_Y);
+    const uint32_t hx = uint32_t(ROPE_HEAD * s16at(c, ROM_COSINE + 2 * a)) + rd32(c, e + T_ROPE_X);
+    const uint32_t hy = uint32_t(ROPE_HEAD * s16at(c, ROM_SINE + 2 * a)) + rd32(c, e + T_ROPE_Y);
     wr16(c, obj + OBJ_X, uint16_t(hx >> 16));
     wr16(c, obj + OBJ_Y, uint16_t(hy >> 16));
     if (draw_link(c, obj) < 0) return -1;
@@ -339,7 +339,7 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds)
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     shed_debris(c, r, obj);
-    wr32(c, obj + OBJ_HANDLER, FALLING);
+    Obj_SetState(c, obj, FALLING);
     return 0;
 }
 
@@ -372,7 +372,7 @@ int Fn_19D7D2(native_ctx_t* c, native_regs_t* r) {
 
     trail_setup(c, r, obj, i);
     wr16(c, obj + ALT_ATTR, ALT_ATTR_START);
-    wr32(c, obj + OBJ_HANDLER, ALIVE);
+    Obj_SetState(c, obj, ALIVE);
     return 0;
 }
 
@@ -392,7 +392,7 @@ int Fn_19D876(native_ctx_t* c, native_regs_t* r) {
         result = death(c, r, obj, &sounds);
     } else {
         result = ctl(c, CTL_ROPE) ? rope_display(c, r, obj, &sounds) : ride_along(c, r, obj);
-        if (result == 0) wr32(c, obj + OBJ_HANDLER, ALIVE);
+        if (result == 0) Obj_SetState(c, obj, ALIVE);
     }
     if (result < 0) return -1;
     script_play_sounds(c, sounds);
@@ -409,7 +409,7 @@ int Fn_19E65A(native_ctx_t* c, native_regs_t* r) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     shed_debris(c, r, obj);
-    wr32(c, obj + OBJ_HANDLER, FALLING);
+    Obj_SetState(c, obj, FALLING);
     script_play_sounds(c, sounds);
     return 0;
 }

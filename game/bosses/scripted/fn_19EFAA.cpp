@@ -66,7 +66,7 @@ int start_particle(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Partic
     ScriptBoss_BeginScript(c, obj, PARTICLE_SCRIPT);
     r->a[1] = PARTICLE_SCRIPT;
     r->a[4] = rd32(c, obj + OBJ_PARENT);
-    wr32(c, obj + OBJ_HANDLER, PARTICLE);
+    Obj_SetState(c, obj, PARTICLE);
     return 0;
 }
 
@@ -88,7 +88,7 @@ int ground_particle(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint16_t at
 int Fn_19EFAA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, obj + OBJ_TIMER, SPRAY_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, SPRAYING);
+    Obj_SetState(c, obj, SPRAYING);
     return 0;
 }
 
@@ -101,11 +101,11 @@ int Fn_19EFB8(native_ctx_t* c, native_regs_t* r) {
     }
     spawn_particle(c, r, obj, FALLING);
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, SPRAYING);
+        Obj_SetState(c, obj, SPRAYING);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, TRAIL_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, TRAILING);
+    Obj_SetState(c, obj, TRAILING);
     return 0;
 }
 
@@ -116,7 +116,7 @@ int Fn_19F046(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], odd);
     if (!odd) spawn_particle(c, r, obj, FALLING);
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, TRAILING);
+        Obj_SetState(c, obj, TRAILING);
         return 0;
     }
     Obj_Free(c, obj);
@@ -155,7 +155,7 @@ int Fn_19F1A2(native_ctx_t* c, native_regs_t* r) {
     if (rd32(c, entry) == SCRIPT_OP_TURN) {
         const int32_t n = int16_t(rd16(c, obj + OBJ_SPEED) + rd16(c, entry + E_O1) + 32) >> 6;
         const uint8_t angle = uint8_t((rd16(c, obj + OBJ_ANGLE) + rd16(c, entry + E_O2)) >> 8);
-        r->d[1] = uint32_t(n * int16_t(rd16(c, ROM_SINE + 2 * uint32_t(angle))));
+        r->d[1] = uint32_t(n * s16at(c, ROM_SINE + 2 * uint32_t(angle)));
     }
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
@@ -165,7 +165,7 @@ int Fn_19F1A2(native_ctx_t* c, native_regs_t* r) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (rd16(c, obj + OBJ_ANIM_TIMER) & 0x8000) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, PARTICLE);
+    else Obj_SetState(c, obj, PARTICLE);
     script_play_sounds(c, sounds);
     return 0;
 }

@@ -28,7 +28,7 @@ constexpr uint8_t PARENT_CARRIED = 0x40;  // parent's +35 bit the fixed-script m
 
 void begin(native_ctx_t* c, uint32_t obj, uint32_t script, uint32_t state) {
     ScriptBoss_BeginScript(c, obj, script);
-    wr32(c, obj + OBJ_HANDLER, state);
+    Obj_SetState(c, obj, state);
 }
 
 void to_parent(native_ctx_t* c, uint32_t obj) {

@@ -52,7 +52,7 @@ constexpr uint32_t SCRIPT_SMOKE = 0x179EBC, SCRIPT_179F6C = 0x17A002;
 constexpr uint32_t SCRIPT_SPARK = 0x17A1D4, SCRIPT_17A42A = 0x17A504;
 
 
-int16_t pieces(native_ctx_t* c) { return s16(rd16(c, SB_DEATH_PIECES)); }
+int16_t pieces(native_ctx_t* c) { return s16at(c, SB_DEATH_PIECES); }
 void count(native_ctx_t* c, int16_t by) { wr16(c, SB_DEATH_PIECES, uint16_t(pieces(c) + by)); }
 
 // Anchor at the parent's anchor moved by the parameter's words (x high, y low).

@@ -38,8 +38,8 @@ constexpr uint16_t CYCLE_OFFSET = 0x6C00;
 // The parameter's top bytes are the point's offsets from the parent's
 // anchor; its low bytes the spreads around it.
 int emitter_start(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    wr16(c, obj + OBJ_REL_X, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM))));
-    wr16(c, obj + OBJ_REL_Y, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1))));
+    wr16(c, obj + OBJ_REL_X, uint16_t(s8at(c, obj + OBJ_PARAM)));
+    wr16(c, obj + OBJ_REL_Y, uint16_t(s8at(c, obj + OBJ_PARAM + 1)));
     Obj_SetState(c, obj, state);
     return 0;
 }
@@ -94,7 +94,7 @@ int Obj_17A688_Tick(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, SB_FLAGS_EXT) & SB_EXT_PALETTE_RAMPS) {
             const uint32_t slot =
                 Pal_QueueRamp(c, rd32(c, obj + RAMP_SOURCE), rd32(c, obj + RAMP_TARGET), rd16(c, obj + RAMP_OFFSET + 2),
-                              s16(rd16(c, obj + RAMP_FRAMES + 2)), rd16(c, obj + RAMP_COUNT + 2));
+                              s16at(c, obj + RAMP_FRAMES + 2), rd16(c, obj + RAMP_COUNT + 2));
             if (slot == PAL_RAMP_DECLINED) return -1;
             wr32(c, obj + RAMP_SLOT, slot);
         }
@@ -117,7 +117,7 @@ int Obj_17B056_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_17B05E_Tick(native_ctx_t* c, uint32_t obj) {
     Pal_QueueUpload(c, ROM_CYCLE_COLOURS + 4 * (rd16(c, RAM_GAME_FRAME) & 15), CYCLE_OFFSET, 32);
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) Obj_Free(c, obj);
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, obj);
     return 0;
 }
 

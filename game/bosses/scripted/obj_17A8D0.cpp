@@ -105,7 +105,7 @@ bool part_class(native_ctx_t* c, uint32_t obj, PartClass* out) {
 uint8_t attack_bits(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS); }
 uint8_t ctl_bits(native_ctx_t* c) { return rd8(c, SB_CTL_BITS); }
 bool second_form(native_ctx_t* c) { return ctl_bits(c) & CTL_SECOND_FORM; }
-bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0; }
+bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_ANIM_TIMER) < 0; }
 bool every_kth_frame(native_ctx_t* c, uint16_t k) { return k == 0 || rd16(c, RAM_GAME_FRAME) % k == 0; }
 // The turret's and the launcher's interval: (384 - rank) >> 5, every frame at 0.
 bool rank_tick32(native_ctx_t* c) { return every_kth_frame(c, uint16_t(384 - rd16(c, RAM_RANK_WORD)) >> 5); }
@@ -125,7 +125,7 @@ void follow_and_centre(native_ctx_t* c, uint32_t obj) {
 // second form about the frame's width.
 void mirror(native_ctx_t* c, uint32_t obj) {
     const uint32_t rec = record(c, obj);
-    int16_t rel_x = s16(rd16(c, rec + R_REL_X));
+    int16_t rel_x = s16at(c, rec + R_REL_X);
     wr16(c, obj + OBJ_REL_Y, rd16(c, rec + R_REL_Y));
     wr8(c, obj + OBJ_FLIP, rd8(c, rec + R_ATTR));
     wr32(c, obj + OBJ_BOX_LEFT, rd32(c, obj + BOX_X_PLAIN));
@@ -133,7 +133,7 @@ void mirror(native_ctx_t* c, uint32_t obj) {
     if (second_form(c)) {
         wr8(c, obj + OBJ_FLIP, rd8(c, obj + OBJ_FLIP) ^ 0x01);
         const int16_t width = int16_t(16 * rd16(c, frame(c, obj) + 2));
-        const int16_t left = s16(rd16(c, obj + BOX_X_PLAIN)), right = s16(rd16(c, obj + BOX_X_PLAIN + 2));
+        const int16_t left = s16at(c, obj + BOX_X_PLAIN), right = s16at(c, obj + BOX_X_PLAIN + 2);
         wr16(c, obj + OBJ_BOX_LEFT, uint16_t(width - right - 1));
         wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(width - left - 1));
         rel_x = int16_t(16 - rel_x);
@@ -260,7 +260,7 @@ int launcher(native_ctx_t* c, uint32_t obj) {
         if (fire < 0) return -1;
         if (fire) shot(c, obj, SHOT_HEAVY, mirrored ? 0x06000080 : 0xFB000000);
     }
-    if (s16(rd16(c, SB_PHASE)) >= 5) smoke(c, obj);
+    if (s16at(c, SB_PHASE) >= 5) smoke(c, obj);
     return tail(c, obj);
 }
 
@@ -313,7 +313,7 @@ int class_step(native_ctx_t* c, uint32_t obj, PartClass cls) {
         turret_fan(c, obj);
         return tail(c, obj);
     case PartClass::plate:
-        if (s16(rd16(c, SB_PHASE)) >= 3) smoke(c, obj);
+        if (s16at(c, SB_PHASE) >= 3) smoke(c, obj);
         return tail(c, obj);
     case PartClass::launcher: return launcher(c, obj);
     case PartClass::hatch_a: box_for_frame(c, obj, BOXES_HATCH_A); return hatch(c, obj, HATCH_A);
@@ -346,7 +346,7 @@ int part_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
     if (start == START_DOUBLE && ScriptBoss_StartAnim(c, obj, DOUBLE_ANIM) < 0) return -1;
     wr32(c, obj + BOX_X_PLAIN, rd32(c, obj + OBJ_BOX_LEFT));
     wr32(c, obj + BOX_Y_PLAIN, rd32(c, obj + OBJ_BOX_TOP));
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -362,9 +362,9 @@ int Obj_17A8D0_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, S
 int Obj_17AAEE_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, STATE_RELAY); }
 
 int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END || int32_t(rd32(c, obj + SBO_ATTACK)) < 0) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END || int32_t(rd32(c, obj + SBO_ATTACK)) < 0) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_PART_LINGER);
+        Obj_SetState(c, obj, STATE_PART_LINGER);
         return 0;
     }
     PartClass cls;

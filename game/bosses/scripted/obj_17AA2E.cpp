@@ -26,16 +26,16 @@ constexpr uint32_t PIECE_SMOKE = 0x179ED0;
 }  // namespace
 
 int Obj_17AA2E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, STATE_WRECK);
+    Obj_SetState(c, obj, STATE_WRECK);
     return 0;
 }
 
 // Rides on the body in the body's colour, smoking now and then.
 int Obj_17AA36_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
         wr16(c, obj + OBJ_TIMER, 1);
-        wr32(c, obj + OBJ_HANDLER, STATE_WRECK_GONE);
+        Obj_SetState(c, obj, STATE_WRECK_GONE);
         return 0;
     }
     ScriptBoss_FollowParent(c, obj);

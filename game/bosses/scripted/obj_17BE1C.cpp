@@ -44,7 +44,7 @@ int split(native_ctx_t* c, uint32_t obj) {
     for (const uint8_t turn : {0, 32, 64}) Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, 9, 2, uint8_t(a + turn));
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_BEAM + SOUND_ALT_SHIFT : SOUND_BEAM);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_SPLIT_WAIT);
+    Obj_SetState(c, obj, STATE_SPLIT_WAIT);
     return 0;
 }
 
@@ -60,7 +60,7 @@ int Obj_17C704_Body(native_ctx_t* c, uint32_t obj) {
     // The sound waits until nothing can decline: sound RAM is not undone.
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_DESTROYED + SOUND_ALT_SHIFT : SOUND_DESTROYED);
     if (ended) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+    else Obj_SetState(c, obj, STATE_EXPLODING);
     return 0;
 }
 

@@ -69,7 +69,7 @@ int shrink_step(native_ctx_t* c, uint32_t obj) {
     if (anim_tick(c, obj) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SHRINK_EXIT);
+    Obj_SetState(c, obj, OBJ_STATE_SHRINK_EXIT);
     return 0;
 }
 
@@ -84,12 +84,12 @@ int destroyed_step(native_ctx_t* c, uint32_t obj) {
     place_sprite(c, obj);
     if (anim_tick(c, obj) < 0) return -1;
     sprite_centre(c, obj);
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) {
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) {
         Obj_Free(c, obj);
         return 0;
     }
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+    Obj_SetState(c, obj, STATE_EXPLODING);
     return 0;
 }
 
@@ -104,7 +104,7 @@ int split(native_ctx_t* c, uint32_t obj) {
         Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, 9, 2, uint8_t(heading + turn));
     Sound_PlayHooked(c, SOUND_BEAM);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_SPLIT_WAIT);
+    Obj_SetState(c, obj, STATE_SPLIT_WAIT);
     return 0;
 }
 
@@ -117,7 +117,7 @@ int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
     switch (routine) {
     case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);
     case TICK_SMOKE: {
-        const int16_t count = int16_t(s16(rd16(c, obj + SMOKE_COUNT)) + 1);
+        const int16_t count = int16_t(s16at(c, obj + SMOKE_COUNT) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
         if (count > SMOKE_EVERY) {
             Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, 0);
@@ -162,13 +162,13 @@ int Obj_17C05E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int vortex = ScriptEnemy_Vortex(c, obj);
     if (vortex < 0) return -1;
-    if (vortex == 0) wr32(c, obj + OBJ_HANDLER, STATE_STEERED);
+    if (vortex == 0) Obj_SetState(c, obj, STATE_STEERED);
     return 0;
 }
 
 int Obj_17E108_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_SPLIT_WAIT);
+        Obj_SetState(c, obj, STATE_SPLIT_WAIT);
         return 0;
     }
     if (!(rd8(c, obj + OBJ_COLL_FLAGS) & TAKES_NO_DAMAGE)) return destroyed_step(c, obj);
@@ -186,11 +186,11 @@ int Obj_17C660_Tick(native_ctx_t* c, uint32_t obj) {
     place_sprite(c, obj);
     if (Obj_AnimTick(c, obj, type) < 0) return -1;
     sprite_centre(c, obj);
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) {
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) {
         Obj_Free(c, obj);
     } else {
         if (Obj_DrawSprite(c, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+        Obj_SetState(c, obj, STATE_EXPLODING);
     }
     script_play_sounds(c, sounds);
     return 0;
@@ -223,9 +223,9 @@ int Obj_17C14C_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SE_BASE_COLOUR));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
         // The vortex state Obj_ExplodeTick installs gives way to the capture.
-        wr32(c, obj + OBJ_HANDLER, OBJ_STATE_VORTEX_CAPTURE);
+        Obj_SetState(c, obj, OBJ_STATE_VORTEX_CAPTURE);
     } else {
-        wr32(c, obj + OBJ_HANDLER, STATE_LISTED);
+        Obj_SetState(c, obj, STATE_LISTED);
     }
     script_play_sounds(c, sounds);
     return 0;

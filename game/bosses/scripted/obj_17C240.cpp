@@ -52,7 +52,7 @@ void free_with_buffer(native_ctx_t* c, uint32_t obj) {
 }
 
 bool keeps_to_bounds(native_ctx_t* c, uint32_t obj, bool graded) {
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
     const EnemyBounds x_set = graded ? EnemyBounds::set1 : EnemyBounds::set2;
     return ScriptEnemy_WithinX(c, x, x_set, BoundsEdge::inside) &&
            ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside);
@@ -115,7 +115,7 @@ int trail_tick(native_ctx_t* c, uint32_t obj, bool graded, uint32_t self) {
         if (graded) wr8(c, obj + OBJ_COLOUR, uint8_t(2 * l + GRADE_BASE));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     script_play_sounds(c, sounds);
     return 0;
 }
@@ -139,7 +139,7 @@ int Obj_17C4D4_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, e + 2, y);
         wr32(c, e + 4, frame);
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_BUFFER_AT_REST);
+    Obj_SetState(c, obj, STATE_BUFFER_AT_REST);
     return 0;
 }
 

@@ -47,7 +47,7 @@ constexpr uint16_t PLAIN_COLOUR_8 = 0x0008;  // the word +28: flip 0, colour 8
 constexpr uint16_t ZOOM_POINT = 0xF0F0;
 constexpr uint8_t GROW_STEP = 16, SHRINK_STEP = 32, SHRUNK = 224;
 
-bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0; }
+bool anim_ended(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_ANIM_TIMER) < 0; }
 
 // Anchor and offsets taken from the parent; the effect then hangs on the
 // parent's own parent.
@@ -86,7 +86,7 @@ void zoom_by(native_ctx_t* c, uint32_t obj, uint8_t by) {
 
 int draw_then(native_ctx_t* c, uint32_t obj, uint32_t next) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -142,8 +142,8 @@ int Obj_17C908_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t entry = TURNED_TABLE + TURNED_ENTRY * (uint8_t(rd8(c, obj + OBJ_ANGLE) + 8) / 16);
     if (ScriptBoss_StartAnim(c, obj, rd32(c, entry)) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, rd16(c, entry + 4));
-    wr16(c, obj + OBJ_REL_X, uint16_t(rd16(c, obj + OBJ_REL_X) + int8_t(rd8(c, entry + 6))));
-    wr16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_REL_Y) + int8_t(rd8(c, entry + 7))));
+    wr16(c, obj + OBJ_REL_X, uint16_t(rd16(c, obj + OBJ_REL_X) + s8at(c, entry + 6)));
+    wr16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_REL_Y) + s8at(c, entry + 7)));
     wr16(c, obj + OBJ_ZOOM, 0);
     return Obj_17C97A_Body(c, obj);
 }

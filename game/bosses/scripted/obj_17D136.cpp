@@ -135,7 +135,7 @@ bool on_screen(native_ctx_t* c, uint32_t obj, Screen screen) {
     case Screen::strict1: return ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::outside);
     case Screen::within1: return ScriptEnemy_Within(c, obj, EnemyBounds::set1, BoundsEdge::inside);
     case Screen::window:
-        return ScriptEnemy_InWindow(int16_t(rd16(c, obj + OBJ_WORLD_X)), int16_t(rd16(c, obj + OBJ_WORLD_Y)));
+        return ScriptEnemy_InWindow(s16at(c, obj + OBJ_WORLD_X), s16at(c, obj + OBJ_WORLD_Y));
     case Screen::none: return true;
     }
     return true;
@@ -173,7 +173,7 @@ int set_up(native_ctx_t* c, uint32_t obj, const Chain& k) {
         wr32(c, obj + DEPTH, rd32(c, rd32(c, obj + OBJ_PARENT) + DEPTH) & 0xFFFFFF);
         break;
     }
-    wr32(c, obj + OBJ_HANDLER, k.main);
+    Obj_SetState(c, obj, k.main);
     return 0;
 }
 
@@ -207,13 +207,13 @@ int launch(native_ctx_t* c, uint32_t obj, const Chain& k) {
     }
     wr16(c, obj + OBJ_TIMER, 1);
     if (k.quirk == Quirk::start_without_effect && effect == OBJ_NONE) return start_now(c, obj, k, true);
-    wr32(c, obj + OBJ_HANDLER, k.delayed);
+    Obj_SetState(c, obj, k.delayed);
     return 0;
 }
 
 int delayed(native_ctx_t* c, uint32_t obj, const Chain& k) {
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, k.delayed);
+        Obj_SetState(c, obj, k.delayed);
         return 0;
     }
     return start_now(c, obj, k, k.remapped);
@@ -232,7 +232,7 @@ int aimed_shot(native_ctx_t* c, uint32_t obj, uint32_t desc, Anim anim_kind) {
     Obj_184888(c, obj, rd32(c, desc + 4));
     if (start_anim(c, obj, rd32(c, desc + 8), anim_kind) < 0) return -1;
     ScriptBoss_BeginScript(c, obj, rd32(c, desc + 12));
-    wr32(c, obj + OBJ_HANDLER, STATE_SCRIPT_ENEMY);
+    Obj_SetState(c, obj, STATE_SCRIPT_ENEMY);
     return 0;
 }
 

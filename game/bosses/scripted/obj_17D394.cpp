@@ -93,7 +93,7 @@ void play(native_ctx_t* c, int16_t sound, bool remapped) {
 void first_state(native_ctx_t* c, uint32_t obj, EnemyPlacement placement, BoundsEdge edge, uint32_t effect_param,
                  uint16_t wait, uint32_t next) {
     const EnemyLaunch launch{placement, false, true, EnemyBounds::set1, edge, EFFECT_GROW, effect_param, wait};
-    if (ScriptEnemy_Launch(c, obj, launch)) wr32(c, obj + OBJ_HANDLER, next);
+    if (ScriptEnemy_Launch(c, obj, launch)) Obj_SetState(c, obj, next);
 }
 
 // Sizes for the trail drawing, no damage taken.
@@ -132,22 +132,22 @@ int start_trail(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
     trail_sizes(c, obj);
     if (s.routine == Routine::per_frame_script) wr32(c, obj + OBJ_SCRIPT, TICK_TRAIL);
     if (s.routine != Routine::none) wr32(c, obj + OBJ_PARAM, TICK_TRAIL);
-    wr32(c, obj + OBJ_HANDLER, s.main);
+    Obj_SetState(c, obj, s.main);
     play(c, s.sound, s.remapped);
     return 0;
 }
 
 int delayed_start(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, s.self);
+        Obj_SetState(c, obj, s.self);
         return 0;
     }
     switch (s.replace) {
     case Replace::follow_parent: ScriptBoss_FollowParent(c, obj); break;
     case Replace::offsets_byte:
         wr8(c, obj + OBJ_PARAM + 1, 8);
-        wr16(c, obj + OBJ_REL_X, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM))));
-        wr16(c, obj + OBJ_REL_Y, uint16_t(int8_t(rd8(c, obj + OBJ_PARAM + 1))));
+        wr16(c, obj + OBJ_REL_X, uint16_t(s8at(c, obj + OBJ_PARAM)));
+        wr16(c, obj + OBJ_REL_Y, uint16_t(s8at(c, obj + OBJ_PARAM + 1)));
         wr8(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_PARAM + 3));
         break;
     case Replace::polar_radius:
@@ -156,7 +156,7 @@ int delayed_start(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
         break;
     }
     if (s.off_bounds_only) {
-        const int16_t x = int16_t(rd16(c, obj + OBJ_WORLD_X)), y = int16_t(rd16(c, obj + OBJ_WORLD_Y));
+        const int16_t x = s16at(c, obj + OBJ_WORLD_X), y = s16at(c, obj + OBJ_WORLD_Y);
         if (ScriptEnemy_WithinX(c, x, EnemyBounds::set1, BoundsEdge::inside) ||
             ScriptEnemy_WithinY(c, y, EnemyBounds::set1, BoundsEdge::inside))
             return -1;
@@ -172,7 +172,7 @@ int ring_member_start(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
     } else {
         trail_sizes(c, obj);
-        wr32(c, obj + OBJ_HANDLER, START_17F260.main);
+        Obj_SetState(c, obj, START_17F260.main);
     }
     Sound_PlayHooked(c, START_17F260.sound);
     return 0;
@@ -221,7 +221,7 @@ int Obj_17E6B6_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     trail_sizes(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_GRADED_TRAIL);
+    Obj_SetState(c, obj, STATE_GRADED_TRAIL);
     return 0;
 }
 
@@ -244,7 +244,7 @@ int Obj_17ED40_Tick(native_ctx_t* c, uint32_t obj) {
         if (angle == 0) break;
     }
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_RING_DONE);
+    Obj_SetState(c, obj, STATE_RING_DONE);
     return 0;
 }
 
@@ -264,7 +264,7 @@ int Obj_17EFC8_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t flash = Obj_Spawn(c, obj, STATE_START_FLASH, 11, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     if (flash != OBJ_NONE) {
-        wr32(c, obj + OBJ_HANDLER, START_17F260.self);
+        Obj_SetState(c, obj, START_17F260.self);
         return 0;
     }
     // No room for the flash: the enemy starts at once. The game sets the
@@ -282,7 +282,7 @@ int Obj_17F006_Tick(native_ctx_t* c, uint32_t obj) {
     const EnemyLaunch launch{EnemyPlacement::polar, false, false, EnemyBounds::set1, BoundsEdge::inside,
                              EFFECT_GROW, 0x140006, 35};
     ScriptEnemy_Launch(c, obj, launch);
-    wr32(c, obj + OBJ_HANDLER, START_17F038.self);
+    Obj_SetState(c, obj, START_17F038.self);
     return 0;
 }
 

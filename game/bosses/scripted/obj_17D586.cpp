@@ -98,11 +98,11 @@ int turret_destroyed(native_ctx_t* c, uint32_t obj) {
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 10, &sounds) < 0) return -1;
     if (show(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) {
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) {
         Obj_Free(c, obj);
     } else {
         if (Obj_DrawSprite(c, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_EXPLODING);
+        Obj_SetState(c, obj, STATE_EXPLODING);
     }
     Sound_PlayHooked(c, SOUND_DESTROYED);
     script_play_sounds(c, sounds);
@@ -116,7 +116,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t vel = uint16_t(rd16(c, obj + DEPTH_VEL) + rd16(c, rd32(c, obj + OBJ_SCRIPT) + SCRIPT12_OPERAND3));
     wr16(c, obj + DEPTH_VEL, vel);
     const uint32_t depth = rd32(c, obj + DEPTH);
-    const uint32_t deeper = depth + (uint32_t(int32_t(s16(vel))) << 8);
+    const uint32_t deeper = depth + (ext_l(vel) << 8);
     wr32(c, obj + DEPTH, int32_t(deeper) < 0 ? depth & 0xF : deeper);
     ScriptSounds sounds;
     if (script_walk_quiet(c, obj, 12, &sounds) < 0) return -1;
@@ -133,7 +133,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (rd8(c, obj + OBJ_ZOOM) != 0) {
-        wr32(c, obj + OBJ_HANDLER, STATE_APPROACH);
+        Obj_SetState(c, obj, STATE_APPROACH);
     } else {
         // Arrived: one shot at the player, then gone.
         const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
@@ -141,7 +141,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
         const uint8_t angle = target != 0 ? aim_at(c, obj, target) : 0;
         Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, angle);
         wr16(c, obj + OBJ_TIMER, 1);
-        wr32(c, obj + OBJ_HANDLER, STATE_GONE_AFTER_SHOT);
+        Obj_SetState(c, obj, STATE_GONE_AFTER_SHOT);
     }
     script_play_sounds(c, sounds);
     return 0;
@@ -173,7 +173,7 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
     swap_heading_and_facing(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (rd32(c, obj + OBJ_SCRIPT) != ENTRY_NO_SMOKE) {
-        const int16_t count = int16_t(s16(rd16(c, obj + SMOKE_COUNT)) + 1);
+        const int16_t count = int16_t(s16at(c, obj + SMOKE_COUNT) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
         if (count > SMOKE_EVERY) {
             Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, 0);
@@ -182,7 +182,7 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const int vortex = ScriptEnemy_Vortex(c, obj);
     if (vortex < 0) return -1;
-    if (vortex == 0) wr32(c, obj + OBJ_HANDLER, STATE_TURRET);
+    if (vortex == 0) Obj_SetState(c, obj, STATE_TURRET);
     script_play_sounds(c, sounds);
     return 0;
 }
@@ -206,7 +206,7 @@ int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
     // The last frames before the shot show the warning colour.
     const uint8_t colour = rd8(c, obj + OBJ_COLOUR) == COLOUR_HIT           ? COLOUR_HIT_AFTER
                            : rd8(c, obj + OBJ_HIT_BY) != 0                  ? COLOUR_HIT
-                           : s16(rd16(c, obj + FIRE_COUNT)) <= WARN_FRAMES ? COLOUR_WARN
+                           : s16at(c, obj + FIRE_COUNT) <= WARN_FRAMES ? COLOUR_WARN
                                                                             : rd8(c, obj + SE_BASE_COLOUR);
     wr8(c, obj + OBJ_COLOUR, colour);
     wr8(c, obj + OBJ_HIT_BY, 0);
@@ -217,9 +217,9 @@ int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
     if (before < 2 || before > 32768) {
         Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, SHOT_LEFT);
         wr16(c, obj + OBJ_TIMER, 1);
-        wr32(c, obj + OBJ_HANDLER, STATE_GONE_AFTER_FIRE);
+        Obj_SetState(c, obj, STATE_GONE_AFTER_FIRE);
     } else {
-        wr32(c, obj + OBJ_HANDLER, STATE_FIRE_ONCE);
+        Obj_SetState(c, obj, STATE_FIRE_ONCE);
     }
     script_play_sounds(c, sounds);
     return 0;

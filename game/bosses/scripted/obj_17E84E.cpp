@@ -54,19 +54,19 @@ bool in_band(native_ctx_t* c, uint16_t v, uint32_t low) { return v >= rd16(c, lo
 int Obj_17E84E_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr EnemyLaunch LAUNCH{EnemyPlacement::polar, false, true, EnemyBounds::set1, BoundsEdge::outside,
                                  STATE_START_FLASH, 0, 1};
-    if (ScriptEnemy_Launch(c, obj, LAUNCH)) wr32(c, obj + OBJ_HANDLER, STATE_WAIT);
+    if (ScriptEnemy_Launch(c, obj, LAUNCH)) Obj_SetState(c, obj, STATE_WAIT);
     return 0;
 }
 
 int Obj_17E89E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptEnemy_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_WAIT);
+        Obj_SetState(c, obj, STATE_WAIT);
         return 0;
     }
     Sound_PlayHooked(c, SOUND_BEAM);
     ScriptBoss_BeginScript(c, obj, CENTRE_SCRIPT);
     for (uint16_t n = MEMBERS; n-- > 0;) Obj_Spawn(c, obj, STATE_MEMBER_START, GROUP_MEMBERS, 2, n);
-    wr32(c, obj + OBJ_HANDLER, STATE_CENTRE);
+    Obj_SetState(c, obj, STATE_CENTRE);
     return 0;
 }
 
@@ -76,7 +76,7 @@ int Obj_17E99A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t x = rd16(c, obj + OBJ_WORLD_X), y = rd16(c, obj + OBJ_WORLD_Y);
     if (in_band(c, x, ROM_BOUNDS3) || in_band(c, y, ROM_BOUNDS3 + 4)) {
         wr16(c, obj + OBJ_TIMER, LINGER_FRAMES);
-        wr32(c, obj + OBJ_HANDLER, STATE_CENTRE_LINGER);
+        Obj_SetState(c, obj, STATE_CENTRE_LINGER);
         return 0;
     }
     // The sprite position only keeps last frame's anchor: the centre is never drawn.
@@ -84,7 +84,7 @@ int Obj_17E99A_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_Y, uint16_t(y - rd16(c, obj + OBJ_Y)));
     wr16(c, obj + OBJ_X, x);
     wr16(c, obj + OBJ_Y, y);
-    wr32(c, obj + OBJ_HANDLER, STATE_CENTRE);
+    Obj_SetState(c, obj, STATE_CENTRE);
     return 0;
 }
 
@@ -98,7 +98,7 @@ int Obj_17EA0A_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_17960A_Tick(c, obj) < 0) return -1;
     Obj_InheritOffsetPos(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_PARAM + 3) * 32));
-    wr32(c, obj + OBJ_HANDLER, STATE_MEMBER);
+    Obj_SetState(c, obj, STATE_MEMBER);
     return 0;
 }
 
@@ -129,7 +129,7 @@ int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(x + VORTEX_X_MARGIN) <= VORTEX_X_SPAN) {
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     } else {
-        wr32(c, obj + OBJ_HANDLER, STATE_MEMBER);
+        Obj_SetState(c, obj, STATE_MEMBER);
     }
     script_play_sounds(c, sounds);
     return 0;

@@ -67,7 +67,7 @@ void stop_beam_sound(native_ctx_t* c) { Sound_PlayCmdForced(c, Sound_PreCmdHook(
 
 int to_fading(native_ctx_t* c, uint32_t obj) {
     stop_beam_sound(c);
-    wr32(c, obj + OBJ_HANDLER, STATE_FADING);
+    Obj_SetState(c, obj, STATE_FADING);
     return 0;
 }
 
@@ -91,13 +91,13 @@ uint8_t add8(native_ctx_t* c, uint32_t at, uint8_t d) {
 
 int Obj_17F594_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InheritOffsetPos(c, obj);
-    if (!ScriptEnemy_InWindow(int16_t(rd16(c, obj + OBJ_WORLD_X)), int16_t(rd16(c, obj + OBJ_WORLD_Y)))) {
+    if (!ScriptEnemy_InWindow(s16at(c, obj + OBJ_WORLD_X), s16at(c, obj + OBJ_WORLD_Y))) {
         Obj_Free(c, obj);
         return 0;
     }
     wr16(c, obj + COUNTDOWN, CHARGE_FRAMES);
     Sound_PlayHooked(c, SOUND_CHARGE);
-    wr32(c, obj + OBJ_HANDLER, STATE_CHARGING);
+    Obj_SetState(c, obj, STATE_CHARGING);
     return 0;
 }
 
@@ -107,7 +107,7 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t dy = (uint32_t(Obj_RandRange(c, PARTICLE_SPREAD)) & 0xFF) << 16;
     Obj_Spawn(c, obj, STATE_PARTICLE_START, GROUP_SHOTS, 2, dx | dy);
     if (!countdown_over(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, STATE_CHARGING);
+        Obj_SetState(c, obj, STATE_CHARGING);
         return 0;
     }
     if (rd16(c, SB_PHASE) == 0) {
@@ -125,7 +125,7 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     Sound_PlayHooked(c, SOUND_CHARGE);
     Sound_PlayHooked(c, SOUND_FIRING);
-    wr32(c, obj + OBJ_HANDLER, STATE_FIRING);
+    Obj_SetState(c, obj, STATE_FIRING);
     return 0;
 }
 
@@ -136,7 +136,7 @@ int Obj_17F6C8_Tick(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (countdown_over(c, obj)) return to_fading(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_FIRING);
+    Obj_SetState(c, obj, STATE_FIRING);
     return 0;
 }
 
@@ -150,7 +150,7 @@ int Obj_17F74E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + ((height * zoom_y) >> 9)));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom_y == ZOOM_GONE) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_FADING);
+    else Obj_SetState(c, obj, STATE_FADING);
     return 0;
 }
 
@@ -160,7 +160,7 @@ int Obj_17F7CE_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, PARTICLE_SCRIPT);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_PARTICLE);
+    Obj_SetState(c, obj, STATE_PARTICLE);
     return 0;
 }
 
@@ -183,7 +183,7 @@ int Obj_17F812_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom_y >= ZOOM_GONE) wr16(c, obj + OBJ_ZOOM, ZOOM_SMALLEST);
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_PARTICLE);
+    else Obj_SetState(c, obj, STATE_PARTICLE);
     script_play_sounds(c, sounds);
     return 0;
 }
@@ -199,7 +199,7 @@ int Obj_17F8B0_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_ANIM_LIST, SEGMENT_ANIM + 2);
     if (segment_first_frame(c, obj, type) < 0) return -1;
     wr16(c, obj + COUNTDOWN, FIRE_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, STATE_SEGMENT);
+    Obj_SetState(c, obj, STATE_SEGMENT);
     return 0;
 }
 
@@ -212,7 +212,7 @@ int Obj_17F8FC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Coll_AddHazard(c, obj);
     if (countdown_over(c, obj)) return to_fading(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_SEGMENT);
+    Obj_SetState(c, obj, STATE_SEGMENT);
     return 0;
 }
 

@@ -45,7 +45,7 @@ int Obj_18037A_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SE_BASE_COLOUR));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     } else {
-        wr32(c, obj + OBJ_HANDLER, STATE_SELF);
+        Obj_SetState(c, obj, STATE_SELF);
     }
     script_play_sounds(c, sounds);
     return 0;

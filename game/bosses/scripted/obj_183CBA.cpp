@@ -72,7 +72,7 @@ int launch(native_ctx_t* c, uint32_t obj, const Gun& gun) {
         return 0;
     }
     wr16(c, obj + COUNTDOWN, rd16(c, obj + FIRING_TIME));
-    wr32(c, obj + OBJ_HANDLER, gun.firing);
+    Obj_SetState(c, obj, gun.firing);
     return 0;
 }
 
@@ -86,7 +86,7 @@ bool countdown_over(native_ctx_t* c, uint32_t obj) {
 int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     if (rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_AUX) & PARENT_STOPS_GUNS) {
         wr16(c, obj + OBJ_TIMER, gun.end_wait);
-        wr32(c, obj + OBJ_HANDLER, gun.end);
+        Obj_SetState(c, obj, gun.end);
         return 0;
     }
     // The product is kept whole, so past rank 384 the interval is long, never 0.
@@ -95,8 +95,8 @@ int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     if (fire) {
         // The gun only follows its parent on the frames it fires.
         ScriptBoss_FollowParent(c, obj);
-        const uint8_t a = uint8_t(Obj_AimAtPlayer17AF9A(c, rd32(c, obj + OBJ_TARGET), s16(rd16(c, obj + OBJ_WORLD_X)),
-                                                        s16(rd16(c, obj + OBJ_WORLD_Y))));
+        const uint8_t a = uint8_t(Obj_AimAtPlayer17AF9A(c, rd32(c, obj + OBJ_TARGET), s16at(c, obj + OBJ_WORLD_X),
+                                                        s16at(c, obj + OBJ_WORLD_Y)));
         if (gun.pair) {
             Obj_Spawn(c, obj, AIMED_SHOT, GROUP_SHOTS, 2, uint8_t(a - PAIR_SPREAD));
             Obj_Spawn(c, obj, AIMED_SHOT, GROUP_SHOTS, 2, uint8_t(a + PAIR_SPREAD));
@@ -106,9 +106,9 @@ int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     }
     if (countdown_over(c, obj)) {
         wr16(c, obj + OBJ_TIMER, gun.end_wait);
-        wr32(c, obj + OBJ_HANDLER, gun.end);
+        Obj_SetState(c, obj, gun.end);
     } else {
-        wr32(c, obj + OBJ_HANDLER, gun.firing);
+        Obj_SetState(c, obj, gun.firing);
     }
     return 0;
 }
@@ -135,7 +135,7 @@ int Obj_185EB2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BURST_BUDGET, BUDGET);
     burst(c, obj);
     wr16(c, obj + OBJ_TIMER, i);
-    wr32(c, obj + OBJ_HANDLER, STATE_BURSTS);
+    Obj_SetState(c, obj, STATE_BURSTS);
     return 0;
 }
 
@@ -146,18 +146,18 @@ int Obj_185F0E_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + BURST_BUDGET, uint16_t(budget));
         if (budget <= 0) {
             wr16(c, obj + OBJ_TIMER, 1);
-            wr32(c, obj + OBJ_HANDLER, STATE_BURSTS_END);
+            Obj_SetState(c, obj, STATE_BURSTS_END);
             return 0;
         }
         burst(c, obj);
         wr16(c, obj + OBJ_TIMER, i);
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_BURSTS);
+    Obj_SetState(c, obj, STATE_BURSTS);
     return 0;
 }
 
 int Obj_185C18_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, obj + OBJ_WORLD_X)) < DECORATION_GONE_X) {
+    if (s16at(c, obj + OBJ_WORLD_X) < DECORATION_GONE_X) {
         Obj_Free(c, rd32(c, obj + COMPANION));
         Obj_Free(c, obj);
         return 0;
@@ -169,7 +169,7 @@ int Obj_185C18_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_DECORATION);
+    Obj_SetState(c, obj, STATE_DECORATION);
     script_play_sounds(c, sounds);
     return 0;
 }

@@ -67,7 +67,7 @@ constexpr uint8_t ATTACK_FIRE = 0x40;
 
 constexpr int16_t FIGHT_TIME_OUT = 7199, SECOND_FORM_TIME_OUT = 14399;
 
-int16_t anchor_y(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_WORLD_Y)); }
+int16_t anchor_y(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_WORLD_Y); }
 
 // A handler's first frame runs while the phase has not started.
 bool first_frame(native_ctx_t* c) {
@@ -226,9 +226,9 @@ int fight(native_ctx_t* c, uint32_t obj) {
     // At full size the body can be hit and attacks.
     clear_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     ScriptBoss_Shake(c, obj);
-    if (s16(rd16(c, SB_ATTACK_GATE)) > 1) set_bits(c, SB_ATTACK_BITS, ATTACK_2);
+    if (s16at(c, SB_ATTACK_GATE) > 1) set_bits(c, SB_ATTACK_BITS, ATTACK_2);
     if (ScriptBoss_RankTick(c, 180, 8)) set_bits(c, SB_ATTACK_BITS, ATTACK_FIRE);
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > FIGHT_TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > FIGHT_TIME_OUT) wr32(c, obj + SBO_HP, 0);
     if (hp_gone(c)) {
         change_phase(c, 3);
         ScriptBoss_PayKiller(c, obj, 30000);
@@ -268,7 +268,7 @@ int fall(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_TF_BODY_ANGLE, 0);
     save_y(c, obj);
     ScriptBoss_Shake(c, obj);
-    if (s16(rd16(c, obj + OBJ_SPEED)) <= 0) {
+    if (s16at(c, obj + OBJ_SPEED) <= 0) {
         change_phase(c, 4);
         clear_bits(c, SB_CTL_BITS, SB_CTL_BIT2);
         Sound_PlayCmdForced(c, Sound_PreCmdHook(c, SOUND_RUMBLE));
@@ -319,7 +319,7 @@ int second_form(native_ctx_t* c, uint32_t obj) {
     fire_requests(c);
     // The time-out empties the hit points; the test below reads the copy
     // taken at the frame's start, so it pays out on the next frame.
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > SECOND_FORM_TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > SECOND_FORM_TIME_OUT) wr32(c, obj + SBO_HP, 0);
     if (hp_gone(c)) {
         change_phase(c, 0);
         ScriptBoss_PayKiller(c, obj, 100000);
@@ -371,14 +371,14 @@ void change_form(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, PART_RELAY, 3, 2, 0x186B9A);
     for (uint16_t n = PODS; n-- > 0;) Obj_Spawn(c, obj, PART_POD, 3, 2, n);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_FORM_CHANGE);
+    Obj_SetState(c, obj, STATE_FORM_CHANGE);
 }
 
 }  // namespace
 
 int Obj_184A10_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 
@@ -386,20 +386,20 @@ int Obj_184A20_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     set_up(c, obj);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_PARTS);
+    Obj_SetState(c, obj, STATE_PARTS);
     return 0;
 }
 
 int Obj_184BAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     spawn_parts(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+    Obj_SetState(c, obj, STATE_BODY);
     return 0;
 }
 
 int Obj_184D6C_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);
         return 0;
@@ -420,7 +420,7 @@ int Obj_184EDE_Tick(native_ctx_t* c, uint32_t obj) {
     for (const uint32_t part : {SB_TF_PART_CB66, SB_TF_PART_CB5E, SB_TF_PART_CB56, SB_TF_PART_CB5A})
         Obj_Free(c, rd32(c, part));
     clear_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
-    wr32(c, obj + OBJ_HANDLER, STATE_BODY);
+    Obj_SetState(c, obj, STATE_BODY);
     return 0;
 }
 

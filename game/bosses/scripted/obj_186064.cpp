@@ -81,7 +81,7 @@ constexpr int16_t PHASE_NO_GUN = 1, PHASE_FALLS = 3;
 constexpr uint8_t MOVED_HIT_FLAGS = 20;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
-int16_t phase(native_ctx_t* c) { return s16(rd16(c, SB_PHASE)); }
+int16_t phase(native_ctx_t* c) { return s16at(c, SB_PHASE); }
 
 // The fields a descriptor part starts from: hit points, attack, box and
 // offsets, then its animation.
@@ -104,7 +104,7 @@ void descriptor_finish(native_ctx_t* c, uint32_t obj, uint32_t desc, uint32_t ne
     wr32(c, obj + CLEARED, 0);
     wr16(c, obj + SBO_HIT_WORD, rd16(c, desc + D_HIT_WORD));
     wr16(c, obj + WORD34, rd16(c, desc + D_WORD34));
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
 }
 
 int start_descriptor_part(native_ctx_t* c, uint32_t obj, uint32_t next) {
@@ -138,7 +138,7 @@ void ride_on_parent(native_ctx_t* c, uint32_t obj) {
 
 int enemy_gun(native_ctx_t* c, uint32_t obj) {
     if (phase(c) == PHASE_NO_GUN || rd16(c, obj + AWAY) != 0) return 0;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0 && ScriptBoss_StartAnim(c, obj, GUN_ANIM) < 0) return -1;
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0 && ScriptBoss_StartAnim(c, obj, GUN_ANIM) < 0) return -1;
     if (!(rd8(c, SB_ATTACK_BITS) & ATK_ENEMY_GUN) || rd32(c, obj + OBJ_FRAME) != GUN_OPEN_FRAME) return 0;
     const int fire = ScriptBoss_RankFire(c, 372, 5, 6, RankProduct::whole);
     if (fire < 0) return -1;
@@ -273,7 +273,7 @@ int Obj_1865A0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     register_unless_scripted(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_DESCRIBED);
+    Obj_SetState(c, obj, STATE_DESCRIBED);
     return 0;
 }
 
@@ -301,7 +301,7 @@ int Obj_1867A4_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED) return 0;
     Coll_AddTarget(c, obj);
     Coll_AddHazard(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_RELAY);
+    Obj_SetState(c, obj, STATE_RELAY);
     return 0;
 }
 
@@ -313,7 +313,7 @@ int Obj_186064_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_Y, rd16(c, rec + 6));
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_POD);
+    Obj_SetState(c, obj, STATE_POD);
     return 0;
 }
 
@@ -332,7 +332,7 @@ int Obj_1860AA_Tick(native_ctx_t* c, uint32_t obj) {
         if (ScriptBoss_StartAnim(c, obj, rd32(c, rec)) < 0) return -1;
         Obj_Spawn(c, obj, POD_ENEMY, GROUP_SHOTS, 2, rd32(c, rec + 8));
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_POD);
+    Obj_SetState(c, obj, STATE_POD);
     return 0;
 }
 

@@ -46,7 +46,7 @@ constexpr uint32_t ONE = 0x10000;
 constexpr uint16_t SPARK_CHANCE = 5;
 
 bool ended(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) != SB_PHASE_END) return false;
+    if (s16at(c, SB_PHASE) != SB_PHASE_END) return false;
     Obj_Free(c, obj);
     return true;
 }
@@ -75,7 +75,7 @@ int Obj_186326_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_Y, uint16_t(MOUNT_Y));
     wr16(c, obj + CB_LENGTH, ROOT_LENGTH);
     for (const uint32_t f : {CB_ANGLE_OFFSET, CB_SPIN, CB_BEND}) wr16(c, obj + f, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_ROOT);
+    Obj_SetState(c, obj, STATE_ROOT);
     return 0;
 }
 
@@ -96,14 +96,14 @@ int Obj_186388_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t walk = int16_t(LAST_LINK - rd16(c, CB_PIN_INDEX));
     if (walk >= 0) {
         if (uint32_t(walk) + 1 > BEND_WALK_CAP) return -1;
-        const int16_t v = (rd8(c, SB_FLAGS_EXT) & SB_EXT_TWO_FORM) ? s16(rd16(c, CB_BEND_FULL))
-                                                                   : int16_t(s16(rd16(c, CB_BEND_STEP)) >> BEND_SHIFT);
+        const int16_t v = (rd8(c, SB_FLAGS_EXT) & SB_EXT_TWO_FORM) ? s16at(c, CB_BEND_FULL)
+                                                                   : int16_t(s16at(c, CB_BEND_STEP) >> BEND_SHIFT);
         wr16(c, CB_BEND_STEP, uint16_t(v));
         const uint32_t tip = rd32(c, obj + CB_PREV);
         ChainBoss_BendPass(c, tip, uint32_t(walk) + 1, CB_PREV, drive_input(c, tip, v), BEND_SHIFT);
     }
     ChainBoss_Place(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_ROOT);
+    Obj_SetState(c, obj, STATE_ROOT);
     return 0;
 }
 
@@ -124,7 +124,7 @@ int Obj_186406_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, LINK_HIT_FLAGS);
     wr32(c, obj + SBO_HP, ONE);
     wr32(c, obj + SBO_ATTACK, ONE);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINK);
+    Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }
 
@@ -150,7 +150,7 @@ int Obj_186482_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_LINK);
+    Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }
 

@@ -112,9 +112,9 @@ void blit_strip(native_ctx_t* c, uint32_t obj, uint32_t desc, uint32_t* cursor, 
 }
 
 void paint(native_ctx_t* c, uint32_t obj) {
-    const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t y = s16at(c, obj + OBJ_WORLD_Y);
     uint32_t row = ROM_ROWS;
-    while (row < ROM_ROWS_END && y >= s16(rd16(c, row))) row += ROW_BYTES;
+    while (row < ROM_ROWS_END && y >= s16at(c, row)) row += ROW_BYTES;
     uint32_t cursor = row + 2;
     for (uint32_t i = 0; i < STRIPS; i++) {
         const uint32_t desc = ROM_STRIPS + STRIP_BYTES * i;
@@ -127,7 +127,7 @@ void paint(native_ctx_t* c, uint32_t obj) {
 // Placed on the emitter with its depth and zoom, the list's first frame shown.
 int debris_start(native_ctx_t* c, uint32_t obj, uint32_t list) {
     const uint32_t emitter = rd32(c, obj + OBJ_PARENT);
-    const int8_t dx = int8_t(rd8(c, obj + OBJ_PARAM)), dy = int8_t(rd8(c, obj + OBJ_PARAM + 1));
+    const int8_t dx = s8at(c, obj + OBJ_PARAM), dy = s8at(c, obj + OBJ_PARAM + 1);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(rd16(c, emitter + OBJ_WORLD_X) + dx));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, emitter + OBJ_WORLD_Y) + dy));
     wr32(c, obj + DEPTH, rd32(c, emitter + DEPTH));
@@ -160,21 +160,21 @@ int show(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_187024_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, STATE_PAINTER);
+    Obj_SetState(c, obj, STATE_PAINTER);
     return 0;
 }
 
 int Obj_18702C_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = s16(rd16(c, SB_TRACK_X));
+    const int16_t x = s16at(c, SB_TRACK_X);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(x));
     wr16(c, obj + OBJ_WORLD_Y, rd16(c, SB_TRACK_Y));
     if ((rd8(c, SB_CTL_BITS) & CTL_PLOUGHING) && x >= PAINT_FROM_X) paint(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_PAINTER);
+    Obj_SetState(c, obj, STATE_PAINTER);
     return 0;
 }
 
 int Obj_187246_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, STATE_EMITTER);
+    Obj_SetState(c, obj, STATE_EMITTER);
     return 0;
 }
 
@@ -193,12 +193,12 @@ int Obj_18724E_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_BossMapScreenPos(c, obj);
         wr16(c, SB_TRACK_X, uint16_t(rd16(c, obj + OBJ_X) - TRACK_DX));
         wr16(c, SB_TRACK_Y, rd16(c, obj + OBJ_Y));
-        if (!(ctl & CTL_NO_DEBRIS) && s16(rd16(c, body + OBJ_WORLD_Y)) > DEBRIS_FROM_Y) {
+        if (!(ctl & CTL_NO_DEBRIS) && s16at(c, body + OBJ_WORLD_Y) > DEBRIS_FROM_Y) {
             const Piece& p = PIECES[rd16(c, RAM_GAME_FRAME) & 3];
             Obj_Spawn(c, obj, p.state, p.group, p.groups, p.param);
         }
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_EMITTER);
+    Obj_SetState(c, obj, STATE_EMITTER);
     return 0;
 }
 
@@ -206,7 +206,7 @@ int Obj_187370_Tick(native_ctx_t* c, uint32_t obj) {
     if (debris_start(c, obj, FLYING_ANIM) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, FLYING_ATTRIBUTE);
     wr16(c, obj + OBJ_SPEED, uint16_t(FLYING_SPEED));
-    wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    Obj_SetState(c, obj, STATE_FLYING);
     return 0;
 }
 
@@ -218,8 +218,8 @@ int Obj_1873D6_Tick(native_ctx_t* c, uint32_t obj) {
     if (show(c, obj) < 0) return -1;
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, STATE_FLYING);
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
+    else Obj_SetState(c, obj, STATE_FLYING);
     return 0;
 }
 
@@ -230,7 +230,7 @@ int Obj_18747C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + Y_SPEED, uint16_t(-int32_t(Obj_RandRangeU(c, uint16_t(BOUNCE_RANGE))) - BOUNCE_RANGE));
     wr16(c, obj + OBJ_SPEED, uint16_t(BOUNCING_SPEED));
     wr16(c, obj + FLOOR, rd16(c, obj + OBJ_WORLD_Y));
-    wr32(c, obj + OBJ_HANDLER, STATE_BOUNCING);
+    Obj_SetState(c, obj, STATE_BOUNCING);
     return 0;
 }
 
@@ -239,17 +239,17 @@ int Obj_18747C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t fall = int16_t(rd16(c, obj + Y_SPEED) + GRAVITY);
     wr16(c, obj + Y_SPEED, uint16_t(fall));
-    move_by(c, obj + OBJ_WORLD_X, s16(rd16(c, obj + OBJ_SPEED)));
+    move_by(c, obj + OBJ_WORLD_X, s16at(c, obj + OBJ_SPEED));
     move_by(c, obj + OBJ_WORLD_Y, fall);
     if (show(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_WORLD_X)) < GONE_X) {
+    if (s16at(c, obj + OBJ_WORLD_X) < GONE_X) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (s16(rd16(c, obj + OBJ_WORLD_Y)) < s16(rd16(c, obj + FLOOR))) {
+    if (s16at(c, obj + OBJ_WORLD_Y) < s16at(c, obj + FLOOR)) {
         Obj_BossMapScreenPos(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;
-        wr32(c, obj + OBJ_HANDLER, STATE_BOUNCING);
+        Obj_SetState(c, obj, STATE_BOUNCING);
         return 0;
     }
     if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {

@@ -45,10 +45,10 @@ uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
 // points are gone) and the script step it will walk (the phase script from
 // its start when the phase is about to begin).
 bool frame_is_native(native_ctx_t* c, uint32_t obj) {
-    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) return true;
     if (phase < SB_PHASE_END) return false;
-    const bool killed = phase > 0 && (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT || int32_t(rd32(c, obj + SBO_HP)) <= 0);
+    const bool killed = phase > 0 && (s16at(c, RAM_ZONE_TIMER) > TIME_OUT || int32_t(rd32(c, obj + SBO_HP)) <= 0);
     const uint32_t index = killed ? 0 : uint32_t(phase);
     if (rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + 4 * index) != PHASE_SCRIPTED) return false;
     const bool running = (flags(c) & SB_FLAG_PHASE_STARTED) && !killed;
@@ -61,16 +61,16 @@ bool frame_is_native(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18764E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 
 int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     if (!frame_is_native(c, obj)) return -1;
 
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
     wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    const int16_t phase = s16(rd16(c, SB_PHASE));
+    const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);
         return 0;
@@ -115,7 +115,7 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     // The script asks for the attack plates: the boss turns round and shows them.
     if (rd8(c, SB_ATTACK_BITS) & ATK_PLATES)
         wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) ^ CTL_SECOND_FORM) | CTL_PLATES_SHOWN));
-    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    Obj_SetState(c, obj, STATE_CORE);
     return 0;
 }
 

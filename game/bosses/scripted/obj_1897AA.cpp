@@ -81,19 +81,19 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, 3, 2, 0));
     for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, rec);
     Pal_QueueUpload(c, ROM_LAST_PALETTE, 0x5780, 32);
-    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    Obj_SetState(c, obj, STATE_CORE);
 }
 
 // The only event the core starts itself is the intro; a pending request for
 // any other (nor "none") is left to the game's own core.
 bool event_known(native_ctx_t* c) {
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_EVENT)) return true;
-    const int16_t req = s16(rd16(c, SB_EVENT_REQ));
+    const int16_t req = s16at(c, SB_EVENT_REQ);
     return req == SB_EVENT_INTRO || req == SB_EVENT_NONE;
 }
 
 uint32_t phase_handler(native_ctx_t* c, uint32_t obj) {
-    const int16_t index = int16_t(s16(rd16(c, SB_PHASE)) * 4);
+    const int16_t index = int16_t(s16at(c, SB_PHASE) * 4);
     return rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(int32_t(index)));
 }
 
@@ -113,7 +113,7 @@ void end_phase_script(native_ctx_t* c) {
 
 void report_movement(native_ctx_t* c, uint32_t obj) {
     uint8_t bits = rd8(c, SB_MOVE_BITS) & ~(SB_MOVED_LEFT | SB_MOVED_RIGHT);
-    const int16_t x = s16(rd16(c, obj + OBJ_WORLD_X)), before = s16(rd16(c, SB_PREV_ANCHOR_X));
+    const int16_t x = s16at(c, obj + OBJ_WORLD_X), before = s16at(c, SB_PREV_ANCHOR_X);
     if (x > before) bits |= SB_MOVED_RIGHT;
     if (x < before) bits |= SB_MOVED_LEFT;
     wr8(c, SB_MOVE_BITS, bits);
@@ -124,7 +124,7 @@ void start_intro(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_EVENT_REQ, 0);
     Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
     wr16(c, obj + OBJ_TIMER, 2);
-    wr32(c, obj + OBJ_HANDLER, STATE_INTRO);
+    Obj_SetState(c, obj, STATE_INTRO);
 }
 
 // The nine flash states: one routine that each of the nine addresses runs,
@@ -133,11 +133,11 @@ int flash_state(native_ctx_t* c, uint32_t obj, uint32_t self) {
     ScriptBoss_FlashStep(c, obj);
     ScriptBoss_MarkStep(c);
     if (!ScriptBoss_WaitOver(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, self);
+        Obj_SetState(c, obj, self);
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, 0);
-    wr32(c, obj + OBJ_HANDLER, STATE_CORE);
+    Obj_SetState(c, obj, STATE_CORE);
     return 0;
 }
 
@@ -145,7 +145,7 @@ int flash_state(native_ctx_t* c, uint32_t obj, uint32_t self) {
 
 int Obj_1897AA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 
@@ -156,7 +156,7 @@ int Obj_1897BA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);
         return 0;
     }
@@ -184,7 +184,7 @@ int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t ctl = rd8(c, SB_CTL_BITS);
     if (ctl & SB_CTL_EVENT) {
         wr8(c, SB_CTL_BITS, ctl & ~SB_CTL_EVENT);
-        if (s16(rd16(c, SB_EVENT_REQ)) == SB_EVENT_INTRO) {
+        if (s16at(c, SB_EVENT_REQ) == SB_EVENT_INTRO) {
             start_intro(c, obj);
             return 0;
         }

@@ -33,7 +33,7 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t flash, uint32_t second_from, u
     Pal_QueueRamp(c, BG_PALETTE, flash, BG_OFFSET, 64, COLOURS);
     Pal_QueueRamp(c, second_from, second_to, SECOND_OFFSET, 128, COLOURS);
     wr16(c, obj + OBJ_TIMER, HOLD);
-    wr32(c, obj + OBJ_HANDLER, then);
+    Obj_SetState(c, obj, then);
     return 0;
 }
 

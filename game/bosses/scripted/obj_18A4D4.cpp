@@ -35,7 +35,7 @@ constexpr uint32_t LEVEL = 100;
 constexpr uint32_t LEVEL_STEP = 0x3333;
 constexpr int16_t LEVEL_TOP = 8;
 
-int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + LEVEL)); }
+int16_t whole_level(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + LEVEL); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ int Obj_18A4D4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
-    wr32(c, obj + OBJ_HANDLER, 0x18A4EC);
+    Obj_SetState(c, obj, 0x18A4EC);
     return 0;
 }
 
@@ -71,7 +71,7 @@ void Obj_18A5A4(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18A540_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + LEVEL, 0);
-    wr32(c, obj + OBJ_HANDLER, 0x18A550);
+    Obj_SetState(c, obj, 0x18A550);
     return 0;
 }
 
@@ -84,7 +84,7 @@ int Obj_18A550_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18A572_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + LEVEL, uint32_t(LEVEL_TOP) << 16);
-    wr32(c, obj + OBJ_HANDLER, 0x18A582);
+    Obj_SetState(c, obj, 0x18A582);
     return 0;
 }
 

@@ -75,7 +75,7 @@ int Obj_18B230_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, 8);
     wr32(c, obj + SBO_HP, 10u << 16);
     wr32(c, obj + SBO_ATTACK, 1u << 16);
-    wr32(c, obj + OBJ_HANDLER, STATE_ESCORT);
+    Obj_SetState(c, obj, STATE_ESCORT);
     return 0;
 }
 
@@ -84,7 +84,7 @@ int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_FlashColour(c, obj, FLASH, FLASH_AFTER);
         ScriptBoss_VortexReaction(c, obj, 256);
         if (Obj_Script10(c, obj) < 0) return -1;
-        if (s16(rd16(c, obj + OBJ_WORLD_X)) >= LEFT_EDGE) return 0;
+        if (s16at(c, obj + OBJ_WORLD_X) >= LEFT_EDGE) return 0;
     }
     // Shot down, or flown past on the left (which cleared +53 above: no points).
     Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);
@@ -92,7 +92,7 @@ int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_PayKiller(c, obj, ESCORT_POINTS);
     wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, STATE_ESCORT_GONE);
+    Obj_SetState(c, obj, STATE_ESCORT_GONE);
     return 0;
 }
 
@@ -107,7 +107,7 @@ int Obj_18B3CC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, RELAY_RECORD);
     if (ScriptBoss_StartAnim(c, obj, RELAY_ANIM) < 0) return -1;
     wr32(c, obj + DECORATION, Obj_Spawn(c, obj, STATE_DECORATION_START, 3, 2, 0));
-    wr32(c, obj + OBJ_HANDLER, STATE_RELAY);
+    Obj_SetState(c, obj, STATE_RELAY);
     return 0;
 }
 
@@ -131,7 +131,7 @@ int Obj_18B41C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_18B4B8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, DECORATION_RECORD);
     if (ScriptBoss_StartAnim(c, obj, DECORATION_ANIM) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, STATE_DECORATION);
+    Obj_SetState(c, obj, STATE_DECORATION);
     return 0;
 }
 

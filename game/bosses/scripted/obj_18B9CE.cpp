@@ -134,7 +134,7 @@ int Obj_18B9CE_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_REL_Y) + zoom_drop(c, obj, rd32(c, obj + OBJ_FRAME))));
         wr32(c, obj + HALF_HP, rd32(c, obj + SBO_HP) >> 1);
     }
-    wr32(c, obj + OBJ_HANDLER, STATE_PART_STEP);
+    Obj_SetState(c, obj, STATE_PART_STEP);
     return 0;
 }
 
@@ -144,7 +144,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
         reframe(c, obj, FRAME_WRECK, 32, -8);
         Obj_18BB50(c, obj);
         wr8(c, SB_MOVE_BITS, rd8(c, SB_MOVE_BITS) | SB_PART_DESTROYED);
-        wr32(c, obj + OBJ_HANDLER, STATE_WRECK);
+        Obj_SetState(c, obj, STATE_WRECK);
         return 0;
     }
     if (descriptor(c, obj, D_LIVE) != LIVE_PART) return -1;
@@ -164,7 +164,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
 
     // A slow wobble of the horizontal zoom, a full one in 128 frames.
     const uint16_t phase = rd16(c, obj + WOBBLE);
-    const int16_t sine = s16(rd16(c, ROM_SINE + 2 * (phase >> 8)));
+    const int16_t sine = s16at(c, ROM_SINE + 2 * (phase >> 8));
     wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + ZOOM) + (sine >> 8) + 64));
     wr16(c, obj + WOBBLE, uint16_t(phase + 512));
 

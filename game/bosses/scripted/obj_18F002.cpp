@@ -47,7 +47,7 @@ uint8_t flags(native_ctx_t* c) { return rd8(c, SB_FLAGS); }
 // it brakes to a slow turn and stops when the chain hangs at its rest angle.
 void spin(native_ctx_t* c) {
     const uint8_t attack = rd8(c, SB_ATTACK_BITS);
-    int16_t speed = s16(rd16(c, CB_SPIN_SPEED));
+    int16_t speed = s16at(c, CB_SPIN_SPEED);
     const uint16_t angle = rd16(c, CB_SPIN_ANGLE);
     if (attack & ATK_SPIN) {
         speed = int16_t(speed + ((attack & ATK_SPIN_UP) ? SPIN_STEP : -SPIN_STEP));
@@ -77,15 +77,15 @@ void mark_step(native_ctx_t* c) {
 
 int Obj_18F002_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
-    wr32(c, obj + OBJ_HANDLER, STATE_SET_UP);
+    Obj_SetState(c, obj, STATE_SET_UP);
     return 0;
 }
 
 int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, SB_FLAGS_EXT, rd8(c, SB_FLAGS_EXT) & ~EXT_BEND_RESET);
-    if (s16(rd16(c, RAM_ZONE_TIMER)) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
     wr32(c, SB_HP, rd32(c, obj + SBO_HP));
-    int16_t phase = s16(rd16(c, SB_PHASE));
+    int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);
         return 0;

@@ -73,15 +73,15 @@ int16_t asr16(int16_t v, uint16_t n) {
 // length: a longer walk is left to the 68k.
 bool walks_fit(native_ctx_t* c) {
     const uint16_t pin = rd16(c, CB_PIN_INDEX), last = rd16(c, CB_LAST_LINK);
-    const int16_t tail_walk = int16_t(last - pin), head_walk = s16(rd16(c, CB_BEND_FWD_COUNT));
+    const int16_t tail_walk = int16_t(last - pin), head_walk = s16at(c, CB_BEND_FWD_COUNT);
     return pin < CB_CHAIN_OBJECTS && last < CB_CHAIN_OBJECTS - 1 && tail_walk < int16_t(CB_CHAIN_OBJECTS) &&
            head_walk < int16_t(CB_CHAIN_OBJECTS);
 }
 
 void bend(native_ctx_t* c, uint32_t head) {
     const uint16_t shift = rd16(c, CB_BEND_SHIFT);
-    int16_t step = s16(rd16(c, CB_BEND_FULL));
-    if (!(rd8(c, SB_FLAGS_EXT) & EXT_BEND_RESET)) step = asr16(s16(rd16(c, CB_BEND_STEP)), shift);
+    int16_t step = s16at(c, CB_BEND_FULL);
+    if (!(rd8(c, SB_FLAGS_EXT) & EXT_BEND_RESET)) step = asr16(s16at(c, CB_BEND_STEP), shift);
     wr16(c, CB_BEND_STEP, uint16_t(step));
     const uint8_t dir = rd8(c, CB_BEND_DIR);
 
@@ -91,7 +91,7 @@ void bend(native_ctx_t* c, uint32_t head) {
         const int16_t d = (dir & 0x80) ? step : dir != 0 ? int16_t(-step) : ChainBoss_Straighten(c, last, step);
         ChainBoss_BendPass(c, last, uint32_t(tail_walk) + 1, CB_PREV, d, shift);
     }
-    const int16_t head_walk = s16(rd16(c, CB_BEND_FWD_COUNT));
+    const int16_t head_walk = s16at(c, CB_BEND_FWD_COUNT);
     if (head_walk >= 0) {
         const int16_t d = (dir & 0x80) ? int16_t(-step) : dir != 0 ? step : ChainBoss_Straighten(c, head, step);
         ChainBoss_BendPass(c, head, uint32_t(head_walk) + 1, CB_NEXT, d, shift);
@@ -134,8 +134,8 @@ int volley(native_ctx_t* c, uint32_t obj, uint8_t i) {
     if (rd16(c, pattern + 2 * step) & (1u << i)) {
         uint8_t angle;
         if (rd8(c, SB_ATTACK_BITS) & ATK_AIMED) {
-            const uint32_t aim = Obj_AimAtPlayer17AF9A(c, rd32(c, RAM_TARGET_PLAYER), s16(rd16(c, obj + OBJ_WORLD_X)),
-                                                       s16(rd16(c, obj + OBJ_WORLD_Y)));
+            const uint32_t aim = Obj_AimAtPlayer17AF9A(c, rd32(c, RAM_TARGET_PLAYER), s16at(c, obj + OBJ_WORLD_X),
+                                                       s16at(c, obj + OBJ_WORLD_Y));
             angle = uint8_t(aim + 4 * i - 20);
         } else {
             angle = uint8_t(rd8(c, obj + OBJ_ANGLE) - 64);
@@ -165,8 +165,8 @@ bool ChainBoss_Deflect(native_ctx_t* c, uint32_t obj) {
 void ChainBoss_Wobble(native_ctx_t* c, uint32_t obj, uint8_t n) {
     if (rd8(c, SB_CTL_BITS) & CB_CTL_STILL) return;
     const uint32_t row = ROM_WOBBLE + 4 * ((n + (rd16(c, RAM_GAME_FRAME) >> 3)) & 7);
-    add_word(c, obj + OBJ_X, s16(rd16(c, row)));
-    add_word(c, obj + OBJ_Y, s16(rd16(c, row + 2)));
+    add_word(c, obj + OBJ_X, s16at(c, row));
+    add_word(c, obj + OBJ_Y, s16at(c, row + 2));
 }
 
 // The adjustment that brings a bend back toward straight.
@@ -203,7 +203,7 @@ void ChainBoss_Place(native_ctx_t* c, uint32_t head) {
     for (uint32_t i = 0; i <= rd16(c, CB_LAST_LINK); i++) {
         const uint8_t a = uint8_t(high(c, obj + CB_BEND) + high(c, obj + CB_SPIN) + high(c, obj + CB_ANGLE_OFFSET));
         const int32_t length = high(c, obj + CB_LENGTH);
-        const int32_t cos = s16(rd16(c, ROM_COSINE + 2 * a)), sin = s16(rd16(c, ROM_SINE + 2 * a));
+        const int32_t cos = s16at(c, ROM_COSINE + 2 * a), sin = s16at(c, ROM_SINE + 2 * a);
         const uint32_t n = next_link(c, obj);
         wr32(c, n + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(cos * length));
         wr32(c, n + OBJ_WORLD_Y, rd32(c, obj + OBJ_WORLD_Y) + uint32_t(sin * length));
@@ -237,7 +237,7 @@ int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
     if (!walks_fit(c)) return -1;
     bend(c, obj);
     ChainBoss_Place(c, obj);
-    wr32(c, obj + OBJ_HANDLER, STATE_HEAD);
+    Obj_SetState(c, obj, STATE_HEAD);
     return 0;
 }
 
@@ -288,12 +288,12 @@ int Obj_190AA6_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + SBO_ATTACK, 0x10000);
     wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
     spawn_decorations(c, obj, i);
-    wr32(c, obj + OBJ_HANDLER, STATE_LINK);
+    Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }
 
 int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -332,7 +332,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_FlashStep(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
-    const int16_t y = s16(rd16(c, obj + OBJ_WORLD_Y));
+    const int16_t y = s16at(c, obj + OBJ_WORLD_Y);
     if (!(rd8(c, SB_CTL_BITS) & CB_CTL_STILL) && y >= WATER_TOP && y <= WATER_BOTTOM && Obj_RandRange(c, 8) == 0)
         Obj_Spawn(c, obj, STATE_SPLASH, 6, 1, 0x20000000);
     for (const int16_t s : sounds)

@@ -79,8 +79,8 @@ int offset(native_ctx_t* c, uint32_t obj, uint8_t n) {
         const uint8_t a = uint8_t(rd8(c, obj + OBJ_ANGLE) + rd8(c, rec(c, obj) + D_BIAS));
         pair = rd32(c, rec(c, obj) + D_OFFSETS) + 2 * (a / divisor);
     }
-    add_word(c, obj + OBJ_WORLD_X, int8_t(rd8(c, pair)));
-    add_word(c, obj + OBJ_WORLD_Y, int8_t(rd8(c, pair + 1)));
+    add_word(c, obj + OBJ_WORLD_X, s8at(c, pair));
+    add_word(c, obj + OBJ_WORLD_Y, s8at(c, pair + 1));
     return 0;
 }
 
@@ -97,12 +97,12 @@ int Obj_190FD0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + SBO_HP, 1);
     wr16(c, obj + SBO_ATTACK, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_DECORATION);
+    Obj_SetState(c, obj, STATE_DECORATION);
     return 0;
 }
 
 int Obj_191014_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, SB_PHASE)) == SB_PHASE_END) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -136,7 +136,7 @@ int Obj_191356_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + SBO_HP, 0x10000);
     wr32(c, obj + SBO_ATTACK, 0x10000);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
-    wr32(c, obj + OBJ_HANDLER, STATE_MOUTH);
+    Obj_SetState(c, obj, STATE_MOUTH);
     return 0;
 }
 

@@ -92,19 +92,19 @@ int Obj_191486_Tick(native_ctx_t* c, uint32_t obj) {
     if (ScriptBoss_StartAnim(c, obj, (deep ? SPLASH_LIST_DEEP : SPLASH_LIST) - 2) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, SPLASH_COLOUR_WORD);
     wr16(c, obj + OBJ_SPEED, uint16_t(SPLASH_SPEED));
-    wr32(c, obj + OBJ_HANDLER, STATE_SPLASH);
+    Obj_SetState(c, obj, STATE_SPLASH);
     return 0;
 }
 
 int Obj_1914E6_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t speed = int16_t(s16(rd16(c, obj + OBJ_SPEED)) - SPLASH_DRAG);
+    const int16_t speed = int16_t(s16at(c, obj + OBJ_SPEED) - SPLASH_DRAG);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     wr32(c, obj + OBJ_WORLD_X, rd32(c, obj + OBJ_WORLD_X) + uint32_t(int32_t(speed >> 6) * 0x4000));
     sprite_at_anchor(c, obj);
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_ANIM_TIMER)) < 0) Obj_Free(c, obj);
+    if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
     return 0;
 }
 
@@ -117,14 +117,14 @@ int Obj_1915AE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, CB_PUFF_COUNT, 0);
     wr8(c, obj + LEFT, PUFFS_A_WAY);
     reload_countdown(c);
-    wr32(c, obj + OBJ_HANDLER, STATE_OUT);
+    Obj_SetState(c, obj, STATE_OUT);
     return 0;
 }
 
 int Obj_1915E0_Tick(native_ctx_t* c, uint32_t obj) {
     if (emit(c, obj, -PUFF_STEP)) {
         wr8(c, obj + LEFT, PUFFS_A_WAY);
-        wr32(c, obj + OBJ_HANDLER, STATE_BACK);
+        Obj_SetState(c, obj, STATE_BACK);
     }
     return 0;
 }
@@ -132,7 +132,7 @@ int Obj_1915E0_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_19163C_Tick(native_ctx_t* c, uint32_t obj) {
     if (emit(c, obj, PUFF_STEP)) {
         wr16(c, obj + OBJ_TIMER, 2);
-        wr32(c, obj + OBJ_HANDLER, STATE_EMITTER_END);
+        Obj_SetState(c, obj, STATE_EMITTER_END);
     }
     return 0;
 }
@@ -164,7 +164,7 @@ bool ChainBoss_PuffBegins(native_ctx_t* c, uint32_t obj) {
 int Obj_1916BE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ChainBoss_PuffBegins(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, PUFF_COLOUR);
-    wr32(c, obj + OBJ_HANDLER, STATE_SQUASH);
+    Obj_SetState(c, obj, STATE_SQUASH);
     return 0;
 }
 
@@ -178,7 +178,7 @@ int Obj_191700_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom == 0) {
         wr16(c, obj + GROWTH, 1024);
-        wr32(c, obj + OBJ_HANDLER, STATE_STRETCH);
+        Obj_SetState(c, obj, STATE_STRETCH);
     }
     return 0;
 }

@@ -22,8 +22,8 @@ struct Span {
 };
 // One axis of an object's box on the screen: its pixel word plus the box words.
 Span box_span(native_ctx_t* c, uint32_t obj, uint32_t pos, uint32_t box_low) {
-    const int16_t p = s16(rd16(c, obj + pos));
-    return {int16_t(p + s16(rd16(c, obj + box_low))), int16_t(p + s16(rd16(c, obj + box_low + 2)))};
+    const int16_t p = s16at(c, obj + pos);
+    return {int16_t(p + s16at(c, obj + box_low)), int16_t(p + s16at(c, obj + box_low + 2))};
 }
 
 int16_t overlap_middle(Span a, Span b) {
@@ -95,8 +95,8 @@ bool ScriptBoss_HitPoint(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) 
 }
 
 uint32_t ScriptBoss_FromAnchor(native_ctx_t* c, uint32_t obj, int16_t x, int16_t y) {
-    const uint16_t dx = uint16_t(x - s16(rd16(c, obj + OBJ_WORLD_X)));
-    const uint16_t dy = uint16_t(y - s16(rd16(c, obj + OBJ_WORLD_Y)));
+    const uint16_t dx = uint16_t(x - s16at(c, obj + OBJ_WORLD_X));
+    const uint16_t dy = uint16_t(y - s16at(c, obj + OBJ_WORLD_Y));
     return uint32_t(dx) << 16 | dy;
 }
 
@@ -183,16 +183,16 @@ void ScriptBoss_VortexReaction(native_ctx_t* c, uint32_t obj, uint32_t param) {
 void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
     Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
-    wr32(c, obj + OBJ_HANDLER, end_state);
+    Obj_SetState(c, obj, end_state);
 }
 
 void ScriptBoss_EndWait(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
-    else wr32(c, obj + OBJ_HANDLER, self);
+    else Obj_SetState(c, obj, self);
 }
 
 uint32_t ScriptBoss_LineTable(native_ctx_t* c, uint32_t base) {
-    return base + uint32_t(int32_t(int16_t(rd16(c, RAM_LINE_OFFSET))));
+    return base + ext_l(rd16(c, RAM_LINE_OFFSET));
 }
 
 void ScriptBoss_FollowParent(native_ctx_t* c, uint32_t obj) {
@@ -244,11 +244,11 @@ int ScriptBoss_StartFrameList(native_ctx_t* c, uint32_t obj, uint32_t list) {
 }
 
 int anim13_tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t t = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+    const int16_t t = s16at(c, obj + OBJ_ANIM_TIMER);
     const uint32_t rec = rd32(c, obj + OBJ_ANIM_LIST);
     if (t == 0) {
         const uint32_t next = rec + FRAME_RECORD;
-        const int16_t duration = s16(rd16(c, next));
+        const int16_t duration = s16at(c, next);
         if (duration > 0) {
             wr32(c, obj + OBJ_ANIM_LIST, next);
             anim13_init(c, obj);
@@ -260,8 +260,8 @@ int anim13_tick(native_ctx_t* c, uint32_t obj) {
             return 0;
         }
     }
-    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + int8_t(rd8(c, rec + FRAME_RECORD_DX))));
-    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + int8_t(rd8(c, rec + FRAME_RECORD_DY))));
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + s8at(c, rec + FRAME_RECORD_DX)));
+    wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + s8at(c, rec + FRAME_RECORD_DY)));
     if (t >= 0) lower_anim_timer(c, obj);
     return 0;
 }

@@ -24,7 +24,7 @@ constexpr uint32_t STEP = 6, DIRECTION = 6;  // bytes of a timed step and of a d
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
 bool within(native_ctx_t* c, int16_t v, uint32_t low, uint32_t high, BoundsEdge edge) {
-    const int16_t lo = s16(rd16(c, low)), hi = s16(rd16(c, high));
+    const int16_t lo = s16at(c, low), hi = s16at(c, high);
     return edge == BoundsEdge::inside ? v >= lo && v <= hi : v > lo && v < hi;
 }
 
@@ -48,8 +48,8 @@ bool ScriptEnemy_WithinY(native_ctx_t* c, int16_t y, EnemyBounds set, BoundsEdge
 }
 
 bool ScriptEnemy_Within(native_ctx_t* c, uint32_t obj, EnemyBounds set, BoundsEdge edge) {
-    return ScriptEnemy_WithinX(c, s16(rd16(c, obj + OBJ_WORLD_X)), set, edge) &&
-           ScriptEnemy_WithinY(c, s16(rd16(c, obj + OBJ_WORLD_Y)), set, edge);
+    return ScriptEnemy_WithinX(c, s16at(c, obj + OBJ_WORLD_X), set, edge) &&
+           ScriptEnemy_WithinY(c, s16at(c, obj + OBJ_WORLD_Y), set, edge);
 }
 
 bool ScriptEnemy_InWindow(int16_t x, int16_t y) { return uint16_t(x + 16) < 352 && uint16_t(y + 16) <= 263; }
@@ -90,11 +90,11 @@ int anim_tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (type != ANIM_TIMED) return -1;
-    const int16_t timer = s16(rd16(c, obj + OBJ_ANIM_TIMER));
+    const int16_t timer = s16at(c, obj + OBJ_ANIM_TIMER);
     if (timer < 0) return 0;
     if (timer == 0) {
         const uint32_t next = rd32(c, obj + OBJ_ANIM_LIST) + STEP;
-        const int16_t frames = s16(rd16(c, next));
+        const int16_t frames = s16at(c, next);
         if (frames > 0) show_step(c, obj, next);
         else if (frames == 0 && anim_start(c, obj, rd32(c, next + 2)) < 0) return -1;
     }

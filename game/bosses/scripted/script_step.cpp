@@ -35,7 +35,7 @@ struct Walk {
     }
     // An end marker at m: jumps while its loop count runs, then falls through.
     void marker(uint32_t m) {
-        int16_t k = s16(rd16(c, obj + OBJ_LOOP_COUNT));
+        int16_t k = s16at(c, obj + OBJ_LOOP_COUNT);
         bool jump = true;
         if (k >= 0) {
             if (k == 0) k = s16(read.word_at(m + E_FRAMES));
@@ -91,7 +91,7 @@ int list_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const ListStepCop
         // An operation may have started another script: the frames and the
         // next entry are those of the entry +68 now holds.
         p = rd32(c, obj + OBJ_SCRIPT);
-        const int16_t f = s16(rd16(c, obj + OBJ_SCRIPT_TIMER));
+        const int16_t f = s16at(c, obj + OBJ_SCRIPT_TIMER);
         if (f < 0) return 0;
         if (f > 0) {
             wr16(c, obj + OBJ_SCRIPT_TIMER, uint16_t(f - 1));
@@ -150,7 +150,7 @@ int Obj_178982_Check(native_ctx_t* c, uint32_t script, int16_t timer, ScriptStep
         if (!knows(ops, op)) return -1;
         if (timer != 0) return 0;
         script += SCRIPT_ENTRY10;
-        timer = int16_t(rd16(c, script + E_FRAMES));
+        timer = s16at(c, script + E_FRAMES);
     }
     return -1;
 }

@@ -26,7 +26,7 @@ uint32_t bonus_popup(native_ctx_t* c, uint32_t member, uint32_t bonus) {
 
 // The vector from the player's aim point to the object's fire point.
 bool measure(native_ctx_t* c, uint32_t obj, uint32_t player, int16_t* dx, int16_t* dy) {
-    if (s16(rd16(c, player + PLAYER_LIVES)) < 0) return false;
+    if (s16at(c, player + PLAYER_LIVES) < 0) return false;
     const uint32_t fire_point = rd32(c, obj + OBJ_FIRE_POINT);
     *dy = s16(rd16(c, obj + OBJ_Y) + rd16(c, fire_point + 2) - rd16(c, player + OBJ_Y) - 15);
     *dx = s16(rd16(c, obj + OBJ_X) + rd16(c, fire_point) - rd16(c, player + OBJ_X) - 23);

@@ -30,7 +30,7 @@ constexpr int16_t MUZZLE = 16;
 
 int16_t half_box(native_ctx_t* c, uint32_t obj, uint32_t lo) { return int16_t(s16(rd16(c, obj + lo) + rd16(c, obj + lo + 2)) >> 1); }
 bool within(native_ctx_t* c, uint32_t window, int16_t v) {
-    return v >= s16(rd16(c, window)) && v <= s16(rd16(c, window + 2));
+    return v >= s16at(c, window) && v <= s16at(c, window + 2);
 }
 
 // Box-centre difference from a player on one axis.
@@ -65,7 +65,7 @@ bool Swarm_CentreOnScreen(native_ctx_t* c, uint32_t obj, int16_t* tested) {
 }
 
 int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (n > int16_t(PLAYERS_CAP)) return -1;
     for (int16_t k = 0; k < n; k++) {
         const uint32_t player = rd32(c, RAM_PLAYERS_IN_PLAY + 4u * uint32_t(k));
@@ -78,7 +78,7 @@ int Swarm_PlayerNear(native_ctx_t* c, uint32_t obj) {
 
 // The plain fire test is the swarm flyer's own, in its register form.
 int Fn_0D5620(native_ctx_t* c, native_regs_t* r) {
-    if (s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT)) > int16_t(PLAYERS_CAP)) return -1;
+    if (s16at(c, RAM_PLAYERS_IN_PLAY_COUNT) > int16_t(PLAYERS_CAP)) return -1;
     Obj_CBF8A_0D5620(c, r->a[0], r);
     r->a[7] += 4;
     return 0;
@@ -86,7 +86,7 @@ int Fn_0D5620(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0D58BE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t n = s16(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (n > int16_t(PLAYERS_CAP)) return -1;
     uint32_t entry = RAM_PLAYERS_IN_PLAY;
     // The loop counts D0's low word down from n - 1 to 0xFFFF.

@@ -90,7 +90,7 @@ int Fn_0D87F2(native_ctx_t* c, native_regs_t* r) {
     if (Obj_Animate(c, obj, vertical(c, obj) ? LIST_MOVE_VERTICAL : LIST_MOVE_HORIZONTAL) < 0) return -1;
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     Obj_SubScrollVel(c, obj);
-    if (Terrain_EditRows(c, s16(rd16(c, obj + OBJ_X)), s16(rd16(c, obj + OBJ_Y)), ROM_CARVE_ROWS, TerrainEdit::carve) < 0)
+    if (Terrain_EditRows(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y), ROM_CARVE_ROWS, TerrainEdit::carve) < 0)
         return -1;
     clear_tile(c, obj);
     Obj_0D0DC2(c, obj);
@@ -104,14 +104,14 @@ int Fn_0D87F2(native_ctx_t* c, native_regs_t* r) {
     const int16_t t = s16(rd16(c, obj + D_TURN_TIMER) - 1u);
     wr16(c, obj + D_TURN_TIMER, uint16_t(t));
     if (t > 0 || !at_grid_point(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, DRILL_MOVE);
+        Obj_SetState(c, obj, DRILL_MOVE);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     if (rd8(c, obj + ENEMY_ITEM) & ITEM_TURNS_RIGHT)
         wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, obj + OBJ_FLIP) ^ (vertical(c, obj) ? 1 : 2)));
-    wr32(c, obj + OBJ_HANDLER, DRILL_TURN);
+    Obj_SetState(c, obj, DRILL_TURN);
     return 0;
 }
 
@@ -120,14 +120,14 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     if (ended(c, r, obj)) return 0;
     const uint32_t list = vertical(c, obj) ? LIST_TURN_VERTICAL : LIST_TURN_HORIZONTAL;
     if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
-    const uint32_t cursor = list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))));
+    const uint32_t cursor = list + ext_l(rd16(c, obj + OBJ_ANIM_LIST));
     wr16(c, obj + D_TURN_TIMER, rd16(c, cursor));
     Obj_SubScrollVel(c, obj);
     Obj_0D0DC2(c, obj);
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, obj + D_TURN_TIMER)) > 0) {
-        wr32(c, obj + OBJ_HANDLER, DRILL_TURN);
+    if (s16at(c, obj + D_TURN_TIMER) > 0) {
+        Obj_SetState(c, obj, DRILL_TURN);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -140,7 +140,7 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, ROM_QUADRANT_FLIP + quarter) ^ 2));
     r->d[0] = quarter;
     r->a[1] = ROM_QUADRANT_FLIP;
-    wr32(c, obj + OBJ_HANDLER, DRILL_MOVE);
+    Obj_SetState(c, obj, DRILL_MOVE);
     return 0;
 }
 

@@ -43,10 +43,10 @@ int Fn_0D8AF2(native_ctx_t* c, native_regs_t* r) {
     Obj_SubScrollVel(c, obj);
     Obj_0D0DC2(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_X)) < GONE_LEFT_OF)
+    if (s16at(c, obj + OBJ_X) < GONE_LEFT_OF)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, DEFLECTOR);
+        Obj_SetState(c, obj, DEFLECTOR);
     return 0;
 }
 

@@ -65,22 +65,22 @@ int Obj_D8D30_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + ENEMY_BASE_COLOUR, 0);
     const uint32_t rec = rd32(c, ROM_BLOCK_RECORDS + 4 * uint32_t(rd16(c, obj + OBJ_PARAM + 2)));
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr32(c, obj + OBJ_X, pixel_long(rd16(c, parent + OBJ_X), int8_t(rd8(c, rec + R_DX))));
-    wr32(c, obj + OBJ_Y, pixel_long(rd16(c, parent + OBJ_Y), int8_t(rd8(c, rec + R_DY))));
+    wr32(c, obj + OBJ_X, pixel_long(rd16(c, parent + OBJ_X), s8at(c, rec + R_DX)));
+    wr32(c, obj + OBJ_Y, pixel_long(rd16(c, parent + OBJ_Y), s8at(c, rec + R_DY)));
     wr32(c, obj + OBJ_FRAME, rd32(c, rec + R_FRAME));
     wr32(c, obj + ENEMY_HP, uint32_t(rd16(c, rec + R_HP)) << 16);
     wr32(c, obj + coll_rec::ATTACK, uint32_t(rd16(c, rec + R_ATTACK)) << 16);
-    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(int8_t(rd8(c, rec + R_BOX_LEFT))));
-    wr16(c, obj + OBJ_BOX_TOP, uint16_t(int8_t(rd8(c, rec + R_BOX_LEFT + 1))));
-    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(int8_t(rd8(c, rec + R_BOX_LEFT + 2))));
-    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(int8_t(rd8(c, rec + R_BOX_LEFT + 3))));
+    wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, rec + R_BOX_LEFT)));
+    wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + R_BOX_LEFT + 1)));
+    wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + R_BOX_LEFT + 2)));
+    wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, rec + R_BOX_LEFT + 3)));
     const uint8_t solid = rd8(c, rec + R_COLL_FLAGS);
     wr8(c, obj + OBJ_COLL_FLAGS, solid);
     wr32(c, obj + B_RECORD_TAIL, rec + R_FRAGMENTS);
-    if (solid && Terrain_EditRows(c, s16(rd16(c, obj + OBJ_X)), s16(rd16(c, obj + OBJ_Y)), rec + R_TERRAIN,
+    if (solid && Terrain_EditRows(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y), rec + R_TERRAIN,
                                   TerrainEdit::fill) < 0)
         return -1;
-    wr32(c, obj + OBJ_HANDLER, BLOCK);
+    Obj_SetState(c, obj, BLOCK);
     return 0;
 }
 
@@ -93,15 +93,15 @@ int Obj_D8DC4_Tick(native_ctx_t* c, uint32_t obj) {
         if (n >= 1 && n <= MOST_FRAGMENTS)
             for (uint32_t i = 0; i < n; i++)
                 Obj_Spawn(c, obj, FRAGMENT_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, rd32(c, tail + 1 + 4 * i));
-        wr32(c, obj + OBJ_HANDLER, BLOCK_END);
+        Obj_SetState(c, obj, BLOCK_END);
         return 0;
     }
     Obj_SubScrollVel(c, obj);
     if (rd8(c, obj + OBJ_COLL_FLAGS) == 0) Obj_0D0DC2(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    const bool shown = x >= GONE_LEFT_OF && y >= s16(rd16(c, ROM_PLAY_Y_MIN)) && y <= s16(rd16(c, ROM_PLAY_Y_MAX));
-    wr32(c, obj + OBJ_HANDLER, shown ? BLOCK : BLOCK_END);
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
+    const bool shown = x >= GONE_LEFT_OF && y >= s16at(c, ROM_PLAY_Y_MIN) && y <= s16at(c, ROM_PLAY_Y_MAX);
+    Obj_SetState(c, obj, shown ? BLOCK : BLOCK_END);
     return 0;
 }
 
@@ -121,7 +121,7 @@ int Fn_0D8F4C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t heading = (param >> 8) & 0xFF;
     wr16(c, obj + OBJ_ANGLE, uint16_t(heading));
     wr16(c, obj + OBJ_SPEED, 0);
-    wr32(c, obj + OBJ_HANDLER, FRAGMENT);
+    Obj_SetState(c, obj, FRAGMENT);
     r->d[0] = heading;
     r->a[1] = block;
     return 0;
@@ -142,15 +142,15 @@ int Fn_0D8F9A(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     // Fragments are spawned with no speed, so this leaves them where they are.
-    const int32_t speed = s16(rd16(c, obj + OBJ_SPEED));
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
     const uint32_t a = rd16(c, obj + OBJ_ANGLE) & 0xFF;
-    const uint32_t x_step = uint32_t(speed * s16(rd16(c, ROM_SINE + 2 * (a + 64))));
-    const uint32_t y_step = uint32_t(speed * s16(rd16(c, ROM_SINE + 2 * a)));
+    const uint32_t x_step = uint32_t(speed * s16at(c, ROM_SINE + 2 * (a + 64)));
+    const uint32_t y_step = uint32_t(speed * s16at(c, ROM_SINE + 2 * a));
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + x_step);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + y_step);
     r->d[1] = x_step;
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FRAGMENT);
+    Obj_SetState(c, obj, FRAGMENT);
     return 0;
 }
 

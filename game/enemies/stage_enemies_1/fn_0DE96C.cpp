@@ -43,7 +43,6 @@ constexpr vehicle_kind_t TYPE_130{0x0E0266, 0x0E029E, 0x0E022E};
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + SUBSTATE); }
 void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + SUBSTATE, s); }
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 void ends(native_ctx_t* c, uint32_t obj) {
     set_sub(c, obj, GONE);
@@ -162,13 +161,13 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
         parent = children[i];
     }
     wr8(c, children[1] + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
-    wr32(c, children[0] + OBJ_HANDLER, GUN_CHILD);
+    Obj_SetState(c, children[0], GUN_CHILD);
     const uint32_t emitter = Obj_Spawn(c, obj, kind.emitter, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     Obj_InitMover(c, obj, kind.record);
     Obj_SetScript(c, obj, SCRIPT);
     Obj_SetAnim(c, obj, ROM_VEHICLE_IDLE_LIST);
     set_sub(c, obj, IDLE);
-    wr32(c, obj + OBJ_HANDLER, VEHICLE_MAIN);
+    Obj_SetState(c, obj, VEHICLE_MAIN);
     r->d[0] = emitter & 0xFFFF0000;
     r->d[1] = 0x0000FFFF;
     r->a[1] = ROM_VEHICLE_IDLE_LIST + 8;

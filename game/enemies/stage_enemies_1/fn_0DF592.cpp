@@ -51,7 +51,7 @@ int Fn_0DF72C(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim_Regs(c, r, obj, ELEMENT_LIST);
     wr32(c, obj + OBJ_X, rd32(c, vehicle + OBJ_POS_X) + pixels(14));
     wr32(c, obj + OBJ_Y, rd32(c, vehicle + OBJ_POS_Y) + pixels(6));
-    wr32(c, obj + OBJ_HANDLER, ELEMENT_MAIN);
+    Obj_SetState(c, obj, ELEMENT_MAIN);
     r->a[1] = vehicle;
     return 0;
 }
@@ -67,8 +67,8 @@ int Fn_0DF766(native_ctx_t* c, native_regs_t* r) {
         // The step reads the word into a whole register: an attribute is
         // zero-extended, the frames word of a hold marker sign-extended.
         const uint32_t cursor = cursor_before + 12;
-        const bool held = s16(rd16(c, cursor)) < 0 && rd16(c, cursor + 2) == 0;
-        r->d[0] = held ? uint32_t(int32_t(s16(r->d[0]))) : (r->d[0] & 0xFFFF);
+        const bool held = s16at(c, cursor) < 0 && rd16(c, cursor + 2) == 0;
+        r->d[0] = held ? ext_l(r->d[0]) : (r->d[0] & 0xFFFF);
     }
     return 0;
 }

@@ -85,7 +85,7 @@ int Fn_0E1134(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
     add_word(c, obj + OBJ_X, ELEMENT_DX);
     add_word(c, obj + OBJ_Y, ELEMENT_DY);
-    wr32(c, obj + OBJ_HANDLER, ELEMENT_MAIN);
+    Obj_SetState(c, obj, ELEMENT_MAIN);
     r->a[1] = gunner;
     return 0;
 }
@@ -110,7 +110,7 @@ int Fn_0E198C(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_Y, follow_drop(t));
     wr32(c, obj + EXHAUST_DRIFT, 2 * t);
     wr8(c, obj + EXHAUST_ATTACHED, 1);
-    wr32(c, obj + OBJ_HANDLER, DEPTH_ELEMENT_MAIN);
+    Obj_SetState(c, obj, DEPTH_ELEMENT_MAIN);
     r->d[0] = 2 * t;
     r->d[1] = 2;
     r->a[1] = gunner;

@@ -77,7 +77,7 @@ int Fn_0E34FE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
     add_word(c, obj + OBJ_X, 14);
     add_word(c, obj + OBJ_Y, 22);
-    wr32(c, obj + OBJ_HANDLER, PUFF_MAIN);
+    Obj_SetState(c, obj, PUFF_MAIN);
     r->d[0] = rd16(c, PUFF_BEHAVIOUR + 2);
     r->a[1] = walker;
     return 0;

@@ -40,7 +40,6 @@ constexpr uint8_t PARENT_ESCAPING = 5;  // a depth vehicle's sub-state once it r
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + GROUND_SUBSTATE); }
 void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + GROUND_SUBSTATE, s); }
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 // The 16.16 depth scale of a zoom byte.
 uint32_t depth_scale(native_ctx_t* c, uint32_t obj) { return Enemy_DepthScale(c, obj); }
@@ -85,7 +84,7 @@ void start_walker(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim
     wr16(c, obj + ENEMY_AIM_ANGLE, FACING);
     wr32(c, obj + WALKER_GUN_ANGLE, uint32_t(FACING) << 16);
     const uint16_t dir = rd16(c, DIR_90);
-    const uint32_t anim = rd32(c, anim_set + uint32_t(int32_t(int16_t(dir))));
+    const uint32_t anim = rd32(c, anim_set + ext_l(dir));
     tq_set_low_word(&r->d[0], dir);
     r->a[1] = anim;
     if (anim != 0) {
@@ -93,7 +92,7 @@ void start_walker(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim
         Obj_SetAnim_Regs(c, r, obj, anim);
     }
     set_sub(c, obj, WALKER_WALKING);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 // Spawns a trail part of `state` and pushes it at the head of the emitter's
@@ -187,7 +186,7 @@ void Walker_OverlayStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
     const uint32_t obj = r->a[0];
     Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     Obj_SetAnim_Regs(c, r, obj, OVERLAY_BEHAVIOUR);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 int Fn_0E4310(native_ctx_t* c, native_regs_t* r) {
@@ -221,7 +220,7 @@ void Walker_EmitterStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
     wr8(c, obj + EXHAUST_COUNTDOWN, PUFF_EVERY);
     wr32(c, obj + EXHAUST_NEXT, 0xFFFFFFFF);
     set_sub(c, obj, 1);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
     // D0 keeps the work block's table index, A1 the end of the record's pairs.
     const uint32_t slot = rd8(c, obj + OBJ_SLOT);
     r->d[0] = rd8(c, obj + OBJ_GROUP) == ENEMY_GROUP_FIRST ? slot : slot + 32;
@@ -293,7 +292,7 @@ int Fn_0E4440(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_Y, scaled(z, 22));
     wr32(c, obj + EXHAUST_DRIFT, 2 * z);
     wr8(c, obj + EXHAUST_ATTACHED, 1);
-    wr32(c, obj + OBJ_HANDLER, PUFF_MAIN);
+    Obj_SetState(c, obj, PUFF_MAIN);
     r->d[0] = 2 * z;
     r->d[1] = 2;
     r->a[1] = walker;

@@ -70,14 +70,14 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
         wr8(c, delay, uint8_t(rd8(c, delay) - 1));
         if (rd8(c, delay) != 0) return;
         Obj_SetAnim(c, gun,
-                    rd32(c, GUN_FIRING + uint32_t(int32_t(int16_t(
-                                             rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, gun + WALKER_GUN_ANGLE)))))));
+                    rd32(c, GUN_FIRING + ext_l(
+                                             rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, gun + WALKER_GUN_ANGLE)))));
         set_sub(c, gun, GUN_FIRING_STATE);
         return;
     case GUN_FIRING_STATE: {
         Obj_StepScript(c, gun);
         if (rd16(c, gun + OBJ_BEHAVIOUR_TIMER) == 0) return cool_down(c, gun, body);
-        const int16_t w = int16_t(rd16(c, gun + OBJ_FIRE_POINT));
+        const int16_t w = s16at(c, gun + OBJ_FIRE_POINT);
         if (w < 0) {
             set_sub(c, body, BODY_ANIMATING);
             return;
@@ -170,7 +170,7 @@ int Fn_0E4EBC(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], rd16(c, Obj_0CFA7C(c, obj, GUN_FRAMES, FACING)));
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    wr32(c, obj + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, obj, GUN_MAIN);
     r->a[1] = body;
     return 0;
 }

@@ -39,16 +39,16 @@ void copy_long(native_ctx_t* c, uint32_t to, uint32_t from) { wr32(c, to, rd32(c
 
 // Velocity of the speed word +66 along the angle byte (+32's high byte).
 void velocity(native_ctx_t* c, uint32_t obj) {
-    const int32_t speed = s16(rd16(c, obj + OBJ_SPEED));
+    const int32_t speed = s16at(c, obj + OBJ_SPEED);
     const uint32_t a = rd8(c, obj + OBJ_ANGLE);
-    const int32_t sine = s16(rd16(c, ROM_SINE + 2 * a)), cosine = s16(rd16(c, ROM_SINE + 2 * (a + 64)));
+    const int32_t sine = s16at(c, ROM_SINE + 2 * a), cosine = s16at(c, ROM_SINE + 2 * (a + 64));
     wr32(c, obj + M_VEL_X, uint32_t(speed * cosine));
     wr32(c, obj + M_VEL_Y, uint32_t(speed * sine));
 }
 
 int16_t target_pixel_y(native_ctx_t* c, uint32_t obj) {
     const uint32_t player = rd32(c, rd32(c, obj + OBJ_PARENT) + SPAWNER_TARGET);
-    return s16(rd16(c, player + OBJ_Y));
+    return s16at(c, player + OBJ_Y);
 }
 
 struct Launcher {
@@ -133,7 +133,7 @@ int launch(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     l.at_launch(c, obj);
     wr32(c, obj + M_STEP_LIST, l.step_list);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
-    wr32(c, obj + OBJ_HANDLER, OBJ_STATE_SWARM);
+    Obj_SetState(c, obj, OBJ_STATE_SWARM);
     return 0;
 }
 
@@ -150,7 +150,7 @@ int start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
         const uint16_t wait = uint16_t(index * l.delay);
         wr16(c, obj + OBJ_TIMER, wait);
         if (wait != 0) {
-            wr32(c, obj + OBJ_HANDLER, l.wait_state);
+            Obj_SetState(c, obj, l.wait_state);
             return 0;
         }
     }

@@ -33,7 +33,7 @@ enum : uint32_t {
 };
 
 bool within(native_ctx_t* c, uint32_t window, int16_t v) {
-    return v >= s16(rd16(c, window)) && v <= s16(rd16(c, window + 2));
+    return v >= s16at(c, window) && v <= s16at(c, window + 2);
 }
 
 // -1 past the players list's room, 1 when some player passes the test.
@@ -57,16 +57,16 @@ void burst(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr16(c, obj + C_LIFE, 43);
-    wr32(c, obj + OBJ_HANDLER, CHARGE_BURST);
+    Obj_SetState(c, obj, CHARGE_BURST);
 }
 
 }  // namespace
 
 int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, CHARGE_END)) return 0;
-    const int16_t x = s16(rd16(c, obj + OBJ_X));
+    const int16_t x = s16at(c, obj + OBJ_X);
     if (rd8(c, obj + C_DROPPING) == 0) {
-        if (x <= s16(rd16(c, ROM_PLAY_X_MIN))) {
+        if (x <= s16at(c, ROM_PLAY_X_MIN)) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -76,7 +76,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
         if (passed) wr8(c, obj + C_DROPPING, 0xFF);
     } else {
         Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
-        if (s16(rd16(c, obj + OBJ_Y)) >= s16(rd16(c, ROM_PLAY_Y_MAX))) {
+        if (s16at(c, obj + OBJ_Y) >= s16at(c, ROM_PLAY_Y_MAX)) {
             Obj_Free(c, obj);
             return 0;
         }
@@ -86,10 +86,10 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
         if (life >= 40) {
             int below = 1;
             if (life < 120) {
-                const int16_t cx = s16(rd16(c, obj + OBJ_X)), cy = s16(rd16(c, obj + OBJ_Y));
+                const int16_t cx = s16at(c, obj + OBJ_X), cy = s16at(c, obj + OBJ_Y);
                 below = any_player(c, [&](uint32_t p) {
                     return within(c, ROM_BURST_X, s16(rd16(c, p + OBJ_X) - uint32_t(cx))) &&
-                           s16(rd16(c, p + OBJ_Y) - uint32_t(cy)) < s16(rd16(c, ROM_BURST_BELOW));
+                           s16(rd16(c, p + OBJ_Y) - uint32_t(cy)) < s16at(c, ROM_BURST_BELOW);
                 });
                 if (below < 0) return -1;
             }
@@ -102,7 +102,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
     int caught;
     if (Stat_CatchIfVortex(c, obj, 0, &caught)) return caught;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, CHARGE_MAIN);
+    Obj_SetState(c, obj, CHARGE_MAIN);
     return 0;
 }
 
@@ -122,7 +122,7 @@ int Obj_D5FFE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + C_LIFE, uint16_t(left));
     if (left > 0) Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, CHARGE_BURST);
+    Obj_SetState(c, obj, CHARGE_BURST);
     return 0;
 }
 

@@ -49,7 +49,7 @@ bool fire_due(native_ctx_t* c) {
 // Offset of the frame's centre from the object at a zoom byte, as the 68k
 // forms it: a signed word product with the byte made negative, asr 5.
 int16_t zoomed_half(native_ctx_t* c, uint32_t frame_word, uint8_t zoom) {
-    return s16(uint32_t((int32_t(s16(rd16(c, frame_word))) * int32_t(s16(0xFF00u | zoom))) >> 5));
+    return s16(uint32_t((int32_t(s16at(c, frame_word)) * int32_t(s16(0xFF00u | zoom))) >> 5));
 }
 
 // The vortex catch of the firing state, with the registers the pull-in
@@ -69,7 +69,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     else index = s >> 24, shift = 16;
     const uint32_t root = rol16(uint32_t(rd16(c, ROM_SQRT_TABLE + 2 * index)) << shift);
     const int16_t reach = s16(4u * root);
-    const int16_t radius = s16(rd16(c, RAM_VORTEX_RADIUS));
+    const int16_t radius = s16at(c, RAM_VORTEX_RADIUS);
     const uint32_t entry_d1 = r->d[1];
 
     if (Stat_VortexCatch(c, obj) < 0) return -1;
@@ -106,12 +106,12 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Coll_AddEnemyHazard(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    const int16_t x = s16(rd16(c, obj + OBJ_X));
+    const int16_t x = s16at(c, obj + OBJ_X);
     tq_set_low_word(&r->d[0], uint16_t(x));
-    if (x < s16(rd16(c, ROM_PLAY_X_MIN)) || x > s16(rd16(c, ROM_PLAY_X_MAX)))
+    if (x < s16at(c, ROM_PLAY_X_MIN) || x > s16at(c, ROM_PLAY_X_MAX))
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, TURRET_FIRING);
+        Obj_SetState(c, obj, TURRET_FIRING);
     return 0;
 }
 
@@ -134,7 +134,7 @@ int Obj_D6192_Tick(native_ctx_t* c, uint32_t obj) {
         if (uint16_t(rd16(c, Stat_Player(c, k) + OBJ_X) + OPEN_REACH - x) > 2 * OPEN_REACH) continue;
         Obj_Spawn(c, obj, OBJ_MUZZLE_FLASH, 0, 1, OPEN_FLASH);
         wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE));
-        wr32(c, obj + OBJ_HANDLER, TURRET_OPENING);
+        Obj_SetState(c, obj, TURRET_OPENING);
         return 0;
     }
     return 0;

@@ -77,8 +77,8 @@ bool off_screen(native_ctx_t* c, uint32_t obj) {
 
 // A dart leaves past the left edge or outside the top and bottom limits.
 bool dart_gone(native_ctx_t* c, uint32_t obj) {
-    const int16_t y = s16(rd16(c, obj + OBJ_Y));
-    return s16(rd16(c, obj + OBJ_X)) < -15 || y < s16(rd16(c, ROM_PLAY_Y_MIN)) || y > s16(rd16(c, ROM_PLAY_Y_MAX));
+    const int16_t y = s16at(c, obj + OBJ_Y);
+    return s16at(c, obj + OBJ_X) < -15 || y < s16at(c, ROM_PLAY_Y_MIN) || y > s16at(c, ROM_PLAY_Y_MAX);
 }
 
 // A dart destroyed or cleared: debris first, then its own sound.
@@ -89,7 +89,7 @@ bool dart_dies(native_ctx_t* c, uint32_t obj) {
         return false;
     Stat_Debris(c, obj, DEBRIS_DART);
     Sound_PlayHooked(c, SOUND_FLASH);
-    wr32(c, obj + OBJ_HANDLER, DART_END);
+    Obj_SetState(c, obj, DART_END);
     return true;
 }
 
@@ -104,7 +104,7 @@ void arm_homing(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, 14);
     wr16(c, obj + D_LIFE, 0);
     wr32(c, obj + D_SPIN_RATE, rd32(c, RAM_TARGET_PLAYER));
-    wr32(c, obj + OBJ_HANDLER, DART_HOMING);
+    Obj_SetState(c, obj, DART_HOMING);
 }
 
 void steer(native_ctx_t* c, uint32_t obj) {
@@ -123,23 +123,23 @@ void steer(native_ctx_t* c, uint32_t obj) {
 int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_Destroyed(c, obj)) {
         Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
-        wr32(c, obj + OBJ_HANDLER, POD_END);
+        Obj_SetState(c, obj, POD_END);
         return 0;
     }
     if (Enemy_ClearAll(c)) {
         Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
         Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 1, 0, DEBRIS_POD);
-        wr32(c, obj + OBJ_HANDLER, POD_END);
+        Obj_SetState(c, obj, POD_END);
         return 0;
     }
     wr32(c, obj + OBJ_FRAME, FRAME_POD);
     // The catch in this state is left to the 68k routine.
     if (Enemy_VortexCatches(c, obj)) return -1;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_X)) < s16(rd16(c, ROM_PLAY_X_MAX)) &&
+    if (s16at(c, obj + OBJ_X) < s16at(c, ROM_PLAY_X_MAX) &&
         advance_phase(c, obj, rd16(c, obj + P_PHASE_STEP)) > 29) {
         restart_list(c, obj);
-        wr32(c, obj + OBJ_HANDLER, POD_OPENING);
+        Obj_SetState(c, obj, POD_OPENING);
     }
     return 0;
 }
@@ -151,7 +151,7 @@ int Obj_D653C_Tick(native_ctx_t* c, uint32_t obj) {
         launch_dart(c, obj);
         wr16(c, obj + P_LEFT, BURST);
         wr16(c, obj + P_PHASE, 0);
-        wr32(c, obj + OBJ_HANDLER, POD_LAUNCHING);
+        Obj_SetState(c, obj, POD_LAUNCHING);
         return 0;
     }
     int result;
@@ -172,7 +172,7 @@ int Obj_D6636_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + P_LEFT, uint16_t(left));
     wr16(c, obj + P_PHASE, 0);
     if (left <= 0) {
-        wr32(c, obj + OBJ_HANDLER, POD_PAUSE);
+        Obj_SetState(c, obj, POD_PAUSE);
         return 0;
     }
     restart_list(c, obj);
@@ -194,7 +194,7 @@ int Obj_D66BA_Tick(native_ctx_t* c, uint32_t obj) {
     restart_list(c, obj);
     wr16(c, obj + P_PHASE, 0);
     launch_dart(c, obj);
-    wr32(c, obj + OBJ_HANDLER, POD_LAUNCHING);
+    Obj_SetState(c, obj, POD_LAUNCHING);
     return 0;
 }
 
@@ -207,13 +207,13 @@ int Obj_D67F6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, 8);
     const int32_t speed = 8;
     const uint32_t a = rd8(c, obj + OBJ_ANGLE);
-    wr32(c, obj + D_VEL_X, uint32_t(speed * s16(rd16(c, ROM_SINE + 2 * (a + 64)))));
-    wr32(c, obj + D_VEL_Y, uint32_t(speed * s16(rd16(c, ROM_SINE + 2 * a))));
+    wr32(c, obj + D_VEL_X, uint32_t(speed * s16at(c, ROM_SINE + 2 * (a + 64))));
+    wr32(c, obj + D_VEL_Y, uint32_t(speed * s16at(c, ROM_SINE + 2 * a)));
     wr8(c, obj + ENEMY_BASE_COLOUR, 0);
     wr32(c, obj + D_SPIN, 0);
     wr32(c, obj + D_SPIN_RATE, 0x0000B800);
     wr16(c, obj + D_LIFE, TUMBLE_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, DART_TUMBLE);
+    Obj_SetState(c, obj, DART_TUMBLE);
     return 0;
 }
 
@@ -235,7 +235,7 @@ int Obj_D6846_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
 
     if (dart_gone(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, DART_END);
+        Obj_SetState(c, obj, DART_END);
         return 0;
     }
     const int16_t left = s16(rd16(c, obj + D_LIFE) - 1u);
@@ -257,8 +257,8 @@ int Obj_D6958_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
 
-    const int16_t speed = s16(rd16(c, obj + OBJ_SPEED));
-    if (speed < s16(rd16(c, obj + D_TOP_SPEED))) {
+    const int16_t speed = s16at(c, obj + OBJ_SPEED);
+    if (speed < s16at(c, obj + D_TOP_SPEED)) {
         wr16(c, obj + OBJ_SPEED, uint16_t(speed + 1));
     } else {
         const int16_t life = s16(rd16(c, obj + D_LIFE) + 1u);
@@ -266,7 +266,7 @@ int Obj_D6958_Tick(native_ctx_t* c, uint32_t obj) {
         if (life < HOMING_FRAMES) steer(c, obj);
     }
     if ((rd16(c, obj + D_LIFE) & 7) == 0) Obj_Spawn(c, obj, OBJ_SMOKE_PUFF, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-    if (dart_gone(c, obj)) wr32(c, obj + OBJ_HANDLER, DART_END);
+    if (dart_gone(c, obj)) Obj_SetState(c, obj, DART_END);
     return 0;
 }
 

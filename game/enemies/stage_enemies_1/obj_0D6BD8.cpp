@@ -41,7 +41,7 @@ constexpr int32_t GRAVITY = 0x8000, FALL_LIMIT = 0x80000;
 int16_t centre_x(native_ctx_t* c, uint32_t obj) { return Flyer_BoxCentre(c, obj, false); }
 int16_t centre_y(native_ctx_t* c, uint32_t obj) { return Flyer_BoxCentre(c, obj, true); }
 int16_t cursor_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))))));
+    return s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST)));
 }
 bool terrain(native_ctx_t* c, uint32_t obj, uint16_t px, uint16_t py) { return Obj_0D70AE(c, obj, px, py) != 0; }
 
@@ -57,9 +57,9 @@ void jump(native_ctx_t* c, uint32_t obj, bool two_hops) {
     wr16(c, obj + OBJ_ANGLE, angle);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     const uint32_t a = angle >> 8;
-    wr32(c, obj + G_VEL_X, uint32_t(int32_t(speed) * s16(rd16(c, ROM_SINE + 2 * (a + 64)))));
-    wr32(c, obj + G_VEL_Y, uint32_t(int32_t(speed) * s16(rd16(c, ROM_SINE + 2 * a))));
-    wr32(c, obj + OBJ_HANDLER, GUNNER_AIRBORNE);
+    wr32(c, obj + G_VEL_X, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * (a + 64))));
+    wr32(c, obj + G_VEL_Y, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * a)));
+    Obj_SetState(c, obj, GUNNER_AIRBORNE);
 }
 
 // Off the play area the gunner is freed; true when it was.
@@ -130,20 +130,20 @@ int volley_step(native_ctx_t* c, uint32_t obj, Screen s) {
                 return 0;
             }
             fire(c, obj, m);
-        } else if (s16(rd16(c, obj + OBJ_X)) <= 20) {
+        } else if (s16at(c, obj + OBJ_X) <= 20) {
             jump(c, obj, true);
             return 0;
         }
     }
-    const int16_t before = s16(rd16(c, obj + G_LEFT));
+    const int16_t before = s16at(c, obj + G_LEFT);
     wr16(c, obj + G_LEFT, uint16_t(before - 1));
     if (s == Screen::near) {
         if (before > 1)
-            wr32(c, obj + OBJ_HANDLER, GUNNER_FIRING);
+            Obj_SetState(c, obj, GUNNER_FIRING);
         else
             jump(c, obj, true);
     } else if (before - 1 != 0) {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_FIRING);
+        Obj_SetState(c, obj, GUNNER_FIRING);
     } else {
         jump(c, obj, true);
     }
@@ -188,7 +188,7 @@ int decide(native_ctx_t* c, uint32_t obj) {
     if (side != (rd8(c, obj + G_DIR) & DIR_H)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
-        wr32(c, obj + OBJ_HANDLER, GUNNER_TURNING);
+        Obj_SetState(c, obj, GUNNER_TURNING);
         return 0;
     }
     return volley_unless_wall(c, obj);
@@ -214,9 +214,9 @@ int Obj_D6BD8_Tick(native_ctx_t* c, uint32_t obj) {
     if (terrain(c, obj, 32, 64)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
-        wr32(c, obj + OBJ_HANDLER, GUNNER_LANDED);
+        Obj_SetState(c, obj, GUNNER_LANDED);
     } else {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_AIRBORNE);
+        Obj_SetState(c, obj, GUNNER_AIRBORNE);
     }
     return 0;
 }
@@ -228,7 +228,7 @@ int Obj_D6CEC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, LIST_LANDING) < 0) return -1;
     const int16_t e = cursor_count(c, obj, LIST_LANDING);
     if (e > 0) {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_LANDED);
+        Obj_SetState(c, obj, GUNNER_LANDED);
         return 0;
     }
     if (e < 0) {
@@ -236,10 +236,10 @@ int Obj_D6CEC_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
-    const int16_t before = s16(rd16(c, obj + G_LEFT));
+    const int16_t before = s16at(c, obj + G_LEFT);
     wr16(c, obj + G_LEFT, uint16_t(before - 1));
     if (before > 1) {
-        wr32(c, obj + OBJ_HANDLER, GUNNER_LANDED);
+        Obj_SetState(c, obj, GUNNER_LANDED);
         return 0;
     }
     return decide(c, obj);
@@ -256,7 +256,7 @@ int Obj_D6DCC_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + G_DIR, uint8_t(rd8(c, obj + G_DIR) ^ DIR_H));
             wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
         }
-        wr32(c, obj + OBJ_HANDLER, GUNNER_TURNING);
+        Obj_SetState(c, obj, GUNNER_TURNING);
         return 0;
     }
     return volley_unless_wall(c, obj);
@@ -266,9 +266,9 @@ int Obj_D6E98_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, GUNNER_END)) return 0;
     int result;
     if (Stat_CatchIfVortex(c, obj, 0, &result)) return result;
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
-    if (x < s16(rd16(c, ROM_FIRING_X)) || x > s16(rd16(c, ROM_FIRING_X + 2)) || y < s16(rd16(c, ROM_FIRING_Y)) ||
-        y > s16(rd16(c, ROM_FIRING_Y + 2))) {
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
+    if (x < s16at(c, ROM_FIRING_X) || x > s16at(c, ROM_FIRING_X + 2) || y < s16at(c, ROM_FIRING_Y) ||
+        y > s16at(c, ROM_FIRING_Y + 2)) {
         Obj_Free(c, obj);
         return 0;
     }

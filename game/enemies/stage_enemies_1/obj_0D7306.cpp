@@ -36,7 +36,7 @@ enum : uint32_t {
     W_SPEED = 98,      // s16 1/256 pixel
 };
 
-int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + W_TURN_STEP)); }
+int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + W_TURN_STEP); }
 
 // The rhythm halves as the rank word climbs to 384; from there it fires
 // every frame.
@@ -77,7 +77,7 @@ void Flyer_Steer(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy, int16_t 
 
 // The speed's high byte is the speed word asr 8.
 void Flyer_Move(native_ctx_t* c, uint32_t obj) {
-    wr16(c, obj + OBJ_SPEED, uint16_t(s16(rd16(c, obj + W_SPEED)) >> 8));
+    wr16(c, obj + OBJ_SPEED, uint16_t(s16at(c, obj + W_SPEED) >> 8));
     Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
 }
 
@@ -89,28 +89,28 @@ int Flyer_Shown(native_ctx_t* c, uint32_t obj) {
 
 int16_t Flyer_BoxCentre(native_ctx_t* c, uint32_t obj, bool y) {
     const uint32_t pos = y ? OBJ_Y : OBJ_X, box = y ? OBJ_BOX_TOP : OBJ_BOX_LEFT;
-    return s16(rd16(c, obj + pos) + uint32_t(int16_t(s16(rd16(c, obj + box) + rd16(c, obj + box + 2)) >> 1)));
+    return s16(rd16(c, obj + pos) + ext_l(s16(rd16(c, obj + box) + rd16(c, obj + box + 2)) >> 1));
 }
 
 int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, FLYER_END)) return 0;
     int result;
     if (Stat_CatchIfVortex(c, obj, 0, &result)) return result;
-    const int16_t gx = s16(rd16(c, obj + W_GOAL_X)), gy = s16(rd16(c, obj + W_GOAL_Y));
+    const int16_t gx = s16at(c, obj + W_GOAL_X), gy = s16at(c, obj + W_GOAL_Y);
     const uint16_t x = rd16(c, obj + OBJ_X), y = rd16(c, obj + OBJ_Y);
     Flyer_Steer(c, obj, s16(gx - x), s16(gy - y), s16(2 * turn_step(c, obj)));
     Flyer_Move(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
-    const int16_t speed = s16(rd16(c, obj + W_SPEED));
+    const int16_t speed = s16at(c, obj + W_SPEED);
     if (speed > 1024) wr16(c, obj + W_SPEED, uint16_t(speed - (turn_step(c, obj) >> 2)));
     const uint16_t px = rd16(c, obj + OBJ_X), py = rd16(c, obj + OBJ_Y);
     if (uint16_t(gx + 8 - px) <= 16 && uint16_t(gy - py + 8) <= 16) {
         wr32(c, obj + W_ATTACHED,
              Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, FLAME_PARAM));
         wr16(c, obj + W_HOVER, 110);
-        wr32(c, obj + OBJ_HANDLER, FLYER_HOVER);
+        Obj_SetState(c, obj, FLYER_HOVER);
     } else {
-        wr32(c, obj + OBJ_HANDLER, FLYER_APPROACH);
+        Obj_SetState(c, obj, FLYER_APPROACH);
     }
     return 0;
 }
@@ -124,13 +124,13 @@ int Obj_D740E_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t left = s16(rd16(c, obj + W_HOVER) - 1u);
     wr16(c, obj + W_HOVER, uint16_t(left));
     if (left > 0) {
-        wr32(c, obj + OBJ_HANDLER, FLYER_HOVER);
+        Obj_SetState(c, obj, FLYER_HOVER);
         return 0;
     }
     wr16(c, obj + W_SPEED, 0);
     const uint32_t draw = Rng_Next(c);
     wr16(c, obj + OBJ_ANGLE, uint16_t((draw & 0x3FFF) - 0x2000));
-    wr32(c, obj + OBJ_HANDLER, FLYER_RUN);
+    Obj_SetState(c, obj, FLYER_RUN);
     return 0;
 }
 
@@ -151,8 +151,8 @@ int Obj_D747E_Tick(native_ctx_t* c, uint32_t obj) {
     int16_t tested;
     if (!near && Swarm_CentreOnScreen(c, obj, &tested) && fire_due(c)) fire(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_X)) > 320) return end_work(c, obj);
-    wr32(c, obj + OBJ_HANDLER, FLYER_RUN);
+    if (s16at(c, obj + OBJ_X) > 320) return end_work(c, obj);
+    Obj_SetState(c, obj, FLYER_RUN);
     return 0;
 }
 

@@ -36,7 +36,7 @@ enum : uint32_t {
     F_TURNED = 100,    // u8 bit 0
 };
 
-int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + F_TURN_STEP)); }
+int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + F_TURN_STEP); }
 
 bool plain_flight(native_ctx_t* c, uint32_t obj) {
     return !Stat_Destroyed(c, obj) && !Enemy_ClearAll(c) && !Enemy_VortexCatches(c, obj);
@@ -50,17 +50,17 @@ int Obj_D76F4_Tick(native_ctx_t* c, uint32_t obj) {
     Flyer_Steer(c, obj, s16(GOAL_X - x), s16(GOAL_Y - y), s16(turn_step(c, obj) >> 1));
     Flyer_Move(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_SPEED)) <= SLOWEST) return -1;
+    if (s16at(c, obj + OBJ_SPEED) <= SLOWEST) return -1;
     const int16_t speed = s16(rd16(c, obj + F_SPEED) - uint32_t(turn_step(c, obj) >> 2));
     wr16(c, obj + F_SPEED, uint16_t(speed));
     if (speed > 0) {
-        wr32(c, obj + OBJ_HANDLER, CENTRE_APPROACH);
+        Obj_SetState(c, obj, CENTRE_APPROACH);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + F_SHOTS, 0);
-    wr32(c, obj + OBJ_HANDLER, CENTRE_HOVER);
+    Obj_SetState(c, obj, CENTRE_HOVER);
     return 0;
 }
 
@@ -71,7 +71,7 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     Crawler_Bob(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
     if (Obj_AnimFrameStep(c, obj, LIST_HOVER) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, CENTRE_HOVER);
+    Obj_SetState(c, obj, CENTRE_HOVER);
     if (!Stat_ListEnded(c, obj, LIST_HOVER)) return 0;
 
     const uint8_t turned = rd8(c, obj + F_TURNED);
@@ -91,7 +91,7 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (int8_t(after >> 8) > 2) {
         wr16(c, obj + F_SPEED, 0);
-        wr32(c, obj + OBJ_HANDLER, CENTRE_LEAVE);
+        Obj_SetState(c, obj, CENTRE_LEAVE);
     }
     return 0;
 }
@@ -106,10 +106,10 @@ int Obj_D78C0_Tick(native_ctx_t* c, uint32_t obj) {
     else if (d > 38911) wr16(c, obj + OBJ_ANGLE, uint16_t(angle - 256));
     wr16(c, obj + F_SPEED, uint16_t(rd16(c, obj + F_SPEED) + uint32_t(turn_step(c, obj) >> 1)));
     if (Flyer_Shown(c, obj) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_Y)) < GONE_ABOVE)
+    if (s16at(c, obj + OBJ_Y) < GONE_ABOVE)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, CENTRE_LEAVE);
+        Obj_SetState(c, obj, CENTRE_LEAVE);
     return 0;
 }
 

@@ -94,7 +94,7 @@ void Crawler_Bob(native_ctx_t* c, uint32_t obj) {
     if (rising && s16(after) > BOB_LIMIT) dir = false;
     if (!rising && s16(after) < -BOB_LIMIT) dir = true;
     wr16(c, obj + C_BOB, uint16_t((after & ~1u) | dir));
-    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(int32_t(s16((before & ~1u) | dir))));
+    wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + ext_l((before & ~1u) | dir));
 }
 
 namespace {
@@ -163,7 +163,7 @@ int Obj_D7A86_Tick(native_ctx_t* c, uint32_t obj) {
     if (steer(c, obj) < 0) return -1;
 
     const bool right = rd8(c, obj + C_FACING) & 1;
-    const int16_t x = s16(rd16(c, obj + OBJ_X));
+    const int16_t x = s16at(c, obj + OBJ_X);
     if (right ? x > 319 : x < -31) Obj_Free(c, obj);
     return 0;
 }

@@ -79,7 +79,7 @@ int attacking(native_ctx_t* c, uint32_t obj, uint32_t self) {
     if (Stat_CatchIfVortex(c, obj, FRAME_CAUGHT, &caught)) return caught < 0 ? -1 : 1;
     Obj_0D0DC2(c, obj);
     if (!counting(c, obj)) return 0;
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     return 1;
 }
 
@@ -87,7 +87,7 @@ void fire_beam(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, BEAM_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     wr16(c, obj + A_POSE, 6);
     wr16(c, obj + A_TIMER, 20);
-    wr32(c, obj + OBJ_HANDLER, BEAM_WAIT);
+    Obj_SetState(c, obj, BEAM_WAIT);
 }
 
 // The heading of the next move: back towards the centre, give or take 32,
@@ -132,15 +132,15 @@ int Obj_D7DD8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + A_DEPTH, 128);
     wr16(c, obj + A_TIMER, 169);
     wr16(c, obj + A_STEP, 4);
-    wr32(c, obj + OBJ_HANDLER, SLIDE);
+    Obj_SetState(c, obj, SLIDE);
     return 0;
 }
 
 int Obj_D7EAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
     // The slide slows down over its last frames.
-    int16_t step = s16(rd16(c, obj + A_STEP));
-    const int16_t quarter = int16_t(s16(rd16(c, obj + A_TIMER)) >> 2);
+    int16_t step = s16at(c, obj + A_STEP);
+    const int16_t quarter = int16_t(s16at(c, obj + A_TIMER) >> 2);
     if (quarter < step) {
         step = quarter;
         wr16(c, obj + A_POSE, 1);
@@ -149,12 +149,12 @@ int Obj_D7EAE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + A_DEPTH_X, uint16_t(rd8(c, obj + A_FACING) ? dx - uint16_t(step) : dx + uint16_t(step)));
     if (project_and_draw(c, obj) < 0) return -1;
     if (counting(c, obj)) {
-        wr32(c, obj + OBJ_HANDLER, SLIDE);
+        Obj_SetState(c, obj, SLIDE);
         return 0;
     }
     wr16(c, obj + A_UNFOLD, 512);
     wr16(c, obj + A_TIMER, 160);
-    wr32(c, obj + OBJ_HANDLER, UNFOLD);
+    Obj_SetState(c, obj, UNFOLD);
     return 0;
 }
 
@@ -166,34 +166,34 @@ int Obj_D7F0E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t unfold = uint16_t(rd16(c, obj + A_UNFOLD) + 64);
     wr16(c, obj + A_UNFOLD, unfold);
     if (int8_t(unfold >> 8) < 6) {
-        wr32(c, obj + OBJ_HANDLER, UNFOLD);
+        Obj_SetState(c, obj, UNFOLD);
         return 0;
     }
     wr16(c, obj + A_POSE, 5);
-    wr32(c, obj + OBJ_HANDLER, APPROACH);
+    Obj_SetState(c, obj, APPROACH);
     return 0;
 }
 
 int Obj_D7F52_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
     if (project_and_draw(c, obj) < 0) return -1;
-    const int16_t depth = s16(rd16(c, obj + A_DEPTH));
+    const int16_t depth = s16at(c, obj + A_DEPTH);
     wr16(c, obj + A_DEPTH, uint16_t(depth - 4));
     if (depth >= 5) {
-        wr32(c, obj + OBJ_HANDLER, APPROACH);
+        Obj_SetState(c, obj, APPROACH);
         return 0;
     }
     wr16(c, obj + A_UNFOLD, 0);
     wr16(c, obj + A_DEPTH, 0);
     wr16(c, obj + A_POSE, 4);
     wr16(c, obj + A_TIMER, 18);
-    wr32(c, obj + OBJ_HANDLER, HOLD);
+    Obj_SetState(c, obj, HOLD);
     return 0;
 }
 
 int Obj_D7F8E_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
-    const int16_t t = s16(rd16(c, obj + A_TIMER));
+    const int16_t t = s16at(c, obj + A_TIMER);
     if (t < 7)
         wr16(c, obj + A_POSE, 6);
     else if (t < 13)
@@ -209,7 +209,7 @@ int Obj_D8030_Tick(native_ctx_t* c, uint32_t obj) {
     const int r = attacking(c, obj, BEAM_WAIT);
     if (r != 0) return r < 0 ? -1 : 0;
     wr16(c, obj + A_TIMER, 30);
-    wr32(c, obj + OBJ_HANDLER, CHARGE);
+    Obj_SetState(c, obj, CHARGE);
     return 0;
 }
 
@@ -221,17 +221,17 @@ int Obj_D808C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + A_POSE, 8);
     wr16(c, obj + A_TIMER, 60);
     wr16(c, obj + A_STEP, move_heading(c, obj));
-    wr32(c, obj + OBJ_HANDLER, MOVE);
+    Obj_SetState(c, obj, MOVE);
     return 0;
 }
 
 int Obj_D8164_Tick(native_ctx_t* c, uint32_t obj) {
     if (ended(c, obj)) return 0;
     // Speeds up over the first half of the move and slows down over the second.
-    const int16_t t = s16(rd16(c, obj + A_TIMER));
+    const int16_t t = s16at(c, obj + A_TIMER);
     const int32_t h = t < 30 ? t : 60 - t;
     const uint32_t heading = rd8(c, obj + A_STEP + 1);
-    const int32_t cos = s16(rd16(c, ROM_SINE + 2 * (heading + 64))), sin = s16(rd16(c, ROM_SINE + 2 * heading));
+    const int32_t cos = s16at(c, ROM_SINE + 2 * (heading + 64)), sin = s16at(c, ROM_SINE + 2 * heading);
     wr32(c, obj + A_DEPTH_X, rd32(c, obj + A_DEPTH_X) + uint32_t((h * cos) >> 2));
     wr32(c, obj + A_DEPTH_Y, rd32(c, obj + A_DEPTH_Y) + uint32_t((h * sin) >> 2));
     const int r = attacking(c, obj, MOVE);
@@ -255,7 +255,7 @@ int Obj_D853C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, 13);
     wr8(c, obj + A_FACING, rd8(c, rd32(c, obj + OBJ_PARENT) + A_FACING));
     wr16(c, obj + B_LIFE, 50);
-    wr32(c, obj + OBJ_HANDLER, BEAM);
+    Obj_SetState(c, obj, BEAM);
     return 0;
 }
 
@@ -266,7 +266,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     const bool right = rd8(c, obj + A_FACING) != 0;
-    const int16_t life = s16(rd16(c, obj + B_LIFE));
+    const int16_t life = s16at(c, obj + B_LIFE);
     const uint32_t flash = rd32(c, ROM_MUZZLE_FRAMES + 4 * uint32_t(rd16(c, obj + B_FLASH)));
     // Both frames must draw before the beam's sound is played.
     if (!Sprite_FrameFits(c, flash) || (life <= BEAM_ON && !Sprite_FrameFits(c, ROM_FRAME_BEAM))) return -1;
@@ -323,7 +323,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + B_PHASE, rd16(c, obj + B_PHASE) & 7);
 
     if (counting(c, obj))
-        wr32(c, obj + OBJ_HANDLER, BEAM);
+        Obj_SetState(c, obj, BEAM);
     else
         Obj_Free(c, obj);
     return 0;

@@ -80,7 +80,7 @@ void aim(native_ctx_t* c, uint32_t obj, const Turret& t) {
 }
 
 uint32_t firing_list(native_ctx_t* c, uint32_t obj, const Turret& t) {
-    const int16_t at = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, obj)));
+    const int16_t at = s16at(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, obj));
     return rd32(c, t.rec + MOVER_FIRE_LISTS + uint32_t(int32_t(at)));
 }
 

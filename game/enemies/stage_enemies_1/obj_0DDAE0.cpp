@@ -75,7 +75,7 @@ int hazard_start(native_ctx_t* c, uint32_t obj, const Hazard& h) {
     Obj_0CEDE4(c, obj, h.init);
     Obj_SetAnim(c, obj, h.list);
     if (h.visible && Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, h.main);
+    Obj_SetState(c, obj, h.main);
     return 0;
 }
 

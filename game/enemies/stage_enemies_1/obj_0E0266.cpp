@@ -45,7 +45,7 @@ void puff_step(native_ctx_t* c, uint32_t obj) {
     if (t != 0) return;
     uint32_t e = rd32(c, obj + OBJ_BEHAVIOUR) + 12;
     wr32(c, obj + OBJ_BEHAVIOUR, e);
-    if (int16_t(rd16(c, e)) < 0) {
+    if (s16at(c, e) < 0) {
         const uint16_t back = rd16(c, e + 2);
         if (back == 0) return;
         e -= back;
@@ -57,7 +57,7 @@ void puff_step(native_ctx_t* c, uint32_t obj) {
 
 int Obj_E0266_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
-    wr32(c, obj + OBJ_HANDLER, COMPANION_MAIN);
+    Obj_SetState(c, obj, COMPANION_MAIN);
     return 0;
 }
 
@@ -78,7 +78,7 @@ int Obj_E029E_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + ENEMY_COOLDOWN, RELEASE_FRAMES);
     wr32(c, obj + NEXT, LINK_NONE);
     wr8(c, obj + SUBSTATE, 1);
-    wr32(c, obj + OBJ_HANDLER, EMITTER_MAIN);
+    Obj_SetState(c, obj, EMITTER_MAIN);
     return 0;
 }
 
@@ -128,7 +128,7 @@ int Obj_DF7EA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t e = PUFF_ANGLE - (Obj_Next4Way(c) & 15);
     wr32(c, obj + VEL_X, PUFF_SPEED * rd32(c, MOVE_STEP_X + 4 * e));
     wr32(c, obj + VEL_Y, PUFF_SPEED * rd32(c, MOVE_STEP_Y + 4 * e));
-    wr32(c, obj + OBJ_HANDLER, PUFF_MAIN);
+    Obj_SetState(c, obj, PUFF_MAIN);
     return 0;
 }
 

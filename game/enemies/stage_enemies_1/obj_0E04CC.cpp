@@ -119,7 +119,7 @@ int gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
         }
         wr8(c, cd, uint8_t(rd8(c, cd) - 1));
         if (rd8(c, cd) == 0) {
-            const int16_t at = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, gun)));
+            const int16_t at = s16at(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, gun));
             Obj_SetAnim(c, gun, rd32(c, GUN_LISTS + uint32_t(int32_t(at))));
             wr8(c, gun + SUBSTATE, 2);
         }
@@ -181,7 +181,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
     bool scripted = true;
     if (rd8(c, body + ENTERED) == 0) {  // entry: scrolls with the ground until x 320
         wr32(c, body + OBJ_POS_X, rd32(c, body + OBJ_POS_X) - scroll_x);
-        if (int16_t(rd16(c, body + OBJ_POS_X)) > ENTRY_X) {
+        if (s16at(c, body + OBJ_POS_X) > ENTRY_X) {
             scripted = false;
         } else {
             wr8(c, body + OBJ_FLAGS, uint8_t(rd8(c, body + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK | FL_ENTERED));
@@ -251,7 +251,7 @@ int Obj_DEC9E_Tick(native_ctx_t* c, uint32_t gun) {
     Obj_0CFA7C(c, gun, GUN_FRAMES, START_HEADING);
     wr8(c, gun + SUBSTATE, 1);
     place(c, gun, body, -16, -33);
-    wr32(c, gun + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, gun, GUN_MAIN);
     return 0;
 }
 

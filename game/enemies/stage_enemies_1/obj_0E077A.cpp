@@ -52,7 +52,7 @@ void explode(native_ctx_t* c, uint32_t obj, bool depth) {
 
 // The shot's offsets are the same at every zoom.
 void fire(native_ctx_t* c, uint32_t obj) {
-    const int16_t angle = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t angle = s16at(c, obj + OBJ_FIRE_POINT);
     if (angle < 0) return;
     const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;
@@ -120,7 +120,7 @@ int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
 void companion_start(native_ctx_t* c, uint32_t obj, uint32_t main) {
     Obj_SeedFromParams(c, obj, ROM_PART_RECORD);
     Obj_SetFrame(c, obj, COMPANION_FRAME);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 // The companion's entries go before the gunner's, so the gunner lies on top.
@@ -147,7 +147,7 @@ uint32_t Gunner_DepthBegin(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, rd32(c, SCRIPTS + 4 * odd));
     Obj_StartBehaviour(c, obj, list);
     wr8(c, obj + ALIVE, 1);
-    wr32(c, obj + OBJ_HANDLER, DEPTH_MAIN);
+    Obj_SetState(c, obj, DEPTH_MAIN);
     return list;
 }
 

@@ -165,7 +165,7 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E226C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, COVER_ANIM);
-    wr32(c, obj + OBJ_HANDLER, COVER_MAIN);
+    Obj_SetState(c, obj, COVER_MAIN);
     return 0;
 }
 
@@ -193,7 +193,7 @@ int Obj_E2318_Tick(native_ctx_t* c, uint32_t obj) {
     show_script_position(c, obj);
     set_sub(c, obj, BASE_WAIT);
     wr8(c, obj + BASE_GUN_LINK, 1);
-    wr32(c, obj + OBJ_HANDLER, BASE_MAIN);
+    Obj_SetState(c, obj, BASE_MAIN);
     return 0;
 }
 
@@ -281,7 +281,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t row = BARREL_ROWS + uint32_t(8 * int32_t(int16_t(rd16(c, obj + BARREL_ROW))));
+    const uint32_t row = BARREL_ROWS + uint32_t(8 * int32_t(s16at(c, obj + BARREL_ROW)));
     Obj_InitMoverB(c, obj, ROM_PART_RECORD);
     const uint16_t offset = rd16(c, row);
     wr16(c, obj + BARREL_OFFSET, offset);
@@ -289,7 +289,7 @@ int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetAnim(c, obj, rd32(c, row + 4));
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), int16_t(offset), 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, BARREL_MAIN);
+    Obj_SetState(c, obj, BARREL_MAIN);
     return 0;
 }
 
@@ -301,7 +301,7 @@ int Obj_E2170_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    place_at(c, obj, parent, int16_t(rd16(c, obj + BARREL_OFFSET)), 0);
+    place_at(c, obj, parent, s16at(c, obj + BARREL_OFFSET), 0);
     if (int32_t(rd32(c, obj + OBJ_FIRE_POINT)) >= 0) {
         const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot != OBJ_NONE) {

@@ -74,7 +74,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
             return;
         }
         // The fire point's high word: negative fires the shooter, 0 only flashes the body.
-        const int16_t w = int16_t(rd16(c, gun + OBJ_FIRE_POINT));
+        const int16_t w = s16at(c, gun + OBJ_FIRE_POINT);
         if (w > 0) return;
         if (w < 0 && Obj_Spawn(c, gun, SHOOTER, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
             Obj_StartBehaviour(c, gun, AFTER_ANIM);
@@ -141,7 +141,7 @@ int Obj_E262A_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
-    wr32(c, obj + OBJ_HANDLER, BODY_MAIN);
+    Obj_SetState(c, obj, BODY_MAIN);
     return 0;
 }
 
@@ -151,7 +151,7 @@ int Obj_E27C0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetFrame(c, obj, GUN_LOOK);
     set_sub(c, obj, GUN_AIMING);
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), -24, -32);
-    wr32(c, obj + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, obj, GUN_MAIN);
     return 0;
 }
 
@@ -229,7 +229,7 @@ int Fn_0E2CA0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + SHOT_VEL_Y, r->d[1]);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     takes_damage(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SHOT_MAIN);
+    Obj_SetState(c, obj, SHOT_MAIN);
     return 0;
 }
 

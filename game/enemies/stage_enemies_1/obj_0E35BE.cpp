@@ -50,7 +50,7 @@ void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + GROUND_SUB
 
 // The long of a per-direction table for the integer word of the angle at `at`.
 uint32_t by_direction(native_ctx_t* c, uint32_t table, uint32_t at) {
-    const int16_t off = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, at)));
+    const int16_t off = s16at(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, at));
     return rd32(c, table + uint32_t(int32_t(off)));
 }
 
@@ -130,7 +130,7 @@ int Obj_E35BE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, muzzle + 2)));
     wr8(c, obj + SHOTS_LEFT, SHOTS);
     wr8(c, obj + COUNTDOWN, 1);
-    wr32(c, obj + OBJ_HANDLER, BURST_MAIN);
+    Obj_SetState(c, obj, BURST_MAIN);
     return 0;
 }
 
@@ -158,7 +158,7 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, SHOT_RECORD);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     Obj_0CFA7C(c, obj, rd32(c, SHOT_FRAME_SETS + 4u * number), rd16(c, obj + BURST_ANGLE));
-    const int16_t h = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t h = s16at(c, obj + OBJ_FIRE_POINT);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + LAUNCH_REACH * by_degree(c, MOVE_DIR_X1, h));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + LAUNCH_REACH * by_degree(c, MOVE_DIR_Y1, h));
     wr32(c, obj + SHOT_VEL_X, SHOT_SPEED * by_degree(c, MOVE_STEP_X, h));
@@ -167,7 +167,7 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, SHOT_MAIN);
+    Obj_SetState(c, obj, SHOT_MAIN);
     return 0;
 }
 

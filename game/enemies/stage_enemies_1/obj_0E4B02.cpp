@@ -36,7 +36,7 @@ bool terrain(native_ctx_t* c, int16_t x, int16_t y) { return Terrain_TestPoint(c
 
 // Turns at terrain under its leading foot, and at the right edge.
 void walk_terrain(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = int16_t(rd16(c, obj + OBJ_X)), y = int16_t(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     if (rd16(c, obj + MOVE_HEADING) != 0 && terrain(c, x, int16_t(y + FOOT_Y))) wr16(c, obj + MOVE_HEADING, 0);
     if (rd16(c, obj + MOVE_HEADING) == 0 &&
         (x > TURN_BACK_X || terrain(c, int16_t(x + FRONT_FOOT_X), int16_t(y + FOOT_Y))))
@@ -71,7 +71,7 @@ void Walker_Scroll(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, obj + AWAKE) == 0 && int16_t(rd16(c, obj + OBJ_POS_X)) <= WAKE_X) {
+    if (rd8(c, obj + AWAKE) == 0 && s16at(c, obj + OBJ_POS_X) <= WAKE_X) {
         wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
         wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
         wr8(c, obj + AWAKE, 1);

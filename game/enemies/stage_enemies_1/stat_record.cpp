@@ -23,7 +23,7 @@ uint32_t Stat_EndPath(native_ctx_t* c, uint32_t obj, uint32_t end_state, StatDeb
     Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
     const uint32_t debris = how == StatDebris::packed ? Stat_Debris(c, obj, STAT_DEBRIS_KIND)
                                                       : Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, STAT_DEBRIS_KIND);
-    wr32(c, obj + OBJ_HANDLER, end_state);
+    Obj_SetState(c, obj, end_state);
     return debris;
 }
 

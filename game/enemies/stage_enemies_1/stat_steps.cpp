@@ -42,7 +42,7 @@ int Stat_VisibleFrame(native_ctx_t* c, uint32_t obj) {
 }
 
 int Stat_PlayerCount(native_ctx_t* c) {
-    const int16_t n = int16_t(rd16(c, RAM_PLAYERS_IN_PLAY_COUNT));
+    const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     if (n > PLAYERS_CAP) return -1;
     return n < 0 ? 0 : n;
 }
@@ -50,5 +50,5 @@ int Stat_PlayerCount(native_ctx_t* c) {
 uint32_t Stat_Player(native_ctx_t* c, int index) { return rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(index)); }
 
 bool Stat_ListEnded(native_ctx_t* c, uint32_t obj, uint32_t list) {
-    return int16_t(rd16(c, list + uint32_t(int32_t(int16_t(rd16(c, obj + OBJ_ANIM_LIST)))))) <= 0;
+    return s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST))) <= 0;
 }

@@ -26,7 +26,7 @@ void Shooter_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t scrip
     else Obj_ResetAnimKey(c, obj);
     // The no-damage bit the mover left stays until the script clears it.
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 bool Shooter_FireCycle(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t dir_set, uint32_t behaviour,

@@ -54,7 +54,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (Enemy_StepScript(c, r, obj, MOVER) < 0) return -1;
     Wave_ArmOnRow(c, obj);
-    if (s16(rd16(c, obj + OBJ_POS_X)) < RIGHT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < RIGHT_EDGE) {
         Obj_FlagOffscreen(c, obj);
         if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
             Enemy_Escape(c, obj, COUNTS);

@@ -160,7 +160,7 @@ int Fn_0F18E8(native_ctx_t* c, native_regs_t* r) {
     const uint8_t item = rd8(c, obj + ENEMY_ITEM);
     tq_set_low_word(&r->d[0], (rd16(c, CARRIER_FRAME + FRAME_ATTR_OF) & 0xFF00) | item);
     wr8(c, obj + DELAY, uint8_t(item * 2));
-    wr32(c, obj + OBJ_HANDLER, CARRIER_MAIN);
+    Obj_SetState(c, obj, CARRIER_MAIN);
     return 0;
 }
 
@@ -225,7 +225,7 @@ int Fn_0F1B04(native_ctx_t* c, native_regs_t* r) {
     Obj_StartScript(c, obj, MEMBER_SCRIPT);
     Obj_SetAnim_Regs(c, r, obj, ROM_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -63,7 +63,7 @@ void gunship_ends(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + FORM_MEMBER_COUNT, n);
     wr8(c, obj + FORM_SPAWN_INTERVAL, 1);
     // Replaces the dying state the item drop has just set.
-    wr32(c, obj + OBJ_HANDLER, LEADER);
+    Obj_SetState(c, obj, LEADER);
     r->a[1] = LEADER_RECORD;
 }
 
@@ -129,7 +129,7 @@ int Fn_0F1D5C(native_ctx_t* c, native_regs_t* r) {
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (Carrier_ScriptSteps(c, r, obj, ROM_GUNSHIP_RECORD) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -156,7 +156,7 @@ int Fn_0F1F10(native_ctx_t* c, native_regs_t* r) {
     Obj_StartScript(c, obj, MEMBER_SCRIPT);
     Obj_SetAnim_Regs(c, r, obj, MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE) | HOMING_PREFERRED));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -199,7 +199,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (Carrier_ScriptSteps(c, r, obj, ROM_GUNSHIP_RECORD) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         retreat(c, obj);
         return 0;
     }

@@ -129,7 +129,7 @@ void capsule_start(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
     wr16(c, obj + OBJ_ZOOM, CAPSULE_ZOOM);
     const uint8_t item = rd8(c, obj + DELAY);
     wr8(c, obj + DELAY, uint8_t(item * 2));
-    wr32(c, obj + OBJ_HANDLER, k.main);
+    Obj_SetState(c, obj, k.main);
     tq_set_low_word(&r->d[0], (attr & 0xFF00) | item);
     r->a[1] = k.frame_entry + 6;
 }
@@ -279,7 +279,7 @@ void beam_aims(native_ctx_t* c, uint32_t obj) {
                               Obj_AimMeasure(c, obj, PLAYER2_REC, AimOrder::dy_dx, &m[1]) == 0};
     const int chosen = Enemy_ChoosePlayer(m, measured, AimTie::larger_axis);
     if (chosen >= 0) wr16(c, obj + ENEMY_AIM_ANGLE, m[chosen].angle);
-    const uint32_t a = uint32_t(std::clamp(int16_t(rd16(c, obj + ENEMY_AIM_ANGLE)), BEAM_LOWEST, BEAM_HIGHEST));
+    const uint32_t a = uint32_t(std::clamp(s16at(c, obj + ENEMY_AIM_ANGLE), BEAM_LOWEST, BEAM_HIGHEST));
     wr32(c, obj + STEP_X, rd32(c, MOVE_DIR_X1 + 4 * a) << 2);
     wr32(c, obj + STEP_Y, rd32(c, MOVE_DIR_Y1 + 4 * a) << 2);
     wr8(c, obj + SHOWN, 0);
@@ -384,7 +384,7 @@ int Fn_0F4C8C(native_ctx_t* c, native_regs_t* r) {
     Obj_SetAnim_Regs(c, r, obj, GUNNER_FIRST_TABLE);
     set_sub(c, obj, GUNNER_ENTERING);
     prefer_as_homing_target(c, obj);
-    wr32(c, obj + OBJ_HANDLER, GUNNER_MAIN);
+    Obj_SetState(c, obj, GUNNER_MAIN);
     return 0;
 }
 
@@ -431,7 +431,7 @@ int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F4846(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     seed(c, r, obj, BEAM_RECORD);
-    wr32(c, obj + OBJ_HANDLER, BEAM_MAIN);
+    Obj_SetState(c, obj, BEAM_MAIN);
     return 0;
 }
 
@@ -465,7 +465,7 @@ int Fn_0F5718(native_ctx_t* c, native_regs_t* r) {
     Obj_StartScript(c, obj, rd32(c, ROM_SHOOTER_SCRIPTS + 4 * (draw_low_word(c, r) & 3)));
     Obj_SetAnim_Regs(c, r, obj, SHOOTER_FIRST_TABLE);
     prefer_as_homing_target(c, obj);
-    wr32(c, obj + OBJ_HANDLER, SINGLE_MAIN);
+    Obj_SetState(c, obj, SINGLE_MAIN);
     return 0;
 }
 

@@ -65,7 +65,7 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         upper = bonus_popup(c, obj);
     }
     r->d[0] = drop(c, obj, upper);
-    wr32(c, obj + OBJ_HANDLER, STATE_GONE);
+    Obj_SetState(c, obj, STATE_GONE);
 }
 
 // Destroyed or cleared: the explosion, the count-down, then the item, or for
@@ -97,7 +97,7 @@ void fire_back(native_ctx_t* c, uint32_t obj) {
     Obj_AimAtPlayers(c, obj, RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
     wr8(c, obj + ENEMY_COOLDOWN, 0);
-    const int16_t aim = int16_t(rd16(c, obj + ENEMY_AIM_ANGLE));
+    const int16_t aim = s16at(c, obj + ENEMY_AIM_ANGLE);
     for (const int16_t by : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
         const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         if (shot == OBJ_NONE) return;

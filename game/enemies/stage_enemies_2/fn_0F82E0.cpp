@@ -299,7 +299,7 @@ void upper_start(native_ctx_t* c, native_regs_t* r, uint32_t table, uint16_t hea
     Obj_SeedFromParams(c, obj, UPPER_RECORD);
     Obj_SetAnim_Regs(c, r, obj, table);
     wr16(c, obj + MOVE_HEADING, heading);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 int upper_tick(native_ctx_t* c, native_regs_t* r, const upper_kind_t& k) {
@@ -416,7 +416,7 @@ int carrier_flies(native_ctx_t* c, native_regs_t* r, uint32_t obj, const carrier
     clear_no_damage(c, obj);
     wr16(c, obj + LIFETIME, LIFETIME_FRAMES);
     set_sub(c, obj, ENTERING);
-    wr32(c, obj + OBJ_HANDLER, k.body);
+    Obj_SetState(c, obj, k.body);
     return 0;
 }
 
@@ -445,7 +445,7 @@ void wreck_start(native_ctx_t* c, native_regs_t* r, uint32_t table) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     Obj_SetAnim_Regs(c, r, obj, table);
-    wr32(c, obj + OBJ_HANDLER, WRECK_MAIN);
+    Obj_SetState(c, obj, WRECK_MAIN);
 }
 
 }  // namespace
@@ -495,7 +495,7 @@ int Fn_0F8F6E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr8(c, obj + OBJ_ZOOM, rd8(c, obj + DATA_ZOOM));
-    add_word(c, obj + OBJ_Y, int16_t(rd16(c, obj + DATA_LIFT)));
+    add_word(c, obj + OBJ_Y, s16at(c, obj + DATA_LIFT));
     return Obj_DrawSprite_Regs(c, r, obj);
 }
 
@@ -504,7 +504,7 @@ int Fn_0F9108(native_ctx_t* c, native_regs_t* r) {
     Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
     r->a[1] = ROM_RECORD_0F824C + 28;
     wr8(c, obj + EMITTER_LEFT, EMITTER_FRAMES);
-    wr32(c, obj + OBJ_HANDLER, EMITTER_MAIN);
+    Obj_SetState(c, obj, EMITTER_MAIN);
     return 0;
 }
 
@@ -537,7 +537,7 @@ int Fn_0F917A(native_ctx_t* c, native_regs_t* r) {
     const uint16_t rise = uint16_t(int32_t(Rng_Mix1D60(c) & 3) - 7);
     wr16(c, obj + SPARK_SPEED, rise);
     wr8(c, obj + OBJ_COLOUR, SPARK_COLOUR);
-    wr32(c, obj + OBJ_HANDLER, SPARK_MAIN);
+    Obj_SetState(c, obj, SPARK_MAIN);
     tq_set_low_word(&r->d[0], rise);
     return 0;
 }

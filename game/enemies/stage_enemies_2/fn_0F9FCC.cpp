@@ -92,7 +92,7 @@ int emitter_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, bool* wrecked
     }
     Pod_Scroll(c, obj, OBJ_X, true);
     r->d[0] = rd32(c, RAM_SCROLL_VEL_Y);
-    if (s16(rd16(c, obj + OBJ_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_X) < LEFT_EDGE) {
         end_emitter(c, obj);
         return 0;
     }
@@ -134,7 +134,7 @@ int Fn_0FA1C4(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x06) | 0x04));
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, DROP_MAIN);
+    Obj_SetState(c, obj, DROP_MAIN);
     return 0;
 }
 
@@ -165,8 +165,8 @@ int Fn_0FA236(native_ctx_t* c, native_regs_t* r) {
         Obj_StartBehaviour(c, obj, ARMED_BEHAVIOURS[variant]);
     }
     Pod_Scroll(c, obj, OBJ_X, true);
-    add_word(c, obj + OBJ_Y, s16(rd16(c, obj + SPEED)));
-    const int16_t y = s16(rd16(c, obj + OBJ_Y));
+    add_word(c, obj + OBJ_Y, s16at(c, obj + SPEED));
+    const int16_t y = s16at(c, obj + OBJ_Y);
     const uint16_t line = rd16(c, emitter + LINE);
     if (variant ? y < s16(line) : y > s16(line)) {
         r->d[0] = (rd32(c, RAM_SCROLL_VEL_Y) & 0xFFFF0000u) | line;

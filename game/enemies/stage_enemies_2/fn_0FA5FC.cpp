@@ -105,8 +105,8 @@ uint16_t joint_degrees(native_ctx_t* c, uint32_t s, uint32_t joint) { return rd1
 
 // The tip lies off the last joint by the segment's tip offset.
 void to_tip(native_ctx_t* c, uint32_t o, uint32_t last) {
-    wr32(c, o + OBJ_X, rd32(c, last + OBJ_X) + pixels(int16_t(rd16(c, last + TIP_OFFSET))));
-    wr32(c, o + OBJ_Y, rd32(c, last + OBJ_Y) + pixels(int16_t(rd16(c, last + TIP_OFFSET + 2))));
+    wr32(c, o + OBJ_X, rd32(c, last + OBJ_X) + pixels(s16at(c, last + TIP_OFFSET)));
+    wr32(c, o + OBJ_Y, rd32(c, last + OBJ_Y) + pixels(s16at(c, last + TIP_OFFSET + 2)));
 }
 
 // Each frame: the segments laid and drawn up to the first one not started
@@ -228,7 +228,7 @@ int Fn_0FA5FC(native_ctx_t* c, native_regs_t* r) {
     if (destroyed || Enemy_ClearAll(c)) return break_up(c, r, body);
     wr32(c, body + OBJ_POS_X, rd32(c, body + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     Enemy_ScrollY_Regs(c, r, body + OBJ_POS_Y);
-    if (int16_t(rd16(c, body + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, body + OBJ_POS_X) < LEFT_EDGE) {
         wr8(c, body + SUB, ENDED);
         Obj_StartDying(c, body);
         return 0;
@@ -301,7 +301,7 @@ int Fn_0FAFE6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, HAZARD_RECORD);
     Obj_SetAnim_Regs(c, r, obj, HAZARD_TABLE);
-    wr32(c, obj + OBJ_HANDLER, HAZARD_MAIN);
+    Obj_SetState(c, obj, HAZARD_MAIN);
     return 0;
 }
 
@@ -316,7 +316,7 @@ int Fn_0FB002(native_ctx_t* c, native_regs_t* r) {
     Obj_StepScript_Regs(c, r, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     // It hurts the players and cannot be shot.
-    if (int16_t(rd16(c, obj + OBJ_FIRE_POINT)) >= 0) {
+    if (s16at(c, obj + OBJ_FIRE_POINT) >= 0) {
         Coll_AddHazard(c, obj);
         r->a[1] = rd32(c, COLL_HAZARD_END);
     }
@@ -331,7 +331,7 @@ int Fn_0FB11E(native_ctx_t* c, native_regs_t* r) {
     Obj_0CFA7C(c, obj, JOINT_FRAMES, rd16(c, obj + MOVE_HEADING));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, JOINT_PIECE_MAIN);
+    Obj_SetState(c, obj, JOINT_PIECE_MAIN);
     return 0;
 }
 
@@ -358,13 +358,13 @@ int Fn_0FB160(native_ctx_t* c, native_regs_t* r) {
 int Fn_0FB1DE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, ROM_RECORD_0F824C);
-    const int16_t offset = int16_t(rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, obj + MOVE_HEADING)));
+    const int16_t offset = s16at(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, obj + MOVE_HEADING));
     Obj_StartBehaviour(c, obj, rd32(c, TIP_TABLES + uint32_t(int32_t(offset))));
     Obj_SubScrollVel(c, obj);
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_SMOKE);
-    wr32(c, obj + OBJ_HANDLER, TIP_PIECE_MAIN);
+    Obj_SetState(c, obj, TIP_PIECE_MAIN);
     return 0;
 }
 

@@ -45,7 +45,7 @@ int Pod_ScriptedMove(native_ctx_t* c, uint32_t obj, uint32_t mover, bool both) {
 
 bool Pod_PlayerWithin(native_ctx_t* c, uint32_t obj, int16_t bias, int16_t reach) {
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
-        if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
+        if (s16at(c, player + PLAYER_LIVES) < 0) continue;
         const int16_t d = s16(rd16(c, obj + OBJ_X) - rd16(c, player + OBJ_X) - uint16_t(bias));
         if ((d < 0 ? -d : d) <= reach) return true;
     }

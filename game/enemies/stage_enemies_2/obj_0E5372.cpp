@@ -58,7 +58,7 @@ void fire(native_ctx_t* c, uint32_t gun, uint32_t body) {
         close(c, gun, body);
         return;
     }
-    const int16_t v = s16(rd16(c, gun + OBJ_FIRE_POINT));
+    const int16_t v = s16at(c, gun + OBJ_FIRE_POINT);
     if (v < 0) {
         set_link(c, body, BODY_NORMAL);
         return;
@@ -92,7 +92,7 @@ void by_sub_state(native_ctx_t* c, uint32_t gun, uint32_t body) {
         if (delay == 0) return;
         wr8(c, gun + ENEMY_COOLDOWN, uint8_t(delay - 1));
         if (delay != 1) return;
-        const uint32_t at = FIRING_LISTS + uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, gun)))));
+        const uint32_t at = FIRING_LISTS + ext_l(rd16(c, ROM_ANIM_DIR_OFFS + 2u * heading(c, gun)));
         Obj_StartBehaviour(c, gun, rd32(c, at));
         wr8(c, gun + F_GUN_STATE, FIRING);
         return;
@@ -172,7 +172,7 @@ int Obj_E54A0_Tick(native_ctx_t* c, uint32_t obj) {
     heading_frame(c, obj);
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    wr32(c, obj + OBJ_HANDLER, GUN_MAIN);
+    Obj_SetState(c, obj, GUN_MAIN);
     return 0;
 }
 
@@ -189,8 +189,8 @@ int Obj_E54EE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t pair = GUN_OFFSETS + 4u * rd8(c, body + F_FRAME);
     wr32(c, obj + OBJ_POS_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_POS_Y, rd32(c, body + OBJ_Y));
-    add_word(c, obj + OBJ_POS_X, s16(rd16(c, pair)));
-    add_word(c, obj + OBJ_POS_Y, s16(rd16(c, pair + 2)));
+    add_word(c, obj + OBJ_POS_X, s16at(c, pair));
+    add_word(c, obj + OBJ_POS_Y, s16at(c, pair + 2));
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         set_link(c, body, BODY_GUN_ENDED);

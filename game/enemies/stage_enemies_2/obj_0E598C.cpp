@@ -61,7 +61,7 @@ int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
 
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + rd32(c, obj + ATTACK_VEL_X));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + rd32(c, obj + ATTACK_VEL_Y));
-    if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         show_at_position(c, obj);
         wr8(c, obj + SUB_STATE, ENDED);
         Obj_StartDying(c, obj);
@@ -128,7 +128,7 @@ int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetFrame(c, obj, rd32(c, FRAGMENT_FRAMES + 8 * kind));
     const uint16_t speed = uint16_t(rd16(c, obj + MOVE_SPEED) + (Obj_Next4Way(c) & 3));
     wr16(c, obj + MOVE_SPEED, speed);
-    const int16_t h = Attack_Spread(c, s16(rd16(c, obj + MOVE_HEADING)));
+    const int16_t h = Attack_Spread(c, s16at(c, obj + MOVE_HEADING));
     if (speed > MAX_SPEED) return -1;
     Attack_Velocity(c, obj, speed, h);
     const uint32_t scroll_x = rd32(c, RAM_SCROLL_VEL);
@@ -136,7 +136,7 @@ int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - scroll_x);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
-    wr32(c, obj + OBJ_HANDLER, FRAGMENT_MAIN);
+    Obj_SetState(c, obj, FRAGMENT_MAIN);
     return 0;
 }
 

@@ -24,11 +24,11 @@ int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, -BACK_Y);
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, ROM_BLAST_LIST);
-    Attack_Velocity(c, obj, speed, int16_t(rd16(c, obj + MOVE_HEADING)));
+    Attack_Velocity(c, obj, speed, s16at(c, obj + MOVE_HEADING));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_HOLD);
-    wr32(c, obj + OBJ_HANDLER, ATTACK_DEBRIS_MAIN);
+    Obj_SetState(c, obj, ATTACK_DEBRIS_MAIN);
     return 0;
 }
 
@@ -36,7 +36,7 @@ int Obj_E6082_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E60EA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + rd32(c, obj + ATTACK_VEL_X) - rd32(c, RAM_SCROLL_VEL));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + rd32(c, obj + ATTACK_VEL_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    const int16_t drift = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t drift = s16at(c, obj + OBJ_FIRE_POINT);
     if (drift != 0) {
         add_word(c, obj + OBJ_X, -drift);
         add_word(c, obj + OBJ_Y, -drift);

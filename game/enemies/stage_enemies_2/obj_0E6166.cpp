@@ -112,8 +112,8 @@ Offset on_axis(bool vertical, int16_t along, int16_t across) {
 bool player_level(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     const uint32_t at = l.vertical ? OBJ_X : OBJ_Y;
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
-        if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
-        const int16_t d = s16(uint32_t(s16(rd16(c, obj + at)) - s16(rd16(c, player + at)) - l.level_bias));
+        if (s16at(c, player + PLAYER_LIVES) < 0) continue;
+        const int16_t d = s16(uint32_t(s16at(c, obj + at) - s16at(c, player + at) - l.level_bias));
         if ((d < 0 ? -d : d) <= LEVEL_REACH) return true;
     }
     return false;
@@ -121,10 +121,10 @@ bool player_level(native_ctx_t* c, uint32_t obj, const Launcher& l) {
 
 bool in_ready_window(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     if (l.vertical) {
-        const int16_t y = s16(rd16(c, obj + OBJ_Y));
+        const int16_t y = s16at(c, obj + OBJ_Y);
         return y >= -32 && y <= 199;
     }
-    const int16_t x = s16(rd16(c, obj + OBJ_X));
+    const int16_t x = s16at(c, obj + OBJ_X);
     return x >= 40 && x <= 319;
 }
 
@@ -148,7 +148,7 @@ void firing(native_ctx_t* c, uint32_t obj, const Launcher& l) {
         wr8(c, obj + F_SUB_STATE, CLOSING);
         return;
     }
-    const int16_t v = s16(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t v = s16at(c, obj + OBJ_FIRE_POINT);
     if (v < 0) return;
     Obj_Spawn(c, obj, v == 0 ? l.flash : l.beam, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
 }
@@ -159,7 +159,7 @@ int launcher_start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     Obj_SetFrame(c, obj, l.closed[0]);
     wr8(c, obj + F_SUB_STATE, READY);
     place(c, obj, parent(c, obj), l.start);
-    wr32(c, obj + OBJ_HANDLER, l.main);
+    Obj_SetState(c, obj, l.main);
     return 0;
 }
 
@@ -189,7 +189,7 @@ int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     }
     if (rd8(c, obj + F_SUB_STATE) != DESTROYED) {
         wr8(c, obj + F_SUB_STATE, DESTROYED);
-        if (s16(rd16(c, obj + OBJ_X)) >= l.explosion_limit)
+        if (s16at(c, obj + OBJ_X) >= l.explosion_limit)
             Pod_Explosion(c, obj, EXPL_STATE_DESTROYED_SCROLLED, l.explosion.dx, l.explosion.dy, 0, 0);
     }
     if (alive(c, p)) return Obj_DrawSprite(c, p) < 0 ? -1 : 0;
@@ -201,7 +201,7 @@ int flash_start(native_ctx_t* c, uint32_t obj, const Flash& f) {
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     wr8(c, obj + F_SIDE, rd8(c, parent(c, obj) + F_SIDE));
     Obj_SetAnim(c, obj, f.lists[side(c, obj)]);
-    wr32(c, obj + OBJ_HANDLER, f.main);
+    Obj_SetState(c, obj, f.main);
     return 0;
 }
 
@@ -227,7 +227,7 @@ int beam_start(native_ctx_t* c, uint32_t obj, const Beam& b) {
     wr8(c, obj + F_COUNT, BEAM_FIRST_FRAMES);
     wr8(c, obj + F_BEAM_INDEX, BEAM_LAST_INDEX);
     Sound_PlayHooked(c, SOUND_BEAM);
-    wr32(c, obj + OBJ_HANDLER, b.main);
+    Obj_SetState(c, obj, b.main);
     return 0;
 }
 
@@ -292,7 +292,7 @@ int Obj_E800C_Tick(native_ctx_t* c, uint32_t obj) { return beam_main(c, obj, BEA
 
 int Obj_E7024_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
-    wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
+    Obj_SetState(c, obj, DRAWER_MAIN);
     return 0;
 }
 

@@ -76,7 +76,7 @@ int Obj_E81A0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MOVE_HEADING, uint16_t(h));
     Attack_Velocity(c, obj, speed, h);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
-    wr32(c, obj + OBJ_HANDLER, FLYER_MAIN);
+    Obj_SetState(c, obj, FLYER_MAIN);
     return 0;
 }
 
@@ -111,7 +111,7 @@ int Obj_E8240_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (sub == WAITING) {
         const uint8_t flags = rd8(c, obj + OBJ_FLAGS);
-        const int16_t x = s16(rd16(c, obj + OBJ_POS_X)), y = s16(rd16(c, obj + OBJ_POS_Y));
+        const int16_t x = s16at(c, obj + OBJ_POS_X), y = s16at(c, obj + OBJ_POS_Y);
         if ((flags & OBJ_FL_WAIT_ONSCREEN) && x >= -64 && x <= 335 && y >= -64 && y <= 247)
             wr8(c, obj + OBJ_FLAGS, uint8_t((flags & ~OBJ_FL_WAIT_ONSCREEN) | OBJ_FL_STEP_DONE));
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {

@@ -38,11 +38,11 @@ uint32_t offset_pair(native_ctx_t* c, uint32_t obj) { return FRAME_OFFSETS + 4 *
 
 uint32_t spawn_at_frame_offset(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const uint32_t pair = offset_pair(c, obj);
-    return Pod_SpawnAt(c, obj, state, s16(rd16(c, pair)), s16(rd16(c, pair + 2)));
+    return Pod_SpawnAt(c, obj, state, s16at(c, pair), s16at(c, pair + 2));
 }
 
 void fire_list_shot(native_ctx_t* c, uint32_t obj) {
-    const int16_t heading = s16(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t heading = s16at(c, obj + OBJ_FIRE_POINT);
     if (heading < 0) return;
     const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, 24, 44);
     if (shot == OBJ_NONE) return;
@@ -98,13 +98,13 @@ uint16_t fold(int16_t a) {
 // ends the pod there and then, without its flash.
 int destruction(native_ctx_t* c, uint32_t obj) {
     const uint32_t pair = offset_pair(c, obj);
-    const int16_t dx = s16(rd16(c, pair)), dy = s16(rd16(c, pair + 2));
+    const int16_t dx = s16at(c, pair), dy = s16at(c, pair + 2);
     wr32(c, obj + OBJ_FIRE_POINT, pair);
     if (!Enemy_ClearAll(c)) {
         wr8(c, obj + ENEMY_COOLDOWN, 0);
         Enemy_Aim(c, obj, SPREAD_AIM_REC);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-            const int16_t angle = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
+            const int16_t angle = s16at(c, obj + ENEMY_AIM_ANGLE);
             for (const int16_t d : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
                 const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, dx, dy);
                 if (shot == OBJ_NONE) {
@@ -133,7 +133,7 @@ int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, u
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (sound) Sound_PlayHooked(c, SOUND_FLASH);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
     return 0;
 }
 

@@ -50,7 +50,7 @@ int explode(native_ctx_t* c, uint32_t obj) {
 int blow_up(native_ctx_t* c, uint32_t obj) {
     Obj_AimAtPlayers(c, obj, MOVER);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
-        int16_t angle = s16(rd16(c, obj + ENEMY_AIM_ANGLE));
+        int16_t angle = s16at(c, obj + ENEMY_AIM_ANGLE);
         for (int i = 0; i < RING_SHOTS; i++) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 7, 9);
             if (shot == OBJ_NONE) return end(c, obj);
@@ -124,7 +124,7 @@ int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E940A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, DRAWER_LIST);
-    wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
+    Obj_SetState(c, obj, DRAWER_MAIN);
     return 0;
 }
 
@@ -150,7 +150,7 @@ int Obj_E9426_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E949E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, WEAK_POINT_MOVER);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, WEAK_POINT_MAIN);
+    Obj_SetState(c, obj, WEAK_POINT_MAIN);
     return 0;
 }
 
@@ -175,7 +175,7 @@ int Obj_E94BC_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E953A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMoverB(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, FLASH_LIST);
-    wr32(c, obj + OBJ_HANDLER, FLASH_MAIN);
+    Obj_SetState(c, obj, FLASH_MAIN);
     return 0;
 }
 

@@ -119,7 +119,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     const uint8_t request = rd8(c, obj + F_REQUEST);
     if (request != 0) Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
     Obj_AnimStep(c, obj);
-    if (int16_t(rd16(c, obj + OBJ_FIRE_POINT)) >= 0) {
+    if (s16at(c, obj + OBJ_FIRE_POINT) >= 0) {
         const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
         if (shot != OBJ_NONE) {
             wr16(c, shot + MOVE_HEADING, SHOT_HEADING);
@@ -190,19 +190,19 @@ int Obj_EA418_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, MOVER);
     Obj_StartScript(c, obj, SCALED_SCRIPT);
     wr8(c, obj + F_SUB_STATE, WAITING);
-    wr32(c, obj + OBJ_HANDLER, SCALED_MAIN);
+    Obj_SetState(c, obj, SCALED_MAIN);
     return 0;
 }
 
 int Obj_EA28C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, DRAWER_MOVER);
-    wr32(c, obj + OBJ_HANDLER, DRAWER_MAIN);
+    Obj_SetState(c, obj, DRAWER_MAIN);
     return 0;
 }
 
 int Obj_EA836_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
-    wr32(c, obj + OBJ_HANDLER, SCALED_DRAWER_MAIN);
+    Obj_SetState(c, obj, SCALED_DRAWER_MAIN);
     return 0;
 }
 

@@ -22,11 +22,11 @@ constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WATCHING = 0, REACTING = 1 };
 
 bool player_below(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = s16(rd16(c, obj + OBJ_X)), y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
-        if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
-        const int16_t d = s16(uint32_t(x - s16(rd16(c, player + OBJ_X)) - BELOW_BIAS));
-        if ((d < 0 ? -d : d) <= BELOW_REACH && s16(rd16(c, player + OBJ_Y)) >= int16_t(y + BELOW_GAP)) return true;
+        if (s16at(c, player + PLAYER_LIVES) < 0) continue;
+        const int16_t d = s16(uint32_t(x - s16at(c, player + OBJ_X) - BELOW_BIAS));
+        if ((d < 0 ? -d : d) <= BELOW_REACH && s16at(c, player + OBJ_Y) >= int16_t(y + BELOW_GAP)) return true;
     }
     return false;
 }

@@ -37,7 +37,7 @@ enum : uint8_t { WAITING = 0, WATCHING = 1, ATTACKING = 2 };
 uint32_t variant(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) != 0 ? 1 : 0; }
 
 bool player_level(native_ctx_t* c, uint32_t obj, uint32_t player) {
-    if (s16(rd16(c, player + PLAYER_LIVES)) < 0) return false;
+    if (s16at(c, player + PLAYER_LIVES) < 0) return false;
     const int16_t d = s16(rd16(c, obj + OBJ_Y) - LEVEL_OFFSET - rd16(c, player + OBJ_Y));
     return (d < 0 ? -d : d) <= LEVEL_REACH;
 }
@@ -104,7 +104,7 @@ int Obj_EACEA_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + VARIANT, rd8(c, obj + OBJ_HIT_PARTNER));
     Obj_SetAnim(c, obj, FIRST_ENTRY);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

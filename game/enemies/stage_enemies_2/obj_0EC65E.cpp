@@ -101,7 +101,7 @@ void Wave_Start(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t script, 
     Obj_StartScript(c, obj, script);
     Obj_SetAnim(c, obj, anim);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
 }
 
 void Wave_ArmOnRow(native_ctx_t* c, uint32_t obj) {
@@ -134,7 +134,7 @@ int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (Enemy_StepScript(c, nullptr, obj, ROM_MOVER_0EC8EE) < 0) return -1;
-    if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }

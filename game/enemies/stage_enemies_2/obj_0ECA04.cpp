@@ -111,7 +111,7 @@ void moves(native_ctx_t* c, uint32_t obj, uint8_t phase) {
     const uint32_t factor = rd32(c, phase == RISING ? ROM_RISE_FACTORS : ROM_FALL_FACTORS);
     const uint32_t step = uint32_t(v >> 16) * factor;
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + step);
-    wr16(c, obj + MOVE_HEADING, uint16_t(Angle360(c, int16_t(rd16(c, obj + DRIFT)), int16_t(step >> 16))));
+    wr16(c, obj + MOVE_HEADING, uint16_t(Angle360(c, s16at(c, obj + DRIFT), int16_t(step >> 16))));
 }
 
 void trail(native_ctx_t* c, uint32_t obj) {
@@ -147,7 +147,7 @@ int Obj_ECAC8_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + DROP_TIMER, FIRST_DROP_DELAY);
     wr16(c, obj + MOVE_HEADING, START_HEADING);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 
@@ -157,7 +157,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
         dies(c, obj, destroyed);
         return 0;
     }
-    if (int16_t(rd16(c, obj + LINE)) < int16_t(rd16(c, obj + OBJ_Y))) {
+    if (s16at(c, obj + LINE) < s16at(c, obj + OBJ_Y)) {
         // Back below its line: the leap is over, and it counts as an escape.
         spawn_at(c, obj, REENTRY_SPLASH, -SPLASH_RISE);
         Enemy_Escape(c, obj, 1);
@@ -185,7 +185,7 @@ int Obj_ECF0C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     Obj_SetAnim(c, obj, ANIM_LAUNCH_SPLASH);
     scroll_xy(c, obj);
-    wr32(c, obj + OBJ_HANDLER, LAUNCH_SPLASH_TICK);
+    Obj_SetState(c, obj, LAUNCH_SPLASH_TICK);
     return Obj_DrawSprite(c, obj);
 }
 
@@ -193,7 +193,7 @@ int Obj_ED124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     Obj_SetAnim(c, obj, ANIM_REENTRY_SPLASH);
     scroll_xy(c, obj);
-    wr32(c, obj + OBJ_HANDLER, REENTRY_SPLASH_TICK);
+    Obj_SetState(c, obj, REENTRY_SPLASH_TICK);
     return Obj_DrawSprite(c, obj);
 }
 
@@ -208,7 +208,7 @@ int Obj_ECFAE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
     wr32(c, obj + LINE, rd32(c, obj + DROP_LINE_IN));
     Obj_SetAnim(c, obj, rd32(c, DROP_ANIMS + 4 * uint32_t(rd8(c, obj + DROP_NUMBER))));
-    wr32(c, obj + OBJ_HANDLER, DROP_TICK);
+    Obj_SetState(c, obj, DROP_TICK);
     return 0;
 }
 
@@ -218,7 +218,7 @@ int Obj_ECFDA_Tick(native_ctx_t* c, uint32_t obj) {
     scroll_xy(c, obj);
     wr32(c, obj + LINE, rd32(c, obj + LINE) - rd32(c, RAM_SCROLL_VEL_Y));
     if (rd8(c, obj + PHASE) == 0) {
-        if (int16_t(rd16(c, obj + LINE)) < int16_t(rd16(c, obj + OBJ_Y))) {
+        if (s16at(c, obj + LINE) < s16at(c, obj + OBJ_Y)) {
             Obj_SetAnim(c, obj, ANIM_DROP_SPLASH);
             add_word(c, obj + OBJ_Y, -SPLASH_RISE);
             wr8(c, obj + PHASE, 1);

@@ -99,7 +99,7 @@ int Obj_ED2A0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetScript(c, obj, SCRIPT_APPROACH);
     Obj_SetAnim(c, obj, ANIM_APPROACH);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 
@@ -118,7 +118,7 @@ int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }

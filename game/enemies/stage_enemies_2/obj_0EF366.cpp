@@ -97,13 +97,13 @@ int Obj_EF400_Tick(native_ctx_t* c, uint32_t obj) {
     // Bit 1 stays: no damage, and it does not hurt its hitter, until it opens.
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED | COLL_HARMLESS);
     Coll_AddHazard(c, obj);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_SECOND);
+    Obj_SetState(c, obj, MEMBER_SECOND);
     return 0;
 }
 
 int Obj_EF434_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_HIT_BY) != 0) Obj_SetAnim(c, obj, ANIM_HIT_AT_START);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -94,7 +94,7 @@ int Obj_EF904_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ClassColour(c, obj);
     Obj_StartScript(c, obj, rd16(c, obj + SPAWN_WORD) != 0 ? SCRIPT_ALT : SCRIPT);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MAIN);
+    Obj_SetState(c, obj, MAIN);
     return 0;
 }
 

@@ -93,7 +93,7 @@ int Obj_EFEDE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
     wr16(c, obj + MOVE_HEADING, turned_down(rd16(c, obj + SPAWN_ANGLE), 180));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, MAIN);
+    Obj_SetState(c, obj, MAIN);
     return 0;
 }
 
@@ -124,7 +124,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + GROUND_SUBSTATE, EXITING);
         break;
     case EXITING: {
-        const int16_t x = int16_t(rd16(c, obj + OBJ_X)), y = int16_t(rd16(c, obj + OBJ_Y));
+        const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
         if (x < EXIT_LEFT || x > EXIT_RIGHT || y < EXIT_TOP || y > EXIT_BOTTOM)
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN);
         break;

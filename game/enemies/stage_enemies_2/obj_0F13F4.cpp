@@ -66,7 +66,7 @@ int Obj_F1814_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, SCRIPT_B);
     Obj_StartBehaviour(c, obj, ROM_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -71,7 +71,7 @@ int Obj_F241C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, rd32(c, obj + SCRIPT_IN));
     Obj_StartBehaviour(c, obj, ANIM);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

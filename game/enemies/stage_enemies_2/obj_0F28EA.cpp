@@ -69,7 +69,7 @@ void floor_walk(native_ctx_t* c, uint32_t obj) {
         step_done(c, obj);
         return;
     }
-    const int16_t x = int16_t(rd16(c, obj + OBJ_POS_X)), y = int16_t(rd16(c, obj + OBJ_POS_Y));
+    const int16_t x = s16at(c, obj + OBJ_POS_X), y = s16at(c, obj + OBJ_POS_Y);
     if (terrain(c, int16_t(x - 20), int16_t(y + 29))) {
         if (rd16(c, obj + LANDING_TIMER) != 0) {
             const uint32_t t = rd32(c, obj + LANDING_TIMER) - LANDING_STEP;
@@ -100,7 +100,7 @@ void fire_burst_shot(native_ctx_t* c, uint32_t obj, uint16_t gun_angle) {
 // Sub-state 4: hangs from the ceiling; bursts of three, the first after the
 // aim's fire delay, the others 7 frames apart, then 30 frames of rest.
 void ceiling_walk(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = int16_t(rd16(c, obj + OBJ_POS_X)), y = int16_t(rd16(c, obj + OBJ_POS_Y));
+    const int16_t x = s16at(c, obj + OBJ_POS_X), y = s16at(c, obj + OBJ_POS_Y);
     if (terrain(c, int16_t(x - 16), int16_t(y - 15))) {
         move_y(c, obj, 2);
     } else if (!terrain(c, int16_t(x - 16), int16_t(y - 16)) && !terrain(c, int16_t(x + 16), int16_t(y - 15)) &&
@@ -189,7 +189,7 @@ int Obj_F299C_Tick(native_ctx_t* c, uint32_t obj) {
     // The script sets the sub-state itself (op 26), so it is read again.
     const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
     if (sub > CEILING_WALK) return -1;
-    const int16_t y = int16_t(rd16(c, obj + OBJ_POS_Y));
+    const int16_t y = s16at(c, obj + OBJ_POS_Y);
     switch (sub) {
     case FLOOR_WALK: floor_walk(c, obj); break;
     case SCRIPTED: break;
@@ -201,7 +201,7 @@ int Obj_F299C_Tick(native_ctx_t* c, uint32_t obj) {
         break;
     default: ceiling_walk(c, obj); break;
     }
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }

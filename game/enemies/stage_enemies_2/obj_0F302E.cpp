@@ -88,7 +88,7 @@ int Obj_F30B4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MOVE_HEADING, START_HEADING);
     wr16(c, obj + MOVE_SPEED, START_SPEED);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

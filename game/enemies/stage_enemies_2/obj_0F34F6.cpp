@@ -48,7 +48,7 @@ int Obj_F3582_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, SCRIPT);
     Obj_SetAnim(c, obj, ANIM);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -50,7 +50,7 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t script) {
     Obj_InitPalette(c, obj);
     Obj_StartScript(c, obj, script);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

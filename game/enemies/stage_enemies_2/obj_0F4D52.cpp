@@ -102,7 +102,7 @@ int Obj_F4DDE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, rd32(c, ROM_SHOOTER_SCRIPTS + 4 * (Obj_Next4Way(c) & 3)));
     Obj_StartBehaviour(c, obj, ANIM_REQUESTS[0]);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -73,7 +73,7 @@ int16_t within_reach(int16_t w, int16_t h) {
 void bend(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < 4; i++) {
         const uint32_t joint = obj + JOINTS + 4 * i;
-        const int16_t h = within_reach(s16(rd32(c, obj + BASE) >> 16), s16(rd16(c, obj + TARGET)));
+        const int16_t h = within_reach(s16(rd32(c, obj + BASE) >> 16), s16at(c, obj + TARGET));
         const uint32_t angle = Enemy_TurnToward(rd32(c, joint), h, JOINT_RATES[i]);
         wr32(c, joint, angle);
         if (i < 3) wr32(c, obj + BASE, angle);
@@ -165,7 +165,7 @@ int Obj_F5CF6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + TARGET, r);
     wr8(c, obj + WANDER, r == 0 ? 1 : r);
     wr8(c, obj + ENEMY_BASE_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + ENEMY_BASE_COLOUR));
-    wr32(c, obj + OBJ_HANDLER, ARM_MAIN);
+    Obj_SetState(c, obj, ARM_MAIN);
     return 0;
 }
 

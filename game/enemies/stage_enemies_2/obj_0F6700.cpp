@@ -51,7 +51,7 @@ constexpr uint8_t POD_STAGE_FREE = 7;  // from here a pod moves by itself
 enum : uint8_t { TRACKING = 1, FIRING = 2, COOLING = 3, BREAK_1 = 4, BREAK_3 = 6, WRECK = 7, FALLING = 8, GONE = 9 };
 
 uint8_t sub(native_ctx_t* c, uint32_t o) { return rd8(c, o + CARRIER_SUB); }
-int16_t gun_degrees(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + CARRIER_GUN)); }
+int16_t gun_degrees(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + CARRIER_GUN); }
 
 void gun_frame(native_ctx_t* c, uint32_t obj) { Obj_0CFA7C(c, obj, GUN_FRAMES, uint16_t(gun_degrees(c, obj))); }
 
@@ -61,7 +61,7 @@ void aim_and_turn(native_ctx_t* c, uint32_t obj) {
 }
 
 void start_firing(native_ctx_t* c, uint32_t obj) {
-    const uint32_t offset = uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * uint32_t(gun_degrees(c, obj))))));
+    const uint32_t offset = ext_l(rd16(c, ROM_ANIM_DIR_OFFS + 2u * uint32_t(gun_degrees(c, obj))));
     Obj_StartBehaviour(c, obj, rd32(c, FIRING_TABLES + offset));
     wr8(c, obj + CARRIER_SUB, FIRING);
     const uint32_t flash = Obj_Spawn(c, obj, MUZZLE_FLASH, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
@@ -83,7 +83,7 @@ void tracking(native_ctx_t* c, uint32_t obj) {
 void firing(native_ctx_t* c, uint32_t obj) {
     Obj_AnimStep(c, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) {
-        const int16_t angle = s16(rd16(c, obj + CARRIER_FIRING));
+        const int16_t angle = s16at(c, obj + CARRIER_FIRING);
         if (angle >= 0) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, SHOT_DX, SHOT_DY);
             if (shot != OBJ_NONE) {
@@ -197,15 +197,15 @@ int draw_pods(native_ctx_t* c, uint32_t obj) {
             const uint32_t pair = pairs + 4u * sub(c, obj);
             wr32(c, pod + OBJ_X, rd32(c, obj + OBJ_X));
             wr32(c, pod + OBJ_Y, rd32(c, obj + OBJ_Y));
-            add_word(c, pod + OBJ_X, s16(rd16(c, pair)));
-            add_word(c, pod + OBJ_Y, s16(rd16(c, pair + 2)));
+            add_word(c, pod + OBJ_X, s16at(c, pair));
+            add_word(c, pod + OBJ_Y, s16at(c, pair + 2));
         }
         if (draw(c, pod) < 0) return -1;
         wr32(c, pod + OBJ_POS_X, rd32(c, pod + OBJ_X));
         wr32(c, pod + OBJ_POS_Y, rd32(c, pod + OBJ_Y));
         const uint32_t mount = (rd8(c, pod + ENEMY_BASE_COLOUR) ? POD_MOUNTS_COLOURED : POD_MOUNTS) + 8u * stage;
-        add_word(c, pod + OBJ_X, s16(rd16(c, mount)));
-        add_word(c, pod + OBJ_Y, s16(rd16(c, mount + 2)));
+        add_word(c, pod + OBJ_X, s16at(c, mount));
+        add_word(c, pod + OBJ_Y, s16at(c, mount + 2));
         wr32(c, pod + OBJ_FRAME, rd32(c, mount + 4));
         if (draw(c, pod) < 0) return -1;
         wr32(c, pod + OBJ_X, rd32(c, pod + OBJ_POS_X));
@@ -241,7 +241,7 @@ int live_frame(native_ctx_t* c, uint32_t obj) {
     if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
     if (rd8(c, obj + CARRIER_PODS) & CARRIER_ARM_BY_HEIGHT) Wave_ArmOnRow(c, obj);
     else Obj_ArmOnScreen(c, obj);
-    if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE || s16(rd16(c, obj + OBJ_POS_Y)) > BOTTOM_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE || s16at(c, obj + OBJ_POS_Y) > BOTTOM_EDGE) {
         wr8(c, obj + CARRIER_SUB, GONE);
         return gone(c, obj);
     }

@@ -47,7 +47,7 @@ void place(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy) {
 }
 
 int follow_and_draw(native_ctx_t* c, uint32_t obj) {
-    place(c, obj, s16(rd16(c, obj + FOLLOW_DX)), s16(rd16(c, obj + FOLLOW_DY)));
+    place(c, obj, s16at(c, obj + FOLLOW_DX), s16at(c, obj + FOLLOW_DY));
     return Obj_DrawSprite(c, obj);
 }
 
@@ -62,7 +62,7 @@ int Obj_F7398_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + FOLLOW_DY, rd16(c, row + 2));
     Obj_SetAnim(c, obj, rd32(c, row + 4));
     if (follow_and_draw(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FLASH_MAIN);
+    Obj_SetState(c, obj, FLASH_MAIN);
     return 0;
 }
 
@@ -76,7 +76,7 @@ int Obj_F73F0_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_F752E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, HITBOX_REC);
     wr8(c, obj + OBJ_COLL_FLAGS, HITBOX_FLAGS);
-    wr32(c, obj + OBJ_HANDLER, HITBOX_MAIN);
+    Obj_SetState(c, obj, HITBOX_MAIN);
     return 0;
 }
 
@@ -108,7 +108,7 @@ int Obj_F75DE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartBehaviour(c, obj, WRECK_TABLE);
     wr16(c, obj + OBJ_BEHAVIOUR_TIMER, uint16_t((Obj_Next4Way(c) & 7) + 1));
-    wr32(c, obj + OBJ_HANDLER, WRECK_MAIN);
+    Obj_SetState(c, obj, WRECK_MAIN);
     return 0;
 }
 
@@ -124,7 +124,7 @@ int Obj_F7618_Tick(native_ctx_t* c, uint32_t obj) {
     if (intact(s) || s == GONE) return 0;
     wr8(c, obj + CARRIER_SUB, 1);
     const uint32_t pair = rd32(c, obj + OBJ_PARAM) + 4u * s;
-    place(c, obj, s16(rd16(c, pair)), s16(rd16(c, pair + 2)));
+    place(c, obj, s16at(c, pair), s16at(c, pair + 2));
     Obj_StepScript(c, obj);
     return 0;
 }
@@ -132,7 +132,7 @@ int Obj_F7618_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_F7722_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartBehaviour(c, obj, INTACT_TABLE);
-    wr32(c, obj + OBJ_HANDLER, INTACT_MAIN);
+    Obj_SetState(c, obj, INTACT_MAIN);
     return 0;
 }
 

@@ -73,7 +73,7 @@ void timed_stage(native_ctx_t* c, uint32_t pod, uint8_t next_frames) {
 }
 
 void move_y(native_ctx_t* c, uint32_t pod, uint32_t per_unit) {
-    const int32_t speed = s16(rd16(c, pod + MOVE_SPEED));
+    const int32_t speed = s16at(c, pod + MOVE_SPEED);
     wr32(c, pod + OBJ_Y, rd32(c, pod + OBJ_Y) + uint32_t(speed) * rd32(c, per_unit));
 }
 
@@ -111,7 +111,7 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
     }
     case FALLING: {
         wr32(c, pod + MOVE_SPEED, rd32(c, pod + MOVE_SPEED) + rd32(c, pod + MOVE_ACCEL));
-        if (s16(rd16(c, pod + MOVE_SPEED)) > FALL_SPEED_CAP) wr16(c, pod + MOVE_SPEED, FALL_SPEED_CAP);
+        if (s16at(c, pod + MOVE_SPEED) > FALL_SPEED_CAP) wr16(c, pod + MOVE_SPEED, FALL_SPEED_CAP);
         move_y(c, pod, ROM_FALL_FACTORS);
         const uint16_t x = uint16_t(rd16(c, pod + OBJ_X) + GROUND_PROBE_DX);
         const uint16_t y = uint16_t(rd16(c, pod + OBJ_Y) + GROUND_PROBE_DY);
@@ -168,7 +168,7 @@ int Obj_F778A_Tick(native_ctx_t* c, uint32_t pod) {
     add_word(c, pod + OBJ_X, HANG_DX);
     add_word(c, pod + OBJ_Y, HANG_DY);
     wr8(c, pod + OBJ_COLL_FLAGS, rd8(c, pod + OBJ_COLL_FLAGS) | COLL_TARGETED);
-    wr32(c, pod + OBJ_HANDLER, POD_MAIN);
+    Obj_SetState(c, pod, POD_MAIN);
     return 0;
 }
 
@@ -199,7 +199,7 @@ int Obj_F7800_Tick(native_ctx_t* c, uint32_t pod) {
             wr32(c, pod + OBJ_Y, rd32(c, pod + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y));
             if (stage > FALLING) wr32(c, pod + OBJ_X, rd32(c, pod + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
         }
-        if (s16(rd16(c, pod + OBJ_Y)) <= LOWEST) {
+        if (s16at(c, pod + OBJ_Y) <= LOWEST) {
             Obj_SetFrame(c, pod, rd32(c, STAGE_FRAMES + 4u * stage));
             Obj_0D0DC2(c, pod);
             Obj_BlinkColour(c, pod);

@@ -55,7 +55,7 @@ enum : uint8_t { SHOOTING = 0, MOVING_ON = 1 };
 
 uint32_t fix(int32_t pixels) { return uint32_t(pixels) << 16; }
 uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PARENT); }
-bool in_play(native_ctx_t* c, uint32_t player) { return s16(rd16(c, player + PLAYER_LIVES)) >= 0; }
+bool in_play(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
 
 uint8_t count_down(native_ctx_t* c, uint32_t leader, uint32_t field) {
     const uint8_t n = rd8(c, leader + field);
@@ -73,14 +73,14 @@ void popup(native_ctx_t* c, uint32_t obj) { Obj_Spawn(c, obj, OBJ_STATE_SCORE_PO
 
 // The nearer player in play, measured from the entry point, without a window.
 void aim_from_entry(native_ctx_t* c, uint32_t obj) {
-    const int16_t fx = s16(rd16(c, FIRE_POINT)), fy = s16(rd16(c, FIRE_POINT + 2));
+    const int16_t fx = s16at(c, FIRE_POINT), fy = s16at(c, FIRE_POINT + 2);
     AimMeasure m[2] = {};
     bool passed[2] = {};
     const uint32_t players[2] = {PLAYER1_REC, PLAYER2_REC};
     for (uint32_t i = 0; i < 2; i++) {
         if (!in_play(c, players[i])) continue;
-        const int16_t dx = int16_t(ENTRY_X + fx - s16(rd16(c, players[i] + OBJ_X)) - 23);
-        const int16_t dy = int16_t(ENTRY_Y + fy - s16(rd16(c, players[i] + OBJ_Y)) - 15);
+        const int16_t dx = int16_t(ENTRY_X + fx - s16at(c, players[i] + OBJ_X) - 23);
+        const int16_t dy = int16_t(ENTRY_Y + fy - s16at(c, players[i] + OBJ_Y) - 15);
         m[i] = {uint16_t(Angle360(c, dx, dy)), uint16_t(dx < 0 ? -dx : dx), uint16_t(dy < 0 ? -dy : dy)};
         passed[i] = true;
     }
@@ -101,10 +101,10 @@ void shooting(native_ctx_t* c, uint32_t obj) {
             }
         }
     }
-    const int16_t y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t y = s16at(c, obj + OBJ_Y);
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
         if (!in_play(c, player)) continue;
-        const int16_t d = int16_t(y - s16(rd16(c, player + OBJ_Y)) + 1);
+        const int16_t d = int16_t(y - s16at(c, player + OBJ_Y) + 1);
         if ((d < 0 ? -d : d) < LEVEL_REACH) {
             Obj_SetAnim(c, obj, ANIM_MOVING_ON);
             wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
@@ -195,7 +195,7 @@ int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
     wr16(c, obj + ENEMY_AIM_ANGLE, DEFAULT_AIM);
     aim_from_entry(c, obj);
-    if (s16(rd16(c, obj + ENEMY_AIM_ANGLE)) >= int16_t(DEFAULT_AIM)) {
+    if (s16at(c, obj + ENEMY_AIM_ANGLE) >= int16_t(DEFAULT_AIM)) {
         wr32(c, obj + OBJ_POS_Y, fix(ABOVE_Y));
         Obj_SetScript(c, obj, SCRIPT_FROM_ABOVE);
     } else {
@@ -206,7 +206,7 @@ int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, fix((Rng_Mix1D60(c) & 0x7F) + ENTRY_X_BASE));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~(COLL_NO_DAMAGE | COLL_TARGETED)) | COLL_TARGETED));
-    wr32(c, obj + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
 }
 

@@ -78,8 +78,8 @@ constexpr walker_t WALKER_A{0x0FC20E, 0x0FC246, 0x0FC2E6, 0x0FC46A, 0x0FC5BA, 0x
 constexpr walker_t WALKER_B{0x0FD382, 0x0FD3BA, 0x0FD45A, 0x0FD6FE, 0x0FD84E, 0x0FD776, 0x0FD7D6, 0x0FD73A,
                             0x0FD812, 0x0FD8AE, 0x0FD8DE, 0x0FD8F6, 0x0FD93E, 0x0FD96E, 0x0FD986, false};
 
-int16_t px(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_X)); }
-int16_t py(native_ctx_t* c, uint32_t obj) { return s16(rd16(c, obj + OBJ_Y)); }
+int16_t px(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_X); }
+int16_t py(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_Y); }
 uint8_t random_byte(native_ctx_t* c) { return uint8_t(Obj_Next4Way(c)); }
 bool solid(native_ctx_t* c, int32_t x, int32_t y) { return Terrain_TestPoint(c, uint16_t(x), uint16_t(y)) != 0; }
 
@@ -169,7 +169,7 @@ void count_fire_delay(native_ctx_t* c, uint32_t obj, uint32_t work, const walker
     wr8(c, obj + FIRE_DELAY, delay);
     if (delay != 0) return;
     const uint16_t gun = rd16(c, obj + GUN_ANGLE);
-    const int16_t offset = s16(rd16(c, ROM_ANIM_DIR_OFFS + 2 * uint32_t(gun)));
+    const int16_t offset = s16at(c, ROM_ANIM_DIR_OFFS + 2 * uint32_t(gun));
     Obj_StartBehaviour(c, obj, rd32(c, uint32_t(int32_t(k.fire_behaviours) + offset)));
     wr8(c, obj + SUB_STATE, FIRE);
     if (k.timed_fire) {
@@ -237,9 +237,9 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
         Obj_Spawn(c, obj, k.timed_fire ? STEER_STATE_START : SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, 2, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X));
-    add_word(c, shot + OBJ_X, s16(rd16(c, part + PART_SHOT_DX)));
+    add_word(c, shot + OBJ_X, s16at(c, part + PART_SHOT_DX));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y));
-    add_word(c, shot + OBJ_Y, s16(rd16(c, part + PART_SHOT_DY)));
+    add_word(c, shot + OBJ_Y, s16at(c, part + PART_SHOT_DY));
     wr16(c, shot + MOVE_HEADING, rd16(c, part + PART_SHOT_ANGLE));
     if (k.timed_fire)
         wr8(c, obj + BASE_COLOUR, FIRED_COLOUR);
@@ -268,7 +268,7 @@ void probe_wall(native_ctx_t* c, uint32_t obj, uint32_t work, int32_t probe_dx, 
 int walking(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool left) {
     Obj_StepScript(c, obj);
     if (script_motion(c, obj) < 0) return -1;
-    const int16_t target = s16(rd16(c, work + WALKER_WALK_TARGET_X));
+    const int16_t target = s16at(c, work + WALKER_WALK_TARGET_X);
     if (left ? target < px(c, obj) : px(c, obj) < target) {
         probe_wall(c, obj, work, left ? -16 : 48, left ? STOP_LEFT : STOP_RIGHT, left ? k.stop_left : k.stop_right,
                    left ? LAND_LEFT : LAND_RIGHT);
@@ -342,8 +342,8 @@ int draw_body_and_part(native_ctx_t* c, uint32_t obj, uint32_t work) {
     const uint32_t part = rd32(c, obj + PART_RECORD);
     wr32(c, work + WALKER_SAVED_LONG, rd32(c, obj + OBJ_FRAME));
     wr8(c, work + WALKER_SAVED_FLIP, rd8(c, obj + OBJ_FLIP));
-    add_word(c, obj + OBJ_X, s16(rd16(c, part + PART_DX)));
-    add_word(c, obj + OBJ_Y, s16(rd16(c, part + PART_DY)));
+    add_word(c, obj + OBJ_X, s16at(c, part + PART_DX));
+    add_word(c, obj + OBJ_Y, s16at(c, part + PART_DY));
     wr32(c, obj + OBJ_FRAME, rd32(c, part + PART_FRAME));
     wr8(c, obj + OBJ_FLIP, rd8(c, part + PART_FLIP));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -397,7 +397,7 @@ int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     const uint32_t part = rd32(c, obj + PART_RECORD);
     if (part != rd32(c, work + WALKER_LAST_PART_RECORD)) {
         wr32(c, work + WALKER_LAST_PART_RECORD, part);
-        add_word(c, obj + OBJ_X, s16(rd16(c, part + PART_X_SHIFT)));
+        add_word(c, obj + OBJ_X, s16at(c, part + PART_X_SHIFT));
     }
     follow_terrain(c, obj);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_X));
@@ -425,7 +425,7 @@ int Obj_FB52A_Body(native_ctx_t* c, uint32_t obj) {
     Obj_StartBehaviour(c, obj, FIRST_BEHAVIOUR);
     wr32(c, work + WALKER_LAST_PART_RECORD, rd32(c, obj + PART_RECORD));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, MAIN_A);
+    Obj_SetState(c, obj, MAIN_A);
     return 0;
 }
 

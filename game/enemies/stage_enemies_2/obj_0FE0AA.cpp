@@ -201,12 +201,12 @@ int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE);
     // Beyond the motion tables' range of speeds.
     if (speed > FAN_SHOT_MAX_SPEED) return -1;
-    Attack_Velocity(c, obj, speed, s16(rd16(c, obj + MOVE_HEADING)));
+    Attack_Velocity(c, obj, speed, s16at(c, obj + MOVE_HEADING));
     Obj_StartBehaviour(c, obj, FAN_SHOT_BEHAVIOUR);
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FAN_SHOT_MAIN);
+    Obj_SetState(c, obj, FAN_SHOT_MAIN);
     return 0;
 }
 
@@ -278,7 +278,7 @@ int Obj_FF1DA_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE) | HOMING_PREFERRED));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, MISSILE_MAIN);
+    Obj_SetState(c, obj, MISSILE_MAIN);
     return 0;
 }
 
@@ -290,7 +290,7 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
     if (killed(c, obj) || Enemy_ClearAll(c)) {
         add_word(c, obj + OBJ_X, -2);
         add_word(c, obj + OBJ_Y, -2);
-        Attack_Velocity(c, obj, rd16(c, obj + MOVE_SPEED), s16(rd16(c, obj + MOVE_HEADING)));
+        Attack_Velocity(c, obj, rd16(c, obj + MOVE_SPEED), s16at(c, obj + MOVE_HEADING));
         Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
         Obj_StartDying(c, obj);
         return 0;

@@ -68,7 +68,7 @@ int Obj_FEC64_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_SubScrollVel(c, obj);
     const uint32_t ring = rd32(c, obj + RING_RECORD);
-    if (clear_all || int16_t(rd16(c, obj + OBJ_X)) < LEFT_EDGE) {
+    if (clear_all || s16at(c, obj + OBJ_X) < LEFT_EDGE) {
         const uint8_t n = rd8(c, ring + RING_BUFFER) & 7;
         wr8(c, RAM_SLOT_BITS, rd8(c, RAM_SLOT_BITS) & ~(1u << n));
         wr8(c, obj + ENDED, 1);
@@ -111,7 +111,7 @@ int Obj_FEE74_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, rd32(c, SEGMENT_FRAME_ENTRY + 2));
     wr32(c, obj + OBJ_FIRE_POINT, rd32(c, SEGMENT_FRAME_ENTRY + 6));
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NEVER_HOMED);
-    wr32(c, obj + OBJ_HANDLER, SEGMENT_MAIN);
+    Obj_SetState(c, obj, SEGMENT_MAIN);
     return 0;
 }
 
@@ -123,7 +123,7 @@ int Obj_FEEA0_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint32_t work = rd32(c, obj + OBJ_PARAM);
     const uint16_t offset = rd16(c, work + RING_OFFSET);
-    const int16_t heading = int16_t(rd16(c, rd32(c, work + RING_ADDRESS) + offset));
+    const int16_t heading = s16at(c, rd32(c, work + RING_ADDRESS) + offset);
     wr16(c, obj + MOVE_HEADING, uint16_t(heading));
     wr16(c, work + RING_OFFSET, uint16_t(ring_next(offset)));
     const uint32_t from = rd32(c, obj + FROM);
@@ -131,7 +131,7 @@ int Obj_FEEA0_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, from + OBJ_Y));
     // A heading never written reads -1: the segment stays on what it hangs on.
     if (from != head && heading >= 0) {
-        const int32_t length = int16_t(rd16(c, head + SPACING));
+        const int32_t length = s16at(c, head + SPACING);
         const uint32_t a = uint32_t(heading);
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + uint32_t(length * int32_t(rd32(c, MOVE_DIR_X1 + 4 * a))));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(length * int32_t(rd32(c, MOVE_DIR_Y1 + 4 * a))));

@@ -73,7 +73,7 @@ int Obj_FF3E4_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     Pod_Scroll(c, obj, OBJ_X, true);
-    if (s16(rd16(c, obj + OBJ_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_X) < LEFT_EDGE) {
         end_controller(c, obj);
         return 0;
     }
@@ -101,7 +101,7 @@ int Obj_FF4A8_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, controller + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, controller + OBJ_Y));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, BLOCK_MAIN);
+    Obj_SetState(c, obj, BLOCK_MAIN);
     return 0;
 }
 
@@ -125,7 +125,7 @@ int Obj_FF4E0_Tick(native_ctx_t* c, uint32_t obj) {
         explode(c, obj);
         return 0;
     }
-    if (s16(rd16(c, obj + OBJ_Y)) < BOTTOM_LINE) {
+    if (s16at(c, obj + OBJ_Y) < BOTTOM_LINE) {
         const uint32_t below = rd32(c, obj + BLOCK_BELOW);
         if (below == BLOCK_NONE || uint16_t(rd16(c, below + OBJ_Y) - rd16(c, obj + OBJ_Y)) > REST_GAP)
             add_word(c, obj + OBJ_Y, FALL);

@@ -60,7 +60,7 @@ int push(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16(rd16(c, obj + OBJ_POS_Y)) <= VORTEX_LINE && Enemy_VortexCatches(c, obj)) {
+    if (s16at(c, obj + OBJ_POS_Y) <= VORTEX_LINE && Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         break_up(c, obj);
@@ -79,7 +79,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
         break_up(c, obj);
         return 0;
     }
-    if (s16(rd16(c, obj + OBJ_POS_X)) < LEFT_EDGE) {
+    if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         wr8(c, obj + SUB_STATE, TARGET_ENDED);
         Obj_StartDying(c, obj);
         return 0;
@@ -91,7 +91,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
     if (push(c, obj) < 0) return -1;
 
     // Hit only above the line; the box ends at it, and the flash shows only higher up.
-    const int16_t y = s16(rd16(c, obj + OBJ_Y));
+    const int16_t y = s16at(c, obj + OBJ_Y);
     if (int16_t(y + BOX_HEIGHT_BELOW) <= HIT_LINE) {
         if (y < FLASH_LINE) {
             Obj_BlinkColour(c, obj);

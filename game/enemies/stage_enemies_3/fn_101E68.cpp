@@ -70,7 +70,7 @@ int puff_start(native_ctx_t* c, native_regs_t* r, uint32_t list, int16_t dx, uin
     Obj_SetAnim_Regs(c, r, obj, list);
     place_from(c, obj, emitter, dx, 0);
     r->a[1] = emitter;
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return 0;
 }
 
@@ -98,7 +98,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
     // Fixed in the world: it moves with the scroll both ways.
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEAVE_X) {
+    if (s16at(c, obj + OBJ_POS_X) < LEAVE_X) {
         wr8(c, obj + STATE, GONE);
         Obj_StartDying(c, obj);
         return 0;
@@ -146,7 +146,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
 
 int Obj_101FE6_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, ROM_SHARED_RECORD);
-    wr32(c, obj + OBJ_HANDLER, COMPANION);
+    Obj_SetState(c, obj, COMPANION);
     return 0;
 }
 
@@ -172,7 +172,7 @@ int Fn_102010(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + FRAMES_LEFT, SMOKE_FRAMES);
     wr8(c, obj + NEXT_PUFF, 1);
     r->a[1] = body;
-    wr32(c, obj + OBJ_HANDLER, SMOKE);
+    Obj_SetState(c, obj, SMOKE);
     return 0;
 }
 
@@ -215,7 +215,7 @@ int Fn_102278(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + LEVEL, rd32(c, body + OBJ_Y));
     add_word(c, obj + LEVEL, DRIP_LEVEL_DY);
     r->a[1] = body;
-    wr32(c, obj + OBJ_HANDLER, DRIPS);
+    Obj_SetState(c, obj, DRIPS);
     return 0;
 }
 
@@ -252,7 +252,7 @@ int Fn_102310(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_X, int16_t(jitter));
     tq_set_low_word(&r->d[0], jitter);
     wr8(c, obj + OBJ_COLOUR, DRIP_COLOUR);
-    wr32(c, obj + OBJ_HANDLER, DRIP);
+    Obj_SetState(c, obj, DRIP);
     return 0;
 }
 
@@ -262,10 +262,10 @@ int Fn_102358(native_ctx_t* c, native_regs_t* r) {
     const uint32_t sy = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - sy);
     wr32(c, obj + LEVEL, rd32(c, obj + LEVEL) - sy);
-    const int16_t y = int16_t(rd16(c, obj + OBJ_Y));
+    const int16_t y = s16at(c, obj + OBJ_Y);
     r->d[0] = (sy & 0xFFFF0000) | uint16_t(y);
     // Past its level it is gone.
-    if (int16_t(rd16(c, obj + LEVEL)) < y) {
+    if (s16at(c, obj + LEVEL) < y) {
         Obj_StartDying(c, obj);
         return 0;
     }

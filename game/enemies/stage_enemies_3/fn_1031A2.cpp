@@ -58,7 +58,7 @@ int Fn_1031A2(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     if (!Enemy_VortexCatches(c, obj) && Turret_ScriptSteps(c, r, obj, BODY_HOMING) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) > LEAVE_X) {
+    if (s16at(c, obj + OBJ_POS_X) > LEAVE_X) {
         wr8(c, obj + TURRET_BODY_ALIVE, 0);
         Obj_StartDying(c, obj);
         return 0;

@@ -49,7 +49,7 @@ uint16_t degrees(int32_t a) { return uint16_t(a < 0 ? a + 360 : a >= 360 ? a - 3
 
 // The core has died: a small explosion flies off along the arm's heading.
 void blow_off(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
-    const int16_t index = int16_t(rd16(c, arm + ARM_ATTACHMENT));
+    const int16_t index = s16at(c, arm + ARM_ATTACHMENT);
     const uint16_t heading = rd16(c, DEBRIS_HEADINGS + uint32_t(2 * int32_t(index)));
     const uint32_t e = Ground_Explode(c, arm, EXPL_STATE_SILENT_SPREAD, 8, 8, heading, 5);
     r->d[0] = e;
@@ -158,7 +158,6 @@ constexpr uint32_t ARM_WALK_CAP = OBJ_GROUPS * OBJ_PER_GROUP;
 
 uint8_t core_state(native_ctx_t* c, uint32_t core) { return rd8(c, core + CORE_STATE); }
 void set_core_state(native_ctx_t* c, uint32_t core, uint8_t s) { wr8(c, core + CORE_STATE, s); }
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
 
 // A 16.16 counter steps once a frame until its whole word reaches `end`.
 void step_until(native_ctx_t* c, uint32_t at, uint16_t end, uint32_t step) {
@@ -291,7 +290,7 @@ int draw_arm(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t parent) {
         wr32(c, arm + OBJ_X, rd32(c, mount + OBJ_X));
         wr32(c, arm + OBJ_Y, rd32(c, mount + OBJ_Y));
     } else {
-        const uint32_t offset = ARM_OFFSETS + uint32_t(4 * int32_t(int16_t(rd16(c, arm + ARM_ATTACHMENT))));
+        const uint32_t offset = ARM_OFFSETS + uint32_t(4 * int32_t(s16at(c, arm + ARM_ATTACHMENT)));
         wr32(c, arm + OBJ_X, rd32(c, parent + OBJ_POS_X));
         wr32(c, arm + OBJ_Y, rd32(c, parent + OBJ_Y));
         wr16(c, arm + OBJ_X, uint16_t(rd16(c, arm + OBJ_X) + rd16(c, offset)));

@@ -66,7 +66,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // units ahead of the point (16, 16) off the carrier.
 void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + ENEMY_BASE_COLOUR, 0);
-    const int16_t heading = int16_t(rd16(c, obj + OBJ_FIRE_POINT));
+    const int16_t heading = s16at(c, obj + OBJ_FIRE_POINT);
     if (heading < 0) return;
     const uint32_t shot = Enemy_Spawn_Regs(c, r, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
     if (shot == OBJ_NONE) return;

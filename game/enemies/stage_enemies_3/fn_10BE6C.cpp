@@ -112,8 +112,8 @@ void attack_step(native_ctx_t* c, native_regs_t* r, uint32_t obj, const cannon_k
 // The shell's velocity from its speed word along its heading; a heading of
 // 360 left by a bounce reads the table's entry 360 as it stands.
 void shell_velocity(native_ctx_t* c, uint32_t shell) {
-    const uint32_t speed = uint32_t(int32_t(int16_t(rd16(c, shell + MOVE_SPEED))));
-    const uint32_t at = uint32_t(4 * int32_t(int16_t(rd16(c, shell + MOVE_HEADING))));
+    const uint32_t speed = ext_l(rd16(c, shell + MOVE_SPEED));
+    const uint32_t at = uint32_t(4 * int32_t(s16at(c, shell + MOVE_HEADING)));
     wr32(c, shell + VEL_X, speed * rd32(c, MOVE_STEP_X + at));
     wr32(c, shell + VEL_Y, speed * rd32(c, MOVE_STEP_Y + at));
 }
@@ -125,7 +125,7 @@ bool terrain_at(native_ctx_t* c, uint32_t obj, int16_t dx, int16_t dy) {
 // A ceiling or floor under the shell's leading edge mirrors its heading
 // vertically, else a wall beside it horizontally.
 void bounce(native_ctx_t* c, uint32_t shell) {
-    const int16_t h = int16_t(rd16(c, shell + MOVE_HEADING));
+    const int16_t h = s16at(c, shell + MOVE_HEADING);
     int16_t next;
     if (terrain_at(c, shell, 15, h >= 180 ? 24 : 8)) {
         next = int16_t(360 - h);
@@ -219,7 +219,7 @@ int Cannon_WeakPointStart(native_ctx_t* c, native_regs_t* r, const cannon_kind_t
     const uint32_t obj = r->a[0];
     Obj_0CEDE4_Regs(c, r, obj, k.wp_record);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
-    wr32(c, obj + OBJ_HANDLER, k.wp_main);
+    Obj_SetState(c, obj, k.wp_main);
     return 0;
 }
 
@@ -274,7 +274,7 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
     sub_long(c, obj + OBJ_POS_Y, sy);
     sub_long(c, obj + OBJ_Y, sy);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, SHELL_MAIN);
+    Obj_SetState(c, obj, SHELL_MAIN);
     return 0;
 }
 

@@ -167,7 +167,7 @@ int Fn_10DA5E(native_ctx_t* c, native_regs_t* r) {
     wr32(c, seg + OBJ_X, rd32(c, seg + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
     r->d[0] = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, seg + OBJ_Y, rd32(c, seg + OBJ_Y) - r->d[0]);
-    wr32(c, seg + OBJ_HANDLER, SEGMENT);
+    Obj_SetState(c, seg, SEGMENT);
     return 0;
 }
 

@@ -70,7 +70,7 @@ int puff_start(native_ctx_t* c, native_regs_t* r, uint32_t anim, int16_t dx, uin
     wr32(c, puff + OBJ_X, rd32(c, emitter + OBJ_X));
     add_word(c, puff + OBJ_X, dx);
     wr32(c, puff + OBJ_Y, rd32(c, emitter + OBJ_Y));
-    wr32(c, puff + OBJ_HANDLER, next);
+    Obj_SetState(c, puff, next);
     return 0;
 }
 
@@ -161,7 +161,7 @@ int Fn_10E5C8(native_ctx_t* c, native_regs_t* r) {
     Obj_0CEDE4(c, e, ROM_PIECE_RECORD);
     r->a[1] = ROM_PIECE_RECORD + 28;
     wr8(c, e + COUNTDOWN, 1);
-    wr32(c, e + OBJ_HANDLER, PUFF_EMITTER);
+    Obj_SetState(c, e, PUFF_EMITTER);
     return 0;
 }
 
@@ -218,14 +218,14 @@ int Fn_10E872(native_ctx_t* c, native_regs_t* r) {
     add_word(c, spark + OBJ_X, dx);
     tq_set_low_word(&r->d[0], uint16_t(dx));
     wr8(c, spark + OBJ_COLOUR, PUFF_COLOUR);
-    wr32(c, spark + OBJ_HANDLER, SPARK);
+    Obj_SetState(c, spark, SPARK);
     return 0;
 }
 
 int Fn_10E8B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t spark = r->a[0];
     sub_scroll(c, spark + OBJ_X, spark + OBJ_Y);
-    add_word(c, spark + OBJ_Y, int16_t(rd16(c, spark + FALL_SPEED)));
+    add_word(c, spark + OBJ_Y, s16at(c, spark + FALL_SPEED));
     if (s16at(c, spark + OBJ_Y) > SPARK_FLOOR) {
         Obj_StartDying(c, spark);
         return 0;

@@ -132,7 +132,7 @@ int fragment_start(native_ctx_t* c, native_regs_t* r, bool large) {
     if (large) set_coll_homing(c, obj);
     sub_scroll(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, large ? LARGE : SMALL);
+    Obj_SetState(c, obj, large ? LARGE : SMALL);
     return 0;
 }
 
@@ -234,7 +234,7 @@ int Fn_10ECF6(native_ctx_t* c, native_regs_t* r) {
     set_coll_homing(c, obj);
     sub_scroll(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, PIECE);
+    Obj_SetState(c, obj, PIECE);
     return 0;
 }
 

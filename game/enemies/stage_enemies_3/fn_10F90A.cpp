@@ -129,7 +129,7 @@ int Fn_10F90A(native_ctx_t* c, native_regs_t* r) {
     wr8(c, core + PULSE_PHASE, 0);
     wr8(c, core + STATE, MOVING);
     wr8(c, core + OBJ_COLL_FLAGS, uint8_t((rd8(c, core + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, core + OBJ_HANDLER, CORE);
+    Obj_SetState(c, core, CORE);
     return 0;
 }
 
@@ -171,7 +171,7 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, core + OBJ_POS_Y, rd32(c, core + OBJ_POS_Y) + uint32_t(dy));
     // The vortex turns the core 8 degrees a frame; a heading that goes
     // negative becomes 359, not 352.
-    int16_t heading = int16_t(int16_t(rd16(c, core + MOVE_HEADING)) - 8);
+    int16_t heading = int16_t(s16at(c, core + MOVE_HEADING) - 8);
     if (heading < 0) heading = 359;
     wr16(c, core + MOVE_HEADING, uint16_t(heading));
     return 0;

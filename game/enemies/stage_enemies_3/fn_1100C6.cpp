@@ -77,7 +77,7 @@ int follow(native_ctx_t* c, native_regs_t* r, uint32_t seg, uint32_t arm) {
     wr32(c, seg + OBJ_POS_Y, rd32(c, ahead + OBJ_POS_Y));
     const uint32_t trail = rd32(c, seg + OBJ_PARAM);
     const uint16_t at = rd16(c, trail + TRAIL_CLEARED);
-    const int16_t heading = int16_t(rd16(c, rd32(c, trail + TRAIL_BUFFER) + at));
+    const int16_t heading = s16at(c, rd32(c, trail + TRAIL_BUFFER) + at);
     wr16(c, seg + MOVE_HEADING, uint16_t(heading));
     wr16(c, trail + TRAIL_CLEARED, uint16_t((at + 2) & (TRAIL_BUFFER_BYTES - 1)));
     const uint32_t rec = rd32(c, ROM_SEGMENT_RECORDS + 4u * rd8(c, seg + KIND));

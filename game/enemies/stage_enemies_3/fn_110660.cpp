@@ -101,7 +101,7 @@ void blast_at(native_ctx_t* c, native_regs_t* r, uint32_t blast, uint32_t from, 
 
 // Colour by the enemy's hit flash: 64 while lit, 66 while fading, else 0.
 uint8_t flash_colour(native_ctx_t* c, uint32_t tme) {
-    const int8_t f = int8_t(rd8(c, tme + TME_FLASH));
+    const int8_t f = s8at(c, tme + TME_FLASH);
     return f > 0 ? 0x40 : f < 0 ? 0x42 : 0;
 }
 
@@ -120,10 +120,10 @@ void hit_flash(native_ctx_t* c, uint32_t tme) {
         wr8(c, tme + OBJ_HIT_BY, 0);
         Pal_QueueUpload(c, FLASH_LIT, FLASH_PALETTE, FLASH_COLOURS);
         wr8(c, tme + TME_FLASH, 1);
-    } else if (int8_t(rd8(c, tme + TME_FLASH)) > 0) {
+    } else if (s8at(c, tme + TME_FLASH) > 0) {
         Pal_QueueUpload(c, FLASH_FADE, FLASH_PALETTE, FLASH_COLOURS);
         wr8(c, tme + TME_FLASH, 0xFF);
-    } else if (int8_t(rd8(c, tme + TME_FLASH)) < 0) {
+    } else if (s8at(c, tme + TME_FLASH) < 0) {
         Pal_QueueUpload(c, FLASH_BASE, FLASH_PALETTE, FLASH_COLOURS);
         wr8(c, tme + TME_FLASH, 0);
     }
@@ -172,7 +172,7 @@ void take_trail(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }  // namespace
 
 int Fn_110660(native_ctx_t* c, native_regs_t* r) {
-    wr32(c, r->a[0] + OBJ_HANDLER, SETUP);
+    Obj_SetState(c, r->a[0], SETUP);
     return 0;
 }
 
@@ -185,7 +185,7 @@ int Fn_110668(native_ctx_t* c, native_regs_t* r) {
         if (arm == OBJ_NONE) break;
         wr8(c, arm + ARM_KIND, kind);
     }
-    wr32(c, tme + OBJ_HANDLER, TICK);
+    Obj_SetState(c, tme, TICK);
     return 0;
 }
 
@@ -248,7 +248,7 @@ int Fn_110C5E(native_ctx_t* c, native_regs_t* r) {
     Obj_SetFrame(c, piece, PIECE_FRAME);
     wr8(c, piece + ATTACHED, 1);
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
-    wr32(c, piece + OBJ_HANDLER, PIECE_TICK);
+    Obj_SetState(c, piece, PIECE_TICK);
     return 0;
 }
 
@@ -329,7 +329,7 @@ int Fn_110DCC(native_ctx_t* c, native_regs_t* r) {
         wr32(c, seg + SEG_TRAIL, buffer);
     }
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
-    wr32(c, arm + OBJ_HANDLER, ARM_TICK);
+    Obj_SetState(c, arm, ARM_TICK);
     return 0;
 }
 

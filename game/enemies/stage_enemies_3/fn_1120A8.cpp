@@ -31,7 +31,7 @@ int draw(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t ret) {
 
 int Fn_1120A8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], sp = r->a[7];
-    const int16_t s = s16(rd16(c, RAM_PF4_SCROLL_X)), w = s16(rd16(c, obj + SCENERY_WORLD_X));
+    const int16_t s = s16at(c, RAM_PF4_SCROLL_X), w = s16at(c, obj + SCENERY_WORLD_X);
     if (s >= int16_t(w + PAST)) {
         // The argument, the return address, then the free routine's saves of A1, A0 and D0.
         wr32(c, sp - 4, obj);
@@ -46,7 +46,7 @@ int Fn_1120A8(native_ctx_t* c, native_regs_t* r) {
         wr32(c, obj + OBJ_X, rd32(c, obj + SCENERY_WORLD_X) - rd32(c, RAM_PF4_SCROLL_X));
         if (draw(c, r, obj, PINNED_DRAWN) < 0) return -1;
     }
-    wr32(c, obj + OBJ_HANDLER, PINNED);
+    Obj_SetState(c, obj, PINNED);
     return 0;
 }
 
@@ -63,7 +63,7 @@ int Fn_112ADA(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, DEPTH_PINNED);
+    Obj_SetState(c, obj, DEPTH_PINNED);
     return 0;
 }
 

@@ -33,7 +33,7 @@ int Fn_112136(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const uint16_t n = uint16_t(rd16(c, obj + SCENERY_COUNTER) - 1);
     wr16(c, obj + SCENERY_COUNTER, n);
-    wr32(c, obj + OBJ_HANDLER, int16_t(n) < 0 ? FREE : ZOOMING);
+    Obj_SetState(c, obj, int16_t(n) < 0 ? FREE : ZOOMING);
     return 0;
 }
 

@@ -44,7 +44,7 @@ int Fn_1121AE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t box[4] = {OBJ_BOX_LEFT, OBJ_BOX_TOP, OBJ_BOX_RIGHT, OBJ_BOX_BOTTOM};
     for (uint32_t i = 0; i < 4; i++) wr16(c, obj + box[i], rd16(c, RECORD + REC_BOX + 2 * i));
     wr8(c, obj + BASE_COLOUR, TARGET_COLOUR);
-    wr32(c, obj + OBJ_HANDLER, TICK);
+    Obj_SetState(c, obj, TICK);
     r->d[0] = hp;
     r->a[1] = RECORD + REC_SIZE;
     return 0;
@@ -52,19 +52,19 @@ int Fn_1121AE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11221E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, obj + OBJ_X)) >= PASSED_X) {
+    if (s16at(c, obj + OBJ_X) >= PASSED_X) {
         move_with_playfield(c, obj);
         wr8(c, obj + OBJ_ZOOM + 1, 0);
         wr8(c, obj + OBJ_FLIP, 0);
-        if (s16(rd16(c, obj + HP)) > 0) {
+        if (s16at(c, obj + HP) > 0) {
             Coll_AddEnemyHazard(c, obj);
             Obj_BlinkColour(c, obj);
             if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-            wr32(c, obj + OBJ_HANDLER, TICK);
+            Obj_SetState(c, obj, TICK);
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, END);
+    Obj_SetState(c, obj, END);
     return 0;
 }
 

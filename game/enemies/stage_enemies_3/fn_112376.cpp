@@ -23,17 +23,17 @@ int Fn_112376(native_ctx_t* c, native_regs_t* r) {
     // interpreter makes them.
     if (!c->video_ram) return -1;
     const uint32_t obj = r->a[0];
-    const int16_t t = s16(rd16(c, obj + SCENERY_COUNTER));
+    const int16_t t = s16at(c, obj + SCENERY_COUNTER);
     const int16_t m = t >= 0 ? int16_t(DARKEST - t / 16) : int16_t((uint16_t(~t) >> 4) + DARKEST + 1);
     tq_set_low_word(&r->d[0], uint16_t(m));
     tq_set_low_word(&r->d[1], 4);
     const int16_t k = std::min<int16_t>(m & 15, DARKEST);
-    const uint32_t lines = HW_LINE_BLEND + uint32_t(int32_t(s16(rd16(c, RAM_LINE_OFFSET))));
+    const uint32_t lines = HW_LINE_BLEND + ext_l(rd16(c, RAM_LINE_OFFSET));
     for (uint32_t i = LINES; i-- > 0;) wr16(c, lines + 2 * i, uint16_t(BRIGHTEST - STEP * k));
     wr16(c, obj + SCENERY_COUNTER, uint16_t(t - 1));
     if (int16_t(t - 1) < 0)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, FADING);
+        Obj_SetState(c, obj, FADING);
     return 0;
 }

@@ -16,15 +16,15 @@ constexpr int16_t RIGHT = 320, GONE_LEFT = -48;
 int Fn_11257E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, obj + OBJ_X, rd32(c, obj + SCENERY_BASE_X) - rd32(c, RAM_PF3_SCROLL_X));
-    if (s16(rd16(c, obj + OBJ_X)) < RIGHT) {
+    if (s16at(c, obj + OBJ_X) < RIGHT) {
         const uint32_t list = rd32(c, obj + SCENERY_LIST);
         r->a[1] = list;
         if (Obj_Animate(c, obj, list) < 0 || Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        if (s16(rd16(c, obj + OBJ_X)) < GONE_LEFT) {
+        if (s16at(c, obj + OBJ_X) < GONE_LEFT) {
             Obj_Free(c, obj);
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, PINNED);
+    Obj_SetState(c, obj, PINNED);
     return 0;
 }

@@ -28,19 +28,19 @@ int Fn_1127C0(native_ctx_t* c, native_regs_t* r) {
     Rng_Next(c);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + (rd32(c, RAM_RNG_SEED) & RANDOM_X));
     r->a[1] = rec + REC_SIZE;
-    wr32(c, obj + OBJ_HANDLER, PLAYING);
+    Obj_SetState(c, obj, PLAYING);
     return 0;
 }
 
 int Fn_112848(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], list = rd32(c, obj + SCENERY_LIST);
     if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
-    const uint32_t step = list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST))));
-    if (s16(rd16(c, step)) <= 0) {
+    const uint32_t step = list + ext_l(rd16(c, obj + OBJ_ANIM_LIST));
+    if (s16at(c, step) <= 0) {
         Obj_Free(c, obj);
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, PLAYING);
+    Obj_SetState(c, obj, PLAYING);
     return 0;
 }

@@ -29,7 +29,7 @@ int start(native_ctx_t* c, native_regs_t* r, uint32_t rec) {
     wr32(c, obj + OBJ_Y, rd32(c, rec + REC_Y));
     wr32(c, obj + SCENERY_FACTOR, rd32(c, rec + REC_FACTOR));
     r->a[1] = rec + REC_SIZE;
-    wr32(c, obj + OBJ_HANDLER, DRIFTING);
+    Obj_SetState(c, obj, DRIFTING);
     return 0;
 }
 
@@ -43,16 +43,16 @@ int Fn_11293C(native_ctx_t* c, native_regs_t* r) { return start(c, r, RECORDS[4]
 
 int Fn_1129BC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (s16(rd16(c, RAM_BG_PHASE)) >= s16(rd16(c, obj + PHASE))) {
+    if (s16at(c, RAM_BG_PHASE) >= s16at(c, obj + PHASE)) {
         const int16_t layer = int16_t((mid(rd32(c, RAM_SCROLL_VEL)) * mid(rd32(c, RAM_PF3_VEL_X))) >> 8);
         const int32_t step = int32_t(mid(rd32(c, obj + SCENERY_FACTOR))) * layer;
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - uint32_t(step));
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-        if (s16(rd16(c, obj + OBJ_X)) < GONE_LEFT) {
+        if (s16at(c, obj + OBJ_X) < GONE_LEFT) {
             Obj_Free(c, obj);
             return 0;
         }
     }
-    wr32(c, obj + OBJ_HANDLER, DRIFTING);
+    Obj_SetState(c, obj, DRIFTING);
     return 0;
 }

@@ -55,11 +55,11 @@ void spin(native_ctx_t* c, uint32_t core, uint8_t by) {
 
 // Outside the screen bounds; `last` gets the last coordinate compared.
 bool off_screen(native_ctx_t* c, uint32_t core, int16_t* last) {
-    const int16_t x = s16(rd16(c, core + OBJ_X)), y = s16(rd16(c, core + OBJ_Y));
+    const int16_t x = s16at(c, core + OBJ_X), y = s16at(c, core + OBJ_Y);
     *last = x;
-    if (x < s16(rd16(c, ROM_PLAY_AREA)) || x > s16(rd16(c, ROM_PLAY_AREA + 2))) return true;
+    if (x < s16at(c, ROM_PLAY_AREA) || x > s16at(c, ROM_PLAY_AREA + 2)) return true;
     *last = y;
-    return y < s16(rd16(c, ROM_PLAY_AREA + 4)) || y > s16(rd16(c, ROM_PLAY_AREA + 6));
+    return y < s16at(c, ROM_PLAY_AREA + 4) || y > s16at(c, ROM_PLAY_AREA + 6);
 }
 
 // A ship touched the core: the enemy is theirs once the carry ends.
@@ -83,7 +83,7 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t body) {
     wr16(c, core + OBJ_ANGLE, 0);
     wr16(c, core + OBJ_SPEED, CARRY_SPEED);
     wr16(c, core + OBJ_TIMER, CARRY_FRAMES);
-    wr32(c, core + OBJ_HANDLER, CARRIED);
+    Obj_SetState(c, core, CARRIED);
 }
 
 // The carry is over: the tether ends, the body's colours ramp to its captured
@@ -98,8 +98,8 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     r->d[0] = Pal_QueueRamp(c, ROM_FLASH_COLOURS, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
                             CAPTURE_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
     if (r->d[0] == PAL_RAMP_DECLINED) return -1;
-    wr16(c, core + PART_DX, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DX))));
-    wr16(c, core + PART_DY, uint16_t(int8_t(rd8(c, rec + CORE_CAPTURED_DY))));
+    wr16(c, core + PART_DX, uint16_t(s8at(c, rec + CORE_CAPTURED_DX)));
+    wr16(c, core + PART_DY, uint16_t(s8at(c, rec + CORE_CAPTURED_DY)));
     const uint32_t list = rec + CORE_CAPTURE_ANIM;
     wr32(c, core + PART_RECORD, list);
     wr16(c, core + OBJ_ANIM_LIST, 0);
@@ -108,10 +108,10 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     for (uint32_t n = 0;; n++) {
         if (n == CAPTURE_ZERO_WORD_CAP || Obj_AnimFrameStep(c, core, list) < 0) return -1;
         const uint16_t cursor = rd16(c, core + OBJ_ANIM_LIST);
-        const int16_t w = s16(rd16(c, list + uint32_t(int32_t(s16(cursor)))));
+        const int16_t w = s16at(c, list + ext_l(cursor));
         if (w < 0) {
             wr8(c, body + MP_STATUS, uint8_t((Mp_Status(c, body) & CAPTURE_KEEPS) | MP_CAPTURED));
-            wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
+            Obj_SetState(c, core, MP_STATE_CORE_FREE);
             return 0;
         }
         if (w != 0) break;
@@ -121,7 +121,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     Obj_113400_FollowParent(c, core);
     if (Obj_DrawSprite(c, core) < 0) return -1;
     if (rd8(c, ship + PLAYER_FLAGS) & SHIP_DESTROYED) wr32(c, body + HP, 0);
-    wr32(c, core + OBJ_HANDLER, CAPTURE_GOES_ON);
+    Obj_SetState(c, core, CAPTURE_GOES_ON);
     return 0;
 }
 
@@ -134,7 +134,7 @@ int Fn_112EC0(native_ctx_t* c, native_regs_t* r) {
         r->d[0] = Obj_Spawn(c, core, OBJ_STATE_FRAGMENT, PART_GROUP_FIRST, PART_GROUP_COUNT,
                             Obj_13E4D0(c, core, DEBRIS_KIND));
         r->a[1] = body;
-        wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
+        Obj_SetState(c, core, MP_STATE_CORE_FREE);
         return 0;
     }
     if (rd8(c, core + OBJ_HIT_BY) != 0) {
@@ -152,9 +152,9 @@ int Fn_112EC0(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], uint16_t(last));
     if (gone) {
         wr16(c, core + OBJ_TIMER, uint16_t(OFF_SCREEN_FRAMES));
-        wr32(c, core + OBJ_HANDLER, OFF_SCREEN);
+        Obj_SetState(c, core, OFF_SCREEN);
     } else {
-        wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_KNOCKED_OFF);
+        Obj_SetState(c, core, MP_STATE_CORE_KNOCKED_OFF);
     }
     return 0;
 }
@@ -165,15 +165,15 @@ int Fn_112F42(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0], body = Mp_Body(c, core);
     r->a[1] = body;
     if (!Mp_Has(c, body, MP_DYING)) {
-        const int16_t t = s16(rd16(c, core + OBJ_TIMER));
+        const int16_t t = s16at(c, core + OBJ_TIMER);
         wr16(c, core + OBJ_TIMER, uint16_t(t - 1));
         if (t > 1) {
-            wr32(c, core + OBJ_HANDLER, OFF_SCREEN);
+            Obj_SetState(c, core, OFF_SCREEN);
             return 0;
         }
         wr32(c, body + HP, 0);
     }
-    wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
+    Obj_SetState(c, core, MP_STATE_CORE_FREE);
     return 0;
 }
 
@@ -182,7 +182,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t ship = rd32(c, core + OBJ_HIT_PARTNER);
     if (rd8(c, ship + PLAYER_FLAGS) & SHIP_DESTROYED) {
         wr32(c, body + HP, 0);
-        wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
+        Obj_SetState(c, core, MP_STATE_CORE_FREE);
         r->a[1] = body;
         return 0;
     }
@@ -203,7 +203,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     wr32(c, body + OBJ_X, rd32(c, body + OBJ_X) + uint32_t(4 * int32_t(shake_x)));
     wr32(c, body + OBJ_Y, rd32(c, body + OBJ_Y) + uint32_t(4 * int32_t(shake_y)));
     if (!Mp_CountDown(c, core + OBJ_TIMER)) {
-        wr32(c, core + OBJ_HANDLER, CARRIED);
+        Obj_SetState(c, core, CARRIED);
         return 0;
     }
     return start_capture(c, r, core, body, ship);

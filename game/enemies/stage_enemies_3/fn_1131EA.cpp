@@ -65,7 +65,7 @@ int tick(native_ctx_t* c, native_regs_t* r, uint32_t tether) {
         Obj_MoveByAngle(c, tether, heading);
     }
     r->a[1] = core;
-    wr32(c, tether + OBJ_HANDLER, TICK);
+    Obj_SetState(c, tether, TICK);
     return 0;
 }
 

@@ -119,7 +119,7 @@ int Fn_116922(native_ctx_t* c, native_regs_t* r) {
         const uint16_t left = rd16(c, body + OBJ_TIMER);
         wr16(c, body + OBJ_TIMER, uint16_t(left - 1));
         if (s16(left) > 1) {
-            wr32(c, body + OBJ_HANDLER, RING_STATE_CAPTURED);
+            Obj_SetState(c, body, RING_STATE_CAPTURED);
             return 0;
         }
     }
@@ -163,7 +163,7 @@ int Fn_1176B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t rec = r->a[0];
     for (uint32_t i = 0; i < SAMPLE_BYTES; i++) wr8(c, rec + RECORDER_SAMPLES + i, 0xFF);
     wr16(c, rec + RECORDER_WRITE, 0);
-    wr32(c, rec + OBJ_HANDLER, RECORDER_TICK);
+    Obj_SetState(c, rec, RECORDER_TICK);
     r->d[0] = 0xFFFFFFFF;
     r->a[1] = rec + RECORDER_SAMPLES + SAMPLE_BYTES;
     return 0;
@@ -182,7 +182,7 @@ int Fn_1176D0(native_ctx_t* c, native_regs_t* r) {
     put_sample(c, rec, pos, rd8(c, input + INPUT_CURRENT) & 15);
     if (rd8(c, body + MP_FIRE) == 0 && !(rd8(c, input + INPUT_PRESSED) & BUTTON) && motion_entered(c, r, rec, pos))
         wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_SPIN_ATTACK);
-    wr32(c, rec + OBJ_HANDLER, RECORDER_TICK);
+    Obj_SetState(c, rec, RECORDER_TICK);
     return 0;
 }
 

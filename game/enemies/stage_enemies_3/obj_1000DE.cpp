@@ -106,7 +106,7 @@ int Obj_1000DE_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, TURRET_COLOUR);
     wr8(c, obj + ENEMY_BASE_COLOUR, TURRET_COLOUR);
     can_be_hit(c, obj, 0);
-    wr32(c, obj + OBJ_HANDLER, TURRET);
+    Obj_SetState(c, obj, TURRET);
     return 0;
 }
 
@@ -152,7 +152,7 @@ int Obj_10010C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1002B0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMoverB(c, obj, SHADOW_RECORD);
     Obj_SetAnim(c, obj, SHADOW_LIST);
-    wr32(c, obj + OBJ_HANDLER, SHADOW);
+    Obj_SetState(c, obj, SHADOW);
     return 0;
 }
 
@@ -194,7 +194,7 @@ int Obj_1008A6_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SeedFromParams(c, obj, ROM_SHARED_RECORD);
     Obj_StartBehaviour(c, obj, rd32(c, DROP_LISTS + 4 * (Obj_Next4Way(c) & 7)));
     add_word(c, obj + OBJ_X, int32_t(Obj_Next4Way(c) & 63) - 32);
-    wr32(c, obj + OBJ_HANDLER, DROP);
+    Obj_SetState(c, obj, DROP);
     return 0;
 }
 
@@ -243,7 +243,7 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - sy);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - sy);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, WRECK);
+    Obj_SetState(c, obj, WRECK);
     return 0;
 }
 
@@ -253,7 +253,7 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_Y, 0);
         Obj_RelayTimer(c, WRECK_POINTS);
         if (Enemy_ClearAll(c)) Obj_StartDying(c, obj);
-        else wr32(c, obj + OBJ_HANDLER, COLL_STATE_DYING_OFF_VORTEX);
+        else Obj_SetState(c, obj, COLL_STATE_DYING_OFF_VORTEX);
         return 0;
     }
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
@@ -310,7 +310,7 @@ int Obj_100B94_Tick(native_ctx_t* c, uint32_t obj) {
     scroll_drawn(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_HOLD);
-    wr32(c, obj + OBJ_HANDLER, ATTACK_DEBRIS_MAIN);
+    Obj_SetState(c, obj, ATTACK_DEBRIS_MAIN);
     return 0;
 }
 
@@ -384,7 +384,7 @@ int Fn_100A32(native_ctx_t* c, native_regs_t* r) {
     scroll_drawn(c, obj);
     if (crater_draw(c, r, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_IMPACT);
-    wr32(c, obj + OBJ_HANDLER, CRATER);
+    Obj_SetState(c, obj, CRATER);
     return 0;
 }
 

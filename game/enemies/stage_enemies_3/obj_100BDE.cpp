@@ -164,7 +164,7 @@ int Obj_100CF8_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + MOVE_SPEED) > MAX_SPEED) return -1;
     set_velocity(c, obj);
     take_size(c, obj, rd32(c, KIND_A_SIZES + 4 * (Rng_Mix1D60(c) & 3)));
-    wr32(c, obj + OBJ_HANDLER, KIND_A);
+    Obj_SetState(c, obj, KIND_A);
     return 0;
 }
 
@@ -198,7 +198,7 @@ int Obj_101332_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     can_be_hit(c, obj);
     set_velocity(c, obj);
-    wr32(c, obj + OBJ_HANDLER, KIND_B);
+    Obj_SetState(c, obj, KIND_B);
     return 0;
 }
 
@@ -235,7 +235,7 @@ int Obj_101B20_Tick(native_ctx_t* c, uint32_t obj) {
     can_be_hit(c, obj);
     set_velocity(c, obj);
     take_size(c, obj, rd32(c, rd32(c, obj + OBJ_FIRE_POINT) + 4 * (Obj_Next4Way(c) & 3)));
-    wr32(c, obj + OBJ_HANDLER, SLOW);
+    Obj_SetState(c, obj, SLOW);
     return 0;
 }
 

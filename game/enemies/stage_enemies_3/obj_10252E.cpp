@@ -127,16 +127,16 @@ int draw_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretGunLay
     wr16(c, obj + TURRET_BASE_PHASE, base_phase);
     Obj_SetFrame(c, obj, rd32(c, g.base_frames[half] + 4 * uint32_t(base_phase)));
     const uint32_t place = g.positions - 4 * i;
-    add_word(c, obj + OBJ_X, int16_t(rd16(c, place)) + int16_t(rd16(c, obj + OBJ_FIRE_POINT)));
-    add_word(c, obj + OBJ_Y, int16_t(rd16(c, place + 2)));
+    add_word(c, obj + OBJ_X, s16at(c, place) + s16at(c, obj + OBJ_FIRE_POINT));
+    add_word(c, obj + OBJ_Y, s16at(c, place + 2));
     if (draw(c, r, obj) < 0) return -1;
 
     const uint8_t top_phase = rd8(c, gun + GUN_TOP_PHASE);
     wr16(c, obj + TURRET_TOP_PHASE, top_phase);
     Obj_SetFrame(c, obj, rd32(c, g.top_frames[half] + 4 * uint32_t(top_phase)));
     const uint32_t offset = g.top_offsets[half] + 4 * uint32_t(base_phase);
-    add_word(c, obj + OBJ_X, int16_t(rd16(c, offset)));
-    add_word(c, obj + OBJ_Y, int16_t(rd16(c, offset + 2)) + int16_t(rd16(c, obj + OBJ_FIRE_POINT)));
+    add_word(c, obj + OBJ_X, s16at(c, offset));
+    add_word(c, obj + OBJ_Y, s16at(c, offset + 2) + s16at(c, obj + OBJ_FIRE_POINT));
     if (draw(c, r, obj) < 0) return -1;
 
     if (half == 1 && rd8(c, obj + TURRET_COOLDOWN) == 0) gun_fires(c, obj, g, top_phase);
@@ -146,7 +146,7 @@ int draw_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretGunLay
 // The three piece starts: the family's record, then each its own looks.
 uint32_t piece_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
     const uint32_t work = Obj_InitMover(c, obj, ROM_SHARED_RECORD);
-    wr32(c, obj + OBJ_HANDLER, next);
+    Obj_SetState(c, obj, next);
     return work;
 }
 
@@ -310,7 +310,7 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
 
-    const uint32_t d = uint32_t(int32_t(int16_t(rd16(c, obj + TURRET_SHOT_DIRECTION))));
+    const uint32_t d = ext_l(rd16(c, obj + TURRET_SHOT_DIRECTION));
     wr16(c, obj + MOVE_HEADING, rd16(c, t.headings + 2 * d));
     wr32(c, obj + OBJ_PARAM, rd32(c, t.probes + 4 * d));
     for (uint32_t k = 0; k < 4; k++) wr16(c, obj + OBJ_BOX_LEFT + 2 * k, rd16(c, t.boxes + 8 * d + 2 * k));
@@ -318,13 +318,13 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
 
     const uint16_t speed = uint16_t(Shot_RankSpeed(c) + SHOT_BASE_SPEED);
     wr16(c, obj + MOVE_SPEED, speed);
-    Shot_SetVelocity(c, obj, speed, uint32_t(int32_t(int16_t(rd16(c, obj + MOVE_HEADING)))));
+    Shot_SetVelocity(c, obj, speed, ext_l(rd16(c, obj + MOVE_HEADING)));
     const uint32_t scroll = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - scroll);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - scroll);
     if (r) r->d[1] = rd32(c, obj + OBJ_EFFECT_VEL_Y);
     if (draw(c, r, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, ENEMY_BULLET);
+    Obj_SetState(c, obj, ENEMY_BULLET);
     return 0;
 }
 
@@ -344,7 +344,7 @@ int Obj_10252E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     // The vortex freezes the script while it holds the body.
     if (!Enemy_VortexCatches(c, obj) && Turret_ScriptSteps(c, nullptr, obj, BODY_HOMING) < 0) return -1;
-    if (int16_t(rd16(c, obj + OBJ_POS_X)) < LEAVE_X) {
+    if (s16at(c, obj + OBJ_POS_X) < LEAVE_X) {
         wr8(c, obj + TURRET_BODY_ALIVE, 0);
         Obj_StartDying(c, obj);
         return 0;
@@ -390,7 +390,7 @@ int Obj_102A70_Tick(native_ctx_t* c, uint32_t obj) {
     // The gun records take the place of the motion the record just seeded.
     const uint32_t guns = Obj_InitMover(c, obj, GUN_RECORD);
     for (uint32_t i = 0; i < GUN_RECORDS_BYTES; i += 4) wr32(c, guns + i, rd32(c, GUN_START_RECORDS + i));
-    wr32(c, obj + OBJ_HANDLER, GUN_BLOCK);
+    Obj_SetState(c, obj, GUN_BLOCK);
     return 0;
 }
 

@@ -112,7 +112,7 @@ int Obj_104EFA_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, POD_SCRIPT);
     Obj_SetAnim(c, obj, POD_LIST);
     wr8(c, obj + POD_SPIN_TIMER, SPIN_PERIOD);
-    wr32(c, obj + OBJ_HANDLER, POD_MAIN);
+    Obj_SetState(c, obj, POD_MAIN);
     return 0;
 }
 
@@ -133,7 +133,7 @@ int Obj_104F26_Tick(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, carrier + CARRIER_STATE) > CARRIER_LETS_GO) {
             detach(c, obj);
         } else if (state == RIDING_IN) {
-            if (s16(rd16(c, obj + OBJ_X)) <= FIRING_X) wr8(c, obj + POD_STATE, RIDING_FIRING);
+            if (s16at(c, obj + OBJ_X) <= FIRING_X) wr8(c, obj + POD_STATE, RIDING_FIRING);
         } else if (fire_word(c, obj) & FIRE_MARK) {
             fire_down(c, obj);
         }
@@ -143,7 +143,7 @@ int Obj_104F26_Tick(native_ctx_t* c, uint32_t obj) {
         if (Enemy_StepScript(c, nullptr, obj, ROM_SHARED_RECORD) < 0) return -1;
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-        if (s16(rd16(c, obj + OBJ_Y)) >= BOTTOM_Y) wr8(c, obj + POD_STATE, GONE);
+        if (s16at(c, obj + OBJ_Y) >= BOTTOM_Y) wr8(c, obj + POD_STATE, GONE);
         break;
     default:
         break;

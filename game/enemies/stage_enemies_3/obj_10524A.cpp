@@ -25,7 +25,7 @@ constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 int Obj_10524A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SeedFromParams(c, obj, RECORD);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    wr32(c, obj + OBJ_HANDLER, TICK);
+    Obj_SetState(c, obj, TICK);
     return 0;
 }
 

@@ -92,7 +92,7 @@ int gait(native_ctx_t* c, uint32_t body, int16_t* sound) {
                 *sound = touch_down(c, body, SOUND_SMOKE);
             }
         } else if (step == 1) {
-            if (segments_set(c, body) && s16(rd16(c, body + OBJ_X)) <= 250) wr8(c, body + BIPED_STEP, 2);
+            if (segments_set(c, body) && s16at(c, body + OBJ_X) <= 250) wr8(c, body + BIPED_STEP, 2);
         } else if (step == 2) {
             if (segments_set(c, body)) Biped_Decide(c, body, 0);
         } else {
@@ -154,13 +154,13 @@ void turn(native_ctx_t* c, uint32_t body) { Obj_TurnToAim(c, body, GUN_WINDOW); 
 
 // The gun's frame, flip and fire point for its angle.
 void frame_gun(native_ctx_t* c, uint32_t body) {
-    const int16_t at = s16(rd16(c, ROM_FRAME_SET_DIR_OFFS + 2u * gun_angle(c, body)));
+    const int16_t at = s16at(c, ROM_FRAME_SET_DIR_OFFS + 2u * gun_angle(c, body));
     Obj_SetFrame(c, body, GUN_FRAMES + uint32_t(int32_t(at)));
 }
 
 // The fire word of the current behaviour entry: a shot's heading, 0 for the
 // homing shot, negative for none.
-int16_t fire_word(native_ctx_t* c, uint32_t body) { return s16(rd16(c, body + OBJ_FIRE_POINT)); }
+int16_t fire_word(native_ctx_t* c, uint32_t body) { return s16at(c, body + OBJ_FIRE_POINT); }
 
 uint32_t shoot(native_ctx_t* c, uint32_t body, uint32_t state, int32_t dx, int32_t dy, uint16_t heading,
                uint16_t launch) {
@@ -190,7 +190,7 @@ int draw_as(native_ctx_t* c, uint32_t obj, uint32_t frame, uint16_t x, uint16_t 
 // The flash of the current entry: the body drawn with the flash's frame at
 // the flash's offset.
 int muzzle_flash(native_ctx_t* c, uint32_t body) {
-    const int16_t index = s16(rd16(c, body + OBJ_FIRE_POINT + 2));
+    const int16_t index = s16at(c, body + OBJ_FIRE_POINT + 2);
     if (index < 0) return 0;
     const uint32_t rec = FLASHES + 8u * uint32_t(int32_t(index));
     return draw_as(c, body, rd32(c, rec + 4), uint16_t(rd16(c, body + OBJ_X) + rd16(c, rec)),
@@ -206,7 +206,7 @@ int gun(native_ctx_t* c, uint32_t body) {
         turn(c, body);
         frame_gun(c, body);
         if (rd8(c, body + BIPED_GUN_COUNT) != 0) {
-            const int16_t at = s16(rd16(c, ROM_FIRING_LIST_OFFS + 2u * gun_angle(c, body)));
+            const int16_t at = s16at(c, ROM_FIRING_LIST_OFFS + 2u * gun_angle(c, body));
             Obj_StartBehaviour(c, body, rd32(c, FIRING_LISTS + uint32_t(int32_t(at))));
             wr8(c, body + BIPED_GUN_STATE, GUN_BURST);
             return 0;
@@ -331,7 +331,7 @@ uint32_t Biped_Decide(native_ctx_t* c, uint32_t body, uint32_t d0) {
         wr8(c, body + BIPED_MODE, BIPED_WALK_LEFT);
         return d0;
     }
-    const int16_t x = s16(rd16(c, body + OBJ_X));
+    const int16_t x = s16at(c, body + OBJ_X);
     d0 = (d0 & 0xFFFF0000) | uint16_t(x);
     if (x < 60) {
         wr8(c, body + BIPED_MODE, BIPED_JUMP_RIGHT);
@@ -356,7 +356,7 @@ int Fn_1065B6(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Obj_105ED6_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, BODY_MAIN);
+    Obj_SetState(c, obj, BODY_MAIN);
     return 0;
 }
 
@@ -374,7 +374,7 @@ int Obj_105EDE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t hip = obj + (flags(c, obj) & BIPED_LEG2_STANDS ? BIPED_HIP2 : BIPED_HIP1);
     wr16(c, obj + OBJ_POS_X, uint16_t(rd16(c, hip) - 39));
     wr16(c, obj + OBJ_POS_Y, uint16_t(rd16(c, hip + 4) - 45));
-    if (s16(rd16(c, obj + OBJ_POS_X)) < -100 || s16(rd16(c, obj + OBJ_POS_Y)) > 240) {
+    if (s16at(c, obj + OBJ_POS_X) < -100 || s16at(c, obj + OBJ_POS_Y) > 240) {
         wr8(c, obj + BIPED_MODE, BIPED_GONE);
         Obj_StartDying(c, obj);
         return 0;

@@ -128,7 +128,7 @@ void head(native_ctx_t* c, uint32_t piece, const Leg& leg, bool relays, uint32_t
 int fly_off(native_ctx_t* c, uint32_t piece, uint32_t vel, int16_t left_edge) {
     add_long(c, piece + OBJ_X, rd32(c, piece + vel));
     add_long(c, piece + OBJ_Y, rd32(c, piece + vel + 4));
-    if (s16(rd16(c, piece + OBJ_X)) < left_edge || s16(rd16(c, piece + OBJ_Y)) > 232) {
+    if (s16at(c, piece + OBJ_X) < left_edge || s16at(c, piece + OBJ_Y) > 232) {
         wr8(c, piece + OBJ_FLAGS, rd8(c, piece + OBJ_FLAGS) | OBJ_FL_OFFSCREEN);
         return 0;
     }
@@ -181,7 +181,7 @@ void stand(native_ctx_t* c, uint32_t foot, uint32_t body, const Leg& leg) {
         return;
     }
     add_word(c, foot + OBJ_Y, 2);
-    if (s16(rd16(c, foot + OBJ_FIRE_POINT)) >= 0) Obj_StartBehaviour(c, foot, FOOT_AIRBORNE);
+    if (s16at(c, foot + OBJ_FIRE_POINT) >= 0) Obj_StartBehaviour(c, foot, FOOT_AIRBORNE);
     if (!leg.first) jump(c, foot, body, leg);
 }
 
@@ -204,7 +204,7 @@ int foot_start(native_ctx_t* c, uint32_t foot, uint32_t main) {
     set_sub(c, foot, 1);
     Obj_StartBehaviour(c, foot, FOOT_STANDING);
     take_damage(c, foot);
-    wr32(c, foot + OBJ_HANDLER, main);
+    Obj_SetState(c, foot, main);
     return 0;
 }
 
@@ -286,14 +286,14 @@ bool follow(native_ctx_t* c, uint32_t obj, const Leg& leg, const Segment& seg) {
     const uint32_t mount = rd32(c, obj + SEG_MOUNT);
     if (seg.lower) {
         extend(c, obj, rd32(c, mount + OBJ_X) + pixels(20), rd32(c, mount + OBJ_Y) + pixels(4), seg.length, a);
-        const uint32_t centre = LOWER_CENTRES + uint32_t(int32_t(s16(rd16(c, ROM_ANIM_DIR_OFFS + 2u * a))));
-        add_word(c, obj + OBJ_X, -s16(rd16(c, centre)));
-        add_word(c, obj + OBJ_Y, -s16(rd16(c, centre + 2)));
+        const uint32_t centre = LOWER_CENTRES + ext_l(rd16(c, ROM_ANIM_DIR_OFFS + 2u * a));
+        add_word(c, obj + OBJ_X, -s16at(c, centre));
+        add_word(c, obj + OBJ_Y, -s16at(c, centre + 2));
         Obj_0CFA7C(c, obj, seg.frames, a);
         const uint32_t exhaust = rd32(c, obj + OBJ_FIRE_POINT);
         if (rd16(c, obj + SEG_EXHAUST_ON) != 0 && exhaust != 0) {
-            wr16(c, obj + OBJ_POS_X, uint16_t(px(c, obj) + s16(rd16(c, exhaust))));
-            wr16(c, obj + OBJ_POS_Y, uint16_t(py(c, obj) + s16(rd16(c, exhaust + 2))));
+            wr16(c, obj + OBJ_POS_X, uint16_t(px(c, obj) + s16at(c, exhaust)));
+            wr16(c, obj + OBJ_POS_Y, uint16_t(py(c, obj) + s16at(c, exhaust + 2)));
             wr32(c, obj + SEG_EXHAUST, rd32(c, exhaust + 4 + 4u * rd16(c, obj + SEG_EXHAUST_PHASE)));
         }
     } else {
@@ -302,8 +302,8 @@ bool follow(native_ctx_t* c, uint32_t obj, const Leg& leg, const Segment& seg) {
         wr32(c, body + leg.hip, rd32(c, obj + SEG_END));
         wr32(c, body + leg.hip + 4, rd32(c, obj + SEG_END + 4));
         Obj_0CFA7C(c, obj, seg.frames, a);
-        add_word(c, obj + OBJ_X, -s16(rd16(c, obj + OBJ_FIRE_POINT)));
-        add_word(c, obj + OBJ_Y, -s16(rd16(c, obj + OBJ_FIRE_POINT + 2)));
+        add_word(c, obj + OBJ_X, -s16at(c, obj + OBJ_FIRE_POINT));
+        add_word(c, obj + OBJ_Y, -s16at(c, obj + OBJ_FIRE_POINT + 2));
     }
     Obj_0D0DC2(c, obj);
     return true;
@@ -319,7 +319,7 @@ int segment_start(native_ctx_t* c, uint32_t obj, const Segment& seg, uint32_t ma
     Obj_0CFA7C(c, obj, seg.frames, a);
     if (seg.lower) wr32(c, obj + SEG_EXHAUST, 0);
     take_damage(c, obj);
-    wr32(c, obj + OBJ_HANDLER, main);
+    Obj_SetState(c, obj, main);
     return 0;
 }
 
@@ -354,7 +354,7 @@ int hip_start(native_ctx_t* c, uint32_t hip, uint32_t main) {
     set_sub(c, hip, 1);
     wr32(c, hip + SEG_ANGLE, 135u << 16);
     Obj_0CFA7C(c, hip, HIP_FRAMES, 135);
-    wr32(c, hip + OBJ_HANDLER, main);
+    Obj_SetState(c, hip, main);
     return 0;
 }
 

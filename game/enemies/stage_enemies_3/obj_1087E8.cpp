@@ -79,7 +79,7 @@ void place_craft(native_ctx_t* c, uint32_t leader, uint32_t craft) {
 // next step and the first shot 20 frames on.
 void engage(native_ctx_t* c, uint32_t obj) {
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
-        if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
+        if (s16at(c, player + PLAYER_LIVES) < 0) continue;
         const int16_t dy = s16(rd16(c, obj + OBJ_Y) - rd16(c, player + OBJ_Y) - LEVEL_OFFSET);
         if (magnitude(dy) > LEVEL_RANGE) continue;
         Obj_StartBehaviour(c, obj, rd8(c, obj + CRAFT_VARIANT) != 0 ? ATTACK_VARIANT_LIST : ATTACK_LIST);

@@ -65,7 +65,7 @@ struct Look {
 // The angle from one player's aim point to the craft's aim point, and how
 // far that is along the longer axis.
 Look aim_player(native_ctx_t* c, uint32_t obj, uint32_t player) {
-    if (s16(rd16(c, player + PLAYER_LIVES)) < 0) return {false, 0, 0};
+    if (s16at(c, player + PLAYER_LIVES) < 0) return {false, 0, 0};
     const int16_t dx = s16(rd16(c, obj + OBJ_X) + rd16(c, AIM_POINT) - rd16(c, player + OBJ_X) - 23);
     const int16_t dy = s16(rd16(c, obj + OBJ_Y) + rd16(c, AIM_POINT + 2) - rd16(c, player + OBJ_Y) - 15);
     return {true, uint16_t(Angle360(c, dx, dy)), std::max(magnitude(dx), magnitude(dy))};
@@ -108,7 +108,7 @@ void start_craft(native_ctx_t* c, uint32_t obj, const Entry& e) {
     const int16_t spread = int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF;
     wr16(c, obj + OBJ_POS_Y, uint16_t(rd16(c, obj + OBJ_POS_Y) + spread));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, CRAFT);
+    Obj_SetState(c, obj, CRAFT);
 }
 
 // The window tests look from the craft's aim point, not from its muzzles.

@@ -52,16 +52,16 @@ void place_chaser(native_ctx_t* c, uint32_t leader, uint32_t craft) {
 
 // The world word at `at` moves 2 toward `target`.
 void slide(native_ctx_t* c, uint32_t at, int16_t target) {
-    const int16_t v = s16(rd16(c, at));
+    const int16_t v = s16at(c, at);
     wr16(c, at, uint16_t(v >= target ? v - SLIDE : v + SLIDE));
 }
 
 // The first live player the rammer lines up with draws it off its script.
 bool ram(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = s16(rd16(c, obj + OBJ_POS_X)), y = s16(rd16(c, obj + OBJ_POS_Y));
+    const int16_t x = s16at(c, obj + OBJ_POS_X), y = s16at(c, obj + OBJ_POS_Y);
     for (const uint32_t player : {PLAYER1_REC, PLAYER2_REC}) {
-        if (s16(rd16(c, player + PLAYER_LIVES)) < 0) continue;
-        const int16_t px = s16(rd16(c, player + OBJ_X)), py = s16(rd16(c, player + OBJ_Y));
+        if (s16at(c, player + PLAYER_LIVES) < 0) continue;
+        const int16_t px = s16at(c, player + OBJ_X), py = s16at(c, player + OBJ_Y);
         if (magnitude(s16(uint32_t(y + LEVEL_DY - py))) <= LEVEL_RANGE) {
             slide(c, obj + OBJ_POS_X, s16(uint32_t(px + CLOSE_DX)));
             return true;
@@ -154,7 +154,7 @@ int Obj_109BB6_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // It tests the left edge itself: past it the craft is lost.
-    if (s16(rd16(c, obj + OBJ_POS_X)) < LOST_X) {
+    if (s16at(c, obj + OBJ_POS_X) < LOST_X) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }

@@ -56,7 +56,7 @@ constexpr int16_t HEAVY_BLAST_DX = 22, HEAVY_BLAST_DY = 16;
 constexpr ObjScriptHoming NO_HOMING = {0, 0, 0};
 
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
-bool in_play(native_ctx_t* c, uint32_t player) { return s16(rd16(c, player + PLAYER_LIVES)) >= 0; }
+bool in_play(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
 
 // The heading the chaser wants: toward the nearer live player vertically,
 // player 1 on a tie; down with nobody in play.
@@ -92,7 +92,7 @@ int32_t chase(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + MOVE_SPEED, speed);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - DRIFT);
     const uint32_t step = rd32(c, MOVE_STEP_Y + 4u * rd16(c, obj + MOVE_HEADING));
-    const int32_t v = int32_t(step * uint32_t(int32_t(s16(speed >> 16))));
+    const int32_t v = int32_t(step * ext_l(speed >> 16));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + uint32_t(v));
     return v;
 }
@@ -162,7 +162,7 @@ int Obj_10A024_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + MOVE_HEADING, START_HEADING);
     wr32(c, obj + MOVE_SPEED, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, CHASER);
+    Obj_SetState(c, obj, CHASER);
     return 0;
 }
 
@@ -175,7 +175,7 @@ int Obj_10A054_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     const int32_t v = chase(c, obj);
-    if (s16(rd16(c, obj + OBJ_X)) < LOST_X) {
+    if (s16at(c, obj + OBJ_X) < LOST_X) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }
@@ -203,7 +203,7 @@ int Obj_10A438_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + HEAVY_STATE, APPROACHING);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    wr32(c, obj + OBJ_HANDLER, HEAVY);
+    Obj_SetState(c, obj, HEAVY);
     return 0;
 }
 

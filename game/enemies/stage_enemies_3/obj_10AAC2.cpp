@@ -165,7 +165,7 @@ int Obj_10AB30_Tick(native_ctx_t* c, uint32_t m) {
     }
     add_word(c, m + OBJ_POS_X, int16_t(Obj_Next4Way(c) & 0x1F));
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    wr32(c, m + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, m, MEMBER_MAIN);
     return 0;
 }
 
@@ -213,7 +213,7 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
 
 int Obj_10AFBA_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMoverB(c, obj, COMPANION_REC);
-    wr32(c, obj + OBJ_HANDLER, COMPANION_MAIN);
+    Obj_SetState(c, obj, COMPANION_MAIN);
     return 0;
 }
 
@@ -234,8 +234,8 @@ int Obj_10AFCC_Tick(native_ctx_t* c, uint32_t obj) {
         }
         wr32(c, obj + OBJ_X, rd32(c, m + OBJ_X));
         wr32(c, obj + OBJ_Y, rd32(c, m + OBJ_Y));
-        add_word(c, obj + OBJ_X, int16_t(rd16(c, obj + OFFSET_X)));
-        add_word(c, obj + OBJ_Y, int16_t(rd16(c, obj + OFFSET_Y)));
+        add_word(c, obj + OBJ_X, s16at(c, obj + OFFSET_X));
+        add_word(c, obj + OBJ_Y, s16at(c, obj + OFFSET_Y));
         Obj_StepScript(c, obj);
         Coll_AddHazard(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -98,7 +98,7 @@ void distances(native_ctx_t* c, uint32_t from, uint32_t player, uint16_t* adx, u
     *ady = magnitude(int16_t(rd16(c, from + OBJ_Y) + rd16(c, eye + 2) - (rd16(c, player + OBJ_Y) + 15)));
 }
 
-bool in_play(native_ctx_t* c, uint32_t player) { return int16_t(rd16(c, player + PLAYER_LIVES)) >= 0; }
+bool in_play(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
 
 // Which way the next member enters: the angle to the player in play, the
 // nearer by the larger axis distance when both are, player 1 on a tie.
@@ -174,8 +174,8 @@ void cling(native_ctx_t* c, uint32_t m) {
 void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {
     wr32(c, marker + OBJ_X, rd32(c, m + OBJ_X));
     wr32(c, marker + OBJ_Y, rd32(c, m + OBJ_Y));
-    add_word(c, marker + OBJ_X, int16_t(rd16(c, marker + OFFSET_X)));
-    add_word(c, marker + OBJ_Y, int16_t(rd16(c, marker + OFFSET_Y)));
+    add_word(c, marker + OBJ_X, s16at(c, marker + OFFSET_X));
+    add_word(c, marker + OBJ_Y, s16at(c, marker + OFFSET_Y));
 }
 
 }  // namespace
@@ -263,7 +263,7 @@ int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
     set_sub_state(c, m, SCRIPTED);
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
     wr8(c, m + OBJ_FLAGS, rd8(c, m + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-    wr32(c, m + OBJ_HANDLER, MEMBER_MAIN);
+    Obj_SetState(c, m, MEMBER_MAIN);
     return 0;
 }
 
@@ -300,12 +300,12 @@ int Obj_10BD20_Tick(native_ctx_t* c, uint32_t marker) {
     const uint32_t m = rd32(c, marker + OBJ_PARENT);
     Obj_0CEDE4(c, marker, MARKER_REC);
     wr8(c, marker + OBJ_COLOUR, rd8(c, marker + MARKER_COLOUR));
-    Obj_StartBehaviour(c, marker, int16_t(rd16(c, m + ENEMY_HP)) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
+    Obj_StartBehaviour(c, marker, s16at(c, m + ENEMY_HP) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
     wr16(c, marker + OFFSET_X, uint16_t(MARKER_DX));
     wr16(c, marker + OFFSET_Y, uint16_t(MARKER_DY));
     follow_member(c, marker, m);
     if (Obj_DrawSprite(c, marker) < 0) return -1;
-    wr32(c, marker + OBJ_HANDLER, MARKER_MAIN);
+    Obj_SetState(c, marker, MARKER_MAIN);
     return 0;
 }
 

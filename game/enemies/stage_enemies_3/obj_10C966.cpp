@@ -62,7 +62,7 @@ struct Probe {
 constexpr Probe PROBES[4] = {{1, 0, 0}, {0, -1, 90}, {-1, 0, 180}, {0, 1, 270}};
 
 int16_t degrees(int32_t a) { return int16_t(a < 0 ? a + 360 : a >= 360 ? a - 360 : a); }
-int16_t word(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16(rd16(c, obj + at)); }
+int16_t word(native_ctx_t* c, uint32_t obj, uint32_t at) { return s16at(c, obj + at); }
 uint8_t sub_state(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + CRAWL_STATE); }
 void set_sub_state(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + CRAWL_STATE, s); }
 

@@ -230,7 +230,7 @@ int draw_press(native_ctx_t* c, uint32_t press) {
 
 int state_preamble(native_ctx_t* c, uint32_t press) {
     wr32(c, press + OBJ_X, rd32(c, press + OBJ_POS_X));
-    add_word(c, press + OBJ_X, int16_t(rd16(c, press + REACH)));
+    add_word(c, press + OBJ_X, s16at(c, press + REACH));
     wr32(c, press + OBJ_Y, rd32(c, press + OBJ_POS_Y));
     if (!Enemy_VortexCatches(c, press)) return 0;
     Obj_RelayTimer(c, rd32(c, SCORE_BY_RODS + 4 * uint32_t(rd8(c, press + RODS_GONE))));
@@ -247,7 +247,7 @@ int state_preamble(native_ctx_t* c, uint32_t press) {
 }
 
 int Obj_10DBD8_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, PRESS_MAIN);
+    Obj_SetState(c, obj, PRESS_MAIN);
     return 0;
 }
 
@@ -294,14 +294,14 @@ int Obj_10E178_Tick(native_ctx_t* c, uint32_t rod) {
     const uint32_t press = rd32(c, rod + OBJ_PARENT);
     wr16(c, rod + ROD_OFFSET, rd8(c, rod + ROD_INDEX) == 0 ? 0 : uint16_t(rd16(c, press + RIGHT_COLUMN) - 16));
     wr8(c, rod + OBJ_COLL_FLAGS, rd8(c, rod + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
-    wr32(c, rod + OBJ_HANDLER, ROD_MAIN);
+    Obj_SetState(c, rod, ROD_MAIN);
     return 0;
 }
 
 int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
     const uint32_t press = rd32(c, rod + OBJ_PARENT);
     wr32(c, rod + OBJ_X, rd32(c, press + OBJ_POS_X));
-    add_word(c, rod + OBJ_X, int16_t(rd16(c, rod + ROD_OFFSET)));
+    add_word(c, rod + OBJ_X, s16at(c, rod + ROD_OFFSET));
     wr32(c, rod + OBJ_Y, rd32(c, press + OBJ_POS_Y));
     add_word(c, rod + OBJ_Y, 6);
     wr16(c, rod + OBJ_BOX_BOTTOM, rd16(c, press + LOWERED));

@@ -73,7 +73,7 @@ constexpr int16_t RUBBLE_DX = 16, RUBBLE_DY = 116;
 constexpr int16_t PUFF_TRIO_DX = 16, PUFF_TRIO_DY = -32;
 constexpr uint32_t PUFF_GROUP = 11;
 
-int16_t scroll_x(native_ctx_t* c) { return s16(rd16(c, RAM_PF1_SCROLL_X)); }
+int16_t scroll_x(native_ctx_t* c) { return s16at(c, RAM_PF1_SCROLL_X); }
 
 // Playfield 1 has scrolled 120 pixels past the tower's world x.
 bool scrolled_past(native_ctx_t* c, uint32_t tower, int16_t by) {
@@ -167,14 +167,14 @@ int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
         int side;
         if (draw_side(c, tower, g, &side) < 0) return -1;
         if (fires && side >= 0) spawn_fx(c, tower, side);
-        if (fires && s16(rd16(c, tower + HP)) <= 0) {
+        if (fires && s16at(c, tower + HP) <= 0) {
             wr32(c, tower + TOWER_KILLER, Obj_0CBDDE(c, tower));
             face_front(c, tower, x);
             if (Obj_DrawSprite(c, tower) < 0) return -1;
             wr32(c, tower + TOWER_FALL, 0);
             wr8(c, tower + OBJ_COLOUR, rd8(c, tower + BASE_COLOUR));
             wr8(c, tower + OBJ_COLL_FLAGS, rd8(c, tower + OBJ_COLL_FLAGS) | NEVER_HOMED);
-            wr32(c, tower + OBJ_HANDLER, COLLAPSE);
+            Obj_SetState(c, tower, COLLAPSE);
             return 0;
         }
         face_front(c, tower, x);
@@ -182,7 +182,7 @@ int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
         Obj_HitFlash(c, tower);
         if (Obj_DrawSprite(c, tower) < 0) return -1;
     }
-    wr32(c, tower + OBJ_HANDLER, self);
+    Obj_SetState(c, tower, self);
     return 0;
 }
 
@@ -213,7 +213,7 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     if (draw_side(c, tower, g, &side) < 0) return -1;
     face_front(c, tower, x);
     if (Obj_DrawSprite(c, tower) < 0) return -1;
-    const int16_t fall = s16(rd16(c, tower + TOWER_FALL));
+    const int16_t fall = s16at(c, tower + TOWER_FALL);
     bool fall_sound = false, down_sound = false;
     if (fall & 1) {
         add_long(c, tower + OBJ_Y, FALL_DROP);
@@ -224,8 +224,8 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     }
     wr16(c, tower + TOWER_FALL, uint16_t(fall + 1));
     uint32_t next = COLLAPSE;
-    if (int16_t(fall + 1) >= BLASTS_FROM && s16(rd16(c, tower + OBJ_X)) <= BLAST_X_MOST) {
-        const int16_t blasts = s16(rd16(c, tower + TOWER_BLASTS));
+    if (int16_t(fall + 1) >= BLASTS_FROM && s16at(c, tower + OBJ_X) <= BLAST_X_MOST) {
+        const int16_t blasts = s16at(c, tower + TOWER_BLASTS);
         wr16(c, tower + OBJ_Y, uint16_t(blasts * BLAST_DY));
         Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, BLAST_ARG);
         wr16(c, tower + TOWER_BLASTS, uint16_t(blasts + 1));
@@ -236,7 +236,7 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     }
     if (fall_sound) Sound_PlayHooked(c, SOUND_DESTROYED);
     if (down_sound) Sound_PlayHooked(c, SOUND_EXPLOSION);
-    wr32(c, tower + OBJ_HANDLER, next);
+    Obj_SetState(c, tower, next);
     return 0;
 }
 
@@ -247,7 +247,7 @@ int Obj_111D18_Tick(native_ctx_t* c, uint32_t tower) {
     add_word(c, tower + OBJ_Y, RUBBLE_DY);
     Obj_Spawn(c, tower, RUBBLE_A, 0, 1, rd32(c, tower + TOWER_WORLD_X));
     Obj_Spawn(c, tower, RUBBLE_B, 0, 1, rd32(c, tower + TOWER_WORLD_X));
-    wr32(c, tower + OBJ_HANDLER, TOWER_FREE);
+    Obj_SetState(c, tower, TOWER_FREE);
     return 0;
 }
 
@@ -266,7 +266,7 @@ int start_rubble(native_ctx_t* c, uint32_t rubble, uint32_t record) {
     wr32(c, rubble + OBJ_FRAME, rd32(c, record));
     wr32(c, rubble + OBJ_Y, rd32(c, record + 4));
     wr8(c, rubble + OBJ_FLIP, rd8(c, record + 8));
-    wr32(c, rubble + OBJ_HANDLER, RUBBLE);
+    Obj_SetState(c, rubble, RUBBLE);
     return 0;
 }
 
@@ -285,7 +285,7 @@ int Obj_111DF0_Tick(native_ctx_t* c, uint32_t rubble) {
     const int16_t q = int16_t(e / PERSPECTIVE_DIVISOR);
     wr32(c, rubble + OBJ_X, uint32_t(q * PERSPECTIVE_SCALE) + PROJECTED_CENTRE);
     if (Obj_DrawSprite(c, rubble) < 0) return -1;
-    wr32(c, rubble + OBJ_HANDLER, RUBBLE);
+    Obj_SetState(c, rubble, RUBBLE);
     return 0;
 }
 
@@ -313,7 +313,7 @@ int start_puff(native_ctx_t* c, uint32_t puff, const Puff& p) {
     Obj_ResetFields(c, puff);
     take_position(c, puff, rd32(c, puff + OBJ_PARAM));
     add_word(c, puff + OBJ_X, p.dx);
-    wr32(c, puff + OBJ_HANDLER, p.tick);
+    Obj_SetState(c, puff, p.tick);
     return 0;
 }
 
@@ -329,7 +329,7 @@ int16_t depth_height(native_ctx_t* c) {
 // Steps a one-shot list; false (and the object freed) at its end.
 int step_or_free(native_ctx_t* c, uint32_t obj, uint32_t list, bool* ended) {
     if (Obj_AnimFrameStep(c, obj, list) < 0) return -1;
-    *ended = s16(rd16(c, list + uint32_t(int32_t(s16(rd16(c, obj + OBJ_ANIM_LIST)))))) <= 0;
+    *ended = s16at(c, list + ext_l(rd16(c, obj + OBJ_ANIM_LIST))) <= 0;
     if (*ended) Obj_Free(c, obj);
     return 0;
 }
@@ -342,7 +342,7 @@ int puff_tick(native_ctx_t* c, uint32_t puff, const Puff& p) {
     add_long(c, puff + OBJ_Y, 0u - p.vy);
     wr16(c, puff + OBJ_Y, uint16_t(depth_height(c)));
     if (Obj_DrawSprite(c, puff) < 0) return -1;
-    wr32(c, puff + OBJ_HANDLER, p.tick);
+    Obj_SetState(c, puff, p.tick);
     return 0;
 }
 
@@ -354,7 +354,7 @@ int Obj_1113AC_Tick(native_ctx_t* c, uint32_t trio) {
     add_word(c, trio + OBJ_Y, PUFF_TRIO_DY);
     add_word(c, trio + OBJ_X, PUFF_TRIO_DX);
     for (const uint32_t start : PUFF_STARTS) Obj_Spawn(c, trio, start, PUFF_GROUP, 1, trio);
-    wr32(c, trio + OBJ_HANDLER, PUFF_TRIO_FREE);
+    Obj_SetState(c, trio, PUFF_TRIO_FREE);
     return 0;
 }
 
@@ -374,7 +374,7 @@ int Obj_11151A_Tick(native_ctx_t* c, uint32_t puff) { return puff_tick(c, puff, 
 
 int Obj_1116D4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr32(c, obj + OBJ_HANDLER, LAYER_SPRITE);
+    Obj_SetState(c, obj, LAYER_SPRITE);
     return 0;
 }
 
@@ -385,10 +385,10 @@ int Obj_1116E2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, 0);
     if (Obj_Animate(c, obj, LAYER_ANIM) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (s16(rd16(c, RAM_PF1_POS_X)) > 4608)
+    if (s16at(c, RAM_PF1_POS_X) > 4608)
         Obj_Free(c, obj);
     else
-        wr32(c, obj + OBJ_HANDLER, LAYER_SPRITE);
+        Obj_SetState(c, obj, LAYER_SPRITE);
     return 0;
 }
 
@@ -396,7 +396,7 @@ int Obj_11178A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr16(c, obj + OBJ_X, uint16_t((Mp_Random(c) & 255) + 32));
     wr16(c, obj + OBJ_Y, uint16_t((Mp_Random(c) & 63) + 168));
-    wr32(c, obj + OBJ_HANDLER, FLICKER);
+    Obj_SetState(c, obj, FLICKER);
     return 0;
 }
 
@@ -407,7 +407,7 @@ int Obj_1117CC_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_Y, 0u - 0xC000u);
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, FLICKER);
+    Obj_SetState(c, obj, FLICKER);
     return 0;
 }
 

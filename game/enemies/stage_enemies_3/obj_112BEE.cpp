@@ -75,7 +75,7 @@ int core_alive(native_ctx_t* c, uint32_t core) {
     Obj_113400_FollowParent(c, core);
     Obj_BlinkColour(c, core);
     if (Obj_DrawSprite(c, core) < 0) return -1;
-    wr32(c, core + OBJ_HANDLER, CORE_TICK);
+    Obj_SetState(c, core, CORE_TICK);
     return 0;
 }
 
@@ -99,14 +99,14 @@ int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     wr8(c, core + OBJ_COLOUR, rd8(c, core + BASE_COLOUR));
     wr16(c, core + OBJ_SPEED, uint16_t(KNOCKED_OFF_SPEED));
     wr16(c, core + OBJ_ANGLE, uint16_t(KNOCKED_OFF_ANGLE));
-    wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_KNOCKED_OFF);
+    Obj_SetState(c, core, MP_STATE_CORE_KNOCKED_OFF);
     return 0;
 }
 
 }  // namespace
 
 int Obj_112BEE_Tick(native_ctx_t* c, uint32_t obj) {
-    const int32_t stage = s16(rd16(c, RAM_STAGE));
+    const int32_t stage = s16at(c, RAM_STAGE);
     if (rd32(c, STAGE_ENTRIES + uint32_t(4 * stage)) != SET_UP) return -1;
     Obj_113DA8(c, obj);
     return 0;
@@ -134,7 +134,7 @@ void Obj_113DA8(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, BODY_FIRST_FIRE);
     wr16(c, obj + MP_TARGET_X, uint16_t((Mp_Random(c) & 127) + BODY_TARGET_X));
     wr16(c, obj + MP_TARGET_Y, uint16_t(BODY_TARGET_Y));
-    wr32(c, obj + OBJ_HANDLER, BODY_STATE_STAGE_TABLE);
+    Obj_SetState(c, obj, BODY_STATE_STAGE_TABLE);
 }
 
 // ---- armour parts ------------------------------------------------------------------
@@ -145,7 +145,7 @@ int Obj_112C1A_Tick(native_ctx_t* c, uint32_t part) {
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, body + OBJ_COLL_FLAGS));
     wr8(c, part + BASE_COLOUR, rd8(c, body + BASE_COLOUR));
     wr32(c, part + ATTACK, rd32(c, body + ATTACK));
-    wr32(c, part + OBJ_HANDLER, ARMOUR_TICK);
+    Obj_SetState(c, part, ARMOUR_TICK);
     return 0;
 }
 
@@ -173,7 +173,7 @@ int Obj_112C3C_Tick(native_ctx_t* c, uint32_t part) {
         wr8(c, part + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
         if (Obj_DrawSprite(c, part) < 0) return -1;
     }
-    wr32(c, part + OBJ_HANDLER, ARMOUR_TICK);
+    Obj_SetState(c, part, ARMOUR_TICK);
     return 0;
 }
 
@@ -190,7 +190,7 @@ int Obj_112D1A_Tick(native_ctx_t* c, uint32_t core) {
     const int16_t hp = int16_t(rd16(c, core + HP) + 2 * rd16(c, RAM_RANK_WORD));
     wr16(c, core + HP, uint16_t(std::clamp(hp, CORE_HP_MIN, CORE_HP_MAX)));
     wr32(c, core + PART_HP_SEEN, rd32(c, core + HP));
-    wr32(c, core + OBJ_HANDLER, CORE_TICK);
+    Obj_SetState(c, core, CORE_TICK);
     return 0;
 }
 
@@ -199,11 +199,11 @@ int Obj_112D88_Tick(native_ctx_t* c, uint32_t core) {
     if (Mp_Has(c, body, MP_DYING)) {
         Sound_PlayHooked(c, SOUND_DESTROYED);
         spawn_debris(c, core);
-        wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
+        Obj_SetState(c, core, MP_STATE_CORE_FREE);
         return 0;
     }
     if (Mp_Has(c, body, MP_GONE)) {
-        wr32(c, core + OBJ_HANDLER, MP_STATE_CORE_FREE);
+        Obj_SetState(c, core, MP_STATE_CORE_FREE);
         return 0;
     }
     // Only the hitters that hurt armour whole hurt the core whole.

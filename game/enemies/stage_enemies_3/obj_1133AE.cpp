@@ -42,14 +42,14 @@ void Obj_1133AE_LoadPart(native_ctx_t* c, uint32_t part) {
     for (const uint32_t w : CLEARED_WORDS) wr16(c, part + w, 0);
     const uint32_t rec = rd32(c, part + PART_RECORD);
     constexpr uint32_t to[6] = {PART_DX, PART_DY, OBJ_BOX_LEFT, OBJ_BOX_TOP, OBJ_BOX_RIGHT, OBJ_BOX_BOTTOM};
-    for (uint32_t i = 0; i < 6; i++) wr16(c, part + to[i], uint16_t(int8_t(rd8(c, rec + i))));
+    for (uint32_t i = 0; i < 6; i++) wr16(c, part + to[i], uint16_t(s8at(c, rec + i)));
     wr32(c, part + PART_RECORD, rec + 6);
 }
 
 void Obj_113400_FollowParent(native_ctx_t* c, uint32_t part) {
     const uint32_t body = Mp_Body(c, part);
-    const int16_t bx = s16(rd16(c, body + OBJ_X));
-    const int16_t dx = s16(rd16(c, part + PART_DX));
+    const int16_t bx = s16at(c, body + OBJ_X);
+    const int16_t dx = s16at(c, part + PART_DX);
     if (Mp_Has(c, body, MP_CAPTURED)) {
         wr8(c, part + OBJ_FLIP, 1);
         const uint16_t cells = rd16(c, rd32(c, part + OBJ_FRAME) + 2);

@@ -32,7 +32,7 @@ void burst(native_ctx_t* c, uint32_t obj, uint32_t body) {
     at_body(c, obj, body);
     if (Mp_Has(c, body, MP_ARMOUR_KILL))
         Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, PART_GROUP_FIRST, PART_GROUP_COUNT, MP_KILL_POINTS);
-    wr32(c, obj + OBJ_HANDLER, FREE);
+    Obj_SetState(c, obj, FREE);
 }
 
 // Puffs every fourth frame while dying; captured, on every eighth frame
@@ -42,7 +42,7 @@ bool puffs_now(native_ctx_t* c, uint32_t body) {
     if (frame & 3) return false;
     if (Mp_Has(c, body, MP_DYING)) return true;
     if (frame & 7) return false;
-    return s16(Mp_Random(c) & 0x3FF) >= s16(rd16(c, body + OBJ_TIMER));
+    return s16(Mp_Random(c) & 0x3FF) >= s16at(c, body + OBJ_TIMER);
 }
 
 void puff(native_ctx_t* c, uint32_t obj) {
@@ -57,18 +57,18 @@ void puff(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_1134B2_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, WAIT);
+    Obj_SetState(c, obj, WAIT);
     return 0;
 }
 
 int Obj_1134BA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = Mp_Body(c, obj);
     if (Mp_Has(c, body, MP_GONE))
-        wr32(c, obj + OBJ_HANDLER, FREE);
+        Obj_SetState(c, obj, FREE);
     else if (Mp_Has(c, body, MP_CAPTURED | MP_DYING))
-        wr32(c, obj + OBJ_HANDLER, EMIT);
+        Obj_SetState(c, obj, EMIT);
     else
-        wr32(c, obj + OBJ_HANDLER, WAIT);
+        Obj_SetState(c, obj, WAIT);
     return 0;
 }
 
@@ -84,7 +84,7 @@ int Obj_1134E6_Tick(native_ctx_t* c, uint32_t obj) {
     }
     at_body(c, obj, body);
     if (puffs_now(c, body)) puff(c, obj);
-    wr32(c, obj + OBJ_HANDLER, EMIT);
+    Obj_SetState(c, obj, EMIT);
     return 0;
 }
 

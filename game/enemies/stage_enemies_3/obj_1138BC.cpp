@@ -37,26 +37,26 @@ void Body_StartDying(native_ctx_t* c, uint32_t body, uint32_t next) {
     wr8(c, body + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
     Mp_Set(c, body, MP_DYING);
     wr16(c, body + OBJ_TIMER, BODY_DYING_FRAMES);
-    wr32(c, body + OBJ_HANDLER, next);
+    Obj_SetState(c, body, next);
 }
 
 void Body_StartCaptured(native_ctx_t* c, uint32_t body, uint32_t next) {
     wr8(c, body + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
     wr16(c, body + OBJ_TIMER, BODY_CAPTURED_FRAMES);
-    wr32(c, body + OBJ_HANDLER, next);
+    Obj_SetState(c, body, next);
 }
 
 void Body_Leave(native_ctx_t* c, uint32_t body, uint32_t next, bool free_held) {
     Mp_Set(c, body, MP_GONE);
     if (free_held) Obj_Free(c, rd32(c, body + BODY_HELD));
-    wr32(c, body + OBJ_HANDLER, next);
+    Obj_SetState(c, body, next);
 }
 
 void Body_DyingWait(native_ctx_t* c, uint32_t body, uint32_t self, uint32_t next, bool free_held) {
     if (Mp_CountDown(c, body + OBJ_TIMER))
         Body_Leave(c, body, next, free_held);
     else
-        wr32(c, body + OBJ_HANDLER, self);
+        Obj_SetState(c, body, self);
 }
 
 uint32_t Body_AimAt(native_ctx_t* c, uint32_t body, int16_t x, int16_t y) {
@@ -69,7 +69,7 @@ bool Body_Steer(native_ctx_t* c, uint32_t body, int16_t x, int16_t y, int16_t ex
         return true;
     }
     *heading = BODY_EXIT_ANGLE;
-    return s16(rd16(c, body + OBJ_X)) < exit_x;
+    return s16at(c, body + OBJ_X) < exit_x;
 }
 
 void Body_Turn(native_ctx_t* c, uint32_t body, uint32_t target, uint8_t step) {
@@ -81,7 +81,7 @@ void Body_Turn(native_ctx_t* c, uint32_t body, uint32_t target, uint8_t step) {
 
 void Body_MoveAndSlow(native_ctx_t* c, uint32_t body) {
     Obj_MoveByAngle(c, body, rd16(c, body + OBJ_ANGLE));
-    const int16_t speed = s16(rd16(c, body + OBJ_SPEED));
+    const int16_t speed = s16at(c, body + OBJ_SPEED);
     if (speed > SLOWEST_CRUISE) wr16(c, body + OBJ_SPEED, uint16_t(speed - 1));
 }
 
@@ -114,13 +114,13 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
         uint32_t a;
-        if (!Body_Steer(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)), BODY_EXIT_X, &a)) {
+        if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
             Body_Leave(c, body, FREE, true);
             return 0;
         }
         Body_Turn(c, body, a, TURN);
         Body_MoveAndSlow(c, body);
-        if (s16(rd16(c, body + MP_STEER_LEFT)) > 0 && rd8(c, body + BODY_FIRE_READY) != 0 &&
+        if (s16at(c, body + MP_STEER_LEFT) > 0 && rd8(c, body + BODY_FIRE_READY) != 0 &&
             Body_OnPeriod(c, uint16_t((Body_Headroom(c) * 5u) >> 5)))
             wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | 1);
     }
@@ -131,7 +131,7 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 15) + RETARGET_X));
         wr16(c, body + MP_TARGET_Y, uint16_t((Mp_Random(c) & 63) + RETARGET_Y));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

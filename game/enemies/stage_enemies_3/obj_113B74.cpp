@@ -70,7 +70,7 @@ bool on_terrain(native_ctx_t* c, uint32_t shot, uint16_t probe) {
 // The end of a tick: drawn, then kept in `state` while on screen.
 int draw_on_screen(native_ctx_t* c, uint32_t shot, uint32_t state) {
     if (Obj_DrawSprite(c, shot) < 0) return -1;
-    if (Shot_KeepOnScreen(c, shot)) wr32(c, shot + OBJ_HANDLER, state);
+    if (Shot_KeepOnScreen(c, shot)) Obj_SetState(c, shot, state);
     return 0;
 }
 
@@ -91,7 +91,7 @@ int Obj_113B74_Tick(native_ctx_t* c, uint32_t shot) {
     const uint8_t flip = uint8_t(rd8(c, shot + OBJ_FLIP));
     wr8(c, shot + OBJ_FLIP, (angle_byte(c, shot) & 0x80) ? flip & ~SHORT_TURNED : flip | SHORT_TURNED);
     wr16(c, shot + OBJ_TIMER, SHORT_FRAMES);
-    wr32(c, shot + OBJ_HANDLER, SHORT_TICK);
+    Obj_SetState(c, shot, SHORT_TICK);
     return 0;
 }
 
@@ -101,7 +101,7 @@ int Obj_113BC2_Tick(native_ctx_t* c, uint32_t shot) {
     fly(c, shot);
     const uint16_t cursor = rd16(c, shot + OBJ_ANIM_LIST);
     if (Obj_AnimFrameStep(c, shot, SHORT_LIST) < 0) return -1;
-    if (s16(rd16(c, SHORT_LIST + uint32_t(int32_t(s16(cursor))))) <= 0) return free_shot(c, shot);
+    if (s16at(c, SHORT_LIST + ext_l(cursor)) <= 0) return free_shot(c, shot);
     if (Shot_InVortex(c, shot)) return explode(c, shot);
     return draw_on_screen(c, shot, SHORT_TICK);
 }
@@ -113,7 +113,7 @@ int Obj_114926_Tick(native_ctx_t* c, uint32_t shot) {
     start(c, shot, {0, 31, 6, 9, fix(800), fix(1), 24});
     wr32(c, shot + OBJ_FRAME, HEAVY_FRAME);
     wr8(c, shot + OBJ_COLOUR, HEAVY_COLOUR);
-    wr32(c, shot + OBJ_HANDLER, HEAVY_TICK);
+    Obj_SetState(c, shot, HEAVY_TICK);
     return 0;
 }
 
@@ -134,7 +134,7 @@ int Obj_114A10_Tick(native_ctx_t* c, uint32_t shot) {
     const uint32_t target = rd16(c, shot + SHOT_SIDE) ? rd32(c, COLL_TARGET_LIST) : rd32(c, RAM_TARGET_PLAYER);
     wr32(c, shot + HOMING_TARGET, target);
     wr16(c, shot + OBJ_TIMER, 0);
-    wr32(c, shot + OBJ_HANDLER, HOMING_TICK);
+    Obj_SetState(c, shot, HOMING_TICK);
     return 0;
 }
 
@@ -146,7 +146,7 @@ int Obj_114A76_Tick(native_ctx_t* c, uint32_t shot) {
     fly(c, shot);
     // Fast, or on odd frames, it turns a little harder each time until it
     // has turned 16 times; slow, on even frames, it speeds up instead.
-    const int16_t speed = s16(rd16(c, shot + OBJ_SPEED));
+    const int16_t speed = s16at(c, shot + OBJ_SPEED);
     if (speed >= HOMING_FAST || (rd16(c, RAM_GAME_FRAME) & 1)) {
         const int16_t turn = int16_t(rd16(c, shot + HOMING_TURN) + HOMING_TURN_STEP);
         wr16(c, shot + HOMING_TURN, uint16_t(turn));
@@ -173,7 +173,7 @@ int Obj_115F36_Tick(native_ctx_t* c, uint32_t shot) {
     wr32(c, shot + OBJ_FRAME, TERRAIN_FRAME);
     add_word(c, shot + OBJ_X, -CENTRED);
     add_word(c, shot + OBJ_Y, -CENTRED);
-    wr32(c, shot + OBJ_HANDLER, TERRAIN_TICK);
+    Obj_SetState(c, shot, TERRAIN_TICK);
     return 0;
 }
 
@@ -197,7 +197,7 @@ int Obj_1177AC_Tick(native_ctx_t* c, uint32_t shot) {
     const uint32_t dir = uint16_t(rd16(c, shot + OBJ_ANGLE) + 8) / 2048;
     wr32(c, shot + OBJ_FRAME, rd32(c, RING_SHOT_FRAMES + 4 * dir));
     wr8(c, shot + OBJ_FLIP, 0);
-    wr32(c, shot + OBJ_HANDLER, RING_SHOT_TICK);
+    Obj_SetState(c, shot, RING_SHOT_TICK);
     return 0;
 }
 

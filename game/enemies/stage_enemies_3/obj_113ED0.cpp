@@ -23,7 +23,7 @@ constexpr int16_t RETARGET_X = 160, RETARGET_Y = 70;
 
 // Steps the gun count while a fire cycle is on.
 void fire(native_ctx_t* c, uint32_t body) {
-    if (!Mp_CountDown(c, body + OBJ_TIMER) || s16(rd16(c, body + MP_STEER_LEFT)) <= 0) {
+    if (!Mp_CountDown(c, body + OBJ_TIMER) || s16at(c, body + MP_STEER_LEFT) <= 0) {
         wr8(c, body + MP_FIRE, 0);
         return;
     }
@@ -51,7 +51,7 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
         wr8(c, body + MP_FIRE, 0);
     } else {
         uint32_t a;
-        if (!Body_Steer(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)), BODY_EXIT_X, &a)) {
+        if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
             Body_Leave(c, body, LEAVING, true);
             wr16(c, body + OBJ_TIMER, LEAVING_FRAMES);
             return 0;
@@ -65,7 +65,7 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 127) + RETARGET_X));
         wr16(c, body + MP_TARGET_Y, uint16_t(RETARGET_Y));
     }
-    wr32(c, body + OBJ_HANDLER, BODY_STATE_STAGE_TABLE);
+    Obj_SetState(c, body, BODY_STATE_STAGE_TABLE);
     return 0;
 }
 
@@ -73,6 +73,6 @@ int Obj_114092_Tick(native_ctx_t* c, uint32_t body) {
     if (Mp_CountDown(c, body + OBJ_TIMER))
         Obj_Free(c, body);
     else
-        wr32(c, body + OBJ_HANDLER, LEAVING);
+        Obj_SetState(c, body, LEAVING);
     return 0;
 }

@@ -79,9 +79,9 @@ void Shot_SideList(native_ctx_t* c, uint32_t shot, uint16_t side) {
 }
 
 bool Shot_KeepOnScreen(native_ctx_t* c, uint32_t shot) {
-    const int16_t x = s16(rd16(c, shot + OBJ_X)), y = s16(rd16(c, shot + OBJ_Y));
-    if (x >= s16(rd16(c, ROM_PLAY_AREA)) && x <= s16(rd16(c, ROM_PLAY_AREA + 2)) &&
-        y >= s16(rd16(c, ROM_PLAY_AREA + 4)) && y <= s16(rd16(c, ROM_PLAY_AREA + 6)))
+    const int16_t x = s16at(c, shot + OBJ_X), y = s16at(c, shot + OBJ_Y);
+    if (x >= s16at(c, ROM_PLAY_AREA) && x <= s16at(c, ROM_PLAY_AREA + 2) &&
+        y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6))
         return true;
     Obj_Free(c, shot);
     return false;
@@ -102,7 +102,7 @@ void Shot_DebrisEnd(native_ctx_t* c, uint32_t shot, bool sound) {
     wr16(c, shot + OBJ_ANIM_TIMER, 0);
     wr16(c, shot + OBJ_ZOOM, 0);
     wr16(c, shot + OBJ_FLIP, 0);
-    wr32(c, shot + OBJ_HANDLER, PROJ_STATE_DEATH);
+    Obj_SetState(c, shot, PROJ_STATE_DEATH);
 }
 
 // ---- the gun part --------------------------------------------------------------------
@@ -116,7 +116,7 @@ int Obj_1140BE_Tick(native_ctx_t* c, uint32_t gun) {
     wr16(c, gun + PART_DY, uint16_t(GUN_DY));
     wr8(c, gun + OBJ_COLOUR, rd8(c, gun + BASE_COLOUR));
     wr16(c, gun + OBJ_TIMER, RISE_FRAMES);
-    wr32(c, gun + OBJ_HANDLER, WAITING);
+    Obj_SetState(c, gun, WAITING);
     return 0;
 }
 
@@ -141,12 +141,12 @@ int Obj_114108_Tick(native_ctx_t* c, uint32_t gun) {
             Sound_PlayHooked(c, SOUND_DROP);
             wr16(c, gun + OBJ_TIMER, LEAP_FRAMES);
             wr16(c, gun + OBJ_ANGLE, LEAP_ANGLE);
-            wr32(c, gun + OBJ_HANDLER, LEAPING);
+            Obj_SetState(c, gun, LEAPING);
             return 0;
         }
         if (Obj_DrawSprite(c, gun) < 0) return -1;
     }
-    wr32(c, gun + OBJ_HANDLER, WAITING);
+    Obj_SetState(c, gun, WAITING);
     return 0;
 }
 
@@ -163,20 +163,20 @@ int Obj_11418E_Tick(native_ctx_t* c, uint32_t gun) {
     if (!Shot_InVortex(c, gun)) {
         if (Obj_DrawSprite(c, gun) < 0) return -1;
         if (!Mp_CountDown(c, gun + OBJ_TIMER)) {
-            wr32(c, gun + OBJ_HANDLER, LEAPING);
+            Obj_SetState(c, gun, LEAPING);
             return 0;
         }
     }
     const uint32_t side = Mp_Has(c, body, MP_DYING) ? 0xFFFFFFFF : 0;
     Obj_Spawn(c, gun, SHOT_START, SHOT_GROUP_FIRST, 2, side);
-    wr32(c, gun + OBJ_HANDLER, SINKING);
+    Obj_SetState(c, gun, SINKING);
     return 0;
 }
 
 int Obj_114212_Tick(native_ctx_t* c, uint32_t gun) {
     wr8(c, gun + OBJ_COLOUR, rd8(c, gun + BASE_COLOUR));
     wr16(c, gun + OBJ_TIMER, RISE_FRAMES);
-    wr32(c, gun + OBJ_HANDLER, WAITING);
+    Obj_SetState(c, gun, WAITING);
     return 0;
 }
 
@@ -218,7 +218,7 @@ int Obj_11423E_Tick(native_ctx_t* c, uint32_t shot) {
     wr16(c, shot + OBJ_TIMER, t);
     grow_or_fly(c, shot, int16_t(t) <= 0);
     if (Obj_DrawSprite(c, shot) < 0) return -1;
-    if (Shot_KeepOnScreen(c, shot)) wr32(c, shot + OBJ_HANDLER, SHOT_TICK);
+    if (Shot_KeepOnScreen(c, shot)) Obj_SetState(c, shot, SHOT_TICK);
     return 0;
 }
 
@@ -240,7 +240,7 @@ int Obj_1143C8_Tick(native_ctx_t* c, uint32_t shot) {
     const bool x_out = x < rd16(c, ROM_PLAY_AREA) || x > rd16(c, ROM_PLAY_AREA + 2);
     const bool y_out = y < rd16(c, ROM_PLAY_AREA + 4) || y > rd16(c, ROM_PLAY_AREA + 6);
     if (x_out && y_out)
-        wr32(c, shot + OBJ_HANDLER, SHOT_TICK);
+        Obj_SetState(c, shot, SHOT_TICK);
     else
         Obj_Free(c, shot);
     return 0;

@@ -25,13 +25,13 @@ constexpr uint8_t FIRE_MAIN = 0x01, FIRE_SECOND = 0x02;
 
 void follow_height(native_ctx_t* c, uint32_t body, uint32_t target) {
     if (rd16(c, RAM_GAME_FRAME) & 1) return;
-    const bool above = s16(rd16(c, target + OBJ_Y)) >= s16(rd16(c, body + OBJ_Y));
-    const int16_t speed = int16_t(s16(rd16(c, body + OBJ_SPEED)) + (above ? -1 : 1));
+    const bool above = s16at(c, target + OBJ_Y) >= s16at(c, body + OBJ_Y);
+    const int16_t speed = int16_t(s16at(c, body + OBJ_SPEED) + (above ? -1 : 1));
     wr16(c, body + OBJ_SPEED, uint16_t(std::clamp<int16_t>(speed, -FASTEST, FASTEST)));
 }
 
 void fire(native_ctx_t* c, uint32_t body) {
-    if (s16(rd16(c, body + MP_STEER_LEFT)) <= 0 || !Mp_CountDown(c, body + OBJ_TIMER)) return;
+    if (s16at(c, body + MP_STEER_LEFT) <= 0 || !Mp_CountDown(c, body + OBJ_TIMER)) return;
     uint8_t requests = uint8_t(rd8(c, body + MP_FIRE));
     if (Body_OnPeriod(c, uint16_t((Body_Headroom(c) * 5u) >> 6))) requests |= FIRE_MAIN;
     wr8(c, body + MP_FIRE, requests | FIRE_SECOND);
@@ -42,7 +42,7 @@ void fire(native_ctx_t* c, uint32_t body) {
 int steer(native_ctx_t* c, uint32_t body, uint32_t target) {
     if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
         follow_height(c, body, target);
-    } else if (s16(rd16(c, body + OBJ_X)) >= BODY_EXIT_X) {
+    } else if (s16at(c, body + OBJ_X) >= BODY_EXIT_X) {
         Body_Leave(c, body, FREE, false);
         return 0;
     } else {
@@ -79,13 +79,13 @@ int Obj_11464E_Tick(native_ctx_t* c, uint32_t body) {
     }
     if (!pick) {
         Body_VortexPull(c, body);
-        pick = s16(rd16(c, body + OBJ_TIMER)) < FIRING_PAST_END;
+        pick = s16at(c, body + OBJ_TIMER) < FIRING_PAST_END;
     }
     if (pick) {
         wr16(c, body + OBJ_TIMER, uint16_t((int32_t(Body_RankScale(c)) * FIRE_PAUSE) >> 16));
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

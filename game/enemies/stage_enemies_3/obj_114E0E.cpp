@@ -20,7 +20,7 @@ constexpr int16_t TOP_ACCELERATING_SPEED = 9;
 constexpr int16_t LEFT = -99, RIGHT = BODY_EXIT_X, TOP = -49, BOTTOM = 281;
 
 bool off_screen(native_ctx_t* c, uint32_t body) {
-    const int16_t x = s16(rd16(c, body + OBJ_X)), y = s16(rd16(c, body + OBJ_Y));
+    const int16_t x = s16at(c, body + OBJ_X), y = s16at(c, body + OBJ_Y);
     return x < LEFT || x >= RIGHT || y < TOP || y > BOTTOM;
 }
 
@@ -38,7 +38,7 @@ int Obj_114E0E_Tick(native_ctx_t* c, uint32_t body) {
     }
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
-        if (s16(rd16(c, body + OBJ_SPEED)) <= TOP_ACCELERATING_SPEED) {
+        if (s16at(c, body + OBJ_SPEED) <= TOP_ACCELERATING_SPEED) {
             wr16(c, body + THRUST, uint16_t(rd16(c, body + THRUST) + 1));
         } else if (off_screen(c, body)) {
             Body_Leave(c, body, FREE, false);
@@ -48,7 +48,7 @@ int Obj_114E0E_Tick(native_ctx_t* c, uint32_t body) {
         Obj_MoveByAngle(c, body, rd16(c, body + OBJ_ANGLE));
         Body_VortexPull(c, body);
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

@@ -46,7 +46,7 @@ void steer(native_ctx_t* c, uint32_t body, uint32_t a) {
     const uint32_t part = rd32(c, body + BODY_PART);
     wr16(c, part + PART_DX, rd16(c, offsets));
     wr16(c, part + PART_DY, rd16(c, offsets + 2));
-    const int16_t speed = s16(rd16(c, body + OBJ_SPEED));
+    const int16_t speed = s16at(c, body + OBJ_SPEED);
     if (speed > 6) wr16(c, body + OBJ_SPEED, uint16_t(speed - 1));
 }
 
@@ -81,7 +81,7 @@ int draw_segment(native_ctx_t* c, uint32_t seg, uint32_t body) {
     if (w < 0) flip ^= 3;
     wr8(c, seg + OBJ_FLIP, flip);
     const uint32_t entry = rd32(c, seg + SEGMENT_FRAMES) + 6u * ((w >> 4) & 7);
-    int16_t dx = int8_t(rd8(c, entry)), dy = int8_t(rd8(c, entry + 1));
+    int16_t dx = s8at(c, entry), dy = s8at(c, entry + 1);
     if (flip & 1) dx = int16_t(-dx);
     if (flip & 2) dy = int16_t(-dy);
     const uint32_t frame = rd32(c, entry + 2);
@@ -97,7 +97,7 @@ int draw_segment(native_ctx_t* c, uint32_t seg, uint32_t body) {
 }  // namespace
 
 int Obj_115092_Tick(native_ctx_t* c, uint32_t body) {
-    wr32(c, body + OBJ_HANDLER, SET_UP);
+    Obj_SetState(c, body, SET_UP);
     return 0;
 }
 
@@ -107,7 +107,7 @@ int Obj_11509A_Tick(native_ctx_t* c, uint32_t body) {
     wr16(c, body + BODY_SEGMENTS, FIRST_SEGMENT_INDEX);
     wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
     wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -140,7 +140,7 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -182,7 +182,7 @@ int Obj_115334_Tick(native_ctx_t* c, uint32_t seg) {
     wr16(c, seg + OBJ_ANGLE, rd16(c, body + OBJ_ANGLE));
     wr32(c, seg + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, seg + OBJ_Y, rd32(c, body + OBJ_Y));
-    wr32(c, seg + OBJ_HANDLER, SEGMENT_TICK);
+    Obj_SetState(c, seg, SEGMENT_TICK);
     return 0;
 }
 

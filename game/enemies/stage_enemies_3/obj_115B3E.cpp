@@ -23,7 +23,7 @@ constexpr uint16_t FIRE_CYCLE = 100;
 constexpr int16_t RETARGET_X = 220, RETARGET_BELOW = 16;
 
 void fire(native_ctx_t* c, uint32_t body) {
-    if (s16(rd16(c, body + MP_STEER_LEFT)) <= 0 || rd8(c, body + BODY_FIRE_READY) == 0) return;
+    if (s16at(c, body + MP_STEER_LEFT) <= 0 || rd8(c, body + BODY_FIRE_READY) == 0) return;
     uint8_t requests = uint8_t(rd8(c, body + MP_FIRE));
     if (Body_OnPeriod(c, uint16_t((uint32_t(Body_Headroom(c)) * PERIOD_SCALE) >> 16))) requests |= FIRE_MAIN;
     if ((rd16(c, RAM_GAME_FRAME) & SECOND_WEAPON_FRAMES) == 0) requests |= FIRE_SECOND;
@@ -45,10 +45,10 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
         uint32_t a;
-        if (!Body_Steer(c, body, s16(rd16(c, body + MP_TARGET_X)), s16(rd16(c, body + MP_TARGET_Y)), BODY_EXIT_X, &a)) {
+        if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
             Mp_Set(c, body, MP_GONE);
             Obj_Free(c, body);
-            wr32(c, body + OBJ_HANDLER, FREED);
+            Obj_SetState(c, body, FREED);
             return 0;
         }
         Body_Turn(c, body, a, TURN);
@@ -63,7 +63,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
         wr16(c, body + MP_TARGET_Y, uint16_t(rd16(c, player + OBJ_Y) + RETARGET_BELOW));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 

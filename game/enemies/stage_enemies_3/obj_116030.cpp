@@ -58,7 +58,7 @@ int Obj_116030_Tick(native_ctx_t* c, uint32_t gun) {
     wr16(c, gun + PART_DY, uint16_t(GUN_DY));
     Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, gun + OBJ_TIMER, CHARGE_FRAMES);
-    wr32(c, gun + OBJ_HANDLER, CHARGING);
+    Obj_SetState(c, gun, CHARGING);
     return 0;
 }
 
@@ -73,9 +73,9 @@ int Obj_116078_Tick(native_ctx_t* c, uint32_t gun) {
     if (Obj_DrawSprite(c, gun) < 0) return -1;
     if (Mp_CountDown(c, gun + OBJ_TIMER)) {
         wr16(c, gun + OBJ_TIMER, FIRE_FRAMES);
-        wr32(c, gun + OBJ_HANDLER, FIRING);
+        Obj_SetState(c, gun, FIRING);
     } else {
-        wr32(c, gun + OBJ_HANDLER, CHARGING);
+        Obj_SetState(c, gun, CHARGING);
     }
     return 0;
 }
@@ -86,7 +86,7 @@ int Obj_1160C4_Tick(native_ctx_t* c, uint32_t gun) {
         if ((t & 3) == 0) Obj_Spawn(c, gun, PIECE_START, 0, 1, 0);
         wr16(c, gun + OBJ_TIMER, uint16_t(t - 1));
         if (int16_t(t - 1) > 0) {
-            wr32(c, gun + OBJ_HANDLER, FIRING);
+            Obj_SetState(c, gun, FIRING);
             return 0;
         }
     }
@@ -113,7 +113,7 @@ int Obj_116118_Tick(native_ctx_t* c, uint32_t piece) {
     Obj_113400_FollowParent(c, piece);
     wr8(c, piece + OBJ_COLOUR, PIECE_COLOUR);
     Sound_PlayHooked(c, SOUND_BEAM);
-    wr32(c, piece + OBJ_HANDLER, PIECE);
+    Obj_SetState(c, piece, PIECE);
     return 0;
 }
 
@@ -128,7 +128,7 @@ int Obj_1161C4_Tick(native_ctx_t* c, uint32_t piece) {
             if (uint16_t(rd16(c, piece + OBJ_X) + 79) > PIECE_X_SPAN)
                 Obj_Free(c, piece);
             else
-                wr32(c, piece + OBJ_HANDLER, PIECE);
+                Obj_SetState(c, piece, PIECE);
             return 0;
         }
     }

@@ -54,7 +54,7 @@ constexpr uint8_t SHOT_CAPTURED = 0xFF;
 constexpr int32_t PIECE_SPEED = 224, TAIL_SPEED = 240;
 constexpr uint8_t RING_HEADING = 116;
 
-int16_t shape(native_ctx_t* c) { return s16(rd16(c, RAM_MP_RING_SHAPE)); }
+int16_t shape(native_ctx_t* c) { return s16at(c, RAM_MP_RING_SHAPE); }
 void set_shape(native_ctx_t* c, int32_t v) { wr16(c, RAM_MP_RING_SHAPE, uint16_t(v)); }
 void shrink_shape(native_ctx_t* c, int16_t by) { set_shape(c, std::max<int32_t>(shape(c) - by, SHAPE_LEAST)); }
 
@@ -94,7 +94,7 @@ void see_ring(native_ctx_t* c, uint32_t element, uint32_t front) {
     wr16(c, element + RING_TILT_COPY, rd16(c, RAM_RING_TILT));
 }
 
-int32_t sine_word(native_ctx_t* c, uint32_t table, uint32_t index) { return s16(rd16(c, table + 2 * index)); }
+int32_t sine_word(native_ctx_t* c, uint32_t table, uint32_t index) { return s16at(c, table + 2 * index); }
 
 // The speed along the ring's plane at the element's turn: the plane is
 // slanted by the shape word.
@@ -107,7 +107,7 @@ int16_t plane_speed(native_ctx_t* c, uint32_t turn_index, int32_t scale) {
 // The heading of the plane's slant at the turn, for the element's own shape copy.
 uint8_t plane_heading(native_ctx_t* c, uint32_t obj, uint32_t turn_index) {
     const int32_t k = sine_word(c, ROM_COSINE, turn_index);
-    return uint8_t(((s16(rd16(c, obj + RING_SHAPE_COPY)) * k) >> 22) + RING_HEADING);
+    return uint8_t(((s16at(c, obj + RING_SHAPE_COPY) * k) >> 22) + RING_HEADING);
 }
 
 bool countdown_expired(native_ctx_t* c, uint32_t at) { return Mp_CountDown(c, at); }
@@ -118,7 +118,7 @@ bool countdown_expired(native_ctx_t* c, uint32_t at) { return Mp_CountDown(c, at
 
 int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
     if (!countdown_expired(c, body + OBJ_TIMER)) {
-        wr32(c, body + OBJ_HANDLER, BUILDING);
+        Obj_SetState(c, body, BUILDING);
         return 0;
     }
     // Out of the list it was created in; the list's own links are written as
@@ -131,13 +131,13 @@ int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
     for (uint32_t i = 0; i < PIECES; i++)
         Obj_Spawn(c, body, PIECE_START, PART_GROUP_FIRST, PART_GROUP_COUNT, FIRST_PIECE_ANGLE + PIECE_ANGLE_STEP * i);
     wr16(c, body + OBJ_TIMER, CLOSING_FRAMES);
-    wr32(c, body + OBJ_HANDLER, CLOSING);
+    Obj_SetState(c, body, CLOSING);
     return 0;
 }
 
 int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     if (!countdown_expired(c, body + OBJ_TIMER)) {
-        wr32(c, body + OBJ_HANDLER, CLOSING);
+        Obj_SetState(c, body, CLOSING);
         return 0;
     }
     const uint32_t first = rd32(c, body + RING_FIRST), last = rd32(c, body + RING_LAST);
@@ -156,14 +156,14 @@ int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     for (const uint32_t w : {RING_SPIN, RING_SPIN_FRAMES, RING_LUNGE}) wr16(c, body + w, 0);
     wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
     wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
 void Ring_SpinAndLunge(native_ctx_t* c, uint32_t body, const RingCalls& calls) {
     const uint32_t spin = body + RING_SPIN;
     if (rd8(c, body + MP_FIRE) & RING_SPIN_ATTACK) {
-        wr16(c, spin, uint16_t(std::min<int32_t>(s16(rd16(c, spin)) + SPIN_STEP, SPIN_MOST)));
+        wr16(c, spin, uint16_t(std::min<int32_t>(s16at(c, spin) + SPIN_STEP, SPIN_MOST)));
         set_shape(c, std::min<int32_t>(shape(c) + SHAPE_SPIN_STEP, SHAPE_START));
         add_long(c, body + OBJ_X, 0u - DRIFT);
         add_long(c, body + OBJ_Y, DRIFT);
@@ -174,8 +174,8 @@ void Ring_SpinAndLunge(native_ctx_t* c, uint32_t body, const RingCalls& calls) {
             wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) & ~RING_SPIN_ATTACK);
         }
     } else {
-        wr16(c, spin, uint16_t(std::max<int32_t>(s16(rd16(c, spin)) - SPIN_STEP, 0)));
-        const int16_t phase = s16(rd16(c, body + RING_LUNGE));
+        wr16(c, spin, uint16_t(std::max<int32_t>(s16at(c, spin) - SPIN_STEP, 0)));
+        const int16_t phase = s16at(c, body + RING_LUNGE);
         if (phase <= 0) {
             if (phase == 0) {
                 const int16_t dx = int16_t(rd16(c, body + RING_TARGET_X) - rd16(c, body + OBJ_X));
@@ -223,7 +223,7 @@ void leave(native_ctx_t* c, uint32_t body) {
     Mp_Set(c, body, MP_GONE);
     Obj_Free(c, rd32(c, body + RING_HELD_A));
     Obj_Free(c, rd32(c, body + RING_HELD_B));
-    wr32(c, body + OBJ_HANDLER, FREE);
+    Obj_SetState(c, body, FREE);
 }
 
 }  // namespace
@@ -250,7 +250,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
         add_word(c, body + RING_TARGET_X, TARGET_DX);
         add_word(c, body + RING_TARGET_Y, TARGET_DY);
         if (countdown_expired(c, body + MP_STEER_LEFT)) {
-            if (s16(rd16(c, body + OBJ_X)) >= LEAVE_X) {
+            if (s16at(c, body + OBJ_X) >= LEAVE_X) {
                 leave(c, body);
                 return 0;
             }
@@ -264,14 +264,14 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
     // half turn whenever the sum is not already there: so it is the half turn.
     if (Mp_Has(c, body, MP_CAPTURING)) wr16(c, RAM_RING_TILT, TILT_CAPTURING);
     Body_VortexPull(c, body);
-    if (s16(rd16(c, body + OBJ_X)) > SPIN_ATTACK_X && (rd16(c, RAM_GAME_FRAME) & SPIN_ATTACK_PERIOD) == 0)
+    if (s16at(c, body + OBJ_X) > SPIN_ATTACK_X && (rd16(c, RAM_GAME_FRAME) & SPIN_ATTACK_PERIOD) == 0)
         wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_SPIN_ATTACK);
     if (countdown_expired(c, body + OBJ_TIMER)) {
-        if (s16(rd16(c, body + MP_STEER_LEFT)) > 0) wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_FIRE);
+        if (s16at(c, body + MP_STEER_LEFT) > 0) wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_FIRE);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
     }
-    wr32(c, body + OBJ_HANDLER, TICK);
+    Obj_SetState(c, body, TICK);
     return 0;
 }
 
@@ -279,7 +279,7 @@ int Obj_11699A_Tick(native_ctx_t* c, uint32_t body) {
     if (countdown_expired(c, body + OBJ_TIMER))
         leave(c, body);
     else
-        wr32(c, body + OBJ_HANDLER, RING_STATE_CAPTURED_DYING);
+        Obj_SetState(c, body, RING_STATE_CAPTURED_DYING);
     return 0;
 }
 
@@ -294,7 +294,7 @@ int Obj_116DD2_Tick(native_ctx_t* c, uint32_t piece) {
     start_element(c, piece);
     append_to_ring(c, Mp_Body(c, piece), piece);
     wr32(c, piece + RING_TAIL, 0);
-    wr32(c, piece + OBJ_HANDLER, PIECE);
+    Obj_SetState(c, piece, PIECE);
     return 0;
 }
 
@@ -312,7 +312,7 @@ int Obj_116E22_Tick(native_ctx_t* c, uint32_t piece) {
     wr16(c, piece + OBJ_SPEED, uint16_t(plane_speed(c, turn_index, PIECE_SPEED)));
     Obj_117154(c, piece, plane_heading(c, piece, turn_index));
     Obj_117186(c, piece, rd16(c, piece + RING_ANGLE + 2), 0);
-    wr32(c, piece + OBJ_HANDLER, PIECE);
+    Obj_SetState(c, piece, PIECE);
     return 0;
 }
 
@@ -324,7 +324,7 @@ int Obj_116B0C_Tick(native_ctx_t* c, uint32_t head) {
         follows = Obj_Spawn(c, head, TAIL_START, PART_GROUP_FIRST, PART_GROUP_COUNT, follows);
     append_to_ring(c, Mp_Body(c, head), head);
     wr32(c, head + RING_TAIL, 0);
-    wr32(c, head + OBJ_HANDLER, HEAD);
+    Obj_SetState(c, head, HEAD);
     return 0;
 }
 
@@ -338,7 +338,7 @@ int Obj_116B86_Tick(native_ctx_t* c, uint32_t head) {
     see_ring(c, head, RAM_MP_CHAIN_HEAD);
     Obj_116BE6(c, head);
     Obj_117186(c, head, rd16(c, head + RING_ANGLE + 2), 0);
-    wr32(c, head + OBJ_HANDLER, HEAD);
+    Obj_SetState(c, head, HEAD);
     return 0;
 }
 
@@ -352,7 +352,7 @@ int Obj_116C48_Tick(native_ctx_t* c, uint32_t tail) {
     wr16(c, tail + RING_TILT_COPY, rd16(c, RAM_RING_TILT));
     wr32(c, tail + RING_TAIL, 0);
     wr32(c, rd32(c, tail + TAIL_FOLLOWS) + RING_TAIL, tail);
-    wr32(c, tail + OBJ_HANDLER, TAIL);
+    Obj_SetState(c, tail, TAIL);
     return 0;
 }
 
@@ -380,7 +380,7 @@ int Obj_116C9A_Tick(native_ctx_t* c, uint32_t tail) {
         (rd16(c, RAM_GAME_FRAME) & SHOT_PERIOD) == 0)
         Obj_Spawn(c, tail, RING_SHOT, SHOT_GROUP_FIRST, 2,
                   uint32_t(heading) << 8 | ((status & MP_CAPTURED) ? SHOT_CAPTURED : 0));
-    wr32(c, tail + OBJ_HANDLER, TAIL);
+    Obj_SetState(c, tail, TAIL);
     return 0;
 }
 
@@ -396,21 +396,21 @@ int draw_half(native_ctx_t* c, uint32_t obj, uint32_t self, int (*walk)(native_c
         return 0;
     }
     if (walk(c, rd32(c, RAM_MP_FRONT_PIECE)) < 0 || walk(c, rd32(c, RAM_MP_CHAIN_HEAD)) < 0) return -1;
-    wr32(c, obj + OBJ_HANDLER, self);
+    Obj_SetState(c, obj, self);
     return 0;
 }
 
 }  // namespace
 
 int Obj_116EDC_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, BACK);
+    Obj_SetState(c, obj, BACK);
     return 0;
 }
 
 int Obj_116EE4_Tick(native_ctx_t* c, uint32_t obj) { return draw_half(c, obj, BACK, Obj_116F12); }
 
 int Obj_116F7A_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + OBJ_HANDLER, FRONT);
+    Obj_SetState(c, obj, FRONT);
     return 0;
 }
 

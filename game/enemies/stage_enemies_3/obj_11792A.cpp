@@ -48,7 +48,7 @@ bool owner_fights(uint8_t status) {
 
 // The row of beam sprites from beside the owner to the screen's edge.
 int fire(native_ctx_t* c, uint32_t beam, uint32_t owner, bool theirs) {
-    const int16_t offset = s16(rd16(c, beam + SHOT_OFFSET_X)), slide = s16(rd16(c, beam + BEAM_SLIDE));
+    const int16_t offset = s16at(c, beam + SHOT_OFFSET_X), slide = s16at(c, beam + BEAM_SLIDE);
     int16_t x = int16_t(rd16(c, owner + OBJ_X) + BEAM_DX + (theirs ? slide - offset : offset - slide));
     wr8(c, beam + OBJ_FLIP, theirs ? 1 : 0);
     wr16(c, beam + OBJ_BOX_LEFT, uint16_t(theirs ? RIGHTWARD_LEFT : LEFTWARD_LEFT));
@@ -71,7 +71,7 @@ int fire(native_ctx_t* c, uint32_t beam, uint32_t owner, bool theirs) {
 
 int draw_emitter(native_ctx_t* c, uint32_t beam, uint32_t owner, bool theirs) {
     const uint16_t x = rd16(c, beam + OBJ_X), y = rd16(c, beam + OBJ_Y);
-    const int16_t offset = s16(rd16(c, beam + SHOT_OFFSET_X));
+    const int16_t offset = s16at(c, beam + SHOT_OFFSET_X);
     wr16(c, beam + OBJ_X, uint16_t(rd16(c, owner + OBJ_X) + EMITTER_DX + (theirs ? -offset : offset)));
     wr8(c, beam + OBJ_FLIP, theirs ? 1 : 0);
     wr16(c, beam + OBJ_Y, uint16_t(rd16(c, owner + OBJ_Y) + rd16(c, beam + SHOT_OFFSET_Y) + EMITTER_DY));
@@ -101,7 +101,7 @@ int Obj_11792A_Tick(native_ctx_t* c, uint32_t beam) {
     wr16(c, beam + OBJ_SPEED, 0);
     Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, beam + OBJ_TIMER, BEAM_FRAMES);
-    wr32(c, beam + OBJ_HANDLER, TICK);
+    Obj_SetState(c, beam, TICK);
     return 0;
 }
 
@@ -112,7 +112,7 @@ int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
         return 0;
     }
     const bool theirs = rd16(c, beam + SHOT_SIDE) != 0;
-    const int16_t left = s16(rd16(c, beam + OBJ_TIMER));
+    const int16_t left = s16at(c, beam + OBJ_TIMER);
     if (left <= FIRING_FROM && fire(c, beam, owner, theirs) < 0) return -1;
     if (draw_emitter(c, beam, owner, theirs) < 0) return -1;
     // Sound RAM is not undone by a decline: the beam's sound waits until
@@ -123,7 +123,7 @@ int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
     if (Mp_CountDown(c, beam + OBJ_TIMER))
         Obj_Free(c, beam);
     else
-        wr32(c, beam + OBJ_HANDLER, TICK);
+        Obj_SetState(c, beam, TICK);
     return 0;
 }
 

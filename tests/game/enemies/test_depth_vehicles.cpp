@@ -41,8 +41,6 @@ constexpr uint16_t OP_TRAVEL = 12, OP_TURN = 13, OP_ACCEL = 14, OP_OFFSCREEN = 1
 constexpr uint32_t CURVE_HEADING = 7;  // degrees; the direction entries of this heading give the curve
 constexpr uint32_t T3 = 0x0000FD2D;    // the depth scale of zoom byte 3
 
-uint32_t swap_halves(uint32_t v) { return v << 16 | v >> 16; }
-
 class DepthVehicles : public GroundTest {
 protected:
     DepthVehicles() {
