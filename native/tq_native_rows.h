@@ -60,6 +60,18 @@ struct tq_native_group_t {
 
 // Subsystems that contribute rows are numbered 4 to 13.
 inline constexpr uint32_t TQ_NATIVE_SUBSYSTEMS = 14;
+enum : uint32_t {
+    TQ_SUB_CORE = 4,
+    TQ_SUB_OBJECTS = 5,
+    TQ_SUB_FLOW = 6,
+    TQ_SUB_STAGE_ENEMIES_1 = 7,
+    TQ_SUB_STAGE_ENEMIES_2 = 8,
+    TQ_SUB_STAGE_ENEMIES_3 = 9,
+    TQ_SUB_HAND_CODED_1 = 10,
+    TQ_SUB_HAND_CODED_2 = 11,
+    TQ_SUB_SCRIPTED = 12,
+    TQ_SUB_SERVICE = 13,
+};
 
 // Rows each subsystem has once all its routines are translated.
 inline constexpr uint32_t TQ_NATIVE_FULL_ROWS[TQ_NATIVE_SUBSYSTEMS] = {0,   0,   0,   0,   195, 252, 418,

@@ -92,7 +92,7 @@ int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
 
 void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
     const uint8_t item = rd8(c, obj + rec::ITEM);
-    if (item) Obj_Spawn(c, obj, OBJ_STATE_ITEM, 0, 1, (param_high & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, obj, OBJ_STATE_ITEM, ITEM_GROUP, 1, (param_high & 0xFFFFFF00) | item);
 }
 
 }  // namespace
@@ -359,4 +359,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_collision = {"collision", 4, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_collision = {"collision", TQ_SUB_CORE, ROWS, std::size(ROWS), nullptr, 0};

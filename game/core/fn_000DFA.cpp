@@ -144,4 +144,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_coins = {"coins", 4, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_coins = {"coins", TQ_SUB_CORE, ROWS, std::size(ROWS), nullptr, 0};

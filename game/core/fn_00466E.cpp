@@ -378,4 +378,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_settings = {"settings", 4, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_settings = {"settings", TQ_SUB_CORE, ROWS, std::size(ROWS), nullptr, 0};

@@ -70,4 +70,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_input = {"input", 4, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_input = {"input", TQ_SUB_CORE, ROWS, std::size(ROWS), nullptr, 0};

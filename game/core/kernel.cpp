@@ -552,4 +552,4 @@ constexpr native_entry_t KERNEL_ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_kernel = {"kernel", 4, KERNEL_ROWS, std::size(KERNEL_ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_kernel = {"kernel", TQ_SUB_CORE, KERNEL_ROWS, std::size(KERNEL_ROWS), nullptr, 0};

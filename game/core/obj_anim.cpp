@@ -420,7 +420,7 @@ constexpr uint8_t HIT_BY_SHOT = 1, HIT_BY_SHIP = 2;
 constexpr uint8_t PART_COLOUR_FLASH = 6, PART_COLOUR_FLASH2 = 8;
 constexpr uint8_t SHOT_KIND_PLAIN = 0x04;  // the one shot-kind bit that still sparks on every frame
 constexpr uint16_t SPARK_CHANCE = 5;
-constexpr uint16_t SPARK_FIRST_GROUP = 5, SPARK_GROUPS = 2;
+constexpr uint16_t SPARK_FIRST_GROUP = ENEMY_GROUP_FIRST, SPARK_GROUPS = GROUP_PAIR;
 
 int16_t word_at(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 
@@ -518,4 +518,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_anim = {"obj_anim", 4, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_anim = {"obj_anim", TQ_SUB_CORE, ROWS, std::size(ROWS), nullptr, 0};

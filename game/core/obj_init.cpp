@@ -230,7 +230,7 @@ int Obj_11B09A_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj) {
 uint32_t Obj_11B39A(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, 320);
     wr16(c, obj + OBJ_Y, uint16_t((Rng_Next(c) & 0x7F) + 45));
-    return Obj_Spawn(c, obj, OBJ_STATE_SPLIT_MINE, 5, 2, 0x58000);
+    return Obj_Spawn(c, obj, OBJ_STATE_SPLIT_MINE, ENEMY_GROUP_FIRST, GROUP_PAIR, 0x58000);
 }
 
 // Without the video slot the scene still ends; only its line-RAM band is left.

@@ -154,4 +154,4 @@ constexpr native_entry_t OBJ_POOL_ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_pool = {"obj_pool", 4, OBJ_POOL_ROWS, std::size(OBJ_POOL_ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_pool = {"obj_pool", TQ_SUB_CORE, OBJ_POOL_ROWS, std::size(OBJ_POOL_ROWS), nullptr, 0};

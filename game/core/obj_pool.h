@@ -17,6 +17,21 @@ inline constexpr uint32_t OBJ_SIZE = 108;
 inline constexpr uint32_t OBJ_GROUP_SIZE = OBJ_SIZE * OBJ_PER_GROUP;  // 3456
 inline constexpr uint32_t OBJ_NONE = 0xFFFFFFFF;                     // a spawn that found every group full
 
+// The group ranges spawns name. Most take a pair of groups: 3-4 (explosions and
+// effects), 5-6 (stage enemies, their members and children) or 9-10 (enemy
+// shots and small effects); carried items and bosses' own records take group 0
+// alone, and group 11 is run by a task of its own rather than the object loop.
+// The players' own objects take 1-2 (a bomb and its stock icon) and 7-8 (the
+// ship and what it carries).
+inline constexpr uint32_t ITEM_GROUP = 0;
+inline constexpr uint32_t BOMB_GROUP_FIRST = 1;
+inline constexpr uint32_t PLAYER_GROUP_FIRST = 7;
+inline constexpr uint32_t EXPLOSION_GROUP_FIRST = 3;
+inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;
+inline constexpr uint32_t SHOT_GROUP_FIRST = 9;
+inline constexpr uint32_t TASK_GROUP = 11;
+inline constexpr uint32_t GROUP_PAIR = 2;
+
 // game_obj_t: field offsets of the record that every class shares. Fields
 // overlap: the word OBJ_TIMER (+6) holds the byte OBJ_FLAGS (+7) as its low
 // half, and OBJ_POS_X/OBJ_POS_Y (+58, +62) are the animation's list cursor and

@@ -136,7 +136,7 @@ bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
     case SCRIPT_OP_SOUND: queue_sounds(c, obj, false, sounds); return true;
     case SCRIPT_OP_SOUND_FORCED: queue_sounds(c, obj, true, sounds); return true;
     case SCRIPT_OP_PART_MOVER:
-        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, e + E_O1));
+        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rd32(c, e + E_O1));
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~0x04);
         return true;
     case SCRIPT_OP_SET_VELOCITIES3:
@@ -144,7 +144,7 @@ bool run_step(native_ctx_t* c, uint32_t obj, uint32_t op, Sounds* sounds) {
         wr16(c, obj + OBJ_VELOCITY2, rd16(c, e + E_O2));
         wr16(c, obj + OBJ_SCRIPT_WORD, rd16(c, e + E_O3));
         return true;
-    case SCRIPT_OP_SPAWN_SHOT: Obj_Spawn(c, obj, STATE_SCRIPT_SHOT, 9, 2, 0); return true;
+    case SCRIPT_OP_SPAWN_SHOT: Obj_Spawn(c, obj, STATE_SCRIPT_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, 0); return true;
     default: return false;
     }
 }

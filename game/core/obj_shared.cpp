@@ -322,4 +322,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_shared = {"obj_shared", 4, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_shared = {"obj_shared", TQ_SUB_CORE, ROWS, std::size(ROWS), nullptr, 0};

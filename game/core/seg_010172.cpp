@@ -268,4 +268,4 @@ constexpr tq_seg_group_t SEGS[] = {{TQ_SEG_TASK0.lo, Seg_Task0_Main}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_task0 = {"task0", 4, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_task0 = {"task0", TQ_SUB_CORE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -73,4 +73,4 @@ constexpr native_entry_t TASK_ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_tasks = {"tasks", 4, TASK_ROWS, std::size(TASK_ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_tasks = {"tasks", TQ_SUB_CORE, TASK_ROWS, std::size(TASK_ROWS), nullptr, 0};

@@ -115,7 +115,7 @@ int Fn_11A994(native_ctx_t* c, native_regs_t* r) {
     // A frame count already passed is never met again: the later drops are lost.
     if (rd16(c, obj + OBJ_TIMER) == rd16(c, ROM_DROP_TABLE + o)) {
         r->d[0] = rd16(c, ROM_DROP_TABLE + 2 + o);
-        Obj_Spawn(c, obj, OBJ_STATE_ITEM, 7, 2, r->d[0]);
+        Obj_Spawn(c, obj, OBJ_STATE_ITEM, PLAYER_GROUP_FIRST, GROUP_PAIR, r->d[0]);
         wr16(c, obj + CARRIER_DROP, uint16_t(o + 4));
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(rd16(c, obj + OBJ_TIMER) + 1));
@@ -221,4 +221,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11A312 = {"fn_11A312", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11A312 = {"fn_11A312", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -97,4 +97,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13CB3A), TQ_ROW_FN(13D156), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13CB3A = {"fn_13CB3A", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13CB3A = {"fn_13CB3A", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

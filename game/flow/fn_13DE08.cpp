@@ -28,4 +28,4 @@ TQ_WRAP_FN(13DE08)
 constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13DE08)};
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13DE08 = {"fn_13DE08", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13DE08 = {"fn_13DE08", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -123,4 +123,4 @@ TQ_WRAP_FN(13E8A2)
 constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13E7EE), TQ_ROW_FN(13E82C), TQ_ROW_FN(13E8A2)};
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13E7EE = {"fn_13E7EE", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13E7EE = {"fn_13E7EE", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -81,7 +81,7 @@ void spawn_music_cue(native_ctx_t* c, native_regs_t* r) {
     wr16(c, r->a[7] - 6, 1);
     wr16(c, r->a[7] - 8, 11);
     wr32(c, r->a[7] - 12, MUSIC_CUE_STATE);
-    r->d[0] = Obj_Spawn(c, r->a[0], MUSIC_CUE_STATE, 11, 1, 0);
+    r->d[0] = Obj_Spawn(c, r->a[0], MUSIC_CUE_STATE, TASK_GROUP, 1, 0);
 }
 
 // The terrain fill of Fn_13F428, with the registers it uses given back.
@@ -132,7 +132,7 @@ int StageTimeline_Step(native_ctx_t* c, uint32_t* spawn_count) {
     uint32_t p = rd32(c, RAM_TIMELINE_EVENT);
     while (rd16(c, p) == whole) {
         if (rd16(c, p + 6) & 0x8000) return 1;
-        Obj_Spawn(c, p + 2, DISP_STATE, 5, 2, p + 2);
+        Obj_Spawn(c, p + 2, DISP_STATE, ENEMY_GROUP_FIRST, GROUP_PAIR, p + 2);
         if (spawn_count) ++*spawn_count;
         p += 8;
         wr32(c, RAM_TIMELINE_EVENT, p);
@@ -209,4 +209,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13F25C = {"fn_13F25C", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13F25C = {"fn_13F25C", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -30,4 +30,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13F436 = {"fn_13F436", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13F436 = {"fn_13F436", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -229,4 +229,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_bg_dispatch = {"bg_dispatch", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_bg_dispatch = {"bg_dispatch", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

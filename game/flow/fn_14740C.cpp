@@ -303,7 +303,7 @@ int Fn_15BAD8(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_X, 300);
     wr16(c, obj + OBJ_Y, 128);
     uint32_t last = 0;
-    for (uint32_t p : BURST_PARAMS) last = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, p);
+    for (uint32_t p : BURST_PARAMS) last = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, p);
     Obj_SetState(c, obj, 0x15BB78);
     r->d[0] = last;
     r->d[1] = BURST_PARAMS[2];
@@ -339,4 +339,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_14740C = {"fn_14740C", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_14740C = {"fn_14740C", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -151,4 +151,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_line_attr = {"line_attr", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_line_attr = {"line_attr", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -33,7 +33,7 @@ constexpr uint32_t PF_PAGE = 0x1000;
 
 constexpr uint32_t OBJ_COUNTER = 68;
 constexpr uint32_t SURFACE_SPLASH = 0x1113AC;
-constexpr uint16_t SPLASH_GROUP = 11;
+constexpr uint16_t SPLASH_GROUP = TASK_GROUP;
 
 constexpr int32_t LAST_LINE = 231;
 // Line tables hold 256 words; a surface further down has run away.
@@ -283,4 +283,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_floor_wave = {"floor_wave", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_floor_wave = {"floor_wave", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -244,7 +244,7 @@ int Fn_16344A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t u = rd16(c, obj + OBJ_COUNTER);
     if (u % 16 == 0)
-        r->d[0] = Obj_Spawn(c, obj, SPAWNED_PART, 0, 1, (r->d[0] & 0xFFFF0000) | uint16_t(u >> 4));
+        r->d[0] = Obj_Spawn(c, obj, SPAWNED_PART, ITEM_GROUP, 1, (r->d[0] & 0xFFFF0000) | uint16_t(u >> 4));
     else
         tq_set_low_word(&r->d[0], u % 16);
     count_down(c, obj, OBJ_COUNTER, 0x16344A, 0);
@@ -320,4 +320,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_bg_middle = {"bg_middle", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_bg_middle = {"bg_middle", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

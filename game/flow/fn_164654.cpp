@@ -169,7 +169,7 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
         wr32(c, RAM_PF3_VEL_X + 4, 0);
         wr32(c, RAM_PF4_VEL_X, 0x1000);
         wr32(c, RAM_PF4_VEL_X + 4, 0);
-        const uint32_t ripple = Obj_Spawn(c, RAM_PF4_VEL_X + 4, STATE_RIPPLE, 0, 1, 0);
+        const uint32_t ripple = Obj_Spawn(c, RAM_PF4_VEL_X + 4, STATE_RIPPLE, ITEM_GROUP, 1, 0);
         wr32(c, RAM_BG_RIPPLE_OBJ, ripple);
         r->d[0] = ripple;
         r->d[1] = 0;
@@ -224,7 +224,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_PF2_LIMIT, 959);
     wr16(c, RAM_PF3_LIMIT, 959);
     Pal_QueueUpload(c, 0x1663C4, 0x5900, 32);
-    r->d[0] = Obj_Spawn(c, obj, STATE_SUBSYS9_FLOOR, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_SUBSYS9_FLOOR, ITEM_GROUP, 1, 0);
     Obj_SetState(c, obj, 0x1659B0);
     r->d[1] = 0x1666E2;
     r->a[1] = RAM_PF3_SCROLL_X + 4;
@@ -302,7 +302,7 @@ int Fn_1672A8(native_ctx_t* c, native_regs_t* r) {
     draw_maps(c, {{0x080E1C, HW_PF1}, {0x080E6C, HW_PF1 + 0x400}, {0x080EAE, HW_PF1 + 0x020},
                   {0x080EDE, HW_PF1 + 0x420}, {0x080EE6, HW_PF1 + 0x040}, {0x080F30, HW_PF1 + 0x440},
                   {0x066D20, HW_PF1 + 0x060}, {0x066D20, HW_PF1 + 0x460}});
-    const uint32_t ripple = Obj_Spawn(c, obj, 0x1673DE, 0, 1, 0);
+    const uint32_t ripple = Obj_Spawn(c, obj, 0x1673DE, ITEM_GROUP, 1, 0);
     wr32(c, RAM_BG_SCENERY_OBJ, ripple);
     r->d[0] = ripple;
     Obj_SetState(c, obj, 0x1673AA);
@@ -310,7 +310,7 @@ int Fn_1672A8(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_1673AA(native_ctx_t* c, native_regs_t* r) {
-    r->d[0] = Obj_Spawn(c, r->a[0], 0x16742C, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, r->a[0], 0x16742C, ITEM_GROUP, 1, 0);
     Obj_SetState(c, r->a[0], 0x1673D0);
     return 0;
 }
@@ -408,4 +408,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_164654 = {"fn_164654", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_164654 = {"fn_164654", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

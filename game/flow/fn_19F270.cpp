@@ -34,4 +34,4 @@ TQ_WRAP_FN(19F29C)
 constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19F270), TQ_ROW_FN(19F29C)};
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19F270 = {"fn_19F270", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19F270 = {"fn_19F270", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

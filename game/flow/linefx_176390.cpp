@@ -313,4 +313,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_linefx = {"linefx", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_linefx = {"linefx", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

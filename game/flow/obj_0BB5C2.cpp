@@ -93,10 +93,10 @@ constexpr uint32_t BURST_BAND_DY = 0x380000;
 void burst(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_LIFE, uint16_t(rd16(c, obj + F_WX) + BURST_DX));
     wr16(c, obj + F_POS_LOW, uint16_t(rd16(c, obj + F_WY) + BURST_DY));
-    Obj_Spawn(c, obj, FLASH, 0, 1, rd32(c, obj + F_LIFE));
+    Obj_Spawn(c, obj, FLASH, ITEM_GROUP, 1, rd32(c, obj + F_LIFE));
     Sound_PlayHooked(c, SOUND_BANG);
     add_long(c, obj + F_WY, int32_t(BURST_BAND_DY));
-    Obj_Spawn(c, obj, BAND, 0, 1, rd32(c, obj + F_WY));
+    Obj_Spawn(c, obj, BAND, ITEM_GROUP, 1, rd32(c, obj + F_WY));
     Sound_PlayHooked(c, SOUND_FIRING);
 }
 
@@ -427,4 +427,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0BB5C2 = {"obj_0BB5C2", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0BB5C2 = {"obj_0BB5C2", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -241,7 +241,7 @@ int Obj_BBAE4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t left = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, left);
     if (left != 0) return 0;
-    Obj_Spawn(c, obj, 0x0BBBE0, 0, 1, 0);
+    Obj_Spawn(c, obj, 0x0BBBE0, ITEM_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, SPAWNER_WAIT);
     Obj_SetState(c, obj, 0x0BBB18);
     return 0;
@@ -249,7 +249,7 @@ int Obj_BBAE4_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BBB18_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Bg_TimerFires(c, obj)) return 0;
-    for (uint32_t state : RELEASED) Obj_Spawn(c, obj, state, 0, 1, 0);
+    for (uint32_t state : RELEASED) Obj_Spawn(c, obj, state, ITEM_GROUP, 1, 0);
     Obj_Free(c, obj);
     return 0;
 }
@@ -319,4 +319,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0BB692 = {"obj_0BB692", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0BB692 = {"obj_0BB692", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -275,4 +275,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0BC07E = {"obj_0BC07E", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0BC07E = {"obj_0BC07E", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

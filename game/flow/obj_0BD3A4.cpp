@@ -347,4 +347,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0BD3A4 = {"obj_0BD3A4", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0BD3A4 = {"obj_0BD3A4", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -277,4 +277,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11800C = {"obj_11800C", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11800C = {"obj_11800C", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

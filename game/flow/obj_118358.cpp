@@ -246,4 +246,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_118358 = {"obj_118358", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_118358 = {"obj_118358", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

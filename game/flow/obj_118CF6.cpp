@@ -177,4 +177,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_118CF6 = {"obj_118CF6", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_118CF6 = {"obj_118CF6", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -98,7 +98,7 @@ int draw_and_move(native_ctx_t* c, uint32_t obj, uint32_t at, uint32_t kind) {
 // ---- the scene -----------------------------------------------------------------------
 
 int Obj_11967A_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_Spawn(c, obj, STATE_CRAFT, 0, 1, 0);
+    Obj_Spawn(c, obj, STATE_CRAFT, ITEM_GROUP, 1, 0);
     for (const PaletteLine& p : SCENE_PALETTES) Pal_QueueUpload(c, p.load, p.offset, SCENE_PALETTE_COLOURS);
     wr32(c, obj + SCENE_SCRIPT, ROM_SCENE_SCRIPT);
     wr32(c, obj + SCENE_FRAME, 0);
@@ -299,4 +299,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11967A = {"obj_11967A", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11967A = {"obj_11967A", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -223,4 +223,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11A87E = {"obj_11A87E", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11A87E = {"obj_11A87E", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -296,4 +296,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_13DE92 = {"obj_13DE92", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_13DE92 = {"obj_13DE92", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -111,4 +111,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_13EF62 = {"obj_13EF62", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_13EF62 = {"obj_13EF62", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -91,7 +91,7 @@ int Obj_14C9FE_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, 0x14C9FE);
         return 0;
     }
-    Obj_Spawn(c, obj, RAMPS[0].self, 0, 1, 0);
+    Obj_Spawn(c, obj, RAMPS[0].self, ITEM_GROUP, 1, 0);
     Obj_SetState(c, obj, 0x14CAFA);
     return 0;
 }
@@ -269,4 +269,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_rising_floor = {"rising_floor", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_rising_floor = {"rising_floor", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -284,7 +284,7 @@ title_next_t step(native_ctx_t* c, native_regs_t* r, uint32_t pc, title_sounds_t
     case DEMO: return title_call(c, r, DEMO_SETUP, DEMO_CAPTIONS);
     case DEMO_SETUP: return demo_setup(c, r);
     case SETUP_GLINT:
-        r->d[0] = Obj_Spawn(c, r->a[0], STATE_TITLE_GLINT, 11, 1, 0);
+        r->d[0] = Obj_Spawn(c, r->a[0], STATE_TITLE_GLINT, TASK_GROUP, 1, 0);
         return title_return(c, r);
     case DEMO_CAPTIONS:
         tq_set_low_word(&r->d[1], CAPTION_ROUNDS);
@@ -463,4 +463,4 @@ constexpr tq_seg_group_t SEGS[] = {{0x0B8404, Seg_0B8404}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_0B8404 = {"seg_0B8404", 6, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_0B8404 = {"seg_0B8404", TQ_SUB_FLOW, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -124,7 +124,7 @@ template <class Fn> void flat_range(int32_t s, Fn&& fn) {
 }
 
 void spawn(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t state) {
-    r->d[0] = Obj_Spawn(c, parent, state, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, parent, state, ITEM_GROUP, 1, 0);
 }
 
 // Playfield 4's block at `column` (32 bytes across each) and `row` (0x400 down each).
@@ -182,7 +182,7 @@ void run_event(native_ctx_t* c, native_regs_t* r, uint32_t routine) {
     case EV_0B9BCC: event_0B9BCC(c, r); break;
     case EV_TYPEWRITER:
         Fx_StartA_Regs(c, r, 5);
-        r->d[0] = Obj_Spawn(c, r->a[0], 0x0BE248, 0, 1, 0x0BE534);
+        r->d[0] = Obj_Spawn(c, r->a[0], 0x0BE248, ITEM_GROUP, 1, 0x0BE534);
         break;
     case EV_0BB530:
         title_ramp(c, r, PAL_FIXED, 0x01E080, 0x6B80, 75);
@@ -553,4 +553,4 @@ constexpr tq_seg_group_t SEGS[] = {{0x0B935A, Seg_0B935A}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_0B935A = {"seg_0B935A", 6, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_0B935A = {"seg_0B935A", TQ_SUB_FLOW, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -199,4 +199,4 @@ constexpr tq_seg_group_t SEGS[] = {{RANKING_ENTRY, Seg_13D69A}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_13D69A = {"seg_13D69A", 6, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_13D69A = {"seg_13D69A", TQ_SUB_FLOW, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -114,7 +114,7 @@ title_next_t entry(native_ctx_t* c, native_regs_t* r) {
     zone_fill_lines(c, HW_LINE_PRIO_PF3, PRIORITY_CLEAR);
     zone_fill_lines(c, HW_LINE_BLEND, BLEND_CLEAR);
     Pal_QueueUpload(c, COLOURS_CLEAR, PAL_CLEAR, 32);
-    r->d[0] = Obj_Spawn(c, r->a[0], OBJ_STATE_CLEAR_BURST, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, r->a[0], OBJ_STATE_CLEAR_BURST, ITEM_GROUP, 1, 0);
     return zone_wait(r, WAIT_START, START_WAIT);
 }
 
@@ -255,4 +255,4 @@ constexpr tq_seg_group_t SEGS[] = {{ZONE_CLEAR, Seg_13DAD4}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_13DAD4 = {"seg_13DAD4", 6, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_13DAD4 = {"seg_13DAD4", TQ_SUB_FLOW, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

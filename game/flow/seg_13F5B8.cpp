@@ -23,7 +23,7 @@ constexpr uint16_t SECTION7_BOSS = 0xDDDD;
 // The boss palette stream of list A: 2 for stages 1-3, 3 for 4-6, 4 for 7.
 constexpr uint16_t BOSS_STREAM = 2;
 constexpr uint16_t START_FRAMES = 59;  // a DBF count: 60 frames
-constexpr uint16_t BOSS_GROUP = 3, BOSS_GROUPS = 2;
+constexpr uint16_t BOSS_GROUP = EXPLOSION_GROUP_FIRST, BOSS_GROUPS = GROUP_PAIR;
 
 enum : uint32_t {
     ENTRY = BOSS_PHASE,
@@ -122,4 +122,4 @@ constexpr tq_seg_group_t SEGS[] = {{BOSS_PHASE, Seg_13F5B8}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_13F5B8 = {"seg_13F5B8", 6, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_13F5B8 = {"seg_13F5B8", TQ_SUB_FLOW, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

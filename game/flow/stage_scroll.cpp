@@ -201,4 +201,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_stage_scroll = {"stage_scroll", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_stage_scroll = {"stage_scroll", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

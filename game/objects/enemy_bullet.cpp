@@ -102,7 +102,7 @@ int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
     // The interpreter runs the frames in which the vortex holds the bullet.
     if (vortex_holds(c, obj)) return -1;
     if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
-        Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
+        Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -142,7 +142,7 @@ int Obj_0D5E56_AI(native_ctx_t* c, uint32_t obj) {
     uint32_t target = 0;
     const uint32_t a = Aim_0CC33A(c, obj, 16, 16, &target);
     // One pixel right and one below the parent, at heading byte a.
-    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, 9, 2, 0x01010000 | (a & 0xFF) << 8);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, 0x01010000 | (a & 0xFF) << 8);
     return 0;
 }
 
@@ -170,7 +170,7 @@ uint32_t Obj_11BC6E_SpawnWave(native_ctx_t* c, uint32_t obj) {
     const int16_t n = s16at(c, RAM_PLAYERS_IN_PLAY_COUNT);
     for (int32_t i = 0; i < n; i++) {
         const uint32_t p = rd32(c, RAM_PLAYERS_IN_PLAY + 4 * uint32_t(i));
-        d0 = Obj_Spawn(c, obj, OBJ_STATE_WAVE_MEMBER, 0, 1, p);
+        d0 = Obj_Spawn(c, obj, OBJ_STATE_WAVE_MEMBER, ITEM_GROUP, 1, p);
     }
     return d0;
 }
@@ -264,4 +264,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_enemy_bullet = {"enemy_bullet", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_enemy_bullet = {"enemy_bullet", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -366,4 +366,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0C061E = {"fn_0C061E", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0C061E = {"fn_0C061E", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -112,4 +112,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0C2DF2 = {"fn_0C2DF2", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0C2DF2 = {"fn_0C2DF2", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

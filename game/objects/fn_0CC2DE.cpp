@@ -217,7 +217,7 @@ int Fn_0CCAD0(native_ctx_t* c, native_regs_t* r) {
         if (slowed & 0x8000) {
             // Sixteen fragments all round; a full pool simply gives fewer.
             uint32_t last = 0;
-            for (uint32_t k = 0; k < 16; k++) last = Obj_Spawn(c, obj, BOMB_FRAGMENT, 5, 2, 0x08080000u + 0x1000u * k);
+            for (uint32_t k = 0; k < 16; k++) last = Obj_Spawn(c, obj, BOMB_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, 0x08080000u + 0x1000u * k);
             r->d[0] = last;
             r->d[1] = 0x08080000;
             Obj_SetState(c, obj, BOMB_STATE_SCATTERED);
@@ -398,4 +398,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0CC2DE = {"fn_0CC2DE", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0CC2DE = {"fn_0CC2DE", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

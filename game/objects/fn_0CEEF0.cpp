@@ -87,4 +87,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0CEEF0 = {"fn_0CEEF0", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0CEEF0 = {"fn_0CEEF0", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

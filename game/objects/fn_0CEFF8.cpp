@@ -77,4 +77,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0CEFF8 = {"fn_0CEFF8", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0CEFF8 = {"fn_0CEFF8", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -104,7 +104,7 @@ int seek_flight(native_ctx_t* c, native_regs_t* r, const SeekFlight& k) {
         // The impact is placed at the visible end of the beam.
         if (phase == 2) add_word(c, obj + OBJ_X, 79);
         if (k.second && phase == 0) add_word(c, obj + OBJ_X, 16);
-        r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
+        r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -262,7 +262,7 @@ int Obj_DA28C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t phase = rd8(c, obj + SEEK_PHASE);
     if (shot_down(c, obj)) {
         if (phase > 4) add_word(c, obj + OBJ_Y, 48);
-        Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
+        Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -297,4 +297,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0D9622 = {"fn_0D9622", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0D9622 = {"fn_0D9622", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -30,4 +30,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(176130)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_176130 = {"fn_176130", 6, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_176130 = {"fn_176130", TQ_SUB_FLOW, ROWS, std::size(ROWS), nullptr, 0};

@@ -121,14 +121,14 @@ int Obj_C7DDE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t phase = uint16_t(rd16(c, RAM_SHIP_PHASE) + 1);
     wr16(c, RAM_SHIP_PHASE, phase);
     if (s16(phase) <= 14) return 0;
-    Obj_Spawn(c, obj, STATE_OVERLAY, 9, 2, ROM_OVERLAY_SCRIPT_A);
+    Obj_Spawn(c, obj, STATE_OVERLAY, SHOT_GROUP_FIRST, GROUP_PAIR, ROM_OVERLAY_SCRIPT_A);
     Obj_SetState(c, obj, STATE_CTRL_SPAWN);
     return 0;
 }
 
 int Obj_C7E10_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_Spawn(c, obj, STATE_OVERLAY, 11, 1, ROM_OVERLAY_SCRIPT_B);
-    Obj_Spawn(c, obj, STATE_BLEND, 11, 1, 0);
+    Obj_Spawn(c, obj, STATE_OVERLAY, TASK_GROUP, 1, ROM_OVERLAY_SCRIPT_B);
+    Obj_Spawn(c, obj, STATE_BLEND, TASK_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 268);
     wr16(c, obj + CTRL_CHANCE, 7);
     Obj_SetState(c, obj, STATE_CTRL_STREAM);
@@ -303,4 +303,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0C7DBA = {"obj_0C7DBA", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0C7DBA = {"obj_0C7DBA", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -67,12 +67,12 @@ bool add_hit_mark(native_ctx_t* c, uint32_t obj, uint16_t x, uint16_t y) {
     for (uint32_t i = 0; i < count; i++)
         if (rd32(c, RAM_HIT_MARKS + 4 * i) == cell) return false;
     wr32(c, RAM_HIT_MARKS + 4 * count, cell);
-    if (Obj_Spawn(c, obj, OBJ_STATE_FOLLOWER, 3, 2, uint32_t(uint16_t(dx)) << 16 | uint16_t(dy)) == OBJ_NONE)
+    if (Obj_Spawn(c, obj, OBJ_STATE_FOLLOWER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, uint32_t(uint16_t(dx)) << 16 | uint16_t(dy)) == OBJ_NONE)
         return false;
     wr16(c, RAM_HIT_MARK_COUNT, uint16_t(count + 1));
     const uint32_t f = rd32(c, obj + OBJ_FRAME);
     const uint32_t param = ((8u * rd16(c, f + 2)) & 0xFF) << 24 | ((8u * rd16(c, f)) & 0xFF) << 16 | 2;
-    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, param);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, param);
     return true;
 }
 
@@ -340,4 +340,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0C9D7E = {"obj_0C9D7E", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0C9D7E = {"obj_0C9D7E", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

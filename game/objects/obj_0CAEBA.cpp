@@ -66,7 +66,7 @@ void spawn_particles(native_ctx_t* c, uint32_t obj, uint16_t size) {
     const uint16_t frame = rd16(c, RAM_GAME_FRAME);
     for (uint32_t k = 0; k < 4; k++) {
         const uint16_t h = uint16_t((frame << 9) + k * 0x4000);
-        Obj_Spawn(c, obj, OBJ_STATE_BOMB_PARTICLE, 1, 2, uint32_t(size) << 16 | h);
+        Obj_Spawn(c, obj, OBJ_STATE_BOMB_PARTICLE, BOMB_GROUP_FIRST, GROUP_PAIR, uint32_t(size) << 16 | h);
     }
 }
 
@@ -155,7 +155,7 @@ int Obj_CAEBA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t ship = rd32(c, obj + OBJ_PARENT);
     wr16(c, ship + BOMB_SHIP_STOCK, uint16_t(rd16(c, ship + BOMB_SHIP_STOCK) - 1));
     wr32(c, RAM_SCORING_PLAYER, ship);
-    Obj_Spawn(c, obj, OBJ_STATE_BOMB_FLASHER, 0, 1, 0);
+    Obj_Spawn(c, obj, OBJ_STATE_BOMB_FLASHER, ITEM_GROUP, 1, 0);
     Obj_ResetFields(c, obj);
     wr16(c, RAM_BOMB_WORD, 0);
     wr16(c, obj + OBJ_TIMER, 0);
@@ -419,4 +419,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0CAEBA = {"obj_0CAEBA", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0CAEBA = {"obj_0CAEBA", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

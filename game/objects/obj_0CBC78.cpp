@@ -80,7 +80,7 @@ void count_down_bonus(native_ctx_t* c, uint32_t a, uint32_t p, uint32_t scorer, 
     if (left > 1) return;
     const uint32_t bonus = 10u * points;
     add_long(c, scorer + SCORE, bonus);
-    Obj_Spawn(c, a, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
+    Obj_Spawn(c, a, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, bonus);
 }
 
 // The destruction sound and a debris fragment the size of the frame.
@@ -88,12 +88,12 @@ uint32_t break_up(native_ctx_t* c, uint32_t a) {
     Sound_PlayHooked(c, int16_t(rd8(c, a + SWARM_SOUND)));
     const uint32_t f = rd32(c, a + OBJ_FRAME);
     const uint32_t size = ((rd16(c, f + 2) * 8u) & 0xFF) << 24 | ((rd16(c, f) * 8u) & 0xFF) << 16 | 2;
-    return Obj_Spawn(c, a, OBJ_STATE_FRAGMENT, 0, 1, size);
+    return Obj_Spawn(c, a, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, size);
 }
 
 void drop_item(native_ctx_t* c, uint32_t a, uint32_t param) {
     const uint8_t item = rd8(c, a + 78);
-    if (item) Obj_Spawn(c, a, OBJ_STATE_ITEM, 0, 1, (param & 0xFFFFFF00) | item);
+    if (item) Obj_Spawn(c, a, OBJ_STATE_ITEM, ITEM_GROUP, 1, (param & 0xFFFFFF00) | item);
 }
 
 int swarm_flight(native_ctx_t* c, uint32_t a, uint32_t p) {
@@ -175,7 +175,7 @@ int Obj_CBF04_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + FORM_ALIVE, 0);
     const uint32_t state = rd32(c, obj + FORM_MEMBER_STATE);
     for (;;) {
-        const uint32_t member = Obj_Spawn(c, obj, state, 5, 2, rd16(c, obj + FORM_ALIVE));
+        const uint32_t member = Obj_Spawn(c, obj, state, ENEMY_GROUP_FIRST, GROUP_PAIR, rd16(c, obj + FORM_ALIVE));
         if (member == OBJ_NONE) break;
         add_word(c, obj + FORM_ALIVE, 1);
         if (--n == 0) {
@@ -298,7 +298,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
     }
     if (regs) tq_set_low_word(&regs->d[1], t);
     if ((w & 0xFF) < t) {
-        const uint32_t shot = Obj_Spawn(c, a, SHOT_STATE_AT_PARENT, 9, 2, SWARM_SHOT_PARAM);
+        const uint32_t shot = Obj_Spawn(c, a, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, SWARM_SHOT_PARAM);
         if (regs) regs->d[0] = shot;
     } else if (regs) {
         regs->d[0] = (w & 0xFFFF0000) | 0xFF;
@@ -402,4 +402,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0CBC78 = {"obj_0CBC78", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0CBC78 = {"obj_0CBC78", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -198,7 +198,7 @@ bool spawn_pair(native_ctx_t* c, uint32_t obj, uint32_t state, uint16_t group, b
 void row_of_three(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t step) {
     add_word(c, obj + OBJ_X, -2 * step);
     for (int k = 0; k < 3; k++) {
-        const uint32_t r = Obj_Spawn(c, obj, state, 5, 2, 0);
+        const uint32_t r = Obj_Spawn(c, obj, state, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (!exists(r)) return;
         copy_pos(c, r, obj);
         if (k == 2) return;
@@ -240,7 +240,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
         break;
     case Op::row3: row_of_three(c, obj, a.a, int16_t(a.b)); break;
     case Op::copy_spawn: {
-        const uint32_t r = Obj_Spawn(c, obj, a.a, 3, 2, 0);
+        const uint32_t r = Obj_Spawn(c, obj, a.a, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
         if (exists(r)) {
             copy_pos(c, r, obj);
             wr8(c, r + F_ITEM, rd8(c, obj + F_ITEM));
@@ -249,16 +249,16 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
     }
     case Op::twin_127: {
         add_word(c, obj + OBJ_X, 80);
-        const uint32_t r = Obj_Spawn(c, obj, a.a, 5, 2, 0);
+        const uint32_t r = Obj_Spawn(c, obj, a.a, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (!exists(r)) break;
         copy_pos(c, r, obj);
         add_word(c, obj + OBJ_X, -80);
         add_word(c, obj + OBJ_Y, 5);
-        const uint32_t s = Obj_Spawn(c, obj, a.a, 5, 2, 0);
+        const uint32_t s = Obj_Spawn(c, obj, a.a, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (exists(s)) copy_pos(c, s, obj);
         break;
     }
-    case Op::spawn_param: Obj_Spawn(c, obj, a.a, 5, 2, a.b); break;
+    case Op::spawn_param: Obj_Spawn(c, obj, a.a, ENEMY_GROUP_FIRST, GROUP_PAIR, a.b); break;
     case Op::item_colour: {
         const uint8_t v = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
         wr8(c, obj + OBJ_COLOUR, v);
@@ -331,4 +331,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0CC11C)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0CC11C = {"obj_0CC11C", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0CC11C = {"obj_0CC11C", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

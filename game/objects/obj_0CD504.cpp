@@ -428,4 +428,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0CD504 = {"obj_0CD504", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0CD504 = {"obj_0CD504", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

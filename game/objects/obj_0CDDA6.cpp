@@ -165,7 +165,7 @@ int Obj_CDDF8_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
     wr16(c, obj + OBJ_TIMER, uint16_t(left));
     if (left >= 0) {
-        const uint32_t r = Obj_Spawn(c, obj, SEG_STATE_START, 5, 2, rd32(c, obj + EMIT_LAST));
+        const uint32_t r = Obj_Spawn(c, obj, SEG_STATE_START, ENEMY_GROUP_FIRST, GROUP_PAIR, rd32(c, obj + EMIT_LAST));
         wr32(c, obj + EMIT_LAST, r);
         if (int32_t(r) <= 0) wr16(c, obj + OBJ_TIMER, 0);
     }
@@ -288,4 +288,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0CDDA6 = {"obj_0CDDA6", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0CDDA6 = {"obj_0CDDA6", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -52,7 +52,7 @@ int Obj_CE9FC_Tick(native_ctx_t* c, uint32_t obj) {
     // Each link is told the one spawned before it.
     uint32_t last = 0;
     for (uint32_t i = 0; i < CHAIN_LINKS; i++) {
-        const uint32_t h = Obj_Spawn(c, obj, LINK_STATE_START, 5, 2, last);
+        const uint32_t h = Obj_Spawn(c, obj, LINK_STATE_START, ENEMY_GROUP_FIRST, GROUP_PAIR, last);
         if (int32_t(h) <= 0) break;
         wr32(c, h + LINK_OLDER, 0);
         wr32(c, h + LINK_NEWER, 0);
@@ -172,4 +172,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0CE9FC = {"obj_0CE9FC", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0CE9FC = {"obj_0CE9FC", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -128,7 +128,7 @@ bool terrain_hit(native_ctx_t* c, uint32_t obj, uint32_t x_at, uint32_t y_at) {
 int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
     if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
     if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
-        Obj_Spawn(c, obj, k.impact, 9, 2, 0);
+        Obj_Spawn(c, obj, k.impact, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -233,4 +233,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D901A = {"obj_0D901A", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D901A = {"obj_0D901A", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -111,4 +111,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D936A = {"obj_0D936A", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D936A = {"obj_0D936A", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

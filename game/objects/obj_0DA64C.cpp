@@ -48,7 +48,7 @@ void at_muzzle(native_ctx_t* c, uint32_t obj, uint32_t parent) {
 int taken(native_ctx_t* c, uint32_t obj, bool orbit_debug, native_regs_t* r) {
     if (Shot_InVortex(c, obj)) return (orbit_debug ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 1;
     if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
-        r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, 9, 2, 0);
+        r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 1;
     }
@@ -365,4 +365,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0DA64C = {"obj_0DA64C", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0DA64C = {"obj_0DA64C", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

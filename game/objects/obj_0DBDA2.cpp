@@ -90,4 +90,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0DBDA2 = {"obj_0DBDA2", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0DBDA2 = {"obj_0DBDA2", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

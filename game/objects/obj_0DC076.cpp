@@ -190,4 +190,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0DC076 = {"obj_0DC076", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0DC076 = {"obj_0DC076", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -183,4 +183,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_117B44 = {"obj_117B44", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_117B44 = {"obj_117B44", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -169,4 +169,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_13E4EE = {"obj_13E4EE", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_13E4EE = {"obj_13E4EE", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

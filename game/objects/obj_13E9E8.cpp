@@ -32,7 +32,7 @@ enum : uint32_t {
     RAY_DY = 48,
     RAY_RAMPED = 53,
 };
-constexpr uint32_t RAY_FIRST_GROUP = 9, RAY_GROUPS = 2;
+constexpr uint32_t RAY_FIRST_GROUP = SHOT_GROUP_FIRST, RAY_GROUPS = GROUP_PAIR;
 constexpr uint32_t RAY_INTERVAL = 16;
 constexpr uint32_t RAY_COUNT = 10;
 constexpr uint16_t RAY_COLOURS = 6;
@@ -204,4 +204,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_13E9E8 = {"obj_13E9E8", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_13E9E8 = {"obj_13E9E8", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -261,4 +261,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_player_shot = {"player_shot", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_player_shot = {"player_shot", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

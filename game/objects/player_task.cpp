@@ -129,7 +129,7 @@ int Player_DefeatBookKeeping(native_ctx_t* c, uint32_t rec) {
         }
         wr8(c, rec + PL_DEFEAT, uint8_t(rd8(c, rec + PL_DEFEAT) | 0x80));
         wr32(c, rec + PL_SCORE, 0);
-        Obj_Spawn(c, rec, DEFEAT_OBJECT, 7, 2, 0);
+        Obj_Spawn(c, rec, DEFEAT_OBJECT, PLAYER_GROUP_FIRST, GROUP_PAIR, 0);
     }
     return Player_Respawn(c, rec);
 }

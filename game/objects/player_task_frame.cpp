@@ -201,13 +201,13 @@ int Fn_0C6A64(native_ctx_t* c, native_regs_t* r) {
         wr16(c, RAM_AUTOFIRE_RATE, 29);
         wr8(c, RAM_PLAYER_FLAGS, 0);
     }
-    const uint32_t companion = Obj_Spawn(c, r->a[0], COMPANION_START, 7, 2, 0);
+    const uint32_t companion = Obj_Spawn(c, r->a[0], COMPANION_START, PLAYER_GROUP_FIRST, GROUP_PAIR, 0);
     Player_SceneInit(c);
     for (uint16_t i = 0; i < 2; i++) {
         const uint32_t rec = PLAYER_RECORD[i];
         const uint32_t entry = ROM_START_ENTRIES + 6u * i;
-        Obj_Spawn(c, rec, OBJ_STATE_POD, 7, 2, 0xFFF4);
-        Obj_Spawn(c, rec, OBJ_STATE_POD, 7, 2, 27);
+        Obj_Spawn(c, rec, OBJ_STATE_POD, PLAYER_GROUP_FIRST, GROUP_PAIR, 0xFFF4);
+        Obj_Spawn(c, rec, OBJ_STATE_POD, PLAYER_GROUP_FIRST, GROUP_PAIR, 27);
         wr32(c, rec + PL_INPUT, rd32(c, entry));
         wr8(c, rec + PL_SHIP_COLOUR, rd8(c, entry + 4));
         wr8(c, rec + PL_ENTRY_BYTE, rd8(c, entry + 5));

@@ -114,4 +114,4 @@ static_assert(std::size(ROWS) == 27);
 
 }  // namespace
 
-const tq_native_group_t tq_rows_player_task = {"player_task", 5, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_player_task = {"player_task", TQ_SUB_OBJECTS, ROWS, std::size(ROWS), nullptr, 0};

@@ -121,7 +121,7 @@ bool player_task::alive_tick_declines(native_ctx_t* c, uint32_t rec, uint32_t in
 namespace {
 
 void spawn_entries(native_ctx_t* c, uint32_t rec, uint32_t first, uint32_t n, uint32_t stride) {
-    for (uint32_t i = 0, e = first; i < n; i++, e += stride) Obj_Spawn(c, rec, rd32(c, e), 7, 2, e + 4);
+    for (uint32_t i = 0, e = first; i < n; i++, e += stride) Obj_Spawn(c, rec, rd32(c, e), PLAYER_GROUP_FIRST, GROUP_PAIR, e + 4);
 }
 
 void fire_volley(native_ctx_t* c, uint32_t rec) {
@@ -239,9 +239,9 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
             const bool starts = !(bomb & BOMB_RUNNING);
             wr8(c, RAM_BOMB_STATE, uint8_t((bomb | BOMB_RUNNING) & (starts ? 0x7F : 0xFF)));
             if (starts) {
-                Obj_Spawn(c, rec, OBJ_STATE_BOMB, 1, 2, input);
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB, BOMB_GROUP_FIRST, GROUP_PAIR, input);
                 // The icon finds its place in the text layer from the panel rows' table.
-                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, 1, 2, ROM_PANEL_ROWS);
+                Obj_Spawn(c, rec, OBJ_STATE_BOMB_ICON, BOMB_GROUP_FIRST, GROUP_PAIR, ROM_PANEL_ROWS);
             }
         }
         if (!(rd8(c, input + 1) & 0x10)) {
@@ -351,7 +351,7 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
 }
 
 uint32_t player_task::respawn_fields(native_ctx_t* c, uint32_t rec) {
-    const uint32_t effect = Obj_Spawn(c, rec, ENTRY_EFFECT_START, 11, 1, rd32(c, rec + PL_CONTINUE));
+    const uint32_t effect = Obj_Spawn(c, rec, ENTRY_EFFECT_START, TASK_GROUP, 1, rd32(c, rec + PL_CONTINUE));
     const uint16_t index = index_of(c, rec);
     wr8(c, rec + PL_PFLAGS, 0);
     wr16(c, rec + PL_X, rd16(c, ROM_START_POS + 4u * index));

@@ -379,4 +379,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0910CC = {"fn_0910CC", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0910CC = {"fn_0910CC", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -50,4 +50,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0AC8E4 = {"fn_0AC8E4", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0AC8E4 = {"fn_0AC8E4", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -227,4 +227,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0B71E0 = {"fn_0B71E0", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0B71E0 = {"fn_0B71E0", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

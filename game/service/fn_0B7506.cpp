@@ -164,4 +164,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0B7506 = {"fn_0B7506", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0B7506 = {"fn_0B7506", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -155,4 +155,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1439BC = {"fn_1439BC", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1439BC = {"fn_1439BC", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -149,4 +149,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(143AAE), TQ_ROW_FN(143AC4)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_143AAE = {"fn_143AAE", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_143AAE = {"fn_143AAE", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -108,4 +108,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(144720), TQ_ROW_FN(14477C), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_144720 = {"fn_144720", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_144720 = {"fn_144720", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

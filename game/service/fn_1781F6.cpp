@@ -122,4 +122,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1781F6 = {"fn_1781F6", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1781F6 = {"fn_1781F6", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -208,4 +208,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1784CA = {"fn_1784CA", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1784CA = {"fn_1784CA", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

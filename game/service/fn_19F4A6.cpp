@@ -48,4 +48,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19F4A6)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19F4A6 = {"fn_19F4A6", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19F4A6 = {"fn_19F4A6", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -64,4 +64,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19F684), TQ_ROW_FN(19F6C6)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19F684 = {"fn_19F684", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19F684 = {"fn_19F684", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

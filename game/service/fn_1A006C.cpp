@@ -77,4 +77,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1A006C = {"fn_1A006C", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1A006C = {"fn_1A006C", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

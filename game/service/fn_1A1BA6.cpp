@@ -70,4 +70,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1A1BA6)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1A1BA6 = {"fn_1A1BA6", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1A1BA6 = {"fn_1A1BA6", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

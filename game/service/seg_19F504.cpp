@@ -225,4 +225,4 @@ constexpr tq_seg_group_t SEGS[] = {{HATCH_ENTRY, Seg_19F504}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_19F504 = {"seg_19F504", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_19F504 = {"seg_19F504", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

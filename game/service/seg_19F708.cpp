@@ -267,4 +267,4 @@ constexpr tq_seg_group_t SEGS[] = {{INPUT_TEST_ENTRY, Seg_19F708}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_19F708 = {"seg_19F708", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_19F708 = {"seg_19F708", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

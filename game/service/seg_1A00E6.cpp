@@ -233,4 +233,4 @@ constexpr tq_seg_group_t SEGS[] = {{SOUND_TEST_ENTRY, Seg_1A00E6}, {SOUND_SELECT
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_1A00E6 = {"seg_1A00E6", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_1A00E6 = {"seg_1A00E6", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -309,4 +309,4 @@ constexpr tq_seg_group_t SEGS[] = {{EXT_SOUND_ENTRY, Seg_1A043C}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_1A043C = {"seg_1A043C", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_1A043C = {"seg_1A043C", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -138,4 +138,4 @@ constexpr tq_seg_group_t SEGS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_1A095E = {"seg_1A095E", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_1A095E = {"seg_1A095E", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

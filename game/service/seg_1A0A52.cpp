@@ -279,4 +279,4 @@ constexpr tq_seg_group_t SEGS[] = {{OPTIONS_ENTRY, Seg_1A0A52}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_1A0A52 = {"seg_1A0A52", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_1A0A52 = {"seg_1A0A52", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

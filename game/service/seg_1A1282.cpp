@@ -202,4 +202,4 @@ constexpr tq_seg_group_t SEGS[] = {{LEVELS_ENTRY, Seg_1A1282}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_1A1282 = {"seg_1A1282", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_1A1282 = {"seg_1A1282", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -139,4 +139,4 @@ constexpr tq_seg_group_t SEGS[] = {{SERVICE_TASK, Seg_1A1A26}};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_seg_1A1A26 = {"seg_1A1A26", 13, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};
+const tq_native_group_t tq_rows_seg_1A1A26 = {"seg_1A1A26", TQ_SUB_SERVICE, ROWS, std::size(ROWS), SEGS, std::size(SEGS)};

@@ -23,7 +23,7 @@ constexpr uint32_t POD_WAKE = 0x11B7DC;  // interpreted; leads to the target sta
 constexpr uint32_t POD_TARGET = 0x11BA46, POD_GLIDE = 0x11BA5C, POD_OPENING = 0x11BAD6, POD_TURRET = 0x11BB3C;
 constexpr uint32_t OPENING_ANIM = 0x11BC28;  // {s16 count, u32 frame}, ended by a negative count
 constexpr uint32_t TURRET_ANIM = 0x11BC48;
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 constexpr uint32_t SHOT_ARG = 0x10100000;  // the heading's top four bits go into bits 12-15
 constexpr uint32_t OFFSET_X = 80, OFFSET_Y = 82;
 constexpr int16_t POD_BASE_OFFSET = -16;
@@ -249,4 +249,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11B78C = {"fn_11B78C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11B78C = {"fn_11B78C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

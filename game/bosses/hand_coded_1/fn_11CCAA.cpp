@@ -366,4 +366,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11CCAA = {"fn_11CCAA", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11CCAA = {"fn_11CCAA", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -27,7 +27,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DBBA, CANNON = 0x11D88A;
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL = 0x11E210, SHELL_END = 0x11E252;
-constexpr uint16_t EFFECT_GROUP = 5, EFFECT_GROUPS = 2;
+constexpr uint16_t EFFECT_GROUP = ENEMY_GROUP_FIRST, EFFECT_GROUPS = GROUP_PAIR;
 
 constexpr uint32_t ROM_COLOURS = 0x11DE76, ROM_COLOURS_FIXED = 0x11DE8E;
 constexpr uint32_t ROM_CANNON_FIRING = 0x032F48;
@@ -167,7 +167,7 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
         raise_rank_aux(c);
         const uint32_t debris = rd32(c, anim - 8);
-        Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, 0, 1, debris);
+        Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, ITEM_GROUP, 1, debris);
         Obj_Spawn(c, obj, BOSS_SMOKE_STATE_START, EFFECT_GROUP, EFFECT_GROUPS, debris);
         wr32(c, obj + OBJ_FRAME, rd32(c, anim - 4));
         const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
@@ -334,4 +334,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11D20C = {"fn_11D20C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11D20C = {"fn_11D20C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

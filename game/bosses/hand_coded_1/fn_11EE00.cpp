@@ -401,4 +401,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11EE00 = {"fn_11EE00", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11EE00 = {"fn_11EE00", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -352,4 +352,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11F7BE = {"fn_11F7BE", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11F7BE = {"fn_11F7BE", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -32,7 +32,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
 constexpr uint32_t HOMING_POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
 constexpr uint32_t CHARGE_PARTICLE = 0x120CC8, DRONE = 0x120DF6;
-constexpr uint16_t EFFECT_GROUP = 5, SHOT_GROUP = 9, PARTICLE_GROUP = 3, GROUPS = 2;
+constexpr uint16_t EFFECT_GROUP = ENEMY_GROUP_FIRST, SHOT_GROUP = SHOT_GROUP_FIRST, PARTICLE_GROUP = EXPLOSION_GROUP_FIRST, GROUPS = GROUP_PAIR;
 
 constexpr uint32_t ROM_MISSILE_ARGS = 0x11FB98;  // eight longs, taken in turn
 
@@ -299,4 +299,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(11FB0A), TQ_ROW_FN(11FBEC), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_11FB0A = {"fn_11FB0A", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_11FB0A = {"fn_11FB0A", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -30,7 +30,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PIECE_A = 0x12001C, WRECK_A = 0x120114, FLYING = 0x120174;
 constexpr uint32_t PIECE_B = 0x12031A, WRECK_B = 0x1203C0, FALLING = 0x1203FE;
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2, DEBRIS_GROUP = 5, DEBRIS_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR, DEBRIS_GROUP = ENEMY_GROUP_FIRST, DEBRIS_GROUPS = GROUP_PAIR;
 constexpr uint32_t DEBRIS_TRAIL = 3, DEBRIS_FALL = 2, DEBRIS_DESTROYED = 3;  // Obj_13E4D0's kind word
 constexpr uint32_t DESTROYED_PIECE_RANK = 76895;  // to ram_rank_aux
 constexpr uint8_t CMD0_PIECES_FIRE = 0x08;
@@ -303,4 +303,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12001C = {"fn_12001C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12001C = {"fn_12001C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

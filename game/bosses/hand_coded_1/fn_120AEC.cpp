@@ -76,7 +76,7 @@ constexpr int16_t WAKE_TOP = 156, WAKE_BOTTOM = 200;
 constexpr uint16_t WAKE_FRAMES = 70;
 constexpr int16_t SPLASH_DROP = 22;
 constexpr int16_t SPLASH_MIDDLE = 63;
-constexpr uint16_t SPLASH_GROUP = 5, SPLASH_GROUPS = 2;
+constexpr uint16_t SPLASH_GROUP = ENEMY_GROUP_FIRST, SPLASH_GROUPS = GROUP_PAIR;
 constexpr uint32_t SIDE_RIGHT = 0xF00;
 
 // Attached part.
@@ -285,7 +285,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
             wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
         }
         Sound_PlayHooked(c, SOUND_DESTROYED);
-        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Obj_13E4D0(c, obj, DRONE_DEBRIS_KIND));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Obj_13E4D0(c, obj, DRONE_DEBRIS_KIND));
         Obj_SetState(c, obj, DRONE_DOWN);
         return 0;
     }
@@ -427,4 +427,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_120AEC = {"fn_120AEC", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_120AEC = {"fn_120AEC", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

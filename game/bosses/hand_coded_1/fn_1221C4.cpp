@@ -341,4 +341,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1221C4 = {"fn_1221C4", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1221C4 = {"fn_1221C4", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -26,7 +26,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t BODY = 0x12296E, TURRET = 0x122E50, SPRITE = 0x122FCE;
 constexpr int8_t LAST_ARMED_PHASE = 5;
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 
 // ---- rank periods -------------------------------------------------------------------------------
 
@@ -313,4 +313,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12296E = {"fn_12296E", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12296E = {"fn_12296E", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -38,7 +38,7 @@ constexpr uint16_t BREAK_FRAMES = 3;
 
 constexpr uint32_t SIDE_SHOT_ARG = 0x08080000;
 constexpr uint16_t SIDE_TURN = 0x4000;
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 constexpr uint32_t FLASH_FRAMES = 0x1232B4;  // eight longs
 constexpr uint32_t FLASH_STEP = 0x8000;      // a flash frame every 2 frames
 constexpr int16_t LAST_FLASH_FRAME = 7;
@@ -182,4 +182,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12314C = {"fn_12314C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12314C = {"fn_12314C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -57,4 +57,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(123F2C)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_123F2C = {"fn_123F2C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_123F2C = {"fn_123F2C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

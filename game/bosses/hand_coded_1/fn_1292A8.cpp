@@ -159,4 +159,4 @@ constexpr native_entry_t ROWS[] = {MOVE_BOSS_STATES(MOVE_ROW)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1292A8 = {"fn_1292A8", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1292A8 = {"fn_1292A8", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

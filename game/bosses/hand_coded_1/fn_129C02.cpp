@@ -107,4 +107,4 @@ static_assert(std::size(ROWS) == std::size(CHAIN));
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_129C02 = {"fn_129C02", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_129C02 = {"fn_129C02", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -103,4 +103,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12A290)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12A290 = {"fn_12A290", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12A290 = {"fn_12A290", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -27,7 +27,7 @@ constexpr uint32_t TIP = 0x12B204, TIP_ARG = 0x12C39C, TURRET = 0x12B4AA;
 constexpr uint32_t ORB_EMITTER = 0x12B934, ONE_SHOT = 0x12BDB2;
 constexpr uint32_t DEBRIS_ARG = 5;
 constexpr int16_t BREAK_SOUNDS[] = {SOUND_EXPLOSION, SOUND_ZONE_CLEAR};
-constexpr uint16_t PARTS_GROUP = 3, SHOTS_GROUP = 9, PIECES_GROUP = 5, GROUPS = 2;
+constexpr uint16_t PARTS_GROUP = EXPLOSION_GROUP_FIRST, SHOTS_GROUP = SHOT_GROUP_FIRST, PIECES_GROUP = ENEMY_GROUP_FIRST, GROUPS = GROUP_PAIR;
 constexpr uint32_t ONE = 0x10000;
 
 constexpr int16_t BROKEN_BELOW = 500;
@@ -361,4 +361,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12A606), TQ_ROW_FN(12A666)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12A606 = {"fn_12A606", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12A606 = {"fn_12A606", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -97,7 +97,7 @@ int Fn_12AC6C(native_ctx_t* c, native_regs_t* r) {
 
     ArmChain_Flash(c, jaw);
     if ((rd8(c, HB.cmd0) & CMD0_JAW_FIRE) && jaw_fires(c))
-        r->d[0] = Obj_Spawn(c, jaw, PROJ_STATE_CHARGE_LONG, 9, 2, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
+        r->d[0] = Obj_Spawn(c, jaw, PROJ_STATE_CHARGE_LONG, SHOT_GROUP_FIRST, GROUP_PAIR, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
     Obj_SetState(c, jaw, JAW_FRAME);
     return 0;
 }
@@ -113,4 +113,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12AC1C), TQ_ROW_FN(12AC6C)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12AC1C = {"fn_12AC1C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12AC1C = {"fn_12AC1C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

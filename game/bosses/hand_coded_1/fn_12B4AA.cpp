@@ -64,7 +64,7 @@ void turret_shot(native_ctx_t* c, native_regs_t* r, uint32_t turret) {
     const uint16_t h = rd16(c, turret + OBJ_ANGLE);
     const uint32_t i = ((uint32_t(h >> 8) + 4) >> 1) & 0x7C;
     const uint32_t dx = rd16(c, TURRET_MUZZLES + i) & 0xFF, dy = rd16(c, TURRET_MUZZLES + 2 + i) & 0xFF;
-    r->d[0] = Obj_Spawn(c, turret, EMIT_STATE_START8, 5, 2, dx << 24 | dy << 16 | uint16_t(h - TURRET_AIM_BACK));
+    r->d[0] = Obj_Spawn(c, turret, EMIT_STATE_START8, ENEMY_GROUP_FIRST, GROUP_PAIR, dx << 24 | dy << 16 | uint16_t(h - TURRET_AIM_BACK));
 }
 
 bool gun_fires(native_ctx_t* c, uint32_t link) {
@@ -149,7 +149,7 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
     bool fire_sound = false, recoil_sound = false;
     if (rd8(c, HB.cmd0) & CMD0_GUNS) {
         if (s16at(c, gun + OBJ_ANIM_LIST) >= 0 && gun_fires(c, link)) {
-            for (uint32_t param : GUN_SHOTS) r->d[0] = Obj_Spawn(c, gun, PROJ_STATE_FAST, 9, 2, param);
+            for (uint32_t param : GUN_SHOTS) r->d[0] = Obj_Spawn(c, gun, PROJ_STATE_FAST, SHOT_GROUP_FIRST, GROUP_PAIR, param);
             wr16(c, gun + OBJ_ANIM_LIST, uint16_t(GUN_FIRED_CURSOR));
             wr16(c, gun + OBJ_ANIM_TIMER, 0);
             fire_sound = true;
@@ -258,4 +258,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12B4AA = {"fn_12B4AA", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12B4AA = {"fn_12B4AA", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -36,7 +36,7 @@ constexpr int16_t ORB_SPEED = 14;
 constexpr uint32_t ORB_FRAMES = 0x12BAEC;  // 16 frame records by direction
 
 void release(native_ctx_t* c, native_regs_t* r, uint32_t emitter) {
-    r->d[0] = Obj_Spawn(c, emitter, ORB_START, 9, 2, rd32(c, emitter + OBJ_PARAM));
+    r->d[0] = Obj_Spawn(c, emitter, ORB_START, SHOT_GROUP_FIRST, GROUP_PAIR, rd32(c, emitter + OBJ_PARAM));
     wr16(c, emitter + OBJ_TIMER, RELEASE_FRAMES);
 }
 
@@ -187,4 +187,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12B934), TQ_ROW_FN(12B9B2), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12B934 = {"fn_12B934", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12B934 = {"fn_12B934", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

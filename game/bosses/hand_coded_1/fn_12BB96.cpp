@@ -153,4 +153,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12BB96), TQ_ROW_FN(12BD14)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12BB96 = {"fn_12BB96", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12BB96 = {"fn_12BB96", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

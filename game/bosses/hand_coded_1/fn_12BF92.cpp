@@ -93,4 +93,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12BF92)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12BF92 = {"fn_12BF92", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12BF92 = {"fn_12BF92", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -180,4 +180,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(12C126), TQ_ROW_FN(12C15C), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12C126 = {"fn_12C126", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12C126 = {"fn_12C126", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

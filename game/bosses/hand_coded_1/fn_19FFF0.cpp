@@ -67,4 +67,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19FFF0)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19FFF0 = {"fn_19FFF0", 13, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19FFF0 = {"fn_19FFF0", TQ_SUB_SERVICE, ROWS, std::size(ROWS), nullptr, 0};

@@ -151,4 +151,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11AEBE = {"obj_11AEBE", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11AEBE = {"obj_11AEBE", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

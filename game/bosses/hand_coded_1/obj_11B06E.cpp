@@ -19,7 +19,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PART_MAIN = 0x11B17C;
 constexpr uint32_t RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
-constexpr uint16_t SMOKE_GROUP = 5, SMOKE_GROUPS = 2;
+constexpr uint16_t SMOKE_GROUP = ENEMY_GROUP_FIRST, SMOKE_GROUPS = GROUP_PAIR;
 
 // Each part kind has its animation and the offset, from the part's corner,
 // of the point its recoil pushes from and its smoke rises at.
@@ -127,7 +127,7 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, PART_MAIN);
         return 0;
     }
-    Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, 0, 1, k->debris);
+    Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, ITEM_GROUP, 1, k->debris);
     Obj_Spawn(c, obj, BOSS_SMOKE_STATE_START, SMOKE_GROUP, SMOKE_GROUPS, k->debris);
     wr32(c, obj + OBJ_FRAME, rd32(c, kept + PART_REC_WRECK - PART_REC_KEPT));
     const uint32_t player = Obj_0CBDDE(c, obj);
@@ -216,4 +216,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11B06E = {"obj_11B06E", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11B06E = {"obj_11B06E", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -24,7 +24,7 @@ constexpr uint32_t MINE = 0x11B472;
 constexpr uint32_t MINE_ANIM = 0x11B5D8;
 constexpr uint32_t MINE_SPLITS = 34;
 constexpr uint32_t MINE_TARGET_X = 80, MINE_TARGET_Y = 82;
-constexpr uint16_t MINE_GROUP = 5, MINE_GROUPS = 2;
+constexpr uint16_t MINE_GROUP = ENEMY_GROUP_FIRST, MINE_GROUPS = GROUP_PAIR;
 constexpr uint16_t MINE_SPREAD = 0x3FFF, MINE_SPREAD_HALF = 0x2000;  // random heading change
 constexpr int16_t MINE_SPEED = 20, MINE_MIN_SPEED = 7;
 constexpr uint16_t MINE_TURN = 0x200;  // two byte-angle units a frame
@@ -265,4 +265,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11B3D2 = {"obj_11B3D2", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11B3D2 = {"obj_11B3D2", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -47,7 +47,7 @@ constexpr int16_t ENTRY_X = 320, ENTRY_BELOW_Y = 296, ENTRY_ABOVE_Y = -64, UPPER
 constexpr uint16_t HEADING_UP = 0xC000, HEADING_DOWN = 0x4000;
 constexpr int8_t RING_TURN_UP = 4, RING_TURN_DOWN = -4;
 constexpr uint32_t MEMBERS = 6;
-constexpr uint16_t MEMBER_GROUP = 5, MEMBER_GROUPS = 2;
+constexpr uint16_t MEMBER_GROUP = ENEMY_GROUP_FIRST, MEMBER_GROUPS = GROUP_PAIR;
 constexpr int16_t LEADER_SPEED = 8, LEADER_END_DELAY = 2;
 constexpr int16_t TURN_SCALE = 16;  // a sixteenth of the angle difference a frame, in heading units
 
@@ -157,7 +157,7 @@ int Obj_11BDAA_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c)) {
         Sound_PlayCmd(c, Sound_PreCmdHook(c, SOUND_DESTROYED));
-        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Obj_13E4D0(c, obj, DEBRIS_KIND));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Obj_13E4D0(c, obj, DEBRIS_KIND));
         Obj_SetState(c, obj, MEMBER_END);
         return 0;
     }
@@ -208,4 +208,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11BCB2 = {"obj_11BCB2", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11BCB2 = {"obj_11BCB2", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -23,7 +23,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 // Wreck smoke.
 constexpr uint32_t SMOKE_RISE = 0x11BFAC, SMOKE_EMITTER = 0x11C054;
 constexpr uint32_t SMOKE_ANIM = 0x11C064;
-constexpr uint16_t DEBRIS_GROUP = 5, DEBRIS_GROUPS = 2;
+constexpr uint16_t DEBRIS_GROUP = ENEMY_GROUP_FIRST, DEBRIS_GROUPS = GROUP_PAIR;
 constexpr int16_t SMOKE_SPEED = 6;
 constexpr int16_t SMOKE_LEFT = 8, SMOKE_UP = 16;  // from the debris point to the smoke's corner
 constexpr uint16_t DEBRIS_CHANCE = 0x1F, DEBRIS_SOUND_CHANCE = 0xF;  // one in 32, then one in 16
@@ -197,4 +197,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11BF5C = {"obj_11BF5C", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11BF5C = {"obj_11BF5C", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -111,7 +111,7 @@ void start_pass(native_ctx_t* c, uint32_t obj) {
 int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, HB.palette_a, PALETTE_A);
     wr32(c, HB.palette_b, PALETTE_B);
-    wr32(c, HB.main_obj, Obj_Spawn(c, obj, CONTROLLER, 3, 2, 0));
+    wr32(c, HB.main_obj, Obj_Spawn(c, obj, CONTROLLER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
     wr32(c, HB.cmd0, 0);
     wr8(c, HB.no_hit, 0xFF);
     wr32(c, HB.hp, BOSS_HP);
@@ -153,7 +153,7 @@ int Obj_1242EC_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_12431E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
-    Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
+    Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
     Obj_SetState(c, obj, DEFEAT);
@@ -173,8 +173,8 @@ int Obj_124358_Tick(native_ctx_t* c, uint32_t obj) {
     if ((t & 3) == 0) {
         const int dx = (HandBoss_Rand(c) & 0x7F) - 100;
         const int dy = (HandBoss_Rand(c) & 0x3F) - 32;
-        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, debris_arg(dx, dy, 3));
-        if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, 5, 2, debris_arg(dx, dy, 0x0600));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, debris_arg(dx, dy, 3));
+        if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, ENEMY_GROUP_FIRST, GROUP_PAIR, debris_arg(dx, dy, 0x0600));
     }
     if (!count_down(c, obj, OBJ_TIMER)) {
         Obj_SetState(c, obj, DEFEAT);
@@ -313,7 +313,7 @@ int Fn_124B68(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_Y, rd16(c, HB.anchor_y));
     const int dx = (HandBoss_Rand(c) & 0x3F) - 63;
     const int dy = (HandBoss_Rand(c) & 0x3F) - 32;
-    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, debris_arg(dx, dy, 3));
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, debris_arg(dx, dy, 3));
     if ((HandBoss_Rand(c) & 1) == 0) Sound_PlayHooked(c, SOUND_DESTROYED);
     if (!count_down(c, obj, OBJ_TIMER)) {
         Obj_SetState(c, obj, BREAK_OFF);
@@ -351,4 +351,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_123FCA = {"obj_123FCA", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_123FCA = {"obj_123FCA", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

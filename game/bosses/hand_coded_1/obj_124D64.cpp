@@ -30,7 +30,7 @@ constexpr uint32_t GUN = 0x124E30;
 constexpr uint8_t GUN_COLL_FLAGS = 0x02 | 0x08;  // takes no damage, never a homing target
 constexpr int16_t AIM_FROM_X = 78, AIM_FROM_Y = 80;
 constexpr uint32_t AIM_TURN = 32;  // the aim word's heading byte is the angle a quarter turn on
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 // Offsets from the gun, x in the top byte and y in the next; the heading
 // goes below them.
 constexpr uint32_t SWEEP_ARGS[] = {0x57470000, 0x4E500000, 0x45570000};
@@ -144,4 +144,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_124D64 = {"obj_124D64", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_124D64 = {"obj_124D64", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

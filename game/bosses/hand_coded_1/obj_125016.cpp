@@ -30,7 +30,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 constexpr uint32_t CANNON = 0x125046, CORE = 0x1250E4, FAN = 0x1253D0, SPREADER = 0x12554E;
 constexpr uint32_t ZOOM = 0x125D44, ZOOM_HIDDEN = 0x125DAA;
 constexpr uint32_t SEED = 0x125B0C, SEED_FLIGHT = 0x125B88, SEED_BURST = 0x125CA8, SEED_DEATH = 0x125CFA;
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 constexpr uint16_t RANK_TOP = 384;
 constexpr uint8_t NO_DAMAGE_NO_HOMING = 0x02 | 0x08;
 
@@ -442,7 +442,7 @@ int seed_death(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, SOUND_DESTROYED);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint32_t h = (8u * rd16(c, frame)) & 0xF8, w = (8u * rd16(c, frame + 2)) & 0xF8;
-    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, h << 8 | w);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, h << 8 | w);
     Obj_SetState(c, obj, SEED_DEATH);
     return 0;
 }
@@ -519,4 +519,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_125016 = {"obj_125016", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_125016 = {"obj_125016", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

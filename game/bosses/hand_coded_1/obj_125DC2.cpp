@@ -68,7 +68,7 @@ constexpr uint16_t FIRST_FRAMES = 40;
 
 int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
     // Kept even when the groups are full: 0xFFFFFFFF is what the game stores then.
-    wr32(c, HB.main_obj, Obj_Spawn(c, obj, MAIN_START, 3, 2, 0));
+    wr32(c, HB.main_obj, Obj_Spawn(c, obj, MAIN_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
     wr32(c, HB.target_player, rd32(c, RAM_TARGET_PLAYER));
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0);
     wr8(c, HB.mode, 0);
@@ -104,7 +104,7 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_12604C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
-    Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, 32);
+    Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 32);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, obj + OBJ_TIMER, DEFEAT_FRAMES);
     Obj_SetState(c, obj, DEFEAT);
@@ -124,8 +124,8 @@ int Obj_126086_Tick(native_ctx_t* c, uint32_t obj) {
     if ((t & 3) == 0) {
         const uint16_t r1 = HandBoss_Rand(c), r2 = HandBoss_Rand(c);
         const uint32_t at = uint32_t(uint8_t(r1 + 0x75)) << 24 | uint32_t(uint8_t((r2 & 0x3F) - 32)) << 16;
-        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, at | 3);
-        if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, 5, 2, at | 0x0600);
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, at | 3);
+        if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, ENEMY_GROUP_FIRST, GROUP_PAIR, at | 0x0600);
     }
     if (!HandBoss_CountdownExpired(c, obj)) return 0;
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0xFF);
@@ -145,7 +145,7 @@ int Obj_126132_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_126158_Tick(native_ctx_t* c, uint32_t obj) {
     if (!HandBoss_CountdownExpired(c, obj)) return 0;
-    for (int i = 0; i < RISING_DEBRIS_COUNT; i++) Obj_Spawn(c, obj, RISING_DEBRIS, 5, 2, 0);
+    for (int i = 0; i < RISING_DEBRIS_COUNT; i++) Obj_Spawn(c, obj, RISING_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Sound_PlayHooked(c, SOUND_BURST);
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);
     wr16(c, obj + BOSS_STEER_SPEED, uint16_t(RISE_SPEED));
@@ -190,4 +190,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_125DC2 = {"obj_125DC2", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_125DC2 = {"obj_125DC2", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -211,4 +211,4 @@ constexpr native_entry_t ROWS[] = {BOSS_125DC2_CHAIN(CHAIN_ROW)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1261FE = {"obj_1261FE", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1261FE = {"obj_1261FE", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

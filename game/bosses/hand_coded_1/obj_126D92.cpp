@@ -422,4 +422,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_126D92 = {"obj_126D92", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_126D92 = {"obj_126D92", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -42,7 +42,7 @@ constexpr uint32_t POD_RANK_AUX = 76895;
 // Drone: the bud accelerates out of the claw and hands over to its companion.
 constexpr uint32_t BUD_LAUNCH = 0x128A84, DRONE_START = 0x128B44, DRONE_WAIT = 0x128B9E, DRONE = 0x128BB2;
 constexpr uint32_t DRONE_END = 0x128D4A;
-constexpr uint16_t DRONE_GROUP = 5, DRONE_GROUPS = 2;
+constexpr uint16_t DRONE_GROUP = ENEMY_GROUP_FIRST, DRONE_GROUPS = GROUP_PAIR;
 constexpr uint32_t DRONE_FRAME = 0x043BF4, WING_ANIM = 0x128D58;
 constexpr uint16_t BUD_SCORE = 200, BUD_HP = 8;
 constexpr uint16_t BUD_HEADING = 104;
@@ -53,7 +53,7 @@ constexpr int8_t DRONE_TURN = 3;
 constexpr uint16_t DRONE_FIRST_SHOT = 120;
 constexpr int16_t WING_DX = 32, WING_DY = -7;
 constexpr uint32_t DRONE_SHOT_ARG = 0x88000;
-constexpr uint16_t DRONE_SHOT_GROUP = 9, DRONE_SHOT_GROUPS = 2;
+constexpr uint16_t DRONE_SHOT_GROUP = SHOT_GROUP_FIRST, DRONE_SHOT_GROUPS = GROUP_PAIR;
 constexpr uint16_t DRONE_SHOT_PERIOD = 30;  // x (384 - rank) / 256 frames
 
 // Missile: +12 its launch frames, then the target player; +32 the facing,
@@ -113,7 +113,7 @@ void pod_dies(native_ctx_t* c, uint32_t obj, bool hooked_sound) {
         break_up_sound(c);
     else
         Sound_PlayCmd(c, SOUND_BREAK_UP);
-    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Boss125DC2_DebrisArg(c, obj));
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Boss125DC2_DebrisArg(c, obj));
     Obj_SetState(c, obj, POD_END);
 }
 
@@ -522,4 +522,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1281C4 = {"obj_1281C4", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1281C4 = {"obj_1281C4", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

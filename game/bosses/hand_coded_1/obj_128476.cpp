@@ -50,7 +50,7 @@ constexpr int16_t BOMB_EXPLOSION_SHIFT = 8;
 
 // Splash drop: +68/+72 its velocity, falling under gravity.
 constexpr uint32_t DROP_START = 0x1287C4, DROP = 0x12886A;
-constexpr uint16_t DROP_GROUP = 5, DROP_GROUPS = 2;
+constexpr uint16_t DROP_GROUP = ENEMY_GROUP_FIRST, DROP_GROUPS = GROUP_PAIR;
 constexpr uint32_t VEL_X = 68, VEL_Y = 72;
 constexpr uint32_t GRAVITY = 0x3800;
 constexpr uint32_t DROP_KINDS = 0x128904;  // {s8 left, top, right, bottom, u32 frame}
@@ -228,7 +228,7 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
     Sound_PlayHooked(c, SOUND_BURST);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     const uint32_t h = rd16(c, frame), w = rd16(c, frame + 2);
-    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, (8 * h) << 24 | ((8 * w) & 0xFF) << 16 | BOMB_DEBRIS_KIND);
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, (8 * h) << 24 | ((8 * w) & 0xFF) << 16 | BOMB_DEBRIS_KIND);
     for (int i = 0; i < BURST_DROPS; i++) Obj_Spawn(c, obj, DROP_START, DROP_GROUP, DROP_GROUPS, 0);
     Obj_SetState(c, obj, BOMB_DONE);
     return 0;
@@ -276,7 +276,7 @@ int Obj_12886A_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
-        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Boss125DC2_DebrisArg(c, obj));
+        Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Boss125DC2_DebrisArg(c, obj));
         Obj_Free(c, obj);
         return 0;
     }
@@ -344,4 +344,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_128476 = {"obj_128476", 10, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_128476 = {"obj_128476", TQ_SUB_HAND_CODED_1, ROWS, std::size(ROWS), nullptr, 0};

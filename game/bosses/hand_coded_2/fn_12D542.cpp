@@ -54,7 +54,7 @@ int Fn_12D542(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_12D570(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    r->d[0] = Obj_Spawn(c, obj, REFLECTION, 5, 2, 0);
+    r->d[0] = Obj_Spawn(c, obj, REFLECTION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_SetState(c, obj, RISE);
     return 0;
 }
@@ -153,4 +153,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12D542 = {"fn_12D542", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12D542 = {"fn_12D542", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

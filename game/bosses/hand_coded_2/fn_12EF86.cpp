@@ -423,4 +423,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_12EF86 = {"fn_12EF86", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_12EF86 = {"fn_12EF86", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

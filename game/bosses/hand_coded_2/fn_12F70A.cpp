@@ -198,7 +198,7 @@ int drop_step(native_ctx_t* c, uint32_t obj) {
     const int8_t after = int8_t(key + 1);
     wr8(c, B12CB72_DROP_INDEX, after > DROP_LAST_KEY ? 0 : uint8_t(after));
     wr8(c, B12CB72_DROP_DONE, 0xFF);
-    Obj_Spawn(c, obj, DROP, 5, 2, rd32(c, e + 2));
+    Obj_Spawn(c, obj, DROP, ENEMY_GROUP_FIRST, GROUP_PAIR, rd32(c, e + 2));
     Sound_PlayHooked(c, SOUND_DROP);
     return 0;
 }
@@ -207,32 +207,32 @@ void lead_attacks(native_ctx_t* c, uint32_t obj) {
     if (level(c, HB.cmd0, CMD0_BURSTS) && fires(c, R1)) {
         for (const burst_row_t& row : LEAD_BURST) {
             const uint8_t angle = uint8_t((HandBoss_Rand(c) & 0x3F) + row.base);
-            Obj_Spawn(c, obj, PROJ_STATE_RANKED, 5, 2, uint32_t(angle) << 8 | row.arg);
+            Obj_Spawn(c, obj, PROJ_STATE_RANKED, ENEMY_GROUP_FIRST, GROUP_PAIR, uint32_t(angle) << 8 | row.arg);
         }
     }
-    if (take(c, HB.cmd0, CMD0_BEAM)) Obj_Spawn(c, obj, B12CB72_STATE_BEAM, 3, 2, BEAM_ARG);
+    if (take(c, HB.cmd0, CMD0_BEAM)) Obj_Spawn(c, obj, B12CB72_STATE_BEAM, EXPLOSION_GROUP_FIRST, GROUP_PAIR, BEAM_ARG);
     if (level(c, HB.cmd1, CMD1_LEAD_SHOTS) && fires(c, R2)) {
-        Obj_Spawn(c, obj, LEAD_GUN, 5, 2, 0);
+        Obj_Spawn(c, obj, LEAD_GUN, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     }
 }
 
 int gunner_attacks(native_ctx_t* c, uint32_t obj) {
     if (take(c, HB.cmd1, CMD1_AIMED))
-        Obj_Spawn(c, obj, EMIT_STATE_START8, 5, 2, (rd8(c, obj + OBJ_FLIP) & 1) ? AIMED_FLIPPED : AIMED_PLAIN);
-    if (level(c, HB.cmd1, CMD1_GUNNER_A) && fires(c, R1)) Obj_Spawn(c, obj, GUNNER_SHOT, 5, 2, 0);
+        Obj_Spawn(c, obj, EMIT_STATE_START8, ENEMY_GROUP_FIRST, GROUP_PAIR, (rd8(c, obj + OBJ_FLIP) & 1) ? AIMED_FLIPPED : AIMED_PLAIN);
+    if (level(c, HB.cmd1, CMD1_GUNNER_A) && fires(c, R1)) Obj_Spawn(c, obj, GUNNER_SHOT, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (take(c, HB.cmd2, CMD2_SCATTER))
-        for (uint32_t arg : SCATTER_ARGS) Obj_Spawn(c, obj, SCATTER, 0, 1, arg);
-    if (level(c, HB.cmd2, CMD2_GUNNER) && fires(c, R3)) Obj_Spawn(c, obj, EMIT_STATE_START8, 5, 2, GUNNER_AIMED);
-    if (level(c, HB.cmd1, CMD1_GUNNER_B) && fires(c, R4)) Obj_Spawn(c, obj, GUNNER_SHOT, 5, 2, 0);
+        for (uint32_t arg : SCATTER_ARGS) Obj_Spawn(c, obj, SCATTER, ITEM_GROUP, 1, arg);
+    if (level(c, HB.cmd2, CMD2_GUNNER) && fires(c, R3)) Obj_Spawn(c, obj, EMIT_STATE_START8, ENEMY_GROUP_FIRST, GROUP_PAIR, GUNNER_AIMED);
+    if (level(c, HB.cmd1, CMD1_GUNNER_B) && fires(c, R4)) Obj_Spawn(c, obj, GUNNER_SHOT, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     return drop_step(c, obj);
 }
 
 int turret_attacks(native_ctx_t* c, uint32_t obj) {
     if (take(c, HB.cmd0, CMD0_SHOT) && s16at(c, RAM_RANK_WORD) >= SINGLE_SHOT_MIN_RANK)
-        Obj_Spawn(c, obj, BEAM_STATE_START, 5, 2, SINGLE_SHOT_ARG);
-    if (take(c, HB.cmd0, CMD0_TURRET)) Obj_Spawn(c, obj, B12CB72_STATE_TURRET, 3, 2, B12CB72_TURRET_AIMED_SPREAD);
-    if (take(c, HB.cmd0, CMD0_TURRET_B)) Obj_Spawn(c, obj, B12CB72_STATE_TURRET, 3, 2, TURRET_B);
+        Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, GROUP_PAIR, SINGLE_SHOT_ARG);
+    if (take(c, HB.cmd0, CMD0_TURRET)) Obj_Spawn(c, obj, B12CB72_STATE_TURRET, EXPLOSION_GROUP_FIRST, GROUP_PAIR, B12CB72_TURRET_AIMED_SPREAD);
+    if (take(c, HB.cmd0, CMD0_TURRET_B)) Obj_Spawn(c, obj, B12CB72_STATE_TURRET, EXPLOSION_GROUP_FIRST, GROUP_PAIR, TURRET_B);
     if (take(c, HB.cmd0, CMD0_TURRET_RING)) {
         wr8(c, HB.cmd0, uint8_t((rd8(c, HB.cmd0) | CMD0_ESCORTS_HOLD) & ~CMD0_ESCORTS));
         spawn_n(c, obj, 4, B12CB72_STATE_TURRET, 3, 2, TURRET_RING);
@@ -244,7 +244,7 @@ int turret_attacks(native_ctx_t* c, uint32_t obj) {
 void volley_attacks(native_ctx_t* c, uint32_t obj) {
     if (!take(c, HB.cmd1, CMD1_VOLLEY)) return;
     Sound_PlayHooked(c, SOUND_CHARGE_HUM);
-    for (uint32_t arg : VOLLEY[rd8(c, obj + OBJ_FLIP) & 1]) Obj_Spawn(c, obj, VOLLEY_SHOT, 9, 2, arg);
+    for (uint32_t arg : VOLLEY[rd8(c, obj + OBJ_FLIP) & 1]) Obj_Spawn(c, obj, VOLLEY_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, arg);
 }
 
 }  // namespace

@@ -49,4 +49,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1305C2)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1305C2 = {"fn_1305C2", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1305C2 = {"fn_1305C2", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -162,4 +162,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(130A72), TQ_ROW_FN(130B16)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_130A72 = {"fn_130A72", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_130A72 = {"fn_130A72", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -55,7 +55,7 @@ void pay(native_ctx_t* c, uint32_t mine, uint32_t player) {
 }
 
 int death(native_ctx_t* c, native_regs_t* r, uint32_t mine) {
-    r->d[0] = Obj_Spawn(c, mine, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, mine, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_BREAK_UP);
     Obj_SetState(c, mine, REMOVED);
     return 0;
@@ -158,4 +158,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(130D18), TQ_ROW_FN(130E3A), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_130D18 = {"fn_130D18", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_130D18 = {"fn_130D18", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

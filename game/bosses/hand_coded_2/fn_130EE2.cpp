@@ -107,4 +107,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(130EE2), TQ_ROW_FN(130F58)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_130EE2 = {"fn_130EE2", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_130EE2 = {"fn_130EE2", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

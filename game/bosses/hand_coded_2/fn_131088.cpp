@@ -102,7 +102,7 @@ int Fn_131088(native_ctx_t* c, native_regs_t* r) {
 
     if (rd16(c, e + COUNTDOWN) == THROW_AT) {
         Sound_PlayHooked(c, SOUND_THROW);
-        r->d[0] = Obj_Spawn(c, e, SEGMENT_START, 5, 2, 0);
+        r->d[0] = Obj_Spawn(c, e, SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
     if (HandBoss_TimerBelow2(c, e)) return end_emitter(c, e);
     return 0;
@@ -141,7 +141,7 @@ int Fn_131144(native_ctx_t* c, native_regs_t* r) {
 
     const int16_t index = int16_t(s16at(c, p + INDEX) + 1);
     put16(c, s + INDEX, index);
-    if (index <= LAST_INDEX) r->d[0] = Obj_Spawn(c, s, SEGMENT_START, 5, 2, 0);
+    if (index <= LAST_INDEX) r->d[0] = Obj_Spawn(c, s, SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_SetState(c, s, SEGMENT);
     return 0;
 }
@@ -180,4 +180,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(131088), TQ_ROW_FN(131144), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_131088 = {"fn_131088", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_131088 = {"fn_131088", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

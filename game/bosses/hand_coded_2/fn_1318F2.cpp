@@ -93,4 +93,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1318F2)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1318F2 = {"fn_1318F2", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1318F2 = {"fn_1318F2", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -36,7 +36,7 @@ void spread(native_ctx_t* c, native_regs_t* r, uint32_t gun) {
     const uint32_t middle = rd32(c, gun + SHOT_ARG);
     const uint32_t up = with_low_word(middle, middle + SIDE_TURN);
     const uint32_t down = with_low_word(up, up - 2 * SIDE_TURN);
-    for (uint32_t arg : {middle, up, down}) r->d[0] = Obj_Spawn(c, gun, PROJ_STATE_CHARGE, 9, 2, arg);
+    for (uint32_t arg : {middle, up, down}) r->d[0] = Obj_Spawn(c, gun, PROJ_STATE_CHARGE, SHOT_GROUP_FIRST, GROUP_PAIR, arg);
 }
 
 }  // namespace
@@ -84,4 +84,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1319FE)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1319FE = {"fn_1319FE", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1319FE = {"fn_1319FE", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -138,7 +138,7 @@ int Fn_132752(native_ctx_t* c, native_regs_t* r) {
         fall_to_zero(c, obj + HEIGHT, HEIGHT_FALL);
     }
     if (rd8(c, HB.no_hit) == 0) {
-        r->d[0] = Obj_Spawn(c, obj, SINKING_BACKGROUND, 5, 2, 0);
+        r->d[0] = Obj_Spawn(c, obj, SINKING_BACKGROUND, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_SetState(c, obj, FADING);
     }
     return 0;
@@ -164,4 +164,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13272E), TQ_ROW_FN(132752), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13272E = {"fn_13272E", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13272E = {"fn_13272E", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

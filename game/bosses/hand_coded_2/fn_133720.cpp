@@ -425,4 +425,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(133720)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_133720 = {"fn_133720", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_133720 = {"fn_133720", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -25,7 +25,7 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t PART_START = 0x13467E, PART_FRAME = 0x1346B6, BOX_START = 0x134844, BOX_FRAME = 0x13486A;
 constexpr uint32_t ROM_BOX_TABLE = 0x136C82;  // {s16 left, top, right, bottom} by frame index
-constexpr uint16_t PARTS_GROUP = 3, PARTS_GROUPS = 2;
+constexpr uint16_t PARTS_GROUP = EXPLOSION_GROUP_FIRST, PARTS_GROUPS = GROUP_PAIR;
 
 // The part record in ROM, 14 bytes.
 enum : uint32_t { REC_INIT = 0, REC_BEHAVIOUR = 4, REC_FRAMES = 8, REC_FLAGS = 12 };
@@ -382,4 +382,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13467E), TQ_ROW_FN(1346B6), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13467E = {"fn_13467E", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13467E = {"fn_13467E", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

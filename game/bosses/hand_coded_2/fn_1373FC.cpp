@@ -66,7 +66,7 @@ int Fn_1373FC(native_ctx_t* c, native_regs_t* r) {
 int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
-    r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 3, 2, SPARK_BURST_ARG);
+    r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, SPARK_BURST_ARG);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);
     Obj_SetState(c, obj, DEATH);
@@ -89,8 +89,8 @@ int Fn_137460(native_ctx_t* c, native_regs_t* r) {
     if ((t & 3) == 0) {
         const int dx = (HandBoss_Rand(c) & DEBRIS_X_BITS) - DEBRIS_X_LEFT;
         const int dy = (HandBoss_Rand(c) & DEBRIS_Y_BITS) - DEBRIS_Y_UP;
-        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, burst_arg(dx, dy, DEBRIS_KIND));
-        if ((t & 7) == 0) r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_PUFFS, 5, 2, burst_arg(dx, dy, SMOKE_ARG));
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, burst_arg(dx, dy, DEBRIS_KIND));
+        if ((t & 7) == 0) r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_PUFFS, ENEMY_GROUP_FIRST, GROUP_PAIR, burst_arg(dx, dy, SMOKE_ARG));
     }
     wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
     if (!last) {
@@ -118,4 +118,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1373FC), TQ_ROW_FN(137424), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1373FC = {"fn_1373FC", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1373FC = {"fn_1373FC", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -657,4 +657,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_137542 = {"fn_137542", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_137542 = {"fn_137542", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

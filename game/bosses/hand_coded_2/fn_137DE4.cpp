@@ -86,4 +86,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(137DE4)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_137DE4 = {"fn_137DE4", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_137DE4 = {"fn_137DE4", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

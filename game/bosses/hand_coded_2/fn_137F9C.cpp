@@ -110,7 +110,7 @@ int frame_draw_collide(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
 // Debris, the break sound and the end state: a segment shot down or
 // ended with the boss parts.
 void break_up(native_ctx_t* c, native_regs_t* r, uint32_t seg) {
-    r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_BREAK);
     Obj_SetState(c, seg, GONE);
 }
@@ -155,8 +155,8 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
     if (frame_draw_collide(c, r, seg) < 0) return -1;
     if (HandBoss_RankFires(c, SHOT_RANK_K, SHOT_RANK_S)) {
         const uint16_t h = rd16(c, seg + OBJ_ANGLE) & HEADING_BYTE;
-        Obj_Spawn(c, seg, PROJ_STATE_SLOW, 9, 2, h);
-        r->d[0] = Obj_Spawn(c, seg, PROJ_STATE_SLOW, 9, 2, uint16_t(h + OPPOSITE));
+        Obj_Spawn(c, seg, PROJ_STATE_SLOW, SHOT_GROUP_FIRST, GROUP_PAIR, h);
+        r->d[0] = Obj_Spawn(c, seg, PROJ_STATE_SLOW, SHOT_GROUP_FIRST, GROUP_PAIR, uint16_t(h + OPPOSITE));
     }
     const int16_t x = s16at(c, seg + OBJ_X), y = s16at(c, seg + OBJ_Y);
     if (head_release) {
@@ -204,7 +204,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
     }
     if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
         add_long(c, Obj_0CBDDE(c, seg) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
-        r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+        r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
         Sound_PlayHooked(c, SOUND_BREAK);
         unlink_behind(c, seg);
         wr16(c, seg + OBJ_TIMER, DESTROYED_FRAMES);
@@ -269,7 +269,7 @@ int Fn_137F9C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, head + NEXT, 0);
     wr16(c, head + INDEX, 0);
     uint32_t prev = head;
-    for (uint32_t i = 0; i < SEGMENTS_BEHIND_HEAD; i++) prev = Obj_Spawn(c, head, SEGMENT_START, 3, 2, prev);
+    for (uint32_t i = 0; i < SEGMENTS_BEHIND_HEAD; i++) prev = Obj_Spawn(c, head, SEGMENT_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, prev);
     r->d[0] = prev;
     start_fields(c, head, HEAD_HP);
     Obj_SetState(c, head, HEAD);
@@ -343,4 +343,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_137F9C = {"fn_137F9C", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_137F9C = {"fn_137F9C", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -144,4 +144,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(138470), TQ_ROW_FN(1384B0), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_138470 = {"fn_138470", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_138470 = {"fn_138470", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

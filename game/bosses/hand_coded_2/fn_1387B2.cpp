@@ -644,4 +644,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1387B2), TQ_ROW_FN(1387F0)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1387B2 = {"fn_1387B2", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1387B2 = {"fn_1387B2", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -103,4 +103,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(139FB6), TQ_ROW_FN(139FE4)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_139FB6 = {"fn_139FB6", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_139FB6 = {"fn_139FB6", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

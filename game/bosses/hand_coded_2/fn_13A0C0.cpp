@@ -145,4 +145,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13A0C0), TQ_ROW_FN(13A0EE)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13A0C0 = {"fn_13A0C0", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13A0C0 = {"fn_13A0C0", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -33,7 +33,7 @@ constexpr uint32_t DEBRIS_KIND = 0x10100002;
 
 // Debris and sound; the record goes on the next frame.
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t f) {
-    r->d[0] = Obj_Spawn(c, f, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, f, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_DESTROYED);
     Obj_SetState(c, f, BURST);
     return 0;
@@ -93,4 +93,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13A6A2), TQ_ROW_FN(13A748), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13A6A2 = {"fn_13A6A2", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13A6A2 = {"fn_13A6A2", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -39,7 +39,7 @@ void (*const clear[])(native_ctx_t*) = {Gfx_ClearPf0, Gfx_ClearPf0b};
 void spawn_effect(native_ctx_t* c, native_regs_t* r, uint32_t e, int16_t dx, uint32_t kind) {
     wr16(c, e + OBJ_X, uint16_t(HandBoss_AnchorX(c) + dx));
     wr16(c, e + OBJ_Y, uint16_t(HandBoss_AnchorY(c)));
-    r->d[0] = Obj_Spawn(c, e, OBJ_STATE_FRAGMENT, 5, 2, kind);
+    r->d[0] = Obj_Spawn(c, e, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, kind);
     Sound_PlayHooked(c, SOUND_EXPLOSION);
 }
 
@@ -110,4 +110,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13AB24), TQ_ROW_FN(13AB36)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13AB24 = {"fn_13AB24", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13AB24 = {"fn_13AB24", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

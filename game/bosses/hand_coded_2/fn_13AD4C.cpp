@@ -76,7 +76,7 @@ bool ended(native_ctx_t* c, uint32_t t) {
 int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t t) {
     const uint32_t scorer = Obj_0CBDDE(c, t);
     wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + POINTS);
-    r->d[0] = Obj_Spawn(c, t, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, t, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_DESTROYED);
     const int16_t scaled = int16_t(rd16(c, RAM_RANK_WORD) * 8 + DELAY_RANK_BASE);
     const int16_t q = int16_t((int32_t(scaled) * DELAY_RANK_SCALE) >> 16);
@@ -201,7 +201,7 @@ int Fn_13AEFC(native_ctx_t* c, native_regs_t* r) {
             const uint8_t a = uint8_t(((now >> 8) + 4) & 0xF8);
             const uint8_t dx = uint8_t((3 * int32_t(HandBoss_Cosine(c, a))) >> 11);
             const uint8_t dy = uint8_t((3 * int32_t(HandBoss_Sine(c, a))) >> 11);
-            r->d[0] = Obj_Spawn(c, t, PROJ_STATE_CHARGE, 9, 2, uint32_t(dx) << 24 | uint32_t(dy) << 16 | uint32_t(a) << 8);
+            r->d[0] = Obj_Spawn(c, t, PROJ_STATE_CHARGE, SHOT_GROUP_FIRST, GROUP_PAIR, uint32_t(dx) << 24 | uint32_t(dy) << 16 | uint32_t(a) << 8);
             Sound_PlayHooked(c, SOUND_BEAM);
         }
     }
@@ -224,4 +224,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13AD4C), TQ_ROW_FN(13AD8A), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13AD4C = {"fn_13AD4C", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13AD4C = {"fn_13AD4C", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

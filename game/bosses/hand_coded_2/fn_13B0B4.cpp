@@ -60,4 +60,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13B0B4), TQ_ROW_FN(13B0E0)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13B0B4 = {"fn_13B0B4", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13B0B4 = {"fn_13B0B4", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -135,7 +135,7 @@ void join_lists(native_ctx_t* c, native_regs_t* r, uint32_t arm) { Coll_AddEnemy
 int destroy(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
     wr32(c, arm + BOSS_OBJ_HP, 0xFFFFFFFF);
     if (!layout_fits(c, arm)) return -1;
-    r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_DESTROYED);
+    r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_DESTROYED);
     Sound_PlayHooked(c, SOUND_BREAK);
     wr16(c, arm + OBJ_TIMER, uint16_t(DESTROYED_FRAMES));
     if (layout(c, r, arm) < 0) return -1;
@@ -176,7 +176,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
         wr8(c, arm + LINKS, uint8_t(n));
         if (n < 0) {
             if (s16at(c, B1373FC_PHASE) < 2) {
-                r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_END);
+                r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_END);
                 Sound_PlayHooked(c, SOUND_EXPLOSION);
                 const uint32_t socket = rd32(c, rec_of(c, arm) + REC_SOCKET);
                 const uint32_t base = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, B1373FC_FRONT_STRIP));
@@ -188,7 +188,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t self) {
             return 0;
         }
         if (!layout_fits(c, arm)) return -1;
-        r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_LINK);
+        r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_LINK);
         Sound_PlayHooked(c, SOUND_DESTROYED);
         wr16(c, arm + OBJ_TIMER, uint16_t(LINK_FRAMES));
         then = SHEDDING;
@@ -306,4 +306,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13B214), TQ_ROW_FN(13B25E), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13B214 = {"fn_13B214", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13B214 = {"fn_13B214", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -75,7 +75,7 @@ constexpr uint32_t DEBRIS_ARG = 0x20180002;
 void put16(native_ctx_t* c, uint32_t a, int32_t v) { wr16(c, a, uint16_t(v)); }
 
 void burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_ARG);
+    r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_ARG);
     Sound_PlayHooked(c, SOUND_DESTROYED);
     Obj_Free(c, obj);
 }
@@ -113,7 +113,7 @@ void fans(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t f = rd16(c, obj + FANS);
     if ((f >> 8) >= FAN_COUNT) return;
     if ((f & 0xFF) == 0)
-        for (uint32_t arg : FAN_ARGS) r->d[0] = Obj_Spawn(c, obj, PROJ_STATE_FAST, 9, 2, arg);
+        for (uint32_t arg : FAN_ARGS) r->d[0] = Obj_Spawn(c, obj, PROJ_STATE_FAST, SHOT_GROUP_FIRST, GROUP_PAIR, arg);
     wr16(c, obj + FANS, uint16_t(f + FAN_STEP));
 }
 
@@ -199,7 +199,7 @@ int Fn_13B822(native_ctx_t* c, native_regs_t* r) {
     wr32(c, carrier + OBJ_X, rd32(c, carrier + OBJ_X) - CARRIER_STEP);
     if (show(c, r, carrier) < 0) return -1;
     if (HandBoss_TimerBelow2(c, carrier)) {
-        r->d[0] = Obj_Spawn(c, carrier, DASHER_START, 5, 2, 0);
+        r->d[0] = Obj_Spawn(c, carrier, DASHER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_SetState(c, carrier, CARRIER_DONE);
     }
     return 0;
@@ -291,4 +291,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13B822), TQ_ROW_FN(13B8A6), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13B822 = {"fn_13B822", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13B822 = {"fn_13B822", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -134,4 +134,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13BD74), TQ_ROW_FN(13BDBC)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13BD74 = {"fn_13BD74", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13BD74 = {"fn_13BD74", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -59,7 +59,7 @@ void set_box(native_ctx_t* c, uint32_t m, const box_t& b) {
 // Boss parts and shots told to end: debris sized by the mine's frame.
 bool burst(native_ctx_t* c, native_regs_t* r, uint32_t m) {
     if (!HandBoss_Shutdown(c)) return false;
-    r->d[0] = Obj_Spawn(c, m, OBJ_STATE_FRAGMENT, 5, 2, Obj_13E4D0(c, m, DEBRIS_KIND));
+    r->d[0] = Obj_Spawn(c, m, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, Obj_13E4D0(c, m, DEBRIS_KIND));
     Sound_PlayHooked(c, SOUND_DESTROYED);
     Obj_Free(c, m);
     return true;
@@ -200,4 +200,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13C2D4), TQ_ROW_FN(13C3AA), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13C2D4 = {"fn_13C2D4", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13C2D4 = {"fn_13C2D4", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

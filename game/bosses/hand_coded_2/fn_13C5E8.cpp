@@ -71,7 +71,7 @@ void arc_step(native_ctx_t* c, uint32_t pod) {
 }
 
 int burst(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
-    r->d[0] = Obj_Spawn(c, pod, OBJ_STATE_FRAGMENT, 5, 2, DEBRIS_KIND);
+    r->d[0] = Obj_Spawn(c, pod, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
     Sound_PlayHooked(c, SOUND_EXPLOSION);
     Obj_SetState(c, pod, BURST);
     return 0;
@@ -133,7 +133,7 @@ int rotor(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
     if (rd8(c, pod + ROTOR_ANGLE) > ROTOR_LAST) wr8(c, pod + ROTOR_ANGLE, 0);
     if (rate > FIRE_RATE && HandBoss_RankFires(c, FIRE_K, FIRE_S)) {
         const uint32_t fan = upside_down(c, pod) ? SHOT_HIGH : SHOT_LOW;
-        for (uint32_t param : {fan + 0x2000, fan + 0x4000, fan}) r->d[0] = Obj_Spawn(c, pod, PROJ_STATE_SLOW, 9, 2, param);
+        for (uint32_t param : {fan + 0x2000, fan + 0x4000, fan}) r->d[0] = Obj_Spawn(c, pod, PROJ_STATE_SLOW, SHOT_GROUP_FIRST, GROUP_PAIR, param);
     }
     add_word(c, pod + VEL_X, int16_t(-BRAKE));
     Coll_AddEnemyHazard_Regs(c, r, pod);
@@ -263,4 +263,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(13C5E8), TQ_ROW_FN(13C652), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_13C5E8 = {"fn_13C5E8", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_13C5E8 = {"fn_13C5E8", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -58,10 +58,10 @@ void spawn_boss(native_ctx_t* c, uint32_t obj, uint32_t controller) {
     wr8(c, B12CB72_DROP_INDEX, 0);
     wr8(c, B12CB72_DROP_DONE, 0);
     wr16(c, B12CB72_ARM_WEAPON, 0);
-    Obj_Spawn(c, obj, BOSS_OBJECT, 3, 2, 0);
-    Obj_Spawn(c, obj, B12CB72_STATE_WANDER, 3, 2, 0);
-    Obj_Spawn(c, obj, BOSS_SPARKS_STATE_START, 4, 1, 0);
-    Obj_Spawn(c, obj, BOSS_FADER_STATE_START, 4, 1, 0);
+    Obj_Spawn(c, obj, BOSS_OBJECT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, B12CB72_STATE_WANDER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, BOSS_SPARKS_STATE_START, EXPLOSION_GROUP_FIRST + 1, 1, 0);
+    Obj_Spawn(c, obj, BOSS_FADER_STATE_START, EXPLOSION_GROUP_FIRST + 1, 1, 0);
     Obj_SetState(c, obj, WAIT_END);
 }
 
@@ -90,8 +90,8 @@ int Obj_12CB72_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, HB.mode, 0);
     wr8(c, HB.damaged, 0);
     wr8(c, obj + B12CB72_START_OVER, 0);
-    Obj_Spawn(c, obj, PALETTE_CYCLER_A, 3, 2, PALETTE_CYCLER_A_ARG);
-    Obj_Spawn(c, obj, PALETTE_CYCLER_B, 4, 1, 0);
+    Obj_Spawn(c, obj, PALETTE_CYCLER_A, EXPLOSION_GROUP_FIRST, GROUP_PAIR, PALETTE_CYCLER_A_ARG);
+    Obj_Spawn(c, obj, PALETTE_CYCLER_B, EXPLOSION_GROUP_FIRST + 1, 1, 0);
     for (const palette_t& p : START_PALETTES) queue(c, p);
     wr32(c, HB.hp, BOSS_HP);
     wr16(c, obj + OBJ_TIMER, SET_UP_FRAMES);
@@ -106,13 +106,13 @@ int Obj_12CC44_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     queue(c, BODY_PALETTE);
-    spawn_boss(c, obj, Obj_Spawn(c, obj, CONTROLLER, 3, 2, 0));
+    spawn_boss(c, obj, Obj_Spawn(c, obj, CONTROLLER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
     return 0;
 }
 
 // Without a record for the controller the appearance waits for one.
 int Obj_12CE5A_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t controller = B12CB72_WaitOver(c, obj) ? Obj_Spawn(c, obj, PASSING_CONTROLLER, 3, 2, 0) : OBJ_NONE;
+    const uint32_t controller = B12CB72_WaitOver(c, obj) ? Obj_Spawn(c, obj, PASSING_CONTROLLER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0) : OBJ_NONE;
     if (controller == OBJ_NONE) {
         Obj_SetState(c, obj, 0x12CE5A);
         return 0;
@@ -138,7 +138,7 @@ int Obj_12CFD4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t lead = B12CB72_Lead(c);
     wr16(c, obj + OBJ_X, rd16(c, lead + OBJ_X));
     wr16(c, obj + OBJ_Y, rd16(c, lead + OBJ_Y));
-    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 5, 2, lead_debris_arg(c, lead));
+    Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, lead_debris_arg(c, lead));
     Sound_PlayHooked(c, SOUND_EXPLOSION);
     if (rd16(c, RAM_STAGE) != STAGE_WITHOUT_FANFARE) Sound_PlayHooked(c, SOUND_ZONE_CLEAR);
     wr16(c, obj + OBJ_TIMER, ENDING_FRAMES);
@@ -193,4 +193,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_12CB72 = {"obj_12CB72", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_12CB72 = {"obj_12CB72", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

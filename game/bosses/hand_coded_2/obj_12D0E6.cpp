@@ -92,7 +92,7 @@ constexpr script_state_t SCRIPT[] = {
      },
      [](native_ctx_t* c, uint32_t) { return word(c, B12CB72_CHAIN_HEADING) == 0x0400; },
      [](native_ctx_t* c, uint32_t obj) {
-         Obj_Spawn(c, obj, DUST, 3, 2, 40);
+         Obj_Spawn(c, obj, DUST, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 40);
          wait(c, obj, 30);
          return STAYS;
      },
@@ -130,7 +130,7 @@ constexpr script_state_t SCRIPT[] = {
      },
      [](native_ctx_t* c, uint32_t) { return !(word(c, B12CB72_CHAIN_HEADING) & 0x8000); },
      [](native_ctx_t* c, uint32_t obj) {
-         Obj_Spawn(c, obj, DUST, 3, 2, 10);
+         Obj_Spawn(c, obj, DUST, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 10);
          return STAYS;
      },
      0x12D284},
@@ -223,8 +223,8 @@ constexpr script_state_t SCRIPT[] = {
      },
      wait_over,
      [](native_ctx_t* c, uint32_t obj) {
-         Obj_Spawn(c, obj, PUSH, 3, 2, 110);
-         Obj_Spawn(c, obj, DUST, 3, 2, 110);
+         Obj_Spawn(c, obj, PUSH, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 110);
+         Obj_Spawn(c, obj, DUST, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 110);
          wait(c, obj, 90);
          return STAYS;
      },
@@ -406,4 +406,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_12D0E6 = {"obj_12D0E6", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_12D0E6 = {"obj_12D0E6", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -235,8 +235,8 @@ int Obj_12EA24_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t link : {B12CB72_PREV, B12CB72_NEXT, B12CB72_DRAW_PREV, B12CB72_DRAW_NEXT}) wr32(c, obj + link, 0);
     wr16(c, obj + B12CB72_INDEX, 0);
     wr32(c, obj + B12CB72_Z3, NEAREST);
-    for (uint32_t n = 0; n < MEMBERS; n++) Obj_Spawn(c, obj, MEMBER_START, 3, 2, START_RECORDS + START_RECORD_SIZE * n);
-    Obj_Spawn(c, obj, DRAWER_START, 3, 2, 0);
+    for (uint32_t n = 0; n < MEMBERS; n++) Obj_Spawn(c, obj, MEMBER_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, START_RECORDS + START_RECORD_SIZE * n);
+    Obj_Spawn(c, obj, DRAWER_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     wr16(c, obj + OBJ_TIMER, BOSS_WAIT_FRAMES);
     Obj_SetState(c, obj, BOSS_WAIT);
     return 0;
@@ -247,7 +247,7 @@ int Obj_12EA9E_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, BOSS_WAIT);
         return 0;
     }
-    Obj_Spawn(c, obj, ARM_HOOK, 4, 1, 0);
+    Obj_Spawn(c, obj, ARM_HOOK, EXPLOSION_GROUP_FIRST + 1, 1, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + coll_rec::BASE_COLOUR, 0);
@@ -384,4 +384,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_12EA24 = {"obj_12EA24", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_12EA24 = {"obj_12EA24", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -69,4 +69,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(12EF24), TQ_ROW_OBJ(12EF40)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_12EF24 = {"obj_12EF24", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_12EF24 = {"obj_12EF24", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

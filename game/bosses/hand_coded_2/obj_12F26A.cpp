@@ -90,4 +90,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(12F26A), TQ_ROW_OBJ(12F27A), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_12F26A = {"obj_12F26A", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_12F26A = {"obj_12F26A", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

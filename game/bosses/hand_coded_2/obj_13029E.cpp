@@ -65,7 +65,7 @@ int Obj_1302F8_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, DUSTIN
 
 int Obj_130312_TickD3(native_ctx_t* c, uint32_t obj, uint32_t d3) {
     const uint32_t x = (HandBoss_Rand(c) & DUST_X_RANGE) + DUST_X_MIN;
-    Obj_Spawn(c, obj, OBJ_STATE_DRIFTER, 5, 2, x << 22 | DUST_Y_BITS | (d3 & 0xFF));
+    Obj_Spawn(c, obj, OBJ_STATE_DRIFTER, ENEMY_GROUP_FIRST, GROUP_PAIR, x << 22 | DUST_Y_BITS | (d3 & 0xFF));
     count_down(c, obj, DUSTING);
     return 0;
 }
@@ -89,4 +89,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_13029E = {"obj_13029E", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_13029E = {"obj_13029E", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

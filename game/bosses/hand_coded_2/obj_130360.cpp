@@ -197,7 +197,7 @@ int Obj_1303AC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, GLOW_LIST) < 0 || Obj_DrawSprite(c, obj) < 0) return -1;
     place_at_emitter(c, obj);
     if (B12CB72_BeamBase(c, nullptr, obj) < 0) return -1;
-    Obj_Spawn(c, obj, PARTICLE, 0, 1, 0);
+    Obj_Spawn(c, obj, PARTICLE, ITEM_GROUP, 1, 0);
 
     if (!phase_over(c, obj)) {
         Obj_SetState(c, obj, CHARGING);
@@ -304,4 +304,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_130360 = {"obj_130360", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_130360 = {"obj_130360", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

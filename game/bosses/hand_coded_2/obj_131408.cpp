@@ -46,4 +46,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(131408), TQ_ROW_OBJ(131414)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_131408 = {"obj_131408", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_131408 = {"obj_131408", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -175,7 +175,7 @@ void Obj_1316D2_Callback(native_ctx_t* c, uint32_t obj) {
         }
         const uint8_t a = uint8_t((HandBoss_Rand(c) & SPREAD) + angle);
         const uint32_t shot = s16at(c, RAM_RANK_WORD) < SHOT_MIN_RANK ? PROJ_STATE_SLOW : PROJ_STATE_MEDIUM;
-        Obj_Spawn(c, obj, shot, 9, 2, SHOT_ARG + (uint32_t(a) << 8));
+        Obj_Spawn(c, obj, shot, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_ARG + (uint32_t(a) << 8));
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
     }
@@ -199,4 +199,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1314C2 = {"obj_1314C2", 11, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1314C2 = {"obj_1314C2", TQ_SUB_HAND_CODED_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -184,7 +184,7 @@ bool BossOps_Shared(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op
     case SCRIPT_OP_ATTACK_BITS_CLEAR: attack_bits(c, r, entry, false); return true;
     case SCRIPT_OP_SOUND: BossOps_Sounds(c, r, entry, false, sounds); return true;
     case SCRIPT_OP_MOVER: {
-        const uint32_t mover = Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 0, 1, rd32(c, entry + E_O1));
+        const uint32_t mover = Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, ITEM_GROUP, 1, rd32(c, entry + E_O1));
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_SCRIPT_SELECTED);
         if (r) r->d[0] = mover;
         return true;
@@ -247,7 +247,7 @@ void BossPhase_PickScriptQuiet(native_ctx_t* c, native_regs_t* r, uint32_t obj, 
 }
 
 void BossPhase_End(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
-    r->d[0] = Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_END_OBJECT, ITEM_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     Obj_SetState(c, obj, end_state);
 }
@@ -262,12 +262,12 @@ int BossPhase_Defeat(native_ctx_t* c, native_regs_t* r, uint32_t obj, const List
         r->a[1] = ROM_DEFEAT_SCRIPT;
         // The explosions start where the boss's offsets point, packed as bytes.
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
-        wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
+        wr32(c, obj + DEFEAT_EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, ENEMY_GROUP_FIRST, GROUP_PAIR, at | rd16(c, SB_BURST_PARAM)));
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         set_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         r->d[1] = rd16(c, SB_CLEAR_PARAM);
-        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, r->d[1]);
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, ITEM_GROUP, 1, r->d[1]);
     }
     if (list_step(c, r, obj, copy, sounds) < 0) return -1;
     wr16(c, RAM_FOCUS, uint16_t(rd16(c, obj + OBJ_WORLD_X) + rd16(c, obj + OBJ_REL_X)));
@@ -358,7 +358,7 @@ bool BossPhase_OutOfHitPoints(native_ctx_t* c, native_regs_t* r, uint32_t obj, i
 void BossPhase_AnswerDefeatReport(native_ctx_t* c, uint32_t obj) {
     if (!(rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED)) return;
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_DEFEAT_REPORTED);
-    Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, ROM_POST_DEFEAT_SCRIPT);
+    Obj_Spawn(c, obj, STATE_POST_DEFEAT, ITEM_GROUP, 1, ROM_POST_DEFEAT_SCRIPT);
 }
 
 uint32_t BossPhase_Handler(native_ctx_t* c, native_regs_t* r, uint32_t obj) {

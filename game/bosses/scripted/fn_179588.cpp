@@ -122,4 +122,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_179588 = {"fn_179588", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_179588 = {"fn_179588", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

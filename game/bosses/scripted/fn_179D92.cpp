@@ -122,4 +122,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(179D92), TQ_ROW_FN(179F26), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_179D92 = {"fn_179D92", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_179D92 = {"fn_179D92", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -31,4 +31,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(17A85C)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_17A85C = {"fn_17A85C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_17A85C = {"fn_17A85C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

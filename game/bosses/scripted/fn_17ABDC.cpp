@@ -194,4 +194,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(17ABDC), TQ_ROW_FN(17AC00)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_17ABDC = {"fn_17ABDC", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_17ABDC = {"fn_17ABDC", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -48,4 +48,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(17B19E), TQ_ROW_FN(17B1A6)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_17B19E = {"fn_17B19E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_17B19E = {"fn_17B19E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -351,4 +351,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(17BEC8), TQ_ROW_FN(17C662), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_17BEC8 = {"fn_17BEC8", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_17BEC8 = {"fn_17BEC8", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -46,7 +46,7 @@ int Fn_1841D8(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint16_t FLASH_GROUP = 11, TRAIL_GROUP = 3, TRAIL_GROUPS = 2, AFTERIMAGES = 7;
+constexpr uint16_t FLASH_GROUP = TASK_GROUP, TRAIL_GROUP = EXPLOSION_GROUP_FIRST, TRAIL_GROUPS = GROUP_PAIR, AFTERIMAGES = 7;
 
 // Fields of the starting enemy.
 enum : uint32_t {
@@ -474,7 +474,7 @@ int Fn_18098C(native_ctx_t* c, native_regs_t* r) {
 int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
     constexpr uint32_t RECORD = 0x183032, ANIM = 0x183048, SCRIPT = 0x1831D8, KIND = 0x182DD4;
     constexpr uint32_t STATE_COMPANION = 0x183014;
-    constexpr uint16_t COMPANION_GROUP = 9, COMPANION_GROUPS = 2;
+    constexpr uint16_t COMPANION_GROUP = SHOT_GROUP_FIRST, COMPANION_GROUPS = GROUP_PAIR;
     constexpr uint8_t UNFLIPPED_HEADING = 128;
     const uint32_t obj = r->a[0];
     place_offset(c, r, obj);
@@ -501,7 +501,7 @@ int Fn_182D24(native_ctx_t* c, native_regs_t* r) {
 int Fn_181EA0(native_ctx_t* c, native_regs_t* r) {
     constexpr uint32_t STATE_ESCORT = 0x181FA8, NEXT = 0x181EF0;
     constexpr uint32_t ESCORT_LEFT = 0xFFB40010, ESCORT_RIGHT = 0x004C0010;
-    constexpr uint16_t ESCORT_GROUP = 9, ESCORT_GROUPS = 2, WAIT = 5;
+    constexpr uint16_t ESCORT_GROUP = SHOT_GROUP_FIRST, ESCORT_GROUPS = GROUP_PAIR, WAIT = 5;
     const uint32_t obj = r->a[0];
     place_offset(c, r, obj);
     for (const uint32_t param : {ESCORT_LEFT, ESCORT_RIGHT})
@@ -547,4 +547,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_17D96C = {"fn_17D96C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_17D96C = {"fn_17D96C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

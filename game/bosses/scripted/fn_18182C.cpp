@@ -310,4 +310,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18182C = {"fn_18182C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18182C = {"fn_18182C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

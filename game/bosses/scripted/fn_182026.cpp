@@ -76,4 +76,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(182026), TQ_ROW_FN(18301C)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_182026 = {"fn_182026", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_182026 = {"fn_182026", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

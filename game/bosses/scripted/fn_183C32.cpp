@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t STATE_SWEEP = 0x1840A6, STATE_TRAILING = 0x184122;
 constexpr uint32_t STATE_SPREAD = 0x183DF8, STATE_LAST_FRAME = 0x183EC6;
 constexpr uint32_t SWEEP_SHOT = 0x17EFA6, SPREAD_SHOT = 0x18417A;
-constexpr uint16_t SHOT_GROUP = 9, SHOT_GROUPS = 2;
+constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 
 // Fields of the emitters.
 enum : uint32_t {
@@ -262,4 +262,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_183C32 = {"fn_183C32", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_183C32 = {"fn_183C32", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

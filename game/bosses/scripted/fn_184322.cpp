@@ -27,7 +27,7 @@ constexpr uint32_t STATE_START = 0x184322, STATE_BODY = 0x1843AE;
 constexpr uint32_t START_RECORD = 0x1844F8, ANIM_LIST = 0x18450E, SCRIPT = 0x184516;
 constexpr uint32_t RET_DRAW = 0x18447E;
 constexpr uint8_t ZOOM_SPLITS = 64, ZOOM_STEP = 64, FAN = 32;
-constexpr uint16_t SPLIT_GROUP = 9;
+constexpr uint16_t SPLIT_GROUP = SHOT_GROUP_FIRST;
 
 
 // Three copies a size smaller, fanned out around the heading; a full group
@@ -133,4 +133,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(184322), TQ_ROW_FN(1843AE)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_184322 = {"fn_184322", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_184322 = {"fn_184322", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

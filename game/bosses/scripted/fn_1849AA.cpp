@@ -31,4 +31,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1849AA)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1849AA = {"fn_1849AA", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1849AA = {"fn_1849AA", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -160,37 +160,37 @@ void spawn_18767C(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 void spawn_1897D8(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, 3, 2, 0));
-    for (const uint32_t rec : {0x18C3E8u, 0x18C3F6u, 0x18C404u}) r->d[0] = Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, rec);
+    wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
+    for (const uint32_t rec : {0x18C3E8u, 0x18C3F6u, 0x18C404u}) r->d[0] = Obj_Spawn(c, obj, FADE_STATE_START_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rec);
     tq_set_low_word(&r->d[1], 0x4000);
 }
 
 void spawn_18C946(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, 0x18EDC0 + 14 * k);
-    r->d[0] = Obj_Spawn(c, obj, STATE_COLOUR_CYCLE, 3, 2, 0);
+    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x18EDC0 + 14 * k);
+    r->d[0] = Obj_Spawn(c, obj, STATE_COLOUR_CYCLE, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 void spawn_18F030(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Obj_Spawn(c, obj, 0x19090C, 6, 1, 0);
-    Obj_Spawn(c, obj, FADE_STATE_START_B, 5, 2, 0x1927AA);
-    r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, 0x1928B8);
+    Obj_Spawn(c, obj, 0x19090C, ENEMY_GROUP_FIRST + 1, 1, 0);
+    Obj_Spawn(c, obj, FADE_STATE_START_B, ENEMY_GROUP_FIRST, GROUP_PAIR, 0x1927AA);
+    r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x1928B8);
 }
 
 void spawn_192C8C(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    for (uint32_t k = 0; k < 9; k++) Obj_Spawn(c, obj, 0x193EE0, 3, 2, 0x194A40 + 16 * k);
-    Obj_Spawn(c, obj, STATE_PART, 3, 2, 0x1949D0);
-    Obj_Spawn(c, obj, STATE_PART, 3, 2, 0x1949E0);
-    r->d[0] = Obj_Spawn(c, obj, 0x1937F2, 3, 2, 0);
+    for (uint32_t k = 0; k < 9; k++) Obj_Spawn(c, obj, 0x193EE0, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x194A40 + 16 * k);
+    Obj_Spawn(c, obj, STATE_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x1949D0);
+    Obj_Spawn(c, obj, STATE_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x1949E0);
+    r->d[0] = Obj_Spawn(c, obj, 0x1937F2, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     // The second stage follows on the next frame.
     wr16(c, obj + OBJ_TIMER, 2);
 }
 
 void spawn_192F02(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, 3, 2, 0x1949F0 + 16 * k);
-    for (uint32_t n = 6; n-- > 0;) Obj_Spawn(c, obj, 0x194814, 3, 2, n);
-    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, 0x195392 + 14 * k);
-    Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, 0x195676);
-    r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, 0x19568A);
+    for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x1949F0 + 16 * k);
+    for (uint32_t n = 6; n-- > 0;) Obj_Spawn(c, obj, 0x194814, EXPLOSION_GROUP_FIRST, GROUP_PAIR, n);
+    for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x195392 + 14 * k);
+    Obj_Spawn(c, obj, STATE_PALETTE_RAMP, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x195676);
+    r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x19568A);
     r->d[1] = 0x0000FFFF;
 }
 
@@ -288,7 +288,7 @@ int boss_start(native_ctx_t* c, native_regs_t* r, const BossStart& s) {
             p += 4;
         }
         if (s.fade_in) {
-            Obj_Spawn(c, obj, FADE_STATE_START_A, 3, 2, rd32(c, p));
+            Obj_Spawn(c, obj, FADE_STATE_START_A, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rd32(c, p));
             p += 4;
         }
         r->a[1] = p;
@@ -348,4 +348,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18767C = {"fn_18767C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18767C = {"fn_18767C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

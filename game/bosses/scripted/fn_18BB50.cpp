@@ -30,4 +30,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(18BB50)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18BB50 = {"fn_18BB50", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18BB50 = {"fn_18BB50", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

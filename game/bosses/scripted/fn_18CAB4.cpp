@@ -172,8 +172,8 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 
 // Fresh armour: five parts and a damage relay, and new hit points.
 void grow_armour(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, 3, 2, ARMOUR_RECORDS + 16 * k);
-    Obj_Spawn(c, obj, STATE_RELAY_PART, 3, 2, RELAY_RECORD);
+    for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, ARMOUR_RECORDS + 16 * k);
+    Obj_Spawn(c, obj, STATE_RELAY_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, RELAY_RECORD);
     wr32(c, obj + SBO_HP, 500u << 16);
     Obj_18495E(c, obj);
     tq_set_low_word(&r->d[1], 0);
@@ -183,7 +183,7 @@ void grow_armour(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // The controller becomes a new body's, which takes over from here.
 void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t body = (rd8(c, SB_CTL_BITS) & CTL_ALTERNATE_BODY) ? BODY_ALTERNATE : BODY;
-    r->d[0] = Obj_Spawn(c, obj, body, 0, 1, 0);
+    r->d[0] = Obj_Spawn(c, obj, body, ITEM_GROUP, 1, 0);
     wr32(c, obj + HANDOVER_BODY, r->d[0]);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) - 89));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) - 64));
@@ -249,4 +249,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(18CAB4), TQ_ROW_FN(18CAF0)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18CAB4 = {"fn_18CAB4", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18CAB4 = {"fn_18CAB4", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -98,7 +98,7 @@ int Fn_18E05C(native_ctx_t* c, native_regs_t* r) {
     if (endless(c, obj)) return -1;
     ScriptBoss_FollowParent(c, obj);
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
-    Obj_Spawn(c, obj, rd32(c, obj + SHOT_STATE), 9, 2, a);
+    Obj_Spawn(c, obj, rd32(c, obj + SHOT_STATE), SHOT_GROUP_FIRST, GROUP_PAIR, a);
     Sound_PlayHooked(c, SOUND_DROP);
     const int16_t interval = s16at(c, obj + INTERVAL), turn = s16at(c, obj + TURN);
     const int32_t sweep = int32_t(turn) * interval;
@@ -114,7 +114,7 @@ int Fn_18E656(native_ctx_t* c, native_regs_t* r) {
     if (!gate(c, obj, SECOND)) return 0;
     if (endless(c, obj)) return -1;
     to_parent_anchor(c, obj);
-    const uint32_t shot = Obj_Spawn(c, obj, SECOND_SHOT, 9, 2, SECOND_PARAM);
+    const uint32_t shot = Obj_Spawn(c, obj, SECOND_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, SECOND_PARAM);
     r->d[0] = (shot & 0xFFFF0000) | rd16(c, obj + INTERVAL);
     after_shot(c, obj, SECOND);
     return 0;
@@ -145,11 +145,11 @@ int Fn_18E750(native_ctx_t* c, native_regs_t* r) {
     const uint8_t n = rd8(c, obj + SPREAD);
     uint32_t f = GUN_PARAM | uint8_t(a + 96);
     if (n == 0) {
-        r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, 9, 2, f);
+        r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, SHOT_GROUP_FIRST, GROUP_PAIR, f);
         r->d[1] = GUN_PARAM | uint8_t(a - 80);
     } else {
         for (uint32_t k = 0; k <= n; k++) {
-            r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, 9, 2, f);
+            r->d[0] = Obj_Spawn(c, obj, STATE_AIMED_SHOT_THIRD, SHOT_GROUP_FIRST, GROUP_PAIR, f);
             f = GUN_PARAM | uint8_t(f + 80 / n);
         }
         r->d[1] = f;
@@ -213,4 +213,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18E05C = {"fn_18E05C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18E05C = {"fn_18E05C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

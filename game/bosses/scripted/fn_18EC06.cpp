@@ -167,4 +167,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(18EC06), TQ_ROW_FN(18ED80)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18EC06 = {"fn_18EC06", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18EC06 = {"fn_18EC06", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

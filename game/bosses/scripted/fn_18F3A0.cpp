@@ -148,4 +148,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(18F3A0), TQ_ROW_FN(18F3C4), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_18F3A0 = {"fn_18F3A0", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_18F3A0 = {"fn_18F3A0", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

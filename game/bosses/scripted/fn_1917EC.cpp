@@ -26,7 +26,7 @@ constexpr uint32_t STATE_EMITTER = 0x1917EC, STATE_EMITTER_END = 0x19182C;
 constexpr uint32_t STATE_PUFF = 0x191840, STATE_SQUASH = 0x191882, STATE_SWELL = 0x1918BA;
 
 constexpr uint32_t PUFFS_LEFT = 34;                // s16
-constexpr uint16_t PUFF_GROUP = 6, PUFF_GROUPS = 1;
+constexpr uint16_t PUFF_GROUP = ENEMY_GROUP_FIRST + 1, PUFF_GROUPS = 1;
 
 // Puffs.
 constexpr uint16_t PUFF_FLIP_WORD = 0x0200;
@@ -135,4 +135,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1917EC = {"fn_1917EC", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1917EC = {"fn_1917EC", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -71,7 +71,7 @@ void spawn(native_ctx_t* c, native_regs_t* r, uint32_t param, uint32_t ret68k) {
     wr16(c, a7 - 8, 0);
     wr32(c, a7 - 12, STATE_PROP);
     stack_below(c, a7 - 12, {ret68k, r->a[2], r->a[1], r->a[0], r->d[4], r->d[3], r->d[2], r->d[1]});
-    r->d[0] = Obj_Spawn(c, r->a[0], STATE_PROP, 0, 1, param);
+    r->d[0] = Obj_Spawn(c, r->a[0], STATE_PROP, ITEM_GROUP, 1, param);
 }
 
 // The scrolling ground carries the prop's anchor.
@@ -195,4 +195,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_192954 = {"fn_192954", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_192954 = {"fn_192954", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -176,4 +176,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(193096), TQ_ROW_FN(1930E4)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_193096 = {"fn_193096", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_193096 = {"fn_193096", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

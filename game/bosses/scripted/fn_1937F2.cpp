@@ -132,7 +132,7 @@ int animate(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // anchor, which the shared routine marks the same way.
 void spark(native_ctx_t* c, uint32_t obj, uint32_t state) {
     int16_t x, y;
-    if (ScriptBoss_HitPoint(c, obj, &x, &y)) Obj_Spawn(c, obj, state, 5, 2, ScriptBoss_FromAnchor(c, obj, x, y));
+    if (ScriptBoss_HitPoint(c, obj, &x, &y)) Obj_Spawn(c, obj, state, ENEMY_GROUP_FIRST, GROUP_PAIR, ScriptBoss_FromAnchor(c, obj, x, y));
 }
 
 int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
@@ -165,7 +165,7 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (s16at(c, SB_PHASE) != 0) {
         r->d[0] = rd32(c, SB_HP_MARK_A);
         if (int32_t(rd32(c, SB_HP)) < int32_t(r->d[0]) && rd8(c, obj + OBJ_COLOUR) != 0)
-            r->d[0] = Obj_Spawn(c, obj, STATE_DAMAGE_SMOKE, 9, 2, SMOKE_PARAM);
+            r->d[0] = Obj_Spawn(c, obj, STATE_DAMAGE_SMOKE, SHOT_GROUP_FIRST, GROUP_PAIR, SMOKE_PARAM);
     }
     return 0;
 }
@@ -185,7 +185,7 @@ int Fn_1937F2(native_ctx_t* c, native_regs_t* r) {
     wr16(c, head + OBJ_REL_Y, uint16_t(HEAD_DY));
     uint32_t prev = head;
     for (uint32_t i = 0; i < SEGMENTS; i++) {
-        const uint32_t seg = Obj_Spawn(c, head, STATE_SEGMENT_START, 3, 2, i);
+        const uint32_t seg = Obj_Spawn(c, head, STATE_SEGMENT_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, i);
         wr32(c, prev + LINK_NEXT, seg);
         wr32(c, seg + LINK_PREV, prev);
         prev = seg;
@@ -226,7 +226,7 @@ int Fn_193974(native_ctx_t* c, native_regs_t* r) {
 int Fn_1939EC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (s16at(c, SB_PHASE) == SB_PHASE_END) {
-        r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
+        r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_Free(c, obj);
         return 0;
     }
@@ -253,4 +253,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1937F2), TQ_ROW_FN(19383C), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1937F2 = {"fn_1937F2", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1937F2 = {"fn_1937F2", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -154,7 +154,7 @@ void turn(native_ctx_t* c, uint32_t arm) {
 
 void debris(native_ctx_t* c, uint32_t arm, uint16_t spread_from) {
     for (uint32_t i = 0; i < DEBRIS_PIECES; i++)
-        Obj_Spawn(c, arm, STATE_FLUNG_DEBRIS, 5, 2, uint8_t(Obj_RandRange(c, 16) - spread_from));
+        Obj_Spawn(c, arm, STATE_FLUNG_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, uint8_t(Obj_RandRange(c, 16) - spread_from));
 }
 
 bool attack_bit(native_ctx_t* c, uint8_t n) {
@@ -169,7 +169,7 @@ void destroyed(native_ctx_t* c, native_regs_t* r, uint32_t arm, Sounds* sounds) 
     const uint8_t n = rd8(c, arm + ARM_INDEX);
     const uint32_t lost = ab_bit_byte(AB_ARMS_LOST, n);
     wr8(c, lost, rd8(c, lost) | ab_bit_mask(n));
-    r->d[0] = Obj_Spawn(c, arm, STATE_DEATH_PIECE, 3, 2, 0);
+    r->d[0] = Obj_Spawn(c, arm, STATE_DEATH_PIECE, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     sounds->add(SOUND_EXPLOSION);
     if (int32_t(rd32(c, arm + OBJ_SCRIPT)) < 1) {
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_DEFEAT_REPORTED);
@@ -357,7 +357,7 @@ int Fn_193EE0(native_ctx_t* c, native_regs_t* r) {
     wr16(c, arm + ARM_INDEX, rd16(c, def + DEF_INDEX));
     r->a[2] = def + DEF_ATTACK_LIST;
     wr32(c, arm + OBJ_SCRIPT, SCRIPT_ENDED);
-    r->d[0] = Obj_Spawn(c, arm, STATE_TRAIL, 3, 2, 0);
+    r->d[0] = Obj_Spawn(c, arm, STATE_TRAIL, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     wr32(c, arm + ARM_TRAIL, r->d[0]);
     wr16(c, arm + OBJ_TIMER, 1);
     Obj_SetState(c, arm, STATE_WAIT);
@@ -398,7 +398,7 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     if ((rd8(c, arm + OBJ_COLL_FLAGS) & 0x02) && rd8(c, arm + OBJ_HIT_BY) != 0 && Obj_RandRange(c, 5) == 0) {
         // The chain's point rule: any point the frame shows, even one pixel left of the anchor.
         int16_t x, y;
-        if (ScriptBoss_HitPoint(c, arm, &x, &y)) Obj_Spawn(c, arm, OBJ_STATE_SPARK, 5, 2, ScriptBoss_FromAnchor(c, arm, x, y));
+        if (ScriptBoss_HitPoint(c, arm, &x, &y)) Obj_Spawn(c, arm, OBJ_STATE_SPARK, ENEMY_GROUP_FIRST, GROUP_PAIR, ScriptBoss_FromAnchor(c, arm, x, y));
     }
 
     if (rd16(c, arm + OBJ_ANIM_TYPE) == TYPE_FRAME_RECORDS) {
@@ -436,4 +436,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_193D82 = {"fn_193D82", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_193D82 = {"fn_193D82", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

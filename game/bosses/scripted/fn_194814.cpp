@@ -61,7 +61,7 @@ int Fn_194860(native_ctx_t* c, native_regs_t* r) {
         if (s16at(c, obj + OBJ_ANIM_TIMER) < 0 && ScriptBoss_StartAnim(c, obj, rd32(c, tail + OTHER_LIST)) < 0)
             return -1;
         if (rd32(c, tail + OTHER_END) == rd32(c, obj + OBJ_ANIM_LIST)) {
-            Obj_Spawn(c, obj, STATE_SHOT, 9, 2, SHOT_PARAM);
+            Obj_Spawn(c, obj, STATE_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_PARAM);
             wr16(c, AB_CROWN_PICK, 0xFFFF);
         }
     }
@@ -81,4 +81,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(194814), TQ_ROW_FN(194860)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_194814 = {"fn_194814", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_194814 = {"fn_194814", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

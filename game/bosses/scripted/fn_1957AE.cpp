@@ -130,7 +130,7 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
     case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
     case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
     case SCRIPT_OP_PART_MOVER:
-        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, 3, 2, rd32(c, entry + E_O1));
+        Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rd32(c, entry + E_O1));
         clear_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
         return true;
     // This copy's wait leaves A1 on its entry.
@@ -205,10 +205,10 @@ int Fn_1957AE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_ESCORT, 0);
     BossPhase_Setup(c, obj, {PHASE_TABLE, 1, 90, 100, 28});
 
-    for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, 5, 2, s.param);
-    Obj_Spawn(c, obj, STATE_ESCORT, 6, 1, 0);
+    for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, ENEMY_GROUP_FIRST, GROUP_PAIR, s.param);
+    Obj_Spawn(c, obj, STATE_ESCORT, ENEMY_GROUP_FIRST + 1, 1, 0);
     for (const PaletteRow& p : pals) Pal_QueueUpload(c, p.source, p.offset, 32);
-    for (const SpawnRow& s : parts6) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    for (const SpawnRow& s : parts6) r->d[0] = Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
     Obj_SetState(c, obj, SELF);
     return 0;
 }
@@ -232,7 +232,7 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
     BossPhase_MarkRule(c, r, SB_HP_MARK_B);
     level_words(c);
     if (rd16(c, SB_ATTACK_BITS) & ATK_SPAWN_FIRE) {
-        r->d[0] = Obj_Spawn(c, obj, STATE_FIRE, 9, 2, FIRE_OFFSET);
+        r->d[0] = Obj_Spawn(c, obj, STATE_FIRE, SHOT_GROUP_FIRST, GROUP_PAIR, FIRE_OFFSET);
         clear_bits16(c, SB_ATTACK_BITS, ATK_SPAWN_FIRE);
     }
     return BossPhase_Stay(c, obj, SELF, sounds);
@@ -253,4 +253,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1957AE), TQ_ROW_FN(195BAA), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1957AE = {"fn_1957AE", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1957AE = {"fn_1957AE", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -138,7 +138,7 @@ bool death(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr16(c, SB_LAST_HIT_KIND, rd16(c, obj + SBO_HIT_WORD));
     wr32(c, SB_LAST_HITTER, rd32(c, obj + OBJ_HIT_PARTNER));
     wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
-    r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, 5, 2, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     wr16(c, obj + OBJ_TIMER, 2);
     Obj_SetState(c, obj, DEAD);
     return true;
@@ -199,8 +199,8 @@ void fire(native_ctx_t* c, uint32_t obj) {
     const uint16_t interval = fire_interval(c);
     if (interval != 0 && rd16(c, RAM_GAME_FRAME) % interval != 0) return;
     const uint8_t angle = rd8(c, obj + OBJ_ANGLE);
-    if (attack_bit(c, ATK_FIRE_A)) Obj_Spawn(c, obj, STATE_SHOT_ENEMY, 9, 2, angle);
-    if (attack_bit(c, ATK_FIRE_B)) Obj_Spawn(c, obj, STATE_SHOT_B, 9, 2, angle);
+    if (attack_bit(c, ATK_FIRE_A)) Obj_Spawn(c, obj, STATE_SHOT_ENEMY, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
+    if (attack_bit(c, ATK_FIRE_B)) Obj_Spawn(c, obj, STATE_SHOT_B, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
 }
 
 // The moving part's own copy of the list-script step: four operations of
@@ -309,4 +309,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_196A84 = {"fn_196A84", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_196A84 = {"fn_196A84", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -53,7 +53,7 @@ int Fn_197310(native_ctx_t* c, native_regs_t* r) {
     // cannot start would leave the escort half set up: that frame is the game's.
     if (Obj_AnimInit(c, obj, type) < 0) return -1;
     r->a[1] = ANIMATION_END;
-    r->d[0] = Obj_Spawn(c, obj, STATE_BURST_EMITTER, 3, 2, COMPANION_PARAM);
+    r->d[0] = Obj_Spawn(c, obj, STATE_BURST_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, COMPANION_PARAM);
     wr32(c, obj + COMPANION, r->d[0]);
     wr32(c, obj + SBO_HP, 1u << 16);
     Obj_SetState(c, obj, RIDING);
@@ -107,4 +107,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(197310), TQ_ROW_FN(197370), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_197310 = {"fn_197310", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_197310 = {"fn_197310", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -151,8 +151,8 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
         wr16(c, obj + OBJ_VELOCITY2, rd16(c, entry + E_O2));
         return true;
     case SCRIPT_OP_LOOP_RESET: wr16(c, obj + OBJ_LOOP_COUNT, 0); return true;
-    case OP_SPAWN_16711E: Obj_Spawn(c, obj, 0x16711E, 0, 1, 0); return true;
-    case OP_SPAWN_167192: Obj_Spawn(c, obj, 0x167192, 0, 1, 0); return true;
+    case OP_SPAWN_16711E: Obj_Spawn(c, obj, 0x16711E, ITEM_GROUP, 1, 0); return true;
+    case OP_SPAWN_167192: Obj_Spawn(c, obj, 0x167192, ITEM_GROUP, 1, 0); return true;
     case OP_CHASE: scr_199A20(c, r, obj, entry); return true;
     case OP_CHASE_IN_BAND: chase_in_band(c, r, obj, entry); return true;
     case OP_AIM_DOWN_THE_MIDDLE:
@@ -210,7 +210,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) {
         set_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
-        Obj_Spawn(c, obj, STATE_ENTRY_PART, 3, 2, 0);
+        Obj_Spawn(c, obj, STATE_ENTRY_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     }
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
@@ -255,12 +255,12 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     wr16(c, ARM_SCRIPT_PICK, 3);
 
-    for (const SpawnRow& s : PARTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
-    wr32(c, ARM_A_OBJ, Obj_Spawn(c, obj, ARM_A.handler, 3, 2, ARM_A.param));
-    wr32(c, ARM_B_OBJ, Obj_Spawn(c, obj, ARM_B.handler, 3, 2, ARM_B.param));
-    for (const SpawnRow& s : EFFECTS) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    for (const SpawnRow& s : PARTS) Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
+    wr32(c, ARM_A_OBJ, Obj_Spawn(c, obj, ARM_A.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, ARM_A.param));
+    wr32(c, ARM_B_OBJ, Obj_Spawn(c, obj, ARM_B.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, ARM_B.param));
+    for (const SpawnRow& s : EFFECTS) Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
     for (const PaletteRow& p : PALETTES) Pal_QueueUpload(c, p.source, p.offset, 32);
-    for (const SpawnRow& s : SCROLLERS) r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    for (const SpawnRow& s : SCROLLERS) r->d[0] = Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
     Obj_SetState(c, obj, SELF);
     return 0;
 }
@@ -289,7 +289,7 @@ int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
         clear_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     } else if (!(rd8(c, ARMS_BYTE) & ARMS_HOME_LATCH)) {
         set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
-        r->d[0] = Obj_Spawn(c, obj, STATE_BURST, 5, 2, 0);
+        r->d[0] = Obj_Spawn(c, obj, STATE_BURST, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
     return BossPhase_Stay(c, obj, SELF, sounds);
 }
@@ -310,7 +310,7 @@ int Fn_1984C0(native_ctx_t* c, native_regs_t* r) {
         const uint32_t p = rd32(c, BURST_PARAMS + 4 * k);
         const uint32_t param = (p & ~0xFFu) | ((p + uint32_t(Obj_RandRange(c, BURST_SPREAD))) & 0xFF);
         r->d[1] = param;
-        r->d[0] = Obj_Spawn(c, obj, STATE_FLUNG_DEBRIS, 5, 2, param);
+        r->d[0] = Obj_Spawn(c, obj, STATE_FLUNG_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, param);
     }
     Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, obj + OBJ_TIMER, 2);
@@ -329,4 +329,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1980AE), TQ_ROW_FN(1982DE), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1980AE = {"fn_1980AE", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1980AE = {"fn_1980AE", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

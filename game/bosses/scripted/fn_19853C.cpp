@@ -75,7 +75,7 @@ constexpr SpawnRow B_SECOND[] = {{STATE_PART, 0x19BA4A, 0}, {STATE_PART, 0x19BAC
 
 template <size_t N> void spawn_set(native_ctx_t* c, native_regs_t* r, uint32_t obj, const SpawnRow (&set)[N]) {
     for (const SpawnRow& s : set) {
-        r->d[0] = Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+        r->d[0] = Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
         if (s.keep) wr32(c, s.keep, r->d[0]);
     }
 }
@@ -310,4 +310,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19853C), TQ_ROW_FN(198584), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19853C = {"fn_19853C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19853C = {"fn_19853C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

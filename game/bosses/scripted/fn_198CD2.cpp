@@ -286,4 +286,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(198CD2), TQ_ROW_FN(198CEC), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_198CD2 = {"fn_198CD2", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_198CD2 = {"fn_198CD2", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -39,7 +39,7 @@ bool run_out(native_ctx_t* c, uint32_t at) {
 // one follows after 5-10 frames.
 void throw_piece(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t angle = uint32_t(Obj_RandRangeU(c, 32) - 120) & 0xFF;
-    Obj_Spawn(c, obj, STATE_PIECE, 9, 2, angle);
+    Obj_Spawn(c, obj, STATE_PIECE, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
     r->d[0] = uint16_t(Obj_RandRangeU(c, 5) + 5);
     wr16(c, obj + OBJ_TIMER, uint16_t(r->d[0]));
 }
@@ -53,7 +53,7 @@ void make_burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t dx = uint32_t(Obj_RandRange(c, 64)) << 24;
     const uint32_t dy = (uint32_t(Obj_RandRange(c, 32)) << 16) & 0xFFFFFF;
     r->d[1] = dx | dy;
-    Obj_Spawn(c, obj, STATE_BURST, 9, 2, r->d[1]);
+    Obj_Spawn(c, obj, STATE_BURST, SHOT_GROUP_FIRST, GROUP_PAIR, r->d[1]);
     r->d[0] = Obj_RandRangeU(c, 5);
     wr16(c, obj + OBJ_TIMER, uint16_t(r->d[0]));
 }
@@ -127,4 +127,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(198F6E), TQ_ROW_FN(198FBE), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_198F6E = {"fn_198F6E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_198F6E = {"fn_198F6E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

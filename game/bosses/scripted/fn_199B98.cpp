@@ -117,4 +117,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(199B98), TQ_ROW_FN(199BE6)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_199B98 = {"fn_199B98", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_199B98 = {"fn_199B98", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

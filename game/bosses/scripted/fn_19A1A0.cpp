@@ -91,7 +91,7 @@ int Fn_19A1E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t fan = fan_table(c, obj);
     for (uint32_t k = 0; k < 3; k++) {
         r->d[1] = rd32(c, fan + 4 * k);
-        r->d[0] = Obj_Spawn(c, obj, STATE_SHOT, 3, 2, r->d[1]);
+        r->d[0] = Obj_Spawn(c, obj, STATE_SHOT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, r->d[1]);
     }
     wr32(c, obj + GUN_AFTER_SHOT, AFTER_SHOT_START);
     Obj_SetState(c, obj, GUN_FIRED);
@@ -109,4 +109,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19A1A0), TQ_ROW_FN(19A1B0), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19A1A0 = {"fn_19A1A0", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19A1A0 = {"fn_19A1A0", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -72,4 +72,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19ADE4), TQ_ROW_FN(19AE0E)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19ADE4 = {"fn_19ADE4", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19ADE4 = {"fn_19ADE4", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -101,4 +101,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19AF06)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19AF06 = {"fn_19AF06", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19AF06 = {"fn_19AF06", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

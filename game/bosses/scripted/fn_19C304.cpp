@@ -104,7 +104,7 @@ int scene(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script, int1
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) {
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
-        r->d[0] = Obj_Spawn(c, obj, STATE_INTRO_EMITTER, 5, 2, 0);
+        r->d[0] = Obj_Spawn(c, obj, STATE_INTRO_EMITTER, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
@@ -149,14 +149,14 @@ int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     BossPhase_Setup(c, obj, {PHASE_TABLE, 1, 60, 80, 32});
     wr16(c, SEG_SEGMENTS_LOST, 0);
 
-    for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, 3, 2, s.param);
+    for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
     // The segments from the tail forward: each one's index in the low word,
     // the high word whatever D7 held.
-    for (uint32_t n = SEGMENTS; n-- > 0;) Obj_Spawn(c, obj, STATE_SEGMENT, 3, 2, (r->d[7] & 0xFFFF0000) | n);
-    wr32(c, SEG_SORTIE, Obj_Spawn(c, obj, STATE_SORTIE, 11, 1, 0));
+    for (uint32_t n = SEGMENTS; n-- > 0;) Obj_Spawn(c, obj, STATE_SEGMENT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, (r->d[7] & 0xFFFF0000) | n);
+    wr32(c, SEG_SORTIE, Obj_Spawn(c, obj, STATE_SORTIE, TASK_GROUP, 1, 0));
     Pal_QueueUpload(c, PALETTE_SOURCE, PALETTE_OFFSET, 32);
-    Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, 3, 2, 0);
-    for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, 3, 2, a);
+    Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, EXPLOSION_GROUP_FIRST, GROUP_PAIR, a);
     Obj_SetState(c, obj, SELF);
     return 0;
 }
@@ -200,4 +200,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19C304), TQ_ROW_FN(19C648), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19C304 = {"fn_19C304", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19C304 = {"fn_19C304", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -110,4 +110,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19D1DA), TQ_ROW_FN(19D1EE)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19D1DA = {"fn_19D1DA", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19D1DA = {"fn_19D1DA", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

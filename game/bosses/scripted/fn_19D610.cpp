@@ -211,4 +211,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19D610), TQ_ROW_FN(19D640), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19D610 = {"fn_19D610", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19D610 = {"fn_19D610", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

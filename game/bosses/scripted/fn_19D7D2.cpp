@@ -141,7 +141,7 @@ void append(native_ctx_t* c, uint32_t end, uint32_t obj) {
 // Debris off a falling segment on every fourth frame, unless a bomb is going off.
 void shed_debris(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd16(c, RAM_GAME_FRAME) & 3) != 0) return;
-    r->d[0] = Obj_Spawn(c, obj, STATE_SEGMENT_DEBRIS, 5, 2, 0);
+    r->d[0] = Obj_Spawn(c, obj, STATE_SEGMENT_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 // A segment that has fallen off the screen, or outlived the fight, is
@@ -195,7 +195,7 @@ int ride_along(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t f = rd16(c, RAM_GAME_FRAME);
     if (ctl(c, CTL_FIRE) && (f & 3) == 0 && (f / 16) % 10 == rd8(c, obj + INDEX) % 10) {
         const uint32_t shot = ctl(c, CTL_SHOT_ALT) ? STATE_SHOT_ALT : STATE_SHOT_ENEMY;
-        Obj_Spawn(c, obj, shot, 9, 2, rd8(c, obj + OBJ_ANGLE) | 0x800u);
+        Obj_Spawn(c, obj, shot, SHOT_GROUP_FIRST, GROUP_PAIR, rd8(c, obj + OBJ_ANGLE) | 0x800u);
         wr8(c, obj + OBJ_COLOUR, COLOUR_FIRING);
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
@@ -328,7 +328,7 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds)
     set_bits(c, obj + SBO_BODY_FLAGS, SBO_DEAD);
     add_word(c, SEG_PARTS_LOST, 1);
     wr8(c, obj + OBJ_COLOUR, 0);
-    Obj_Spawn(c, obj, STATE_EXPLOSION, 5, 2, 0);
+    Obj_Spawn(c, obj, STATE_EXPLOSION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     ScriptBoss_BeginScript(c, obj, SCRIPT_FALL);
     wr16(c, obj + OBJ_SPEED, uint16_t(Obj_RandRange(c, 128)));
     if (release(c, obj)) return 0;
@@ -425,4 +425,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19D7D2), TQ_ROW_FN(19D988), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19D7D2 = {"fn_19D7D2", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19D7D2 = {"fn_19D7D2", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -39,7 +39,7 @@ constexpr int16_t GROUND_Y = 209;
 constexpr uint16_t PARTICLE_ATTR = 110, PARTICLE_ATTR_FLIPPED = 366;  // colour 110, and with the X flip
 
 void spawn_particle(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t state) {
-    r->d[0] = Obj_Spawn(c, obj, state, 9, 2, 0);
+    r->d[0] = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 // The emitter rides on the anchor.
@@ -185,4 +185,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(19EFAA), TQ_ROW_FN(19EFB8), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_19EFAA = {"fn_19EFAA", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_19EFAA = {"fn_19EFAA", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -128,4 +128,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17933A = {"obj_17933A", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17933A = {"obj_17933A", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -258,4 +258,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_179C26 = {"obj_179C26", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_179C26 = {"obj_179C26", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

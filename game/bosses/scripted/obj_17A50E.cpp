@@ -56,7 +56,7 @@ int emit(native_ctx_t* c, uint32_t obj, uint16_t odds, uint32_t piece) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, parent + OBJ_WORLD_Y) + rd16(c, obj + OBJ_REL_Y)));
     const uint16_t dx = uint16_t(Obj_RandRange(c, rd8(c, obj + OBJ_PARAM + 2)));
     const uint16_t dy = uint16_t(Obj_RandRange(c, rd8(c, obj + OBJ_PARAM + 3)));
-    Obj_Spawn(c, obj, piece, 5, 2, uint32_t(dx) << 16 | dy);
+    Obj_Spawn(c, obj, piece, ENEMY_GROUP_FIRST, GROUP_PAIR, uint32_t(dx) << 16 | dy);
     return 0;
 }
 
@@ -139,4 +139,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17A50E = {"obj_17A50E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17A50E = {"obj_17A50E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -110,7 +110,7 @@ bool every_kth_frame(native_ctx_t* c, uint16_t k) { return k == 0 || rd16(c, RAM
 // The turret's and the launcher's interval: (384 - rank) >> 5, every frame at 0.
 bool rank_tick32(native_ctx_t* c) { return every_kth_frame(c, uint16_t(384 - rd16(c, RAM_RANK_WORD)) >> 5); }
 
-void shot(native_ctx_t* c, uint32_t obj, uint32_t state, uint32_t param) { Obj_Spawn(c, obj, state, 9, 2, param); }
+void shot(native_ctx_t* c, uint32_t obj, uint32_t state, uint32_t param) { Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, GROUP_PAIR, param); }
 
 // Follows the body: anchor and sprite at its anchor plus the offsets, then
 // the sprite moved from the frame's centre to its corner.
@@ -201,7 +201,7 @@ void smoke(native_ctx_t* c, uint32_t obj) {
     const uint32_t state = (rd8(c, RAM_RNG_SEED) & 0x01) ? STATE_PIECE_BURST : STATE_SMOKE_B;
     const uint16_t dx = uint16_t(Obj_RandRange(c, 16));
     const uint16_t dy = uint16_t(Obj_RandRange(c, 16));
-    Obj_Spawn(c, obj, state, 3, 2, uint32_t(dx) << 16 | dy);
+    Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, GROUP_PAIR, uint32_t(dx) << 16 | dy);
 }
 
 // ---- the classes -------------------------------------------------------------------
@@ -353,7 +353,7 @@ int part_start(native_ctx_t* c, uint32_t obj, uint32_t next) {
 // Where the hit shows, when it shows at all.
 void spark_at_hit(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const uint32_t at = Obj_17BA76(c, obj);
-    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, state, 5, 2, at);
+    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, state, ENEMY_GROUP_FIRST, GROUP_PAIR, at);
 }
 
 }  // namespace
@@ -430,4 +430,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17A8D0 = {"obj_17A8D0", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17A8D0 = {"obj_17A8D0", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -43,7 +43,7 @@ int Obj_17AA36_Tick(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (Obj_RandRange(c, 20) == 0) Obj_Spawn(c, obj, PIECE_SMOKE, 5, 2, 0);
+    if (Obj_RandRange(c, 20) == 0) Obj_Spawn(c, obj, PIECE_SMOKE, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     return 0;
 }
 
@@ -79,4 +79,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(17AA2E), TQ_ROW_OBJ(17AA36), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17AA2E = {"obj_17AA2E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17AA2E = {"obj_17AA2E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -41,7 +41,7 @@ int show(native_ctx_t* c, uint32_t obj) {
 // Three fragments fanned out from the heading.
 int split(native_ctx_t* c, uint32_t obj) {
     const uint8_t a = rd8(c, obj + OBJ_ANGLE);
-    for (const uint8_t turn : {0, 32, 64}) Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, 9, 2, uint8_t(a + turn));
+    for (const uint8_t turn : {0, 32, 64}) Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, SHOT_GROUP_FIRST, GROUP_PAIR, uint8_t(a + turn));
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_BEAM + SOUND_ALT_SHIFT : SOUND_BEAM);
     wr16(c, obj + OBJ_TIMER, 1);
     Obj_SetState(c, obj, STATE_SPLIT_WAIT);
@@ -101,4 +101,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(17BE1C)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17BE1C = {"obj_17BE1C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17BE1C = {"obj_17BE1C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

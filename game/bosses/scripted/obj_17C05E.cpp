@@ -101,7 +101,7 @@ bool shrunk(native_ctx_t* c, uint32_t obj) {
 int split(native_ctx_t* c, uint32_t obj) {
     const uint8_t heading = rd8(c, obj + OBJ_ANGLE);
     for (const uint8_t turn : {uint8_t(-32), uint8_t(0), uint8_t(32)})
-        Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, 9, 2, uint8_t(heading + turn));
+        Obj_Spawn(c, obj, STATE_SPLIT_LAUNCH, SHOT_GROUP_FIRST, GROUP_PAIR, uint8_t(heading + turn));
     Sound_PlayHooked(c, SOUND_BEAM);
     wr16(c, obj + OBJ_TIMER, 1);
     Obj_SetState(c, obj, STATE_SPLIT_WAIT);
@@ -120,7 +120,7 @@ int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
         const int16_t count = int16_t(s16at(c, obj + SMOKE_COUNT) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
         if (count > SMOKE_EVERY) {
-            Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, 0);
+            Obj_Spawn(c, obj, SMOKE_PUFF, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
             wr16(c, obj + SMOKE_COUNT, 0);
         }
         return 0;
@@ -242,4 +242,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(17C05E), TQ_ROW_OBJ(17E108), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17C05E = {"obj_17C05E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17C05E = {"obj_17C05E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

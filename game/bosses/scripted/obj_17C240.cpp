@@ -157,4 +157,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(17C240), TQ_ROW_OBJ(17C360), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17C240 = {"obj_17C240", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17C240 = {"obj_17C240", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

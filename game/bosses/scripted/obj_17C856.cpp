@@ -247,4 +247,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17C856 = {"obj_17C856", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17C856 = {"obj_17C856", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -48,7 +48,7 @@ int Obj_184184_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
-constexpr uint16_t EFFECT_GROUP = 11;
+constexpr uint16_t EFFECT_GROUP = TASK_GROUP;
 
 enum class Screen : uint8_t { strict1, within1, window, none };
 
@@ -299,4 +299,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17D136 = {"obj_17D136", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17D136 = {"obj_17D136", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -108,7 +108,7 @@ void trail_sizes(native_ctx_t* c, uint32_t obj) {
 
 // The trail buffer (groups 3-4); false when none was free.
 bool spawn_buffer(native_ctx_t* c, uint32_t obj, uint16_t afterimages) {
-    const uint32_t buffer = Obj_Spawn(c, obj, STATE_TRAIL_BUFFER, 3, 2, afterimages);
+    const uint32_t buffer = Obj_Spawn(c, obj, STATE_TRAIL_BUFFER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, afterimages);
     wr32(c, obj + BUFFER, buffer);
     return int32_t(buffer) > 0;
 }
@@ -240,7 +240,7 @@ int Obj_17ED40_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     for (uint32_t angle = 224;; angle -= 32) {
-        Obj_Spawn(c, obj, RING_MEMBER, 9, 2, angle);
+        Obj_Spawn(c, obj, RING_MEMBER, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
         if (angle == 0) break;
     }
     wr16(c, obj + OBJ_TIMER, 2);
@@ -261,7 +261,7 @@ int Obj_17EFC8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const uint32_t flash = Obj_Spawn(c, obj, STATE_START_FLASH, 11, 1, 0);
+    const uint32_t flash = Obj_Spawn(c, obj, STATE_START_FLASH, TASK_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     if (flash != OBJ_NONE) {
         Obj_SetState(c, obj, START_17F260.self);
@@ -311,4 +311,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17D394 = {"obj_17D394", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17D394 = {"obj_17D394", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -139,7 +139,7 @@ int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t target = rd32(c, RAM_TARGET_PLAYER);
         wr32(c, obj + OBJ_TARGET, target);
         const uint8_t angle = target != 0 ? aim_at(c, obj, target) : 0;
-        Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, angle);
+        Obj_Spawn(c, obj, AIMED_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
         wr16(c, obj + OBJ_TIMER, 1);
         Obj_SetState(c, obj, STATE_GONE_AFTER_SHOT);
     }
@@ -176,7 +176,7 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
         const int16_t count = int16_t(s16at(c, obj + SMOKE_COUNT) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
         if (count > SMOKE_EVERY) {
-            Obj_Spawn(c, obj, SMOKE_PUFF, 5, 2, 0);
+            Obj_Spawn(c, obj, SMOKE_PUFF, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
             wr16(c, obj + SMOKE_COUNT, 0);
         }
     }
@@ -215,7 +215,7 @@ int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t before = rd16(c, obj + FIRE_COUNT);
     wr16(c, obj + FIRE_COUNT, uint16_t(before - 1));
     if (before < 2 || before > 32768) {
-        Obj_Spawn(c, obj, AIMED_SHOT, 9, 2, SHOT_LEFT);
+        Obj_Spawn(c, obj, AIMED_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_LEFT);
         wr16(c, obj + OBJ_TIMER, 1);
         Obj_SetState(c, obj, STATE_GONE_AFTER_FIRE);
     } else {
@@ -235,4 +235,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(17D586), TQ_ROW_OBJ(17D72C), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17D586 = {"obj_17D586", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17D586 = {"obj_17D586", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -149,4 +149,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_17E84E = {"obj_17E84E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_17E84E = {"obj_17E84E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

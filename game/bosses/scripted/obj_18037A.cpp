@@ -59,4 +59,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(18037A)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_18037A = {"obj_18037A", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_18037A = {"obj_18037A", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

@@ -191,4 +191,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_183CBA = {"obj_183CBA", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_183CBA = {"obj_183CBA", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

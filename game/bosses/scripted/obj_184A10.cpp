@@ -136,12 +136,12 @@ void set_up(native_ctx_t* c, uint32_t obj) {
 
     ScriptBoss_StartHitPoints(c, obj, 300, 5);
     for (const Upload& u : PALETTES) Pal_QueueUpload(c, u.source, u.offset, u.count);
-    wr32(c, SB_TF_PART_CB66, Obj_Spawn(c, obj, PART_RELAY, 3, 2, 0x186B6A));
-    Obj_Spawn(c, obj, PART_186326, 3, 2, 0);
+    wr32(c, SB_TF_PART_CB66, Obj_Spawn(c, obj, PART_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186B6A));
+    Obj_Spawn(c, obj, PART_186326, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 void spawn_parts(native_ctx_t* c, uint32_t obj) {
-    const auto part = [&](uint32_t state, uint32_t param) { return Obj_Spawn(c, obj, state, 3, 2, param); };
+    const auto part = [&](uint32_t state, uint32_t param) { return Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, GROUP_PAIR, param); };
     wr32(c, SB_TF_PART_CB5E, part(PART_DESCRIBED, 0x186972));
     part(PART_DESCRIBED, 0x186908);
     part(PART_DESCRIBED, 0x186930);
@@ -279,7 +279,7 @@ int fall(native_ctx_t* c, uint32_t obj) {
 int rise(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, SCRIPT_RISE);
-        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_SMOKE_EMITTER, 3, 2, 0x4020));
+        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_SMOKE_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x4020));
     }
     if (script10_step(c, obj) < 0) return -1;
     show_angle(c, obj);
@@ -287,7 +287,7 @@ int rise(native_ctx_t* c, uint32_t obj) {
         change_phase(c, 5);
         set_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
         ScriptBoss_StartHitPoints(c, obj, 300, 2);
-        Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);
+        Obj_Spawn(c, obj, STATE_DEATH_PIECE, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         Obj_Free(c, rd32(c, obj + EFFECT));
     }
@@ -334,11 +334,11 @@ int explosion(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         begin_script(c, obj, ROM_DEFEAT_SCRIPT);
         const uint32_t at = uint32_t(rd8(c, obj + OBJ_REL_X + 1)) << 24 | uint32_t(rd8(c, obj + OBJ_REL_Y + 1)) << 16;
-        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, 5, 2, at | rd16(c, SB_BURST_PARAM)));
+        wr32(c, obj + EFFECT, Obj_Spawn(c, obj, STATE_BURST_EMITTER, ENEMY_GROUP_FIRST, GROUP_PAIR, at | rd16(c, SB_BURST_PARAM)));
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         set_bits(c, RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
         set_bits(c, SB_FLAGS, SB_FLAG_FIGHT_OVER);
-        Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, 0, 1, rd16(c, SB_CLEAR_PARAM));
+        Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, ITEM_GROUP, 1, rd16(c, SB_CLEAR_PARAM));
     }
     if (script10_step(c, obj) < 0) return -1;
     wr16(c, RAM_FOCUS, uint16_t(rd16(c, obj + OBJ_WORLD_X) + rd16(c, obj + OBJ_REL_X)));
@@ -367,9 +367,9 @@ PhaseFn phase_fn(uint32_t handler) {
 // The first form's relay part gives way to the second form's parts and pods.
 void change_form(native_ctx_t* c, uint32_t obj) {
     Obj_Free(c, rd32(c, SB_TF_PART_CB62));
-    Obj_Spawn(c, obj, PART_SECOND_FORM, 3, 2, 0x186C0E);
-    Obj_Spawn(c, obj, PART_RELAY, 3, 2, 0x186B9A);
-    for (uint16_t n = PODS; n-- > 0;) Obj_Spawn(c, obj, PART_POD, 3, 2, n);
+    Obj_Spawn(c, obj, PART_SECOND_FORM, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186C0E);
+    Obj_Spawn(c, obj, PART_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186B9A);
+    for (uint16_t n = PODS; n-- > 0;) Obj_Spawn(c, obj, PART_POD, EXPLOSION_GROUP_FIRST, GROUP_PAIR, n);
     wr16(c, obj + OBJ_TIMER, 1);
     Obj_SetState(c, obj, STATE_FORM_CHANGE);
 }
@@ -445,4 +445,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_184A10 = {"obj_184A10", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_184A10 = {"obj_184A10", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

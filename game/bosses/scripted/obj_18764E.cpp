@@ -90,8 +90,8 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (flags(c) & SB_FLAG_DEFEAT_REPORTED) {
         clear_bits(c, SB_FLAGS, SB_FLAG_DEFEAT_REPORTED);
-        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, POST_DEFEAT_SCRIPT);
-        Obj_Spawn(c, obj, STATE_DEATH_PIECE, 3, 2, 0);
+        Obj_Spawn(c, obj, STATE_POST_DEFEAT, ITEM_GROUP, 1, POST_DEFEAT_SCRIPT);
+        Obj_Spawn(c, obj, STATE_DEATH_PIECE, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
         Sound_PlayHooked(c, SOUND_BOSS_ALERT);
         wr32(c, SB_HP_MARK_A, rd32(c, SB_HP_MARK_A) - rd32(c, SB_HP_STEP));
         set_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
@@ -129,4 +129,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(18764E), TQ_ROW_OBJ(18765E), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_18764E = {"obj_18764E", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_18764E = {"obj_18764E", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

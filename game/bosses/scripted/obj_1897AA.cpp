@@ -78,8 +78,8 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     fill_lines(c, HW_LINE_MODES, 0x02BF);
     fill_lines(c, HW_LINE_BLEND, 0xBBBB);
 
-    wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, 3, 2, 0));
-    for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, FADE_STATE_START_B, 3, 2, rec);
+    wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
+    for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, FADE_STATE_START_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rec);
     Pal_QueueUpload(c, ROM_LAST_PALETTE, 0x5780, 32);
     Obj_SetState(c, obj, STATE_CORE);
 }
@@ -122,7 +122,7 @@ void report_movement(native_ctx_t* c, uint32_t obj) {
 void start_intro(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 0);
     wr16(c, SB_EVENT_REQ, 0);
-    Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
+    Obj_Spawn(c, obj, STATE_ESCORT_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     wr16(c, obj + OBJ_TIMER, 2);
     Obj_SetState(c, obj, STATE_INTRO);
 }
@@ -166,7 +166,7 @@ int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (rd8(c, SB_FLAGS) & SB_FLAG_DEFEAT_REPORTED) {
         wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_DEFEAT_REPORTED);
-        Obj_Spawn(c, obj, STATE_POST_DEFEAT, 0, 1, ROM_POST_DEFEAT_SCRIPT);
+        Obj_Spawn(c, obj, STATE_POST_DEFEAT, ITEM_GROUP, 1, ROM_POST_DEFEAT_SCRIPT);
     }
     ScriptBoss_VortexReaction(c, obj, 128);
     wr16(c, SB_PREV_ANCHOR_X, rd16(c, obj + OBJ_WORLD_X));
@@ -233,4 +233,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1897AA = {"obj_1897AA", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1897AA = {"obj_1897AA", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

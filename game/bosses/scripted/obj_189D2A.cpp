@@ -68,4 +68,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(189D2A), TQ_ROW_OBJ(189D8A), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_189D2A = {"obj_189D2A", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_189D2A = {"obj_189D2A", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

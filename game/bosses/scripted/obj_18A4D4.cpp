@@ -111,4 +111,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_18A4D4 = {"obj_18A4D4", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_18A4D4 = {"obj_18A4D4", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

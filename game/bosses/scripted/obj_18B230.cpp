@@ -69,7 +69,7 @@ int Obj_18B230_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_SCRIPT, ESCORT_SCRIPT);
     wr16(c, obj + OBJ_SCRIPT_TIMER, rd16(c, ESCORT_SCRIPT + E_FRAMES));
     wr16(c, obj + OBJ_LOOP_COUNT, 0);
-    Obj_Spawn(c, obj, STATE_ESCORT_RELAY, 3, 2, 0);
+    Obj_Spawn(c, obj, STATE_ESCORT_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     wr16(c, obj + OBJ_OWN_COLOUR, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, 8);
@@ -87,7 +87,7 @@ int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
         if (s16at(c, obj + OBJ_WORLD_X) >= LEFT_EDGE) return 0;
     }
     // Shot down, or flown past on the left (which cleared +53 above: no points).
-    Obj_Spawn(c, obj, STATE_DEATH_PIECE, 5, 2, 0);
+    Obj_Spawn(c, obj, STATE_DEATH_PIECE, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_EXPLOSION + SOUND_ALT_SHIFT : SOUND_EXPLOSION);
     ScriptBoss_PayKiller(c, obj, ESCORT_POINTS);
     wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
@@ -106,7 +106,7 @@ int Obj_18B3AE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_18B3CC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, RELAY_RECORD);
     if (ScriptBoss_StartAnim(c, obj, RELAY_ANIM) < 0) return -1;
-    wr32(c, obj + DECORATION, Obj_Spawn(c, obj, STATE_DECORATION_START, 3, 2, 0));
+    wr32(c, obj + DECORATION, Obj_Spawn(c, obj, STATE_DECORATION_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
     Obj_SetState(c, obj, STATE_RELAY);
     return 0;
 }
@@ -164,4 +164,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_18B230 = {"obj_18B230", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_18B230 = {"obj_18B230", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

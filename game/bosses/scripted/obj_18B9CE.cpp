@@ -113,7 +113,7 @@ int Obj_17A870(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 void ScriptBoss_Ricochet(native_ctx_t* c, uint32_t obj) {
     if (Obj_RandRange(c, 5) != 0) return;
     const uint32_t at = Obj_17BA76(c, obj);
-    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, OBJ_STATE_SPARK, 5, 2, at);
+    if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, OBJ_STATE_SPARK, ENEMY_GROUP_FIRST, GROUP_PAIR, at);
 }
 
 uint32_t Obj_18BB50R(native_ctx_t* c, uint32_t obj, uint32_t* killer) {
@@ -199,4 +199,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(18B9CE), TQ_ROW_OBJ(18B9DE)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_18B9CE = {"obj_18B9CE", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_18B9CE = {"obj_18B9CE", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

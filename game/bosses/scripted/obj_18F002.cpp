@@ -102,7 +102,7 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     clear_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
     if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_VORTEX_REACTION);
-        Obj_Spawn(c, obj, STATE_VORTEX_CARRIER, 3, 2, 256);
+        Obj_Spawn(c, obj, STATE_VORTEX_CARRIER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 256);
     }
 
     const int32_t index = int32_t(phase) * 4;
@@ -144,4 +144,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(18F002), TQ_ROW_OBJ(18F012), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_18F002 = {"obj_18F002", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_18F002 = {"obj_18F002", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

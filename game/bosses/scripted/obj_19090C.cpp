@@ -101,10 +101,10 @@ void bend(native_ctx_t* c, uint32_t head) {
 // ---- links ------------------------------------------------------------------------------
 
 void spawn_decorations(native_ctx_t* c, uint32_t link, uint8_t i) {
-    if (i >= 7 && i <= 9) Obj_Spawn(c, link, STATE_DECORATION, 5, 2, DECORATIONS_7_9[i - 7]);
+    if (i >= 7 && i <= 9) Obj_Spawn(c, link, STATE_DECORATION, ENEMY_GROUP_FIRST, GROUP_PAIR, DECORATIONS_7_9[i - 7]);
     if (i != CB_TIP) return;
-    for (const uint32_t rec : DECORATIONS_TIP) Obj_Spawn(c, link, STATE_DECORATION, 6, 1, rec);
-    Obj_Spawn(c, link, STATE_MOUTH, 5, 2, 0);
+    for (const uint32_t rec : DECORATIONS_TIP) Obj_Spawn(c, link, STATE_DECORATION, ENEMY_GROUP_FIRST + 1, 1, rec);
+    Obj_Spawn(c, link, STATE_MOUTH, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 // The tip dies with the boss, and opens when asked while it hangs straight.
@@ -140,7 +140,7 @@ int volley(native_ctx_t* c, uint32_t obj, uint8_t i) {
         } else {
             angle = uint8_t(rd8(c, obj + OBJ_ANGLE) - 64);
         }
-        Obj_Spawn(c, obj, SHOT_VOLLEY, 9, 2, angle);
+        Obj_Spawn(c, obj, SHOT_VOLLEY, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
     }
     wr16(c, obj + CB_VOLLEY_STEP, step + 1 >= VOLLEY_STEPS ? 0 : uint16_t(step + 1));
     return 0;
@@ -217,7 +217,7 @@ void ChainBoss_Place(native_ctx_t* c, uint32_t head) {
 int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
     uint32_t last = obj;
     for (uint32_t i = 0; i <= LAST_LINK; i++) {
-        const uint32_t link = Obj_Spawn(c, obj, STATE_LINK_START, 6, 1, i);
+        const uint32_t link = Obj_Spawn(c, obj, STATE_LINK_START, ENEMY_GROUP_FIRST + 1, 1, i);
         wr32(c, link + CB_PREV, last);
         wr32(c, last + CB_NEXT, link);
         last = link;
@@ -306,7 +306,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
         if (ChainBoss_Deflect(c, obj)) sounds[0] = SOUND_DEFLECT;
     } else if (rd8(c, obj + OBJ_HIT_BY) != 0) {
         const uint32_t at = Obj_17BA76(c, obj);
-        if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_FLASH_PIECE, 6, 1, at);
+        if (ScriptBoss_HasSparkPoint(at)) Obj_Spawn(c, obj, STATE_FLASH_PIECE, ENEMY_GROUP_FIRST + 1, 1, at);
     }
     if (!(rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED)) Obj_0D0DC2(c, obj);
     if (i == CB_TIP && tip(c, obj, &sounds[1]) < 0) return -1;
@@ -320,13 +320,13 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (i >= 1 && i <= 9) {
         if (rd8(c, SB_CTL_BITS) & CTL_RING) {
-            Obj_Spawn(c, obj, SHOT_RING, 3, 2, uint8_t(rd8(c, obj + OBJ_ANGLE) - 16));
+            Obj_Spawn(c, obj, SHOT_RING, EXPLOSION_GROUP_FIRST, GROUP_PAIR, uint8_t(rd8(c, obj + OBJ_ANGLE) - 16));
             if (i == 9) wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) & ~CTL_RING);
         }
         if (volley(c, obj, i) < 0) return -1;
     }
     if (i == CB_TIP && (rd8(c, SB_CTL_BITS) & CTL_TIP_SHOT)) {
-        Obj_Spawn(c, obj, SHOT_TIP, 9, 2, 60);
+        Obj_Spawn(c, obj, SHOT_TIP, SHOT_GROUP_FIRST, GROUP_PAIR, 60);
         wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) & ~CTL_TIP_SHOT);
     }
     ScriptBoss_FlashStep(c, obj);
@@ -334,7 +334,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
 
     const int16_t y = s16at(c, obj + OBJ_WORLD_Y);
     if (!(rd8(c, SB_CTL_BITS) & CB_CTL_STILL) && y >= WATER_TOP && y <= WATER_BOTTOM && Obj_RandRange(c, 8) == 0)
-        Obj_Spawn(c, obj, STATE_SPLASH, 6, 1, 0x20000000);
+        Obj_Spawn(c, obj, STATE_SPLASH, ENEMY_GROUP_FIRST + 1, 1, 0x20000000);
     for (const int16_t s : sounds)
         if (s != 0) Sound_PlayHooked(c, s);
     return 0;
@@ -353,4 +353,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_19090C = {"obj_19090C", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_19090C = {"obj_19090C", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

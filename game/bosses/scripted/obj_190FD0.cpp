@@ -164,7 +164,7 @@ int Obj_191374_Tick(native_ctx_t* c, uint32_t obj) {
         rd16(c, tip + OBJ_ANIM_TIMER) == SPIT_AT_TIMER) {
         const int16_t x = int16_t(rd16(c, obj + OBJ_WORLD_X) - 117), y = int16_t(rd16(c, obj + OBJ_WORLD_Y) - 23);
         const uint8_t angle = uint8_t(Obj_AimAtPlayer17AF9A(c, rd32(c, RAM_TARGET_PLAYER), x, y));
-        Obj_Spawn(c, obj, SHOT_MOUTH, 9, 2, 0x8AE90000u | angle);
+        Obj_Spawn(c, obj, SHOT_MOUTH, SHOT_GROUP_FIRST, GROUP_PAIR, 0x8AE90000u | angle);
     }
     return 0;
 }
@@ -182,4 +182,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_190FD0 = {"obj_190FD0", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_190FD0 = {"obj_190FD0", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

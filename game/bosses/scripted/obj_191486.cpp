@@ -66,7 +66,7 @@ bool emit(native_ctx_t* c, uint32_t obj, int16_t step) {
     const int16_t left = int16_t(rd16(c, RAM_PUFF_COUNTDOWN) - 1);
     wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(left));
     if (left > 0) return false;
-    Obj_Spawn(c, obj, STATE_PUFF, 6, 1, uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y));
+    Obj_Spawn(c, obj, STATE_PUFF, ENEMY_GROUP_FIRST + 1, 1, uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y));
     add_word(c, obj + OBJ_X, step);
     add_word(c, obj + OBJ_Y, step);
     const uint8_t puffs = uint8_t(rd8(c, obj + LEFT) - 1);
@@ -218,4 +218,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_191486 = {"obj_191486", 12, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_191486 = {"obj_191486", TQ_SUB_SCRIPTED, ROWS, std::size(ROWS), nullptr, 0};

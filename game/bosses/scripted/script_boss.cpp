@@ -177,11 +177,11 @@ void ScriptBoss_VortexReaction(native_ctx_t* c, uint32_t obj, uint32_t param) {
     const uint8_t f = rd8(c, obj + SBO_BODY_FLAGS);
     if (f & SBO_VORTEX_REACTION) return;
     wr8(c, obj + SBO_BODY_FLAGS, f | SBO_VORTEX_REACTION);
-    Obj_Spawn(c, obj, STATE_VORTEX_REACTION, 3, 2, param);
+    Obj_Spawn(c, obj, STATE_VORTEX_REACTION, EXPLOSION_GROUP_FIRST, GROUP_PAIR, param);
 }
 
 void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
-    Obj_Spawn(c, obj, STATE_END_OBJECT, 0, 1, 0);
+    Obj_Spawn(c, obj, STATE_END_OBJECT, ITEM_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 1);
     Obj_SetState(c, obj, end_state);
 }

@@ -17,7 +17,7 @@ constexpr uint32_t ROM_BOUNDS[] = {0x1849F8, 0x184A00, 0x184A08};
 enum : uint32_t { X_LOW = 0, X_HIGH = 2, Y_LOW = 4, Y_HIGH = 6 };
 
 constexpr uint32_t PLAYER_SCORE = 72;
-constexpr uint16_t EFFECT_GROUP = 11;
+constexpr uint16_t EFFECT_GROUP = TASK_GROUP;
 
 constexpr uint16_t ANIM_TIMED = 0, ANIM_DIRECTIONS = 10;
 constexpr uint32_t STEP = 6, DIRECTION = 6;  // bytes of a timed step and of a direction record

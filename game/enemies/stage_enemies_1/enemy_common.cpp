@@ -21,7 +21,7 @@ uint32_t leader_of(native_ctx_t* c, uint32_t member) { return rd32(c, member + O
 
 // The spawn of the score popup that shows a group bonus.
 uint32_t bonus_popup(native_ctx_t* c, uint32_t member, uint32_t bonus) {
-    return Obj_Spawn(c, member, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
+    return Obj_Spawn(c, member, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, bonus);
 }
 
 // The vector from the player's aim point to the object's fire point.
@@ -150,7 +150,7 @@ uint32_t Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_star
     const uint8_t left = uint8_t(rd8(c, leader + FORM_SPAWN_COUNT) - 1);
     wr8(c, leader + FORM_SPAWN_COUNT, left);
     wr8(c, leader + FORM_SPAWN_INTERVAL, period);
-    const uint32_t member = Obj_Spawn(c, leader, member_start, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t member = Obj_Spawn(c, leader, member_start, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (member == OBJ_NONE) {
         wr8(c, leader + FORM_MEMBER_COUNT, uint8_t(rd8(c, leader + FORM_MEMBER_COUNT) - 1));
         return member;
@@ -269,7 +269,7 @@ void Enemy_ScrollY_Regs(native_ctx_t* c, native_regs_t* r, uint32_t at) {
 
 uint32_t Enemy_FireAlongAim(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, int16_t dy) {
     constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
-    const uint32_t shot = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return shot;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(dx)) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(dy)) << 16));

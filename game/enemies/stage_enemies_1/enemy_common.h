@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/core/collision.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_117B44.h"
@@ -92,11 +93,6 @@ inline constexpr uint32_t ROM_MAP_BLANK = 0x066D20;
 inline constexpr uint32_t ROM_SEGMENT_RECORDS = 0x10FC90;
 inline constexpr uint32_t ROM_CORE_ANIM = 0x1131B8, ROM_CORE_DEATH_COLOURS = 0x1136EA;
 
-// Objects the stage enemies spawn and hand over to.
-inline constexpr uint32_t ENEMY_GROUP_FIRST = 5;  // members and children: groups 5-6
-inline constexpr uint32_t ENEMY_GROUP_COUNT = 2;
-inline constexpr uint32_t EXPLOSION_GROUP_FIRST = 3;  // groups 3-4
-inline constexpr uint32_t SHOT_GROUP_FIRST = 9;       // groups 9-10
 
 // The open bomb vortex catches an object whose pixel x lies within -10..284.
 bool Enemy_VortexCatches(native_ctx_t* ctx, uint32_t obj);

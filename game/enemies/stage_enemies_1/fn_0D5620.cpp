@@ -128,7 +128,7 @@ int Fn_0D58BE(native_ctx_t* c, native_regs_t* r) {
             angle = Obj_Atan2(c, dx, dy) & 0xFF;
         }
         r->d[1] = AIMED_SHOT_PARAM | angle << 8;
-        r->d[0] = Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, r->d[1]);
+        r->d[0] = Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, r->d[1]);
     } else {
         r->d[0] = (draw & 0xFFFF0000) | 0x00FF;
     }

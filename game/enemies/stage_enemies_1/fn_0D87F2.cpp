@@ -155,4 +155,4 @@ namespace {
 constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0D87F2), TQ_ROW_FN(0D8922), TQ_ROW_FN(0D89F2)};
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0D87F2 = {"fn_0D87F2", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0D87F2 = {"fn_0D87F2", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

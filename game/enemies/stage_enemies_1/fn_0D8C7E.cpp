@@ -92,7 +92,7 @@ int Obj_D8DC4_Tick(native_ctx_t* c, uint32_t obj) {
         const uint32_t n = rd8(c, tail);
         if (n >= 1 && n <= MOST_FRAGMENTS)
             for (uint32_t i = 0; i < n; i++)
-                Obj_Spawn(c, obj, FRAGMENT_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, rd32(c, tail + 1 + 4 * i));
+                Obj_Spawn(c, obj, FRAGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, rd32(c, tail + 1 + 4 * i));
         Obj_SetState(c, obj, BLOCK_END);
         return 0;
     }
@@ -170,4 +170,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0D8C7E = {"fn_0D8C7E", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0D8C7E = {"fn_0D8C7E", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -146,7 +146,7 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
     uint32_t children[2];
     uint32_t parent = obj;
     for (uint32_t i = 0; i < 2; i++) {
-        children[i] = Obj_Spawn(c, parent, kind.companion, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        children[i] = Obj_Spawn(c, parent, kind.companion, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         wr32(c, RAM_CHILD_LIST + 4 * i, children[i]);
         if (children[i] == OBJ_NONE) {
             // Not all of it could come: what did is freed and the vehicle never shows.
@@ -162,7 +162,7 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
     }
     wr8(c, children[1] + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
     Obj_SetState(c, children[0], GUN_CHILD);
-    const uint32_t emitter = Obj_Spawn(c, obj, kind.emitter, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t emitter = Obj_Spawn(c, obj, kind.emitter, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_InitMover(c, obj, kind.record);
     Obj_SetScript(c, obj, SCRIPT);
     Obj_SetAnim(c, obj, ROM_VEHICLE_IDLE_LIST);
@@ -285,4 +285,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0DE96C), TQ_ROW_FN(0DF972), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0DE96C = {"fn_0DE96C", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0DE96C = {"fn_0DE96C", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

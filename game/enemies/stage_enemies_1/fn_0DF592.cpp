@@ -124,4 +124,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0DF592), TQ_ROW_FN(0DF61A), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0DF592 = {"fn_0DF592", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0DF592 = {"fn_0DF592", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

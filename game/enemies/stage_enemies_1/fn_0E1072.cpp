@@ -44,14 +44,14 @@ void emitter_start(native_ctx_t* c, native_regs_t* r, uint32_t main) {
 
 int Fn_0E12AA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint32_t companion = Obj_Spawn(c, obj, GUNNER_DEPTH_COMPANION, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t companion = Obj_Spawn(c, obj, GUNNER_DEPTH_COMPANION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (companion == OBJ_NONE) {
         // Nothing could ever draw it.
         Obj_StartDying(c, obj);
         r->d[0] = companion;
         return 0;
     }
-    const uint32_t emitter = Obj_Spawn(c, obj, DEPTH_EMITTER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t emitter = Obj_Spawn(c, obj, DEPTH_EMITTER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     const uint32_t list = Gunner_DepthBegin(c, obj);
     r->d[0] = (emitter & 0xFFFF0000) | rd16(c, list + 2);
     r->a[1] = list + 8;
@@ -153,4 +153,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0E12AA), TQ_ROW_FN(0E1072), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0E1072 = {"fn_0E1072", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0E1072 = {"fn_0E1072", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -108,4 +108,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0E2EAC), TQ_ROW_FN(0E33A4), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0E2EAC = {"fn_0E2EAC", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0E2EAC = {"fn_0E2EAC", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

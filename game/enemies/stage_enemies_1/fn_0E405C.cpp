@@ -98,7 +98,7 @@ void start_walker(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t anim
 // Spawns a trail part of `state` and pushes it at the head of the emitter's
 // list; the part, or 0 when no record was free.
 uint32_t push_new(native_ctx_t* c, uint32_t emitter, uint32_t state) {
-    const uint32_t part = Obj_Spawn(c, emitter, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t part = Obj_Spawn(c, emitter, state, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (part == OBJ_NONE) return 0;
     set_sub(c, part, 1);  // not shown until its START has run
     const uint32_t head = rd32(c, emitter + EXHAUST_NEXT);
@@ -147,13 +147,13 @@ int Walker_RegisterTick(native_ctx_t* c, native_regs_t* r, const walker_kind_t& 
 
 int Fn_0E405C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Obj_Spawn(c, obj, OVERLAY_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
+    if (Obj_Spawn(c, obj, OVERLAY_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
         // Without its overlay the walker could never be seen.
         Obj_StartDying(c, obj);
         r->d[0] = 0xFFFFFFFF;
         return 0;
     }
-    const uint32_t emitter = Obj_Spawn(c, obj, EMITTER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t emitter = Obj_Spawn(c, obj, EMITTER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     r->d[0] = emitter & 0xFFFF0000;
     start_walker(c, r, obj, WALKER_ANIMS_A, WALKER131_MAIN);
     return 0;
@@ -345,4 +345,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0E405C), TQ_ROW_FN(0E40DE), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0E405C = {"fn_0E405C", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0E405C = {"fn_0E405C", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

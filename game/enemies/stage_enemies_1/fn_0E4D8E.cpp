@@ -82,7 +82,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
             set_sub(c, body, BODY_ANIMATING);
             return;
         }
-        const uint32_t shot = Obj_Spawn(c, gun, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, gun, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return cool_down(c, gun, body);
         wr32(c, shot + OBJ_X, rd32(c, gun + OBJ_X) + (uint32_t(MUZZLE_X) << 16));
         wr32(c, shot + OBJ_Y, rd32(c, gun + OBJ_Y) + (uint32_t(MUZZLE_Y) << 16));
@@ -222,4 +222,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0E4D8E), TQ_ROW_FN(0E4EBC), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0E4D8E = {"fn_0E4D8E", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0E4D8E = {"fn_0E4D8E", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -136,4 +136,4 @@ namespace {
 constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0D5EE8), TQ_ROW_OBJ(0D5FFE), TQ_ROW_FN(0D609A)};
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D5EE8 = {"obj_0D5EE8", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D5EE8 = {"obj_0D5EE8", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

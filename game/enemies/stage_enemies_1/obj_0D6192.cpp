@@ -96,8 +96,8 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Stat_ListEnded(c, obj, LIST_FIRING)) {
         if (Enemy_VortexCatches(c, obj)) return caught(c, r, obj);
         if (fire_due(c)) {
-            Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, SHOT_LEFT);
-            Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, SHOT_RIGHT);
+            Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_LEFT);
+            Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_RIGHT);
             wr16(c, obj + OBJ_ANIM_LIST, 0);
             wr16(c, obj + OBJ_ANIM_TIMER, 0);
         }
@@ -132,7 +132,7 @@ int Obj_D6192_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t x = rd16(c, obj + OBJ_X);
     for (int k = 0; k < n; k++) {
         if (uint16_t(rd16(c, Stat_Player(c, k) + OBJ_X) + OPEN_REACH - x) > 2 * OPEN_REACH) continue;
-        Obj_Spawn(c, obj, OBJ_MUZZLE_FLASH, 0, 1, OPEN_FLASH);
+        Obj_Spawn(c, obj, OBJ_MUZZLE_FLASH, ITEM_GROUP, 1, OPEN_FLASH);
         wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE));
         Obj_SetState(c, obj, TURRET_OPENING);
         return 0;
@@ -175,4 +175,4 @@ namespace {
 constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0D6192), TQ_ROW_OBJ(0D6242), TQ_ROW_FN(0D63A8), TQ_ROW_OBJ(0D63FE)};
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D6192 = {"obj_0D6192", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D6192 = {"obj_0D6192", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

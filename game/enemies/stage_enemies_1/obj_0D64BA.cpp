@@ -64,8 +64,8 @@ int8_t advance_phase(native_ctx_t* c, uint32_t obj, uint16_t step) {
 }
 
 void launch_dart(native_ctx_t* c, uint32_t pod) {
-    Obj_Spawn(c, pod, OBJ_MUZZLE_FLASH, 0, 1, MUZZLE_PARAM);
-    const uint32_t dart = Obj_Spawn(c, pod, DART_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    Obj_Spawn(c, pod, OBJ_MUZZLE_FLASH, ITEM_GROUP, 1, MUZZLE_PARAM);
+    const uint32_t dart = Obj_Spawn(c, pod, DART_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (dart == OBJ_NONE) return;
     wr32(c, dart + OBJ_X, rd32(c, pod + OBJ_X) + (12u << 16));
     wr32(c, dart + OBJ_Y, rd32(c, pod + OBJ_Y) + (16u << 16));
@@ -265,7 +265,7 @@ int Obj_D6958_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + D_LIFE, uint16_t(life));
         if (life < HOMING_FRAMES) steer(c, obj);
     }
-    if ((rd16(c, obj + D_LIFE) & 7) == 0) Obj_Spawn(c, obj, OBJ_SMOKE_PUFF, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    if ((rd16(c, obj + D_LIFE) & 7) == 0) Obj_Spawn(c, obj, OBJ_SMOKE_PUFF, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (dart_gone(c, obj)) Obj_SetState(c, obj, DART_END);
     return 0;
 }
@@ -296,4 +296,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D64BA = {"obj_0D64BA", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D64BA = {"obj_0D64BA", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -104,10 +104,10 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t m) {
     if (dir & DIR_H) a = uint16_t(-0x8000 - a), ox = int8_t(-ox);
     if (dir & DIR_V) a = uint16_t(-a), oy = int8_t(-oy);
     const uint32_t offsets = uint32_t(uint8_t(ox + 40)) << 24 | uint32_t(uint8_t(oy + 32)) << 16;
-    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | a);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, offsets | a);
     if (rd8(c, obj + ENEMY_BASE_COLOUR) == 0) return;
-    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | uint16_t(a + 0x0800));
-    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, offsets | uint16_t(a - 0x0800));
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, offsets | uint16_t(a + 0x0800));
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, offsets | uint16_t(a - 0x0800));
 }
 
 int volley_step(native_ctx_t* c, uint32_t obj, Screen s) {
@@ -292,4 +292,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0D6BD8), TQ_ROW_OBJ(0D6CEC), TQ_RO
                                    TQ_ROW_OBJ(0D70A0)};
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D6BD8 = {"obj_0D6BD8", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D6BD8 = {"obj_0D6BD8", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

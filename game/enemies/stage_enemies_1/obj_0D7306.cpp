@@ -54,7 +54,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
         aim = uint16_t(Obj_Atan2(c, dx, dy) * 256 - 0x1000);
     }
     const uint32_t draw = Rng_Next(c);  // its low word is the new seed's high word
-    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT,
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR,
               RUN_SHOT + uint16_t(aim + (draw & 0x1F00)));
 }
 
@@ -106,7 +106,7 @@ int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t px = rd16(c, obj + OBJ_X), py = rd16(c, obj + OBJ_Y);
     if (uint16_t(gx + 8 - px) <= 16 && uint16_t(gy - py + 8) <= 16) {
         wr32(c, obj + W_ATTACHED,
-             Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, FLAME_PARAM));
+             Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, GROUP_PAIR, FLAME_PARAM));
         wr16(c, obj + W_HOVER, 110);
         Obj_SetState(c, obj, FLYER_HOVER);
     } else {
@@ -167,4 +167,4 @@ namespace {
 constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0D7306), TQ_ROW_OBJ(0D740E), TQ_ROW_OBJ(0D747E), TQ_ROW_OBJ(0D7570)};
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D7306 = {"obj_0D7306", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D7306 = {"obj_0D7306", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -86,7 +86,7 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + F_SHOTS, after);
     if ((before >> 8) != (after >> 8)) {
         const uint32_t param = rd8(c, obj + OBJ_FLIP) & 1 ? SHOT_FACING_RIGHT : SHOT_FACING_LEFT;
-        Obj_Spawn(c, obj, BEND_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
+        Obj_Spawn(c, obj, BEND_STATE_START, SHOT_GROUP_FIRST, GROUP_PAIR, param);
         Sound_PlayHooked(c, SOUND_BEAM);
     }
     if (int8_t(after >> 8) > 2) {
@@ -127,4 +127,4 @@ namespace {
 constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0D76F4), TQ_ROW_OBJ(0D77C4), TQ_ROW_OBJ(0D78C0), TQ_ROW_OBJ(0D79B0)};
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D76F4 = {"obj_0D76F4", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D76F4 = {"obj_0D76F4", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

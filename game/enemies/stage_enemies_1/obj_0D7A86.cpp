@@ -79,7 +79,7 @@ void fire(native_ctx_t* c, uint32_t obj, bool right) {
     const uint32_t draw = Rng_Next(c);  // its low word is the new seed's high word
     const uint32_t u = ((draw >> 8) & 31) << 8;
     const uint32_t param = right ? 0x121D0000 | ((u - 0x1000) & 0xFFFF) : 0x0D1D0000 | (u + 0x7000);
-    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, param);
+    Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, param);
 }
 
 }  // namespace

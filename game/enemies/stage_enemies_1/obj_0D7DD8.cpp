@@ -84,7 +84,7 @@ int attacking(native_ctx_t* c, uint32_t obj, uint32_t self) {
 }
 
 void fire_beam(native_ctx_t* c, uint32_t obj) {
-    Obj_Spawn(c, obj, BEAM_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    Obj_Spawn(c, obj, BEAM_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     wr16(c, obj + A_POSE, 6);
     wr16(c, obj + A_TIMER, 20);
     Obj_SetState(c, obj, BEAM_WAIT);
@@ -349,4 +349,4 @@ constexpr native_entry_t ROWS[] = {
 };
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0D7DD8 = {"obj_0D7DD8", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0D7DD8 = {"obj_0D7DD8", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -58,7 +58,7 @@ void draw_at_ground(native_ctx_t* c, uint32_t obj) {
 
 void explode(native_ctx_t* c, uint32_t obj, const Turret_Offset& at) {
     const uint32_t child =
-        Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (child == OBJ_NONE) return;
     wr32(c, child + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, child + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -87,7 +87,7 @@ uint32_t firing_list(native_ctx_t* c, uint32_t obj, const Turret& t) {
 void fire(native_ctx_t* c, uint32_t obj, const Turret& t) {
     const uint16_t angle = uint16_t(rd32(c, obj + OBJ_FIRE_POINT) >> 16);
     if (int16_t(angle) < 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + pixels(t.muzzle.x));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(t.muzzle.y));
@@ -207,4 +207,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0DC77A), TQ_ROW_OBJ(0DC8BE), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0DC8BE = {"obj_0DC8BE", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0DC8BE = {"obj_0DC8BE", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -38,7 +38,7 @@ bool count_down(native_ctx_t* c, uint32_t obj) {
 
 void fan_out(native_ctx_t* c, uint32_t obj, const Fan& f) {
     for (const uint16_t angle : f.angles) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (39u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(int32_t(f.muzzle_y)) << 16));
@@ -108,4 +108,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0DD314), TQ_ROW_OBJ(0DD6FC)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0DD314 = {"obj_0DD314", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0DD314 = {"obj_0DD314", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

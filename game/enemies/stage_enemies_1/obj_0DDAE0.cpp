@@ -40,10 +40,10 @@ struct Pair {
 void project(native_ctx_t* c, uint32_t obj, const Pair& p) {
     const uint16_t angle = uint16_t(rd32(c, obj + OBJ_FIRE_POINT) >> 16);
     if (int16_t(angle) < 0) return;
-    const uint32_t seen = Obj_Spawn(c, obj, p.visible, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t seen = Obj_Spawn(c, obj, p.visible, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (seen == OBJ_NONE) return;
     wr16(c, seen + MOVE_HEADING, angle);
-    const uint32_t hidden = Obj_Spawn(c, obj, p.hidden, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t hidden = Obj_Spawn(c, obj, p.hidden, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (hidden == OBJ_NONE) return;
     wr16(c, hidden + MOVE_HEADING, angle);
 }
@@ -123,4 +123,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0DDAE0 = {"obj_0DDAE0", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0DDAE0 = {"obj_0DDAE0", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

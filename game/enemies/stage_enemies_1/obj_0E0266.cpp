@@ -90,7 +90,7 @@ int Obj_E02C4_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + ENEMY_COOLDOWN, left);
         if (left == 0) {
             if (rd8(c, body + SUBSTATE) == BODY_ESCAPING) {
-                const uint32_t puff = Obj_Spawn(c, obj, PUFF_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+                const uint32_t puff = Obj_Spawn(c, obj, PUFF_STATE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
                 if (puff != OBJ_NONE) {
                     const uint32_t head = rd32(c, obj + NEXT);
                     wr8(c, puff + SUBSTATE, 1);
@@ -158,4 +158,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0E0266), TQ_ROW_OBJ(0E0278), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E0266 = {"obj_0E0266", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E0266 = {"obj_0E0266", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -47,7 +47,7 @@ void place(native_ctx_t* c, uint32_t obj, uint32_t from, int32_t dx, int32_t dy)
 
 // The drifting explosion object; `speed` goes to its word +96.
 void explode(native_ctx_t* c, uint32_t obj, int32_t dx, int32_t dy, uint16_t speed) {
-    const uint32_t e = Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t e = Obj_Spawn(c, obj, EXPL_STATE_SMALL_BURST, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (e == OBJ_NONE) return;
     place(c, e, obj, dx, dy);
     wr16(c, e + MOVE_HEADING, 180);
@@ -293,4 +293,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0E04CC), TQ_ROW_OBJ(0DEC9E), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E04CC = {"obj_0E04CC", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E04CC = {"obj_0E04CC", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -54,7 +54,7 @@ void explode(native_ctx_t* c, uint32_t obj, bool depth) {
 void fire(native_ctx_t* c, uint32_t obj) {
     const int16_t angle = s16at(c, obj + OBJ_FIRE_POINT);
     if (angle < 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(SHOT_DX) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(SHOT_DY) << 16));
@@ -155,7 +155,7 @@ int Obj_E077A_Tick(native_ctx_t* c, uint32_t obj) { return gunner_tick(c, obj, f
 int Obj_E1328_Tick(native_ctx_t* c, uint32_t obj) { return gunner_tick(c, obj, true); }
 
 int Obj_E1B36_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Obj_Spawn(c, obj, GUNNER_DEPTH_COMPANION, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
+    if (Obj_Spawn(c, obj, GUNNER_DEPTH_COMPANION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
         // Nothing could ever draw it.
         Obj_StartDying(c, obj);
         return 0;
@@ -192,4 +192,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0E077A), TQ_ROW_OBJ(0E1328), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E077A = {"obj_0E077A", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E077A = {"obj_0E077A", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

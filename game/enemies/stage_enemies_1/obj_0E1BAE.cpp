@@ -113,7 +113,7 @@ void gun_dies(native_ctx_t* c, uint32_t obj) {
 
 uint32_t Ground_Explode(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, int16_t dy, uint16_t drift_dir,
                         uint16_t drift_speed) {
-    const uint32_t e = Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t e = Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (e == OBJ_NONE) return e;
     place_at(c, e, obj, dx, dy);
     wr16(c, e + MOVE_HEADING, drift_dir);
@@ -303,7 +303,7 @@ int Obj_E2170_Tick(native_ctx_t* c, uint32_t obj) {
     }
     place_at(c, obj, parent, s16at(c, obj + BARREL_OFFSET), 0);
     if (int32_t(rd32(c, obj + OBJ_FIRE_POINT)) >= 0) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot != OBJ_NONE) {
             place_at(c, shot, obj, 8, 8);
             wr16(c, shot + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
@@ -330,4 +330,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E1BAE = {"obj_0E1BAE", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E1BAE = {"obj_0E1BAE", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

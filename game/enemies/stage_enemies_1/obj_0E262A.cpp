@@ -76,7 +76,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
         // The fire point's high word: negative fires the shooter, 0 only flashes the body.
         const int16_t w = s16at(c, gun + OBJ_FIRE_POINT);
         if (w > 0) return;
-        if (w < 0 && Obj_Spawn(c, gun, SHOOTER, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
+        if (w < 0 && Obj_Spawn(c, gun, SHOOTER, SHOT_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
             Obj_StartBehaviour(c, gun, AFTER_ANIM);
             set_sub(c, gun, GUN_AFTER_FIRING);
             return;
@@ -194,7 +194,7 @@ int Fn_0E2C4C(native_ctx_t* c, native_regs_t* r) {
     const uint8_t wait = uint8_t(rd8(c, obj + COUNTDOWN) - 1);
     wr8(c, obj + COUNTDOWN, wait);
     if (wait != 0) return 0;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) {
         Obj_StartDying(c, obj);
         return 0;
@@ -237,7 +237,7 @@ int Fn_0E2D1E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Enemy_VortexCatches(c, obj)) return Obj_OrbitDebug(c, obj);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
-        r->d[0] = Obj_Spawn(c, obj, IMPACT_SCROLLED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        r->d[0] = Obj_Spawn(c, obj, IMPACT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -273,4 +273,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0E262A), TQ_ROW_OBJ(0E27C0), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E262A = {"obj_0E262A", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E262A = {"obj_0E262A", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

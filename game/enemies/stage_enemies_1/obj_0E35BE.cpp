@@ -75,7 +75,7 @@ int burst_work(native_ctx_t* c, uint32_t obj, uint32_t walker) {
         const uint8_t was = rd8(c, count);
         wr8(c, count, uint8_t(was - 1));
         if (was != 1) return 0;
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return -1;
         const uint8_t left = rd8(c, obj + SHOTS_LEFT);
         wr8(c, shot + SHOT_NUMBER, left);
@@ -174,7 +174,7 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E3CDA_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_VortexCatches(c, obj)) return Obj_ExplodeTick(c, obj);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
-        Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -206,4 +206,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0E35BE), TQ_ROW_OBJ(0E3624), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E35BE = {"obj_0E35BE", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E35BE = {"obj_0E35BE", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -56,7 +56,7 @@ void Walker_AimAndFire(native_ctx_t* c, uint32_t obj, uint32_t anim_set) {
     wr8(c, delay, uint8_t(was - 1));
     if (was != 1) return;
     // A burst that finds no record leaves the walker walking with its delay run out.
-    if (Obj_Spawn(c, obj, WALKER_BURST, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) != OBJ_NONE)
+    if (Obj_Spawn(c, obj, WALKER_BURST, SHOT_GROUP_FIRST, GROUP_PAIR, 0) != OBJ_NONE)
         set_sub(c, obj, WALKER_FIRING);
 }
 
@@ -114,4 +114,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0E4B02)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0E4B02 = {"obj_0E4B02", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0E4B02 = {"obj_0E4B02", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

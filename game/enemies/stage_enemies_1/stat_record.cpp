@@ -16,13 +16,13 @@ void Stat_CreditKiller(native_ctx_t* c, uint32_t obj) {
 }
 
 uint32_t Stat_Debris(native_ctx_t* c, uint32_t obj, uint16_t kind) {
-    return Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, Obj_13E4D0(c, obj, kind));
+    return Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Obj_13E4D0(c, obj, kind));
 }
 
 uint32_t Stat_EndPath(native_ctx_t* c, uint32_t obj, uint32_t end_state, StatDebris how) {
     Sound_PlayHooked(c, int16_t(rd8(c, obj + STAT_DEATH_SOUND)));
     const uint32_t debris = how == StatDebris::packed ? Stat_Debris(c, obj, STAT_DEBRIS_KIND)
-                                                      : Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, 0, 1, STAT_DEBRIS_KIND);
+                                                      : Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, STAT_DEBRIS_KIND);
     Obj_SetState(c, obj, end_state);
     return debris;
 }

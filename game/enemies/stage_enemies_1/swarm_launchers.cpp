@@ -36,4 +36,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_swarm_launchers = {"swarm_launchers", 7, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_swarm_launchers = {"swarm_launchers", TQ_SUB_STAGE_ENEMIES_1, ROWS, std::size(ROWS), nullptr, 0};

@@ -76,7 +76,7 @@ int glow(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return Obj_DrawSprite_Regs(c, r, obj);
     }
     const uint32_t member =
-        Enemy_Spawn_Regs(c, r, obj, MEMBER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Enemy_Spawn_Regs(c, r, obj, MEMBER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (member == OBJ_NONE) {
         set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
         return 0;
@@ -271,4 +271,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F18E8), TQ_ROW_FN(0F1922), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F18E8 = {"fn_0F18E8", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F18E8 = {"fn_0F18E8", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -199,4 +199,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F1D5C), TQ_ROW_FN(0F1E84), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F1D5C = {"fn_0F1D5C", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F1D5C = {"fn_0F1D5C", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

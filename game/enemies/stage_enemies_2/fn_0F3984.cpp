@@ -146,7 +146,7 @@ int brood_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     uint32_t value = BROOD_POINTS;
     if (bonus) {
         Score_AddCurrent_Regs(c, r, BROOD_BONUS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BROOD_BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BROOD_BONUS);
         value = BROOD_BONUS;
     }
     return Obj_DieWithBonusDbg(c, obj, with_item(c, r, obj, value));
@@ -162,7 +162,7 @@ void brood_dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     if (bonus) {
         Obj_0D0E04(c, obj, BROOD_BONUS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BROOD_BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BROOD_BONUS);
         Obj_DieWithBonus(c, obj, with_item(c, r, obj, BROOD_BONUS));
         return;
     }
@@ -181,7 +181,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
     if (Enemy_VortexCatches(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, CARRIER_POINTS);
-        const uint32_t ghost = Obj_Spawn(c, obj, GHOST, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t ghost = Obj_Spawn(c, obj, GHOST, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (ghost != OBJ_NONE) {
             wr32(c, ghost + OBJ_X, rd32(c, obj + OBJ_X));
             wr32(c, ghost + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -255,4 +255,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F3984), TQ_ROW_FN(0F3BB4), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F3984 = {"fn_0F3984", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F3984 = {"fn_0F3984", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

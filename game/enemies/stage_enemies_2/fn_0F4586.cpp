@@ -157,7 +157,7 @@ int capsule_grows(native_ctx_t* c, native_regs_t* r, uint32_t obj, const capsule
         wr8(c, obj + OBJ_COLOUR, CAPSULE_COLOUR);
         return 0;
     }
-    const uint32_t gunner = Enemy_Spawn_Regs(c, r, obj, k.gunner, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t gunner = Enemy_Spawn_Regs(c, r, obj, k.gunner, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (gunner == OBJ_NONE) {
         set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);  // ends in its next frame
         return 1;
@@ -373,7 +373,7 @@ int Fn_0F5532(native_ctx_t* c, native_regs_t* r) { return capsule_tick(c, r, CAP
 
 int Fn_0F4C8C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_Spawn_Regs(c, r, obj, BEAM_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
+    if (Enemy_Spawn_Regs(c, r, obj, BEAM_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -525,4 +525,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F4586), TQ_ROW_FN(0F4846), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F4586 = {"fn_0F4586", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F4586 = {"fn_0F4586", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -41,10 +41,10 @@ uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PAR
 uint32_t drop(native_ctx_t* c, uint32_t obj, uint32_t upper) {
     const uint8_t item = rd8(c, obj + ENEMY_ITEM);
     if (item == 0) return upper;
-    return Obj_Spawn(c, obj, OBJ_STATE_ITEM, 0, 1, (upper & 0xFFFFFF00) | item);
+    return Obj_Spawn(c, obj, OBJ_STATE_ITEM, ITEM_GROUP, 1, (upper & 0xFFFFFF00) | item);
 }
 
-uint32_t bonus_popup(native_ctx_t* c, uint32_t obj) { return Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS); }
+uint32_t bonus_popup(native_ctx_t* c, uint32_t obj) { return Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS); }
 
 // The vortex caught it: nothing but the end under the clear-all flag,
 // otherwise its item and the group bonus when it was the last; D0 is what
@@ -99,7 +99,7 @@ void fire_back(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + ENEMY_COOLDOWN, 0);
     const int16_t aim = s16at(c, obj + ENEMY_AIM_ANGLE);
     for (const int16_t by : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
@@ -186,4 +186,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F618A), TQ_ROW_FN(0F61C8)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F618A = {"fn_0F618A", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F618A = {"fn_0F618A", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -587,4 +587,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F82E0), TQ_ROW_FN(0F8692), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F82E0 = {"fn_0F82E0", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F82E0 = {"fn_0F82E0", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

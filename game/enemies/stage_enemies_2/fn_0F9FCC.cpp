@@ -60,7 +60,7 @@ void end_emitter(native_ctx_t* c, uint32_t obj) {
 }
 
 void release_drop(native_ctx_t* c, uint32_t obj, uint32_t variant) {
-    const uint32_t drop = Obj_Spawn(c, obj, DROP_START, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t drop = Obj_Spawn(c, obj, DROP_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (drop == OBJ_NONE) return;
     wr32(c, drop + OBJ_X, rd32(c, obj + OBJ_X) + (16u << 16));
     wr32(c, drop + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(scroll_offset(c, START_OFFSET[variant])) << 16));
@@ -199,4 +199,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0F9FCC), TQ_ROW_FN(0FA1C4), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0F9FCC = {"fn_0F9FCC", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0F9FCC = {"fn_0F9FCC", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -156,7 +156,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
             const uint16_t a = joint_degrees(c, s, joint);
             along(c, s, rd16(c, s + SEG_LENGTH), a);
             const uint32_t piece =
-                Enemy_Spawn_Regs(c, r, s, JOINT_PIECE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+                Enemy_Spawn_Regs(c, r, s, JOINT_PIECE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
             if (piece == OBJ_NONE) {
                 wr8(c, body + SUB, ENDED);
                 Obj_StartDying(c, body);
@@ -172,7 +172,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
         if (int32_t(next) < 0) break;
         s = next;
     }
-    const uint32_t tip = Enemy_Spawn_Regs(c, r, s, TIP_PIECE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t tip = Enemy_Spawn_Regs(c, r, s, TIP_PIECE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (tip != OBJ_NONE) {
         to_tip(c, tip, s);
         wr16(c, tip + MOVE_HEADING, joint_degrees(c, s, JOINTS[2]));
@@ -241,7 +241,7 @@ int Fn_0FA5FC(native_ctx_t* c, native_regs_t* r) {
         if (rd16(c, body + SPREAD) != FULL_SPREAD) wr32(c, body + SPREAD, rd32(c, body + SPREAD) + SPREAD_GROWTH);
         if (uint16_t(rd16(c, body + LENGTH) + rd16(c, body + SPREAD)) == FULL_LENGTH + FULL_SPREAD) {
             wr8(c, body + SUB, EXTENDED);
-            Enemy_Spawn_Regs(c, r, body, HAZARD_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+            Enemy_Spawn_Regs(c, r, body, HAZARD_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         }
     }
     return walk(c, r, body);
@@ -397,4 +397,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(0FA5FC), TQ_ROW_FN(0FADDE), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_0FA5FC = {"fn_0FA5FC", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_0FA5FC = {"fn_0FA5FC", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -32,7 +32,7 @@ void Attack_PlaceAt(native_ctx_t* c, uint32_t spawned, uint32_t obj, int16_t off
 }
 
 void Attack_Debris(native_ctx_t* c, uint32_t obj, int16_t offset) {
-    const uint32_t debris = Obj_Spawn(c, obj, ATTACK_DEBRIS, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t debris = Obj_Spawn(c, obj, ATTACK_DEBRIS, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (debris != OBJ_NONE) Attack_PlaceAt(c, debris, obj, offset, true);
 }
 
@@ -59,4 +59,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_formation_attackers = {"formation_attackers", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_formation_attackers = {"formation_attackers", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -9,7 +9,7 @@
 #include "native/vqmem_shim.h"
 
 uint32_t Pod_SpawnAt(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, int16_t dy) {
-    const uint32_t o = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t o = Obj_Spawn(c, obj, state, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (o == OBJ_NONE) return o;
     wr32(c, o + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(dx)) << 16));
     wr32(c, o + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(dy)) << 16));
@@ -18,7 +18,7 @@ uint32_t Pod_SpawnAt(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, 
 
 uint32_t Pod_Explosion(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dx, int16_t dy, uint16_t dir,
                        uint16_t speed) {
-    const uint32_t o = Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t o = Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (o == OBJ_NONE) return o;
     wr32(c, o + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(dx)) << 16));
     wr32(c, o + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(dy)) << 16));
@@ -87,4 +87,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_gun_pods = {"gun_pods", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_gun_pods = {"gun_pods", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -94,7 +94,7 @@ int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
 void Attack_BreakUp(native_ctx_t* c, uint32_t obj, uint32_t fragment, const attack_piece_t (&pieces)[ATTACK_PIECES]) {
     const uint32_t x = rd32(c, obj + OBJ_X), y = rd32(c, obj + OBJ_Y);
     for (const attack_piece_t& p : pieces) {
-        const uint32_t f = Obj_Spawn(c, obj, fragment, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t f = Obj_Spawn(c, obj, fragment, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (f == OBJ_NONE) break;
         wr32(c, f + OBJ_X, x + whole(p.dx));
         wr32(c, f + OBJ_Y, y + whole(p.dy));

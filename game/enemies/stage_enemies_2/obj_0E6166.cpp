@@ -150,7 +150,7 @@ void firing(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     }
     const int16_t v = s16at(c, obj + OBJ_FIRE_POINT);
     if (v < 0) return;
-    Obj_Spawn(c, obj, v == 0 ? l.flash : l.beam, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    Obj_Spawn(c, obj, v == 0 ? l.flash : l.beam, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 int launcher_start(native_ctx_t* c, uint32_t obj, const Launcher& l) {
@@ -346,4 +346,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_beam_launchers = {"beam_launchers", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_beam_launchers = {"beam_launchers", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

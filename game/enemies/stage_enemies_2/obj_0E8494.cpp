@@ -56,7 +56,7 @@ int Obj_E8494_Tick(native_ctx_t* c, uint32_t obj) {
     if (interval != 0) return 0;
     wr8(c, obj + FORM_SPAWN_COUNT, uint8_t(rd8(c, obj + FORM_SPAWN_COUNT) - 1));
     wr8(c, obj + FORM_SPAWN_INTERVAL, SPAWN_PERIOD);
-    const uint32_t flyer = Obj_Spawn(c, obj, FLYER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t flyer = Obj_Spawn(c, obj, FLYER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (flyer != OBJ_NONE) Attack_PlaceAt(c, flyer, obj, 0, false);
     return 0;
 }

@@ -78,7 +78,7 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
     case APPROACHED:
         Obj_StepScript(c, obj);
         if ((rd8(c, obj + OBJ_FLAGS) & FL_CAN_FLASH) && (Obj_Next4Way(c) & 0xFF) < FLASH_CHANCE) {
-            Obj_Spawn(c, obj, FLASH, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+            Obj_Spawn(c, obj, FLASH, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
             start_phase(c, obj, OPENING_SCRIPT, OPENING_LIST, OPENING);
         }
         return 0;

@@ -183,7 +183,7 @@ int Obj_E9DE0_Tick(native_ctx_t* c, uint32_t obj) { return dropper_tick(c, obj, 
 int Obj_EA45E_Tick(native_ctx_t* c, uint32_t obj) { return dropper_tick(c, obj, SCALED); }
 
 int Obj_EA418_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Obj_Spawn(c, obj, SCALED_DRAWER, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0) == OBJ_NONE) {
+    if (Obj_Spawn(c, obj, SCALED_DRAWER, ENEMY_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
         Obj_StartDying(c, obj);
         return 0;
     }

@@ -50,7 +50,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     if (cooldown != 0) return;
     Obj_AimAtPlayers(c, obj, MOVER, ROM_FIRE_CHANCE);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     Attack_PlaceAt(c, shot, obj, SPAWN_OFFSET, false);
     wr16(c, shot + MOVE_HEADING, rd16(c, obj + ENEMY_AIM_ANGLE));
@@ -87,7 +87,7 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
 // and the item as due.
 int destruction(native_ctx_t* c, uint32_t obj) {
     const uint32_t explosion =
-        Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (explosion != OBJ_NONE) Attack_PlaceAt(c, explosion, obj, SPAWN_OFFSET, true);
     Enemy_MemberDies(c, obj, explosion, BONUS);
     return 0;

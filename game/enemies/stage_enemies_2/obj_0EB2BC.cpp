@@ -60,4 +60,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0EB2BC), TQ_ROW_OBJ(0EBA0E), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0EB2BC = {"obj_0EB2BC", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0EB2BC = {"obj_0EB2BC", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -85,7 +85,7 @@ void Wave_Offset(native_ctx_t* c, uint32_t obj, uint16_t amplitude_cap, bool spl
 
 void Wave_MemberDeath(native_ctx_t* c, uint32_t obj, bool destroyed, int16_t offset, int32_t drift_dir) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(uint16_t(offset)) << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (uint32_t(uint16_t(offset)) << 16));

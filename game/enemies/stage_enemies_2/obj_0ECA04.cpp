@@ -63,7 +63,7 @@ int effect_runs(native_ctx_t* c, uint32_t obj) {
 }
 
 void spawn_at(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t dy) {
-    const uint32_t e = Obj_Spawn(c, obj, state, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t e = Obj_Spawn(c, obj, state, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (e == OBJ_NONE) return;
     wr32(c, e + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -82,7 +82,7 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SPREAD, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (8u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (8u << 16));
@@ -122,7 +122,7 @@ void trail(native_ctx_t* c, uint32_t obj) {
     const uint8_t left = uint8_t(rd8(c, obj + DROPS_LEFT) - 1);
     wr8(c, obj + DROPS_LEFT, left);
     wr8(c, obj + DROP_TIMER, DROP_GAP);
-    const uint32_t d = Obj_Spawn(c, obj, DROP, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t d = Obj_Spawn(c, obj, DROP, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (d == OBJ_NONE) return;
     wr32(c, d + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, d + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -248,4 +248,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0ECA04 = {"obj_0ECA04", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0ECA04 = {"obj_0ECA04", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -84,7 +84,7 @@ int Leaper_Caught(native_ctx_t* c, uint32_t obj, uint32_t value, uint32_t bonus,
         return 0;
     }
     Score_AddCurrent(c, bonus);
-    const uint32_t popup = Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
+    const uint32_t popup = Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, bonus);
     return Obj_DieWithBonusDbg(c, obj, last_popup ? popup : bonus);
 }
 
@@ -148,4 +148,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0ED214), TQ_ROW_OBJ(0ED2A0), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0ED214 = {"obj_0ED214", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0ED214 = {"obj_0ED214", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -39,7 +39,7 @@ int parent_count_down(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     Score_AddCurrent(c, BONUS);
-    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS));
+    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS));
 }
 
 int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t direction_anims) {
@@ -90,4 +90,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0EDC0A = {"obj_0EDC0A", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0EDC0A = {"obj_0EDC0A", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -122,4 +122,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0EEB82), TQ_ROW_OBJ(0EEBB0)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0EEB82 = {"obj_0EEB82", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0EEB82 = {"obj_0EEB82", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -40,7 +40,7 @@ void place_member(native_ctx_t* c, uint32_t, uint32_t member) {
 
 void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
-    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, EXPLOSION_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t blast = Obj_Spawn(c, obj, EXPL_STATE_BREAK_UP_SCROLLED, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     if (blast != OBJ_NONE) {
         wr32(c, blast + OBJ_X, rd32(c, obj + OBJ_X) + (20u << 16));
         wr32(c, blast + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
@@ -56,7 +56,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
         return;
     }
     Obj_0D0E04(c, obj, BONUS);
-    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
+    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS);
     Obj_DieWithBonus(c, obj, BONUS);
 }
 
@@ -71,7 +71,7 @@ bool run_event(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + REGISTERED, 1);
         return true;
     case EV_FIRE: {
-        const uint32_t shot = Obj_Spawn(c, obj, SWERVE_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SWERVE_STATE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return true;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (16u << 16));
@@ -141,4 +141,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0EF366), TQ_ROW_OBJ(0EF400), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0EF366 = {"obj_0EF366", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0EF366 = {"obj_0EF366", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -44,7 +44,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
             return;
         }
         Obj_0D0E04(c, obj, BONUS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS);
     }
     Obj_0CEE48(c, obj);
 }
@@ -133,4 +133,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0EF904), TQ_ROW_OBJ(0EF938)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0EF904 = {"obj_0EF904", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0EF904 = {"obj_0EF904", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -43,7 +43,7 @@ uint16_t turned_down(uint16_t a, int32_t by) { return uint16_t(int32_t(a) - by <
 uint16_t turned_up(uint16_t a, int32_t by) { return uint16_t(int32_t(a) + by >= 360 ? int32_t(a) + by - 360 : int32_t(a) + by); }
 
 bool fragment(native_ctx_t* c, uint32_t obj, bool up) {
-    const uint32_t f = Obj_Spawn(c, obj, SHOT_STATE_FRAGMENT, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t f = Obj_Spawn(c, obj, SHOT_STATE_FRAGMENT, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (f == OBJ_NONE) return false;
     wr32(c, f + OBJ_X, rd32(c, obj + OBJ_X) + FORTY_PIXELS);
     wr32(c, f + OBJ_Y, rd32(c, obj + OBJ_Y) + FORTY_PIXELS);
@@ -63,7 +63,7 @@ void dies(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + 24));
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + 24));
         Obj_0D0E04(c, obj, BONUS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS);
     }
     Obj_0CEE48(c, obj);
 }
@@ -154,4 +154,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0EFEDE), TQ_ROW_OBJ(0EFF34)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0EFEDE = {"obj_0EFEDE", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0EFEDE = {"obj_0EFEDE", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

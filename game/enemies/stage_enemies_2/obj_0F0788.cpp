@@ -141,4 +141,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F0788), TQ_ROW_OBJ(0F0814), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F0788 = {"obj_0F0788", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F0788 = {"obj_0F0788", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -73,4 +73,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F0D7E), TQ_ROW_OBJ(0F0D8A), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F0D7E = {"obj_0F0D7E", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F0D7E = {"obj_0F0D7E", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

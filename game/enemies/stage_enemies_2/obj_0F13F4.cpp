@@ -47,7 +47,7 @@ void destroyed(native_ctx_t* c, uint32_t obj) {
         return;
     }
     Score_AddCurrent(c, BONUS);
-    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS);
+    Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS);
     Obj_DieWithBonus(c, obj, 0);
 }
 
@@ -112,4 +112,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F13F4), TQ_ROW_OBJ(0F1400), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F13F4 = {"obj_0F13F4", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F13F4 = {"obj_0F13F4", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

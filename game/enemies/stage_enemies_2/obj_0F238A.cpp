@@ -47,7 +47,7 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 
 void fire_fan(native_ctx_t* c, uint32_t obj) {
     for (const uint16_t angle : FAN_ANGLES) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) break;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + 0x000B0000);
         wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + 0x00100000);
@@ -100,4 +100,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F238A), TQ_ROW_OBJ(0F241C), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F238A = {"obj_0F238A", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F238A = {"obj_0F238A", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

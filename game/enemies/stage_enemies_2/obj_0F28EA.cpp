@@ -89,7 +89,7 @@ void floor_walk(native_ctx_t* c, uint32_t obj) {
 }
 
 void fire_burst_shot(native_ctx_t* c, uint32_t obj, uint16_t gun_angle) {
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (16u << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + (7u << 16));
@@ -150,7 +150,7 @@ int Squadron_Caught(native_ctx_t* c, uint32_t obj, const Squadron& s) {
     }
     if (!group_done) return Obj_DieWithBonusDbg(c, obj, s.value);
     Obj_RelayTimer(c, 10 * s.value);
-    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, 10 * s.value));
+    return Obj_DieWithBonusDbg(c, obj, Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, 10 * s.value));
 }
 
 void Squadron_Dies(native_ctx_t* c, uint32_t obj, const Squadron& s, bool destroyed) {
@@ -222,4 +222,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F28EA), TQ_ROW_OBJ(0F2964), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F28EA = {"obj_0F28EA", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F28EA = {"obj_0F28EA", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -118,4 +118,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F302E), TQ_ROW_OBJ(0F30B4), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F302E = {"obj_0F302E", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F302E = {"obj_0F302E", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -84,4 +84,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F34F6), TQ_ROW_OBJ(0F3582), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F34F6 = {"obj_0F34F6", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F34F6 = {"obj_0F34F6", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -45,7 +45,7 @@ uint32_t FiveWay_Blast(native_ctx_t* c, uint32_t obj) {
 uint32_t FiveWay_FanAndBlast(native_ctx_t* c, uint32_t obj, uint32_t* last_spawned) {
     *last_spawned = OBJ_NONE;
     for (const uint16_t angle : FAN) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_FAN, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_FAN, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return shot;
         *last_spawned = shot;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (24u << 16));
@@ -137,4 +137,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F4D52), TQ_ROW_OBJ(0F4DDE), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F4D52 = {"obj_0F4D52", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F4D52 = {"obj_0F4D52", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

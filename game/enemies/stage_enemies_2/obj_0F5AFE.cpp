@@ -117,7 +117,7 @@ void hand_fires(native_ctx_t* c, uint32_t obj) {
     }
     Enemy_AimByWindow(c, nullptr, obj, ARM_RECORD, AimOrder::dy_dx, AimTie::larger_axis, ROM_FIRE_CHANCE);
     if (rd8(c, obj + COOL_DOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr16(c, shot + SHOT_LAUNCH, 1);
     wr16(c, shot + SHOT_KIND, 7);
@@ -216,4 +216,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F5AFE), TQ_ROW_OBJ(0F5CF6), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F5AFE = {"obj_0F5AFE", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F5AFE = {"obj_0F5AFE", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

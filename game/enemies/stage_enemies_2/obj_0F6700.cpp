@@ -64,7 +64,7 @@ void start_firing(native_ctx_t* c, uint32_t obj) {
     const uint32_t offset = ext_l(rd16(c, ROM_ANIM_DIR_OFFS + 2u * uint32_t(gun_degrees(c, obj))));
     Obj_StartBehaviour(c, obj, rd32(c, FIRING_TABLES + offset));
     wr8(c, obj + CARRIER_SUB, FIRING);
-    const uint32_t flash = Obj_Spawn(c, obj, MUZZLE_FLASH, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t flash = Obj_Spawn(c, obj, MUZZLE_FLASH, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (flash != OBJ_NONE) wr16(c, flash + OBJ_FRAME, rd16(c, obj + CARRIER_FIRING + 2));
 }
 
@@ -332,4 +332,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_gun_carrier = {"gun_carrier", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_gun_carrier = {"gun_carrier", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -127,7 +127,7 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
         wr8(c, pod + POD_TIMER, n);
         if (n != 0) return 0;
         const uint32_t k = pod_index(c, pod) + (rd8(c, pod + ENEMY_BASE_COLOUR) ? 4u : 0u);
-        const uint32_t content = Obj_Spawn(c, pod, rd32(c, CONTENTS + 4 * k), ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t content = Obj_Spawn(c, pod, rd32(c, CONTENTS + 4 * k), ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (content != OBJ_NONE) {
             wr32(c, content + OBJ_X, rd32(c, pod + OBJ_X));
             wr32(c, content + OBJ_Y, rd32(c, pod + OBJ_Y));

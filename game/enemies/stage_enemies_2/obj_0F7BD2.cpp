@@ -69,7 +69,7 @@ bool last_of_group(native_ctx_t* c, uint32_t leader) {
     return count_down(c, leader, LEADER_LIVE) == 1 && !(rd8(c, leader + OBJ_FLAGS) & NO_BONUS);
 }
 
-void popup(native_ctx_t* c, uint32_t obj) { Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BONUS); }
+void popup(native_ctx_t* c, uint32_t obj) { Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BONUS); }
 
 // The nearer player in play, measured from the entry point, without a window.
 void aim_from_entry(native_ctx_t* c, uint32_t obj) {
@@ -151,7 +151,7 @@ int member_destroyed(native_ctx_t* c, uint32_t obj) {
         Obj_0D0E04(c, obj, BONUS);
         popup(c, obj);
     }
-    const uint32_t next = Obj_Spawn(c, obj, REPLACEMENT, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t next = Obj_Spawn(c, obj, REPLACEMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (next != OBJ_NONE) {
         wr32(c, next + OBJ_X, rd32(c, obj + OBJ_X));
         wr32(c, next + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -176,7 +176,7 @@ int Obj_F7BD2_Tick(native_ctx_t* c, uint32_t leader) {
     if (count_down(c, leader, FORM_SPAWN_INTERVAL) != 1) return 0;
     count_down(c, leader, FORM_SPAWN_COUNT);
     wr8(c, leader + FORM_SPAWN_INTERVAL, PERIOD);
-    const uint32_t member = Obj_Spawn(c, leader, MEMBER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t member = Obj_Spawn(c, leader, MEMBER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (member == OBJ_NONE) {
         count_down(c, leader, LEADER_LIVE);
         count_down(c, leader, FORM_MEMBER_COUNT);
@@ -272,4 +272,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0F7BD2), TQ_ROW_OBJ(0F7C48), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0F7BD2 = {"obj_0F7BD2", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0F7BD2 = {"obj_0F7BD2", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

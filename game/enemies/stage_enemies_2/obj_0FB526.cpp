@@ -457,4 +457,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0FB526), TQ_ROW_OBJ(0FB584), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0FB526 = {"obj_0FB526", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0FB526 = {"obj_0FB526", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

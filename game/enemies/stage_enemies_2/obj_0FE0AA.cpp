@@ -259,7 +259,7 @@ int Obj_FEF76_Tick(native_ctx_t* c, uint32_t obj) {
         case TURRET_FIRING:
             // The behaviour runs only while firing.
             Obj_StepScript(c, obj);
-            if (rd16(c, obj + ENTRY_DATA) != 0) Obj_Spawn(c, obj, MISSILE, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+            if (rd16(c, obj + ENTRY_DATA) != 0) Obj_Spawn(c, obj, MISSILE, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
             break;
         default: break;
     }
@@ -291,7 +291,7 @@ int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
         add_word(c, obj + OBJ_X, -2);
         add_word(c, obj + OBJ_Y, -2);
         Attack_Velocity(c, obj, rd16(c, obj + MOVE_SPEED), s16at(c, obj + MOVE_HEADING));
-        Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        Obj_Spawn(c, obj, IMPACT_TARGET, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -349,7 +349,7 @@ int bomber(native_ctx_t* c, uint32_t obj, const bomber_t& k) {
             if (rd32(c, obj + ENTRY_DATA) == 0) break;
             Enemy_Aim(c, obj, k.fire_window);
             if (!take_fire_bit(c, obj)) break;
-            if (const uint32_t bomb = Obj_Spawn(c, obj, k.bomb, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+            if (const uint32_t bomb = Obj_Spawn(c, obj, k.bomb, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
                 bomb != OBJ_NONE) {
                 wr16(c, bomb + BOMB_FRAME_WORD, 16);
                 wr16(c, bomb + BOMB_KIND_WORD, k.bomb_kind);
@@ -383,4 +383,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0FE0AA), TQ_ROW_OBJ(0FE53C), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0FE0AA = {"obj_0FE0AA", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0FE0AA = {"obj_0FE0AA", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -154,4 +154,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0FEC64), TQ_ROW_OBJ(0FEE74), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0FEC64 = {"obj_0FEC64", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0FEC64 = {"obj_0FEC64", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -43,7 +43,7 @@ void end_controller(native_ctx_t* c, uint32_t obj) {
 
 void add_block(native_ctx_t* c, uint32_t controller) {
     const uint32_t newest = rd32(c, controller + BLOCK_BELOW);
-    const uint32_t block = Obj_Spawn(c, controller, BLOCK_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t block = Obj_Spawn(c, controller, BLOCK_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (block == OBJ_NONE) return;
     wr8(c, block + ENDED, 1);
     wr32(c, block + BLOCK_ABOVE, controller);
@@ -146,4 +146,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0FF3E4), TQ_ROW_OBJ(0FF4A8), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0FF3E4 = {"obj_0FF3E4", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0FF3E4 = {"obj_0FF3E4", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

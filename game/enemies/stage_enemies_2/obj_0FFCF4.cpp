@@ -102,7 +102,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_0D0DC2(c, obj);
     }
     if (rd8(c, obj + DEBRIS_ON) != 0 && (Obj_Next4Way(c) & 0xFF) >= DEBRIS_CHANCE) {
-        const uint32_t debris = Obj_Spawn(c, obj, DEBRIS, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t debris = Obj_Spawn(c, obj, DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (debris != OBJ_NONE) Attack_PlaceAt(c, debris, obj, DEBRIS_OFFSET, false);
     }
     return 0;
@@ -116,4 +116,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(0FFCF4)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_0FFCF4 = {"obj_0FFCF4", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_0FFCF4 = {"obj_0FFCF4", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -30,4 +30,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_wave_formations = {"wave_formations", 8, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_wave_formations = {"wave_formations", TQ_SUB_STAGE_ENEMIES_2, ROWS, std::size(ROWS), nullptr, 0};

@@ -113,8 +113,8 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
         Coll_AddEnemyHazard_Regs(c, r, obj);
         if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
             Sound_PlayHooked(c, SOUND_BURST);
-            Obj_Spawn(c, obj, SMOKE_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
-            Enemy_Spawn_Regs(c, r, obj, DRIPS_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+            Obj_Spawn(c, obj, SMOKE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
+            Enemy_Spawn_Regs(c, r, obj, DRIPS_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
             Obj_0D0E04(c, obj, POINTS);
             set_frame(c, r, obj, SINKING_FRAME);
             wr8(c, obj + SINK_LEFT, SINK_FRAMES);
@@ -191,7 +191,7 @@ int Fn_10204A(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + NEXT_PUFF, PUFF_PERIOD);
     const uint8_t kind = uint8_t(~rd8(c, obj + PUFF_KIND));
     wr8(c, obj + PUFF_KIND, kind);
-    Enemy_Spawn_Regs(c, r, obj, kind ? PUFF_A_START : PUFF_B_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    Enemy_Spawn_Regs(c, r, obj, kind ? PUFF_A_START : PUFF_B_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     return 0;
 }
 
@@ -234,7 +234,7 @@ int Fn_1022A0(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Enemy_Next4Way_Regs(c, r) > DRIP_CHANCE) return 0;
-    const uint32_t drip = Enemy_Spawn_Regs(c, r, obj, DRIP_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t drip = Enemy_Spawn_Regs(c, r, obj, DRIP_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (drip == OBJ_NONE) return 0;
     r->a[1] = drip;
     place_from(c, drip, body, DRIP_DX, DRIP_DY);
@@ -295,4 +295,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_101E68 = {"fn_101E68", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_101E68 = {"fn_101E68", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -48,7 +48,7 @@ int Fn_1031A2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         credit(c, r, obj);
-        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BODY_POINTS);
+        r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BODY_POINTS);
         Turret_Explode(c, r, obj, EXPLOSION_DX);
         return 0;
     }
@@ -105,4 +105,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1031A2), TQ_ROW_FN(103428), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1031A2 = {"fn_1031A2", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1031A2 = {"fn_1031A2", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

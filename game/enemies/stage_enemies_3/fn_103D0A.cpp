@@ -330,7 +330,7 @@ int Fn_103D0A(native_ctx_t* c, native_regs_t* r) {
         // Shot while open it only closes up; shot again after reopening it dies.
         if (core_state(c, core) != OPEN) {
             credit(c, r, core);
-            r->d[0] = Obj_Spawn(c, core, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
+            r->d[0] = Obj_Spawn(c, core, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, POINTS);
             return blow_up(c, r, core);
         }
         wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) | COLL_TAKES_NO_DAMAGE);
@@ -358,4 +358,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(103D0A), TQ_ROW_FN(104790)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_103D0A = {"fn_103D0A", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_103D0A = {"fn_103D0A", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -68,7 +68,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr8(c, obj + ENEMY_BASE_COLOUR, 0);
     const int16_t heading = s16at(c, obj + OBJ_FIRE_POINT);
     if (heading < 0) return;
-    const uint32_t shot = Enemy_Spawn_Regs(c, r, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Enemy_Spawn_Regs(c, r, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + pixels(SHOT_OFFSET));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(SHOT_OFFSET));
@@ -78,7 +78,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 void drop_one(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t state, uint16_t word) {
-    const uint32_t d = Enemy_Spawn_Regs(c, r, obj, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t d = Enemy_Spawn_Regs(c, r, obj, state, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (d == OBJ_NONE) return;
     wr16(c, d + SHOT_LAUNCH, DROP_LAUNCH);
     wr16(c, d + DROP_WORD, word);
@@ -219,7 +219,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, POINTS);
         return destroyed(c, r, obj);
     }
     if (Enemy_ClearAll(c)) return destroyed(c, r, obj);
@@ -260,4 +260,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(105356), TQ_ROW_FN(105898), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_105356 = {"fn_105356", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_105356 = {"fn_105356", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -40,4 +40,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(10C548), TQ_ROW_FN(10C800), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_10C548 = {"fn_10C548", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_10C548 = {"fn_10C548", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

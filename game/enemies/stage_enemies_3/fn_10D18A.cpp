@@ -171,4 +171,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(10D18A)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_10D18A = {"fn_10D18A", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_10D18A = {"fn_10D18A", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

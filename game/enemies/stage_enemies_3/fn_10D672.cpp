@@ -213,4 +213,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(10D672), TQ_ROW_FN(10DA5E), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_10D672 = {"fn_10D672", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_10D672 = {"fn_10D672", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -198,7 +198,7 @@ int Fn_10E818(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (uint16_t(Enemy_Next4Way_Regs(c, r)) > SPARK_CHANCE) return 0;
-    const uint32_t spark = Enemy_Spawn_Regs(c, r, e, SPARK_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t spark = Enemy_Spawn_Regs(c, r, e, SPARK_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (spark == OBJ_NONE) return 0;
     r->a[1] = spark;
     wr32(c, spark + OBJ_X, rd32(c, parent + OBJ_X));
@@ -253,4 +253,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(10E494), TQ_ROW_FN(10E5C8), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_10E494 = {"fn_10E494", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_10E494 = {"fn_10E494", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -151,7 +151,7 @@ int bounce_end(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 bool Pod_SpawnChain(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t state, uint32_t n) {
     for (uint32_t i = 0; i < n; i++) {
-        const uint32_t child = Enemy_Spawn_Regs(c, r, parent, state, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t child = Enemy_Spawn_Regs(c, r, parent, state, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         wr32(c, RAM_CHILD_LIST + 4 * i, child);
         if (child == OBJ_NONE) {
             for (uint32_t j = 0; j < i; j++) Obj_Free(c, rd32(c, RAM_CHILD_LIST + 4 * j));
@@ -186,7 +186,7 @@ int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
             wr16(c, piece + PIECE_INDEX, p.piece);
         }
         if (all) {
-            const uint32_t serpent = Enemy_Spawn_Regs(c, r, pod, SERPENT_SETUP, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+            const uint32_t serpent = Enemy_Spawn_Regs(c, r, pod, SERPENT_SETUP, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
             if (serpent != OBJ_NONE) place(c, serpent, pod, k.serpent_dx, k.serpent_dy);
         }
         Sound_PlayHooked(c, SOUND_WRECK);
@@ -371,4 +371,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(10E9E2), TQ_ROW_FN(10ECF6), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_10E9E2 = {"fn_10E9E2", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_10E9E2 = {"fn_10E9E2", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -186,4 +186,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(10F90A), TQ_ROW_FN(10F9E0)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_10F90A = {"fn_10F90A", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_10F90A = {"fn_10F90A", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -125,4 +125,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(1100C6)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_1100C6 = {"fn_1100C6", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_1100C6 = {"fn_1100C6", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

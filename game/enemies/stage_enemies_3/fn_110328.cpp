@@ -25,4 +25,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(110328)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_110328 = {"fn_110328", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_110328 = {"fn_110328", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

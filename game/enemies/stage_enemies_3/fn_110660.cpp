@@ -181,7 +181,7 @@ int Fn_110668(native_ctx_t* c, native_regs_t* r) {
     draw_picture(c, MAPS);
     Enemy_Spawn_Regs(c, r, tme, PIECE_START, EXPLOSION_GROUP_FIRST, 2, 0);
     for (uint8_t kind = 0; kind < 3; kind++) {
-        const uint32_t arm = Enemy_Spawn_Regs(c, r, tme, ARM_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t arm = Enemy_Spawn_Regs(c, r, tme, ARM_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (arm == OBJ_NONE) break;
         wr8(c, arm + ARM_KIND, kind);
     }
@@ -406,4 +406,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(110660), TQ_ROW_FN(110668), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_110660 = {"fn_110660", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_110660 = {"fn_110660", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -71,9 +71,9 @@ int Fn_11221E(native_ctx_t* c, native_regs_t* r) {
 int Fn_11225C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     move_with_playfield(c, obj);
-    Obj_Spawn(c, obj, LEFT_BEHIND, 0, 1, rd32(c, obj + OBJ_X));
+    Obj_Spawn(c, obj, LEFT_BEHIND, ITEM_GROUP, 1, rd32(c, obj + OBJ_X));
     Sound_PlayHooked(c, SOUND_EXPLOSION);
-    Obj_Spawn(c, obj, LEFT_BEHIND_TOO, 0, 1, 0);
+    Obj_Spawn(c, obj, LEFT_BEHIND_TOO, ITEM_GROUP, 1, 0);
     Obj_Free(c, obj);
     return 0;
 }

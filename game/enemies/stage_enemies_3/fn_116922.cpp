@@ -198,4 +198,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_FN(116922), TQ_ROW_FN(1176B4), TQ_ROW_
 
 }  // namespace
 
-const tq_native_group_t tq_rows_fn_116922 = {"fn_116922", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_fn_116922 = {"fn_116922", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

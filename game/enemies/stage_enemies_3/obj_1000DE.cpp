@@ -259,7 +259,7 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, WRECK_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
-        const uint32_t e = Obj_Spawn(c, obj, BLAST_START, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t e = Obj_Spawn(c, obj, BLAST_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (e != OBJ_NONE) {
             place_on(c, e, obj, WRECK_BLAST_D, WRECK_BLAST_D);
             wr16(c, e + MOVE_HEADING, rd16(c, obj + MOVE_HEADING));
@@ -286,7 +286,7 @@ int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // Landed: a crater of the kind the frame names burns where it came down.
-    const uint32_t crater = Obj_Spawn(c, obj, CRATER_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t crater = Obj_Spawn(c, obj, CRATER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (crater != OBJ_NONE) {
         wr32(c, crater + OBJ_X, rd32(c, obj + OBJ_POS_X));
         wr32(c, crater + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
@@ -441,4 +441,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1000DE = {"obj_1000DE", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1000DE = {"obj_1000DE", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -92,7 +92,7 @@ bool fly(native_ctx_t* c, uint32_t obj) {
 }
 
 uint32_t explode(native_ctx_t* c, uint32_t obj, uint32_t state, uint32_t first_group) {
-    const uint32_t e = Obj_Spawn(c, obj, state, first_group, ENEMY_GROUP_COUNT, 0);
+    const uint32_t e = Obj_Spawn(c, obj, state, first_group, GROUP_PAIR, 0);
     if (e == OBJ_NONE) return e;
     wr32(c, e + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, e + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -110,7 +110,7 @@ void split(native_ctx_t* c, uint32_t obj) {
     const uint16_t headings[2] = {uint16_t(heading < SPLIT_TURN ? heading + 360 - SPLIT_TURN : heading - SPLIT_TURN),
                                   uint16_t(heading >= 360 - SPLIT_TURN ? heading + SPLIT_TURN - 360 : heading + SPLIT_TURN)};
     for (const uint16_t h : headings) {
-        const uint32_t a = Obj_Spawn(c, obj, KIND_A_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t a = Obj_Spawn(c, obj, KIND_A_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (a == OBJ_NONE) break;
         wr32(c, a + OBJ_X, rd32(c, obj + OBJ_X));
         wr32(c, a + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -148,7 +148,7 @@ int Obj_100BDE_Tick(native_ctx_t* c, uint32_t obj) {
     bool kind_b;
     if (!last) kind_b = uint16_t(Rng_Mix1D60(c) + (rd8(c, RAM_RANK_BYTE) >> 2)) > KIND_A_UP_TO;
     else kind_b = rd8(c, obj + LAST_KIND) != 0;
-    const uint32_t flyer = Obj_Spawn(c, obj, kind_b ? KIND_B_START : KIND_A_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t flyer = Obj_Spawn(c, obj, kind_b ? KIND_B_START : KIND_A_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (flyer == OBJ_NONE) return 0;
     aim_across(c, flyer, FAST, 7);
     wr8(c, flyer + ENEMY_ITEM, last ? rd8(c, obj + ENEMY_ITEM) : 0);
@@ -220,7 +220,7 @@ int Obj_101390_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_101A6C_Tick(native_ctx_t* c, uint32_t obj) {
     // Its item byte is the release interval: 0 wraps the countdown to 256 frames.
     if (spawner_ends(c, obj) || !counts_down(c, obj, rd8(c, obj + ENEMY_ITEM))) return 0;
-    const uint32_t flyer = Obj_Spawn(c, obj, SLOW_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t flyer = Obj_Spawn(c, obj, SLOW_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (flyer == OBJ_NONE) return 0;
     aim_across(c, flyer, SLOW_SPEED, 3);
     return 0;
@@ -284,4 +284,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_100BDE = {"obj_100BDE", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_100BDE = {"obj_100BDE", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

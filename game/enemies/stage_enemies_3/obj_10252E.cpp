@@ -108,7 +108,7 @@ void gun_fires(native_ctx_t* c, uint32_t obj, const TurretGunLayout& g, uint8_t 
     wr32(c, obj + OBJ_FIRE_POINT, MUZZLE);
     Obj_AimAtPlayers(c, obj, g.window);
     if (rd8(c, obj + TURRET_COOLDOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, g.shot, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, g.shot, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -333,7 +333,7 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
 int Obj_10252E_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Score_OnHit(c, obj, BODY_POINTS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, BODY_POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BODY_POINTS);
         Turret_Explode(c, nullptr, obj, EXPLOSION_DX);
         return 0;
     }
@@ -430,4 +430,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10252E = {"obj_10252E", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10252E = {"obj_10252E", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -66,7 +66,7 @@ bool runs_out(native_ctx_t* c, uint32_t at) {
 }
 
 uint32_t spawn_at(native_ctx_t* c, uint32_t obj, uint32_t what, int16_t dx, int16_t dy) {
-    const uint32_t s = Obj_Spawn(c, obj, what, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t s = Obj_Spawn(c, obj, what, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (s == OBJ_NONE) return s;
     wr32(c, s + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, s + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -163,7 +163,7 @@ int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
         if (s <= FIRST_SCRIPT) return second_life(c, obj);
         if (s > VOLLEYS) return -1;
         Score_OnHit(c, obj, POINTS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, POINTS);
         return blow_up(c, obj);
     }
     if (Enemy_ClearAll(c)) return blow_up(c, obj);
@@ -201,4 +201,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(1049C4)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1049C4 = {"obj_1049C4", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1049C4 = {"obj_1049C4", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

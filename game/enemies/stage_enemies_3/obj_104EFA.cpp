@@ -63,7 +63,7 @@ void detach(native_ctx_t* c, uint32_t pod) {
 }
 
 void fire_down(native_ctx_t* c, uint32_t pod) {
-    const uint32_t shot = Obj_Spawn(c, pod, SHOT_STATE_HEAVY, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, pod, SHOT_STATE_HEAVY, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, pod + OBJ_X));
     wr32(c, shot + OBJ_Y, rd32(c, pod + OBJ_Y));
@@ -160,4 +160,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(104EFA), TQ_ROW_OBJ(104F26)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_104EFA = {"obj_104EFA", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_104EFA = {"obj_104EFA", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

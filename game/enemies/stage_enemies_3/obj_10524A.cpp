@@ -59,4 +59,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10524A), TQ_ROW_OBJ(105268)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10524A = {"obj_10524A", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10524A = {"obj_10524A", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -164,7 +164,7 @@ int16_t fire_word(native_ctx_t* c, uint32_t body) { return s16at(c, body + OBJ_F
 
 uint32_t shoot(native_ctx_t* c, uint32_t body, uint32_t state, int32_t dx, int32_t dy, uint16_t heading,
                uint16_t launch) {
-    const uint32_t shot = Obj_Spawn(c, body, state, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, body, state, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return shot;
     wr32(c, shot + OBJ_X, rd32(c, body + OBJ_X) + pixels(dx));
     wr32(c, shot + OBJ_Y, rd32(c, body + OBJ_Y) + pixels(dy));
@@ -365,7 +365,7 @@ int Obj_105EDE_Tick(native_ctx_t* c, uint32_t obj) {
     if (timer != 0) wr16(c, obj + BIPED_TIMER, uint16_t(timer - 1));
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
-        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, 0, 1, POINTS);
+        Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, POINTS);
         return blow_up(c, obj);
     }
     if (Enemy_ClearAll(c)) return blow_up(c, obj);
@@ -417,4 +417,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(105ED6), TQ_ROW_OBJ(105EDE), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_105ED6 = {"obj_105ED6", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_105ED6 = {"obj_105ED6", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

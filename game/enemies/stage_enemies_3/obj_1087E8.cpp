@@ -105,7 +105,7 @@ int Obj_1087E8_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + FORM_SPAWN_COUNT, left);
     wr8(c, obj + FORM_SPAWN_INTERVAL, PERIOD);
     aim_entry(c, obj);
-    const uint32_t craft = Obj_Spawn(c, obj, CRAFT_START, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t craft = Obj_Spawn(c, obj, CRAFT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (craft == OBJ_NONE) {
         wr8(c, obj + FORM_MEMBER_COUNT, uint8_t(rd8(c, obj + FORM_MEMBER_COUNT) - 1));
         return 0;
@@ -147,4 +147,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(1087E8), TQ_ROW_OBJ(1088F0), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1087E8 = {"obj_1087E8", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1087E8 = {"obj_1087E8", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -127,7 +127,7 @@ void fire_pair(native_ctx_t* c, uint32_t obj) {
     const uint32_t rec = rd32(c, obj + OBJ_FIRE_POINT);
     const uint16_t heading = rd16(c, rec + FIRE_HEADING);
     for (uint32_t m = 0; m < 2; m++) {
-        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) return;
         const uint32_t muzzle = rec + FIRE_MUZZLES + 4 * m;
         wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X) + (uint32_t(rd16(c, muzzle)) << 16));
@@ -168,7 +168,7 @@ int Obj_108D8E_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + FORM_SPAWN_COUNT, left);
     wr8(c, obj + FORM_SPAWN_INTERVAL, PERIOD);
     // A refused spawn is not counted off: that formation can no longer pay its bonus.
-    const uint32_t craft = Obj_Spawn(c, obj, START_52, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t craft = Obj_Spawn(c, obj, START_52, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (craft != OBJ_NONE) wr8(c, craft + ENEMY_ITEM, left == 0 ? rd8(c, obj + ENEMY_ITEM) : 0);
     return 0;
 }
@@ -224,4 +224,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(108D8E), TQ_ROW_OBJ(108DFC), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_108D8E = {"obj_108D8E", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_108D8E = {"obj_108D8E", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -100,4 +100,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(1095B0), TQ_ROW_OBJ(10963E), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1095B0 = {"obj_1095B0", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1095B0 = {"obj_1095B0", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -84,7 +84,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     }
     Obj_AimAtPlayers(c, obj, RAMMER_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     constexpr uint32_t SHOT_LAUNCH = 16;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_POS_X) + (uint32_t(MUZZLE) << 16));
@@ -94,7 +94,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
 }
 
 uint32_t bonus_popup(native_ctx_t* c, uint32_t member, uint32_t bonus) {
-    return Obj_Spawn(c, member, OBJ_STATE_SCORE_POPUP, 0, 1, bonus);
+    return Obj_Spawn(c, member, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, bonus);
 }
 
 }  // namespace
@@ -183,4 +183,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(109AEC), TQ_ROW_OBJ(109B7E), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_109AEC = {"obj_109AEC", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_109AEC = {"obj_109AEC", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -137,7 +137,7 @@ void heavy_cues(native_ctx_t* c, uint32_t obj) {
     case SHOT_CUE: {
         if (rd8(c, obj + SHOT_REQUEST) == 0) break;
         wr8(c, obj + SHOT_REQUEST, 0);
-        const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START_FAST, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+        const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START_FAST, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (shot == OBJ_NONE) break;
         wr16(c, shot + LEFT_SHOT_A, LEFT_SHOT_A_VALUE);
         wr16(c, shot + LEFT_SHOT_B, LEFT_SHOT_B_VALUE);
@@ -252,4 +252,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10A024), TQ_ROW_OBJ(10A054), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10A024 = {"obj_10A024", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10A024 = {"obj_10A024", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

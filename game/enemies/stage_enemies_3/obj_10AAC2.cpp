@@ -94,7 +94,7 @@ void member_ends(native_ctx_t* c, uint32_t m) {
     uint32_t last = blast;
     if (squadron_done(c, lead)) {
         Score_OnHit(c, m, SQUADRON_BONUS);
-        last = Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
+        last = Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, SQUADRON_BONUS);
     }
     Obj_DieWithBonus(c, m, last);
 }
@@ -113,7 +113,7 @@ int member_caught(native_ctx_t* c, uint32_t m) {
     }
     if (!squadron_done(c, lead)) return Obj_DieWithBonusDbg(c, m, 0);
     Obj_RelayTimer(c, SQUADRON_BONUS);
-    return Obj_DieWithBonusDbg(c, m, Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS));
+    return Obj_DieWithBonusDbg(c, m, Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, SQUADRON_BONUS));
 }
 
 void show_rotation_frame(native_ctx_t* c, uint32_t m) {
@@ -258,4 +258,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10AAC2), TQ_ROW_OBJ(10AB30), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10AAC2 = {"obj_10AAC2", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10AAC2 = {"obj_10AAC2", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -27,7 +27,7 @@ constexpr uint32_t TRACK_NO_TURN = 0x10BC18;       // u8, MEMBER_REC + 6
 constexpr uint32_t SCRIPT_START = 0x10BC32, SCRIPT_FLY_OFF = 0x10BC44;
 constexpr uint32_t ANIM_START = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_FLY_OFF = 0x10BCC8;
 constexpr uint32_t MARKER_REC = 0x108734, MARKER_ANIM = 0x10BDC0, MARKER_ANIM_WEAK = 0x10BDF0;
-constexpr uint32_t MEMBER_GROUP = 11;
+constexpr uint32_t MEMBER_GROUP = TASK_GROUP;
 constexpr uint8_t PERIOD = 40;
 constexpr uint32_t MEMBER_VALUE = 500, CAUGHT_VALUE = 5000, SQUADRON_BONUS = 5000;
 
@@ -220,7 +220,7 @@ void boss_despawn(native_ctx_t* c, uint32_t m) {
     }
     if (last_of_squadron(c, m)) {
         Score_OnHit(c, m, SQUADRON_BONUS);
-        Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
+        Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, SQUADRON_BONUS);
     }
     Obj_StartDying(c, m);
 }
@@ -274,7 +274,7 @@ int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
         Obj_RelayTimer(c, CAUGHT_VALUE);
         if (last_of_squadron(c, m)) {
             Obj_RelayTimer(c, SQUADRON_BONUS);
-            Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, 0, 1, SQUADRON_BONUS);
+            Obj_Spawn(c, m, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, SQUADRON_BONUS);
         }
         Obj_StartDying(c, m);
         return 0;
@@ -333,4 +333,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10B83E), TQ_ROW_OBJ(10B8F8), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10B83E = {"obj_10B83E", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10B83E = {"obj_10B83E", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -202,7 +202,7 @@ void shot_test(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + CRAWL_WALL, wall);
     }
     if (rd8(c, obj + CRAWL_PAUSE) == 0) return;
-    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, ENEMY_GROUP_COUNT, 0);
+    const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_POS_X) + (uint32_t(CENTRE) << 16));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_POS_Y) + (uint32_t(CENTRE) << 16));
@@ -312,4 +312,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10C966)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10C966 = {"obj_10C966", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10C966 = {"obj_10C966", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -414,4 +414,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(10DBD8), TQ_ROW_OBJ(10DBE0), TQ_RO
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_10DBD8 = {"obj_10DBD8", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_10DBD8 = {"obj_10DBD8", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -71,7 +71,7 @@ constexpr uint32_t TOWER_POINTS = 2000;
 constexpr int16_t RUBBLE_DX = 16, RUBBLE_DY = 116;
 
 constexpr int16_t PUFF_TRIO_DX = 16, PUFF_TRIO_DY = -32;
-constexpr uint32_t PUFF_GROUP = 11;
+constexpr uint32_t PUFF_GROUP = TASK_GROUP;
 
 int16_t scroll_x(native_ctx_t* c) { return s16at(c, RAM_PF1_SCROLL_X); }
 
@@ -152,7 +152,7 @@ void spawn_spark(native_ctx_t* c, uint32_t tower) {
     const int32_t ha = Mp_Random(c), hb = Mp_Random(c);
     const uint32_t dx = uint32_t(((ha * SPARK_X_RANGE) >> 16) - SPARK_BACK);
     const uint32_t dy = uint32_t(((hb * SPARK_Y_RANGE) >> 16) - SPARK_BACK);
-    Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, 0, 1, dx << 24 | (dy & 255) << 16 | SPARK_KIND);
+    Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, dx << 24 | (dy & 255) << 16 | SPARK_KIND);
 }
 
 int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
@@ -227,7 +227,7 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
     if (int16_t(fall + 1) >= BLASTS_FROM && s16at(c, tower + OBJ_X) <= BLAST_X_MOST) {
         const int16_t blasts = s16at(c, tower + TOWER_BLASTS);
         wr16(c, tower + OBJ_Y, uint16_t(blasts * BLAST_DY));
-        Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, BLAST_ARG);
+        Obj_Spawn(c, tower, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, BLAST_ARG);
         wr16(c, tower + TOWER_BLASTS, uint16_t(blasts + 1));
         if (int16_t(blasts + 1) > BLASTS) {
             down_sound = true;
@@ -242,11 +242,11 @@ int Obj_111B56_Tick(native_ctx_t* c, uint32_t tower) {
 
 int Obj_111D18_Tick(native_ctx_t* c, uint32_t tower) {
     add_long(c, rd32(c, tower + TOWER_KILLER) + coll_rec::SCORE, TOWER_POINTS);
-    Obj_Spawn(c, tower, OBJ_STATE_SCORE_POPUP, ENEMY_GROUP_FIRST, ENEMY_GROUP_COUNT, TOWER_POINTS);
+    Obj_Spawn(c, tower, OBJ_STATE_SCORE_POPUP, ENEMY_GROUP_FIRST, GROUP_PAIR, TOWER_POINTS);
     add_word(c, tower + OBJ_X, RUBBLE_DX);
     add_word(c, tower + OBJ_Y, RUBBLE_DY);
-    Obj_Spawn(c, tower, RUBBLE_A, 0, 1, rd32(c, tower + TOWER_WORLD_X));
-    Obj_Spawn(c, tower, RUBBLE_B, 0, 1, rd32(c, tower + TOWER_WORLD_X));
+    Obj_Spawn(c, tower, RUBBLE_A, ITEM_GROUP, 1, rd32(c, tower + TOWER_WORLD_X));
+    Obj_Spawn(c, tower, RUBBLE_B, ITEM_GROUP, 1, rd32(c, tower + TOWER_WORLD_X));
     Obj_SetState(c, tower, TOWER_FREE);
     return 0;
 }
@@ -447,4 +447,4 @@ constexpr native_entry_t ROWS[] = {
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_1118BC = {"obj_1118BC", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_1118BC = {"obj_1118BC", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};

@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t WAIT = 0x1134BA, EMIT = 0x1134E6, FREE = 0x113644;
 
 constexpr uint16_t BURST_DEBRIS = 5, PUFF_ARG = 0x0600, PUFF_DEBRIS = 2;
-constexpr uint16_t BURST_GROUP = 4;
+constexpr uint16_t BURST_GROUP = EXPLOSION_GROUP_FIRST + 1;
 constexpr uint32_t SINK_X = 0x4000, SINK_Y = 0x8000;
 
 void at_body(native_ctx_t* c, uint32_t obj, uint32_t body) {

@@ -83,7 +83,7 @@ int Obj_116078_Tick(native_ctx_t* c, uint32_t gun) {
 int Obj_1160C4_Tick(native_ctx_t* c, uint32_t gun) {
     if (body_fires(Mp_Status(c, Mp_Body(c, gun)))) {
         const uint16_t t = rd16(c, gun + OBJ_TIMER);
-        if ((t & 3) == 0) Obj_Spawn(c, gun, PIECE_START, 0, 1, 0);
+        if ((t & 3) == 0) Obj_Spawn(c, gun, PIECE_START, ITEM_GROUP, 1, 0);
         wr16(c, gun + OBJ_TIMER, uint16_t(t - 1));
         if (int16_t(t - 1) > 0) {
             Obj_SetState(c, gun, FIRING);

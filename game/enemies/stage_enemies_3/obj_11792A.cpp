@@ -138,4 +138,4 @@ constexpr native_entry_t ROWS[] = {TQ_ROW_OBJ(11792A), TQ_ROW_OBJ(117980)};
 
 }  // namespace
 
-const tq_native_group_t tq_rows_obj_11792A = {"obj_11792A", 9, ROWS, std::size(ROWS), nullptr, 0};
+const tq_native_group_t tq_rows_obj_11792A = {"obj_11792A", TQ_SUB_STAGE_ENEMIES_3, ROWS, std::size(ROWS), nullptr, 0};
