@@ -183,7 +183,7 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
 // Playfield 1's scroll: x long, then y long.
 void Terrain_SyncScroll(native_ctx_t* c) {
     wr16(c, COLL_TERRAIN_SCROLL, rd16(c, RAM_PF_SCROLL));
-    wr16(c, COLL_TERRAIN_SCROLL + 2, rd16(c, RAM_PF_SCROLL + 4));
+    wr16(c, COLL_TERRAIN_SCROLL + 2, rd16(c, RAM_PF_SCROLL + PF1_Y));
 }
 
 void Coll_ResetLists(native_ctx_t* c) {

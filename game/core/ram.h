@@ -25,17 +25,26 @@ inline constexpr uint32_t RAM_A5_BASE = 0x408000;
 // Scroll shadows: {x, y} s32 16.16 of playfields 1-4 and of the text layer, in
 // this order, copied from the layer positions; the frame tick copies them into
 // RAM_PF_SCROLL_COMMIT for the next vblank upload.
+// The cells of an {x, y}-per-layer array such as these, playfields 1-4 then the
+// text layer (RAM_SCROLL_PREV + PF2_Y).
+enum : uint32_t {
+    PF1_X = 0, PF1_Y = 4,
+    PF2_X = 8, PF2_Y = 12,
+    PF3_X = 16, PF3_Y = 20,
+    PF4_X = 24, PF4_Y = 28,
+    TEXT_X = 32, TEXT_Y = 36,
+};
 inline constexpr uint32_t RAM_PF_SCROLL = 0x402258;
-inline constexpr uint32_t RAM_PF1_SCROLL_X = RAM_PF_SCROLL + 0;
-inline constexpr uint32_t RAM_PF1_SCROLL_Y = RAM_PF_SCROLL + 4;
-inline constexpr uint32_t RAM_PF2_SCROLL_X = RAM_PF_SCROLL + 8;
-inline constexpr uint32_t RAM_PF2_SCROLL_Y = RAM_PF_SCROLL + 12;
-inline constexpr uint32_t RAM_PF3_SCROLL_X = RAM_PF_SCROLL + 16;
-inline constexpr uint32_t RAM_PF3_SCROLL_Y = RAM_PF_SCROLL + 20;
-inline constexpr uint32_t RAM_PF4_SCROLL_X = RAM_PF_SCROLL + 24;
-inline constexpr uint32_t RAM_PF4_SCROLL_Y = RAM_PF_SCROLL + 28;
-inline constexpr uint32_t RAM_TEXT_SCROLL_X = RAM_PF_SCROLL + 32;
-inline constexpr uint32_t RAM_TEXT_SCROLL_Y = RAM_PF_SCROLL + 36;
+inline constexpr uint32_t RAM_PF1_SCROLL_X = RAM_PF_SCROLL + PF1_X;
+inline constexpr uint32_t RAM_PF1_SCROLL_Y = RAM_PF_SCROLL + PF1_Y;
+inline constexpr uint32_t RAM_PF2_SCROLL_X = RAM_PF_SCROLL + PF2_X;
+inline constexpr uint32_t RAM_PF2_SCROLL_Y = RAM_PF_SCROLL + PF2_Y;
+inline constexpr uint32_t RAM_PF3_SCROLL_X = RAM_PF_SCROLL + PF3_X;
+inline constexpr uint32_t RAM_PF3_SCROLL_Y = RAM_PF_SCROLL + PF3_Y;
+inline constexpr uint32_t RAM_PF4_SCROLL_X = RAM_PF_SCROLL + PF4_X;
+inline constexpr uint32_t RAM_PF4_SCROLL_Y = RAM_PF_SCROLL + PF4_Y;
+inline constexpr uint32_t RAM_TEXT_SCROLL_X = RAM_PF_SCROLL + TEXT_X;
+inline constexpr uint32_t RAM_TEXT_SCROLL_Y = RAM_PF_SCROLL + TEXT_Y;
 inline constexpr uint32_t RAM_PF_SCROLL_LONGS = 10;
 inline constexpr uint32_t RAM_PF_SCROLL_COMMIT = 0x402280;  // the same ten longs, as the vblank uploads them
 
@@ -105,14 +114,14 @@ inline constexpr uint32_t RAM_BG_PHASE = 0x40B384;  // u16 phase counter of the 
 // their flag bit 1 is set.
 inline constexpr uint32_t RAM_SCROLL_PREV = 0x40C1E4;  // {x, y} s32 per playfield: the scroll shadows of the previous frame
 inline constexpr uint32_t RAM_LAYER_POS = 0x40C204;
-inline constexpr uint32_t RAM_PF1_POS_X = RAM_LAYER_POS + 0;
-inline constexpr uint32_t RAM_PF1_POS_Y = RAM_LAYER_POS + 4;
-inline constexpr uint32_t RAM_PF2_POS_X = RAM_LAYER_POS + 8;
-inline constexpr uint32_t RAM_PF2_POS_Y = RAM_LAYER_POS + 12;
-inline constexpr uint32_t RAM_PF3_POS_X = RAM_LAYER_POS + 16;
-inline constexpr uint32_t RAM_PF3_POS_Y = RAM_LAYER_POS + 20;
-inline constexpr uint32_t RAM_PF4_POS_X = RAM_LAYER_POS + 24;
-inline constexpr uint32_t RAM_PF4_POS_Y = RAM_LAYER_POS + 28;
+inline constexpr uint32_t RAM_PF1_POS_X = RAM_LAYER_POS + PF1_X;
+inline constexpr uint32_t RAM_PF1_POS_Y = RAM_LAYER_POS + PF1_Y;
+inline constexpr uint32_t RAM_PF2_POS_X = RAM_LAYER_POS + PF2_X;
+inline constexpr uint32_t RAM_PF2_POS_Y = RAM_LAYER_POS + PF2_Y;
+inline constexpr uint32_t RAM_PF3_POS_X = RAM_LAYER_POS + PF3_X;
+inline constexpr uint32_t RAM_PF3_POS_Y = RAM_LAYER_POS + PF3_Y;
+inline constexpr uint32_t RAM_PF4_POS_X = RAM_LAYER_POS + PF4_X;
+inline constexpr uint32_t RAM_PF4_POS_Y = RAM_LAYER_POS + PF4_Y;
 inline constexpr uint32_t RAM_SCROLL_VEL = 0x40C224;
 inline constexpr uint32_t RAM_SCROLL_VEL_Y = RAM_SCROLL_VEL + 4;
 inline constexpr uint32_t RAM_LAYER_VEL = 0x40C22C;

@@ -19,7 +19,7 @@ constexpr uint32_t FIRST_BLANK = 0x30;  // entry 3
 constexpr uint16_t CTRL_5BPP = 0x0100, CTRL_FLIP = 0x2000, CTRL_BANK = 0x0001;
 constexpr uint16_t CTRL_OBJECT_BITS = 0x0012;  // set by objects; the renderer ignores them
 
-constexpr uint32_t COMMITTED_PF4_SCROLL_Y = RAM_PF_SCROLL_COMMIT + 28;  // committed y scroll of playfield 4, 16.16
+constexpr uint32_t COMMITTED_PF4_SCROLL_Y = RAM_PF_SCROLL_COMMIT + PF4_Y;  // committed y scroll of playfield 4, 16.16
 
 bool flip_screen(native_ctx_t* c) { return rd16(c, RAM_FLIP_SCREEN) != 0; }
 

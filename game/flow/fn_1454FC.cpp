@@ -19,8 +19,6 @@ constexpr uint32_t ZONE_LAST = 27;
 // ram_bg_state
 constexpr uint32_t BG_VEL_Y_COPY = 0x40BBCA;
 
-constexpr uint32_t PF2_PREV_Y = 0x40C1F0;    // integer word, last frame
-
 // Background list pairs {s32 position, u32 routine}.
 constexpr uint32_t PAIR_SIZE = 8;
 
@@ -73,7 +71,7 @@ void draw_gradient(native_ctx_t* c, native_regs_t* r, int32_t s, int32_t e, uint
 // Whether the ceiling would draw past the line tables; decided before any write.
 bool ceiling_declines(native_ctx_t* c) {
     const uint16_t y = rd16(c, RAM_PF2_SCROLL_Y);
-    if (y == rd16(c, PF2_PREV_Y)) return false;
+    if (y == rd16(c, RAM_SCROLL_PREV + PF2_Y)) return false;
     return s16(0u - y) - 16 >= LINE_TABLE;
 }
 
@@ -81,7 +79,7 @@ bool ceiling_declines(native_ctx_t* c) {
 void ceiling(native_ctx_t* c, native_regs_t* r) {
     const uint16_t y = rd16(c, RAM_PF2_SCROLL_Y);
     tq_set_low_word(&r->d[0], y);
-    if (y != rd16(c, PF2_PREV_Y)) {
+    if (y != rd16(c, RAM_SCROLL_PREV + PF2_Y)) {
         const int32_t t = s16(0u - y);
         int32_t second = 0;
         if (t > 15) {

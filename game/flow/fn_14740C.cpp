@@ -26,7 +26,6 @@ namespace {
 constexpr uint32_t OBJ_COUNTER = 68, OBJ_COUNTER2 = 72;
 
 constexpr uint32_t PF3_PF4_END = 0x614000;
-constexpr uint32_t PF3_COMMIT = 0x402290, PF3_COMMIT_Y = 0x402294;
 constexpr uint32_t LFX_WORD = 0x40C29E;
 
 constexpr uint32_t LINES = 232;
@@ -123,8 +122,8 @@ int Obj_15929C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, RAM_PF3_SCROLL_X, 0);
     wr16(c, RAM_PF3_SCROLL_Y, 0);
-    wr32(c, PF3_COMMIT, 0);
-    wr16(c, PF3_COMMIT_Y, 0);
+    wr32(c, RAM_PF_SCROLL_COMMIT + PF3_X, 0);
+    wr16(c, RAM_PF_SCROLL_COMMIT + PF3_Y, 0);
     wr32(c, RAM_LINEFX_PHASE, 0);
     wr16(c, RAM_LINEFX_MODE, 0);
     wr16(c, LFX_WORD, 1);

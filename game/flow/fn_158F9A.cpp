@@ -21,7 +21,6 @@
 namespace {
 
 
-constexpr uint32_t SCROLL_COMMIT_X = 0x402288, SCROLL_COMMIT_Y = 0x40228C;
 
 // The wave program's work words: overlays of ram_bg_state from 0x40BBBA.
 constexpr uint32_t WAVE_PHASE = 0x40BBBA, WAVE_ANGLE = 0x40BBBB, WAVE_AMP = 0x40BBBE;
@@ -158,8 +157,8 @@ int Fn_15EF96(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t line = 0; line < uint32_t(LINE_TABLE); line++) wr16(c, HW_LINE_ROWSCROLL_PF2 + 2 * line, 0);
     wr32(c, RAM_PF2_SCROLL_X, 0);
     wr16(c, RAM_PF2_SCROLL_Y, 0);
-    wr32(c, SCROLL_COMMIT_X, 0);
-    wr16(c, SCROLL_COMMIT_Y, 0);
+    wr32(c, RAM_PF_SCROLL_COMMIT + PF2_X, 0);
+    wr16(c, RAM_PF_SCROLL_COMMIT + PF2_Y, 0);
     r->a[0] = table(c, HW_LINE_ROWSCROLL_PF2);
     r->a[1] = RAM_PF2_SCROLL_Y;
     return 0;

@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t OBJ_COUNTER = 68;
 constexpr uint32_t LINES = 232;
 
-constexpr uint32_t PF2_LAST_X = 0x40C1EC;
 constexpr uint8_t FLAG_STREAM = 4;
 
 constexpr uint16_t OFFSET_KEEP = 0xFE00;
@@ -156,7 +155,7 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], 4);
     r->d[1] = uint32_t(e % HANDOVER_STEP) << 16 | uint32_t(e / HANDOVER_STEP);
 
-    if (x >= HANDOVER_X && s16at(c, PF2_LAST_X) < HANDOVER_X) {
+    if (x >= HANDOVER_X && s16at(c, RAM_SCROLL_PREV + PF2_X) < HANDOVER_X) {
         Gfx_ClearPf1AndLineRam(c);
         word_fill(c, HW_LINE_ROWSCROLL_PF3, 0);
         wr32(c, RAM_LINEFX_PHASE, 0);

@@ -151,9 +151,9 @@ void event_0B9BCC(native_ctx_t* c, native_regs_t* r) {
     wr32(c, RAM_LAYER_VEL + 20, 0x1800);
     r->d[0] = 0;
     r->d[1] = 0xFFCA0000;
-    Mem_WritePair64(c, RAM_LAYER_POS + 16, RAM_PF_SCROLL + 16, r->d[0], r->d[1]);
-    r->a[0] = RAM_LAYER_POS + 16 + 4;
-    r->a[1] = RAM_PF_SCROLL + 16 + 4;
+    Mem_WritePair64(c, RAM_LAYER_POS + PF3_X, RAM_PF_SCROLL + PF3_X, r->d[0], r->d[1]);
+    r->a[0] = RAM_LAYER_POS + PF3_Y;
+    r->a[1] = RAM_PF_SCROLL + PF3_Y;
 }
 
 void event_0BA0A6(native_ctx_t* c, native_regs_t* r) {
@@ -165,13 +165,13 @@ void event_0BA0A6(native_ctx_t* c, native_regs_t* r) {
     for (uint32_t a : {RAM_LINEFX_PHASE, RAM_LAYER_VEL, RAM_LAYER_VEL + 4, RAM_LAYER_VEL + 16, RAM_LAYER_VEL + 20}) wr32(c, a, 0);
     r->d[0] = 0x00800000;
     r->d[1] = 0xFF400000;
-    Mem_WritePair64(c, RAM_LAYER_POS + 8, RAM_PF_SCROLL + 8, r->d[0], r->d[1]);
-    r->a[0] = RAM_LAYER_POS + 8;
-    r->a[1] = RAM_PF_SCROLL + 8;
+    Mem_WritePair64(c, RAM_LAYER_POS + PF2_X, RAM_PF_SCROLL + PF2_X, r->d[0], r->d[1]);
+    r->a[0] = RAM_LAYER_POS + PF2_X;
+    r->a[1] = RAM_PF_SCROLL + PF2_X;
     r->d[1] = 0;
-    Mem_WritePair64(c, RAM_LAYER_POS + 24, RAM_PF_SCROLL + 24, r->d[0], r->d[1]);
-    r->a[0] = RAM_LAYER_POS + 24 + 4;
-    r->a[1] = RAM_PF_SCROLL + 24 + 4;
+    Mem_WritePair64(c, RAM_LAYER_POS + PF4_X, RAM_PF_SCROLL + PF4_X, r->d[0], r->d[1]);
+    r->a[0] = RAM_LAYER_POS + PF4_Y;
+    r->a[1] = RAM_PF_SCROLL + PF4_Y;
     for (uint32_t i = 0; i < std::size(EVENT_0BA0A6_MAPS); i++)
         Gfx_DrawCompressedTilemap(c, EVENT_0BA0A6_MAPS[i], pf4_block(i / 3, i % 3), 0);
     for (const Upload& u : EVENT_0BA0A6_PALETTES) Pal_QueueUpload(c, u.source, u.offset, FADE_COLOURS);
@@ -252,7 +252,7 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
     case PR_PULSE_START: wr32(c, RAM_BG_PROGRAM, PR_PULSE); return 0;
     case PR_PULSE: pulse(c, r, t); return 0;
     case PR_DEPTH:
-        wr32(c, INTRO_DEPTH, 0x7FFFFF - rd32(c, RAM_PF_SCROLL + 20));
+        wr32(c, INTRO_DEPTH, 0x7FFFFF - rd32(c, RAM_PF_SCROLL + PF3_Y));
         wr32(c, RAM_BG_PROGRAM, PR_DEPTH_NEXT);
         return 0;
     case PR_0B9B84:
@@ -260,7 +260,7 @@ int program_step(native_ctx_t* c, native_regs_t* r, int16_t t) {
         r->d[0] = r->d[1] = 0;
         Mem_WritePair64(c, RAM_LAYER_POS, RAM_PF_SCROLL, 0, 0);
         r->a[0] = RAM_SCROLL_VEL;
-        r->a[1] = RAM_PF_SCROLL + 4;
+        r->a[1] = RAM_PF_SCROLL + PF1_Y;
         wr32(c, RAM_SCROLL_VEL, 0);
         wr32(c, RAM_SCROLL_VEL + 4, 0);
         [[fallthrough]];
@@ -326,13 +326,13 @@ title_next_t banner_setup(native_ctx_t* c, native_regs_t* r, uint16_t t, title_s
     wr16(c, RAM_BG_PHASE, t);
     Gfx_ClearPf2AndLineRam(c);
     Fn_16A310(c, r);
-    r->a[0] = RAM_LAYER_POS + 16;
-    r->a[1] = RAM_PF_SCROLL + 16;
+    r->a[0] = RAM_LAYER_POS + PF3_X;
+    r->a[1] = RAM_PF_SCROLL + PF3_X;
     r->d[0] = 0;
     r->d[1] = 0x00080000;
     Mem_WritePair64(c, r->a[0], r->a[1], r->d[0], r->d[1]);
-    r->a[0] = RAM_LAYER_POS + 8;
-    r->a[1] = RAM_PF_SCROLL + 8;
+    r->a[0] = RAM_LAYER_POS + PF2_X;
+    r->a[1] = RAM_PF_SCROLL + PF2_X;
     r->d[0] = 0x00080000;
     r->d[1] = 0xFFFC0000;
     Mem_WritePair64(c, r->a[0], r->a[1], r->d[0], r->d[1]);

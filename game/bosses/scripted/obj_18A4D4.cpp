@@ -27,7 +27,6 @@ void Obj_18A5A4(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t PF2_SCROLL_X = RAM_PF_SCROLL + 8, PF2_SCROLL_Y = RAM_PF_SCROLL + 12;  // integer words
 constexpr uint32_t SPRITE_DX = 82, SPRITE_DY = 86;  // s16: the fraction words of the anchor
 
 // Fades: the blend level is a 16.16 long; just under a fifth a frame.
@@ -50,8 +49,8 @@ int Obj_18A4D4_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_18A4EC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t core = rd32(c, obj + OBJ_PARENT);
     const uint16_t x = rd16(c, core + OBJ_WORLD_X), y = rd16(c, core + OBJ_WORLD_Y);
-    wr16(c, PF2_SCROLL_X, uint16_t(-(x + rd16(c, obj + OBJ_REL_X))));
-    wr16(c, PF2_SCROLL_Y, uint16_t(-(y + rd16(c, obj + OBJ_REL_Y))));
+    wr16(c, RAM_PF2_SCROLL_X, uint16_t(-(x + rd16(c, obj + OBJ_REL_X))));
+    wr16(c, RAM_PF2_SCROLL_Y, uint16_t(-(y + rd16(c, obj + OBJ_REL_Y))));
     wr16(c, obj + OBJ_X, uint16_t(x + rd16(c, obj + SPRITE_DX)));
     wr16(c, obj + OBJ_Y, uint16_t(y + rd16(c, obj + SPRITE_DY)));
     sprite_centre(c, obj);
