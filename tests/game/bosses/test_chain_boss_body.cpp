@@ -364,7 +364,8 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
         bool fires;
     } cases[] = {{368, 7, 0x2000, true},   {369, 7, 0x2000, true},  {384, 3, 0x2000, true},
                  {200, 22, 0x2000, true},  {200, 23, 0x2000, false}, {400, 4095, 0x2000, true},
-                 {400, 1, 0x2000, false},  {0, 0, 0x9C00, true},     {0, 24, 0x9C00, true}, {0, 25, 0x9C00, false}};
+                 {400, 1, 0x2000, false},  {0, 0, 0x9C00, true},     {0, 24, 0x9C00, true}, {0, 25, 0x9C00, false},
+                 {0, 0, 0xFC00, true},     {0, 0, 0xF800, true}};  // the muzzle index wraps to 0 at the top
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -380,7 +381,7 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
             EXPECT_TRUE(params_of(9, TRIPLE).empty());
             continue;
         }
-        const uint32_t i = ((k.heading >> 8) + 4) >> 3;
+        const uint32_t i = (((k.heading >> 8) + 4) >> 3) & 31;
         const uint16_t dir = uint16_t(k.heading + 0x6000);
         EXPECT_EQ(params_of(9, TRIPLE), (std::vector<uint32_t>{cb_muzzle(i, dir), cb_muzzle(i, uint16_t(dir - 0x800)),
                                                                cb_muzzle(i, uint16_t(dir + 0x800))}));
@@ -540,6 +541,22 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         EXPECT_EQ(obj(BODY).hit_by(), 0);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1E);
     }
+}
+
+// The damage moves before the hit points are looked at: the hit that takes
+// them below 500 breaks the body in its own frame, and the volley bit is
+// left standing.
+TEST_F(ChainBody, TheHitThatTakesTheHitPointsBelow500BreaksTheBodyInItsFrame) {
+    block().hp(fix(500)).cmd0(0x02).write(hm);
+    hit(1, 0, -1);
+    const RowResult r = run(CONTROLLER, BODY);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(block().hp(), fix(500) - 1);
+    EXPECT_EQ(params_of(5, DEBRIS), std::vector<uint32_t>{5});
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{22, 20}));
+    EXPECT_EQ(obj(BODY).angle(), 0x7800);
+    EXPECT_TRUE(params_of(9, ORBS).empty());
+    EXPECT_EQ(block().cmd0(), 0x02);
 }
 
 // ---- sparks -------------------------------------------------------------------------------------
