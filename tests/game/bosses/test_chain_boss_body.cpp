@@ -338,7 +338,7 @@ TEST_F(ChainBody, TheHeadingPicksBoxAndFrameAndTheSecondHalfTurnsTheFrame) {
 }
 
 // The body sits 64 pixels above the anchor with its fractions kept, and joins
-// both collision lists while the boss can be hit.
+// both collision lists while the boss can be hit, with the box of its heading.
 TEST_F(ChainBody, TheBodyFollowsTheAnchorAndJoinsTheListsWhileTheBossCanBeHit) {
     put_obj(hm, 3, 2, obj(BODY).x(fix(3) + 0x1234).y(fix(4) + 0x5678));
     block().anchor_x(fix(-7) + 0x9999).anchor_y(fix(30)).write(hm);
@@ -346,6 +346,8 @@ TEST_F(ChainBody, TheBodyFollowsTheAnchorAndJoinsTheListsWhileTheBossCanBeHit) {
     EXPECT_EQ(obj(BODY).x(), fix(-7) + 0x1234);
     EXPECT_EQ(obj(BODY).y(), fix(30 - 64) + 0x5678);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    // The box comes from the heading before the join looks at it.
+    put_obj(hm, 3, 2, obj(BODY).box_left(0).box_right(0));
     block().no_hit(0).write(hm);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY});
@@ -377,6 +379,7 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x20).write(hm);
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
+        EXPECT_TRUE(params_of(5, BURST).empty()) << "cmd0 0x80 is clear";
         if (!k.fires) {
             EXPECT_TRUE(params_of(9, TRIPLE).empty());
             continue;
@@ -409,6 +412,7 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x80).write(hm);
         ASSERT_TRUE(run(CONTROLLER, BODY).done());
+        EXPECT_TRUE(params_of(9, TRIPLE).empty()) << "cmd0 0x20 is clear";
         EXPECT_EQ(params_of(5, BURST), k.fires ? (std::vector<uint32_t>{0x471EE000, 0x4A300000, 0x413D2000, 0x3A444000})
                                                : std::vector<uint32_t>{});
     }
@@ -617,6 +621,13 @@ TEST_F(ChainSparks, ABoxOfNoWidthMattersOnlyToARandomSparkPoint) {
         put_obj(hm, 3, 2, obj(BODY).box_left(k.left).box_right(k.right).box_top(k.top).box_bottom(k.bottom).hit_by(k.by));
         block().spark_obj(k.throttled ? BODY : 0).spark_frame(k.throttled ? 49 : 0).spark_count(0).write(hm);
         EXPECT_TRUE(call_row(CONTROLLER, StackCall{}, entry(BODY)).done());
+    }
+    // A random point in a box of no height or no width would divide by 0: the frame is the game's.
+    for (const auto& [top, bottom, left, right] : {std::array<int16_t, 4>{-20, -20, -10, 11}, {-20, 22, 11, 11}}) {
+        SCOPED_TRACE(std::to_string(top) + " " + std::to_string(left));
+        put_obj(hm, 3, 2, obj(BODY).box_left(left).box_right(right).box_top(top).box_bottom(bottom).hit_by(2));
+        block().spark_obj(0).spark_frame(0).spark_count(0).write(hm);
+        EXPECT_TRUE(declined_clean(call_row(CONTROLLER, StackCall{}, entry(BODY))));
     }
 }
 
