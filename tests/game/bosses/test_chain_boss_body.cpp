@@ -338,7 +338,7 @@ TEST_F(ChainBody, TheHeadingPicksBoxAndFrameAndTheSecondHalfTurnsTheFrame) {
 }
 
 // The body sits 64 pixels above the anchor with its fractions kept, and joins
-// both collision lists while the boss can be hit.
+// both collision lists while the boss can be hit, with the box of its heading.
 TEST_F(ChainBody, TheBodyFollowsTheAnchorAndJoinsTheListsWhileTheBossCanBeHit) {
     put_obj(hm, 3, 2, obj(BODY).x(fix(3) + 0x1234).y(fix(4) + 0x5678));
     block().anchor_x(fix(-7) + 0x9999).anchor_y(fix(30)).write(hm);
@@ -346,6 +346,8 @@ TEST_F(ChainBody, TheBodyFollowsTheAnchorAndJoinsTheListsWhileTheBossCanBeHit) {
     EXPECT_EQ(obj(BODY).x(), fix(-7) + 0x1234);
     EXPECT_EQ(obj(BODY).y(), fix(30 - 64) + 0x5678);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    // The box comes from the heading before the join looks at it.
+    put_obj(hm, 3, 2, obj(BODY).box_left(0).box_right(0));
     block().no_hit(0).write(hm);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY});
@@ -364,7 +366,8 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
         bool fires;
     } cases[] = {{368, 7, 0x2000, true},   {369, 7, 0x2000, true},  {384, 3, 0x2000, true},
                  {200, 22, 0x2000, true},  {200, 23, 0x2000, false}, {400, 4095, 0x2000, true},
-                 {400, 1, 0x2000, false},  {0, 0, 0x9C00, true},     {0, 24, 0x9C00, true}, {0, 25, 0x9C00, false}};
+                 {400, 1, 0x2000, false},  {0, 0, 0x9C00, true},     {0, 24, 0x9C00, true}, {0, 25, 0x9C00, false},
+                 {0, 0, 0xFC00, true},     {0, 0, 0xF800, true}};  // the muzzle index wraps to 0 at the top
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -376,11 +379,12 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x20).write(hm);
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
+        EXPECT_TRUE(params_of(5, BURST).empty()) << "cmd0 0x80 is clear";
         if (!k.fires) {
             EXPECT_TRUE(params_of(9, TRIPLE).empty());
             continue;
         }
-        const uint32_t i = ((k.heading >> 8) + 4) >> 3;
+        const uint32_t i = (((k.heading >> 8) + 4) >> 3) & 31;
         const uint16_t dir = uint16_t(k.heading + 0x6000);
         EXPECT_EQ(params_of(9, TRIPLE), (std::vector<uint32_t>{cb_muzzle(i, dir), cb_muzzle(i, uint16_t(dir - 0x800)),
                                                                cb_muzzle(i, uint16_t(dir + 0x800))}));
@@ -408,6 +412,7 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x80).write(hm);
         ASSERT_TRUE(run(CONTROLLER, BODY).done());
+        EXPECT_TRUE(params_of(9, TRIPLE).empty()) << "cmd0 0x20 is clear";
         EXPECT_EQ(params_of(5, BURST), k.fires ? (std::vector<uint32_t>{0x471EE000, 0x4A300000, 0x413D2000, 0x3A444000})
                                                : std::vector<uint32_t>{});
     }
@@ -542,6 +547,22 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
     }
 }
 
+// The damage moves before the hit points are looked at: the hit that takes
+// them below 500 breaks the body in its own frame, and the volley bit is
+// left standing.
+TEST_F(ChainBody, TheHitThatTakesTheHitPointsBelow500BreaksTheBodyInItsFrame) {
+    block().hp(fix(500)).cmd0(0x02).write(hm);
+    hit(1, 0, -1);
+    const RowResult r = run(CONTROLLER, BODY);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(block().hp(), fix(500) - 1);
+    EXPECT_EQ(params_of(5, DEBRIS), std::vector<uint32_t>{5});
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{22, 20}));
+    EXPECT_EQ(obj(BODY).angle(), 0x7800);
+    EXPECT_TRUE(params_of(9, ORBS).empty());
+    EXPECT_EQ(block().cmd0(), 0x02);
+}
+
 // ---- sparks -------------------------------------------------------------------------------------
 
 class ChainSparks : public ChainBody {
@@ -600,6 +621,13 @@ TEST_F(ChainSparks, ABoxOfNoWidthMattersOnlyToARandomSparkPoint) {
         put_obj(hm, 3, 2, obj(BODY).box_left(k.left).box_right(k.right).box_top(k.top).box_bottom(k.bottom).hit_by(k.by));
         block().spark_obj(k.throttled ? BODY : 0).spark_frame(k.throttled ? 49 : 0).spark_count(0).write(hm);
         EXPECT_TRUE(call_row(CONTROLLER, StackCall{}, entry(BODY)).done());
+    }
+    // A random point in a box of no height or no width would divide by 0: the frame is the game's.
+    for (const auto& [top, bottom, left, right] : {std::array<int16_t, 4>{-20, -20, -10, 11}, {-20, 22, 11, 11}}) {
+        SCOPED_TRACE(std::to_string(top) + " " + std::to_string(left));
+        put_obj(hm, 3, 2, obj(BODY).box_left(left).box_right(right).box_top(top).box_bottom(bottom).hit_by(2));
+        block().spark_obj(0).spark_frame(0).spark_count(0).write(hm);
+        EXPECT_TRUE(declined_clean(call_row(CONTROLLER, StackCall{}, entry(BODY))));
     }
 }
 

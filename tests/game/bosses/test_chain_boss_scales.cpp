@@ -204,9 +204,11 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"inside", 100, 100, fix(1), 0, 0, DETACHED},
         {"x max", AREA_X_MAX, 100, fix(1), 0, 0, DETACHED},
         {"past x max", AREA_X_MAX + 1, 100, fix(1), 0, 0, 0},
+        {"x min", AREA_X_MIN, 100, fix(1), 0, 0, DETACHED},
         {"past x min", AREA_X_MIN - 1, 100, fix(1), 0, 0, 0},
         {"y min", 100, AREA_Y_MIN, fix(1), 0, 0, DETACHED},
         {"past y min", 100, AREA_Y_MIN - 1, fix(1), 0, 0, 0},
+        {"y max", 100, AREA_Y_MAX, fix(1), 0, 0, DETACHED},
         {"past y max", 100, AREA_Y_MAX + 1, fix(1), 0, 0, 0},
         {"hit points left", 100, 100, 1, 0, 0, DETACHED},
         {"shot", 100, 100, 0, 0, 0, EXPLOSION},
@@ -231,6 +233,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         detached(k.x, int16_t(k.y), 0x40A3);
         hm.put32(SCALE + 24, uint32_t(fix(k.y) - 8 * SIN_ONE));
         hm.put32(SCALE + 36, uint32_t(k.hp));
+        for (const uint32_t w : {28u, 30u, 58u, 62u}) hm.put16(SCALE + w, uint16_t(0x1111 * (w / 2 % 7 + 1)));
         const RowResult r = step(SCALE);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram8(ARM_SCALES_OUT), k.state == DETACHED ? 5 : 4);
@@ -245,6 +248,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";
             EXPECT_EQ(obj(SCALE).param(), EXPLOSION_REC + 2);
+            for (const uint32_t w : {28u, 30u, 58u, 62u}) EXPECT_EQ(hm.ram16(SCALE + w), 0) << "word +" << w;
             EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.flags ? 110 : 27)});
         } else {
             EXPECT_TRUE(played(r).empty());

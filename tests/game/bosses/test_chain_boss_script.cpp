@@ -261,6 +261,22 @@ TEST_F(ChainScript, AFrameTurnsByAtMostTwoAndMovesTheAnchor) {
     }
 }
 
+// Expiry actions take effect from the next frame: the expiring frame still
+// steers by the old point and speed.
+TEST_F(ChainScript, AnExpirysNewLegSteersFromTheNextFrame) {
+    for (const uint32_t s : {0x129D20, 0x129E66, 0x12A13A, 0x12A1FA}) {
+        SCOPED_TRACE(hex(s));
+        // The old leg: (300, 100) at angle 0, speed 0; every new one lies elsewhere, faster.
+        leg(s, 1, 300, 100, 0, 0x0280, 0x1001);
+        block().anchor_x(fix(200)).anchor_y(fix(100)).hp(fix(3000)).write(hm);
+        ASSERT_TRUE(frame(s).done());
+        ASSERT_NE(obj(SCRIPT).handler(), s);
+        EXPECT_EQ(obj(SCRIPT).angle(), 0x0E01);
+        EXPECT_EQ(hm.ram16(SCRIPT + CB_SPEED88), 0x0270);
+        EXPECT_EQ(block().anchor_x(), fix(200) + 2 * sin_entry(0x0E + 64));
+    }
+}
+
 // The speed word rises by 0x20 and falls by 0x10 a frame until its high byte
 // is the target: 0 to 3 in 24 frames exactly, 3.0 toward 2 stops after one
 // step at 0x02F0, and a negative target ramps through zero.

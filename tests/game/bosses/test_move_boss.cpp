@@ -80,7 +80,8 @@ TEST(MoveBossRows, FortyTwoRegisterFormRowsOfSubsystemTenComparingD0D1A0A1) {
 
 // The wait expires on a word that was 0; the set-up and the first three
 // steering states when the word after the decrement is 0 or less; the rest
-// when the word before it was 1 or less, both signed.
+// when the word before it was 1 or less, both signed. Until then each state
+// writes its own address back into +0.
 TEST_F(MoveBoss, EachStateCountsItsTimerWithItsOwnTest) {
     struct Case {
         uint32_t state;
@@ -97,6 +98,7 @@ TEST_F(MoveBoss, EachStateCountsItsTimerWithItsOwnTest) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state) + " " + std::to_string(k.before));
         state(k.state, k.before, 200, 100, 0);
+        stale_state(MAIN);  // a state that goes on names itself again
         block().anchor_x(fix(200)).anchor_y(fix(100)).hp(fix(3000)).write(hm);
         ASSERT_TRUE(run(k.state).done());
         if (k.expires) {
@@ -241,12 +243,16 @@ TEST_F(MoveBoss, TheHitPointChecksCutThePatternShortOnePlayOfSound19PerMarkPasse
             SCOPED_TRACE(hex(k.state) + " hp " + hex(uint32_t(k.hp)) + (alt ? " alt" : ""));
             state(k.state, 0, 0x111, 0x122, 0x33);
             block().anchor_x(fix(200)).anchor_y(fix(100)).hp(k.hp).cmd0(0xFF).cmd1(0xFF).cmd2(0xFF).cmd3(0xFF)
-                .mode(0x5A).write(hm);
+                .mode(0x5A).target_player(PLAYER_RECS[0]).write(hm);
+            hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
             hm.put8(RAM_SND_ALT, alt ? 1 : 0);
             const RowResult r = run(k.state);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(played(r), std::vector<uint8_t>(k.plays, alt ? 102 : 19));
             EXPECT_EQ(obj(MAIN).handler(), k.next);
+            // The exits come first: a cut leg's target player stays as it was.
+            const bool aims = k.plays == 0 && (k.state == 0x1298D6 || k.state == 0x129BB2);
+            EXPECT_EQ(block().target_player(), aims ? PLAYER_RECS[1] : PLAYER_RECS[0]);
             if (k.plays == 0) {
                 EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0) & 0x00FFFFFF, 0x00FFFFFFu);
                 if (k.state == 0x12937E) {
@@ -299,6 +305,22 @@ TEST_F(MoveBoss, ASteeringFrameLeavesTheMovesValuesInTheRegisters) {
         EXPECT_EQ(block().anchor_y(), fix(100) + 0x8000 + y_step);
         EXPECT_EQ(obj(MAIN).x(), block().anchor_x());
         EXPECT_EQ(obj(MAIN).y(), block().anchor_y());
+    }
+}
+
+// The frame's steering runs before the timer: an expiry's new point and
+// speed steer only from the next frame.
+TEST_F(MoveBoss, AnExpirysNewLegSteersFromTheNextFrame) {
+    for (const uint32_t s : {0x1293FA, 0x1295BE, 0x129A44}) {
+        SCOPED_TRACE(hex(s));
+        // The old leg: (300, 100) at angle 0, speed 0; the new ones lie down and to the right, faster.
+        state(s, 1, 300, 100, 0, 0x0280, 0x1001);
+        block().anchor_x(fix(200)).anchor_y(fix(100)).hp(fix(3000)).write(hm);
+        ASSERT_TRUE(run(s).done());
+        ASSERT_NE(obj(MAIN).handler(), s);
+        EXPECT_EQ(obj(MAIN).angle(), 0x0E01);
+        EXPECT_EQ(hm.ram16(MAIN + SPEED88), 0x0270);
+        EXPECT_EQ(block().anchor_x(), fix(200) + 2 * sin_entry(0x0E + 64));
     }
 }
 
