@@ -139,7 +139,7 @@ namespace {
 // Each state names itself in +0 again while it goes on; an expiry writes its
 // successor over it.
 int run_chain(native_ctx_t* c, native_regs_t* r, uint32_t addr) {
-    wr32(c, r->a[0] + OBJ_HANDLER, addr);
+    Obj_SetState(c, r->a[0], addr);
     return HandChain_Run(c, r, r->a[0], HandChain_Find(CHAIN, addr));
 }
 
