@@ -316,6 +316,45 @@ TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
     EXPECT_TRUE(declined_clean(run())) << "a marker of no phase";
 }
 
+// Flying past, the flyer runs the fire test itself (no registers to leave):
+// a shot at every draw while no player is close, none and no draw with one.
+TEST_F(Swarm, FlyPastFiresUnlessAPlayerIsClose) {
+    const int16_t close[] = {-40, 40, -40, 40};
+    rom_words(hm, ROM_SWARM_CLOSE, 4, [&](uint32_t i) { return uint16_t(close[i]); });
+    const int16_t window[] = {0, 300, 0, 220};
+    rom_words(hm, ROM_FIRE_WINDOW, 4, [&](uint32_t i) { return uint16_t(window[i]); });
+    hm.poke_rom16(ROM_FIRE_CHANCE, 0x01F0);  // t = 0x100: above every draw
+    hm.put8(RAM_RANK_BYTE, 0);
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 1);
+    hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[1]);
+    for (const bool near : {false, true}) {
+        SCOPED_TRACE(near);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj());
+        hm.put32(spawner + FORM_TARGET, PLAYER_RECS[1]);
+        hm.put16(spawner + FORM_ALIVE, 5);
+        put_player(hm, 1, PlayerRec().pixel_x(near ? 20 : 150).pixel_y(near ? 90 : 200).box_left(0).box_right(4)
+                              .box_top(0).box_bottom(0));
+        put_obj(hm, 5, 0, rec().pixel_x(50).pixel_y(100));
+        set16(SWARM_PHASE, 2);
+        set16(SWARM_RATE, 0x0100);
+        set16(SWARM_SPEED_ACC, 0x0200);
+        put_coll_list(hm, COLL_TARGETS, {});
+        hm.put32(RAM_RNG_SEED, 0x12345678);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(rec().handler(), OBJ_STATE_SWARM);
+        EXPECT_EQ(rec().speed(), 8);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), near ? 0x12345678u : next_seed(0x12345678));
+        EXPECT_EQ(obj_is_free(hm, 9, 0), near);
+        if (!near) {
+            const GameObj shot = GameObj::at(hm, obj_addr(9, 0));
+            EXPECT_EQ(shot.handler(), SHOT_STATE_AT_PARENT);
+            EXPECT_EQ(shot.parent(), member);
+            EXPECT_EQ(shot.param(), 0x080D6000u);
+        }
+    }
+}
+
 TEST_F(Swarm, ShotDownCreditsTheShooterAndTheLastOfTheGroupGetsTheBonus) {
     const uint32_t ship = PLAYER_RECS[0];
     put_player(hm, 0, PlayerRec().score(1000));
