@@ -271,17 +271,17 @@ TEST_F(CollisionSteps, TerrainBitmapFromTheZonesRunList) {
 
 TEST_F(CollisionSteps, OneCornerSpriteAtTheListPointer) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_LIST + 0x20);
-    hm.put16(SPRITE_LIST + 0x20 + 14, 0x7777);
+    hm.put32(SPRITE_LIST + 0x20 + 12, 0x55557777);
     native_regs_t regs = entry_regs();
     regs.d[0] = 0x12341234, regs.d[1] = 0x56785678, regs.d[4] = 0x00000FFF;
-    regs.d[5] = 0x03450000, regs.d[6] = 0x00AB0000;
+    regs.d[5] = 0x034500C3, regs.d[6] = 0x00AB0000;  // the whole attribute long is written
     const RowResult r = rts(CORNER, regs);
     ASSERT_TRUE(r.done());
     const Entry e = entry(SPRITE_LIST + 0x20);
     EXPECT_EQ(e.tile, 0x00AB0000u);
     EXPECT_EQ(e.x, 0x0234);
     EXPECT_EQ(e.y, 0x0678);
-    EXPECT_EQ(e.attr, 0x03450000u);
+    EXPECT_EQ(e.attr, 0x034500C3u);
     EXPECT_EQ(hm.ram16(SPRITE_LIST + 0x20 + 12), 0);
     EXPECT_EQ(hm.ram16(SPRITE_LIST + 0x20 + 14), 0x7777);  // not written
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 0x30);

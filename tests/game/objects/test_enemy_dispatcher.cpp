@@ -381,9 +381,10 @@ TEST_F(Dispatcher, RowsOfThreeSpreadAndLeaveTheDispatcherWhereTheyStopped) {
 }
 
 TEST_F(Dispatcher, PairsChainAndKind162HangsBothOnTheDispatcher) {
-    // The slots the first children take held an item before: it is cleared.
+    // The slots the first children take held an item and a colour before:
+    // the item byte alone is cleared.
     const auto stale_first_slot = [&](uint32_t g) {
-        put_obj(hm, g, 0, GameObj().item(0x77));
+        put_obj(hm, g, 0, GameObj().item(0x77).base_colour(0x66));
         obj_set_free(hm, g, 0, true);
     };
     stale_first_slot(5);
@@ -394,6 +395,7 @@ TEST_F(Dispatcher, PairsChainAndKind162HangsBothOnTheDispatcher) {
     EXPECT_EQ(GameObj::at(hm, a).parent(), disp);
     EXPECT_EQ(GameObj::at(hm, b).parent(), a);
     EXPECT_EQ(GameObj::at(hm, a).item(), 0);
+    EXPECT_EQ(GameObj::at(hm, a).base_colour(), 0x66);
     EXPECT_EQ(GameObj::at(hm, b).item(), 0x2C);
     EXPECT_EQ(d().handler(), 0x0E1BAEu);
     EXPECT_EQ(d().timer_byte(), 1);
@@ -407,6 +409,8 @@ TEST_F(Dispatcher, PairsChainAndKind162HangsBothOnTheDispatcher) {
     expect_init(0x0E9250);
     EXPECT_EQ(d().script(), 0x0E9288u);
     EXPECT_EQ(d().frame(), roml(0x0E930C + 2));
+    EXPECT_EQ(d().coll_flags(), 6) << "no damage from the record load, and bit 2 added";
+    EXPECT_EQ(d().group(), 5);
 
     pool_all_free(hm);
     stale_first_slot(3);

@@ -208,9 +208,9 @@ TEST_F(Swarm, LoopTurnsSlowsAndTogglesItsFlipAtTheListsEnd) {
     set16(SWARM_PHASE, 1);
     set16(SWARM_RATE, 112);
     set16(SWARM_SPEED_ACC, 0x0100);
-    set16(OBJ_ANGLE, 0x1000);
+    set16(OBJ_ANGLE, 0x10E0);  // the turn carries into the next byte angle
     ASSERT_TRUE(run().done());
-    EXPECT_EQ(get16(OBJ_ANGLE), 0x1000 + 56);
+    EXPECT_EQ(get16(OBJ_ANGLE), 0x10E0 + 56);
     EXPECT_EQ(get16(SWARM_SPEED_ACC), 0x0100 - 4);
     EXPECT_EQ(rec().speed(), 4);
     // Moved by the velocity of the heading before the turn, on both axes.
@@ -314,6 +314,57 @@ TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
     put_obj(hm, 5, 0, rec().pixel_x(50));
     set16(SWARM_PHASE, 3);
     EXPECT_TRUE(declined_clean(run())) << "a marker of no phase";
+}
+
+// Flying past, the flyer runs the fire test itself (no registers to leave):
+// a shot at every draw while no player is close, none and no draw with one.
+TEST_F(Swarm, FlyPastFiresUnlessAPlayerIsClose) {
+    const int16_t close[] = {-40, 40, -40, 40};
+    rom_words(hm, ROM_SWARM_CLOSE, 4, [&](uint32_t i) { return uint16_t(close[i]); });
+    const int16_t window[] = {0, 300, 0, 220};
+    rom_words(hm, ROM_FIRE_WINDOW, 4, [&](uint32_t i) { return uint16_t(window[i]); });
+    hm.poke_rom16(ROM_FIRE_CHANCE, 0x01F0);  // rank 0: t = 0x100, above every draw
+    hm.poke_rom16(ROM_FIRE_CHANCE + 2, 0x0070);  // rank 1: t = 0x40
+    const uint32_t seed_high = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) >= 0x40; });
+    hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 1);
+    hm.put32(RAM_PLAYERS_IN_PLAY, PLAYER_RECS[1]);
+    struct Case {
+        const char* what;
+        bool near;
+        uint8_t rank;
+        bool fires;
+    };
+    for (const Case& k : {Case{"far", false, 0, true}, Case{"close", true, 0, false},
+                          Case{"far, draw too high", false, 1, false}}) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_obj(hm, 3, 0, GameObj());
+        hm.put32(spawner + FORM_TARGET, PLAYER_RECS[1]);
+        hm.put16(spawner + FORM_ALIVE, 5);
+        put_player(hm, 1, PlayerRec().pixel_x(k.near ? 20 : 150).pixel_y(k.near ? 90 : 200).box_left(0).box_right(4)
+                              .box_top(0).box_bottom(0));
+        put_obj(hm, 5, 0, rec().x(50 << 16).y(100 << 16).angle(0x2000));
+        set16(SWARM_PHASE, 2);
+        set16(SWARM_RATE, 0x0100);
+        set16(SWARM_SPEED_ACC, 0x0200);
+        put_coll_list(hm, COLL_TARGETS, {});
+        hm.put8(RAM_RANK_BYTE, uint8_t(8 * k.rank));
+        hm.put32(RAM_RNG_SEED, seed_high);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(rec().handler(), OBJ_STATE_SWARM);
+        // The speed of this frame, then the velocity from it, then the move.
+        EXPECT_EQ(rec().speed(), 8);
+        EXPECT_EQ(rec().x(), (50 << 16) + 8 * sin_entry(0x20 + 64));
+        EXPECT_EQ(rec().y(), (100 << 16) + 8 * sin_entry(0x20));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.near ? seed_high : next_seed(seed_high)) << "a draw only when none is close";
+        EXPECT_EQ(obj_is_free(hm, 9, 0), !k.fires);
+        if (k.fires) {
+            const GameObj shot = GameObj::at(hm, obj_addr(9, 0));
+            EXPECT_EQ(shot.handler(), SHOT_STATE_AT_PARENT);
+            EXPECT_EQ(shot.parent(), member);
+            EXPECT_EQ(shot.param(), 0x080D6000u);
+        }
+    }
 }
 
 TEST_F(Swarm, ShotDownCreditsTheShooterAndTheLastOfTheGroupGetsTheBonus) {
@@ -469,7 +520,8 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
     hm.poke_rom16(ROM_FIRE_CHANCE, 0x0070);
     hm.poke_rom16(ROM_FIRE_CHANCE + 2, 0x7FF0);
     put_player(hm, 0, PlayerRec().pixel_x(300).pixel_y(100).box_left(0).box_right(4).box_top(0).box_bottom(0));
-    put_player(hm, 1, PlayerRec().pixel_x(20).pixel_y(90).box_left(0).box_right(4).box_top(0).box_bottom(0));
+    // Player 2's box reaches above and left of its position: centre (19, 88).
+    put_player(hm, 1, PlayerRec().pixel_x(20).pixel_y(90).box_left(-6).box_right(4).box_top(-6).box_bottom(2));
     const uint32_t seed_shot = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) < 0x40; });
     const uint32_t seed_none = seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0xFF) >= 0x40; });
 
@@ -602,9 +654,9 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
         uint8_t mode;
         uint32_t frame;
     };
-    // Shift mode: (0x4100 + 0x4800) >> 12 = 8.
+    // Shift mode: (0x4100 + 0x4800) >> 12 = 8, >> 13 = 4.
     const Case cases[] = {{0, frame_rec(9)}, {0x10, frame_rec(0)}, {0x20, frame_rec(0)}, {12, frame_rec(8)},
-                          {0x4C, frame_rec(8)}};
+                          {0x4C, frame_rec(8)}, {13, frame_rec(4)}};
     for (const Case& k : cases) {
         place(k.mode, 100);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);

@@ -148,6 +148,40 @@ TEST_F(PictureFade, FadeOutWithoutAFreeSlotGivesZero) {
     EXPECT_EQ(GameObj::at(hm, OBJ).handler(), FADE_OUT);
 }
 
+// The hold ends once its timer, a signed word, was at most 1 (0x8000
+// included); the wait before the done flag takes the usual timer test, so
+// 0x8000 waits on and 0x8001 does not.
+TEST_F(PictureFade, TheHoldEndsAtASignedOneAndTheLastWaitByTheUsualTest) {
+    struct Case {
+        uint32_t state;
+        uint16_t timer;
+        bool moves_on;
+    };
+    const Case cases[] = {
+        {HOLD, 2, false},     {HOLD, 1, true},      {HOLD, 0, true},          {HOLD, 0x8000, true},
+        {HOLD, 0x7FFF, false}, {FADE_OUT, 2, false}, {FADE_OUT, 1, true},     {FADE_OUT, 0, true},
+        {FADE_OUT, 0x8000, false}, {FADE_OUT, 0x8001, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.state == HOLD) + " " + std::to_string(k.timer));
+        hm.put8(RAM_PICTURE_DONE, 0);
+        put_obj(hm, 6, 1, GameObj().handler(k.state).timer(k.timer));
+        ASSERT_TRUE(call(k.state).done());
+        const GameObj o = GameObj::at(hm, OBJ);
+        if (k.state == HOLD) {
+            EXPECT_EQ(o.handler(), k.moves_on ? FADE_OUT : HOLD);
+            EXPECT_EQ(o.timer(), k.moves_on ? 60 : uint16_t(k.timer - 1));
+            continue;
+        }
+        EXPECT_EQ(obj_is_free(hm, 6, 1), k.moves_on);
+        EXPECT_EQ(hm.ram8(RAM_PICTURE_DONE), k.moves_on ? 0xFF : 0);
+        if (!k.moves_on) {
+            EXPECT_EQ(o.handler(), FADE_OUT);
+            EXPECT_EQ(o.timer(), uint16_t(k.timer - 1));
+        }
+    }
+}
+
 class StackText : public GameTest {
 protected:
     static constexpr uint32_t STR = 0x1D0000;

@@ -164,6 +164,28 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVi
         EXPECT_EQ(tick(0, &r), due ? -1 : 0);
         EXPECT_EQ(r.ram.empty(), due);
     }
+
+    // The entry effect's frame, the player's own, counts only while the
+    // entry timer (a signed word) is above 0 and the ship is shown.
+    struct Entry {
+        uint32_t oversized;  // whose entry frame
+        uint16_t timer;
+        bool hidden, declines;
+    };
+    for (const Entry& k : {Entry{1, 5, false, true}, Entry{0, 5, false, false}, Entry{1, 5, true, false},
+                           Entry{1, 1, false, true}, Entry{1, 0, false, false}, Entry{1, 0x8000, false, false}}) {
+        SCOPED_TRACE(std::to_string(k.oversized) + " " + std::to_string(k.timer) + (k.hidden ? " hidden" : ""));
+        hm.poke_rom32(0x0C94A6 + 8 * k.oversized, 0x1D9000);
+        hm.poke_rom32(0x0C94A6 + 8 * (1 - k.oversized), frame(30 + 1 - k.oversized));
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_ship(1, live(1).entry_timer(k.timer).pflags(k.hidden ? PL_HIDDEN : 0));
+        channel(1, 0xFF, 0xFF);
+        RowResult r;
+        EXPECT_EQ(tick(1, &r), k.declines ? -1 : 0);
+        EXPECT_EQ(r.ram.empty(), k.declines);
+    }
+    for (uint32_t n = 0; n < 2; n++) hm.poke_rom32(0x0C94A6 + 8 * n, frame(30 + n));
 }
 
 TEST_F(PlayerShip, ScoreIsClampedAndPrintedAndTheBoxFollowsTheShield) {

@@ -98,6 +98,8 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
     EXPECT_EQ(spawned(BLEND), (std::vector<std::pair<uint32_t, uint32_t>>{{obj_addr(11, 1), 0}}));
     EXPECT_TRUE(life.frames[59].result.changed(obj_addr(9, 0) + 3));
     EXPECT_TRUE(life.frames[60].result.changed(obj_addr(11, 1) + 3));
+    EXPECT_EQ(byte_after(60, CTRL + 35), 7) << "the stream's chance starts at 7";
+    EXPECT_EQ(byte_after(61, CTRL + 35), 8);
     // Particles only for the ship in play, until the four groups are full.
     const auto particles = spawned(PARTICLE);
     EXPECT_EQ(particles.size(), 4u * 32);
