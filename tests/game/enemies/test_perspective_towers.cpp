@@ -594,4 +594,32 @@ TEST_F(Towers, FlickerRisesWithTheSceneryUntilItsListEnds) {
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
 }
 
+// The puffs, the layer sprite and the flicker decline on a frame too large
+// for the sprite list, with nothing written; the same frame drawable goes on.
+TEST_F(Towers, EffectSpritesDeclineOnAFrameTooLargeForTheSpriteList) {
+    constexpr uint32_t BAD = 0x0E6600;
+    put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
+    const struct {
+        uint32_t tick, list;
+    } cases[] = {{PUFF1, PUFF_LISTS[0]}, {PUFF2, PUFF_LISTS[1]}, {PUFF3, PUFF_LISTS[2]},
+                 {LAYER, LAYER_ANIM},    {FLICKER, FLICKER_LIST}};
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(hex(k.tick) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            put_anim_list(hm, k.list, {{4, oversized ? BAD : tile(0x132)}, {4, tile(0x133)}, {-1, 0}});
+            const uint32_t a = put_obj(hm, 11, 0, GameObj{}.handler(k.tick).x(fix(100)).y(fix(100)).anim_list(0)
+                                                      .anim_timer(0));
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            const RowResult r = run_obj(k.tick, a);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x132});
+            }
+        }
+    }
+}
+
 }  // namespace
