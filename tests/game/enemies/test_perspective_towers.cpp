@@ -218,19 +218,23 @@ TEST_F(Towers, FiresFromItsSideFace) {
         EXPECT_LT(shots[0], partners[0]) << "the shot first";
     }
 
-    // The register form fires from the left face.
-    pool_all_free(hm);
-    hm.put32(RAM_RNG_SEED, seed);
-    hm.put16(RAM_RANK_WORD, uint16_t(2 * h - 0x8000 + 1));
-    const uint32_t t = tower(FIRING, 0);
-    hm.put8(t + 31, 0);
-    native_regs_t in;
-    const RowResult res = run_fn(FACE_FIRE, t, &in);
-    ASSERT_TRUE(res.done());
-    const std::vector<uint32_t> shots = live(9, ENEMY_SHOT);
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(obj(shots[0]).param() >> 8, uint32_t(72) << 16 | 0x70u << 8 | uint8_t(r - 64));
-    EXPECT_EQ(live(9, SHOT_COMPANION).size(), 1u);
+    // The register form fires from the left face, 48 + (255 - zoom) x 24 / 255
+    // pixels across: zoom 245 is the last to give 0.
+    for (const auto& [zoom, dx] : {std::pair<uint8_t, uint32_t>{0, 72}, {245, 48}, {244, 49}}) {
+        SCOPED_TRACE(int(zoom));
+        pool_all_free(hm);
+        hm.put32(RAM_RNG_SEED, seed);
+        hm.put16(RAM_RANK_WORD, uint16_t(2 * h - 0x8000 + 1));
+        const uint32_t t = tower(FIRING, 0);
+        hm.put8(t + 31, zoom);
+        native_regs_t in;
+        const RowResult res = run_fn(FACE_FIRE, t, &in);
+        ASSERT_TRUE(res.done());
+        const std::vector<uint32_t> shots = live(9, ENEMY_SHOT);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(obj(shots[0]).param() >> 8, dx << 16 | 0x70u << 8 | uint8_t(r - 64));
+        EXPECT_EQ(live(9, SHOT_COMPANION).size(), 1u);
+    }
 }
 
 // Its hit points gone, the firing tower credits its killer, draws its front
