@@ -318,6 +318,19 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put16(RAM_RNG3_SEED, seed_drawing(30));
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(live(4, BLAST_A).size(), 1u);
+
+    // With groups 3 and 4 full the refused spawn ends the frame: no draws for a place.
+    pool_all_free(hm);
+    tme(3, 0, 50, 200);
+    fill_group(3);
+    fill_group(4);
+    hm.put8(TME + 33, 2);
+    uint16_t refused = seed_drawing(30);
+    hm.put16(RAM_RNG3_SEED, refused);
+    mix(refused);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), refused) << "the chance's draw alone";
+    EXPECT_EQ(obj(TME).counter(), 1);
 }
 
 TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
