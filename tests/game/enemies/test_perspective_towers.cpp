@@ -152,6 +152,18 @@ TEST_F(Towers, InRangeOfTheScroll) {
             EXPECT_EQ(obj(t).handler(), PLAIN);
         }
     }
+    // A collapsing tower goes at the same scroll.
+    for (const auto& [scroll_minus_w, freed] : {std::pair<int16_t, bool>{119, false}, {120, true}}) {
+        SCOPED_TRACE(scroll_minus_w);
+        pool_all_free(hm);
+        const uint32_t t = tower(COLLAPSE, 0, 0);
+        hm.put16(t + F_FALL, 10);
+        hm.put16(t + F_BLASTS, 0);
+        hm.put16(RAM_PF_SCROLL, uint16_t(hm.ram16(t + F_WORLD) + scroll_minus_w));
+        ASSERT_TRUE(run_obj(COLLAPSE, t).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), freed);
+        EXPECT_EQ(sprites().empty(), freed);
+    }
 }
 
 TEST_F(Towers, HitTowerFlashes) {
