@@ -6,6 +6,9 @@
 // feet report ground contact, both through bits of the body's +78, which is
 // how the body knows when to move on. The body draws every piece in depth
 // order while it lives; once it is gone the pieces fly off as debris.
+// Beside a gait mode or step, or a piece's state, they do not know and the
+// curved step under the vortex, they decline only where a frame they draw is
+// too large for the sprite list.
 #include <cstdint>
 
 #include "game/core/obj_pool.h"

@@ -4,6 +4,9 @@
 // terrain or the screen edge; hazard segments stream back along each arm.
 // Register form, object in A0. The game program spawns and links the core
 // and its arms.
+// Beside the declines of their steps (a script step, a state they do not
+// know, the caps below), the core declines only where a frame it draws, its
+// own, an arm's or a link's, is too large for the sprite list.
 #include <cstdint>
 
 #include "game/core/obj_pool.h"

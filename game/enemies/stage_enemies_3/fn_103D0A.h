@@ -3,6 +3,10 @@
 // closing, sliding and firing and draws the arms; each arm turns its three
 // segments toward a wandering direction, each bending at most as far against
 // the one before as the core is open.
+// Beside the declines of its steps (a script step, the curved step under the
+// vortex, a state it does not know, an arm list that never ends), the core
+// declines only where a frame it draws, its own or an arm's, is too large for
+// the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

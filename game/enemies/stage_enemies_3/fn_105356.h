@@ -4,6 +4,9 @@
 // the pods ride above and below it, spreading as it opens, and fly off on
 // their own scripts when it is destroyed. The carrier draws nothing itself:
 // the lower pod draws the carrier, the upper pod and itself.
+// Beside the declines of their steps (a script step, a travel faster than
+// the tables reach, the curved step, a state they do not know), they decline
+// only where a frame they draw is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -4,6 +4,9 @@
 // and draws it back; with both rods shot away it falls, and the bomb vortex
 // breaks it into pieces. The burst emitter: an invisible gun that fires a
 // shot every 7 frames for 60 frames, then rests for 60.
+// The press declines in a state it does not know, with a column past its cap,
+// and where a frame it draws is too large for the sprite list (before any
+// sound); a wreck piece where the vortex draws it so. Nothing else declines.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -116,6 +116,12 @@ void Mp_RelaySegment(native_ctx_t* ctx, uint32_t segment, uint32_t body);
 
 // ---- the stage-table enemy ----------------------------------------------------------
 
+// Besides the body's entry for another stage and an armour part's unknown
+// drawing routine, these decline only where a frame they draw is too large
+// for the sprite list or an animation list they step has no frame (the
+// tether's start before its sound), on a colour ramp longer than a slot holds,
+// and on a capture animation of nothing but zero words.
+
 // Body entry and set-up; the body then steers as Obj_113ED0_Tick.
 int Obj_112BEE_Tick(native_ctx_t* ctx, uint32_t obj);
 void Obj_113DA8(native_ctx_t* ctx, uint32_t obj);

@@ -4,6 +4,9 @@
 // player-shot list instead of the hazard list. The steps the shots share
 // (side list, screen and alive tests, debris end) are here once; the vortex
 // test is the shots' own (game/objects/obj_0D901A.h).
+// Beside the gun shot's tick in the vortex, the guns, shots and beam pieces
+// decline only where a frame they draw is too large for the sprite list or an
+// animation list they step has no frame.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -8,6 +8,9 @@
 // over to the shared enemy bullet. The first carrier runs as object states,
 // its twin, which enters from the left, as register forms with the object
 // in A0; both share the pieces, the gun block and the shot start below.
+// Beside the bodies' script steps (and the twin's curved step under the
+// vortex) and the flap's unknown sub-state, only the gun block and the shot
+// decline, where a frame they draw is too large for the sprite list.
 #include <cstdint>
 
 #include "game/core/obj_pool.h"

@@ -5,6 +5,8 @@
 // The craft turn their frame toward that player every frame and fire a pair
 // of shots from the frame's two muzzles; a type-53 craft only once a player
 // has come inside its engage window.
+// A craft declines in a sub-state it does not know, and otherwise only where
+// its frame is too large for the sprite list.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -6,6 +6,9 @@
 // follows the capturing ship, fires while its button is held and starts its
 // spin attack when the player enters a stick motion followed by the button.
 // The beam weapon of the same family is here too.
+// The ring's drawers decline where a walk round the ring never ends or a
+// frame they draw is too large for the sprite list; the beam where its frame
+// or its emitter's is, before its sound. Nothing else here declines.
 #include <cstdint>
 
 #include "native/tq_native_rows.h"

@@ -6,6 +6,9 @@
 // that leaves two objects behind when it is destroyed or passed, and a fade
 // that darkens the picture through line RAM. All run in register form and
 // leave the registers of their draw, as the game's routines do.
+// Beside the zoom's and the fade's declines below, they decline only where
+// a frame they draw is too large for the sprite list or an animation list
+// they step has no frame.
 #include <cstdint>
 
 #include "game/core/ram.h"

@@ -3,6 +3,9 @@
 // heavy pieces that fall onto the terrain and throw up fragments, and the
 // serpent, a core trailing segments that replay the headings it recorded.
 // All routines run in register form with the object in A0.
+// Beside a script step or a curved step that declines, they decline only
+// where a frame they draw is too large for the sprite list, a pod's last
+// frame and a large fragment's break-up before their sounds.
 #include <cstdint>
 
 #include "game/objects/obj_0CC11C.h"  // RAM_CHILD_LIST

@@ -78,7 +78,9 @@ int Obj_114814_Tick(native_ctx_t* ctx, uint32_t obj);
 // The accelerating body.
 int Obj_114E0E_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_114F38_Tick(native_ctx_t* ctx, uint32_t obj);
-// The chain body and its segments.
+// The chain body and its segments. A segment declines only where the frame
+// its heading picks is too large for the sprite list; nothing else here
+// declines.
 int Obj_115092_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_11509A_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_1150E0_Tick(native_ctx_t* ctx, uint32_t obj);

@@ -3,6 +3,10 @@
 // the playfield's scroll with it, a detachable piece, and three arms that
 // follow movement scripts and drag chains of segments replaying their trail.
 // Beside it the pulsing pod of type 67. Register form, object in A0.
+// Beyond the declines of their steps (an unstarted or unknown stage, a
+// script step or arm state they do not know, a segment faster than 50, a
+// chain that never ends), they decline only where a frame they draw is too
+// large for the sprite list, the piece's break-off before its sound.
 #include <cstdint>
 
 #include "game/core/obj_shared.h"

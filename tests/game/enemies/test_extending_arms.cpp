@@ -187,6 +187,27 @@ TEST_F(ExtendingArms, LinksThatNeverReachTheCoreAreLeftToTheInterpreter) {
     EXPECT_TRUE(declined_clean(run_fn(CORE_ROW, CORE)));
 }
 
+// An arm's own frame, its link frame or the core's frame too large for the
+// sprite list leaves the core's frame to the interpreter.
+TEST_F(ExtendingArms, AFrameTooLargeForTheSpriteListDeclinesTheCoresFrame) {
+    constexpr uint32_t NONE = 99;
+    for (const uint32_t broken : {10u, 21u, 0u, NONE}) {
+        SCOPED_TRACE(broken);
+        core(4, 102, 100, 1);
+        for (uint32_t i = 0; i < 4; i++) arm(i, 3, i == 0 || i == 3 ? 180 : 24, i < 2 ? 50 : 150);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        if (broken != NONE) hm.poke_rom32(frame(broken), 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        const RowResult r = run_fn(CORE_ROW, CORE);
+        if (broken != NONE) {
+            EXPECT_TRUE(declined_clean(r));
+            put_tile_frame(hm, frame(broken), uint16_t(0x300 + broken));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 23u);
+        }
+    }
+}
+
 TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
     struct Case {
         const char* what;

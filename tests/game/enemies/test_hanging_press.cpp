@@ -479,6 +479,49 @@ TEST_F(Press, BadStatesAndColumnsPastTheCapAreLeftToTheInterpreter) {
     EXPECT_TRUE(declined_clean(run_obj(ROD, LEFT)));
 }
 
+// A head cell or a rod column whose frame is too large for the sprite list
+// declines the frame before its engine sound; a falling press draws no
+// columns, so their frames do not matter to it. A wreck piece declines only
+// when the vortex draws it.
+TEST_F(Press, AFrameTooLargeForTheSpriteListDeclinesBeforeAnySound) {
+    const struct {
+        uint32_t frame;
+        uint8_t state;
+        bool declines;
+    } cases[] = {{0, 2, true}, {1, 2, true}, {2, 2, true}, {3, 2, true}, {4, 2, true}, {5, 2, true},
+                 {9, 2, true}, {10, 2, true}, {9, 4, false}, {10, 4, false}, {6, 2, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << k.frame << " state " << int(k.state));
+        pool_all_free(hm);
+        press(k.state, 16);
+        hm.put8(P + 34, 1);  // the engine sound is due this frame
+        hm.put8(P + 7, k.state == 4 ? 3 : 0);  // a rodless press falls on
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.poke_rom32(frame(k.frame), 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        const RowResult r = run_obj(PRESS, P);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.state == 4 ? 6u : 10u);
+        }
+        put_tile_frame(hm, frame(k.frame), tile(k.frame));
+    }
+
+    put_mover(hm, 0x10C8E2, {.hp = 4, .attack = 3, .box_x = 0x00020009});
+    hm.poke_rom32(frame(7), 0x00000003);
+    for (const uint8_t bomb : {0, 2}) {
+        SCOPED_TRACE(int(bomb));
+        hm.put8(RAM_BOMB_STATE, bomb);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t piece = put_obj(hm, 9, 0, GameObj{}.handler(PIECE).frame(WRECK + 10).x(fix(100)).y(fix(60)));
+        const RowResult r = run_fn(PIECE, piece);
+        if (bomb) EXPECT_TRUE(declined_clean(r));
+        else EXPECT_TRUE(r.done());
+    }
+    hm.put8(RAM_BOMB_STATE, 0);
+}
+
 // A rod's explosions climb from the head while they stay below the press's top less 8 (y 32).
 TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
     const struct {

@@ -260,18 +260,20 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
 }
 
 // A list with no frame to show, or a frame too large to draw, declines the
-// animated shots' ticks before they change anything.
+// animated shots' and the beam pieces' ticks before they change anything.
 TEST_F(MultipartShots, AnimatedShotsDeclineOnFramesTheyCannotShow) {
     constexpr uint32_t BAD = 0x0E6200;
     put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
     for (const bool no_frame : {true, false}) {
-        for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM}) {
+        for (const uint32_t list : {HEAVY_ANIM, TERRAIN_ANIM, SHORT_LIST, PIECE_ANIM}) {
             if (no_frame)
                 put_anim_list(hm, list, {{-1, 0}});
             else
                 put_anim_list(hm, list, {{2, BAD}, {-1, 0}});
         }
-        for (const uint32_t tick : {HEAVY, TERRAIN}) {
+        // The short-lived shot's list ending ends the shot itself.
+        for (const uint32_t tick : no_frame ? std::vector<uint32_t>{HEAVY, TERRAIN, PIECE}
+                                            : std::vector<uint32_t>{HEAVY, TERRAIN, PIECE, SHORT}) {
             pool_all_free(hm);
             EXPECT_TRUE(declined_clean(run_obj(tick, flying(tick, 100, 100, 0x40, 0)))) << hex(tick) << no_frame;
         }
@@ -474,6 +476,11 @@ TEST_F(BeamGun, ChargesOnItsBodyThenFiresAPieceEveryFourthFrame) {
     // A charge whose animation has no frame to show is left to the interpreter.
     pool_all_free(hm);
     put_anim_list(hm, BEAM_ANIM, {{-1, 0}});
+    EXPECT_TRUE(declined_clean(run_obj(BEAM_CHARGE, gun(BEAM_CHARGE, 0, 2))));
+    // So is one whose frame is too large for the sprite list.
+    pool_all_free(hm);
+    put_grid_frame(hm, 0x0E6200, 0, 1, 0x700);  // no rows: 65536 of them
+    put_anim_list(hm, BEAM_ANIM, {{2, 0x0E6200}, {-1, 0}});
     EXPECT_TRUE(declined_clean(run_obj(BEAM_CHARGE, gun(BEAM_CHARGE, 0, 2))));
 }
 

@@ -152,6 +152,18 @@ TEST_F(Towers, InRangeOfTheScroll) {
             EXPECT_EQ(obj(t).handler(), PLAIN);
         }
     }
+    // A collapsing tower goes at the same scroll.
+    for (const auto& [scroll_minus_w, freed] : {std::pair<int16_t, bool>{119, false}, {120, true}}) {
+        SCOPED_TRACE(scroll_minus_w);
+        pool_all_free(hm);
+        const uint32_t t = tower(COLLAPSE, 0, 0);
+        hm.put16(t + F_FALL, 10);
+        hm.put16(t + F_BLASTS, 0);
+        hm.put16(RAM_PF_SCROLL, uint16_t(hm.ram16(t + F_WORLD) + scroll_minus_w));
+        ASSERT_TRUE(run_obj(COLLAPSE, t).done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), freed);
+        EXPECT_EQ(sprites().empty(), freed);
+    }
 }
 
 TEST_F(Towers, HitTowerFlashes) {
@@ -218,19 +230,23 @@ TEST_F(Towers, FiresFromItsSideFace) {
         EXPECT_LT(shots[0], partners[0]) << "the shot first";
     }
 
-    // The register form fires from the left face.
-    pool_all_free(hm);
-    hm.put32(RAM_RNG_SEED, seed);
-    hm.put16(RAM_RANK_WORD, uint16_t(2 * h - 0x8000 + 1));
-    const uint32_t t = tower(FIRING, 0);
-    hm.put8(t + 31, 0);
-    native_regs_t in;
-    const RowResult res = run_fn(FACE_FIRE, t, &in);
-    ASSERT_TRUE(res.done());
-    const std::vector<uint32_t> shots = live(9, ENEMY_SHOT);
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(obj(shots[0]).param() >> 8, uint32_t(72) << 16 | 0x70u << 8 | uint8_t(r - 64));
-    EXPECT_EQ(live(9, SHOT_COMPANION).size(), 1u);
+    // The register form fires from the left face, 48 + (255 - zoom) x 24 / 255
+    // pixels across: zoom 245 is the last to give 0.
+    for (const auto& [zoom, dx] : {std::pair<uint8_t, uint32_t>{0, 72}, {245, 48}, {244, 49}}) {
+        SCOPED_TRACE(int(zoom));
+        pool_all_free(hm);
+        hm.put32(RAM_RNG_SEED, seed);
+        hm.put16(RAM_RANK_WORD, uint16_t(2 * h - 0x8000 + 1));
+        const uint32_t t = tower(FIRING, 0);
+        hm.put8(t + 31, zoom);
+        native_regs_t in;
+        const RowResult res = run_fn(FACE_FIRE, t, &in);
+        ASSERT_TRUE(res.done());
+        const std::vector<uint32_t> shots = live(9, ENEMY_SHOT);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(obj(shots[0]).param() >> 8, dx << 16 | 0x70u << 8 | uint8_t(r - 64));
+        EXPECT_EQ(live(9, SHOT_COMPANION).size(), 1u);
+    }
 }
 
 // Its hit points gone, the firing tower credits its killer, draws its front
@@ -592,6 +608,34 @@ TEST_F(Towers, FlickerRisesWithTheSceneryUntilItsListEnds) {
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x131});
     ASSERT_TRUE(run_obj(FLICKER, a).done());
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
+}
+
+// The puffs, the layer sprite and the flicker decline on a frame too large
+// for the sprite list, with nothing written; the same frame drawable goes on.
+TEST_F(Towers, EffectSpritesDeclineOnAFrameTooLargeForTheSpriteList) {
+    constexpr uint32_t BAD = 0x0E6600;
+    put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
+    const struct {
+        uint32_t tick, list;
+    } cases[] = {{PUFF1, PUFF_LISTS[0]}, {PUFF2, PUFF_LISTS[1]}, {PUFF3, PUFF_LISTS[2]},
+                 {LAYER, LAYER_ANIM},    {FLICKER, FLICKER_LIST}};
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(hex(k.tick) + (oversized ? " oversized" : ""));
+            pool_all_free(hm);
+            put_anim_list(hm, k.list, {{4, oversized ? BAD : tile(0x132)}, {4, tile(0x133)}, {-1, 0}});
+            const uint32_t a = put_obj(hm, 11, 0, GameObj{}.handler(k.tick).x(fix(100)).y(fix(100)).anim_list(0)
+                                                      .anim_timer(0));
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            const RowResult r = run_obj(k.tick, a);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x132});
+            }
+        }
+    }
 }
 
 }  // namespace

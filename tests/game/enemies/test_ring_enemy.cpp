@@ -754,6 +754,27 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
     // Nearest the sides first (the second walk on a tie), the meeting piece last.
     EXPECT_EQ(front_tiles, (std::vector<uint16_t>{0x3A0, 0x3A3, 0x3A1, 0x3A2, 0x3B0, 0x3B1}));
 
+    // A piece, a chain head or a tail piece whose frame is too large for the
+    // sprite list declines the drawer that shows it.
+    constexpr uint32_t BAD = 0x0E6600;
+    put_grid_frame(hm, BAD, 0, 1, 0x700);  // no rows: 65536 of them
+    const struct {
+        uint32_t part;
+        bool back, front;
+    } oversized[] = {{pieces[5], true, false}, {pieces[0], false, true}, {head, true, true}, {tail, true, true}};
+    for (const auto& k : oversized) {
+        SCOPED_TRACE(hex(k.part));
+        const uint32_t was = hm.ram32(k.part + 16);
+        hm.put32(k.part + 16, BAD);
+        for (const auto& [drawer, declines] : {std::pair{back, k.back}, std::pair{front, k.front}}) {
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            const RowResult r = run_obj(drawer == back ? BACK : FRONT, drawer);
+            if (declines) EXPECT_TRUE(declined_clean(r)) << hex(drawer);
+            else EXPECT_TRUE(r.done()) << hex(drawer);
+        }
+        hm.put32(k.part + 16, was);
+    }
+
     // A ring whose pieces all lie behind never ends its walk.
     hm.put16(RAM_RING_ROTATION, 0x8000);
     for (const uint32_t p : pieces) hm.put32(p + 12, 0x7000);
@@ -1171,6 +1192,35 @@ TEST_F(RingBeam, FiresARowToTheScreenEdgeAfterItsCharge) {
 
 // The emitter steps its frame every second frame and the beam's pattern
 // slides two pixels a frame, both wrapping; the beam ends after its time.
+// A beam or emitter frame too large for the sprite list declines the frame,
+// the firing frame before its sound.
+TEST_F(RingBeam, AFrameTooLargeForTheSpriteListDeclinesBeforeTheSound) {
+    const struct {
+        uint32_t frame;
+        uint16_t left;
+        bool declines;
+    } cases[] = {{BEAM_FRAME, 120, true}, {BEAM_FRAME, 121, false}, {EMITTER_FRAMES, 121, true},
+                 {EMITTER_FRAMES, 120, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << k.left);
+        const uint32_t b = beam(BEAM, -5, 0, k.left);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        const uint32_t bad = k.frame == BEAM_FRAME ? BEAM_FRAME : 0x0E6600;
+        put_grid_frame(hm, bad, 0, 1, 0x700);  // no rows: 65536 of them
+        if (k.frame == EMITTER_FRAMES) hm.poke_rom32(EMITTER_FRAMES, bad);
+        const RowResult r = run_obj(BEAM, b);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+        } else {
+            EXPECT_TRUE(r.done());
+            EXPECT_FALSE(tiles_from(SPRITE_FIRST).empty()) << "the emitter alone";
+        }
+        put_tile_frame(hm, BEAM_FRAME, BEAM_TILE);
+        hm.poke_rom32(EMITTER_FRAMES, mp_tile(EMITTER_TILE));
+    }
+}
+
 TEST_F(RingBeam, EmitterAndPatternStepAndTheBeamEnds) {
     const uint32_t b = beam(BEAM, 0, 0, 3);
     hm.put32(b + 58, 0x00038000);

@@ -1,6 +1,7 @@
 // The pulsing pods of types 66 and 67 through their rows: the pulse, the
 // burst into six heavy pieces and the serpent, the pieces' fall and landing
 // burst, the fragments, and the serpent's set-up and core with its trail.
+#include <string>
 #include <vector>
 
 #include "game/core/collision.h"
@@ -577,6 +578,52 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     fragment(SMALL, 40, 233);
     ASSERT_TRUE(run_fn(SMALL, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), DYING);
+}
+
+// A heavy piece or a fragment whose frame is too large for the sprite list
+// leaves its frame to the interpreter, whichever way the frame goes: a large
+// fragment's break-up before its sound.
+TEST_F(SerpentPods, PiecesAndFragmentsDeclineOnAFrameTooLargeForTheSpriteList) {
+    constexpr uint32_t BAD = FRAMES + 0x800;
+    put_grid_frame(hm, BAD, 0, 0, 0x200);  // 65536 x 65536 cells
+    put_sound_commands(hm, {SOUND_VOLLEY});
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    const struct {
+        const char* what;
+        uint32_t row;
+        int32_t hp;
+        uint8_t landed;
+    } cases[] = {
+        {"a falling piece", PIECE, fix(2), 0},
+        {"a destroyed piece", PIECE, 0, 0},
+        {"a landed piece", PIECE, fix(2), 1},
+        {"a falling large fragment", LARGE, fix(1), 0},
+        {"a destroyed large fragment", LARGE, 0, 0},
+        {"a falling small fragment", SMALL, fix(1), 0},
+    };
+    for (const auto& k : cases) {
+        for (const bool oversized : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (oversized ? ", oversized" : ""));
+            pool_all_free(hm);
+            const uint32_t shown = oversized ? BAD : frame(5);
+            put_obj(hm, 9, 0, GameObj{}.handler(k.row).timer_byte(k.landed).x(fix(40)).y(fix(40)).hp(k.hp)
+                                  .frame(shown).behaviour(k.landed ? 0x0E7800 : 0).behaviour_timer(k.landed ? 3 : 0)
+                                  .hit_by(0).hit_partner(PLAYER_RECS[0]));
+            if (k.landed) put_behaviour(hm, 0x0E7800, {{5, 0x0001, shown, 0}}, 0);
+            hm.put32(OBJ + 80, 0);
+            hm.put32(OBJ + 84, 0);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            const RowResult r = run_fn(k.row, OBJ);
+            if (oversized) {
+                EXPECT_TRUE(declined_clean(r));
+                EXPECT_TRUE(r.sound_msgs.empty());
+            } else {
+                ASSERT_TRUE(r.done());
+                EXPECT_FALSE(tiles_from(SPRITE_FIRST).empty());
+            }
+        }
+    }
 }
 
 // The vortex takes a large fragment for the scoring player; a frame too

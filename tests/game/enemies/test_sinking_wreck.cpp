@@ -379,6 +379,7 @@ TEST_F(SinkingWreck, PuffsStartBesideTheEmitterAndTheSecondKindRisesUntilItsList
         const RowResult r = run_fn(row, o, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(o).handler(), next);
+        EXPECT_EQ(at(o).hp(), fix(1)) << "set up from the shared record";
         EXPECT_EQ(at(o).behaviour(), list_at);
         EXPECT_EQ(at(o).x(), fix(100 + dx) | 0x1000);
         EXPECT_EQ(at(o).y(), fix(90));

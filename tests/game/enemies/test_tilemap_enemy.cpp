@@ -318,6 +318,19 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put16(RAM_RNG3_SEED, seed_drawing(30));
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(live(4, BLAST_A).size(), 1u);
+
+    // With groups 3 and 4 full the refused spawn ends the frame: no draws for a place.
+    pool_all_free(hm);
+    tme(3, 0, 50, 200);
+    fill_group(3);
+    fill_group(4);
+    hm.put8(TME + 33, 2);
+    uint16_t refused = seed_drawing(30);
+    hm.put16(RAM_RNG3_SEED, refused);
+    mix(refused);
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), refused) << "the chance's draw alone";
+    EXPECT_EQ(obj(TME).counter(), 1);
 }
 
 TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
@@ -569,6 +582,52 @@ TEST_F(TilemapEnemy, TheThirdArmDrawsTheEnemysSpriteAndFallingSegmentsAreCarried
     EXPECT_EQ(obj(s1).y(), fix(100) - 0x8000);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x301, 0x31E}));
     EXPECT_EQ(obj(TME).x(), fix(50)) << "the enemy's position is put back";
+}
+
+// A frame too large for the sprite list leaves the frame to the interpreter:
+// the piece's riding or falling (its break-off before the sound), an arm's
+// falling segment, and the enemy's sprite the third arm draws.
+TEST_F(TilemapEnemy, AFrameTooLargeForTheSpriteListDeclinesThePieceAndTheArm) {
+    constexpr uint32_t BAD = FRAMES + 0x800;
+    put_grid_frame(hm, BAD, 0, 0, 0x200);  // 65536 x 65536 cells
+    put_sound_commands(hm, {SOUND_WRECK});
+    for (const uint8_t stage : {1, 2}) {
+        for (const uint8_t attached : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "stage " << int(stage) << " attached " << int(attached));
+            tme(stage, fix(5));
+            put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).x(fix(100)).y(fix(100)).frame(BAD)
+                                  .timer_byte(attached));
+            const RowResult r = run_fn(PIECE, obj_addr(3, 0));
+            EXPECT_TRUE(declined_clean(r));
+            EXPECT_TRUE(r.sound_msgs.empty());
+        }
+    }
+    // A falling segment of an arm.
+    tme(1, fix(5));
+    arm(0);
+    const uint32_t s1 = segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 0);
+    hm.put32(ARM_OBJ + 84, s1);
+    hm.put8(s1 + 6, 0);
+    ASSERT_TRUE(run_fn(ARM, ARM_OBJ).done());
+    tme(1, fix(5));
+    arm(0);
+    segment(1, 3, ARM_OBJ, 0xFFFFFFFF, 0);
+    hm.put32(ARM_OBJ + 84, s1);
+    hm.put8(s1 + 6, 0);
+    hm.put32(s1 + 16, BAD);
+    EXPECT_TRUE(declined_clean(run_fn(ARM, ARM_OBJ)));
+    // The third arm with the enemy's frame too large; a sinking enemy's
+    // sprite is not drawn.
+    for (const uint8_t stage : {1, 3}) {
+        SCOPED_TRACE(int(stage));
+        tme(stage, fix(5));
+        hm.put32(TME + 16, BAD);
+        arm(2, stage == 3 ? 2 : 1);
+        hm.put32(ARM_OBJ + 84, 0xFFFFFFFF);
+        const RowResult r = run_fn(ARM, ARM_OBJ);
+        if (stage == 1) EXPECT_TRUE(declined_clean(r));
+        else EXPECT_TRUE(r.done());
+    }
 }
 
 TEST_F(TilemapEnemy, AChainOfLinksThatNeverEndsIsLeftToTheInterpreter) {
