@@ -255,6 +255,14 @@ TEST_F(Service, TextsWithoutTheirEndDecline) {
 TEST_F(Service, SelectOnAPageWithoutATranslationDeclines) {
     const native_regs_t in = at_item(3);
     EXPECT_TRUE(declined_clean(resume(in, HUB_FRAME, SELECT)));
+    // An address inside a translated routine's range that is none of its
+    // resume points is not known to it either.
+    for (uint32_t start : {0x19F504u, 0x19F708u, 0x1A00E6u, 0x1A043Cu, 0x1A0942u, 0x1A095Eu, 0x1A0A52u, 0x1A1282u,
+                           0x1A1856u, 0x1A1944u, 0x1A1A26u}) {
+        SCOPED_TRACE(hex(start));
+        hm.poke_rom32(HUB_MENU + 3 * HUB_ENTRY_BYTES, start + 2);
+        EXPECT_TRUE(declined_clean(resume(in, HUB_FRAME, SELECT)));
+    }
 }
 
 // Menu, exit page, the second answer, back in the menu: the page leaves in

@@ -316,6 +316,25 @@ TEST_F(SoundPages, DeclinesComeBeforeTheFirstSoundOrPortWrite) {
     rom_string(0x1A20B0, "VOL");
     EXPECT_TRUE(resume(r, SOUND_TEST_FRAME, NEXT).done());
 
+    // A row count beyond 64 is not the page's own; up to it, rows whose table
+    // word names no row draw nothing, and select on one of them does nothing.
+    hm.put32(r.a[6] - 12, 65);
+    EXPECT_TRUE(declined_clean(resume(r, SOUND_TEST_FRAME, NEXT)));
+    native_regs_t far = r;
+    far.d[2] = 40;
+    hm.put32(r.a[6] - 12, 3);
+    const RowResult own = resume(far, SOUND_TEST_FRAME, SELECT);
+    ASSERT_TRUE(own.done());
+    const std::vector<uint16_t> shown = text_layer();
+    hm.put32(r.a[6] - 12, 64);
+    const RowResult most = resume(far, SOUND_TEST_FRAME, SELECT);
+    ASSERT_TRUE(most.done());
+    EXPECT_EQ(most.regs.pc, SOUND_TEST_WAIT);
+    EXPECT_EQ(most.regs.a[7], own.regs.a[7]);
+    EXPECT_EQ(most.regs.d[4], 64u);
+    EXPECT_EQ(text_layer(), shown);
+    hm.put32(r.a[6] - 12, 3);
+
     // A title that could not be printed declines the entry before command 0.
     rom_string(0x1A2092, "%*d");
     hm.put8(RAM_COIN_HELD, NONE);
@@ -388,6 +407,10 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
 TEST_F(ExtendedPage, ARomSoundOfUnknownKindDeclinesTheEntryBeforeItsSound) {
     hm.poke_rom8(RECORDS + 16 * 50, 5);
     EXPECT_TRUE(declined_clean(enter(true)));
+    // So does the page's own entry row, which must stop at its first wait.
+    native_regs_t direct = entry_regs();
+    direct.a[7] = TASK_STACK;
+    EXPECT_TRUE(declined_clean(resume(direct, EXT_SOUND_ENTRY)));
     // Once the table is built the ROM is not read again.
     hm.poke_rom8(RECORDS + 16 * 50, 4);
     ASSERT_TRUE(enter(true).done());
