@@ -588,6 +588,21 @@ TEST_F(ExtendedPage, EachRowsValueStopsAtItsLimits) {
 TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     const native_regs_t menu = menu_at(0);
     native_regs_t r = enter(true).regs;
+    {
+        // Left before any sound was started: the frame stops nothing.
+        const native_regs_t on_exit = run(r, PREV);
+        EXPECT_EQ(on_exit.d[4], 11u);
+        const RowResult quit = frame(on_exit, SELECT);
+        ASSERT_TRUE(quit.done());
+        EXPECT_EQ(quit.regs.pc, EXT_SOUND_SAVE_WAIT);
+        EXPECT_EQ(quit.regs.a[7], on_exit.a[7]);
+        EXPECT_TRUE(quit.sound_msgs.empty());
+        // Below A7 the volume call's words and return, not a stop's.
+        EXPECT_EQ(hm.ram16(quit.regs.a[7] - 2), EEPROM_VOLUME);
+        EXPECT_EQ(hm.ram32(quit.regs.a[7] - 12), 0x1A0902u);
+        EXPECT_FALSE(quit.changed(quit.regs.a[7] - 6));
+        hm.put16(r.a[6] - 6, 0);
+    }
     r = run(r, SELECT);  // play sound 1
     EXPECT_EQ(text_at(cell(4, 4)), "NO 1");
     for (int i = 0; i < 10; i++) r = run(r, NEXT);
