@@ -272,6 +272,10 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(r.d[2], 1u) << "raise moves the choice, next does not";
     EXPECT_EQ(text_at(SECOND_CELL), "OK");
     EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A03F8u);
+    // A table word of no case: no highlight call, so the caption line's return stays.
+    hm.poke_rom16(0x1A03D6, 7);
+    EXPECT_EQ(hm.ram32(step(r, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).a[7] - 14), 0x1A03BEu);
+    hm.poke_rom16(0x1A03D6, 20);
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
@@ -402,6 +406,7 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
     EXPECT_EQ(hm.ram32(a6 - 28), EEPROM_VOLUME);
     for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(own.regs, v), 0) << v;
     EXPECT_EQ(hm.ram16(a6 - 6), 0);
+    EXPECT_EQ(hm.ram32(a6 - 4), 0xA5A5A5A5u) << "the four bytes above the leave word are not written";
 }
 
 TEST_F(ExtendedPage, ARomSoundOfUnknownKindDeclinesTheEntryBeforeItsSound) {
@@ -626,6 +631,7 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     ASSERT_TRUE(saved.done());
     EXPECT_EQ(saved.regs.pc, HUB_WAIT);
     EXPECT_EQ(saved.regs.a[7], menu.a[7]);
+    EXPECT_EQ(hm.ram32(left.regs.a[7] - 4), 0x1A0934u) << "the save's return, popped with A2";
     EXPECT_EQ(chip(7) >> 8, EEPROM_VOLUME - 1);
     EXPECT_EQ(hm.ram8(VOLUME_BYTE), EEPROM_VOLUME - 1);
 
