@@ -632,6 +632,7 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(saved.regs.pc, HUB_WAIT);
     EXPECT_EQ(saved.regs.a[7], menu.a[7]);
     EXPECT_EQ(hm.ram32(left.regs.a[7] - 4), 0x1A0934u) << "the save's return, popped with A2";
+    EXPECT_EQ(hm.ram32(left.regs.a[7] - 8), GFX_TEXT_RAM) << "the page's A2, kept before the save takes its own";
     EXPECT_EQ(chip(7) >> 8, EEPROM_VOLUME - 1);
     EXPECT_EQ(hm.ram8(VOLUME_BYTE), EEPROM_VOLUME - 1);
 
