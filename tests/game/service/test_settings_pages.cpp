@@ -171,8 +171,8 @@ TEST_F(SettingsPages, RowTextsWithoutTheirEndDecline) {
 // page's own draw nothing.
 TEST_F(SettingsPages, ARowCountBeyond64DeclinesAndRowsPastThePagesOwnDrawNothing) {
     const struct {
-        uint32_t item, frame, count_below_a6, own;
-    } pages[] = {{0, OPTIONS_FRAME, 14, 12}, {1, LEVELS_FRAME, 6, 9}};
+        uint32_t item, frame, count_below_a6, own, wait;
+    } pages[] = {{0, OPTIONS_FRAME, 14, 12, OPTIONS_WAIT}, {1, LEVELS_FRAME, 6, 9, LEVELS_WAIT}};
     for (const auto& k : pages) {
         SCOPED_TRACE(k.item);
         native_regs_t page = select_item(k.item).regs;
@@ -181,6 +181,7 @@ TEST_F(SettingsPages, ARowCountBeyond64DeclinesAndRowsPastThePagesOwnDrawNothing
         page.d[3] = 40;
         const RowResult own = resume(page, k.frame, SELECT);
         ASSERT_TRUE(own.done());
+        EXPECT_EQ(own.regs.pc, k.wait) << "select off the exit row does not leave";
         const std::vector<uint16_t> shown = text_layer();
         hm.put32(page.a[6] - k.count_below_a6, 65);
         EXPECT_TRUE(declined_clean(resume(page, k.frame, SELECT)));
