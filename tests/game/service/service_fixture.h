@@ -32,6 +32,12 @@ protected:
         return out;
     }
     uint8_t attr_at(uint32_t at) const { return hm.ram8(at); }
+    // Every cell of the text layer, as words.
+    std::vector<uint16_t> text_layer() const {
+        std::vector<uint16_t> out;
+        for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x2000; a += 2) out.push_back(hm.ram16(a));
+        return out;
+    }
 
     // The formatter's tables as a printf-like format uses them; the handler
     // values are what the formatter keys on.

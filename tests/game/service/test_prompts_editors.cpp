@@ -175,6 +175,7 @@ TEST_F(Editors, SwatchMarkGoesUnderTheChosenColoursSwatch) {
     } cases[] = {
         {3, FIRST + 134, 3}, {0, FIRST + 128, 0}, {15, FIRST + 158, 15},
         {16, FIRST + 512, 0}, {20, FIRST + 520, 4}, {31, FIRST + 542, 15},
+        {-1, FIRST + 126, 0xFFFF},  // the cursor word is signed: below 16
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.colour);

@@ -255,6 +255,14 @@ TEST_F(Service, TextsWithoutTheirEndDecline) {
 TEST_F(Service, SelectOnAPageWithoutATranslationDeclines) {
     const native_regs_t in = at_item(3);
     EXPECT_TRUE(declined_clean(resume(in, HUB_FRAME, SELECT)));
+    // An address inside a translated routine's range that is none of its
+    // resume points is not known to it either.
+    for (uint32_t start : {0x19F504u, 0x19F708u, 0x1A00E6u, 0x1A043Cu, 0x1A0942u, 0x1A095Eu, 0x1A0A52u, 0x1A1282u,
+                           0x1A1856u, 0x1A1944u, 0x1A1A26u}) {
+        SCOPED_TRACE(hex(start));
+        hm.poke_rom32(HUB_MENU + 3 * HUB_ENTRY_BYTES, start + 2);
+        EXPECT_TRUE(declined_clean(resume(in, HUB_FRAME, SELECT)));
+    }
 }
 
 // Menu, exit page, the second answer, back in the menu: the page leaves in
@@ -334,11 +342,11 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         uint32_t item, wait, frame, table;
         const char* title;
         uint32_t title_cell;
-        uint32_t highlight_return;
+        uint32_t highlight_return, line_return;
     } pages[] = {
-        {0, HISCORE_RESET_WAIT, HISCORE_RESET_FRAME, 0x1A09F0, "RESET SCORES?", cell(1, 13), 0x1A0A14},
-        {1, SETTINGS_CONFIRM_WAIT, SETTINGS_CONFIRM_FRAME, 0x1A18E2, "SAVE SETTINGS?", cell(1, 13), 0x1A1906},
-        {2, EXIT_CONFIRM_WAIT, EXIT_CONFIRM_FRAME, 0x1A19D0, "EXIT", cell(1, 18), 0x1A19F4},
+        {0, HISCORE_RESET_WAIT, HISCORE_RESET_FRAME, 0x1A09F0, "RESET SCORES?", cell(1, 13), 0x1A0A14, 0x1A09DA},
+        {1, SETTINGS_CONFIRM_WAIT, SETTINGS_CONFIRM_FRAME, 0x1A18E2, "SAVE SETTINGS?", cell(1, 13), 0x1A1906, 0x1A18CC},
+        {2, EXIT_CONFIRM_WAIT, EXIT_CONFIRM_FRAME, 0x1A19D0, "EXIT", cell(1, 18), 0x1A19F4, 0x1A19BA},
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(p.title);
@@ -382,6 +390,7 @@ TEST_F(Service, PromptHighlightsTheAnswerThroughThePagesTable) {
         EXPECT_EQ(attr_at(PROMPT_CELL), 14);
         EXPECT_EQ(plain.regs.a[7], page.regs.a[7]);
         EXPECT_EQ(plain.regs.d[0], 0xFFFF0010u) << "k - 1, its low word the table's word 7, then the select bit";
+        EXPECT_EQ(hm.ram32(plain.regs.a[7] - 14), p.line_return) << "no highlight call over the line's return";
         hm.poke_rom16(p.table, 4);
         hm.poke_rom16(p.table + 2, 20);
     }

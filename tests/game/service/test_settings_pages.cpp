@@ -167,6 +167,33 @@ TEST_F(SettingsPages, RowTextsWithoutTheirEndDecline) {
     }
 }
 
+// A row count beyond 64 is not the page's own; up to it, the rows past the
+// page's own draw nothing.
+TEST_F(SettingsPages, ARowCountBeyond64DeclinesAndRowsPastThePagesOwnDrawNothing) {
+    const struct {
+        uint32_t item, frame, count_below_a6, own, wait;
+    } pages[] = {{0, OPTIONS_FRAME, 14, 12, OPTIONS_WAIT}, {1, LEVELS_FRAME, 6, 9, LEVELS_WAIT}};
+    for (const auto& k : pages) {
+        SCOPED_TRACE(k.item);
+        native_regs_t page = select_item(k.item).regs;
+        EXPECT_EQ(hm.ram32(page.a[6] - k.count_below_a6), k.own);
+        // The cursor on row 40, where a press of select would act on any row drawn.
+        page.d[3] = 40;
+        const RowResult own = resume(page, k.frame, SELECT);
+        ASSERT_TRUE(own.done());
+        EXPECT_EQ(own.regs.pc, k.wait) << "select off the exit row does not leave";
+        const std::vector<uint16_t> shown = text_layer();
+        hm.put32(page.a[6] - k.count_below_a6, 65);
+        EXPECT_TRUE(declined_clean(resume(page, k.frame, SELECT)));
+        hm.put32(page.a[6] - k.count_below_a6, 64);
+        const RowResult most = resume(page, k.frame, SELECT);
+        ASSERT_TRUE(most.done());
+        EXPECT_EQ(most.regs.pc, own.regs.pc);
+        EXPECT_EQ(most.regs.a[7], own.regs.a[7]);
+        EXPECT_EQ(text_layer(), shown);
+    }
+}
+
 TEST_F(SettingsPages, OptionsRowsShowEachFieldWithTheCursorRowHighlighted) {
     native_regs_t r = select_item(0).regs;
     r = options(r, NEXT);

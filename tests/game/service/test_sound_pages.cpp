@@ -272,6 +272,10 @@ TEST_F(SoundPages, SoundTestSecondAnswerReloadsTheVolumeAndReturnsToTheMenu) {
     EXPECT_EQ(r.d[2], 1u) << "raise moves the choice, next does not";
     EXPECT_EQ(text_at(SECOND_CELL), "OK");
     EXPECT_EQ(hm.ram32(r.a[7] - 14), 0x1A03F8u);
+    // A table word of no case: no highlight call, so the caption line's return stays.
+    hm.poke_rom16(0x1A03D6, 7);
+    EXPECT_EQ(hm.ram32(step(r, SOUND_TEST_CHOICE, SOUND_TEST_CHOICE_WAIT).a[7] - 14), 0x1A03BEu);
+    hm.poke_rom16(0x1A03D6, 20);
     const RowResult back = resume(r, SOUND_TEST_CHOICE, SELECT);
     ASSERT_TRUE(back.done());
     EXPECT_EQ(back.regs.pc, HUB_WAIT);
@@ -315,6 +319,25 @@ TEST_F(SoundPages, DeclinesComeBeforeTheFirstSoundOrPortWrite) {
     EXPECT_TRUE(declined_clean(resume(r, SOUND_TEST_FRAME, NEXT)));
     rom_string(0x1A20B0, "VOL");
     EXPECT_TRUE(resume(r, SOUND_TEST_FRAME, NEXT).done());
+
+    // A row count beyond 64 is not the page's own; up to it, rows whose table
+    // word names no row draw nothing, and select on one of them does nothing.
+    hm.put32(r.a[6] - 12, 65);
+    EXPECT_TRUE(declined_clean(resume(r, SOUND_TEST_FRAME, NEXT)));
+    native_regs_t far = r;
+    far.d[2] = 40;
+    hm.put32(r.a[6] - 12, 3);
+    const RowResult own = resume(far, SOUND_TEST_FRAME, SELECT);
+    ASSERT_TRUE(own.done());
+    const std::vector<uint16_t> shown = text_layer();
+    hm.put32(r.a[6] - 12, 64);
+    const RowResult most = resume(far, SOUND_TEST_FRAME, SELECT);
+    ASSERT_TRUE(most.done());
+    EXPECT_EQ(most.regs.pc, SOUND_TEST_WAIT);
+    EXPECT_EQ(most.regs.a[7], own.regs.a[7]);
+    EXPECT_EQ(most.regs.d[4], 64u);
+    EXPECT_EQ(text_layer(), shown);
+    hm.put32(r.a[6] - 12, 3);
 
     // A title that could not be printed declines the entry before command 0.
     rom_string(0x1A2092, "%*d");
@@ -383,11 +406,16 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
     EXPECT_EQ(hm.ram32(a6 - 28), EEPROM_VOLUME);
     for (uint32_t v = 0; v < 8; v++) EXPECT_EQ(level(own.regs, v), 0) << v;
     EXPECT_EQ(hm.ram16(a6 - 6), 0);
+    EXPECT_EQ(hm.ram32(a6 - 4), 0xA5A5A5A5u) << "the four bytes above the leave word are not written";
 }
 
 TEST_F(ExtendedPage, ARomSoundOfUnknownKindDeclinesTheEntryBeforeItsSound) {
     hm.poke_rom8(RECORDS + 16 * 50, 5);
     EXPECT_TRUE(declined_clean(enter(true)));
+    // So does the page's own entry row, which must stop at its first wait.
+    native_regs_t direct = entry_regs();
+    direct.a[7] = TASK_STACK;
+    EXPECT_TRUE(declined_clean(resume(direct, EXT_SOUND_ENTRY)));
     // Once the table is built the ROM is not read again.
     hm.poke_rom8(RECORDS + 16 * 50, 4);
     ASSERT_TRUE(enter(true).done());
@@ -565,6 +593,21 @@ TEST_F(ExtendedPage, EachRowsValueStopsAtItsLimits) {
 TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     const native_regs_t menu = menu_at(0);
     native_regs_t r = enter(true).regs;
+    {
+        // Left before any sound was started: the frame stops nothing.
+        const native_regs_t on_exit = run(r, PREV);
+        EXPECT_EQ(on_exit.d[4], 11u);
+        const RowResult quit = frame(on_exit, SELECT);
+        ASSERT_TRUE(quit.done());
+        EXPECT_EQ(quit.regs.pc, EXT_SOUND_SAVE_WAIT);
+        EXPECT_EQ(quit.regs.a[7], on_exit.a[7]);
+        EXPECT_TRUE(quit.sound_msgs.empty());
+        // Below A7 the volume call's words and return, not a stop's.
+        EXPECT_EQ(hm.ram16(quit.regs.a[7] - 2), EEPROM_VOLUME);
+        EXPECT_EQ(hm.ram32(quit.regs.a[7] - 12), 0x1A0902u);
+        EXPECT_FALSE(quit.changed(quit.regs.a[7] - 6));
+        hm.put16(r.a[6] - 6, 0);
+    }
     r = run(r, SELECT);  // play sound 1
     EXPECT_EQ(text_at(cell(4, 4)), "NO 1");
     for (int i = 0; i < 10; i++) r = run(r, NEXT);
@@ -588,6 +631,8 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     ASSERT_TRUE(saved.done());
     EXPECT_EQ(saved.regs.pc, HUB_WAIT);
     EXPECT_EQ(saved.regs.a[7], menu.a[7]);
+    EXPECT_EQ(hm.ram32(left.regs.a[7] - 4), 0x1A0934u) << "the save's return, popped with A2";
+    EXPECT_EQ(hm.ram32(left.regs.a[7] - 8), GFX_TEXT_RAM) << "the page's A2, kept before the save takes its own";
     EXPECT_EQ(chip(7) >> 8, EEPROM_VOLUME - 1);
     EXPECT_EQ(hm.ram8(VOLUME_BYTE), EEPROM_VOLUME - 1);
 

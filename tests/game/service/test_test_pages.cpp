@@ -305,9 +305,15 @@ TEST_F(InputTest, ButtonSequenceOpensTheExtendedScreenOrFailsForGood) {
         } else {
             EXPECT_EQ(text_at(cell(3, 3)).substr(0, 2), "S0");
         }
-        // Frames without a press keep the state and its screen.
+        // Frames without a press keep the state and its screen; once open or
+        // failed, so do frames with one.
         r = step(r, INPUT_TEST_FRAME, INPUT_TEST_WAIT);
         EXPECT_EQ(r.d[5] & 0xFF, k.state);
+        if (k.state == 5 || k.state == 0xFF) {
+            for (const Press& p : {p1_7, sys_1, p3}) r = press(r, p.byte, p.v);
+            EXPECT_EQ(r.d[5] & 0xFF, k.state);
+            EXPECT_EQ(text_at(cell(3, 3)).substr(0, 2), k.state == 5 ? "X0" : "S0");
+        }
     }
     // The ROM's table decides: with the channel-1 case first, one press of it moves on.
     hm.poke_rom16(0x19F7B4, 58);
