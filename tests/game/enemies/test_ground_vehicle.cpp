@@ -295,6 +295,12 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
         EXPECT_EQ(r.declined(), m.declines);
         EXPECT_EQ(obj(BODY).move_count(), m.wait_after);
     }
+
+    // Its recoil list run out, the body takes up its idle list again.
+    put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(1));
+    ASSERT_TRUE(call(BODY).done());
+    EXPECT_EQ(sub(BODY), 1);
+    EXPECT_EQ(obj(BODY).behaviour(), IDLE);
 }
 
 TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain) {
