@@ -185,6 +185,8 @@ TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
          int16_t((draw(seed, 2) & 63) - 32 + 288), 499, RECS_A.walk_right_other},
         {"waiting left of the screen walks in", MAIN_A, -70, 0x80, 500, 0, false,
          int16_t((draw(seed, 1) & 63) + 160), 499, RECS_A.walk_right_faced},
+        {"waiting right of the screen decides by its half", MAIN_A, 340, 0x80, 500, 1, true,
+         int16_t((draw(seed, 2) & 63) - 32 + 128), 499, RECS_A.walk_left_other},
         {"the other walker's own records: left from facing left", MAIN_B, 160, 0x10, 500, 0, true,
          int16_t((draw(seed, 2) & 63) - 32 + 128), 499, RECS_B.walk_left_faced},
         {"and right from walking", MAIN_B, 159, 0x10, 500, 2, false, int16_t((draw(seed, 2) & 63) - 32 + 288), 499,
