@@ -579,6 +579,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     for (const auto& [list, flip, frame] : {std::tuple{0x00000000u, 0, 0x065204u}, std::tuple{0x00060000u, 1, TILE}}) {
         SCOPED_TRACE(hex(list));
         place(RUN, 100, 90, GameObj{}.anim_list(list).flip(uint8_t(flip)));
+        set<int16_t>(96, 0x0040);  // a turn step unlike the flip: bit 0 of its high byte clear
         ASSERT_TRUE(tick(RUN).done());
         EXPECT_EQ(me().frame(), frame);
         EXPECT_EQ(me().flip() & 1, flip);
