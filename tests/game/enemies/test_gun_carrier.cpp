@@ -557,7 +557,11 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     hm.put32(PART[1] + 36, 0);
     hm.put8(PART[1] + 53, 2);
     hm.put32(PART[1] + 54, PLAYER_RECS[0]);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
     ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{PART[1]}) << "on both lists";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{PART[1]});
     EXPECT_EQ(obj(C).hp(), 0);
     EXPECT_EQ(hm.ram32(C + 54), PLAYER_RECS[0]);
     EXPECT_EQ(obj(C).hit_by(), 2);
