@@ -244,10 +244,13 @@ TEST_F(Walkers, AnIdleTimerRunOutLeavesOrWaitsLongerByTheDraw) {
     // A first byte above 127 leaves, one of at most 127 renews.
     ASSERT_EQ(draw(0x199A, 1), 128);
     ASSERT_EQ(draw(0x1967, 1), 127);
+    // A timer of 1 runs out this frame; one already at 0 stays there, never wrapping.
+    for (const uint16_t idle : {uint16_t(1), uint16_t(0)})
     for (const uint16_t seed : {uint16_t(0x199A), uint16_t(0x1967)}) {
+        SCOPED_TRACE(idle);
         const bool leaves = draw(seed, 1) > 127;
         put_walker(walker(MAIN_A, 0, 200));
-        hm.put16(WORK + WALKER_IDLE_TIMER, 1);
+        hm.put16(WORK + WALKER_IDLE_TIMER, idle);
         hm.put16(WORK + WALKER_CHANCE_INDEX, 2);
         hm.poke_rom16(AIM_CHANCES, 0);
         hm.poke_rom16(AIM_CHANCES + 4, 256);  // would always aim at chance index 2
