@@ -18,17 +18,17 @@
 
 namespace {
 
-// The list of players in play holds two records. A larger count is not the
-// game's: the 68k would take the count word and the variables after it for
-// records, so the near tests (and the waypoint flyer's run, which uses one)
-// decline there and leave that walk to the interpreter.
+// The list of players in play has room for two records, and its count word
+// comes right after it: with a count above 2 the 68k would read that word and
+// the variables beyond it as records. The near tests (and the waypoint flyer's
+// run, which calls one) decline there and leave such a walk to the interpreter.
 constexpr uint32_t PLAYERS_CAP = 2;
-// The near test and the screen test read their windows {s16 low, s16 high}
-// for x and, 4 bytes on, for y (0x0CC246, 0x0CC28C).
 constexpr uint32_t AIMED_SHOT_PARAM = 0x10100000;  // x offset 16, y offset 16, the angle byte above bit 8
 constexpr int16_t MUZZLE = 16;
 
 int16_t half_box(native_ctx_t* c, uint32_t obj, uint32_t lo) { return int16_t(s16(rd16(c, obj + lo) + rd16(c, obj + lo + 2)) >> 1); }
+// The near test and the screen test read their windows {s16 low, s16 high}
+// for x and, 4 bytes on, for y (0x0CC246, 0x0CC28C).
 bool within(native_ctx_t* c, uint32_t window, int16_t v) {
     return v >= s16at(c, window) && v <= s16at(c, window + 2);
 }

@@ -191,6 +191,16 @@ TEST_F(Turrets, FiveWayTurretsArmOnScreenAndFireFansInFlaggedFrames) {
         EXPECT_EQ(me().flags(), x > 0 ? OBJ_OFFSCREEN_CHECK | OBJ_STEP_DONE : OBJ_WAIT_ONSCREEN) << x;
         EXPECT_EQ(me().coll_flags(), x > 0 ? 0 : 0x02) << x;
     }
+    // Armed and scrolled off the screen, it ends there: no blast, no aim, not registered or drawn.
+    put_coll_list(hm, COLL_TARGETS, {});
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    put_obj(hm, 5, 0, turret(FAN145, 2, -200).fire_point(FLAGGED));
+    ASSERT_TRUE(call(FAN145).done());
+    EXPECT_EQ(me().handler(), DYING);
+    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_TRUE(live(9, FAN_SHOT).empty());
+    EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+    EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     struct Case {
         uint32_t row;
         uint32_t data;
@@ -416,10 +426,12 @@ TEST_F(Turrets, TheFanShotFliesUntilTerrainOrDamageEndsIt) {
         int32_t hp;
         uint8_t flags;
         bool burst;
+        int32_t x = fix(100);
     } cases[] = {
         {"hits the ground", true, fix(1), 0, false},
         {"destroyed", false, 0, 0, true},
         {"cleared", false, fix(1), GAME_FLAG_CLEAR_ALL, true},
+        {"leaves the screen", false, fix(1), 0, false, fix(500)},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -427,7 +439,7 @@ TEST_F(Turrets, TheFanShotFliesUntilTerrainOrDamageEndsIt) {
         // The probe point is (x + 8, y + 8) after this frame's move: (110, 84).
         if (k.terrain) put_terrain(hm, 110, 84);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        put_obj(hm, 9, 0, flying().hp(k.hp));
+        put_obj(hm, 9, 0, flying().hp(k.hp).pos_x(k.x));
         ASSERT_TRUE(call(FAN_SHOT_MAIN, shot).done()) << k.what;
         EXPECT_EQ(obj(shot).handler(), DYING) << k.what;
         EXPECT_EQ(live(2, SHOT_BURST).size(), k.burst ? 1u : 0u) << k.what << ": its burst in group 2 first";

@@ -48,8 +48,8 @@ protected:
         put_mover(hm, GUN105_REC, {.hp = 2, .turn = 0x00030000});
         put_mover(hm, SHOT_REC, {.hp = 1});
         put_behaviour(hm, FIRING_ANIM,
-                      {{1, 0x11, frame(24), NOTHING}, {1, 0x12, frame(25), FLASH_ONLY}, {1, 0x13, frame(26), SHOOTS}});
-        put_behaviour(hm, AFTER_ANIM, {{1, 0x14, frame(27), 0}});
+                      {{2, 0x11, frame(24), NOTHING}, {1, 0x12, frame(25), FLASH_ONLY}, {1, 0x13, frame(26), SHOOTS}});
+        put_behaviour(hm, AFTER_ANIM, {{2, 0x14, frame(27), 0}});
         put_behaviour(hm, WRECK_ANIM, {{3, 0x15, frame(28), 0}}, 0);
         for (uint32_t n = 0; n < 8; n++) hm.poke_rom32(SHOT_LOOKS + 4 * n, entry(n));
         hm.poke_rom32(STEP_X_135, 0xFFFF4AFC);
@@ -122,9 +122,11 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
         size_t shooters;
     } steps[] = {
         {2, 2, frame(21), 0},  // the count-down runs out: the firing table starts
+        {2, 2, frame(21), 0},  // its first entry's fire point is positive: no flash, no shooter
         {2, 3, frame(21), 0},  // the flash entry
         {2, 3, frame(22), 1},  // the body shows the flash; the shooter entry
         {3, 2, frame(22), 1},  // the body shows the shooter's flash; the table holds
+        {3, 2, frame(21), 1},  // the after-fire table runs on
         {1, 2, frame(21), 1},  // back to aiming
     };
     for (size_t i = 0; i < std::size(steps); i++) {
@@ -298,8 +300,10 @@ TEST_F(Pair103, DeclinesOnlyInSubStatesItHasNoWorkFor) {
     put_obj(hm, 5, 0, obj(BODY).timer_byte(5));
     EXPECT_TRUE(declined_clean(run_obj(BODY103, BODY)));
     put_obj(hm, 5, 0, obj(BODY).timer_byte(2));
-    put_obj(hm, 5, 1, obj(GUN).timer_byte(5));
-    EXPECT_TRUE(declined_clean(run_obj(GUN103, GUN)));
+    for (const uint8_t s : {uint8_t(0), uint8_t(5)}) {
+        put_obj(hm, 5, 1, obj(GUN).timer_byte(s));
+        EXPECT_TRUE(declined_clean(run_obj(GUN103, GUN))) << int(s) << ", its body alive";
+    }
     put_obj(hm, 5, 1, obj(GUN).timer_byte(5).hp(0));
     EXPECT_TRUE(run_obj(GUN103, GUN).done()) << "a destroyed gun becomes a wreck whatever its sub-state";
 }

@@ -821,6 +821,8 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         {"caught last", true, false, false, 1, 0, 4400, true},
         {"caught last under clear-all", true, false, false, 1, 0, 400, false, true},
         {"caught under clear-all, others left", true, false, false, 3, 0, 400, false, true},
+        {"cleared alive, others left", false, false, false, 3, 0, 0, false, true},
+        {"cleared alive last", false, false, false, 1, 0, 0, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1032,6 +1034,15 @@ TEST_F(CarrierBroods, BroodMembersWaitForTheirIndexAndAttackByItsParity) {
             EXPECT_EQ(hm.ram32(b + 68), k.script);
         }
     }
+    // From x 336 on it is not yet on screen: it stays unarmed, without its waiting animation.
+    pool_all_free(hm);
+    const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).item(0));
+    const uint32_t b = put_obj(hm, 5, 0, at_150(BROOD, 0).parent(c).flags(WAIT_ONSCREEN).script(GUNNER_SCRIPT).pos_x(fix(336)));
+    const GameObj before = obj(b);
+    ASSERT_TRUE(run_fn(BROOD, b).done());
+    EXPECT_EQ(byte(b, SUB), 0);
+    EXPECT_EQ(obj(b).flags() & WAIT_ONSCREEN, WAIT_ONSCREEN);
+    EXPECT_EQ(obj(b).frame(), before.frame());
 }
 
 TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0) {

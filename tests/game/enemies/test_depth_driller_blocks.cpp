@@ -1112,6 +1112,13 @@ TEST_F(WallBlocks, FragmentsStartAtTheBlockPlayTheirAnimationAndGo) {
     want.d[1] = (in.d[1] & 0xFFFF0000) | 2;
     want.a[1] = 0x0D8FCE;
     EXPECT_TRUE(same_regs(r.regs, want));
+    // Already on the list's end when it runs, it counts no frame: D1 is left whole.
+    put_obj(hm, 5, 1, GameObj{}.handler(FRAGMENT).x(fix(50)).y(fix(60)).anim_list(0x000C0000).anim_timer(3));
+    r = call_fn(FRAGMENT, in);
+    ASSERT_TRUE(r.done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 1));
+    want.d[1] = in.d[1];
+    EXPECT_TRUE(same_regs(r.regs, want));
 
     // A frame it cannot draw declines the frame.
     put_grid_frame(hm, 0x1C0300, 0, 2, 0x0100);

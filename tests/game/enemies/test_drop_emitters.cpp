@@ -348,8 +348,10 @@ TEST_F(Drops, AWrecksDropsAreArmedAndThenOpenToShotsAndTheVortex) {
         bool armed;
         uint8_t countdown;
         bool caught, registered;
-    } cases[] = {{true, 1, true, false}, {true, 2, false, true}, {false, 0, false, false}};
+        uint8_t bomb = BOMB_VORTEX;
+    } cases[] = {{true, 1, true, false}, {true, 2, false, true}, {false, 0, false, false}, {true, 1, false, true, 0}};
     for (const Case& k : cases) {
+        hm.put8(RAM_BOMB_STATE, k.bomb);
         put_coll_list(hm, COLL_TARGETS, {});
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         put_obj(hm, 5, 0, emitter().param(uint32_t(200) << 16));

@@ -98,6 +98,7 @@ TEST_F(Common, WindowTestKeepsTheRangeRulesArcAndArgumentOrder) {
         {"behind with dy at min", 150, 42, true},             // dy 40
         {"ahead, dx below min - 30 and dy below min", 122, 70, false},  // dx 9
         {"ahead, dx at min - 30", 121, 70, true},                       // dx 10
+        {"ahead, dx below min - 30 with dy at min", 122, 42, true},     // dx 9, dy 40
         // dx 0 is ahead: below min but not below min - 30, so it passes with dy below min.
         {"dx 0 with a small min", 131, 70, true, 20},
         // The reach (200) on each side and on y, inclusive.

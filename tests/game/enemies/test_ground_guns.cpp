@@ -250,6 +250,12 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
     EXPECT_EQ(f.tiles, std::vector<uint16_t>{tile(7)});
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{TRIO_BASE});
+    // Unlinked, a base the vortex catches leaves the dead gun's record alone.
+    hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    EXPECT_EQ(obj(TRIO_BASE).frame(), BASE_CAUGHT_FRAME);
+    EXPECT_EQ(sub(obj(TRIO_GUN)), 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQuietly) {

@@ -295,6 +295,12 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
         EXPECT_EQ(r.declined(), m.declines);
         EXPECT_EQ(obj(BODY).move_count(), m.wait_after);
     }
+
+    // Its recoil list run out, the body takes up its idle list again.
+    put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(1));
+    ASSERT_TRUE(call(BODY).done());
+    EXPECT_EQ(sub(BODY), 1);
+    EXPECT_EQ(obj(BODY).behaviour(), IDLE);
 }
 
 TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain) {
@@ -344,10 +350,12 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         uint32_t killer_points, scoring_points;
         bool blast;
         uint32_t gun_after;  // 0: pulled into the vortex
+        int16_t x = 200;
     } cases[] = {
         {"destroyed", 0, false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
         {"cleared", fix(5), true, false, 0, 0, true, DYING},
         {"caught", fix(5), false, true, 0, 300, false, 0},
+        {"off screen", fix(5), false, false, 0, 0, false, COLL_STATE_DYING_OFF_VORTEX, 384},
     };
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     for (const Case& k : cases) {
@@ -355,7 +363,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(40).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
-        put_obj(hm, 5, 0, GameObj(entered).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 5, 0, GameObj(entered).pos_x(fix(k.x)).x(fix(k.x)).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         put_obj(hm, 5, 1, gun);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
@@ -377,7 +385,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
             EXPECT_EQ(e.heading() >> 16, 180);
             EXPECT_EQ(e.move_speed() >> 16, 7);
         } else {
-            EXPECT_EQ(obj(BODY).colour(), 0x5A);
+            EXPECT_EQ(obj(BODY).colour(), k.vortex ? 0x5A : 0x11) << "caught: its base colour; off screen: as it was";
         }
         // The gun sees its body gone and ends the way the body's end allows.
         ASSERT_TRUE(call(GUN).done());

@@ -185,6 +185,8 @@ TEST_F(Walkers, DecidingWalksByScreenHalfOrLeavesWhenIdle) {
          int16_t((draw(seed, 2) & 63) - 32 + 288), 499, RECS_A.walk_right_other},
         {"waiting left of the screen walks in", MAIN_A, -70, 0x80, 500, 0, false,
          int16_t((draw(seed, 1) & 63) + 160), 499, RECS_A.walk_right_faced},
+        {"waiting right of the screen decides by its half", MAIN_A, 340, 0x80, 500, 1, true,
+         int16_t((draw(seed, 2) & 63) - 32 + 128), 499, RECS_A.walk_left_other},
         {"the other walker's own records: left from facing left", MAIN_B, 160, 0x10, 500, 0, true,
          int16_t((draw(seed, 2) & 63) - 32 + 128), 499, RECS_B.walk_left_faced},
         {"and right from walking", MAIN_B, 159, 0x10, 500, 2, false, int16_t((draw(seed, 2) & 63) - 32 + 288), 499,
@@ -242,10 +244,13 @@ TEST_F(Walkers, AnIdleTimerRunOutLeavesOrWaitsLongerByTheDraw) {
     // A first byte above 127 leaves, one of at most 127 renews.
     ASSERT_EQ(draw(0x199A, 1), 128);
     ASSERT_EQ(draw(0x1967, 1), 127);
+    // A timer of 1 runs out this frame; one already at 0 stays there, never wrapping.
+    for (const uint16_t idle : {uint16_t(1), uint16_t(0)})
     for (const uint16_t seed : {uint16_t(0x199A), uint16_t(0x1967)}) {
+        SCOPED_TRACE(idle);
         const bool leaves = draw(seed, 1) > 127;
         put_walker(walker(MAIN_A, 0, 200));
-        hm.put16(WORK + WALKER_IDLE_TIMER, 1);
+        hm.put16(WORK + WALKER_IDLE_TIMER, idle);
         hm.put16(WORK + WALKER_CHANCE_INDEX, 2);
         hm.poke_rom16(AIM_CHANCES, 0);
         hm.poke_rom16(AIM_CHANCES + 4, 256);  // would always aim at chance index 2

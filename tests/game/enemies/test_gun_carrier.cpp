@@ -314,6 +314,10 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
     hm.put8(C + CARRIER_COUNT, 9);
     hm.put8(PODS[2] + 6, 0);
     hm.put8(PODS[1] + 79, 0x21);  // a pod with a colour takes its mount from the coloured rows
+    // A released pod (stage 7 on) is drawn where it is, with its stage's mount.
+    hm.put8(PODS[3] + 6, 7);
+    hm.put32(PODS[3] + 20, uint32_t(fix(30)));
+    hm.put32(PODS[3] + 24, uint32_t(fix(40)));
     ASSERT_TRUE(frame(CARRIER, C).done());
     const std::vector<Drawn> got = drawn();
     const std::vector<Drawn> want = {
@@ -326,8 +330,8 @@ TEST_F(CarrierTest, DrawsItsPartsAndPods) {
         {MOUNT_TILE + 1, 150 + 40 + 1 + 1, 80 - 1 + 3},
         {POD_TILE + 1, 150 + 50 + 1, 80 + 5 - 1},
         {MOUNT_TILE + 0x20 + 1, 150 + 51 - 1, 80 + 4 - 1},
-        {POD_TILE + 3, 150 + 70 + 1, 80 + 15 - 1},
-        {MOUNT_TILE + 1, 150 + 70 + 2, 80 + 14 + 3},
+        {POD_TILE + 3, 30, 40},
+        {MOUNT_TILE + 7, 30 + 1, 40 + 9},
     };
     EXPECT_EQ(got, want);
     EXPECT_EQ(obj(PODS[0]).pixel_x(), 191) << "placed, then back from its mount";
@@ -553,7 +557,11 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     hm.put32(PART[1] + 36, 0);
     hm.put8(PART[1] + 53, 2);
     hm.put32(PART[1] + 54, PLAYER_RECS[0]);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
     ASSERT_TRUE(frame(HITBOX, PART[1]).done());
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{PART[1]}) << "on both lists";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{PART[1]});
     EXPECT_EQ(obj(C).hp(), 0);
     EXPECT_EQ(hm.ram32(C + 54), PLAYER_RECS[0]);
     EXPECT_EQ(obj(C).hit_by(), 2);
@@ -654,9 +662,16 @@ TEST_F(CarrierTest, MuzzleFlashFollowsWhileTheCarrierIsIntact) {
     hm.put32(C + 20, fix(160));
     ASSERT_TRUE(frame(FLASH_MAIN, F).done());
     EXPECT_EQ(drawn(), (std::vector<Drawn>{{0x3E1, 168, 76}}));
-    hm.put8(C + 6, 4);
-    ASSERT_TRUE(frame(FLASH_MAIN, F).done());
-    EXPECT_EQ(obj(F).handler(), DYING);
+    // Intact is sub-state 1 to 3: past it, or at 0, the flash ends.
+    for (const uint8_t s : {uint8_t(4), uint8_t(0)}) {
+        SCOPED_TRACE(int(s));
+        hm.put8(C + 6, 2);
+        put_obj(hm, 9, 0, GameObj{}.handler(FLASH_START).parent(C).frame(0xFFFE0000));
+        ASSERT_TRUE(frame(FLASH_START, F).done());
+        hm.put8(C + 6, s);
+        ASSERT_TRUE(frame(FLASH_MAIN, F).done());
+        EXPECT_EQ(obj(F).handler(), DYING);
+    }
 }
 
 // ---- drop pods ----------------------------------------------------------------------

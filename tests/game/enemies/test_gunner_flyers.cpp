@@ -573,7 +573,17 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
     EXPECT_EQ(get<int16_t>(98), 0);
     EXPECT_EQ(me().angle(), uint16_t((draws(seed, 1)[0] & 0x3FFF) - 0x2000));
 
-    put_anim_list(hm, 0x0D7614, {{1, TILE}, {0, 0}});
+    put_anim_list(hm, 0x0D7614, {{1, 0x065204}, {0, 0}});
+    // Until its run list has ended it shows the list's frames unturned; ended
+    // with the flip already set, it keeps the frame it has.
+    for (const auto& [list, flip, frame] : {std::tuple{0x00000000u, 0, 0x065204u}, std::tuple{0x00060000u, 1, TILE}}) {
+        SCOPED_TRACE(hex(list));
+        place(RUN, 100, 90, GameObj{}.anim_list(list).flip(uint8_t(flip)));
+        set<int16_t>(96, 0x0040);  // a turn step unlike the flip: bit 0 of its high byte clear
+        ASSERT_TRUE(tick(RUN).done());
+        EXPECT_EQ(me().frame(), frame);
+        EXPECT_EQ(me().flip() & 1, flip);
+    }
     // With a target the aim is the angle from the muzzle (x + 2, y + 36) to the
     // target's box centre (pixel + 4), less 0x1000; without one, 0x7000.
     const struct {

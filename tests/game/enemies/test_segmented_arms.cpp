@@ -655,6 +655,19 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     EXPECT_EQ(cut.regs.d[0], 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram32(B), DYING);
     EXPECT_EQ(byte(B, SUB), 0) << "its segments end with it";
+
+    // Under the clear-all flag a living body breaks up the same way, paying nobody.
+    pool_all_free(hm);
+    for (uint32_t slot = 0; slot < 8; slot++) hm.put32(obj_addr(9, slot), 0);
+    arm(2, 3);
+    hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
+    const uint32_t paid = score(0);
+    ASSERT_TRUE(run_fn(BODY, B).done());
+    hm.put8(RAM_GAME_FLAGS, 0);
+    EXPECT_EQ(score(0), paid);
+    EXPECT_EQ(live_in(9, JOINT_START).size(), 6u);
+    EXPECT_EQ(live_in(9, TIP_START).size(), 1u);
+    EXPECT_EQ(hm.ram32(B), DYING);
 }
 
 TEST_F(Segmented, ACircularArmChainOrNoSegmentDeclines) {
