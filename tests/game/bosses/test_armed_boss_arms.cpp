@@ -488,28 +488,58 @@ TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
     }
 }
 
-// Player shots of kinds other than 0 and 4-6 bounce back harmless.
+// Player shots of kinds other than 0 and 4-6 bounce back harmless off an arm
+// that takes damage. Armour forgets its hit before the draw (the shot bursts
+// back by itself there), so an armoured arm neither throws the shot nor
+// flashes.
 TEST_F(ArmedArms, ShotsBounceOffTheArm) {
     constexpr uint32_t SHOT = obj_addr(7, 0);
-    for (const uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(4), uint8_t(5), uint8_t(6), uint8_t(7)}) {
-        SCOPED_TRACE(int(kind));
+    for (const uint8_t flags : {uint8_t(0x14), uint8_t(0x0A)}) {
+        for (const uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(4), uint8_t(5), uint8_t(6), uint8_t(7)}) {
+            SCOPED_TRACE(testing::Message() << "flags " << int(flags) << " kind " << int(kind));
+            arm(0x4000);
+            hm.put8(A + 52, flags);
+            hm.put8(A + 53, 1);
+            hm.put32(A + 54, SHOT);
+            put_obj(hm, 7, 0, GameObj{}.player_index(kind).attack(fixed(2)).flip(0x40).colour(1));
+            hm.put32(SHOT + 72, 0x00030000);
+            hm.put16(SHOT + 76, 100);
+            hm.put32(SB_RNG2_SEED, SEED);
+            hm.put8(RAM_SND_ALT, kind == 7);  // the last bounce heard from the other set
+            const RowResult r = run(ARM, A);
+            ASSERT_TRUE(r.done());
+            const bool armoured = flags & 0x02;
+            const bool bounces = !armoured && kind != 0 && (kind < 4 || kind > 6);
+            EXPECT_EQ(hm.ram32(SHOT + 72), bounces ? 0xFFFD0000u : 0x00030000u);
+            EXPECT_EQ(hm.ram16(SHOT + 76), bounces ? 100 + rand_from(SEED, 4) : 100);
+            EXPECT_EQ(obj(SHOT).flip(), bounces ? 0x41 : 0x40);
+            EXPECT_EQ(obj(SHOT).colour(), bounces ? 4 : 1);
+            EXPECT_EQ(obj(SHOT).attack(), bounces ? 0 : fixed(2));
+            EXPECT_EQ(played(r), bounces ? std::vector<uint8_t>({uint8_t(kind == 7 ? 15 + 83 : 15)})
+                                         : std::vector<uint8_t>());
+            EXPECT_EQ(obj(A).colour(), armoured ? 0 : 6);
+            EXPECT_EQ(obj(A).hit_by(), 0);
+        }
+    }
+    // A frame-record arm flashes 6 on a hit only while it can be hurt; armour
+    // shows the boss's colour.
+    for (const uint8_t flags : {uint8_t(0x14), uint8_t(0x0A)}) {
+        SCOPED_TRACE(int(flags));
         arm(0x4000);
+        hm.put16(A + 64, 13);
+        hm.poke_rom16(RECORDS, 3);
+        hm.poke_rom32(RECORDS + 2, TILE_FRAME);
+        hm.poke_rom16(RECORDS + 18, 0xFFFF);
+        hm.put32(A + 58, RECORDS);
+        hm.put16(A + 62, 2);
+        hm.put8(SB_BODY_COLOUR, 0x0C);
+        hm.put8(A + 52, flags);
         hm.put8(A + 53, 1);
         hm.put32(A + 54, SHOT);
-        put_obj(hm, 7, 0, GameObj{}.player_index(kind).attack(fixed(2)).flip(0x40).colour(1));
-        hm.put32(SHOT + 72, 0x00030000);
-        hm.put16(SHOT + 76, 100);
-        hm.put32(SB_RNG2_SEED, SEED);
-        hm.put8(RAM_SND_ALT, kind == 7);  // the last bounce heard from the other set
-        const RowResult r = run(ARM, A);
-        ASSERT_TRUE(r.done());
-        const bool bounces = kind != 0 && (kind < 4 || kind > 6);
-        EXPECT_EQ(hm.ram32(SHOT + 72), bounces ? 0xFFFD0000u : 0x00030000u);
-        EXPECT_EQ(obj(SHOT).flip(), bounces ? 0x41 : 0x40);
-        EXPECT_EQ(obj(SHOT).colour(), bounces ? 4 : 1);
-        EXPECT_EQ(obj(SHOT).attack(), bounces ? 0 : fixed(2));
-        EXPECT_EQ(played(r), bounces ? std::vector<uint8_t>({uint8_t(kind == 7 ? 15 + 83 : 15)})
-                                     : std::vector<uint8_t>());
+        put_obj(hm, 7, 0, GameObj{}.player_index(1).attack(fixed(2)));
+        ASSERT_TRUE(run(ARM, A).done());
+        EXPECT_EQ(obj(A).colour(), (flags & 0x02) ? 0x0C : 6);
+        EXPECT_EQ(obj(A).hit_by(), 0);
     }
 }
 
@@ -521,9 +551,13 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
     constexpr uint32_t SLOT_FRAMES = 0x1C2200;
     constexpr uint16_t SLOT_TILE = 0x700;
     for (uint32_t k = 0; k < 8; k++) put_tile_frame(hm, SLOT_FRAMES + 8 * k, uint16_t(SLOT_TILE + k), 0x0015);
-    for (const uint8_t hit : {uint8_t(0), uint8_t(2)}) {
-        SCOPED_TRACE(int(hit));
+    // A hit shows on an arm that takes damage, not on armour.
+    for (const auto& [hit, flags] : {std::pair{uint8_t(0), uint8_t(0x08)}, {uint8_t(2), uint8_t(0x08)},
+                                     {uint8_t(2), uint8_t(0x0A)}}) {
+        SCOPED_TRACE(testing::Message() << int(hit) << " flags " << int(flags));
+        const bool shows = hit != 0 && !(flags & 0x02);
         arm(0x4000);
+        hm.put8(A + 52, flags);
         hm.put16(A + 98, 1);
         for (uint32_t k = 0; k < 8; k++) {
             hm.put16(B + 16 + 10 * k, uint16_t(10 * k));
@@ -562,8 +596,8 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 0 * 16 + 8), 0x0402);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 1 * 16 + 8), 0x0602);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2 * 16 + 8), 0x0002);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), hit ? 0x0306 : 0x0315);
-        EXPECT_EQ(obj(A).colour(), hit ? 6 : 0);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), shows ? 0x0306 : 0x0315);
+        EXPECT_EQ(obj(A).colour(), shows ? 6 : 0);
         EXPECT_EQ(obj(A).hit_by(), 0);
         native_regs_t want = drawn_tile(returned_regs(StackCall{}, in), A);
         want.d[0] = (want.d[0] & 0xFFFF0000u) | 0xFFFF;
