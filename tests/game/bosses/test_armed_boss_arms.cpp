@@ -381,6 +381,8 @@ TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
     } cases[] = {
         {2047, 2048 + 31, 1, 2, false}, {2015, 2047, 0x40, 2, true}, {2048, 2048, 0x20, 0, false},
         {-300, -268, 0x1F, 1, false},
+        // Every 32nd frame: not on the 16th, and on the 96th.
+        {2015, 2047, 0x10, 2, false}, {2015, 2047, 0x60, 3, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.spin);
@@ -682,24 +684,34 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         bool registers, spark;
         bool full = false;  // both lists full: the arm goes past their ends all the same
         int16_t shot_dx = -30;  // the shot's x from the boss's, with the arm's anchor at -30
+        uint8_t kind = 0;       // the shot's kind byte
+        uint16_t frame = 1;
+        uint8_t hit = 1;        // 2: the ship itself
     } cases[] = {
         {0x00, 0x02, zero_seed, true, true}, {0x01, 0x02, zero_seed, false, true},
         {0x00, 0x02, other_seed, true, false}, {0x00, 0x08, zero_seed, true, false},
         {0x00, 0x08, zero_seed, true, false, true},
         // A point one pixel left of the anchor is a point like any other.
         {0x00, 0x02, zero_seed, true, true, false, -31},
+        // Shots of other kinds than 0 and 4 show their point every fourth frame.
+        {0x00, 0x02, zero_seed, true, false, false, -30, 1, 2}, {0x00, 0x02, zero_seed, true, true, false, -30, 1, 4},
+        {0x00, 0x02, zero_seed, true, true, false, -30, 4, 2},
+        // The ship's touch every third frame.
+        {0x00, 0x02, zero_seed, true, false, false, -30, 0, 2, 2}, {0x00, 0x02, zero_seed, true, true, false, -30, 0, 3, 2},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full);
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full
+                                        << " kind " << int(k.kind) << " frame " << k.frame << " hit " << int(k.hit));
         pool_all_free(hm);
         arm(0x4000);
         // The arm's box spans 154..170 x 84..100 once it has moved to its anchor (170, 100).
         for (const auto& [field, v] : {std::pair{44, -8}, {46, 8}, {48, -8}, {50, 8}}) hm.put16(A + field, uint16_t(v));
         hm.put8(A + 52, k.flags);
-        hm.put8(A + 53, 1);
-        hm.put32(A + 54, SHOT);
+        hm.put8(A + 53, k.hit);
+        hm.put32(A + 54, k.hit == 2 ? PLAYER_RECS[0] : SHOT);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X + k.shot_dx)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
-                              .box_bottom(1).player_index(0));
+                              .box_bottom(1).player_index(k.kind));
         hm.put8(SB_CTL_BITS, k.ctl);
         const uint32_t target_end = k.full ? COLL_SHOT_LIST : COLL_TARGET_LIST;
         const uint32_t hazard_end = k.full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST + 4;
@@ -716,7 +728,7 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         // In group 5, the first of its two.
         const std::vector<uint32_t> sparks = live(5, 1, 0x17A122);
         ASSERT_EQ(sparks.size(), k.spark ? 1u : 0u);
-        if (k.spark) {
+        if (k.spark && k.hit == 1) {
             EXPECT_EQ(obj(sparks[0]).param() >> 16, uint16_t(k.shot_dx + 30)) << "x from the anchor";
         }
     }
