@@ -490,6 +490,37 @@ TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
     }
 }
 
+// The bomb's vortex takes an arm that is attacking or on its way back, once:
+// its mark is set beside the byte it shares and the reaction spawned with
+// speed 1024. An arm at rest does not react.
+TEST_F(ArmedArms, TheVortexTakesAnAttackingOrReturningArmOnce) {
+    struct Case {
+        bool attack;
+        uint32_t script;
+        bool reacts;
+    } cases[] = {{true, ATTACK_SCRIPT, true}, {false, ATTACK_SCRIPT, true}, {false, 0xFFFFFFFF, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.attack << " " << hex(k.script));
+        pool_all_free(hm);
+        arm(0x4000, 700, k.script);
+        hm.put16(A + 72, 5);
+        hm.put8(A + 35, 0x11);
+        attack_bit(k.attack);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        for (int frame = 0; frame < 2; frame++) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(run(ARM, A).done());
+            const std::vector<uint32_t> taken = live(3, 2, 0x17ABDC);
+            ASSERT_EQ(taken.size(), k.reacts ? 1u : 0u);
+            EXPECT_EQ(hm.ram8(A + 35), k.reacts ? 0x91 : 0x11);
+            if (k.reacts) {
+                EXPECT_EQ(obj(taken[0]).param(), 1024u);
+                EXPECT_EQ(obj(taken[0]).parent(), A);
+            }
+        }
+    }
+}
+
 // Player shots of kinds other than 0 and 4-6 bounce back harmless off an arm
 // that takes damage. Armour forgets its hit before the draw (the shot bursts
 // back by itself there), so an armoured arm neither throws the shot nor
@@ -554,13 +585,19 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
     constexpr uint16_t SLOT_TILE = 0x700;
     for (uint32_t k = 0; k < 8; k++) put_tile_frame(hm, SLOT_FRAMES + 8 * k, uint16_t(SLOT_TILE + k), 0x0015);
     // A hit shows on an arm that takes damage, not on armour.
-    for (const auto& [hit, flags] : {std::pair{uint8_t(0), uint8_t(0x08)}, {uint8_t(2), uint8_t(0x08)},
-                                     {uint8_t(2), uint8_t(0x0A)}}) {
-        SCOPED_TRACE(testing::Message() << int(hit) << " flags " << int(flags));
+    // From slot 7 the ring wraps: this frame's is slot 0, the trail slots 2, 4 and 6.
+    struct Case {
+        uint8_t hit, flags;
+        uint16_t slot;
+    } cases[] = {{0, 0x08, 1}, {2, 0x08, 1}, {2, 0x0A, 1}, {0, 0x08, 7}};
+    for (const auto& [hit, flags, slot] : cases) {
+        SCOPED_TRACE(testing::Message() << int(hit) << " flags " << int(flags) << " slot " << slot);
         const bool shows = hit != 0 && !(flags & 0x02);
+        const uint32_t now = (slot + 1) & 7;
+        const uint32_t aged[3] = {(now - 6) & 7, (now - 4) & 7, (now - 2) & 7};
         arm(0x4000);
         hm.put8(A + 52, flags);
-        hm.put16(A + 98, 1);
+        hm.put16(A + 98, slot);
         for (uint32_t k = 0; k < 8; k++) {
             hm.put16(B + 16 + 10 * k, uint16_t(10 * k));
             hm.put16(B + 18 + 10 * k, uint16_t(5 * k));
@@ -574,30 +611,25 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         const native_regs_t in = regs(A);
         const RowResult r = call_row(ARM, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        // Slot 2 is this frame's: the sprite at the anchor, centred on the tile.
-        EXPECT_EQ(hm.ram16(A + 98), 2);
-        EXPECT_EQ(int16_t(hm.ram16(B + 16 + 20)), CTRL_X - 30 - 8);
-        EXPECT_EQ(int16_t(hm.ram16(B + 18 + 20)), CTRL_Y + 40 - 8);
-        EXPECT_EQ(hm.ram16(B + 20 + 20), 0x0305);
+        // This frame's slot takes the sprite at the anchor, centred on the tile.
+        EXPECT_EQ(hm.ram16(A + 98), now);
+        EXPECT_EQ(int16_t(hm.ram16(B + 16 + 10 * now)), CTRL_X - 30 - 8);
+        EXPECT_EQ(int16_t(hm.ram16(B + 18 + 10 * now)), CTRL_Y + 40 - 8);
+        EXPECT_EQ(hm.ram16(B + 20 + 10 * now), 0x0305);
         const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
         ASSERT_EQ(drawn.size(), 4u);
-        // Ages 6, 4 and 2: slots 4, 6 and 0.
-        EXPECT_EQ(drawn[0].x, 40);
-        EXPECT_EQ(drawn[1].x, 60);
-        EXPECT_EQ(drawn[2].x, 0);
+        // Ages 6, 4 and 2 in that order (slots 4, 6 and 0 from slot 2).
+        for (uint32_t i = 0; i < 3; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(drawn[i].x, int(10 * aged[i]));
+            EXPECT_EQ(drawn[i].y, int(5 * aged[i]));
+            EXPECT_EQ(drawn[i].tile, SLOT_TILE + aged[i]);
+            // The trail's attribute: the slot's flip byte over the frame's, colour 2.
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + i * 16 + 8), uint16_t(aged[i] << 8 | 0x02));
+        }
         EXPECT_EQ(drawn[3].x, CTRL_X - 30 - 8);
-        EXPECT_EQ(drawn[0].y, 20);
-        EXPECT_EQ(drawn[1].y, 30);
-        EXPECT_EQ(drawn[2].y, 0);
         EXPECT_EQ(drawn[3].y, CTRL_Y + 40 - 8);
-        EXPECT_EQ(drawn[0].tile, SLOT_TILE + 4);
-        EXPECT_EQ(drawn[1].tile, SLOT_TILE + 6);
-        EXPECT_EQ(drawn[2].tile, SLOT_TILE + 0);
         EXPECT_EQ(drawn[3].tile, TILE);
-        // The trail's attribute: the slot's flip byte over the frame's, colour 2.
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 0 * 16 + 8), 0x0402);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 1 * 16 + 8), 0x0602);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2 * 16 + 8), 0x0002);
         EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), shows ? 0x0306 : 0x0315);
         EXPECT_EQ(obj(A).colour(), shows ? 6 : 0);
         EXPECT_EQ(obj(A).hit_by(), 0);
@@ -780,6 +812,14 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     r = run(ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
+    // Or a way back whose script the arm's step does not know.
+    ListScript(hm, RETURN_SCRIPT).op(UNKNOWN_OP, 3).end();
+    arm(0x4000, 700, ATTACK_SCRIPT);
+    hm.put32(SB_RNG2_SEED, SEED);
+    attack_bit(false);
+    r = run(ARM, A);
+    EXPECT_TRUE(declined_clean(r));
+    ListScript(hm, RETURN_SCRIPT).op(WAIT_OP, 3).end();
     // With everything in order the same frame plays its sound.
     put_anim_list(hm, ATTACK_LIST + 2, {{40, TILE_FRAME}, {-1, 0}});
     arm(0);
