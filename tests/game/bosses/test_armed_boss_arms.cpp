@@ -141,6 +141,7 @@ TEST_F(ArmedArms, TheStartLeavesTheRegistersOfEachAnimationType) {
     } cases[] = {
         {4, 0x29, L + 12 * 3 + 12, -1},           // o = (0x31 >> 4) = 3
         {6, 0xF9, L + 14 * 0 + 12, int32_t(L + 13)},  // o wraps to 0
+        {6, 0x2C, L + 14 * 3 + 12, int32_t(L + 14 * 3 + 13)},
         {7, 0x2C, L + 14 * 6 + 12, int32_t(L + 14 * 6 + 13)},
         {9, 0x57, L + 6 * 5 + 6, -1},
         {10, 0x57, L + 6 * 11 + 6, -1},
@@ -366,6 +367,9 @@ TEST_F(ArmedArms, AHitDuringTheAttackKnocksTheArmBack) {
         const int16_t dy = rand_from(SEED, 5);
         EXPECT_EQ(obj(A).world_pixel_x(), CTRL_X - 30 + (hit ? 5 : 0));
         EXPECT_EQ(obj(A).world_pixel_y(), CTRL_Y + 40 + (hit ? dy : 0));
+        // The sprite follows the anchor this frame, centred on the tile.
+        EXPECT_EQ(obj(A).pixel_x(), CTRL_X - 30 + (hit ? 5 : 0) - 8);
+        EXPECT_EQ(obj(A).pixel_y(), CTRL_Y + 40 + (hit ? dy : 0) - 8);
         EXPECT_EQ(obj(A).script_timer(), hit ? 5 : 4);
         EXPECT_EQ(hm.ram16(A + 100), 512 + 32);
         EXPECT_EQ(obj(A).angle(), 0x1000 + 544);
