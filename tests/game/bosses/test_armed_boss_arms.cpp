@@ -147,6 +147,7 @@ TEST_F(ArmedArms, TheStartLeavesTheRegistersOfEachAnimationType) {
         {10, 0x57, L + 6 * 11 + 6, -1},
         {12, 0x88, L + 14 * 9 + 12, -1},
         {14, 0x38, L + 0x40 + 14, int32_t(L + 0x40 + 15)},
+        {14, 0x39, L + 0x40 + 14, int32_t(L + 0x40 + 15)},  // the low bits of h + 8 go
         {15, 0x13, L + 16 * 2 + 14, int32_t(L + 16 * 2 + 15)},
         {16, 0x1F, L + 6, -1},                    // tilt negative
         {16, 0x61, L + 6 + 6 * 16, -1},           // tilt 65, above 64
