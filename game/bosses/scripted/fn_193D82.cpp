@@ -2,8 +2,9 @@
 // waits at a rest heading; when the boss raises its attack bit and there is
 // a player to attack, it runs an attack list script from the boss's table
 // with its heading spinning up, then steers back to its rest point and
-// swings home. It throws player shots back, trails fading copies of its
-// last positions, and when destroyed scores 30000 and marks itself lost.
+// swings home. While it can be hurt it throws back the shots that hit it.
+// It trails fading copies of its last positions, and when destroyed scores
+// 30000 and marks itself lost.
 // The trail is kept in a buffer object of its own.
 #include <array>
 
@@ -395,10 +396,17 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
         ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, arm);
         ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, arm);
     }
-    if ((rd8(c, arm + OBJ_COLL_FLAGS) & 0x02) && rd8(c, arm + OBJ_HIT_BY) != 0 && Obj_RandRange(c, 5) == 0) {
-        // The chain's point rule: any point the frame shows, even one pixel left of the anchor.
-        int16_t x, y;
-        if (ScriptBoss_HitPoint(c, arm, &x, &y)) Obj_Spawn(c, arm, OBJ_STATE_SPARK, ENEMY_GROUP_FIRST, GROUP_PAIR, ScriptBoss_FromAnchor(c, arm, x, y));
+    if (rd8(c, arm + OBJ_COLL_FLAGS) & 0x02) {
+        if (rd8(c, arm + OBJ_HIT_BY) != 0 && Obj_RandRange(c, 5) == 0) {
+            // The chain's point rule: any point the frame shows, even one pixel left of the anchor.
+            int16_t x, y;
+            if (ScriptBoss_HitPoint(c, arm, &x, &y))
+                Obj_Spawn(c, arm, OBJ_STATE_SPARK, ENEMY_GROUP_FIRST, GROUP_PAIR, ScriptBoss_FromAnchor(c, arm, x, y));
+        }
+        // An armoured arm forgets its hit here: a shot that strikes armour
+        // already bursts back with its own bounce sound, so only an arm that
+        // takes damage throws the shot back itself and flashes below.
+        wr8(c, arm + OBJ_HIT_BY, 0);
     }
 
     if (rd16(c, arm + OBJ_ANIM_TYPE) == TYPE_FRAME_RECORDS) {

@@ -160,7 +160,9 @@ bool arm_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32
 constexpr ListStepCopy ARM_STEP{arm_op, ListUnlisted::nothing, ListReads::bus, LIST_RET_OPERATION};
 
 // step_position's moves shift the offset from the core by as much as they
-// moved the anchor.
+// moved the anchor. A walk that never ends its frame (a pick without frames
+// that lands on itself again) stops at the step's cap and leaves the frame
+// to the game, the one decline besides a foreign record or script.
 int script_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint16_t x = rd16(c, obj + OBJ_WORLD_X), y = rd16(c, obj + OBJ_WORLD_Y);
     wr16(c, obj + ARM_SAVED_X, x);

@@ -141,11 +141,13 @@ TEST_F(ArmedArms, TheStartLeavesTheRegistersOfEachAnimationType) {
     } cases[] = {
         {4, 0x29, L + 12 * 3 + 12, -1},           // o = (0x31 >> 4) = 3
         {6, 0xF9, L + 14 * 0 + 12, int32_t(L + 13)},  // o wraps to 0
+        {6, 0x2C, L + 14 * 3 + 12, int32_t(L + 14 * 3 + 13)},
         {7, 0x2C, L + 14 * 6 + 12, int32_t(L + 14 * 6 + 13)},
         {9, 0x57, L + 6 * 5 + 6, -1},
         {10, 0x57, L + 6 * 11 + 6, -1},
         {12, 0x88, L + 14 * 9 + 12, -1},
         {14, 0x38, L + 0x40 + 14, int32_t(L + 0x40 + 15)},
+        {14, 0x39, L + 0x40 + 14, int32_t(L + 0x40 + 15)},  // the low bits of h + 8 go
         {15, 0x13, L + 16 * 2 + 14, int32_t(L + 16 * 2 + 15)},
         {16, 0x1F, L + 6, -1},                    // tilt negative
         {16, 0x61, L + 6 + 6 * 16, -1},           // tilt 65, above 64
@@ -366,6 +368,9 @@ TEST_F(ArmedArms, AHitDuringTheAttackKnocksTheArmBack) {
         const int16_t dy = rand_from(SEED, 5);
         EXPECT_EQ(obj(A).world_pixel_x(), CTRL_X - 30 + (hit ? 5 : 0));
         EXPECT_EQ(obj(A).world_pixel_y(), CTRL_Y + 40 + (hit ? dy : 0));
+        // The sprite follows the anchor this frame, centred on the tile.
+        EXPECT_EQ(obj(A).pixel_x(), CTRL_X - 30 + (hit ? 5 : 0) - 8);
+        EXPECT_EQ(obj(A).pixel_y(), CTRL_Y + 40 + (hit ? dy : 0) - 8);
         EXPECT_EQ(obj(A).script_timer(), hit ? 5 : 4);
         EXPECT_EQ(hm.ram16(A + 100), 512 + 32);
         EXPECT_EQ(obj(A).angle(), 0x1000 + 544);
@@ -381,6 +386,8 @@ TEST_F(ArmedArms, TheSpinGrowsTo2048AndHumsEvery32Frames) {
     } cases[] = {
         {2047, 2048 + 31, 1, 2, false}, {2015, 2047, 0x40, 2, true}, {2048, 2048, 0x20, 0, false},
         {-300, -268, 0x1F, 1, false},
+        // Every 32nd frame: not on the 16th, and on the 96th.
+        {2015, 2047, 0x10, 2, false}, {2015, 2047, 0x60, 3, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.spin);
@@ -488,28 +495,89 @@ TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
     }
 }
 
-// Player shots of kinds other than 0 and 4-6 bounce back harmless.
+// The bomb's vortex takes an arm that is attacking or on its way back, once:
+// its mark is set beside the byte it shares and the reaction spawned with
+// speed 1024. An arm at rest does not react.
+TEST_F(ArmedArms, TheVortexTakesAnAttackingOrReturningArmOnce) {
+    struct Case {
+        bool attack;
+        uint32_t script;
+        bool reacts;
+    } cases[] = {{true, ATTACK_SCRIPT, true}, {false, ATTACK_SCRIPT, true}, {false, 0xFFFFFFFF, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.attack << " " << hex(k.script));
+        pool_all_free(hm);
+        arm(0x4000, 700, k.script);
+        hm.put16(A + 72, 5);
+        hm.put8(A + 35, 0x11);
+        attack_bit(k.attack);
+        hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
+        for (int frame = 0; frame < 2; frame++) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(run(ARM, A).done());
+            const std::vector<uint32_t> taken = live(3, 2, 0x17ABDC);
+            ASSERT_EQ(taken.size(), k.reacts ? 1u : 0u);
+            EXPECT_EQ(hm.ram8(A + 35), k.reacts ? 0x91 : 0x11);
+            if (k.reacts) {
+                EXPECT_EQ(obj(taken[0]).param(), 1024u);
+                EXPECT_EQ(obj(taken[0]).parent(), A);
+            }
+        }
+    }
+}
+
+// Player shots of kinds other than 0 and 4-6 bounce back harmless off an arm
+// that takes damage. Armour forgets its hit before the draw (the shot bursts
+// back by itself there), so an armoured arm neither throws the shot nor
+// flashes.
 TEST_F(ArmedArms, ShotsBounceOffTheArm) {
     constexpr uint32_t SHOT = obj_addr(7, 0);
-    for (const uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(4), uint8_t(5), uint8_t(6), uint8_t(7)}) {
-        SCOPED_TRACE(int(kind));
+    for (const uint8_t flags : {uint8_t(0x14), uint8_t(0x0A)}) {
+        for (const uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(4), uint8_t(5), uint8_t(6), uint8_t(7)}) {
+            SCOPED_TRACE(testing::Message() << "flags " << int(flags) << " kind " << int(kind));
+            arm(0x4000);
+            hm.put8(A + 52, flags);
+            hm.put8(A + 53, 1);
+            hm.put32(A + 54, SHOT);
+            put_obj(hm, 7, 0, GameObj{}.player_index(kind).attack(fixed(2)).flip(0x40).colour(1));
+            hm.put32(SHOT + 72, 0x00030000);
+            hm.put16(SHOT + 76, 100);
+            hm.put32(SB_RNG2_SEED, SEED);
+            hm.put8(RAM_SND_ALT, kind == 7);  // the last bounce heard from the other set
+            const RowResult r = run(ARM, A);
+            ASSERT_TRUE(r.done());
+            const bool armoured = flags & 0x02;
+            const bool bounces = !armoured && kind != 0 && (kind < 4 || kind > 6);
+            EXPECT_EQ(hm.ram32(SHOT + 72), bounces ? 0xFFFD0000u : 0x00030000u);
+            EXPECT_EQ(hm.ram16(SHOT + 76), bounces ? 100 + rand_from(SEED, 4) : 100);
+            EXPECT_EQ(obj(SHOT).flip(), bounces ? 0x41 : 0x40);
+            EXPECT_EQ(obj(SHOT).colour(), bounces ? 4 : 1);
+            EXPECT_EQ(obj(SHOT).attack(), bounces ? 0 : fixed(2));
+            EXPECT_EQ(played(r), bounces ? std::vector<uint8_t>({uint8_t(kind == 7 ? 15 + 83 : 15)})
+                                         : std::vector<uint8_t>());
+            EXPECT_EQ(obj(A).colour(), armoured ? 0 : 6);
+            EXPECT_EQ(obj(A).hit_by(), 0);
+        }
+    }
+    // A frame-record arm flashes 6 on a hit only while it can be hurt; armour
+    // shows the boss's colour.
+    for (const uint8_t flags : {uint8_t(0x14), uint8_t(0x0A)}) {
+        SCOPED_TRACE(int(flags));
         arm(0x4000);
+        hm.put16(A + 64, 13);
+        hm.poke_rom16(RECORDS, 3);
+        hm.poke_rom32(RECORDS + 2, TILE_FRAME);
+        hm.poke_rom16(RECORDS + 18, 0xFFFF);
+        hm.put32(A + 58, RECORDS);
+        hm.put16(A + 62, 2);
+        hm.put8(SB_BODY_COLOUR, 0x0C);
+        hm.put8(A + 52, flags);
         hm.put8(A + 53, 1);
         hm.put32(A + 54, SHOT);
-        put_obj(hm, 7, 0, GameObj{}.player_index(kind).attack(fixed(2)).flip(0x40).colour(1));
-        hm.put32(SHOT + 72, 0x00030000);
-        hm.put16(SHOT + 76, 100);
-        hm.put32(SB_RNG2_SEED, SEED);
-        hm.put8(RAM_SND_ALT, kind == 7);  // the last bounce heard from the other set
-        const RowResult r = run(ARM, A);
-        ASSERT_TRUE(r.done());
-        const bool bounces = kind != 0 && (kind < 4 || kind > 6);
-        EXPECT_EQ(hm.ram32(SHOT + 72), bounces ? 0xFFFD0000u : 0x00030000u);
-        EXPECT_EQ(obj(SHOT).flip(), bounces ? 0x41 : 0x40);
-        EXPECT_EQ(obj(SHOT).colour(), bounces ? 4 : 1);
-        EXPECT_EQ(obj(SHOT).attack(), bounces ? 0 : fixed(2));
-        EXPECT_EQ(played(r), bounces ? std::vector<uint8_t>({uint8_t(kind == 7 ? 15 + 83 : 15)})
-                                     : std::vector<uint8_t>());
+        put_obj(hm, 7, 0, GameObj{}.player_index(1).attack(fixed(2)));
+        ASSERT_TRUE(run(ARM, A).done());
+        EXPECT_EQ(obj(A).colour(), (flags & 0x02) ? 0x0C : 6);
+        EXPECT_EQ(obj(A).hit_by(), 0);
     }
 }
 
@@ -521,10 +589,20 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
     constexpr uint32_t SLOT_FRAMES = 0x1C2200;
     constexpr uint16_t SLOT_TILE = 0x700;
     for (uint32_t k = 0; k < 8; k++) put_tile_frame(hm, SLOT_FRAMES + 8 * k, uint16_t(SLOT_TILE + k), 0x0015);
-    for (const uint8_t hit : {uint8_t(0), uint8_t(2)}) {
-        SCOPED_TRACE(int(hit));
+    // A hit shows on an arm that takes damage, not on armour.
+    // From slot 7 the ring wraps: this frame's is slot 0, the trail slots 2, 4 and 6.
+    struct Case {
+        uint8_t hit, flags;
+        uint16_t slot;
+    } cases[] = {{0, 0x08, 1}, {2, 0x08, 1}, {2, 0x0A, 1}, {0, 0x08, 7}};
+    for (const auto& [hit, flags, slot] : cases) {
+        SCOPED_TRACE(testing::Message() << int(hit) << " flags " << int(flags) << " slot " << slot);
+        const bool shows = hit != 0 && !(flags & 0x02);
+        const uint32_t now = (slot + 1) & 7;
+        const uint32_t aged[3] = {(now - 6) & 7, (now - 4) & 7, (now - 2) & 7};
         arm(0x4000);
-        hm.put16(A + 98, 1);
+        hm.put8(A + 52, flags);
+        hm.put16(A + 98, slot);
         for (uint32_t k = 0; k < 8; k++) {
             hm.put16(B + 16 + 10 * k, uint16_t(10 * k));
             hm.put16(B + 18 + 10 * k, uint16_t(5 * k));
@@ -538,32 +616,27 @@ TEST_F(ArmedArms, TheArmDrawsItsTrailBehindIt) {
         const native_regs_t in = regs(A);
         const RowResult r = call_row(ARM, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        // Slot 2 is this frame's: the sprite at the anchor, centred on the tile.
-        EXPECT_EQ(hm.ram16(A + 98), 2);
-        EXPECT_EQ(int16_t(hm.ram16(B + 16 + 20)), CTRL_X - 30 - 8);
-        EXPECT_EQ(int16_t(hm.ram16(B + 18 + 20)), CTRL_Y + 40 - 8);
-        EXPECT_EQ(hm.ram16(B + 20 + 20), 0x0305);
+        // This frame's slot takes the sprite at the anchor, centred on the tile.
+        EXPECT_EQ(hm.ram16(A + 98), now);
+        EXPECT_EQ(int16_t(hm.ram16(B + 16 + 10 * now)), CTRL_X - 30 - 8);
+        EXPECT_EQ(int16_t(hm.ram16(B + 18 + 10 * now)), CTRL_Y + 40 - 8);
+        EXPECT_EQ(hm.ram16(B + 20 + 10 * now), 0x0305);
         const std::vector<SpriteDrawn> drawn = drawn_sprites(hm);
         ASSERT_EQ(drawn.size(), 4u);
-        // Ages 6, 4 and 2: slots 4, 6 and 0.
-        EXPECT_EQ(drawn[0].x, 40);
-        EXPECT_EQ(drawn[1].x, 60);
-        EXPECT_EQ(drawn[2].x, 0);
+        // Ages 6, 4 and 2 in that order (slots 4, 6 and 0 from slot 2).
+        for (uint32_t i = 0; i < 3; i++) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(drawn[i].x, int(10 * aged[i]));
+            EXPECT_EQ(drawn[i].y, int(5 * aged[i]));
+            EXPECT_EQ(drawn[i].tile, SLOT_TILE + aged[i]);
+            // The trail's attribute: the slot's flip byte over the frame's, colour 2.
+            EXPECT_EQ(hm.ram16(SPRITE_FIRST + i * 16 + 8), uint16_t(aged[i] << 8 | 0x02));
+        }
         EXPECT_EQ(drawn[3].x, CTRL_X - 30 - 8);
-        EXPECT_EQ(drawn[0].y, 20);
-        EXPECT_EQ(drawn[1].y, 30);
-        EXPECT_EQ(drawn[2].y, 0);
         EXPECT_EQ(drawn[3].y, CTRL_Y + 40 - 8);
-        EXPECT_EQ(drawn[0].tile, SLOT_TILE + 4);
-        EXPECT_EQ(drawn[1].tile, SLOT_TILE + 6);
-        EXPECT_EQ(drawn[2].tile, SLOT_TILE + 0);
         EXPECT_EQ(drawn[3].tile, TILE);
-        // The trail's attribute: the slot's flip byte over the frame's, colour 2.
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 0 * 16 + 8), 0x0402);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 1 * 16 + 8), 0x0602);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 2 * 16 + 8), 0x0002);
-        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), hit ? 0x0306 : 0x0315);
-        EXPECT_EQ(obj(A).colour(), hit ? 6 : 0);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST + 3 * 16 + 8), shows ? 0x0306 : 0x0315);
+        EXPECT_EQ(obj(A).colour(), shows ? 6 : 0);
         EXPECT_EQ(obj(A).hit_by(), 0);
         native_regs_t want = drawn_tile(returned_regs(StackCall{}, in), A);
         want.d[0] = (want.d[0] & 0xFFFF0000u) | 0xFFFF;
@@ -648,24 +721,34 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         bool registers, spark;
         bool full = false;  // both lists full: the arm goes past their ends all the same
         int16_t shot_dx = -30;  // the shot's x from the boss's, with the arm's anchor at -30
+        uint8_t kind = 0;       // the shot's kind byte
+        uint16_t frame = 1;
+        uint8_t hit = 1;        // 2: the ship itself
     } cases[] = {
         {0x00, 0x02, zero_seed, true, true}, {0x01, 0x02, zero_seed, false, true},
         {0x00, 0x02, other_seed, true, false}, {0x00, 0x08, zero_seed, true, false},
         {0x00, 0x08, zero_seed, true, false, true},
         // A point one pixel left of the anchor is a point like any other.
         {0x00, 0x02, zero_seed, true, true, false, -31},
+        // Shots of other kinds than 0 and 4 show their point every fourth frame.
+        {0x00, 0x02, zero_seed, true, false, false, -30, 1, 2}, {0x00, 0x02, zero_seed, true, true, false, -30, 1, 4},
+        {0x00, 0x02, zero_seed, true, true, false, -30, 4, 2},
+        // The ship's touch every third frame.
+        {0x00, 0x02, zero_seed, true, false, false, -30, 0, 2, 2}, {0x00, 0x02, zero_seed, true, true, false, -30, 0, 3, 2},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full);
+        SCOPED_TRACE(testing::Message() << int(k.ctl) << " " << int(k.flags) << " " << hex(k.seed) << " " << k.full
+                                        << " kind " << int(k.kind) << " frame " << k.frame << " hit " << int(k.hit));
         pool_all_free(hm);
         arm(0x4000);
         // The arm's box spans 154..170 x 84..100 once it has moved to its anchor (170, 100).
         for (const auto& [field, v] : {std::pair{44, -8}, {46, 8}, {48, -8}, {50, 8}}) hm.put16(A + field, uint16_t(v));
         hm.put8(A + 52, k.flags);
-        hm.put8(A + 53, 1);
-        hm.put32(A + 54, SHOT);
+        hm.put8(A + 53, k.hit);
+        hm.put32(A + 54, k.hit == 2 ? PLAYER_RECS[0] : SHOT);
+        hm.put16(RAM_GAME_FRAME, k.frame);
         put_obj(hm, 7, 0, GameObj{}.x(fixed(CTRL_X + k.shot_dx)).y(fixed(CTRL_Y + 40)).box_left(0).box_right(1).box_top(0)
-                              .box_bottom(1).player_index(0));
+                              .box_bottom(1).player_index(k.kind));
         hm.put8(SB_CTL_BITS, k.ctl);
         const uint32_t target_end = k.full ? COLL_SHOT_LIST : COLL_TARGET_LIST;
         const uint32_t hazard_end = k.full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST + 4;
@@ -682,7 +765,7 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
         // In group 5, the first of its two.
         const std::vector<uint32_t> sparks = live(5, 1, 0x17A122);
         ASSERT_EQ(sparks.size(), k.spark ? 1u : 0u);
-        if (k.spark) {
+        if (k.spark && k.hit == 1) {
             EXPECT_EQ(obj(sparks[0]).param() >> 16, uint16_t(k.shot_dx + 30)) << "x from the anchor";
         }
     }
@@ -734,6 +817,14 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     r = run(ARM, A);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
+    // Or a way back whose script the arm's step does not know.
+    ListScript(hm, RETURN_SCRIPT).op(UNKNOWN_OP, 3).end();
+    arm(0x4000, 700, ATTACK_SCRIPT);
+    hm.put32(SB_RNG2_SEED, SEED);
+    attack_bit(false);
+    r = run(ARM, A);
+    EXPECT_TRUE(declined_clean(r));
+    ListScript(hm, RETURN_SCRIPT).op(WAIT_OP, 3).end();
     // With everything in order the same frame plays its sound.
     put_anim_list(hm, ATTACK_LIST + 2, {{40, TILE_FRAME}, {-1, 0}});
     arm(0);

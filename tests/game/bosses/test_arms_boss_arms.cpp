@@ -232,6 +232,29 @@ TEST_F(ArmsBossArms, TheRunningStateDeclinesOnAForeignRecordOrScript) {
     }
 }
 
+// A pick of a script whose first entry has no frames runs on into that
+// script's next entry at once; when that is the pick itself the frame never
+// ends: the walk stops at its cap and the frame is the game's. With frames on
+// the first entry the pick waits there.
+TEST_F(ArmsBossArms, APickThatNeverEndsTheFrameDeclines) {
+    for (const uint16_t frames : {uint16_t(0), uint16_t(2)}) {
+        SCOPED_TRACE(frames);
+        scene();
+        ListScript(hm, A_PICKS[3]).op(PICK, frames).op(PICK, 0);
+        hm.put16(ARM_SCRIPT_PICK, 0x0003);
+        arm(ARM_A_RECORD, 4, -3, A_PICKS[3] + 10, 0);
+        attack(true);
+        const RowResult r = run();
+        if (frames == 0) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(obj(ARM).script(), A_PICKS[3]);
+            EXPECT_EQ(obj(ARM).script_timer(), 1);
+        }
+    }
+}
+
 // The parts' damage reaches the core scaled by the percentage of the
 // hitter: the ship or its bomb, or a shot of kind 1 or 2; any other shot
 // passes it whole. The division by 100 truncates toward zero.

@@ -600,6 +600,39 @@ TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
     EXPECT_EQ(block().ctl_bits(), 0x04);
 }
 
+// The armed boss's two sets each walk their own index list into the one
+// script table: two scripts for the first, four for the second. Lists and
+// scripts all differ, so a set reading the other's list or count shows.
+TEST_F(Controller, TheArmedBossesSetsPlayTheirOwnLists) {
+    rom_words(hm, 0x1935A4, 2, [](uint32_t i) { return uint16_t(2 - i); });
+    const uint16_t second[] = {3, 0, 1, 2};
+    rom_words(hm, 0x1935A8, 4, [&](uint32_t i) { return second[i]; });
+    rom_longs(hm, 0x193594, 4, [](uint32_t i) { return 0x1C2000 + 0x40 * i; });
+    for (uint32_t i = 0; i < 4; i++) ListScript(hm, 0x1C2000 + 0x40 * i).op(WAIT, ListScript::FOREVER);
+    struct Case {
+        int16_t phase, counter;
+        uint16_t index;
+        int16_t after;
+    } cases[] = {
+        {2, 0, 2, 1}, {2, 1, 1, 2}, {2, 2, 2, 1},
+        {3, 0, 3, 1}, {3, 1, 0, 2}, {3, 3, 2, 4}, {3, 4, 3, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.phase << " " << k.counter);
+        boss(ARMED, k.phase, 0);
+        hm.put8(0x40CB97, 0x40);  // no rank-timed requests
+        hm.put16(C + 98, uint16_t(k.counter));
+        hm.put16(C + 74, 7);
+        ASSERT_TRUE(frame(ARMED).done());
+        EXPECT_EQ(obj(C).script(), 0x1C2000 + 0x40u * k.index);
+        EXPECT_EQ(obj(C).loop_count(), 0);
+        EXPECT_EQ(obj(C).get<uint16_t>(98), uint16_t(k.after));
+        EXPECT_EQ(block().phase(), k.phase);
+        EXPECT_EQ(block().flags() & (SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED),
+                  SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
+    }
+}
+
 TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
     rom_words(hm, 0x1935A8, 4, [](uint32_t i) { return uint16_t(i); });
     rom_longs(hm, 0x193594, 4, [](uint32_t) { return HOLD; });

@@ -294,6 +294,25 @@ TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
     carrier(FALL, FALL_END, 0);
     ASSERT_TRUE(run(FALL).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
+    // Another script that starts as the fall does is the game's all the
+    // same, and the look goes by the script pointer alone: the long at +32
+    // naming the fall changes nothing, and naming another script does not
+    // stop the fall's own.
+    ListScript(hm, 0x1C0100).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
+    for (const auto& [script, other] : {std::pair{0x1C0100u, FALL_SCRIPT}, {FALL_SCRIPT, 0x1C0100u}}) {
+        SCOPED_TRACE(hex(script));
+        obj_set_free(hm, 3, 0, false);
+        carrier(FALL, script, 0);
+        hm.put32(C + 32, other);
+        const RowResult r = run(FALL);
+        if (script == FALL_SCRIPT) {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(c().script(), FALL_ENTRY);
+            EXPECT_EQ(c().speed(), 300 + 8);
+        } else {
+            EXPECT_TRUE(declined_clean(r));
+        }
+    }
     // An unknown first entry of its own script is the game's too.
     ListScript(hm, FALL_SCRIPT).op(OTHER, 0);
     obj_set_free(hm, 3, 0, false);

@@ -421,6 +421,7 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
     } cases[] = {
         {0x19EFB8, 8, 5, {0x19F096, 0x19F0B2, 0x19F0CE}, 0x19EFB8, 4},
         {0x19EFB8, 9, 2, {0x19F0CE}, 0x19EFB8, 1},
+        {0x19EFB8, 4, 3, {0x19F0CE}, 0x19EFB8, 2},  // every eighth frame, not every fourth
         {0x19EFB8, 9, 1, {0x19F0CE}, 0x19F046, 80},
         {0x19F046, 10, 2, {0x19F0CE}, 0x19F046, 1},
         {0x19F046, 11, 2, {}, 0x19F046, 1},

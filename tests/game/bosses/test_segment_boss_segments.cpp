@@ -222,6 +222,7 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
         {4, 64, 0x10, 0x18339C}, {14, 64, 0x10, 0x18339C}, {14, 76, 0x18, 0x183584},
         {4, 224, 0x10, 0x18339C}, {5, 64, 0x10, 0},        {4, 65, 0x10, 0},
         {4, 64, 0x08, 0},         {4, 80, 0x10, 0},        {0, 0, 0x10, 0x18339C},
+        {4, 66, 0x10, 0},  // in its window, but only every fourth frame fires
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.i << " " << k.frame << " " << hex(k.ctl));
@@ -663,6 +664,7 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
     } cases[] = {
         {300, 2, 4, 0, FALLING, true},        {301, 2, 4, 0, 0x17AADA, false}, {100, SB_PHASE_END, 4, 0, 0x17AADA, false},
         {100, 2, 5, 0, FALLING, false},       {100, 2, 4, 1, FALLING, false},  {100, 2, 4, 2, FALLING, true},
+        {100, 2, 6, 0, FALLING, false},  // every fourth frame, not every second
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " " << k.phase << " " << k.frame << " " << int(k.bomb));
