@@ -26,7 +26,6 @@ constexpr uint8_t RELAY_BLOCKED = 0x1E, RELAY_KILLED = 0x40;
 
 constexpr uint32_t PLAYER_RECS[2] = {PLAYER1_REC, PLAYER2_REC};
 
-constexpr uint16_t VORTEX_X_SPAN = 294;               // x -10..284 is on screen for the vortex
 constexpr uint32_t RELAY_KILL_POINTS = 20000;
 
 struct list_t {
@@ -74,15 +73,10 @@ void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
 
 bool clear_all(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL; }
 
-// The vortex takes an object whose pixel x lies within -10..284 while it is open.
-bool in_vortex(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= VORTEX_X_SPAN;
-}
-
 // A dying object the open vortex can reach is pulled in, its flash colour
 // dropped; any other goes on to its end state.
 int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
-    if (!in_vortex(c, obj)) {
+    if (!Obj_InVortex(c, obj)) {
         Obj_SetState(c, obj, end_state);
         return 0;
     }

@@ -8,6 +8,7 @@
 // and the pull into the bomb vortex. The terrain bitmap test is here too.
 #include <cstdint>
 
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
@@ -53,6 +54,14 @@ inline constexpr uint32_t COLL_STATE_VORTEX_END = 0x0CBC88;
 inline constexpr uint32_t COLL_STATE_OFF_VORTEX = 0x0CEEF0;
 inline constexpr uint32_t COLL_STATE_DYING_OFF_VORTEX = 0x0CEF44;
 inline constexpr uint32_t OBJ_STATE_ITEM = 0x117C28;  // the power-up item (Obj_117C28_Tick)
+
+// The bomb's vortex is open.
+inline bool Bomb_VortexOpen(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
+// The open vortex holds an object whose pixel x lies within -10..284: x + 10
+// compared unsigned with 294.
+inline bool Obj_InVortex(native_ctx_t* c, uint32_t obj) {
+    return Bomb_VortexOpen(c) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
+}
 
 // Registration. Appends past a list's capacity are dropped.
 void Coll_AddEnemy(native_ctx_t* ctx, uint32_t obj);  // not while flags bit 7 (wait_onscreen)

@@ -44,7 +44,7 @@ int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     wr16(c, obj + rec::ORBIT_RADIUS, uint16_t((dist - radius) << 6));
     wr16(c, obj + rec::ORBIT_ANGLE, uint16_t(Obj_Atan2(c, dx, dy) << 8));
     wr16(c, obj + rec::ORBIT_SCALE, 256);
-    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
+    if (!Bomb_VortexOpen(c)) {
         Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }

@@ -35,10 +35,6 @@ constexpr uint8_t SHRINK_STEP = 16;
 // Part records of the animation switch, from the record +4 of the part's parameter.
 constexpr uint32_t PART_TRIGGER_FRAME = 30, PART_LIST_A = 34, PART_LIST_B = 38;
 
-bool vortex_holds(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
-}
-
 int16_t box_centre_x(native_ctx_t* c, uint32_t rec) {
     return int16_t(rd16(c, rec + OBJ_X) + (s16(rd16(c, rec + OBJ_BOX_LEFT) + rd16(c, rec + OBJ_BOX_RIGHT)) >> 1));
 }
@@ -100,7 +96,7 @@ uint32_t Enemy_0CC306(native_ctx_t* c, int16_t a, int16_t b) {
 
 int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
     // The interpreter runs the frames in which the vortex holds the bullet.
-    if (vortex_holds(c, obj)) return -1;
+    if (Obj_InVortex(c, obj)) return -1;
     if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);

@@ -34,10 +34,6 @@ void set_box(native_ctx_t* c, uint32_t obj, int16_t left, int16_t right, int16_t
 
 bool ending(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_BOSS_DEFEATED; }
 bool destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
-bool vortex_on_screen(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
-}
-
 int16_t bound(native_ctx_t* c, uint32_t k) { return s16at(c, ROM_PLAY_AREA + 2 * k); }
 bool x_inside(native_ctx_t* c, int16_t x) { return x >= bound(c, 0) && x <= bound(c, 1); }
 bool y_inside(native_ctx_t* c, int16_t y) { return y >= bound(c, 2) && y <= bound(c, 3); }
@@ -157,7 +153,7 @@ int Fn_0CC5CA(native_ctx_t* c, native_regs_t* r) {
     const uint16_t slowed = uint16_t(rd16(c, obj + MINE_DRIFT) - 80);
     wr16(c, obj + MINE_DRIFT, (slowed & 0x8000) ? 0 : slowed);
     if (drift(c, r, obj, MINE_ANIM) < 0) return -1;
-    if (vortex_on_screen(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         const uint16_t score = rd16(c, obj + OBJ_SCORE);
         Score_AddCurrent(c, score);
@@ -224,7 +220,7 @@ int Fn_0CCAD0(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
         if (drift(c, r, obj, BOMB_ANIM) < 0) return -1;
-        if (vortex_on_screen(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+        if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
         add_hazard_regs(c, r, obj);
         const uint16_t x = rd16(c, obj + OBJ_X);
@@ -263,7 +259,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDeathEffect(c, obj, DEATH_BURST);
         return 0;
     }
-    if (vortex_on_screen(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         // The pull-in spins the dart through its frames as it circles.
         wr8(c, obj + coll_rec::FRAME_SELECT, 11);
         wr32(c, obj + OBJ_PARAM, DART_FRAMES);
@@ -330,7 +326,7 @@ int Obj_CC860_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Fn_0CC4B2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (vortex_on_screen(c, obj) || destroyed(c, obj) || ending(c)) {
+    if (Obj_InVortex(c, obj) || destroyed(c, obj) || ending(c)) {
         death_regs(c, r, obj, DEATH_BURST);
         return 0;
     }
@@ -355,7 +351,7 @@ int Fn_0CC4B2(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0CC50C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!(vortex_on_screen(c, obj) || destroyed(c, obj) || ending(c))) {
+    if (!(Obj_InVortex(c, obj) || destroyed(c, obj) || ending(c))) {
         const uint32_t d2 = r->d[2];
         tq_set_low_word(&r->d[0], rd16(c, obj + OBJ_ANGLE));
         FnAuto_MoveByAngle(c, r);

@@ -98,7 +98,7 @@ void seek_turn(native_ctx_t* c, uint32_t obj, uint32_t player, const SeekFlight&
 
 int seek_flight(native_ctx_t* c, native_regs_t* r, const SeekFlight& k) {
     const uint32_t obj = r->a[0];
-    if (Shot_InVortex(c, obj)) return (k.second ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return (k.second ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 0;
     uint8_t phase = rd8(c, obj + SEEK_PHASE);
     if (shot_down(c, obj)) {
         // The impact is placed at the visible end of the beam.
@@ -258,7 +258,7 @@ int Obj_DA20E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_DA28C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     const uint8_t phase = rd8(c, obj + SEEK_PHASE);
     if (shot_down(c, obj)) {
         if (phase > 4) add_word(c, obj + OBJ_Y, 48);

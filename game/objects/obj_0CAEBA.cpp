@@ -334,7 +334,7 @@ int Obj_CB406_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CB412_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) ? 0x0CB422 : 0x0CB412);
+    Obj_SetState(c, obj, Bomb_VortexOpen(c) ? 0x0CB422 : 0x0CB412);
     return 0;
 }
 
@@ -353,7 +353,7 @@ int Obj_CB422_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint8_t next = uint8_t(~g);
     wr8(c, obj + FLASH_PHASE, next);
-    if (next || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Obj_SetState(c, obj, 0x0CB422);
+    if (next || Bomb_VortexOpen(c)) Obj_SetState(c, obj, 0x0CB422);
     else Obj_Free(c, obj);
     return 0;
 }

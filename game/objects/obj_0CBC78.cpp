@@ -230,7 +230,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         Obj_SetState(c, a, OBJ_STATE_MEMBER_CLEARED);
         return 0;
     }
-    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, a + OBJ_X) + 10) <= 294) {
+    if (Obj_InVortex(c, a)) {
         wr8(c, a + OBJ_COLOUR, rd8(c, a + 79));
         const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         add_long(c, scorer + SCORE, points);
@@ -308,7 +308,7 @@ void Obj_CBF8A_0D5620(native_ctx_t* c, uint32_t a, native_regs_t* regs) {
 int Obj_CBC78_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t t = int16_t(rd16(c, obj + CAPTURE_TIMER) - 2);
     wr16(c, obj + CAPTURE_TIMER, uint16_t(t));
-    if (t <= 0 || !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
+    if (t <= 0 || !Bomb_VortexOpen(c)) {
         Obj_SetState(c, obj, COLL_STATE_VORTEX_END);
         return 0;
     }

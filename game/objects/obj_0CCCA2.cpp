@@ -101,7 +101,7 @@ void join_lists(native_ctx_t* c, uint32_t obj) {
 // Steps 10 and 11: the vortex takes it while on screen, else the bounds keep or free it.
 int vortex_or_bounds(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
-    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(x + 10) <= 294) {
+    if (Bomb_VortexOpen(c) && uint16_t(x + 10) <= 294) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, obj + PROJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;

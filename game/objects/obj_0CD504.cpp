@@ -116,7 +116,7 @@ int bend_head(native_ctx_t* c, uint32_t obj, int16_t probe) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
     }
-    if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 1;
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 1;
     if (Terrain_TestPoint(c, uint16_t(pixel(c, obj, OBJ_X) + probe), uint16_t(pixel(c, obj, OBJ_Y) + probe))) {
         Obj_StartDeathEffect(c, obj, death);
         return 1;
@@ -275,7 +275,7 @@ int Obj_CD7B8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_Animate(c, obj, RAM_LIST) < 0) return -1;
 
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
-    if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Coll_AddEnemyHazard(c, obj);
     if (!inside_bounds(c, obj)) {

@@ -80,7 +80,7 @@ uint32_t steer(native_ctx_t* c, uint32_t q) {
                                (int16_t(box_sum(c, t, OBJ_BOX_TOP, OBJ_BOX_BOTTOM) - box_sum(c, q, OBJ_BOX_TOP, OBJ_BOX_BOTTOM)) >> 1) -
                                rd16(c, q + OBJ_Y));
     uint8_t a = uint8_t(Polar_Angle256(c, dx, dy));
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) a = uint8_t(a - 128);
+    if (Bomb_VortexOpen(c)) a = uint8_t(a - 128);
     const int8_t d = int8_t(a - rd8(c, q + OBJ_ANGLE + 1));
     const int8_t s = d < -2 ? -2 : d > 2 ? 2 : d;
     wr8(c, q + OBJ_ANGLE + 1, uint8_t(rd8(c, q + OBJ_ANGLE + 1) + s));
@@ -245,7 +245,7 @@ int Obj_CDEF4_Tick(native_ctx_t* c, uint32_t obj) {
         start_ending(c, obj);
         return 0;
     }
-    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) Coll_AddHazard(c, obj);
+    if (!Bomb_VortexOpen(c)) Coll_AddHazard(c, obj);
     Obj_SetState(c, obj, SEG_STATE_TICK);
     return 0;
 }

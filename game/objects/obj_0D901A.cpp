@@ -126,7 +126,7 @@ bool terrain_hit(native_ctx_t* c, uint32_t obj, uint32_t x_at, uint32_t y_at) {
 }
 
 int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
-    if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
     if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, k.impact, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
@@ -187,10 +187,6 @@ void Shot_SetVelocity(native_ctx_t* c, uint32_t obj, uint16_t speed, uint32_t de
 }
 
 bool Shot_PlayerInPlay(native_ctx_t* c, uint32_t player) { return s16at(c, player + PLAYER_LIVES) >= 0; }
-
-bool Shot_InVortex(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= 294;
-}
 
 int Obj_D901A_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, START_D901A); }
 int Obj_D9056_Tick(native_ctx_t* c, uint32_t obj) { return shot_start(c, obj, START_D9056); }

@@ -34,8 +34,6 @@ uint16_t Shot_RankSpeed(native_ctx_t* ctx);
 // attack, box, cleared fields, world position = drawn position, takes damage.
 // `offscreen_check` arms the off-screen flag of +7.
 void Shot_Setup(native_ctx_t* ctx, uint32_t obj, uint32_t rec, bool offscreen_check = true);
-// The bomb vortex is open and the shot's drawn x lies where it pulls.
-bool Shot_InVortex(native_ctx_t* ctx, uint32_t obj);
 
 // +80/+84 = the speed along a heading in degrees, from the velocity tables.
 void Shot_SetVelocity(native_ctx_t* ctx, uint32_t obj, uint16_t speed, uint32_t degrees);

@@ -83,7 +83,7 @@ int steer_flight(native_ctx_t* c, uint32_t obj, const SteerTwin& k) {
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(-half));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(-half));
 
-    if (Shot_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     show_world(c, obj);
     return 0;
 }

@@ -46,7 +46,7 @@ void at_muzzle(native_ctx_t* c, uint32_t obj, uint32_t parent) {
 
 // The vortex takes it, or it was shot down: 1 when so (0 to go on), -1 to decline.
 int taken(native_ctx_t* c, uint32_t obj, bool orbit_debug, native_regs_t* r) {
-    if (Shot_InVortex(c, obj)) return (orbit_debug ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 1;
+    if (Obj_InVortex(c, obj)) return (orbit_debug ? Obj_OrbitDebug(c, obj) : Obj_ExplodeTick(c, obj)) < 0 ? -1 : 1;
     if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         r->d[0] = Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);

@@ -133,7 +133,7 @@ int Fn_11BA46(native_ctx_t* c, native_regs_t* r) {
 // The glide slows as its timer runs down: speed = timer / 2.
 int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
+    if (Obj_InVortex(c, obj)) return caught(c, r, obj);
     const int16_t speed = int16_t(s16at(c, obj + OBJ_TIMER) >> 1);
     wr16(c, obj + OBJ_SPEED, uint16_t(speed));
     r->d[0] = rd16(c, obj + OBJ_ANGLE);
@@ -168,7 +168,7 @@ int Fn_11BAD6(native_ctx_t* c, native_regs_t* r) {
         r->a[1] = OPENING_ANIM;
         return 0;
     }
-    if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
+    if (Obj_InVortex(c, obj)) return caught(c, r, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     Obj_SetState(c, obj, POD_OPENING);
     return 0;
@@ -226,7 +226,7 @@ int Fn_11BB3C(native_ctx_t* c, native_regs_t* r) {
         add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, score);
         r->d[0] = score;
     } else if (!HandBoss_Shutdown(c)) {
-        if (HandBoss_InVortex(c, obj)) return caught(c, r, obj);
+        if (Obj_InVortex(c, obj)) return caught(c, r, obj);
         return turret(c, r, obj);
     }
     break_up(c, r, obj);

@@ -268,7 +268,7 @@ int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, SHELL_END);
         return 0;
     }
-    if (HandBoss_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
     bool homing = true;
     if (rd8(c, obj + SHELL_HOMING) == 0) {
         const int16_t speed = int16_t(rd16(c, obj + OBJ_TIMER) - SHELL_SLOWING);

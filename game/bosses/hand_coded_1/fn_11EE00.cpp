@@ -52,12 +52,11 @@ constexpr uint32_t VORTEX_PULL = 0x8000;  // half a pixel a frame
 constexpr uint8_t CMD0_BOUNCE_GUNS = 0x08, CMD0_BARE_GUNS = 0x10;
 constexpr uint8_t CMD1_STAMP = 0x04, CMD1_HOP_GUNS = 0x08;
 
-bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
 int16_t rank_word(native_ctx_t* c) { return s16at(c, RAM_RANK_WORD); }
 
 // -1 to +2 pixels toward the middle of the screen, by a fresh random draw.
 void vortex_shake(native_ctx_t* c, native_regs_t* r) {
-    if (!vortex_open(c)) return;
+    if (!Bomb_VortexOpen(c)) return;
     r->d[0] = Rng_Next(c);
     const uint16_t shake = uint16_t((r->d[0] & 3) - 1);
     tq_set_low_word(&r->d[0], shake);
@@ -65,7 +64,7 @@ void vortex_shake(native_ctx_t* c, native_regs_t* r) {
 }
 
 void vortex_pull(native_ctx_t* c) {
-    if (!vortex_open(c)) return;
+    if (!Bomb_VortexOpen(c)) return;
     const uint32_t x = rd32(c, HB.anchor_x);
     wr32(c, HB.anchor_x, HandBoss_AnchorX(c) <= SCREEN_MIDDLE_X ? x + VORTEX_PULL : x - VORTEX_PULL);
 }

@@ -200,7 +200,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    const bool pulls = !HandBoss_Shutdown(c) && (rd8(c, HB.cmd0) & CMD0_PULL) && !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX);
+    const bool pulls = !HandBoss_Shutdown(c) && (rd8(c, HB.cmd0) & CMD0_PULL) && !Bomb_VortexOpen(c);
     if (pulls && s16at(c, RAM_PLAYERS_IN_PLAY_COUNT) > int16_t(PLAYERS_CAP)) return -1;
     if (select_pose(c, r, obj) < 0) return -1;
     if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {

@@ -87,7 +87,6 @@ constexpr uint8_t CMD1_SHOWN = 0x08;
 int16_t px(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_X); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_Y); }
 bool shot_down(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0; }
-bool vortex_open(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }
 
 // The explosion every shot here ends in.
 void switch_cd3d6(native_ctx_t* c, uint32_t obj) { Obj_StartDeathEffect(c, obj, EXPLOSION); }
@@ -113,7 +112,7 @@ int rock_flight(native_ctx_t* c, native_regs_t* r, uint32_t obj, bool own_regs) 
         switch_cd3d6(c, obj);
         return 0;
     }
-    if (HandBoss_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     if (own_regs) {
         tq_set_low_word(&r->d[0], rd16(c, obj + OBJ_ANGLE));
         FnAuto_MoveByAngle(c, r);
@@ -190,7 +189,7 @@ int Fn_120BD6(native_ctx_t* c, native_regs_t* r) {
 int Fn_120C44(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!shot_down(c, obj) && !HandBoss_Shutdown(c)) {
-        if (HandBoss_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+        if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
         add_long(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
         add_long(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
         add_long(c, obj + OBJ_POS_Y, GRAVITY);
@@ -217,7 +216,7 @@ int Fn_120CC8(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_Y, -PARTICLE_START_DY);
     const uint16_t r1 = HandBoss_Rand(c), r2 = HandBoss_Rand(c);
     const int16_t spread_y = int16_t((r2 & 0xFF) - 128);
-    if (vortex_open(c)) {
+    if (Bomb_VortexOpen(c)) {
         add_word(c, obj + OBJ_X, -((r1 >> 2) & 0x3F));
         add_word(c, obj + OBJ_Y, spread_y >> 2);
     } else {
@@ -312,7 +311,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
     }
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, obj + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;

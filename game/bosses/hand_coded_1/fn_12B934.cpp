@@ -161,7 +161,7 @@ int Fn_12BA12(native_ctx_t* c, native_regs_t* r) {
     ArmChain_Move(c, r, orb, dir);
     wr32(c, orb + OBJ_FRAME, frame_for(c, a));
     wr8(c, orb + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + (a >> 6)));
-    if (HandBoss_InVortex(c, orb)) {
+    if (Obj_InVortex(c, orb)) {
         if (Obj_ExplodeTick(c, orb) < 0) return -1;
         if (rd32(c, orb + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, orb);
         return 0;

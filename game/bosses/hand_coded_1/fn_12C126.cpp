@@ -107,7 +107,7 @@ int Fn_12C1D0(native_ctx_t* c, native_regs_t* r) {
         Obj_StartDeathEffect(c, scale, EXPLOSION);
         return 0;
     }
-    if (HandBoss_InVortex(c, scale)) {
+    if (Obj_InVortex(c, scale)) {
         scales_out(c, -1);
         if (Obj_ExplodeTick(c, scale) < 0) return -1;
         if (rd32(c, scale + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, scale);

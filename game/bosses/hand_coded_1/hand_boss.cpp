@@ -92,7 +92,6 @@ uint16_t HandBoss_Rand(native_ctx_t* c) { return uint16_t(Rng_Next(c)); }
 
 void HandBoss_CollJoin(native_ctx_t* c, uint32_t obj) { Coll_AddEnemyHazard(c, obj); }
 
-bool HandBoss_InVortex(native_ctx_t* c, uint32_t obj) { return Enemy_VortexCatches(c, obj); }
 
 int16_t HandBoss_Sine(native_ctx_t* c, uint32_t angle) { return s16at(c, ROM_SINE + 2 * (angle & 0xFF)); }
 int16_t HandBoss_Cosine(native_ctx_t* c, uint32_t angle) { return s16at(c, ROM_COSINE + 2 * (angle & 0xFF)); }

@@ -91,8 +91,6 @@ bool HandBoss_TimerBelow2(native_ctx_t* ctx, uint32_t obj);
 uint16_t HandBoss_Rand(native_ctx_t* ctx);
 // The object's address at the end of the target list, then of the hazard list.
 void HandBoss_CollJoin(native_ctx_t* ctx, uint32_t obj);
-// The bomb vortex is open and the pixel x lies within -10..284.
-bool HandBoss_InVortex(native_ctx_t* ctx, uint32_t obj);
 int16_t HandBoss_Sine(native_ctx_t* ctx, uint32_t angle);  // by byte angle
 int16_t HandBoss_Cosine(native_ctx_t* ctx, uint32_t angle);
 

@@ -59,7 +59,7 @@ int Obj_11AECE_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (!HandBoss_CanBeHit(c) || !(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
+    if (!HandBoss_CanBeHit(c) || !Bomb_VortexOpen(c)) {
         const int32_t ex = decay_step(int32_t(rd32(c, obj + OBJ_X)));
         const int32_t ey = decay_step(int32_t(rd32(c, obj + OBJ_Y)));
         wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) - uint32_t(ex));

@@ -115,7 +115,7 @@ int mine_flight(native_ctx_t* c, uint32_t obj) {
     if (off != 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + (off > 0 ? MINE_TURN : -MINE_TURN)));
     Obj_MoveByAngle(c, obj, rd8(c, obj + OBJ_ANGLE));
     if (Obj_Animate(c, obj, MINE_ANIM) < 0) return -1;
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + coll_rec::FRAME_SELECT, 0);
         wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
         Obj_SetState(c, obj, OBJ_STATE_VORTEX_CAPTURE);
@@ -223,7 +223,7 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
     Obj_MoveByAngle(c, obj, h);
     wr32(c, obj + OBJ_FRAME, rd32(c, MISSILE_FRAMES + 4 * ((uint32_t(h + 8) >> 4) & 7)));
     wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + uint8_t(h + 8) / 64));
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
         Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));

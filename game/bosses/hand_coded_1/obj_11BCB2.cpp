@@ -162,7 +162,7 @@ int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_Animate(c, obj, ROM_MEMBER_ANIM) < 0) return -1;
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         member_lost(c, obj);
         return Obj_ExplodeTick(c, obj);

@@ -461,7 +461,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
         return seed_death(c, obj);
     }
     if (Obj_Animate(c, obj, FAN_LIST) < 0) return -1;
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
         const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));

@@ -225,7 +225,7 @@ int Obj_128226_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_Animate(c, obj, POD_ANIM) < 0) return -1;
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         vortex_pays(c, obj);
         Obj_SetState(c, obj, POD_SLIDE);
         return 0;
@@ -251,7 +251,7 @@ int Obj_1282B4_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_Animate(c, obj, POD_ANIM) < 0) return -1;
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         vortex_pays(c, obj);
         Obj_SetState(c, obj, POD_FLIGHT);
         return 0;
@@ -305,7 +305,7 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_FRAME, DRONE_FRAME);
     // The bud is caught wherever it is on the screen.
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         vortex_pays(c, obj);
         Obj_SetState(c, obj, BUD_LAUNCH);
         return 0;
@@ -361,7 +361,7 @@ int Obj_128BB2_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_FRAME, DRONE_FRAME);
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         vortex_pays(c, obj);
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
         Obj_SetState(c, obj, DRONE);
@@ -470,7 +470,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, rd32(c, MISSILE_FLIGHT_FRAMES + 4 * j));
     add_word(c, obj + MISSILE_BLINK, 1);
 
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
         vortex_pays(c, obj);
         if (Obj_ExplodeTick(c, obj) < 0) return -1;

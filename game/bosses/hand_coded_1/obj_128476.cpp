@@ -208,7 +208,7 @@ int Obj_1286E2_Tick(native_ctx_t* c, uint32_t obj) {
         bomb_explodes(c, obj);
         return 0;
     }
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + coll_rec::FRAME_SELECT, 0);
         wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
         Obj_SetState(c, obj, OBJ_STATE_VORTEX_CAPTURE);
@@ -270,7 +270,7 @@ int Obj_12886A_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (HandBoss_InVortex(c, obj)) return Obj_OrbitDebug(c, obj) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return Obj_OrbitDebug(c, obj) < 0 ? -1 : 0;
     if (bomb_state(c, BOMB_BURST)) {
         Obj_Free(c, obj);
         return 0;

@@ -75,7 +75,7 @@ int centre_and_draw(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // Dangerous now: the vortex takes it on screen, else it joins the hazards.
 // True when the vortex took it (its frame is over).
 bool hurt(native_ctx_t* c, uint32_t obj, int* out) {
-    if (HandBoss_InVortex(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         *out = Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
         return true;
     }

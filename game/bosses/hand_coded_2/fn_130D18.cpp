@@ -114,7 +114,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
     wr8(c, mine + OBJ_FLIP, g >= 128 ? BOTH_FLIPS : 0);
     wr32(c, mine + OBJ_FRAME, rd32(c, ROM_DIVE_FRAMES + 4 * ((g >> 4) & 7)));
 
-    if (HandBoss_InVortex(c, mine)) {
+    if (Obj_InVortex(c, mine)) {
         wr8(c, mine + OBJ_COLOUR, rd8(c, mine + BOSS_OBJ_BASE_COLOUR));
         pay(c, mine, rd32(c, RAM_SCORING_PLAYER));
         return Obj_ExplodeTick(c, mine) < 0 ? -1 : 0;

@@ -73,7 +73,7 @@ int Fn_130F58(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (HandBoss_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
 
     native_regs_t m = *r;
     m.d[0] = rd8(c, obj + OBJ_ANGLE);

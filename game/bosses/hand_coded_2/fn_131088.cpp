@@ -85,7 +85,7 @@ int end_emitter(native_ctx_t* c, uint32_t emitter) {
 
 int Fn_131088(native_ctx_t* c, native_regs_t* r) {
     const uint32_t e = r->a[0];
-    if (HandBoss_Shutdown(c) || (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) return end_emitter(c, e);
+    if (HandBoss_Shutdown(c) || Bomb_VortexOpen(c)) return end_emitter(c, e);
 
     const uint32_t parent = rd32(c, e + OBJ_PARENT);
     wr32(c, e + OBJ_X, rd32(c, parent + OBJ_X));

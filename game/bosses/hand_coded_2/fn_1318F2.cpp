@@ -64,7 +64,7 @@ int Fn_1318F2(native_ctx_t* c, native_regs_t* r) {
         return explode(c, f);
     }
     if (Obj_Animate(c, f, ROM_FLIGHT_LIST) < 0) return -1;
-    if (HandBoss_InVortex(c, f)) {
+    if (Obj_InVortex(c, f)) {
         wr8(c, f + OBJ_COLOUR, rd8(c, f + BOSS_OBJ_BASE_COLOUR));
         pay(c, rd32(c, RAM_SCORING_PLAYER), points);
         return Obj_ExplodeTick(c, f) < 0 ? -1 : 0;

@@ -132,7 +132,7 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
         break_up(c, r, seg);
         return 0;
     }
-    if (HandBoss_InVortex(c, seg)) {
+    if (Obj_InVortex(c, seg)) {
         wr8(c, seg + OBJ_COLOUR, rd8(c, seg + BOSS_OBJ_BASE_COLOUR));
         add_long(c, rd32(c, RAM_SCORING_PLAYER) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, seg) < 0) return -1;
@@ -179,7 +179,7 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
 // current one or the one for the heading after the first spin step.
 bool release_frame_fits(native_ctx_t* c, uint32_t seg) {
     if (HandBoss_Shutdown(c) || int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) return true;
-    if (HandBoss_InVortex(c, seg)) return Sprite_FrameFits(c, rd32(c, seg + OBJ_FRAME));
+    if (Obj_InVortex(c, seg)) return Sprite_FrameFits(c, rd32(c, seg + OBJ_FRAME));
     return Sprite_FrameFits(c, frame_for(c, uint16_t(rd16(c, seg + OBJ_ANGLE) + SPIN_STEP)));
 }
 

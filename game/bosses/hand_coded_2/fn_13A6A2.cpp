@@ -53,7 +53,7 @@ int fly(native_ctx_t* c, native_regs_t* r) {
     wr16(c, f + SPIN, uint16_t(spin + rate) & SPIN_MASK);
     const int16_t slower = int16_t(rate - SPIN_SLOWING);
     wr16(c, f + SPIN_RATE, uint16_t(slower < SPIN_MIN ? SPIN_MIN : slower));
-    if (HandBoss_InVortex(c, f)) {
+    if (Obj_InVortex(c, f)) {
         wr8(c, f + OBJ_COLOUR, rd8(c, f + BOSS_OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, f + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, f) < 0 ? -1 : 0;

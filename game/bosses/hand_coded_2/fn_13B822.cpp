@@ -95,7 +95,7 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // Taken by the bomb's vortex, which pays the bomber; true when it was.
 bool captured(native_ctx_t* c, uint32_t obj, int* out) {
-    if (!HandBoss_InVortex(c, obj)) return false;
+    if (!Obj_InVortex(c, obj)) return false;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
     *out = Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;

@@ -100,7 +100,7 @@ int Fn_13BDBC(native_ctx_t* c, native_regs_t* r) {
     const uint16_t count = rd16(c, m + FRAME_COUNT);
     wr32(c, m + OBJ_FRAME, rd32(c, ROM_FRAMES + 4 * (((k >> 11) & 0xE) | ((count >> 1) & 1))));
     wr16(c, m + FRAME_COUNT, uint16_t(count + 1));
-    if (HandBoss_InVortex(c, m)) {
+    if (Obj_InVortex(c, m)) {
         wr8(c, m + OBJ_COLOUR, rd8(c, m + BOSS_OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, m + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, m) < 0 ? -1 : 0;

@@ -67,7 +67,7 @@ bool burst(native_ctx_t* c, native_regs_t* r, uint32_t m) {
 
 // Taken by the bomb's vortex, which scores its points; the colour stays.
 bool captured(native_ctx_t* c, uint32_t m, int* out) {
-    if (!HandBoss_InVortex(c, m)) return false;
+    if (!Obj_InVortex(c, m)) return false;
     Score_AddCurrent(c, rd16(c, m + BOSS_OBJ_SCORE));
     *out = Obj_ExplodeTick(c, m) < 0 ? -1 : 0;
     return true;

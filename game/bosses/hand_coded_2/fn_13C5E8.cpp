@@ -91,7 +91,7 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t pod, int* out) {
         *out = burst(c, r, pod);
         return true;
     }
-    if (HandBoss_InVortex(c, pod)) {
+    if (Obj_InVortex(c, pod)) {
         wr8(c, pod + OBJ_COLOUR, rd8(c, pod + BOSS_OBJ_BASE_COLOUR));
         wr32(c, pod + OBJ_FRAME, POD_FRAME);
         Score_AddCurrent(c, rd16(c, pod + BOSS_OBJ_SCORE));

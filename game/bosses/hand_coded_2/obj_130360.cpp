@@ -78,7 +78,7 @@ bool ended_or_collapsing(native_ctx_t* c, uint32_t obj) {
         return true;
     }
     put16(c, obj + OBJ_X, VORTEX_X);
-    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(VORTEX_X - VORTEX_X_MIN) <= VORTEX_SPAN) {
+    if (Bomb_VortexOpen(c) && uint16_t(VORTEX_X - VORTEX_X_MIN) <= VORTEX_SPAN) {
         wr16(c, obj + OBJ_TIMER, VORTEX_FRAMES);
         Obj_SetState(c, obj, B12CB72_STATE_BEAM_COLLAPSE);
         return true;

@@ -173,7 +173,7 @@ int Fn_17AC00(native_ctx_t* c, native_regs_t* r) {
     if (!carrier_entry(s) && list_readable(c, s) && rd32(c, s) != 0) return -1;
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
 
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         Obj_SetState(c, obj, STATE_WALK);
     } else {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);

@@ -41,7 +41,6 @@ enum : uint32_t {
 
 constexpr int16_t WIDE_BOX = 8;
 constexpr uint8_t ZOOM_GONE = 240;
-constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
 constexpr int16_t SCREEN_CX = 160, SCREEN_CY = 116;
 
 // Kind steps.
@@ -329,7 +328,7 @@ int Fn_17BEC8(native_ctx_t* c, native_regs_t* r) {
     if (kind_step(c, obj, &sounds) < 0) return -1;
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) || uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) > VORTEX_SPAN) {
+    if (!Obj_InVortex(c, obj)) {
         Obj_SetState(c, obj, STATE_KIND_BODY);
     } else if (vortex(c, r, obj) < 0) {
         return -1;

@@ -57,7 +57,7 @@ int Fn_182026(native_ctx_t* c, native_regs_t* r) {
 // which then runs the enemy body instead.
 int Fn_18301C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], a7 = r->a[7];
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         stack_below(c, a7, {obj, RET_FREE, r->a[1], obj, r->d[0]});
         Obj_Free(c, obj);
     } else {

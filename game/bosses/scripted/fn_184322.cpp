@@ -81,7 +81,7 @@ int Fn_1843AE(native_ctx_t* c, native_regs_t* r) {
         if (rd8(c, obj + OBJ_ZOOM) <= ZOOM_SPLITS) split(c, r, obj);
         return Obj_17C59A_Regs(c, r, obj);
     }
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         // Nobody shot it: the bomb's player scores it.
         if (ScriptEnemy_Vortex(c, obj) < 0) return -1;
         r->d[0] = rd16(c, obj + SE_POINTS);

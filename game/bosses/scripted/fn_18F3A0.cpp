@@ -104,7 +104,7 @@ int Fn_18F3C4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (walk_known(c, obj) < 0) return -1;
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         Obj_SetState(c, obj, STATE_WALK);
         return 0;
     }

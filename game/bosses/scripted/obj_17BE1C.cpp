@@ -27,7 +27,6 @@ namespace {
 constexpr uint32_t DEATH_ROUTINE = 102;  // u32 68k address
 constexpr uint32_t POINTS = 98;          // u16
 constexpr uint16_t ANIM_ENDED = 0x8000;
-constexpr uint16_t VORTEX_LEFT = 10, VORTEX_SPAN = 294;  // centred sprite x from -10 to 284
 
 // Sprite at the anchor, one animation step, centred. -1 when the animation declines.
 int show(native_ctx_t* c, uint32_t obj) {
@@ -85,7 +84,7 @@ int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
     if (show(c, obj) < 0) return -1;
     // The vortex pulls an enemy whose sprite is on screen (x -10..284) in,
     // which has no native form here; one further out flies on.
-    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + VORTEX_LEFT) <= VORTEX_SPAN)
+    if (Obj_InVortex(c, obj))
         return -1;
     Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -126,7 +126,7 @@ int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint16_t x = rd16(c, obj + OBJ_X);
-    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(x + VORTEX_X_MARGIN) <= VORTEX_X_SPAN) {
+    if (Bomb_VortexOpen(c) && uint16_t(x + VORTEX_X_MARGIN) <= VORTEX_X_SPAN) {
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     } else {
         Obj_SetState(c, obj, STATE_MEMBER);

@@ -40,7 +40,7 @@ int Obj_18037A_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptEnemy_FlashColour(c, obj);
     ScriptEnemy_Register(c, obj, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         Obj_RelayTimer(c, rd32(c, obj + SE_POINTS));
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SE_BASE_COLOUR));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;

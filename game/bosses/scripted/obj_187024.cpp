@@ -252,7 +252,7 @@ int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, STATE_BOUNCING);
         return 0;
     }
-    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
+    if (!Bomb_VortexOpen(c)) {
         Obj_Free(c, obj);
         return 0;
     }

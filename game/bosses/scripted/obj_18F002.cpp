@@ -100,7 +100,7 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_PREV_ANCHOR_X, rd16(c, obj + OBJ_WORLD_X));
     wr16(c, SB_SAVED_ANCHOR_Y, rd16(c, obj + OBJ_WORLD_Y));
     clear_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
-    if ((rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
+    if (Bomb_VortexOpen(c) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_VORTEX_REACTION);
         Obj_Spawn(c, obj, STATE_VORTEX_CARRIER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 256);
     }

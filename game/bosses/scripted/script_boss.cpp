@@ -173,7 +173,7 @@ void ScriptBoss_Shake(native_ctx_t* c, uint32_t obj) {
 }
 
 void ScriptBoss_VortexReaction(native_ctx_t* c, uint32_t obj, uint32_t param) {
-    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) return;
+    if (!Bomb_VortexOpen(c)) return;
     const uint8_t f = rd8(c, obj + SBO_BODY_FLAGS);
     if (f & SBO_VORTEX_REACTION) return;
     wr8(c, obj + SBO_BODY_FLAGS, f | SBO_VORTEX_REACTION);

@@ -137,7 +137,7 @@ void ScriptEnemy_FlashColour(native_ctx_t* c, uint32_t obj) {
 }
 
 int ScriptEnemy_Vortex(native_ctx_t* c, uint32_t obj) {
-    if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) return 0;
+    if (!Bomb_VortexOpen(c)) return 0;
     Obj_RelayTimer(c, rd16(c, obj + SE_POINTS));
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SE_BASE_COLOUR));
     return Obj_ExplodeTick(c, obj) < 0 ? -1 : 1;

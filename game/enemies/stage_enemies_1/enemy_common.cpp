@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t OBJ_HEADING = 8;  // s32 16.16 degrees, in place of the parent
-constexpr uint16_t VORTEX_X_SPAN = 294;
 
 // |v| as NEG.W leaves it.
 uint16_t magnitude(int16_t v) { return uint16_t(v < 0 ? -v : v); }
@@ -38,10 +37,6 @@ uint16_t angle_of(native_ctx_t* c, AimOrder order, int16_t dx, int16_t dy) {
 }
 
 }  // namespace
-
-bool Enemy_VortexCatches(native_ctx_t* c, uint32_t obj) {
-    return (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) && uint16_t(rd16(c, obj + OBJ_X) + 10) <= VORTEX_X_SPAN;
-}
 
 bool Enemy_ClearAll(native_ctx_t* c) { return rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL; }
 

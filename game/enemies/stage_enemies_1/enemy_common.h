@@ -94,8 +94,6 @@ inline constexpr uint32_t ROM_SEGMENT_RECORDS = 0x10FC90;
 inline constexpr uint32_t ROM_CORE_ANIM = 0x1131B8, ROM_CORE_DEATH_COLOURS = 0x1136EA;
 
 
-// The open bomb vortex catches an object whose pixel x lies within -10..284.
-bool Enemy_VortexCatches(native_ctx_t* ctx, uint32_t obj);
 bool Enemy_ClearAll(native_ctx_t* ctx);
 // 16.16 scale of pixel offsets at the object's zoom byte +30.
 uint32_t Enemy_DepthScale(native_ctx_t* ctx, uint32_t obj);

@@ -210,7 +210,7 @@ int Fn_0E0424(native_ctx_t* c, native_regs_t* r) { return start_vehicle(c, r, TY
 
 int Fn_0DF9D8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         if (caught(c, r, obj) < 0) return -1;
         // Once the pull-in draws, the game's routine returns eight bytes up
         // its caller's stack, which a row cannot; the interpreter runs that
@@ -246,7 +246,7 @@ int Fn_0DF9D8(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0DE96C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) return caught(c, r, obj);
+    if (Obj_InVortex(c, obj)) return caught(c, r, obj);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);

@@ -115,7 +115,7 @@ int Walker_RegisterTick(native_ctx_t* c, native_regs_t* r, const walker_kind_t& 
     const uint32_t obj = r->a[0];
     Walker_Scroll(c, obj);
 
-    if (Enemy_VortexCatches(c, obj)) return Ground_Caught(c, obj, POINTS);
+    if (Obj_InVortex(c, obj)) return Ground_Caught(c, obj, POINTS);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);

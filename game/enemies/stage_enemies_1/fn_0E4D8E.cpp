@@ -145,7 +145,7 @@ int Fn_0E4D8E(native_ctx_t* c, native_regs_t* r) {
     Coll_AddEnemyHazard_Regs(c, r, obj);
     Obj_BlinkColour(c, obj);
     // Caught only once it has registered this frame.
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         r->d[0] = POINTS;

@@ -75,7 +75,7 @@ int caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Stat_VortexCatch(c, obj) < 0) return -1;
     if (reach < radius) {
         r->d[0] = (root & 0xFFFF0000) | uint16_t(reach - radius);
-    } else if (!(rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX)) {
+    } else if (!Bomb_VortexOpen(c)) {
         const bool same_sign = (dx < 0) == (dy < 0);
         r->d[0] = ((same_sign ? root : entry_d1) & 0xFFFF0000) | uint16_t(Obj_Atan2(c, dx, dy) << 8);
     } else {
@@ -94,7 +94,7 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Stat_EndIfDead(c, obj, TURRET_END, &r->d[0])) return 0;
     if (Obj_AnimFrameStep(c, obj, LIST_FIRING) < 0) return -1;
     if (Stat_ListEnded(c, obj, LIST_FIRING)) {
-        if (Enemy_VortexCatches(c, obj)) return caught(c, r, obj);
+        if (Obj_InVortex(c, obj)) return caught(c, r, obj);
         if (fire_due(c)) {
             Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_LEFT);
             Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_RIGHT);

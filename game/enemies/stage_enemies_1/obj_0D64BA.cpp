@@ -134,7 +134,7 @@ int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_FRAME, FRAME_POD);
     // The catch in this state is left to the 68k routine.
-    if (Enemy_VortexCatches(c, obj)) return -1;
+    if (Obj_InVortex(c, obj)) return -1;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_X) < s16at(c, ROM_PLAY_X_MAX) &&
         advance_phase(c, obj, rd16(c, obj + P_PHASE_STEP)) > 29) {

@@ -39,7 +39,7 @@ enum : uint32_t {
 int16_t turn_step(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + F_TURN_STEP); }
 
 bool plain_flight(native_ctx_t* c, uint32_t obj) {
-    return !Stat_Destroyed(c, obj) && !Enemy_ClearAll(c) && !Enemy_VortexCatches(c, obj);
+    return !Stat_Destroyed(c, obj) && !Enemy_ClearAll(c) && !Obj_InVortex(c, obj);
 }
 
 }  // namespace

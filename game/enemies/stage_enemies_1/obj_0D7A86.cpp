@@ -152,7 +152,7 @@ int Obj_D7A86_Tick(native_ctx_t* c, uint32_t obj) {
         Stat_EndPath(c, obj, CRAWLER_END);
         return 0;
     }
-    if (Enemy_VortexCatches(c, obj)) return Stat_VortexCatch(c, obj);
+    if (Obj_InVortex(c, obj)) return Stat_VortexCatch(c, obj);
 
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + rd32(c, obj + C_VEL_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + rd32(c, obj + C_VEL_Y));

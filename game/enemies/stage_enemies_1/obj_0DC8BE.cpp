@@ -139,7 +139,7 @@ int turret_work(native_ctx_t* c, uint32_t obj, const Turret& t) {
 }  // namespace
 
 int Turret_Tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, t.catch_points);
         wr32(c, obj + OBJ_FRAME, t.catch_frame);

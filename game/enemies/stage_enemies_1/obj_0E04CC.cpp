@@ -161,7 +161,7 @@ int gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
 }  // namespace
 
 int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
-    if (Enemy_VortexCatches(c, body)) {
+    if (Obj_InVortex(c, body)) {
         wr8(c, body + OBJ_COLOUR, rd8(c, body + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         wr8(c, body + SUBSTATE, 0);

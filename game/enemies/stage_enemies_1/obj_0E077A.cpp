@@ -64,7 +64,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
 }
 
 int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         wr8(c, obj + ALIVE, 0);

@@ -132,7 +132,7 @@ int Ground_Caught(native_ctx_t* c, uint32_t obj, uint32_t points) {
 
 // The gun never draws itself: its base does.
 int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return Ground_Caught(c, obj, GUN_POINTS);
+    if (Obj_InVortex(c, obj)) return Ground_Caught(c, obj, GUN_POINTS);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
         Obj_0D0E04(c, obj, GUN_POINTS);
         gun_dies(c, obj);
@@ -244,7 +244,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t gun = rd32(c, cover + OBJ_PARENT);
     if (rd8(c, obj + BASE_GUN_LINK) != 0 && sub_of(c, gun) == GUN_GONE) wr8(c, obj + BASE_GUN_LINK, 0);
 
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, BASE_POINTS);
         wr32(c, obj + OBJ_FRAME, BASE_CAUGHT_FRAME);

@@ -96,7 +96,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
 }  // namespace
 
 int Obj_E262A_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, BODY_POINTS);
         set_sub(c, obj, BODY_GONE);
@@ -235,7 +235,7 @@ int Fn_0E2CA0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E2D1E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) return Obj_OrbitDebug(c, obj);
+    if (Obj_InVortex(c, obj)) return Obj_OrbitDebug(c, obj);
     if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
         r->d[0] = Obj_Spawn(c, obj, IMPACT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);

@@ -78,7 +78,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
         set_sub(c, obj, WALKER_WALKING);
     }
     Walker_Scroll(c, obj);
-    if (Enemy_VortexCatches(c, obj)) return Ground_Caught(c, obj, POINTS);
+    if (Obj_InVortex(c, obj)) return Ground_Caught(c, obj, POINTS);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);

@@ -28,7 +28,7 @@ bool Stat_EndIfDead(native_ctx_t* c, uint32_t obj, uint32_t end_state, uint32_t*
 }
 
 bool Stat_CatchIfVortex(native_ctx_t* c, uint32_t obj, uint32_t frame, int* result) {
-    if (!Enemy_VortexCatches(c, obj)) return false;
+    if (!Obj_InVortex(c, obj)) return false;
     if (frame) wr32(c, obj + OBJ_FRAME, frame);
     *result = Stat_VortexCatch(c, obj);
     return true;

@@ -45,7 +45,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         return break_up(c, r, obj);
     }

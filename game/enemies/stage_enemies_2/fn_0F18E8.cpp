@@ -231,7 +231,7 @@ int Fn_0F1B04(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F1B30(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, MEMBER_POINTS);
         if (Enemy_ClearAll(c)) {

@@ -116,7 +116,7 @@ void member_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_0F1D5C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, GUNSHIP_POINTS);
         return Obj_DieWithBonusDbgChk(c, obj, 0);
@@ -162,7 +162,7 @@ int Fn_0F1F10(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F1F48(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) return member_caught(c, r, obj);
+    if (Obj_InVortex(c, obj)) return member_caught(c, r, obj);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {

@@ -178,7 +178,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
         release(c, obj);
         return 0;
     }
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, CARRIER_POINTS);
         const uint32_t ghost = Obj_Spawn(c, obj, GHOST, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
@@ -221,7 +221,7 @@ int Fn_0F4060(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F3BB4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) return brood_caught(c, r, obj);
+    if (Obj_InVortex(c, obj)) return brood_caught(c, r, obj);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, BROOD_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {

@@ -390,7 +390,7 @@ int Fn_0F4C8C(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, GUNNER_POINTS);
         r->a[1] = rd32(c, RAM_SCORING_PLAYER);
@@ -471,7 +471,7 @@ int Fn_0F5718(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F5750(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, SHOOTER_POINTS);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;

@@ -147,7 +147,7 @@ int Fn_0F618A(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F61C8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         caught(c, r, obj);
         return 0;
     }

@@ -219,7 +219,7 @@ void explode_and_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body
 
 int body_tick(native_ctx_t* c, native_regs_t* r, const body_kind_t& k) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, POINTS);
         set_sub(c, obj, GONE);

@@ -74,7 +74,7 @@ int emitter_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, bool* wrecked
         if (killed(c, obj)) {
             Obj_0D0E04(c, obj, EMITTER_POINTS);
             *wrecked = true;
-        } else if (Enemy_VortexCatches(c, obj)) {
+        } else if (Obj_InVortex(c, obj)) {
             wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
             Obj_RelayTimer(c, EMITTER_POINTS);
             *wrecked = true;
@@ -176,7 +176,7 @@ int Fn_0FA236(native_ctx_t* c, native_regs_t* r) {
     const uint8_t countdown = rd8(c, obj + COUNTDOWN);
     if (countdown != 0) wr8(c, obj + COUNTDOWN, uint8_t(countdown - 1));
     if (rd8(c, obj + ARMED) != 0) {
-        if (rd8(c, obj + COUNTDOWN) == 0 && Enemy_VortexCatches(c, obj)) {
+        if (rd8(c, obj + COUNTDOWN) == 0 && Obj_InVortex(c, obj)) {
             wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
             Obj_RelayTimer(c, DROP_POINTS);
             r->d[0] = DROP_POINTS;

@@ -217,7 +217,7 @@ uint16_t clamp_to_spread(uint16_t target, uint16_t reference, uint16_t spread) {
 int Fn_0FA5FC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t body = r->a[0];
     const uint8_t sub = rd8(c, body + SUB);
-    if (sub == EXTENDED && Enemy_VortexCatches(c, body)) {
+    if (sub == EXTENDED && Obj_InVortex(c, body)) {
         wr8(c, body + OBJ_COLOUR, rd8(c, body + ENEMY_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, POINTS);
         wr8(c, body + SUB, CAUGHT);

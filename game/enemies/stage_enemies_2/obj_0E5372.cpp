@@ -151,7 +151,7 @@ int Obj_E5372_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     set_link(c, obj, BODY_ENDED);

@@ -48,7 +48,7 @@ int break_up(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
 }
 
 int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, TARGET_POINTS);
         return break_up(c, obj, pieces);
@@ -141,7 +141,7 @@ int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E5CBC_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, FRAGMENT_POINTS);
         if (Enemy_ClearAll(c)) {

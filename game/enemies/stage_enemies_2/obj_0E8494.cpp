@@ -81,7 +81,7 @@ int Obj_E81A0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E8240_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         return Obj_ExplodeTick(c, obj);

@@ -166,7 +166,7 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
     Coll_AddEnemyHazard(c, obj);
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Score_AddCurrent(c, POINTS);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);

@@ -97,7 +97,7 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         wr8(c, obj + SUB_STATE, ENDED);

@@ -58,7 +58,7 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_FLAGS) & FL_CAN_BE_HIT) Obj_0D0DC2(c, obj);
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);

@@ -134,7 +134,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
         Obj_HitFlash(c, obj);
         if (zoom(c, obj) == 0) Obj_0D0DC2(c, obj);
     }
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     wr8(c, obj + F_SUB_STATE, ENDED);

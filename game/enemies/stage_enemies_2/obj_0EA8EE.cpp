@@ -61,7 +61,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_EA8EE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent(c, POINTS);
         return Obj_0CEF0E(c, obj);

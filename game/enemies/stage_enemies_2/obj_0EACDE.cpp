@@ -109,7 +109,7 @@ int Obj_EACEA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EAD28_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         return Enemy_MemberCaught(c, obj, POINTS, BONUS);
     }

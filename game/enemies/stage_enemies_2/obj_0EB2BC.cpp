@@ -45,7 +45,7 @@ int Obj_EB2EA_Tick(native_ctx_t* c, uint32_t obj) {
     if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, DIRECTION_ANIMS) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     return Enemy_MemberCaught(c, obj, POINTS, BONUS);
 }

@@ -54,7 +54,7 @@ int Obj_EBB12_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EBB4A_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return Wave_MemberCaught(c, obj);
+    if (Obj_InVortex(c, obj)) return Wave_MemberCaught(c, obj);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Wave_MemberDeath(c, obj, destroyed, 8, -1);

@@ -126,7 +126,7 @@ int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return Wave_MemberCaught(c, obj);
+    if (Obj_InVortex(c, obj)) return Wave_MemberCaught(c, obj);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Wave_MemberDeath(c, obj, destroyed, 15, 180);

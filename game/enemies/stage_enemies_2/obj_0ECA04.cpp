@@ -176,7 +176,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
     Coll_AddHazard(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     return Enemy_MemberCaught(c, obj, POINTS, BONUS);
 }

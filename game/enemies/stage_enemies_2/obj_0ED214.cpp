@@ -104,7 +104,7 @@ int Obj_ED2A0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         return Leaper_Caught(c, obj, POINTS, BONUS, POINTS, true);
     }

@@ -51,7 +51,7 @@ int Obj_ED77A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_ED7AC_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return -1;
+    if (Obj_InVortex(c, obj)) return -1;
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         dies(c, obj, destroyed);

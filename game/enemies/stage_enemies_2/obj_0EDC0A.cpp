@@ -51,7 +51,7 @@ int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32
     if (const int flown = Enemy_MemberFlies(c, obj, mover, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
     if (!Shooter_FireCycle(c, obj, mover, direction_anims, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, direction_anims) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     return parent_count_down(c, obj);
 }

@@ -109,7 +109,7 @@ int Obj_EEBB0_Tick(native_ctx_t* c, uint32_t obj) {
     else if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     charge_check(c, obj);
     if (Shooter_Show(c, obj, DIRECTION_ANIMS) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     return Squadron_Caught(c, obj, MEMBER);
 }
 

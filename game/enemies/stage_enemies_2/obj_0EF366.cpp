@@ -108,7 +108,7 @@ int Obj_EF434_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EF44E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
         return Leaper_Caught(c, obj, POINTS, BONUS, 0, false);

@@ -121,7 +121,7 @@ int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    return Enemy_VortexCatches(c, obj) ? -1 : 0;
+    return Obj_InVortex(c, obj) ? -1 : 0;
 }
 
 TQ_WRAP_OBJ(0EF904, Obj_EF904_Tick)

@@ -140,7 +140,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     // The catch itself is the interpreter's.
     return -1;
 }

@@ -58,7 +58,7 @@ int Obj_F0DB8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
     return Squadron_Caught(c, obj, FAMILY_1);
 }
 

@@ -71,7 +71,7 @@ int Obj_F1814_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F1432_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         // No points and no count-down: the leader waits on.
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         return Obj_ExplodeTick(c, obj);

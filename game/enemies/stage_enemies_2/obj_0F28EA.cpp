@@ -177,7 +177,7 @@ int Obj_F2964_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F299C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return Squadron_Caught(c, obj, TYPE_48);
+    if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_48);
     const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, TYPE_48, destroyed);

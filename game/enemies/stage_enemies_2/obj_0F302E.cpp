@@ -104,7 +104,7 @@ int Obj_F30F6_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;
-    if (Enemy_VortexCatches(c, obj)) return Squadron_Caught(c, obj, TYPE_10);
+    if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_10);
     return 0;
 }
 

@@ -72,7 +72,7 @@ int Obj_F4112_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    return Enemy_VortexCatches(c, obj) ? -1 : 0;
+    return Obj_InVortex(c, obj) ? -1 : 0;
 }
 
 TQ_WRAP_OBJ(0F40DE, Obj_F40DE_Tick)

@@ -126,7 +126,7 @@ void hand_fires(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, BODY_POINTS);
         wr8(c, obj + LIFE, GONE);

@@ -276,7 +276,7 @@ uint32_t Carrier_Part(native_ctx_t* c, uint32_t carrier, uint32_t n) {
 }
 
 int Obj_F6700_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         wr8(c, obj + CARRIER_SUB, 0);
         Obj_SetFrame(c, obj, WRECK_FRAME);
         Score_AddCurrent(c, POINTS);

@@ -178,7 +178,7 @@ int Obj_F7800_Tick(native_ctx_t* c, uint32_t pod) {
         if (carrier_sub == 0) Obj_StartDying(c, pod);
         return 0;
     }
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX) {
+    if (Bomb_VortexOpen(c)) {
         detach(c, pod);
         Obj_SetFrame(c, pod, VORTEX_FRAME);
         Obj_RelayTimer(c, POINTS);

@@ -212,7 +212,7 @@ int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t leader = leader_of(c, obj);
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         if (last_of_group(c, leader)) {

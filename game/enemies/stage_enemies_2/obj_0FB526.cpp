@@ -354,7 +354,7 @@ int draw_body_and_part(native_ctx_t* c, uint32_t obj, uint32_t work) {
 }
 
 int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BASE_COLOUR));
         Obj_RelayTimer(c, VORTEX_POINTS);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;

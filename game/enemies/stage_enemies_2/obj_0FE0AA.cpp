@@ -152,7 +152,7 @@ int fan_turret(native_ctx_t* c, uint32_t obj, const fan_turret_t& k) {
     }
     const uint8_t sub = rd8(c, obj + SUB_STATE);
     if (sub != TURRET_WRECK) {
-        if (Enemy_VortexCatches(c, obj)) {
+        if (Obj_InVortex(c, obj)) {
             restore_colour(c, obj);
             Obj_RelayTimer(c, FAN_VORTEX_POINTS);
             return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;
@@ -211,7 +211,7 @@ int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_FE5BA_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         restore_colour(c, obj);
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }
@@ -231,7 +231,7 @@ int Obj_FE5BA_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- missile turret --------------------------------------------------------------------
 
 int Obj_FEF76_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         restore_colour(c, obj);
         Obj_RelayTimer(c, MISSILE_TURRET_POINTS);
         wr32(c, obj + OBJ_FRAME, MISSILE_TURRET_CAUGHT_FRAME);
@@ -283,7 +283,7 @@ int Obj_FF1DA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_FF232_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         restore_colour(c, obj);
         return Obj_OrbitDebug(c, obj) < 0 ? -1 : 0;
     }
@@ -316,7 +316,7 @@ bool take_fire_bit(native_ctx_t* c, uint32_t obj) {
 }
 
 int bomber(native_ctx_t* c, uint32_t obj, const bomber_t& k) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         restore_colour(c, obj);
         Obj_RelayTimer(c, BOMBER_POINTS);
         wr8(c, obj + SUB_STATE, 0);

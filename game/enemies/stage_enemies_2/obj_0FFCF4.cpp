@@ -60,7 +60,7 @@ int push(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16at(c, obj + OBJ_POS_Y) <= VORTEX_LINE && Enemy_VortexCatches(c, obj)) {
+    if (s16at(c, obj + OBJ_POS_Y) <= VORTEX_LINE && Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         break_up(c, obj);

@@ -57,7 +57,7 @@ int Fn_1031A2(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (!Enemy_VortexCatches(c, obj) && Turret_ScriptSteps(c, r, obj, BODY_HOMING) < 0) return -1;
+    if (!Obj_InVortex(c, obj) && Turret_ScriptSteps(c, r, obj, BODY_HOMING) < 0) return -1;
     if (s16at(c, obj + OBJ_POS_X) > LEAVE_X) {
         wr8(c, obj + TURRET_BODY_ALIVE, 0);
         Obj_StartDying(c, obj);
@@ -68,7 +68,7 @@ int Fn_1031A2(native_ctx_t* c, native_regs_t* r) {
     Obj_StepScript_Regs(c, r, obj);
     Coll_AddEnemyHazard_Regs(c, r, obj);
     Obj_BlinkColour(c, obj);
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
 
     // Unlike its twin this body takes the checked curved step, and measures
     // its pull with the arguments of the angle the other way round.

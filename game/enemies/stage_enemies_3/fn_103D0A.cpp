@@ -245,7 +245,7 @@ void state_fire(native_ctx_t* c, native_regs_t* r, uint32_t core) {
 // Steps 3 to 7 of a frame the core lives through: 1 when it left the area.
 int core_frame(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     Enemy_ScrollY_Regs(c, r, core + OBJ_POS_Y);
-    if (!Enemy_VortexCatches(c, core) && Turret_ScriptSteps(c, r, core, CORE_RECORD) < 0) return -1;
+    if (!Obj_InVortex(c, core) && Turret_ScriptSteps(c, r, core, CORE_RECORD) < 0) return -1;
     if ((rd8(c, core + OBJ_FLAGS) & OBJ_FL_OFFSCREEN_CHECK) &&
         (uint16_t(rd16(c, core + OBJ_POS_X) + AREA_MARGIN) > AREA_X_SPAN ||
          uint16_t(rd16(c, core + OBJ_POS_Y) + AREA_MARGIN) > AREA_Y_SPAN)) {
@@ -272,7 +272,7 @@ int core_frame(native_ctx_t* c, native_regs_t* r, uint32_t core) {
     case FIRING: state_fire(c, r, core); break;
     default: return -1;
     }
-    if (Enemy_VortexCatches(c, core) && Turret_VortexPull(c, r, core, PULL_X, PULL_Y) < 0) return -1;
+    if (Obj_InVortex(c, core) && Turret_VortexPull(c, r, core, PULL_X, PULL_Y) < 0) return -1;
     return 0;
 }
 

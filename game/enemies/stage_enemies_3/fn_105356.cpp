@@ -181,7 +181,7 @@ int pod_tick(native_ctx_t* c, native_regs_t* r, const PodLayout& l) {
     uint8_t s = rd8(c, pod + POD_STATE);
     if (s != RIDING || rd8(c, carrier + CARRIER_STATE) == GONE) {
         if (s == RIDING) wr8(c, pod + POD_STATE, s = BREAKING_AWAY);
-        if (Enemy_VortexCatches(c, pod)) {
+        if (Obj_InVortex(c, pod)) {
             wr8(c, pod + OBJ_COLOUR, rd8(c, pod + ENEMY_BASE_COLOUR));
             if (Obj_ExplodeTick(c, pod) < 0) return -1;
             if (rd32(c, pod + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, pod);
@@ -224,7 +224,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     }
     if (Enemy_ClearAll(c)) return destroyed(c, r, obj);
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (!Enemy_VortexCatches(c, obj)) {
+    if (!Obj_InVortex(c, obj)) {
         if (Turret_ScriptSteps(c, r, obj, CARRIER_HOMING) < 0) return -1;
         // Its own travel step reads the direction tables no further than a speed of 50.
         const uint8_t op = rd8(c, obj + OBJ_ANGLE);
@@ -242,7 +242,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     Obj_StepScript_Regs(c, r, obj);
     Coll_AddEnemyHazard_Regs(c, r, obj);
     Obj_BlinkColour(c, obj);
-    if (Enemy_VortexCatches(c, obj) && Turret_VortexPull(c, r, obj, PULL_X, PULL_Y) < 0) return -1;
+    if (Obj_InVortex(c, obj) && Turret_VortexPull(c, r, obj, PULL_X, PULL_Y) < 0) return -1;
     return 0;
 }
 

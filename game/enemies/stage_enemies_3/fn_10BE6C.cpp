@@ -143,7 +143,7 @@ void bounce(native_ctx_t* c, uint32_t shell) {
 
 int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         set_sub_state(c, obj, ENDED);
         Score_AddCurrent(c, CANNON_POINTS);
@@ -280,7 +280,7 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_10C2F4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         const uint32_t player = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, player + PLAYER_SCORE, rd32(c, player + PLAYER_SCORE) + SHELL_POINTS);

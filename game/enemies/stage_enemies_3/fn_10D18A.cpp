@@ -92,7 +92,7 @@ uint32_t draw_arm_chain(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32
 
 int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0];
-    if (Enemy_VortexCatches(c, core)) {
+    if (Obj_InVortex(c, core)) {
         wr8(c, core + OBJ_COLOUR, rd8(c, core + ENEMY_BASE_COLOUR));
         Score_AddCurrent(c, CORE_POINTS);
         wr8(c, core + XARM_STATE, CORE_ENDED);

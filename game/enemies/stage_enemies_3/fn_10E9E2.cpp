@@ -249,7 +249,7 @@ int Fn_10EDA0(native_ctx_t* c, native_regs_t* r) {
         sub_scroll(c, obj);
         return Obj_DrawSprite_Regs(c, r, obj);
     }
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, PIECE_POINTS);
         if (Obj_0CEF0E(c, obj) < 0) return -1;
@@ -311,7 +311,7 @@ int Fn_10F706(native_ctx_t* c, native_regs_t* r) { return fragment_start(c, r, f
 
 int Fn_10F41A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent(c, FRAGMENT_POINTS);
         if (Obj_0CEF0E(c, obj) < 0) return -1;

@@ -157,7 +157,7 @@ int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     Coll_AddEnemyHazard_Regs(c, r, core);
     Obj_BlinkColour(c, core);
 
-    if (!Enemy_VortexCatches(c, core)) {
+    if (!Obj_InVortex(c, core)) {
         wr8(c, core + STATE, MOVING);
         return 0;
     }

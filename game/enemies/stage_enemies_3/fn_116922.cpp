@@ -64,7 +64,7 @@ void move(native_ctx_t* c, void* user, uint32_t angle) {
 
 // The vortex pull as the game's shared routine does it, with its calls.
 void vortex_pull(native_ctx_t* c, native_regs_t* r, uint32_t body) {
-    if (!Enemy_VortexCatches(c, body)) return;
+    if (!Obj_InVortex(c, body)) return;
     const uint16_t speed = rd16(c, body + OBJ_SPEED);
     uint16_t random;
     {

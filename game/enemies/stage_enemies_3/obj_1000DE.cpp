@@ -248,7 +248,7 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         wr16(c, obj + OBJ_Y, 0);
         Obj_RelayTimer(c, WRECK_POINTS);

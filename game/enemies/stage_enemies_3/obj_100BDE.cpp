@@ -169,7 +169,7 @@ int Obj_100CF8_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_100D86_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         return Obj_DieWithBonusDbgChk(c, obj, POINTS);
@@ -203,7 +203,7 @@ int Obj_101332_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_101390_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
     } else if (int32_t(rd32(c, obj + ENEMY_HP)) > 0 && !Enemy_ClearAll(c) && fly(c, obj)) {
         Obj_StepScript(c, obj);
@@ -240,7 +240,7 @@ int Obj_101B20_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_101BB6_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent(c, POINTS);
         if (Enemy_ClearAll(c)) {

@@ -343,7 +343,7 @@ int Obj_10252E_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     // The vortex freezes the script while it holds the body.
-    if (!Enemy_VortexCatches(c, obj) && Turret_ScriptSteps(c, nullptr, obj, BODY_HOMING) < 0) return -1;
+    if (!Obj_InVortex(c, obj) && Turret_ScriptSteps(c, nullptr, obj, BODY_HOMING) < 0) return -1;
     if (s16at(c, obj + OBJ_POS_X) < LEAVE_X) {
         wr8(c, obj + TURRET_BODY_ALIVE, 0);
         Obj_StartDying(c, obj);
@@ -354,7 +354,7 @@ int Obj_10252E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StepScript(c, obj);
     Coll_AddEnemyHazard(c, obj);
     Obj_BlinkColour(c, obj);
-    if (!Enemy_VortexCatches(c, obj)) return 0;
+    if (!Obj_InVortex(c, obj)) return 0;
 
     // Held by the vortex: the drawn position swings on the curved step while
     // the world position is drawn toward the pull point.

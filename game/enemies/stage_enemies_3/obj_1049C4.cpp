@@ -168,7 +168,7 @@ int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) return blow_up(c, obj);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (!Enemy_VortexCatches(c, obj) && Enemy_StepScript(c, nullptr, obj, HOMING) < 0) return -1;
+    if (!Obj_InVortex(c, obj) && Enemy_StepScript(c, nullptr, obj, HOMING) < 0) return -1;
     if ((rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN_CHECK) && uint16_t(rd16(c, obj + OBJ_POS_X) + 80) > LEAVE_SPAN) {
         set_sub_state(c, obj, ENDED);
         Obj_StartDying(c, obj);
@@ -189,7 +189,7 @@ int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
     Coll_AddHazard(c, obj);
     Obj_BlinkColour(c, obj);
     if (rd8(c, obj + OBJ_COLOUR) == 0) wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SHIP_COLOUR));
-    if (Enemy_VortexCatches(c, obj)) pulled(c, obj);
+    if (Obj_InVortex(c, obj)) pulled(c, obj);
     return 0;
 }
 

@@ -79,7 +79,7 @@ int gait(native_ctx_t* c, uint32_t body, int16_t* sound) {
     const uint8_t mode = rd8(c, body + BIPED_MODE), step = rd8(c, body + BIPED_STEP);
     switch (mode) {
     case BIPED_CAUGHT:
-        if (!Enemy_VortexCatches(c, body)) {
+        if (!Obj_InVortex(c, body)) {
             wr8(c, body + BIPED_STEP, 0);
             wr8(c, body + BIPED_MODE, BIPED_SETTLING);
         }
@@ -392,7 +392,7 @@ int Obj_105EDE_Tick(native_ctx_t* c, uint32_t obj) {
         if (Obj_0CF898(c, obj, &dx, &dy) < 0) return -1;
         add_long(c, obj + OBJ_Y, uint32_t(dy));
     }
-    if (rd8(c, obj + BIPED_MODE) != BIPED_CAUGHT && Enemy_VortexCatches(c, obj)) {
+    if (rd8(c, obj + BIPED_MODE) != BIPED_CAUGHT && Obj_InVortex(c, obj)) {
         wr8(c, obj + BIPED_MODE, BIPED_CAUGHT);
         wr8(c, obj + BIPED_STEP, 0);
     }

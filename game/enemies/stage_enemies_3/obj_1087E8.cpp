@@ -124,7 +124,7 @@ int Obj_1088F0_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_108936_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return Craft_Caught(c, obj, KIND);
+    if (Obj_InVortex(c, obj)) return Craft_Caught(c, obj, KIND);
     if (const int flown = Craft_Flies(c, obj, KIND); flown != ENEMY_FLIES_ON) return flown;
     switch (rd8(c, obj + SUB)) {
     case ATTACKING: Craft_FireAimed(c, obj, KIND, MUZZLE_DX, MUZZLE_DY); break;

@@ -207,7 +207,7 @@ int Obj_108E8E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     // Caught after drawing: the craft shows once more in the vortex's frame.
-    if (Enemy_VortexCatches(c, obj)) return Craft_Caught(c, obj, KIND);
+    if (Obj_InVortex(c, obj)) return Craft_Caught(c, obj, KIND);
     return 0;
 }
 

@@ -74,7 +74,7 @@ int Obj_10963E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_10967C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) return Craft_Caught(c, obj, KIND);
+    if (Obj_InVortex(c, obj)) return Craft_Caught(c, obj, KIND);
     if (const int flown = Craft_Flies(c, obj, KIND); flown != ENEMY_FLIES_ON) return flown;
     // The game tests the sub-state before it copies the position; a decline
     // undoes the frame's writes, so the order does not show.

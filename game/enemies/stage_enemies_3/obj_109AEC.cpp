@@ -141,7 +141,7 @@ int Obj_109B7E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_109BB6_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         return Rammer_MemberCaught(c, obj, POINTS, BONUS);
     }

@@ -184,7 +184,7 @@ int Obj_10A054_Tick(native_ctx_t* c, uint32_t obj) {
     Coll_AddEnemyHazard(c, obj);
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         return Rammer_MemberCaught(c, obj, CHASER_POINTS, CHASER_BONUS);
     }
@@ -208,7 +208,7 @@ int Obj_10A438_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_10A484_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         wr8(c, obj + HEAVY_STATE, ENDED);
         return Rammer_MemberCaught(c, obj, HEAVY_POINTS, HEAVY_BONUS);

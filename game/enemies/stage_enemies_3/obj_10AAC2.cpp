@@ -207,7 +207,7 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
     Coll_AddTarget(c, m);
     Coll_AddHazard(c, m);
     Obj_BlinkColour(c, m);
-    if (!Enemy_VortexCatches(c, m)) return 0;
+    if (!Obj_InVortex(c, m)) return 0;
     return member_caught(c, m) < 0 ? -1 : 0;
 }
 

@@ -268,7 +268,7 @@ int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
 }
 
 int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
-    if (Enemy_VortexCatches(c, m)) {
+    if (Obj_InVortex(c, m)) {
         wr8(c, m + OBJ_COLOUR, rd8(c, m + ENEMY_BASE_COLOUR));
         set_sub_state(c, m, TRACKING);
         Obj_RelayTimer(c, CAUGHT_VALUE);

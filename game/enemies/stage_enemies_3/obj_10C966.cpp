@@ -275,7 +275,7 @@ int run_state(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_10C966_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Enemy_VortexCatches(c, obj)) {
+    if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
         Score_AddCurrent(c, POINTS);
         return Obj_0CEF0E(c, obj);

@@ -232,7 +232,7 @@ int state_preamble(native_ctx_t* c, uint32_t press) {
     wr32(c, press + OBJ_X, rd32(c, press + OBJ_POS_X));
     add_word(c, press + OBJ_X, s16at(c, press + REACH));
     wr32(c, press + OBJ_Y, rd32(c, press + OBJ_POS_Y));
-    if (!Enemy_VortexCatches(c, press)) return 0;
+    if (!Obj_InVortex(c, press)) return 0;
     Obj_RelayTimer(c, rd32(c, SCORE_BY_RODS + 4 * uint32_t(rd8(c, press + RODS_GONE))));
     const uint32_t n = cells(c, press);
     for (uint32_t k = 0; k < n; k++) {

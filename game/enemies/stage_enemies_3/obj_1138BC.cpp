@@ -86,7 +86,7 @@ void Body_MoveAndSlow(native_ctx_t* c, uint32_t body) {
 }
 
 void Body_VortexPull(native_ctx_t* c, uint32_t body) {
-    if (!Enemy_VortexCatches(c, body)) return;
+    if (!Obj_InVortex(c, body)) return;
     const uint16_t speed = rd16(c, body + OBJ_SPEED);
     wr16(c, body + OBJ_SPEED, uint16_t((Mp_Random(c) & 15) - 5));
     const int16_t dx = int16_t(rd16(c, body + OBJ_X) - VORTEX_X), dy = int16_t(rd16(c, body + OBJ_Y) - VORTEX_Y);

@@ -102,7 +102,7 @@ int Obj_113BC2_Tick(native_ctx_t* c, uint32_t shot) {
     const uint16_t cursor = rd16(c, shot + OBJ_ANIM_LIST);
     if (Obj_AnimFrameStep(c, shot, SHORT_LIST) < 0) return -1;
     if (s16at(c, SHORT_LIST + ext_l(cursor)) <= 0) return free_shot(c, shot);
-    if (Shot_InVortex(c, shot)) return explode(c, shot);
+    if (Obj_InVortex(c, shot)) return explode(c, shot);
     return draw_on_screen(c, shot, SHORT_TICK);
 }
 
@@ -119,7 +119,7 @@ int Obj_114926_Tick(native_ctx_t* c, uint32_t shot) {
 
 int Obj_114984_Tick(native_ctx_t* c, uint32_t shot) {
     if (!Shot_Alive(c, shot)) return free_shot(c, shot);
-    if (Shot_InVortex(c, shot)) return explode(c, shot);
+    if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
     if (Obj_Animate(c, shot, HEAVY_ANIM) < 0) return -1;
     return draw_on_screen(c, shot, HEAVY_TICK);
@@ -142,7 +142,7 @@ int Obj_114A76_Tick(native_ctx_t* c, uint32_t shot) {
     const uint32_t body = Mp_Body(c, Mp_Body(c, shot));
     if (!Shot_Alive(c, shot) || Mp_Has(c, body, MP_DYING) || on_terrain(c, shot, HOMING_PROBE))
         return free_shot(c, shot);
-    if (Shot_InVortex(c, shot)) return explode(c, shot);
+    if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
     // Fast, or on odd frames, it turns a little harder each time until it
     // has turned 16 times; slow, on even frames, it speeds up instead.
@@ -179,7 +179,7 @@ int Obj_115F36_Tick(native_ctx_t* c, uint32_t shot) {
 
 int Obj_115F96_Tick(native_ctx_t* c, uint32_t shot) {
     if (!Shot_Alive(c, shot) || on_terrain(c, shot, TERRAIN_PROBE)) return free_shot(c, shot);
-    if (Shot_InVortex(c, shot)) return explode(c, shot);
+    if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
     if (Obj_Animate(c, shot, TERRAIN_ANIM) < 0) return -1;
     return draw_on_screen(c, shot, TERRAIN_TICK);
@@ -203,7 +203,7 @@ int Obj_1177AC_Tick(native_ctx_t* c, uint32_t shot) {
 
 int Obj_117826_Tick(native_ctx_t* c, uint32_t shot) {
     if (!Shot_Alive(c, shot) || on_terrain(c, shot, TERRAIN_PROBE)) return free_shot(c, shot);
-    if (Shot_InVortex(c, shot)) return explode(c, shot);
+    if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
     return draw_on_screen(c, shot, RING_SHOT_TICK);
 }

@@ -160,7 +160,7 @@ int Obj_11418E_Tick(native_ctx_t* c, uint32_t gun) {
     Obj_MoveByAngle(c, gun, rd16(c, gun + OBJ_ANGLE));
     if (Obj_Animate(c, gun, GUN_ANIM) < 0) return -1;
     // The vortex makes it let go of its shot at once.
-    if (!Shot_InVortex(c, gun)) {
+    if (!Obj_InVortex(c, gun)) {
         if (Obj_DrawSprite(c, gun) < 0) return -1;
         if (!Mp_CountDown(c, gun + OBJ_TIMER)) {
             Obj_SetState(c, gun, LEAPING);
@@ -213,7 +213,7 @@ int Obj_11423E_Tick(native_ctx_t* c, uint32_t shot) {
         return 0;
     }
     if (Obj_Animate(c, shot, SHOT_ANIM) < 0) return -1;
-    if (Shot_InVortex(c, shot)) return Obj_ExplodeTick(c, shot) < 0 ? -1 : 0;
+    if (Obj_InVortex(c, shot)) return Obj_ExplodeTick(c, shot) < 0 ? -1 : 0;
     const uint16_t t = uint16_t(rd16(c, shot + OBJ_TIMER) - 1);
     wr16(c, shot + OBJ_TIMER, t);
     grow_or_fly(c, shot, int16_t(t) <= 0);
@@ -230,7 +230,7 @@ int Obj_1143C8_Tick(native_ctx_t* c, uint32_t shot) {
         return 0;
     }
     if (Obj_Animate(c, shot, SHOT_ANIM) < 0) return -1;
-    if (Shot_InVortex(c, shot)) return -1;
+    if (Obj_InVortex(c, shot)) return -1;
     grow_or_fly(c, shot, Mp_CountDown(c, shot + OBJ_TIMER));
     if (Obj_DrawSprite(c, shot) < 0) return -1;
     // The game compares the words unsigned against the signed bounds and

@@ -122,7 +122,7 @@ int Obj_1161C4_Tick(native_ctx_t* c, uint32_t piece) {
         Shot_SideList(c, piece, rd16(c, piece + SHOT_SIDE));
         Obj_MoveByAngle(c, piece, rd8(c, piece + OBJ_ANGLE));
         if (Obj_Animate(c, piece, PIECE_ANIM) < 0) return -1;
-        if (Shot_InVortex(c, piece)) return Obj_ExplodeTick(c, piece) < 0 ? -1 : 0;
+        if (Obj_InVortex(c, piece)) return Obj_ExplodeTick(c, piece) < 0 ? -1 : 0;
         if (!(rd8(c, RAM_BOMB_STATE) & BOMB_BURST)) {
             if (Obj_DrawSprite(c, piece) < 0) return -1;
             if (uint16_t(rd16(c, piece + OBJ_X) + 79) > PIECE_X_SPAN)

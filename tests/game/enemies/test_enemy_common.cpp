@@ -47,7 +47,7 @@ TEST_F(Common, VortexCatchesFromMinus10To284OnlyWhileItsBitIsSet) {
     for (const Case& k : cases) {
         hm.put8(RAM_BOMB_STATE, k.bomb);
         shooter(k.x, 50);
-        EXPECT_EQ(Enemy_VortexCatches(&ctx, OBJ), k.caught) << int(k.bomb) << " x " << k.x;
+        EXPECT_EQ(Obj_InVortex(&ctx, OBJ), k.caught) << int(k.bomb) << " x " << k.x;
     }
     hm.put8(RAM_GAME_FLAGS, 0xDF);
     EXPECT_FALSE(Enemy_ClearAll(&ctx));
