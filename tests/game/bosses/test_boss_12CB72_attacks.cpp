@@ -50,6 +50,10 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         {"lead bursts at 18 (twice the interval would not)", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 18, BURST_SHOT, 5,
          true},
         {"lead bursts, every frame from 342", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 342, 13, BURST_SHOT, 5, true},
+        // The frame counter is unsigned: 0x8004 is a multiple of 6, -32764 is not.
+        {"lead bursts at frame 0x8004", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 0x8004, BURST_SHOT, 5, true},
+        {"lead bursts, not at frame 0x8003", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 0x8003, BURST_SHOT, 5,
+         false},
         {"lead bursts, a rank past 384 wraps to 1535", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 12, BURST_SHOT, 5, false},
         {"lead bursts, frame 1535 past 384", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 1535, BURST_SHOT, 5, true},
         {"lead gun, 16", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 32, LEAD_GUN, 5, true},
@@ -62,6 +66,9 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         {"gunner aimed, not at 90", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 90, AIMED_SHOT, 5, false},
         {"gunner aimed at 180", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 180, AIMED_SHOT, 5, true},
         {"gunner aimed, every frame from 380", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 380, 91, AIMED_SHOT, 5, true},
+        // At rank 129 the interval is (255 x 60) >> 8 = 59: multiplied before the shift.
+        {"gunner aimed, 59 at rank 129", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 129, 118, AIMED_SHOT, 5, true},
+        {"gunner aimed, not 60 at rank 129", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 129, 120, AIMED_SHOT, 5, false},
         {"gunner B, 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
         {"gunner B, at 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 20, GUNNER_SHOT, 5, true},
         {"gunner B, not at 30", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 30, GUNNER_SHOT, 5, false},

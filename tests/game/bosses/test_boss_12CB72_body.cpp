@@ -55,7 +55,12 @@ TEST_F(Boss12CB72Body, TheBossObjectHeadsBothListsAndSpawnsEightMembersAndTheDra
 }
 
 TEST_F(Boss12CB72Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
-    put_obj(hm, 3, 1, GameObj{}.handler(BOSS_WAIT).timer(1).coll_flags(0x12).hit_by(3).colour(5).base_colour(6));
+    put_obj(hm, 3, 1, GameObj{}.handler(BOSS_WAIT).timer(2).coll_flags(0x12).hit_by(3).colour(5).base_colour(6));
+    ASSERT_TRUE(tick(BOSS).done());
+    EXPECT_TRUE(live(4, 1, 0x12EF24).empty()) << "a wait of 2 fires on its second frame";
+    EXPECT_EQ(obj(BOSS).handler(), BOSS_WAIT);
+    EXPECT_EQ(obj(BOSS).timer(), 1);
+    EXPECT_EQ(obj(BOSS).coll_flags(), 0x12);
     ASSERT_TRUE(tick(BOSS).done());
     EXPECT_EQ(args_of(4, 1, 0x12EF24), std::vector<uint32_t>{0});
     EXPECT_EQ(obj(obj_addr(4, 0)).parent(), BOSS);

@@ -125,8 +125,12 @@ TEST_F(Boss12CB72Start, TheSetUpKeepsAFailedControllerSpawnButThePassingAppearan
 }
 
 TEST_F(Boss12CB72Start, ThePassingAppearanceLeavesTheCommandsModeHitPointsAndPalettesAlone) {
-    put_obj(hm, 3, 0, GameObj{}.handler(PASSING).timer(1));
+    put_obj(hm, 3, 0, GameObj{}.handler(PASSING).timer(2));
     block().cmd0(0x81).mode(4).hp(fix(7)).write(hm);
+    RowResult first = start(PASSING);
+    ASSERT_TRUE(first.done());
+    EXPECT_TRUE(writes_only(first, {{START + 6, START + 7}})) << "a wait of 2 fires on its second frame";
+    EXPECT_EQ(obj(START).timer(), 1);
     ASSERT_TRUE(start(PASSING).done());
     EXPECT_EQ(block().main_obj(), obj_addr(3, 1));
     EXPECT_EQ(obj(obj_addr(3, 1)).handler(), PASSING_CONTROLLER);
@@ -241,7 +245,10 @@ TEST_F(Boss12CB72Start, AFailedControllerSpawnIsFreedAsNothing) {
 }
 
 TEST_F(Boss12CB72Start, After150FramesTheMembersDieTheChildrenGoAndTheSceneBandIsBlanked) {
-    put_obj(hm, 3, 0, GameObj{}.handler(ENDING_WAIT).timer(1));
+    put_obj(hm, 3, 0, GameObj{}.handler(ENDING_WAIT).timer(2));
+    ASSERT_TRUE(start(ENDING_WAIT).done());
+    EXPECT_EQ(obj(START).timer(), 1);
+    EXPECT_EQ(obj(START).handler(), ENDING_WAIT) << "a wait of 2 fires on its second frame";
     ASSERT_TRUE(start(ENDING_WAIT).done());
     EXPECT_EQ(obj(START).timer(), 150);
     EXPECT_EQ(obj(START).handler(), DYING_WAIT);

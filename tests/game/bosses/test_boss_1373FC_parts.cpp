@@ -1068,7 +1068,8 @@ TEST_F(Boss1373FCPincer, ItGrabsBelowThePeriodSnapsOnBit2AndEndsPastPhase4) {
         uint16_t frame;
         uint32_t grabs, snaps;
         uint8_t cmd1_after;
-    } cases[] = {{0x01, 49, 1, 0, 0x01}, {0x01, 50, 0, 0, 0x01}, {0x04, 0, 0, 1, 0x00}, {0x05, 0, 1, 1, 0x01}};
+    } cases[] = {{0x01, 49, 1, 0, 0x01},     {0x01, 50, 0, 0, 0x01}, {0x04, 0, 0, 1, 0x00}, {0x05, 0, 1, 1, 0x01},
+                 {0x01, 0x8000, 0, 0, 0x01}};  // the frame counter compares unsigned
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cmd1) + " " + std::to_string(k.frame));
         for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 0, s, true), obj_set_free(hm, 11, s, true);
@@ -1195,7 +1196,8 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
         uint16_t frame, n;
         bool fires;
         uint16_t n_after;
-    } cases[] = {{0x40, 0, 0, true, 1}, {0x40, 9, 7, true, 0}, {0x40, 10, 3, false, 3}, {0x00, 0, 5, false, 0}};
+    } cases[] = {{0x40, 0, 0, true, 1},        {0x40, 9, 7, true, 0}, {0x40, 10, 3, false, 3}, {0x00, 0, 5, false, 0},
+                 {0x40, 0x8000, 2, false, 2}};  // the frame counter compares unsigned
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.frame) + " " + std::to_string(k.n));
         for (uint32_t g = 5; g < 7; g++)

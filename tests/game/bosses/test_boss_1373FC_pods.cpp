@@ -250,10 +250,12 @@ TEST_F(Boss1373FCPods, EachListEndsIntoTheNextInTheSameFrame) {
     hm.put16(POD + 62, 1);
     std::vector<uint32_t> states;
     std::vector<std::vector<uint16_t>> drawn;
+    std::vector<int> xs;
     for (int f = 0; f < 6; f++) {
         new_frame();
         ASSERT_TRUE(step(POD).done());
         states.push_back(obj(POD).handler());
+        xs.push_back(obj(POD).pixel_x());
         drawn.push_back(tiles());
         EXPECT_TRUE(listed()) << f;
         if (f == 0) continue;
@@ -269,6 +271,9 @@ TEST_F(Boss1373FCPods, EachListEndsIntoTheNextInTheSameFrame) {
     // the end mark still draws; the next one finds it over and goes on to
     // the next list (or the rotor) in the same frame.
     EXPECT_EQ(states, (std::vector<uint32_t>{FIRST_LIST, SECOND_LIST, SECOND_LIST, SECOND_LIST, SECOND_LIST, ROTOR}));
+    // One arc step (a pixel right) a frame, and a second one in each frame
+    // that goes on to the next list or the rotor.
+    EXPECT_EQ(xs, (std::vector<int>{101, 103, 104, 105, 106, 108}));
     EXPECT_EQ(drawn[0], (std::vector<uint16_t>{A1_TILE, NOSE_TILE, EXHAUST_A_TILE}));
     EXPECT_EQ(drawn[1], (std::vector<uint16_t>{BODY_TILE, B0_TILE}));
     EXPECT_EQ(drawn[2], (std::vector<uint16_t>{BODY_TILE, B1_TILE}));
@@ -385,6 +390,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         int32_t hp;
         uint32_t after, p1, p2;
         bool first_group_full = false;  // the debris then takes the second group
+        bool parent_ended = false;      // the boss's death flag +89
     } cases[] = {
         {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, GONE, 0, 0},
         {"shot down", 0xEF, VORTEX_OPEN, 0, GONE, 6000, 0, true},
@@ -392,6 +398,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         {"a fraction of a hit point left", 0, 0, 0x8000, 0, 0, 0},
         {"vortex", 0, VORTEX_OPEN, 1, VORTEX_LET_GO, 0, 6000},
         {"alive", 0, 0, 1, 0, 0, 0},
+        {"the boss ended: a launched pod no longer looks at it", 0, 0, 1, 0, 0, 0, false, true},
     };
     for (uint32_t state : {FIRST_LIST, SECOND_LIST, ROTOR}) {
         for (const Case& k : cases) {
@@ -407,12 +414,14 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             hm.put16(RAM_VORTEX_RADIUS, 1000);
             launched(state, 100, 80);
             put_obj(hm, 4, 0, obj(POD).hp(k.hp).hit_by(1));
+            hm.put8(END_CHECK + DEATH_FLAG, k.parent_ended ? 0xFF : 0);
             const RowResult r = step(POD);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(0), 20000 + k.p1) << "added to the score";
             EXPECT_EQ(score(1), 30000 + k.p2);
             if (!k.after) {
                 EXPECT_TRUE(listed());
+                EXPECT_EQ(obj(POD).handler(), state);
                 continue;
             }
             EXPECT_EQ(obj(POD).handler(), k.after);

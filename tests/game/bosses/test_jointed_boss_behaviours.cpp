@@ -358,7 +358,8 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         uint16_t cursor, speed;
         uint16_t cursor_after;
         uint32_t offset;
-    } spins[] = {{0x0180, 0x80, 0x0200, 32}, {0x0280, 0x80, 0x0000, 0}, {0x02F0, 0x20, 0x0010, 0}, {0x0000, 0, 0, 0}};
+    } spins[] = {{0x0180, 0x80, 0x0200, 32}, {0x0280, 0x80, 0x0000, 0}, {0x02F0, 0x20, 0x0010, 0}, {0x0000, 0, 0, 0},
+                 {0x0180, 0xFFFF, 0x0180, 16}};  // a speed of 0 winds down no further
     hm.put8(RAM_HAND_BOSS.cmd0, 0);
     for (const Spin& s : spins) {
         SCOPED_TRACE(s.cursor);
@@ -366,6 +367,7 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         put_obj(hm, 3, 2, part().anim_list(uint32_t(s.cursor) << 16).anim_timer(uint16_t(s.speed + 1)));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(word(PART + 58), s.cursor_after);
+        EXPECT_EQ(word(PART + 62), s.speed == 0xFFFF ? 0 : s.speed) << "one step down a frame";
         EXPECT_EQ(part().frame(), sprite_of(s.offset / 16));
     }
 }

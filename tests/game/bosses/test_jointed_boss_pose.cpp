@@ -69,6 +69,9 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
              {CTRL + WALK_SLOTS + 4, 12}, {CTRL + WALK_SLOTS + 16, 0x5555}}},
         {6, {{CTRL + WALK_SLOTS, 0}, {CTRL + WALK_SLOTS + 6, 1}, {CTRL + WALK_SLOTS + 8, 6}, {CTRL + WALK_SLOTS + 12, 0},
              {CTRL + WALK_SLOTS + 14, 1}, {CTRL + WALK_SLOTS + 16, 0x5555}}},  // the word after the four slots is kept
+        // Modes 0 and 5 have no entry action: every field stays.
+        {0, {{CTRL + STEP, 0x0707}, {CTRL + FRAMES, 30}, {CTRL + WALK_SLOTS, 0x5555}, {CTRL + WALK_SLOTS + 2, 0x5555}}},
+        {5, {{CTRL + STEP, 0x0707}, {CTRL + FRAMES, 30}, {CTRL + WALK_SLOTS, 0x5555}, {CTRL + WALK_SLOTS + 2, 0x5555}}},
     };
     // Walk records of many frames, so one step leaves each slot one frame on.
     for (uint32_t r = 0; r < 3; r++) {
@@ -82,6 +85,7 @@ TEST_F(JointedPose, ANewModeRunsItsEntryActionAndClearsTheAnnouncement) {
         for (uint32_t i = 0; i < 16; i++) hm.put16(CTRL + WALK_SLOTS + 2 * i, 0x5555);
         all_joints(0x8000);
         hm.put16(CTRL + FRAMES, 30);
+        hm.put16(CTRL + STEP, 0x0707);  // mode 1's entry clears it
         mode(k.mode, true);
         hm.put8(RAM_HAND_BOSS.cmd1, MODE_ENTERED | 0x40);
         ASSERT_TRUE(frame().done());
@@ -455,7 +459,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.
     joints({{B133720_LIMB1_ROOT, uint16_t(-a - 1000)}, {B133720_LIMB1_MID, uint16_t(-a + 10)}, {B133720_LIMB1_TIP, uint16_t(a - 500)},
-            {B133720_LIMB2_ROOT, uint16_t(t + 3000)}, {B133720_LIMB2_MID, uint16_t(t - 10)}, {B133720_LIMB2_TIP, uint16_t(t + 2500)}});
+            {B133720_LIMB2_ROOT, uint16_t(t + 1500)}, {B133720_LIMB2_MID, uint16_t(t - 10)}, {B133720_LIMB2_TIP, uint16_t(t + 2500)}});
     hm.put16(CTRL + FRAMES, 59);
     hm.put16(CTRL + SWAPPED, 0xFFFF);
     r = frame();
@@ -463,7 +467,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     EXPECT_EQ(word(B133720_LIMB1_ROOT), uint16_t(-a - 1000 + 400));
     EXPECT_EQ(word(B133720_LIMB1_MID), uint16_t(-a + 10 + 400));
     EXPECT_EQ(word(B133720_LIMB1_TIP), uint16_t(a - 100));
-    EXPECT_EQ(word(B133720_LIMB2_ROOT), uint16_t(t + 1000));
+    EXPECT_EQ(word(B133720_LIMB2_ROOT), t) << "within 2000 of its target it stops there";
     EXPECT_EQ(word(B133720_LIMB2_MID), uint16_t(t - 10 - 2000));
     EXPECT_EQ(word(B133720_LIMB2_TIP), uint16_t(t + 500));
     EXPECT_TRUE(played(r).empty());

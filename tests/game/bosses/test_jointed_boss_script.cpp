@@ -182,27 +182,33 @@ const Case CASES[] = {
     {.what = "swept back", .state = 0x1333C2, .timer = 1, .next = 0x1331C6, .mode = 7, .cmd1_after = 0x18},
 };
 
+// Each case runs twice: as given, and with the command bits that no state
+// of the script names (cmd0 bit 0, cmd1 bits 0-2, 5 and 6) set, which every
+// state leaves as they were.
 TEST_F(JointedScript, EachStateOnBothSidesOfWhatEndsIt) {
-    for (const Case& k : CASES) {
-        SCOPED_TRACE(std::string(k.what) + " " + hex(k.state));
-        block().anchor_x(k.x).anchor_y(k.y).hp(int32_t(uint32_t(uint16_t(k.hp)) << 16 | 0x8000)).cmd0(k.cmd0)
-            .cmd1(k.cmd1).mode(UNTOUCHED).no_hit(0xFF).write(hm);
-        put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(k.timer));
-        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[k.target]);
-        const uint8_t beside = hm.ram8(RAM_HAND_BOSS.no_hit + 1);
-        const RowResult r = run(k.state, SCRIPT, k.tracks ? Leaves{.a1 = PLAYER_RECS[k.target]} : Leaves{});
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(SCRIPT).handler(), k.next ? k.next : k.state);
-        EXPECT_EQ(block().mode(), k.mode);
-        EXPECT_EQ(block().cmd0(), k.cmd0_after);
-        EXPECT_EQ(block().cmd1(), k.cmd1_after);
-        EXPECT_EQ(obj(SCRIPT).timer(), k.timer_after);
-        EXPECT_EQ(played(r), k.sounds);
-        EXPECT_EQ(block().anchor_x(), k.x_after);
-        EXPECT_EQ(block().anchor_y(), k.y_after);
-        EXPECT_EQ(block().no_hit(), k.state == 0x132F28 ? 0 : 0xFF);
-        EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.no_hit + 1), beside) << "the no-hit flag is a byte";
-        EXPECT_TRUE(writes_only(r, {{SCRIPT, SCRIPT + 7}, {HAND_BOSS_AT, HAND_BOSS_AT + 0x21}, {RAM_SND_TABLE, 0x406CFF}, {RAM_SND_TRACKS, 0x408837}}));
+    for (const bool others : {false, true}) {
+        for (const Case& k : CASES) {
+            SCOPED_TRACE(std::string(k.what) + " " + hex(k.state) + (others ? ", other bits set" : ""));
+            const uint8_t other0 = others ? 0x01 : 0, other1 = others ? 0x67 : 0;
+            block().anchor_x(k.x).anchor_y(k.y).hp(int32_t(uint32_t(uint16_t(k.hp)) << 16 | 0x8000))
+                .cmd0(uint8_t(k.cmd0 | other0)).cmd1(uint8_t(k.cmd1 | other1)).mode(UNTOUCHED).no_hit(0xFF).write(hm);
+            put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(HEAD).timer(k.timer));
+            hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[k.target]);
+            const uint8_t beside = hm.ram8(RAM_HAND_BOSS.no_hit + 1);
+            const RowResult r = run(k.state, SCRIPT, k.tracks ? Leaves{.a1 = PLAYER_RECS[k.target]} : Leaves{});
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(obj(SCRIPT).handler(), k.next ? k.next : k.state);
+            EXPECT_EQ(block().mode(), k.mode);
+            EXPECT_EQ(block().cmd0(), uint8_t(k.cmd0_after | other0));
+            EXPECT_EQ(block().cmd1(), uint8_t(k.cmd1_after | other1));
+            EXPECT_EQ(obj(SCRIPT).timer(), k.timer_after);
+            EXPECT_EQ(played(r), k.sounds);
+            EXPECT_EQ(block().anchor_x(), k.x_after);
+            EXPECT_EQ(block().anchor_y(), k.y_after);
+            EXPECT_EQ(block().no_hit(), k.state == 0x132F28 ? 0 : 0xFF);
+            EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.no_hit + 1), beside) << "the no-hit flag is a byte";
+            EXPECT_TRUE(writes_only(r, {{SCRIPT, SCRIPT + 7}, {HAND_BOSS_AT, HAND_BOSS_AT + 0x21}, {RAM_SND_TABLE, 0x406CFF}, {RAM_SND_TRACKS, 0x408837}}));
+        }
     }
 }
 
