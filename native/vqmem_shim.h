@@ -137,6 +137,21 @@ inline int16_t abs16(int32_t v) {
 inline void add_word(native_ctx_t* c, uint32_t at, int32_t d) {
     wr16(c, at, uint16_t(rd16(c, at) + uint32_t(d)));
 }
+// A countdown: the word at `at` less 1, then the test its routine makes. The
+// tests part where the word was 0x8000: its new value 0x7FFF is above 0, though
+// the old one was below 1.
+// The new value is 0 or below, signed (the usual test).
+inline bool Timer_Expired(native_ctx_t* c, uint32_t at) {
+    const uint16_t t = uint16_t(rd16(c, at) - 1);
+    wr16(c, at, t);
+    return int16_t(t) <= 0;
+}
+// The old value, signed, was at most 1: ends at 0x8000 too.
+inline bool Timer_WasAtMostOne(native_ctx_t* c, uint32_t at) {
+    const int16_t before = int16_t(rd16(c, at));
+    wr16(c, at, uint16_t(before - 1));
+    return before <= 1;
+}
 // add.l and sub.l to memory, modulo 2^32 like the 68k's.
 inline void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 inline void sub_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) - d); }

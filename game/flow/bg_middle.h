@@ -10,8 +10,6 @@
 constexpr uint16_t Bg_BlendLevel(uint16_t n) { return uint16_t(0xBFB7 - 255 * n); }
 // The level word into the second blend block, lines 231 up to 0.
 void Bg_BlendFill(native_ctx_t* ctx, uint16_t n);
-// The frame timer at +6 counts down; true when the state acts this frame.
-bool Bg_TimerFires(native_ctx_t* ctx, uint32_t obj);
 
 int Fn_162C4E(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_162D98(native_ctx_t* ctx, native_regs_t* regs);

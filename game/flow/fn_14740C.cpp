@@ -111,7 +111,7 @@ int Fn_14B2FE(native_ctx_t* c, native_regs_t* r) {
 // ---- playfield 3 reset ----------------------------------------------------------------------------
 
 int Obj_15929C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     for (uint32_t a = HW_PF3; a < PF3_PF4_END; a += 4) wr32(c, a, 0);
     // The whole tables, the lines off screen included.
     for (uint32_t line = 0; line < TABLE_LINES; line++) wr16(c, HW_LINE_ROWSCROLL_PF3 + 2 * line, 0);
@@ -158,7 +158,7 @@ int Obj_159C8C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_159D22_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     Pal_QueueRamp(c, 0x15A412, CLOUD_TARGET, 0, 23, 1);
     wr16(c, obj + OBJ_TIMER, 24);
     Obj_SetState(c, obj, 0x159D68);
@@ -166,7 +166,7 @@ int Obj_159D22_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_159D68_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     const uint32_t prio = table(c, HW_LINE_PRIO_PF2);
     for (uint32_t line = 0; line < LINES; line++) wr16(c, prio + 2 * line, 0xB00E);
 

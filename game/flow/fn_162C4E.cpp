@@ -94,7 +94,7 @@ constexpr uint32_t HALF_BOTTOM = 0x611800, Y_BOTTOM = 0x1000000;
 
 int page(native_ctx_t* c, const native_regs_t* r, const Page& p) {
     const uint32_t obj = r->a[0];
-    if (p.timed && !Bg_TimerFires(c, obj)) {
+    if (p.timed && !Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, p.self);
         return 0;
     }
@@ -123,7 +123,7 @@ constexpr Page PAGES[] = {
 // Each start-up wait ends by stopping one playfield's stream.
 int stop_stream(native_ctx_t* c, native_regs_t* r, uint32_t self, uint32_t flags, uint32_t next, bool rearm) {
     const uint32_t obj = r->a[0];
-    if (!Bg_TimerFires(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, self);
         return 0;
     }
@@ -144,12 +144,6 @@ void put_pair(native_ctx_t* c, uint32_t at, uint32_t x, uint32_t y) {
 void Bg_BlendFill(native_ctx_t* c, uint16_t n) {
     const uint32_t at = table(c, HW_LINE_BLEND);
     for (int32_t line = LAST_LINE; line >= 0; line--) wr16(c, at + 2 * uint32_t(line), Bg_BlendLevel(n));
-}
-
-bool Bg_TimerFires(native_ctx_t* c, uint32_t obj) {
-    const uint16_t after = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, after);
-    return after == 0 || after >= 0x8000;
 }
 
 int Fn_162D98(native_ctx_t* c, native_regs_t* r) { return fade(c, r, {0x162D98, Level::falling, false, 0}); }

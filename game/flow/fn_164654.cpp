@@ -188,7 +188,7 @@ int Fn_1656E2(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!Bg_TimerFires(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, 0x1657EE);
         return 0;
     }

@@ -198,7 +198,7 @@ int Obj_BB83E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BC3EC_Tick(native_ctx_t* c, uint32_t obj) { return Obj_BB83E_Tick(c, obj); }
 
 int Obj_BC3DE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Bg_TimerFires(c, obj)) Obj_SetState(c, obj, 0x0BC3EC);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, 0x0BC3EC);
     return 0;
 }
 
@@ -230,7 +230,7 @@ int Obj_C2BBE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_C2C02_Tick(native_ctx_t* c, uint32_t obj) { return Obj_C2BBE_Tick(c, obj); }
 
 int Obj_C2C22_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr16(c, obj + F_A, 127);
     Obj_SetState(c, obj, 0x0C2C36);
     return 0;
@@ -248,7 +248,7 @@ int Obj_BBAE4_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_BBB18_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     for (uint32_t state : RELEASED) Obj_Spawn(c, obj, state, ITEM_GROUP, 1, 0);
     Obj_Free(c, obj);
     return 0;

@@ -191,7 +191,7 @@ int Obj_BD308_Tick(native_ctx_t* c, uint32_t obj) {
     // The delay fires on this frame; the map is checked before anything is written.
     const bool fires = uint16_t(before - 2) >= 0x7FFF;
     if (fires && !Gfx_TilemapCodesKnown(c, SEQ_MAP)) return -1;
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     Gfx_DrawTilemapGuarded(c, SEQ_MAP, SEQ_MAP_AT);
     wr16(c, obj + OBJ_TIMER, SEQ_HOLD);
     Obj_SetState(c, obj, STATE_SEQ_HOLD);

@@ -310,7 +310,7 @@ int Obj_BDDE2_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_BDE42_Tick(native_ctx_t* c, uint32_t obj) {
     const bool fires = uint16_t(rd16(c, obj + OBJ_TIMER) - 2) >= 0x7FFF;
     if (fires && !Gfx_TilemapCodesKnown(c, MAP_PF4)) return -1;
-    if (!Bg_TimerFires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     Gfx_DrawTilemapGuarded(c, MAP_PF4, MAP_PF4_AT1);
     Gfx_DrawTilemapGuarded(c, MAP_PF4, MAP_PF4_AT2);
     wr16(c, obj + F_T, BDE92_START);

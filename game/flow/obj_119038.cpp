@@ -73,9 +73,6 @@ struct Cell {
 constexpr Cell BANNER_ERASE_CELLS[] = {{11, 16}, {8, 18}, {11, 20}};
 constexpr Cell TYPER_ERASE_CELLS[] = {{6, 17}, {12, 19}};
 
-// Timer +6 less 1: whether it ran out (the new value is 0 or negative).
-bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
-
 // The text cell of a column and row: a signed 16-bit offset into the layer.
 uint32_t text_cell(uint16_t column, uint16_t row) {
     return GFX_TEXT_RAM + ext_l(uint32_t(row) * 128 + uint32_t(column) * 2);
@@ -115,7 +112,7 @@ void store_line(native_ctx_t* c, uint32_t obj, uint32_t i) {
 }
 
 int banner_type(native_ctx_t* c, uint32_t obj, uint32_t pause) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     if (!banner_fits(c, obj)) return -1;
     redraw_lines(c, obj);
     const uint32_t at = rd32(c, obj + TYPE_NEXT);
@@ -137,7 +134,7 @@ int banner_type(native_ctx_t* c, uint32_t obj, uint32_t pause) {
 }
 
 int banner_pause(native_ctx_t* c, uint32_t obj, uint32_t text, uint16_t column, uint16_t colour, uint32_t next) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     const uint16_t done = rd16(c, obj + BANNER_DONE);
     if (done >= BANNER_LINE_CAP) return -1;
     wr32(c, obj + TYPE_NEXT, text);
@@ -155,7 +152,7 @@ int banner_pause(native_ctx_t* c, uint32_t obj, uint32_t text, uint16_t column, 
 // One expiry of a typing state: the next character, or at the line's end
 // `at_end` and 0.
 template <class AtEnd> int typer_step(native_ctx_t* c, uint32_t obj, AtEnd at_end) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     const uint32_t at = rd32(c, obj + TYPE_NEXT);
     const uint8_t ch = rd8(c, at);
     wr8(c, obj + TYPE_CHAR, ch);
@@ -212,7 +209,7 @@ int Obj_119038_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_119062_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     const uint16_t left = rd16(c, obj + SOUND_LEFT);
     wr16(c, obj + SOUND_LEFT, uint16_t(left - 1));
     if (left < 2) {
@@ -288,7 +285,7 @@ int Obj_11922A_Tick(native_ctx_t* c, uint32_t obj) { return banner_pause(c, obj,
 int Obj_119270_Tick(native_ctx_t* c, uint32_t obj) { return banner_type(c, obj, STATE_PAUSE_3); }
 
 int Obj_1192A0_Tick(native_ctx_t* c, uint32_t obj) {
-    if (timer_expires(c, obj)) Obj_SetState(c, obj, STATE_HOLD);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, STATE_HOLD);
     return 0;
 }
 
@@ -349,7 +346,7 @@ int Obj_119422_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_11946C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr32(c, obj + TYPE_NEXT, TYPER_TEXT_3);
     wr16(c, obj + TYPE_COLUMN, 12);
     add_word(c, obj + TYPE_ROW, 2);
@@ -368,7 +365,7 @@ int Obj_11949A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1194C2_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     if (gfx_string_length(c, TYPER_ERASE) < 0) return -1;
     for (const Cell& at : TYPER_ERASE_CELLS) {
         uint32_t next = 0;

@@ -59,13 +59,6 @@ constexpr PaletteLine SCENE_PALETTES[] = {
     {0x01BC80, 0x017200, 0x4580}, {0x119874, 0x016900, 0x4080}, {0x1198F4, 0x016980, 0x4100}};
 constexpr uint16_t SCENE_PALETTE_COLOURS = 32;
 
-// Timer +6 less 1: whether it ran out (the new value is 0 or negative).
-bool timer_expires(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    return s16(t) <= 0;
-}
-
 uint32_t slot_at(uint32_t obj, uint32_t i) { return obj + SCENE_SLOTS + 4 * i; }
 
 void launch(native_ctx_t* c, uint32_t obj, uint16_t kind) {
@@ -159,7 +152,7 @@ int Obj_119990_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1199A8_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr32(c, obj + OBJ_X, 0x1400000);
     wr32(c, obj + OBJ_Y, 0xFFE80000);
     wr16(c, obj + OBJ_TIMER, 364);
@@ -170,7 +163,7 @@ int Obj_1199A8_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1199CC_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd32(c, RAM_PF2_VEL_X) != 0) add_long(c, obj + OBJ_X, 0xFFFF0000);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     Sound_PlayHooked(c, SOUND_BURST);
     wr32(c, obj + OBJ_FRAME, CRAFT_BURST_FRAME);
     add_word(c, obj + OBJ_Y, uint16_t(-24));
@@ -262,7 +255,7 @@ int Obj_119D06_Tick(native_ctx_t* c, uint32_t obj) {
     add_long(c, obj + OBJ_X, rd32(c, obj + FLYER_VEL_X));
     if (Obj_Animate(c, obj, ROM_FLYER_DRIFT_LIST) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) && timer_expires(c, obj)) Obj_SetState(c, obj, STATE_FLYER_OUT);
+    if ((rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL) && Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, STATE_FLYER_OUT);
     return 0;
 }
 

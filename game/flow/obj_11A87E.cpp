@@ -44,13 +44,6 @@ constexpr int16_t PUFF_EMIT_FRAMES = 40, PUFF_LAST_FRAME = 50;
 constexpr uint32_t LINE_SEC7_FROM_BLEND = 0x1400;  // section 7 lies this far above the blend words
 constexpr uint32_t VISIBLE_LINES = 232;
 
-// Timer +6 less 1: whether it ran out (the new value is 0 or negative).
-bool timer_expires(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    return s16(t) <= 0;
-}
-
 void glint_restart(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
@@ -71,7 +64,7 @@ void rush_lines(native_ctx_t* c, uint16_t sec7_or, uint16_t sec7_and, uint16_t b
 
 // At the timer's expiry one more steering flag goes off and the next step is armed.
 int rush_flag_step(native_ctx_t* c, uint32_t obj, uint8_t flag, uint16_t frames, uint32_t next) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     set_bits(c, RAM_PLAYER_FLAGS, flag);
     wr16(c, obj + OBJ_TIMER, frames);
     Obj_SetState(c, obj, next);
@@ -114,7 +107,7 @@ int Obj_11A8A8_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- screen rush -------------------------------------------------------------------------
 
 int Obj_11AA5E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     // The game adds only the high byte of the line offset here, so the words
     // land at the unflipped place whatever the flip setting.
     const uint32_t table = HW_LINE_BLEND + rd8(c, RAM_LINE_OFFSET);
@@ -132,7 +125,7 @@ int Obj_11AAB8_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, ob
 int Obj_11AAD4_Tick(native_ctx_t* c, uint32_t obj) { return rush_flag_step(c, obj, 0x08, 16, STATE_RUSH_4); }
 
 int Obj_11AAF0_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     rush_lines(c, 0xF000, 0xFFFF, 0, 0xFFAA);
     set_bits16(c, RAM_SPRITE_CTRL, 0x12);
     wr32(c, obj + RUSH_SPEED, 0);
@@ -147,7 +140,7 @@ int Obj_11AB3E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, RAM_SHAKE, rd32(c, RAM_SHAKE) + speed);
     wr32(c, obj + RUSH_SPEED, speed + 0x2000);
     wr32(c, RAM_SPRITE_SCROLL, rd32(c, RAM_SPRITE_SCROLL) - (speed + 0x2000));
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     clear_bits(c, RAM_SYS_FLAGS, GAME_FLAG_CLEAR_ALL);
     wr8(c, RAM_PLAYER_FLAGS, rd8(c, obj + RUSH_FLAGS));
     wr32(c, RAM_SPRITE_SCROLL, 0);
@@ -159,7 +152,7 @@ int Obj_11AB3E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_11AB96_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     rush_lines(c, 0, 0x0FFF, 0x55, 0xFFFF);
     Obj_Free(c, obj);
     return 0;

@@ -64,7 +64,7 @@ constexpr RampStep RAMPS[] = {
 };
 
 int ramp_step(native_ctx_t* c, uint32_t obj, const RampStep& s) {
-    if (s.waits && !Bg_TimerFires(c, obj)) {
+    if (s.waits && !Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, s.self);
         return 0;
     }
@@ -87,7 +87,7 @@ int Obj_14C8F6_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_14C9FE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, 0x14C9FE);
         return 0;
     }
@@ -139,7 +139,7 @@ int Obj_14CB12_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_14CB96_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!Bg_TimerFires(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, 0x14CB96);
         return 0;
     }

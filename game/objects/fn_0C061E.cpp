@@ -126,12 +126,6 @@ int burst_piece(native_ctx_t* c, native_regs_t* r, uint32_t x_accel, uint32_t sl
 
 }  // namespace
 
-bool Fx_TimerStays(native_ctx_t* c, uint32_t obj) {
-    const uint16_t old = rd16(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(old - 1));
-    return uint16_t(old - 2) < 0x7FFF;
-}
-
 int Fn_0C061E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
     wr32(c, RAM_FX_SLOTS, 0);
@@ -175,7 +169,7 @@ int Fn_0C08AC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0C092E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
-    if (Fx_TimerStays(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr16(c, obj + FX_LIFE, 30);
     Obj_SetState(c, obj, STATE_RISER);
     return 0;
@@ -218,7 +212,7 @@ int Fn_0C1A56(native_ctx_t* c, native_regs_t* r) { return burst_piece(c, r, 384,
 
 int Fn_0C1B0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = obj_of(r);
-    if (Fx_TimerStays(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     const uint32_t table = HW_LINE_SPRITE_PRIO + rd16(c, RAM_LINE_OFFSET);
     for (uint32_t i = 0; i < LINE_WIPE_WORDS; i++) wr16(c, table + 2 * i, 0xEEEE);
     r->d[0] = 0x0000EEEE;

@@ -14,11 +14,6 @@
 
 inline constexpr uint32_t RAM_FX_SLOTS = 0x4088CE;  // u32 per effect kind: its object, 0 = none
 
-// Timer +6 counted down: whether the state stays, that is whether the value
-// before was 2 or more (the word less 2, unsigned, below 0x7FFF). The effect
-// objects of this family and their neighbours count their timers this way.
-bool Fx_TimerStays(native_ctx_t* ctx, uint32_t obj);
-
 int Fn_0C061E(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0C0630(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0C065C(native_ctx_t* ctx, native_regs_t* regs);

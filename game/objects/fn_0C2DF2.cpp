@@ -69,7 +69,7 @@ int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0C2F06(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (Fx_TimerStays(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr8(c, RAM_PICTURE_DONE, 0xFF);
     wr32(c, r->a[7] - 4, obj);
     Obj_Free(c, obj);

@@ -54,10 +54,6 @@ constexpr uint16_t RING_COLOURS = 23, RING_PALETTE = 0x4504;
 constexpr uint16_t STREAM_SOUND_FRAME = 158;
 constexpr uint16_t BLEND_RISE_FRAMES = 249, BLEND_LAST_FRAME = 348;
 
-// Timer +6 counted down: whether the state moves on (the value before was
-// 1, 0 or negative).
-bool timer_expires(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
-
 bool ship_shown(native_ctx_t* c, uint32_t ship) {
     return s16at(c, ship + PLAYER_LIVES) >= 0 && !(rd8(c, ship + SHIP_PFLAGS) & SHIP_HIDDEN);
 }
@@ -111,7 +107,7 @@ int Obj_C7DBA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_C7DCA_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) | PLAYER_FLAG_CONTROLS_OFF);
     Obj_SetState(c, obj, STATE_CTRL_RAISE);
     return 0;
@@ -144,14 +140,14 @@ int Obj_C7E5E_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + OBJ_TIMER) == STREAM_SOUND_FRAME)
         Sound_PlayHooked(c, SOUND_FIRE);
     wr16(c, obj + CTRL_CHANCE, uint16_t(rd16(c, obj + CTRL_CHANCE) + 1));
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr16(c, obj + OBJ_TIMER, 30);
     Obj_SetState(c, obj, STATE_CTRL_HOLD);
     return 0;
 }
 
 int Obj_C7EE6_Tick(native_ctx_t* c, uint32_t obj) {
-    if (timer_expires(c, obj)) Obj_SetState(c, obj, STATE_CTRL_LOWER);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, STATE_CTRL_LOWER);
     return 0;
 }
 
@@ -181,7 +177,7 @@ int Obj_C7F3E_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, ship + OBJ_Y) - (shield_down ? 43 : 37)));
         if (Obj_DrawSprite(c, obj) < 0) return -1;
     }
-    if (timer_expires(c, obj)) overlay_next_entry(c, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) overlay_next_entry(c, obj);
     return 0;
 }
 
@@ -239,7 +235,7 @@ int Obj_C8208_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_C8218_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!timer_expires(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr16(c, obj + BLEND_LEVEL, 0);
     wr16(c, obj + BLEND_LEVEL + 2, 0);
     wr16(c, obj + BLEND_RING, 0);

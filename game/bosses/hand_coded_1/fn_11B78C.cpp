@@ -143,7 +143,7 @@ int Fn_11BA5C(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (!HandBoss_CountdownExpired(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr16(c, obj + OBJ_ZOOM, 0);
     move_pixel(c, obj, -4, -4);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);

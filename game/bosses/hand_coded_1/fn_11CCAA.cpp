@@ -130,7 +130,7 @@ void cannon_then_burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_11CCAA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_SetState(c, obj, HandBoss_CountdownExpired(c, obj) ? DESCEND : WAIT);
+    Obj_SetState(c, obj, Timer_Expired(c, obj + OBJ_TIMER) ? DESCEND : WAIT);
     return 0;
 }
 
@@ -171,7 +171,7 @@ int Fn_11CD0E(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + TARGET_HEADING, uint16_t(t));
 
     if (s16at(c, obj + OBJ_TIMER) <= BOUNCE_GUNS_OFF) clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, BOUNCE);
         return 0;
     }
@@ -207,7 +207,7 @@ int Fn_11CD8C(native_ctx_t* c, native_regs_t* r) {
     if (timer <= CHARGE_BIT4_AT) set_bits(c, HB.cmd0, CMD0_CHARGE_GUNS);
     if (timer <= CHARGE_BIT6_AT) set_bits(c, HB.cmd0, CMD0_CANNON);
     if (s16at(c, obj + OBJ_X) < CHARGE_STOP_X) HandBoss_MoveAnchor_Regs(c, r, obj);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, CHARGE);
         return 0;
     }
@@ -219,7 +219,7 @@ int Fn_11CD8C(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11CDD8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, AFTER_CHARGE);
         return 0;
     }
@@ -233,7 +233,7 @@ int Fn_11CDD8(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11CDF8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, SECOND_PHASE);
         return 0;
     }
@@ -271,7 +271,7 @@ int Fn_11CE6E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (rd16(c, obj + OBJ_TIMER) == ROAM_BIT1_OFF) clear_bits(c, HB.cmd0, CMD0_ROAM_GUNS);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, ROAM);
         return 0;
     }
@@ -292,14 +292,14 @@ int Fn_11CE6E(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11CEEE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (HandBoss_CountdownExpired(c, obj)) cannon_then_burst(c, r, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) cannon_then_burst(c, r, obj);
     else Obj_SetState(c, obj, CYCLE_1);
     return 0;
 }
 
 int Fn_11CF18(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (HandBoss_TimerBelow2(c, obj)) start_burst(c, obj);
+    if (Timer_WasAtMostOne(c, obj + OBJ_TIMER)) start_burst(c, obj);
     else Obj_SetState(c, obj, CYCLE_2);
     return 0;
 }
@@ -309,7 +309,7 @@ int Fn_11CF18(native_ctx_t* c, native_regs_t* r) {
 int Fn_11CF34(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t before = rd16(c, obj + OBJ_TIMER);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, CYCLE_3);
         return 0;
     }
@@ -326,14 +326,14 @@ int Fn_11CF34(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_11CF56(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (HandBoss_CountdownExpired(c, obj)) reload_or_roam(c, r, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) reload_or_roam(c, r, obj);
     else Obj_SetState(c, obj, CYCLE_4);
     return 0;
 }
 
 int Fn_11CF80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, CYCLE_5);
         return 0;
     }

@@ -286,7 +286,7 @@ int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
             wr16(c, obj + OBJ_SPEED, 0);
             wr16(c, obj + OBJ_ANGLE, uint16_t(Obj_0CC3C6(c, obj, rd32(c, RAM_TARGET_PLAYER))));
         }
-        if (HandBoss_CountdownExpired(c, obj)) {
+        if (Timer_Expired(c, obj + OBJ_TIMER)) {
             const int32_t k = int16_t(8 * rd16(c, RAM_RANK_WORD) + 3072);
             wr16(c, obj + OBJ_SPEED, uint16_t((k * SHELL_HOMING_SPEED) >> 12));
         }

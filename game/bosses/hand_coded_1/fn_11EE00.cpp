@@ -98,7 +98,7 @@ void walk_or_bounce(native_ctx_t* c, uint32_t obj) {
 
 int Fn_11EE00(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, WAIT);
         return 0;
     }
@@ -143,7 +143,7 @@ int Fn_11EE42(native_ctx_t* c, native_regs_t* r) {
     const uint16_t t = rd16(c, obj + OBJ_SPEED);
     wr16(c, obj + OBJ_SPEED, uint16_t(t - t / 4 - t / 8));
     tq_set_low_word(&r->d[0], uint16_t(t / 8));
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, HOPS);
         return 0;
     }
@@ -186,7 +186,7 @@ int Fn_11EF66(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Sound_PlayHooked(c, SOUND_LANDING);
-    if (HandBoss_CountdownExpired(c, obj)) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         clear_bits(c, HB.cmd1, CMD1_HOP_GUNS);
         clear_bits(c, HB.cmd0, CMD0_BOUNCE_GUNS);
         clear_bits(c, HB.cmd1, CMD1_STAMP);
@@ -204,7 +204,7 @@ int Fn_11EF66(native_ctx_t* c, native_regs_t* r) {
 int Fn_11EFD2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, PAUSE);
         return 0;
     }
@@ -234,7 +234,7 @@ int Fn_11F012(native_ctx_t* c, native_regs_t* r) {
 int Fn_11F052(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, MODE_1);
         return 0;
     }
@@ -252,7 +252,7 @@ int Fn_11F052(native_ctx_t* c, native_regs_t* r) {
 int Fn_11F0A0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, MODE_2);
         return 0;
     }
@@ -269,7 +269,7 @@ int Fn_11F0F4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, CROUCH_SHAKE_RETURN);
     vortex_shake(c, r);
-    if (!HandBoss_TimerBelow2(c, obj)) {
+    if (!Timer_WasAtMostOne(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, CROUCH);
         return 0;
     }
@@ -284,7 +284,7 @@ int Fn_11F132(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, PREPARE_SHAKE_RETURN);
     vortex_shake(c, r);
-    if (!HandBoss_TimerBelow2(c, obj)) {
+    if (!Timer_WasAtMostOne(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, PREPARE_LEAP);
         return 0;
     }
@@ -334,7 +334,7 @@ int Fn_11F21C(native_ctx_t* c, native_regs_t* r) {
     call_image(c, r, SINK_MOVE_RETURN);
     wr32(c, r->a[7] - 8, MOVE_INNER_RETURN);
     HandBoss_MoveAnchor_Regs(c, r, obj);
-    if (!HandBoss_TimerBelow2(c, obj)) {
+    if (!Timer_WasAtMostOne(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, SINK);
         return 0;
     }
@@ -349,7 +349,7 @@ int Fn_11F23C(native_ctx_t* c, native_regs_t* r) {
     call_image(c, r, RISE_MOVE_RETURN);
     wr32(c, r->a[7] - 8, MOVE_INNER_RETURN);
     HandBoss_MoveAnchor_Regs(c, r, obj);
-    if (!HandBoss_TimerBelow2(c, obj)) {
+    if (!Timer_WasAtMostOne(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, RISE);
         return 0;
     }
@@ -363,7 +363,7 @@ int Fn_11F266(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     call_image(c, r, PAUSE_SHAKE_RETURN);
     vortex_shake(c, r);
-    if (!HandBoss_TimerBelow2(c, obj)) {
+    if (!Timer_WasAtMostOne(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, PAUSE_TO_WALK);
         return 0;
     }

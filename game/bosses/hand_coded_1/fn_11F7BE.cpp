@@ -70,14 +70,14 @@ int16_t tick(native_ctx_t* c, uint32_t obj) {
 // A state on the shared word countdown: true when it expired, else the
 // state stays.
 bool expired(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (HandBoss_CountdownExpired(c, obj)) return true;
+    if (Timer_Expired(c, obj + OBJ_TIMER)) return true;
     Obj_SetState(c, obj, self);
     return false;
 }
 
 // A state that expires when the value before its decrement was below 2.
 bool counted_out(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (HandBoss_TimerBelow2(c, obj)) return true;
+    if (Timer_WasAtMostOne(c, obj + OBJ_TIMER)) return true;
     Obj_SetState(c, obj, self);
     return false;
 }
@@ -300,7 +300,7 @@ int Fn_11FA4C(native_ctx_t* c, native_regs_t* r) {
 // weapon body clears cmd0 bit 7 when the animation ends, which rearms it.
 int Fn_11FA6E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (HandBoss_CountdownExpired(c, obj)) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, IDLE);
         return 0;
     }

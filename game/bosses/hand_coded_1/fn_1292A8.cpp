@@ -77,7 +77,7 @@ bool was_0(native_ctx_t* c, uint32_t obj) {
     return before == 0;
 }
 
-constexpr auto ran_out = HandChain_TimerRanOut, below_2 = HandBoss_TimerBelow2;
+constexpr auto ran_out = HandChain_TimerRanOut, below_2 = HandChain_TimerWasAtMostOne;
 constexpr auto exit_2 = MoveBoss_FinalGate;
 
 // clang-format off

@@ -40,7 +40,7 @@ bool steer(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     return true;
 }
 
-constexpr auto below_2 = HandBoss_TimerBelow2;
+constexpr auto below_2 = HandChain_TimerWasAtMostOne;
 // Below the mark, the final pattern's entry instead of the rest of the row.
 constexpr auto gate = MoveBoss_FinalGate;
 

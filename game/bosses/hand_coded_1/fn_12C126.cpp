@@ -46,13 +46,6 @@ constexpr uint16_t SOUND_REPEAT = 20;
 
 void scales_out(native_ctx_t* c, int d) { wr8(c, ARM_SCALES_OUT, uint8_t(rd8(c, ARM_SCALES_OUT) + d)); }
 
-// The countdown of +6: true while the value before the decrement was 2 or more.
-bool counting(native_ctx_t* c, uint32_t obj) {
-    const int16_t t = s16at(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
-    return t >= 2;
-}
-
 }  // namespace
 
 // ---- scale ----------------------------------------------------------------------------------------
@@ -86,7 +79,7 @@ int Fn_12C15C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, scale + OBJ_FRAME, rd32(c, link + OBJ_FRAME));
     wr8(c, scale + OBJ_FLIP, rd8(c, link + OBJ_FLIP));
     if (!(rd8(c, scale + OBJ_FLAGS) & BLINK_BIT) && Obj_DrawSprite_Regs(c, r, scale) < 0) return -1;
-    if (counting(c, scale)) return 0;
+    if (!Timer_WasAtMostOne(c, scale + OBJ_TIMER)) return 0;
     scales_out(c, +1);
     const uint16_t g = rd16(c, link + OBJ_ANGLE);
     wr16(c, scale + SPIN, g);
@@ -161,7 +154,7 @@ int Fn_12C2EA(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_12C31E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!counting(c, obj)) Obj_SetState(c, obj, SOUND_IDLE);
+    if (Timer_WasAtMostOne(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, SOUND_IDLE);
     return 0;
 }
 

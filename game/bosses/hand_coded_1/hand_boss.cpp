@@ -71,14 +71,6 @@ bool HandBoss_PartsEnd(native_ctx_t* c, uint32_t obj) {
     return rd8(c, rd32(c, obj + OBJ_PARENT) + BOSS_HEAD_PARTS_END) != 0;
 }
 
-bool HandBoss_CountdownExpired(native_ctx_t* c, uint32_t obj) { return !Fx_TimerStays(c, obj); }
-
-bool HandBoss_TimerBelow2(native_ctx_t* c, uint32_t obj) {
-    const int16_t before = s16at(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
-    return before < 2;
-}
-
 void HandBoss_MoveAnchor_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x));
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));

@@ -80,13 +80,6 @@ bool HandBoss_CanBeHit(native_ctx_t* ctx);  // no_hit = 0
 bool HandBoss_Shutdown(native_ctx_t* ctx);  // ram_game_flags bit 4
 // The head (the object's parent) has set its parts-end byte.
 bool HandBoss_PartsEnd(native_ctx_t* ctx, uint32_t obj);
-// Word countdown of +6: decremented; true when it expired, that is when the
-// value before, less 2, was 0x7FFF or more as an unsigned word (0, 1 or
-// 0x8001-0xFFFF before).
-bool HandBoss_CountdownExpired(native_ctx_t* ctx, uint32_t obj);
-// The timer of the states that test +6 before its decrement, signed: +6
-// less 1, true when the value before was below 2.
-bool HandBoss_TimerBelow2(native_ctx_t* ctx, uint32_t obj);
 // One step of ram_rng_seed (seed x 7 + 5); the draw is the new seed's high word.
 uint16_t HandBoss_Rand(native_ctx_t* ctx);
 // The object's address at the end of the target list, then of the hazard list.

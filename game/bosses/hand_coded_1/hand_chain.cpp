@@ -46,8 +46,5 @@ int HandChain_Run(native_ctx_t* c, native_regs_t* r, uint32_t obj, const hand_ch
     return 0;
 }
 
-bool HandChain_TimerRanOut(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    return int16_t(t) <= 0;
-}
+bool HandChain_TimerRanOut(native_ctx_t* c, uint32_t obj) { return Timer_Expired(c, obj + OBJ_TIMER); }
+bool HandChain_TimerWasAtMostOne(native_ctx_t* c, uint32_t obj) { return Timer_WasAtMostOne(c, obj + OBJ_TIMER); }

@@ -67,10 +67,11 @@ void HandChain_Expire(native_ctx_t* ctx, uint32_t obj, const hand_chain_state_t&
 // work (null for object-form states). 0, or -1 when the exit declines.
 int HandChain_Run(native_ctx_t* ctx, native_regs_t* regs, uint32_t obj, const hand_chain_state_t& s);
 
-// The timer tests of the chains: +6 is decremented; true when the word after
-// the decrement is 0 or less, signed. HandBoss_TimerBelow2 and
-// HandBoss_CountdownExpired are the other two.
+// The two timer tests the chains' states make on +6 (see Timer_Expired and
+// Timer_WasAtMostOne): the word after the decrement is 0 or less, or the word
+// before it was at most 1, signed.
 bool HandChain_TimerRanOut(native_ctx_t* ctx, uint32_t obj);
+bool HandChain_TimerWasAtMostOne(native_ctx_t* ctx, uint32_t obj);
 
 // The words of a chain table.
 namespace hand_chain {

@@ -172,7 +172,7 @@ int Obj_11B1FA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + e);
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) + f);
     HandBoss_MoveAnchor(c, e, f);
-    if (HandBoss_CountdownExpired(c, obj)) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         wr16(c, obj + OBJ_TIMER, RECOIL_RETURN_FRAMES);
         Obj_SetState(c, obj, RECOIL_RETURN);
     }
@@ -183,7 +183,7 @@ int Obj_11B23A_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t x = int32_t(rd32(c, obj + OBJ_X)) >> RECOIL_RETURN_SHIFT;
     const int32_t y = int32_t(rd32(c, obj + OBJ_Y)) >> RECOIL_RETURN_SHIFT;
     HandBoss_MoveAnchor(c, uint32_t(-x), uint32_t(-y));
-    if (HandBoss_CountdownExpired(c, obj)) Obj_Free(c, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_Free(c, obj);
     return 0;
 }
 

@@ -122,7 +122,7 @@ int Obj_11BD48_Tick(native_ctx_t* c, uint32_t obj) {
 
 // No state of the wave leads here; the leader frees itself at once.
 int Obj_11BD96_Tick(native_ctx_t* c, uint32_t obj) {
-    if (HandBoss_CountdownExpired(c, obj)) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_Free(c, obj);
         return 0;
     }

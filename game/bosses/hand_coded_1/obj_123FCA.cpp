@@ -85,13 +85,6 @@ constexpr uint8_t CMD1_BROKE_OFF = 0x01;
 
 int16_t hp_word(native_ctx_t* c) { return s16at(c, HB.hp); }
 
-// The word +off less 1; true once the new value is 0 or below.
-bool count_down(native_ctx_t* c, uint32_t obj, uint32_t off) {
-    const uint16_t t = uint16_t(rd16(c, obj + off) - 1);
-    wr16(c, obj + off, t);
-    return int16_t(t) <= 0;
-}
-
 // A fragment thrown from the anchor at an offset of dx, dy.
 uint32_t debris_arg(int dx, int dy, uint16_t low) {
     return uint32_t(uint8_t(dx)) << 24 | uint32_t(uint8_t(dy)) << 16 | low;
@@ -176,7 +169,7 @@ int Obj_124358_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, debris_arg(dx, dy, 3));
         if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, ENEMY_GROUP_FIRST, GROUP_PAIR, debris_arg(dx, dy, 0x0600));
     }
-    if (!count_down(c, obj, OBJ_TIMER)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, DEFEAT);
         return 0;
     }
@@ -207,7 +200,7 @@ int Obj_124404_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_12442A_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, count_down(c, obj, OBJ_TIMER) ? ENTER : WAIT_ENTRY);
+    Obj_SetState(c, obj, Timer_Expired(c, obj + OBJ_TIMER) ? ENTER : WAIT_ENTRY);
     return 0;
 }
 
@@ -224,7 +217,7 @@ int Obj_124438_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_124466_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!count_down(c, obj, OBJ_TIMER)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, WAIT_FIRST);
         return 0;
     }
@@ -240,7 +233,7 @@ int Obj_124466_Tick(native_ctx_t* c, uint32_t obj) {
 // the hit points are down to 200.
 int Obj_1244A2_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_MoveAnchor(c, uint32_t(-int32_t(FLY_LEFT_DX)), 0);
-    if (!count_down(c, obj, LEG_TIMER)) {
+    if (!Timer_Expired(c, obj + LEG_TIMER)) {
         Obj_SetState(c, obj, FLY_LEFT);
         return 0;
     }
@@ -260,11 +253,11 @@ int Obj_1244DA_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t x = int32_t(rd32(c, HB.anchor_x));
     const uint32_t dy = rd8(c, obj + EASE_UP) == 0 ? EASE_DY : uint32_t(-int32_t(EASE_DY));
     HandBoss_MoveAnchor(c, uint32_t(-((x - EASE_TO_X) >> 4)), dy);
-    if (!count_down(c, obj, LEG_TIMER)) {
+    if (!Timer_Expired(c, obj + LEG_TIMER)) {
         Obj_SetState(c, obj, EASE);
         return 0;
     }
-    if (!count_down(c, obj, OBJ_TIMER)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         start_pass(c, obj);
         return 0;
     }
@@ -276,7 +269,7 @@ int Obj_1244DA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_124524_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, count_down(c, obj, OBJ_TIMER) ? DASH : WAIT_DASH);
+    Obj_SetState(c, obj, Timer_Expired(c, obj + OBJ_TIMER) ? DASH : WAIT_DASH);
     return 0;
 }
 
@@ -315,7 +308,7 @@ int Fn_124B68(native_ctx_t* c, native_regs_t* r) {
     const int dy = (HandBoss_Rand(c) & 0x3F) - 32;
     Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, debris_arg(dx, dy, 3));
     if ((HandBoss_Rand(c) & 1) == 0) Sound_PlayHooked(c, SOUND_DESTROYED);
-    if (!count_down(c, obj, OBJ_TIMER)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, BREAK_OFF);
         return 0;
     }

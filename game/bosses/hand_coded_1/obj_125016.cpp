@@ -473,7 +473,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
     const bool on_screen = x + 32 >= 0 && y + 32 >= 0 && x <= 320 && y <= 232;
-    if (on_screen && !HandBoss_CountdownExpired(c, obj)) return 0;
+    if (on_screen && !Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     uint32_t player = 0;
     const uint16_t m = uint16_t((Aim_0CC33A(c, obj, 16, 16, &player) << 8) + SEED_BURST_TURN);
     for (uint32_t j = 0; j < 4; j++) spawn_shot(c, obj, PROJ_STATE_FAST, SEED_SHOT_ARG | uint16_t(m - SEED_BURST_STEP * j));

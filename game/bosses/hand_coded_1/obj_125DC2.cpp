@@ -127,7 +127,7 @@ int Obj_126086_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, at | 3);
         if ((t & 7) == 0) Obj_Spawn(c, obj, OBJ_STATE_PUFFS, ENEMY_GROUP_FIRST, GROUP_PAIR, at | 0x0600);
     }
-    if (!HandBoss_CountdownExpired(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0xFF);
     return Obj_11AE2C(c, obj);
 }
@@ -144,7 +144,7 @@ int Obj_126132_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_126158_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!HandBoss_CountdownExpired(c, obj)) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     for (int i = 0; i < RISING_DEBRIS_COUNT; i++) Obj_Spawn(c, obj, RISING_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Sound_PlayHooked(c, SOUND_BURST);
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);

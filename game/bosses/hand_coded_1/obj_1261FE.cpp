@@ -128,11 +128,11 @@ bool steer_pulse(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     return true;
 }
 
-constexpr auto countdown = HandBoss_CountdownExpired;
+constexpr auto countdown = HandChain_TimerRanOut;
 
 // The first state's expiry also waits for the anchor to reach x 304.
 bool countdown_at_x(native_ctx_t* c, uint32_t obj) {
-    return HandBoss_CountdownExpired(c, obj) && HandBoss_AnchorX(c) >= WAIT_FOR_X;
+    return Timer_Expired(c, obj + OBJ_TIMER) && HandBoss_AnchorX(c) >= WAIT_FOR_X;
 }
 
 // clang-format off

@@ -235,7 +235,7 @@ int Obj_128226_Tick(native_ctx_t* c, uint32_t obj) {
     weaken_shot(c, obj);
     pod_joins(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, POD_SLIDE);
         return 0;
     }
@@ -381,7 +381,7 @@ int Obj_128BB2_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_11C32C(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (draw_wing(c, obj) < 0) return -1;
-    if (HandBoss_CountdownExpired(c, obj)) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         wr16(c, obj + OBJ_TIMER, 0);
         if ((Rand_0CC2BC(c, DRONE_SHOT_PERIOD) & 0xFFFF) == 0)
             Obj_Spawn(c, obj, PROJ_STATE_CHARGE_SOUNDING, DRONE_SHOT_GROUP, DRONE_SHOT_GROUPS, DRONE_SHOT_ARG);
@@ -427,7 +427,7 @@ int Obj_128E44_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, rd32(c, frames));
     wr32(c, obj + OBJ_PARAM, frames + 4);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (!HandBoss_CountdownExpired(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, MISSILE_LAUNCH);
         return 0;
     }

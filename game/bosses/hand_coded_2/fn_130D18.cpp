@@ -139,7 +139,7 @@ int Fn_130E3A(native_ctx_t* c, native_regs_t* r) {
     if (Obj_Animate(c, mine, ROM_BLAST_LIST) < 0) return -1;
     Coll_AddHazard(c, mine);
     if (Obj_DrawSprite_Regs(c, r, mine) < 0) return -1;
-    if (HandBoss_TimerBelow2(c, mine)) Obj_SetState(c, mine, REMOVED);
+    if (Timer_WasAtMostOne(c, mine + OBJ_TIMER)) Obj_SetState(c, mine, REMOVED);
     return 0;
 }
 

@@ -104,7 +104,7 @@ int Fn_131088(native_ctx_t* c, native_regs_t* r) {
         Sound_PlayHooked(c, SOUND_THROW);
         r->d[0] = Obj_Spawn(c, e, SEGMENT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
-    if (HandBoss_TimerBelow2(c, e)) return end_emitter(c, e);
+    if (Timer_WasAtMostOne(c, e + OBJ_TIMER)) return end_emitter(c, e);
     return 0;
 }
 

@@ -198,7 +198,7 @@ int Fn_13B822(native_ctx_t* c, native_regs_t* r) {
     if (flight_frame_over(c, r, carrier, &out)) return out;
     wr32(c, carrier + OBJ_X, rd32(c, carrier + OBJ_X) - CARRIER_STEP);
     if (show(c, r, carrier) < 0) return -1;
-    if (HandBoss_TimerBelow2(c, carrier)) {
+    if (Timer_WasAtMostOne(c, carrier + OBJ_TIMER)) {
         r->d[0] = Obj_Spawn(c, carrier, DASHER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_SetState(c, carrier, CARRIER_DONE);
     }
@@ -238,7 +238,7 @@ int Fn_13BA06(native_ctx_t* c, native_regs_t* r) {
     }
     if (!stop) return dash_frame(c, r, d, s8at(c, d + DASH));
 
-    if (!HandBoss_TimerBelow2(c, d)) {
+    if (!Timer_WasAtMostOne(c, d + OBJ_TIMER)) {
         wr16(c, d + DIRECTION, uint16_t(aim_at_target(c, d)));
         put16(c, d + OBJ_SPEED, APPROACH_SPEED);
         wr16(c, d + APPROACH, APPROACH_FRAMES);

@@ -63,7 +63,7 @@ int Fn_13BD74(native_ctx_t* c, native_regs_t* r) {
     wr32(c, m + OBJ_FRAME, rd32(c, cursor));
     wr32(c, m + CURSOR, cursor + 4);
     if (Obj_DrawSprite_Regs(c, r, m) < 0) return -1;
-    if (!HandBoss_TimerBelow2(c, m)) return 0;
+    if (!Timer_WasAtMostOne(c, m + OBJ_TIMER)) return 0;
     wr32(c, m + TARGET, rd32(c, RAM_TARGET_PLAYER));
     wr16(c, m + FRAME_COUNT, 0);
     wr16(c, m + FLIGHT_DIR, rd16(c, m + NOSE));

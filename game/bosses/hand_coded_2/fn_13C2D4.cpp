@@ -119,7 +119,7 @@ int Fn_13C3AA(native_ctx_t* c, native_regs_t* r) {
     ArmChain_Move(c, r, m, rd8(c, m + DIRECTION_BYTE));
     if (Obj_DrawSprite_Regs(c, r, m) < 0) return -1;
     Coll_AddEnemyHazard_Regs(c, r, m);
-    if (!HandBoss_TimerBelow2(c, m)) return 0;
+    if (!Timer_WasAtMostOne(c, m + OBJ_TIMER)) return 0;
     wr16(c, m + OBJ_ANIM_LIST, 0);
     wr16(c, m + OBJ_ANIM_TIMER, 0);
     wr8(c, m + OBJ_FLIP, 0);

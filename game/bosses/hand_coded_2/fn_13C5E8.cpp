@@ -199,7 +199,7 @@ int Fn_13C652(native_ctx_t* c, native_regs_t* r) {
     Obj_11C32C(c, pod);
     if (Obj_11B09A_Regs(c, r, pod) < 0) return -1;
     if (!(rd8(c, HB.cmd2) & LAUNCH_BIT)) return 0;
-    if (!HandBoss_TimerBelow2(c, pod)) return 0;
+    if (!Timer_WasAtMostOne(c, pod + OBJ_TIMER)) return 0;
     Sound_PlayHooked(c, SOUND_RELEASE);
     wr16(c, pod + BOSS_OBJ_ATTACK, ATTACK);
     wr16(c, pod + BOSS_OBJ_HP, HIT_POINTS);

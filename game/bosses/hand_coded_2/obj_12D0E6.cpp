@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/hand_chain.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -41,9 +42,6 @@ int16_t lead_x(native_ctx_t* c) { return s16at(c, B12CB72_Lead(c) + B12CB72_X3);
 // Firing tests.
 bool at_once(native_ctx_t*, uint32_t) { return true; }
 bool wait_over(native_ctx_t* c, uint32_t obj) { return B12CB72_WaitOver(c, obj); }
-// The timer's decremented value is 0 or below; differs from wait_over only
-// for a timer of -32768, which this test sees as 32767.
-bool counted_to_zero(native_ctx_t* c, uint32_t obj) { return HandBoss_CountdownExpired(c, obj); }
 
 struct script_state_t {
     uint32_t state;
@@ -97,7 +95,7 @@ constexpr script_state_t SCRIPT[] = {
          return STAYS;
      },
      0x12D1C6},
-    {0x12D1C6, nullptr, counted_to_zero,
+    {0x12D1C6, nullptr, HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t) {
          put(c, B12CB72_CHAIN_CURL, 0);
          put(c, B12CB72_CHAIN_FOLLOW, 3);
@@ -152,7 +150,7 @@ constexpr script_state_t SCRIPT[] = {
          add_word(c, B12CB72_CHAIN_HEADING, -0xC0);
          add_word(c, B12CB72_CHAIN_CURL, 0x60);
      },
-     counted_to_zero,
+     HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          wait(c, obj, 60);
          return STAYS;
@@ -163,7 +161,7 @@ constexpr script_state_t SCRIPT[] = {
          add_word(c, B12CB72_CHAIN_HEADING, 0xC0);
          add_word(c, B12CB72_CHAIN_CURL, -0x60);
      },
-     counted_to_zero,
+     HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          add_word(c, obj + B12CB72_SWINGS, -1);
          if (int16_t(word(c, obj + B12CB72_SWINGS)) > 0) {
@@ -174,7 +172,7 @@ constexpr script_state_t SCRIPT[] = {
          return STAYS;
      },
      0x12D2FC},
-    {0x12D2FC, nullptr, counted_to_zero,
+    {0x12D2FC, nullptr, HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t) {
          wr8(c, HB.cmd0, rd8(c, HB.cmd0) & uint8_t(~CMD0_BURSTS));
          put(c, B12CB72_CHAIN_FOLLOW, 2);
@@ -196,14 +194,14 @@ constexpr script_state_t SCRIPT[] = {
          return STAYS;
      },
      0x12D350},
-    {0x12D350, nullptr, counted_to_zero,
+    {0x12D350, nullptr, HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          set_bits(c, HB.cmd0, CMD0_BEAM);
          wait(c, obj, 170);
          return STAYS;
      },
      0x12D36C},
-    {0x12D36C, nullptr, counted_to_zero,
+    {0x12D36C, nullptr, HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          wait(c, obj, 60);
          return STAYS;
@@ -303,7 +301,7 @@ constexpr script_state_t PASSING[] = {
          return STAYS;
      },
      0x12E1BE},
-    {0x12E1BE, nullptr, counted_to_zero,
+    {0x12E1BE, nullptr, HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          place_lead(c, 0x500000, 0x260000, 0);
          put(c, B12CB72_CHAIN_HEADING, 0x4000);
@@ -311,7 +309,7 @@ constexpr script_state_t PASSING[] = {
          return STAYS;
      },
      0x12E1FA},
-    {0x12E1FA, nullptr, counted_to_zero,
+    {0x12E1FA, nullptr, HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          put(c, B12CB72_CHAIN_SPEED, 16);
          put(c, B12CB72_CHAIN_FOLLOW, 2);
@@ -327,7 +325,7 @@ constexpr script_state_t PASSING[] = {
          add_word(c, B12CB72_CHAIN_HEADING, 0xB0);
          if (word(c, B12CB72_CHAIN_HEADING) & 0x8000) put(c, B12CB72_CHAIN_HEADING, B12CB72_REST_HEADING);
      },
-     counted_to_zero,
+     HandChain_TimerRanOut,
      [](native_ctx_t* c, uint32_t obj) {
          Obj_Free(c, rd32(c, obj + OBJ_PARENT));
          wr8(c, HB.mode, rd8(c, HB.mode) | B12CB72_LEFT);

@@ -312,7 +312,7 @@ void BossPhase_MarkRule(native_ctx_t* c, native_regs_t* r, uint32_t mark) {
 // ---- starts ----------------------------------------------------------------------------
 
 bool BossPhase_GateOpen(native_ctx_t* c, uint32_t obj, uint32_t start, bool palettes) {
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, start);
         return false;
     }

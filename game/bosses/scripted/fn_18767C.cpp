@@ -265,7 +265,7 @@ void hit_points(native_ctx_t* c, uint32_t obj, const BossStart& s) {
 
 int boss_start(native_ctx_t* c, native_regs_t* r, const BossStart& s) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, s.self);
         return 0;
     }

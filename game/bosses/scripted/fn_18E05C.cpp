@@ -50,7 +50,7 @@ bool boss_defeated(native_ctx_t* c) { return rd16(c, SB_PHASE) == 0; }
 
 // Behind the countdown gate; false while it waits, re-armed at `self`.
 bool gate(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (ScriptEnemy_WaitOver(c, obj)) return true;
+    if (Timer_Expired(c, obj + OBJ_TIMER)) return true;
     Obj_SetState(c, obj, self);
     return false;
 }

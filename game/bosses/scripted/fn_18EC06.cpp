@@ -148,7 +148,7 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_18ED80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, STATE_CLEAR);
         return 0;
     }

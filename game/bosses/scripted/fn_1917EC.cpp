@@ -70,7 +70,7 @@ int Fn_1917EC(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_19182C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, STATE_EMITTER_END);
         return 0;
     }

@@ -98,7 +98,7 @@ int Fn_192954(native_ctx_t* c, native_regs_t* r) {
 int Fn_1929E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     // What follows the wait spawns the sweepers: the game's to run.
-    if (ScriptEnemy_WaitOver(c, obj)) return -1;
+    if (Timer_Expired(c, obj + OBJ_TIMER)) return -1;
     Obj_SetState(c, obj, STATE_WAIT);
     return 0;
 }

@@ -271,7 +271,7 @@ int Fn_196C86(native_ctx_t* c, native_regs_t* r) {
 // account.
 int Fn_196BE8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, DEAD);
         return 0;
     }

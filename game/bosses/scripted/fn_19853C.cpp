@@ -90,7 +90,7 @@ void arm_setup(native_ctx_t* c, uint32_t obj, uint32_t index) {
 
 // A set-up state's gate: while it holds, the state runs again next frame.
 bool gate_open(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (ScriptEnemy_WaitOver(c, obj)) return true;
+    if (Timer_Expired(c, obj + OBJ_TIMER)) return true;
     Obj_SetState(c, obj, self);
     return false;
 }

@@ -89,7 +89,7 @@ int Fn_198F6E(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_198FBE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, PIECES);
         return 0;
     }
@@ -106,7 +106,7 @@ int Fn_198FBE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_199042(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, BURSTS);
         return 0;
     }

@@ -55,7 +55,7 @@ int Fn_19A1A0(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_19A1B0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, HOLDER_WAIT);
         return 0;
     }

@@ -31,7 +31,7 @@ constexpr uint32_t SWITCH_LAST_CURSOR = 0x19C19B;
 
 int Fn_19ADE4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, START);
         return 0;
     }

@@ -100,7 +100,7 @@ int Fn_19EFB8(native_ctx_t* c, native_regs_t* r) {
         spawn_particle(c, r, obj, GROUND_RIGHT);
     }
     spawn_particle(c, r, obj, FALLING);
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, SPRAYING);
         return 0;
     }
@@ -115,7 +115,7 @@ int Fn_19F046(native_ctx_t* c, native_regs_t* r) {
     const uint16_t odd = rd16(c, RAM_GAME_FRAME) & 1;
     tq_set_low_word(&r->d[0], odd);
     if (!odd) spawn_particle(c, r, obj, FALLING);
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, TRAILING);
         return 0;
     }

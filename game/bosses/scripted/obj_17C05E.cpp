@@ -167,7 +167,7 @@ int Obj_17C05E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17E108_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, STATE_SPLIT_WAIT);
         return 0;
     }

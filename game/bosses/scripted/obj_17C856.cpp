@@ -194,7 +194,7 @@ int Obj_17CDA6_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17CE04_Tick(native_ctx_t* c, uint32_t obj) {
-    if (ScriptEnemy_WaitOver(c, obj)) return Obj_17CE0A_Body(c, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) return Obj_17CE0A_Body(c, obj);
     return full_size_frame(c, obj, STATE_HOLDING);
 }
 

@@ -212,7 +212,7 @@ int launch(native_ctx_t* c, uint32_t obj, const Chain& k) {
 }
 
 int delayed(native_ctx_t* c, uint32_t obj, const Chain& k) {
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, k.delayed);
         return 0;
     }

@@ -138,7 +138,7 @@ int start_trail(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
 }
 
 int delayed_start(native_ctx_t* c, uint32_t obj, const TrailStart& s) {
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, s.self);
         return 0;
     }

@@ -23,7 +23,7 @@ namespace {
 
 // Freed once the wait at +6 is over, else back in `self` next frame.
 int count_down_and_free(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_Free(c, obj);
     else Obj_SetState(c, obj, self);
     return 0;
 }

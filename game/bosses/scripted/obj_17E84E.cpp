@@ -59,7 +59,7 @@ int Obj_17E84E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17E89E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (!ScriptEnemy_WaitOver(c, obj)) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, STATE_WAIT);
         return 0;
     }

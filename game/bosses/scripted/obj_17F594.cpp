@@ -51,14 +51,6 @@ constexpr uint8_t ZOOM_FADE_STEP = 4, ZOOM_GONE = 240, ZOOM_GROW_STEP = 4;
 constexpr uint16_t ZOOM_SMALLEST = 0xF0F0;
 constexpr int16_t PARTICLE_SPREAD = 64;
 
-// The wait rule on +100: over when the count before the decrement, read
-// unsigned, is below 2 or above 32768.
-bool countdown_over(native_ctx_t* c, uint32_t obj) {
-    const uint16_t before = rd16(c, obj + COUNTDOWN);
-    wr16(c, obj + COUNTDOWN, uint16_t(before - 1));
-    return before < 2 || before > 32768;
-}
-
 bool beam_cut(native_ctx_t* c) {
     return (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) || (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED);
 }
@@ -106,7 +98,7 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t dx = uint32_t(Obj_RandRange(c, PARTICLE_SPREAD)) << 24;
     const uint32_t dy = (uint32_t(Obj_RandRange(c, PARTICLE_SPREAD)) & 0xFF) << 16;
     Obj_Spawn(c, obj, STATE_PARTICLE_START, GROUP_SHOTS, 2, dx | dy);
-    if (!countdown_over(c, obj)) {
+    if (!Timer_Expired(c, obj + COUNTDOWN)) {
         Obj_SetState(c, obj, STATE_CHARGING);
         return 0;
     }
@@ -135,7 +127,7 @@ int Obj_17F6C8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (countdown_over(c, obj)) return to_fading(c, obj);
+    if (Timer_Expired(c, obj + COUNTDOWN)) return to_fading(c, obj);
     Obj_SetState(c, obj, STATE_FIRING);
     return 0;
 }
@@ -211,7 +203,7 @@ int Obj_17F8FC_Tick(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Coll_AddHazard(c, obj);
-    if (countdown_over(c, obj)) return to_fading(c, obj);
+    if (Timer_Expired(c, obj + COUNTDOWN)) return to_fading(c, obj);
     Obj_SetState(c, obj, STATE_SEGMENT);
     return 0;
 }

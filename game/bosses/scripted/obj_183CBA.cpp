@@ -76,13 +76,6 @@ int launch(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     return 0;
 }
 
-// The same wait rule as +6's, on the firing countdown.
-bool countdown_over(native_ctx_t* c, uint32_t obj) {
-    const uint16_t before = rd16(c, obj + COUNTDOWN);
-    wr16(c, obj + COUNTDOWN, uint16_t(before - 1));
-    return before < 2 || before > 32768;
-}
-
 int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
     if (rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_AUX) & PARENT_STOPS_GUNS) {
         wr16(c, obj + OBJ_TIMER, gun.end_wait);
@@ -104,7 +97,7 @@ int firing(native_ctx_t* c, uint32_t obj, const Gun& gun) {
             Obj_Spawn(c, obj, AIMED_SHOT, GROUP_SHOTS, 2, uint8_t(a + Obj_RandRange(c, RANDOM_SPREAD)));
         }
     }
-    if (countdown_over(c, obj)) {
+    if (Timer_Expired(c, obj + COUNTDOWN)) {
         wr16(c, obj + OBJ_TIMER, gun.end_wait);
         Obj_SetState(c, obj, gun.end);
     } else {
@@ -140,7 +133,7 @@ int Obj_185EB2_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_185F0E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (ScriptEnemy_WaitOver(c, obj)) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         const uint16_t i = rd16(c, obj + BURST_INTERVAL);
         const int16_t budget = int16_t(rd16(c, obj + BURST_BUDGET) - i);
         wr16(c, obj + BURST_BUDGET, uint16_t(budget));

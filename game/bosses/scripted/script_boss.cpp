@@ -187,7 +187,7 @@ void ScriptBoss_End(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
 }
 
 void ScriptBoss_EndWait(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    if (ScriptEnemy_WaitOver(c, obj)) Obj_Free(c, obj);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_Free(c, obj);
     else Obj_SetState(c, obj, self);
 }
 

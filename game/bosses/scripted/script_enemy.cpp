@@ -54,12 +54,6 @@ bool ScriptEnemy_Within(native_ctx_t* c, uint32_t obj, EnemyBounds set, BoundsEd
 
 bool ScriptEnemy_InWindow(int16_t x, int16_t y) { return uint16_t(x + 16) < 352 && uint16_t(y + 16) <= 263; }
 
-bool ScriptEnemy_WaitOver(native_ctx_t* c, uint32_t obj) {
-    const uint16_t before = rd16(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(before - 1));
-    return before < 2 || before > 32768;
-}
-
 // ---- animation ------------------------------------------------------------------------
 
 int anim_start(native_ctx_t* c, uint32_t obj, uint32_t list) {

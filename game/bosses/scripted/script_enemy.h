@@ -35,12 +35,6 @@ bool ScriptEnemy_InWindow(int16_t x, int16_t y);
 
 // ---- wait timer -----------------------------------------------------------------------
 
-// Counts +6 down by one; true when the wait is over, that is when the word
-// before the count read unsigned was below 2 or above 32768. The states that
-// wait on a signed count (over once the new value is 0 or less) end on the
-// very same values, so this serves them too.
-bool ScriptEnemy_WaitOver(native_ctx_t* ctx, uint32_t obj);
-
 // ---- animation of list types 0 and 10 -----------------------------------------------------
 
 // Starts the list at `list` (its type word first): +64 the type, +58 the

@@ -61,13 +61,6 @@ int project_and_draw(native_ctx_t* c, uint32_t obj) {
     return Obj_0D8294(c, obj);
 }
 
-// Decrements the phase timer; true while it is still positive.
-bool counting(native_ctx_t* c, uint32_t obj) {
-    const int16_t t = s16(rd16(c, obj + A_TIMER) - 1u);
-    wr16(c, obj + A_TIMER, uint16_t(t));
-    return t > 0;
-}
-
 // The frame of the attacking states after their own pose and motion: drift,
 // drawn, caught by the vortex, else registered for both lists and the phase
 // timer counted. 1 when the frame is over (caught, or re-armed as `self`
@@ -78,7 +71,7 @@ int attacking(native_ctx_t* c, uint32_t obj, uint32_t self) {
     int caught;
     if (Stat_CatchIfVortex(c, obj, FRAME_CAUGHT, &caught)) return caught < 0 ? -1 : 1;
     Obj_0D0DC2(c, obj);
-    if (!counting(c, obj)) return 0;
+    if (Timer_Expired(c, obj + A_TIMER)) return 0;
     Obj_SetState(c, obj, self);
     return 1;
 }
@@ -148,7 +141,7 @@ int Obj_D7EAE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t dx = rd16(c, obj + A_DEPTH_X);
     wr16(c, obj + A_DEPTH_X, uint16_t(rd8(c, obj + A_FACING) ? dx - uint16_t(step) : dx + uint16_t(step)));
     if (project_and_draw(c, obj) < 0) return -1;
-    if (counting(c, obj)) {
+    if (!Timer_Expired(c, obj + A_TIMER)) {
         Obj_SetState(c, obj, SLIDE);
         return 0;
     }
@@ -322,7 +315,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + B_PHASE, rd32(c, obj + B_PHASE) + 0x20000);
     wr16(c, obj + B_PHASE, rd16(c, obj + B_PHASE) & 7);
 
-    if (counting(c, obj))
+    if (!Timer_Expired(c, obj + A_TIMER))
         Obj_SetState(c, obj, BEAM);
     else
         Obj_Free(c, obj);

@@ -202,7 +202,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     const int16_t shake_x = s16(Mp_Random(c)), shake_y = s16(Mp_Random(c));
     wr32(c, body + OBJ_X, rd32(c, body + OBJ_X) + uint32_t(4 * int32_t(shake_x)));
     wr32(c, body + OBJ_Y, rd32(c, body + OBJ_Y) + uint32_t(4 * int32_t(shake_y)));
-    if (!Mp_CountDown(c, core + OBJ_TIMER)) {
+    if (!Timer_Expired(c, core + OBJ_TIMER)) {
         Obj_SetState(c, core, CARRIED);
         return 0;
     }

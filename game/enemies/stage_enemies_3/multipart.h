@@ -85,10 +85,6 @@ uint8_t Mp_Status(native_ctx_t* ctx, uint32_t body);
 bool Mp_Has(native_ctx_t* ctx, uint32_t body, uint8_t bits);
 void Mp_Set(native_ctx_t* ctx, uint32_t body, uint8_t bits);
 
-// Counts the timer word at `at` down by one; true at expiry, when the value
-// read was 1 or less or negative, but not -32768.
-bool Mp_CountDown(native_ctx_t* ctx, uint32_t at);
-
 // One step of the game's generator: the high word of the new seed.
 uint16_t Mp_Random(native_ctx_t* ctx);
 

@@ -29,12 +29,6 @@ uint8_t Mp_Status(native_ctx_t* c, uint32_t body) { return uint8_t(rd8(c, body +
 bool Mp_Has(native_ctx_t* c, uint32_t body, uint8_t bits) { return (Mp_Status(c, body) & bits) != 0; }
 void Mp_Set(native_ctx_t* c, uint32_t body, uint8_t bits) { wr8(c, body + MP_STATUS, Mp_Status(c, body) | bits); }
 
-bool Mp_CountDown(native_ctx_t* c, uint32_t at) {
-    const uint16_t v = rd16(c, at);
-    wr16(c, at, uint16_t(v - 1));
-    return uint16_t(v - 2) > 0x7FFE;
-}
-
 uint16_t Mp_Random(native_ctx_t* c) { return uint16_t(Rng_Next(c)); }
 
 void Obj_1133AE_LoadPart(native_ctx_t* c, uint32_t part) {

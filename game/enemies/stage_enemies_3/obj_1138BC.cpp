@@ -53,7 +53,7 @@ void Body_Leave(native_ctx_t* c, uint32_t body, uint32_t next, bool free_held) {
 }
 
 void Body_DyingWait(native_ctx_t* c, uint32_t body, uint32_t self, uint32_t next, bool free_held) {
-    if (Mp_CountDown(c, body + OBJ_TIMER))
+    if (Timer_Expired(c, body + OBJ_TIMER))
         Body_Leave(c, body, next, free_held);
     else
         Obj_SetState(c, body, self);
@@ -64,7 +64,7 @@ uint32_t Body_AimAt(native_ctx_t* c, uint32_t body, int16_t x, int16_t y) {
 }
 
 bool Body_Steer(native_ctx_t* c, uint32_t body, int16_t x, int16_t y, int16_t exit_x, uint32_t* heading) {
-    if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
+    if (!Timer_Expired(c, body + MP_STEER_LEFT)) {
         *heading = Body_AimAt(c, body, x, y);
         return true;
     }
@@ -125,7 +125,7 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
             wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | 1);
     }
     Body_VortexPull(c, body);
-    if (Mp_CountDown(c, body + OBJ_TIMER)) {
+    if (Timer_Expired(c, body + OBJ_TIMER)) {
         wr8(c, body + BODY_FIRE_READY, 0xFF);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 15) + RETARGET_X));

@@ -97,7 +97,7 @@ int Obj_113B74_Tick(native_ctx_t* c, uint32_t shot) {
 
 int Obj_113BC2_Tick(native_ctx_t* c, uint32_t shot) {
     if (!Shot_Alive(c, shot)) return free_shot(c, shot);
-    if (Mp_CountDown(c, shot + OBJ_TIMER)) wr8(c, shot + OBJ_COLL_FLAGS, rd8(c, shot + OBJ_COLL_FLAGS) | SHORT_SPENT);
+    if (Timer_Expired(c, shot + OBJ_TIMER)) wr8(c, shot + OBJ_COLL_FLAGS, rd8(c, shot + OBJ_COLL_FLAGS) | SHORT_SPENT);
     fly(c, shot);
     const uint16_t cursor = rd16(c, shot + OBJ_ANIM_LIST);
     if (Obj_AnimFrameStep(c, shot, SHORT_LIST) < 0) return -1;

@@ -23,7 +23,7 @@ constexpr int16_t RETARGET_X = 160, RETARGET_Y = 70;
 
 // Steps the gun count while a fire cycle is on.
 void fire(native_ctx_t* c, uint32_t body) {
-    if (!Mp_CountDown(c, body + OBJ_TIMER) || s16at(c, body + MP_STEER_LEFT) <= 0) {
+    if (!Timer_Expired(c, body + OBJ_TIMER) || s16at(c, body + MP_STEER_LEFT) <= 0) {
         wr8(c, body + MP_FIRE, 0);
         return;
     }
@@ -70,7 +70,7 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
 }
 
 int Obj_114092_Tick(native_ctx_t* c, uint32_t body) {
-    if (Mp_CountDown(c, body + OBJ_TIMER))
+    if (Timer_Expired(c, body + OBJ_TIMER))
         Obj_Free(c, body);
     else
         Obj_SetState(c, body, LEAVING);

@@ -162,7 +162,7 @@ int Obj_11418E_Tick(native_ctx_t* c, uint32_t gun) {
     // The vortex makes it let go of its shot at once.
     if (!Obj_InVortex(c, gun)) {
         if (Obj_DrawSprite(c, gun) < 0) return -1;
-        if (!Mp_CountDown(c, gun + OBJ_TIMER)) {
+        if (!Timer_Expired(c, gun + OBJ_TIMER)) {
             Obj_SetState(c, gun, LEAPING);
             return 0;
         }
@@ -231,7 +231,7 @@ int Obj_1143C8_Tick(native_ctx_t* c, uint32_t shot) {
     }
     if (Obj_Animate(c, shot, SHOT_ANIM) < 0) return -1;
     if (Obj_InVortex(c, shot)) return -1;
-    grow_or_fly(c, shot, Mp_CountDown(c, shot + OBJ_TIMER));
+    grow_or_fly(c, shot, Timer_Expired(c, shot + OBJ_TIMER));
     if (Obj_DrawSprite(c, shot) < 0) return -1;
     // The game compares the words unsigned against the signed bounds and
     // keeps the shot only while x and y both lie outside them that way; on

@@ -31,7 +31,7 @@ void follow_height(native_ctx_t* c, uint32_t body, uint32_t target) {
 }
 
 void fire(native_ctx_t* c, uint32_t body) {
-    if (s16at(c, body + MP_STEER_LEFT) <= 0 || !Mp_CountDown(c, body + OBJ_TIMER)) return;
+    if (s16at(c, body + MP_STEER_LEFT) <= 0 || !Timer_Expired(c, body + OBJ_TIMER)) return;
     uint8_t requests = uint8_t(rd8(c, body + MP_FIRE));
     if (Body_OnPeriod(c, uint16_t((Body_Headroom(c) * 5u) >> 6))) requests |= FIRE_MAIN;
     wr8(c, body + MP_FIRE, requests | FIRE_SECOND);
@@ -40,7 +40,7 @@ void fire(native_ctx_t* c, uint32_t body) {
 
 // 0 when the body has left.
 int steer(native_ctx_t* c, uint32_t body, uint32_t target) {
-    if (!Mp_CountDown(c, body + MP_STEER_LEFT)) {
+    if (!Timer_Expired(c, body + MP_STEER_LEFT)) {
         follow_height(c, body, target);
     } else if (s16at(c, body + OBJ_X) >= BODY_EXIT_X) {
         Body_Leave(c, body, FREE, false);

@@ -136,7 +136,7 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
         steer(c, body, a);
     }
     Body_VortexPull(c, body);
-    if (Mp_CountDown(c, body + OBJ_TIMER)) {
+    if (Timer_Expired(c, body + OBJ_TIMER)) {
         wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }

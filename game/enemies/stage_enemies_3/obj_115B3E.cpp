@@ -56,7 +56,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         fire(c, body);
     }
     Body_VortexPull(c, body);
-    if (Mp_CountDown(c, body + OBJ_TIMER)) {
+    if (Timer_Expired(c, body + OBJ_TIMER)) {
         wr8(c, body + BODY_FIRE_READY, 0xFF);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 31) + RETARGET_X));

@@ -71,7 +71,7 @@ int Obj_116078_Tick(native_ctx_t* c, uint32_t gun) {
     if (Obj_Animate(c, gun, GUN_ANIM) < 0) return -1;
     Obj_113400_FollowParent(c, gun);
     if (Obj_DrawSprite(c, gun) < 0) return -1;
-    if (Mp_CountDown(c, gun + OBJ_TIMER)) {
+    if (Timer_Expired(c, gun + OBJ_TIMER)) {
         wr16(c, gun + OBJ_TIMER, FIRE_FRAMES);
         Obj_SetState(c, gun, FIRING);
     } else {

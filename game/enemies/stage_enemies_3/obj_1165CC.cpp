@@ -110,14 +110,12 @@ uint8_t plane_heading(native_ctx_t* c, uint32_t obj, uint32_t turn_index) {
     return uint8_t(((s16at(c, obj + RING_SHAPE_COPY) * k) >> 22) + RING_HEADING);
 }
 
-bool countdown_expired(native_ctx_t* c, uint32_t at) { return Mp_CountDown(c, at); }
-
 }  // namespace
 
 // ---- the body ---------------------------------------------------------------------------
 
 int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
-    if (!countdown_expired(c, body + OBJ_TIMER)) {
+    if (!Timer_Expired(c, body + OBJ_TIMER)) {
         Obj_SetState(c, body, BUILDING);
         return 0;
     }
@@ -136,7 +134,7 @@ int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
 }
 
 int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
-    if (!countdown_expired(c, body + OBJ_TIMER)) {
+    if (!Timer_Expired(c, body + OBJ_TIMER)) {
         Obj_SetState(c, body, CLOSING);
         return 0;
     }
@@ -200,7 +198,7 @@ void Ring_SpinAndLunge(native_ctx_t* c, uint32_t body, const RingCalls& calls) {
             // and slows every other frame until it rests.
             shrink_shape(c, SHAPE_LUNGE);
             calls.move(c, calls.user, rd16(c, body + OBJ_ANGLE));
-            if ((rd16(c, RAM_GAME_FRAME) & 1) == 0 && countdown_expired(c, body + OBJ_SPEED))
+            if ((rd16(c, RAM_GAME_FRAME) & 1) == 0 && Timer_Expired(c, body + OBJ_SPEED))
                 wr16(c, body + RING_LUNGE, uint16_t(LUNGE_REST));
         }
     }
@@ -249,7 +247,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
         wr32(c, body + RING_TARGET_Y, rd32(c, player + OBJ_Y));
         add_word(c, body + RING_TARGET_X, TARGET_DX);
         add_word(c, body + RING_TARGET_Y, TARGET_DY);
-        if (countdown_expired(c, body + MP_STEER_LEFT)) {
+        if (Timer_Expired(c, body + MP_STEER_LEFT)) {
             if (s16at(c, body + OBJ_X) >= LEAVE_X) {
                 leave(c, body);
                 return 0;
@@ -266,7 +264,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
     Body_VortexPull(c, body);
     if (s16at(c, body + OBJ_X) > SPIN_ATTACK_X && (rd16(c, RAM_GAME_FRAME) & SPIN_ATTACK_PERIOD) == 0)
         wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_SPIN_ATTACK);
-    if (countdown_expired(c, body + OBJ_TIMER)) {
+    if (Timer_Expired(c, body + OBJ_TIMER)) {
         if (s16at(c, body + MP_STEER_LEFT) > 0) wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_FIRE);
         wr16(c, body + OBJ_TIMER, FIRE_CYCLE);
         wr32(c, body + RING_TARGET_PLAYER, rd32(c, RAM_TARGET_PLAYER));
@@ -276,7 +274,7 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
 }
 
 int Obj_11699A_Tick(native_ctx_t* c, uint32_t body) {
-    if (countdown_expired(c, body + OBJ_TIMER))
+    if (Timer_Expired(c, body + OBJ_TIMER))
         leave(c, body);
     else
         Obj_SetState(c, body, RING_STATE_CAPTURED_DYING);

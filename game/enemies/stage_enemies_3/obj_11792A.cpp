@@ -120,7 +120,7 @@ int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
     if (left == FIRING_FROM) Sound_PlayHooked(c, SOUND_BEAM);
     step_phase(c, beam + EMITTER_PHASE, EMITTER_CLOCK, EMITTER_PHASES);
     step_phase(c, beam + BEAM_SLIDE, SLIDE_STEP, SLIDE_PHASES);
-    if (Mp_CountDown(c, beam + OBJ_TIMER))
+    if (Timer_Expired(c, beam + OBJ_TIMER))
         Obj_Free(c, beam);
     else
         Obj_SetState(c, beam, TICK);

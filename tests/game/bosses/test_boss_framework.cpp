@@ -59,7 +59,7 @@ TEST_F(BossTest, TheWordCountdownExpiresWhenItsValueBeforeWasOneOrLessButNotBelo
     for (const Case& k : cases) {
         hm.put16(o + 6, k.before);
         bool expired = false;
-        capture([&] { expired = HandBoss_CountdownExpired(&ctx, o); });
+        capture([&] { expired = Timer_Expired(&ctx, o + OBJ_TIMER); });
         EXPECT_EQ(expired, k.expired) << hex(k.before);
         EXPECT_EQ(hm.ram16(o + 6), uint16_t(k.before - 1));
     }

@@ -117,7 +117,7 @@ TEST_F(ScriptEnemy, TheWaitCountsDownAndEndsBelowTwoOrAboveHalfTheRange) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before);
         object(GameObj{}.timer(k.before));
-        EXPECT_EQ(ScriptEnemy_WaitOver(&ctx, O), k.over);
+        EXPECT_EQ(Timer_Expired(&ctx, O + OBJ_TIMER), k.over);
         EXPECT_EQ(hm.ram16(O + 6), uint16_t(k.before - 1));
     }
 }
