@@ -537,6 +537,9 @@ TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
         {0, 128, 45, 0, 0},      // nor every 15
         {5, 128, 60, 0, 4},      // its first 120 frames are not over
         {0, 380, 61, 1, 0},      // interval 0: every frame
+        {0, 128, 0x8016, 1, 0},  // the frame word is unsigned: 32790 is 30 x 1093
+        {0, 400, 7678, 1, 0},    // 384 - rank as an unsigned word: every 7678 frames
+        {0, 400, 7677, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
