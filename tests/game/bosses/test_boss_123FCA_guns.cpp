@@ -445,7 +445,9 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         bool fires;
     } cases[] = {{128, 68, 0x02, true},  {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true},
                  // Every 34 frames at rank 128: not every 68, nor every 17.
-                 {128, 34, 0x02, true},  {128, 51, 0x02, false}};
+                 {128, 34, 0x02, true},  {128, 51, 0x02, false},
+                 // The frame word and 384 - rank are unsigned: 32776 is 34 x 964; past rank 384 the period is 8701.
+                 {128, 0x8008, 0x02, true}, {400, 8701, 0x02, true}, {400, 8700, 0x02, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
