@@ -118,6 +118,11 @@ TEST_F(HullPod, ThePodSlides92FramesBy6SixteenthsThenWaits30AndFliesOffAtTheRank
     hm.put16(RAM_RANK_WORD, 0);
     ASSERT_TRUE(tick(POD_SLIDE, W).done());
     EXPECT_EQ(at(W).speed(), 9);
+    // The scale is a signed word: at rank 0x0FFF it is -29704, a speed of -88.
+    sliding(-2600, 1);
+    hm.put16(RAM_RANK_WORD, 0x0FFF);
+    ASSERT_TRUE(tick(POD_SLIDE, W).done());
+    EXPECT_EQ(int16_t(at(W).speed()), -88);
 }
 
 TEST_F(HullPod, ASlidingPodAnimatesJoinsWhileTheBossCanBeHitAndIsDrawnAtTheAnchor) {
