@@ -547,7 +547,10 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
     struct Case {
         uint32_t arg;
         uint8_t flip;
-    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC0FF, 1}};
+        int16_t dx = 2, dy = -2;  // -12 plus the offset bytes
+    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC0FF, 1},
+                 // The offset bytes are signed.
+                 {0xF0FB3F28, 1, -28, -17}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
         put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
@@ -555,8 +558,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         hm.put16(obj_addr(9, 0) + 62, 0x5678);
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
         const GameObj o = obj(obj_addr(9, 0));
-        EXPECT_EQ(o.x(), fix(132) + 0x1111);
-        EXPECT_EQ(o.y(), fix(118) + 0x2222);
+        EXPECT_EQ(o.x(), fix(130 + k.dx) + 0x1111);
+        EXPECT_EQ(o.y(), fix(120 + k.dy) + 0x2222);
         EXPECT_EQ(o.angle(), uint16_t(k.arg & 0xFF00));
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";
