@@ -225,6 +225,24 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         EXPECT_EQ(at(W).handler(), POD_END);
         EXPECT_EQ(played(full), std::vector<uint8_t>{k.sound}) << "the pod still breaks up with its sound";
     }
+
+    // It lives while its hit points, a signed long, are above 0.
+    for (const uint32_t state : {POD_SLIDE, POD_FLIGHT})
+        for (const auto& [hp, dies] : {std::pair{int32_t(1), false}, std::pair{int32_t(-1), true},
+                                       std::pair{int32_t(0x80000000), true}}) {
+            SCOPED_TRACE(hex(state) + " " + hex(uint32_t(hp)));
+            pool_all_free(hm);
+            put_obj(hm, 4, 0, GameObj{}.handler(HULL).parent(HEAD));
+            if (state == POD_SLIDE)
+                sliding(-2048, 100);
+            else
+                flying(100);
+            hm.put32(W + 16, SIZED_FRAME);
+            hm.put8(RAM_GAME_FLAGS, 0);
+            hm.put32(W + 36, uint32_t(hp));
+            ASSERT_TRUE(tick(state, W).done());
+            EXPECT_EQ(at(W).handler() == POD_END, dies);
+        }
 }
 
 TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeitherMovesNorDraws) {
@@ -851,6 +869,17 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         EXPECT_TRUE(!k.silent || r.sound_msgs.empty());
         EXPECT_EQ(o.handler(), EXPLOSION);
         EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
+    // It lives while its hit points, a signed long, are above 0.
+    for (const auto& [hp, dies] : {std::pair{int32_t(1), false}, std::pair{int32_t(-1), true},
+                                   std::pair{int32_t(0x80000000), true}}) {
+        SCOPED_TRACE(hex(uint32_t(hp)));
+        homing(150, 150, 0x9A37, 200, 30);
+        hm.put8(RAM_GAME_FLAGS, 0);
+        hm.put32(W + 36, uint32_t(hp));
+        new_frame();
+        ASSERT_TRUE(tick(MISSILE, W).done());
+        EXPECT_EQ(at(W).handler() == EXPLOSION, dies);
     }
 }
 
