@@ -501,18 +501,21 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
     struct Case {
         uint8_t heading, after;
         int16_t speed, speed_after;
+        int16_t home_dy = 20;
     } cases[] = {
         {uint8_t(t - 10), uint8_t(t - 7), 9, 8},
         {uint8_t(t + 10), uint8_t(t + 7), 3, 2},
         {uint8_t(t - 2), t, 2, 2},
         {uint8_t(t + 1), t, 1, 1},
+        // The turn goes into the angle's byte: past 255 it wraps to 0.
+        {0xFE, 0x00, 2, 2, 0},
     };
     for (const Case& k : cases) {
         in_state(DRONE);
         hm.put16(W + 32, k.heading);
         hm.put16(W + 66, uint16_t(k.speed));
         hm.put16(W + 80, 150 + 40);
-        hm.put16(W + 82, 100 + 20);
+        hm.put16(W + 82, uint16_t(100 + k.home_dy));
         new_frame();
         ASSERT_TRUE(tick(DRONE, W).done()) << int(k.heading);
         const GameObj o = at(W);
