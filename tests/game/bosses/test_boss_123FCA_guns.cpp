@@ -300,27 +300,41 @@ TEST_F(Guns, TheFanHoldsAtItsMarkerWithOneSoundAndBurstsFiveShotsOnFiringFrames)
     EXPECT_EQ(obj(P).frame(), FAN_FRAME);
 }
 
-// Without cmd1 bit 4 the fan holds at its marker with its sound but fires nothing.
-TEST_F(Guns, TheFanHoldsWithoutFiringWhileCmd1Bit4IsClear) {
+// Without cmd1 bit 4, or off its period, the fan holds at its marker with
+// its sound but fires nothing.
+TEST_F(Guns, TheFanHoldsWithoutFiringWhileCmd1Bit4IsClearOrOffItsPeriod) {
     for (uint32_t list : {FAN_LIST, FAN_OWN_LIST}) {
         put_anim_list(hm, list, {{1, SHOT_FRAME}});
         hm.poke_rom16(list + 6, 0);
         put_anim_list(hm, list + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
     }
-    part(FAN, FAN_OWN_LIST);
-    block().cmd1(0x08).write(hm);
-    hm.put16(RAM_GAME_FRAME, 9);
-    std::vector<std::vector<uint8_t>> sounds;
-    for (int f = 0; f < 3; f++) {
-        const RowResult r = tick(FAN);
-        ASSERT_TRUE(r.done());
-        sounds.push_back(played(r));
+    struct Case {
+        uint8_t cmd1;
+        uint16_t frame;
+        bool fires;
+    } cases[] = {{0x08, 9, false}, {0x18, 10, false}, {0x18, 18, true},
+                 // The frame word is unsigned: 32769 is 9 x 3641.
+                 {0x18, 0x8001, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cmd1) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        head(0x1242EC);
+        part(FAN, FAN_OWN_LIST);
+        block().cmd1(k.cmd1).write(hm);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        std::vector<std::vector<uint8_t>> sounds;
+        for (int f = 0; f < 3; f++) {
+            const RowResult r = tick(FAN);
+            ASSERT_TRUE(r.done());
+            sounds.push_back(played(r));
+        }
+        EXPECT_EQ(sounds, k.fires ? (std::vector<std::vector<uint8_t>>{{}, {27, 59}, {59}})
+                                  : (std::vector<std::vector<uint8_t>>{{}, {27}, {}}));
+        EXPECT_EQ(hm.ram8(P + 52), 0xFF);
+        EXPECT_EQ(hm.ram16(P + 58), 6);
+        EXPECT_EQ(shots(0x0CCF72).size(), k.fires ? 8u : 0u);
+        EXPECT_EQ(shots(0x0CDCA0).size(), k.fires ? 2u : 0u);
     }
-    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27}, {}}));
-    EXPECT_EQ(hm.ram8(P + 52), 0xFF);
-    EXPECT_EQ(hm.ram16(P + 58), 6);
-    EXPECT_TRUE(shots(0x0CCF72).empty());
-    EXPECT_TRUE(shots(0x0CDCA0).empty());
 }
 
 // Each part frees itself, undrawn, in the frame it sees the head end the parts.
