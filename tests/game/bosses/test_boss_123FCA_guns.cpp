@@ -300,27 +300,41 @@ TEST_F(Guns, TheFanHoldsAtItsMarkerWithOneSoundAndBurstsFiveShotsOnFiringFrames)
     EXPECT_EQ(obj(P).frame(), FAN_FRAME);
 }
 
-// Without cmd1 bit 4 the fan holds at its marker with its sound but fires nothing.
-TEST_F(Guns, TheFanHoldsWithoutFiringWhileCmd1Bit4IsClear) {
+// Without cmd1 bit 4, or off its period, the fan holds at its marker with
+// its sound but fires nothing.
+TEST_F(Guns, TheFanHoldsWithoutFiringWhileCmd1Bit4IsClearOrOffItsPeriod) {
     for (uint32_t list : {FAN_LIST, FAN_OWN_LIST}) {
         put_anim_list(hm, list, {{1, SHOT_FRAME}});
         hm.poke_rom16(list + 6, 0);
         put_anim_list(hm, list + 8, {{1, SHOT_FRAME + 8}, {-1, 0}});
     }
-    part(FAN, FAN_OWN_LIST);
-    block().cmd1(0x08).write(hm);
-    hm.put16(RAM_GAME_FRAME, 9);
-    std::vector<std::vector<uint8_t>> sounds;
-    for (int f = 0; f < 3; f++) {
-        const RowResult r = tick(FAN);
-        ASSERT_TRUE(r.done());
-        sounds.push_back(played(r));
+    struct Case {
+        uint8_t cmd1;
+        uint16_t frame;
+        bool fires;
+    } cases[] = {{0x08, 9, false}, {0x18, 10, false}, {0x18, 18, true},
+                 // The frame word is unsigned: 32769 is 9 x 3641.
+                 {0x18, 0x8001, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cmd1) + " " + std::to_string(k.frame));
+        pool_all_free(hm);
+        head(0x1242EC);
+        part(FAN, FAN_OWN_LIST);
+        block().cmd1(k.cmd1).write(hm);
+        hm.put16(RAM_GAME_FRAME, k.frame);
+        std::vector<std::vector<uint8_t>> sounds;
+        for (int f = 0; f < 3; f++) {
+            const RowResult r = tick(FAN);
+            ASSERT_TRUE(r.done());
+            sounds.push_back(played(r));
+        }
+        EXPECT_EQ(sounds, k.fires ? (std::vector<std::vector<uint8_t>>{{}, {27, 59}, {59}})
+                                  : (std::vector<std::vector<uint8_t>>{{}, {27}, {}}));
+        EXPECT_EQ(hm.ram8(P + 52), 0xFF);
+        EXPECT_EQ(hm.ram16(P + 58), 6);
+        EXPECT_EQ(shots(0x0CCF72).size(), k.fires ? 8u : 0u);
+        EXPECT_EQ(shots(0x0CDCA0).size(), k.fires ? 2u : 0u);
     }
-    EXPECT_EQ(sounds, (std::vector<std::vector<uint8_t>>{{}, {27}, {}}));
-    EXPECT_EQ(hm.ram8(P + 52), 0xFF);
-    EXPECT_EQ(hm.ram16(P + 58), 6);
-    EXPECT_TRUE(shots(0x0CCF72).empty());
-    EXPECT_TRUE(shots(0x0CDCA0).empty());
 }
 
 // Each part frees itself, undrawn, in the frame it sees the head end the parts.
@@ -445,7 +459,9 @@ TEST_F(Guns, TheCannonFiresOnBit1AtItsRankScaledPeriodAndNeverTakesDamage) {
         bool fires;
     } cases[] = {{128, 68, 0x02, true},  {128, 69, 0x02, false}, {128, 68, 0x01, false}, {377, 69, 0x02, true},
                  // Every 34 frames at rank 128: not every 68, nor every 17.
-                 {128, 34, 0x02, true},  {128, 51, 0x02, false}};
+                 {128, 34, 0x02, true},  {128, 51, 0x02, false},
+                 // The frame word and 384 - rank are unsigned: 32776 is 34 x 964; past rank 384 the period is 8701.
+                 {128, 0x8008, 0x02, true}, {400, 8701, 0x02, true}, {400, 8700, 0x02, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -545,7 +561,10 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
     struct Case {
         uint32_t arg;
         uint8_t flip;
-    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC0FF, 1}};
+        int16_t dx = 2, dy = -2;  // -12 plus the offset bytes
+    } cases[] = {{0x0E0A3F28, 1}, {0x0E0A401E, 0}, {0x0E0ABF14, 0}, {0x0E0AC0FF, 1},
+                 // The offset bytes are signed.
+                 {0xF0FB3F28, 1, -28, -17}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.arg));
         put_obj(hm, 9, 0, GameObj{}.handler(SEED).parent(core).param(k.arg).flip(0xFF).colour(0x77).zoom_y(3).coll_flags(4));
@@ -553,8 +572,8 @@ TEST_F(Guns, TheSeedShotStartsAtTheCoresPointWithItsHeadingAndFlightTime) {
         hm.put16(obj_addr(9, 0) + 62, 0x5678);
         ASSERT_TRUE(call_obj_row(SEED, obj_addr(9, 0), RegsAfter::kept).done());
         const GameObj o = obj(obj_addr(9, 0));
-        EXPECT_EQ(o.x(), fix(132) + 0x1111);
-        EXPECT_EQ(o.y(), fix(118) + 0x2222);
+        EXPECT_EQ(o.x(), fix(130 + k.dx) + 0x1111);
+        EXPECT_EQ(o.y(), fix(120 + k.dy) + 0x2222);
         EXPECT_EQ(o.angle(), uint16_t(k.arg & 0xFF00));
         EXPECT_EQ(o.flip(), k.flip);
         EXPECT_EQ(o.colour(), 0) << "the flip word is cleared first";

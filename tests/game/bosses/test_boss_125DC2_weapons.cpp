@@ -118,6 +118,11 @@ TEST_F(HullPod, ThePodSlides92FramesBy6SixteenthsThenWaits30AndFliesOffAtTheRank
     hm.put16(RAM_RANK_WORD, 0);
     ASSERT_TRUE(tick(POD_SLIDE, W).done());
     EXPECT_EQ(at(W).speed(), 9);
+    // The scale is a signed word: at rank 0x0FFF it is -29704, a speed of -88.
+    sliding(-2600, 1);
+    hm.put16(RAM_RANK_WORD, 0x0FFF);
+    ASSERT_TRUE(tick(POD_SLIDE, W).done());
+    EXPECT_EQ(int16_t(at(W).speed()), -88);
 }
 
 TEST_F(HullPod, ASlidingPodAnimatesJoinsWhileTheBossCanBeHitAndIsDrawnAtTheAnchor) {
@@ -220,6 +225,24 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         EXPECT_EQ(at(W).handler(), POD_END);
         EXPECT_EQ(played(full), std::vector<uint8_t>{k.sound}) << "the pod still breaks up with its sound";
     }
+
+    // It lives while its hit points, a signed long, are above 0.
+    for (const uint32_t state : {POD_SLIDE, POD_FLIGHT})
+        for (const auto& [hp, dies] : {std::pair{int32_t(1), false}, std::pair{int32_t(-1), true},
+                                       std::pair{int32_t(0x80000000), true}}) {
+            SCOPED_TRACE(hex(state) + " " + hex(uint32_t(hp)));
+            pool_all_free(hm);
+            put_obj(hm, 4, 0, GameObj{}.handler(HULL).parent(HEAD));
+            if (state == POD_SLIDE)
+                sliding(-2048, 100);
+            else
+                flying(100);
+            hm.put32(W + 16, SIZED_FRAME);
+            hm.put8(RAM_GAME_FLAGS, 0);
+            hm.put32(W + 36, uint32_t(hp));
+            ASSERT_TRUE(tick(state, W).done());
+            EXPECT_EQ(at(W).handler() == POD_END, dies);
+        }
 }
 
 TEST_F(HullPod, ThePodOnScreenInTheVortexPaysTheScoringPlayerEveryFrameAndNeitherMovesNorDraws) {
@@ -478,18 +501,21 @@ TEST_F(ClawDrone, TheDroneTurnsAtMostThreeStepsAFrameTowardItsHomeAndSlowsToTwo)
     struct Case {
         uint8_t heading, after;
         int16_t speed, speed_after;
+        int16_t home_dy = 20;
     } cases[] = {
         {uint8_t(t - 10), uint8_t(t - 7), 9, 8},
         {uint8_t(t + 10), uint8_t(t + 7), 3, 2},
         {uint8_t(t - 2), t, 2, 2},
         {uint8_t(t + 1), t, 1, 1},
+        // The turn goes into the angle's byte: past 255 it wraps to 0.
+        {0xFE, 0x00, 2, 2, 0},
     };
     for (const Case& k : cases) {
         in_state(DRONE);
         hm.put16(W + 32, k.heading);
         hm.put16(W + 66, uint16_t(k.speed));
         hm.put16(W + 80, 150 + 40);
-        hm.put16(W + 82, 100 + 20);
+        hm.put16(W + 82, uint16_t(100 + k.home_dy));
         new_frame();
         ASSERT_TRUE(tick(DRONE, W).done()) << int(k.heading);
         const GameObj o = at(W);
@@ -537,6 +563,9 @@ TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
         {0, 128, 45, 0, 0},      // nor every 15
         {5, 128, 60, 0, 4},      // its first 120 frames are not over
         {0, 380, 61, 1, 0},      // interval 0: every frame
+        {0, 128, 0x8016, 1, 0},  // the frame word is unsigned: 32790 is 30 x 1093
+        {0, 400, 7678, 1, 0},    // 384 - rank as an unsigned word: every 7678 frames
+        {0, 400, 7677, 0, 0},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -843,6 +872,17 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         EXPECT_TRUE(!k.silent || r.sound_msgs.empty());
         EXPECT_EQ(o.handler(), EXPLOSION);
         EXPECT_TRUE(drawn_sprites(hm).empty());
+    }
+    // It lives while its hit points, a signed long, are above 0.
+    for (const auto& [hp, dies] : {std::pair{int32_t(1), false}, std::pair{int32_t(-1), true},
+                                   std::pair{int32_t(0x80000000), true}}) {
+        SCOPED_TRACE(hex(uint32_t(hp)));
+        homing(150, 150, 0x9A37, 200, 30);
+        hm.put8(RAM_GAME_FLAGS, 0);
+        hm.put32(W + 36, uint32_t(hp));
+        new_frame();
+        ASSERT_TRUE(tick(MISSILE, W).done());
+        EXPECT_EQ(at(W).handler() == EXPLOSION, dies);
     }
 }
 

@@ -220,6 +220,12 @@ TEST_F(Hopper, AHopLandsFromAPhaseOf1025To0x83FF) {
         EXPECT_EQ(main_obj().timer(), lands ? 4 : 5);
         EXPECT_EQ(main_obj().speed(), lands ? 64 - 16 - 8 : 64);
     }
+    // The size shrinks as an unsigned word: 0x8004 less its quarter and eighth.
+    put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(300)).y(fix(164)).angle(0x8000).speed(0x8004).timer(5));
+    const RowResult r = run(HOPS);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(main_obj().speed(), int16_t(0x8004 - 0x2001 - 0x1000));
+    EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x1000u);
 }
 
 TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
@@ -232,6 +238,7 @@ TEST_F(Hopper, ALastLandingAtX240OrBeyondSkipsTheWalkAndBouncesAtOnce) {
         // Phase 0x8000 lands this frame, 41/2 to the left of 261.
         put_obj(hm, 3, 1, GameObj{}.handler(HOPS).parent(HEAD).x(fix(261)).y(fix(164) + 0x4321).angle(0x8000).speed(41).timer(1));
         hm.put8(RAM_PIECES_LEFT_A, k.pieces_left);
+        hm.put8(RAM_PIECES_LEFT_B, 3);  // the kind-B count beside it is not the one read
         block().cmd0(0).cmd1(0).write(hm);
         ASSERT_TRUE(run(HOPS).done());
         const GameObj g = main_obj();
@@ -261,7 +268,10 @@ TEST_F(Hopper, TheWalkGoesRightAPixelAFrameToX240AndTheVortexShakesItTowardTheMi
         {100, false, 101, WALK},     {238, false, 239, WALK},         {239, false, 240, BOUNCE},
         // Up to x 160 the shake goes rightward, beyond it leftward.
         {150, true, int16_t(151 + s), WALK}, {159, true, int16_t(160 + s), WALK}, {160, true, int16_t(161 - s), WALK},
+        // The x test follows the shake: a step onto x 240 shaken back walks on.
+        {239, true, int16_t(240 - s), WALK},
     };
+    ASSERT_GT(s, 0);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + (k.vortex ? " vortex" : ""));
         put_obj(hm, 3, 1, GameObj{}.handler(WALK).parent(HEAD));
@@ -369,6 +379,22 @@ TEST_F(Hopper, EachBounceStartsAgainFromPhase128AtSize128) {
     EXPECT_EQ(g.y(), 0);
     EXPECT_EQ(g.timer(), 4);
     EXPECT_EQ(g.handler(), BOUNCE);
+}
+
+// The bounce's phase has wrapped when the value before, less 0x7C00, is
+// above 0x8000 as an unsigned word: before 0x7C00 or after 0xFC00.
+TEST_F(Hopper, ABounceEndsOnAPhaseBelow0x7C00OrAbove0xFC00) {
+    for (const auto& [phase, wraps] : {std::pair{uint16_t(0x7BFF), true}, std::pair{uint16_t(0x7C00), false},
+                                       std::pair{uint16_t(0xFC00), false}, std::pair{uint16_t(0xFC01), true}}) {
+        SCOPED_TRACE(hex(phase));
+        put_obj(hm, 3, 1, GameObj{}.handler(BOUNCE).parent(HEAD).angle(phase).speed(40).timer(5));
+        const RowResult r = run(BOUNCE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(!played(r).empty(), wraps);
+        EXPECT_EQ(main_obj().angle(), wraps ? 0x8000 : uint16_t(phase + 0x400));
+        EXPECT_EQ(main_obj().timer(), wraps ? 4 : 5);
+        EXPECT_EQ(main_obj().speed(), wraps ? 128 : 40);
+    }
 }
 
 TEST_F(Hopper, TheVortexPullsTheBouncingAnchorHalfAPixelTowardTheMiddle) {
@@ -592,6 +618,7 @@ TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode
         {RISE, 3, 128, RISE, 0x4000, 2, 9, 0x11F242},
         {RISE, 1, 48, PAUSE_TO_WALK, 0x4000, 30, 4, 0x11F242},
         {RISE, 1, 47, PAUSE_TO_WALK, 0x4000, 30, 9, 0x11F242},
+        {RISE, 1, -1, PAUSE_TO_WALK, 0x4000, 30, 9, 0x11F242},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row) + " rank " + std::to_string(k.rank));

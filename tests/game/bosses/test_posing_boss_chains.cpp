@@ -123,13 +123,13 @@ TEST_F(Poser, EachChainRunsItsStatesForTheirTimesAndComesBackToIdle) {
          {{C3_START, 1, 0x04, 0x90, 0}, {C3_RAISE, 40, 0x84, 0x90, 4}, {C3_SWING, 240, 0x84, 0x90, 1},
           {C3_LOWER, 20, 0xC4, 0x80, 0}}},
         {"chain 3 damaged", C3_START, 0xFF, {{C3_START, 1, 0x05, 0x90, 0}, {C3_DAMAGED, 300, 0x45, 0x10, 0}}},
-        {"chain 4", C4_START, 0, {{C4_START, 1, 0x04, 0x40, 0}, {C4_PODS, 180, 0x04, 0x00, 0}, {C4_END, 30, 0x44, 0x00, 0}}},
+        {"chain 4", C4_START, 0, {{C4_START, 1, 0x04, 0xD0, 0}, {C4_PODS, 180, 0x04, 0x90, 0}, {C4_END, 30, 0x44, 0x90, 0}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         main(k.head, GameObj{}.timer(1));
         const bool c3 = k.head == C3_START;
-        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 ? 0x90 : 0).damaged(k.damaged)
+        block().cmd0(k.head == C2_POSE || c3 || k.head == C4_START ? 0x04 : 0).cmd1(c3 || k.head == C4_START ? 0x90 : 0).damaged(k.damaged)
             .write(hm);
         hm.put8(RAM_PIECES_POSE, k.damaged ? 2 : 0);  // the damaged chain puts the pose down at once
         const std::vector<Step> got = run_chain(k.head);
@@ -376,7 +376,10 @@ TEST_F(Poser, ChainFiveStartsTheAttackOnItsPeriodAndSendsADroneAtFrame15) {
         uint8_t count_after, cmd0_after, cmd1_after;
         bool divides;
     } cases[] = {
-        {"due", 128, 32, 0, 0x00, 1, 0xC0, 0x00, true},
+        {"due", 128, 32, 0, 0x21, 1, 0xE1, 0x00, true},
+        // The frame word and the period 384 - rank are unsigned.
+        {"frame past 0x8000", 130, 0x8007, 0, 0x00, 1, 0xC0, 0x00, true},
+        {"rank past 384", 400, 4095, 0, 0x00, 1, 0xC0, 0x00, true},
         {"not due", 128, 33, 0, 0x00, 0, 0x00, 0x00, true},
         {"period 0", 380, 33, 0, 0x00, 1, 0xC0, 0x00, false},
         {"rank 130", 130, 30, 0, 0x00, 1, 0xC0, 0x00, true},

@@ -169,7 +169,9 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
         bool fires;
         uint32_t arg;
     } cases[] = {{384, 13, 0x10, true, 0xA0000005}, {300, 9, 0x10, true, 0xA0000003}, {300, 10, 0x10, false, 0},
-                 {128, 20, 0x00, false, 0}};
+                 {128, 20, 0x00, false, 0},
+                 // The frame word and 384 - rank are unsigned: 32770 is 10 x 3277; past rank 384 the period is 2559.
+                 {128, 0x8002, 0x10, true, 0xA0000005}, {400, 2559, 0x10, true, 0xA0000001}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -520,6 +522,9 @@ TEST_F(PoseParts, TheWeaponBodysPeriodsAndTheStopsOfItsPull) {
         {"pods only", 128, 10, 0, 0, 0, 1, 1, 1, true},
         {"pods on their period, not its double", 128, 12, 0, 0, 1, 1, 1, 1, true},
         {"rank 384", 384, 9, 0, 0, 1, 1, 1, 1, true},
+        // The frame word and 384 - rank are unsigned: pods every 3 frames at rank 130, every 1023 past 384.
+        {"frame past 0x8000", 130, 0x8001, 0, 0, 1, 1, 1, 1, true},
+        {"past rank 384", 400, 1023, 0, 0, 1, 0, 0, 1, true},
         {"vortex", 128, 8, 0, VORTEX_OPEN, 1, 1, 1, 1, false},
         {"shutdown", 128, 8, FLAG_BOSS_SHUTDOWN, 0, 1, 1, 1, 0, false},
     };
