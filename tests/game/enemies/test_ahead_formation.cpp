@@ -288,7 +288,9 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
 
 TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
     leader(0, 3);
-    const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0));
+    // Waiting to come on screen (+7 bit 7) keeps no craft off the target list.
+    const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0)
+                                            .flags(0x80));
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
     ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
