@@ -203,19 +203,21 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
         int16_t p1y, p2y;  // 0: out of play
         uint8_t variant;
         bool engages;
+        bool p1_out = false;  // player 1 out of lives where it stands
     };
     // The craft flies at height 100: level means within 25 of the player's y + 8.
     const Case cases[] = {
         {"just above", 67, 0, 0, true},   {"just below", 117, 0, 1, true},
         {"too high", 66, 0, 0, false},    {"too low", 118, 0, 0, false},
         {"player 2 level", 200, 90, 1, true}, {"nobody in play", 0, 0, 0, false},
+        {"level but out of lives", 92, 0, 0, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         no_players();
         // Far away across: the test looks at height alone.
-        if (k.p1y) put_player(hm, 0, PlayerRec{}.lives(0).pixel_x(-300).pixel_y(k.p1y));
+        if (k.p1y) put_player(hm, 0, PlayerRec{}.lives(k.p1_out ? -1 : 0).pixel_x(-300).pixel_y(k.p1y));
         if (k.p2y) put_player(hm, 1, PlayerRec{}.lives(0).pixel_x(-300).pixel_y(k.p2y));
         leader(0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft(0, k.variant).aux(3).flags(OBJ_OFFSCREEN_CHECK));
@@ -286,7 +288,9 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
 
 TEST_F(Ahead, ACraftFollowsItsScriptDrawsItselfAndJoinsBothLists) {
     leader(0, 3);
-    const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0));
+    // Waiting to come on screen (+7 bit 7) keeps no craft off the target list.
+    const uint32_t o = put_obj(hm, 5, 0, craft(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0)
+                                            .flags(0x80));
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);
     hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
     ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());

@@ -650,12 +650,14 @@ TEST_F(ArmedCore, ItDrawsItsArmsAsThreeSegmentsFromWhereTheyHang) {
         hm.put8(CORE + COOLDOWN, 5);
         // Arm 1 of kind 0 on attachment 2, arm 2 of kind 1 hung on arm 1, then
         // an arm no longer hanging that ends the list.
-        GameObj a1 = GameObj{}.handler(ARM_ROW).timer_byte(0).parent(CORE).move_rem_y(int32_t(ARM2)).zoom_x(0).zoom_y(0);
+        // Neither the core nor an arm is kept off the lists by waiting to come on screen (+7 bit 7).
+        hm.put8(CORE + OBJ_FLAGS, 0x80);
+        GameObj a1 = GameObj{}.handler(ARM_ROW).timer_byte(0).parent(CORE).move_rem_y(int32_t(ARM2)).zoom_x(0).zoom_y(0).flags(0x80);
         a1.put<uint16_t>(58, 2);
         a1.put<uint16_t>(62, 0);
         GameObj a2 =
             GameObj{}.handler(ARM_ROW).timer_byte(0).parent(CORE).move_rem_y(int32_t(ARM3)).move_rem_x(int32_t(ARM))
-                .zoom_x(0).zoom_y(0);
+                .zoom_x(0).zoom_y(0).flags(0x80);
         a2.put<uint16_t>(62, 1);
         for (uint32_t i = 0; i < 3; i++) {
             a1.put<uint32_t>(SEG[i], deg(g1[i], 0x8000));

@@ -142,6 +142,8 @@ TEST_F(BipedLegs, HitsOnFeetAndSegmentsCountOnTheBodyWhileItHasNoneOfItsOwn) {
         {"a sliver left", 0, fix(20), 1, 1, 0, fix(20), 1},
         {"the body has its own hit", 2, fix(20), 0, 2, 1, fix(20), 0},
         {"the body has no hit points left", 0, 0, 0, 0, 1, 0, 0},
+        {"the body on a sliver takes the hit", 0, 1, fix(4), 1, 0, 1, fix(4)},
+        {"the body below 0 takes none", 0, -fix(1), 0, 0, 1, -fix(1), 0},
     };
     for (const uint32_t n : {2u, 3u, 4u, 6u, 7u, 8u, 1u, 5u}) {
         for (const Case& k : cases) {

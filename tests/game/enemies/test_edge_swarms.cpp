@@ -203,11 +203,14 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         uint32_t hitter, scorer;
         int32_t shot_hp = 0;
         bool group9_full = false;  // the explosion goes to group 10
+        bool group10_full = false;  // with group 9 full: no room for it
     };
     const Case cases[] = {
         {"flies", FLIES, 100, 0, 0},
+        {"flies on its last 1/65536 of a hit point", FLIES, 100, 0, 0, 1},
         {"shot down", SHOT, 100, 100, 0},
         {"shot down, group 9 full", SHOT, 100, 100, 0, 0, true},
+        {"shot down, no room for the explosion", SHOT, 100, 100, 0, 0, true, true},
         {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
@@ -222,9 +225,14 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         if (k.group9_full) fill_group(9);
+        if (k.group10_full) {
+            fill_group(10);
+            for (const uint32_t g : {9u, 10u})
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0);  // no blast of an earlier case
+        }
         clear_all(k.how == CLEARED);
         vortex(k.how == SWALLOWED);
-        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        const uint32_t o = put_obj(hm, 5, 2, flyer(A_TICK, k.x, 90, k.how == SHOT || k.shot_hp ? k.shot_hp : fix(2)).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(run_obj(A_TICK, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
@@ -248,6 +256,12 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         case SHOT:
         case CLEARED: {
             EXPECT_EQ(g.handler(), DYING);
+            if (k.group10_full) {
+                EXPECT_TRUE(blasts.empty());
+                EXPECT_TRUE(live(9, A_BLAST).empty());
+                EXPECT_EQ(items.size(), 1u) << "the item drops all the same";
+                break;
+            }
             ASSERT_EQ(blasts.size(), 1u);
             const GameObj e = at(blasts[0]);
             EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
@@ -367,7 +381,8 @@ TEST_F(EdgeSwarms, AKindBFlyerOnScreenFliesLikeKindA) {
     }
     put_coll_list(hm, COLL_TARGETS, {});
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50));
+    // On its last 1/65536 of a hit point it still flies.
+    const uint32_t o = put_obj(hm, 5, 2, flyer(B_TICK, 200, 50, 1));
     ASSERT_TRUE(run_obj(B_TICK, o).done());
     const GameObj g = at(o);
     EXPECT_EQ(g.handler(), B_TICK);

@@ -153,10 +153,15 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         bool ends;
         int spawned_item;  // -1 no fighter
         uint8_t to_spawn_after, outstanding_after, countdown_after;
+        // The draw 0x0100 x 5 + 1 = 0x0501: byte 5, a spread of 5 - 32; 0x2DCD
+        // x 5 + 1 = 0xE502: byte 0xE5, whose low six bits give 37 - 32.
+        uint16_t seed = 0x0100;
+        int spread = 5 - 32;
     };
     const Case cases[] = {
         {"waits its countdown", 3, 5, 2, false, 0, false, -1, 3, 5, 1},
         {"spawns one", 3, 5, 1, false, 0, false, 0, 2, 5, 20},
+        {"spreads by the draw's low six bits", 3, 5, 1, false, 0, false, 0, 2, 5, 20, 0x2DCD, 37 - 32},
         {"the last carries the item", 1, 5, 1, false, 0, false, 6, 0, 5, 20},
         {"all out: waits", 0, 2, 1, false, 0, false, -1, 0, 2, 1},
         {"none left", 0, 0, 1, false, 0, true, -1, 0, 0, 1},
@@ -171,7 +176,7 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         if (k.full == 2) fill_group(6);
         clear_all(k.clear);
         leader(k.to_spawn, k.outstanding, k.countdown);
-        hm.put16(RAM_RNG3_SEED, 0x0100);
+        hm.put16(RAM_RNG3_SEED, k.seed);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
         const GameObj l = at(LEADER);
         EXPECT_EQ(l.handler(), k.ends ? DYING : LEADER_STATE);
@@ -189,8 +194,7 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         EXPECT_EQ(f.parent(), LEADER);
         EXPECT_EQ(f.param(), 0u);
         EXPECT_EQ(f.x(), fix(320));
-        // The draw 0x0100 x 5 + 1 = 0x0501: byte 5, a spread of 5 - 32.
-        EXPECT_EQ(f.y(), (fix(100 + 5 - 32) | 0x1234));
+        EXPECT_EQ(f.y(), (fix(100 + k.spread) | 0x1234));
         EXPECT_EQ(f.item(), k.spawned_item);
     }
 }
@@ -322,7 +326,9 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     put_coll_list(hm, COLL_HAZARDS, {});
     player_near(0, 20, 10);
     leader(0, 3);
-    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0));
+    // Waiting to come on screen (+7 bit 7) keeps no fighter off the target list.
+    const uint32_t o = put_obj(hm, 5, 0, fighter(1).aux(0).behaviour_timer(1).x(fix(1)).y(fix(2)).colour(0x40).base_colour(0x21).hit_by(0)
+                                            .flags(OBJ_OFFSCREEN_CHECK | 0x80));
     hm.put16(RAM_RNG3_SEED, 0x0777);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put32(RAM_SCROLL_VEL_Y, 0x8000);

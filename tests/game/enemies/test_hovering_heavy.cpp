@@ -101,9 +101,9 @@ TEST_F(HoverPieces, TheTurretDrawsTheBodyItselfAndItsTopAndIsATargetOnlyUpToY93)
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         body(120, k.body_y);
-        const uint32_t o = put_obj(hm, 3, 1, GameObj{}.handler(TURRET).parent(BODY).hp(fix(5)).frame(frame(1))
+        const uint32_t o = put_obj(hm, 3, 1, GameObj{}.handler(TURRET).parent(BODY).hp(1).frame(frame(1))
                                                  .behaviour(TURRET_LIST).behaviour_timer(1).hit_by(k.hit_by).colour(k.colour)
-                                                 .zoom_x(0).zoom_y(0).flip(0));
+                                                 .zoom_x(0).zoom_y(0).flip(0).flags(OBJ_FL_WAIT_ONSCREEN));
         ASSERT_TRUE(run_obj(TURRET, o).done());
         const GameObj g = at(o);
         // Sprite entries keep 12 bits of each coordinate.
@@ -416,16 +416,25 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         int16_t y;  // world y before the frame; it moves 3 - 0.25 down
         bool lands;
         bool group5_full = false;  // the crater goes to group 6
+        bool group6_full = false;  // with group 5 full: no room for the crater
     };
     for (const Case k : {Case{100, false}, Case{172, false}, Case{173, true}, Case{200, true}, Case{-20, false},
-                         Case{200, true, true}}) {
-        SCOPED_TRACE(std::to_string(k.y) + (k.group5_full ? " group 5 full" : ""));
+                         Case{200, true, true}, Case{200, true, true, true}}) {
+        SCOPED_TRACE(std::to_string(k.y) + (k.group5_full ? " group 5 full" : "") + (k.group6_full ? " group 6 full" : ""));
         pool_all_free(hm);
         if (k.group5_full) fill_group(5);
+        if (k.group6_full) {
+            fill_group(6);
+            for (const uint32_t g : {5u, 6u})
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++)
+                    if (obj_addr(g, s) != obj_addr(5, 4)) hm.put32(obj_addr(g, s), 0);  // no crater of an earlier case
+        }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        const uint32_t o = piece(100, k.y);
+        const uint32_t o = piece(100, k.y, 1);  // its last 1/65536 of a hit point
+        GameObj p = at(o);
+        p.flags(0x10 | OBJ_FL_WAIT_ONSCREEN).write(hm, o);  // not what keeps a piece off the target list
         ASSERT_TRUE(run_obj(WRECK, o).done());
         const GameObj g = at(o);
         const int32_t wx = fix(102) - 0x00018000, wy = fix(k.y + 3) - 0x4000;
@@ -447,6 +456,11 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
         EXPECT_EQ(g.move_rem_y(), 0x00030000);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
+        if (k.group6_full) {
+            EXPECT_TRUE(live(5, CRATER_START).empty());
+            EXPECT_TRUE(live(6, CRATER_START).empty());
+            continue;
+        }
         const std::vector<uint32_t> craters = live(k.group5_full ? 6 : 5, CRATER_START);
         ASSERT_EQ(craters.size(), 1u);
         const GameObj cr = at(craters[0]);
@@ -467,10 +481,12 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         uint32_t points_hitter, points_scorer;
         int32_t shot_hp = 0;
         bool group9_full = false;  // the small explosion goes to group 10
+        bool group10_full = false;  // with group 9 full: no room for it
     };
     const Case cases[] = {
         {"shot down", SHOT, 100, 100, 0},
         {"shot down, group 9 full", SHOT, 100, 100, 0, 0, true},
+        {"shot down, no room for the explosion", SHOT, 100, 100, 0, 0, true, true},
         {"overkilled", SHOT, 100, 100, 0, -fix(1)},
         {"cleared", CLEARED, 100, 0, 0},
         {"swallowed", SWALLOWED, 284, 0, 100},
@@ -485,6 +501,11 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         if (k.group9_full) fill_group(9);
+        if (k.group10_full) {
+            fill_group(10);
+            for (const uint32_t g : {9u, 10u})
+                for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(g, s), 0);  // no blast of an earlier case
+        }
         clear_all(k.how == CLEARED || k.how == SWALLOWED_CLEARED);
         vortex(k.how == SWALLOWED || k.how == SWALLOWED_CLEARED || k.how == OUTSIDE_THE_VORTEX);
         const uint32_t o = piece(k.x, k.how == OFF_SCREEN ? 300 : 80, k.how == SHOT ? k.shot_hp : fix(2));
@@ -499,6 +520,11 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         case SHOT:
         case CLEARED: {
             EXPECT_EQ(g.handler(), DYING);
+            if (k.group10_full) {
+                EXPECT_TRUE(live(9, BLAST_START).empty());
+                EXPECT_TRUE(blasts.empty());
+                break;
+            }
             ASSERT_EQ(blasts.size(), 1u);
             const GameObj e = at(blasts[0]);
             EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";

@@ -38,9 +38,10 @@ protected:
     }
     // The carrier in `state` at world (x, y), drawn last frame at (x - 1, y),
     // its script waiting and its list running; the pods riding.
+    // The carrier lives on the last 1/65536 of a hit point.
     void put_trio(uint8_t state, uint16_t spread = 0, int16_t x = 200, int16_t y = 100) {
         pool_all_free(hm);
-        GameObj c = GameObj{}.handler(CARRIER_ROW).timer_byte(state).param(work_block(5, 0)).hp(fix(2))
+        GameObj c = GameObj{}.handler(CARRIER_ROW).timer_byte(state).param(work_block(5, 0)).hp(1)
                         .pos_x(fix(x) | 0x1000).pos_y(fix(y) | 0x2000).x(fix(x - 1)).y(fix(y))
                         .move_op(OP_WAIT).move_count(50).heading(200 << 16).move_speed(3 << 16)
                         .frame(frame_at(CARRIER_TILE)).behaviour(LIST).behaviour_timer(9).fire_point(0xFFFF0000)

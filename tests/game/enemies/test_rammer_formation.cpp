@@ -223,6 +223,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         int16_t p1x, p1y, p2x, p2y;  // x 0: out of play
         int16_t x_after, y_after;
         int16_t scroll_y = 0;  // the scroll's y velocity, whole pixels
+        bool p1_out = false;   // player 1 where it stands but out of lives
     };
     // The craft is at world (150, 100): level is within 10 of y + 1, close within 25 of x - 7.
     const Case cases[] = {
@@ -236,6 +237,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         {"player 2 level", 0, 0, 200, 95, 152, 100},
         {"player 1 close before player 2 level", 130, 150, 200, 95, 150, 102},
         {"player 1 out of play is skipped", 0, 0, 130, 50, 150, 98},
+        {"player 1 level but out of lives is skipped", 100, 101, 130, 50, 150, 98, 0, true},
         {"player 1 out of line, player 2 level", 300, 300, 200, 95, 152, 100},
         // The scroll moves it to y 103 before the test: level only from there.
         {"level once the scroll has moved it", 100, 114, 0, 0, 148, 103, -3},
@@ -245,6 +247,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         pool_all_free(hm);
         no_players();
         if (k.p1x) player(0, k.p1x, k.p1y);
+        if (k.p1_out) put_player(hm, 0, PlayerRec{}.lives(-1).score(0).pixel_x(k.p1x).pixel_y(k.p1y));
         if (k.p2x) player(1, k.p2x, k.p2y);
         leader(LEADER_STATE, 0, 3);
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(0).flags(OBJ_STEP_DONE).script(0x0E0900));

@@ -88,7 +88,7 @@ protected:
 // ---- the body -----------------------------------------------------------------------------------
 
 TEST_F(SinkingWreck, AnIntactBodyScrollsWithTheWorldAndJoinsBothLists) {
-    const uint32_t o = body(1);
+    const uint32_t o = body(1, 150, 120, 1);  // its last 1/65536 of a hit point
     native_regs_t in{};
     const RowResult r = run_fn(BODY_ROW, o, &in);
     ASSERT_TRUE(r.done());

@@ -74,7 +74,8 @@ TEST_F(TurretBodies, ABodyFollowsItsScriptShowsItselfAndJoinsBothLists) {
         put_coll_list(hm, COLL_HAZARDS, {});
         const uint32_t o = body(*f, 150, 120, 149);
         GameObj g = at(o);
-        g.behaviour_timer(1).colour(0x40).hit_by(1).write(hm, o);
+        // Waiting to come on screen keeps no body off the target list.
+        g.behaviour_timer(1).colour(0x40).hit_by(1).flags(OBJ_FL_WAIT_ONSCREEN).write(hm, o);
         native_regs_t in{};
         const RowResult r = call(*f, f->body, o, &in);
         ASSERT_TRUE(r.done());

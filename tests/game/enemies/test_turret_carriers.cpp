@@ -447,6 +447,8 @@ TEST_F(TurretCarriers, TheGunBlockEndsWhenTheFirstPieceHasEnded) {
         EXPECT_EQ(at(GUNS).handler(), DYING_STATE);
         EXPECT_EQ(at(GUNS).player_index(), 0);
         EXPECT_EQ(at(GUNS).colour(), 0x44);
+        EXPECT_EQ(at(GUNS).pos_x(), fix(100)) << "the base is taken before the test";
+        EXPECT_EQ(at(GUNS).pos_y(), fix(30));
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(hm.ram8(GUN_WORK + 1), rom8(TURRET_GUN_START_RECORDS + 1)) << "no animation";
         if (f->regs) {

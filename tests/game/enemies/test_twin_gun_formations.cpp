@@ -271,15 +271,17 @@ TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
     struct Case {
         int16_t p1dx, p1dy, p2dx, p2dy;
         int facing_of;
+        int16_t p2_lives = 1;
     };
+    // The last: player 2 the nearer but out of lives.
     for (const Case& k : {Case{0, 0, 0, 0, -1}, Case{100, 40, 0, 0, 0}, Case{-100, 40, 0, 0, 0},
-                          Case{100, 50, -20, -30, 1}, Case{-30, 30, 30, -30, 0}}) {
+                          Case{100, 50, -20, -30, 1}, Case{-30, 30, 30, -30, 0}, Case{100, 50, -20, -30, 0, -1}}) {
         SCOPED_TRACE(std::to_string(k.p1dx) + "," + std::to_string(k.p1dy));
         pool_all_free(hm);
         no_players();
         engage_window(0);
         if (k.p1dx) player_at(0, 150, 100, k.p1dx, k.p1dy);
-        if (k.p2dx) player_at(1, 150, 100, k.p2dx, k.p2dy);
+        if (k.p2dx) player_at(1, 150, 100, k.p2dx, k.p2dy, k.p2_lives);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
@@ -288,8 +290,9 @@ TEST_F(TwinGuns, ACraftFacesTheNearerPlayerEveryFrameThroughTheFrameSet) {
         // pixel up, it stays on the same pixel row.
         hm.put32(RAM_SCROLL_VEL_Y, 0x4000);
         hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);
+        // Waiting to come on screen (+7 bit 7) keeps no craft off the target list.
         const uint32_t o = put_obj(hm, 5, 0, craft(0, 1).aux(5).x(fix(1)).y(fix(2)).pos_y(fix(100) | 0x8000)
-                                                 .colour(0x40).base_colour(0x21).hit_by(0));
+                                                 .colour(0x40).base_colour(0x21).hit_by(0).flags(0x80));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const GameObj g = at(o);
         EXPECT_EQ(g.pos_x(), fix(150)) << "x is not scrolled";
