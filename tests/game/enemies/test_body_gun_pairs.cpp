@@ -96,7 +96,9 @@ protected:
     void start_pair() {
         pool_all_free(hm);
         put_obj(hm, 5, 0, body(BODY103, 2));
-        put_obj(hm, 5, 1, GameObj{}.handler(GUN103_START).parent(BODY).flags(0).coll_flags(0x06));
+        // A recycled record: its old place is copied into +58/+62 before the gun is put on the body.
+        put_obj(hm, 5, 1,
+                GameObj{}.handler(GUN103_START).parent(BODY).flags(0).coll_flags(0x06).x(fix(0x1234)).y(fix(0x5678)));
         ASSERT_TRUE(run_obj(GUN103_START, GUN).done());
     }
 };
@@ -109,7 +111,7 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     EXPECT_EQ(g.x(), fix(150 - 24));
     EXPECT_EQ(g.y(), fix(80 - 32));
     EXPECT_EQ(g.frame(), frame(23));
-    EXPECT_EQ(g.coll_flags() & 0x02, 0);
+    EXPECT_EQ(g.coll_flags(), 0x00) << "the mover's 0x02 with bit 1 cleared: takes damage";
 
     put_obj(hm, 5, 1, obj(GUN).aux(1));
     // The ground scrolls on both axes: the body keeps to it and the gun to the body.
