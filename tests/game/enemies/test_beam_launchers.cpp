@@ -525,6 +525,30 @@ TEST_F(Launchers, OpensForALevelPlayerAlternatingSides) {
             EXPECT_EQ(obj(L).behaviour(), l.lists[1]);
         }
     }
+    // Player 2 level opens it while player 1 is in play but not level; a level player
+    // out of play does not.
+    for (const LauncherRow& l : LAUNCHERS) {
+        const int16_t own = l.vertical ? int16_t(150 + l.main_dx) : int16_t(100 + l.main_dy);
+        auto at = [&](int16_t off, int16_t lives) {
+            const int16_t p = int16_t(own - l.level_bias - off);
+            return l.vertical ? PlayerRec{}.lives(lives).pixel_x(p).pixel_y(20).score(0)
+                              : PlayerRec{}.lives(lives).pixel_x(300).pixel_y(p).score(0);
+        };
+        const struct {
+            int16_t off1, lives1, off2, lives2;
+            bool opens;
+        } cases[] = {{40, 2, 10, 2, true}, {10, -1, 40, 2, false}, {40, 2, -10, -1, false}};
+        for (const auto& k : cases) {
+            put_player(hm, 0, at(k.off1, k.lives1));
+            put_player(hm, 1, at(k.off2, k.lives2));
+            hm.put16(RAM_RNG3_SEED, 0x1234);
+            launcher(l, 1, 0);
+            ASSERT_TRUE(call(l.main, L).done());
+            EXPECT_EQ(obj(L).timer_byte(), k.opens ? 2 : 1)
+                << std::hex << l.main << std::dec << " " << k.off1 << "/" << k.lives1 << " " << k.off2 << "/" << k.lives2;
+        }
+    }
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
 }
 
 TEST_F(Launchers, OpensByChanceMoreOftenAtHigherRank) {
