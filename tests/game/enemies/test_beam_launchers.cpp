@@ -849,9 +849,13 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
 
 TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
     const uint32_t D = obj_addr(5, 3);
-    put_obj(hm, 5, 3, GameObj{}.handler(0x0E7024).parent(PARENT));
+    hm.poke_rom16(ROM_EFFECT_MOVER + 20, 7);  // the effect record's hit points
+    put_obj(hm, 5, 3, GameObj{}.handler(0x0E7024).parent(PARENT).x(fix(33)).coll_flags(0xF0));
     ASSERT_TRUE(call(0x0E7024, D).done());
     EXPECT_EQ(obj(D).handler(), 0x0E7036u);
+    EXPECT_EQ(obj(D).hp(), fix(7)) << "started from the effect record";
+    EXPECT_EQ(obj(D).coll_flags(), 0x02);
+    EXPECT_EQ(obj(D).pos_x(), fix(33));
     ASSERT_TRUE(call(0x0E7036, D).done());
     EXPECT_EQ(sprites_drawn(), 1u);
     hm.put8(PARENT + 6, 0);
