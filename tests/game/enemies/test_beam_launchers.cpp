@@ -525,6 +525,30 @@ TEST_F(Launchers, OpensForALevelPlayerAlternatingSides) {
             EXPECT_EQ(obj(L).behaviour(), l.lists[1]);
         }
     }
+    // Player 2 level opens it while player 1 is in play but not level; a level player
+    // out of play does not.
+    for (const LauncherRow& l : LAUNCHERS) {
+        const int16_t own = l.vertical ? int16_t(150 + l.main_dx) : int16_t(100 + l.main_dy);
+        auto at = [&](int16_t off, int16_t lives) {
+            const int16_t p = int16_t(own - l.level_bias - off);
+            return l.vertical ? PlayerRec{}.lives(lives).pixel_x(p).pixel_y(20).score(0)
+                              : PlayerRec{}.lives(lives).pixel_x(300).pixel_y(p).score(0);
+        };
+        const struct {
+            int16_t off1, lives1, off2, lives2;
+            bool opens;
+        } cases[] = {{40, 2, 10, 2, true}, {10, -1, 40, 2, false}, {40, 2, -10, -1, false}};
+        for (const auto& k : cases) {
+            put_player(hm, 0, at(k.off1, k.lives1));
+            put_player(hm, 1, at(k.off2, k.lives2));
+            hm.put16(RAM_RNG3_SEED, 0x1234);
+            launcher(l, 1, 0);
+            ASSERT_TRUE(call(l.main, L).done());
+            EXPECT_EQ(obj(L).timer_byte(), k.opens ? 2 : 1)
+                << std::hex << l.main << std::dec << " " << k.off1 << "/" << k.lives1 << " " << k.off2 << "/" << k.lives2;
+        }
+    }
+    put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
 }
 
 TEST_F(Launchers, OpensByChanceMoreOftenAtHigherRank) {
@@ -825,9 +849,13 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
 
 TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
     const uint32_t D = obj_addr(5, 3);
-    put_obj(hm, 5, 3, GameObj{}.handler(0x0E7024).parent(PARENT));
+    hm.poke_rom16(ROM_EFFECT_MOVER + 20, 7);  // the effect record's hit points
+    put_obj(hm, 5, 3, GameObj{}.handler(0x0E7024).parent(PARENT).x(fix(33)).coll_flags(0xF0));
     ASSERT_TRUE(call(0x0E7024, D).done());
     EXPECT_EQ(obj(D).handler(), 0x0E7036u);
+    EXPECT_EQ(obj(D).hp(), fix(7)) << "started from the effect record";
+    EXPECT_EQ(obj(D).coll_flags(), 0x02);
+    EXPECT_EQ(obj(D).pos_x(), fix(33));
     ASSERT_TRUE(call(0x0E7036, D).done());
     EXPECT_EQ(sprites_drawn(), 1u);
     hm.put8(PARENT + 6, 0);

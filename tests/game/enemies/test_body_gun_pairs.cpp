@@ -96,7 +96,9 @@ protected:
     void start_pair() {
         pool_all_free(hm);
         put_obj(hm, 5, 0, body(BODY103, 2));
-        put_obj(hm, 5, 1, GameObj{}.handler(GUN103_START).parent(BODY).flags(0).coll_flags(0x06));
+        // A recycled record: its old place is copied into +58/+62 before the gun is put on the body.
+        put_obj(hm, 5, 1,
+                GameObj{}.handler(GUN103_START).parent(BODY).flags(0).coll_flags(0x06).x(fix(0x1234)).y(fix(0x5678)));
         ASSERT_TRUE(run_obj(GUN103_START, GUN).done());
     }
 };
@@ -109,7 +111,7 @@ TEST_F(Pair103, TheGunSitsOnItsBodyFiresAndFlashesTheBodyOnceForEachFlashOrShoot
     EXPECT_EQ(g.x(), fix(150 - 24));
     EXPECT_EQ(g.y(), fix(80 - 32));
     EXPECT_EQ(g.frame(), frame(23));
-    EXPECT_EQ(g.coll_flags() & 0x02, 0);
+    EXPECT_EQ(g.coll_flags(), 0x00) << "the mover's 0x02 with bit 1 cleared: takes damage";
 
     put_obj(hm, 5, 1, obj(GUN).aux(1));
     // The ground scrolls on both axes: the body keeps to it and the gun to the body.
@@ -511,6 +513,22 @@ TEST_F(Pair105, TheGunStartsOnItsBodyAtNinetyNineteenAndComesOnScreenBeforeAimin
     EXPECT_EQ(r.regs.a[0], BODY);
     EXPECT_EQ(r.regs.d[0], 147u << 16 | 0x0B1C) << "the body's draw image: phase 1's flip over attribute 5";
     EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 32);
+
+    // Phases of 32 frames over a byte counter: 0x60 is phase 3, 0xC0 phase 2 (its top bit
+    // masked off), and 0xFF wraps to 0, phase 0; the gun takes each phase's offset.
+    hm.put32(RAM_SCROLL_VEL, 0);
+    hm.put32(RAM_SCROLL_VEL_Y, 0);
+    for (const auto& [before, phase] : {std::pair{uint8_t(0x5F), 3u}, {uint8_t(0xBF), 2u}, {uint8_t(0xFF), 0u}}) {
+        SCOPED_TRACE(int(before));
+        put_obj(hm, 5, 0, obj(BODY).counter(before).x(fix(150)).y(fix(80)));
+        ASSERT_TRUE(run_fn(BODY105, BODY).done());
+        EXPECT_EQ(obj(BODY).counter(), uint8_t(before + 1));
+        EXPECT_EQ(obj(BODY).aux(), phase);
+        EXPECT_EQ(obj(BODY).frame(), frame(10 + phase));
+        ASSERT_TRUE(run_fn(GUN105, GUN).done());
+        EXPECT_EQ(obj(GUN).x(), fix(150 + 3 + int32_t(phase)));
+        EXPECT_EQ(obj(GUN).y(), fix(80 - 7 - int32_t(phase)));
+    }
 }
 
 TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
@@ -682,6 +700,17 @@ TEST_F(Pair105, TheVortexCatchesTheBodyOnlyAfterItRegistered) {
     EXPECT_EQ(obj(BODY).frame(), 0x05DA8Cu) << "pulled in showing its caught frame";
     EXPECT_EQ(score(1), 300u);
     EXPECT_EQ(r.regs.d[0], 300u);
+
+    // Only a body with x in -10..284 is caught.
+    for (const auto& [x, caught] : {std::pair{int16_t(-10), true}, {int16_t(-11), false}, {int16_t(284), true},
+                                    {int16_t(285), false}}) {
+        start_pair();
+        put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+        put_obj(hm, 5, 0, obj(BODY).x(fix(x)));
+        ASSERT_TRUE(run_fn(BODY105, BODY).done()) << x;
+        EXPECT_EQ(sub(obj(BODY)), caught ? 0 : 1) << x;
+        EXPECT_EQ(score(1), caught ? 300u : 0u) << x;
+    }
 
     // It is pulled in from 5 pixels left of and 3 below where it stood, fractions kept. With
     // the vortex wider than its distance the pull ends at once, at the centre of its one-tile

@@ -740,6 +740,24 @@ TEST_F(DepthVehicles, AReleaseBringsAPuffOnlyBehindAnEarlierElementWhileTheVehic
     EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{obj_addr(10, 1), obj_addr(10, 0), OLD}));
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ELEM_START);
     EXPECT_EQ(obj(obj_addr(10, 1)).handler(), PUFF);
+    // Room for the element alone: it is pushed without its puff and A1 names it;
+    // no room at all: nothing is pushed and A1 is the vehicle.
+    for (const uint32_t room : {1u, 0u}) {
+        fill_group(10, room);
+        put_obj(hm, 5, 3, GameObj{}.handler(EMIT).parent(VEH).timer_byte(1).aux(1).move_rem_y(int32_t(OLD)));
+        put_obj(hm, 9, 20, GameObj{}.handler(ELEM).timer_byte(1).move_rem_x(int32_t(EMT)).move_rem_y(-1));
+        const RowResult r = run_fn(EMIT, EMT, &in);
+        ASSERT_TRUE(r.done()) << room;
+        if (room) {
+            EXPECT_EQ(chain(EMT), (std::vector<uint32_t>{obj_addr(10, 0), OLD}));
+            EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ELEM_START);
+            EXPECT_EQ(r.regs.a[1], obj_addr(10, 0));
+        } else {
+            EXPECT_EQ(chain(EMT), std::vector<uint32_t>{OLD});
+            EXPECT_EQ(r.regs.a[1], VEH);
+        }
+        EXPECT_EQ(obj(EMT).aux(), 7) << room;
+    }
 }
 
 TEST_F(DepthVehicles, ElementsTrailTheVehicleAreDrawnAfterTheirStartAndTheEmitterOutlivesThem) {

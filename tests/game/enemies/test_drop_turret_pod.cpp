@@ -743,14 +743,17 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
         uint32_t next;
         uint16_t left_after, phase_after;
         bool dart;
+        uint32_t list = 0x00060000;  // cursor word and timer word of the launching list
     } steps[] = {
         {3, 0xFF00, POD_LAUNCH, 3, 0x0900, false},  // 9 is not past 9
+        {3, 0x7F00, POD_LAUNCH, 3, 0x8900, false},  // a high byte of 0x89 is negative, not past 9
         {3, 0x0100, POD_LAUNCH, 2, 0, true},
+        {3, 0x0100, POD_LAUNCH, 3, 0x0100, false, 0x00000000},  // its list still on a shown entry: no phase step
         {1, 0x0100, POD_PAUSE, 0, 0, false},
     };
     for (const auto& k : steps) {
         SCOPED_TRACE(testing::Message() << k.left << " " << hex(k.phase));
-        pod(POD_LAUNCH, k.phase, 0x0A00, GameObj{}.timer(k.left).anim_list(0x00060000));
+        pod(POD_LAUNCH, k.phase, 0x0A00, GameObj{}.timer(k.left).anim_list(k.list));
         obj_set_free(hm, 9, 0, true);
         ASSERT_TRUE(tick(POD_LAUNCH).done());
         EXPECT_EQ(me().handler(), k.next);

@@ -384,6 +384,13 @@ TEST_F(Walkers, TerrainFollowingClimbsLowStepsAndFalls) {
     put_walker(walker(MAIN_A, 7));
     ASSERT_TRUE(call(MAIN_A).done());
     EXPECT_EQ(me().pos_y() >> 16, 100);
+    // A sub-state past 13 runs nothing, and the frame goes on to its draws.
+    put_walker(walker(MAIN_A, 14));
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(call(MAIN_A).done());
+    EXPECT_EQ(hm.ram8(WALKER + 6), 14);
+    EXPECT_EQ(me().pos_x() >> 16, 120);
+    EXPECT_NE(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST) << "drawn";
 }
 
 TEST_F(Walkers, AimingTurnsTheGunCancelsNearVerticalAndTurnsAround) {

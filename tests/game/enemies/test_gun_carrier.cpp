@@ -398,6 +398,32 @@ TEST_F(CarrierTest, UncoveredSubStatesDeclineAFailingCurveDoesNotAndClearAllBlow
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 0u);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), 0x0DC5B6u);
     EXPECT_EQ(obj(obj_addr(3, 2)).handler(), 0x0DC49Au);
+
+    // Out of hit points in sub-state 0 it is neither defeated for the first time nor
+    // paid for: it declines, or blows up unpaid when cleared; above 9 it pays the killer.
+    const struct {
+        uint8_t sub;
+        bool cleared, declines;
+        uint32_t points;
+    } spent[] = {{0, false, true, 0}, {0, true, false, 0}, {10, false, false, 2000}};
+    for (const auto& k : spent) {
+        SCOPED_TRACE(testing::Message() << int(k.sub) << (k.cleared ? " cleared" : ""));
+        build(k.sub);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        hm.put8(C + 53, 2);
+        hm.put32(C + 54, PLAYER_RECS[0]);
+        hm.put32(C + 36, 0);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
+        const RowResult r = frame(CARRIER, C);
+        hm.put8(RAM_GAME_FLAGS, 0);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+            continue;
+        }
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(sub_of(C), 9);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.points);
+    }
 }
 
 // +78 bit 6 arms it by its height (y -64..247) instead of by x.

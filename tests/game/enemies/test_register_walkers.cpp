@@ -116,15 +116,19 @@ constexpr uint32_t DRAWN_D0 = 200u << 16 | 0x411C;
 // ---- starts ----------------------------------------------------------------------
 
 TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBringsItsParts) {
+    constexpr uint32_t OLD_BEH = 0x000ABC00;
     struct Case {
         const char* what;
         uint32_t row, set, main;
         uint32_t free_slots;  // in groups 5-6
         bool overlay, emitter;
+        bool no_anim = false;  // the 90-degree entry of the set is 0: nothing is started
     } cases[] = {
         {"131", W131_START, 0, W131, 64, true, true},
         {"131, room for the overlay only", W131_START, 0, W131, 1, true, false},
         {"133", W133_START, 1, W133, 64, false, false},
+        {"131 without a 90-degree animation", W131_START, 0, W131, 64, true, true, true},
+        {"133 without a 90-degree animation", W133_START, 1, W133, 64, false, false, true},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -135,10 +139,13 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
         fill_group(5, k.free_slots > 32 ? 32 : k.free_slots);
         fill_group(6, k.free_slots > 32 ? k.free_slots - 32 : 0);
         obj_set_free(hm, 5, 2, false);
-        put_obj(hm, 5, 2, GameObj{}.handler(k.row).timer_byte(0).parent(0x00123456).flags(0));
+        put_obj(hm, 5, 2, GameObj{}.handler(k.row).timer_byte(0).parent(0x00123456).flags(0).behaviour(OLD_BEH));
         hm.put32(work_block(5, 2) + ANIM_KEY, 0xDEADBEEF);
+        const uint32_t at90 = (k.set ? ANIMS_B : ANIMS_A) + 4 * 2;
+        if (k.no_anim) hm.poke_rom32(at90, 0);
         native_regs_t in;
         const RowResult r = run_fn(k.row, WALK, &in);
+        hm.poke_rom32(at90, anim(k.set, 2));
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj w = obj(WALK);
         EXPECT_EQ(w.handler(), k.main) << k.what;
@@ -146,8 +153,8 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
         EXPECT_EQ(w.parent(), 0x005A0000u) << k.what << ": the gun angle replaces the parent";
         EXPECT_EQ(w.speed(), 90) << k.what << ": the aim angle";
         EXPECT_EQ(w.script(), SCRIPT) << k.what;
-        EXPECT_EQ(w.behaviour(), anim(k.set, 2)) << k.what;
-        EXPECT_EQ(hm.ram32(work_block(5, 2) + ANIM_KEY), anim(k.set, 2)) << k.what;
+        EXPECT_EQ(w.behaviour(), k.no_anim ? OLD_BEH : anim(k.set, 2)) << k.what;
+        EXPECT_EQ(hm.ram32(work_block(5, 2) + ANIM_KEY), k.no_anim ? 0 : anim(k.set, 2)) << k.what;
         const std::vector<uint32_t> overlays = live(5, OVERLAY_START), emitters = live(5, EMITTER_START);
         EXPECT_EQ(overlays.size(), k.overlay ? 1u : 0u) << k.what;
         EXPECT_EQ(emitters.size(), k.emitter ? 1u : 0u) << k.what;
@@ -156,8 +163,9 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
 
         native_regs_t want = returned_regs(StackCall{}, in);
         const uint32_t high = k.row == W133_START ? 0 : k.emitter ? emitters[0] & 0xFFFF0000 : 0xFFFF0000;
-        want.d[0] = high | anim_attr(k.set, 2);
-        want.a[1] = anim(k.set, 2) + 8;
+        // With no animation started the low word is the direction table's word for 90 degrees.
+        want.d[0] = high | (k.no_anim ? 8 : anim_attr(k.set, 2));
+        want.a[1] = k.no_anim ? 0 : anim(k.set, 2) + 8;
         EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
     }
 

@@ -461,6 +461,19 @@ TEST_F(Beams, TheBeamEndsWithItsBodyAndDeclinesRatherThanDrawAnOverlongBeam) {
     pair(3, 3);
     hm.put8(BM + SHOWN, 0);  // would show 255 segments
     EXPECT_TRUE(declined_clean(run_fn(BEAM, BM)));
+
+    // A segment, head or body frame too large for the sprite list declines the
+    // growing beam before any of the three is drawn.
+    for (const uint32_t big : {frame(4), frame(5), frame(3)}) {
+        pair(3, 2);
+        hm.put8(BM + SHOWN, 5);
+        hm.poke_rom32(big, 0x00000003);  // a grid of 0 rows reads as 65536 of them
+        EXPECT_TRUE(declined_clean(run_fn(BEAM, BM))) << hex(big);
+        put_tile_frame(hm, big, tile((big - FRAMES) / 8));
+        pair(3, 2);
+        hm.put8(BM + SHOWN, 5);
+        ASSERT_TRUE(run_fn(BEAM, BM).done()) << hex(big);
+    }
 }
 
 TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
