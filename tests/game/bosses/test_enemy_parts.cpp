@@ -161,7 +161,8 @@ TEST_F(EnemyParts, AHitShowsColour6ThenColour8ThenThePlainColour) {
 }
 
 TEST_F(EnemyParts, ALivePartDrawsJoinsBothListsAndRearms) {
-    place(part());
+    // The strength is a signed 16.16 long: a fraction alone keeps the part alive.
+    place(part().attack(0x00008000));
     const RowResult r = run();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).handler(), PART);
@@ -218,20 +219,23 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
         uint8_t hit_by;
         uint32_t partner;
         uint32_t score0, score1;
+        uint32_t strength = 0;  // at or below 0, signed
     } cases[] = {
         {1, SHOT, 1000, 3000},             // the shot's player
         {2, PLAYER_RECS[0], 2000, 2000},   // the ship itself
         {0, SHOT, 1000, 2000},
         {3, PLAYER_RECS[0], 1000, 2000},
+        {1, SHOT, 1000, 3000, 0xFFFF8000},
+        {2, PLAYER_RECS[0], 2000, 2000, 0x80000000},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(int(k.hit_by));
+        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " strength " << hex(k.strength));
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        place(part().attack(0).hit_by(k.hit_by).hit_partner(k.partner).colour(6));
+        place(part().attack(k.strength).hit_by(k.hit_by).hit_partner(k.partner).colour(6));
         hm.put8(RAM_SND_ALT, k.hit_by == 2);  // the other sound set: 64 is the last it remaps
         const RowResult r = run();
         ASSERT_TRUE(r.done());
