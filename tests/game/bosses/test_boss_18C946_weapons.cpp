@@ -309,7 +309,7 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
         bool reloads;
     } cases[] = {
         {4, 2, GUN_VOLLEY, 4, true}, {2, 2, GUN_VOLLEY, 4, true}, {2, 0, END, 2, true},
-        {1, 2, GUN_LAST, 20, false}, {0, 2, GUN_LAST, 20, false},
+        {1, 2, GUN_LAST, 20, false}, {0, 2, GUN_LAST, 20, false}, {INT16_MIN, 2, GUN_LAST, 20, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.bursts << " " << k.phase);
