@@ -448,6 +448,19 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(O).param(), expires ? 0x182E56u : 0x182DD4u);
     }
+    // Each later step waits out its own count first.
+    for (const uint32_t kind : {0x182E56u, 0x182EB2u, 0x182FB4u}) {
+        SCOPED_TRACE(hex(kind));
+        place(enemy(100, 60, kind).parent(PARENT).timer_byte(2));
+        hm.put32(O + 88, COMPANION);
+        const RowResult w = run();
+        ASSERT_TRUE(w.done());
+        EXPECT_EQ(obj(O).param(), kind);
+        EXPECT_EQ(obj(O).timer_byte(), 1);
+        EXPECT_EQ(obj(O).script(), WAIT_SCRIPT);
+        EXPECT_EQ(obj(O).hp(), fixed(1));
+        EXPECT_TRUE(played(w).empty());
+    }
 }
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
