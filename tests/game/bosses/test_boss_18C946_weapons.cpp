@@ -522,6 +522,27 @@ TEST_F(Floor, AboveTheHorizonThePrioritiesAreTheOtherWayRound) {
     }
 }
 
+// A divisor of 0, or a quotient past a word, leaves the dividend (k << 14)
+// in place of the quotient. Sine high byte 1 and cosine -4 make the divisor k - 4.
+TEST_F(Floor, ARowSelectWithoutAQuotientKeepsTheDividend) {
+    floor(4, 100);
+    hm.poke_rom16(0x27E40 + 2 * 2, 0x0100);
+    hm.poke_rom16(0x27E40 + 2 * (2 + 64), 0xFFFC);
+    ASSERT_TRUE(frame(FLOOR).done());
+    const struct {
+        uint32_t k;
+        uint16_t rowsel;
+    } lines[] = {
+        {4, uint16_t(0x0000 - 4) & 0x1FF},         // no division
+        {7, uint16_t(0xC000 - 7) & 0x1FF},         // 0x1C000 / 3 does not fit a word
+        {10, uint16_t(0x28000 / 6 - 10) & 0x1FF},  // fits
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.k);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * (100 + l.k)), 0xA400 | l.rowsel);
+    }
+}
+
 // The flip word alone decides; the offset word after it does not flip.
 TEST_F(Floor, AFlippedScreenMirrorsTheRowSelectionAndTheTablesFollowTheOffset) {
     for (const bool flip : {true, false}) {
