@@ -158,6 +158,7 @@ TEST_F(Emitters, TheSweepFiresOnMultiplesOfItsPeriodAndTurnsEveryStep) {
     for (const auto& f : frames) {
         SCOPED_TRACE(int(f.left_after));
         const size_t before = shots().size();
+        hm.put32(O, 0x00ABCDEF);  // the state writes its next handler itself
         const RowResult r = run(SWEEP);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots().size(), before + (f.shot ? 1 : 0));
@@ -223,6 +224,7 @@ TEST_F(Emitters, ASweepWithPeriodZeroFiresOnEveryStepAndPhaseZeroStopsIt) {
 
 TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
     place(emitter(TRAILING).rel_x(-4).rel_y(6));
+    hm.put32(O, 0x00ABCDEF);  // the state writes its next handler itself
     hm.put16(O + 100, 2);
     RowResult r = run(TRAILING);
     ASSERT_TRUE(r.done());
