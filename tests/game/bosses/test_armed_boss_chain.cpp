@@ -179,6 +179,17 @@ TEST_F(ArmedChain, TheHeadAimsWithinItsFan) {
         EXPECT_EQ(obj(H).target(), k.player ? PLAYER_RECS[0] : 0u);
         EXPECT_EQ(int16_t(hm.ram16(AB_CHAIN_REACH)), k.reach);
     }
+    // A negative target pointer is kept but not aimed at: D0's word decides.
+    chain(0x1234);
+    hm.put16(AB_CHAIN_REACH, 0);
+    hm.put8(SB_CTL_BITS, 0);
+    put_player(hm, 0, PlayerRec{}.x(fixed(300)).y(fixed(60)));
+    hm.put32(RAM_TARGET_PLAYER, 0x80000000u | PLAYER_RECS[0]);
+    native_regs_t in = regs(H);
+    in.d[0] = 0xABCD0000u | 130;
+    ASSERT_TRUE(call_row(HEAD, StackCall{}, in).done());
+    EXPECT_EQ(hm.ram8(H + 32), 130);
+    EXPECT_EQ(obj(H).target(), 0x80000000u | PLAYER_RECS[0]);
 }
 
 // The segments lie on one line from the head, reach >> 6 apart along the

@@ -309,7 +309,7 @@ TEST_F(Weapons, AfterFourBurstsTheGunGivesTheBossItsNextAnimation) {
         bool reloads;
     } cases[] = {
         {4, 2, GUN_VOLLEY, 4, true}, {2, 2, GUN_VOLLEY, 4, true}, {2, 0, END, 2, true},
-        {1, 2, GUN_LAST, 20, false}, {0, 2, GUN_LAST, 20, false},
+        {1, 2, GUN_LAST, 20, false}, {0, 2, GUN_LAST, 20, false}, {INT16_MIN, 2, GUN_LAST, 20, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.bursts << " " << k.phase);
@@ -519,6 +519,27 @@ TEST_F(Floor, AboveTheHorizonThePrioritiesAreTheOtherWayRound) {
     for (uint32_t y = 0; y <= 231; y++) {
         const uint16_t prio = uint16_t(0x1000 | (y & 1 ? 0x2000 : 0) | y);
         ASSERT_EQ(hm.ram16(HW_LINE_PRIO_PF3 + 2 * y), y > 100 ? (prio & ~0x2000) : (prio | 0x2000)) << y;
+    }
+}
+
+// A divisor of 0, or a quotient past a word, leaves the dividend (k << 14)
+// in place of the quotient. Sine high byte 1 and cosine -4 make the divisor k - 4.
+TEST_F(Floor, ARowSelectWithoutAQuotientKeepsTheDividend) {
+    floor(4, 100);
+    hm.poke_rom16(0x27E40 + 2 * 2, 0x0100);
+    hm.poke_rom16(0x27E40 + 2 * (2 + 64), 0xFFFC);
+    ASSERT_TRUE(frame(FLOOR).done());
+    const struct {
+        uint32_t k;
+        uint16_t rowsel;
+    } lines[] = {
+        {4, uint16_t(0x0000 - 4) & 0x1FF},         // no division
+        {7, uint16_t(0xC000 - 7) & 0x1FF},         // 0x1C000 / 3 does not fit a word
+        {10, uint16_t(0x28000 / 6 - 10) & 0x1FF},  // fits
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.k);
+        EXPECT_EQ(hm.ram16(HW_LINE_ROWSEL_PF3 + 2 * (100 + l.k)), 0xA400 | l.rowsel);
     }
 }
 

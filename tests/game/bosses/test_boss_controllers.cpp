@@ -182,6 +182,11 @@ TEST_F(Controller, TheMarkComesDownOneStepAFrame) {
                 EXPECT_EQ(r.regs.d[0], uint32_t(n <= 3 ? fixed(5) : k.from - 3 * fixed(5)));
             }
         }
+        // Signed: hit points below 0 are below the mark.
+        boss(k.row, 1);
+        hm.put32(C + 36, uint32_t(fixed(-1)));
+        ASSERT_TRUE(frame(k.row).done());
+        EXPECT_EQ(int32_t(hm.ram32(k.mark)), k.from - fixed(5));
     }
 }
 
@@ -253,6 +258,14 @@ TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
         EXPECT_EQ(obj(C).get<uint16_t>(98), uint16_t(k.after));
         EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
     }
+    // The counter is signed: below 0 it is not restarted and reads the word
+    // before the list.
+    hm.poke_rom16(LIST - 2, 5);
+    boss(REFORMING, 2, SB_FLAG_MARK_LOWERED);
+    hm.put16(C + 98, 0xFFFF);
+    ASSERT_TRUE(frame(REFORMING).done());
+    EXPECT_EQ(obj(C).script(), 0x1C2000u + 0x40 * 5);
+    EXPECT_EQ(obj(C).get<uint16_t>(98), 0);
     // An ended script ends the set's phase for the next to start: each set
     // starts itself over.
     for (const int16_t phase : {int16_t(2), int16_t(4)}) {

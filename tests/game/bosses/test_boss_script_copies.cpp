@@ -129,7 +129,7 @@ TEST_F(Copies, AimingAtThePlayersHeightKeepsWithinTheBossesReach) {
     } cases[] = {
         {player, 30, 60, player}, {player, 43, 60, player}, {player, 44, 60, player}, {player, 100, 116, player},
         {player, 155, 171, player}, {player, 156, 171, player}, {player, 200, 171, player}, {0, 100, 120, AIM_Y},
-        {0x80000000, 100, 120, AIM_Y},
+        {0x80000000, 100, 120, AIM_Y}, {player, -40, 60, player},  // signed: above the screen is below 60
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y);

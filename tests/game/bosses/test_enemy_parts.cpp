@@ -161,7 +161,8 @@ TEST_F(EnemyParts, AHitShowsColour6ThenColour8ThenThePlainColour) {
 }
 
 TEST_F(EnemyParts, ALivePartDrawsJoinsBothListsAndRearms) {
-    place(part());
+    // The strength is a signed 16.16 long: a fraction alone keeps the part alive.
+    place(part().attack(0x00008000));
     const RowResult r = run();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).handler(), PART);
@@ -218,20 +219,23 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
         uint8_t hit_by;
         uint32_t partner;
         uint32_t score0, score1;
+        uint32_t strength = 0;  // at or below 0, signed
     } cases[] = {
         {1, SHOT, 1000, 3000},             // the shot's player
         {2, PLAYER_RECS[0], 2000, 2000},   // the ship itself
         {0, SHOT, 1000, 2000},
         {3, PLAYER_RECS[0], 1000, 2000},
+        {1, SHOT, 1000, 3000, 0xFFFF8000},
+        {2, PLAYER_RECS[0], 2000, 2000, 0x80000000},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(int(k.hit_by));
+        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " strength " << hex(k.strength));
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        place(part().attack(0).hit_by(k.hit_by).hit_partner(k.partner).colour(6));
+        place(part().attack(k.strength).hit_by(k.hit_by).hit_partner(k.partner).colour(6));
         hm.put8(RAM_SND_ALT, k.hit_by == 2);  // the other sound set: 64 is the last it remaps
         const RowResult r = run();
         ASSERT_TRUE(r.done());
@@ -451,6 +455,9 @@ TEST_F(EnemyParts, TheFrameStepCoversTimedListsJumpsAndDirectionTables) {
         {"direction, 16 with everything", 14, 9, N, 14, N, 9, frame_at(36), -6, 6, 0x06, 0x00400006},
         {"direction, 32 with everything", 15, 9, P, 15, P, 9, frame_at(22), 24, -24, 0x0C, 0x0050000C},
         {"lower arc, rounded up", 16, 9, K, 16, K, 9, frame_at(11), 0, 0, 0x01, 0, 0x22},
+        {"lower arc, before its start", 16, 9, K, 16, K, 9, frame_at(10), 0, 0, 0x00, 0, 0x10},
+        {"lower arc, a signed byte: 0x80 below its start", 16, 9, K, 16, K, 9, frame_at(10), 0, 0, 0x00, 0, 0xA0},
+        {"lower arc, past its end", 16, 9, K, 16, K, 9, frame_at(26), 0, 0, 0x10, 0, 0x70},
         {"next record of a single frame", 0, 0, Q, 0, Q + 6, 0, frame_at(5), 0, 0, 0xEE, 0},
         {"direction, 16 frames alone", 1, 9, R, 1, R, 9, frame_at(16), 0, 0, 0xEE, 0},
         {"jump to the lower arc", 0, 0, J, 16, L16 + 2, 0, frame_at(25), 0, 0, 0x0F, 0},

@@ -279,7 +279,8 @@ TEST_F(SceneProps, SweepersCrossAndTheLeaderPublishesItsX) {
         uint8_t n;
         int16_t x;
         bool leaves;
-    } cases[] = {{0, 100, false}, {0, 314, false}, {0, 315, true}, {3, 200, false}, {1, 400, true}};
+    } cases[] = {{0, 100, false}, {0, 314, false}, {0, 315, true}, {3, 200, false}, {1, 400, true},
+                 {2, -40, false}};  // signed: left of the screen it is still on its way
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.n) << " " << k.x);
         obj_set_free(hm, 0, 5, false);

@@ -264,10 +264,25 @@ TEST_F(Body, EachDeathHandlerTakesItsOwnWay) {
 }
 
 TEST_F(Body, TheBossDefeatKillsEveryBodyInTheSameFrame) {
-    hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
-    place(enemy(100, 60).hp(fixed(5)), 0x17C78E);
-    ASSERT_TRUE(run().done());
-    EXPECT_TRUE(obj_is_free(hm, 5, 0));
+    // The hit points are a signed 16.16 long: a fraction alone is still alive.
+    struct Case {
+        uint8_t flags;
+        uint32_t hp;
+        bool dies;
+    } cases[] = {
+        {GAME_FLAG_BOSS_DEFEATED, uint32_t(fixed(5)), true},
+        {uint8_t(~GAME_FLAG_BOSS_DEFEATED), uint32_t(fixed(5)), false},
+        {0, 0x00008000, false},
+        {0, 0xFFFF8000, true},
+        {0, 0x80000000, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.flags) << " hp " << hex(k.hp));
+        hm.put8(RAM_SYS_FLAGS, k.flags);
+        place(enemy(100, 60).hp(k.hp), 0x17C78E);
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(obj_is_free(hm, 5, 0), k.dies);
+    }
 }
 
 // The explosion's sound comes before the commands of its script, and a
@@ -433,11 +448,24 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
         ASSERT_TRUE(run().done());
         EXPECT_EQ(obj(O).param(), expires ? 0x182E56u : 0x182DD4u);
     }
+    // Each later step waits out its own count first.
+    for (const uint32_t kind : {0x182E56u, 0x182EB2u, 0x182FB4u}) {
+        SCOPED_TRACE(hex(kind));
+        place(enemy(100, 60, kind).parent(PARENT).timer_byte(2));
+        hm.put32(O + 88, COMPANION);
+        const RowResult w = run();
+        ASSERT_TRUE(w.done());
+        EXPECT_EQ(obj(O).param(), kind);
+        EXPECT_EQ(obj(O).timer_byte(), 1);
+        EXPECT_EQ(obj(O).script(), WAIT_SCRIPT);
+        EXPECT_EQ(obj(O).hp(), fixed(1));
+        EXPECT_TRUE(played(w).empty());
+    }
 }
 
 TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
     rom_bytes(hm, 0x1849D6, 16, [](uint32_t i) { return uint8_t(100 * i); });
-    hm.put16(RAM_RANK_WORD, 0x0020);  // rank byte 200: reach 32 + 63
+    hm.put16(RAM_RANK_WORD, 0xA720);  // rank byte 200: reach 32 + 63; the bits above the index set
     for (const uint32_t list : {0x1830C0u, 0x183120u, 0x183184u, 0x1831ACu}) {
         hm.poke_rom16(list, 0);
         put_anim_list(hm, list + 2, {{30, GRID}});
@@ -476,11 +504,13 @@ TEST_F(Body, TheCompanionAttacksFromAboveOrBelowOnceThePlayerIsWithinReach) {
         EXPECT_EQ(obj(O).anim_list(), k.list + 2);
         EXPECT_EQ(obj(O).frame(), GRID);
     }
-    // No target player: it waits.
-    hm.put32(RAM_TARGET_PLAYER, 0);
-    place(enemy(100, 60, 0x182F08));
-    ASSERT_TRUE(run().done());
-    EXPECT_EQ(obj(O).param(), 0x182F08u);
+    // No target player (none, or a negative pointer): it waits.
+    for (const uint32_t target : {0u, 0x80000000u | PLAYER_RECS[1]}) {
+        hm.put32(RAM_TARGET_PLAYER, target);
+        place(enemy(100, 60, 0x182F08));
+        ASSERT_TRUE(run().done());
+        EXPECT_EQ(obj(O).param(), 0x182F08u);
+    }
 }
 
 // ---- zoom-out step ------------------------------------------------------------------------

@@ -158,6 +158,7 @@ TEST_F(Emitters, TheSweepFiresOnMultiplesOfItsPeriodAndTurnsEveryStep) {
     for (const auto& f : frames) {
         SCOPED_TRACE(int(f.left_after));
         const size_t before = shots().size();
+        hm.put32(O, 0x00ABCDEF);  // the state writes its next handler itself
         const RowResult r = run(SWEEP);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(shots().size(), before + (f.shot ? 1 : 0));
@@ -223,6 +224,7 @@ TEST_F(Emitters, ASweepWithPeriodZeroFiresOnEveryStepAndPhaseZeroStopsIt) {
 
 TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
     place(emitter(TRAILING).rel_x(-4).rel_y(6));
+    hm.put32(O, 0x00ABCDEF);  // the state writes its next handler itself
     hm.put16(O + 100, 2);
     RowResult r = run(TRAILING);
     ASSERT_TRUE(r.done());
@@ -240,6 +242,11 @@ TEST_F(Emitters, AfterTheSweepTheEmitterFollowsItsParentFor16FramesThenGoes) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
+    // A count that comes out below 0 has run out as well.
+    place(emitter(TRAILING).rel_x(-4).rel_y(6));
+    hm.put16(O + 100, 0);
+    ASSERT_TRUE(run(TRAILING).done());
+    EXPECT_TRUE(obj_is_free(hm, 6, 2));
 }
 
 // ---- spread emitter ------------------------------------------------------------------------------
@@ -357,13 +364,19 @@ TEST_F(Emitters, TheSpreadPeriodFollowsTheRankAndNeverReachesZero) {
 
 TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) {
     hm.put16(RAM_GAME_FRAME, 31);
-    // The last frame of its lifetime.
-    place(emitter(SPREAD).target(PLAYER_RECS[0]));
-    hm.put32(O, 0x00ABCDEF);
-    hm.put16(O + 100, 1);
-    ASSERT_TRUE(run(SPREAD).done());
-    EXPECT_EQ(obj(O).handler(), LAST_FRAME);
-    EXPECT_EQ(obj(O).timer(), 1);
+    // The lifetime ends on the frame its count was 1, or already 0: the old
+    // count is tested, not the new one.
+    for (const auto& [lifetime, ends] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(1), true},
+                                         std::pair{uint16_t(0), true}}) {
+        SCOPED_TRACE(lifetime);
+        place(emitter(SPREAD).target(PLAYER_RECS[0]).timer(7));
+        hm.put32(O, 0x00ABCDEF);
+        hm.put16(O + 100, lifetime);
+        ASSERT_TRUE(run(SPREAD).done());
+        EXPECT_EQ(hm.ram16(O + 100), uint16_t(lifetime - 1));
+        EXPECT_EQ(obj(O).handler(), ends ? LAST_FRAME : SPREAD);
+        EXPECT_EQ(obj(O).timer(), ends ? 1 : 7);
+    }
 
     // A parent that ends its parts: nothing fired even on a firing frame.
     hm.put16(RAM_GAME_FRAME, 30);
@@ -383,6 +396,13 @@ TEST_F(Emitters, TheSpreadEndsWithItsLifetimeOrItsParentAndVanishesAFrameLater) 
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 6, 2));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 4), longs_bytes({O}));
+    // A count that comes out 0 or below, read signed, frees it too.
+    for (const uint16_t t : {uint16_t(0), uint16_t(0x8001)}) {
+        SCOPED_TRACE(hex(t));
+        place(emitter(LAST_FRAME).timer(t));
+        ASSERT_TRUE(run(LAST_FRAME).done());
+        EXPECT_TRUE(obj_is_free(hm, 6, 2));
+    }
     place(emitter(LAST_FRAME).timer(2));
     hm.put32(O, 0x00ABCDEF);
     ASSERT_TRUE(run(LAST_FRAME).done());
