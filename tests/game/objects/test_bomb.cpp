@@ -79,6 +79,7 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
             hm.put16(RAM_GAME_FRAME, uint16_t(frame + 1));  // odd and even pairs: particles every other pair
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             put_coll_list(hm, COLL_SHOTS, {});
+            if (s.state == 0x0CAEBA) hm.put16(RAM_BOMB_WORD, 0x5A5A);
             const RowResult r = run_obj(s.state, ctl);
             ASSERT_TRUE(r.done()) << "frame " << frame;
             for (uint8_t p : played(r)) sounds.push_back(p);
@@ -88,6 +89,7 @@ TEST_F(Bomb, TheControllerPlaysItsSequenceInTwoHundredAndSixFrames) {
                 EXPECT_EQ(hm.ram32(RAM_SCORING_PLAYER), SHIP);
                 EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), OBJ_STATE_BOMB_FLASHER);
                 EXPECT_EQ(rec().zoom_y(), 0) << "fields reset";
+                EXPECT_EQ(hm.ram16(RAM_BOMB_WORD), 0);
             }
             if (s.state == 0x0CAF1A) flash_zoom.push_back(hm.ram16(ctl + OBJ_ZOOM));
             if (s.state == 0x0CAF5E) opening_zoom.push_back(hm.ram16(ctl + OBJ_ZOOM));

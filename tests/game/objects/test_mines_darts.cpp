@@ -73,7 +73,8 @@ TEST_F(Small, TheRandomRangeShrinksWithRankAndIsNeverZero) {
     const Case cases[] = {{1, 128, 0x00000001}, {0, 128, 1},          {100, 128, 0x00000064},
                           {100, 0, 0x00000096}, {100, 256, 0x00000032}, {7, 383, 1},  // 0x0700 below the low word
                           {300, 129, 0xD400012A}, {1000, 200, 0xC00002CE}, {101, 128, 0x00000065},
-                          {0x9000, 128, 0x00009000}};  // n is the whole low word, unsigned
+                          {0x9000, 128, 0x00009000},   // n is the whole low word, unsigned
+                          {1, 400, 0xF00000FF}};       // a rank past 384 leaves 0xFFF0, unsigned
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.n) + " at " + std::to_string(k.rank));
         hm.put16(RAM_RANK_WORD, k.rank);

@@ -261,6 +261,14 @@ TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
     ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
     EXPECT_EQ(rec().angle(), 0x2000 + 0x100);  // toward 0x4000 (straight down)
 
+    // A target one pixel right of and below the pod's centre (its x and y + 8) lies on the diagonal,
+    // which the heading already holds; one pixel off on either axis turns it.
+    const uint32_t close = put_obj(hm, 4, 3, GameObj().pixel_x(109).pixel_y(77).box_left(0).box_right(0).box_top(0).box_bottom(0).coll_flags(0));
+    put_coll_list(hm, COLL_TARGETS, {close});
+    aim_from_pod();
+    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    EXPECT_EQ(rec().angle(), 0x2000);
+
     hm.put32(COLL_TARGETS.end_ptr, COLL_TARGETS.start + 4 * 151);
     place_pod(0x2000);
     EXPECT_TRUE(declined_clean(run_obj(POD_TICK_ROW, pod)));

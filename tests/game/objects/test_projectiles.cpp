@@ -425,6 +425,7 @@ TEST_F(Flight, AnimationModesPickTheFrameAndFlipOfTheDirection) {
         {3, 0x78, 0, FLIPS[2]},       // (0x78 + 8) >> 4 = 8, masked to 0
         {3, 0xB9, 4, FLIPS[3]},
         {5, 0x3C, 8, FLIPS[1]},
+        {5, 0xBB, 7, FLIPS[2]},       // 0xBF: one short of the last quarter
         {5, 0xFC, 0, FLIPS[0]},
     };
     for (const Case& k : cases) {
