@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "tests/support/m68k_asm.h"
@@ -94,8 +95,8 @@ Window find_window(Display* d, Window w, const char* title)
     return found;
 }
 
-// The window's pixels as 0xRRGGBB, read once it has shown the game for a while, and
-// what the reader last saw of the window when it could not read it.
+// The window's pixels as 0xRRGGBB, read once it has shown the game, and what the reader
+// last saw of the window when it could not read it.
 struct Screenshot {
     int w = 0, h = 0;
     std::vector<uint32_t> rgb;
@@ -116,8 +117,9 @@ int note_x_error(Display*, XErrorEvent* e)
 // The pixels are read from the root window over the game window's rectangle: without
 // a window manager nothing covers it, and unlike a read of the window itself this
 // cannot be refused for a window that SDL replaced with another of the same title.
-// The window is looked up afresh on every try for the same reason.
-Screenshot take_screenshot(const std::string& display)
+// The window is looked up afresh on every try for the same reason. `shown` tells a read
+// that holds the game's picture from one taken before the picture reached the window.
+Screenshot take_screenshot(const std::string& display, const std::function<bool(const Screenshot&)>& shown)
 {
     Screenshot s;
     XSetErrorHandler(note_x_error);
@@ -156,19 +158,21 @@ Screenshot take_screenshot(const std::string& display)
                         std::to_string(last_x_error) + ")";
             continue;
         }
-        std::vector<uint32_t> rgb;
+        Screenshot tried;
+        tried.w = a.width;
+        tried.h = a.height;
         for (int py = 0; py < a.height; ++py)
-            for (int px = 0; px < a.width; ++px) rgb.push_back(uint32_t(XGetPixel(img, px, py)) & 0xFFFFFF);
+            for (int px = 0; px < a.width; ++px)
+                tried.rgb.push_back(uint32_t(XGetPixel(img, px, py)) & 0xFFFFFF);
         XDestroyImage(img);
-        // A loaded machine can map the window well before the first picture reaches it.
-        if (std::none_of(rgb.begin(), rgb.end(), [](uint32_t p) { return p != 0; })) {
-            s.trouble = "the window stayed black";
+        // A loaded machine can map the window, and even draw the notice over a black
+        // picture, well before the first game picture reaches it.
+        if (!shown(tried)) {
+            s.trouble = "the game's picture did not reach the window";
             continue;
         }
-        s.w = a.width;
-        s.h = a.height;
-        s.rgb = std::move(rgb);
-        s.trouble.clear();
+        tried.trouble.clear();
+        s = std::move(tried);
         break;
     }
     XCloseDisplay(d);
@@ -221,7 +225,20 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         _exit(run_game((scratch.dir / "stderr.txt").c_str()));
     }
-    const Screenshot shot = take_screenshot(server.display());
+    // The picture fills 960x696 at (160, 12), each of its pixels a 3x3 block (nearest
+    // filtering); black around it, the bars beside it and the rows below it included.
+    // For the first 480 frames the notice covers the bottom of the picture, within it.
+    const NoticeLayout notice = tq_notice_layout(SDL_FRect{160, 12, 960, 696}, 720);
+    ASSERT_FALSE(notice.lines.empty());
+    const float notice_top = notice.lines.front().y;
+    const auto picture_drawn = [&](const Screenshot& s) {
+        if (s.w != 1280 || s.h != 720) return true;  // the size check below says what is wrong
+        for (int y = 12; float(y) < notice_top; ++y)
+            for (int x = 160; x < 1120; ++x)
+                if (s.at(x, y) != 0) return true;
+        return false;
+    };
+    const Screenshot shot = take_screenshot(server.display(), picture_drawn);
     kill(child, SIGTERM);  // SDL turns it into a quit event
     // A quit that arrives while the game is still starting can go unseen on a busy
     // machine: ask again every two seconds, and after a minute end the child, which
@@ -262,12 +279,6 @@ TEST_P(WindowXvfb, ShowsTheGameInItsRectangleAndQuitsCleanly)
         const size_t i = header.size() + (size_t(y) * 320 + size_t(x)) * 3;
         return uint32_t(uint8_t(ref[i])) << 16 | uint32_t(uint8_t(ref[i + 1])) << 8 | uint8_t(ref[i + 2]);
     };
-    // The picture fills 960x696 at (160, 12), each of its pixels a 3x3 block (nearest
-    // filtering); black around it, the bars beside it and the rows below it included.
-    // For the first 480 frames the notice covers the bottom of the picture, within it.
-    const NoticeLayout notice = tq_notice_layout(SDL_FRect{160, 12, 960, 696}, 720);
-    ASSERT_FALSE(notice.lines.empty());
-    const float notice_top = notice.lines.front().y;
     int wrong = 0;
     for (int y = 0; y < 720; ++y)
         for (int x = 0; x < 1280; ++x) {
