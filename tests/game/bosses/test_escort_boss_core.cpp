@@ -390,16 +390,18 @@ TEST_F(EscortBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
 // ---- the frame's end ----------------------------------------------------------------------------
 
 TEST_F(EscortBossCore, TheLevelWordFollowsAttackBitOne) {
+    // The other bits beside bit 1 do not count.
     struct Case {
-        bool mode;
+        uint16_t bits;
         int16_t before, after;
         uint16_t rate;
-    } cases[] = {{true, 5, 4, 1536}, {true, 0, 0, 1536}, {true, -3, -2, 1536},
-                 {false, 95, 96, 1024}, {false, 96, 96, 1024}, {false, 100, 99, 1024}};
+    } cases[] = {{bit(1), 5, 4, 1536},           {bit(1), 0, 0, 1536},   {bit(1), -3, -2, 1536},
+                 {0, 95, 96, 1024},               {0, 96, 96, 1024},      {0, 100, 99, 1024},
+                 {uint16_t(~bit(1) & ~bit(0)), -3, -2, 1024}, {0x7FFE, 5, 4, 1536}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.mode << " " << k.before);
+        SCOPED_TRACE(testing::Message() << hex(k.bits) << " " << k.before);
         core(2);
-        hm.put16(SB_ATTACK_BITS, k.mode ? bit(1) : 0);
+        hm.put16(SB_ATTACK_BITS, k.bits);
         hm.put16(LEVEL, uint16_t(k.before));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(int16_t(hm.ram16(LEVEL)), k.after);
@@ -513,19 +515,27 @@ TEST_F(EscortBossOps, AttackBitsAboveSevenLandInTheSecondByte) {
 
 // Tracking the player's height aims at the point 10 above the player's y;
 // in a fixed direction straight down (mask 0, bias 0x40) the core moves only
-// while that point is out of reach.
+// while that point is out of reach, and its y word is then kept between 0
+// and 200 (a negative y is raised to 0).
 TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
     struct Case {
         uint32_t target;
-        int16_t player_y;
+        int16_t player_y, anchor_y;
         bool moves;
-    } cases[] = {{PLAYER_RECS[0], 130, true}, {PLAYER_RECS[0], 70, false}, {0, 130, false}, {0x80000000, 130, false}};
+        int16_t y_after;  // 0x7FFF: moved freely
+    } cases[] = {
+        {PLAYER_RECS[0], 130, 60, true, 0x7FFF}, {PLAYER_RECS[0], 70, 60, false, 0x7FFF},
+        {0, 130, 60, false, 0x7FFF},             {0x80000000, 130, 60, false, 0x7FFF},
+        {PLAYER_RECS[0], 250, 200, true, 200},   {PLAYER_RECS[0], 130, -2, true, 0},
+        {PLAYER_RECS[0], 250, 199, true, 0x7FFF},
+    };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y);
+        SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
         ListScript(hm, SCRIPT).op(TRACK_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(WAIT, ListScript::FOREVER);
         hm.put32(RAM_TARGET_PLAYER, k.target);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
+        hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x4000)));
         hm.put16(O + 76, 100);
         hm.put16(O + 78, 0x1234);
         hm.put16(O + 66, 0x0040);
@@ -534,15 +544,21 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
         EXPECT_EQ(obj(O).target_x(), 100);
         EXPECT_EQ(obj(O).target_y(), k.target == PLAYER_RECS[0] ? k.player_y - 10 : 0x1234);
         if (k.moves) {
-            // Speed 0x100 moves 4 units along angle 0x40.
+            // Speed 0x100 moves 4 units along angle 0x40: one pixel down.
             const int32_t dy = 4 * sin_entry(0x40), dx = 4 * sin_entry(0x80);
-            EXPECT_EQ(obj(O).world_y(), fixed(60, 0x4000) + dy);
+            const int32_t moved = fixed(k.anchor_y, 0x4000) + dy;
+            if (k.y_after == 0x7FFF) {
+                EXPECT_EQ(obj(O).world_y(), moved);
+            } else {
+                EXPECT_EQ(obj(O).world_pixel_y(), k.y_after);
+                EXPECT_EQ(obj(O).world_y() & 0xFFFF, moved & 0xFFFF);
+            }
             EXPECT_EQ(obj(O).world_x(), fixed(100, 0x8000) + dx);
             EXPECT_EQ(obj(O).angle() >> 8, 0x40);
             EXPECT_EQ(r.regs.d[1], uint32_t(dy));
             EXPECT_EQ(r.regs.a[1], ROM_SIN);
         } else {
-            EXPECT_EQ(obj(O).world_y(), fixed(60, 0x4000));
+            EXPECT_EQ(obj(O).world_y(), fixed(k.anchor_y, 0x4000));
             EXPECT_EQ(obj(O).world_x(), fixed(100, 0x8000));
         }
     }
@@ -560,6 +576,7 @@ TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
         {PLAYER_RECS[0], 103, 100, 0x43, 0x7FFF}, {PLAYER_RECS[0], 102, 100, 0xC3, 0x7FFF},
         {PLAYER_RECS[0], 40, 100, 0xC3, 0x7FFF},  {PLAYER_RECS[0], 250, 200, 0x43, 200},
         {PLAYER_RECS[0], -40, 0, 0xC3, 0},        {0, 250, 100, 0x00, 100},
+        {0x80000000, 250, 100, 0x00, 100},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
@@ -572,7 +589,7 @@ TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
         const RowResult r = run(ListScript::FOREVER);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).angle() >> 8, k.angle);
-        if (k.target == 0) {
+        if (k.target != PLAYER_RECS[0]) {
             EXPECT_EQ(obj(O).world_y(), fixed(k.anchor_y, 0x8000));
             EXPECT_EQ(obj(O).speed(), 0x0040);
             continue;

@@ -163,17 +163,18 @@ TEST_F(EscortBossParts, ADeadPartPaysItsKillerAndReportsTheDefeat) {
         uint32_t partner;
         uint32_t score0, score1;
         uint32_t a1;  // 0: left as it came
+        uint32_t hp;  // 0 or below, a signed long
     } cases[] = {
-        {1, SHOT, 1000, 32000, PLAYER_RECS[1]},
-        {2, PLAYER_RECS[0], 31000, 2000, PLAYER_RECS[0]},
-        {0, SHOT, 1000, 2000, 0},
+        {1, SHOT, 1000, 32000, PLAYER_RECS[1], 0},
+        {2, PLAYER_RECS[0], 31000, 2000, PLAYER_RECS[0], 0xFFFF0000},
+        {0, SHOT, 1000, 2000, 0, 0x80000000},
     };
     for (const uint32_t row : {STANDING, MOVING}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " " << int(k.hit_by));
             hm.put32(RAM_RANK_AUX, 100);
             part(row, GameObj{}.coll_flags(0x42).hit_by(k.hit_by).hit_partner(k.partner).aux(0x01));
-            hm.put32(P + 36, 0);
+            hm.put32(P + 36, k.hp);
             const RowResult r = call(row, P);
             ASSERT_TRUE(r.done());
             native_regs_t want = after(P);
@@ -420,6 +421,22 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
 // ---- after the death ------------------------------------------------------------------------------
 
 TEST_F(EscortBossParts, TheDeadPartPassesItsBlowToTheLinkedPart) {
+    // The countdown goes down first and the blow passes once it is 0 or
+    // below: 0x8000 goes down to 0x7FFF and waits.
+    struct Count {
+        uint16_t timer;
+        bool passes;
+    } counts[] = {{2, false}, {1, true}, {0, true}, {0xFFF0, true}, {0x8000, false}};
+    for (const Count& k : counts) {
+        SCOPED_TRACE(hex(k.timer));
+        part(DEAD, GameObj{}.timer(k.timer).hit_by(1).hit_partner(SHOT));
+        put_obj(hm, 5, 9, GameObj{}.hp(fixed(40)));
+        ASSERT_TRUE(call(DEAD, P).done());
+        EXPECT_EQ(obj(P).timer(), uint16_t(k.timer - 1));
+        EXPECT_EQ(obj(P).handler(), k.passes ? WRECK : DEAD);
+        EXPECT_EQ(obj(LINKED).hp(), k.passes ? 0 : fixed(40));
+    }
+
     part(DEAD, GameObj{}.timer(2).coll_flags(0x42).hit_by(1).hit_partner(SHOT));
     put_obj(hm, 5, 9, GameObj{}.handler(0x17A8E0).hp(fixed(40)).coll_flags(0x10));
     ASSERT_TRUE(call(DEAD, P).done());
@@ -444,6 +461,18 @@ TEST_F(EscortBossParts, TheWreckStaysUntilTheCoreIsGone) {
     EXPECT_FALSE(obj_is_free(hm, 5, 4));
     EXPECT_EQ(obj(P).handler(), WRECK);
 
+    // A fraction of a point is still above 0.
+    hm.put32(CORE + 36, 1);
+    ASSERT_TRUE(call(WRECK, P).done());
+    EXPECT_FALSE(obj_is_free(hm, 5, 4));
+
+    // The core's hit points are a signed long.
+    part(WRECK);
+    hm.put32(CORE + 36, 0x80000000);
+    ASSERT_TRUE(call(WRECK, P).done());
+    EXPECT_TRUE(obj_is_free(hm, 5, 4));
+
+    part(WRECK);
     hm.put32(CORE + 36, 0);
     const RowResult r = call(WRECK, P);
     ASSERT_TRUE(r.done());
