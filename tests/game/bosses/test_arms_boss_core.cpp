@@ -356,7 +356,8 @@ TEST_F(ArmsBossCore, TheBreakdownLeadsToTheDefeatWithTheFocusOffset) {
 }
 
 TEST_F(ArmsBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) {
-    for (const auto& [timer, phase] : {std::pair{int16_t(14400), int16_t(5)}, std::pair{int16_t(14399), int16_t(2)}}) {
+    for (const auto& [timer, phase] : {std::pair{int16_t(14400), int16_t(5)}, std::pair{int16_t(14399), int16_t(2)},
+                                       std::pair{int16_t(INT16_MIN), int16_t(2)}}) {  // the timer is signed
         SCOPED_TRACE(timer);
         core(2);
         hm.put16(RAM_ZONE_TIMER, uint16_t(timer));
@@ -485,23 +486,28 @@ TEST_F(ArmsBossCore, BothArmsHomeAgainThrowOneBurst) {
 // operand's rate within +-512, then moves the anchor by whole quarter pixels.
 TEST_F(ArmsBossCore, TheVelocityChaseFollowsThePlayerAndMovesByQuarterPixels) {
     struct Case {
-        bool player;
+        uint32_t player;
         int16_t rate_x, rate_y, vx, vy, x, y;
         int16_t vx_after, vy_after;
         int32_t dx, dy;
     } cases[] = {
         // The player's centre is (124, 106).
-        {true, 40, 8, 100, -20, 100, 60, 140, -12, 0x8000, 0},
-        {true, 40, 30, 500, -500, 100, 200, 512, -512, 0x20000, -0x20000},
-        {true, 40, 30, -500, 500, 130, 100, -512, 512, -0x20000, 0x20000},
-        {true, 40, 0, 7, 200, 124, 100, 7, 200, 0, 0xC000},
-        {false, 40, 30, -33, 31, 100, 60, -33, 31, -0x4000, 0},
+        {PLAYER_RECS[0], 40, 8, 100, -20, 100, 60, 140, -12, 0x8000, 0},
+        {PLAYER_RECS[0], 40, 30, 500, -500, 100, 200, 512, -512, 0x20000, -0x20000},
+        {PLAYER_RECS[0], 40, 30, -500, 500, 130, 100, -512, 512, -0x20000, 0x20000},
+        {PLAYER_RECS[0], 40, 0, 7, 200, 124, 100, 7, 200, 0, 0xC000},
+        {0, 40, 30, -33, 31, 100, 60, -33, 31, -0x4000, 0},
+        // An anchor left of and above the screen is still short of the player.
+        {PLAYER_RECS[0], 40, 8, 0, 0, -50, -30, 40, 8, 0x4000, 0},
+        {0x80000000, 40, 30, -33, 31, 100, 60, -33, 31, -0x4000, 0},
+        // The velocity plus 32 is a signed word: it can turn negative.
+        {0, 40, 30, 0x7FF0, 0, 100, 60, 0x7FF0, 0, -0x800000, 0},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.vx << " " << k.vy);
+        SCOPED_TRACE(testing::Message() << hex(k.player) << " " << k.vx << " " << k.vy << " " << k.x);
         core(2);
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100).pixel_y(90));
-        hm.put32(RAM_TARGET_PLAYER, k.player ? PLAYER_RECS[0] : 0);
+        hm.put32(RAM_TARGET_PLAYER, k.player);
         walk(ListScript(hm, SCRIPT).op(CHASE, ListScript::FOREVER, uint16_t(k.rate_x), uint16_t(k.rate_y)), 0xFFFF);
         hm.put16(O + 66, uint16_t(k.vx));
         hm.put16(O + 92, uint16_t(k.vy));
@@ -526,7 +532,8 @@ TEST_F(ArmsBossCore, TheBandedChaseTurnsRoundAtItsEdges) {
         int16_t y, vy;
         bool turns;
     } cases[] = {{70, 0, true},    {71, 0, false},   {70, 10, false}, {176, 0, true},
-                 {176, -10, false}, {175, 20, false}, {69, -40, true}, {200, 31, true}};
+                 {176, -10, false}, {175, 20, false}, {69, -40, true}, {200, 31, true},
+                 {-5, -3, true},    {-5, 3, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " " << k.vy);
         core(2);
