@@ -564,6 +564,25 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
     }
 }
 
+// The shared turn runs in this copy, not in the engine: its steps stay in
+// D1 and A1 (D0 goes to the mark rule).
+TEST_F(EscortBossOps, TheTurnLeavesItsStepInTheRegisters) {
+    core(2);
+    ListScript(hm, SCRIPT).op(0x178C06, ListScript::FOREVER, 0x00C0, 0x2000);
+    hm.put16(O + 66, 0x0040);
+    hm.put16(O + 32, 0x1000);
+    const RowResult r = run(ListScript::FOREVER);
+    ASSERT_TRUE(r.done());
+    // Speed 0x100 moves 4 units along angle 0x30.
+    const int32_t dx = 4 * sin_entry(0x70), dy = 4 * sin_entry(0x30);
+    EXPECT_EQ(obj(O).speed(), 0x0100);
+    EXPECT_EQ(obj(O).angle(), 0x3000);
+    EXPECT_EQ(obj(O).world_x(), fixed(100, 0x8000) + dx);
+    EXPECT_EQ(obj(O).world_y(), fixed(60, 0x4000) + dy);
+    EXPECT_EQ(r.regs.d[1], uint32_t(dy));
+    EXPECT_EQ(r.regs.a[1], ROM_SIN);
+}
+
 // Climbing turns the core up or down toward the player (y - 2), turns by
 // operand 2, moves, and keeps its y between 0 and 200.
 TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {

@@ -333,7 +333,7 @@ TEST_F(SegmentBossCore, AnAttackSetMovesOnByItsOwnRule) {
         {2, fixed(50), 20, 2, fixed(50), 3},     {2, fixed(50) - 1, 0, 3, fixed(40), 0},
         {4, fixed(50), 18, 4, fixed(50), 3},     {4, fixed(80), 19, 5, fixed(35), 3},
         {4, fixed(50) - 1, 0, 5, fixed(35), 3},  {4, fixed(80), 20, 5, fixed(35), 3},
-        {6, fixed(10), 20, 6, fixed(50), 3},
+        {6, fixed(10), 20, 6, fixed(50), 3},     {4, fixed(80), INT16_MIN, 4, fixed(50), 3},  // a signed count
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.phase << " " << k.hp << " " << k.lost);

@@ -223,6 +223,8 @@ TEST_F(Segments, RidingSegmentsFireInTurn) {
         {4, 224, 0x10, 0x18339C}, {5, 64, 0x10, 0},        {4, 65, 0x10, 0},
         {4, 64, 0x08, 0},         {4, 80, 0x10, 0},        {0, 0, 0x10, 0x18339C},
         {4, 66, 0x10, 0},  // in its window, but only every fourth frame fires
+        {4, 72, 0x10, 0x18339C},  // the window is 16 frames, not 8
+        {8, 0x8000, 0x10, 0x18339C},  // the frame word is unsigned: window 2048
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.i << " " << k.frame << " " << hex(k.ctl));
@@ -626,7 +628,7 @@ TEST_F(Segments, ADeadSegmentOutOfTheFightIsHandedOverAtOnce) {
         int16_t y;
         int16_t phase;
         bool released;
-    } cases[] = {{285, 2, true}, {284, 2, false}, {-300, SB_PHASE_END, true}};
+    } cases[] = {{285, 2, true}, {284, 2, false}, {-300, SB_PHASE_END, true}, {-300, 2, false}};  // y is signed
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " " << k.phase);
         pool_all_free(hm);
@@ -665,6 +667,7 @@ TEST_F(Segments, AFallingSegmentFallsUntilItLeavesTheScreen) {
         {300, 2, 4, 0, FALLING, true},        {301, 2, 4, 0, 0x17AADA, false}, {100, SB_PHASE_END, 4, 0, 0x17AADA, false},
         {100, 2, 5, 0, FALLING, false},       {100, 2, 4, 1, FALLING, false},  {100, 2, 4, 2, FALLING, true},
         {100, 2, 6, 0, FALLING, false},  // every fourth frame, not every second
+        {-400, 2, 4, 0, FALLING, true},  // y is signed
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.y << " " << k.phase << " " << k.frame << " " << int(k.bomb));
