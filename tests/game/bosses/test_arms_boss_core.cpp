@@ -626,6 +626,7 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
     EXPECT_EQ(obj(O).velocity2(), 450);
     EXPECT_EQ(obj(O).loop_count(), 0);
     EXPECT_EQ(obj(obj_addr(0, 0)).handler(), 0x16711Eu);
+    EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0u);
     EXPECT_EQ(obj(obj_addr(0, 1)).handler(), 0x167192u);
     EXPECT_EQ(obj(obj_addr(0, 1)).param(), 0u);
     EXPECT_EQ(obj(obj_addr(0, 1)).parent(), O);

@@ -170,10 +170,11 @@ TEST_F(Escorts, FlyingPastTheLeftEdgeEndsItWithoutPoints) {
     struct Case {
         int16_t x;
         bool gone;
-    } cases[] = {{-149, false}, {-150, true}, {-2000, true}, {320, false}};
+        int32_t hp = fixed(5);
+    } cases[] = {{-149, false}, {-150, true}, {-2000, true}, {320, false}, {320, false, 1}};  // a fraction still flies
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.x);
-        escort();
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.hp);
+        escort(k.hp);
         ListScript(hm, ESCORT_SCRIPT).op(SET_POS, ListScript::FOREVER, uint16_t(k.x), 100);
         hm.put8(E + 53, 2);
         hm.put32(E + 54, PLAYER_RECS[0]);
@@ -192,15 +193,16 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         bool alt_sound;
         uint32_t score0, score1;
         bool five_full = false;  // the death piece's groups are 5 and 6
+        int32_t hp = 0;          // 0 or below, a signed long
     } cases[] = {
         {1, false, 1000, 22000},  // the shot's owner, player 2
-        {2, true, 21000, 2000},   // the ship itself
-        {0, false, 1000, 2000},
+        {2, true, 21000, 2000, false, fixed(-1)},  // the ship itself
+        {0, false, 1000, 2000, false, INT32_MIN},
         {3, false, 1000, 2000, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.hit_by));
-        escort(0);
+        SCOPED_TRACE(testing::Message() << int(k.hit_by) << " " << k.hp);
+        escort(k.hp);
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));

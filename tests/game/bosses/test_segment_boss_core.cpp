@@ -429,6 +429,17 @@ TEST_F(SegmentBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
     }
 }
 
+TEST_F(SegmentBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {
+    core(2);
+    hm.put8(O + 35, 0x7F);  // bit 7 alone says it was answered
+    hm.put8(RAM_BOMB_STATE, 0x02);
+    ASSERT_TRUE(frame().done());
+    ASSERT_TRUE(frame().done());
+    EXPECT_EQ(live(3, 2, 0x17ABDC), std::vector<uint32_t>{obj_addr(3, 0)});
+    EXPECT_EQ(obj(obj_addr(3, 0)).param(), 128u);
+    EXPECT_EQ(obj(obj_addr(3, 0)).parent(), O);
+}
+
 // ---- the frame's end ----------------------------------------------------------------------------
 
 TEST_F(SegmentBossCore, D0IsTheMarkRulesValueOnMarkB) {
@@ -478,6 +489,25 @@ TEST_F(SegmentBossCore, TheTurningOperationsSetAndApplyATurnRate) {
     // The walk has gone on to the next entry.
     EXPECT_EQ(r.regs.a[1], SCRIPT + 20);
     EXPECT_EQ(obj(O).script(), SCRIPT + 20);
+}
+
+// The shared turn runs in this copy, not in the engine: its steps stay in
+// D1 and A1.
+TEST_F(SegmentBossCore, TheSharedTurnLeavesItsStepInTheRegisters) {
+    core(2);
+    ListScript(hm, SCRIPT).op(0x178C06, ListScript::FOREVER, 200, 0x0600);
+    GameObj o = obj(O);
+    o.angle(0x1000).speed(40);
+    o.write(hm, O);
+    const RowResult r = frame();
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(O).speed(), 240);
+    EXPECT_EQ(obj(O).angle(), 0x1600);
+    const uint32_t x = move_x(240, 0x16), y = move_y(240, 0x16);
+    EXPECT_EQ(uint32_t(obj(O).world_x()), uint32_t(fixed(100, 0x8000)) + x);
+    EXPECT_EQ(uint32_t(obj(O).world_y()), uint32_t(fixed(60, 0x4000)) + y);
+    EXPECT_EQ(r.regs.d[1], y);
+    EXPECT_EQ(r.regs.a[1], ROM_SIN);
 }
 
 // Bits numbered from the word's top: operand 15 is the second byte's bit
