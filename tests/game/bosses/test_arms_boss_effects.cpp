@@ -237,6 +237,7 @@ TEST_F(ArmsBossEffects, TheBlinkAndTheRotationFollowTheGameFrame) {
         {1, {{3, 0x199EB4, 0x5874}}},
         {0x0107, {{3, 0x199EB8, 0x5874}}},
         {0x0106, {{4, 0x199E10, 0x582C}, {6, 0x199E98, 0x585C}, {3, 0x199EB4, 0x5874}}},
+        {0x8001, {{3, 0x199EB0, 0x5874}}},  // an unsigned word: 32769 is a multiple of 3
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frame);

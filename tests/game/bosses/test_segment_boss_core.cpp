@@ -444,8 +444,10 @@ TEST_F(SegmentBossCore, TheVortexIsAnsweredOnceWithTheFullSpeed) {
 
 TEST_F(SegmentBossCore, D0IsTheMarkRulesValueOnMarkB) {
     core(2);
+    hm.put32(O, START);  // the controller writes its own state back every frame
     const RowResult quiet = frame();
     ASSERT_TRUE(quiet.done());
+    EXPECT_EQ(obj(O).handler(), CTL);
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(60));
     want.a[1] = WAIT;

@@ -252,6 +252,18 @@ TEST_F(SortieOut, TheRankedTurnTurnsTowardTheTargetAtARaisedRate) {
         EXPECT_EQ(r.regs.d[1] >> 16, move_y(k.speed_after, angle) >> 16);
         EXPECT_EQ(obj(SORTIE).handler(), 0x19D686u);
     }
+    // No target, 0 or a negative long: no turn, no speed, no move.
+    for (const uint32_t target : {0u, 0x80000000u}) {
+        SCOPED_TRACE(hex(target));
+        sortie(1000, 0x4000);
+        hm.put32(SORTIE + 76, target);
+        ListScript(hm, OUT_SCRIPT).op(0x178F3E, 3, 300, 0x0200);
+        ASSERT_TRUE(frame(0x19D686, SORTIE).done());
+        EXPECT_EQ(obj(SORTIE).speed(), 1000);
+        EXPECT_EQ(obj(SORTIE).angle(), 0x4000);
+        EXPECT_EQ(obj(SORTIE).world_x(), fixed(60, 0x8000));
+        EXPECT_EQ(obj(SORTIE).world_y(), fixed(50));
+    }
 }
 
 TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
