@@ -275,6 +275,25 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     EXPECT_EQ(life.states(), std::vector<uint32_t>{END});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
 
+    // The end state counts its wait down first and frees the core at 0 or
+    // below: 0x8000 goes down to 0x7FFF and waits.
+    struct Wait {
+        uint16_t timer;
+        bool freed;
+    } waits[] = {{2, false}, {1, true}, {0, true}, {0xFFF0, true}, {0x8000, false}};
+    for (const Wait& w : waits) {
+        SCOPED_TRACE(hex(w.timer));
+        core();
+        hm.put32(C, END);
+        hm.put16(C + 6, w.timer);
+        ASSERT_TRUE(run_obj(END, C).done());
+        EXPECT_EQ(obj_is_free(hm, 2, 0), w.freed);
+        if (!w.freed) {
+            EXPECT_EQ(obj(C).timer(), uint16_t(w.timer - 1));
+            EXPECT_EQ(obj(C).handler(), END);
+        }
+    }
+
     // The end object goes into group 0 or nowhere.
     core();
     hm.put16(SB_PHASE, 0xFFFF);

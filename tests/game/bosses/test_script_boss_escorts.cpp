@@ -229,6 +229,19 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
     const Lifecycle life = run_life(E, 3);
     EXPECT_EQ(life.states(), std::vector<uint32_t>{ESCORT_GONE});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
+    // Its wait counts down first and ends at 0 or below: 0x8000 waits.
+    for (const auto& [timer, freed] : {std::pair{uint16_t(2), false}, std::pair{uint16_t(0), true},
+                                       std::pair{uint16_t(0x8000), false}}) {
+        SCOPED_TRACE(hex(timer));
+        escort();
+        hm.put32(E, ESCORT_GONE);
+        hm.put16(E + 6, timer);
+        ASSERT_TRUE(run_obj(ESCORT_GONE, E).done());
+        EXPECT_EQ(obj_is_free(hm, 3, 0), freed);
+        if (!freed) {
+            EXPECT_EQ(obj(E).timer(), uint16_t(timer - 1));
+        }
+    }
 
     // With both groups full the piece is left out.
     escort(0);

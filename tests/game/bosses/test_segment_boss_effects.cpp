@@ -405,6 +405,20 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     EXPECT_EQ(obj(SORTIE).handler(), 0x19D640u);
     EXPECT_EQ(drawn_sprites(hm).size(), 2u);
 
+    // A speed set by an entry of no frames moves the sortie the same frame.
+    sortie(0x0300, 0x2C00, 0);
+    hm.put32(SORTIE + 58, 0x1D2000);
+    hm.put16(SORTIE + 62, 3);
+    hm.put32(SORTIE + 68, 0x1D3000);
+    hm.put16(SORTIE + 72, 0);
+    ListScript(hm, 0x1D3000).op(0x178B20, 0, 0x0180).op(HOME_FIXED, 0x8000, 0, 0x20E0).end();
+    r = frame(0x19D6FA, SORTIE);
+    ASSERT_TRUE(r.done());
+    EXPECT_EQ(obj(SORTIE).speed(), 0x0180);
+    EXPECT_EQ(obj(SORTIE).angle() >> 8, home);
+    EXPECT_EQ(uint32_t(obj(SORTIE).world_x()), uint32_t(fixed(60, 0x8000)) + move_x(0x180, home));
+    EXPECT_EQ(obj(SORTIE).script(), 0x1D3000u + 10);
+
     // An operation the engine does not know either: the frame declines.
     sortie(0x0300, 0x2C00, 0);
     hm.put32(SORTIE + 68, 0x1D3000);
