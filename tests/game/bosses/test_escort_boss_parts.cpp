@@ -598,6 +598,7 @@ TEST_F(EscortBossEscort, TheLeavingEscortShakesTheCoreAndEndsPastTheEdge) {
         const uint32_t seed = hm.ram32(SB_RNG2_SEED);
         const int16_t want = Obj_RandRange(&ctx, 1);
         hm.put32(SB_RNG2_SEED, seed);
+        hm.put32(E, RIDING);  // the leaving state writes itself back
         const RowResult r = call(LEAVING, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).world_x(), fixed(20 - 3 * n, 0x4000)) << n;
