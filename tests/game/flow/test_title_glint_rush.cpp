@@ -54,6 +54,14 @@ protected:
 };
 
 TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
+    // The ramp's two colour blocks differ in every channel and colour.
+    constexpr uint32_t RAMP_FROM = 0x00198E, RAMP_TO = 0x01F100;
+    const auto from_colour = [](uint32_t i) { return 0x00102030 + 0x010203 * i; };
+    const auto to_colour = [](uint32_t i) { return 0x00F0C080 - 0x030201 * i; };
+    for (uint32_t i = 0; i < 16; i++) {
+        hm.poke_rom32(RAMP_FROM + 4 * i, from_colour(i));
+        hm.poke_rom32(RAMP_TO + 4 * i, to_colour(i));
+    }
     put_obj(hm, 11, 0, GameObj().handler(GLINT_START).colour(3).hp(7).anim_timer(9));
     hm.put16(OBJ + 64, 0x4567);
     ASSERT_TRUE(run_obj(GLINT_START, OBJ).done());
@@ -87,6 +95,17 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
         EXPECT_EQ(hm.ram16(OBJ + 58), 0) << "the animation offset word rewound";
     }
     EXPECT_EQ(ramp_slots(hm)[1], (RampSlot{1, 16, 30, 0x4EC0}));
+    for (uint32_t i : {0u, 15u}) {
+        const auto channel = [](uint32_t colour, int shift) { return int32_t(colour >> shift & 0xFF); };
+        const uint32_t a = from_colour(i), b = to_colour(i);
+        EXPECT_EQ(
+            ramp_colour(hm, 1, i),
+            (RampColour{uint16_t(channel(a, 16) << 8), uint16_t(channel(a, 8) << 8),
+                        uint16_t(channel(a, 0) << 8), int16_t((channel(b, 16) - channel(a, 16)) * 256 / 30),
+                        int16_t((channel(b, 8) - channel(a, 8)) * 256 / 30),
+                        int16_t((channel(b, 0) - channel(a, 0)) * 256 / 30)}))
+            << i;
+    }
 
     // With every ramp slot busy the sweep restarts without one. The sweep
     // ends here on the list's second step, so the restart has an animation
