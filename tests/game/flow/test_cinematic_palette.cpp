@@ -92,6 +92,7 @@ TEST_F(CinematicPalette, PulseRampsOutAndBackOnItsFramesOfEachPeriod) {
         {120, {}, 0, 0},
         {112, {}, 0, 0},
         {110, {}, 0, 0},
+        {0x8000, {}, 0, 0},  // counted down to 0x7FFF, not below 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -104,7 +105,7 @@ TEST_F(CinematicPalette, PulseRampsOutAndBackOnItsFramesOfEachPeriod) {
             EXPECT_EQ(first_red(), std::make_pair(uint16_t((rom_colour(c.from) >> 16 & 0xFF) << 8),
                                                   red_step(rom_colour(c.from), rom_colour(c.to), frames)));
         }
-        EXPECT_EQ(hm.ram16(OBJ + 96), c.t - 1);
+        EXPECT_EQ(hm.ram16(OBJ + 96), uint16_t(c.t - 1));
         EXPECT_FALSE(obj_is_free(hm, 9, 4));
     }
     // Its last frame frees it.
@@ -252,6 +253,17 @@ TEST_F(LayerSpeedSequence, RampsWaitsDrawsTheMapHoldsAndRampsBack) {
     // The map is drawn on the wait's last frame only.
     for (size_t i = 0; i < life.frames.size(); i++)
         EXPECT_EQ(life.frames[i].result.changed(0x611403), i == 3 + 47) << i;
+
+    // The hold ends when its count goes to 0 or below as a signed word.
+    for (const auto& [timer, ends] : {std::pair<uint16_t, bool>{2, false}, {1, true}, {0, true}, {0xFFFF, true},
+                                      {0x8001, true}, {0x8000, false}}) {
+        SCOPED_TRACE(timer);
+        place(SEQ_HOLD, 5, timer);
+        frame(SEQ_HOLD);
+        EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(timer - 1));
+        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), ends ? SEQ_BACK : SEQ_HOLD);
+        EXPECT_EQ(hm.ram16(OBJ + 96), ends ? 63 : 5);
+    }
 }
 
 TEST_F(LayerSpeedSequence, AMapWithACodeOfAnotherKindDeclinesOnlyOnTheFrameItWouldBeDrawn) {

@@ -426,25 +426,32 @@ TEST_F(CinematicSprites, SteeredFlyerTurnsByTheDirectionMapWithItsZoomWeight) {
     struct Case {
         uint8_t z;
         int32_t g;
+        int32_t px, py;  // the pixel words of +68 and +72
+        uint8_t q;       // the angle of its cell
     };
     // The cell of pixel (120, 76): row (16 x 8) AND 0xFFC0 = 128, column 1.
-    constexpr uint8_t Q = 40;
-    hm.poke_rom8(0x0030CC + 128 + 1, Q);
-    for (const Case c : {Case{128, 63}, Case{127, 64}, Case{255, 0}}) {
-        SCOPED_TRACE(int(c.z));
+    // Pixel (88, 52) lies up and left of the map's first cell: row -64,
+    // column -1, a cell 65 bytes before the map; read as an unsigned word
+    // the offset would reach the decoy 0xFFBF bytes on.
+    hm.poke_rom8(0x0030CC + 128 + 1, 40);
+    hm.poke_rom8(0x0030CC - 65, 200);
+    hm.poke_rom8(0x0030CC + 0xFFBF, 7);
+    for (const Case c : {Case{128, 63, 120, 76, 40}, Case{127, 64, 120, 76, 40}, Case{255, 0, 120, 76, 40},
+                         Case{128, 63, 88, 52, 200}}) {
+        SCOPED_TRACE(std::to_string(c.z) + " at " + std::to_string(c.px) + ", " + std::to_string(c.py));
         put_obj(hm, 10, 3, GameObj().handler(0x0BD0EC).frame(FRAME_A).zoom_x(c.z).zoom_y(3).anim_list(0).anim_timer(0));
         hm.put32(OBJ + 92, 0x1D1000);
         hm.put16(OBJ + 76, 20);
         hm.put16(OBJ + 96, 9);
         const int32_t s = 256 - c.z;
-        hm.put32(OBJ + 68, 120 << 16);
-        hm.put32(OBJ + 72, (76 << 16) + s * s);
+        hm.put32(OBJ + 68, uint32_t(c.px) << 16);
+        hm.put32(OBJ + 72, (uint32_t(c.py) << 16) + uint32_t(s * s));
         const RowResult r = call_obj_row(0x0BD0EC, OBJ);
         ASSERT_TRUE(r.done());
-        const int32_t u = sin_entry((Q + 96) & 0xFF) + 32, v = sin_entry(Q);
+        const int32_t u = sin_entry((c.q + 96) & 0xFF) + 32, v = sin_entry(c.q);
         const GameObj o = GameObj::at(hm, OBJ);
-        EXPECT_EQ(o.get<int32_t>(68), (120 << 16) + ((u * c.g) >> 2));
-        EXPECT_EQ(o.get<int32_t>(72), (76 << 16) + ((v * c.g) >> 1));
+        EXPECT_EQ(o.get<int32_t>(68), (c.px << 16) + ((u * c.g) >> 2));
+        EXPECT_EQ(o.get<int32_t>(72), (c.py << 16) + ((v * c.g) >> 1));
         // The zoom shrinks with the steering until w reaches 0.
         EXPECT_EQ(o.zoom_x(), uint8_t(c.z - 3));
         EXPECT_EQ(o.zoom_y(), 0);

@@ -252,10 +252,15 @@ TEST_F(CinematicZoom, StartStatesSetUpTheirPlayfieldAndDrawTheirMaps) {
     EXPECT_EQ(hm.ram32(HW_PF3), 0x3333u);
     EXPECT_EQ(hm.ram32(0x612080), 0x3333u);
 
-    // A map with a code of another kind stops each drawing state before it writes.
-    put_bad_map(0x066F88);
-    place(0x0BD700, 5);
-    EXPECT_TRUE(declined_clean(call_obj_row(0x0BD700, OBJ)));
+    // A map with a code of another kind stops each drawing state before it
+    // writes; 0x0BD700 checks both of its maps.
+    for (uint32_t bad : {0x066F5Cu, 0x066F88u}) {
+        put_map(0x066F5C, 1, 2, 0x00001111);
+        put_map(0x066F88, 1, 1, 0x00002222);
+        put_bad_map(bad);
+        place(0x0BD700, 5);
+        EXPECT_TRUE(declined_clean(call_obj_row(0x0BD700, OBJ))) << hex(bad);
+    }
     put_bad_map(0x0909C8);
     place(0x0BD990, 5);
     EXPECT_TRUE(declined_clean(call_obj_row(0x0BD990, OBJ)));

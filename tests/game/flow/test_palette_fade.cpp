@@ -218,6 +218,18 @@ TEST_F(PaletteFade, AStepOutsideTheSixRampsDeclinesUntouched) {
     EXPECT_TRUE(run_obj(RUN_NEXT, obj).done());
 }
 
+// The later-step row takes its step word signed: 0xFFFF reads the long just
+// before the script, and the step after it is 0.
+TEST_F(PaletteFade, AStepWordWithItsTopBitSetIndexesBeforeTheScript) {
+    put_args(0, 5);
+    put_script(FADE_SCRIPT_A - 4, {Q_TO_P, P_TO_FLASH, P_TO_FLASH, P_TO_FLASH, P_TO_FLASH});
+    put_runner(RUN_NEXT, 1, 0xFFFF);
+    ASSERT_TRUE(run_obj(RUN_NEXT, obj).done());
+    expect_ramp(0, PAL_Q, PAL_P + 4 * ARG_FIRST, ARG_OFFSET + 4 * ARG_FIRST, 5, ARG_COUNT);
+    EXPECT_EQ(hm.ram16(obj + STEP_OF_OBJ), 0);
+    EXPECT_EQ(rec().timer(), 5);
+}
+
 TEST_F(PaletteFade, AStepThatStartsNoRampStillAdvances) {
     put_script(FADE_SCRIPT_A, {P_TO_Q, P_TO_Q, P_TO_Q, P_TO_Q});
     struct Case {

@@ -54,6 +54,14 @@ protected:
 };
 
 TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
+    // The ramp's two colour blocks differ in every channel and colour.
+    constexpr uint32_t RAMP_FROM = 0x00198E, RAMP_TO = 0x01F100;
+    const auto from_colour = [](uint32_t i) { return 0x00102030 + 0x010203 * i; };
+    const auto to_colour = [](uint32_t i) { return 0x00F0C080 - 0x030201 * i; };
+    for (uint32_t i = 0; i < 16; i++) {
+        hm.poke_rom32(RAMP_FROM + 4 * i, from_colour(i));
+        hm.poke_rom32(RAMP_TO + 4 * i, to_colour(i));
+    }
     put_obj(hm, 11, 0, GameObj().handler(GLINT_START).colour(3).hp(7).anim_timer(9));
     hm.put16(OBJ + 64, 0x4567);
     ASSERT_TRUE(run_obj(GLINT_START, OBJ).done());
@@ -87,6 +95,17 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
         EXPECT_EQ(hm.ram16(OBJ + 58), 0) << "the animation offset word rewound";
     }
     EXPECT_EQ(ramp_slots(hm)[1], (RampSlot{1, 16, 30, 0x4EC0}));
+    for (uint32_t i : {0u, 15u}) {
+        const auto channel = [](uint32_t colour, int shift) { return int32_t(colour >> shift & 0xFF); };
+        const uint32_t a = from_colour(i), b = to_colour(i);
+        EXPECT_EQ(
+            ramp_colour(hm, 1, i),
+            (RampColour{uint16_t(channel(a, 16) << 8), uint16_t(channel(a, 8) << 8),
+                        uint16_t(channel(a, 0) << 8), int16_t((channel(b, 16) - channel(a, 16)) * 256 / 30),
+                        int16_t((channel(b, 8) - channel(a, 8)) * 256 / 30),
+                        int16_t((channel(b, 0) - channel(a, 0)) * 256 / 30)}))
+            << i;
+    }
 
     // With every ramp slot busy the sweep restarts without one. The sweep
     // ends here on the list's second step, so the restart has an animation
@@ -103,6 +122,25 @@ TEST_F(TitleFx, GlintSweepsAfterTwoHundredFramesAndRampsAtTheEndOfEachSweep) {
     EXPECT_EQ(GameObj::at(hm, OBJ).anim_timer(), 0);
     EXPECT_EQ(GameObj::at(hm, OBJ).frame(), 0x1D0010u) << "the sweep's last frame drew the second step";
     EXPECT_FALSE(r.changed(PAL_RAMPS + 1));
+
+    // The counter and the sweep's whole word are taken signed: a counter of
+    // 0x8000 has not reached the sweep, an offset of 0x8000 has not ended it.
+    struct Case {
+        uint16_t timer;
+        uint32_t dx;
+        size_t sprites;
+    };
+    const Case cases[] = {{0x8000, 0, 1}, {0x7FFF, 0, 2}, {250, 0x80000000, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.timer);
+        put_obj(hm, 11, 0, GameObj().handler(GLINT).timer(k.timer).anim_timer(0));
+        hm.put16(OBJ + 58, 0);
+        hm.put32(OBJ + 44, k.dx);
+        hm.put32(OBJ + 48, -8 << 16);
+        EXPECT_EQ(frame(GLINT).size(), k.sprites);
+        EXPECT_EQ(GameObj::at(hm, OBJ).timer(), uint16_t(k.timer + 1));
+        EXPECT_EQ(hm.ram32(OBJ + 44), k.dx + (k.sprites == 2 ? 0x10000 : 0));
+    }
 }
 
 TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
@@ -193,47 +231,61 @@ TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
     EXPECT_EQ(played(call_obj_row(RUSH1, OBJ)), (std::vector<uint8_t>{128}));
 }
 
+// A source up and left of the screen's corner as well: the puffs' x and y
+// come back out of their slot bits with their signs.
 TEST_F(TitleFx, PuffBurstEmitsEveryOtherFrameAndPlaysEachPuffForEightFrames) {
-    const uint32_t source = obj_addr(3, 3);
-    put_obj(hm, 3, 3, GameObj().x(0x00640000).y(0x00500000));
-    const uint32_t seed = 0x13579BDF;
-    hm.put32(RAM_RNG_SEED, seed);
-    // As its spawner leaves it: frame counter 0 and eight empty puff slots.
-    GameObj burst = GameObj().handler(PUFFS).param(source).timer(0);
-    for (uint32_t i = 0; i < 8; i++) burst.put<uint32_t>(68 + 4 * i, 0);
-    put_obj(hm, 11, 0, burst);
-    std::vector<std::vector<uint16_t>> zooms;  // zoom words drawn per frame
-    std::vector<std::pair<int16_t, int16_t>> first_puff;
-    for (int f = 0; f < 60 && !obj_is_free(hm, 11, 0); f++) {
-        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(PUFFS, OBJ).done());
-        std::vector<uint16_t> z;
-        for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16) z.push_back(hm.ram16(a + 2));
-        zooms.push_back(z);
-        if (f < 8) first_puff.push_back(drawn_at(0));
+    for (const auto& [sx, sy] :
+         {std::pair<int16_t, int16_t>{100, 80}, std::pair<int16_t, int16_t>{-40, -30}}) {
+        SCOPED_TRACE(sx);
+        const uint32_t source = obj_addr(3, 3);
+        put_obj(hm, 3, 3, GameObj().x(uint32_t(sx) << 16).y(uint32_t(sy) << 16));
+        const uint32_t seed = 0x13579BDF;
+        hm.put32(RAM_RNG_SEED, seed);
+        // As its spawner leaves it: frame counter 0 and eight empty puff slots.
+        GameObj burst = GameObj().handler(PUFFS).param(source).timer(0);
+        for (uint32_t i = 0; i < 8; i++) burst.put<uint32_t>(68 + 4 * i, 0);
+        put_obj(hm, 11, 0, burst);
+        std::vector<std::vector<uint16_t>> zooms;  // zoom words drawn per frame
+        std::vector<std::pair<int16_t, int16_t>> first_puff;
+        std::pair<int16_t, int16_t> first_words;  // the record's x and y words after frame 0
+        for (int f = 0; f < 60 && !obj_is_free(hm, 11, 0); f++) {
+            hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+            ASSERT_TRUE(run_obj(PUFFS, OBJ).done());
+            std::vector<uint16_t> z;
+            for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += 16)
+                z.push_back(hm.ram16(a + 2));
+            zooms.push_back(z);
+            if (f < 8) first_puff.push_back(drawn_at(0));
+            if (f == 0)
+                first_words = {GameObj::at(hm, OBJ).get<int16_t>(20), GameObj::at(hm, OBJ).get<int16_t>(24)};
+        }
+        ASSERT_EQ(zooms.size(), 51u);
+        EXPECT_EQ(zooms[0], (std::vector<uint16_t>{0x0000}));
+        EXPECT_EQ(zooms[1], (std::vector<uint16_t>{0x2020}));
+        EXPECT_EQ(zooms[2], (std::vector<uint16_t>{0x4040, 0x0000}));
+        EXPECT_EQ(zooms[7], (std::vector<uint16_t>{0xE0E0, 0xA0A0, 0x6060, 0x2020}));
+        EXPECT_EQ(zooms[8],
+                  (std::vector<uint16_t>{0x0000, 0xC0C0, 0x8080, 0x4040}));  // slot 0 freed and reused
+        EXPECT_EQ(zooms[38].size(), 4u);
+        EXPECT_EQ(zooms[39].size(), 4u);
+        EXPECT_EQ(zooms[45], (std::vector<uint16_t>{0xE0E0}));  // the last puff, from frame 38
+        EXPECT_TRUE(zooms[46].empty());
+        // Twenty puffs, two draws each.
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), [&] {
+            uint32_t s = seed;
+            for (int i = 0; i < 40; i++) s = next_seed(s);
+            return s;
+        }());
+        // The first puff starts at the source plus the draws and drifts 5 left and 1 down.
+        // The sprite list keeps 12 bits of each.
+        const std::vector<uint32_t> d = draws(seed, 2);
+        const int16_t x0 = int16_t(sx + (d[0] & 31) - 20), y0 = int16_t(sy + (d[1] & 15));
+        EXPECT_EQ(first_words, std::make_pair(x0, y0));
+        for (int f = 0; f < 8; f++)
+            EXPECT_EQ(first_puff[size_t(f)],
+                      std::make_pair(int16_t((x0 - 5 * f) & 0x0FFF), int16_t((y0 + f) & 0x0FFF)))
+                << f;
     }
-    ASSERT_EQ(zooms.size(), 51u);
-    EXPECT_EQ(zooms[0], (std::vector<uint16_t>{0x0000}));
-    EXPECT_EQ(zooms[1], (std::vector<uint16_t>{0x2020}));
-    EXPECT_EQ(zooms[2], (std::vector<uint16_t>{0x4040, 0x0000}));
-    EXPECT_EQ(zooms[7], (std::vector<uint16_t>{0xE0E0, 0xA0A0, 0x6060, 0x2020}));
-    EXPECT_EQ(zooms[8], (std::vector<uint16_t>{0x0000, 0xC0C0, 0x8080, 0x4040}));  // slot 0 freed and reused
-    EXPECT_EQ(zooms[38].size(), 4u);
-    EXPECT_EQ(zooms[39].size(), 4u);
-    EXPECT_EQ(zooms[45], (std::vector<uint16_t>{0xE0E0}));  // the last puff, from frame 38
-    EXPECT_TRUE(zooms[46].empty());
-    // Twenty puffs, two draws each.
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), [&] {
-        uint32_t s = seed;
-        for (int i = 0; i < 40; i++) s = next_seed(s);
-        return s;
-    }());
-    // The first puff starts at the source plus the draws and drifts 5 left and 1 down.
-    const std::vector<uint32_t> d = draws(seed, 2);
-    for (int f = 0; f < 8; f++)
-        EXPECT_EQ(first_puff[size_t(f)], std::make_pair(int16_t(100 + (d[0] & 31) - 20 - 5 * f),
-                                                        int16_t(80 + (d[1] & 15) + f)))
-            << f;
 }
 
 TEST_F(TitleFx, PuffBurstWithEveryPuffBusyDrawsNoNewOne) {

@@ -259,8 +259,10 @@ TEST_F(ParticleFlight, ProjectsZoomsCentresAndEndsOffScreenOrTooSmall) {
 }
 
 TEST_F(ParticleFlight, MovesBy64ThVelocityStepsAndStopsWhenTheBurstsEnd) {
+    hm.put8(RAM_GAME_FLAGS, uint8_t(~GAME_FLAG_ATTRACT));  // every other bit does not end it
     put_particle(0x00010000, 0x00020000, 0x00030000, 0, 0x100, -0x80, 0x40);
     ASSERT_TRUE(run_obj(OBJ_STATE_CLEAR_PARTICLE_FLY, obj).done());
+    EXPECT_FALSE(obj_is_free(hm, 5, 9));
     EXPECT_EQ(rec().get<uint32_t>(76), 0x00014000u);
     EXPECT_EQ(rec().get<uint32_t>(80), 0x0001E000u);
     EXPECT_EQ(rec().get<uint32_t>(84), 0x00031000u);
