@@ -486,10 +486,17 @@ TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
         chip(SET_WORD_B / 2) = k.b;
         chip(SET_NIBBLES / 2) = 0x1234;
         chip(SET_NIBBLES / 2 + 1) = 0x5670;
+        chip(SET_COIN_A / 2) = 0x4213;  // coin slots A and B
+        chip(SET_BYTE_14 / 2) = 0x9CA5;  // a byte +14 with its top bit, and the byte after it
+        hm.put8(RAM_CFG + 2, 0x6B);      // the coin-mechanism flag between them and the rest
         native_regs_t entry = entry_regs();
         const StackCall s;
         const RowResult r = call_row(0x004D06, s, entry);
         ASSERT_TRUE(returned_to_caller(hm, r, s));
+        EXPECT_EQ(hm.ram8(RAM_CFG), 0x42);
+        EXPECT_EQ(hm.ram8(RAM_CFG + 1), 0x13);
+        EXPECT_EQ(hm.ram8(RAM_CFG + 2), 0x6B) << "the settings leave the coin-mechanism flag alone";
+        EXPECT_EQ(hm.ram16(RAM_VOLUME), 0x009C) << "byte +14 widened without its sign";
         EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), k.flip);
         EXPECT_EQ(hm.ram8(RAM_ONE_PLAYER), k.b3a);
         EXPECT_EQ(hm.ram8(RAM_ATTRACT_MUTE), k.b3b);
