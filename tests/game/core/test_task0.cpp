@@ -271,9 +271,12 @@ TEST_F(Task0, AttractWaitCases) {
 }
 
 TEST_F(Task0, GameWaitEndsOnTheGameOverFlag) {
-    hm.put8(RAM_SYS_FLAGS, 0x00);
-    RowResult r = resume(0x010322);
-    EXPECT_EQ(r.regs.pc, 0x010320u);
+    RowResult r;
+    for (const uint8_t flags : {0x00, 0xFE}) {  // every flag but the game-over bit
+        hm.put8(RAM_SYS_FLAGS, flags);
+        r = resume(0x010322);
+        EXPECT_EQ(r.regs.pc, 0x010320u) << hex(flags);
+    }
     hm.put8(RAM_SYS_FLAGS, GAME_FLAG_OVER);  // latched by the credit line first
     r = resume(0x010322);
     EXPECT_EQ(r.regs.pc, 0x010334u);
