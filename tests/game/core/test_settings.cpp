@@ -124,6 +124,12 @@ TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     EXPECT_EQ(port.size(), 4172u);
     // EWEN's first two bits, 0 and the start bit: DI, then CS, then the clock.
     EXPECT_EQ(std::vector<uint8_t>(port.begin(), port.begin() + 6), (std::vector<uint8_t>{0xE3, 0xF3, 0xFB, 0xF7, 0xF7, 0xFF}));
+    // The first READ (word 63) after its frame: CS high with the clock low,
+    // sixteen pulses of clock high then clock low, then CS and the clock low.
+    std::vector<uint8_t> read_tail = {0xF7};
+    for (int i = 0; i < 16; i++) read_tail.insert(read_tail.end(), {0xFF, 0xF7});
+    read_tail.push_back(0xE7);
+    EXPECT_EQ(std::vector<uint8_t>(port.begin() + 68, port.begin() + 102), read_tail);
     EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size()) << "only the EEPROM port is written";
     EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
     EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
