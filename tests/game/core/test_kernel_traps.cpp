@@ -393,13 +393,25 @@ TEST_F(Kernel, Trap9WakesAWaitingReceiverOrLeavesTheValuePending) {
 }
 
 TEST_F(Kernel, Trap11RestartsByFiveBitsAndTrap12SetsEventBits) {
-    running(0x0123);  // only the low byte of the slot reaches the owner field
-    hm.put32(status_of(3), 0xE00A0007);
-    uint32_t a7 = trap_frame(TASK_A7, {0xFFFFFFE3, 0x600DF00D});
-    RowResult r = call_at(TRAP11, a7, regs_tagged(0x3C));
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(status_of(3)), 0x20230000u);
-    EXPECT_EQ(hm.ram32(mailbox_of(3)), 0x600DF00Du);
+    struct Case {
+        uint32_t target, status, status_after;
+    } cases[] = {
+        {0xFFFFFFE3, 0xE00A0007, 0x20230000},  // only the deliver flag stays
+        {0x00000007, 0x400B0003, 0x00230000},  // blocked without it: nothing stays
+    };
+    RowResult r;
+    uint32_t a7 = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.status));
+        running(0x0123);  // only the low byte of the slot reaches the owner field
+        const uint32_t t = k.target & 0x1F;
+        hm.put32(status_of(t), k.status);
+        a7 = trap_frame(TASK_A7, {k.target, 0x600DF00D + t});
+        r = call_at(TRAP11, a7, regs_tagged(0x3C));
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(status_of(t)), k.status_after);
+        EXPECT_EQ(hm.ram32(mailbox_of(t)), 0x600DF00D + t);
+    }
 
     running(5);
     hm.put16(events_of(5), 0x0F00);

@@ -269,8 +269,8 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
     for (uint32_t n = 0; n < EEP_WORDS; n++) hm.m->eeprom.words[n] = 0;
     rom_line_words();
     struct Case {
-        uint8_t region;
-        uint16_t coins;  // slot A's byte, then slot B's
+        uint16_t region;  // the ROM word; its low byte is the region
+        uint16_t coins;   // slot A's byte, then slot B's
         uint16_t first;
         uint32_t count_b_ptr;
         uint32_t set_b;
@@ -284,6 +284,8 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         {2, 0x3223, 2, RAM_COUNT_A, 0x00030002},
         {2, 0x3233, 3, RAM_COUNT_A, 0x00030002},
         {2, 0x3203, 3, RAM_COUNT_A, 0x00030002},
+        {0x0102, 0x3213, 1, RAM_COUNT_A, 0x00030002},  // only the word's low byte is the region
+        {0x0201, 0x3213, 0, RAM_COUNT_B, 0x00010003},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.region) + " " + hex(k.coins));
@@ -325,14 +327,24 @@ TEST_F(RamTestBoot, BootSetsTheCoinRecordByRegion) {
         }
     }
 
-    // With bit 2 of 0x4A0002 clear the boot halts with its message.
-    set_inputs(hm, 0xFF, 0xFBFF, 0xFFFF);
+    // With any of bits 1-3 of 0x4A0002 clear the boot halts with its message;
+    // its other bits clear do not halt it.
+    hm.poke_rom16(0x1FFFFE, 1);
     hm.poke_rom_bytes(0x000F91, {'H', 'A', 'L', 'T', 0});
-    native_regs_t regs = entry_regs();
-    int result = -1;
-    capture([&] { result = Fn_010000(&ctx, &regs); });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(chars(HALT_TEXT_CELL, 4), (Bytes{'H', 'A', 'L', 'T'}));
+    const std::pair<uint16_t, bool> inputs[] = {{0xFDFF, true}, {0xFBFF, true}, {0xF7FF, true}, {0x01FF, true},
+                                                {0xFEFF, false}, {0x0EFF, false}};
+    for (const auto& [in1, halts] : inputs) {
+        SCOPED_TRACE(hex(in1));
+        set_inputs(hm, 0xFF, in1, 0xFFFF);
+        native_regs_t regs = entry_regs();
+        int result = -1;
+        capture([&] { result = Fn_010000(&ctx, &regs); });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(chars(HALT_TEXT_CELL, 4) == (Bytes{'H', 'A', 'L', 'T'}), halts);
+        if (!halts) {
+            EXPECT_EQ(regs.d[0], 0u);
+        }
+    }
 }
 
 }  // namespace

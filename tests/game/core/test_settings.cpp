@@ -124,6 +124,12 @@ TEST_F(Settings, ReadFillsTheImageFromTheChipWordByWord) {
     EXPECT_EQ(port.size(), 4172u);
     // EWEN's first two bits, 0 and the start bit: DI, then CS, then the clock.
     EXPECT_EQ(std::vector<uint8_t>(port.begin(), port.begin() + 6), (std::vector<uint8_t>{0xE3, 0xF3, 0xFB, 0xF7, 0xF7, 0xFF}));
+    // The first READ (word 63) after its frame: CS high with the clock low,
+    // sixteen pulses of clock high then clock low, then CS and the clock low.
+    std::vector<uint8_t> read_tail = {0xF7};
+    for (int i = 0; i < 16; i++) read_tail.insert(read_tail.end(), {0xFF, 0xF7});
+    read_tail.push_back(0xE7);
+    EXPECT_EQ(std::vector<uint8_t>(port.begin() + 68, port.begin() + 102), read_tail);
     EXPECT_EQ(r.mmio.size(), r.mmio_at(HW_IO_PORT13).size()) << "only the EEPROM port is written";
     EXPECT_EQ(hm.ram8(RAM_EEP_SHADOW), r.mmio.back().value) << "the shadow follows the port";
     EXPECT_TRUE(keeps_other_bits(r.mmio_at(HW_IO_PORT13)));
@@ -486,10 +492,17 @@ TEST_F(Settings, ReloadUnpacksTheSettingsWords) {
         chip(SET_WORD_B / 2) = k.b;
         chip(SET_NIBBLES / 2) = 0x1234;
         chip(SET_NIBBLES / 2 + 1) = 0x5670;
+        chip(SET_COIN_A / 2) = 0x4213;  // coin slots A and B
+        chip(SET_BYTE_14 / 2) = 0x9CA5;  // a byte +14 with its top bit, and the byte after it
+        hm.put8(RAM_CFG + 2, 0x6B);      // the coin-mechanism flag between them and the rest
         native_regs_t entry = entry_regs();
         const StackCall s;
         const RowResult r = call_row(0x004D06, s, entry);
         ASSERT_TRUE(returned_to_caller(hm, r, s));
+        EXPECT_EQ(hm.ram8(RAM_CFG), 0x42);
+        EXPECT_EQ(hm.ram8(RAM_CFG + 1), 0x13);
+        EXPECT_EQ(hm.ram8(RAM_CFG + 2), 0x6B) << "the settings leave the coin-mechanism flag alone";
+        EXPECT_EQ(hm.ram16(RAM_VOLUME), 0x009C) << "byte +14 widened without its sign";
         EXPECT_EQ(hm.ram16(RAM_FLIP_SCREEN), k.flip);
         EXPECT_EQ(hm.ram8(RAM_ONE_PLAYER), k.b3a);
         EXPECT_EQ(hm.ram8(RAM_ATTRACT_MUTE), k.b3b);

@@ -238,6 +238,9 @@ TEST_F(SoundQueue, EachBuilderQueuesItsMessage) {
     constexpr uint32_t TEXT = 0x401200;
     constexpr uint32_t TABLE = 0x012340;  // the three words may come from ROM
     hm.put_bytes(TEXT, {'A', 'B', 0, 'C', 'D'});
+    // Codes from 0x80 up are unsigned, and an eleventh character is never read.
+    constexpr uint32_t LONG_TEXT = 0x401240;
+    hm.put_bytes(LONG_TEXT, {0xC8, 0x80, 'Z', 'Z', 'Z', 'Z', 'Z', 'Z', 'Z', 'Z', 'A', 0});
     hm.poke_rom16(TABLE, 5);
     hm.poke_rom16(TABLE + 2, 40000);  // unsigned: 40000, not a negative number
     hm.poke_rom16(TABLE + 4, 300);
@@ -251,10 +254,18 @@ TEST_F(SoundQueue, EachBuilderQueuesItsMessage) {
         {0x000978, StackCall{}.byte(2).word(0xFFFF), {0xAA, 0x15, 0x35, 0xFF}},  // -1 widened takes the halves
         {0x0009AC, StackCall{}.byte(6).word(99), {0xB6, 0x00, 0x99, 0xFF}},  // x leaves the command's bit 0 clear
         {0x0009E0, StackCall{}.byte(4).dword(12345).word(42), {0xBC, 0x00, 0x00, 0x01, 0x23, 0x45, 0x00, 0x42, 0xFF}},
+        // The long's quotient 30541 gives a first entry of 30; the word -2 widened takes the halves 65534, 65535.
+        {0x0009E0, StackCall{}.byte(3).dword(0x12345678).word(0xFFFE),
+         {0xBB, 0x00, 0xE5, 0x41, 0x98, 0x96, 0x15, 0x34, 0xFF}},
         {0x000A22, StackCall{}.byte(5), {0xC5, 0xFF}},
         {0x000A44, StackCall{}.byte(6).dword(TABLE).word(77), {0xCE, 0x05, 0x40, 0x30, 0x00, 0x00, 0x00, 0x77, 0xFF}},
+        // Unlike the table's words, the last word is widened with its sign: 0x8000 takes the halves 32768, 65535.
+        {0x000A44, StackCall{}.byte(7).dword(TABLE).word(0x8000),
+         {0xCF, 0x05, 0x40, 0x30, 0x00, 0x00, 0x07, 0x68, 0xFF}},
         {0x000AC6, StackCall{}.byte(1).dword(TEXT),
          {0xD1, 0x65, 0x66, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0xFF}},
+        {0x000AC6, StackCall{}.byte(2).dword(LONG_TEXT),
+         {0xD2, 0x20, 0x12, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0xFF}},
         {0x000B76, StackCall{}, {0xE4, 0xFF}},
         {0x000B8C, StackCall{}, {0xE5, 0xFF}},
     };

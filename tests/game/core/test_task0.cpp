@@ -161,8 +161,8 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram16(HW_PF4), 0) << "the playfields cleared";
         EXPECT_EQ(hm.ram16(SPRITE_BANK0 + 16 * 100), 0) << "the sprite list cleared";
         // The volume takes the word's low byte on all four registers.
-        EXPECT_EQ(r.mmio_at(SND_VOLUME), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
-        EXPECT_EQ(r.mmio_at(0xC007FB), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{});
+        for (uint32_t reg = SND_VOLUME; reg <= 0xC007FB; reg++)
+            EXPECT_EQ(r.mmio_at(reg), pc == 0x0101FA ? std::vector<uint8_t>{0x34} : std::vector<uint8_t>{}) << hex(reg);
         const uint32_t base = pc == 0x010236 ? STACK : STACK + 4;
         EXPECT_EQ(r.regs.a[7], base - 8);
         EXPECT_EQ(stack(r, 2), (std::vector<uint32_t>{0x010488, 4}));
@@ -271,9 +271,12 @@ TEST_F(Task0, AttractWaitCases) {
 }
 
 TEST_F(Task0, GameWaitEndsOnTheGameOverFlag) {
-    hm.put8(RAM_SYS_FLAGS, 0x00);
-    RowResult r = resume(0x010322);
-    EXPECT_EQ(r.regs.pc, 0x010320u);
+    RowResult r;
+    for (const uint8_t flags : {0x00, 0xFE}) {  // every flag but the game-over bit
+        hm.put8(RAM_SYS_FLAGS, flags);
+        r = resume(0x010322);
+        EXPECT_EQ(r.regs.pc, 0x010320u) << hex(flags);
+    }
     hm.put8(RAM_SYS_FLAGS, GAME_FLAG_OVER);  // latched by the credit line first
     r = resume(0x010322);
     EXPECT_EQ(r.regs.pc, 0x010334u);
