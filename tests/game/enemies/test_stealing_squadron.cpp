@@ -284,11 +284,24 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
     EXPECT_EQ(at(MEMBER).handler(), DYING);
     EXPECT_EQ(score(0), 500u);
-    // Out of its flight off a reserve does not count.
-    member(1, 150, 90, 0);
+    // A last fraction of a hit point is still life: the reserve stays put.
+    member(3, 150, 90, 1);
     hm.put32(MEMBER + 12, uint32_t(fix(3)));
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).hp(), 1);
+    EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3)));
+    EXPECT_EQ(at(MEMBER).handler(), MAIN);
+    // Out of its flight off +12 is no reserve, not even the carrier's address it holds while clinging.
+    for (const uint8_t state : {1, 2, 0}) {
+        SCOPED_TRACE(int(state));
+        pool_all_free(hm);
+        leader(3);
+        member(state, 150, 90, 0);
+        hm.put32(MEMBER + 12, state == 2 ? CARRIER : uint32_t(fix(3)));
+        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).hp(), 0);
+    }
 }
 
 TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
@@ -305,6 +318,7 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         {"the last", 1, 0, 0, 0, 5500, 1},
         {"the last after an escape", 1, 1, 0, 0, 500, 0},
         {"cleared", 1, 0, 0x20, fix(1), 0, 0},
+        {"hit points below 0", 2, 0, 0, -fix(2), 500, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -337,10 +351,15 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
     put_player(hm, 1, PlayerRec{}.lives(2).score(0));
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    for (const auto& [n, points, popups] : {std::tuple{2, 5000u, 0u}, std::tuple{1, 10000u, 1u}}) {
+    // The last pays the bonus only with no member escaped and the clear flag off.
+    for (const auto& [n, escaped, clear, points, popups] :
+         {std::tuple{2, 0, 0, 5000u, 0u}, std::tuple{1, 0, 0, 10000u, 1u}, std::tuple{1, 1, 0, 5000u, 0u},
+          std::tuple{1, 0, 0x20, 5000u, 0u}}) {
+        SCOPED_TRACE(testing::Message() << n << " left, escaped " << escaped << ", game flags " << clear);
         pool_all_free(hm);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        leader(uint8_t(n));
+        hm.put8(RAM_GAME_FLAGS, uint8_t(clear));
+        leader(uint8_t(n), 0, uint8_t(escaped));
         member(1);
         hm.put8(MEMBER + 29, 0x40);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
