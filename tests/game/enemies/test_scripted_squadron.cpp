@@ -384,6 +384,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         bool popup;
         int32_t hp = 0;
         bool group3_full = false;  // the explosion then goes to group 4
+        uint8_t item = 4;
     };
     const Case cases[] = {
         {"one of several", 3, 0, false, 400, false},
@@ -392,6 +393,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         {"the last after an escape", 1, 1, false, 400, false},
         {"cleared", 1, 0, true, 0, false, fix(1)},
         {"hit points below 0", 3, 0, false, 400, false, -fix(3)},
+        {"the last, none escaped, no item", 1, 0, false, 4400, true, 0, false, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -399,7 +401,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         leader(k.count, k.leader_flags);
         member(1, fix(30) | 0x8000);
         GameObj m = obj(MEMBER);
-        m.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00090000);
+        m.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(k.item).move_speed(0x00090000);
         m.write(hm, MEMBER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -417,7 +419,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         EXPECT_EQ(uint16_t(b.move_speed() >> 16), 9) << "and speed";
         EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
         const std::vector<uint32_t> items = live(0, ITEM);
-        ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
+        ASSERT_EQ(items.size(), k.clear_all || k.item == 0 ? 0u : 1u);
         if (!items.empty()) { EXPECT_EQ(obj(items[0]).param() & 0xFF, 4u) << "the item byte"; }
         hm.put8(RAM_GAME_FLAGS, 0);
     }
@@ -445,21 +447,23 @@ TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
-    for (const uint8_t n : {2, 1}) {
-        SCOPED_TRACE(int(n));
+    // The last pays the bonus only when none escaped.
+    for (const auto& [n, escaped] : {std::pair{2, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << n << " left, escaped " << escaped);
         pool_all_free(hm);
-        leader(n);
+        leader(uint8_t(n), uint8_t(escaped));
         member(1);
         hm.put8(MEMBER + 29, 0x77);
         hm.put8(RAM_BOMB_STATE, 2);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-        EXPECT_EQ(score(1), n == 1 ? 4400u : 400u);
+        const bool bonus = n == 1 && !escaped;
+        EXPECT_EQ(score(1), bonus ? 4400u : 400u);
         EXPECT_EQ(count(), n - 1);
         EXPECT_EQ(obj(MEMBER).colour(), 0x33);
         EXPECT_EQ(sub(obj(MEMBER)), 0);
-        EXPECT_EQ(live(0, POPUP).size(), n == 1 ? 1u : 0u);
+        EXPECT_EQ(live(0, POPUP).size(), bonus ? 1u : 0u);
         hm.put8(RAM_BOMB_STATE, 0);
     }
 }
