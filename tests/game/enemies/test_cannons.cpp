@@ -417,6 +417,8 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
         {"58 dormant", K58, 1, false, false},   {"58 watching", K58, 2, true, false},
         {"58 attacking", K58, 3, true, true},   {"59 attacking", K59, 3, true, true},
         {"59 attacking, its cannon at 0 hit points", K59, 3, false, false, 0},
+        {"58 attacking, its cannon below 0", K58, 3, false, false, -fix(2)},
+        {"58 attacking, its cannon on a last fraction of a hit point", K58, 3, true, true, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -448,19 +450,29 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
 }
 
 TEST_F(Cannons, KillingTheWeakPointKillsTheCannonForTheWeakPointsHitter) {
-    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-    cannon(K59, 3);
-    put_obj(hm, 9, 0, GameObj{}.handler(WP59).parent(CANNON).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    ASSERT_TRUE(run_fn(WP59, WEAK).done());
-    EXPECT_EQ(at(WEAK).hp(), fix(5));
-    EXPECT_EQ(at(WEAK).hit_by(), 0);
-    EXPECT_EQ(at(CANNON).hp(), 0);
-    EXPECT_EQ(at(CANNON).hit_by(), 2);
-    EXPECT_EQ(at(CANNON).hit_partner(), PLAYER_RECS[0]);
-    ASSERT_TRUE(run_fn(MAIN59, CANNON).done());
-    EXPECT_EQ(score(0), 300u);
-    ASSERT_TRUE(run_fn(WP59, WEAK).done());
-    EXPECT_EQ(at(WEAK).handler(), DYING);
+    // Either file's weak point at 0 or below kills; a last fraction of a hit
+    // point only passes the hit on.
+    for (const Kind& k : {K58, K59})
+        for (const int32_t hp : {0, -fix(2), 1}) {
+            SCOPED_TRACE(testing::Message() << (k.upward ? "58" : "59") << " weak point at " << hp);
+            free_all();
+            put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+            hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+            cannon(k, 3);
+            put_obj(hm, 9, 0, GameObj{}.handler(k.wp).parent(CANNON).hp(hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+            ASSERT_TRUE(run_fn(k.wp, WEAK).done());
+            const bool kills = hp <= 0;
+            EXPECT_EQ(at(WEAK).hp(), kills ? fix(5) : hp);
+            EXPECT_EQ(at(WEAK).hit_by(), 0);
+            EXPECT_EQ(at(CANNON).hp(), kills ? 0 : fix(3));
+            EXPECT_EQ(at(CANNON).hit_by(), 2);
+            EXPECT_EQ(at(CANNON).hit_partner(), PLAYER_RECS[0]);
+            if (!kills) continue;
+            ASSERT_TRUE(run_fn(k.main, CANNON).done());
+            EXPECT_EQ(score(0), 300u);
+            ASSERT_TRUE(run_fn(k.wp, WEAK).done());
+            EXPECT_EQ(at(WEAK).handler(), DYING);
+        }
 
     // A cannon already hit this frame keeps its own hitter.
     cannon(K59, 3);
