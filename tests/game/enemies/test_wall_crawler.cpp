@@ -588,8 +588,13 @@ TEST_F(WallCrawler, ItsAimTakesTheStageRankWordAndTheDegreeAngleOfThePlayer) {
         uint16_t low, high;
         bool player2;
         bool fires;
+        uint16_t min = 0, max = 1000;  // reaches of the window; the player is 40 across and 60 up
     } cases[] = {
         {"under rank word 5 and the bias", 0x28, 0x7F, a, a, false, true},
+        {"60 up at the longest reach", 0x30, 0x00, a, a, false, true, 0, 60},
+        {"60 up past the longest reach", 0x30, 0x00, a, a, false, false, 0, 59},
+        {"40 across at the shortest reach less 30", 0x30, 0x00, a, a, false, true, 70},
+        {"both under the shortest reach", 0x30, 0x00, a, a, false, false, 71},
         {"at the chance", 0x2F, 0x80, a, a, false, false},
         {"rank word 6", 0x30, 0x80, a, a, false, true},
         {"an arc at the angle of (dy, dx)", 0x30, 0x00, swapped, swapped, false, false},
@@ -602,7 +607,7 @@ TEST_F(WallCrawler, ItsAimTakesTheStageRankWordAndTheDegreeAngleOfThePlayer) {
         pool_all_free(hm);
         clear_terrain(hm);
         put_terrain(hm, 116, 126);
-        window(0, 1000, k.low, k.high, 0x30, 7);
+        window(k.min, k.max, k.low, k.high, 0x30, 7);
         hm.put8(RAM_RANK_BYTE, k.rank);
         const PlayerRec in_play = PlayerRec{}.lives(1).pixel_x(116 - 23 - 40).pixel_y(116 - 15 - 60);
         put_player(hm, 0, k.player2 ? PlayerRec{}.lives(-1) : in_play);
