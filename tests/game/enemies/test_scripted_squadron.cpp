@@ -304,6 +304,29 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
     }
 }
 
+TEST_F(Squad56, TheCompanionStartsFromItsOwnRecordHiddenAndUnhurt) {
+    put_mover(hm, COMP_REC, {.hp = 9, .attack = 4, .box_x = 0xFFF30015, .box_y = 0xFFEE0017});
+    put_obj(hm, 9, 0, GameObj{}.handler(COMP_START).parent(MEMBER).x(fix(77)).y(fix(88)).timer(0x0501)
+                          .coll_flags(0xFF).hit_by(3).base_colour(0x35).flip(0x01));
+    ASSERT_TRUE(run_obj(COMP_START, COMPANION).done());
+    const GameObj o = obj(COMPANION);
+    EXPECT_EQ(o.handler(), COMP);
+    EXPECT_EQ(o.hp(), fix(9));
+    EXPECT_EQ(o.attack(), fix(4));
+    EXPECT_EQ(o.box_left(), -13);
+    EXPECT_EQ(o.box_right(), 21);
+    EXPECT_EQ(o.box_top(), -18);
+    EXPECT_EQ(o.box_bottom(), 23);
+    EXPECT_EQ(o.coll_flags(), 0x02);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(o.timer(), 0) << "hidden until its member freezes";
+    EXPECT_EQ(o.pos_x(), fix(77));
+    EXPECT_EQ(o.pos_y(), fix(88));
+    EXPECT_EQ(o.base_colour(), 0);
+    EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.parent(), MEMBER);
+}
+
 TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     leader(3);
     member(1, fix(100));  // rotation entry 1: placement row 2
@@ -447,10 +470,12 @@ TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
-    // The last pays the bonus only when none escaped.
-    for (const auto& [n, escaped] : {std::pair{2, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
-        SCOPED_TRACE(testing::Message() << n << " left, escaped " << escaped);
+    // The last pays the bonus only when none escaped; its pop-up goes to group 0 alone.
+    for (const auto& [n, escaped, group0_full] :
+         {std::tuple{2, 0, false}, std::tuple{1, 0, false}, std::tuple{1, 1, false}, std::tuple{1, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << n << " left, escaped " << escaped << ", group 0 full " << group0_full);
         pool_all_free(hm);
+        if (group0_full) fill_group(0);
         leader(uint8_t(n), uint8_t(escaped));
         member(1);
         hm.put8(MEMBER + 29, 0x77);
@@ -463,7 +488,10 @@ TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
         EXPECT_EQ(count(), n - 1);
         EXPECT_EQ(obj(MEMBER).colour(), 0x33);
         EXPECT_EQ(sub(obj(MEMBER)), 0);
-        EXPECT_EQ(live(0, POPUP).size(), bonus ? 1u : 0u);
+        const std::vector<uint32_t> popups = live(0, POPUP);
+        ASSERT_EQ(popups.size(), bonus && !group0_full ? 1u : 0u);
+        if (!popups.empty()) { EXPECT_EQ(obj(popups[0]).param(), 4000u); }
+        EXPECT_TRUE(live(1, POPUP).empty());
         hm.put8(RAM_BOMB_STATE, 0);
     }
 }
