@@ -408,6 +408,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         int32_t hp = 0;
         bool group3_full = false;  // the explosion then goes to group 4
         uint8_t item = 4;
+        bool groups34_full = false;  // no explosion at all
     };
     const Case cases[] = {
         {"one of several", 3, 0, false, 400, false},
@@ -417,6 +418,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         {"cleared", 1, 0, true, 0, false, fix(1)},
         {"hit points below 0", 3, 0, false, 400, false, -fix(3)},
         {"the last, none escaped, no item", 1, 0, false, 4400, true, 0, false, 0},
+        {"the last with no room for its explosion", 1, 0, false, 4400, true, 0, false, 4, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -428,11 +430,25 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         m.write(hm, MEMBER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        if (k.group3_full) fill_group(3);
+        if (k.group3_full || k.groups34_full) fill_group(3);
+        if (k.groups34_full) {
+            // Full of records that hold no explosion.
+            for (const uint32_t g : {3u, 4u})
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_group(3);
+            fill_group(4);
+        }
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
+        if (k.groups34_full) {
+            EXPECT_EQ(live(0, POPUP).size(), 1u);
+            EXPECT_TRUE(live(3, BLAST).empty());
+            EXPECT_TRUE(live(4, BLAST).empty());
+            EXPECT_EQ(live(0, ITEM).size(), 1u);
+            continue;
+        }
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         const GameObj b = obj(blasts[0]);
