@@ -151,6 +151,14 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
     EXPECT_EQ(count(), 0);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
     EXPECT_EQ(at(LEADER).handler(), DYING);
+
+    // The clear flag ends a leader at once, its members unreleased.
+    pool_all_free(hm);
+    leader(3, 2);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
+    ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+    EXPECT_EQ(at(LEADER).handler(), DYING);
+    EXPECT_TRUE(live(11, START).empty());
 }
 
 TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
@@ -251,6 +259,23 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     const std::vector<uint32_t> markers = live(10, MARK_START);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(hm.ram8(markers[0] + 16), 0x62) << "the colour of the carrier's player";
+
+    // With no room for the marker it still takes what was carried.
+    pool_all_free(hm);
+    put_obj(hm, 6, 3, GameObj{}.x(fix(60)).y(fix(70)));
+    hm.put16(CARRIER + 78, 9);
+    leader(3);
+    member(2);
+    hm.put8(MEMBER + 35, 1);
+    hm.put32(MEMBER + 12, CARRIER);
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(sub(at(MEMBER)), 3);
+    EXPECT_EQ(at(MEMBER).hp(), fix(9));
+    EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3)));
+    EXPECT_EQ(hm.ram16(CARRIER + 78), 0);
+    EXPECT_TRUE(live(11, MARK_START).empty());
 }
 
 TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
@@ -311,9 +336,11 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         int32_t hp;
         uint32_t p1, popups;
         bool group3_full = false;  // the explosion then goes to group 4
+        bool groups34_full = false;  // no explosion at all
     };
     const Case cases[] = {
         {"not the last", 2, 0, 0, 0, 500, 0},
+        {"the last with no room for its explosion", 1, 0, 0, 0, 5500, 1, false, true},
         {"not the last, group 3 full", 2, 0, 0, 0, 500, 0, true},
         {"the last", 1, 0, 0, 0, 5500, 1},
         {"the last after an escape", 1, 1, 0, 0, 500, 0},
@@ -331,13 +358,25 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         hm.put32(MEMBER + 54, PLAYER_RECS[0]);
         hm.put16(MEMBER + 88, 77);
         hm.put16(MEMBER + 96, 4);
-        if (k.group3_full) fill_group(3);
+        if (k.group3_full || k.groups34_full) fill_group(3);
+        if (k.groups34_full) {
+            // Full of records that hold no explosion.
+            for (const uint32_t g : {3u, 4u})
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_group(3);
+            fill_group(4);
+        }
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(at(MEMBER).handler(), DYING);
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(live(0, POPUP).size(), k.popups);
+        if (k.groups34_full) {
+            EXPECT_TRUE(live(3, BLAST).empty());
+            EXPECT_TRUE(live(4, BLAST).empty());
+            continue;
+        }
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 24);
