@@ -500,7 +500,9 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         bool draws, fires;
         uint8_t pause_after;
         bool group9_full = false;  // the shot goes to group 10
+        bool group10_full = false;
     } cases[] = {
+        {"no room for the shot", 100, 100, 0, 1000, true, false, 7, true, true},
         {"fires", 100, 100, 0, 1000, true, true, 7},
         {"fires into group 10", 100, 100, 0, 1000, true, true, 7, true},
         {"the pause runs out this frame", 100, 100, 1, 1000, true, true, 7},
@@ -521,6 +523,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         put_obj(hm, 9, 0, GameObj{}.frame(0xA5A5A5A5).x(int32_t(0x5A5A5A5A)));
         pool_all_free(hm);
         if (k.group9_full) fill_group(9);
+        if (k.group10_full) fill_group(10);
         clear_terrain(hm);
         put_terrain(hm, int16_t(k.x + 16), int16_t(k.y + 26));
         window(0, 1000, 0, 359, k.bias, 7);
@@ -535,6 +538,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
         const std::vector<uint32_t> shots = k.group9_full ? live(10, SHOT) : live_in(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        EXPECT_TRUE(live(11, SHOT).empty());
         if (!k.fires) continue;
         const GameObj s = obj(shots[0]);
         EXPECT_EQ(s.parent(), C);
