@@ -372,6 +372,7 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(live(0, POPUP).size(), k.popups);
+        for (const uint32_t p : live(0, POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
         if (k.groups34_full) {
             EXPECT_TRUE(live(3, BLAST).empty());
             EXPECT_TRUE(live(4, BLAST).empty());
@@ -404,8 +405,10 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(1), points);
         EXPECT_EQ(live(0, POPUP).size(), popups);
+        for (const uint32_t p : live(0, POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
         EXPECT_EQ(at(MEMBER).handler(), DYING);
         EXPECT_EQ(at(MEMBER).colour(), 0x2A);
+        EXPECT_EQ(sub(at(MEMBER)), 0) << "its marker ends with it";
         EXPECT_TRUE(live_in(3, BLAST).empty());
     }
 }
