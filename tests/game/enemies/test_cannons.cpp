@@ -242,17 +242,21 @@ TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
         int16_t x;
         bool fires;
         bool group3_full = false;  // the shell then goes to group 4
+        bool group4_full = false;  // no shell at all
     };
-    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true},
-                          {K59, 296, true}, {K59, 300, false}, {K58, 200, true, true}};
+    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true},      {K59, 296, true},
+                          {K59, 300, false}, {K58, 200, true, true}, {K59, 200, true, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         pool_all_free(hm);
+        for (const uint32_t g : {3u, 4u})
+            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
         if (k.group3_full) fill_group(3);
+        if (k.group4_full) fill_group(4);
         cannon(k.k, 3, k.x, 100);
         hm.put32(CANNON + 104, FIRING | 2);
         ASSERT_TRUE(run_fn(k.k.main, CANNON).done());
-        EXPECT_EQ(live(k.group3_full ? 4 : 3, SHELL_START).size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(live(k.group3_full ? 4 : 3, SHELL_START).size(), k.fires && !k.group4_full ? 1u : 0u);
         EXPECT_EQ(at(CANNON).aux(), k.fires ? 2 : 0);
         EXPECT_EQ(at(CANNON).fire_point(), FIRING | 2) << "the eye given back";
     }
