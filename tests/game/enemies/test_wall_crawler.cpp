@@ -503,6 +503,8 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         bool group10_full = false;
     } cases[] = {
         {"no room for the shot", 100, 100, 0, 1000, true, false, 7, true, true},
+        // The wall's cell begins 10 pixels below the centre, past the 8 of the probe.
+        {"touching a wall 10 pixels away", 100, 102, 0, 1000, true, true, 7},
         {"fires", 100, 100, 0, 1000, true, true, 7},
         {"fires into group 10", 100, 100, 0, 1000, true, true, 7, true},
         {"the pause runs out this frame", 100, 100, 1, 1000, true, true, 7},
@@ -533,6 +535,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(byte(PAUSE), k.pause_after);
+        EXPECT_EQ(obj(C).behaviour_timer(), 199) << "its animation steps";
         EXPECT_EQ(word(WALL), 270);  // the aim angle does not stay
         EXPECT_EQ(word(DIR), 0);     // nor spill into the crawl direction
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
