@@ -19,17 +19,18 @@ constexpr int16_t DARKEST = 8;
 }  // namespace
 
 int Fn_112376(native_ctx_t* c, native_regs_t* r) {
-    // The line words are the whole effect: without video RAM the
-    // interpreter makes them.
-    if (!c->video_ram) return -1;
     const uint32_t obj = r->a[0];
     const int16_t t = s16at(c, obj + SCENERY_COUNTER);
     const int16_t m = t >= 0 ? int16_t(DARKEST - t / 16) : int16_t((uint16_t(~t) >> 4) + DARKEST + 1);
     tq_set_low_word(&r->d[0], uint16_t(m));
     tq_set_low_word(&r->d[1], 4);
     const int16_t k = std::min<int16_t>(m & 15, DARKEST);
-    const uint32_t lines = HW_LINE_BLEND + ext_l(rd16(c, RAM_LINE_OFFSET));
-    for (uint32_t i = LINES; i-- > 0;) wr16(c, lines + 2 * i, uint16_t(BRIGHTEST - STEP * k));
+    // Without video RAM the fade still counts down and ends on time; only
+    // the picture stays as it is.
+    if (c->video_ram) {
+        const uint32_t lines = HW_LINE_BLEND + ext_l(rd16(c, RAM_LINE_OFFSET));
+        for (uint32_t i = LINES; i-- > 0;) wr16(c, lines + 2 * i, uint16_t(BRIGHTEST - STEP * k));
+    }
     wr16(c, obj + SCENERY_COUNTER, uint16_t(t - 1));
     if (int16_t(t - 1) < 0)
         Obj_Free(c, obj);

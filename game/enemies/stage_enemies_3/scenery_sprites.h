@@ -6,7 +6,7 @@
 // that leaves two objects behind when it is destroyed or passed, and a fade
 // that darkens the picture through line RAM. All run in register form and
 // leave the registers of their draw, as the game's routines do.
-// Beside the zoom's and the fade's declines below, they decline only where
+// Beside the zoom's decline below, they decline only where
 // a frame they draw is too large for the sprite list or an animation list
 // they step has no frame.
 #include <cstdint>
@@ -37,8 +37,8 @@ int Fn_1121AE(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11221E(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11225C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_11235A(native_ctx_t* ctx, native_regs_t* regs);
-// The line-RAM fade; declines without the context's video RAM, where its
-// line words go.
+// The line-RAM fade; without the context's video RAM it counts down and
+// ends as ever but leaves the line words alone.
 int Fn_112376(native_ctx_t* ctx, native_regs_t* regs);
 // Animated and pinned to playfield 3.
 int Fn_11257E(native_ctx_t* ctx, native_regs_t* regs);

@@ -242,17 +242,21 @@ TEST_F(Cannons, AFiringFrameAimsFromTheMuzzleAndThenLooksFromTheEyeAgain) {
         int16_t x;
         bool fires;
         bool group3_full = false;  // the shell then goes to group 4
+        bool group4_full = false;  // no shell at all
     };
-    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true},
-                          {K59, 296, true}, {K59, 300, false}, {K58, 200, true, true}};
+    const Case cases[] = {{K58, 291, true}, {K58, 292, false}, {K59, 299, true},      {K59, 296, true},
+                          {K59, 300, false}, {K58, 200, true, true}, {K59, 200, true, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.x);
         pool_all_free(hm);
+        for (const uint32_t g : {3u, 4u})
+            for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
         if (k.group3_full) fill_group(3);
+        if (k.group4_full) fill_group(4);
         cannon(k.k, 3, k.x, 100);
         hm.put32(CANNON + 104, FIRING | 2);
         ASSERT_TRUE(run_fn(k.k.main, CANNON).done());
-        EXPECT_EQ(live(k.group3_full ? 4 : 3, SHELL_START).size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(live(k.group3_full ? 4 : 3, SHELL_START).size(), k.fires && !k.group4_full ? 1u : 0u);
         EXPECT_EQ(at(CANNON).aux(), k.fires ? 2 : 0);
         EXPECT_EQ(at(CANNON).fire_point(), FIRING | 2) << "the eye given back";
     }
@@ -417,6 +421,8 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
         {"58 dormant", K58, 1, false, false},   {"58 watching", K58, 2, true, false},
         {"58 attacking", K58, 3, true, true},   {"59 attacking", K59, 3, true, true},
         {"59 attacking, its cannon at 0 hit points", K59, 3, false, false, 0},
+        {"58 attacking, its cannon below 0", K58, 3, false, false, -fix(2)},
+        {"58 attacking, its cannon on a last fraction of a hit point", K58, 3, true, true, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -448,19 +454,29 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
 }
 
 TEST_F(Cannons, KillingTheWeakPointKillsTheCannonForTheWeakPointsHitter) {
-    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-    cannon(K59, 3);
-    put_obj(hm, 9, 0, GameObj{}.handler(WP59).parent(CANNON).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
-    ASSERT_TRUE(run_fn(WP59, WEAK).done());
-    EXPECT_EQ(at(WEAK).hp(), fix(5));
-    EXPECT_EQ(at(WEAK).hit_by(), 0);
-    EXPECT_EQ(at(CANNON).hp(), 0);
-    EXPECT_EQ(at(CANNON).hit_by(), 2);
-    EXPECT_EQ(at(CANNON).hit_partner(), PLAYER_RECS[0]);
-    ASSERT_TRUE(run_fn(MAIN59, CANNON).done());
-    EXPECT_EQ(score(0), 300u);
-    ASSERT_TRUE(run_fn(WP59, WEAK).done());
-    EXPECT_EQ(at(WEAK).handler(), DYING);
+    // Either file's weak point at 0 or below kills; a last fraction of a hit
+    // point only passes the hit on.
+    for (const Kind& k : {K58, K59})
+        for (const int32_t hp : {0, -fix(2), 1}) {
+            SCOPED_TRACE(testing::Message() << (k.upward ? "58" : "59") << " weak point at " << hp);
+            free_all();
+            put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+            hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+            cannon(k, 3);
+            put_obj(hm, 9, 0, GameObj{}.handler(k.wp).parent(CANNON).hp(hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
+            ASSERT_TRUE(run_fn(k.wp, WEAK).done());
+            const bool kills = hp <= 0;
+            EXPECT_EQ(at(WEAK).hp(), kills ? fix(5) : hp);
+            EXPECT_EQ(at(WEAK).hit_by(), 0);
+            EXPECT_EQ(at(CANNON).hp(), kills ? 0 : fix(3));
+            EXPECT_EQ(at(CANNON).hit_by(), 2);
+            EXPECT_EQ(at(CANNON).hit_partner(), PLAYER_RECS[0]);
+            if (!kills) continue;
+            ASSERT_TRUE(run_fn(k.main, CANNON).done());
+            EXPECT_EQ(score(0), 300u);
+            ASSERT_TRUE(run_fn(k.wp, WEAK).done());
+            EXPECT_EQ(at(WEAK).handler(), DYING);
+        }
 
     // A cannon already hit this frame keeps its own hitter.
     cannon(K59, 3);

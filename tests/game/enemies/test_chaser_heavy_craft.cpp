@@ -189,6 +189,9 @@ TEST_F(Chasers, AChaserHeadsForTheNearerLivePlayerVertically) {
         {"1 above, 2 as far below", 10, -10, 90},
         {"both above", 10, 5, 90},
         {"1 level, 2 just below", 0, -1, 90},
+        // The distance that is negated stays a word: -(-32768) is -32768 again.
+        {"1 at -32768, 2 above", -32768, 5, 270},
+        {"1 above, 2 at -32768", 10, -32768, 270},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

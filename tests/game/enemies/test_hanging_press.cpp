@@ -384,12 +384,19 @@ TEST_F(Press, AFallingPressLandsOnceOrFallsOut) {
 }
 
 TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
-    for (const uint8_t gone : {0, 1, 3}) {
+    for (const uint8_t gone : {0, 1, 3, 2}) {
         SCOPED_TRACE(int(gone));
         pool_all_free(hm);
-        // With one rod gone group 9 is full and the pieces go to group 10.
+        // With one rod gone group 9 is full and the pieces go to group 10;
+        // with two gone there is room for two pieces only, from the left.
         const uint32_t group = gone == 1 ? 10 : 9;
         if (gone == 1) fill_group(9);
+        if (gone == 2) {
+            for (const uint32_t g : {9u, 10u})
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_group(9, 2);
+            fill_group(10);
+        }
         press(2, 16);
         hm.put8(P + 7, gone);
         hm.put8(RAM_BOMB_STATE, 2);
@@ -400,8 +407,8 @@ TEST_F(Press, TheVortexWrecksThePressIntoPiecesForPointsByTheRodsGone) {
         EXPECT_EQ(state(), 5);
         EXPECT_EQ(score(1), 100u * (gone + 1) + gone);
         const std::vector<uint32_t> pieces = live(group, PIECE);
-        ASSERT_EQ(pieces.size(), 3u);
-        for (uint32_t k = 0; k < 3; k++) {
+        ASSERT_EQ(pieces.size(), gone == 2 ? 2u : 3u);
+        for (uint32_t k = 0; k < pieces.size(); k++) {
             EXPECT_EQ(obj(pieces[k]).x(), fix(100 + 16 * int(k)));
             EXPECT_EQ(obj(pieces[k]).y(), fix(40 + 16 + 2));
             EXPECT_EQ(obj(pieces[k]).frame(), WRECK + 10 * k);
@@ -527,10 +534,17 @@ TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
     const struct {
         uint16_t lowered;
         std::vector<int16_t> ys;
-    } cases[] = {{26, {64, 48}}, {27, {65, 49, 33}}};
+        uint32_t room = OBJ_SLOTS;  // free records in groups 3 and 4 together
+    } cases[] = {{26, {64, 48}}, {27, {65, 49, 33}}, {27, {65}, 1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.lowered);
         pool_all_free(hm);
+        if (k.room < OBJ_SLOTS) {
+            for (const uint32_t g : {3u, 4u})
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_group(3, k.room);
+            fill_group(4);
+        }
         press(2, k.lowered);
         put_obj(hm, 8, 0, GameObj{}.handler(ROD).parent(P).hp(0).hit_by(0).flags(0));
         hm.put16(LEFT + 58, 0);

@@ -779,7 +779,7 @@ protected:
 };
 
 TEST_F(CarriedCore, FollowsTheShipFlashesAndShakesTheBody) {
-    for (const uint16_t timer : {80, 78, 2}) {
+    for (const uint16_t timer : {80, 78, 2, 0x8000}) {
         const uint32_t a = carried(timer);
         hm.put16(PAL_QUEUE_COUNT, 0);
         const uint32_t seed = hm.ram32(RAM_RNG_SEED);
@@ -826,39 +826,45 @@ TEST_F(CarriedCore, ShipDestroyedTakesTheBodysHitPoints) {
 // The carry ends: the tether is told to end, the body ramps to its captured
 // colours and the capture animation starts from the record's list.
 TEST_F(CarriedCore, CarryEndStartsTheCaptureAnimation) {
-    const uint32_t a = carried(1);
-    hm.put16(PAL_RAMPS, 2);  // slot 0 busy
-    hm.put16(a + 58, 0x0006);  // the carry's animation cursor and count, cleared for the new list
-    hm.put16(a + 62, 0x0300);
-    native_regs_t in;
-    const RowResult r = run_fn(MP_CARRIED, a, &in);
-    ASSERT_TRUE(r.done());
-    const GameObj p = obj(a);
-    EXPECT_EQ(p.get<uint8_t>(F_TETHER_END), 0xFF);
-    EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING);
-    EXPECT_EQ(p.colour(), 0x17);
-    EXPECT_EQ(p.flip(), 0);
-    EXPECT_EQ(p.get<int16_t>(F_PART_DX), 12);
-    EXPECT_EQ(p.get<int16_t>(F_PART_DY), -4);
-    EXPECT_EQ(p.param(), MP_CORE_CAPTURE_ANIM);
-    EXPECT_EQ(p.frame(), mp_tile(CAPTURE_TILE));
-    EXPECT_EQ(hm.ram16(a + 58), 0) << "at its list's first step";
-    EXPECT_EQ(hm.ram16(a + 62), 1);
-    EXPECT_EQ(p.pixel_x(), obj(BODY).pixel_x() + 12) << "at its new offsets on the shaken body";
-    EXPECT_EQ(p.pixel_y(), obj(BODY).pixel_y() - 4);
-    EXPECT_EQ(p.handler(), MP_CAPTURE_GOES_ON);
-    EXPECT_EQ(obj(BODY).hp(), fix(40));
-    const uint32_t slot = PAL_RAMPS + 6;
-    EXPECT_EQ(hm.ram16(slot), MP_CORE_RAMP_COUNT);
-    EXPECT_EQ(hm.ram16(slot + 2), 80);
-    EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 384), 0x4000) << "from the capture start colours";
-    EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 384 + 6), uint16_t((0xC000 - 0x4000) / 80)) << "to the captured ones";
-    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{CORE_TILE, CAPTURE_TILE}));
-    native_regs_t want = returned_regs(StackCall{}, in);
-    want.d[0] = slot;
-    want.d[1] = (in.d[1] & 0xFFFF0000) | 0x0200;  // from the carry's draw
-    want.a[1] = BODY;
-    EXPECT_TRUE(same_regs(r.regs, want));
+    // The carry runs out on a timer read at 1 or less, 0 and below too.
+    for (const uint16_t timer : {1, 0, 0xFFFF}) {
+        SCOPED_TRACE(timer);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        hm.put16(PAL_RAMPS + 6, 0);
+        const uint32_t a = carried(timer);
+        hm.put16(PAL_RAMPS, 2);  // slot 0 busy
+        hm.put16(a + 58, 0x0006);  // the carry's animation cursor and count, cleared for the new list
+        hm.put16(a + 62, 0x0300);
+        native_regs_t in;
+        const RowResult r = run_fn(MP_CARRIED, a, &in);
+        ASSERT_TRUE(r.done());
+        const GameObj p = obj(a);
+        EXPECT_EQ(p.get<uint8_t>(F_TETHER_END), 0xFF);
+        EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST | MP_CORE_TOUCHED | MP_CAPTURING);
+        EXPECT_EQ(p.colour(), 0x17);
+        EXPECT_EQ(p.flip(), 0);
+        EXPECT_EQ(p.get<int16_t>(F_PART_DX), 12);
+        EXPECT_EQ(p.get<int16_t>(F_PART_DY), -4);
+        EXPECT_EQ(p.param(), MP_CORE_CAPTURE_ANIM);
+        EXPECT_EQ(p.frame(), mp_tile(CAPTURE_TILE));
+        EXPECT_EQ(hm.ram16(a + 58), 0) << "at its list's first step";
+        EXPECT_EQ(hm.ram16(a + 62), 1);
+        EXPECT_EQ(p.pixel_x(), obj(BODY).pixel_x() + 12) << "at its new offsets on the shaken body";
+        EXPECT_EQ(p.pixel_y(), obj(BODY).pixel_y() - 4);
+        EXPECT_EQ(p.handler(), MP_CAPTURE_GOES_ON);
+        EXPECT_EQ(obj(BODY).hp(), fix(40));
+        const uint32_t slot = PAL_RAMPS + 6;
+        EXPECT_EQ(hm.ram16(slot), MP_CORE_RAMP_COUNT);
+        EXPECT_EQ(hm.ram16(slot + 2), 80);
+        EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 384), 0x4000) << "from the capture start colours";
+        EXPECT_EQ(hm.ram16(PAL_RAMP_COLOURS + 384 + 6), uint16_t((0xC000 - 0x4000) / 80)) << "to the captured ones";
+        EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{CORE_TILE, CAPTURE_TILE}));
+        native_regs_t want = returned_regs(StackCall{}, in);
+        want.d[0] = slot;
+        want.d[1] = (in.d[1] & 0xFFFF0000) | 0x0200;  // from the carry's draw
+        want.a[1] = BODY;
+        EXPECT_TRUE(same_regs(r.regs, want));
+    }
 }
 
 TEST_F(CarriedCore, ACaptureRampPastASlotDeclines) {

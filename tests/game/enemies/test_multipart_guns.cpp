@@ -126,6 +126,9 @@ TEST_F(MultipartGuns, WaitingGunRisesAndLeapsWhenTheBodyNamesIt) {
         {"named but dying", 2, MP_DYING, 3, 4, false, 50 - 8 - 1, 3},
         {"named without its core", 2, MP_CORE_LOST, 3, 4, true, 50 - 8 - 1, 30},
         {"count past the guns", 6, 0, 15, 0, false, 50 - 8, 0},
+        // The rise is read unsigned: a top bit set raises it the more.
+        {"rise at 0x8000", 2, 0, 2, 0x8000, false, 50 - 8 - 0x2000, 0x7FFF},
+        {"rise at 0xFFFF", 2, 0, 2, 0xFFFF, false, 50 - 8 - 0x3FFF, 0xFFFE},
     };
     for (const auto& k : cases) {
         const uint32_t g = gun_on_body(k.index, k.status, k.fire, k.rise);
@@ -171,8 +174,10 @@ TEST_F(MultipartGuns, LeapReleasesTheShotAtItsEnd) {
         uint8_t status;
         bool released;
         uint32_t side;
-    } cases[] = {{30, 0, false, 0}, {2, 0, false, 0}, {1, 0, true, 0}, {1, MP_DYING, true, 0xFFFFFFFF},
-                 {0, MP_CAPTURED, true, 0}};
+    } cases[] = {{30, 0, false, 0},       {2, 0, false, 0},      {1, 0, true, 0},
+                 {1, MP_DYING, true, 0xFFFFFFFF}, {0, MP_CAPTURED, true, 0}, {0xFFFF, 0, true, 0},
+                 // Its speed is the timer read unsigned; -32768 is no expiry.
+                 {0x8000, 0, false, 0}};
     for (const auto& k : cases) {
         pool_all_free(hm);
         const uint32_t g = gun_on_body(4, k.status, 0, k.timer, GUN_LEAP);

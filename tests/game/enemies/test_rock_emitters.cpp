@@ -110,6 +110,17 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     EXPECT_EQ(played(alt), std::vector<uint8_t>{39 + 83});
     EXPECT_EQ(live(10, COMPANION).size(), 1u);
 
+    // A delay at 0 has 256 frames to go: the byte is counted to 0, not to 1 or less.
+    pool_all_free(hm);
+    rock(1, 0, 0, 0, 0);
+    hm.put8(OBJ + 35, 0);
+    const RowResult zero = run_fn(ROCK, OBJ);
+    ASSERT_TRUE(zero.done());
+    EXPECT_TRUE(played(zero).empty());
+    EXPECT_EQ(obj(OBJ).aux(), 0xFF);
+    EXPECT_EQ(obj(OBJ).timer_byte(), 1);
+    EXPECT_TRUE(live_in(9, COMPANION).empty());
+
     rock(3, 0, 0, 0, 0);
     EXPECT_TRUE(declined_clean(run_fn(ROCK, OBJ)));
     rock(2, 0, 0, 0, 0);

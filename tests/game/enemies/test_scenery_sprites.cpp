@@ -326,16 +326,10 @@ TEST_F(SceneryTarget, EndLeavesTwoObjectsBehindAndFreesIt) {
 
 // ---- the line-RAM fade -------------------------------------------------------------------
 
-TEST_F(Scenery, FadeWithoutVideoRamDeclines) {
-    put(GameObj{}.handler(FADE));
-    hm.put16(OBJ + 68, 127);
-    EXPECT_TRUE(declined_clean(run_fn(FADE, OBJ)));
-}
-
 // The counter's 16ths darken the picture from step 1 to step 8, one line
-// value for all 232 lines, until the counter runs out.
+// value for all 232 lines, until the counter runs out. Without video RAM the
+// counter runs the same course and the lines keep what they held.
 TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
-    set_slots({.video_ram = true});
     const struct {
         int16_t counter;
         uint16_t m, value;
@@ -344,7 +338,10 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
         {15, 8, 0xB7BF},  {1, 8, 0xB7BF},    {0, 8, 0xB7BF},     {200, uint16_t(-4), 0xB7BF},
         {-1, 9, 0xB7BF},  {-17, 10, 0xB7BF}, {-145, 18, 0xBDB9},
     };
+    for (const bool video_ram : {true, false})
     for (const int16_t offset : {0, -6}) {
+        SCOPED_TRACE(video_ram ? "with video RAM" : "without video RAM");
+        set_slots({.video_ram = video_ram});
         hm.put16(RAM_LINE_OFFSET, uint16_t(offset));
         for (const auto& k : cases) {
             put(GameObj{}.handler(FADE));
@@ -352,10 +349,12 @@ TEST_F(Scenery, FadeDarkensTheLinesAsItsCounterRunsDown) {
             const uint32_t first = HW_LINE_BLEND + uint32_t(offset);
             hm.put16(first - 2, 0x1111);
             hm.put16(first + 2 * 232, 0x2222);
+            for (uint32_t i = 0; i < 232; i++) hm.put16(first + 2 * i, uint16_t(0x3000 + i));
             native_regs_t in;
             const RowResult r = run_fn(FADE, OBJ, &in);
             ASSERT_TRUE(r.done());
-            for (uint32_t i = 0; i < 232; i++) ASSERT_EQ(hm.ram16(first + 2 * i), k.value) << k.counter << " " << i;
+            for (uint32_t i = 0; i < 232; i++)
+                ASSERT_EQ(hm.ram16(first + 2 * i), video_ram ? k.value : 0x3000 + i) << k.counter << " " << i;
             EXPECT_EQ(hm.ram16(first - 2), 0x1111);
             EXPECT_EQ(hm.ram16(first + 2 * 232), 0x2222);
             EXPECT_EQ(int16_t(hm.ram16(OBJ + 68)), k.counter - 1);

@@ -304,6 +304,29 @@ TEST_F(Squad56, TheMemberShowsItsHeadingUntilItFreezes) {
     }
 }
 
+TEST_F(Squad56, TheCompanionStartsFromItsOwnRecordHiddenAndUnhurt) {
+    put_mover(hm, COMP_REC, {.hp = 9, .attack = 4, .box_x = 0xFFF30015, .box_y = 0xFFEE0017});
+    put_obj(hm, 9, 0, GameObj{}.handler(COMP_START).parent(MEMBER).x(fix(77)).y(fix(88)).timer(0x0501)
+                          .coll_flags(0xFF).hit_by(3).base_colour(0x35).flip(0x01));
+    ASSERT_TRUE(run_obj(COMP_START, COMPANION).done());
+    const GameObj o = obj(COMPANION);
+    EXPECT_EQ(o.handler(), COMP);
+    EXPECT_EQ(o.hp(), fix(9));
+    EXPECT_EQ(o.attack(), fix(4));
+    EXPECT_EQ(o.box_left(), -13);
+    EXPECT_EQ(o.box_right(), 21);
+    EXPECT_EQ(o.box_top(), -18);
+    EXPECT_EQ(o.box_bottom(), 23);
+    EXPECT_EQ(o.coll_flags(), 0x02);
+    EXPECT_EQ(o.hit_by(), 0);
+    EXPECT_EQ(o.timer(), 0) << "hidden until its member freezes";
+    EXPECT_EQ(o.pos_x(), fix(77));
+    EXPECT_EQ(o.pos_y(), fix(88));
+    EXPECT_EQ(o.base_colour(), 0);
+    EXPECT_EQ(o.flip(), 0);
+    EXPECT_EQ(o.parent(), MEMBER);
+}
+
 TEST_F(Squad56, TheCompanionShowsFromTheFreezeOnAndDrawsUnderTheMember) {
     leader(3);
     member(1, fix(100));  // rotation entry 1: placement row 2
@@ -384,6 +407,8 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         bool popup;
         int32_t hp = 0;
         bool group3_full = false;  // the explosion then goes to group 4
+        uint8_t item = 4;
+        bool groups34_full = false;  // no explosion at all
     };
     const Case cases[] = {
         {"one of several", 3, 0, false, 400, false},
@@ -392,6 +417,8 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         {"the last after an escape", 1, 1, false, 400, false},
         {"cleared", 1, 0, true, 0, false, fix(1)},
         {"hit points below 0", 3, 0, false, 400, false, -fix(3)},
+        {"the last, none escaped, no item", 1, 0, false, 4400, true, 0, false, 0},
+        {"the last with no room for its explosion", 1, 0, false, 4400, true, 0, false, 4, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -399,15 +426,29 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         leader(k.count, k.leader_flags);
         member(1, fix(30) | 0x8000);
         GameObj m = obj(MEMBER);
-        m.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00090000);
+        m.hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]).item(k.item).move_speed(0x00090000);
         m.write(hm, MEMBER);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
-        if (k.group3_full) fill_group(3);
+        if (k.group3_full || k.groups34_full) fill_group(3);
+        if (k.groups34_full) {
+            // Full of records that hold no explosion.
+            for (const uint32_t g : {3u, 4u})
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_group(3);
+            fill_group(4);
+        }
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
+        if (k.groups34_full) {
+            EXPECT_EQ(live(0, POPUP).size(), 1u);
+            EXPECT_TRUE(live(3, BLAST).empty());
+            EXPECT_TRUE(live(4, BLAST).empty());
+            EXPECT_EQ(live(0, ITEM).size(), 1u);
+            continue;
+        }
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         const GameObj b = obj(blasts[0]);
@@ -417,7 +458,7 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         EXPECT_EQ(uint16_t(b.move_speed() >> 16), 9) << "and speed";
         EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
         const std::vector<uint32_t> items = live(0, ITEM);
-        ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
+        ASSERT_EQ(items.size(), k.clear_all || k.item == 0 ? 0u : 1u);
         if (!items.empty()) { EXPECT_EQ(obj(items[0]).param() & 0xFF, 4u) << "the item byte"; }
         hm.put8(RAM_GAME_FLAGS, 0);
     }
@@ -445,21 +486,28 @@ TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {
 }
 
 TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
-    for (const uint8_t n : {2, 1}) {
-        SCOPED_TRACE(int(n));
+    // The last pays the bonus only when none escaped; its pop-up goes to group 0 alone.
+    for (const auto& [n, escaped, group0_full] :
+         {std::tuple{2, 0, false}, std::tuple{1, 0, false}, std::tuple{1, 1, false}, std::tuple{1, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << n << " left, escaped " << escaped << ", group 0 full " << group0_full);
         pool_all_free(hm);
-        leader(n);
+        if (group0_full) fill_group(0);
+        leader(uint8_t(n), uint8_t(escaped));
         member(1);
         hm.put8(MEMBER + 29, 0x77);
         hm.put8(RAM_BOMB_STATE, 2);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-        EXPECT_EQ(score(1), n == 1 ? 4400u : 400u);
+        const bool bonus = n == 1 && !escaped;
+        EXPECT_EQ(score(1), bonus ? 4400u : 400u);
         EXPECT_EQ(count(), n - 1);
         EXPECT_EQ(obj(MEMBER).colour(), 0x33);
         EXPECT_EQ(sub(obj(MEMBER)), 0);
-        EXPECT_EQ(live(0, POPUP).size(), n == 1 ? 1u : 0u);
+        const std::vector<uint32_t> popups = live(0, POPUP);
+        ASSERT_EQ(popups.size(), bonus && !group0_full ? 1u : 0u);
+        if (!popups.empty()) { EXPECT_EQ(obj(popups[0]).param(), 4000u); }
+        EXPECT_TRUE(live(1, POPUP).empty());
         hm.put8(RAM_BOMB_STATE, 0);
     }
 }

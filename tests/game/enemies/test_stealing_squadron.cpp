@@ -151,6 +151,14 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
     EXPECT_EQ(count(), 0);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
     EXPECT_EQ(at(LEADER).handler(), DYING);
+
+    // The clear flag ends a leader at once, its members unreleased.
+    pool_all_free(hm);
+    leader(3, 2);
+    hm.put8(RAM_GAME_FLAGS, 0x20);
+    ASSERT_TRUE(run_obj(LEAD, LEADER).done());
+    EXPECT_EQ(at(LEADER).handler(), DYING);
+    EXPECT_TRUE(live(11, START).empty());
 }
 
 TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
@@ -251,6 +259,23 @@ TEST_F(Squad57, AMemberClingsThenFliesOffWithWhatItsCarrierHeld) {
     const std::vector<uint32_t> markers = live(10, MARK_START);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(hm.ram8(markers[0] + 16), 0x62) << "the colour of the carrier's player";
+
+    // With no room for the marker it still takes what was carried.
+    pool_all_free(hm);
+    put_obj(hm, 6, 3, GameObj{}.x(fix(60)).y(fix(70)));
+    hm.put16(CARRIER + 78, 9);
+    leader(3);
+    member(2);
+    hm.put8(MEMBER + 35, 1);
+    hm.put32(MEMBER + 12, CARRIER);
+    fill_group(9);
+    fill_group(10);
+    ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+    EXPECT_EQ(sub(at(MEMBER)), 3);
+    EXPECT_EQ(at(MEMBER).hp(), fix(9));
+    EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3)));
+    EXPECT_EQ(hm.ram16(CARRIER + 78), 0);
+    EXPECT_TRUE(live(11, MARK_START).empty());
 }
 
 TEST_F(Squad57, AnEmptyCarrierLetsTheMemberFlyOffWithoutReserve) {
@@ -284,11 +309,24 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
     EXPECT_EQ(at(MEMBER).handler(), DYING);
     EXPECT_EQ(score(0), 500u);
-    // Out of its flight off a reserve does not count.
-    member(1, 150, 90, 0);
+    // A last fraction of a hit point is still life: the reserve stays put.
+    member(3, 150, 90, 1);
     hm.put32(MEMBER + 12, uint32_t(fix(3)));
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).hp(), 1);
+    EXPECT_EQ(hm.ram32(MEMBER + 12), uint32_t(fix(3)));
+    EXPECT_EQ(at(MEMBER).handler(), MAIN);
+    // Out of its flight off +12 is no reserve, not even the carrier's address it holds while clinging.
+    for (const uint8_t state : {1, 2, 0}) {
+        SCOPED_TRACE(int(state));
+        pool_all_free(hm);
+        leader(3);
+        member(state, 150, 90, 0);
+        hm.put32(MEMBER + 12, state == 2 ? CARRIER : uint32_t(fix(3)));
+        ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
+        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).hp(), 0);
+    }
 }
 
 TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
@@ -298,13 +336,16 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         int32_t hp;
         uint32_t p1, popups;
         bool group3_full = false;  // the explosion then goes to group 4
+        bool groups34_full = false;  // no explosion at all
     };
     const Case cases[] = {
         {"not the last", 2, 0, 0, 0, 500, 0},
+        {"the last with no room for its explosion", 1, 0, 0, 0, 5500, 1, false, true},
         {"not the last, group 3 full", 2, 0, 0, 0, 500, 0, true},
         {"the last", 1, 0, 0, 0, 5500, 1},
         {"the last after an escape", 1, 1, 0, 0, 500, 0},
         {"cleared", 1, 0, 0x20, fix(1), 0, 0},
+        {"hit points below 0", 2, 0, 0, -fix(2), 500, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -317,13 +358,26 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         hm.put32(MEMBER + 54, PLAYER_RECS[0]);
         hm.put16(MEMBER + 88, 77);
         hm.put16(MEMBER + 96, 4);
-        if (k.group3_full) fill_group(3);
+        if (k.group3_full || k.groups34_full) fill_group(3);
+        if (k.groups34_full) {
+            // Full of records that hold no explosion.
+            for (const uint32_t g : {3u, 4u})
+                for (uint32_t slot = 0; slot < OBJ_SLOTS; slot++) hm.put32(obj_addr(g, slot), 0);
+            fill_group(3);
+            fill_group(4);
+        }
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(at(MEMBER).handler(), DYING);
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
         EXPECT_EQ(live(0, POPUP).size(), k.popups);
+        for (const uint32_t p : live(0, POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
+        if (k.groups34_full) {
+            EXPECT_TRUE(live(3, BLAST).empty());
+            EXPECT_TRUE(live(4, BLAST).empty());
+            continue;
+        }
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 24);
@@ -337,17 +391,24 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
     put_player(hm, 1, PlayerRec{}.lives(2).score(0));
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    for (const auto& [n, points, popups] : {std::tuple{2, 5000u, 0u}, std::tuple{1, 10000u, 1u}}) {
+    // The last pays the bonus only with no member escaped and the clear flag off.
+    for (const auto& [n, escaped, clear, points, popups] :
+         {std::tuple{2, 0, 0, 5000u, 0u}, std::tuple{1, 0, 0, 10000u, 1u}, std::tuple{1, 1, 0, 5000u, 0u},
+          std::tuple{1, 0, 0x20, 5000u, 0u}}) {
+        SCOPED_TRACE(testing::Message() << n << " left, escaped " << escaped << ", game flags " << clear);
         pool_all_free(hm);
         put_player(hm, 1, PlayerRec{}.lives(2).score(0));
-        leader(uint8_t(n));
+        hm.put8(RAM_GAME_FLAGS, uint8_t(clear));
+        leader(uint8_t(n), 0, uint8_t(escaped));
         member(1);
         hm.put8(MEMBER + 29, 0x40);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(1), points);
         EXPECT_EQ(live(0, POPUP).size(), popups);
+        for (const uint32_t p : live(0, POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
         EXPECT_EQ(at(MEMBER).handler(), DYING);
         EXPECT_EQ(at(MEMBER).colour(), 0x2A);
+        EXPECT_EQ(sub(at(MEMBER)), 0) << "its marker ends with it";
         EXPECT_TRUE(live_in(3, BLAST).empty());
     }
 }

@@ -222,6 +222,20 @@ TEST_F(SteeringBodies, ModelLeavesToTheRightOnceItsSteeringTimeIsOver) {
             EXPECT_EQ(b().x(), fix(420));
         }
     }
+    // A steering time read at -32768 has not run out: past x 420 it still
+    // turns toward its target, with 32767 frames to go.
+    {
+        GameObj o = body(MODEL, 420, 100, 236, 4);
+        o.put<uint16_t>(F_STEER, 0x8000);
+        o.put<uint16_t>(F_TARGET_X, 500);
+        o.put<uint16_t>(F_TARGET_Y, 100);
+        put_body(o);
+        ASSERT_TRUE(run(MODEL).done());
+        EXPECT_EQ(b().angle(), 236 + 3) << "toward its target along 0";
+        EXPECT_EQ(w(F_STEER), 0x7FFF);
+        EXPECT_EQ(b().handler(), MODEL);
+        EXPECT_FALSE(obj_is_free(hm, 3, 0));
+    }
     // A held object that was never spawned frees nothing.
     GameObj o = body(MODEL, 420, 100).parent(OBJ_NONE);
     o.put<uint16_t>(F_STEER, 1);
@@ -264,13 +278,14 @@ TEST_F(SteeringBodies, ModelRetargetsWhenItsTimerRunsOut) {
     // Two draws with the bit above each mask set.
     const uint32_t wide = seed_main_for(
         [](uint32_t s) { return (s >> 16 & 0x1F) << 8 | (step_main(s) >> 16 & 0x7F); }, 0x13 << 8 | 0x45);
-    for (const uint16_t timer : {2, 1, 0}) {
+    for (const uint16_t timer : {2, 1, 0, 0xFFFF, 0x8000}) {
+        SCOPED_TRACE(timer);
         hm.put32(RAM_RNG_SEED, wide);
         const uint32_t seed = hm.ram32(RAM_RNG_SEED);
         put_body(body(MODEL, 200, 100).timer(timer));
         ASSERT_TRUE(run(MODEL).done());
-        if (timer == 2) {
-            EXPECT_EQ(b().timer(), 1);
+        if (timer == 2 || timer == 0x8000) {
+            EXPECT_EQ(b().timer(), timer - 1);
             EXPECT_EQ(hm.ram8(BODY + FIRE_READY), 0);
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;

@@ -500,7 +500,11 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         bool draws, fires;
         uint8_t pause_after;
         bool group9_full = false;  // the shot goes to group 10
+        bool group10_full = false;
     } cases[] = {
+        {"no room for the shot", 100, 100, 0, 1000, true, false, 7, true, true},
+        // The wall's cell begins 10 pixels below the centre, past the 8 of the probe.
+        {"touching a wall 10 pixels away", 100, 102, 0, 1000, true, true, 7},
         {"fires", 100, 100, 0, 1000, true, true, 7},
         {"fires into group 10", 100, 100, 0, 1000, true, true, 7, true},
         {"the pause runs out this frame", 100, 100, 1, 1000, true, true, 7},
@@ -521,6 +525,7 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         put_obj(hm, 9, 0, GameObj{}.frame(0xA5A5A5A5).x(int32_t(0x5A5A5A5A)));
         pool_all_free(hm);
         if (k.group9_full) fill_group(9);
+        if (k.group10_full) fill_group(10);
         clear_terrain(hm);
         put_terrain(hm, int16_t(k.x + 16), int16_t(k.y + 26));
         window(0, 1000, 0, 359, k.bias, 7);
@@ -530,11 +535,13 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(byte(PAUSE), k.pause_after);
+        EXPECT_EQ(obj(C).behaviour_timer(), 199) << "its animation steps";
         EXPECT_EQ(word(WALL), 270);  // the aim angle does not stay
         EXPECT_EQ(word(DIR), 0);     // nor spill into the crawl direction
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
         const std::vector<uint32_t> shots = k.group9_full ? live(10, SHOT) : live_in(9, SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
+        EXPECT_TRUE(live(11, SHOT).empty());
         if (!k.fires) continue;
         const GameObj s = obj(shots[0]);
         EXPECT_EQ(s.parent(), C);
@@ -588,8 +595,13 @@ TEST_F(WallCrawler, ItsAimTakesTheStageRankWordAndTheDegreeAngleOfThePlayer) {
         uint16_t low, high;
         bool player2;
         bool fires;
+        uint16_t min = 0, max = 1000;  // reaches of the window; the player is 40 across and 60 up
     } cases[] = {
         {"under rank word 5 and the bias", 0x28, 0x7F, a, a, false, true},
+        {"60 up at the longest reach", 0x30, 0x00, a, a, false, true, 0, 60},
+        {"60 up past the longest reach", 0x30, 0x00, a, a, false, false, 0, 59},
+        {"40 across at the shortest reach less 30", 0x30, 0x00, a, a, false, true, 70},
+        {"both under the shortest reach", 0x30, 0x00, a, a, false, false, 71},
         {"at the chance", 0x2F, 0x80, a, a, false, false},
         {"rank word 6", 0x30, 0x80, a, a, false, true},
         {"an arc at the angle of (dy, dx)", 0x30, 0x00, swapped, swapped, false, false},
@@ -602,7 +614,7 @@ TEST_F(WallCrawler, ItsAimTakesTheStageRankWordAndTheDegreeAngleOfThePlayer) {
         pool_all_free(hm);
         clear_terrain(hm);
         put_terrain(hm, 116, 126);
-        window(0, 1000, k.low, k.high, 0x30, 7);
+        window(k.min, k.max, k.low, k.high, 0x30, 7);
         hm.put8(RAM_RANK_BYTE, k.rank);
         const PlayerRec in_play = PlayerRec{}.lives(1).pixel_x(116 - 23 - 40).pixel_y(116 - 15 - 60);
         put_player(hm, 0, k.player2 ? PlayerRec{}.lives(-1) : in_play);
