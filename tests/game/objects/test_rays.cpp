@@ -199,6 +199,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         {6, 2, 0x24, true, 300, 192, 300},
         {7, 5, 0x28, false, 300, 193, 300},
         {7, 6, 0x28, true, -200, 0xFF, -200},
+        {-32768, 8, 0x20, true, 300, 0x10, 300 * (0x10 + 64) >> 8},  // the stage word is signed
     };
     for (const Case& k : cases) {
         hm.put16(RAM_STAGE, uint16_t(k.stage));
