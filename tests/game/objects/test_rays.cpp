@@ -275,6 +275,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {0, 307, 100, false, 320, 123, 0},
         {2, 100, 254, true, 113, 231 - 16 * 4, 4 * 5},
         {2, 100, 255, false, 113, 232, 0},
+        {3, 100, 255, false, 87, 232, 0},       // the x end is not clipped once the y end is off
         {2, 100, 8, true, 113, -15 - 16, 1 * 5},
         {1, 332, 100, true, 319 - 16 * 5, 123, 4 * 5},
         {1, -2, 100, true, -15 - 16, 123, 4 * 1},
