@@ -263,10 +263,14 @@ TEST_F(Puffs, APuffAtTheOriginStillHoldsItsSlot) {
 }
 
 // Each puff's place in the list travels in its slot: an offset past the
-// first entry and a frame count above 15.
+// first entry, one with the top bit of its byte (entry 22) and a frame count
+// above 15.
 TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
     put_tile_frame(hm, FRAMES + 0x10, 0x0902);
+    put_tile_frame(hm, FRAMES + 0x20, 0x0903);
     put_anim_list(hm, ROM_PUFF_ANIM, {{20, FRAMES}, {2, FRAMES + 0x10}, {0, FRAMES}});
+    hm.poke_rom16(ROM_PUFF_ANIM + 132, 3);
+    hm.poke_rom32(ROM_PUFF_ANIM + 134, FRAMES + 0x20);
     put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(0).speed(0));
     for (uint32_t i = 1; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
     const uint32_t place = uint32_t(50) << 22 | uint32_t(30) << 13;
@@ -275,7 +279,7 @@ TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
         uint16_t tile;
         uint32_t offset_after, count_after;
     };
-    const Step steps[] = {{0, 15, 0x0901, 0, 16}, {0, 20, 0x0902, 6, 1}, {6, 1, 0x0902, 6, 2}};
+    const Step steps[] = {{0, 15, 0x0901, 0, 16}, {0, 20, 0x0902, 6, 1}, {6, 1, 0x0902, 6, 2}, {132, 1, 0x0903, 132, 2}};
     for (const Step& k : steps) {
         SCOPED_TRACE(std::to_string(k.offset) + "/" + std::to_string(k.count));
         hm.put32(trail + 68, place | k.offset << 5 | k.count);
