@@ -93,7 +93,9 @@ TEST_F(PlayerCompanion, EachShipInPlayShowsItsOwnShield) {
     hm.put16(RAM_SHIP_PHASE, 0);
     put_ship(0, ship(0).shield(2).shield_timer(7).timer(3).x(40 << 16).y(150 << 16).pflags(0).speed(0));
     put_ship(1, ship(1).shield(1).shield_timer(4).timer(3).x(200 << 16).y(30 << 16).pflags(0).speed(0));
+    hm.put16(RAM_SHIP_SPRITE + 28, 0xFFFF);  // a flip left from before is cleared
     ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+    EXPECT_EQ(hm.ram8(RAM_SHIP_SPRITE + 28), 0);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0B02, 0x0B01}));
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 40 + 2);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 150 - 3);
