@@ -38,36 +38,46 @@ protected:
 };
 
 TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
-    // Speed 5 at angle 0x30 (velocity from the cosine, then the sine entry); each
-    // draw has the bit above its field set, so a wider mask shows.
-    const uint32_t seed = seed_where(4, [](const auto& d) {
-        return (d[0] & 15) == 8 + 5 && (d[1] & 0x1FF) == 0x100 + 0x30 && (d[2] & 4) != 0;
-    });
-    hm.put32(RAM_RNG_SEED, seed);
-    fragment(0xFD070001);  // dx -3, dy +7, kind 1: no kind re-draw
-    const auto d = draws(seed, 3);
-    const uint16_t heading = hm.ram16(frag + 32);  // not the fragment's: the zoom is a word
+    // Speed and angle (velocity from the cosine, then the sine entry); each
+    // draw has the bit above its field set, so a wider mask shows. Angle 0xB4
+    // has both entries negative.
+    struct Case {
+        uint32_t speed, angle;
+        uint32_t above;  // the bits above the fields wanted set, or 0
+    };
+    for (const Case& k : {Case{5, 0x30, 8}, Case{7, 0xB4, 0}}) {
+        SCOPED_TRACE(k.angle);
+        const uint32_t seed = seed_where(4, [&](const auto& d) {
+            return (d[0] & (7 | k.above)) == (k.above | k.speed) &&
+                   (d[1] & (0xFF | k.above << 5)) == (k.above << 5 | k.angle) && (d[2] & (k.above >> 1)) == k.above >> 1;
+        });
+        hm.put32(RAM_RNG_SEED, seed);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        fragment(0xFD070001);  // dx -3, dy +7, kind 1: no kind re-draw
+        const auto d = draws(seed, 3);
+        const uint16_t heading = hm.ram16(frag + 32);  // not the fragment's: the zoom is a word
 
-    const RowResult r = run_obj(FRAGMENT_ROW, frag);
-    ASSERT_TRUE(r.done());
-    const GameObj o = GameObj::at(hm, frag);
-    EXPECT_EQ(hm.ram16(frag + 76), 100 - 3);
-    EXPECT_EQ(hm.ram16(frag + 80), 50 + 7);
-    EXPECT_EQ(hm.ram16(frag + 78), 0xABCD);
-    EXPECT_EQ(hm.ram16(frag + 82), 0xDCBA);
-    EXPECT_EQ(int32_t(hm.ram32(frag + 68)), 5 * sin_entry(0x30 + 64));
-    EXPECT_EQ(int32_t(hm.ram32(frag + 72)), 5 * sin_entry(0x30));
-    EXPECT_EQ(o.param(), KIND_LISTS + 0x100);
-    EXPECT_EQ(o.flip(), d[2] & 3);  // the third draw: kinds 0 and 1 draw no new kind
-    EXPECT_EQ(o.colour(), 0);
-    EXPECT_EQ(hm.ram16(frag + 30), 0) << "zoom";
-    EXPECT_EQ(hm.ram16(frag + 32), heading);
-    EXPECT_EQ(hm.ram16(frag + 58), 0) << "animation cursor";
-    EXPECT_EQ(o.anim_timer(), 0);
-    EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
-    EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
-    EXPECT_TRUE(writes_only(r, {{frag, frag + tq_test::OBJ_SIZE - 1}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
+        const RowResult r = run_obj(FRAGMENT_ROW, frag);
+        ASSERT_TRUE(r.done());
+        const GameObj o = GameObj::at(hm, frag);
+        EXPECT_EQ(hm.ram16(frag + 76), 100 - 3);
+        EXPECT_EQ(hm.ram16(frag + 80), 50 + 7);
+        EXPECT_EQ(hm.ram16(frag + 78), 0xABCD);
+        EXPECT_EQ(hm.ram16(frag + 82), 0xDCBA);
+        EXPECT_EQ(int32_t(hm.ram32(frag + 68)), int32_t(k.speed) * sin_entry(k.angle + 64));
+        EXPECT_EQ(int32_t(hm.ram32(frag + 72)), int32_t(k.speed) * sin_entry(k.angle));
+        EXPECT_EQ(o.param(), KIND_LISTS + 0x100);
+        EXPECT_EQ(o.flip(), d[2] & 3);  // the third draw: kinds 0 and 1 draw no new kind
+        EXPECT_EQ(o.colour(), 0);
+        EXPECT_EQ(hm.ram16(frag + 30), 0) << "zoom";
+        EXPECT_EQ(hm.ram16(frag + 32), heading);
+        EXPECT_EQ(hm.ram16(frag + 58), 0) << "animation cursor";
+        EXPECT_EQ(o.anim_timer(), 0);
+        EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
+        EXPECT_TRUE(writes_only(r, {{frag, frag + tq_test::OBJ_SIZE - 1}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
+    }
 }
 
 TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
@@ -157,17 +167,43 @@ protected:
 };
 
 TEST_F(Puffs, StartUnpacksItsParameter) {
-    put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(0x04FE0300).hp(77).fire_point(0xDEAD));
-    ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
-    const GameObj o = GameObj::at(hm, trail);
-    EXPECT_EQ(o.box_left(), 4);
-    EXPECT_EQ(o.box_top(), -2);
-    EXPECT_EQ(o.speed(), 3);
-    for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(slot(i), 0u) << i;
-    EXPECT_EQ(o.flip(), 1);
-    EXPECT_EQ(o.hp(), 0);
-    EXPECT_EQ(o.timer(), 16);
-    EXPECT_EQ(o.handler(), PUFF_TICK_ROW);
+    struct Case {
+        uint32_t param;
+        int16_t dx, dy, drift;
+    };
+    for (const Case& k : {Case{0x04FE0300, 4, -2, 3}, Case{0xF97FFD11, -7, 127, -3}}) {
+        SCOPED_TRACE(hex(k.param));
+        put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(k.param).hp(77).fire_point(0xDEAD));
+        ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
+        const GameObj o = GameObj::at(hm, trail);
+        EXPECT_EQ(o.box_left(), k.dx);
+        EXPECT_EQ(o.box_top(), k.dy);
+        EXPECT_EQ(o.speed(), k.drift);
+        for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(slot(i), 0u) << i;
+        EXPECT_EQ(o.flip(), 1);
+        EXPECT_EQ(o.hp(), 0);
+        EXPECT_EQ(o.timer(), 16);
+        EXPECT_EQ(o.handler(), PUFF_TICK_ROW);
+    }
+}
+
+// Only a timer above 0, taken signed, emits, and only when the count it
+// leaves is odd.
+TEST_F(Puffs, TheEmissionTakesTheTimerSigned) {
+    struct Case {
+        uint16_t timer;
+        bool emits;
+    };
+    for (const Case& k : {Case{2, true}, Case{1, false}, Case{0, false}, Case{0x7FFE, true}, Case{0x8000, false},
+                          Case{0xFFFE, false}}) {
+        SCOPED_TRACE(hex(k.timer));
+        put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(k.timer).speed(0));
+        for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
+        ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+        EXPECT_EQ(GameObj::at(hm, trail).timer(), uint16_t(k.timer - 1));
+        EXPECT_EQ(slot(0) != 0, k.emits);
+        EXPECT_EQ(obj_is_free(hm, 6, 7), !k.emits) << "a trail with nothing in its slots is freed";
+    }
 }
 
 TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
@@ -227,10 +263,14 @@ TEST_F(Puffs, APuffAtTheOriginStillHoldsItsSlot) {
 }
 
 // Each puff's place in the list travels in its slot: an offset past the
-// first entry and a frame count above 15.
+// first entry, one with the top bit of its byte (entry 22) and a frame count
+// above 15.
 TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
     put_tile_frame(hm, FRAMES + 0x10, 0x0902);
+    put_tile_frame(hm, FRAMES + 0x20, 0x0903);
     put_anim_list(hm, ROM_PUFF_ANIM, {{20, FRAMES}, {2, FRAMES + 0x10}, {0, FRAMES}});
+    hm.poke_rom16(ROM_PUFF_ANIM + 132, 3);
+    hm.poke_rom32(ROM_PUFF_ANIM + 134, FRAMES + 0x20);
     put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(0).speed(0));
     for (uint32_t i = 1; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
     const uint32_t place = uint32_t(50) << 22 | uint32_t(30) << 13;
@@ -239,7 +279,7 @@ TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
         uint16_t tile;
         uint32_t offset_after, count_after;
     };
-    const Step steps[] = {{0, 15, 0x0901, 0, 16}, {0, 20, 0x0902, 6, 1}, {6, 1, 0x0902, 6, 2}};
+    const Step steps[] = {{0, 15, 0x0901, 0, 16}, {0, 20, 0x0902, 6, 1}, {6, 1, 0x0902, 6, 2}, {132, 1, 0x0903, 132, 2}};
     for (const Step& k : steps) {
         SCOPED_TRACE(std::to_string(k.offset) + "/" + std::to_string(k.count));
         hm.put32(trail + 68, place | k.offset << 5 | k.count);

@@ -3,6 +3,7 @@
 // every object of the call; and the registers each copy leaves.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,11 +100,13 @@ TEST_P(GroupSpawner, SpawnsAllInOrderAndTheLastCarriesTheItem) {
                                 {objs[2], objs[2] + 78}}));
 }
 
-// n = 4 with only `room` records free: the spawn at position room fails.
+// n = 4 with only `room` records free: the spawn at position room fails. A
+// count of 0 wraps to 0xFFFF spawns still to come and ends the same way.
 TEST_P(GroupSpawner, AFailureAtAnyPositionFreesEveryObjectOfTheCall) {
     const Spawner s = GetParam();
+    for (const uint16_t n : {uint16_t(4), uint16_t(0)})
     for (uint32_t room = 0; room < 4; room++) {
-        SCOPED_TRACE(room);
+        SCOPED_TRACE(std::to_string(n) + " room " + std::to_string(room));
         const std::vector<std::pair<uint32_t, uint32_t>> slots = {{0, 31}, {1, 2}, {1, 30}};
         const std::vector<uint32_t> objs =
             leave_free(s.first_group, std::vector<std::pair<uint32_t, uint32_t>>(slots.begin(), slots.begin() + room));
@@ -111,14 +114,14 @@ TEST_P(GroupSpawner, AFailureAtAnyPositionFreesEveryObjectOfTheCall) {
         const uint32_t free_before2 = hm.ram32(OBJ_FREE_BITS + 4 * (s.first_group + 1));
         const uint32_t a3_before = entry_regs().a[3];
         native_regs_t want;
-        const RowResult r = call(s.row, 4, &want);
+        const RowResult r = call(s.row, n, &want);
         for (uint32_t i = 0; i < room; i++) EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * i), objs[i]);
         EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * room), 0xFFFFFFFFu);
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * s.first_group), free_before);
         EXPECT_EQ(hm.ram32(OBJ_FREE_BITS + 4 * (s.first_group + 1)), free_before2);
         for (uint32_t o : objs) EXPECT_EQ(hm.ram8(o + 78), 0) << "freed records keep what was written";
         want.d[0] = 0xFFFFFFFF;
-        want.d[1] = (want.d[1] & 0xFFFF0000u) | (3 - room);
+        want.d[1] = (want.d[1] & 0xFFFF0000u) | uint16_t(n - 1 - room);
         if (s.a2_a3) {
             want.a[2] = RAM_CHILD_LIST + 4 * room + 4;
             want.a[3] = room == 0 ? a3_before : objs[room - 1];

@@ -53,6 +53,7 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
     const Case cases[] = {
         {2, 1, 0, 0, 1, 0, 0x0B01},     // the last count lowers the shield; the frame follows the new level
         {2, 1, 0x80, 0, 2, 0, 0x0B02},  // not in attract play
+        {2, 1, 0x7F, 0, 1, 0, 0x0B01},  // only the attract bit keeps it
         {2, 5, 0, 0, 2, 4, 0x0B02},
         {1, 0, 0, 0, 1, 0, 0x0B01},     // a spent timer is held at 0
         {1, -3, 0, 0, 1, 0, 0x0B01},
@@ -84,6 +85,28 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         EXPECT_EQ(hm.ram32(RAM_SHIP_SPRITE + 24), uint32_t((77 << 16) | 0x4000));
         EXPECT_EQ(GameObj::at(hm, me).handler(), TICK_ROW);
     }
+}
+
+// Both ships in play, apart, each with its shield: player 1's overlay first,
+// each at its own place in its own player's colour, each timer run.
+TEST_F(PlayerCompanion, EachShipInPlayShowsItsOwnShield) {
+    hm.put16(RAM_SHIP_PHASE, 0);
+    put_ship(0, ship(0).shield(2).shield_timer(7).timer(3).x(40 << 16).y(150 << 16).pflags(0).speed(0));
+    put_ship(1, ship(1).shield(1).shield_timer(4).timer(3).x(200 << 16).y(30 << 16).pflags(0).speed(0));
+    hm.put16(RAM_SHIP_SPRITE + 28, 0xFFFF);  // a flip left from before is cleared
+    ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+    EXPECT_EQ(hm.ram8(RAM_SHIP_SPRITE + 28), 0);
+    EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0B02, 0x0B01}));
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 40 + 2);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 150 - 3);
+    EXPECT_EQ(hm.ram8(SPRITE_FIRST + 9), 0x21);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 4), 200 + 2);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16 + 6), 30 - 3);
+    EXPECT_EQ(hm.ram8(SPRITE_FIRST + 16 + 9), 0x22);
+    EXPECT_EQ(ship_at(0).shield_timer(), 6);
+    EXPECT_EQ(ship_at(1).shield_timer(), 3);
+    EXPECT_EQ(ship_at(0).timer(), 4);
+    EXPECT_EQ(ship_at(1).timer(), 4);
 }
 
 // A shield frame too large to show declines before anything moves, for every

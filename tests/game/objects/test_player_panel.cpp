@@ -166,22 +166,34 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
         {"never joined", 0, 0, 0, -1, 0, {"INS", "___", "OVER"}},
         {"game over without the continue text", 0, 0, 0, 0, 0, {"INS", "___", "OVER"}},
     };
+    // Each player's panel at its own place: player 1 at column 3, row 21,
+    // player 2 at column 40, row 5; the other player is in play.
+    struct Panel {
+        uint16_t column, row;
+    };
+    const Panel panels[] = {{3, 21}, {40, 5}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x800; a += 4) hm.put32(a, 0);
-        hm.put8(RAM_PLAYER_FLAGS, k.player_flags);
-        hm.put8(RAM_AUTOPILOT, k.autopilot);
-        hm.put8(RAM_AUTOPILOT + 1, 0xFF);  // player 1's autopilot channel, idle: no demo bit
-        hm.put8(RAM_CONTINUE_TEXT, k.continue_text);
-        coins(0, k.credits, 0, 0);
-        put_ship(1, ship(1).lives(-1).continue_timer(k.continuing).handler(WAIT_ROW));
-        channel(1, 0xFF, 0xFF);
-        const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[1]);
-        ASSERT_TRUE(r.done());
-        for (uint16_t i = 0; i < 3; i++)
-            EXPECT_EQ(text_row(40, uint16_t(5 + i), uint32_t(k.rows[i].size())), k.rows[i]) << i;
-        EXPECT_EQ(ship_at(1).handler(), WAIT_ROW);
-        EXPECT_TRUE(writes_only(r, {{GFX_TEXT_RAM, GFX_TEXT_RAM + 0x7FF}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS}}));
+        for (uint32_t n = 0; n < 2; n++) {
+            SCOPED_TRACE(std::string(k.what) + ", player " + std::to_string(n + 1));
+            for (uint32_t a = GFX_TEXT_RAM; a < GFX_TEXT_RAM + 0x1000; a += 4) hm.put32(a, 0);
+            hm.put8(RAM_PLAYER_FLAGS, k.player_flags);
+            hm.put8(RAM_AUTOPILOT, k.autopilot);
+            hm.put8(RAM_AUTOPILOT + 1, 0xFF);  // player 1's autopilot channel, idle: no demo bit
+            hm.put8(RAM_CONTINUE_TEXT, k.continue_text);
+            coins(0, k.credits, 0, 0);
+            put_ship(1 - n, ship(1 - n).handler(0x0C6000));
+            put_ship(n, ship(n).lives(-1).continue_timer(k.continuing).handler(WAIT_ROW));
+            channel(n, 0xFF, 0xFF);
+            const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[n]);
+            ASSERT_TRUE(r.done());
+            const Panel p = panels[n], other = panels[1 - n];
+            for (uint16_t i = 0; i < 3; i++) {
+                EXPECT_EQ(text_row(p.column, uint16_t(p.row + i), uint32_t(k.rows[i].size())), k.rows[i]) << i;
+                EXPECT_EQ(hm.ram32(GFX_TEXT_RAM + 128u * (other.row + i) + 2u * other.column), 0u) << i;
+            }
+            EXPECT_EQ(ship_at(n).handler(), WAIT_ROW);
+            EXPECT_TRUE(writes_only(r, {{GFX_TEXT_RAM, GFX_TEXT_RAM + 0xFFF}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS}}));
+        }
     }
 }
 
@@ -268,15 +280,22 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
 }
 
 TEST_F(PlayerPanel, ClearStateBlanksBothIconRowsInColourZero) {
-    put_ship(1, ship(1).lives(-1).handler(ICONS_ROW));
-    for (uint32_t a = GFX_TEXT_RAM + 0x806; a < GFX_TEXT_RAM + 0x906; a++) hm.put8(a, 0x77);
-    const RowResult r = run_obj(ICONS_ROW, PLAYER_RECS[1]);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(text_at(GFX_TEXT_RAM + 0x806, 2), "..");
-    EXPECT_EQ(text_at(GFX_TEXT_RAM + 0x886, 2), "..");
-    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM + 0x806), 0);
-    EXPECT_EQ(hm.ram8(GFX_TEXT_RAM + 0x80A + 1), 0x77);  // only the string's cells
-    EXPECT_EQ(ship_at(1).handler(), WAIT_ROW);
+    // Each player's rows at the offset of its own index: 0x706, 0x806.
+    for (uint32_t n = 0; n < 2; n++) {
+        SCOPED_TRACE(n);
+        const uint32_t at = GFX_TEXT_RAM + 0x706 + 0x100 * n, other = GFX_TEXT_RAM + 0x706 + 0x100 * (1 - n);
+        put_ship(n, ship(n).lives(-1).handler(ICONS_ROW));
+        for (uint32_t a = GFX_TEXT_RAM + 0x700; a < GFX_TEXT_RAM + 0x906; a++) hm.put8(a, 0x77);
+        const RowResult r = run_obj(ICONS_ROW, PLAYER_RECS[n]);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(text_at(at, 2), "..");
+        EXPECT_EQ(text_at(at + 0x80, 2), "..");
+        EXPECT_EQ(hm.ram8(at), 0);
+        EXPECT_EQ(hm.ram8(at + 4 + 1), 0x77);  // only the string's cells
+        EXPECT_EQ(hm.ram32(other), 0x77777777u) << "the other player's rows";
+        EXPECT_EQ(hm.ram32(other + 0x80), 0x77777777u);
+        EXPECT_EQ(ship_at(n).handler(), WAIT_ROW);
+    }
 }
 
 }  // namespace

@@ -336,6 +336,28 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
     }
 }
 
+// Hit points are taken signed and whole: a fraction with the integer word 0
+// flies on, 0 and anything with the top bit set bursts.
+TEST_F(PlayerShots, TheShotEndsOnHitPointsOfZeroOrBelowTakenSigned) {
+    struct Case {
+        uint32_t hp;
+        bool bursts;
+    };
+    for (const Case& k : {Case{0x00000001, false}, Case{0x00008000, false}, Case{0x7FFFFFFF, false}, Case{0, true},
+                          Case{0xFFFF8000, true}, Case{0x80000000, true}}) {
+        SCOPED_TRACE(hex(k.hp));
+        const uint32_t target = put_obj(hm, 6, 1, GameObj().coll_flags(0));
+        put_ship(2, 0);
+        put_flying(2, 100, 100);
+        hm.put32(shot + 36, k.hp);
+        hm.put32(shot + 54, target);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+        EXPECT_EQ(rec().handler(), k.bursts ? SPARK_ROW : TICK_ROW);
+        EXPECT_EQ(allowance(), k.bursts ? 3 : 2);
+    }
+}
+
 // The spark's drift from the first draw (six bits backwards, four forwards,
 // the bits above them ignored) and its flip from bit 17 of the second.
 TEST_F(PlayerShots, TheBurstsDriftAndFlipComeFromTheirDraws) {

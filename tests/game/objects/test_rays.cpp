@@ -199,6 +199,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         {6, 2, 0x24, true, 300, 192, 300},
         {7, 5, 0x28, false, 300, 193, 300},
         {7, 6, 0x28, true, -200, 0xFF, -200},
+        {-32768, 8, 0x20, true, 300, 0x10, 300 * (0x10 + 64) >> 8},  // the stage word is signed
     };
     for (const Case& k : cases) {
         hm.put16(RAM_STAGE, uint16_t(k.stage));
@@ -274,6 +275,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {0, 307, 100, false, 320, 123, 0},
         {2, 100, 254, true, 113, 231 - 16 * 4, 4 * 5},
         {2, 100, 255, false, 113, 232, 0},
+        {3, 100, 255, false, 87, 232, 0},       // the x end is not clipped once the y end is off
         {2, 100, 8, true, 113, -15 - 16, 1 * 5},
         {1, 332, 100, true, 319 - 16 * 5, 123, 4 * 5},
         {1, -2, 100, true, -15 - 16, 123, 4 * 1},
@@ -282,11 +284,13 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
         {1, 13, 100, true, 0 - 16 * 2, 123, 4 * 2},
         {2, 100, 23, true, 113, 0 - 16 * 2, 2 * 5},
     };
+    // Still growing on the list's second entry: the cursor is the word +58.
+    put_anim_list(hm, ROM_RAY_ANIM, {{2, GROWING}, {2, GROWING}, {0, GROWING}});
     for (const Case& k : cases) {
         // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
         // is moved back by it.
         put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).flip(k.flip).angle(0x0035).zoom_y(0).box_left(5)
-                              .box_top(-3).anim_list(0).anim_timer(0).hit_by(0).colour(0).zoom_x(0));
+                              .box_top(-3).anim_list(6 << 16).anim_timer(0).hit_by(0).colour(0).zoom_x(0));
         hm.put16(ray + 34, 0);
         hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
         hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));

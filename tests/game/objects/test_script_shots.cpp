@@ -8,9 +8,11 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
+#include "game/core/obj_shared.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0D936A.h"
 #include "tests/game/objects/object_rows.h"
+#include "tests/support/rom_tables.h"
 
 namespace {
 
@@ -199,6 +201,33 @@ TEST_F(SteeredShot, TheVortexReachTakesTheDrawnXAtItsEnds) {
         hm.put32(shot + 58, uint32_t(drawn + 8) << 16);
         ASSERT_TRUE(call_obj(t.flight, shot).done());
         EXPECT_EQ(rec().handler() != t.flight, taken);
+    }
+}
+
+// A homing instruction turns each twin by the limit of its own homing record:
+// the player sits far off the heading 0, so the turn is the whole limit.
+TEST_F(SteeredShot, EachTwinHomesByTheTurnLimitOfItsOwnRecord) {
+    rom_atan_deg(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150));
+    put_player(hm, 1, PlayerRec{}.lives(-1).pixel_x(250).pixel_y(20));
+    const struct {
+        uint32_t record;
+        int32_t limit;
+    } records[] = {{STEER_HOMING_XY, 3}, {STEER_HOMING_Y, 7}};
+    for (const auto& k : records) {
+        hm.poke_rom32(k.record, 0x00050006);
+        hm.poke_rom32(k.record + 4, uint32_t(k.limit) << 16);
+    }
+    hm.poke_rom16(STEER_SCRIPT_RIGHT + 6, MOVE_OP_HOME);
+    for (size_t i = 0; i < 2; i++) {
+        const Twin& t = TWINS[i];
+        SCOPED_TRACE(hex(t.flight));
+        spawn(t, 0);
+        ASSERT_TRUE(call_obj(t.start, shot).done());
+        ASSERT_TRUE(call_obj(t.flight, shot).done());
+        EXPECT_EQ(rec().move_op(), MOVE_OP_HOME);
+        const int32_t h = rec().heading() >> 16, limit = records[i].limit;
+        EXPECT_TRUE(h == limit || h == 360 - limit) << h;
     }
 }
 
