@@ -597,6 +597,7 @@ TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
         {"the fan's held barrel after it fires", EXTENDED, 2, 33, FAN_FRAME, 6},
         {"the head after the fan fires", EXTENDED, 2, 33, HEAD_FRAME, 6},
         {"hanging below the member", OPENING, 0, 0, ARM_FRAME_B},
+        {"hanging below the member while closing", CLOSING, 0, 0, ARM_FRAME_B},
         {"the first segment", RETRACTING, 0, 10, 0x1B4300 + 0x10 * 7},
         {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},
         {"the second barrel", EXTENDED, 1, 20, 0x1B4400 + 0x10 * 3},
