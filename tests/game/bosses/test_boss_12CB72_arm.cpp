@@ -316,6 +316,7 @@ TEST_F(Boss12CB72Arm, SegmentsSwingTowardTheTargetsHeightOutsideTheirSlack) {
         {"far below: G clamps at 0x4000", 100, 0x0000, uint16_t(0x0000 - (int16_t(0xC000) >> 5))},
         {"3 above: G = -12 x 256", -3, 0xF400, 0xF400},
         {"far above: G clamps at -0x4000", -40, 0x0000, uint16_t(0x0000 - (int16_t(0x4000) >> 5))},
+        {"0x2001 below: 4 x dy wraps in 16 bits to below -64", 0x2001, 0x0000, uint16_t(0x0000 - (int16_t(0x4000) >> 5))},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -325,7 +326,7 @@ TEST_F(Boss12CB72Arm, SegmentsSwingTowardTheTargetsHeightOutsideTheirSlack) {
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(int16_t(c.hy + k.dy)));
         ASSERT_TRUE(step_arm().done());
         EXPECT_EQ(angle(0), k.want0);
-        int d = 4 * k.dy;
+        int d = int16_t(4 * k.dy);
         d = d < -64 ? -64 : d > 64 ? 64 : d;
         const uint16_t g = uint16_t(d * 256);
         const int16_t e3 = int16_t(REST_ANGLE[3] - uint16_t(0x8000 - g));
@@ -596,6 +597,7 @@ TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
         {"the fan's held barrel after it fires", EXTENDED, 2, 33, FAN_FRAME, 6},
         {"the head after the fan fires", EXTENDED, 2, 33, HEAD_FRAME, 6},
         {"hanging below the member", OPENING, 0, 0, ARM_FRAME_B},
+        {"hanging below the member while closing", CLOSING, 0, 0, ARM_FRAME_B},
         {"the first segment", RETRACTING, 0, 10, 0x1B4300 + 0x10 * 7},
         {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},
         {"the second barrel", EXTENDED, 1, 20, 0x1B4400 + 0x10 * 3},
@@ -693,7 +695,8 @@ TEST_F(Boss12CB72Homing, TheShotMovesThenTurnsOneStepTowardTheTargetsHeight) {
     struct Case {
         int16_t y, target_y;
         uint16_t heading_after;
-    } cases[] = {{100, 101, 0x7F00}, {100, 100, 0x8100}, {100, 99, 0x8100}};
+    } cases[] = {{100, 101, 0x7F00}, {100, 100, 0x8100}, {100, 99, 0x8100},
+                 {-20, 5, 0x7F00}};  // the heights compared signed
     for (const Case& k : cases) {
         shot(150, k.y, 0x8000);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_y(k.target_y));
@@ -708,7 +711,7 @@ TEST_F(Boss12CB72Homing, ItIsAHazardOnlyWhileItsTimerIsAbove0AfterTheDecrement) 
     struct Case {
         uint16_t danger;
         bool hazard;
-    } cases[] = {{32, true}, {2, true}, {1, false}, {0, false}};
+    } cases[] = {{32, true}, {2, true}, {1, false}, {0, false}, {0x8000, true}};  // 0x7FFF after it
     for (const Case& k : cases) {
         put_coll_list(hm, COLL_HAZARDS, {});
         shot(150, 100, 0x8000, k.danger);
@@ -748,6 +751,7 @@ TEST_F(Boss12CB72Homing, ItIsFreedOutsideItsAreaWhenItsListEndsOrItsHitPointsAre
         {"on a step of one frame", 100, 100, 1, 6, false, true},
         {"list ended", 100, 100, 1, 12, true, false},
         {"no hit points", 100, 100, 0, 0, true, false},
+        {"hit points below 0, a signed long", 100, 100, -0x10000, 0, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -122,6 +122,7 @@ TEST_F(Boss12CB72Beam, EveryBeamStateEndsOnTheShutdownBitStoppingTheFiringSound)
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(LEAD_X).pixel_y(LEAD_Y));
         beam(state, 5);
         hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
+        hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);  // the shutdown is tested before the vortex
         hm.put8(RAM_SND_ALT, 1);
         playing(SOUND_FIRING + 83);
         playing(SOUND_CHARGE + 83);
@@ -185,6 +186,7 @@ TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) 
         int16_t lead_x = LEAD_X;
         std::vector<int> xs = {128, 0};  // 128-pixel steps left of the emitter while x is -127 or more
     } cases[] = {{20, 0x100, false}, {19, 0x100, true}, {19, 0x101, false}, {2, 0x1FE, true},
+                 {0x8000, 0x100, true},  // the timer compared signed
                  {19, 0x100, true, LEAD_X + 1, {129, 1, -127}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer * 1000 + k.frame + k.lead_x * 0x10000);
@@ -415,6 +417,11 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     EXPECT_EQ(obj(p).speed(), 0);
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
     EXPECT_EQ(tiles(PARTICLE_TILE, PARTICLE_TILE + 3).size(), 2u) << "drawn on its last frame too";
+
+    // A speed that is no multiple of 8 passes 0: -3 is below 1 as a signed word.
+    put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE_FLIGHT).parent(BEAM).speed(5).frame(0x1B0100));
+    ASSERT_TRUE(call_obj_row(PARTICLE_FLIGHT, p, RegsAfter::kept).done());
+    EXPECT_TRUE(obj_is_free(hm, 0, 0));
 
     put_obj(hm, 0, 0, GameObj{}.handler(PARTICLE_FLIGHT).parent(BEAM).speed(100));
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);

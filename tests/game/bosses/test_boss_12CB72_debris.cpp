@@ -156,6 +156,14 @@ TEST_F(B12CB72Debris, TheThrowAimsAtTheTargetOverTheSharedDivisor) {
         EXPECT_EQ(obj(D).colour(), 0);
         EXPECT_EQ(obj(D).handler(), FLYING);
     }
+
+    // Only a negative count throws: a hold of count 0 keeps it hovering and drawn.
+    put_anim_list(hm, HOVER_LIST, {{50, TILE_FRAME}, {0, TILE_FRAME}, {-1, 0}});
+    new_frame();
+    debris(HOVERING, fix(-40), fix(25), uint32_t(fix(300)), 6);
+    ASSERT_TRUE(step(D).done());
+    EXPECT_EQ(obj(D).handler(), HOVERING);
+    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
 }
 
 // The flight hurts at h 104 or less (depths 0..9), is drawn at the depth

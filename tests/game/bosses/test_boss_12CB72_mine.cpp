@@ -159,6 +159,7 @@ TEST_F(B12CB72Mine, TheDiveSteersDownSpeedsUpAndDrawsItsDirectionFrame) {
         {0xC000, 0xC400, 0x0100, 100, 0, 0, false},   // up: g = 0, the distance -0x8000
         {0x3F00, 0x3F08, 0x0000, 240, 7, 0, true},    // g = 127, below the bottom
         {0xFF00, 0x0108, 0x0200, 231, 3, 0, false},   // g = 63, at the bottom
+        {0x4000, 0x4000, 0x0300, -40, 0, 3, false},   // above the screen: y compared signed
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
@@ -181,7 +182,8 @@ TEST_F(B12CB72Mine, TheDiveSteersDownSpeedsUpAndDrawsItsDirectionFrame) {
         EXPECT_EQ(o.x(), 0x00648000 + speed * cosine(a));
         EXPECT_EQ(o.y(), fix(k.y) + speed * sine(a));
         EXPECT_EQ(o.flip(), k.flip);
-        EXPECT_EQ(drawn_sprites(hm), (std::vector<SpriteDrawn>{{dive_tile(k.frame), x, k.y + ((speed * sine(a)) >> 16), 0}}));
+        EXPECT_EQ(drawn_sprites(hm),
+                  (std::vector<SpriteDrawn>{{dive_tile(k.frame), x, (k.y + ((speed * sine(a)) >> 16)) & 0xFFF, 0}}));
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{M});
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{M});
         EXPECT_EQ(o.handler(), k.removed ? REMOVED : DIVING);
@@ -333,6 +335,24 @@ TEST_F(B12CB72Mine, TheBlastRunsItsHundredFramesWhateverHappens) {
               (std::vector<uint16_t>{BLAST_TILE, BLAST_TILE, BLAST_TILE + 1, BLAST_TILE, BLAST_TILE}));
     ASSERT_TRUE(run(REMOVED, M).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
+
+    // The blast ends on the frame its count was 1 or less before the decrement, a signed word.
+    struct Case {
+        uint16_t timer;
+        bool ends;
+    } cases[] = {{2, false}, {1, true}, {0, true}, {0xFFFF, true}, {0x8000, true}, {0x7FFF, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.timer);
+        new_frame();
+        mine(76, 96);
+        hm.put32(M, BLASTING);
+        hm.put16(M + 6, k.timer);
+        hm.put16(M + 58, 0);
+        hm.put16(M + 62, 0);
+        ASSERT_TRUE(step(M).done());
+        EXPECT_EQ(obj(M).handler(), k.ends ? REMOVED : BLASTING);
+        EXPECT_EQ(obj(M).timer(), uint16_t(k.timer - 1));
+    }
 }
 
 }  // namespace

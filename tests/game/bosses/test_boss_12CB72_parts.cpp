@@ -188,6 +188,14 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
     EXPECT_EQ(obj(PART).handler(), SHRINKING);
     EXPECT_EQ(obj(PART).frame(), TURRET_FRAME);
 
+    // A sub-state below 0, a signed word, still runs the opening list and counts up from there.
+    part(FIRING);
+    hm.put16(PART + 6, 0xFFFF);
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(tick(PART).done());
+    EXPECT_EQ(obj(PART).timer(), 0);
+    EXPECT_EQ(hm.ram16(PART + 58), 0xFFFE);
+    EXPECT_EQ(obj(PART).handler(), FIRING);
+
     // The firing list's cursor carries over: one that lies on the closing
     // list's end marker shrinks at once.
     part(FIRING);
@@ -204,6 +212,7 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         uint32_t shot;  // 0: none
     } cases[] = {
         {0, 26, SLOW_SHOT}, {0, 27, 0},      {23, 24, SLOW_SHOT},  // 361 x 2304 >> 16 = 12
+        {-1, 13, SLOW_SHOT},                                       // 385: every 13, a rank below 24
         {24, 24, SHOT},     {255, 8, SHOT},  {255, 9, 0},          // every 4
         {383, 7, SHOT},                                            // 0: every frame
         {441, 2301, SHOT}, {441, 2302, 0},  // past 384 it wraps: 65479 x 2304 >> 16 = 2301
@@ -248,7 +257,11 @@ TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112With
     struct Case {
         bool target;
         uint8_t spread;
-    } cases[] = {{true, 0}, {true, 31}, {false, 5}};
+        int16_t px = 150, py = 130, left = 2, right = 20, top = 4, bottom = 16;
+        int dx = 29, dy = 32;
+    } cases[] = {{true, 0}, {true, 31}, {false, 5},
+                 // Odd negative box sums halve downward: (-3) >> 1 is -2, aimed at (0, 4) and not (1, 5).
+                 {true, 0, 134, 114, -3, 0, -3, 0, 0, 4}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         put_obj(hm, 3, 1, GameObj{}.handler(0x12EAD4));
@@ -260,14 +273,14 @@ TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112With
         hm.put16(PART + 20, 124);
         hm.put16(PART + 24, 100);
         put_obj(hm, 3, 2, GameObj{}.handler(MEMBER).pixel_x(124 - 32 + 8).pixel_y(100 - 48 + 8));
-        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(150).pixel_y(130).box_left(2).box_right(20).box_top(4).box_bottom(16));
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(k.px).pixel_y(k.py).box_left(k.left).box_right(k.right).box_top(k.top).box_bottom(k.bottom));
         hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         // The draw has the bit above the spread's mask set too.
         const uint32_t seed =
             seed_where(1, [&](const std::vector<uint32_t>& d) { return (d[0] & 0x3F) == (k.spread | 0x20u); });
         hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(PART).done());
-        const uint8_t aim = k.target ? uint8_t(angle_of(29, 32) - 16) : 112;
+        const uint8_t aim = k.target ? uint8_t(angle_of(k.dx, k.dy) - 16) : 112;
         EXPECT_EQ(args_of(9, 2, SHOT), std::vector<uint32_t>{0x08080000u + (uint32_t(uint8_t(aim + k.spread)) << 8)});
     }
 }
@@ -489,6 +502,12 @@ TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
     EXPECT_EQ(obj(WANDER).speed(), 1);
     EXPECT_EQ(obj(WANDER).angle(), 0);
     EXPECT_EQ(obj(WANDER).x(), SIN_ONE >> 8);
+    // One at 2 runs out below 0, a signed word: it stops and re-aims.
+    put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0x500).y(0).speed(2).angle(0).player_index(0xFF));
+    ASSERT_TRUE(tick().done());
+    EXPECT_EQ(obj(WANDER).speed(), 0);
+    EXPECT_EQ(obj(WANDER).player_index(), 0);
+    EXPECT_LT(uint8_t(obj(WANDER).angle() - 128 + 8), 16) << "turned toward home, to the left, give or take its twist";
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
@@ -561,11 +580,12 @@ TEST_F(Boss12CB72Cyclers, TheBodyCyclerRampsBackAndForthOnItsTwoCounters) {
         EXPECT_EQ(hm.ram16(CYCLER + 20), k.a_after);
         EXPECT_EQ(hm.ram16(CYCLER + 24), k.b_after);
     }
-    for (uint8_t mode : {DYING, LEFT}) {
+    for (uint8_t mode : {DYING, LEFT, uint8_t(0xFF & ~(DYING | LEFT))}) {
+        SCOPED_TRACE(int(mode));
         hm.put8(RAM_HAND_BOSS.mode, mode);
         put_obj(hm, 4, 6, GameObj{}.handler(0x130054).param(BLOCK));
         ASSERT_TRUE(tick().done());
-        EXPECT_TRUE(obj_is_free(hm, 4, 6));
+        EXPECT_EQ(obj_is_free(hm, 4, 6), mode != 0xF9) << "the ending bit alone keeps it";
     }
 }
 
@@ -638,6 +658,28 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     put_obj(hm, 4, 8, GameObj{}.handler(0x13029E).param(110));
     ASSERT_TRUE(tick().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 8));
+}
+
+// The count is decremented first and ends the object at 0 or below, a signed word.
+TEST_F(Boss12CB72Effects, ThePushAndTheDustEndOnTheFrameTheirCountDropsTo0OrBelow) {
+    players_in_play({PLAYER_RECS[0]});
+    struct Case {
+        uint16_t count;
+        bool freed;
+        uint16_t left;
+    } cases[] = {{2, false, 1}, {1, true, 0}, {0, true, 0xFFFF}, {0x8000, false, 0x7FFF}, {0x8001, true, 0x8000}};
+    for (uint32_t state : {0x1302B8u, 0x130312u}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(state) + " " + std::to_string(k.count));
+            put_obj(hm, 4, 8, GameObj{}.handler(state).timer(k.count));
+            ASSERT_TRUE(tick().done());
+            EXPECT_EQ(obj_is_free(hm, 4, 8), k.freed);
+            if (!k.freed) {
+                EXPECT_EQ(obj(EFFECT).timer(), k.left);
+                EXPECT_EQ(obj(EFFECT).handler(), state);
+            }
+        }
+    }
 }
 
 // Run as a plain state, without a caller's D3, the dust gives its particles the

@@ -368,16 +368,22 @@ TEST_F(Dasher, TheLaunchedDasherIsFreedOutsideItsArea) {
 // names first, ended by the shutdown bit it pays no one. Debris, sound 53
 // and the record freed, nothing drawn.
 TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
+    struct End {
+        const char* what;
+        bool shutdown;
+        int32_t hp;
+    } ends[] = {{" destroyed", false, 0}, {" shutdown", true, 0}, {" below 0 hit points, a signed long", false, -0x8000}};
     for (uint32_t state : {CARRIER, DASHING, APPROACHING, LAUNCHING}) {
-        for (bool shutdown : {false, true}) {
-            SCOPED_TRACE(hex(state) + (shutdown ? " shutdown" : " destroyed"));
+        for (const End& e : ends) {
+            const bool shutdown = e.shutdown;
+            SCOPED_TRACE(hex(state) + e.what);
             new_frame();
             pool_all_free(hm);
             put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
             put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).score(40000));
             hm.put8(RAM_GAME_FLAGS, shutdown ? FLAG_BOSS_SHUTDOWN : 0);
             dasher(state, 100, 100, 0, 0x0200, 3);
-            hm.put32(D + 36, 0);
+            hm.put32(D + 36, uint32_t(e.hp));
             hm.put8(D + 53, 1);
             const RowResult r = run_own(state, D);
             ASSERT_TRUE(r.done());

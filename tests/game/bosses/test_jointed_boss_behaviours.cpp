@@ -59,6 +59,8 @@ TEST_F(JointedBehaviours, TheCorePassesItsDamageOnByTheHittersKind) {
         {5, fix(3000), -fix(8), fix(3000) - fix(2)},  // bit 2 (a bomb's) ignored
         {4, fix(3000), -fix(8), fix(3000) - fix(8)},
         {0, 0, -fix(8), 0},                           // no hit points left: nothing passes
+        {0, -fix(1), -fix(8), -fix(1)},               // nor below 0, a signed long
+        {0, 0x8000, -0x4000, 0x4000},                 // a fraction alone is above 0
         {0, fix(3000), 0, fix(3000)},
     };
     for (const Case& k : cases) {
@@ -338,7 +340,8 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         int16_t rank;
         uint16_t game_frame;
         bool fires;
-    } cases[] = {{0, 24, true}, {0, 25, false}, {352, 25, true}, {384, 25, true}, {320, 1, false}, {320, 2, true}};
+    } cases[] = {{0, 24, true},  {0, 25, false}, {352, 25, true}, {384, 25, true}, {320, 1, false}, {320, 2, true},
+                 {0, 36, true},  {0, 18, false}};  // every 12: not its double, not its half
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
         SCOPED_TRACE(k.game_frame);
@@ -545,6 +548,7 @@ TEST_F(JointedBehaviours, TheTwinGunsFireTheirPairsOnTheirBits) {
         {TWIN_LOW, 0x08, 0, 180, {0x0507A000, 0x0C03B000}},
         {TWIN_HIGH, 0x04, 0, 90, {0x1A07E000, 0x1303D000}},
         {TWIN_LOW, 0x08, 0, 181, {}},
+        {TWIN_LOW, 0x08, 0, 135, {}},  // 90, not its half
         {TWIN_LOW, 0x04, 0, 180, {}},
         {TWIN_HIGH, 0x08, 0, 180, {}},
         {TWIN_HIGH, 0x04, 384, 7, {0x1A07E000, 0x1303D000}},

@@ -227,6 +227,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         uint32_t after, p1, p2;
     } cases[] = {
         {"shot down", 0xEF, VORTEX_OPEN, 0, 45, DEBRIS_STATE, 800, 0},
+        {"shot below 0 hit points, a signed long", 0, 0, -fix(1), 45, DEBRIS_STATE, 800, 0},
         {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, DEBRIS_STATE, 0, 0},
         {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, DEBRIS_STATE, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), 45, VORTEX_LET_GO, 0, 800},
