@@ -635,6 +635,9 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     // The volume row's bar on its own line: 19 is two full cells and three eighths.
     EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
+    EXPECT_EQ(text_at(cell(23, 17)), "VOL");
+    EXPECT_EQ(text_at(cell(24, 4)), "LEVEL");
+    EXPECT_EQ(attr_at(cell(24, 4)), 16) << "the cursor row's colour 8";
     r = run(r, NEXT);
     r.d[3] = 4;  // another number chosen since: the sound last started is the one stopped
     const RowResult left = frame(r, SELECT);
