@@ -256,6 +256,8 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
 
 TEST_F(Pod, TheOpeningPlaysItsListAndAtItsEndBecomesATurretWithItsNewBox) {
     pod(POD_OPENING, 100, 120);
+    // The box the start gave it, unlike the turret's.
+    for (const auto& [off, edge] : {std::pair{44u, 4}, {46u, 27}, {48u, 4}, {50u, 27}}) hm.put16(P + off, uint16_t(edge));
     std::vector<uint32_t> frames;
     const native_regs_t in = entry();
     for (int f = 0; f < 4; f++) {

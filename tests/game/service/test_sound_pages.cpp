@@ -201,19 +201,37 @@ TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
     hm.put16(RAM_HOLD_REPEAT, 0);
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NONE, RAISE);
     EXPECT_EQ(r.d[6], LAST_SOUND);
-    // Leaving with a sound still noted in D3 stops that sound (its stop's
-    // word and return stay below A7). The tone starts on the volume row; the
-    // cursor is then put on the exit row by hand, which no key does.
+    // Leaving with a sound still noted in D3 stops that sound: its word and
+    // return go below A7, which ends where it was. The tone starts on the
+    // volume row; the cursor is then put on the exit row by hand, which no
+    // key does. The keys' way down stops the tone first, so the page leaves
+    // with none noted, stops nothing and leaves the volume call's words there.
     r.d[2] = 0;
     r = step(r, SOUND_TEST_FRAME, SOUND_TEST_WAIT, NEXT);
     ASSERT_EQ(r.d[3], 76u);
-    r.d[2] = 2;
-    const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
-    ASSERT_TRUE(leaving.done());
-    EXPECT_EQ(leaving.regs.pc, SOUND_TEST_PROMPT_WAIT);
-    EXPECT_EQ(leaving.sound_msgs, stop_msgs(9));
-    EXPECT_EQ(hm.ram16(leaving.regs.a[7] - 2), 76);
-    EXPECT_EQ(hm.ram32(leaving.regs.a[7] - 6), 0x1A0340u);
+    const uint16_t volume = uint16_t(hm.ram32(r.a[6] - 8));
+    const struct {
+        const char* what;
+        uint32_t started;
+        Msgs msgs;
+        uint16_t word;      // at A7-2
+        uint32_t below_it;  // at A7-6
+    } leaves[] = {
+        {"the tone noted", 76, stop_msgs(9), 76, 0x1A0340},
+        {"none noted", 0xFFFFFFFF, {}, volume, uint32_t(volume) << 16 | volume},
+    };
+    for (const auto& l : leaves) {
+        SCOPED_TRACE(l.what);
+        r.d[2] = 2;
+        r.d[3] = l.started;
+        const RowResult leaving = resume(r, SOUND_TEST_FRAME, SELECT);
+        ASSERT_TRUE(leaving.done());
+        EXPECT_EQ(leaving.regs.pc, SOUND_TEST_PROMPT_WAIT);
+        EXPECT_EQ(leaving.regs.a[7], r.a[7]);
+        EXPECT_EQ(leaving.sound_msgs, l.msgs);
+        EXPECT_EQ(hm.ram16(r.a[7] - 2), l.word);
+        EXPECT_EQ(hm.ram32(r.a[7] - 6), l.below_it);
+    }
 }
 
 TEST_F(SoundPages, SoundTestVolumeRowSetsTheVolumeEveryFrameWithItsBar) {
@@ -617,6 +635,9 @@ TEST_F(ExtendedPage, ExitSavesTheVolumeAndReturnsToTheMenu) {
     // The volume row's bar on its own line: 19 is two full cells and three eighths.
     EXPECT_EQ(hm.ram16(cell(24, 17)), 8 * 512 + 24);
     EXPECT_EQ(hm.ram16(cell(24, 19)), 8 * 512 + 16 + 3);
+    EXPECT_EQ(text_at(cell(23, 17)), "VOL");
+    EXPECT_EQ(text_at(cell(24, 4)), "LEVEL");
+    EXPECT_EQ(attr_at(cell(24, 4)), 16) << "the cursor row's colour 8";
     r = run(r, NEXT);
     r.d[3] = 4;  // another number chosen since: the sound last started is the one stopped
     const RowResult left = frame(r, SELECT);
