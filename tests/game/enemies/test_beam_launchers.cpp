@@ -308,7 +308,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     // The gun destroyed: it explodes and the body vanishes next frame.
     body(1);
     gun(1, 0x00C80000);
-    hm.put32(GUN + ENEMY_HP, 0);
+    hm.put32(GUN + OBJ_HP, 0);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(BODY).timer_byte(), 3);
     EXPECT_EQ(obj(GUN).handler(), DYING);
@@ -328,7 +328,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     pool_all_free(hm);
     body(1);
     gun(1, 0x00C80000);
-    hm.put32(BODY + ENEMY_HP, 0);
+    hm.put32(BODY + OBJ_HP, 0);
     ASSERT_TRUE(call(BODY_ROW, BODY).done());
     EXPECT_EQ(obj(BODY).timer_byte(), 0);
     EXPECT_EQ(score(0), 600u);

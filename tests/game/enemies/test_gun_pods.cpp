@@ -610,7 +610,7 @@ TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
 TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     group(4);
     hm.put8(ME + OBJ_COLOUR, 0x40);
-    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(ME + OBJ_BASE_COLOUR, 0x21);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     ASSERT_TRUE(call(CARRIER, ME).done());
     EXPECT_EQ(score(1), 200u);
@@ -626,7 +626,7 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     // Under clear-all it just ends, with its colour put back all the same.
     group(4);
     hm.put8(ME + OBJ_COLOUR, 0x40);
-    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(ME + OBJ_BASE_COLOUR, 0x21);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call(CARRIER, ME).done());
     hm.put8(RAM_GAME_FLAGS, 0);
