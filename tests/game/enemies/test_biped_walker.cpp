@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "tests/game/enemies/biped_fixture.h"
 
@@ -126,7 +127,7 @@ TEST_F(BipedBody, TheBodyHangsFromTheStandingHipAndEndsPastItsLimits) {
         EXPECT_EQ(obj(WB).pos_y() >> 16, k.hy - 45);
         EXPECT_EQ(word(WB, BIPED_TIMER), 99);
         if (k.ends) {
-            EXPECT_EQ(obj(WB).handler(), DYING);
+            EXPECT_EQ(obj(WB).handler(), OBJ_DYING1);
             EXPECT_EQ(mode(), BIPED_GONE);
             EXPECT_EQ(obj(WB).x(), fix(101));
             EXPECT_TRUE(live_in(3, BIPED_EXPLOSION).empty());
@@ -170,7 +171,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(score(1), k.points);
         EXPECT_EQ(score(0), 0u);
-        EXPECT_EQ(obj(WB).handler(), k.ends ? DYING : BIPED_BODY);
+        EXPECT_EQ(obj(WB).handler(), k.ends ? OBJ_DYING1 : BIPED_BODY);
         EXPECT_EQ(mode(), k.ends ? BIPED_GONE : BIPED_SETTLING);
         const std::vector<uint32_t> popups = live(0, POPUP);
         ASSERT_EQ(popups.size(), k.points ? 1u : 0u);

@@ -7,6 +7,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -20,7 +21,7 @@ constexpr uint32_t CHASER_REC = 0x10A302, CHASER_FRAMES = 0x10A33A;
 constexpr uint32_t HEAVY_REC = 0x10A726, HEAVY_SCRIPTS = 0x10A712, HEAVY_LIST = 0x10AA22, CUE_LIST = 0x10EAFC;
 constexpr uint32_t STEP_Y = 0x0D2ECC;
 constexpr uint32_t SHOT = 0x0D9092, LEFT_SHOT = 0x0DB26C, BLAST = 0x0DC56E;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28;
 constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPTS = 0x0E0800;
@@ -147,7 +148,7 @@ TEST_F(Chasers, ChasersComeFromTheirLeaderAndTheLastOfAnUnbrokenGroupPaysTheBonu
     EXPECT_EQ(at(popups[0]).param(), 4000u);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(at(items[0]).param(), (4000u & 0xFFFFFF00) | 5);
-    EXPECT_EQ(at(LEADER).handler(), DYING) << "the leader, run after its chasers, ends in the same frame";
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1) << "the leader, run after its chasers, ends in the same frame";
 }
 
 TEST_F(Chasers, AChaserStartsHeadingDownAtRest) {
@@ -283,7 +284,7 @@ TEST_F(Chasers, AChaserPastTheLeftEdgeIsLostToItsGroup) {
         const uint32_t o = put_obj(hm, 5, 0, chaser().x(fix(x)));
         ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
         const bool lost = x == -32;
-        EXPECT_EQ(at(o).handler(), lost ? DYING : CHASER_STATE);
+        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : CHASER_STATE);
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), lost ? 0u : 1u);
@@ -398,7 +399,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
             ASSERT_FALSE(tiles.empty());
             EXPECT_EQ(tiles.front(), 0x600 + quarter(Angle360(&ctx, 1, -2))) << "drawn before it was caught";
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }
@@ -409,7 +410,7 @@ TEST_F(Chasers, TheHeavyCraftsParentEndsOnceItsCountIsZero) {
     for (const uint8_t n : {0, 1}) {
         leader(PARENT_STATE, n);
         ASSERT_TRUE(run_obj(PARENT_STATE, LEADER).done());
-        EXPECT_EQ(at(LEADER).handler(), n ? PARENT_STATE : DYING);
+        EXPECT_EQ(at(LEADER).handler(), n ? PARENT_STATE : OBJ_DYING1);
     }
 }
 
@@ -548,7 +549,7 @@ TEST_F(Chasers, AHeavyCraftLeavingTheScreenCancelsTheBonus) {
         const uint32_t o = put_obj(hm, 5, 0, heavy(1).pos_x(fix(x)));
         ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? DYING : HEAVY_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : HEAVY_STATE);
         EXPECT_EQ(sub(at(o)), gone ? 0 : 1);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
@@ -614,7 +615,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         if (k.pulled) {
             EXPECT_TRUE(pulled_in(o));
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/hanging_press.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
@@ -426,7 +427,7 @@ TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
         {"no vortex", 0, 0, 100, 0x0CEF44, false},
         {"the vortex out of reach", 0, 2, 294 - 10 + 8 + 1, 0x0CEF44, false},
         {"the vortex", 0, 2, 294 - 10 + 8, 0x0CBC78, true},
-        {"cleared", 0x20, 2, 100, 0x0CEE7C, false},
+        {"cleared", 0x20, 2, 100, OBJ_DYING1, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -19,7 +20,7 @@ constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10BC12, LEADER_EYE = 0x10B8F4;
 constexpr uint32_t SCRIPT = 0x10BC32, SCRIPT_OFF = 0x10BC44;
 constexpr uint32_t ANIM = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_OFF = 0x10BCC8;
 constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0, MARK_COLOURS = 0x0C8548;
-constexpr uint32_t BLAST = 0x0DC486, POPUP = 0x117B44, DYING = 0x0CEE7C;
+constexpr uint32_t BLAST = 0x0DC486, POPUP = 0x117B44;
 constexpr uint32_t FRAMES = 0x0E0000, EYE = 0x0E1000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
@@ -150,7 +151,7 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
     EXPECT_EQ(count(), 0);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
-    EXPECT_EQ(at(LEADER).handler(), DYING);
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Squad57, TheMemberStartsItsScriptAndAnimation) {
@@ -282,13 +283,13 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
     EXPECT_EQ(score(0), 0u);
     hm.put32(MEMBER + 36, 0);
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 500u);
     // Out of its flight off a reserve does not count.
     member(1, 150, 90, 0);
     hm.put32(MEMBER + 12, uint32_t(fix(3)));
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
@@ -319,7 +320,7 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         hm.put16(MEMBER + 96, 4);
         if (k.group3_full) fill_group(3);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
@@ -346,7 +347,7 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(1), points);
         EXPECT_EQ(live(0, POPUP).size(), popups);
-        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(at(MEMBER).colour(), 0x2A);
         EXPECT_TRUE(live_in(3, BLAST).empty());
     }
@@ -356,7 +357,7 @@ TEST_F(Squad57, AMemberLeavingTheScreenCancelsTheBonus) {
     leader(3);
     member(1, 150, 300);
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(at(LEADER).flags() & 1, 1);
 }
@@ -398,7 +399,7 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
     EXPECT_EQ(at(MARKER).pixel_x(), 170 - 22);
     hm.put8(MEMBER + 6, 0);
     ASSERT_TRUE(run_obj(MARK, MARKER).done());
-    EXPECT_EQ(at(MARKER).handler(), DYING);
+    EXPECT_EQ(at(MARKER).handler(), OBJ_DYING1);
 }
 
 // The frame a tracking member, a marker starting or a marker shows, too

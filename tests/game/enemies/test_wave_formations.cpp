@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -33,7 +34,6 @@ constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
 constexpr uint32_t MEMBER2 = obj_addr(5, 1);
 constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT = 0x0D9092;
-constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_Y = 0x00018000;
 
@@ -173,7 +173,7 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     }
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
     EXPECT_EQ(score(), 200u);
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
     EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no item, no popup";
 
@@ -186,7 +186,7 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     EXPECT_EQ(item.param(), (obj_addr(0, 0) & 0xFFFFFF00) | 6);
     EXPECT_EQ(leader_count(), 0);
     ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Formation, SpawnFailuresAloneEndTheGroup) {
@@ -201,7 +201,7 @@ TEST_F(Formation, SpawnFailuresAloneEndTheGroup) {
     EXPECT_EQ(leader_count(), 0);
     EXPECT_EQ(obj(LEADER).handler(), T3_LEADER);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 // With group 5 full a member goes to group 6, placed all the same.
@@ -228,7 +228,7 @@ TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
     EXPECT_FALSE(r.changed(RAM_RNG3_SEED));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
@@ -240,7 +240,7 @@ TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
         EXPECT_TRUE(r.ram.empty()) << hex(row);
         leader(0, 0, 0, row);
         r = call_obj(row, LEADER);
-        EXPECT_EQ(obj(LEADER).handler(), DYING) << hex(row);
+        EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1) << hex(row);
         EXPECT_TRUE(writes_only(r, {{LEADER, LEADER + 3}})) << hex(row);
     }
 }
@@ -274,7 +274,7 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     put_obj(hm, 5, 1, member(T43_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00071234));
     const RowResult out = call_obj(T43_MAIN, MEMBER);
     ASSERT_TRUE(out.done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(score(), 0u);
@@ -341,7 +341,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         leader(0, k.count, 0, T43_LEADER);
         put_obj(hm, 5, 0, member(k.row).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION) << "the explosion still comes";
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(), k.points);
@@ -357,7 +357,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         leader(0, 2, 0, T3_LEADER);
         put_obj(hm, 5, 0, member(T3_MAIN).hp(hp));
         ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), dies ? DYING : T3_MAIN);
+        EXPECT_EQ(obj(MEMBER).handler(), dies ? OBJ_DYING1 : T3_MAIN);
     }
 }
 
@@ -396,7 +396,7 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
             EXPECT_EQ(obj(item).handler(), ITEM);
             EXPECT_EQ(obj(item).param(), (k.popup ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | 5);
         }
-        if (k.clear_all) EXPECT_EQ(m.handler(), DYING);
+        if (k.clear_all) EXPECT_EQ(m.handler(), OBJ_DYING1);
         else EXPECT_TRUE(m.handler() == 0x0CBC78 || m.handler() == 0x0CBC88) << hex(m.handler());
         EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "no explosion";
     }
@@ -570,7 +570,7 @@ TEST_F(Formation, Type3EscapesByTheOffScreenFlagAndArmsOnItsRow) {
     leader(0, 2, 0, T3_LEADER);
     put_obj(hm, 5, 0, member(T3_MAIN).pos_x(fix(-65)).flags(OBJ_OFFSCREEN_CHECK));
     ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
 
@@ -614,7 +614,7 @@ TEST_F(BreakUp, LeaderWaitPopsItsOwnReturnAndClearsItsFlagWhenEmpty) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, entry)));
         EXPECT_EQ(obj(LEADER).timer_byte(), count ? 1 : 0);
-        EXPECT_EQ(obj(LEADER).handler(), count ? BREAK_LEADER : DYING);
+        EXPECT_EQ(obj(LEADER).handler(), count ? BREAK_LEADER : OBJ_DYING1);
     }
 }
 
@@ -630,7 +630,7 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     native_regs_t want = returned_regs(StackCall{}, entry);
     want.d[0] = SCROLL_Y;
     want.d[1] = uint32_t(motion_step_entry(120) * 2);
@@ -652,7 +652,7 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
         leader(0, 3, 0, BREAK_LEADER);
         put_obj(hm, 5, 0, breaker(1).pos_x(fix(x)).pos_y(fix(310)).flags(OBJ_OFFSCREEN_CHECK));
         ASSERT_TRUE(call_fn(BREAK_MEMBER, MEMBER, &entry).done()) << x;
-        EXPECT_EQ(obj(MEMBER).handler(), x == 320 ? BREAK_MEMBER : DYING) << x;
+        EXPECT_EQ(obj(MEMBER).handler(), x == 320 ? BREAK_MEMBER : OBJ_DYING1) << x;
     }
 }
 
@@ -799,7 +799,7 @@ TEST_F(BreakUp, NoRoomForThePiecesCountsBothPlacesDown) {
     EXPECT_TRUE(obj_is_free(hm, 5, 1)) << "the piece made is taken back";
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 0) << "not an escape";
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], LEADER);
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
 }
@@ -811,7 +811,7 @@ TEST_F(BreakUp, BrokenMembersEndWithTheirLeaderAndUnknownSubStatesDecline) {
         native_regs_t entry;
         const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(MEMBER).handler(), flag ? BREAK_MEMBER : DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), flag ? BREAK_MEMBER : OBJ_DYING1);
         native_regs_t want = returned_regs(StackCall{}, entry);
         want.a[1] = LEADER;
         EXPECT_TRUE(same_regs(r.regs, want));
