@@ -3,9 +3,11 @@
 // height, its fire and every way a craft ends.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -16,8 +18,8 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x1087E8, START = 0x1088F0, CRAFT_STATE = 0x108936;
 constexpr uint32_t LEADER_WINDOW = 0x1088C0 - 8, CRAFT_REC = 0x108BDA;
 constexpr uint32_t APPROACH = 0x108C72, APPROACH_V = 0x108CAE, ATTACK = 0x108D26, ATTACK_V = 0x108CEA;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPT = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -363,7 +365,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {

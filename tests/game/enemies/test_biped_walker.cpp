@@ -7,6 +7,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         EXPECT_EQ(score(0), 0u);
         EXPECT_EQ(obj(WB).handler(), k.ends ? OBJ_DYING1 : BIPED_BODY);
         EXPECT_EQ(mode(), k.ends ? BIPED_GONE : BIPED_SETTLING);
-        const std::vector<uint32_t> popups = live(0, POPUP);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
         ASSERT_EQ(popups.size(), k.points ? 1u : 0u);
         if (k.points) {
             EXPECT_EQ(obj(popups[0]).param(), 6000u);

@@ -25,7 +25,7 @@ constexpr uint32_t GUN103_REC = 0x0E29F2, BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK
                    SHOT_LOOKS = 0x0E2DEE, STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;
 constexpr uint32_t BODY105_LOOKS = 0x0E4E8E, GUN105_REC = 0x0E513A, GUN105_OFFSETS = 0x0E5172,
                    GUN105_FRAMES = 0x0E5182, GUN105_FIRING = 0x0E5222;
-constexpr uint32_t BLAST = 0x0DC456, SHOOTER_OBJ = 0x0E2C24, SHOT_END = 0x0DBE98, ENEMY_SHOT = 0x0D9224, GUN_LEFT = 0x0CEF44;
+constexpr uint32_t BLAST = 0x0DC456, SHOOTER_OBJ = 0x0E2C24, SHOT_END = 0x0DBE98, ENEMY_SHOT = 0x0D9224;
 constexpr uint32_t FRAMES = 0x0E0000, ENTRIES = 0x0E0800, ANIMS = 0x0E0A00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -208,7 +208,7 @@ TEST_F(Pair103, DestroyingEitherSide) {
     EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(GUN103, GUN).done());
-    EXPECT_EQ(obj(GUN).handler(), GUN_LEFT);
+    EXPECT_EQ(obj(GUN).handler(), COLL_STATE_DYING_OFF_VORTEX);
     EXPECT_EQ(score(0), 200u);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -30,8 +32,8 @@ constexpr uint32_t T27_TABLE = 0x0F226A, T27_ATTACK = 0x0F229A;
 constexpr uint32_t BROOD_REC = 0x0F3E5C, GHOST_REC = 0x0F8214, GHOST_FRAME_ENTRY = 0x0F407A;
 constexpr uint32_t ODD_WAIT = 0x0F3F0C, EVEN_WAIT = 0x0F3FB4, ODD_SCRIPT = 0x0F3EC4, EVEN_SCRIPT = 0x0F3EE8;
 constexpr uint32_t ODD_TABLE = 0x0F3F60, EVEN_TABLE = 0x0F4008;
-constexpr uint32_t BLAST_486 = 0x0DC486, BLAST_56E = 0x0DC56E, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t BLAST_486 = 0x0DC486, BLAST_56E = 0x0DC56E, SHOT = 0x0D9092;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t RANK_TABLE = 0x0D0CC2;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
@@ -493,7 +495,7 @@ TEST_F(CarrierBroods, GunnerAndBroodWaitAimAtNobodyAndLeave) {
     EXPECT_EQ(byte(c, 34), 1);
     EXPECT_EQ(byte(c, OBJ_FLAGS), 1) << "the escape flag";
     EXPECT_TRUE(live_in(3, BLAST_486).empty());
-    EXPECT_TRUE(live_in(0, ITEM).empty());
+    EXPECT_TRUE(live_in(0, OBJ_STATE_ITEM).empty());
 }
 
 // Every flashing state flashes while hit (the glow carrier does not flash).
@@ -617,7 +619,7 @@ TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader)
         EXPECT_EQ(word(blasts[0], 88), 180);
         EXPECT_EQ(word(blasts[0], 96), 6);
         EXPECT_EQ(obj(blasts[0]).pixel_x(), 166);
-        const std::vector<uint32_t> items = live(0, ITEM);
+        const std::vector<uint32_t> items = live(0, OBJ_STATE_ITEM);
         if (cleared) {
             EXPECT_TRUE(items.empty());
         } else {
@@ -848,7 +850,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(r.regs.a[1], l);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live_in(3, BLAST_56E);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM), blasts = live_in(3, BLAST_56E);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
         ASSERT_EQ(blasts.size(), k.vortex ? 0u : 1u);
@@ -1145,8 +1147,8 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
         EXPECT_EQ(r.regs.d[0], k.d0);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
         EXPECT_EQ(r.regs.a[1], in.a[1]);
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        const std::vector<uint32_t> items = live(0, ITEM);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
+        const std::vector<uint32_t> items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(items.size(), k.item_dropped ? 1u : 0u);
         if (k.item_dropped) {
             EXPECT_EQ(obj(items[0]).param(), k.d0);

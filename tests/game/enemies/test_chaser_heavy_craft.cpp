@@ -5,10 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -21,8 +23,7 @@ constexpr uint32_t CHASER_REC = 0x10A302, CHASER_FRAMES = 0x10A33A;
 constexpr uint32_t HEAVY_REC = 0x10A726, HEAVY_SCRIPTS = 0x10A712, HEAVY_LIST = 0x10AA22, CUE_LIST = 0x10EAFC;
 constexpr uint32_t STEP_Y = 0x0D2ECC;
 constexpr uint32_t SHOT = 0x0D9092, LEFT_SHOT = 0x0DB26C, BLAST = 0x0DC56E;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPTS = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -143,7 +144,7 @@ TEST_F(Chasers, ChasersComeFromTheirLeaderAndTheLastOfAnUnbrokenGroupPaysTheBonu
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 3 * 400u + 4000u);
     EXPECT_EQ(live(3, BLAST).size(), 3u);
-    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 4000u);
     ASSERT_EQ(items.size(), 1u);
@@ -377,7 +378,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
@@ -595,7 +596,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         EXPECT_EQ(sub(at(o)), 0) << "ended";
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {

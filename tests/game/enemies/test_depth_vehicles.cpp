@@ -26,7 +26,7 @@ constexpr uint32_t EMIT_START = 0x0DF61A, EMIT = 0x0DF640, EMIT_START_B = 0x0E00
 // States they hand over to or spawn.
 constexpr uint32_t EMIT_B = 0x0E002E, GUN_CHILD = 0x0DFC1A, COMPANION128 = 0x0DFF8C, COMPANION130 = 0x0E0266,
                    EMIT130 = 0x0E029E, PUFF = 0x0DF7EA, PUFF_MAIN = 0x0DF844;
-constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328, PULLED_IN = 0x0CBC88;
+constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328;
 // ROM they read.
 constexpr uint32_t REC128 = 0x0DEAF4, REC130 = 0x0E022E, PARTS = 0x0DC84E, SCRIPT = 0x0DFBA8, ESCAPE = 0x0DEC44,
                    IDLE = 0x0DEC56, RECOIL = 0x0DEC7A, HANDLERS = 0x0DFB3A, ELEM_LIST = 0x0DF796,
@@ -458,8 +458,8 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
         bool clear_all;
         uint32_t handler_after;  // 0: declined
     } cases[] = {
-        {"pulled to the centre at once", 150, 0x7FFF, false, PULLED_IN},
-        {"caught at x -10", -10, 0x7FFF, false, PULLED_IN},
+        {"pulled to the centre at once", 150, 0x7FFF, false, COLL_STATE_VORTEX_END},
+        {"caught at x -10", -10, 0x7FFF, false, COLL_STATE_VORTEX_END},
         {"caught under the clear-all flag", 150, 0, true, OBJ_DYING1},
         {"circling, drawn", 150, 0, false, 0},
         {"not caught at x 285: destroyed instead", 285, 0, false, OBJ_DYING1},

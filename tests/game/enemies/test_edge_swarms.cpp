@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
@@ -20,8 +21,8 @@ constexpr uint32_t SPAWNER = 0x100BDE, A_START = 0x100CF8, A_TICK = 0x100D86, B_
 constexpr uint32_t SLOW_SPAWNER = 0x101A6C, SLOW_START = 0x101B20, SLOW_TICK = 0x101BB6;
 constexpr uint32_t A_RECORD = 0x100EBA, A_LISTS = 0x100EF2, A_SIZES = 0x100E72, B_RECORD = 0x1014DE, B_LISTS = 0x101516;
 constexpr uint32_t SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
-constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A, ITEM = 0x117C28;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, SIZES = 0x0E3000, RECORDS = 0x0E4000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -238,7 +239,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
-        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, A_BLAST), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, A_BLAST), items = live(0, OBJ_STATE_ITEM);
         switch (k.how) {
         case FLIES:
             EXPECT_EQ(g.handler(), A_TICK);

@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -40,7 +41,7 @@ constexpr uint32_t MEMBER_SCRIPT = 0x0E0100;  // halts
 // Objects and states.
 constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t M1 = obj_addr(5, 0), M2 = obj_addr(5, 1);
-constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT = 0x0D9092;
+constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 uint16_t rng3(uint16_t s) { return uint16_t(s * 5 + 1); }
@@ -231,9 +232,9 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
     ASSERT_TRUE(call(MEMBER_MAIN, M2).done());
     EXPECT_EQ(score(0), 2400u);
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), POPUP);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_SCORE_POPUP);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
-    EXPECT_EQ(obj(obj_addr(0, 1)).handler(), ITEM);
+    EXPECT_EQ(obj(obj_addr(0, 1)).handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(obj(obj_addr(0, 1)).param(), (obj_addr(0, 0) & 0xFFFFFF00) | 6) << "the popup's upper bytes";
     EXPECT_EQ(leader_count(), 0);
     ASSERT_TRUE(call(LEADER_WAIT, LEADER).done());
@@ -253,7 +254,7 @@ TEST_F(AttackFormation, OneEscapeCancelsTheBonusOfTheWholeGroup) {
     ASSERT_TRUE(call(MEMBER_MAIN, M2).done());
     EXPECT_EQ(leader_count(), 0);
     EXPECT_EQ(score(0), 200u) << "no bonus";
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), ITEM);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), (obj_addr(3, 0) & 0xFFFFFF00) | 4) << "the explosion's upper bytes";
 }
 
@@ -308,13 +309,13 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         EXPECT_EQ(score(1), count == 1 ? 2200u : 200u);
         EXPECT_EQ(score(0), 0u) << "not the killer";
         EXPECT_EQ(obj(M1).colour(), 0x33);
-        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, count == 1);
+        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP, count == 1);
         if (count == 1) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
         }
         // The item after the points: their upper bytes (0) or the popup's.
         const GameObj item = obj(obj_addr(0, count == 1 ? 1 : 0));
-        EXPECT_EQ(item.handler(), ITEM);
+        EXPECT_EQ(item.handler(), OBJ_STATE_ITEM);
         EXPECT_EQ(item.param(), (count == 1 ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | obj(M1).item());
         EXPECT_TRUE(obj(M1).handler() == COLL_STATE_VORTEX || obj(M1).handler() == COLL_STATE_VORTEX_END);
         pool_all_free(hm);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -306,7 +307,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
         EXPECT_EQ(gun.colour(), 0x2A);
         EXPECT_EQ(sub(gun), 0);
         if (clear_all) EXPECT_EQ(gun.handler(), OBJ_DYING1);
-        else EXPECT_TRUE(gun.handler() == 0x0CBC78 || gun.handler() == 0x0CBC88) << hex(gun.handler());
+        else EXPECT_TRUE(gun.handler() == COLL_STATE_VORTEX || gun.handler() == COLL_STATE_VORTEX_END) << hex(gun.handler());
         EXPECT_TRUE(live(3, GUN_BLAST).empty());
     }
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -320,7 +321,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     EXPECT_EQ(base.frame(), BASE_CAUGHT_FRAME);
     EXPECT_EQ(base.colour(), 0x2B);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 5) << "marked destroyed with its base";
-    EXPECT_TRUE(base.handler() == 0x0CBC78 || base.handler() == 0x0CBC88);
+    EXPECT_TRUE(base.handler() == COLL_STATE_VORTEX || base.handler() == COLL_STATE_VORTEX_END);
     // The pull continues from the wreck's position: one pixel right, eight up.
     GameObj moved = before;
     moved.frame(BASE_CAUGHT_FRAME).pixel_x(int16_t(before.pixel_x() + 1)).pixel_y(int16_t(before.pixel_y() - 8));
@@ -855,7 +856,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 1, shot());
     ASSERT_TRUE(run_obj(SHOT, S).done());
-    EXPECT_TRUE(obj(S).handler() == 0x0CBC78 || obj(S).handler() == 0x0CBC88);
+    EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
     EXPECT_EQ(obj(S).colour(), 0x0C);
     EXPECT_EQ(score(0) + score(1), 0u);
 }

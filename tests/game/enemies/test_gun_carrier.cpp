@@ -11,6 +11,7 @@
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0DC076.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
@@ -42,7 +43,7 @@ constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E, INTACT_TABLE
 constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
 constexpr uint32_t MEMBER_MOVER = 0x0F8040, FIRE_POINT_44 = 0x0F8150;
 // Objects and states.
-constexpr uint32_t SHOT = 0x0D9092, POPUP = 0x117B44;
+constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint32_t C = obj_addr(5, 0);
 constexpr uint32_t PART[5] = {0, obj_addr(5, 1), obj_addr(5, 2), obj_addr(5, 3), obj_addr(5, 4)};
 constexpr uint32_t PODS[4] = {obj_addr(5, 5), obj_addr(5, 6), obj_addr(5, 7), obj_addr(5, 8)};
@@ -1214,7 +1215,7 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
         EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 224);
         EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 88), 7);
-        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, k.popup);
+        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP, k.popup);
         EXPECT_EQ(obj(M).handler(), OBJ_DYING1);
         if (!k.replaced) {
             EXPECT_TRUE(obj_is_free(hm, 5, 1));
@@ -1291,7 +1292,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     EXPECT_EQ(hm.ram8(L + 34), 1);
     EXPECT_EQ(obj(M).colour(), 0x2C);
     ASSERT_FALSE(obj_is_free(hm, 0, 0));
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), POPUP) << "the bonus shows";
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_SCORE_POPUP) << "the bonus shows";
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 10000u);
     // Caught under clear-all, last or not: it ends there, in its base colour.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);

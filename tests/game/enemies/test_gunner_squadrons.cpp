@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -30,7 +32,6 @@ constexpr uint32_t DIRS1 = 0x0F10E4, ANIM2 = 0x0F1762, ANIM2_ARMED = 0x0F1768, F
 constexpr uint32_t ANIM_FAN = 0x0F2824, ANIM_FAN_FIRED = 0x0F2860;
 
 constexpr uint32_t BLAST = 0x0DC486, BLAST_FAN = 0x0DC56E, SHOT = 0x0D9092;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400, SCRIPTS = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -469,8 +470,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
             EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200) << k.what;
             EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7) << k.what << ": drifting on at the member's speed";
         }
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
-        EXPECT_TRUE(live(1, POPUP).empty() && live(1, ITEM).empty()) << k.what << ": group 0 only";
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
+        EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty() && live(1, OBJ_STATE_ITEM).empty()) << k.what << ": group 0 only";
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
@@ -503,8 +504,8 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
             ASSERT_TRUE(call(main).done());
             EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
             EXPECT_EQ(live(3, blast).size(), 1u);
-            EXPECT_TRUE(live(0, ITEM).empty());
-            EXPECT_TRUE(live(0, POPUP).empty());
+            EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
+            EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
             EXPECT_EQ(count(), members - 1);
             EXPECT_EQ(score(0), 0u);
         }
@@ -522,8 +523,8 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
         EXPECT_EQ(score(1), 0u);
         EXPECT_EQ(live(3, BLAST).size(), 1u);
         EXPECT_EQ(count(), members - 1);
-        EXPECT_TRUE(live(0, POPUP).empty());
-        EXPECT_TRUE(live(0, ITEM).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);

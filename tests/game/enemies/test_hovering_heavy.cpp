@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -23,7 +24,6 @@ constexpr uint32_t BLAST_START = 0x100B94, BLAST = 0x0E60EA, CRATER_START = 0x10
 constexpr uint32_t TURRET_RECORD = 0x100228, TURRET_LIST = 0x100248, SHADOW_RECORD = 0x100278, SHADOW_LIST = 0x10036A;
 constexpr uint32_t SHARED_RECORD = 0x1086FC, DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, WRECK_KINDS = 0x1005C2;
 constexpr uint32_t BLAST_LIST = 0x0E612A, TURRET_TOP_FRAME = 0x065A68, TURRET_EXPLOSION = 0x0DC43E;
-constexpr uint32_t VORTEX_END = 0x0CEF44;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, RECORDS = 0x0E3000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -537,7 +537,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         }
         case SWALLOWED:
         case SWALLOWED_CLEARED:
-            EXPECT_EQ(g.handler(), k.how == SWALLOWED ? VORTEX_END : OBJ_DYING1);
+            EXPECT_EQ(g.handler(), k.how == SWALLOWED ? COLL_STATE_DYING_OFF_VORTEX : OBJ_DYING1);
             EXPECT_EQ(g.colour(), 202);
             EXPECT_EQ(g.pixel_y(), 0);
             EXPECT_EQ(g.pos_y(), fix(80)) << "not moved";

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -19,8 +21,8 @@ using namespace tq_test;
 constexpr uint32_t BODY = 0x0F5AFE, ARM_START = 0x0F5CF6, ARM = 0x0F5D58, LEADER_WAIT = 0x0F618A, MEMBER = 0x0F61C8;
 constexpr uint32_t BODY_REC = 0x0F5C12, ARM_REC = 0x0F6028, ARM_ENTRY = 0x0F6060, LOOSE_ARM = 0x063A20;
 constexpr uint32_t MEMBER_REC = 0x0F64D4, FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
-constexpr uint32_t EXPLOSION = 0x0DC486, HAND_SHOT = 0x0DA64C, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28;
-constexpr uint32_t OFF_VORTEX = 0x0CEF44, CAUGHT_END = 0x0CEEBC;
+constexpr uint32_t EXPLOSION = 0x0DC486, HAND_SHOT = 0x0DA64C, SHOT = 0x0D9092;
+constexpr uint32_t CAUGHT_END = 0x0CEEBC;
 constexpr uint32_t FRAMES = 0x0E0000, CHAIN = 0x0E0400, ARM_TABLE = 0x0E0500, WAIT_SCRIPT = 0x0E0600;
 constexpr uint32_t NO_OFFSET = 0x0E0700;  // fire point {0, 0}
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -276,7 +278,7 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     pair();
     hm.put8(P + LIFE, 255);
     ASSERT_TRUE(run_obj(ARM, A).done());
-    EXPECT_EQ(obj(A).handler(), OFF_VORTEX);
+    EXPECT_EQ(obj(A).handler(), COLL_STATE_DYING_OFF_VORTEX);
     EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
     EXPECT_TRUE(live(3, EXPLOSION).empty());
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -343,7 +345,7 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(byte(P, LIFE), k.life);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPLOSION), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(176));
@@ -592,7 +594,7 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(count(), k.members - 1);
         EXPECT_EQ(obj(M).handler(), k.state);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION), popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPLOSION), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(items.size(), k.item_upper ? 1u : 0u);

@@ -4,10 +4,12 @@
 // the shooter a player's approach releases, and the kind-driven flyer.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
@@ -34,7 +36,6 @@ constexpr uint32_t REC_KD = 0x0F029E, SCRIPT_KD = 0x0F0426, EXIT_A = 0x0F043E, E
 
 constexpr uint32_t BLAST = 0x0DC586, BLAST41 = 0x0DC56E, BLAST42 = 0x0DC43E, BLAST_KD = 0x0DC486;
 constexpr uint32_t SHOT = 0x0D9092, SHOT42 = 0x0DA20E, FRAGMENT = 0x0D9C88;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -462,8 +463,8 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         EXPECT_EQ(count(), k.members - 1);
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.bomb ? 0u : 1u);
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        EXPECT_EQ(live(0, ITEM).size(), k.item ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), k.item ? 1u : 0u);
         if (k.bomb) {
             EXPECT_EQ(obj(MEMBER).handler(), COLL_STATE_VORTEX);
             EXPECT_EQ(obj(MEMBER).colour(), obj(MEMBER).base_colour());
@@ -627,8 +628,8 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_EQ(obj(MEMBER).colour(), 0x33);
     hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_TRUE(live(3, BLAST41).empty());
-    ASSERT_EQ(live(0, ITEM).size(), 1u);
-    EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
+    ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
+    EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
 }
 
 // A due script step is decoded first; a step that cannot be decoded declines.
@@ -765,9 +766,9 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(count(), k.members - 1);
-        ASSERT_EQ(live(0, ITEM).size(), k.item_param ? 1u : 0u);
-        if (k.item_param) { EXPECT_EQ(obj(live(0, ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address"; }
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
+        ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), k.item_param ? 1u : 0u);
+        if (k.item_param) { EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address"; }
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
         if (k.vortex) {
             EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
             EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "caught in its base colour";
@@ -872,7 +873,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
             scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x01231111)));
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(score(0), 33000u);
-    EXPECT_EQ(obj(live(0, ITEM).at(0)).param(), 6u);
+    EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM).at(0)).param(), 6u);
     EXPECT_EQ(obj(live(3, BLAST).at(0)).x(), fix(174));
     EXPECT_EQ(obj(live(3, BLAST).at(0)).heading() >> 16, 0x123) << "its whole heading";
     // Cleared with hit points left, last or not: the explosion and the count-down only.
@@ -886,8 +887,8 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
         EXPECT_EQ(score(0), 0u) << int(members);
         EXPECT_EQ(count(), members - 1);
         EXPECT_EQ(live(3, BLAST).size(), 1u) << int(members);
-        EXPECT_TRUE(live(0, ITEM).empty()) << int(members);
-        EXPECT_TRUE(live(0, POPUP).empty()) << int(members);
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty()) << int(members);
+        EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty()) << int(members);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -1058,7 +1059,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         }
         if (k.fragments == 2) { EXPECT_EQ(headings, k.headings) << k.heading; }
         EXPECT_EQ(score(0), 33000u);
-        EXPECT_EQ(live(0, POPUP).size(), 1u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
         const GameObj blast = obj(live(3, BLAST_KD).at(0));
         EXPECT_EQ(blast.x(), fix(190));
         EXPECT_EQ(blast.heading() >> 16, k.heading) << "its whole heading";
@@ -1084,8 +1085,8 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     ASSERT_TRUE(call(MAIN_KD).done());
     EXPECT_EQ(score(0), 0u);
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(live(0, POPUP).empty());
-    EXPECT_TRUE(live(0, ITEM).empty());
+    EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
+    EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
     EXPECT_EQ(obj(MEMBER).pixel_x(), 150);
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     hm.put8(RAM_GAME_FLAGS, 0);

@@ -8,6 +8,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint32_t CARRIER_ROW = 0x105356, UPPER_ROW = 0x105898, LOWER_ROW = 0x1
 constexpr uint32_t HOMING = 0x105604;
 constexpr uint32_t UPPER_SCRIPT = 0x105A36, UPPER_LIST = 0x105AC0, LOWER_SCRIPT = 0x105D16, LOWER_LIST = 0x105DA0;
 constexpr uint32_t BLAST = 0x0DC5B6, POD_BLAST = 0x0DC340, SHOT = 0x0D9092, DROP_FORE = 0x0DB426,
-                   DROP_AFT = 0x0DB80E, POPUP = 0x117B44;
+                   DROP_AFT = 0x0DB80E;
 constexpr uint32_t FRAMES = 0x0E0000, LIST = 0x0E1000, BAD_SCRIPT = 0x0E2000;
 constexpr uint16_t CARRIER_TILE = 0x0C0, UPPER_TILE = 0x0C1, LOWER_TILE = 0x0C2, UPPER_OWN_TILE = 0x0C3,
                    LOWER_OWN_TILE = 0x0C4;
@@ -232,7 +233,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         EXPECT_EQ(sub(c), 0);
         EXPECT_EQ(c.handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), k.shot_down ? 6000u : 0u);
-        EXPECT_EQ(live(0, POPUP).size(), k.shot_down ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.shot_down ? 1u : 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), k.room ? 1u : 0u);

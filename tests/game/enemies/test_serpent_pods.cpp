@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_117B44.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -27,7 +28,7 @@ constexpr uint32_t SMALL = 0x10F786, SETUP = 0x10F90A, CORE = 0x10F9E0, SEG_STAR
 constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536, SMALL_REC = 0x10C8E2;
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36, SEG_RECORDS = 0x10FC90;
-constexpr uint32_t POPUP = 0x117B44, CORE_BLAST = 0x0DC340;
+constexpr uint32_t CORE_BLAST = 0x0DC340;
 
 constexpr uint32_t FRAMES = 0x0E0000, PARAMS = 0x0E2000, PIECE_FRAMES = 0x0E3000, SHAPES = 0x0E4000;
 constexpr uint32_t ANIMS = 0x0E5000, SEG_FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
@@ -819,8 +820,8 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 0);
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
-        EXPECT_EQ(live(0, POPUP).size(), destroyed ? 1u : 0u);
-        if (destroyed) { EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u); }
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), destroyed ? 1u : 0u);
+        if (destroyed) { EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u); }
         const std::vector<uint32_t> blasts = group3_full ? live(4, CORE_BLAST) : live_in(3, CORE_BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), fix(100));
@@ -833,7 +834,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
     fill_group(0);
     core(100, 60, 123, 0);
     ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
-    EXPECT_TRUE(live(1, POPUP).empty());
+    EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
     EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
 }
 

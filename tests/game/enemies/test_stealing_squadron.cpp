@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10BC12, LEADER_EYE = 0x10B8F4;
 constexpr uint32_t SCRIPT = 0x10BC32, SCRIPT_OFF = 0x10BC44;
 constexpr uint32_t ANIM = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_OFF = 0x10BCC8;
 constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0, MARK_COLOURS = 0x0C8548;
-constexpr uint32_t BLAST = 0x0DC486, POPUP = 0x117B44;
+constexpr uint32_t BLAST = 0x0DC486;
 constexpr uint32_t FRAMES = 0x0E0000, EYE = 0x0E1000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
@@ -324,7 +325,7 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
-        EXPECT_EQ(live(0, POPUP).size(), k.popups);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popups);
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 24);
@@ -346,7 +347,7 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
         hm.put8(MEMBER + 29, 0x40);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(1), points);
-        EXPECT_EQ(live(0, POPUP).size(), popups);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), popups);
         EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(at(MEMBER).colour(), 0x2A);
         EXPECT_TRUE(live_in(3, BLAST).empty());

@@ -8,6 +8,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/turret_fixture.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(0), k.p1_score);
             EXPECT_EQ(score(1), k.p2_score);
-            const std::vector<uint32_t> popups = live(0, POPUP_STATE);
+            const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
             ASSERT_EQ(popups.size(), k.destroyed ? 1u : 0u);
             if (k.destroyed) {
                 EXPECT_EQ(at(popups[0]).param(), 6000u);
@@ -252,7 +253,7 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
                           live(4, BLAST_49A).size(),
                       places.size());
             EXPECT_EQ(at(o).handler(), OBJ_DYING1) << "the body ends all the same";
-            EXPECT_TRUE(live(1, POPUP_STATE).empty());
+            EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
             if (f->regs) {
                 EXPECT_EQ(r.regs.d[0], places.size() == 3 ? places[2] : 0xFFFFFFFFu);
                 const uint32_t credited = k.hit_by == 2 ? PLAYER_RECS[0] : k.hit_by == 1 ? PLAYER_RECS[1] : in.a[1];

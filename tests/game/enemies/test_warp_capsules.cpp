@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
@@ -28,7 +29,7 @@ constexpr uint32_t CAPSULE34_ENTRY = 0x0F4C82, CAPSULE36_ENTRY = 0x0F570E;
 constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4, GUNNER_FIRST = 0x0F47CA, GUNNER_WALK = 0x0F47A6, GUNNER_FIRING = 0x0F4812;
 constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20, BEAM_FIRE_POINT = 0x0F4A2A;
 constexpr uint32_t SHOOTER_SCRIPTS = 0x0F522A, SHOOTER_FIRST = 0x0F53F6, SHOOTER_FIRE_POINT = 0x0F54B6;
-constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E, ITEM = 0x117C28;
+constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800, WAIT_SCRIPT = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -506,7 +507,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         EXPECT_EQ(score(0), k.killer_points);
         EXPECT_EQ(score(1), k.scoring_points);
         EXPECT_EQ(byte(G, SUB), 0);
-        const std::vector<uint32_t> blasts = live_in(3, EXPLOSION), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live_in(3, EXPLOSION), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.vortex) {
             EXPECT_EQ(r.regs.d[0], 3000u);
@@ -797,7 +798,7 @@ TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
         const std::vector<uint32_t> fan = live(9, FAN_SHOT), blasts = live_in(3, EXPLOSION);
         EXPECT_EQ(fan.size(), k.fan);
         EXPECT_EQ(blasts.size(), k.blasts);
-        EXPECT_TRUE(live(0, ITEM).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
         if (k.vortex) {
             EXPECT_EQ(r.regs.d[0], 4000u);
             continue;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_117B44.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/game_kit.h"
@@ -33,7 +35,7 @@ constexpr uint32_t FIRE_POINT = 0x0E0040;
 constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
 constexpr uint32_t MEMBER2 = obj_addr(5, 1);
-constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT = 0x0D9092;
+constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_Y = 0x00018000;
 
@@ -180,9 +182,9 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER2).done());
     EXPECT_EQ(score(), 2400u);
     const GameObj popup = obj(obj_addr(0, 0)), item = obj(obj_addr(0, 1));
-    EXPECT_EQ(popup.handler(), POPUP);
+    EXPECT_EQ(popup.handler(), OBJ_STATE_SCORE_POPUP);
     EXPECT_EQ(popup.param(), 2000u);
-    EXPECT_EQ(item.handler(), ITEM);
+    EXPECT_EQ(item.handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(item.param(), (obj_addr(0, 0) & 0xFFFFFF00) | 6);
     EXPECT_EQ(leader_count(), 0);
     ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
@@ -291,7 +293,7 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(obj(blast).pixel_y(), 80 + 15);
     EXPECT_EQ(hm.ram16(blast + 88), 180);
     EXPECT_EQ(hm.ram16(blast + 96), 7) << "the speed word";
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), ITEM);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), (blast & 0xFFFFFF00) | 4);
 
     // Type 3 explodes 8 pixels on with its own heading; with group 3 full the
@@ -384,7 +386,7 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         EXPECT_EQ(score(), k.points);
         EXPECT_EQ(m.colour(), 0x33);
         EXPECT_EQ(leader_count(), k.count - 1);
-        EXPECT_EQ(obj(obj_addr(0, 0)).handler() == POPUP && !obj_is_free(hm, 0, 0), k.popup);
+        EXPECT_EQ(obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP && !obj_is_free(hm, 0, 0), k.popup);
         if (k.popup) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
         }
@@ -393,11 +395,11 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         if (k.clear_all) {
             EXPECT_TRUE(obj_is_free(hm, 0, 0));
         } else {
-            EXPECT_EQ(obj(item).handler(), ITEM);
+            EXPECT_EQ(obj(item).handler(), OBJ_STATE_ITEM);
             EXPECT_EQ(obj(item).param(), (k.popup ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | 5);
         }
         if (k.clear_all) EXPECT_EQ(m.handler(), OBJ_DYING1);
-        else EXPECT_TRUE(m.handler() == 0x0CBC78 || m.handler() == 0x0CBC88) << hex(m.handler());
+        else EXPECT_TRUE(m.handler() == COLL_STATE_VORTEX || m.handler() == COLL_STATE_VORTEX_END) << hex(m.handler());
         EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "no explosion";
     }
     pool_all_free(hm);
