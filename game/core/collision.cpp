@@ -62,7 +62,7 @@ bool overlap(const box_t& a, const box_t& b) {
 
 void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
     if (rd8(c, obj + rec::HIT_BY) == 0) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     } else if (rd8(c, obj + OBJ_COLOUR) == first) {
         wr8(c, obj + rec::HIT_BY, 0);
         wr8(c, obj + OBJ_COLOUR, second);
@@ -80,7 +80,7 @@ int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
         Obj_SetState(c, obj, end_state);
         return 0;
     }
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + rec::BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     return Obj_OrbitDebug(c, obj);
 }
 
@@ -138,8 +138,8 @@ void Coll_PlayerShotsVsEnemies(native_ctx_t* c) {
             wr8(c, shot + rec::HIT_BY, HIT_SHOT_HIT);
             wr32(c, t + rec::HIT_PARTNER, shot);
             wr32(c, shot + rec::HIT_PARTNER, t);
-            if (!(tf & CF_NO_HARM)) sub_long(c, shot + rec::HP, rd32(c, t + rec::ATTACK));
-            if (!(tf & CF_NO_DAMAGE)) sub_long(c, t + rec::HP, rd32(c, shot + rec::ATTACK));
+            if (!(tf & CF_NO_HARM)) sub_long(c, shot + OBJ_HP, rd32(c, t + OBJ_ATTACK));
+            if (!(tf & CF_NO_DAMAGE)) sub_long(c, t + OBJ_HP, rd32(c, shot + OBJ_ATTACK));
             if (!(tf & CF_PASS_THROUGH)) break;
         }
     }
@@ -160,7 +160,7 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
                 if (power > 0 && ((bomb & BOMB_RUNNING) || !(hf & CF_BOMB_ON_TRIGGER))) {
                     wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
                     wr32(c, h + rec::HIT_PARTNER, player);
-                    if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + rec::HP, uint32_t(power));
+                    if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + OBJ_HP, uint32_t(power));
                 }
                 if (bomb & BOMB_RUNNING) continue;  // the bomb keeps hazards off the ships
             }
@@ -168,8 +168,8 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
             wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
             wr32(c, h + rec::HIT_PARTNER, player);
             wr32(c, player + rec::HIT_PARTNER, h);
-            if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + rec::HP, rd32(c, player + rec::ATTACK));
-            if (!(hf & CF_NO_HARM)) sub_long(c, player + rec::HP, rd32(c, h + rec::ATTACK));
+            if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + OBJ_HP, rd32(c, player + OBJ_ATTACK));
+            if (!(hf & CF_NO_HARM)) sub_long(c, player + OBJ_HP, rd32(c, h + OBJ_ATTACK));
         }
     }
 }
@@ -312,15 +312,15 @@ void Obj_1170EE(native_ctx_t* c, uint32_t part, uint32_t parent) {
 }
 
 void Obj_117058(native_ctx_t* c, uint32_t part, uint32_t parent) {
-    if (!(rd8(c, parent + rec::RELAY) & RELAY_BLOCKED) && int32_t(rd32(c, parent + rec::HP)) > 0) {
-        int32_t damage = int32_t(rd32(c, part + rec::HP));  // parts collect their damage in hp
+    if (!(rd8(c, parent + rec::RELAY) & RELAY_BLOCKED) && int32_t(rd32(c, parent + OBJ_HP)) > 0) {
+        int32_t damage = int32_t(rd32(c, part + OBJ_HP));  // parts collect their damage in hp
         if (damage != 0) {
-            wr32(c, part + rec::HP, 0);
+            wr32(c, part + OBJ_HP, 0);
             const uint8_t kind = rd8(c, rd32(c, part + rec::HIT_PARTNER) + rec::KIND);
             if (kind != 0 && kind != 4 && kind != 5) damage >>= 1;
         }
-        const int32_t hp = int32_t(rd32(c, parent + rec::HP) + uint32_t(damage));
-        wr32(c, parent + rec::HP, uint32_t(hp));
+        const int32_t hp = int32_t(rd32(c, parent + OBJ_HP) + uint32_t(damage));
+        wr32(c, parent + OBJ_HP, uint32_t(hp));
         if (hp <= 0) {
             const uint32_t player = Obj_0CBDDE(c, parent);
             if (int32_t(player) >= 0) add_long(c, player + rec::SCORE, RELAY_KILL_POINTS);

@@ -31,8 +31,6 @@ inline constexpr uint32_t COLL_TERRAIN_OFF = 0x409D1C;     // byte: no terrain w
 // the shared ones of the pool and geometry headers.
 namespace coll_rec {
 constexpr uint32_t KIND = 34;     // a shot's kind, read through a part's hit partner
-constexpr uint32_t HP = 36;       // s32 16.16
-constexpr uint32_t ATTACK = 40;
 constexpr uint32_t ORBIT_RADIUS = 44;  // vortex pull: excess distance << 6
 constexpr uint32_t ORBIT_ANGLE = 46;   // 8.8 byte angle
 constexpr uint32_t ORBIT_SCALE = 48;
@@ -42,7 +40,6 @@ constexpr uint32_t HIT_BY = 53;
 constexpr uint32_t HIT_PARTNER = 54;
 constexpr uint32_t SCORE = 72;     // player records
 constexpr uint32_t ITEM = 78;
-constexpr uint32_t BASE_COLOUR = 79;
 constexpr uint32_t RELAY = 80;     // parents of relayed parts
 constexpr uint32_t MIRROR = 100;   // bit 0 mirrors x, bit 1 y
 constexpr uint32_t PLAYER_FLAGS = 101;

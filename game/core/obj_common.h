@@ -27,11 +27,14 @@ enum : uint32_t {
     OBJ_ANGLE = 32,
     OBJ_PLAYER_INDEX = 34,  // u8 of player records; a class byte elsewhere (movement op 27 writes it)
     OBJ_AUX = 35,
+    OBJ_HP = 36,      // s32 16.16 hit points; above 0 is alive
+    OBJ_ATTACK = 40,  // s32 16.16 the damage a contact deals
     OBJ_BOX_LEFT = 44,
     OBJ_BOX_RIGHT = 46,
     OBJ_BOX_TOP = 48,
     OBJ_BOX_BOTTOM = 50,
     OBJ_SPEED = 66,
+    OBJ_BASE_COLOUR = 79,  // u8 the colour OBJ_COLOUR returns to after a hit flash
     OBJ_WORLD_X = 80,
     OBJ_WORLD_Y = 84,
     OBJ_RING_ROTATION = 84,  // ring parts: its high byte is the tilt angle

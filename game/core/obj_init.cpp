@@ -21,10 +21,7 @@ enum : uint32_t {
     F_TIMER = OBJ_TIMER,       // word, with the flags byte
     F_COUNTER = 33,
     F_KIND = 34,       // word at +34 with aux
-    F_HP = 36,
-    F_ATTACK = 40,
     F_ITEM = 78,
-    F_BASE_COLOUR = 79,
     F_OFFSET_X = 80,   // parts: word offsets from the anchor or the parent
     F_OFFSET_Y = 82,
     F_EXTRA_X = 84,    // boss parts: further offsets
@@ -66,8 +63,8 @@ int16_t cosine(native_ctx_t* c, uint32_t i) { return s16at(c, ROM_COSINE + 2 * i
 
 void Obj_InitMoverB(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + F_HP, uint32_t(rd16(c, rec + 20)) << 16);
-    wr32(c, obj + F_ATTACK, uint32_t(rd16(c, rec + 22)) << 16);
+    wr32(c, obj + OBJ_HP, uint32_t(rd16(c, rec + 20)) << 16);
+    wr32(c, obj + OBJ_ATTACK, uint32_t(rd16(c, rec + 22)) << 16);
     wr32(c, obj + OBJ_BOX_LEFT, rd32(c, rec + 24));
     wr32(c, obj + OBJ_BOX_TOP, rd32(c, rec + 28));
     wr8(c, obj + OBJ_COLL_FLAGS, COLL_TAKES_NO_DAMAGE);
@@ -77,7 +74,7 @@ void Obj_InitMoverB(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + F_KIND, 0);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_X));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_Y));
-    wr8(c, obj + F_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
 }
 
 void Obj_0CEDE4_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t obj, uint32_t rec) {
@@ -101,20 +98,20 @@ uint32_t Obj_InitMover(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 void Obj_InitPalette(native_ctx_t* c, uint32_t obj) {
     const uint8_t colour = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
     wr8(c, obj + OBJ_COLOUR, colour);
-    wr8(c, obj + F_BASE_COLOUR, colour);
+    wr8(c, obj + OBJ_BASE_COLOUR, colour);
 }
 
 void Obj_ResetFields(native_ctx_t* c, uint32_t obj) {
     zero_words(c, obj, {OBJ_FLIP, OBJ_ZOOM, OBJ_COLL_FLAGS, OBJ_ANIM_LIST, OBJ_ANIM_TIMER});
-    wr32(c, obj + F_HP, 0);
-    wr32(c, obj + F_ATTACK, 0);
+    wr32(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0);
 }
 
 void Obj_11B2F6(native_ctx_t* c, uint32_t obj) {
     zero_words(c, obj, {OBJ_FLIP, OBJ_ZOOM, OBJ_COLL_FLAGS, OBJ_ANIM_LIST, OBJ_ANIM_TIMER});
-    wr32(c, obj + F_HP, 0);
-    wr32(c, obj + F_ATTACK, 0x10000);
-    wr8(c, obj + F_BASE_COLOUR, 0);
+    wr32(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0x10000);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
 }
 
 void Obj_17A7FA(native_ctx_t* c, uint32_t obj) {
@@ -127,7 +124,7 @@ void Obj_17A7FA(native_ctx_t* c, uint32_t obj) {
 void Obj_113652(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, obj + OBJ_PARAM);
     zero_words(c, obj, {OBJ_COLL_FLAGS, OBJ_FLIP, OBJ_ZOOM, OBJ_ANIM_LIST, OBJ_ANIM_TIMER});
-    wr8(c, obj + F_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr16(c, obj + F_OFFSET_X, uint16_t(int8_t(p >> 24)));
     wr16(c, obj + F_OFFSET_Y, uint16_t(int8_t(p >> 16)));
     wr16(c, obj + OBJ_ANGLE, uint16_t(p & 0xFF00));
@@ -141,29 +138,29 @@ void Obj_113652(native_ctx_t* c, uint32_t obj) {
 }
 
 void Obj_184888(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    wr32(c, obj + F_HP, 0);
-    wr32(c, obj + F_ATTACK, 0);
+    wr32(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, COLL_BOSS_PART);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr16(c, obj + F_MIRROR, 0);
     wr16(c, obj + OBJ_FLIP, rd16(c, rec + 0));
     wr16(c, obj + OBJ_ZOOM, rd16(c, rec + 2));
-    wr16(c, obj + F_HP, rd16(c, rec + 4));
-    wr16(c, obj + F_ATTACK, rd16(c, rec + 6));
+    wr16(c, obj + OBJ_HP, rd16(c, rec + 4));
+    wr16(c, obj + OBJ_ATTACK, rd16(c, rec + 6));
     wr32(c, obj + OBJ_BOX_LEFT, rd32(c, rec + 8));
     wr32(c, obj + OBJ_BOX_TOP, rd32(c, rec + 12));
     wr16(c, obj + F_PART_VALUE, rd16(c, rec + 16));
     wr32(c, obj + F_PART_LONG, rd32(c, rec + 18));
     wr8(c, obj + OBJ_OWN_COLOUR, rd8(c, obj + OBJ_COLOUR));
-    wr32(c, obj + F_HP, rd32(c, obj + F_HP) / 10);
+    wr32(c, obj + OBJ_HP, rd32(c, obj + OBJ_HP) / 10);
 }
 
 void Obj_1848D6(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr32(c, obj + OBJ_FRAME, rd32(c, rec + 0));
     wr16(c, obj + OBJ_FLIP, rd16(c, rec + 4));
     wr16(c, obj + OBJ_ZOOM, rd16(c, rec + 6));
-    wr32(c, obj + F_HP, rd32(c, rec + 8));
-    wr32(c, obj + F_ATTACK, rd32(c, rec + 12));
+    wr32(c, obj + OBJ_HP, rd32(c, rec + 8));
+    wr32(c, obj + OBJ_ATTACK, rd32(c, rec + 12));
     // The record keeps its box as left, top, right, bottom.
     wr16(c, obj + OBJ_BOX_LEFT, rd16(c, rec + 16));
     wr16(c, obj + OBJ_BOX_TOP, rd16(c, rec + 18));
@@ -175,9 +172,9 @@ void Obj_1848D6(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 }
 
 void Obj_18495E(native_ctx_t* c, uint32_t obj) {
-    const uint16_t h = rd16(c, obj + F_HP);
+    const uint16_t h = rd16(c, obj + OBJ_HP);
     const uint8_t bonus = rd8(c, ROM_RANK_HP_BONUS + (rd8(c, RAM_RANK_BYTE) >> 4));
-    wr16(c, obj + F_HP, uint16_t(h + (h / 100) * bonus));
+    wr16(c, obj + OBJ_HP, uint16_t(h + (h / 100) * bonus));
 }
 
 uint32_t Obj_InitPosBox(native_ctx_t* c, uint32_t obj, uint32_t rec) {
@@ -292,7 +289,7 @@ int Obj_0D8294(native_ctx_t* c, uint32_t obj) {
         const uint16_t coll = rd16(c, obj + OBJ_COLL_FLAGS), kept_flip = rd16(c, obj + OBJ_FLIP);
         wr32(c, obj + OBJ_FRAME, rd32(c, part));
         wr8(c, obj + OBJ_FLIP, rd8(c, part + 6));
-        wr8(c, obj + F_BASE_COLOUR, rd8(c, part + 7));
+        wr8(c, obj + OBJ_BASE_COLOUR, rd8(c, part + 7));
         Obj_BlinkColour(c, obj);
         if (Obj_0D8318(c, obj, rd32(c, obj + OBJ_FRAME), s8at(c, part + 4), s8at(c, part + 5)) < 0)
             return -1;

@@ -89,8 +89,8 @@ int16_t angle_index(uint32_t r, uint16_t mask, uint8_t base) {
 
 int Obj_13DE92_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t f : {28u, 30u, 52u, 58u, 62u}) wr16(c, obj + f, 0);
-    wr32(c, obj + 36, 0);
-    wr32(c, obj + 40, 0);
+    wr32(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0);
     wr32(c, obj + OBJ_FRAME, ROM_BOMB_FLASH_FRAME);
     wr16(c, obj + OBJ_ZOOM, BURST_ZOOM_START);
     Obj_SetState(c, obj, OBJ_STATE_CLEAR_BURST_TICK);

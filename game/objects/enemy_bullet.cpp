@@ -97,7 +97,7 @@ uint32_t Enemy_0CC306(native_ctx_t* c, int16_t a, int16_t b) {
 int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
     // The interpreter runs the frames in which the vortex holds the bullet.
     if (Obj_InVortex(c, obj)) return -1;
-    if (int32_t(rd32(c, obj + 36)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;

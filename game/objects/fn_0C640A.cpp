@@ -146,8 +146,8 @@ int Fn_0C6446(native_ctx_t* c, native_regs_t* r) {
         tq_set_low_word(&r->d[6], uint16_t(o_top));
         if (s_bottom < o_top) continue;
         const uint8_t flags = rd8(c, o + rec::COLL_FLAGS);
-        if (!(flags & CF_NO_HARM)) r->d[6] = rd32(c, o + rec::ATTACK);
-        if (!(flags & CF_NO_DAMAGE)) r->d[6] = rd32(c, s + rec::ATTACK);
+        if (!(flags & CF_NO_HARM)) r->d[6] = rd32(c, o + OBJ_ATTACK);
+        if (!(flags & CF_NO_DAMAGE)) r->d[6] = rd32(c, s + OBJ_ATTACK);
         if (!(flags & CF_PASS_THROUGH)) break;
     }
     r->a[1] = a1;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HP = 36, OBJ_SCORE = 76, OBJ_BASE_COLOUR = 79;
+constexpr uint32_t OBJ_SCORE = 76;
 constexpr uint32_t LAUNCH_Y = 82;
 constexpr uint32_t MINE_ANIM = 0x0CC710, BURST_ANIM = 0x0CC742, BOMB_ANIM = 0x0CCB8E;
 constexpr uint32_t DART_FRAME_LEFT = 0x0CC904;  // entry 16: the frame of direction 128

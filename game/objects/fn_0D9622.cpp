@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HP = 36, OBJ_BASE_COLOUR = 79;
 constexpr uint16_t SPEED_LIMIT = 50;
 constexpr uint8_t HOLD_FRAMES = 5;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;

@@ -23,8 +23,6 @@ namespace {
 
 enum : uint32_t {
     MSL_KIND = 34,        // u8 at start; then the word holds the direction index
-    MSL_HP = 36,
-    MSL_ATTACK = 40,
     MSL_TURN = 68,        // s16 turn rate of the launch curve
     MSL_CURVE = 70,       // u16 frames of the curve flown
     MSL_FRAMES = 72,      // u32 frame table by direction
@@ -128,8 +126,8 @@ int missile_start(native_ctx_t* c, uint32_t obj, bool ground) {
     wr16(c, obj + OBJ_BOX_RIGHT, 13);
     wr16(c, obj + OBJ_BOX_TOP, 2);
     wr16(c, obj + OBJ_BOX_BOTTOM, 13);
-    wr32(c, obj + MSL_HP, 0x10000);
-    wr32(c, obj + MSL_ATTACK, 0x18000 + uint32_t(rd16(c, ship + SHIP_MISSILE_LEVEL)) * 1024);
+    wr32(c, obj + OBJ_HP, 0x10000);
+    wr32(c, obj + OBJ_ATTACK, 0x18000 + uint32_t(rd16(c, ship + SHIP_MISSILE_LEVEL)) * 1024);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -147,9 +145,9 @@ void missile_end(native_ctx_t* c, uint32_t obj, bool deflect) {
     if (size) {
         const uint32_t n = size & 7;
         wr8(c, obj + MSL_KIND, 5);
-        wr32(c, obj + MSL_HP, 10000u << 16);
+        wr32(c, obj + OBJ_HP, 10000u << 16);
         wr16(c, obj + OBJ_ZOOM, 0);
-        wr32(c, obj + MSL_ATTACK, n * 256 + 0x1400);
+        wr32(c, obj + OBJ_ATTACK, n * 256 + 0x1400);
         const uint32_t t = ROM_BLAST_TABLE + 4 * n;
         const uint16_t near = uint16_t(s8at(c, t)), far = uint16_t(s8at(c, t + 1));
         wr16(c, obj + OBJ_BOX_LEFT, near);
@@ -234,7 +232,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
         if (result == 0 && sound) Sound_PlayHooked(c, SOUND_SMALL_BURST);
         return result;
     };
-    if (int32_t(rd32(c, obj + MSL_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         missile_end(c, obj, (rd8(c, partner + OBJ_COLL_FLAGS) & 0x02) != 0);
         return finish(0);
     }
@@ -310,7 +308,7 @@ int Obj_C9F2E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_CA28C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + MSL_HP)) > 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
         if (Obj_Animate(c, obj, ROM_BLAST_ANIM) < 0) return -1;
         Shot_AppendPlayerShot(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;

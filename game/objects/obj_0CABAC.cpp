@@ -19,8 +19,6 @@ enum : uint32_t {
     POD_DX = 12,       // s16 offset from the ship
     POD_DY = 14,
     POD_KIND = 34,     // u8 shot kind
-    POD_HP = 36,
-    POD_ATTACK = 40,
 };
 enum : uint32_t {
     SHIP_INDEX = 34,
@@ -58,8 +56,8 @@ int Obj_CABAC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, 13);
     wr8(c, obj + POD_KIND, 1);
     wr16(c, obj + OBJ_ANGLE, 0);
-    wr32(c, obj + POD_ATTACK, 0x8000);
-    wr32(c, obj + POD_HP, POD_ONE);
+    wr32(c, obj + OBJ_ATTACK, 0x8000);
+    wr32(c, obj + OBJ_HP, POD_ONE);
     wr8(c, obj + POD_RAY_OUT, 0);
     Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
     return 0;
@@ -115,7 +113,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + POD_RAY_OUT, 0xFF);
         wr16(c, obj + OBJ_SPEED, RAY_START_SPEED);
     }
-    if (int32_t(rd32(c, obj + POD_HP)) > 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
         Obj_MoveByAngle(c, obj, heading >> 8);
         const int16_t x = s16at(c, obj + OBJ_X), y = s16at(c, obj + OBJ_Y);
         if (x >= s16at(c, ROM_POD_RAY_RECT) && x <= s16at(c, ROM_POD_RAY_RECT + 2) &&
@@ -130,7 +128,7 @@ int Obj_CABF4_Tick(native_ctx_t* c, uint32_t obj) {
         }
     }
     // Destroyed, off the rectangle or into terrain: back to the pod next frame.
-    wr32(c, obj + POD_HP, POD_ONE);
+    wr32(c, obj + OBJ_HP, POD_ONE);
     wr8(c, obj + POD_RAY_OUT, 0);
     Obj_SetState(c, obj, OBJ_STATE_POD_TICK);
     return 0;

@@ -248,7 +248,7 @@ int Obj_CAFB8_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_TOP, 56);
     wr16(c, obj + OBJ_BOX_RIGHT, 219);
     wr16(c, obj + OBJ_BOX_BOTTOM, 175);
-    wr32(c, obj + 40, BURST_ATTACK);
+    wr32(c, obj + OBJ_ATTACK, BURST_ATTACK);
     set_bomb_bits(c, BOMB_BURST, 0);
     wr16(c, obj + OBJ_TIMER, 0);
     Obj_SetState(c, obj, 0x0CB054);

@@ -217,7 +217,7 @@ int Fn_0CC0F8(native_ctx_t* c, native_regs_t* r) {
 int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
     const uint32_t p = rd32(c, a + OBJ_PARENT);
     const uint16_t points = rd16(c, a + SWARM_POINTS);
-    if (int32_t(rd32(c, a + 36)) <= 0) {
+    if (int32_t(rd32(c, a + OBJ_HP)) <= 0) {
         const uint32_t scorer = Obj_0CBDDE(c, a);
         add_long(c, scorer + SCORE, points);
         drop_item(c, a, break_up(c, a));
@@ -231,7 +231,7 @@ int Obj_CBF8A_Tick(native_ctx_t* c, uint32_t a) {
         return 0;
     }
     if (Obj_InVortex(c, a)) {
-        wr8(c, a + OBJ_COLOUR, rd8(c, a + 79));
+        wr8(c, a + OBJ_COLOUR, rd8(c, a + OBJ_BASE_COLOUR));
         const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         add_long(c, scorer + SCORE, points);
         drop_item(c, a, points & 0xFF00);

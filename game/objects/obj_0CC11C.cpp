@@ -16,9 +16,9 @@
 namespace {
 
 constexpr uint32_t EV_X = 0, EV_Y = 2, EV_ITEM = 4, EV_KIND = 5;
-constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = 35, F_ATTACK = 40;
-constexpr uint32_t F_COLL = 52, F_ITEM = 78, F_BASE_COLOUR = 79;
-constexpr uint32_t F_HP = 36, F_STAT_EXTRA = 101;
+constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = 35;
+constexpr uint32_t F_COLL = 52, F_ITEM = 78;
+constexpr uint32_t F_STAT_EXTRA = 101;
 
 enum class Op : uint8_t {
     init,        // enemy record load from a
@@ -115,9 +115,9 @@ constexpr kind_t KINDS[] = {
     K(106, 0x0E8516, I(0x0E88C4), SOLID, HIT, RND),
     K(107, 0x0E8DFE, act_t{Op::pair, 0x0E949E, 0x0E940A}, I(0x0E9250), SC(0x0E9288), L(0x0E930C), T1, OR(F_COLL, 4)),
     K(109, 0x0E9DE0, G(0x0EA28C, 5), I(0x0EA03C), SC(0x0EA074), T1),
-    K(110, 0x0D5EE8, B8(100, 0), W16(F_ANGLE, 0x4000), RESET, S(0x0D6108), B8(F_BASE_COLOUR, 0), W16(OBJ_SPEED, 4),
+    K(110, 0x0D5EE8, B8(100, 0), W16(F_ANGLE, 0x4000), RESET, S(0x0D6108), B8(OBJ_BASE_COLOUR, 0), W16(OBJ_SPEED, 4),
       B8(F_ALIVE, 0), W16(OBJ_TIMER, 0)),
-    K(111, 0x0D6192, B8(100, 0), RESET, S(0x0D641A), OR(F_COLL, 2), B8(F_BASE_COLOUR, 0)),
+    K(111, 0x0D6192, B8(100, 0), RESET, S(0x0D641A), OR(F_COLL, 2), B8(OBJ_BASE_COLOUR, 0)),
     K(120, 0x0DCDF2, I(0x0DD020), SOLID, HIT, W16(OBJ_SPEED, 247), L32(OBJ_PARENT, 0x00F70000), act_t{Op::look_at, 0x0DD058, 0x0CFC84}),
     K(121, 0x0DD6FC, I(0x0DD9B6), SOLID, HIT, L(0x0DDA26)),
     K(122, 0x0E8494, I(0x0EABAA), B8(F_SPAWN_LEFT, 5), LEADER),
@@ -143,15 +143,15 @@ constexpr kind_t KINDS[] = {
     K(161, 0x0E04CC, act_t{Op::pair, 0x0E0266, 0x0DEC9E}, act_t{Op::spawn_param, 0x0E029E, 0}, I(0x0E022E), SC(0x0E06CC),
       A(0x0DEC56), T1),
     K(162, 0x0FFCF4, act_t{Op::pair_162, 0x1002B0, 0x1000DE}, L32(OBJ_Y, 0x00E80000), I(0x0FFFE2), SC(0x10001A), L(0x1000D4),
-      B8(OBJ_COLOUR, 202), B8(F_BASE_COLOUR, 202), HIT, OR(F_COLL, 4), T1),
+      B8(OBJ_COLOUR, 202), B8(OBJ_BASE_COLOUR, 202), HIT, OR(F_COLL, 4), T1),
     K(163, 0x0F8D54, I(0x0F8EBA), A(0x0F8EF2), SOLID),
     K(164, 0x0F922C, I(0x0F9390), A(0x0F93C8), SOLID),
     K(165, 0x101E68, G(0x101FE6, 3), I(0x101F90), L(0x101FC8), HIT, T1),
-    K(166, 0x0F95FE, G(0x0F8692, 5), I(0x0F986C), SC(0x0F98A4), A(0x0F9A54), B8(F_BASE_COLOUR, 124), B8(OBJ_COLOUR, 124), HIT,
+    K(166, 0x0F95FE, G(0x0F8692, 5), I(0x0F986C), SC(0x0F98A4), A(0x0F9A54), B8(OBJ_BASE_COLOUR, 124), B8(OBJ_COLOUR, 124), HIT,
       W16(OBJ_PARAM, 900), T1),
-    K(167, 0x0F9AD4, G(0x0F8C1E, 5), I(0x0F9D9E), SC(0x0F9DD6), A(0x0F9F86), B8(F_BASE_COLOUR, 124), B8(OBJ_COLOUR, 124), HIT,
+    K(167, 0x0F9AD4, G(0x0F8C1E, 5), I(0x0F9D9E), SC(0x0F9DD6), A(0x0F9F86), B8(OBJ_BASE_COLOUR, 124), B8(OBJ_COLOUR, 124), HIT,
       W16(OBJ_PARAM, 900), T1),
-    K(172, 0x0D8AF2, RESET, B8(F_BASE_COLOUR, 0), ADD(OBJ_X, -16), ADD(OBJ_Y, -16), S(0x0D8BBA), W16(OBJ_POS_X, 54),
+    K(172, 0x0D8AF2, RESET, B8(OBJ_BASE_COLOUR, 0), ADD(OBJ_X, -16), ADD(OBJ_Y, -16), S(0x0D8BBA), W16(OBJ_POS_X, 54),
       L32(OBJ_FRAME, 0x0005ED2C)),
     K(193, 0x0D8C7E, act_t{Op::spawn_param, 0x0D8D30, 2}, act_t{Op::spawn_param, 0x0D8D30, 1}, act_t{Op::spawn_param, 0x0D8D30, 3},
       act_t{Op::spawn_param, 0x0D8D30, 0}),
@@ -262,7 +262,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
     case Op::item_colour: {
         const uint8_t v = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
         wr8(c, obj + OBJ_COLOUR, v);
-        wr8(c, obj + F_BASE_COLOUR, v);
+        wr8(c, obj + OBJ_BASE_COLOUR, v);
         break;
     }
     case Op::look_at: Obj_SetFrame(c, obj, a.a + s16at(c, a.b)); break;
@@ -280,8 +280,8 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
 // 0x0CBE66: the last two writes read whatever the parameter long holds.
 void Obj_0CBE66(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + 76, rd16(c, rec));
-    wr32(c, obj + F_HP, uint32_t(rd16(c, rec + 2)) << 16);
-    wr32(c, obj + F_ATTACK, uint32_t(rd16(c, rec + 4)) << 16);
+    wr32(c, obj + OBJ_HP, uint32_t(rd16(c, rec + 2)) << 16);
+    wr32(c, obj + OBJ_ATTACK, uint32_t(rd16(c, rec + 4)) << 16);
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, rec + 6)));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + 7)));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + 8)));
@@ -308,7 +308,7 @@ int Obj_CC11C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr8(c, obj + F_ITEM, rd8(c, ev + EV_ITEM));
     wr16(c, obj + F_COLL, 0);
-    wr32(c, obj + F_ATTACK, 0x10000);
+    wr32(c, obj + OBJ_ATTACK, 0x10000);
 
     for (uint8_t i = 0; i < k->n; i++) {
         if (!run_action(c, obj, k->acts[i])) {

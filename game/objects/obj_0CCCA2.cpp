@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40, OBJ_COLL_WORD = 52, OBJ_BASE_COLOUR = 79;
+constexpr uint32_t OBJ_COLL_WORD = 52;
 
 constexpr int32_t ONE = 0x10000;
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40, OBJ_COLL_WORD = 52, OBJ_BASE_COLOUR = 79;
+constexpr uint32_t OBJ_COLL_WORD = 52;
 constexpr int32_t ONE = 0x10000;
 
 constexpr uint8_t BEAM_COLOUR = 46;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40;
 constexpr int32_t TARGET_REACH = 4000;  // times a sine entry: the far point, about 16000 pixels out
 constexpr uint16_t LEADER_SPEED = 28, LEADER_TIMER = 30;
 constexpr uint8_t LINK_COLOUR = 46;

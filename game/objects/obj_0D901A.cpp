@@ -127,7 +127,7 @@ bool terrain_hit(native_ctx_t* c, uint32_t obj, uint32_t x_at, uint32_t y_at) {
 
 int shot_flight(native_ctx_t* c, uint32_t obj, const ShotFlight& k) {
     if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
-    if (int32_t(rd32(c, obj + coll_rec::HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || (rd8(c, RAM_GAME_FLAGS) & GAME_FLAG_CLEAR_ALL)) {
         Obj_Spawn(c, obj, k.impact, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;

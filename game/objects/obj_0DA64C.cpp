@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t LAUNCHER_LIVE = OBJ_TIMER;  // byte +6 of the launcher: 0 once it is gone
 
-constexpr uint32_t OBJ_HP = 36;
 constexpr uint16_t SPEED_LIMIT = 50;
 constexpr uint32_t PLAYER_X = 20, PLAYER_Y = 24;
 constexpr uint8_t FLIP_Y = 0x02;

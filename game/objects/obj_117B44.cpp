@@ -25,7 +25,6 @@ enum : uint32_t {
     ITEM_KIND = 15,     // u8: the low byte of the spawn parameter
     ITEM_ANGLE = 33,    // u8: the low byte of the heading word +32
     ITEM_TURN = 34,     // s8 angle step per frame
-    ITEM_ATTACK = 40,
 };
 
 constexpr uint32_t POPUP_GRID_HEADER = 0x00010002;  // one cell down, two across
@@ -114,7 +113,7 @@ int Obj_117C28_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x20);  // bomb power passes it by
-    wr32(c, obj + ITEM_ATTACK, 0);
+    wr32(c, obj + OBJ_ATTACK, 0);
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(ITEM_BOX_NEAR));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(ITEM_BOX_FAR));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(ITEM_BOX_NEAR));

@@ -19,8 +19,6 @@ namespace {
 
 enum : uint32_t {
     SHOT_KIND = 34,      // u8 0, 1 or 2
-    SHOT_HP = 36,        // s32 16.16
-    SHOT_ATTACK = 40,    // s32 16.16, halved after every contact
     SHOT_ANIM = 68,      // u32 the sort's animation list
     SHOT_VEL_X = 72,     // s32 16.16
     SHOT_VEL_Y = 76,
@@ -67,8 +65,8 @@ void give_back(native_ctx_t* c, uint32_t shot) { add_word(c, rd32(c, shot + OBJ_
 int shot_start(native_ctx_t* c, uint32_t obj, const ShotSort& k) {
     wr8(c, obj + SHOT_KIND, k.kind);
     wr32(c, obj + SHOT_ANIM, k.sort);
-    wr32(c, obj + SHOT_HP, k.hp);
-    wr32(c, obj + SHOT_ATTACK, k.attack);
+    wr32(c, obj + OBJ_HP, k.hp);
+    wr32(c, obj + OBJ_ATTACK, k.attack);
     if (k.unfolds) {
         wr8(c, obj + OBJ_ZOOM + 1, 0);
         wr8(c, obj + OBJ_ZOOM, ZOOM_UNFOLD);
@@ -88,7 +86,7 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotSort& k) {
     }
 
     wr32(c, obj + SHOT_HIT_COPY, 0);
-    wr32(c, obj + SHOT_ATTACK0, rd32(c, obj + SHOT_ATTACK));
+    wr32(c, obj + SHOT_ATTACK0, rd32(c, obj + OBJ_ATTACK));
     wr32(c, obj + OBJ_X, rd32(c, ship + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, ship + OBJ_Y));
     add_word(c, obj + OBJ_Y, uint16_t(SHOT_NOSE_DY));
@@ -167,7 +165,7 @@ int Obj_PlayerShot_Tick(native_ctx_t* c, uint32_t obj) {
         if (group == 3 || group == 4) return -1;
     }
 
-    if (int32_t(rd32(c, obj + SHOT_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         give_back(c, obj);
         PlayerShot_Burst(c, obj, rd8(c, partner + OBJ_COLL_FLAGS) & 0x02);
         return 0;
@@ -193,8 +191,8 @@ int Obj_PlayerShot_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t hit = rd8(c, obj + OBJ_HIT_BY);
     wr8(c, obj + SHOT_HIT_COPY, hit);
     if (hit) {
-        const int32_t attack = int32_t(rd32(c, obj + SHOT_ATTACK));
-        wr32(c, obj + SHOT_ATTACK, uint32_t(attack - (attack >> 1)));
+        const int32_t attack = int32_t(rd32(c, obj + OBJ_ATTACK));
+        wr32(c, obj + OBJ_ATTACK, uint32_t(attack - (attack >> 1)));
         wr8(c, obj + OBJ_HIT_BY, 0);
     }
 

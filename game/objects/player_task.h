@@ -9,6 +9,7 @@
 // decline is decided before any write that reaches the sound hardware.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
@@ -31,8 +32,6 @@ enum : uint32_t {
     PL_ZOOM = 30,            // u16
     PL_HEADING = 32,         // s16, -1 = no direction
     PL_INDEX = 34,           // u16 player index
-    PL_HP = 36,              // s32 16.16
-    PL_ATTACK = 40,          // s32 16.16
     PL_BOX_LR = 44,          // s16 left, right
     PL_BOX_TB = 48,          // s16 top, bottom
     PL_COLL_FLAGS = 52,      // u8

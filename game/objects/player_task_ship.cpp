@@ -283,16 +283,16 @@ int Player_AliveShipTick(native_ctx_t* c, uint32_t rec, uint32_t input) {
             wr16(c, rec + PL_X, px);
             wr16(c, rec + PL_Y, py);
         }
-        wr32(c, rec + PL_HP, ONE);
+        wr32(c, rec + OBJ_HP, ONE);
     } else {
         if (!hidden) player_draw_shaken(c, rec);
         wr8(c, rec + PL_DRAW_COLOUR, rd8(c, rec + PL_SHIP_COLOUR));
-        if (int32_t(rd32(c, rec + PL_HP)) <= 0) {
+        if (int32_t(rd32(c, rec + OBJ_HP)) <= 0) {
             if (s16at(c, rec + PL_SHIELD) <= 0) {
                 destroy_ship(c, rec);
                 return 0;
             }
-            wr32(c, rec + PL_HP, ONE);
+            wr32(c, rec + OBJ_HP, ONE);
             if (s16at(c, rec + PL_SHIELD_TIMER) <= 0) {
                 wr16(c, rec + PL_SHIELD_TIMER, 10);
                 Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? 97 : 14);
@@ -324,7 +324,7 @@ void Player_MoveAndBounds(native_ctx_t* c, uint32_t rec) {
         }
     }
     if (s16at(c, rec + PL_ENTRY_TIMER) <= 0 && rd8(c, COLL_TERRAIN_OFF) == 0 && terrain_cell_solid(c, rec)) {
-        wr32(c, rec + PL_HP, rd32(c, rec + PL_HP) - ONE);
+        wr32(c, rec + OBJ_HP, rd32(c, rec + OBJ_HP) - ONE);
         if (s16at(c, rec + PL_ARM_LEVEL) > 9) {
             wr32(c, rec + PL_X, rd32(c, rec + PL_X) - rd32(c, RAM_SCROLL_VEL));
             wr32(c, rec + PL_Y, rd32(c, rec + PL_Y) - rd32(c, RAM_SCROLL_VEL + 4));
@@ -356,8 +356,8 @@ uint32_t player_task::respawn_fields(native_ctx_t* c, uint32_t rec) {
     wr8(c, rec + PL_PFLAGS, 0);
     wr16(c, rec + PL_X, rd16(c, ROM_START_POS + 4u * index));
     wr16(c, rec + PL_Y, rd16(c, ROM_START_POS + 2 + 4u * index));
-    wr32(c, rec + PL_HP, ONE);
-    wr32(c, rec + PL_ATTACK, ONE);
+    wr32(c, rec + OBJ_HP, ONE);
+    wr32(c, rec + OBJ_ATTACK, ONE);
     wr16(c, rec + PL_ENTRY_TIMER, 210);
     const uint16_t shot = rd16(c, rec + PL_SHOT_LEVEL);
     if (shot / 3 != 0) wr16(c, rec + PL_SHOT_LEVEL, uint16_t(shot - 3 - shot % 3));

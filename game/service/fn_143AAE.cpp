@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t OBJ_HP = 36, OBJ_ATTACK = 40;
 constexpr uint32_t OBJ_COLL_WORD = OBJ_COLL_FLAGS;  // word +52: the collision flags and the hitter
 // The object's fields are cleared by a subroutine that returns here.
 constexpr uint32_t CLEAR_RETURN = 0x143AB4;

@@ -162,12 +162,12 @@ TEST(GameRecords, PutObjPlacesTheRecordAndClearsOnlyItsFreeBit) {
     EXPECT_EQ(obj_addr(11, 0), 0x4194E0u);
     EXPECT_EQ(obj_addr(11, 31) + OBJ_SIZE - 1, 0x41A25Fu);
 
-    const uint32_t a = put_obj(hm, 2, 9, GameObj{}.handler(0x0CEE7C).hp(0x20000));
+    const uint32_t a = put_obj(hm, 2, 9, GameObj{}.handler(OBJ_DYING1).hp(0x20000));
     EXPECT_EQ(a, OBJ_POOL + 3456 * 2 + 108 * 9);
     const GameObj back = GameObj::at(hm, a);
     EXPECT_EQ(back.group(), 2);
     EXPECT_EQ(back.slot(), 9);
-    EXPECT_EQ(back.handler(), 0x0CEE7Cu);
+    EXPECT_EQ(back.handler(), OBJ_DYING1);
     EXPECT_EQ(back.hp(), 0x20000);
     // Record 9 owns bit 7 - (9 mod 8) of byte 9 / 8 of its group's long.
     EXPECT_EQ(hm.ram8(OBJ_FREE_BITS + 4 * 2 + 1), 0xBF);

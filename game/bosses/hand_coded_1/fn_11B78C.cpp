@@ -98,12 +98,12 @@ int Fn_11B78C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
-    wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
     move_pixel(c, obj, s16at(c, obj + OFFSET_X), s16at(c, obj + OFFSET_Y));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + BOSS_OBJ_ATTACK, POD_ATTACK);
-    wr32(c, obj + BOSS_OBJ_HP, ONE);
+    wr32(c, obj + OBJ_ATTACK, POD_ATTACK);
+    wr32(c, obj + OBJ_HP, ONE);
     wr16(c, obj + OBJ_SPEED, 0);
     wr16(c, obj + OBJ_TIMER, uint16_t((HandBoss_Rand(c) & WAKE_MASK) + WAKE_FRAMES0));
     wr16(c, obj + OBJ_SPEED, uint16_t(POD_SPEED));
@@ -221,7 +221,7 @@ void break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_11BB3C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
-    const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) {
         add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, score);
         r->d[0] = score;

@@ -164,7 +164,7 @@ int Fn_11D55C(native_ctx_t* c, native_regs_t* r) {
 int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint32_t anim = rd32(c, obj + OBJ_PARAM);
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         raise_rank_aux(c);
         const uint32_t debris = rd32(c, anim - 8);
         Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, ITEM_GROUP, 1, debris);
@@ -173,7 +173,7 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
         const uint16_t score = rd16(c, obj + BOSS_OBJ_SCORE);
         add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, score);
         raise_rank_aux(c);
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         wr8(c, obj + OBJ_HIT_BY, 0);
         Obj_SetState(c, obj, BOSS_PART_STATE_WRECK);
         r->d[0] = score;
@@ -188,7 +188,7 @@ int Fn_11DBBA(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[1], rd16(c, obj + OBJ_ANIM_TIMER));
     if (HandBoss_CanBeHit(c) && rd32(c, obj + OBJ_BOX_LEFT) != 0) HandBoss_CollJoin(c, obj);
     Obj_11C32C(c, obj);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, colour_rule(c, obj));
+    wr8(c, obj + OBJ_BASE_COLOUR, colour_rule(c, obj));
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
     Obj_SetState(c, obj, DESTRUCTIBLE);
     return 0;
@@ -262,7 +262,7 @@ int Fn_11D980(native_ctx_t* c, native_regs_t* r) {
 // shell turns toward the target player once and flies at a rank-scaled speed.
 int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c) || rd8(c, obj + OBJ_HIT_BY) == 2) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || HandBoss_Shutdown(c) || rd8(c, obj + OBJ_HIT_BY) == 2) {
         Sound_PlayHooked(c, SOUND_FLASH);
         r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, EFFECT_GROUP, EFFECT_GROUPS, Obj_13E4D0(c, obj, SHELL_DEBRIS));
         Obj_SetState(c, obj, SHELL_END);

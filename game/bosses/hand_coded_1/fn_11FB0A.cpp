@@ -203,7 +203,7 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
     const bool pulls = !HandBoss_Shutdown(c) && (rd8(c, HB.cmd0) & CMD0_PULL) && !Bomb_VortexOpen(c);
     if (pulls && s16at(c, RAM_PLAYERS_IN_PLAY_COUNT) > int16_t(PLAYERS_CAP)) return -1;
     if (select_pose(c, r, obj) < 0) return -1;
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         set_bits(c, HB.cmd0, CMD0_REST_POSE);
         wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
         if (rd8(c, obj + BODY_PAID) == 0) {
@@ -259,9 +259,9 @@ int Fn_11FEDE(native_ctx_t* c, native_regs_t* r) {
     }
     r->d[0] = WEAK_POINT_POINTS;
     r->d[1] = WEAK_POINT_D1;
-    const int32_t damage = int32_t(rd32(c, obj + BOSS_OBJ_HP));
+    const int32_t damage = int32_t(rd32(c, obj + OBJ_HP));
     if (int32_t(rd32(c, HB.hp)) > 0 && damage != 0) {
-        wr32(c, obj + BOSS_OBJ_HP, 0);
+        wr32(c, obj + OBJ_HP, 0);
         const uint8_t kind = rd8(c, rd32(c, obj + OBJ_HIT_PARTNER) + HITTER_KIND) & uint8_t(~KIND_IGNORED);
         const int32_t passed = kind == KIND_WHOLE ? damage : kind == KIND_QUARTER ? damage >> 2 : damage >> 3;
         const int32_t hp = int32_t(rd32(c, HB.hp) + uint32_t(passed));

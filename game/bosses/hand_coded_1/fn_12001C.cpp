@@ -124,7 +124,7 @@ void debris(native_ctx_t* c, uint32_t obj, uint32_t kind) {
 // Points to whoever destroyed the piece, its colour back, its sound and debris.
 void pay_out(native_ctx_t* c, uint32_t obj) {
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PIECE_RANK);
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     const uint32_t player = Obj_0CBDDE(c, obj);
     wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
     Sound_PlayHooked(c, SOUND_EXPLOSION);
@@ -133,7 +133,7 @@ void pay_out(native_ctx_t* c, uint32_t obj) {
 
 void count_down(native_ctx_t* c, uint32_t at) { wr8(c, at, uint8_t(rd8(c, at) - 1)); }
 
-bool destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0; }
+bool destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
 
 // The rank-scaled chance of an aimed shot: one in (384 - rank) / 16 frames,
 // every frame once that is 0. The draw is made either way.

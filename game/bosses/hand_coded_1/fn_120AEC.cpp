@@ -86,7 +86,7 @@ constexpr uint8_t CMD1_SHOWN = 0x08;
 
 int16_t px(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_X); }
 int16_t py(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_Y); }
-bool shot_down(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0; }
+bool shot_down(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
 
 // The explosion every shot here ends in.
 void switch_cd3d6(native_ctx_t* c, uint32_t obj) { Obj_StartDeathEffect(c, obj, EXPLOSION); }
@@ -175,7 +175,7 @@ int Fn_120BD6(native_ctx_t* c, native_regs_t* r) {
     set_box(c, obj, 6, 9, 6, 9);
     wr16(c, obj + PROJ_OFFSET_X, uint16_t(GRENADE_DX));
     wr16(c, obj + PROJ_OFFSET_Y, uint16_t(GRENADE_DY));
-    wr32(c, obj + BOSS_OBJ_HP, ONE_HIT);
+    wr32(c, obj + OBJ_HP, ONE_HIT);
     FnAuto_InheritSpawnPosition(c, obj);
     const uint32_t h = rd16(c, obj + OBJ_ANGLE);
     wr32(c, obj + OBJ_POS_X, uint32_t(GRENADE_LAUNCH * int32_t(s16at(c, ROM_COSINE + 2 * h))));
@@ -258,10 +258,10 @@ int Fn_120DF6(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + PROJ_OFFSET_X, uint16_t(DRONE_DX));
     wr16(c, obj + PROJ_OFFSET_Y, uint16_t(DRONE_DY));
     FnAuto_InheritSpawnPosition(c, obj);
-    wr32(c, obj + BOSS_OBJ_ATTACK, DRONE_ATTACK_POWER);
-    wr32(c, obj + BOSS_OBJ_HP, DRONE_HP);
+    wr32(c, obj + OBJ_ATTACK, DRONE_ATTACK_POWER);
+    wr32(c, obj + OBJ_HP, DRONE_HP);
     wr16(c, obj + BOSS_OBJ_SCORE, DRONE_POINTS);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     // Headings 0-64 and 192-255 point right.
@@ -312,7 +312,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
     }
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, obj + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     }

@@ -85,7 +85,7 @@ int Fn_123550(native_ctx_t* c, native_regs_t* r) {
     wr8(c, seg + OBJ_COLL_FLAGS, SEGMENT_COLL_FLAGS);
     wr16(c, seg + OBJ_ZOOM, 0);
     wr16(c, seg + OBJ_FLIP, 0);
-    wr8(c, seg + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, seg + OBJ_BASE_COLOUR, 0);
     r->d[0] = 0;
     r->a[1] = last;
     return 0;
@@ -100,8 +100,8 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const uint32_t root = root_of(c, seg);
-    if (rd8(c, RAM_CHAIN_BROKEN) != 0) wr32(c, seg + BOSS_OBJ_HP, rd32(c, root + BOSS_OBJ_HP));
-    if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
+    if (rd8(c, RAM_CHAIN_BROKEN) != 0) wr32(c, seg + OBJ_HP, rd32(c, root + OBJ_HP));
+    if (int32_t(rd32(c, seg + OBJ_HP)) <= 0) {
         wr8(c, RAM_CHAIN_BROKEN, CHAIN_BROKEN);
         wr16(c, seg + OBJ_TIMER, BREAK_FRAMES);
         Obj_SetState(c, seg, BREAKING);
@@ -112,7 +112,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
     wr32(c, seg + OBJ_Y, rd32(c, prev + OBJ_Y));
     ease_heading(c, seg, uint16_t(rd16(c, root + CHAIN_ROOT_BEND) + rd16(c, prev + OBJ_ANGLE)));
     Obj_MoveByAngle(c, seg, rd8(c, seg + OBJ_ANGLE));
-    wr8(c, seg + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, seg + OBJ_BASE_COLOUR, 0);
 
     const uint16_t period = uint16_t((uint32_t(uint16_t(384 - rd16(c, RAM_RANK_WORD))) * 14) >> 8);
     const bool on_period = period == 0 || rd16(c, RAM_GAME_FRAME) % period == 0;
@@ -133,9 +133,9 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
         if (s16at(c, seg + FLASH) > LAST_FLASH_FRAME) wr16(c, seg + FLASH, 0xFFFF);
     }
 
-    if (int32_t(rd32(c, root + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, root + OBJ_HP)) <= 0) {
         wr8(c, seg + OBJ_FLIP, uint8_t(rd16(c, seg + INDEX) & 3));
-        wr8(c, seg + OBJ_COLOUR, rd8(c, seg + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, seg + OBJ_COLOUR, rd8(c, seg + OBJ_BASE_COLOUR));
     } else {
         Obj_11B06E(c, seg);
     }
@@ -156,7 +156,7 @@ int Fn_12325A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t root = root_of(c, seg);
     wr16(c, root + ROOT_POINTS, uint16_t(rd16(c, root + ROOT_POINTS) * 2));
     const uint32_t next = rd32(c, seg + NEXT);
-    wr32(c, next + BOSS_OBJ_HP, 0);
+    wr32(c, next + OBJ_HP, 0);
     wr32(c, next + OBJ_HIT_PARTNER, rd32(c, seg + OBJ_HIT_PARTNER));
     wr8(c, next + OBJ_HIT_BY, rd8(c, seg + OBJ_HIT_BY));
     Sound_PlayHooked(c, SOUND_DESTROYED);

@@ -74,9 +74,9 @@ uint32_t spawn(native_ctx_t* c, native_regs_t* r, uint32_t body, uint32_t handle
 // weaker shot kinds; the transfer that ends the boss pays its scorer.
 void pass_damage(native_ctx_t* c, uint32_t body) {
     if (int32_t(rd32(c, HB.hp)) <= 0) return;
-    const int32_t taken = int32_t(rd32(c, body + coll_rec::HP));
+    const int32_t taken = int32_t(rd32(c, body + OBJ_HP));
     if (taken == 0) return;
-    wr32(c, body + coll_rec::HP, 0);
+    wr32(c, body + OBJ_HP, 0);
     const uint8_t kind = rd8(c, rd32(c, body + coll_rec::HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
     const int32_t d = kind == 0 ? taken : kind == 1 ? taken >> 2 : taken >> 3;
     const int32_t hp = int32_t(rd32(c, HB.hp) + uint32_t(d));
@@ -216,7 +216,7 @@ void break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     HandBoss_HitSpark(c, body, spark_point);
     const uint32_t parent = rd32(c, body + OBJ_PARENT);
     wr8(c, body + coll_rec::HIT_BY, 0);
-    wr8(c, body + coll_rec::BASE_COLOUR, rd8(c, parent + OBJ_COLOUR));
+    wr8(c, body + OBJ_BASE_COLOUR, rd8(c, parent + OBJ_COLOUR));
     wr16(c, body + OBJ_ANGLE, BROKEN_HEADING);
     const uint8_t flags = rd8(c, body + CHAIN_BODY_BROKEN);
     wr8(c, body + CHAIN_BODY_BROKEN, flags | 1);
@@ -305,8 +305,8 @@ int Fn_12A606(native_ctx_t* c, native_regs_t* r) {
     if (before > 1) return 0;
     spawn(c, r, body, TIP, PARTS_GROUP, TIP_ARG);
     spawn(c, r, body, TURRET, PARTS_GROUP, rd32(c, ARM_LINK_4));
-    wr32(c, body + coll_rec::ATTACK, ONE);
-    wr32(c, body + coll_rec::HP, 0);
+    wr32(c, body + OBJ_ATTACK, ONE);
+    wr32(c, body + OBJ_HP, 0);
     wr32(c, body + coll_rec::HIT_PARTNER, 0);
     wr8(c, body + CHAIN_BODY_BROKEN, 0);
     Obj_SetState(c, body, CONTROLLER);

@@ -145,7 +145,7 @@ int ArmChain_SetUp(native_ctx_t* c, uint32_t elem) {
     wr16(c, elem + OBJ_FLIP, 0);
     wr16(c, elem + BOSS_PART_DRAW_X, 0);
     wr16(c, elem + BOSS_PART_DRAW_Y, 0);
-    wr8(c, elem + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, elem + OBJ_BASE_COLOUR, 0);
     return 0;
 }
 
@@ -172,8 +172,8 @@ void ArmChain_SelectDirection(native_ctx_t* c, uint32_t elem, uint32_t table) {
 }
 
 void ArmChain_HitDefaults(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
-    wr32(c, obj + BOSS_OBJ_HP, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
+    wr32(c, obj + OBJ_HP, ONE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | ELEM_COLL_FLAGS);
 }
 
@@ -196,7 +196,7 @@ void ArmChain_Flash(native_ctx_t* c, uint32_t elem) {
     wr8(c, elem + OBJ_HIT_BY, 0);
     Obj_11B06E(c, elem);
     const uint32_t body = rd32(c, rd32(c, elem + OBJ_PARENT) + OBJ_PARENT);
-    wr8(c, elem + BOSS_OBJ_BASE_COLOUR, rd8(c, body + OBJ_COLOUR));
+    wr8(c, elem + OBJ_BASE_COLOUR, rd8(c, body + OBJ_COLOUR));
 }
 
 void ArmChain_Move(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t angle) {

@@ -57,7 +57,7 @@ void gun_defaults(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
 }
 
 void turret_shot(native_ctx_t* c, native_regs_t* r, uint32_t turret) {
@@ -168,7 +168,7 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
 
     wr8(c, gun + OBJ_HIT_BY, 0);
     Obj_11B06E(c, gun);
-    wr8(c, gun + BOSS_OBJ_BASE_COLOUR, rd8(c, link + OBJ_COLOUR));
+    wr8(c, gun + OBJ_BASE_COLOUR, rd8(c, link + OBJ_COLOUR));
     const uint32_t frame = rd32(c, gun + OBJ_FRAME);
     add_word(c, gun + OBJ_Y, -HALF_TILE * s16at(c, frame));
     add_word(c, gun + OBJ_X, -HALF_TILE * s16at(c, frame + 2));

@@ -43,8 +43,8 @@ void release(native_ctx_t* c, native_regs_t* r, uint32_t emitter) {
 void orb_defaults(native_ctx_t* c, uint32_t orb) {
     wr16(c, orb + OBJ_ZOOM, 0);
     wr16(c, orb + OBJ_FLIP, 0);
-    wr32(c, orb + BOSS_OBJ_HP, ORB_HP);
-    wr32(c, orb + BOSS_OBJ_ATTACK, ONE);
+    wr32(c, orb + OBJ_HP, ORB_HP);
+    wr32(c, orb + OBJ_ATTACK, ONE);
     wr16(c, orb + OBJ_SPEED, uint16_t(ORB_SPEED));
     wr16(c, orb + OBJ_COLL_FLAGS, 0);
     wr8(c, orb + COOL_DOWN, 0);
@@ -133,7 +133,7 @@ int Fn_12B9C2(native_ctx_t* c, native_regs_t* r) {
 // so that nothing can decline after it.
 int Fn_12BA12(native_ctx_t* c, native_regs_t* r) {
     const uint32_t orb = r->a[0];
-    if (int32_t(rd32(c, orb + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, orb + OBJ_HP)) <= 0) {
         Obj_Free(c, orb);
         return 0;
     }

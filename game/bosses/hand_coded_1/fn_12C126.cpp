@@ -56,8 +56,8 @@ int Fn_12C126(native_ctx_t* c, native_regs_t* r) {
     Obj_ResetFields(c, scale);
     wr32(c, scale + OBJ_BOX_LEFT, rd32(c, link + OBJ_BOX_LEFT));
     wr32(c, scale + OBJ_BOX_TOP, rd32(c, link + OBJ_BOX_TOP));
-    wr16(c, scale + BOSS_OBJ_ATTACK, 1);
-    wr16(c, scale + BOSS_OBJ_HP, 1);
+    wr16(c, scale + OBJ_ATTACK, 1);
+    wr16(c, scale + OBJ_HP, 1);
     wr8(c, scale + OBJ_COLOUR, SCALE_COLOUR);
     wr16(c, scale + OBJ_TIMER, ATTACHED_FRAMES);
     Obj_SetState(c, scale, ATTACHED);
@@ -93,7 +93,7 @@ int Fn_12C15C(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_12C1D0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t scale = r->a[0];
-    if (HandBoss_Shutdown(c) || int32_t(rd32(c, scale + BOSS_OBJ_HP)) < 1) {
+    if (HandBoss_Shutdown(c) || int32_t(rd32(c, scale + OBJ_HP)) < 1) {
         scales_out(c, -1);
         wr8(c, scale + OBJ_ANGLE + 1, rd8(c, scale + OBJ_ANGLE));
         wr8(c, scale + OBJ_ANGLE, 0);

@@ -132,7 +132,7 @@ uint32_t HandBoss_HitSpark(native_ctx_t* c, uint32_t obj, HandBoss_SparkPoint po
 
 void Obj_11C35E(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_HIT_BY) == 0 || rd8(c, obj + OBJ_COLOUR) == HIT_FLASH_COLOUR) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return;
     }
     wr8(c, obj + OBJ_HIT_BY, 0);

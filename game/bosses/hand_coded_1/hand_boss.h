@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
@@ -32,10 +33,7 @@ constexpr uint32_t spark_offsets(int16_t dx, int16_t dy) {
 
 // game_obj_t fields with the framework's meanings.
 enum : uint32_t {
-    BOSS_OBJ_HP = 36,             // s32 16.16 own hit points
-    BOSS_OBJ_ATTACK = 40,         // s32 16.16
     BOSS_OBJ_SCORE = 76,          // u16 points it pays
-    BOSS_OBJ_BASE_COLOUR = 79,
     BOSS_PART_X = 80,             // s16 parts: offset from the anchor, pixels
     BOSS_PART_Y = 82,
     BOSS_PART_DRAW_X = 84,        // s16 added only while drawing

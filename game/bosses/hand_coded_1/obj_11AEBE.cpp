@@ -31,7 +31,6 @@ constexpr uint32_t BODY_SETUP = 0x11AFE4, BODY = 0x11B022;
 constexpr uint32_t BODY_REC_MAP = 0, BODY_REC_BASE_X = 4, BODY_REC_BASE_Y = 6, BODY_REC_SIZE = 8;
 constexpr uint32_t BODY_BASE_X = 44, BODY_BASE_Y = 48;  // s16 scroll bases
 constexpr uint32_t BODY_LAST_X = 20;                    // s16 the anchor's pixel x a frame ago
-constexpr uint32_t BODY_HP = 36;
 constexpr uint16_t PF2_START_X = 0xFEC0, PF2_START_Y = 0xFF18;
 constexpr uint32_t PF2_LINES = 232;
 constexpr uint16_t PF2_LINE_KEEP = 0x3FFF;
@@ -102,7 +101,7 @@ int Obj_11AFE4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BODY_BASE_X, rd16(c, rec + BODY_REC_BASE_X));
     wr16(c, obj + BODY_BASE_Y, rd16(c, rec + BODY_REC_BASE_Y));
     wr32(c, obj + OBJ_PARAM, rec + BODY_REC_SIZE);
-    wr32(c, obj + BODY_HP, rd32(c, HB.hp));
+    wr32(c, obj + OBJ_HP, rd32(c, HB.hp));
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr16(c, obj + BODY_LAST_X, uint16_t(HandBoss_AnchorX(c)));
     Obj_SetState(c, obj, BODY);

@@ -101,7 +101,7 @@ int Obj_11B14C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t rec = rd32(c, obj + OBJ_PARAM);
     Obj_11B2F6(c, obj);
     Obj_InitPosBox(c, obj, rec);
-    wr16(c, obj + BOSS_OBJ_HP, rd16(c, rec + PART_REC_HP));
+    wr16(c, obj + OBJ_HP, rd16(c, rec + PART_REC_HP));
     wr16(c, obj + BOSS_OBJ_SCORE, rd16(c, rec + PART_REC_SCORE));
     wr32(c, obj + OBJ_PARAM, rec + PART_REC_KEPT);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | PART_COLL_FLAGS);
@@ -121,7 +121,7 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
     if (k == std::end(PART_KINDS)) return -1;
     if (Obj_Animate(c, obj, k->anim) < 0) return -1;
 
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) > 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
         Obj_11B06E(c, obj);
         if (Obj_11B09A(c, obj) < 0) return -1;
         Obj_SetState(c, obj, PART_MAIN);
@@ -133,7 +133,7 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t player = Obj_0CBDDE(c, obj);
     wr32(c, player + coll_rec::SCORE, rd32(c, player + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + DESTROYED_PART_RANK);
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     Obj_SetState(c, obj, BOSS_PART_STATE_WRECK);
     return 0;

@@ -94,7 +94,7 @@ int Obj_11B3D2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, uint16_t(MINE_SPEED));
     set_box(c, obj, 2, 13, 2, 13);
     wr16(c, obj + BOSS_OBJ_SCORE, MINE_SCORE);
-    wr32(c, obj + BOSS_OBJ_ATTACK, MINE_ATTACK);
+    wr32(c, obj + OBJ_ATTACK, MINE_ATTACK);
     mine_new_target(c, obj);
     Obj_SetState(c, obj, MINE);
     return 0;
@@ -172,11 +172,11 @@ int Obj_11B5E6_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
-    wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, obj + OFFSET_X)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, obj + OFFSET_Y)));
     wr16(c, obj + BOSS_OBJ_SCORE, MISSILE_SCORE);
-    wr32(c, obj + BOSS_OBJ_HP, ONE);
+    wr32(c, obj + OBJ_HP, ONE);
     // The direction moves into the heading's high byte.
     wr8(c, obj + OBJ_ANGLE, rd8(c, obj + OBJ_ANGLE + 1));
     wr8(c, obj + OBJ_ANGLE + 1, 0);
@@ -224,7 +224,7 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FRAME, rd32(c, MISSILE_FRAMES + 4 * ((uint32_t(h + 8) >> 4) & 7)));
     wr8(c, obj + OBJ_FLIP, rd8(c, ROM_QUADRANT_FLIP + uint8_t(h + 8) / 64));
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
         Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, obj);
@@ -242,7 +242,7 @@ int missile_flight(native_ctx_t* c, uint32_t obj) {
 
 // Destroyed (its shooter paid) or shut down, the missile breaks up undrawn.
 int Obj_11B668_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) add_long(c, Obj_0CBDDE(c, obj) + coll_rec::SCORE, rd16(c, obj + BOSS_OBJ_SCORE));
     if (!destroyed && !HandBoss_Shutdown(c)) return missile_flight(c, obj);
     to_debris(c, obj, MISSILE_DEBRIS);

@@ -138,7 +138,7 @@ int Obj_11BDAA_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_POS_X, 0);
     wr16(c, obj + OBJ_POS_Y, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr16(c, obj + OBJ_X, uint16_t(MEMBER_HIDDEN));
     wr16(c, obj + OBJ_Y, uint16_t(MEMBER_HIDDEN));
@@ -146,8 +146,8 @@ int Obj_11BDAA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(MEMBER_BOX_NEAR));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(MEMBER_BOX_FAR));
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(MEMBER_BOX_FAR));
-    wr32(c, obj + BOSS_OBJ_ATTACK, MEMBER_ATTACK);
-    wr32(c, obj + BOSS_OBJ_HP, MEMBER_HP);
+    wr32(c, obj + OBJ_ATTACK, MEMBER_ATTACK);
+    wr32(c, obj + OBJ_HP, MEMBER_HP);
     wr16(c, obj + MEMBER_RADIUS, uint16_t(RING_RADIUS));
     wr16(c, obj + MEMBER_PULSE, 0);
     Obj_SetState(c, obj, MEMBER);
@@ -155,7 +155,7 @@ int Obj_11BDAA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0 || HandBoss_Shutdown(c)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || HandBoss_Shutdown(c)) {
         Sound_PlayCmd(c, Sound_PreCmdHook(c, SOUND_DESTROYED));
         Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Obj_13E4D0(c, obj, DEBRIS_KIND));
         Obj_SetState(c, obj, MEMBER_END);
@@ -163,7 +163,7 @@ int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Obj_Animate(c, obj, ROM_MEMBER_ANIM) < 0) return -1;
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         member_lost(c, obj);
         return Obj_ExplodeTick(c, obj);
     }

@@ -145,7 +145,7 @@ int Obj_11C1FC_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- hit-point palette fader ----------------------------------------------------------------------
 
 int Obj_11C39A_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + BOSS_OBJ_HP, rd32(c, HB.hp));
+    wr32(c, obj + OBJ_HP, rd32(c, HB.hp));
     Obj_SetState(c, obj, FADER);
     return 0;
 }
@@ -158,7 +158,7 @@ int Obj_11C3A8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t start = s16at(c, obj + BOSS_OBJ_HP);
+    const int16_t start = s16at(c, obj + OBJ_HP);
     if (start == 0) return -1;
     const int32_t f = int32_t(rd32(c, HB.hp)) >> 8;
     const int32_t q = f / start;

@@ -120,7 +120,7 @@ int Obj_123FCA_Tick(native_ctx_t* c, uint32_t obj) {
     Gfx_ClearPf0b(c);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr8(c, obj + BOSS_HEAD_PARTS_END, 0);
     HandBoss_SpawnRows(c, obj, SPAWN_TABLE);
     Obj_SetState(c, obj, HEAD_MAIN);

@@ -87,7 +87,7 @@ int Obj_124E00_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_11B2F6(c, obj);
     const uint32_t rec = rd32(c, obj + OBJ_PARAM);
     wr32(c, obj + OBJ_PARAM, Obj_InitPosBox(c, obj, rec));
-    wr32(c, obj + BOSS_OBJ_ATTACK, 0x10000);
+    wr32(c, obj + OBJ_ATTACK, 0x10000);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | GUN_COLL_FLAGS);
     Obj_SetState(c, obj, GUN);
     return 0;

@@ -181,9 +181,9 @@ namespace {
 // The damage the core took goes to the boss: whole from shots of kind 0, half
 // from kind 1, a quarter from the rest; the kill pays 100000.
 void relay_damage(native_ctx_t* c, uint32_t obj) {
-    const int32_t d = int32_t(rd32(c, obj + BOSS_OBJ_HP));
+    const int32_t d = int32_t(rd32(c, obj + OBJ_HP));
     if (int32_t(rd32(c, HB.hp)) <= 0 || d == 0) return;
-    wr32(c, obj + BOSS_OBJ_HP, 0);
+    wr32(c, obj + OBJ_HP, 0);
     const uint32_t by = rd32(c, obj + coll_rec::HIT_PARTNER);
     const uint8_t kind = rd8(c, by + 34) & 0xFB;
     const int32_t taken = kind == 0 ? d : kind == 1 ? d >> 1 : d >> 2;
@@ -232,7 +232,7 @@ int Obj_1250E4_Tick(native_ctx_t* c, uint32_t obj) {
         if (HandBoss_CanBeHit(c) && (rd8(c, RAM_BOMB_STATE) & BOMB_BURST)) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + coll_rec::HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
-            wr32(c, obj + BOSS_OBJ_HP, rd32(c, obj + BOSS_OBJ_HP) - BOMB_DRAIN);
+            wr32(c, obj + OBJ_HP, rd32(c, obj + OBJ_HP) - BOMB_DRAIN);
         }
     }
     const uint8_t hit = rd8(c, obj + OBJ_HIT_BY);
@@ -411,7 +411,7 @@ int Obj_125B0C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, 22);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr16(c, obj + OBJ_SPEED, uint16_t(SEED_SPEED));
     wr16(c, obj + BOSS_PART_X, uint16_t(SEED_BASE + int8_t(arg >> 24)));
     wr16(c, obj + BOSS_PART_Y, uint16_t(SEED_BASE + int8_t(arg >> 16)));
@@ -421,7 +421,7 @@ int Obj_125B0C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, obj + BOSS_PART_X)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, obj + BOSS_PART_Y)));
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
-    wr32(c, obj + BOSS_OBJ_ATTACK, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
     wr16(c, obj + BOSS_OBJ_SCORE, SEED_SCORE);
     wr16(c, obj + OBJ_ANGLE, uint16_t(arg & 0xFF00));
     const uint8_t heading = uint8_t(arg >> 8);
@@ -429,7 +429,7 @@ int Obj_125B0C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, uint16_t(arg & 0xFF));
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    wr32(c, obj + BOSS_OBJ_HP, SEED_HP);
+    wr32(c, obj + OBJ_HP, SEED_HP);
     Obj_SetState(c, obj, SEED_FLIGHT);
     return 0;
 }
@@ -453,7 +453,7 @@ int seed_death(native_ctx_t* c, uint32_t obj) {
 // fanned around the player.
 int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_Shutdown(c)) return seed_death(c, obj);
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         uint32_t by = rd32(c, obj + coll_rec::HIT_PARTNER);
         const uint8_t hit = rd8(c, obj + OBJ_HIT_BY);
         if (hit == 1 || hit == 2) by = rd32(c, by + OBJ_PARENT);
@@ -462,7 +462,7 @@ int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Obj_Animate(c, obj, FAN_LIST) < 0) return -1;
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         const uint32_t scorer = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;

@@ -83,7 +83,7 @@ int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
     HandBoss_SpawnRows(c, obj, SPAWN_TABLE);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     Obj_SetState(c, obj, WATCH);
     return 0;
 }
@@ -97,7 +97,7 @@ int Obj_12601C_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, RAM_SYS_FLAGS, rd8(c, RAM_SYS_FLAGS) | GAME_FLAG_BOSS_DEFEATED);
     wr8(c, HB.no_hit, 0xFF);
     wr8(c, obj + OBJ_COLOUR, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     Obj_SetState(c, obj, DEFEAT_START);
     return 0;
 }

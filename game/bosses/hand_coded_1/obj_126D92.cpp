@@ -111,8 +111,8 @@ uint16_t cmd_word(native_ctx_t* c) { return rd16(c, HB.cmd0); }
 
 void relay_start(native_ctx_t* c, uint32_t obj, const relay_start_t& s, uint32_t state) {
     Obj_ResetFields(c, obj);
-    wr16(c, obj + BOSS_OBJ_HP, 0);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE >> 16);
+    wr16(c, obj + OBJ_HP, 0);
+    wr16(c, obj + OBJ_ATTACK, ONE >> 16);
     wr16(c, obj + BOSS_PART_X, uint16_t(s.x));
     wr16(c, obj + BOSS_PART_Y, uint16_t(s.y));
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s.left));
@@ -123,7 +123,7 @@ void relay_start(native_ctx_t* c, uint32_t obj, const relay_start_t& s, uint32_t
     wr16(c, obj + BOSS_PART_DRAW_X, 0);
     wr16(c, obj + BOSS_PART_DRAW_Y, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     bomb_only_when_triggered(c, obj);
     Obj_SetState(c, obj, state);
 }
@@ -141,9 +141,9 @@ void record_start(native_ctx_t* c, uint32_t obj, uint32_t state) {
 // damage ends them pays the shooter (or a shot's owner) the defeat bonus.
 void relay_damage(native_ctx_t* c, uint32_t obj, uint32_t shift_1, uint32_t shift_2) {
     const int32_t hp = int32_t(rd32(c, HB.hp));
-    const int32_t d = int32_t(rd32(c, obj + BOSS_OBJ_HP));
+    const int32_t d = int32_t(rd32(c, obj + OBJ_HP));
     if (hp <= 0 || d == 0) return;
-    wr32(c, obj + BOSS_OBJ_HP, 0);
+    wr32(c, obj + OBJ_HP, 0);
     const uint32_t hitter = rd32(c, obj + OBJ_HIT_PARTNER);
     const uint8_t kind = rd8(c, hitter + SHOT_KIND) & SHOT_KIND_MASK;
     const int32_t taken = kind == 0 ? d : kind == 1 ? d >> shift_1 : d >> shift_2;
@@ -157,7 +157,7 @@ void relay_damage(native_ctx_t* c, uint32_t obj, uint32_t shift_1, uint32_t shif
 
 // The claw, spark and gun take a quarter of each hit before relaying it.
 void quarter_then_relay(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + BOSS_OBJ_HP, uint32_t(int32_t(rd32(c, obj + BOSS_OBJ_HP)) >> PART_QUARTER));
+    wr32(c, obj + OBJ_HP, uint32_t(int32_t(rd32(c, obj + OBJ_HP)) >> PART_QUARTER));
     relay_damage(c, obj, PART_SHIFT_1, PART_SHIFT_2);
 }
 

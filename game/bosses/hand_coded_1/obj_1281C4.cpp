@@ -90,13 +90,13 @@ void pay_scorer(native_ctx_t* c, uint32_t obj) {
 void weaken_shot(native_ctx_t* c, uint32_t obj) {
     const uint32_t hitter = rd32(c, obj + OBJ_HIT_PARTNER);
     if (rd8(c, obj + OBJ_HIT_BY) != 2 && hitter != 0)
-        wr32(c, hitter + BOSS_OBJ_ATTACK, uint32_t(int32_t(rd32(c, hitter + BOSS_OBJ_ATTACK)) >> 2));
+        wr32(c, hitter + OBJ_ATTACK, uint32_t(int32_t(rd32(c, hitter + OBJ_ATTACK)) >> 2));
     wr32(c, obj + OBJ_HIT_PARTNER, 0);
 }
 
 // The vortex pays the scoring player for everything it swallows.
 void vortex_pays(native_ctx_t* c, uint32_t obj) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
 }
 
@@ -118,7 +118,7 @@ void pod_dies(native_ctx_t* c, uint32_t obj, bool hooked_sound) {
 }
 
 bool pod_ends(native_ctx_t* c, uint32_t obj) {
-    return HandBoss_Shutdown(c) || int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0;
+    return HandBoss_Shutdown(c) || int32_t(rd32(c, obj + OBJ_HP)) <= 0;
 }
 
 // The pod is shot at only while the boss can be hit.
@@ -141,7 +141,7 @@ void kill_128CE8(native_ctx_t* c, uint32_t obj) { kill(c, obj, 0); }
 
 bool drone_killed(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_Shutdown(c)) return true;
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) > 0) return false;
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) return false;
     pay_scorer(c, obj);
     return true;
 }
@@ -150,8 +150,8 @@ bool drone_killed(native_ctx_t* c, uint32_t obj) {
 void hand_over(native_ctx_t* c, uint32_t bud) {
     const uint32_t to = rd32(c, bud + COMPANION);
     wr16(c, to + BOSS_OBJ_SCORE, rd16(c, bud + BOSS_OBJ_SCORE));
-    wr8(c, to + BOSS_OBJ_BASE_COLOUR, rd8(c, bud + BOSS_OBJ_BASE_COLOUR));
-    constexpr uint32_t LONGS[] = {OBJ_X, OBJ_Y, OBJ_BOX_LEFT, OBJ_BOX_TOP, BOSS_OBJ_ATTACK, BOSS_OBJ_HP};
+    wr8(c, to + OBJ_BASE_COLOUR, rd8(c, bud + OBJ_BASE_COLOUR));
+    constexpr uint32_t LONGS[] = {OBJ_X, OBJ_Y, OBJ_BOX_LEFT, OBJ_BOX_TOP, OBJ_ATTACK, OBJ_HP};
     constexpr uint32_t WORDS[] = {OBJ_ANGLE, OBJ_SPEED, OBJ_ANIM_LIST, OBJ_ANIM_TIMER};
     for (const uint32_t f : LONGS) wr32(c, to + f, rd32(c, bud + f));
     for (const uint32_t f : WORDS) wr16(c, to + f, rd16(c, bud + f));
@@ -207,9 +207,9 @@ int Obj_1281C4_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_PART_DRAW_X, 0);
     wr16(c, obj + BOSS_PART_DRAW_Y, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
-    wr16(c, obj + BOSS_OBJ_HP, POD_HP);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE >> 16);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
+    wr16(c, obj + OBJ_HP, POD_HP);
+    wr16(c, obj + OBJ_ATTACK, ONE >> 16);
     set_box(c, obj, 12, 4, 33, 11);
     wr16(c, obj + BOSS_OBJ_SCORE, POD_SCORE);
     wr16(c, obj + OBJ_TIMER, POD_FRAMES);
@@ -281,9 +281,9 @@ int Obj_1289EA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_OBJ_SCORE, BUD_SCORE);
     Obj_ResetFields(c, obj);
     set_box(c, obj, 6, 3, 27, 14);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE >> 16);
-    wr16(c, obj + BOSS_OBJ_HP, BUD_HP);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr16(c, obj + OBJ_ATTACK, ONE >> 16);
+    wr16(c, obj + OBJ_HP, BUD_HP);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
@@ -405,10 +405,10 @@ int Obj_128D6C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, parent + OBJ_Y) + int8_t(arg >> 16) + MISSILE_CORNER));
     const uint32_t h = (arg & 0xFFFFFF00) + (HandBoss_Rand(c) & MISSILE_SPREAD) - MISSILE_SPREAD_HALF;
     wr16(c, obj + OBJ_ANGLE, uint16_t(h));
-    wr16(c, obj + BOSS_OBJ_HP, ONE >> 16);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE >> 16);
+    wr16(c, obj + OBJ_HP, ONE >> 16);
+    wr16(c, obj + OBJ_ATTACK, ONE >> 16);
     set_box(c, obj, 11, 11, 20, 20);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, MISSILE_BASE_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, MISSILE_BASE_COLOUR);
     wr16(c, obj + BOSS_OBJ_SCORE, MISSILE_SCORE);
     const uint16_t e = uint16_t(h + HALF_OCTANT);
     wr8(c, obj + OBJ_FLIP, missile_flip(c, e));
@@ -450,7 +450,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         missile_explodes(c, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         pay_scorer(c, obj);
         missile_explodes(c, obj);
         return 0;

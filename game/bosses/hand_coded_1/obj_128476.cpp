@@ -117,8 +117,8 @@ int Obj_128476_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_SPEED, uint16_t(((b >> 8) & 0xFF) * 4));
     wr16(c, obj + RAY_END, uint16_t((b * 8) & 0x7F8));
     set_box(c, obj, 3, 3, 12, 12);
-    wr16(c, obj + BOSS_OBJ_HP, ONE_WORD);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE_WORD);
+    wr16(c, obj + OBJ_HP, ONE_WORD);
+    wr16(c, obj + OBJ_ATTACK, ONE_WORD);
     Obj_SetState(c, obj, RAY);
     return 0;
 }
@@ -127,7 +127,7 @@ int Obj_128476_Tick(native_ctx_t* c, uint32_t obj) {
 // heading; its parent's end, the shutdown or a triggered bomb blow it up.
 int Obj_1284D4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, obj + OBJ_PARENT);
-    if (int32_t(rd32(c, p + BOSS_OBJ_HP)) > 0 && !HandBoss_Shutdown(c)) {
+    if (int32_t(rd32(c, p + OBJ_HP)) > 0 && !HandBoss_Shutdown(c)) {
         wr16(c, obj + OBJ_ANGLE, rd8(c, p + OBJ_ANGLE));
         wr32(c, obj + OBJ_X, uint32_t(uint16_t(rd16(c, p + OBJ_X) + rd16(c, obj + BOSS_PART_X))) << 16);
         wr32(c, obj + OBJ_Y, uint32_t(uint16_t(rd16(c, p + OBJ_Y) + rd16(c, obj + BOSS_PART_Y))) << 16);
@@ -165,7 +165,7 @@ int Obj_1285FC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, uint16_t((b >> 8) & 0xFF));
     wr16(c, obj + BOMB_PARITY, uint16_t((b >> 7) & 1));
     set_box(c, obj, 8, 23, 8, 23);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE_WORD);
+    wr16(c, obj + OBJ_ATTACK, ONE_WORD);
     wr16(c, obj + OBJ_SPEED, uint16_t(BOMB_SPEED));
     wr16(c, obj + OBJ_TIMER, BOMB_GROWTH);
     Obj_SetState(c, obj, BOMB_GROWING);
@@ -176,7 +176,7 @@ int Obj_1285FC_Tick(native_ctx_t* c, uint32_t obj) {
 // centred on the point beside its parent.
 int Obj_128660_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = rd32(c, obj + OBJ_PARENT);
-    if (int32_t(rd32(c, p + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, p + OBJ_HP)) <= 0) {
         Obj_Free(c, obj);
         return 0;
     }
@@ -244,8 +244,8 @@ int Obj_1287A4_Tick(native_ctx_t* c, uint32_t obj) {
 // Thrown up from the burst at a random speed and angle, as one of four drops.
 int Obj_1287C4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr16(c, obj + BOSS_OBJ_HP, ONE_WORD);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ONE_WORD);
+    wr16(c, obj + OBJ_HP, ONE_WORD);
+    wr16(c, obj + OBJ_ATTACK, ONE_WORD);
     wr32(c, obj + OBJ_X, 0);
     wr32(c, obj + OBJ_Y, 0);
     wr16(c, obj + OBJ_SPEED, uint16_t((HandBoss_Rand(c) & 0xF) | 0x20));
@@ -275,7 +275,7 @@ int Obj_12886A_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_Spawn(c, obj, OBJ_STATE_FRAGMENT, ITEM_GROUP, 1, Boss125DC2_DebrisArg(c, obj));
         Obj_Free(c, obj);
         return 0;

@@ -119,10 +119,10 @@ void frame_set_up(native_ctx_t* c, uint32_t arm) {
     wr16(c, arm + OBJ_ZOOM, rd16(c, m + OBJ_ZOOM));
     wr32(c, arm + OBJ_X, rd32(c, m + OBJ_X));
     wr32(c, arm + OBJ_Y, rd32(c, m + OBJ_Y));
-    wr8(c, arm + coll_rec::BASE_COLOUR, ARM_COLOUR);
+    wr8(c, arm + OBJ_BASE_COLOUR, ARM_COLOUR);
     const uint32_t b = rd32(c, B12CB72_BOSS_OBJ);
     const uint8_t flash = rd8(c, b + OBJ_COLOUR);
-    wr8(c, arm + OBJ_COLOUR, flash != rd8(c, b + coll_rec::BASE_COLOUR) ? flash : ARM_COLOUR);
+    wr8(c, arm + OBJ_COLOUR, flash != rd8(c, b + OBJ_BASE_COLOUR) ? flash : ARM_COLOUR);
 }
 
 // Steps a frame list once; true while the step under the cursor has frames.

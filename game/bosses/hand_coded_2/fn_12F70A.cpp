@@ -136,9 +136,9 @@ void follow_step(native_ctx_t* c, uint32_t obj) {
 // back, their zoom stepping from the far end's toward the near end's.
 int neck_step(native_ctx_t* c, uint32_t obj) {
     const uint32_t b = rd32(c, B12CB72_BOSS_OBJ);
-    wr8(c, obj + coll_rec::BASE_COLOUR, NECK_BASE_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, NECK_BASE_COLOUR);
     const uint8_t flash = rd8(c, b + OBJ_COLOUR);
-    wr8(c, obj + OBJ_COLOUR, flash != rd8(c, b + coll_rec::BASE_COLOUR) ? flash : rd8(c, obj + coll_rec::BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, flash != rd8(c, b + OBJ_BASE_COLOUR) ? flash : rd8(c, obj + OBJ_BASE_COLOUR));
     mark_member(c, obj, NECK_COLL_FLAGS);
 
     const uint32_t p = rd32(c, obj + B12CB72_PREV);

@@ -93,7 +93,7 @@ int player_near(native_ctx_t* c, uint32_t mine) {
 int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
     const uint32_t mine = r->a[0];
     if (HandBoss_Shutdown(c)) return death(c, r, mine);
-    if (int32_t(rd32(c, mine + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, mine + OBJ_HP)) <= 0) {
         pay(c, mine, Obj_0CBDDE(c, mine));
         return death(c, r, mine);
     }
@@ -115,7 +115,7 @@ int Fn_130D18(native_ctx_t* c, native_regs_t* r) {
     wr32(c, mine + OBJ_FRAME, rd32(c, ROM_DIVE_FRAMES + 4 * ((g >> 4) & 7)));
 
     if (Obj_InVortex(c, mine)) {
-        wr8(c, mine + OBJ_COLOUR, rd8(c, mine + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, mine + OBJ_COLOUR, rd8(c, mine + OBJ_BASE_COLOUR));
         pay(c, mine, rd32(c, RAM_SCORING_PLAYER));
         return Obj_ExplodeTick(c, mine) < 0 ? -1 : 0;
     }

@@ -45,8 +45,8 @@ int Fn_130EE2(native_ctx_t* c, native_regs_t* r) {
     put16(c, obj + OBJ_BOX_TOP, BOX_NEAR);
     put16(c, obj + OBJ_BOX_RIGHT, BOX_FAR);
     put16(c, obj + OBJ_BOX_BOTTOM, BOX_FAR);
-    wr16(c, obj + coll_rec::HP, ONE);
-    wr16(c, obj + coll_rec::ATTACK, ONE);
+    wr16(c, obj + OBJ_HP, ONE);
+    wr16(c, obj + OBJ_ATTACK, ONE);
     put16(c, obj + OBJ_SPEED, SPEED);
     wr8(c, obj + OBJ_COLOUR, COLOUR);
 
@@ -64,7 +64,7 @@ int Fn_130EE2(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_130F58(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (HandBoss_Shutdown(c) || int32_t(rd32(c, obj + coll_rec::HP)) <= 0) {
+    if (HandBoss_Shutdown(c) || int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_Free(c, obj);
         return 0;
     }

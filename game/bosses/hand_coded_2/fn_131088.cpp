@@ -112,7 +112,7 @@ int Fn_131144(native_ctx_t* c, native_regs_t* r) {
     const uint32_t s = r->a[0];
     Obj_ResetFields(c, s);
     wr8(c, s + OBJ_COLOUR, COLOUR);
-    wr16(c, s + BOSS_OBJ_ATTACK, ATTACK);
+    wr16(c, s + OBJ_ATTACK, ATTACK);
     put16(c, s + OBJ_BOX_LEFT, BOX_NEAR);
     put16(c, s + OBJ_BOX_TOP, BOX_NEAR);
     put16(c, s + OBJ_BOX_RIGHT, BOX_FAR);

@@ -59,13 +59,13 @@ int Fn_1318F2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t f = r->a[0];
     if (HandBoss_Shutdown(c)) return explode(c, f);
     const uint32_t points = with_d0_high(r, rd16(c, f + BOSS_OBJ_SCORE));
-    if (int32_t(rd32(c, f + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, f + OBJ_HP)) <= 0) {
         pay(c, Obj_0CBDDE(c, f), points);
         return explode(c, f);
     }
     if (Obj_Animate(c, f, ROM_FLIGHT_LIST) < 0) return -1;
     if (Obj_InVortex(c, f)) {
-        wr8(c, f + OBJ_COLOUR, rd8(c, f + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, f + OBJ_COLOUR, rd8(c, f + OBJ_BASE_COLOUR));
         pay(c, rd32(c, RAM_SCORING_PLAYER), points);
         return Obj_ExplodeTick(c, f) < 0 ? -1 : 0;
     }

@@ -72,7 +72,7 @@ int Fn_1319FE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, gun + OBJ_Y, uint16_t(s16at(c, parent + OBJ_Y) + s16at(c, gun + OFFSET_Y)));
     const uint32_t boss = rd32(c, B12CB72_BOSS_OBJ);
     const uint8_t flash = rd8(c, boss + OBJ_COLOUR);
-    wr8(c, gun + OBJ_COLOUR, flash != rd8(c, boss + BOSS_OBJ_BASE_COLOUR) ? flash : rd8(c, gun + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, gun + OBJ_COLOUR, flash != rd8(c, boss + OBJ_BASE_COLOUR) ? flash : rd8(c, gun + OBJ_BASE_COLOUR));
     return Obj_DrawSprite_Regs(c, r, gun) < 0 ? -1 : 0;
 }
 

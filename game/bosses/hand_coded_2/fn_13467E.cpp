@@ -267,8 +267,8 @@ int Fn_13467E(native_ctx_t* c, native_regs_t* r) {
     const part_type_t* t = part_type(rd32(c, rec + REC_INIT));
     if (!t) return -1;
     Obj_ResetFields(c, obj);
-    wr16(c, obj + BOSS_OBJ_ATTACK, 1);
-    wr8(c, obj + BOSS_OBJ_BASE_COLOUR, 0);
+    wr16(c, obj + OBJ_ATTACK, 1);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NO_DAMAGE | NOT_HOMED);
     wr32(c, obj + B133720_PART_BEHAVIOUR, rd32(c, rec + REC_BEHAVIOUR));
     wr32(c, obj + B133720_PART_FRAMES, rd32(c, rec + REC_FRAMES));
@@ -284,7 +284,7 @@ int Fn_13467E(native_ctx_t* c, native_regs_t* r) {
     case Extra::core: wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((flags & ~(NO_DAMAGE | NOT_HOMED)) | CORE)); break;
     case Extra::shield:
         wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((flags & ~NO_DAMAGE) | SHIELD));
-        wr16(c, obj + BOSS_OBJ_HP, 100);
+        wr16(c, obj + OBJ_HP, 100);
         wr8(c, obj + B133720_PART_SHIELD_HIT, 0);
         break;
     }
@@ -335,8 +335,8 @@ int Fn_1346B6(native_ctx_t* c, native_regs_t* r) {
 int Fn_134844(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_ResetFields(c, obj);
-    wr16(c, obj + BOSS_OBJ_ATTACK, 1);
-    wr16(c, obj + BOSS_OBJ_HP, 1);
+    wr16(c, obj + OBJ_ATTACK, 1);
+    wr16(c, obj + OBJ_HP, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NO_DAMAGE | NOT_HOMED);
     Obj_SetState(c, obj, BOX_FRAME);
     return 0;

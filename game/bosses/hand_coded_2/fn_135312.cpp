@@ -124,13 +124,13 @@ int loop_piece(native_ctx_t* c, uint32_t part) {
 
 // Destroyed, it stays in its wreck frame and pays every new hitter again.
 int shield_piece(native_ctx_t* c, uint32_t part, b133720_behaviour_t* out) {
-    if (int32_t(rd32(c, part + BOSS_OBJ_HP)) < 1) {
+    if (int32_t(rd32(c, part + OBJ_HP)) < 1) {
         if (rd32(c, part + OBJ_HIT_PARTNER)) {
             const uint32_t scorer = Obj_0CBDDE(c, part);
             wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + SHIELD_POINTS);
             spawn(c, part, OBJ_STATE_FRAGMENT, DEBRIS_GROUP, DEBRIS_GROUPS, DEBRIS_KIND, out);
             wr32(c, part + OBJ_HIT_PARTNER, 0);
-            wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+            wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
         }
         frame_record(c, part, SHIELD_WRECK);
         return 0;

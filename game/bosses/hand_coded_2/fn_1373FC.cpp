@@ -67,7 +67,7 @@ int Fn_137424(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_SetState(c, rd32(c, HB.main_obj), BOSS_MAIN_STATE_DRIFT);
     r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_RAY_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, SPARK_BURST_ARG);
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     wr16(c, obj + OBJ_TIMER, DEATH_FRAMES);
     Obj_SetState(c, obj, DEATH);
     return 0;

@@ -74,8 +74,8 @@ void move(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t angle) {
 }
 
 void start_fields(native_ctx_t* c, uint32_t obj, uint16_t hp) {
-    wr16(c, obj + BOSS_OBJ_HP, hp);
-    wr16(c, obj + BOSS_OBJ_ATTACK, ATTACK);
+    wr16(c, obj + OBJ_HP, hp);
+    wr16(c, obj + OBJ_ATTACK, ATTACK);
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(-BOX));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(BOX));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(-BOX));
@@ -127,13 +127,13 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
         break_up(c, r, seg);
         return 0;
     }
-    if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, seg + OBJ_HP)) <= 0) {
         add_long(c, Obj_0CBDDE(c, seg) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         break_up(c, r, seg);
         return 0;
     }
     if (Obj_InVortex(c, seg)) {
-        wr8(c, seg + OBJ_COLOUR, rd8(c, seg + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, seg + OBJ_COLOUR, rd8(c, seg + OBJ_BASE_COLOUR));
         add_long(c, rd32(c, RAM_SCORING_PLAYER) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         if (Obj_ExplodeTick(c, seg) < 0) return -1;
         if (rd32(c, seg + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, seg);
@@ -178,7 +178,7 @@ int fly(native_ctx_t* c, native_regs_t* r, uint32_t seg, bool head_release) {
 // release sound, so it is decided first. The frame drawn is the vortex's
 // current one or the one for the heading after the first spin step.
 bool release_frame_fits(native_ctx_t* c, uint32_t seg) {
-    if (HandBoss_Shutdown(c) || int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) return true;
+    if (HandBoss_Shutdown(c) || int32_t(rd32(c, seg + OBJ_HP)) <= 0) return true;
     if (Obj_InVortex(c, seg)) return Sprite_FrameFits(c, rd32(c, seg + OBJ_FRAME));
     return Sprite_FrameFits(c, frame_for(c, uint16_t(rd16(c, seg + OBJ_ANGLE) + SPIN_STEP)));
 }
@@ -202,7 +202,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
         Obj_Free(c, seg);
         return 0;
     }
-    if (int32_t(rd32(c, seg + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, seg + OBJ_HP)) <= 0) {
         add_long(c, Obj_0CBDDE(c, seg) + coll_rec::SCORE, rd16(c, seg + BOSS_OBJ_SCORE));
         r->d[0] = Obj_Spawn(c, seg, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_KIND);
         Sound_PlayHooked(c, SOUND_BREAK);
@@ -259,7 +259,7 @@ int attached(native_ctx_t* c, native_regs_t* r, bool head) {
 int Fn_137F9C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t head = r->a[0];
     Obj_ResetFields(c, head);
-    wr8(c, head + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, head + OBJ_BASE_COLOUR, 0);
     wr16(c, head + BOSS_OBJ_SCORE, POINTS);
     const uint32_t rec = rd32(c, head + OBJ_PARAM);
     wr16(c, head + HINGE_X, rd16(c, rec + REC_DX));
@@ -282,7 +282,7 @@ int Fn_13801E(native_ctx_t* c, native_regs_t* r) { return attached(c, r, true); 
 int Fn_1380B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t seg = r->a[0];
     Obj_ResetFields(c, seg);
-    wr8(c, seg + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, seg + OBJ_BASE_COLOUR, 0);
     wr16(c, seg + BOSS_OBJ_SCORE, POINTS);
     wr16(c, seg + OBJ_ANGLE, rd16(c, rd32(c, seg + OBJ_PARENT) + OBJ_ANGLE));
     const uint32_t prev = rd32(c, seg + OBJ_PARAM);
@@ -309,7 +309,7 @@ int Fn_1381E0(native_ctx_t* c, native_regs_t* r) {
     }
     const uint32_t behind = rd32(c, seg + NEXT);
     if (behind) {
-        wr32(c, behind + BOSS_OBJ_HP, 0);
+        wr32(c, behind + OBJ_HP, 0);
         wr8(c, behind + OBJ_HIT_BY, rd8(c, seg + OBJ_HIT_BY));
         wr32(c, behind + OBJ_HIT_PARTNER, rd32(c, seg + OBJ_HIT_PARTNER));
     }

@@ -164,7 +164,7 @@ constexpr uint16_t ARM_PAIRS = 8;
 
 // ---- small steps -----------------------------------------------------------------------------
 
-int32_t hp_of(native_ctx_t* c, uint32_t part) { return int32_t(rd32(c, part + BOSS_OBJ_HP)); }
+int32_t hp_of(native_ctx_t* c, uint32_t part) { return int32_t(rd32(c, part + OBJ_HP)); }
 
 int16_t phase(native_ctx_t* c) { return s16at(c, B1373FC_PHASE); }
 void set_phase(native_ctx_t* c, int16_t p) { wr16(c, B1373FC_PHASE, uint16_t(p)); }
@@ -193,7 +193,7 @@ void debris(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t param) {
 void invulnerable(native_ctx_t* c, uint32_t part) {
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, part + OBJ_COLL_FLAGS) | NO_DAMAGE);
     wr8(c, part + OBJ_HIT_BY, 0);
-    wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
 }
 void vulnerable(native_ctx_t* c, uint32_t part) {
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, part + OBJ_COLL_FLAGS) & uint8_t(~NO_DAMAGE));
@@ -213,7 +213,7 @@ void place(native_ctx_t* c, uint32_t part) {
 // The parts without a sprite flash by reloading their palette.
 void flash_palette(native_ctx_t* c, uint32_t part, uint32_t own, uint16_t offset) {
     const uint8_t colour = rd8(c, part + OBJ_COLOUR);
-    const uint32_t from = colour == rd8(c, part + BOSS_OBJ_BASE_COLOUR) ? own : SPRITE_PALETTES + PALETTE_BYTES * colour;
+    const uint32_t from = colour == rd8(c, part + OBJ_BASE_COLOUR) ? own : SPRITE_PALETTES + PALETTE_BYTES * colour;
     Pal_QueueUpload(c, from, offset, FLASH_COLOURS);
 }
 
@@ -234,9 +234,9 @@ int32_t asr(int32_t v, uint32_t count) { return v >> (count > 31 ? 31 : count); 
 // and the shot's kind.
 void take_damage(native_ctx_t* c, uint32_t part) {
     const int32_t before = int32_t(rd32(c, part + LAST_HP));
-    int32_t d = int32_t(uint32_t(before) - rd32(c, part + BOSS_OBJ_HP));
+    int32_t d = int32_t(uint32_t(before) - rd32(c, part + OBJ_HP));
     if (d == 0) return;
-    wr32(c, part + BOSS_OBJ_HP, uint32_t(before));
+    wr32(c, part + OBJ_HP, uint32_t(before));
     if (rd8(c, part + OBJ_HIT_BY) == HIT_BY_SHOT) {
         const int16_t width = int16_t(rd16(c, part + OBJ_BOX_RIGHT) - rd16(c, part + OBJ_BOX_LEFT));
         const uint8_t kind = rd8(c, rd32(c, part + OBJ_HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
@@ -245,7 +245,7 @@ void take_damage(native_ctx_t* c, uint32_t part) {
             if (kind != 1) d >>= 1;
         }
     }
-    wr32(c, part + BOSS_OBJ_HP, uint32_t(before) - uint32_t(d));
+    wr32(c, part + OBJ_HP, uint32_t(before) - uint32_t(d));
 }
 
 // ---- types of this part of the body --------------------------------------------------------------
@@ -295,7 +295,7 @@ int outer_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     if (hp_of(c, part) <= 0) set_phase(c, 2);
     if (phase(c) > 1) {
         wr8(c, part + DEATH_FLAG, DEATH);
-        wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
     }
     flash_palette(c, part, BODY_PALETTE, BODY_PALETTE_AT);
     if (take_bit(c, HB.cmd0, 0x08)) spawn(c, r, part, SHIELD_BURST, 11, 1, 0);
@@ -316,7 +316,7 @@ int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     vulnerable(c, part);
     if (hp_of(c, part) <= 0 || phase(c) > 2) {
         if (phase(c) > 2) wr8(c, part + DEATH_FLAG, DEATH);
-        wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
         debris(c, r, part, 0x18000005);
         Sound_PlayHooked(c, SOUND_EXPLOSION);
         const uint32_t window = rd32(c, B1373FC_LAYER_WINDOWS + 4 * rd16(c, B1373FC_BACK_STRIP));
@@ -338,7 +338,7 @@ int inner_shield(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 }
 
 int rotor(native_ctx_t* c, native_regs_t* r, uint32_t part) {
-    wr8(c, part + BOSS_OBJ_BASE_COLOUR, PART_COLOUR);
+    wr8(c, part + OBJ_BASE_COLOUR, PART_COLOUR);
     wr32(c, part + OBJ_FRAME, rd32(c, ROTOR_FRAMES + 4 * rd8(c, part + ANIM)));
     if (phase(c) <= 2) {
         if (draw_at_anchor(c, r, part) < 0) return -1;
@@ -396,7 +396,7 @@ int gun_housing(native_ctx_t* c, native_regs_t* r, uint32_t part) {
     const uint32_t parent = rd32(c, part + OBJ_PARENT);
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, part + OBJ_COLL_FLAGS) | NO_DAMAGE);
     wr16(c, part + OBJ_BOX_LEFT, uint16_t(GUN_BOX_LEFT));
-    wr8(c, part + BOSS_OBJ_BASE_COLOUR, rd8(c, parent + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, part + OBJ_BASE_COLOUR, rd8(c, parent + OBJ_BASE_COLOUR));
     wr8(c, part + OBJ_COLOUR, rd8(c, parent + OBJ_COLOUR));
     flash_palette(c, part, GUN_PALETTE, GUN_PALETTE_AT);
     place(c, part);
@@ -417,7 +417,7 @@ int gun_housing(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 // leaves them; the right wing clears them, so the left one fires only when
 // it runs first in the frame.
 int wing(native_ctx_t* c, native_regs_t* r, uint32_t part, const wing_t& w) {
-    wr8(c, part + BOSS_OBJ_BASE_COLOUR, PART_COLOUR);
+    wr8(c, part + OBJ_BASE_COLOUR, PART_COLOUR);
     wr8(c, part + OBJ_ZOOM_X, WING_ZOOM_X);
     wr8(c, part + OBJ_FLIP, uint8_t(2 * w.side));
     if (bit(c, HB.cmd1, CMD1_WINGS_OPEN)) {
@@ -471,7 +471,7 @@ int wing(native_ctx_t* c, native_regs_t* r, uint32_t part, const wing_t& w) {
 
 int armour(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t frame, int16_t gate) {
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, part + OBJ_COLL_FLAGS) | NO_DAMAGE);
-    wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
     wr16(c, part + OBJ_BOX_BOTTOM, uint16_t(ARMOUR_BOX_BOTTOM));
     wr32(c, part + OBJ_FRAME, frame);
     if (draw_at_anchor(c, r, part) < 0) return -1;
@@ -484,9 +484,9 @@ int armour(native_ctx_t* c, native_regs_t* r, uint32_t part, uint32_t frame, int
 
 // Never takes damage; cmd1 bit 1 takes it out of the collision lists.
 int pincer(native_ctx_t* c, native_regs_t* r, uint32_t part) {
-    wr8(c, part + BOSS_OBJ_BASE_COLOUR, PART_COLOUR);
+    wr8(c, part + OBJ_BASE_COLOUR, PART_COLOUR);
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, part + OBJ_COLL_FLAGS) | NO_DAMAGE);
-    wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
     set_draw_offset(c, part, 0, 0);
     wr16(c, part + OBJ_ZOOM, 0);
     wr32(c, part + OBJ_FRAME, PINCER_BASE);
@@ -518,7 +518,7 @@ int pincer(native_ctx_t* c, native_regs_t* r, uint32_t part) {
 // The extension +58 counts whole segments in bits 10-15 and the growing
 // segment's frame in bits 8-9; it only ever grows.
 int extending_arm(native_ctx_t* c, native_regs_t* r, uint32_t part) {
-    wr8(c, part + BOSS_OBJ_BASE_COLOUR, PART_COLOUR);
+    wr8(c, part + OBJ_BASE_COLOUR, PART_COLOUR);
     wr8(c, part + OBJ_FLIP, 0);
     wr32(c, part + OBJ_FRAME, ARM_BASE);
     if (draw_at_anchor(c, r, part) < 0) return -1;
@@ -596,13 +596,13 @@ int Fn_1387B2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t rec = rd32(c, part + OBJ_PARAM);
     Obj_11B2F6(c, part);
     Obj_InitPosBox(c, part, rec);
-    wr32(c, part + BOSS_OBJ_HP, uint32_t(rd16(c, rec + PART_REC_HP)) << 16);
+    wr32(c, part + OBJ_HP, uint32_t(rd16(c, rec + PART_REC_HP)) << 16);
     wr16(c, part + BOSS_OBJ_SCORE, rd16(c, rec + PART_REC_SCORE));
     wr32(c, part + OBJ_PARAM, rec + PART_REC_KEPT);
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, part + OBJ_COLL_FLAGS) | BOMB_WHILE_TRIGGERED | PREFERRED_TARGET);
     wr16(c, part + COUNTER, 0);
     wr8(c, part + DEATH_FLAG, 0);
-    wr32(c, part + LAST_HP, rd32(c, part + BOSS_OBJ_HP));
+    wr32(c, part + LAST_HP, rd32(c, part + OBJ_HP));
     Obj_SetState(c, part, PART);
     return 0;
 }
@@ -619,7 +619,7 @@ int Fn_1387F0(native_ctx_t* c, native_regs_t* r) {
     if (step != 0) return -1;
     if (hp_of(c, part) > 0) {
         Obj_11B06E_Regs(c, r, part);
-        wr32(c, part + LAST_HP, rd32(c, part + BOSS_OBJ_HP));
+        wr32(c, part + LAST_HP, rd32(c, part + OBJ_HP));
         Obj_SetState(c, part, PART);
         return 0;
     }
@@ -627,7 +627,7 @@ int Fn_1387F0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t scorer = Obj_0CBDDE(c, part);
     wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, part + BOSS_OBJ_SCORE));
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_AUX_PER_KILL);
-    wr8(c, part + OBJ_COLOUR, rd8(c, part + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, part + OBJ_COLOUR, rd8(c, part + OBJ_BASE_COLOUR));
     wr8(c, part + OBJ_HIT_BY, 0);
     Obj_SetState(c, part, BOSS_PART_STATE_WRECK);
     return 0;

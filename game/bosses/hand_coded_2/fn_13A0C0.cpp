@@ -105,7 +105,7 @@ int Fn_13A0C0(native_ctx_t* c, native_regs_t* r) {
     wr16(c, e + BOSS_PART_DRAW_Y, 0);
     wr16(c, e + OBJ_BOX_TOP, uint16_t(BOX_TOP));
     wr16(c, e + OBJ_BOX_BOTTOM, uint16_t(BOX_BOTTOM));
-    wr16(c, e + BOSS_OBJ_ATTACK, ATTACK);
+    wr16(c, e + OBJ_ATTACK, ATTACK);
     wr8(c, e + OBJ_FLIP, MIRRORED);
     Obj_SetState(c, e, EMITTER);
     return 0;

@@ -42,7 +42,7 @@ int burst(native_ctx_t* c, native_regs_t* r, uint32_t f) {
 int fly(native_ctx_t* c, native_regs_t* r) {
     const uint32_t f = r->a[0];
     if (HandBoss_Shutdown(c)) return burst(c, r, f);
-    if (int32_t(rd32(c, f + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, f + OBJ_HP)) <= 0) {
         const uint32_t scorer = Obj_0CBDDE(c, f);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, f + BOSS_OBJ_SCORE));
         return burst(c, r, f);
@@ -54,7 +54,7 @@ int fly(native_ctx_t* c, native_regs_t* r) {
     const int16_t slower = int16_t(rate - SPIN_SLOWING);
     wr16(c, f + SPIN_RATE, uint16_t(slower < SPIN_MIN ? SPIN_MIN : slower));
     if (Obj_InVortex(c, f)) {
-        wr8(c, f + OBJ_COLOUR, rd8(c, f + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, f + OBJ_COLOUR, rd8(c, f + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, f + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, f) < 0 ? -1 : 0;
     }

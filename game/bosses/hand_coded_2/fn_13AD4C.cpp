@@ -90,11 +90,11 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t t) {
 int Fn_13AD4C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t t = r->a[0];
     Obj_ResetFields(c, t);
-    wr8(c, t + BOSS_OBJ_BASE_COLOUR, OWN_COLOUR);
+    wr8(c, t + OBJ_BASE_COLOUR, OWN_COLOUR);
     const uint32_t param = rd32(c, t + OBJ_PARAM);
     wr16(c, t + BOSS_PART_X, uint16_t(param >> 16));
     wr16(c, t + BOSS_PART_Y, uint16_t(param));
-    wr16(c, t + BOSS_OBJ_ATTACK, ATTACK);
+    wr16(c, t + OBJ_ATTACK, ATTACK);
     wr16(c, t + OBJ_BOX_LEFT, uint16_t(-BOX));
     wr16(c, t + OBJ_BOX_TOP, uint16_t(-BOX));
     wr16(c, t + OBJ_BOX_RIGHT, uint16_t(BOX));
@@ -109,7 +109,7 @@ int Fn_13AD8A(native_ctx_t* c, native_regs_t* r) {
     if (ended(c, t)) return 0;
     if (s16at(c, B1373FC_PHASE) != OUT_PHASE) return 0;
     wr16(c, t + OBJ_COLL_FLAGS, 0);
-    wr32(c, t + BOSS_OBJ_HP, uint32_t(HIT_POINTS) << 16);
+    wr32(c, t + OBJ_HP, uint32_t(HIT_POINTS) << 16);
     wr16(c, t + OBJ_ZOOM, EMERGE_ZOOM);
     wr16(c, t + OVERLAY, EMERGE_OVERLAY);
     wr8(c, t + OBJ_COLOUR, GLOW_COLOUR);
@@ -165,7 +165,7 @@ int Fn_13AE20(native_ctx_t* c, native_regs_t* r) {
 int Fn_13AEB2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t t = r->a[0];
     if (ended(c, t)) return 0;
-    if (int32_t(rd32(c, t + BOSS_OBJ_HP)) <= 0) return destroyed(c, r, t);
+    if (int32_t(rd32(c, t + OBJ_HP)) <= 0) return destroyed(c, r, t);
     if (Obj_AnimFrameStep(c, t, OPEN_LIST) < 0) return -1;
     if (s16at(c, OPEN_LIST + uint32_t(int32_t(s16at(c, t + OBJ_ANIM_LIST)))) < 0) {
         wr16(c, t + OBJ_ANGLE, AIM_LEFT);
@@ -179,7 +179,7 @@ int Fn_13AEB2(native_ctx_t* c, native_regs_t* r) {
 int Fn_13AEFC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t t = r->a[0];
     if (ended(c, t)) return 0;
-    if (int32_t(rd32(c, t + BOSS_OBJ_HP)) <= 0) return destroyed(c, r, t);
+    if (int32_t(rd32(c, t + OBJ_HP)) <= 0) return destroyed(c, r, t);
     const uint8_t aim = uint8_t(Obj_0CC3C6(c, t, rd32(c, HB.target_player)));
     const uint16_t barrel = rd16(c, t + OBJ_ANGLE);
     int16_t turn = int16_t(uint16_t(aim << 8) - barrel);

@@ -96,7 +96,7 @@ uint32_t claw_frame(native_ctx_t* c, uint32_t arm, uint32_t rec) {
 bool layout_fits(native_ctx_t* c, uint32_t arm) {
     for (int32_t i = 0; i < links(c, arm); i++)
         if (!Sprite_FrameFits(c, link_frame(c, rd8(c, angle_at(arm, i))))) return false;
-    return int32_t(rd32(c, arm + BOSS_OBJ_HP)) <= 0 || Sprite_FrameFits(c, claw_frame(c, arm, rec_of(c, arm)));
+    return int32_t(rd32(c, arm + OBJ_HP)) <= 0 || Sprite_FrameFits(c, claw_frame(c, arm, rec_of(c, arm)));
 }
 
 // 0x13B55A: the links from the mount out, each drawn at its middle, then,
@@ -116,7 +116,7 @@ int layout(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
         if (centred_draw(c, r, arm) < 0) return -1;
         ArmChain_Move(c, r, arm, a);
     }
-    if (int32_t(rd32(c, arm + BOSS_OBJ_HP)) <= 0) return 0;
+    if (int32_t(rd32(c, arm + OBJ_HP)) <= 0) return 0;
     if (n < 2) {
         wr8(c, arm + OBJ_FLIP, rd8(c, rec + REC_SHORT_FLIP));
     } else {
@@ -133,7 +133,7 @@ int layout(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
 void join_lists(native_ctx_t* c, native_regs_t* r, uint32_t arm) { Coll_AddEnemyHazard_Regs(c, r, arm); }
 
 int destroy(native_ctx_t* c, native_regs_t* r, uint32_t arm) {
-    wr32(c, arm + BOSS_OBJ_HP, 0xFFFFFFFF);
+    wr32(c, arm + OBJ_HP, 0xFFFFFFFF);
     if (!layout_fits(c, arm)) return -1;
     r->d[0] = Obj_Spawn(c, arm, OBJ_STATE_FRAGMENT, ENEMY_GROUP_FIRST, GROUP_PAIR, DEBRIS_DESTROYED);
     Sound_PlayHooked(c, SOUND_BREAK);
@@ -156,7 +156,7 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t arm, int* out) {
         Obj_Free(c, arm);
         return true;
     }
-    if (int32_t(rd32(c, arm + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, arm + OBJ_HP)) <= 0) {
         const uint32_t scorer = Obj_0CBDDE(c, arm);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + POINTS);
         *out = destroy(c, r, arm);
@@ -208,9 +208,9 @@ int Fn_13B214(native_ctx_t* c, native_regs_t* r) {
     wr16(c, arm + OBJ_BOX_TOP, uint16_t(-BOX));
     wr16(c, arm + OBJ_BOX_RIGHT, uint16_t(BOX));
     wr16(c, arm + OBJ_BOX_BOTTOM, uint16_t(BOX));
-    wr16(c, arm + BOSS_OBJ_ATTACK, ATTACK);
-    wr16(c, arm + BOSS_OBJ_HP, HIT_POINTS);
-    wr8(c, arm + BOSS_OBJ_BASE_COLOUR, 0);
+    wr16(c, arm + OBJ_ATTACK, ATTACK);
+    wr16(c, arm + OBJ_HP, HIT_POINTS);
+    wr8(c, arm + OBJ_BASE_COLOUR, 0);
     wr8(c, angle_at(arm, 0), rd8(c, rec_of(c, arm) + REC_REST_ANGLE));
     wr16(c, arm + GROWTH, 0);
     Obj_SetState(c, arm, REST);

@@ -86,7 +86,7 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         burst(c, r, obj);
         return true;
     }
-    if (int32_t(rd32(c, obj + BOSS_OBJ_HP)) > 0) return false;
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) return false;
     const uint32_t scorer = Obj_0CBDDE(c, obj) + coll_rec::SCORE;
     wr32(c, scorer, rd32(c, scorer) + rd16(c, obj + BOSS_OBJ_SCORE));
     burst(c, r, obj);
@@ -96,7 +96,7 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // Taken by the bomb's vortex, which pays the bomber; true when it was.
 bool captured(native_ctx_t* c, uint32_t obj, int* out) {
     if (!Obj_InVortex(c, obj)) return false;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, rd16(c, obj + BOSS_OBJ_SCORE));
     *out = Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
     return true;
@@ -214,12 +214,12 @@ int Fn_13B8B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t d = r->a[0];
     const uint32_t carrier = rd32(c, d + OBJ_PARENT);
     for (uint32_t at : {uint32_t(OBJ_X), uint32_t(OBJ_Y), uint32_t(OBJ_BOX_LEFT), uint32_t(OBJ_BOX_TOP),
-                        uint32_t(BOSS_OBJ_ATTACK), uint32_t(BOSS_OBJ_HP)})
+                        uint32_t(OBJ_ATTACK), uint32_t(OBJ_HP)})
         wr32(c, d + at, rd32(c, carrier + at));
     for (uint32_t at : {uint32_t(OBJ_ANIM_LIST), uint32_t(OBJ_ANIM_TIMER), uint32_t(OBJ_FLIP),
                         uint32_t(coll_rec::COLL_FLAGS), uint32_t(BOSS_OBJ_SCORE)})
         wr16(c, d + at, rd16(c, carrier + at));
-    wr8(c, d + BOSS_OBJ_BASE_COLOUR, rd8(c, carrier + BOSS_OBJ_BASE_COLOUR));
+    wr8(c, d + OBJ_BASE_COLOUR, rd8(c, carrier + OBJ_BASE_COLOUR));
     wr16(c, d + OBJ_ZOOM, 0);
     wr16(c, d + DIRECTION, uint8_t((HandBoss_Rand(c) & RANDOM_SPREAD) - RANDOM_MID));
     wr16(c, d + STOPS, START_STOPS);

@@ -78,7 +78,7 @@ int Fn_13BD74(native_ctx_t* c, native_regs_t* r) {
 int Fn_13BDBC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t m = r->a[0];
     if (HandBoss_Shutdown(c)) return debris(c, m);
-    if (int32_t(rd32(c, m + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, m + OBJ_HP)) <= 0) {
         const uint32_t scorer = Obj_0CBDDE(c, m);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, m + BOSS_OBJ_SCORE));
         return debris(c, m);
@@ -101,7 +101,7 @@ int Fn_13BDBC(native_ctx_t* c, native_regs_t* r) {
     wr32(c, m + OBJ_FRAME, rd32(c, ROM_FRAMES + 4 * (((k >> 11) & 0xE) | ((count >> 1) & 1))));
     wr16(c, m + FRAME_COUNT, uint16_t(count + 1));
     if (Obj_InVortex(c, m)) {
-        wr8(c, m + OBJ_COLOUR, rd8(c, m + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, m + OBJ_COLOUR, rd8(c, m + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, rd16(c, m + BOSS_OBJ_SCORE));
         return Obj_ExplodeTick(c, m) < 0 ? -1 : 0;
     }

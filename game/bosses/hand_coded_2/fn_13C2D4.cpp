@@ -95,12 +95,12 @@ int Fn_13C2D4(native_ctx_t* c, native_regs_t* r) {
     }
     wr8(c, m + OBJ_FLIP, 0);
     wr16(c, m + BOSS_OBJ_SCORE, POINTS);
-    wr8(c, m + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, m + OBJ_BASE_COLOUR, 0);
     wr16(c, m + OBJ_X, uint16_t(px + s16at(c, m + OFFSET_X) - 16));
     wr16(c, m + OBJ_Y, uint16_t(py + s16at(c, m + OFFSET_Y) - 16));
     set_box(c, m, THROWN_BOX);
-    wr16(c, m + BOSS_OBJ_ATTACK, ATTACK);
-    wr16(c, m + BOSS_OBJ_HP, HIT_POINTS);
+    wr16(c, m + OBJ_ATTACK, ATTACK);
+    wr16(c, m + OBJ_HP, HIT_POINTS);
     wr8(c, m + OBJ_COLL_FLAGS, rd8(c, m + OBJ_COLL_FLAGS) | NO_DAMAGE);
     wr32(c, m + OBJ_FRAME, MINE_FRAME);
     wr16(c, m + THROW, uint16_t(THROW_FRAMES));

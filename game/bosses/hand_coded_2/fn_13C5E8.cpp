@@ -85,14 +85,14 @@ bool ended(native_ctx_t* c, native_regs_t* r, uint32_t pod, int* out) {
         *out = burst(c, r, pod);
         return true;
     }
-    if (int32_t(rd32(c, pod + BOSS_OBJ_HP)) <= 0) {
+    if (int32_t(rd32(c, pod + OBJ_HP)) <= 0) {
         const uint32_t scorer = Obj_0CBDDE(c, pod);
         wr32(c, scorer + coll_rec::SCORE, rd32(c, scorer + coll_rec::SCORE) + rd16(c, pod + BOSS_OBJ_SCORE));
         *out = burst(c, r, pod);
         return true;
     }
     if (Obj_InVortex(c, pod)) {
-        wr8(c, pod + OBJ_COLOUR, rd8(c, pod + BOSS_OBJ_BASE_COLOUR));
+        wr8(c, pod + OBJ_COLOUR, rd8(c, pod + OBJ_BASE_COLOUR));
         wr32(c, pod + OBJ_FRAME, POD_FRAME);
         Score_AddCurrent(c, rd16(c, pod + BOSS_OBJ_SCORE));
         *out = Obj_ExplodeTick(c, pod) < 0 ? -1 : 0;
@@ -169,7 +169,7 @@ int second_list(native_ctx_t* c, native_regs_t* r, uint32_t pod) {
 int Fn_13C5E8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t pod = r->a[0];
     Obj_ResetFields(c, pod);
-    wr8(c, pod + BOSS_OBJ_BASE_COLOUR, 0);
+    wr8(c, pod + OBJ_BASE_COLOUR, 0);
     wr16(c, pod + BOSS_OBJ_SCORE, POINTS);
     // Parameter: bits 20-31 the x offset, bits 8-19 the y offset (negative:
     // mounted upside down), bits 0-7 the index.
@@ -201,8 +201,8 @@ int Fn_13C652(native_ctx_t* c, native_regs_t* r) {
     if (!(rd8(c, HB.cmd2) & LAUNCH_BIT)) return 0;
     if (!Timer_WasAtMostOne(c, pod + OBJ_TIMER)) return 0;
     Sound_PlayHooked(c, SOUND_RELEASE);
-    wr16(c, pod + BOSS_OBJ_ATTACK, ATTACK);
-    wr16(c, pod + BOSS_OBJ_HP, HIT_POINTS);
+    wr16(c, pod + OBJ_ATTACK, ATTACK);
+    wr16(c, pod + OBJ_HP, HIT_POINTS);
     const bool flipped = upside_down(c, pod);
     wr16(c, pod + OBJ_BOX_LEFT, uint16_t(BOX_LEFT));
     wr16(c, pod + OBJ_BOX_RIGHT, uint16_t(BOX_RIGHT));

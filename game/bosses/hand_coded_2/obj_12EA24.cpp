@@ -250,7 +250,7 @@ int Obj_12EA9E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_Spawn(c, obj, ARM_HOOK, EXPLOSION_GROUP_FIRST + 1, 1, 0);
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr8(c, obj + OBJ_COLOUR, 0);
-    wr8(c, obj + coll_rec::BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     Obj_SetState(c, obj, BOSS_MAIN);
     return 0;
 }
@@ -285,8 +285,8 @@ int Obj_12EB0E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, 0);
-    wr32(c, obj + coll_rec::ATTACK, ONE);
-    wr32(c, obj + coll_rec::HP, 0);
+    wr32(c, obj + OBJ_ATTACK, ONE);
+    wr32(c, obj + OBJ_HP, 0);
     wr16(c, obj + OBJ_ANGLE, rd16(c, B12CB72_CHAIN_HEADING));
     wr8(c, obj + B12CB72_ARM_OPEN, 0);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_BLANK);
@@ -344,8 +344,8 @@ int Obj_12EDA8_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, DRAWER_COLL_FLAGS);
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(DRAWER_TOP));
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(DRAWER_BOTTOM));
-    wr32(c, obj + coll_rec::ATTACK, ONE);
-    wr32(c, obj + coll_rec::HP, 0);
+    wr32(c, obj + OBJ_ATTACK, ONE);
+    wr32(c, obj + OBJ_HP, 0);
     Obj_SetState(c, obj, DRAWER);
     return 0;
 }

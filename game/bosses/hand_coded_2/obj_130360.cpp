@@ -176,7 +176,7 @@ int B12CB72_BeamBase(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Obj_130360_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr32(c, obj + coll_rec::ATTACK, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | BEAM_COLL_FLAGS);
     Sound_PlayHooked(c, SOUND_CHARGE);
     const int16_t rank = s16at(c, RAM_RANK_WORD);

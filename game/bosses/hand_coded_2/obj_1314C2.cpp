@@ -62,7 +62,7 @@ void place_zoomed(native_ctx_t* c, uint32_t obj) {
 bool boss_flashing(native_ctx_t* c, uint32_t* colour, uint32_t* base) {
     const uint32_t b = rd32(c, B12CB72_BOSS_OBJ);
     *colour = rd8(c, b + OBJ_COLOUR);
-    *base = rd8(c, b + coll_rec::BASE_COLOUR);
+    *base = rd8(c, b + OBJ_BASE_COLOUR);
     return *colour != *base;
 }
 
@@ -77,7 +77,7 @@ int step_to_end(native_ctx_t* c, uint32_t obj, uint32_t list, bool* at_end) {
 
 int Obj_1314C2_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr8(c, obj + coll_rec::BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     const uint16_t r1 = HandBoss_Rand(c), r2 = HandBoss_Rand(c);
     put16(c, obj + OFFSET_X, ((r1 % OFFSET_X_SPAN) & OFFSET_GRID) + OFFSET_X_MIN);
     put16(c, obj + OFFSET_Y, ((r2 % OFFSET_Y_SPAN) & OFFSET_GRID) + OFFSET_Y_MIN);
@@ -94,7 +94,7 @@ int Obj_13151E_Tick(native_ctx_t* c, uint32_t obj) {
     }
     place_zoomed(c, obj);
     uint32_t colour, base;
-    wr8(c, obj + OBJ_COLOUR, boss_flashing(c, &colour, &base) ? colour : rd8(c, obj + coll_rec::BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, boss_flashing(c, &colour, &base) ? colour : rd8(c, obj + OBJ_BASE_COLOUR));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint16_t zoom = rd16(c, obj + OBJ_ZOOM);
     wr16(c, obj + OBJ_ZOOM, uint16_t(zoom - ZOOM_STEP));
@@ -146,7 +146,7 @@ int Obj_131616_Tick(native_ctx_t* c, uint32_t obj) {
     }
     place_zoomed(c, obj);
     uint32_t colour, base;
-    wr8(c, obj + OBJ_COLOUR, boss_flashing(c, &colour, &base) ? rd8(c, obj + coll_rec::BASE_COLOUR) : base);
+    wr8(c, obj + OBJ_COLOUR, boss_flashing(c, &colour, &base) ? rd8(c, obj + OBJ_BASE_COLOUR) : base);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     const uint16_t zoom = rd16(c, obj + OBJ_ZOOM);
     wr16(c, obj + OBJ_ZOOM, uint16_t(zoom + ZOOM_STEP));

@@ -337,11 +337,11 @@ void BossPhase_Setup(native_ctx_t* c, uint32_t obj, const BossStart& start) {
 // ---- the controllers' frame ------------------------------------------------------------
 
 void BossPhase_TimeOut(native_ctx_t* c, uint32_t obj, int16_t limit) {
-    if (s16at(c, RAM_ZONE_TIMER) > limit) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > limit) wr32(c, obj + OBJ_HP, 0);
 }
 
 bool BossPhase_Over(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t end_state) {
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     if (s16at(c, SB_PHASE) != SB_PHASE_END) return false;
     BossPhase_End(c, r, obj, end_state);
     return true;

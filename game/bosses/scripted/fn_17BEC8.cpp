@@ -113,7 +113,7 @@ void hand_over(native_ctx_t* c, uint32_t obj) {
     wr32(c, companion + KIND_STEP, KIND_WAIT_PLAYER);
     for (uint32_t off = 16; off <= 104; off += 4) wr32(c, companion + off, rd32(c, obj + off));
     wr32(c, obj + SE_DEATH_ROUTINE, DEATH_VANISH);
-    wr32(c, obj + SBO_HP, 0);
+    wr32(c, obj + OBJ_HP, 0);
 }
 
 // Waits until the target player is within reach across, then picks the
@@ -202,7 +202,7 @@ int kind_step(native_ctx_t* c, uint32_t obj, ScriptSounds* sounds) {
     case KIND_FUSE: {
         const int16_t n = int16_t(rd16(c, obj + KIND_TIMER) - 1);
         wr16(c, obj + KIND_TIMER, uint16_t(n));
-        if (n <= 0) wr32(c, obj + SBO_HP, 0);
+        if (n <= 0) wr32(c, obj + OBJ_HP, 0);
         return 0;
     }
     default: return -1;

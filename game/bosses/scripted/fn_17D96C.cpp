@@ -152,7 +152,7 @@ int set_up(native_ctx_t* c, uint32_t obj, uint32_t record, uint32_t anim, uint32
 // D0 after a set-up whose animation start leaves it alone: the whole hit
 // points from the record's division above the animation type.
 uint32_t hp_over_type(native_ctx_t* c, uint32_t obj) {
-    return uint32_t(rd16(c, obj + SBO_HP)) << 16 | rd16(c, obj + OBJ_ANIM_TYPE);
+    return uint32_t(rd16(c, obj + OBJ_HP)) << 16 | rd16(c, obj + OBJ_ANIM_TYPE);
 }
 
 // The afterimage buffer of the trail body. False when there was no room and
@@ -391,7 +391,7 @@ int Fn_181D66(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLL_FLAGS, TAKES_NO_DAMAGE);
     wr32(c, obj + KIND_STEP, KIND);
     Obj_SetState(c, obj, STATE_LISTED);
-    r->d[0] = rd32(c, obj + SBO_HP);
+    r->d[0] = rd32(c, obj + OBJ_HP);
     r->a[1] = SCRIPT;
     return 0;
 }

@@ -267,7 +267,7 @@ int Fn_18182C(native_ctx_t* c, native_regs_t* r) {
         free_part(c, r, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + SBO_ATTACK)) <= 0) return destroy(c, r, obj);
+    if (int32_t(rd32(c, obj + OBJ_ATTACK)) <= 0) return destroy(c, r, obj);
     if (frame_declines(c, obj)) return -1;
 
     const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
@@ -276,9 +276,9 @@ int Fn_18182C(native_ctx_t* c, native_regs_t* r) {
         const uint32_t pct = by == HIT_BY_SHIP ? SB_PCT_CONTACT : kind == 1 ? SB_PCT_SHOT1 : kind == 2 ? uint32_t(SB_PCT_SHOT2) : 0u;
         if (pct != 0) r->d[1] = rd16(c, pct);
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-        const uint32_t parent_hp = rd32(c, parent + SBO_HP);
+        const uint32_t parent_hp = rd32(c, parent + OBJ_HP);
         ScriptBoss_RelayHit(c, obj);
-        r->d[0] = rd32(c, parent + SBO_HP) - parent_hp;
+        r->d[0] = rd32(c, parent + OBJ_HP) - parent_hp;
     }
     frame_step(c, r, obj);
     wr8(c, obj + OBJ_COLOUR, part_colour(rd8(c, obj + OBJ_COLOUR), by));

@@ -253,9 +253,9 @@ constexpr BossStart START_192F02{
 // The hit points from `whole`.0 raised by the rank; the marks lie whole
 // steps of a tenth below.
 void hit_points(native_ctx_t* c, uint32_t obj, const BossStart& s) {
-    wr32(c, obj + SBO_HP, uint32_t(s.hit_points) << 16);
+    wr32(c, obj + OBJ_HP, uint32_t(s.hit_points) << 16);
     Obj_18495E(c, obj);
-    const uint32_t hp = rd32(c, obj + SBO_HP);
+    const uint32_t hp = rd32(c, obj + OBJ_HP);
     const uint32_t step = hp / 10;
     wr32(c, SB_HP, hp);
     wr32(c, SB_HP_STEP, step);

@@ -174,7 +174,7 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 void grow_armour(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     for (uint32_t k = 0; k < 5; k++) Obj_Spawn(c, obj, STATE_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, ARMOUR_RECORDS + 16 * k);
     Obj_Spawn(c, obj, STATE_RELAY_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, RELAY_RECORD);
-    wr32(c, obj + SBO_HP, 500u << 16);
+    wr32(c, obj + OBJ_HP, 500u << 16);
     Obj_18495E(c, obj);
     tq_set_low_word(&r->d[1], 0);
     r->a[1] = REFORM_ARMOUR;

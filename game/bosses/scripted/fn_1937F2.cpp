@@ -148,7 +148,7 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
-            wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - BOMB_BURN);
+            wr32(c, obj + OBJ_HP, rd32(c, obj + OBJ_HP) - BOMB_BURN);
         }
     } else if (hit) {
         spark(c, obj, STATE_FLASH_PIECE);

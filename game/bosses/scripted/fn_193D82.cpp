@@ -334,12 +334,12 @@ int Fn_193EE0(native_ctx_t* c, native_regs_t* r) {
     const uint16_t type = rd16(c, rest_list);
     if (type > 16) return -1;
 
-    wr32(c, arm + SBO_HP, 0);
-    wr32(c, arm + SBO_ATTACK, 0);
+    wr32(c, arm + OBJ_HP, 0);
+    wr32(c, arm + OBJ_ATTACK, 0);
     for (const uint32_t f : {uint32_t(OBJ_FLIP), uint32_t(OBJ_ZOOM), uint32_t(ARM_INDEX)}) wr16(c, arm + f, 0);
     wr32(c, arm + ARM_TARGET, 0xFFFFFFFF);
-    wr16(c, arm + SBO_HP, rd16(c, def + DEF_HP));
-    wr16(c, arm + SBO_ATTACK, rd16(c, def + DEF_ATTACK));
+    wr16(c, arm + OBJ_HP, rd16(c, def + DEF_HP));
+    wr16(c, arm + OBJ_ATTACK, rd16(c, def + DEF_ATTACK));
     wr32(c, arm + OBJ_BOX_LEFT, rd32(c, def + DEF_BOX_X));
     wr32(c, arm + OBJ_BOX_TOP, rd32(c, def + DEF_BOX_Y));
     wr16(c, arm + SBO_HIT_WORD, rd16(c, def + DEF_HIT_WORD));
@@ -381,7 +381,7 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
         Obj_Free(c, arm);
         return 0;
     }
-    if (s16at(c, arm + SBO_HP) < 1) {
+    if (s16at(c, arm + OBJ_HP) < 1) {
         destroyed(c, r, arm, &sounds);
         sounds.play(c);
         return 0;

@@ -131,7 +131,7 @@ void anim_init_dir(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t lis
 // A part with no hit points left pays its killer, reports the defeat to the
 // core, leaves a debris piece and goes dead. False while it lives.
 bool death(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    if (int32_t(rd32(c, obj + SBO_HP)) > 0) return false;
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) return false;
     BossPhase_Award(c, r, obj, KILL_POINTS);
     wr32(c, RAM_RANK_AUX, rd32(c, RAM_RANK_AUX) + RANK_PER_KILL);
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) | SB_FLAG_DEFEAT_REPORTED);
@@ -228,9 +228,9 @@ int Fn_196A84(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + KIND_WORD, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
-    wr32(c, obj + SBO_HP, 200u << 16);
+    wr32(c, obj + OBJ_HP, 200u << 16);
     Obj_18495E(c, obj);
-    wr32(c, obj + SBO_ATTACK, 1u << 16);
+    wr32(c, obj + OBJ_ATTACK, 1u << 16);
     wr32(c, obj + OBJ_BOX_LEFT, 0x4000B);
     wr32(c, obj + OBJ_BOX_TOP, 0x4000B);
     // The game raises the hit points by the rank a second time.
@@ -276,7 +276,7 @@ int Fn_196BE8(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const uint32_t linked = rd32(c, obj + LINKED);
-    wr32(c, linked + SBO_HP, 0);
+    wr32(c, linked + OBJ_HP, 0);
     wr32(c, linked + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
     wr16(c, linked + SBO_HIT_WORD, rd16(c, obj + SBO_HIT_WORD));
     Obj_SetState(c, obj, WRECK);
@@ -286,7 +286,7 @@ int Fn_196BE8(native_ctx_t* c, native_regs_t* r) {
 int Fn_196C0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    if (int32_t(rd32(c, parent + SBO_HP)) > 0) {
+    if (int32_t(rd32(c, parent + OBJ_HP)) > 0) {
         Obj_SetState(c, obj, WRECK);
         return 0;
     }

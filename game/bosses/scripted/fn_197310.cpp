@@ -55,7 +55,7 @@ int Fn_197310(native_ctx_t* c, native_regs_t* r) {
     r->a[1] = ANIMATION_END;
     r->d[0] = Obj_Spawn(c, obj, STATE_BURST_EMITTER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, COMPANION_PARAM);
     wr32(c, obj + COMPANION, r->d[0]);
-    wr32(c, obj + SBO_HP, 1u << 16);
+    wr32(c, obj + OBJ_HP, 1u << 16);
     Obj_SetState(c, obj, RIDING);
     return 0;
 }
@@ -84,7 +84,7 @@ int Fn_1973BE(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Obj_Free(c, rd32(c, obj + COMPANION));
-    wr32(c, obj + SBO_HP, 0);
+    wr32(c, obj + OBJ_HP, 0);
     wr16(c, obj + OBJ_TIMER, 2);
     Obj_SetState(c, obj, ENDING);
     return 0;

@@ -351,7 +351,7 @@ int Fn_19D7D2(native_ctx_t* c, native_regs_t* r) {
     Obj_17A7FA(c, obj);
     wr32(c, obj + OBJ_BOX_LEFT, HIT_BOX);
     wr32(c, obj + OBJ_BOX_TOP, HIT_BOX);
-    wr32(c, obj + SBO_ATTACK, ATTACK_ONE);
+    wr32(c, obj + OBJ_ATTACK, ATTACK_ONE);
     if (start_anim(c, obj, RIDE_ANIM) < 0) return -1;
     ScriptBoss_BeginScript(c, obj, SCRIPT_FLIGHT);
     wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER));
@@ -366,7 +366,7 @@ int Fn_19D7D2(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + RIDE_X, rd16(c, row + 4));
     wr16(c, obj + RIDE_Y, rd16(c, row + 6));
     wr16(c, obj + RIDE_HEADING, rd16(c, row + 8));
-    wr32(c, obj + SBO_HP, rd32(c, row + 10));
+    wr32(c, obj + OBJ_HP, rd32(c, row + 10));
     r->a[1] = row + SEGMENT_ROW;
     Obj_18495E(c, obj);
 
@@ -384,11 +384,11 @@ int Fn_19D988(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_19D876(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (ctl(c, CTL_DESTROY)) wr32(c, obj + SBO_HP, 0);
+    if (ctl(c, CTL_DESTROY)) wr32(c, obj + OBJ_HP, 0);
     // Sounds of the script wait until nothing of the frame can decline.
     ScriptSounds sounds;
     int result;
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         result = death(c, r, obj, &sounds);
     } else {
         result = ctl(c, CTL_ROPE) ? rope_display(c, r, obj, &sounds) : ride_along(c, r, obj);

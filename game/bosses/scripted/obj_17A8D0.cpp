@@ -362,7 +362,7 @@ int Obj_17A8D0_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, S
 int Obj_17AAEE_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, STATE_RELAY); }
 
 int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (s16at(c, SB_PHASE) == SB_PHASE_END || int32_t(rd32(c, obj + SBO_ATTACK)) < 0) {
+    if (s16at(c, SB_PHASE) == SB_PHASE_END || int32_t(rd32(c, obj + OBJ_ATTACK)) < 0) {
         wr16(c, obj + OBJ_TIMER, 2);
         Obj_SetState(c, obj, STATE_PART_LINGER);
         return 0;
@@ -378,7 +378,7 @@ int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
         if (rd8(c, RAM_BOMB_STATE) & BOMB_BURST) {
             wr8(c, obj + OBJ_HIT_BY, 1);
             wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
-            wr32(c, obj + SBO_HP, rd32(c, obj + SBO_HP) - 0x4000);
+            wr32(c, obj + OBJ_HP, rd32(c, obj + OBJ_HP) - 0x4000);
         }
     } else if (hit) {
         spark_at_hit(c, obj, STATE_FLASH_PIECE);
@@ -394,7 +394,7 @@ int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_17A8E0_Tick(native_ctx_t* c, uint32_t obj) {
     // A part shot to pieces goes the 68k's way.
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) return -1;
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) return -1;
     PartClass cls;
     if (!part_class(c, obj, &cls)) return -1;
     if (ride(c, obj, cls) < 0) return -1;

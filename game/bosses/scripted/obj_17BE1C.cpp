@@ -64,8 +64,8 @@ int Obj_17C704_Body(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17BE1C_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + OBJ_HP, 0);
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         switch (rd32(c, obj + DEATH_ROUTINE)) {
         case DEATH_EXPLODE: return Obj_17C704_Body(c, obj);
         case DEATH_SPLIT: return split(c, obj);

@@ -62,13 +62,13 @@ int trail_tick(native_ctx_t* c, uint32_t obj, bool graded, uint32_t self) {
     // Only 0 or 7 are ever set; a larger count would draw the ring round more than once.
     const uint16_t images = rd16(c, obj + AFTERIMAGES);
     if (images >= RING_SIZE) return -1;
-    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + OBJ_HP, 0);
     if (rd8(c, obj + OBJ_ZOOM) == SHRUNK) {
         free_with_buffer(c, obj);
         return 0;
     }
-    if (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) wr32(c, obj + SBO_HP, 0);
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+    if (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING) wr32(c, obj + OBJ_HP, 0);
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         wr8(c, obj + OBJ_ZOOM, uint8_t(rd8(c, obj + OBJ_ZOOM) + SHRINK_STEP));
         wr8(c, obj + OBJ_ZOOM + 1, uint8_t(rd8(c, obj + OBJ_ZOOM + 1) + SHRINK_STEP));
         const uint32_t cells16 = (uint32_t(rd16(c, rd32(c, obj + OBJ_FRAME))) * 16) & 0xFFFF;

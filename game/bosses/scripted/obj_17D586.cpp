@@ -112,7 +112,7 @@ int turret_destroyed(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_17D586_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + OBJ_HP, 0);
     const uint16_t vel = uint16_t(rd16(c, obj + DEPTH_VEL) + rd16(c, rd32(c, obj + OBJ_SCRIPT) + SCRIPT12_OPERAND3));
     wr16(c, obj + DEPTH_VEL, vel);
     const uint32_t depth = rd32(c, obj + DEPTH);
@@ -188,8 +188,8 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17DC1E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd16(c, FLAGS_408EB4) & FLAGS_DEFEAT) wr32(c, obj + SBO_HP, 0);
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+    if (rd16(c, FLAGS_408EB4) & FLAGS_DEFEAT) wr32(c, obj + OBJ_HP, 0);
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         if (rd32(c, obj + SE_DEATH_ROUTINE) != STATE_DEATH_PIECE) return -1;
         return Obj_179DEE_Tick(c, obj);
     }

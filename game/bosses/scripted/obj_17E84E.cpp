@@ -103,8 +103,8 @@ int Obj_17EA0A_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + OBJ_HP, 0);
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         if (rd32(c, obj + SE_DEATH_ROUTINE) != STATE_TRAIL_BUFFER) return -1;
         Obj_17C4D4_Tick(c, obj);
     }

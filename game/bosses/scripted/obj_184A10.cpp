@@ -228,7 +228,7 @@ int fight(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_Shake(c, obj);
     if (s16at(c, SB_ATTACK_GATE) > 1) set_bits(c, SB_ATTACK_BITS, ATTACK_2);
     if (ScriptBoss_RankTick(c, 180, 8)) set_bits(c, SB_ATTACK_BITS, ATTACK_FIRE);
-    if (s16at(c, RAM_ZONE_TIMER) > FIGHT_TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > FIGHT_TIME_OUT) wr32(c, obj + OBJ_HP, 0);
     if (hp_gone(c)) {
         change_phase(c, 3);
         ScriptBoss_PayKiller(c, obj, 30000);
@@ -319,7 +319,7 @@ int second_form(native_ctx_t* c, uint32_t obj) {
     fire_requests(c);
     // The time-out empties the hit points; the test below reads the copy
     // taken at the frame's start, so it pays out on the next frame.
-    if (s16at(c, RAM_ZONE_TIMER) > SECOND_FORM_TIME_OUT) wr32(c, obj + SBO_HP, 0);
+    if (s16at(c, RAM_ZONE_TIMER) > SECOND_FORM_TIME_OUT) wr32(c, obj + OBJ_HP, 0);
     if (hp_gone(c)) {
         change_phase(c, 0);
         ScriptBoss_PayKiller(c, obj, 100000);
@@ -398,7 +398,7 @@ int Obj_184BAE_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_184D6C_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);

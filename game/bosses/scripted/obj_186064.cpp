@@ -88,11 +88,11 @@ int16_t phase(native_ctx_t* c) { return s16at(c, SB_PHASE); }
 void descriptor_start(native_ctx_t* c, uint32_t obj, uint32_t desc) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    wr32(c, obj + SBO_HP, 0);
-    wr32(c, obj + SBO_ATTACK, 0);
+    wr32(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0);
     wr16(c, obj + SBO_HIT_WORD, 0);
-    wr16(c, obj + SBO_HP, rd16(c, desc + D_HP));
-    wr16(c, obj + SBO_ATTACK, rd16(c, desc + D_ATTACK));
+    wr16(c, obj + OBJ_HP, rd16(c, desc + D_HP));
+    wr16(c, obj + OBJ_ATTACK, rd16(c, desc + D_ATTACK));
     for (uint32_t k = 0; k < 4; k++) wr16(c, obj + OBJ_BOX_LEFT + 2 * k, rd16(c, desc + D_BOX + 2 * k));
     wr16(c, obj + OBJ_REL_X, rd16(c, desc + D_OFFSET_X));
     wr16(c, obj + OBJ_REL_Y, rd16(c, desc + D_OFFSET_Y));
@@ -196,7 +196,7 @@ void turret(native_ctx_t* c, uint32_t obj) {
 void falls_off(native_ctx_t* c, uint32_t obj) {
     if (phase(c) == PHASE_FALLS && rd32(c, obj + SPAWNED) == 0)
         wr32(c, obj + SPAWNED, Obj_Spawn(c, obj, STATE_SMOKE_EMITTER, GROUP_PARTS, 2, FALLING_PIECE_PARAM));
-    if ((rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) || phase(c) > PHASE_FALLS) wr32(c, obj + SBO_HP, 0);
+    if ((rd8(c, SB_CTL_BITS) & SB_CTL_EVENT) || phase(c) > PHASE_FALLS) wr32(c, obj + OBJ_HP, 0);
 }
 
 void moves(native_ctx_t* c, uint32_t obj, uint32_t desc) {
@@ -250,9 +250,9 @@ int Obj_18675E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANIM_TYPE, type);
     wr32(c, obj + OBJ_ANIM_LIST, list + 2);
     Obj_179550_Tick(c, obj);
-    const uint16_t hp = rd16(c, obj + SBO_HP);
+    const uint16_t hp = rd16(c, obj + OBJ_HP);
     const uint8_t bonus = rd8(c, ROM_RELAY_RANK_HP + (rd8(c, RAM_RANK_WORD) & 15));
-    wr16(c, obj + SBO_HP, uint16_t(hp + (hp / 100) * bonus));
+    wr16(c, obj + OBJ_HP, uint16_t(hp + (hp / 100) * bonus));
     descriptor_finish(c, obj, desc, STATE_RELAY);
     wr32(c, obj + OBJ_FRAME, rd32(c, SB_TF_PART_FRAME));
     return 0;
@@ -264,7 +264,7 @@ int Obj_1865A0_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // A part out of hit points is destroyed by the 68k routine.
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) return -1;
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) return -1;
     if (behave(c, obj, rd32(c, obj + OBJ_PARAM)) < 0) return -1;
     ride_on_parent(c, obj);
     part_colour(c, obj);

@@ -122,8 +122,8 @@ int Obj_186406_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_FLIP, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, LINK_HIT_FLAGS);
-    wr32(c, obj + SBO_HP, ONE);
-    wr32(c, obj + SBO_ATTACK, ONE);
+    wr32(c, obj + OBJ_HP, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
     Obj_SetState(c, obj, STATE_LINK);
     return 0;
 }

@@ -48,7 +48,7 @@ bool frame_is_native(native_ctx_t* c, uint32_t obj) {
     const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) return true;
     if (phase < SB_PHASE_END) return false;
-    const bool killed = phase > 0 && (s16at(c, RAM_ZONE_TIMER) > TIME_OUT || int32_t(rd32(c, obj + SBO_HP)) <= 0);
+    const bool killed = phase > 0 && (s16at(c, RAM_ZONE_TIMER) > TIME_OUT || int32_t(rd32(c, obj + OBJ_HP)) <= 0);
     const uint32_t index = killed ? 0 : uint32_t(phase);
     if (rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + 4 * index) != PHASE_SCRIPTED) return false;
     const bool running = (flags(c) & SB_FLAG_PHASE_STARTED) && !killed;
@@ -68,8 +68,8 @@ int Obj_18764E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     if (!frame_is_native(c, obj)) return -1;
 
-    if (s16at(c, RAM_ZONE_TIMER) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    if (s16at(c, RAM_ZONE_TIMER) > TIME_OUT) wr32(c, obj + OBJ_HP, 0);
+    wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);

@@ -155,7 +155,7 @@ int Obj_1897BA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     if (s16at(c, SB_PHASE) == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);
         return 0;

@@ -73,14 +73,14 @@ int Obj_18B230_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_OWN_COLOUR, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, 8);
-    wr32(c, obj + SBO_HP, 10u << 16);
-    wr32(c, obj + SBO_ATTACK, 1u << 16);
+    wr32(c, obj + OBJ_HP, 10u << 16);
+    wr32(c, obj + OBJ_ATTACK, 1u << 16);
     Obj_SetState(c, obj, STATE_ESCORT);
     return 0;
 }
 
 int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + SBO_HP)) > 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
         Obj_FlashColour(c, obj, FLASH, FLASH_AFTER);
         ScriptBoss_VortexReaction(c, obj, 256);
         if (Obj_Script10(c, obj) < 0) return -1;

@@ -92,14 +92,14 @@ void reframe(native_ctx_t* c, uint32_t obj, uint32_t frame, int16_t rel_x, int16
 }  // namespace
 
 int Obj_17A870(native_ctx_t* c, uint32_t obj, uint32_t rec) {
-    wr32(c, obj + SBO_HP, 0);
-    wr32(c, obj + SBO_ATTACK, 0);
+    wr32(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + CLASS_WORD, 0);
     wr16(c, obj + POINTS, 0xFFFF);
-    wr16(c, obj + SBO_HP, rd16(c, rec + R_HP));
-    wr16(c, obj + SBO_ATTACK, rd16(c, rec + R_ATTACK));
+    wr16(c, obj + OBJ_HP, rd16(c, rec + R_HP));
+    wr16(c, obj + OBJ_ATTACK, rd16(c, rec + R_ATTACK));
     wr32(c, obj + OBJ_BOX_LEFT, rd32(c, rec + R_BOX_X));
     wr32(c, obj + OBJ_BOX_TOP, rd32(c, rec + R_BOX_Y));
     wr16(c, obj + SBO_HIT_WORD, rd16(c, rec + R_HIT_WORD));
@@ -132,14 +132,14 @@ int Obj_18B9CE_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + COLOUR, rd16(c, rec + R_COLOUR));
         wr8(c, obj + OBJ_ZOOM, rd8(c, obj + ZOOM));
         wr16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_REL_Y) + zoom_drop(c, obj, rd32(c, obj + OBJ_FRAME))));
-        wr32(c, obj + HALF_HP, rd32(c, obj + SBO_HP) >> 1);
+        wr32(c, obj + HALF_HP, rd32(c, obj + OBJ_HP) >> 1);
     }
     Obj_SetState(c, obj, STATE_PART_STEP);
     return 0;
 }
 
 int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + SBO_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         if (descriptor(c, obj, D_DEATH) != DEATH_PART) return -1;
         reframe(c, obj, FRAME_WRECK, 32, -8);
         Obj_18BB50(c, obj);
@@ -153,7 +153,7 @@ int Obj_18B9DE_Tick(native_ctx_t* c, uint32_t obj) {
     // the boss's first form counts as defeated. Its sound waits until
     // nothing of this frame can decline.
     bool broke = false;
-    if (int32_t(rd32(c, obj + HALF_HP)) >= int32_t(rd32(c, obj + SBO_HP))) {
+    if (int32_t(rd32(c, obj + HALF_HP)) >= int32_t(rd32(c, obj + OBJ_HP))) {
         reframe(c, obj, FRAME_BROKEN, 40, -16);
         wr32(c, obj + OBJ_BOX_LEFT, 8u << 16 | 48);
         wr32(c, obj + OBJ_BOX_TOP, 16u << 16 | 72);

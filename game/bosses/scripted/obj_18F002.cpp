@@ -83,8 +83,8 @@ int Obj_18F002_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, SB_FLAGS_EXT, rd8(c, SB_FLAGS_EXT) & ~EXT_BEND_RESET);
-    if (s16at(c, RAM_ZONE_TIMER) > TIME_OUT) wr32(c, obj + SBO_HP, 0);
-    wr32(c, SB_HP, rd32(c, obj + SBO_HP));
+    if (s16at(c, RAM_ZONE_TIMER) > TIME_OUT) wr32(c, obj + OBJ_HP, 0);
+    wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
         ScriptBoss_End(c, obj, STATE_END);

@@ -158,7 +158,7 @@ bool ChainBoss_Deflect(native_ctx_t* c, uint32_t obj) {
     add_word(c, shot + SHOT_VEL_Y, Obj_RandRange(c, 4));
     wr8(c, shot + OBJ_FLIP, rd8(c, shot + OBJ_FLIP) | 0x01);
     wr8(c, shot + OBJ_COLOUR, 4);
-    wr32(c, shot + SBO_ATTACK, 0);
+    wr32(c, shot + OBJ_ATTACK, 0);
     return true;
 }
 
@@ -284,8 +284,8 @@ int Obj_190AA6_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + CB_LENGTH, rd8(c, row + 4));
     wr8(c, obj + CB_ANGLE_OFFSET, rd8(c, row + 5));
     wr8(c, obj + OBJ_COLL_FLAGS, 16);
-    wr16(c, obj + SBO_HP, 0);
-    wr32(c, obj + SBO_ATTACK, 0x10000);
+    wr16(c, obj + OBJ_HP, 0);
+    wr32(c, obj + OBJ_ATTACK, 0x10000);
     wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
     spawn_decorations(c, obj, i);
     Obj_SetState(c, obj, STATE_LINK);

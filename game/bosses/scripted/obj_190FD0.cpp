@@ -94,8 +94,8 @@ int Obj_190FD0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + NUMBER, rd16(c, record));
     if (ScriptBoss_StartAnim(c, obj, rd32(c, record + 2 + D_CLOSED)) < 0) return -1;
     wr32(c, obj + OBJ_PARAM, record + 2);
-    wr16(c, obj + SBO_HP, 1);
-    wr16(c, obj + SBO_ATTACK, 1);
+    wr16(c, obj + OBJ_HP, 1);
+    wr16(c, obj + OBJ_ATTACK, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
     Obj_SetState(c, obj, STATE_DECORATION);
     return 0;
@@ -133,8 +133,8 @@ int Obj_191014_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- mouth ----------------------------------------------------------------------------
 
 int Obj_191356_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + SBO_HP, 0x10000);
-    wr32(c, obj + SBO_ATTACK, 0x10000);
+    wr32(c, obj + OBJ_HP, 0x10000);
+    wr32(c, obj + OBJ_ATTACK, 0x10000);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
     Obj_SetState(c, obj, STATE_MOUTH);
     return 0;

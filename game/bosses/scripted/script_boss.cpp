@@ -68,9 +68,9 @@ bool ScriptBoss_MarkStep(native_ctx_t* c) {
 }
 
 void ScriptBoss_StartHitPoints(native_ctx_t* c, uint32_t obj, uint16_t whole, uint32_t steps_down) {
-    wr32(c, obj + SBO_HP, uint32_t(whole) << 16);
+    wr32(c, obj + OBJ_HP, uint32_t(whole) << 16);
     Obj_18495E(c, obj);
-    const uint32_t hp = rd32(c, obj + SBO_HP);
+    const uint32_t hp = rd32(c, obj + OBJ_HP);
     wr32(c, SB_HP, hp);
     wr32(c, SB_HP_MARK_B, hp);
     const uint32_t step = hp / 10;
@@ -125,7 +125,7 @@ void ScriptBoss_RelayHit(native_ctx_t* c, uint32_t obj) { ScriptBoss_RelayHit_Re
 
 void ScriptBoss_RelayHit_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (rd8(c, obj + OBJ_HIT_BY) == 0) return;
-    const int32_t damage = int32_t(rd32(c, obj + SBO_HP));
+    const int32_t damage = int32_t(rd32(c, obj + OBJ_HP));
     uint32_t pct_at = 0;
     if (rd8(c, obj + OBJ_HIT_BY) == 2) {
         pct_at = SB_PCT_CONTACT;
@@ -140,8 +140,8 @@ void ScriptBoss_RelayHit_Regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         if (pct_at != 0) r->d[1] = rd16(c, pct_at);
     }
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    wr32(c, parent + SBO_HP, rd32(c, parent + SBO_HP) + uint32_t(passed));
-    wr32(c, obj + SBO_HP, 0);
+    wr32(c, parent + OBJ_HP, rd32(c, parent + OBJ_HP) + uint32_t(passed));
+    wr32(c, obj + OBJ_HP, 0);
     wr32(c, parent + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
     wr16(c, parent + SBO_HIT_WORD, rd16(c, obj + SBO_HIT_WORD));
 }

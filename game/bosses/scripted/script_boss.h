@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/vq_native.h"
 
@@ -55,8 +56,6 @@ inline constexpr uint8_t ESCORT_RELEASE = 0x80;
 
 // Object fields the scripted bosses give meanings of their own.
 enum : uint32_t {
-    SBO_HP = 36,           // s32 16.16
-    SBO_ATTACK = 40,       // s32 16.16
     SBO_HIT_WORD = 52,     // u16: collision flags, then hit_by
     SBO_BODY_FLAGS = 35,   // u8, bits below
     SBO_SCALE = 88,        // s32: bits 8-23 set the zoom

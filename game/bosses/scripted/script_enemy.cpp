@@ -99,8 +99,8 @@ int anim_tick(native_ctx_t* c, uint32_t obj) {
 // ---- steps of an active enemy ---------------------------------------------------------------
 
 bool ScriptEnemy_Destroyed(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + SBO_HP, 0);
-    return int32_t(rd32(c, obj + SBO_HP)) <= 0;
+    if (rd8(c, RAM_SYS_FLAGS) & GAME_FLAG_BOSS_DEFEATED) wr32(c, obj + OBJ_HP, 0);
+    return int32_t(rd32(c, obj + OBJ_HP)) <= 0;
 }
 
 int ScriptEnemy_Show(native_ctx_t* c, uint32_t obj) {

@@ -220,13 +220,13 @@ int Enemy_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32_
 }
 
 void Enemy_RelayHit(native_ctx_t* c, uint32_t part, uint32_t body, uint32_t spare_hp) {
-    if (rd8(c, body + OBJ_HIT_BY) != 0 || int32_t(rd32(c, body + ENEMY_HP)) <= 0) return;
+    if (rd8(c, body + OBJ_HIT_BY) != 0 || int32_t(rd32(c, body + OBJ_HP)) <= 0) return;
     wr8(c, body + OBJ_HIT_BY, rd8(c, part + OBJ_HIT_BY));
     wr32(c, body + OBJ_HIT_PARTNER, rd32(c, part + OBJ_HIT_PARTNER));
     wr8(c, part + OBJ_HIT_BY, 0);
-    if (int32_t(rd32(c, part + ENEMY_HP)) > 0) return;
-    wr32(c, part + ENEMY_HP, spare_hp);
-    wr32(c, body + ENEMY_HP, 0);
+    if (int32_t(rd32(c, part + OBJ_HP)) > 0) return;
+    wr32(c, part + OBJ_HP, spare_hp);
+    wr32(c, body + OBJ_HP, 0);
 }
 
 uint32_t Enemy_Next4Way_Regs(native_ctx_t* c, native_regs_t* r) {

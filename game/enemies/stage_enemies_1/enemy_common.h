@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/core/collision.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/core/ram.h"
@@ -50,10 +51,8 @@ enum : uint32_t {
     FORM_MEMBER_COUNT = 34,    // u8 members spawned and not gone
     FORM_SPAWN_INTERVAL = 35,  // u8 frames to the next spawn
     ENEMY_COOLDOWN = 35,       // u8 fire delay of an aiming member
-    ENEMY_HP = 36,             // s32 16.16
     ENEMY_AIM_ANGLE = 66,      // s16 degrees
     ENEMY_ITEM = 78,           // u8 item dropped, 0 none
-    ENEMY_BASE_COLOUR = 79,    // u8
 };
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 

@@ -33,7 +33,7 @@ int Fn_0D8AF2(native_ctx_t* c, native_regs_t* r) {
     }
     // A shot, not a ship or the bomb: the shot loses its hit points.
     const uint8_t hit_by = rd8(c, obj + OBJ_HIT_BY);
-    if (hit_by & ~HIT_BY_SHIP) wr32(c, rd32(c, obj + OBJ_HIT_PARTNER) + ENEMY_HP, 0);
+    if (hit_by & ~HIT_BY_SHIP) wr32(c, rd32(c, obj + OBJ_HIT_PARTNER) + OBJ_HP, 0);
     if (Obj_AnimFrameStep(c, obj, LIST_SHINE) < 0) return -1;
     if (hit_by != 0 && Stat_ListEnded(c, obj, LIST_SHINE)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);

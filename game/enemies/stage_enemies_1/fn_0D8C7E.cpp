@@ -62,14 +62,14 @@ int Obj_D8D22_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_D8D30_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr8(c, obj + ENEMY_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     const uint32_t rec = rd32(c, ROM_BLOCK_RECORDS + 4 * uint32_t(rd16(c, obj + OBJ_PARAM + 2)));
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, pixel_long(rd16(c, parent + OBJ_X), s8at(c, rec + R_DX)));
     wr32(c, obj + OBJ_Y, pixel_long(rd16(c, parent + OBJ_Y), s8at(c, rec + R_DY)));
     wr32(c, obj + OBJ_FRAME, rd32(c, rec + R_FRAME));
-    wr32(c, obj + ENEMY_HP, uint32_t(rd16(c, rec + R_HP)) << 16);
-    wr32(c, obj + coll_rec::ATTACK, uint32_t(rd16(c, rec + R_ATTACK)) << 16);
+    wr32(c, obj + OBJ_HP, uint32_t(rd16(c, rec + R_HP)) << 16);
+    wr32(c, obj + OBJ_ATTACK, uint32_t(rd16(c, rec + R_ATTACK)) << 16);
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(s8at(c, rec + R_BOX_LEFT)));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + R_BOX_LEFT + 1)));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + R_BOX_LEFT + 2)));

@@ -217,7 +217,7 @@ int Fn_0DF9D8(native_ctx_t* c, native_regs_t* r) {
         // frame. Nothing but RAM has been written, and RAM is put back.
         return rd32(c, obj + OBJ_HANDLER) == COLL_STATE_VORTEX ? -1 : 0;
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) < 1;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) < 1;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Score_OnHit_Regs(c, r, obj, POINTS);
         vehicle_explodes(c, r, obj);
@@ -247,7 +247,7 @@ int Fn_0DF9D8(native_ctx_t* c, native_regs_t* r) {
 int Fn_0DE96C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) return caught(c, r, obj);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
         const uint32_t blast =

@@ -116,7 +116,7 @@ int Walker_RegisterTick(native_ctx_t* c, native_regs_t* r, const walker_kind_t& 
     Walker_Scroll(c, obj);
 
     if (Obj_InVortex(c, obj)) return Ground_Caught(c, obj, POINTS);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
         explode(c, obj, kind.scaled_blast);

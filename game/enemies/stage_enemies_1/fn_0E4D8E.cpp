@@ -118,7 +118,7 @@ int Fn_0E4D8E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     // The body never explodes: its gun does when it sees sub-state 0.
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         r->d[0] = POINTS;
         set_sub(c, obj, BODY_GONE);
@@ -146,7 +146,7 @@ int Fn_0E4D8E(native_ctx_t* c, native_regs_t* r) {
     Obj_BlinkColour(c, obj);
     // Caught only once it has registered this frame.
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         r->d[0] = POINTS;
         set_sub(c, obj, BODY_GONE);
@@ -178,7 +178,7 @@ int Fn_0E4EBC(native_ctx_t* c, native_regs_t* r) {
 int Fn_0E4F0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], body = rd32(c, obj + BODY);
     bool explodes = sub_of(c, body) == BODY_GONE;
-    if (!explodes && int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (!explodes && int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         set_sub(c, body, BODY_ENDING);
         Score_OnHit(c, obj, POINTS);
         explodes = true;

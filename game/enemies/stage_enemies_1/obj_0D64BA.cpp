@@ -209,7 +209,7 @@ int Obj_D67F6_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t a = rd8(c, obj + OBJ_ANGLE);
     wr32(c, obj + D_VEL_X, uint32_t(speed * s16at(c, ROM_SINE + 2 * (a + 64))));
     wr32(c, obj + D_VEL_Y, uint32_t(speed * s16at(c, ROM_SINE + 2 * a)));
-    wr8(c, obj + ENEMY_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     wr32(c, obj + D_SPIN, 0);
     wr32(c, obj + D_SPIN_RATE, 0x0000B800);
     wr16(c, obj + D_LIFE, TUMBLE_FRAMES);

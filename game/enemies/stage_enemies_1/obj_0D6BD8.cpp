@@ -49,7 +49,7 @@ void jump(native_ctx_t* c, uint32_t obj, bool two_hops) {
     if (two_hops) wr16(c, obj + G_LEFT, 2);
     uint16_t angle = 0xB000;
     int16_t speed = 32;
-    if (rd8(c, obj + ENEMY_BASE_COLOUR) != 0) {
+    if (rd8(c, obj + OBJ_BASE_COLOUR) != 0) {
         angle = 0xA800;
         speed = 36;
         wr16(c, obj + G_LEFT, 1);
@@ -105,7 +105,7 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t m) {
     if (dir & DIR_V) a = uint16_t(-a), oy = int8_t(-oy);
     const uint32_t offsets = uint32_t(uint8_t(ox + 40)) << 24 | uint32_t(uint8_t(oy + 32)) << 16;
     Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, offsets | a);
-    if (rd8(c, obj + ENEMY_BASE_COLOUR) == 0) return;
+    if (rd8(c, obj + OBJ_BASE_COLOUR) == 0) return;
     Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, offsets | uint16_t(a + 0x0800));
     Obj_Spawn(c, obj, SHOT_STATE_AT_PARENT, SHOT_GROUP_FIRST, GROUP_PAIR, offsets | uint16_t(a - 0x0800));
 }

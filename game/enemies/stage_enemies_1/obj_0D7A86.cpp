@@ -143,7 +143,7 @@ int steer(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_D7A86_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Stat_CreditKiller(c, obj);
         Stat_EndPath(c, obj, CRAWLER_END);
         return 0;

@@ -234,7 +234,7 @@ int Obj_D8164_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_D823E_Tick(native_ctx_t* c, uint32_t obj) {
-    wr32(c, obj + coll_rec::ATTACK, 0);  // what tells its beam it is gone
+    wr32(c, obj + OBJ_ATTACK, 0);  // what tells its beam it is gone
     Obj_Free(c, obj);
     return 0;
 }
@@ -243,7 +243,7 @@ int Obj_D853C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     wr32(c, obj + B_FLASH, 0);
     wr32(c, obj + B_PHASE, 0);
-    wr16(c, obj + coll_rec::ATTACK, 1);
+    wr16(c, obj + OBJ_ATTACK, 1);
     wr16(c, obj + OBJ_BOX_TOP, 2);
     wr16(c, obj + OBJ_BOX_BOTTOM, 13);
     wr8(c, obj + A_FACING, rd8(c, rd32(c, obj + OBJ_PARENT) + A_FACING));
@@ -254,7 +254,7 @@ int Obj_D853C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
-    if (rd32(c, parent + coll_rec::ATTACK) == 0 || (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING)) {
+    if (rd32(c, parent + OBJ_ATTACK) == 0 || (rd8(c, RAM_BOMB_STATE) & BOMB_RUNNING)) {
         Obj_Free(c, obj);
         return 0;
     }

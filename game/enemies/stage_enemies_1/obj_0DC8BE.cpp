@@ -140,13 +140,13 @@ int turret_work(native_ctx_t* c, uint32_t obj, const Turret& t) {
 
 int Turret_Tick(native_ctx_t* c, uint32_t obj, const Turret& t) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, t.catch_points);
         wr32(c, obj + OBJ_FRAME, t.catch_frame);
         move_by(c, obj, t.caught);
         return Obj_ExplodeTick(c, obj);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, t.kill_points);
         explode(c, obj, t.explosion);
         Obj_StartDying(c, obj);
@@ -182,7 +182,7 @@ int Obj_DCDF2_Tick(native_ctx_t* c, uint32_t obj) { return Turret_Tick(c, obj, T
 
 // Its destruction is the game's own routine, left to the interpreter.
 int Obj_DC77A_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) return -1;
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) return -1;
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, obj);
         return 0;

@@ -162,12 +162,12 @@ int gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
 
 int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
     if (Obj_InVortex(c, body)) {
-        wr8(c, body + OBJ_COLOUR, rd8(c, body + ENEMY_BASE_COLOUR));
+        wr8(c, body + OBJ_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         wr8(c, body + SUBSTATE, 0);
         return Obj_0CEF0E(c, body);
     }
-    if (int32_t(rd32(c, body + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, body + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, body, POINTS);
         body_ends(c, body);
         return 0;
@@ -266,7 +266,7 @@ int Obj_DECF8_Tick(native_ctx_t* c, uint32_t gun) {
         Obj_StepScript(c, gun);
         return 0;
     }
-    if (int32_t(rd32(c, gun + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, gun + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, gun, POINTS);
         explode(c, gun, 32, 32, 4);
         wr8(c, body + SUBSTATE, 4);  // the body escapes

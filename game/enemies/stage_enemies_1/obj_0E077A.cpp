@@ -65,12 +65,12 @@ void fire(native_ctx_t* c, uint32_t obj) {
 
 int gunner_tick(native_ctx_t* c, uint32_t obj, bool depth) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         wr8(c, obj + ALIVE, 0);
         return Obj_0CEF0E(c, obj);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
         explode(c, obj, depth);

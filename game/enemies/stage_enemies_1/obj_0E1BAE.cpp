@@ -122,7 +122,7 @@ uint32_t Ground_Explode(native_ctx_t* c, uint32_t obj, uint32_t state, int16_t d
 }
 
 int Ground_Caught(native_ctx_t* c, uint32_t obj, uint32_t points) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, points);
     set_sub(c, obj, 0);
     if (!Enemy_ClearAll(c)) return Obj_ExplodeTick(c, obj);
@@ -133,7 +133,7 @@ int Ground_Caught(native_ctx_t* c, uint32_t obj, uint32_t points) {
 // The gun never draws itself: its base does.
 int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Ground_Caught(c, obj, GUN_POINTS);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, GUN_POINTS);
         gun_dies(c, obj);
         return 0;
@@ -245,7 +245,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + BASE_GUN_LINK) != 0 && sub_of(c, gun) == GUN_GONE) wr8(c, obj + BASE_GUN_LINK, 0);
 
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, BASE_POINTS);
         wr32(c, obj + OBJ_FRAME, BASE_CAUGHT_FRAME);
         wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + 1));
@@ -255,7 +255,7 @@ int Obj_E2376_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (sub_of(c, obj) != BASE_GONE) {
         bool dies = Enemy_ClearAll(c);
-        if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+        if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
             // Still aiming, the gun goes with its base; firing, it carries on.
             if (rd8(c, obj + BASE_GUN_LINK) != 0 && sub_of(c, gun) == GUN_AIM) set_sub(c, gun, GUN_WITH_BASE);
             Obj_0D0E04(c, obj, BASE_POINTS);

@@ -97,7 +97,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
 
 int Obj_E262A_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, BODY_POINTS);
         set_sub(c, obj, BODY_GONE);
         wr32(c, obj + OBJ_FRAME, BODY_CAUGHT_FRAME);
@@ -105,7 +105,7 @@ int Obj_E262A_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) - 9));
         return Obj_ExplodeTick(c, obj);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, BODY_POINTS);
         body_dies(c, obj);
         return 0;
@@ -165,7 +165,7 @@ int Obj_E2804_Tick(native_ctx_t* c, uint32_t obj) {
     if (sub == GUN_WRECKED) {
         place_at(c, obj, body, -8, -15);
         Obj_StepScript(c, obj);
-    } else if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    } else if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         // The wreck stays on the body, which lives on.
         Obj_0D0E04(c, obj, GUN_POINTS);
         Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 32, 26, 0, 0);
@@ -236,7 +236,7 @@ int Fn_0E2CA0(native_ctx_t* c, native_regs_t* r) {
 int Fn_0E2D1E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) return Obj_OrbitDebug(c, obj);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || Enemy_ClearAll(c)) {
         r->d[0] = Obj_Spawn(c, obj, IMPACT_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;

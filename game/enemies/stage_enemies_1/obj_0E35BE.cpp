@@ -173,7 +173,7 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_E3CDA_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Obj_ExplodeTick(c, obj);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || Enemy_ClearAll(c)) {
         Obj_Spawn(c, obj, IMPACT_SMALL, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         Obj_StartDying(c, obj);
         return 0;

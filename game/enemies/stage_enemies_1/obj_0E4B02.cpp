@@ -79,7 +79,7 @@ int Obj_E4B02_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Walker_Scroll(c, obj);
     if (Obj_InVortex(c, obj)) return Ground_Caught(c, obj, POINTS);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, POINTS);
         Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST, 16, 16, LEFTWARD, rd16(c, obj + MOVE_SPEED));

@@ -28,7 +28,7 @@ uint32_t Stat_EndPath(native_ctx_t* c, uint32_t obj, uint32_t end_state, StatDeb
 }
 
 int Stat_VortexCatch(native_ctx_t* c, uint32_t obj) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, rd16(c, obj + STAT_POINTS));
     return Obj_ExplodeTick(c, obj);
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t PLAYERS_CAP = 2;
 }  // namespace
 
-bool Stat_Destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + ENEMY_HP)) <= 0; }
+bool Stat_Destroyed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
 
 bool Stat_EndIfDead(native_ctx_t* c, uint32_t obj, uint32_t end_state, uint32_t* debris, StatDebris how) {
     if (Stat_Destroyed(c, obj))

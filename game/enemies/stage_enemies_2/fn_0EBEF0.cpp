@@ -37,7 +37,7 @@ void show_at_script_position(native_ctx_t* c, uint32_t obj) {
 
 int break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Obj_SetAnim_Regs(c, r, obj, ANIM_BREAK_UP);
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - EIGHT_PIXELS);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - EIGHT_PIXELS);
     wr8(c, obj + SUB_STATE, BREAKING_UP);
@@ -46,10 +46,10 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return break_up(c, r, obj);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0 || Enemy_ClearAll(c)) return break_up(c, r, obj);
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || Enemy_ClearAll(c)) return break_up(c, r, obj);
 
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (Enemy_StepScript(c, r, obj, MOVER) < 0) return -1;

@@ -232,16 +232,16 @@ int Fn_0F1B04(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F1B30(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, MEMBER_POINTS);
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
             return 0;
         }
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Obj_OrbitDebug(c, obj);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         Carrier_Blast(c, r, obj, EXPL_STATE_DESTROYED_SPREAD, rd16(c, obj + MOVE_HEADING));

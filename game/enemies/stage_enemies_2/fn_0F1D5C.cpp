@@ -70,7 +70,7 @@ void gunship_ends(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // The type-27 member caught by the vortex: its value, the count-down and,
 // for the last of a group none escaped from, the bonus with its popup.
 int member_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Score_AddCurrent_Regs(c, r, MEMBER_POINTS);
     r->a[1] = rd32(c, obj + OBJ_PARENT);
     if (!Enemy_CountDown(c, obj, 1)) return Obj_DieWithBonusDbgChk(c, obj, MEMBER_POINTS);
@@ -117,11 +117,11 @@ void member_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_0F1D5C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, GUNSHIP_POINTS);
         return Obj_DieWithBonusDbgChk(c, obj, 0);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, GUNSHIP_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         gunship_ends(c, r, obj);
@@ -163,7 +163,7 @@ int Fn_0F1F10(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F1F48(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) return member_caught(c, r, obj);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, MEMBER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         const uint32_t blast = Carrier_Blast(c, r, obj, EXPL_STATE_FLASH_SPREAD, rd16(c, obj + MOVE_HEADING));

@@ -136,7 +136,7 @@ uint32_t with_item(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t val
 }
 
 int brood_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Score_AddCurrent_Regs(c, r, BROOD_POINTS);
     const bool bonus = Enemy_CountDown(c, obj, 1);
     if (Enemy_ClearAll(c)) {
@@ -179,7 +179,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, CARRIER_POINTS);
         const uint32_t ghost = Obj_Spawn(c, obj, GHOST, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
         if (ghost != OBJ_NONE) {
@@ -190,7 +190,7 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
         retreat(c, obj);
         return 0;
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, CARRIER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         carrier_blast(c, obj);
@@ -222,7 +222,7 @@ int Fn_0F4060(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F3BB4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) return brood_caught(c, r, obj);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, obj, BROOD_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         brood_dies(c, r, obj);

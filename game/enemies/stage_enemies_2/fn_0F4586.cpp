@@ -391,13 +391,13 @@ int Fn_0F4C8C(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, GUNNER_POINTS);
         r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         set_sub(c, obj, GUNNER_GONE);
         return Obj_DieWithBonusDbgChk(c, obj, GUNNER_POINTS) < 0 ? -1 : 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit_Regs(c, r, obj, GUNNER_POINTS);
         gunner_blast(c, r, obj);
         return 0;
@@ -472,11 +472,11 @@ int Fn_0F5718(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F5750(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, SHOOTER_POINTS);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         uint32_t last = OBJ_NONE;
         if (destroyed) {

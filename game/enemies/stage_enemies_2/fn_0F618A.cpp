@@ -50,7 +50,7 @@ uint32_t bonus_popup(native_ctx_t* c, uint32_t obj) { return Obj_Spawn(c, obj, O
 // otherwise its item and the group bonus when it was the last; D0 is what
 // the item's parameter was made from or spawned.
 void caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, VALUE);
     r->d[0] = VALUE;
     r->a[1] = leader_of(c, obj);
@@ -151,7 +151,7 @@ int Fn_0F61C8(native_ctx_t* c, native_regs_t* r) {
         caught(c, r, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, VALUE);
         dies(c, r, obj);
         return 0;

@@ -220,14 +220,14 @@ void explode_and_end(native_ctx_t* c, native_regs_t* r, uint32_t obj, const body
 int body_tick(native_ctx_t* c, native_regs_t* r, const body_kind_t& k) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, POINTS);
         set_sub(c, obj, GONE);
         Obj_0CEF0E(c, obj);
         if (k.scoring_a1) r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit_Regs(c, r, obj, POINTS);
         explode_and_end(c, r, obj, k);
         return 0;
@@ -411,7 +411,7 @@ int carrier_flies(native_ctx_t* c, native_regs_t* r, uint32_t obj, const carrier
     Obj_InitMover(c, obj, k.body_record);
     Obj_SetScript(c, obj, k.body_script);
     Obj_SetAnim_Regs(c, r, obj, k.body_table);
-    wr8(c, obj + ENEMY_BASE_COLOUR, LANDED_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, LANDED_COLOUR);
     wr8(c, obj + OBJ_COLOUR, LANDED_COLOUR);
     clear_no_damage(c, obj);
     wr16(c, obj + LIFETIME, LIFETIME_FRAMES);
@@ -425,7 +425,7 @@ int carrier_tick(native_ctx_t* c, native_regs_t* r, const carrier_kind_t& k) {
     bool sound_due = false;
     if (sub_of(c, obj) != WRECKED) {
         Coll_AddEnemyHazard_Regs(c, r, obj);
-        if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+        if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
             Obj_SetAnim_Regs(c, r, obj, k.wrecked_table);
             set_sub(c, obj, WRECKED);
             sound_due = true;

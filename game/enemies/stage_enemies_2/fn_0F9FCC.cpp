@@ -47,7 +47,7 @@ constexpr int16_t ARMED_SPEED = 2;
 constexpr uint8_t LINE_OFFSET[2] = {73, 7}, START_OFFSET[2] = {7, 73};
 constexpr int16_t LEFT_EDGE = -40;
 
-bool killed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + ENEMY_HP)) <= 0; }
+bool killed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
 uint32_t variant_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + VARIANT) ? 1 : 0; }
 
 // The game sets the offset's low byte into the scroll y velocity and takes
@@ -75,7 +75,7 @@ int emitter_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, bool* wrecked
             Obj_0D0E04(c, obj, EMITTER_POINTS);
             *wrecked = true;
         } else if (Obj_InVortex(c, obj)) {
-            wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+            wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
             Obj_RelayTimer(c, EMITTER_POINTS);
             *wrecked = true;
         }
@@ -177,7 +177,7 @@ int Fn_0FA236(native_ctx_t* c, native_regs_t* r) {
     if (countdown != 0) wr8(c, obj + COUNTDOWN, uint8_t(countdown - 1));
     if (rd8(c, obj + ARMED) != 0) {
         if (rd8(c, obj + COUNTDOWN) == 0 && Obj_InVortex(c, obj)) {
-            wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+            wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
             Obj_RelayTimer(c, DROP_POINTS);
             r->d[0] = DROP_POINTS;
             return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;

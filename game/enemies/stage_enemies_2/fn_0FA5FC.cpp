@@ -218,12 +218,12 @@ int Fn_0FA5FC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t body = r->a[0];
     const uint8_t sub = rd8(c, body + SUB);
     if (sub == EXTENDED && Obj_InVortex(c, body)) {
-        wr8(c, body + OBJ_COLOUR, rd8(c, body + ENEMY_BASE_COLOUR));
+        wr8(c, body + OBJ_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
         Score_AddCurrent_Regs(c, r, POINTS);
         wr8(c, body + SUB, CAUGHT);
         return Obj_0CEF0E(c, body);
     }
-    const bool destroyed = int32_t(rd32(c, body + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, body + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit_Regs(c, r, body, POINTS);
     if (destroyed || Enemy_ClearAll(c)) return break_up(c, r, body);
     wr32(c, body + OBJ_POS_X, rd32(c, body + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
@@ -264,9 +264,9 @@ int Fn_0FADDE(native_ctx_t* c, native_regs_t* r) {
         wr8(c, body + OBJ_HIT_BY, rd8(c, s + OBJ_HIT_BY));
         wr32(c, body + OBJ_HIT_PARTNER, rd32(c, s + OBJ_HIT_PARTNER));
         wr8(c, s + OBJ_HIT_BY, 0);
-        if (int32_t(rd32(c, s + ENEMY_HP)) <= 0) {
-            wr32(c, s + ENEMY_HP, pixels(8));
-            wr32(c, body + ENEMY_HP, 0);
+        if (int32_t(rd32(c, s + OBJ_HP)) <= 0) {
+            wr32(c, s + OBJ_HP, pixels(8));
+            wr32(c, body + OBJ_HP, 0);
         }
     }
     wr8(c, s + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));

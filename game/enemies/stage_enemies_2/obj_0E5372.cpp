@@ -136,7 +136,7 @@ int Obj_E5372_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         return body_ends(c, obj);
     }
@@ -152,7 +152,7 @@ int Obj_E5372_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     set_link(c, obj, BODY_ENDED);
     wr32(c, obj + OBJ_FRAME, ROM_FRAME_BODY_CAUGHT);
@@ -179,7 +179,7 @@ int Obj_E54A0_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E54EE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = rd32(c, obj + F_BODY);
     if (rd8(c, body + F_LINK) == BODY_ENDED) return gun_explodes(c, obj);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         set_link(c, body, BODY_GUN_ENDED);
         Score_OnHit(c, obj, POINTS);
         return gun_explodes(c, obj);

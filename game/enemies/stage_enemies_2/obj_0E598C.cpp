@@ -49,11 +49,11 @@ int break_up(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
 
 int ground_target(native_ctx_t* c, uint32_t obj, const Pieces& pieces) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, TARGET_POINTS);
         return break_up(c, obj, pieces);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, TARGET_POINTS);
         return break_up(c, obj, pieces);
     }
@@ -142,7 +142,7 @@ int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_E5CBC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, FRAGMENT_POINTS);
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -150,7 +150,7 @@ int Obj_E5CBC_Tick(native_ctx_t* c, uint32_t obj) {
         }
         return Obj_ExplodeTick(c, obj);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, FRAGMENT_POINTS);
         Attack_Debris(c, obj, DEBRIS_OFFSET);

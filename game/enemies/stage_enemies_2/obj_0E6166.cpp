@@ -168,7 +168,7 @@ int launcher_main(native_ctx_t* c, uint32_t obj, const Launcher& l) {
     if (!Enemy_ClearAll(c) && alive(c, p)) {
         const uint8_t sub = rd8(c, obj + F_SUB_STATE);
         if (sub == DESTROYED) return Obj_DrawSprite(c, p) < 0 ? -1 : 0;
-        if (int32_t(rd32(c, obj + ENEMY_HP)) > 0) {
+        if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
             if (sub > CLOSING) return -1;
             place(c, obj, p, l.place);
             if (sub == READY) {

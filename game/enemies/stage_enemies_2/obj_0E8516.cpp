@@ -140,7 +140,7 @@ int effect_start(native_ctx_t* c, uint32_t obj, int16_t offset, uint32_t list, u
 }  // namespace
 
 int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, POINTS);
         return destruction(c, obj);
     }
@@ -167,7 +167,7 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Score_AddCurrent(c, POINTS);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
     add_word(c, obj + OBJ_X, 4);

@@ -98,12 +98,12 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
 
 int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         wr8(c, obj + SUB_STATE, ENDED);
         return Obj_0CEF0E(c, obj);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, POINTS);
         return blow_up(c, obj);
     }
@@ -160,7 +160,7 @@ int Obj_E94BC_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) > 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
         wr32(c, obj + OBJ_X, rd32(c, carrier + OBJ_X));
         wr32(c, obj + OBJ_Y, rd32(c, carrier + OBJ_Y));
         Coll_AddEnemyHazard(c, obj);

@@ -30,7 +30,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, POINTS);
         return destruction(c, obj);
     }
@@ -59,7 +59,7 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
     add_word(c, obj + OBJ_X, 6);

@@ -96,7 +96,7 @@ int by_sub_state(native_ctx_t* c, uint32_t obj, const Dropper& d) {
 }
 
 int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, POINTS);
         return destruction(c, obj, d);
     }
@@ -135,14 +135,14 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
         if (zoom(c, obj) == 0) Obj_0D0DC2(c, obj);
     }
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, POINTS);
     wr8(c, obj + F_SUB_STATE, ENDED);
     if (Enemy_ClearAll(c)) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     return Obj_ExplodeTick(c, obj);
 }
 

@@ -62,11 +62,11 @@ int destruction(native_ctx_t* c, uint32_t obj) {
 
 int Obj_EA8EE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, POINTS);
         return Obj_0CEF0E(c, obj);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, POINTS);
         return destruction(c, obj);
     }

@@ -110,10 +110,10 @@ int Obj_EACEA_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_EAD28_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Enemy_MemberCaught(c, obj, POINTS, BONUS);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         return destruction(c, obj);
     }

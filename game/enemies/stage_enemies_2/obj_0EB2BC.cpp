@@ -37,7 +37,7 @@ int Obj_EBA0E_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EB2EA_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
@@ -46,7 +46,7 @@ int Obj_EB2EA_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, DIRECTION_ANIMS) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     return Enemy_MemberCaught(c, obj, POINTS, BONUS);
 }
 

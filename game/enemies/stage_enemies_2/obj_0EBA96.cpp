@@ -55,7 +55,7 @@ int Obj_EBB12_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_EBB4A_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Wave_MemberCaught(c, obj);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Wave_MemberDeath(c, obj, destroyed, 8, -1);
         return 0;

@@ -111,7 +111,7 @@ void Wave_ArmOnRow(native_ctx_t* c, uint32_t obj) {
 }
 
 int Wave_MemberCaught(native_ctx_t* c, uint32_t obj) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     return Enemy_MemberCaught(c, obj, POINTS, BONUS);
 }
 
@@ -127,7 +127,7 @@ int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_EC734_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Wave_MemberCaught(c, obj);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Wave_MemberDeath(c, obj, destroyed, 15, 180);
         return 0;

@@ -152,7 +152,7 @@ int Obj_ECAC8_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         dies(c, obj, destroyed);
         return 0;
@@ -177,7 +177,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     return Enemy_MemberCaught(c, obj, POINTS, BONUS);
 }
 

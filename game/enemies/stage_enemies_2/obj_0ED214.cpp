@@ -105,10 +105,10 @@ int Obj_ED2A0_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Leaper_Caught(c, obj, POINTS, BONUS, POINTS, true);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Score_OnHit(c, obj, POINTS);
         const uint32_t blast = Ground_Explode(c, obj, EXPL_STATE_FLASH_SPREAD, BLAST_OFFSET, BLAST_OFFSET,

@@ -52,7 +52,7 @@ int Obj_ED77A_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_ED7AC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return -1;
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         dies(c, obj, destroyed);
         return 0;

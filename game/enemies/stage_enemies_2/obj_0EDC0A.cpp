@@ -43,7 +43,7 @@ int parent_count_down(native_ctx_t* c, uint32_t obj) {
 }
 
 int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32_t direction_anims) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
@@ -52,7 +52,7 @@ int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32
     if (!Shooter_FireCycle(c, obj, mover, direction_anims, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, direction_anims) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     return parent_count_down(c, obj);
 }
 

@@ -109,11 +109,11 @@ int Obj_EF434_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_EF44E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
         return Leaper_Caught(c, obj, POINTS, BONUS, 0, false);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         dies(c, obj, destroyed);
         return 0;

@@ -100,7 +100,7 @@ int Obj_EF904_Tick(native_ctx_t* c, uint32_t obj) {
 
 // The vortex pull-in of this member is left to the interpreter.
 int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         dies(c, obj, destroyed);
         return 0;

@@ -98,7 +98,7 @@ int Obj_EFEDE_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         // The second fragment only follows a first that found room.
         if (fragment(c, obj, false)) fragment(c, obj, true);

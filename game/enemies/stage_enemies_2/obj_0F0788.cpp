@@ -94,7 +94,7 @@ int Obj_F0814_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F0846_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_24);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, TYPE_24, destroyed);
         return 0;

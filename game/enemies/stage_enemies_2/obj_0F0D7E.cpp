@@ -42,7 +42,7 @@ int Obj_F131C_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F0DB8_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, FAMILY_1, destroyed);
         return 0;

@@ -73,10 +73,10 @@ int Obj_F1814_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_F1432_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
         // No points and no count-down: the leader waits on.
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Obj_ExplodeTick(c, obj);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         destroyed(c, obj);
         return 0;
     }

@@ -77,7 +77,7 @@ int Obj_F241C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F2454_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Leaper_Caught(c, obj, FAN.value, 10 * FAN.value, FAN.value, true);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, FAN, destroyed);
         return 0;

@@ -141,7 +141,7 @@ void ceiling_walk(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Squadron_Caught(native_ctx_t* c, uint32_t obj, const Squadron& s) {
-    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Obj_RelayTimer(c, s.value);
     const bool group_done = Enemy_CountDown(c, obj, 1);
     if (Enemy_ClearAll(c)) {
@@ -178,7 +178,7 @@ int Obj_F2964_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F299C_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_48);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, TYPE_48, destroyed);
         return 0;

@@ -94,7 +94,7 @@ int Obj_F30B4_Tick(native_ctx_t* c, uint32_t obj) {
 
 // The vortex is tested only after the member has drawn itself.
 int Obj_F30F6_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, TYPE_10, destroyed);
         return 0;

@@ -55,7 +55,7 @@ int Obj_F3582_Tick(native_ctx_t* c, uint32_t obj) {
 // Registers for collisions even while it waits to arm off screen.
 int Obj_F35B4_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_29);
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         Squadron_Dies(c, obj, TYPE_29, destroyed);
         return 0;

@@ -61,7 +61,7 @@ int Obj_F40EA_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, SCRIPT_
 int Obj_F44B4_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, SCRIPT_B); }
 
 int Obj_F4112_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         dies(c, obj, destroyed);
         return 0;

@@ -108,7 +108,7 @@ int Obj_F4DDE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F4E1E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_32);
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, TYPE_32.value);
         uint32_t last_spawned;
         Enemy_MemberDies(c, obj, FiveWay_FanAndBlast(c, obj, &last_spawned), 10 * TYPE_32.value);

@@ -127,12 +127,12 @@ void hand_fires(native_ctx_t* c, uint32_t obj) {
 
 int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, BODY_POINTS);
         wr8(c, obj + LIFE, GONE);
         return Obj_DieWithBonusDbgChk(c, obj, BODY_POINTS);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Obj_0D0E04(c, obj, BODY_POINTS);
         const uint32_t e = blast(c, obj, 16, 8, rd16(c, obj + MOVE_HEADING), rd16(c, obj + MOVE_SPEED));
@@ -164,7 +164,7 @@ int Obj_F5CF6_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t r = uint8_t(Obj_Next4Way(c));
     wr16(c, obj + TARGET, r);
     wr8(c, obj + WANDER, r == 0 ? 1 : r);
-    wr8(c, obj + ENEMY_BASE_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + ENEMY_BASE_COLOUR));
+    wr8(c, obj + OBJ_BASE_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_BASE_COLOUR));
     Obj_SetState(c, obj, ARM_MAIN);
     return 0;
 }

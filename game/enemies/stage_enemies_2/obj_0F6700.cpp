@@ -203,7 +203,7 @@ int draw_pods(native_ctx_t* c, uint32_t obj) {
         if (draw(c, pod) < 0) return -1;
         wr32(c, pod + OBJ_POS_X, rd32(c, pod + OBJ_X));
         wr32(c, pod + OBJ_POS_Y, rd32(c, pod + OBJ_Y));
-        const uint32_t mount = (rd8(c, pod + ENEMY_BASE_COLOUR) ? POD_MOUNTS_COLOURED : POD_MOUNTS) + 8u * stage;
+        const uint32_t mount = (rd8(c, pod + OBJ_BASE_COLOUR) ? POD_MOUNTS_COLOURED : POD_MOUNTS) + 8u * stage;
         add_word(c, pod + OBJ_X, s16at(c, mount));
         add_word(c, pod + OBJ_Y, s16at(c, mount + 2));
         wr32(c, pod + OBJ_FRAME, rd32(c, mount + 4));
@@ -280,13 +280,13 @@ int Obj_F6700_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + CARRIER_SUB, 0);
         Obj_SetFrame(c, obj, WRECK_FRAME);
         Score_AddCurrent(c, POINTS);
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Obj_OrbitDebug(c, obj);
     }
     if (sub(c, obj) == GONE) return gone(c, obj);
 
     bool crashed = false;
-    if (int32_t(rd32(c, obj + ENEMY_HP)) < 1) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) < 1) {
         const uint8_t s = sub(c, obj);
         if (s >= TRACKING && s <= COOLING) {
             // The first defeat: the wreck takes more hits before it blows up.
@@ -294,7 +294,7 @@ int Obj_F6700_Tick(native_ctx_t* c, uint32_t obj) {
             Obj_SetScript(c, obj, CRASH_SCRIPT);
             wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_X));
             wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_Y));
-            wr32(c, obj + ENEMY_HP, HP_AFTER_CRASH);
+            wr32(c, obj + OBJ_HP, HP_AFTER_CRASH);
             wr8(c, obj + CARRIER_COUNT, STAGE_FRAMES);
             wr8(c, obj + CARRIER_SUB, BREAK_1);
         } else if (s >= BREAK_1) {

@@ -126,7 +126,7 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
         const uint8_t n = uint8_t(rd8(c, pod + POD_TIMER) - 1);
         wr8(c, pod + POD_TIMER, n);
         if (n != 0) return 0;
-        const uint32_t k = pod_index(c, pod) + (rd8(c, pod + ENEMY_BASE_COLOUR) ? 4u : 0u);
+        const uint32_t k = pod_index(c, pod) + (rd8(c, pod + OBJ_BASE_COLOUR) ? 4u : 0u);
         const uint32_t content = Obj_Spawn(c, pod, rd32(c, CONTENTS + 4 * k), ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (content != OBJ_NONE) {
             wr32(c, content + OBJ_X, rd32(c, pod + OBJ_X));
@@ -161,7 +161,7 @@ int Obj_F778A_Tick(native_ctx_t* c, uint32_t pod) {
     wr8(c, pod + POD_STAGE, ATTACHED);
     if (rd8(c, carrier + CARRIER_PODS) & CARRIER_COLOURED_PODS) {
         wr8(c, pod + OBJ_COLOUR, COLOURED);
-        wr8(c, pod + ENEMY_BASE_COLOUR, COLOURED);
+        wr8(c, pod + OBJ_BASE_COLOUR, COLOURED);
     }
     wr32(c, pod + OBJ_X, rd32(c, carrier + OBJ_X));
     wr32(c, pod + OBJ_Y, rd32(c, carrier + OBJ_Y));
@@ -182,10 +182,10 @@ int Obj_F7800_Tick(native_ctx_t* c, uint32_t pod) {
         detach(c, pod);
         Obj_SetFrame(c, pod, VORTEX_FRAME);
         Obj_RelayTimer(c, POINTS);
-        wr8(c, pod + OBJ_COLOUR, rd8(c, pod + ENEMY_BASE_COLOUR));
+        wr8(c, pod + OBJ_COLOUR, rd8(c, pod + OBJ_BASE_COLOUR));
         return Obj_ExplodeTick(c, pod);
     }
-    if (int32_t(rd32(c, pod + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, pod + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, pod, POINTS);
         return destroyed(c, pod);
     }

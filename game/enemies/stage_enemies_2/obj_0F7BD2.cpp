@@ -213,7 +213,7 @@ int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t leader = leader_of(c, obj);
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         if (last_of_group(c, leader)) {
             if (Enemy_ClearAll(c)) {
@@ -226,7 +226,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
         count_down(c, leader, FORM_MEMBER_COUNT);
         return Obj_DieWithBonusDbgChk(c, obj, 0);
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         return member_destroyed(c, obj);
     }

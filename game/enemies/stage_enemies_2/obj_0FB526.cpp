@@ -41,7 +41,6 @@ constexpr uint32_t GUN_ANGLE = 8;      // s32 16.16 degrees
 constexpr uint32_t WORK = 12;          // u32
 constexpr uint32_t FIRE_DELAY = 35;    // u8
 constexpr uint32_t AIM_ANGLE = 66;     // u16 degrees
-constexpr uint32_t BASE_COLOUR = 79;   // u8
 constexpr uint32_t PART_RECORD = 104;  // u32
 
 // part_record.
@@ -242,7 +241,7 @@ void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
     add_word(c, shot + OBJ_Y, s16at(c, part + PART_SHOT_DY));
     wr16(c, shot + MOVE_HEADING, rd16(c, part + PART_SHOT_ANGLE));
     if (k.timed_fire)
-        wr8(c, obj + BASE_COLOUR, FIRED_COLOUR);
+        wr8(c, obj + OBJ_BASE_COLOUR, FIRED_COLOUR);
     else
         wr16(c, shot + OBJ_FRAME, 0);
 }
@@ -355,11 +354,11 @@ int draw_body_and_part(native_ctx_t* c, uint32_t obj, uint32_t work) {
 
 int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, VORTEX_POINTS);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) < 1) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) < 1) {
         Obj_0D0E04(c, obj, KILL_POINTS);
         death_explosion(c, obj);
         return 0;
@@ -406,7 +405,7 @@ int walker_main(native_ctx_t* c, uint32_t obj, const walker_t& k) {
     Obj_BlinkColour(c, obj);
     if (draw_body_and_part(c, obj, work) < 0) return -1;
     if (fire_sound) Sound_PlayHooked(c, SOUND_FIRE);
-    if (k.timed_fire) wr8(c, obj + BASE_COLOUR, 0);
+    if (k.timed_fire) wr8(c, obj + OBJ_BASE_COLOUR, 0);
     return 0;
 }
 

@@ -70,14 +70,14 @@ struct bomber_t {
 constexpr bomber_t BOMBER_151{0x0FF828, 0x0FF860, 0x0FF8B0, 0x0FF910, 0x0DA82E, 17, 4, 25};
 constexpr bomber_t BOMBER_152{0x0FFB4A, 0x0FFB82, 0x0FFBD2, 0x0FFC32, 0x0DAC54, 14, -4, 6};
 
-bool killed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + ENEMY_HP)) <= 0; }
+bool killed(native_ctx_t* c, uint32_t obj) { return int32_t(rd32(c, obj + OBJ_HP)) <= 0; }
 
 void sync_pixels(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
 }
 
-void restore_colour(native_ctx_t* c, uint32_t obj) { wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR)); }
+void restore_colour(native_ctx_t* c, uint32_t obj) { wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR)); }
 
 // Scroll compensation of the script position and the off-screen end; +20/+24
 // follow the script position when the turret stays. True when it ended.

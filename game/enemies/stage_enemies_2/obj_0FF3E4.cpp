@@ -115,12 +115,12 @@ int Obj_FF4E0_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, BLOCK_POINTS);
         unlink(c, obj);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, BLOCK_POINTS);
         explode(c, obj);
         return 0;

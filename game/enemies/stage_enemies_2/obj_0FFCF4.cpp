@@ -61,7 +61,7 @@ int push(native_ctx_t* c, uint32_t obj) {
 
 int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_POS_Y) <= VORTEX_LINE && Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         break_up(c, obj);
         return 0;
@@ -70,7 +70,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
         break_up(c, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         break_up(c, obj);
         return 0;

@@ -111,7 +111,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
 
     if (s == INTACT) {
         Coll_AddEnemyHazard_Regs(c, r, obj);
-        if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+        if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
             Sound_PlayHooked(c, SOUND_BURST);
             Obj_Spawn(c, obj, SMOKE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
             Enemy_Spawn_Regs(c, r, obj, DRIPS_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);

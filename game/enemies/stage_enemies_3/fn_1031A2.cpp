@@ -46,7 +46,7 @@ void credit(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_1031A2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         credit(c, r, obj);
         r->d[0] = Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BODY_POINTS);
         Turret_Explode(c, r, obj, EXPLOSION_DX);

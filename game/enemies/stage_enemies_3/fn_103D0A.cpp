@@ -192,7 +192,7 @@ void state_expand(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t fra
     const uint16_t sum = arm_and_opening(c, core);
     tq_set_low_word(&r->d[0], sum);
     if (sum != ARM_OPEN + OPEN_WIDE) return;
-    wr32(c, core + ENEMY_HP, LIFE);
+    wr32(c, core + OBJ_HP, LIFE);
     wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
     if (set_check) wr8(c, core + OBJ_FLAGS, rd8(c, core + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     set_core_state(c, core, next);
@@ -326,7 +326,7 @@ int draw_arms(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t* last_p
 
 int Fn_103D0A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0];
-    if (!(rd8(c, core + OBJ_COLL_FLAGS) & COLL_TAKES_NO_DAMAGE) && int32_t(rd32(c, core + ENEMY_HP)) <= 0) {
+    if (!(rd8(c, core + OBJ_COLL_FLAGS) & COLL_TAKES_NO_DAMAGE) && int32_t(rd32(c, core + OBJ_HP)) <= 0) {
         // Shot while open it only closes up; shot again after reopening it dies.
         if (core_state(c, core) != OPEN) {
             credit(c, r, core);

@@ -65,7 +65,7 @@ int destroyed(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 // While open: a shot along the heading of the animation's fire word, 14
 // units ahead of the point (16, 16) off the carrier.
 void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    wr8(c, obj + ENEMY_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     const int16_t heading = s16at(c, obj + OBJ_FIRE_POINT);
     if (heading < 0) return;
     const uint32_t shot = Enemy_Spawn_Regs(c, r, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
@@ -74,7 +74,7 @@ void fire(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y) + pixels(SHOT_OFFSET));
     wr16(c, shot + MOVE_HEADING, uint16_t(heading));
     wr16(c, shot + SHOT_LAUNCH, uint16_t(SHOT_AHEAD));
-    wr8(c, obj + ENEMY_BASE_COLOUR, FLASH);
+    wr8(c, obj + OBJ_BASE_COLOUR, FLASH);
 }
 
 void drop_one(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t state, uint16_t word) {
@@ -119,7 +119,7 @@ int act(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         }
         break;
     case CLOSING:
-        wr8(c, obj + ENEMY_BASE_COLOUR, 0);
+        wr8(c, obj + OBJ_BASE_COLOUR, 0);
         wr16(c, obj + CARRIER_SPREAD, uint16_t(spread - 1));
         if (spread == 1) {
             wr8(c, obj + CARRIER_DROP, 0);
@@ -182,7 +182,7 @@ int pod_tick(native_ctx_t* c, native_regs_t* r, const PodLayout& l) {
     if (s != RIDING || rd8(c, carrier + CARRIER_STATE) == GONE) {
         if (s == RIDING) wr8(c, pod + POD_STATE, s = BREAKING_AWAY);
         if (Obj_InVortex(c, pod)) {
-            wr8(c, pod + OBJ_COLOUR, rd8(c, pod + ENEMY_BASE_COLOUR));
+            wr8(c, pod + OBJ_COLOUR, rd8(c, pod + OBJ_BASE_COLOUR));
             if (Obj_ExplodeTick(c, pod) < 0) return -1;
             if (rd32(c, pod + OBJ_HANDLER) == COLL_STATE_VORTEX) Obj_DrawSpriteResults(c, r, pod);
             return 0;
@@ -217,7 +217,7 @@ int pod_tick(native_ctx_t* c, native_regs_t* r, const PodLayout& l) {
 
 int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, POINTS);
         return destroyed(c, r, obj);

@@ -144,7 +144,7 @@ void bounce(native_ctx_t* c, uint32_t shell) {
 int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         set_sub_state(c, obj, ENDED);
         Score_AddCurrent(c, CANNON_POINTS);
         wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
@@ -157,7 +157,7 @@ int Cannon_Main(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) {
         }
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         // Type 58 credits whoever ram_scoring_player names, type 59 the hitter.
         if (k.upward) {
             Score_AddCurrent(c, CANNON_POINTS);
@@ -232,7 +232,7 @@ int Cannon_WeakPoint(native_ctx_t* c, native_regs_t* r, const cannon_kind_t& k) 
         Obj_StartDying(c, obj);
         return 0;
     }
-    if (s == DORMANT || int32_t(rd32(c, cannon + ENEMY_HP)) <= 0) return 0;
+    if (s == DORMANT || int32_t(rd32(c, cannon + OBJ_HP)) <= 0) return 0;
     Enemy_RelayHit(c, obj, cannon, WEAK_POINT_SPARE_HP);
     wr32(c, obj + OBJ_X, rd32(c, cannon + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, cannon + OBJ_Y));
@@ -281,12 +281,12 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
 int Fn_10C2F4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         const uint32_t player = rd32(c, RAM_SCORING_PLAYER);
         wr32(c, player + PLAYER_SCORE, rd32(c, player + PLAYER_SCORE) + SHELL_POINTS);
         return Obj_0CEF0E(c, obj) < 0 ? -1 : 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, SHELL_POINTS);
         explode(c, r, obj, EXPL_STATE_BREAK_UP_SCROLLED, 15, 16);
         return 0;

@@ -93,14 +93,14 @@ uint32_t draw_arm_chain(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32
 int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0];
     if (Obj_InVortex(c, core)) {
-        wr8(c, core + OBJ_COLOUR, rd8(c, core + ENEMY_BASE_COLOUR));
+        wr8(c, core + OBJ_COLOUR, rd8(c, core + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, CORE_POINTS);
         wr8(c, core + XARM_STATE, CORE_ENDED);
         r->d[0] = CORE_POINTS;
         r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return Obj_0CEF0E(c, core) < 0 ? -1 : 0;
     }
-    if (int32_t(rd32(c, core + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, core + OBJ_HP)) <= 0) {
         Score_OnHit_Regs(c, r, core, CORE_POINTS);
         return explode(c, r, core);
     }

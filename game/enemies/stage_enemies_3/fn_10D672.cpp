@@ -85,7 +85,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (state == ARM_GONE) return 0;
-    if (int32_t(rd32(c, arm + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, arm + OBJ_HP)) <= 0) {
         r->a[1] = Obj_0CBDDE(c, arm);
         Obj_0D0E04(c, arm, ARM_POINTS);
         lose_arm(c, arm, core);
@@ -179,14 +179,14 @@ int Fn_10DAB2(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     // Damage to a segment counts on its arm in the same frame.
-    const int32_t hp = int32_t(rd32(c, seg + ENEMY_HP));
+    const int32_t hp = int32_t(rd32(c, seg + OBJ_HP));
     if (hp < 0) {
         wr8(c, arm + OBJ_HIT_BY, rd8(c, seg + OBJ_HIT_BY));
         wr32(c, arm + OBJ_HIT_BY + 1, rd32(c, seg + OBJ_HIT_BY + 1));
-        wr32(c, arm + ENEMY_HP, rd32(c, arm + ENEMY_HP) + uint32_t(hp));
+        wr32(c, arm + OBJ_HP, rd32(c, arm + OBJ_HP) + uint32_t(hp));
         r->d[0] = uint32_t(hp);
         wr8(c, seg + OBJ_HIT_BY, 0);
-        wr32(c, seg + ENEMY_HP, 0);
+        wr32(c, seg + OBJ_HP, 0);
     }
     const uint32_t vy = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, seg + OBJ_X, rd32(c, seg + OBJ_X) - (rd32(c, seg + VEL_X) + rd32(c, RAM_SCROLL_VEL)));

@@ -164,7 +164,7 @@ bool Pod_SpawnChain(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t
 
 int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
     const uint32_t pod = r->a[0];
-    if (int32_t(rd32(c, pod + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, pod + OBJ_HP)) <= 0) {
         // The last draw comes after the sound, which no decline takes back.
         if (!Sprite_FrameFits(c, rd32(c, pod + OBJ_FRAME))) return -1;
         r->d[0] = POD_POINTS;
@@ -250,14 +250,14 @@ int Fn_10EDA0(native_ctx_t* c, native_regs_t* r) {
         return Obj_DrawSprite_Regs(c, r, obj);
     }
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, PIECE_POINTS);
         if (Obj_0CEF0E(c, obj) < 0) return -1;
         r->d[0] = PIECE_POINTS;
         r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         r->a[1] = Obj_0CBDDE(c, obj);
         r->d[0] = PIECE_POINTS;
         Obj_0D0E04(c, obj, PIECE_POINTS);
@@ -312,14 +312,14 @@ int Fn_10F706(native_ctx_t* c, native_regs_t* r) { return fragment_start(c, r, f
 int Fn_10F41A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, FRAGMENT_POINTS);
         if (Obj_0CEF0E(c, obj) < 0) return -1;
         r->d[0] = FRAGMENT_POINTS;
         r->a[1] = rd32(c, RAM_SCORING_PLAYER);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit_Regs(c, r, obj, FRAGMENT_POINTS);
         return bounce_end(c, r, obj);
     }

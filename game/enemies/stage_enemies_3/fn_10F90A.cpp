@@ -136,7 +136,7 @@ int Fn_10F90A(native_ctx_t* c, native_regs_t* r) {
 int Fn_10F9E0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0];
     pulse(c, r, core);
-    if (int32_t(rd32(c, core + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, core + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, core, CORE_POINTS);
         Enemy_Spawn_Regs(c, r, core, OBJ_STATE_SCORE_POPUP, 0, 1, CORE_POINTS);
         return explode(c, r, core);

@@ -200,7 +200,7 @@ int Fn_110756(native_ctx_t* c, native_regs_t* r) {
     add_long(c, RAM_PF3_POS_Y, vy);
 
     const uint8_t stage = stage_of(c, tme);
-    if (stage == TME_SINKING || int32_t(rd32(c, tme + ENEMY_HP)) > 0) {
+    if (stage == TME_SINKING || int32_t(rd32(c, tme + OBJ_HP)) > 0) {
         if (Enemy_ClearAll(c) || s16at(c, tme + OBJ_X) < GONE_X) {
             const uint32_t blank[3] = {ROM_MAP_BLANK, ROM_MAP_BLANK, ROM_MAP_BLANK};
             draw_picture(c, blank);
@@ -237,7 +237,7 @@ int Fn_110756(native_ctx_t* c, native_regs_t* r) {
     }
     if (stage > TME_SINKING) return -1;
     // The first stage's hit points run out into the second stage.
-    wr32(c, tme + ENEMY_HP, SECOND_STAGE_HP);
+    wr32(c, tme + OBJ_HP, SECOND_STAGE_HP);
     wr8(c, tme + TME_STAGE, TME_SECOND);
     return 0;
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, BASE_COLOUR = coll_rec::BASE_COLOUR;
 
 constexpr uint32_t TICK = 0x11221E, END = 0x11225C;
 constexpr uint32_t LEFT_BEHIND = 0x1122C2, LEFT_BEHIND_TOO = 0x112368;
@@ -39,11 +38,11 @@ int Fn_1121AE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, rd32(c, RECORD + REC_X));
     wr32(c, obj + OBJ_Y, rd32(c, RECORD + REC_Y));
     const uint16_t hp = uint16_t(rd8(c, RAM_RANK_BYTE) + rd16(c, RECORD + REC_HP));
-    wr16(c, obj + HP, hp);
-    wr16(c, obj + ATTACK, rd16(c, RECORD + REC_ATTACK));
+    wr16(c, obj + OBJ_HP, hp);
+    wr16(c, obj + OBJ_ATTACK, rd16(c, RECORD + REC_ATTACK));
     const uint32_t box[4] = {OBJ_BOX_LEFT, OBJ_BOX_TOP, OBJ_BOX_RIGHT, OBJ_BOX_BOTTOM};
     for (uint32_t i = 0; i < 4; i++) wr16(c, obj + box[i], rd16(c, RECORD + REC_BOX + 2 * i));
-    wr8(c, obj + BASE_COLOUR, TARGET_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, TARGET_COLOUR);
     Obj_SetState(c, obj, TICK);
     r->d[0] = hp;
     r->a[1] = RECORD + REC_SIZE;
@@ -56,7 +55,7 @@ int Fn_11221E(native_ctx_t* c, native_regs_t* r) {
         move_with_playfield(c, obj);
         wr8(c, obj + OBJ_ZOOM + 1, 0);
         wr8(c, obj + OBJ_FLIP, 0);
-        if (s16at(c, obj + HP) > 0) {
+        if (s16at(c, obj + OBJ_HP) > 0) {
             Coll_AddEnemyHazard(c, obj);
             Obj_BlinkColour(c, obj);
             if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;

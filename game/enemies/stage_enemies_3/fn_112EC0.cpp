@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, SCORE = coll_rec::SCORE, BASE_COLOUR = coll_rec::BASE_COLOUR;
+constexpr uint32_t SCORE = coll_rec::SCORE;
 constexpr uint32_t PLAYER_FLAGS = coll_rec::PLAYER_FLAGS;
 constexpr uint32_t PLAYER_CAPTURES = 105;  // u8 the player's caught cores
 constexpr uint8_t SHIP_DESTROYED = 0x01;
@@ -93,7 +93,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     const uint32_t rec = core_record(c, core);
     wr8(c, core + CORE_TETHER_END, 0xFF);
     Mp_Set(c, body, MP_CAPTURING);
-    wr8(c, core + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
+    wr8(c, core + OBJ_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
     wr8(c, core + OBJ_FLIP, 0);
     r->d[0] = Pal_QueueRamp(c, ROM_FLASH_COLOURS, rd32(c, rec + CORE_CAPTURED_COLOURS), rd16(c, rec + CORE_PALETTE),
                             CAPTURE_RAMP_FRAMES, rd16(c, rec + CORE_RAMP_COUNT));
@@ -120,7 +120,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     }
     Obj_113400_FollowParent(c, core);
     if (Obj_DrawSprite(c, core) < 0) return -1;
-    if (rd8(c, ship + PLAYER_FLAGS) & SHIP_DESTROYED) wr32(c, body + HP, 0);
+    if (rd8(c, ship + PLAYER_FLAGS) & SHIP_DESTROYED) wr32(c, body + OBJ_HP, 0);
     Obj_SetState(c, core, CAPTURE_GOES_ON);
     return 0;
 }
@@ -171,7 +171,7 @@ int Fn_112F42(native_ctx_t* c, native_regs_t* r) {
             Obj_SetState(c, core, OFF_SCREEN);
             return 0;
         }
-        wr32(c, body + HP, 0);
+        wr32(c, body + OBJ_HP, 0);
     }
     Obj_SetState(c, core, MP_STATE_CORE_FREE);
     return 0;
@@ -181,7 +181,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t core = r->a[0], body = Mp_Body(c, core);
     const uint32_t ship = rd32(c, core + OBJ_HIT_PARTNER);
     if (rd8(c, ship + PLAYER_FLAGS) & SHIP_DESTROYED) {
-        wr32(c, body + HP, 0);
+        wr32(c, body + OBJ_HP, 0);
         Obj_SetState(c, core, MP_STATE_CORE_FREE);
         r->a[1] = body;
         return 0;

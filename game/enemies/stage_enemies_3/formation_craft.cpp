@@ -13,12 +13,12 @@ namespace {
 }  // namespace
 
 int Craft_Caught(native_ctx_t* c, uint32_t craft, const Craft_Kind& kind) {
-    wr8(c, craft + OBJ_COLOUR, rd8(c, craft + ENEMY_BASE_COLOUR));
+    wr8(c, craft + OBJ_COLOUR, rd8(c, craft + OBJ_BASE_COLOUR));
     return Enemy_MemberCaught(c, craft, kind.points, kind.bonus, kind.points);
 }
 
 int Craft_Flies(native_ctx_t* c, uint32_t craft, const Craft_Kind& kind) {
-    const bool destroyed = int32_t(rd32(c, craft + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, craft + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit(c, craft, kind.points);
     if (destroyed || Enemy_ClearAll(c)) {
         const uint32_t e = Ground_Explode(c, craft, kind.explosion, kind.blast_dx, kind.blast_dy,

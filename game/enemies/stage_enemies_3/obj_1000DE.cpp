@@ -104,7 +104,7 @@ int Obj_1000DE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, TURRET_RECORD);
     Obj_StartBehaviour(c, obj, TURRET_LIST);
     wr8(c, obj + OBJ_COLOUR, TURRET_COLOUR);
-    wr8(c, obj + ENEMY_BASE_COLOUR, TURRET_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, TURRET_COLOUR);
     can_be_hit(c, obj, 0);
     Obj_SetState(c, obj, TURRET);
     return 0;
@@ -121,14 +121,14 @@ int Obj_10010C_Tick(native_ctx_t* c, uint32_t obj) {
         turret_dies(c, obj);
         return 0;
     }
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, TURRET_POINTS);
         turret_dies(c, obj);
         return 0;
     }
     if (Obj_DrawSprite(c, body) < 0) return -1;
     place_on(c, obj, body, TURRET_DX, TURRET_DY);
-    wr8(c, obj + ENEMY_BASE_COLOUR, TURRET_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, TURRET_COLOUR);
     Obj_StepScript(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -136,7 +136,7 @@ int Obj_10010C_Tick(native_ctx_t* c, uint32_t obj) {
     // The second sprite sits on the body in its own colour; the flash the
     // first blink ended shows the base colour here.
     place_on(c, obj, body, 0, 0);
-    wr8(c, obj + ENEMY_BASE_COLOUR, TURRET_TOP_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, TURRET_TOP_COLOUR);
     Obj_BlinkColour(c, obj);
     const uint32_t frame = rd32(c, obj + OBJ_FRAME);
     wr32(c, obj + OBJ_FRAME, TURRET_TOP_FRAME);
@@ -225,7 +225,7 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, rd32(c, kind));
     Obj_SetFrame(c, obj, rd32(c, kind + 4));
     wr8(c, obj + OBJ_COLOUR, WRECK_COLOUR);
-    wr8(c, obj + ENEMY_BASE_COLOUR, WRECK_COLOUR);
+    wr8(c, obj + OBJ_BASE_COLOUR, WRECK_COLOUR);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     can_be_hit(c, obj, COLL_HOMING_PREFERRED);
 
@@ -249,14 +249,14 @@ int Obj_1003E2_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_10048C_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         wr16(c, obj + OBJ_Y, 0);
         Obj_RelayTimer(c, WRECK_POINTS);
         if (Enemy_ClearAll(c)) Obj_StartDying(c, obj);
         else Obj_SetState(c, obj, COLL_STATE_DYING_OFF_VORTEX);
         return 0;
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, WRECK_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         const uint32_t e = Obj_Spawn(c, obj, BLAST_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);

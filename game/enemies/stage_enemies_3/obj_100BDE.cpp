@@ -170,11 +170,11 @@ int Obj_100CF8_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_100D86_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Obj_RelayTimer(c, POINTS);
         return Obj_DieWithBonusDbgChk(c, obj, POINTS);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Obj_0D0E04(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         explode(c, obj, ATTACK_DEBRIS, SHOT_GROUP_FIRST);
@@ -204,8 +204,8 @@ int Obj_101332_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_101390_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
-    } else if (int32_t(rd32(c, obj + ENEMY_HP)) > 0 && !Enemy_ClearAll(c) && fly(c, obj)) {
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
+    } else if (int32_t(rd32(c, obj + OBJ_HP)) > 0 && !Enemy_ClearAll(c) && fly(c, obj)) {
         Obj_StepScript(c, obj);
         Obj_0D0DC2(c, obj);
         Obj_BlinkColour(c, obj);
@@ -241,7 +241,7 @@ int Obj_101B20_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_101BB6_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, POINTS);
         if (Enemy_ClearAll(c)) {
             Obj_StartDying(c, obj);
@@ -249,7 +249,7 @@ int Obj_101BB6_Tick(native_ctx_t* c, uint32_t obj) {
         }
         return Obj_ExplodeTick(c, obj);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         Sound_PlayHooked(c, SOUND_HOLD);

@@ -331,7 +331,7 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
 // ---- the turret carrier ------------------------------------------------------------------
 
 int Obj_10252E_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Score_OnHit(c, obj, BODY_POINTS);
         Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, BODY_POINTS);
         Turret_Explode(c, nullptr, obj, EXPLOSION_DX);

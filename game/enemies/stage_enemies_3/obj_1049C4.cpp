@@ -88,14 +88,14 @@ void volley(native_ctx_t* c, uint32_t obj) {
     const uint32_t p = spawn_at(c, obj, STEER_STATE_START_Y, 27, 59);
     if (p == OBJ_NONE) return;
     wr16(c, p + MOVE_HEADING, PROJECTILE_HEADING);
-    wr8(c, obj + ENEMY_BASE_COLOUR, FLASH);
+    wr8(c, obj + OBJ_BASE_COLOUR, FLASH);
 }
 
 // The first defeat: a burst, then the second life on the second script.
 int second_life(native_ctx_t* c, uint32_t obj) {
     Ground_Explode(c, obj, EXPL_STATE_EXPLOSION_SPREAD, 40, 38, drift_dir(c, obj), drift_speed(c, obj));
     Obj_SetScript(c, obj, SECOND_SCRIPT);
-    wr32(c, obj + ENEMY_HP, SECOND_LIFE);
+    wr32(c, obj + OBJ_HP, SECOND_LIFE);
     wr8(c, obj + SHIP_PHASE, FIRST_CALM);
     set_sub_state(c, obj, CALM);
     return 0;
@@ -129,7 +129,7 @@ void calm(native_ctx_t* c, uint32_t obj) {
 
 void volleys(native_ctx_t* c, uint32_t obj) {
     spawn_shot_104C98(c, obj);
-    wr8(c, obj + ENEMY_BASE_COLOUR, 0);
+    wr8(c, obj + OBJ_BASE_COLOUR, 0);
     const uint8_t left = uint8_t(rd8(c, obj + SHIP_PHASE) - 1);
     wr8(c, obj + SHIP_PHASE, left);
     if (left != 0) {
@@ -158,7 +158,7 @@ void pulled(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_1049C4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         const uint8_t s = sub_state(c, obj);
         if (s <= FIRST_SCRIPT) return second_life(c, obj);
         if (s > VOLLEYS) return -1;

@@ -36,9 +36,9 @@ int Obj_105268_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // A killing hit on the piece is a killing hit on the parent, by the same hitter.
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
-        wr32(c, obj + ENEMY_HP, REFILL);
-        wr32(c, parent + ENEMY_HP, 0);
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
+        wr32(c, obj + OBJ_HP, REFILL);
+        wr32(c, parent + OBJ_HP, 0);
         wr8(c, parent + OBJ_HIT_BY, rd8(c, obj + OBJ_HIT_BY));
         wr32(c, parent + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
     }

@@ -363,7 +363,7 @@ int Obj_105ED6_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_105EDE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t timer = rd16(c, obj + BIPED_TIMER);
     if (timer != 0) wr16(c, obj + BIPED_TIMER, uint16_t(timer - 1));
-    if (int32_t(rd32(c, obj + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         Obj_0D0E04(c, obj, POINTS);
         Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, ITEM_GROUP, 1, POINTS);
         return blow_up(c, obj);

@@ -142,10 +142,10 @@ int Obj_109B7E_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_109BB6_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Rammer_MemberCaught(c, obj, POINTS, BONUS);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         Ground_Explode(c, obj, EXPL_STATE_DESTROYED_SPREAD, MUZZLE, MUZZLE, rd16(c, obj + MOVE_HEADING),

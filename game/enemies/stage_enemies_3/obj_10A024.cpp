@@ -167,7 +167,7 @@ int Obj_10A024_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_10A054_Tick(native_ctx_t* c, uint32_t obj) {
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, CHASER_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         chaser_ends(c, obj);
@@ -185,7 +185,7 @@ int Obj_10A054_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         return Rammer_MemberCaught(c, obj, CHASER_POINTS, CHASER_BONUS);
     }
     chaser_fire(c, obj);
@@ -209,11 +209,11 @@ int Obj_10A438_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_10A484_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         wr8(c, obj + HEAVY_STATE, ENDED);
         return Rammer_MemberCaught(c, obj, HEAVY_POINTS, HEAVY_BONUS);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed) Score_OnHit(c, obj, HEAVY_POINTS);
     if (destroyed || Enemy_ClearAll(c)) {
         heavy_ends(c, obj);

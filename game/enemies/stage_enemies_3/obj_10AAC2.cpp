@@ -102,7 +102,7 @@ void member_ends(native_ctx_t* c, uint32_t m) {
 // Taken by the vortex: the member's value and, for the last one, the bonus go
 // to the scoring player; then the pull-in. Negative when the pull-in declines.
 int member_caught(native_ctx_t* c, uint32_t m) {
-    wr8(c, m + OBJ_COLOUR, rd8(c, m + ENEMY_BASE_COLOUR));
+    wr8(c, m + OBJ_COLOUR, rd8(c, m + OBJ_BASE_COLOUR));
     wr8(c, m + SUB_STATE, ENDED);
     Obj_RelayTimer(c, MEMBER_VALUE);
     const uint32_t lead = leader(c, m);
@@ -170,7 +170,7 @@ int Obj_10AB30_Tick(native_ctx_t* c, uint32_t m) {
 }
 
 int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
-    if (int32_t(rd32(c, m + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, m + OBJ_HP)) <= 0) {
         Score_OnHit(c, m, MEMBER_VALUE);
         member_ends(c, m);
         return 0;

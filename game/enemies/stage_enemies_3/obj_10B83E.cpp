@@ -164,8 +164,8 @@ void cling(native_ctx_t* c, uint32_t m) {
     set_sub_state(c, m, FLYING_OFF);
     const uint16_t carried = rd16(c, o + CARRIED);
     if (carried == 0) return;
-    wr32(c, m + HOLD, rd32(c, m + ENEMY_HP));
-    wr16(c, m + ENEMY_HP, carried);
+    wr32(c, m + HOLD, rd32(c, m + OBJ_HP));
+    wr16(c, m + OBJ_HP, carried);
     wr16(c, o + CARRIED, 0);
     const uint32_t marker = Obj_Spawn(c, m, MARKER_START, SHOT_GROUP_FIRST, 2, 0);
     if (marker != OBJ_NONE) wr8(c, marker + MARKER_COLOUR, rd8(c, ROM_PLAYER_BANKS + rd16(c, o + OWNER_INDEX)));
@@ -269,7 +269,7 @@ int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
 
 int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
     if (Obj_InVortex(c, m)) {
-        wr8(c, m + OBJ_COLOUR, rd8(c, m + ENEMY_BASE_COLOUR));
+        wr8(c, m + OBJ_COLOUR, rd8(c, m + OBJ_BASE_COLOUR));
         set_sub_state(c, m, TRACKING);
         Obj_RelayTimer(c, CAUGHT_VALUE);
         if (last_of_squadron(c, m)) {
@@ -279,14 +279,14 @@ int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
         Obj_StartDying(c, m);
         return 0;
     }
-    if (int32_t(rd32(c, m + ENEMY_HP)) <= 0) {
+    if (int32_t(rd32(c, m + OBJ_HP)) <= 0) {
         const uint32_t reserve = rd32(c, m + HOLD);
         if (sub_state_of(c, m) != FLYING_OFF || reserve == 0) {
             Score_OnHit(c, m, MEMBER_VALUE);
             boss_despawn(c, m);
             return 0;
         }
-        wr32(c, m + ENEMY_HP, reserve);
+        wr32(c, m + OBJ_HP, reserve);
         wr32(c, m + HOLD, 0);
     }
     if (Enemy_ClearAll(c)) {
@@ -300,7 +300,7 @@ int Obj_10BD20_Tick(native_ctx_t* c, uint32_t marker) {
     const uint32_t m = rd32(c, marker + OBJ_PARENT);
     Obj_0CEDE4(c, marker, MARKER_REC);
     wr8(c, marker + OBJ_COLOUR, rd8(c, marker + MARKER_COLOUR));
-    Obj_StartBehaviour(c, marker, s16at(c, m + ENEMY_HP) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
+    Obj_StartBehaviour(c, marker, s16at(c, m + OBJ_HP) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
     wr16(c, marker + OFFSET_X, uint16_t(MARKER_DX));
     wr16(c, marker + OFFSET_Y, uint16_t(MARKER_DY));
     follow_member(c, marker, m);

@@ -276,11 +276,11 @@ int run_state(native_ctx_t* c, uint32_t obj) {
 
 int Obj_10C966_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_InVortex(c, obj)) {
-        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + ENEMY_BASE_COLOUR));
+        wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         Score_AddCurrent(c, POINTS);
         return Obj_0CEF0E(c, obj);
     }
-    const bool destroyed = int32_t(rd32(c, obj + ENEMY_HP)) <= 0;
+    const bool destroyed = int32_t(rd32(c, obj + OBJ_HP)) <= 0;
     if (destroyed || Enemy_ClearAll(c)) {
         if (destroyed) Score_OnHit(c, obj, POINTS);
         Ground_Explode(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, CENTRE, CENTRE, 0, 0);

@@ -311,7 +311,7 @@ int Obj_10E1BC_Tick(native_ctx_t* c, uint32_t rod) {
         return 0;
     }
     if (s != WRECKED) {
-        if (int32_t(rd32(c, rod + ENEMY_HP)) <= 0) {
+        if (int32_t(rd32(c, rod + OBJ_HP)) <= 0) {
             const uint8_t by = rd8(c, rod + OBJ_HIT_BY);
             const uint32_t partner = rd32(c, rod + OBJ_HIT_PARTNER);
             const uint32_t player = by == 1 ? rd32(c, partner + OBJ_PARENT) : by == 2 ? partner : 0;

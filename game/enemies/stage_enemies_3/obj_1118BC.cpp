@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, BASE_COLOUR = coll_rec::BASE_COLOUR;
 
 // Fields of a tower and of its rubble.
 enum : uint32_t {
@@ -167,12 +166,12 @@ int tower_tick(native_ctx_t* c, uint32_t tower, uint32_t self, bool fires) {
         int side;
         if (draw_side(c, tower, g, &side) < 0) return -1;
         if (fires && side >= 0) spawn_fx(c, tower, side);
-        if (fires && s16at(c, tower + HP) <= 0) {
+        if (fires && s16at(c, tower + OBJ_HP) <= 0) {
             wr32(c, tower + TOWER_KILLER, Obj_0CBDDE(c, tower));
             face_front(c, tower, x);
             if (Obj_DrawSprite(c, tower) < 0) return -1;
             wr32(c, tower + TOWER_FALL, 0);
-            wr8(c, tower + OBJ_COLOUR, rd8(c, tower + BASE_COLOUR));
+            wr8(c, tower + OBJ_COLOUR, rd8(c, tower + OBJ_BASE_COLOUR));
             wr8(c, tower + OBJ_COLL_FLAGS, rd8(c, tower + OBJ_COLL_FLAGS) | NEVER_HOMED);
             Obj_SetState(c, tower, COLLAPSE);
             return 0;

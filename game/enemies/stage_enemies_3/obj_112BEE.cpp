@@ -25,8 +25,7 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, SCORE = coll_rec::SCORE;
-constexpr uint32_t BASE_COLOUR = coll_rec::BASE_COLOUR;
+constexpr uint32_t SCORE = coll_rec::SCORE;
 
 constexpr uint32_t STAGE_ENTRIES = 0x112BFA;    // u32 entry routine by stage
 constexpr uint32_t SET_UP = 0x113DA8;
@@ -56,7 +55,7 @@ constexpr uint8_t BOMB_IMMUNE = 0x20;
 constexpr int16_t KNOCKED_OFF_SPEED = 5, KNOCKED_OFF_ANGLE = 192;
 
 // The body starts unhit, taking damage, in its frame's own colours.
-constexpr uint32_t BODY_CLEARED_BYTES[] = {OBJ_COLL_FLAGS, OBJ_HIT_BY, OBJ_COLOUR, BASE_COLOUR};
+constexpr uint32_t BODY_CLEARED_BYTES[] = {OBJ_COLL_FLAGS, OBJ_HIT_BY, OBJ_COLOUR, OBJ_BASE_COLOUR};
 
 uint32_t spawn_part(native_ctx_t* c, uint32_t body, uint32_t state, uint32_t arg) {
     return Obj_Spawn(c, body, state, PART_GROUP_FIRST, PART_GROUP_COUNT, arg);
@@ -95,8 +94,8 @@ int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
     spawn_debris(c, core);
     wr8(c, core + OBJ_HIT_BY, 0);
     wr8(c, core + OBJ_COLL_FLAGS, rd8(c, core + OBJ_COLL_FLAGS) | BOMB_IMMUNE);
-    wr32(c, core + ATTACK, 0);
-    wr8(c, core + OBJ_COLOUR, rd8(c, core + BASE_COLOUR));
+    wr32(c, core + OBJ_ATTACK, 0);
+    wr8(c, core + OBJ_COLOUR, rd8(c, core + OBJ_BASE_COLOUR));
     wr16(c, core + OBJ_SPEED, uint16_t(KNOCKED_OFF_SPEED));
     wr16(c, core + OBJ_ANGLE, uint16_t(KNOCKED_OFF_ANGLE));
     Obj_SetState(c, core, MP_STATE_CORE_KNOCKED_OFF);
@@ -118,7 +117,7 @@ void Obj_113DA8(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_X, uint16_t(BODY_X));
     wr16(c, obj + OBJ_Y, uint16_t(BODY_Y));
     wr16(c, obj + OBJ_SPEED, uint16_t(BODY_SPEED));
-    wr32(c, obj + HP, BODY_HP);
+    wr32(c, obj + OBJ_HP, BODY_HP);
     wr16(c, obj + MP_STEER_LEFT, BODY_STEER_FRAMES);
     // The body frees its fade object when it leaves; a failed spawn leaves
     // 0xFFFFFFFF there, which frees nothing.
@@ -128,7 +127,7 @@ void Obj_113DA8(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < GUNS; i++) spawn_part(c, obj, GUN_START, i);
     spawn_part(c, obj, ARMOUR_START, ARMOUR_BACK);
     spawn_part(c, obj, MP_STATE_SMOKE, 0);
-    wr32(c, obj + ATTACK, ONE);
+    wr32(c, obj + OBJ_ATTACK, ONE);
     for (const uint32_t b : BODY_CLEARED_BYTES) wr8(c, obj + b, 0);
     wr16(c, obj + OBJ_ANGLE, uint16_t(BODY_ANGLE));
     wr16(c, obj + OBJ_TIMER, BODY_FIRST_FIRE);
@@ -143,8 +142,8 @@ int Obj_112C1A_Tick(native_ctx_t* c, uint32_t part) {
     Obj_1133AE_LoadPart(c, part);
     const uint32_t body = Mp_Body(c, part);
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, body + OBJ_COLL_FLAGS));
-    wr8(c, part + BASE_COLOUR, rd8(c, body + BASE_COLOUR));
-    wr32(c, part + ATTACK, rd32(c, body + ATTACK));
+    wr8(c, part + OBJ_BASE_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
+    wr32(c, part + OBJ_ATTACK, rd32(c, body + OBJ_ATTACK));
     Obj_SetState(c, part, ARMOUR_TICK);
     return 0;
 }
@@ -161,7 +160,7 @@ int Obj_112C3C_Tick(native_ctx_t* c, uint32_t part) {
         if (drawing != DRAW_ANIMATED && drawing != DRAW_FIXED) return -1;
         if (!(status & (MP_CORE_TOUCHED | MP_CAPTURED | MP_DYING))) {
             Mp_PassHit(c, part, body);
-            if (rd32(c, part + OBJ_BOX_LEFT) != 0 && int32_t(rd32(c, body + HP)) > 0) Mp_RelayArmour(c, part, body);
+            if (rd32(c, part + OBJ_BOX_LEFT) != 0 && int32_t(rd32(c, body + OBJ_HP)) > 0) Mp_RelayArmour(c, part, body);
         }
         wr8(c, part + OBJ_HIT_BY, 0);
         if (drawing == DRAW_ANIMATED) {
@@ -181,15 +180,15 @@ int Obj_112C3C_Tick(native_ctx_t* c, uint32_t part) {
 
 int Obj_112D1A_Tick(native_ctx_t* c, uint32_t core) {
     Obj_1133AE_LoadPart(c, core);
-    wr32(c, core + ATTACK, ONE);
-    wr8(c, core + BASE_COLOUR, 0);
+    wr32(c, core + OBJ_ATTACK, ONE);
+    wr8(c, core + OBJ_BASE_COLOUR, 0);
     const uint32_t rec = rd32(c, core + PART_RECORD) - PART_REC_KIND;
-    wr16(c, core + HP, rd16(c, rec + CORE_HP));
+    wr16(c, core + OBJ_HP, rd16(c, rec + CORE_HP));
     wr32(c, core + PART_RECORD, rec + CORE_COLOURS);
     Pal_QueueUpload(c, rd32(c, rec + CORE_COLOURS), rd16(c, rec + CORE_PALETTE), CORE_COLOUR_COUNT);
-    const int16_t hp = int16_t(rd16(c, core + HP) + 2 * rd16(c, RAM_RANK_WORD));
-    wr16(c, core + HP, uint16_t(std::clamp(hp, CORE_HP_MIN, CORE_HP_MAX)));
-    wr32(c, core + PART_HP_SEEN, rd32(c, core + HP));
+    const int16_t hp = int16_t(rd16(c, core + OBJ_HP) + 2 * rd16(c, RAM_RANK_WORD));
+    wr16(c, core + OBJ_HP, uint16_t(std::clamp(hp, CORE_HP_MIN, CORE_HP_MAX)));
+    wr32(c, core + PART_HP_SEEN, rd32(c, core + OBJ_HP));
     Obj_SetState(c, core, CORE_TICK);
     return 0;
 }
@@ -207,11 +206,11 @@ int Obj_112D88_Tick(native_ctx_t* c, uint32_t core) {
         return 0;
     }
     // Only the hitters that hurt armour whole hurt the core whole.
-    int32_t hp = int32_t(rd32(c, core + HP));
+    int32_t hp = int32_t(rd32(c, core + OBJ_HP));
     const int32_t seen = int32_t(rd32(c, core + PART_HP_SEEN));
     if (hp != seen && !Mp_HitsWhole(c, rd32(c, core + OBJ_HIT_PARTNER))) {
         hp = int32_t(uint32_t(hp) + uint32_t(int32_t(uint32_t(seen) - uint32_t(hp)) >> 1));
-        wr32(c, core + HP, uint32_t(hp));
+        wr32(c, core + OBJ_HP, uint32_t(hp));
     }
     wr32(c, core + PART_HP_SEEN, uint32_t(hp));
     if (hp > 0) return core_alive(c, core);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, KIND = coll_rec::KIND, SCORE = coll_rec::SCORE;
+constexpr uint32_t KIND = coll_rec::KIND, SCORE = coll_rec::SCORE;
 
 // What a part clears before it loads its record.
 constexpr uint32_t CLEARED_WORDS[] = {OBJ_FLIP, OBJ_ZOOM, OBJ_COLL_FLAGS, OBJ_ANIM_LIST, OBJ_ANIM_TIMER};
@@ -32,7 +32,7 @@ void Mp_Set(native_ctx_t* c, uint32_t body, uint8_t bits) { wr8(c, body + MP_STA
 uint16_t Mp_Random(native_ctx_t* c) { return uint16_t(Rng_Next(c)); }
 
 void Obj_1133AE_LoadPart(native_ctx_t* c, uint32_t part) {
-    wr32(c, part + HP, 0);
+    wr32(c, part + OBJ_HP, 0);
     for (const uint32_t w : CLEARED_WORDS) wr16(c, part + w, 0);
     const uint32_t rec = rd32(c, part + PART_RECORD);
     constexpr uint32_t to[6] = {PART_DX, PART_DY, OBJ_BOX_LEFT, OBJ_BOX_TOP, OBJ_BOX_RIGHT, OBJ_BOX_BOTTOM};
@@ -65,11 +65,11 @@ bool Mp_HitsWhole(native_ctx_t* c, uint32_t hitter) {
 }
 
 void Mp_RelayArmour(native_ctx_t* c, uint32_t part, uint32_t body) {
-    int32_t damage = int32_t(rd32(c, part + HP));
-    wr32(c, part + HP, 0);
+    int32_t damage = int32_t(rd32(c, part + OBJ_HP));
+    wr32(c, part + OBJ_HP, 0);
     if (!Mp_HitsWhole(c, rd32(c, part + OBJ_HIT_PARTNER))) damage >>= 1;
-    const int32_t hp = int32_t(rd32(c, body + HP) + uint32_t(damage));
-    wr32(c, body + HP, uint32_t(hp));
+    const int32_t hp = int32_t(rd32(c, body + OBJ_HP) + uint32_t(damage));
+    wr32(c, body + OBJ_HP, uint32_t(hp));
     if (hp <= 0)
         pay_kill(c, Obj_0CBDDE(c, part), body);
     else
@@ -78,9 +78,9 @@ void Mp_RelayArmour(native_ctx_t* c, uint32_t part, uint32_t body) {
 
 void Mp_RelaySegment(native_ctx_t* c, uint32_t segment, uint32_t body) {
     wr8(c, body + OBJ_HIT_BY, rd8(c, body + OBJ_HIT_BY) | rd8(c, segment + OBJ_HIT_BY));
-    const uint32_t damage = rd32(c, segment + HP);
-    wr32(c, segment + HP, 0);
-    const int32_t hp = int32_t(rd32(c, body + HP) + damage);
-    wr32(c, body + HP, uint32_t(hp));
+    const uint32_t damage = rd32(c, segment + OBJ_HP);
+    wr32(c, segment + OBJ_HP, 0);
+    const int32_t hp = int32_t(rd32(c, body + OBJ_HP) + damage);
+    wr32(c, body + OBJ_HP, uint32_t(hp));
     if (hp <= 0) pay_kill(c, Obj_0CBDDE(c, body), body);
 }

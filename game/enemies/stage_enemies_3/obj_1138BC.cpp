@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, BASE_COLOUR = coll_rec::BASE_COLOUR;
 
 constexpr uint32_t TICK = 0x1138BC, DYING = 0x113A2C, FREE = 0x113A4E, CAPTURED = 0x11399C;
 
@@ -30,18 +29,18 @@ constexpr int16_t RETARGET_X = 230, RETARGET_Y = 80;
 }  // namespace
 
 bool Body_Ends(native_ctx_t* c, uint32_t body) {
-    return Enemy_ClearAll(c) || int32_t(rd32(c, body + HP)) <= 0;
+    return Enemy_ClearAll(c) || int32_t(rd32(c, body + OBJ_HP)) <= 0;
 }
 
 void Body_StartDying(native_ctx_t* c, uint32_t body, uint32_t next) {
-    wr8(c, body + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
+    wr8(c, body + OBJ_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
     Mp_Set(c, body, MP_DYING);
     wr16(c, body + OBJ_TIMER, BODY_DYING_FRAMES);
     Obj_SetState(c, body, next);
 }
 
 void Body_StartCaptured(native_ctx_t* c, uint32_t body, uint32_t next) {
-    wr8(c, body + OBJ_COLOUR, rd8(c, body + BASE_COLOUR));
+    wr8(c, body + OBJ_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
     wr16(c, body + OBJ_TIMER, BODY_CAPTURED_FRAMES);
     Obj_SetState(c, body, next);
 }

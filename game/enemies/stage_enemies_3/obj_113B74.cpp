@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK;
 constexpr uint32_t HOMING_TARGET = 58;  // u32 the record the homing shot turns toward
 constexpr uint32_t HOMING_TURN = OBJ_TIMER;  // s16 its turn per frame, growing
 
@@ -50,8 +49,8 @@ void start(native_ctx_t* c, uint32_t shot, const ShotStart& s) {
     wr16(c, shot + OBJ_BOX_RIGHT, uint16_t(s.right));
     wr16(c, shot + OBJ_BOX_TOP, uint16_t(s.top));
     wr16(c, shot + OBJ_BOX_BOTTOM, uint16_t(s.bottom));
-    wr32(c, shot + HP, s.hp);
-    wr32(c, shot + ATTACK, s.attack);
+    wr32(c, shot + OBJ_HP, s.hp);
+    wr32(c, shot + OBJ_ATTACK, s.attack);
     wr16(c, shot + OBJ_SPEED, s.speed);
 }
 

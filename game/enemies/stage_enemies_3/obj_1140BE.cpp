@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, BASE_COLOUR = coll_rec::BASE_COLOUR;
 constexpr uint32_t SLOT = 5;          // u8 the object's slot in its group
 constexpr uint32_t GUN_PHASE = OBJ_ANIM_TIMER;
 
@@ -88,7 +87,7 @@ bool Shot_KeepOnScreen(native_ctx_t* c, uint32_t shot) {
 }
 
 bool Shot_Alive(native_ctx_t* c, uint32_t shot) {
-    return !Enemy_ClearAll(c) && int32_t(rd32(c, shot + HP)) > 0;
+    return !Enemy_ClearAll(c) && int32_t(rd32(c, shot + OBJ_HP)) > 0;
 }
 
 void Shot_DebrisEnd(native_ctx_t* c, uint32_t shot, bool sound) {
@@ -109,12 +108,12 @@ void Shot_DebrisEnd(native_ctx_t* c, uint32_t shot, bool sound) {
 
 int Obj_1140BE_Tick(native_ctx_t* c, uint32_t gun) {
     for (const uint32_t w : GUN_CLEARED_WORDS) wr16(c, gun + w, 0);
-    wr8(c, gun + BASE_COLOUR, 0);
+    wr8(c, gun + OBJ_BASE_COLOUR, 0);
     wr16(c, gun + GUN_PHASE, uint16_t(~rd8(c, gun + SLOT) & 3));
     const int32_t index = int32_t(rd32(c, gun + GUN_INDEX));
     wr16(c, gun + PART_DX, uint16_t(GUN_STEP_DX * index + GUN_FIRST_DX));
     wr16(c, gun + PART_DY, uint16_t(GUN_DY));
-    wr8(c, gun + OBJ_COLOUR, rd8(c, gun + BASE_COLOUR));
+    wr8(c, gun + OBJ_COLOUR, rd8(c, gun + OBJ_BASE_COLOUR));
     wr16(c, gun + OBJ_TIMER, RISE_FRAMES);
     Obj_SetState(c, gun, WAITING);
     return 0;
@@ -174,7 +173,7 @@ int Obj_11418E_Tick(native_ctx_t* c, uint32_t gun) {
 }
 
 int Obj_114212_Tick(native_ctx_t* c, uint32_t gun) {
-    wr8(c, gun + OBJ_COLOUR, rd8(c, gun + BASE_COLOUR));
+    wr8(c, gun + OBJ_COLOUR, rd8(c, gun + OBJ_BASE_COLOUR));
     wr16(c, gun + OBJ_TIMER, RISE_FRAMES);
     Obj_SetState(c, gun, WAITING);
     return 0;
@@ -196,8 +195,8 @@ int Obj_11423E_Tick(native_ctx_t* c, uint32_t shot) {
     wr16(c, shot + OBJ_COLL_FLAGS, 0);
     wr16(c, shot + OBJ_ZOOM, SHOT_ZOOM);
     for (const uint32_t w : SHOT_CLEARED_WORDS) wr16(c, shot + w, 0);
-    wr32(c, shot + HP, ONE);
-    wr32(c, shot + ATTACK, ONE);
+    wr32(c, shot + OBJ_HP, ONE);
+    wr32(c, shot + OBJ_ATTACK, ONE);
     wr16(c, shot + OBJ_SPEED, GUN_SHOT_SPEED);
     // Launched by a fighting body, the shot is mirrored to fly forward.
     if (rd16(c, shot + GUN_SHOT_SIDE) == 0) {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, BASE_COLOUR = coll_rec::BASE_COLOUR;
 constexpr uint32_t BODY_PART = OBJ_PARAM;  // u32 the part whose offsets follow the heading
 
 constexpr uint32_t SET_UP = 0x11509A, TICK = 0x1150E0, DYING = 0x115304, CAPTURED = 0x11520C, FREE = 0x115326;
@@ -34,7 +33,7 @@ constexpr uint16_t FIRST_SEGMENT_INDEX = 2;
 constexpr int16_t SEGMENT_BOX_LOW = -8, SEGMENT_BOX_HIGH = 7;
 constexpr uint32_t ONE = 0x10000;
 
-constexpr uint32_t BODY_CLEARED_BYTES[] = {OBJ_COLL_FLAGS, OBJ_HIT_BY, OBJ_COLOUR, BASE_COLOUR};
+constexpr uint32_t BODY_CLEARED_BYTES[] = {OBJ_COLL_FLAGS, OBJ_HIT_BY, OBJ_COLOUR, OBJ_BASE_COLOUR};
 constexpr uint32_t SEGMENT_CLEARED_WORDS[] = {OBJ_COLL_FLAGS, OBJ_ZOOM, OBJ_FLIP};
 
 void steer(native_ctx_t* c, uint32_t body, uint32_t a) {
@@ -178,7 +177,7 @@ int Obj_115334_Tick(native_ctx_t* c, uint32_t seg) {
     }
     wr32(c, body + BODY_NEWEST_SEGMENT, seg);
     for (const uint32_t w : SEGMENT_CLEARED_WORDS) wr16(c, seg + w, 0);
-    wr32(c, seg + HP, 0);
+    wr32(c, seg + OBJ_HP, 0);
     wr16(c, seg + OBJ_ANGLE, rd16(c, body + OBJ_ANGLE));
     wr32(c, seg + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, seg + OBJ_Y, rd32(c, body + OBJ_Y));
@@ -192,13 +191,13 @@ int Obj_1153B8_Tick(native_ctx_t* c, uint32_t seg) {
         Obj_Free(c, seg);
         return 0;
     }
-    if (!Mp_Has(c, body, MP_DYING | MP_CAPTURED) && int32_t(rd32(c, body + HP)) > 0) Mp_RelaySegment(c, seg, body);
+    if (!Mp_Has(c, body, MP_DYING | MP_CAPTURED) && int32_t(rd32(c, body + OBJ_HP)) > 0) Mp_RelaySegment(c, seg, body);
     wr8(c, seg + OBJ_HIT_BY, 0);
     wr8(c, seg + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
     place_segment(c, seg, body);
     if (draw_segment(c, seg, body) < 0) return -1;
     if (Mp_Has(c, body, MP_CORE_TOUCHED | MP_DYING)) return 0;
-    wr32(c, seg + ATTACK, ONE);
+    wr32(c, seg + OBJ_ATTACK, ONE);
     if (Mp_Has(c, body, MP_CAPTURED))
         Shot_AppendPlayerShot(c, seg);
     else

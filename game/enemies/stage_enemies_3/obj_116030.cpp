@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK;
 
 constexpr uint32_t CHARGING = 0x116078, FIRING = 0x1160C4, PIECE_START = 0x116118, PIECE = 0x1161C4;
 constexpr uint32_t GUN_ANIM = 0x11624A, PIECE_ANIM = 0x116270, PIECE_FRAME = 0x5BECC;
@@ -105,8 +104,8 @@ int Obj_116118_Tick(native_ctx_t* c, uint32_t piece) {
     wr16(c, piece + OBJ_BOX_TOP, uint16_t(PIECE_TOP));
     wr16(c, piece + OBJ_BOX_BOTTOM, uint16_t(PIECE_BOTTOM));
     wr16(c, piece + OBJ_SPEED, PIECE_SPEED);
-    wr16(c, piece + ATTACK, PIECE_ATTACK);
-    wr16(c, piece + HP, PIECE_HP);
+    wr16(c, piece + OBJ_ATTACK, PIECE_ATTACK);
+    wr16(c, piece + OBJ_HP, PIECE_HP);
     wr32(c, piece + OBJ_FRAME, PIECE_FRAME);
     wr16(c, piece + PART_DX, uint16_t(PIECE_DX));
     wr16(c, piece + PART_DY, uint16_t(PIECE_DY));

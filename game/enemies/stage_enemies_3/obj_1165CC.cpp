@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK, BASE_COLOUR = coll_rec::BASE_COLOUR;
 
 constexpr uint32_t BUILDING = 0x1165CC, CLOSING = 0x1166EA, TICK = 0x116802;
 constexpr uint32_t DYING = 0x116992, FREE = 0x1169CA;
@@ -79,7 +78,7 @@ void append_to_ring(native_ctx_t* c, uint32_t body, uint32_t element) {
 
 void start_element(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    wr16(c, obj + ATTACK, ELEMENT_ATTACK);
+    wr16(c, obj + OBJ_ATTACK, ELEMENT_ATTACK);
     wr16(c, obj + OBJ_BOX_LEFT, uint16_t(-ELEMENT_BOX));
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(-ELEMENT_BOX));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(ELEMENT_BOX));
@@ -148,7 +147,7 @@ int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     for (const uint32_t rec : ARMOUR_RECORDS) Obj_Spawn(c, body, 0x112C1A, PART_GROUP_FIRST, PART_GROUP_COUNT, rec);
     Obj_Spawn(c, body, FRONT_START, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
     Obj_Spawn(c, body, MP_STATE_SMOKE, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
-    for (const uint32_t b : {uint32_t(OBJ_COLL_FLAGS), uint32_t(OBJ_HIT_BY), uint32_t(OBJ_COLOUR), BASE_COLOUR})
+    for (const uint32_t b : {uint32_t(OBJ_COLL_FLAGS), uint32_t(OBJ_HIT_BY), uint32_t(OBJ_COLOUR), uint32_t(OBJ_BASE_COLOUR)})
         wr8(c, body + b, 0);
     set_shape(c, SHAPE_START);
     for (const uint32_t w : {RING_SPIN, RING_SPIN_FRAMES, RING_LUNGE}) wr16(c, body + w, 0);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t HP = coll_rec::HP, ATTACK = coll_rec::ATTACK;
 constexpr uint32_t EMITTER_PHASE = 58;  // u32: the word is the emitter frame 0..3, the fraction its clock
 constexpr uint32_t BEAM_SLIDE = 62;     // u32: the word is the pattern's slide 0..7 pixels
 
@@ -91,8 +90,8 @@ void step_phase(native_ctx_t* c, uint32_t at, uint32_t step, uint16_t mask) {
 
 int Obj_11792A_Tick(native_ctx_t* c, uint32_t beam) {
     Obj_113652(c, beam);
-    wr32(c, beam + HP, ONE);
-    wr32(c, beam + ATTACK, ONE);
+    wr32(c, beam + OBJ_HP, ONE);
+    wr32(c, beam + OBJ_ATTACK, ONE);
     wr32(c, beam + EMITTER_PHASE, 0);
     wr32(c, beam + BEAM_SLIDE, 0);
     wr16(c, beam + OBJ_BOX_TOP, uint16_t(BOX_TOP));

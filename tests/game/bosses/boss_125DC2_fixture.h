@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/obj_lifecycle.h"
 
@@ -46,7 +47,7 @@ inline constexpr uint32_t MISSILE_START = 0x128D6C, MISSILE_LAUNCH = 0x128E44, M
 inline constexpr uint32_t RAY_START = 0x128476, RAY = 0x1284D4;
 inline constexpr uint32_t BOMB_START = 0x1285FC, BOMB_GROWING = 0x128660, BOMB_FALLING = 0x1286E2, BOMB_DONE = 0x1287A4;
 inline constexpr uint32_t DROP_START = 0x1287C4, DROP = 0x12886A, RISING_START = 0x128924, RISING = 0x1289A6;
-inline constexpr uint32_t DEBRIS = 0x13E4EE, EXPLOSION = 0x0CD412, VORTEX_CAPTURE = 0x0CBB2C;
+inline constexpr uint32_t EXPLOSION = 0x0CD412, VORTEX_CAPTURE = 0x0CBB2C;
 inline constexpr uint32_t BOSS_MISSILE = 0x11B5E6, SPREAD_SHOT = 0x0CCD04, PAIR_SHOT = 0x0CDDB0, DRONE_SHOT = 0x0CD1AE;
 
 inline constexpr int16_t ANCHOR_X = 200, ANCHOR_Y = 100;

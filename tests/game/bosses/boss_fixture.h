@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/collision.h"
 #include "game/core/ram.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -98,7 +99,6 @@ inline void put_boss_part_rec(HandMachine& hm, uint32_t at, const BossPartRec& r
 inline constexpr uint8_t FLAG_SCENE_END = 0x08, FLAG_BOSS_SHUTDOWN = 0x10, VORTEX_OPEN = 0x02;
 inline constexpr uint32_t PLAY_AREA = 0x0CC112;  // x min, x max, y min, y max
 inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, PLAY_Y_MAX = 250;
-inline constexpr uint32_t VORTEX_CAUGHT = 0x0CBC78, VORTEX_LET_GO = 0x0CBC88;
 
 // Registers a row leaves changed.
 struct Leaves {

@@ -11,6 +11,7 @@
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ using namespace tq_test;
 
 constexpr uint32_t PIECE_A = 0x12001C, WRECK_A = 0x120114, FLYING = 0x120174, LOAD_A = 0x1201E0;
 constexpr uint32_t PIECE_B = 0x12031A, WRECK_B = 0x1203C0, FALLING = 0x1203FE, LOAD_AT = 0x12048C;
-constexpr uint32_t AIMED_SHOT = 0x0CCD04, DEBRIS = 0x13E4EE, DRIFT = 0x120466;
+constexpr uint32_t AIMED_SHOT = 0x0CCD04, DRIFT = 0x120466;
 constexpr uint32_t SINE = 0x027E40;
 
 // Kind-A data block: the records of poses 1-4, then an animation of two
@@ -276,10 +277,10 @@ TEST_F(Armour, EverySpawnTakesItsOwnGroups) {
         std::function<void()> run;
     } cases[] = {
         {"kind A's shot", 9, 2, AIMED_SHOT, row(PIECE_A, BLOCK_A, fix(4), 0)},
-        {"kind A's debris", 5, 2, DEBRIS, row(PIECE_A, BLOCK_A, 0, 0)},
-        {"flight's debris", 5, 2, DEBRIS, row(FLYING, BLOCK_A, fix(4), 2)},
-        {"kind B's debris", 5, 2, DEBRIS, row(PIECE_B, BLOCK_B, 0, 0)},
-        {"fall's debris", 5, 2, DEBRIS, row(FALLING, BLOCK_B, fix(4), 2)},
+        {"kind A's debris", 5, 2, OBJ_STATE_FRAGMENT, row(PIECE_A, BLOCK_A, 0, 0)},
+        {"flight's debris", 5, 2, OBJ_STATE_FRAGMENT, row(FLYING, BLOCK_A, fix(4), 2)},
+        {"kind B's debris", 5, 2, OBJ_STATE_FRAGMENT, row(PIECE_B, BLOCK_B, 0, 0)},
+        {"fall's debris", 5, 2, OBJ_STATE_FRAGMENT, row(FALLING, BLOCK_B, fix(4), 2)},
     };
     for (const Case& k : cases)
         EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
@@ -305,7 +306,7 @@ TEST_F(Armour, ADestroyedPiecePaysCountsDownAndStaysAsAWreck) {
         EXPECT_EQ(score(1), before + 900);
         EXPECT_EQ(p().colour(), 0x44);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(hp < 0 ? 105 : 22)});
-        const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+        const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(debris.size(), 1u);
         EXPECT_EQ(obj(debris[0]).param(), tile_debris(3));
         EXPECT_EQ(obj(debris[0]).parent(), P);
@@ -420,9 +421,9 @@ TEST_F(Armour, AFlyingPieceTrailsDebrisOnEvenFramesAndIsFreedOutsideTheBounds) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(FLYING);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(live(5, 2, DEBRIS).size(), k.debris ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), k.debris ? 1u : 0u);
         if (k.debris) {
-            EXPECT_EQ(obj(live(5, 2, DEBRIS)[0]).param(), tile_debris(3));
+            EXPECT_EQ(obj(live(5, 2, OBJ_STATE_FRAGMENT)[0]).param(), tile_debris(3));
         }
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(0)}) << "drawn before the bounds test";
         EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
@@ -520,7 +521,7 @@ TEST_F(Armour, ADestroyedKindBPieceShowsItsWreckFrameAndItsDebrisTakesThatFrames
     EXPECT_EQ(p().frame(), WRECK_B_FRAME);
     EXPECT_EQ(p().colour(), 0x44);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}) << "sound 22 in the other set";
-    const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+    const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), 2u << 19 | 3u << 27 | 3u);
     EXPECT_EQ(p().handler(), WRECK_B);
@@ -575,13 +576,13 @@ TEST_F(Armour, AFallingWreckRisesThenFallsAndIsFreedOnItsFirstFramePastTheBottom
         SCOPED_TRACE(frames);
         hm.put16(RAM_GAME_FRAME, uint16_t(frames));
         const int32_t step = int16_t(p().speed() + 1) * int32_t(sin_entry(0x40));
-        for (const uint32_t d : live(5, 2, DEBRIS)) hm.put32(d, 0);  // counted
+        for (const uint32_t d : live(5, 2, OBJ_STATE_FRAGMENT)) hm.put32(d, 0);  // counted
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run(FALLING).done());
         ASSERT_LE(y >> 16, WRECK_LOWEST_Y) << "it was kept";
         y += step;
         if (step < 0) rising++;
-        const std::vector<uint32_t> thrown = live(5, 2, DEBRIS);
+        const std::vector<uint32_t> thrown = live(5, 2, OBJ_STATE_FRAGMENT);
         debris += int(thrown.size());
         for (const uint32_t d : thrown) ASSERT_EQ(obj(d).param(), tile_debris(2)) << "kind 2";
         ASSERT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(1)});

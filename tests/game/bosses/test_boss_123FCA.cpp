@@ -10,6 +10,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/flow/obj_11800C.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/obj_13E9E8.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -22,7 +24,7 @@ constexpr uint32_t HEAD_START = 0x123FCA, HEAD_MAIN = 0x1242EC, DEFEAT_START = 0
 constexpr uint32_t CONTROLLER = 0x124404, WAIT_ENTRY = 0x12442A, ENTER = 0x124438, WAIT_FIRST = 0x124466;
 constexpr uint32_t FLY_LEFT = 0x1244A2, EASE = 0x1244DA, WAIT_DASH = 0x124524, DASH = 0x124532, RETURN = 0x124550;
 constexpr uint32_t BREAK_OFF = 0x124B68, AFTER_BREAK_OFF = 0x124886;
-constexpr uint32_t DEBRIS = 0x13E4EE, SMOKE_PUFF = 0x13EE08, SPARK_BURST = 0x13E9E8, MINE_START = 0x11B3D2;
+constexpr uint32_t MINE_START = 0x11B3D2;
 
 class Boss123FCA : public BossTest {
 protected:
@@ -226,7 +228,7 @@ TEST_F(Boss123FCA, TheDefeatSendsTheMainObjectOffAndStartsASparkBurstAnd200Frame
     block().main_obj(MAIN).write(hm);
     ASSERT_TRUE(head(DEFEAT_START).done());
     EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
-    EXPECT_EQ(args_of(3, 2, SPARK_BURST), std::vector<uint32_t>{32});
+    EXPECT_EQ(args_of(3, 2, OBJ_STATE_RAY_EMITTER), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);
     EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
@@ -237,7 +239,7 @@ TEST_F(Boss123FCA, WithGroupsThreeAndFourFullTheDefeatGoesOnWithoutItsSparkBurst
     put_obj(hm, 3, 0, GameObj{}.handler(DEFEAT_START).colour(16));
     block().main_obj(MAIN).write(hm);
     ASSERT_TRUE(head(DEFEAT_START).done());
-    EXPECT_TRUE(live(5, 1, SPARK_BURST).empty()) << "the burst goes into groups 3-4 only";
+    EXPECT_TRUE(live(5, 1, OBJ_STATE_RAY_EMITTER).empty()) << "the burst goes into groups 3-4 only";
     EXPECT_EQ(obj(HEAD).timer(), 200);
     EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
 }
@@ -264,8 +266,8 @@ TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroun
         EXPECT_EQ(hm.ram16(RAM_FOCUS + 4), 0x5678) << "the anchor's fraction word follows";
         EXPECT_EQ(obj(HEAD).pixel_x(), 150);
         EXPECT_EQ(obj(HEAD).pixel_y(), 90);
-        EXPECT_EQ(args_of(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{offsets | 3} : std::vector<uint32_t>{});
-        EXPECT_EQ(args_of(5, 2, SMOKE_PUFF), k.smoke ? std::vector<uint32_t>{offsets | 0x0600} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 2, OBJ_STATE_FRAGMENT), k.debris ? std::vector<uint32_t>{offsets | 3} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 2, OBJ_STATE_PUFFS), k.smoke ? std::vector<uint32_t>{offsets | 0x0600} : std::vector<uint32_t>{});
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
@@ -294,10 +296,10 @@ TEST_F(Boss123FCA, TheDefeatsAndTheBreakOffsSpawnsTakeTheirOwnGroups) {
         uint32_t first, count, handler;
         std::function<void()> run;
     } cases[] = {
-        {"spark burst", 3, 2, SPARK_BURST, head_row(DEFEAT_START)},
-        {"defeat's debris", 5, 2, DEBRIS, head_row(DEFEAT)},
-        {"defeat's smoke", 5, 2, SMOKE_PUFF, head_row(DEFEAT)},
-        {"break-off's debris", 5, 2, DEBRIS, break_off},
+        {"spark burst", 3, 2, OBJ_STATE_RAY_EMITTER, head_row(DEFEAT_START)},
+        {"defeat's debris", 5, 2, OBJ_STATE_FRAGMENT, head_row(DEFEAT)},
+        {"defeat's smoke", 5, 2, OBJ_STATE_PUFFS, head_row(DEFEAT)},
+        {"break-off's debris", 5, 2, OBJ_STATE_FRAGMENT, break_off},
     };
     for (const Case& k : cases)
         EXPECT_EQ(landings(k.first, k.count, k.handler, k.run), landing_groups(k.first, k.count)) << k.what;
@@ -511,7 +513,7 @@ TEST_F(Boss123FCA, TheBreakOffDriftsRightSlowingWithItsTimerAndThrowsDebrisWithA
         EXPECT_EQ(obj(MAIN).pixel_y(), 77);
         const std::vector<uint32_t> d = draws(k.seed, 2);
         const uint32_t arg = uint32_t(uint8_t((d[0] & 0x3F) - 63)) << 24 | uint32_t(uint8_t((d[1] & 0x3F) - 32)) << 16 | 3;
-        EXPECT_EQ(args_of(5, 2, DEBRIS), std::vector<uint32_t>{arg});
+        EXPECT_EQ(args_of(5, 2, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{arg});
         EXPECT_EQ(played(r), k.sounds);
         EXPECT_EQ(obj(MAIN).timer(), k.after == BREAK_OFF ? k.timer - 1 : 90);
         EXPECT_EQ(obj(MAIN).handler(), k.after);

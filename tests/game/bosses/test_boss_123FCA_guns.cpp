@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -690,7 +692,7 @@ TEST_F(Seed, DestroyedItPaysItsShooterAndLeavesACrackAndOneFragment) {
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
     std::vector<uint32_t> debris;
-    for (uint32_t a : live(0, 1, 0x13E4EE)) debris.push_back(obj(a).param());
+    for (uint32_t a : live(0, 1, OBJ_STATE_FRAGMENT)) debris.push_back(obj(a).param());
     EXPECT_EQ(debris, std::vector<uint32_t>{0x1018});
     EXPECT_EQ(obj(S).handler(), SEED_DEATH);
 
@@ -766,7 +768,7 @@ TEST_F(Seed, ASeedCaughtInTheVortexPaysTheScoringPlayerAndStillMovesCollidesAndD
     EXPECT_EQ(score(1), 200u);
     EXPECT_EQ(obj(S).colour(), 0x2C);
     EXPECT_EQ(hm.ram32(S + 80), 0x12345678u);
-    EXPECT_EQ(obj(S).handler(), VORTEX_LET_GO) << "the pull-in's state stands";
+    EXPECT_EQ(obj(S).handler(), COLL_STATE_VORTEX_END) << "the pull-in's state stands";
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{S});
     EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     EXPECT_EQ(obj(S).timer(), 29);

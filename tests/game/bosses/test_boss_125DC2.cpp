@@ -12,6 +12,8 @@
 #include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/obj_13E9E8.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -22,7 +24,7 @@ using namespace tq_test;
 constexpr uint32_t HEAD_START = 0x125DC2, WATCH = 0x12601C, DEFEAT_START = 0x12604C, DEFEAT = 0x126086;
 constexpr uint32_t MAIN_START = 0x126132, WAIT = 0x126158, RISE = 0x1261AA;
 constexpr uint32_t PALETTE_PTR = 0x0CE1EC, PALETTE = 0x1A3000;
-constexpr uint32_t DEBRIS = 0x13E4EE, EFFECT = 0x13EE08, SPARK_SHOWER = 0x13E9E8, MINE_START = 0x11B3D2;
+constexpr uint32_t MINE_START = 0x11B3D2;
 constexpr uint32_t RISING_DEBRIS = 0x128924;
 // Main object: target point, target speed, 8.8 speed, salvo counter.
 constexpr uint32_t TX = 80, TY = 82, TS = 84, SPEED88 = 86, SALVO = 62;
@@ -242,7 +244,7 @@ TEST_F(Boss125DC2, TheDefeatSendsTheMainObjectOffAndStartsASparkShowerAnd200Fram
     ASSERT_TRUE(head(DEFEAT_START).done());
     EXPECT_EQ(obj(HEAD).zoom_y(), 0x3C) << "only the colour byte beside it is cleared";
     EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
-    EXPECT_EQ(args_of(3, 2, SPARK_SHOWER), std::vector<uint32_t>{32});
+    EXPECT_EQ(args_of(3, 2, OBJ_STATE_RAY_EMITTER), std::vector<uint32_t>{32});
     EXPECT_EQ(obj(HEAD).colour(), 0);
     EXPECT_EQ(obj(HEAD).timer(), 200);
     EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
@@ -270,8 +272,8 @@ TEST_F(Boss125DC2, TheDefeatThrowsOneRandomOffsetToAFragmentEveryFourthFrameAndA
         EXPECT_EQ(hm.ram16(RAM_FOCUS + 4), 0x5678) << "the second long write leaves the y fraction after the focus";
         EXPECT_EQ(obj(HEAD).pixel_x(), 150);
         EXPECT_EQ(obj(HEAD).pixel_y(), 90);
-        EXPECT_EQ(args_of(5, 1, DEBRIS), k.debris ? std::vector<uint32_t>{at | 3} : std::vector<uint32_t>{});
-        EXPECT_EQ(args_of(5, 1, EFFECT), k.effect ? std::vector<uint32_t>{at | 0x0600} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 1, OBJ_STATE_FRAGMENT), k.debris ? std::vector<uint32_t>{at | 3} : std::vector<uint32_t>{});
+        EXPECT_EQ(args_of(5, 1, OBJ_STATE_PUFFS), k.effect ? std::vector<uint32_t>{at | 0x0600} : std::vector<uint32_t>{});
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
@@ -288,8 +290,8 @@ TEST_F(Boss125DC2, TheTwoHundredDefeatFramesThrowFiftyFragmentsAndTwentyFiveEffe
     while (!obj_is_free(hm, 3, 0) && frames < 300) {
         ASSERT_TRUE(head(DEFEAT).done()) << frames;
         frames++;
-        fragments += uint32_t(live(5, 2, DEBRIS).size());
-        effects += uint32_t(live(5, 2, EFFECT).size());
+        fragments += uint32_t(live(5, 2, OBJ_STATE_FRAGMENT).size());
+        effects += uint32_t(live(5, 2, OBJ_STATE_PUFFS).size());
         for (uint32_t g : {5u, 6u})
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, true);
         if (!obj_is_free(hm, 3, 0)) {
@@ -325,9 +327,9 @@ TEST_F(Boss125DC2, TheStartsTheDefeatsAndTheEntrysSpawnsTakeTheirOwnGroups) {
         std::function<void()> run;
     } cases[] = {
         {"presentation object", 3, 2, 0x118CF6, head_row(HEAD_START)},
-        {"spark shower", 3, 2, SPARK_SHOWER, head_row(DEFEAT_START)},
-        {"defeat's fragment", 5, 2, DEBRIS, head_row(DEFEAT)},
-        {"defeat's effect", 5, 2, EFFECT, head_row(DEFEAT)},
+        {"spark shower", 3, 2, OBJ_STATE_RAY_EMITTER, head_row(DEFEAT_START)},
+        {"defeat's fragment", 5, 2, OBJ_STATE_FRAGMENT, head_row(DEFEAT)},
+        {"defeat's effect", 5, 2, OBJ_STATE_PUFFS, head_row(DEFEAT)},
         {"rising debris", 5, 2, RISING_DEBRIS, wait_out},
     };
     for (const Case& k : cases)

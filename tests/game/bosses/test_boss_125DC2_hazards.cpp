@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_125DC2_fixture.h"
 
 namespace {
@@ -293,7 +295,7 @@ TEST_F(Hazards, TheFallingBombMovesAlongItsAngleAndBurstsAtTheBottomIntoDebrisAn
         const RowResult r = tick(BOMB_FALLING, H);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 104 : 21)});
-        EXPECT_EQ(params(spawned(0, 2, DEBRIS)), k.group_0_full ? std::vector<uint32_t>{} : std::vector<uint32_t>{k.debris})
+        EXPECT_EQ(params(spawned(0, 2, OBJ_STATE_FRAGMENT)), k.group_0_full ? std::vector<uint32_t>{} : std::vector<uint32_t>{k.debris})
             << hex(k.frame);
         const std::vector<uint32_t> drops = spawned(5, 2, DROP_START);
         EXPECT_EQ(drops.size(), 31u);
@@ -430,7 +432,7 @@ TEST_F(Hazards, ADropEndsAtTheShutdownAClearingBombOrWhenShotAndCirclesInTheVort
         ASSERT_TRUE(r.done()) << k.why;
         EXPECT_TRUE(obj_is_free(hm, 9, 0)) << k.why;
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty()) << k.why;
-        EXPECT_EQ(params(spawned(0, 1, DEBRIS)), k.debris ? std::vector<uint32_t>{0x0828} : std::vector<uint32_t>{})
+        EXPECT_EQ(params(spawned(0, 1, OBJ_STATE_FRAGMENT)), k.debris ? std::vector<uint32_t>{0x0828} : std::vector<uint32_t>{})
             << k.why;
     }
 
@@ -441,7 +443,7 @@ TEST_F(Hazards, ADropEndsAtTheShutdownAClearingBombOrWhenShotAndCirclesInTheVort
     new_frame();
     ASSERT_TRUE(tick(DROP, H).done());
     const uint32_t state = at(H).handler();
-    EXPECT_TRUE(state == VORTEX_CAUGHT || state == VORTEX_LET_GO) << hex(state);
+    EXPECT_TRUE(state == COLL_STATE_VORTEX || state == COLL_STATE_VORTEX_END) << hex(state);
     EXPECT_EQ(at(H).coll_flags(), 0xFF);
     EXPECT_EQ(hm.ram8(H + 50), 0);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());

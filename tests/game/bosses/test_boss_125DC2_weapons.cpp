@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_125DC2_fixture.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         EXPECT_EQ(score(1), 1000 + k.paid) << hex(k.state);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 5u + 76895);
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound}) << hex(k.state);
-        const std::vector<uint32_t> debris = spawned(0, 1, DEBRIS);
+        const std::vector<uint32_t> debris = spawned(0, 1, OBJ_STATE_FRAGMENT);
         EXPECT_EQ(params(debris), std::vector<uint32_t>{SIZED_DEBRIS});
         EXPECT_EQ(at(W).handler(), POD_END);
 
@@ -221,7 +222,7 @@ TEST_F(HullPod, DestroyedOrShutDownThePodPaysItsLastHitterAndBreaksUp) {
         hm.put32(W + 36, 0);
         const RowResult full = tick(k.state, W);
         ASSERT_TRUE(full.done());
-        EXPECT_TRUE(spawned(1, 11, DEBRIS).empty());
+        EXPECT_TRUE(spawned(1, 11, OBJ_STATE_FRAGMENT).empty());
         EXPECT_EQ(at(W).handler(), POD_END);
         EXPECT_EQ(played(full), std::vector<uint8_t>{k.sound}) << "the pod still breaks up with its sound";
     }
@@ -451,7 +452,7 @@ TEST_F(ClawDrone, AKilledBudTakesItsCompanionAlongAndADroneHasNone) {
         if (bud) {
             EXPECT_TRUE(obj_is_free(hm, 6, 3));
         }
-        const std::vector<uint32_t> debris = spawned(k.group_5_full ? 6 : 5, k.group_5_full ? 1 : 2, DEBRIS);
+        const std::vector<uint32_t> debris = spawned(k.group_5_full ? 6 : 5, k.group_5_full ? 1 : 2, OBJ_STATE_FRAGMENT);
         EXPECT_EQ(params(debris), std::vector<uint32_t>{k.debris}) << hex(k.state);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 135 : 52)});
         EXPECT_EQ(at(W).handler(), DRONE_END);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
@@ -789,7 +790,7 @@ TEST_F(Boss12CB72Homing, TheVortexTakesItOnlyInsideItsWindowAndDrawsItOnce) {
         in.a[0] = SHOT;
         const RowResult r = call_row(FLIGHT, StackCall{}, in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(SHOT).handler(), k.taken ? VORTEX_CAUGHT : FLIGHT);
+        EXPECT_EQ(obj(SHOT).handler(), k.taken ? COLL_STATE_VORTEX : FLIGHT);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), k.taken);
         EXPECT_EQ(draws(), 1u) << "by the vortex or by its own flight";
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(B12CB72Debris, TheHoverHurtsInsideTheDepthWindowOnly) {
         ASSERT_TRUE(step(D).done());
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), k.hazard ? std::vector<uint32_t>{D} : std::vector<uint32_t>{});
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        EXPECT_EQ(obj(D).handler(), k.taken ? VORTEX_CAUGHT : HOVERING);
+        EXPECT_EQ(obj(D).handler(), k.taken ? COLL_STATE_VORTEX : HOVERING);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "drawn by the state or once by the vortex";
     }
 }
@@ -227,7 +228,7 @@ TEST_F(B12CB72Debris, TheShutdownFreesItAndTheVortexTakesItOver) {
     debris(FLYING, fix(20), 0, uint32_t(fix(4)));
     hm.put16(D + 68, 0x0300);
     ASSERT_TRUE(step(D).done());
-    EXPECT_EQ(obj(D).handler(), VORTEX_CAUGHT);
+    EXPECT_EQ(obj(D).handler(), COLL_STATE_VORTEX);
     EXPECT_EQ(hm.ram32(D + X3), uint32_t(fix(20)));
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
     EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "once, by the vortex";

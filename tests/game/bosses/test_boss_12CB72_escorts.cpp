@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
@@ -179,7 +180,7 @@ TEST_F(B12CB72Flyer, TheVortexPaysTheBomberAndTakesTheFlyer) {
     EXPECT_EQ(o.colour(), 0x21);
     EXPECT_EQ(o.anim_timer(), 3);
     EXPECT_EQ(o.speed(), 5);
-    EXPECT_EQ(o.handler(), VORTEX_CAUGHT);
+    EXPECT_EQ(o.handler(), COLL_STATE_VORTEX);
 }
 
 // ---- spread gun ------------------------------------------------------------------------------------

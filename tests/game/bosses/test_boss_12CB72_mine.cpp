@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t DIVING = 0x130D18, BLASTING = 0x130E3A, REMOVED = 0x130EA6, DEBRIS = 0x13E4EE;
+constexpr uint32_t DIVING = 0x130D18, BLASTING = 0x130E3A, REMOVED = 0x130EA6;
 constexpr uint32_t DIVE_FRAMES = 0x130EB4, BLAST_LIST = 0x130ED4, FRAMES_AT = 0x1A6000;
 constexpr uint16_t dive_tile(uint32_t i) { return uint16_t(0x750 + i); }
 constexpr uint16_t BLAST_TILE = 0x760;
@@ -225,7 +227,7 @@ TEST_F(B12CB72Mine, DeathPaysTheResponsiblePlayerAndLeavesDebris) {
         const RowResult r = run(DIVING, M, {.d0 = debris});
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.score0);
-        EXPECT_EQ(obj(debris).handler(), DEBRIS);
+        EXPECT_EQ(obj(debris).handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(obj(debris).parent(), M);
         EXPECT_EQ(obj(debris).param(), 2u);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 52 + 83 : 52)});
@@ -258,7 +260,7 @@ TEST_F(B12CB72Mine, TheDebrisTakesGroupFiveThenSixAndNoneWhenBothAreFull) {
         ASSERT_TRUE(run(DIVING, M, {.d0 = k.debris}).done());
         EXPECT_EQ(obj(M).handler(), REMOVED);
         if (k.debris != OBJ_NONE) {
-            EXPECT_EQ(obj(k.debris).handler(), DEBRIS);
+            EXPECT_EQ(obj(k.debris).handler(), OBJ_STATE_FRAGMENT);
         }
         for (uint32_t s = 1; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, 7, s)) << s;
     }
@@ -276,7 +278,7 @@ TEST_F(B12CB72Mine, TheVortexPaysTheBomberAndTakesTheMine) {
     const GameObj o = obj(M);
     EXPECT_EQ(score(1), 705u);
     EXPECT_EQ(o.colour(), 0x33);
-    EXPECT_EQ(o.handler(), VORTEX_CAUGHT);
+    EXPECT_EQ(o.handler(), COLL_STATE_VORTEX);
     EXPECT_EQ(o.angle(), 0x0000) << "not steered";
     EXPECT_EQ(o.frame(), FRAMES_AT + 8 * 4);
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());

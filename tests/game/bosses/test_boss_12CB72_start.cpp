@@ -4,6 +4,7 @@
 
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -14,7 +15,6 @@ using namespace tq_test;
 constexpr uint32_t FULL = 0x12CB72, SET_UP = 0x12CC44, PASSING = 0x12CE5A, WAIT_END = 0x12CFD4;
 constexpr uint32_t ENDING_WAIT = 0x12D0AE, DYING_WAIT = 0x12D0C4;
 constexpr uint32_t CONTROLLER = 0x12D0E6, PASSING_CONTROLLER = 0x12E19A;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 
 class Boss12CB72Start : public B12CB72Test {
 protected:
@@ -220,7 +220,7 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
         EXPECT_EQ(obj(START).x(), 0x00D22222) << "the lead's pixel words, own fractions";
         EXPECT_EQ(obj(START).y(), int32_t(0xFFF64444));
         // 3 x 192 << 11 keeps 0x120000's middle byte; (-5 x 192) >> 5 = -30 is the top byte.
-        EXPECT_EQ(args_of(debris_group, 1, DEBRIS), std::vector<uint32_t>{0xE2120005});
+        EXPECT_EQ(args_of(debris_group, 1, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{0xE2120005});
         EXPECT_EQ(obj(obj_addr(debris_group, 0)).parent(), START);
         std::vector<uint8_t> sounds = played(r);
         sounds.erase(sounds.begin());  // the stop's first message

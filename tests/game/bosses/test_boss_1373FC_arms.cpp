@@ -9,6 +9,7 @@
 
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/hw.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -17,7 +18,6 @@ using namespace tq_test;
 
 constexpr uint32_t START = 0x13B214, REST = 0x13B25E, GROWING = 0x13B2B0, FOLDING = 0x13B3A6;
 constexpr uint32_t DESTROYED = 0x13B498, SHEDDING = 0x13B4EA;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 
 constexpr uint32_t FLIPS = 0x0CC10E, LINK_TABLE = 0x13B680, CLAW_TABLE = 0x13B6C0;
 constexpr uint32_t SOCKET_LAYER = 0x13870A, LAYER_WINDOWS = 0x138622;
@@ -103,7 +103,7 @@ protected:
     bool unlisted() const { return coll_list(hm, COLL_TARGETS).empty() && coll_list(hm, COLL_HAZARDS).empty(); }
     std::vector<uint32_t> debris_kinds() const {
         std::vector<uint32_t> out;
-        for (uint32_t d : live(5, 2, DEBRIS)) out.push_back(obj(d).param());
+        for (uint32_t d : live(5, 2, OBJ_STATE_FRAGMENT)) out.push_back(obj(d).param());
         return out;
     }
 };
@@ -427,12 +427,12 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
                 EXPECT_EQ(obj(ARM).timer(), 20);
                 EXPECT_EQ(played(r), std::vector<uint8_t>{64 + 83});
                 EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{2});
-                EXPECT_EQ(obj(live(5, 2, DEBRIS)[0]).parent(), ARM);
+                EXPECT_EQ(obj(live(5, 2, OBJ_STATE_FRAGMENT)[0]).parent(), ARM);
                 EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "one link, no claw";
                 EXPECT_TRUE(unlisted());
             } else if (k.freed) {
                 EXPECT_TRUE(r.sound_msgs.empty());
-                EXPECT_TRUE(live(5, 2, DEBRIS).empty());
+                EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
                 EXPECT_TRUE(drawn_sprites(hm).empty());
             }
         }
@@ -449,8 +449,8 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_BOSS_DEFEATED);
     fill_groups(5, 1);
     ASSERT_TRUE(step(ARM).done());
-    ASSERT_EQ(live(6, 1, DEBRIS).size(), 1u) << "the destruction's debris, group 5 full";
-    EXPECT_EQ(obj(live(6, 1, DEBRIS)[0]).param(), 2u);
+    ASSERT_EQ(live(6, 1, OBJ_STATE_FRAGMENT).size(), 1u) << "the destruction's debris, group 5 full";
+    EXPECT_EQ(obj(live(6, 1, OBJ_STATE_FRAGMENT)[0]).param(), 2u);
     hm.put8(RAM_GAME_FLAGS, 0);
     std::vector<int> lost;
     int ended = 0;
@@ -465,7 +465,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         if (first_full) fill_groups(5, 1);
         const auto debris_kind = [&] {
             std::vector<uint32_t> out;
-            for (uint32_t d : live(first_full ? 6 : 5, 1, DEBRIS)) out.push_back(obj(d).param());
+            for (uint32_t d : live(first_full ? 6 : 5, 1, OBJ_STATE_FRAGMENT)) out.push_back(obj(d).param());
             return out;
         };
         const int8_t links_before = int8_t(hm.ram8(ARM + 34));
@@ -535,7 +535,7 @@ TEST_F(Boss1373FCArms, TheLastStepClosesTheSocketOnlyWhileTheBodyIsIntact) {
         EXPECT_EQ(hm.ram8(B1373FC_ARM_EVENTS), 8);
         const bool intact = phase < 2;
         EXPECT_EQ(hm.ram32(HW_PF3 + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), intact ? SOCKET_CELL : 0u);
-        EXPECT_EQ(live(5, 2, DEBRIS).size(), intact ? 2u : 1u) << "the destruction's debris, and the end's";
+        EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), intact ? 2u : 1u) << "the destruction's debris, and the end's";
     }
 }
 

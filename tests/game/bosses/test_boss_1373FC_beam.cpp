@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -15,7 +17,6 @@ constexpr uint32_t START = 0x13A0C0, EMITTER = 0x13A0EE;
 constexpr uint32_t FRAG = 0x13A6A2, FRAG_AGAIN = 0x13A748, FRAG_BURST = 0x13A796;
 constexpr uint32_t GLOW = 0x04F138, MOUTH_TABLE = 0x13A240, BEAM_TABLE = 0x13A24C, SPIN_TABLE = 0x13A7A4;
 constexpr uint32_t FRAMES = 0x1A7000;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 
 constexpr uint16_t mouth_tile(uint32_t i) { return uint16_t(0x500 + i); }
 constexpr uint16_t beam_tile(uint32_t i) { return uint16_t(0x600 + i); }
@@ -275,7 +276,7 @@ TEST_F(Boss1373FCFragments, ItIsFreedPastTheLeftEdgeWithoutABurst) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 6, 3), x < -31);
         EXPECT_TRUE(r.sound_msgs.empty());
-        EXPECT_TRUE(live(5, 2, DEBRIS).empty());
+        EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
     }
 }
 
@@ -292,7 +293,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         {"shot down", 0xEF, 0, 0, FRAG_BURST, 700, 0},
         {"hit points below 0", 0xEF, 0, -1, FRAG_BURST, 700, 0},
         {"ended", FLAG_BOSS_SHUTDOWN, VORTEX_OPEN, 0, FRAG_BURST, 0, 0},
-        {"vortex", 0, VORTEX_OPEN, fix(1), VORTEX_LET_GO, 0, 700},
+        {"vortex", 0, VORTEX_OPEN, fix(1), COLL_STATE_VORTEX_END, 0, 700},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -313,7 +314,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
         const bool burst = k.after == FRAG_BURST;
         EXPECT_EQ(played(r), burst ? std::vector<uint8_t>{53 + 83} : std::vector<uint8_t>{});
-        const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+        const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(debris.size(), burst ? 1u : 0u);
         if (burst) {
             EXPECT_EQ(debris[0], obj_addr(5, 0));
@@ -331,7 +332,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     fragment(FRAG_AGAIN, 100, 0, 64, 0);
     ASSERT_TRUE(step(F).done());
-    EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
+    EXPECT_EQ(live(6, 1, OBJ_STATE_FRAGMENT).size(), 1u);
     // Groups 5 and 6 full: no debris, none in the group after them.
     pool_all_free(hm);
     fill_groups(5, 2);
@@ -340,7 +341,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
     native_regs_t want{};
     const RowResult full = run_reg_row(FRAG_AGAIN, F, entry_regs(), &want);
     ASSERT_TRUE(full.done());
-    EXPECT_TRUE(live(7, 1, DEBRIS).empty());
+    EXPECT_TRUE(live(7, 1, OBJ_STATE_FRAGMENT).empty());
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(full.regs, want)) << "D0: the failed spawn";
 

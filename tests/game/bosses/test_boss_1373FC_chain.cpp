@@ -4,6 +4,8 @@
 // spin-up, aim, shots and exits, and the vortex and shutdown ends.
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -12,7 +14,7 @@ using namespace tq_test;
 
 constexpr uint32_t HEAD_STARTS = 0x137F9C, HEAD_ON = 0x13801E, SEG_START = 0x1380B4, SEG_ON = 0x13811A;
 constexpr uint32_t DESTROYED = 0x1381E0, FLYING = 0x138334, GONE = 0x138382;
-constexpr uint32_t DEBRIS = 0x13E4EE, SHOT = 0x0CCD04;
+constexpr uint32_t SHOT = 0x0CCD04;
 constexpr uint32_t HEAD_REC = 0x1A2000, FRAMES = 0x138412, FLIPS = 0x0CC10E, FRAME_RECS = 0x1A1000;
 constexpr int16_t HINGE_DX = 40, HINGE_DY = -20;
 constexpr uint16_t START_HEADING = 0x8000;
@@ -291,7 +293,7 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     const RowResult r = run_own(SEG_ON, seg(2));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), (std::vector<uint8_t>{64 + 83}));
-    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 2u);
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), seg(2));
     EXPECT_EQ(hm.ram32(seg(1) + NEXT), 0u) << "segment 1 lets go of it";
@@ -322,7 +324,7 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     fill_groups(5, 1);
     hm.put32(seg(2) + 36, 0);
     ASSERT_TRUE(run_own(SEG_ON, seg(2)).done());
-    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
 }
 
 // Segment i watches the bits 22 .. 22 + i: the tail first, the head last.
@@ -546,7 +548,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         {"shutdown: no score", FLAG_BOSS_SHUTDOWN, 0, fix(5), GONE, 0, 0, {64 + 83}, true},
         {"shot down", 0, 0, 0, GONE, 5000, 0, {64 + 83}, true},
         {"shot down, group 5 full: the debris in group 6", 0, 0, 0, GONE, 5000, 0, {64 + 83}, true, true},
-        {"vortex: the scoring player's", 0, VORTEX_OPEN, fix(5), VORTEX_LET_GO, 0, 5000, {}, false},
+        {"vortex: the scoring player's", 0, VORTEX_OPEN, fix(5), COLL_STATE_VORTEX_END, 0, 5000, {}, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -570,9 +572,9 @@ TEST_F(Boss1373FCChain, AFlyingSegmentEndsOnShutdownOrWhenShotDownAndTheVortexTa
         EXPECT_EQ(score(1), k.p2);
         EXPECT_EQ(played(r), k.sounds);
         const uint32_t debris = obj_addr(k.group5_full ? 6 : 5, 0);
-        EXPECT_EQ(live(5, 2, DEBRIS), k.debris ? std::vector<uint32_t>{debris} : std::vector<uint32_t>{});
+        EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT), k.debris ? std::vector<uint32_t>{debris} : std::vector<uint32_t>{});
         EXPECT_EQ(obj(f).timer(), 0x0100) << "no spin this frame";
-        if (k.after == VORTEX_LET_GO) {
+        if (k.after == COLL_STATE_VORTEX_END) {
             EXPECT_EQ(obj(f).colour(), 2);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "game/core/hw.h"
 #include "game/core/palette.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t FX_START = 0x13AB24, FX = 0x13AB36, PAL_START = 0x13B0B4, PAL = 0x13B0E0;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, LAYER_WINDOWS = 0x138622;
 constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
 constexpr uint32_t TORN_CELL = 0x00110001, BROKEN_CELL = 0x00220002, BURNT_CELL = 0x00330003;
@@ -47,7 +47,7 @@ protected:
     }
     std::vector<uint32_t> debris_kinds() const {
         std::vector<uint32_t> out;
-        for (uint32_t d : live(5, 2, DEBRIS)) out.push_back(obj(d).param());
+        for (uint32_t d : live(5, 2, OBJ_STATE_FRAGMENT)) out.push_back(obj(d).param());
         return out;
     }
 };

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/hw.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -19,7 +21,7 @@ using namespace tq_test;
 constexpr uint32_t START = 0x1387B2, FRAME = 0x1387F0, WRECK = 0x11B12C;
 constexpr uint32_t VENT = 0x1388A0, OUTER = 0x13899E, INNER = 0x138B10, WING_L = 0x138CCE, WING_R = 0x138FC2;
 constexpr uint32_t ROTOR = 0x1392FE, PINCER = 0x13942C, ARM = 0x139564, HATCH = 0x139DE8, GUN = 0x139E5C;
-constexpr uint32_t DEBRIS = 0x13E4EE, ITEM = 0x117C28, MINE = 0x13C2A8;
+constexpr uint32_t MINE = 0x13C2A8;
 
 constexpr uint32_t REC = 0x1A4000, WRECK_FRAME = 0x1A3000;
 constexpr int16_t OFF_X = 30, OFF_Y = -12;  // the part at (150, 88) from the anchor (120, 100)
@@ -251,7 +253,7 @@ TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     EXPECT_EQ(o.colour(), o.base_colour());
     EXPECT_EQ(o.hit_by(), 0);
     EXPECT_EQ(phase(), 11);
-    EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x30200005}));
+    EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x30200005}));
     EXPECT_EQ(r.regs.d[0], obj_addr(5, 0)) << "the debris spawn";
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
@@ -453,8 +455,8 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         EXPECT_EQ(obj(PART).frame(), k.destroyed ? WRECK_FRAME : 0x028740u);
         EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), k.destroyed ? 0 : 0xFF);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
-        EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x18000005}));
-        EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{2}));
+        EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x18000005}));
+        EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{2}));
         EXPECT_EQ(hm.ram32(HW_PF3 + 0x80), 0xCAFE1234u);
         if (k.destroyed) continue;
         const RowResult again = frame();
@@ -483,8 +485,8 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
     };
     const Case cases[] = {
         {"outer shield fan", 0x0CDDA6, 5, 7, [&] { phase(1); part(OUTER); hm.put8(RAM_HAND_BOSS.cmd0, 0x04); }},
-        {"inner shield debris", DEBRIS, 5, 1, [&] { phase(3); part(INNER); }},
-        {"inner shield item", ITEM, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(3); part(INNER); }},
+        {"inner shield item", OBJ_STATE_ITEM, 5, 1, [&] { phase(3); part(INNER); }},
         {"inner shield pod", 0x13BF9E, 5, 1, [&] { phase(2); part(INNER); hm.put8(RAM_HAND_BOSS.cmd1, 0x80); }},
         {"inner shield volley", 0x0CCF72, 9, 2, volley},
         {"inner shield volley's second shot", 0x0CDCA0, 9, 2, volley},
@@ -494,17 +496,17 @@ TEST_F(Boss1373FCInnerShield, EachSpawnTakesItsFirstGroupThenTheNext) {
              hm.put16(PART + 62, 256);
              hm.put16(PART + 34, 149);
          }},
-        {"rotor debris", DEBRIS, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
-        {"hatch debris", DEBRIS, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
+        {"rotor debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(1); part(ROTOR); hit(fix(5), 0); }},
+        {"hatch debris", OBJ_STATE_FRAGMENT, 5, 1, [&] { phase(5); part(HATCH); hit(fix(5), 0); }},
         {"left wing mines, bit 4", MINE, 5, 5, [&] { part(WING_L); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
         {"left wing mines, bit 3", MINE, 5, 8, [&] { part(WING_L); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
         {"right wing mines, bit 4", MINE, 5, 5, [&] { part(WING_R); hm.put8(RAM_HAND_BOSS.cmd1, 0x10); }},
         {"right wing mines, bit 3", MINE, 5, 8, [&] { part(WING_R); hm.put8(RAM_HAND_BOSS.cmd1, 0x08); }},
-        {"wing item", ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
-        {"wing debris", DEBRIS, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"wing item", OBJ_STATE_ITEM, 5, 1, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
+        {"wing debris", OBJ_STATE_FRAGMENT, 5, 2, [&] { phase(3); part(WING_L); hit(fix(5), 0); }},
         {"armour pieces", 0x13A608, 5, 10, [&] { phase(6); part(0x13971C); }},
         {"arm pair", 0x13BCAE, 5, 2, [&] { part(ARM, 20); hm.put8(RAM_HAND_BOSS.cmd2, 0x40); }},
-        {"arm item", ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
+        {"arm item", OBJ_STATE_ITEM, 5, 1, [&] { phase(2); part(ARM, 20); hit(fix(20), 0); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -642,7 +644,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     std::vector<uint32_t> ring;
     for (uint32_t n = 0; n < 32; n++) ring.push_back(0x20200000 + 0x800 * n);
     EXPECT_EQ(params(9, 2, 0x0CCDB6), ring);
-    EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x20200005}));
+    EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x20200005}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x41);
@@ -657,7 +659,7 @@ TEST_F(Boss1373FCParts, ADestroyedRotorOpensTheWings) {
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x40);
-    EXPECT_EQ(params(5, 2, DEBRIS), (std::vector<uint32_t>{0x20200005}));
+    EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x20200005}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
     EXPECT_EQ(obj(PART).handler(), WRECK);
     EXPECT_EQ(phase(), 1);
@@ -833,7 +835,7 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
     EXPECT_EQ(obj(PART).coll_flags() & 2, 0);
     EXPECT_EQ(obj(PART).colour(), 6);
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
-    EXPECT_TRUE(live(5, 2, DEBRIS).empty());
+    EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
 }
 
 // The left wing reads bits 4 and 3 and leaves them; the right one clears
@@ -911,8 +913,8 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(phase(), 4);
-        EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{k.item}));
-        EXPECT_EQ(params(5, 2, DEBRIS), k.debris);
+        EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{k.item}));
+        EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), k.debris);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
         EXPECT_EQ(obj(PART).handler(), WRECK);
 
@@ -920,8 +922,8 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         part(k.type);
         r = frame();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(params(5, 2, DEBRIS), k.debris);
-        EXPECT_TRUE(live(5, 2, ITEM).empty());
+        EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), k.debris);
+        EXPECT_TRUE(live(5, 2, OBJ_STATE_ITEM).empty());
         EXPECT_EQ(obj(PART).handler(), FRAME);
         ASSERT_TRUE(frame().done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
@@ -935,7 +937,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         hit(damage, 0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), destroyed ? 4 : 3);
-        EXPECT_EQ(live(5, 2, ITEM).size(), destroyed ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, OBJ_STATE_ITEM).size(), destroyed ? 1u : 0u);
         EXPECT_EQ(obj(PART).handler(), destroyed ? WRECK : FRAME);
     }
 }
@@ -953,7 +955,7 @@ TEST_F(Boss1373FCParts, APhaseReadAsNegativeEndsNoPart) {
         part(type);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
-        EXPECT_TRUE(live(5, 2, DEBRIS).empty());
+        EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
         EXPECT_TRUE(live(5, 2, 0x13A608).empty());
         EXPECT_EQ(phase(), int16_t(0x8000));
     }
@@ -1235,7 +1237,7 @@ TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
     hit(fix(20), 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 5);
-    EXPECT_EQ(params(5, 2, ITEM), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{1}));
     EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0) << "the phase is tested before it is written";
     EXPECT_EQ(obj(PART).handler(), WRECK);
     // Below 0 too; a fraction left keeps it.
@@ -1247,7 +1249,7 @@ TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
         hit(damage, 0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), destroyed ? 5 : 2);
-        EXPECT_EQ(live(5, 2, ITEM).size(), destroyed ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, OBJ_STATE_ITEM).size(), destroyed ? 1u : 0u);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -18,7 +20,7 @@ constexpr uint32_t POD_FRAME = 0x03C664, BODY_FRAME = 0x03C5B0, NOSE_FRAME = 0x0
 constexpr uint32_t EXHAUST_A = 0x03C654, EXHAUST_B = 0x03C65C;
 constexpr uint32_t LIST_A = 0x13CA40, LIST_B = 0x13CA54, ROTOR_TABLE = 0x13CA74;
 constexpr uint32_t FRAMES = 0x1A8000;
-constexpr uint32_t DEBRIS = 0x13E4EE, SHOT = 0x0CCD04;
+constexpr uint32_t SHOT = 0x0CCD04;
 constexpr uint16_t POD_TILE = 0xC66, BODY_TILE = 0xC5B, NOSE_TILE = 0xC5D, EXHAUST_A_TILE = 0xC54,
                    EXHAUST_B_TILE = 0xC5C;
 constexpr uint16_t A0_TILE = 0xA00, A1_TILE = 0xA01, B0_TILE = 0xB00, B1_TILE = 0xB01;
@@ -396,7 +398,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
         {"shot down", 0xEF, VORTEX_OPEN, 0, GONE, 6000, 0, true},
         {"shot down below 0", 0, 0, fix(-1), GONE, 6000, 0},
         {"a fraction of a hit point left", 0, 0, 0x8000, 0, 0, 0},
-        {"vortex", 0, VORTEX_OPEN, 1, VORTEX_LET_GO, 0, 6000},
+        {"vortex", 0, VORTEX_OPEN, 1, COLL_STATE_VORTEX_END, 0, 6000},
         {"alive", 0, 0, 1, 0, 0, 0},
         {"the boss ended: a launched pod no longer looks at it", 0, 0, 1, 0, 0, 0, false, true},
     };
@@ -429,7 +431,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             if (k.after == GONE) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
                 EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
-                const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, DEBRIS);
+                const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, OBJ_STATE_FRAGMENT);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);
                 EXPECT_EQ(obj(d[0]).parent(), POD);
@@ -477,7 +479,7 @@ TEST_F(Boss1373FCPods, TheEndTestsComeAgainWhenAListEnds) {
         hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
         new_frame();
         ASSERT_TRUE(step(POD).done());
-        EXPECT_EQ(obj(POD).handler(), VORTEX_LET_GO);
+        EXPECT_EQ(obj(POD).handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(score(1), 30000 + 6000u);
     }
 }

@@ -11,6 +11,8 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/flow/obj_13DE92.h"
+#include "game/objects/obj_13E4EE.h"
+#include "game/objects/obj_13E9E8.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rng_kit.h"
@@ -19,7 +21,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SPARK_BURST = 0x13E9E8, DEBRIS = 0x13E4EE, SMOKE = 0x13EE08, MAIN_STOPPED = 0x11B34E;
+constexpr uint32_t MAIN_STOPPED = 0x11B34E;
 
 class Boss1373FCScript : public B1373FCTest {
 protected:
@@ -72,7 +74,7 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     const RowResult r = run_own(0x137424, END_CHECK);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MAIN).handler(), MAIN_STOPPED);
-    EXPECT_EQ(obj(burst).handler(), SPARK_BURST);
+    EXPECT_EQ(obj(burst).handler(), OBJ_STATE_RAY_EMITTER);
     EXPECT_EQ(obj(burst).parent(), END_CHECK);
     EXPECT_EQ(obj(burst).param(), 64u);
     EXPECT_EQ(obj(END_CHECK).colour(), 5);
@@ -82,7 +84,7 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     put_obj(hm, 3, 0, GameObj{}.handler(0x137424));
     fill_groups(3, 1);
     ASSERT_TRUE(run_own(0x137424, END_CHECK).done()) << "group 3 full: group 4";
-    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), SPARK_BURST);
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), OBJ_STATE_RAY_EMITTER);
 }
 
 class Boss1373FCDeath : public Boss1373FCScript {
@@ -108,9 +110,9 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     const int16_t fraction = obj(END_CHECK).rel_x();
     const RowResult r = run_own(0x137460, END_CHECK);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(debris).handler(), DEBRIS);
+    EXPECT_EQ(obj(debris).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(debris).param(), offsets | 3);
-    EXPECT_EQ(obj(smoke).handler(), SMOKE);
+    EXPECT_EQ(obj(smoke).handler(), OBJ_STATE_PUFFS);
     EXPECT_EQ(obj(smoke).param(), offsets | 0x0600);
     EXPECT_EQ(obj(smoke).parent(), END_CHECK);
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
@@ -129,19 +131,19 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(196));
     put_obj(hm, 3, 1, GameObj{}.handler(0x137542));
     ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
-    EXPECT_EQ(live(5, 2, DEBRIS).size(), 1u);
-    EXPECT_EQ(live(5, 2, SMOKE).size(), 0u);
+    EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 1u);
+    EXPECT_EQ(live(5, 2, OBJ_STATE_PUFFS).size(), 0u);
     // Timer 195: nothing spawned.
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(195));
     ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
-    EXPECT_EQ(live(5, 2, DEBRIS).size(), 0u);
+    EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 0u);
     // Timer 192 with group 5 full: both go on to group 6.
     put_obj(hm, 3, 0, GameObj{}.handler(0x137460).timer(192));
     fill_groups(5, 1);
     ASSERT_TRUE(run_own(0x137460, END_CHECK).done());
-    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
-    EXPECT_EQ(obj(obj_addr(6, 1)).handler(), SMOKE);
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
+    EXPECT_EQ(obj(obj_addr(6, 1)).handler(), OBJ_STATE_PUFFS);
 }
 
 // The x offset takes bits 0-6 of the first draw less 100, the y offset bits
@@ -172,8 +174,8 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     while (!obj_is_free(hm, 3, 0) && frames < 300) {
         ASSERT_TRUE(step(END_CHECK).done()) << frames;
         frames++;
-        debris += live(5, 2, DEBRIS).size();
-        smoke += live(5, 2, SMOKE).size();
+        debris += live(5, 2, OBJ_STATE_FRAGMENT).size();
+        smoke += live(5, 2, OBJ_STATE_PUFFS).size();
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, true);
     }
     EXPECT_EQ(frames, 200);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr uint32_t START = 0x13AD4C, WAITING = 0x13AD8A, EMERGING = 0x13ADD4, GL
 constexpr uint32_t OPENING = 0x13AEB2, AIMING = 0x13AEFC, DELAY = 0x13B058;
 constexpr uint32_t BASE = 0x03B7F0, FLARE = 0x03B7F8, OPEN_LIST = 0x13B070, AIM_TABLE = 0x13B090;
 constexpr uint32_t AIM_FRAMES = 0x1A5400, OPEN_A = 0x1A5500, OPEN_B = 0x1A5508;
-constexpr uint32_t SHOT = 0x0CD124, DEBRIS = 0x13E4EE;
+constexpr uint32_t SHOT = 0x0CD124;
 constexpr uint32_t TURRET = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 
@@ -336,7 +337,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         EXPECT_EQ(obj(TURRET).timer(), k.delay);
         EXPECT_EQ(obj(TURRET).handler(), k.next);
         const GameObj d = obj(debris);
-        EXPECT_EQ(d.handler(), DEBRIS);
+        EXPECT_EQ(d.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(d.param(), 2u);
         EXPECT_EQ(d.parent(), TURRET);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{53 + 83}));

@@ -11,6 +11,7 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E9E8.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -376,7 +377,7 @@ TEST_F(Controller, TheDefeatPhaseStartsItsEffectsFollowsTheAnchorAndEndsTheFight
         EXPECT_EQ(live(5, 2, 0x17A5A8), std::vector<uint32_t>{obj_addr(5, 0)});
         EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x05F94020u);
         EXPECT_EQ(obj(C).param(), obj_addr(5, 0));
-        EXPECT_EQ(live(0, 1, 0x13E9E8), std::vector<uint32_t>{obj_addr(0, 0)});
+        EXPECT_EQ(live(0, 1, OBJ_STATE_RAY_EMITTER), std::vector<uint32_t>{obj_addr(0, 0)});
         EXPECT_EQ(obj(obj_addr(0, 0)).param(), 20u);
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0x10);
         EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);

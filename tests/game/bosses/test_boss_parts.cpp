@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -15,7 +16,7 @@ using namespace tq_test;
 constexpr uint32_t PART_START = 0x11B14C, PART = 0x11B17C, WRECK = 0x11B12C;
 constexpr uint32_t RECOIL_START = 0x11B1BE, RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
 constexpr uint32_t SMOKE_START = 0x11BF5C, SMOKE_RISE = 0x11BFAC, SMOKE_EMITTER = 0x11C054;
-constexpr uint32_t SMOKE_ANIM = 0x11C064, DEBRIS = 0x13E4EE;
+constexpr uint32_t SMOKE_ANIM = 0x11C064;
 constexpr uint32_t REC = 0x125900;
 constexpr uint32_t FRAMES = 0x1E0000, WRECK_FRAME = 0x1E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -195,7 +196,7 @@ TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwn
         hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0; }));
         ASSERT_TRUE(tick(SMOKE_EMITTER, s).done());
     };
-    EXPECT_EQ(landings(5, 2, DEBRIS, emit), landing_groups(5, 2));
+    EXPECT_EQ(landings(5, 2, OBJ_STATE_FRAGMENT, emit), landing_groups(5, 2));
 }
 
 TEST_F(Parts, PartsAndWrecksFreeThemselvesOnceTheHeadEndsItsParts) {
@@ -322,7 +323,7 @@ TEST_F(Smoke, TheSmokeRisesWhileItsListRunsThenSitsOnThePartThrowingDebrisNowAnd
     EXPECT_EQ(obj(S).x(), obj(P).x());
     EXPECT_EQ(obj(S).y(), obj(P).y());
     EXPECT_EQ(obj(S).handler(), SMOKE_EMITTER);
-    EXPECT_TRUE(live(5, 2, DEBRIS).empty());
+    EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
 }
 
 // The draws at each chance's edge: the five low bits 0 throw (0x20 too, the
@@ -354,7 +355,7 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
             const RowResult r = tick(SMOKE_EMITTER, S);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(S).x(), fix(30));
-            const std::vector<uint32_t> thrown = live(5, 2, DEBRIS);
+            const std::vector<uint32_t> thrown = live(5, 2, OBJ_STATE_FRAGMENT);
             ASSERT_EQ(thrown.size(), k.debris ? 1u : 0u);
             if (k.debris) {
                 EXPECT_EQ(obj(thrown[0]).param(), 0x18100002u);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/chain_boss_fixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ using namespace tq_test;
 
 constexpr uint32_t START = 0x12A606, CONTROLLER = 0x12A666;
 constexpr uint32_t TIP = 0x12B204, TURRET = 0x12B4AA, TRIPLE = 0x0CD124, BURST = 0x11B5E6, ORBS = 0x12B934;
-constexpr uint32_t ONE_SHOT = 0x12BDB2, DEBRIS = 0x13E4EE;
+constexpr uint32_t ONE_SHOT = 0x12BDB2;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // the last hitter
 constexpr uint32_t BROKEN = 6, VOLLEY = 7, TABLE = 58, LENGTH = 66, DRAW_X = 80, DRAW_Y = 82, END = 89;
 
@@ -507,7 +508,7 @@ TEST_F(ChainBody, EverySpawnTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
         {"burst", 5, BURST, row(CONTROLLER, fix(3000), 0x80, 0)},
         {"orb volley", 9, ORBS, row(CONTROLLER, fix(3000), 0x02, 0)},
         {"one shot", 9, ONE_SHOT, row(CONTROLLER, fix(3000), 0, 0x08)},
-        {"breaking debris", 5, DEBRIS, row(CONTROLLER, fix(499), 0, 0)},
+        {"breaking debris", 5, OBJ_STATE_FRAGMENT, row(CONTROLLER, fix(499), 0, 0)},
     };
     for (const Case& k : cases) EXPECT_EQ(landings(k.first, 2, k.handler, k.run), landing_groups(k.first, 2)) << k.what;
 }
@@ -529,7 +530,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         const RowResult r = run(CONTROLLER, BODY);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), alt ? (std::vector<uint8_t>{105, 103}) : (std::vector<uint8_t>{22, 20}));
-        EXPECT_EQ(params_of(5, DEBRIS), std::vector<uint32_t>{5});
+        EXPECT_EQ(params_of(5, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{5});
         EXPECT_EQ(obj(BODY).timer_byte(), 0x41);
         EXPECT_EQ(obj(BODY).angle(), 0x7800);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1D);
@@ -540,7 +541,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         const RowResult again = run(CONTROLLER, BODY);
         ASSERT_TRUE(again.done());
         EXPECT_TRUE(played(again).empty());
-        EXPECT_EQ(params_of(5, DEBRIS).size(), 1u);
+        EXPECT_EQ(params_of(5, OBJ_STATE_FRAGMENT).size(), 1u);
         EXPECT_EQ(obj(HEAD).hit_by(), 0x12);
         EXPECT_EQ(obj(BODY).hit_by(), 0);
         EXPECT_EQ(obj(BODY).base_colour(), 0x1E);
@@ -556,7 +557,7 @@ TEST_F(ChainBody, TheHitThatTakesTheHitPointsBelow500BreaksTheBodyInItsFrame) {
     const RowResult r = run(CONTROLLER, BODY);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().hp(), fix(500) - 1);
-    EXPECT_EQ(params_of(5, DEBRIS), std::vector<uint32_t>{5});
+    EXPECT_EQ(params_of(5, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{5});
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22, 20}));
     EXPECT_EQ(obj(BODY).angle(), 0x7800);
     EXPECT_TRUE(params_of(9, ORBS).empty());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
@@ -273,7 +274,7 @@ TEST_F(ChainOrbs, TheVortexTakesOrbsFromMinusTenTo284) {
         ASSERT_TRUE(step(o).done());
         const uint32_t state = obj(o).handler();
         if (k.taken) {
-            EXPECT_TRUE(state == VORTEX_CAUGHT || state == VORTEX_LET_GO) << hex(state);
+            EXPECT_TRUE(state == COLL_STATE_VORTEX || state == COLL_STATE_VORTEX_END) << hex(state);
         } else {
             EXPECT_EQ(state, ORB);
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
@@ -214,11 +215,11 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"shot", 100, 100, 0, 0, 0, EXPLOSION},
         {"shot below 0", 100, 100, -fix(3), 0, 0, EXPLOSION},
         {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, EXPLOSION},
-        {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
+        {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         // The vortex takes x from -10 to 284 (x + 10 unsigned).
-        {"vortex at x -10", -10, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
+        {"vortex at x -10", -10, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         {"vortex past x -10", -11, 100, fix(1), 0, VORTEX_OPEN, DETACHED},
-        {"vortex at x 284", 284, 100, fix(1), 0, VORTEX_OPEN, VORTEX_CAUGHT},
+        {"vortex at x 284", 284, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         {"vortex past x 284", 285, 100, fix(1), 0, VORTEX_OPEN, DETACHED},
     };
     hm.put16(RAM_VORTEX_RADIUS, 10);
@@ -241,7 +242,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         if (k.state) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
         }
-        if (k.state == VORTEX_CAUGHT) {
+        if (k.state == COLL_STATE_VORTEX) {
             // The pull-in draws it.
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         }

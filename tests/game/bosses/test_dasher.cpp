@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -17,7 +19,7 @@ using namespace tq_test;
 constexpr uint32_t CARRIER = 0x13B822, CARRIER_DONE = 0x13B8A6, START = 0x13B8B4, DASHING = 0x13BA06;
 constexpr uint32_t APPROACHING = 0x13BABE, LAUNCH_FIRST = 0x13BADE, LAUNCHING = 0x13BBE0;
 constexpr uint32_t FLIGHT_LIST = 0x13BC34, CHANGE_LIST = 0x13BC4E, SPIN_FRAMES = 0x13BC6E;
-constexpr uint32_t DEBRIS = 0x13E4EE, FAN_SHOT = 0x0CCD5C;
+constexpr uint32_t FAN_SHOT = 0x0CCD5C;
 constexpr uint32_t FRAMES_AT = 0x1A3000;
 constexpr uint32_t fly_frame(uint32_t i) { return FRAMES_AT + 8 * i; }
 constexpr uint32_t change_frame(uint32_t i) { return FRAMES_AT + 0x20 + 8 * i; }
@@ -388,7 +390,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             const RowResult r = run_own(state, D);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(1), shutdown ? 40000u : 40900u);
-            EXPECT_EQ(obj(obj_addr(5, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(5, 0)).handler(), OBJ_STATE_FRAGMENT);
             EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
             EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
             EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
@@ -403,7 +405,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
     dasher(DASHING, 100, 100, 0, 0x0200, 3);
     fill_groups(5, 1);
     ASSERT_TRUE(run_own(DASHING, D).done());
-    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), OBJ_STATE_FRAGMENT);
 }
 
 // The bomb's vortex takes the dasher on screen in every state after its
@@ -420,7 +422,7 @@ TEST_F(Dasher, TheVortexTakesTheDasherAndPaysTheBomber) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 907u);
         EXPECT_EQ(obj(D).colour(), 0x2A);
-        EXPECT_EQ(obj(D).handler(), VORTEX_CAUGHT);
+        EXPECT_EQ(obj(D).handler(), COLL_STATE_VORTEX);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
     }
     new_frame();

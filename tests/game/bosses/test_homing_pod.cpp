@@ -4,6 +4,7 @@
 // capture with both of its register results.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "tests/game/bosses/homing_fixture.h"
 
 namespace {
@@ -214,7 +215,7 @@ TEST_F(Pod, APodCaughtWhereThePullInDrawsItHasOneSpriteAndItsDrawsRegisters) {
         const native_regs_t in = entry();
         const RowResult r = run(state);
         ASSERT_TRUE(r.done()) << hex(state);
-        EXPECT_EQ(obj(P).handler(), VORTEX_CAUGHT) << hex(state);
+        EXPECT_EQ(obj(P).handler(), COLL_STATE_VORTEX) << hex(state);
         EXPECT_EQ(score(1), before + 300) << "the scoring player";
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         native_regs_t want = expect(in);
@@ -241,7 +242,7 @@ TEST_F(Pod, APodCaughtInsideTheVortexRadiusLeavesTheMeasureFromTheSquareRootTabl
         const native_regs_t in = entry();
         const RowResult r = run(state);
         ASSERT_TRUE(r.done()) << hex(state);
-        EXPECT_EQ(obj(P).handler(), VORTEX_LET_GO) << hex(state);
+        EXPECT_EQ(obj(P).handler(), COLL_STATE_VORTEX_END) << hex(state);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         native_regs_t want = expect(in);
         want.d[0] = root << 16 | uint16_t(reach - radius);

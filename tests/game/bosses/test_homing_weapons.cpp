@@ -2,6 +2,7 @@
 // their rows: starts, steering, splits, the vortex, destruction and shutdown.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/homing_fixture.h"
@@ -524,7 +525,7 @@ TEST_F(Missile, TheVortexCatchesTheMissileForTheScoringPlayerWithoutJoiningTheLi
     EXPECT_EQ(score(1), before + 20) << "the scoring player";
     EXPECT_EQ(obj(M).colour(), 0x2B);
     EXPECT_EQ(obj(M).frame(), CAUGHT_FRAME);
-    EXPECT_EQ(obj(M).handler(), VORTEX_CAUGHT);
+    EXPECT_EQ(obj(M).handler(), COLL_STATE_VORTEX);
     EXPECT_EQ(hm.ram8(M + 52), 0xFF);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u) << "the pull-in draws the caught frame";

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11D20C.h"
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -19,7 +21,6 @@ using namespace tq_test;
 constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DBBA, CANNON = 0x11D88A;
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL_START = 0x11E11C, SHELL = 0x11E210, SHELL_END = 0x11E252;
 constexpr uint32_t PART_WRECK = 0x11B12C, RECOIL = 0x11B1BE, WRECK_SMOKE = 0x11BF5C, MISSILE = 0x11B5E6;
-constexpr uint32_t DEBRIS = 0x13E4EE, PUFF = 0x13EE08;
 constexpr uint32_t COLOURS = 0x11DE76, COLOURS_FIXED = 0x11DE8E, CANNON_FIRING = 0x032F48, SHELL_ANIM = 0x11E260;
 constexpr uint32_t SINE = 0x027E40;
 
@@ -422,7 +423,7 @@ TEST_F(HoverParts, AtShutdownTheCannonBreaksAndBecomesAWreckAndItGoesWithTheHead
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}) << "sound 22 in the other set";
     hm.put8(RAM_SND_ALT, 0);
-    const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+    const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 5));
     EXPECT_EQ(obj(P).colour(), 0);
@@ -460,7 +461,7 @@ TEST_F(HoverParts, TheCannonWreckSmokesEveryFourthFrameAndDriftsOffToTheLeft) {
         EXPECT_EQ(obj(P).pixel_y(), 58);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 4u);
         EXPECT_EQ(played(r), k.smokes ? std::vector<uint8_t>{uint8_t(k.alt ? 133 : 50)} : std::vector<uint8_t>{});
-        const std::vector<uint32_t> debris = live(5, 2, DEBRIS), puffs = live(5, 2, PUFF);
+        const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT), puffs = live(5, 2, OBJ_STATE_PUFFS);
         ASSERT_EQ(debris.size(), k.smokes ? 1u : 0u);
         ASSERT_EQ(puffs.size(), k.smokes ? 1u : 0u);
         if (k.smokes) {
@@ -509,20 +510,20 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
              block().cmd0(0x04).write(hm);
              row(CANNON, started().param(PIECE_ANIM).move_count(300))();
          }},
-        {"broken cannon's debris", 5, 2, DEBRIS, [&] {
+        {"broken cannon's debris", 5, 2, OBJ_STATE_FRAGMENT, [&] {
              hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
              row(CANNON, started().param(PIECE_ANIM).frame(frame_at(4)))();
              hm.put8(RAM_GAME_FLAGS, 0);
          }},
-        {"wreck's debris", 5, 2, DEBRIS, [&] {
+        {"wreck's debris", 5, 2, OBJ_STATE_FRAGMENT, [&] {
              hm.put16(RAM_GAME_FRAME, 8);
              row(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(100))();
          }},
-        {"wreck's smoke", 5, 2, PUFF, [&] {
+        {"wreck's smoke", 5, 2, OBJ_STATE_PUFFS, [&] {
              hm.put16(RAM_GAME_FRAME, 8);
              row(CANNON_WRECK, started().frame(frame_at(1)).pixel_x(100))();
          }},
-        {"shell's debris", 5, 2, DEBRIS, row(SHELL, started().hp(0).frame(frame_at(1)))},
+        {"shell's debris", 5, 2, OBJ_STATE_FRAGMENT, row(SHELL, started().hp(0).frame(frame_at(1)))},
     };
     for (const Case& k : cases) {
         block().cmd0(0).write(hm);
@@ -623,7 +624,7 @@ TEST_F(Shell, ItBreaksUpWhenDestroyedTouchedByAShipOrAtShutdown) {
         native_regs_t want;
         const RowResult r = run(SHELL, &want);
         ASSERT_TRUE(r.done());
-        const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+        const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
         EXPECT_EQ(debris.size(), k.breaks ? 1u : 0u);
         EXPECT_EQ(played(r), k.breaks ? std::vector<uint8_t>{uint8_t(k.alt ? 133 : 50)} : std::vector<uint8_t>{});
         EXPECT_EQ(obj(P).handler(), k.breaks ? SHELL_END : SHELL);
@@ -668,7 +669,7 @@ TEST_F(Shell, TheVortexTakesItOverAndBothShellRowsRunTheSameRoutine) {
     hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     hm.put16(RAM_VORTEX_RADIUS, 40);
     ASSERT_TRUE(run(SHELL).done());
-    EXPECT_TRUE(obj(P).handler() == VORTEX_CAUGHT || obj(P).handler() == VORTEX_LET_GO);
+    EXPECT_TRUE(obj(P).handler() == COLL_STATE_VORTEX || obj(P).handler() == COLL_STATE_VORTEX_END);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     hm.put8(RAM_BOMB_STATE, 0);
 

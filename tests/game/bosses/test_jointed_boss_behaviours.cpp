@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint32_t CORE = 0x135312, LUNGE = 0x135AA0, SHIELD = 0x135B54, LOOP = 
 constexpr uint32_t AIM_LEFT = 0x135E24, AIM_RIGHT = 0x135F16, TWIN_LOW = 0x136008, TWIN_HIGH = 0x136076;
 constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_IDLE = 0x135C04, LIST_HIT = 0x135C36, LIST_LOOP = 0x135CC2;
 constexpr uint32_t MUZZLE_LEFT = 0x135F0C, MUZZLE_RIGHT = 0x135FFC;
-constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0x0CDDA6, DEBRIS = 0x13E4EE;
+constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0x0CDDA6;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
 
 class JointedBehaviours : public JointedPartTest {
@@ -284,7 +285,7 @@ TEST_F(JointedBehaviours, TheDestroyedShieldPaysEachNewHitterAndStaysInItsWreckF
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 30000u);
     const uint32_t debris = obj_addr(3, 1);
-    EXPECT_EQ(obj(debris).handler(), DEBRIS);
+    EXPECT_EQ(obj(debris).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(debris).parent(), PART);
     EXPECT_EQ(obj(debris).param(), 2u);
     EXPECT_EQ(part().hit_partner(), 0u);
@@ -477,7 +478,7 @@ TEST_F(JointedGuns, EachSpawnTakesItsFirstGroupThenTheNext) {
         std::function<void()> set_up;
     };
     const Case cases[] = {
-        {"shield debris", DEBRIS, 3, 1, [&] {
+        {"shield debris", OBJ_STATE_FRAGMENT, 3, 1, [&] {
              put_part(SHIELD);
              put_obj(hm, 3, 2, part().hp(0).hit_by(1).hit_partner(SHOT));
          }},

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -18,7 +20,7 @@ constexpr uint32_t ROCK_RISING = 0x120AEC, ROCK_WAITING = 0x120B44, ROCK_FALLING
 constexpr uint32_t GRENADE_START = 0x120BD6, GRENADE = 0x120C44, PARTICLE_START = 0x120CC8, PARTICLE = 0x120D30;
 constexpr uint32_t DRONE_START = 0x120DF6, DRONE = 0x120E72, WAKE = 0x121158, ATTACHED = 0x121254;
 constexpr uint32_t EXPLOSION_STATE = 0x0CD412, DRONE_DOWN = 0x1210D2, DRONE_ATTACK = 0x120FD6;
-constexpr uint32_t DEBRIS = 0x13E4EE, SPLASH = 0x118E88;
+constexpr uint32_t SPLASH = 0x118E88;
 constexpr uint32_t GRENADE_FRAME = 0x294E8, PARTICLE_FRAME = 0x62D98, DRONE_FIRE_FRAME = 0x39090;
 constexpr uint32_t DRONE_ANIM = 0x1210E0, RISING_ANIM = 0x1212A6, SINKING_ANIM = 0x1212CC;
 constexpr uint32_t EFFECTS = 0x0CD444, EXPLOSION_REC = 0x1D2000;
@@ -166,7 +168,7 @@ TEST_F(Throws, TheVortexTakesARockOnlyWithinXMinus10To284) {
             put_coll_list(hm, COLL_HAZARDS, {});
             ASSERT_TRUE(run(row).done());
             const bool caught = x >= -10 && x <= 284;
-            EXPECT_EQ(o().handler(), caught ? VORTEX_CAUGHT : row) << hex(row);
+            EXPECT_EQ(o().handler(), caught ? COLL_STATE_VORTEX : row) << hex(row);
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS).empty(), caught);
         }
     }
@@ -288,7 +290,7 @@ TEST_F(Throws, TheGrenadeFallsUnderGravityAndBurstsAtTheStrictBoundsWhenShotOrBe
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
     ASSERT_TRUE(run(GRENADE).done());
-    EXPECT_EQ(o().handler(), VORTEX_CAUGHT);
+    EXPECT_EQ(o().handler(), COLL_STATE_VORTEX);
 }
 
 // ---- particle -------------------------------------------------------------------------------------
@@ -436,7 +438,7 @@ TEST_F(Drone, AShotDroneScoresAndEndsWhileABeatenBossEndsItWithoutPoints) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), before + (shot ? 200 : 0));
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(shot ? 53 : 136)});
-        const std::vector<uint32_t> debris = live(0, 1, DEBRIS);
+        const std::vector<uint32_t> debris = live(0, 1, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(debris.size(), 1u);
         EXPECT_EQ(obj(debris[0]).param(), 1u << 19 | 1u << 27 | 2u);
         EXPECT_EQ(o().handler(), DRONE_DOWN);
@@ -451,7 +453,7 @@ TEST_F(Drone, ItsDebrisTakesGroupZeroOnly) {
         hm.put32(O + 36, 0);
         ASSERT_TRUE(run(DRONE).done());
     };
-    EXPECT_EQ(landings(0, 1, DEBRIS, down), landing_groups(0, 1));
+    EXPECT_EQ(landings(0, 1, OBJ_STATE_FRAGMENT, down), landing_groups(0, 1));
 }
 
 // The aim point is 50 pixels left of the parent, jittered by the draw's low five bits.
@@ -587,7 +589,7 @@ TEST_F(Drone, ADronePastXMinus15IsFreedAndOneInTheVortexPaysTheScoringPlayer) {
     ASSERT_TRUE(run(DRONE).done());
     EXPECT_EQ(score(1), before + 200);
     EXPECT_EQ(o().colour(), 0x21) << "the flash put back to the base colour";
-    EXPECT_EQ(o().handler(), VORTEX_CAUGHT);
+    EXPECT_EQ(o().handler(), COLL_STATE_VORTEX);
 }
 
 // ---- wake spawner ---------------------------------------------------------------------------------

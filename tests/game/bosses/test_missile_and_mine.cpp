@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -230,7 +232,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         {"shot below 0 hit points, a signed long", 0, 0, -fix(1), 45, DEBRIS_STATE, 800, 0},
         {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, DEBRIS_STATE, 0, 0},
         {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, DEBRIS_STATE, 0, 0},
-        {"vortex", 0, VORTEX_OPEN, fix(1), 45, VORTEX_LET_GO, 0, 800},
+        {"vortex", 0, VORTEX_OPEN, fix(1), 45, COLL_STATE_VORTEX_END, 0, 800},
         // The smallest positive hit points, below one whole point, still fly.
         {"alive", 0, 0, 1, 45, FLIGHT, 0, 0},
     };
@@ -283,7 +285,6 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
 constexpr uint32_t EMERGING = 0x13C2D4, THROWN = 0x13C3AA, DRIFTING = 0x13C43E;
 constexpr uint32_t EMERGE_LIST = 0x13C5C0, DRIFT_LIST = 0x13C5D4, MINE_FRAME = 0x03BB5C;
 constexpr uint32_t MINE_FRAMES = 0x1AA000;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 
 class DriftingMine : public BossTest {
 protected:
@@ -536,7 +537,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 9, 1));
         EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
-        const std::vector<uint32_t> d = live(5, 1, DEBRIS);
+        const std::vector<uint32_t> d = live(5, 1, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(d.size(), 1u) << "in group 5, the first of its two";
         EXPECT_EQ(obj(d[0]).param(), (2u << 19) | (3u << 27) | 2u);
         EXPECT_EQ(obj(d[0]).parent(), MINE);
@@ -546,7 +547,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10));
         fill_groups(5, 1);
         ASSERT_TRUE(step(MINE).done());
-        EXPECT_EQ(live(6, 1, DEBRIS).size(), 1u);
+        EXPECT_EQ(live(6, 1, OBJ_STATE_FRAGMENT).size(), 1u);
 
         hm.put8(RAM_GAME_FLAGS, 0);
         hm.put16(RAM_VORTEX_RADIUS, 1000);
@@ -554,7 +555,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         put_obj(hm, 9, 1, obj(MINE).handler(state).timer(10).colour(9).base_colour(4));
         r = step(MINE);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(MINE).handler(), VORTEX_LET_GO);
+        EXPECT_EQ(obj(MINE).handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(score(1), 1000u);
         EXPECT_EQ(obj(MINE).colour(), 9);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/obj_11BCB2.h"
+#include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -15,7 +17,7 @@ using namespace tq_test;
 
 constexpr uint32_t LEADER_START = 0x11BCB2, LEADER = 0x11BD48, LEADER_DELAY = 0x11BD96;
 constexpr uint32_t MEMBER_START = 0x11BDAA, MEMBER = 0x11BE14, MEMBER_END = 0x11BEF6;
-constexpr uint32_t DEBRIS = 0x13E4EE, ANIM = 0x11BF2A;
+constexpr uint32_t ANIM = 0x11BF2A;
 constexpr uint32_t FRAME_A = 0x1E1000, FRAME_B = 0x1E1010;
 
 TEST(OrbitingWaveRows, SixObjectRowsOfSubsystemTen) {
@@ -248,7 +250,7 @@ TEST_F(Wave, AMemberShotOrAtShutdownBreaksUpWithItsSoundAndDebris) {
         const RowResult r = run_obj(MEMBER, m);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
-        const std::vector<uint32_t> debris = live(0, 1, DEBRIS);
+        const std::vector<uint32_t> debris = live(0, 1, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(debris.size(), 1u);
         EXPECT_EQ(obj(debris[0]).param(), 0x08080001u) << "a one-cell frame, kind 1";
         EXPECT_EQ(obj(debris[0]).parent(), m);
@@ -269,7 +271,7 @@ TEST_F(Wave, TheMembersSpawnIntoGroupsFiveAndSixAndTheirDebrisIntoGroupZero) {
         put_obj(hm, 9, 2, GameObj{}.handler(MEMBER).parent(l).hp(0).frame(FRAME_B));
         ASSERT_TRUE(run_obj(MEMBER, m).done());
     };
-    EXPECT_EQ(landings(0, 1, DEBRIS, lost), landing_groups(0, 1));
+    EXPECT_EQ(landings(0, 1, OBJ_STATE_FRAGMENT, lost), landing_groups(0, 1));
 }
 
 TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
@@ -288,7 +290,7 @@ TEST_F(Wave, AMemberCaughtByTheVortexCountsItsLossAndIsPulledIn) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(count(), k.after);
         EXPECT_EQ(obj(m).colour(), 0x33) << "the flash put back to the base colour";
-        EXPECT_TRUE(obj(m).handler() == VORTEX_CAUGHT || obj(m).handler() == VORTEX_LET_GO) << hex(obj(m).handler());
+        EXPECT_TRUE(obj(m).handler() == COLL_STATE_VORTEX || obj(m).handler() == COLL_STATE_VORTEX_END) << hex(obj(m).handler());
         EXPECT_EQ(hm.ram8(m + 52), 0xFF) << "the pull's first step";
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     }

@@ -10,6 +10,7 @@
 #include "game/bosses/hand_coded_1/fn_12001C.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -19,7 +20,7 @@ using namespace tq_test;
 
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
 constexpr uint32_t MISSILE = 0x11B5E6, POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
-constexpr uint32_t PARTICLE = 0x120CC8, DRONE = 0x120DF6, DEBRIS = 0x13E4EE;
+constexpr uint32_t PARTICLE = 0x120CC8, DRONE = 0x120DF6;
 constexpr uint32_t MISSILE_ARGS = 0x11FB98, BODY_DESTROYED = 0x028740;
 
 TEST(PosingBossRows, ThreePartRowsOfSubsystemTen) {
@@ -402,7 +403,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     RowResult r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION});
-    const std::vector<uint32_t> debris = live(5, 2, DEBRIS);
+    const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 3));
     EXPECT_EQ(obj(P).frame(), BODY_DESTROYED);
@@ -414,7 +415,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     r = run(WEAPON_BODY);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.sound_msgs.empty());
-    EXPECT_EQ(live(5, 2, DEBRIS).size(), 1u);
+    EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
     EXPECT_EQ(obj(P).frame(), BODY_DESTROYED);
 
@@ -498,7 +499,7 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
              row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)();
              hm.put16(RAM_RANK_WORD, 128);
          }},
-        {"destroyed body's debris", 5, 2, DEBRIS, row(WEAPON_BODY, started().param(REC).hp(0), 0, 0)},
+        {"destroyed body's debris", 5, 2, OBJ_STATE_FRAGMENT, row(WEAPON_BODY, started().param(REC).hp(0), 0, 0)},
         {"pod", 5, 2, POD, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0, 0x40)},
         {"rock", 9, 2, ROCK, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x01, 0)},
         {"charge particle", 3, 2, PARTICLE, row(WEAPON_BODY, started().param(REC).hp(fix(50)), 0x02, 0)},

@@ -5,6 +5,7 @@
 
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/objects/obj_13E9E8.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -22,7 +23,7 @@ constexpr uint32_t SCRIPT_SECOND = 0x185890, SCRIPT_EXPLOSION = 0x17AF48;
 
 constexpr uint32_t PART_DESCRIBED = 0x18657E, PART_RELAY = 0x186782, PART_SECOND_FORM = 0x18675E;
 constexpr uint32_t POD = 0x186064, DEATH_PIECE = 0x179DEE, END_OBJECT = 0x17AE0A, VORTEX_REACTION = 0x17ABDC;
-constexpr uint32_t RISE_EFFECT = 0x17A50E, EXPLOSIONS = 0x17A5A8, RAYS = 0x13E9E8;
+constexpr uint32_t RISE_EFFECT = 0x17A50E, EXPLOSIONS = 0x17A5A8;
 
 // Body-script operations.
 constexpr uint32_t SET_Y = 0x178AB6, SET_POS = 0x178AC6, SPEED_ANGLE = 0x178B0E, VELOCITIES = 0x178B38;
@@ -792,7 +793,7 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     ASSERT_EQ(bursts, std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(bursts[0]).param(), 0xF4084020u);
     EXPECT_EQ(obj(B).param(), bursts[0]);
-    const std::vector<uint32_t> rays = live(0, 1, RAYS);
+    const std::vector<uint32_t> rays = live(0, 1, OBJ_STATE_RAY_EMITTER);
     ASSERT_EQ(rays, std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(rays[0]).param(), 24u);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
@@ -802,7 +803,7 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     EXPECT_EQ(block().phase(), 0);
 
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(live(0, 1, RAYS).size(), 1u);
+    EXPECT_EQ(live(0, 1, OBJ_STATE_RAY_EMITTER).size(), 1u);
     EXPECT_EQ(block().phase(), -1);
     EXPECT_EQ(block().flags(), 0x01 | SB_FLAG_FIGHT_OVER);
     EXPECT_TRUE(live(5, 2, EXPLOSIONS).empty());

@@ -234,7 +234,7 @@ TEST_F(Splitting, TheVortexCreditsTheScoringPlayer) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(PLAYER_RECS[1] + 72), 2700u);
     EXPECT_EQ(obj(O).colour(), 0x0C);
-    EXPECT_TRUE(obj(O).handler() == 0x0CBC78u || obj(O).handler() == 0x0CBC88u);
+    EXPECT_TRUE(obj(O).handler() == COLL_STATE_VORTEX || obj(O).handler() == COLL_STATE_VORTEX_END);
     EXPECT_EQ(r.regs.d[0], 700u);
     EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
 }

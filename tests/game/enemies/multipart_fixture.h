@@ -14,6 +14,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -32,7 +34,7 @@ inline constexpr uint32_t MP_TETHER_START = 0x1131EA, MP_TETHER = 0x11320A, MP_T
 inline constexpr uint32_t MP_SMOKE_START = 0x1134B2, MP_SMOKE_WAIT = 0x1134BA, MP_SMOKE = 0x1134E6;
 inline constexpr uint32_t MP_SMOKE_FREE = 0x113644;
 inline constexpr uint32_t MP_GUN_START = 0x1140BE, MP_FADE = 0x118CF6;
-inline constexpr uint32_t MP_DEBRIS = 0x13E4EE, MP_PUFF = 0x13EE08, MP_POPUP = 0x117B44, MP_POPUP_SHOWN = 0x117B54;
+inline constexpr uint32_t MP_POPUP_SHOWN = 0x117B54;
 
 // ---- ROM ----------------------------------------------------------------------------------
 

@@ -3,8 +3,11 @@
 // height, its fire and every way a craft ends.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -15,8 +18,8 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x1087E8, START = 0x1088F0, CRAFT_STATE = 0x108936;
 constexpr uint32_t LEADER_WINDOW = 0x1088C0 - 8, CRAFT_REC = 0x108BDA;
 constexpr uint32_t APPROACH = 0x108C72, APPROACH_V = 0x108CAE, ATTACK = 0x108D26, ATTACK_V = 0x108CEA;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPT = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -158,7 +161,7 @@ TEST_F(Ahead, TheLeaderCountsItsCraftOutAndEndsWhenNoneIsLeft) {
         leader(k.to_spawn, k.outstanding, k.countdown);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
         const GameObj l = at(LEADER);
-        EXPECT_EQ(l.handler(), k.ends ? DYING : LEADER_STATE);
+        EXPECT_EQ(l.handler(), k.ends ? OBJ_DYING1 : LEADER_STATE);
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
@@ -316,7 +319,7 @@ TEST_F(Ahead, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         const uint32_t o = put_obj(hm, 5, 0, craft().pos_x(fix(x)).flags(OBJ_OFFSCREEN_CHECK));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? DYING : CRAFT_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : CRAFT_STATE);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
         EXPECT_TRUE(live(3, BLAST).empty());
@@ -362,7 +365,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
@@ -388,7 +391,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         if (k.pulled) {
             EXPECT_TRUE(hm.ram32(o) == VORTEX_STATES[0] || hm.ram32(o) == VORTEX_STATES[1]);
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }

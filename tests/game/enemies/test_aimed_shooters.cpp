@@ -4,9 +4,12 @@
 // group charge of the 0x0EEBB0 members through their leader.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -32,7 +35,7 @@ constexpr DirSet DIR_SETS[] = {
     {MAIN_EB, 0x0EF222},
 };
 // Spawned objects and end states.
-constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092;
 // Fabricated frames and direction animations: set i, quadrant k.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, DIR_ANIM_AREA = 0x0E0400, CHARGE_SCRIPT = 0x0E0F00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -350,12 +353,12 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
                     .heading(int32_t(0x00C81111)).move_speed(0x00070000));
         ASSERT_TRUE(call(k.main).done()) << k.what;
         if (!k.vortex || k.clear_all) {
-            EXPECT_EQ(obj(MEMBER).handler(), DYING) << k.what;
+            EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1) << k.what;
         }
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast_offset ? 1u : 0u) << k.what;
         if (k.blast_offset) {
             const GameObj b = obj(blasts[0]);
@@ -386,7 +389,7 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     put_obj(hm, 5, 0, member(MAIN_D7, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(call(MAIN_D7).done());
     EXPECT_EQ(score(0), 3300u);
-    EXPECT_TRUE(live(1, POPUP).empty());
+    EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
     // The same for the bonus of the last member the vortex takes.
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -394,7 +397,7 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
     put_obj(hm, 5, 0, member(MAIN_E7, 1).hp(fix(1)).item(6));
     ASSERT_TRUE(call(MAIN_E7).done());
     EXPECT_EQ(score(1), 3300u);
-    EXPECT_TRUE(live(1, POPUP).empty());
+    EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
 
     // One raw unit of hit points left still keeps the shared body flying.
     pool_all_free(hm);
@@ -427,7 +430,7 @@ TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclin
     EXPECT_TRUE(declined_clean(call(MAIN_D7)));
     put_obj(hm, 5, 0, member(MAIN_D7, 1, 285).hp(0));
     ASSERT_TRUE(call(MAIN_D7).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Shooters, AnEscapeCountsDownWithoutPointsAndCancelsTheBonusEvenWhenDormant) {
@@ -438,9 +441,9 @@ TEST_F(Shooters, AnEscapeCountsDownWithoutPointsAndCancelsTheBonusEvenWhenDorman
         ASSERT_TRUE(call(main).done()) << hex(main);
         EXPECT_TRUE(escaped()) << hex(main);
         EXPECT_EQ(count(), 0);
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0) + score(1), 0u);
-        EXPECT_TRUE(live(0, ITEM).empty() && live(0, POPUP).empty() && live(3, BLAST).empty()) << hex(main);
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty() && live(0, OBJ_STATE_SCORE_POPUP).empty() && live(3, BLAST).empty()) << hex(main);
     }
 }
 

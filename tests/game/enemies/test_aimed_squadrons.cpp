@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -27,7 +30,7 @@ constexpr uint32_t REC10 = 0x0F334E, SCRIPT10 = 0x0F3386, DIR_ANIMS10 = 0x0F33C8
 constexpr uint32_t REC29 = 0x0F3826, SCRIPT29 = 0x0F385E, ANIM29 = 0x0F3894;
 constexpr uint32_t LEADER_REC48 = 0x0EABE2;
 // Spawned objects and end states.
-constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
+constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092;
 // Fabricated frames and tables.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, DIR_ANIM_AREA = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -138,13 +141,13 @@ TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusO
     EXPECT_EQ(score(0), 800u);
     EXPECT_EQ(score(1), 400u + 4000u);
     EXPECT_EQ(live(3, BLAST).size(), 3u);
-    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(obj(popups[0]).param(), 4000u);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(obj(items[0]).param(), (popups[0] & 0xFFFFFF00) | 5) << "the popup's upper bytes";
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(obj(LEADER).handler(), DYING) << "the leader runs after its members";
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1) << "the leader runs after its members";
     const GameObj blast = obj(live(3, BLAST)[0]);
     EXPECT_EQ(blast.x(), obj(members[0]).x() + fix(16));
     EXPECT_EQ(blast.y(), obj(members[0]).y() + fix(7));
@@ -264,11 +267,11 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
             EXPECT_EQ(b.x(), fix(150 + (k.row == MAIN48 ? 16 : 8))) << k.what;
             EXPECT_EQ(b.y(), fix(90 + (k.row == MAIN48 ? 7 : 8))) << k.what;
         }
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         EXPECT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
         if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
-        EXPECT_EQ(obj(MEMBER).handler() == DYING, !k.vortex || k.clear_all)
+        EXPECT_EQ(obj(MEMBER).handler() == OBJ_DYING1, !k.vortex || k.clear_all)
             << k.what << ": a caught member is pulled in, unless clear-all ends it";
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what; }
         if (!k.item) continue;
@@ -286,8 +289,8 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
     put_obj(hm, 5, 0, member(MAIN48, 1).hp(0).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     ASSERT_TRUE(call(MAIN48).done());
-    ASSERT_EQ(live(0, ITEM).size(), 1u);
-    EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 0xFFFFFF06u);
+    ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
+    EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), 0xFFFFFF06u);
 
     // Escapes: type 48 below x -32, types 10 and 29 by the off-screen flag.
     struct Case {
@@ -305,8 +308,8 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
         ASSERT_TRUE(call(k.row).done()) << hex(k.row) << " " << k.x;
         EXPECT_EQ(escaped(), k.escapes) << hex(k.row) << " " << k.x;
         EXPECT_EQ(count(), k.escapes ? 1 : 2);
-        EXPECT_EQ(obj(MEMBER).handler(), k.escapes ? DYING : k.row);
-        EXPECT_TRUE(live(0, ITEM).empty() && live(3, BLAST).empty());
+        EXPECT_EQ(obj(MEMBER).handler(), k.escapes ? OBJ_DYING1 : k.row);
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty() && live(3, BLAST).empty());
     }
     // The last member destroyed after an escape pays its value only.
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -314,7 +317,7 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
     leader(1, LEAD29, 1);
     ASSERT_TRUE(call(MAIN29, obj_addr(5, 1)).done());
     EXPECT_EQ(score(0), 400u);
-    EXPECT_TRUE(live(0, POPUP).empty());
+    EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
 }
 
 // ---- type 48 ---------------------------------------------------------------------------

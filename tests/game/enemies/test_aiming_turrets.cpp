@@ -5,6 +5,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -25,7 +26,6 @@ constexpr uint32_t SHOT_RECORD = 0x0FE676, SHOT_BEHAVIOUR = 0x0FE696, SHOT_SPEED
 constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE_BEHAVIOUR = 0x0FF376;
 constexpr uint32_t BLAST = 0x0DC456, SHOT_BURST = 0x0DBE98, MISSILE_BURST = 0x0DBF16;
 constexpr uint32_t BOMB151 = 0x0DA82E, BOMB152 = 0x0DAC54;
-constexpr uint32_t DYING = 0x0CEE7C;
 
 // Fabricated frames, a fire point and a flagged / silent data long.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
@@ -196,7 +196,7 @@ TEST_F(Turrets, FiveWayTurretsArmOnScreenAndFireFansInFlaggedFrames) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_obj(hm, 5, 0, turret(FAN145, 2, -200).fire_point(FLAGGED));
     ASSERT_TRUE(call(FAN145).done());
-    EXPECT_EQ(me().handler(), DYING);
+    EXPECT_EQ(me().handler(), OBJ_DYING1);
     EXPECT_TRUE(live(3, BLAST).empty());
     EXPECT_TRUE(live(9, FAN_SHOT).empty());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
@@ -341,7 +341,7 @@ TEST_F(Turrets, AFiveWayTurretBecomesAWreckAndTheClearAllFlagExplodesItTwice) {
     EXPECT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST) << "nothing drawn";
     ASSERT_TRUE(call(FAN146).done());
-    EXPECT_EQ(me().handler(), DYING);
+    EXPECT_EQ(me().handler(), OBJ_DYING1);
     EXPECT_EQ(live(3, BLAST).size(), 2u);
     EXPECT_EQ(score(0), 0u);
 }
@@ -441,7 +441,7 @@ TEST_F(Turrets, TheFanShotFliesUntilTerrainOrDamageEndsIt) {
         hm.put8(RAM_GAME_FLAGS, k.flags);
         put_obj(hm, 9, 0, flying().hp(k.hp).pos_x(k.x));
         ASSERT_TRUE(call(FAN_SHOT_MAIN, shot).done()) << k.what;
-        EXPECT_EQ(obj(shot).handler(), DYING) << k.what;
+        EXPECT_EQ(obj(shot).handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(live(2, SHOT_BURST).size(), k.burst ? 1u : 0u) << k.what << ": its burst in group 2 first";
     }
 }
@@ -463,7 +463,7 @@ TEST_F(Turrets, TheVortexTakesTheShotsWithoutPoints) {
                 EXPECT_EQ(s.handler(), COLL_STATE_VORTEX_END) << hex(row);
                 EXPECT_EQ(s.colour(), 0x2C) << hex(row);
             } else {
-                EXPECT_EQ(s.handler(), DYING) << hex(row) << ": destroyed instead";
+                EXPECT_EQ(s.handler(), OBJ_DYING1) << hex(row) << ": destroyed instead";
             }
         }
 }
@@ -524,7 +524,7 @@ TEST_F(Turrets, TheMissileTurretsEnds) {
             EXPECT_EQ(me().handler(), COLL_STATE_VORTEX_END);
             continue;
         }
-        EXPECT_EQ(me().handler(), DYING) << k.what;
+        EXPECT_EQ(me().handler(), OBJ_DYING1) << k.what;
         ASSERT_EQ(blasts.size(), 1u) << k.what;
         EXPECT_EQ(obj(blasts[0]).x(), fix(186)) << k.what;
         EXPECT_EQ(obj(blasts[0]).y(), fix(122)) << k.what;
@@ -536,7 +536,7 @@ TEST_F(Turrets, TheMissileTurretsEnds) {
 TEST_F(Turrets, TheMissileTurretLeavesTheScreenAndIdlesAboveFiring) {
     put_obj(hm, 5, 0, turret(MISSILE_TURRET, 2, -200));
     ASSERT_TRUE(call(MISSILE_TURRET).done());
-    EXPECT_EQ(me().handler(), DYING);
+    EXPECT_EQ(me().handler(), OBJ_DYING1);
     EXPECT_TRUE(live(3, BLAST).empty());
     EXPECT_EQ(sub(me()), 2);
     put_coll_list(hm, COLL_TARGETS, {});
@@ -555,7 +555,7 @@ TEST_F(Turrets, TheMissileTurretLeavesTheScreenAndIdlesAboveFiring) {
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
     hm.put8(RAM_GAME_FLAGS, 0);
-    EXPECT_EQ(obj(missile).handler(), DYING);
+    EXPECT_EQ(obj(missile).handler(), OBJ_DYING1);
     EXPECT_EQ(live(9, MISSILE_BURST).size() + live(10, MISSILE_BURST).size(), 1u);
 }
 
@@ -594,7 +594,7 @@ TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
     GameObj before = obj(missile);
     ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
     m = obj(missile);
-    EXPECT_EQ(m.handler(), DYING);
+    EXPECT_EQ(m.handler(), OBJ_DYING1);
     EXPECT_EQ(m.x(), before.x() - fix(2));
     EXPECT_EQ(m.y(), before.y() - fix(2));
     EXPECT_EQ(m.move_rem_x(), 6 * motion_step_entry(45));
@@ -606,7 +606,7 @@ TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
     put_obj(hm, 9, 0, before.hp(fix(2)).pos_x(fix(60)).pos_y(fix(40)).move_op(0));
     put_terrain(hm, 59 + 6, 38 + 6);  // after the scroll: (59.5, 38.5)
     ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
-    EXPECT_EQ(obj(missile).handler(), DYING);
+    EXPECT_EQ(obj(missile).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(9, MISSILE_BURST).empty());
 }
 
@@ -722,7 +722,7 @@ TEST_F(Turrets, BombTurretsEnds) {
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.ex ? 1u : 0u) << k.what;
         if (k.ex) {
-            EXPECT_EQ(o.handler(), DYING) << k.what;
+            EXPECT_EQ(o.handler(), OBJ_DYING1) << k.what;
             EXPECT_EQ(obj(blasts[0]).x(), fix(k.ex)) << k.what;
             EXPECT_EQ(obj(blasts[0]).y(), fix(k.ey)) << k.what;
         } else if (k.cx) {
@@ -734,7 +734,7 @@ TEST_F(Turrets, BombTurretsEnds) {
             EXPECT_EQ(score(1), 800u) << k.what;
             put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         } else {
-            EXPECT_EQ(o.handler(), DYING) << k.what;
+            EXPECT_EQ(o.handler(), OBJ_DYING1) << k.what;
         }
     }
     hm.put8(RAM_GAME_FLAGS, 0);

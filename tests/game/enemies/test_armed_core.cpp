@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t ARM_ROW = 0x104790;
-constexpr uint32_t TURN_RATES = 0x10491A, DEBRIS_HEADINGS = 0x104910, DEBRIS = 0x0DC49A, DYING = 0x0CEE7C;
+constexpr uint32_t TURN_RATES = 0x10491A, DEBRIS_HEADINGS = 0x104910, DEBRIS = 0x0DC49A;
 constexpr uint32_t RATES = 0x0E0000;  // three longs a kind, 0x10 apart
 constexpr uint32_t CORE = obj_addr(5, 0), ARM = obj_addr(5, 1), MOUNT = obj_addr(5, 2);
 constexpr uint32_t SEG[3] = {68, 72, 12};
@@ -181,7 +183,7 @@ TEST_F(ArmedCoreArms, WithItsCoreGoneTheArmEndsBlownOffIfTheCoreDied) {
         native_regs_t in;
         const RowResult r = run_fn(ARM_ROW, ARM, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(ARM).handler(), DYING);
+        EXPECT_EQ(obj(ARM).handler(), OBJ_DYING1);
         EXPECT_EQ(seg(0), deg(100));
         const uint32_t group = k.group3_full ? 4 : 3, e = obj_addr(group, 0);
         EXPECT_EQ(!obj_is_free(hm, group, 0) && obj(e).handler() == DEBRIS, k.explodes);
@@ -211,7 +213,7 @@ constexpr uint32_t CORE_ROW = 0x103D0A, CORE_RECORD = 0x10423C, ARM_OFFSETS = 0x
 constexpr uint32_t FRAME_SETS = 0x1042F8, FRAME_SETS_CLOSED = 0x1042EC, FRAME_SET_OFFS = 0x0CFA96;
 constexpr uint32_t CORE_FRAMES[5] = {0x02BD60, 0x02BDA4, 0x02BDE8, 0x02BE2C, 0x02BE70};
 constexpr uint16_t CORE_TILES[5] = {0x0A0, 0x0A1, 0x0A2, 0x0A3, 0x0A4};  // opening .. slide sprite
-constexpr uint32_t BLAST = 0x0DC5B6, SHOT = 0x0DB074, POPUP = 0x117B44;
+constexpr uint32_t BLAST = 0x0DC5B6, SHOT = 0x0DB074;
 constexpr uint32_t SET_POINTERS = 0x0E4000, SET_BASES = 0x0F0000, SEG_FRAMES = 0x1A0000, BAD_SCRIPT = 0x0E2000;
 constexpr uint32_t FIRE_POINT = 0x0E3000, SHOT_OWNER = obj_addr(1, 5);
 constexpr uint32_t ARM2 = obj_addr(5, 2), ARM3 = obj_addr(5, 3);
@@ -411,11 +413,11 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         ASSERT_TRUE(r.done());
         c = core();
         EXPECT_EQ(sub(c), k.state_after);
-        EXPECT_EQ(c.handler(), k.dies ? 0x0CEE7Cu : CORE_ROW);
+        EXPECT_EQ(c.handler(), k.dies ? OBJ_DYING1 : CORE_ROW);
         EXPECT_EQ(score(0), k.pays ? 6000u : 0u);
-        EXPECT_EQ(live(0, POPUP).size(), k.pays ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.pays ? 1u : 0u);
         if (k.pays) {
-            EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u);
+            EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u);
         }
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), k.dies && k.room ? 1u : 0u);
@@ -474,7 +476,7 @@ TEST_F(ArmedCore, ItGoesThroughBothDefeatsFrameByFrame) {
     GameObj c = core();
     c.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).write(hm, CORE);
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(core().handler(), 0x0CEE7Cu);
+    EXPECT_EQ(core().handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 6000u);
 }
 
@@ -558,7 +560,7 @@ TEST_F(ArmedCore, WithTheCheckOnItLeavesPastItsAreaAndTheScriptLeavesItsStepInD0
         ASSERT_TRUE(r.done());
         c = core();
         EXPECT_EQ(sub(c), k.leaves ? 9 : 3);
-        EXPECT_EQ(c.handler(), k.leaves ? 0x0CEE7Cu : CORE_ROW);
+        EXPECT_EQ(c.handler(), k.leaves ? OBJ_DYING1 : CORE_ROW);
         if (!k.leaves) continue;
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());

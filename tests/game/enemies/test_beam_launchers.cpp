@@ -7,6 +7,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -28,7 +29,6 @@ constexpr uint32_t GUN_FRAME_SET = 0x0E5766, FIRING_LISTS = 0x0E5806, HEADING_LI
 constexpr uint32_t TILE = 0x0E0000, FIRE_POINT = 0x0E0010;
 constexpr uint32_t SHOT_LIST = 0x0E0100;
 constexpr uint32_t AIMED_SHOT = 0x0D9224, GUN_EXPLOSION = 0x0DC456, LAUNCHER_EXPLOSION = 0x0DC358;
-constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_addr(7, 0), L = obj_addr(5, 2);
 
 uint32_t slot9(uint32_t n) { return obj_addr(9, n); }
@@ -308,10 +308,10 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     // The gun destroyed: it explodes and the body vanishes next frame.
     body(1);
     gun(1, 0x00C80000);
-    hm.put32(GUN + ENEMY_HP, 0);
+    hm.put32(GUN + OBJ_HP, 0);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(BODY).timer_byte(), 3);
-    EXPECT_EQ(obj(GUN).handler(), DYING);
+    EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 300u);
     const GameObj blast = obj(obj_addr(3, 0));
     EXPECT_EQ(blast.handler(), GUN_EXPLOSION);
@@ -320,7 +320,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(blast.heading() >> 16, 0);
     EXPECT_EQ(blast.move_speed() >> 16, 0);
     ASSERT_TRUE(call(BODY_ROW, BODY).done());
-    EXPECT_EQ(obj(BODY).handler(), DYING);
+    EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
     EXPECT_EQ(used_in(3), 1u) << "no explosion of the body";
     EXPECT_EQ(score(0), 300u);
 
@@ -328,12 +328,12 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     pool_all_free(hm);
     body(1);
     gun(1, 0x00C80000);
-    hm.put32(BODY + ENEMY_HP, 0);
+    hm.put32(BODY + OBJ_HP, 0);
     ASSERT_TRUE(call(BODY_ROW, BODY).done());
     EXPECT_EQ(obj(BODY).timer_byte(), 0);
     EXPECT_EQ(score(0), 600u);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
-    EXPECT_EQ(obj(GUN).handler(), DYING);
+    EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), GUN_EXPLOSION);
 
     // Cleared: the body ends without points, the gun explodes after it.
@@ -342,12 +342,12 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     body(1);
     gun(1, 0x00C80000);
     ASSERT_TRUE(call(BODY_ROW, BODY).done());
-    EXPECT_EQ(obj(BODY).handler(), DYING);
+    EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(BODY).timer_byte(), 0);
     EXPECT_EQ(score(0), 600u);
     EXPECT_EQ(used_in(3), 0u);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
-    EXPECT_EQ(obj(GUN).handler(), DYING);
+    EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), GUN_EXPLOSION);
     hm.put8(RAM_GAME_FLAGS, 0);
 
@@ -358,7 +358,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     gun(1, 0x00C80000);
     put_obj(hm, 5, 1, obj(GUN).flags(OBJ_OFFSCREEN_CHECK));
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
-    EXPECT_EQ(obj(GUN).handler(), DYING);
+    EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(BODY).timer_byte(), 3);
     EXPECT_EQ(used_in(3), 0u);
     EXPECT_EQ(score(0), 600u);
@@ -670,7 +670,7 @@ TEST_F(Launchers, DestroyedExplodesInsideItsLimitThenOnlyDrawsItsParent) {
             EXPECT_EQ(sprites_drawn(), 2u);
             hm.put8(PARENT + 6, 0);
             ASSERT_TRUE(call(l.main, L).done());
-            EXPECT_EQ(obj(L).handler(), DYING);
+            EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
         }
     }
 }
@@ -694,7 +694,7 @@ TEST_F(Launchers, ALiveLauncherWhoseParentEndedExplodesAndEnds) {
     ASSERT_TRUE(call(l.main, L).done());
     EXPECT_EQ(obj(L).timer_byte(), 0);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
-    EXPECT_EQ(obj(L).handler(), DYING);
+    EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
     EXPECT_EQ(sprites_drawn(), 0u);
     EXPECT_EQ(score(0), 0u) << "no points";
 }
@@ -741,7 +741,7 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             EXPECT_EQ(obj(F).y(), fix(100 + (f.vertical ? along : 0)));
             EXPECT_EQ(sprites_drawn(), 1u);
             ASSERT_TRUE(call(f.main, F).done());
-            EXPECT_EQ(obj(F).handler(), DYING) << "ends on the hold";
+            EXPECT_EQ(obj(F).handler(), OBJ_DYING1) << "ends on the hold";
             EXPECT_EQ(sprites_drawn(), 1u) << "without drawing";
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
             // A destroyed launcher ends its flash at once.
@@ -750,7 +750,7 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             launcher(LAUNCHERS[0], 0, side);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             ASSERT_TRUE(call(f.main, F).done());
-            EXPECT_EQ(obj(F).handler(), DYING);
+            EXPECT_EQ(obj(F).handler(), OBJ_DYING1);
             EXPECT_EQ(sprites_drawn(), 0u);
         }
     }
@@ -794,7 +794,7 @@ TEST_F(Launchers, BeamShowsItsFramesFor39FramesAndEndsOnThe40th) {
             for (int frame = 1; frame <= 40; frame++) {
                 hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
                 ASSERT_TRUE(call(b.main, B).done()) << frame;
-                if (obj(B).handler() == DYING) {
+                if (obj(B).handler() == OBJ_DYING1) {
                     EXPECT_EQ(frame, 40);
                     EXPECT_EQ(sprites_drawn(), 0u);
                     break;
@@ -826,7 +826,7 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
     launcher(LAUNCHERS[1], 0);
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E66F8).parent(L).timer(0x0300).aux(9));
     ASSERT_TRUE(call(0x0E66F8, B).done());
-    EXPECT_EQ(obj(B).handler(), DYING);
+    EXPECT_EQ(obj(B).handler(), OBJ_DYING1);
 
     launcher(LAUNCHERS[1], 2);
     // The entries those indices would step to are drawable: only the range check declines.
@@ -839,7 +839,7 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
     }
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E6E54).parent(L).timer(129 << 8).aux(1));
     ASSERT_TRUE(call(0x0E6E54, B).done()) << "past the checked range: steps below 0 and ends";
-    EXPECT_EQ(obj(B).handler(), DYING);
+    EXPECT_EQ(obj(B).handler(), OBJ_DYING1);
     hm.poke_rom32(0x0E6862 + 12, 0x0E0500);
     frame_rec(0x0E0500, 0x83);
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E66F8).parent(L).timer(0x0400).aux(1));
@@ -860,7 +860,7 @@ TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
     EXPECT_EQ(sprites_drawn(), 1u);
     hm.put8(PARENT + 6, 0);
     ASSERT_TRUE(call(0x0E7036, D).done());
-    EXPECT_EQ(obj(D).handler(), DYING);
+    EXPECT_EQ(obj(D).handler(), OBJ_DYING1);
     EXPECT_EQ(sprites_drawn(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(BipedLegs, DebrisEndsPastTheLeftEdgeOrTheBottomALowerSegmentFurtherLeft) 
         hm.put32(piece(k.n) + vel_of(k.n) + 4, 0);
         ASSERT_TRUE(run_piece(k.n).done());
         EXPECT_EQ(bool(byte(piece(k.n), OBJ_FLAGS) & OBJ_OFFSCREEN), k.ends);
-        EXPECT_EQ(obj(piece(k.n)).handler(), k.ends ? DYING : MAIN_OF[k.n]);
+        EXPECT_EQ(obj(piece(k.n)).handler(), k.ends ? OBJ_DYING1 : MAIN_OF[k.n]);
         EXPECT_EQ(lng(piece(k.n), vel_of(k.n) + 4), k.ends ? 0u : GRAVITY);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.ends ? 0u : 1u);
     }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -126,7 +128,7 @@ TEST_F(BipedBody, TheBodyHangsFromTheStandingHipAndEndsPastItsLimits) {
         EXPECT_EQ(obj(WB).pos_y() >> 16, k.hy - 45);
         EXPECT_EQ(word(WB, BIPED_TIMER), 99);
         if (k.ends) {
-            EXPECT_EQ(obj(WB).handler(), DYING);
+            EXPECT_EQ(obj(WB).handler(), OBJ_DYING1);
             EXPECT_EQ(mode(), BIPED_GONE);
             EXPECT_EQ(obj(WB).x(), fix(101));
             EXPECT_TRUE(live_in(3, BIPED_EXPLOSION).empty());
@@ -170,9 +172,9 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(score(1), k.points);
         EXPECT_EQ(score(0), 0u);
-        EXPECT_EQ(obj(WB).handler(), k.ends ? DYING : BIPED_BODY);
+        EXPECT_EQ(obj(WB).handler(), k.ends ? OBJ_DYING1 : BIPED_BODY);
         EXPECT_EQ(mode(), k.ends ? BIPED_GONE : BIPED_SETTLING);
-        const std::vector<uint32_t> popups = live(0, POPUP);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
         ASSERT_EQ(popups.size(), k.points ? 1u : 0u);
         if (k.points) {
             EXPECT_EQ(obj(popups[0]).param(), 6000u);

@@ -8,6 +8,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -24,8 +25,7 @@ constexpr uint32_t GUN103_REC = 0x0E29F2, BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK
                    SHOT_LOOKS = 0x0E2DEE, STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;
 constexpr uint32_t BODY105_LOOKS = 0x0E4E8E, GUN105_REC = 0x0E513A, GUN105_OFFSETS = 0x0E5172,
                    GUN105_FRAMES = 0x0E5182, GUN105_FIRING = 0x0E5222;
-constexpr uint32_t BLAST = 0x0DC456, SHOOTER_OBJ = 0x0E2C24, SHOT_END = 0x0DBE98, ENEMY_SHOT = 0x0D9224,
-                   DYING = 0x0CEE7C, GUN_LEFT = 0x0CEF44;
+constexpr uint32_t BLAST = 0x0DC456, SHOOTER_OBJ = 0x0E2C24, SHOT_END = 0x0DBE98, ENEMY_SHOT = 0x0D9224;
 constexpr uint32_t FRAMES = 0x0E0000, ENTRIES = 0x0E0800, ANIMS = 0x0E0A00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -205,10 +205,10 @@ TEST_F(Pair103, DestroyingEitherSide) {
     ASSERT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(obj(live(3, BLAST)[0]).x(), fix(158));
     EXPECT_EQ(obj(live(3, BLAST)[0]).y(), fix(88));
-    EXPECT_EQ(obj(BODY).handler(), DYING);
+    EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(GUN103, GUN).done());
-    EXPECT_EQ(obj(GUN).handler(), GUN_LEFT);
+    EXPECT_EQ(obj(GUN).handler(), COLL_STATE_DYING_OFF_VORTEX);
     EXPECT_EQ(score(0), 200u);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 
@@ -248,7 +248,7 @@ TEST_F(Pair103, TheBodyEndsClearedWithAnExplosionOrOffScreenWithout) {
         hm.put8(RAM_GAME_FLAGS, cleared ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, obj(BODY).hit_by(2).hit_partner(PLAYER_RECS[0]).pos_x(fix(cleared ? 150 : 1000)));
         ASSERT_TRUE(run_obj(BODY103, BODY).done());
-        EXPECT_EQ(obj(BODY).handler(), DYING);
+        EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(obj(BODY)), 0);
         EXPECT_EQ(score(0), 0u);
         EXPECT_EQ(live(3, BLAST).size(), cleared ? 1u : 0u);
@@ -276,7 +276,7 @@ TEST_F(Pair103, AShooterEntryWithoutRoomEndsTheFiringAndTheShooterEndsOnlyWithTh
         put_obj(hm, 5, 1, obj(GUN).timer_byte(gun_sub));
         put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(3));
         ASSERT_TRUE(run_fn(SHOOTER, obj_addr(9, 0)).done());
-        EXPECT_EQ(hm.ram32(obj_addr(9, 0)), gun_sub ? SHOOTER : DYING);
+        EXPECT_EQ(hm.ram32(obj_addr(9, 0)), gun_sub ? SHOOTER : OBJ_DYING1);
         EXPECT_EQ(obj(obj_addr(9, 0)).aux(), gun_sub ? 2 : 3);
     }
 }
@@ -335,7 +335,7 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
             }
     }
     ASSERT_EQ(shots.size(), 3u) << "three shots, two frames apart, then the shooter ends";
-    EXPECT_EQ(hm.ram32(SHOOTER_AT), DYING);
+    EXPECT_EQ(hm.ram32(SHOOTER_AT), OBJ_DYING1);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(hm.ram8(shots[i] + 16), 3 - i);
 
     for (uint32_t i = 0; i < 3; i++) {
@@ -364,7 +364,7 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
     put_obj(hm, 9, 0, GameObj{}.handler(SHOOTER).parent(GUN).counter(3).aux(1));
     r = run_fn(SHOOTER, SHOOTER_AT, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(SHOOTER_AT), DYING);
+    EXPECT_EQ(hm.ram32(SHOOTER_AT), OBJ_DYING1);
     EXPECT_EQ(obj(SHOOTER_AT).counter(), 3) << "no shot was numbered";
     fill_group(9, OBJ_SLOTS);
     fill_group(10, OBJ_SLOTS);
@@ -374,7 +374,7 @@ TEST_F(Pair103, TheShooterReleasesNumberedShotsThatAllFlyAt135Degrees) {
     put_obj(hm, 9, 5, GameObj{}.handler(SHOT_START).parent(SHOOTER_AT));
     r = run_fn(SHOT_START, obj_addr(9, 5), &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(obj_addr(9, 5)), DYING);
+    EXPECT_EQ(hm.ram32(obj_addr(9, 5)), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], GUN);
 }
 
@@ -416,7 +416,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(S).pixel_x(), 103);
         EXPECT_EQ(obj(S).pixel_y(), 127);
-        EXPECT_EQ(obj(S).handler(), k.ends ? DYING : SHOT);
+        EXPECT_EQ(obj(S).handler(), k.ends ? OBJ_DYING1 : SHOT);
         if (k.ends) {
             EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
         }
@@ -427,7 +427,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     put_obj(hm, 9, 3, GameObj(shot).pos_x(fix(400)));
     r = run_fn(SHOT, S, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(S).handler(), DYING);
+    EXPECT_EQ(obj(S).handler(), OBJ_DYING1);
     EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
 
     put_obj(hm, 9, 3, GameObj(shot).hp(0));
@@ -443,7 +443,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     r = run_fn(SHOT, S, &in);
     hm.put8(RAM_GAME_FLAGS, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(S).handler(), DYING);
+    EXPECT_EQ(obj(S).handler(), OBJ_DYING1);
     ASSERT_EQ(live(9, SHOT_END).size(), 1u);
     EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
 
@@ -675,8 +675,8 @@ TEST_F(Pair105, EndsOfThePair) {
             if (hm.ram32(BODY) == BODY105) { ASSERT_TRUE(run_fn(BODY105, BODY).done()) << k.what; }
             if (hm.ram32(GUN) == GUN105) { ASSERT_TRUE(run_fn(GUN105, GUN).done()) << k.what; }
         }
-        EXPECT_EQ(hm.ram32(BODY), DYING) << k.what;
-        EXPECT_EQ(hm.ram32(GUN), DYING) << k.what;
+        EXPECT_EQ(hm.ram32(BODY), OBJ_DYING1) << k.what;
+        EXPECT_EQ(hm.ram32(GUN), OBJ_DYING1) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what << ": never two explosions";

@@ -8,6 +8,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -25,7 +26,7 @@ constexpr uint32_t MUZZLE58 = 0x10C15C, MUZZLE59 = 0x10C7FC;
 constexpr uint32_t WP_REC58 = 0x10C222, WP_REC59 = 0x10C8C2, BOXES58 = 0x10C1FA, BOXES59 = 0x10C89A;
 constexpr uint32_t SHELL_REC = 0x10C488, SHELL_ANIM = 0x10C4A8, SHELL_SPEEDS = 0x0D0D82;
 constexpr uint32_t CAUGHT_FRAME = 0x065710, CHANCE = 0x0D0D02, OTHER_CHANCE = 0x0D0D42;
-constexpr uint32_t CANNON_BLAST = 0x0DC456, SHELL_BLAST = 0x0DC43E, DYING = 0x0CEE7C;
+constexpr uint32_t CANNON_BLAST = 0x0DC456, SHELL_BLAST = 0x0DC43E;
 constexpr uint32_t EYE = 0x0E1000;  // the watching frames' fire point
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -292,7 +293,7 @@ TEST_F(Cannons, ACannonScrolledOffScreenEndsWithoutAnExplosion) {
             cannon(k, 2, x);  // the scroll takes one pixel off first
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             ASSERT_TRUE(run_fn(k.main, CANNON).done());
-            EXPECT_EQ(at(CANNON).handler(), ends ? DYING : k.main);
+            EXPECT_EQ(at(CANNON).handler(), ends ? OBJ_DYING1 : k.main);
             EXPECT_EQ(sub(at(CANNON)), ends ? 0 : 2);
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), ends ? 0u : 1u);
             EXPECT_TRUE(live(3, CANNON_BLAST).empty());
@@ -360,7 +361,7 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
         native_regs_t in;
         const RowResult r = run_fn(k.k.main, CANNON, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(at(CANNON).handler(), DYING);
+        EXPECT_EQ(at(CANNON).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(at(CANNON)), 0);
         EXPECT_EQ(score(0), k.scorer == 0 ? 1300u : 1000u);
         EXPECT_EQ(score(1), k.scorer == 1 ? 5300u : 5000u);
@@ -450,7 +451,7 @@ TEST_F(Cannons, TheWeakPointFollowsItsCannonTakesItsBoxAndPassesItsHitsOn) {
     }
     cannon(K58, 0);
     ASSERT_TRUE(run_fn(WP58, WEAK).done());
-    EXPECT_EQ(at(WEAK).handler(), DYING) << "ends with its cannon";
+    EXPECT_EQ(at(WEAK).handler(), OBJ_DYING1) << "ends with its cannon";
 }
 
 TEST_F(Cannons, KillingTheWeakPointKillsTheCannonForTheWeakPointsHitter) {
@@ -475,7 +476,7 @@ TEST_F(Cannons, KillingTheWeakPointKillsTheCannonForTheWeakPointsHitter) {
             ASSERT_TRUE(run_fn(k.main, CANNON).done());
             EXPECT_EQ(score(0), 300u);
             ASSERT_TRUE(run_fn(k.wp, WEAK).done());
-            EXPECT_EQ(at(WEAK).handler(), DYING);
+            EXPECT_EQ(at(WEAK).handler(), OBJ_DYING1);
         }
 
     // A cannon already hit this frame keeps its own hitter.
@@ -657,7 +658,7 @@ TEST_F(Shells, AShellFliesWithTheScrollAndEndsOffScreen) {
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x309});
     shell(-64, 80, 100);
     ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
-    EXPECT_EQ(at(SHELL_OBJ).handler(), DYING);
+    EXPECT_EQ(at(SHELL_OBJ).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(3, SHELL_BLAST).empty());
 }
 
@@ -672,11 +673,11 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         bool group3_full = false;  // the explosion goes to group 4
     };
     const Case cases[] = {
-        {"destroyed", 0, 0, 0, 200, 0, true, DYING},
-        {"destroyed, group 3 full", 0, 0, 0, 200, 0, true, DYING, true},
-        {"cleared", fix(1), 0x20, 0, 0, 0, true, DYING},
+        {"destroyed", 0, 0, 0, 200, 0, true, OBJ_DYING1},
+        {"destroyed, group 3 full", 0, 0, 0, 200, 0, true, OBJ_DYING1, true},
+        {"cleared", fix(1), 0x20, 0, 0, 0, true, OBJ_DYING1},
         {"taken by the vortex", fix(1), 0, BOMB_VORTEX, 0, 200, false, COLL_STATE_VORTEX},
-        {"taken by the vortex while clearing", fix(1), 0x20, BOMB_VORTEX, 0, 200, false, DYING},
+        {"taken by the vortex while clearing", fix(1), 0x20, BOMB_VORTEX, 0, 200, false, OBJ_DYING1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -29,8 +32,8 @@ constexpr uint32_t T27_TABLE = 0x0F226A, T27_ATTACK = 0x0F229A;
 constexpr uint32_t BROOD_REC = 0x0F3E5C, GHOST_REC = 0x0F8214, GHOST_FRAME_ENTRY = 0x0F407A;
 constexpr uint32_t ODD_WAIT = 0x0F3F0C, EVEN_WAIT = 0x0F3FB4, ODD_SCRIPT = 0x0F3EC4, EVEN_SCRIPT = 0x0F3EE8;
 constexpr uint32_t ODD_TABLE = 0x0F3F60, EVEN_TABLE = 0x0F4008;
-constexpr uint32_t BLAST_486 = 0x0DC486, BLAST_56E = 0x0DC56E, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28;
-constexpr uint32_t DYING = 0x0CEE7C, VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t BLAST_486 = 0x0DC486, BLAST_56E = 0x0DC56E, SHOT = 0x0D9092;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t RANK_TABLE = 0x0D0CC2;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
@@ -155,7 +158,7 @@ TEST_F(CarrierBroods, TheGlowCarrierWaitsShrinksGlowsFiftyFramesReleasesItsGunne
         subs.push_back(byte(o, SUB));
         draws.push_back(tiles_from(SPRITE_FIRST).size());
     }
-    ASSERT_EQ(hm.ram32(o), DYING);
+    ASSERT_EQ(hm.ram32(o), OBJ_DYING1);
     auto frames_in = [&](uint8_t s) { return std::count(subs.begin(), subs.end(), s); };
     // By the sub-state each frame leaves: armed at once, 4 frames of delay,
     // 32 of shrinking, 50 of glow and the spawn, one frame in sub-state 5
@@ -292,7 +295,7 @@ TEST_F(CarrierBroods, AFullGlowWithoutRoomEndsTheCarrierOnItsNextFrame) {
     EXPECT_EQ(byte(o, SUB), 4);
     EXPECT_EQ(byte(o, OBJ_FLAGS), OFFSCREEN) << "only the off-screen bit is added";
     ASSERT_TRUE(run_fn(GLOW, o).done());
-    EXPECT_EQ(hm.ram32(o), DYING);
+    EXPECT_EQ(hm.ram32(o), OBJ_DYING1);
     // A glowing carrier whose frame cannot be drawn leaves the frame to the interpreter.
     put_obj(hm, 3, 0, at_150(GLOW, 4, 1).frame(0x0E7F00));
     EXPECT_FALSE(run_fn(GLOW, o).done());
@@ -400,10 +403,10 @@ TEST_F(CarrierBroods, GunnerEnds) {
             EXPECT_EQ(byte(g, OBJ_COLOUR), 0x21);
             EXPECT_EQ(r.regs.d[0], 500u);
             EXPECT_EQ(r.regs.a[1], in.a[1]);
-            EXPECT_TRUE(k.clear_all ? hm.ram32(g) == DYING : pulled_in(g)) << hex(hm.ram32(g));
+            EXPECT_TRUE(k.clear_all ? hm.ram32(g) == OBJ_DYING1 : pulled_in(g)) << hex(hm.ram32(g));
             continue;
         }
-        EXPECT_EQ(hm.ram32(g), DYING);
+        EXPECT_EQ(hm.ram32(g), OBJ_DYING1);
         if (!k.blast) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
             EXPECT_EQ(r.regs.a[1], in.a[1]);
@@ -481,18 +484,18 @@ TEST_F(CarrierBroods, GunnerAndBroodWaitAimAtNobodyAndLeave) {
     put_obj(hm, 5, 0, at_150(GUNNER, 1).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).hit_by(2)
                           .hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_fn(GUNNER, g).done());
-    EXPECT_EQ(hm.ram32(g), DYING);
+    EXPECT_EQ(hm.ram32(g), OBJ_DYING1);
     EXPECT_TRUE(live_in(3, BLAST_486).empty());
     EXPECT_EQ(score(0), 0u);
 
     const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).timer_byte(0).flags(0).player_index(2));
     put_obj(hm, 5, 0, at_150(BROOD, 2).parent(c).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).item(6));
     ASSERT_TRUE(run_fn(BROOD, g).done());
-    EXPECT_EQ(hm.ram32(g), DYING);
+    EXPECT_EQ(hm.ram32(g), OBJ_DYING1);
     EXPECT_EQ(byte(c, 34), 1);
     EXPECT_EQ(byte(c, OBJ_FLAGS), 1) << "the escape flag";
     EXPECT_TRUE(live_in(3, BLAST_486).empty());
-    EXPECT_TRUE(live_in(0, ITEM).empty());
+    EXPECT_TRUE(live_in(0, OBJ_STATE_ITEM).empty());
 }
 
 // Every flashing state flashes while hit (the glow carrier does not flash).
@@ -616,7 +619,7 @@ TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader)
         EXPECT_EQ(word(blasts[0], 88), 180);
         EXPECT_EQ(word(blasts[0], 96), 6);
         EXPECT_EQ(obj(blasts[0]).pixel_x(), 166);
-        const std::vector<uint32_t> items = live(0, ITEM);
+        const std::vector<uint32_t> items = live(0, OBJ_STATE_ITEM);
         if (cleared) {
             EXPECT_TRUE(items.empty());
         } else {
@@ -653,15 +656,15 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
              set_vortex(true);
              set_clear_all(true);
          },
-         DYING, [](const native_regs_t&) { return 3000u; }, entry_d1, entry_a1},
-        {"past the left edge", [this, s] { hm.put16(s + 58, uint16_t(-33)); }, DYING, scroll, entry_d1, entry_a1},
+         OBJ_DYING1, [](const native_regs_t&) { return 3000u; }, entry_d1, entry_a1},
+        {"past the left edge", [this, s] { hm.put16(s + 58, uint16_t(-33)); }, OBJ_DYING1, scroll, entry_d1, entry_a1},
         {"past the left edge while its script moves it",
          [this, s] {
              hm.put16(s + 58, uint16_t(-33));
              hm.put8(s + 32, 20);
              hm.put16(s + 80, 100);
          },
-         DYING, scroll, entry_d1, [](const native_regs_t&) { return GUNSHIP_REC; }},
+         OBJ_DYING1, scroll, entry_d1, [](const native_regs_t&) { return GUNSHIP_REC; }},
         {"flying: drawn where its script put it",
          [this, s] {
              hm.put32(s + 20, fix(40));
@@ -839,7 +842,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         const RowResult r = run_fn(T27, m, &in);
         ASSERT_TRUE(r.done());
         if (k.clear_all) {
-            EXPECT_EQ(hm.ram32(m), DYING);
+            EXPECT_EQ(hm.ram32(m), OBJ_DYING1);
         }
         if (k.vortex) { EXPECT_EQ(obj(m).colour(), 0x21) << "caught in its base colour"; }
         EXPECT_EQ(byte(l, 34), k.count - 1);
@@ -847,7 +850,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(r.regs.a[1], l);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM), blasts = live_in(3, BLAST_56E);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM), blasts = live_in(3, BLAST_56E);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
         ASSERT_EQ(blasts.size(), k.vortex ? 0u : 1u);
@@ -874,7 +877,7 @@ TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
     const uint32_t m = put_obj(hm, 5, 0, at_150(T27, 0).parent(l).flags(CHECK_OFFSCREEN).pos_x(fix(-70)));
     const RowResult r = run_fn(T27, m);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(m), DYING);
+    EXPECT_EQ(hm.ram32(m), OBJ_DYING1);
     EXPECT_EQ(byte(l, 34), 1);
     EXPECT_EQ(byte(l, OBJ_FLAGS) & 1, 1);
     EXPECT_EQ(r.regs.a[1], l);
@@ -916,7 +919,7 @@ TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesU
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     hm.put8(c + 34, 0);
     ASSERT_TRUE(run_fn(CARRIER, c).done());
-    EXPECT_EQ(hm.ram32(c), DYING);
+    EXPECT_EQ(hm.ram32(c), OBJ_DYING1);
 }
 
 TEST_F(CarrierBroods, AnActiveCarrierRetreatsPastXMinus32OrExplodesUnderClearAll) {
@@ -931,7 +934,7 @@ TEST_F(CarrierBroods, AnActiveCarrierRetreatsPastXMinus32OrExplodesUnderClearAll
     } cases[] = {
         {"at x -32: still flying", -32, false, CARRIER, 1, 0, 1},
         {"past x -32: retreats without a blast", -33, false, CARRIER, 0, 0, 0},
-        {"unhurt under clear-all: explodes and ends", 150, true, DYING, 1, 1, 0},
+        {"unhurt under clear-all: explodes and ends", 150, true, OBJ_DYING1, 1, 1, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -982,7 +985,7 @@ TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
         EXPECT_EQ(obj(ghosts[0]).x(), fix(150));
         EXPECT_EQ(obj(ghosts[0]).y(), fix(100));
         if (cleared) {
-            EXPECT_EQ(hm.ram32(c), DYING);
+            EXPECT_EQ(hm.ram32(c), OBJ_DYING1);
             continue;
         }
         EXPECT_EQ(hm.ram32(c), CARRIER);
@@ -1144,8 +1147,8 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
         EXPECT_EQ(r.regs.d[0], k.d0);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
         EXPECT_EQ(r.regs.a[1], in.a[1]);
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        const std::vector<uint32_t> items = live(0, ITEM);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
+        const std::vector<uint32_t> items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(items.size(), k.item_dropped ? 1u : 0u);
         if (k.item_dropped) {
             EXPECT_EQ(obj(items[0]).param(), k.d0);
@@ -1156,7 +1159,7 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
             EXPECT_EQ(obj(blasts[0]).heading() >> 16, 123);
             EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 5);
         }
-        EXPECT_TRUE(k.pulled_in ? pulled_in(b) : hm.ram32(b) == DYING) << hex(hm.ram32(b));
+        EXPECT_TRUE(k.pulled_in ? pulled_in(b) : hm.ram32(b) == OBJ_DYING1) << hex(hm.ram32(b));
     }
     set_vortex(false);
     set_clear_all(false);

@@ -5,9 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -20,8 +23,7 @@ constexpr uint32_t CHASER_REC = 0x10A302, CHASER_FRAMES = 0x10A33A;
 constexpr uint32_t HEAVY_REC = 0x10A726, HEAVY_SCRIPTS = 0x10A712, HEAVY_LIST = 0x10AA22, CUE_LIST = 0x10EAFC;
 constexpr uint32_t STEP_Y = 0x0D2ECC;
 constexpr uint32_t SHOT = 0x0D9092, LEFT_SHOT = 0x0DB26C, BLAST = 0x0DC56E;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPTS = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -142,12 +144,12 @@ TEST_F(Chasers, ChasersComeFromTheirLeaderAndTheLastOfAnUnbrokenGroupPaysTheBonu
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 3 * 400u + 4000u);
     EXPECT_EQ(live(3, BLAST).size(), 3u);
-    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 4000u);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(at(items[0]).param(), (4000u & 0xFFFFFF00) | 5);
-    EXPECT_EQ(at(LEADER).handler(), DYING) << "the leader, run after its chasers, ends in the same frame";
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1) << "the leader, run after its chasers, ends in the same frame";
 }
 
 TEST_F(Chasers, AChaserStartsHeadingDownAtRest) {
@@ -286,7 +288,7 @@ TEST_F(Chasers, AChaserPastTheLeftEdgeIsLostToItsGroup) {
         const uint32_t o = put_obj(hm, 5, 0, chaser().x(fix(x)));
         ASSERT_TRUE(run_obj(CHASER_STATE, o).done());
         const bool lost = x == -32;
-        EXPECT_EQ(at(o).handler(), lost ? DYING : CHASER_STATE);
+        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : CHASER_STATE);
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), lost ? 0u : 1u);
@@ -379,7 +381,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
@@ -401,7 +403,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
             ASSERT_FALSE(tiles.empty());
             EXPECT_EQ(tiles.front(), 0x600 + quarter(Angle360(&ctx, 1, -2))) << "drawn before it was caught";
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }
@@ -412,7 +414,7 @@ TEST_F(Chasers, TheHeavyCraftsParentEndsOnceItsCountIsZero) {
     for (const uint8_t n : {0, 1}) {
         leader(PARENT_STATE, n);
         ASSERT_TRUE(run_obj(PARENT_STATE, LEADER).done());
-        EXPECT_EQ(at(LEADER).handler(), n ? PARENT_STATE : DYING);
+        EXPECT_EQ(at(LEADER).handler(), n ? PARENT_STATE : OBJ_DYING1);
     }
 }
 
@@ -551,7 +553,7 @@ TEST_F(Chasers, AHeavyCraftLeavingTheScreenCancelsTheBonus) {
         const uint32_t o = put_obj(hm, 5, 0, heavy(1).pos_x(fix(x)));
         ASSERT_TRUE(run_obj(HEAVY_STATE, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? DYING : HEAVY_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : HEAVY_STATE);
         EXPECT_EQ(sub(at(o)), gone ? 0 : 1);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
@@ -597,7 +599,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         EXPECT_EQ(sub(at(o)), 0) << "ended";
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
@@ -617,7 +619,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         if (k.pulled) {
             EXPECT_TRUE(pulled_in(o));
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -31,7 +32,6 @@ constexpr uint32_t DEFLECTOR = 0x0D8AF2, DEFLECTOR_END = 0x0D8BAC;
 constexpr uint32_t SET_OF_4 = 0x0D8C7E, SET_OF_3 = 0x0D8CEE, SET_OF_1 = 0x0D8D22;
 constexpr uint32_t BLOCK_START = 0x0D8D30, BLOCK = 0x0D8DC4, BLOCK_END = 0x0D8E42;
 constexpr uint32_t FRAGMENT_START = 0x0D8F4C, FRAGMENT = 0x0D8F9A;
-constexpr uint32_t DEBRIS = 0x13E4EE;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x1C0000;  // one tile, attribute 5
 constexpr uint32_t FLASH_FRAMES = 0x0D86E8, BEAM_FRAME = 0x05ED24, CAUGHT_FRAME = 0x02BADC;
@@ -369,7 +369,7 @@ TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(0), destroyed ? 300u : 0u);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
             EXPECT_EQ(me().handler(), ATTACKER_END);
         }
     }
@@ -384,7 +384,7 @@ TEST_F(DepthAttacker, DestroyedOrClearedItEndsAndItsBeamFollowsNextFrame) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 300u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2u) << "kind 2 at its own place";
     EXPECT_EQ(me().handler(), ATTACKER_END);
 
@@ -888,7 +888,7 @@ TEST_F(Deflector, ClearedOrPastTheLeftEdgeItEndsWithItsRegisters) {
     EXPECT_EQ(me().handler(), DEFLECTOR_END);
     EXPECT_EQ(obj(obj_addr(9, 0)).hp(), fix(3)) << "the cleared one takes nothing";
     const uint32_t debris = r.regs.d[0];
-    EXPECT_EQ(obj(debris).handler(), DEBRIS);
+    EXPECT_EQ(obj(debris).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(debris).param(), 0x08080002u) << "offsets packed from the one-tile frame";
     want = returned_regs(StackCall{}, in);
     want.a[0] = ME;

@@ -10,6 +10,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -25,7 +26,7 @@ constexpr uint32_t EMIT_START = 0x0DF61A, EMIT = 0x0DF640, EMIT_START_B = 0x0E00
 // States they hand over to or spawn.
 constexpr uint32_t EMIT_B = 0x0E002E, GUN_CHILD = 0x0DFC1A, COMPANION128 = 0x0DFF8C, COMPANION130 = 0x0E0266,
                    EMIT130 = 0x0E029E, PUFF = 0x0DF7EA, PUFF_MAIN = 0x0DF844;
-constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328, DYING = 0x0CEE7C, PULLED_IN = 0x0CBC88;
+constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328;
 // ROM they read.
 constexpr uint32_t REC128 = 0x0DEAF4, REC130 = 0x0E022E, PARTS = 0x0DC84E, SCRIPT = 0x0DFBA8, ESCAPE = 0x0DEC44,
                    IDLE = 0x0DEC56, RECOIL = 0x0DEC7A, HANDLERS = 0x0DFB3A, ELEM_LIST = 0x0DF796,
@@ -168,7 +169,7 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
         const GameObj v = obj(V);
         const uint32_t c0 = obj_addr(5, 0), c1 = obj_addr(5, 1);
         if (k.children < 0) {
-            EXPECT_EQ(v.handler(), DYING) << k.what;
+            EXPECT_EQ(v.handler(), OBJ_DYING1) << k.what;
             const bool first_failed = k.children == -2;
             EXPECT_EQ(hm.ram32(RAM_CHILD_LIST), first_failed ? 0xFFFFFFFF : c0) << k.what << ": stored before the test";
             EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4), first_failed ? 0x00ABCDE1 : 0xFFFFFFFF) << k.what;
@@ -364,7 +365,7 @@ TEST_F(DepthVehicles, AVehicleLeavingTheScreenEndsWithTheScrollVelocityInD0) {
     native_regs_t in;
     const RowResult r = run_fn(VEHICLE, VEH, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(VEH).handler(), DYING);
+    EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1);
     EXPECT_EQ(sub(obj(VEH)), 0) << "its companions see it gone";
     EXPECT_EQ(obj(VEH).y(), fix(100)) << "the frame ends before the position is shown";
     EXPECT_FALSE(listed(COLL_HAZARDS, VEH));
@@ -408,7 +409,7 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
             EXPECT_EQ(obj(VEH).handler(), VEHICLE) << k.what << ": the hit-point long is tested below 1";
             continue;
         }
-        EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
+        EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(sub(obj(VEH)), 0) << k.what;
         const std::vector<uint32_t> blasts = live(3, SCALED_BLAST);
         ASSERT_EQ(blasts.size(), 1u) << k.what;
@@ -435,7 +436,7 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
     native_regs_t in;
     const RowResult r = run_fn(VEHICLE, VEH, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(VEH).handler(), DYING);
+    EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -457,11 +458,11 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
         bool clear_all;
         uint32_t handler_after;  // 0: declined
     } cases[] = {
-        {"pulled to the centre at once", 150, 0x7FFF, false, PULLED_IN},
-        {"caught at x -10", -10, 0x7FFF, false, PULLED_IN},
-        {"caught under the clear-all flag", 150, 0, true, DYING},
+        {"pulled to the centre at once", 150, 0x7FFF, false, COLL_STATE_VORTEX_END},
+        {"caught at x -10", -10, 0x7FFF, false, COLL_STATE_VORTEX_END},
+        {"caught under the clear-all flag", 150, 0, true, OBJ_DYING1},
         {"circling, drawn", 150, 0, false, 0},
-        {"not caught at x 285: destroyed instead", 285, 0, false, DYING},
+        {"not caught at x 285: destroyed instead", 285, 0, false, OBJ_DYING1},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -616,14 +617,14 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
             EXPECT_EQ(obj(VEH).handler(), COLL_STATE_VORTEX) << k.what;
             want.d[0] = 300;
         } else if (k.y == 300) {
-            EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
+            EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1) << k.what;
             EXPECT_TRUE(blasts.empty()) << k.what;
             want.d[0] = SCROLL_Y;
         } else if (k.blasts_full) {
-            EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
+            EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1) << k.what;
             want.d[0] = OBJ_NONE;  // A1 as it came
         } else {
-            EXPECT_EQ(obj(VEH).handler(), DYING) << k.what;
+            EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1) << k.what;
             ASSERT_EQ(blasts.size(), 1u) << k.what;
             EXPECT_EQ(obj(blasts[0]).x(), fix(166)) << k.what;
             EXPECT_EQ(obj(blasts[0]).y(), fix(108)) << k.what;
@@ -797,11 +798,11 @@ TEST_F(DepthVehicles, ElementsTrailTheVehicleAreDrawnAfterTheirStartAndTheEmitte
         frame_of(states);
         EXPECT_TRUE(live(9, ELEM_START).empty());
     }
-    EXPECT_EQ(hm.ram32(EMT), DYING);
+    EXPECT_EQ(hm.ram32(EMT), OBJ_DYING1);
     EXPECT_EQ(sub(obj(EMT)), 0);
     EXPECT_TRUE(chain(EMT).empty());
-    EXPECT_EQ(obj(first).handler(), DYING);
-    EXPECT_EQ(obj(second).handler(), DYING);
+    EXPECT_EQ(obj(first).handler(), OBJ_DYING1);
+    EXPECT_EQ(obj(second).handler(), OBJ_DYING1);
 }
 
 TEST_F(DepthVehicles, TheEmitterDeclinesOnAListThatDoesNotEnd) {
@@ -873,7 +874,7 @@ TEST_F(DepthVehicles, AnElementStepsItsListAndUnlinksItselfAtTheEnd) {
         ASSERT_TRUE(r.done()) << k.what;
         const GameObj e = obj(at);
         EXPECT_EQ(e.x(), fix(78) + 0x1234) << k.what << ": two pixels left, the fraction kept";
-        EXPECT_EQ(e.handler(), k.ends ? DYING : ELEM) << k.what;
+        EXPECT_EQ(e.handler(), k.ends ? OBJ_DYING1 : ELEM) << k.what;
         std::vector<uint32_t> rest{EL[0], EL[1], EL[2]};
         if (k.ends) rest.erase(rest.begin() + k.index);
         EXPECT_EQ(chain(EMT), rest) << k.what;
@@ -926,7 +927,7 @@ TEST_F(DepthVehicles, TheDriftingElementFollowsTheVehiclesScaledHeightUntilItIsG
     // At the end of its list it unlinks itself like the other elements.
     put_obj(hm, 9, 7, obj(EB).behaviour(ELEM_LIST + 12).behaviour_timer(1));
     ASSERT_TRUE(run_fn(ELEM_B, EB).done());
-    EXPECT_EQ(obj(EB).handler(), DYING);
+    EXPECT_EQ(obj(EB).handler(), OBJ_DYING1);
     EXPECT_TRUE(chain(EMT).empty());
 }
 
@@ -960,7 +961,7 @@ TEST_F(DepthVehicles, TheCompanionDrawsTheVehicleThenItsRiderThenItselfAndEndsWi
     build(0);
     r = run_fn(DRAWER, DR, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(DR).handler(), DYING);
+    EXPECT_EQ(obj(DR).handler(), OBJ_DYING1);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     want = returned_regs(StackCall{}, in);
     want.a[1] = RIDER;

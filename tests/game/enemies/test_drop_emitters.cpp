@@ -10,6 +10,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
@@ -28,7 +29,6 @@ constexpr uint32_t ARMED_BEH[2] = {0x0FA444, 0x0FA504};
 constexpr uint32_t BLOCK_RECORD = 0x0FF5E8, BLOCK_BEH = 0x0FF620;
 constexpr uint32_t TARGET_RECORD = 0x0FFFE2, TARGET_SCRIPT = 0x10001A;
 constexpr uint32_t SMALL_BLAST = 0x0DC43E, FRAGMENT = 0x1003E2, DEBRIS = 0x1008A6;
-constexpr uint32_t DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -215,7 +215,7 @@ TEST_F(Drops, AShotEmitterBecomesAWreckWithItsSound) {
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{26} : std::vector<uint8_t>{}) << k.what;
         EXPECT_EQ(sub(e), k.state_after) << k.what;
         if (k.ended) {
-            EXPECT_EQ(e.handler(), DYING) << k.what;
+            EXPECT_EQ(e.handler(), OBJ_DYING1) << k.what;
             EXPECT_EQ(r.regs.d[0], 200u) << k.what;
             EXPECT_EQ(r.regs.a[1], WRECK_BEH + 8) << k.what;
             continue;
@@ -244,7 +244,7 @@ TEST_F(Drops, TheEmitterLeavesPastX40) {
         native_regs_t in;
         const RowResult r = run_fn(EMITTER_MAIN, EMITTER, &in);
         ASSERT_TRUE(r.done()) << x;
-        EXPECT_EQ(obj(EMITTER).handler(), x < -40 ? DYING : EMITTER_MAIN) << x;
+        EXPECT_EQ(obj(EMITTER).handler(), x < -40 ? OBJ_DYING1 : EMITTER_MAIN) << x;
         EXPECT_EQ(sub(obj(EMITTER)), x < -40 ? EMITTER_ENDED : EMITTER_ALIVE) << x;
         if (x < -40) {
             EXPECT_EQ(r.regs.d[0], scroll_y_);
@@ -305,7 +305,7 @@ TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
         ASSERT_TRUE(r.done()) << k.y;
         const GameObj d = obj(DROP);
         EXPECT_EQ(d.pixel_y(), k.y) << k.y;
-        EXPECT_EQ(d.handler(), k.ends ? DYING : DROP_MAIN) << k.y;
+        EXPECT_EQ(d.handler(), k.ends ? OBJ_DYING1 : DROP_MAIN) << k.y;
         if (k.ends) {
             EXPECT_EQ(r.regs.d[0], (scroll_y_ & 0xFFFF0000u) | uint16_t(k.line)) << k.y;
             EXPECT_EQ(r.regs.a[1], EMITTER) << k.y;
@@ -321,7 +321,7 @@ TEST_F(Drops, ADropEndsPastItsLineNotOnIt) {
     native_regs_t in;
     const RowResult r = run_fn(DROP_MAIN, DROP, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(DROP).handler(), DYING);
+    EXPECT_EQ(obj(DROP).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.d[0], in.d[0] & 0xFFFFFF00u);
     EXPECT_EQ(r.regs.a[1], EMITTER);
 }
@@ -392,7 +392,7 @@ TEST_F(Drops, ADestroyedDropExplodes) {
         native_regs_t in;
         const RowResult r = run_fn(DROP_MAIN, DROP, &in);
         ASSERT_TRUE(r.done()) << k.what;
-        EXPECT_EQ(obj(DROP).handler(), DYING) << k.what;
+        EXPECT_EQ(obj(DROP).handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
         if (k.full) {
             EXPECT_EQ(r.regs.d[0], OBJ_NONE) << k.what;
@@ -552,13 +552,13 @@ TEST_F(Blocks, TheControllerEndsAtTheLeftEdgeOrUnderTheClearAllFlag) {
         put_obj(hm, 7, 0, controller(k.x, 40, B0));
         put_obj(hm, 5, 0, block(100, CONTROLLER, BLOCK_NONE));
         ASSERT_TRUE(run_obj(CONTROLLER_MAIN, CONTROLLER).done()) << k.x;
-        EXPECT_EQ(obj(CONTROLLER).handler(), k.ends ? DYING : CONTROLLER_MAIN) << k.x;
+        EXPECT_EQ(obj(CONTROLLER).handler(), k.ends ? OBJ_DYING1 : CONTROLLER_MAIN) << k.x;
         EXPECT_EQ(sub(obj(CONTROLLER)), k.ends ? 1 : 0) << k.x;
     }
     // Its blocks follow on their next frame.
     hm.put8(RAM_GAME_FLAGS, 0);
     ASSERT_TRUE(run_obj(BLOCK_MAIN, B0).done());
-    EXPECT_EQ(obj(B0).handler(), DYING);
+    EXPECT_EQ(obj(B0).handler(), OBJ_DYING1);
 }
 
 TEST_F(Blocks, ABlockFallsUntilItRestsOnTheOneBelowOrTheBottomLine) {
@@ -634,7 +634,7 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
         if (down != BLOCK_NONE) {
             EXPECT_EQ(above(down), up) << k.what;
         }
-        EXPECT_EQ(obj(k.which).handler(), k.blast ? DYING : COLL_STATE_VORTEX_END) << k.what;
+        EXPECT_EQ(obj(k.which).handler(), k.blast ? OBJ_DYING1 : COLL_STATE_VORTEX_END) << k.what;
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).pixel_x(), 158) << k.what;
             EXPECT_EQ(obj(blasts[0]).y(), obj(k.which).y() + fix(8)) << k.what;
@@ -784,7 +784,7 @@ TEST_F(Target, ItBreaksIntoFiveFragmentsWithItsSound) {
             EXPECT_TRUE(played(r).empty()) << k.what;
             continue;
         }
-        EXPECT_EQ(t.handler(), DYING) << k.what;
+        EXPECT_EQ(t.handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(sub(t), TARGET_ENDED) << k.what;
         EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING}) << k.what;
         const std::vector<uint32_t> frags = live(5, FRAGMENT);
@@ -874,7 +874,7 @@ TEST_F(Target, ItEndsWithoutFragmentsLeftOf96) {
         put_obj(hm, 4, 0, target(100, TARGET_IDLE, x));
         const RowResult r = run_obj(TARGET_MAIN, TARGET);
         ASSERT_TRUE(r.done()) << x;
-        EXPECT_EQ(obj(TARGET).handler(), x < -96 ? DYING : TARGET_MAIN) << x;
+        EXPECT_EQ(obj(TARGET).handler(), x < -96 ? OBJ_DYING1 : TARGET_MAIN) << x;
         EXPECT_EQ(sub(obj(TARGET)), x < -96 ? TARGET_ENDED : TARGET_IDLE) << x;
         EXPECT_TRUE(live(5, FRAGMENT).empty()) << x;
         EXPECT_TRUE(played(r).empty()) << x;

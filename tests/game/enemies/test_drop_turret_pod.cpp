@@ -9,6 +9,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -24,7 +25,7 @@ constexpr uint32_t CHARGE = 0x0D5EE8, BURST = 0x0D5FFE, CHARGE_END = 0x0D609A;
 constexpr uint32_t SHUT = 0x0D6192, OPENING = 0x0D6242, FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
 constexpr uint32_t POD = 0x0D64BA, POD_OPEN = 0x0D653C, POD_LAUNCH = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
 constexpr uint32_t DART = 0x0D67F6, TUMBLE = 0x0D6846, HOMING = 0x0D6958, DART_END = 0x0D6ACA;
-constexpr uint32_t FLASH = 0x118F4E, PUFF = 0x118B3C, DEBRIS = 0x13E4EE, TURRET_SHOT = 0x0D9056;
+constexpr uint32_t FLASH = 0x118F4E, PUFF = 0x118B3C, TURRET_SHOT = 0x0D9056;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;  // one tile, attribute 5
 constexpr int32_t SCROLL_X = 0x00012000, SCROLL_Y = 0x00004000;
@@ -267,7 +268,7 @@ TEST_F(DropCharge, ClearAllEndsWithoutPointsAndTheVortexCatchesAfterTheWaitOrThe
     EXPECT_EQ(score(1), 0u);
     EXPECT_EQ(me().handler(), CHARGE_END);
     EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
     hm.put8(RAM_GAME_FLAGS, 0);
 
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -327,7 +328,7 @@ TEST_F(DropCharge, DestroyedPaysTheKillerAndTheEndRowFreesWithRegistersUntouched
     EXPECT_EQ(score(1), 300u);
     EXPECT_EQ(me().handler(), CHARGE_END);
     EXPECT_EQ(played(r), std::vector<uint8_t>{12 + 83}) << "the death sound by the hooked rule";
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
 
     native_regs_t in = entry_regs();
     in.a[0] = ME;
@@ -420,7 +421,7 @@ TEST_F(PopupTurret, EachStateEndsDestroyedOrClearedAndTheShutOneIsCaughtBeforeIt
             EXPECT_EQ(me().handler(), TURRET_END);
             EXPECT_EQ(score(1), destroyed ? 300u : 0u);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
             if (state != FIRING) continue;
             EXPECT_EQ(r.regs.d[0], obj_addr(0, 0));
             EXPECT_EQ(r.regs.d[1], in.d[1]);
@@ -686,7 +687,7 @@ TEST_F(DartPod, ApproachDeclinesUnderTheVortexAndEndsWithoutPointsOrDebris) {
     r = tick(POD);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(me().handler(), POD_END);
-    EXPECT_EQ(obj(obj_addr(1, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(1, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(obj_addr(1, 0)).param(), 2u);
     // Group 1 full: no debris, not even in group 2.
     pod(POD, 0, 0x100);
@@ -837,7 +838,7 @@ TEST_F(DartPod, LaterStatesEndDestroyedOrClearedAndAreCaughtBeforeTheyLaunch) {
         if (k.next == POD_END) {
             EXPECT_EQ(me().handler(), POD_END);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
         } else if (k.next == POD_LAUNCH) {
             EXPECT_EQ(me().handler(), POD_LAUNCH);
         } else {
@@ -1046,7 +1047,7 @@ TEST_F(TumblingDart, DestroyedOrClearedLeavesDebrisThenItsSound) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(me().handler(), DART_END);
             EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(destroyed ? 50 : 50 + 83)});
-            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
             EXPECT_EQ(obj(obj_addr(0, 0)).param() & 0xFFFF, 1u);
             EXPECT_EQ(score(0), destroyed ? 40u : 0u);
             hm.put8(RAM_GAME_FLAGS, 0);

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -19,8 +21,8 @@ constexpr uint32_t SPAWNER = 0x100BDE, A_START = 0x100CF8, A_TICK = 0x100D86, B_
 constexpr uint32_t SLOW_SPAWNER = 0x101A6C, SLOW_START = 0x101B20, SLOW_TICK = 0x101BB6;
 constexpr uint32_t A_RECORD = 0x100EBA, A_LISTS = 0x100EF2, A_SIZES = 0x100E72, B_RECORD = 0x1014DE, B_LISTS = 0x101516;
 constexpr uint32_t SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
-constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A, ITEM = 0x117C28, DYING = 0x0CEE7C;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, SIZES = 0x0E3000, RECORDS = 0x0E4000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -128,7 +130,7 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         put_obj(hm, 7, 0, GameObj{}.handler(SPAWNER).counter(k.count).aux(k.countdown).timer_byte(k.last_kind).item(6));
         ASSERT_TRUE(run_obj(SPAWNER, SP).done());
         const GameObj s = at(SP);
-        EXPECT_EQ(s.handler(), k.ends ? DYING : SPAWNER);
+        EXPECT_EQ(s.handler(), k.ends ? OBJ_DYING1 : SPAWNER);
         EXPECT_EQ(s.counter(), k.count_after);
         EXPECT_EQ(s.aux(), k.countdown_after);
         const uint32_t group = k.full == 1 ? 6 : 5;
@@ -237,7 +239,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
-        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, A_BLAST), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, A_BLAST), items = live(0, OBJ_STATE_ITEM);
         switch (k.how) {
         case FLIES:
             EXPECT_EQ(g.handler(), A_TICK);
@@ -255,7 +257,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
             break;
         case SHOT:
         case CLEARED: {
-            EXPECT_EQ(g.handler(), DYING);
+            EXPECT_EQ(g.handler(), OBJ_DYING1);
             if (k.group10_full) {
                 EXPECT_TRUE(blasts.empty());
                 EXPECT_TRUE(live(9, A_BLAST).empty());
@@ -279,7 +281,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
             EXPECT_TRUE(blasts.empty());
             break;
         case OFF_SCREEN:
-            EXPECT_EQ(g.handler(), DYING);
+            EXPECT_EQ(g.handler(), OBJ_DYING1);
             EXPECT_TRUE(blasts.empty());
             EXPECT_TRUE(items.empty());
             EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -350,7 +352,7 @@ TEST_F(EdgeSwarms, AKindBFlyerSplitsIntoTwoKindAWhicheverWayItEnds) {
         if (k.free_slots == 32) fill_group(5);
         const RowResult r = run_obj(B_TICK, o);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(at(o).handler(), DYING);
+        EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         EXPECT_EQ(at(o).colour(), k.how == SWALLOWED ? 0x21 : 0x40) << "the vortex takes its flash off";
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)});
         EXPECT_EQ(score(0) + score(1), 0u);
@@ -460,7 +462,7 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         clear_all(clear);
         put_obj(hm, 7, 1, GameObj{}.handler(SLOW_SPAWNER).counter(clear ? 3 : 0).aux(1).item(5));
         ASSERT_TRUE(run_obj(SLOW_SPAWNER, SP).done());
-        EXPECT_EQ(at(SP).handler(), DYING);
+        EXPECT_EQ(at(SP).handler(), OBJ_DYING1);
         EXPECT_TRUE(live(5, SLOW_START).empty());
     }
     // With groups 5-6 full the flyer is lost, the count taken all the same.
@@ -576,7 +578,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
             EXPECT_EQ(g.colour(), 0x21);
             break;
         default:
-            EXPECT_EQ(g.handler(), DYING);
+            EXPECT_EQ(g.handler(), OBJ_DYING1);
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
@@ -19,7 +20,7 @@ using namespace tq_test;
 constexpr uint32_t CORE_ROW = 0x10D18A, ARM_ROW = 0x10D672, SEG_START = 0x10DA5E, SEG = 0x10DAB2;
 constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING = 0x10D5D6, SEG_REC = 0x10DB26;
 constexpr uint32_t LINKS[4] = {0x10D606, 0x10D610, 0x10D61A, 0x10D624};
-constexpr uint32_t CORE_BLAST = 0x0DC46E, ARM_BLAST = 0x0DC008, DYING = 0x0CEE7C;
+constexpr uint32_t CORE_BLAST = 0x0DC46E, ARM_BLAST = 0x0DC008;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT = 0x0E8000, ANIM = 0x0E8100;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -117,7 +118,7 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put8(CORE + 7, 0x10);
     hm.put16(CORE + 58, uint16_t(-70));
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
-    EXPECT_EQ(obj(CORE).handler(), DYING) << "flown off screen";
+    EXPECT_EQ(obj(CORE).handler(), OBJ_DYING1) << "flown off screen";
     EXPECT_EQ(obj(CORE).timer_byte(), 0);
 
     core(5);
@@ -240,7 +241,7 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         const uint32_t free_rec = obj_addr(k.group3_full ? 4 : 3, 0);
         for (uint32_t off = 86; off < 100; off++) hm.put8(free_rec + off, uint8_t(0x30 + off));
         ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
-        EXPECT_EQ(obj(CORE).handler(), DYING);
+        EXPECT_EQ(obj(CORE).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(CORE).timer_byte(), 0);
         EXPECT_EQ(score(0), k.points);
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, CORE_BLAST);
@@ -478,7 +479,7 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
         arm(0, state, 140, 70, 10);
         const RowResult r = run_fn(ARM_ROW, arm_at(0));
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(arm_at(0)).handler(), DYING);
+        EXPECT_EQ(obj(arm_at(0)).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(arm_at(0)).timer_byte(), 0);
         // Steps of 15.76 back from x 140: at 140 and 124, then within 12 of the core's 108.
         EXPECT_EQ(live_in(3, ARM_BLAST).size(), state == 1 ? 0u : 2u);
@@ -556,11 +557,11 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     EXPECT_EQ(obj(seg).pixel_x(), 121);
     EXPECT_EQ(obj(seg).handler(), SEG);
     ASSERT_TRUE(run_fn(SEG, seg).done());
-    EXPECT_EQ(obj(seg).handler(), DYING);
+    EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
     put_obj(hm, 9, 0, GameObj{}.handler(SEG).parent(arm_at(0)).param(CORE));
     hm.put8(arm_at(0) + 6, 0);
     ASSERT_TRUE(run_fn(SEG, seg).done());
-    EXPECT_EQ(obj(seg).handler(), DYING);
+    EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -17,8 +20,8 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x1095B0, START = 0x10963E, FIGHTER_STATE = 0x10967C;
 constexpr uint32_t FIGHTER_REC = 0x1098F8, BREAK_WINDOW = 0x109930, SCRIPT = 0x109968;
 constexpr uint32_t CRUISE = 0x109992, BREAK_UP = 0x1099E6, BREAK_DOWN = 0x109A52, LEADER_REC = 0x108734;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC586;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -134,14 +137,14 @@ TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonus
     EXPECT_EQ(score(0), 5 * 400u);
     EXPECT_EQ(score(1), 400u + 4000u);
     EXPECT_EQ(live(3, BLAST).size(), 6u);
-    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 4000u);
     EXPECT_EQ(at(popups[0]).parent(), fighters[5]);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(at(items[0]).param(), (popups[0] & 0xFFFFFF00) | 5) << "the popup's upper bytes";
     EXPECT_EQ(at(LEADER).player_index(), 0);
-    EXPECT_EQ(at(LEADER).handler(), DYING) << "the leader, run after its fighters, ends in the same frame";
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1) << "the leader, run after its fighters, ends in the same frame";
 }
 
 TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNoneIsLeft) {
@@ -179,7 +182,7 @@ TEST_F(Fighters, TheLeaderSpawnsOnItsCountdownGivesTheLastTheItemAndEndsWhenNone
         hm.put16(RAM_RNG3_SEED, k.seed);
         ASSERT_TRUE(run_obj(LEADER_STATE, LEADER).done());
         const GameObj l = at(LEADER);
-        EXPECT_EQ(l.handler(), k.ends ? DYING : LEADER_STATE);
+        EXPECT_EQ(l.handler(), k.ends ? OBJ_DYING1 : LEADER_STATE);
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
@@ -357,7 +360,7 @@ TEST_F(Fighters, AFighterLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         const uint32_t o = put_obj(hm, 5, 0, fighter().pos_x(fix(x)));
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
         const bool gone = x < -64;
-        EXPECT_EQ(at(o).handler(), gone ? DYING : FIGHTER_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : FIGHTER_STATE);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
         EXPECT_TRUE(live(3, BLAST).empty());
@@ -406,7 +409,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         const std::vector<uint32_t> blasts = k.blast_room ? live(k.group3_full ? 4 : 3, BLAST) : std::vector<uint32_t>{};
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
@@ -433,7 +436,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         if (k.pulled) {
             EXPECT_TRUE(pulled_in(o));
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }

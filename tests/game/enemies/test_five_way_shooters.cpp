@@ -3,9 +3,12 @@
 // (vortex, fan and explosion, escape), its animation requests and its gun.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -16,8 +19,7 @@ using namespace tq_test;
 constexpr uint32_t LEAD = 0x0F4D52, START = 0x0F4DDE, MAIN = 0x0F4E1E;
 constexpr uint32_t REC = 0x0F51F2, SCRIPTS = 0x0F522A, AIM_FIRE_POINT = 0x0F54B6;
 constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};
-constexpr uint32_t BLAST = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E, POPUP = 0x117B44, ITEM = 0x117C28,
-                   DYING = 0x0CEE7C;
+constexpr uint32_t BLAST = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t script(uint32_t k) { return SCRIPT_AREA + 0x40 * k; }
@@ -86,7 +88,7 @@ TEST_F(FiveWay, TheLeaderReleasesAMemberEveryFortyFramesScatteredAndTheLastCarri
     EXPECT_EQ(count(), 1);
     put_obj(hm, 7, 0, GameObj{}.handler(LEAD).player_index(0));
     ASSERT_TRUE(call(LEAD, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(FiveWay, AMemberFlashesWhileHit) {
@@ -178,7 +180,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
             EXPECT_EQ(s.move_speed() >> 16, 7);
             EXPECT_EQ(s.param(), 0u);
         }
-        const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.blast) {
@@ -191,7 +193,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
         const uint32_t upper = k.popup ? popups[0] : k.blast ? blasts[0] : 0xFFFFFFFF;
         EXPECT_EQ(obj(items[0]).param(), (upper & 0xFFFFFF00) | 6) << k.what;
         EXPECT_EQ(count(), k.members - 1);
-        EXPECT_EQ(obj(MEMBER).handler(), DYING) << k.what;
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1) << k.what;
     }
 }
 
@@ -219,7 +221,7 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
         ASSERT_TRUE(call(MAIN).done()) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u) << k.what;
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u) << k.what;
         EXPECT_TRUE(live(9, FAN_SHOT).empty()) << k.what << ": only destruction fans";
         EXPECT_EQ(count(), k.members - 1) << k.what;
         EXPECT_EQ(obj(LEADER).flags() & 1, k.escapes ? 1 : 0) << k.what;

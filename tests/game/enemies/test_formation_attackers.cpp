@@ -8,9 +8,11 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -39,8 +41,7 @@ constexpr uint32_t MEMBER_SCRIPT = 0x0E0100;  // halts
 // Objects and states.
 constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t M1 = obj_addr(5, 0), M2 = obj_addr(5, 1);
-constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT = 0x0D9092;
-constexpr uint32_t DYING = 0x0CEE7C;
+constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 uint16_t rng3(uint16_t s) { return uint16_t(s * 5 + 1); }
@@ -223,7 +224,7 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     for (const uint32_t m : {M1, M2}) put_obj(hm, 5, m == M1 ? 0 : 1, obj(m).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
     EXPECT_EQ(score(0), 200u);
-    EXPECT_EQ(obj(M1).handler(), DYING);
+    EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     const GameObj blast = obj(obj_addr(3, 0));
     EXPECT_EQ(blast.handler(), EXPLOSION);
     EXPECT_EQ(blast.param(), 0u);
@@ -231,13 +232,13 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
     ASSERT_TRUE(call(MEMBER_MAIN, M2).done());
     EXPECT_EQ(score(0), 2400u);
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), POPUP);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_SCORE_POPUP);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
-    EXPECT_EQ(obj(obj_addr(0, 1)).handler(), ITEM);
+    EXPECT_EQ(obj(obj_addr(0, 1)).handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(obj(obj_addr(0, 1)).param(), (obj_addr(0, 0) & 0xFFFFFF00) | 6) << "the popup's upper bytes";
     EXPECT_EQ(leader_count(), 0);
     ASSERT_TRUE(call(LEADER_WAIT, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(AttackFormation, OneEscapeCancelsTheBonusOfTheWholeGroup) {
@@ -245,7 +246,7 @@ TEST_F(AttackFormation, OneEscapeCancelsTheBonusOfTheWholeGroup) {
     put_obj(hm, 5, 0, member(1, 120, 400).flags(OBJ_OFFSCREEN_CHECK));
     put_obj(hm, 5, 1, member(1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4));
     ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
-    EXPECT_EQ(obj(M1).handler(), DYING);
+    EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
     EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "leaving spawns no explosion";
@@ -253,7 +254,7 @@ TEST_F(AttackFormation, OneEscapeCancelsTheBonusOfTheWholeGroup) {
     ASSERT_TRUE(call(MEMBER_MAIN, M2).done());
     EXPECT_EQ(leader_count(), 0);
     EXPECT_EQ(score(0), 200u) << "no bonus";
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), ITEM);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), (obj_addr(3, 0) & 0xFFFFFF00) | 4) << "the explosion's upper bytes";
 }
 
@@ -271,7 +272,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         leader(k.count);
         put_obj(hm, 5, 0, member(2).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
-        EXPECT_EQ(obj(M1).handler(), DYING);
+        EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(0), k.points);
@@ -308,13 +309,13 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         EXPECT_EQ(score(1), count == 1 ? 2200u : 200u);
         EXPECT_EQ(score(0), 0u) << "not the killer";
         EXPECT_EQ(obj(M1).colour(), 0x33);
-        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, count == 1);
+        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP, count == 1);
         if (count == 1) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
         }
         // The item after the points: their upper bytes (0) or the popup's.
         const GameObj item = obj(obj_addr(0, count == 1 ? 1 : 0));
-        EXPECT_EQ(item.handler(), ITEM);
+        EXPECT_EQ(item.handler(), OBJ_STATE_ITEM);
         EXPECT_EQ(item.param(), (count == 1 ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | obj(M1).item());
         EXPECT_TRUE(obj(M1).handler() == COLL_STATE_VORTEX || obj(M1).handler() == COLL_STATE_VORTEX_END);
         pool_all_free(hm);
@@ -325,7 +326,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
     put_obj(hm, 5, 0, member(1).colour(0x40));
     ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
     EXPECT_EQ(obj(M1).colour(), 0x33);
-    EXPECT_EQ(obj(M1).handler(), DYING);
+    EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
 }
@@ -457,7 +458,7 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
         if (frame < 82) { ASSERT_EQ(obj(SPAWNER_OBJ).handler(), SPAWNER) << frame; }
     }
     EXPECT_EQ(launched, (std::vector<int>{1, 21, 41, 61, 81}));
-    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), DYING) << "the frame after the fifth";
+    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), OBJ_DYING1) << "the frame after the fifth";
     for (uint32_t s = 0; s < 5; s++) {
         EXPECT_EQ(obj(obj_addr(5, s)).handler(), FLYER_START);
         EXPECT_EQ(obj(obj_addr(5, s)).x(), 0x00A08000);
@@ -476,7 +477,7 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
     put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).counter(5).aux(1));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
-    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), OBJ_DYING1);
     EXPECT_TRUE(obj_is_free(hm, 6, 1));
 }
 
@@ -498,7 +499,7 @@ TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
     }
     EXPECT_EQ(obj(flyer).timer_byte(), 1) << "armed on screen";
     ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
-    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), OBJ_DYING1);
 
     put_obj(hm, 5, 0, obj(flyer).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(call(FLYER_MAIN, flyer).done());
@@ -512,7 +513,7 @@ TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
     ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
     EXPECT_EQ(obj(debris).handler(), DEBRIS_MAIN);
     ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
-    EXPECT_EQ(obj(debris).handler(), DYING) << "two frames, then the hold";
+    EXPECT_EQ(obj(debris).handler(), OBJ_DYING1) << "two frames, then the hold";
 }
 
 TEST_F(AimedSwarm, FlyerStartAimsAtTheNearerPlayerWithASpreadAndSpeed) {
@@ -661,12 +662,12 @@ TEST_F(AimedFlyer, AWaitingFlyerCannotLeaveButItsLifeRunsOut) {
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
     EXPECT_EQ(obj(M1).handler(), FLYER_MAIN);
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
-    EXPECT_EQ(obj(M1).handler(), DYING);
+    EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     EXPECT_TRUE(obj_is_free(hm, 9, 0)) << "no debris";
     // Armed, it leaves by the off-screen flag.
     put_obj(hm, 5, 0, flyer(400, 300, OBJ_OFFSCREEN_CHECK).timer_byte(1));
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
-    EXPECT_EQ(obj(M1).handler(), DYING);
+    EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram16(M1 + 68), 420);
 }
 
@@ -675,7 +676,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     put_obj(hm, 5, 0, flyer(100, 80).hp(0).hit_by(1).hit_partner(obj_addr(9, 4)));
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
     EXPECT_EQ(score(0), 100u);
-    EXPECT_EQ(obj(M1).handler(), DYING);
+    EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     const GameObj d = obj(obj_addr(9, 0));
     EXPECT_EQ(d.handler(), DEBRIS_START);
     EXPECT_EQ(d.param(), 0u);
@@ -834,7 +835,7 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
         EXPECT_EQ(obj(TARGET).flags(), flags) << "only the sub-state byte is cleared";
         EXPECT_EQ(score(0), 4000u);
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
-        EXPECT_EQ(obj(TARGET).handler(), DYING);
+        EXPECT_EQ(obj(TARGET).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(TARGET).timer_byte(), 0);
         const uint32_t made = std::min<uint32_t>(k.free + k.free6, 5);
         const auto at = [&](uint32_t i) { return i < k.free ? obj_addr(5, i) : obj_addr(6, i - k.free); };
@@ -861,7 +862,7 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(1), 4000u);
     EXPECT_EQ(obj(TARGET).colour(), 0x2A);
-    EXPECT_EQ(obj(TARGET).handler(), DYING);
+    EXPECT_EQ(obj(TARGET).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FRAGMENT_START);
 
     hm.put8(RAM_BOMB_STATE, 0);
@@ -872,7 +873,7 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0) + score(1), 4000u) << "nothing more";
     EXPECT_EQ(obj(obj_addr(5, 4)).handler(), FRAGMENT_START);
-    EXPECT_EQ(obj(TARGET).handler(), DYING);
+    EXPECT_EQ(obj(TARGET).handler(), OBJ_DYING1);
 
     // The left edge, by the whole part of x after the move of -0.5 (the
     // scroll does not carry the target).
@@ -886,7 +887,7 @@ TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
         const uint8_t flags = obj(TARGET).flags();
         r = call(TARGET_A, TARGET);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(TARGET).handler(), ends ? DYING : TARGET_A);
+        EXPECT_EQ(obj(TARGET).handler(), ends ? OBJ_DYING1 : TARGET_A);
         EXPECT_EQ(obj(TARGET).timer_byte(), ends ? 0 : 1);
         EXPECT_EQ(obj(TARGET).flags(), flags);
         EXPECT_EQ(obj(TARGET).pos_x(), start - 0x8000);
@@ -1009,7 +1010,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
 
     put_obj(hm, 5, 2, GameObj(flying).pos_y(fix(400)));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
-    EXPECT_EQ(obj(frag).handler(), DYING);
+    EXPECT_EQ(obj(frag).handler(), OBJ_DYING1);
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 
     put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).y(fix(70)).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -1036,7 +1037,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).colour(0x40));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
     EXPECT_EQ(score(1), 100u);
-    EXPECT_EQ(obj(frag).handler(), DYING);
+    EXPECT_EQ(obj(frag).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(frag).colour(), 0x19);
     // Caught without it: paid again and pulled in.
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -1053,7 +1054,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     put_obj(hm, 5, 2, GameObj(flying).x(fix(62)).y(fix(73)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
     EXPECT_EQ(score(0), 100u);
-    EXPECT_EQ(obj(frag).handler(), DYING);
+    EXPECT_EQ(obj(frag).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DEBRIS_START);
     EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(82));
     EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(93));
@@ -1065,7 +1066,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
         SCOPED_TRACE(hex(uint32_t(hp)));
         put_obj(hm, 5, 2, GameObj(flying).hp(hp));
         ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
-        EXPECT_EQ(obj(frag).handler(), ends ? DYING : FRAGMENT_MAIN);
+        EXPECT_EQ(obj(frag).handler(), ends ? OBJ_DYING1 : FRAGMENT_MAIN);
     }
 }
 
@@ -1147,14 +1148,14 @@ TEST_F(FlyerDebris, MainDriftsStepsItsListAndEndsAtTheHold) {
     EXPECT_EQ(obj(PIECE).handler(), DEBRIS_MAIN);
     const RowResult end = call(DEBRIS_MAIN, PIECE);
     ASSERT_TRUE(end.done());
-    EXPECT_EQ(obj(PIECE).handler(), DYING);
+    EXPECT_EQ(obj(PIECE).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 32) << "not drawn at the hold";
 
     // An entry of 0 frames ends it on loading.
     hm.poke_rom16(DEBRIS_LIST + 12, 0);
     put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_MAIN).behaviour(DEBRIS_LIST).behaviour_timer(1).frame(FRAME));
     ASSERT_TRUE(call(DEBRIS_MAIN, PIECE).done());
-    EXPECT_EQ(obj(PIECE).handler(), DYING);
+    EXPECT_EQ(obj(PIECE).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(PIECE).behaviour(), DEBRIS_LIST + 12);
 }
 

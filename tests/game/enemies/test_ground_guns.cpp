@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -32,7 +34,7 @@ constexpr uint32_t WALKER_REC = 0x0E3054, WALKER_ANIMS = 0x0E470E, CHARGE_ANIMS 
                    CHARGE_SKIP = 0x0E37BC, SHOT_REC = 0x0E3D8A, SHOT_SETS = 0x0E3DAA;
 // Spawned objects and end states.
 constexpr uint32_t GUN_BLAST = 0x0DC43E, BASE_BLAST = 0x0DC456, WALKER_BLAST = 0x0DC328, ENEMY_SHOT = 0x0D9092,
-                   SHOT_END = 0x0DBDA2, DYING = 0x0CEE7C;
+                   SHOT_END = 0x0DBDA2;
 // Fabricated frames (tile 0x100 + i), fire points {4 + i, 2 + i}, tables.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIM_AREA = 0x0E0400, SHOT_SET_AREA = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -205,12 +207,12 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
         ASSERT_EQ(f.tiles.size(), 2u) << "cover and gun, no base";
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS) == std::vector<uint32_t>{TRIO_GUN} || k.gun_goes);
         if (k.gun_goes) {
-            EXPECT_EQ(obj(TRIO_GUN).handler(), DYING);
+            EXPECT_EQ(obj(TRIO_GUN).handler(), OBJ_DYING1);
             EXPECT_EQ(live(3, GUN_BLAST).size(), 1u);
             f = run_frame(states);
             EXPECT_TRUE(f.tiles.empty());
-            EXPECT_EQ(obj(TRIO_BASE).handler(), DYING);
-            EXPECT_EQ(obj(TRIO_COVER).handler(), DYING);
+            EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
+            EXPECT_EQ(obj(TRIO_COVER).handler(), OBJ_DYING1);
             EXPECT_EQ(score(0), 200u);
             continue;
         }
@@ -221,11 +223,11 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
         destroy(TRIO_GUN);
         run_frame(states);
         EXPECT_EQ(score(0), 600u);
-        EXPECT_EQ(obj(TRIO_GUN).handler(), DYING);
+        EXPECT_EQ(obj(TRIO_GUN).handler(), OBJ_DYING1);
         f = run_frame(states);
         EXPECT_TRUE(f.tiles.empty());
-        EXPECT_EQ(obj(TRIO_BASE).handler(), DYING);
-        EXPECT_EQ(obj(TRIO_COVER).handler(), DYING);
+        EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
+        EXPECT_EQ(obj(TRIO_COVER).handler(), OBJ_DYING1);
     }
 }
 
@@ -239,13 +241,13 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     const std::vector<uint32_t> blasts = live(3, GUN_BLAST);
     ASSERT_EQ(blasts.size(), 1u);
     const GameObj gun = obj(TRIO_GUN), blast = obj(blasts[0]);
-    EXPECT_EQ(gun.handler(), DYING);
+    EXPECT_EQ(gun.handler(), OBJ_DYING1);
     EXPECT_EQ(blast.x(), gun.x() + fix(16));
     EXPECT_EQ(blast.y(), gun.y() + fix(16));
     EXPECT_EQ(blast.heading() >> 16, 0);
     EXPECT_EQ(blast.move_speed() >> 16, 0);
     const Frame f = run_frame(states);
-    EXPECT_EQ(obj(TRIO_COVER).handler(), DYING);
+    EXPECT_EQ(obj(TRIO_COVER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(TRIO_BASE).player_index(), 0) << "unlinked";
     EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
     EXPECT_EQ(f.tiles, std::vector<uint16_t>{tile(7)});
@@ -274,7 +276,7 @@ TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQui
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), obj(which).x() + fix(which == TRIO_GUN ? 16 : 24));
         EXPECT_EQ(obj(blasts[0]).y(), obj(which).y() + fix(which == TRIO_GUN ? 16 : 12));
-        EXPECT_EQ(obj(which).handler(), which == TRIO_GUN ? DYING : BASE) << "the base lives on while linked";
+        EXPECT_EQ(obj(which).handler(), which == TRIO_GUN ? OBJ_DYING1 : BASE) << "the base lives on while linked";
     }
     hm.put8(RAM_GAME_FLAGS, 0);
 
@@ -304,8 +306,8 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
         EXPECT_EQ(score(1), 400u) << "to the scoring player, clear-all or not";
         EXPECT_EQ(gun.colour(), 0x2A);
         EXPECT_EQ(sub(gun), 0);
-        if (clear_all) EXPECT_EQ(gun.handler(), DYING);
-        else EXPECT_TRUE(gun.handler() == 0x0CBC78 || gun.handler() == 0x0CBC88) << hex(gun.handler());
+        if (clear_all) EXPECT_EQ(gun.handler(), OBJ_DYING1);
+        else EXPECT_TRUE(gun.handler() == COLL_STATE_VORTEX || gun.handler() == COLL_STATE_VORTEX_END) << hex(gun.handler());
         EXPECT_TRUE(live(3, GUN_BLAST).empty());
     }
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
@@ -319,7 +321,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
     EXPECT_EQ(base.frame(), BASE_CAUGHT_FRAME);
     EXPECT_EQ(base.colour(), 0x2B);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 5) << "marked destroyed with its base";
-    EXPECT_TRUE(base.handler() == 0x0CBC78 || base.handler() == 0x0CBC88);
+    EXPECT_TRUE(base.handler() == COLL_STATE_VORTEX || base.handler() == COLL_STATE_VORTEX_END);
     // The pull continues from the wreck's position: one pixel right, eight up.
     GameObj moved = before;
     moved.frame(BASE_CAUGHT_FRAME).pixel_x(int16_t(before.pixel_x() + 1)).pixel_y(int16_t(before.pixel_y() - 8));
@@ -396,7 +398,7 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
     put_obj(hm, 5, 1, GameObj{}.handler(GUN).timer_byte(1).hp(fix(1)).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-70))
                           .fire_point(fire_point(0)).move_op(OP_WAIT).move_count(99));
     ASSERT_TRUE(run_obj(GUN, TRIO_BASE).done());
-    EXPECT_EQ(obj(TRIO_BASE).handler(), DYING);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(3, GUN_BLAST).empty());
 }
 
@@ -443,13 +445,13 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
         EXPECT_EQ(s.param(), 0u);
     }
     ASSERT_TRUE(run_obj(BARREL, PART).done());
-    EXPECT_EQ(obj(PART).handler(), DYING);
+    EXPECT_EQ(obj(PART).handler(), OBJ_DYING1);
 
     // Its parent gone, it ends at once.
     put_obj(hm, 5, 4, b.handler(BARREL).behaviour(ANIM + 0x80).behaviour_timer(2));
     put_obj(hm, 5, 3, obj(PARENT).timer_byte(0));
     ASSERT_TRUE(run_obj(BARREL, PART).done());
-    EXPECT_EQ(obj(PART).handler(), DYING);
+    EXPECT_EQ(obj(PART).handler(), OBJ_DYING1);
 }
 
 // ---- the turret walker -------------------------------------------------------------
@@ -672,7 +674,7 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
             EXPECT_EQ(obj(WALK).colour(), 0x1C);
             continue;
         }
-        EXPECT_EQ(obj(WALK).handler(), DYING);
+        EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
         const GameObj b = obj(blasts[0]);
         EXPECT_EQ(b.x(), obj(WALK).x() + fix(16));
         EXPECT_EQ(b.y(), obj(WALK).y() + fix(16));
@@ -686,7 +688,7 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
     put_obj(hm, 5, 2, walker(-70));
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
-    EXPECT_EQ(obj(WALK).handler(), DYING);
+    EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
     EXPECT_EQ(sub(obj(WALK)), 0);
     EXPECT_TRUE(live(3, WALKER_BLAST).empty());
     EXPECT_EQ(score(0), 0u);
@@ -754,7 +756,7 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
     EXPECT_EQ(shot_frames, (std::vector<int>{4, 6, 8, 10, 12, 14}));
     EXPECT_EQ(n, 14 + 1 + 30);
     EXPECT_EQ(sub(obj(WALK)), 1) << "walking again";
-    EXPECT_EQ(obj(BURST_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(BURST_OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(BURST_OBJ).x(), fix(214) - n * int32_t(SCROLL_X)) << "it stays put in the world";
     EXPECT_EQ(obj(BURST_OBJ).y(), fix(112) - n * SY);
     hm.put8(RAM_SND_ALT, 0);
@@ -764,7 +766,7 @@ TEST_F(Walker, TheBurstEndsWithItsWalkerAndDeclinesWhenAShotFindsNoRoom) {
     put_obj(hm, 5, 2, walker().timer_byte(0));
     put_obj(hm, 9, 0, GameObj{}.handler(BURST).parent(WALK).timer_byte(1).aux(1).counter(4));
     ASSERT_TRUE(run_obj(BURST, BURST_OBJ).done());
-    EXPECT_EQ(obj(BURST_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(BURST_OBJ).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(9, SHOT_START).empty());
 
     put_obj(hm, 5, 2, walker().timer_byte(2));
@@ -843,7 +845,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
         put_obj(hm, 9, 1, shot().hp(k.hp).pos_x(fix(k.x)));
         ASSERT_TRUE(run_obj(SHOT, S).done()) << k.what;
         EXPECT_EQ(live(9, SHOT_END).size(), k.effect ? 1u : 0u) << k.what;
-        EXPECT_EQ(obj(S).handler(), k.alive ? SHOT : DYING) << k.what;
+        EXPECT_EQ(obj(S).handler(), k.alive ? SHOT : OBJ_DYING1) << k.what;
         if (!k.alive) continue;
         EXPECT_EQ(obj(S).x(), fix(k.x) + 0x00020000 - int32_t(SCROLL_X));
         EXPECT_EQ(obj(S).y(), fix(91) - 0x00008000);
@@ -854,7 +856,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 9, 1, shot());
     ASSERT_TRUE(run_obj(SHOT, S).done());
-    EXPECT_TRUE(obj(S).handler() == 0x0CBC78 || obj(S).handler() == 0x0CBC88);
+    EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
     EXPECT_EQ(obj(S).colour(), 0x0C);
     EXPECT_EQ(score(0) + score(1), 0u);
 }

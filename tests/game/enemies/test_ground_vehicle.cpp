@@ -6,6 +6,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -27,7 +28,7 @@ constexpr uint32_t FRAME = 0x0E0000, FRAME_116 = 0x0E0020, FIRE_POINT = 0x0E0100
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_X = 0x00010000, SCROLL_Y = 0x00008000;
-constexpr uint32_t DYING = 0x0CEE7C, EXPLOSION = 0x0DC328;
+constexpr uint32_t EXPLOSION = 0x0DC328;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -353,7 +354,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         int16_t x = 200;
     } cases[] = {
         {"destroyed", 0, false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
-        {"cleared", fix(5), true, false, 0, 0, true, DYING},
+        {"cleared", fix(5), true, false, 0, 0, true, OBJ_DYING1},
         {"caught", fix(5), false, true, 0, 300, false, 0},
         {"off screen", fix(5), false, false, 0, 0, false, COLL_STATE_DYING_OFF_VORTEX, 384},
     };
@@ -372,7 +373,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         if (k.vortex) {
             EXPECT_TRUE(obj(BODY).handler() == COLL_STATE_VORTEX || obj(BODY).handler() == COLL_STATE_VORTEX_END);
         } else {
-            EXPECT_EQ(obj(BODY).handler(), DYING);
+            EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
         }
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), k.killer_points);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), k.scoring_points);

@@ -6,6 +6,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -24,7 +25,7 @@ constexpr uint32_t REC143 = 0x0F854E, REC144 = 0x0F8ADA, REC166 = 0x0F986C, REC1
 constexpr uint32_t UPPER_REC = 0x0F872A, DEBRIS_REC = 0x0F824C;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, WRECKED163 = 0x0F8F0A, LANDED166 = 0x0F9A54, SCRIPT166 = 0x0F98A4;
 constexpr uint32_t SPARK_TABLES = 0x10238C, SPARK_TABLE0 = 0x102400;
-constexpr uint32_t EXPLOSION = 0x0DC456, DYING = 0x0CEE7C;
+constexpr uint32_t EXPLOSION = 0x0DC456;
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -200,7 +201,7 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(byte(B, SUBSTATE), 0);
-        EXPECT_EQ(hm.ram32(B), DYING);
+        EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
         const std::vector<uint32_t> blasts = live(3, EXPLOSION);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).pixel_x(), 150 + k.blast_dx);
@@ -307,7 +308,7 @@ TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
     // Drifted off the screen: it ends there, for nothing and without an explosion.
     put_obj(hm, 5, 1, body(BODY143, 4).pos_x(fix(-65)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_fn(BODY143, B).done());
-    EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     EXPECT_EQ(byte(B, SUBSTATE), 0);
     EXPECT_EQ(score(0), 0u);
     EXPECT_TRUE(live_in(3, EXPLOSION).empty());
@@ -404,7 +405,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         EXPECT_EQ(r.regs.d[0], POINTS);
         EXPECT_EQ(r.regs.a[1], k.row == BODY167 ? PLAYER_RECS[1] : in.a[1]);
         if (k.clear_all) {
-            EXPECT_EQ(hm.ram32(B), DYING);
+            EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
         }
     }
     hm.put8(RAM_BOMB_STATE, 0);
@@ -476,7 +477,7 @@ TEST_F(WalkerPairs, TheUpperPartKeepsItsPhaseWhenTheBodyTurnsAndEndsWithIt) {
     hm.put8(B + SUBSTATE, 0);
     const RowResult r = run_fn(UPPER_A, upper);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(upper), DYING);
+    EXPECT_EQ(hm.ram32(upper), OBJ_DYING1);
 }
 
 // A moves while its body walks, B while it enters or walks; both copy the body's colour.
@@ -600,7 +601,7 @@ TEST_F(Carriers, WithTheShotGroupsFullAWreckedCarrierShedsNothingYetSounds) {
     EXPECT_EQ(r.sound_msgs, CARRIER_SOUND);
     EXPECT_TRUE(live(9, WRECK_START).empty() && live(10, WRECK_START).empty());
     EXPECT_TRUE(live(9, EMITTER_START).empty() && live(10, EMITTER_START).empty());
-    EXPECT_EQ(hm.ram32(C), DYING);
+    EXPECT_EQ(hm.ram32(C), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], WRECKED163 + 8);  // a wreck was tried
 }
 
@@ -662,7 +663,7 @@ TEST_F(Carriers, AWaitingCarrierIsArmedOnScreenAndThenTakesDamage) {
     carrier(fix(3), 1);
     put_obj(hm, 5, 3, obj(C).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)));
     ASSERT_TRUE(run_fn(CARRIER163, C).done());
-    EXPECT_EQ(hm.ram32(C), DYING);
+    EXPECT_EQ(hm.ram32(C), OBJ_DYING1);
     EXPECT_TRUE(live_in(9, WRECK_START).empty());
 }
 
@@ -695,7 +696,7 @@ TEST_F(Carriers, AtItsHoldEntryACarrierLandsAsABodyOrEndsWithoutRoomForItsUpperP
         const RowResult r = run_fn(k.row, C);
         ASSERT_TRUE(r.done());
         if (!k.room) {
-            EXPECT_EQ(hm.ram32(C), DYING);
+            EXPECT_EQ(hm.ram32(C), OBJ_DYING1);
             continue;
         }
         ASSERT_EQ(live(5, k.upper_start).size() + live(6, k.upper_start).size(), 1u);
@@ -763,7 +764,7 @@ TEST_F(WalkerPairs, TheWreckDriftsShowsEachEntrysZoomAndLiftAndEndsOnItsHoldEntr
         n++;
     }
     ASSERT_TRUE(run_fn(WRECK_MAIN, w).done());
-    EXPECT_EQ(hm.ram32(w), DYING);
+    EXPECT_EQ(hm.ram32(w), OBJ_DYING1);
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
 }
@@ -786,7 +787,7 @@ TEST_F(WalkerPairs, ASparkThrownAtMinusSevenRisesThirtyThreeFramesAndEndsBelowIt
         ys.push_back(obj(spark).y());
     }
     hm.put32(RAM_SCROLL_VEL, 0);
-    ASSERT_EQ(hm.ram32(spark), DYING);
+    ASSERT_EQ(hm.ram32(spark), OBJ_DYING1);
     EXPECT_EQ(obj(spark).x(), fix(100) + 0x8000 - int32_t(ys.size()) * 0x00010000);
     int rising = 0;
     while (rising + 1 < int(ys.size()) && ys[rising + 1] < ys[rising]) rising++;
@@ -828,7 +829,7 @@ TEST_F(WalkerPairs, TheSparkEmitterThrowsForNineteenFramesAndEndsOnTheTwentieth)
     int frames = 0;
     for (; frames < 40 && hm.ram32(emitter) == 0x0F9120u; frames++) ASSERT_TRUE(run_fn(0x0F9120, emitter).done());
     EXPECT_EQ(frames, 20);
-    EXPECT_EQ(hm.ram32(emitter), DYING);
+    EXPECT_EQ(hm.ram32(emitter), OBJ_DYING1);
     // Each spark starts where the emitter was.
     for (const uint32_t s : live(9, SPARK_START)) EXPECT_EQ(obj(s).pixel_x(), 80);
 }

@@ -4,6 +4,7 @@
 // start of either MAIN state, and the walker's three ends.
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_2/ground_walkers.h"
 #include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -20,7 +21,7 @@ constexpr uint32_t JUMPS_LEFT = 0x0FBD3E, JUMPS_RIGHT = 0x0FBD5A;
 constexpr uint32_t WALK_LEFT = 0x0FBD76, STOP_LEFT = 0x0FBDAC, WALK_RIGHT = 0x0FBDCA, STOP_RIGHT = 0x0FBE00;
 constexpr uint32_t GUN_POINT = 0x0FCBC0, FIRST_BEHAVIOUR = 0x0FC446;
 constexpr uint32_t GUN_DIRS_A = 0x0FC246, GUN_DIRS_B = 0x0FD3BA;
-constexpr uint32_t BLAST = 0x0DC456, DYING = 0x0CEE7C;
+constexpr uint32_t BLAST = 0x0DC456;
 
 // Behaviour records of each MAIN state, by role.
 struct Records {
@@ -546,7 +547,7 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_walker(walker(MAIN_A, 0, k.x).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(MAIN_A).done()) << k.what;
-        EXPECT_EQ(me().handler(), DYING) << k.what;
+        EXPECT_EQ(me().handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
@@ -574,7 +575,7 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
     put_walker(walker(MAIN_A, 0, 284).colour(0x11).base_colour(0x5A));
     ASSERT_TRUE(call(MAIN_A).done());
     EXPECT_EQ(me().colour(), 0x5A);
-    EXPECT_EQ(me().handler(), DYING);
+    EXPECT_EQ(me().handler(), OBJ_DYING1);
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
 }

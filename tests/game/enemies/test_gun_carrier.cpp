@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0DC076.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
@@ -41,7 +43,7 @@ constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E, INTACT_TABLE
 constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
 constexpr uint32_t MEMBER_MOVER = 0x0F8040, FIRE_POINT_44 = 0x0F8150;
 // Objects and states.
-constexpr uint32_t SHOT = 0x0D9092, DYING = 0x0CEE7C, POPUP = 0x117B44;
+constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint32_t C = obj_addr(5, 0);
 constexpr uint32_t PART[5] = {0, obj_addr(5, 1), obj_addr(5, 2), obj_addr(5, 3), obj_addr(5, 4)};
 constexpr uint32_t PODS[4] = {obj_addr(5, 5), obj_addr(5, 6), obj_addr(5, 7), obj_addr(5, 8)};
@@ -501,7 +503,7 @@ TEST_F(CarrierTest, WreckExplodesInThreeBlastsAndWaitsForItsPods) {
     hm.put8(C + CARRIER_PODS, 0);
     ASSERT_TRUE(frame(CARRIER, C).done());
     EXPECT_EQ(sub_of(C), 0);
-    EXPECT_EQ(obj(C).handler(), DYING);
+    EXPECT_EQ(obj(C).handler(), OBJ_DYING1);
 }
 
 TEST_F(CarrierTest, LeavingTheScreenGoesWithoutBlasts) {
@@ -513,11 +515,11 @@ TEST_F(CarrierTest, LeavingTheScreenGoesWithoutBlasts) {
     build(1, 0, 0);
     hm.put32(C + 62, fix(295));
     ASSERT_TRUE(frame(CARRIER, C).done());
-    EXPECT_NE(obj(C).handler(), DYING) << "the bottom edge itself is still on screen";
+    EXPECT_NE(obj(C).handler(), OBJ_DYING1) << "the bottom edge itself is still on screen";
     build(1, 0, 0);
     hm.put32(C + 62, fix(296));
     ASSERT_TRUE(frame(CARRIER, C).done());
-    EXPECT_EQ(obj(C).handler(), DYING);
+    EXPECT_EQ(obj(C).handler(), OBJ_DYING1);
 }
 
 TEST_F(CarrierTest, VortexShowsTheWreckAndPaysTheScoringPlayer) {
@@ -605,7 +607,7 @@ TEST_F(CarrierTest, HitBoxPartPassesItsHitsOn) {
     for (uint8_t gone : {0, 9}) {
         hm.put8(C + 6, gone);
         ASSERT_TRUE(frame(HITBOX, PART[1]).done());
-        EXPECT_EQ(obj(PART[1]).handler(), DYING);
+        EXPECT_EQ(obj(PART[1]).handler(), OBJ_DYING1);
         hm.put32(PART[1], HITBOX);
     }
 }
@@ -664,8 +666,8 @@ TEST_F(CarrierTest, DecorationsFollowTheCarriersStage) {
     hm.put8(C + 6, 0);
     ASSERT_TRUE(frame(WRECK_DECOR, PART[2]).done());
     ASSERT_TRUE(frame(INTACT_DECOR, PART[3]).done());
-    EXPECT_EQ(obj(PART[2]).handler(), DYING);
-    EXPECT_EQ(obj(PART[3]).handler(), DYING);
+    EXPECT_EQ(obj(PART[2]).handler(), OBJ_DYING1);
+    EXPECT_EQ(obj(PART[3]).handler(), OBJ_DYING1);
 }
 
 // The select word -1 picks row 0, -2 row 1; the flash follows the gun while
@@ -696,7 +698,7 @@ TEST_F(CarrierTest, MuzzleFlashFollowsWhileTheCarrierIsIntact) {
         ASSERT_TRUE(frame(FLASH_START, F).done());
         hm.put8(C + 6, s);
         ASSERT_TRUE(frame(FLASH_MAIN, F).done());
-        EXPECT_EQ(obj(F).handler(), DYING);
+        EXPECT_EQ(obj(F).handler(), OBJ_DYING1);
     }
 }
 
@@ -910,7 +912,7 @@ TEST_F(PodTest, StagesOnAWreckAndItsEnds) {
     EXPECT_EQ(obj(PODS[3]).handler(), POD);
     hm.put8(C + 6, 0);
     ASSERT_TRUE(frame(POD, PODS[3]).done());
-    EXPECT_EQ(obj(PODS[3]).handler(), DYING);
+    EXPECT_EQ(obj(PODS[3]).handler(), OBJ_DYING1);
 
     // Under the clear-all flag an attached pod explodes without points.
     hm.put8(C + 6, 5);
@@ -1053,7 +1055,7 @@ TEST_F(Type44Test, LeaderSpawnsEveryFortyFramesAndEndsWhenAllAreGone) {
     EXPECT_EQ(obj(L).handler(), LEADER) << "members still counted";
     hm.put8(L + 34, 0);
     ASSERT_TRUE(frame(LEADER, L).done());
-    EXPECT_EQ(obj(L).handler(), DYING);
+    EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
     // The spawned ones gone but replacements still counted: it waits; under clear-all it ends.
     put_obj(hm, 6, 0, obj(L).handler(LEADER));
     hm.put8(L + 32, 0);
@@ -1069,7 +1071,7 @@ TEST_F(Type44Test, LeaderSpawnsEveryFortyFramesAndEndsWhenAllAreGone) {
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(frame(LEADER, L).done());
     hm.put8(RAM_GAME_FLAGS, 0);
-    EXPECT_EQ(obj(L).handler(), DYING);
+    EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
 }
 
 // The nearer player decides the side: 200 degrees (player below the entry
@@ -1213,8 +1215,8 @@ TEST_F(Type44Test, DestroyedMemberLeavesAReplacement) {
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
         EXPECT_EQ(obj(obj_addr(3, 0)).pixel_x(), 224);
         EXPECT_EQ(hm.ram16(obj_addr(3, 0) + 88), 7);
-        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == POPUP, k.popup);
-        EXPECT_EQ(obj(M).handler(), DYING);
+        EXPECT_EQ(!obj_is_free(hm, 0, 0) && obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP, k.popup);
+        EXPECT_EQ(obj(M).handler(), OBJ_DYING1);
         if (!k.replaced) {
             EXPECT_TRUE(obj_is_free(hm, 5, 1));
             EXPECT_EQ(hm.ram8(L + 34), 3);
@@ -1275,7 +1277,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     hm.put32(M + 58, fix(-100));
     hm.put8(M + 7, 0x10);
     ASSERT_TRUE(frame(MEMBER, M).done());
-    EXPECT_EQ(obj(M).handler(), DYING);
+    EXPECT_EQ(obj(M).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram8(L + 32), 2);
     EXPECT_EQ(hm.ram8(L + 34), 2);
     EXPECT_EQ(obj(L).flags() & 0x03, 0x03);
@@ -1290,7 +1292,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
     EXPECT_EQ(hm.ram8(L + 34), 1);
     EXPECT_EQ(obj(M).colour(), 0x2C);
     ASSERT_FALSE(obj_is_free(hm, 0, 0));
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), POPUP) << "the bonus shows";
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_SCORE_POPUP) << "the bonus shows";
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 10000u);
     // Caught under clear-all, last or not: it ends there, in its base colour.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
@@ -1299,7 +1301,7 @@ TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {
         hm.put8(L + 32, left);
         put_obj(hm, 5, 0, member(0, 200, 100).colour(0x40).base_colour(0x2C));
         ASSERT_TRUE(frame(MEMBER, M).done()) << int(left);
-        EXPECT_EQ(obj(M).handler(), DYING) << int(left);
+        EXPECT_EQ(obj(M).handler(), OBJ_DYING1) << int(left);
         EXPECT_EQ(obj(M).colour(), 0x2C) << int(left);
     }
     hm.put8(RAM_GAME_FLAGS, 0);

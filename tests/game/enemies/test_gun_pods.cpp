@@ -5,6 +5,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -40,7 +41,6 @@ constexpr uint32_t DROPPER_ATTACK = 0x0EA0B0, SCALED_ATTACK = 0x0EA7B2;
 constexpr uint32_t TILE = 0x0E0000;
 // Objects and states.
 constexpr uint32_t SHOT = 0x0D9092, AIMED_SHOT = 0x0D9224;
-constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint32_t ME = obj_addr(5, 0), CHILD = obj_addr(5, 1), GRANDCHILD = obj_addr(5, 2);
 
 uint32_t shot_slot(uint32_t n) { return obj_addr(9, n); }
@@ -134,7 +134,7 @@ protected:
         pool_all_free(hm);
         put_obj(hm, 5, 0, GameObj(o).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(400)).pos_y(fix(300)));
         ASSERT_TRUE(call(row, ME).done());
-        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
         for (const uint32_t g : {3u, 4u, 9u, 10u}) EXPECT_TRUE(handlers_in_group(g).empty()) << g;
     }
     std::vector<uint32_t> handlers_in_group(uint32_t g) const {
@@ -283,7 +283,7 @@ TEST_F(GunPod, DestructionSpreadFoldsAroundTheCircle) {
         put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
         const RowResult r = call(POD, ME);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), 300u);
         EXPECT_EQ(obj(ME).fire_point(), POD_OFFSETS + 4 * 6) << "points at the frame's offset pair";
         for (uint32_t i = 0; i < 3; i++) {
@@ -318,7 +318,7 @@ TEST_F(GunPod, DestructionWithoutSpreadLeavesOnlyTheFlash) {
         put_obj(hm, 5, 0, pod(1, 0, 2).hp(k.clear_all ? fix(1) : 0).aux(5));
         ASSERT_TRUE(call(POD, ME).done()) << k.what;
         EXPECT_EQ(handlers_in_group(9), std::vector<uint32_t>{FLASH_START}) << k.what;
-        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), k.want_score) << k.what;
         EXPECT_EQ(obj(ME).aux(), k.clear_all ? 5 : 0) << "a clear-all skips the aim";
     }
@@ -328,7 +328,7 @@ TEST_F(GunPod, FailedSpreadShotEndsThePodWithoutItsFlash) {
     fill_shot_groups(2);
     put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
     ASSERT_TRUE(call(POD, ME).done());
-    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(shot_slot(0)).handler(), SHOT);
     EXPECT_EQ(obj(shot_slot(1)).handler(), SHOT);
     EXPECT_EQ(handlers_in_group(9).size(), 32u) << "nothing else was placed";
@@ -442,7 +442,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         g = obj(e);
         EXPECT_EQ(g.x(), int32_t(fix(100 - k.offset - 2) + vx));
         EXPECT_EQ(g.y(), int32_t(fix(50 - k.offset + 4) + vy));
-        EXPECT_EQ(g.handler(), DYING);
+        EXPECT_EQ(g.handler(), OBJ_DYING1);
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     group(4, 0);
     ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
     EXPECT_EQ(obj(ME).timer_byte(), 5);
-    EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
+    EXPECT_EQ(obj(GRANDCHILD).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 400u);
 
     ASSERT_TRUE(call(CARRIER, ME).done());
@@ -493,12 +493,12 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     EXPECT_EQ(blast.x(), fix(128));
     EXPECT_EQ(blast.y(), fix(76));
     EXPECT_EQ(obj(ME).timer_byte(), 0);
-    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 400u) << "nothing for the carrier itself";
 
     // Its drawer goes with it.
     ASSERT_TRUE(call(DRAWER, CHILD).done());
-    EXPECT_EQ(obj(CHILD).handler(), DYING);
+    EXPECT_EQ(obj(CHILD).handler(), OBJ_DYING1);
 
     // The weak point's hit points compare as a whole signed long.
     for (const auto& [hp, blows] : {std::pair{int32_t(0x00008000), false}, std::pair{-fix(1), true}}) {
@@ -551,7 +551,7 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         EXPECT_EQ(obj(obj_addr(blasts, 0)).x(), fix(128));
         EXPECT_EQ(obj(obj_addr(blasts, 0)).y(), fix(76));
         EXPECT_EQ(obj(ME).timer_byte(), 0);
-        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
     }
 }
 
@@ -610,7 +610,7 @@ TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
 TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     group(4);
     hm.put8(ME + OBJ_COLOUR, 0x40);
-    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(ME + OBJ_BASE_COLOUR, 0x21);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     ASSERT_TRUE(call(CARRIER, ME).done());
     EXPECT_EQ(score(1), 200u);
@@ -619,19 +619,19 @@ TEST_F(HatchCarrier, CaughtByTheVortexItEndsWithItsChildrenAndIsPulledIn) {
     EXPECT_TRUE(obj(ME).handler() == COLL_STATE_VORTEX || obj(ME).handler() == COLL_STATE_VORTEX_END)
         << hex(obj(ME).handler());
     ASSERT_TRUE(call(DRAWER, CHILD).done());
-    EXPECT_EQ(obj(CHILD).handler(), DYING);
+    EXPECT_EQ(obj(CHILD).handler(), OBJ_DYING1);
     ASSERT_TRUE(call(WEAK, GRANDCHILD).done());
-    EXPECT_EQ(obj(GRANDCHILD).handler(), DYING);
+    EXPECT_EQ(obj(GRANDCHILD).handler(), OBJ_DYING1);
 
     // Under clear-all it just ends, with its colour put back all the same.
     group(4);
     hm.put8(ME + OBJ_COLOUR, 0x40);
-    hm.put8(ME + ENEMY_BASE_COLOUR, 0x21);
+    hm.put8(ME + OBJ_BASE_COLOUR, 0x21);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call(CARRIER, ME).done());
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, 0);
-    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(ME).colour(), 0x21);
     EXPECT_EQ(score(1), 400u);
 }
@@ -658,7 +658,7 @@ TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
         for (uint32_t s = 0; s < 32; s++) shots += obj(shot_slot(s)).handler() == SHOT;
         EXPECT_EQ(shots, k.want_shots) << k.what;
         EXPECT_EQ(!obj_is_free(hm, 3, 0), k.want_explosion) << k.what;
-        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(ME).timer_byte(), 0);
     }
 }
@@ -742,7 +742,7 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     EXPECT_EQ(obj(F).y(), fix(52));
     EXPECT_EQ(sprites_drawn(), 1u);
     ASSERT_TRUE(call(0x0E9556, F).done());
-    EXPECT_EQ(obj(F).handler(), DYING);
+    EXPECT_EQ(obj(F).handler(), OBJ_DYING1);
 
     // A carrier that has ended takes its flash with it.
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME));
@@ -750,7 +750,7 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     hm.put8(ME + 6, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(call(0x0E9556, F).done());
-    EXPECT_EQ(obj(F).handler(), DYING);
+    EXPECT_EQ(obj(F).handler(), OBJ_DYING1);
     EXPECT_EQ(sprites_drawn(), 0u);
     hm.put8(ME + 6, 3);
 
@@ -945,7 +945,7 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     EXPECT_EQ(word(e + 88), 180);
     EXPECT_EQ(word(e + 96), 5);
     EXPECT_EQ(obj(ME).timer_byte(), 0);
-    EXPECT_EQ(obj(ME).handler(), DYING);
+    EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
 }
 
 TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
@@ -1011,7 +1011,7 @@ TEST_F(Droppers, ScaledStartSpawnsItsDrawerOrEnds) {
         put_obj(hm, 5, 0, GameObj{}.handler(SCALED_START).x(fix(120)).y(fix(50)));
         ASSERT_TRUE(call(SCALED_START, ME).done());
         if (!room) {
-            EXPECT_EQ(obj(ME).handler(), DYING);
+            EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
             continue;
         }
         EXPECT_EQ(obj(obj_addr(6, 7)).handler(), SCALED_DRAWER_START);
@@ -1093,7 +1093,7 @@ TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
         EXPECT_EQ(word(e + 96), 7);
         EXPECT_EQ(score(0), k.want_score);
         EXPECT_EQ(obj(ME).timer_byte(), 0);
-        EXPECT_EQ(obj(ME).handler(), DYING);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
     }
     pool_all_free(hm);
     fill_group(hm, 9);
@@ -1117,7 +1117,7 @@ TEST_F(Droppers, DrawersDrawBothAndEndWithTheirDropper) {
         hm.put8(ME + 6, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(call(drawer, CHILD).done());
-        EXPECT_EQ(obj(CHILD).handler(), DYING);
+        EXPECT_EQ(obj(CHILD).handler(), OBJ_DYING1);
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     }
 }
@@ -1303,7 +1303,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
             EXPECT_EQ(obj(obj_addr(3, 0)).y(), fix(k.blast_y));
             EXPECT_EQ(word(obj_addr(3, 0) + 88), 0);
             EXPECT_EQ(word(obj_addr(3, 0) + 96), 0);
-            EXPECT_EQ(obj(ME).handler(), DYING);
+            EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
             continue;
         }
         EXPECT_EQ(obj(ME).colour(), 0x22);
@@ -1337,7 +1337,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
                 GameObj{}.handler(row).timer(0).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(400)).pos_y(fix(300)).hp(fix(1))
                     .move_op(0).fire_point(0).param(work_block(5, 0)).frame(TILE).behaviour(0x0E0600).behaviour_timer(5));
         ASSERT_TRUE(call(row, ME).done()) << hex(row);
-        EXPECT_EQ(obj(ME).handler(), DYING) << hex(row);
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1) << hex(row);
     }
 }
 

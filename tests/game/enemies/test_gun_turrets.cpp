@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
@@ -25,7 +26,7 @@ constexpr uint32_t FRAMES = 0x0E0000;       // five one-tile frames, 16 bytes ap
 constexpr uint32_t FIRE_POINTS = 0x0E0100;  // five {dx, dy}
 constexpr uint32_t LISTS = 0x0E0200;        // three firing lists, 64 bytes apart
 constexpr uint32_t TURRET = obj_addr(5, 3);
-constexpr uint32_t EXPLOSION = 0x0DC456, SHOT = 0x0D9224, DYING = 0x0CEE7C;
+constexpr uint32_t EXPLOSION = 0x0DC456, SHOT = 0x0D9224;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t CATCH_FRAME = 0x063F80, PROJECTOR_CATCH_FRAME = 0x05C6BC, THREE_WAY_CATCH_FRAME = 0x05C454;
 constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
@@ -189,7 +190,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
             EXPECT_TRUE(obj_is_free(hm, 3, 0)) << k.what;
             continue;
         }
-        EXPECT_EQ(obj().handler(), DYING) << k.what;
+        EXPECT_EQ(obj().handler(), OBJ_DYING1) << k.what;
         const GameObj e = obj(obj_addr(3, 0));
         EXPECT_EQ(e.handler(), EXPLOSION) << k.what;
         EXPECT_EQ(e.parent(), TURRET);
@@ -406,7 +407,7 @@ TEST_F(Turret, SubStateAboveThreeDeclinesAndOffScreenEndsQuietly) {
     put_obj(hm, 5, 3, turret(T120, 1, -65, 100));
     const RowResult r = call(T120);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj().handler(), DYING);
+    EXPECT_EQ(obj().handler(), OBJ_DYING1);
     EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "no explosion";
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
 }
@@ -437,11 +438,11 @@ TEST_F(Turret, HiddenBlockIsATargetOnlyAndShowsOnlyWhileFlashing) {
     EXPECT_EQ(obj().handler(), HIDDEN);
     put_obj(hm, 5, 3, turret(HIDDEN, 0).timer(OBJ_OFFSCREEN_CHECK).pos_x(fix(500)));
     ASSERT_TRUE(call(HIDDEN).done());
-    EXPECT_EQ(obj().handler(), DYING);
+    EXPECT_EQ(obj().handler(), OBJ_DYING1);
     put_obj(hm, 5, 3, turret(HIDDEN, 0));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call(HIDDEN).done());
-    EXPECT_EQ(obj().handler(), DYING);
+    EXPECT_EQ(obj().handler(), OBJ_DYING1);
 }
 
 // ---- projector turrets and their hazards ------------------------------------------
@@ -605,7 +606,7 @@ TEST_F(Projector, HazardsArePlacedAlongTheDegreeTablesAndOnlyTheVisibleOnesDraw)
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_START, k.drawn) << hex(k.main);
         ASSERT_TRUE(call(k.main, HAZARD).done());
-        EXPECT_EQ(obj(HAZARD).handler(), DYING) << hex(k.main);
+        EXPECT_EQ(obj(HAZARD).handler(), OBJ_DYING1) << hex(k.main);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -24,7 +25,7 @@ using namespace tq_test;
 constexpr uint32_t AIRBORNE = 0x0D6BD8, LANDED = 0x0D6CEC, TURNING = 0x0D6DCC, FIRING = 0x0D6E98, GUNNER_END = 0x0D70A0;
 constexpr uint32_t APPROACH = 0x0D7306, HOVER = 0x0D740E, RUN = 0x0D747E, FLYER_END = 0x0D7570;
 constexpr uint32_t C_APPROACH = 0x0D76F4, C_HOVER = 0x0D77C4, C_LEAVE = 0x0D78C0, C_END = 0x0D79B0;
-constexpr uint32_t SHOT = 0x0D901A, FLAME = 0x0CD504, CENTRE_SHOT = 0x0CD956, DEBRIS = 0x13E4EE;
+constexpr uint32_t SHOT = 0x0D901A, FLAME = 0x0CD504, CENTRE_SHOT = 0x0CD956;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;
 constexpr uint32_t MUZZLES = 0x0D71C0;
@@ -435,7 +436,7 @@ TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 300u);
     EXPECT_EQ(me().handler(), GUNNER_END);
     EXPECT_EQ(played(r), std::vector<uint8_t>{12 + 83}) << "the death sound by the hooked rule";
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
     ASSERT_TRUE(tick(GUNNER_END).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
 
@@ -464,7 +465,7 @@ TEST_F(GunnerFlyers, GunnerEndsByTheStatSchemeAndIsFreedOffTheArea) {
             } else {
                 EXPECT_EQ(me().handler(), GUNNER_END);
                 EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-                EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+                EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
             }
         }
     }
@@ -674,7 +675,7 @@ TEST_F(GunnerFlyers, WaypointFlyerEndsByTheStatSchemeAndKeepsItsFrameWhenCaught)
             ASSERT_TRUE(r.done());
             EXPECT_EQ(me().handler(), FLYER_END);
             EXPECT_EQ(played(r), std::vector<uint8_t>{12});
-            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), DEBRIS);
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_FRAGMENT);
             hm.put8(RAM_GAME_FLAGS, 0);
         }
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);

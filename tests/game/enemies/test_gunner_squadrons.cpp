@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -29,7 +32,6 @@ constexpr uint32_t DIRS1 = 0x0F10E4, ANIM2 = 0x0F1762, ANIM2_ARMED = 0x0F1768, F
 constexpr uint32_t ANIM_FAN = 0x0F2824, ANIM_FAN_FIRED = 0x0F2860;
 
 constexpr uint32_t BLAST = 0x0DC486, BLAST_FAN = 0x0DC56E, SHOT = 0x0D9092;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400, SCRIPTS = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -113,7 +115,7 @@ TEST_F(Gunners, LeadersSpawnPlaceAndSpaceTheirMembersOrOnlyWaitForThem) {
         for (const uint8_t n : {1, 0}) {
             put_obj(hm, 7, 0, GameObj{}.handler(l).player_index(n));
             ASSERT_TRUE(call(l, LEADER).done());
-            EXPECT_EQ(obj(LEADER).handler(), n ? l : DYING) << hex(l);
+            EXPECT_EQ(obj(LEADER).handler(), n ? l : OBJ_DYING1) << hex(l);
         }
     }
 }
@@ -446,7 +448,7 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
     for (const Case& k : cases) {
         pool_all_free(hm);
         if (k.group0_full)
-            for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, 0, s, GameObj{}.handler(DYING));
+            for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, 0, s, GameObj{}.handler(OBJ_DYING1));
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
@@ -468,8 +470,8 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
             EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200) << k.what;
             EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7) << k.what << ": drifting on at the member's speed";
         }
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
-        EXPECT_TRUE(live(1, POPUP).empty() && live(1, ITEM).empty()) << k.what << ": group 0 only";
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
+        EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty() && live(1, OBJ_STATE_ITEM).empty()) << k.what << ": group 0 only";
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
@@ -487,7 +489,7 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     leader(1);
     put_obj(hm, 5, 0, member(MAIN2, 1));
     ASSERT_TRUE(call(MAIN2).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(live(3, BLAST).size(), 1u);
     EXPECT_EQ(count(), 1) << "not counted down";
     // The other families under the flag, last or not: a blast and counted down,
@@ -500,10 +502,10 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
             leader(members);
             put_obj(hm, 5, 0, member(main, 1).item(6).hit_by(2).hit_partner(PLAYER_RECS[0]));
             ASSERT_TRUE(call(main).done());
-            EXPECT_EQ(obj(MEMBER).handler(), DYING);
+            EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
             EXPECT_EQ(live(3, blast).size(), 1u);
-            EXPECT_TRUE(live(0, ITEM).empty());
-            EXPECT_TRUE(live(0, POPUP).empty());
+            EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
+            EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
             EXPECT_EQ(count(), members - 1);
             EXPECT_EQ(score(0), 0u);
         }
@@ -516,13 +518,13 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
         leader(members);
         put_obj(hm, 5, 0, member(MAIN2, 1).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6));
         ASSERT_TRUE(call(MAIN2).done());
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), 500u);
         EXPECT_EQ(score(1), 0u);
         EXPECT_EQ(live(3, BLAST).size(), 1u);
         EXPECT_EQ(count(), members - 1);
-        EXPECT_TRUE(live(0, POPUP).empty());
-        EXPECT_TRUE(live(0, ITEM).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -614,7 +616,7 @@ TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{MEMBER, MEMBER + OBJ_SIZE - 1}, {LEADER, LEADER + OBJ_SIZE - 1}}))
             << "its frame ends there: not drawn, on no list";
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(obj(LEADER).flags() & 1, 1) << "escape flag";
         EXPECT_EQ(score(0), 0u);

@@ -6,7 +6,9 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -15,7 +17,6 @@ using namespace tq_test;
 
 constexpr uint32_t SHIP = 0x1049C4, HOMING = 0x104DC0, SECOND_SCRIPT = 0x104E40;
 constexpr uint32_t BIG_BLAST = 0x0DC5B6, SMALL_BLAST = 0x0DC49A, SHOT = 0x0D9092, PROJECTILE = 0x0DA0D6;
-constexpr uint32_t POPUP = 0x117B44, DYING = 0x0CEE7C;
 constexpr uint32_t LIST = 0x0E1000, FRAMES = 0x0E0000, BAD_SCRIPT = 0x0E2000;
 constexpr uint32_t O = obj_addr(5, 0), SHOT_OWNER = obj_addr(1, 5);
 constexpr uint32_t SHIP_COLOUR = 34, VOLLEY = 35, PHASE = 78;
@@ -84,7 +85,7 @@ TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
         EXPECT_EQ(e.y(), fix(100 + 38));
         EXPECT_EQ(hm.ram16(blast + 88), 200);
         EXPECT_EQ(hm.ram16(blast + 96), 3);
-        EXPECT_TRUE(live(0, POPUP).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
         EXPECT_EQ(score(1), 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "nothing more that frame";
         EXPECT_EQ(g.move_count(), 50);
@@ -118,7 +119,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         g.hp(k.destroyed ? k.hp : fix(1)).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
         ASSERT_TRUE(tick().done());
         EXPECT_EQ(score(1), k.destroyed ? 6000u : 0u);
-        const std::vector<uint32_t> popups = live(0, POPUP);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
         ASSERT_EQ(popups.size(), k.destroyed ? 1u : 0u);
         if (k.destroyed) {
             EXPECT_EQ(at(popups[0]).param(), 6000u);
@@ -135,7 +136,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
             EXPECT_EQ(e.y(), fix(100 + dy[i]));
             EXPECT_EQ(hm.ram16(blast + 96), 3);
         }
-        EXPECT_EQ(at(O).handler(), DYING);
+        EXPECT_EQ(at(O).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(at(O)), 0);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -145,8 +146,8 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
     GameObj g = at(O);
     g.hp(0).hit_by(1).hit_partner(SHOT_OWNER).write(hm, O);
     ASSERT_TRUE(tick().done());
-    EXPECT_TRUE(live(1, POPUP).empty());
-    EXPECT_EQ(at(O).handler(), DYING);
+    EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
+    EXPECT_EQ(at(O).handler(), OBJ_DYING1);
 }
 
 TEST_F(Gunship, ItLeavesPastItsWorldXRangeOnlyWithItsCheckOn) {
@@ -159,7 +160,7 @@ TEST_F(Gunship, ItLeavesPastItsWorldXRangeOnlyWithItsCheckOn) {
         put_ship(2, k.x);
         set(7, k.check ? 0x10 : 0);
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(at(O).handler(), k.leaves ? DYING : SHIP);
+        EXPECT_EQ(at(O).handler(), k.leaves ? OBJ_DYING1 : SHIP);
         EXPECT_EQ(sub(at(O)), k.leaves ? 0 : 2);
         EXPECT_TRUE(obj_is_free(hm, 3, 0));
     }

@@ -5,7 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/hanging_press.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
@@ -430,10 +432,10 @@ TEST_F(Press, AWreckPieceTakesItsFrameAndGoesOnToItsEnd) {
         bool drawn;
     };
     const Case cases[] = {
-        {"no vortex", 0, 0, 100, 0x0CEF44, false},
-        {"the vortex out of reach", 0, 2, 294 - 10 + 8 + 1, 0x0CEF44, false},
-        {"the vortex", 0, 2, 294 - 10 + 8, 0x0CBC78, true},
-        {"cleared", 0x20, 2, 100, 0x0CEE7C, false},
+        {"no vortex", 0, 0, 100, COLL_STATE_DYING_OFF_VORTEX, false},
+        {"the vortex out of reach", 0, 2, 294 - 10 + 8 + 1, COLL_STATE_DYING_OFF_VORTEX, false},
+        {"the vortex", 0, 2, 294 - 10 + 8, COLL_STATE_VORTEX, true},
+        {"cleared", 0x20, 2, 100, OBJ_DYING1, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "tests/game/enemies/ground_fixture.h"
+#include "game/core/obj_pool.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x10524A, TICK = 0x105268, RECORD = 0x1052BA, DYING = 0x0CEE7C;
+constexpr uint32_t START = 0x10524A, TICK = 0x105268, RECORD = 0x1052BA;
 constexpr uint32_t PARENT = obj_addr(5, 7), PIECE = obj_addr(9, 2);
 constexpr uint32_t SHOOTER = obj_addr(1, 4);
 
@@ -127,7 +128,7 @@ TEST_F(HitBoxRelay, ThePieceEndsWhenItsParentsAliveByteIsZeroEvenWithNoHitPoints
         parent(0);
         const uint32_t o = piece(hp, 0x40);
         ASSERT_TRUE(run_obj(TICK, o).done());
-        EXPECT_EQ(at(o).handler(), DYING);
+        EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         EXPECT_EQ(at(o).pixel_x(), 120) << "not moved";
         EXPECT_EQ(at(o).hp(), hp);
         EXPECT_EQ(at(PARENT).hp(), fix(20)) << "no kill handed on";

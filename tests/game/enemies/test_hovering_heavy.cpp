@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/obj_1000DE.h"
@@ -22,7 +24,6 @@ constexpr uint32_t BLAST_START = 0x100B94, BLAST = 0x0E60EA, CRATER_START = 0x10
 constexpr uint32_t TURRET_RECORD = 0x100228, TURRET_LIST = 0x100248, SHADOW_RECORD = 0x100278, SHADOW_LIST = 0x10036A;
 constexpr uint32_t SHARED_RECORD = 0x1086FC, DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, WRECK_KINDS = 0x1005C2;
 constexpr uint32_t BLAST_LIST = 0x0E612A, TURRET_TOP_FRAME = 0x065A68, TURRET_EXPLOSION = 0x0DC43E;
-constexpr uint32_t DYING = 0x0CEE7C, VORTEX_END = 0x0CEF44;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, RECORDS = 0x0E3000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -154,7 +155,7 @@ TEST_F(HoverPieces, AShotDownOrClearedTurretTellsTheBodyAndExplodes) {
                                                  .hit_partner(k.hit_by == 1 ? shooter : PLAYER_RECS[0])
                                                  .x(fix(150) | 0x8000).y(fix(70)).heading(0x12345678).move_speed(0x9ABC0000));
         ASSERT_TRUE(run_obj(TURRET, o).done());
-        EXPECT_EQ(at(o).handler(), DYING);
+        EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         EXPECT_EQ(at(BODY).timer_byte(), 3) << "not 0: the shadow stays";
         EXPECT_EQ(score(0) + score(1), k.points);
         EXPECT_EQ(score(k.hit_by == 1 ? 1 : 0), k.points);
@@ -178,7 +179,7 @@ TEST_F(HoverPieces, AfterTheBodyHasEndedTheTurretWaitsUntilItIsPastXMinus80) {
         const uint32_t o = put_obj(hm, 3, 1, GameObj{}.handler(TURRET).parent(BODY).hp(0).hit_by(2)
                                                  .hit_partner(PLAYER_RECS[0]).x(fix(x)).frame(frame(1)));
         ASSERT_TRUE(run_obj(TURRET, o).done());
-        EXPECT_EQ(at(o).handler(), x < -80 ? DYING : TURRET);
+        EXPECT_EQ(at(o).handler(), x < -80 ? OBJ_DYING1 : TURRET);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(score(0), 0u) << "no points while it waits";
         EXPECT_EQ(at(BODY).timer_byte(), 0);
@@ -255,7 +256,7 @@ TEST_F(HoverPieces, TheShadowEndsWithTheBodyAndDeclinesAnUndrawableFrameBeforeIt
     body(120, 100, 0);
     const uint32_t o = put_obj(hm, 3, 2, GameObj{}.handler(SHADOW).parent(BODY).behaviour(SHADOW_LIST).behaviour_timer(2));
     ASSERT_TRUE(run_obj(SHADOW, o).done());
-    EXPECT_EQ(at(o).handler(), DYING);
+    EXPECT_EQ(at(o).handler(), OBJ_DYING1);
     EXPECT_EQ(at(o).behaviour_timer(), 2);
 
     // A grid frame of 0 rows reads as 65536 of them.
@@ -333,7 +334,7 @@ TEST_F(HoverPieces, ADropFallsToY180ThenSplashesAndEndsWithItsList) {
         EXPECT_EQ(g.y() & 0xFFFF, 0);
         EXPECT_EQ(g.behaviour(), k.cursor_after);
         EXPECT_EQ(g.timer_byte(), k.splashing || k.cursor_after == SPLASH_LIST ? 1 : 0);
-        EXPECT_EQ(g.handler(), k.ends ? DYING : DROP);
+        EXPECT_EQ(g.handler(), k.ends ? OBJ_DYING1 : DROP);
         EXPECT_EQ(drawn_sprites(hm).size(), k.ends ? 0u : 1u);
     }
 }
@@ -452,7 +453,7 @@ TEST_F(Wreckage, APieceFliesUnderGravityAndLeavesACraterWhereItLandsAtY175) {
             EXPECT_TRUE(live(5, CRATER_START).empty());
             continue;
         }
-        EXPECT_EQ(g.handler(), DYING);
+        EXPECT_EQ(g.handler(), OBJ_DYING1);
         EXPECT_EQ(g.move_rem_y(), 0x00030000);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
@@ -519,7 +520,7 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         switch (k.how) {
         case SHOT:
         case CLEARED: {
-            EXPECT_EQ(g.handler(), DYING);
+            EXPECT_EQ(g.handler(), OBJ_DYING1);
             if (k.group10_full) {
                 EXPECT_TRUE(live(9, BLAST_START).empty());
                 EXPECT_TRUE(blasts.empty());
@@ -536,14 +537,14 @@ TEST_F(Wreckage, APieceShotDownClearedSwallowedOrOffScreenEndsItsOwnWay) {
         }
         case SWALLOWED:
         case SWALLOWED_CLEARED:
-            EXPECT_EQ(g.handler(), k.how == SWALLOWED ? VORTEX_END : DYING);
+            EXPECT_EQ(g.handler(), k.how == SWALLOWED ? COLL_STATE_DYING_OFF_VORTEX : OBJ_DYING1);
             EXPECT_EQ(g.colour(), 202);
             EXPECT_EQ(g.pixel_y(), 0);
             EXPECT_EQ(g.pos_y(), fix(80)) << "not moved";
             EXPECT_TRUE(blasts.empty());
             break;
         case OFF_SCREEN:
-            EXPECT_EQ(g.handler(), DYING);
+            EXPECT_EQ(g.handler(), OBJ_DYING1);
             EXPECT_TRUE(blasts.empty());
             EXPECT_TRUE(live(5, CRATER_START).empty());
             break;
@@ -651,7 +652,7 @@ TEST_F(HoverPieces, ACraterDrawsItselfAndItsFlamesEitherSideAndEndsOnAHeldList) 
         frames.push_back(drawn_sprites(hm));
         const GameObj g = at(o);
         if (n == 2) {
-            EXPECT_EQ(g.handler(), DYING) << "the hold marker leaves the count at 0";
+            EXPECT_EQ(g.handler(), OBJ_DYING1) << "the hold marker leaves the count at 0";
             EXPECT_EQ(r.regs.d[0], (0x00004000u & 0xFFFF0000) | 0x8000);
             break;
         }

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -18,8 +21,8 @@ using namespace tq_test;
 constexpr uint32_t BODY = 0x0F5AFE, ARM_START = 0x0F5CF6, ARM = 0x0F5D58, LEADER_WAIT = 0x0F618A, MEMBER = 0x0F61C8;
 constexpr uint32_t BODY_REC = 0x0F5C12, ARM_REC = 0x0F6028, ARM_ENTRY = 0x0F6060, LOOSE_ARM = 0x063A20;
 constexpr uint32_t MEMBER_REC = 0x0F64D4, FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
-constexpr uint32_t EXPLOSION = 0x0DC486, HAND_SHOT = 0x0DA64C, SHOT = 0x0D9092, POPUP = 0x117B44, ITEM = 0x117C28;
-constexpr uint32_t DYING = 0x0CEE7C, OFF_VORTEX = 0x0CEF44, CAUGHT_END = 0x0CEEBC;
+constexpr uint32_t EXPLOSION = 0x0DC486, HAND_SHOT = 0x0DA64C, SHOT = 0x0D9092;
+constexpr uint32_t CAUGHT_END = 0x0CEEBC;
 constexpr uint32_t FRAMES = 0x0E0000, CHAIN = 0x0E0400, ARM_TABLE = 0x0E0500, WAIT_SCRIPT = 0x0E0600;
 constexpr uint32_t NO_OFFSET = 0x0E0700;  // fire point {0, 0}
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -261,7 +264,7 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     hm.put32(A + JOINTS + 12, deg(211, 0x4000));
     put_obj(hm, 5, 1, obj(A).x(fix(40)).y(fix(50)));
     ASSERT_TRUE(run_obj(ARM, A).done());
-    EXPECT_EQ(obj(A).handler(), DYING);
+    EXPECT_EQ(obj(A).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
     EXPECT_EQ(byte(A, 6), 0);
     const std::vector<uint32_t> blasts = live(3, EXPLOSION);
@@ -275,7 +278,7 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     pair();
     hm.put8(P + LIFE, 255);
     ASSERT_TRUE(run_obj(ARM, A).done());
-    EXPECT_EQ(obj(A).handler(), OFF_VORTEX);
+    EXPECT_EQ(obj(A).handler(), COLL_STATE_DYING_OFF_VORTEX);
     EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
     EXPECT_TRUE(live(3, EXPLOSION).empty());
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -342,7 +345,7 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(byte(P, LIFE), k.life);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPLOSION), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(176));
@@ -351,7 +354,7 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
         ASSERT_EQ(items.size(), k.item_upper ? 1u : 0u);
         if (k.item_upper == 1) { EXPECT_EQ(obj(items[0]).param(), (blasts[0] & 0xFFFFFF00) | 5); }
         if (k.item_upper > 1) { EXPECT_EQ(obj(items[0]).param(), k.item_upper | 5); }
-        if (!k.vortex) { EXPECT_EQ(obj(P).handler(), DYING); }
+        if (!k.vortex) { EXPECT_EQ(obj(P).handler(), OBJ_DYING1); }
     }
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -448,7 +451,7 @@ TEST_F(Retaliators, TheLeaderWaitsUntilNoMemberIsLeftAndReturnsPastItsCaller) {
         native_regs_t in{};
         const RowResult r = run_fn(LEADER_WAIT, LEAD, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(LEAD).handler(), members ? LEADER_WAIT : DYING);
+        EXPECT_EQ(obj(LEAD).handler(), members ? LEADER_WAIT : OBJ_DYING1);
         EXPECT_EQ(r.regs.d[0], in.d[0]);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
         EXPECT_EQ(r.regs.a[1], in.a[1]);
@@ -571,14 +574,14 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
     } cases[] = {
         // Without an item D0 keeps what the item's parameter would have been made from.
         {"caught, no item", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 0, CAUGHT_END, 0},
-        {"destroyed, no item", false, false, 0, 150, 3, 0, 300, 0, true, false, 0, DYING, 0},
+        {"destroyed, no item", false, false, 0, 150, 3, 0, 300, 0, true, false, 0, OBJ_DYING1, 0},
         {"caught", true, false, fix(2), 150, 3, 0, 0, 300, false, false, 2, CAUGHT_END},
         {"caught last", true, false, fix(2), 150, 1, 0, 0, 3300, false, true, 1, CAUGHT_END},
-        {"caught under clear-all", true, true, fix(2), 150, 1, 0, 0, 300, false, false, 0, DYING},
-        {"destroyed", false, false, 0, 150, 3, 0, 300, 0, true, false, 3, DYING},
-        {"destroyed last", false, false, 0, 150, 1, 0, 3300, 0, true, true, 1, DYING},
-        {"destroyed last after an escape", false, false, 0, 150, 1, FORM_ESCAPED, 300, 0, true, false, 3, DYING},
-        {"cleared", false, true, fix(2), 150, 1, 0, 0, 0, true, false, 0, DYING},
+        {"caught under clear-all", true, true, fix(2), 150, 1, 0, 0, 300, false, false, 0, OBJ_DYING1},
+        {"destroyed", false, false, 0, 150, 3, 0, 300, 0, true, false, 3, OBJ_DYING1},
+        {"destroyed last", false, false, 0, 150, 1, 0, 3300, 0, true, true, 1, OBJ_DYING1},
+        {"destroyed last after an escape", false, false, 0, 150, 1, FORM_ESCAPED, 300, 0, true, false, 3, OBJ_DYING1},
+        {"cleared", false, true, fix(2), 150, 1, 0, 0, 0, true, false, 0, OBJ_DYING1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -591,7 +594,7 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(count(), k.members - 1);
         EXPECT_EQ(obj(M).handler(), k.state);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION), popups = live(0, POPUP), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPLOSION), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(items.size(), k.item_upper ? 1u : 0u);
@@ -624,7 +627,7 @@ TEST_F(Retaliators, LeavingTheScreenCancelsTheBonusAndAnUnknownSubStateDeclines)
     put_obj(hm, 5, 2, member().flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));
     const RowResult r = run_fn(MEMBER, M);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(M).handler(), DYING);
+    EXPECT_EQ(obj(M).handler(), OBJ_DYING1);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(obj(LEAD).flags() & FORM_ESCAPED, FORM_ESCAPED);
     EXPECT_EQ(r.regs.d[0], 0x00008000u);

@@ -4,9 +4,12 @@
 // the shooter a player's approach releases, and the kind-driven flyer.
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
@@ -33,7 +36,6 @@ constexpr uint32_t REC_KD = 0x0F029E, SCRIPT_KD = 0x0F0426, EXIT_A = 0x0F043E, E
 
 constexpr uint32_t BLAST = 0x0DC586, BLAST41 = 0x0DC56E, BLAST42 = 0x0DC43E, BLAST_KD = 0x0DC486;
 constexpr uint32_t SHOT = 0x0D9092, SHOT42 = 0x0DA20E, FRAGMENT = 0x0D9C88;
-constexpr uint32_t POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -198,7 +200,7 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
     EXPECT_TRUE(live(5, REENTRY).empty());
     // Below its line on the next frame: the re-entry splash and an escape, so no group bonus.
     ASSERT_TRUE(call(MAIN5).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_TRUE(escaped());
     EXPECT_EQ(count(), 0);
     const std::vector<uint32_t> splash = live(5, REENTRY);
@@ -219,7 +221,7 @@ TEST_F(Leapers, TypeFiveRisesTurnsAtTheTopWithoutMovingFallsAndEscapesBelowItsLi
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     put_obj(hm, 5, 0, member(MAIN5, 150, 0).pos_y(fix(-2)));
     ASSERT_TRUE(call(MAIN5).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_TRUE(escaped());
 }
 
@@ -293,7 +295,7 @@ TEST_F(Leapers, SplashesScrollWithTheStageAndEndWhenTheirAnimationHolds) {
             frames++;
         }
         EXPECT_EQ(frames, 4) << hex(start);
-        EXPECT_EQ(obj(s).handler(), DYING);
+        EXPECT_EQ(obj(s).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(s).x(), fix(50 - 5)) << "the start frame and four ticks";
     }
 }
@@ -422,7 +424,7 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
         ASSERT_EQ(live(4, k.blast).size(), 1u);
         EXPECT_EQ(obj(live(4, k.blast)[0]).x(), fix(150 + k.dx));
         EXPECT_EQ(obj(live(4, k.blast)[0]).y(), fix(90 + k.dy));
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     }
 }
 
@@ -461,15 +463,15 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         EXPECT_EQ(count(), k.members - 1);
         const std::vector<uint32_t> blasts = live(3, BLAST);
         ASSERT_EQ(blasts.size(), k.bomb ? 0u : 1u);
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        EXPECT_EQ(live(0, ITEM).size(), k.item ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), k.item ? 1u : 0u);
         if (k.bomb) {
             EXPECT_EQ(obj(MEMBER).handler(), COLL_STATE_VORTEX);
             EXPECT_EQ(obj(MEMBER).colour(), obj(MEMBER).base_colour());
             EXPECT_NE(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST) << "drawn before the catch";
             continue;
         }
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(blasts[0]).x(), fix(158));
         EXPECT_EQ(obj(blasts[0]).y(), fix(98) + 0x1234) << "the whole long, fraction too";
         EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
@@ -577,7 +579,7 @@ TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
         EXPECT_EQ(obj(blasts[0]).y(), fix(102));
         EXPECT_EQ(obj(blasts[0]).heading() >> 16, 200);
         EXPECT_EQ(obj(blasts[0]).move_speed() >> 16, 7);
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(count(), 1);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -622,12 +624,12 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     put_obj(hm, 5, 0, scripted(MAIN41).colour(0x40));
     ASSERT_TRUE(call(MAIN41).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(MEMBER).colour(), 0x33);
     hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_TRUE(live(3, BLAST41).empty());
-    ASSERT_EQ(live(0, ITEM).size(), 1u);
-    EXPECT_EQ(obj(live(0, ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
+    ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
+    EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
 }
 
 // A due script step is decoded first; a step that cannot be decoded declines.
@@ -709,7 +711,7 @@ TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimation
     for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN42).done());
     EXPECT_EQ(live(9, SHOT42).size(), 3u) << "one shot a frame over the entry's three frames";
     ASSERT_TRUE(call(MAIN42).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING) << "its animation ended, registered or not";
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1) << "its animation ended, registered or not";
     EXPECT_TRUE(escaped());
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(live(9, SHOT42).size(), 3u);
@@ -764,9 +766,9 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(count(), k.members - 1);
-        ASSERT_EQ(live(0, ITEM).size(), k.item_param ? 1u : 0u);
-        if (k.item_param) { EXPECT_EQ(obj(live(0, ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address"; }
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
+        ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), k.item_param ? 1u : 0u);
+        if (k.item_param) { EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), k.item_param) << "3000 itself, not the popup's address"; }
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
         if (k.vortex) {
             EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
             EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "caught in its base colour";
@@ -871,7 +873,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
             scripted(MAIN_PX).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(6).heading(int32_t(0x01231111)));
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(score(0), 33000u);
-    EXPECT_EQ(obj(live(0, ITEM).at(0)).param(), 6u);
+    EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM).at(0)).param(), 6u);
     EXPECT_EQ(obj(live(3, BLAST).at(0)).x(), fix(174));
     EXPECT_EQ(obj(live(3, BLAST).at(0)).heading() >> 16, 0x123) << "its whole heading";
     // Cleared with hit points left, last or not: the explosion and the count-down only.
@@ -885,9 +887,9 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
         EXPECT_EQ(score(0), 0u) << int(members);
         EXPECT_EQ(count(), members - 1);
         EXPECT_EQ(live(3, BLAST).size(), 1u) << int(members);
-        EXPECT_TRUE(live(0, ITEM).empty()) << int(members);
-        EXPECT_TRUE(live(0, POPUP).empty()) << int(members);
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty()) << int(members);
+        EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty()) << int(members);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
 }
@@ -924,7 +926,7 @@ TEST_F(Leapers, TheProximityShooterArmsOnScreenAndEscapesOffIt) {
         EXPECT_EQ(m.flags(), k.flags_after);
         EXPECT_EQ(escaped(), k.gone);
         EXPECT_EQ(count(), k.gone ? 1 : 2);
-        EXPECT_EQ(m.handler(), k.gone ? DYING : MAIN_PX);
+        EXPECT_EQ(m.handler(), k.gone ? OBJ_DYING1 : MAIN_PX);
         EXPECT_EQ(m.x(), k.gone ? fix(150) : fix(k.x)) << "an escaping member moves its drawn position no more";
         EXPECT_EQ(m.y(), k.gone ? fix(90) : fix(k.y));
     }
@@ -1057,7 +1059,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         }
         if (k.fragments == 2) { EXPECT_EQ(headings, k.headings) << k.heading; }
         EXPECT_EQ(score(0), 33000u);
-        EXPECT_EQ(live(0, POPUP).size(), 1u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
         const GameObj blast = obj(live(3, BLAST_KD).at(0));
         EXPECT_EQ(blast.x(), fix(190));
         EXPECT_EQ(blast.heading() >> 16, k.heading) << "its whole heading";
@@ -1083,10 +1085,10 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     ASSERT_TRUE(call(MAIN_KD).done());
     EXPECT_EQ(score(0), 0u);
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(live(0, POPUP).empty());
-    EXPECT_TRUE(live(0, ITEM).empty());
+    EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
+    EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
     EXPECT_EQ(obj(MEMBER).pixel_x(), 150);
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     hm.put8(RAM_GAME_FLAGS, 0);
 }
 

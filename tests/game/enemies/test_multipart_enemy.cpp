@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
 namespace {
@@ -418,7 +420,7 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(SOUND_DESTROYED + (alt ? SOUND_ALT_SHIFT : 0))});
         EXPECT_EQ(obj(PART).handler(), MP_CORE_FREE);
         const GameObj d = obj(obj_addr(3, 1));
-        EXPECT_EQ(d.handler(), MP_DEBRIS);
+        EXPECT_EQ(d.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(d.parent(), PART);
         EXPECT_EQ(d.param(), (1u << 19) | (1u << 27) | 3u) << "a one-tile frame's size and kind 3";
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
@@ -464,9 +466,9 @@ TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
     EXPECT_EQ(score(0), 10100u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST});
     const GameObj popup = obj(obj_addr(3, 1)), debris = obj(obj_addr(3, 2));
-    EXPECT_EQ(popup.handler(), MP_POPUP);
+    EXPECT_EQ(popup.handler(), OBJ_STATE_SCORE_POPUP);
     EXPECT_EQ(popup.param(), 10000u);
-    EXPECT_EQ(debris.handler(), MP_DEBRIS);
+    EXPECT_EQ(debris.handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST);
     EXPECT_EQ(obj(BODY).hp(), fix(60));
     // The colours ramp toward the death colours over 30 frames in the first free slot.
@@ -501,8 +503,8 @@ TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run_obj(MP_CORE, PART);
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(live(4, MP_POPUP).size(), 1u);
-    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(live(4, OBJ_STATE_SCORE_POPUP).size(), 1u);
+    EXPECT_EQ(live(4, OBJ_STATE_FRAGMENT).size(), 1u);
     ASSERT_TRUE(r.done());
     for (uint32_t a = PAL_RAMP_COLOURS; a < PAL_RAMP_COLOURS + 384 * 16; a++) ASSERT_FALSE(r.changed(a)) << hex(a);
     EXPECT_EQ(obj(PART).handler(), MP_KNOCKED_OFF);
@@ -710,7 +712,7 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(a).handler(), MP_CORE_FREE);
-    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_DEBRIS);
+    EXPECT_EQ(obj(obj_addr(3, 1)).handler(), OBJ_STATE_FRAGMENT);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = obj_addr(3, 1);
     want.a[1] = BODY;
@@ -723,7 +725,7 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     fill_group(3);
     const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
     ASSERT_TRUE(spilled.done());
-    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(live(4, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(spilled.regs.d[0], obj_addr(4, 0));
 }
 
@@ -1125,9 +1127,9 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
         }
         const std::vector<uint32_t> d = draws(seed, 3);
         const uint32_t offsets = uint32_t((hi(d[0]) & 63) - 32) << 24 | uint32_t(((hi(d[1]) & 31) - 16) & 0xFF) << 16;
-        EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
+        EXPECT_EQ(obj(obj_addr(3, 1)).handler(), OBJ_STATE_PUFFS);
         EXPECT_EQ(obj(obj_addr(3, 1)).param(), offsets | 0x0600);
-        EXPECT_EQ(obj(obj_addr(3, 2)).handler(), MP_DEBRIS);
+        EXPECT_EQ(obj(obj_addr(3, 2)).handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(obj(obj_addr(3, 2)).param(), offsets | 2);
         EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST}) << frame;
     }
@@ -1138,7 +1140,7 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
         hm.put32(RAM_RNG_SEED, seed_where(3, [bits](const std::vector<uint32_t>& d) { return (hi(d[2]) & 3) == bits; }));
         const RowResult r = run_obj(MP_SMOKE, S);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_PUFF);
+        EXPECT_EQ(obj(obj_addr(3, 1)).handler(), OBJ_STATE_PUFFS);
         EXPECT_TRUE(r.sound_msgs.empty()) << bits;
     }
     // With group 3 full the puff and the debris go to group 4; the sound is
@@ -1151,8 +1153,8 @@ TEST_F(SmokeEmitter, DyingBodySinksAndPuffsEveryFourthFrame) {
     const RowResult r = run_obj(MP_SMOKE, S);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(live(4, MP_PUFF).size(), 1u);
-    EXPECT_EQ(live(4, MP_DEBRIS).size(), 1u);
+    EXPECT_EQ(live(4, OBJ_STATE_PUFFS).size(), 1u);
+    EXPECT_EQ(live(4, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
 }
 
@@ -1200,12 +1202,12 @@ TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
         EXPECT_EQ(obj(S).pixel_y(), 50);
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000) << "no sinking once gone";
         const GameObj d = obj(obj_addr(4, 0));
-        EXPECT_EQ(d.handler(), MP_DEBRIS) << "in group 4 only";
+        EXPECT_EQ(d.handler(), OBJ_STATE_FRAGMENT) << "in group 4 only";
         EXPECT_EQ(d.param(), 5u);
         EXPECT_TRUE(obj_is_free(hm, 4, 1));
         EXPECT_EQ(!obj_is_free(hm, 3, 1), kill != 0);
         if (kill) {
-            EXPECT_EQ(obj(obj_addr(3, 1)).handler(), MP_POPUP);
+            EXPECT_EQ(obj(obj_addr(3, 1)).handler(), OBJ_STATE_SCORE_POPUP);
             EXPECT_EQ(obj(obj_addr(3, 1)).param(), 20000u);
         }
     }
@@ -1213,8 +1215,8 @@ TEST_F(SmokeEmitter, GoneBodyBurstsAndShowsAnArmourKillsPoints) {
     put_smoke(MP_SMOKE, MP_DYING | MP_GONE | MP_ARMOUR_KILL);
     fill_group(3);
     ASSERT_TRUE(run_obj(MP_SMOKE, S).done());
-    ASSERT_EQ(live(4, MP_POPUP).size(), 1u);
-    EXPECT_EQ(obj(live(4, MP_POPUP)[0]).param(), 20000u);
+    ASSERT_EQ(live(4, OBJ_STATE_SCORE_POPUP).size(), 1u);
+    EXPECT_EQ(obj(live(4, OBJ_STATE_SCORE_POPUP)[0]).param(), 20000u);
 }
 
 // ---- the whole enemy, frame by frame ---------------------------------------------------------
@@ -1277,7 +1279,7 @@ TEST_F(StageTableEnemy, KillThroughTheArmour) {
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_TRUE(obj_is_free(hm, 3, 10));
     EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE_FREE);
-    EXPECT_EQ(parts_in(MP_POPUP).size(), 1u) << "the armour kill's 20000";
+    EXPECT_EQ(parts_in(OBJ_STATE_SCORE_POPUP).size(), 1u) << "the armour kill's 20000";
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 3, 11));
 }
@@ -1337,7 +1339,7 @@ TEST_F(StageTableEnemy, ExitsToTheRight) {
     EXPECT_TRUE(obj_is_free(hm, 5, 0)) << "two frames after it left";
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
     EXPECT_TRUE(obj_is_free(hm, 3, 11));
-    EXPECT_EQ(parts_in(MP_POPUP).size(), 0u) << "no armour kill, no points shown";
+    EXPECT_EQ(parts_in(OBJ_STATE_SCORE_POPUP).size(), 0u) << "no armour kill, no points shown";
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ constexpr uint32_t GUN_START = 0x1140BE, GUN_WAIT = 0x114108, GUN_LEAP = 0x11418
 constexpr uint32_t SHOT_START = 0x11423E, SHOT = 0x1143C8;
 constexpr uint32_t GUN_ANIM = 0x114224, SHOT_ANIM = 0x1143E4;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
-constexpr uint32_t VORTEX_STATE = 0x0CBC78;
 constexpr uint16_t GUN_TILE = 0x460, SHOT_TILE = 0x470;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
@@ -429,7 +428,7 @@ TEST_F(MultipartGuns, VortexTakesTheStartingShotAndTheFlyingShotDeclines) {
         hm.put16(GUN + 20, uint16_t(k.gx));
         ASSERT_TRUE(run_obj(SHOT_START, s).done());
         // Tested at gun + 7, before the drift: x -10 and 284 are the edges.
-        EXPECT_EQ(obj(s).handler(), k.caught ? VORTEX_STATE : SHOT) << k.gx;
+        EXPECT_EQ(obj(s).handler(), k.caught ? COLL_STATE_VORTEX : SHOT) << k.gx;
         EXPECT_EQ(obj(s).timer(), k.caught ? 24 : 23) << k.gx;
     }
     for (const int16_t x : {-10, 284}) {

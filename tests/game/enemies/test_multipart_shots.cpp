@@ -23,7 +23,6 @@ constexpr uint32_t BEAM_ANIM = 0x11624A, PIECE_ANIM = 0x116270;
 constexpr uint32_t HEAVY_FRAME = 0x2AD78, HOMING_FRAME = 0x29F78, TERRAIN_FRAME = 0x294E0, PIECE_FRAME = 0x5BECC;
 constexpr uint32_t RING_FRAMES = 0x1178AA;
 constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
-constexpr uint32_t VORTEX_STATE = 0x0CBC78;
 constexpr uint16_t SHOT_TILE = 0x480, RING_TILE = 0x4A0;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
@@ -231,9 +230,9 @@ TEST_F(MultipartShots, TicksShareTheirSteps) {
             ASSERT_TRUE(run_obj(tick, s).done()) << hex(tick) << " " << x;
             const bool caught = x == -10 || x == 284;
             if (caught) {
-                EXPECT_EQ(obj(s).handler(), VORTEX_STATE) << hex(tick) << " " << x;
+                EXPECT_EQ(obj(s).handler(), COLL_STATE_VORTEX) << hex(tick) << " " << x;
             } else {
-                EXPECT_NE(obj(s).handler(), VORTEX_STATE) << hex(tick) << " " << x;
+                EXPECT_NE(obj(s).handler(), COLL_STATE_VORTEX) << hex(tick) << " " << x;
             }
         }
         hm.put8(RAM_BOMB_STATE, 0);
@@ -550,7 +549,7 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         const RowResult r = run_obj(PIECE, p);
         ASSERT_TRUE(r.done()) << k.what;
         if (k.vortex) {
-            EXPECT_EQ(obj(p).handler(), VORTEX_STATE);
+            EXPECT_EQ(obj(p).handler(), COLL_STATE_VORTEX);
             EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{p}) << "listed before the pull";
             continue;
         }

@@ -5,6 +5,8 @@
 
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_117B44.h"
+#include "game/objects/obj_13E4EE.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -18,7 +20,7 @@ constexpr uint32_t RUBBLE = 0x111DF0, TRIO = 0x1113AC, TRIO_FREE = 0x111424;
 constexpr uint32_t PUFF1_START = 0x111432, PUFF1 = 0x111450, PUFF2_START = 0x111492, PUFF2 = 0x1114B4;
 constexpr uint32_t PUFF3_START = 0x1114F6, PUFF3 = 0x11151A;
 constexpr uint32_t LAYER_START = 0x1116D4, LAYER = 0x1116E2, FLICKER_START = 0x11178A, FLICKER = 0x1117CC;
-constexpr uint32_t ENEMY_SHOT = 0x0D9056, SHOT_COMPANION = 0x0CDCA0, DEBRIS = 0x13E4EE, POPUP = 0x117B44;
+constexpr uint32_t ENEMY_SHOT = 0x0D9056, SHOT_COMPANION = 0x0CDCA0;
 constexpr uint32_t RUBBLE_A_RECORD = 0x111DB0, RUBBLE_B_RECORD = 0x111DBC;
 constexpr uint32_t PUFF_LISTS[] = {0x11155C, 0x11158E, 0x1115C0};
 constexpr uint32_t LAYER_ANIM = 0x111776, FLICKER_LIST = 0x111804;
@@ -354,15 +356,15 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         EXPECT_EQ(o.get<int16_t>(F_FALL), k.fall + 1);
         EXPECT_EQ(played(r), k.sounds);
         // The spark: x -8..38 and y -8..107 from the tower, kind 2.
-        const std::vector<uint32_t> sparks = live(0, DEBRIS);
+        const std::vector<uint32_t> sparks = live(0, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(sparks.size(), 1u);
         const int32_t ha = int32_t(hi(d[1])), hb = int32_t(hi(d[2]));
         EXPECT_EQ(obj(sparks[0]).param(), uint32_t(((ha * 47) >> 16) - 8) << 24 |
                                               uint32_t((((hb * 116) >> 16) - 8) & 255) << 16 | 2);
-        const std::vector<uint32_t> blasts = live(k.full5 ? 6 : 5, DEBRIS);
+        const std::vector<uint32_t> blasts = live(k.full5 ? 6 : 5, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (!k.full5) {
-            EXPECT_TRUE(live(6, DEBRIS).empty());
+            EXPECT_TRUE(live(6, OBJ_STATE_FRAGMENT).empty());
         }
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).param(), 0xC00005u);
@@ -387,7 +389,7 @@ TEST_F(Towers, EndPaysAndLeavesRubble) {
         put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
         fill_group(5);
         ASSERT_TRUE(run_obj(TOWER_END, t).done());
-        const std::vector<uint32_t> popups = live(6, POPUP);
+        const std::vector<uint32_t> popups = live(6, OBJ_STATE_SCORE_POPUP);
         ASSERT_EQ(popups.size(), 1u);
         EXPECT_EQ(obj(popups[0]).param(), 2000u);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 7000u);
@@ -400,9 +402,9 @@ TEST_F(Towers, EndPaysAndLeavesRubble) {
     put_player(hm, 1, PlayerRec{}.lives(2).score(5000));
     ASSERT_TRUE(run_obj(TOWER_END, t).done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 7000u);
-    const std::vector<uint32_t> popups = live(5, POPUP);
+    const std::vector<uint32_t> popups = live(5, OBJ_STATE_SCORE_POPUP);
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_TRUE(live(6, POPUP).empty());
+    EXPECT_TRUE(live(6, OBJ_STATE_SCORE_POPUP).empty());
     EXPECT_EQ(obj(popups[0]).param(), 2000u);
     const GameObj o = obj(t);
     EXPECT_EQ(o.pixel_x(), 116);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr uint32_t CARRIER_ROW = 0x105356, UPPER_ROW = 0x105898, LOWER_ROW = 0x1
 constexpr uint32_t HOMING = 0x105604;
 constexpr uint32_t UPPER_SCRIPT = 0x105A36, UPPER_LIST = 0x105AC0, LOWER_SCRIPT = 0x105D16, LOWER_LIST = 0x105DA0;
 constexpr uint32_t BLAST = 0x0DC5B6, POD_BLAST = 0x0DC340, SHOT = 0x0D9092, DROP_FORE = 0x0DB426,
-                   DROP_AFT = 0x0DB80E, POPUP = 0x117B44, DYING = 0x0CEE7C;
+                   DROP_AFT = 0x0DB80E;
 constexpr uint32_t FRAMES = 0x0E0000, LIST = 0x0E1000, BAD_SCRIPT = 0x0E2000;
 constexpr uint16_t CARRIER_TILE = 0x0C0, UPPER_TILE = 0x0C1, LOWER_TILE = 0x0C2, UPPER_OWN_TILE = 0x0C3,
                    LOWER_OWN_TILE = 0x0C4;
@@ -229,9 +231,9 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         ASSERT_TRUE(r.done());
         c = GameObj::at(hm, CARRIER);
         EXPECT_EQ(sub(c), 0);
-        EXPECT_EQ(c.handler(), DYING);
+        EXPECT_EQ(c.handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), k.shot_down ? 6000u : 0u);
-        EXPECT_EQ(live(0, POPUP).size(), k.shot_down ? 1u : 0u);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.shot_down ? 1u : 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(blasts.size(), k.room ? 1u : 0u);
@@ -261,7 +263,7 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
     c.move_op(12).move_rem_x(fix(100)).move_rem_y(fix(100)).flags(0x10).pos_x(fix(400)).write(hm, CARRIER);
     RowResult r = tick(CARRIER_ROW, CARRIER);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), DYING) << "gone past x 383";
+    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), OBJ_DYING1) << "gone past x 383";
     EXPECT_EQ(sub(GameObj::at(hm, CARRIER)), 0);
     EXPECT_EQ(r.regs.d[0], 3 * uint32_t(motion_step_entry(200)));
     EXPECT_EQ(r.regs.d[1], 3 * uint32_t(motion_step_entry(290)));
@@ -273,7 +275,7 @@ TEST_F(PodCarrier, ItsScriptLeavesItsStepAndDeclinesPastItsTables) {
     native_regs_t in;
     r = tick(CARRIER_ROW, CARRIER, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), DYING);
+    EXPECT_EQ(GameObj::at(hm, CARRIER).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.d[0], 0x8000u);
     EXPECT_EQ(r.regs.d[1], in.d[1]);
     struct Case {
@@ -439,7 +441,7 @@ TEST_F(PodCarrier, WithTheCarrierGoneThePodsBreakAwayWhereTheyRodeAndFlyTheirOwn
         o.pos_x(fix(384)).write(hm, p.obj);
         r = tick(p.row, p.obj);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(GameObj::at(hm, p.obj).handler(), DYING);
+        EXPECT_EQ(GameObj::at(hm, p.obj).handler(), OBJ_DYING1);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
@@ -468,7 +470,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             native_regs_t in;
             const RowResult r = tick(p.row, p.obj, &in);
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(GameObj::at(hm, p.obj).handler(), DYING);
+            EXPECT_EQ(GameObj::at(hm, p.obj).handler(), OBJ_DYING1);
             EXPECT_TRUE(drawn_sprites(hm).empty());
             const std::vector<uint32_t> blasts = full == 2 ? std::vector<uint32_t>{} : live(full ? 4 : 3, POD_BLAST);
             ASSERT_EQ(blasts.size(), room ? 1u : 0u);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/support/game_kit.h"
@@ -21,7 +22,6 @@ constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_add
 constexpr uint32_t BODY_FRAME = 0x0E0000, GUN_FRAME = 0x0E0010, PUFF_FRAME = 0x0E0020;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_X = 0x00030000, SCROLL_Y = 0x00018000;
-constexpr uint32_t DYING = 0x0CEE7C;
 constexpr uint16_t BODY_FLAGS = 0x30;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
@@ -94,7 +94,7 @@ TEST_F(Trail, CompanionDrawsTheBodyThenTheGunUntilTheBodyIsGone) {
     body_state(0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     ASSERT_TRUE(call(COMPANION_MAIN, DRAWER).done());
-    EXPECT_EQ(obj(DRAWER).handler(), DYING);
+    EXPECT_EQ(obj(DRAWER).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START);
 }
 
@@ -159,7 +159,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     put_obj(hm, 10, 0, obj(p2).behaviour_timer(1).behaviour(PUFF_LIST + 12));
     hm.poke_rom16(PUFF_LIST + 26, 0);
     ASSERT_TRUE(call(PUFF_MAIN, p2).done());
-    EXPECT_EQ(obj(p2).handler(), DYING);
+    EXPECT_EQ(obj(p2).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(p2).behaviour(), PUFF_LIST + 24) << "the cursor stops on the hold";
     EXPECT_EQ(chain(), std::vector<uint32_t>{p1});
     EXPECT_EQ(obj(p1).move_rem_x(), int32_t(EMIT));
@@ -174,7 +174,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     ASSERT_TRUE(call(PUFF_MAIN, p1).done());
     EXPECT_EQ(obj(EMIT).move_rem_y(), -1);
     ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
-    EXPECT_EQ(obj(EMIT).handler(), DYING);
+    EXPECT_EQ(obj(EMIT).handler(), OBJ_DYING1);
 }
 
 TEST_F(Trail, PuffStepCountsItsBackOffsetFromTheFramesWordAndMovesByItsVelocity) {
@@ -200,7 +200,7 @@ TEST_F(Trail, PuffStepCountsItsBackOffsetFromTheFramesWordAndMovesByItsVelocity)
     put_obj(hm, 9, 0, GameObj(p).behaviour(PUFF_LIST).behaviour_timer(1).move_rem_x(int32_t(EMIT)).move_rem_y(-1));
     ASSERT_TRUE(call(PUFF_MAIN, at).done());
     EXPECT_EQ(obj(at).behaviour(), PUFF_LIST + 12);
-    EXPECT_EQ(obj(at).handler(), DYING);
+    EXPECT_EQ(obj(at).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(EMIT).move_rem_y(), -1);
 }
 

@@ -5,9 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -17,8 +20,8 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x109AEC, START = 0x109B7E, CRAFT_STATE = 0x109BB6;
 constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024;
 constexpr uint32_t CRAFT_REC = 0x109E82, SCRIPT = 0x109EBA, LIST = 0x109EE4, LEADER_REC = 0x108734;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
@@ -120,12 +123,12 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 10 * 300u + 3000u);
     EXPECT_EQ(live(3, BLAST).size(), 10u);
-    const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM);
+    const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 3000u);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(at(items[0]).param(), (3000u & 0xFFFFFF00) | 5) << "the bonus value, not the popup";
-    EXPECT_EQ(at(LEADER).handler(), DYING);
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1);
 }
 
 // ---- the leaders ---------------------------------------------------------------------------
@@ -171,7 +174,7 @@ TEST_F(Rammers, BothLeadersSpawnOnTheirCountdownAndEndWhenNoneIsLeft) {
         hm.put16(RAM_RNG3_SEED, 0x0100);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
         const GameObj l = at(LEADER);
-        EXPECT_EQ(l.handler(), k.ends ? DYING : k.state);
+        EXPECT_EQ(l.handler(), k.ends ? OBJ_DYING1 : k.state);
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
@@ -358,7 +361,7 @@ TEST_F(Rammers, ACraftPastTheLeftEdgeIsLostToItsFormation) {
         const uint32_t o = put_obj(hm, 5, 0, craft().pos_x(fix(x)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const bool lost = x < -32;
-        EXPECT_EQ(at(o).handler(), lost ? DYING : CRAFT_STATE);
+        EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : CRAFT_STATE);
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
         EXPECT_TRUE(live(3, BLAST).empty());
@@ -407,7 +410,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         EXPECT_EQ(score(0), k.hitter_score);
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
@@ -430,7 +433,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         if (k.pulled) {
             EXPECT_TRUE(hm.ram32(o) == VORTEX_STATES[0] || hm.ram32(o) == VORTEX_STATES[1]);
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }

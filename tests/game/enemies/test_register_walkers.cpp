@@ -8,6 +8,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr uint32_t FLAT_OVERLAY_START = 0x0E33A4, FLAT_OVERLAY = 0x0E33C0, FLAT_
 // ROM they read.
 constexpr uint32_t WALKER_REC = 0x0E3054, SCRIPT = 0x0E429E, ANIMS_A = 0x0E31BC, ANIMS_B = 0x0E470E,
                    PART_REC = 0x0DC84E, OVERLAY_BEH = 0x0E3400, PUFF_BEH = 0x0E356A;
-constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328, BURST = 0x0E35BE, DYING = 0x0CEE7C;
+constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328, BURST = 0x0E35BE;
 constexpr uint32_t FRAMES = 0x0E0000, ANIM_AREA = 0x0E0400, GRID = 0x0E0300;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -177,7 +178,7 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
     native_regs_t in;
     const RowResult r = run_fn(W131_START, WALK, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(WALK).handler(), DYING);
+    EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 0xFFFFFFFF;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -253,7 +254,7 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
             ASSERT_TRUE(r.done());
             const GameObj w = obj(WALK);
             if (x == 400) {
-                EXPECT_EQ(w.handler(), DYING);
+                EXPECT_EQ(w.handler(), OBJ_DYING1);
                 EXPECT_EQ(sub(w), 0);
                 EXPECT_FALSE(registered(WALK));
                 EXPECT_TRUE(live(3, PLAIN_BLAST).empty() && live(3, SCALED_BLAST).empty());
@@ -290,7 +291,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         ASSERT_TRUE(run_fn(k.row, WALK).done()) << hex(k.row);
         EXPECT_EQ(score(0), k.cleared ? 0u : 300u) << hex(k.row);
         EXPECT_EQ(sub(obj(WALK)), 0);
-        EXPECT_EQ(obj(WALK).handler(), DYING);
+        EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
         const std::vector<uint32_t> blasts = live(3, k.blast);
         ASSERT_EQ(blasts.size(), 1u) << hex(k.row);
         const GameObj b = obj(blasts[0]);
@@ -322,7 +323,7 @@ TEST_F(RegWalkers, TheVortexCatchesEachWalkerBeforeItsHitPoints) {
             EXPECT_EQ(obj(WALK).colour(), 0x1C);
             EXPECT_TRUE(live(3, SCALED_BLAST).empty() && live(3, PLAIN_BLAST).empty());
             if (cleared) {
-                EXPECT_EQ(obj(WALK).handler(), DYING);
+                EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
             } else {
                 EXPECT_TRUE(obj(WALK).handler() == COLL_STATE_VORTEX || obj(WALK).handler() == COLL_STATE_VORTEX_END);
             }
@@ -393,7 +394,7 @@ TEST_F(RegWalkers, TheOverlayDrawsItsWalkerUnderItselfAtTheScaledOffsetAndEndsWi
     put_obj(hm, 5, 2, obj(WALK).timer_byte(0));
     const RowResult r = run_fn(OVERLAY, OVL);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(OVL).handler(), DYING);
+    EXPECT_EQ(obj(OVL).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], WALK);
 }
 
@@ -435,7 +436,7 @@ TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutliv
 
     // Its table holds after four frames: it unlinks and ends, before the next puff comes.
     for (int f = 0; f < 5; f++) frame_of(states);
-    EXPECT_EQ(obj(first).handler(), DYING);
+    EXPECT_EQ(obj(first).handler(), OBJ_DYING1);
     ASSERT_EQ(live(9, PUFF_START).size(), 1u);
     const uint32_t second = live(9, PUFF_START)[0];
     EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(second));
@@ -444,16 +445,16 @@ TEST_F(RegWalkers, ExhaustPuffsTrailTheWalkerDetachWhenItDiesAndTheEmitterOutliv
     ASSERT_EQ(obj(second).handler(), PUFF);
 
     // The walker dies: no more puffs, the puff detaches, the emitter ends after it.
-    put_obj(hm, 5, 2, obj(WALK).timer_byte(0).handler(DYING).y(fix(10)));
+    put_obj(hm, 5, 2, obj(WALK).timer_byte(0).handler(OBJ_DYING1).y(fix(10)));
     const int16_t height = obj(second).pixel_y();
     int frames = 0;
     for (; hm.ram32(EMT) == EMITTER && frames < 20; frames++) {
         frame_of(states);
         EXPECT_TRUE(live(9, PUFF_START).empty());
     }
-    EXPECT_EQ(hm.ram32(EMT), DYING);
+    EXPECT_EQ(hm.ram32(EMT), OBJ_DYING1);
     EXPECT_EQ(frames, 5) << "four frames of the puff's table, then the emitter finds its list empty";
-    EXPECT_EQ(obj(second).handler(), DYING);
+    EXPECT_EQ(obj(second).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(second).player_index(), 0) << "detached";
     EXPECT_EQ(obj(second).pixel_y(), height) << "a detached puff keeps its height";
 }
@@ -479,7 +480,7 @@ TEST_F(RegWalkers, AMiddlePuffThatEndsFirstJoinsItsNeighboursAndTheHeadMovesWith
         put_obj(hm, 9, k.ends, obj(P[k.ends]).behaviour_timer(1));
         const RowResult r = run_fn(PUFF, P[k.ends]);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(P[k.ends]).handler(), DYING);
+        EXPECT_EQ(obj(P[k.ends]).handler(), OBJ_DYING1);
         EXPECT_EQ(r.regs.a[1], k.ends == 0 ? EMT : P[0]) << "the previous node";
         EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(k.head));
         EXPECT_EQ(obj(P[2]).move_rem_x(), int32_t(k.prev_of_last));
@@ -575,7 +576,7 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
     put_obj(hm, 5, 2, obj(WALK).timer_byte(0));
     r = run_fn(FLAT_OVERLAY, OVL, &in);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(OVL).handler(), DYING);
+    EXPECT_EQ(obj(OVL).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     want = returned_regs(StackCall{}, in);
     want.a[1] = WALK;
@@ -615,7 +616,7 @@ TEST_F(RegWalkers, UnscaledPartsSitAtFixedOffsetsAndTheOverlayLeavesTheShortDraw
         uint32_t handler;
         bool loads;
         uint32_t d0;
-    } frames[] = {{FLAT_PUFF, true, 0x0023}, {FLAT_PUFF, false, 0}, {DYING, true, 0x8000}};
+    } frames[] = {{FLAT_PUFF, true, 0x0023}, {FLAT_PUFF, false, 0}, {OBJ_DYING1, true, 0x8000}};
     hm.put16(pf + 78, 0x5A5A);  // beside the frames word: the end test reads the word alone
     for (const auto& k : frames) {
         r = run_fn(FLAT_PUFF, pf, &in);

@@ -6,6 +6,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
@@ -19,7 +20,7 @@ using namespace tq_test;
 constexpr uint32_t ROCK = 0x10E494, PUFFER_START = 0x10E5C8, PUFFER = 0x10E5E0;
 constexpr uint32_t LEFT_START = 0x10E662, LEFT = 0x10E698, RIGHT_START = 0x10E734, RIGHT = 0x10E76A;
 constexpr uint32_t SPARKER = 0x10E818, SPARK_START = 0x10E872, SPARK = 0x10E8B4;
-constexpr uint32_t COMPANION = 0x10E806, SHARED_REC = 0x10C8E2, DYING = 0x0CEE7C;
+constexpr uint32_t COMPANION = 0x10E806, SHARED_REC = 0x10C8E2;
 constexpr uint32_t LEFT_ANIM = 0x10E6C8, RIGHT_ANIM = 0x10E79A, SPARK_ANIMS = 0x10E8E6;
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E5000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -129,14 +130,14 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     ASSERT_TRUE(run_fn(ROCK, OBJ).done());
     EXPECT_EQ(obj(OBJ).timer_byte(), 0);
     EXPECT_EQ(hm.ram8(OBJ + OBJ_FLAGS), flags) << "the state is a byte";
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
 TEST_F(RockEmitters, ARockWhosePathIsNotAboveItsAnchorEndsWithoutBeingDrawn) {
     rock(2, 0, 100, 0, 0);
     const RowResult r = run_fn(ROCK, OBJ);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(OBJ).timer_byte(), 0);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     EXPECT_EQ(r.regs.d[0], uint32_t(fix(100))) << "the x of the path: 100 along angle 0";
@@ -158,7 +159,7 @@ TEST_F(RockEmitters, TheSecondTermsAngleWrapsWithinOneTurn) {
         rock(2, k.a1, 100, k.a2, 0);
         const RowResult r = run_fn(ROCK, OBJ);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(OBJ).handler(), DYING) << k.a1 << " " << k.a2;
+        EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1) << k.a1 << " " << k.a2;
         EXPECT_EQ(r.regs.d[0], 0u) << k.a1 << " " << k.a2;
     }
 }
@@ -321,7 +322,7 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
 
     parent(0);
     ASSERT_TRUE(run_fn(PUFFER, OBJ).done());
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
 TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimationHolds) {
@@ -353,7 +354,7 @@ TEST_F(RockEmitters, PuffsStartBesideTheEmitterDriftApartAndEndWhenTheirAnimatio
         EXPECT_EQ(obj(OBJ).handler(), k.main) << "shown while its animation runs";
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x300 + k.attr)});
         ASSERT_TRUE(run_fn(k.main, OBJ).done());
-        EXPECT_EQ(obj(OBJ).handler(), DYING) << "two frames shown, then the hold";
+        EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1) << "two frames shown, then the hold";
     }
 }
 
@@ -402,7 +403,7 @@ TEST_F(RockEmitters, TheSparkEmitterDropsASparkOnADrawOf90OrLess) {
 
     parent(0);
     ASSERT_TRUE(run_fn(SPARKER, OBJ).done());
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
 // The first draw picks one of eight animations by its low three bits, the
@@ -443,7 +444,7 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
         EXPECT_EQ(obj(spark).x(), fix(99 + dx));
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x308 + k.anim)});
         ASSERT_TRUE(run_fn(SPARK, spark).done());
-        EXPECT_EQ(obj(spark).handler(), DYING) << "past y 231";
+        EXPECT_EQ(obj(spark).handler(), OBJ_DYING1) << "past y 231";
     }
     // It falls 3 less the scroll's half pixel: landing on y 231 it stays, on 232 it ends.
     for (const auto& [y, ends] : {std::pair<int32_t, bool>{fix(228) + 0x8000, false}, {fix(229) + 0x8000, true}}) {
@@ -451,7 +452,7 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
         hm.put32(obj_addr(5, 0) + 104, 0x00030000);
         ASSERT_TRUE(run_fn(SPARK, obj_addr(5, 0)).done());
         EXPECT_EQ(obj(obj_addr(5, 0)).pixel_y(), ends ? 232 : 231);
-        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), ends ? DYING : SPARK);
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), ends ? OBJ_DYING1 : SPARK);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -24,7 +25,7 @@ constexpr uint32_t DEPTH_EMITTER_START = 0x0E18CA, DEPTH_EMITTER = 0x0E18F0, DEP
 // ROM they read.
 constexpr uint32_t GUNNER_REC = 0x0E08FC, SCRIPT_CHOICES = 0x0E14D0, LIST_CHOICES = 0x0E1616;
 constexpr uint32_t COMPANION_FRAME = 0x0E1068, PART_REC = 0x0DC84E, ELEMENT_LIST = 0x0E11A0;
-constexpr uint32_t FLAT_BLAST = 0x0DC328, DEPTH_BLAST = 0x0DC6D0, SHOT = 0x0D9092, DYING = 0x0CEE7C;
+constexpr uint32_t FLAT_BLAST = 0x0DC328, DEPTH_BLAST = 0x0DC6D0, SHOT = 0x0D9092;
 // Fabricated scripts and lists.
 constexpr uint32_t SCRIPT_EVEN = 0x0E3000, SCRIPT_ODD = 0x0E3040, LIST_EVEN = 0x0E3100, LIST_ODD = 0x0E3180,
                    FIRE_LIST = 0x0E3200, BAD_SCRIPT = 0x0E3300;
@@ -253,7 +254,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         if (k.off_screen) g.pos_x(fix(400));
         put_obj(hm, 5, 0, g);
         ASSERT_TRUE(run_obj(k.row, GUN).done()) << k.what;
-        EXPECT_EQ(obj(GUN).handler(), DYING) << k.what;
+        EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(sub(obj(GUN)), 0) << k.what << ": tells the companion and the emitter";
         EXPECT_EQ(score(0), k.score) << k.what;
         EXPECT_TRUE(live(9, SHOT).empty()) << k.what;
@@ -297,7 +298,7 @@ TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
             put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
             put_obj(hm, 5, 0, gunner(row).x(fix(k.x)).colour(0x40));
             ASSERT_TRUE(run_obj(row, GUN).done()) << hex(row) << " x " << k.x;
-            EXPECT_EQ(obj(GUN).handler(), DYING);
+            EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
             EXPECT_EQ(sub(obj(GUN)), 0);
             EXPECT_EQ(score(1), k.caught ? 300u : 0u) << hex(row) << " x " << k.x;
             EXPECT_EQ(obj(GUN).colour(), k.caught ? 0x21 : 0x40) << hex(row) << " x " << k.x;
@@ -396,7 +397,7 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
         native_regs_t in;
         const RowResult r = row == DEPTH_START ? run_fn(row, GUN, &in) : run_obj(row, GUN);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(GUN).handler(), DYING) << hex(row);
+        EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1) << hex(row);
         EXPECT_EQ(obj(GUN).script(), 0x00ABCDEFu) << hex(row) << ": no script taken";
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), ODD_SEED) << "no random byte drawn";
         if (row != DEPTH_START) continue;
@@ -445,7 +446,7 @@ TEST_F(ScriptGunners, CompanionsDrawThemselvesThenTheGunnerBelowItsScriptPositio
         put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(frame(9)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(run_obj(main, MATE).done());
-        EXPECT_EQ(obj(MATE).handler(), DYING) << hex(main);
+        EXPECT_EQ(obj(MATE).handler(), OBJ_DYING1) << hex(main);
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     }
 }
@@ -589,8 +590,8 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
             EXPECT_EQ(live(9, k.element_start).size(), 0u) << "no release once the gunner is gone";
         }
         EXPECT_EQ(frames, 3) << "two frames of the second entry, then the emitter finds the list empty";
-        EXPECT_EQ(obj(el).handler(), DYING);
-        EXPECT_EQ(hm.ram32(EMT), DYING);
+        EXPECT_EQ(obj(el).handler(), OBJ_DYING1);
+        EXPECT_EQ(hm.ram32(EMT), OBJ_DYING1);
         EXPECT_EQ(obj(el).y(), kept - 2 * int32_t(SCROLL_Y)) << "drawn twice more, nothing else moves it";
     }
 }
@@ -609,7 +610,7 @@ TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
         native_regs_t in;
         const RowResult r = run_fn(row, P[1], &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(P[1]).handler(), DYING);
+        EXPECT_EQ(obj(P[1]).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(P[0]).move_rem_y(), int32_t(P[2]));
         EXPECT_EQ(obj(P[2]).move_rem_x(), int32_t(P[0]));
         EXPECT_EQ(obj(EMT).move_rem_y(), int32_t(P[0]));

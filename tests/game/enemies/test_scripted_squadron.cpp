@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr uint32_t LEAD = 0x10AAC2, START = 0x10AB30, MAIN = 0x10AC10, COMP_STAR
 constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10AE42, SCRIPT = 0x10AE7A, SCRIPT_BELOW = 0x10AEC8;
 constexpr uint32_t ROTATION = 0x10AF16, FIRE_POINT = 0x10AFB6, COMP_REC = 0x10B0DE, PLACEMENTS = 0x10B05E;
 // Spawned objects.
-constexpr uint32_t BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28;
+constexpr uint32_t BLAST = 0x0DC486;
 // Fabricated frames and animation lists.
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E0400, BOXES = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -443,10 +445,10 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         if (k.groups34_full) {
-            EXPECT_EQ(live(0, POPUP).size(), 1u);
+            EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
             EXPECT_TRUE(live(3, BLAST).empty());
             EXPECT_TRUE(live(4, BLAST).empty());
-            EXPECT_EQ(live(0, ITEM).size(), 1u);
+            EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
             continue;
         }
         const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
@@ -456,8 +458,8 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         EXPECT_EQ(b.pixel_y(), 90 + 16);
         EXPECT_EQ(uint16_t(b.heading() >> 16), 30) << "drifts on with the member's heading";
         EXPECT_EQ(uint16_t(b.move_speed() >> 16), 9) << "and speed";
-        EXPECT_EQ(live(0, POPUP).size(), k.popup ? 1u : 0u);
-        const std::vector<uint32_t> items = live(0, ITEM);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
+        const std::vector<uint32_t> items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(items.size(), k.clear_all || k.item == 0 ? 0u : 1u);
         if (!items.empty()) { EXPECT_EQ(obj(items[0]).param() & 0xFF, 4u) << "the item byte"; }
         hm.put8(RAM_GAME_FLAGS, 0);
@@ -504,10 +506,10 @@ TEST_F(Squad56, TheVortexTakesAMemberWithItsValueAndTheLastWithTheBonus) {
         EXPECT_EQ(count(), n - 1);
         EXPECT_EQ(obj(MEMBER).colour(), 0x33);
         EXPECT_EQ(sub(obj(MEMBER)), 0);
-        const std::vector<uint32_t> popups = live(0, POPUP);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
         ASSERT_EQ(popups.size(), bonus && !group0_full ? 1u : 0u);
         if (!popups.empty()) { EXPECT_EQ(obj(popups[0]).param(), 4000u); }
-        EXPECT_TRUE(live(1, POPUP).empty());
+        EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
         hm.put8(RAM_BOMB_STATE, 0);
     }
 }

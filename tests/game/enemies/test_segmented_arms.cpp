@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
@@ -23,7 +24,6 @@ constexpr uint32_t SEG_REC = 0x0FEF12, SEG_FRAME_ENTRY = 0x0FEF4A, PIECE_REC = 0
 constexpr uint32_t BODY_WINDOW = 0x0FA9AE, SEG_WINDOW = 0x0FAFC2, SEG_FIRE_POINT = 0x0FAFE2;
 constexpr uint32_t TURN_STEPS = 0x0FAF92, JOINT_FRAMES = 0x0FACC6, TIP_ANIMS = 0x0FA9E6;
 constexpr uint32_t HAZARD_REC = 0x0FB04A, HAZARD_TABLE = 0x0FB06A, JOINT_BLAST = 0x0FB1AE, TIP_TABLES = 0x0FB274;
-constexpr uint32_t DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900, STEPS = 0x0E0A00;
 constexpr uint32_t RING_REC = 0x40B400, RING = 0x40B500;
@@ -257,10 +257,10 @@ TEST_F(Segmented, TheHeadDrawsItsLiveSegmentsAndItsEndFreesItsBufferAndEndsThem)
         ASSERT_TRUE(run_obj(HEAD, H).done());
         EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), k.ends ? 0x0B : 0x0F);
         EXPECT_EQ(byte(H, SUB), k.ends ? 1 : 0);
-        EXPECT_EQ(hm.ram32(H), k.ends ? DYING : HEAD);
+        EXPECT_EQ(hm.ram32(H), k.ends ? OBJ_DYING1 : HEAD);
         if (!k.ends) continue;
         ASSERT_TRUE(run_obj(SEG, obj_addr(5, 1)).done());
-        EXPECT_EQ(hm.ram32(obj_addr(5, 1)), DYING);
+        EXPECT_EQ(hm.ram32(obj_addr(5, 1)), OBJ_DYING1);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
     // A live segment whose frame cannot be drawn (unwritten ROM).
@@ -495,7 +495,7 @@ TEST_F(Segmented, SegmentsAndTheHazardFollowTheBodysEnd) {
         EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFFFF00) | k.body_state);
         EXPECT_EQ(r.regs.a[1], B);
         // Else pulled into the vortex.
-        EXPECT_TRUE(k.dying ? hm.ram32(seg_at(0)) == DYING : hm.ram32(seg_at(0)) != k.row) << hex(hm.ram32(seg_at(0)));
+        EXPECT_TRUE(k.dying ? hm.ram32(seg_at(0)) == OBJ_DYING1 : hm.ram32(seg_at(0)) != k.row) << hex(hm.ram32(seg_at(0)));
     }
 }
 
@@ -601,7 +601,7 @@ TEST_F(Segmented, BodyExitsAndTheirRegisters) {
         }
         if (k.sub_after == 4) {
             EXPECT_EQ(byte(B, OBJ_COLOUR), 0x2C) << "caught in its base colour";
-            EXPECT_EQ(hm.ram32(B) == DYING, k.clear_all);
+            EXPECT_EQ(hm.ram32(B) == OBJ_DYING1, k.clear_all);
         }
     }
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -619,7 +619,7 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     const RowResult r = run_fn(BODY, B);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(score(0), 300u);
-    EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     EXPECT_EQ(byte(B, SUB), 0);
     const std::vector<uint32_t> pieces = live_in(9, JOINT_START), tips = live_in(9, TIP_START);
     ASSERT_EQ(pieces.size(), 6u);
@@ -653,7 +653,7 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     EXPECT_EQ(live(9, JOINT_START).size(), 4u);
     EXPECT_TRUE(live(9, TIP_START).empty());
     EXPECT_EQ(cut.regs.d[0], 0xFFFFFFFFu);
-    EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     EXPECT_EQ(byte(B, SUB), 0) << "its segments end with it";
 
     // Under the clear-all flag a living body breaks up the same way, paying nobody.
@@ -667,7 +667,7 @@ TEST_F(Segmented, ADestroyedBodyBreaksIntoJointPiecesLightingUpThreeFramesApartA
     EXPECT_EQ(score(0), paid);
     EXPECT_EQ(live_in(9, JOINT_START).size(), 6u);
     EXPECT_EQ(live_in(9, TIP_START).size(), 1u);
-    EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
 }
 
 TEST_F(Segmented, ACircularArmChainOrNoSegmentDeclines) {
@@ -677,7 +677,7 @@ TEST_F(Segmented, ACircularArmChainOrNoSegmentDeclines) {
     // A break-up along a circle ends when the pieces find no more room.
     hm.put32(B + 36, 0);
     EXPECT_TRUE(run_fn(BODY, B).done());
-    EXPECT_EQ(hm.ram32(B), DYING);
+    EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     for (const int32_t hp : {fix(5), 0}) {
         SCOPED_TRACE(hp ? "walk" : "break-up");
         arm(0, 3);
@@ -795,7 +795,7 @@ TEST_F(Segmented, AJointPieceWaitsItsTurnThenExplodesAndEnds) {
     // Two more frames lit, then the blast for its two frames in its own colours, then the end.
     EXPECT_EQ(frames, (std::vector<uint32_t>{frame(3), frame(3), frame(9), frame(9)}));
     EXPECT_EQ(colours, (std::vector<uint8_t>{132, 132, 0, 0}));
-    EXPECT_EQ(hm.ram32(p), DYING);
+    EXPECT_EQ(hm.ram32(p), OBJ_DYING1);
     EXPECT_EQ(obj(p).pixel_x(), 82);
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x8000u);
     EXPECT_EQ(r.regs.a[1], JOINT_BLAST + 12 + 2);
@@ -831,7 +831,7 @@ TEST_F(Segmented, TheTipPieceSoundsAtItsStartAndAtItsEnd) {
     }
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_FIRE});
-    EXPECT_EQ(hm.ram32(p), DYING);
+    EXPECT_EQ(hm.ram32(p), OBJ_DYING1);
 }
 
 TEST(SegmentedArmRows, TheTentacleRunsAsObjectRowsAndTheArmInRegisterForm) {

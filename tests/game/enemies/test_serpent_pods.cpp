@@ -7,10 +7,12 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
+#include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_117B44.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -26,7 +28,7 @@ constexpr uint32_t SMALL = 0x10F786, SETUP = 0x10F90A, CORE = 0x10F9E0, SEG_STAR
 constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536, SMALL_REC = 0x10C8E2;
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36, SEG_RECORDS = 0x10FC90;
-constexpr uint32_t POPUP = 0x117B44, CORE_BLAST = 0x0DC340, DYING = 0x0CEE7C;
+constexpr uint32_t CORE_BLAST = 0x0DC340;
 
 constexpr uint32_t FRAMES = 0x0E0000, PARAMS = 0x0E2000, PIECE_FRAMES = 0x0E3000, SHAPES = 0x0E4000;
 constexpr uint32_t ANIMS = 0x0E5000, SEG_FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
@@ -143,7 +145,7 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         EXPECT_EQ(obj(serpent[0]).pixel_x(), 101);
         EXPECT_EQ(obj(serpent[0]).pixel_y(), 80 + k.serpent_dy);
         EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_WRECK});
-        EXPECT_EQ(obj(POD).handler(), DYING);
+        EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
         EXPECT_EQ(r.regs.d[1] >> 16, 100u) << "the x long under the one-tile draw's low word";
     }
@@ -156,7 +158,7 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(pieces().size(), 3u);
     EXPECT_TRUE(live_in(5, SETUP).empty());
-    EXPECT_EQ(obj(POD).handler(), DYING);
+    EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
 
     // Room in group 10 takes the other three; with group 5 full the serpent
     // goes to group 6. The sound is the other set's while that is on.
@@ -198,7 +200,7 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_EQ(hm.ram8(POD + 34), 0);
     EXPECT_EQ(hm.ram8(POD + 35), 20);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 15);
-    EXPECT_EQ(obj(POD).handler(), DYING);
+    EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.d[0], PAL_RAMPS + 6);
     // No ramp slot free: D0 = -1.
     for (uint32_t i = 0; i < 16; i++) hm.put16(PAL_RAMPS + 6 * i, 1);
@@ -214,7 +216,7 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     pod(POD66, fix(3));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(run_fn(POD66, POD).done());
-    EXPECT_EQ(obj(POD).handler(), DYING);
+    EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
     EXPECT_TRUE(pieces().empty());
 }
 
@@ -305,7 +307,7 @@ TEST_F(HeavyPiece, APieceThatNeverMeetsTerrainFallsToTheFloorLineAndEndsWithoutA
     }
     // About 210, 220, 230, then 240 is past 232.
     EXPECT_EQ(frames, 4);
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
     EXPECT_TRUE(bursts().empty());
     EXPECT_EQ(hm.ram32(OBJ + 84), uint32_t(fix(10) + 3 * 14000));
     EXPECT_EQ(obj(OBJ).x(), fix(40) + 4 * (0x18000 - 0x4000));
@@ -332,7 +334,7 @@ TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
     EXPECT_EQ(obj(OBJ).handler(), PIECE);
     ASSERT_TRUE(run_fn(PIECE, OBJ).done());
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 
     // With group 9 full the burst takes group 10.
     pool_all_free(hm);
@@ -381,7 +383,7 @@ TEST_F(HeavyPiece, ADestroyedPiecePaysItsDestroyerAndEndsInABurstAndTheClearFlag
         ASSERT_TRUE(run_fn(PIECE, OBJ).done());
         EXPECT_EQ(score(0), cleared ? 0u : 200u);
         EXPECT_EQ(bursts().size(), 1u);
-        EXPECT_EQ(obj(OBJ).handler(), DYING);
+        EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
     }
 }
 
@@ -402,7 +404,7 @@ TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
         EXPECT_EQ(r.regs.d[0], 200u);
         EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
         if (cleared) {
-            EXPECT_EQ(obj(OBJ).handler(), DYING);
+            EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
         } else {
             EXPECT_NE(obj(OBJ).handler(), PIECE);
         }
@@ -430,7 +432,7 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
         EXPECT_EQ(f.y(), fix(90) - 0x8000);
     }
     EXPECT_EQ(got, want);
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 
     // With group 9 full the fragments go to group 10; the sound is the other
     // set's while that is on.
@@ -520,7 +522,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
         EXPECT_EQ(played(r), k.bounce ? std::vector<uint8_t>{sound} : std::vector<uint8_t>{});
         const std::vector<uint32_t> smalls = live(k.group9_full ? 10 : 9, SMALL_START);
         ASSERT_EQ(smalls.size(), k.bounce ? 1u : 0u);
-        EXPECT_EQ(obj(OBJ).handler(), k.bounce ? DYING : LARGE);
+        EXPECT_EQ(obj(OBJ).handler(), k.bounce ? OBJ_DYING1 : LARGE);
         if (k.bounce) {
             EXPECT_EQ(obj(smalls[0]).pixel_x(), k.x + 15);
             EXPECT_EQ(obj(smalls[0]).pixel_y(), k.y + 15);
@@ -541,7 +543,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     r = run_fn(LARGE, OBJ);
     hm.put8(RAM_GAME_FLAGS, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 100u);
     EXPECT_EQ(live_in(9, SMALL_START).size(), 1u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY});
@@ -549,7 +551,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     for (const int16_t y : {int16_t(232), int16_t(233)}) {
         fragment(LARGE, 40, y);
         ASSERT_TRUE(run_fn(LARGE, OBJ).done());
-        EXPECT_EQ(obj(OBJ).handler(), y > 232 ? DYING : LARGE) << y;
+        EXPECT_EQ(obj(OBJ).handler(), y > 232 ? OBJ_DYING1 : LARGE) << y;
     }
 
     fragment(SMALL, 40, 40);
@@ -561,7 +563,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     put_terrain(hm, 48, 48);
     hm.put8(COLL_TERRAIN_OFF + 1, 0x5A);  // only the byte before it switches terrain off
     r = run_fn(SMALL, OBJ);
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.d[0] & 0xFF, 0xFFu);
     EXPECT_EQ(r.regs.d[1], 6u * 640);
     // With terrain tests off it falls through.
@@ -577,7 +579,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     EXPECT_EQ(obj(OBJ).handler(), SMALL) << "at y 232 it falls on";
     fragment(SMALL, 40, 233);
     ASSERT_TRUE(run_fn(SMALL, OBJ).done());
-    EXPECT_EQ(obj(OBJ).handler(), DYING);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
 // A heavy piece or a fragment whose frame is too large for the sprite list
@@ -665,7 +667,7 @@ TEST_F(Serpent, WithEveryTrailBufferTakenTheSerpentDoesNotAppear) {
     setup();
     hm.put8(RAM_SLOT_BITS, 15);
     ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
-    EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(live_in(5, SEG_START).size(), 0u);
     EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 15);
 }
@@ -675,7 +677,7 @@ TEST_F(Serpent, ARefusedSegmentFreesTheSegmentsSpawnedSoFar) {
     fill_group(6, 0);
     setup();
     ASSERT_TRUE(run_fn(SETUP, CORE_OBJ).done());
-    EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
     for (uint32_t s = 1; s < 5; s++) {
         EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
         EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * (s - 1)), obj_addr(5, s));
@@ -815,11 +817,11 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : 0x20);
         ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
         EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x03) << "buffer 2's bit";
-        EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+        EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 0);
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
-        EXPECT_EQ(live(0, POPUP).size(), destroyed ? 1u : 0u);
-        if (destroyed) { EXPECT_EQ(obj(live(0, POPUP)[0]).param(), 6000u); }
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), destroyed ? 1u : 0u);
+        if (destroyed) { EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u); }
         const std::vector<uint32_t> blasts = group3_full ? live(4, CORE_BLAST) : live_in(3, CORE_BLAST);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), fix(100));
@@ -832,8 +834,8 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
     fill_group(0);
     core(100, 60, 123, 0);
     ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
-    EXPECT_TRUE(live(1, POPUP).empty());
-    EXPECT_EQ(obj(CORE_OBJ).handler(), DYING);
+    EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
+    EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
 }
 
 // Its work block's curve (speed 10 along angle 0: 10 pixels right) moves

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -20,7 +21,6 @@ constexpr uint32_t DRIP_START = 0x102310, DRIP = 0x102358;
 constexpr uint8_t BODY_FLAGS = 0x25;
 constexpr uint32_t SINKING_FRAME = 0x101FD2, WRECK_FRAME = 0x101FDC, SHARED_RECORD = 0x1086FC;
 constexpr uint32_t PUFF_A_LIST = 0x102114, PUFF_B_LIST = 0x1021F4, DRIP_LISTS = 0x10238C;
-constexpr uint32_t DYING = 0x0CEE7C;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -220,7 +220,7 @@ TEST_F(SinkingWreck, TheBodyEndsClearedInAnyStateOrPastXMinus80AndDeclinesAnUnkn
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(at(o).handler(), k.outcome ? DYING : BODY_ROW);
+        EXPECT_EQ(at(o).handler(), k.outcome ? OBJ_DYING1 : BODY_ROW);
         EXPECT_EQ(at(o).timer_byte(), k.outcome ? 0 : k.state);
         EXPECT_EQ(at(o).flags(), BODY_FLAGS) << "the state written as a byte";
         EXPECT_TRUE(live(9, SMOKE_START).empty()) << "no points, no emitters";
@@ -258,7 +258,7 @@ TEST_F(SinkingWreck, TheCompanionDrawsTheBodyUntilItEnds) {
         const RowResult r = run_fn(COMPANION, c, &in);
         ASSERT_TRUE(r.done());
         if (state == 0) {
-            EXPECT_EQ(at(c).handler(), DYING);
+            EXPECT_EQ(at(c).handler(), OBJ_DYING1);
             EXPECT_EQ(r.regs.a[0], c);
             EXPECT_EQ(r.regs.a[1], BODY);
             EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -356,7 +356,7 @@ TEST_F(SinkingWreck, TheSmokeEmitterAlternatesItsPuffsEveryTenFramesForTwoHundre
     EXPECT_EQ(frames[1], 11);
     EXPECT_EQ(frames.back(), 191);
     for (size_t i = 0; i < kinds.size(); i++) EXPECT_EQ(kinds[i], i % 2 ? PUFF_B_START : PUFF_A_START) << i;
-    EXPECT_EQ(at(o).handler(), DYING) << "the 200th frame ends it";
+    EXPECT_EQ(at(o).handler(), OBJ_DYING1) << "the 200th frame ends it";
     EXPECT_EQ(at(o).x(), fix(100 - 200));
     EXPECT_EQ(at(o).y(), fix(90) - 200 * int32_t(SCROLL_Y));
     EXPECT_NE(last_d0, 0u);
@@ -403,7 +403,7 @@ TEST_F(SinkingWreck, PuffsStartBesideTheEmitterAndTheSecondKindRisesUntilItsList
         }
     }
     EXPECT_EQ(drawn, (std::vector<int>{1, 1, 1, 0}));
-    EXPECT_EQ(at(o).handler(), DYING);
+    EXPECT_EQ(at(o).handler(), OBJ_DYING1);
     EXPECT_EQ(at(o).x(), fix(50));  // +1 - 1 a frame
 }
 
@@ -466,12 +466,12 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
     GameObj e = at(o);
     e.counter(1).write(hm, o);
     ASSERT_TRUE(run_fn(DRIPS, o).done());
-    EXPECT_EQ(at(o).handler(), DYING);
+    EXPECT_EQ(at(o).handler(), OBJ_DYING1);
     const uint32_t o2 = put_obj(hm, 9, 2, GameObj{}.handler(DRIPS).parent(BODY).counter(50).pos_y(fix(200)));
     b = at(BODY);
     b.timer_byte(0).write(hm, BODY);
     ASSERT_TRUE(run_fn(DRIPS, o2).done());
-    EXPECT_EQ(at(o2).handler(), DYING);
+    EXPECT_EQ(at(o2).handler(), OBJ_DYING1);
     EXPECT_EQ(at(o2).pos_y(), fix(200)) << "no scroll";
 }
 
@@ -499,15 +499,15 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
         r = run_fn(DRIP, o);
         ASSERT_TRUE(r.done());
         ys.push_back(at(o).pixel_y());
-        if (at(o).handler() == DYING) break;
+        if (at(o).handler() == OBJ_DYING1) break;
     }
-    EXPECT_EQ(at(o).handler(), DYING);
+    EXPECT_EQ(at(o).handler(), OBJ_DYING1);
     EXPECT_EQ(ys.size(), 3u);
     // A drip spawned below its level ends on its first tick.
     const uint32_t d = put_obj(hm, 5, 2, GameObj{}.handler(DRIP).x(fix(60)).y(fix(120)).pos_y(fix(119)).behaviour(list(0)).behaviour_timer(2));
     r = run_fn(DRIP, d);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(at(d).handler(), DYING);
+    EXPECT_EQ(at(d).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.d[0], (SCROLL_Y & 0xFFFF0000) | uint16_t(at(d).pixel_y()));
     // At its level it still falls and draws.
     const uint32_t d2 = put_obj(hm, 5, 3, GameObj{}.handler(DRIP).x(fix(60)).y(fix(120)).pos_y(fix(120)).behaviour(list(0))
@@ -529,7 +529,7 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
         const uint32_t d3 = put_obj(hm, 5, 4, GameObj{}.handler(DRIP).x(fix(60)).y(fix(k.y)).pos_y(fix(k.level))
                                                   .behaviour(list(0)).behaviour_timer(2).frame(frame(6)));
         ASSERT_TRUE(run_fn(DRIP, d3).done());
-        EXPECT_EQ(at(d3).handler(), k.ends ? DYING : DRIP);
+        EXPECT_EQ(at(d3).handler(), k.ends ? OBJ_DYING1 : DRIP);
     }
 }
 

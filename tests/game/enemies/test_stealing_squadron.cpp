@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -19,7 +21,7 @@ constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10BC12, LEADER_EYE = 0x10B8F4;
 constexpr uint32_t SCRIPT = 0x10BC32, SCRIPT_OFF = 0x10BC44;
 constexpr uint32_t ANIM = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_OFF = 0x10BCC8;
 constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0, MARK_COLOURS = 0x0C8548;
-constexpr uint32_t BLAST = 0x0DC486, POPUP = 0x117B44, DYING = 0x0CEE7C;
+constexpr uint32_t BLAST = 0x0DC486;
 constexpr uint32_t FRAMES = 0x0E0000, EYE = 0x0E1000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
@@ -150,14 +152,14 @@ TEST_F(Squad57, ALeaderWhoseReleaseFailsLosesThatMemberAndEndsWithNoneLeft) {
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
     EXPECT_EQ(count(), 0);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
-    EXPECT_EQ(at(LEADER).handler(), DYING);
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1);
 
     // The clear flag ends a leader at once, its members unreleased.
     pool_all_free(hm);
     leader(3, 2);
     hm.put8(RAM_GAME_FLAGS, 0x20);
     ASSERT_TRUE(run_obj(LEAD, LEADER).done());
-    EXPECT_EQ(at(LEADER).handler(), DYING);
+    EXPECT_EQ(at(LEADER).handler(), OBJ_DYING1);
     EXPECT_TRUE(live(11, START).empty());
 }
 
@@ -307,7 +309,7 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
     EXPECT_EQ(score(0), 0u);
     hm.put32(MEMBER + 36, 0);
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 500u);
     // A last fraction of a hit point is still life: the reserve stays put.
     member(3, 150, 90, 1);
@@ -324,7 +326,7 @@ TEST_F(Squad57, ReserveHitPointsSaveAMemberOnceInItsFlightOff) {
         member(state, 150, 90, 0);
         hm.put32(MEMBER + 12, state == 2 ? CARRIER : uint32_t(fix(3)));
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(at(MEMBER).hp(), 0);
     }
 }
@@ -367,12 +369,12 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
             fill_group(4);
         }
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(at(MEMBER)), 0);
         EXPECT_EQ(count(), k.count - 1);
         EXPECT_EQ(score(0), k.p1);
-        EXPECT_EQ(live(0, POPUP).size(), k.popups);
-        for (const uint32_t p : live(0, POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popups);
+        for (const uint32_t p : live(0, OBJ_STATE_SCORE_POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
         if (k.groups34_full) {
             EXPECT_TRUE(live(3, BLAST).empty());
             EXPECT_TRUE(live(4, BLAST).empty());
@@ -404,9 +406,9 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
         hm.put8(MEMBER + 29, 0x40);
         ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
         EXPECT_EQ(score(1), points);
-        EXPECT_EQ(live(0, POPUP).size(), popups);
-        for (const uint32_t p : live(0, POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
-        EXPECT_EQ(at(MEMBER).handler(), DYING);
+        EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), popups);
+        for (const uint32_t p : live(0, OBJ_STATE_SCORE_POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
+        EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(at(MEMBER).colour(), 0x2A);
         EXPECT_EQ(sub(at(MEMBER)), 0) << "its marker ends with it";
         EXPECT_TRUE(live_in(3, BLAST).empty());
@@ -417,7 +419,7 @@ TEST_F(Squad57, AMemberLeavingTheScreenCancelsTheBonus) {
     leader(3);
     member(1, 150, 300);
     ASSERT_TRUE(run_obj(MAIN, MEMBER).done());
-    EXPECT_EQ(at(MEMBER).handler(), DYING);
+    EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(at(LEADER).flags() & 1, 1);
 }
@@ -459,7 +461,7 @@ TEST_F(Squad57, TheMarkerFollowsItsMemberAndEndsWithIt) {
     EXPECT_EQ(at(MARKER).pixel_x(), 170 - 22);
     hm.put8(MEMBER + 6, 0);
     ASSERT_TRUE(run_obj(MARK, MARKER).done());
-    EXPECT_EQ(at(MARKER).handler(), DYING);
+    EXPECT_EQ(at(MARKER).handler(), OBJ_DYING1);
 }
 
 // The frame a tracking member, a marker starting or a marker shows, too

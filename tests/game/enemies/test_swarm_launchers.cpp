@@ -10,6 +10,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/objects/obj_0CBC78.h"
+#include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -33,7 +34,7 @@ constexpr uint32_t RANK_COUNT = 0x0D0C7A, EMPTY = 0x0D4FF6;
 constexpr uint32_t SPAWNER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
 constexpr uint32_t SWARM_FLYER = 0x0CBF8A, SWARM_FRAME = 0x028740;
-constexpr uint32_t SHOT = 0x0D901A, DEBRIS = 0x13E4EE;
+constexpr uint32_t SHOT = 0x0D901A;
 constexpr uint32_t FRAME = 0x0E0000;  // one tile, 1 x 1
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
@@ -615,7 +616,7 @@ TEST_F(Crawler, DestroyedCreditsWhoeverHitItLastThenSoundDebrisAndEndState) {
         EXPECT_EQ(crawler().handler(), CRAWLER_END);
         EXPECT_EQ(played(r), std::vector<uint8_t>{12});
         const GameObj d = obj(obj_addr(0, 0));
-        EXPECT_EQ(d.handler(), DEBRIS);
+        EXPECT_EQ(d.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(d.param(), 0x08080002u) << "8 x the frame's rows and columns, kind 2";
         EXPECT_EQ(d.parent(), CRAWLER_OBJ);
         set<uint32_t>(0, CRAWLER);

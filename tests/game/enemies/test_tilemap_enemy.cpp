@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -21,7 +22,7 @@ using namespace tq_test;
 
 constexpr uint32_t SEG = 0x1100C6, FIRST = 0x110660, SETUP = 0x110668, TICK = 0x110756;
 constexpr uint32_t PIECE_START = 0x110C5E, PIECE = 0x110C9C, ARM_START = 0x110DCC, ARM = 0x110EC6;
-constexpr uint32_t SEG_START = 0x111128, BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C, DYING = 0x0CEE7C;
+constexpr uint32_t SEG_START = 0x111128, BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C;
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674}, PLACES[3] = {0x612400, 0x612020, 0x612420};
 constexpr uint32_t BLANK = 0x066D20, BOX_SETS = 0x110B78, PIECE_REC = 0x10C8E2, PIECE_FRAME = 0x110DC2;
 constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, SEG_RECORDS = 0x10FC90, EXTRA = 0x10FFB0;
@@ -342,7 +343,7 @@ TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
         ASSERT_TRUE(run_fn(TICK, TME).done());
         for (const uint32_t p : PLACES) EXPECT_EQ(hm.ram32(p), 0u);
         EXPECT_EQ(obj(TME).timer_byte(), 0);
-        EXPECT_EQ(obj(TME).handler(), DYING);
+        EXPECT_EQ(obj(TME).handler(), OBJ_DYING1);
     }
 }
 
@@ -391,14 +392,14 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     tme(0, fix(5));
     hm.put8(piece + 6, 1);
     ASSERT_TRUE(run_fn(PIECE, piece).done());
-    EXPECT_EQ(obj(piece).handler(), DYING) << "the enemy is gone";
+    EXPECT_EQ(obj(piece).handler(), OBJ_DYING1) << "the enemy is gone";
 
     // Riding, it ends once placed left of x -64.
     for (const int16_t x : {int16_t(-64), int16_t(-65)}) {
         tme(1, fix(5), int16_t(x - 151));
         put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
         ASSERT_TRUE(run_fn(PIECE, piece).done());
-        EXPECT_EQ(obj(piece).handler(), x < -64 ? DYING : PIECE) << x;
+        EXPECT_EQ(obj(piece).handler(), x < -64 ? OBJ_DYING1 : PIECE) << x;
     }
     // Breaking off with group 3 full, its blast takes group 4; with the
     // alternative sound set on the break sounds 83 higher.
@@ -421,7 +422,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
         hm.put32(piece + 80, 0);
         hm.put32(piece + 84, 0);
         ASSERT_TRUE(run_fn(PIECE, piece).done());
-        EXPECT_EQ(obj(piece).handler(), y > 232 ? DYING : PIECE) << y;
+        EXPECT_EQ(obj(piece).handler(), y > 232 ? OBJ_DYING1 : PIECE) << y;
     }
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
 
@@ -442,7 +443,7 @@ TEST_F(TilemapEnemy, WithEveryTrailBufferTakenTheArmsDieAtOnce) {
     put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
     hm.put8(RAM_SLOT_BITS, 15);
     ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
-    EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(ARM_OBJ).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(ARM_OBJ).pixel_x(), 80);
     EXPECT_EQ(obj(ARM_OBJ).pixel_y(), 40 + 163);
     EXPECT_TRUE(live_in(5, SEG_START).empty());
@@ -454,7 +455,7 @@ TEST_F(TilemapEnemy, AnArmWithoutRoomForTwelveSegmentsFreesTheOnesItGot) {
     fill_group(6, 0);
     put_obj(hm, 5, 0, GameObj{}.handler(ARM_START).parent(TME).item(1));
     ASSERT_TRUE(run_fn(ARM_START, ARM_OBJ).done());
-    EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+    EXPECT_EQ(obj(ARM_OBJ).handler(), OBJ_DYING1);
     for (uint32_t s = 1; s < 8; s++) EXPECT_TRUE(obj_is_free(hm, 5, s)) << s;
     EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * 7), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0);
@@ -560,7 +561,7 @@ TEST_F(TilemapEnemy, TheArmFadesWhenTheEnemySinksDiesWithItAndLeavesOtherStatesT
         EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), uint8_t(0xFF & ~(1u << number)));
         EXPECT_EQ(obj(ARM_OBJ).timer_byte(), 0);
         EXPECT_EQ(hm.ram8(ARM_OBJ + 7), 0x40);
-        EXPECT_EQ(obj(ARM_OBJ).handler(), DYING);
+        EXPECT_EQ(obj(ARM_OBJ).handler(), OBJ_DYING1);
     }
 
     tme(1, fix(5));
@@ -780,7 +781,7 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
         hm.put32(s1 + 24, fix(k.y));
         hm.put32(s1 + OBJ_HANDLER, SEG);
         ASSERT_TRUE(run_fn(SEG, s1).done());
-        EXPECT_EQ(obj(s1).handler(), k.ends ? DYING : SEG) << k.x << "," << k.y;
+        EXPECT_EQ(obj(s1).handler(), k.ends ? OBJ_DYING1 : SEG) << k.x << "," << k.y;
     }
 }
 

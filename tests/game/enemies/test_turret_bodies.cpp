@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/turret_fixture.h"
 
 namespace {
@@ -140,7 +142,7 @@ TEST_F(TurretBodies, EachBodyLeavesByItsOwnEdgeWithoutExploding) {
         native_regs_t in{};
         const RowResult r = call(*k.f, k.f->body, o, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(at(o).handler(), k.leaves ? DYING_STATE : k.f->body);
+        EXPECT_EQ(at(o).handler(), k.leaves ? OBJ_DYING1 : k.f->body);
         EXPECT_EQ(at(o).timer_byte(), k.leaves ? 0 : 1);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.leaves ? 0u : 1u);
         EXPECT_TRUE(live_in(3, BLAST_5B6).empty());
@@ -183,7 +185,7 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(0), k.p1_score);
             EXPECT_EQ(score(1), k.p2_score);
-            const std::vector<uint32_t> popups = live(0, POPUP_STATE);
+            const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP);
             ASSERT_EQ(popups.size(), k.destroyed ? 1u : 0u);
             if (k.destroyed) {
                 EXPECT_EQ(at(popups[0]).param(), 6000u);
@@ -203,7 +205,7 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
                 EXPECT_EQ(hm.ram16(obj_addr(3, i) + 96), 3);
                 EXPECT_EQ(e.param(), 0u);
             }
-            EXPECT_EQ(at(o).handler(), DYING_STATE);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
             EXPECT_EQ(at(o).timer_byte(), 0);
             if (f->regs) {
                 EXPECT_EQ(r.regs.d[0], obj_addr(3, 2));
@@ -250,8 +252,8 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
             EXPECT_EQ(live(3, BLAST_5B6).size() + live(3, BLAST_49A).size() + live(4, BLAST_5B6).size() +
                           live(4, BLAST_49A).size(),
                       places.size());
-            EXPECT_EQ(at(o).handler(), DYING_STATE) << "the body ends all the same";
-            EXPECT_TRUE(live(1, POPUP_STATE).empty());
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1) << "the body ends all the same";
+            EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
             if (f->regs) {
                 EXPECT_EQ(r.regs.d[0], places.size() == 3 ? places[2] : 0xFFFFFFFFu);
                 const uint32_t credited = k.hit_by == 2 ? PLAYER_RECS[0] : k.hit_by == 1 ? PLAYER_RECS[1] : in.a[1];
@@ -405,7 +407,7 @@ TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrame
     for (int n = 0; n < 6 && ended.size() < 5; n++) {
         ASSERT_TRUE(run_frame(states).declined.empty());
         for (const uint32_t o : {BODY, P3, P2, P1, GUNS})
-            if (std::find(ended.begin(), ended.end(), o) == ended.end() && at(o).handler() == DYING_STATE)
+            if (std::find(ended.begin(), ended.end(), o) == ended.end() && at(o).handler() == OBJ_DYING1)
                 ended.push_back(o);
         EXPECT_EQ(ended.size(), size_t(n + 1)) << "one link a frame";
     }

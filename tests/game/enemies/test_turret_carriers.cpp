@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "tests/game/enemies/turret_fixture.h"
 
@@ -109,7 +110,7 @@ TEST_F(TurretCarriers, PiecesFollowTheirParentUntilItsAliveByteIsZero) {
             EXPECT_EQ(g.colour(), 0x55);
             EXPECT_EQ(g.player_index(), k.alive);
             if (k.alive == 0) {
-                EXPECT_EQ(g.handler(), DYING_STATE);
+                EXPECT_EQ(g.handler(), OBJ_DYING1);
                 EXPECT_EQ(g.pos_x(), fix(1)) << "no base taken";
                 EXPECT_EQ(g.behaviour(), PIECE_LIST);
                 continue;
@@ -234,7 +235,7 @@ TEST_F(TurretCarriers, TheFlapDeclinesOnAnUnknownSubStateUnlessItsParentIsGone) 
                 EXPECT_TRUE(declined_clean(r));
             } else {
                 ASSERT_TRUE(r.done());
-                EXPECT_EQ(at(o).handler(), DYING_STATE);
+                EXPECT_EQ(at(o).handler(), OBJ_DYING1);
             }
         }
     }
@@ -444,7 +445,7 @@ TEST_F(TurretCarriers, TheGunBlockEndsWhenTheFirstPieceHasEnded) {
         native_regs_t in{};
         const RowResult r = call(*f, f->guns, GUNS, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(at(GUNS).handler(), DYING_STATE);
+        EXPECT_EQ(at(GUNS).handler(), OBJ_DYING1);
         EXPECT_EQ(at(GUNS).player_index(), 0);
         EXPECT_EQ(at(GUNS).colour(), 0x44);
         EXPECT_EQ(at(GUNS).pos_x(), fix(100)) << "the base is taken before the test";

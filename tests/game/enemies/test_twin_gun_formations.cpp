@@ -5,10 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -19,8 +22,8 @@ constexpr uint32_t LEADER_52 = 0x108D8E, LEADER_53 = 0x1094A6, START_52 = 0x108D
 constexpr uint32_t CRAFT_STATE = 0x108E8E;
 constexpr uint32_t CRAFT_REC = 0x1092CE, FIRE_WINDOW = 0x109306, SCRIPT_A = 0x10933E, SCRIPT_B = 0x10938C;
 constexpr uint32_t AIM_POINT = 0x10947A, FRAME_SET = 0x1093DA, LEADER_REC = 0x108734;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486, POPUP = 0x117B44, ITEM = 0x117C28, DYING = 0x0CEE7C;
-constexpr uint32_t VORTEX_STATES[] = {0x0CBC78, 0x0CBC88};
+constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
+constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_RECS = 0x0E0600;
@@ -143,11 +146,11 @@ TEST_F(TwinGuns, BothFormationsComeTwentyFramesApartAndPayTheBonusForAnUnbrokenF
         ASSERT_TRUE(run_frame(states).declined.empty());
         EXPECT_EQ(score(0), 6 * 200u + 2000u);
         EXPECT_EQ(live(3, BLAST).size(), 6u);
-        ASSERT_EQ(live(0, POPUP).size(), 1u);
-        EXPECT_EQ(live(0, ITEM).size(), 1u);
+        ASSERT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
+        EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
         EXPECT_EQ(at(LEADER).player_index(), 0);
         // The type-52 leader stays in its slot; the type-53 one ends.
-        EXPECT_EQ(at(LEADER).handler(), k.type == 52 ? LEADER_52 : DYING);
+        EXPECT_EQ(at(LEADER).handler(), k.type == 52 ? LEADER_52 : OBJ_DYING1);
     }
 }
 
@@ -190,7 +193,7 @@ TEST_F(TwinGuns, TheLeadersSpawnOnTheirCountdownAndOnlyTheType53LeaderEndsOrCoun
         leader(k.state, k.to_spawn, k.outstanding, k.countdown);
         ASSERT_TRUE(run_obj(k.state, LEADER).done());
         const GameObj l = at(LEADER);
-        EXPECT_EQ(l.handler(), k.ends ? DYING : k.state);
+        EXPECT_EQ(l.handler(), k.ends ? OBJ_DYING1 : k.state);
         EXPECT_EQ(l.counter(), k.to_spawn_after);
         EXPECT_EQ(l.player_index(), k.outstanding_after);
         EXPECT_EQ(l.aux(), k.countdown_after);
@@ -415,7 +418,7 @@ TEST_F(TwinGuns, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         const uint32_t o = put_obj(hm, 5, 0, craft().aux(5).pos_y(fix(y)).flags(OBJ_OFFSCREEN_CHECK));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         const bool gone = y > 295;
-        EXPECT_EQ(at(o).handler(), gone ? DYING : CRAFT_STATE);
+        EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : CRAFT_STATE);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
     }
@@ -468,7 +471,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
         if (k.drawn) {
             EXPECT_EQ(tiles[0], 0x302);
         }
-        const std::vector<uint32_t> popups = live(0, POPUP), items = live(0, ITEM),
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
                                     blasts = live(k.group3_full ? 4 : 3, BLAST);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
@@ -487,7 +490,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
             EXPECT_TRUE(pulled_in(o));
             EXPECT_EQ(at(o).colour(), 0x21);
         } else {
-            EXPECT_EQ(at(o).handler(), DYING);
+            EXPECT_EQ(at(o).handler(), OBJ_DYING1);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -15,7 +16,7 @@ using namespace tq_test;
 constexpr uint32_t CRAWLER = 0x10C966;
 constexpr uint32_t WINDOW = 0x10D076;  // min, max, arc low, arc high, fire bias, pause
 constexpr uint32_t ANIM_CW = 0x10D0A6, ANIM_CCW = 0x10D0E2;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC456, DYING = 0x0CEE7C;
+constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC456;
 constexpr uint32_t FRAMES = 0x0E0000, CRAWL_ANIM = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -141,7 +142,7 @@ TEST_F(WallCrawler, ItSleepsOffScreenForAsLongAsItsSpawnSaysAndWakesOnScreen) {
         EXPECT_EQ(byte(OBJ_FLAGS) & (OBJ_WAIT_ONSCREEN | OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK),
                   k.wakes ? (k.waiting ? OBJ_STEP_DONE : 0) | OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN);
         EXPECT_EQ(obj(C).coll_flags(), k.wakes ? 0x01 : 0x03);
-        EXPECT_EQ(obj(C).handler(), k.ends ? DYING : CRAWLER);
+        EXPECT_EQ(obj(C).handler(), k.ends ? OBJ_DYING1 : CRAWLER);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.ends ? 0u : 1u);
     }
 }
@@ -220,7 +221,7 @@ TEST_F(WallCrawler, WithNoWallWithin160PixelsItEndsTheFrameAfterItWakes) {
     EXPECT_EQ(obj(C).handler(), CRAWLER);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run().done());
-    EXPECT_EQ(obj(C).handler(), DYING);
+    EXPECT_EQ(obj(C).handler(), OBJ_DYING1);
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 }
 
@@ -272,7 +273,7 @@ TEST_F(WallCrawler, ACrawlerThatLeavesTheScreenEnds) {
         clear_terrain(hm);
         put_obj(hm, 5, 0, crawling(x, 104, 270, 0, 1, false));
         ASSERT_TRUE(run().done());
-        EXPECT_EQ(obj(C).handler(), ends ? DYING : CRAWLER);
+        EXPECT_EQ(obj(C).handler(), ends ? OBJ_DYING1 : CRAWLER);
     }
 }
 
@@ -640,14 +641,14 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         uint32_t state_after;
         bool group3_full = false;  // the explosion goes to group 4
     } cases[] = {
-        {"destroyed, group 3 full", false, false, 0, true, 500, 0, true, DYING, true},
+        {"destroyed, group 3 full", false, false, 0, true, 500, 0, true, OBJ_DYING1, true},
         {"caught by the vortex", true, false, fix(2), true, 0, 500, false, COLL_STATE_VORTEX},
-        {"caught as the stage clears", true, true, fix(2), true, 0, 500, false, DYING},
+        {"caught as the stage clears", true, true, fix(2), true, 0, 500, false, OBJ_DYING1},
         {"a sliver of hit points left", false, false, 1, true, 0, 0, false, CRAWLER},
-        {"destroyed", false, false, 0, true, 500, 0, true, DYING},
-        {"hit points below 0", false, false, -fix(1), true, 500, 0, true, DYING},
-        {"destroyed with no explosion record free", false, false, 0, false, 500, 0, false, DYING},
-        {"cleared", false, true, fix(2), true, 0, 0, true, DYING},
+        {"destroyed", false, false, 0, true, 500, 0, true, OBJ_DYING1},
+        {"hit points below 0", false, false, -fix(1), true, 500, 0, true, OBJ_DYING1},
+        {"destroyed with no explosion record free", false, false, 0, false, 500, 0, false, OBJ_DYING1},
+        {"cleared", false, true, fix(2), true, 0, 0, true, OBJ_DYING1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

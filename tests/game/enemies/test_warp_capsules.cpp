@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -27,7 +29,7 @@ constexpr uint32_t CAPSULE34_ENTRY = 0x0F4C82, CAPSULE36_ENTRY = 0x0F570E;
 constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4, GUNNER_FIRST = 0x0F47CA, GUNNER_WALK = 0x0F47A6, GUNNER_FIRING = 0x0F4812;
 constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20, BEAM_FIRE_POINT = 0x0F4A2A;
 constexpr uint32_t SHOOTER_SCRIPTS = 0x0F522A, SHOOTER_FIRST = 0x0F53F6, SHOOTER_FIRE_POINT = 0x0F54B6;
-constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E, ITEM = 0x117C28, DYING = 0x0CEE7C;
+constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800, WAIT_SCRIPT = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -190,7 +192,7 @@ TEST_F(Capsules, ACapsuleWaitsShrinksGrowsReleasesItsGunnerAndVanishes) {
                                        {4, 2, 50}, {4, 1, 1},  {5, 1, k.vanish_frames},
                                        {5, 0, 1}};
         EXPECT_EQ(runs, want);
-        EXPECT_EQ(hm.ram32(C), DYING);
+        EXPECT_EQ(hm.ram32(C), OBJ_DYING1);
         // The anchor moved by (-14, -9) and the first shrunk sprite was centred on it.
         const uint32_t f = depth_scale(255 - 0x7C);
         EXPECT_EQ(first_shrink_x, 136 + int16_t((f * 29) >> 16));
@@ -218,7 +220,7 @@ TEST_F(Capsules, WithoutRoomForItsGunnerACapsuleEndsInItsNextFrame) {
     EXPECT_TRUE(byte(C, OBJ_FLAGS) & GONE_OFF);
     EXPECT_EQ(byte(C, SUB), 4);
     ASSERT_TRUE(run_fn(CAPSULE34, C).done());
-    EXPECT_EQ(hm.ram32(C), DYING);
+    EXPECT_EQ(hm.ram32(C), OBJ_DYING1);
 }
 
 TEST_F(Capsules, OnAnUnknownSubStateType34DeclinesAndType36EndsTheFrameUndrawn) {
@@ -280,7 +282,7 @@ TEST_F(Capsules, TheGunnerStartSpawnsItsBeamFirstAndEndsWithoutOne) {
         const RowResult r = run_fn(GUNNER_START, G, &in);
         ASSERT_TRUE(r.done());
         if (!room) {
-            EXPECT_EQ(hm.ram32(G), DYING);
+            EXPECT_EQ(hm.ram32(G), OBJ_DYING1);
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
             EXPECT_EQ(r.regs.a[1], in.a[1]);
             continue;
@@ -454,7 +456,7 @@ TEST_F(Beams, TheBeamEndsWithItsBodyAndDeclinesRatherThanDrawAnOverlongBeam) {
     pair(0, 2);
     const RowResult r = run_fn(BEAM, BM);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(BM), DYING);
+    EXPECT_EQ(hm.ram32(BM), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], G);
     EXPECT_TRUE(frame_tiles().empty());
 
@@ -505,7 +507,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         EXPECT_EQ(score(0), k.killer_points);
         EXPECT_EQ(score(1), k.scoring_points);
         EXPECT_EQ(byte(G, SUB), 0);
-        const std::vector<uint32_t> blasts = live_in(3, EXPLOSION), items = live(0, ITEM);
+        const std::vector<uint32_t> blasts = live_in(3, EXPLOSION), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.vortex) {
             EXPECT_EQ(r.regs.d[0], 3000u);
@@ -514,7 +516,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
             continue;
         }
         if (k.gone_off) {
-            EXPECT_EQ(hm.ram32(G), DYING);
+            EXPECT_EQ(hm.ram32(G), OBJ_DYING1);
             EXPECT_TRUE(items.empty());
             continue;
         }
@@ -522,7 +524,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         EXPECT_EQ(obj(blasts[0]).y(), fix(116));
         EXPECT_EQ(r.regs.d[0], blasts[0]);
         EXPECT_EQ(r.regs.a[1], blasts[0]);
-        EXPECT_EQ(hm.ram32(G), DYING);
+        EXPECT_EQ(hm.ram32(G), OBJ_DYING1);
         EXPECT_EQ(items.size(), k.clear_all ? 0u : 1u);
     }
     hm.put8(RAM_BOMB_STATE, 0);
@@ -796,12 +798,12 @@ TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
         const std::vector<uint32_t> fan = live(9, FAN_SHOT), blasts = live_in(3, EXPLOSION);
         EXPECT_EQ(fan.size(), k.fan);
         EXPECT_EQ(blasts.size(), k.blasts);
-        EXPECT_TRUE(live(0, ITEM).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
         if (k.vortex) {
             EXPECT_EQ(r.regs.d[0], 4000u);
             continue;
         }
-        EXPECT_EQ(hm.ram32(S), DYING);
+        EXPECT_EQ(hm.ram32(S), OBJ_DYING1);
         const uint32_t last = k.blasts ? blasts[0] : fan.empty() ? in.a[1] : fan.back();
         EXPECT_EQ(r.regs.d[0], k.blasts ? blasts[0] : 0xFFFFFFFFu);
         EXPECT_EQ(r.regs.a[1], last);
@@ -819,7 +821,7 @@ TEST_F(Single, OtherSubStatesDoNothingAndLeavingTheScreenEndsIt) {
     }
     put_obj(hm, 5, 3, shooter().flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-65)));
     ASSERT_TRUE(run_fn(SINGLE, S).done());
-    EXPECT_EQ(hm.ram32(S), DYING);
+    EXPECT_EQ(hm.ram32(S), OBJ_DYING1);
 }
 
 TEST(WarpCapsuleRows, TenRegisterFormRowsOfStageEnemiesTwo) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_117B44.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/game_kit.h"
@@ -32,8 +35,7 @@ constexpr uint32_t FIRE_POINT = 0x0E0040;
 constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
 constexpr uint32_t MEMBER2 = obj_addr(5, 1);
-constexpr uint32_t EXPLOSION = 0x0DC586, POPUP = 0x117B44, ITEM = 0x117C28, SHOT = 0x0D9092;
-constexpr uint32_t DYING = 0x0CEE7C;
+constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_Y = 0x00018000;
 
@@ -173,20 +175,20 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     }
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
     EXPECT_EQ(score(), 200u);
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
     EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no item, no popup";
 
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER2).done());
     EXPECT_EQ(score(), 2400u);
     const GameObj popup = obj(obj_addr(0, 0)), item = obj(obj_addr(0, 1));
-    EXPECT_EQ(popup.handler(), POPUP);
+    EXPECT_EQ(popup.handler(), OBJ_STATE_SCORE_POPUP);
     EXPECT_EQ(popup.param(), 2000u);
-    EXPECT_EQ(item.handler(), ITEM);
+    EXPECT_EQ(item.handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(item.param(), (obj_addr(0, 0) & 0xFFFFFF00) | 6);
     EXPECT_EQ(leader_count(), 0);
     ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Formation, SpawnFailuresAloneEndTheGroup) {
@@ -201,7 +203,7 @@ TEST_F(Formation, SpawnFailuresAloneEndTheGroup) {
     EXPECT_EQ(leader_count(), 0);
     EXPECT_EQ(obj(LEADER).handler(), T3_LEADER);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 // With group 5 full a member goes to group 6, placed all the same.
@@ -228,7 +230,7 @@ TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
     EXPECT_FALSE(r.changed(RAM_RNG3_SEED));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), DYING);
+    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
 TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
@@ -240,7 +242,7 @@ TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
         EXPECT_TRUE(r.ram.empty()) << hex(row);
         leader(0, 0, 0, row);
         r = call_obj(row, LEADER);
-        EXPECT_EQ(obj(LEADER).handler(), DYING) << hex(row);
+        EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1) << hex(row);
         EXPECT_TRUE(writes_only(r, {{LEADER, LEADER + 3}})) << hex(row);
     }
 }
@@ -274,7 +276,7 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     put_obj(hm, 5, 1, member(T43_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00071234));
     const RowResult out = call_obj(T43_MAIN, MEMBER);
     ASSERT_TRUE(out.done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(score(), 0u);
@@ -291,7 +293,7 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(obj(blast).pixel_y(), 80 + 15);
     EXPECT_EQ(hm.ram16(blast + 88), 180);
     EXPECT_EQ(hm.ram16(blast + 96), 7) << "the speed word";
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), ITEM);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_ITEM);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), (blast & 0xFFFFFF00) | 4);
 
     // Type 3 explodes 8 pixels on with its own heading; with group 3 full the
@@ -341,7 +343,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         leader(0, k.count, 0, T43_LEADER);
         put_obj(hm, 5, 0, member(k.row).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION) << "the explosion still comes";
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(), k.points);
@@ -357,7 +359,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         leader(0, 2, 0, T3_LEADER);
         put_obj(hm, 5, 0, member(T3_MAIN).hp(hp));
         ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), dies ? DYING : T3_MAIN);
+        EXPECT_EQ(obj(MEMBER).handler(), dies ? OBJ_DYING1 : T3_MAIN);
     }
 }
 
@@ -384,7 +386,7 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         EXPECT_EQ(score(), k.points);
         EXPECT_EQ(m.colour(), 0x33);
         EXPECT_EQ(leader_count(), k.count - 1);
-        EXPECT_EQ(obj(obj_addr(0, 0)).handler() == POPUP && !obj_is_free(hm, 0, 0), k.popup);
+        EXPECT_EQ(obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP && !obj_is_free(hm, 0, 0), k.popup);
         if (k.popup) {
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 2000u);
         }
@@ -393,11 +395,11 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         if (k.clear_all) {
             EXPECT_TRUE(obj_is_free(hm, 0, 0));
         } else {
-            EXPECT_EQ(obj(item).handler(), ITEM);
+            EXPECT_EQ(obj(item).handler(), OBJ_STATE_ITEM);
             EXPECT_EQ(obj(item).param(), (k.popup ? obj_addr(0, 0) & 0xFFFFFF00 : 0) | 5);
         }
-        if (k.clear_all) EXPECT_EQ(m.handler(), DYING);
-        else EXPECT_TRUE(m.handler() == 0x0CBC78 || m.handler() == 0x0CBC88) << hex(m.handler());
+        if (k.clear_all) EXPECT_EQ(m.handler(), OBJ_DYING1);
+        else EXPECT_TRUE(m.handler() == COLL_STATE_VORTEX || m.handler() == COLL_STATE_VORTEX_END) << hex(m.handler());
         EXPECT_TRUE(obj_is_free(hm, 3, 0)) << "no explosion";
     }
     pool_all_free(hm);
@@ -570,7 +572,7 @@ TEST_F(Formation, Type3EscapesByTheOffScreenFlagAndArmsOnItsRow) {
     leader(0, 2, 0, T3_LEADER);
     put_obj(hm, 5, 0, member(T3_MAIN).pos_x(fix(-65)).flags(OBJ_OFFSCREEN_CHECK));
     ASSERT_TRUE(call_obj(T3_MAIN, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
 
@@ -614,7 +616,7 @@ TEST_F(BreakUp, LeaderWaitPopsItsOwnReturnAndClearsItsFlagWhenEmpty) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, entry)));
         EXPECT_EQ(obj(LEADER).timer_byte(), count ? 1 : 0);
-        EXPECT_EQ(obj(LEADER).handler(), count ? BREAK_LEADER : DYING);
+        EXPECT_EQ(obj(LEADER).handler(), count ? BREAK_LEADER : OBJ_DYING1);
     }
 }
 
@@ -630,7 +632,7 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     native_regs_t want = returned_regs(StackCall{}, entry);
     want.d[0] = SCROLL_Y;
     want.d[1] = uint32_t(motion_step_entry(120) * 2);
@@ -652,7 +654,7 @@ TEST_F(BreakUp, LeavingLeftCountsTwoAndFlagsTheEscapeButNeverBeyond320) {
         leader(0, 3, 0, BREAK_LEADER);
         put_obj(hm, 5, 0, breaker(1).pos_x(fix(x)).pos_y(fix(310)).flags(OBJ_OFFSCREEN_CHECK));
         ASSERT_TRUE(call_fn(BREAK_MEMBER, MEMBER, &entry).done()) << x;
-        EXPECT_EQ(obj(MEMBER).handler(), x == 320 ? BREAK_MEMBER : DYING) << x;
+        EXPECT_EQ(obj(MEMBER).handler(), x == 320 ? BREAK_MEMBER : OBJ_DYING1) << x;
     }
 }
 
@@ -799,7 +801,7 @@ TEST_F(BreakUp, NoRoomForThePiecesCountsBothPlacesDown) {
     EXPECT_TRUE(obj_is_free(hm, 5, 1)) << "the piece made is taken back";
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 0) << "not an escape";
-    EXPECT_EQ(obj(MEMBER).handler(), DYING);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(r.regs.a[1], LEADER);
     EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu);
 }
@@ -811,7 +813,7 @@ TEST_F(BreakUp, BrokenMembersEndWithTheirLeaderAndUnknownSubStatesDecline) {
         native_regs_t entry;
         const RowResult r = call_fn(BREAK_MEMBER, MEMBER, &entry);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(MEMBER).handler(), flag ? BREAK_MEMBER : DYING);
+        EXPECT_EQ(obj(MEMBER).handler(), flag ? BREAK_MEMBER : OBJ_DYING1);
         native_regs_t want = returned_regs(StackCall{}, entry);
         want.a[1] = LEADER;
         EXPECT_TRUE(same_regs(r.regs, want));

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rom_tables.h"
+#include "game/core/obj_pool.h"
 
 namespace tq_test {
 
@@ -40,7 +42,6 @@ inline constexpr uint32_t TURRET_PIECE_RECORD = 0x1086FC, TURRET_GUN_RECORD = 0x
                           TURRET_GUN_START_RECORDS = 0x102CAE;
 inline constexpr uint32_t TURRET_PIECE_LISTS[2] = {0x1027F0, 0x1028A0};
 inline constexpr uint32_t ENEMY_BULLET_STATE = 0x102FE6, BLAST_5B6 = 0x0DC5B6, BLAST_49A = 0x0DC49A;
-inline constexpr uint32_t POPUP_STATE = 0x117B44, DYING_STATE = 0x0CEE7C;
 inline constexpr uint32_t RANK_CHANCES = 0x0D0D42, RANK_SPEEDS = 0x0D0D82;
 
 // Tile frames at FRAMES + 8n, frame records {attribute, frame, third long} at RECORDS + 10n.

@@ -13,8 +13,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t FRAGMENT_ROW = 0x13E4EE, FRAGMENT_TICK_ROW = 0x13E5B2;
-constexpr uint32_t PUFF_ROW = 0x13EE08, PUFF_TICK_ROW = 0x13EE50;
+constexpr uint32_t FRAGMENT_TICK_ROW = 0x13E5B2;
+constexpr uint32_t PUFF_TICK_ROW = 0x13EE50;
 constexpr uint32_t KIND_LISTS = 0x1D0000;  // list of kind k at KIND_LISTS + 0x100 k
 constexpr uint32_t FRAMES = 0x1D1000;
 
@@ -30,7 +30,7 @@ protected:
     }
     void fragment(uint32_t param) {
         // The fraction words of the centre point are not the start's to write.
-        put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_ROW).parent(src).param(param).flip(0xAA).colour(0xBB)
+        put_obj(hm, 5, 2, GameObj().handler(OBJ_STATE_FRAGMENT).parent(src).param(param).flip(0xAA).colour(0xBB)
                               .zoom_y(7).zoom_x(6).anim_list(0x00180000).anim_timer(5));
         hm.put16(frag + 78, 0xABCD);
         hm.put16(frag + 82, 0xDCBA);
@@ -57,7 +57,7 @@ TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
         const auto d = draws(seed, 3);
         const uint16_t heading = hm.ram16(frag + 32);  // not the fragment's: the zoom is a word
 
-        const RowResult r = run_obj(FRAGMENT_ROW, frag);
+        const RowResult r = run_obj(OBJ_STATE_FRAGMENT, frag);
         ASSERT_TRUE(r.done());
         const GameObj o = GameObj::at(hm, frag);
         EXPECT_EQ(hm.ram16(frag + 76), 100 - 3);
@@ -97,7 +97,7 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
         const uint32_t seed = seed_where(4, [&](const auto& d) { return (d[2] & 31) == 16 + k.n && (d[3] & 4) != 0; });
         hm.put32(RAM_RNG_SEED, seed);
         fragment(0xFB050000 | k.kind);  // the offset bytes above the kind word
-        ASSERT_TRUE(run_obj(FRAGMENT_ROW, frag).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_FRAGMENT, frag).done());
         EXPECT_EQ(GameObj::at(hm, frag).param(), KIND_LISTS + 0x100 * k.want) << k.kind << " n " << k.n;
         const auto d = draws(seed, 4);
         EXPECT_EQ(GameObj::at(hm, frag).flip(), d[k.redrawn ? 3 : 2] & 3);
@@ -173,8 +173,8 @@ TEST_F(Puffs, StartUnpacksItsParameter) {
     };
     for (const Case& k : {Case{0x04FE0300, 4, -2, 3}, Case{0xF97FFD11, -7, 127, -3}}) {
         SCOPED_TRACE(hex(k.param));
-        put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(k.param).hp(77).fire_point(0xDEAD));
-        ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
+        put_obj(hm, 6, 7, GameObj().handler(OBJ_STATE_PUFFS).parent(parent).param(k.param).hp(77).fire_point(0xDEAD));
+        ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS, trail).done());
         const GameObj o = GameObj::at(hm, trail);
         EXPECT_EQ(o.box_left(), k.dx);
         EXPECT_EQ(o.box_top(), k.dy);
@@ -208,8 +208,8 @@ TEST_F(Puffs, TheEmissionTakesTheTimerSigned) {
 
 TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
     hm.put32(RAM_RNG_SEED, 0x0006FFFD);  // high word AND 3 = 2
-    put_obj(hm, 6, 7, GameObj().handler(PUFF_ROW).parent(parent).param(0x04FE0300));
-    ASSERT_TRUE(run_obj(PUFF_ROW, trail).done());
+    put_obj(hm, 6, 7, GameObj().handler(OBJ_STATE_PUFFS).parent(parent).param(0x04FE0300));
+    ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS, trail).done());
 
     // Frame 1 emits: x 100 + 4 - 8, y 50 - 2 + 2 - 10; drawn before the drift of 3.
     uint32_t from = hm.ram32(RAM_SPRITE_PTR);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/collision.h"
 #include "game/core/obj_pool.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "tests/support/game_kit.h"
@@ -32,7 +33,7 @@ TEST_F(EndOfLife, EachChainFreesTheRecordOnItsThirdFrameAndKeepsTheRegisters) {
     struct Chain {
         uint32_t states[3];
     };
-    for (const Chain& k : {Chain{{0x0CEEF0, 0x0CEEF8, 0x0CEF00}}, Chain{{0x0CEF44, 0x0CEF4C, 0x0CEF54}}}) {
+    for (const Chain& k : {Chain{{0x0CEEF0, 0x0CEEF8, 0x0CEF00}}, Chain{{COLL_STATE_DYING_OFF_VORTEX, 0x0CEF4C, 0x0CEF54}}}) {
         SCOPED_TRACE(hex(k.states[0]));
         put_obj(hm, 7, 12, GameObj().handler(k.states[0]).hp(0x1234).frame(0x5678));
         for (int f = 0; f < 3; f++) {

@@ -28,7 +28,6 @@ using namespace tq_test;
 
 constexpr uint32_t SPAWNER_ROW = 0x0CBEEA, ALIVE_ROW = 0x0CBF5E, FREE_ROW = 0x0CBF6C, SWARM_ROW = 0x0CBF8A;
 constexpr uint32_t CLEARED_ROW = 0x0CC05A, DOWN_ROW = 0x0CC0F4, DOWN_REGS_ROW = 0x0CC0F8, TEXT_ROW = 0x0CC1A2;
-constexpr uint32_t CAPTURE_ROW = 0x0CBC78;
 constexpr uint32_t MEMBER_STATE = 0x0E1234;
 constexpr uint32_t PHASES = 0x40A200;  // the flyer's phase table
 constexpr uint32_t SCORE = 72;
@@ -638,7 +637,7 @@ protected:
         hm.put16(RAM_VORTEX_RADIUS, 40);
     }
     void place(uint8_t mode, int16_t timer, uint16_t angle = 0x3F00) {
-        put_obj(hm, 4, 0, GameObj().handler(CAPTURE_ROW).param(LIST).frame(frame_rec(9)).x(0x00120000).flip(0)
+        put_obj(hm, 4, 0, GameObj().handler(COLL_STATE_VORTEX).param(LIST).frame(frame_rec(9)).x(0x00120000).flip(0)
                               .colour(0));
         hm.put16(obj + CAPTURE_RADIUS, 20 << 6);
         hm.put16(obj + CAPTURE_ANGLE, angle);
@@ -660,7 +659,7 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
     for (const Case& k : cases) {
         place(k.mode, 100);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
+        ASSERT_TRUE(call_obj(COLL_STATE_VORTEX, obj).done());
         EXPECT_EQ(rec().frame(), k.frame) << int(k.mode);
         EXPECT_EQ(hm.ram16(obj + CAPTURE_ANGLE), 0x4100);
         EXPECT_EQ(hm.ram16(obj + CAPTURE_RADIUS), 1240);
@@ -670,7 +669,7 @@ TEST_F(Capture, CirclesInwardShrinkingAndPicksItsFrameByMode) {
         EXPECT_EQ(rec().zoom_y(), 158);
         EXPECT_EQ(rec().x(), int32_t(59 * sin_entry(65 + 64) + (160 << 16) - (4 << 16)));
         EXPECT_EQ(rec().y(), int32_t(59 * sin_entry(65) + (116 << 16) - (4 << 16)));
-        EXPECT_EQ(rec().handler(), CAPTURE_ROW);
+        EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX);
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
     }
 }
@@ -680,23 +679,23 @@ TEST_F(Capture, AFrameTooLargeToDrawDeclinesUntouched) {
     hm.poke_rom32(HUGE_FRAME, 0x00400041);  // 64 rows of 65 cells: past the grid cap
     place(0, 100);
     hm.put32(obj + OBJ_FRAME, HUGE_FRAME);
-    EXPECT_TRUE(declined_clean(call_obj(CAPTURE_ROW, obj)));
+    EXPECT_TRUE(declined_clean(call_obj(COLL_STATE_VORTEX, obj)));
 }
 
 TEST_F(Capture, LetsGoWhenTheTimerRunsOutOrTheVortexClosesThenEndsInThreeFrames) {
     for (const auto& [timer, state] : {std::pair<int16_t, uint8_t>{2, 2}, std::pair<int16_t, uint8_t>{50, 0}}) {
         place(0, timer);
         hm.put8(RAM_BOMB_STATE, state);
-        ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
+        ASSERT_TRUE(call_obj(COLL_STATE_VORTEX, obj).done());
         EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
         EXPECT_EQ(rec().x(), 0x00120000) << "not moved";
     }
     place(0, 3);  // one more frame: the timer at 1
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    ASSERT_TRUE(call_obj(CAPTURE_ROW, obj).done());
-    EXPECT_EQ(rec().handler(), CAPTURE_ROW);
+    ASSERT_TRUE(call_obj(COLL_STATE_VORTEX, obj).done());
+    EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX);
     EXPECT_EQ(hm.ram16(obj + CAPTURE_TIMER), 1);
-    for (const auto& [row, next] : {std::pair{0x0CBC88u, 0x0CBC90u}, std::pair{0x0CBC90u, 0x0CBC98u}}) {
+    for (const auto& [row, next] : {std::pair{COLL_STATE_VORTEX_END, 0x0CBC90u}, std::pair{0x0CBC90u, 0x0CBC98u}}) {
         ASSERT_TRUE(call_obj(row, obj).done());
         EXPECT_EQ(rec().handler(), next);
     }
@@ -753,7 +752,7 @@ TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
 TEST(SwarmRows, TwelveRowsOfSubsystemFive) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
-    for (uint32_t addr : {0x0CBC78u, 0x0CBC88u, 0x0CBC90u, 0x0CBC98u, SPAWNER_ROW, ALIVE_ROW, FREE_ROW, SWARM_ROW,
+    for (uint32_t addr : {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END, 0x0CBC90u, 0x0CBC98u, SPAWNER_ROW, ALIVE_ROW, FREE_ROW, SWARM_ROW,
                           CLEARED_ROW, DOWN_ROW, DOWN_REGS_ROW, TEXT_ROW}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);

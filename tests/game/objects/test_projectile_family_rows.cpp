@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/collision.h"
 #include "native/tq_native_table.h"
 #include "tests/support/game_kit.h"
 
@@ -19,7 +20,7 @@ TEST(ProjectileFamilyRows, FortyTwoRowsOfSubsystemFiveInTheirClasses) {
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     const uint32_t objects[] = {
         0x0CD504, 0x0CD556, 0x0CD5EA, 0x0CD646, 0x0CD74E, 0x0CD7B8, 0x0CD956, 0x0CD9F6, 0x0CDAC8, 0x0CDC1E,
-        0x0CDCA0, 0x0CDD12, 0x0CE9FC, 0x0CEAA4, 0x0CEB3E, 0x0CEB94, 0x0CEF44, 0x0CEF4C, 0x0CEF54, 0x0D936A,
+        0x0CDCA0, 0x0CDD12, 0x0CE9FC, 0x0CEAA4, 0x0CEB3E, 0x0CEB94, COLL_STATE_DYING_OFF_VORTEX, 0x0CEF4C, 0x0CEF54, 0x0D936A,
         0x0D93D4, 0x0DA0D6, 0x0DA138, 0x0DA20E, 0x0DA28C, 0x0DA64C, 0x0DA6C0, 0x0DB26C, 0x0DB2E0, 0x0DA82E,
         0x0DA8B4, 0x0DAC54, 0x0DACDC,
     };

@@ -19,7 +19,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t EMITTER_ROW = 0x13E9E8, EMITTER_TICK_ROW = 0x13EA38;
+constexpr uint32_t EMITTER_TICK_ROW = 0x13EA38;
 constexpr uint32_t RAY_ROW = 0x13EA54, RAY_TICK_ROW = 0x13EB4C;
 constexpr uint32_t GROWING = 0x1D2000;  // octant table of the growing frame
 constexpr uint32_t GRID = 0x1D3000, FINAL_GRID = 0x1D3100;
@@ -73,12 +73,12 @@ protected:
     // Runs the emitter from its start, and each new ray's start the frame it appears,
     // until the emitter is freed or declines. `blocked(frame)` fills groups 9-10 for that frame.
     Burst burst(const std::function<bool(int)>& blocked = [](int) { return false; }) {
-        put_obj(hm, 2, 5, GameObj().handler(EMITTER_ROW).param(32));
+        put_obj(hm, 2, 5, GameObj().handler(OBJ_STATE_RAY_EMITTER).param(32));
         Burst b;
         for (int frame = 0; frame < 400; frame++) {
             const bool block = blocked(frame);
             for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, block ? 0 : hm.ram32(OBJ_FREE_BITS + 4 * g));
-            const RowResult r = run_obj(frame == 0 ? EMITTER_ROW : EMITTER_TICK_ROW, emitter);
+            const RowResult r = run_obj(frame == 0 ? OBJ_STATE_RAY_EMITTER : EMITTER_TICK_ROW, emitter);
             if (block) for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, free_except_rays(g));
             if (r.declined()) {
                 EXPECT_TRUE(declined_clean(r));

@@ -17,7 +17,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t POPUP_ROW = 0x117B44, POPUP_TICK_ROW = 0x117BDE, ITEM_ROW = 0x117C28, ITEM_TICK_ROW = 0x117D06;
+constexpr uint32_t POPUP_TICK_ROW = 0x117BDE, ITEM_TICK_ROW = 0x117D06;
 constexpr uint32_t HUNDREDS_CELLS = 0x1E0000;  // pointer of digit d: +0x10 d; the cell 4 bytes on
 constexpr uint32_t FRAMES = 0x1E1000;
 
@@ -101,10 +101,10 @@ TEST_F(ScoreItems, PopUpValuesPickTheirCellsTheWayTheGameDivides) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.value);
         put_parent(200, 150);
-        put_obj(hm, 5, 3, GameObj().handler(POPUP_ROW).parent(parent).param(k.value).x(0x00001111).y(0x00002222)
+        put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_SCORE_POPUP).parent(parent).param(k.value).x(0x00001111).y(0x00002222)
                               .flip(1).colour(2).zoom_y(3).zoom_x(4));
         hm.put32(RAM_RANK_AUX, 0x00012345);
-        const RowResult r = run_obj(POPUP_ROW, obj);
+        const RowResult r = run_obj(OBJ_STATE_SCORE_POPUP, obj);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{obj, obj + tq_test::OBJ_SIZE - 1}, {RAM_RANK_AUX, RAM_RANK_AUX + 3}}));
         const GameObj o = rec();
@@ -124,23 +124,23 @@ TEST_F(ScoreItems, PopUpValuesPickTheirCellsTheWayTheGameDivides) {
 TEST_F(ScoreItems, PopUpValueTooLargeIsFreedAfterTheRankCount) {
     for (const uint32_t v : {65536000u, 0xFFFFFFFFu}) {
         put_parent(200, 150);
-        put_obj(hm, 5, 3, GameObj().handler(POPUP_ROW).parent(parent).param(v));
+        put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_SCORE_POPUP).parent(parent).param(v));
         hm.put32(RAM_RANK_AUX, 7);
-        ASSERT_TRUE(run_obj(POPUP_ROW, obj).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_SCORE_POPUP, obj).done());
         EXPECT_TRUE(obj_is_free(hm, 5, 3)) << v;
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 7u + 1126);
-        EXPECT_EQ(rec().handler(), POPUP_ROW);
+        EXPECT_EQ(rec().handler(), OBJ_STATE_SCORE_POPUP);
         EXPECT_EQ(rec().frame(), obj + 70);
     }
 }
 
 TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
     put_parent(200, 150);
-    put_obj(hm, 5, 3, GameObj().handler(POPUP_ROW).parent(parent).param(12500));
+    put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_SCORE_POPUP).parent(parent).param(12500));
     const Lifecycle life = run_obj_lifecycle(hm, caller(), obj, 100);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     ASSERT_EQ(life.frames.size(), 61u);
-    EXPECT_EQ(life.frames[0].state, POPUP_ROW);
+    EXPECT_EQ(life.frames[0].state, OBJ_STATE_SCORE_POPUP);
     EXPECT_FALSE(life.frames[0].result.changed(SPRITE_FIRST));
     for (uint32_t f = 1; f <= 60; f++) {
         const LifecycleFrame& fr = life.frames[f];
@@ -187,11 +187,11 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.kind));
         put_parent(100, 60);
-        put_obj(hm, 5, 3, GameObj().handler(ITEM_ROW).parent(parent).param(0xABCDEF00 | k.kind).flip(9).colour(9)
+        put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_ITEM).parent(parent).param(0xABCDEF00 | k.kind).flip(9).colour(9)
                               .zoom_y(9).zoom_x(9).coll_flags(0x5F).hit_by(7).attack(0x7A5A5A77).angle(0x1234).speed(99)
                               .x(0x00001234));
         const uint32_t partner = hm.ram32(obj + 54);
-        const RowResult r = run_obj(ITEM_ROW, obj);
+        const RowResult r = run_obj(OBJ_STATE_ITEM, obj);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
         EXPECT_EQ(obj_is_free(hm, 5, 3), !k.kept);
@@ -212,7 +212,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
         EXPECT_EQ(o.zoom_y(), 0);
         EXPECT_EQ(o.zoom_x(), 0);
         if (!k.kept) {
-            EXPECT_EQ(o.handler(), ITEM_ROW);
+            EXPECT_EQ(o.handler(), OBJ_STATE_ITEM);
             EXPECT_EQ(o.parent(), parent);
             continue;
         }
@@ -237,16 +237,16 @@ TEST_F(ScoreItems, ItemTurnsPlusTwoUpToLine119AndMinusTwoBelowIt) {
     const Case cases[] = {{103, 1, 2}, {104, 1, -2}, {95, 7, 2}, {96, 7, -2}, {-200, 3, 2}};
     for (const Case& k : cases) {
         put_parent(100, k.parent_y);
-        put_obj(hm, 5, 3, GameObj().handler(ITEM_ROW).parent(parent).param(k.kind));
-        ASSERT_TRUE(run_obj(ITEM_ROW, obj).done());
+        put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_ITEM).parent(parent).param(k.kind));
+        ASSERT_TRUE(run_obj(OBJ_STATE_ITEM, obj).done());
         EXPECT_EQ(int8_t(rec().player_index()), k.turn) << k.parent_y << " " << int(k.kind);
     }
 }
 
 TEST_F(ScoreItems, ItemCirclesDriftingLeftAndWidensEachFullTurn) {
     put_parent(200, 60);
-    put_obj(hm, 5, 3, GameObj().handler(ITEM_ROW).parent(parent).param(2));
-    ASSERT_TRUE(run_obj(ITEM_ROW, obj).done());
+    put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_ITEM).parent(parent).param(2));
+    ASSERT_TRUE(run_obj(OBJ_STATE_ITEM, obj).done());
     int32_t x = rec().x(), y = rec().y();
     uint8_t angle = 0;
     int16_t speed = 5;
@@ -337,7 +337,7 @@ TEST(ScoreItemRows, FourObjectRowsOfSubsystemFiveAndNoneForTheSecondHalf) {
     const auto find = [&](uint32_t addr) {
         return std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
     };
-    for (const uint32_t addr : {POPUP_ROW, POPUP_TICK_ROW, ITEM_ROW, ITEM_TICK_ROW}) {
+    for (const uint32_t addr : {OBJ_STATE_SCORE_POPUP, POPUP_TICK_ROW, OBJ_STATE_ITEM, ITEM_TICK_ROW}) {
         const auto it = find(addr);
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u);

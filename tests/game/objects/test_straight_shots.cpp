@@ -304,7 +304,7 @@ TEST_F(StraightFlight, ShotDownLeavesTheFlightsImpactAndDies) {
             if (by_stage_end)
                 hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
             else
-                hm.put32(shot + coll_rec::HP, 0);
+                hm.put32(shot + OBJ_HP, 0);
             const RowResult r = call_obj(k.row);
             hm.put8(RAM_GAME_FLAGS, 0);
             ASSERT_TRUE(r.done());
@@ -322,7 +322,7 @@ TEST_F(StraightFlight, ShotDownLeavesTheFlightsImpactAndDies) {
         pool_all_free(hm);
         fill_group(hm, 9);
         put_flying(k.row);
-        hm.put32(shot + coll_rec::HP, 0);
+        hm.put32(shot + OBJ_HP, 0);
         ASSERT_TRUE(call_obj(k.row).done());
         EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), k.impact);
         EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), shot);
@@ -333,7 +333,7 @@ TEST_F(StraightFlight, AFullPoolStillLetsTheShotDie) {
     for (uint32_t g : {9u, 10u})
         for (uint32_t j = 0; j < 32; j++) obj_set_free(hm, g, j, false);
     put_flying(0x0D9116);
-    hm.put32(shot + coll_rec::HP, 0xFFFF0000);
+    hm.put32(shot + OBJ_HP, 0xFFFF0000);
     const RowResult r = call_obj(0x0D9116);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
@@ -348,7 +348,7 @@ TEST_F(StraightFlight, TheVortexComesBeforeTheShotDownTest) {
         SCOPED_TRACE(px);
         put_flying(0x0D9116);
         hm.put16(shot + OBJ_X, uint16_t(px));
-        hm.put32(shot + coll_rec::HP, 0);
+        hm.put32(shot + OBJ_HP, 0);
         const RowResult r = call_obj(0x0D9116);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(rec().handler(), COLL_STATE_VORTEX_END);
@@ -356,7 +356,7 @@ TEST_F(StraightFlight, TheVortexComesBeforeTheShotDownTest) {
     }
     put_flying(0x0D9116);
     hm.put16(shot + OBJ_X, 285);
-    hm.put32(shot + coll_rec::HP, 0);
+    hm.put32(shot + OBJ_HP, 0);
     ASSERT_TRUE(call_obj(0x0D9116).done());
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(GameObj::at(hm, obj_addr(9, 0)).handler(), IMPACT_SMALL);
