@@ -208,6 +208,19 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
     EXPECT_EQ(obj(obj_addr(4, 0)).handler(), EXPLOSION);
     EXPECT_EQ(obj(obj_addr(4, 0)).x(), fix(150 + 36));
     EXPECT_EQ(obj(obj_addr(4, 0)).y(), fix(100 + 38));
+    // Groups 3 and 4 full: no explosion, but it still pays its killer and dies.
+    pool_all_free(hm);
+    for (const uint32_t g : {3u, 4u}) {
+        put_obj(hm, g, 0, GameObj{});
+        fill_group(hm, g);
+    }
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30).score(0));
+    put_obj(hm, 9, 7, GameObj{}.parent(PLAYER_RECS[0]));
+    put_obj(hm, 5, 3, turret(T96, 1).hp(0).hit_by(1).hit_partner(obj_addr(9, 7)));
+    ASSERT_TRUE(call(T96).done());
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 800u);
+    EXPECT_EQ(obj().handler(), DYING);
+    for (const uint32_t g : {3u, 4u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), EXPLOSION) << g;
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
@@ -326,6 +339,17 @@ TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(10, 0)).heading() >> 16, 7);
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(100 + 11)) << "type 120's muzzle";
+    // Groups 9 and 10 full: no shot, the list steps on in the firing sub-state.
+    pool_all_free(hm);
+    for (const uint32_t g : {9u, 10u}) {
+        put_obj(hm, g, 0, GameObj{});
+        fill_group(hm, g);
+    }
+    put_obj(hm, 5, 3, turret(T120, 2).behaviour(list(0)).behaviour_timer(3).fire_point(0x00070000));
+    ASSERT_TRUE(call(T120).done());
+    EXPECT_EQ(sub(), 2);
+    EXPECT_EQ(obj().behaviour_timer(), 2);
+    for (const uint32_t g : {9u, 10u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), SHOT) << g;
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
