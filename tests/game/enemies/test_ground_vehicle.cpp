@@ -295,6 +295,12 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
         EXPECT_EQ(r.declined(), m.declines);
         EXPECT_EQ(obj(BODY).move_count(), m.wait_after);
     }
+    // A step pending on an opcode above 28 declines in the decode, before any motion.
+    constexpr uint32_t BAD_STEP = 0x0E0300;
+    hm.poke_rom16(BAD_STEP, 29);
+    put_obj(hm, 5, 0,
+            GameObj(body).timer(uint16_t(0x0100 | body.flags() | OBJ_STEP_DONE)).script(BAD_STEP).move_op(0));
+    EXPECT_TRUE(declined_clean(call(BODY)));
 
     // Its recoil list run out, the body takes up its idle list again.
     put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(1));
