@@ -642,12 +642,13 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
         uint32_t row, rest, fire;
         int16_t muzzle_y;
         uint16_t angles[3];
+        uint8_t rank, rest_frames;  // 30 - rank / 16, the rank byte unsigned
     } cases[] = {
-        {T97, REST97, FIRE97, 44, {128, 148, 167}},
-        {T121, REST121, FIRE121, 3, {232, 212, 193}},
+        {T97, REST97, FIRE97, 44, {128, 148, 167}, 0x30, 27},
+        {T121, REST121, FIRE121, 3, {232, 212, 193}, 0xF0, 15},
     };
-    hm.put8(RAM_RANK_BYTE, 0x30);  // rest 30 - 48 / 16
     for (const Case& k : cases) {
+        hm.put8(RAM_RANK_BYTE, k.rank);
         // Room for the whole fan, then for two shots only.
         for (const uint32_t free_slots : {3u, 2u}) {
             SCOPED_TRACE(hex(k.row) + " with " + std::to_string(free_slots) + " free");
@@ -678,7 +679,7 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
             EXPECT_EQ(obj().frame(), frame(4));
             EXPECT_EQ(obj().flip(), 0x44);
             EXPECT_EQ(obj().fire_point(), fire_point(3));
-            EXPECT_EQ(obj().aux(), 27);
+            EXPECT_EQ(obj().aux(), k.rest_frames);
             EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "a three-way turret never turns";
         }
         // One record left in group 9: the fan goes on in group 10.
