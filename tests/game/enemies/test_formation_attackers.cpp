@@ -473,6 +473,15 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
     EXPECT_EQ(obj(obj_addr(6, 0)).y(), fix(44));
     EXPECT_EQ(obj(SPAWNER_OBJ).counter(), 4);
     EXPECT_EQ(obj(SPAWNER_OBJ).aux(), 20);
+    // Groups 5 and 6 full: no flyer, but that launch is spent all the same.
+    fill_group(hm, 6);
+    ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
+    put_obj(hm, 7, 1, obj(SPAWNER_OBJ).aux(1));
+    ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
+    EXPECT_EQ(obj(SPAWNER_OBJ).counter(), 3);
+    EXPECT_EQ(obj(SPAWNER_OBJ).aux(), 20);
+    EXPECT_EQ(obj(SPAWNER_OBJ).handler(), SPAWNER);
+    pool_all_free(hm);
 
     put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).counter(5).aux(1));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);

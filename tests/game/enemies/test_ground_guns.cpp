@@ -258,6 +258,19 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     EXPECT_EQ(obj(TRIO_BASE).frame(), BASE_CAUGHT_FRAME);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 0);
     hm.put8(RAM_BOMB_STATE, 0);
+
+    // The dead gun's record taken by another object in sub-state 1: an unlinked base
+    // neither waits on it to start its animation nor, destroyed, writes its sub-state.
+    put_obj_at(TRIO_GUN, GameObj{}.handler(GUN).timer_byte(1));
+    put_obj_at(TRIO_BASE, obj(TRIO_BASE).handler(BASE).timer_byte(2).frame(frame(6)).colour(0x16));
+    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    EXPECT_EQ(sub(obj(TRIO_BASE)), 3);
+    EXPECT_EQ(obj(TRIO_BASE).behaviour(), BASE_ANIM);
+    destroy(TRIO_BASE);
+    ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
+    EXPECT_EQ(score(0), 600u);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), DYING);
+    EXPECT_EQ(sub(obj(TRIO_GUN)), 1) << "not the base's gun any more";
 }
 
 TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQuietly) {

@@ -296,6 +296,12 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
         EXPECT_EQ(r.declined(), m.declines);
         EXPECT_EQ(obj(BODY).move_count(), m.wait_after);
     }
+    // A step pending on an opcode above 28 declines in the decode, before any motion.
+    constexpr uint32_t BAD_STEP = 0x0E0300;
+    hm.poke_rom16(BAD_STEP, 29);
+    put_obj(hm, 5, 0,
+            GameObj(body).timer(uint16_t(0x0100 | body.flags() | OBJ_STEP_DONE)).script(BAD_STEP).move_op(0));
+    EXPECT_TRUE(declined_clean(call(BODY)));
 
     // Its recoil list run out, the body takes up its idle list again.
     put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(1));
@@ -437,6 +443,21 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     EXPECT_EQ(obj(GUN).aux(), 2);
     EXPECT_EQ(sub(GUN), 3);
     EXPECT_EQ(uint16_t(obj(GUN).speed()), uint16_t(Angle360(&ctx, -50, 50)));
+
+    // Tracking, an aim whose chance cannot fail arms the count, and the same frame counts
+    // it down after the turn (116 to 119): a delay of 1 loads the turned heading's list at once.
+    hm.poke_rom16(GUN_REC + MOVER_FIRE_BIAS, 0x7FFF);
+    hm.poke_rom16(0x0D00B4 + 2 * 119, 12);
+    for (const uint8_t delay : {uint8_t(4), uint8_t(1)}) {
+        SCOPED_TRACE(int(delay));
+        hm.poke_rom16(GUN_REC + MOVER_FIRE_DELAY, uint16_t(0x0300 | delay));
+        put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(0).speed(7).behaviour(SWING));
+        ASSERT_TRUE(call(GUN).done());
+        EXPECT_EQ(obj(GUN).parent() >> 16, 119u);
+        EXPECT_EQ(obj(GUN).aux(), delay - 1);
+        EXPECT_EQ(sub(GUN), delay == 1 ? 2 : 1);
+        EXPECT_EQ(obj(GUN).behaviour(), delay == 1 ? LIST : SWING);
+    }
 }
 
 TEST_F(Vehicle, TheGunEndsItsFiringListRecoversAndWaitsWithoutACandidate) {

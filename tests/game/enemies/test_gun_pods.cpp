@@ -1400,6 +1400,9 @@ TEST_F(PodFamilies, DiverReactsToAPlayerBelowAndToEveryHit) {
         {1, 1, 5, 93, 20, 1, 0x0EAB50},   // hit again while reacting
         {1, 0, 0, 93, 20, 0, 0x0EAB3E},   // reacting, script halted
         {1, 0, 0x0F00, 93, 20, 1, OLD},   // reacting, a motion op still running
+        // No other sub-state reacts, hit, halted and with a player below.
+        {2, 1, 0, 93, 62, 2, OLD},
+        {0x81, 1, 0, 93, 62, 0x81, OLD},
         // Still waiting for the screen (right of the arming span): no reaction.
         {0, 0, 0, 333, 62, 0, OLD, 2, 340, OBJ_WAIT_ONSCREEN},
         // Player 2 below it while player 1 is out of play or out of reach.

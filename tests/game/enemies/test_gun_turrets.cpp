@@ -209,6 +209,19 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
     EXPECT_EQ(obj(obj_addr(4, 0)).handler(), EXPLOSION);
     EXPECT_EQ(obj(obj_addr(4, 0)).x(), fix(150 + 36));
     EXPECT_EQ(obj(obj_addr(4, 0)).y(), fix(100 + 38));
+    // Groups 3 and 4 full: no explosion, but it still pays its killer and dies.
+    pool_all_free(hm);
+    for (const uint32_t g : {3u, 4u}) {
+        put_obj(hm, g, 0, GameObj{});
+        fill_group(hm, g);
+    }
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(20).pixel_y(30).score(0));
+    put_obj(hm, 9, 7, GameObj{}.parent(PLAYER_RECS[0]));
+    put_obj(hm, 5, 3, turret(T96, 1).hp(0).hit_by(1).hit_partner(obj_addr(9, 7)));
+    ASSERT_TRUE(call(T96).done());
+    EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 800u);
+    EXPECT_EQ(obj().handler(), DYING);
+    for (const uint32_t g : {3u, 4u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), EXPLOSION) << g;
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
@@ -327,6 +340,17 @@ TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(10, 0)).heading() >> 16, 7);
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(100 + 11)) << "type 120's muzzle";
+    // Groups 9 and 10 full: no shot, the list steps on in the firing sub-state.
+    pool_all_free(hm);
+    for (const uint32_t g : {9u, 10u}) {
+        put_obj(hm, g, 0, GameObj{});
+        fill_group(hm, g);
+    }
+    put_obj(hm, 5, 3, turret(T120, 2).behaviour(list(0)).behaviour_timer(3).fire_point(0x00070000));
+    ASSERT_TRUE(call(T120).done());
+    EXPECT_EQ(sub(), 2);
+    EXPECT_EQ(obj().behaviour_timer(), 2);
+    for (const uint32_t g : {9u, 10u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), SHOT) << g;
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
@@ -619,12 +643,13 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
         uint32_t row, rest, fire;
         int16_t muzzle_y;
         uint16_t angles[3];
+        uint8_t rank, rest_frames;  // 30 - rank / 16, the rank byte unsigned
     } cases[] = {
-        {T97, REST97, FIRE97, 44, {128, 148, 167}},
-        {T121, REST121, FIRE121, 3, {232, 212, 193}},
+        {T97, REST97, FIRE97, 44, {128, 148, 167}, 0x30, 27},
+        {T121, REST121, FIRE121, 3, {232, 212, 193}, 0xF0, 15},
     };
-    hm.put8(RAM_RANK_BYTE, 0x30);  // rest 30 - 48 / 16
     for (const Case& k : cases) {
+        hm.put8(RAM_RANK_BYTE, k.rank);
         // Room for the whole fan, then for two shots only.
         for (const uint32_t free_slots : {3u, 2u}) {
             SCOPED_TRACE(hex(k.row) + " with " + std::to_string(free_slots) + " free");
@@ -655,7 +680,7 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
             EXPECT_EQ(obj().frame(), frame(4));
             EXPECT_EQ(obj().flip(), 0x44);
             EXPECT_EQ(obj().fire_point(), fire_point(3));
-            EXPECT_EQ(obj().aux(), 27);
+            EXPECT_EQ(obj().aux(), k.rest_frames);
             EXPECT_EQ(obj().parent(), uint32_t(113) << 16) << "a three-way turret never turns";
         }
         // One record left in group 9: the fan goes on in group 10.

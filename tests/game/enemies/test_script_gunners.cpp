@@ -556,13 +556,16 @@ TEST_F(ScriptGunners, TrailsReleaseEverySevenFramesFollowTheGunnerAndOutliveIt) 
         const uint32_t flip_word = uint32_t(obj(el).flip()) << 8;
         EXPECT_EQ(r.regs.d[1], k.emitter == DEPTH_EMITTER ? 0x0001FFFFu : (in.d[1] & 0xFFFF0000) | flip_word);
 
-        // The gunner rises: a following element goes with it.
-        put_obj(hm, 5, 0, obj(GUN).pos_y(fix(50)));
+        // The gunner rises and changes its zoom: a following element goes
+        // with it, at the drop of the gunner's zoom, not of its own.
+        constexpr int16_t DROP_AT_ZOOM[3] = {38, 57, 85};
+        const uint8_t zoom_now = uint8_t((k.zoom + 1) % 3);
+        put_obj(hm, 5, 0, obj(GUN).pos_y(fix(50)).zoom_y(zoom_now));
         const int32_t y0 = obj(el).y();
         r = run_fn(k.element, el, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(el).x(), fix(150 + k.dx) - k.drift);
-        EXPECT_EQ(obj(el).y(), k.follows ? fix(50 + k.dy) : y0);
+        EXPECT_EQ(obj(el).x(), fix(150 + k.dx) - k.drift) << "its own drift, kept from its start";
+        EXPECT_EQ(obj(el).y(), k.follows ? fix(50 + DROP_AT_ZOOM[zoom_now]) : y0) << "gunner's zoom " << int(zoom_now);
         want = returned_regs(StackCall{}, in);
         if (k.follows) {
             want.d[0] = uint32_t(k.drift);
