@@ -269,7 +269,7 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     destroy(TRIO_BASE);
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     EXPECT_EQ(score(0), 600u);
-    EXPECT_EQ(obj(TRIO_BASE).handler(), DYING);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
     EXPECT_EQ(sub(obj(TRIO_GUN)), 1) << "not the base's gun any more";
 }
 

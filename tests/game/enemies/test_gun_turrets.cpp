@@ -220,7 +220,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
     put_obj(hm, 5, 3, turret(T96, 1).hp(0).hit_by(1).hit_partner(obj_addr(9, 7)));
     ASSERT_TRUE(call(T96).done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 800u);
-    EXPECT_EQ(obj().handler(), DYING);
+    EXPECT_EQ(obj().handler(), OBJ_DYING1);
     for (const uint32_t g : {3u, 4u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), EXPLOSION) << g;
 }
 
