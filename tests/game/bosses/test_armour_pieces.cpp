@@ -223,7 +223,7 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
         hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         seed(k.seed);
         ASSERT_TRUE(run(PIECE_A).done());
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(k.seed)) << "one draw";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(k.seed)) << "one draw";
         const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;

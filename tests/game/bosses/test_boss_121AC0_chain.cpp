@@ -326,7 +326,7 @@ TEST_F(Boss121AC0Wander, AfterItsRoamTheBossHolds120FramesOpenToDamageThenPicksA
             EXPECT_EQ(obj(MAIN).timer(), 60);
             EXPECT_EQ(hm.ram16(MAIN + 58), 236);
             EXPECT_EQ(hm.ram16(MAIN + 60), 191);
-            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed)));
         } else {
             EXPECT_EQ(obj(MAIN).timer(), uint16_t(k.before - 1));
             EXPECT_EQ(hm.ram16(MAIN + 58), 220);

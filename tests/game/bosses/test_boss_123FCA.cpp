@@ -268,7 +268,7 @@ TEST_F(Boss123FCA, TheDefeatThrowsDebrisEveryFourthFrameAndSmokeEveryEighthAroun
         EXPECT_EQ(obj(HEAD).pixel_y(), 90);
         EXPECT_EQ(args_of(5, 2, OBJ_STATE_FRAGMENT), k.debris ? std::vector<uint32_t>{offsets | 3} : std::vector<uint32_t>{});
         EXPECT_EQ(args_of(5, 2, OBJ_STATE_PUFFS), k.smoke ? std::vector<uint32_t>{offsets | 0x0600} : std::vector<uint32_t>{});
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : seed);
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? step_main(step_main(seed)) : seed);
         EXPECT_EQ(obj(HEAD).timer(), k.timer - 1);
         EXPECT_EQ(obj(HEAD).handler(), DEFEAT);
         EXPECT_EQ(hm.ram8(HEAD + 89), parts_end) << "the parts live on until the last frame";

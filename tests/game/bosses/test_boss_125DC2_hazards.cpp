@@ -379,7 +379,7 @@ TEST_F(Hazards, ADropIsThrownFromTheBurstAtARandomSpeedAndAngleAsOneOfFourKinds)
         EXPECT_EQ(o.frame(), lf(40 + k));
         EXPECT_EQ(o.hp(), int32_t(ONE));
         EXPECT_EQ(o.attack(), int32_t(ONE));
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(seed))));
         EXPECT_EQ(o.handler(), DROP);
     }
 }
@@ -469,7 +469,7 @@ TEST_F(Hazards, RisingDebrisIsThrownUpFromTheBottomWithFiveDraws) {
         EXPECT_EQ(o.frame(), lf(44 + (d[3] & 3)));
         EXPECT_EQ(o.flip(), d[4] & 1);
         EXPECT_EQ(o.hp(), 0);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(next_seed(seed))))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(step_main(step_main(seed))))));
         EXPECT_EQ(o.handler(), RISING);
     }
 }

@@ -422,7 +422,7 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
         const Chain c = chain();
         const RowResult r = step_arm();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed)) << "one step, fired or not";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(seed)) << "one step, fired or not";
         const uint8_t burst = k.alt ? 39 + 83 : 39;
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{burst} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.target_player), k.sound ? PLAYER_RECS[1] : PLAYER_RECS[0]) << "the target is taken at a burst's start";
@@ -466,7 +466,7 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
-        const uint32_t s1 = next_seed(seed), s2 = next_seed(s1);
+        const uint32_t s1 = step_main(seed), s2 = step_main(s1);
         EXPECT_EQ(args_of(9, 2, SPREAD_SHOT),
                   std::vector<uint32_t>{0xE4000000 + ((10 + ((s2 >> 16) & 7)) << 16) + ((0x70 + ((s1 >> 24) & 0x1F)) << 8)});
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s2);

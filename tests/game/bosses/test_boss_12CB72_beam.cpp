@@ -203,7 +203,7 @@ TEST_F(Boss12CB72Beam, InItsLast19FramesTheChargeShowsAPreviewOnEvenFramesOnly) 
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
-        const uint32_t s = next_seed(seed);
+        const uint32_t s = step_main(seed);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s);
         const uint16_t tile = uint16_t(PREVIEW_TILE + (s >> 16) % 3);
         std::vector<SpriteDrawn> want;
@@ -338,7 +338,7 @@ TEST_F(Boss12CB72Beam, WhileFiringItShowsTwoPreviewsAboveTheEmitterOnEvenFrames)
     const uint32_t seed = 0x2468ACE1;
     hm.put32(RAM_RNG_SEED, seed);
     ASSERT_TRUE(tick().done());
-    const uint32_t s1 = next_seed(seed), s2 = next_seed(s1);
+    const uint32_t s1 = step_main(seed), s2 = step_main(s1);
     const uint16_t t1 = uint16_t(PREVIEW_TILE + (s1 >> 16) % 3), t2 = uint16_t(PREVIEW_TILE + (s2 >> 16) % 3);
     EXPECT_EQ(tiles(PREVIEW_TILE, PREVIEW_TILE + 2),
               (std::vector<SpriteDrawn>{{t1, 128, EMIT_Y - 30, 0},
@@ -396,7 +396,7 @@ TEST_F(Boss12CB72Beam, AParticleStartsAtARandomSpeedAndAngleAndClosesInOnTheEmit
     EXPECT_EQ(obj(p).angle(), 153);
     EXPECT_EQ(obj(p).colour(), 126);
     EXPECT_EQ(obj(p).hp(), 0);
-    const uint32_t s2 = next_seed(next_seed(seed));
+    const uint32_t s2 = step_main(step_main(seed));
     ASSERT_EQ((s2 >> 24) & 7, 7u);
     EXPECT_EQ(obj(p).frame(), 0x1B0130u);
     EXPECT_EQ(obj(p).handler(), PARTICLE_FLIGHT);

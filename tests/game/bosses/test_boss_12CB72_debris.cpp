@@ -142,7 +142,7 @@ TEST_F(B12CB72Debris, TheThrowAimsAtTheTargetOverTheSharedDivisor) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_TRUE(drawn_sprites(hm).empty());
 
-        const uint32_t s1 = next_seed(seed), s2 = next_seed(s1);
+        const uint32_t s1 = step_main(seed), s2 = step_main(s1);
         const int32_t r1 = int16_t(s1 >> 16), r2 = int16_t(s2 >> 16);
         const int32_t e = int32_t(((k.d1 & 0xFFFF0000) | uint16_t((k.z3 >> 16) + 100)) << 5);
         const auto over_e = [&](int32_t v) { return e ? v / e : v; };

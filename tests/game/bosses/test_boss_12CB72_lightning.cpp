@@ -175,7 +175,7 @@ TEST_F(B12CB72Lightning, ASegmentSetsItselfUpAlongItsParentAndAimsAtTheRest) {
 
         const int dx1 = half_dx(k.parent_dir), dy1 = half_dy(k.parent_dir);
         const uint8_t aim = angle_of(uint32_t(k.vx - dx1), uint32_t(k.vy - dy1));
-        const uint8_t dir = uint8_t(aim + int((next_seed(seed) >> 16) & 63) - 32);
+        const uint8_t dir = uint8_t(aim + int((step_main(seed) >> 16) & 63) - 32);
         const int dx2 = half_dx(dir), dy2 = half_dy(dir);
         const uint32_t v = ((dir + 4u) >> 3) & 31;
 

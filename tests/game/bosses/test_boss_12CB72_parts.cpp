@@ -645,7 +645,7 @@ TEST_F(Boss12CB72Effects, ThePushMovesEachPlayerInPlayLeftByItsOwnRandomAmountFo
     EXPECT_EQ(obj(PLAYER_RECS[0]).x(), x0 - int32_t(0x8000 + 8 * (d[1] & 0xFFFF)));
     EXPECT_EQ(obj(EFFECT).handler(), 0x1302B8u);
     EXPECT_FALSE(obj_is_free(hm, 4, 8)) << "one frame left";
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed))) << "one draw per player listed";
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed))) << "one draw per player listed";
 
     hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
     EXPECT_TRUE(declined_clean(tick())) << "a count beyond the two records";

@@ -194,7 +194,7 @@ TEST_F(Boss1373FCCore, AShipsSparkGoesToARandomPointOfTheBox) {
         const int y = CY + TOP + uint16_t(d[0]) % (BOTTOM - TOP);
         const int x = CX + LEFT + uint16_t(d[1]) % (RIGHT - LEFT);
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100));
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed)));
     }
 }
 

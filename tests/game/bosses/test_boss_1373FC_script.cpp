@@ -115,7 +115,7 @@ TEST_F(Boss1373FCDeath, EveryFourthFrameDebrisAndEveryEighthSmokeAtTheSameRandom
     EXPECT_EQ(obj(smoke).handler(), OBJ_STATE_PUFFS);
     EXPECT_EQ(obj(smoke).param(), offsets | 0x0600);
     EXPECT_EQ(obj(smoke).parent(), END_CHECK);
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed)));
     EXPECT_EQ(obj(END_CHECK).timer(), 199);
     // The effect centre: anchor x + 120, anchor y + 16, with the y fraction behind it.
     EXPECT_EQ(hm.ram16(RAM_FOCUS), 420);

@@ -363,7 +363,7 @@ TEST_F(Smoke, TheEmitterThrowsDebrisOneFrameInThirtyTwoAndCracklesOneThrowInSixt
             }
             const std::vector<uint8_t> crackle = k.crackle ? std::vector<uint8_t>{uint8_t(alt ? 134 : 51)} : std::vector<uint8_t>{};
             EXPECT_EQ(played(r), crackle);
-            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? next_seed(next_seed(seed)) : next_seed(seed));
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.debris ? step_main(step_main(seed)) : step_main(seed));
             EXPECT_EQ(obj(S).handler(), SMOKE_EMITTER);
         }
     }

@@ -92,7 +92,7 @@ TEST_F(VortexDrag, TheVortexDragsTheAnchorEveryOtherFrameOnAverageAtASwerveFromT
         EXPECT_EQ(block().anchor_x(), fix(230) + dx);
         EXPECT_EQ(block().anchor_y(), fix(126) + dy);
         EXPECT_EQ(obj(V).speed(), k.moves ? k.speed : 77);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.moves ? next_seed(next_seed(seed)) : next_seed(seed));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.moves ? step_main(step_main(seed)) : step_main(seed));
     }
 }
 

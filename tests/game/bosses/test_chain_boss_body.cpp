@@ -604,7 +604,7 @@ TEST_F(ChainSparks, AShipsOrABombsSparkSitsAtARandomPointOfTheBox) {
         const std::vector<uint32_t> d = draws(seed, 2);
         const int16_t y = int16_t(36 - 20 + uint16_t(d[0]) % 42), x = int16_t(120 - 10 + uint16_t(d[1]) % 21);
         EXPECT_EQ(block().spark_slot(0), spark(x - 120, y - 100));
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed)));
     }
 }
 

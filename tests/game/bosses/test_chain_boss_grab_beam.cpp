@@ -79,7 +79,7 @@ TEST_F(ChainGrabBeam, APlayerWithinReachIsPulledOnceAndNoLinkIsLaid) {
         const uint8_t a = k.x > PULL_X ? 128 : angle_of(PULL_X - k.x, PULL_Y - k.y);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).x(), fix(k.x) + ((sin_entry(uint8_t(a + 64)) * 12 * n) >> 8));
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).y(), fix(k.y) + ((sin_entry(a) * 12 * n) >> 8));
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(SEED)) << "one draw: no link";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(SEED)) << "one draw: no link";
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(obj(b).timer(), uint16_t(k.frames_out + 1));
         EXPECT_EQ(obj(b).handler(), BEAM);
@@ -127,7 +127,7 @@ TEST_F(ChainGrabBeam, LinksAreLaidTowardThePlayerUntilTheHeadReachesIt) {
     ASSERT_GE(d.size(), 2u);
     EXPECT_EQ(hm.ram32(b + 54), LINK_TABLE_A) << "the list moved on and wrapped";
     uint32_t seed = SEED;
-    for (size_t i = 0; i < 2 * d.size() + 1; i++) seed = next_seed(seed);
+    for (size_t i = 0; i < 2 * d.size() + 1; i++) seed = step_main(seed);
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
     const uint32_t k = (uint32_t(obj(b).angle()) + 72) & 0xFF;
     EXPECT_EQ(d.back().tile, link_tile(0, (k >> 4) & 7));

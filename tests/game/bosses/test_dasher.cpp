@@ -137,7 +137,7 @@ TEST_F(Dasher, TheDasherStartsFromTheCarrierAndDashesAtOnce) {
         put_obj(hm, 5, 9, GameObj::at(hm, carrier));
         put_obj(hm, 5, 4, GameObj{}.handler(START).parent(carrier).angle(0x7777).timer(9).zoom_y(3));
         hm.put32(RAM_RNG_SEED, seed);
-        const uint8_t dir = uint8_t(((next_seed(seed) >> 16) & 63) - 32);
+        const uint8_t dir = uint8_t(((step_main(seed) >> 16) & 63) - 32);
         const int32_t x = fix(150) + 0x1234 + 20 * cosine(dir);
         const RowResult r = run_own(START, D);
         ASSERT_TRUE(r.done());

@@ -384,7 +384,7 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         const native_regs_t in = entry();
         const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(seed));
         const std::vector<uint32_t> shots = live(9, 2, POD_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         const uint32_t arg = 0x10100000 | (uint32_t(aim(k.y)) << 8 & 0xF000);

@@ -52,7 +52,7 @@ TEST_F(Mine, TheStartTakesCountAndHeadingFromItsArgumentAndDrawsSpreadTargetAndT
     EXPECT_EQ(hm.ram16(M + 80), (d[1] & 0x3F) + 148);
     EXPECT_EQ(hm.ram16(M + 82), (d[2] & 0x3F) + 76);
     EXPECT_EQ(o.timer(), (d[3] & 0x3F) + 70);
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(seed)))));
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(step_main(seed)))));
     EXPECT_EQ(o.speed(), 20);
     EXPECT_EQ(o.box_left(), 2);
     EXPECT_EQ(o.box_right(), 13);

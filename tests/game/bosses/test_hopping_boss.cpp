@@ -63,7 +63,7 @@ protected:
     GameObj main_obj() const { return obj(MAIN); }
     void vortex(bool on) { hm.put8(RAM_BOMB_STATE, on ? 0x02 : 0); }
     // The shake of the next random draw from `seed`: -1 to +2.
-    static int16_t shake_of(uint32_t seed) { return int16_t(((seed * 7 + 5) >> 16 & 3) - 1); }
+    static int16_t shake_of(uint32_t seed) { return int16_t((tq_test::step_main(seed) >> 16 & 3) - 1); }
 };
 
 // ---- timers ---------------------------------------------------------------------------------------
@@ -284,7 +284,7 @@ TEST_F(Hopper, TheWalkGoesRightAPixelAFrameToX240AndTheVortexShakesItTowardTheMi
         EXPECT_EQ(block().anchor_x(), fix(k.x_after) + 0x4000);
         EXPECT_EQ(main_obj().handler(), k.next);
         if (k.vortex) {
-            const uint32_t next_seed = seed * 7 + 5;
+            const uint32_t next_seed = step_main(seed);
             want.d[0] = next_seed << 16 | uint16_t(s);
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed);
         } else {
@@ -314,8 +314,8 @@ TEST_F(Hopper, EveryStandingStateShakesTheAnchorTowardTheMiddleInTheVortex) {
                 EXPECT_EQ(block().anchor_y(), fix(150));
                 EXPECT_EQ(main_obj().timer(), 49);
                 EXPECT_EQ(main_obj().handler(), state);
-                EXPECT_EQ(hm.ram32(RAM_RNG_SEED), open ? next_seed(seed) : seed);
-                if (open) want.d[0] = next_seed(seed) << 16 | 2;
+                EXPECT_EQ(hm.ram32(RAM_RNG_SEED), open ? step_main(seed) : seed);
+                if (open) want.d[0] = step_main(seed) << 16 | 2;
                 EXPECT_TRUE(same_regs(r.regs, want));
             }
         }

@@ -310,7 +310,7 @@ TEST_F(Throws, TheParticleStartsAtARandomPointLeftOfTheAnchorCloserInWhileTheVor
         hm.put8(RAM_BOMB_STATE, vortex ? VORTEX_OPEN : 0);
         seed(s);
         ASSERT_TRUE(run(PARTICLE_START).done());
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(s)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(s)));
         const int16_t spread = int16_t((r2 & 0xFF) - 128);
         const int16_t dx = vortex ? (r1 >> 2) & 0x3F : r1 & 0xFF;
         const int16_t dy = vortex ? int16_t(spread >> 2) : spread;
@@ -509,7 +509,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
             seed(s);
             ASSERT_TRUE(run(DRONE).done());
             ASSERT_EQ(o().angle(), uint16_t(k.heading + 1));
-            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(s)));
+            EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(s)));
             EXPECT_EQ(o().get<uint16_t>(58), wide ? 54 : 26);
             EXPECT_EQ(o().frame(), wide ? frame(6) : frame(5));
             EXPECT_EQ(o().anim_timer(), 1) << "the weave starts from its first frame";
@@ -519,7 +519,7 @@ TEST_F(Drone, AtHeadings64And192ItPicksAWideOrNarrowWeaveByBit16OfADraw) {
     const uint32_t s = 0x77;
     seed(s);
     ASSERT_TRUE(run(DRONE).done());
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(s)) << "one draw away from those headings";
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(s)) << "one draw away from those headings";
 }
 
 TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
@@ -677,7 +677,7 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(live(5, 2, SPLASH).size(), k.splash ? 1u : 0u);
         uint32_t after = s;
-        for (int i = 0; i < k.draws; i++) after = next_seed(after);
+        for (int i = 0; i < k.draws; i++) after = step_main(after);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), after);
         if (!k.splash) {
             EXPECT_TRUE(same_regs(r.regs, want));

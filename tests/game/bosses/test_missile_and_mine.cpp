@@ -407,7 +407,7 @@ TEST_F(DriftingMine, AThrownMineSlowsToAStopThenTakesARandomBob) {
                 EXPECT_EQ(obj(MINE).handler(), THROWN);
             }
         }
-        const uint32_t next = next_seed(seed);
+        const uint32_t next = step_main(seed);
         const GameObj o = obj(MINE);
         EXPECT_EQ(o.handler(), DRIFTING);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next);

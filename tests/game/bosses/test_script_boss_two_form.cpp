@@ -39,7 +39,7 @@ constexpr uint32_t FREE_SCRIPT = 0x1C8000;  // scripts the tests point +68 at di
 constexpr uint32_t B = obj_addr(2, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
 
-uint32_t shake_of(uint32_t seed) { return (next_seed(seed) >> 16) & 3; }
+uint32_t shake_of(uint32_t seed) { return (step_main(seed) >> 16) & 3; }
 
 class TwoForm : public ScriptBossTest {
 protected:

@@ -314,7 +314,7 @@ TEST_F(DepthAttacker, ChargeAimsBackToTheCentreNearAnEdgeAndAnywhereElse) {
         hm.put32(RAM_RNG_SEED, 0x12345678);
         attacker(CHARGE, k.dx, k.dy, 1);
         ASSERT_TRUE(tick(CHARGE).done());
-        const uint32_t draw = draw_of(next_seed(0x12345678));
+        const uint32_t draw = halves_swapped(step_main(0x12345678));
         const int16_t px = int16_t(160 + k.dx), py = int16_t(116 + k.dy);
         uint16_t want = uint16_t(draw & 0xFF);
         if (k.near_edge) {

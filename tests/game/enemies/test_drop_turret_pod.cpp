@@ -875,7 +875,7 @@ TEST_F(TumblingDart, StartLoadsItsStatsAndThrowsItOutAtARandomAngle) {
     hm.put32(RAM_RNG_SEED, 0x00012345);
     place(DART, 112, 96, GameObj{}.param(0x07000009).speed(99));
     ASSERT_TRUE(tick(DART).done());
-    const uint32_t high = next_seed(0x00012345) >> 16;
+    const uint32_t high = step_main(0x00012345) >> 16;
     const uint16_t angle = uint16_t(((high & 7) | 0xC8) << 8);
     EXPECT_EQ(me().angle(), angle);
     EXPECT_EQ(me().speed(), 8);

@@ -138,7 +138,7 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     EXPECT_EQ(b.get<uint8_t>(F_FIRE), 0);
     EXPECT_EQ(b.get<uint16_t>(F_TARGET_X), 160 + (hi(draws(seed, 1)[0]) & 127));
     EXPECT_EQ(b.get<uint16_t>(F_TARGET_Y), 70);
-    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed));
+    EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(seed));
 }
 
 TEST_F(MultipartEnemy, SetUpWithFullGroupsKeepsTheFailedSpawnAsItsFadeObject) {
@@ -982,7 +982,7 @@ TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
     EXPECT_EQ(obj(T).timer(), 21);
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), [&] {
         uint32_t s = seed;
-        for (int i = 0; i < 10; i++) s = next_seed(s);
+        for (int i = 0; i < 10; i++) s = step_main(s);
         return s;
     }()) << "ten draws";
     // Heading 128 (left) for the straight ones: frame (128 + 72) / 16 % 8 = 4, the flip of
@@ -1175,7 +1175,7 @@ TEST_F(SmokeEmitter, CapturedBodyPuffsMoreOftenAsItsTimeRunsDown) {
         EXPECT_EQ(obj(BODY).x(), fix(100) + 0x1000) << "a captured body does not sink";
         const uint32_t steps = (k.frame & 7) ? 0 : k.puffs ? 4 : 1;
         uint32_t s = seed;
-        for (uint32_t i = 0; i < steps; i++) s = next_seed(s);
+        for (uint32_t i = 0; i < steps; i++) s = step_main(s);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s) << k.frame << " " << k.timer;
     }
 }

@@ -447,7 +447,7 @@ TEST_F(Scenery, OneShotStartsFromItsRecordAtARandomX) {
         const RowResult r = run_fn(ONE_SHOT_START, OBJ, &in);
         ASSERT_TRUE(r.done());
         const uint32_t n = arg & 3, rec = 0x0E5000 + 0x20 * n;
-        const uint32_t seed = next_seed(0x00FF1234);
+        const uint32_t seed = step_main(0x00FF1234);
         EXPECT_EQ(o().script(), LISTS + 0x100 * n);
         EXPECT_EQ(uint32_t(o().y()), 0x00300000 + n);
         EXPECT_EQ(uint32_t(o().x()), 0x00108000 + 0x10000 * n + (seed & 0xFF0000)) << arg;

@@ -344,7 +344,7 @@ TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
             y[vortex] = b().y();
             if (!vortex) seed_without = hm.ram32(RAM_RNG_SEED);
         }
-        const int32_t s = int32_t(hi(draw_of(next_seed(seed_without))) & 15) - 5;
+        const int32_t s = int32_t(hi(halves_swapped(step_main(seed_without))) & 15) - 5;
         ASSERT_NE(s, 0);
         EXPECT_EQ(x[1] - x[0], s * cos_of(88));
         EXPECT_EQ(y[1] - y[0], s * sin_of(88));

@@ -38,7 +38,7 @@ constexpr uint32_t SHOT = 0x0D901A;
 constexpr uint32_t FRAME = 0x0E0000;  // one tile, 1 x 1
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
-uint32_t swapped_draw(uint32_t seed) { return draw_of(next_seed(seed)); }
+uint32_t swapped_draw(uint32_t seed) { return halves_swapped(step_main(seed)); }
 
 class SwarmTest : public GameTest {
 protected:

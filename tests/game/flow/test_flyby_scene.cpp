@@ -193,7 +193,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     // Eighty pieces, alternating groups 5 and 9, three draws each.
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), [&] {
         uint32_t s = seed;
-        for (int i = 0; i < 240; i++) s = next_seed(s);
+        for (int i = 0; i < 240; i++) s = step_main(s);
         return s;
     }());
     uint32_t s = seed;
@@ -202,7 +202,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
         const uint32_t piece = obj_addr((n % 2 ? 9 : 5) + a / 32, a % 32);
         ASSERT_EQ(hm.ram32(piece), PIECE) << n;
         const std::vector<uint32_t> d = draws(s, 3);
-        s = next_seed(next_seed(next_seed(s)));
+        s = step_main(step_main(step_main(s)));
         const uint32_t param = hm.ram32(piece + 12);
         EXPECT_EQ(param >> 22, (uint32_t(c.pixel_x()) + 48 + (d[0] & 31)) & 0x3FF) << n;
         EXPECT_EQ((param >> 12) & 0x3FF, (uint32_t(c.pixel_y()) + 130 + (d[1] & 63)) & 0x3FF) << n;

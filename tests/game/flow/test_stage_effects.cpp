@@ -75,7 +75,7 @@ TEST_F(StageFx, FollowerStartJittersItsTargetAndLeavesTheRandomRegisters) {
     native_regs_t regs;
     const RowResult r = run_regs(FOLLOWER_ROW, &regs);
     ASSERT_TRUE(r.done());
-    const uint32_t s2 = next_seed(next_seed(seed));
+    const uint32_t s2 = step_main(step_main(seed));
     native_regs_t want = returned_regs(StackCall{}, [&] {
         native_regs_t e = entry_regs();
         e.a[0] = obj;

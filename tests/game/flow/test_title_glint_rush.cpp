@@ -273,7 +273,7 @@ TEST_F(TitleFx, PuffBurstEmitsEveryOtherFrameAndPlaysEachPuffForEightFrames) {
         // Twenty puffs, two draws each.
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), [&] {
             uint32_t s = seed;
-            for (int i = 0; i < 40; i++) s = next_seed(s);
+            for (int i = 0; i < 40; i++) s = step_main(s);
             return s;
         }());
         // The first puff starts at the source plus the draws and drifts 5 left and 1 down.

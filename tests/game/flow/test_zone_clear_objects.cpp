@@ -122,7 +122,7 @@ TEST_F(ZoneClearObjects, ParticleStartsOnASphereFromTheThreeDraws) {
         put_params(hm, PARAMS, {-40, 25, 300, 0x3F, 0xC0, 0xC0, 700, 0, 0});
         put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_PARTICLE).param(PARAMS));
         ASSERT_TRUE(run_obj(OBJ_STATE_CLEAR_PARTICLE, obj).done());
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(seed))));
         EXPECT_EQ(rec().get<int16_t>(88), k.vx * radius) << int(k.a1) << "/" << int(k.a2);
         EXPECT_EQ(rec().get<int16_t>(90), k.vy * radius) << int(k.a1) << "/" << int(k.a2);
         EXPECT_EQ(rec().get<int16_t>(92), k.vz * radius) << int(k.a1) << "/" << int(k.a2);

@@ -13,6 +13,7 @@
 #include "game/core/sprite.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 
 namespace tq_test {
 
@@ -82,13 +83,11 @@ inline std::vector<uint8_t> played(const RowResult& r) {
     return out;
 }
 
-// The game's random step, and the first seed from `from` on whose next
-// draws satisfy `want` (each draw is the new seed with its halves swapped).
-inline uint32_t next_seed(uint32_t s) { return s * 7 + 5; }
-inline uint32_t draw_of(uint32_t s) { return s << 16 | s >> 16; }
+// The first seed from `from` on whose next draws of the main generator satisfy
+// `want` (each draw is the new seed with its halves swapped).
 inline std::vector<uint32_t> draws(uint32_t seed, int n) {
     std::vector<uint32_t> out;
-    for (int i = 0; i < n; i++) out.push_back(draw_of(seed = next_seed(seed)));
+    for (int i = 0; i < n; i++) out.push_back(tq_test::halves_swapped(seed = tq_test::step_main(seed)));
     return out;
 }
 inline uint32_t seed_where(int n, const std::function<bool(const std::vector<uint32_t>&)>& want,

@@ -282,7 +282,7 @@ TEST_F(Bomb, TheBurstAnimationFlipsAtRandomOnEachRestartAndAListThatOnlyEndsDecl
         ASSERT_TRUE(run_obj(0x0CB054, ctl).done());
         EXPECT_EQ(rec().frame(), f.frame);
         if (f.restarted) {
-            s = next_seed(s);
+            s = step_main(s);
             EXPECT_EQ(rec().flip(), 2);
         }
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s);

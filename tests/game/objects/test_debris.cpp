@@ -74,7 +74,7 @@ TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
         EXPECT_EQ(hm.ram16(frag + 58), 0) << "animation cursor";
         EXPECT_EQ(o.anim_timer(), 0);
         EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(seed))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(seed))));
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
         EXPECT_TRUE(writes_only(r, {{frag, frag + tq_test::OBJ_SIZE - 1}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
     }
@@ -102,7 +102,7 @@ TEST_F(Debris, LargerKindsAreRedrawnByTheThirdDraw) {
         const auto d = draws(seed, 4);
         EXPECT_EQ(GameObj::at(hm, frag).flip(), d[k.redrawn ? 3 : 2] & 3);
         uint32_t after = seed;
-        for (int i = 0; i < (k.redrawn ? 4 : 3); i++) after = next_seed(after);
+        for (int i = 0; i < (k.redrawn ? 4 : 3); i++) after = step_main(after);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), after);
     }
 }

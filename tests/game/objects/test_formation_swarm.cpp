@@ -355,7 +355,7 @@ TEST_F(Swarm, FlyPastFiresUnlessAPlayerIsClose) {
         EXPECT_EQ(rec().speed(), 8);
         EXPECT_EQ(rec().x(), (50 << 16) + 8 * sin_entry(0x20 + 64));
         EXPECT_EQ(rec().y(), (100 << 16) + 8 * sin_entry(0x20));
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.near ? seed_high : next_seed(seed_high)) << "a draw only when none is close";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), k.near ? seed_high : step_main(seed_high)) << "a draw only when none is close";
         EXPECT_EQ(obj_is_free(hm, 9, 0), !k.fires);
         if (k.fires) {
             const GameObj shot = GameObj::at(hm, obj_addr(9, 0));
@@ -558,7 +558,7 @@ TEST_F(Swarm, FireTestLeavesItsRegistersByOutcome) {
         EXPECT_EQ(regs.d[1], k.d1);
         EXPECT_EQ(regs.a[1], k.a1);
         const bool drew = k.d1 != in.d[1];
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), drew ? next_seed(k.seed) : k.seed) << "the draw steps the seed";
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), drew ? step_main(k.seed) : k.seed) << "the draw steps the seed";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.d0 == shot);
         if (k.d0 == shot) {
             EXPECT_EQ(GameObj::at(hm, shot).handler(), SHOT_STATE_AT_PARENT);

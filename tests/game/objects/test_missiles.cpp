@@ -289,7 +289,7 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         // Moved 16 along 0x40 (straight down): the centre is 8 further.
         EXPECT_EQ(o.script(), 0x00320000u + 0x80000);
         EXPECT_EQ(o.behaviour(), 0x00280000u + uint32_t(16 * sin_entry(0x40)) + 0x80000);
-        const uint32_t r = (next_seed(0x12345678) >> 16) & 0x3F;
+        const uint32_t r = (step_main(0x12345678) >> 16) & 0x3F;
         EXPECT_EQ(o.counter(), hard ? uint8_t(0x40 + r + 96) : 0x40);
         EXPECT_EQ(o.hit_partner(), hard ? 0x0CAB02u : 0x0CAAE8u);
         EXPECT_EQ(o.speed(), 0);

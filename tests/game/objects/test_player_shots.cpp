@@ -317,7 +317,7 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         const GameObj o = rec();
         EXPECT_EQ(o.handler(), SPARK_ROW);
         EXPECT_EQ(allowance(), 3);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(seed)));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed)));
         EXPECT_EQ(o.script(), 0x00641234u + uint32_t(sort_right(4)) * 0x10000);
         EXPECT_EQ(o.behaviour(), 0x00645678u + 0x7FFDu * 0x10000);
         EXPECT_EQ(o.angle(), k.backward ? (d[0] & 0x3F) + 96 : uint8_t((d[0] & 0x0F) - 8));

@@ -148,7 +148,7 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         hm.put32(RAM_RNG_SEED, seed);
         put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(100).player_index(uint8_t(k.chance >> 8)).aux(uint8_t(k.chance)));
         ASSERT_TRUE(run_obj(STREAM, CTRL).done());
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(seed));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(seed));
         std::vector<uint32_t> ships;
         for (const auto& [obj, param] : spawned(PARTICLE)) ships.push_back(param);
         EXPECT_EQ(ships, k.ships);
@@ -277,7 +277,7 @@ TEST_F(ShipTransition, ParticlesStartNearTheShipAndWobbleAlongTheirDirection) {
         EXPECT_EQ(p.get<uint16_t>(34), 4096);
         EXPECT_EQ(p.colour(), 0);
         EXPECT_EQ(p.handler(), PARTICLE_TICK);
-        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), next_seed(next_seed(next_seed(next_seed(next_seed(seed))))));
+        EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(step_main(step_main(seed))))));
     }
 
     // A tick: speed from the high byte of +34, a sideways wobble of amplitude
