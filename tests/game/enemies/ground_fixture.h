@@ -14,6 +14,7 @@
 #include "game/core/ram.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/objects/effect_fixture.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace tq_test {
@@ -24,9 +25,7 @@ inline uint8_t sub(const GameObj& o) { return o.timer_byte(); }
 
 // The seed of ram_rng3_seed whose next draw is the byte b.
 inline uint16_t seed_drawing(uint8_t b) {
-    uint16_t seed = 0;
-    while (uint8_t(uint16_t(seed * 5 + 1) >> 8) != b) seed++;
-    return seed;
+    return tq_test::seed_byte_for([](uint16_t s) { return s >> 8; }, b);
 }
 
 // One behaviour entry {frames, attribute, frame, data long}.

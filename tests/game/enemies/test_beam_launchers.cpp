@@ -17,6 +17,7 @@
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_add
 uint32_t slot9(uint32_t n) { return obj_addr(9, n); }
 // The gun's frame record for heading n: far from the tables that follow the set.
 uint32_t gun_frame(uint32_t n) { return GUN_FRAME_SET + 0x4000 + 10 * n; }
-uint32_t rng_byte(uint16_t seed) { return (uint16_t(seed * 5 + 1) >> 8) & 0xFF; }
+uint32_t rng_byte(uint16_t seed) { return step_byte(seed) >> 8; }
 
 class Mounted : public GameTest {
 protected:

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -110,9 +111,7 @@ protected:
         return regs;
     }
     uint16_t seed_for(uint8_t byte) const {
-        for (uint32_t s = 0; s < 0x10000; s++)
-            if (uint8_t((s * 5 + 1) >> 8) == byte) return uint16_t(s);
-        return 0;
+        return seed_byte_for([](uint16_t s) { return s >> 8; }, byte);
     }
 };
 

@@ -112,7 +112,7 @@ TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonus
     uint16_t seed = 0x2468;
     for (size_t i = 0; i < fighters.size(); i++) {
         SCOPED_TRACE(i);
-        seed = uint16_t(seed * 5 + 1);
+        seed = step_byte(seed);
         const GameObj o = at(fighters[i]);
         EXPECT_EQ(o.parent(), LEADER);
         EXPECT_EQ(o.pos_x(), fix(320));
@@ -266,7 +266,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         hm.put16(RAM_RNG3_SEED, first);
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
         uint16_t seed = first;
-        for (int n = 0; n < k.aims; n++) seed = uint16_t(seed * 5 + 1);
+        for (int n = 0; n < k.aims; n++) seed = step_byte(seed);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         EXPECT_EQ(at(o).timer_byte(), k.sub);
