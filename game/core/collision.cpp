@@ -61,10 +61,10 @@ bool overlap(const box_t& a, const box_t& b) {
 }
 
 void flash(native_ctx_t* c, uint32_t obj, uint8_t first, uint8_t second) {
-    if (rd8(c, obj + rec::HIT_BY) == 0) {
+    if (rd8(c, obj + OBJ_HIT_BY) == 0) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     } else if (rd8(c, obj + OBJ_COLOUR) == first) {
-        wr8(c, obj + rec::HIT_BY, 0);
+        wr8(c, obj + OBJ_HIT_BY, 0);
         wr8(c, obj + OBJ_COLOUR, second);
     } else {
         wr8(c, obj + OBJ_COLOUR, first);
@@ -133,11 +133,11 @@ void Coll_PlayerShotsVsEnemies(native_ctx_t* c) {
         for (uint32_t te = targets_end; te > TARGETS.start; te -= 4) {
             const uint32_t t = rd32(c, te - 4);
             if (!overlap(sb, box_of(c, t))) continue;
-            const uint8_t tf = rd8(c, t + rec::COLL_FLAGS);
-            wr8(c, t + rec::HIT_BY, HIT_BY_SHOT);
-            wr8(c, shot + rec::HIT_BY, HIT_SHOT_HIT);
-            wr32(c, t + rec::HIT_PARTNER, shot);
-            wr32(c, shot + rec::HIT_PARTNER, t);
+            const uint8_t tf = rd8(c, t + OBJ_COLL_FLAGS);
+            wr8(c, t + OBJ_HIT_BY, HIT_BY_SHOT);
+            wr8(c, shot + OBJ_HIT_BY, HIT_SHOT_HIT);
+            wr32(c, t + OBJ_HIT_PARTNER, shot);
+            wr32(c, shot + OBJ_HIT_PARTNER, t);
             if (!(tf & CF_NO_HARM)) sub_long(c, shot + OBJ_HP, rd32(c, t + OBJ_ATTACK));
             if (!(tf & CF_NO_DAMAGE)) sub_long(c, t + OBJ_HP, rd32(c, shot + OBJ_ATTACK));
             if (!(tf & CF_PASS_THROUGH)) break;
@@ -149,25 +149,25 @@ void Coll_PlayersVsHazards(native_ctx_t* c) {
     const uint32_t hazards_end = list_end(c, HAZARDS);
     for (uint32_t p = 0; p < 2; p++) {
         const uint32_t player = PLAYER_RECS[p];
-        if (rd8(c, player + rec::COLL_FLAGS) != 0 || (rd8(c, player + rec::PLAYER_FLAGS) & PF_HIDDEN)) continue;
+        if (rd8(c, player + OBJ_COLL_FLAGS) != 0 || (rd8(c, player + rec::PLAYER_FLAGS) & PF_HIDDEN)) continue;
         const box_t pb = box_of(c, player);
         for (uint32_t he = hazards_end; he > HAZARDS.start; he -= 4) {
             const uint32_t h = rd32(c, he - 4);
-            const uint8_t hf = rd8(c, h + rec::COLL_FLAGS);
+            const uint8_t hf = rd8(c, h + OBJ_COLL_FLAGS);
             if (!(hf & CF_BOMB_IMMUNE)) {
                 const uint8_t bomb = rd8(c, RAM_BOMB_STATE);
                 const int32_t power = int32_t(rd32(c, COLL_BOMB_POWER + 4 * p));
                 if (power > 0 && ((bomb & BOMB_RUNNING) || !(hf & CF_BOMB_ON_TRIGGER))) {
-                    wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
-                    wr32(c, h + rec::HIT_PARTNER, player);
+                    wr8(c, h + OBJ_HIT_BY, HIT_BY_PLAYER);
+                    wr32(c, h + OBJ_HIT_PARTNER, player);
                     if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + OBJ_HP, uint32_t(power));
                 }
                 if (bomb & BOMB_RUNNING) continue;  // the bomb keeps hazards off the ships
             }
             if (!overlap(box_of(c, h), pb)) continue;
-            wr8(c, h + rec::HIT_BY, HIT_BY_PLAYER);
-            wr32(c, h + rec::HIT_PARTNER, player);
-            wr32(c, player + rec::HIT_PARTNER, h);
+            wr8(c, h + OBJ_HIT_BY, HIT_BY_PLAYER);
+            wr32(c, h + OBJ_HIT_PARTNER, player);
+            wr32(c, player + OBJ_HIT_PARTNER, h);
             if (!(hf & CF_NO_DAMAGE)) sub_long(c, h + OBJ_HP, rd32(c, player + OBJ_ATTACK));
             if (!(hf & CF_NO_HARM)) sub_long(c, player + OBJ_HP, rd32(c, h + OBJ_ATTACK));
         }
@@ -238,9 +238,9 @@ void Obj_HitFlash(native_ctx_t* c, uint32_t obj) { flash(c, obj, 0x40, 0x42); }
 void Obj_11C32C(native_ctx_t* c, uint32_t obj) { flash(c, obj, 6, 8); }
 
 void Score_OnHit(native_ctx_t* c, uint32_t obj, uint32_t points) {
-    const uint8_t by = rd8(c, obj + rec::HIT_BY);
+    const uint8_t by = rd8(c, obj + OBJ_HIT_BY);
     if (by != HIT_BY_SHOT && by != HIT_BY_PLAYER) return;  // a shot's own 0xFF scores nothing
-    const uint32_t partner = rd32(c, obj + rec::HIT_PARTNER);
+    const uint32_t partner = rd32(c, obj + OBJ_HIT_PARTNER);
     const uint32_t scorer = by == HIT_BY_SHOT ? rd32(c, partner + OBJ_PARENT) : partner;
     add_long(c, scorer + rec::SCORE, points);
 }
@@ -260,8 +260,8 @@ void Score_AddCurrent_Regs(native_ctx_t* c, native_regs_t* regs, uint32_t points
 }
 
 uint32_t Obj_0CBDDE(native_ctx_t* c, uint32_t obj) {
-    const uint32_t partner = rd32(c, obj + rec::HIT_PARTNER);
-    return rd8(c, obj + rec::HIT_BY) == HIT_BY_SHOT ? rd32(c, partner + OBJ_PARENT) : partner;
+    const uint32_t partner = rd32(c, obj + OBJ_HIT_PARTNER);
+    return rd8(c, obj + OBJ_HIT_BY) == HIT_BY_SHOT ? rd32(c, partner + OBJ_PARENT) : partner;
 }
 
 // ---- deaths ---------------------------------------------------------------------
@@ -306,9 +306,9 @@ int Obj_0CEF0E(native_ctx_t* c, uint32_t obj) {
 // ---- parts ----------------------------------------------------------------------
 
 void Obj_1170EE(native_ctx_t* c, uint32_t part, uint32_t parent) {
-    wr8(c, parent + rec::HIT_BY, rd8(c, parent + rec::HIT_BY) | rd8(c, part + rec::HIT_BY));
+    wr8(c, parent + OBJ_HIT_BY, rd8(c, parent + OBJ_HIT_BY) | rd8(c, part + OBJ_HIT_BY));
     wr8(c, part + OBJ_COLOUR, rd8(c, parent + OBJ_COLOUR));
-    wr8(c, part + rec::HIT_BY, 0);
+    wr8(c, part + OBJ_HIT_BY, 0);
 }
 
 void Obj_117058(native_ctx_t* c, uint32_t part, uint32_t parent) {
@@ -316,7 +316,7 @@ void Obj_117058(native_ctx_t* c, uint32_t part, uint32_t parent) {
         int32_t damage = int32_t(rd32(c, part + OBJ_HP));  // parts collect their damage in hp
         if (damage != 0) {
             wr32(c, part + OBJ_HP, 0);
-            const uint8_t kind = rd8(c, rd32(c, part + rec::HIT_PARTNER) + rec::KIND);
+            const uint8_t kind = rd8(c, rd32(c, part + OBJ_HIT_PARTNER) + rec::KIND);
             if (kind != 0 && kind != 4 && kind != 5) damage >>= 1;
         }
         const int32_t hp = int32_t(rd32(c, parent + OBJ_HP) + uint32_t(damage));

@@ -31,7 +31,7 @@ void shift_by_zoom(native_ctx_t* c, uint32_t obj, int sign) {
 
 int vortex_pull(native_ctx_t* c, uint32_t obj, bool past_clear) {
     if (!past_clear) wr8(c, obj + rec::FRAME_SELECT, 0);
-    wr8(c, obj + rec::COLL_FLAGS, 0xFF);
+    wr8(c, obj + OBJ_COLL_FLAGS, 0xFF);
     shift_by_zoom(c, obj, -1);  // to the sprite's centre
     const int16_t dx = int16_t(rd16(c, obj + OBJ_X) - SCREEN_CX);
     const int16_t dy = int16_t(rd16(c, obj + OBJ_Y) - SCREEN_CY);

@@ -12,6 +12,7 @@
 //    controller with three more timed types.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
@@ -23,9 +24,6 @@ enum : uint32_t {
     OBJ_BEHAVIOUR = 72,         // u32 cursor in a behaviour table
     OBJ_BEHAVIOUR_TIMER = 76,   // u16
     OBJ_OWN_COLOUR = 34,        // part state: the part's colour between hit flashes; a shot's kind
-    OBJ_COLL_FLAGS = 52,        // u8, bit 1: takes no damage
-    OBJ_HIT_BY = 53,            // u8: 1 a player shot, 2 a ship
-    OBJ_HIT_PARTNER = 54,       // u32
     OBJ_EFFECT_VEL_X = 80,      // one-shot effects: s32 16.16 velocity
     OBJ_EFFECT_VEL_Y = 84,
 };

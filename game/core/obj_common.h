@@ -33,6 +33,9 @@ enum : uint32_t {
     OBJ_BOX_RIGHT = 46,
     OBJ_BOX_TOP = 48,
     OBJ_BOX_BOTTOM = 50,
+    OBJ_COLL_FLAGS = 52,   // u8, bit 1: takes no damage; read as a word with OBJ_HIT_BY
+    OBJ_HIT_BY = 53,       // u8: 1 a player shot, 2 a ship
+    OBJ_HIT_PARTNER = 54,  // u32
     OBJ_SPEED = 66,
     OBJ_BASE_COLOUR = 79,  // u8 the colour OBJ_COLOUR returns to after a hit flash
     OBJ_WORLD_X = 80,

@@ -13,7 +13,6 @@ namespace {
 // Fields of the object record's common view that scripts use.
 namespace rec {
 constexpr uint32_t TIMER_BYTE = OBJ_TIMER;   // op 26 writes it
-constexpr uint32_t COLL_FLAGS = 52;
 }  // namespace rec
 
 enum : uint8_t {
@@ -46,11 +45,11 @@ bool decode_op(native_ctx_t* c, uint32_t obj, uint32_t op, uint8_t code) {
         return false;
     case 1: set_bits(c, flags, OBJ_FL_WAIT_ONSCREEN); return true;
     case 2:
-        clear_bits(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
+        clear_bits(c, obj + OBJ_COLL_FLAGS, COLL_NO_DAMAGE);
         set_bits(c, flags, FL_CLASS6);
         return true;
     case 3:
-        set_bits(c, obj + rec::COLL_FLAGS, COLL_NO_DAMAGE);
+        set_bits(c, obj + OBJ_COLL_FLAGS, COLL_NO_DAMAGE);
         clear_bits(c, flags, FL_CLASS6);
         return true;
     case 4: set_bits(c, flags, FL_CLASS5); return true;

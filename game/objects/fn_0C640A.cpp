@@ -145,7 +145,7 @@ int Fn_0C6446(native_ctx_t* c, native_regs_t* r) {
         }
         tq_set_low_word(&r->d[6], uint16_t(o_top));
         if (s_bottom < o_top) continue;
-        const uint8_t flags = rd8(c, o + rec::COLL_FLAGS);
+        const uint8_t flags = rd8(c, o + OBJ_COLL_FLAGS);
         if (!(flags & CF_NO_HARM)) r->d[6] = rd32(c, o + OBJ_ATTACK);
         if (!(flags & CF_NO_DAMAGE)) r->d[6] = rd32(c, s + OBJ_ATTACK);
         if (!(flags & CF_PASS_THROUGH)) break;
@@ -158,7 +158,7 @@ int Fn_0C64FC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t h = rd32(c, COLL_HAZARD_END);
     uint32_t b = 0;
     for (uint32_t p = PLAYER1_REC; p <= PLAYER2_REC; p += PLAYER_REC_SIZE) {
-        if (rd8(c, p + rec::COLL_FLAGS) != 0) continue;
+        if (rd8(c, p + OBJ_COLL_FLAGS) != 0) continue;
         if (!(rd8(c, p + rec::PLAYER_FLAGS) & PF_HIDDEN)) b = p;
     }
     Coll_PlayersVsHazards(c);
@@ -224,7 +224,7 @@ int Fn_0C676E(native_ctx_t* c, native_regs_t* r) {
         r->a[0] = PLAYER1_REC;
         for (int32_t n = 1; n >= 0; n--) {
             tq_set_low_word(&r->d[7], uint32_t(n));
-            if (rd8(c, r->a[0] + rec::COLL_FLAGS) == 0) box_corners_from(c, r, RET_SHIP_BOX);
+            if (rd8(c, r->a[0] + OBJ_COLL_FLAGS) == 0) box_corners_from(c, r, RET_SHIP_BOX);
             r->a[0] += PLAYER_REC_SIZE;
         }
     }

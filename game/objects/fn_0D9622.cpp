@@ -218,7 +218,7 @@ int Fn_0D9622(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_X, -7);
     add_word(c, obj + OBJ_Y, -9);
     Obj_0CEDE4(c, obj, SEEK_SPAWN_RECORD);
-    wr8(c, obj + coll_rec::COLL_FLAGS, uint8_t(rd8(c, obj + coll_rec::COLL_FLAGS) & ~0x02));
+    wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02));
     Obj_StartBehaviour(c, obj, SEEK_LIST_START);
     wr8(c, obj + OBJ_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_BASE_COLOUR));
     const uint16_t speed = uint16_t(Shot_RankSpeed(c) + 25);
@@ -244,7 +244,7 @@ int Obj_DA20E_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, -8);
     Shot_Setup(c, obj, SWERVE_RECORD, false);
     Obj_StartBehaviour(c, obj, SWERVE_LIST_START);
-    wr8(c, obj + coll_rec::COLL_FLAGS, 0);
+    wr8(c, obj + OBJ_COLL_FLAGS, 0);
     wr16(c, obj + SEEK_SPEED, speed);
     Shot_SetVelocity(c, obj, speed, 180);
     // The drawn position only: the world position keeps the launch point.

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t EV_X = 0, EV_Y = 2, EV_ITEM = 4, EV_KIND = 5;
 constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = 35;
-constexpr uint32_t F_COLL = 52, F_ITEM = 78;
+constexpr uint32_t F_ITEM = 78;
 constexpr uint32_t F_STAT_EXTRA = 101;
 
 enum class Op : uint8_t {
@@ -93,7 +93,7 @@ constexpr kind_t KINDS[] = {
     K(42, 0x0EF366, I(0x0EABE2), LR(5)),
     K(43, 0x0EC65E, I(0x0EABE2), LR(8)),
     K(44, 0x0F7BD2, I(0x0F8214), act_t{Op::lead_44, 4}),
-    K(45, 0x0F1D5C, I(0x0F3AF0), act_t{Op::item_colour}, SC(0x0F3B28), A(0x0F3B40), HIT, OR(F_COLL, 4)),
+    K(45, 0x0F1D5C, I(0x0F3AF0), act_t{Op::item_colour}, SC(0x0F3B28), A(0x0F3B40), HIT, OR(OBJ_COLL_FLAGS, 4)),
     K(48, 0x0F28EA, I(0x0EABE2), LR(3)),
     K(49, 0x1095B0, I(0x108734), LR(5)),
     K(52, 0x108D8E, I(0x108734), LR(5)),
@@ -109,15 +109,15 @@ constexpr kind_t KINDS[] = {
     K(97, 0x0DD314, I(0x0DD5D2), SOLID, HIT, L(0x0DD642)),
     K(98, 0x0DDAE0, I(0x0DDC86), SOLID, HIT, L(0x0DDCBE)),
     K(101, 0, ROW(0x0E12AA, 40)),
-    K(102, 0x0E1BAE, act_t{Op::pair, 0x0E2318, 0x0E226C}, I(0x0E1DF6), SC(0x0E1E2E), L(0x0E1EA6), T1, OR(F_COLL, 4)),
+    K(102, 0x0E1BAE, act_t{Op::pair, 0x0E2318, 0x0E226C}, I(0x0E1DF6), SC(0x0E1E2E), L(0x0E1EA6), T1, OR(OBJ_COLL_FLAGS, 4)),
     K(103, 0x0E262A, G(0x0E27C0, 5), I(0x0E2774), SOLID, HIT, L(0x0E27AC), T1),
     K(105, 0x0E4D8E, G(0x0E4EBC, 5), I(0x0E4E56), HIT, RND, T1),
     K(106, 0x0E8516, I(0x0E88C4), SOLID, HIT, RND),
-    K(107, 0x0E8DFE, act_t{Op::pair, 0x0E949E, 0x0E940A}, I(0x0E9250), SC(0x0E9288), L(0x0E930C), T1, OR(F_COLL, 4)),
+    K(107, 0x0E8DFE, act_t{Op::pair, 0x0E949E, 0x0E940A}, I(0x0E9250), SC(0x0E9288), L(0x0E930C), T1, OR(OBJ_COLL_FLAGS, 4)),
     K(109, 0x0E9DE0, G(0x0EA28C, 5), I(0x0EA03C), SC(0x0EA074), T1),
     K(110, 0x0D5EE8, B8(100, 0), W16(F_ANGLE, 0x4000), RESET, S(0x0D6108), B8(OBJ_BASE_COLOUR, 0), W16(OBJ_SPEED, 4),
       B8(F_ALIVE, 0), W16(OBJ_TIMER, 0)),
-    K(111, 0x0D6192, B8(100, 0), RESET, S(0x0D641A), OR(F_COLL, 2), B8(OBJ_BASE_COLOUR, 0)),
+    K(111, 0x0D6192, B8(100, 0), RESET, S(0x0D641A), OR(OBJ_COLL_FLAGS, 2), B8(OBJ_BASE_COLOUR, 0)),
     K(120, 0x0DCDF2, I(0x0DD020), SOLID, HIT, W16(OBJ_SPEED, 247), L32(OBJ_PARENT, 0x00F70000), act_t{Op::look_at, 0x0DD058, 0x0CFC84}),
     K(121, 0x0DD6FC, I(0x0DD9B6), SOLID, HIT, L(0x0DDA26)),
     K(122, 0x0E8494, I(0x0EABAA), B8(F_SPAWN_LEFT, 5), LEADER),
@@ -143,7 +143,7 @@ constexpr kind_t KINDS[] = {
     K(161, 0x0E04CC, act_t{Op::pair, 0x0E0266, 0x0DEC9E}, act_t{Op::spawn_param, 0x0E029E, 0}, I(0x0E022E), SC(0x0E06CC),
       A(0x0DEC56), T1),
     K(162, 0x0FFCF4, act_t{Op::pair_162, 0x1002B0, 0x1000DE}, L32(OBJ_Y, 0x00E80000), I(0x0FFFE2), SC(0x10001A), L(0x1000D4),
-      B8(OBJ_COLOUR, 202), B8(OBJ_BASE_COLOUR, 202), HIT, OR(F_COLL, 4), T1),
+      B8(OBJ_COLOUR, 202), B8(OBJ_BASE_COLOUR, 202), HIT, OR(OBJ_COLL_FLAGS, 4), T1),
     K(163, 0x0F8D54, I(0x0F8EBA), A(0x0F8EF2), SOLID),
     K(164, 0x0F922C, I(0x0F9390), A(0x0F93C8), SOLID),
     K(165, 0x101E68, G(0x101FE6, 3), I(0x101F90), L(0x101FC8), HIT, T1),
@@ -227,7 +227,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
         break;
     }
     case Op::solid: wr8(c, obj + OBJ_FLAGS, uint8_t(rd8(c, obj + OBJ_FLAGS) | OBJ_FL_WAIT_ONSCREEN)); break;
-    case Op::hit: wr8(c, obj + F_COLL, uint8_t(rd8(c, obj + F_COLL) & 0xFD)); break;
+    case Op::hit: wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) & 0xFD)); break;
     case Op::rnd: wr8(c, obj + F_SPAWN_LEFT, uint8_t(Obj_Next4Way(c))); break;
     case Op::reset: Obj_ResetFields(c, obj); break;
     case Op::guard:
@@ -286,7 +286,7 @@ void Obj_0CBE66(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr16(c, obj + OBJ_BOX_TOP, uint16_t(s8at(c, rec + 7)));
     wr16(c, obj + OBJ_BOX_RIGHT, uint16_t(s8at(c, rec + 8)));
     wr16(c, obj + OBJ_BOX_BOTTOM, uint16_t(s8at(c, rec + 9)));
-    wr8(c, obj + F_COLL, rd8(c, rec + 10));
+    wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, rec + 10));
     wr8(c, obj + F_STAT_EXTRA, rd8(c, rec + 11));
     wr16(c, obj + F_ALIVE, rd16(c, obj + OBJ_PARAM + 2));
     wr8(c, obj + F_ITEM, rd8(c, obj + OBJ_PARAM));
@@ -307,7 +307,7 @@ int Obj_CC11C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, rd16(c, ev + EV_Y));
     wr16(c, obj + OBJ_FLIP, 0);
     wr8(c, obj + F_ITEM, rd8(c, ev + EV_ITEM));
-    wr16(c, obj + F_COLL, 0);
+    wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr32(c, obj + OBJ_ATTACK, 0x10000);
 
     for (uint8_t i = 0; i < k->n; i++) {

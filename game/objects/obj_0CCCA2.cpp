@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_COLL_WORD = 52;
+constexpr uint32_t OBJ_COLL_WORD = OBJ_COLL_FLAGS;  // word: the flags and OBJ_HIT_BY
 
 constexpr int32_t ONE = 0x10000;
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_COLL_WORD = 52;
+constexpr uint32_t OBJ_COLL_WORD = OBJ_COLL_FLAGS;  // word: the flags and OBJ_HIT_BY
 constexpr int32_t ONE = 0x10000;
 
 constexpr uint8_t BEAM_COLOUR = 46;
@@ -246,7 +246,7 @@ int Obj_CD74E_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_ATTACK, RAM_ATTACK);
     wr8(c, obj + OBJ_BASE_COLOUR, RAM_COLOUR);
     wr8(c, obj + OBJ_COLOUR, RAM_COLOUR);
-    wr8(c, obj + coll_rec::COLL_FLAGS, uint8_t(rd8(c, obj + coll_rec::COLL_FLAGS) | COLL_TAKES_NO_DAMAGE));
+    wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) | COLL_TAKES_NO_DAMAGE));
     wr16(c, obj + OBJ_TIMER, RAM_LIFE);
     Obj_SetState(c, obj, RAM_STATE_FLY);
     return 0;
@@ -258,9 +258,9 @@ int Obj_CD7B8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     // Only kinds 2 and 3 touch it without breaking it.
-    if (rd8(c, obj + coll_rec::HIT_BY)) {
-        wr8(c, obj + coll_rec::HIT_BY, 0);
-        const uint8_t kind = rd8(c, rd32(c, obj + coll_rec::HIT_PARTNER) + coll_rec::KIND);
+    if (rd8(c, obj + OBJ_HIT_BY)) {
+        wr8(c, obj + OBJ_HIT_BY, 0);
+        const uint8_t kind = rd8(c, rd32(c, obj + OBJ_HIT_PARTNER) + coll_rec::KIND);
         if (kind != 2 && kind != 3) {
             Obj_StartDeathEffect(c, obj, RAM_DEATH);
             return 0;

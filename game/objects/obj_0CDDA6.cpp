@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_COLL_WORD = 52;
+constexpr uint32_t OBJ_COLL_WORD = OBJ_COLL_FLAGS;  // word: the flags and OBJ_HIT_BY
 constexpr uint32_t EMIT_OFFSET_X = 80, EMIT_OFFSET_Y = 82;
 constexpr uint32_t EMIT_ANIM = 0x0CE118;
 constexpr uint32_t SEG_FRAMES = 0x0CE0D8;  // 16 frames by direction

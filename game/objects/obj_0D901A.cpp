@@ -83,7 +83,7 @@ int shot_start(native_ctx_t* c, uint32_t obj, const ShotStart& k) {
     add_word(c, obj + OBJ_Y, uint16_t(-8));
 
     Shot_Setup(c, obj, k.record);
-    if (k.homing_target) wr8(c, obj + coll_rec::COLL_FLAGS, 0x04);
+    if (k.homing_target) wr8(c, obj + OBJ_COLL_FLAGS, 0x04);
     Shot_SetVelocity(c, obj, s, h);
     if (k.single_frame)
         Obj_SetFrame(c, obj, k.sprite);
@@ -177,7 +177,7 @@ uint16_t Shot_RankSpeed(native_ctx_t* c) { return rd16(c, ROM_RANK_SPEED + 2u * 
 // reads from +20 on; shots take damage.
 void Shot_Setup(native_ctx_t* c, uint32_t obj, uint32_t rec, bool offscreen_check) {
     Obj_0CEDE4(c, obj, rec - MOVER_REC_HP);
-    wr8(c, obj + coll_rec::COLL_FLAGS, 0);
+    wr8(c, obj + OBJ_COLL_FLAGS, 0);
     if (offscreen_check) wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
 }
 

@@ -85,7 +85,7 @@ int launch_start(native_ctx_t* c, uint32_t obj, const Launch& k) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, parent + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, parent + OBJ_Y));
-    wr8(c, obj + coll_rec::COLL_FLAGS, 0);
+    wr8(c, obj + OBJ_COLL_FLAGS, 0);
     if (k.release_sound) Sound_PlayHooked(c, SOUND_BEAM);
     Obj_SetState(c, obj, k.next);
     return 0;

@@ -34,8 +34,6 @@ enum : uint32_t {
     PL_INDEX = 34,           // u16 player index
     PL_BOX_LR = 44,          // s16 left, right
     PL_BOX_TB = 48,          // s16 top, bottom
-    PL_COLL_FLAGS = 52,      // u8
-    PL_HIT_BY = 53,          // u8
     PL_TILT = 58,            // s32 16.16; the dying state's animation cursor
     PL_FX_CURSOR = 62,       // u16 muzzle-script offset; the dying state's frame counter
     PL_FX_COUNT = 64,        // s16

@@ -121,7 +121,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
         wr32(c, rec + PL_STATE, SHIP_DEATH);
         return 0;
     }
-    wr8(c, rec + PL_COLL_FLAGS, 0);
+    wr8(c, rec + OBJ_COLL_FLAGS, 0);
     add_word(c, RAM_RANK_DEATHS, 300);
     const int32_t rank = int32_t(rd32(c, RAM_RANK_ACCUM));
     r->d[0] = uint32_t(rank >> 4);
@@ -160,7 +160,7 @@ int Fn_0C7B7C(native_ctx_t* c, native_regs_t* r) {
         wr32(c, rec + PL_STATE, SHIP_ALIVE);
         return 0;
     }
-    wr8(c, rec + PL_COLL_FLAGS, 0xFF);
+    wr8(c, rec + OBJ_COLL_FLAGS, 0xFF);
     wr16(c, rec + PL_CONTINUE, CONTINUE_FRAMES);
     wr16(c, RAM_CONTINUE_TIMER, CONTINUE_FRAMES);
     wr32(c, sp - 4, r->a[1]);

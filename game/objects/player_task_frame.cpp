@@ -150,7 +150,7 @@ int PlayerControl_RunFrame(native_ctx_t* c) {
     for (uint32_t i = 0; i < records_run(c); i++) {
         const uint32_t rec = PLAYER_RECORD[i];
         const uint8_t bit = (rd8(c, RAM_PLAYER_FLAGS) >> 1) & 1;
-        wr8(c, rec + PL_COLL_FLAGS, uint8_t((rd8(c, rec + PL_COLL_FLAGS) & 0xFE) | bit));
+        wr8(c, rec + OBJ_COLL_FLAGS, uint8_t((rd8(c, rec + OBJ_COLL_FLAGS) & 0xFE) | bit));
         const int result = rd32(c, rec + PL_STATE) == SHIP_ALIVE ? Player_AliveShipTick(c, rec, rd32(c, rec + PL_INPUT))
                                                                 : Obj_C74CC_Tick(c, rec);
         if (result < 0) return -1;
@@ -214,7 +214,7 @@ int Fn_0C6A64(native_ctx_t* c, native_regs_t* r) {
         wr32(c, rec + PL_STATE, SHIP_CLEAR_ICONS);
         wr16(c, rec + PL_INDEX, i);
         wr8(c, rec + PL_GROUP, 0);
-        wr8(c, rec + PL_COLL_FLAGS, 0xFF);
+        wr8(c, rec + OBJ_COLL_FLAGS, 0xFF);
         wr8(c, rec + PL_FLIP, 0);
         wr16(c, rec + PL_ZOOM, 0);
         wr16(c, rec + PL_LIVES, 0xFFFF);

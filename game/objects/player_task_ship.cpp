@@ -171,7 +171,7 @@ void destroy_ship(native_ctx_t* c, uint32_t rec) {
     wr8(c, rec + PL_PFLAGS, uint8_t(rd8(c, rec + PL_PFLAGS) | PL_DESTROYED));
     play_hooked(c, ROM_DEATH_SOUNDS + 2u * i);
     Pal_QueueUpload(c, rd32(c, ROM_DEATH_PALETTES + 4u * i), ship_palette_offset(c, rec), 32);
-    wr8(c, rec + PL_COLL_FLAGS, 0xFF);
+    wr8(c, rec + OBJ_COLL_FLAGS, 0xFF);
     wr16(c, rec + PL_TILT, 0);
     wr16(c, rec + PL_FX_CURSOR, 0);
     add_word(c, rec + PL_X, -32);
@@ -363,7 +363,7 @@ uint32_t player_task::respawn_fields(native_ctx_t* c, uint32_t rec) {
     if (shot / 3 != 0) wr16(c, rec + PL_SHOT_LEVEL, uint16_t(shot - 3 - shot % 3));
     const uint16_t arm = rd16(c, rec + PL_ARM_LEVEL);
     wr16(c, rec + PL_ARM_LEVEL, uint16_t(arm - arm % 5));
-    wr8(c, rec + PL_COLL_FLAGS, 0);
+    wr8(c, rec + OBJ_COLL_FLAGS, 0);
     wr32(c, rec + PL_TILT, 0);
     wr16(c, rec + PL_FX_CURSOR, 0);
     wr16(c, rec + PL_FX_COUNT, 0);
@@ -407,8 +407,8 @@ void Player_ShotPoolReset(native_ctx_t* c) {
     // The 68k loop writes this one record 64 times over.
     wr32(c, SHOT_POOL_REC + PL_FRAME, ROM_FRAME_BLANK);
     wr16(c, SHOT_POOL_REC + PL_ZOOM, 0);
-    wr8(c, SHOT_POOL_REC + PL_COLL_FLAGS, 0xFF);
-    wr8(c, SHOT_POOL_REC + PL_HIT_BY, 0);
+    wr8(c, SHOT_POOL_REC + OBJ_COLL_FLAGS, 0xFF);
+    wr8(c, SHOT_POOL_REC + OBJ_HIT_BY, 0);
 }
 
 int Fn_0C793E(native_ctx_t* c, native_regs_t* r) {

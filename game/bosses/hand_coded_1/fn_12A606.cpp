@@ -77,7 +77,7 @@ void pass_damage(native_ctx_t* c, uint32_t body) {
     const int32_t taken = int32_t(rd32(c, body + OBJ_HP));
     if (taken == 0) return;
     wr32(c, body + OBJ_HP, 0);
-    const uint8_t kind = rd8(c, rd32(c, body + coll_rec::HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
+    const uint8_t kind = rd8(c, rd32(c, body + OBJ_HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
     const int32_t d = kind == 0 ? taken : kind == 1 ? taken >> 2 : taken >> 3;
     const int32_t hp = int32_t(rd32(c, HB.hp) + uint32_t(d));
     wr32(c, HB.hp, uint32_t(hp));
@@ -183,8 +183,8 @@ box_t box_of(native_ctx_t* c, uint32_t obj) {
 // A ship or a bomb puts its spark anywhere in the body's box, a shot at the
 // middle of where the two boxes overlap.
 bool spark_at_random(native_ctx_t* c, uint32_t body) {
-    return rd8(c, rd32(c, body + coll_rec::HIT_PARTNER) + coll_rec::KIND) == HITTER_SHIP ||
-           rd8(c, body + coll_rec::HIT_BY) == HIT_BY_SHIP;
+    return rd8(c, rd32(c, body + OBJ_HIT_PARTNER) + coll_rec::KIND) == HITTER_SHIP ||
+           rd8(c, body + OBJ_HIT_BY) == HIT_BY_SHIP;
 }
 
 void spark_point(native_ctx_t* c, uint32_t body, int16_t* x, int16_t* y) {
@@ -195,7 +195,7 @@ void spark_point(native_ctx_t* c, uint32_t body, int16_t* x, int16_t* y) {
         *x = int16_t(m.left + m.x + r2 % uint16_t(m.right - m.left));
         return;
     }
-    const box_t h = box_of(c, rd32(c, body + coll_rec::HIT_PARTNER));
+    const box_t h = box_of(c, rd32(c, body + OBJ_HIT_PARTNER));
     const auto mid = [](int16_t a_lo, int16_t b_lo, int16_t a_hi, int16_t b_hi) {
         return int16_t(int16_t(std::max(a_lo, b_lo) + std::min(a_hi, b_hi)) >> 1);
     };
@@ -215,7 +215,7 @@ bool spark_undefined(native_ctx_t* c, uint32_t body) {
 void break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
     HandBoss_HitSpark(c, body, spark_point);
     const uint32_t parent = rd32(c, body + OBJ_PARENT);
-    wr8(c, body + coll_rec::HIT_BY, 0);
+    wr8(c, body + OBJ_HIT_BY, 0);
     wr8(c, body + OBJ_BASE_COLOUR, rd8(c, parent + OBJ_COLOUR));
     wr16(c, body + OBJ_ANGLE, BROKEN_HEADING);
     const uint8_t flags = rd8(c, body + CHAIN_BODY_BROKEN);
@@ -307,7 +307,7 @@ int Fn_12A606(native_ctx_t* c, native_regs_t* r) {
     spawn(c, r, body, TURRET, PARTS_GROUP, rd32(c, ARM_LINK_4));
     wr32(c, body + OBJ_ATTACK, ONE);
     wr32(c, body + OBJ_HP, 0);
-    wr32(c, body + coll_rec::HIT_PARTNER, 0);
+    wr32(c, body + OBJ_HIT_PARTNER, 0);
     wr8(c, body + CHAIN_BODY_BROKEN, 0);
     Obj_SetState(c, body, CONTROLLER);
     return 0;

@@ -171,7 +171,7 @@ bool HandBoss_RankFires(native_ctx_t* c, uint32_t k, uint32_t s) {
 // The throttle of HandBoss_HitSpark: after a pause of two frames, on a new
 // object, or on the fourth further hit of the same one.
 bool HandBoss_SparkComing(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, obj + coll_rec::HIT_BY) == 0 || (rd8(c, obj + coll_rec::COLL_FLAGS) & 0x02)) return false;
+    if (rd8(c, obj + OBJ_HIT_BY) == 0 || (rd8(c, obj + OBJ_COLL_FLAGS) & 0x02)) return false;
     const bool due = int16_t(rd16(c, RAM_GAME_FRAME) - rd16(c, HB.spark_frame)) > 1 || rd32(c, HB.spark_obj) != obj ||
                      int16_t(rd16(c, HB.spark_count) + 1) > 3;
     if (!due) return false;

@@ -184,7 +184,7 @@ void relay_damage(native_ctx_t* c, uint32_t obj) {
     const int32_t d = int32_t(rd32(c, obj + OBJ_HP));
     if (int32_t(rd32(c, HB.hp)) <= 0 || d == 0) return;
     wr32(c, obj + OBJ_HP, 0);
-    const uint32_t by = rd32(c, obj + coll_rec::HIT_PARTNER);
+    const uint32_t by = rd32(c, obj + OBJ_HIT_PARTNER);
     const uint8_t kind = rd8(c, by + 34) & 0xFB;
     const int32_t taken = kind == 0 ? d : kind == 1 ? d >> 1 : d >> 2;
     const int32_t hp = int32_t(rd32(c, HB.hp)) + taken;
@@ -231,7 +231,7 @@ int Obj_1250E4_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_HIT_BY, 0);
         if (HandBoss_CanBeHit(c) && (rd8(c, RAM_BOMB_STATE) & BOMB_BURST)) {
             wr8(c, obj + OBJ_HIT_BY, 1);
-            wr32(c, obj + coll_rec::HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
+            wr32(c, obj + OBJ_HIT_PARTNER, rd32(c, RAM_LINK_OBJ));
             wr32(c, obj + OBJ_HP, rd32(c, obj + OBJ_HP) - BOMB_DRAIN);
         }
     }
@@ -454,7 +454,7 @@ int seed_death(native_ctx_t* c, uint32_t obj) {
 int Obj_125B88_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_Shutdown(c)) return seed_death(c, obj);
     if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
-        uint32_t by = rd32(c, obj + coll_rec::HIT_PARTNER);
+        uint32_t by = rd32(c, obj + OBJ_HIT_PARTNER);
         const uint8_t hit = rd8(c, obj + OBJ_HIT_BY);
         if (hit == 1 || hit == 2) by = rd32(c, by + OBJ_PARENT);
         wr32(c, by + coll_rec::SCORE, rd32(c, by + coll_rec::SCORE) + rd16(c, obj + BOSS_OBJ_SCORE));

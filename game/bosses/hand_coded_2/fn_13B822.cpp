@@ -156,7 +156,7 @@ int launch_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (rd8(c, obj + LAUNCH_STEP) == STEP_CHANGING) {
         if (Obj_AnimFrameStep(c, obj, ROM_CHANGE_LIST) < 0) return -1;
         if (s16at(c, ROM_CHANGE_LIST + uint32_t(int32_t(s16at(c, obj + OBJ_ANIM_LIST)))) <= 0) {
-            wr8(c, obj + coll_rec::COLL_FLAGS, rd8(c, obj + coll_rec::COLL_FLAGS) | NO_DAMAGE);
+            wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NO_DAMAGE);
             wr8(c, obj + LAUNCH_STEP, STEP_SPINNING);
             wr16(c, obj + SPIN_ANGLE, 0);
             wr16(c, obj + SPIN_RATE, 0);
@@ -181,7 +181,7 @@ int launch_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     int out = 0;
     if (captured(c, obj, &out)) return out;
     move(c, r, obj);
-    wr8(c, obj + coll_rec::HIT_BY, 0);
+    wr8(c, obj + OBJ_HIT_BY, 0);
     if (show(c, r, obj) < 0) return -1;
     if (inside(c, obj, AREA_LEFT, AREA_RIGHT, AREA_TOP, AREA_BOTTOM))
         Obj_SetState(c, obj, LAUNCHING);
@@ -217,7 +217,7 @@ int Fn_13B8B4(native_ctx_t* c, native_regs_t* r) {
                         uint32_t(OBJ_ATTACK), uint32_t(OBJ_HP)})
         wr32(c, d + at, rd32(c, carrier + at));
     for (uint32_t at : {uint32_t(OBJ_ANIM_LIST), uint32_t(OBJ_ANIM_TIMER), uint32_t(OBJ_FLIP),
-                        uint32_t(coll_rec::COLL_FLAGS), uint32_t(BOSS_OBJ_SCORE)})
+                        uint32_t(OBJ_COLL_FLAGS), uint32_t(BOSS_OBJ_SCORE)})
         wr16(c, d + at, rd16(c, carrier + at));
     wr8(c, d + OBJ_BASE_COLOUR, rd8(c, carrier + OBJ_BASE_COLOUR));
     wr16(c, d + OBJ_ZOOM, 0);

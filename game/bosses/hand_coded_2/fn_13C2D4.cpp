@@ -147,7 +147,7 @@ int Fn_13C43E(native_ctx_t* c, native_regs_t* r) {
     if (rd8(c, m + OBJ_HIT_BY) == HIT_BY_SHOT) {
         wr8(c, m + OBJ_HIT_BY, 0);
         wr16(c, m + OBJ_SPEED, uint16_t(KNOCK_SPEED));
-        const uint32_t shooter = rd32(c, rd32(c, m + coll_rec::HIT_PARTNER) + OBJ_PARENT);
+        const uint32_t shooter = rd32(c, rd32(c, m + OBJ_HIT_PARTNER) + OBJ_PARENT);
         const uint8_t away = uint8_t(Obj_0CC3C6(c, m, shooter) - 128);
         wr16(c, m + DIRECTION, uint16_t(rd8(c, m + OBJ_ANIM_LIST) << 8 | away));
     }

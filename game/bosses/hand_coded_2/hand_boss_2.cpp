@@ -27,7 +27,7 @@ void HandBoss2_RelayDamage(native_ctx_t* c, uint32_t part) { HandBoss2_RelayDama
 void HandBoss2_RelayDamageShifted(native_ctx_t* c, uint32_t part, uint32_t kind1_shift, uint32_t other_shift) {
     const int32_t taken = int32_t(rd32(c, part + OBJ_HP));
     if (int32_t(rd32(c, HB.hp)) <= 0 || taken == 0) return;
-    const uint8_t kind = rd8(c, rd32(c, part + coll_rec::HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
+    const uint8_t kind = rd8(c, rd32(c, part + OBJ_HIT_PARTNER) + coll_rec::KIND) & uint8_t(~SHOT_KIND_BOMB_BIT);
     const int32_t d = kind == 0 ? taken : kind == 1 ? taken >> kind1_shift : taken >> other_shift;
     wr32(c, part + OBJ_HP, 0);
     const int32_t hp = int32_t(rd32(c, HB.hp) + uint32_t(d));

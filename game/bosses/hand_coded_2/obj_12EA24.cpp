@@ -95,8 +95,8 @@ box_t box_of(native_ctx_t* c, uint32_t obj) {
 // A ship or a bomb puts its spark anywhere in the member's box, a shot at the
 // middle of where the two boxes overlap.
 bool spark_at_random(native_ctx_t* c, uint32_t obj) {
-    return rd8(c, rd32(c, obj + coll_rec::HIT_PARTNER) + coll_rec::KIND) == HITTER_BODY ||
-           rd8(c, obj + coll_rec::HIT_BY) == HIT_BY_SHIP;
+    return rd8(c, rd32(c, obj + OBJ_HIT_PARTNER) + coll_rec::KIND) == HITTER_BODY ||
+           rd8(c, obj + OBJ_HIT_BY) == HIT_BY_SHIP;
 }
 
 // A random offset into a side of the box; a side of 0 gives 0.
@@ -110,7 +110,7 @@ void spark_point(native_ctx_t* c, uint32_t obj, int16_t* x, int16_t* y) {
         *x = int16_t(m.x + m.left + into(r2, int16_t(m.right - m.left)));
         return;
     }
-    const box_t h = box_of(c, rd32(c, obj + coll_rec::HIT_PARTNER));
+    const box_t h = box_of(c, rd32(c, obj + OBJ_HIT_PARTNER));
     const auto mid = [](int a_lo, int b_lo, int a_hi, int b_hi) {
         return int16_t(int16_t(std::max(a_lo, b_lo) + std::min(a_hi, b_hi)) >> 1);
     };

@@ -48,7 +48,6 @@ constexpr int32_t ROPE_LINK = 56, ROPE_HEAD = 32;
 enum : uint32_t {
     TRAIL = 12,          // u32 the trail buffer, the spawn parameter before
     INDEX = 34,          // u8 i, 0-19
-    COLL_FLAGS = 52,     // u8
     VELOCITY_Y = 92,     // s16
     TRAIL_CURSOR = 98,   // u16 k, 0-15
     RIDE_X = 100,        // s16 offset from the anchor while riding along
@@ -199,7 +198,7 @@ int ride_along(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, COLOUR_FIRING);
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    wr8(c, obj + COLL_FLAGS, RIDING_FLAGS);
+    wr8(c, obj + OBJ_COLL_FLAGS, RIDING_FLAGS);
     return 0;
 }
 
@@ -299,7 +298,7 @@ int rope_display(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* 
         r->a[1] = rd32(c, COLL_TARGET_END);
     }
     wr16(c, obj + OBJ_ANGLE, heading);
-    wr8(c, obj + COLL_FLAGS, FLYING_FLAGS);
+    wr8(c, obj + OBJ_COLL_FLAGS, FLYING_FLAGS);
     wr16(c, obj + TRAIL_CURSOR, uint16_t((k + 1) & (TRAIL_ENTRIES - 1)));
     return 0;
 }
@@ -356,7 +355,7 @@ int Fn_19D7D2(native_ctx_t* c, native_regs_t* r) {
     ScriptBoss_BeginScript(c, obj, SCRIPT_FLIGHT);
     wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER));
     wr16(c, obj + TRAIL_CURSOR, 0);
-    wr8(c, obj + COLL_FLAGS, RIDING_FLAGS);
+    wr8(c, obj + OBJ_COLL_FLAGS, RIDING_FLAGS);
 
     const uint8_t i = uint8_t(param);
     wr8(c, obj + INDEX, i);

@@ -56,7 +56,7 @@ inline constexpr uint8_t ESCORT_RELEASE = 0x80;
 
 // Object fields the scripted bosses give meanings of their own.
 enum : uint32_t {
-    SBO_HIT_WORD = 52,     // u16: collision flags, then hit_by
+    SBO_HIT_WORD = OBJ_COLL_FLAGS,  // u16: collision flags, then hit_by
     SBO_BODY_FLAGS = 35,   // u8, bits below
     SBO_SCALE = 88,        // s32: bits 8-23 set the zoom
     SBO_LAST_PATTERN = 98, // u16

@@ -30,7 +30,6 @@ constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t HEADING = 8;   // gun: s32 16.16 degrees
 constexpr uint32_t GUN_BODY = 12;
 constexpr uint32_t ENTERED = 34;      // body: u8
-constexpr uint32_t COLL_FLAGS = 52;
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
 constexpr uint8_t FL_STEP = 0x02, FL_ENTERED = 0x20;
 constexpr uint16_t POINTS = 300;
@@ -185,7 +184,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
             scripted = false;
         } else {
             wr8(c, body + OBJ_FLAGS, uint8_t(rd8(c, body + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK | FL_ENTERED));
-            wr8(c, body + COLL_FLAGS, uint8_t(rd8(c, body + COLL_FLAGS) & ~TAKES_NO_DAMAGE));
+            wr8(c, body + OBJ_COLL_FLAGS, uint8_t(rd8(c, body + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE));
             wr8(c, body + ENTERED, 1);
         }
     }
@@ -245,7 +244,7 @@ int Obj_DEC9E_Tick(native_ctx_t* c, uint32_t gun) {
     Obj_SeedFromParams(c, gun, GUN_REC);
     const uint32_t body = rd32(c, gun + OBJ_PARENT);
     wr32(c, gun + GUN_BODY, body);
-    wr8(c, gun + COLL_FLAGS, uint8_t(rd8(c, gun + COLL_FLAGS) & ~TAKES_NO_DAMAGE));
+    wr8(c, gun + OBJ_COLL_FLAGS, uint8_t(rd8(c, gun + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE));
     wr16(c, gun + ENEMY_AIM_ANGLE, START_HEADING);
     wr32(c, gun + HEADING, uint32_t(START_HEADING) << 16);
     Obj_0CFA7C(c, gun, GUN_FRAMES, START_HEADING);

@@ -91,7 +91,7 @@ int Obj_F754C_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + OBJ_HP)) <= 0) {
         wr32(c, obj + OBJ_HP, HITBOX_HP);
         wr32(c, carrier + OBJ_HP, 0);
-        wr32(c, carrier + coll_rec::HIT_PARTNER, rd32(c, obj + coll_rec::HIT_PARTNER));
+        wr32(c, carrier + OBJ_HIT_PARTNER, rd32(c, obj + OBJ_HIT_PARTNER));
     }
     if (const uint8_t hit = rd8(c, obj + OBJ_HIT_BY)) {
         wr8(c, carrier + OBJ_HIT_BY, hit);
