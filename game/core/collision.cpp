@@ -85,7 +85,7 @@ int pull_or_end(native_ctx_t* c, uint32_t obj, uint32_t end_state) {
 }
 
 void drop_item(native_ctx_t* c, uint32_t obj, uint32_t param_high) {
-    const uint8_t item = rd8(c, obj + rec::ITEM);
+    const uint8_t item = rd8(c, obj + OBJ_ITEM);
     if (item) Obj_Spawn(c, obj, OBJ_STATE_ITEM, ITEM_GROUP, 1, (param_high & 0xFFFFFF00) | item);
 }
 

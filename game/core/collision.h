@@ -36,7 +36,6 @@ constexpr uint32_t ORBIT_ANGLE = 46;   // 8.8 byte angle
 constexpr uint32_t ORBIT_SCALE = 48;
 constexpr uint32_t FRAME_SELECT = 50;  // vortex pull entered past its clearing
 constexpr uint32_t SCORE = 72;     // player records
-constexpr uint32_t ITEM = 78;
 constexpr uint32_t RELAY = 80;     // parents of relayed parts
 constexpr uint32_t MIRROR = 100;   // bit 0 mirrors x, bit 1 y
 constexpr uint32_t PLAYER_FLAGS = 101;

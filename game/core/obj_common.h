@@ -37,6 +37,7 @@ enum : uint32_t {
     OBJ_HIT_BY = 53,       // u8: 1 a player shot, 2 a ship
     OBJ_HIT_PARTNER = 54,  // u32
     OBJ_SPEED = 66,
+    OBJ_ITEM = 78,         // u8 the item dropped on death, 0 none
     OBJ_BASE_COLOUR = 79,  // u8 the colour OBJ_COLOUR returns to after a hit flash
     OBJ_WORLD_X = 80,
     OBJ_WORLD_Y = 84,

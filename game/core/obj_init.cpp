@@ -21,7 +21,6 @@ enum : uint32_t {
     F_TIMER = OBJ_TIMER,       // word, with the flags byte
     F_COUNTER = 33,
     F_KIND = 34,       // word at +34 with aux
-    F_ITEM = 78,
     F_OFFSET_X = 80,   // parts: word offsets from the anchor or the parent
     F_OFFSET_Y = 82,
     F_EXTRA_X = 84,    // boss parts: further offsets
@@ -96,7 +95,7 @@ uint32_t Obj_InitMover(native_ctx_t* c, uint32_t obj, uint32_t rec) {
 }
 
 void Obj_InitPalette(native_ctx_t* c, uint32_t obj) {
-    const uint8_t colour = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
+    const uint8_t colour = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + OBJ_ITEM));
     wr8(c, obj + OBJ_COLOUR, colour);
     wr8(c, obj + OBJ_BASE_COLOUR, colour);
 }

@@ -5,13 +5,13 @@
 
 #include "game/objects/fn_0CEFF8.h"
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t OBJ_ITEM = 78;  // u8 item dropped on death
 
 enum class Regs { cursor_and_last, keep_d0, keep_a2_a3 };
 

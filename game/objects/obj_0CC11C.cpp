@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t EV_X = 0, EV_Y = 2, EV_ITEM = 4, EV_KIND = 5;
 constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = 35;
-constexpr uint32_t F_ITEM = 78;
 constexpr uint32_t F_STAT_EXTRA = 101;
 
 enum class Op : uint8_t {
@@ -183,15 +182,15 @@ bool spawn_pair(native_ctx_t* c, uint32_t obj, uint32_t state, uint16_t group, b
     const uint32_t first = Obj_Spawn(c, obj, state, group, 2, 0);
     wr32(c, RAM_CHILD_LIST, first);
     if (!exists(first)) return false;
-    wr8(c, first + F_ITEM, 0);
+    wr8(c, first + OBJ_ITEM, 0);
     const uint32_t second = Obj_Spawn(c, chain ? first : obj, state, group, 2, 0);
     wr32(c, RAM_CHILD_LIST + 4, second);
     if (!exists(second)) {
         Obj_Free(c, first);
         return false;
     }
-    wr8(c, second + F_ITEM, 0);
-    wr8(c, second + F_ITEM, rd8(c, obj + F_ITEM));
+    wr8(c, second + OBJ_ITEM, 0);
+    wr8(c, second + OBJ_ITEM, rd8(c, obj + OBJ_ITEM));
     return true;
 }
 
@@ -243,7 +242,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
         const uint32_t r = Obj_Spawn(c, obj, a.a, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
         if (exists(r)) {
             copy_pos(c, r, obj);
-            wr8(c, r + F_ITEM, rd8(c, obj + F_ITEM));
+            wr8(c, r + OBJ_ITEM, rd8(c, obj + OBJ_ITEM));
         }
         break;
     }
@@ -260,7 +259,7 @@ bool run_action(native_ctx_t* c, uint32_t obj, const act_t& a) {
     }
     case Op::spawn_param: Obj_Spawn(c, obj, a.a, ENEMY_GROUP_FIRST, GROUP_PAIR, a.b); break;
     case Op::item_colour: {
-        const uint8_t v = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + F_ITEM));
+        const uint8_t v = rd8(c, ROM_CARRIED_ITEM_COLOURS + rd8(c, obj + OBJ_ITEM));
         wr8(c, obj + OBJ_COLOUR, v);
         wr8(c, obj + OBJ_BASE_COLOUR, v);
         break;
@@ -289,7 +288,7 @@ void Obj_0CBE66(native_ctx_t* c, uint32_t obj, uint32_t rec) {
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, rec + 10));
     wr8(c, obj + F_STAT_EXTRA, rd8(c, rec + 11));
     wr16(c, obj + F_ALIVE, rd16(c, obj + OBJ_PARAM + 2));
-    wr8(c, obj + F_ITEM, rd8(c, obj + OBJ_PARAM));
+    wr8(c, obj + OBJ_ITEM, rd8(c, obj + OBJ_PARAM));
 }
 
 uint16_t Disp_RankCount(native_ctx_t* c) { return rd16(c, ROM_RANK_COUNTS + 2 * (rd8(c, RAM_RANK_BYTE) >> 3)); }
@@ -306,7 +305,7 @@ int Obj_CC11C_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, uint32_t(-int32_t(rd32(c, RAM_PF1_SCROLL_Y))));
     wr16(c, obj + OBJ_Y, rd16(c, ev + EV_Y));
     wr16(c, obj + OBJ_FLIP, 0);
-    wr8(c, obj + F_ITEM, rd8(c, ev + EV_ITEM));
+    wr8(c, obj + OBJ_ITEM, rd8(c, ev + EV_ITEM));
     wr16(c, obj + OBJ_COLL_FLAGS, 0);
     wr32(c, obj + OBJ_ATTACK, 0x10000);
 

@@ -151,7 +151,7 @@ uint32_t Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_star
         return member;
     }
     place(c, leader, member);
-    wr8(c, member + ENEMY_ITEM, left == 0 ? rd8(c, leader + ENEMY_ITEM) : 0);
+    wr8(c, member + OBJ_ITEM, left == 0 ? rd8(c, leader + OBJ_ITEM) : 0);
     return member;
 }
 

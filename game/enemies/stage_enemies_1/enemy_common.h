@@ -52,7 +52,6 @@ enum : uint32_t {
     FORM_SPAWN_INTERVAL = 35,  // u8 frames to the next spawn
     ENEMY_COOLDOWN = 35,       // u8 fire delay of an aiming member
     ENEMY_AIM_ANGLE = 66,      // s16 degrees
-    ENEMY_ITEM = 78,           // u8 item dropped, 0 none
 };
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 

@@ -109,7 +109,7 @@ int Fn_0D87F2(native_ctx_t* c, native_regs_t* r) {
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    if (rd8(c, obj + ENEMY_ITEM) & ITEM_TURNS_RIGHT)
+    if (rd8(c, obj + OBJ_ITEM) & ITEM_TURNS_RIGHT)
         wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, obj + OBJ_FLIP) ^ (vertical(c, obj) ? 1 : 2)));
     Obj_SetState(c, obj, DRILL_TURN);
     return 0;
@@ -132,7 +132,7 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    const bool right = rd8(c, obj + ENEMY_ITEM) & ITEM_TURNS_RIGHT;
+    const bool right = rd8(c, obj + OBJ_ITEM) & ITEM_TURNS_RIGHT;
     const uint8_t heading = uint8_t(rd8(c, obj + D_HEADING) + (right ? 192 : 64));
     wr8(c, obj + D_HEADING, heading);
     wr16(c, obj + D_TURN_TIMER, 0x7FFF);  // it turns only once

@@ -157,10 +157,10 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
             r->a[1] = kind.companion;
             return 0;
         }
-        wr8(c, children[i] + ENEMY_ITEM, 0);
+        wr8(c, children[i] + OBJ_ITEM, 0);
         parent = children[i];
     }
-    wr8(c, children[1] + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
+    wr8(c, children[1] + OBJ_ITEM, rd8(c, obj + OBJ_ITEM));
     Obj_SetState(c, children[0], GUN_CHILD);
     const uint32_t emitter = Obj_Spawn(c, obj, kind.emitter, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Obj_InitMover(c, obj, kind.record);

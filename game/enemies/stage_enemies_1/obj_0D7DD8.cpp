@@ -101,7 +101,7 @@ int Obj_D7DD8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
     uint32_t x, y, depth_x;
     uint8_t facing;
-    if (rd8(c, obj + ENEMY_ITEM) != 0) {
+    if (rd8(c, obj + OBJ_ITEM) != 0) {
         // Comes in on the far side of the target player.
         const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
         x = rd32(c, player + OBJ_X) + fix(24) - fix(CENTRE_X);

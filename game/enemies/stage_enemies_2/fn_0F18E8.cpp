@@ -83,7 +83,7 @@ int glow(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     wr32(c, member + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, member + OBJ_Y, rd32(c, obj + OBJ_Y));
-    wr8(c, member + ENEMY_ITEM, 0);
+    wr8(c, member + OBJ_ITEM, 0);
     wr8(c, obj + COUNTDOWN, 1);
     set_sub(c, obj, RELEASED);
     r->a[1] = member;
@@ -157,7 +157,7 @@ int Fn_0F18E8(native_ctx_t* c, native_regs_t* r) {
     r->a[1] = CARRIER_FRAME + FRAME_FIRE_POINT_OF;
     wr8(c, obj + OBJ_COLOUR, GLOW_COLOUR);
     wr16(c, obj + OBJ_ZOOM, START_ZOOM);
-    const uint8_t item = rd8(c, obj + ENEMY_ITEM);
+    const uint8_t item = rd8(c, obj + OBJ_ITEM);
     tq_set_low_word(&r->d[0], (rd16(c, CARRIER_FRAME + FRAME_ATTR_OF) & 0xFF00) | item);
     wr8(c, obj + DELAY, uint8_t(item * 2));
     Obj_SetState(c, obj, CARRIER_MAIN);

@@ -131,7 +131,7 @@ void brood_fires(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 // A member's item parameter is D0 with the item code as its low byte; D0 keeps it.
 uint32_t with_item(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t value) {
-    r->d[0] = (value & 0xFFFFFF00) | rd8(c, obj + ENEMY_ITEM);
+    r->d[0] = (value & 0xFFFFFF00) | rd8(c, obj + OBJ_ITEM);
     return r->d[0];
 }
 
@@ -166,7 +166,7 @@ void brood_dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         Obj_DieWithBonus(c, obj, with_item(c, r, obj, BROOD_BONUS));
         return;
     }
-    if (rd8(c, obj + ENEMY_ITEM) != 0) with_item(c, r, obj, r->d[0]);
+    if (rd8(c, obj + OBJ_ITEM) != 0) with_item(c, r, obj, r->d[0]);
     Obj_DieWithBonus(c, obj, r->d[0]);
 }
 

@@ -165,7 +165,7 @@ int capsule_grows(native_ctx_t* c, native_regs_t* r, uint32_t obj, const capsule
     r->a[1] = gunner;
     wr32(c, gunner + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, gunner + OBJ_Y, rd32(c, obj + OBJ_Y));
-    wr8(c, gunner + ENEMY_ITEM, 0);
+    wr8(c, gunner + OBJ_ITEM, 0);
     wr8(c, obj + VANISH, k.vanish_frames);
     set_sub(c, obj, VANISHING);
     return 1;

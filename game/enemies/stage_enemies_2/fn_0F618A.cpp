@@ -39,7 +39,7 @@ uint32_t leader_of(native_ctx_t* c, uint32_t obj) { return rd32(c, obj + OBJ_PAR
 // The item the member carries, its parameter's upper bits from `upper`;
 // the spawn's result, or `upper` when it carries none.
 uint32_t drop(native_ctx_t* c, uint32_t obj, uint32_t upper) {
-    const uint8_t item = rd8(c, obj + ENEMY_ITEM);
+    const uint8_t item = rd8(c, obj + OBJ_ITEM);
     if (item == 0) return upper;
     return Obj_Spawn(c, obj, OBJ_STATE_ITEM, ITEM_GROUP, 1, (upper & 0xFFFFFF00) | item);
 }
@@ -81,7 +81,7 @@ void dies(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
             Obj_0D0E04(c, obj, BONUS);
             upper = r->d[0] = bonus_popup(c, obj);
         }
-        if (rd8(c, obj + ENEMY_ITEM) != 0) r->d[0] = drop(c, obj, upper);
+        if (rd8(c, obj + OBJ_ITEM) != 0) r->d[0] = drop(c, obj, upper);
     }
     Obj_StartDying(c, obj);
 }

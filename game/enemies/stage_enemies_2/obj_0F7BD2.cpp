@@ -156,7 +156,7 @@ int member_destroyed(native_ctx_t* c, uint32_t obj) {
         wr32(c, next + OBJ_X, rd32(c, obj + OBJ_X));
         wr32(c, next + OBJ_Y, rd32(c, obj + OBJ_Y));
         add_word(c, next + OBJ_X, REPLACEMENT_DX);
-        wr8(c, next + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
+        wr8(c, next + OBJ_ITEM, rd8(c, obj + OBJ_ITEM));
         wr32(c, next + OBJ_PARENT, leader);
     } else {
         count_down(c, leader, FORM_MEMBER_COUNT);
@@ -183,7 +183,7 @@ int Obj_F7BD2_Tick(native_ctx_t* c, uint32_t leader) {
         return 0;
     }
     const bool last = rd8(c, leader + FORM_SPAWN_COUNT) == 0;
-    wr8(c, member + ENEMY_ITEM, last ? rd8(c, leader + ENEMY_ITEM) : 0);
+    wr8(c, member + OBJ_ITEM, last ? rd8(c, leader + OBJ_ITEM) : 0);
     return 0;
 }
 

@@ -157,7 +157,7 @@ bool Pod_SpawnChain(native_ctx_t* c, native_regs_t* r, uint32_t parent, uint32_t
             for (uint32_t j = 0; j < i; j++) Obj_Free(c, rd32(c, RAM_CHILD_LIST + 4 * j));
             return false;
         }
-        wr8(c, child + ENEMY_ITEM, 0);
+        wr8(c, child + OBJ_ITEM, 0);
     }
     return true;
 }

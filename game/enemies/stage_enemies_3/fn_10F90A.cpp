@@ -93,7 +93,7 @@ int Fn_10F90A(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     const uint32_t tail = rd32(c, RAM_CHILD_LIST + 4 * (SEGMENTS - 1));
-    wr8(c, tail + ENEMY_ITEM, rd8(c, core + ENEMY_ITEM));
+    wr8(c, tail + OBJ_ITEM, rd8(c, core + OBJ_ITEM));
     Obj_SeedFromParams(c, core, CORE_REC);
     Obj_StartScript(c, core, CORE_SCRIPT);
     add_word(c, core + OBJ_POS_X, 31);

@@ -117,7 +117,7 @@ void split(native_ctx_t* c, uint32_t obj) {
         add_word(c, a + OBJ_X, SPLIT_DX);
         add_word(c, a + OBJ_Y, SPLIT_DY);
         wr16(c, a + MOVE_SPEED, rd16(c, obj + MOVE_SPEED));
-        wr8(c, a + ENEMY_ITEM, rd8(c, obj + ENEMY_ITEM));
+        wr8(c, a + OBJ_ITEM, rd8(c, obj + OBJ_ITEM));
         wr16(c, a + MOVE_HEADING, h);
     }
     Obj_StartDying(c, obj);
@@ -151,7 +151,7 @@ int Obj_100BDE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t flyer = Obj_Spawn(c, obj, kind_b ? KIND_B_START : KIND_A_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (flyer == OBJ_NONE) return 0;
     aim_across(c, flyer, FAST, 7);
-    wr8(c, flyer + ENEMY_ITEM, last ? rd8(c, obj + ENEMY_ITEM) : 0);
+    wr8(c, flyer + OBJ_ITEM, last ? rd8(c, obj + OBJ_ITEM) : 0);
     return 0;
 }
 
@@ -219,7 +219,7 @@ int Obj_101390_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_101A6C_Tick(native_ctx_t* c, uint32_t obj) {
     // Its item byte is the release interval: 0 wraps the countdown to 256 frames.
-    if (spawner_ends(c, obj) || !counts_down(c, obj, rd8(c, obj + ENEMY_ITEM))) return 0;
+    if (spawner_ends(c, obj) || !counts_down(c, obj, rd8(c, obj + OBJ_ITEM))) return 0;
     const uint32_t flyer = Obj_Spawn(c, obj, SLOW_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (flyer == OBJ_NONE) return 0;
     aim_across(c, flyer, SLOW_SPEED, 3);

@@ -111,7 +111,7 @@ int Obj_1087E8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     place_craft(c, obj, craft);
-    wr8(c, craft + ENEMY_ITEM, left == 0 ? rd8(c, obj + ENEMY_ITEM) : 0);
+    wr8(c, craft + OBJ_ITEM, left == 0 ? rd8(c, obj + OBJ_ITEM) : 0);
     return 0;
 }
 

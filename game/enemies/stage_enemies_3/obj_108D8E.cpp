@@ -169,7 +169,7 @@ int Obj_108D8E_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + FORM_SPAWN_INTERVAL, PERIOD);
     // A refused spawn is not counted off: that formation can no longer pay its bonus.
     const uint32_t craft = Obj_Spawn(c, obj, START_52, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
-    if (craft != OBJ_NONE) wr8(c, craft + ENEMY_ITEM, left == 0 ? rd8(c, obj + ENEMY_ITEM) : 0);
+    if (craft != OBJ_NONE) wr8(c, craft + OBJ_ITEM, left == 0 ? rd8(c, obj + OBJ_ITEM) : 0);
     return 0;
 }
 

@@ -251,7 +251,7 @@ int Obj_10B83E_Tick(native_ctx_t* c, uint32_t lead) {
         wr32(c, m + OBJ_Y, 232 * FIX_ONE);
         wr32(c, m + MOVE_HEADING, 90 * FIX_ONE);
     }
-    wr8(c, m + ENEMY_ITEM, to_release == 1 ? rd8(c, lead + ENEMY_ITEM) : 0);
+    wr8(c, m + OBJ_ITEM, to_release == 1 ? rd8(c, lead + OBJ_ITEM) : 0);
     return 0;
 }
 
