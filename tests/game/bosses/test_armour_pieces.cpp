@@ -110,8 +110,8 @@ protected:
     static constexpr uint32_t tile_debris(uint32_t kind) { return 1u << 19 | 1u << 27 | kind; }
 };
 
-// The armour pieces are filed with the bosses they belong to: under the number of the
-// boss 0x121AC0's rows.
+// The armour pieces' rows belong to the boss that carries them: they share the row
+// group of boss 0x121AC0, and each row is named by its own address.
 TEST(ArmourPieceRows, EightRowsFiledWithTheirBossesAndDescribedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();

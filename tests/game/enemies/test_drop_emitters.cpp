@@ -16,7 +16,6 @@
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
-#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -109,9 +108,6 @@ protected:
     native_regs_t drawn(uint32_t obj, native_regs_t regs) {
         Obj_DrawSpriteResults(&ctx, &regs, obj);
         return regs;
-    }
-    uint16_t seed_for(uint8_t byte) const {
-        return seed_byte_for([](uint16_t s) { return s >> 8; }, byte);
     }
 };
 
@@ -823,7 +819,7 @@ TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {
     } cases[] = {{1, 150, true}, {1, 149, false}, {0, 255, false}};
     for (const Case& k : cases) {
         pool_all_free(hm);
-        const uint16_t seed = seed_for(k.byte);
+        const uint16_t seed = seed_drawing(k.byte);
         hm.put16(RAM_RNG3_SEED, seed);
         put_obj(hm, 4, 0, target().player_index(k.on));
         ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done()) << int(k.byte);
@@ -848,7 +844,7 @@ TEST_F(Target, FragmentsAndDebrisSpillIntoGroupSix) {
     EXPECT_EQ(live(6, FRAGMENT).size(), 5u);
     pool_all_free(hm);
     fill_group(5);
-    hm.put16(RAM_RNG3_SEED, seed_for(200));
+    hm.put16(RAM_RNG3_SEED, seed_drawing(200));
     put_obj(hm, 4, 0, target().player_index(1));
     ASSERT_TRUE(run_obj(TARGET_MAIN, TARGET).done());
     ASSERT_EQ(live(6, DEBRIS).size(), 1u);
