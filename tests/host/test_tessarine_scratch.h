@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/argv.h"
@@ -59,7 +60,12 @@ class ScratchDir {
 class InDir {
  public:
   explicit InDir(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~InDir() { fs::current_path(old_); }
+  // A run as user 65534 may not reach the folder it started in (a checkout in a 0700
+  // folder); it stays where it is rather than end the test program.
+  ~InDir() {
+    std::error_code unreachable;
+    fs::current_path(old_, unreachable);
+  }
   InDir(const InDir&) = delete;
   InDir& operator=(const InDir&) = delete;
 
