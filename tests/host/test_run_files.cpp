@@ -309,6 +309,8 @@ TEST(EepromFile, AFileTheSaveMayNotReplaceIsRefusedBeforeItIsCopied) {
       {"read-only folder", 0644, 0555, "cannot save eeprom.nv: its folder is read-only, so nothing is written there\n"},
   };
   const bool ran = tq_test::run_as_root_and_user(dir.path(), [&](const fs::path& own) {
+    // Each case goes back to a folder this user may enter.
+    InDir home(own);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", user " + std::to_string(::geteuid()));
       const fs::path folder = own / "game";
