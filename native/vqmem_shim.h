@@ -152,6 +152,36 @@ inline bool Timer_WasAtMostOne(native_ctx_t* c, uint32_t at) {
     wr16(c, at, uint16_t(before - 1));
     return before <= 1;
 }
+// The new value is 0 exactly: a count of 0 runs on through 0xFFFF.
+inline bool Timer_ReachedZero(native_ctx_t* c, uint32_t at) {
+    const uint16_t t = uint16_t(rd16(c, at) - 1);
+    wr16(c, at, t);
+    return t == 0;
+}
+// The new value is below 0, signed: a count of n runs n + 1 times.
+inline bool Timer_WentNegative(native_ctx_t* c, uint32_t at) {
+    const uint16_t t = uint16_t(rd16(c, at) - 1);
+    wr16(c, at, t);
+    return int16_t(t) < 0;
+}
+// The old value, unsigned, was above 1 (a branch on "higher" after the
+// subtraction): 0 and 1 end the count, 0x8000 runs on.
+inline bool Timer_WasAboveOneUnsigned(native_ctx_t* c, uint32_t at) {
+    const uint16_t before = rd16(c, at);
+    wr16(c, at, uint16_t(before - 1));
+    return before > 1;
+}
+// The same tests on counters the game keeps in a byte.
+inline bool Timer8_Expired(native_ctx_t* c, uint32_t at) {
+    const uint8_t t = uint8_t(rd8(c, at) - 1);
+    wr8(c, at, t);
+    return int8_t(t) <= 0;
+}
+inline bool Timer8_ReachedZero(native_ctx_t* c, uint32_t at) {
+    const uint8_t t = uint8_t(rd8(c, at) - 1);
+    wr8(c, at, t);
+    return t == 0;
+}
 // add.l and sub.l to memory, modulo 2^32 like the 68k's.
 inline void add_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) + d); }
 inline void sub_long(native_ctx_t* c, uint32_t at, uint32_t d) { wr32(c, at, rd32(c, at) - d); }

@@ -37,9 +37,7 @@ void set_anim(native_ctx_t* c, uint32_t obj, uint32_t entry, native_regs_t* regs
 }
 
 void step_behaviour(native_ctx_t* c, uint32_t obj, native_regs_t* regs) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_BEHAVIOUR_TIMER) - 1);
-    wr16(c, obj + OBJ_BEHAVIOUR_TIMER, t);
-    if (t != 0) return;
+    if (!Timer_ReachedZero(c, obj + OBJ_BEHAVIOUR_TIMER)) return;
     uint32_t e = rd32(c, obj + OBJ_BEHAVIOUR) + BEH_SIZE;
     wr32(c, obj + OBJ_BEHAVIOUR, e);
     const uint16_t frames = rd16(c, e + BEH_FRAMES);

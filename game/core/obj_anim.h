@@ -22,7 +22,6 @@ enum : uint32_t {
     OBJ_ANIM_TIMER = 62,        // s16
     OBJ_ANIM_TYPE = 64,         // u16
     OBJ_BEHAVIOUR = 72,         // u32 cursor in a behaviour table
-    OBJ_BEHAVIOUR_TIMER = 76,   // u16
     OBJ_OWN_COLOUR = 34,        // part state: the part's colour between hit flashes; a shot's kind
     OBJ_EFFECT_VEL_X = 80,      // one-shot effects: s32 16.16 velocity
     OBJ_EFFECT_VEL_Y = 84,

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "native/vq_native.h"
@@ -17,32 +18,33 @@
 // Further fields of the object record that these routines and the sprite list
 // use; OBJ_PARAM holds a part's s8 x offset, s8 y offset, radius and byte angle.
 enum : uint32_t {
-    OBJ_REL_X = 22,  // part classes: the fraction word of x
+    OBJ_REL_X = 22,            // part classes: the fraction word of x
     OBJ_REL_Y = 26,
-    OBJ_FLIP = 28,    // as a word, its high byte is XORed into attribute words
+    OBJ_FLIP = 28,             // as a word, its high byte is XORed into attribute words
     OBJ_COLOUR = 29,
-    OBJ_ZOOM = 30,    // word: vertical zoom byte, then horizontal
-    OBJ_ZOOM_Y = 30,  // u8
-    OBJ_ZOOM_X = 31,  // u8
+    OBJ_ZOOM = 30,             // word: vertical zoom byte, then horizontal
+    OBJ_ZOOM_Y = 30,           // u8
+    OBJ_ZOOM_X = 31,           // u8
     OBJ_ANGLE = 32,
-    OBJ_PLAYER_INDEX = 34,  // u8 of player records; a class byte elsewhere (movement op 27 writes it)
+    OBJ_PLAYER_INDEX = 34,     // u8 of player records; a class byte elsewhere (movement op 27 writes it)
     OBJ_AUX = 35,
-    OBJ_HP = 36,      // s32 16.16 hit points; above 0 is alive
-    OBJ_ATTACK = 40,  // s32 16.16 the damage a contact deals
+    OBJ_HP = 36,               // s32 16.16 hit points; above 0 is alive
+    OBJ_ATTACK = 40,           // s32 16.16 the damage a contact deals
     OBJ_BOX_LEFT = 44,
     OBJ_BOX_RIGHT = 46,
     OBJ_BOX_TOP = 48,
     OBJ_BOX_BOTTOM = 50,
-    OBJ_COLL_FLAGS = 52,   // u8, bit 1: takes no damage; read as a word with OBJ_HIT_BY
-    OBJ_HIT_BY = 53,       // u8: 1 a player shot, 2 a ship
-    OBJ_HIT_PARTNER = 54,  // u32
+    OBJ_COLL_FLAGS = 52,       // u8, bit 1: takes no damage; read as a word with OBJ_HIT_BY
+    OBJ_HIT_BY = 53,           // u8: 1 a player shot, 2 a ship
+    OBJ_HIT_PARTNER = 54,      // u32
     OBJ_SPEED = 66,
-    OBJ_ITEM = 78,         // u8 the item dropped on death, 0 none
-    OBJ_BASE_COLOUR = 79,  // u8 the colour OBJ_COLOUR returns to after a hit flash
+    OBJ_BEHAVIOUR_TIMER = 76,  // u16; list-script objects keep their target here
+    OBJ_ITEM = 78,             // u8 the item dropped on death, 0 none
+    OBJ_BASE_COLOUR = 79,      // u8 the colour OBJ_COLOUR returns to after a hit flash
     OBJ_WORLD_X = 80,
     OBJ_WORLD_Y = 84,
-    OBJ_RING_ROTATION = 84,  // ring parts: its high byte is the tilt angle
-    OBJ_FIRE_POINT = 104,    // address of {s16 dx, s16 dy}
+    OBJ_RING_ROTATION = 84,    // ring parts: its high byte is the tilt angle
+    OBJ_FIRE_POINT = 104,      // address of {s16 dx, s16 dy}
 };
 
 inline constexpr uint32_t PLAYER1_REC = 0x41B190;

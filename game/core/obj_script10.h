@@ -11,17 +11,18 @@
 
 #include "game/core/boss_blocks.h"
 #include "game/core/list_script.h"
+#include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "native/vq_native.h"
 
 // Fields of the list-script view of the object record.
 enum : uint32_t {
-    OBJ_SCRIPT = 68,        // u32 current entry
-    OBJ_SCRIPT_TIMER = 72,  // s16 frames left; negative: for ever
-    OBJ_LOOP_COUNT = 74,    // s16 repeat counter of jump entries
-    OBJ_TARGET = 76,        // u32 object, or s16 x at +76 and s16 y at +78
-    OBJ_VELOCITY2 = 92,     // s16
-    OBJ_SCRIPT_WORD = 94,   // u16
+    OBJ_SCRIPT = 68,                   // u32 current entry
+    OBJ_SCRIPT_TIMER = 72,             // s16 frames left; negative: for ever
+    OBJ_LOOP_COUNT = 74,               // s16 repeat counter of jump entries
+    OBJ_TARGET = OBJ_BEHAVIOUR_TIMER,  // u32 object, or s16 x at +76 and s16 y at +78
+    OBJ_VELOCITY2 = 92,                // s16
+    OBJ_SCRIPT_WORD = 94,              // u16
 };
 
 inline constexpr uint32_t ROM_RANK_SPEED_BONUS = 0x1849D6;

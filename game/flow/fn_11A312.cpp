@@ -95,9 +95,7 @@ int Fn_11A956(native_ctx_t* c, native_regs_t* r) {
 int Fn_11A966(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, r->a[7] - 4, RET_CARRIER_WAIT);
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    if (s16(t) > 0) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr32(c, r->a[7] - 4, RET_CARRIER_RESET);
     Obj_ResetFields(c, obj);
     r->a[1] = rd32(c, obj + OBJ_PARENT);

@@ -26,7 +26,7 @@ namespace {
 constexpr uint32_t WAVE_PHASE = 0x40BBBA, WAVE_ANGLE = 0x40BBBB, WAVE_AMP = 0x40BBBE;
 constexpr uint32_t SHIP_DIFF[2] = {0x40BBC2, 0x40BBC6};
 constexpr uint32_t SHIP[2] = {0x41B190, 0x41B21A};
-constexpr uint32_t SHIP_Y = 24, SHIP_NO_CROSSING = 76;
+constexpr uint32_t SHIP_Y = 24;
 
 constexpr uint32_t PF_PAGE = 0x1000;
 
@@ -96,7 +96,7 @@ void crossing_test(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], uint16_t(n));
     const int16_t last = s16(r->d[1]);
     if ((n < 0 && last < 0) || (n >= 0 && last > 0)) return;
-    if (s16at(c, r->a[0] + SHIP_NO_CROSSING) < 0 || s16at(c, RAM_PF1_SCROLL_Y) < 0) return;
+    if (s16at(c, r->a[0] + PLAYER_LIVES) < 0 || s16at(c, RAM_PF1_SCROLL_Y) < 0) return;
     // The sound plays even when the pool is full.
     Obj_Spawn(c, r->a[0], SURFACE_SPLASH, SPLASH_GROUP, 1, r->a[0]);
     Sound_PlayHooked(c, SOUND_IMPACT);

@@ -37,9 +37,7 @@ void word_fill(native_ctx_t* c, uint32_t base, uint16_t w) {
 // The counter at `field` counts down after the state's work; once it is
 // negative the state ends: with `next` 0 the record is freed.
 void count_down(native_ctx_t* c, uint32_t obj, uint32_t field, uint32_t self, uint32_t next) {
-    const uint16_t n = uint16_t(rd16(c, obj + field) - 1);
-    wr16(c, obj + field, n);
-    if (int16_t(n) >= 0)
+    if (!Timer_WentNegative(c, obj + field))
         Obj_SetState(c, obj, self);
     else if (next != 0)
         Obj_SetState(c, obj, next);

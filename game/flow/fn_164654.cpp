@@ -41,9 +41,7 @@ uint16_t blend_level(uint32_t n) {
 }
 // The counter at +68 counts down after the state's work; freed once negative.
 void count_down(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    const uint16_t n = uint16_t(rd16(c, obj + OBJ_COUNTER) - 1);
-    wr16(c, obj + OBJ_COUNTER, n);
-    if (s16(n) >= 0)
+    if (!Timer_WentNegative(c, obj + OBJ_COUNTER))
         Obj_SetState(c, obj, self);
     else
         Obj_Free(c, obj);
@@ -194,9 +192,7 @@ int Fn_1657EE(native_ctx_t* c, native_regs_t* r) {
     }
     const uint16_t level = blend_level(rd16(c, obj + OBJ_COUNTER));
     Bg_BlendFill(c, level);
-    const uint16_t left = uint16_t(rd16(c, obj + OBJ_COUNTER) - 1);
-    wr16(c, obj + OBJ_COUNTER, left);
-    if (s16(left) >= 0) {
+    if (!Timer_WentNegative(c, obj + OBJ_COUNTER)) {
         wr16(c, obj + OBJ_TIMER, 8);
         Obj_SetState(c, obj, 0x1657EE);
         tq_set_low_word(&r->d[0], 4);
@@ -269,9 +265,7 @@ int Fn_16714A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr32(c, RAM_PF4_VEL_X + 4, rd32(c, RAM_PF4_VEL_X + 4) - 576);
     wr32(c, RAM_PF2_VEL_X + 4, rd32(c, RAM_PF2_VEL_X + 4) - 416);
-    const uint16_t left = uint16_t(rd16(c, obj + OBJ_COUNTER) - 1);
-    wr16(c, obj + OBJ_COUNTER, left);
-    if (s16(left) < 0) {
+    if (Timer_WentNegative(c, obj + OBJ_COUNTER)) {
         wr16(c, obj + OBJ_COUNTER, 127);
         Obj_SetState(c, obj, 0x16716E);
     } else {

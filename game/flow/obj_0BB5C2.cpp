@@ -17,23 +17,21 @@ namespace {
 
 // Object fields of these states.
 enum : uint32_t {
-    F_WX = 68,        // anchor, 16.16
+    F_WX = 68,                   // anchor, 16.16
     F_WY = 72,
-    F_VX = 76,        // velocity, or the flyer's start frame word
-    F_VY = 80,        // velocity, or the craft's 8.8 zoom accumulator word
-    F_HALF_W = 84,    // mover size basis, or the craft's path step frame counter
+    F_VX = OBJ_BEHAVIOUR_TIMER,  // velocity, or the flyer's start frame word
+    F_VY = 80,                   // velocity, or the craft's 8.8 zoom accumulator word
+    F_HALF_W = 84,               // mover size basis, or the craft's path step frame counter
     F_HALF_H = 86,
-    F_PERIOD = 88,    // mover zoom period, or the craft's path cursor
-    F_COUNT = 92,     // mover zoom countdown, animation list, or a sprite loop counter
+    F_PERIOD = 88,               // mover zoom period, or the craft's path cursor
+    F_COUNT = 92,                // mover zoom countdown, animation list, or a sprite loop counter
     F_LIFE = 96,
     F_POS_LOW = 98,
 };
 
 // The life word runs down; true once it turned negative (the object is freed).
 bool life_over(native_ctx_t* c, uint32_t obj) {
-    const int16_t left = int16_t(rd16(c, obj + F_LIFE) - 1);
-    wr16(c, obj + F_LIFE, uint16_t(left));
-    if (left >= 0) return false;
+    if (!Timer_WentNegative(c, obj + F_LIFE)) return false;
     Obj_Free(c, obj);
     return true;
 }
@@ -142,9 +140,7 @@ int Obj_BB874_Tick(native_ctx_t* c, uint32_t obj) { return mover_start(c, obj, 0
 
 int Obj_BB952_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_ZOOM_X) != 0) {
-        const uint16_t count = uint16_t(rd16(c, obj + F_COUNT) - 1);
-        wr16(c, obj + F_COUNT, count);
-        if (count & 0x8000) {
+        if (Timer_WentNegative(c, obj + F_COUNT)) {
             wr8(c, obj + OBJ_ZOOM_X, uint8_t(rd8(c, obj + OBJ_ZOOM_X) - 1));
             wr8(c, obj + OBJ_ZOOM_Y, uint8_t(rd8(c, obj + OBJ_ZOOM_Y) - 1));
             wr16(c, obj + F_COUNT, rd16(c, obj + F_PERIOD));

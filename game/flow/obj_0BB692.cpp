@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : uint32_t { F_FLIP = 28, F_ZOOM = 30, F_A = 68, F_B = 72, F_VX = 76, F_FRAME2 = 80, F_LIFE = 96 };
+enum : uint32_t { F_FLIP = 28, F_ZOOM = 30, F_A = 68, F_B = 72, F_VX = OBJ_BEHAVIOUR_TIMER, F_FRAME2 = 80, F_LIFE = 96 };
 
 int16_t sine(native_ctx_t* c, uint32_t i) { return s16at(c, ROM_SINE + 2 * (i & 0xFF)); }
 
@@ -238,9 +238,7 @@ int Obj_C2C22_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_BBAE4_Tick(native_ctx_t* c, uint32_t obj) {
     // A count entered at 0 wraps and waits 65535 more frames.
-    const uint16_t left = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, left);
-    if (left != 0) return 0;
+    if (!Timer_ReachedZero(c, obj + OBJ_TIMER)) return 0;
     Obj_Spawn(c, obj, 0x0BBBE0, ITEM_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, SPAWNER_WAIT);
     Obj_SetState(c, obj, 0x0BBB18);

@@ -56,9 +56,7 @@ int fade_start(native_ctx_t* c, uint32_t obj, const fade_t& f) {
 }
 
 int fade_tick(native_ctx_t* c, uint32_t obj, const fade_t& f) {
-    const int16_t step = int16_t(rd16(c, obj + F_STEP) - 1);
-    wr16(c, obj + F_STEP, uint16_t(step));
-    if (step < 0) {
+    if (Timer_WentNegative(c, obj + F_STEP)) {
         wr16(c, obj + F_STEP, FADE_EVERY);
         const uint16_t d = rd16(c, obj + F_COLOUR);
         // With every ramp slot busy this colour is skipped, not retried.
@@ -177,9 +175,7 @@ int Obj_BD298_Tick(native_ctx_t* c, uint32_t obj) { return speed_ramp(c, obj, RA
 
 int Obj_BD2C2_Tick(native_ctx_t* c, uint32_t obj) {
     for (size_t i = 0; i < std::size(OFF); i++) add_long(c, RAM_A5_BASE + OFF[i], i < PF_COUNT ? -SEQ_DY : -SEQ_DX);
-    const int16_t left = int16_t(rd16(c, obj + F_LIFE) - 1);
-    wr16(c, obj + F_LIFE, uint16_t(left));
-    if (left < 0) {
+    if (Timer_WentNegative(c, obj + F_LIFE)) {
         wr16(c, obj + OBJ_TIMER, SEQ_WAIT);
         Obj_SetState(c, obj, STATE_SEQ_WAIT);
     }
@@ -199,9 +195,7 @@ int Obj_BD308_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_BD340_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left <= 0) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         wr16(c, obj + F_LIFE, SEQ_BACK_LIFE);
         Obj_SetState(c, obj, STATE_SEQ_BACK);
     }

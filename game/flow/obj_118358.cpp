@@ -13,12 +13,12 @@
 namespace {
 
 enum : uint32_t {
-    MAP_COUNTER = 34,  // s16, its low byte a zoom byte
-    MAP_ZOOM_BYTE = 35,
+    MAP_COUNTER = 34,   // s16, its low byte a zoom byte
+    MAP_ZOOM_BYTE = OBJ_AUX,
     MAP_OFFSET_X = 44,  // s32 16.16, whole word added to x
     MAP_OFFSET_Y = 48,
-    MAP_ZONE = 58,    // u16 picture index
-    MAP_BRANCH = 62,  // u16 0 or 1 added to the picture index
+    MAP_ZONE = 58,      // u16 picture index
+    MAP_BRANCH = 62,    // u16 0 or 1 added to the picture index
 };
 
 constexpr uint32_t ROM_LOWER_PICTURES = ROM_ROUTE_PICTURES + 4;

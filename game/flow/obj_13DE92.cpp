@@ -29,11 +29,11 @@ constexpr uint16_t BURST_ZOOM_START = 0xE0E0, BURST_ZOOM_STEP = 0x2020;
 
 // Particle fields.
 enum : uint32_t {
-    PART_VARIANT = 34,  // u8: 0 or 0xFF
-    PART_POS_X = 76,    // s32 16.16, space
+    PART_VARIANT = 34,                 // u8: 0 or 0xFF
+    PART_POS_X = OBJ_BEHAVIOUR_TIMER,  // s32 16.16, space
     PART_POS_Y = 80,
     PART_POS_Z = 84,
-    PART_VEL_X = 88,    // s16, 1/1024 pixel a frame
+    PART_VEL_X = 88,                   // s16, 1/1024 pixel a frame
     PART_VEL_Y = 90,
     PART_VEL_Z = 92,
 };

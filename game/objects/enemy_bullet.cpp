@@ -120,9 +120,7 @@ int Obj_EnemyBullet_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr8(c, obj + OBJ_COLOUR, 0);
-    const uint8_t blink = uint8_t(rd8(c, obj + BULLET_BLINK) - 1);
-    wr8(c, obj + BULLET_BLINK, blink);
-    if (blink == 0) {
+    if (Timer8_ReachedZero(c, obj + BULLET_BLINK)) {
         wr8(c, obj + BULLET_BLINK, BLINK_PERIOD);
         wr8(c, obj + OBJ_COLOUR, BLINK_COLOUR);
     }

@@ -15,15 +15,15 @@
 namespace {
 
 enum : uint32_t {
-    FX_BASE_X = 68,     // s32 16.16 (burst pieces, tumbler); speed (sliders); velocity (faller); list (animated)
-    FX_BASE_Y = 72,     // s32 16.16; the marker's list
-    FX_FIELD_76 = 76,   // burst: animation list; tumbler: x velocity; flipper: base y
-    FX_FIELD_80 = 80,   // burst: x velocity; tumbler: y velocity
-    FX_VEL_Y = 84,      // burst: y velocity
-    FX_SLOT_OFFSET = 88,  // timed animation: byte offset of its effect slot
-    FX_LIST = 92,       // drifters and timed animation: animation list; flipper: phase speed
-    FX_LIFE = 96,       // u16; drifters: sine angle; flipper: phase long
-    FX_SLOT_INDEX = 15,  // marker and flipper: byte of the parameter
+    FX_BASE_X = 68,                     // s32 16.16 (burst pieces, tumbler); speed (sliders); velocity (faller); list (animated)
+    FX_BASE_Y = 72,                     // s32 16.16; the marker's list
+    FX_FIELD_76 = OBJ_BEHAVIOUR_TIMER,  // burst: animation list; tumbler: x velocity; flipper: base y
+    FX_FIELD_80 = 80,                   // burst: x velocity; tumbler: y velocity
+    FX_VEL_Y = 84,                      // burst: y velocity
+    FX_SLOT_OFFSET = 88,                // timed animation: byte offset of its effect slot
+    FX_LIST = 92,                       // drifters and timed animation: animation list; flipper: phase speed
+    FX_LIFE = 96,                       // u16; drifters: sine angle; flipper: phase long
+    FX_SLOT_INDEX = 15,                 // marker and flipper: byte of the parameter
 };
 
 constexpr uint32_t STATE_DRIFTER_A = 0x0C065C, STATE_DRIFTER_B = 0x0C06E0;
@@ -58,9 +58,7 @@ int step_list(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t list) {
 
 // Life word +96 counted down: whether it went negative.
 bool life_ends(native_ctx_t* c, uint32_t obj) {
-    const uint16_t life = uint16_t(rd16(c, obj + FX_LIFE) - 1);
-    wr16(c, obj + FX_LIFE, life);
-    return s16(life) < 0;
+    return Timer_WentNegative(c, obj + FX_LIFE);
 }
 
 void end_in_slot(native_ctx_t* c, uint32_t obj, uint32_t slot) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t OBJ_SCORE = 76;
+constexpr uint32_t OBJ_SCORE = OBJ_BEHAVIOUR_TIMER;
 constexpr uint32_t LAUNCH_Y = 82;
 constexpr uint32_t MINE_ANIM = 0x0CC710, BURST_ANIM = 0x0CC742, BOMB_ANIM = 0x0CCB8E;
 constexpr uint32_t DART_FRAME_LEFT = 0x0CC904;  // entry 16: the frame of direction 128
@@ -108,9 +108,7 @@ void add_hazard_regs(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }
 
 int16_t tick_down(native_ctx_t* c, uint32_t obj) {
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    return left;
+    return !Timer_ReachedZero(c, obj + OBJ_TIMER);
 }
 
 uint32_t dart_frame(native_ctx_t* c, uint32_t index) { return rd32(c, DART_FRAMES + 4 * index); }
@@ -278,9 +276,7 @@ int Obj_CC7C0_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    const int16_t passes = int16_t(rd16(c, obj + DART_PASSES) - 1);
-    wr16(c, obj + DART_PASSES, uint16_t(passes));
-    if (passes <= 0) {
+    if (Timer_Expired(c, obj + DART_PASSES)) {
         Obj_StartDeathEffect(c, obj, DEATH_BURST);
         return 0;
     }

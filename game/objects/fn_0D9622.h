@@ -6,15 +6,16 @@
 // animation steps and flies off up or down.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 enum : uint32_t {
-    SEEK_PHASE = OBJ_TIMER,   // byte +6
-    SEEK_HOLD = 35,   // u8 frames before the beam may turn
-    SEEK_VEL_X = 80,  // s32 16.16 per frame
+    SEEK_PHASE = OBJ_TIMER,  // byte +6
+    SEEK_HOLD = OBJ_AUX,     // u8 frames before the beam may turn
+    SEEK_VEL_X = 80,         // s32 16.16 per frame
     SEEK_VEL_Y = 84,
-    SEEK_SPEED = 96,  // u16
+    SEEK_SPEED = 96,         // u16
 };
 
 inline constexpr uint32_t SEEK_SPAWN_RECORD = 0x0D98BE;  // read by the shared initialiser

@@ -36,7 +36,7 @@ enum : uint32_t {
 enum : uint32_t {
     SHIP_COLOUR = 12,
     SHIP_INDEX = 34,
-    SHIP_SHIELD = 78,
+    SHIP_SHIELD = OBJ_ITEM,
     SHIP_PFLAGS = 101,
 };
 constexpr uint8_t SHIP_HIDDEN = 0x04;

@@ -22,14 +22,14 @@
 namespace {
 
 enum : uint32_t {
-    MSL_KIND = 34,        // u8 at start; then the word holds the direction index
-    MSL_TURN = 68,        // s16 turn rate of the launch curve
-    MSL_CURVE = 70,       // u16 frames of the curve flown
-    MSL_FRAMES = 72,      // u32 frame table by direction
-    MSL_HOMING = 76,      // u8
-    MSL_BLAST = 77,       // u8 blast size
-    MSL_GROUND = 78,      // u8
-    SPARK_X = 68,         // the spark's centre, 16.16
+    MSL_KIND = 34,                     // u8 at start; then the word holds the direction index
+    MSL_TURN = 68,                     // s16 turn rate of the launch curve
+    MSL_CURVE = 70,                    // u16 frames of the curve flown
+    MSL_FRAMES = 72,                   // u32 frame table by direction
+    MSL_HOMING = OBJ_BEHAVIOUR_TIMER,  // u8
+    MSL_BLAST = 77,                    // u8 blast size
+    MSL_GROUND = OBJ_ITEM,             // u8
+    SPARK_X = 68,                      // the spark's centre, 16.16
     SPARK_Y = 72,
     SPARK_ANIM = 54,
     BLAST_TIMER = 6,

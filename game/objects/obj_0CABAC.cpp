@@ -23,7 +23,7 @@ enum : uint32_t {
 enum : uint32_t {
     SHIP_INDEX = 34,
     SHIP_INPUT = 68,   // u32 input channel; current byte bit 4 = fire, active low
-    SHIP_LIVES = 76,
+    SHIP_LIVES = PLAYER_LIVES,
     SHIP_SHOT_LEVEL = 84,
     SHIP_FLAGS = 101,  // bit 0 destroyed
 };

@@ -6,6 +6,7 @@
 // in while the bomb vortex pulls them; and a few small end states.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 
@@ -21,15 +22,15 @@ enum : uint32_t {
 
 // Swarm flyer fields.
 enum : uint32_t {
-    SWARM_POINTS = 76,    // u16
-    SWARM_PHASES = 80,    // u32 table of phase markers
-    SWARM_VEL_X = 84,     // s32 16.16
+    SWARM_POINTS = OBJ_BEHAVIOUR_TIMER,  // u16
+    SWARM_PHASES = 80,                   // u32 table of phase markers
+    SWARM_VEL_X = 84,                    // s32 16.16
     SWARM_VEL_Y = 88,
-    SWARM_PHASE = 92,     // s16 index into the table
-    SWARM_RATE = 96,      // u16 turn and acceleration rate
-    SWARM_SPEED_ACC = 98, // s16 speed x 64
-    SWARM_MIRROR = 100,   // u8 bit 0 flip toggle, bit 1 mirror the vertical velocity
-    SWARM_SOUND = 101,    // u8 destruction sound
+    SWARM_PHASE = 92,                    // s16 index into the table
+    SWARM_RATE = 96,                     // u16 turn and acceleration rate
+    SWARM_SPEED_ACC = 98,                // s16 speed x 64
+    SWARM_MIRROR = 100,                  // u8 bit 0 flip toggle, bit 1 mirror the vertical velocity
+    SWARM_SOUND = 101,                   // u8 destruction sound
 };
 
 // Vortex capture fields.

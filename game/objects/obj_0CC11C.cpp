@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t EV_X = 0, EV_Y = 2, EV_ITEM = 4, EV_KIND = 5;
-constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = 35;
+constexpr uint32_t F_ANGLE = 32, F_SPAWN_LEFT = 33, F_ALIVE = 34, F_LEADER = OBJ_AUX;
 constexpr uint32_t F_STAT_EXTRA = 101;
 
 enum class Op : uint8_t {

@@ -5,22 +5,23 @@
 // one-shot animation that drifts on along the flight line).
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 // Fields of the projectile beyond the shared ones.
 enum : uint32_t {
-    PROJ_LAUNCH_STEP = 58,  // u32 charge-up: the launch step's 68k address
-    PROJ_PAIR_HALF = 34,    // u16 side pair: half the distance between the sprites
-    PROJ_SCORE = 76,        // u16
-    PROJ_OFFSET_X = 80,     // s16 launch offset
+    PROJ_LAUNCH_STEP = 58,             // u32 charge-up: the launch step's 68k address
+    PROJ_PAIR_HALF = 34,               // u16 side pair: half the distance between the sprites
+    PROJ_SCORE = OBJ_BEHAVIOUR_TIMER,  // u16
+    PROJ_OFFSET_X = 80,                // s16 launch offset
     PROJ_OFFSET_Y = 82,
-    PROJ_DEATH_INDEX = 84,  // s16
-    PROJ_ANIM_MODE = 86,    // u16 0-5
-    PROJ_ANIM_SOURCE = 88,  // u32 list, frame or frame table
-    PROJ_BEHAVIOUR = 92,    // u8
-    DEATH_LIST = 12,        // u32 after the death effect starts: its animation list
+    PROJ_DEATH_INDEX = 84,             // s16
+    PROJ_ANIM_MODE = 86,               // u16 0-5
+    PROJ_ANIM_SOURCE = 88,             // u32 list, frame or frame table
+    PROJ_BEHAVIOUR = 92,               // u8
+    DEATH_LIST = 12,                   // u32 after the death effect starts: its animation list
 };
 
 inline constexpr uint32_t PROJ_STATE_FLIGHT = 0x0CD256;

@@ -48,13 +48,6 @@ bool inside_bounds(native_ctx_t* c, uint32_t obj) {
            y >= s16at(c, ROM_PLAY_AREA + 4) && y <= s16at(c, ROM_PLAY_AREA + 6);
 }
 
-// A timer word counted down; true while the value before was above 1.
-bool count_down(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = rd16(c, obj + OBJ_TIMER);
-    wr16(c, obj + OBJ_TIMER, uint16_t(t - 1));
-    return t > 1;
-}
-
 // The frames word of the step a one-shot list stands on.
 int16_t list_step_count(native_ctx_t* c, uint32_t obj, uint32_t list) {
     return s16at(c, list + uint32_t(int32_t(pixel(c, obj, OBJ_ANIM_LIST))));
@@ -86,7 +79,7 @@ int beam_glow(native_ctx_t* c, uint32_t obj, uint32_t list, uint32_t self, int16
     if (Obj_Animate(c, obj, list) < 0) return -1;
     beam_follow(c, obj, -32);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (count_down(c, obj)) {
+    if (Timer_WasAboveOneUnsigned(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, self);
         return 0;
     }
@@ -282,7 +275,7 @@ int Obj_CD7B8_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_Free(c, obj);
         return 0;
     }
-    if (count_down(c, obj))
+    if (Timer_WasAboveOneUnsigned(c, obj + OBJ_TIMER))
         Obj_SetState(c, obj, RAM_STATE_FLY);
     else
         Obj_StartDeathEffect(c, obj, RAM_DEATH);

@@ -162,9 +162,7 @@ int Obj_CDDF8_Tick(native_ctx_t* c, uint32_t obj) {
     // The list and the frame are the game's; these declines are their caps.
     if (Obj_Animate(c, obj, EMIT_ANIM) < 0) return -1;
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left >= 0) {
+    if (!Timer_WentNegative(c, obj + OBJ_TIMER)) {
         const uint32_t r = Obj_Spawn(c, obj, SEG_STATE_START, ENEMY_GROUP_FIRST, GROUP_PAIR, rd32(c, obj + EMIT_LAST));
         wr32(c, obj + EMIT_LAST, r);
         if (int32_t(r) <= 0) wr16(c, obj + OBJ_TIMER, 0);
@@ -257,9 +255,7 @@ int Obj_CDF84_Tick(native_ctx_t* c, uint32_t obj) {
     uint32_t turn = 0;
     if (obj >= OBJ_POOL && obj < OBJ_POOL + 11 * OBJ_GROUP_SIZE) turn = (10 - (obj - OBJ_POOL) / OBJ_GROUP_SIZE) & 3;
     ring_write(c, obj, pack_own(c, obj, turn));
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     const uint32_t succ = rd32(c, obj + SEG_SUCC);
     if (succ) wr32(c, succ + SEG_PRED, 0);
     add_word(c, obj + OBJ_X, -8);

@@ -6,19 +6,20 @@
 // whole chain.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
 enum : uint32_t {
-    SEG_FACED = 62,      // u8 0xFF once the head has faced its target
-    SEG_END_FLAGS = 63,  // u8 bit 0 ended by the level or a bomb, bit 1 ending
-    SEG_PRED = 68,       // u32 the segment nearer the head; 0 for the head
-    SEG_SUCC = 72,       // u32 the segment nearer the tail; 0 for the last
-    SEG_RING = 76,       // u32[4] packed entries
-    SEG_CURSOR = 58,     // u16 next ring slot to write
-    EMIT_RELEASED = 34,  // u16 segments started so far
-    EMIT_LAST = 68,      // u32 last segment spawned
+    SEG_FACED = 62,                  // u8 0xFF once the head has faced its target
+    SEG_END_FLAGS = 63,              // u8 bit 0 ended by the level or a bomb, bit 1 ending
+    SEG_PRED = 68,                   // u32 the segment nearer the head; 0 for the head
+    SEG_SUCC = 72,                   // u32 the segment nearer the tail; 0 for the last
+    SEG_RING = OBJ_BEHAVIOUR_TIMER,  // u32[4] packed entries
+    SEG_CURSOR = 58,                 // u16 next ring slot to write
+    EMIT_RELEASED = 34,              // u16 segments started so far
+    EMIT_LAST = 68,                  // u32 last segment spawned
 };
 
 inline constexpr uint32_t SEG_STATE_START = 0x0CDE50;

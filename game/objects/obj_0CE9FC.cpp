@@ -127,9 +127,7 @@ int Obj_CEB94_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, LINK_STATE);
         return 0;
     }
-    const int16_t life = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(life));
-    if (life <= 0) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         // The expiring link is the oldest: its newer neighbour takes its place.
         const uint32_t newer = rd32(c, obj + LINK_NEWER);
         if (int32_t(newer) <= 0)

@@ -98,9 +98,7 @@ int expl_start_obj(native_ctx_t* c, uint32_t obj, const ExplStart& k) { return e
 }  // namespace
 
 void Expl_StepTable(native_ctx_t* c, uint32_t obj, ExplLanding landing) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_BEHAVIOUR_TIMER) - 1);
-    wr16(c, obj + OBJ_BEHAVIOUR_TIMER, t);
-    if (t != 0) return;
+    if (!Timer_ReachedZero(c, obj + OBJ_BEHAVIOUR_TIMER)) return;
     uint32_t e = rd32(c, obj + OBJ_BEHAVIOUR) + 12;
     if (landing == ExplLanding::offset_word_24) e &= 0xFFFFFF;
     wr32(c, obj + OBJ_BEHAVIOUR, e);

@@ -14,11 +14,11 @@
 namespace {
 
 enum : uint32_t {
-    POPUP_VALUE = 12,   // u32 the points shown
-    POPUP_LIFE = 68,    // u16 frames left
-    POPUP_GRID = 70,    // the pop-up's own grid frame record: header, then two cells
+    POPUP_VALUE = 12,  // u32 the points shown
+    POPUP_LIFE = 68,   // u16 frames left
+    POPUP_GRID = 70,   // the pop-up's own grid frame record: header, then two cells
     POPUP_CELL1 = 74,
-    POPUP_CELL2 = 78,
+    POPUP_CELL2 = OBJ_ITEM,
 };
 enum : uint32_t {
     ITEM_ANIM = 8,      // u32: the parent at spawn, then the animation list
@@ -92,9 +92,7 @@ int Obj_117B54_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_117BDE_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - POPUP_RISE);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    const uint16_t life = uint16_t(rd16(c, obj + POPUP_LIFE) - 1);
-    wr16(c, obj + POPUP_LIFE, life);
-    if (s16(life) > 0) {
+    if (!Timer_Expired(c, obj + POPUP_LIFE)) {
         Obj_SetState(c, obj, OBJ_STATE_SCORE_POPUP_TICK);
         return 0;
     }

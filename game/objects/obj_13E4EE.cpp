@@ -15,18 +15,18 @@ namespace {
 
 // Fragment fields.
 enum : uint32_t {
-    FRAG_VEL_X = 68,    // s32 16.16
+    FRAG_VEL_X = 68,                     // s32 16.16
     FRAG_VEL_Y = 72,
-    FRAG_POINT_X = 76,  // s32 16.16 centre point
+    FRAG_POINT_X = OBJ_BEHAVIOUR_TIMER,  // s32 16.16 centre point
     FRAG_POINT_Y = 80,
 };
 
 // Puff trail fields.
 enum : uint32_t {
-    PUFF_DX = 44,      // s16 offset from the parent
+    PUFF_DX = 44,            // s16 offset from the parent
     PUFF_DY = 48,
-    PUFF_DRIFT = 66,   // s16 pixels a frame, subtracted from x
-    PUFF_SLOTS = 68,   // u32[10]
+    PUFF_DRIFT = OBJ_SPEED,  // s16 pixels a frame, subtracted from x
+    PUFF_SLOTS = 68,         // u32[10]
 };
 constexpr uint32_t PUFF_SLOT_COUNT = 10;
 

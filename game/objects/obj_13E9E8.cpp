@@ -20,10 +20,10 @@ namespace {
 
 // Emitter fields.
 enum : uint32_t {
-    EMIT_SPEED_PARAM = 14,  // u16, the low word of the spawn parameter
-    EMIT_STARTED = 34,      // u16 rays started
-    EMIT_USED = 58,         // u32, a bit per direction
-    EMIT_SPEED = 66,        // u16 base speed of the rays
+    EMIT_SPEED_PARAM = 14,   // u16, the low word of the spawn parameter
+    EMIT_STARTED = 34,       // u16 rays started
+    EMIT_USED = 58,          // u32, a bit per direction
+    EMIT_SPEED = OBJ_SPEED,  // u16 base speed of the rays
 };
 // Ray fields.
 enum : uint32_t {
@@ -62,9 +62,7 @@ int Obj_13E9E8_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_13EA38_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    if (s16(t) <= 0) {
+    if (Timer_Expired(c, obj + OBJ_TIMER)) {
         if (s16at(c, obj + EMIT_STARTED) > int16_t(RAY_COUNT - 1)) {
             Obj_Free(c, obj);
             return 0;

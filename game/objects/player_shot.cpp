@@ -21,15 +21,15 @@ enum : uint32_t {
     SHOT_KIND = 34,      // u8 0, 1 or 2
     SHOT_ANIM = 68,      // u32 the sort's animation list
     SHOT_VEL_X = 72,     // s32 16.16
-    SHOT_VEL_Y = 76,
+    SHOT_VEL_Y = OBJ_BEHAVIOUR_TIMER,
     SHOT_ATTACK0 = 80,   // the attack it started with
     SHOT_HIT_COPY = 84,  // u8 hit_by as it was after the draw
 };
 enum : uint32_t {
-    SPARK_ANIM = 54,     // u32 frame list
-    SPARK_X = 68,        // s32 16.16 the centre point
+    SPARK_ANIM = 54,                    // u32 frame list
+    SPARK_X = 68,                       // s32 16.16 the centre point
     SPARK_Y = 72,
-    SPARK_FIXED = 76,    // u8 0xFF: not carried by the scroll
+    SPARK_FIXED = OBJ_BEHAVIOUR_TIMER,  // u8 0xFF: not carried by the scroll
 };
 enum : uint32_t {
     SHIP_ALLOWANCE = 90,  // s16 shots the ship may still have alive

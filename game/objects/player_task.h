@@ -19,48 +19,48 @@ inline constexpr uint32_t PLAYER_RECORD[2] = {0x41B190, 0x41B21A};
 inline constexpr uint32_t PLAYER_RECORD_SIZE = 138;
 
 enum : uint32_t {
-    PL_STATE = 0,            // u32 68k state routine
-    PL_GROUP = 4,            // u8
-    PL_TIMER = 6,            // u16 companion blink counter; death delay
-    PL_SHIP_COLOUR = 12,     // u8 palette bank of the ship sprites
-    PL_ENTRY_BYTE = 13,      // u8 second byte of the player's start entry
-    PL_FRAME = 16,           // u32
-    PL_X = 20,               // s32 16.16, integer word = pixel x
-    PL_Y = 24,               // s32 16.16
-    PL_FLIP = 28,            // u8
-    PL_DRAW_COLOUR = 29,     // u8
-    PL_ZOOM = 30,            // u16
-    PL_HEADING = 32,         // s16, -1 = no direction
-    PL_INDEX = 34,           // u16 player index
-    PL_BOX_LR = 44,          // s16 left, right
-    PL_BOX_TB = 48,          // s16 top, bottom
-    PL_TILT = 58,            // s32 16.16; the dying state's animation cursor
-    PL_FX_CURSOR = 62,       // u16 muzzle-script offset; the dying state's frame counter
-    PL_FX_COUNT = 64,        // s16
-    PL_SPEED = 66,           // s16
-    PL_INPUT = 68,           // u32 input channel
-    PL_SCORE = 72,           // u32
-    PL_LIVES = 76,           // s16, negative = not in play
-    PL_SHIELD = 78,          // s16
-    PL_ENTRY_TIMER = 80,     // s16
-    PL_AUTOFIRE = 82,        // u16 accumulator
-    PL_SHOT_LEVEL = 84,      // u16
-    PL_MISSILE_LEVEL = 86,   // u16, gauge A's target
-    PL_ARM_LEVEL = 88,       // u16, gauge B's target
-    PL_SHOT_ALLOWANCE = 90,  // s16
+    PL_STATE = 0,             // u32 68k state routine
+    PL_GROUP = 4,             // u8
+    PL_TIMER = 6,             // u16 companion blink counter; death delay
+    PL_SHIP_COLOUR = 12,      // u8 palette bank of the ship sprites
+    PL_ENTRY_BYTE = 13,       // u8 second byte of the player's start entry
+    PL_FRAME = 16,            // u32
+    PL_X = 20,                // s32 16.16, integer word = pixel x
+    PL_Y = 24,                // s32 16.16
+    PL_FLIP = 28,             // u8
+    PL_DRAW_COLOUR = 29,      // u8
+    PL_ZOOM = 30,             // u16
+    PL_HEADING = 32,          // s16, -1 = no direction
+    PL_INDEX = 34,            // u16 player index
+    PL_BOX_LR = 44,           // s16 left, right
+    PL_BOX_TB = 48,           // s16 top, bottom
+    PL_TILT = 58,             // s32 16.16; the dying state's animation cursor
+    PL_FX_CURSOR = 62,        // u16 muzzle-script offset; the dying state's frame counter
+    PL_FX_COUNT = 64,         // s16
+    PL_SPEED = OBJ_SPEED,     // s16
+    PL_INPUT = 68,            // u32 input channel
+    PL_SCORE = 72,            // u32
+    PL_LIVES = PLAYER_LIVES,  // s16, negative = not in play
+    PL_SHIELD = OBJ_ITEM,     // s16
+    PL_ENTRY_TIMER = 80,      // s16
+    PL_AUTOFIRE = 82,         // u16 accumulator
+    PL_SHOT_LEVEL = 84,       // u16
+    PL_MISSILE_LEVEL = 86,    // u16, gauge A's target
+    PL_ARM_LEVEL = 88,        // u16, gauge B's target
+    PL_SHOT_ALLOWANCE = 90,   // s16
     PL_MISSILE_ALLOWANCE = 92,
-    PL_SHIELD_TIMER = 94,    // s16
-    PL_BOMBS = 96,           // s16
-    PL_CONTINUE = 98,        // s16, negative = not joined / no continue running
-    PL_ARM_BITS = 100,       // u8
-    PL_PFLAGS = 101,         // u8
-    PL_DEFEAT = 102,         // u8 bit 7
+    PL_SHIELD_TIMER = 94,     // s16
+    PL_BOMBS = 96,            // s16
+    PL_CONTINUE = 98,         // s16, negative = not joined / no continue running
+    PL_ARM_BITS = 100,        // u8
+    PL_PFLAGS = 101,          // u8
+    PL_DEFEAT = 102,          // u8 bit 7
     PL_BYTE_103 = 103,
-    PL_STAGE = 104,          // u8
+    PL_STAGE = 104,           // u8
     PL_BYTE_105 = 105,
-    PL_GAUGE_A = 106,        // gauge fields, see GAUGE_*
+    PL_GAUGE_A = 106,         // gauge fields, see GAUGE_*
     PL_GAUGE_B = 122,
-    PL_HUD_PHASE = 129,      // u8
+    PL_HUD_PHASE = 129,       // u8
 };
 
 // Bits of PL_PFLAGS.

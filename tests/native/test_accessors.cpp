@@ -1,13 +1,15 @@
 // The memory accessors of translated code: byte order, the dropped ROM range,
-// 24-bit addresses, routing of I/O writes and the EEPROM time step; and the
-// one-step path for plain memory against the byte path around every edge of
-// the memory map.
+// 24-bit addresses, routing of I/O writes, the EEPROM time step and the
+// countdowns; and the one-step path for plain memory against the byte path
+// around every edge of the memory map.
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "native/tq_wrappers.h"
+#include "native/vqmem_shim.h"
 
 #include "tests/native/native_test_support.h"
 
@@ -124,6 +126,54 @@ TEST_F(NativeAccess, EepromTimeStandsStillWhileIoIsHeldBack) {
     tq_ns.suppress_mmio = 0;
     EXPECT_EQ(vq_eeprom_advance(nullptr, 1000), 4000);
     EXPECT_EQ(vq_eeprom_advance(nullptr, 9000), 0);
+}
+
+// Each countdown takes one from its counter and tests its own condition; the
+// values told apart are the end at 1 and 0, a negative count, and the counts
+// around the sign bit, where a test of the new value and one of the old part.
+TEST_F(NativeAccess, EachCountdownTestsItsOwnConditionAtTheValuesThatTellThemApart) {
+    constexpr uint32_t AT = 0x400100;
+    struct WordCase {
+        uint16_t before;
+        bool expired, at_most_one, reached_zero, went_negative, above_one_unsigned;
+    } words[] = {
+        {2, false, false, false, false, true},        {1, true, true, true, false, false},
+        {0, true, true, false, true, false},          {0xFFFF, true, true, false, true, true},
+        {0x8001, true, true, false, true, true},      {0x8000, false, true, false, false, true},
+        {0x7FFF, false, false, false, false, true},
+    };
+    using WordTest = bool (*)(native_ctx_t*, uint32_t);
+    const std::pair<const char*, WordTest> tests[] = {
+        {"expired", Timer_Expired},         {"at most one", Timer_WasAtMostOne},
+        {"reached zero", Timer_ReachedZero}, {"went negative", Timer_WentNegative},
+        {"above one unsigned", Timer_WasAboveOneUnsigned},
+    };
+    for (const WordCase& k : words) {
+        const bool want[] = {k.expired, k.at_most_one, k.reached_zero, k.went_negative, k.above_one_unsigned};
+        for (size_t t = 0; t < std::size(tests); t++) {
+            wr32(nullptr, AT - 2, 0xA5A5A5A5);
+            wr16(nullptr, AT, k.before);
+            EXPECT_EQ(tests[t].second(nullptr, AT), want[t]) << tests[t].first << " from " << k.before;
+            EXPECT_EQ(rd16(nullptr, AT), uint16_t(k.before - 1)) << tests[t].first;
+            EXPECT_EQ(rd16(nullptr, AT - 2), 0xA5A5u) << tests[t].first;
+        }
+    }
+    struct ByteCase {
+        uint8_t before;
+        bool expired, reached_zero;
+    } bytes[] = {{2, false, false}, {1, true, true},    {0, true, false},   {0xFF, true, false},
+                 {0x81, true, false}, {0x80, false, false}, {0x7F, false, false}};
+    for (const ByteCase& k : bytes) {
+        for (int t = 0; t < 2; t++) {
+            wr32(nullptr, AT - 1, 0xA5A5A5A5);
+            wr8(nullptr, AT, k.before);
+            const bool got = t == 0 ? Timer8_Expired(nullptr, AT) : Timer8_ReachedZero(nullptr, AT);
+            EXPECT_EQ(got, t == 0 ? k.expired : k.reached_zero) << t << " from " << int(k.before);
+            EXPECT_EQ(rd8(nullptr, AT), uint8_t(k.before - 1));
+            EXPECT_EQ(rd8(nullptr, AT - 1), 0xA5u);
+            EXPECT_EQ(rd16(nullptr, AT + 1), 0xA5A5u);
+        }
+    }
 }
 
 // ---- the one-step path against the byte path ------------------------------------

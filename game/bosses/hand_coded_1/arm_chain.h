@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_common.h"
 #include "native/tq_native_rows.h"
 
 // Overlays of the hand-coded boss block's scratch cells, as this boss uses
@@ -36,16 +37,16 @@ inline constexpr uint32_t ARM_SCALES_OUT = RAM_HAND_BOSS.scratch + 0x45;     // 
 
 // Fields of an element of the chain.
 enum : uint32_t {
-    ARM_ELEM_BEND = 12,       // u16 section heads: eased bend (the spawn record before that)
-    ARM_ELEM_BEND_STEP = 14,  // u16 and change of bend
-    ARM_ELEM_INDEX = 34,      // u16 place in the chain; the body counts its elements here
-    ARM_ELEM_TABLE = 58,      // u32 direction frame table
-    ARM_ELEM_LENGTH = 66,     // s16 distance from the element before
-    ARM_ELEM_PREV = 68,       // u32 toward the body; 0 at the body
-    ARM_ELEM_NEXT = 72,       // u32 toward the tip
-    ARM_ELEM_DRAW_X = 80,     // s16 drawing offsets of the direction frame
+    ARM_ELEM_BEND = 12,           // u16 section heads: eased bend (the spawn record before that)
+    ARM_ELEM_BEND_STEP = 14,      // u16 and change of bend
+    ARM_ELEM_INDEX = 34,          // u16 place in the chain; the body counts its elements here
+    ARM_ELEM_TABLE = 58,          // u32 direction frame table
+    ARM_ELEM_LENGTH = OBJ_SPEED,  // s16 distance from the element before
+    ARM_ELEM_PREV = 68,           // u32 toward the body; 0 at the body
+    ARM_ELEM_NEXT = 72,           // u32 toward the tip
+    ARM_ELEM_DRAW_X = 80,         // s16 drawing offsets of the direction frame
     ARM_ELEM_DRAW_Y = 82,
-    ARM_ELEM_KILL = 89,       // u8 copied from the parent; non-zero frees the element
+    ARM_ELEM_KILL = 89,           // u8 copied from the parent; non-zero frees the element
 };
 
 // The object pool's size: no walk along +68 or +72 can meet more elements.

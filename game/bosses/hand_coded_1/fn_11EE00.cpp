@@ -218,9 +218,7 @@ int Fn_11EFD2(native_ctx_t* c, native_regs_t* r) {
 int Fn_11F012(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     vortex_shake(c, r);
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    if (t != 0) {
+    if (!Timer_ReachedZero(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, PAUSE_TO_MODE_1);
         return 0;
     }

@@ -143,9 +143,7 @@ int Fn_120AEC(native_ctx_t* c, native_regs_t* r) {
 // Out of sight above the screen; then it drops from a random x.
 int Fn_120B44(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, ROCK_WAITING);
         return 0;
     }

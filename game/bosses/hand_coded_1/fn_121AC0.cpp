@@ -190,9 +190,7 @@ int Fn_121DAC(native_ctx_t* c, native_regs_t* r) {
 int Fn_1226E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     HandBoss_MoveAnchor(c, PUSH_STEP, 0);
-    const uint16_t n = uint16_t(rd16(c, obj + PUSH_FRAMES) - 1);
-    wr16(c, obj + PUSH_FRAMES, n);
-    if (int16_t(n) > 0) return 0;
+    if (!Timer_Expired(c, obj + PUSH_FRAMES)) return 0;
     wr16(c, obj + PUSH_FRAMES, RETURN_FRAMES);
     Obj_SetState(c, obj, RETURN);
     return 0;
@@ -201,9 +199,7 @@ int Fn_1226E6(native_ctx_t* c, native_regs_t* r) {
 int Fn_122702(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     HandBoss_MoveAnchor(c, uint32_t(-int32_t(RETURN_STEP)), 0);
-    const uint16_t n = uint16_t(rd16(c, obj + PUSH_FRAMES) - 1);
-    wr16(c, obj + PUSH_FRAMES, n);
-    if (int16_t(n) > 0) return 0;
+    if (!Timer_Expired(c, obj + PUSH_FRAMES)) return 0;
     wr32(c, HB.cmd0, rd32(c, obj + SAVED_CMD));
     wr8(c, HB.mode, rd8(c, obj + SAVED_MODE));
     wr8(c, rd32(c, RAM_CHAIN_ROOT_A) + CHAIN_ROOT_FIRE, rd8(c, obj + SAVED_FIRE_A));

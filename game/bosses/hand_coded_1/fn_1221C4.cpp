@@ -247,9 +247,7 @@ int Fn_122208(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_122334(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    if (int16_t(t) > 0) return 0;
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr8(c, obj + REDRAWN, 0);
     wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x) - PAN_START);
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
@@ -297,9 +295,7 @@ int Fn_1225B4(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, obj + COUNTER, rd32(c, obj + COUNTER) + 0x10000);
     sine_wave(c, true);
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    if (t != 0) return 0;
+    if (!Timer_ReachedZero(c, obj + OBJ_TIMER)) return 0;
     Pal_QueueRamp(c, PALETTE, rd32(c, HB.palette_a), PALETTE_OFFSET, RAMP_BACK_FRAMES, PALETTE_COLOURS);
     wr8(c, obj + REDRAWN, 0);
     Obj_SetState(c, obj, IDLE);

@@ -211,7 +211,7 @@ namespace {
 constexpr uint32_t TURRET_FRAMES = 0x122F74;  // four longs
 // Turret: +34 its index, +58 the animation position and +62 its speed (16.16),
 // +66 the animation cycles.
-constexpr uint32_t TURRET_INDEX = 34, ANIM_POS = 58, ANIM_SPEED = 62, ANIM_CYCLES = 66;
+constexpr uint32_t TURRET_INDEX = 34, ANIM_POS = 58, ANIM_SPEED = 62, ANIM_CYCLES = OBJ_SPEED;
 constexpr uint16_t TURRET_DELAY = 64;  // frames per index before it fires
 constexpr int16_t TURRET_DX0 = 16, TURRET_DX = 16, TURRET_DY = -20;
 constexpr int16_t LAST_ANIM_FRAME = 3, CYCLES_PER_VOLLEY = 5;
@@ -269,9 +269,7 @@ int Fn_122E50(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_COLOUR));
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
     if (!armed(c)) {
-        const uint16_t delay = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-        wr16(c, obj + OBJ_TIMER, delay);
-        if (int16_t(delay) <= 0) {
+        if (Timer_Expired(c, obj + OBJ_TIMER)) {
             if (int32_t(rd32(c, obj + ANIM_SPEED)) < int32_t(ANIM_SPEED_TOP))
                 wr32(c, obj + ANIM_SPEED, rd32(c, obj + ANIM_SPEED) + ANIM_SPEED_STEP);
             if (s16at(c, obj + ANIM_CYCLES) > CYCLES_PER_VOLLEY) {

@@ -29,7 +29,7 @@ constexpr uint32_t SEGMENT = 0x12314C, BREAKING = 0x12325A;
 constexpr uint32_t PREV = 68, NEXT = 72, INDEX = 34, DIVISOR = 12, FLASH = 58;
 constexpr uint32_t FIRE_SIDE = 0x2;
 // Root fields read besides the firing bits and the bend.
-constexpr uint32_t ROOT_POINTS = 76, ROOT_NEXT_INDEX = 34;
+constexpr uint32_t ROOT_POINTS = OBJ_BEHAVIOUR_TIMER, ROOT_NEXT_INDEX = 34;
 
 constexpr uint16_t START_HEADING = 0x8000;
 constexpr uint8_t SEGMENT_COLL_FLAGS = 0x14;
@@ -150,9 +150,7 @@ int Fn_12314C(native_ctx_t* c, native_regs_t* r) {
 // are dropped.
 int Fn_12325A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t seg = r->a[0];
-    const uint16_t t = uint16_t(rd16(c, seg + OBJ_TIMER) - 1);
-    wr16(c, seg + OBJ_TIMER, t);
-    if (int16_t(t) > 0) return 0;
+    if (!Timer_Expired(c, seg + OBJ_TIMER)) return 0;
     const uint32_t root = root_of(c, seg);
     wr16(c, root + ROOT_POINTS, uint16_t(rd16(c, root + ROOT_POINTS) * 2));
     const uint32_t next = rd32(c, seg + NEXT);

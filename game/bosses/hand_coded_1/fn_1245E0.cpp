@@ -114,9 +114,7 @@ int Fn_12478C(native_ctx_t* c, native_regs_t* r) {
 // Its test is signed: a start value of 0 ends at once.
 int Fn_1247BA(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, t);
-    if (int16_t(t) > 0) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, START_WAIT);
         return 0;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
@@ -26,7 +27,7 @@ enum : uint32_t {
     CHAIN_BODY_BROKEN = OBJ_TIMER,  // byte +6, bit 0 once the hit points fell below 500
     CHAIN_BODY_VOLLEY = OBJ_FLAGS,  // byte +7, frames to the next held volley
     CHAIN_BODY_TABLE = 58,          // u32 ROM direction table
-    CHAIN_BODY_LENGTH = 66,         // s16 the pose's link stretch
+    CHAIN_BODY_LENGTH = OBJ_SPEED,  // s16 the pose's link stretch
     CHAIN_BODY_DRAW_X = 80,         // s16 drawing offset of the frame in use
     CHAIN_BODY_DRAW_Y = 82,
     CHAIN_BODY_END = 89,            // u8 copy of the parent's

@@ -43,7 +43,7 @@ constexpr uint16_t FIRST_GUN_LINK = 1, LAST_GUN_LINK = 5, TURRET_LINK = 4;
 constexpr uint32_t POSE_BEND = 2, POSE_BEND_STEP = 4;
 
 // Hitters are player shots: kind +34 and velocity +72/+76.
-constexpr uint32_t SHOT_KIND = 34, SHOT_VEL_X = 72, SHOT_VEL_Y = 76;
+constexpr uint32_t SHOT_KIND = 34, SHOT_VEL_X = 72, SHOT_VEL_Y = OBJ_BEHAVIOUR_TIMER;
 constexpr uint8_t HIT_BY_SHIP = 2;
 
 constexpr uint8_t CMD0_SCALES = 0x04, CMD0_GRAB = 0x20, CMD0_TIP_SHOTS = 0x40;

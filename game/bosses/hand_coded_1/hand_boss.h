@@ -33,16 +33,16 @@ constexpr uint32_t spark_offsets(int16_t dx, int16_t dy) {
 
 // game_obj_t fields with the framework's meanings.
 enum : uint32_t {
-    BOSS_OBJ_SCORE = 76,          // u16 points it pays
-    BOSS_PART_X = 80,             // s16 parts: offset from the anchor, pixels
+    BOSS_OBJ_SCORE = OBJ_BEHAVIOUR_TIMER,  // u16 points it pays
+    BOSS_PART_X = 80,                      // s16 parts: offset from the anchor, pixels
     BOSS_PART_Y = 82,
-    BOSS_PART_DRAW_X = 84,        // s16 added only while drawing
+    BOSS_PART_DRAW_X = 84,                 // s16 added only while drawing
     BOSS_PART_DRAW_Y = 86,
-    BOSS_HEAD_PARTS_END = 89,     // u8 head: non-zero frees the parts
-    BOSS_STEER_TARGET_X = 80,     // s16 main object: target point, pixels
+    BOSS_HEAD_PARTS_END = 89,              // u8 head: non-zero frees the parts
+    BOSS_STEER_TARGET_X = 80,              // s16 main object: target point, pixels
     BOSS_STEER_TARGET_Y = 82,
-    BOSS_STEER_TARGET_SPEED = 84, // s8
-    BOSS_STEER_SPEED = 86,        // s16 8.8; the integer part goes to +66
+    BOSS_STEER_TARGET_SPEED = 84,          // s8
+    BOSS_STEER_SPEED = 86,                 // s16 8.8; the integer part goes to +66
 };
 
 // spawn_entry_t: a row of a head's spawn table, 12 bytes.

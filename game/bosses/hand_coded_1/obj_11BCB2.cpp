@@ -38,9 +38,9 @@ enum : uint32_t {
 };
 // Member fields.
 enum : uint32_t {
-    MEMBER_PLACE = 15,         // u8 low byte of the argument: 0-5
-    MEMBER_PULSE = OBJ_TIMER,  // u16, its low byte counts up a frame
-    MEMBER_RADIUS = 66,        // s16
+    MEMBER_PLACE = 15,          // u8 low byte of the argument: 0-5
+    MEMBER_PULSE = OBJ_TIMER,   // u16, its low byte counts up a frame
+    MEMBER_RADIUS = OBJ_SPEED,  // s16
 };
 
 constexpr int16_t ENTRY_X = 320, ENTRY_BELOW_Y = 296, ENTRY_ABOVE_Y = -64, UPPER_HALF = 128;

@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/hw.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
@@ -29,7 +30,7 @@ constexpr uint32_t WATER_FIRST = 190, WATER_END = 232;
 constexpr uint16_t WATER_WORD = 0xDDDD, WATER_WORD_LOW = 0x02FF;
 // The turn: +32 the heading it turns to, +66 its step, +34 the window within
 // which it has arrived, +12 where the script goes on.
-enum : uint32_t { TURN_NEXT = 12, TURN_TO = 32, TURN_WINDOW = 34, TURN_STEP = 66 };
+enum : uint32_t { TURN_NEXT = 12, TURN_TO = 32, TURN_WINDOW = 34, TURN_STEP = OBJ_SPEED };
 constexpr uint16_t TURN_STEP_BACK = 0xFD00, TURN_WINDOW_WIDTH = 0x0300;
 
 // The distance of a 16-bit heading difference: the shorter way round.

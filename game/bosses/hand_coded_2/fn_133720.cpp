@@ -28,13 +28,13 @@ constexpr uint8_t LAST_MODE = 8;
 
 // Controller fields.
 enum : uint32_t {
-    JUMP_SPEED = 24,   // s32 16.16 rise of the jump in mode 3
-    SEQ_STEP = 34,     // u16 mode 1
-    PHASE = 34,        // u8 modes 2 and 3
-    PASSED_96 = 35,    // u8 mode 3
-    SWAPPED = 58,      // u16 modes 4 and 7
-    FRAMES = 62,       // u16 modes 4, 7 and 8
-    WALK_SLOTS = 68,   // four {u16 phase, u16 counter}
+    JUMP_SPEED = 24,      // s32 16.16 rise of the jump in mode 3
+    SEQ_STEP = 34,        // u16 mode 1
+    PHASE = 34,           // u8 modes 2 and 3
+    PASSED_96 = OBJ_AUX,  // u8 mode 3
+    SWAPPED = 58,         // u16 modes 4 and 7
+    FRAMES = 62,          // u16 modes 4, 7 and 8
+    WALK_SLOTS = 68,      // four {u16 phase, u16 counter}
 };
 
 constexpr uint8_t TIP_COLOUR_ARMED = 0xDE;

@@ -34,7 +34,7 @@ constexpr uint32_t SEGMENTS_BEHIND_HEAD = 5;
 // byte: aimed; its low byte +35: the flight direction), +58/+62 the head's
 // swing direction and counter, +68/+72 the links back and forward, +80/+82
 // the head's hinge offset from the anchor, +6 the spin rate in flight.
-constexpr uint32_t INDEX = 34, AIMED = 34, FLIGHT_DIR = 35, SWING_UP = 58, SWING = 62, PREV = 68, NEXT = 72;
+constexpr uint32_t INDEX = 34, AIMED = 34, FLIGHT_DIR = OBJ_AUX, SWING_UP = 58, SWING = 62, PREV = 68, NEXT = 72;
 constexpr uint32_t HINGE_X = 80, HINGE_Y = 82, SPIN = OBJ_TIMER;
 constexpr uint8_t AIMED_BIT = 0x01;
 // The head's ROM record: {s16 dx, s16 dy, u16 start heading}.

@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/gfx.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -23,7 +24,7 @@ constexpr uint32_t STRIP = 0x1384B0;
 // column table, +20/+24 the anchor as it was at the end of the previous
 // frame, +34 the layer, +66 the number of columns, +80/+82 the layer's
 // offset from the anchor.
-constexpr uint32_t LAST_SCROLL = OBJ_TIMER, COLUMNS = OBJ_PARAM, LAYER = 34, COLUMN_COUNT = 66;
+constexpr uint32_t LAST_SCROLL = OBJ_TIMER, COLUMNS = OBJ_PARAM, LAYER = 34, COLUMN_COUNT = OBJ_SPEED;
 constexpr uint32_t OFFSET_X = 80, OFFSET_Y = 82;
 // The ROM strip record: {u16 layer, s16 dx, s16 dy, u16 column count}, then
 // the column table of {u32 tilemap A, u32 tilemap B}.

@@ -40,7 +40,7 @@ constexpr uint32_t SOCKET_COLUMN = 0, SOCKET_ROW = 2, SOCKET_MAP = 4;
 // Arm fields: +34 the growth word (high byte the signed link count, low
 // byte the growth of the next link), +80 + i the byte angle of link i, the
 // byte after the last link the claw's.
-constexpr uint32_t GROWTH = 34, LINKS = 34, NEXT_GROWTH = 35, ANGLES = 80;
+constexpr uint32_t GROWTH = 34, LINKS = 34, NEXT_GROWTH = OBJ_AUX, ANGLES = 80;
 
 constexpr uint32_t ROM_LINK_FRAMES = 0x13B680, ROM_CLAW_FRAMES = 0x13B6C0;
 // The socket is drawn into the layer of the first body strip.

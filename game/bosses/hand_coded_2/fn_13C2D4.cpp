@@ -30,7 +30,7 @@ constexpr uint32_t THROWN = 0x13C3AA, DRIFTING = 0x13C43E;
 // bob direction (255 rising) and step; +80/+82 the offset from the parent
 // while emerging.
 constexpr uint32_t THROW = OBJ_TIMER, BOB = OBJ_TIMER, DIRECTION = 32, DIRECTION_BYTE = 33;
-constexpr uint32_t BOB_UP = 34, BOB_STEP = 35, OFFSET_X = 80, OFFSET_Y = 82;
+constexpr uint32_t BOB_UP = 34, BOB_STEP = OBJ_AUX, OFFSET_X = 80, OFFSET_Y = 82;
 
 constexpr uint32_t EMERGE_LIST = 0x13C5C0, DRIFT_LIST = 0x13C5D4, MINE_FRAME = 0x03BB5C;
 constexpr uint16_t POINTS = 1000, HIT_POINTS = 20, ATTACK = 1;

@@ -35,7 +35,7 @@ constexpr uint8_t LAUNCH_BIT = 0x20;  // of cmd2
 // velocity in 1/1024 pixel a frame; +84/+86 a displacement of the attached
 // pod; +58/+62 the animation cursor and counter, then the rotor angle (its
 // high byte the rotor frame) and rate.
-constexpr uint32_t DELAY = OBJ_TIMER, INDEX = 34, ACCEL = 66, VEL_X = 80, VEL_Y = 82;
+constexpr uint32_t DELAY = OBJ_TIMER, INDEX = 34, ACCEL = OBJ_SPEED, VEL_X = 80, VEL_Y = 82;
 constexpr uint32_t SHIFT_X = 84, SHIFT_Y = 86, ROTOR_ANGLE = 58, ROTOR_RATE = 62;
 constexpr uint8_t UPSIDE_DOWN = 0x02;  // the Y flip bit of +28
 

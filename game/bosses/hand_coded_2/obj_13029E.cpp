@@ -37,9 +37,7 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t state) {
 
 // The count of frames left; frees the object when it has run out.
 void count_down(native_ctx_t* c, uint32_t obj, uint32_t state) {
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left <= 0)
+    if (Timer_Expired(c, obj + OBJ_TIMER))
         Obj_Free(c, obj);
     else
         Obj_SetState(c, obj, state);

@@ -6,6 +6,7 @@
 // and the mouth on the tip.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "native/vq_native.h"
 
 // Words of this boss in script_boss_state_t: overlays of the block's cells,
@@ -34,9 +35,9 @@ inline constexpr uint32_t RAM_PUFF_COUNTDOWN = 0x408006;
 
 // Fields of the chain's objects.
 enum : uint32_t {
-    CB_LINK_INDEX = 34,  // u8 0-10
-    CB_LENGTH = 66,      // u16 the segment's length in the high byte
-    CB_VOLLEY_STEP = 88, // u16 0-11
+    CB_LINK_INDEX = 34,     // u8 0-10
+    CB_LENGTH = OBJ_SPEED,  // u16 the segment's length in the high byte
+    CB_VOLLEY_STEP = 88,    // u16 0-11
     CB_ANGLE_OFFSET = 92,// u16 fixed angle in the high byte
     CB_SPIN = 94,        // u16 copy of the spin angle
     CB_BEND = 96,        // u16 bend angle, high byte used

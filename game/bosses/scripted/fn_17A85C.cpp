@@ -12,9 +12,7 @@ int Fn_17A85C(native_ctx_t* ctx, native_regs_t* regs);
 
 int Fn_17A85C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, STATE_LINGER);
         return 0;
     }

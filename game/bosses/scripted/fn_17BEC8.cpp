@@ -81,13 +81,6 @@ void at_anchor(native_ctx_t* c, uint32_t obj) {
 // How far a zoom byte moves the corner of `size` tiles inward.
 uint32_t zoom_shift(uint16_t size, uint8_t zoom) { return (uint32_t(uint16_t(size << 4)) * zoom) >> 9; }
 
-// The byte count-down of the kind steps: true when it has run out.
-bool count_down(native_ctx_t* c, uint32_t obj) {
-    const uint8_t n = uint8_t(rd8(c, obj + KIND_TIMER) - 1);
-    wr8(c, obj + KIND_TIMER, n);
-    return int8_t(n) <= 0;
-}
-
 void follow_parent(native_ctx_t* c, uint32_t obj) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(rd16(c, parent + OBJ_WORLD_X) + rd16(c, obj + OBJ_REL_X)));
@@ -168,7 +161,7 @@ int kind_step(native_ctx_t* c, uint32_t obj, ScriptSounds* sounds) {
     }
     case KIND_LURK:
         follow_parent(c, obj);
-        if (!count_down(c, obj)) return 0;
+        if (!Timer8_Expired(c, obj + KIND_TIMER)) return 0;
         at_anchor(c, obj);
         if (ScriptBoss_StartAnim(c, obj, (rd8(c, obj + OBJ_FLIP) & 1) ? LURK_LIST_FLIPPED : LURK_LIST) < 0) return -1;
         sprite_centre(c, obj);
@@ -177,18 +170,18 @@ int kind_step(native_ctx_t* c, uint32_t obj, ScriptSounds* sounds) {
         return 0;
     case KIND_LURK_ATTACK:
         follow_parent(c, obj);
-        if (!count_down(c, obj)) return 0;
+        if (!Timer8_Expired(c, obj + KIND_TIMER)) return 0;
         ScriptBoss_BeginScript(c, obj, LURK_ATTACK_SCRIPT);
         wr32(c, obj + KIND_STEP, KIND_HAND_OVER);
         wr8(c, obj + KIND_TIMER, ATTACK_FRAMES);
         sounds->cmds.push_back({SOUND_LAUNCH, false});
         return 0;
     case KIND_HAND_OVER:
-        if (count_down(c, obj)) hand_over(c, obj);
+        if (Timer8_Expired(c, obj + KIND_TIMER)) hand_over(c, obj);
         return 0;
     case KIND_WAIT_PLAYER: wait_player(c, obj); return 0;
     case KIND_AIM:
-        if (!count_down(c, obj)) return 0;
+        if (!Timer8_Expired(c, obj + KIND_TIMER)) return 0;
         at_anchor(c, obj);
         return attack_anim(c, obj);
     case KIND_ATTACK_ANIM: return attack_anim(c, obj);

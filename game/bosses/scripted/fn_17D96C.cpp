@@ -50,11 +50,11 @@ constexpr uint16_t FLASH_GROUP = TASK_GROUP, TRAIL_GROUP = EXPLOSION_GROUP_FIRST
 
 // Fields of the starting enemy.
 enum : uint32_t {
-    TARGET = 76,       // u32 the player it aims at
-    COMPANION = 88,    // u32; the trail kinds keep two words here
-    DIVE_SPEED = 92,   // s16
-    TRAIL = 98,        // u32 afterimage buffer object
-    COUNTER = 100,     // u16
+    TARGET = OBJ_BEHAVIOUR_TIMER,  // u32 the player it aims at
+    COMPANION = 88,                // u32; the trail kinds keep two words here
+    DIVE_SPEED = 92,               // s16
+    TRAIL = 98,                    // u32 afterimage buffer object
+    COUNTER = 100,                 // u16
 };
 
 constexpr uint8_t TAKES_NO_DAMAGE = 0x02;
@@ -71,9 +71,7 @@ uint8_t heading(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + OBJ_ANGLE);
 
 // Counts +6 down; while it is still positive the start runs again next frame.
 bool wait_over(native_ctx_t* c, uint32_t obj, uint32_t self) {
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, self);
         return false;
     }

@@ -34,13 +34,13 @@ constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 
 // Fields of the emitters.
 enum : uint32_t {
-    SHOT = 12,         // u32 sweep: the handler of the shots it fires
-    LIFETIME = 14,     // u16 spread: frames to fire for, from the spawn parameter
-    STEPS_LEFT = 66,   // u8 sweep steps still to go
-    TURN = 67,         // s8 sweep heading step
-    TARGET = 76,       // u32 spread: the player it aims at
-    PERIOD = 92,       // u16 sweep: frames between shots
-    COUNTER = 100,     // u16
+    SHOT = 12,                     // u32 sweep: the handler of the shots it fires
+    LIFETIME = 14,                 // u16 spread: frames to fire for, from the spawn parameter
+    STEPS_LEFT = OBJ_SPEED,        // u8 sweep steps still to go
+    TURN = 67,                     // s8 sweep heading step
+    TARGET = OBJ_BEHAVIOUR_TIMER,  // u32 spread: the player it aims at
+    PERIOD = 92,                   // u16 sweep: frames between shots
+    COUNTER = 100,                 // u16
 };
 
 constexpr uint8_t SWEEP_STEPS = 96;
@@ -146,9 +146,7 @@ int Fn_1840A6(native_ctx_t* c, native_regs_t* r) {
         const uint8_t turn = rd8(c, obj + TURN);
         tq_set_low_byte(&r->d[0], turn);
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
-        const int8_t left = int8_t(rd8(c, obj + STEPS_LEFT) - 1);
-        wr8(c, obj + STEPS_LEFT, uint8_t(left));
-        if (left > 0) {
+        if (!Timer8_Expired(c, obj + STEPS_LEFT)) {
             Obj_SetState(c, obj, STATE_SWEEP);
             return 0;
         }
@@ -164,9 +162,7 @@ int Fn_184122(native_ctx_t* c, native_regs_t* r) {
     follow(c, obj);
     r->d[0] = rd16(c, obj + OBJ_WORLD_X);
     r->d[1] = rd16(c, obj + OBJ_WORLD_Y);
-    const int16_t left = int16_t(rd16(c, obj + COUNTER) - 1);
-    wr16(c, obj + COUNTER, uint16_t(left));
-    if (left > 0) {
+    if (!Timer_Expired(c, obj + COUNTER)) {
         Obj_SetState(c, obj, STATE_TRAILING);
         return 0;
     }
@@ -235,9 +231,7 @@ int Fn_183DF8(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_183EC6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const int16_t left = int16_t(rd16(c, obj + OBJ_TIMER) - 1);
-    wr16(c, obj + OBJ_TIMER, uint16_t(left));
-    if (left > 0) {
+    if (!Timer_Expired(c, obj + OBJ_TIMER)) {
         Obj_SetState(c, obj, STATE_LAST_FRAME);
         return 0;
     }

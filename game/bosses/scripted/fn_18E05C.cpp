@@ -34,11 +34,11 @@ constexpr uint32_t GUN_WAIT = 0x18E718, GUN_VOLLEY = 0x18E750, GUN_PAUSE = 0x18E
 
 // Emitter fields.
 constexpr uint32_t SHOT_STATE = 12;  // u32 the fan's bullets
-constexpr uint32_t INTERVAL = 66;    // s16 frames between shots
+constexpr uint32_t INTERVAL = OBJ_SPEED;    // s16 frames between shots
 constexpr uint32_t TURN = 96;        // s16 heading step per frame of interval
 constexpr uint32_t BUDGET = 98;      // s16
 // Burst gun fields.
-constexpr uint32_t SPREAD = 66;   // u16 speed-like value; its high byte is the bullets beyond the first
+constexpr uint32_t SPREAD = OBJ_SPEED;   // u16 speed-like value; its high byte is the bullets beyond the first
 constexpr uint32_t VOLLEYS = 98;  // s16, its low byte the first bullet's angle
 constexpr uint32_t BURSTS = 100;  // s16
 

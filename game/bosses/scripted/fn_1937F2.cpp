@@ -36,7 +36,7 @@ constexpr uint32_t SEGMENTS = 11;
 constexpr uint8_t TIP = 10;
 constexpr uint32_t SEGMENT_INDEX = 34;  // u8
 constexpr uint32_t LINK_PREV = 98, LINK_NEXT = 102;  // u32
-constexpr uint32_t HEAD_TARGET = 76;                 // u32 player record
+constexpr uint32_t HEAD_TARGET = OBJ_BEHAVIOUR_TIMER;                 // u32 player record
 
 constexpr int16_t HEAD_DX = -64, HEAD_DY = -16;
 constexpr int16_t REACH_GROW = 128, REACH_SHRINK = 64;

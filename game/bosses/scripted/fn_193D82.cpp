@@ -40,14 +40,14 @@ constexpr uint32_t STATE_WAIT = 0x193F22, STATE_ARM = 0x193F30;
 
 // Arm fields.
 enum : uint32_t {
-    ARM_ENTRY = 12,      // u32 ROM entry; its long at +4 is the arm's definition
-    ARM_INDEX = 34,      // u8 n: attack bit n starts the arm's attack
-    ARM_TARGET = 76,     // u32 the player attacked, or the rest point (x << 16 | y) on the way back
-    ARM_TRAIL = 88,      // u32 the trail buffer object
-    ARM_TRAIL_SLOT = 98, // u16 this frame's slot, 0..7
-    ARM_SPIN = 100,      // s16 added to the heading each frame
-    ARM_SCRIPT_HEADING = 102,  // u16 the heading the list script steers
-    ARM_TRAIL_RING = 104,      // u32 the ring in the buffer object
+    ARM_ENTRY = 12,                    // u32 ROM entry; its long at +4 is the arm's definition
+    ARM_INDEX = 34,                    // u8 n: attack bit n starts the arm's attack
+    ARM_TARGET = OBJ_BEHAVIOUR_TIMER,  // u32 the player attacked, or the rest point (x << 16 | y) on the way back
+    ARM_TRAIL = 88,                    // u32 the trail buffer object
+    ARM_TRAIL_SLOT = 98,               // u16 this frame's slot, 0..7
+    ARM_SPIN = 100,                    // s16 added to the heading each frame
+    ARM_SCRIPT_HEADING = 102,          // u16 the heading the list script steers
+    ARM_TRAIL_RING = 104,              // u32 the ring in the buffer object
 };
 
 // Arm definition.

@@ -37,7 +37,7 @@ constexpr uint32_t WRECK_FREE_RETURN = 0x196C1C;  // where the wreck's free call
 constexpr uint32_t ANIM_RECORD = 12;  // u32 {u16 type, then the type's data}
 constexpr uint32_t SWING = 96;        // u8 heading swing per hit frame
 constexpr uint32_t LINKED = 98;       // u32 the part that dies with this one
-constexpr uint32_t TARGET = 76;       // u32 object the moving part fires at
+constexpr uint32_t TARGET = OBJ_BEHAVIOUR_TIMER;       // u32 object the moving part fires at
 constexpr uint32_t KIND_WORD = 34;    // u16 cleared at the set-up, dead flag included
 
 constexpr uint8_t COLOUR_FLASH = 6, COLOUR_AFTER_FLASH = 8;

@@ -30,9 +30,7 @@ constexpr uint32_t BURST_CAP = BURST_COUNT;
 // The countdown gate on any word: true once the value before the
 // decrement was 1 or less.
 bool run_out(native_ctx_t* c, uint32_t at) {
-    const int16_t n = int16_t(rd16(c, at) - 1);
-    wr16(c, at, uint16_t(n));
-    return n <= 0;
+    return Timer_Expired(c, at);
 }
 
 // A piece flies off up and to the left (byte angle 136-168), and the next

@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/boss_1980AE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "native/tq_native_groups.h"
@@ -23,9 +24,9 @@ constexpr uint32_t SELF = 0x199BE6;
 
 // Animator fields.
 enum : uint32_t {
-    FIRST_COUNTER = 68,  // u32 frames counted by the first cycle
-    FIRST_HOLD = 72,     // s16 frames of hold left; negative while the cycle counts
-    SECOND_COUNTER = 76, // u32 frames counted by the second cycle
+    FIRST_COUNTER = 68,                    // u32 frames counted by the first cycle
+    FIRST_HOLD = 72,                       // s16 frames of hold left; negative while the cycle counts
+    SECOND_COUNTER = OBJ_BEHAVIOUR_TIMER,  // u32 frames counted by the second cycle
 };
 
 constexpr uint32_t FIRST_SET_1 = 0x199E20, FIRST_SET_2 = 0x199E30, FIRST_SET_3 = 0x199E40;

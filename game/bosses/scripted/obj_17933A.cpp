@@ -23,7 +23,7 @@ int Obj_17AD56_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 constexpr uint32_t FIXED_SCRIPT = 0x17ACFA;
-constexpr uint32_t KILLER = 76;        // u32 the post-defeat mover's killer, or -1
+constexpr uint32_t KILLER = OBJ_BEHAVIOUR_TIMER;        // u32 the post-defeat mover's killer, or -1
 constexpr uint8_t PARENT_CARRIED = 0x40;  // parent's +35 bit the fixed-script mover clears at its end
 
 void begin(native_ctx_t* c, uint32_t obj, uint32_t script, uint32_t state) {

@@ -30,7 +30,7 @@ constexpr uint32_t PIECE_SMOKE = 0x179E7A;
 // Ramp repeater: the record's five longs, the arguments of the ramp.
 constexpr uint32_t RAMP_SLOT = 12;  // u32 the running ramp's slot, or 0
 constexpr uint32_t RAMP_ARGS = 68, RAMP_RECORD_SIZE = 20;
-constexpr uint32_t RAMP_SOURCE = 68, RAMP_TARGET = 72, RAMP_OFFSET = 76, RAMP_FRAMES = 80, RAMP_COUNT = 84;
+constexpr uint32_t RAMP_SOURCE = 68, RAMP_TARGET = 72, RAMP_OFFSET = OBJ_BEHAVIOUR_TIMER, RAMP_FRAMES = 80, RAMP_COUNT = 84;
 
 constexpr uint32_t ROM_CYCLE_COLOURS = 0x17B09E;  // 16 sources, 4 bytes apart
 constexpr uint16_t CYCLE_OFFSET = 0x6C00;

@@ -45,7 +45,7 @@ constexpr uint32_t START_PLAIN = 0x188DE6, START_DOUBLE = 0x188DFE;
 constexpr uint32_t DOUBLE_ANIM = 0x189316;
 
 // Fields of a part.
-constexpr uint32_t AIM_TARGET = 76;     // u32 player record the fan aims at
+constexpr uint32_t AIM_TARGET = OBJ_BEHAVIOUR_TIMER;     // u32 player record the fan aims at
 constexpr uint32_t BOX_X_PLAIN = 88;    // u32 box left/right before mirroring
 constexpr uint32_t SWEEP = 98;          // u16: the fan's step in the high byte; the plates' timer
 constexpr uint32_t BURST_LEFT = 100;    // s16
@@ -208,9 +208,7 @@ void smoke(native_ctx_t* c, uint32_t obj) {
 
 void turret_burst(native_ctx_t* c, uint32_t obj) {
     if (attack_bits(c) & ATK_BURST) {
-        const int16_t left = int16_t(rd16(c, obj + BURST_LEFT) - 1);
-        wr16(c, obj + BURST_LEFT, uint16_t(left));
-        if (left >= 0) {
+        if (!Timer_WentNegative(c, obj + BURST_LEFT)) {
             if (rank_tick32(c)) {
                 const uint32_t params = second_form(c) ? BURST_PARAMS_MIRRORED : BURST_PARAMS;
                 shot(c, obj, SHOT_BURST, rd32(c, params));

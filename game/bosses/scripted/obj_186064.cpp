@@ -173,9 +173,7 @@ void turret(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + TURRET_SPIN));
             k = TURRET_SPIN_STEP;
         }
-        const int16_t left = int16_t(rd16(c, obj + TURRET_COUNT) - 1);
-        wr16(c, obj + TURRET_COUNT, uint16_t(left));
-        if (left >= 0) {
+        if (!Timer_WentNegative(c, obj + TURRET_COUNT)) {
             turret_fire(c, obj, k);
             return;
         }

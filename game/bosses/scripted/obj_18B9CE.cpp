@@ -65,7 +65,7 @@ enum : uint32_t {
 
 // Fields of the part.
 constexpr uint32_t CLASS_WORD = 34;  // u16: the piece-group flag and the body flags
-constexpr uint32_t POINTS = 76;   // u16, -1: the part is worth nothing itself
+constexpr uint32_t POINTS = OBJ_BEHAVIOUR_TIMER;   // u16, -1: the part is worth nothing itself
 constexpr uint32_t WOBBLE = 94;   // u16 phase; its high byte indexes the sine table
 constexpr uint32_t ZOOM = 100;    // u16; its high byte is the zoom
 constexpr uint32_t COLOUR = 102;  // u16; its high byte is the colour when not hit

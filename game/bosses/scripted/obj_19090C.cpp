@@ -46,7 +46,7 @@ constexpr int16_t BEND_LIMIT = 4096;  // how far a link may bend from its neighb
 constexpr uint8_t EXT_BEND_RESET = 0x80;
 
 // Shot kinds a spinning chain does not bounce back.
-constexpr uint32_t SHOT_KIND = 34, SHOT_VEL_X = 72, SHOT_VEL_Y = 76;
+constexpr uint32_t SHOT_KIND = 34, SHOT_VEL_X = 72, SHOT_VEL_Y = OBJ_BEHAVIOUR_TIMER;
 
 constexpr uint8_t ATK_AIMED = 0x02, ATK_VOLLEYS = 0x04, ATK_TIP_OPEN = 0x10;
 constexpr uint8_t CTL_RING = 0x40, CTL_TIP_SHOT = 0x80;

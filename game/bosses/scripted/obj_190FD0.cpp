@@ -33,7 +33,7 @@ constexpr uint32_t SHOT_MOUTH = 0x1802A4;
 // bias, u8 angle divisor, u32 frame-offset table (the tip's only)}.
 enum : uint32_t { D_CLOSED = 0, D_OPEN = 4, D_OFFSETS = 8, D_BIAS = 12, D_DIVISOR = 13, D_FRAME_OFFSETS = 14 };
 constexpr uint32_t NUMBER = 34;  // u16, the link's index in the high byte
-constexpr uint32_t OPEN = 35;    // u8, bit 0
+constexpr uint32_t OPEN = OBJ_AUX;    // u8, bit 0
 constexpr uint8_t FIRST_IN_TURN = 7;
 constexpr uint32_t FRAME_OFFSET_ROWS = 3;  // {u32 frame, s8 dx, s8 dy}
 constexpr uint16_t TIP_JAW_ANIM = 5;       // the tip's animation type while its jaw moves

@@ -63,9 +63,7 @@ void reload_countdown(native_ctx_t* c) { wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(5 
 // then moves a step along the diagonal; after sixteen the way is done.
 bool emit(native_ctx_t* c, uint32_t obj, int16_t step) {
     if ((rd16(c, RAM_GAME_FRAME) & 15) == 0) Sound_PlayHooked(c, SOUND_IMPACT);
-    const int16_t left = int16_t(rd16(c, RAM_PUFF_COUNTDOWN) - 1);
-    wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(left));
-    if (left > 0) return false;
+    if (!Timer_Expired(c, RAM_PUFF_COUNTDOWN)) return false;
     Obj_Spawn(c, obj, STATE_PUFF, ENEMY_GROUP_FIRST + 1, 1, uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y));
     add_word(c, obj + OBJ_X, step);
     add_word(c, obj + OBJ_Y, step);

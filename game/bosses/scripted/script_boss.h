@@ -57,10 +57,10 @@ inline constexpr uint8_t ESCORT_RELEASE = 0x80;
 // Object fields the scripted bosses give meanings of their own.
 enum : uint32_t {
     SBO_HIT_WORD = OBJ_COLL_FLAGS,  // u16: collision flags, then hit_by
-    SBO_BODY_FLAGS = 35,   // u8, bits below
-    SBO_SCALE = 88,        // s32: bits 8-23 set the zoom
-    SBO_LAST_PATTERN = 98, // u16
-    SBO_PHASE_TABLE = 100, // u32 ROM table of phase-handler addresses, indexed by phase
+    SBO_BODY_FLAGS = OBJ_AUX,       // u8, bits below
+    SBO_SCALE = 88,                 // s32: bits 8-23 set the zoom
+    SBO_LAST_PATTERN = 98,          // u16
+    SBO_PHASE_TABLE = 100,          // u32 ROM table of phase-handler addresses, indexed by phase
 };
 enum : uint8_t {
     SBO_DEAD = 0x04,            // the object has ended (its parts watch it)

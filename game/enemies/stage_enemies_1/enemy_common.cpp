@@ -139,9 +139,7 @@ uint32_t Enemy_LeaderTick(native_ctx_t* c, uint32_t leader, uint32_t member_star
         return 0;
     }
     if (rd8(c, leader + FORM_SPAWN_COUNT) == 0) return 0;
-    const uint8_t interval = uint8_t(rd8(c, leader + FORM_SPAWN_INTERVAL) - 1);
-    wr8(c, leader + FORM_SPAWN_INTERVAL, interval);
-    if (interval != 0) return 0;
+    if (!Timer8_ReachedZero(c, leader + FORM_SPAWN_INTERVAL)) return 0;
     const uint8_t left = uint8_t(rd8(c, leader + FORM_SPAWN_COUNT) - 1);
     wr8(c, leader + FORM_SPAWN_COUNT, left);
     wr8(c, leader + FORM_SPAWN_INTERVAL, period);

@@ -47,11 +47,11 @@ enum : uint32_t {
 
 // Fields of a formation leader, of a member, and of the stage enemies in general.
 enum : uint32_t {
-    FORM_SPAWN_COUNT = 33,     // u8 members still to spawn
-    FORM_MEMBER_COUNT = 34,    // u8 members spawned and not gone
-    FORM_SPAWN_INTERVAL = 35,  // u8 frames to the next spawn
-    ENEMY_COOLDOWN = 35,       // u8 fire delay of an aiming member
-    ENEMY_AIM_ANGLE = 66,      // s16 degrees
+    FORM_SPAWN_COUNT = 33,          // u8 members still to spawn
+    FORM_MEMBER_COUNT = 34,         // u8 members spawned and not gone
+    FORM_SPAWN_INTERVAL = OBJ_AUX,  // u8 frames to the next spawn
+    ENEMY_COOLDOWN = OBJ_AUX,       // u8 fire delay of an aiming member
+    ENEMY_AIM_ANGLE = OBJ_SPEED,    // s16 degrees
 };
 inline constexpr uint8_t FORM_ESCAPED = 0x01;  // leader's +7: a member left the screen
 

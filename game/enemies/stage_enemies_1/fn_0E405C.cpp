@@ -246,9 +246,7 @@ int Walker_EmitterTick(native_ctx_t* c, native_regs_t* r, uint32_t puff_state, u
     if (sub_of(c, walker) == WALKER_GONE) set_sub(c, obj, 0);
     uint32_t spawned = 0;
     if (sub_of(c, obj) != 0) {
-        const uint8_t left = uint8_t(rd8(c, obj + EXHAUST_COUNTDOWN) - 1);
-        wr8(c, obj + EXHAUST_COUNTDOWN, left);
-        if (left == 0) {
+        if (Timer8_ReachedZero(c, obj + EXHAUST_COUNTDOWN)) {
             wr8(c, obj + EXHAUST_COUNTDOWN, PUFF_EVERY);
             const bool had_head = int32_t(rd32(c, obj + EXHAUST_NEXT)) >= 0;
             spawned = push_new(c, obj, puff_state);

@@ -26,7 +26,7 @@ constexpr uint32_t GUN_RECORD = 0x0E513A, GUN_OFFSETS = 0x0E5172, GUN_FRAMES = 0
 
 constexpr uint32_t BODY = 12;        // u32 the gun's body
 constexpr uint32_t BODY_COUNTER = 33;  // u8 animation counter
-constexpr uint32_t BODY_PHASE = 35;    // u8 0-3, read by the gun
+constexpr uint32_t BODY_PHASE = OBJ_AUX;    // u8 0-3, read by the gun
 constexpr uint32_t SHOT_LOOK = 16;
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02;
 constexpr uint32_t POINTS = 300;

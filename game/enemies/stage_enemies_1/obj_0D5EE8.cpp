@@ -25,7 +25,7 @@ constexpr uint32_t FRAME_WAITING = 0x0641EC;
 constexpr uint32_t LIST_DROP = 0x0D6114, LIST_BURST = 0x0D6128;
 // Windows of player minus charge: the trigger in x, the burst in x and below.
 constexpr uint32_t ROM_TRIGGER_X = 0x0D6160, ROM_BURST_X = 0x0D6164, ROM_BURST_BELOW = 0x0D6168;
-constexpr uint32_t SHIELD = 78;  // u16 in a ship record
+constexpr uint32_t SHIELD = OBJ_ITEM;  // u16 in a ship record
 
 enum : uint32_t {
     C_LIFE = OBJ_TIMER,  // s16: frames since the drop; in the burst, hazard frames left

@@ -102,9 +102,7 @@ int turret_work(native_ctx_t* c, uint32_t obj, const Turret& t) {
     case 1:  // track
         if (rd8(c, cd) == 0) aim(c, obj, t);
         if (rd8(c, cd) != 0) {
-            const uint8_t left = uint8_t(rd8(c, cd) - 1);
-            wr8(c, cd, left);
-            if (left == 0) {
+            if (Timer8_ReachedZero(c, cd)) {
                 Obj_SetAnim(c, obj, firing_list(c, obj, t));
                 wr8(c, obj + TURRET_SUBSTATE, 2);
             }

@@ -29,13 +29,6 @@ struct Fan {
 constexpr Fan FAN_97{0x0DD60A, 0x0DD642, 0x0DD64C, 0x0DD670, 44, {128, 148, 167}};
 constexpr Fan FAN_121{0x0DD9EE, 0x0DDA26, 0x0DDA30, 0x0DDA54, 3, {232, 212, 193}};
 
-// Counts +35 down; true when it reached 0 in this call.
-bool count_down(native_ctx_t* c, uint32_t obj) {
-    const uint8_t left = uint8_t(rd8(c, obj + ENEMY_COOLDOWN) - 1);
-    wr8(c, obj + ENEMY_COOLDOWN, left);
-    return left == 0;
-}
-
 void fan_out(native_ctx_t* c, uint32_t obj, const Fan& f) {
     for (const uint16_t angle : f.angles) {
         const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED_SCROLLED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
@@ -52,7 +45,7 @@ int fan_work(native_ctx_t* c, uint32_t obj, const Turret& t, const Fan& f) {
     switch (rd8(c, obj + TURRET_SUBSTATE)) {
     case 1:
         if (rd8(c, cd) == 0) Enemy_Aim(c, obj, t.rec);
-        if (rd8(c, cd) != 0 && count_down(c, obj)) {
+        if (rd8(c, cd) != 0 && Timer8_ReachedZero(c, cd)) {
             Obj_StartBehaviour(c, obj, f.wind_up);
             wr8(c, cd, WIND_UP_FRAMES);
             wr8(c, obj + TURRET_SUBSTATE, 2);
@@ -60,11 +53,11 @@ int fan_work(native_ctx_t* c, uint32_t obj, const Turret& t, const Fan& f) {
         break;
     case 2:
         Obj_StepScript(c, obj);
-        if (count_down(c, obj)) wr8(c, obj + TURRET_SUBSTATE, 3);
+        if (Timer8_ReachedZero(c, cd)) wr8(c, obj + TURRET_SUBSTATE, 3);
         break;
     case 3:
         if (rd8(c, cd) == 0) Enemy_Aim(c, obj, f.rec_b);
-        if (rd8(c, cd) != 0 && count_down(c, obj)) {
+        if (rd8(c, cd) != 0 && Timer8_ReachedZero(c, cd)) {
             Obj_StartBehaviour(c, obj, f.fire);
             wr8(c, obj + TURRET_SUBSTATE, 4);
         }
@@ -80,7 +73,7 @@ int fan_work(native_ctx_t* c, uint32_t obj, const Turret& t, const Fan& f) {
         }
         break;
     case 5:
-        if (count_down(c, obj)) wr8(c, obj + TURRET_SUBSTATE, 1);
+        if (Timer8_ReachedZero(c, cd)) wr8(c, obj + TURRET_SUBSTATE, 1);
         break;
     default:  // no work
         break;

@@ -40,9 +40,7 @@ bool linked(uint32_t a) { return int32_t(a) >= 0; }
 
 // The puff's own list step: a back offset counts from the negative frames word.
 void puff_step(native_ctx_t* c, uint32_t obj) {
-    const uint16_t t = uint16_t(rd16(c, obj + OBJ_BEHAVIOUR_TIMER) - 1);
-    wr16(c, obj + OBJ_BEHAVIOUR_TIMER, t);
-    if (t != 0) return;
+    if (!Timer_ReachedZero(c, obj + OBJ_BEHAVIOUR_TIMER)) return;
     uint32_t e = rd32(c, obj + OBJ_BEHAVIOUR) + 12;
     wr32(c, obj + OBJ_BEHAVIOUR, e);
     if (s16at(c, e) < 0) {
@@ -86,9 +84,7 @@ int Obj_E02C4_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = rd32(c, obj + OBJ_PARENT);
     if (rd8(c, body + SUBSTATE) == 0) wr8(c, obj + SUBSTATE, 0);
     if (rd8(c, obj + SUBSTATE) != 0) {
-        const uint8_t left = uint8_t(rd8(c, obj + ENEMY_COOLDOWN) - 1);
-        wr8(c, obj + ENEMY_COOLDOWN, left);
-        if (left == 0) {
+        if (Timer8_ReachedZero(c, obj + ENEMY_COOLDOWN)) {
             if (rd8(c, body + SUBSTATE) == BODY_ESCAPING) {
                 const uint32_t puff = Obj_Spawn(c, obj, PUFF_STATE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
                 if (puff != OBJ_NONE) {

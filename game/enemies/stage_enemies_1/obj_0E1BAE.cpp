@@ -75,9 +75,7 @@ int gun_work(native_ctx_t* c, uint32_t obj) {
     case GUN_AIM:
         if (rd8(c, delay) == 0) Enemy_Aim(c, obj, GUN_RECORD);
         if (rd8(c, delay) != 0) {
-            const uint8_t left = uint8_t(rd8(c, delay) - 1);
-            wr8(c, delay, left);
-            if (left == 0) {
+            if (Timer8_ReachedZero(c, delay)) {
                 Obj_StartScript(c, obj, GUN_FIRE_SCRIPT);
                 set_sub(c, obj, GUN_FIRE);
             }

@@ -29,7 +29,7 @@ constexpr uint32_t SHOT_RECORD = 0x0E2DCE, SHOT_LOOKS = 0x0E2DEE;
 constexpr uint32_t STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;  // the motion tables at 135 degrees
 
 constexpr uint32_t SHOT_NUMBER = 16;  // u8 given by the shooter
-constexpr uint32_t SHOTS_LEFT = 33, COUNTDOWN = 35;
+constexpr uint32_t SHOTS_LEFT = 33, COUNTDOWN = OBJ_AUX;
 constexpr uint32_t SHOT_VEL_X = 80, SHOT_VEL_Y = 84;
 constexpr uint32_t SHOT_SPEED = 40;
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02;
@@ -191,9 +191,7 @@ int Fn_0E2C4C(native_ctx_t* c, native_regs_t* r) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint8_t wait = uint8_t(rd8(c, obj + COUNTDOWN) - 1);
-    wr8(c, obj + COUNTDOWN, wait);
-    if (wait != 0) return 0;
+    if (!Timer8_ReachedZero(c, obj + COUNTDOWN)) return 0;
     const uint32_t shot = Obj_Spawn(c, obj, SHOT_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) {
         Obj_StartDying(c, obj);
@@ -202,9 +200,7 @@ int Fn_0E2C4C(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = shot;
     r->a[1] = shot;
     wr8(c, shot + SHOT_NUMBER, rd8(c, obj + SHOTS_LEFT));
-    const uint8_t left = uint8_t(rd8(c, obj + SHOTS_LEFT) - 1);
-    wr8(c, obj + SHOTS_LEFT, left);
-    if (left != 0)
+    if (!Timer8_ReachedZero(c, obj + SHOTS_LEFT))
         wr8(c, obj + COUNTDOWN, 2);
     else
         Obj_StartDying(c, obj);

@@ -31,7 +31,7 @@ constexpr uint32_t SHOT_FRAME_SETS = 0x0E3DAA;  // longs by shot number
 
 constexpr uint32_t BURST_ANGLE = 88;   // s32 copy of the walker's gun angle
 constexpr uint32_t SHOTS_LEFT = 33;    // u8
-constexpr uint32_t COUNTDOWN = 35;     // u8
+constexpr uint32_t COUNTDOWN = OBJ_AUX;     // u8
 constexpr uint32_t SHOT_NUMBER = 16;   // u8, until the shot's frame replaces it
 constexpr uint32_t SHOT_VEL_X = 80, SHOT_VEL_Y = 84;  // s32 16.16
 

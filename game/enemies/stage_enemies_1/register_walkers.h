@@ -6,11 +6,12 @@
 // walker's record, aim test, gun turning and six-shot burst.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "native/tq_native_rows.h"
 
 // Exhaust emitter and puffs: the newest puff heads the emitter's list.
-inline constexpr uint32_t EXHAUST_COUNTDOWN = 35;  // u8 frames to the next puff
+inline constexpr uint32_t EXHAUST_COUNTDOWN = OBJ_AUX;  // u8 frames to the next puff
 inline constexpr uint32_t EXHAUST_PREV = 80;       // u32 newer puff, or the emitter
 inline constexpr uint32_t EXHAUST_NEXT = 84;       // u32 older puff (the emitter's head), negative: none
 inline constexpr uint32_t EXHAUST_DRIFT = 12;      // s32 16.16 leftward drift of a scaled puff

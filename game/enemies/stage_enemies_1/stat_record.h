@@ -6,13 +6,14 @@
 // their record, with no item and no explosion.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/vq_native.h"
 
 // What the stat record puts into the object besides the shared fields.
 enum : uint32_t {
-    STAT_POINTS = 76,       // u16 points of one kill
-    STAT_DEATH_SOUND = 101, // u8 sound command
+    STAT_POINTS = OBJ_BEHAVIOUR_TIMER,  // u16 points of one kill
+    STAT_DEATH_SOUND = 101,             // u8 sound command
 };
 inline constexpr uint32_t STAT_RECORD_SIZE = 12;
 inline constexpr uint16_t STAT_DEBRIS_KIND = 2;

@@ -28,8 +28,8 @@ constexpr uint32_t MEMBER_SCRIPT = 0x0F1CEE;
 
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GLOW = 12;       // u16 glow zoom counter
-constexpr uint32_t COUNTDOWN = 35;  // u8: the carrier's last frame, the gunner's fire delay
-constexpr uint32_t DELAY = 78;      // u8: the carrier's wait, set over its item code
+constexpr uint32_t COUNTDOWN = OBJ_AUX;  // u8: the carrier's last frame, the gunner's fire delay
+constexpr uint32_t DELAY = OBJ_ITEM;      // u8: the carrier's wait, set over its item code
 constexpr uint32_t FRAME_ATTR_OF = 0, FRAME_FIRE_POINT_OF = 6;
 
 constexpr uint8_t GLOW_COLOUR = 222;
@@ -185,9 +185,7 @@ int Fn_0F1922(native_ctx_t* c, native_regs_t* r) {
     case SCRIPTED:
         break;
     case WAITING: {
-        const uint8_t left = uint8_t(rd8(c, obj + DELAY) - 1);
-        wr8(c, obj + DELAY, left);
-        if (left == 0) {
+        if (Timer8_ReachedZero(c, obj + DELAY)) {
             add_word(c, obj + OBJ_POS_X, -7);
             add_word(c, obj + OBJ_POS_Y, -7);
             set_sub(c, obj, SHRINKING);

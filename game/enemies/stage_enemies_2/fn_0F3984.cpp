@@ -37,8 +37,8 @@ constexpr Pattern EVEN{0x0F3FB4, 0x0F3EE8, 0x0F4008};
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t BROOD_COUNT = FORM_MEMBER_COUNT;  // u8, the carrier's
 constexpr uint32_t LAUNCH_INDEX = 34;                // u8, a member's
-constexpr uint32_t RELEASE_COUNTDOWN = 35;           // u8, the carrier's
-constexpr uint32_t RELEASED = 78;                    // u8, the carrier's: indices released so far
+constexpr uint32_t RELEASE_COUNTDOWN = OBJ_AUX;           // u8, the carrier's
+constexpr uint32_t RELEASED = OBJ_ITEM;                    // u8, the carrier's: indices released so far
 constexpr uint32_t FRAME_FIRE_POINT_OF = 6;
 
 constexpr uint32_t CARRIER_POINTS = 3000, BROOD_POINTS = 500, BROOD_BONUS = 5000;

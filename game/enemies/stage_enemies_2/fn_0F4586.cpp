@@ -46,12 +46,12 @@ constexpr uint32_t SHOOTER_FIRST_TABLE = 0x0F53F6;
 // Capsule fields.
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GROW = 12;      // u16, 0 to 64250
-constexpr uint32_t VANISH = 35;    // u8 frames left once the gunner is out
-constexpr uint32_t DELAY = 78;     // u8, twice the item byte
+constexpr uint32_t VANISH = OBJ_AUX;    // u8 frames left once the gunner is out
+constexpr uint32_t DELAY = OBJ_ITEM;     // u8, twice the item byte
 constexpr uint32_t ATTR_LOW = 28;  // the attribute word's low byte
 // Beam gunner and beam fields.
-constexpr uint32_t FIRE_REQUEST = 35;
-constexpr uint32_t CHARGE = 35;
+constexpr uint32_t FIRE_REQUEST = OBJ_AUX;
+constexpr uint32_t CHARGE = OBJ_AUX;
 constexpr uint32_t SHOWN = 33;     // u8 segments shown
 constexpr uint32_t LEFT = 34;      // u8 segments still to draw
 constexpr uint32_t STEP_X = 80, STEP_Y = 84;  // s32 16.16 per segment
@@ -188,9 +188,7 @@ int capsule_tick(native_ctx_t* c, native_regs_t* r, const capsule_kind_t& k) {
     case DRIFTING:
         break;
     case DELAYING: {
-        const uint8_t left = uint8_t(rd8(c, obj + DELAY) - 1);
-        wr8(c, obj + DELAY, left);
-        if (left == 0) {
+        if (Timer8_ReachedZero(c, obj + DELAY)) {
             // Where the grown sprite will be centred.
             add_word(c, obj + OBJ_POS_X, -14);
             add_word(c, obj + OBJ_POS_Y, -9);

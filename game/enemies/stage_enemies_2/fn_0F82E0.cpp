@@ -55,7 +55,7 @@ constexpr uint32_t SHELL_LARGE = 0x0D9992;
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t LIFETIME = 12;     // word over the high half of the work-block pointer
 constexpr uint32_t COUNTDOWN = 34;    // u8 frames to the next aim
-constexpr uint32_t FIRE_REQUEST = 35; // u8
+constexpr uint32_t FIRE_REQUEST = OBJ_AUX; // u8
 constexpr uint32_t BEH_DATA = 104;    // u32 data long of the current behaviour entry
 constexpr uint32_t DATA_ZOOM = 105, DATA_LIFT = 106;
 // Record fields.
@@ -512,9 +512,7 @@ int Fn_0F9120(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     drift(c, r, obj + OBJ_X, scroll_x(c));
     drift(c, r, obj + OBJ_Y, scroll_y(c));
-    const uint8_t left = uint8_t(rd8(c, obj + EMITTER_LEFT) - 1);
-    wr8(c, obj + EMITTER_LEFT, left);
-    if (left == 0) {
+    if (Timer8_ReachedZero(c, obj + EMITTER_LEFT)) {
         Obj_StartDying(c, obj);
         return 0;
     }

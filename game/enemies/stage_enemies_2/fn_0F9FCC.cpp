@@ -33,12 +33,12 @@ constexpr uint32_t ARMED_BEHAVIOURS[2] = {0x0FA444, 0x0FA504};
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t LINE = 12;       // u16 the drops' end line, over the high half of the unused work-block pointer
 constexpr uint32_t VARIANT = 32;    // u8: 0 drops fall, 1 they rise
-constexpr uint32_t NEXT_DROP = 35;  // u8 frames
+constexpr uint32_t NEXT_DROP = OBJ_AUX;  // u8 frames
 // Drop fields.
 constexpr uint32_t VARIANT_ON_ENTRY = 16;  // u8, from the emitter
 constexpr uint32_t ARMED = 33;             // u8: registered and open to the vortex
-constexpr uint32_t COUNTDOWN = 35;         // u8
-constexpr uint32_t SPEED = 66;             // s16 pixels a frame
+constexpr uint32_t COUNTDOWN = OBJ_AUX;         // u8
+constexpr uint32_t SPEED = OBJ_SPEED;             // s16 pixels a frame
 
 constexpr uint32_t EMITTER_POINTS = 200, DROP_POINTS = 100;
 constexpr uint8_t DROP_PERIOD = 40, WRECK_DROP_PERIOD = 15;
@@ -98,9 +98,7 @@ int emitter_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, bool* wrecked
     }
     const uint32_t variant = variant_of(c, obj);
     wr16(c, obj + LINE, uint16_t(rd16(c, obj + OBJ_Y) + scroll_offset(c, LINE_OFFSET[variant])));
-    const uint8_t next = uint8_t(rd8(c, obj + NEXT_DROP) - 1);
-    wr8(c, obj + NEXT_DROP, next);
-    if (next == 0) {
+    if (Timer8_ReachedZero(c, obj + NEXT_DROP)) {
         wr8(c, obj + NEXT_DROP, rd8(c, obj + STATE) == EMITTER_WRECK ? WRECK_DROP_PERIOD : DROP_PERIOD);
         release_drop(c, obj, variant);
     }

@@ -39,13 +39,13 @@ constexpr uint32_t LENGTH = 80;    // s32 16.16 pixels
 constexpr uint32_t JOINTS[3] = {68, 72, 12};  // s32 16.16 degrees, in the order they are laid
 constexpr uint32_t INDEX = 62;                // u16, 0 for the segment on the anchor
 constexpr uint32_t FROM = 80;                 // the segment before
-constexpr uint32_t TARGET = 76;               // u16 degrees
+constexpr uint32_t TARGET = OBJ_BEHAVIOUR_TIMER;               // u16 degrees
 constexpr uint32_t REFERENCE = 88;            // s32 16.16 degrees: the joint before
 constexpr uint32_t SEG_SPREAD = 92, SEG_LENGTH = 96;  // u16
 constexpr uint32_t TIP_OFFSET = 104;          // {s16 dx, s16 dy} from the last joint to the tip
 // Piece fields.
 constexpr uint32_t PIECE_WAIT_SEED = 16;  // byte the break-up leaves for the START
-constexpr uint32_t PIECE_WAIT = 35, PIECE_FLASH = 104;
+constexpr uint32_t PIECE_WAIT = OBJ_AUX, PIECE_FLASH = 104;
 
 constexpr uint32_t POINTS = 300;
 constexpr int16_t LEFT_EDGE = -120;

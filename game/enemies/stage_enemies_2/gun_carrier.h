@@ -4,6 +4,7 @@
 // join the type-43 family.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
 #include "native/tq_native_rows.h"
@@ -12,21 +13,21 @@
 // hang off a chain of +84 links: 1-3 drawn as a group, 4 beside the body,
 // 5-8 the drop pods.
 enum : uint32_t {
-    CARRIER_SUB = OBJ_TIMER,        // byte +6: 1-3 intact, 4-8 breaking apart, 9 gone, 0 dying
-    CARRIER_GUN = 8,        // s32 16.16 degrees, in place of a parent
-    CARRIER_RELEASE = 34,   // u8 pods with an index below it leave
-    CARRIER_COUNT = 35,     // u8 fire request, cool-down or stage timer
-    CARRIER_PODS = 78,      // u8 bits 0-5 pods attached, 6 arm by height, 7 coloured pods
-    CARRIER_CHAIN = 84,     // u32 first part; each part's +84 the next
-    CARRIER_FIRING = 104,   // u32 while firing: s16 shot angle, u16 muzzle flash select
+    CARRIER_SUB = OBJ_TIMER,  // byte +6: 1-3 intact, 4-8 breaking apart, 9 gone, 0 dying
+    CARRIER_GUN = 8,          // s32 16.16 degrees, in place of a parent
+    CARRIER_RELEASE = 34,     // u8 pods with an index below it leave
+    CARRIER_COUNT = OBJ_AUX,  // u8 fire request, cool-down or stage timer
+    CARRIER_PODS = OBJ_ITEM,  // u8 bits 0-5 pods attached, 6 arm by height, 7 coloured pods
+    CARRIER_CHAIN = 84,       // u32 first part; each part's +84 the next
+    CARRIER_FIRING = 104,     // u32 while firing: s16 shot angle, u16 muzzle flash select
 };
 inline constexpr uint8_t CARRIER_POD_BITS = 0x3F, CARRIER_ARM_BY_HEIGHT = 0x40, CARRIER_COLOURED_PODS = 0x80;
 
 // A drop pod.
 enum : uint32_t {
-    POD_STAGE = OBJ_TIMER,    // byte +6
-    POD_INDEX = 12,   // u16, from the low word of +16 the spawner writes
-    POD_TIMER = 35,   // u8
+    POD_STAGE = OBJ_TIMER,  // byte +6
+    POD_INDEX = 12,         // u16, from the low word of +16 the spawner writes
+    POD_TIMER = OBJ_AUX,    // u8
 };
 
 // Carrier, hit-box part, wreck and intact decorations, drop pod, muzzle flash.

@@ -28,10 +28,10 @@ constexpr uint16_t FIRST_HEADING = 251;
 constexpr uint8_t RELOAD = 10;
 
 enum : uint32_t {
-    F_HEADING = 8,  // gun: s32 16.16 degrees
-    F_BODY = 12,    // gun: the body
-    F_CLOCK = 33,   // body: u8
-    F_FRAME = 35,   // body: u8 frame index 0-3
+    F_HEADING = 8,            // gun: s32 16.16 degrees
+    F_BODY = 12,              // gun: the body
+    F_CLOCK = 33,             // body: u8
+    F_FRAME = OBJ_AUX,        // body: u8 frame index 0-3
     F_SHOT_LAUNCH = 16,
     F_LINK = OBJ_TIMER,       // body: byte +6, below, written by both of the pair
     F_GUN_STATE = OBJ_TIMER,  // gun: byte +6

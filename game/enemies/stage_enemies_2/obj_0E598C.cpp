@@ -25,8 +25,8 @@ constexpr int16_t DEBRIS_OFFSET = 20;
 constexpr uint16_t MAX_SPEED = 50;
 
 enum : uint32_t {
-    T_SHAKE = 35,     // u8 frames of shaking left
-    F_KIND = 16,      // u16 on a fragment's entry
+    T_SHAKE = OBJ_AUX,  // u8 frames of shaking left
+    F_KIND = 16,        // u16 on a fragment's entry
 };
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { ENDED = 0, IDLE = 1, SHAKING = 2 };

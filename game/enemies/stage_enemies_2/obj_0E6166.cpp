@@ -89,7 +89,7 @@ enum : uint32_t {
     F_SUB_STATE = OBJ_TIMER,   // launcher: byte +6, below
     F_BEAM_INDEX = OBJ_TIMER,  // beam: byte +6, the frame table's entry shown
     F_SIDE = 34,
-    F_COUNT = 35,
+    F_COUNT = OBJ_AUX,
 };
 enum : uint8_t { DESTROYED = 0, READY = 1, FIRING = 2, CLOSING = 3 };
 

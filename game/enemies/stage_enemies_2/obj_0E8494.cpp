@@ -51,9 +51,7 @@ int Obj_E8494_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint8_t interval = uint8_t(rd8(c, obj + FORM_SPAWN_INTERVAL) - 1);
-    wr8(c, obj + FORM_SPAWN_INTERVAL, interval);
-    if (interval != 0) return 0;
+    if (!Timer8_ReachedZero(c, obj + FORM_SPAWN_INTERVAL)) return 0;
     wr8(c, obj + FORM_SPAWN_COUNT, uint8_t(rd8(c, obj + FORM_SPAWN_COUNT) - 1));
     wr8(c, obj + FORM_SPAWN_INTERVAL, SPAWN_PERIOD);
     const uint32_t flyer = Obj_Spawn(c, obj, FLYER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
@@ -101,9 +99,7 @@ int Obj_E8240_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint16_t life = uint16_t(rd16(c, obj + F_LIFE) - 1);
-    wr16(c, obj + F_LIFE, life);
-    if (life == 0) {
+    if (Timer_ReachedZero(c, obj + F_LIFE)) {
         Obj_StartDying(c, obj);
         return 0;
     }

@@ -32,7 +32,7 @@ constexpr uint32_t POINTS = 200, BONUS = 2000;
 // Member fields.
 constexpr uint32_t PHASE = OBJ_TIMER;  // byte +6: 0 rising, 1 falling
 constexpr uint32_t DROPS_LEFT = 33;  // u8
-constexpr uint32_t DROP_TIMER = 35;  // u8
+constexpr uint32_t DROP_TIMER = OBJ_AUX;  // u8
 constexpr uint32_t DRIFT = 80;       // s32 16.16, leftward a frame
 constexpr uint32_t LINE = 62;        // s32 16.16 y of the start line
 constexpr uint32_t V_SPEED = 96;     // s32 16.16

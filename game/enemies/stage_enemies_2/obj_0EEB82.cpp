@@ -54,9 +54,7 @@ void charge_wait(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + SHOOTER_FIRE_STATE, SHOOTER_AIMING);
         return;
     }
-    const uint8_t left = uint8_t(rd8(c, obj + ENEMY_COOLDOWN) - 1);
-    wr8(c, obj + ENEMY_COOLDOWN, left);
-    if (left != 0) return;
+    if (!Timer8_ReachedZero(c, obj + ENEMY_COOLDOWN)) return;
     wr16(c, leader + CHARGE_LINE, rd16(c, obj + OBJ_X));
     wr8(c, leader + CHARGE_STATE, CHARGING);
     wr8(c, obj + SHOOTER_FIRE_STATE, SHOOTER_AIMING);

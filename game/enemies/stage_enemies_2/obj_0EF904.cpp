@@ -69,9 +69,7 @@ bool fire(native_ctx_t* c, uint32_t obj) {
             Obj_AimAtPlayers(c, obj, RECORD);
             if (rd8(c, delay) == 0) return true;
         }
-        const uint8_t left = uint8_t(rd8(c, delay) - 1);
-        wr8(c, delay, left);
-        if (left != 0) return true;
+        if (!Timer8_ReachedZero(c, delay)) return true;
         if (Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, 24, 20) == OBJ_NONE) return true;
         wr8(c, delay, PAUSE);
         wr8(c, obj + GROUND_SUBSTATE, PAUSING);

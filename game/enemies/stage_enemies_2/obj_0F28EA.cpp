@@ -111,9 +111,7 @@ void ceiling_walk(native_ctx_t* c, uint32_t obj) {
     if (gun == 0) return;
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     if (rd8(c, obj + SHOTS_LEFT) != 0) {
-        const uint8_t d = uint8_t(rd8(c, delay) - 1);
-        wr8(c, delay, d);
-        if (d != 0) return;
+        if (!Timer8_ReachedZero(c, delay)) return;
         wr8(c, delay, BURST_GAP);
         const uint8_t left = uint8_t(rd8(c, obj + SHOTS_LEFT) - 1);
         wr8(c, obj + SHOTS_LEFT, left);
@@ -122,9 +120,7 @@ void ceiling_walk(native_ctx_t* c, uint32_t obj) {
         return;
     }
     if (rd8(c, delay) != 0) {
-        const uint8_t d = uint8_t(rd8(c, delay) - 1);
-        wr8(c, delay, d);
-        if (d != 0) return;
+        if (!Timer8_ReachedZero(c, delay)) return;
     }
     const uint32_t kept = rd32(c, obj + OBJ_FIRE_POINT);
     wr32(c, obj + OBJ_FIRE_POINT, MUZZLE);

@@ -36,7 +36,7 @@ constexpr uint8_t DESTROYED = 0, GONE = 255;
 constexpr uint32_t BODY_LIVES = OBJ_TIMER;  // byte +6: 1 while the body lives
 constexpr uint32_t BASE = 12;           // s32 16.16 degrees: the base of the joint being worked
 constexpr uint32_t WANDER = 34;         // u8 frames to the next target
-constexpr uint32_t COOL_DOWN = 35;      // u8
+constexpr uint32_t COOL_DOWN = OBJ_AUX;      // u8
 constexpr uint32_t TARGET = 80;         // u16 degrees
 constexpr uint32_t JOINTS = 88;         // four s32 16.16 degrees
 constexpr uint32_t LAST_JOINT = JOINTS + 12;

@@ -123,9 +123,7 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
     }
     case LANDED: timed_stage(c, pod, 15); return 0;
     case OPENING: {
-        const uint8_t n = uint8_t(rd8(c, pod + POD_TIMER) - 1);
-        wr8(c, pod + POD_TIMER, n);
-        if (n != 0) return 0;
+        if (!Timer8_ReachedZero(c, pod + POD_TIMER)) return 0;
         const uint32_t k = pod_index(c, pod) + (rd8(c, pod + OBJ_BASE_COLOUR) ? 4u : 0u);
         const uint32_t content = Obj_Spawn(c, pod, rd32(c, CONTENTS + 4 * k), ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (content != OBJ_NONE) {

@@ -39,8 +39,8 @@ constexpr uint32_t FIRST_BEHAVIOUR = 0x0FC446;
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t GUN_ANGLE = 8;      // s32 16.16 degrees
 constexpr uint32_t WORK = 12;          // u32
-constexpr uint32_t FIRE_DELAY = 35;    // u8
-constexpr uint32_t AIM_ANGLE = 66;     // u16 degrees
+constexpr uint32_t FIRE_DELAY = OBJ_AUX;    // u8
+constexpr uint32_t AIM_ANGLE = OBJ_SPEED;     // u16 degrees
 constexpr uint32_t PART_RECORD = 104;  // u32
 
 // part_record.
@@ -164,9 +164,7 @@ bool left_half(uint16_t degrees) { return degrees >= 90 && degrees <= 269; }
 // The fire sound is only noted here: the walker's frame still draws after it and a
 // draw can decline, so the frame plays it once nothing can decline any more.
 void count_fire_delay(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* fire_sound) {
-    const uint8_t delay = uint8_t(rd8(c, obj + FIRE_DELAY) - 1);
-    wr8(c, obj + FIRE_DELAY, delay);
-    if (delay != 0) return;
+    if (!Timer8_ReachedZero(c, obj + FIRE_DELAY)) return;
     const uint16_t gun = rd16(c, obj + GUN_ANGLE);
     const int16_t offset = s16at(c, ROM_ANIM_DIR_OFFS + 2 * uint32_t(gun));
     Obj_StartBehaviour(c, obj, rd32(c, uint32_t(int32_t(k.fire_behaviours) + offset)));
@@ -178,9 +176,7 @@ void count_fire_delay(native_ctx_t* c, uint32_t obj, uint32_t work, const walker
 }
 
 void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* fire_sound) {
-    const uint16_t timer = uint16_t(rd16(c, work + WALKER_AIM_TIMER) - 1);
-    wr16(c, work + WALKER_AIM_TIMER, timer);
-    if (timer == 0) {
+    if (Timer_ReachedZero(c, work + WALKER_AIM_TIMER)) {
         wr8(c, obj + SUB_STATE, DECIDE);
         return;
     }
@@ -216,9 +212,7 @@ void aim(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k, bool* 
 
 void fire(native_ctx_t* c, uint32_t obj, uint32_t work, const walker_t& k) {
     if (k.timed_fire) {
-        const uint16_t timer = uint16_t(rd16(c, work + WALKER_FIRE_TIMER) - 1);
-        wr16(c, work + WALKER_FIRE_TIMER, timer);
-        if (timer == 0) {
+        if (Timer_ReachedZero(c, work + WALKER_FIRE_TIMER)) {
             wr8(c, obj + SUB_STATE, DECIDE);
             return;
         }

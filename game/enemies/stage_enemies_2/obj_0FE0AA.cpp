@@ -39,7 +39,7 @@ constexpr uint32_t MISSILE_TURRET_CAUGHT_FRAME = 0x0658B8, BOMBER_CAUGHT_FRAME =
 
 // Fields.
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t FIRE_DELAY = 35;   // u8
+constexpr uint32_t FIRE_DELAY = OBJ_AUX;   // u8
 constexpr uint32_t ENTRY_DATA = 104;  // u32: the fire point while aiming; the high word flags a shot
 constexpr uint32_t BOMB_FRAME_WORD = 16, BOMB_KIND_WORD = 54;
 

@@ -26,7 +26,7 @@ constexpr uint32_t SEGMENT_RECORD = 0x0FEF12, SEGMENT_FRAME_ENTRY = 0x0FEF4A, SE
 constexpr uint32_t SPACING = 8;       // s32 16.16 pixels
 constexpr uint32_t RING_RECORD = 12;  // u32: {u16 write offset, u8 buffer number, u32 ring}
 constexpr uint32_t HIT_SIGNAL = 34;   // u8
-constexpr uint32_t CONTRACT_WAIT = 35;
+constexpr uint32_t CONTRACT_WAIT = OBJ_AUX;
 constexpr uint32_t ENDED = OBJ_TIMER;  // byte +6 of the head: non-zero once it has ended
 // Ring record and a segment's work block.
 constexpr uint32_t RING_OFFSET = 0, RING_BUFFER = 2, RING_ADDRESS = 4;

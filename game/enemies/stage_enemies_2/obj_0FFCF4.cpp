@@ -27,7 +27,7 @@ constexpr uint32_t FRAGMENT = 0x1003E2, DEBRIS = 0x1008A6;
 // Fields.
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
 constexpr uint32_t DEBRIS_ON = OBJ_PLAYER_INDEX;  // u8, set by the movement script
-constexpr uint32_t PUSH_FRAMES = 35;  // u8
+constexpr uint32_t PUSH_FRAMES = OBJ_AUX;  // u8
 constexpr uint32_t BOX_BOTTOM = 50;   // s16
 constexpr attack_piece_t PIECES[ATTACK_PIECES] = {
     {0, 0, 135, 0}, {48, 0, 45, 1}, {0, 37, 225, 2}, {18, 38, 270, 3}, {44, 38, 315, 4}};

@@ -11,22 +11,23 @@
 // too large for the sprite list.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // The body. Its start code (68k, no row) spawns the pieces and links them.
 enum : uint32_t {
-    BIPED_MODE = OBJ_TIMER,        // byte +6: gait mode, read by the pieces
-    BIPED_GUN_ANGLE = 8,   // s32 16.16 degrees, in place of a parent
-    BIPED_GUN_STATE = 33,  // u8 0-4
-    BIPED_STEP = 34,       // u8 step within the mode, read by the pieces
-    BIPED_GUN_COUNT = 35,  // u8 fire request, then the cool-down
-    BIPED_AIM = 66,        // u16 degrees the gun turns toward
-    BIPED_FLAGS = 78,      // u8, the bits below
-    BIPED_TIMER = 80,      // u16 frames of free choice of the gait left
-    BIPED_RING = 84,       // u32 first of the eight pieces; each piece's +84 the next
-    BIPED_HIP1 = 88,       // s32 16.16 x and y: top of leg 1's upper segment
-    BIPED_HIP2 = 96,       // the same of leg 2
+    BIPED_MODE = OBJ_TIMER,     // byte +6: gait mode, read by the pieces
+    BIPED_GUN_ANGLE = 8,        // s32 16.16 degrees, in place of a parent
+    BIPED_GUN_STATE = 33,       // u8 0-4
+    BIPED_STEP = 34,            // u8 step within the mode, read by the pieces
+    BIPED_GUN_COUNT = OBJ_AUX,  // u8 fire request, then the cool-down
+    BIPED_AIM = OBJ_SPEED,      // u16 degrees the gun turns toward
+    BIPED_FLAGS = OBJ_ITEM,     // u8, the bits below
+    BIPED_TIMER = 80,           // u16 frames of free choice of the gait left
+    BIPED_RING = 84,            // u32 first of the eight pieces; each piece's +84 the next
+    BIPED_HIP1 = 88,            // s32 16.16 x and y: top of leg 1's upper segment
+    BIPED_HIP2 = 96,            // the same of leg 2
 };
 
 // Gait modes, named by the way the walker heads in them.

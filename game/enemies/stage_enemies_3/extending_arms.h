@@ -9,6 +9,7 @@
 // own, an arm's or a link's, is too large for the sprite list.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
@@ -23,7 +24,7 @@ enum : uint8_t { ARM_GONE = 0, ARM_WAITING = 1, ARM_EXTENDING = 2, ARM_EXTENDED 
 inline constexpr uint32_t XARM_STATE = OBJ_TIMER;  // byte +6
 inline constexpr uint32_t XARM_LOST = 34;  // core: a bit per arm destroyed or gone
 inline constexpr uint32_t XARM_NEXT = 84;  // core: the first arm; arm: the next
-inline constexpr uint32_t XARM_INDEX = 66;
+inline constexpr uint32_t XARM_INDEX = OBJ_SPEED;
 inline constexpr uint32_t XARM_DATA = 104;  // the frame's data long; an arm's high word is its angle
 
 // Links drawn along one arm at most, and explosions in one arm's chain; a

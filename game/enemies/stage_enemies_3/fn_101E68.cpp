@@ -27,9 +27,9 @@ constexpr uint32_t SMOKE_RETURN = 0x10201A;  // where the record's set-up return
 // The body's +6.
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
 enum : uint8_t { GONE = 0, INTACT = 1, SINKING = 2, AT_REST = 3 };
-constexpr uint32_t SINK_LEFT = 35;  // u8
+constexpr uint32_t SINK_LEFT = OBJ_AUX;  // u8
 // Emitters.
-constexpr uint32_t FRAMES_LEFT = 33, NEXT_PUFF = 35, PUFF_KIND = 34;  // u8
+constexpr uint32_t FRAMES_LEFT = 33, NEXT_PUFF = OBJ_AUX, PUFF_KIND = 34;  // u8
 constexpr uint32_t LEVEL = 62;                                        // s32: the drips' level
 constexpr uint32_t HANDED_LEVEL = 16;                                 // a drip's level on spawn
 
@@ -121,9 +121,7 @@ int Fn_101E68(native_ctx_t* c, native_regs_t* r) {
             wr8(c, obj + STATE, SINKING);
         }
     } else if (s == SINKING) {
-        const uint8_t left = uint8_t(rd8(c, obj + SINK_LEFT) - 1);
-        wr8(c, obj + SINK_LEFT, left);
-        if (left != 0) {
+        if (!Timer8_ReachedZero(c, obj + SINK_LEFT)) {
             // It sinks in the world; the wobble shows on its drawn place only.
             wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + SINK_STEP);
             int32_t dx, dy;
@@ -179,9 +177,7 @@ int Fn_102010(native_ctx_t* c, native_regs_t* r) {
 int Fn_10204A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     scroll_drawn(c, r, obj);
-    const uint8_t left = uint8_t(rd8(c, obj + FRAMES_LEFT) - 1);
-    wr8(c, obj + FRAMES_LEFT, left);
-    if (left == 0) {
+    if (Timer8_ReachedZero(c, obj + FRAMES_LEFT)) {
         Obj_StartDying(c, obj);
         return 0;
     }
@@ -227,9 +223,7 @@ int Fn_1022A0(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + LEVEL);
-    const uint8_t left = uint8_t(rd8(c, obj + FRAMES_LEFT) - 1);
-    wr8(c, obj + FRAMES_LEFT, left);
-    if (left == 0) {
+    if (Timer8_ReachedZero(c, obj + FRAMES_LEFT)) {
         Obj_StartDying(c, obj);
         return 0;
     }

@@ -31,15 +31,15 @@ constexpr uint32_t ARM_TURN_RATES = 0x10491A;  // u32 by kind: pointer to three 
 constexpr uint32_t DEBRIS_HEADINGS = 0x104910;  // u16 degrees by attachment index
 
 enum : uint32_t {
-    CORE_STATE = OBJ_TIMER,  // byte +6: 0 died, 9 left the area
-    CORE_OPENING = 8,     // u16: 0 closed .. 10 open
-    ARM_ATTACHMENT = 58,  // s16 attachment index
-    ARM_KIND = 62,        // u16: 0 on the core, else hung on the arm in +80
-    ARM_WANTED = 76,      // u16 degrees
-    ARM_MOUNT = 80,       // u32 the arm it hangs on
-    ARM_REFERENCE = 88,   // s32 16.16 degrees: the segment before
-    ARM_BEND = 92,        // u16 degrees a segment may bend
-    ARM_WANDER = 35,      // u8 frames to a new wanted direction
+    CORE_STATE = OBJ_TIMER,            // byte +6: 0 died, 9 left the area
+    CORE_OPENING = 8,                  // u16: 0 closed .. 10 open
+    ARM_ATTACHMENT = 58,               // s16 attachment index
+    ARM_KIND = 62,                     // u16: 0 on the core, else hung on the arm in +80
+    ARM_WANTED = OBJ_BEHAVIOUR_TIMER,  // u16 degrees
+    ARM_MOUNT = 80,                    // u32 the arm it hangs on
+    ARM_REFERENCE = 88,                // s32 16.16 degrees: the segment before
+    ARM_BEND = 92,                     // u16 degrees a segment may bend
+    ARM_WANDER = OBJ_AUX,              // u8 frames to a new wanted direction
 };
 constexpr uint32_t ARM_SEGMENTS[3] = {68, 72, 12};  // s32 16.16 degrees each
 constexpr uint8_t CORE_DIED = 0, CORE_LEFT = 9;
@@ -133,13 +133,13 @@ constexpr uint32_t FRAME_OPENING = 0x02BD60, FRAME_REOPENING = 0x02BDA4, FRAME_S
                    FRAME_SLID_BACK = 0x02BE2C, FRAME_SLIDE = 0x02BE70;
 
 enum : uint32_t {
-    CORE_ARM_LENGTH = 72,  // u16, the whole word of a 16.16 long: 0..7
-    CORE_SLIDE = 31,       // u8 0..180
-    CORE_ARMS = 84,        // u32 the first arm
-    ARM_STATE = OBJ_TIMER,  // byte +6: drawn by the core only while 0
-    ARM_NEXT = 84,         // u32; a negative long ends the list
-    ARM_CORE_STATE = 78,   // u8 the core's state this frame
-    ARM_LENGTH = 96,       // u16 of each segment
+    CORE_ARM_LENGTH = 72,       // u16, the whole word of a 16.16 long: 0..7
+    CORE_SLIDE = 31,            // u8 0..180
+    CORE_ARMS = 84,             // u32 the first arm
+    ARM_STATE = OBJ_TIMER,      // byte +6: drawn by the core only while 0
+    ARM_NEXT = 84,              // u32; a negative long ends the list
+    ARM_CORE_STATE = OBJ_ITEM,  // u8 the core's state this frame
+    ARM_LENGTH = 96,            // u16 of each segment
 };
 enum : uint8_t { IDLE = 1, OPENING, OPEN, CLOSING, SLIDING_OUT, SLIDING_BACK, REOPENING, FIRING };
 

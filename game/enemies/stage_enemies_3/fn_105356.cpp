@@ -31,10 +31,10 @@ constexpr uint32_t DROP_FORE = 0x0DB426, DROP_AFT = 0x0DB80E;
 constexpr uint32_t SHOT_LAUNCH = 16, DROP_WORD = 54;  // words of what it fires
 
 enum : uint32_t {
-    CARRIER_STATE = OBJ_TIMER,  // byte +6, below; 0 tells the pods it is gone
-    CARRIER_DROP = 35,    // u8 frames to the next drop test
-    CARRIER_SPREAD = 66,  // u16 0 closed .. 8 open
-    POD_STATE = OBJ_TIMER,  // byte +6, below
+    CARRIER_STATE = OBJ_TIMER,   // byte +6, below; 0 tells the pods it is gone
+    CARRIER_DROP = OBJ_AUX,      // u8 frames to the next drop test
+    CARRIER_SPREAD = OBJ_SPEED,  // u16 0 closed .. 8 open
+    POD_STATE = OBJ_TIMER,       // byte +6, below
 };
 enum : uint8_t { GONE, CRUISING, OPENING, CLOSING, FIRING, DROPPING };
 enum : uint8_t { RIDING, BREAKING_AWAY, ALONE };

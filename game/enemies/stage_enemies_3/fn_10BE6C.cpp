@@ -48,9 +48,9 @@ constexpr uint32_t WEAK_POINT_SPARE_HP = 5u << 16;
 // (bit 31 a firing frame, its low word the weak point's box row).
 enum : uint8_t { ENDED = 0, DORMANT = 1, WATCHING = 2, ATTACKING = 3 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t COUNTDOWN = 35, FRAME_DATA = 104, BOX_ROW = 106;
+constexpr uint32_t COUNTDOWN = OBJ_AUX, FRAME_DATA = 104, BOX_ROW = 106;
 // Shell: +35 frames before the first bounce test; 16.16 velocity, heading and speed words.
-constexpr uint32_t BOUNCE_DELAY = 35, VEL_X = 80, VEL_Y = 84;
+constexpr uint32_t BOUNCE_DELAY = OBJ_AUX, VEL_X = 80, VEL_Y = 84;
 constexpr uint8_t SHELL_BOUNCE_DELAY = 5;
 constexpr uint8_t COLL_NO_DAMAGE = 0x02, COLL_HOMING_PREFERRED = 0x04;
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING_ANIM = 0x10D5D6;
 constexpr uint32_t CORE_POINTS = 1000;
-constexpr uint32_t FLIGHT_FRAMES = 78;
+constexpr uint32_t FLIGHT_FRAMES = OBJ_ITEM;
 constexpr uint8_t ALL_ARMS_LOST = 15;
 constexpr int16_t GONE_X = -32;
 
@@ -114,9 +114,7 @@ int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
             break;
         case CORE_FLYING: {
             Obj_FlagOffscreen(c, core);
-            const uint8_t left = uint8_t(rd8(c, core + FLIGHT_FRAMES) - 1);
-            wr8(c, core + FLIGHT_FRAMES, left);
-            if (left == 0) {
+            if (Timer8_ReachedZero(c, core + FLIGHT_FRAMES)) {
                 Obj_SetAnim_Regs(c, r, core, OPENING_ANIM);
                 wr8(c, core + OBJ_FLAGS, rd8(c, core + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
             }

@@ -22,7 +22,7 @@ constexpr uint32_t ARM_POINTS = 1000;
 
 // Arm: +35 frames to the next segment, +58/+62 its tip, +68 its length,
 // +88/+96 the explosion chain's step back toward the core.
-constexpr uint32_t SEGMENT_COUNT = 35, LENGTH = 68, BLAST_STEP_X = 88, BLAST_STEP_Y = 96;
+constexpr uint32_t SEGMENT_COUNT = OBJ_AUX, LENGTH = 68, BLAST_STEP_X = 88, BLAST_STEP_Y = 96;
 constexpr uint8_t SEGMENT_PERIOD = 4;
 constexpr uint16_t EXTEND_STEP = 5;
 constexpr int16_t ANCHOR = 16, TIP_CENTRE = 8;
@@ -105,9 +105,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
             wr8(c, arm + XARM_STATE, ARM_EXTENDING);
         }
     } else {
-        const uint8_t count = uint8_t(rd8(c, arm + SEGMENT_COUNT) - 1);
-        wr8(c, arm + SEGMENT_COUNT, count);
-        if (count == 0) {
+        if (Timer8_ReachedZero(c, arm + SEGMENT_COUNT)) {
             wr8(c, arm + SEGMENT_COUNT, SEGMENT_PERIOD);
             Enemy_Spawn_Regs(c, r, arm, SEGMENT_START, SHOT_GROUP_FIRST, 2, 0);
         }

@@ -28,13 +28,13 @@ constexpr uint32_t SPARK_START = 0x10E872, SPARK = 0x10E8B4, SPARK_ANIMS = 0x10E
 // angle 1, the radius, angle 2 and angle 3, each a 16.16 value with its rate.
 enum : uint8_t { ROCK_ENDED = 0, ROCK_WAITING = 1, ROCK_FLYING = 2 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t DELAY = 35;
+constexpr uint32_t DELAY = OBJ_AUX;
 constexpr uint32_t ANGLE1 = WORK_PAIR0, RADIUS = WORK_PAIR1, ANGLE2 = WORK_PAIR2, ANGLE3 = WORK_PAIR3;
 constexpr int16_t MAX_RADIUS = 4095;
 constexpr int16_t ROCK_CREST = 166;  // angle 1 at which the rock's sound plays
 
 // Emitters: +8 the parent, +34 the side of the next puff, +35 the countdown.
-constexpr uint32_t SIDE = 34, COUNTDOWN = 35;
+constexpr uint32_t SIDE = 34, COUNTDOWN = OBJ_AUX;
 constexpr int16_t PUFF_DX = 32, PUFF_DY = -45, PUFF_SPREAD = 4;
 constexpr uint32_t PUFF_DRIFT = 75000;
 constexpr uint8_t PUFF_COLOUR = 92;
@@ -108,9 +108,7 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
     wr32(c, rock + OBJ_Y, rd32(c, rock + OBJ_POS_Y));
     const uint8_t state = rd8(c, rock + STATE);
     if (state == ROCK_WAITING) {
-        const uint8_t left = uint8_t(rd8(c, rock + DELAY) - 1);
-        wr8(c, rock + DELAY, left);
-        if (left == 0) {
+        if (Timer8_ReachedZero(c, rock + DELAY)) {
             Enemy_Spawn_Regs(c, r, rock, ROCK_COMPANION, SHOT_GROUP_FIRST, 2, 0);
             Sound_PlayHooked(c, SOUND_FIRE);
             wr8(c, rock + STATE, ROCK_FLYING);

@@ -31,12 +31,12 @@ constexpr uint32_t POD_COLOUR_A = 0x10ECEE, POD_COLOUR_B = 0x10ECF2;
 constexpr uint16_t POD_PALETTE = 0x5704;
 
 // Pod: +34 pulse phase, +35 frames to the next pulse.
-constexpr uint32_t PULSE_PHASE = 34, PULSE_COUNT = 35;
+constexpr uint32_t PULSE_PHASE = 34, PULSE_COUNT = OBJ_AUX;
 // Heavy piece: the piece index until its frame is set, flying or landed, the
 // shape copied from the frame record's data long, its velocity.
 constexpr uint32_t LANDED = OBJ_TIMER;  // byte +6
 constexpr uint32_t PIECE_INDEX = 16;
-constexpr uint32_t PROBE_DX = 58, LAND_DX = 60, BURST_DY = 62, LAND_DY = 64, PROBE_DY = 66, LAND_ANIM = 68;
+constexpr uint32_t PROBE_DX = 58, LAND_DX = 60, BURST_DY = 62, LAND_DY = 64, PROBE_DY = OBJ_SPEED, LAND_ANIM = 68;
 constexpr uint32_t VEL_X = 80, VEL_Y = 84;
 
 constexpr uint32_t HEAVY_GRAVITY = 14000, SMALL_GRAVITY = 4000;

@@ -31,7 +31,7 @@ constexpr uint8_t ALL_TRAILS_TAKEN = 15;
 // +35/+78 the pulse, +84 the first segment, +88 heading, +96 speed word.
 enum : uint8_t { ENDED = 0, MOVING = 1, CAUGHT = 2 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t KIND = 34, PULSE_COUNT = 35, PULSE_PHASE = 78;
+constexpr uint32_t KIND = 34, PULSE_COUNT = OBJ_AUX, PULSE_PHASE = OBJ_ITEM;
 constexpr uint32_t LINK_BACK = 80, LINK_NEXT = 84;
 // Segment: its number, how far behind the core it reads, the trail buffer.
 constexpr uint32_t SEG_NUMBER = 16, SEG_TRAIL_OFFSET = 54, SEG_TRAIL = 68;

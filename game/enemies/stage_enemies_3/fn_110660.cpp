@@ -49,7 +49,7 @@ constexpr uint32_t ARM_SCRIPTS = 0x111044;    // u32 by arm kind
 constexpr uint32_t FAN32_X = 0x0D2E50, FAN32_Y = 0x0D2FB8;
 
 // Tilemap enemy fields.
-constexpr uint32_t SINK_BLASTS = 33, PULSE_PHASE = 34, PULSE_COUNT = 35, BOX_INDEX = 66, BOX_TOGGLE = 67;
+constexpr uint32_t SINK_BLASTS = 33, PULSE_PHASE = 34, PULSE_COUNT = OBJ_AUX, BOX_INDEX = OBJ_SPEED, BOX_TOGGLE = 67;
 constexpr int16_t GONE_X = -279, SINK_BOTTOM = 256;
 constexpr uint32_t SINK_STEP = 25000;
 constexpr uint8_t SINK_BLAST_BUDGET = 240;
@@ -73,7 +73,7 @@ constexpr uint32_t GRAVITY = 14000;
 
 // Arm fields.
 enum : uint8_t { ARM_ENDED = 0, ARM_ALIVE = 1, ARM_SINKING = 2 };
-constexpr uint32_t ARM_START_DELAY = 35, ARM_REACH = 72, ARM_X_OFFSET = 76, ARM_KIND = 78;
+constexpr uint32_t ARM_START_DELAY = OBJ_AUX, ARM_REACH = 72, ARM_X_OFFSET = OBJ_BEHAVIOUR_TIMER, ARM_KIND = OBJ_ITEM;
 constexpr int16_t ARM_DY = 163;
 constexpr uint8_t ARM_DELAY = 50;
 constexpr uint32_t ARM_REACH_STEP = 20000;

@@ -124,9 +124,7 @@ void split(native_ctx_t* c, uint32_t obj) {
 }
 
 bool counts_down(native_ctx_t* c, uint32_t spawner, uint8_t reload) {
-    const uint8_t t = uint8_t(rd8(c, spawner + FORM_SPAWN_INTERVAL) - 1);
-    wr8(c, spawner + FORM_SPAWN_INTERVAL, t);
-    if (t != 0) return false;
+    if (!Timer8_ReachedZero(c, spawner + FORM_SPAWN_INTERVAL)) return false;
     wr8(c, spawner + FORM_SPAWN_COUNT, uint8_t(rd8(c, spawner + FORM_SPAWN_COUNT) - 1));
     wr8(c, spawner + FORM_SPAWN_INTERVAL, reload);
     return true;

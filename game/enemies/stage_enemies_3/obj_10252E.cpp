@@ -77,9 +77,7 @@ void set_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t rec) {
 
 // A timer byte that counts down; true on the frame it runs out.
 bool runs_out(native_ctx_t* c, uint32_t at) {
-    const uint8_t t = uint8_t(rd8(c, at) - 1);
-    wr8(c, at, t);
-    return t == 0;
+    return Timer8_ReachedZero(c, at);
 }
 
 // One phase further, back to 0 after the last.

@@ -13,20 +13,21 @@
 // decline, where a frame they draw is too large for the sprite list.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
 // Fields of the assembly beyond the shared ones.
 enum : uint32_t {
-    TURRET_BODY_ALIVE = OBJ_TIMER,   // byte +6: the body's, watched by the first piece
-    TURRET_PIECE_ALIVE = 34, // u8: each piece's copy, watched by the next
-    TURRET_FLAP_SUB = OBJ_TIMER,     // byte +6: 0..5
-    TURRET_FLAP_HOLD = 35,   // u8
-    TURRET_GUNS = 12,        // u32: the gun block's work block, ten {base timer, base phase, top timer, top phase}
-    TURRET_BASE_PHASE = 68,  // u16: of the gun drawn last
-    TURRET_TOP_PHASE = 70,   // u16
-    TURRET_COOLDOWN = 35,    // u8
-    TURRET_SHOT_DIRECTION = 16,  // u16: a shot's direction index, from its gun
+    TURRET_BODY_ALIVE = OBJ_TIMER,  // byte +6: the body's, watched by the first piece
+    TURRET_PIECE_ALIVE = 34,        // u8: each piece's copy, watched by the next
+    TURRET_FLAP_SUB = OBJ_TIMER,    // byte +6: 0..5
+    TURRET_FLAP_HOLD = OBJ_AUX,     // u8
+    TURRET_GUNS = 12,               // u32: the gun block's work block, ten {base timer, base phase, top timer, top phase}
+    TURRET_BASE_PHASE = 68,         // u16: of the gun drawn last
+    TURRET_TOP_PHASE = 70,          // u16
+    TURRET_COOLDOWN = OBJ_AUX,      // u8
+    TURRET_SHOT_DIRECTION = 16,     // u16: a shot's direction index, from its gun
 };
 
 // The turret carrier.

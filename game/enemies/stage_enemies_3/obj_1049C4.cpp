@@ -32,9 +32,9 @@ constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shots
 
 enum : uint32_t {
     SHIP_STATE = OBJ_TIMER,  // byte +6, below
-    SHIP_COLOUR = 34,     // u8: shown whenever the blink leaves no colour
-    SHIP_VOLLEY = 35,     // u8 frames to the next projectile
-    SHIP_PHASE = 78,      // u8 frames left of the phase
+    SHIP_COLOUR = 34,        // u8: shown whenever the blink leaves no colour
+    SHIP_VOLLEY = OBJ_AUX,   // u8 frames to the next projectile
+    SHIP_PHASE = OBJ_ITEM,   // u8 frames left of the phase
 };
 enum : uint8_t { ENDED, DORMANT, FIRST_SCRIPT, CALM, VOLLEYS };
 
@@ -130,9 +130,7 @@ void calm(native_ctx_t* c, uint32_t obj) {
 void volleys(native_ctx_t* c, uint32_t obj) {
     spawn_shot_104C98(c, obj);
     wr8(c, obj + OBJ_BASE_COLOUR, 0);
-    const uint8_t left = uint8_t(rd8(c, obj + SHIP_PHASE) - 1);
-    wr8(c, obj + SHIP_PHASE, left);
-    if (left != 0) {
+    if (!Timer8_ReachedZero(c, obj + SHIP_PHASE)) {
         if (runs_out(c, obj + SHIP_VOLLEY)) {
             wr8(c, obj + SHIP_VOLLEY, VOLLEY_PERIOD);
             volley(c, obj);

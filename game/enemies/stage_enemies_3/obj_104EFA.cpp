@@ -28,9 +28,9 @@ constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
 constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shot
 
 enum : uint32_t {
-    POD_STATE = OBJ_TIMER,  // byte +6, below
-    POD_SPIN_PHASE = 34,    // u8 0..3
-    POD_SPIN_TIMER = 35,    // u8 frames to the next phase
+    POD_STATE = OBJ_TIMER,      // byte +6, below
+    POD_SPIN_PHASE = 34,        // u8 0..3
+    POD_SPIN_TIMER = OBJ_AUX,   // u8 frames to the next phase
     CARRIER_STATE = OBJ_TIMER,  // byte +6: 0 gone, above 2 lets the pod go
 };
 enum : uint8_t { RIDING_IN, RIDING_FIRING, DETACHED, GONE };
@@ -92,9 +92,7 @@ int draw_all(native_ctx_t* c, uint32_t pod) {
     if (fire != 0 && draw_frame(c, pod, fire & FIRE_MARK ? FLASH_FIRING_FRAME : FLASH_FRAME) < 0) return -1;
     add_word(c, pod + OBJ_X, -6);
     add_word(c, pod + OBJ_Y, -28);
-    const uint8_t left = uint8_t(rd8(c, pod + POD_SPIN_TIMER) - 1);
-    wr8(c, pod + POD_SPIN_TIMER, left);
-    if (left == 0) {
+    if (Timer8_ReachedZero(c, pod + POD_SPIN_TIMER)) {
         wr8(c, pod + POD_SPIN_TIMER, SPIN_PERIOD);
         wr8(c, pod + POD_SPIN_PHASE, uint8_t((rd8(c, pod + POD_SPIN_PHASE) + 1) & (SPIN_PHASES - 1)));
     }

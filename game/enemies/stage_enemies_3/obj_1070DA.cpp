@@ -31,15 +31,15 @@ constexpr uint32_t UPPER_MAIN1 = 0x107E00, UPPER_MAIN2 = 0x1080F2, HIP_MAIN1 = 0
 
 // Piece fields.
 enum : uint32_t {
-    PIECE_SUB = OBJ_TIMER,  // byte +6: 0 debris, 1 attached (foot: on the ground or walking), 2 rising, 3 falling
-    FOOT_VEL = 58,        // s32 16.16 x and y while jumping or flying off
-    SEG_EXHAUST = 12,     // u32 lower segment: exhaust frame, 0 for none
-    SEG_EXHAUST_ON = 66,  // u16 lower segment
-    SEG_END = 68,         // s32 16.16 x and y of the far end
-    SEG_EXHAUST_PHASE = 76,
-    SEG_MOUNT = 80,       // u32 while attached: the piece it pivots on
-    SEG_VEL = 80,         // s32 16.16 x and y once debris
-    SEG_ANGLE = 88,       // s32 16.16 degrees
+    PIECE_SUB = OBJ_TIMER,       // byte +6: 0 debris, 1 attached (foot: on the ground or walking), 2 rising, 3 falling
+    FOOT_VEL = 58,               // s32 16.16 x and y while jumping or flying off
+    SEG_EXHAUST = 12,            // u32 lower segment: exhaust frame, 0 for none
+    SEG_EXHAUST_ON = OBJ_SPEED,  // u16 lower segment
+    SEG_END = 68,                // s32 16.16 x and y of the far end
+    SEG_EXHAUST_PHASE = OBJ_BEHAVIOUR_TIMER,
+    SEG_MOUNT = 80,              // u32 while attached: the piece it pivots on
+    SEG_VEL = 80,                // s32 16.16 x and y once debris
+    SEG_ANGLE = 88,              // s32 16.16 degrees
 };
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02;
 

@@ -98,9 +98,7 @@ int Obj_1087E8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (rd8(c, obj + FORM_SPAWN_COUNT) == 0) return 0;
-    const uint8_t interval = uint8_t(rd8(c, obj + FORM_SPAWN_INTERVAL) - 1);
-    wr8(c, obj + FORM_SPAWN_INTERVAL, interval);
-    if (interval != 0) return 0;
+    if (!Timer8_ReachedZero(c, obj + FORM_SPAWN_INTERVAL)) return 0;
     const uint8_t left = uint8_t(rd8(c, obj + FORM_SPAWN_COUNT) - 1);
     wr8(c, obj + FORM_SPAWN_COUNT, left);
     wr8(c, obj + FORM_SPAWN_INTERVAL, PERIOD);

@@ -38,15 +38,15 @@ constexpr uint32_t ANGLE_BASE_B_WIDE = ROM_ATAN_DEG_BASE + 8;      // 0x0D0EBC
 constexpr uint32_t ANGLE_BASE_BOTH_WIDE = ROM_ATAN_DEG_BASE + 12;  // 0x0D0EC0
 
 // Leader: +66 the entry side, 180 (from above) or the angle to the player found.
-constexpr uint32_t ENTRY_SIDE = 66;
+constexpr uint32_t ENTRY_SIDE = OBJ_SPEED;
 constexpr uint16_t FROM_ABOVE = 180;
 constexpr int16_t ENTRY_X_SPREAD = 63, ENTRY_X_HALF = 32;
 
 // Member: +6 state; +12 the object it clings to, then its reserve hit points.
 enum : uint8_t { TRACKING = 0, SCRIPTED = 1, CLINGING = 2, FLYING_OFF = 3 };
 constexpr uint32_t STATE = OBJ_TIMER;  // byte +6
-constexpr uint32_t HOLD = 12, CLING_COUNT = 35;
-constexpr uint32_t CARRIED = 78;   // u16 of the object clung to: the value it carries
+constexpr uint32_t HOLD = 12, CLING_COUNT = OBJ_AUX;
+constexpr uint32_t CARRIED = OBJ_ITEM;   // u16 of the object clung to: the value it carries
 constexpr uint32_t OWNER_INDEX = 34;  // u16 of the object clung to: its player index
 constexpr uint32_t FIX_ONE = 0x10000;
 
@@ -151,9 +151,7 @@ void cling(native_ctx_t* c, uint32_t m) {
     add_word(c, m + OBJ_X, -3);
     wr32(c, m + OBJ_Y, rd32(c, o + OBJ_Y));
     add_word(c, m + OBJ_Y, -5);
-    const uint8_t left = uint8_t(rd8(c, m + CLING_COUNT) - 1);
-    wr8(c, m + CLING_COUNT, left);
-    if (left != 0) return;
+    if (!Timer8_ReachedZero(c, m + CLING_COUNT)) return;
     const uint32_t r = Obj_Next4Way(c);
     wr16(c, m + MOVE_HEADING, uint16_t(328 + (r & 15) - 16 * ((r >> 4) & 3)));
     Obj_SetScript(c, m, SCRIPT_FLY_OFF);
@@ -232,9 +230,7 @@ int Obj_10B83E_Tick(native_ctx_t* c, uint32_t lead) {
     }
     const uint8_t to_release = rd8(c, lead + FORM_SPAWN_COUNT);
     if (to_release == 0) return 0;
-    const uint8_t wait = uint8_t(rd8(c, lead + FORM_SPAWN_INTERVAL) - 1);
-    wr8(c, lead + FORM_SPAWN_INTERVAL, wait);
-    if (wait != 0) return 0;
+    if (!Timer8_ReachedZero(c, lead + FORM_SPAWN_INTERVAL)) return 0;
     wr8(c, lead + FORM_SPAWN_COUNT, uint8_t(to_release - 1));
     wr8(c, lead + FORM_SPAWN_INTERVAL, PERIOD);
     const uint32_t m = Obj_Spawn(c, lead, MEMBER_START, MEMBER_GROUP, 1, 0);

@@ -33,17 +33,17 @@ constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shot
 
 enum : uint32_t {
     CRAWL_STATE = OBJ_TIMER,  // byte +6: 0-4
-    CRAWL_DORMANT = 8,     // u16 state 0: frames it waits at most
-    CRAWL_VEL = 8,         // s32 16.16 x and y from state 1 on
-    CRAWL_HAND = 34,       // u8 0 or 1: which way a quarter turn goes
-    CRAWL_PAUSE = 35,      // u8 frames to the next shot test
-    CRAWL_WALL = 66,       // s16 degrees toward the wall
-    CRAWL_DIR = 68,        // s16 degrees of travel
-    CRAWL_GOAL = 70,       // s16 degrees of travel after an outer corner
-    CRAWL_ROUND = 78,      // u8 bit 0: go round corners rather than reverse
-    CRAWL_PIVOT = 80,      // s32 16.16 x and y of the corner swung round
-    CRAWL_PROBE = 88,      // s32 x and y: 8 pixels toward the wall
-    CRAWL_CONTACT = 96,    // s32 x and y: 10 pixels toward the wall
+    CRAWL_DORMANT = 8,        // u16 state 0: frames it waits at most
+    CRAWL_VEL = 8,            // s32 16.16 x and y from state 1 on
+    CRAWL_HAND = 34,          // u8 0 or 1: which way a quarter turn goes
+    CRAWL_PAUSE = OBJ_AUX,    // u8 frames to the next shot test
+    CRAWL_WALL = OBJ_SPEED,   // s16 degrees toward the wall
+    CRAWL_DIR = 68,           // s16 degrees of travel
+    CRAWL_GOAL = 70,          // s16 degrees of travel after an outer corner
+    CRAWL_ROUND = OBJ_ITEM,   // u8 bit 0: go round corners rather than reverse
+    CRAWL_PIVOT = 80,         // s32 16.16 x and y of the corner swung round
+    CRAWL_PROBE = 88,         // s32 x and y: 8 pixels toward the wall
+    CRAWL_CONTACT = 96,       // s32 x and y: 10 pixels toward the wall
 };
 enum : uint8_t { DORMANT, SEEKING, FLYING, CRAWLING, ROUNDING };
 constexpr uint8_t COLL_TAKES_NO_DAMAGE = 0x02;

@@ -37,12 +37,12 @@ constexpr uint32_t PIECE_INIT_RETURN = 0x10E2D8, PIECE_FRAME_RETURN = 0x10E2E2;
 constexpr uint32_t RODS_GONE = OBJ_FLAGS;  // byte +7, a bit per rod index
 constexpr uint32_t LANDED = 32;          // u8: impact sound played while falling
 constexpr uint32_t ENGINE_COUNT = 34;    // u8
-constexpr uint32_t WAIT_COUNT = 35;      // u8
-constexpr uint32_t LOWERED = 66;         // u16 pixels
+constexpr uint32_t WAIT_COUNT = OBJ_AUX;      // u8
+constexpr uint32_t LOWERED = OBJ_SPEED;         // u16 pixels
 constexpr uint32_t RIGHT_COLUMN = 68;    // u16 x offset of the right rod column, plus 16
 constexpr uint32_t REACH = 72;           // u16 x offset of the reference point
-constexpr uint32_t LEFT_LIMIT = 76;      // s16
-constexpr uint32_t MIDDLE_CELLS = 78;    // u8
+constexpr uint32_t LEFT_LIMIT = OBJ_BEHAVIOUR_TIMER;      // s16
+constexpr uint32_t MIDDLE_CELLS = OBJ_ITEM;    // u8
 constexpr uint32_t FALL_SPEED = 84;      // s32 16.16
 constexpr uint32_t LEFT_COLUMN_REC = 96, RIGHT_COLUMN_REC = 100;  // u32 object-shaped sprite records
 
@@ -60,7 +60,7 @@ constexpr uint32_t ROD_POINTS = 1000;
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
 
 // Emitter fields.
-constexpr uint32_t SHOT_COUNT = 33, PHASE_COUNT = 35;
+constexpr uint32_t SHOT_COUNT = 33, PHASE_COUNT = OBJ_AUX;
 constexpr uint8_t SHOT_GAP = 7, PHASE_FRAMES = 60;
 
 constexpr uint8_t COLL_NO_DAMAGE = 0x02;

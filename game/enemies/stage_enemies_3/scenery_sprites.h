@@ -11,17 +11,18 @@
 // they step has no frame.
 #include <cstdint>
 
+#include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "native/tq_native_rows.h"
 
 // Scenery fields.
 enum : uint32_t {
-    SCENERY_WORLD_X = 68,  // s32 16.16 x in playfield coordinates (pinned sprites)
-    SCENERY_COUNTER = 68,  // s16 zoom and fade counters
-    SCENERY_LIST = 68,     // u32 animation list
-    SCENERY_FACTOR = 68,   // s32 16.16 parallax factor
-    SCENERY_BASE_X = 72,   // s32 16.16 base position (zoom sprite; also the world x of the playfield-3 sprite)
-    SCENERY_BASE_Y = 76,
+    SCENERY_WORLD_X = 68,     // s32 16.16 x in playfield coordinates (pinned sprites)
+    SCENERY_COUNTER = 68,     // s16 zoom and fade counters
+    SCENERY_LIST = 68,        // u32 animation list
+    SCENERY_FACTOR = 68,      // s32 16.16 parallax factor
+    SCENERY_BASE_X = 72,      // s32 16.16 base position (zoom sprite; also the world x of the playfield-3 sprite)
+    SCENERY_BASE_Y = OBJ_BEHAVIOUR_TIMER,
     SCENERY_TARGET_ARG = 96,  // u32 the target's spawn argument
 };
 
