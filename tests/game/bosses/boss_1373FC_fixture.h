@@ -6,19 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
+#include "native/tq_game_ram.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
-
-inline constexpr uint8_t SYS_SCENE_DONE = 0x08, SYS_BOSS_DEFEATED = 0x10;
-inline constexpr uint32_t DEATH_FLAG = 89;
-
-// Main object fields of the script.
-inline constexpr uint32_t AIM_X = 80, AIM_Y = 82, TARGET_SPEED = 84, SPEED_88 = 86;
 
 class B1373FCTest : public BossTest {
 protected:
@@ -26,7 +23,8 @@ protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
 
     B1373FCTest() {
-        put_sound_commands(hm, {19, 28, 58, 64, 19 + 83, 58 + 83});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_HIT, SOUND_RELEASE, SOUND_BREAK, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT,
+                                 SOUND_RELEASE + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 0, alive(GameObj{}.handler(0x1373FC).colour(3).base_colour(3).hit_by(0)));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137542).parent(END_CHECK));
         block().main_obj(MAIN).target_player(PLAYER_RECS[0]).no_hit(0).write(hm);
@@ -40,7 +38,7 @@ protected:
 
     // A parent whose children see the boss alive: its death flag clear.
     static GameObj alive(GameObj o) {
-        o.put<uint8_t>(DEATH_FLAG, 0);
+        o.put<uint8_t>(B1373FC_DEATH_FLAG, 0);
         return o;
     }
 

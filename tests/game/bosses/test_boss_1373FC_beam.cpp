@@ -194,7 +194,7 @@ TEST_F(Boss1373FCBeam, ABrokenBeamFrameDeclinesBeforeTheSound) {
 
 TEST_F(Boss1373FCBeam, TheParentsEndFreesTheEmitter) {
     firing(true);
-    hm.put8(END_CHECK + DEATH_FLAG, 1);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
     const RowResult r = run(EMITTER, E);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));

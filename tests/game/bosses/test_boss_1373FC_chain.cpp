@@ -269,13 +269,13 @@ TEST_F(Boss1373FCChain, TheParentsDeathFlagIsCopiedAndFreesTheSegment) {
     build();
     ASSERT_TRUE(step(seg(1)).done());
     EXPECT_FALSE(obj_is_free(hm, 3, 3));
-    hm.put8(END_CHECK + DEATH_FLAG, 0x80);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x80);
     ASSERT_TRUE(run_own(HEAD_ON, seg(0)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
-    EXPECT_EQ(hm.ram8(seg(0) + DEATH_FLAG), 0x80);
+    EXPECT_EQ(hm.ram8(seg(0) + B1373FC_DEATH_FLAG), 0x80);
     ASSERT_TRUE(run_own(SEG_ON, seg(1)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 3));
-    EXPECT_EQ(hm.ram8(seg(1) + DEATH_FLAG), 0x80);
+    EXPECT_EQ(hm.ram8(seg(1) + B1373FC_DEATH_FLAG), 0x80);
 }
 
 // Destroying segment 2 sets off 3, 4 and 5 ten frames apart, each credited to

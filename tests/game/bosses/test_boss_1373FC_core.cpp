@@ -76,7 +76,7 @@ TEST_F(Boss1373FCCore, ItLiesDormantUpToPhase10AndGoesWithItsParent) {
     const RowResult r = run(CORE_STATE, CORE);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.ram.empty());
-    hm.put8(END_CHECK + DEATH_FLAG, 0x20);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x20);
     ASSERT_TRUE(run(CORE_STATE, CORE).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }

@@ -168,7 +168,7 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
 TEST_F(Boss1373FCEffects, TheParentsEndClearsTheBodysLayers) {
     effects(1, 2);
     for (uint32_t l = 0; l < 4; l++) hm.put32(window(l) + 0x40, 0xCAFE0000 + l);
-    hm.put8(END_CHECK + DEATH_FLAG, 0xFF);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0xFF);
     const RowResult r = run(FX, FXO);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));

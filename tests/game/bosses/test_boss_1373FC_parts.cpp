@@ -198,11 +198,11 @@ TEST_F(Boss1373FCParts, ThePartsOwnOrItsParentsDeathFlagFreesItAndNothingElse) {
     for (uint32_t who : {END_CHECK, PART}) {
         SCOPED_TRACE(hex(who));
         pool_all_free(hm);
-        hm.put8(END_CHECK + DEATH_FLAG, 0);
+        hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0);
         phase(5);
         part(HATCH);
         hit(0x10000, 0);
-        hm.put8(who + DEATH_FLAG, 0x01);
+        hm.put8(who + B1373FC_DEATH_FLAG, 0x01);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 4, 0));
@@ -351,7 +351,7 @@ TEST_F(Boss1373FCParts, TheVentSetsPhase1AndEndsOncePastIt) {
         if (k.destroyed) hit(fix(5), 0);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), k.after);
-        EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), k.ends ? 0xFF : 0);
+        EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), k.ends ? 0xFF : 0);
         EXPECT_EQ(obj(PART).handler(), k.destroyed ? WRECK : FRAME);
     }
 }
@@ -403,7 +403,7 @@ TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) 
     hit(fix(5), 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 2);
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
     EXPECT_EQ(obj(PART).handler(), WRECK);
 
     pool_all_free(hm);
@@ -412,7 +412,7 @@ TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) 
     hm.put8(PART + 29, 6);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 3);
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
     EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, 0x026240, 0x1F00})) << "own colour before the flash";
     ASSERT_TRUE(frame().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
@@ -453,7 +453,7 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         EXPECT_EQ(phase(), 3);
         EXPECT_EQ(obj(PART).handler(), k.state);
         EXPECT_EQ(obj(PART).frame(), k.destroyed ? WRECK_FRAME : 0x028740u);
-        EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), k.destroyed ? 0 : 0xFF);
+        EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), k.destroyed ? 0 : 0xFF);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
         EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x18000005}));
         EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{2}));
@@ -646,7 +646,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     EXPECT_EQ(params(9, 2, 0x0CCDB6), ring);
     EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x20200005}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x41);
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 31)) << "the last shot of the ring";
     EXPECT_EQ(obj(PART).handler(), FRAME) << "no wreck";
@@ -700,7 +700,7 @@ TEST_F(Boss1373FCGun, TheGunHousingShowsItsParentsFlashInItsPaletteAndEndsWithIt
     put_obj(hm, 3, 0, obj(END_CHECK).colour(0x1B));
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(pal_uploads(hm).back(), (PalUpload{32, 0x025540, 0x1200}));
-    hm.put8(END_CHECK + DEATH_FLAG, 0x40);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x40);
     ASSERT_TRUE(frame().done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
 }
@@ -834,7 +834,7 @@ TEST_F(Boss1373FCWings, TheWingsCanBeHitOnlyWhileCmd1Bit6IsSet) {
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(PART).coll_flags() & 2, 0);
     EXPECT_EQ(obj(PART).colour(), 6);
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0);
     EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
 }
 
@@ -954,7 +954,7 @@ TEST_F(Boss1373FCParts, APhaseReadAsNegativeEndsNoPart) {
         phase(int16_t(0x8000));
         part(type);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
+        EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0);
         EXPECT_TRUE(live(5, 2, OBJ_STATE_FRAGMENT).empty());
         EXPECT_TRUE(live(5, 2, 0x13A608).empty());
         EXPECT_EQ(phase(), int16_t(0x8000));
@@ -1084,10 +1084,10 @@ TEST_F(Boss1373FCPincer, ItGrabsBelowThePeriodSnapsOnBit2AndEndsPastPhase4) {
     }
     phase(4);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0);
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0);
     phase(5);
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0xFF);
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
 }
 
 // The grab takes group 0 alone, the snap group 11 alone: with the group
@@ -1230,15 +1230,15 @@ TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
     for (const int16_t p : {4, 5}) {
         phase(p);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), p > 4 ? 0xFF : 0) << "it ends past phase 4: " << p;
+        EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), p > 4 ? 0xFF : 0) << "it ends past phase 4: " << p;
     }
-    hm.put8(PART + DEATH_FLAG, 0);
+    hm.put8(PART + B1373FC_DEATH_FLAG, 0);
     phase(2);
     hit(fix(20), 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 5);
     EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{1}));
-    EXPECT_EQ(hm.ram8(PART + DEATH_FLAG), 0) << "the phase is tested before it is written";
+    EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0) << "the phase is tested before it is written";
     EXPECT_EQ(obj(PART).handler(), WRECK);
     // Below 0 too; a fraction left keeps it.
     for (auto [damage, destroyed] : {std::pair<int32_t, bool>{fix(21), true}, {fix(20) - 0x8000, false}}) {

@@ -177,7 +177,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     EXPECT_EQ(obj(POD).box_top(), 17);
     EXPECT_EQ(obj(POD).box_bottom(), 28);
     put_obj(hm, 4, 0, obj(POD).handler(ATTACHED));
-    hm.put8(END_CHECK + DEATH_FLAG, 1);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
     new_frame();
     const RowResult r = run_own(ATTACHED, POD);
     ASSERT_TRUE(r.done());
@@ -185,7 +185,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
     EXPECT_TRUE(drawn_sprites(hm).empty());
 
     // A pod frame too large for the sprite list declines the attached frame.
-    hm.put8(END_CHECK + DEATH_FLAG, 0);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0);
     put_obj(hm, 4, 0, GameObj{}.handler(START).parent(END_CHECK).param(pod_param(60, 36, 0)));
     ASSERT_TRUE(step(POD).done());
     put_grid_frame(hm, POD_FRAME, 0, 0, 1);
@@ -416,7 +416,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             hm.put16(RAM_VORTEX_RADIUS, 1000);
             launched(state, 100, 80);
             put_obj(hm, 4, 0, obj(POD).hp(k.hp).hit_by(1));
-            hm.put8(END_CHECK + DEATH_FLAG, k.parent_ended ? 0xFF : 0);
+            hm.put8(END_CHECK + B1373FC_DEATH_FLAG, k.parent_ended ? 0xFF : 0);
             const RowResult r = step(POD);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(score(0), 20000 + k.p1) << "added to the score";

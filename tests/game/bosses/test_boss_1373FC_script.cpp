@@ -181,7 +181,7 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     EXPECT_EQ(frames, 200);
     EXPECT_EQ(debris, 50u);
     EXPECT_EQ(smoke, 25u);
-    EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
+    EXPECT_EQ(hm.ram8(END_CHECK + B1373FC_DEATH_FLAG), 0xFF);
     // The priority bits of the 232 lines from 0x627400 + the line offset are cleared.
     for (uint32_t i = 0; i < 260; i++) {
         const uint16_t before = uint16_t(0xA000 + i);
@@ -191,7 +191,7 @@ TEST_F(Boss1373FCDeath, TwoHundredFramesThrowFiftyDebrisAndTwentyFiveSmokesThenT
     // Then the scene ends as the framework ends it.
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
     EXPECT_EQ(hm.ram16(HW_LINE_SPRITE_PRIO + 0x30), 0xDDDD);
-    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), SYS_SCENE_DONE);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), GAME_FLAG_SCENE_END);
 }
 
 TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameLeavesLineRamAndStillEndsTheScene) {
@@ -201,10 +201,10 @@ TEST_F(Boss1373FCDeath, WithoutVideoRamTheLastFrameLeavesLineRamAndStillEndsTheS
     EXPECT_EQ(obj(END_CHECK).timer(), 1);
     const RowResult r = run_own(0x137460, END_CHECK);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram8(END_CHECK + DEATH_FLAG), 0xFF);
+    EXPECT_EQ(hm.ram8(END_CHECK + B1373FC_DEATH_FLAG), 0xFF);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.damaged), 0);
-    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), SYS_SCENE_DONE);
+    EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), GAME_FLAG_SCENE_END);
     for (const RamChange& ch : r.ram) ASSERT_LT(ch.addr, SPRITE_BANK0) << hex(ch.addr) << ": no line RAM";
 }
 
@@ -393,10 +393,10 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
         hm.put16(RAM_GAME_FRAME, 1);
         put_obj(hm, 3, 1, GameObj{}.handler(k.state).parent(END_CHECK).timer(i.timer).angle(0x0012).speed(i.speed));
-        hm.put16(MAIN + AIM_X, 600);
-        hm.put16(MAIN + AIM_Y, 100);
-        hm.put8(MAIN + TARGET_SPEED, uint8_t(i.target));
-        hm.put16(MAIN + SPEED_88, i.speed88);
+        hm.put16(MAIN + BOSS_STEER_TARGET_X, 600);
+        hm.put16(MAIN + BOSS_STEER_TARGET_Y, 100);
+        hm.put8(MAIN + BOSS_STEER_TARGET_SPEED, uint8_t(i.target));
+        hm.put16(MAIN + BOSS_STEER_SPEED, i.speed88);
         hm.put8(RAM_SND_ALT, 1);  // sounds from the alternative set: each code + 83
         const RowResult r = step(MAIN);
         ASSERT_TRUE(r.done());
@@ -409,12 +409,12 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         EXPECT_EQ(block().anchor_px(), o.ax.value_or(i.ax));
         EXPECT_EQ(block().anchor_x() & 0xFFFF, 0x4321) << "the fraction stays";
         EXPECT_EQ(cmd(), o.cmd.value_or(i.cmd));
-        EXPECT_EQ(int8_t(hm.ram8(MAIN + TARGET_SPEED)), o.target.value_or(i.target));
-        EXPECT_EQ(hm.ram16(MAIN + SPEED_88), o.speed88.value_or(i.speed88));
+        EXPECT_EQ(int8_t(hm.ram8(MAIN + BOSS_STEER_TARGET_SPEED)), o.target.value_or(i.target));
+        EXPECT_EQ(hm.ram16(MAIN + BOSS_STEER_SPEED), o.speed88.value_or(i.speed88));
         EXPECT_EQ(m.angle(), o.heading.value_or(0x0012));
         EXPECT_EQ(m.speed(), o.speed.value_or(i.speed));
-        EXPECT_EQ(s16(MAIN + AIM_X), o.aim_x.value_or(600));
-        EXPECT_EQ(s16(MAIN + AIM_Y), o.aim_y.value_or(100));
+        EXPECT_EQ(s16(MAIN + BOSS_STEER_TARGET_X), o.aim_x.value_or(600));
+        EXPECT_EQ(s16(MAIN + BOSS_STEER_TARGET_Y), o.aim_y.value_or(100));
         EXPECT_EQ(block().target_player(), o.tracks ? PLAYER_RECS[1] : PLAYER_RECS[0]);
         EXPECT_EQ(s16(B1373FC_WING_LEFT_X), o.wing_lx.value_or(i.wing_lx));
         EXPECT_EQ(s16(B1373FC_WING_LEFT_Y), o.wing_ly.value_or(i.wing_ly));
@@ -457,12 +457,12 @@ TEST_F(Boss1373FCScript, EachStateRunsExactlyItsBuildingBlocks) {
         hm.put16(B1373FC_PHASE, 0);
         hm.put16(B1373FC_WING_LEFT_Y, uint16_t(-100));
         put_obj(hm, 3, 1, GameObj{}.handler(k.state).timer(5).angle(0x2012).speed(77));
-        hm.put16(MAIN + AIM_X, 900);
-        hm.put16(MAIN + AIM_Y, 300);
-        hm.put8(MAIN + TARGET_SPEED, 5);
-        hm.put16(MAIN + SPEED_88, 0x0400);
+        hm.put16(MAIN + BOSS_STEER_TARGET_X, 900);
+        hm.put16(MAIN + BOSS_STEER_TARGET_Y, 300);
+        hm.put8(MAIN + BOSS_STEER_TARGET_SPEED, 5);
+        hm.put16(MAIN + BOSS_STEER_SPEED, 0x0400);
         ASSERT_TRUE(step(MAIN).done());
-        EXPECT_EQ(hm.ram16(MAIN + SPEED_88), k.speed88);
+        EXPECT_EQ(hm.ram16(MAIN + BOSS_STEER_SPEED), k.speed88);
         EXPECT_EQ(obj(MAIN).angle(), k.steers ? 0x2212 : 0x2012);
         const bool carried = (block().anchor_x() & 0xFFFF) != 0x4321 || block().anchor_y() != fix(100) + 0x1234;
         EXPECT_EQ(carried, k.carries);
@@ -504,10 +504,10 @@ TEST_F(Boss1373FCScript, TrackingTurnsTheTargetSpeedByThePlayersHeightAndTheSpee
         block().anchor_y(fix(100)).target_player(PLAYER_RECS[1]).write(hm);
         hm.put16(PLAYER_RECS[1] + 24, uint16_t(k.player_y));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137794).timer(5));
-        hm.put16(MAIN + SPEED_88, 0);
+        hm.put16(MAIN + BOSS_STEER_SPEED, 0);
         ASSERT_TRUE(step(MAIN).done());
-        EXPECT_EQ(int8_t(hm.ram8(MAIN + TARGET_SPEED)), k.target);
-        EXPECT_EQ(hm.ram16(MAIN + SPEED_88), k.speed88);
+        EXPECT_EQ(int8_t(hm.ram8(MAIN + BOSS_STEER_TARGET_SPEED)), k.target);
+        EXPECT_EQ(hm.ram16(MAIN + BOSS_STEER_SPEED), k.speed88);
         EXPECT_EQ(obj(MAIN).speed(), int16_t(k.speed88) >> 8);
     }
 }
@@ -529,15 +529,15 @@ TEST_F(Boss1373FCScript, SteerEaseAndCarryMoveTheAnchorAlongTheTurnedHeading) {
         SCOPED_TRACE(int(k.heading));
         block().anchor_x(fix(500)).anchor_y(fix(100)).write(hm);
         put_obj(hm, 3, 1, GameObj{}.handler(0x137B52).timer(5).angle(uint16_t(k.heading << 8 | 0x34)));
-        hm.put16(MAIN + AIM_X, uint16_t(k.aim_x));
-        hm.put16(MAIN + AIM_Y, uint16_t(k.aim_y));
-        hm.put8(MAIN + TARGET_SPEED, 2);
-        hm.put16(MAIN + SPEED_88, 0x0310);
+        hm.put16(MAIN + BOSS_STEER_TARGET_X, uint16_t(k.aim_x));
+        hm.put16(MAIN + BOSS_STEER_TARGET_Y, uint16_t(k.aim_y));
+        hm.put8(MAIN + BOSS_STEER_TARGET_SPEED, 2);
+        hm.put16(MAIN + BOSS_STEER_SPEED, 0x0310);
         const int32_t dx = 3 * sin_entry(uint8_t(k.turned + 64)), dy = 3 * sin_entry(k.turned);
         const RowResult r = run_own(0x137B52, MAIN);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(MAIN).angle(), uint16_t(k.turned << 8 | 0x34));
-        EXPECT_EQ(hm.ram16(MAIN + SPEED_88), 0x0300) << "eased down by 16";
+        EXPECT_EQ(hm.ram16(MAIN + BOSS_STEER_SPEED), 0x0300) << "eased down by 16";
         EXPECT_EQ(obj(MAIN).speed(), 3);
         EXPECT_EQ(block().anchor_x(), fix(500) + dx);
         EXPECT_EQ(block().anchor_y(), fix(100) + dy);
@@ -548,9 +548,9 @@ TEST_F(Boss1373FCScript, SteerEaseAndCarryMoveTheAnchorAlongTheTurnedHeading) {
 // The state 0x1376B8 eases twice a frame: +32 twice from below.
 TEST_F(Boss1373FCScript, TheFastTrackEasesTwiceAFrame) {
     put_obj(hm, 3, 1, GameObj{}.handler(0x1376B8).timer(9));
-    hm.put16(MAIN + SPEED_88, 0x0180);
+    hm.put16(MAIN + BOSS_STEER_SPEED, 0x0180);
     ASSERT_TRUE(step(MAIN).done());
-    EXPECT_EQ(hm.ram16(MAIN + SPEED_88), 0x01C0);
+    EXPECT_EQ(hm.ram16(MAIN + BOSS_STEER_SPEED), 0x01C0);
     EXPECT_EQ(obj(MAIN).speed(), 1);
 }
 
@@ -560,8 +560,8 @@ TEST_F(Boss1373FCScript, AGateOnlyClearsTheZoneTimerAndEntersItsPhase) {
     put_obj(hm, 3, 1, GameObj{}.handler(0x137BB6).timer(9).angle(0x4000));
     hm.put16(B1373FC_PHASE, 5);
     hm.put16(RAM_ZONE_TIMER, 77);
-    hm.put16(MAIN + SPEED_88, 0x0400);
-    hm.put8(MAIN + TARGET_SPEED, 4);
+    hm.put16(MAIN + BOSS_STEER_SPEED, 0x0400);
+    hm.put8(MAIN + BOSS_STEER_TARGET_SPEED, 4);
     const RowResult r = run_own(0x137BB6, MAIN);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(MAIN).handler(), 0x137C5Cu);

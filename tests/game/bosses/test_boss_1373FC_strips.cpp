@@ -167,7 +167,7 @@ TEST_F(Boss1373FCStrips, AFlippedMapXorsEveryCellItWrites) {
 
 TEST_F(Boss1373FCStrips, TheStripGoesWithTheBosssDeathFlag) {
     strip(0x0121, 0x0120);
-    hm.put8(END_CHECK + DEATH_FLAG, 1);
+    hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 1);
     const RowResult r = run(STRIP, STRIP_OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
