@@ -377,6 +377,17 @@ TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
     ASSERT_TRUE(run(0x0C18AE, {0x840, d1_after_tile(0), SPR + 16}).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
     EXPECT_EQ(hm.ram32(0x4088D2), 0u);
+    // Line 128 is a signed bound: a faller still above the screen's top falls on.
+    for (const int32_t y : {int32_t(0xFF7FF000), int32_t(0xFFFF0000)}) {
+        SCOPED_TRACE(hex(uint32_t(y)));
+        put_obj(hm, 4, 3, fx().handler(0x0C18AE).frame(TILE).y(y).script(0x800));
+        hm.put32(0x4088D2, OBJ);
+        hm.put32(RAM_SPRITE_PTR, SPR);
+        ASSERT_TRUE(run(0x0C18AE, {0x800, d1_after_tile(0), SPR + 16}).done());
+        EXPECT_EQ(rec().y(), y + 0x800);
+        EXPECT_FALSE(obj_is_free(hm, 4, 3));
+        EXPECT_EQ(hm.ram32(0x4088D2), OBJ);
+    }
 
     // The bobber's height follows the size of the sine at the phase's low 7 bits.
     for (uint16_t phase : {0x0005, 0x00C5, 0x0040}) {

@@ -334,17 +334,22 @@ protected:
 
 TEST_F(EffectTick, EachTickMovesAndDrawsWhileItsTimerRuns) {
     entry(LOOP, 3, 0x0606, frame_rec(6), 0xF6000006);
-    for (const TickCase& k : TICKS) {
-        SCOPED_TRACE(hex(k.row));
-        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        put_ticking(k.row, 2);
-        ASSERT_TRUE(call_obj(k.row).done());
-        const GameObj o = rec();
-        EXPECT_EQ(o.x(), 0x00500000 - 0x00020000 - (k.scroll_x ? int32_t(SCROLL_X) : 0));
-        EXPECT_EQ(o.y(), 0x00400000 + 0x00008000 - int32_t(SCROLL_Y));
-        EXPECT_EQ(o.behaviour_timer(), 1);
-        EXPECT_EQ(o.handler(), k.row);
-        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+    // Only a count that reaches exactly 0 steps the table: one that was 0, or
+    // that falls to 0x8000, runs on.
+    for (const uint16_t timer : {uint16_t(2), uint16_t(0), uint16_t(0x8001)}) {
+        for (const TickCase& k : TICKS) {
+            SCOPED_TRACE(hex(k.row) + " timer " + hex(timer));
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            put_ticking(k.row, timer);
+            ASSERT_TRUE(call_obj(k.row).done());
+            const GameObj o = rec();
+            EXPECT_EQ(o.x(), 0x00500000 - 0x00020000 - (k.scroll_x ? int32_t(SCROLL_X) : 0));
+            EXPECT_EQ(o.y(), 0x00400000 + 0x00008000 - int32_t(SCROLL_Y));
+            EXPECT_EQ(o.behaviour_timer(), uint16_t(timer - 1));
+            EXPECT_EQ(o.behaviour(), LOOP);
+            EXPECT_EQ(o.handler(), k.row);
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+        }
     }
 }
 
