@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_init.h"
@@ -762,6 +764,132 @@ draw:   jsr     0x001282
         ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
         EXPECT_TRUE(t.native.done());
         EXPECT_TRUE(twins_agree(t, 8));
+    }
+}
+
+// Both burst pieces written out in 68k, their list stepped as the looping
+// animation does: life words at 0, 1, past a byte and at their top bit (a
+// zoom byte unlike the word), lists left part-way with their count running
+// out or wrapping to the start, one-tile and grid frames, velocities of
+// either sign.
+TEST_F(EffectSprites, BurstPiecesAgreeWithTheir68kTwins) {
+    auto piece = [](uint32_t accel, uint32_t slot) {
+        const AsmResult a = assemble(R"(
+        move.w  96(%a0),%d0
+        move.b  %d0,31(%a0)
+        move.b  %d0,30(%a0)
+        mulu.w  #0x3800,%d0
+        move.l  68(%a0),20(%a0)
+        add.l   %d0,20(%a0)
+        move.l  72(%a0),24(%a0)
+        add.l   %d0,24(%a0)
+        move.l  %d1,-(%sp)
+        movea.l 76(%a0),%a1
+6:      move.w  58(%a0),%d0
+        move.w  (%a1,%d0.w),%d1
+        bmi.s   7f
+        addq.w  #1,62(%a0)
+        cmp.w   62(%a0),%d1
+        blt.s   8f
+        move.l  2(%a1,%d0.w),16(%a0)
+        bra.s   9f
+8:      clr.w   62(%a0)
+        addq.w  #6,58(%a0)
+        bra.s   6b
+7:      clr.w   58(%a0)
+        bra.s   6b
+9:      move.l  (%sp)+,%d1
+        bsr.w   draw
+        move.l  80(%a0),%d0
+        add.l   %d0,68(%a0)
+        move.l  84(%a0),%d0
+        add.l   %d0,72(%a0)
+        addi.l  #)" + std::to_string(accel) + R"(,80(%a0)
+        addi.l  #512,84(%a0)
+        subq.w  #1,96(%a0)
+        bpl.s   1f
+        clr.l   )" + std::to_string(slot) + R"(
+        move.l  %a0,-(%sp)
+        jsr     0x0105EC
+        addq.l  #4,%sp
+        move.l  84(%a0),%d0
+        subi.l  #512,%d0
+1:      rts
+        | The draw, with the registers the game's draw routine leaves.
+draw:   jsr     0x001282
+        movea.l 0x407360,%a1
+        move.l  %a2,-(%sp)
+        movea.l 16(%a0),%a2
+        cmpi.l  #0x00010001,(%a2)
+        bne.s   5f
+        move.w  20(%a0),%d0
+        andi.w  #0xFFF,%d0
+        swap    %d0
+        move.w  28(%a0),%d1
+        andi.w  #0xFF00,%d1
+        move.w  6(%a2),%d0
+        eor.w   %d1,%d0
+        tst.b   29(%a0)
+        beq.s   4f
+        move.b  29(%a0),%d0
+4:      movea.l (%sp)+,%a2
+        rts
+5:      move.l  #0x0000FFFF,%d0
+        move.w  (%a2),%d1
+        subq.w  #1,%d1
+        swap    %d1
+        move.w  #0xFFFF,%d1
+        movea.l (%sp)+,%a2
+        rts
+    )", "-mcpu=68ec020");
+        EXPECT_TRUE(a.ok) << a.log;
+        return a.bytes;
+    };
+    // Each twin is longer than the gap to the next row, so it runs from a
+    // free place in ROM that its row's address jumps to.
+    constexpr uint32_t AT_A = 0x1D8000, AT_B = 0x1D8400;
+    hm.poke_rom_bytes(AT_A, piece(32, 0x4088DE));
+    hm.poke_rom_bytes(AT_B, piece(384, 0x4088E2));
+    auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    put_anim_list(hm, LIST, {{1, TILE}, {3, TILE2}, {2, GRID}, {-1, 0}});
+
+    struct Case {
+        uint16_t life;
+        uint16_t cursor, count;  // +58 and +62
+        uint32_t vx, vy;
+    };
+    const Case cases[] = {
+        {0x0155, 0, 0, 0x00012345, 0xFFFE8000},  {0, 6, 3, 0xFFFF0001, 0x00007FFF},
+        {1, 12, 2, 0x7FFFFFF0, 0x80000010},     {0x8000, 6, 1, 0x00000000, 0xFFFFFE00},
+        {0xFFFF, 12, 0, 0x00040000, 0x00030000}, {0x0100, 0, 1, 0xFFFFFFFF, 0x00000001},
+    };
+    for (const uint32_t row : {0x0C1998u, 0x0C1A56u}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(row) + " life " + hex(k.life) + " cursor " + std::to_string(k.cursor));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPR);
+            for (uint32_t i = 0; i < 6; i++) hm.put32(RAM_FX_SLOTS + 4 * i, 0xA0B0C000 + i);
+            put_obj(hm, 4, 3, GameObj().handler(row).timer(0x1357).param(0x24680B0D).frame(TILE2).x(0x00771111)
+                                  .y(0x00662222).flip(0x13).colour(0x2D).zoom_y(0x3E).zoom_x(0x4F)
+                                  .anim_list(uint32_t(k.cursor) << 16 | 0x5E5E).anim_timer(k.count));
+            hm.put32(OBJ + 68, 0x00405A5A);
+            hm.put32(OBJ + 72, 0xFFE0C3C3);
+            hm.put32(OBJ + 76, LIST);
+            hm.put32(OBJ + 80, k.vx);
+            hm.put32(OBJ + 84, k.vy);
+            hm.put32(OBJ + 88, 0x6B6B6B6B);
+            hm.put32(OBJ + 92, 0x7C7C7C7C);
+            hm.put16(OBJ + 96, k.life);
+            hm.put16(OBJ + 98, 0x8D8D);
+            native_regs_t in = entry_regs();
+            in.a[0] = OBJ;
+            const TwinResult t = twin(row, jump_to(row == 0x0C1998 ? AT_A : AT_B), StackCall{}, in);
+            ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+            EXPECT_TRUE(t.native.done());
+            EXPECT_TRUE(twins_agree(t, 8));
+        }
     }
 }
 
