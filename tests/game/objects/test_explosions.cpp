@@ -458,7 +458,7 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_START);
             put_obj(hm, 9, 5, GameObj().x(0x00304321).y(0x00208765).world_x(int32_t(0xFFFE0000)).world_y(0x00010000));
             put_obj(hm, 3, 2, GameObj().handler(k.row).parent(parent).x(0x00700000).y(0x00600000)
-                                  .world_x(0x11111111).world_y(0x22222222).colour(0x33));
+                                  .world_x(0x11111111).world_y(0x22222222).colour(0x33).flip(0x77));
             const RowResult r = call_obj(k.row);
             ASSERT_TRUE(r.done());
             const GameObj o = rec();
@@ -474,6 +474,10 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
             EXPECT_EQ(o.colour(), 0);
             EXPECT_EQ(o.behaviour(), k.table);
             EXPECT_EQ(o.frame(), k.table == IMPACT_TABLE_SMALL ? frame_rec(4) : frame_rec(5));
+            // The table's entry comes after the record's clear of the flip long.
+            EXPECT_EQ(o.flip(), k.table == IMPACT_TABLE_SMALL ? 0x04 : 0x05);
+            EXPECT_EQ(o.behaviour_timer(), k.table == IMPACT_TABLE_SMALL ? 7 : 8);
+            EXPECT_EQ(o.fire_point(), k.table == IMPACT_TABLE_SMALL ? 0xF4000004u : 0xF5000005u);
             EXPECT_EQ(o.handler(), k.next);
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
             EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{alt ? k.sound + 83 : k.sound} : std::vector<uint32_t>{});
