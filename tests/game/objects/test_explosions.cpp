@@ -17,6 +17,7 @@
 #include "game/objects/obj_0DC076.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/m68k_asm.h"
 #include "tests/support/rom_tables.h"
 #include "tests/game/objects/object_rows.h"
 
@@ -433,6 +434,133 @@ TEST_F(EffectTick, TheStationaryBurstStepsBeforeItMovesAndNotOnItsLastFrame) {
     EXPECT_EQ(rec().x(), 0x00500000 - int32_t(SCROLL_X));
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+}
+
+// The ticks written out in 68k, one text with the parts that differ, over a
+// table built to land its loops at each kind of place: back to its first
+// entry, below it by a marker whose frames word is 0x8000, an empty entry and
+// an ended table, timers at 0, 1 and 0x8000, velocities and scroll of either
+// sign. The twins
+// keep the registers they use below A7, with the draw's return address under
+// them; each runs from a free place in ROM that its row jumps to, as the
+// ticks' rows lie close together.
+TEST_F(EffectTick, TicksAgreeWithTheir68kTwins) {
+    enum class Landing { entry, word, word24 };
+    auto tick = [](bool scroll_x, Landing landing, bool step_first) {
+        std::string src = "        movem.l %d0/%d1/%a1,-(%sp)\n";
+        const std::string move = std::string("        move.l  80(%a0),%d0\n") +
+                                 (scroll_x ? "        sub.l   0x40C224,%d0\n" : "") +
+                                 "        add.l   %d0,20(%a0)\n"
+                                 "        move.l  84(%a0),%d0\n"
+                                 "        sub.l   0x40C228,%d0\n"
+                                 "        add.l   %d0,24(%a0)\n";
+        const std::string scroll = "        move.l  0x40C224,%d0\n"
+                                   "        sub.l   %d0,20(%a0)\n"
+                                   "        move.l  0x40C228,%d0\n"
+                                   "        sub.l   %d0,24(%a0)\n";
+        if (!step_first) src += move;
+        src += "        subq.w  #1,76(%a0)\n"
+               "        bne.s   5f\n"
+               "        movea.l 72(%a0),%a1\n"
+               "        lea     12(%a1),%a1\n";
+        if (landing == Landing::word24)
+            src += "        move.l  %a1,%d0\n"
+                   "        andi.l  #0xFFFFFF,%d0\n"
+                   "        movea.l %d0,%a1\n";
+        src += "        move.l  %a1,72(%a0)\n"
+               "        tst.w   (%a1)\n"
+               "        bpl.s   3f\n"
+               "        move.w  2(%a1),%d0\n"
+               "        beq.s   5f\n";
+        if (landing == Landing::entry) src += "        suba.w  %d0,%a1\n";
+        if (landing == Landing::word) src += "        addq.l  #2,%a1\n        suba.w  %d0,%a1\n";
+        if (landing == Landing::word24)
+            src += "        move.l  %a1,%d1\n"
+                   "        addq.l  #2,%d1\n"
+                   "        sub.w   %d0,%d1\n"
+                   "        bcc.s   4f\n"
+                   "        andi.l  #0xFFFF,%d1\n"
+                   "        ori.l   #0xFF0000,%d1\n"
+                   "4:      movea.l %d1,%a1\n";
+        src += "        move.l  %a1,72(%a0)\n"
+               "3:      move.w  (%a1),76(%a0)\n"
+               "        move.b  3(%a1),28(%a0)\n"
+               "        move.l  4(%a1),16(%a0)\n"
+               "        move.l  8(%a1),104(%a0)\n"
+               "5:      tst.w   76(%a0)\n"
+               "        beq.s   6f\n";
+        if (step_first) src += scroll;
+        src += "        jsr     0x001282\n"
+               "        bra.s   7f\n"
+               "6:      move.l  #0x0CEE7C,(%a0)\n"
+               "7:      movem.l (%sp)+,%d0/%d1/%a1\n"
+               "        rts\n";
+        const AsmResult a = assemble(src, "-mcpu=68ec020");
+        EXPECT_TRUE(a.ok) << a.log;
+        return a.bytes;
+    };
+    struct Tick {
+        uint32_t row;
+        bool scroll_x;
+        Landing landing;
+        bool step_first;
+    };
+    const Tick ticks[] = {
+        {0x0DC0F8, false, Landing::entry, false}, {0x0DC3F6, true, Landing::word, false},
+        {0x0DC542, false, Landing::word, false},  {0x0DBF70, false, Landing::word24, false},
+        {0x0DC03A, true, Landing::word, true},
+    };
+    // A table at T: two entries, then markers. Every frame long, and the long
+    // a landing two bytes on reads as one, names a one-tile frame.
+    constexpr uint32_t T = 0x0C0100, F = 0x00190018, P = 0x00180018;
+    for (const uint32_t at : {F, P}) {
+        hm.poke_rom32(at, 0x00010001);
+        hm.poke_rom32(at + 4, 0x01230A55);
+    }
+    entry(T - 12, 9, 0x1919, F, P);
+    entry(T, 3, 0x0606, F, P);
+    entry(T + 12, 2, 0x0707, F, P);
+    entry(T + 24, -1, 24, 0, 0);                   // back to the first entry (or 2 bytes on)
+    entry(T + 36, int16_t(0x8000), 0x0030, 0, 0);  // back below the table
+    entry(T + 48, -1, 0, F, 0);                    // the table ends
+    entry(T + 60, 0, 0x0B0B, F, P);                // an empty entry
+    struct Case {
+        uint32_t cursor;
+        uint16_t timer;
+        uint32_t vx, vy, scroll_x, scroll_y;
+    };
+    const Case cases[] = {
+        {T, 2, 0x00028000, 0xFFFF4000, 0x00003000, 0xFFFFB000},
+        {T + 12, 1, 0xFFFE0000, 0x00010000, 0xFFFF8000, 0x00005000},
+        {T + 24, 1, 0x00000001, 0x7FFF0000, 0x00000000, 0x00000000},
+        {T + 36, 1, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T + 48, 1, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T + 60, 1, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T, 0, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T, 0x8001, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T + 48, 0, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+    };
+    constexpr uint32_t AT = 0x1D8000;
+    for (const Tick& k : ticks) {
+        hm.poke_rom_bytes(AT, tick(k.scroll_x, k.landing, k.step_first));
+        const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(hex(k.row) + " cursor " + hex(c.cursor) + " timer " + hex(c.timer));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            hm.put32(RAM_SCROLL_VEL, c.scroll_x);
+            hm.put32(RAM_SCROLL_VEL + 4, c.scroll_y);
+            put_obj(hm, 3, 2, GameObj().handler(k.row).x(0x00501234).y(0x00405678).world_x(int32_t(c.vx))
+                                  .world_y(int32_t(c.vy)).behaviour(c.cursor).behaviour_timer(c.timer)
+                                  .frame(frame_rec(9)).flip(0x2C).colour(0x3D).fire_point(0x4E4E4E4E));
+            native_regs_t in = entry_regs();
+            in.a[0] = obj;
+            const TwinResult t = twin(k.row, jump, StackCall{}, in);
+            ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+            EXPECT_TRUE(t.native.done());
+            EXPECT_TRUE(twins_agree(t, 16));
+        }
+    }
 }
 
 // ---- impact starts -----------------------------------------------------------------------
