@@ -2,6 +2,7 @@
 // on fabricated direction tables, rank speeds, shot records and sprite lists.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,22 @@ TEST_F(StraightShot, StartsDeclineOnlyForTheirOwnLimits) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             EXPECT_TRUE(r.done());
+        }
+    }
+    // A rank byte with its top bit picks a word from the table's upper half.
+    for (const auto& [word, declines] : {std::pair<uint16_t, bool>{38, true}, {37, false}}) {
+        SCOPED_TRACE(word);
+        hm.poke_rom16(ROM_RANK_SPEED + 2 * 30, word);
+        hm.put8(RAM_RANK_BYTE, 0xF5);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_obj(hm, 3, 1, GameObj());
+        put_obj(hm, SHOT_GROUP, SHOT_SLOT, GameObj().handler(0x0D901A).parent(parent));
+        const RowResult r = call_obj(0x0D901A);
+        if (declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(speed(), 50);
         }
     }
 }
