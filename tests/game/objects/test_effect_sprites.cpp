@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/core/obj_anim.h"
 #include "game/core/obj_init.h"
@@ -14,6 +16,7 @@
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/game/objects/group_rows.h"
 #include "tests/support/game_views.h"
+#include "tests/support/m68k_asm.h"
 #include "tests/support/rom_tables.h"
 
 namespace {
@@ -377,6 +380,17 @@ TEST_F(EffectSprites, RisersSlidersFallerAndBobberMove) {
     ASSERT_TRUE(run(0x0C18AE, {0x840, d1_after_tile(0), SPR + 16}).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
     EXPECT_EQ(hm.ram32(0x4088D2), 0u);
+    // Line 128 is a signed bound: a faller still above the screen's top falls on.
+    for (const int32_t y : {int32_t(0xFF7FF000), int32_t(0xFFFF0000)}) {
+        SCOPED_TRACE(hex(uint32_t(y)));
+        put_obj(hm, 4, 3, fx().handler(0x0C18AE).frame(TILE).y(y).script(0x800));
+        hm.put32(0x4088D2, OBJ);
+        hm.put32(RAM_SPRITE_PTR, SPR);
+        ASSERT_TRUE(run(0x0C18AE, {0x800, d1_after_tile(0), SPR + 16}).done());
+        EXPECT_EQ(rec().y(), y + 0x800);
+        EXPECT_FALSE(obj_is_free(hm, 4, 3));
+        EXPECT_EQ(hm.ram32(0x4088D2), OBJ);
+    }
 
     // The bobber's height follows the size of the sine at the phase's low 7 bits.
     for (uint16_t phase : {0x0005, 0x00C5, 0x0040}) {
@@ -569,6 +583,314 @@ TEST_F(EffectSprites, FlipperTurnsAboutItsAxisAndLeavesAtTheLeft) {
     EXPECT_TRUE(obj_is_free(hm, 4, 3));
     EXPECT_EQ(hm.ram32(RAM_FX_SLOTS + 8), 0u);
     EXPECT_EQ(hm.ram32(RAM_FX_SLOTS + 4), OBJ);
+}
+
+// The tumbler and the flipper written out in 68k beside the translation, over
+// records of unlike bytes: zooms from life words at their top bit and past a
+// 16-bit product, headings in every quarter with the phase's fraction set,
+// both bounds of the flipper's flight and its slot by index. The draws and
+// the free run through their own rows in both runs, the twin setting the
+// registers the game's draw leaves; what it pushes below A7 (the free's
+// argument, return addresses and a save) is its own.
+TEST_F(EffectSprites, TumblerAndFlipperAgreeWithTheir68kTwins) {
+    const AsmResult tumbler = assemble(R"(
+        move.w  96(%a0),%d0
+        mulu.w  #3,%d0
+        lsr.l   #3,%d0
+        move.b  %d0,31(%a0)
+        move.b  %d0,30(%a0)
+        andi.l  #0xFF,%d0
+        movea.l %d0,%a1
+        lsl.l   #8,%d0
+        lsl.l   #5,%d0
+        add.l   68(%a0),%d0
+        move.l  %d0,20(%a0)
+        move.l  %a1,%d0
+        mulu.w  #0x1800,%d0
+        add.l   72(%a0),%d0
+        move.l  %d0,24(%a0)
+        bsr.w   draw
+        move.l  76(%a0),%d0
+        add.l   %d0,68(%a0)
+        move.l  80(%a0),%d0
+        add.l   %d0,72(%a0)
+        addi.l  #60,76(%a0)
+        addi.l  #60,80(%a0)
+        subq.w  #1,96(%a0)
+        bpl.s   1f
+        move.l  %a0,-(%sp)
+        jsr     0x0105EC
+        addq.l  #4,%sp
+        move.l  80(%a0),%d0
+        subi.l  #60,%d0
+1:      rts
+        | The draw, with the registers the game's draw routine leaves.
+draw:   jsr     0x001282
+        movea.l 0x407360,%a1
+        move.l  %a2,-(%sp)
+        movea.l 16(%a0),%a2
+        cmpi.l  #0x00010001,(%a2)
+        bne.s   5f
+        move.w  20(%a0),%d0
+        andi.w  #0xFFF,%d0
+        swap    %d0
+        move.w  28(%a0),%d1
+        andi.w  #0xFF00,%d1
+        move.w  6(%a2),%d0
+        eor.w   %d1,%d0
+        tst.b   29(%a0)
+        beq.s   4f
+        move.b  29(%a0),%d0
+4:      movea.l (%sp)+,%a2
+        rts
+5:      move.l  #0x0000FFFF,%d0
+        move.w  (%a2),%d1
+        subq.w  #1,%d1
+        swap    %d1
+        move.w  #0xFFFF,%d1
+        movea.l (%sp)+,%a2
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(tumbler.ok) << tumbler.log;
+    const AsmResult flipper = assemble(R"(
+        clr.b   28(%a0)
+        move.w  96(%a0),%d0
+        addi.w  #64,%d0
+        andi.w  #0xFF,%d0
+        lea     0x027E40,%a1
+        move.w  (%a1,%d0.w*2),%d0
+        muls.w  #1020,%d0
+        swap    %d0
+        tst.w   %d0
+        bpl.s   1f
+        move.b  #2,28(%a0)
+        neg.w   %d0
+1:      not.b   %d0
+        move.b  %d0,30(%a0)
+        andi.l  #0xFF,%d0
+        mulu.w  #10240,%d0
+        add.l   76(%a0),%d0
+        move.l  %d0,24(%a0)
+        move.l  68(%a0),16(%a0)
+        bsr.w   draw
+        move.l  72(%a0),16(%a0)
+        bsr.w   draw
+        subi.l  #0x3400,20(%a0)
+        cmpi.l  #-0x700000,20(%a0)
+        blt.s   3f
+        cmpi.l  #0xA00000,20(%a0)
+        bgt.s   2f
+        move.l  92(%a0),%d0
+        add.l   %d0,96(%a0)
+        addi.l  #128,92(%a0)
+2:      rts
+3:      clr.w   %d0
+        move.b  15(%a0),%d0
+        lea     0x4088CE,%a1
+        clr.l   (%a1,%d0.w*4)
+        move.l  %a0,-(%sp)
+        jsr     0x0105EC
+        addq.l  #4,%sp
+        rts
+        | The draw, with the registers the game's draw routine leaves.
+draw:   jsr     0x001282
+        movea.l 0x407360,%a1
+        move.l  %a2,-(%sp)
+        movea.l 16(%a0),%a2
+        cmpi.l  #0x00010001,(%a2)
+        bne.s   5f
+        move.w  20(%a0),%d0
+        andi.w  #0xFFF,%d0
+        swap    %d0
+        move.w  28(%a0),%d1
+        andi.w  #0xFF00,%d1
+        move.w  6(%a2),%d0
+        eor.w   %d1,%d0
+        tst.b   29(%a0)
+        beq.s   4f
+        move.b  29(%a0),%d0
+4:      movea.l (%sp)+,%a2
+        rts
+5:      move.l  #0x0000FFFF,%d0
+        move.w  (%a2),%d1
+        subq.w  #1,%d1
+        swap    %d1
+        move.w  #0xFFFF,%d1
+        movea.l (%sp)+,%a2
+        rts
+    )", "-mcpu=68ec020");
+    ASSERT_TRUE(flipper.ok) << flipper.log;
+
+    struct Case {
+        uint32_t row;
+        uint32_t frame_a, frame_b;  // the flipper's two frames; the tumbler draws frame_a
+        uint32_t x, f68, f72, f76, f80, f92, f96;
+        uint8_t slot;  // byte +15
+    };
+    constexpr uint32_t TUMBLER = 0x0C23EE, FLIPPER = 0x0C44DC, LEFT = 0xFF900000;  // -112.0
+    const Case cases[] = {
+        {TUMBLER, TILE, 0, 0, 0x00405A5A, 0xFFE0C3C3, 0x00017E7E, 0xFFFE9191, 0, 0x01550000, 0},
+        {TUMBLER, TILE2, 0, 0, 0xFFF01111, 0x00302222, 0xFFFF8001, 0x7FFF0003, 0, 0x80000000, 0},
+        {TUMBLER, GRID, 0, 0, 0x00020304, 0x00050607, 0x00080900, 0x000A0B0C, 0, 0xFFFF4444, 0},
+        {TUMBLER, TILE, 0, 0, 0x00020304, 0x00050607, 0xFFF80900, 0x800A0B0C, 0, 0x00001234, 0},
+        {TUMBLER, TILE2, 0, 0, 0x00020304, 0x00050607, 0x00080900, 0x000A0B0C, 0, 0x55560001, 0},
+        {FLIPPER, TILE, TILE2, 0x00500000, 0, 0, 0x00104321, 0x11111111, 0x00001234, 0x00008765, 1},
+        {FLIPPER, TILE2, TILE, 0x00A03400, 0, 0, 0xFFF00000, 0x11111111, 0x00010080, 0x0064F000, 2},
+        {FLIPPER, TILE, GRID, 0x00A03401, 0, 0, 0x00200000, 0x11111111, 0x00030000, 0x00A0FFFF, 3},
+        {FLIPPER, TILE, TILE2, LEFT + 0x3400, 0, 0, 0x00300000, 0x11111111, 0xFFFF8000, 0x00C00001, 4},
+        {FLIPPER, TILE2, TILE, LEFT + 0x33FF, 0, 0, 0x00400000, 0x11111111, 0x00000100, 0x00BF0000, 5},
+        {FLIPPER, TILE, TILE2, 0x80000000, 0, 0, 0x00400000, 0x11111111, 0x00000100, 0xFF7F0000, 0},
+        {FLIPPER, GRID, TILE2, 0x00100000, 0, 0, 0x00400000, 0x11111111, 0x00000100, 0x80400000, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.row) + " x " + hex(uint32_t(k.x)) + " +96 " + hex(k.f96));
+        pool_all_free(hm);
+        hm.put32(RAM_SPRITE_PTR, SPR);
+        for (uint32_t i = 0; i < 6; i++) hm.put32(RAM_FX_SLOTS + 4 * i, 0xA0B0C000 + i);
+        GameObj o = GameObj().handler(k.row).timer(0x1357).param(0x24680000u | k.slot).frame(k.frame_a).x(int32_t(k.x))
+                        .y(0x00660000).flip(0x13).colour(0x2D).zoom_y(0x3E).zoom_x(0x4F).anim_list(0x0C0D0E0F);
+        put_obj(hm, 4, 3, o);
+        hm.put32(OBJ + 68, k.row == FLIPPER ? k.frame_a : k.f68);
+        hm.put32(OBJ + 72, k.row == FLIPPER ? k.frame_b : k.f72);
+        hm.put32(OBJ + 76, k.f76);
+        hm.put32(OBJ + 80, k.f80);
+        hm.put32(OBJ + 84, 0x5A5A5A5A);
+        hm.put32(OBJ + 88, 0x6B6B6B6B);
+        hm.put32(OBJ + 92, k.f92);
+        hm.put32(OBJ + 96, k.f96);
+        native_regs_t in = entry_regs();
+        in.a[0] = OBJ;
+        const TwinResult t = twin(k.row, k.row == FLIPPER ? flipper.bytes : tumbler.bytes, StackCall{}, in);
+        ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+        EXPECT_TRUE(t.native.done());
+        EXPECT_TRUE(twins_agree(t, 8));
+    }
+}
+
+// Both burst pieces written out in 68k, their list stepped as the looping
+// animation does: life words at 0, 1, past a byte and at their top bit (a
+// zoom byte unlike the word), lists left part-way with their count running
+// out or wrapping to the start, one-tile and grid frames, velocities of
+// either sign.
+TEST_F(EffectSprites, BurstPiecesAgreeWithTheir68kTwins) {
+    auto piece = [](uint32_t accel, uint32_t slot) {
+        const AsmResult a = assemble(R"(
+        move.w  96(%a0),%d0
+        move.b  %d0,31(%a0)
+        move.b  %d0,30(%a0)
+        mulu.w  #0x3800,%d0
+        move.l  68(%a0),20(%a0)
+        add.l   %d0,20(%a0)
+        move.l  72(%a0),24(%a0)
+        add.l   %d0,24(%a0)
+        move.l  %d1,-(%sp)
+        movea.l 76(%a0),%a1
+6:      move.w  58(%a0),%d0
+        move.w  (%a1,%d0.w),%d1
+        bmi.s   7f
+        addq.w  #1,62(%a0)
+        cmp.w   62(%a0),%d1
+        blt.s   8f
+        move.l  2(%a1,%d0.w),16(%a0)
+        bra.s   9f
+8:      clr.w   62(%a0)
+        addq.w  #6,58(%a0)
+        bra.s   6b
+7:      clr.w   58(%a0)
+        bra.s   6b
+9:      move.l  (%sp)+,%d1
+        bsr.w   draw
+        move.l  80(%a0),%d0
+        add.l   %d0,68(%a0)
+        move.l  84(%a0),%d0
+        add.l   %d0,72(%a0)
+        addi.l  #)" + std::to_string(accel) + R"(,80(%a0)
+        addi.l  #512,84(%a0)
+        subq.w  #1,96(%a0)
+        bpl.s   1f
+        clr.l   )" + std::to_string(slot) + R"(
+        move.l  %a0,-(%sp)
+        jsr     0x0105EC
+        addq.l  #4,%sp
+        move.l  84(%a0),%d0
+        subi.l  #512,%d0
+1:      rts
+        | The draw, with the registers the game's draw routine leaves.
+draw:   jsr     0x001282
+        movea.l 0x407360,%a1
+        move.l  %a2,-(%sp)
+        movea.l 16(%a0),%a2
+        cmpi.l  #0x00010001,(%a2)
+        bne.s   5f
+        move.w  20(%a0),%d0
+        andi.w  #0xFFF,%d0
+        swap    %d0
+        move.w  28(%a0),%d1
+        andi.w  #0xFF00,%d1
+        move.w  6(%a2),%d0
+        eor.w   %d1,%d0
+        tst.b   29(%a0)
+        beq.s   4f
+        move.b  29(%a0),%d0
+4:      movea.l (%sp)+,%a2
+        rts
+5:      move.l  #0x0000FFFF,%d0
+        move.w  (%a2),%d1
+        subq.w  #1,%d1
+        swap    %d1
+        move.w  #0xFFFF,%d1
+        movea.l (%sp)+,%a2
+        rts
+    )", "-mcpu=68ec020");
+        EXPECT_TRUE(a.ok) << a.log;
+        return a.bytes;
+    };
+    // Each twin is longer than the gap to the next row, so it runs from a
+    // free place in ROM that its row's address jumps to.
+    constexpr uint32_t AT_A = 0x1D8000, AT_B = 0x1D8400;
+    hm.poke_rom_bytes(AT_A, piece(32, 0x4088DE));
+    hm.poke_rom_bytes(AT_B, piece(384, 0x4088E2));
+    auto jump_to = [](uint32_t at) {
+        return std::vector<uint8_t>{0x4E, 0xF9, uint8_t(at >> 24), uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at)};
+    };
+    put_anim_list(hm, LIST, {{1, TILE}, {3, TILE2}, {2, GRID}, {-1, 0}});
+
+    struct Case {
+        uint16_t life;
+        uint16_t cursor, count;  // +58 and +62
+        uint32_t vx, vy;
+    };
+    const Case cases[] = {
+        {0x0155, 0, 0, 0x00012345, 0xFFFE8000},  {0, 6, 3, 0xFFFF0001, 0x00007FFF},
+        {1, 12, 2, 0x7FFFFFF0, 0x80000010},     {0x8000, 6, 1, 0x00000000, 0xFFFFFE00},
+        {0xFFFF, 12, 0, 0x00040000, 0x00030000}, {0x0100, 0, 1, 0xFFFFFFFF, 0x00000001},
+    };
+    for (const uint32_t row : {0x0C1998u, 0x0C1A56u}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(hex(row) + " life " + hex(k.life) + " cursor " + std::to_string(k.cursor));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPR);
+            for (uint32_t i = 0; i < 6; i++) hm.put32(RAM_FX_SLOTS + 4 * i, 0xA0B0C000 + i);
+            put_obj(hm, 4, 3, GameObj().handler(row).timer(0x1357).param(0x24680B0D).frame(TILE2).x(0x00771111)
+                                  .y(0x00662222).flip(0x13).colour(0x2D).zoom_y(0x3E).zoom_x(0x4F)
+                                  .anim_list(uint32_t(k.cursor) << 16 | 0x5E5E).anim_timer(k.count));
+            hm.put32(OBJ + 68, 0x00405A5A);
+            hm.put32(OBJ + 72, 0xFFE0C3C3);
+            hm.put32(OBJ + 76, LIST);
+            hm.put32(OBJ + 80, k.vx);
+            hm.put32(OBJ + 84, k.vy);
+            hm.put32(OBJ + 88, 0x6B6B6B6B);
+            hm.put32(OBJ + 92, 0x7C7C7C7C);
+            hm.put16(OBJ + 96, k.life);
+            hm.put16(OBJ + 98, 0x8D8D);
+            native_regs_t in = entry_regs();
+            in.a[0] = OBJ;
+            const TwinResult t = twin(row, jump_to(row == 0x0C1998 ? AT_A : AT_B), StackCall{}, in);
+            ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+            EXPECT_TRUE(t.native.done());
+            EXPECT_TRUE(twins_agree(t, 8));
+        }
+    }
 }
 
 TEST_F(EffectSprites, BrokenFramesAndListsDeclineUntouched) {

@@ -17,6 +17,7 @@
 #include "game/objects/obj_0DC076.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
+#include "tests/support/m68k_asm.h"
 #include "tests/support/rom_tables.h"
 #include "tests/game/objects/object_rows.h"
 
@@ -334,17 +335,22 @@ protected:
 
 TEST_F(EffectTick, EachTickMovesAndDrawsWhileItsTimerRuns) {
     entry(LOOP, 3, 0x0606, frame_rec(6), 0xF6000006);
-    for (const TickCase& k : TICKS) {
-        SCOPED_TRACE(hex(k.row));
-        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
-        put_ticking(k.row, 2);
-        ASSERT_TRUE(call_obj(k.row).done());
-        const GameObj o = rec();
-        EXPECT_EQ(o.x(), 0x00500000 - 0x00020000 - (k.scroll_x ? int32_t(SCROLL_X) : 0));
-        EXPECT_EQ(o.y(), 0x00400000 + 0x00008000 - int32_t(SCROLL_Y));
-        EXPECT_EQ(o.behaviour_timer(), 1);
-        EXPECT_EQ(o.handler(), k.row);
-        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+    // Only a count that reaches exactly 0 steps the table: one that was 0, or
+    // that falls to 0x8000, runs on.
+    for (const uint16_t timer : {uint16_t(2), uint16_t(0), uint16_t(0x8001)}) {
+        for (const TickCase& k : TICKS) {
+            SCOPED_TRACE(hex(k.row) + " timer " + hex(timer));
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            put_ticking(k.row, timer);
+            ASSERT_TRUE(call_obj(k.row).done());
+            const GameObj o = rec();
+            EXPECT_EQ(o.x(), 0x00500000 - 0x00020000 - (k.scroll_x ? int32_t(SCROLL_X) : 0));
+            EXPECT_EQ(o.y(), 0x00400000 + 0x00008000 - int32_t(SCROLL_Y));
+            EXPECT_EQ(o.behaviour_timer(), uint16_t(timer - 1));
+            EXPECT_EQ(o.behaviour(), LOOP);
+            EXPECT_EQ(o.handler(), k.row);
+            EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
+        }
     }
 }
 
@@ -430,6 +436,133 @@ TEST_F(EffectTick, TheStationaryBurstStepsBeforeItMovesAndNotOnItsLastFrame) {
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
 }
 
+// The ticks written out in 68k, one text with the parts that differ, over a
+// table built to land its loops at each kind of place: back to its first
+// entry, below it by a marker whose frames word is 0x8000, an empty entry and
+// an ended table, timers at 0, 1 and 0x8000, velocities and scroll of either
+// sign. The twins
+// keep the registers they use below A7, with the draw's return address under
+// them; each runs from a free place in ROM that its row jumps to, as the
+// ticks' rows lie close together.
+TEST_F(EffectTick, TicksAgreeWithTheir68kTwins) {
+    enum class Landing { entry, word, word24 };
+    auto tick = [](bool scroll_x, Landing landing, bool step_first) {
+        std::string src = "        movem.l %d0/%d1/%a1,-(%sp)\n";
+        const std::string move = std::string("        move.l  80(%a0),%d0\n") +
+                                 (scroll_x ? "        sub.l   0x40C224,%d0\n" : "") +
+                                 "        add.l   %d0,20(%a0)\n"
+                                 "        move.l  84(%a0),%d0\n"
+                                 "        sub.l   0x40C228,%d0\n"
+                                 "        add.l   %d0,24(%a0)\n";
+        const std::string scroll = "        move.l  0x40C224,%d0\n"
+                                   "        sub.l   %d0,20(%a0)\n"
+                                   "        move.l  0x40C228,%d0\n"
+                                   "        sub.l   %d0,24(%a0)\n";
+        if (!step_first) src += move;
+        src += "        subq.w  #1,76(%a0)\n"
+               "        bne.s   5f\n"
+               "        movea.l 72(%a0),%a1\n"
+               "        lea     12(%a1),%a1\n";
+        if (landing == Landing::word24)
+            src += "        move.l  %a1,%d0\n"
+                   "        andi.l  #0xFFFFFF,%d0\n"
+                   "        movea.l %d0,%a1\n";
+        src += "        move.l  %a1,72(%a0)\n"
+               "        tst.w   (%a1)\n"
+               "        bpl.s   3f\n"
+               "        move.w  2(%a1),%d0\n"
+               "        beq.s   5f\n";
+        if (landing == Landing::entry) src += "        suba.w  %d0,%a1\n";
+        if (landing == Landing::word) src += "        addq.l  #2,%a1\n        suba.w  %d0,%a1\n";
+        if (landing == Landing::word24)
+            src += "        move.l  %a1,%d1\n"
+                   "        addq.l  #2,%d1\n"
+                   "        sub.w   %d0,%d1\n"
+                   "        bcc.s   4f\n"
+                   "        andi.l  #0xFFFF,%d1\n"
+                   "        ori.l   #0xFF0000,%d1\n"
+                   "4:      movea.l %d1,%a1\n";
+        src += "        move.l  %a1,72(%a0)\n"
+               "3:      move.w  (%a1),76(%a0)\n"
+               "        move.b  3(%a1),28(%a0)\n"
+               "        move.l  4(%a1),16(%a0)\n"
+               "        move.l  8(%a1),104(%a0)\n"
+               "5:      tst.w   76(%a0)\n"
+               "        beq.s   6f\n";
+        if (step_first) src += scroll;
+        src += "        jsr     0x001282\n"
+               "        bra.s   7f\n"
+               "6:      move.l  #0x0CEE7C,(%a0)\n"
+               "7:      movem.l (%sp)+,%d0/%d1/%a1\n"
+               "        rts\n";
+        const AsmResult a = assemble(src, "-mcpu=68ec020");
+        EXPECT_TRUE(a.ok) << a.log;
+        return a.bytes;
+    };
+    struct Tick {
+        uint32_t row;
+        bool scroll_x;
+        Landing landing;
+        bool step_first;
+    };
+    const Tick ticks[] = {
+        {0x0DC0F8, false, Landing::entry, false}, {0x0DC3F6, true, Landing::word, false},
+        {0x0DC542, false, Landing::word, false},  {0x0DBF70, false, Landing::word24, false},
+        {0x0DC03A, true, Landing::word, true},
+    };
+    // A table at T: two entries, then markers. Every frame long, and the long
+    // a landing two bytes on reads as one, names a one-tile frame.
+    constexpr uint32_t T = 0x0C0100, F = 0x00190018, P = 0x00180018;
+    for (const uint32_t at : {F, P}) {
+        hm.poke_rom32(at, 0x00010001);
+        hm.poke_rom32(at + 4, 0x01230A55);
+    }
+    entry(T - 12, 9, 0x1919, F, P);
+    entry(T, 3, 0x0606, F, P);
+    entry(T + 12, 2, 0x0707, F, P);
+    entry(T + 24, -1, 24, 0, 0);                   // back to the first entry (or 2 bytes on)
+    entry(T + 36, int16_t(0x8000), 0x0030, 0, 0);  // back below the table
+    entry(T + 48, -1, 0, F, 0);                    // the table ends
+    entry(T + 60, 0, 0x0B0B, F, P);                // an empty entry
+    struct Case {
+        uint32_t cursor;
+        uint16_t timer;
+        uint32_t vx, vy, scroll_x, scroll_y;
+    };
+    const Case cases[] = {
+        {T, 2, 0x00028000, 0xFFFF4000, 0x00003000, 0xFFFFB000},
+        {T + 12, 1, 0xFFFE0000, 0x00010000, 0xFFFF8000, 0x00005000},
+        {T + 24, 1, 0x00000001, 0x7FFF0000, 0x00000000, 0x00000000},
+        {T + 36, 1, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T + 48, 1, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T + 60, 1, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T, 0, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T, 0x8001, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+        {T + 48, 0, 0x00010000, 0x00010000, 0x00003000, 0x00005000},
+    };
+    constexpr uint32_t AT = 0x1D8000;
+    for (const Tick& k : ticks) {
+        hm.poke_rom_bytes(AT, tick(k.scroll_x, k.landing, k.step_first));
+        const std::vector<uint8_t> jump = {0x4E, 0xF9, uint8_t(AT >> 24), uint8_t(AT >> 16), uint8_t(AT >> 8), uint8_t(AT)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(hex(k.row) + " cursor " + hex(c.cursor) + " timer " + hex(c.timer));
+            pool_all_free(hm);
+            hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+            hm.put32(RAM_SCROLL_VEL, c.scroll_x);
+            hm.put32(RAM_SCROLL_VEL + 4, c.scroll_y);
+            put_obj(hm, 3, 2, GameObj().handler(k.row).x(0x00501234).y(0x00405678).world_x(int32_t(c.vx))
+                                  .world_y(int32_t(c.vy)).behaviour(c.cursor).behaviour_timer(c.timer)
+                                  .frame(frame_rec(9)).flip(0x2C).colour(0x3D).fire_point(0x4E4E4E4E));
+            native_regs_t in = entry_regs();
+            in.a[0] = obj;
+            const TwinResult t = twin(k.row, jump, StackCall{}, in);
+            ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
+            EXPECT_TRUE(t.native.done());
+            EXPECT_TRUE(twins_agree(t, 16));
+        }
+    }
+}
+
 // ---- impact starts -----------------------------------------------------------------------
 
 TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
@@ -453,7 +586,7 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_START);
             put_obj(hm, 9, 5, GameObj().x(0x00304321).y(0x00208765).world_x(int32_t(0xFFFE0000)).world_y(0x00010000));
             put_obj(hm, 3, 2, GameObj().handler(k.row).parent(parent).x(0x00700000).y(0x00600000)
-                                  .world_x(0x11111111).world_y(0x22222222).colour(0x33));
+                                  .world_x(0x11111111).world_y(0x22222222).colour(0x33).flip(0x77));
             const RowResult r = call_obj(k.row);
             ASSERT_TRUE(r.done());
             const GameObj o = rec();
@@ -469,6 +602,10 @@ TEST_F(Effects, ImpactsCarryOnWithTheirParentsMotion) {
             EXPECT_EQ(o.colour(), 0);
             EXPECT_EQ(o.behaviour(), k.table);
             EXPECT_EQ(o.frame(), k.table == IMPACT_TABLE_SMALL ? frame_rec(4) : frame_rec(5));
+            // The table's entry comes after the record's clear of the flip long.
+            EXPECT_EQ(o.flip(), k.table == IMPACT_TABLE_SMALL ? 0x04 : 0x05);
+            EXPECT_EQ(o.behaviour_timer(), k.table == IMPACT_TABLE_SMALL ? 7 : 8);
+            EXPECT_EQ(o.fire_point(), k.table == IMPACT_TABLE_SMALL ? 0xF4000004u : 0xF5000005u);
             EXPECT_EQ(o.handler(), k.next);
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16);
             EXPECT_EQ(sounds(r), k.sound ? std::vector<uint32_t>{alt ? k.sound + 83 : k.sound} : std::vector<uint32_t>{});

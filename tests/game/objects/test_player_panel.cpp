@@ -97,6 +97,8 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         {0, 5, 3, 0, 3, 4, 0x00, true},      // the coins counted reach the first coins
         {0, 5, 3, 0, 4, 4, 0x00, true},      // ... or pass them
         {0, -1, 3, 0, 1, 0x0104, 0x03, false},  // joining: the set word less the coins, in full
+        {0, int16_t(0x8000), 3, 0, 2, 0x0104, 0x02, false},  // a timer word with its top bit is no continue
+        {0, 0x7FFF, 3, 0, 2, 0x0104, 0x01, true},
         {0, -1, 3, 0, 0, 4, 0xFF, false},
         {0, -1, 3, 2, 1, 4, 0x00, false},
         {0, -1, 0, 0, 0, 4, 0xFF, false},

@@ -26,6 +26,9 @@ TEST_F(PlayerCoins, StartReadyAndCoinsNeededFollowTheCoinRecord) {
         {2, 0, 5, 0x0004, 0x00FF, 0},   // counted beyond the first coins: nothing needed
         {3, 0, 2, 0x0002, 0x0000, 1},   // one coin short
         {3, 0, 0x8005, 0x0002, 0x00FD, 0x7FFE},  // the difference is a signed word: here positive
+        {0x8000, 0, 0, 0x0002, -1, 0},           // ... and here negative: nothing needed
+        {3, 0, 0x8000, 0x0102, 0x0102, 0},       // a count with its top bit is a count
+        {3, 0x8000, 1, 0x0002, 0, 0},            // credits are any non-zero word
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.first) + " " + hex(k.credits) + " " + hex(k.counted) + " " + hex(k.set_a));

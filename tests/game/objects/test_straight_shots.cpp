@@ -2,6 +2,7 @@
 // on fabricated direction tables, rank speeds, shot records and sprite lists.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,7 @@ TEST_F(StraightShot, StartsDeclineOnlyForTheirOwnLimits) {
         {0x0D9D9E, 0, 0, 46, true},  {0x0D9D9E, 0, 0, 45, false},   {0x0DB074, 8, 51, 0, true},
         {0x0DB074, 36, 0, 0, true},  {0x0DB074, 35, 50, 0, false},  {0x0DBC1A, 40, 50, 0, false},
         {0x0DBC1A, 0, 51, 0, true},  {0x0DBC1A, 0, 0xFFFF, 0, true}, {0x0D9224, 0xFFF0, 0, 0, true},
+        {0x0D9C88, 0, 0, 0xFFFF, true}, {0x0D9D9E, 0, 0, 0xFFFE, false},  // speeds are 16-bit: 0xFFFE + 5 is 3
     };
     for (const DeclineCase& k : cases) {
         SCOPED_TRACE(hex(k.row) + " rank word " + std::to_string(k.rank_word) + " distance " +
@@ -219,6 +221,22 @@ TEST_F(StraightShot, StartsDeclineOnlyForTheirOwnLimits) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             EXPECT_TRUE(r.done());
+        }
+    }
+    // A rank byte with its top bit picks a word from the table's upper half.
+    for (const auto& [word, declines] : {std::pair<uint16_t, bool>{38, true}, {37, false}}) {
+        SCOPED_TRACE(word);
+        hm.poke_rom16(ROM_RANK_SPEED + 2 * 30, word);
+        hm.put8(RAM_RANK_BYTE, 0xF5);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
+        put_obj(hm, 3, 1, GameObj());
+        put_obj(hm, SHOT_GROUP, SHOT_SLOT, GameObj().handler(0x0D901A).parent(parent));
+        const RowResult r = call_obj(0x0D901A);
+        if (declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(speed(), 50);
         }
     }
 }
@@ -251,11 +269,12 @@ constexpr FlightCase FLIGHTS[] = {
 class StraightFlight : public StraightShot {
 protected:
     // A shot at (100, 80) moving by (+2.5, -1.25) a frame, one frame before
-    // its behaviour entry (the first of REC_SHOT's list) runs out.
+    // its behaviour entry (the first of REC_SHOT's list) runs out; its hit
+    // points are a fraction above 0, which still flies.
     void put_flying(uint32_t row) {
         put_obj(hm, SHOT_GROUP, SHOT_SLOT,
                 GameObj().handler(row).x(0x00100000).y(0x00100000).pos_x(0x00640000).pos_y(0x00500000)
-                    .world_x(0x00028000).world_y(int32_t(0xFFFEC000)).hp(0x00010000).colour(0x11)
+                    .world_x(0x00028000).world_y(int32_t(0xFFFEC000)).hp(0x00008000).colour(0x11)
                     .flags(OBJ_OFFSCREEN_CHECK).behaviour(REC_SHOT.sprite).behaviour_timer(1).frame(frame_rec(9)));
         entry(REC_SHOT.sprite + 12, 5, 0x0707, frame_rec(7), 0xF7000007);
     }
@@ -296,15 +315,19 @@ TEST_F(StraightFlight, EachFlightMovesStepsRegistersAndDraws) {
 
 TEST_F(StraightFlight, ShotDownLeavesTheFlightsImpactAndDies) {
     for (const FlightCase& k : FLIGHTS) {
-        for (const bool by_stage_end : {false, true}) {
-            SCOPED_TRACE(hex(k.row) + (by_stage_end ? " stage end" : " shot down"));
+        struct Down {
+            const char* what;
+            uint32_t hp;
+            bool stage_end;
+        };
+        for (const Down& d : {Down{" shot down", 0, false}, Down{" hit points at their lowest", 0x80000000, false},
+                              Down{" stage end", 0x00008000, true}}) {
+            SCOPED_TRACE(hex(k.row) + d.what);
             pool_all_free(hm);
             put_obj(hm, 9, 0, GameObj());  // the impact takes the next free record
             put_flying(k.row);
-            if (by_stage_end)
-                hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-            else
-                hm.put32(shot + OBJ_HP, 0);
+            hm.put32(shot + OBJ_HP, d.hp);
+            if (d.stage_end) hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
             const RowResult r = call_obj(k.row);
             hm.put8(RAM_GAME_FLAGS, 0);
             ASSERT_TRUE(r.done());
