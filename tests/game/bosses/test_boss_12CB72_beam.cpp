@@ -455,6 +455,7 @@ protected:
 
 TEST_F(Boss12CB72Collapse, TheCollapseDrawsTheBeamThinner8AFrameHarmlessAndLeavesTheGlowsRegisters) {
     beam(COLLAPSE, 16, 100, 28);
+    hm.put32(BEAM, FIRING);  // going on, the collapse writes its own state back
     hm.put16(B12CB72_CHAIN_SPEED, uint16_t(-3));
     const StackCall stack;
     const RowResult r = collapse(stack);

@@ -577,6 +577,10 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
         }
         EXPECT_EQ(params(9, 2, 0x0CCF72), (std::vector<uint32_t>{0xF4F58000, 0xF40B8000}));
         EXPECT_EQ(params(9, 2, 0x0CDCA0), (std::vector<uint32_t>{0xF0F58000, 0xF00B8000}));
+        // The two 0x0CCF72 shots are spawned first: they take the first slots.
+        std::vector<uint32_t> slots;
+        for (uint32_t s = 0; s < 4; s++) slots.push_back(obj(obj_addr(9, s)).handler());
+        EXPECT_EQ(slots, (std::vector<uint32_t>{0x0CCF72, 0x0CCF72, 0x0CDCA0, 0x0CDCA0}));
         EXPECT_EQ(played(r), (std::vector<uint8_t>{59 + 83}));
     }
 }
@@ -750,6 +754,10 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
         EXPECT_EQ(params(5, 7, 0x0CDDB0), (slow_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
         if (ball_group) {
             EXPECT_EQ(live(ball_group, 1, 0x0CD956).size() + live(ball_group, 1, 0x0CDCA0).size(), 4u);
+            // The two 0x0CD956 objects are spawned first: they take the first slots.
+            std::vector<uint32_t> slots;
+            for (uint32_t s = 0; s < 4; s++) slots.push_back(obj(obj_addr(ball_group, s)).handler());
+            EXPECT_EQ(slots, (std::vector<uint32_t>{0x0CD956, 0x0CD956, 0x0CDCA0, 0x0CDCA0}));
         }
         if (slow_group) {
             EXPECT_EQ(live(slow_group, 1, 0x0CDDB0).size(), 2u);

@@ -5,6 +5,7 @@
 // sequence over its 200 frames.
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/core/hw.h"
@@ -466,6 +467,9 @@ TEST_F(Boss1373FCScript, EachStateRunsExactlyItsBuildingBlocks) {
         EXPECT_EQ(obj(MAIN).angle(), k.steers ? 0x2212 : 0x2012);
         const bool carried = (block().anchor_x() & 0xFFFF) != 0x4321 || block().anchor_y() != fix(100) + 0x1234;
         EXPECT_EQ(carried, k.carries);
+        // Only the tracking states set the target speed: the player is below, so +k.
+        const int8_t target = k.state == 0x1375FC ? 3 : k.state == 0x137794 ? 4 : 5;
+        EXPECT_EQ(int8_t(hm.ram8(MAIN + TARGET_SPEED)), target);
     }
 }
 
@@ -492,16 +496,19 @@ TEST_F(Boss1373FCScript, TheFiftyOneRowsAreSubsystemElevenRegisterFormRows) {
     EXPECT_EQ(found, 51u);
 }
 
-// Track heads up when the player's y + 16 is above the anchor, else down.
+// Track heads up when the player's y + 16 is above the anchor, else down;
+// both words compare signed, above the screen too.
 TEST_F(Boss1373FCScript, TrackingTurnsTheTargetSpeedByThePlayersHeightAndTheSpeedEasesTowardIt) {
     struct Case {
         int16_t player_y;
         int8_t target;
         uint16_t speed88;
-    } cases[] = {{83, -4, 0xFFF0}, {84, 4, 0x0020}, {200, 4, 0x0020}};
+        int16_t anchor_y = 100;
+    } cases[] = {{83, -4, 0xFFF0},  {84, 4, 0x0020},        {200, 4, 0x0020},
+                 {-40, -4, 0xFFF0}, {-27, -4, 0xFFF0, -10}, {-26, 4, 0x0020, -10}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.player_y);
-        block().anchor_y(fix(100)).target_player(PLAYER_RECS[1]).write(hm);
+        SCOPED_TRACE(std::to_string(k.player_y) + " anchor " + std::to_string(k.anchor_y));
+        block().anchor_y(fix(k.anchor_y)).target_player(PLAYER_RECS[1]).write(hm);
         hm.put16(PLAYER_RECS[1] + 24, uint16_t(k.player_y));
         put_obj(hm, 3, 1, GameObj{}.handler(0x137794).timer(5));
         hm.put16(MAIN + BOSS_STEER_SPEED, 0);
