@@ -52,6 +52,9 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         {"overrun with nothing to run: two passes, then idle", {"B-B--B5---------", 2, 0x00, 0}, -1, 2},
         {"a count of 0 sleeps on", {"A-B---0---------", 3, 0xFF, 0}, -1, 1},
         {"a count of 0x8001 steps to 0x8000 and sleeps on", {"A-B---X---------", 3, 0xFF, 0}, -1, 1},
+        // Entered at the end of the scan: straight to the idle decision, the
+        // scan position and its status cell untouched.
+        {"entered at position 31", {"A-A-------------", 31, 0xFF, 0}, -1, 0},
     };
     // A digit is a sleeper with that many frames left, X one with 0x8001.
     const auto sleep_count = [](char c) { return c == 'X' ? 0x8001 : c >= '0' && c <= '9' ? c - '0' : -1; };
@@ -74,6 +77,10 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         }
         active(mask);
         running(k.l.cur);
+        // A status cell out of step with the position: every slot the scan
+        // stands on rewrites it.
+        constexpr uint32_t STALE_CELL = status_of(12);
+        hm.put32(KERN_STATUS_CELL, STALE_CELL);
         hm.put8(KERN_FROM_IDLE, k.l.from_idle);
         hm.put8(KERN_SPIN, k.l.spin);
         hm.put8(KERN_IDLE_FLAG, 0);
@@ -88,7 +95,7 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
             EXPECT_EQ(hm.ram8(KERN_IDLE_FLAG), 0xFF);
             EXPECT_EQ(hm.ram32(KERN_CTX_CELL), KERN_IDLE_CTX);
             EXPECT_EQ(hm.ram16(KERN_CUR_SLOT), 31);
-            EXPECT_EQ(hm.ram32(KERN_STATUS_CELL), status_of(31));
+            EXPECT_EQ(hm.ram32(KERN_STATUS_CELL), k.l.cur == 31 ? STALE_CELL : status_of(31));
         } else {
             const uint32_t s = uint32_t(k.resumed);
             native_regs_t want = parked[s];

@@ -86,16 +86,26 @@ TEST_F(Kernel, Trap1ChoosesTheSlotByRequest) {
 }
 
 TEST_F(Kernel, Trap2SparesSlot0AndTheCallerAndLeavesTheArrays) {
-    running(4);
-    active(0x0000F0FF);
-    for (uint32_t n = 0; n < 16; n++) hm.put32(status_of(n), 0x00010000 * n);
-    const uint32_t a7 = trap_frame(TASK_A7, {0xFFFFFFFF});
-    const native_regs_t regs = regs_tagged(0x32);
-    const RowResult r = call_at(TRAP2, a7, regs);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(same_regs(r.regs, moved(regs, a7, KERN_KILL_DONE)));
-    EXPECT_EQ(hm.ram32(KERN_ACTIVE), 0x00000011u);
-    EXPECT_TRUE(writes_only(r, {{KERN_ACTIVE, KERN_ACTIVE + 3}}));
+    struct Case {
+        uint32_t mask, active_after;
+    } cases[] = {
+        {0xFFFFFFFF, 0x00000011},
+        // Bytes unlike each other and unlike the frame's vector word below the argument.
+        {0x00005A31, 0x0000A0DF},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.mask));
+        running(4);
+        active(0x0000F0FF);
+        for (uint32_t n = 0; n < 16; n++) hm.put32(status_of(n), 0x00010000 * n);
+        const uint32_t a7 = trap_frame(TASK_A7, {k.mask});
+        const native_regs_t regs = regs_tagged(0x32);
+        const RowResult r = call_at(TRAP2, a7, regs);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(same_regs(r.regs, moved(regs, a7, KERN_KILL_DONE)));
+        EXPECT_EQ(hm.ram32(KERN_ACTIVE), k.active_after);
+        EXPECT_TRUE(writes_only(r, {{KERN_ACTIVE, KERN_ACTIVE + 3}}));
+    }
 }
 
 TEST_F(Kernel, Trap3EndsTheTaskUnlessItIsSlot0) {
