@@ -371,6 +371,7 @@ TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
         hm.put16(ARM + OBJ_Y, 10);
         hm.put8(ARM + 34, k.index);
         hm.put16(ARMS_BYTE, k.before);
+        hm.put32(ARM, 0);  // the state writes itself back
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(ARMS_BYTE), k.after);
