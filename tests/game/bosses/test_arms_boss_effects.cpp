@@ -122,6 +122,7 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();
         emitter(PIECES, k.wait, k.count);
+        hm.put32(E, 0);  // the state writes itself back
         hm.put32(SB_RNG2_SEED, 0x2468ACE0 + k.wait);
         const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
         const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);

@@ -96,6 +96,7 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         hm.put16(ANIMATOR + 68, k.m);
         hm.put16(ANIMATOR + 70, k.d);
         hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put32(ANIMATOR, 0);  // the state writes itself back
         const RowResult r = frame(0x19D1EE, ANIMATOR);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(pal_uploads(hm), k.uploads);
