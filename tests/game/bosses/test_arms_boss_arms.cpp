@@ -621,6 +621,13 @@ TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
     EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
     EXPECT_EQ(obj(H).timer(), 10);
 
+    // A waiting frame writes its own state back.
+    hm.put32(H, 0);
+    ASSERT_TRUE(call(HOLDER_WAIT, H).done());
+    EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
+    EXPECT_EQ(obj(H).timer(), 9);
+    hm.put16(H + 6, 10);
+
     const Lifecycle life = run_life(H, 20);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     EXPECT_EQ(life.frames.size(), 10u);
