@@ -458,6 +458,7 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         pool_all_free(hm);
         controller(100, 60);
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(CTL_OBJ).timer(k.timer));
+        hm.put32(EMITTER, 0);  // the state writes itself back
         hm.put16(RAM_GAME_FRAME, k.frame);
         const RowResult r = frame(k.row, EMITTER);
         ASSERT_TRUE(r.done());
