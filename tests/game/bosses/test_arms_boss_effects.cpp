@@ -399,7 +399,7 @@ TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.bit0 << " " << hex(k.cursor));
         scene();
-        attachment(ATT_RUN, k.cursor, frame(6), 3);
+        attachment(0, k.cursor, frame(6), 3);  // the state writes itself back
         hm.put16(SB_ATTACK_BITS, k.bit0 ? bit(0) : bit(1));
         const RowResult r = call(ATT_RUN, AO);
         ASSERT_TRUE(r.done());
