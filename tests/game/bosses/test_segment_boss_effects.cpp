@@ -595,6 +595,7 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         // Another particle in the slot before it.
         put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2));
         const uint32_t p = put_obj(hm, 9, 1, g);
+        hm.put32(p, 0);  // the state writes itself back
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = frame(0x19F1A2, p);
         ASSERT_TRUE(r.done());
