@@ -612,6 +612,16 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram8(ARMS_BYTE), k.fire ? GUN_FIRE : 0);
     }
+
+    // A frame the sprite list cannot take leaves the frame to the game, the
+    // fan unfired.
+    hm.poke_rom32(0x45B8C, 0x00000002);  // no rows, two columns
+    scene();
+    arm(ARM_A_RECORD, 12, 0, SCRIPT_ENDED);
+    put_obj(hm, 3, 10, GameObj{}.parent(ARM).frame(0x45B8C).rel_x(10).rel_y(-16));
+    hm.put32(RAM_TARGET_PLAYER, 0);
+    hm.put8(ARMS_BYTE, GUN_FIRE);
+    EXPECT_TRUE(declined_clean(call(GUN, G)));
 }
 
 TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
