@@ -629,6 +629,7 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         GameObj g = GameObj{}.handler(0x19F1A2).parent(CTL_OBJ).speed(k.speed).angle(k.heading);
         g.world_x(fixed(80)).world_y(fixed(90)).script(PARTICLE_SCRIPT).script_timer(4);
         g.anim_type(0).anim_list(GROUND_ANIM + 2).anim_timer(3).frame(TILE_FRAME);
+        g.put<uint16_t>(34, 0x8000);  // the word after the heading is not its part
         const uint32_t p = put_obj(hm, 9, 0, g);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = frame(0x19F1A2, p);
