@@ -371,6 +371,7 @@ TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
         hm.put16(ARM + OBJ_Y, 10);
         hm.put8(ARM + 34, k.index);
         hm.put16(ARMS_BYTE, k.before);
+        hm.put32(ARM, 0);  // the state writes itself back
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(ARMS_BYTE), k.after);
@@ -611,6 +612,16 @@ TEST_F(ArmsBossArms, TheGunRidesArmAAndFiresItsFanOnRequest) {
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(hm.ram8(ARMS_BYTE), k.fire ? GUN_FIRE : 0);
     }
+
+    // A frame the sprite list cannot take leaves the frame to the game, the
+    // fan unfired.
+    hm.poke_rom32(0x45B8C, 0x00000002);  // no rows, two columns
+    scene();
+    arm(ARM_A_RECORD, 12, 0, SCRIPT_ENDED);
+    put_obj(hm, 3, 10, GameObj{}.parent(ARM).frame(0x45B8C).rel_x(10).rel_y(-16));
+    hm.put32(RAM_TARGET_PLAYER, 0);
+    hm.put8(ARMS_BYTE, GUN_FIRE);
+    EXPECT_TRUE(declined_clean(call(GUN, G)));
 }
 
 TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
@@ -619,6 +630,13 @@ TEST_F(ArmsBossArms, APlaceHolderFreesItselfAfterTenFrames) {
     ASSERT_TRUE(call(HOLDER, H).done());
     EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
     EXPECT_EQ(obj(H).timer(), 10);
+
+    // A waiting frame writes its own state back.
+    hm.put32(H, 0);
+    ASSERT_TRUE(call(HOLDER_WAIT, H).done());
+    EXPECT_EQ(obj(H).handler(), HOLDER_WAIT);
+    EXPECT_EQ(obj(H).timer(), 9);
+    hm.put16(H + 6, 10);
 
     const Lifecycle life = run_life(H, 20);
     EXPECT_EQ(life.end, LifecycleEnd::freed);

@@ -508,6 +508,17 @@ TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
         EXPECT_EQ(stack_below(28), nested_long_args({high9 | 4, 3, low(e.d[3], 4), CHAIN, high10 | 0x10, 3,
                                                      which == Shown::last ? RET_DRAW_2 : RET_SHOW}));
     }
+
+    // A path whose one step moves and runs out: the show call saves the
+    // move's byte angle as D2, not the reach the angle call left there.
+    ListScript(hm, SCRIPT_2).op(SPEED, 0, 0x03E0).op(HOME_FIXED, 1, 0x0000, 0x40C0).end();
+    chain(16, RECORD_1);
+    hm.put8(ARMS_BYTE, 0x04);
+    hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    ASSERT_TRUE(call(CHAIN_2, CHAIN).done());
+    EXPECT_EQ(obj(CHAIN).world_y(), fixed(96 + 4, 0x5678));
+    const std::vector<uint8_t> below = stack_below(8);
+    EXPECT_EQ(std::vector<uint8_t>(below.begin(), below.begin() + 4), nested_long_args({0x40}));
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST_F(ArmsBossEffects, ThePiecesFollowTheirWaitsUntilTheCountRunsOut) {
         SCOPED_TRACE(testing::Message() << k.wait << " " << k.count);
         scene();
         emitter(PIECES, k.wait, k.count);
+        hm.put32(E, 0);  // the state writes itself back
         hm.put32(SB_RNG2_SEED, 0x2468ACE0 + k.wait);
         const uint32_t angle = uint32_t(Obj_RandRangeU(&ctx, 32) - 120) & 0xFF;
         const uint16_t wait = uint16_t(Obj_RandRangeU(&ctx, 5) + 5);
@@ -398,7 +399,7 @@ TEST_F(ArmsBossAttachment, AttackBit0SwitchesTheAnimationOnlyEarlyInIt) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.bit0 << " " << hex(k.cursor));
         scene();
-        attachment(ATT_RUN, k.cursor, frame(6), 3);
+        attachment(0, k.cursor, frame(6), 3);  // the state writes itself back
         hm.put16(SB_ATTACK_BITS, k.bit0 ? bit(0) : bit(1));
         const RowResult r = call(ATT_RUN, AO);
         ASSERT_TRUE(r.done());

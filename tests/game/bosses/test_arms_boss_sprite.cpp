@@ -129,6 +129,7 @@ TEST_F(ArmsBossSprite, ListsOfType3And11LoadTheirRecordsAndEnd) {
         const uint32_t first = put_list(k.at, k.type, {recs[0], recs[1], recs[2]});
         const uint32_t size = rec_size(k.type);
         sprite(k.type, first + size * k.cursor_rec, recs[k.cursor_rec].frame, k.timer);
+        hm.put32(S, 0);  // a sprite that goes on writes its own state back
         const RowResult r = call(SPRITE, S);
         ASSERT_TRUE(r.done());
         const GameObj o = obj(S);
@@ -144,7 +145,7 @@ TEST_F(ArmsBossSprite, ListsOfType3And11LoadTheirRecordsAndEnd) {
         EXPECT_EQ(drawn[0].tile >> 8, 2 + k.want_rec);
         EXPECT_TRUE(same_regs(r.regs, drawn_regs()));
         EXPECT_EQ(freed(), k.want_timer < 0);
-        EXPECT_EQ(o.handler(), SPRITE);
+        EXPECT_EQ(o.handler(), k.want_timer < 0 ? 0u : SPRITE);
     }
 }
 

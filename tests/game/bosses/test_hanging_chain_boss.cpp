@@ -368,26 +368,37 @@ TEST_F(Chain, PlacementHangsEachObjectOnFromTheOneBefore) {
 
 // The impulse from the tail: a link that would bend more than 4096 from its
 // neighbour keeps its bend, and the impulse goes on from the difference;
-// from the head the signs are swapped, and a bend of 0xFFxx becomes 0.
+// from the head the signs are swapped, and a bend of 0xFFxx becomes 0. A
+// direction without bit 7 turns both first adjustments round.
 TEST_F(Chain, BendPassesPropagateTheImpulseAlongTheChain) {
-    std::vector<uint16_t> bends(12, 0);
-    bends[8] = 0x1000;  // link 7
-    bends[9] = 0x1200;  // link 8
-    bends[2] = 0x0400;  // link 1
-    chain(bends);
-    hm.put16(CB_PIN_INDEX, 8);
-    hm.put16(CB_BEND_FWD_COUNT, 1);
-    hm.put8(CB_BEND_DIR, 0x80);
-    hm.put8(SB_FLAGS_EXT, 0x80);
-    ASSERT_TRUE(run_obj(HEAD, H).done());
-    EXPECT_EQ(hm.ram16(CB_BEND_STEP), 512);
-    EXPECT_EQ(bend_of(11), 0x0200);  // link 10: +512
-    EXPECT_EQ(bend_of(10), 0x0000);  // link 9: 4480 from link 8, kept
-    EXPECT_EQ(bend_of(9), 0x0D80);   // link 8: 0x1200 - 1152
-    EXPECT_EQ(bend_of(8), 0x1000);   // link 7: past the walk
-    EXPECT_EQ(bend_of(0), 0xFE00);   // the head: -512
-    EXPECT_EQ(bend_of(1), 0x0000);   // link 0: -128 is 0xFF80, which becomes 0
-    EXPECT_EQ(bend_of(2), 0x0400);   // link 1: past the forward walk of two
+    struct Case {
+        uint8_t dir;
+        uint16_t link10, link8, head, link0;
+    } cases[] = {
+        {0x80, 0x0200, 0x0D80, 0xFE00, 0x0000},  // link 0: -128 is 0xFF80, which becomes 0
+        {0x7F, 0xFE00, 0x0D80, 0x0200, 0x0080},  // link 8: the impulse from 0 - 0x1200 as before
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.dir));
+        std::vector<uint16_t> bends(12, 0);
+        bends[8] = 0x1000;  // link 7
+        bends[9] = 0x1200;  // link 8
+        bends[2] = 0x0400;  // link 1
+        chain(bends);
+        hm.put16(CB_PIN_INDEX, 8);
+        hm.put16(CB_BEND_FWD_COUNT, 1);
+        hm.put8(CB_BEND_DIR, k.dir);
+        hm.put8(SB_FLAGS_EXT, 0x80);
+        ASSERT_TRUE(run_obj(HEAD, H).done());
+        EXPECT_EQ(hm.ram16(CB_BEND_STEP), 512);
+        EXPECT_EQ(bend_of(11), k.link10);  // link 10: the first adjustment
+        EXPECT_EQ(bend_of(10), 0x0000);    // link 9: 4480 or more from link 8, kept
+        EXPECT_EQ(bend_of(9), k.link8);    // link 8: 0x1200 - 1152
+        EXPECT_EQ(bend_of(8), 0x1000);     // link 7: past the walk
+        EXPECT_EQ(bend_of(0), k.head);     // the head: the first adjustment, swapped
+        EXPECT_EQ(bend_of(1), k.link0);
+        EXPECT_EQ(bend_of(2), 0x0400);  // link 1: past the forward walk of two
+    }
 }
 
 TEST_F(Chain, WithNoDirectionTheImpulseStraightensTheEnds) {
@@ -590,6 +601,17 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
     hm.put32(link_at(3) + 54, 0xFF000000u | SHOT);
     ASSERT_TRUE(run(3).done());
     EXPECT_TRUE(live(6, 1, FLASH_PIECE).empty());
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + 4);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + 4);
+
+    // During a scripted phase the link is neither a target nor a hazard, but
+    // still drawn.
+    link(3);
+    hm.put8(SB_CTL_BITS, 0x03);
+    ASSERT_TRUE(run(3).done());
+    EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST);
+    EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST);
+    EXPECT_EQ(drawn_sprites(hm).size(), 1u);
 }
 
 // While the chain spins, player shots of most kinds bounce off it.

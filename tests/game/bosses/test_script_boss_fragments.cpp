@@ -379,6 +379,21 @@ TEST_F(Fragments, TheRampRepeaterStartsAndStopsRampsWithAFrameLessEachTime) {
         EXPECT_EQ(obj_is_free(hm, 5, 0), frames == 1);
     }
 
+    // The frames are a signed long: the ramp runs on the low word, the count
+    // left is tested whole.
+    for (const uint32_t frames : {0x80000001u, 0x00010001u}) {
+        SCOPED_TRACE(hex(frames));
+        fragment(0x17A688, 0);
+        hm.put32(O + 12, 0);
+        for (uint32_t i = 0; i < 5; i++) hm.put32(O + 68 + 4 * i, rec[i]);
+        hm.put32(O + 80, frames);
+        ASSERT_TRUE(run_obj(0x17A688, O).done());
+        EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 16, 1, 0x0B80}}));
+        ASSERT_TRUE(run_obj(0x17A688, O).done());
+        EXPECT_EQ(hm.ram32(O + 80), frames - 1);
+        EXPECT_EQ(obj_is_free(hm, 5, 0), frames == 0x80000001u);
+    }
+
     // The boss's defeat stops a running ramp and ends the repeater.
     fragment(0x17A688, 0);
     hm.put32(O + 12, 0);

@@ -494,15 +494,17 @@ TEST_F(Trails, TheRingSendsEightMembersAtEighthsOfATurn) {
 }
 
 // A ring member shows a flash and waits; with no room for the flash it starts
-// at once, the parameter's y offset (not its radius) set to 8.
+// at once, the parameter's y offset (not its radius) set to 8. Placed on the
+// bottom of bounds one it leaves at once.
 TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
     struct Case {
         bool target, room;
-    } cases[] = {{true, true}, {true, false}, {false, true}};
+        int16_t y;  // the parent's; the member is placed 16 below it
+    } cases[] = {{true, true, 50}, {true, false, 50}, {false, true, 50}, {true, true, 223}, {true, true, 224}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.target << k.room);
+        SCOPED_TRACE(testing::Message() << k.target << k.room << " " << k.y);
         reset_pool();
-        put_obj(hm, 2, 0, GameObj{}.handler(0x17EDA4).world_x(fixed(100)).world_y(fixed(50)).target(k.target ? PLAYER_RECS[1] : 0));
+        put_obj(hm, 2, 0, GameObj{}.handler(0x17EDA4).world_x(fixed(100)).world_y(fixed(k.y)).target(k.target ? PLAYER_RECS[1] : 0));
         place(GameObj{}.handler(RING_MEMBER).parent(PARENT).param(0x00001040));
         if (!k.room) fill_group(11);
         // Group 11 is the pool's last: the word after its free bits is not searched.
@@ -511,8 +513,10 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         const RowResult r = run_obj(RING_MEMBER, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
-        if (!k.target) {
+        if (!k.target || k.y + 16 >= 240) {
             EXPECT_TRUE(e_free());
+            EXPECT_TRUE(live(11, 1, FLASH_FX).empty());
+            EXPECT_TRUE(r.sound_msgs.empty());
             continue;
         }
         const GameObj e = obj(E);
@@ -525,14 +529,14 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
             ASSERT_EQ(live(11, 1, FLASH_FX).size(), 1u);
             EXPECT_EQ(obj(live(11, 1, FLASH_FX)[0]).param(), 0u);
             EXPECT_TRUE(r.sound_msgs.empty());
-            EXPECT_EQ(e.world_pixel_y(), 50 + 16);
+            EXPECT_EQ(e.world_pixel_y(), k.y + 16);
             continue;
         }
         EXPECT_EQ(e.handler(), GRADED);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{125}));
         EXPECT_EQ(e.param(), 0x00081040u);
         // Offsets (0, 8) plus radius 16 down.
-        EXPECT_EQ(e.world_pixel_y(), 50 + 8 + 16);
+        EXPECT_EQ(e.world_pixel_y(), k.y + 8 + 16);
         EXPECT_EQ(e.hp(), 0x00028000);
         EXPECT_EQ(live(3, 2, BUFFER).size(), 1u);
     }

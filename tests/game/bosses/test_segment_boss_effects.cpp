@@ -96,6 +96,7 @@ TEST_F(SegmentBossEffects, TheAnimatorQueuesWhatTheFrameCalls) {
         hm.put16(ANIMATOR + 68, k.m);
         hm.put16(ANIMATOR + 70, k.d);
         hm.put16(RAM_GAME_FRAME, k.frame);
+        hm.put32(ANIMATOR, 0);  // the state writes itself back
         const RowResult r = frame(0x19D1EE, ANIMATOR);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(pal_uploads(hm), k.uploads);
@@ -457,6 +458,7 @@ TEST_F(SegmentBossEffects, TheEmitterSpraysForItsTwoSpans) {
         pool_all_free(hm);
         controller(100, 60);
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(CTL_OBJ).timer(k.timer));
+        hm.put32(EMITTER, 0);  // the state writes itself back
         hm.put16(RAM_GAME_FRAME, k.frame);
         const RowResult r = frame(k.row, EMITTER);
         ASSERT_TRUE(r.done());
@@ -593,6 +595,7 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         // Another particle in the slot before it.
         put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2));
         const uint32_t p = put_obj(hm, 9, 1, g);
+        hm.put32(p, 0);  // the state writes itself back
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = frame(0x19F1A2, p);
         ASSERT_TRUE(r.done());
@@ -626,6 +629,7 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
         GameObj g = GameObj{}.handler(0x19F1A2).parent(CTL_OBJ).speed(k.speed).angle(k.heading);
         g.world_x(fixed(80)).world_y(fixed(90)).script(PARTICLE_SCRIPT).script_timer(4);
         g.anim_type(0).anim_list(GROUND_ANIM + 2).anim_timer(3).frame(TILE_FRAME);
+        g.put<uint16_t>(34, 0x8000);  // the word after the heading is not its part
         const uint32_t p = put_obj(hm, 9, 0, g);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = frame(0x19F1A2, p);

@@ -171,6 +171,7 @@ TEST_F(Segments, ARidingSegmentKeepsItsPlaceAndJoinsTheListsWhenInReach) {
         hm.put8(SB_CTL_BITS, out_of_reach ? 0xCD : 0xCC);
         hm.put8(SB_BODY_COLOUR, 0x33);
         hm.put8(SEG + 52, 20);  // as a flight leaves them
+        hm.put32(SEG, 0);       // the state writes itself back
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         const GameObj s = obj(SEG);
@@ -287,6 +288,7 @@ TEST_F(Rope, ASegmentNearItsPlaceEndsTheRopeAtOnceOnItsRidingHeading) {
     flying(120, 45, 7, false);
     hm.put16(SEG + 28, 0x0044);
     hm.put8(SB_BODY_COLOUR, 0x35);
+    hm.put32(SEG, 0);  // the state writes itself back
     const RowResult r = run();
     ASSERT_TRUE(r.done());
     // The head, then the segment: the rope ends on its first entry.

@@ -5,6 +5,7 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/hw.h"
+#include "game/core/obj_anim.h"
 #include "game/core/ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
@@ -287,6 +288,39 @@ TEST_F(TwoFormDebris, FlyingDebrisStartsOnTheEmitterAndFliesOffFasterUntilItsLis
     debris(FLYING, 0);
     hm.put16(D + 64, 13);
     EXPECT_TRUE(declined_clean(run_obj(FLYING, D)));
+
+    // Each other type's own routine: the fields it gives a bare record on the
+    // same list and heading, from a list of unlike bytes so that a record of
+    // another size or another sector count reads other values.
+    struct Typed {
+        uint16_t type;
+        int (*routine)(native_ctx_t*, uint32_t);
+    } types[] = {{1, Obj_1795F6_Tick}, {2, Obj_17960A_Tick}, {3, Obj_179572_Tick}, {5, Obj_1795A4_Tick},
+                 {6, Obj_179632_Tick}, {7, Obj_179646_Tick}, {9, Obj_179600_Tick}, {10, Obj_179614_Tick}};
+    for (uint32_t i = 0; i < 0x240; i++) hm.poke_rom8(FLYING_ANIM + 2 + i, uint8_t(i * 7 + 3));
+    constexpr uint32_t REF = obj_addr(6, 0);
+    const auto shown = [&](uint32_t o) {
+        return std::vector<uint32_t>{hm.ram32(o + 16), hm.ram16(o + 62), hm.ram32(o + 58), hm.ram32(o + 44),
+                                     hm.ram32(o + 48), hm.ram16(o + 20), hm.ram16(o + 24)};
+    };
+    std::vector<std::vector<uint32_t>> seen;
+    for (const Typed& k : types) {
+        SCOPED_TRACE(k.type);
+        hm.poke_rom16(FLYING_ANIM, k.type);
+        reset_pool();
+        debris(FLYING_START, 0);
+        hm.put16(D + 32, 0x5A00);
+        ASSERT_TRUE(run_obj(FLYING_START, D).done());
+        put_obj(hm, 6, 0, GameObj{}.world_x(0).world_y(0));
+        hm.put16(REF + 32, 0x5A00);
+        hm.put16(REF + 64, k.type);
+        hm.put32(REF + 58, FLYING_ANIM + 2);
+        ASSERT_GE(k.routine(&ctx, REF), 0);
+        EXPECT_EQ(shown(D), shown(REF));
+        EXPECT_EQ(obj(D).anim_type(), k.type);
+        for (const auto& other : seen) EXPECT_NE(shown(REF), other) << "each type's fields its own";
+        seen.push_back(shown(REF));
+    }
 }
 
 // Its list by bit 1 of the seed word; thrown up at 512 plus a draw below

@@ -282,6 +282,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         uint8_t angle_after, attack_after;
         bool no_target = false;
         bool negative_target = false;
+        uint32_t depth = 0;  // the part's, from last frame
     } cases[] = {
         {0x40, 5, 30, 0x30, 250, 1, 4, 0x30, 0x40},    {0x40, 5, 31, 0x30, 250, 0, 4, 0x30, 0x40},
         {0x60, 5, 32, 0x30, 250, 1, 4, 0x34, 0x60},    {0x60, 5, 30, 0x30, 250, 0, 4, 0x34, 0x60},
@@ -292,6 +293,10 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         {0x40, 0, 30, 0x30, 250, 0, 50, 0x30, 0x00, false, true},  // nor a negative one
         {0x9F, 5, 30, 0x30, 250, 0, 50, 0x2F, 0x9F},   // every bit but 6: at rest
         {0x41, 5, 30, 0x30, 250, 1, 4, 0x30, 0x41},    // bit 0 beside 6 does not spin it
+        // Away from the front plane (the depth's middle word) it rests; the
+        // depth's outer bytes do not count.
+        {0x40, 5, 30, 0x30, 250, 0, 50, 0x2F, 0x00, false, false, 0x00000100},
+        {0x40, 5, 30, 0x30, 250, 1, 4, 0x30, 0x40, false, false, 0x7F0000FF},
         // A shot needs a distance above 64, either side: the root table
         // gives 64 for 64 and 65 pixels, 65 for 66.
         {0x40, 5, 30, 0x30, 165, 0, 4, 0x30, 0x40},    {0x40, 5, 30, 0x30, 166, 1, 4, 0x30, 0x40},
@@ -314,6 +319,7 @@ TEST_F(TwoFormParts, TheTurretFiresWhileItsCountLastsThenRestsAndTurns) {
         hm.put32(RAM_TARGET_PLAYER, k.no_target ? 0 : k.negative_target ? 0xFFFFFFFF : PLAYER_RECS[0]);
         hm.put8(Q + 32, k.angle);
         hm.put16(Q + 98, k.count);
+        hm.put32(Q + 88, k.depth);
         hm.put16(RAM_RANK_WORD, 128);
         hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run_obj(PART, Q).done());
