@@ -216,13 +216,16 @@ TEST_F(RouteMap, ChoiceBlinksUntilChosenThenTheFlaggedBranchGrowsAway) {
         EXPECT_EQ(rec().get<int32_t>(44), chosen ? 0x48000 : 0x10000) << k.what;
         EXPECT_EQ(rec().get<int32_t>(48), chosen ? 0x88000 : 0x60000) << k.what;
     }
-    // The flagged branch is drawn up to a counter of 255.
+    // The flagged branch is drawn up to a counter of 255; the counter is
+    // signed, so one below 0 is drawn too.
     hm.put8(RAM_ROUTE_FLAGS, 0x01);
-    put_map(CHOICE_ROW, 255);
-    hm.put16(obj + 58, 4);
-    hm.put16(obj + 62, 1);
-    ASSERT_TRUE(frame(CHOICE_ROW).done());
-    EXPECT_EQ(drawn().size(), 6u);
+    for (uint16_t counter : {uint16_t(255), uint16_t(0xFFF0)}) {
+        put_map(CHOICE_ROW, counter);
+        hm.put16(obj + 58, 4);
+        hm.put16(obj + 62, 1);
+        ASSERT_TRUE(frame(CHOICE_ROW).done());
+        EXPECT_EQ(drawn().size(), 6u) << hex(counter);
+    }
 
     // After the choice the counter climbs by 16 to 256, where the lower
     // branch is no longer drawn.
