@@ -516,14 +516,22 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
         int16_t x;
         uint8_t charge, charge_after;
         bool may_fire_after;
-    } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false}};
+        uint8_t joined = 1;
+        bool joins = false;
+        int16_t line = 300;
+    } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false},
+                 // Left of the line is a signed compare, on either side of 0.
+                 {-20, 1, 1, false, 0, true}, {100, 1, 1, true, 0, false, -30}, {-31, 1, 1, false, 0, true, -30}};
     for (const Case& k : cases) {
-        leader(3, 0, k.charge, 300);
-        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(1));
+        SCOPED_TRACE(testing::Message() << k.x << " line " << k.line);
+        leader(3, 0, k.charge, k.line);
+        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(k.joined));
         ASSERT_TRUE(call(MAIN_EB).done()) << k.x;
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after) << k.x;
         EXPECT_EQ((obj(MEMBER).flags() & 0x20) != 0, k.may_fire_after) << k.x;
         EXPECT_EQ(obj(MEMBER).flags() & 0x01, 0x01) << k.x << ": only the fire bit is cleared";
+        EXPECT_EQ(obj(MEMBER).counter(), k.joins ? 1 : k.joined);
+        EXPECT_EQ(obj(MEMBER).script() == CHARGE_SCRIPT, k.joins);
     }
     // With the charge closed a member near a player no longer waits to charge.
     leader(3, 0, 2);

@@ -277,6 +277,15 @@ TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
     EXPECT_EQ(obj(MEMBER).y(), 0x00740000);
     EXPECT_EQ(obj(LEADER).aux(), 10);
     EXPECT_FALSE(r.changed(RAM_RNG3_SEED));
+    // An interval of 0 wraps to 255 and waits; only the step to 0 spawns.
+    for (const uint32_t row : {T3_LEADER, T43_LEADER}) {
+        leader(2, 3, 0, row);
+        obj_set_free(hm, 5, 1, true);
+        ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(obj(LEADER).aux(), 255) << hex(row);
+        EXPECT_EQ(obj(LEADER).counter(), 2) << hex(row);
+        EXPECT_TRUE(obj_is_free(hm, 5, 1)) << hex(row);
+    }
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
     EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
