@@ -287,12 +287,16 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
     // A direction animation whose frame is too large to draw.
     constexpr uint32_t BROKEN = 0x0E0E40;
     put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
-    for (const uint32_t main : {MAIN_B2, MAIN_DC}) {
+    for (const uint32_t main : {MAIN_B2, MAIN_DC, MAIN_EB}) {
         put_behaviour(hm, dir_anim(dir_set_of(main), 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
         leader(2);
         put_obj(hm, 5, 0, member(main, 1));
         EXPECT_TRUE(declined_clean(call(main))) << hex(main) << ": a failed draw";
     }
+    // The behaviour family draws the frame its table left.
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN_D7, 1).frame(BROKEN));
+    EXPECT_TRUE(declined_clean(call(MAIN_D7))) << "0ED7AC: a failed draw";
     hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
     put_obj(hm, 5, 0, member(MAIN_E0, 1).script(0x0E0E80).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN_E0)));
