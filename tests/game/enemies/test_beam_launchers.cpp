@@ -211,6 +211,13 @@ TEST_F(TurretPair, ReloadDrawnWhileCoolingIsOverwrittenByTheCount) {
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "cooling over";
     EXPECT_EQ(obj(GUN).aux(), 0);
     EXPECT_EQ(obj(GUN).speed(), 77) << "no aim on the last count";
+
+    // A count at 0 wraps to 255: still cooling, and aiming.
+    gun(3, 0x00CA0000, 0);
+    ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+    EXPECT_EQ(obj(GUN).timer_byte(), 3);
+    EXPECT_EQ(obj(GUN).aux(), 255);
+    EXPECT_EQ(obj(GUN).speed(), 200);
 }
 
 TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
@@ -631,6 +638,12 @@ TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
         EXPECT_EQ(obj(L).timer_byte(), 1) << "ready again";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), 6u) << "registered every frame";
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 6u);
+        hm.put8(L + 6, 3);
+        hm.put8(L + 35, 0);
+        ASSERT_TRUE(call(l.main, L).done());
+        EXPECT_EQ(obj(L).timer_byte(), 3) << "a count at 0 wraps and keeps it closing";
+        EXPECT_EQ(obj(L).aux(), 255);
+        hm.put8(L + 6, 1);
         put_coll_list(hm, COLL_HAZARDS, {});
         put_coll_list(hm, COLL_TARGETS, {});
       }
