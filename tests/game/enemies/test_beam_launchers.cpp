@@ -698,6 +698,14 @@ TEST_F(Launchers, ClearAllExplodesALiveLauncher) {
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
     EXPECT_EQ(sprites_drawn(), 1u);
     EXPECT_EQ(obj(L).handler(), l.main) << "lives on while its parent does";
+    // The next frames under the flag: no second explosion, the parent drawn again.
+    ASSERT_TRUE(call(l.main, L).done());
+    EXPECT_EQ(used_in(3), 1u) << "one explosion";
+    EXPECT_EQ(sprites_drawn(), 2u);
+    hm.put8(PARENT + 6, 0);
+    ASSERT_TRUE(call(l.main, L).done());
+    EXPECT_EQ(used_in(3), 1u);
+    EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
 }
 
 TEST_F(Launchers, ALiveLauncherWhoseParentEndedExplodesAndEnds) {
