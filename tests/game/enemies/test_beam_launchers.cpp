@@ -752,10 +752,13 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             entry(f.lists[side], 2, 0);
             hold(f.lists[side] + 12);
             launcher(LAUNCHERS[0], 2, side);
-            put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L));
+            hm.poke_rom16(ROM_EFFECT_MOVER + 20, 7);  // the effect record's hit points
+            put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L).coll_flags(0xF0));
             ASSERT_TRUE(call(f.start, F).done());
             EXPECT_EQ(obj(F).handler(), f.main);
             EXPECT_EQ(obj(F).behaviour(), f.lists[side]);
+            EXPECT_EQ(obj(F).hp(), fix(7)) << "started from the effect record";
+            EXPECT_EQ(obj(F).coll_flags(), 0x02);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             ASSERT_TRUE(call(f.main, F).done());
             const int16_t along = side == 0 ? 47 : -31;
