@@ -287,12 +287,16 @@ TEST_F(Shooters, AnUnknownFireStateOrADecliningScriptStepLeavesTheFrameToTheInte
     // A direction animation whose frame is too large to draw.
     constexpr uint32_t BROKEN = 0x0E0E40;
     put_grid_frame(hm, BROKEN, 0, 0, 0x300);  // 65536 x 65536 cells
-    for (const uint32_t main : {MAIN_B2, MAIN_DC}) {
+    for (const uint32_t main : {MAIN_B2, MAIN_DC, MAIN_EB}) {
         put_behaviour(hm, dir_anim(dir_set_of(main), 2), {{7, 0x32, BROKEN, FIRE_POINTS}}, 0);
         leader(2);
         put_obj(hm, 5, 0, member(main, 1));
         EXPECT_TRUE(declined_clean(call(main))) << hex(main) << ": a failed draw";
     }
+    // The behaviour family draws the frame its table left.
+    leader(2);
+    put_obj(hm, 5, 0, member(MAIN_D7, 1).frame(BROKEN));
+    EXPECT_TRUE(declined_clean(call(MAIN_D7))) << "0ED7AC: a failed draw";
     hm.poke_rom16(0x0E0E80, 29);  // an opcode the script interpreter leaves alone
     put_obj(hm, 5, 0, member(MAIN_E0, 1).script(0x0E0E80).flags(OBJ_STEP_DONE));
     EXPECT_TRUE(declined_clean(call(MAIN_E0)));
@@ -516,14 +520,22 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
         int16_t x;
         uint8_t charge, charge_after;
         bool may_fire_after;
-    } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false}};
+        uint8_t joined = 1;
+        bool joins = false;
+        int16_t line = 300;
+    } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false},
+                 // Left of the line is a signed compare, on either side of 0.
+                 {-20, 1, 1, false, 0, true}, {100, 1, 1, true, 0, false, -30}, {-31, 1, 1, false, 0, true, -30}};
     for (const Case& k : cases) {
-        leader(3, 0, k.charge, 300);
-        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(1));
+        SCOPED_TRACE(testing::Message() << k.x << " line " << k.line);
+        leader(3, 0, k.charge, k.line);
+        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(k.joined));
         ASSERT_TRUE(call(MAIN_EB).done()) << k.x;
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after) << k.x;
         EXPECT_EQ((obj(MEMBER).flags() & 0x20) != 0, k.may_fire_after) << k.x;
         EXPECT_EQ(obj(MEMBER).flags() & 0x01, 0x01) << k.x << ": only the fire bit is cleared";
+        EXPECT_EQ(obj(MEMBER).counter(), k.joins ? 1 : k.joined);
+        EXPECT_EQ(obj(MEMBER).script() == CHARGE_SCRIPT, k.joins);
     }
     // With the charge closed a member near a player no longer waits to charge.
     leader(3, 0, 2);

@@ -211,6 +211,13 @@ TEST_F(TurretPair, ReloadDrawnWhileCoolingIsOverwrittenByTheCount) {
     EXPECT_EQ(obj(GUN).timer_byte(), 1) << "cooling over";
     EXPECT_EQ(obj(GUN).aux(), 0);
     EXPECT_EQ(obj(GUN).speed(), 77) << "no aim on the last count";
+
+    // A count at 0 wraps to 255: still cooling, and aiming.
+    gun(3, 0x00CA0000, 0);
+    ASSERT_TRUE(call(GUN_MAIN, GUN).done());
+    EXPECT_EQ(obj(GUN).timer_byte(), 3);
+    EXPECT_EQ(obj(GUN).aux(), 255);
+    EXPECT_EQ(obj(GUN).speed(), 200);
 }
 
 TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
@@ -631,6 +638,12 @@ TEST_F(Launchers, FiringListSpawnsFlashAndBeamThenCloses) {
         EXPECT_EQ(obj(L).timer_byte(), 1) << "ready again";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), 6u) << "registered every frame";
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), 6u);
+        hm.put8(L + 6, 3);
+        hm.put8(L + 35, 0);
+        ASSERT_TRUE(call(l.main, L).done());
+        EXPECT_EQ(obj(L).timer_byte(), 3) << "a count at 0 wraps and keeps it closing";
+        EXPECT_EQ(obj(L).aux(), 255);
+        hm.put8(L + 6, 1);
         put_coll_list(hm, COLL_HAZARDS, {});
         put_coll_list(hm, COLL_TARGETS, {});
       }
@@ -685,6 +698,14 @@ TEST_F(Launchers, ClearAllExplodesALiveLauncher) {
     EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
     EXPECT_EQ(sprites_drawn(), 1u);
     EXPECT_EQ(obj(L).handler(), l.main) << "lives on while its parent does";
+    // The next frames under the flag: no second explosion, the parent drawn again.
+    ASSERT_TRUE(call(l.main, L).done());
+    EXPECT_EQ(used_in(3), 1u) << "one explosion";
+    EXPECT_EQ(sprites_drawn(), 2u);
+    hm.put8(PARENT + 6, 0);
+    ASSERT_TRUE(call(l.main, L).done());
+    EXPECT_EQ(used_in(3), 1u);
+    EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
 }
 
 TEST_F(Launchers, ALiveLauncherWhoseParentEndedExplodesAndEnds) {
@@ -731,10 +752,13 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             entry(f.lists[side], 2, 0);
             hold(f.lists[side] + 12);
             launcher(LAUNCHERS[0], 2, side);
-            put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L));
+            hm.poke_rom16(ROM_EFFECT_MOVER + 20, 7);  // the effect record's hit points
+            put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L).coll_flags(0xF0));
             ASSERT_TRUE(call(f.start, F).done());
             EXPECT_EQ(obj(F).handler(), f.main);
             EXPECT_EQ(obj(F).behaviour(), f.lists[side]);
+            EXPECT_EQ(obj(F).hp(), fix(7)) << "started from the effect record";
+            EXPECT_EQ(obj(F).coll_flags(), 0x02);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             ASSERT_TRUE(call(f.main, F).done());
             const int16_t along = side == 0 ? 47 : -31;

@@ -340,7 +340,8 @@ TEST_F(GunPod, FollowsTheScrollFlashesWhileHitAndLeavesTheScreen) {
     expect_leaves(POD, pod(1, 15, 3));
 }
 
-// Its shots, effects and flash go to group 10 once group 9 is full.
+// Its shots, effects and flash go to group 10 once group 9 is full; with
+// group 10 full as well the pod goes on as if each had left.
 TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
     entry(pod_list(5), 2, 0x005A0000);
     hold(pod_list(5) + 12);
@@ -374,6 +375,37 @@ TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
         EXPECT_EQ(obj(obj_addr(10, i)).y(), fix(60 + pod_dy(6))) << i;
     }
     EXPECT_EQ(word(obj_addr(10, 1) + 88), 350);
+
+    const auto no_room = [&] {
+        pool_all_free(hm);
+        fill_group(hm, 9);
+        fill_group(hm, 10);
+        hm.put32(obj_addr(10, 0), 0);  // no handler left over from an earlier case
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+    };
+    // The aim still starts the firing list without its muzzle effect.
+    no_room();
+    put_obj(hm, 5, 0, pod(1, 19, 4));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 2);
+    EXPECT_EQ(obj(ME).behaviour(), pod_list(5));
+    // The list goes on without its shot, to its end and the cooling.
+    no_room();
+    put_obj(hm, 5, 0, pod(2, 20, 5).behaviour(pod_list(5)).behaviour_timer(2).fire_point(0x005A0000));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).behaviour_timer(), 1);
+    EXPECT_EQ(obj(ME).timer_byte(), 2);
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).timer_byte(), 3);
+    EXPECT_EQ(obj(ME).aux(), 10);
+    // Destroyed with the aim finding nobody: no flash, still its points.
+    no_room();
+    put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
+    put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
+    ASSERT_TRUE(call(POD, ME).done());
+    EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
+    EXPECT_EQ(score(0), 300u);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), 0u);
 }
 
 // A small effect leaves from the frame's offset point on a draw of exactly 0.
@@ -518,11 +550,13 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         uint8_t hit_by;
         bool clear_all, full;
         uint32_t want_score, want_shots;
+        bool no_room = false;  // groups 4 and 10 full as well
     } cases[] = {
         {"shot by player 1's ship", 2, false, false, 200, 8},
         {"by nobody", 0, false, false, 0, 8},
         {"into the next groups", 2, false, true, 200, 8},
         {"cleared", 2, true, false, 0, 0},
+        {"cleared with no room for its explosion", 2, true, true, 0, 0, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -530,6 +564,11 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         if (k.full) {
             fill_group(hm, 9);
             fill_group(hm, 3);
+        }
+        if (k.no_room) {
+            fill_group(hm, 10);
+            fill_group(hm, 4);
+            hm.put32(obj_addr(4, 0), 0);
         }
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
@@ -540,16 +579,20 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         hm.put8(RAM_GAME_FLAGS, 0);
         EXPECT_EQ(score(0), k.want_score);
         const uint32_t shots = k.full ? 10 : 9, blasts = k.full ? 4 : 3;
-        EXPECT_EQ(handlers_in_group(shots), std::vector<uint32_t>(k.want_shots, SHOT));
         if (k.want_shots) {
             EXPECT_EQ(word(obj_addr(shots, 7) + 88), 245);
             EXPECT_EQ(word(obj_addr(shots, 7) + 16), 0);
             EXPECT_EQ(obj(obj_addr(shots, 7)).x(), fix(127));
             EXPECT_EQ(obj(obj_addr(shots, 7)).y(), fix(69));
         }
-        EXPECT_EQ(handlers_in_group(blasts), std::vector<uint32_t>{0x0DC43E});
-        EXPECT_EQ(obj(obj_addr(blasts, 0)).x(), fix(128));
-        EXPECT_EQ(obj(obj_addr(blasts, 0)).y(), fix(76));
+        if (k.no_room) {
+            EXPECT_EQ(obj(obj_addr(4, 0)).handler(), 0u);
+        } else {
+            EXPECT_EQ(handlers_in_group(shots), std::vector<uint32_t>(k.want_shots, SHOT));
+            EXPECT_EQ(handlers_in_group(blasts), std::vector<uint32_t>{0x0DC43E});
+            EXPECT_EQ(obj(obj_addr(blasts, 0)).x(), fix(128));
+            EXPECT_EQ(obj(obj_addr(blasts, 0)).y(), fix(76));
+        }
         EXPECT_EQ(obj(ME).timer_byte(), 0);
         EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
     }
@@ -754,14 +797,22 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     EXPECT_EQ(sprites_drawn(), 0u);
     hm.put8(ME + 6, 3);
 
-    // With group 9 full the flash goes to group 10.
-    pool_all_free(hm);
-    fill_group(hm, 9);
-    group(2);
-    hm.put8(ME + 7, 0x20);
-    hm.put16(RAM_RNG3_SEED, 0x01B0);
-    ASSERT_TRUE(call(CARRIER, ME).done());
-    EXPECT_EQ(handlers_in_group(10), std::vector<uint32_t>{0x0E953A});
+    // With group 9 full the flash goes to group 10; with both full it opens without one.
+    for (const bool room : {true, false}) {
+        pool_all_free(hm);
+        fill_group(hm, 9);
+        if (!room) fill_group(hm, 10);
+        hm.put32(obj_addr(10, 0), 0);
+        group(2);
+        hm.put8(ME + 7, 0x20);
+        hm.put16(RAM_RNG3_SEED, 0x01B0);
+        ASSERT_TRUE(call(CARRIER, ME).done());
+        if (room) EXPECT_EQ(handlers_in_group(10), std::vector<uint32_t>{0x0E953A});
+        else EXPECT_EQ(obj(obj_addr(10, 0)).handler(), 0u);
+        EXPECT_EQ(obj(ME).timer_byte(), 3) << room;
+        EXPECT_EQ(obj(ME).script(), 0x0E92E8u);
+        EXPECT_EQ(obj(ME).behaviour(), 0x0E938Eu);
+    }
     group(3);
 
     // Opening goes on while a motion op runs, and ends when the script
@@ -946,6 +997,17 @@ TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     EXPECT_EQ(word(e + 96), 5);
     EXPECT_EQ(obj(ME).timer_byte(), 0);
     EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
+
+    // With groups 3 and 4 full it ends without one, its drawer told by +6.
+    pool_all_free(hm);
+    fill_group(hm, 3);
+    fill_group(hm, 4);
+    hm.put32(obj_addr(4, 0), 0);
+    put_obj(hm, 5, 0, dropper(SCALED, 4).zoom_y(3).zoom_x(7).hp(0).move_speed(int32_t(5u << 16)));
+    ASSERT_TRUE(call(SCALED, ME).done());
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), 0u);
+    EXPECT_EQ(obj(ME).timer_byte(), 0);
+    EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
 }
 
 TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
@@ -1074,17 +1136,28 @@ TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
     const struct {
         bool clear_all, full;
         uint32_t want_score;
-    } cases[] = {{false, false, 300}, {true, false, 0}, {false, true, 300}};
+        bool no_room = false;  // groups 3 and 4 both full
+    } cases[] = {{false, false, 300}, {true, false, 0}, {false, true, 300}, {false, true, 300, true},
+                 {true, true, 0, true}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.clear_all << k.full);
+        SCOPED_TRACE(testing::Message() << k.clear_all << k.full << k.no_room);
         pool_all_free(hm);
         if (k.full) fill_group(hm, 3);
+        if (k.no_room) fill_group(hm, 4);
+        hm.put32(obj_addr(4, 0), 0);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         put_obj(hm, 5, 0, dropper(DROPPER, 4).hp(k.clear_all ? fix(1) : 0).hit_by(2).hit_partner(PLAYER_RECS[0])
                               .move_speed(int32_t(7u << 16)));
         ASSERT_TRUE(call(DROPPER, ME).done());
         hm.put8(RAM_GAME_FLAGS, 0);
+        if (k.no_room) {
+            EXPECT_EQ(obj(obj_addr(4, 0)).handler(), 0u);
+            EXPECT_EQ(score(0), k.want_score);
+            EXPECT_EQ(obj(ME).timer_byte(), 0);
+            EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
+            continue;
+        }
         const uint32_t e = obj_addr(k.full ? 4 : 3, 0);
         EXPECT_EQ(obj(e).handler(), EXPL_STATE_SMALL_BURST);
         EXPECT_EQ(obj(e).x(), fix(216));
@@ -1102,6 +1175,18 @@ TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
     EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(223));
     EXPECT_EQ(word(obj_addr(10, 0) + 88), 90);
+    // With no room for its shot it goes on watching for a player, and is still listed.
+    pool_all_free(hm);
+    fill_group(hm, 9);
+    fill_group(hm, 10);
+    hm.put32(obj_addr(10, 0), 0);
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(200 - 15).pixel_y(150));
+    put_obj(hm, 5, 0, dropper(DROPPER, 2).move_speed(fix(10)).fire_point(0));
+    ASSERT_TRUE(call(DROPPER, ME).done());
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), 0u);
+    EXPECT_EQ(obj(ME).timer_byte(), 3) << "a player within reach starts the attack";
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{ME});
 }
 
 // A drawer draws itself and then its dropper, and ends once the dropper has.
@@ -1370,6 +1455,17 @@ TEST_F(PodFamilies, TripleGunnerAndDiverFollowTheScrollAndFlashWhileHit) {
         EXPECT_EQ(handlers_in_group(4), std::vector<uint32_t>{blast});
         EXPECT_EQ(obj(obj_addr(4, 0)).x(), fix(100 + dx));
         EXPECT_EQ(obj(obj_addr(4, 0)).y(), fix(70 + dy));
+        // With both groups full they end all the same, paying for the hit.
+        pool_all_free(hm);
+        fill_group(hm, 3);
+        fill_group(hm, 4);
+        hm.put32(obj_addr(4, 0), 0);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_obj(hm, 5, 0, GameObj(o).x(fix(100)).y(fix(70)).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        ASSERT_TRUE(call(row, ME).done());
+        EXPECT_EQ(obj(ME).handler(), OBJ_DYING1) << hex(row);
+        EXPECT_EQ(score(0), row == GUNNER ? 300u : 5000u);
+        EXPECT_EQ(obj(obj_addr(4, 0)).handler(), 0u);
     }
 }
 

@@ -191,19 +191,53 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
 }
 
+// Every spawn failing: each attempt still spends a spawn and reloads the
+// period, only the member count pays for it, and nothing is placed (type 43
+// draws its placement only for a member it has).
 TEST_F(Formation, SpawnFailuresAloneEndTheGroup) {
-    for (uint32_t s = 0; s < 32; s++) {
-        obj_set_free(hm, 5, s, false);
-        obj_set_free(hm, 6, s, false);
+    for (const auto& [row, period] : {std::pair{T3_LEADER, 10}, std::pair{T43_LEADER, 20}}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        fill_group(hm, 5);
+        fill_group(hm, 6);
+        hm.put16(RAM_RNG3_SEED, 0x2CCD);
+        leader(2, 2, 1, row, 6);
+        const RowResult first = call_obj(row, LEADER);
+        ASSERT_TRUE(first.done());
+        EXPECT_EQ(leader_count(), 1);
+        EXPECT_EQ(obj(LEADER).counter(), 1);
+        EXPECT_EQ(obj(LEADER).aux(), period);
+        EXPECT_FALSE(first.changed(RAM_RNG3_SEED));
+        for (int i = 0; i < period - 1; i++) ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(leader_count(), 1) << "one period between attempts";
+        ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(leader_count(), 0);
+        EXPECT_EQ(obj(LEADER).counter(), 0);
+        EXPECT_EQ(obj(LEADER).handler(), row);
+        ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
     }
-    leader(2, 2, 1, T3_LEADER, 6);
-    ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(leader_count(), 1);
-    for (int i = 0; i < 10; i++) ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(leader_count(), 0);
-    EXPECT_EQ(obj(LEADER).handler(), T3_LEADER);
-    ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
-    EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
+}
+
+// Only the last attempt hands on the leader's item: when that one finds both
+// groups full, the member that does exist keeps none and the group has no item.
+TEST_F(Formation, ALastSpawnWithNoRoomLeavesTheGroupWithoutItsItem) {
+    for (const auto& [row, period] : {std::pair{T3_LEADER, 10}, std::pair{T43_LEADER, 20}}) {
+        SCOPED_TRACE(hex(row));
+        pool_all_free(hm);
+        leader(2, 2, 1, row, 6);
+        ASSERT_TRUE(call_obj(row, LEADER).done());
+        ASSERT_EQ(obj(MEMBER).parent(), LEADER);
+        fill_group(hm, 5);
+        fill_group(hm, 6);
+        for (int i = 0; i < period; i++) ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(leader_count(), 1) << "the member that exists still counts";
+        EXPECT_EQ(obj(LEADER).counter(), 0);
+        EXPECT_EQ(obj(MEMBER).item(), 0);
+        EXPECT_EQ(obj(MEMBER2).handler(), 0u) << "nothing written past the full groups";
+        ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(obj(LEADER).handler(), row) << "a live member keeps its leader";
+    }
 }
 
 // With group 5 full a member goes to group 6, placed all the same.
@@ -217,6 +251,21 @@ TEST_F(Formation, MembersSpillIntoGroupSix) {
     EXPECT_EQ(m.x(), 0x00640000);
     EXPECT_EQ(m.y(), 0x00740000);
     EXPECT_EQ(leader_count(), 2);
+
+    // Type 43 places its member in group 6 by its draws, and the last one takes the item there.
+    pool_all_free(hm);
+    fill_group(hm, 5);
+    hm.put16(RAM_RNG3_SEED, 0x2CCD);
+    leader(1, 1, 1, T43_LEADER, 6);
+    ASSERT_TRUE(call_obj(T43_LEADER, LEADER).done());
+    const uint16_t s1 = uint16_t(0x2CCD * 5 + 1), s2 = uint16_t(s1 * 5 + 1);
+    const GameObj m43 = obj(obj_addr(6, 0));
+    EXPECT_EQ(m43.handler(), T43_START);
+    EXPECT_EQ(m43.parent(), LEADER);
+    EXPECT_EQ(m43.pixel_x(), 100 + ((s1 >> 8) & 63) - 32);
+    EXPECT_EQ(m43.pixel_y(), 80 + ((s2 >> 8) & 63) - 32);
+    EXPECT_EQ(m43.item(), 6);
+    EXPECT_EQ(leader_count(), 1);
 }
 
 TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
@@ -228,6 +277,15 @@ TEST_F(Formation, Type3LeaderPlacesItsMemberOnRow116AndEndsUnderClearAll) {
     EXPECT_EQ(obj(MEMBER).y(), 0x00740000);
     EXPECT_EQ(obj(LEADER).aux(), 10);
     EXPECT_FALSE(r.changed(RAM_RNG3_SEED));
+    // An interval of 0 wraps to 255 and waits; only the step to 0 spawns.
+    for (const uint32_t row : {T3_LEADER, T43_LEADER}) {
+        leader(2, 3, 0, row);
+        obj_set_free(hm, 5, 1, true);
+        ASSERT_TRUE(call_obj(row, LEADER).done());
+        EXPECT_EQ(obj(LEADER).aux(), 255) << hex(row);
+        EXPECT_EQ(obj(LEADER).counter(), 2) << hex(row);
+        EXPECT_TRUE(obj_is_free(hm, 5, 1)) << hex(row);
+    }
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(call_obj(T3_LEADER, LEADER).done());
     EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1);
@@ -309,6 +367,38 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(obj(blast4).pixel_y(), 80 + 8);
     EXPECT_EQ(hm.ram16(blast4 + 88), 0x57);
     EXPECT_EQ(hm.ram16(blast4 + 96), 6);
+}
+
+// With groups 3 and 4 full a destroyed member has no explosion: it still pays,
+// counts its leader down and drops its item, whose parameter then carries the
+// failed spawn's all-ones upper bytes unless the bonus popup came after it.
+TEST_F(Formation, NoRoomForTheExplosionStillCountsDownAndDropsTheItem) {
+    struct Case {
+        uint32_t row;
+        uint8_t count;
+        uint32_t points;
+        bool popup;
+    } cases[] = {{T43_MAIN, 2, 200, false}, {T3_MAIN, 2, 200, false}, {T43_MAIN, 1, 2200, true},
+                 {T3_MAIN, 1, 2200, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " count " << int(k.count));
+        pool_all_free(hm);
+        fill_group(hm, 3);
+        fill_group(hm, 4);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        leader(0, k.count, 0, T43_LEADER);
+        put_obj(hm, 5, 0, member(k.row).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(5));
+        ASSERT_TRUE(call_obj(k.row, MEMBER).done());
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
+        EXPECT_EQ(score(), k.points);
+        EXPECT_EQ(leader_count(), k.count - 1);
+        const uint32_t item = obj_addr(0, k.popup ? 1 : 0);
+        EXPECT_EQ(obj(item).handler(), OBJ_STATE_ITEM);
+        EXPECT_EQ(obj(item).param(), (k.popup ? obj_addr(0, 0) & 0xFFFFFF00 : 0xFFFFFF00) | 5);
+        if (k.popup) {
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_STATE_SCORE_POPUP);
+        }
+    }
 }
 
 TEST_F(Formation, MembersFlashWhileHit) {
