@@ -90,6 +90,7 @@ TEST_F(HoverParts, TheGunTimerPulsesTheCannonBitOnItsRankScaledPeriod) {
         {384, 7, true, false, 0},
         {385, 8703, true, true, 0xDE0021FF}, // 384 - 385 is 65535: 0x21FFDE rotated
         {385, 8702, false, true, 0xDE0021FF},
+        {128, 0x802A, true, true, 0x00000022},  // the frame word is unsigned: 965 x 34, not 965 x 68
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
@@ -379,7 +380,9 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false}, {128, 100, 0x3B, false},
                  {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false},
                  // every 50 frames at rank 128: not every 100, nor every 25
-                 {128, 50, 0x04, true},  {128, 75, 0x04, false}};
+                 {128, 50, 0x04, true},  {128, 75, 0x04, false},
+                 // the frame word is unsigned; past rank 384 the unsigned rank left gives 12799
+                 {128, 0x8020, 0x04, true}, {385, 12799, 0x04, true}, {385, 12800, 0x04, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
