@@ -90,6 +90,7 @@ TEST_F(HoverParts, TheGunTimerPulsesTheCannonBitOnItsRankScaledPeriod) {
         {384, 7, true, false, 0},
         {385, 8703, true, true, 0xDE0021FF}, // 384 - 385 is 65535: 0x21FFDE rotated
         {385, 8702, false, true, 0xDE0021FF},
+        {128, 0x802A, true, true, 0x00000022},  // the frame word is unsigned: 965 x 34, not 965 x 68
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
@@ -246,13 +247,19 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
     hm.poke_rom32(PIECE_DATA + 4, frame_at(5));
     put_anim_list(hm, PIECE_ANIM, {{2, frame_at(1)}, {-1, 0}});
     hm.put32(RAM_RANK_AUX, 1000);
-    for (const bool head_ended : {false, true}) {
-        SCOPED_TRACE(head_ended);
+    // Hit points are a signed long: below 0 destroys it as 0 does.
+    struct Case {
+        bool head_ended;
+        int32_t hp;
+    } cases[] = {{false, 0}, {true, 0}, {false, -1}};
+    for (const Case& k : cases) {
+        const bool head_ended = k.head_ended;
+        SCOPED_TRACE(std::to_string(head_ended) + " hp " + std::to_string(k.hp));
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA).colour(0));
         hm.put8(HEAD + 89, 0);
         if (head_ended) end_parts();
-        part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0).hit_by(1).hit_partner(obj_addr(9, 1)).colour(6)
+        part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(k.hp).hit_by(1).hit_partner(obj_addr(9, 1)).colour(6)
                                .base_colour(0x2C).behaviour_timer(700));
         put_obj(hm, 9, 1, GameObj{}.parent(PLAYER_RECS[1]));
         const uint32_t score = PlayerRec::at(hm, PLAYER_RECS[1]).score();
@@ -295,12 +302,14 @@ TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
         uint8_t no_hit;
         int16_t box_left, box_right;
         bool joins;
-    } cases[] = {{false, 0, -4, 20, true}, {true, 0, -4, 20, true}, {false, 0xFF, -4, 20, false}, {false, 0, 0, 0, false}};
+        int32_t hp = fix(3);
+    } cases[] = {{false, 0, -4, 20, true}, {true, 0, -4, 20, true}, {false, 0xFF, -4, 20, false}, {false, 0, 0, 0, false},
+                 {false, 0, -4, 20, true, 1}};  // a fraction of a hit point alone keeps it alive
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.on_screen) + " " + std::to_string(k.no_hit));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
-        part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(fix(3)).colour(0x41).base_colour(0x2C).anim_type(2)
+        part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(k.hp).colour(0x41).base_colour(0x2C).anim_type(2)
                                .box_left(k.box_left).box_right(k.box_right).move_count(uint16_t(k.on_screen ? 0 : 300)));
         hm.put16(P + 58, 0);
         hm.put16(P + 62, 2);
@@ -379,7 +388,9 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
     } cases[] = {{128, 100, 0x04, true}, {128, 101, 0x04, false}, {128, 100, 0x00, false}, {128, 100, 0x3B, false},
                  {384, 101, 0x04, true}, {379, 7, 0x04, true},    {300, 32, 0x04, true}, {300, 33, 0x04, false},
                  // every 50 frames at rank 128: not every 100, nor every 25
-                 {128, 50, 0x04, true},  {128, 75, 0x04, false}};
+                 {128, 50, 0x04, true},  {128, 75, 0x04, false},
+                 // the frame word is unsigned; past rank 384 the unsigned rank left gives 12799
+                 {128, 0x8020, 0x04, true}, {385, 12799, 0x04, true}, {385, 12800, 0x04, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " frame " + std::to_string(k.frame));
         pool_all_free(hm);
@@ -567,24 +578,43 @@ TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     want.a[2] = r.regs.a[2];
     want.a[3] = r.regs.a[3];
     EXPECT_TRUE(same_regs(r.regs, want));
+
+    // It slows while the count less 50 is 0 or more: from 50 it stops, from 49 it turns.
+    for (const uint16_t count : {50, 49}) {
+        SCOPED_TRACE(count);
+        shell(started().timer(count).speed(0x1234));
+        ASSERT_TRUE(run(SHELL_START).done());
+        EXPECT_EQ(obj(P).player_index(), count == 50 ? 0 : 1);
+        EXPECT_EQ(obj(P).speed(), count == 50 ? 0x1200 : 15);
+    }
 }
 
 // When the speed count runs out it aims at the target player's box centre
 // once, and from then on flies at 15 (at rank 128), blinking colour 8.
 TEST_F(Shell, ThenItTurnsTowardTheTargetOnceAndHomesBlinking) {
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).box_left(0).box_right(16).box_top(0).box_bottom(16));
-    shell(started().timer(30).speed(30).angle(0x7777).colour(0).script(0x13572468));
-    ASSERT_TRUE(run(SHELL_START).done());
-    GameObj g = obj(P);
-    EXPECT_EQ(g.script(), 0x13572468u) << "the speed it clears is a word";
-    // From (40, 130) to player 1's box centre (68, 158).
-    const uint8_t a = angle_of(28, 28);
-    EXPECT_EQ(g.angle(), a);
-    EXPECT_EQ(g.player_index(), 1);
-    EXPECT_EQ(g.speed(), 15);
-    EXPECT_EQ(g.timer(), 0);
-    EXPECT_EQ(g.colour(), 8);
-    EXPECT_EQ(g.x(), fix(40) + 15 * sin_entry(a + 64u));
+    put_player(hm, 1, PlayerRec{}.lives(2).pixel_x(120).pixel_y(170).box_left(0).box_right(16).box_top(0).box_bottom(16));
+    // From (40, 130) to the target's box centre: player 2's (128, 178), then
+    // player 1's (68, 158), whose shell flies on below.
+    struct Case {
+        uint32_t target, dx, dy;
+    } cases[] = {{PLAYER_RECS[1], 88, 48}, {PLAYER_RECS[0], 28, 28}};
+    uint8_t a = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.target));
+        hm.put32(RAM_TARGET_PLAYER, k.target);
+        shell(started().timer(30).speed(30).angle(0x7777).colour(0).script(0x13572468));
+        ASSERT_TRUE(run(SHELL_START).done());
+        const GameObj g = obj(P);
+        EXPECT_EQ(g.script(), 0x13572468u) << "the speed it clears is a word";
+        a = angle_of(k.dx, k.dy);
+        EXPECT_EQ(g.angle(), a);
+        EXPECT_EQ(g.player_index(), 1);
+        EXPECT_EQ(g.speed(), 15);
+        EXPECT_EQ(g.timer(), 0);
+        EXPECT_EQ(g.colour(), 8);
+        EXPECT_EQ(g.x(), fix(40) + 15 * sin_entry(a + 64u));
+    }
 
     // Later frames keep the heading, the speed 15 and blink.
     std::vector<uint8_t> colours;
