@@ -469,7 +469,7 @@ TEST_F(Boss1373FCScript, EachStateRunsExactlyItsBuildingBlocks) {
         EXPECT_EQ(carried, k.carries);
         // Only the tracking states set the target speed: the player is below, so +k.
         const int8_t target = k.state == 0x1375FC ? 3 : k.state == 0x137794 ? 4 : 5;
-        EXPECT_EQ(int8_t(hm.ram8(MAIN + TARGET_SPEED)), target);
+        EXPECT_EQ(int8_t(hm.ram8(MAIN + BOSS_STEER_TARGET_SPEED)), target);
     }
 }
 
