@@ -832,6 +832,8 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
         {"time left", 2, 0, false, false},
         {"last frame", 1, 0, false, true},
         {"negative", 0xFFF0, 0, false, true},
+        {"at 0", 0, 0, false, true},
+        {"at 0x8000, below 0 when signed", 0x8000, 0, false, true},
         {"ship destroyed", 500, 1, false, true},
         {"ship hidden only", 500, 4, false, false},
         {"told to end", 500, 0, true, true},
