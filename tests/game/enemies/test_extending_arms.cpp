@@ -87,6 +87,8 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put8(CORE + 78, 2);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(hm.ram8(CORE + 78), 1);
+    EXPECT_EQ(obj(CORE).behaviour(), ANIM) << "no opening before the count ends";
+    EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(hm.ram8(CORE + 78), 0);
     EXPECT_EQ(obj(CORE).behaviour(), OPENING);
@@ -103,6 +105,18 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put32(CORE + 104, 0x00010000);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(obj(CORE).timer_byte(), 4);
+
+    // The flag set, it decodes its script's next step and runs it.
+    put_script(hm, SCRIPT + 0x20, {{OP_WAIT, frames_operand(5)}, {OP_HALT, 0}});
+    core(2);
+    hm.put8(CORE + 78, 9);
+    hm.put8(CORE + 7, 0x02);
+    hm.put32(CORE + 68, SCRIPT + 0x20);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).move_op(), OP_WAIT);
+    EXPECT_EQ(obj(CORE).script(), SCRIPT + 0x26);
+    EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
+    EXPECT_EQ(hm.ram16(CORE + 80), 4) << "a wait of 5 frames, one of them run";
 
     // Dormant, it wakes once its x comes within 335, its script going on next frame.
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335, true}, {336, false}}) {
