@@ -414,6 +414,8 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
         {"spin on the right", 162, 0, 0x400, 50, 900, 0x1000, RING_SPIN_ATTACK, 0x1000, 0x1234, 49},
         {"no spin at x 160", 161, 0, 0x400, 50, 900, 0x1000, 0, 0x1000, 0x1234, 49},
         {"no spin off the period", 200, 0, 0x401, 50, 900, 0x1000, 0, 0x1000, 0x1234, 49},
+        {"spin at one period", 200, 0, 0x200, 50, 900, 0x1000, RING_SPIN_ATTACK, 0x1000, 0x1234, 49},
+        {"no spin at half the period", 200, 0, 0x100, 50, 900, 0x1000, 0, 0x1000, 0x1234, 49},
         {"fire cycle ends", 100, 0, 1, 1, 900, 0x1000, RING_FIRE, 0x1000, 0x1234, 180},
         {"no fire once steering ends", 100, 0, 1, 1, 1, 0x1000, 0, 0x1000, 0x1234, 180},
         {"core lost", 100, MP_CORE_LOST, 1, 50, 900, 0x1000, 0, 0x0F00, 0x1234, 49},

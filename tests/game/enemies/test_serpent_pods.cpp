@@ -223,6 +223,12 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_EQ(obj(POD).pixel_x(), -64);
     EXPECT_EQ(obj(POD).handler(), POD66) << "at x -64 it stays";
 
+    // A fraction of a hit point left keeps it whole.
+    pod(POD66, 0x8000);
+    ASSERT_TRUE(run_fn(POD66, POD).done());
+    EXPECT_EQ(obj(POD).handler(), POD66);
+    EXPECT_TRUE(pieces().empty());
+
     pod(POD66, fix(3));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(run_fn(POD66, POD).done());
