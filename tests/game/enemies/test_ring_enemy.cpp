@@ -649,6 +649,8 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         {"not the last", false, RING_FIRE, 0, 32, false, 0},
         {"not asked", true, RING_SPIN_ATTACK, 0, 32, false, 0, 0xFE00},  // a plane speed near a whole number
         {"off the period", true, RING_FIRE, 0, 33, false, 0},
+        {"at one period", true, RING_FIRE, 0, 16, true, 0},
+        {"at half the period", true, RING_FIRE, 0, 8, false, 0},
         {"core lost", true, RING_FIRE, MP_CORE_LOST, 32, false, 0},
         {"captured", true, RING_FIRE, MP_CORE_LOST | MP_CAPTURED, 32, true, 0xFF},
     };
