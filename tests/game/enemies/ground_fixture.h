@@ -204,6 +204,11 @@ protected:
     void fill_group(uint32_t group, uint32_t leave_free = 0) {
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, group, s, s < leave_free);
     }
+    // A full group whose records hold nothing an earlier case left there.
+    void fill_fresh(uint32_t group, uint32_t leave_free = 0) {
+        for (uint32_t s = 0; s < OBJ_SLOTS; s++) hm.put32(obj_addr(group, s), 0);
+        fill_group(group, leave_free);
+    }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     // A register-form row called with the object in A0 (the entry registers
     // in `in`); a row that is done has returned to its caller.

@@ -87,6 +87,8 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put8(CORE + 78, 2);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(hm.ram8(CORE + 78), 1);
+    EXPECT_EQ(obj(CORE).behaviour(), ANIM) << "no opening before the count ends";
+    EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(hm.ram8(CORE + 78), 0);
     EXPECT_EQ(obj(CORE).behaviour(), OPENING);
@@ -103,6 +105,18 @@ TEST_F(ExtendingArms, TheCoreFliesInOpensAndSpreadsItsArms) {
     hm.put32(CORE + 104, 0x00010000);
     ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
     EXPECT_EQ(obj(CORE).timer_byte(), 4);
+
+    // The flag set, it decodes its script's next step and runs it.
+    put_script(hm, SCRIPT + 0x20, {{OP_WAIT, frames_operand(5)}, {OP_HALT, 0}});
+    core(2);
+    hm.put8(CORE + 78, 9);
+    hm.put8(CORE + 7, 0x02);
+    hm.put32(CORE + 68, SCRIPT + 0x20);
+    ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
+    EXPECT_EQ(obj(CORE).move_op(), OP_WAIT);
+    EXPECT_EQ(obj(CORE).script(), SCRIPT + 0x26);
+    EXPECT_EQ(obj(CORE).flags() & 0x02, 0);
+    EXPECT_EQ(hm.ram16(CORE + 80), 4) << "a wait of 5 frames, one of them run";
 
     // Dormant, it wakes once its x comes within 335, its script going on next frame.
     for (const auto& [x, wakes] : {std::pair<int16_t, bool>{335, true}, {336, false}}) {
@@ -217,34 +231,42 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         uint8_t clear;
         uint32_t points;
         bool blast;
-        bool group3_full = false;
+        uint32_t full_groups = 0;  // 1: group 3, 2: groups 3 and 4
+        uint8_t lost = 15;
     };
     const Case cases[] = {
         {"all arms gone on screen", 60, fix(5), 0, 0, true},
         {"all arms gone past x -32", -33, fix(5), 0, 0, false},
         {"all arms gone at x -32", -32, fix(5), 0, 0, true},
+        {"a fraction of a hit point left, all arms gone past x -32", -33, 0x8000, 0, 0, false},
         {"destroyed", 60, 0, 0, 1000, true},
-        {"destroyed with group 3 full", 60, 0, 0, 1000, true, true},
+        {"below 0 hit points past x -32", -33, -0x8000, 0, 1000, true},
+        {"destroyed with group 3 full", 60, 0, 0, 1000, true, 1},
+        {"destroyed with groups 3 and 4 full", 60, 0, 0, 1000, false, 2},
         {"cleared", 60, fix(5), 0x20, 0, true},
+        {"destroyed while cleared", 60, 0, 0x20, 1000, true},
+        {"three arms gone", 60, fix(5), 0, 0, false, 0, 7},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(4, k.x, 90, k.hp);
-        hm.put8(CORE + 34, 15);
+        hm.put8(CORE + 34, k.lost);
         hm.put32(CORE + 84, arm_at(0));
         for (uint32_t i = 0; i < 4; i++) arm(i, 0);
         hm.put8(RAM_GAME_FLAGS, k.clear);
-        if (k.group3_full) fill_group(3);
+        if (k.full_groups >= 1) fill_group(3);
+        if (k.full_groups >= 2) fill_fresh(4);
         // The free record still holds an earlier object's drift: only its two words are cleared.
-        const uint32_t free_rec = obj_addr(k.group3_full ? 4 : 3, 0);
+        const uint32_t free_rec = obj_addr(k.full_groups ? 4 : 3, 0);
         for (uint32_t off = 86; off < 100; off++) hm.put8(free_rec + off, uint8_t(0x30 + off));
         ASSERT_TRUE(run_fn(CORE_ROW, CORE).done());
-        EXPECT_EQ(obj(CORE).handler(), OBJ_DYING1);
-        EXPECT_EQ(obj(CORE).timer_byte(), 0);
+        const bool stays = k.lost != 15 && k.hp > 0 && k.clear == 0;
+        EXPECT_EQ(obj(CORE).handler(), stays ? CORE_ROW : OBJ_DYING1);
+        EXPECT_EQ(obj(CORE).timer_byte(), stays ? 4 : 0);
         EXPECT_EQ(score(0), k.points);
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, CORE_BLAST);
+        const std::vector<uint32_t> blasts = live(k.full_groups ? 4 : 3, CORE_BLAST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(blasts[0], free_rec);
@@ -259,34 +281,44 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
 }
 
 TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
-    core(4);
-    hm.put8(RAM_BOMB_STATE, 0x02);
-    hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
-    put_player(hm, 0, PlayerRec{}.lives(2).score(1));
-    // Already inside the vortex's radius: the pull ends it at its sprite's
-    // centre, which the zoom beside the colour byte places.
-    hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
-    hm.put16(CORE + 30, 0x0000);
-    const RowResult r = run_fn(CORE_ROW, CORE);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(score(0), 1001u);
-    EXPECT_EQ(r.regs.d[0], 1000u);
-    EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
-    EXPECT_EQ(obj(CORE).timer_byte(), 0);
-    EXPECT_EQ(obj(CORE).colour(), 0x21);
-    EXPECT_EQ(obj(CORE).handler(), COLL_STATE_VORTEX_END);
-    EXPECT_EQ(obj(CORE).pixel_x(), 108) << "a one-tile frame at full size: 8 to its centre";
-    EXPECT_EQ(obj(CORE).pixel_y(), 108);
+    // The vortex comes before the hit points: a destroyed core in it pays
+    // the scoring player, not its destroyer.
+    for (const int32_t hp : {fix(5), 0}) {
+        SCOPED_TRACE(hp);
+        core(4, 100, 100, hp);
+        hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(1));
+        // Already inside the vortex's radius: the pull ends it at its sprite's
+        // centre, which the zoom beside the colour byte places.
+        hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
+        hm.put16(CORE + 30, 0x0000);
+        const RowResult r = run_fn(CORE_ROW, CORE);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(1), 1001u);
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_EQ(r.regs.d[0], 1000u);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
+        EXPECT_EQ(obj(CORE).timer_byte(), 0);
+        EXPECT_EQ(obj(CORE).colour(), 0x21);
+        EXPECT_EQ(obj(CORE).handler(), COLL_STATE_VORTEX_END);
+        EXPECT_EQ(obj(CORE).pixel_x(), 108) << "a one-tile frame at full size: 8 to its centre";
+        EXPECT_EQ(obj(CORE).pixel_y(), 108);
+    }
 }
 
 TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
     put_sound_commands(hm, {SOUND_LAUNCH});
-    core(3, 100, 100);
+    core(3, 100, 60);
+    hm.put32(CORE + 58, fix(250));  // the anchor is where the core was drawn, not where it stands
+    hm.put32(CORE + 62, fix(10));
     arm(0, 1);
     RowResult r = run_fn(ARM_ROW, arm_at(0));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(arm_at(0)).timer_byte(), 1);
     EXPECT_EQ(obj(arm_at(0)).pixel_x(), 108) << "anchored 16 in from the core, drawn 8 up and left";
+    EXPECT_EQ(obj(arm_at(0)).pixel_y(), 68);
     EXPECT_EQ(r.regs.a[4], CORE);
     hm.put8(CORE + 6, 4);
     r = run_fn(ARM_ROW, arm_at(0));
@@ -318,6 +350,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(a.colour(), 0x40) << "hit: the flash's first frame";
     EXPECT_EQ(a.behaviour_timer(), 1);
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{arm_at(0)});
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{arm_at(0)});
     EXPECT_EQ(a.timer_byte(), 2);
     const uint16_t tip_x = uint16_t(uint32_t(a.pos_x()) >> 16), tip_y = uint16_t(uint32_t(a.pos_y()) >> 16);
     EXPECT_EQ(r.regs.d[1], ((tip_y >> 3) & 63) * 640u);
@@ -332,6 +365,11 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
     EXPECT_EQ(r3.regs.d[0], (dx_of(98, 45) & 0xFFFF0000u) | 0);
     EXPECT_EQ(r3.regs.d[1], dy_of(98, 45));
     EXPECT_TRUE(live_in(9, SEG_START).size() == 1u) << "no segment while the countdown runs";
+    // A countdown found at 0 wraps to 255 frames before the next segment.
+    hm.put8(arm_at(0) + 35, 0);
+    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(0)).done());
+    EXPECT_EQ(obj(arm_at(0)).aux(), 255);
+    EXPECT_EQ(live_in(9, SEG_START).size(), 1u);
 
     // With group 9 full the segment goes to group 10.
     pool_all_free(hm);
@@ -399,16 +437,18 @@ TEST_F(ExtendingArms, AnExtendedArmLeavesWhenItOrTheCoreIsPastTheLeftEdge) {
         int16_t arm_x, core_x;
         bool leaves;
     };
-    const Case cases[] = {{0, -17, 100, true}, {0, -16, -40, false}, {3, -17, 100, true},
-                          {1, -100, -33, true}, {2, -100, -32, false}};
+    const Case cases[] = {{0, -17, 100, true},  {0, -16, -40, false},  {3, -17, 100, true}, {3, -16, -40, false},
+                          {1, -100, -33, true}, {1, -100, -32, false}, {2, 100, -33, true}, {2, -100, -32, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.index << " " << k.arm_x << " " << k.core_x);
         core(4, k.core_x, 100);
         arm(k.index, 3, k.arm_x, 50);
         hm.put8(arm_at(k.index) + 35, 9);
-        ASSERT_TRUE(run_fn(ARM_ROW, arm_at(k.index)).done());
+        const RowResult r = run_fn(ARM_ROW, arm_at(k.index));
+        ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(arm_at(k.index)).timer_byte(), k.leaves ? 0 : 3);
         EXPECT_EQ(hm.ram8(CORE + 34), k.leaves ? 1u << k.index : 0u);
+        EXPECT_EQ(r.regs.d[0] & 0xFFFF, k.index);
     }
 }
 
@@ -437,6 +477,23 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     r = run_fn(ARM_ROW, arm_at(2));
     EXPECT_TRUE(r.done());
     EXPECT_TRUE(r.ram.empty());
+
+    // Hit by player 2's shot, below 0 hit points: the shot's player is paid.
+    // The chain runs back to the core's drawn x, not its y or where it stands.
+    pool_all_free(hm);
+    put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+    put_player(hm, 1, PlayerRec{}.lives(2).score(0));
+    const uint32_t shot = obj_addr(1, 0);
+    hm.put32(shot + 8, PLAYER_RECS[1]);
+    core(4, 100, 40);
+    hm.put32(CORE + 58, fix(20));
+    arm(2, 3, 168, 70, 0, -0x8000);
+    hm.put8(arm_at(2) + 53, 1);
+    hm.put32(arm_at(2) + 54, shot);
+    ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
+    EXPECT_EQ(score(1), 1000u);
+    EXPECT_EQ(score(0), 0u);
+    EXPECT_EQ(live_in(3, ARM_BLAST).size(), 3u);
 
     // With only one explosion record free the chain stops after one.
     pool_all_free(hm);
@@ -472,7 +529,8 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
 }
 
 TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
-    for (const uint8_t state : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+    // A destroyed arm, kept at state 0, ends with the core too.
+    for (const uint8_t state : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
         SCOPED_TRACE(int(state));
         pool_all_free(hm);
         core(0, 100, 100);
@@ -482,9 +540,9 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
         EXPECT_EQ(obj(arm_at(0)).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(arm_at(0)).timer_byte(), 0);
         // Steps of 15.76 back from x 140: at 140 and 124, then within 12 of the core's 108.
-        EXPECT_EQ(live_in(3, ARM_BLAST).size(), state == 1 ? 0u : 2u);
-        if (state == 1) {
-            EXPECT_EQ(r.regs.d[0] & 0xFF, 1u);
+        EXPECT_EQ(live_in(3, ARM_BLAST).size(), state < 2 ? 0u : 2u);
+        if (state < 2) {
+            EXPECT_EQ(r.regs.d[0] & 0xFF, state);
         } else {
             const uint32_t step_y = 16u * uint32_t(dir_entry(1, uint16_t(10 + DIR_Y_OFFSET)));
             EXPECT_EQ(hm.ram32(arm_at(0) + 88), 16u * uint32_t(dir_entry(1, 10)));
@@ -549,13 +607,17 @@ TEST_F(ExtendingArms, SegmentsStartAtTheArmTravelToTheCoreAndCarryTheirDamageToT
     EXPECT_EQ(r.regs.a[1], hm.ram32(COLL_HAZARDS.end_ptr));
     EXPECT_EQ(r.regs.a[4], arm_at(0));
 
-    // Within 12 of the core's centre it ends; so does every segment of a gone arm.
+    // Within 12 of the core's centre, as drawn, it ends; so does every
+    // segment of a gone arm.
+    hm.put32(CORE + 58, fix(40));
     hm.put16(seg + 20, 100 + 8 + 14);
     hm.put32(seg + 80, 0x00010000);
     hm.put32(RAM_SCROLL_VEL, 0);
-    ASSERT_TRUE(run_fn(SEG, seg).done());
+    r = run_fn(SEG, seg);
+    ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(seg).pixel_x(), 121);
     EXPECT_EQ(obj(seg).handler(), SEG);
+    EXPECT_EQ(r.regs.d[0], ((vy + 0x8000) & 0xFFFF0000u) | 13) << "the y step's high word over the distance";
     ASSERT_TRUE(run_fn(SEG, seg).done());
     EXPECT_EQ(obj(seg).handler(), OBJ_DYING1);
     put_obj(hm, 9, 0, GameObj{}.handler(SEG).parent(arm_at(0)).param(CORE));

@@ -414,6 +414,8 @@ TEST_F(RingEnemy, BodyTickRequestsAndTheRingWithoutItsCore) {
         {"spin on the right", 162, 0, 0x400, 50, 900, 0x1000, RING_SPIN_ATTACK, 0x1000, 0x1234, 49},
         {"no spin at x 160", 161, 0, 0x400, 50, 900, 0x1000, 0, 0x1000, 0x1234, 49},
         {"no spin off the period", 200, 0, 0x401, 50, 900, 0x1000, 0, 0x1000, 0x1234, 49},
+        {"spin at one period", 200, 0, 0x200, 50, 900, 0x1000, RING_SPIN_ATTACK, 0x1000, 0x1234, 49},
+        {"no spin at half the period", 200, 0, 0x100, 50, 900, 0x1000, 0, 0x1000, 0x1234, 49},
         {"fire cycle ends", 100, 0, 1, 1, 900, 0x1000, RING_FIRE, 0x1000, 0x1234, 180},
         {"no fire once steering ends", 100, 0, 1, 1, 1, 0x1000, 0, 0x1000, 0x1234, 180},
         {"core lost", 100, MP_CORE_LOST, 1, 50, 900, 0x1000, 0, 0x0F00, 0x1234, 49},
@@ -647,6 +649,8 @@ TEST_F(RingEnemy, TailEasesAndItsLastPieceFires) {
         {"not the last", false, RING_FIRE, 0, 32, false, 0},
         {"not asked", true, RING_SPIN_ATTACK, 0, 32, false, 0, 0xFE00},  // a plane speed near a whole number
         {"off the period", true, RING_FIRE, 0, 33, false, 0},
+        {"at one period", true, RING_FIRE, 0, 16, true, 0},
+        {"at half the period", true, RING_FIRE, 0, 8, false, 0},
         {"core lost", true, RING_FIRE, MP_CORE_LOST, 32, false, 0},
         {"captured", true, RING_FIRE, MP_CORE_LOST | MP_CAPTURED, 32, true, 0xFF},
     };
@@ -832,6 +836,8 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
         {"time left", 2, 0, false, false},
         {"last frame", 1, 0, false, true},
         {"negative", 0xFFF0, 0, false, true},
+        {"at 0", 0, 0, false, true},
+        {"at 0x8000, below 0 when signed", 0x8000, 0, false, true},
         {"ship destroyed", 500, 1, false, true},
         {"ship hidden only", 500, 4, false, false},
         {"told to end", 500, 0, true, true},

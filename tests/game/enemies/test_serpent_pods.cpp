@@ -175,6 +175,16 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     EXPECT_EQ(live(10, PIECE_START).size(), 3u);
     EXPECT_EQ(live(6, SETUP).size(), 1u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{26 + 83});
+
+    // All six pieces but groups 5 and 6 full: no serpent, the pod still ends.
+    pool_all_free(hm);
+    fill_fresh(5);
+    fill_fresh(6);
+    pod(POD66, fix(-1));
+    ASSERT_TRUE(run_fn(POD66, POD).done());
+    EXPECT_EQ(pieces().size(), 6u);
+    EXPECT_TRUE(live(6, SETUP).empty());
+    EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
 }
 
 TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnTheLeft) {
@@ -212,6 +222,12 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(obj(POD).pixel_x(), -64);
     EXPECT_EQ(obj(POD).handler(), POD66) << "at x -64 it stays";
+
+    // A fraction of a hit point left keeps it whole.
+    pod(POD66, 0x8000);
+    ASSERT_TRUE(run_fn(POD66, POD).done());
+    EXPECT_EQ(obj(POD).handler(), POD66);
+    EXPECT_TRUE(pieces().empty());
 
     pod(POD66, fix(3));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
@@ -344,6 +360,18 @@ TEST_F(HeavyPiece, APieceOnTerrainLandsPlaysItsAnimationAndThrowsUpABurst) {
     ASSERT_TRUE(r.done());
     ASSERT_EQ(live(10, BURST).size(), 1u);
     EXPECT_EQ(obj(live(10, BURST)[0]).pixel_x(), 40 + s.probe_dx);
+
+    // With groups 9 and 10 full it lands all the same, without a burst.
+    pool_all_free(hm);
+    fill_fresh(9);
+    fill_fresh(10);
+    flying(40, 100, fix(2));
+    ASSERT_TRUE(run_fn(PIECE, OBJ).done());
+    EXPECT_TRUE(live_in(9, BURST).empty());
+    EXPECT_EQ(obj(OBJ).handler(), PIECE);
+    EXPECT_EQ(obj(OBJ).timer_byte(), 1);
+    EXPECT_EQ(obj(OBJ).pixel_x(), 40 + s.land_dx);
+    EXPECT_EQ(obj(OBJ).frame(), frame(13));
 }
 
 TEST_F(HeavyPiece, TheProbeFollowsTheTerrainScrollAndIsSkippedWithTerrainOff) {
@@ -445,6 +473,19 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(played(alt), std::vector<uint8_t>{59 + 83});
     EXPECT_EQ(live(10, SMALL_START).size() + live(10, LARGE_START).size(), 4u);
+
+    // Two records free: two fragments, and the third draw is the last.
+    pool_all_free(hm);
+    fill_fresh(9);
+    fill_fresh(10, 2);
+    put_obj(hm, 9, 0, GameObj{}.handler(BURST).x(fix(70)).y(fix(90)));
+    seed = 0x0777;
+    hm.put16(RAM_RNG3_SEED, seed);
+    for (int i = 0; i < 3; i++) mix(seed);
+    ASSERT_TRUE(run_fn(BURST, OBJ).done());
+    EXPECT_EQ(live(10, SMALL_START).size() + live(10, LARGE_START).size(), 2u);
+    EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
+    EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
 }
 
 TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
@@ -502,10 +543,10 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
     const struct {
         int16_t x, y;
         bool bounce;
-        bool group9_full = false, alt = false;
+        bool group9_full = false, alt = false, group10_full = false;
     } probes[] = {{40, 40, false}, {41, 40, true}, {48, 40, true},        {49, 40, false},
                   {41, 39, false}, {41, 47, true}, {41, 48, false},       {41, 40, true, true},
-                  {41, 40, true, false, true}};
+                  {41, 40, true, false, true}, {41, 40, true, true, false, true}};
     RowResult r;
     for (const auto& k : probes) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y << (k.group9_full ? " group 9 full" : "")
@@ -514,6 +555,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
         put_sound_commands(hm, {SOUND_VOLLEY, 59 + 83});
         fragment(LARGE, k.x, k.y);
         if (k.group9_full) fill_group(9);
+        if (k.group10_full) fill_fresh(10);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         r = run_fn(LARGE, OBJ);
         hm.put8(RAM_SND_ALT, 0);
@@ -521,9 +563,9 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
         const uint8_t sound = k.alt ? 59 + 83 : 59;
         EXPECT_EQ(played(r), k.bounce ? std::vector<uint8_t>{sound} : std::vector<uint8_t>{});
         const std::vector<uint32_t> smalls = live(k.group9_full ? 10 : 9, SMALL_START);
-        ASSERT_EQ(smalls.size(), k.bounce ? 1u : 0u);
+        ASSERT_EQ(smalls.size(), k.bounce && !k.group10_full ? 1u : 0u);
         EXPECT_EQ(obj(OBJ).handler(), k.bounce ? OBJ_DYING1 : LARGE);
-        if (k.bounce) {
+        if (!smalls.empty()) {
             EXPECT_EQ(obj(smalls[0]).pixel_x(), k.x + 15);
             EXPECT_EQ(obj(smalls[0]).pixel_y(), k.y + 15);
         }
@@ -807,11 +849,14 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
 }
 
 TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
-    for (const int way : {0, 1, 2}) {
-        const bool destroyed = way != 1, group3_full = way == 2;  // the explosion then goes to group 4
-        SCOPED_TRACE(destroyed ? group3_full ? "destroyed, group 3 full" : "destroyed" : "cleared");
+    for (const int way : {0, 1, 2, 3}) {
+        // The explosion goes to group 4 with group 3 full, and nowhere with both full.
+        const bool destroyed = way != 1, group3_full = way >= 2, group4_full = way == 3;
+        const char* const ways[] = {"destroyed", "cleared", "destroyed, group 3 full", "destroyed, groups 3 and 4 full"};
+        SCOPED_TRACE(ways[way]);
         pool_all_free(hm);
         if (group3_full) fill_group(3);
+        if (group4_full) fill_fresh(4);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         core(100, 60, 123, destroyed ? 0 : fix(3));
         hm.put8(RAM_GAME_FLAGS, destroyed ? 0 : 0x20);
@@ -823,7 +868,8 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), destroyed ? 1u : 0u);
         if (destroyed) { EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u); }
         const std::vector<uint32_t> blasts = group3_full ? live(4, CORE_BLAST) : live_in(3, CORE_BLAST);
-        ASSERT_EQ(blasts.size(), 1u);
+        ASSERT_EQ(blasts.size(), group4_full ? 0u : 1u);
+        if (group4_full) continue;
         EXPECT_EQ(obj(blasts[0]).x(), fix(100));
         EXPECT_EQ(obj(blasts[0]).y(), fix(60));
         EXPECT_EQ(hm.ram16(blasts[0] + 88), 123);

@@ -270,6 +270,18 @@ TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksIt
         EXPECT_EQ(b.handler(), handlers[s]) << s;
         EXPECT_EQ(b.pixel_x(), 49 + 120 + dx[s]) << s;
     }
+
+    // Room for two: the first two of the table, and the enemy sinks all the same.
+    pool_all_free(hm);
+    fill_fresh(3);
+    fill_fresh(4, 2);
+    tme(2, fix(-1));
+    ASSERT_TRUE(run_fn(TICK, TME).done());
+    EXPECT_EQ(live(4, BLAST_A).size(), 1u);
+    EXPECT_EQ(live(4, BLAST_B).size(), 1u);
+    EXPECT_EQ(obj(obj_addr(4, 1)).pixel_x(), 49 + 120 + dx[1]);
+    EXPECT_EQ(obj(TME).timer_byte(), 3);
+    EXPECT_EQ(obj(TME).counter(), 240);
 }
 
 TEST_F(TilemapEnemy, AnUnstartedEnemyAndAnUnknownStageAreLeftToTheInterpreter) {
