@@ -37,6 +37,13 @@ constexpr uint32_t halves_swapped(uint32_t v) { return v << 16 | v >> 16; }
 constexpr uint32_t step_main(uint32_t x) { return x * 7 + 5; }
 constexpr uint32_t step_ranged(uint32_t x) { return halves_swapped(x * 5 - 1); }
 constexpr uint16_t step_byte(uint16_t x) { return uint16_t(x * 5 + 1); }
+// What a byte draw leaves in D0: the high word of the 32-bit product and sum,
+// with the new seed's high byte in the low word. The seed steps on.
+constexpr uint32_t byte_draw(uint16_t& seed) {
+    const uint32_t p = uint32_t(seed) * 5 + 1;
+    seed = uint16_t(p);
+    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
+}
 
 // The seed whose next step leaves `next` in RAM: for main and byte the state
 // the next draw reads, for ranged the one the draw after it reads.

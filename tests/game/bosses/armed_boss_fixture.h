@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
+#include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -36,7 +37,10 @@ protected:
     ArmedBossTest() {
         put_tile_frame(hm, TILE_FRAME, TILE, 0x0015);
         put_grid_frame(hm, GRID_FRAME, 2, 3, GRID_TILE);
-        put_sound_commands(hm, {15, 22, 43, 44, 58, 15 + 83, 22 + 83, 43 + 83, 44 + 83, 58 + 83});
+        put_sound_commands(hm, {SOUND_DEFLECT, SOUND_EXPLOSION, SOUND_AIM, SOUND_EXTEND, SOUND_RELEASE,
+                                SOUND_DEFLECT + SOUND_ALT_SHIFT, SOUND_EXPLOSION + SOUND_ALT_SHIFT,
+                                SOUND_AIM + SOUND_ALT_SHIFT, SOUND_EXTEND + SOUND_ALT_SHIFT,
+                                SOUND_RELEASE + SOUND_ALT_SHIFT});
         put_obj(hm, 2, 0, GameObj{}.handler(0x193096).world_x(fixed(CTRL_X, 0x4000)).world_y(fixed(CTRL_Y, 0x8000)));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put32(SB_RNG2_SEED, 0x31415926);

@@ -6,6 +6,7 @@
 
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "game/bosses/scripted/boss_1980AE.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace tq_arms_boss {
@@ -28,7 +29,8 @@ inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 // group 2, both players, and the block as the reset leaves it.
 class ArmsBossTest : public ScriptBossTest {
 protected:
-    ArmsBossTest() { put_sound_commands(hm, {37, 22, 58, 141}); }
+    ArmsBossTest() { put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION, SOUND_RELEASE,
+                                             SOUND_RELEASE + SOUND_ALT_SHIFT}); }
 
     void scene() {
         pool_all_free(hm);

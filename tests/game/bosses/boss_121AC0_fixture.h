@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
@@ -17,7 +18,11 @@ protected:
     static constexpr uint32_t ROOT_A = obj_addr(4, 0), ROOT_B = obj_addr(4, 1);
 
     Boss121AC0Test() {
-        put_sound_commands(hm, {18, 101, 19, 102, 41, 124, 42, 125, 49, 132, 53, 136});
+        put_sound_commands(hm, {SOUND_SMOKE, SOUND_SMOKE + SOUND_ALT_SHIFT, SOUND_BOSS_ALERT,
+                                SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_CHARGE_HUM,
+                                SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT,
+                                SOUND_GROW, SOUND_GROW + SOUND_ALT_SHIFT, SOUND_DESTROYED,
+                                SOUND_DESTROYED + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 1, GameObj{}.handler(0x121AC0).parent(HEAD));
         put_obj(hm, 4, 0, GameObj{}.handler(0x1E0000).parent(HEAD));
         put_obj(hm, 4, 1, GameObj{}.handler(0x1E0004).parent(HEAD));

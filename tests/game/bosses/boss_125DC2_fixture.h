@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/obj_lifecycle.h"
@@ -73,7 +74,10 @@ protected:
             hm.poke_rom32(EXPLOSION_PTRS + 4 * k, explosion_rec(k));
             hm.poke_rom16(explosion_rec(k), uint16_t(40 + k));
         }
-        put_sound_commands(hm, {21, 104, 37, 120, 40, 123, 41, 124, 42, 125, 52, 135});
+        put_sound_commands(hm, {SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT, SOUND_LANDING,
+                                SOUND_LANDING + SOUND_ALT_SHIFT, 40, 123, SOUND_CHARGE_HUM,
+                                SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT,
+                                SOUND_BREAK_UP, SOUND_BREAK_UP + SOUND_ALT_SHIFT});
     }
 
     GameObj at(uint32_t a) const { return GameObj::at(hm, a); }

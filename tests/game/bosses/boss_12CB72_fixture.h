@@ -10,6 +10,7 @@
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
@@ -60,7 +61,12 @@ protected:
     static constexpr uint32_t member(uint32_t i) { return obj_addr(3, 2 + i); }
 
     B12CB72Test() {
-        put_sound_commands(hm, {19, 102, 20, 103, 22, 105, 28, 111, 31, 114, 41, 124, 43, 126, 60, 143});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR,
+                                SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT, SOUND_EXPLOSION,
+                                SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT,
+                                SOUND_BOSS_MUSIC, SOUND_BOSS_MUSIC + SOUND_ALT_SHIFT, SOUND_CHARGE_HUM,
+                                SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_AIM, SOUND_AIM + SOUND_ALT_SHIFT,
+                                SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT});
         hm.poke_rom16(HIT_DEPTHS, HIT_NEAR);
         hm.poke_rom16(HIT_DEPTHS + 2, HIT_FAR);
         rom_bytes(hm, VIEW_TABLE, 64, view_entry);

@@ -9,6 +9,7 @@
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test::jointed {
@@ -23,7 +24,11 @@ inline constexpr uint32_t KILL = 89;
 class JointedTest : public BossTest {
 protected:
     JointedTest() {
-        put_sound_commands(hm, {19, 19 + 83, 27 + 83, 37 + 83, 41 + 83, 43 + 83, 44 + 83, 59 + 83, 64 + 83});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT,
+                                SOUND_HOLD + SOUND_ALT_SHIFT, SOUND_LANDING + SOUND_ALT_SHIFT,
+                                SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_AIM + SOUND_ALT_SHIFT,
+                                SOUND_EXTEND + SOUND_ALT_SHIFT, SOUND_VOLLEY + SOUND_ALT_SHIFT,
+                                SOUND_BREAK + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set (each code + 83) unless a test says otherwise.
         hm.put8(RAM_SND_ALT, 1);
         block().no_hit(0).write(hm);

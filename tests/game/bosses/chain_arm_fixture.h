@@ -10,6 +10,7 @@
 #include "game/bosses/hand_coded_1/arm_chain.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
@@ -50,7 +51,10 @@ protected:
 
     ChainArmTest() {
         put_dir_table(hm);
-        put_sound_commands(hm, {15, 27, 43, 47, 59, 98, 110, 126, 130, 142});
+        put_sound_commands(hm, {SOUND_DEFLECT, SOUND_HOLD, SOUND_AIM, SOUND_BEAM_LOOP, SOUND_VOLLEY,
+                                SOUND_DEFLECT + SOUND_ALT_SHIFT, SOUND_HOLD + SOUND_ALT_SHIFT,
+                                SOUND_AIM + SOUND_ALT_SHIFT, SOUND_BEAM_LOOP + SOUND_ALT_SHIFT,
+                                SOUND_VOLLEY + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 0, GameObj{}.handler(0x12A600).colour(0x21));
         put_obj(hm, 3, 1, GameObj{}.handler(0x12A666).parent(HEAD).colour(0x17).pixel_x(200).pixel_y(90).script(0)
                               .flip(0).zoom_y(0).zoom_x(0));

@@ -13,6 +13,7 @@
 #include "game/core/boss_blocks.h"
 #include "game/core/input.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
@@ -46,7 +47,10 @@ protected:
     static constexpr uint32_t SCRIPT = obj_addr(3, 1), BODY = obj_addr(3, 2);
 
     ChainBossTest() {
-        put_sound_commands(hm, {19, 102, 58, 141, 22, 105, 20, 103});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_RELEASE,
+                                SOUND_RELEASE + SOUND_ALT_SHIFT, SOUND_EXPLOSION,
+                                SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR,
+                                SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT});
         hm.poke_rom32(CB_DIR_TABLE, CB_DIR_BOXES);
         for (uint32_t s = 0; s < 16; s++) {
             hm.poke_rom_bytes(CB_DIR_BOXES + 4 * s, {uint8_t(cb_box_left(s)), uint8_t(cb_box_top(s)),

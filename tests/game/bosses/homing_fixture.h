@@ -5,6 +5,8 @@
 // wrong index shows.
 #include <cstdint>
 
+#include "game/core/sounds.h"
+
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace tq_test {
@@ -34,7 +36,9 @@ protected:
             hm.poke_rom32(DEBRIS_PTRS + 4 * k, debris_rec(k));
             hm.poke_rom16(debris_rec(k), uint16_t(40 + k));
         }
-        put_sound_commands(hm, {28, 111, 40, 123, 42, 125, 53, 136});
+        put_sound_commands(hm, {SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT, 40, 123, SOUND_BEAM,
+                                SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DESTROYED,
+                                SOUND_DESTROYED + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
     }
 };

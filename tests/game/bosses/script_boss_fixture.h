@@ -10,6 +10,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/rng.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "native/tq_native_groups.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/game/objects/group_rows.h"
@@ -55,7 +56,9 @@ protected:
         rom_sine(hm);
         rom_atan_byte(hm);
         // The bosses' sounds and their alternatives (+83).
-        put_sound_commands(hm, {19, 22, 37, 48, 102, 105, 120, 131});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_EXPLOSION, SOUND_LANDING, SOUND_RUMBLE,
+                                SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_EXPLOSION + SOUND_ALT_SHIFT,
+                                SOUND_LANDING + SOUND_ALT_SHIFT, SOUND_RUMBLE + SOUND_ALT_SHIFT});
         // The masks of the ranged generator, by the range's highest bit.
         rom_words(hm, 0x179530, 16, [](uint32_t j) { return uint16_t(0xFFFF >> j); });
         ScriptBossBlock::after_reset().place(hm);

@@ -8,6 +8,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -45,7 +46,11 @@ protected:
         hm.poke_rom16(LIST_SHORT, 0);
         put_anim_list(hm, LIST_SHORT + 2, {{1, F2}, {-1, 0}});
         hm.poke_rom16(LIST_ODD, 13);
-        put_sound_commands(hm, {16, 17, 26, 41, 42, 53, 99, 100, 109, 124, 125, 136});
+        put_sound_commands(hm, {SOUND_SHIP_JOIN, SOUND_LAUNCH, SOUND_WRECK, SOUND_CHARGE_HUM, SOUND_BEAM,
+                                SOUND_DESTROYED, SOUND_SHIP_JOIN + SOUND_ALT_SHIFT,
+                                SOUND_LAUNCH + SOUND_ALT_SHIFT, SOUND_WRECK + SOUND_ALT_SHIFT,
+                                SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_BEAM + SOUND_ALT_SHIFT,
+                                SOUND_DESTROYED + SOUND_ALT_SHIFT});
         reset_pool();
     }
 

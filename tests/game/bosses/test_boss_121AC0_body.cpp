@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -290,7 +291,7 @@ TEST_F(Boss121AC0Body, PastPhaseFiveNoWeaponFiresAndFullGroupsAreSkipped) {
     native_regs_t regs{};
     RowResult r = run(BODY_ROW, B, &regs);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{41, 42})) << "the sounds play though no shot found room";
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_CHARGE_HUM, SOUND_BEAM})) << "the sounds play though no shot found room";
     pool_all_free(hm);
     head(0x123FCA);
     put_obj(hm, 5, 0, attached(BODY_ROW).x(fix(100)));

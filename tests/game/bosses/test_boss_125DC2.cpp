@@ -52,7 +52,8 @@ class Boss125DC2 : public BossTest {
 protected:
     static constexpr uint32_t MAIN = obj_addr(3, 1);
     Boss125DC2() {
-        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT});
+        put_sound_commands(hm, {SOUND_BOSS_ALERT, SOUND_BOSS_ALERT + SOUND_ALT_SHIFT, SOUND_BURST,
+                                SOUND_BURST + SOUND_ALT_SHIFT, SOUND_HIT, SOUND_HIT + SOUND_ALT_SHIFT});
         put_obj(hm, 3, 0, GameObj{}.handler(WATCH));
         put_obj(hm, 3, 1, GameObj{}.handler(0x1261FE).parent(HEAD));
         block().main_obj(MAIN).write(hm);
@@ -207,7 +208,7 @@ TEST_F(Boss125DC2, TheHeadEndsTheBossAtZeroHitPointsOrAfter14400FramesInTheZoneW
         EXPECT_EQ(obj(HEAD).base_colour(), k.ends ? 0 : 5);
         EXPECT_EQ(hm.ram8(HEAD + 80), 0x5A);
         EXPECT_EQ(obj(HEAD).hit_by(), flashed ? 0 : 1) << "the hit byte is left by the timed-out frame";
-        EXPECT_EQ(played(r), flashed ? std::vector<uint8_t>{28} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), flashed ? std::vector<uint8_t>{SOUND_HIT} : std::vector<uint8_t>{});
     }
 }
 

@@ -33,7 +33,8 @@ protected:
     uint32_t host() const { return member(1); }
 
     Boss12CB72Arm() {
-        put_sound_commands(hm, {SOUND_FIRE, SOUND_VOLLEY, 39 + 83, 59 + 83});
+        put_sound_commands(hm, {SOUND_FIRE, SOUND_VOLLEY, SOUND_FIRE + SOUND_ALT_SHIFT,
+                                SOUND_VOLLEY + SOUND_ALT_SHIFT});
         body({Member{.kind = KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);  // (100, 50) with fractions
         hm.put32(host() + 24, 0x00325678);
@@ -490,7 +491,7 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     EXPECT_EQ(args_of(5, 2, FAN_SHOT),
               (std::vector<uint32_t>{0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000, 0xF50D6000, 0xF50FA000}));
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), ARM);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{59 + 83}) << "sound 59 of the alternative set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT}) << "sound 59 of the alternative set";
     EXPECT_EQ(drawn(GUN_TILE + 2, GUN_TILE + 2), (std::vector<SpriteDrawn>{{GUN_TILE + 2, c.hx - 28, c.hy - 10, 0x1020}}))
         << "the hold shows the step before it";
 

@@ -442,7 +442,7 @@ TEST_F(Boss12CB72Drops, ADropWithItsGroupsFullStillPassesTheTurn) {
     EXPECT_TRUE(live(4, 1, DROP).empty());
     EXPECT_EQ(hm.ram8(B12CB72_DROP_INDEX), 4);
     EXPECT_EQ(hm.ram8(B12CB72_DROP_DONE), 0xFF);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{60});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DROP});
 }
 
 TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {

@@ -27,7 +27,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     B12CB72Flyer() {
-        put_sound_commands(hm, {SOUND_RUSH, 45 + 83});
+        put_sound_commands(hm, {SOUND_RUSH, SOUND_RUSH + SOUND_ALT_SHIFT});
         put_tile_frame(hm, FLYER_FRAME, FLYER_TILE);
         put_anim_list(hm, FLIGHT_LIST, {{4, FLYER_FRAME}, {-1, 0}});
         hm.poke_rom32(EXPLOSION_PTR, EXPLOSION_REC);
@@ -195,7 +195,7 @@ protected:
     static constexpr uint32_t RIDE = obj_addr(3, 25);
 
     B12CB72Gun() {
-        put_sound_commands(hm, {SOUND_HOLD, 27 + 83});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_HOLD + SOUND_ALT_SHIFT});
         put_tile_frame(hm, GUN_FRAME_A, GUN_TILE);
         put_tile_frame(hm, GUN_FRAME_B, GUN_TILE + 1);
         hm.poke_rom16(GUN_LIST, 2);
@@ -233,7 +233,7 @@ TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
         ASSERT_TRUE(r.done());
         if (!played(r).empty()) {
             sounds.push_back(frame);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{27 + 83});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HOLD + SOUND_ALT_SHIFT});
         }
         if (live(9, 2, SHOT_STATE).size() == shots + 3) spreads.push_back(frame);
         for (const SpriteDrawn& d : drawn_sprites(hm)) tiles.push_back(d.tile);

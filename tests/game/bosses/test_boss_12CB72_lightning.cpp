@@ -34,7 +34,7 @@ protected:
     static constexpr uint32_t seg(uint32_t i) { return obj_addr(5, i); }
 
     B12CB72Lightning() {
-        put_sound_commands(hm, {SOUND_THROW, 32 + 83});
+        put_sound_commands(hm, {SOUND_THROW, SOUND_THROW + SOUND_ALT_SHIFT});
         put_tile_frame(hm, EMITTER_FRAME, EMITTER_TILE);
         put_anim_list(hm, EMITTER_LIST, {{3, EMITTER_FRAME}, {-1, 0}});
         for (uint32_t v = 0; v < 32; v++) {

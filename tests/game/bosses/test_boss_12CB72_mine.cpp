@@ -30,7 +30,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     B12CB72Mine() {
-        put_sound_commands(hm, {SOUND_BREAK_UP, 52 + 83});
+        put_sound_commands(hm, {SOUND_BREAK_UP, SOUND_BREAK_UP + SOUND_ALT_SHIFT});
         for (uint32_t i = 0; i < 8; i++) {
             put_tile_frame(hm, FRAMES_AT + 8 * i, dive_tile(i));
             hm.poke_rom32(DIVE_FRAMES + 4 * i, FRAMES_AT + 8 * i);
@@ -126,7 +126,7 @@ TEST_F(B12CB72Mine, TheBlastStartMovesTheMineAndGivesItTheLargeBox) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(DIVING, M);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), std::vector<uint8_t>{41 + 83}) << "sound 41 of the alternative set";
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT}) << "sound 41 of the alternative set";
     const GameObj o = obj(M);
     EXPECT_EQ(o.handler(), BLASTING);
     EXPECT_EQ(o.pixel_x(), 76);

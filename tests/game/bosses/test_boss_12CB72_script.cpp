@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/hw.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -69,9 +70,9 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         {"enter: a timer of -32768 is over", 0x12D10C, {.timer = 0x8000}, {.next = 0x12D140, .timer = 0x7FFF, .speed = 60}},
         {"far right", 0x12D140, {.lead_x = 41}, {.next = 0x12D140, .timer = 5}},
         {"at x 40", 0x12D140, {.lead_x = 40},
-         {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {43}}},
+         {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {SOUND_AIM}}},
         {"at x 40, the alternative sound set", 0x12D140, {.lead_x = 40, .alt = true},
-         {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {43 + 83}}},
+         {.next = 0x12D17E, .timer = 5, .speed = 20, .curl = 0x1100, .follow = 1, .sounds = {SOUND_AIM + SOUND_ALT_SHIFT}}},
         {"curl: brakes", 0x12D17E, {.heading = 0x8000, .speed = 3}, {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = 1}},
         {"curl: brakes past 0", 0x12D17E, {.heading = 0x8000, .speed = 1},
          {.next = 0x12D17E, .timer = 5, .heading = 0x8B00, .speed = -1}},
@@ -86,10 +87,10 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         {"to rest: at most 4", 0x12D1E0, {.heading = 0x0000, .speed = 4},
          {.next = 0x12D1E0, .timer = 5, .heading = 0xFDF0, .speed = 4}},
         {"at rest: the fight starts", 0x12D1E0, {.heading = 0x8210, .speed = 0},
-         {.next = 0x12D22C, .timer = 5, .heading = 0x8000, .speed = 6, .follow = 2, .no_hit = 0, .wander = 0xFF, .sounds = {19}}},
+         {.next = 0x12D22C, .timer = 5, .heading = 0x8000, .speed = 6, .follow = 2, .no_hit = 0, .wander = 0xFF, .sounds = {SOUND_BOSS_ALERT}}},
         {"at rest, the alternative sound set", 0x12D1E0, {.heading = 0x8210, .speed = 0, .alt = true},
          {.next = 0x12D22C, .timer = 5, .heading = 0x8000, .speed = 6, .follow = 2, .no_hit = 0, .wander = 0xFF,
-          .sounds = {19 + 83}}},
+          .sounds = {SOUND_BOSS_ALERT + SOUND_ALT_SHIFT}}},
         {"until off the left", 0x12D22C, {.lead_x = -15}, {.next = 0x12D22C, .timer = 5}},
         {"off the left", 0x12D22C, {.lead_x = -16}, {.next = 0x12D244, .timer = 5}},
         {"half turn: speeds up from -0x3400", 0x12D244, {.heading = 0xCC00, .speed = 2},

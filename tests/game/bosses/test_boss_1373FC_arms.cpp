@@ -9,6 +9,7 @@
 
 #include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/hw.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -46,7 +47,8 @@ protected:
     static constexpr uint32_t ARM = obj_addr(4, 0);
 
     Boss1373FCArms() {
-        put_sound_commands(hm, {22 + 83, 44 + 83, 53 + 83, 64 + 83});
+        put_sound_commands(hm, {SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_EXTEND + SOUND_ALT_SHIFT,
+                                SOUND_DESTROYED + SOUND_ALT_SHIFT, SOUND_BREAK + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
@@ -233,7 +235,7 @@ TEST_F(Boss1373FCArms, TheAttackBitIsTakenAtRestAndKeptWhileTheArmIsOut) {
     r = run_reg_row(REST, ARM, entry_regs());
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0xFB);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{44 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXTEND + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(ARM).handler(), GROWING);
     EXPECT_EQ(obj(ARM).timer(), 0);
 
@@ -425,7 +427,7 @@ TEST_F(Boss1373FCArms, ShutdownPhaseAndHitPointsEndTheArmInThatOrder) {
                 EXPECT_EQ(obj(ARM).handler(), DESTROYED);
                 EXPECT_EQ(obj(ARM).hp(), -1);
                 EXPECT_EQ(obj(ARM).timer(), 20);
-                EXPECT_EQ(played(r), std::vector<uint8_t>{64 + 83});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK + SOUND_ALT_SHIFT});
                 EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{2});
                 EXPECT_EQ(obj(live(5, 2, OBJ_STATE_FRAGMENT)[0]).parent(), ARM);
                 EXPECT_EQ(drawn_sprites(hm).size(), 1u) << "one link, no claw";
@@ -473,7 +475,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         ASSERT_TRUE(r.done()) << f;
         if (obj_is_free(hm, 4, 0)) {
             ended = f;
-            EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{5});
             EXPECT_EQ(hm.ram32(HW_PF3 + SOCKET_ROW * 128 + SOCKET_COLUMN * 4), SOCKET_CELL);
             EXPECT_EQ(hm.ram8(B1373FC_ARM_EVENTS), 8);
@@ -484,7 +486,7 @@ TEST_F(Boss1373FCArms, ADestroyedArmShedsALinkEveryFourFramesAndClosesItsSocket)
         EXPECT_TRUE(unlisted());
         if (links_now != links_before) {
             lost.push_back(f);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
             EXPECT_EQ(debris_kind(), std::vector<uint32_t>{1}) << f;
             EXPECT_EQ(obj(ARM).handler(), SHEDDING);
         } else {
@@ -573,7 +575,7 @@ TEST_F(Boss1373FCArms, ABrokenLinkFrameDeclinesBeforeTheSound) {
     hm.put32(ARM + 54, PLAYER_RECS[1]);
     const RowResult shot = step(ARM);
     ASSERT_TRUE(shot.done());
-    EXPECT_EQ(played(shot), std::vector<uint8_t>{64 + 83});
+    EXPECT_EQ(played(shot), std::vector<uint8_t>{SOUND_BREAK + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(ARM).handler(), DESTROYED);
     EXPECT_EQ(drawn_sprites(hm).size(), 2u) << "the two links alone";
 }

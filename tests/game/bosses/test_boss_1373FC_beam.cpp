@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -28,7 +29,7 @@ protected:
     static constexpr uint32_t E = obj_addr(4, 0);
 
     Boss1373FCBeam() {
-        put_sound_commands(hm, {39 + 83, 53 + 83});
+        put_sound_commands(hm, {SOUND_FIRE + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         put_tile_frame(hm, GLOW, GLOW_TILE);
@@ -112,7 +113,7 @@ TEST_F(Boss1373FCBeam, TheBeamRunsToTheLeftEdgeAsOneWidenedHazard) {
         new_frame();
         const RowResult r = step(E);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), f == 0 ? std::vector<uint8_t>{39 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), f == 0 ? std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
         EXPECT_EQ(hm.ram16(E + 62), 61);
         const uint32_t i = 1;  // the high byte of +58 after its step
         EXPECT_EQ(hm.ram16(E + 58), 0x0100 + 0x40 * (f + 1));
@@ -209,7 +210,7 @@ protected:
     static constexpr uint32_t SHOT_OBJ = obj_addr(7, 0);
 
     Boss1373FCFragments() {
-        put_sound_commands(hm, {53 + 83});
+        put_sound_commands(hm, {SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         for (uint32_t i = 0; i < 8; i++) {
@@ -313,7 +314,7 @@ TEST_F(Boss1373FCFragments, ItBurstsWhenShotOrEndedAndTheVortexTakesIt) {
         EXPECT_EQ(score(1), k.p2);
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
         const bool burst = k.after == FRAG_BURST;
-        EXPECT_EQ(played(r), burst ? std::vector<uint8_t>{53 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), burst ? std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
         const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(debris.size(), burst ? 1u : 0u);
         if (burst) {

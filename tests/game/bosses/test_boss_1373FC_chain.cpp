@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -38,7 +39,7 @@ protected:
         hm.poke_rom16(HEAD_REC, uint16_t(HINGE_DX));
         hm.poke_rom16(HEAD_REC + 2, uint16_t(HINGE_DY));
         hm.poke_rom16(HEAD_REC + 4, START_HEADING);
-        put_sound_commands(hm, {58 + 83, 64 + 83});
+        put_sound_commands(hm, {SOUND_RELEASE + SOUND_ALT_SHIFT, SOUND_BREAK + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
     }
@@ -292,7 +293,7 @@ TEST_F(Boss1373FCChain, ADestroyedSegmentSetsOffTheOnesBehindItTenFramesApart) {
     hm.put32(seg(2) + 54, shot);
     const RowResult r = run_own(SEG_ON, seg(2));
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{64 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BREAK + SOUND_ALT_SHIFT}));
     EXPECT_EQ(obj(obj_addr(5, 0)).handler(), OBJ_STATE_FRAGMENT);
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 2u);
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), seg(2));
@@ -355,7 +356,7 @@ TEST_F(Boss1373FCChain, TheReleaseBitsLetTheTailGoFirstAndTheHeadLast) {
             if (went && !obj_is_free(hm, 3, 2 + i)) {
                 EXPECT_EQ(obj(seg(i)).timer(), 16) << i << ": 0, then the first spin-up step";
             }
-            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{58 + 83} : std::vector<uint8_t>{}) << i;
+            EXPECT_EQ(played(r), went ? std::vector<uint8_t>{SOUND_RELEASE + SOUND_ALT_SHIFT} : std::vector<uint8_t>{}) << i;
         }
     }
     // Chain index 31 watches 32 bits, 22 to 53 (its count of 0 taken as 32);
@@ -631,12 +632,12 @@ TEST_F(Boss1373FCChain, AReleaseWhoseFrameCannotBeDrawnDeclinesBeforeItsSound) {
         }
         ASSERT_TRUE(r.done());
         if (k.flags) {
-            EXPECT_EQ(played(r), (std::vector<uint8_t>{58 + 83, 64 + 83}));
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_RELEASE + SOUND_ALT_SHIFT, SOUND_BREAK + SOUND_ALT_SHIFT}));
             EXPECT_TRUE(drawn_sprites(hm).empty());
             EXPECT_EQ(obj(seg(5)).handler(), GONE);
             continue;
         }
-        EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_RELEASE + SOUND_ALT_SHIFT});
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
         EXPECT_EQ(drawn_sprites(hm)[0].tile, k.vortex ? frame_tile(9) : frame_tile(5));
     }

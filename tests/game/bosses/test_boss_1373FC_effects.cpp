@@ -7,6 +7,7 @@
 
 #include "game/core/hw.h"
 #include "game/core/palette.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -27,7 +28,7 @@ protected:
 
     Boss1373FCEffects() {
         set_slots({.video_ram = true});
-        put_sound_commands(hm, {22 + 83});
+        put_sound_commands(hm, {SOUND_EXPLOSION + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         hm.poke_rom16(FRONT_STRIP, FRONT_LAYER);
@@ -112,7 +113,7 @@ TEST_F(Boss1373FCEffects, EachPhaseChangeSetsOffItsExplosionAndDamage) {
             EXPECT_EQ(obj(FXO).pixel_y(), 90);
             EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{k.kind});
             EXPECT_EQ(obj(spawned).parent(), FXO);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
             want.d[0] = spawned;
             EXPECT_TRUE(same_regs(r.regs, want)) << "D0: the spawn's record";
         } else {
@@ -137,7 +138,7 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
         EXPECT_EQ(obj(FXO).timer(), f);
         const bool now = f == 120;
         EXPECT_EQ(hm.ram16(FXO + 34), now ? 3 : 2);
-        EXPECT_EQ(played(r), now ? std::vector<uint8_t>{22 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), now ? std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
         EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), now ? 1 : 0);
         if (now) {
             EXPECT_EQ(debris_kinds(), std::vector<uint32_t>{5});
@@ -152,7 +153,7 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
     const RowResult again = step(FXO);
     ASSERT_TRUE(again.done());
     EXPECT_EQ(obj(FXO).timer(), 121);
-    EXPECT_EQ(played(again), std::vector<uint8_t>{22 + 83});
+    EXPECT_EQ(played(again), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
     EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), 1);
 
     effects(2, 4, 130);

@@ -10,6 +10,7 @@
 #include "game/core/collision.h"
 #include "game/core/hw.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 #include "tests/support/game_views.h"
@@ -43,7 +44,8 @@ constexpr uint32_t PART = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 class Boss1373FCParts : public B1373FCTest {
 protected:
     Boss1373FCParts() {
-        put_sound_commands(hm, {17 + 83, 22 + 83, 42 + 83, 59 + 83});
+        put_sound_commands(hm, {SOUND_LAUNCH + SOUND_ALT_SHIFT, SOUND_EXPLOSION + SOUND_ALT_SHIFT,
+                                SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_VOLLEY + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         for (uint32_t f : {VENT_REST, VENT_OPEN, VENT_GLOW, HATCH_FRAME, WING_MOUNT, PINCER_BASE, JAW, ARM_BASE,
@@ -255,7 +257,7 @@ TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     EXPECT_EQ(phase(), 11);
     EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x30200005}));
     EXPECT_EQ(r.regs.d[0], obj_addr(5, 0)) << "the debris spawn";
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(hm.ram32(PART + 68), 0x10000u) << "left as the previous frame's";
 }
@@ -454,7 +456,7 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         EXPECT_EQ(obj(PART).handler(), k.state);
         EXPECT_EQ(obj(PART).frame(), k.destroyed ? WRECK_FRAME : 0x028740u);
         EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), k.destroyed ? 0 : 0xFF);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
         EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x18000005}));
         EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{2}));
         EXPECT_EQ(hm.ram32(HW_PF3 + 0x80), 0xCAFE1234u);
@@ -581,7 +583,7 @@ TEST_F(Boss1373FCInnerShield, ItsVolleyFiresBelowThePeriodOnFramesWithBit3) {
         std::vector<uint32_t> slots;
         for (uint32_t s = 0; s < 4; s++) slots.push_back(obj(obj_addr(9, s)).handler());
         EXPECT_EQ(slots, (std::vector<uint32_t>{0x0CCF72, 0x0CCF72, 0x0CDCA0, 0x0CDCA0}));
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{59 + 83}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT}));
     }
 }
 
@@ -649,7 +651,7 @@ TEST_F(Boss1373FCParts, TheLooseRotorBurstsIntoARingOfShotsAfter150Frames) {
     for (uint32_t n = 0; n < 32; n++) ring.push_back(0x20200000 + 0x800 * n);
     EXPECT_EQ(params(9, 2, 0x0CCDB6), ring);
     EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x20200005}));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
     EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x41);
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 31)) << "the last shot of the ring";
@@ -664,7 +666,7 @@ TEST_F(Boss1373FCParts, ADestroyedRotorOpensTheWings) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x40);
     EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x20200005}));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
     EXPECT_EQ(obj(PART).handler(), WRECK);
     EXPECT_EQ(phase(), 1);
 }
@@ -750,7 +752,7 @@ TEST_F(Boss1373FCGun, TheGunHousingsVolleysFireBelowTheirPeriods) {
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd2), k.cmd2) << "not cleared";
         EXPECT_EQ(params(5, 7, 0x0CD956), (ball_group ? std::vector<uint32_t>{0x4CFE0000, 0x4C0A0000} : none));
         EXPECT_EQ(params(5, 7, 0x0CDCA0), (ball_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
-        EXPECT_EQ(played(r), k.balls ? std::vector<uint8_t>{42 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.balls ? std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
         EXPECT_EQ(params(5, 7, 0x0CDDB0), (slow_group ? std::vector<uint32_t>{0x50FE0000, 0x500A0000} : none));
         if (ball_group) {
             EXPECT_EQ(live(ball_group, 1, 0x0CD956).size() + live(ball_group, 1, 0x0CDCA0).size(), 4u);
@@ -868,7 +870,7 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
     EXPECT_EQ(params(5, 2, MINE), (std::vector<uint32_t>{0xEC2D4000, 0xFB2D4000, 0x0A2D4000, 0x192D4000, 0x292D4000,
                                                          0xCEFFC000, 0xDDFFC000, 0xECFFC000, 0xFBFFC000, 0x0AFFC000,
                                                          0x19FFC000, 0x29FFC000, 0x38FFC000}));
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{17 + 83, 17 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT, SOUND_LAUNCH + SOUND_ALT_SHIFT}));
     EXPECT_EQ(obj(live(5, 2, MINE)[0]).parent(), PART);
 
     // Each bit its own volley: bit 4 the five, bit 3 the eight.
@@ -890,7 +892,7 @@ TEST_F(Boss1373FCWings, TheLeftWingReadsTheMineBitsAndTheRightWingTakesThem) {
         ASSERT_EQ(mines.size(), k.count);
         EXPECT_EQ(mines[0], k.first);
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
-        EXPECT_EQ(played(r), k.wing == WING_R ? std::vector<uint8_t>{17 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.wing == WING_R ? std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
 
     // The other bits of cmd1 start no volley on either wing.
@@ -923,7 +925,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         EXPECT_EQ(phase(), 4);
         EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{k.item}));
         EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), k.debris);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
         EXPECT_EQ(obj(PART).handler(), WRECK);
 
         pool_all_free(hm);
@@ -1221,7 +1223,7 @@ TEST_F(Boss1373FCArm, Cmd2Bit6FiresPairsWalkingOutAlongTheArm) {
         const uint32_t along = uint32_t(20 + 8 * k.n) << 24;
         EXPECT_EQ(params(5, 2, 0x13BCAE),
                   (k.fires ? std::vector<uint32_t>{along | 0x16C000, along | 0x5A4000} : std::vector<uint32_t>{}));
-        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{17 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -36,7 +37,7 @@ protected:
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
 
     Boss1373FCPods() {
-        put_sound_commands(hm, {22 + 83, 58 + 83});
+        put_sound_commands(hm, {SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_RELEASE + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         const std::pair<uint32_t, uint16_t> frames[] = {{POD_FRAME, POD_TILE},   {BODY_FRAME, BODY_TILE},
@@ -141,7 +142,7 @@ TEST_F(Boss1373FCPods, AttachedPodsLaunchAfterTheDelayOfTheirIndex) {
             EXPECT_EQ(obj(POD).pixel_y(), 100 + 20);
             if (obj(POD).handler() == FIRST_LIST) {
                 launched_at = f;
-                EXPECT_EQ(played(r), std::vector<uint8_t>{58 + 83});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_RELEASE + SOUND_ALT_SHIFT});
             } else {
                 EXPECT_TRUE(r.sound_msgs.empty());
             }
@@ -430,7 +431,7 @@ TEST_F(Boss1373FCPods, LaunchedPodsBurstScoreOrAreTakenByTheVortex) {
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
             if (k.after == GONE) {
                 EXPECT_EQ(obj(POD).x(), fix(100)) << "no arc step";
-                EXPECT_EQ(played(r), std::vector<uint8_t>{22 + 83});
+                EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT});
                 const std::vector<uint32_t> d = live(k.first_group_full ? 6 : 5, 1, OBJ_STATE_FRAGMENT);
                 ASSERT_EQ(d.size(), 1u);
                 EXPECT_EQ(obj(d[0]).param(), 0x30100005u);

@@ -10,6 +10,7 @@
 
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/flow/obj_13DE92.h"
 #include "game/objects/obj_13E4EE.h"
@@ -248,7 +249,7 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"right: 1030 reaches 1040", 0x137542, {.ax = 1030}, {.next = 0x137558, .timer = 5, .ax = 1040}},
         {"back", 0x137558, {.ax = 852}, {.next = 0x137558, .timer = 5, .ax = 851}},
         {"back: at 850", 0x137558, {.ax = 851, .speed88 = 0x0123},
-         {.next = 0x137594, .timer = 5, .ax = 850, .target = 4, .speed88 = 0, .heading = 0x8000, .no_hit = 0, .sounds = {19 + 83}}},
+         {.next = 0x137594, .timer = 5, .ax = 850, .target = 4, .speed88 = 0, .heading = 0x8000, .no_hit = 0, .sounds = {SOUND_BOSS_ALERT + SOUND_ALT_SHIFT}}},
         // Phase 0.
         {"drift", 0x137594, {.ax = 821}, {.next = 0x137594, .timer = 5}},
         {"drift: at 820", 0x137594, {.ax = 820}, {.next = 0x1375C6, .timer = 10, .target = 0}},
@@ -306,12 +307,12 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"still", 0x1378F6, {.timer = 1}, {.next = 0x13791E, .timer = 300, .target = 2, .aim_x = 608, .aim_y = 120}},
         {"steer 3: over", 0x13791E, {.timer = 1}, {.next = 0x13794C, .timer = 60, .cmd = 0x00200000}},
         {"pause: ends at 0", 0x13794C, {.timer = 1, .cmd = 0x04000000},
-         {.next = 0x137996, .timer = 60, .cmd = 0x08000000, .sounds = {58 + 83}}},
+         {.next = 0x137996, .timer = 60, .cmd = 0x08000000, .sounds = {SOUND_RELEASE + SOUND_ALT_SHIFT}}},
         {"pause: ends below 0", 0x13794C, {.timer = 0, .cmd = 0x04000000},
          {.next = 0x137968, .timer = 30, .cmd = 0x0C000000}},
         {"pause", 0x13794C, {.timer = 2}, {.next = 0x13794C, .timer = 1}},
         {"pause b: ends at 0", 0x137968, {.timer = 1, .cmd = 0x00200000},
-         {.next = 0x137996, .timer = 60, .cmd = 0, .sounds = {58 + 83}}},
+         {.next = 0x137996, .timer = 60, .cmd = 0, .sounds = {SOUND_RELEASE + SOUND_ALT_SHIFT}}},
         {"pause b: not below 0", 0x137968, {.timer = 0}, {.next = 0x137968, .timer = 0xFFFF}},
         {"wings lower", 0x137996, {.timer = 5, .phase = 3}, {.next = 0x137996, .timer = 4, .wing_ly = -11, .wing_ry = 4}},
         {"wings lowered", 0x137996, {.timer = 1, .speed = 77},
@@ -335,9 +336,9 @@ TEST_F(Boss1373FCScript, EveryStateDoesItsFrameAndMovesOnOnlyOnItsTest) {
         {"fold: -1 goes on", 0x137A4C, {.speed = -0x0400, .wing_ly = -5},
          {.next = 0x137A4C, .timer = 5, .speed = -0x0440, .wing_ly = -1, .wing_ry = -1}},
         {"fold: 0 ends", 0x137A4C, {.speed = -0x0400, .wing_ly = -4},
-         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
+         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {SOUND_RELEASE + SOUND_ALT_SHIFT}}},
         {"fold: past 0 ends at 0", 0x137A4C, {.speed = -0x0400, .wing_ly = -2},
-         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {58 + 83}}},
+         {.next = 0x137A92, .timer = 60, .speed = -0x0440, .wing_ly = 0, .wing_ry = 0, .sounds = {SOUND_RELEASE + SOUND_ALT_SHIFT}}},
         {"folded", 0x137A92, {.timer = 1, .speed = 5}, {.next = 0x137AAA, .timer = 180, .speed = 0}},
         // Phase 4.
         {"steer 4: over", 0x137B52, {.timer = 1}, {.next = 0x137B80, .timer = 60, .cmd = 0x00040000}},

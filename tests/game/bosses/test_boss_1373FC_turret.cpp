@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -22,7 +23,7 @@ constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 class Boss1373FCTurret : public B1373FCTest {
 protected:
     Boss1373FCTurret() {
-        put_sound_commands(hm, {42 + 83, 53 + 83});
+        put_sound_commands(hm, {SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         put_tile_frame(hm, BASE, 0x07F0);
@@ -285,7 +286,7 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         if (k.groups_full == 2) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
             EXPECT_TRUE(live(11, 1, SHOT).empty());
-            EXPECT_EQ(played(r), (std::vector<uint8_t>{42 + 83}));
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
             continue;
         }
         const std::vector<uint32_t> shots = live(9, 2, SHOT);
@@ -302,7 +303,7 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         EXPECT_EQ(shots[0], obj_addr(9 + k.groups_full, 0));
         EXPECT_EQ(obj(shots[0]).param(), want);
         EXPECT_EQ(obj(shots[0]).parent(), TURRET);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42 + 83}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
         EXPECT_EQ(r.regs.d[0], shots[0]);
     }
 }
@@ -340,7 +341,7 @@ TEST_F(Boss1373FCTurret, DestroyedItPaysAndWaitsADelayThatShrinksWithRank) {
         EXPECT_EQ(d.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(d.param(), 2u);
         EXPECT_EQ(d.parent(), TURRET);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{53 + 83}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT}));
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
 }

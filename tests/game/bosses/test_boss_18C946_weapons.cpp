@@ -26,7 +26,7 @@ constexpr uint32_t RANK_BONUS = 0x1849D6;
 class Weapons : public ScriptBossTest {
 protected:
     Weapons() {
-        put_sound_commands(hm, {SOUND_DROP, 60 + 83});
+        put_sound_commands(hm, {SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT});
         // Rank byte 0x35 takes the fourth bonus: 768 + 7 x 15 = 873, three extra bullets.
         rom_bytes(hm, RANK_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 15 : 100 + i); });
         hm.put8(RAM_RANK_BYTE, 0x35);

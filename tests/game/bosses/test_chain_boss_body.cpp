@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/chain_boss_fixture.h"
 
@@ -529,7 +530,7 @@ TEST_F(ChainBody, BelowFiveHundredTheBodyBreaksOnceAndThenFollowsItsParent) {
         block().hp(fix(499)).write(hm);
         const RowResult r = run(CONTROLLER, BODY);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), alt ? (std::vector<uint8_t>{105, 103}) : (std::vector<uint8_t>{22, 20}));
+        EXPECT_EQ(played(r), alt ? (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT}) : (std::vector<uint8_t>{SOUND_EXPLOSION, SOUND_ZONE_CLEAR}));
         EXPECT_EQ(params_of(5, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{5});
         EXPECT_EQ(obj(BODY).timer_byte(), 0x41);
         EXPECT_EQ(obj(BODY).angle(), 0x7800);
@@ -558,7 +559,7 @@ TEST_F(ChainBody, TheHitThatTakesTheHitPointsBelow500BreaksTheBodyInItsFrame) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().hp(), fix(500) - 1);
     EXPECT_EQ(params_of(5, OBJ_STATE_FRAGMENT), std::vector<uint32_t>{5});
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22, 20}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION, SOUND_ZONE_CLEAR}));
     EXPECT_EQ(obj(BODY).angle(), 0x7800);
     EXPECT_TRUE(params_of(9, ORBS).empty());
     EXPECT_EQ(block().cmd0(), 0x02);

@@ -514,7 +514,7 @@ TEST_F(ChainMouth, TheMouthOpensOnCommandHoldsAndCloses) {
         const RowResult r = step(MOUTH_OBJ);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(drawn_sprites(hm), std::vector<SpriteDrawn>{at(k.dx, k.dy)});
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{27} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_HOLD} : std::vector<uint8_t>{});
         if (k.sound) {
             EXPECT_EQ(hm.ram8(MOUTH_OBJ + 52), 0xFF) << "the latch set at the hold";
         }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
+
 #include "tests/game/bosses/chain_boss_fixture.h"
 
 namespace {
@@ -127,7 +129,7 @@ TEST_F(ChainScript, EachStateWritesItsBitsLegModeAndTimerAndInstallsTheNext) {
             EXPECT_EQ(b.target_player(), PLAYER_RECS[0]);
             // 0x12A13A always plays 58; 0x129DC0 only while cmd1 bit 0x02 is up.
             const bool sound = k.state == 0x12A13A || (k.state == 0x129DC0 && before);
-            EXPECT_EQ(played(r), sound ? std::vector<uint8_t>{58} : std::vector<uint8_t>{});
+            EXPECT_EQ(played(r), sound ? std::vector<uint8_t>{SOUND_RELEASE} : std::vector<uint8_t>{});
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -35,7 +36,7 @@ protected:
     static constexpr uint32_t SHOT = obj_addr(7, 0);
 
     Dasher() {
-        put_sound_commands(hm, {53 + 83});
+        put_sound_commands(hm, {SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         for (uint32_t i = 0; i < 2; i++) {
@@ -393,7 +394,7 @@ TEST_F(Dasher, EveryStateBurstsWhenDestroyedOrShutDown) {
             EXPECT_EQ(obj(obj_addr(5, 0)).handler(), OBJ_STATE_FRAGMENT);
             EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x20180002u);
             EXPECT_EQ(obj(obj_addr(5, 0)).parent(), D);
-            EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
             EXPECT_TRUE(obj_is_free(hm, 5, 4));
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }

@@ -71,7 +71,7 @@ class EnemyParts : public ScriptBossTest {
 protected:
     EnemyParts() {
         for (uint32_t i = 0; i < 48; i++) put_tile_frame(hm, frame_at(i), uint16_t(0x400 + i), 0x0005);
-        put_sound_commands(hm, {SOUND_BREAK, 64 + 83});
+        put_sound_commands(hm, {SOUND_BREAK, SOUND_BREAK + SOUND_ALT_SHIFT});
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 2, 0, GameObj{}.hp(fixed(500)).aux(0));

@@ -494,7 +494,8 @@ protected:
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
         hm.put16(RAM_RANK_WORD, 128);
-        put_sound_commands(hm, {SOUND_DEFLECT, SOUND_AIM, 15 + 83, 43 + 83});
+        put_sound_commands(hm, {SOUND_DEFLECT, SOUND_AIM, SOUND_DEFLECT + SOUND_ALT_SHIFT,
+                                SOUND_AIM + SOUND_ALT_SHIFT});
     }
     // Link k running: anchor (150, 100), its list's frame, spin still.
     void link(uint8_t k) {
@@ -697,7 +698,7 @@ TEST_F(Links, TheTipOpensWhenAskedWhileStraightAndDiesWithTheBoss) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(link_at(10)).anim_timer(), k.timer);
         EXPECT_EQ(block().attack_bits(), k.attack_after);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{43 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
     // The tip's shot on request, once.
     link(10);

@@ -56,7 +56,8 @@ protected:
             hm.poke_rom16(0x17BD48 + 4 * r, uint16_t(r + 1));
             hm.poke_rom16(0x17BD4A + 4 * r, uint16_t(-int(r) - 10));
         }
-        put_sound_commands(hm, {SOUND_DEFLECT, 15 + 83, SOUND_IMPACT, 36 + 83});
+        put_sound_commands(hm, {SOUND_DEFLECT, SOUND_DEFLECT + SOUND_ALT_SHIFT, SOUND_IMPACT,
+                                SOUND_IMPACT + SOUND_ALT_SHIFT});
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
     }
@@ -262,7 +263,7 @@ TEST_F(Mouth, TheOpenMouthBouncesShotsAndSpitsAimedShots) {
     const RowResult r = run(MOUTH);
     ASSERT_TRUE(r.done());
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{15 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DEFLECT + SOUND_ALT_SHIFT});
     EXPECT_EQ(hm.ram32(SHOT + 72), uint32_t(-fixed(5)));
     EXPECT_EQ(obj(SHOT).colour(), 4);
     EXPECT_EQ(obj(SHOT).attack(), 0);

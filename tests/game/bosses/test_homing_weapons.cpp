@@ -209,7 +209,7 @@ TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
         EXPECT_EQ(args, k.kids) << k.splits;
         EXPECT_EQ(int16_t(hm.ram16(M + 34)), k.splits - 1);
         EXPECT_EQ(score(k.scorer), before + 100);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{28, 40}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_HIT, 40}));
         const GameObj o = obj(M);
         EXPECT_EQ(o.handler(), DEBRIS_STATE);
         EXPECT_EQ(o.param(), debris_rec(0) + 2);
@@ -234,7 +234,7 @@ TEST_F(Mine, BossShutdownBreaksTheMineUpWithoutSplitOrScoreAndTheAlternativeSoun
     EXPECT_EQ(hm.ram16(M + 34), 3);
     EXPECT_EQ(score(0), scores_before[0]);
     EXPECT_EQ(score(1), scores_before[1]);
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{111, 123}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_HIT + SOUND_ALT_SHIFT, 123}));
     EXPECT_EQ(hm.ram16(M + 58), 0);
     EXPECT_EQ(hm.ram16(M + 62), 0);
     EXPECT_EQ(hm.ram16(M + 28), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
@@ -314,7 +315,7 @@ TEST_F(JointedBehaviours, TheSpinnerSpinsUpFor128FramesThenFiresThreeWays) {
         ASSERT_TRUE(r.done());
         shots_by_frame.push_back(live(9, 2, SHOT_SPINNER).size());
         if (f == 128 || f == 129) {
-            EXPECT_EQ(played(r), f == 129 ? std::vector<uint8_t>{41 + 83} : std::vector<uint8_t>{}) << f;
+            EXPECT_EQ(played(r), f == 129 ? std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT} : std::vector<uint8_t>{}) << f;
         }
     }
     EXPECT_EQ(shots_by_frame[127], 0u);
@@ -356,7 +357,7 @@ TEST_F(JointedBehaviours, TheSpinnersIntervalFollowsTheRankAndItsFrameTurnsEvery
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(live(9, 2, SHOT_SPINNER).size(), k.fires ? 3u : 0u);
-        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{41 + 83} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.fires ? std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
     }
     struct Spin {
         uint16_t cursor, speed;
@@ -464,7 +465,7 @@ TEST_F(JointedGuns, EachGunFiresFromItsMuzzleOnItsBitAtTheRanksInterval) {
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(obj(shots[0]).param(), k.param);
         EXPECT_EQ(obj(shots[0]).parent(), PART);
-        EXPECT_EQ(played(r), std::vector<uint8_t>{59 + 83});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT});
     }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/sounds.h"
+
 #include "tests/game/bosses/boss_133720_fixture.h"
 
 namespace {
@@ -371,7 +373,7 @@ TEST_F(JointedPose, Mode2SinksToY144ThenRisesAndLeavesByTheTop) {
     r = frame();
     EXPECT_EQ(block().anchor_y(), fix(144));
     EXPECT_EQ(hm.ram8(CTRL + PHASE), 0xFF);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     // Pose not reached: no phase change.
     put_entering();
     hm.put16(B133720_LIMB6_KNEE, 0x1000);
@@ -454,7 +456,7 @@ TEST_F(JointedPose, Mode4AimsBothArmsTurningOneWayAndSoundsEachSixtyFrames) {
     EXPECT_EQ(word(B133720_LIMB2_ROOT), uint16_t(b - 0x8000));
     EXPECT_EQ(word(B133720_LIMB2_MID), uint16_t(b - 0x8000 + 10 + 400));
     EXPECT_EQ(word(B133720_LIMB2_TIP), uint16_t(t - 600));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{43 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_AIM + SOUND_ALT_SHIFT});
     EXPECT_EQ(word(CTRL + FRAMES), 1);
 
     // Swapped: arm 1 turns up toward -A by 400; arm 2 down toward T by 2000.

@@ -63,7 +63,9 @@ protected:
     KindStarts() {
         put_tile_frame(hm, F1, 0x301);
         put_grid_frame(hm, GRID, 3, 2, 0x310);
-        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_WRECK, SOUND_BEAM, SOUND_DROP, 17 + 83, 26 + 83, 42 + 83, 60 + 83});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_WRECK, SOUND_BEAM, SOUND_DROP,
+                                SOUND_LAUNCH + SOUND_ALT_SHIFT, SOUND_WRECK + SOUND_ALT_SHIFT,
+                                SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT});
         const int16_t bounds[4] = {-16, 335, -24, 250};
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(0x1849F8 + 2 * i, uint16_t(bounds[i]));
         put_obj(hm, 2, 0, GameObj{}.world_x(fixed(PARENT_X)).world_y(fixed(PARENT_Y)));
@@ -251,7 +253,7 @@ TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
     EXPECT_EQ(o.script(), 0x1807A2u);
     EXPECT_EQ(o.handler(), STATE_SCRIPT_ENEMY);
     EXPECT_EQ(uint16_t(o.hp() >> 16), hp_after_load(700));
-    EXPECT_EQ(played(r), std::vector<uint8_t>{42 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT});
     native_regs_t want = kept();
     want.d[0] = 0xA000 + I32;
     want.a[1] = 0x1807A2;
@@ -435,7 +437,7 @@ TEST_F(KindStarts, ThePlayFieldKeepsEnemiesOnItsBoundsAndFreesThoseBeyond) {
             // Above it, the placement's sign of the x offset or product of the radius (0
             // here); the announcing start places without them and keeps D0's upper word.
             EXPECT_EQ(r.regs.d[0] >> 16, start == 0x1812FE ? kept().d[0] >> 16 : 0u);
-            EXPECT_EQ(played(r), start == 0x1812FE ? std::vector<uint8_t>{42} : std::vector<uint8_t>{});
+            EXPECT_EQ(played(r), start == 0x1812FE ? std::vector<uint8_t>{SOUND_BEAM} : std::vector<uint8_t>{});
             EXPECT_TRUE(drawn_sprites(hm).empty());
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -34,7 +35,7 @@ protected:
     static constexpr uint32_t SHOOTER = obj_addr(7, 0);
 
     HomingMissile() {
-        put_sound_commands(hm, {45 + 83});
+        put_sound_commands(hm, {SOUND_RUSH + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
@@ -271,7 +272,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
             EXPECT_EQ(hm.ram16(M + 60), 0x5678u) << "the flight direction is left";
             EXPECT_EQ(hm.ram16(M + 28), 0u) << "flip and colour";
             EXPECT_EQ(hm.ram16(M + 30), 0u);
-            EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{45 + 83} : std::vector<uint8_t>{});
+            EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_RUSH + SOUND_ALT_SHIFT} : std::vector<uint8_t>{});
             EXPECT_EQ(o.x(), fix(100)) << "no move";
         } else {
             EXPECT_EQ(o.colour(), 3);
@@ -293,7 +294,7 @@ protected:
     static constexpr uint32_t SHOT_OBJ = obj_addr(7, 0);
 
     DriftingMine() {
-        put_sound_commands(hm, {53 + 83});
+        put_sound_commands(hm, {SOUND_DESTROYED + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
         // Emerging frames: grids 2 down, 1 across; the mine itself 2 down, 3 across.
@@ -536,7 +537,7 @@ TEST_F(DriftingMine, ItBurstsWithTheBossPartsAndIsTakenByTheVortex) {
         RowResult r = step(MINE);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(obj_is_free(hm, 9, 1));
-        EXPECT_EQ(played(r), std::vector<uint8_t>{53 + 83});
+        EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
         const std::vector<uint32_t> d = live(5, 1, OBJ_STATE_FRAGMENT);
         ASSERT_EQ(d.size(), 1u) << "in group 5, the first of its two";
         EXPECT_EQ(obj(d[0]).param(), (2u << 19) | (3u << 27) | 2u);

@@ -205,7 +205,7 @@ TEST_F(MoveBoss, EachStateWritesItsBitsTargetModeAndTimerAndInstallsTheNext) {
             EXPECT_EQ(b.mode(), k.mode == KEEP ? 0x5A : k.mode);
             const bool opens = k.state == 0x1292F4, aims = k.state == 0x1298D6 || k.state == 0x129BB2;
             EXPECT_EQ(b.no_hit(), opens ? 0 : 0xFF);
-            EXPECT_EQ(played(r), opens ? std::vector<uint8_t>{19} : std::vector<uint8_t>{});
+            EXPECT_EQ(played(r), opens ? std::vector<uint8_t>{SOUND_BOSS_ALERT} : std::vector<uint8_t>{});
             EXPECT_EQ(b.target_player(), aims ? PLAYER_RECS[1] : PLAYER_RECS[0]);
             if (k.state == 0x1292BE) {
                 EXPECT_EQ(obj(MAIN).angle(), 0x8000);

@@ -64,7 +64,8 @@ class PoseParts : public BossTest {
 protected:
     static constexpr uint32_t P = obj_addr(4, 2);
     PoseParts() {
-        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_DROP, SOUND_EXPLOSION + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT});
+        put_sound_commands(hm, {SOUND_EXPLOSION, SOUND_DROP, SOUND_EXPLOSION + SOUND_ALT_SHIFT,
+                                SOUND_DROP + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         for (uint32_t i = 0; i < 9; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, uint16_t(0x600 + 0x10 * i));
         put_grid_frame(hm, BODY_DESTROYED, 2, 2, 0x6F0);
@@ -460,7 +461,7 @@ TEST_F(PoseParts, TheWeaponBodyThrowsWhatTheBitsAskForAndPullsThePlayers) {
     EXPECT_EQ(one(3, PARTICLE), 0u);
     EXPECT_EQ(one(5, DRONE), (((d[4] >> 8) & 127) << 8) + 0x0E105000);
     EXPECT_EQ(one(5, GRENADE), (((d[5] >> 8) & 63) << 8) + 0x10148800);
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{143, 143}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_DROP + SOUND_ALT_SHIFT, SOUND_DROP + SOUND_ALT_SHIFT}));
     EXPECT_EQ(block().cmd1(), 0xC0) << "the drone bit is taken";
     // Each player drifts toward (body x + 8, body y + 12) = (132, 106).
     const int16_t bx = int16_t(120 + pose_of(1).x), by = int16_t(100 + pose_of(1).y);

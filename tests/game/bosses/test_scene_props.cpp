@@ -29,7 +29,7 @@ protected:
     SceneProps() {
         put_tile_frame(hm, PROP_FRAME, 0x655, 0x0021);
         put_tile_frame(hm, 0x1C2000, 0x656, 0x0031);
-        put_sound_commands(hm, {SOUND_LANDING, 37 + 83});
+        put_sound_commands(hm, {SOUND_LANDING, SOUND_LANDING + SOUND_ALT_SHIFT});
         hm.put32(SB_RNG2_SEED, 0x0F1E2D3C);
     }
     native_regs_t regs(uint32_t obj) const {

@@ -295,7 +295,7 @@ TEST_F(Body, TheExplosionSoundGoesFirstAndNeverBeforeADecline) {
     place(enemy(100, 60).hp(0).script(SOUND_SCRIPT));
     RowResult r = run();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{53, 77}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_DESTROYED, 77}));
 
     place(enemy(100, 60).hp(0).script(BAD_SCRIPT));
     EXPECT_TRUE(declined_clean(run()));

@@ -4,6 +4,7 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(Escorts, FlyingPastTheLeftEdgeEndsItWithoutPoints) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), k.gone ? ESCORT_GONE : ESCORT);
         EXPECT_EQ(live(5, 2, DEATH_PIECE), k.gone ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
-        EXPECT_EQ(played(r), k.gone ? std::vector<uint8_t>{22} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.gone ? std::vector<uint8_t>{SOUND_EXPLOSION} : std::vector<uint8_t>{});
         EXPECT_EQ(score(0), 1000u);
     }
 }

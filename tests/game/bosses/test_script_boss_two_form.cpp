@@ -5,6 +5,7 @@
 
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/objects/obj_13E9E8.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -392,7 +393,7 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_EQ(b.hp_step(), 0x00231999);
     EXPECT_EQ(b.hp_mark_a(), fixed(351) - 2 * 0x00231999);
     EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{19 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_TRUE(live(3, 2, RISE_EFFECT).empty());
     // The form change on the same frame: the first form's relay goes, the
     // second form's parts and eleven pods come.

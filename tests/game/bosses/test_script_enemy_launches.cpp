@@ -7,6 +7,7 @@
 
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -265,7 +266,7 @@ TEST_F(Launches, TheTurretStartsAtOnceWhenItsFlashFindsNoRoom) {
     const RowResult r = run_obj(C_17D66E.launch, E);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{100}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT}));
     EXPECT_EQ(obj(E).handler(), TURRET);
     EXPECT_EQ(obj(E).hp(), 0x00028000);
     EXPECT_EQ(uint16_t(obj(E).param() >> 16), 0x4000);

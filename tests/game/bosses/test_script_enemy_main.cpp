@@ -5,6 +5,7 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
@@ -235,7 +236,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             for (const uint32_t t : live(k.group9_full ? 10 : 9, 1, TRAIL)) angles.push_back(obj(t).param());
             EXPECT_TRUE(group_empty(11));
             EXPECT_EQ(angles, (std::vector<uint32_t>{0xF0, 0x10, 0x30}));
-            EXPECT_EQ(played(r), (std::vector<uint8_t>{125}));
+            EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
             break;
         }
         case declines: break;
@@ -289,7 +290,7 @@ TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(drawn_sprites(hm).size(), k.freed ? 0u : 1u);
         if (k.freed) continue;
@@ -344,7 +345,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         if (k.check == freed) {
             EXPECT_TRUE(e_free());
             EXPECT_EQ(hazards(), 0u);
@@ -433,7 +434,7 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
         hm.put32(E, 0);  // the state writes itself back
         const RowResult r = run_obj(PLACED, E);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         EXPECT_EQ(e_free(), !k.kept);
         if (!k.kept) continue;
         if (!k.vortex) {
@@ -741,7 +742,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         place(o);
         const RowResult r = run_obj(APPROACH, E);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         EXPECT_EQ(obj(E).handler(), depth == 0x00FF ? 0x17D640u : APPROACH);
     }
     // Strictly inside bounds two: on its left bound it goes, a pixel inside

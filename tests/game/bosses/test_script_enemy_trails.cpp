@@ -3,6 +3,7 @@
 // the launch chains that start them.
 #include <vector>
 
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -395,7 +396,7 @@ TEST_F(Trails, TheSixthChainStartsNativelyOnlyOffBothAxes) {
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{42}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
         EXPECT_EQ(obj(E).handler(), GRADED);
         EXPECT_EQ(obj(E).param(), 0x04081020u);
         EXPECT_EQ(obj(E).angle() >> 8, 0x20);
@@ -533,7 +534,7 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
             continue;
         }
         EXPECT_EQ(e.handler(), GRADED);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{125}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
         EXPECT_EQ(e.param(), 0x00081040u);
         // Offsets (0, 8) plus radius 16 down.
         EXPECT_EQ(e.world_pixel_y(), k.y + 8 + 16);

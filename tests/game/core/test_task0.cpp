@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
@@ -129,7 +130,7 @@ TEST_F(Task0, StartupSoundsNoteTheBootSwitches) {
         EXPECT_EQ(hm.ram32(STACK), 180u);
         EXPECT_EQ(hm.ram8(0x406BB6), k.switches);
         EXPECT_EQ(r.regs.d[0] & 0xFF, k.d0);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{0, 148}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{0, SOUND_BOOT}));
     }
 }
 
@@ -169,7 +170,7 @@ TEST_F(Task0, SceneResetAsksForTheSlotFourTask) {
         EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), 0);
         EXPECT_EQ(hm.ram8(RAM_GAME_FLAGS), 0);
         EXPECT_EQ(hm.ram8(KERN_SPIN), 0);
-        EXPECT_EQ(played(r), pc == 0x0101FA ? std::vector<uint8_t>{149} : std::vector<uint8_t>{}) << "the volume's sound";
+        EXPECT_EQ(played(r), pc == 0x0101FA ? std::vector<uint8_t>{SOUND_BOOT_VOLUME} : std::vector<uint8_t>{}) << "the volume's sound";
         const std::vector<uint16_t> want_text = pc == 0x0101FA ? std::vector<uint16_t>{0x1234, 0} : std::vector<uint16_t>{0x1234};
         EXPECT_EQ(text_at_index, want_text) << "the sound for the volume, then the stop of every sound";
     }

@@ -11,6 +11,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/obj_117B44.h"
@@ -135,7 +136,7 @@ protected:
         // The stage enemies' own rank table, and one that would always fire.
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(2000); });
-        put_sound_commands(hm, {17, 18, 27});
+        put_sound_commands(hm, {SOUND_LAUNCH, SOUND_SMOKE, SOUND_HOLD});
         clear_terrain(hm);
         put_player(hm, 0, PlayerRec{}.lives(-1));
         put_player(hm, 1, PlayerRec{}.lives(-1));

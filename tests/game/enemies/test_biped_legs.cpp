@@ -8,6 +8,7 @@
 
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/core/sounds.h"
 #include "tests/game/enemies/biped_fixture.h"
 
 namespace {
@@ -342,7 +343,7 @@ TEST_F(BipedLegs, AFootLeapsAtStepTwoOfAJumpLeg1OnlyFromTheGroundAndWithASound) 
         {"step 3", 6, true, 6, 3, false, 0, {}},
         {"walking", 2, true, 4, 2, false, 0, {}},
     };
-    put_sound_commands(hm, {17 + 83});
+    put_sound_commands(hm, {SOUND_LAUNCH + SOUND_ALT_SHIFT});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);

@@ -237,7 +237,7 @@ TEST_F(BipedBody, TheGaitMovesOnAsTheLegsReport) {
         {"jumping: decides only when set", 5, 4, 0x0B, 150, 5, 4, 0x0B, {}},
         {"caught: the vortex gone", 1, 3, 0, 150, 2, 0, 0, {}},
     };
-    put_sound_commands(hm, {18 + 83, 27 + 83});
+    put_sound_commands(hm, {SOUND_SMOKE + SOUND_ALT_SHIFT, SOUND_HOLD + SOUND_ALT_SHIFT});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);

@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ constexpr uint32_t FIRING = 0x80000000;
 constexpr uint32_t CANNON = obj_addr(7, 0), WEAK = obj_addr(9, 0), SHELL_OBJ = obj_addr(3, 0);
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
-uint32_t mix(uint16_t& seed) {
-    const uint32_t p = uint32_t(seed) * 5 + 1;
-    seed = uint16_t(p);
-    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
-}
 constexpr uint32_t velocity_of(int16_t speed, uint32_t entry) {
     return uint32_t(int32_t(speed)) * uint32_t(motion_step_entry(entry));
 }
@@ -512,8 +508,8 @@ TEST_F(Cannons, AShellSpreadsAroundItsHeadingAtARankedSpeed) {
         put_obj(hm, 3, 0, GameObj{}.handler(SHELL_START).x(fix(100)).y(fix(60)).coll_flags(0x0B).heading(74 << 16));
         uint16_t seed = first_seed;
         hm.put16(RAM_RNG3_SEED, seed);
-        const int16_t spread = int16_t((mix(seed) & 0x3F) - 32), fine = int16_t((mix(seed) & 0x1F) - 16);
-        const int16_t speed = int16_t(rank / 8 + 1 + (mix(seed) & 3) + 18);
+        const int16_t spread = int16_t((byte_draw(seed) & 0x3F) - 32), fine = int16_t((byte_draw(seed) & 0x1F) - 16);
+        const int16_t speed = int16_t(rank / 8 + 1 + (byte_draw(seed) & 3) + 18);
         const uint16_t heading = uint16_t(74 + spread + fine);
         const RowResult r = run_fn(SHELL_START, SHELL_OBJ);
         ASSERT_TRUE(r.done());

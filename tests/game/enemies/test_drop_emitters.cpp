@@ -57,7 +57,7 @@ protected:
         put_behaviour(hm, BLOCK_BEH, {{9, 0x0051, frame(9), 0}}, 0);
         put_mover(hm, TARGET_RECORD, {.hp = 40});
         put_script(hm, TARGET_SCRIPT, {{OP_WAIT, frames_operand(500)}});
-        put_sound_commands(hm, {SOUND_WRECK, SOUND_LANDING, 37 + 83});
+        put_sound_commands(hm, {SOUND_WRECK, SOUND_LANDING, SOUND_LANDING + SOUND_ALT_SHIFT});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
         scroll_y(0x00018000);
         hm.put16(RAM_VORTEX_RADIUS, 0x7000);
@@ -207,7 +207,7 @@ TEST_F(Drops, AShotEmitterBecomesAWreckWithItsSound) {
         const GameObj e = obj(EMITTER);
         EXPECT_EQ(score(0), k.killer_points) << k.what;
         EXPECT_EQ(score(1), k.vortex_points) << k.what;
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{26} : std::vector<uint8_t>{}) << k.what;
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_WRECK} : std::vector<uint8_t>{}) << k.what;
         EXPECT_EQ(sub(e), k.state_after) << k.what;
         if (k.ended) {
             EXPECT_EQ(e.handler(), OBJ_DYING1) << k.what;
@@ -808,7 +808,7 @@ TEST_F(Target, TheFragmentsStopAtTheFirstFailureAndTheSoundGoesThroughTheHook) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(5, FRAGMENT).size(), 2u);
     EXPECT_EQ(obj(obj_addr(5, 1)).frame() >> 16, 1u) << "pieces 0 and 1";
-    EXPECT_EQ(played(r), std::vector<uint8_t>{37 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING + SOUND_ALT_SHIFT});
 }
 
 TEST_F(Target, ItDropsDebrisAtRandomWhileItsScriptAllows) {

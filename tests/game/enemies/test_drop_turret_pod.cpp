@@ -44,7 +44,8 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, SOUND_FLASH, SOUND_SMALL_BURST, 12 + 83, 50 + 83, 51 + 83});
+        put_sound_commands(hm, {12, SOUND_FLASH, SOUND_SMALL_BURST, 12 + 83, SOUND_FLASH + SOUND_ALT_SHIFT,
+                                SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
         // Limits: left -20, right 300, top 8, bottom 230.
         hm.poke_rom16(0x0CC112, uint16_t(-20));
         hm.poke_rom16(0x0CC114, 300);

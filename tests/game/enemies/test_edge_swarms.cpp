@@ -12,6 +12,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ constexpr uint32_t list(uint32_t i) { return LISTS + 0x20 * i; }
 constexpr uint32_t size_at(uint32_t i) { return SIZES + 0x10 * i; }
 constexpr int16_t size_dx(uint32_t i) { return int16_t(3 + i); }
 constexpr int16_t size_dy(uint32_t i) { return int16_t(i % 2 ? -5 - int(i) : 6 + int(i)); }
-
-// The second generator: seed x 5 + 1, the draw the new seed's high byte
-// (over the product's upper word).
-uint32_t mix(uint16_t& seed) {
-    const uint32_t p = uint32_t(seed) * 5 + 1;
-    seed = uint16_t(p);
-    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
-}
 
 class EdgeSwarms : public GroundTest {
 protected:
@@ -142,10 +135,10 @@ TEST_F(EdgeSwarms, TheSpawnerReleasesEveryTenFramesAKindByItsDrawAndTheRank) {
         const uint32_t f = k.kind == 0 ? a[0] : b[0];
         // The kind's draw, unless it was the last; then y, aim and speed.
         uint16_t seed = k.seed;
-        if (k.count_after != 0) mix(seed);
-        const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
-        const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
-        const uint16_t speed = uint16_t(23 + (mix(seed) & 7));
+        if (k.count_after != 0) byte_draw(seed);
+        const int16_t y = int16_t(29 + (byte_draw(seed) & 127) + (byte_draw(seed) & 63));
+        const int16_t aim = int16_t(29 + (byte_draw(seed) & 127) + (byte_draw(seed) & 63));
+        const uint16_t speed = uint16_t(23 + (byte_draw(seed) & 7));
         const GameObj g = at(f);
         EXPECT_EQ(g.param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(g.pixel_x(), 320);
@@ -177,7 +170,7 @@ TEST_F(EdgeSwarms, AKindAFlyerStartsWithARandomListAndSizeOrDeclinesAboveSpeed50
         }
         ASSERT_TRUE(r.done());
         uint16_t seed = first_seed;
-        const uint32_t l = mix(seed) & 7, sz = mix(seed) & 3;
+        const uint32_t l = byte_draw(seed) & 7, sz = byte_draw(seed) & 3;
         const GameObj g = at(o);
         EXPECT_EQ(g.handler(), A_TICK);
         EXPECT_EQ(g.hp(), fix(2));
@@ -299,7 +292,7 @@ TEST_F(EdgeSwarms, AKindBFlyerStartsRaisedAndMovesAtAnySpeed) {
     hm.put32(o + 80, 0x20202020);  // left over in the record
     ASSERT_TRUE(run_obj(B_START, o).done());
     uint16_t seed = 0x0300;
-    const uint32_t l = mix(seed) & 7;
+    const uint32_t l = byte_draw(seed) & 7;
     const GameObj g = at(o);
     EXPECT_EQ(g.handler(), B_TICK);
     EXPECT_EQ(g.hp(), fix(3));
@@ -448,13 +441,13 @@ TEST_F(EdgeSwarms, TheSecondSpawnerReleasesAtItsItemBytesIntervalWithTheSecondGe
         ASSERT_EQ(f.size(), k.releases ? 1u : 0u);
         if (!k.releases) continue;
         uint16_t seed = k.seed;
-        const int16_t y = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
-        const int16_t aim = int16_t(29 + (mix(seed) & 127) + (mix(seed) & 63));
+        const int16_t y = int16_t(29 + (byte_draw(seed) & 127) + (byte_draw(seed) & 63));
+        const int16_t aim = int16_t(29 + (byte_draw(seed) & 127) + (byte_draw(seed) & 63));
         EXPECT_EQ(at(f[0]).param(), 0u) << "spawned with argument 0";
         EXPECT_EQ(at(f[0]).pixel_x(), 320);
         EXPECT_EQ(at(f[0]).pixel_y(), y);
         EXPECT_EQ(hm.ram16(f[0] + 88), Angle360(&ctx, 320, int16_t(y - aim)));
-        EXPECT_EQ(hm.ram16(f[0] + 96), 5 + (mix(seed) & 3));
+        EXPECT_EQ(hm.ram16(f[0] + 96), 5 + (byte_draw(seed) & 3));
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
     }
     for (const bool clear : {true, false}) {
@@ -494,7 +487,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerTakesItsFrameFlipAndSizeByThreeDraws) {
         }
         ASSERT_TRUE(r.done());
         uint16_t seed = first_seed;
-        const uint32_t n = mix(seed) & 15, flip = mix(seed) & 3, k = mix(seed) & 3;
+        const uint32_t n = byte_draw(seed) & 15, flip = byte_draw(seed) & 3, k = byte_draw(seed) & 3;
         const uint32_t sz = 4 + (k + n) % 4;
         const GameObj g = at(o);
         EXPECT_EQ(g.handler(), SLOW_TICK);

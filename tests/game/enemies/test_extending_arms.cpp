@@ -325,12 +325,12 @@ TEST_F(ExtendingArms, AWaitingArmShootsOutWhenTheCoreHasOpened) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH});
     EXPECT_EQ(obj(arm_at(0)).timer_byte(), 2);
     // The sound of the other set while that is on.
-    put_sound_commands(hm, {17 + 83});
+    put_sound_commands(hm, {SOUND_LAUNCH + SOUND_ALT_SHIFT});
     arm(0, 1);
     hm.put8(RAM_SND_ALT, 1);
     r = run_fn(ARM_ROW, arm_at(0));
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{17 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT});
 }
 
 TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegmentEveryFourthFrame) {
@@ -382,7 +382,7 @@ TEST_F(ExtendingArms, AnExtendingArmLaysOutItsLengthAlongItsAngleAndSpawnsASegme
 }
 
 TEST_F(ExtendingArms, AnArmStopsOnTerrainOrAtTheBandEdgeWithTheLookupsRegisters) {
-    put_sound_commands(hm, {SOUND_AIM, 43 + 83});
+    put_sound_commands(hm, {SOUND_AIM, SOUND_AIM + SOUND_ALT_SHIFT});
     struct Case {
         const char* what;
         bool terrain_on, terrain_hit;
@@ -508,7 +508,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     // set while that is on.
     pool_all_free(hm);
     fill_group(3);
-    put_sound_commands(hm, {52 + 83});
+    put_sound_commands(hm, {SOUND_BREAK_UP + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
     core(4, 100, 100);
     arm(2, 3, 168, 70, 0, 0);
@@ -516,7 +516,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(live(4, ARM_BLAST).size(), 3u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{52 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP + SOUND_ALT_SHIFT});
 
     // An arm pointing away from the core would explode without end: at the
     // 64th explosion the frame declines, before the sound.

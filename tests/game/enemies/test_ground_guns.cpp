@@ -507,7 +507,7 @@ protected:
                 hm.poke_rom32(e + 6, uint32_t(shot_dir(n, k)) << 16 | 0x0BAD);
             }
         }
-        put_sound_commands(hm, {SOUND_CHARGE_HUM, 41 + 83});
+        put_sound_commands(hm, {SOUND_CHARGE_HUM, SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
         hm.put32(RAM_SCROLL_VEL, SCROLL_X);
     }
     // An awake walker at (x, y), gun at `gun` degrees, waiting on its script.
@@ -746,7 +746,7 @@ TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsT
         const RowResult r = run_obj(BURST, BURST_OBJ);
         ASSERT_TRUE(r.done()) << "frame " << n;
         if (!played(r).empty()) {
-            EXPECT_EQ(played(r), std::vector<uint8_t>{41 + 83}) << "by the hooked rule";
+            EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT}) << "by the hooked rule";
             EXPECT_EQ(obj(BURST_OBJ).behaviour(), fire_anim(2)) << "the fire list of the gun's sector";
             sound_frames.push_back(n);
         }

@@ -464,7 +464,7 @@ TEST_F(Walkers, TheFireDelayStartsTheFireBehaviourOfTheGunDirection) {
         EXPECT_EQ(sub(o), 3) << hex(row);
         EXPECT_EQ(o.behaviour(), FIRE_BEHAVIOURS + 0x40 * 5 + (row == MAIN_B ? 0x200u : 0u)) << hex(row) << ": direction of 256 degrees";
         EXPECT_EQ(work16(WALKER_FIRE_TIMER), row == MAIN_A ? 60 : 0) << hex(row);
-        EXPECT_EQ(played(res), row == MAIN_A ? std::vector<uint8_t>{39} : std::vector<uint8_t>{}) << hex(row);
+        EXPECT_EQ(played(res), row == MAIN_A ? std::vector<uint8_t>{SOUND_FIRE} : std::vector<uint8_t>{}) << hex(row);
     }
 }
 

@@ -467,7 +467,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         const int32_t vx = 10 * 0x1234, vy = 10 * 0x15678;
         EXPECT_EQ(int32_t(hm.ram32(e + 80)), vx);
         EXPECT_EQ(int32_t(hm.ram32(e + 84)), vy);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{50} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_FLASH} : std::vector<uint8_t>{});
 
         // Its MAIN moves by the velocity against the scroll, and ends with the list.
         ASSERT_TRUE(call(k.main, e).done());

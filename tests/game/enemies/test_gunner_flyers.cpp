@@ -47,7 +47,7 @@ protected:
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_sound_commands(hm, {12, SOUND_BEAM, 12 + 83, 42 + 83});
+        put_sound_commands(hm, {12, SOUND_BEAM, 12 + 83, SOUND_BEAM + SOUND_ALT_SHIFT});
         for (int i = 0; i < 7; i++) hm.poke_rom32(MUZZLES + 4 * uint32_t(i), muzzle(i));
         // The firing state's own window and the shared screen window of box centres.
         for (auto [at, v] : {std::pair{0x0D71DCu, -50}, {0x0D71DEu, 400}, {0x0D71E0u, -50}, {0x0D71E2u, 300},

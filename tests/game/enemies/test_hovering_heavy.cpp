@@ -38,7 +38,8 @@ protected:
         rom_depth_scale(hm);
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         put_tile_frame(hm, TURRET_TOP_FRAME, 0x0777);
-        put_sound_commands(hm, {SOUND_HOLD, SOUND_IMPACT, SOUND_HOLD + SOUND_ALT_SHIFT, SOUND_IMPACT + SOUND_ALT_SHIFT});
+        put_sound_commands(hm, {SOUND_HOLD, SOUND_IMPACT, SOUND_HOLD + SOUND_ALT_SHIFT,
+                                SOUND_IMPACT + SOUND_ALT_SHIFT});
         put_mover(hm, SHARED_RECORD, {.hp = 1, .pair_values = {5, 6, 7, 8}});
         put_mover(hm, TURRET_RECORD, {.hp = 12, .attack = 3});
         put_mover(hm, SHADOW_RECORD, {.hp = 2});
@@ -236,7 +237,7 @@ TEST_F(HoverPieces, TheShadowIsScaledByTheBodysHeightOrLiesFlatWithItsSound) {
         EXPECT_EQ(g.y() & 0xFFFF, 0x0333) << "its own fraction";
         EXPECT_EQ(g.zoom_y(), k.zoom);
         EXPECT_EQ(g.zoom_x(), k.zoom);
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{36} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_IMPACT} : std::vector<uint8_t>{});
         ASSERT_EQ(drawn_sprites(hm).size(), 1u);
         EXPECT_EQ(drawn_sprites(hm)[0].tile, tile(9));
     }

@@ -28,12 +28,6 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t OBJ = obj_addr(9, 0), PARENT = obj_addr(7, 0);
 constexpr uint32_t W = work_block(9, 0);
 
-uint32_t mix(uint16_t& seed) {
-    const uint32_t p = uint32_t(seed) * 5 + 1;
-    seed = uint16_t(p);
-    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
-}
-
 class RockEmitters : public GroundTest {
 protected:
     RockEmitters() {
@@ -85,7 +79,7 @@ TEST(Wrap360, AnglesStayWithinOneTurn) {
 }
 
 TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
-    put_sound_commands(hm, {SOUND_FIRE, 39 + 83});
+    put_sound_commands(hm, {SOUND_FIRE, SOUND_FIRE + SOUND_ALT_SHIFT});
     rock(1, 0, 0, 0, 0);
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     ASSERT_TRUE(run_fn(ROCK, OBJ).done());
@@ -108,7 +102,7 @@ TEST_F(RockEmitters, TheRockWaitsItsDelayThenStartsItsCompanionWithASound) {
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_fn(ROCK, OBJ);
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{39 + 83});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_FIRE + SOUND_ALT_SHIFT});
     EXPECT_EQ(live(10, COMPANION).size(), 1u);
 
     // A delay at 0 has 256 frames to go: the byte is counted to 0, not to 1 or less.
@@ -189,7 +183,7 @@ TEST_F(RockEmitters, TheRockRisesOnItsPathWithTheSixteenBitTurnsOfTheGame) {
     EXPECT_EQ(obj(OBJ).pixel_y(), 200 + int16_t(v >> 16));
 
     // At angle 1 = 166 the rock plays its sound, the other set's while that is on.
-    put_sound_commands(hm, {SOUND_IMPACT, 36 + 83});
+    put_sound_commands(hm, {SOUND_IMPACT, SOUND_IMPACT + SOUND_ALT_SHIFT});
     for (const bool alt : {false, true}) {
         rock(2, 166, 100, 180, 0);
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
@@ -300,7 +294,7 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     // A draw of 0x66: the bit above the mask set.
     uint16_t seed = seed_drawing(0x66);
     hm.put16(RAM_RNG3_SEED, seed);
-    const uint8_t gap = uint8_t((mix(seed) & 3) + 3);
+    const uint8_t gap = uint8_t((byte_draw(seed) & 3) + 3);
     r = run_fn(PUFFER, OBJ);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OBJ).pixel_x(), 132);
@@ -423,7 +417,7 @@ TEST_F(RockEmitters, ASparkTakesARandomAnimationAndSpreadAndFallsByItsFramesSpee
         uint16_t seed = seed_byte_for([](uint16_t s) { return (s >> 8 & 15) << 8 | (step_byte(s) >> 8 & 0x7F); },
                                       (k.anim << 8 | k.spread) + k.above);
         hm.put16(RAM_RNG3_SEED, seed);
-        const uint32_t d1 = mix(seed), d2 = mix(seed);
+        const uint32_t d1 = byte_draw(seed), d2 = byte_draw(seed);
         RowResult r = run_fn(SPARK_START, spark);
         ASSERT_TRUE(r.done());
         const int16_t dx = int16_t(k.spread - 32);

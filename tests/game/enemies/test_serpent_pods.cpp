@@ -36,11 +36,6 @@ constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
 constexpr uint32_t POD = obj_addr(7, 0), OBJ = obj_addr(9, 0);
 
-uint32_t mix(uint16_t& seed) {
-    const uint32_t p = uint32_t(seed) * 5 + 1;
-    seed = uint16_t(p);
-    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
-}
 constexpr uint32_t step_x(uint32_t deg) { return uint32_t(motion_step_entry(deg)); }
 constexpr uint32_t step_y(uint32_t deg) { return uint32_t(motion_step_entry(deg + DIR_Y_OFFSET)); }
 
@@ -165,7 +160,7 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     pool_all_free(hm);
     fill_group(9, 3);
     fill_group(5);
-    put_sound_commands(hm, {26 + 83});
+    put_sound_commands(hm, {SOUND_WRECK + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
     pod(POD66, fix(-1));
     const RowResult r = run_fn(POD66, POD);
@@ -174,7 +169,7 @@ TEST_F(SerpentPods, APieceGroupFullAfterThreePiecesGivesNoSerpent) {
     EXPECT_EQ(live(9, PIECE_START).size(), 3u);
     EXPECT_EQ(live(10, PIECE_START).size(), 3u);
     EXPECT_EQ(live(6, SETUP).size(), 1u);
-    EXPECT_EQ(played(r), std::vector<uint8_t>{26 + 83});
+    EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_WRECK + SOUND_ALT_SHIFT});
 
     // All six pieces but groups 5 and 6 full: no serpent, the pod still ends.
     pool_all_free(hm);
@@ -262,8 +257,8 @@ TEST_F(SerpentPods, APieceStartsFromItsRecordsWithARandomSpeedAndHeading) {
         hm.put16(OBJ + 96, 15);
         uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t(step_byte(st) >> 8 & 15); }, k.nibble);
         hm.put16(RAM_RNG3_SEED, seed);
-        const uint32_t first = mix(seed);
-        mix(seed);
+        const uint32_t first = byte_draw(seed);
+        byte_draw(seed);
         const RowResult r = run_fn(PIECE_START, OBJ);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(OBJ);
@@ -446,7 +441,7 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     uint16_t seed = 0x0777;
     hm.put16(RAM_RNG3_SEED, seed);
     std::vector<uint32_t> want;
-    for (int i = 0; i < 4; i++) want.push_back((mix(seed) & 0x80) ? SMALL_START : LARGE_START);
+    for (int i = 0; i < 4; i++) want.push_back((byte_draw(seed) & 0x80) ? SMALL_START : LARGE_START);
     ASSERT_NE(std::count(want.begin(), want.end(), SMALL_START), 0) << "the seed must draw both sizes";
     ASSERT_NE(std::count(want.begin(), want.end(), LARGE_START), 0);
     const RowResult r = run_fn(BURST, OBJ);
@@ -467,11 +462,11 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     pool_all_free(hm);
     fill_group(9);
     put_obj(hm, 9, 0, GameObj{}.handler(BURST).x(fix(70)).y(fix(90)));
-    put_sound_commands(hm, {59 + 83});
+    put_sound_commands(hm, {SOUND_VOLLEY + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_fn(BURST, OBJ);
     hm.put8(RAM_SND_ALT, 0);
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{59 + 83});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT});
     EXPECT_EQ(live(10, SMALL_START).size() + live(10, LARGE_START).size(), 4u);
 
     // Two records free: two fragments, and the third draw is the last.
@@ -481,7 +476,7 @@ TEST_F(SerpentPods, TheLandingBurstThrowsFourFragmentsOfTheSizesItsDrawsPick) {
     put_obj(hm, 9, 0, GameObj{}.handler(BURST).x(fix(70)).y(fix(90)));
     seed = 0x0777;
     hm.put16(RAM_RNG3_SEED, seed);
-    for (int i = 0; i < 3; i++) mix(seed);
+    for (int i = 0; i < 3; i++) byte_draw(seed);
     ASSERT_TRUE(run_fn(BURST, OBJ).done());
     EXPECT_EQ(live(10, SMALL_START).size() + live(10, LARGE_START).size(), 2u);
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
@@ -505,7 +500,7 @@ TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
             put_obj(hm, 9, 0, GameObj{}.handler(k.row).x(fix(70)).y(fix(90)));
             uint16_t seed = first_seed;
             hm.put16(RAM_RNG3_SEED, seed);
-            const uint32_t d1 = mix(seed), d2 = mix(seed), d3 = mix(seed), d4 = mix(seed);
+            const uint32_t d1 = byte_draw(seed), d2 = byte_draw(seed), d3 = byte_draw(seed), d4 = byte_draw(seed);
             ASSERT_TRUE(run_fn(k.row, OBJ).done());
             const GameObj f = obj(OBJ);
             EXPECT_EQ(f.pixel_x(), 70 + int(d1 & 15) + k.dx - 1);
@@ -552,7 +547,7 @@ TEST_F(SerpentPods, FragmentsBounceOrEndOnTerrainAndFallWithTheirOwnGravity) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y << (k.group9_full ? " group 9 full" : "")
                                         << (k.alt ? " alternative sounds" : ""));
         pool_all_free(hm);
-        put_sound_commands(hm, {SOUND_VOLLEY, 59 + 83});
+        put_sound_commands(hm, {SOUND_VOLLEY, SOUND_VOLLEY + SOUND_ALT_SHIFT});
         fragment(LARGE, k.x, k.y);
         if (k.group9_full) fill_group(9);
         if (k.group10_full) fill_fresh(10);

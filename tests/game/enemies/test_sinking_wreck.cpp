@@ -9,6 +9,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "tests/game/enemies/ground_fixture.h"
+#include "tests/support/rng_kit.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ constexpr uint32_t list(uint32_t i) { return LISTS + 0x30 * i; }
 
 constexpr uint32_t BODY = obj_addr(5, 0);
 constexpr uint32_t SCROLL_Y = 0x00012000;
-
-uint32_t seed_mix(uint16_t& seed) {
-    const uint32_t p = uint32_t(seed) * 5 + 1;
-    seed = uint16_t(p);
-    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
-}
 
 class SinkingWreck : public GroundTest {
 protected:
@@ -429,7 +424,7 @@ TEST_F(SinkingWreck, TheDripEmitterLetsDripsFallOnSmallDrawsForOneHundredFortyFr
         SCOPED_TRACE(hex(s));
         hm.put16(RAM_RNG3_SEED, s);
         uint16_t seed = s;
-        const uint32_t drawn = seed_mix(seed), draw = drawn & 0xFF;
+        const uint32_t drawn = byte_draw(seed), draw = drawn & 0xFF;
         const size_t before = live(5, DRIP_START).size();
         r = run_fn(DRIPS, o);
         ASSERT_TRUE(r.done());
@@ -483,7 +478,7 @@ TEST_F(SinkingWreck, ADripFallsTwoPixelsAFrameUntilItPassesItsLevel) {
     RowResult r = run_fn(DRIP_START, o, &in);
     ASSERT_TRUE(r.done());
     uint16_t seed = 0x1111;
-    const uint32_t l = seed_mix(seed) & 3, second = seed_mix(seed), jitter = (second & 31) - 16;
+    const uint32_t l = byte_draw(seed) & 3, second = byte_draw(seed), jitter = (second & 31) - 16;
     EXPECT_EQ(at(o).handler(), DRIP);
     EXPECT_EQ(at(o).pos_y(), fix(153)) << "its level";
     EXPECT_EQ(at(o).behaviour(), list(l));

@@ -31,11 +31,6 @@ constexpr uint32_t FRAMES = 0x0E0000, FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t TME = obj_addr(7, 0), ARM_OBJ = obj_addr(5, 0);
 
-uint32_t mix(uint16_t& seed) {
-    const uint32_t p = uint32_t(seed) * 5 + 1;
-    seed = uint16_t(p);
-    return (p & 0xFFFF0000) | ((p & 0xFFFF) >> 8);
-}
 constexpr uint32_t step_x(uint32_t i) { return uint32_t(motion_step_entry(i)); }
 constexpr uint32_t step_y(uint32_t i) { return uint32_t(motion_step_entry(i + DIR_Y_OFFSET)); }
 
@@ -301,8 +296,8 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put32(RAM_PF3_SCROLL_Y, 0x00300000);
     uint16_t seed = seed_drawing(30);
     hm.put16(RAM_RNG3_SEED, seed);
-    mix(seed);
-    const uint32_t d2 = mix(seed), d3 = mix(seed);
+    byte_draw(seed);
+    const uint32_t d2 = byte_draw(seed), d3 = byte_draw(seed);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(obj(TME).y(), fix(200) + 25000);
     EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00300000u - 25000);
@@ -340,7 +335,7 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put8(TME + 33, 2);
     uint16_t refused = seed_drawing(30);
     hm.put16(RAM_RNG3_SEED, refused);
-    mix(refused);
+    byte_draw(refused);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), refused) << "the chance's draw alone";
     EXPECT_EQ(obj(TME).counter(), 1);
@@ -386,7 +381,7 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     put_sound_commands(hm, {SOUND_WRECK});
     uint16_t seed = 0x347B;
     hm.put16(RAM_RNG3_SEED, seed);
-    const uint32_t rnd = mix(seed), dd = mix(seed), d = dd & 31, speed = (rnd & 7) + 20;
+    const uint32_t rnd = byte_draw(seed), dd = byte_draw(seed), d = dd & 31, speed = (rnd & 7) + 20;
     ASSERT_TRUE(dd & 32) << "the direction's draw has the bit above its mask set";
     const RowResult broke = run_fn(PIECE, piece);
     ASSERT_TRUE(broke.done());
@@ -419,12 +414,12 @@ TEST_F(TilemapEnemy, ThePieceRidesTheEnemyWithItsFlashAndBreaksOffAtTheSecondSta
     tme(2, fix(5));
     put_obj(hm, 3, 0, GameObj{}.handler(PIECE).parent(TME).timer_byte(1).frame(frame(40)));
     fill_group(3);
-    put_sound_commands(hm, {26 + 83});
+    put_sound_commands(hm, {SOUND_WRECK + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
     const RowResult alt = run_fn(PIECE, piece);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(alt.done());
-    EXPECT_EQ(played(alt), std::vector<uint8_t>{26 + 83});
+    EXPECT_EQ(played(alt), std::vector<uint8_t>{SOUND_WRECK + SOUND_ALT_SHIFT});
     EXPECT_EQ(live(4, BLAST_B).size(), 1u);
 
     // Falling, it ends below y 232.
@@ -764,7 +759,7 @@ TEST_F(TilemapEnemy, WhenTheArmDiesItsSegmentsFallApart) {
     uint16_t seed = seed_byte_for([](uint16_t st) { return uint32_t((st >> 8 & 7) << 8 | (step_byte(st) >> 8 & 127)); },
                                   7u << 8 | (64 + 37));
     hm.put16(RAM_RNG3_SEED, seed);
-    mix(seed);
+    byte_draw(seed);
     const uint32_t d = 37, speed = 7 + 28;
     ASSERT_TRUE(run_fn(SEG, s1).done());
     EXPECT_EQ(obj(s1).timer_byte(), 0);

@@ -4,6 +4,7 @@
 // back to the game program past 10800, and the way into the zone clear and
 // back to the caller.
 #include "game/core/hw.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_13DE92.h"
 #include "game/flow/seg_13F5B8.h"
 
@@ -203,8 +204,8 @@ TEST_F(BossPhase, ZoneOverEntersTheZoneClearWithTheReturnPointPushed) {
         uint8_t player_flags;
         std::vector<std::vector<uint8_t>> sounds;
     } cases[] = {
-        {2, 0x05, played({20, 23})},
-        {7, 0x85, played({49, 23})},
+        {2, 0x05, played({SOUND_ZONE_CLEAR, SOUND_FANFARE})},
+        {7, 0x85, played({SOUND_GROW, SOUND_FANFARE})},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.stage);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "boss_phase_fixture.h"
+#include "game/core/sounds.h"
 #include "game/flow/obj_13DE92.h"
 #include "tests/support/segment_scenario.h"
 
@@ -117,17 +118,26 @@ TEST_P(BossScenario, EachPointLastsItsFramesAndTheTaskEndsAfterTheReturn) {
 }
 
 const std::vector<std::vector<uint8_t>> LAST_STAGE_SOUNDS = [] {
-    auto s = played({49, 23, 25, 25, 25});
+    auto s = played({SOUND_GROW, SOUND_FANFARE, SOUND_BOMB_BURST, SOUND_BOMB_BURST, SOUND_BOMB_BURST});
     s.push_back({4, 0x86, 49, 0});
     s.push_back({3, 0x82, 49});
-    const auto end = played({75});
+    const auto end = played({SOUND_BOSS_CUE});
     s.insert(s.end(), end.begin(), end.end());
     return s;
 }();
 
 INSTANTIATE_TEST_SUITE_P(Runs, BossScenario,
-                         testing::Values(RunCase{"plain", 3, false, played({20, 23, 22, 22, 24, 22, 75})},
-                                         RunCase{"frozen at times", 3, true, played({20, 23, 22, 22, 24, 22, 75})},
+                         testing::Values(RunCase{"plain", 3, false, played({SOUND_ZONE_CLEAR, SOUND_FANFARE,
+                                                                            SOUND_EXPLOSION, SOUND_EXPLOSION,
+                                                                            SOUND_BLAST, SOUND_EXPLOSION,
+                                                                            SOUND_BOSS_CUE})},
+                                         RunCase{"frozen at times", 3, true, played({SOUND_ZONE_CLEAR,
+                                                                                     SOUND_FANFARE,
+                                                                                     SOUND_EXPLOSION,
+                                                                                     SOUND_EXPLOSION,
+                                                                                     SOUND_BLAST,
+                                                                                     SOUND_EXPLOSION,
+                                                                                     SOUND_BOSS_CUE})},
                                          RunCase{"last stage", 7, true, LAST_STAGE_SOUNDS}),
                          [](const testing::TestParamInfo<RunCase>& i) {
                              std::string n = i.param.what;

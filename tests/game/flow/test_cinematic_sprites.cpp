@@ -26,7 +26,9 @@ protected:
         put_tile_frame(hm, 0x03B654, 0x0A03);
         for (uint32_t list : {0x0BCB6Eu, 0x0BCDF4u, 0x0BCF92u, 0x0BCFACu, 0x0BC61Cu, 0x1D1000u})
             put_anim_list(hm, list, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
-        put_sound_commands(hm, {SOUND_BANG, SOUND_FIRING, SOUND_BEAM_LOOP, SOUND_GROW, 6 + 83, 34 + 83, 47 + 83, 49 + 83});
+        put_sound_commands(hm, {SOUND_BANG, SOUND_FIRING, SOUND_BEAM_LOOP, SOUND_GROW,
+                                SOUND_BANG + SOUND_ALT_SHIFT, SOUND_FIRING + SOUND_ALT_SHIFT,
+                                SOUND_BEAM_LOOP + SOUND_ALT_SHIFT, SOUND_GROW + SOUND_ALT_SHIFT});
     }
     // Spawned records of groups 0 and 7 by state.
     std::map<uint32_t, std::vector<uint32_t>> spawned() const {
@@ -282,7 +284,7 @@ TEST_F(CinematicSprites, ApproachingCraftGrowsToFullSizeHoldsAndBursts) {
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     EXPECT_EQ(life.frames[1].after.zoom_x(), 192);
     EXPECT_EQ(life.frames[1].after.zoom_y(), 188);
-    EXPECT_EQ(played(life.frames[4].result), (std::vector<uint8_t>{6, 34}));
+    EXPECT_EQ(played(life.frames[4].result), (std::vector<uint8_t>{SOUND_BANG, SOUND_FIRING}));
     EXPECT_EQ(spawned().at(0x0BCD90).size(), 1u);
     // The hold count is compared signed: from 0x7FFF it wraps negative and holds on.
     put_obj(hm, 10, 3, GameObj().handler(0x0BCC96).frame(FRAME_A).zoom_x(192).zoom_y(192));

@@ -27,7 +27,8 @@ protected:
         put_anim_list(hm, LIST, {{1, FRAME_A}, {1, FRAME_B}, {-1, 0}});
         put_anim_list(hm, 0x0BC02E, {{1, FRAME_B}, {1, FRAME_A}, {-1, 0}});
         put_anim_list(hm, 0x0BB786, {{2, FRAME_B}, {1, FRAME_A}, {-1, 0}});
-        put_sound_commands(hm, {SOUND_CAUGHT, SOUND_EXTEND, 29 + 83, 44 + 83});
+        put_sound_commands(hm, {SOUND_CAUGHT, SOUND_EXTEND, SOUND_CAUGHT + SOUND_ALT_SHIFT,
+                                SOUND_EXTEND + SOUND_ALT_SHIFT});
     }
     std::vector<uint32_t> spawned_states() const {
         std::vector<uint32_t> out;

@@ -183,7 +183,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     EXPECT_EQ(std::count(states.begin(), states.end(), CRAFT_CROSS), 364);
     EXPECT_EQ(life.last_state, CRAFT_LEAVE);
     const RowResult& burst = life.frames.back().result;
-    EXPECT_EQ(played(burst), (std::vector<uint8_t>{21}));
+    EXPECT_EQ(played(burst), (std::vector<uint8_t>{SOUND_BURST}));
     // 364 frames of drifting 1.0 left from 320.0, then the burst frame lifts it 24 pixels.
     const GameObj c = GameObj::at(hm, CRAFT_OBJ);
     EXPECT_EQ(c.x(), 0x1400000 - 364 * 0x10000);
@@ -251,7 +251,7 @@ TEST_F(FlyBy, CraftWaitsCrossesBurstsAndLeaves) {
     put_obj(hm, 0, 0, GameObj().handler(CRAFT_CROSS).frame(0x04F2BC).timer(1));
     const RowResult alt = run_obj(CRAFT_CROSS, CRAFT_OBJ);
     ASSERT_TRUE(alt.done());
-    EXPECT_EQ(played(alt), (std::vector<uint8_t>{21 + 83}));
+    EXPECT_EQ(played(alt), (std::vector<uint8_t>{SOUND_BURST + SOUND_ALT_SHIFT}));
 }
 
 TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {

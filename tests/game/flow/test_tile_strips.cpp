@@ -396,7 +396,7 @@ TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
     native_regs_t want;
     RowResult r = run_fn(0x15BAD8, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION}));
     EXPECT_EQ(rec().pixel_x(), 300);
     EXPECT_EQ(rec().pixel_y(), 128);
     const GameObj first = GameObj::at(hm, obj_addr(5, 30)), second = GameObj::at(hm, obj_addr(6, 2));
@@ -416,12 +416,12 @@ TEST_F(BgObjects, BurstPlaysItsSoundAndSpawnsFragmentsWhileGroupsHaveRoom) {
     EXPECT_TRUE(same_regs(r.regs, want));
 
     // With the alternative set on, the sound 83 higher.
-    put_sound_commands(hm, {22 + 83});
+    put_sound_commands(hm, {SOUND_EXPLOSION + SOUND_ALT_SHIFT});
     hm.put8(RAM_SND_ALT, 1);
     put_obj(hm, 4, 3, GameObj().handler(0x15BAD8));
     r = run_fn(0x15BAD8, &want);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{22 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
 }
 
 }  // namespace

@@ -786,7 +786,10 @@ TEST_F(TitleBackground, SoundsTakeTheirAlternativesWhileTheAlternativeSetIsOn) {
         {0x0B9632, 143, 0, false, {78}, {}},
         {0x0B9632, 143, 0, true, {78}, {}},
     };
-    put_sound_commands(hm, {SOUND_ZONE_CLEAR, SOUND_BEAM_LOOP, SOUND_TITLE_OPEN, SOUND_TITLE_INTRO, SOUND_TITLE_CLOSE, 20 + 83, 47 + 83, 66 + 83, 67 + 83, 78 + 83});
+    put_sound_commands(hm, {SOUND_ZONE_CLEAR, SOUND_BEAM_LOOP, SOUND_TITLE_OPEN, SOUND_TITLE_INTRO,
+                            SOUND_TITLE_CLOSE, SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT,
+                            SOUND_BEAM_LOOP + SOUND_ALT_SHIFT, SOUND_TITLE_OPEN + SOUND_ALT_SHIFT,
+                            SOUND_TITLE_INTRO + SOUND_ALT_SHIFT, SOUND_TITLE_CLOSE + SOUND_ALT_SHIFT});
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.pc) + (c.alt ? " alt" : ""));
         hm.put8(RAM_SND_ALT, c.alt);

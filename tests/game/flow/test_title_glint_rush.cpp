@@ -176,7 +176,7 @@ TEST_F(TitleFx, RushTakesTheSteeringAwayRushesTheSpritesAndRestoresEverything) {
     EXPECT_EQ(after(2, OBJ + 52), 0x91) << "the flags as they were, kept in +52";
     EXPECT_EQ(after(2, OBJ + 51), -1);
     EXPECT_EQ(after(2, OBJ + 53), -1);
-    EXPECT_EQ(played(life.frames[2].result), (std::vector<uint8_t>{45}));
+    EXPECT_EQ(played(life.frames[2].result), (std::vector<uint8_t>{SOUND_RUSH}));
     EXPECT_EQ(after(2 + 32, RAM_PLAYER_FLAGS), 0x87);
     EXPECT_EQ(after(2 + 64, RAM_PLAYER_FLAGS), 0x8F);
     EXPECT_TRUE(writes_only(life.frames[2].result, {{OBJ, OBJ + 107}, {RAM_PLAYER_FLAGS, RAM_PLAYER_FLAGS}, {HW_LINE_BLEND, 0x6263CF}, {RAM_SND_CHANNELS, RAM_SND_MSG + 15}}));
@@ -228,7 +228,7 @@ TEST_F(TitleFx, RushStepFourMarksTheLinesAndTheSpriteControl) {
 
     hm.put8(RAM_SND_ALT, 1);
     put_obj(hm, 11, 0, GameObj().handler(RUSH1).timer(1));
-    EXPECT_EQ(played(call_obj_row(RUSH1, OBJ)), (std::vector<uint8_t>{128}));
+    EXPECT_EQ(played(call_obj_row(RUSH1, OBJ)), (std::vector<uint8_t>{SOUND_RUSH + SOUND_ALT_SHIFT}));
 }
 
 // A source up and left of the screen's corner as well: the puffs' x and y

@@ -11,6 +11,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/core/sounds.h"
 #include "game/flow/flow_ram.h"
 #include "game/flow/fn_13E7EE.h"
 #include "game/flow/obj_13DE92.h"
@@ -99,12 +100,12 @@ TEST_F(ZoneClear, EntryPlaysTheJinglesByZoneAndStage) {
         Msgs sounds;
         bool alt = false;  // the alternative sounds, 83 higher
     } cases[] = {
-        {0, 1, played({23})},
-        {4, 2, played({20, 23})},
-        {27, 6, played({20, 23})},
-        {0, 7, played({49, 23})},
-        {25, 7, played({49, 23})},
-        {4, 2, played({20 + 83, 23 + 83}), true},
+        {0, 1, played({SOUND_FANFARE})},
+        {4, 2, played({SOUND_ZONE_CLEAR, SOUND_FANFARE})},
+        {27, 6, played({SOUND_ZONE_CLEAR, SOUND_FANFARE})},
+        {0, 7, played({SOUND_GROW, SOUND_FANFARE})},
+        {25, 7, played({SOUND_GROW, SOUND_FANFARE})},
+        {4, 2, played({SOUND_ZONE_CLEAR + SOUND_ALT_SHIFT, SOUND_FANFARE + SOUND_ALT_SHIFT}), true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.zone) + " stage " + std::to_string(k.stage) + (k.alt ? " alt" : ""));
@@ -334,7 +335,7 @@ TEST_F(ZoneClear, FadeInStartsTheSecondBurstOf25Frames) {
     const int32_t glow = glow_byte(0x13DE62 + 4 * 11 + 1) << 8, fixed = int32_t(hm.rom.at(0x190E + 4 * 11 + 1)) << 8;
     EXPECT_EQ(ramp_colour(hm, 1, 11).r, glow);
     EXPECT_EQ(ramp_colour(hm, 1, 11).step_r, (fixed - glow) / 180);
-    EXPECT_EQ(r.sound_msgs, played({22}));
+    EXPECT_EQ(r.sound_msgs, played({SOUND_EXPLOSION}));
     EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(1, 3), obj_addr(4, 4)}));
     EXPECT_EQ(GameObj::at(hm, obj_addr(4, 4)).param(), 0x13E05Cu);
 
@@ -355,7 +356,8 @@ TEST_F(ZoneClear, SecondBurstHandsOverToTheThirdWithItsSoundsByStage) {
         int16_t stage;
         Msgs sounds;
         bool alt = false;
-    } cases[] = {{3, played({24, 22})}, {7, played({25})}, {3, played({24 + 83, 22 + 83}), true}};
+    } cases[] = {{3, played({SOUND_BLAST,
+                             SOUND_EXPLOSION})}, {7, played({SOUND_BOMB_BURST})}, {3, played({SOUND_BLAST + SOUND_ALT_SHIFT, SOUND_EXPLOSION + SOUND_ALT_SHIFT}), true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.stage) + (k.alt ? " alt" : ""));
         hm.put8(RAM_SND_ALT, k.alt);
@@ -404,7 +406,7 @@ TEST_F(ZoneClear, ClosingStopsTheLastStageJingleAndPlaysTheBossMusicEnd) {
         Msgs sounds;
         bool alt = false;
     } cases[] = {
-        {"boss music", 4, 2, played({75})},
+        {"boss music", 4, 2, played({SOUND_BOSS_CUE})},
         {"no boss music", NO_BOSS_MUSIC_ZONE, 2, {}},
         {"last stage", 4, 7, Msgs{{4, 0x86, 49, 0}, {3, 0x82, 49}, {3, 0x81, 75}, {4, 0x86, 75, 75 + 0x40}}},
         // The jingle stopped is the alternative one the entry started; the boss music has none.

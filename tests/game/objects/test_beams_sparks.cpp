@@ -12,6 +12,7 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0CD504.h"
 #include "game/objects/obj_0CDDA6.h"
@@ -116,7 +117,7 @@ TEST_F(Beams, ChargesFortyFramesAtTheEmitterThenTradesTheHumForTheBeam) {
             EXPECT_TRUE(r.sound_msgs.empty());
         } else {
             EXPECT_TRUE(stopped(r, 41));
-            EXPECT_TRUE(played(r, 42));
+            EXPECT_TRUE(played(r, SOUND_BEAM));
             EXPECT_EQ(rec().handler(), BEAM_STATE_CHARGE2);
             EXPECT_EQ(rec().timer(), 4);
             EXPECT_EQ(rec().anim_list(), 0u);
@@ -151,7 +152,7 @@ TEST_F(Beams, AnEmitterAtTheRightEdgeEndsTheChargeSilently) {
         ASSERT_TRUE(r.done());
         const bool ends = glow_x >= 320;
         EXPECT_TRUE(stopped(r, 41));
-        EXPECT_EQ(played(r, 42), !ends);
+        EXPECT_EQ(played(r, SOUND_BEAM), !ends);
         EXPECT_EQ(obj_is_free(hm, 9, 4), ends);
         if (!ends) { EXPECT_EQ(rec().handler(), BEAM_STATE_CHARGE2); }
     }

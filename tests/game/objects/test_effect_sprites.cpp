@@ -472,7 +472,7 @@ TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
     put_obj(hm, 4, 3, fx().handler(0x0C22E0).param(0xFFF0F30C).script(0xAAAAAAAA).colour(3));
     const RowResult start = run(0x0C22E0, {(D0_IN & 0xFFFF0000) | 0x0C});
     ASSERT_TRUE(start.done());
-    EXPECT_EQ(played(start), (std::vector<uint8_t>{23}));
+    EXPECT_EQ(played(start), (std::vector<uint8_t>{SOUND_FANFARE}));
     EXPECT_EQ(hm.ram32(StackCall{}.entry_a7() - 4), OBJ);  // A0 saved below the stack
     EXPECT_EQ(rec().pixel_x(), -16);
     EXPECT_EQ(rec().pixel_y(), -13);
@@ -483,7 +483,7 @@ TEST_F(EffectSprites, MarkerPlacesItselfAndItsEndClearsTheFirstSlotWord) {
 
     hm.put8(RAM_SND_ALT, 1);
     put_obj(hm, 4, 3, fx().handler(0x0C22E0));
-    EXPECT_EQ(played(run(0x0C22E0, {D0_IN & 0xFFFF0000})), (std::vector<uint8_t>{106}));
+    EXPECT_EQ(played(run(0x0C22E0, {D0_IN & 0xFFFF0000})), (std::vector<uint8_t>{SOUND_FANFARE + SOUND_ALT_SHIFT}));
 
     // 39 frames; the last one clears the word at the first slot, whatever
     // slot offset the start was given.

@@ -484,7 +484,7 @@ TEST_F(HitMarks, CellsAreDividedTowardZeroAndCountedUpToThirtyTwo) {
         const RowResult r = hit(k.x, k.y);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), k.count + k.marked);
-        EXPECT_EQ(played(r), k.marked ? std::vector<uint8_t>{51} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.marked ? std::vector<uint8_t>{SOUND_SMALL_BURST} : std::vector<uint8_t>{});
         if (!k.marked) continue;
         EXPECT_EQ(hm.ram32(RAM_HIT_MARKS + 4 * k.count), k.cell);
         const GameObj follower = GameObj::at(hm, obj_addr(3, 0));
@@ -524,7 +524,7 @@ TEST_F(HitMarks, OnlyHitsOnGroupsThreeAndFourOfADamagedBossMark) {
         const RowResult r = hit(200 + 40, 100, k.group);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram16(RAM_HIT_MARK_COUNT), k.marked ? 1 : 0);
-        EXPECT_EQ(played(r), k.marked ? std::vector<uint8_t>{51} : std::vector<uint8_t>{});
+        EXPECT_EQ(played(r), k.marked ? std::vector<uint8_t>{SOUND_SMALL_BURST} : std::vector<uint8_t>{});
         EXPECT_EQ(rec().hit_by(), k.hit_taken ? 0 : 1);
     }
 }

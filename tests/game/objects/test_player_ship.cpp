@@ -23,7 +23,8 @@ class PlayerShip : public PlayerTaskTest {
 protected:
     PlayerShip() {
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x0E00 + i));
-        put_sound_commands(hm, {14, 97, SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_AIM, SOUND_EXTEND, SOUND_RUSH, SOUND_TETHER});
+        put_sound_commands(hm, {14, 97, SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_AIM, SOUND_EXTEND, SOUND_RUSH,
+                                SOUND_TETHER});
         // Boxes by shield, one entry either side of the table as well.
         for (int k = -1; k <= 3; k++)
             rom_words(hm, uint32_t(0x0C9482 + 8 * k), 4, [k](uint32_t i) { return uint16_t(0x100 * (k + 2) + i); });
@@ -95,7 +96,7 @@ TEST_F(PlayerShip, TickDeclinesBeforeWritingWithAnOversizedFrameAndRunsWithoutVi
         channel(0, 0xEF, 0xEF);
         RowResult r;
         ASSERT_EQ(tick(0, &r), 0);
-        EXPECT_EQ(played(r), (std::vector<uint8_t>{43, 41}));
+        EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_AIM, SOUND_CHARGE_HUM}));
         EXPECT_EQ(text_at(0x61C010, 8), video ? "00000077" : "        ");
 
         hm.poke_rom32(0x0C927E, 0x1D9000);
@@ -264,10 +265,10 @@ TEST_F(PlayerShip, PressAndHoldFireAVolleyOfShotsAndMissilesInTheSameFrame) {
     fill_group(hm, 7);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     hm.put8(RAM_SND_ALT, 1);
-    put_sound_commands(hm, {42 + 83, 44 + 83});
+    put_sound_commands(hm, {SOUND_BEAM + SOUND_ALT_SHIFT, SOUND_EXTEND + SOUND_ALT_SHIFT});
     put_ship(1, live(1));
     ASSERT_EQ(tick(1, &r), 0);
-    EXPECT_EQ(played(r), (std::vector<uint8_t>{44 + 83, 42 + 83}));
+    EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXTEND + SOUND_ALT_SHIFT, SOUND_BEAM + SOUND_ALT_SHIFT}));
     EXPECT_EQ(spawned(8, 1), want);
     EXPECT_TRUE(spawned(9, 1).empty());
 

@@ -292,7 +292,7 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         bool backward;
         uint8_t alt = 0;  // the alternative sound set raises the burst's sound
     };
-    put_sound_commands(hm, {15 + 83});
+    put_sound_commands(hm, {SOUND_DEFLECT + SOUND_ALT_SHIFT});
     for (const Case& k : {Case{COLL_NO_DAMAGE_TAKEN, true}, Case{0xFD, false}, Case{COLL_NO_DAMAGE_TAKEN, true, 1}}) {
         SCOPED_TRACE(std::to_string(k.partner_flags) + " alt " + std::to_string(k.alt));
         hm.put8(RAM_SND_ALT, k.alt);

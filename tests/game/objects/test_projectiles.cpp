@@ -9,6 +9,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/obj_script10.h"
+#include "game/core/sounds.h"
 #include "game/core/tasks.h"
 #include "tests/game/objects/proj_fixture.h"
 
@@ -269,7 +270,7 @@ TEST_F(Projectile, TheSoundingLaunchPicksItsRecordByBit14AndStepsAway) {
         EXPECT_EQ(o.y(), PARENT_Y + ((p.dy + 3) << 16) + 24 * sin_entry(dir));
         EXPECT_EQ(o.speed(), (3072 * 26) >> 12);
         EXPECT_EQ(o.base_colour(), 0) << "cleared with the flip word";
-        EXPECT_TRUE(played(r, 42));
+        EXPECT_TRUE(played(r, SOUND_BEAM));
     }
     // The launch sound from the alternative set.
     hm.put8(RAM_SND_ALT, 1);
@@ -278,8 +279,8 @@ TEST_F(Projectile, TheSoundingLaunchPicksItsRecordByBit14AndStepsAway) {
     hm.put16(shot + OBJ_TIMER, 1);
     const RowResult r = call_obj(PROJ_STATE_GLOW, shot);
     ASSERT_TRUE(r.done());
-    EXPECT_TRUE(played(r, 42 + 83));
-    EXPECT_FALSE(played(r, 42));
+    EXPECT_TRUE(played(r, SOUND_BEAM + SOUND_ALT_SHIFT));
+    EXPECT_FALSE(played(r, SOUND_BEAM));
 }
 
 TEST_F(Projectile, TheGlowDeclinesOnlyOnTheLaunchFrameOfAnUntranslatedStep) {

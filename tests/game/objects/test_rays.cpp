@@ -239,7 +239,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         EXPECT_EQ(hm.ram16(PAL_QUEUE), 6);
         EXPECT_EQ(hm.ram32(PAL_QUEUE + 2), ROM_RAY_PALETTE);
         EXPECT_EQ(hm.ram16(PAL_QUEUE + 6), ray_palette(ray));
-        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{57} : std::vector<uint8_t>{}) << k.number;
+        EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_RAY} : std::vector<uint8_t>{}) << k.number;
         EXPECT_EQ(o.handler(), RAY_TICK_ROW);
     }
     // The alternative sound set.

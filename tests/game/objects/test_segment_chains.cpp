@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/collision.h"
+#include "game/core/sounds.h"
 #include "game/core/tasks.h"
 #include "game/objects/obj_0CDDA6.h"
 #include "tests/game/objects/proj_fixture.h"
@@ -88,13 +89,13 @@ TEST_F(Chain, TheEmitterReleasesOneSegmentAFrameAndLingers) {
     put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START4).parent(launcher).param(0x05FA4000));
     RowResult r = run(emitter);
     ASSERT_TRUE(r.done());
-    EXPECT_TRUE(played(r, 17 + 83));
-    EXPECT_FALSE(played(r, 17));
+    EXPECT_TRUE(played(r, SOUND_LAUNCH + SOUND_ALT_SHIFT));
+    EXPECT_FALSE(played(r, SOUND_LAUNCH));
     hm.put8(RAM_SND_ALT, 0);
     put_obj(hm, 9, 3, GameObj().handler(EMIT_STATE_START4).parent(launcher).param(0x05FA4000));
     r = run(emitter);
     ASSERT_TRUE(r.done());
-    EXPECT_TRUE(played(r, 17));
+    EXPECT_TRUE(played(r, SOUND_LAUNCH));
     GameObj e = GameObj::at(hm, emitter);
     EXPECT_EQ(e.handler(), EMIT_STATE_TICK);
     EXPECT_EQ(e.timer(), 4);

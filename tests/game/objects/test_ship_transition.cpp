@@ -110,7 +110,7 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
     for (size_t i = 0; i < life.frames.size(); i++)
         if (!played(life.frames[i].result).empty()) sounds.push_back(i);
     EXPECT_EQ(sounds, (std::vector<size_t>{61 + 268 - 158}));
-    EXPECT_EQ(played(life.frames[sounds[0]].result), (std::vector<uint8_t>{39}));
+    EXPECT_EQ(played(life.frames[sounds[0]].result), (std::vector<uint8_t>{SOUND_FIRE}));
 
     // With group 9 full the first overlay goes on into group 10.
     pool_all_free(hm);
