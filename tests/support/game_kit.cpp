@@ -292,9 +292,21 @@ RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_aft
     RowResult r = call_row(addr, stack, regs);
     if (r.done()) {
         EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(addr);
-        if (regs_after == RegsAfter::kept) { EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs))) << hex(addr); }
+        native_regs_t want = returned_regs(stack, regs);
+        if (regs_after == RegsAfter::scratch) {
+            want.d[0] = r.regs.d[0];
+            want.d[1] = r.regs.d[1];
+            want.a[1] = r.regs.a[1];
+        }
+        if (regs_after != RegsAfter::any) { EXPECT_TRUE(same_regs(r.regs, want)) << hex(addr); }
     }
     return r;
+}
+
+native_regs_t GameTest::obj_row_returned_regs(uint32_t obj) {
+    native_regs_t regs = entry_regs();
+    regs.a[0] = obj;
+    return returned_regs(StackCall{}, regs);
 }
 
 TwinResult GameTest::twin(uint32_t addr, const std::vector<uint8_t>& code, const StackCall& stack,

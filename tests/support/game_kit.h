@@ -150,9 +150,13 @@ protected:
     // An object state row with A0 = obj from a plain JSR; a completed call
     // is checked to have returned to its caller and, with RegsAfter::kept
     // (a state that is not a register form), to have left every register as
-    // it was.
-    enum class RegsAfter { any, kept };
+    // it was; with RegsAfter::scratch, every register but D0, D1 and A1,
+    // which a register-form routine may leave as it likes.
+    enum class RegsAfter { any, kept, scratch };
     RowResult call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after = RegsAfter::any);
+    // The registers such a call returns with when the row changes none: the
+    // entry registers with A0 = obj, as the caller's return leaves them.
+    static native_regs_t obj_row_returned_regs(uint32_t obj);
 
     // Runs translated code directly (a plain function a row calls) and
     // reports what it left as a call does; the registers are the CPU's.

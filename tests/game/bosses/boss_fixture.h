@@ -202,21 +202,7 @@ protected:
     // One call of a register-form row with A0 = obj whose Part leaves D0, D1
     // and A1 to the routine: it must return to its caller with every other
     // register as it came.
-    RowResult run_own(uint32_t row, uint32_t obj) {
-        native_regs_t in = entry_regs();
-        in.a[0] = obj;
-        const StackCall stack;
-        const RowResult r = call_row(row, stack, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            native_regs_t expect = returned_regs(stack, in);
-            expect.d[0] = r.regs.d[0];
-            expect.d[1] = r.regs.d[1];
-            expect.a[1] = r.regs.a[1];
-            EXPECT_TRUE(same_regs(r.regs, expect)) << hex(row);
-        }
-        return r;
-    }
+    RowResult run_own(uint32_t row, uint32_t obj) { return call_obj_row(row, obj, RegsAfter::scratch); }
     // The object's own state, run once with no register expectations.
     RowResult step(uint32_t obj) {
         native_regs_t in = entry_regs();

@@ -213,13 +213,11 @@ protected:
     // A register-form row called with the object in A0 (the entry registers
     // in `in`); a row that is done has returned to its caller.
     RowResult run_fn(uint32_t row, uint32_t obj, native_regs_t* in = nullptr) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        if (in) *in = regs;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) { EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row); }
-        return r;
+        if (in) {
+            *in = entry_regs();
+            in->a[0] = obj;
+        }
+        return call_obj_row(row, obj);
     }
     uint32_t score(uint32_t n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
 };

@@ -121,17 +121,7 @@ protected:
         }
     }
 
-    RowResult call_obj(uint32_t row, uint32_t obj) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs))) << hex(row);
-        }
-        return r;
-    }
+    RowResult call_obj(uint32_t row, uint32_t obj) { return call_obj_row(row, obj, RegsAfter::kept); }
     GameObj obj(uint32_t a) const { return GameObj::at(hm, a); }
     void flashes(uint32_t row, const GameObj& o) {
         expect_hit_flash(hm, [this](uint32_t r, uint32_t a) { return call_obj(r, a); }, row, 5, 0, o);

@@ -10,13 +10,8 @@ protected:
     // A done call is checked to have returned to its caller; `want` gets the
     // entry registers as returned, for the test to set what the state changes.
     RowResult run_state(uint32_t row, uint32_t obj, native_regs_t* want) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) { EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row); }
-        *want = returned_regs(stack, regs);
-        return r;
+        *want = obj_row_returned_regs(obj);
+        return call_obj_row(row, obj);
     }
 };
 

@@ -108,17 +108,8 @@ protected:
         pool_all_free(hm);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     }
-    RowResult run_obj(uint32_t row, uint32_t obj) {
-        native_regs_t regs = entry_regs();
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack)) << hex(row);
-            EXPECT_TRUE(same_regs(r.regs, returned_regs(stack, regs))) << hex(row);
-        }
-        return r;
-    }
+    // The effects' states are not register forms: each keeps every register.
+    RowResult run_obj(uint32_t row, uint32_t obj) { return call_obj_row(row, obj, RegsAfter::kept); }
     // The tile words of the sprite entries drawn since `from`.
     std::vector<uint16_t> tiles_from(uint32_t from) const {
         std::vector<uint16_t> out;

@@ -58,20 +58,7 @@ protected:
     int16_t sprite_y_at(uint32_t n) const { return int16_t(hm.ram16(SPRITE_START + 16 * n + 6) << 4) >> 4; }
     uint32_t sprites_drawn() const { return (hm.ram32(RAM_SPRITE_PTR) - SPRITE_START) / 16; }
     // A register-form row: every register but D0, D1 and A1 as the caller left it.
-    RowResult call_regs(uint32_t row, uint32_t obj, native_regs_t regs = entry_regs()) {
-        regs.a[0] = obj;
-        const StackCall stack;
-        RowResult r = call_row(row, stack, regs);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, stack));
-            native_regs_t want = returned_regs(stack, regs);
-            want.d[0] = r.regs.d[0];
-            want.d[1] = r.regs.d[1];
-            want.a[1] = r.regs.a[1];
-            EXPECT_TRUE(same_regs(r.regs, want));
-        }
-        return r;
-    }
+    RowResult call_regs(uint32_t row, uint32_t obj) { return call_obj_row(row, obj, RegsAfter::scratch); }
 };
 
 }  // namespace tq_test

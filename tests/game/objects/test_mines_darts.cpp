@@ -45,13 +45,8 @@ protected:
     }
 
     RowResult call_regs(uint32_t row, native_regs_t* regs) {
-        *regs = entry_regs();
-        regs->a[0] = obj;
-        const StackCall stack;
-        const RowResult r = call_row(row, stack, *regs);
-        EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        *regs = returned_regs(stack, *regs);
-        return r;
+        *regs = obj_row_returned_regs(obj);
+        return call_obj_row(row, obj);
     }
     GameObj rec() const { return GameObj::at(hm, obj); }
     // n bytes of the record from offset off.
