@@ -73,6 +73,35 @@ protected:
 
 const uint32_t D0_IN = entry_regs().d[0], D1_IN = entry_regs().d[1];
 
+// The twins' draw: the game's draw routine, then the registers it leaves.
+const std::string DRAW_TWIN = R"(
+draw:   jsr     0x001282
+        movea.l 0x407360,%a1
+        move.l  %a2,-(%sp)
+        movea.l 16(%a0),%a2
+        cmpi.l  #0x00010001,(%a2)
+        bne.s   5f
+        move.w  20(%a0),%d0
+        andi.w  #0xFFF,%d0
+        swap    %d0
+        move.w  28(%a0),%d1
+        andi.w  #0xFF00,%d1
+        move.w  6(%a2),%d0
+        eor.w   %d1,%d0
+        tst.b   29(%a0)
+        beq.s   4f
+        move.b  29(%a0),%d0
+4:      movea.l (%sp)+,%a2
+        rts
+5:      move.l  #0x0000FFFF,%d0
+        move.w  (%a2),%d1
+        subq.w  #1,%d1
+        swap    %d1
+        move.w  #0xFFFF,%d1
+        movea.l (%sp)+,%a2
+        rts
+)";
+
 // An effect record at the start of its list, unflipped, unzoomed and in the
 // frame's own colours; a test sets what differs.
 GameObj fx() { return GameObj().anim_list(0).anim_timer(0).flip(0).colour(0).zoom_y(0).zoom_x(0).x(0).y(0).param(0); }
@@ -624,33 +653,7 @@ TEST_F(EffectSprites, TumblerAndFlipperAgreeWithTheir68kTwins) {
         move.l  80(%a0),%d0
         subi.l  #60,%d0
 1:      rts
-        | The draw, with the registers the game's draw routine leaves.
-draw:   jsr     0x001282
-        movea.l 0x407360,%a1
-        move.l  %a2,-(%sp)
-        movea.l 16(%a0),%a2
-        cmpi.l  #0x00010001,(%a2)
-        bne.s   5f
-        move.w  20(%a0),%d0
-        andi.w  #0xFFF,%d0
-        swap    %d0
-        move.w  28(%a0),%d1
-        andi.w  #0xFF00,%d1
-        move.w  6(%a2),%d0
-        eor.w   %d1,%d0
-        tst.b   29(%a0)
-        beq.s   4f
-        move.b  29(%a0),%d0
-4:      movea.l (%sp)+,%a2
-        rts
-5:      move.l  #0x0000FFFF,%d0
-        move.w  (%a2),%d1
-        subq.w  #1,%d1
-        swap    %d1
-        move.w  #0xFFFF,%d1
-        movea.l (%sp)+,%a2
-        rts
-    )", "-mcpu=68ec020");
+    )" + DRAW_TWIN, "-mcpu=68ec020");
     ASSERT_TRUE(tumbler.ok) << tumbler.log;
     const AsmResult flipper = assemble(R"(
         clr.b   28(%a0)
@@ -692,33 +695,7 @@ draw:   jsr     0x001282
         jsr     0x0105EC
         addq.l  #4,%sp
         rts
-        | The draw, with the registers the game's draw routine leaves.
-draw:   jsr     0x001282
-        movea.l 0x407360,%a1
-        move.l  %a2,-(%sp)
-        movea.l 16(%a0),%a2
-        cmpi.l  #0x00010001,(%a2)
-        bne.s   5f
-        move.w  20(%a0),%d0
-        andi.w  #0xFFF,%d0
-        swap    %d0
-        move.w  28(%a0),%d1
-        andi.w  #0xFF00,%d1
-        move.w  6(%a2),%d0
-        eor.w   %d1,%d0
-        tst.b   29(%a0)
-        beq.s   4f
-        move.b  29(%a0),%d0
-4:      movea.l (%sp)+,%a2
-        rts
-5:      move.l  #0x0000FFFF,%d0
-        move.w  (%a2),%d1
-        subq.w  #1,%d1
-        swap    %d1
-        move.w  #0xFFFF,%d1
-        movea.l (%sp)+,%a2
-        rts
-    )", "-mcpu=68ec020");
+    )" + DRAW_TWIN, "-mcpu=68ec020");
     ASSERT_TRUE(flipper.ok) << flipper.log;
 
     struct Case {
@@ -815,33 +792,7 @@ TEST_F(EffectSprites, BurstPiecesAgreeWithTheir68kTwins) {
         move.l  84(%a0),%d0
         subi.l  #512,%d0
 1:      rts
-        | The draw, with the registers the game's draw routine leaves.
-draw:   jsr     0x001282
-        movea.l 0x407360,%a1
-        move.l  %a2,-(%sp)
-        movea.l 16(%a0),%a2
-        cmpi.l  #0x00010001,(%a2)
-        bne.s   5f
-        move.w  20(%a0),%d0
-        andi.w  #0xFFF,%d0
-        swap    %d0
-        move.w  28(%a0),%d1
-        andi.w  #0xFF00,%d1
-        move.w  6(%a2),%d0
-        eor.w   %d1,%d0
-        tst.b   29(%a0)
-        beq.s   4f
-        move.b  29(%a0),%d0
-4:      movea.l (%sp)+,%a2
-        rts
-5:      move.l  #0x0000FFFF,%d0
-        move.w  (%a2),%d1
-        subq.w  #1,%d1
-        swap    %d1
-        move.w  #0xFFFF,%d1
-        movea.l (%sp)+,%a2
-        rts
-    )", "-mcpu=68ec020");
+    )" + DRAW_TWIN, "-mcpu=68ec020");
         EXPECT_TRUE(a.ok) << a.log;
         return a.bytes;
     };
