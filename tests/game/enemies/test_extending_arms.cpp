@@ -548,6 +548,12 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
             EXPECT_EQ(hm.ram32(arm_at(0) + 88), 16u * uint32_t(dir_entry(1, 10)));
             EXPECT_EQ(hm.ram32(arm_at(0) + 96), step_y);
             EXPECT_EQ(r.regs.d[1], step_y);
+            // Each step goes back along the slanted arm in y as in x.
+            const std::vector<uint32_t> blasts = live_in(3, ARM_BLAST);
+            ASSERT_EQ(blasts.size(), 2u);
+            EXPECT_EQ(uint32_t(obj(blasts[0]).y()), uint32_t(fix(70)));
+            EXPECT_EQ(uint32_t(obj(blasts[1]).y()), uint32_t(fix(70)) - step_y);
+            EXPECT_EQ(uint32_t(obj(arm_at(0)).y()), uint32_t(fix(70)) - 2 * step_y);
         }
     }
     core(4);
