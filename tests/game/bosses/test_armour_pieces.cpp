@@ -112,7 +112,7 @@ protected:
 
 // The armour pieces' rows belong to the boss that carries them: they share the row
 // group of boss 0x121AC0, and each row is named by its own address.
-TEST(ArmourPieceRows, EightRowsFiledWithTheirBossesAndDescribedByTheirAddresses) {
+TEST(ArmourPieceRows, EightRowsShareTheBossRowGroupAndAreNamedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     for (uint32_t a : {PIECE_A, WRECK_A, FLYING, LOAD_A, PIECE_B, WRECK_B, FALLING, LOAD_AT}) {
