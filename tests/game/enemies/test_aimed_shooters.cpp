@@ -192,6 +192,31 @@ TEST_F(Shooters, AShotWithNoRoomLeavesTheMemberAimingAgain) {
     EXPECT_EQ(obj(MEMBER).aux(), 0);
 }
 
+// The pause and the charge hold count down to 0 and act there; a count found
+// at 0 wraps to 255 and holds the state.
+TEST_F(Shooters, APauseOrChargeHoldFoundAtZeroWrapsAndHoldsItsState) {
+    struct Case {
+        uint32_t main;
+        uint8_t fire, count, fire_after, count_after, charge_after;
+    } cases[] = {
+        {MAIN_B2, 2, 1, 1, 0, 0},   {MAIN_B2, 2, 0, 2, 255, 0}, {MAIN_D7, 2, 0, 2, 255, 0},
+        {MAIN_E7, 2, 0, 2, 255, 0}, {MAIN_EB, 2, 0, 2, 255, 0}, {MAIN_EB, 3, 1, 1, 0, 1},
+        {MAIN_EB, 3, 0, 3, 255, 0}, {MAIN_EB, 3, 2, 3, 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << hex(k.main) << " state " << int(k.fire) << " count " << int(k.count));
+        pool_all_free(hm);
+        leader(2);
+        put_obj(hm, 5, 0, member(k.main, k.fire, 250, 40).flags(0x20).aux(k.count));
+        ASSERT_TRUE(call(k.main).done());
+        EXPECT_EQ(sub(obj(MEMBER)), k.fire_after);
+        EXPECT_EQ(obj(MEMBER).aux(), k.count_after);
+        EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after);
+        EXPECT_EQ(obj(LEADER).world_pixel_x(), k.charge_after ? 250 : 0);
+        EXPECT_TRUE(live(9, SHOT).empty());
+    }
+}
+
 TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnScreen) {
     for (const uint32_t main : {MAIN_B2, MAIN_D7, MAIN_E7, MAIN_EB}) {
         struct Case {
@@ -344,6 +369,13 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         {"0EEBB0 cleared", MAIN_EB, 2, 0, false, true, fix(1), 0, 0, 16, 0, false, NONE},
         {"0EEBB0 caught", MAIN_EB, 2, 0, true, false, fix(1), 0, 300, 0, 0, true, PLUS_0x100},
         {"0EEBB0 caught, last", MAIN_EB, 1, 0, true, false, fix(1), 0, 3300, 0, 3000, true, OF_POPUP},
+        // Hit points are read before the vortex, which waits for the draw: the killer is paid.
+        {"0EB2EA destroyed in the vortex", MAIN_B2, 2, 0, true, false, 0, 200, 0, 8, 0, true, OF_BLAST},
+        {"shared body destroyed in the vortex, last", MAIN_E0, 1, 0, true, false, 0, 3300, 0, 8, 3000, true, OF_POPUP},
+        {"0EEBB0 destroyed in the vortex", MAIN_EB, 2, 0, true, false, -fix(1), 300, 0, 16, 0, true, OF_BLAST},
+        // Destroyed under clear-all: the killer is still paid, but no bonus and no item.
+        {"0ED7AC destroyed under clear-all", MAIN_D7, 2, 0, false, true, 0, 300, 0, 8, 0, false, NONE},
+        {"0EEBB0 destroyed under clear-all, last", MAIN_EB, 1, 0, false, true, 0, 300, 0, 16, 0, false, NONE},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -356,7 +388,8 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
                 member(k.main, 1).hp(k.hp).item(6).colour(0x40).hit_by(2).hit_partner(PLAYER_RECS[0])
                     .heading(int32_t(0x00C81111)).move_speed(0x00070000));
         ASSERT_TRUE(call(k.main).done()) << k.what;
-        if (!k.vortex || k.clear_all) {
+        const bool caught = k.vortex && !k.clear_all && k.hp > 0;
+        if (!caught) {
             EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1) << k.what;
         }
         EXPECT_EQ(score(0), k.killer) << k.what;
@@ -373,7 +406,7 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         }
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.popup) << k.what; }
-        if (k.vortex && !k.clear_all) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
+        EXPECT_EQ(obj(MEMBER).colour(), caught ? 0x33 : 0x40) << k.what;
         ASSERT_EQ(items.size(), k.item ? 1u : 0u) << k.what;
         if (!k.item) continue;
         const uint32_t upper = k.upper == OF_BLAST ? blasts.at(0) & 0xFFFFFF00
@@ -428,9 +461,12 @@ TEST_F(Shooters, TheVortexCatchesAfterDrawingExceptTheBehaviourFamilyWhichDeclin
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << hex(main);
         EXPECT_EQ(count(), 1) << hex(main);
     }
-    // x 284 is the vortex's last column; the behaviour family leaves a caught frame alone.
+    // x 284 is the vortex's last column; the behaviour family leaves a caught frame alone,
+    // destroyed or not, before it looks at its hit points.
     leader(2);
     put_obj(hm, 5, 0, member(MAIN_D7, 1, 284));
+    EXPECT_TRUE(declined_clean(call(MAIN_D7)));
+    put_obj(hm, 5, 0, member(MAIN_D7, 1, 284).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     EXPECT_TRUE(declined_clean(call(MAIN_D7)));
     put_obj(hm, 5, 0, member(MAIN_D7, 1, 285).hp(0));
     ASSERT_TRUE(call(MAIN_D7).done());
@@ -480,6 +516,11 @@ TEST_F(Shooters, APlayerIsNearWithinTwentyFourPixelsOfEitherAxisOffsetByItsShape
     put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 60).flags(0x20).aux(5));
     ASSERT_TRUE(call(MAIN_EB).done());
     EXPECT_EQ(sub(obj(MEMBER)), 3) << "player 2";
+    put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
+    leader(3);
+    put_obj(hm, 5, 0, member(MAIN_EB, 1, 250, 60).flags(0x20).aux(5));
+    ASSERT_TRUE(call(MAIN_EB).done());
+    EXPECT_EQ(sub(obj(MEMBER)), 3) << "player 2, with player 1 in play but far";
 }
 
 TEST_F(Shooters, TwoMembersNearAtOnceTheFirstFixesTheLineAndEveryMemberLeftOfItChargesOnce) {
@@ -523,15 +564,20 @@ TEST_F(Shooters, AMemberReachingXThirtyNineStopsFiringAndClosesAnIdleCharge) {
         uint8_t joined = 1;
         bool joins = false;
         int16_t line = 300;
+        int16_t y = 40;
     } cases[] = {{39, 0, 2, false}, {40, 0, 0, true}, {-20, 1, 1, false}, {39, 2, 2, false},
                  // Left of the line is a signed compare, on either side of 0.
-                 {-20, 1, 1, false, 0, true}, {100, 1, 1, true, 0, false, -30}, {-31, 1, 1, false, 0, true, -30}};
+                 {-20, 1, 1, false, 0, true}, {100, 1, 1, true, 0, false, -30}, {-31, 1, 1, false, 0, true, -30},
+                 // Level with player 1: the line is tested before the charge check, which then finds it closed.
+                 {39, 0, 2, false, 1, false, 300, 150}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.x << " line " << k.line);
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " line " << k.line);
         leader(3, 0, k.charge, k.line);
-        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, 40).flags(0x21).aux(9).counter(k.joined));
+        put_obj(hm, 5, 0, member(MAIN_EB, 2, k.x, k.y).flags(0x21).aux(9).counter(k.joined));
         ASSERT_TRUE(call(MAIN_EB).done()) << k.x;
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after) << k.x;
+        EXPECT_EQ(sub(obj(MEMBER)), 2) << "still pausing, not waiting to charge";
+        EXPECT_EQ(obj(MEMBER).aux(), 8);
         EXPECT_EQ((obj(MEMBER).flags() & 0x20) != 0, k.may_fire_after) << k.x;
         EXPECT_EQ(obj(MEMBER).flags() & 0x01, 0x01) << k.x << ": only the fire bit is cleared";
         EXPECT_EQ(obj(MEMBER).counter(), k.joins ? 1 : k.joined);
