@@ -688,7 +688,8 @@ protected:
 };
 
 TEST_F(BreakUp, LeaderWaitPopsItsOwnReturnAndClearsItsFlagWhenEmpty) {
-    for (const uint8_t count : {1, 0}) {
+    // A count taken below 0 by a member's two places is not empty.
+    for (const uint8_t count : {1, 0xFF, 0}) {
         put_obj(hm, 7, 0, GameObj{}.handler(BREAK_LEADER).timer_byte(1).player_index(count));
         native_regs_t entry;
         const StackCall stack;
@@ -887,7 +888,7 @@ TEST_F(BreakUp, NoRoomForThePiecesCountsBothPlacesDown) {
 }
 
 TEST_F(BreakUp, BrokenMembersEndWithTheirLeaderAndUnknownSubStatesDecline) {
-    for (const uint8_t flag : {1, 0}) {
+    for (const uint8_t flag : {1, 0x80, 0}) {
         put_obj(hm, 7, 0, GameObj{}.handler(BREAK_LEADER).timer_byte(flag));
         put_obj(hm, 5, 0, breaker(3));
         native_regs_t entry;
