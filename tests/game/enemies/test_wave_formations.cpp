@@ -451,8 +451,11 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         uint32_t points;
         bool popup;
         uint32_t row = T3_MAIN;
+        int32_t hp = fix(2);
     } cases[] = {{1, 0, false, 2200, true}, {2, 0, false, 200, false}, {1, 1, false, 200, false},
-                 {1, 0, true, 200, false}, {1, 0, false, 2200, true, T43_MAIN}, {2, 0, false, 200, false, T43_MAIN}};
+                 {1, 0, true, 200, false}, {1, 0, false, 2200, true, T43_MAIN}, {2, 0, false, 200, false, T43_MAIN},
+                 // Caught before its hit points or the clear flag are looked at: player 2's kill pays player 1.
+                 {2, 0, true, 200, false}, {2, 0, false, 200, false, T3_MAIN, 0}, {1, 0, false, 2200, true, T3_MAIN, -fix(1)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " " << int(k.count) << int(k.escaped) << k.clear_all);
         pool_all_free(hm);
@@ -460,10 +463,12 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         leader(0, k.count, 0, T3_LEADER);
         hm.put8(LEADER + 7, k.escaped);
-        put_obj(hm, 5, 0, member(k.row).colour(0x40).item(5));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        put_obj(hm, 5, 0, member(k.row).colour(0x40).item(5).hp(k.hp).hit_by(2).hit_partner(PLAYER_RECS[1]));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(score(), k.points);
+        EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), 0u) << "the killer is not paid";
         EXPECT_EQ(m.colour(), 0x33);
         EXPECT_EQ(leader_count(), k.count - 1);
         EXPECT_EQ(obj(obj_addr(0, 0)).handler() == OBJ_STATE_SCORE_POPUP && !obj_is_free(hm, 0, 0), k.popup);
