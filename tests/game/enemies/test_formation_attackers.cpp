@@ -778,10 +778,12 @@ TEST_F(GroundTarget, AHitTargetShakesForTenFramesOnTheYPartOfTheCurve) {
         EXPECT_EQ(obj(TARGET).y(), obj(TARGET).pos_y() + dy);
         EXPECT_EQ(obj(TARGET).timer_byte(), f < 10 ? 2 : 1);
     }
-    // Half a hit point left is still alive.
-    put_obj(hm, 6, 3, obj(TARGET).hp(0x00008000).hit_by(0));
-    ASSERT_TRUE(call(TARGET_A, TARGET).done());
-    EXPECT_EQ(obj(TARGET).handler(), TARGET_A);
+    // Half a hit point, or the least fraction of one, left is still alive.
+    for (const int32_t hp : {0x00008000, 1}) {
+        put_obj(hm, 6, 3, obj(TARGET).hp(hp).hit_by(0));
+        ASSERT_TRUE(call(TARGET_A, TARGET).done());
+        EXPECT_EQ(obj(TARGET).handler(), TARGET_A) << hp;
+    }
     // Back idle: a hit starts the next shake.
     put_obj(hm, 6, 3, obj(TARGET).hit_by(2));
     ASSERT_TRUE(call(TARGET_A, TARGET).done());
@@ -865,14 +867,27 @@ TEST_F(GroundTarget, BreakingUpSpawnsFragmentsInTableOrderUntilTheFirstFailure) 
 }
 
 TEST_F(GroundTarget, VortexClearAllAndTheLeftEdge) {
+    // The vortex comes first: destroyed by player 1 under the clear flag, it
+    // still pays the scoring player alone.
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-    put_obj(hm, 6, 3, target(TARGET_A, 1).colour(0x40));
-    RowResult r = call(TARGET_A, TARGET);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(score(1), 4000u);
-    EXPECT_EQ(obj(TARGET).colour(), 0x2A);
-    EXPECT_EQ(obj(TARGET).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FRAGMENT_START);
+    RowResult r;
+    for (const bool shot_and_cleared : {false, true}) {
+        SCOPED_TRACE(shot_and_cleared);
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        hm.put8(RAM_GAME_FLAGS, shot_and_cleared ? GAME_FLAG_CLEAR_ALL : 0);
+        GameObj t = target(TARGET_A, 1).colour(0x40);
+        if (shot_and_cleared) t = t.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
+        put_obj(hm, 6, 3, t);
+        r = call(TARGET_A, TARGET);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(score(1), 4000u);
+        EXPECT_EQ(score(0), 0u);
+        EXPECT_EQ(obj(TARGET).colour(), 0x2A);
+        EXPECT_EQ(obj(TARGET).handler(), OBJ_DYING1);
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FRAGMENT_START);
+    }
 
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
@@ -1048,11 +1063,12 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     EXPECT_EQ(score(1), 100u);
     EXPECT_EQ(obj(frag).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(frag).colour(), 0x19);
-    // Caught without it: paid again and pulled in.
+    // Caught without it: paid again and pulled in, even when player 1 has just destroyed it.
     hm.put8(RAM_GAME_FLAGS, 0);
-    put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).colour(0x40));
+    put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).colour(0x40).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
     EXPECT_EQ(score(1), 200u);
+    EXPECT_EQ(score(0), 100u) << "the killer is not paid";
     EXPECT_EQ(obj(frag).handler(), COLL_STATE_VORTEX);
     EXPECT_EQ(obj(frag).coll_flags(), 0xFF);
     EXPECT_EQ(obj(frag).colour(), 0x19);
