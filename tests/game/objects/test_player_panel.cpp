@@ -199,17 +199,39 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
     }
 }
 
+// Only the start bit of the pressed-edge byte of the ship's own channel
+// counts; the other player's channel always shows the opposite start bit.
 TEST_F(PlayerPanel, StartWithACreditDeclinesAfterTheBookkeeping) {
-    coins(0, 1, 0, 0);
-    put_ship(0, ship(0).lives(-1).continue_timer(-1).handler(WAIT_ROW));
-    channel(0, 0x7F, 0x7F);
-    EXPECT_TRUE(declined_clean(run_obj(WAIT_ROW, PLAYER_RECS[0])));
-    // Without a credit, or without the press, the panel stays.
-    coins(0, 0, 0, 0);
-    EXPECT_TRUE(run_obj(WAIT_ROW, PLAYER_RECS[0]).done());
-    coins(0, 1, 0, 0);
-    channel(0, 0xFF, 0xFF);
-    EXPECT_TRUE(run_obj(WAIT_ROW, PLAYER_RECS[0]).done());
+    struct Case {
+        const char* what;
+        uint32_t n;
+        uint16_t credits;
+        uint8_t current, edges;
+        bool declines;
+    };
+    const Case cases[] = {
+        {"start pressed with a credit", 0, 1, 0x7F, 0x7F, true},
+        {"without a credit", 0, 0, 0x7F, 0x7F, false},
+        {"without the press", 0, 1, 0xFF, 0xFF, false},
+        {"start held from an earlier frame", 0, 1, 0x7F, 0xFF, false},
+        {"other inputs pressed, not start", 0, 1, 0x80, 0x80, false},
+        {"player 2 pressed on its own channel", 1, 1, 0x7F, 0x7F, true},
+        {"player 2 not pressed, player 1 pressed", 1, 1, 0xFF, 0xFF, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        coins(0, k.credits, 0, 0);
+        put_ship(k.n, ship(k.n).lives(-1).continue_timer(-1).handler(WAIT_ROW));
+        channel(k.n, k.current, k.edges);
+        channel(1 - k.n, uint8_t(k.current ^ 0x80), uint8_t(k.edges ^ 0x80));
+        const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[k.n]);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(ship_at(k.n).handler(), WAIT_ROW);
+        }
+    }
 }
 
 TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials) {
