@@ -104,21 +104,27 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         {0, -1, 0, 0, 0, 4, 0xFF, false},
         {0, -1, 0, 0, 1, 4, 0xFF, false},     // one coin per credit: a coin counted is no credit
     };
+    // Each case for either player's record, the other record's continue
+    // timer of the opposite sign.
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
-        hm.put8(RAM_FREE_PLAY, k.free_play);
-        hm.put8(RAM_FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
-        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
-        coins(k.first, k.credits, k.counted, k.set_a);
-        put_ship(0, ship(0).continue_timer(k.continuing));
-        native_regs_t regs = entry_regs();
-        regs.a[0] = PLAYER_RECS[0];
-        const StackCall stack;
-        const RowResult r = call_row(COIN_ROW, stack, regs);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
-        EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
-        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.marked ? 0x90 : 0x10);
+        for (uint32_t n = 0; n < 2; n++) {
+            SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
+            SCOPED_TRACE("player " + std::to_string(n + 1));
+            hm.put8(RAM_FREE_PLAY, k.free_play);
+            hm.put8(RAM_FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
+            hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
+            coins(k.first, k.credits, k.counted, k.set_a);
+            put_ship(n, ship(n).continue_timer(k.continuing));
+            put_ship(1 - n, ship(1 - n).continue_timer(k.continuing < 0 ? 5 : -1));
+            native_regs_t regs = entry_regs();
+            regs.a[0] = PLAYER_RECS[n];
+            const StackCall stack;
+            const RowResult r = call_row(COIN_ROW, stack, regs);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
+            EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
+            EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.marked ? 0x90 : 0x10);
+        }
     }
     hm.put8(RAM_FREE_PLAY, 0);
     hm.put8(RAM_RANDOM_START, 0x40);
