@@ -43,39 +43,45 @@ TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
         int16_t rank;
     };
     // Scores compare signed: one with bit 31 set is below every entry.
+    // Either player's record in A0; the other record holds a score that would
+    // enter at the top and another stage.
     for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{101, 4}, Case{100, -1}, Case{50, -1},
                          Case{0x80000384, -1}}) {
-        SCOPED_TRACE(k.score);
-        table();
-        const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
-        put_ship(0, ship(0).score(k.score).stage_reached(6));
-        hm.put8(RAM_ROUTE_BITS, 0x5A);
-        native_regs_t regs = entry_regs();
-        regs.a[0] = PLAYER_RECS[0];
-        const StackCall stack;
-        const RowResult r = call_row(HISCORE_ROW, stack, regs);
-        ASSERT_TRUE(r.done());
-        EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_EQ(uint16_t(r.regs.d[1]), uint16_t(k.rank));
-        EXPECT_EQ(r.regs.d[1] >> 16, regs.d[1] >> 16);
-        if (k.rank < 0) {
-            EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 60);
-            EXPECT_TRUE(r.ram.empty());
-            continue;
+        for (uint32_t n = 0; n < 2; n++) {
+            SCOPED_TRACE(k.score);
+            SCOPED_TRACE("player " + std::to_string(n + 1));
+            table();
+            const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
+            put_ship(n, ship(n).score(k.score).stage_reached(6));
+            put_ship(1 - n, ship(1 - n).score(5000).stage_reached(9));
+            hm.put8(RAM_ROUTE_BITS, 0x5A);
+            native_regs_t regs = entry_regs();
+            regs.a[0] = PLAYER_RECS[n];
+            const StackCall stack;
+            const RowResult r = call_row(HISCORE_ROW, stack, regs);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+            EXPECT_EQ(uint16_t(r.regs.d[1]), uint16_t(k.rank));
+            EXPECT_EQ(r.regs.d[1] >> 16, regs.d[1] >> 16);
+            if (k.rank < 0) {
+                EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 60);
+                EXPECT_TRUE(r.ram.empty());
+                continue;
+            }
+            const uint32_t e = uint32_t(k.rank);
+            EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 12 * e);
+            for (uint32_t i = 0; i < e; i++) EXPECT_EQ(entry(i), before[i]);
+            for (uint32_t i = e + 1; i < 5; i++) {
+                std::vector<uint8_t> moved = before[i - 1];
+                moved[10] = before[i][10];  // the last two bytes stay where they were
+                moved[11] = before[i][11];
+                EXPECT_EQ(entry(i), moved) << i;
+            }
+            std::vector<uint8_t> mine = before[e];  // the initials stay; the next loop moved them down too
+            mine[0] = 0, mine[1] = 0, mine[2] = uint8_t(k.score >> 8), mine[3] = uint8_t(k.score);
+            mine[4] = 6, mine[5] = 0x5A;
+            EXPECT_EQ(entry(e), mine);
         }
-        const uint32_t e = uint32_t(k.rank);
-        EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 12 * e);
-        for (uint32_t i = 0; i < e; i++) EXPECT_EQ(entry(i), before[i]);
-        for (uint32_t i = e + 1; i < 5; i++) {
-            std::vector<uint8_t> moved = before[i - 1];
-            moved[10] = before[i][10];  // the last two bytes stay where they were
-            moved[11] = before[i][11];
-            EXPECT_EQ(entry(i), moved) << i;
-        }
-        std::vector<uint8_t> mine = before[e];  // the initials stay; the next loop moved them down too
-        mine[0] = 0, mine[1] = 0, mine[2] = uint8_t(k.score >> 8), mine[3] = uint8_t(k.score);
-        mine[4] = 6, mine[5] = 0x5A;
-        EXPECT_EQ(entry(e), mine);
     }
 }
 
