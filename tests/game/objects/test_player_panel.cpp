@@ -290,6 +290,21 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     EXPECT_EQ(ship_at(0).defeat(), 0x81);
     pool_all_free(hm);
 
+    // Player 2's record alike, player 1's left as it was.
+    table();
+    put_ship(0, ship(0).score(300).continue_timer(40).defeat(0x01));
+    put_ship(1, ship(1).score(800).continue_timer(40).defeat(0x02));
+    capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[1]); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(hm.ram32(RAM_HISCORES + 12), 800u);
+    EXPECT_EQ(entry(1)[6], 'C');
+    EXPECT_EQ(ship_at(1).score(), 0u);
+    EXPECT_EQ(ship_at(1).defeat(), 0x82);
+    EXPECT_EQ(ship_at(0).score(), 300u);
+    EXPECT_EQ(ship_at(0).defeat(), 0x01);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).parent(), PLAYER_RECS[1]);
+    pool_all_free(hm);
+
     // A continuing score below the table: no entry, no initials past its end,
     // the rest of the bookkeeping as for one that enters.
     table();
