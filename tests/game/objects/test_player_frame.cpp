@@ -314,14 +314,18 @@ TEST_F(PlayerFrame, FrameDeclinesWhereItCannotRunBeforeAnySound) {
         hm.put8(RAM_CONTINUE_TEXT, continue_text);
         EXPECT_EQ(frame(&r), continue_text ? -1 : 0);
     }
-    // Without the start press it waits on, whatever the record's other words point at.
-    two_live_ships();
-    put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9).zoom_y(0).zoom_x(0).angle(0));
-    hm.put16(RAM_CREDITS, 1);
-    hm.put8(RAM_CONTINUE_TEXT, 1);
-    channel(1, 0xFF, 0xFF);
-    EXPECT_EQ(frame(&r), 0);
-    EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
+    // Without the start press it waits on, whatever the record's other words
+    // point at; a start held from an earlier frame is no press.
+    for (const uint8_t current : {uint8_t(0xFF), uint8_t(0x7F)}) {
+        SCOPED_TRACE(hex(current));
+        two_live_ships();
+        put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9).zoom_y(0).zoom_x(0).angle(0));
+        hm.put16(RAM_CREDITS, 1);
+        hm.put8(RAM_CONTINUE_TEXT, 1);
+        channel(1, current, 0xFF);
+        EXPECT_EQ(frame(&r), 0);
+        EXPECT_EQ(ship_at(1).handler(), SHIP_WAITING);
+    }
     // With the panel off the same join press is not looked at: the ship waits on.
     two_live_ships();
     put_ship(1, ship_at(1).handler(SHIP_WAITING).lives(-1).continue_timer(9));

@@ -43,39 +43,45 @@ TEST_F(PlayerPanel, HighScoreInsertionShiftsTenBytesAndKeepsTheOlderOfATie) {
         int16_t rank;
     };
     // Scores compare signed: one with bit 31 set is below every entry.
+    // Either player's record in A0; the other record holds a score that would
+    // enter at the top and another stage.
     for (const Case k : {Case{1000, 0}, Case{700, 2}, Case{301, 3}, Case{101, 4}, Case{100, -1}, Case{50, -1},
                          Case{0x80000384, -1}}) {
-        SCOPED_TRACE(k.score);
-        table();
-        const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
-        put_ship(0, ship(0).score(k.score).stage_reached(6));
-        hm.put8(RAM_ROUTE_BITS, 0x5A);
-        native_regs_t regs = entry_regs();
-        regs.a[0] = PLAYER_RECS[0];
-        const StackCall stack;
-        const RowResult r = call_row(HISCORE_ROW, stack, regs);
-        ASSERT_TRUE(r.done());
-        EXPECT_TRUE(returned_to_caller(hm, r, stack));
-        EXPECT_EQ(uint16_t(r.regs.d[1]), uint16_t(k.rank));
-        EXPECT_EQ(r.regs.d[1] >> 16, regs.d[1] >> 16);
-        if (k.rank < 0) {
-            EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 60);
-            EXPECT_TRUE(r.ram.empty());
-            continue;
+        for (uint32_t n = 0; n < 2; n++) {
+            SCOPED_TRACE(k.score);
+            SCOPED_TRACE("player " + std::to_string(n + 1));
+            table();
+            const std::vector<uint8_t> before[5] = {entry(0), entry(1), entry(2), entry(3), entry(4)};
+            put_ship(n, ship(n).score(k.score).stage_reached(6));
+            put_ship(1 - n, ship(1 - n).score(5000).stage_reached(9));
+            hm.put8(RAM_ROUTE_BITS, 0x5A);
+            native_regs_t regs = entry_regs();
+            regs.a[0] = PLAYER_RECS[n];
+            const StackCall stack;
+            const RowResult r = call_row(HISCORE_ROW, stack, regs);
+            ASSERT_TRUE(r.done());
+            EXPECT_TRUE(returned_to_caller(hm, r, stack));
+            EXPECT_EQ(uint16_t(r.regs.d[1]), uint16_t(k.rank));
+            EXPECT_EQ(r.regs.d[1] >> 16, regs.d[1] >> 16);
+            if (k.rank < 0) {
+                EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 60);
+                EXPECT_TRUE(r.ram.empty());
+                continue;
+            }
+            const uint32_t e = uint32_t(k.rank);
+            EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 12 * e);
+            for (uint32_t i = 0; i < e; i++) EXPECT_EQ(entry(i), before[i]);
+            for (uint32_t i = e + 1; i < 5; i++) {
+                std::vector<uint8_t> moved = before[i - 1];
+                moved[10] = before[i][10];  // the last two bytes stay where they were
+                moved[11] = before[i][11];
+                EXPECT_EQ(entry(i), moved) << i;
+            }
+            std::vector<uint8_t> mine = before[e];  // the initials stay; the next loop moved them down too
+            mine[0] = 0, mine[1] = 0, mine[2] = uint8_t(k.score >> 8), mine[3] = uint8_t(k.score);
+            mine[4] = 6, mine[5] = 0x5A;
+            EXPECT_EQ(entry(e), mine);
         }
-        const uint32_t e = uint32_t(k.rank);
-        EXPECT_EQ(r.regs.a[1], RAM_HISCORES + 12 * e);
-        for (uint32_t i = 0; i < e; i++) EXPECT_EQ(entry(i), before[i]);
-        for (uint32_t i = e + 1; i < 5; i++) {
-            std::vector<uint8_t> moved = before[i - 1];
-            moved[10] = before[i][10];  // the last two bytes stay where they were
-            moved[11] = before[i][11];
-            EXPECT_EQ(entry(i), moved) << i;
-        }
-        std::vector<uint8_t> mine = before[e];  // the initials stay; the next loop moved them down too
-        mine[0] = 0, mine[1] = 0, mine[2] = uint8_t(k.score >> 8), mine[3] = uint8_t(k.score);
-        mine[4] = 6, mine[5] = 0x5A;
-        EXPECT_EQ(entry(e), mine);
     }
 }
 
@@ -104,21 +110,27 @@ TEST_F(PlayerPanel, CoinCheckAnswersInTheLowByteAndMarksAContinue) {
         {0, -1, 0, 0, 0, 4, 0xFF, false},
         {0, -1, 0, 0, 1, 4, 0xFF, false},     // one coin per credit: a coin counted is no credit
     };
+    // Each case for either player's record, the other record's continue
+    // timer of the opposite sign.
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
-        hm.put8(RAM_FREE_PLAY, k.free_play);
-        hm.put8(RAM_FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
-        hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
-        coins(k.first, k.credits, k.counted, k.set_a);
-        put_ship(0, ship(0).continue_timer(k.continuing));
-        native_regs_t regs = entry_regs();
-        regs.a[0] = PLAYER_RECS[0];
-        const StackCall stack;
-        const RowResult r = call_row(COIN_ROW, stack, regs);
-        ASSERT_TRUE(r.done());
-        EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
-        EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
-        EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.marked ? 0x90 : 0x10);
+        for (uint32_t n = 0; n < 2; n++) {
+            SCOPED_TRACE(int(k.continuing) * 1000 + k.first * 100 + k.credits * 10 + k.counted);
+            SCOPED_TRACE("player " + std::to_string(n + 1));
+            hm.put8(RAM_FREE_PLAY, k.free_play);
+            hm.put8(RAM_FREE_PLAY + 1, 0x5A);  // the next setting's byte is no free play
+            hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
+            coins(k.first, k.credits, k.counted, k.set_a);
+            put_ship(n, ship(n).continue_timer(k.continuing));
+            put_ship(1 - n, ship(1 - n).continue_timer(k.continuing < 0 ? 5 : -1));
+            native_regs_t regs = entry_regs();
+            regs.a[0] = PLAYER_RECS[n];
+            const StackCall stack;
+            const RowResult r = call_row(COIN_ROW, stack, regs);
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(uint8_t(r.regs.d[0]), k.result);
+            EXPECT_EQ(r.regs.d[0] >> 8, regs.d[0] >> 8);
+            EXPECT_EQ(hm.ram8(RAM_SYS_FLAGS), k.marked ? 0x90 : 0x10);
+        }
     }
     hm.put8(RAM_FREE_PLAY, 0);
     hm.put8(RAM_RANDOM_START, 0x40);
@@ -199,17 +211,39 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
     }
 }
 
+// Only the start bit of the pressed-edge byte of the ship's own channel
+// counts; the other player's channel always shows the opposite start bit.
 TEST_F(PlayerPanel, StartWithACreditDeclinesAfterTheBookkeeping) {
-    coins(0, 1, 0, 0);
-    put_ship(0, ship(0).lives(-1).continue_timer(-1).handler(WAIT_ROW));
-    channel(0, 0x7F, 0x7F);
-    EXPECT_TRUE(declined_clean(run_obj(WAIT_ROW, PLAYER_RECS[0])));
-    // Without a credit, or without the press, the panel stays.
-    coins(0, 0, 0, 0);
-    EXPECT_TRUE(run_obj(WAIT_ROW, PLAYER_RECS[0]).done());
-    coins(0, 1, 0, 0);
-    channel(0, 0xFF, 0xFF);
-    EXPECT_TRUE(run_obj(WAIT_ROW, PLAYER_RECS[0]).done());
+    struct Case {
+        const char* what;
+        uint32_t n;
+        uint16_t credits;
+        uint8_t current, edges;
+        bool declines;
+    };
+    const Case cases[] = {
+        {"start pressed with a credit", 0, 1, 0x7F, 0x7F, true},
+        {"without a credit", 0, 0, 0x7F, 0x7F, false},
+        {"without the press", 0, 1, 0xFF, 0xFF, false},
+        {"start held from an earlier frame", 0, 1, 0x7F, 0xFF, false},
+        {"other inputs pressed, not start", 0, 1, 0x80, 0x80, false},
+        {"player 2 pressed on its own channel", 1, 1, 0x7F, 0x7F, true},
+        {"player 2 not pressed, player 1 pressed", 1, 1, 0xFF, 0xFF, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        coins(0, k.credits, 0, 0);
+        put_ship(k.n, ship(k.n).lives(-1).continue_timer(-1).handler(WAIT_ROW));
+        channel(k.n, k.current, k.edges);
+        channel(1 - k.n, uint8_t(k.current ^ 0x80), uint8_t(k.edges ^ 0x80));
+        const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[k.n]);
+        if (k.declines) {
+            EXPECT_TRUE(declined_clean(r));
+        } else {
+            ASSERT_TRUE(r.done());
+            EXPECT_EQ(ship_at(k.n).handler(), WAIT_ROW);
+        }
+    }
 }
 
 TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials) {
@@ -254,6 +288,21 @@ TEST_F(PlayerPanel, DefeatBookkeepingEntersAContinuingScoreUnderDefaultInitials)
     capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[0]); });
     EXPECT_EQ(hm.ram32(RAM_HISCORES + 12), 800u);
     EXPECT_EQ(ship_at(0).defeat(), 0x81);
+    pool_all_free(hm);
+
+    // Player 2's record alike, player 1's left as it was.
+    table();
+    put_ship(0, ship(0).score(300).continue_timer(40).defeat(0x01));
+    put_ship(1, ship(1).score(800).continue_timer(40).defeat(0x02));
+    capture([&] { result = Player_DefeatBookKeeping(&ctx, PLAYER_RECS[1]); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(hm.ram32(RAM_HISCORES + 12), 800u);
+    EXPECT_EQ(entry(1)[6], 'C');
+    EXPECT_EQ(ship_at(1).score(), 0u);
+    EXPECT_EQ(ship_at(1).defeat(), 0x82);
+    EXPECT_EQ(ship_at(0).score(), 300u);
+    EXPECT_EQ(ship_at(0).defeat(), 0x01);
+    EXPECT_EQ(GameObj::at(hm, obj_addr(7, 0)).parent(), PLAYER_RECS[1]);
     pool_all_free(hm);
 
     // A continuing score below the table: no entry, no initials past its end,
