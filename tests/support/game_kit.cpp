@@ -285,8 +285,8 @@ RowResult GameTest::call_row(uint32_t addr, const StackCall& stack, native_regs_
     return call_row(addr, regs);
 }
 
-RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after) {
-    native_regs_t regs = entry_regs();
+RowResult GameTest::call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after, native_regs_t in) {
+    native_regs_t regs = in;
     regs.a[0] = obj;
     const StackCall stack;
     RowResult r = call_row(addr, stack, regs);

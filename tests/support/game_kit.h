@@ -151,9 +151,11 @@ protected:
     // is checked to have returned to its caller and, with RegsAfter::kept
     // (a state that is not a register form), to have left every register as
     // it was; with RegsAfter::scratch, every register but D0, D1 and A1,
-    // which a register-form routine may leave as it likes.
+    // which a register-form routine may leave as it likes. `in` gives the
+    // other entry registers.
     enum class RegsAfter { any, kept, scratch };
-    RowResult call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after = RegsAfter::any);
+    RowResult call_obj_row(uint32_t addr, uint32_t obj, RegsAfter regs_after = RegsAfter::any,
+                           native_regs_t in = entry_regs());
     // The registers such a call returns with when the row changes none: the
     // entry registers with A0 = obj, as the caller's return leaves them.
     static native_regs_t obj_row_returned_regs(uint32_t obj);

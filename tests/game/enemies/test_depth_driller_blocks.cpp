@@ -91,12 +91,7 @@ protected:
     }
     RowResult tick(uint32_t state) { return call_obj_row(state, ME, RegsAfter::kept); }
     RowResult call_fn(uint32_t state, native_regs_t in = entry_regs()) {
-        in.a[0] = ME;
-        RowResult r = call_row(state, StackCall{}, in);
-        if (r.done()) {
-            EXPECT_TRUE(returned_to_caller(hm, r, StackCall{}));
-        }
-        return r;
+        return call_obj_row(state, ME, RegsAfter::any, in);
     }
     // What a register-form row that only frees leaves: every register as it came.
     void expect_frees_with_registers_kept(uint32_t state) {
