@@ -141,6 +141,8 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         EXPECT_EQ(obj(serpent[0]).pixel_y(), 80 + k.serpent_dy);
         EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_WRECK});
         EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
+        EXPECT_EQ(obj(POD).aux(), 9) << "no pulse on the frame it bursts";
+        EXPECT_EQ(obj(POD).x(), fix(100)) << "nor a scroll step";
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
         EXPECT_EQ(r.regs.d[1] >> 16, 100u) << "the x long under the one-tile draw's low word";
     }
@@ -228,6 +230,7 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
+    EXPECT_EQ(obj(POD).aux(), 9) << "cleared before its pulse";
     EXPECT_TRUE(pieces().empty());
 }
 
@@ -859,6 +862,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x03) << "buffer 2's bit";
         EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 0);
+        EXPECT_EQ(obj(CORE_OBJ).aux(), 8) << "the pulse counts down before the core ends";
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), destroyed ? 1u : 0u);
         if (destroyed) { EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u); }
