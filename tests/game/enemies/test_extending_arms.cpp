@@ -149,19 +149,20 @@ TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
     arm(0, 3, 180, 50);
     arm(1, 3, 24, 50);
     arm(2, 3, 24, 150);
-    arm(3, 2, 180, 150);
+    arm(3, 2, 179, 150);
     const RowResult r = run_fn(CORE_ROW, CORE);
     ASSERT_TRUE(r.done());
-    // Links on the left arms from x 165 down while at least 117 (the core's
-    // x + 16), on the right arms from 37 up while at most 101.
+    // Links on the left arms from x 165 (the fourth arm's from 164) down
+    // while at least 117 (the core's x + 16): the first arm's link at 117 is
+    // drawn, the fourth's at 116 not; on the right arms from 37 up while at
+    // most 101.
     const std::vector<uint16_t> want = {0x30A, 0x314, 0x314, 0x314, 0x314, 0x30B, 0x315, 0x315, 0x315, 0x315, 0x315,
-                                        0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x317,
-                                        0x300};
+                                        0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x300};
     EXPECT_EQ(tiles_from(SPRITE_FIRST), want);
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
     ASSERT_EQ(d.size(), want.size());
-    const std::pair<int, int> firsts[4] = {{165, 61}, {37, 61}, {37, 133}, {165, 133}};
-    const std::pair<int16_t, int16_t> tips[4] = {{180, 50}, {24, 50}, {24, 150}, {180, 150}};
+    const std::pair<int, int> firsts[4] = {{165, 61}, {37, 61}, {37, 133}, {164, 133}};
+    const std::pair<int16_t, int16_t> tips[4] = {{180, 50}, {24, 50}, {24, 150}, {179, 150}};
     const size_t at[4] = {1, 6, 12, 18};
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(d[at[i]].x, firsts[i].first) << i;
