@@ -455,6 +455,7 @@ TEST_F(Towers, RubbleStandsWhereTheTowerFell) {
     }
     const uint32_t a = obj_addr(0, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put32(a, RUBBLE_B);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run_obj(RUBBLE, a).done());
     EXPECT_EQ(obj(a).x(), int32_t(int16_t(40000)) * 1956 + 0x880000) << "40000 cut to a word";
     EXPECT_EQ(sprites().size(), 1u);
@@ -508,16 +509,18 @@ TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
     ASSERT_TRUE(run_obj(TRIO_FREE, trio).done());
     EXPECT_TRUE(obj_is_free(hm, 7, 0));
 
+    // Each list ends on a step word of 0 or less: -1, 0, -32768.
     const struct {
         uint32_t start, tick;
         int16_t dx;
         int32_t vx, vy;
-    } puffs[] = {{PUFF1_START, PUFF1, 0, 0x18000, 0x8000},
-                 {PUFF2_START, PUFF2, -8, 0x20000, 0x4000},
-                 {PUFF3_START, PUFF3, -16, 0x28000, 0}};
+        int16_t end;
+    } puffs[] = {{PUFF1_START, PUFF1, 0, 0x18000, 0x8000, -1},
+                 {PUFF2_START, PUFF2, -8, 0x20000, 0x4000, 0},
+                 {PUFF3_START, PUFF3, -16, 0x28000, 0, int16_t(-32768)}};
     for (uint32_t i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
-        put_anim_list(hm, PUFF_LISTS[i], {{4, tile(uint16_t(PUFF_TILE + i))}, {-1, 0}});
+        put_anim_list(hm, PUFF_LISTS[i], {{4, tile(uint16_t(PUFF_TILE + i))}, {puffs[i].end, 0}});
         const uint32_t p = obj_addr(11, i);
         // Fields left over in the record are cleared.
         hm.put32(p + 36, fix(3));
@@ -600,11 +603,13 @@ TEST_F(Towers, FlickerRisesWithTheSceneryUntilItsListEnds) {
     EXPECT_EQ(obj(a).pixel_y(), int16_t((hi(d[1]) & 63) + 168));
     EXPECT_EQ(obj(a).hp(), 0);
     EXPECT_EQ(obj(a).handler(), FLICKER);
-    put_anim_list(hm, FLICKER_LIST, {{1, tile(0x131)}, {-1, 0}});
+    put_anim_list(hm, FLICKER_LIST, {{1, tile(0x131)}, {0, 0}});  // a step word of 0 ends it
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00002000);
     const int32_t x0 = obj(a).x(), y0 = obj(a).y();
+    hm.put32(a, FLICKER_START);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run_obj(FLICKER, a).done());
+    EXPECT_EQ(obj(a).handler(), FLICKER);
     EXPECT_EQ(obj(a).x(), x0 - 0x10000);
     EXPECT_EQ(obj(a).y(), y0 - 0xC000 - 0x2000);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x131});
