@@ -220,11 +220,15 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_EQ(obj(POD).pixel_x(), -64);
     EXPECT_EQ(obj(POD).handler(), POD66) << "at x -64 it stays";
 
-    // A fraction of a hit point left keeps it whole.
+    // A fraction of a hit point left keeps it whole. A countdown at 0 wraps
+    // to 255 without a pulse.
     pod(POD66, 0x8000);
+    hm.put8(POD + 35, 0);
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(obj(POD).handler(), POD66);
     EXPECT_TRUE(pieces().empty());
+    EXPECT_EQ(hm.ram8(POD + 35), 0xFF);
+    EXPECT_EQ(hm.ram8(POD + 34), 0);
 
     pod(POD66, fix(3));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
@@ -422,13 +426,16 @@ TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
         hm.put32(OBJ + 80, 0x12340000);
         hm.put8(RAM_BOMB_STATE, 0x02);
         hm.put8(RAM_GAME_FLAGS, cleared ? 0x20 : 0);
-        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+        // Its last hitter is player 1's: the scoring player 2 is paid.
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(7));
         const RowResult r = run_fn(PIECE, OBJ);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(0), 205u);
+        EXPECT_EQ(score(1), 207u);
+        EXPECT_EQ(score(0), 5u);
         EXPECT_EQ(r.regs.d[0], 200u);
-        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         if (cleared) {
             EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
         } else {
@@ -676,20 +683,22 @@ TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
         SCOPED_TRACE(drawable);
         put_obj(hm, 9, 0, GameObj{}.handler(LARGE).x(fix(40)).y(fix(40)).hp(fix(1))
                               .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
-                              .zoom_x(0).zoom_y(0));
+                              .zoom_x(0).zoom_y(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
         hm.put8(RAM_BOMB_STATE, 0x02);
         hm.put16(RAM_VORTEX_RADIUS, 0);
-        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(7));
         const RowResult r = run_fn(LARGE, OBJ);
         if (!drawable) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(0), 105u);
+        EXPECT_EQ(score(1), 107u) << "the scoring player, not its last hitter";
+        EXPECT_EQ(score(0), 5u);
         EXPECT_EQ(r.regs.d[0], 100u);
-        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         EXPECT_EQ(obj(OBJ).colour(), 0x21);
         EXPECT_EQ(obj(OBJ).handler(), COLL_STATE_VORTEX);
     }
@@ -844,6 +853,12 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
     EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0);
     EXPECT_EQ(obj(CORE_OBJ).aux(), 20);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 15);
+    // A countdown at 0 wraps to 255 without a pulse.
+    hm.put8(CORE_OBJ + 35, 0);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0);
+    EXPECT_EQ(obj(CORE_OBJ).aux(), 0xFF);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 12), 0) << "no third ramp";
 }
 
 TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
