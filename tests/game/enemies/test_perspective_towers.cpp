@@ -321,8 +321,11 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         uint32_t next;
         bool alt = false;    // the alternative sound set on
         bool full5 = false;  // group 5 filled beforehand
+        int side_dx = 0;     // a side face drawn this far from the front, flipped for the right face
     } cases[] = {
         {"even frame", 10, 0, 0, false, {SOUND_DESTROYED}, false, COLLAPSE},
+        // Off the centre it shows its side face before the front, as it did standing.
+        {"right face", 10, 0, 640 * 1000, false, {SOUND_DESTROYED}, false, COLLAPSE, false, false, -1},
         {"odd frame", 11, 0, 0, true, {}, false, COLLAPSE},
         {"frame 89", 88, 0, 0, false, {SOUND_DESTROYED}, false, COLLAPSE},
         {"frame 90", 89, 0, -640 * 200, true, {}, true, COLLAPSE},
@@ -335,7 +338,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         // The explosion takes group 6 only once group 5 is full.
         {"frame 90, group 5 full", 89, 0, -640 * 200, true, {}, true, COLLAPSE, false, true},
         // Far out of the range a standing tower waits in, e / 640 overflows a word: e's low word is taken.
-        {"far right: the division overflows", 10, 0, 640 * 40000, false, {SOUND_DESTROYED}, false, COLLAPSE},
+        {"far right: the division overflows", 10, 0, 640 * 40000, false, {SOUND_DESTROYED}, false, COLLAPSE, false,
+         false, 48},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -374,7 +378,14 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
             EXPECT_EQ(o.y(), k.sinks ? 0x740000 : 0);
             EXPECT_EQ(o.get<int16_t>(F_BLASTS), k.blasts);
         }
-        EXPECT_EQ(sprites().back().tile, FRONT_TILE);
+        const std::vector<Sprite> shown = sprites();
+        ASSERT_EQ(shown.size(), k.side_dx ? 2u : 1u);
+        EXPECT_EQ(shown.back().tile, FRONT_TILE);
+        if (k.side_dx) {
+            EXPECT_EQ(shown[0].tile, SIDE_TILE);
+            EXPECT_EQ(shown[0].flip, k.side_dx < 0 ? 1 : 0);
+            EXPECT_EQ((shown[0].x - shown[1].x) & 0xFFF, k.side_dx & 0xFFF);
+        }
         EXPECT_EQ(o.handler(), k.next);
     }
 }
