@@ -676,21 +676,28 @@ TEST_F(SerpentPods, PiecesAndFragmentsDeclineOnAFrameTooLargeForTheSpriteList) {
 }
 
 // The vortex takes a large fragment for the scoring player; a frame too
-// large for the pull's draw declines the frame.
+// large for the pull's draw declines the frame. With the clear flag up too
+// the capture ends it at once, after giving it its base colour.
 TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
     put_grid_frame(hm, FRAMES + 0x800, 0, 0, 0x200);  // 65536 x 65536 cells
-    for (const bool drawable : {true, false}) {
-        SCOPED_TRACE(drawable);
+    const struct {
+        bool drawable, cleared;
+    } cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.drawable ? "drawable" : "oversized") << (k.cleared ? " cleared" : ""));
         put_obj(hm, 9, 0, GameObj{}.handler(LARGE).x(fix(40)).y(fix(40)).hp(fix(1))
-                              .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
+                              .frame(k.drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
                               .zoom_x(0).zoom_y(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put32(OBJ + 68, 0x44556677);  // fields beside the base colour unlike it
         hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? 0x20 : 0);
         hm.put16(RAM_VORTEX_RADIUS, 0);
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
         put_player(hm, 1, PlayerRec{}.lives(2).score(7));
         const RowResult r = run_fn(LARGE, OBJ);
-        if (!drawable) {
+        hm.put8(RAM_GAME_FLAGS, 0);
+        if (!k.drawable) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
@@ -700,7 +707,7 @@ TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
         EXPECT_EQ(r.regs.d[0], 100u);
         EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         EXPECT_EQ(obj(OBJ).colour(), 0x21);
-        EXPECT_EQ(obj(OBJ).handler(), COLL_STATE_VORTEX);
+        EXPECT_EQ(obj(OBJ).handler(), k.cleared ? OBJ_DYING1 : COLL_STATE_VORTEX);
     }
 }
 
