@@ -149,19 +149,20 @@ TEST_F(ExtendingArms, TheCoreDrawsEachLiveArmAsLinksBackToItAndPutsTheArmBack) {
     arm(0, 3, 180, 50);
     arm(1, 3, 24, 50);
     arm(2, 3, 24, 150);
-    arm(3, 2, 180, 150);
+    arm(3, 2, 179, 150);
     const RowResult r = run_fn(CORE_ROW, CORE);
     ASSERT_TRUE(r.done());
-    // Links on the left arms from x 165 down while at least 117 (the core's
-    // x + 16), on the right arms from 37 up while at most 101.
+    // Links on the left arms from x 165 (the fourth arm's from 164) down
+    // while at least 117 (the core's x + 16): the first arm's link at 117 is
+    // drawn, the fourth's at 116 not; on the right arms from 37 up while at
+    // most 101.
     const std::vector<uint16_t> want = {0x30A, 0x314, 0x314, 0x314, 0x314, 0x30B, 0x315, 0x315, 0x315, 0x315, 0x315,
-                                        0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x317,
-                                        0x300};
+                                        0x30C, 0x316, 0x316, 0x316, 0x316, 0x316, 0x30D, 0x317, 0x317, 0x317, 0x300};
     EXPECT_EQ(tiles_from(SPRITE_FIRST), want);
     const std::vector<SpriteDrawn> d = drawn_sprites(hm);
     ASSERT_EQ(d.size(), want.size());
-    const std::pair<int, int> firsts[4] = {{165, 61}, {37, 61}, {37, 133}, {165, 133}};
-    const std::pair<int16_t, int16_t> tips[4] = {{180, 50}, {24, 50}, {24, 150}, {180, 150}};
+    const std::pair<int, int> firsts[4] = {{165, 61}, {37, 61}, {37, 133}, {164, 133}};
+    const std::pair<int16_t, int16_t> tips[4] = {{180, 50}, {24, 50}, {24, 150}, {179, 150}};
     const size_t at[4] = {1, 6, 12, 18};
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(d[at[i]].x, firsts[i].first) << i;
@@ -282,11 +283,18 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
 
 TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
     // The vortex comes before the hit points: a destroyed core in it pays
-    // the scoring player, not its destroyer.
-    for (const int32_t hp : {fix(5), 0}) {
-        SCOPED_TRACE(hp);
-        core(4, 100, 100, hp);
+    // the scoring player, not its destroyer. With the clear flag up too the
+    // capture ends the core at once, after giving it its base colour.
+    const struct {
+        int32_t hp;
+        bool cleared;
+    } cases[] = {{fix(5), false}, {0, false}, {fix(5), true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.hp << (k.cleared ? " cleared" : ""));
+        core(4, 100, 100, k.hp);
+        hm.put8(CORE + 29, 0x70);  // a flash colour
         hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? 0x20 : 0);
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         put_player(hm, 1, PlayerRec{}.lives(2).score(1));
@@ -295,6 +303,7 @@ TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
         hm.put16(RAM_VORTEX_RADIUS, 0x7FFF);
         hm.put16(CORE + 30, 0x0000);
         const RowResult r = run_fn(CORE_ROW, CORE);
+        hm.put8(RAM_GAME_FLAGS, 0);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(1), 1001u);
         EXPECT_EQ(score(0), 0u);
@@ -302,9 +311,10 @@ TEST_F(ExtendingArms, TheVortexTakesTheCoreForTheScoringPlayer) {
         EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         EXPECT_EQ(obj(CORE).timer_byte(), 0);
         EXPECT_EQ(obj(CORE).colour(), 0x21);
-        EXPECT_EQ(obj(CORE).handler(), COLL_STATE_VORTEX_END);
-        EXPECT_EQ(obj(CORE).pixel_x(), 108) << "a one-tile frame at full size: 8 to its centre";
-        EXPECT_EQ(obj(CORE).pixel_y(), 108);
+        EXPECT_EQ(obj(CORE).handler(), k.cleared ? OBJ_DYING1 : COLL_STATE_VORTEX_END);
+        const int at = k.cleared ? 100 : 108;  // a one-tile frame at full size: 8 to its centre
+        EXPECT_EQ(obj(CORE).pixel_x(), at);
+        EXPECT_EQ(obj(CORE).pixel_y(), at);
     }
 }
 

@@ -321,8 +321,11 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         uint32_t next;
         bool alt = false;    // the alternative sound set on
         bool full5 = false;  // group 5 filled beforehand
+        int side_dx = 0;     // a side face drawn this far from the front, flipped for the right face
     } cases[] = {
         {"even frame", 10, 0, 0, false, {SOUND_DESTROYED}, false, COLLAPSE},
+        // Off the centre it shows its side face before the front, as it did standing.
+        {"right face", 10, 0, 640 * 1000, false, {SOUND_DESTROYED}, false, COLLAPSE, false, false, -1},
         {"odd frame", 11, 0, 0, true, {}, false, COLLAPSE},
         {"frame 89", 88, 0, 0, false, {SOUND_DESTROYED}, false, COLLAPSE},
         {"frame 90", 89, 0, -640 * 200, true, {}, true, COLLAPSE},
@@ -335,7 +338,8 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
         // The explosion takes group 6 only once group 5 is full.
         {"frame 90, group 5 full", 89, 0, -640 * 200, true, {}, true, COLLAPSE, false, true},
         // Far out of the range a standing tower waits in, e / 640 overflows a word: e's low word is taken.
-        {"far right: the division overflows", 10, 0, 640 * 40000, false, {SOUND_DESTROYED}, false, COLLAPSE},
+        {"far right: the division overflows", 10, 0, 640 * 40000, false, {SOUND_DESTROYED}, false, COLLAPSE, false,
+         false, 48},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -374,7 +378,14 @@ TEST_F(Towers, CollapseShakesSparksAndExplodes) {
             EXPECT_EQ(o.y(), k.sinks ? 0x740000 : 0);
             EXPECT_EQ(o.get<int16_t>(F_BLASTS), k.blasts);
         }
-        EXPECT_EQ(sprites().back().tile, FRONT_TILE);
+        const std::vector<Sprite> shown = sprites();
+        ASSERT_EQ(shown.size(), k.side_dx ? 2u : 1u);
+        EXPECT_EQ(shown.back().tile, FRONT_TILE);
+        if (k.side_dx) {
+            EXPECT_EQ(shown[0].tile, SIDE_TILE);
+            EXPECT_EQ(shown[0].flip, k.side_dx < 0 ? 1 : 0);
+            EXPECT_EQ((shown[0].x - shown[1].x) & 0xFFF, k.side_dx & 0xFFF);
+        }
         EXPECT_EQ(o.handler(), k.next);
     }
 }
@@ -455,6 +466,7 @@ TEST_F(Towers, RubbleStandsWhereTheTowerFell) {
     }
     const uint32_t a = obj_addr(0, 0);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+    hm.put32(a, RUBBLE_B);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run_obj(RUBBLE, a).done());
     EXPECT_EQ(obj(a).x(), int32_t(int16_t(40000)) * 1956 + 0x880000) << "40000 cut to a word";
     EXPECT_EQ(sprites().size(), 1u);
@@ -508,16 +520,18 @@ TEST_F(Towers, PuffsInThreesFollowTheLayersDepth) {
     ASSERT_TRUE(run_obj(TRIO_FREE, trio).done());
     EXPECT_TRUE(obj_is_free(hm, 7, 0));
 
+    // Each list ends on a step word of 0 or less: -1, 0, -32768.
     const struct {
         uint32_t start, tick;
         int16_t dx;
         int32_t vx, vy;
-    } puffs[] = {{PUFF1_START, PUFF1, 0, 0x18000, 0x8000},
-                 {PUFF2_START, PUFF2, -8, 0x20000, 0x4000},
-                 {PUFF3_START, PUFF3, -16, 0x28000, 0}};
+        int16_t end;
+    } puffs[] = {{PUFF1_START, PUFF1, 0, 0x18000, 0x8000, -1},
+                 {PUFF2_START, PUFF2, -8, 0x20000, 0x4000, 0},
+                 {PUFF3_START, PUFF3, -16, 0x28000, 0, int16_t(-32768)}};
     for (uint32_t i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
-        put_anim_list(hm, PUFF_LISTS[i], {{4, tile(uint16_t(PUFF_TILE + i))}, {-1, 0}});
+        put_anim_list(hm, PUFF_LISTS[i], {{4, tile(uint16_t(PUFF_TILE + i))}, {puffs[i].end, 0}});
         const uint32_t p = obj_addr(11, i);
         // Fields left over in the record are cleared.
         hm.put32(p + 36, fix(3));
@@ -600,11 +614,13 @@ TEST_F(Towers, FlickerRisesWithTheSceneryUntilItsListEnds) {
     EXPECT_EQ(obj(a).pixel_y(), int16_t((hi(d[1]) & 63) + 168));
     EXPECT_EQ(obj(a).hp(), 0);
     EXPECT_EQ(obj(a).handler(), FLICKER);
-    put_anim_list(hm, FLICKER_LIST, {{1, tile(0x131)}, {-1, 0}});
+    put_anim_list(hm, FLICKER_LIST, {{1, tile(0x131)}, {0, 0}});  // a step word of 0 ends it
     hm.put32(RAM_SCROLL_VEL, 0x00010000);
     hm.put32(RAM_SCROLL_VEL_Y, 0x00002000);
     const int32_t x0 = obj(a).x(), y0 = obj(a).y();
+    hm.put32(a, FLICKER_START);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run_obj(FLICKER, a).done());
+    EXPECT_EQ(obj(a).handler(), FLICKER);
     EXPECT_EQ(obj(a).x(), x0 - 0x10000);
     EXPECT_EQ(obj(a).y(), y0 - 0xC000 - 0x2000);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x131});

@@ -141,6 +141,8 @@ TEST_F(SerpentPods, ADestroyedPodPaysItsDestroyerAndBurstsIntoSixPiecesAndTheSer
         EXPECT_EQ(obj(serpent[0]).pixel_y(), 80 + k.serpent_dy);
         EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_WRECK});
         EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
+        EXPECT_EQ(obj(POD).aux(), 9) << "no pulse on the frame it bursts";
+        EXPECT_EQ(obj(POD).x(), fix(100)) << "nor a scroll step";
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x31F});
         EXPECT_EQ(r.regs.d[1] >> 16, 100u) << "the x long under the one-tile draw's low word";
     }
@@ -218,16 +220,21 @@ TEST_F(SerpentPods, ThePodPulsesItsColourAndStaysFixedInTheWorldUntilItLeavesOnT
     EXPECT_EQ(obj(POD).pixel_x(), -64);
     EXPECT_EQ(obj(POD).handler(), POD66) << "at x -64 it stays";
 
-    // A fraction of a hit point left keeps it whole.
+    // A fraction of a hit point left keeps it whole. A countdown at 0 wraps
+    // to 255 without a pulse.
     pod(POD66, 0x8000);
+    hm.put8(POD + 35, 0);
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(obj(POD).handler(), POD66);
     EXPECT_TRUE(pieces().empty());
+    EXPECT_EQ(hm.ram8(POD + 35), 0xFF);
+    EXPECT_EQ(hm.ram8(POD + 34), 0);
 
     pod(POD66, fix(3));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     ASSERT_TRUE(run_fn(POD66, POD).done());
     EXPECT_EQ(obj(POD).handler(), OBJ_DYING1);
+    EXPECT_EQ(obj(POD).aux(), 9) << "cleared before its pulse";
     EXPECT_TRUE(pieces().empty());
 }
 
@@ -419,13 +426,16 @@ TEST_F(HeavyPiece, TheVortexTakesThePieceForTheScoringPlayer) {
         hm.put32(OBJ + 80, 0x12340000);
         hm.put8(RAM_BOMB_STATE, 0x02);
         hm.put8(RAM_GAME_FLAGS, cleared ? 0x20 : 0);
-        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+        // Its last hitter is player 1's: the scoring player 2 is paid.
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(7));
         const RowResult r = run_fn(PIECE, OBJ);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(0), 205u);
+        EXPECT_EQ(score(1), 207u);
+        EXPECT_EQ(score(0), 5u);
         EXPECT_EQ(r.regs.d[0], 200u);
-        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         if (cleared) {
             EXPECT_EQ(obj(OBJ).handler(), OBJ_DYING1);
         } else {
@@ -666,29 +676,38 @@ TEST_F(SerpentPods, PiecesAndFragmentsDeclineOnAFrameTooLargeForTheSpriteList) {
 }
 
 // The vortex takes a large fragment for the scoring player; a frame too
-// large for the pull's draw declines the frame.
+// large for the pull's draw declines the frame. With the clear flag up too
+// the capture ends it at once, after giving it its base colour.
 TEST_F(SerpentPods, TheVortexTakesALargeFragmentForTheScoringPlayer) {
     put_grid_frame(hm, FRAMES + 0x800, 0, 0, 0x200);  // 65536 x 65536 cells
-    for (const bool drawable : {true, false}) {
-        SCOPED_TRACE(drawable);
+    const struct {
+        bool drawable, cleared;
+    } cases[] = {{true, false}, {false, false}, {true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.drawable ? "drawable" : "oversized") << (k.cleared ? " cleared" : ""));
         put_obj(hm, 9, 0, GameObj{}.handler(LARGE).x(fix(40)).y(fix(40)).hp(fix(1))
-                              .frame(drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
-                              .zoom_x(0).zoom_y(0));
+                              .frame(k.drawable ? frame(5) : FRAMES + 0x800).colour(0x70).base_colour(0x21)
+                              .zoom_x(0).zoom_y(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        hm.put32(OBJ + 68, 0x44556677);  // fields beside the base colour unlike it
         hm.put8(RAM_BOMB_STATE, 0x02);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? 0x20 : 0);
         hm.put16(RAM_VORTEX_RADIUS, 0);
-        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
+        hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
         put_player(hm, 0, PlayerRec{}.lives(2).score(5));
+        put_player(hm, 1, PlayerRec{}.lives(2).score(7));
         const RowResult r = run_fn(LARGE, OBJ);
-        if (!drawable) {
+        hm.put8(RAM_GAME_FLAGS, 0);
+        if (!k.drawable) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(score(0), 105u);
+        EXPECT_EQ(score(1), 107u) << "the scoring player, not its last hitter";
+        EXPECT_EQ(score(0), 5u);
         EXPECT_EQ(r.regs.d[0], 100u);
-        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
+        EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         EXPECT_EQ(obj(OBJ).colour(), 0x21);
-        EXPECT_EQ(obj(OBJ).handler(), COLL_STATE_VORTEX);
+        EXPECT_EQ(obj(OBJ).handler(), k.cleared ? OBJ_DYING1 : COLL_STATE_VORTEX);
     }
 }
 
@@ -841,6 +860,12 @@ TEST_F(SerpentCore, EachFrameTheCoreWritesItsHeadingIntoTheTrailAndTakesItsSegme
     EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0);
     EXPECT_EQ(obj(CORE_OBJ).aux(), 20);
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 6 + 2), 15);
+    // A countdown at 0 wraps to 255 without a pulse.
+    hm.put8(CORE_OBJ + 35, 0);
+    ASSERT_TRUE(run_fn(CORE, CORE_OBJ).done());
+    EXPECT_EQ(hm.ram8(CORE_OBJ + 78), 0);
+    EXPECT_EQ(obj(CORE_OBJ).aux(), 0xFF);
+    EXPECT_EQ(hm.ram16(PAL_RAMPS + 12), 0) << "no third ramp";
 }
 
 TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
@@ -859,6 +884,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(hm.ram8(RAM_SLOT_BITS), 0x03) << "buffer 2's bit";
         EXPECT_EQ(obj(CORE_OBJ).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(CORE_OBJ).timer_byte(), 0);
+        EXPECT_EQ(obj(CORE_OBJ).aux(), 8) << "the pulse counts down before the core ends";
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), destroyed ? 1u : 0u);
         if (destroyed) { EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u); }

@@ -341,16 +341,22 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     EXPECT_EQ(obj(TME).counter(), 1);
 }
 
+// The scroll moves it 1 left first: from -278 it stands at -279 and stays.
 TEST_F(TilemapEnemy, PastTheLeftEdgeOrClearedTheEnemyBlanksItsPictureAndEnds) {
-    for (const bool cleared : {false, true}) {
-        SCOPED_TRACE(cleared);
-        tme(cleared ? 1 : 3, fix(5), cleared ? 50 : -279);
-        hm.put8(RAM_GAME_FLAGS, cleared ? 0x20 : 0);
+    const struct {
+        uint8_t stage;
+        int16_t x;
+        bool cleared, ends;
+    } cases[] = {{3, -279, false, true}, {3, -278, false, false}, {1, 50, true, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.stage) << " " << k.x << (k.cleared ? " cleared" : ""));
+        tme(k.stage, fix(5), k.x);
+        hm.put8(RAM_GAME_FLAGS, k.cleared ? 0x20 : 0);
         for (const uint32_t p : PLACES) hm.put32(p, 0x5555);
         ASSERT_TRUE(run_fn(TICK, TME).done());
-        for (const uint32_t p : PLACES) EXPECT_EQ(hm.ram32(p), 0u);
-        EXPECT_EQ(obj(TME).timer_byte(), 0);
-        EXPECT_EQ(obj(TME).handler(), OBJ_DYING1);
+        for (const uint32_t p : PLACES) EXPECT_EQ(hm.ram32(p), k.ends ? 0u : 0x5555u);
+        EXPECT_EQ(obj(TME).timer_byte(), k.ends ? 0 : k.stage);
+        EXPECT_EQ(obj(TME).handler(), k.ends ? OBJ_DYING1 : TICK);
     }
 }
 
