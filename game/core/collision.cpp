@@ -334,10 +334,6 @@ void Obj_117058(native_ctx_t* c, uint32_t part, uint32_t parent) {
 
 // ---- rows -----------------------------------------------------------------------
 
-namespace {
-constexpr uint32_t COLLISION_TASK_YIELD = 0x0C63F0;
-}  // namespace
-
 int ad_task_coll_init(native_ctx_t* c, native_regs_t* r) {
     return tq_wrap_task_fixed(r, COLLISION_TASK_YIELD, [&] { TaskCollision_Init(c); });
 }

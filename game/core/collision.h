@@ -47,6 +47,7 @@ inline constexpr uint32_t COLL_STATE_VORTEX_END = 0x0CBC88;
 inline constexpr uint32_t COLL_STATE_OFF_VORTEX = 0x0CEEF0;
 inline constexpr uint32_t COLL_STATE_DYING_OFF_VORTEX = 0x0CEF44;
 inline constexpr uint32_t OBJ_STATE_ITEM = 0x117C28;  // the power-up item (Obj_117C28_Tick)
+inline constexpr uint32_t COLLISION_TASK_YIELD = 0x0C63F0;  // where the collision task yields each frame
 
 // The bomb's vortex is open.
 inline bool Bomb_VortexOpen(native_ctx_t* c) { return rd8(c, RAM_BOMB_STATE) & BOMB_VORTEX; }

@@ -61,8 +61,6 @@ void draw_map(native_ctx_t* c, map_run_t* run, uint32_t dest, uint32_t flags) {
     }
 }
 
-// Tile blocks decoded into work RAM: u16 width, u16 height, then the cells.
-constexpr uint32_t RAM_TILEDEC = 0x406D10;
 constexpr uint8_t BLOCK_LITERAL = 0, BLOCK_ZERO = 1, BLOCK_LAST_OP = 4;
 
 // Stage backgrounds: per playfield its flag byte, position and scroll words,

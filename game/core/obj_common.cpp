@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t ROM_RAND_MASKS = 0x179530;
-
 // Aim parameter block.
 constexpr uint32_t AIM_MIN = 8, AIM_MAX = 10, AIM_ARC_START = 12, AIM_ARC_END = 14, AIM_BIAS = 16,
                    AIM_FIRE_VALUE = 18;

@@ -95,6 +95,9 @@ inline uint32_t Obj_Next4Way(native_ctx_t* ctx) { return Rng_Mix1D60(ctx); }
 // The fire-chance word of the current rank.
 uint16_t Diff_FireChance(native_ctx_t* ctx);
 
+// The masks of the ranged random draws, 16 words.
+inline constexpr uint32_t ROM_RAND_MASKS = 0x179530;
+
 // Rank tables of the fire chance: the one Diff_FireChance and 0x0D09B8 read,
 // and the one of the stage enemies' own aim routine 0x0D07B4.
 inline constexpr uint32_t ROM_FIRE_CHANCE = 0x0D0D42;

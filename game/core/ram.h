@@ -155,3 +155,5 @@ inline constexpr uint32_t RAM_PF4_FLAGS = RAM_LAYER_FLAGS + 3;
 inline constexpr uint32_t RAM_SCROLL_SCRIPT = 0x40C288;            // u32
 inline constexpr uint32_t RAM_SCROLL_SCRIPT_COUNTDOWN = 0x40C292;  // u16
 inline constexpr uint32_t RAM_SCROLL_SCRIPT_STOP = 0x40C294;       // u16
+// Tile blocks decoded into work RAM: u16 width, u16 height, then the cells.
+inline constexpr uint32_t RAM_TILEDEC = 0x406D10;

@@ -13,6 +13,9 @@
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_FX_SLOTS = 0x4088CE;  // u32 per effect kind: its object, 0 = none
+// The two drifters' animation lists.
+inline constexpr uint32_t LIST_DRIFTER_A = 0x0C0732;
+inline constexpr uint32_t LIST_DRIFTER_B = 0x0C0746;
 
 int Fn_0C061E(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0C0630(native_ctx_t* ctx, native_regs_t* regs);

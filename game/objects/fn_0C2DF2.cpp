@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t STATE_TILEMAP = 0x0C2E80, STATE_HOLD = 0x0C2EC6, STATE_FADE_OUT = 0x0C2F06;
 constexpr uint32_t VISIBLE_LINES = 232;
 constexpr uint16_t PICTURE_PALETTE = 0x0700, PICTURE_COLOURS = 32;
 constexpr uint32_t PICTURE_TILEMAP = 0x066F9C, PICTURE_CELL = 0x61039C;
@@ -38,7 +37,7 @@ int Fn_0C2DF2(native_ctx_t* c, native_regs_t* r) {
     fill_lines(c, HW_LINE_ZOOM_PF1, 0x0080);
     if (nested_call(c, r, Fn_176130, nested_long_args({HW_LINE_ROWSCROLL_PF1})) < 0) return -1;
     const uint32_t ramp = Pal_QueueRamp(c, PAL_FIXED, ROM_LOGO_COLOURS, PICTURE_PALETTE, 30, PICTURE_COLOURS);
-    Obj_SetState(c, obj, STATE_TILEMAP);
+    Obj_SetState(c, obj, PICTURE_STATE_TILEMAP);
     r->a[0] = obj;
     r->d[0] = ramp != 0 ? ramp : 0xFFFFFFFF;
     r->d[1] = 0;
@@ -52,7 +51,7 @@ int Fn_0C2E80(native_ctx_t* c, native_regs_t* r) {
     fill_lines(c, HW_LINE_PRIO_PF1, 0x300C);
     Gfx_DrawCompressedTilemap(c, PICTURE_TILEMAP, PICTURE_CELL, 0);
     wr16(c, obj + OBJ_TIMER, 89);
-    Obj_SetState(c, obj, STATE_HOLD);
+    Obj_SetState(c, obj, PICTURE_STATE_HOLD);
     return 0;
 }
 
@@ -63,7 +62,7 @@ int Fn_0C2EC6(native_ctx_t* c, native_regs_t* r) {
     if (old > 1) return 0;
     r->d[0] = Pal_QueueRamp(c, ROM_LOGO_COLOURS, PAL_FIXED, PICTURE_PALETTE, 60, PICTURE_COLOURS);
     wr16(c, obj + OBJ_TIMER, 60);
-    Obj_SetState(c, obj, STATE_FADE_OUT);
+    Obj_SetState(c, obj, PICTURE_STATE_FADE_OUT);
     return 0;
 }
 

@@ -11,6 +11,10 @@
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t RAM_PICTURE_DONE = 0x4088F6;  // u8: 0xFF once the picture has faded out
+// The picture object's states after its set-up.
+inline constexpr uint32_t PICTURE_STATE_TILEMAP = 0x0C2E80;
+inline constexpr uint32_t PICTURE_STATE_HOLD = 0x0C2EC6;
+inline constexpr uint32_t PICTURE_STATE_FADE_OUT = 0x0C2F06;
 
 int Fn_0C2DF2(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_0C2E80(native_ctx_t* ctx, native_regs_t* regs);

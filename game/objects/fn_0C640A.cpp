@@ -15,7 +15,6 @@ namespace {
 
 namespace rec = coll_rec;
 
-constexpr uint32_t COLL_OVERLAY_REQUEST = 0x408917;  // byte; the pass copies its request here
 constexpr uint32_t PLAYER_REC_SIZE = 138;
 constexpr uint8_t CF_NO_HARM = 0x01, CF_NO_DAMAGE = 0x02, CF_PASS_THROUGH = 0x40;
 constexpr uint8_t PF_HIDDEN = 0x04;

@@ -7,6 +7,8 @@
 #include "native/tq_native_rows.h"
 #include "native/vq_native.h"
 
+inline constexpr uint32_t COLL_OVERLAY_REQUEST = 0x408917;  // byte; the pass copies its request here
+
 int Fn_0C640A(native_ctx_t* ctx, native_regs_t* regs);  // empties the lists
 int Fn_0C6446(native_ctx_t* ctx, native_regs_t* regs);  // player shots against targets
 int Fn_0C64FC(native_ctx_t* ctx, native_regs_t* regs);  // ships against hazards

@@ -41,12 +41,6 @@ enum : uint32_t {
 };
 constexpr uint8_t SHIP_HIDDEN = 0x04;
 
-constexpr uint32_t STATE_CTRL_WAIT = 0x0C7DCA, STATE_CTRL_RAISE = 0x0C7DDE, STATE_CTRL_SPAWN = 0x0C7E10;
-constexpr uint32_t STATE_CTRL_STREAM = 0x0C7E5E, STATE_CTRL_HOLD = 0x0C7EE6, STATE_CTRL_LOWER = 0x0C7EF4;
-constexpr uint32_t STATE_OVERLAY = 0x0C7F14, STATE_OVERLAY_TICK = 0x0C7F3E;
-constexpr uint32_t STATE_PARTICLE = 0x0C80DC, STATE_PARTICLE_TICK = 0x0C8168;
-constexpr uint32_t STATE_BLEND = 0x0C8208, STATE_BLEND_WAIT = 0x0C8218, STATE_BLEND_RUN = 0x0C823E;
-constexpr uint32_t ROM_OVERLAY_SCRIPT_A = 0x0C7FC2, ROM_OVERLAY_SCRIPT_B = 0x0C7FEE;
 constexpr uint32_t ROM_PARTICLE_FRAMES = 0x0C81F8;
 constexpr uint32_t ROM_BLEND_TARGETS = ROM_SHIP_PALETTES + 8;  // 0x0C92E2
 constexpr uint32_t ROM_COLOUR_RING = 0x0C83A8;
@@ -71,7 +65,7 @@ void overlay_next_entry(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OVERLAY_SCRIPT, e + 6);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
-    Obj_SetState(c, obj, STATE_OVERLAY_TICK);
+    Obj_SetState(c, obj, TRANSITION_STATE_OVERLAY_TICK);
 }
 
 uint32_t random_seed_step(native_ctx_t* c) {
@@ -102,14 +96,14 @@ void blend_colours(native_ctx_t* c, uint32_t ship, uint32_t buffer, int32_t l) {
 
 int Obj_C7DBA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 44);
-    Obj_SetState(c, obj, STATE_CTRL_WAIT);
+    Obj_SetState(c, obj, TRANSITION_STATE_CTRL_WAIT);
     return 0;
 }
 
 int Obj_C7DCA_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr8(c, RAM_PLAYER_FLAGS, rd8(c, RAM_PLAYER_FLAGS) | PLAYER_FLAG_CONTROLS_OFF);
-    Obj_SetState(c, obj, STATE_CTRL_RAISE);
+    Obj_SetState(c, obj, TRANSITION_STATE_CTRL_RAISE);
     return 0;
 }
 
@@ -117,17 +111,17 @@ int Obj_C7DDE_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t phase = uint16_t(rd16(c, RAM_SHIP_PHASE) + 1);
     wr16(c, RAM_SHIP_PHASE, phase);
     if (s16(phase) <= 14) return 0;
-    Obj_Spawn(c, obj, STATE_OVERLAY, SHOT_GROUP_FIRST, GROUP_PAIR, ROM_OVERLAY_SCRIPT_A);
-    Obj_SetState(c, obj, STATE_CTRL_SPAWN);
+    Obj_Spawn(c, obj, TRANSITION_STATE_OVERLAY, SHOT_GROUP_FIRST, GROUP_PAIR, TRANSITION_ROM_OVERLAY_SCRIPT_A);
+    Obj_SetState(c, obj, TRANSITION_STATE_CTRL_SPAWN);
     return 0;
 }
 
 int Obj_C7E10_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_Spawn(c, obj, STATE_OVERLAY, TASK_GROUP, 1, ROM_OVERLAY_SCRIPT_B);
-    Obj_Spawn(c, obj, STATE_BLEND, TASK_GROUP, 1, 0);
+    Obj_Spawn(c, obj, TRANSITION_STATE_OVERLAY, TASK_GROUP, 1, TRANSITION_ROM_OVERLAY_SCRIPT_B);
+    Obj_Spawn(c, obj, TRANSITION_STATE_BLEND, TASK_GROUP, 1, 0);
     wr16(c, obj + OBJ_TIMER, 268);
     wr16(c, obj + CTRL_CHANCE, 7);
-    Obj_SetState(c, obj, STATE_CTRL_STREAM);
+    Obj_SetState(c, obj, TRANSITION_STATE_CTRL_STREAM);
     return 0;
 }
 
@@ -135,19 +129,19 @@ int Obj_C7E5E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t r = (random_seed_step(c) >> 16) & 0xFF;
     if (s16at(c, obj + CTRL_CHANCE) >= int32_t(r)) {
         for (uint32_t ship : {PLAYER1_REC, PLAYER2_REC})
-            if (ship_shown(c, ship)) Obj_Spawn(c, obj, STATE_PARTICLE, 3, 4, ship);
+            if (ship_shown(c, ship)) Obj_Spawn(c, obj, TRANSITION_STATE_PARTICLE, 3, 4, ship);
     }
     if (rd16(c, obj + OBJ_TIMER) == STREAM_SOUND_FRAME)
         Sound_PlayHooked(c, SOUND_FIRE);
     wr16(c, obj + CTRL_CHANCE, uint16_t(rd16(c, obj + CTRL_CHANCE) + 1));
     if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
     wr16(c, obj + OBJ_TIMER, 30);
-    Obj_SetState(c, obj, STATE_CTRL_HOLD);
+    Obj_SetState(c, obj, TRANSITION_STATE_CTRL_HOLD);
     return 0;
 }
 
 int Obj_C7EE6_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, STATE_CTRL_LOWER);
+    if (Timer_Expired(c, obj + OBJ_TIMER)) Obj_SetState(c, obj, TRANSITION_STATE_CTRL_LOWER);
     return 0;
 }
 
@@ -198,7 +192,7 @@ int Obj_C80DC_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + PARTICLE_PHASE, uint16_t(128 * ((random_seed_step(c) >> 23) & 1)));
     wr16(c, obj + PARTICLE_AMP, uint16_t((random_seed_step(c) >> 16) & 31));
     wr16(c, obj + PARTICLE_SPEED, 4096);
-    Obj_SetState(c, obj, STATE_PARTICLE_TICK);
+    Obj_SetState(c, obj, TRANSITION_STATE_PARTICLE_TICK);
     return 0;
 }
 
@@ -230,7 +224,7 @@ int Obj_C8168_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_C8208_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 20);
-    Obj_SetState(c, obj, STATE_BLEND_WAIT);
+    Obj_SetState(c, obj, TRANSITION_STATE_BLEND_WAIT);
     return 0;
 }
 
@@ -240,7 +234,7 @@ int Obj_C8218_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BLEND_LEVEL + 2, 0);
     wr16(c, obj + BLEND_RING, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    Obj_SetState(c, obj, STATE_BLEND_RUN);
+    Obj_SetState(c, obj, TRANSITION_STATE_BLEND_RUN);
     return 0;
 }
 

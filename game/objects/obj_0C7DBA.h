@@ -11,6 +11,22 @@
 
 inline constexpr uint32_t RAM_SHIP_BLEND = 0x41B3F6;    // 31 colour longs per player
 inline constexpr uint32_t SHIP_BLEND_COLOURS = 31;
+// The controller's states, then the overlays', the particles' and the blend's.
+inline constexpr uint32_t TRANSITION_STATE_CTRL_WAIT = 0x0C7DCA;
+inline constexpr uint32_t TRANSITION_STATE_CTRL_RAISE = 0x0C7DDE;
+inline constexpr uint32_t TRANSITION_STATE_CTRL_SPAWN = 0x0C7E10;
+inline constexpr uint32_t TRANSITION_STATE_CTRL_STREAM = 0x0C7E5E;
+inline constexpr uint32_t TRANSITION_STATE_CTRL_HOLD = 0x0C7EE6;
+inline constexpr uint32_t TRANSITION_STATE_CTRL_LOWER = 0x0C7EF4;
+inline constexpr uint32_t TRANSITION_STATE_OVERLAY = 0x0C7F14;
+inline constexpr uint32_t TRANSITION_STATE_OVERLAY_TICK = 0x0C7F3E;
+inline constexpr uint32_t TRANSITION_STATE_PARTICLE = 0x0C80DC;
+inline constexpr uint32_t TRANSITION_STATE_PARTICLE_TICK = 0x0C8168;
+inline constexpr uint32_t TRANSITION_STATE_BLEND = 0x0C8208;
+inline constexpr uint32_t TRANSITION_STATE_BLEND_WAIT = 0x0C8218;
+inline constexpr uint32_t TRANSITION_STATE_BLEND_RUN = 0x0C823E;
+inline constexpr uint32_t TRANSITION_ROM_OVERLAY_SCRIPT_A = 0x0C7FC2;
+inline constexpr uint32_t TRANSITION_ROM_OVERLAY_SCRIPT_B = 0x0C7FEE;
 
 // Object states: 0, or -1 when an animation walk or a draw declines.
 int Obj_C7DBA_Tick(native_ctx_t* ctx, uint32_t obj);

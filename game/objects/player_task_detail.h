@@ -22,6 +22,7 @@ inline constexpr uint32_t SHOT_POOL_REC = obj_record(0, 7);
 
 inline constexpr uint32_t ROM_PANEL_ROWS = 0x0C915A;  // s16 text offset of the panel rows by index
 inline constexpr uint32_t ROM_BLANK_ICONS = 0x0C95D3;
+inline constexpr uint32_t ROM_PANEL_POS = 0x0C94BA;    // {u16 column, u16 row} by index
 inline constexpr uint32_t ROM_START_POS = 0x0C926E;   // {s16 x, s16 y} by index
 inline constexpr uint32_t ROM_HUD_PALETTE = 0x0C9242;
 inline constexpr uint32_t ROM_JOIN_PALETTES = 0x0C982C;

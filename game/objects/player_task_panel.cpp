@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t ROM_SHIELD_LOW = 0x0C8748, ROM_SHIELD_HIGH = 0x0C876E, ROM_SHIELD_PHASE = 0x0C8794;
 constexpr uint32_t ROM_PHASE_ZOOM = 0x0C87B8;  // {u8 zoom x, u8 zoom y, s8 dx, s8 dy} by phase
 constexpr uint32_t ROM_PLAYER_COLOURS = 0x0C6912;
-constexpr uint32_t ROM_PANEL_POS = 0x0C94BA;   // {u16 column, u16 row} by index
 
 int16_t word_at(native_ctx_t* c, uint32_t a) { return s16at(c, a); }
 

@@ -25,7 +25,6 @@ constexpr uint32_t CHAR_PENS_END = GFX_CHAR_RAM + 15 * CHAR_BYTES;
 constexpr uint32_t PEN_LONG = 0x11111111;
 constexpr uint32_t ROM_RECT_CELL = 0x05AA28;
 constexpr uint32_t EMPTY_DEFINITION = 0x091F96;
-constexpr uint32_t ROM_TITLE = 0x091319;
 constexpr uint16_t TITLE_ROW = 0, TITLE_COLUMN = 9, TITLE_COLOUR = 8;
 constexpr uint32_t TASK_SLOT = 4;
 // The 68k TRAP's exception frame below the request: format word, return address.
@@ -34,7 +33,6 @@ constexpr uint32_t TRAP_RETURN = 0x09114E;
 
 // Display object: the bytes of its zoom word.
 constexpr uint32_t ZOOM_Y = OBJ_ZOOM, ZOOM_X = OBJ_ZOOM + 1;
-constexpr uint32_t STATE_MAIN = 0x091984;
 constexpr uint32_t LIST_END = CHK_LIST + CHK_ENTRIES * CHK_ENTRY_SIZE;  // 0x41A308
 constexpr uint32_t NO_ENTRY = 0xFFFFFFFF;
 constexpr uint32_t SCAN_ALL_ZERO = 0x0000FFFF;
@@ -184,7 +182,7 @@ bool bank_fits(native_ctx_t* c) { return Pal_BankListFits(c, PAL_BANK_TABLE_A, u
 }  // namespace
 
 int Fn_0910CC(native_ctx_t* c, native_regs_t* r) {
-    if (!bank_fits(c) || !texts_fit(c, {ROM_TITLE})) return -1;
+    if (!bank_fits(c) || !texts_fit(c, {CHK_ROM_TITLE})) return -1;
     const uint32_t s = r->a[7];
 
     for (uint32_t i = 0; i < GLYPH_BYTES; i++) wr8(c, CHAR_GLYPHS + i, rd8(c, ROM_GLYPHS + i));
@@ -211,7 +209,7 @@ int Fn_0910CC(native_ctx_t* c, native_regs_t* r) {
     r->a[0] = CHK_RECT_CELLS + 4 * CHK_RECT_CELL_COUNT;
 
     load_bank(c, r);
-    draw_text(c, ROM_TITLE, svc_cell(TITLE_ROW, TITLE_COLUMN), TITLE_COLOUR);
+    draw_text(c, CHK_ROM_TITLE, svc_cell(TITLE_ROW, TITLE_COLUMN), TITLE_COLOUR);
 
     // TRAP 1 with the request above the 68k exception frame; the status
     // word's slot is left as it was.
@@ -249,7 +247,7 @@ int Fn_091944(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     wr16(c, obj + OBJ_ZOOM, 0);
     scan_list(c, r);
-    Obj_SetState(c, obj, STATE_MAIN);
+    Obj_SetState(c, obj, CHK_STATE_MAIN);
     return 0;
 }
 

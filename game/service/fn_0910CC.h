@@ -31,6 +31,8 @@ inline constexpr uint8_t CHK_OPT_CYCLE = 0x01, CHK_OPT_RECT = 0x02, CHK_OPT_ZOOM
 
 // Object definitions: {u32 previous, u32 next, u32 frame, name}.
 inline constexpr uint32_t CHK_DEF_FRAME = 8, CHK_DEF_NAME = 12;
+inline constexpr uint32_t CHK_STATE_MAIN = 0x091984;  // the display object's state
+inline constexpr uint32_t CHK_ROM_TITLE = 0x091319;  // the screen's title text
 
 int Fn_0910CC(native_ctx_t* ctx, native_regs_t* regs);  // set-up, continues at 0x091150
 int Fn_091466(native_ctx_t* ctx, native_regs_t* regs);  // name printer

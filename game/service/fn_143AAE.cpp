@@ -20,7 +20,6 @@ constexpr uint32_t OBJ_COLL_WORD = OBJ_COLL_FLAGS;  // word +52: the collision f
 // The object's fields are cleared by a subroutine that returns here.
 constexpr uint32_t CLEAR_RETURN = 0x143AB4;
 constexpr uint32_t MARK_FRAME = 0x05A4E8;
-constexpr uint32_t STATE_MAIN = 0x143AC4;
 
 constexpr uint32_t EVENT_WHEN = 0, EVENT_X = 2, EVENT_Y = 4, EVENT_ITEM = 6, EVENT_KIND = 7;
 
@@ -62,7 +61,7 @@ int Fn_143AAE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_HP, 0);
     wr32(c, obj + OBJ_ATTACK, 0);
     wr32(c, obj + OBJ_FRAME, MARK_FRAME);
-    Obj_SetState(c, obj, STATE_MAIN);
+    Obj_SetState(c, obj, DEV_INSPECTOR_STATE_MAIN);
     return 0;
 }
 

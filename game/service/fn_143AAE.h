@@ -6,6 +6,7 @@
 #include "native/tq_native_rows.h"
 
 inline constexpr uint32_t DEV_INSPECTOR_ROW = 0x40B31E;  // s16 row shown highlighted
+inline constexpr uint32_t DEV_INSPECTOR_STATE_MAIN = 0x143AC4;  // MAIN, below
 
 int Fn_143AAE(native_ctx_t* ctx, native_regs_t* regs);  // START: A0 the object
 // MAIN: the event's fields, its spawn point marked, its kind previewed. A1 =

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Per column: the field's offset in the event, its screen column, and the
-// limits laid out as an event.
-constexpr uint32_t FIELD_OFFSETS = 0x1788C2, FIELD_COLUMNS = 0x1788CC;
-constexpr uint32_t LIMITS_MAX = 0x1788D6, LIMITS_MIN = 0x1788DE;
 // Above this column a field would be stepped as a byte; the editor's five
 // columns are all words.
 constexpr int16_t LAST_WORD_COLUMN = 5;
@@ -52,15 +48,15 @@ uint32_t plus_signed(uint32_t base, uint16_t offset) { return base + ext_l(offse
 // a field equal to its limit stays.
 void step(native_ctx_t* c, native_regs_t* r, bool up) {
     const int16_t row = s16at(c, EDIT_ROW), column = s16at(c, EDIT_COLUMN);
-    const uint16_t o = column_word(c, FIELD_OFFSETS, column);
+    const uint16_t o = column_word(c, EDIT_FIELD_OFFSETS, column);
     const int16_t f = page_plus(c, row);
     r->d[6] = uint32_t(int32_t(f)) * 8;
     r->a[0] = event_at(f);
     tq_set_low_word(&r->d[3], o);
     tq_set_low_word(&r->d[4], uint16_t(column));
     tq_set_low_word(&r->d[5], uint16_t(row));
-    r->a[1] = FIELD_OFFSETS;
-    r->a[2] = up ? LIMITS_MAX : LIMITS_MIN;
+    r->a[1] = EDIT_FIELD_OFFSETS;
+    r->a[2] = up ? EDIT_LIMITS_MAX : EDIT_LIMITS_MIN;
     const uint32_t field = plus_signed(r->a[0], o), limit = plus_signed(r->a[2], o);
     if (column <= LAST_WORD_COLUMN) {
         const uint16_t v = rd16(c, field);
@@ -96,12 +92,12 @@ void step_256(native_ctx_t* c, native_regs_t* r, bool up) {
 // is read from the table's first event.
 void show_field(native_ctx_t* c, native_regs_t* r, uint16_t colour, bool from_cursor) {
     const int16_t row = s16at(c, EDIT_ROW), column = s16at(c, EDIT_COLUMN);
-    const uint16_t o = column_word(c, FIELD_OFFSETS, column);
-    const uint16_t q = column_word(c, FIELD_COLUMNS, column);
+    const uint16_t o = column_word(c, EDIT_FIELD_OFFSETS, column);
+    const uint16_t q = column_word(c, EDIT_FIELD_COLUMNS, column);
     const uint32_t e = event_at(page_plus(c, row));
     const uint32_t cell = svc_cell(uint32_t(int32_t(row)) + FIELD_ROW0, q);
-    r->a[1] = FIELD_OFFSETS;
-    r->a[2] = FIELD_COLUMNS;
+    r->a[1] = EDIT_FIELD_OFFSETS;
+    r->a[2] = EDIT_FIELD_COLUMNS;
     if (int16_t(uint16_t(2 * column)) < WORD_SHOWN_BELOW) {
         const uint16_t v = rd16(c, plus_signed(e, o));
         r->a[0] = e;

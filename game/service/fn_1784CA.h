@@ -10,6 +10,12 @@
 inline constexpr uint32_t EDIT_PAGE = 0x40CAB4;    // s16 index of the event on the top row
 inline constexpr uint32_t EDIT_COLUMN = 0x40CAB6;  // s16 field 0-4: when, x, y, item, kind
 inline constexpr uint32_t EDIT_ROW = 0x40CAB8;     // s16 row on the page, 0-25
+// Per column: the field's offset in the event, its screen column, and the
+// limits laid out as an event.
+inline constexpr uint32_t EDIT_FIELD_OFFSETS = 0x1788C2;
+inline constexpr uint32_t EDIT_FIELD_COLUMNS = 0x1788CC;
+inline constexpr uint32_t EDIT_LIMITS_MAX = 0x1788D6;
+inline constexpr uint32_t EDIT_LIMITS_MIN = 0x1788DE;
 
 int Fn_1784CA(native_ctx_t* ctx, native_regs_t* regs);  // +256
 int Fn_1784D8(native_ctx_t* ctx, native_regs_t* regs);  // +16

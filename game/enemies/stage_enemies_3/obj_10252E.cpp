@@ -26,7 +26,7 @@ constexpr uint32_t FIRST_PIECE = 0x1027B4, FIRST_PIECE_LIST = 0x1027F0;
 constexpr uint32_t SECOND_PIECE = 0x102860, SECOND_PIECE_LIST = 0x1028A0;
 constexpr uint32_t FLAP = 0x102928, FLAP_UPPER_FRAME = 0x102A5C, FLAP_LOWER_FRAME = 0x102A66;
 constexpr uint32_t GUN_BLOCK = 0x102A9A, GUN_RECORD = 0x102C76, GUN_START_RECORDS = 0x102CAE;
-constexpr uint32_t SHOT_START = 0x102F52, SHOT_RECORD = 0x103110, ENEMY_BULLET = 0x102FE6;
+constexpr uint32_t SHOT_START = 0x102F52, SHOT_RECORD = 0x103110;
 // Shared with the twin: a shot's direction index by top phase, and the muzzle.
 constexpr uint32_t SHOT_DIRECTIONS = 0x102D5E, MUZZLE = 0x102F4E;
 constexpr uint32_t EXPLOSIONS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
@@ -322,7 +322,7 @@ int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turr
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - scroll);
     if (r) r->d[1] = rd32(c, obj + OBJ_EFFECT_VEL_Y);
     if (draw(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, ENEMY_BULLET);
+    Obj_SetState(c, obj, CARRIER_STATE_ENEMY_BULLET);
     return 0;
 }
 

@@ -17,6 +17,9 @@
 #include "game/core/obj_pool.h"
 #include "native/tq_native_rows.h"
 
+// Where a gun's shot hands over to the shared enemy bullet.
+inline constexpr uint32_t CARRIER_STATE_ENEMY_BULLET = 0x102FE6;
+
 // Fields of the assembly beyond the shared ones.
 enum : uint32_t {
     TURRET_BODY_ALIVE = OBJ_TIMER,  // byte +6: the body's, watched by the first piece
