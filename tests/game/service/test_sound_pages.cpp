@@ -10,6 +10,7 @@
 #include "game/service/seg_1A00E6.h"
 #include "game/service/seg_1A043C.h"
 #include "game/service/service_page.h"
+#include "native/tq_native_table.h"
 #include "native/vq_native_state.h"
 #include "page_fixture.h"
 
@@ -123,6 +124,46 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, HUB_WAIT);
         EXPECT_EQ(r.regs.a[7], menu.a[7]);
+    }
+}
+
+// Both pages upload the glyphs again on entry, so the selector's own upload
+// shows only with the pages stood in for: a stand-in that records what it is
+// entered with and waits, touching nothing.
+struct PageEntered {
+    uint32_t pc = 0, d0 = 0, d1 = 0, back = 0;
+    std::vector<uint32_t> glyphs;
+};
+PageEntered g_entered;
+uint32_t stand_in_page(native_ctx_t* c, native_regs_t* r, uint32_t pc) {
+    g_entered = {pc, r->d[0], r->d[1], rd32(c, r->a[7]), {}};
+    for (uint32_t i = 0; i <= 72; i++) g_entered.glyphs.push_back(rd32(c, BAR_GLYPHS_CHAR_RAM + 4 * i));
+    return pc == SOUND_TEST_ENTRY ? SOUND_TEST_WAIT : EXT_SOUND_WAIT;
+}
+
+TEST_F(SoundPages, SelectorUploadsTheBarGlyphsItselfBeforeEitherPage) {
+    tq_native_table_t pages_stood_in = *tq_native_program_table();
+    for (tq_seg_group_t& g : pages_stood_in.segs)
+        if (g.lo == tq_seg_range_of(SOUND_TEST_ENTRY)->lo || g.lo == tq_seg_range_of(EXT_SOUND_ENTRY)->lo)
+            g.fn = stand_in_page;
+    enable(&pages_stood_in);
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        for (uint32_t i = 0; i <= 72; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x12345678);
+        g_entered = {};
+        const RowResult r = enter(extended);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, extended ? EXT_SOUND_WAIT : SOUND_TEST_WAIT);
+        EXPECT_EQ(g_entered.pc, extended ? EXT_SOUND_ENTRY : SOUND_TEST_ENTRY);
+        EXPECT_EQ(g_entered.back, extended ? SOUND_SELECTOR_BACK_EXT : SOUND_SELECTOR_BACK);
+        // The glyph routine leaves 72 in D1 and D0, whose low byte then takes the button's bit.
+        EXPECT_EQ(g_entered.d1, 72u);
+        EXPECT_EQ(g_entered.d0, extended ? 0u : 2u);
+        ASSERT_EQ(g_entered.glyphs.size(), 73u);
+        EXPECT_EQ(g_entered.glyphs[0], 0xC0000000u);
+        EXPECT_EQ(g_entered.glyphs[71], 0xC0000047u);
+        EXPECT_EQ(g_entered.glyphs[72], 0x12345678u) << "72 longs, no more";
+        EXPECT_TRUE(r.sound_msgs.empty()) << "the selector sends nothing of its own";
     }
 }
 
