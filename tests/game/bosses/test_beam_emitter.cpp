@@ -146,13 +146,16 @@ TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
 }
 
 // Ten segments at x offsets -32 to -320 from the carrier, each at the
-// emitter's y offset; the flare starts; sounds 35 and then 34.
+// emitter's y offset; the flare starts; sounds 35 and then 34. The fight
+// need only not be at phase 0.
 TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
     for (const uint8_t alt : {0, 1}) {
         SCOPED_TRACE(int(alt));
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).rel_y(-9));
         hm.put8(RAM_SND_ALT, alt);
+        // Any phase but 0 fires: the finished boss's -1 too.
+        block().phase(alt ? -1 : 2).place(hm);
         emitter(CHARGING, 1);
         // The segments' groups are 5 and 6: the second run fills 5 beside the emitter.
         if (alt)
