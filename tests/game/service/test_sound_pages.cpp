@@ -12,6 +12,7 @@
 #include "game/service/service_page.h"
 #include "native/tq_native_table.h"
 #include "native/vq_native_state.h"
+#include "native/vqmem_shim.h"
 #include "page_fixture.h"
 
 namespace {
