@@ -195,6 +195,21 @@ TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
     EXPECT_EQ(hm.ram16(a7 - 8), 10);
     EXPECT_EQ(hm.ram32(a7 - 12), cell(1, 14));
     EXPECT_EQ(hm.ram32(a7 - 16), 0x1A015Au);
+
+    // Entered through its own row, with no selector before it, the page
+    // uploads the bar glyphs itself.
+    native_regs_t direct = r.regs;
+    direct.a[7] = a6 + 4;
+    direct.a[6] = hm.ram32(a6);
+    for (uint32_t i = 0; i <= 72; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x12345678);
+    const RowResult own = resume(direct, SOUND_TEST_ENTRY);
+    ASSERT_TRUE(own.done());
+    EXPECT_EQ(own.regs.pc, SOUND_TEST_WAIT);
+    EXPECT_EQ(own.regs.a[7], a7);
+    EXPECT_EQ(own.regs.d[4], 71u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), 0xC0000000u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 72), 0x12345678u) << "72 longs, no more";
 }
 
 TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
@@ -456,10 +471,15 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
     direct.a[7] = a6 + 4;
     direct.a[6] = hm.ram32(a6);
     hm.put_bytes(a6 - 40, std::vector<uint8_t>(40, 0xA5));
+    // With no selector before it the page's own upload puts the bar glyphs in place.
+    for (uint32_t i = 0; i <= 72; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x12345678);
     const RowResult own = resume(direct, EXT_SOUND_ENTRY);
     ASSERT_TRUE(own.done());
     EXPECT_EQ(own.regs.pc, EXT_SOUND_WAIT);
     EXPECT_EQ(own.regs.a[7], r.regs.a[7]);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), 0xC0000000u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 72), 0x12345678u) << "72 longs, no more";
     EXPECT_EQ(hm.ram32(a6 - 40), 12u);
     EXPECT_EQ(hm.ram32(a6 - 36), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram32(a6 - 32), 0u);
