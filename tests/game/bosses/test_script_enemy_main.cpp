@@ -686,9 +686,12 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         uint8_t want_zoom;
         bool target;
         bool nine_full = false;  // the shot's groups are 9 and 10
+        bool moves_on = false;   // the entry's last frame: the step moves to one with operand 0x40
     } cases[] = {
         {"depth one", 0x10000, 0, 0, 0x10000, 0, 128, true},
         {"speeding away", 0x8000, 0x10, 0x10, 0xA000, 0x20, uint8_t(256 - 0x1000000 / 0x1A000), true},
+        {"the operand of the entry before the step", 0x8000, 0x10, 0x10, 0xA000, 0x20,
+         uint8_t(256 - 0x1000000 / 0x1A000), true, false, true},
         {"below zero: the low bits stay", 0x0123, -2, 0, 0x3, -2, 0, true},
         {"arrived, no target", 0x00FF, 0, 0, 0xFF, 0, 0, false},
         {"arrived with group 9 full", 0x00FF, 0, 0, 0xFF, 0, 0, true, true},
@@ -699,8 +702,10 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         // The player's aim point straight below the anchor.
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100 - 24).pixel_y(150 - 16));
         hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
-        ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3));
-        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF).rel_y(-7);
+        ListScript(hm, SCRIPT, 12)
+            .op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3))
+            .op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0x40);
+        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(k.moves_on ? 1 : 0xFFFF).rel_y(-7);
         o.put<uint32_t>(88, k.depth);
         o.put<int16_t>(94, k.vel);
         place(o);
