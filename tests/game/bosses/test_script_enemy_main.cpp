@@ -464,15 +464,19 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
 // ---- 0x17D72C --------------------------------------------------------------------------
 
 // The body turns 4 steps a frame toward the aim point only on the aiming
-// entry; the direction frame follows the facing, the heading stays.
+// entry, the one the script holds after its step; the direction frame follows
+// the facing, the heading stays.
 TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
     struct Case {
         const char* what;
         uint32_t entry;
         bool target;
         uint16_t facing, want_facing;
+        bool steps_on = false;  // an entry of no frames first: the script reaches the next one this frame
     } cases[] = {
         {"left of the aim", AIMING_ENTRY, true, 0x1000, 0x0C00},
+        {"the aiming entry reached in this frame", QUIET_ENTRY, true, 0x1000, 0x0C00, true},
+        {"the aiming entry left in this frame", AIMING_ENTRY, true, 0x1000, 0x1000, true},
         {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
         {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
         {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
@@ -491,6 +495,11 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         o.anim_type(10).anim_list(DIR_LIST + 2).target(k.target ? PLAYER_RECS[0] : 0);
         o.put<int16_t>(100, 1);  // one short of a puff
         holding(o, 100, 100, k.entry);
+        if (k.steps_on) {
+            ListScript(hm, k.entry).op(OP_SET_POS, 0, 100, 100).op(OP_SET_POS, ListScript::FOREVER, 100, 100);
+            hm.put16(E + 72, 0);
+        }
+        const uint32_t entry_after = k.steps_on ? k.entry + 10 : k.entry;
         ASSERT_TRUE(run_obj(TURRET, E).done());
         const GameObj e = obj(E);
         EXPECT_EQ(e.handler(), TURRET);
@@ -501,7 +510,8 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         // Smoke counts except on the quiet entry; a count of 2 is not yet a puff.
-        EXPECT_EQ(e.get<int16_t>(100), k.entry == QUIET_ENTRY ? 1 : 2);
+        EXPECT_EQ(e.script(), entry_after);
+        EXPECT_EQ(e.get<int16_t>(100), entry_after == QUIET_ENTRY ? 1 : 2);
         EXPECT_TRUE(live(5, 2, TURRET_PUFF).empty());
     }
 }
