@@ -357,6 +357,23 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
         EXPECT_EQ(p.pixel_y(), 50 - k.up + k.shift);
         EXPECT_EQ(p.handler(), PARTICLE);
     }
+    // The target point is the emitter's anchor before the script steps: a
+    // homing entry turns the particle toward where the emitter is now (below
+    // it), not toward last frame's point (to its right).
+    constexpr uint32_t HOME_FIXED = 0x179074;
+    ListScript(hm, 0x1C9300).op(HOME_FIXED, ListScript::FOREVER, 0, 0x00FF);
+    hm.put32(P + 68, 0x1C9300);
+    hm.put16(P + 72, 0xFFFF);
+    hm.put16(P + 66, 0);
+    hm.put32(P + 80, uint32_t(fixed(74)));
+    hm.put32(P + 84, uint32_t(fixed(50)));
+    hm.put16(P + 76, 200);
+    hm.put16(P + 78, 50);
+    hm.put32(EM + 80, uint32_t(fixed(74)));
+    hm.put32(EM + 84, uint32_t(fixed(90)));
+    ASSERT_TRUE(run_obj(PARTICLE, P).done());
+    EXPECT_EQ(obj(P).angle() >> 8, 64);
+    EXPECT_EQ(obj(P).get<uint16_t>(78), 90);
     // The end of its script frees it.
     ListScript(hm, 0x1C9200).end();
     hm.put32(P + 68, 0x1C9200);
