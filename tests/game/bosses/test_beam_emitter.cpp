@@ -171,6 +171,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         EXPECT_EQ(e.get<uint16_t>(28), 8);
         EXPECT_EQ(e.get<uint16_t>(30), 0);
         EXPECT_EQ(e.anim_list(), FLARE_ANIM + 2);
+        EXPECT_EQ(live(9, 2, PARTICLE_START).size(), 1u) << "the last frame's particle before the countdown ends";
         const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, SEGMENT_START);
         ASSERT_EQ(segments.size(), 10u);
         EXPECT_TRUE(live(7, 1, SEGMENT_START).empty());

@@ -218,6 +218,17 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
         EXPECT_EQ(targets(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
+    // The script steps first: a placing entry puts the member, and the
+    // centre's movement is added to where it put it.
+    constexpr uint32_t PLACING = 0x1C9400;
+    ListScript(hm, PLACING).op(OP_SET_POS, ListScript::FOREVER, 120, 80);
+    reset_pool();
+    member(10, 10, 5, -3);
+    hm.put32(M + 68, PLACING);
+    hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
+    ASSERT_TRUE(run_obj(MEMBER, M).done());
+    EXPECT_EQ(obj(M).world_x() >> 16, 125);
+    EXPECT_EQ(obj(M).world_y() >> 16, 77);
 }
 
 // With the vortex up a member whose sprite x lies in -10..284 goes to it.
