@@ -145,6 +145,13 @@ TEST_F(RingFormation, TheCentreMovesUntilEitherAxisIsInTheScreenBand) {
         EXPECT_EQ(c.script_timer(), 0x0320);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
+    // The script steps before the test: an entry that places the centre in
+    // the band makes it linger in that frame.
+    ListScript(hm, 0x1C9400).op(OP_SET_POS, ListScript::FOREVER, 100, 250);
+    centre(310, 250, 313, 243);
+    hm.put32(C + 68, 0x1C9400);
+    ASSERT_TRUE(run_obj(CENTRE, C).done());
+    EXPECT_EQ(obj(C).handler(), LINGER);
     // A script step the engine has no form of leaves the frame to the 68k.
     centre(310, 250, 0, 0);
     ListScript(hm, 0x1C9000).op(OP_UNKNOWN, 5);
