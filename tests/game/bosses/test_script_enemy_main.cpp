@@ -123,6 +123,21 @@ TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
         EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
         EXPECT_EQ(hm.ram32(COLL_TARGET_LIST), E);
     }
+    // The step moves the enemy before the test: steered a pixel left (speed
+    // 224: 4 quarter pixels) from x 0 it is past the bound in that frame,
+    // from x 1 on it.
+    constexpr uint32_t OP_STEER = 0x178E4A;
+    for (const int16_t x : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(x);
+        reset_pool();
+        ListScript(hm, SCRIPT).op(OP_STEER, ListScript::FOREVER, 0, 0);
+        place(enemy(STEERED, x, 100).angle(0x8000).speed(224).target(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(STEERED, E).done());
+        EXPECT_EQ(e_free(), x == 0);
+        if (x == 1) {
+            EXPECT_EQ(obj(E).world_x() >> 16, 0);
+        }
+    }
 }
 
 // A hit flashes; the vortex scores the bomb's player and takes the enemy; an
