@@ -146,13 +146,16 @@ TEST_F(BeamEmitter, WithoutAFightTheEmitterVanishesAtTheEndOfCharging) {
 }
 
 // Ten segments at x offsets -32 to -320 from the carrier, each at the
-// emitter's y offset; the flare starts; sounds 35 and then 34.
+// emitter's y offset; the flare starts; sounds 35 and then 34. The fight
+// need only not be at phase 0.
 TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
     for (const uint8_t alt : {0, 1}) {
         SCOPED_TRACE(int(alt));
         reset_pool();
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).rel_y(-9));
         hm.put8(RAM_SND_ALT, alt);
+        // Any phase but 0 fires: the finished boss's -1 too.
+        block().phase(alt ? -1 : 2).place(hm);
         emitter(CHARGING, 1);
         // The segments' groups are 5 and 6: the second run fills 5 beside the emitter.
         if (alt)
@@ -168,6 +171,7 @@ TEST_F(BeamEmitter, AtTheEndOfChargingTenSegmentsHangOffTheCarrier) {
         EXPECT_EQ(e.get<uint16_t>(28), 8);
         EXPECT_EQ(e.get<uint16_t>(30), 0);
         EXPECT_EQ(e.anim_list(), FLARE_ANIM + 2);
+        EXPECT_EQ(live(9, 2, PARTICLE_START).size(), 1u) << "the last frame's particle before the countdown ends";
         const std::vector<uint32_t> segments = live(alt ? 6 : 5, 1, SEGMENT_START);
         ASSERT_EQ(segments.size(), 10u);
         EXPECT_TRUE(live(7, 1, SEGMENT_START).empty());
@@ -354,6 +358,23 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
         EXPECT_EQ(p.pixel_y(), 50 - k.up + k.shift);
         EXPECT_EQ(p.handler(), PARTICLE);
     }
+    // The target point is the emitter's anchor before the script steps: a
+    // homing entry turns the particle toward where the emitter is now (below
+    // it), not toward last frame's point (to its right).
+    constexpr uint32_t HOME_FIXED = 0x179074;
+    ListScript(hm, 0x1C9300).op(HOME_FIXED, ListScript::FOREVER, 0, 0x00FF);
+    hm.put32(P + 68, 0x1C9300);
+    hm.put16(P + 72, 0xFFFF);
+    hm.put16(P + 66, 0);
+    hm.put32(P + 80, uint32_t(fixed(74)));
+    hm.put32(P + 84, uint32_t(fixed(50)));
+    hm.put16(P + 76, 200);
+    hm.put16(P + 78, 50);
+    hm.put32(EM + 80, uint32_t(fixed(74)));
+    hm.put32(EM + 84, uint32_t(fixed(90)));
+    ASSERT_TRUE(run_obj(PARTICLE, P).done());
+    EXPECT_EQ(obj(P).angle() >> 8, 64);
+    EXPECT_EQ(obj(P).get<uint16_t>(78), 90);
     // The end of its script frees it.
     ListScript(hm, 0x1C9200).end();
     hm.put32(P + 68, 0x1C9200);

@@ -145,6 +145,13 @@ TEST_F(RingFormation, TheCentreMovesUntilEitherAxisIsInTheScreenBand) {
         EXPECT_EQ(c.script_timer(), 0x0320);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
+    // The script steps before the test: an entry that places the centre in
+    // the band makes it linger in that frame.
+    ListScript(hm, 0x1C9400).op(OP_SET_POS, ListScript::FOREVER, 100, 250);
+    centre(310, 250, 313, 243);
+    hm.put32(C + 68, 0x1C9400);
+    ASSERT_TRUE(run_obj(CENTRE, C).done());
+    EXPECT_EQ(obj(C).handler(), LINGER);
     // A script step the engine has no form of leaves the frame to the 68k.
     centre(310, 250, 0, 0);
     ListScript(hm, 0x1C9000).op(OP_UNKNOWN, 5);
@@ -218,6 +225,17 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
         EXPECT_EQ(targets(), 0u);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
+    // The script steps first: a placing entry puts the member, and the
+    // centre's movement is added to where it put it.
+    constexpr uint32_t PLACING = 0x1C9400;
+    ListScript(hm, PLACING).op(OP_SET_POS, ListScript::FOREVER, 120, 80);
+    reset_pool();
+    member(10, 10, 5, -3);
+    hm.put32(M + 68, PLACING);
+    hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
+    ASSERT_TRUE(run_obj(MEMBER, M).done());
+    EXPECT_EQ(obj(M).world_x() >> 16, 125);
+    EXPECT_EQ(obj(M).world_y() >> 16, 77);
 }
 
 // With the vortex up a member whose sprite x lies in -10..284 goes to it.

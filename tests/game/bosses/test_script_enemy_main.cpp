@@ -123,6 +123,21 @@ TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
         EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
         EXPECT_EQ(hm.ram32(COLL_TARGET_LIST), E);
     }
+    // The step moves the enemy before the test: steered a pixel left (speed
+    // 224: 4 quarter pixels) from x 0 it is past the bound in that frame,
+    // from x 1 on it.
+    constexpr uint32_t OP_STEER = 0x178E4A;
+    for (const int16_t x : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(x);
+        reset_pool();
+        ListScript(hm, SCRIPT).op(OP_STEER, ListScript::FOREVER, 0, 0);
+        place(enemy(STEERED, x, 100).angle(0x8000).speed(224).target(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(STEERED, E).done());
+        EXPECT_EQ(e_free(), x == 0);
+        if (x == 1) {
+            EXPECT_EQ(obj(E).world_x() >> 16, 0);
+        }
+    }
 }
 
 // A hit flashes; the vortex scores the bomb's player and takes the enemy; an
@@ -464,15 +479,19 @@ TEST_F(MainStates, ThePlacedEnemyIgnoresItsHitPointsAndPaysTheLongToTheVortex) {
 // ---- 0x17D72C --------------------------------------------------------------------------
 
 // The body turns 4 steps a frame toward the aim point only on the aiming
-// entry; the direction frame follows the facing, the heading stays.
+// entry, the one the script holds after its step; the direction frame follows
+// the facing, the heading stays.
 TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
     struct Case {
         const char* what;
         uint32_t entry;
         bool target;
         uint16_t facing, want_facing;
+        bool steps_on = false;  // an entry of no frames first: the script reaches the next one this frame
     } cases[] = {
         {"left of the aim", AIMING_ENTRY, true, 0x1000, 0x0C00},
+        {"the aiming entry reached in this frame", QUIET_ENTRY, true, 0x1000, 0x0C00, true},
+        {"the aiming entry left in this frame", AIMING_ENTRY, true, 0x1000, 0x1000, true},
         {"right of the aim", AIMING_ENTRY, true, 0xF0FF, 0xF4FF},
         {"on the aim", AIMING_ENTRY, true, 0x0080, 0x0080},
         {"half a turn off", AIMING_ENTRY, true, 0x8000, 0x7C00},
@@ -491,6 +510,11 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         o.anim_type(10).anim_list(DIR_LIST + 2).target(k.target ? PLAYER_RECS[0] : 0);
         o.put<int16_t>(100, 1);  // one short of a puff
         holding(o, 100, 100, k.entry);
+        if (k.steps_on) {
+            ListScript(hm, k.entry).op(OP_SET_POS, 0, 100, 100).op(OP_SET_POS, ListScript::FOREVER, 100, 100);
+            hm.put16(E + 72, 0);
+        }
+        const uint32_t entry_after = k.steps_on ? k.entry + 10 : k.entry;
         ASSERT_TRUE(run_obj(TURRET, E).done());
         const GameObj e = obj(E);
         EXPECT_EQ(e.handler(), TURRET);
@@ -501,7 +525,8 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         // Smoke counts except on the quiet entry; a count of 2 is not yet a puff.
-        EXPECT_EQ(e.get<int16_t>(100), k.entry == QUIET_ENTRY ? 1 : 2);
+        EXPECT_EQ(e.script(), entry_after);
+        EXPECT_EQ(e.get<int16_t>(100), entry_after == QUIET_ENTRY ? 1 : 2);
         EXPECT_TRUE(live(5, 2, TURRET_PUFF).empty());
     }
 }
@@ -686,9 +711,12 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         uint8_t want_zoom;
         bool target;
         bool nine_full = false;  // the shot's groups are 9 and 10
+        bool moves_on = false;   // the entry's last frame: the step moves to one with operand 0x40
     } cases[] = {
         {"depth one", 0x10000, 0, 0, 0x10000, 0, 128, true},
         {"speeding away", 0x8000, 0x10, 0x10, 0xA000, 0x20, uint8_t(256 - 0x1000000 / 0x1A000), true},
+        {"the operand of the entry before the step", 0x8000, 0x10, 0x10, 0xA000, 0x20,
+         uint8_t(256 - 0x1000000 / 0x1A000), true, false, true},
         {"below zero: the low bits stay", 0x0123, -2, 0, 0x3, -2, 0, true},
         {"arrived, no target", 0x00FF, 0, 0, 0xFF, 0, 0, false},
         {"arrived with group 9 full", 0x00FF, 0, 0, 0xFF, 0, 0, true, true},
@@ -699,8 +727,10 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         // The player's aim point straight below the anchor.
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100 - 24).pixel_y(150 - 16));
         hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
-        ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3));
-        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF).rel_y(-7);
+        ListScript(hm, SCRIPT, 12)
+            .op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3))
+            .op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0x40);
+        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(k.moves_on ? 1 : 0xFFFF).rel_y(-7);
         o.put<uint32_t>(88, k.depth);
         o.put<int16_t>(94, k.vel);
         place(o);

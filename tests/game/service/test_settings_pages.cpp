@@ -462,6 +462,12 @@ TEST_F(SettingsPages, LevelRowsShowBarsAndNumbersByTheRowTable) {
     levels(r, NONE, RAISE);
     EXPECT_EQ(hm.ram8(cell(13, 9) + 1), 0);
     EXPECT_EQ(hm.ram16(LEVELS_A), 0xF071);
+    // As the last row such a word is left in D0's low word for the wait, above
+    // it the row less 8 (0 for row 8); the exit row leaves the cell after its text.
+    hm.poke_rom16(0x1A1330 + 2 * 8, 1013);
+    EXPECT_EQ(levels(r).d[0], 1013u);
+    hm.poke_rom16(0x1A1330 + 2 * 8, 1012);
+    EXPECT_EQ(levels(r).d[0], cell(20, 13));
     // The cursor wraps at both ends of the nine rows, after a frame has set D2.
     struct Move {
         uint32_t from;

@@ -10,7 +10,9 @@
 #include "game/service/seg_1A00E6.h"
 #include "game/service/seg_1A043C.h"
 #include "game/service/service_page.h"
+#include "native/tq_native_table.h"
 #include "native/vq_native_state.h"
+#include "native/vqmem_shim.h"
 #include "page_fixture.h"
 
 namespace {
@@ -126,6 +128,46 @@ TEST_F(SoundPages, SelectorOpensOnePageByTheSystemButtonAndComesBackFromIt) {
     }
 }
 
+// Both pages upload the glyphs again on entry, so the selector's own upload
+// shows only with the pages stood in for: a stand-in that records what it is
+// entered with and waits, touching nothing.
+struct PageEntered {
+    uint32_t pc = 0, d0 = 0, d1 = 0, back = 0;
+    std::vector<uint32_t> glyphs;
+};
+PageEntered g_entered;
+uint32_t stand_in_page(native_ctx_t* c, native_regs_t* r, uint32_t pc) {
+    g_entered = {pc, r->d[0], r->d[1], rd32(c, r->a[7]), {}};
+    for (uint32_t i = 0; i <= 72; i++) g_entered.glyphs.push_back(rd32(c, BAR_GLYPHS_CHAR_RAM + 4 * i));
+    return pc == SOUND_TEST_ENTRY ? SOUND_TEST_WAIT : EXT_SOUND_WAIT;
+}
+
+TEST_F(SoundPages, SelectorUploadsTheBarGlyphsItselfBeforeEitherPage) {
+    tq_native_table_t pages_stood_in = *tq_native_program_table();
+    for (tq_seg_group_t& g : pages_stood_in.segs)
+        if (g.lo == tq_seg_range_of(SOUND_TEST_ENTRY)->lo || g.lo == tq_seg_range_of(EXT_SOUND_ENTRY)->lo)
+            g.fn = stand_in_page;
+    enable(&pages_stood_in);
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        for (uint32_t i = 0; i <= 72; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x12345678);
+        g_entered = {};
+        const RowResult r = enter(extended);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(r.regs.pc, extended ? EXT_SOUND_WAIT : SOUND_TEST_WAIT);
+        EXPECT_EQ(g_entered.pc, extended ? EXT_SOUND_ENTRY : SOUND_TEST_ENTRY);
+        EXPECT_EQ(g_entered.back, extended ? SOUND_SELECTOR_BACK_EXT : SOUND_SELECTOR_BACK);
+        // The glyph routine leaves 72 in D1 and D0, whose low byte then takes the button's bit.
+        EXPECT_EQ(g_entered.d1, 72u);
+        EXPECT_EQ(g_entered.d0, extended ? 0u : 2u);
+        ASSERT_EQ(g_entered.glyphs.size(), 73u);
+        EXPECT_EQ(g_entered.glyphs[0], 0xC0000000u);
+        EXPECT_EQ(g_entered.glyphs[71], 0xC0000047u);
+        EXPECT_EQ(g_entered.glyphs[72], 0x12345678u) << "72 longs, no more";
+        EXPECT_TRUE(r.sound_msgs.empty()) << "the selector sends nothing of its own";
+    }
+}
+
 TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
     // A2 comes in as something else than the text layer, and is saved.
     hm.put_bytes(TASK_STACK - 0x100, std::vector<uint8_t>(0x100, 0xA5));  // where the locals go
@@ -153,6 +195,21 @@ TEST_F(SoundPages, SoundTestEntryLeavesItsStateAndTheCommandWordOnTheStack) {
     EXPECT_EQ(hm.ram16(a7 - 8), 10);
     EXPECT_EQ(hm.ram32(a7 - 12), cell(1, 14));
     EXPECT_EQ(hm.ram32(a7 - 16), 0x1A015Au);
+
+    // Entered through its own row, with no selector before it, the page
+    // uploads the bar glyphs itself.
+    native_regs_t direct = r.regs;
+    direct.a[7] = a6 + 4;
+    direct.a[6] = hm.ram32(a6);
+    for (uint32_t i = 0; i <= 72; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x12345678);
+    const RowResult own = resume(direct, SOUND_TEST_ENTRY);
+    ASSERT_TRUE(own.done());
+    EXPECT_EQ(own.regs.pc, SOUND_TEST_WAIT);
+    EXPECT_EQ(own.regs.a[7], a7);
+    EXPECT_EQ(own.regs.d[4], 71u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), 0xC0000000u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 72), 0x12345678u) << "72 longs, no more";
 }
 
 TEST_F(SoundPages, SoundTestPlaysTheToneOnTheVolumeRowAndStopsWhatItStarted) {
@@ -414,10 +471,15 @@ TEST_F(ExtendedPage, EntryBuildsTheSoundTableAndStartsWithSilentVoices) {
     direct.a[7] = a6 + 4;
     direct.a[6] = hm.ram32(a6);
     hm.put_bytes(a6 - 40, std::vector<uint8_t>(40, 0xA5));
+    // With no selector before it the page's own upload puts the bar glyphs in place.
+    for (uint32_t i = 0; i <= 72; i++) hm.put32(BAR_GLYPHS_CHAR_RAM + 4 * i, 0x12345678);
     const RowResult own = resume(direct, EXT_SOUND_ENTRY);
     ASSERT_TRUE(own.done());
     EXPECT_EQ(own.regs.pc, EXT_SOUND_WAIT);
     EXPECT_EQ(own.regs.a[7], r.regs.a[7]);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM), 0xC0000000u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 71), 0xC0000047u);
+    EXPECT_EQ(hm.ram32(BAR_GLYPHS_CHAR_RAM + 4 * 72), 0x12345678u) << "72 longs, no more";
     EXPECT_EQ(hm.ram32(a6 - 40), 12u);
     EXPECT_EQ(hm.ram32(a6 - 36), 0xFFFFFFFFu);
     EXPECT_EQ(hm.ram32(a6 - 32), 0u);
