@@ -386,6 +386,24 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(blast4.y(), fix(70 + 10));
     EXPECT_EQ(word(obj_addr(4, 0) + 88), 0);
     EXPECT_EQ(word(obj_addr(4, 0) + 96), 0);
+
+    // Hit points are a signed long: below 0 ends either of the pair as 0 does, and a
+    // fraction of a point with the integer word 0 keeps them.
+    const struct {
+        uint32_t row, who;
+        int32_t hp;
+        uint8_t link;  // the body's +6 after the call
+    } hps[] = {{GUN_MAIN, GUN, -fix(1), 3}, {BODY_ROW, BODY, -fix(1), 0}, {BODY_ROW, BODY, 1, 1}};
+    for (const auto& k : hps) {
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " hp " << hex(uint32_t(k.hp)));
+        pool_all_free(hm);
+        body(1);
+        gun(1, 0x00C80000);
+        hm.put32(k.who + OBJ_HP, uint32_t(k.hp));
+        ASSERT_TRUE(call(k.row, k.who).done());
+        EXPECT_EQ(obj(BODY).timer_byte(), k.link);
+        EXPECT_EQ(obj(k.who).handler() == OBJ_DYING1, k.link != 1);
+    }
 }
 
 TEST_F(TurretPair, BodyAndGunFlashWhileHit) {
@@ -545,7 +563,8 @@ TEST_F(Launchers, OpensForALevelPlayerAlternatingSides) {
         const struct {
             int16_t off1, lives1, off2, lives2;
             bool opens;
-        } cases[] = {{40, 2, 10, 2, true}, {10, -1, 40, 2, false}, {40, 2, -10, -1, false}};
+        } cases[] = {{40, 2, 10, 2, true}, {10, -1, 40, 2, false}, {40, 2, -10, -1, false},
+                     {40, 2, 10, 0, true}};  // on its last life a player is still in play
         for (const auto& k : cases) {
             put_player(hm, 0, at(k.off1, k.lives1));
             put_player(hm, 1, at(k.off2, k.lives2));
