@@ -161,7 +161,7 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     for (const uint32_t a : {MEMBER, MEMBER2}) ASSERT_TRUE(call_obj(T43_START, a).done());
     for (const uint32_t a : {MEMBER, MEMBER2}) {
         GameObj k = obj(a);
-        put_obj(hm, 5, a == MEMBER ? 0 : 1, k.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 5, a == MEMBER ? 0 : 1, k.hp(a == MEMBER ? 0 : -fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
     EXPECT_EQ(score(), 200u);
@@ -329,9 +329,9 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(score(), 0u);
 
-    put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-32)));
+    put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-32)).hp(1));
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), T43_MAIN) << "x = -32 is still on screen";
+    EXPECT_EQ(obj(MEMBER).handler(), T43_MAIN) << "x = -32 is still on screen, a fraction of a hit point alive";
 
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER2).done());
     EXPECT_EQ(leader_count(), 0);
