@@ -329,6 +329,7 @@ TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain)
         {296, 90, -1, 90},    // another heading: only terrain at its own x changes it
         {200, 90, 231, 90},
         {200, 90, 200, 0},
+        {-5, 0, -1, 0},  // the edge is compared signed: left of 0 is not past it
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.heading) + " " + std::to_string(k.terrain_x));
@@ -360,8 +361,11 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         int16_t x = 200;
     } cases[] = {
         {"destroyed", 0, false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
+        {"destroyed below 0", -fix(1), false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
         {"cleared", fix(5), true, false, 0, 0, true, OBJ_DYING1},
         {"caught", fix(5), false, true, 0, 300, false, 0},
+        // The catch comes first and still pays and takes its base colour; the clear then ends it.
+        {"caught under clear-all", fix(5), true, true, 0, 300, false, OBJ_DYING1},
         {"off screen", fix(5), false, false, 0, 0, false, COLL_STATE_DYING_OFF_VORTEX, 384},
     };
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
@@ -376,7 +380,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         ASSERT_TRUE(call(BODY).done());
         EXPECT_EQ(sub(BODY), 0);
-        if (k.vortex) {
+        if (k.vortex && !k.clear_all) {
             EXPECT_TRUE(obj(BODY).handler() == COLL_STATE_VORTEX || obj(BODY).handler() == COLL_STATE_VORTEX_END);
         } else {
             EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
