@@ -151,6 +151,7 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
     EXPECT_EQ(base.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK), OBJ_OFFSCREEN_CHECK);
     EXPECT_EQ(base.coll_flags(), 0) << "the base takes damage";
     EXPECT_EQ(base.item(), 6);
+    EXPECT_EQ(base.player_index(), 1) << "linked to its gun";
     EXPECT_EQ(cover.item(), 0);
     EXPECT_EQ(cover.y(), gun.y() + SY + fix(24))
         << "the cover follows the gun once it left sub-state 1, from the gun's place before it scrolled: the cover runs first";
