@@ -388,22 +388,44 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(word(obj_addr(4, 0) + 96), 0);
 
     // Hit points are a signed long: below 0 ends either of the pair as 0 does, and a
-    // fraction of a point with the integer word 0 keeps them.
+    // fraction of a point with the integer word 0 keeps them. The checks come in their
+    // order: the body ends quietly on the gun's word before it looks at its hit points, and
+    // pays for them before it looks at the clear flag; the gun pays and explodes before
+    // it looks where it is.
     const struct {
         uint32_t row, who;
         int32_t hp;
+        uint8_t link_before;
+        bool clear_all, gun_off_screen;
         uint8_t link;  // the body's +6 after the call
-    } hps[] = {{GUN_MAIN, GUN, -fix(1), 3}, {BODY_ROW, BODY, -fix(1), 0}, {BODY_ROW, BODY, 1, 1}};
+        bool ends;
+        uint32_t points, blasts;
+    } hps[] = {
+        {GUN_MAIN, GUN, -fix(1), 1, false, false, 3, true, 300, 1},
+        {BODY_ROW, BODY, -fix(1), 1, false, false, 0, true, 300, 0},
+        {BODY_ROW, BODY, 1, 1, false, false, 1, false, 0, 0},
+        {BODY_ROW, BODY, 0, 3, false, false, 3, true, 0, 0},
+        {BODY_ROW, BODY, 0, 1, true, false, 0, true, 300, 0},
+        {GUN_MAIN, GUN, 0, 1, false, true, 3, true, 300, 1},
+    };
     for (const auto& k : hps) {
-        SCOPED_TRACE(testing::Message() << hex(k.row) << " hp " << hex(uint32_t(k.hp)));
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " hp " << hex(uint32_t(k.hp)) << " link " << int(k.link_before)
+                                        << (k.clear_all ? " clear" : "") << (k.gun_off_screen ? " off screen" : ""));
         pool_all_free(hm);
-        body(1);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        body(k.link_before);
+        if (k.gun_off_screen) put_obj(hm, 5, 0, obj(BODY).x(fix(600)));
         gun(1, 0x00C80000);
+        if (k.gun_off_screen) put_obj(hm, 5, 1, obj(GUN).flags(OBJ_OFFSCREEN_CHECK));
         hm.put32(k.who + OBJ_HP, uint32_t(k.hp));
         ASSERT_TRUE(call(k.row, k.who).done());
         EXPECT_EQ(obj(BODY).timer_byte(), k.link);
-        EXPECT_EQ(obj(k.who).handler() == OBJ_DYING1, k.link != 1);
+        EXPECT_EQ(obj(k.who).handler() == OBJ_DYING1, k.ends);
+        EXPECT_EQ(score(0), k.points);
+        EXPECT_EQ(used_in(3) + used_in(4), k.blasts);
     }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(TurretPair, BodyAndGunFlashWhileHit) {
@@ -423,9 +445,13 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
     hm.put32(RAM_SCROLL_VEL_Y, 0x00030000);
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         body(k.link, 2);
         hm.put8(BODY + 33, k.clock);
         ASSERT_TRUE(call(BODY_ROW, BODY).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY}) << "it can be shot";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY});
         EXPECT_EQ(obj(BODY).x(), fix(120) - 0x00018000);
         EXPECT_EQ(obj(BODY).y(), fix(60) - 0x00030000);
         EXPECT_EQ(obj(BODY).counter(), k.want_clock);
@@ -751,6 +777,19 @@ TEST_F(Launchers, ALauncherFlashesWhileHit) {
 TEST_F(Launchers, SubStateAboveClosingDeclinesUntouched) {
     launcher(LAUNCHERS[1], 4);
     EXPECT_TRUE(declined_clean(call(LAUNCHERS[1].main, L)));
+    // Only a launcher that lives on looks at its sub-state: destroyed or cleared, it explodes.
+    for (const bool clear_all : {false, true}) {
+        SCOPED_TRACE(clear_all);
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
+        hm.put8(RAM_GAME_FLAGS, clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        launcher(LAUNCHERS[1], 4);
+        if (!clear_all) hm.put32(L + OBJ_HP, 0);
+        ASSERT_TRUE(call(LAUNCHERS[1].main, L).done());
+        EXPECT_EQ(obj(L).timer_byte(), 0);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
 }
 
 TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
