@@ -210,10 +210,18 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     EXPECT_EQ(e.heading() >> 16, 180);
     EXPECT_EQ(e.move_speed() >> 16, 4);
     EXPECT_EQ(sub(BODY), 4);
+    // Its own script step leaves the flag clear: the escape sets it.
+    put_obj(hm, 5, 0, obj(BODY).flags(uint8_t(obj(BODY).flags() & ~OBJ_STEP_DONE)));
+    const int32_t heading = obj(BODY).heading();
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
     frame();
     EXPECT_EQ(sub(BODY), 5);
     EXPECT_EQ(obj(BODY).script(), ESCAPE);
     EXPECT_EQ(obj(BODY).flags() & OBJ_STEP_DONE, OBJ_STEP_DONE) << "the escape script is decoded next frame";
+    EXPECT_EQ(obj(BODY).heading(), heading);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY}) << "the wreck is not registered";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY});
     EXPECT_EQ(obj(GUN).behaviour_timer(), 1) << "the wreck's list stepped";
     EXPECT_EQ(obj(GUN).x(), obj(BODY).x() + fix(1));
     EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(8));
@@ -424,7 +432,11 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     for (const uint8_t left : {uint8_t(2), uint8_t(1)}) {
         put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(SWING).fire_point(0).hit_by(1)
                               .colour(0x35));
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(call(GUN).done()) << int(left);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GUN}) << "it can be shot";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN});
         EXPECT_EQ(obj(GUN).colour(), 0x40) << "hit: the flash";
         EXPECT_EQ(obj(GUN).aux(), left - 1) << int(left);
         if (left == 2) {
