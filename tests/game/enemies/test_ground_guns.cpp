@@ -168,6 +168,8 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
 TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
     dispatch();
     run_frame(states);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+    EXPECT_EQ(obj(TRIO_BASE).flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN) << "its START makes it wait";
     struct Case {
         int16_t x;
         bool arms;
@@ -179,8 +181,8 @@ TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
         ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
         const GameObj b = obj(TRIO_BASE);
         EXPECT_EQ(sub(b), k.arms ? 2 : 1);
-        EXPECT_EQ(b.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK),
-                  k.arms ? OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN);
+        EXPECT_EQ(b.flags(), k.arms ? OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN)
+            << "armed, it steps and may leave; its other flag bits stay";
         EXPECT_EQ(b.pixel_x(), k.x);
     }
 }
