@@ -235,9 +235,11 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         uint32_t score;
         uint32_t blast;  // 0: none
         int16_t dx, dy;
+        int32_t hp_destroyed = 0;
     } cases[] = {
         {"flat destroyed", FLAT, 1, true, false, false, 300, FLAT_BLAST, 16, 36},
         {"flat destroyed under clear-all", FLAT, 0, true, true, false, 300, FLAT_BLAST, 16, 36},
+        {"flat destroyed below 0", FLAT, 0, true, false, false, 300, FLAT_BLAST, 16, 36, -fix(1)},
         {"flat cleared", FLAT, 0, false, true, false, 0, FLAT_BLAST, 16, 36},
         {"depth destroyed, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54},
         {"depth cleared, 2.25", DEPTH, 2, false, true, false, 0, DEPTH_BLAST, 36, 81},
@@ -250,7 +252,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         GameObj g = gunner(k.row, k.zoom, 7).hit_by(2).hit_partner(PLAYER_RECS[0]).fire_point(0x002D0000);
-        if (k.destroyed) g.hp(0);
+        if (k.destroyed) g.hp(k.hp_destroyed);
         if (k.off_screen) g.pos_x(fix(400));
         put_obj(hm, 5, 0, g);
         ASSERT_TRUE(run_obj(k.row, GUN).done()) << k.what;
