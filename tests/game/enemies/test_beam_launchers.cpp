@@ -28,6 +28,8 @@ constexpr uint32_t BODY_ROW = 0x0E5372, GUN_START = 0x0E54A0, GUN_MAIN = 0x0E54E
 constexpr uint32_t GUN_MOVER = 0x0E571E, GUN_OFFSETS = 0x0E5756, BODY_FRAMES = 0x0E5472;
 constexpr uint32_t GUN_FRAME_SET = 0x0E5766, FIRING_LISTS = 0x0E5806, HEADING_LIST_OFFSETS = 0x0D00B4;
 constexpr uint32_t TILE = 0x0E0000, FIRE_POINT = 0x0E0010;
+// A second one-tile frame, for what is drawn beside an object in TILE.
+constexpr uint32_t OTHER_TILE = 0x0E0030;
 constexpr uint32_t SHOT_LIST = 0x0E0100;
 constexpr uint32_t AIMED_SHOT = 0x0D9224, GUN_EXPLOSION = 0x0DC456, LAUNCHER_EXPLOSION = 0x0DC358;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_addr(7, 0), L = obj_addr(5, 2);
@@ -44,6 +46,7 @@ protected:
         rom_work_blocks(hm);
         rom_item_colours(hm);
         put_tile_frame(hm, TILE, 0x0101);
+        put_tile_frame(hm, OTHER_TILE, 0x0202);
         hm.poke_rom16(FIRE_POINT, 2);
         hm.poke_rom16(FIRE_POINT + 2, 4);
         put_sound_commands(hm, {SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT});
@@ -78,6 +81,12 @@ protected:
     uint32_t score(int n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
     RowResult call(uint32_t row, uint32_t o) { return call_obj_row(row, o); }
     uint32_t sprites_drawn() const { return (hm.ram32(RAM_SPRITE_PTR) - SPRITE_FIRST) / SPRITE_ENTRY_SIZE; }
+    // The tile words of the sprites drawn, in order.
+    std::vector<uint16_t> tiles_drawn() const {
+        std::vector<uint16_t> out;
+        for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += SPRITE_ENTRY_SIZE) out.push_back(hm.ram16(a));
+        return out;
+    }
     uint32_t used_in(uint32_t g) const {
         uint32_t n = 0;
         for (uint32_t s = 0; s < 32; s++) n += !obj_is_free(hm, g, s);
@@ -286,6 +295,7 @@ TEST_F(TurretPair, AShotFindsRoomInGroupTenOrTheGunCloses) {
 
 TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     body(1, 3);
+    put_obj(hm, 5, 0, obj(BODY).frame(OTHER_TILE));
     gun(0, 0x00C80000);
     const uint8_t flags = uint8_t((obj(GUN).flags() | OBJ_WAIT_ONSCREEN) & ~OBJ_OFFSCREEN_CHECK);
     put_obj(hm, 5, 1, obj(GUN).flags(flags));
@@ -298,7 +308,7 @@ TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     // From now on it can leave; its other flag bits stay.
     EXPECT_EQ(obj(GUN).flags() & ~OBJ_OFFSCREEN,
               (flags & ~(OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN)) | OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);
-    EXPECT_EQ(sprites_drawn(), 2u);
+    EXPECT_EQ(tiles_drawn(), (std::vector<uint16_t>{0x0101, 0x0202})) << "the gun, then the body under it";
 
     // Right of the arming span it keeps waiting.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -527,7 +537,7 @@ protected:
                 hold(list + 12);
             }
         }
-        put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
+        put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(OTHER_TILE));
         put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     }
     // A launcher on its last hit point fraction: the least that still counts as alive.
@@ -640,8 +650,10 @@ TEST_F(Launchers, OpensByChanceMoreOftenAtHigherRank) {
         hm.put32(PARENT + 20, uint32_t(fix(k.parent_x)));
         hm.put32(PARENT + 24, uint32_t(fix(k.parent_y)));
         launcher(l, 1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(call(l.main, L).done());
         EXPECT_EQ(obj(L).timer_byte(), k.want_open ? 2 : 1);
+        EXPECT_EQ(tiles_drawn(), (std::vector<uint16_t>{0x0101, 0x0202})) << "the launcher, then its parent";
     }
 }
 
@@ -940,7 +952,7 @@ TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
     EXPECT_EQ(obj(D).coll_flags(), 0x02);
     EXPECT_EQ(obj(D).pos_x(), fix(33));
     ASSERT_TRUE(call(0x0E7036, D).done());
-    EXPECT_EQ(sprites_drawn(), 1u);
+    EXPECT_EQ(tiles_drawn(), std::vector<uint16_t>{0x0202}) << "its parent";
     hm.put8(PARENT + 6, 0);
     ASSERT_TRUE(call(0x0E7036, D).done());
     EXPECT_EQ(obj(D).handler(), OBJ_DYING1);
