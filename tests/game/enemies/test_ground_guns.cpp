@@ -399,16 +399,24 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
         uint32_t row;
         uint8_t sub;
         uint32_t script;
-    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {BASE, 4, 0}};
+        uint8_t gate = 0;  // byte +34: the gun's own script stops its stepping
+    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {BASE, 4, 0},
+                 {GUN, 1, 0x0E0F00, 1}};
     hm.poke_rom16(0x0E0F00, 29);
     // A script that hands the gun its sub-state 4 itself.
     put_script(hm, 0x0E0F10, {{OP_SUBSTATE, byte_operand(4)}, {OP_WAIT, frames_operand(9)}});
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(TRIO_COVER));
         put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0)).aux(0)
-                              .pos_x(fix(150)).pos_y(fix(60)).x(fix(150)).y(fix(60)).player_index(0)  // its script steps
+                              .pos_x(fix(150)).pos_y(fix(60)).x(fix(150)).y(fix(60)).player_index(k.gate)
                               .script(k.script).flags(k.script ? OBJ_STEP_DONE : 0).move_op(OP_WAIT).move_count(99));
-        EXPECT_TRUE(declined_clean(run_obj(k.row, TRIO_BASE))) << hex(k.row) << " sub " << int(k.sub);
+        const RowResult r = run_obj(k.row, TRIO_BASE);
+        if (k.gate) {
+            EXPECT_TRUE(r.done()) << "a gated gun leaves its broken step pending";
+            EXPECT_EQ(obj(TRIO_BASE).flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
+            continue;
+        }
+        EXPECT_TRUE(declined_clean(r)) << hex(k.row) << " sub " << int(k.sub);
     }
     // Off screen the gun just ends: no points, no explosion.
     put_obj(hm, 5, 1, GameObj{}.handler(GUN).timer_byte(1).hp(fix(1)).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-70))
