@@ -191,6 +191,13 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     frame();
     frame();
     EXPECT_EQ(sub(GUN), 1) << "back to tracking at the swing list's end";
+
+    // The entry test is signed: a body left of 0 that has not entered enters at once.
+    put_obj(hm, 5, 0, obj(BODY).player_index(0).flags(0).coll_flags(0x02).pos_x(fix(-8)));
+    ASSERT_TRUE(call(BODY).done());
+    EXPECT_EQ(obj(BODY).player_index(), 1);
+    EXPECT_EQ(obj(BODY).coll_flags(), 0);
+    EXPECT_EQ(obj(BODY).pos_x(), fix(-8) - int32_t(SCROLL_X)) << "scrolled as it enters";
 }
 
 TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
