@@ -839,6 +839,7 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             EXPECT_EQ(obj(F).handler(), OBJ_DYING1) << "ends on the hold";
             EXPECT_EQ(sprites_drawn(), 1u) << "without drawing";
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+            EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "in no list";
             // A destroyed launcher ends its flash at once.
             put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L));
             ASSERT_TRUE(call(f.start, F).done());
