@@ -30,6 +30,8 @@ constexpr uint32_t GUN_FRAME_SET = 0x0E5766, FIRING_LISTS = 0x0E5806, HEADING_LI
 constexpr uint32_t TILE = 0x0E0000, FIRE_POINT = 0x0E0010;
 // A second one-tile frame, for what is drawn beside an object in TILE.
 constexpr uint32_t OTHER_TILE = 0x0E0030;
+// A grid frame of 0 x 0, read as 65536 x 65536 cells: too large to draw.
+constexpr uint32_t BROKEN = 0x0E0040;
 constexpr uint32_t SHOT_LIST = 0x0E0100;
 constexpr uint32_t AIMED_SHOT = 0x0D9224, GUN_EXPLOSION = 0x0DC456, LAUNCHER_EXPLOSION = 0x0DC358;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_addr(7, 0), L = obj_addr(5, 2);
@@ -47,6 +49,7 @@ protected:
         rom_item_colours(hm);
         put_tile_frame(hm, TILE, 0x0101);
         put_tile_frame(hm, OTHER_TILE, 0x0202);
+        put_grid_frame(hm, BROKEN, 0, 0, 0x0303);
         hm.poke_rom16(FIRE_POINT, 2);
         hm.poke_rom16(FIRE_POINT + 2, 4);
         put_sound_commands(hm, {SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT});
@@ -502,6 +505,17 @@ TEST_F(TurretPair, GunSubStateAboveCoolingDeclinesUntouched) {
     EXPECT_TRUE(declined_clean(call(GUN_MAIN, GUN)));
 }
 
+// A frame too large to draw, the gun's own or its body's, leaves the frame to the interpreter.
+TEST_F(TurretPair, AFrameItCannotDrawDeclines) {
+    for (const uint32_t broken : {GUN, BODY}) {
+        SCOPED_TRACE(hex(broken));
+        body(1);
+        gun(0, 0x00CA0000);  // waiting: it keeps the frame it has
+        put_obj(hm, 5, broken == GUN ? 1 : 0, obj(broken).frame(BROKEN));
+        EXPECT_TRUE(declined_clean(call(GUN_MAIN, GUN)));
+    }
+}
+
 // ---- beam launchers -------------------------------------------------------------------
 
 struct LauncherRow {
@@ -802,6 +816,40 @@ TEST_F(Launchers, SubStateAboveClosingDeclinesUntouched) {
         EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
+}
+
+// A frame too large to draw, where each of them draws, leaves the frame to the interpreter.
+TEST_F(Launchers, AFrameTheyCannotDrawDeclines) {
+    const LauncherRow& l = LAUNCHERS[0];
+    const uint32_t E = slot9(0), D = obj_addr(5, 3);
+    struct Case {
+        const char* what;
+        uint32_t row, obj;
+        uint8_t launcher_sub;
+        int32_t launcher_hp;
+        bool broken_parent;
+    } cases[] = {
+        {"a closing launcher", l.main, L, 3, 1, false},
+        {"a closing launcher's parent", l.main, L, 3, 1, true},
+        {"a destroyed launcher's parent", l.main, L, 0, 1, true},
+        {"the parent of a launcher destroyed now", l.main, L, 1, 0, true},
+        {"a flash", 0x0E6508, E, 2, 1, false},
+        {"a beam", 0x0E66F8, E, 2, 1, false},
+        {"the parent drawer's parent", 0x0E7036, D, 1, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_obj(hm, 7, 0,
+                GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100))
+                    .frame(k.broken_parent ? BROKEN : OTHER_TILE));
+        launcher(l, k.launcher_sub);
+        put_obj(hm, 5, 2, obj(L).hp(k.launcher_hp).aux(5).frame(k.obj == L && !k.broken_parent ? BROKEN : TILE));
+        if (k.obj == E) put_obj(hm, 9, 0, GameObj{}.handler(k.row).parent(L).behaviour_timer(5).aux(5).timer(0x0300)
+                                              .frame(BROKEN));
+        if (k.obj == D) put_obj(hm, 5, 3, GameObj{}.handler(k.row).parent(PARENT));
+        EXPECT_TRUE(declined_clean(call(k.row, k.obj)));
+    }
 }
 
 TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
