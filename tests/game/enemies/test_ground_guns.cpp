@@ -187,6 +187,22 @@ TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
     }
 }
 
+// A frame too large to draw, the cover's, the gun's or its own, declines the base's frame clean.
+TEST_F(Trio, AFrameTheBaseCannotDrawDeclines) {
+    constexpr uint32_t BROKEN = 0x0E0F40;  // a grid of 0 x 0: 65536 x 65536 cells
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);
+    for (const uint32_t broken : {TRIO_COVER, TRIO_GUN, TRIO_BASE}) {
+        SCOPED_TRACE(hex(broken));
+        pool_all_free(hm);
+        dispatch();
+        ASSERT_TRUE(run_to(2));
+        // Waiting right of the screen: it keeps its frame, and draws the cover of a firing gun.
+        put_obj_at(TRIO_BASE, obj(TRIO_BASE).timer_byte(1).flags(OBJ_WAIT_ONSCREEN).pos_x(fix(400)));
+        put_obj_at(broken, obj(broken).frame(BROKEN));
+        EXPECT_TRUE(declined_clean(run_obj(BASE, TRIO_BASE)));
+    }
+}
+
 TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlivesIt) {
     struct Case {
         uint8_t gun_sub;
