@@ -443,6 +443,15 @@ TEST_F(ScriptGunners, CompanionsDrawThemselvesThenTheGunnerBelowItsScriptPositio
         EXPECT_EQ(hm.ram16(MATE + 30), k.main == DEPTH_COMPANION ? uint16_t(k.zoom << 8 | 0x66) : 0)
             << "cleared by the START, then the gunner's";
     }
+    // A frame too large to draw, its own or the gunner's, declines the companion's frame clean.
+    constexpr uint32_t BROKEN = 0x0E0F40;  // a grid of 0 x 0: 65536 x 65536 cells
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);
+    for (const uint32_t main : {COMPANION, DEPTH_COMPANION})
+        for (const bool own : {true, false}) {
+            put_obj(hm, 5, 0, gunner(DEPTH).frame(own ? frame(0) : BROKEN));
+            put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(own ? BROKEN : frame(9)));
+            EXPECT_TRUE(declined_clean(run_obj(main, MATE))) << hex(main) << (own ? " own" : " the gunner's");
+        }
     put_obj(hm, 5, 0, obj(GUN).timer_byte(0));
     for (const uint32_t main : {COMPANION, DEPTH_COMPANION}) {
         put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(frame(9)));
