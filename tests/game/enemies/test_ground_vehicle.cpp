@@ -318,11 +318,15 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
             GameObj(body).timer(uint16_t(0x0100 | body.flags() | OBJ_STEP_DONE)).script(BAD_STEP).move_op(0));
     EXPECT_TRUE(declined_clean(call(BODY)));
 
-    // Its recoil list run out, the body takes up its idle list again.
-    put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(1));
-    ASSERT_TRUE(call(BODY).done());
-    EXPECT_EQ(sub(BODY), 1);
-    EXPECT_EQ(obj(BODY).behaviour(), IDLE);
+    // Its recoil list run out, the body takes up its idle list again; until then it keeps recoiling.
+    for (const uint16_t left : {uint16_t(1), uint16_t(2)}) {
+        SCOPED_TRACE(left);
+        put_obj(hm, 5, 0,
+                GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(left));
+        ASSERT_TRUE(call(BODY).done());
+        EXPECT_EQ(sub(BODY), left == 1 ? 1 : 3);
+        EXPECT_EQ(obj(BODY).behaviour(), left == 1 ? IDLE : 0x0DEC7Au);
+    }
 }
 
 TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain) {
