@@ -868,7 +868,9 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
     for (const FlashRow& f : rows) {
         for (const uint8_t side : {0, 1}) {
             entry(f.lists[side], 2, 0);
-            hold(f.lists[side] + 12);
+            // The list ends on a hold (side 0) or on an entry of 0 frames (side 1).
+            if (side == 0) hold(f.lists[side] + 12);
+            else entry(f.lists[side] + 12, 0, 0);
             launcher(LAUNCHERS[0], 2, side);
             hm.poke_rom16(ROM_EFFECT_MOVER + 20, 7);  // the effect record's hit points
             put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L).coll_flags(0xF0));
@@ -884,7 +886,7 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             EXPECT_EQ(obj(F).y(), fix(100 + (f.vertical ? along : 0)));
             EXPECT_EQ(sprites_drawn(), 1u);
             ASSERT_TRUE(call(f.main, F).done());
-            EXPECT_EQ(obj(F).handler(), OBJ_DYING1) << "ends on the hold";
+            EXPECT_EQ(obj(F).handler(), OBJ_DYING1) << "ends at the list's end";
             EXPECT_EQ(sprites_drawn(), 1u) << "without drawing";
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
             EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "in no list";
@@ -989,6 +991,16 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E66F8).parent(L).timer(0x0400).aux(1));
     ASSERT_TRUE(call(0x0E66F8, B).done()) << "the other beams step on";
     EXPECT_EQ(obj(B).flip(), 0x83);
+
+    // A count found at 0 wraps to 255 and the frame stays, in the checking beam too.
+    for (const uint32_t main : {0x0E66F8u, 0x0E6E54u}) {
+        put_obj(hm, 9, 0, GameObj{}.handler(main).parent(L).timer(0x0200).aux(0).frame(TILE).flip(0x11));
+        ASSERT_TRUE(call(main, B).done()) << hex(main);
+        EXPECT_EQ(obj(B).aux(), 255) << hex(main);
+        EXPECT_EQ(obj(B).timer_byte(), 2) << hex(main);
+        EXPECT_EQ(obj(B).flip(), 0x11) << hex(main);
+        EXPECT_EQ(obj(B).handler(), main) << hex(main);
+    }
 }
 
 TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
