@@ -403,8 +403,8 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     // Hit points are a signed long: below 0 ends either of the pair as 0 does, and a
     // fraction of a point with the integer word 0 keeps them. The checks come in their
     // order: the body ends quietly on the gun's word before it looks at its hit points, and
-    // pays for them before it looks at the clear flag; the gun pays and explodes before
-    // it looks where it is.
+    // pays for them before it looks at the clear flag or the vortex; the gun pays and
+    // explodes before it looks where it is.
     const struct {
         uint32_t row, who;
         int32_t hp;
@@ -413,6 +413,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
         uint8_t link;  // the body's +6 after the call
         bool ends;
         uint32_t points, blasts;
+        bool vortex = false;
     } hps[] = {
         {GUN_MAIN, GUN, -fix(1), 1, false, false, 3, true, 300, 1},
         {BODY_ROW, BODY, -fix(1), 1, false, false, 0, true, 300, 0},
@@ -420,13 +421,16 @@ TEST_F(TurretPair, ThePairEndsTogether) {
         {BODY_ROW, BODY, 0, 3, false, false, 3, true, 0, 0},
         {BODY_ROW, BODY, 0, 1, true, false, 0, true, 300, 0},
         {GUN_MAIN, GUN, 0, 1, false, true, 3, true, 300, 1},
+        {BODY_ROW, BODY, 0, 1, false, false, 0, true, 300, 0, true},
     };
     for (const auto& k : hps) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " hp " << hex(uint32_t(k.hp)) << " link " << int(k.link_before)
                                         << (k.clear_all ? " clear" : "") << (k.gun_off_screen ? " off screen" : ""));
         pool_all_free(hm);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         body(k.link_before);
         if (k.gun_off_screen) put_obj(hm, 5, 0, obj(BODY).x(fix(600)));
         gun(1, 0x00C80000);
@@ -436,9 +440,11 @@ TEST_F(TurretPair, ThePairEndsTogether) {
         EXPECT_EQ(obj(BODY).timer_byte(), k.link);
         EXPECT_EQ(obj(k.who).handler() == OBJ_DYING1, k.ends);
         EXPECT_EQ(score(0), k.points);
+        EXPECT_EQ(score(1), 0u) << "nothing through the scoring player";
         EXPECT_EQ(used_in(3) + used_in(4), k.blasts);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 TEST_F(TurretPair, BodyAndGunFlashWhileHit) {
