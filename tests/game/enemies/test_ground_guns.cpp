@@ -254,7 +254,8 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     dispatch();
     ASSERT_TRUE(run_to(2));
     run_frame(states);
-    destroy(TRIO_GUN);
+    // Hit points are a signed long: below 0 destroys as 0 does, for the gun and the base.
+    put_obj_at(TRIO_GUN, obj(TRIO_GUN).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     run_frame(states);
     EXPECT_EQ(score(0), 400u);
     const std::vector<uint32_t> blasts = live(3, GUN_BLAST);
@@ -285,7 +286,7 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     EXPECT_EQ(sub(obj(TRIO_BASE)), 3);
     EXPECT_EQ(obj(TRIO_BASE).behaviour(), BASE_ANIM);
-    destroy(TRIO_BASE);
+    put_obj_at(TRIO_BASE, obj(TRIO_BASE).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     EXPECT_EQ(score(0), 600u);
     EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
