@@ -244,6 +244,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         {"depth destroyed, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54},
         {"depth cleared, 2.25", DEPTH, 2, false, true, false, 0, DEPTH_BLAST, 36, 81},
         {"depth destroyed, full size", DEPTH, 0, true, false, false, 300, DEPTH_BLAST, 16, 36},
+        {"depth destroyed below 0, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54, -fix(1)},
         {"flat off screen", FLAT, 0, false, false, true, 0, 0, 0, 0},
         {"depth off screen", DEPTH, 1, false, false, true, 0, 0, 0, 0},
     };
