@@ -28,6 +28,10 @@ constexpr uint32_t BODY_ROW = 0x0E5372, GUN_START = 0x0E54A0, GUN_MAIN = 0x0E54E
 constexpr uint32_t GUN_MOVER = 0x0E571E, GUN_OFFSETS = 0x0E5756, BODY_FRAMES = 0x0E5472;
 constexpr uint32_t GUN_FRAME_SET = 0x0E5766, FIRING_LISTS = 0x0E5806, HEADING_LIST_OFFSETS = 0x0D00B4;
 constexpr uint32_t TILE = 0x0E0000, FIRE_POINT = 0x0E0010;
+// A second one-tile frame, for what is drawn beside an object in TILE.
+constexpr uint32_t OTHER_TILE = 0x0E0030;
+// A grid frame of 0 x 0, read as 65536 x 65536 cells: too large to draw.
+constexpr uint32_t BROKEN = 0x0E0040;
 constexpr uint32_t SHOT_LIST = 0x0E0100;
 constexpr uint32_t AIMED_SHOT = 0x0D9224, GUN_EXPLOSION = 0x0DC456, LAUNCHER_EXPLOSION = 0x0DC358;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_addr(7, 0), L = obj_addr(5, 2);
@@ -44,6 +48,8 @@ protected:
         rom_work_blocks(hm);
         rom_item_colours(hm);
         put_tile_frame(hm, TILE, 0x0101);
+        put_tile_frame(hm, OTHER_TILE, 0x0202);
+        put_grid_frame(hm, BROKEN, 0, 0, 0x0303);
         hm.poke_rom16(FIRE_POINT, 2);
         hm.poke_rom16(FIRE_POINT + 2, 4);
         put_sound_commands(hm, {SOUND_BEAM, SOUND_BEAM + SOUND_ALT_SHIFT});
@@ -78,6 +84,12 @@ protected:
     uint32_t score(int n) const { return PlayerRec::at(hm, PLAYER_RECS[n]).score(); }
     RowResult call(uint32_t row, uint32_t o) { return call_obj_row(row, o); }
     uint32_t sprites_drawn() const { return (hm.ram32(RAM_SPRITE_PTR) - SPRITE_FIRST) / SPRITE_ENTRY_SIZE; }
+    // The tile words of the sprites drawn, in order.
+    std::vector<uint16_t> tiles_drawn() const {
+        std::vector<uint16_t> out;
+        for (uint32_t a = SPRITE_FIRST; a < hm.ram32(RAM_SPRITE_PTR); a += SPRITE_ENTRY_SIZE) out.push_back(hm.ram16(a));
+        return out;
+    }
     uint32_t used_in(uint32_t g) const {
         uint32_t n = 0;
         for (uint32_t s = 0; s < 32; s++) n += !obj_is_free(hm, g, s);
@@ -286,6 +298,7 @@ TEST_F(TurretPair, AShotFindsRoomInGroupTenOrTheGunCloses) {
 
 TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     body(1, 3);
+    put_obj(hm, 5, 0, obj(BODY).frame(OTHER_TILE));
     gun(0, 0x00C80000);
     const uint8_t flags = uint8_t((obj(GUN).flags() | OBJ_WAIT_ONSCREEN) & ~OBJ_OFFSCREEN_CHECK);
     put_obj(hm, 5, 1, obj(GUN).flags(flags));
@@ -298,7 +311,7 @@ TEST_F(TurretPair, GunSitsAtTheBodysFrameOffsetAndDrawsBoth) {
     // From now on it can leave; its other flag bits stay.
     EXPECT_EQ(obj(GUN).flags() & ~OBJ_OFFSCREEN,
               (flags & ~(OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN)) | OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK);
-    EXPECT_EQ(sprites_drawn(), 2u);
+    EXPECT_EQ(tiles_drawn(), (std::vector<uint16_t>{0x0101, 0x0202})) << "the gun, then the body under it";
 
     // Right of the arming span it keeps waiting.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -386,6 +399,52 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(blast4.y(), fix(70 + 10));
     EXPECT_EQ(word(obj_addr(4, 0) + 88), 0);
     EXPECT_EQ(word(obj_addr(4, 0) + 96), 0);
+
+    // Hit points are a signed long: below 0 ends either of the pair as 0 does, and a
+    // fraction of a point with the integer word 0 keeps them. The checks come in their
+    // order: the body ends quietly on the gun's word before it looks at its hit points, and
+    // pays for them before it looks at the clear flag or the vortex; the gun pays and
+    // explodes before it looks where it is.
+    const struct {
+        uint32_t row, who;
+        int32_t hp;
+        uint8_t link_before;
+        bool clear_all, gun_off_screen;
+        uint8_t link;  // the body's +6 after the call
+        bool ends;
+        uint32_t points, blasts;
+        bool vortex = false;
+    } hps[] = {
+        {GUN_MAIN, GUN, -fix(1), 1, false, false, 3, true, 300, 1},
+        {BODY_ROW, BODY, -fix(1), 1, false, false, 0, true, 300, 0},
+        {BODY_ROW, BODY, 1, 1, false, false, 1, false, 0, 0},
+        {BODY_ROW, BODY, 0, 3, false, false, 3, true, 0, 0},
+        {BODY_ROW, BODY, 0, 1, true, false, 0, true, 300, 0},
+        {GUN_MAIN, GUN, 0, 1, false, true, 3, true, 300, 1},
+        {BODY_ROW, BODY, 0, 1, false, false, 0, true, 300, 0, true},
+    };
+    for (const auto& k : hps) {
+        SCOPED_TRACE(testing::Message() << hex(k.row) << " hp " << hex(uint32_t(k.hp)) << " link " << int(k.link_before)
+                                        << (k.clear_all ? " clear" : "") << (k.gun_off_screen ? " off screen" : ""));
+        pool_all_free(hm);
+        put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(40).pixel_y(150).score(0));
+        put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
+        hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
+        body(k.link_before);
+        if (k.gun_off_screen) put_obj(hm, 5, 0, obj(BODY).x(fix(600)));
+        gun(1, 0x00C80000);
+        if (k.gun_off_screen) put_obj(hm, 5, 1, obj(GUN).flags(OBJ_OFFSCREEN_CHECK));
+        hm.put32(k.who + OBJ_HP, uint32_t(k.hp));
+        ASSERT_TRUE(call(k.row, k.who).done());
+        EXPECT_EQ(obj(BODY).timer_byte(), k.link);
+        EXPECT_EQ(obj(k.who).handler() == OBJ_DYING1, k.ends);
+        EXPECT_EQ(score(0), k.points);
+        EXPECT_EQ(score(1), 0u) << "nothing through the scoring player";
+        EXPECT_EQ(used_in(3) + used_in(4), k.blasts);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+    hm.put8(RAM_BOMB_STATE, 0);
 }
 
 TEST_F(TurretPair, BodyAndGunFlashWhileHit) {
@@ -405,9 +464,13 @@ TEST_F(TurretPair, BodyCyclesFourFramesAndNeverDraws) {
     hm.put32(RAM_SCROLL_VEL_Y, 0x00030000);
     for (const Case& k : cases) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         body(k.link, 2);
         hm.put8(BODY + 33, k.clock);
         ASSERT_TRUE(call(BODY_ROW, BODY).done());
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY}) << "it can be shot";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY});
         EXPECT_EQ(obj(BODY).x(), fix(120) - 0x00018000);
         EXPECT_EQ(obj(BODY).y(), fix(60) - 0x00030000);
         EXPECT_EQ(obj(BODY).counter(), k.want_clock);
@@ -448,6 +511,17 @@ TEST_F(TurretPair, GunSubStateAboveCoolingDeclinesUntouched) {
     EXPECT_TRUE(declined_clean(call(GUN_MAIN, GUN)));
 }
 
+// A frame too large to draw, the gun's own or its body's, leaves the frame to the interpreter.
+TEST_F(TurretPair, AFrameItCannotDrawDeclines) {
+    for (const uint32_t broken : {GUN, BODY}) {
+        SCOPED_TRACE(hex(broken));
+        body(1);
+        gun(0, 0x00CA0000);  // waiting: it keeps the frame it has
+        put_obj(hm, 5, broken == GUN ? 1 : 0, obj(broken).frame(BROKEN));
+        EXPECT_TRUE(declined_clean(call(GUN_MAIN, GUN)));
+    }
+}
+
 // ---- beam launchers -------------------------------------------------------------------
 
 struct LauncherRow {
@@ -483,7 +557,7 @@ protected:
                 hold(list + 12);
             }
         }
-        put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
+        put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(OTHER_TILE));
         put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     }
     // A launcher on its last hit point fraction: the least that still counts as alive.
@@ -545,7 +619,8 @@ TEST_F(Launchers, OpensForALevelPlayerAlternatingSides) {
         const struct {
             int16_t off1, lives1, off2, lives2;
             bool opens;
-        } cases[] = {{40, 2, 10, 2, true}, {10, -1, 40, 2, false}, {40, 2, -10, -1, false}};
+        } cases[] = {{40, 2, 10, 2, true}, {10, -1, 40, 2, false}, {40, 2, -10, -1, false},
+                     {40, 2, 10, 0, true}};  // on its last life a player is still in play
         for (const auto& k : cases) {
             put_player(hm, 0, at(k.off1, k.lives1));
             put_player(hm, 1, at(k.off2, k.lives2));
@@ -595,8 +670,10 @@ TEST_F(Launchers, OpensByChanceMoreOftenAtHigherRank) {
         hm.put32(PARENT + 20, uint32_t(fix(k.parent_x)));
         hm.put32(PARENT + 24, uint32_t(fix(k.parent_y)));
         launcher(l, 1);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(call(l.main, L).done());
         EXPECT_EQ(obj(L).timer_byte(), k.want_open ? 2 : 1);
+        EXPECT_EQ(tiles_drawn(), (std::vector<uint16_t>{0x0101, 0x0202})) << "the launcher, then its parent";
     }
 }
 
@@ -732,6 +809,53 @@ TEST_F(Launchers, ALauncherFlashesWhileHit) {
 TEST_F(Launchers, SubStateAboveClosingDeclinesUntouched) {
     launcher(LAUNCHERS[1], 4);
     EXPECT_TRUE(declined_clean(call(LAUNCHERS[1].main, L)));
+    // Only a launcher that lives on looks at its sub-state: destroyed or cleared, it explodes.
+    for (const bool clear_all : {false, true}) {
+        SCOPED_TRACE(clear_all);
+        pool_all_free(hm);
+        put_obj(hm, 7, 0, GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100)).frame(TILE));
+        hm.put8(RAM_GAME_FLAGS, clear_all ? GAME_FLAG_CLEAR_ALL : 0);
+        launcher(LAUNCHERS[1], 4);
+        if (!clear_all) hm.put32(L + OBJ_HP, 0);
+        ASSERT_TRUE(call(LAUNCHERS[1].main, L).done());
+        EXPECT_EQ(obj(L).timer_byte(), 0);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
+    }
+    hm.put8(RAM_GAME_FLAGS, 0);
+}
+
+// A frame too large to draw, where each of them draws, leaves the frame to the interpreter.
+TEST_F(Launchers, AFrameTheyCannotDrawDeclines) {
+    const LauncherRow& l = LAUNCHERS[0];
+    const uint32_t E = slot9(0), D = obj_addr(5, 3);
+    struct Case {
+        const char* what;
+        uint32_t row, obj;
+        uint8_t launcher_sub;
+        int32_t launcher_hp;
+        bool broken_parent;
+    } cases[] = {
+        {"a closing launcher", l.main, L, 3, 1, false},
+        {"a closing launcher's parent", l.main, L, 3, 1, true},
+        {"a destroyed launcher's parent", l.main, L, 0, 1, true},
+        {"the parent of a launcher destroyed now", l.main, L, 1, 0, true},
+        {"a flash", 0x0E6508, E, 2, 1, false},
+        {"a beam", 0x0E66F8, E, 2, 1, false},
+        {"the parent drawer's parent", 0x0E7036, D, 1, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_all_free(hm);
+        put_obj(hm, 7, 0,
+                GameObj{}.handler(0x0E0F00).timer(0x0100).x(fix(150)).y(fix(100))
+                    .frame(k.broken_parent ? BROKEN : OTHER_TILE));
+        launcher(l, k.launcher_sub);
+        put_obj(hm, 5, 2, obj(L).hp(k.launcher_hp).aux(5).frame(k.obj == L && !k.broken_parent ? BROKEN : TILE));
+        if (k.obj == E) put_obj(hm, 9, 0, GameObj{}.handler(k.row).parent(L).behaviour_timer(5).aux(5).timer(0x0300)
+                                              .frame(BROKEN));
+        if (k.obj == D) put_obj(hm, 5, 3, GameObj{}.handler(k.row).parent(PARENT));
+        EXPECT_TRUE(declined_clean(call(k.row, k.obj)));
+    }
 }
 
 TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
@@ -750,7 +874,9 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
     for (const FlashRow& f : rows) {
         for (const uint8_t side : {0, 1}) {
             entry(f.lists[side], 2, 0);
-            hold(f.lists[side] + 12);
+            // The list ends on a hold (side 0) or on an entry of 0 frames (side 1).
+            if (side == 0) hold(f.lists[side] + 12);
+            else entry(f.lists[side] + 12, 0, 0);
             launcher(LAUNCHERS[0], 2, side);
             hm.poke_rom16(ROM_EFFECT_MOVER + 20, 7);  // the effect record's hit points
             put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L).coll_flags(0xF0));
@@ -766,9 +892,10 @@ TEST_F(Launchers, FlashFollowsItsLauncherOnTheSideItOpened) {
             EXPECT_EQ(obj(F).y(), fix(100 + (f.vertical ? along : 0)));
             EXPECT_EQ(sprites_drawn(), 1u);
             ASSERT_TRUE(call(f.main, F).done());
-            EXPECT_EQ(obj(F).handler(), OBJ_DYING1) << "ends on the hold";
+            EXPECT_EQ(obj(F).handler(), OBJ_DYING1) << "ends at the list's end";
             EXPECT_EQ(sprites_drawn(), 1u) << "without drawing";
             EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
+            EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty()) << "in no list";
             // A destroyed launcher ends its flash at once.
             put_obj(hm, 9, 0, GameObj{}.handler(f.start).parent(L));
             ASSERT_TRUE(call(f.start, F).done());
@@ -870,6 +997,16 @@ TEST_F(Launchers, BeamEndsWithItsLauncherAndOneBeamChecksItsIndex) {
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E66F8).parent(L).timer(0x0400).aux(1));
     ASSERT_TRUE(call(0x0E66F8, B).done()) << "the other beams step on";
     EXPECT_EQ(obj(B).flip(), 0x83);
+
+    // A count found at 0 wraps to 255 and the frame stays, in the checking beam too.
+    for (const uint32_t main : {0x0E66F8u, 0x0E6E54u}) {
+        put_obj(hm, 9, 0, GameObj{}.handler(main).parent(L).timer(0x0200).aux(0).frame(TILE).flip(0x11));
+        ASSERT_TRUE(call(main, B).done()) << hex(main);
+        EXPECT_EQ(obj(B).aux(), 255) << hex(main);
+        EXPECT_EQ(obj(B).timer_byte(), 2) << hex(main);
+        EXPECT_EQ(obj(B).flip(), 0x11) << hex(main);
+        EXPECT_EQ(obj(B).handler(), main) << hex(main);
+    }
 }
 
 TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
@@ -882,7 +1019,7 @@ TEST_F(Launchers, ParentDrawerDrawsItsParentWhileItLives) {
     EXPECT_EQ(obj(D).coll_flags(), 0x02);
     EXPECT_EQ(obj(D).pos_x(), fix(33));
     ASSERT_TRUE(call(0x0E7036, D).done());
-    EXPECT_EQ(sprites_drawn(), 1u);
+    EXPECT_EQ(tiles_drawn(), std::vector<uint16_t>{0x0202}) << "its parent";
     hm.put8(PARENT + 6, 0);
     ASSERT_TRUE(call(0x0E7036, D).done());
     EXPECT_EQ(obj(D).handler(), OBJ_DYING1);

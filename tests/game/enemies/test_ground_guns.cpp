@@ -151,6 +151,7 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
     EXPECT_EQ(base.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK), OBJ_OFFSCREEN_CHECK);
     EXPECT_EQ(base.coll_flags(), 0) << "the base takes damage";
     EXPECT_EQ(base.item(), 6);
+    EXPECT_EQ(base.player_index(), 1) << "linked to its gun";
     EXPECT_EQ(cover.item(), 0);
     EXPECT_EQ(cover.y(), gun.y() + SY + fix(24))
         << "the cover follows the gun once it left sub-state 1, from the gun's place before it scrolled: the cover runs first";
@@ -167,6 +168,8 @@ TEST_F(Trio, TheBaseDrawsItsGunAndTheCoverWhileTheGunAimsFiresAndHandsSubStateFo
 TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
     dispatch();
     run_frame(states);
+    EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
+    EXPECT_EQ(obj(TRIO_BASE).flags() & OBJ_WAIT_ONSCREEN, OBJ_WAIT_ONSCREEN) << "its START makes it wait";
     struct Case {
         int16_t x;
         bool arms;
@@ -178,9 +181,25 @@ TEST_F(Trio, AWaitingBaseArmsOnlyInsideTheArmingSpan) {
         ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
         const GameObj b = obj(TRIO_BASE);
         EXPECT_EQ(sub(b), k.arms ? 2 : 1);
-        EXPECT_EQ(b.flags() & (OBJ_WAIT_ONSCREEN | OBJ_OFFSCREEN_CHECK),
-                  k.arms ? OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN);
+        EXPECT_EQ(b.flags(), k.arms ? OBJ_STEP_DONE | OBJ_OFFSCREEN_CHECK : OBJ_WAIT_ONSCREEN)
+            << "armed, it steps and may leave; its other flag bits stay";
         EXPECT_EQ(b.pixel_x(), k.x);
+    }
+}
+
+// A frame too large to draw, the cover's, the gun's or its own, declines the base's frame clean.
+TEST_F(Trio, AFrameTheBaseCannotDrawDeclines) {
+    constexpr uint32_t BROKEN = 0x0E0F40;  // a grid of 0 x 0: 65536 x 65536 cells
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);
+    for (const uint32_t broken : {TRIO_COVER, TRIO_GUN, TRIO_BASE}) {
+        SCOPED_TRACE(hex(broken));
+        pool_all_free(hm);
+        dispatch();
+        ASSERT_TRUE(run_to(2));
+        // Waiting right of the screen: it keeps its frame, and draws the cover of a firing gun.
+        put_obj_at(TRIO_BASE, obj(TRIO_BASE).timer_byte(1).flags(OBJ_WAIT_ONSCREEN).pos_x(fix(400)));
+        put_obj_at(broken, obj(broken).frame(BROKEN));
+        EXPECT_TRUE(declined_clean(run_obj(BASE, TRIO_BASE)));
     }
 }
 
@@ -235,7 +254,8 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     dispatch();
     ASSERT_TRUE(run_to(2));
     run_frame(states);
-    destroy(TRIO_GUN);
+    // Hit points are a signed long: below 0 destroys as 0 does, for the gun and the base.
+    put_obj_at(TRIO_GUN, obj(TRIO_GUN).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     run_frame(states);
     EXPECT_EQ(score(0), 400u);
     const std::vector<uint32_t> blasts = live(3, GUN_BLAST);
@@ -266,7 +286,7 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     EXPECT_EQ(sub(obj(TRIO_BASE)), 3);
     EXPECT_EQ(obj(TRIO_BASE).behaviour(), BASE_ANIM);
-    destroy(TRIO_BASE);
+    put_obj_at(TRIO_BASE, obj(TRIO_BASE).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     EXPECT_EQ(score(0), 600u);
     EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
@@ -396,16 +416,24 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
         uint32_t row;
         uint8_t sub;
         uint32_t script;
-    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {BASE, 4, 0}};
+        uint8_t gate = 0;  // byte +34: the gun's own script stops its stepping
+    } cases[] = {{GUN, 4, 0}, {GUN, 0, 0}, {GUN, 6, 0}, {GUN, 1, 0x0E0F00}, {GUN, 1, 0x0E0F10}, {BASE, 4, 0},
+                 {GUN, 1, 0x0E0F00, 1}};
     hm.poke_rom16(0x0E0F00, 29);
     // A script that hands the gun its sub-state 4 itself.
     put_script(hm, 0x0E0F10, {{OP_SUBSTATE, byte_operand(4)}, {OP_WAIT, frames_operand(9)}});
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).parent(TRIO_COVER));
         put_obj(hm, 5, 1, GameObj{}.handler(k.row).timer_byte(k.sub).hp(fix(1)).parent(TRIO_COVER).fire_point(fire_point(0)).aux(0)
-                              .pos_x(fix(150)).pos_y(fix(60)).x(fix(150)).y(fix(60)).player_index(0)  // its script steps
+                              .pos_x(fix(150)).pos_y(fix(60)).x(fix(150)).y(fix(60)).player_index(k.gate)
                               .script(k.script).flags(k.script ? OBJ_STEP_DONE : 0).move_op(OP_WAIT).move_count(99));
-        EXPECT_TRUE(declined_clean(run_obj(k.row, TRIO_BASE))) << hex(k.row) << " sub " << int(k.sub);
+        const RowResult r = run_obj(k.row, TRIO_BASE);
+        if (k.gate) {
+            EXPECT_TRUE(r.done()) << "a gated gun leaves its broken step pending";
+            EXPECT_EQ(obj(TRIO_BASE).flags() & OBJ_STEP_DONE, OBJ_STEP_DONE);
+            continue;
+        }
+        EXPECT_TRUE(declined_clean(r)) << hex(k.row) << " sub " << int(k.sub);
     }
     // Off screen the gun just ends: no points, no explosion.
     put_obj(hm, 5, 1, GameObj{}.handler(GUN).timer_byte(1).hp(fix(1)).flags(OBJ_OFFSCREEN_CHECK).pos_x(fix(-70))

@@ -191,6 +191,13 @@ TEST_F(Vehicle, EntersAtX320ThenTheGunTracksAndSwingsAcrossTheVertical) {
     frame();
     frame();
     EXPECT_EQ(sub(GUN), 1) << "back to tracking at the swing list's end";
+
+    // The entry test is signed: a body left of 0 that has not entered enters at once.
+    put_obj(hm, 5, 0, obj(BODY).player_index(0).flags(0).coll_flags(0x02).pos_x(fix(-8)));
+    ASSERT_TRUE(call(BODY).done());
+    EXPECT_EQ(obj(BODY).player_index(), 1);
+    EXPECT_EQ(obj(BODY).coll_flags(), 0);
+    EXPECT_EQ(obj(BODY).pos_x(), fix(-8) - int32_t(SCROLL_X)) << "scrolled as it enters";
 }
 
 TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
@@ -210,10 +217,18 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     EXPECT_EQ(e.heading() >> 16, 180);
     EXPECT_EQ(e.move_speed() >> 16, 4);
     EXPECT_EQ(sub(BODY), 4);
+    // Its own script step leaves the flag clear: the escape sets it.
+    put_obj(hm, 5, 0, obj(BODY).flags(uint8_t(obj(BODY).flags() & ~OBJ_STEP_DONE)));
+    const int32_t heading = obj(BODY).heading();
+    put_coll_list(hm, COLL_TARGETS, {});
+    put_coll_list(hm, COLL_HAZARDS, {});
     frame();
     EXPECT_EQ(sub(BODY), 5);
     EXPECT_EQ(obj(BODY).script(), ESCAPE);
     EXPECT_EQ(obj(BODY).flags() & OBJ_STEP_DONE, OBJ_STEP_DONE) << "the escape script is decoded next frame";
+    EXPECT_EQ(obj(BODY).heading(), heading);
+    EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{BODY}) << "the wreck is not registered";
+    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{BODY});
     EXPECT_EQ(obj(GUN).behaviour_timer(), 1) << "the wreck's list stepped";
     EXPECT_EQ(obj(GUN).x(), obj(BODY).x() + fix(1));
     EXPECT_EQ(obj(GUN).y(), obj(BODY).y() - fix(8));
@@ -303,11 +318,15 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
             GameObj(body).timer(uint16_t(0x0100 | body.flags() | OBJ_STEP_DONE)).script(BAD_STEP).move_op(0));
     EXPECT_TRUE(declined_clean(call(BODY)));
 
-    // Its recoil list run out, the body takes up its idle list again.
-    put_obj(hm, 5, 0, GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(1));
-    ASSERT_TRUE(call(BODY).done());
-    EXPECT_EQ(sub(BODY), 1);
-    EXPECT_EQ(obj(BODY).behaviour(), IDLE);
+    // Its recoil list run out, the body takes up its idle list again; until then it keeps recoiling.
+    for (const uint16_t left : {uint16_t(1), uint16_t(2)}) {
+        SCOPED_TRACE(left);
+        put_obj(hm, 5, 0,
+                GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(left));
+        ASSERT_TRUE(call(BODY).done());
+        EXPECT_EQ(sub(BODY), left == 1 ? 1 : 3);
+        EXPECT_EQ(obj(BODY).behaviour(), left == 1 ? IDLE : 0x0DEC7Au);
+    }
 }
 
 TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain) {
@@ -329,6 +348,7 @@ TEST_F(Vehicle, TheBodyTurnsBackAtTheRightEdgeOrTerrainAheadAndForwardOnTerrain)
         {296, 90, -1, 90},    // another heading: only terrain at its own x changes it
         {200, 90, 231, 90},
         {200, 90, 200, 0},
+        {-5, 0, -1, 0},  // the edge is compared signed: left of 0 is not past it
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.heading) + " " + std::to_string(k.terrain_x));
@@ -360,8 +380,11 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         int16_t x = 200;
     } cases[] = {
         {"destroyed", 0, false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
+        {"destroyed below 0", -fix(1), false, false, 300, 0, true, COLL_STATE_DYING_OFF_VORTEX},
         {"cleared", fix(5), true, false, 0, 0, true, OBJ_DYING1},
         {"caught", fix(5), false, true, 0, 300, false, 0},
+        // The catch comes first and still pays and takes its base colour; the clear then ends it.
+        {"caught under clear-all", fix(5), true, true, 0, 300, false, OBJ_DYING1},
         {"off screen", fix(5), false, false, 0, 0, false, COLL_STATE_DYING_OFF_VORTEX, 384},
     };
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
@@ -376,7 +399,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         hm.put8(RAM_BOMB_STATE, k.vortex ? BOMB_VORTEX : 0);
         ASSERT_TRUE(call(BODY).done());
         EXPECT_EQ(sub(BODY), 0);
-        if (k.vortex) {
+        if (k.vortex && !k.clear_all) {
             EXPECT_TRUE(obj(BODY).handler() == COLL_STATE_VORTEX || obj(BODY).handler() == COLL_STATE_VORTEX_END);
         } else {
             EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
@@ -420,7 +443,11 @@ TEST_F(Vehicle, TheGunsCountDownLoadsTheFiringListOfItsHeading) {
     for (const uint8_t left : {uint8_t(2), uint8_t(1)}) {
         put_obj(hm, 5, 1, obj(GUN).timer(0x0100).parent(116u << 16).aux(left).behaviour(SWING).fire_point(0).hit_by(1)
                               .colour(0x35));
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(call(GUN).done()) << int(left);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{GUN}) << "it can be shot";
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{GUN});
         EXPECT_EQ(obj(GUN).colour(), 0x40) << "hit: the flash";
         EXPECT_EQ(obj(GUN).aux(), left - 1) << int(left);
         if (left == 2) {

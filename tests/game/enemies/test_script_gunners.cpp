@@ -235,13 +235,16 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         uint32_t score;
         uint32_t blast;  // 0: none
         int16_t dx, dy;
+        int32_t hp_destroyed = 0;
     } cases[] = {
         {"flat destroyed", FLAT, 1, true, false, false, 300, FLAT_BLAST, 16, 36},
         {"flat destroyed under clear-all", FLAT, 0, true, true, false, 300, FLAT_BLAST, 16, 36},
+        {"flat destroyed below 0", FLAT, 0, true, false, false, 300, FLAT_BLAST, 16, 36, -fix(1)},
         {"flat cleared", FLAT, 0, false, true, false, 0, FLAT_BLAST, 16, 36},
         {"depth destroyed, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54},
         {"depth cleared, 2.25", DEPTH, 2, false, true, false, 0, DEPTH_BLAST, 36, 81},
         {"depth destroyed, full size", DEPTH, 0, true, false, false, 300, DEPTH_BLAST, 16, 36},
+        {"depth destroyed below 0, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54, -fix(1)},
         {"flat off screen", FLAT, 0, false, false, true, 0, 0, 0, 0},
         {"depth off screen", DEPTH, 1, false, false, true, 0, 0, 0, 0},
     };
@@ -250,7 +253,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         put_player(hm, 0, PlayerRec{}.lives(2).score(0));
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? GAME_FLAG_CLEAR_ALL : 0);
         GameObj g = gunner(k.row, k.zoom, 7).hit_by(2).hit_partner(PLAYER_RECS[0]).fire_point(0x002D0000);
-        if (k.destroyed) g.hp(0);
+        if (k.destroyed) g.hp(k.hp_destroyed);
         if (k.off_screen) g.pos_x(fix(400));
         put_obj(hm, 5, 0, g);
         ASSERT_TRUE(run_obj(k.row, GUN).done()) << k.what;
@@ -441,6 +444,15 @@ TEST_F(ScriptGunners, CompanionsDrawThemselvesThenTheGunnerBelowItsScriptPositio
         EXPECT_EQ(hm.ram16(MATE + 30), k.main == DEPTH_COMPANION ? uint16_t(k.zoom << 8 | 0x66) : 0)
             << "cleared by the START, then the gunner's";
     }
+    // A frame too large to draw, its own or the gunner's, declines the companion's frame clean.
+    constexpr uint32_t BROKEN = 0x0E0F40;  // a grid of 0 x 0: 65536 x 65536 cells
+    put_grid_frame(hm, BROKEN, 0, 0, 0x300);
+    for (const uint32_t main : {COMPANION, DEPTH_COMPANION})
+        for (const bool own : {true, false}) {
+            put_obj(hm, 5, 0, gunner(DEPTH).frame(own ? frame(0) : BROKEN));
+            put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(own ? BROKEN : frame(9)));
+            EXPECT_TRUE(declined_clean(run_obj(main, MATE))) << hex(main) << (own ? " own" : " the gunner's");
+        }
     put_obj(hm, 5, 0, obj(GUN).timer_byte(0));
     for (const uint32_t main : {COMPANION, DEPTH_COMPANION}) {
         put_obj(hm, 5, 1, GameObj{}.handler(main).parent(GUN).frame(frame(9)));

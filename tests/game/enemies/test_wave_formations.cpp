@@ -161,7 +161,7 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
     for (const uint32_t a : {MEMBER, MEMBER2}) ASSERT_TRUE(call_obj(T43_START, a).done());
     for (const uint32_t a : {MEMBER, MEMBER2}) {
         GameObj k = obj(a);
-        put_obj(hm, 5, a == MEMBER ? 0 : 1, k.hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
+        put_obj(hm, 5, a == MEMBER ? 0 : 1, k.hp(a == MEMBER ? 0 : -fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
     EXPECT_EQ(score(), 200u);
@@ -288,7 +288,7 @@ TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
         RowResult r = call_obj(row, LEADER);
         ASSERT_TRUE(r.done()) << hex(row);
         EXPECT_TRUE(r.ram.empty()) << hex(row);
-        leader(0, 0, 0, row);
+        leader(0, 0, 7, row);  // the count is the byte +34 alone: the interval beside it is not read
         r = call_obj(row, LEADER);
         EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1) << hex(row);
         EXPECT_TRUE(writes_only(r, {{LEADER, LEADER + 3}})) << hex(row);
@@ -329,9 +329,9 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(score(), 0u);
 
-    put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-32)));
+    put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-32)).hp(1));
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), T43_MAIN) << "x = -32 is still on screen";
+    EXPECT_EQ(obj(MEMBER).handler(), T43_MAIN) << "x = -32 is still on screen, a fraction of a hit point alive";
 
     ASSERT_TRUE(call_obj(T43_MAIN, MEMBER2).done());
     EXPECT_EQ(leader_count(), 0);
@@ -558,8 +558,14 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, member(k.row));
         pairs(work_block(5, 0), k.pairs);
+        put_coll_list(hm, COLL_TARGETS, {});
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         const int32_t y_before = fix(80) - int32_t(SCROLL_Y);
         ASSERT_TRUE(call_obj(k.row, MEMBER).done()) << hex(k.row);
+        EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{MEMBER}) << hex(k.row);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{MEMBER}) << hex(k.row);
+        EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START + 16) << hex(k.row) << ": drawn once";
         const uint32_t w = work_block(5, 0);
         EXPECT_EQ(hm.ram16(w + 8), k.after.a);
         EXPECT_EQ(hm.ram32(w + 16), k.amplitude_long);
