@@ -320,16 +320,25 @@ TEST_F(Dasher, TheLaunchTransformsSpinsUpAndAimsOnce) {
     EXPECT_EQ(obj(D).angle(), angle_of(48, 58));
 }
 
-// A hold marker ends the transformation as the list's end does.
+// A hold marker ends the transformation as the list's end does, also when
+// the cursor already stands on it with the counter left running: both are
+// cleared before the first spin step.
 TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
     put_anim_list(hm, CHANGE_LIST, {{1, change_frame(0)}, {0, 0}});
-    dasher(LAUNCHING, 100, 100, 0, 0x0000);
-    hm.put16(D + 58, 0);
-    hm.put16(D + 62, 1);
-    ASSERT_TRUE(step(D).done());
-    EXPECT_EQ(obj(D).coll_flags() & 2, 2);
-    EXPECT_EQ(hm.ram8(D + 34), 1);
-    EXPECT_EQ(hm.ram16(D + 62), 4);
+    struct Case {
+        uint16_t cursor, counter;
+    } cases[] = {{0, 1}, {6, 7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cursor);
+        dasher(LAUNCHING, 100, 100, 0, 0x0000);
+        hm.put16(D + 58, k.cursor);
+        hm.put16(D + 62, k.counter);
+        ASSERT_TRUE(step(D).done());
+        EXPECT_EQ(obj(D).coll_flags() & 2, 2);
+        EXPECT_EQ(hm.ram8(D + 34), 1);
+        EXPECT_EQ(hm.ram16(D + 58), 0);
+        EXPECT_EQ(hm.ram16(D + 62), 4);
+    }
 }
 
 // A flight frame the sprite routine cannot draw declines the frame, in the
