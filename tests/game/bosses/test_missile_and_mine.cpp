@@ -377,6 +377,16 @@ TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
         EXPECT_EQ(o.frame(), MINE_FRAME);
         EXPECT_EQ(o.timer(), 30);
     }
+    // A hold marker is no end: the mine stays out at its last frame.
+    put_anim_list(hm, EMERGE_LIST, {{1, MINE_FRAMES + 0x20}, {0, 0}, {-1, 0}});
+    emerging(0x40);
+    for (uint32_t f = 0; f < 3; f++) {
+        SCOPED_TRACE(f);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(step(MINE).done());
+        EXPECT_EQ(obj(MINE).handler(), EMERGING);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0xD11);
+    }
 }
 
 // Thrown at speed +6 / 4 along the direction for 30 frames, drawn and in
@@ -489,7 +499,8 @@ TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
 
 // A player shot pushes it straight away from the shooting player at speed
 // 10, which dies out by one a frame; the direction word keeps the drift
-// cursor's high byte. Hits by a ship do not push it.
+// cursor's high byte. Hits by a ship do not push it. Player 1 stands to the
+// right of the mine's box centre, player 2 below it.
 TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
     struct Case {
         uint8_t hit_by;
@@ -497,15 +508,18 @@ TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
         uint16_t cursor;
         int16_t speed_after;
         uint16_t direction;
+        uint32_t shooter = 0;
     } cases[] = {{1, 0, 0x0000, 9, 0x0080}, {1, 3, 0x0006, 9, 0x0080}, {1, 0, 0x0100, 9, 0x0180},
-                 {2, 4, 0x0000, 3, 0x0040}, {0, 0, 0x0000, 0, 0x0040}};
-    // The shooting player straight to the right of the mine's box centre.
+                 {2, 4, 0x0000, 3, 0x0040}, {0, 0, 0x0000, 0, 0x0040}, {1, 0, 0x0000, 9, 0x00C0, 1}};
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(100 + 40).pixel_y(100).box_left(0).box_right(0)
                           .box_top(0).box_bottom(0));
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).lives(2).pixel_x(100).pixel_y(100 + 40).box_left(0)
+                          .box_right(0).box_top(0).box_bottom(0));
     put_anim_list(hm, DRIFT_LIST + 0x100, {{5, MINE_FRAMES + 0x60}});
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.hit_by) + " " + hex(k.cursor));
+        SCOPED_TRACE(std::to_string(k.hit_by) + " " + hex(k.cursor) + " player " + std::to_string(k.shooter + 1));
         new_frame();
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[k.shooter]));
         drifting(100, 100, 0, 0, 16);
         put_obj(hm, 9, 1, obj(MINE).box_left(0).box_right(0).box_top(0).box_bottom(0).hit_by(k.hit_by)
                               .speed(k.speed_before).angle(0x0040).anim_list(uint32_t(k.cursor) << 16));
