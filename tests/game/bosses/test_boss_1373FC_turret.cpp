@@ -257,6 +257,7 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
 }
 
 // At rank 128 the period is 8: shots on frames 0, 8, ..., 56 of each 128.
+// Past rank 384 the rank's distance wraps to a long unsigned period.
 TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
     struct Case {
         uint16_t rank, frame;
@@ -266,7 +267,8 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         uint8_t cmd0 = 0x02;
     } cases[] = {{128, 0, true},   {128, 8, true},   {128, 56, true},  {128, 64, false}, {128, 4, false},
                  {128, 120, false}, {128, 128, true}, {128, 184, true}, {384, 7, true},   {384, 9, false},
-                 {320, 14, true},  {320, 16, false}, {320, 15, false}, {128, 0, true, 0x6B00},
+                 {320, 14, true},  {320, 16, false}, {320, 15, false}, {400, 2047, true}, {400, 1024, false},
+                 {128, 0, true, 0x6B00},
                  {128, 0, true, 0x7000, 1},     {128, 0, true, 0x7000, 2},  {128, 0, false, 0x7000, 0, 0xFD}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " " + hex(k.barrel));
