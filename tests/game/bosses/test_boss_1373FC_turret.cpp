@@ -235,6 +235,7 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
     struct Case {
         int16_t px, py;  // the target player's pixel position; its box is 0..16
         uint16_t before, after;
+        uint32_t target = 0;  // 1: player 2 is the target, player 1 straight left
     } cases[] = {
         {100, 72, 0x8000, 0x8000},  // straight left
         {100, 72, 0x8100, 0x8000},
@@ -245,10 +246,15 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
         {160, 0, 0xA000, 0xA000},    // straight up, 192: past the upper limit
         {160, 0, 0x9F80, 0xA000},
         {250, 72, 0x8000, 0x7E00},   // right: the short way round is down
+        {160, 200, 0x6100, 0x6000, 1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.before) + " " + std::to_string(k.px) + "," + std::to_string(k.py));
-        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(k.px).pixel_y(k.py).box_left(0).box_right(16).box_top(0).box_bottom(16));
+        SCOPED_TRACE(hex(k.before) + " " + std::to_string(k.px) + "," + std::to_string(k.py) + " target " +
+                     std::to_string(k.target + 1));
+        block().target_player(PLAYER_RECS[k.target]).write(hm);
+        put_player(hm, k.target, PlayerRec{}.lives(2).score(0).pixel_x(k.px).pixel_y(k.py).box_left(0).box_right(16).box_top(0).box_bottom(16));
+        if (k.target == 1)
+            put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
         aiming(k.before);
         ASSERT_TRUE(step(TURRET).done());
         EXPECT_EQ(obj(TURRET).angle(), k.after);

@@ -196,24 +196,31 @@ TEST_F(Dasher, ADashLastsFiftyThreeFramesWithThreeFans) {
 }
 
 // The dash stops at once outside x -15..271, y 9..191 (without slowing);
-// a stop with stops left aims at the target player, speed 4, 120 frames of
-// approach.
+// a stop with stops left aims at the target player (the other player
+// elsewhere), speed 4, 120 frames of approach.
 TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
     struct Case {
         int16_t x, y;
         bool stops;
         uint16_t dash = 2000;
+        uint32_t target = 0;
     } cases[] = {{-16, 100, true}, {-15, 100, false}, {271, 100, false}, {272, 100, true},
                  {100, 8, true},   {100, 9, false},   {100, 191, false}, {100, 192, true},
                  // Inside, slowed to exactly 0, or to one step above it.
-                 {100, 100, true, 96}, {100, 100, false, 97}};
+                 {100, 100, true, 96}, {100, 100, false, 97}, {100, 100, true, 96, 1}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " dash " + std::to_string(k.dash));
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " dash " + std::to_string(k.dash) +
+                     " target " + std::to_string(k.target + 1));
         new_frame();
         dasher(DASHING, k.x, k.y, 0x0000, k.dash, 3);
         hm.put16(D + 66, 7);
-        // The target's box centre 30 right of and 20 below the dasher's.
-        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(k.x + 22)).pixel_y(int16_t(k.y + 12)));
+        // The target's box centre 30 right of and 20 below the dasher's, the
+        // other player's up and to the left.
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[k.target]);
+        put_player(hm, k.target, PlayerRec::at(hm, PLAYER_RECS[k.target]).lives(2).pixel_x(int16_t(k.x + 22))
+                                      .pixel_y(int16_t(k.y + 12)));
+        put_player(hm, 1 - k.target, PlayerRec::at(hm, PLAYER_RECS[1 - k.target]).lives(2).pixel_x(int16_t(k.x - 60))
+                                          .pixel_y(int16_t(k.y - 40)));
         const int32_t speed = k.stops ? 4 : (k.dash - 96) >> 8;
         const uint8_t along = k.stops ? angle_of(30, 20) : 0;
         const int32_t x = fix(k.x) + speed * cosine(along);

@@ -85,6 +85,7 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
                           .angle(0x5A12));
     hm.put16(M + 34, 0x777);
     hm.put16(M + 58, 9);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     for (uint32_t f = 0; f < 3; f++) {
         SCOPED_TRACE(f);
         new_frame();
@@ -99,7 +100,7 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
     }
     const GameObj o = obj(M);
     EXPECT_EQ(o.handler(), FLIGHT);
-    EXPECT_EQ(o.param(), PLAYER_RECS[0]) << "the player in ram_target_player";
+    EXPECT_EQ(o.param(), PLAYER_RECS[1]) << "the player in ram_target_player";
     EXPECT_EQ(o.timer(), 40);
     EXPECT_EQ(hm.ram16(M + 34), 0);
     EXPECT_EQ(hm.ram16(M + 58), 0);
