@@ -91,15 +91,19 @@ TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
     EXPECT_EQ(o.frame(), FLARE);
     EXPECT_TRUE(drawn_sprites(hm).empty());
 
+    // Freed before its hit points are looked at: no points, debris or sound.
     for (uint32_t state : {WAITING, EMERGING, GLOW, OPENING, AIMING}) {
         for (int k = 0; k < 2; k++) {
-            SCOPED_TRACE(hex(state) + (k ? " shutdown" : " phase 3"));
-            put_obj(hm, 4, 0, obj(TURRET).handler(state));
-            phase(k ? 2 : 3);
-            hm.put8(RAM_GAME_FLAGS, k ? 0x10 : 0xEF);
-            const RowResult e = run(state, TURRET);
-            ASSERT_TRUE(e.done());
-            EXPECT_TRUE(obj_is_free(hm, 4, 0));
+            for (int32_t hp : {fix(15), 0}) {
+                SCOPED_TRACE(hex(state) + (k ? " shutdown" : " phase 3") + (hp ? "" : ", no hit points"));
+                put_obj(hm, 4, 0, obj(TURRET).handler(state).hp(hp));
+                phase(k ? 2 : 3);
+                hm.put8(RAM_GAME_FLAGS, k ? 0x10 : 0xEF);
+                const RowResult e = run(state, TURRET);
+                ASSERT_TRUE(e.done());
+                EXPECT_TRUE(obj_is_free(hm, 4, 0));
+                EXPECT_TRUE(e.sound_msgs.empty());
+            }
         }
     }
 }

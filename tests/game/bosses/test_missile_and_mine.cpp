@@ -233,6 +233,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         {"shot down", 0xEF, VORTEX_OPEN, 0, 45, DEBRIS_STATE, 800, 0},
         {"shot below 0 hit points, a signed long", 0, 0, -fix(1), 45, DEBRIS_STATE, 800, 0},
         {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, DEBRIS_STATE, 0, 0},
+        {"ended before its hit points are looked at", FLAG_BOSS_SHUTDOWN, 0, 0, 45, DEBRIS_STATE, 0, 0},
         {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, DEBRIS_STATE, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), 45, COLL_STATE_VORTEX_END, 0, 800},
         // The smallest positive hit points, below one whole point, still fly.
