@@ -262,6 +262,11 @@ TEST_F(Boss1373FCDisplay, TheSelectorStopsAt27AndDownAloneTogglesToo) {
     EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0x00000010u);
     EXPECT_EQ(text(BIT_CELLS + 54, 1), "H");
 
+    pad(0xFF, 0xFF & ~0x03);  // up and down pressed together: one toggle
+    ASSERT_TRUE(show(27).done());
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
+    EXPECT_EQ(text(BIT_CELLS + 54, 1), "L");
+
     hm.put8(B1373FC_TUNE_BIT, 0);
     pad(0xFF & ~0x04, 0xFF);  // left at 0
     ASSERT_TRUE(show(0).done());
