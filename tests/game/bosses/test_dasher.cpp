@@ -120,6 +120,18 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     fill_groups(5, 1);
     ASSERT_TRUE(run_own(CARRIER, D).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), START);
+
+    // The count is a signed word whose value before the step is tested: 2
+    // drifts on, 0, a negative count and 0x8000 hand over at once.
+    for (const uint16_t count : {uint16_t(2), uint16_t(0), uint16_t(0xFFFB), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(count));
+        new_frame();
+        pool_all_free(hm);
+        dasher(CARRIER, 200, 100, 0, 0, count);
+        ASSERT_TRUE(run_own(CARRIER, D).done());
+        EXPECT_EQ(obj(D).handler(), count == 2 ? CARRIER : CARRIER_DONE);
+        EXPECT_EQ(obj(D).timer(), uint16_t(count - 1));
+    }
 }
 
 // The dasher copies its body from the carrier, picks a random direction of
@@ -263,6 +275,17 @@ TEST_F(Dasher, TheApproachEndsInATurnBackAndANewDash) {
     EXPECT_EQ(hm.ram16(D + 60), 128);
     EXPECT_EQ(live(10, 1, FAN_SHOT).size(), 3u);
     EXPECT_EQ(o.timer(), 3) << "only stops count";
+
+    // The approach's count is signed too: 0, a negative count and 0x8000 turn back at once.
+    for (const uint16_t count : {uint16_t(2), uint16_t(0), uint16_t(0xFFFB), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(count));
+        new_frame();
+        pool_all_free(hm);
+        dasher(APPROACHING, 100, 100, 0x0010, count, 3);
+        ASSERT_TRUE(step(D).done());
+        EXPECT_EQ(obj(D).handler(), count == 2 ? APPROACHING : DASHING);
+        EXPECT_EQ(dash(), count == 2 ? 1 : 5120);
+    }
 }
 
 // The stop with one stop left starts the launch: speed 0, launch step 0,
