@@ -107,6 +107,15 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
     EXPECT_EQ(hm.ram16(M + 60), 0x5A12);
     EXPECT_EQ(o.pixel_x(), 92);
     EXPECT_EQ(o.pixel_y(), 82);
+    // The count is a signed word tested before its step: 0 and 0x8000 end the launch at once.
+    for (const uint16_t count : {uint16_t(0), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(count));
+        new_frame();
+        put_obj(hm, 9, 0, GameObj{}.handler(LAUNCH).param(LAUNCH_LIST).timer(count).pixel_x(100).pixel_y(90));
+        ASSERT_TRUE(step(M).done());
+        EXPECT_EQ(obj(M).handler(), FLIGHT);
+        EXPECT_EQ(obj(M).timer(), 40);
+    }
     // A launch frame the sprite list cannot take (a 0 x 0 grid) declines the frame.
     hm.poke_rom32(LAUNCH_LIST, 0x1AF800);
     new_frame();
