@@ -212,25 +212,32 @@ TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {
 // Toward the target player at most 512 a frame, then kept in 0x6000..0xA000;
 // the frame by eighths of the barrel's range.
 // Opening and aiming, the turret is a target and a hazard and shows the hit
-// flash; without a hit its own colour 0xDE.
+// flash; without a hit its own colour 0xDE. While the boss's no_hit is set
+// it is in neither list.
 TEST_F(Boss1373FCTurret, OpeningAndAimingItCanBeHitAndFlashes) {
     for (const uint32_t state : {OPENING, AIMING}) {
         for (const uint8_t by : {0, 1}) {
-            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
-            new_frame();
-            if (state == OPENING) {
-                put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).hp(fix(15)));
-                hm.put16(TURRET + 58, 0);
-                hm.put16(TURRET + 62, 0);
-            } else {
-                aiming(0x8000);
+            for (const uint8_t no_hit : {0, 1}) {
+                SCOPED_TRACE(hex(state) + (by ? " hit" : "") + (no_hit ? " no_hit" : ""));
+                new_frame();
+                hm.put8(RAM_HAND_BOSS.no_hit, no_hit);
+                if (state == OPENING) {
+                    put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).hp(fix(15)));
+                    hm.put16(TURRET + 58, 0);
+                    hm.put16(TURRET + 62, 0);
+                } else {
+                    aiming(0x8000);
+                }
+                hm.put8(TURRET + 29, 0);
+                hm.put8(TURRET + 53, by);
+                ASSERT_TRUE(step(TURRET).done());
+                const std::vector<uint32_t> listed = no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{TURRET};
+                EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
+                EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
+                if (!no_hit) {
+                    EXPECT_EQ(obj(TURRET).colour(), by ? 6 : 0xDE);
+                }
             }
-            hm.put8(TURRET + 29, 0);
-            hm.put8(TURRET + 53, by);
-            ASSERT_TRUE(step(TURRET).done());
-            EXPECT_EQ(coll_list(hm, COLL_TARGETS), (std::vector<uint32_t>{TURRET}));
-            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{TURRET}));
-            EXPECT_EQ(obj(TURRET).colour(), by ? 6 : 0xDE);
         }
     }
 }
