@@ -71,11 +71,14 @@ TEST_F(Boss1373FCCore, TheStartTakesItsOffsetAndBoxFromTheRecord) {
 }
 
 TEST_F(Boss1373FCCore, ItLiesDormantUpToPhase10AndGoesWithItsParent) {
-    hm.put16(B1373FC_PHASE, 10);
-    hit(0x10000, 0);
-    const RowResult r = run(CORE_STATE, CORE);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(r.ram.empty());
+    for (const int16_t phase : {10, -1}) {  // the phase a signed word
+        SCOPED_TRACE(phase);
+        hm.put16(B1373FC_PHASE, uint16_t(phase));
+        hit(0x10000, 0);
+        const RowResult r = run(CORE_STATE, CORE);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.ram.empty());
+    }
     hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x20);
     ASSERT_TRUE(run(CORE_STATE, CORE).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));

@@ -74,10 +74,13 @@ TEST_F(Boss1373FCTurret, TheStartTakesItsOffsetFromTheParameter) {
 // Phase 2 brings it out; above 2, or with boss parts told to end, every
 // state frees it.
 TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
-    phase(1);
-    RowResult r = run(WAITING, TURRET);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(r.ram.empty());
+    for (const int16_t p : {1, -1}) {  // the phase a signed word: -1 is no end
+        SCOPED_TRACE(p);
+        phase(p);
+        const RowResult r = run(WAITING, TURRET);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.ram.empty());
+    }
     phase(2);
     hm.put16(TURRET + 52, 0x0201);
     ASSERT_TRUE(run(WAITING, TURRET).done());
