@@ -238,7 +238,7 @@ TEST_F(Boss1373FCFragments, ItSpinsSlowerAndIsPulledLeft) {
         uint16_t spin_after;
         int16_t rate_after;
     } cases[] = {{0x0310, 200, 0x03D8, 184}, {0x07F0, 80, 0x0040, 64}, {0x0200, 64, 0x0240, 64}, {0x0500, 10, 0x050A, 64},
-                 {0x0101, 64, 0x0141, 64}};
+                 {0x0101, 64, 0x0141, 64}, {0x0080, -0x100, 0x0780, 64}};  // a negative rate: back past 0, then 64
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.spin));
         for (uint32_t state : {FRAG, FRAG_AGAIN}) {

@@ -71,11 +71,14 @@ TEST_F(Boss1373FCCore, TheStartTakesItsOffsetAndBoxFromTheRecord) {
 }
 
 TEST_F(Boss1373FCCore, ItLiesDormantUpToPhase10AndGoesWithItsParent) {
-    hm.put16(B1373FC_PHASE, 10);
-    hit(0x10000, 0);
-    const RowResult r = run(CORE_STATE, CORE);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(r.ram.empty());
+    for (const int16_t phase : {10, -1}) {  // the phase a signed word
+        SCOPED_TRACE(phase);
+        hm.put16(B1373FC_PHASE, uint16_t(phase));
+        hit(0x10000, 0);
+        const RowResult r = run(CORE_STATE, CORE);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.ram.empty());
+    }
     hm.put8(END_CHECK + B1373FC_DEATH_FLAG, 0x20);
     ASSERT_TRUE(run(CORE_STATE, CORE).done());
     EXPECT_TRUE(obj_is_free(hm, 4, 0));
@@ -174,6 +177,19 @@ TEST_F(Boss1373FCCore, AShotsSparkGoesToTheMiddleOfTheBoxesOverlap) {
     hm.put16(SHOT_OBJ + 24, 66);  // its box 63..71
     ASSERT_TRUE(step(CORE).done());
     EXPECT_EQ(block().spark_slot(1), spark(151 - 120, (63 + 71) / 2 - 100));
+
+    // With bit 1 of its collision flags set the parent still flashes, but no
+    // spark is made and the throttle's words stay as they were.
+    block().spark_slot(2, 0).spark_frame(90).write(hm);
+    hm.put16(RAM_GAME_FRAME, 104);
+    hm.put8(END_CHECK + 53, 0);
+    hit(0x10000, 1);
+    hm.put8(CORE + 52, 0x12);
+    ASSERT_TRUE(step(CORE).done());
+    EXPECT_EQ(block().spark_slot(2), 0u);
+    EXPECT_EQ(block().spark_frame(), 90);
+    EXPECT_EQ(hm.ram8(END_CHECK + 53), 1);
+    EXPECT_EQ(obj(CORE).hit_by(), 0);
 }
 
 // A ship, a bomb or a hitter of kind 6: y drawn first, each the draw's

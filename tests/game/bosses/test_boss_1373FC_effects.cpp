@@ -162,6 +162,14 @@ TEST_F(Boss1373FCEffects, Phase3WaitsOnceFor120Frames) {
     EXPECT_TRUE(jump.sound_msgs.empty());
     EXPECT_EQ(obj(FXO).timer(), 130);
     EXPECT_EQ(s16(B1373FC_STRIP_DAMAGE), 1);
+
+    // The count is signed: one that has wrapped to -32768 is below 120 and waits.
+    effects(2, 3, 0x7FFF);
+    const RowResult wrapped = step(FXO);
+    ASSERT_TRUE(wrapped.done());
+    EXPECT_TRUE(wrapped.sound_msgs.empty());
+    EXPECT_EQ(obj(FXO).timer(), 0x8000);
+    EXPECT_EQ(hm.ram16(FXO + 34), 2);
 }
 
 // The end check's death flag: the three body layers are cleared (the fourth

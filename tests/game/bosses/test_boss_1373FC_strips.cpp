@@ -124,6 +124,7 @@ TEST_F(Boss1373FCStrips, ACrossingOfThe32PixelMarkStreamsOneColumnPairIntoItsSlo
         {"column -1 wraps to the last, in slot 3", 0x0021, 0x0020, COLUMNS, 0, 5, 3},
         {"wraps by the count", 0x0320, 0x0321, COLUMNS, 0, 3, 1},  // 9 -> 3
         {"a negative column wraps to the end", 0xFF21, 0xFF20, COLUMNS, 0, 3, 1},  // -3 -> 3
+        {"rightward in a negative block", 0xFF20, 0xFF21, COLUMNS, 0, 1, 1},        // -2 + 3
         {"count 0 leaves it unwrapped", 0x0320, 0x0321, 0, -100, 9, 1},
         {"below the damage: blank", 0x0121, 0x0120, COLUMNS, 2, -1, 1},
         {"at the damage: drawn", 0x0120, 0x0121, COLUMNS, 5, 5, 1},
@@ -260,6 +261,11 @@ TEST_F(Boss1373FCDisplay, TheSelectorStopsAt27AndDownAloneTogglesToo) {
     ASSERT_TRUE(show(27).done());
     EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0x00000010u);
     EXPECT_EQ(text(BIT_CELLS + 54, 1), "H");
+
+    pad(0xFF, 0xFF & ~0x03);  // up and down pressed together: one toggle
+    ASSERT_TRUE(show(27).done());
+    EXPECT_EQ(hm.ram32(RAM_HAND_BOSS.cmd0), 0u);
+    EXPECT_EQ(text(BIT_CELLS + 54, 1), "L");
 
     hm.put8(B1373FC_TUNE_BIT, 0);
     pad(0xFF & ~0x04, 0xFF);  // left at 0

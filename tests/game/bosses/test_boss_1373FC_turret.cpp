@@ -74,10 +74,13 @@ TEST_F(Boss1373FCTurret, TheStartTakesItsOffsetFromTheParameter) {
 // Phase 2 brings it out; above 2, or with boss parts told to end, every
 // state frees it.
 TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
-    phase(1);
-    RowResult r = run(WAITING, TURRET);
-    ASSERT_TRUE(r.done());
-    EXPECT_TRUE(r.ram.empty());
+    for (const int16_t p : {1, -1}) {  // the phase a signed word: -1 is no end
+        SCOPED_TRACE(p);
+        phase(p);
+        const RowResult r = run(WAITING, TURRET);
+        ASSERT_TRUE(r.done());
+        EXPECT_TRUE(r.ram.empty());
+    }
     phase(2);
     hm.put16(TURRET + 52, 0x0201);
     ASSERT_TRUE(run(WAITING, TURRET).done());
@@ -91,15 +94,19 @@ TEST_F(Boss1373FCTurret, ItWaitsHiddenForPhase2AndEveryStateEndsPastIt) {
     EXPECT_EQ(o.frame(), FLARE);
     EXPECT_TRUE(drawn_sprites(hm).empty());
 
+    // Freed before its hit points are looked at: no points, debris or sound.
     for (uint32_t state : {WAITING, EMERGING, GLOW, OPENING, AIMING}) {
         for (int k = 0; k < 2; k++) {
-            SCOPED_TRACE(hex(state) + (k ? " shutdown" : " phase 3"));
-            put_obj(hm, 4, 0, obj(TURRET).handler(state));
-            phase(k ? 2 : 3);
-            hm.put8(RAM_GAME_FLAGS, k ? 0x10 : 0xEF);
-            const RowResult e = run(state, TURRET);
-            ASSERT_TRUE(e.done());
-            EXPECT_TRUE(obj_is_free(hm, 4, 0));
+            for (int32_t hp : {fix(15), 0}) {
+                SCOPED_TRACE(hex(state) + (k ? " shutdown" : " phase 3") + (hp ? "" : ", no hit points"));
+                put_obj(hm, 4, 0, obj(TURRET).handler(state).hp(hp));
+                phase(k ? 2 : 3);
+                hm.put8(RAM_GAME_FLAGS, k ? 0x10 : 0xEF);
+                const RowResult e = run(state, TURRET);
+                ASSERT_TRUE(e.done());
+                EXPECT_TRUE(obj_is_free(hm, 4, 0));
+                EXPECT_TRUE(e.sound_msgs.empty());
+            }
         }
     }
 }
@@ -208,25 +215,32 @@ TEST_F(Boss1373FCTurret, ItOpensByItsListAndThenStartsAiming) {
 // Toward the target player at most 512 a frame, then kept in 0x6000..0xA000;
 // the frame by eighths of the barrel's range.
 // Opening and aiming, the turret is a target and a hazard and shows the hit
-// flash; without a hit its own colour 0xDE.
+// flash; without a hit its own colour 0xDE. While the boss's no_hit is set
+// it is in neither list.
 TEST_F(Boss1373FCTurret, OpeningAndAimingItCanBeHitAndFlashes) {
     for (const uint32_t state : {OPENING, AIMING}) {
         for (const uint8_t by : {0, 1}) {
-            SCOPED_TRACE(hex(state) + (by ? " hit" : ""));
-            new_frame();
-            if (state == OPENING) {
-                put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).hp(fix(15)));
-                hm.put16(TURRET + 58, 0);
-                hm.put16(TURRET + 62, 0);
-            } else {
-                aiming(0x8000);
+            for (const uint8_t no_hit : {0, 1}) {
+                SCOPED_TRACE(hex(state) + (by ? " hit" : "") + (no_hit ? " no_hit" : ""));
+                new_frame();
+                hm.put8(RAM_HAND_BOSS.no_hit, no_hit);
+                if (state == OPENING) {
+                    put_obj(hm, 4, 0, obj(TURRET).handler(OPENING).hp(fix(15)));
+                    hm.put16(TURRET + 58, 0);
+                    hm.put16(TURRET + 62, 0);
+                } else {
+                    aiming(0x8000);
+                }
+                hm.put8(TURRET + 29, 0);
+                hm.put8(TURRET + 53, by);
+                ASSERT_TRUE(step(TURRET).done());
+                const std::vector<uint32_t> listed = no_hit ? std::vector<uint32_t>{} : std::vector<uint32_t>{TURRET};
+                EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
+                EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
+                if (!no_hit) {
+                    EXPECT_EQ(obj(TURRET).colour(), by ? 6 : 0xDE);
+                }
             }
-            hm.put8(TURRET + 29, 0);
-            hm.put8(TURRET + 53, by);
-            ASSERT_TRUE(step(TURRET).done());
-            EXPECT_EQ(coll_list(hm, COLL_TARGETS), (std::vector<uint32_t>{TURRET}));
-            EXPECT_EQ(coll_list(hm, COLL_HAZARDS), (std::vector<uint32_t>{TURRET}));
-            EXPECT_EQ(obj(TURRET).colour(), by ? 6 : 0xDE);
         }
     }
 }
@@ -235,6 +249,7 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
     struct Case {
         int16_t px, py;  // the target player's pixel position; its box is 0..16
         uint16_t before, after;
+        uint32_t target = 0;  // 1: player 2 is the target, player 1 straight left
     } cases[] = {
         {100, 72, 0x8000, 0x8000},  // straight left
         {100, 72, 0x8100, 0x8000},
@@ -245,10 +260,15 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
         {160, 0, 0xA000, 0xA000},    // straight up, 192: past the upper limit
         {160, 0, 0x9F80, 0xA000},
         {250, 72, 0x8000, 0x7E00},   // right: the short way round is down
+        {160, 200, 0x6100, 0x6000, 1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(hex(k.before) + " " + std::to_string(k.px) + "," + std::to_string(k.py));
-        put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(k.px).pixel_y(k.py).box_left(0).box_right(16).box_top(0).box_bottom(16));
+        SCOPED_TRACE(hex(k.before) + " " + std::to_string(k.px) + "," + std::to_string(k.py) + " target " +
+                     std::to_string(k.target + 1));
+        block().target_player(PLAYER_RECS[k.target]).write(hm);
+        put_player(hm, k.target, PlayerRec{}.lives(2).score(0).pixel_x(k.px).pixel_y(k.py).box_left(0).box_right(16).box_top(0).box_bottom(16));
+        if (k.target == 1)
+            put_player(hm, 0, PlayerRec{}.lives(2).score(0).pixel_x(100).pixel_y(72).box_left(0).box_right(16).box_top(0).box_bottom(16));
         aiming(k.before);
         ASSERT_TRUE(step(TURRET).done());
         EXPECT_EQ(obj(TURRET).angle(), k.after);
@@ -257,6 +277,7 @@ TEST_F(Boss1373FCTurret, TheBarrelTurnsTowardThePlayerWithinTheLeftQuarter) {
 }
 
 // At rank 128 the period is 8: shots on frames 0, 8, ..., 56 of each 128.
+// Past rank 384 the rank's distance wraps to a long unsigned period.
 TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
     struct Case {
         uint16_t rank, frame;
@@ -266,7 +287,8 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         uint8_t cmd0 = 0x02;
     } cases[] = {{128, 0, true},   {128, 8, true},   {128, 56, true},  {128, 64, false}, {128, 4, false},
                  {128, 120, false}, {128, 128, true}, {128, 184, true}, {384, 7, true},   {384, 9, false},
-                 {320, 14, true},  {320, 16, false}, {320, 15, false}, {128, 0, true, 0x6B00},
+                 {320, 14, true},  {320, 16, false}, {320, 15, false}, {400, 2047, true}, {400, 1024, false},
+                 {128, 0, true, 0x6B00},
                  {128, 0, true, 0x7000, 1},     {128, 0, true, 0x7000, 2},  {128, 0, false, 0x7000, 0, 0xFD}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + " " + std::to_string(k.frame) + " " + hex(k.barrel));

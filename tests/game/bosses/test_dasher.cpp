@@ -120,6 +120,18 @@ TEST_F(Dasher, TheCarrierDriftsLeftAndHandsItsBodyOver) {
     fill_groups(5, 1);
     ASSERT_TRUE(run_own(CARRIER, D).done());
     EXPECT_EQ(obj(obj_addr(6, 0)).handler(), START);
+
+    // The count is a signed word whose value before the step is tested: 2
+    // drifts on, 0, a negative count and 0x8000 hand over at once.
+    for (const uint16_t count : {uint16_t(2), uint16_t(0), uint16_t(0xFFFB), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(count));
+        new_frame();
+        pool_all_free(hm);
+        dasher(CARRIER, 200, 100, 0, 0, count);
+        ASSERT_TRUE(run_own(CARRIER, D).done());
+        EXPECT_EQ(obj(D).handler(), count == 2 ? CARRIER : CARRIER_DONE);
+        EXPECT_EQ(obj(D).timer(), uint16_t(count - 1));
+    }
 }
 
 // The dasher copies its body from the carrier, picks a random direction of
@@ -196,24 +208,31 @@ TEST_F(Dasher, ADashLastsFiftyThreeFramesWithThreeFans) {
 }
 
 // The dash stops at once outside x -15..271, y 9..191 (without slowing);
-// a stop with stops left aims at the target player, speed 4, 120 frames of
-// approach.
+// a stop with stops left aims at the target player (the other player
+// elsewhere), speed 4, 120 frames of approach.
 TEST_F(Dasher, TheDashStopsAtTheBoxEdgeAndTurnsTowardThePlayer) {
     struct Case {
         int16_t x, y;
         bool stops;
         uint16_t dash = 2000;
+        uint32_t target = 0;
     } cases[] = {{-16, 100, true}, {-15, 100, false}, {271, 100, false}, {272, 100, true},
                  {100, 8, true},   {100, 9, false},   {100, 191, false}, {100, 192, true},
                  // Inside, slowed to exactly 0, or to one step above it.
-                 {100, 100, true, 96}, {100, 100, false, 97}};
+                 {100, 100, true, 96}, {100, 100, false, 97}, {100, 100, true, 96, 1}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " dash " + std::to_string(k.dash));
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " dash " + std::to_string(k.dash) +
+                     " target " + std::to_string(k.target + 1));
         new_frame();
         dasher(DASHING, k.x, k.y, 0x0000, k.dash, 3);
         hm.put16(D + 66, 7);
-        // The target's box centre 30 right of and 20 below the dasher's.
-        put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(int16_t(k.x + 22)).pixel_y(int16_t(k.y + 12)));
+        // The target's box centre 30 right of and 20 below the dasher's, the
+        // other player's up and to the left.
+        hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[k.target]);
+        put_player(hm, k.target, PlayerRec::at(hm, PLAYER_RECS[k.target]).lives(2).pixel_x(int16_t(k.x + 22))
+                                      .pixel_y(int16_t(k.y + 12)));
+        put_player(hm, 1 - k.target, PlayerRec::at(hm, PLAYER_RECS[1 - k.target]).lives(2).pixel_x(int16_t(k.x - 60))
+                                          .pixel_y(int16_t(k.y - 40)));
         const int32_t speed = k.stops ? 4 : (k.dash - 96) >> 8;
         const uint8_t along = k.stops ? angle_of(30, 20) : 0;
         const int32_t x = fix(k.x) + speed * cosine(along);
@@ -256,6 +275,17 @@ TEST_F(Dasher, TheApproachEndsInATurnBackAndANewDash) {
     EXPECT_EQ(hm.ram16(D + 60), 128);
     EXPECT_EQ(live(10, 1, FAN_SHOT).size(), 3u);
     EXPECT_EQ(o.timer(), 3) << "only stops count";
+
+    // The approach's count is signed too: 0, a negative count and 0x8000 turn back at once.
+    for (const uint16_t count : {uint16_t(2), uint16_t(0), uint16_t(0xFFFB), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(count));
+        new_frame();
+        pool_all_free(hm);
+        dasher(APPROACHING, 100, 100, 0x0010, count, 3);
+        ASSERT_TRUE(step(D).done());
+        EXPECT_EQ(obj(D).handler(), count == 2 ? APPROACHING : DASHING);
+        EXPECT_EQ(dash(), count == 2 ? 1 : 5120);
+    }
 }
 
 // The stop with one stop left starts the launch: speed 0, launch step 0,
@@ -320,16 +350,25 @@ TEST_F(Dasher, TheLaunchTransformsSpinsUpAndAimsOnce) {
     EXPECT_EQ(obj(D).angle(), angle_of(48, 58));
 }
 
-// A hold marker ends the transformation as the list's end does.
+// A hold marker ends the transformation as the list's end does, also when
+// the cursor already stands on it with the counter left running: both are
+// cleared before the first spin step.
 TEST_F(Dasher, AHoldMarkerAlsoEndsTheTransformation) {
     put_anim_list(hm, CHANGE_LIST, {{1, change_frame(0)}, {0, 0}});
-    dasher(LAUNCHING, 100, 100, 0, 0x0000);
-    hm.put16(D + 58, 0);
-    hm.put16(D + 62, 1);
-    ASSERT_TRUE(step(D).done());
-    EXPECT_EQ(obj(D).coll_flags() & 2, 2);
-    EXPECT_EQ(hm.ram8(D + 34), 1);
-    EXPECT_EQ(hm.ram16(D + 62), 4);
+    struct Case {
+        uint16_t cursor, counter;
+    } cases[] = {{0, 1}, {6, 7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cursor);
+        dasher(LAUNCHING, 100, 100, 0, 0x0000);
+        hm.put16(D + 58, k.cursor);
+        hm.put16(D + 62, k.counter);
+        ASSERT_TRUE(step(D).done());
+        EXPECT_EQ(obj(D).coll_flags() & 2, 2);
+        EXPECT_EQ(hm.ram8(D + 34), 1);
+        EXPECT_EQ(hm.ram16(D + 58), 0);
+        EXPECT_EQ(hm.ram16(D + 62), 4);
+    }
 }
 
 // A flight frame the sprite routine cannot draw declines the frame, in the

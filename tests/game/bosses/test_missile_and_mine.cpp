@@ -85,6 +85,7 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
                           .angle(0x5A12));
     hm.put16(M + 34, 0x777);
     hm.put16(M + 58, 9);
+    hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     for (uint32_t f = 0; f < 3; f++) {
         SCOPED_TRACE(f);
         new_frame();
@@ -99,13 +100,22 @@ TEST_F(HomingMissile, TheLaunchSequenceShowsItsFramesThenSetsUpTheFlight) {
     }
     const GameObj o = obj(M);
     EXPECT_EQ(o.handler(), FLIGHT);
-    EXPECT_EQ(o.param(), PLAYER_RECS[0]) << "the player in ram_target_player";
+    EXPECT_EQ(o.param(), PLAYER_RECS[1]) << "the player in ram_target_player";
     EXPECT_EQ(o.timer(), 40);
     EXPECT_EQ(hm.ram16(M + 34), 0);
     EXPECT_EQ(hm.ram16(M + 58), 0);
     EXPECT_EQ(hm.ram16(M + 60), 0x5A12);
     EXPECT_EQ(o.pixel_x(), 92);
     EXPECT_EQ(o.pixel_y(), 82);
+    // The count is a signed word tested before its step: 0 and 0x8000 end the launch at once.
+    for (const uint16_t count : {uint16_t(0), uint16_t(0x8000)}) {
+        SCOPED_TRACE(hex(count));
+        new_frame();
+        put_obj(hm, 9, 0, GameObj{}.handler(LAUNCH).param(LAUNCH_LIST).timer(count).pixel_x(100).pixel_y(90));
+        ASSERT_TRUE(step(M).done());
+        EXPECT_EQ(obj(M).handler(), FLIGHT);
+        EXPECT_EQ(obj(M).timer(), 40);
+    }
     // A launch frame the sprite list cannot take (a 0 x 0 grid) declines the frame.
     hm.poke_rom32(LAUNCH_LIST, 0x1AF800);
     new_frame();
@@ -232,6 +242,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         {"shot down", 0xEF, VORTEX_OPEN, 0, 45, DEBRIS_STATE, 800, 0},
         {"shot below 0 hit points, a signed long", 0, 0, -fix(1), 45, DEBRIS_STATE, 800, 0},
         {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, DEBRIS_STATE, 0, 0},
+        {"ended before its hit points are looked at", FLAG_BOSS_SHUTDOWN, 0, 0, 45, DEBRIS_STATE, 0, 0},
         {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, DEBRIS_STATE, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), 45, COLL_STATE_VORTEX_END, 0, 800},
         // The smallest positive hit points, below one whole point, still fly.
@@ -377,6 +388,16 @@ TEST_F(DriftingMine, ItEmergesFromItsParentThenBecomesTheMine) {
         EXPECT_EQ(o.frame(), MINE_FRAME);
         EXPECT_EQ(o.timer(), 30);
     }
+    // A hold marker is no end: the mine stays out at its last frame.
+    put_anim_list(hm, EMERGE_LIST, {{1, MINE_FRAMES + 0x20}, {0, 0}, {-1, 0}});
+    emerging(0x40);
+    for (uint32_t f = 0; f < 3; f++) {
+        SCOPED_TRACE(f);
+        hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
+        ASSERT_TRUE(step(MINE).done());
+        EXPECT_EQ(obj(MINE).handler(), EMERGING);
+        EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0xD11);
+    }
 }
 
 // Thrown at speed +6 / 4 along the direction for 30 frames, drawn and in
@@ -489,7 +510,8 @@ TEST_F(DriftingMine, ItAlternatesItsListsAndBoxesAndLeavesOnTheLeft) {
 
 // A player shot pushes it straight away from the shooting player at speed
 // 10, which dies out by one a frame; the direction word keeps the drift
-// cursor's high byte. Hits by a ship do not push it.
+// cursor's high byte. Hits by a ship do not push it. Player 1 stands to the
+// right of the mine's box centre, player 2 below it.
 TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
     struct Case {
         uint8_t hit_by;
@@ -497,15 +519,18 @@ TEST_F(DriftingMine, AShotKnocksItAwayFromTheShooter) {
         uint16_t cursor;
         int16_t speed_after;
         uint16_t direction;
+        uint32_t shooter = 0;
     } cases[] = {{1, 0, 0x0000, 9, 0x0080}, {1, 3, 0x0006, 9, 0x0080}, {1, 0, 0x0100, 9, 0x0180},
-                 {2, 4, 0x0000, 3, 0x0040}, {0, 0, 0x0000, 0, 0x0040}};
-    // The shooting player straight to the right of the mine's box centre.
+                 {2, 4, 0x0000, 3, 0x0040}, {0, 0, 0x0000, 0, 0x0040}, {1, 0, 0x0000, 9, 0x00C0, 1}};
     put_player(hm, 0, PlayerRec::at(hm, PLAYER_RECS[0]).pixel_x(100 + 40).pixel_y(100).box_left(0).box_right(0)
                           .box_top(0).box_bottom(0));
+    put_player(hm, 1, PlayerRec::at(hm, PLAYER_RECS[1]).lives(2).pixel_x(100).pixel_y(100 + 40).box_left(0)
+                          .box_right(0).box_top(0).box_bottom(0));
     put_anim_list(hm, DRIFT_LIST + 0x100, {{5, MINE_FRAMES + 0x60}});
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.hit_by) + " " + hex(k.cursor));
+        SCOPED_TRACE(std::to_string(k.hit_by) + " " + hex(k.cursor) + " player " + std::to_string(k.shooter + 1));
         new_frame();
+        put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[k.shooter]));
         drifting(100, 100, 0, 0, 16);
         put_obj(hm, 9, 1, obj(MINE).box_left(0).box_right(0).box_top(0).box_bottom(0).hit_by(k.hit_by)
                               .speed(k.speed_before).angle(0x0040).anim_list(uint32_t(k.cursor) << 16));
