@@ -175,6 +175,17 @@ TEST_F(Timeline, FullGroupsConsumeTheEventWithoutAnObject) {
     EXPECT_EQ(frame().regs.pc, YIELD);
     EXPECT_EQ(hm.ram32(RAM_TIMELINE_EVENT), TL_RAM_EVENTS + 16);
     EXPECT_EQ(frame().regs.pc, END);
+
+    // The plain form's counter counts the events consumed, objects or not,
+    // and not the end event.
+    hm.put32(RAM_TIMELINE_POS, 0);
+    hm.put16(TL_PREVIOUS, 0xFFFF);
+    hm.put32(RAM_TIMELINE_EVENT, TL_RAM_EVENTS);
+    uint32_t consumed = 7;
+    EXPECT_EQ(StageTimeline_Step(&ctx, &consumed), 0);
+    EXPECT_EQ(consumed, 9u);
+    EXPECT_EQ(StageTimeline_Step(&ctx, &consumed), 1);
+    EXPECT_EQ(consumed, 9u);
 }
 
 TEST_F(Timeline, StreamOneOfListAStartsOnceWhenTheZonesStreamHasRunOut) {

@@ -82,6 +82,7 @@ TEST_F(TitleBackground, WaitPointsReturnThemselvesAndOtherPointsOfTheRangeAreNon
 TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     hm.put32(KERN_ACTIVE, 1u << 1);
     hm.put16(RAM_BG_PHASE, 77);
+    hm.put32(RAM_BG_PROGRAM, 0x0B9A5A);  // the phase is a word: the program after it stays
     hm.poke_rom32(BANK_B + 4, 2);  // the first stream's last record: A2 ends past three
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
@@ -100,6 +101,7 @@ TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(r.regs.a[7]), 5u);
     EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 0);
+    EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), 0x0B9A5Au);
     EXPECT_EQ(hm.ram32(PAL_ANIM_PTR), STREAM_B7);
     EXPECT_EQ(hm.ram16(PAL_ANIM_LEFT), STREAM_B7_COUNT + 1);
     EXPECT_EQ(hm.ram16(PAL_ANIM_SELECT), 1);
@@ -108,6 +110,8 @@ TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
 }
 
 TEST_F(TitleBackground, RampsLeaveTheSoundCallsTracesBelowTheStack) {
+    for (uint32_t src : {0x0BA026u, 0x026940u})
+        rom_words(hm, src, 32, [src](uint32_t i) { return uint16_t((src >> 3) + 0x0421 * i); });
     const StackCall stack = task_stack(5, 0x001E48);
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B938A, stack, in);
@@ -119,6 +123,15 @@ TEST_F(TitleBackground, RampsLeaveTheSoundCallsTracesBelowTheStack) {
     EXPECT_EQ(hm.ram16(a7 - 2), 66);
     EXPECT_EQ(hm.ram32(a7 - 6), 0x0B93E0u);
     EXPECT_EQ(r.regs.pc, 0x0B93E4u);
+    // Both ramps climb from the fixed block to their own colours, which differ.
+    std::vector<RampColour> colours;
+    for (uint32_t slot : {0u, 1u})
+        for (uint32_t i = 0; i < 32; i++) colours.push_back(ramp_colour(hm, slot, i));
+    for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * PAL_RAMP_SLOTS; a += 2) hm.put16(a, 0);
+    Pal_QueueRamp(&ctx, PAL_FIXED, 0x0BA026, 0x880, 150, 32);
+    Pal_QueueRamp(&ctx, PAL_FIXED, 0x026940, 0x1000, 150, 32);
+    for (uint32_t slot : {0u, 1u})
+        for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(ramp_colour(hm, slot, i), colours[32 * slot + i]) << slot << " " << i;
 }
 
 // ---- intro ------------------------------------------------------------------------------------
@@ -697,11 +710,14 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(hm.ram32(cells[i]), 0xB0000000 + i) << i;
     EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 2);
     EXPECT_EQ(r.regs.pc, 0x0B958Au);
+    EXPECT_EQ(row_word(hm, 2 * 126 + 1), 0x003F) << "swept at phase 1";
 
+    hm.put16(HW_LINE_ROWSCROLL_PF3 + 2 * (2 * 64 + 1), 0);
     hm.put16(RAM_BG_PHASE, 63);
     r = call_row(0x0B958C, task_stack(0x001E48));
     EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 64);
     EXPECT_EQ(ramp_slots(hm), (std::vector<RampSlot>{{0, 32, 64, 0xD00}}));
+    EXPECT_EQ(row_word(hm, 2 * 64 + 1), 0x003F) << "swept at phase 63";
 
     rom_one_cell_map(hm, 0x66F9C, 0xC0000001);
     rom_one_cell_map(hm, 0x67A86, 0xC0000002);

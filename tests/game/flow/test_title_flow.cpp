@@ -182,6 +182,7 @@ TEST_F(TitleFlow, TheNoticeRunsOnceThenTheLoopGoesStraightToTheLogo) {
     EXPECT_EQ(hm.ram32(r.regs.a[7]), 180u);
     EXPECT_EQ(hm.ram32(r.regs.a[7] + 4), 0x0B8418u) << "return point";
     EXPECT_EQ(text_at(hm, 0x61C28C + 0x900), "NOTICE 9");
+    EXPECT_EQ(hm.ram8(0x61C28C), 14) << "colour 7";
     EXPECT_EQ(r.regs.d[0], 0x61C28Cu + 0x900 + 2 * 8) << "the cell after the last line";
     EXPECT_EQ(hm.ram8(0x40889A) & 1, 1);
 

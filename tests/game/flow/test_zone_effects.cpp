@@ -354,7 +354,8 @@ TEST_F(MusicCue, LifecycleFromStartToFree) {
 
 // The boss music code 0 is a music like any other: it takes over from the
 // zone's and stops with the boss; zone music 1 is the lowest that gives way.
-// Every cue frame is a 16-bit sum, so an end time late in the word wraps; the
+// Every cue frame is a 16-bit sum, so an end time late in the word wraps, and
+// cue frames from 0x8000 on are met as the frame counter reaches them; the
 // alternative set adjusts the lowering, the stops and the boss music too.
 TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
     hm.poke_rom32(0x185000, 0x186040);
@@ -369,7 +370,7 @@ TEST_F(MusicCue, MusicStartsLowersStopsAndGivesWayToTheBoss) {
         bool alt = false;
     };
     for (const Boss b : {Boss{5, 7, 12, 0x33}, Boss{5, 0, 15, 0x35}, Boss{1, 7, 12, 0x33},
-                         Boss{5, 7, 13, 0x36, 0xFFFB, true}}) {
+                         Boss{5, 7, 13, 0x36, 0xFFFB, true}, Boss{5, 7, 12, 0x33, 0x7FF8}}) {
         SCOPED_TRACE(std::to_string(b.zone_music) + " then " + std::to_string(b.code) + (b.alt ? " alt" : ""));
         put_alt_sound_commands(hm, int16_t(b.zone_music));  // zone music 1 plays as 5 does
         const uint8_t zone_channel = b.alt ? 9 : 6, zone_value = b.alt ? 0x32 : 0x31;

@@ -85,15 +85,18 @@ TEST_F(ZoomViews, ZoomScrollsByTheViewTableOfTheFlip) {
         // a wrapping high word carries 1 into the low word.
         uint32_t x_pf1, x_pf3, y_product;
         uint16_t line_word;
+        int16_t line_base;  // the zoom word's byte offset, taken signed
     } cases[] = {
         // 112 x (256 - 64) << 8; 33 x 48 << 9.
-        {"upright", 0, 112, 48, 5, 7, 0x40, 0x20, 0x00540000, 0x00540000, 0x000C6000, 0x4020},
+        {"upright", 0, 112, 48, 5, 7, 0x40, 0x20, 0x00540000, 0x00540000, 0x000C6000, 0x4020, 48},
         // -16 x 192 << 8; 256 x -1 << 9: the high words wrap.
-        {"negative", 1, -16, -1, 0xFFFF, 0x8000, 0x40, 0xFF, 0xFFF40000, 0xFFF40001, 0xFFFE0000, 0x40FF},
+        {"negative", 1, -16, -1, 0xFFFF, 0x8000, 0x40, 0xFF, 0xFFF40000, 0xFFF40001, 0xFFFE0000, 0x40FF, 462},
         // A zoom of 256 leaves only the offset; the line word keeps 16 bits.
-        {"zoom 256", 0, 30, 2, 3, 4, 0x100, 0x180, 0x00000000, 0x00000000, 0x00060400, 0x0080},
+        {"zoom 256", 0, 30, 2, 3, 4, 0x100, 0x180, 0x00000000, 0x00000000, 0x00060400, 0x0080, 48},
         // Past 256: 2 x -128 on playfield 1, 2 x 0xFF80 through the leaf.
-        {"zoom past 256", 1, 2, 3, 0, 0, 0x180, 0x10, 0xFFFF0000, 0x01FF0000, 0x00006600, 0x8010},
+        {"zoom past 256", 1, 2, 3, 0, 0, 0x180, 0x10, 0xFFFF0000, 0x01FF0000, 0x00006600, 0x8010, 462},
+        // A line offset below 0 puts the zoom word before the table.
+        {"line above the table", 0, 112, 48, 5, 7, 0x40, 0x20, 0x00540000, 0x00540000, 0x000C6000, 0x4020, -6},
     };
     for (const Playfield& pf : {PF1, PF3}) {
         for (const Case& c : cases) {
@@ -102,7 +105,7 @@ TEST_F(ZoomViews, ZoomScrollsByTheViewTableOfTheFlip) {
             const uint16_t off_x = hm.rom[table + 1], off_y = hm.rom[table + 3];
             const uint16_t ref_x = hm.rom[table + 5], ref_y = hm.rom[table + 7];
             hm.put8(RAM_FLIP_SCREEN, c.flip);
-            hm.put16(RAM_LINE_BASE, c.flip ? 462 : 48);
+            hm.put16(RAM_LINE_BASE, uint16_t(c.line_base));
             hm.put16(pf.view + ZOOM_CENTRE_X, uint16_t(ref_x - c.dx));
             hm.put16(pf.view + ZOOM_CENTRE_Y, uint16_t(ref_y - c.dy));
             hm.put16(pf.view + ZOOM_ADD_X, c.add_x);
@@ -123,7 +126,7 @@ TEST_F(ZoomViews, ZoomScrollsByTheViewTableOfTheFlip) {
             EXPECT_EQ(hm.ram32(pf.scroll + 4), want_y);
             EXPECT_EQ(hm.ram32(pf.layer_pos), want_x);
             EXPECT_EQ(hm.ram32(pf.layer_pos + 4), want_y);
-            const uint32_t line = pf.line_zoom + (c.flip ? 462 : 48);
+            const uint32_t line = pf.line_zoom + uint32_t(int32_t(c.line_base));
             EXPECT_EQ(hm.ram16(line), c.line_word);
             EXPECT_TRUE(writes_only(r, {{pf.scroll, pf.scroll + 7}, {pf.layer_pos, pf.layer_pos + 7}, {line, line + 1}}));
         }
