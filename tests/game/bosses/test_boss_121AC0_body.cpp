@@ -96,6 +96,7 @@ TEST_F(Boss121AC0Body, WhileArmedTheBodyJoinsTheListsAndDrawsItselfItsHatchAndIt
     EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{B});
     EXPECT_EQ(obj(B).colour(), 12) << "the hit was cleared before the flash";
     EXPECT_EQ(obj(B).hit_by(), 0);
+    EXPECT_EQ(hm.ram16(SPRITE_FIRST + 8) >> 8, 0) << "the body is drawn unflipped: its flip word is cleared each frame";
     EXPECT_EQ(obj(B).pixel_x(), 130);
     EXPECT_EQ(obj(B).pixel_y(), 120);
     EXPECT_EQ(obj(B).frame(), ROW_FRAMES + 8 * row_phase((5 + 13) % 12));

@@ -270,6 +270,7 @@ TEST_F(Boss121AC0Scene, ThePanInZoomsTheLinesAroundTheBlocksAndScrollsThePlayfie
         hm.put32(S + 58, uint32_t(k.z));
         hm.put16(RAM_FLIP_SCREEN, k.flip);
         for (int32_t n = 0; n < 256; n++) hm.put16(HW_LINE_ROWSEL_PF3 + 2 * n, 0xFE00 | uint16_t(n));
+        hm.put32(RAM_LINEFX_PHASE, 0x2B0C0D0E);
         ASSERT_TRUE(run(PAN_IN, S).done());
         const uint32_t up = k.flip ? uint32_t(-int32_t(k.t)) : k.t, down = k.flip ? k.t : uint32_t(-int32_t(k.t));
         for (const int32_t n : {100, 99, 50, 0}) EXPECT_EQ(line(HW_LINE_ROWSEL_PF3, n), 0xFE00 | zoom_word(100 - n, up)) << n;
@@ -280,6 +281,7 @@ TEST_F(Boss121AC0Scene, ThePanInZoomsTheLinesAroundTheBlocksAndScrollsThePlayfie
         EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), uint32_t(-fix(100)));
         EXPECT_EQ(obj(S).x(), fix(-49) + 0x8000) << "a pixel a frame until x -10";
         for (const int32_t n : {0, 1, 231}) EXPECT_EQ(line(HW_LINE_ROWSCROLL_PF3, n), wave(uint8_t(4 * n))) << "the wave starts at 0";
+        EXPECT_EQ(hm.ram32(RAM_LINEFX_PHASE), 232u * 0x40000) << "the whole phase long starts at 0";
     }
 }
 

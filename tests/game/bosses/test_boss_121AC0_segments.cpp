@@ -157,6 +157,7 @@ TEST_F(Boss121AC0Segments, EachSegmentDrawsTheRootsFrameAndJoinsTheListsWhileThe
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{S1});
     EXPECT_EQ(obj(S1).colour(), 0) << "its base colour is cleared each frame";
     EXPECT_EQ(obj(S1).base_colour(), 0);
+    EXPECT_EQ(hm.ram8(S1 + 80), unset_byte(80)) << "the base colour is cleared as a byte";
     EXPECT_EQ(drawn_sprites(hm).at(0).tile, 0x0900);
     // The second follows the first where it now is.
     ASSERT_TRUE(run(SEGMENT, S2, &regs).done());

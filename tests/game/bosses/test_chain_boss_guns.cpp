@@ -583,20 +583,31 @@ protected:
 };
 
 // The shard drifts from its parent (the body at (200, 90)) along its
-// direction, blinks its colour, shows the frame of (direction + 4) / 8,
-// hurts the player and is drawn; it marks its parent's +34.
+// direction by its signed speed, blinks its colour, shows the frame of
+// ((direction + 4) AND 255) / 8, hurts the player and is drawn; it marks its
+// parent's +34.
 TEST_F(ChainShard, TheShardDriftsFromItsParentBlinkingAndHurts) {
-    const uint32_t s = shard(-30, 20, 0x004B);
-    const RowResult r = run(SHARD, s);
-    ASSERT_TRUE(r.done());
-    EXPECT_EQ(hm.ram32(s + 68), uint32_t(fix(-30) + 3 * sin_entry(0x4B + 64)));
-    EXPECT_EQ(hm.ram32(s + 72), uint32_t(fix(20) + 3 * sin_entry(0x4B)));
-    EXPECT_EQ(obj(s).colour(), 0x11 ^ 0x2E);
-    EXPECT_EQ(obj(s).frame(), 0x1BB000 + 8 * ((0x4B + 4) >> 3));
-    EXPECT_EQ(hm.ram8(BODY + 34), 0xFF);
-    EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{s});
-    EXPECT_EQ(obj(s).pixel_x(), 200 + int16_t(hm.ram32(s + 68) >> 16));
-    EXPECT_EQ(obj(s).pixel_y(), 90 + int16_t(hm.ram32(s + 72) >> 16));
+    struct Case {
+        uint16_t dir;
+        int16_t speed;
+        uint32_t frame;  // index among the 32 direction frames
+    } cases[] = {{0x004B, 3, (0x4B + 4) >> 3}, {0x00FD, -5, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(hex(k.dir));
+        put_coll_list(hm, COLL_HAZARDS, {});
+        hm.put8(BODY + 34, 0);
+        const uint32_t s = shard(-30, 20, k.dir, k.speed);
+        const RowResult r = run(SHARD, s);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(hm.ram32(s + 68), uint32_t(fix(-30) + k.speed * sin_entry(k.dir + 64)));
+        EXPECT_EQ(hm.ram32(s + 72), uint32_t(fix(20) + k.speed * sin_entry(k.dir)));
+        EXPECT_EQ(obj(s).colour(), 0x11 ^ 0x2E);
+        EXPECT_EQ(obj(s).frame(), 0x1BB000 + 8 * k.frame);
+        EXPECT_EQ(hm.ram8(BODY + 34), 0xFF);
+        EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{s});
+        EXPECT_EQ(obj(s).pixel_x(), 200 + int16_t(hm.ram32(s + 68) >> 16));
+        EXPECT_EQ(obj(s).pixel_y(), 90 + int16_t(hm.ram32(s + 72) >> 16));
+    }
 }
 
 // Outside the play area on x (tested first) or y the shard is freed.

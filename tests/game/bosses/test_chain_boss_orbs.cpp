@@ -258,25 +258,35 @@ TEST_F(ChainOrbs, ABounceWalkThatNeverEndsDeclines) {
 }
 
 // The vortex takes an orb whose x pixel word + 10 is at most 294 unsigned:
-// -10 wraps to 0 and is taken, 285 is not.
+// -10 wraps to 0 and is taken, 285 is not. An orb taken outside the vortex's
+// radius is drawn on its spiral and leaves that draw's registers; one already
+// inside it ends there undrawn.
 TEST_F(ChainOrbs, TheVortexTakesOrbsFromMinusTenTo284) {
     struct Case {
         int16_t x;
-        bool taken;
-    } cases[] = {{-10, true}, {-11, false}, {284, true}, {285, false}};
+        uint16_t radius;  // quarter pixels from the screen centre (160, 116)
+        uint32_t state;
+    } cases[] = {{-10, 300, COLL_STATE_VORTEX},       {-11, 300, ORB},  {284, 300, COLL_STATE_VORTEX},
+                 {285, 300, ORB},                     {-10, 0x7000, COLL_STATE_VORTEX_END}, {284, 0x7000, COLL_STATE_VORTEX_END}};
     hm.put8(RAM_BOMB_STATE, VORTEX_OPEN);
-    hm.put16(RAM_VORTEX_RADIUS, 300);
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.x);
+        SCOPED_TRACE(std::to_string(k.x) + " radius " + std::to_string(k.radius));
+        hm.put16(RAM_VORTEX_RADIUS, k.radius);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         // Direction 64 keeps x.
         const uint32_t o = orb(k.x, 100, 0x0040);
-        ASSERT_TRUE(step(o).done());
-        const uint32_t state = obj(o).handler();
-        if (k.taken) {
-            EXPECT_TRUE(state == COLL_STATE_VORTEX || state == COLL_STATE_VORTEX_END) << hex(state);
+        const RowResult r = step(o);
+        ASSERT_TRUE(r.done());
+        EXPECT_EQ(obj(o).handler(), k.state);
+        if (k.state == ORB) continue;
+        const bool drawn = k.state == COLL_STATE_VORTEX;
+        EXPECT_EQ(drawn_sprites(hm).size(), drawn ? 1u : 0u);
+        if (drawn) {
+            EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+            EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(hm.ram16(o + 20) & 0xFFF));
         } else {
-            EXPECT_EQ(state, ORB);
+            EXPECT_EQ(r.regs.a[1], entry_regs().a[1]) << "no draw, no draw's registers";
+            EXPECT_EQ(r.regs.d[0], entry_regs().d[0]);
         }
     }
 }

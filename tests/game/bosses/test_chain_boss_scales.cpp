@@ -201,6 +201,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         int32_t hp;
         uint8_t flags, bomb;
         uint32_t state;  // 0: freed
+        uint16_t vortex_radius = 10;  // quarter pixels from the screen centre
     } cases[] = {
         {"inside", 100, 100, fix(1), 0, 0, DETACHED},
         {"x max", AREA_X_MAX, 100, fix(1), 0, 0, DETACHED},
@@ -221,10 +222,11 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"vortex past x -10", -11, 100, fix(1), 0, VORTEX_OPEN, DETACHED},
         {"vortex at x 284", 284, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         {"vortex past x 284", 285, 100, fix(1), 0, VORTEX_OPEN, DETACHED},
+        {"vortex, already within its radius", 100, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX_END, 0x7000},
     };
-    hm.put16(RAM_VORTEX_RADIUS, 10);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
+        hm.put16(RAM_VORTEX_RADIUS, k.vortex_radius);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         hm.put8(ARM_SCALES_OUT, 5);
         hm.put8(RAM_GAME_FLAGS, k.flags);
@@ -243,8 +245,13 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
             EXPECT_EQ(obj(SCALE).handler(), k.state);
         }
         if (k.state == COLL_STATE_VORTEX) {
-            // The pull-in draws it.
+            // The pull-in draws it and leaves the draw's registers.
             EXPECT_EQ(drawn_sprites(hm).size(), 1u);
+            EXPECT_EQ(r.regs.a[1], SPRITE_FIRST + 16);
+        }
+        if (k.state == COLL_STATE_VORTEX_END) {
+            EXPECT_TRUE(drawn_sprites(hm).empty());
+            EXPECT_EQ(r.regs.a[1], entry_regs().a[1]) << "no draw, no draw's registers";
         }
         if (k.state == EXPLOSION) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";

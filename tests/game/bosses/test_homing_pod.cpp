@@ -437,6 +437,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
     };
 
     const uint32_t shot = put_obj(hm, 8, 0, GameObj{}.parent(PLAYER_RECS[1]));
+    put_obj(hm, 5, 1, GameObj{});  // a neighbour whose bytes show a stray write
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pod(POD_TURRET, 30, 140, 50);
@@ -469,6 +470,8 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         EXPECT_EQ(hm.ram16(P + 28), 0);
         EXPECT_EQ(o.handler(), DEBRIS_STATE);
         EXPECT_TRUE(drawn_sprites(hm).empty());
+        const uint32_t paid = PLAYER_RECS[1] + coll_rec::SCORE;
+        EXPECT_TRUE(writes_only(r, {{P, P + OBJ_SIZE - 1}, {paid, paid + 3}, {RAM_SND_CHANNELS, RAM_SND_MSG + 3}}));
         native_regs_t want = expect(in);
         const uint16_t code = k.record_sound ? (k.alt ? 125 : 42) : 0;
         want.d[0] = ((k.destroyed ? 300u : in.d[0]) & 0xFFFF0000) | code;

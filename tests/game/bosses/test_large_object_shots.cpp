@@ -526,16 +526,20 @@ TEST_F(Drone, ItTurnsAboutAtTheListsZeroMarkerAndRestartsAtItsEnd) {
     drone(0x80);
     std::vector<uint8_t> flips;
     std::vector<uint32_t> frames;
+    std::vector<uint16_t> timers;
     for (int f = 0; f < 7; f++) {
         sprites_from_start();
         ASSERT_TRUE(run(DRONE).done());
         flips.push_back(o().flip());
         frames.push_back(o().frame());
+        timers.push_back(o().timer());
         put_obj(hm, 3, 1, GameObj{}.handler(0x11EE42).x(fix(200)).y(fix(120)));
     }
     EXPECT_EQ(flips, (std::vector<uint8_t>{0, 0, 1, 1, 1, 1, 1}));
     // The frame holds over the marker and the end; the cursor restarts after the end.
     EXPECT_EQ(frames, (std::vector<uint32_t>{frame(3), frame(3), frame(3), frame(4), frame(4), frame(4), frame(3)}));
+    // The turn leaves the drone's own time running.
+    EXPECT_EQ(timers, (std::vector<uint16_t>{299, 298, 297, 296, 295, 294, 293}));
 }
 
 TEST_F(Drone, AfterItsTimeADroneFacingLeftTurnsOnTheTargetAndOneFacingRightDoesNot) {
