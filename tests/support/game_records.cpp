@@ -54,7 +54,7 @@ std::vector<uint32_t> coll_list(const HandMachine& hm, const CollList& list) {
 
 uint32_t put_task(HandMachine& hm, uint32_t slot, const TaskSpec& task) {
     const uint32_t top = task.stack_top ? task.stack_top : task_stack_top(slot);
-    hm.poke_rom32(TASK_STACK_TOPS + 4 * slot, top);
+    hm.poke_rom32(KERN_STACK_TOPS + 4 * slot, top);
     const uint32_t ctx = top - TASK_CONTEXT_BYTES;
     for (uint32_t i = 0; i < 8; i++) hm.put32(ctx + 4 * i, task.regs.d[i]);
     for (uint32_t i = 0; i < 7; i++) hm.put32(ctx + 32 + 4 * i, task.regs.a[i]);

@@ -253,7 +253,6 @@ std::vector<uint32_t> coll_list(const HandMachine& hm, const CollList& list);
 // ---- task slots -------------------------------------------------------------------
 
 inline constexpr uint32_t TASK_SLOTS = 16;
-inline constexpr uint32_t TASK_STACK_TOPS = 0x002368;  // ROM, a long per slot
 inline constexpr uint32_t TASK_CONTEXT_BYTES = 68;  // D0-D7, A0-A6, then SR, PC, format word
 
 enum : uint32_t {

@@ -41,38 +41,38 @@ void rom_index_words(HandMachine& hm, uint32_t addr, uint32_t n, uint32_t tag) {
 }
 
 void rom_work_blocks(HandMachine& hm) {
-    rom_longs(hm, ROM_WORK_BLOCK_TABLE, 64, [](uint32_t e) { return WORK_BLOCK_RAM + 0x40 * e; });
+    rom_longs(hm, ROM_WORK_BLOCKS, 64, [](uint32_t e) { return WORK_BLOCK_RAM + 0x40 * e; });
 }
 
-void rom_item_colours(HandMachine& hm) { rom_bytes(hm, ROM_ITEM_COLOUR_TABLE, 256, item_colour); }
+void rom_item_colours(HandMachine& hm) { rom_bytes(hm, ROM_CARRIED_ITEM_COLOURS, 256, item_colour); }
 
-void rom_depth_scale(HandMachine& hm) { rom_longs(hm, ROM_DEPTH_SCALES, 256, depth_scale); }
+void rom_depth_scale(HandMachine& hm) { rom_longs(hm, ROM_DEPTH_SCALE, 256, depth_scale); }
 
 void rom_sine(HandMachine& hm) {
-    rom_words(hm, ROM_SIN, SIN_ENTRIES, [](uint32_t a) { return uint16_t(sin_entry(a)); });
+    rom_words(hm, ROM_SINE, SIN_ENTRIES, [](uint32_t a) { return uint16_t(sin_entry(a)); });
 }
 
 void rom_atan_byte(HandMachine& hm) {
-    rom_bytes(hm, ROM_ATAN_BYTE, 64 * 64, [](uint32_t i) { return atan_byte_entry(i / 64, i % 64); });
+    rom_bytes(hm, ROM_ATAN_TABLE, 64 * 64, [](uint32_t i) { return atan_byte_entry(i / 64, i % 64); });
     const uint16_t bases[] = {0, 64, 192, 128};
-    rom_words(hm, ROM_ATAN_BYTE_BASES, 4, [&](uint32_t q) { return bases[q]; });
+    rom_words(hm, ROM_ATAN_BASE, 4, [&](uint32_t q) { return bases[q]; });
 }
 
 void rom_atan_deg(HandMachine& hm) {
     rom_bytes(hm, ROM_ATAN_DEG, 64 * 64, [](uint32_t i) { return atan_deg_entry(i / 64, i % 64); });
     const uint16_t bases[] = {0, 90, 270, 180};
-    rom_words(hm, ROM_ATAN_DEG_BASES, 4, [&](uint32_t q) { return bases[q]; });
+    rom_words(hm, ROM_ATAN_DEG_BASE, 4, [&](uint32_t q) { return bases[q]; });
 }
 
-void rom_roots(HandMachine& hm) { rom_words(hm, ROM_ROOTS, ROOT_ENTRIES, root_entry); }
+void rom_roots(HandMachine& hm) { rom_words(hm, ROM_SQRT_TABLE, ROOT_ENTRIES, root_entry); }
 
 void rom_directions(HandMachine& hm) {
-    rom_longs(hm, ROM_DIR_1, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(1, i)); });
-    rom_longs(hm, ROM_DIR_50, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(50, i)); });
+    rom_longs(hm, MOVE_DIR_X1, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(1, i)); });
+    rom_longs(hm, MOVE_DIR_X50, DIR_ENTRIES, [](uint32_t i) { return uint32_t(dir_entry(50, i)); });
 }
 
 void rom_motion_steps(HandMachine& hm) {
-    rom_longs(hm, ROM_MOTION_STEPS, DIR_ENTRIES, [](uint32_t i) { return uint32_t(motion_step_entry(i)); });
+    rom_longs(hm, MOVE_STEP_X, DIR_ENTRIES, [](uint32_t i) { return uint32_t(motion_step_entry(i)); });
 }
 
 void rom_geometry(HandMachine& hm) {

@@ -6,33 +6,30 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
+#include "game/core/obj_shared.h"
+#include "game/objects/objects_rom.h"
+
 #include "tests/support/hand_machine.h"
 
 namespace tq_test {
 
 // Sine by byte angle, 256 entries and 64 more; COS[a] = SIN[a + 64]. 16384 is 1.
-inline constexpr uint32_t ROM_SIN = 0x027E40;
 inline constexpr uint32_t SIN_ENTRIES = 320;
 inline constexpr int32_t SIN_ONE = 16384;
 // Arctangent tables (64 x 64 bytes) and their four quadrant base words.
-inline constexpr uint32_t ROM_ATAN_BYTE = 0x026E40;
-inline constexpr uint32_t ROM_ATAN_BYTE_BASES = 0x006492;
 inline constexpr uint32_t ROM_ATAN_DEG = 0x0D0EBC;
-inline constexpr uint32_t ROM_ATAN_DEG_BASES = 0x0D0EB4;
 // Square roots, 512 words: entry t is 4096 x sqrt(t / 2).
-inline constexpr uint32_t ROM_ROOTS = 0x028340;
 inline constexpr uint32_t ROOT_ENTRIES = 512;
 // Direction components by degree, 16.16, for one and for 50 units: X[d] at
 // entry d, Y[d] at entry d + 90.
-inline constexpr uint32_t ROM_DIR_1 = 0x0D1EDC;
-inline constexpr uint32_t ROM_DIR_50 = 0x0D263C;
 inline constexpr uint32_t DIR_Y_OFFSET = 90;
 inline constexpr uint32_t DIR_ENTRIES = 360 + DIR_Y_OFFSET;
 
 // Motion per unit of speed by degree, 16.16: X[d] at entry d, Y[d] at entry
 // d + 90 (0x0D3034 and 0x0D3304 are entries 90 and 270 of the Y view). Signed
 // entries that name their index.
-inline constexpr uint32_t ROM_MOTION_STEPS = 0x0D2D64;
 constexpr int32_t motion_step_entry(uint32_t i) { return (i % 4 == 2 ? -1 : 1) * int32_t(0x200 + 3 * i); }
 
 int16_t sin_entry(uint32_t a);
@@ -59,18 +56,15 @@ void rom_geometry(HandMachine& hm);
 
 // Work blocks of the movers: 64 longs, entry e the RAM block at WORK_BLOCK_RAM + 0x40 e
 // (group 5 slot n takes entry n, any other group slot n entry 32 + n).
-inline constexpr uint32_t ROM_WORK_BLOCK_TABLE = 0x0CECE4;
 inline constexpr uint32_t WORK_BLOCK_RAM = 0x40A000;
 constexpr uint32_t work_block(uint32_t group, uint32_t slot) {
     return WORK_BLOCK_RAM + 0x40 * (group == 5 ? slot : slot + 32);
 }
 void rom_work_blocks(HandMachine& hm);
 // Colour by item code, 256 bytes that differ from their index.
-inline constexpr uint32_t ROM_ITEM_COLOUR_TABLE = 0x0CEE40;
 constexpr uint8_t item_colour(uint32_t item) { return uint8_t(0x80 + item * 3); }
 void rom_item_colours(HandMachine& hm);
 // Depth scale by zoom byte: 256 16.16 longs, each naming its index.
-inline constexpr uint32_t ROM_DEPTH_SCALES = 0x0D4A5A;
 constexpr uint32_t depth_scale(uint32_t zoom) { return 0x00010000 - zoom * 0xF1; }
 void rom_depth_scale(HandMachine& hm);
 

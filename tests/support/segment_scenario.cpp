@@ -44,7 +44,7 @@ SegmentScenario::SegmentScenario() {
     // interpreter; a task body that returns into the end-of-task entry gets
     // there through the entry's own TRAP.
     hm.poke_rom16(KERN_TRAP_END, OP_TRAP_END);
-    for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
+    for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(KERN_STACK_TOPS + 4 * n, task_stack_top(n));
     hm.poke_rom16(IDLE_LOOP, OP_STOP);
     hm.poke_rom16(IDLE_LOOP + 2, SR_TASK);
     hm.poke_rom16(IDLE_LOOP + 4, OP_BRA_BACK_6);

@@ -218,7 +218,7 @@ TEST(GameRecords, ATaskSlotHoldsItsContextOnItsOwnStack) {
     put_task(hm, 0, TaskSpec{});
     const uint32_t ctx = put_task(hm, 3, t);
     EXPECT_EQ(ctx, task_stack_top(3) - 68);
-    EXPECT_EQ(hm.rom[TASK_STACK_TOPS + 4 * 3 + 3], uint8_t(task_stack_top(3)));
+    EXPECT_EQ(hm.rom[KERN_STACK_TOPS + 4 * 3 + 3], uint8_t(task_stack_top(3)));
     EXPECT_EQ(hm.ram32(KERN_TASK_CTX + 12), ctx);
     EXPECT_EQ(hm.ram32(ctx), 0xD0000000u) << "D0 at the lowest address";
     EXPECT_EQ(hm.ram32(ctx + 56), 0xA0000006u) << "A6 last";

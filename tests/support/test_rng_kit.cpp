@@ -13,11 +13,10 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t MAIN_ROWS[] = {0x001A72, 0x001D8A};
-constexpr uint32_t ROM_RANGE_MASKS = 0x179530;  // 16 words, by the range's top bit from 15 down
 
 class RngKit : public GameTest {
 protected:
-    RngKit() { rom_words(hm, ROM_RANGE_MASKS, 16, [](uint32_t j) { return uint16_t(0xFFFF >> j); }); }
+    RngKit() { rom_words(hm, ROM_RAND_MASKS, 16, [](uint32_t j) { return uint16_t(0xFFFF >> j); }); }
 
     // The main generator's state after one call of a row, read from the row's D0.
     uint32_t row_state(uint32_t row) {

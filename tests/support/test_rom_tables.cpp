@@ -34,12 +34,12 @@ protected:
 };
 
 TEST_F(RomTables, SineAndCosineByByteAngle) {
-    EXPECT_EQ(rom_s16(hm, ROM_SIN), 0);
-    EXPECT_EQ(rom_s16(hm, ROM_SIN + 2 * 64), 16384);
-    EXPECT_EQ(rom_s16(hm, ROM_SIN + 2 * 128), 0);
-    EXPECT_EQ(rom_s16(hm, ROM_SIN + 2 * 192), -16384);
-    EXPECT_EQ(rom_s16(hm, ROM_SIN + 2 * 32), 11585);
-    EXPECT_EQ(rom_s16(hm, 0x027EC0 + 2 * 255), rom_s16(hm, ROM_SIN + 2 * 63)) << "COS[255] from the 64 extra entries";
+    EXPECT_EQ(rom_s16(hm, ROM_SINE), 0);
+    EXPECT_EQ(rom_s16(hm, ROM_SINE + 2 * 64), 16384);
+    EXPECT_EQ(rom_s16(hm, ROM_SINE + 2 * 128), 0);
+    EXPECT_EQ(rom_s16(hm, ROM_SINE + 2 * 192), -16384);
+    EXPECT_EQ(rom_s16(hm, ROM_SINE + 2 * 32), 11585);
+    EXPECT_EQ(rom_s16(hm, 0x027EC0 + 2 * 255), rom_s16(hm, ROM_SINE + 2 * 63)) << "COS[255] from the 64 extra entries";
 }
 
 TEST_F(RomTables, ArctangentTablesGiveTheDirectionInEveryQuadrant) {
@@ -48,13 +48,13 @@ TEST_F(RomTables, ArctangentTablesGiveTheDirectionInEveryQuadrant) {
             SCOPED_TRACE(std::to_string(dx) + ", " + std::to_string(dy));
             const double rad = std::atan2(dy, dx) + (dy < 0 ? 2 * PI : 0);
             const double want_byte = rad * 128 / PI, want_deg = rad * 180 / PI;
-            EXPECT_NEAR(double(lookup(ROM_ATAN_BYTE, ROM_ATAN_BYTE_BASES, dx, dy, false) & 0xFF),
+            EXPECT_NEAR(double(lookup(ROM_ATAN_TABLE, ROM_ATAN_BASE, dx, dy, false) & 0xFF),
                         std::fmod(want_byte, 256), 0.51);
-            EXPECT_NEAR(double(lookup(ROM_ATAN_DEG, ROM_ATAN_DEG_BASES, dx, dy, true) % 360), std::fmod(want_deg, 360),
+            EXPECT_NEAR(double(lookup(ROM_ATAN_DEG, ROM_ATAN_DEG_BASE, dx, dy, true) % 360), std::fmod(want_deg, 360),
                         0.51);
         }
     }
-    EXPECT_EQ(lookup(ROM_ATAN_BYTE, ROM_ATAN_BYTE_BASES, 0, 0, false), 0u);
+    EXPECT_EQ(lookup(ROM_ATAN_TABLE, ROM_ATAN_BASE, 0, 0, false), 0u);
 }
 
 TEST_F(RomTables, RootsGiveTheLengthAtEveryScale) {
@@ -66,19 +66,19 @@ TEST_F(RomTables, RootsGiveTheLengthAtEveryScale) {
         if (e <= 510) t = e, r = 4;
         else if (e < 0x20000) t = e >> 8, r = 8;
         else if (e < 0x2000000) t = e >> 16, r = 12;
-        const uint32_t length = (uint32_t(rom_u16(hm, ROM_ROOTS + 2 * t)) << r) >> 16;
+        const uint32_t length = (uint32_t(rom_u16(hm, ROM_SQRT_TABLE + 2 * t)) << r) >> 16;
         const double want = std::hypot(v[0], v[1]);
         EXPECT_NEAR(length, want, want / 16 + 1);
     }
-    EXPECT_EQ(rom_u16(hm, ROM_ROOTS + 2 * 8), 8192) << "sqrt(4) x 4096";
+    EXPECT_EQ(rom_u16(hm, ROM_SQRT_TABLE + 2 * 8), 8192) << "sqrt(4) x 4096";
 }
 
 TEST_F(RomTables, DirectionComponentsForOneAndFiftyUnits) {
-    EXPECT_EQ(rom_s32(hm, ROM_DIR_1), 0x10000);
-    EXPECT_EQ(rom_s32(hm, ROM_DIR_50), 50 * 0x10000);
+    EXPECT_EQ(rom_s32(hm, MOVE_DIR_X1), 0x10000);
+    EXPECT_EQ(rom_s32(hm, MOVE_DIR_X50), 50 * 0x10000);
     EXPECT_EQ(rom_s32(hm, 0x0D2044), 0) << "Y[0], 90 entries on";
     EXPECT_EQ(rom_s32(hm, 0x0D27A4 + 4 * 90), -50 * 0x10000) << "Y50[90]";
-    EXPECT_EQ(rom_s32(hm, ROM_DIR_1 + 4 * 180), -0x10000);
+    EXPECT_EQ(rom_s32(hm, MOVE_DIR_X1 + 4 * 180), -0x10000);
 }
 
 TEST(RomIndexTables, ValuesRevealTheirTableAndIndexAndTellSwappedIndicesApart) {

@@ -6,6 +6,8 @@
 
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "game/bosses/scripted/boss_1980AE.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -20,8 +22,6 @@ inline constexpr uint8_t GUN_FIRE = 0x02, HOME_LATCH = 0x04, B_AWAY = 0x08, A_AW
 inline constexpr uint32_t ARM_SCRIPTS = 0x198A0A;
 inline constexpr uint32_t arm_entry(uint32_t i) { return ARM_SCRIPTS + 10 * i; }
 
-inline constexpr uint32_t WAIT = 0x17921A;
-inline constexpr uint32_t STATE_LEAVE = 0x17A85C;
 
 inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 

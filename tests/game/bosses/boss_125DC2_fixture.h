@@ -8,8 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0CBC78.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/obj_lifecycle.h"
 
@@ -18,8 +24,8 @@
 namespace tq_test::boss_125DC2 {
 
 // Frames the routines name themselves.
-inline constexpr uint32_t HULL_FRAME = 0x042F6C, CLAW_REST_FRAME = 0x043204, TRIGGER_IDLE_FRAME = 0x028740;
-inline constexpr uint32_t DRONE_FRAME = 0x043BF4, MISSILE_CAUGHT_FRAME = 0x05D84C, BOMB_FRAME = 0x02B010;
+inline constexpr uint32_t HULL_FRAME = 0x042F6C, CLAW_REST_FRAME = 0x043204;
+inline constexpr uint32_t DRONE_FRAME = 0x043BF4, BOMB_FRAME = 0x02B010;
 // Frames the lists and tables name: tile 0x0900 + i.
 inline constexpr uint32_t LIST_FRAMES = 0x1E4000;
 constexpr uint32_t lf(uint32_t i) { return LIST_FRAMES + 8 * i; }
@@ -32,8 +38,7 @@ inline constexpr uint32_t JOINT_TABLE = 0x128098;
 inline constexpr uint32_t POD_ANIM = 0x128462, WING_ANIM = 0x128D58;
 inline constexpr uint32_t MISSILE_LAUNCH_FRAMES = 0x128FCE, MISSILE_FLIGHT_FRAMES = 0x12902E;
 inline constexpr uint32_t RAY_PICTURES = 0x12857C, DROP_KINDS = 0x128904, RISING_FRAMES = 0x1289DA;
-inline constexpr uint32_t FLIPS = 0x0CC10E;
-inline constexpr uint32_t EXPLOSION_PTRS = 0x0CD444, EXPLOSION_RECS = 0x1D5000, RAY_END_LIST = 0x0CD49A;
+inline constexpr uint32_t EXPLOSION_RECS = 0x1D5000, RAY_END_LIST = 0x0CD49A;
 constexpr uint32_t explosion_rec(uint32_t k) { return EXPLOSION_RECS + 0x40 * k; }
 constexpr uint8_t flip_of(uint32_t q) { return uint8_t(0x30 + 0x11 * q); }
 
@@ -48,8 +53,6 @@ inline constexpr uint32_t MISSILE_START = 0x128D6C, MISSILE_LAUNCH = 0x128E44, M
 inline constexpr uint32_t RAY_START = 0x128476, RAY = 0x1284D4;
 inline constexpr uint32_t BOMB_START = 0x1285FC, BOMB_GROWING = 0x128660, BOMB_FALLING = 0x1286E2, BOMB_DONE = 0x1287A4;
 inline constexpr uint32_t DROP_START = 0x1287C4, DROP = 0x12886A, RISING_START = 0x128924, RISING = 0x1289A6;
-inline constexpr uint32_t EXPLOSION = 0x0CD412, VORTEX_CAPTURE = 0x0CBB2C;
-inline constexpr uint32_t BOSS_MISSILE = 0x11B5E6, SPREAD_SHOT = 0x0CCD04, PAIR_SHOT = 0x0CDDB0, DRONE_SHOT = 0x0CD1AE;
 
 inline constexpr int16_t ANCHOR_X = 200, ANCHOR_Y = 100;
 
@@ -60,18 +63,18 @@ protected:
         hm.put16(RAM_RANK_WORD, 128);
         put_tile_frame(hm, HULL_FRAME, 0x0801);
         put_tile_frame(hm, CLAW_REST_FRAME, 0x0802);
-        put_tile_frame(hm, TRIGGER_IDLE_FRAME, 0x0803);
+        put_tile_frame(hm, ROM_FRAME_BLANK, 0x0803);
         put_tile_frame(hm, DRONE_FRAME, 0x0804);
-        put_grid_frame(hm, MISSILE_CAUGHT_FRAME, 2, 1, 0x0810);
+        put_grid_frame(hm, ROM_FRAME_VORTEX_CAUGHT, 2, 1, 0x0810);
         put_grid_frame(hm, BOMB_FRAME, 3, 2, 0x0820);
         for (uint32_t i = 0; i < 48; i++) put_tile_frame(hm, lf(i), uint16_t(0x0900 + i));
         put_anim_list(hm, SPARK_ANIM, {{2, lf(0)}, {2, lf(1)}, {-1, 0}});
         put_anim_list(hm, GUN_ANIM, {{2, lf(2)}, {2, lf(3)}, {-1, 0}});
         put_anim_list(hm, POD_ANIM, {{2, lf(4)}, {2, lf(5)}, {-1, 0}});
         put_anim_list(hm, WING_ANIM, {{2, lf(6)}, {2, lf(7)}, {-1, 0}});
-        rom_bytes(hm, FLIPS, 4, flip_of);
+        rom_bytes(hm, ROM_QUADRANT_FLIP, 4, flip_of);
         for (uint32_t k = 0; k < 3; k++) {
-            hm.poke_rom32(EXPLOSION_PTRS + 4 * k, explosion_rec(k));
+            hm.poke_rom32(ROM_DEATH_EFFECTS + 4 * k, explosion_rec(k));
             hm.poke_rom16(explosion_rec(k), uint16_t(40 + k));
         }
         put_sound_commands(hm, {SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT, SOUND_LANDING,

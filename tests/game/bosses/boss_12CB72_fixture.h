@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
+#include "game/bosses/hand_coded_2/hand_boss_2.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
@@ -22,13 +23,11 @@ inline constexpr uint8_t ENDING = 0x01, DYING = 0x02, LEFT = 0x04;
 inline constexpr uint32_t M_INDEX = 34, M_FRAMES = 58, M_ARM = 62, M_PREV = 68, M_NEXT = 72, M_SPACING = 80;
 inline constexpr uint32_t M_KIND = 82, M_X3 = 86, M_Y3 = 90, M_Z3 = 94, M_DRAW_PREV = 98, M_DRAW_NEXT = 102;
 
-inline constexpr uint32_t KIND_LEAD = 0x12F70A, KIND_GUNNER = 0x12F8CA, KIND_TURRETS = 0x12FA80;
-inline constexpr uint32_t KIND_DROPPER = 0x12FC28, KIND_VOLLEY = 0x12FC5A, KIND_NECK = 0x12FD4C;
 inline constexpr uint32_t MEMBER = 0x12EB90, DRAWER = 0x12EE24;
 
 // ROM: the depth window in which members can be hit, the view-angle table
 // and the frame sets (a spacing word, then 12-byte frame entries).
-inline constexpr uint32_t HIT_DEPTHS = 0x12EDA4, VIEW_TABLE = 0x132436;
+inline constexpr uint32_t VIEW_TABLE = 0x132436;
 inline constexpr uint16_t HIT_NEAR = 150, HIT_FAR = 1800;
 inline constexpr uint32_t FRAME_SET = 0x1A0000;
 inline constexpr int16_t SPACING = 24;
@@ -47,7 +46,7 @@ constexpr ViewEntry view(uint32_t i) {
 
 // A member as a test places it.
 struct Member {
-    uint32_t kind = KIND_GUNNER;
+    uint32_t kind = B12CB72_KIND_GUNNER;
     int32_t x3 = 0, y3 = 0, z3 = fix(200);
     uint16_t angle = 0x4000;
     uint8_t flip = 0;
@@ -67,8 +66,8 @@ protected:
                                 SOUND_BOSS_MUSIC, SOUND_BOSS_MUSIC + SOUND_ALT_SHIFT, SOUND_CHARGE_HUM,
                                 SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_AIM, SOUND_AIM + SOUND_ALT_SHIFT,
                                 SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT});
-        hm.poke_rom16(HIT_DEPTHS, HIT_NEAR);
-        hm.poke_rom16(HIT_DEPTHS + 2, HIT_FAR);
+        hm.poke_rom16(ROM_HIT_DEPTHS, HIT_NEAR);
+        hm.poke_rom16(ROM_HIT_DEPTHS + 2, HIT_FAR);
         rom_bytes(hm, VIEW_TABLE, 64, view_entry);
         hm.poke_rom16(FRAME_SET, uint16_t(SPACING));
         for (uint32_t i = 0; i < 8; i++) {

@@ -14,6 +14,7 @@
 #include "game/core/collision.h"
 #include "game/core/ram.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -97,7 +98,6 @@ inline void put_boss_part_rec(HandMachine& hm, uint32_t at, const BossPartRec& r
 
 // The boss block's command bytes, mode byte and no-hit byte.
 inline constexpr uint8_t FLAG_SCENE_END = 0x08, FLAG_BOSS_SHUTDOWN = 0x10, VORTEX_OPEN = 0x02;
-inline constexpr uint32_t PLAY_AREA = 0x0CC112;  // x min, x max, y min, y max
 inline constexpr int16_t PLAY_X_MIN = -24, PLAY_X_MAX = 330, PLAY_Y_MIN = -20, PLAY_Y_MAX = 250;
 
 // Registers a row leaves changed.
@@ -113,7 +113,7 @@ protected:
 
     BossTest() {
         rom_geometry(hm);
-        rom_words(hm, PLAY_AREA, 4, [](uint32_t i) {
+        rom_words(hm, ROM_PLAY_AREA, 4, [](uint32_t i) {
             return uint16_t(std::array<int16_t, 4>{PLAY_X_MIN, PLAY_X_MAX, PLAY_Y_MIN, PLAY_Y_MAX}[i]);
         });
         put_coll_list(hm, COLL_TARGETS, {});

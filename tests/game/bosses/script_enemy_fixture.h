@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
@@ -17,7 +18,6 @@ namespace script_enemy_fx {
 
 using namespace tq_test;
 
-inline constexpr uint32_t OP_SET_POS = 0x178AC6, OP_SOUND = 0x179276, OP_SPEED = 0x178B20;
 inline constexpr uint32_t OP_UNKNOWN = 0x17FFF0;
 
 // Frames: a one-tile frame, a grid 3 cells down and 2 across, and one 1 down and 4 across.

@@ -6,6 +6,7 @@
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/boss_fixture.h"  // the machine words every boss test shares
 #include "game/core/ram.h"
@@ -17,10 +18,6 @@ inline constexpr uint32_t CTL_OBJ = obj_addr(2, 0);   // the controller, the obj
 inline constexpr uint32_t SHOT = obj_addr(7, 0);      // a player shot of player 2
 inline constexpr uint32_t START = 0x19C304, CTL = 0x19C648, END = 0x19C696;
 
-inline constexpr uint32_t WAIT = 0x17921A, SOUND = 0x179276, MOVER = 0x1792EA, SOUND_STOP = 0x1792B0;
-inline constexpr uint32_t BITS_SET = 0x179222, BITS_CLEAR = 0x17924C;
-inline constexpr uint32_t SPEED = 0x178B20, TURN = 0x178C06, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
-inline constexpr uint32_t AIM_AND_MOVE = 0x178ECC, VELOCITY = 0x178CCE;
 
 inline constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 

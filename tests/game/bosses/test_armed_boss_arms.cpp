@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/nested_call.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/armed_boss_fixture.h"
@@ -21,7 +22,6 @@ constexpr uint32_t A = obj_addr(3, 2), B = obj_addr(3, 3);
 // Attack scripts lie below the return script, as the game's do.
 constexpr uint32_t DEF = 0x1C7000, SCRIPTS = 0x1C7800, ATTACK_SCRIPT = 0x194600, OTHER_SCRIPT = 0x1C7900;
 constexpr uint32_t REST_LIST = 0x1C7100, ATTACK_LIST = 0x1C7200, RECORDS = 0x1C7300;
-constexpr uint32_t WAIT_OP = 0x17921A, UNKNOWN_OP = 0x179222;
 constexpr uint8_t N = 10;           // the arm's index: attack bit 10, the third bit of the second byte
 constexpr uint8_t REST_BASE = 0x60;  // the high byte of the attack start heading
 constexpr uint32_t SEED = 0x27182818;
@@ -49,8 +49,8 @@ protected:
         // The boss's arm scripts: arm N's waits 5 frames.
         hm.put32(AB_ARM_SCRIPTS, SCRIPTS);
         hm.poke_rom32(SCRIPTS + 4 * N, ATTACK_SCRIPT);
-        ListScript(hm, ATTACK_SCRIPT).op(WAIT_OP, 5).end();
-        ListScript(hm, RETURN_SCRIPT).op(WAIT_OP, 3).end();
+        ListScript(hm, ATTACK_SCRIPT).op(SCRIPT_OP_WAIT, 5).end();
+        ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_WAIT, 3).end();
         hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(SB_PHASE, 2);
     }
@@ -475,7 +475,7 @@ TEST_F(ArmedArms, TheArmReturnsToItsRestPoint) {
         {0, 0, RETURN_SCRIPT, 2},
         {OTHER_SCRIPT, 4, OTHER_SCRIPT, 3},
     };
-    ListScript(hm, OTHER_SCRIPT).op(WAIT_OP, 4).end();
+    ListScript(hm, OTHER_SCRIPT).op(SCRIPT_OP_WAIT, 4).end();
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.script));
         arm(0x4000, 700, k.script);
@@ -787,7 +787,7 @@ TEST_F(ArmedArms, TheArmRegistersAndAnArmouredHitSparks) {
 // Nothing is played on a frame the game has to run: the swing sound of an
 // attack start waits until the script, the animation and the draws are done.
 TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
-    ListScript(hm, ATTACK_SCRIPT).op(UNKNOWN_OP, 5).end();
+    ListScript(hm, ATTACK_SCRIPT).op(SCRIPT_OP_ATTACK_BITS_SET, 5).end();
     arm(0);
     attack_bit(true);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
@@ -795,7 +795,7 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
     // The same with an animation the service cannot step.
-    ListScript(hm, ATTACK_SCRIPT).op(WAIT_OP, 5).end();
+    ListScript(hm, ATTACK_SCRIPT).op(SCRIPT_OP_WAIT, 5).end();
     hm.poke_rom16(ATTACK_LIST, 3);
     arm(0);
     attack_bit(true);
@@ -818,13 +818,13 @@ TEST_F(ArmedArms, AFrameLeftToTheGamePlaysNothing) {
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
     // Or a way back whose script the arm's step does not know.
-    ListScript(hm, RETURN_SCRIPT).op(UNKNOWN_OP, 3).end();
+    ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_ATTACK_BITS_SET, 3).end();
     arm(0x4000, 700, ATTACK_SCRIPT);
     hm.put32(SB_RNG2_SEED, SEED);
     attack_bit(false);
     r = run(ARM, A);
     EXPECT_TRUE(declined_clean(r));
-    ListScript(hm, RETURN_SCRIPT).op(WAIT_OP, 3).end();
+    ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_WAIT, 3).end();
     // With everything in order the same frame plays its sound.
     put_anim_list(hm, ATTACK_LIST + 2, {{40, TILE_FRAME}, {-1, 0}});
     arm(0);

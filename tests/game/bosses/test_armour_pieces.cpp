@@ -10,7 +10,9 @@
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
+#include "game/core/obj_common.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 
@@ -20,8 +22,7 @@ using namespace tq_test;
 
 constexpr uint32_t PIECE_A = 0x12001C, WRECK_A = 0x120114, FLYING = 0x120174, LOAD_A = 0x1201E0;
 constexpr uint32_t PIECE_B = 0x12031A, WRECK_B = 0x1203C0, FALLING = 0x1203FE, LOAD_AT = 0x12048C;
-constexpr uint32_t AIMED_SHOT = 0x0CCD04, DRIFT = 0x120466;
-constexpr uint32_t SINE = 0x027E40;
+constexpr uint32_t DRIFT = 0x120466;
 
 // Kind-A data block: the records of poses 1-4, then an animation of two
 // records; each record's frame, wreck and fire point differ.
@@ -224,7 +225,7 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
         seed(k.seed);
         ASSERT_TRUE(run(PIECE_A).done());
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(k.seed)) << "one draw";
-        const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_SLOW);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;
         // From (140 + 5, 90 + 3), the last frame's place plus the fire point, to (188, 128).
@@ -237,7 +238,7 @@ TEST_F(Armour, AimedShotsComeOnTheRankScaledChanceFromTheFirePoint) {
     seed(even);
     ASSERT_TRUE(run(PIECE_A).done());
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), even) << "no draw without bit 3";
-    EXPECT_TRUE(live(9, 2, AIMED_SHOT).empty());
+    EXPECT_TRUE(live(9, 2, PROJ_STATE_SLOW).empty());
 }
 
 TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtItsDefaultHeadingAndFullGroupsLoseIt) {
@@ -247,7 +248,7 @@ TEST_F(Armour, WithoutATargetPlayerTheShotGoesAtItsDefaultHeadingAndFullGroupsLo
     hm.put16(RAM_RANK_WORD, 380);
     hm.put32(RAM_TARGET_PLAYER, 0);
     ASSERT_TRUE(run(PIECE_A).done());
-    const std::vector<uint32_t> shots = live(9, 2, AIMED_SHOT);
+    const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_SLOW);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(obj(shots[0]).param(), 0x08000000u | 128u << 8) << "fire point (8, 0) of the fourth record";
     fill_groups(9, 2);
@@ -276,7 +277,7 @@ TEST_F(Armour, EverySpawnTakesItsOwnGroups) {
         uint32_t first, count, handler;
         std::function<void()> run;
     } cases[] = {
-        {"kind A's shot", 9, 2, AIMED_SHOT, row(PIECE_A, BLOCK_A, fix(4), 0)},
+        {"kind A's shot", 9, 2, PROJ_STATE_SLOW, row(PIECE_A, BLOCK_A, fix(4), 0)},
         {"kind A's debris", 5, 2, OBJ_STATE_FRAGMENT, row(PIECE_A, BLOCK_A, 0, 0)},
         {"flight's debris", 5, 2, OBJ_STATE_FRAGMENT, row(FLYING, BLOCK_A, fix(4), 2)},
         {"kind B's debris", 5, 2, OBJ_STATE_FRAGMENT, row(PIECE_B, BLOCK_B, 0, 0)},

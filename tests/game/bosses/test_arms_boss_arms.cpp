@@ -5,6 +5,9 @@
 // frames; the gun on arm A with its fan, and the place holders.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/bosses/scripted/script_step.h"
+#include "game/core/list_script.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
@@ -18,19 +21,16 @@ constexpr uint32_t SHOT = obj_addr(7, 0);
 constexpr uint32_t A_SETUP = 0x19853C, A_FIRST = 0x198584, A_SECOND = 0x1985F6;
 constexpr uint32_t B_SETUP = 0x1987E0, B_SECOND = 0x198864, B_WAIT = 0x1988F2, RUNNING = 0x198904;
 constexpr uint32_t HOLDER = 0x19A1A0, HOLDER_WAIT = 0x19A1B0, GUN_SETUP = 0x19A1C4, GUN = 0x19A1E6;
-constexpr uint32_t PART = 0x17A8D0;
 
-constexpr uint32_t HEADING = 0x178B02, SPEED = 0x178B20, TURN = 0x178C06, STEER = 0x179074;
 constexpr uint32_t PICK = 0x198C62, TARGET_FROM_CORE = 0x198C84, RETURN_HOME = 0x198CAA;
 // Not an arm operation: only the frames count.
-constexpr uint32_t OTHER = 0x178B0E;
 
 // The arms' records: first scripts E20 and E24, second E2 and E6, the
 // picks E40-E52 and E30-E39, E56.
 constexpr uint32_t A_PICKS[4] = {arm_entry(40), arm_entry(44), arm_entry(48), arm_entry(52)};
 constexpr uint32_t B_PICKS[4] = {arm_entry(30), arm_entry(33), arm_entry(36), arm_entry(56)};
 
-constexpr uint32_t RET_STEP = 0x198976, RET_OPERATION = 0x178990, RET_ANGLE = 0x1790B8, RET_HOME = 0x198CC0;
+constexpr uint32_t RET_STEP = 0x198976, RET_HOME = 0x198CC0;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
@@ -38,7 +38,7 @@ class ArmsBossArms : public ArmsBossTest {
 protected:
     ArmsBossArms() {
         // Every entry holds unless a test writes it.
-        for (uint32_t i = 0; i < 60; i++) ListScript(hm, arm_entry(i)).op(WAIT, ListScript::FOREVER);
+        for (uint32_t i = 0; i < 60; i++) ListScript(hm, arm_entry(i)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         const uint32_t a[6] = {arm_entry(20), arm_entry(2), A_PICKS[0], A_PICKS[1], A_PICKS[2], A_PICKS[3]};
         const uint32_t b[6] = {arm_entry(24), arm_entry(6), B_PICKS[0], B_PICKS[1], B_PICKS[2], B_PICKS[3]};
         for (uint32_t i = 0; i < 6; i++) {
@@ -66,13 +66,13 @@ protected:
 // (the first parts after one frame unless the core is on line 0).
 TEST_F(ArmsBossArms, TheSetUpStatesSpawnTheirSetsAndMoveOn) {
     using Spawns = std::vector<std::pair<uint32_t, uint32_t>>;
-    const Spawns a_first = {{HOLDER, 0}, {PART, 0x19BA3A}, {PART, 0x19BA9A}};
-    const Spawns a_second = {{PART, 0x19BA6A}, {PART, 0x19BA5A}, {PART, 0x19BA2A}, {PART, 0x19B9CA},
+    const Spawns a_first = {{HOLDER, 0}, {STATE_PART, 0x19BA3A}, {STATE_PART, 0x19BA9A}};
+    const Spawns a_second = {{STATE_PART, 0x19BA6A}, {STATE_PART, 0x19BA5A}, {STATE_PART, 0x19BA2A}, {STATE_PART, 0x19B9CA},
                              {HOLDER, 0},      {HOLDER, 0},      {HOLDER, 0},      {GUN_SETUP, 0},
-                             {PART, 0x19B9AA}, {PART, 0x19BAAA}, {PART, 0x19BABA}, {PART, 0x19B9DA},
-                             {PART, 0x19BA7A}, {PART, 0x19B9FA}, {PART, 0x19B9EA}, {0x17AAEE, 0x19BA8A}};
-    const Spawns b_first = {{PART, 0x19BA0A}, {PART, 0x19BA1A}};
-    const Spawns b_second = {{PART, 0x19BA4A}, {PART, 0x19BACA}, {PART, 0x19B9BA}, {PART, 0x19BADA}};
+                             {STATE_PART, 0x19B9AA}, {STATE_PART, 0x19BAAA}, {STATE_PART, 0x19BABA}, {STATE_PART, 0x19B9DA},
+                             {STATE_PART, 0x19BA7A}, {STATE_PART, 0x19B9FA}, {STATE_PART, 0x19B9EA}, {0x17AAEE, 0x19BA8A}};
+    const Spawns b_first = {{STATE_PART, 0x19BA0A}, {STATE_PART, 0x19BA1A}};
+    const Spawns b_second = {{STATE_PART, 0x19BA4A}, {STATE_PART, 0x19BACA}, {STATE_PART, 0x19B9BA}, {STATE_PART, 0x19BADA}};
     struct Case {
         uint32_t state;
         int16_t core_y;
@@ -183,7 +183,7 @@ TEST_F(ArmsBossArms, TheArmsAndTheGunLeaveWhenTheFightIsOver) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, after(ARM)));
         EXPECT_TRUE(writes_only(r, {{ARM, ARM + 7}}));
-        EXPECT_EQ(obj(ARM).handler(), STATE_LEAVE);
+        EXPECT_EQ(obj(ARM).handler(), STATE_LINGER);
         EXPECT_EQ(obj(ARM).timer(), 2);
     }
 }
@@ -394,11 +394,11 @@ TEST_F(ArmsBossArms, TheAwayBitFollowsTheOffsets) {
 // not move.
 TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
     ListScript(hm, arm_entry(2))
-        .op(SPEED, 0, 0x0200)
-        .op(HEADING, 0, 0, 0x4000)
-        .op(TURN, 3)
+        .op(SCRIPT_OP_SET_SPEED, 0, 0x0200)
+        .op(SCRIPT_OP_SET_ANGLE, 0, 0, 0x4000)
+        .op(SCRIPT_OP_TURN, 3)
         .op(PICK, 0);
-    ListScript(hm, A_PICKS[3]).op(WAIT, 2).op(RETURN_HOME, ListScript::FOREVER, 0, 0x00FF).end();
+    ListScript(hm, A_PICKS[3]).op(SCRIPT_OP_WAIT, 2).op(RETURN_HOME, ListScript::FOREVER, 0, 0x00FF).end();
     arm(ARM_A_RECORD, 0, 0, SCRIPT_ENDED);
     hm.put16(ARM_SCRIPT_PICK, 0x7FF7);  // the low two bits pick
     struct Frame {
@@ -434,7 +434,7 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
             EXPECT_EQ(r.regs.d[1], 0x00020002u);
             EXPECT_EQ(r.regs.a[1], 0x27E40u);
             EXPECT_EQ(a.speed(), 0x0200);
-            EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({RET_OPERATION, RET_STEP}));
+            EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), nested_long_args({LIST_RET_OPERATION, RET_STEP}));
         }
         if (n == 4) {
             EXPECT_EQ(a.script_timer(), 1);
@@ -444,8 +444,8 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
             // operation's call to the steering.
             const native_regs_t e = entry_regs();
             EXPECT_EQ(below_entry_a7(hm, StackCall{}, 32),
-                      nested_long_args({low(e.d[1], uint16_t(-6)), 2, low(e.d[3], 6), ARM, RET_ANGLE, RET_HOME,
-                                        RET_OPERATION, RET_STEP}));
+                      nested_long_args({low(e.d[1], uint16_t(-6)), 2, low(e.d[3], 6), ARM, LIST_RET_HOME_ATAN, RET_HOME,
+                                        LIST_RET_OPERATION, RET_STEP}));
             EXPECT_EQ(hm.ram8(ARM + 32), 192);
         }
     }
@@ -457,8 +457,8 @@ TEST_F(ArmsBossArms, AnArmSwingsOutPicksItsNextScriptAndComesHome) {
 TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
     ListScript(hm, arm_entry(10))
         .op(TARGET_FROM_CORE, 0, 30, uint16_t(-40))
-        .op(SPEED, 0, 0x0300)
-        .op(STEER, ListScript::FOREVER, 0x10, 0x20E0);
+        .op(SCRIPT_OP_SET_SPEED, 0, 0x0300)
+        .op(SCRIPT_OP_HOME_FIXED, ListScript::FOREVER, 0x10, 0x20E0);
     arm(ARM_A_RECORD, 0, 0, arm_entry(10), 0);
     attack(true);
     const RowResult r = run();
@@ -485,10 +485,10 @@ TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
     want.a[1] = 0x27E40;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(below_entry_a7(hm, StackCall{}, 28),
-              nested_long_args({low(e.d[1], uint16_t(-40)), 3, low(e.d[3], 30), ARM, RET_ANGLE, RET_OPERATION, RET_STEP}));
+              nested_long_args({low(e.d[1], uint16_t(-40)), 3, low(e.d[3], 30), ARM, LIST_RET_HOME_ATAN, LIST_RET_OPERATION, RET_STEP}));
 
     // A negative speed: the next entry runs at once.
-    ListScript(hm, arm_entry(10)).op(STEER, ListScript::FOREVER, 0x10, 0x20E0).op(OTHER, 4);
+    ListScript(hm, arm_entry(10)).op(SCRIPT_OP_HOME_FIXED, ListScript::FOREVER, 0x10, 0x20E0).op(SCRIPT_OP_SET_SPEED_ANGLE, 4);
     arm(ARM_A_RECORD, 5, 0, arm_entry(10));
     hm.put16(ARM + 66, 0x8040);
     ASSERT_TRUE(run().done());
@@ -501,7 +501,7 @@ TEST_F(ArmsBossArms, TheSteeringOperationAimsInItsMaskedDirections) {
 // Within reach of home the arm does not move and its offsets become exactly
 // zero, fractions of a pixel or not; the turn moves by speed and heading.
 TEST_F(ArmsBossArms, ReturningHomeWithinReachSnapsTheOffsets) {
-    ListScript(hm, arm_entry(12)).op(RETURN_HOME, ListScript::FOREVER, 0x40, 0x00FF).op(OTHER, ListScript::FOREVER);
+    ListScript(hm, arm_entry(12)).op(RETURN_HOME, ListScript::FOREVER, 0x40, 0x00FF).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER);
     arm(ARM_A_RECORD, 3, -3, arm_entry(12));
     attack(true);
     hm.put16(ARM + 66, 0x0380);
@@ -516,7 +516,7 @@ TEST_F(ArmsBossArms, ReturningHomeWithinReachSnapsTheOffsets) {
     EXPECT_EQ(hm.ram8(ARMS_BYTE), 0x0F);
 
     // A turn: speed and heading grow by the operands before the move.
-    ListScript(hm, arm_entry(14)).op(TURN, ListScript::FOREVER, 0x0100, 0x4000);
+    ListScript(hm, arm_entry(14)).op(SCRIPT_OP_TURN, ListScript::FOREVER, 0x0100, 0x4000);
     arm(ARM_A_RECORD, 0, 0, arm_entry(14));
     hm.put16(ARM + 66, 0x00C0);
     hm.put16(ARM + 32, 0x4000);

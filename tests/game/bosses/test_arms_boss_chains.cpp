@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/nested_call.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -24,8 +25,6 @@ constexpr uint32_t SETUP_1 = 0x198CD2, CHAIN_1 = 0x198CEC, SETUP_2 = 0x19B646, C
 constexpr uint32_t SCRIPT_1 = 0x198DA2, PICKS_1 = 0x198DDE, SCRIPT_2 = 0x19B74C, LISTS_2 = 0x19B76A;
 constexpr uint32_t RECORD_1 = 0x19B72C, RECORD_2 = 0x19B73C;
 
-constexpr uint32_t SPEED_HEADING = 0x178B0E, SPEED = 0x178B20;
-constexpr uint32_t HOME_SPREAD = 0x17910A, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
 constexpr uint16_t HOLD = 0x8000;
 
 // The calls whose return addresses outlast the call: the other calls' are
@@ -170,7 +169,7 @@ TEST_F(ArmsBossChains, BothChainsLeaveWhenTheFightIsOver) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, after(CHAIN)));
         EXPECT_TRUE(writes_only(r, {{CHAIN, CHAIN + 7}}));
-        EXPECT_EQ(obj(CHAIN).handler(), STATE_LEAVE);
+        EXPECT_EQ(obj(CHAIN).handler(), STATE_LINGER);
         EXPECT_EQ(obj(CHAIN).timer(), 2);
     }
 }
@@ -189,7 +188,7 @@ TEST_F(ArmsBossChains, ChainOneWaitsForItsBitAndKnowsOnlyItsAnimation) {
 
     for (const uint16_t type : {0, 8, 16, 0x0109}) {
         SCOPED_TRACE(type);
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x03E0, 0).op(HOME_TURNING, HOLD).end();
+        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x03E0, 0).op(SCRIPT_OP_HOME_TURNING, HOLD).end();
         chain(type);
         chain_1_on(true);
         EXPECT_TRUE(declined_clean(call(CHAIN_1, CHAIN)));
@@ -200,7 +199,7 @@ TEST_F(ArmsBossChains, ChainOneWaitsForItsBitAndKnowsOnlyItsAnimation) {
 // reaches 0x40CBA9 from b = 8 on. Shown, the chain runs from its start
 // part to the end part its record names.
 TEST_F(ArmsBossChains, ChainTwoIsDrawnWhileItsBitIsSet) {
-    ListScript(hm, SCRIPT_2).op(SPEED, 0, 0x8000).op(HOME_FIXED, 0).end();
+    ListScript(hm, SCRIPT_2).op(SCRIPT_OP_SET_SPEED, 0, 0x8000).op(SCRIPT_OP_HOME_FIXED, 0).end();
     struct Case {
         uint32_t rec, b;
         uint16_t bit;  // in the word at 0x40CBA8
@@ -256,10 +255,10 @@ TEST_F(ArmsBossChains, ChainOneTurnsTowardTheEndAndDrawsEveryLink) {
     struct Case {
         uint32_t op;
         uint16_t heading;
-    } cases[] = {{HOME_TURNING, 0x3800}, {HOME_TURNING, 0x4800}, {HOME_TURNING, 0x4000}, {0x17921A, 0x3800}};
+    } cases[] = {{SCRIPT_OP_HOME_TURNING, 0x3800}, {SCRIPT_OP_HOME_TURNING, 0x4800}, {SCRIPT_OP_HOME_TURNING, 0x4000}, {0x17921A, 0x3800}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.op) << " " << hex(k.heading));
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x03E0, k.heading).op(k.op, HOLD, 0, 0x0800).end();
+        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x03E0, k.heading).op(k.op, HOLD, 0, 0x0800).end();
         scene_with_parts();
         chain(9);
         chain_1_on(true);
@@ -313,7 +312,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTheShortWayRoundTowardTheEnd) {
     } cases[] = {{0xC000, 0xB800}, {0xC100, 0xC900}, {0xBF00, 0xB700}, {0x4100, 0x3900}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.heading));
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x0100, k.heading).op(HOME_TURNING, 1, 0x0040, 0x0800).end();
+        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x0100, k.heading).op(SCRIPT_OP_HOME_TURNING, 1, 0x0040, 0x0800).end();
         scene_with_parts();
         chain(9);
         chain_1_on(true);
@@ -329,7 +328,7 @@ TEST_F(ArmsBossChains, ChainOneTurnsTheShortWayRoundTowardTheEnd) {
 // operand's low byte; 16 pixels a link with a reach of 16 make a chain of
 // two links. The spread is drawn before the link's frame.
 TEST_F(ArmsBossChains, ChainOneSpreadsItsAimAtRandom) {
-    ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, 0x1000, 0x00AA).op(HOME_SPREAD, HOLD, 0x0018, 0x1207).end();
+    ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x1000, 0x00AA).op(SCRIPT_OP_HOME_SPREAD, HOLD, 0x0018, 0x1207).end();
     hm.put32(ARM_B + 80, fixed(138, 0x9999));
     hm.put32(ARM_B + 84, fixed(55, 0x7777));
     chain(9);
@@ -379,7 +378,7 @@ TEST_F(ArmsBossChains, AChainOfOneLinkStaysAtTheHead) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.speed) << " " << k.end_dx << "," << k.end_dy);
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, k.speed, 0x2000).op(HOME_TURNING, HOLD, 0x0100, 0x0800).end();
+        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, k.speed, 0x2000).op(SCRIPT_OP_HOME_TURNING, HOLD, 0x0100, 0x0800).end();
         scene_with_parts();
         hm.put16(ARM_B + 80, uint16_t(118 + k.end_dx));
         hm.put16(ARM_B + 84, uint16_t(50 + k.end_dy));
@@ -412,7 +411,7 @@ TEST_F(ArmsBossChains, AChainStopsAtItsBoundOfLinks) {
     } cases[] = {{0x03E0, 4 * 255, false}, {0x03E0, 4 * 256, true}, {0x0000, 40, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.speed) << " " << k.dx);
-        ListScript(hm, SCRIPT_1).op(SPEED_HEADING, 0, k.speed, 0).op(HOME_TURNING, HOLD).end();
+        ListScript(hm, SCRIPT_1).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, k.speed, 0).op(SCRIPT_OP_HOME_TURNING, HOLD).end();
         scene_with_parts();
         hm.put16(ARM_B + 80, uint16_t(118 + k.dx));
         hm.put16(ARM_B + 84, 50);
@@ -437,7 +436,7 @@ TEST_F(ArmsBossChains, AChainStopsAtItsBoundOfLinks) {
 // table of the game frame modulo 3, turned by the heading) only when the
 // generator gives 0; the whole path is walked either way, one draw a link.
 TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
-    ListScript(hm, SCRIPT_2).op(SPEED, 0, 0x03E0).op(HOME_FIXED, HOLD, 0x0000, 0x40C0).end();
+    ListScript(hm, SCRIPT_2).op(SCRIPT_OP_SET_SPEED, 0, 0x03E0).op(SCRIPT_OP_HOME_FIXED, HOLD, 0x0000, 0x40C0).end();
     enum class Shown { some, none, last };
     for (const Shown which : {Shown::some, Shown::none, Shown::last}) {
         SCOPED_TRACE(int(which));
@@ -511,7 +510,7 @@ TEST_F(ArmsBossChains, ChainTwoStepsInFixedDirectionsAndShowsSomeLinks) {
 
     // A path whose one step moves and runs out: the show call saves the
     // move's byte angle as D2, not the reach the angle call left there.
-    ListScript(hm, SCRIPT_2).op(SPEED, 0, 0x03E0).op(HOME_FIXED, 1, 0x0000, 0x40C0).end();
+    ListScript(hm, SCRIPT_2).op(SCRIPT_OP_SET_SPEED, 0, 0x03E0).op(SCRIPT_OP_HOME_FIXED, 1, 0x0000, 0x40C0).end();
     chain(16, RECORD_1);
     hm.put8(ARMS_BYTE, 0x04);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
@@ -20,18 +22,16 @@ constexpr uint32_t O = CORE;
 constexpr uint32_t SHOT = obj_addr(7, 0);
 constexpr uint32_t START = 0x1980AE, CTL = 0x1982DE, END = 0x19832C, BURST = 0x1984C0;
 constexpr uint32_t PARAMS = 0x198098, PHASES = 0x1C0000;
-constexpr uint32_t ENTRY_SCRIPT = 0x1990DC, BREAKDOWN_SCRIPT = 0x199B82, DEFEAT_SCRIPT = 0x17AF48;
+constexpr uint32_t ENTRY_SCRIPT = 0x1990DC, BREAKDOWN_SCRIPT = 0x199B82;
 constexpr uint32_t SET_SCRIPTS = 0x1993A8;
 constexpr uint32_t LISTS[3] = {0x1993C8, 0x1993D8, 0x1993E8};
 constexpr uint32_t BURST_PARAMS = 0x19851C;
 constexpr uint32_t SCRIPT = 0x1C2000;  // the script a test walks
 constexpr uint32_t HOLDS = 0x1C3000;   // script n waits for ever at HOLDS + 0x20 n
 constexpr uint16_t ENDING = 7;         // the table's last script ends on its first frame
-constexpr uint32_t SOUND = 0x179276, MOVER = 0x1792EA, BITS_SET = 0x179222;
-constexpr uint32_t VELOCITIES = 0x178B38, LOOP_RESET = 0x17921C, SPAWN_A = 0x199190, SPAWN_B = 0x1991B0;
+constexpr uint32_t SPAWN_A = 0x199190, SPAWN_B = 0x1991B0;
 constexpr uint32_t CHASE = 0x199A20, CHASE_IN_BAND = 0x1995DE, MIDDLE = 0x19961E, PICK = 0x1996CE;
 constexpr uint32_t WAIT_ARMS = 0x1996DC, TARGET_LEFT = 0x199944, TARGET_RIGHT = 0x199968, TARGET_X = 0x199A0E;
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
 
@@ -46,14 +46,14 @@ protected:
         for (uint32_t i = 0; i < std::size(phases); i++) hm.poke_rom32(PHASES + 4 * i, phases[i]);
         for (uint32_t n = 0; n < ENDING; n++) {
             hm.poke_rom32(SET_SCRIPTS + 4 * n, hold(n));
-            ListScript(hm, hold(n)).op(WAIT, ListScript::FOREVER);
+            ListScript(hm, hold(n)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         }
         hm.poke_rom32(SET_SCRIPTS + 4 * ENDING, hold(ENDING));
         ListScript(hm, hold(ENDING)).end();
         for (uint32_t s = 0; s < 3; s++)
             for (uint32_t i = 0; i < 8; i++) hm.poke_rom16(LISTS[s] + 2 * i, LIST_WORDS[s][i]);
-        ListScript(hm, DEFEAT_SCRIPT).op(WAIT, ListScript::FOREVER);
-        ListScript(hm, BREAKDOWN_SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, ROM_DEFEAT_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        ListScript(hm, BREAKDOWN_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     }
 
     // The core in `phase`, started, walking SCRIPT (a hold unless a test
@@ -62,7 +62,7 @@ protected:
     void core(int16_t phase, uint8_t flags = SB_FLAG_PHASE_STARTED) {
         scene();
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER);
         o.aux(0).speed(0).velocity2(0).hit_by(0).colour(0);
@@ -102,7 +102,7 @@ TEST_F(ArmsBossCore, TheStartWaitsOutItsCountdown) {
 TEST_F(ArmsBossCore, TheStartSetsUpTheBlockTheArmsAndTheParts) {
     core(7, 0xFF);
     hm.put32(O, START);
-    rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
+    rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
     hm.put8(RAM_RANK_BYTE, 0x35);
     hm.poke_rom32(PARAMS, PHASES);
     hm.poke_rom16(PARAMS + 4, 3);
@@ -209,7 +209,7 @@ TEST_F(ArmsBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
     core(6);
     EXPECT_TRUE(declined_clean(frame()));
     core(2);
-    const ListScript s = ListScript(hm, SCRIPT).op(SOUND, 0, 37, 22).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, 0xFFFF);
+    const ListScript s = ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 22).op(SCRIPT_OP_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, 0xFFFF);
     walk(s, 0);
     const RowResult r = frame();
     EXPECT_TRUE(declined_clean(r));
@@ -220,7 +220,7 @@ TEST_F(ArmsBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
 
 TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     core(1, 0);
-    ListScript(hm, ENTRY_SCRIPT).op(WAIT, 2).end();
+    ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).script(), ENTRY_SCRIPT);
@@ -233,12 +233,12 @@ TEST_F(ArmsBossCore, TheEntrySpawnsItsPartAndKeepsTheSceneBitAfterItsScript) {
     // With group 3 full the part goes into group 4.
     {
         core(1, 0);
-        ListScript(hm, ENTRY_SCRIPT).op(WAIT, 2).end();
+        ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
         fill_group(3);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(live(4, 1, 0x198F6E), std::vector<uint32_t>{obj_addr(4, 0)});
         core(1, 0);
-        ListScript(hm, ENTRY_SCRIPT).op(WAIT, 2).end();
+        ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
         ASSERT_TRUE(frame().done());
     }
 
@@ -341,7 +341,7 @@ TEST_F(ArmsBossCore, RunningOutOfHitPointsStartsTheBreakdownOnce) {
 
 TEST_F(ArmsBossCore, TheBreakdownLeadsToTheDefeatWithTheFocusOffset) {
     core(5, 0);
-    ListScript(hm, BREAKDOWN_SCRIPT).op(WAIT, 1).end();
+    ListScript(hm, BREAKDOWN_SCRIPT).op(SCRIPT_OP_WAIT, 1).end();
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 0);
     EXPECT_EQ(block().flags(), 0);
@@ -350,7 +350,7 @@ TEST_F(ArmsBossCore, TheBreakdownLeadsToTheDefeatWithTheFocusOffset) {
 
     // The defeat phase takes the offset into its focus point.
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(obj(O).script(), DEFEAT_SCRIPT);
+    EXPECT_EQ(obj(O).script(), ROM_DEFEAT_SCRIPT);
     EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS)), 124);
     EXPECT_EQ(int16_t(hm.ram16(RAM_FOCUS_Y)), 68);
 }
@@ -371,7 +371,7 @@ TEST_F(ArmsBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
     for (const bool failed : {false, true}) {
         SCOPED_TRACE(failed);
         core(0);
-        walk(ListScript(hm, SCRIPT).op(WAIT, 1).end(), 1);
+        walk(ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, 1).end(), 1);
         const uint32_t explosions = put_obj(hm, 5, 3, GameObj{}.handler(0x17A5C4));
         hm.put32(O + 12, failed ? 0xFFFFFFFF : explosions);
         const uint32_t free5 = hm.ram32(tq_test::OBJ_FREE_BITS + 4 * 5);
@@ -591,7 +591,7 @@ TEST_F(ArmsBossCore, TheWaitForTheArmsEndsOnlyWhenBothAreHome) {
     for (const uint8_t arms : {uint8_t(0), A_AWAY, B_AWAY, uint8_t(HOME_LATCH | GUN_FIRE)}) {
         SCOPED_TRACE(int(arms));
         core(2);
-        const ListScript s = ListScript(hm, SCRIPT).op(WAIT_ARMS, 5).op(VELOCITIES, ListScript::FOREVER, 3, 4);
+        const ListScript s = ListScript(hm, SCRIPT).op(WAIT_ARMS, 5).op(SCRIPT_OP_SET_VELOCITIES, ListScript::FOREVER, 3, 4);
         walk(s, 5);
         hm.put8(ARMS_BYTE, arms);
         ASSERT_TRUE(frame().done());
@@ -611,14 +611,14 @@ TEST_F(ArmsBossCore, TheSmallOperationsOfTheCopy) {
     hm.put32(RAM_RNG_SEED, 0x7FFE1234);
     hm.put16(O + 74, 5);
     walk(ListScript(hm, SCRIPT)
-             .op(VELOCITIES, 0, uint16_t(-300), 450)
-             .op(LOOP_RESET, 0)
+             .op(SCRIPT_OP_SET_VELOCITIES, 0, uint16_t(-300), 450)
+             .op(SCRIPT_OP_LOOP_RESET, 0)
              .op(SPAWN_A, 0)
              .op(SPAWN_B, 0)
              .op(PICK, 0)
-             .op(BITS_SET, 0, 10, 3)
-             .op(SOUND, 0, 37, 0xFFFF)
-             .op(WAIT, ListScript::FOREVER),
+             .op(SCRIPT_OP_ATTACK_BITS_SET, 0, 10, 3)
+             .op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF)
+             .op(SCRIPT_OP_WAIT, ListScript::FOREVER),
          0);
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
@@ -671,7 +671,7 @@ TEST_F(ArmsBossCore, TheBurstThrowsEightPiecesAndLeaves) {
         want.d[1] = params[7];
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 141 : 58)});
-        EXPECT_EQ(obj(b).handler(), STATE_LEAVE);
+        EXPECT_EQ(obj(b).handler(), STATE_LINGER);
         EXPECT_EQ(obj(b).timer(), 2);
         EXPECT_EQ(obj(b).world_x(), fixed(100, 0x1234));
         EXPECT_EQ(obj(b).world_y(), fixed(60, 0x5678));

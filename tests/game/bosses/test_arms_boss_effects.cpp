@@ -9,6 +9,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
 namespace {
@@ -333,7 +334,7 @@ TEST_F(ArmsBossEffects, ThePaletteAnimatorLeavesWhenTheFightIsOver) {
     const RowResult r = call(PAL, obj_addr(3, 6));
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(writes_only(r, {{obj_addr(3, 6), obj_addr(3, 6) + 7}}));
-    EXPECT_EQ(obj(obj_addr(3, 6)).handler(), STATE_LEAVE);
+    EXPECT_EQ(obj(obj_addr(3, 6)).handler(), STATE_LINGER);
     EXPECT_EQ(obj(obj_addr(3, 6)).timer(), 2);
 }
 
@@ -341,19 +342,19 @@ TEST_F(ArmsBossEffects, ThePaletteAnimatorLeavesWhenTheFightIsOver) {
 
 constexpr uint32_t AO = obj_addr(3, 7);
 constexpr uint32_t ATT_START = 0x19ADE4, ATT_RUN = 0x19AE0E;
-constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C, END_FRAME = 0x28740;
+constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C;
 constexpr uint32_t FRAMES = 0x1C2000;  // frame n at FRAMES + 0x40 n, 2 cells down, 3 across
 
 class ArmsBossAttachment : public ArmsBossEffects {
 protected:
     ArmsBossAttachment() {
         for (uint16_t n = 0; n < 8; n++) put_grid_frame(hm, FRAMES + 0x40 * n, 2, 3, uint16_t(0x100 * n));
-        put_grid_frame(hm, END_FRAME, 2, 3, 0x900);
+        put_grid_frame(hm, ROM_FRAME_BLANK, 2, 3, 0x900);
         // Five one-frame steps, then the second animation: a long step and the end.
         hm.poke_rom16(FIRST_ANIM, 0);
         put_anim_list(hm, FIRST_ANIM + 2, {{1, frame(0)}, {1, frame(1)}, {1, frame(2)}, {1, frame(3)}, {1, frame(4)}});
         hm.poke_rom16(SECOND_ANIM, 0);
-        put_anim_list(hm, SECOND_ANIM + 2, {{5, frame(5)}, {1, END_FRAME}});
+        put_anim_list(hm, SECOND_ANIM + 2, {{5, frame(5)}, {1, ROM_FRAME_BLANK}});
     }
     static uint32_t frame(uint32_t n) { return FRAMES + 0x40 * n; }
     void attachment(uint32_t state, uint32_t cursor, uint32_t shown, int16_t timer) {
@@ -427,14 +428,14 @@ TEST_F(ArmsBossAttachment, TheEndFrameSendsItAwayUndrawn) {
     attachment(ATT_RUN, SECOND_ANIM + 2, frame(5), 0);
     const RowResult r = call(ATT_RUN, AO);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(AO).frame(), END_FRAME);
-    EXPECT_EQ(obj(AO).handler(), STATE_LEAVE);
+    EXPECT_EQ(obj(AO).frame(), ROM_FRAME_BLANK);
+    EXPECT_EQ(obj(AO).handler(), STATE_LINGER);
     EXPECT_EQ(obj(AO).timer(), 2);
     EXPECT_TRUE(drawn_sprites(hm).empty());
     native_regs_t want = after(AO);
     want.d[0] = low(want.d[0], 24);
     want.d[1] = low(want.d[1], 16);
-    want.a[1] = END_FRAME + 4;
+    want.a[1] = ROM_FRAME_BLANK + 4;
     EXPECT_TRUE(same_regs(r.regs, want));
 
     // An animation the service cannot tick leaves it to the game.

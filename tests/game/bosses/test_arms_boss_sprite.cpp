@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/boss_blocks.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/arms_boss_fixture.h"
 
@@ -17,8 +18,6 @@ using namespace tq_arms_boss;
 constexpr uint32_t S = obj_addr(3, 8);
 constexpr uint32_t SPRITE = 0x19AF06;
 constexpr uint32_t SCRIPT = 0x19C400, IDLE_SCRIPT = 0x19C4F0;
-constexpr uint32_t OP_HEADING = 0x178B02, OP_TARGET_PLAYER = 0x178BB4, OP_WANDER = 0x178DB6;
-constexpr uint32_t OP_HOME_TURNING = 0x178FCE, OP_SPEED = 0x178B20, OP_SOUND = 0x179276;
 
 // Frame n: 2 cells down, 3 across, its tiles from 0x100 n (the high byte of
 // a drawn tile names its frame); the sprite's top left corner lies 24 left
@@ -52,7 +51,7 @@ class ArmsBossSprite : public ArmsBossTest {
 protected:
     ArmsBossSprite() {
         for (uint16_t n = 0; n < 8; n++) put_grid_frame(hm, frame(n), 2, 3, uint16_t(0x100 * n));
-        ListScript(hm, IDLE_SCRIPT).op(WAIT, 100);
+        ListScript(hm, IDLE_SCRIPT).op(SCRIPT_OP_WAIT, 100);
         scene();
     }
     // The list at `at`: its type word and records; the cursor of record i.
@@ -263,11 +262,11 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     const uint32_t first = put_list(L3, 3, {rec(2, 5), END});
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     ListScript(hm, SCRIPT)
-        .op(OP_HEADING, 0, 0x1111, 0x4080)
-        .op(OP_TARGET_PLAYER, 0)
-        .op(OP_SPEED, 0, 0x00C0, 0x2222)
-        .op(OP_SOUND, 0, 37, 0xFFFF)
-        .op(WAIT, 5);
+        .op(SCRIPT_OP_SET_ANGLE, 0, 0x1111, 0x4080)
+        .op(SCRIPT_OP_TARGET_PLAYER, 0)
+        .op(SCRIPT_OP_SET_SPEED, 0, 0x00C0, 0x2222)
+        .op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF)
+        .op(SCRIPT_OP_WAIT, 5);
     sprite(3, first, frame(2), 3, SCRIPT);
     RowResult r = call(SPRITE, S);
     ASSERT_TRUE(r.done());
@@ -281,7 +280,7 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     EXPECT_TRUE(same_regs(r.regs, drawn_regs()));
 
     // Homing on a target within reach ends at once; the next entry runs.
-    ListScript(hm, SCRIPT).op(OP_HOME_TURNING, 0x8000, 0x10, 0x0400).op(WAIT, 7);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_HOME_TURNING, 0x8000, 0x10, 0x0400).op(SCRIPT_OP_WAIT, 7);
     sprite(3, first, frame(2), 3, SCRIPT);
     hm.put16(S + 66, 0x0200);
     hm.put16(S + 76, AX + 2);
@@ -312,7 +311,7 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
     const uint32_t seed = 0x2468ACE1;
     hm.put32(SB_RNG2_SEED, seed);
     const int16_t turn = Obj_RandRange(&ctx, 0x1F);
-    ListScript(hm, SCRIPT).op(OP_WANDER, 3, 0x0020, 0x221F);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_WANDER, 3, 0x0020, 0x221F);
     sprite(3, first, frame(2), 3, SCRIPT);
     hm.put32(SB_RNG2_SEED, seed);
     hm.put16(S + 66, 0x00E0);
@@ -332,11 +331,11 @@ TEST_F(ArmsBossSprite, TheScriptRunsItsOwnOperationsAndHandsTheRestOn) {
 // script's sounds unsent.
 TEST_F(ArmsBossSprite, WhatNeitherTheSpriteNorTheEngineRunsDeclines) {
     const uint32_t first = put_list(L3, 3, {rec(2, 5), END});
-    ListScript(hm, SCRIPT).op(OP_HEADING, 0, 0, 0x2000).op(0x19AFF0, 0, 1, 2).op(WAIT, 5);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_ANGLE, 0, 0, 0x2000).op(0x19AFF0, 0, 1, 2).op(SCRIPT_OP_WAIT, 5);
     sprite(3, first, frame(2), 3, SCRIPT);
     EXPECT_TRUE(declined_clean(call(SPRITE, S)));
 
-    ListScript(hm, SCRIPT).op(OP_SOUND, 0, 37, 0xFFFF).op(WAIT, 5);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_WAIT, 5);
     sprite(20, first, frame(2), 3, SCRIPT);
     EXPECT_TRUE(declined_clean(call(SPRITE, S)));
 

@@ -3,6 +3,8 @@
 // firing and its cut by the bomb or the boss's defeat, and the fade.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
@@ -14,8 +16,7 @@ using namespace script_enemy_fx;
 constexpr uint32_t START = 0x17F594, CHARGING = 0x17F5DA, FIRING = 0x17F6C8, FADING = 0x17F74E;
 constexpr uint32_t PARTICLE_START = 0x17F7CE, PARTICLE = 0x17F812, SEGMENT_START = 0x17F8B0, SEGMENT = 0x17F8FC;
 constexpr uint32_t PARTICLE_ANIM = 0x17F974, PARTICLE_SCRIPT = 0x17F98E, SEGMENT_RECORD = 0x17F9B6;
-constexpr uint32_t SEGMENT_ANIM = 0x17F9CC, FLARE_ANIM = 0x17F9EC, ANIM_TYPES = 0x179A5C;
-constexpr uint32_t OP_WAIT = 0x17921A;
+constexpr uint32_t SEGMENT_ANIM = 0x17F9CC, FLARE_ANIM = 0x17F9EC;
 
 constexpr uint32_t CARRIER = PARENT;     // anchor (100, 50)
 constexpr uint32_t EM = obj_addr(5, 0);  // the emitter
@@ -31,15 +32,15 @@ protected:
         put_anim_list(hm, FLARE_ANIM + 2, {{40, GRID}});
         hm.poke_rom16(PARTICLE_ANIM, 0);
         put_anim_list(hm, PARTICLE_ANIM + 2, {{40, WIDE}});
-        ListScript(hm, PARTICLE_SCRIPT).op(OP_WAIT, 0x0432);
+        ListScript(hm, PARTICLE_SCRIPT).op(SCRIPT_OP_WAIT, 0x0432);
         // Segments: 1.5 hit points, colour 0x2C, box -16..16 x -4..4; a timed list.
         const uint16_t rec[] = {0x012C, 0, 15, 1, uint16_t(-16), 16, uint16_t(-4), 4, 0, 0, 0};
         for (uint32_t i = 0; i < 11; i++) hm.poke_rom16(SEGMENT_RECORD + 2 * i, rec[i]);
         hm.poke_rom16(SEGMENT_ANIM, 0);
         put_anim_list(hm, SEGMENT_ANIM + 2, {{30, F2}});
-        for (uint32_t t = 0; t < 17; t++) hm.poke_rom32(ANIM_TYPES + 8 * t, 0x179700 + 0x10 * t);
-        hm.poke_rom32(ANIM_TYPES, 0x179550);
-        hm.poke_rom32(ANIM_TYPES + 8, 0x179588);
+        for (uint32_t t = 0; t < 17; t++) hm.poke_rom32(ROM_ANIM_TYPES + 8 * t, 0x179700 + 0x10 * t);
+        hm.poke_rom32(ROM_ANIM_TYPES, 0x179550);
+        hm.poke_rom32(ROM_ANIM_TYPES + 8, 0x179588);
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).rel_y(-9));
         block().phase(2).place(hm);
     }
@@ -288,7 +289,7 @@ TEST_F(BeamEmitter, ASegmentStartsFromItsParameterTheEmitterAndTheSegmentRecord)
     for (const uint32_t start : {0x179550u, 0x179588u, 0x17960Au}) {
         SCOPED_TRACE(hex(start));
         reset_pool();
-        hm.poke_rom32(ANIM_TYPES, start);
+        hm.poke_rom32(ROM_ANIM_TYPES, start);
         emitter(FIRING, 60);
         put_obj(hm, 5, 1, GameObj{}.handler(SEGMENT_START).parent(EM).param(0xFF400000).anim_timer(-1));
         const RowResult r = run_obj(SEGMENT_START, S);
@@ -361,8 +362,7 @@ TEST_F(BeamEmitter, AParticleStartsOnTheEmitterAndShrinksIntoItUntilItsScriptEnd
     // The target point is the emitter's anchor before the script steps: a
     // homing entry turns the particle toward where the emitter is now (below
     // it), not toward last frame's point (to its right).
-    constexpr uint32_t HOME_FIXED = 0x179074;
-    ListScript(hm, 0x1C9300).op(HOME_FIXED, ListScript::FOREVER, 0, 0x00FF);
+    ListScript(hm, 0x1C9300).op(SCRIPT_OP_HOME_FIXED, ListScript::FOREVER, 0, 0x00FF);
     hm.put32(P + 68, 0x1C9300);
     hm.put16(P + 72, 0xFFFF);
     hm.put16(P + 66, 0);

@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_121AC0_fixture.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SETUP = 0x123550, SEGMENT = 0x12314C, BREAKING = 0x12325A;
-constexpr uint32_t FRAGMENT_TICK = 0x13E5B2, FRAGMENT_KINDS = 0x13E622;
 constexpr uint32_t FLASH_FRAMES = 0x1232B4, ROOT_FRAME = 0x1B4000;
 
 class Boss121AC0Segments : public Boss121AC0Test {
@@ -25,7 +25,7 @@ protected:
         put_tile_frame(hm, ROOT_FRAME, 0x0900);
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, 0x1B4100 + 8 * i, uint16_t(0x0910 + i));
         rom_longs(hm, FLASH_FRAMES, 8, [](uint32_t i) { return 0x1B4100 + 8 * i; });
-        hm.poke_rom32(FRAGMENT_KINDS + 4, 0x1B5000);
+        hm.poke_rom32(ROM_FRAGMENT_KINDS + 4, 0x1B5000);
         hm.put16(RAM_RANK_WORD, 128);
         root();
         hm.put16(R + 34, 4);
@@ -302,7 +302,7 @@ TEST_F(Boss121AC0Segments, ABrokenSegmentHandsItsEndOnAndBecomesDebris) {
     EXPECT_EQ(obj(S2).hp(), 0);
     EXPECT_EQ(obj(S2).hit_partner(), PLAYER1_REC);
     EXPECT_EQ(obj(S2).hit_by(), 2);
-    EXPECT_EQ(obj(S1).handler(), FRAGMENT_TICK);
+    EXPECT_EQ(obj(S1).handler(), OBJ_STATE_FRAGMENT_TICK);
     EXPECT_EQ(obj(S1).parent(), S1);
     EXPECT_EQ(obj(S1).param(), 0x1B5000u) << "kind 1 from the packed size";
 }

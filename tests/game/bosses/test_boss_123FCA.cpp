@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/flow/obj_11800C.h"
@@ -24,7 +25,6 @@ constexpr uint32_t HEAD_START = 0x123FCA, HEAD_MAIN = 0x1242EC, DEFEAT_START = 0
 constexpr uint32_t CONTROLLER = 0x124404, WAIT_ENTRY = 0x12442A, ENTER = 0x124438, WAIT_FIRST = 0x124466;
 constexpr uint32_t FLY_LEFT = 0x1244A2, EASE = 0x1244DA, WAIT_DASH = 0x124524, DASH = 0x124532, RETURN = 0x124550;
 constexpr uint32_t BREAK_OFF = 0x124B68, AFTER_BREAK_OFF = 0x124886;
-constexpr uint32_t MINE_START = 0x11B3D2;
 
 class Boss123FCA : public BossTest {
 protected:
@@ -321,7 +321,7 @@ TEST_F(Boss123FCA, TheControllerStartsTheAnchorAboveTheScreenAndLaunchesAMine) {
     EXPECT_EQ(block().anchor_y(), int32_t(0xFFC40000));
     EXPECT_EQ(obj(MAIN).pixel_x(), 320);
     EXPECT_EQ(obj(MAIN).pixel_y(), int16_t((draws(seed, 1)[0] & 0x7F) + 45));
-    EXPECT_EQ(args_of(5, 2, MINE_START), std::vector<uint32_t>{0x58000});
+    EXPECT_EQ(args_of(5, 2, OBJ_STATE_SPLIT_MINE), std::vector<uint32_t>{0x58000});
     EXPECT_EQ(obj(MAIN).timer(), 120);
     EXPECT_EQ(obj(MAIN).handler(), WAIT_ENTRY);
 }

@@ -4,7 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CD504.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -13,7 +16,6 @@ using namespace tq_test;
 
 constexpr uint32_t MODE_START = 0x124D64, MODE = 0x124D78, GUN_START = 0x124E00, GUN = 0x124E30;
 constexpr uint32_t GUN_REC = 0x1258C8, GUN_ANIM = GUN_REC + 8, GUN_FRAME = 0x1E0100;
-constexpr uint32_t CHARGE_SHOT = 0x0CD124, MISSILE = 0x11B5E6, CHARGE_FLASH = 0x0CD504;
 
 class ModePart : public BossTest {
 protected:
@@ -132,7 +134,7 @@ TEST_F(Gun, TheGunAnimatesTakesTheHeadsColourDrawsAtTheAnchorAndAimsAtThePlayer)
     EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{G});
     EXPECT_EQ(o.angle(), uint16_t((angle_of(20, 10) + 32) << 8));
     EXPECT_EQ(o.handler(), GUN);
-    EXPECT_TRUE(shots(CHARGE_SHOT).empty());
+    EXPECT_TRUE(shots(PROJ_STATE_CHARGE).empty());
 
     // Without a target player it keeps its aim.
     gun(0x1234);
@@ -160,11 +162,11 @@ TEST_F(Gun, TheSweepFiresThreeShotsOnRankScaledFramesAndTurnsTheAimBy1600) {
         const RowResult r = tick();
         ASSERT_TRUE(r.done());
         if (k.fires) {
-            EXPECT_EQ(shots(CHARGE_SHOT), (std::vector<uint32_t>{0x57470000u | k.aim, 0x4E500000u | k.aim, 0x45570000u | k.aim}));
+            EXPECT_EQ(shots(PROJ_STATE_CHARGE), (std::vector<uint32_t>{0x57470000u | k.aim, 0x4E500000u | k.aim, 0x45570000u | k.aim}));
             EXPECT_EQ(obj(G).angle(), uint16_t(k.aim - 1600));
             EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM}) << "not the alternative sound";
         } else {
-            EXPECT_TRUE(shots(CHARGE_SHOT).empty());
+            EXPECT_TRUE(shots(PROJ_STATE_CHARGE).empty());
             EXPECT_EQ(obj(G).angle(), k.aim);
             EXPECT_TRUE(played(r).empty());
         }
@@ -192,7 +194,7 @@ TEST_F(Gun, MissileVolleysFollowTheirRankScaledPeriodButNeverWhileTheBossIsDamag
         hm.put8(0x40B0F5, 0x5A);  // the byte after damaged is not part of it
         ASSERT_TRUE(tick().done());
         const std::vector<uint32_t> volley{0x34200800, 0x49240C00, 0x5C291000};
-        EXPECT_EQ(shots(MISSILE), k.fires ? volley : std::vector<uint32_t>{});
+        EXPECT_EQ(shots(HOMING_STATE_MISSILE), k.fires ? volley : std::vector<uint32_t>{});
         EXPECT_EQ(block().cmd0(), 0x04) << "the bit stays";
     }
 }
@@ -201,17 +203,17 @@ TEST_F(Gun, TheChargeBitFiresOneVolleyOfThreeFlashesEvenWhileDamagedAndIsCleared
     gun();
     block().cmd0(0x80 | 0x20 | 0x01).damaged(0xFF).write(hm);
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(shots(CHARGE_FLASH), (std::vector<uint32_t>{0x59490000, 0x50510000, 0x47590000}));
+    EXPECT_EQ(shots(BEAM_STATE_START), (std::vector<uint32_t>{0x59490000, 0x50510000, 0x47590000}));
     EXPECT_EQ(block().cmd0(), 0x21) << "only bit 7 cleared";
     ASSERT_TRUE(tick().done());
-    EXPECT_EQ(shots(CHARGE_FLASH).size(), 3u) << "once";
+    EXPECT_EQ(shots(BEAM_STATE_START).size(), 3u) << "once";
 }
 
 TEST_F(Gun, EachVolleyTakesGroupsNineAndTen) {
     struct Case {
         uint8_t cmd0;
         uint32_t handler;
-    } cases[] = {{0x01, CHARGE_SHOT}, {0x04, MISSILE}, {0x80, CHARGE_FLASH}};
+    } cases[] = {{0x01, PROJ_STATE_CHARGE}, {0x04, HOMING_STATE_MISSILE}, {0x80, BEAM_STATE_START}};
     for (const Case& k : cases) {
         const auto fire = [&] {
             gun();

@@ -10,6 +10,7 @@
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/hw.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
@@ -24,7 +25,6 @@ using namespace tq_test;
 constexpr uint32_t HEAD_START = 0x125DC2, WATCH = 0x12601C, DEFEAT_START = 0x12604C, DEFEAT = 0x126086;
 constexpr uint32_t MAIN_START = 0x126132, WAIT = 0x126158, RISE = 0x1261AA;
 constexpr uint32_t PALETTE_PTR = 0x0CE1EC, PALETTE = 0x1A3000;
-constexpr uint32_t MINE_START = 0x11B3D2;
 constexpr uint32_t RISING_DEBRIS = 0x128924;
 // Main object: target point, target speed, 8.8 speed, salvo counter.
 constexpr uint32_t TX = 80, TY = 82, TS = 84, SPEED88 = 86, SALVO = 62;
@@ -352,7 +352,7 @@ TEST_F(Boss125DC2, TheMainObjectStartsTheAnchorBelowTheScreenAndLaunchesAMine) {
     EXPECT_EQ(block().anchor_y(), 0x12C0000);
     EXPECT_EQ(obj(MAIN).pixel_x(), 320);
     EXPECT_EQ(obj(MAIN).pixel_y(), int16_t((draws(seed, 1)[0] & 0x7F) + 45));
-    EXPECT_EQ(args_of(5, 2, MINE_START), std::vector<uint32_t>{0x58000});
+    EXPECT_EQ(args_of(5, 2, OBJ_STATE_SPLIT_MINE), std::vector<uint32_t>{0x58000});
     EXPECT_EQ(obj(MAIN).timer(), 180);
     EXPECT_EQ(obj(MAIN).handler(), WAIT);
 }

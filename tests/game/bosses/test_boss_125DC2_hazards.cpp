@@ -150,7 +150,7 @@ TEST_F(Hazards, TheRayExplodesWhenItsParentDiesAtTheShutdownOrWhenABombIsTrigger
         EXPECT_EQ(hm.ram16(H + 30), 0);
         // Only a ray that ran its frame took its parent's heading first.
         EXPECT_EQ(o.angle(), k.drawn ? 0x40 : GameObj{}.angle()) << "the words +28 and +30 alone";
-        EXPECT_EQ(o.handler(), EXPLOSION);
+        EXPECT_EQ(o.handler(), PROJ_STATE_DEATH);
         EXPECT_TRUE(played(r).empty());
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.drawn ? 1u : 0u) << k.why;
     }
@@ -332,7 +332,7 @@ TEST_F(Hazards, TheFallingBombExplodesAtTheShutdownOrWhenABombClearsTheScreen) {
         EXPECT_EQ(o.param(), explosion_rec(1) + 2);
         EXPECT_EQ(hm.ram16(H + 28), 0);
         EXPECT_EQ(hm.ram16(H + 30), 0);
-        EXPECT_EQ(o.handler(), EXPLOSION);
+        EXPECT_EQ(o.handler(), PROJ_STATE_DEATH);
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
     }
 }
@@ -347,7 +347,7 @@ TEST_F(Hazards, TheVortexTakesAFallingBombOnScreenToItsCaptureState) {
         new_frame();
         ASSERT_TRUE(tick(BOMB_FALLING, H).done());
         const bool caught = x != 285;
-        EXPECT_EQ(at(H).handler(), caught ? VORTEX_CAPTURE : BOMB_FALLING) << x;
+        EXPECT_EQ(at(H).handler(), caught ? OBJ_STATE_VORTEX_CAPTURE : BOMB_FALLING) << x;
         EXPECT_EQ(at(H).coll_flags(), caught ? 0xFF : 0x10);
         EXPECT_EQ(hm.ram8(H + 50), caught ? 0 : 9);
         EXPECT_EQ(hm.ram8(H + 51), 0x77);

@@ -501,8 +501,8 @@ TEST_F(Relays, TheGunFiresItsVolleysOnCmd1BitsAtRankScaledIntervalsWithoutCleari
         ASSERT_TRUE(tick(GUN, P).done());
         const std::string what = hex(k.cmd_word) + " rank " + std::to_string(k.rank) + " frame " + std::to_string(k.frame);
         EXPECT_EQ(hm.ram16(RAM_HAND_BOSS.cmd0), k.cmd_word) << what;
-        const std::vector<uint32_t> spread = spawned(2, 10, SPREAD_SHOT), pair = spawned(2, 10, PAIR_SHOT);
-        const std::vector<uint32_t> missiles = spawned(2, 10, BOSS_MISSILE);
+        const std::vector<uint32_t> spread = spawned(2, 10, PROJ_STATE_SLOW), pair = spawned(2, 10, EMIT_STATE_START8);
+        const std::vector<uint32_t> missiles = spawned(2, 10, HOMING_STATE_MISSILE);
         EXPECT_EQ(spread.size(), k.spread) << what;
         EXPECT_EQ(pair.size(), k.pair) << what;
         EXPECT_EQ(missiles.size(), k.missiles) << what;
@@ -529,9 +529,9 @@ TEST_F(Relays, TheVolleysGoToTheirOwnGroupRanges) {
     fill_groups(2, 5);
     part(GUN);
     ASSERT_TRUE(tick(GUN, P).done());
-    EXPECT_EQ(spawned(7, 5, SPREAD_SHOT).size(), 1u) << "groups 2 to 10";
-    EXPECT_TRUE(spawned(7, 5, PAIR_SHOT).empty()) << "groups 2 to 6";
-    EXPECT_TRUE(spawned(7, 5, BOSS_MISSILE).empty());
+    EXPECT_EQ(spawned(7, 5, PROJ_STATE_SLOW).size(), 1u) << "groups 2 to 10";
+    EXPECT_TRUE(spawned(7, 5, EMIT_STATE_START8).empty()) << "groups 2 to 6";
+    EXPECT_TRUE(spawned(7, 5, HOMING_STATE_MISSILE).empty());
 
     // With groups 2 to 5 full every shot of the pair and both missiles reach group 6.
     pool_all_free(hm);
@@ -541,8 +541,8 @@ TEST_F(Relays, TheVolleysGoToTheirOwnGroupRanges) {
     fill_groups(2, 4);
     part(GUN);
     ASSERT_TRUE(tick(GUN, P).done());
-    EXPECT_EQ(spawned(6, 1, PAIR_SHOT).size(), 2u);
-    EXPECT_EQ(params(spawned(6, 1, BOSS_MISSILE)), (std::vector<uint32_t>{0x0F28D800, 0x002EE800}));
+    EXPECT_EQ(spawned(6, 1, EMIT_STATE_START8).size(), 2u);
+    EXPECT_EQ(params(spawned(6, 1, HOMING_STATE_MISSILE)), (std::vector<uint32_t>{0x0F28D800, 0x002EE800}));
 }
 
 // ---- jointed part ---------------------------------------------------------------------------------
@@ -640,7 +640,7 @@ TEST_F(Relays, TheTriggeredPartIdlesUntilItsHoldBitIsSet) {
     ASSERT_TRUE(tick(TRIGGER, P).done());
     EXPECT_EQ(at(P).hit_by(), 0xFF);
     EXPECT_EQ(at(P).param(), TRIGGER_LIST_A);
-    EXPECT_EQ(at(P).frame(), TRIGGER_IDLE_FRAME);
+    EXPECT_EQ(at(P).frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(drawn(), (std::vector<SpriteDrawn>{{0x0803, ANCHOR_X + 10, ANCHOR_Y + 20, 0}}));
 
     // Idle, it follows cmd1 bit 0 with the list it has.

@@ -576,7 +576,7 @@ TEST_F(ClawDrone, AfterItsFirst120FramesTheDroneFiresAtTheRanksRate) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         new_frame();
         ASSERT_TRUE(tick(DRONE, W).done());
-        const std::vector<uint32_t> shots = spawned(9, 2, DRONE_SHOT);
+        const std::vector<uint32_t> shots = spawned(9, 2, PROJ_STATE_CHARGE_SOUNDING);
         EXPECT_EQ(shots.size(), k.shots) << k.timer << " " << k.frame;
         if (k.shots) {
             EXPECT_EQ(params(shots), std::vector<uint32_t>{0x88000});
@@ -594,7 +594,7 @@ TEST_F(ClawDrone, TheDronesShotsTakeGroupsNineAndTen) {
         new_frame();
         ASSERT_TRUE(tick(DRONE, W).done());
     };
-    EXPECT_EQ(landings(9, 2, DRONE_SHOT, fire), landing_groups(9, 2));
+    EXPECT_EQ(landings(9, 2, PROJ_STATE_CHARGE_SOUNDING, fire), landing_groups(9, 2));
 }
 
 // Bud and drone live on while their hit points (signed 16.16) are above 0.
@@ -871,7 +871,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         EXPECT_EQ(hm.ram16(W + 30), 0);
         EXPECT_EQ(played(r), k.silent ? std::vector<uint8_t>{} : std::vector<uint8_t>{uint8_t(k.alt ? 125 : 42)});
         EXPECT_TRUE(!k.silent || r.sound_msgs.empty());
-        EXPECT_EQ(o.handler(), EXPLOSION);
+        EXPECT_EQ(o.handler(), PROJ_STATE_DEATH);
         EXPECT_TRUE(drawn_sprites(hm).empty());
     }
     // It lives while its hit points, a signed long, are above 0.
@@ -883,7 +883,7 @@ TEST_F(GunMissile, ShotDownOrShutDownTheMissileExplodesKeepingOnlyItsByteAngle) 
         hm.put32(W + 36, uint32_t(hp));
         new_frame();
         ASSERT_TRUE(tick(MISSILE, W).done());
-        EXPECT_EQ(at(W).handler() == EXPLOSION, dies);
+        EXPECT_EQ(at(W).handler() == PROJ_STATE_DEATH, dies);
     }
 }
 
@@ -895,7 +895,7 @@ TEST_F(GunMissile, TheMissileInTheVortexShowsItsCaughtFramePaysAndStaysInItsStat
     new_frame();
     ASSERT_TRUE(tick(MISSILE, W).done());
     EXPECT_EQ(score(1), 20u);
-    EXPECT_EQ(at(W).frame(), MISSILE_CAUGHT_FRAME);
+    EXPECT_EQ(at(W).frame(), ROM_FRAME_VORTEX_CAUGHT);
     EXPECT_EQ(at(W).colour(), 76);
     EXPECT_EQ(at(W).handler(), MISSILE);
     EXPECT_EQ(at(W).timer(), 30) << "neither moved nor counted";

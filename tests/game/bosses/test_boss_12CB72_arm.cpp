@@ -4,21 +4,24 @@
 // and the shot's flight.
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t PARKED = 0x12EF40, OPENING = 0x12EF86, EXTENDED = 0x12EFFE, RETRACTING = 0x12F0A8,
+constexpr uint32_t EXTENDED = 0x12EFFE, RETRACTING = 0x12F0A8,
                    CLOSING = 0x12F13C;
-constexpr uint32_t OPENING_LIST = 0x12F176, CLOSING_LIST = 0x12F1D8, REST = 0x12F22E, SEGMENT_FRAMES = 0x12F45C;
+constexpr uint32_t CLOSING_LIST = 0x12F1D8, REST = 0x12F22E, SEGMENT_FRAMES = 0x12F45C;
 constexpr uint32_t BARRELS = 0x12F47C, WEAPONS = 0x12F494, SPREAD_LIST = 0x12F5AC, FAN_LIST = 0x12F6DC;
-constexpr uint32_t HEAD_FRAME = 0x0315A8, BURST_FAR = 0x0315BC, BURST_NEAR = 0x0315C4, CLOSED = 0x028740;
-constexpr uint32_t HOMING = 0x130EE2, FLIGHT = 0x130F58, SPREAD_SHOT = 0x0CCD04, FAN_SHOT = 0x0CCF72;
+constexpr uint32_t HEAD_FRAME = 0x0315A8, BURST_FAR = 0x0315BC, BURST_NEAR = 0x0315C4;
+constexpr uint32_t HOMING = 0x130EE2, FLIGHT = 0x130F58;
 constexpr uint32_t ARM_FRAME_A = 0x1B4000, ARM_FRAME_B = 0x1B4100, GUN_A = 0x1B4200, GUN_B = 0x1B4210, FAN_FRAME = 0x1B4220;
 constexpr uint16_t SEG_TILE = 0x600, BARREL_TILE = 0x610, HEAD_TILE = 0x620, ARM_TILE = 0x630, GUN_TILE = 0x640;
 constexpr uint16_t REST_ANGLE[4] = {0x4123, 0x3000, 0x5000, 0x6000}, REST_LENGTH[4] = {40, 36, 32, 28};
@@ -35,15 +38,15 @@ protected:
     Boss12CB72Arm() {
         put_sound_commands(hm, {SOUND_FIRE, SOUND_VOLLEY, SOUND_FIRE + SOUND_ALT_SHIFT,
                                 SOUND_VOLLEY + SOUND_ALT_SHIFT});
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);  // (100, 50) with fractions
         hm.put32(host() + 24, 0x00325678);
         hm.put16(host() + 30, 0x1020);
         put_grid_frame(hm, ARM_FRAME_A, 2, 2, ARM_TILE);
         put_grid_frame(hm, ARM_FRAME_B, 2, 2, ARM_TILE + 4);
-        put_grid_frame(hm, CLOSED, 2, 2, 0x63C);
-        put_anim_list(hm, OPENING_LIST, {{2, ARM_FRAME_A}, {1, CLOSED}, {0, 0}});
-        put_anim_list(hm, CLOSING_LIST, {{1, ARM_FRAME_B}, {1, CLOSED}, {0, 0}});
+        put_grid_frame(hm, ROM_FRAME_BLANK, 2, 2, 0x63C);
+        put_anim_list(hm, B12CB72_ARM_OPENING_LIST, {{2, ARM_FRAME_A}, {1, ROM_FRAME_BLANK}, {0, 0}});
+        put_anim_list(hm, CLOSING_LIST, {{1, ARM_FRAME_B}, {1, ROM_FRAME_BLANK}, {0, 0}});
         for (uint32_t i = 0; i < 4; i++) {
             hm.poke_rom16(REST + 4 * i, REST_ANGLE[i]);
             hm.poke_rom16(REST + 4 * i + 2, REST_LENGTH[i]);
@@ -153,7 +156,7 @@ protected:
 // ---- opening and closing -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtendedAtRest) {
-    arm(OPENING, 7, 9, 0x0305);
+    arm(B12CB72_STATE_ARM_OPENING, 7, 9, 0x0305);
     for (uint32_t i = 0; i < 4; i++) segment(i, 0x1111, 1);
     hm.put8(host() + 28, 2);  // vertical flip only: not mirrored
     std::vector<uint8_t> signals;
@@ -167,7 +170,7 @@ TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtend
         EXPECT_EQ(obj(ARM).colour(), 64);
         EXPECT_EQ(obj(ARM).base_colour(), 64);
         EXPECT_EQ(obj(ARM).flip(), 2);
-        EXPECT_EQ(obj(ARM).handler(), OPENING);
+        EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_OPENING);
         signals.push_back(signal());
     }
     EXPECT_EQ(signals, (std::vector<uint8_t>{0xFF, 0xFF, 0})) << "two frames open, then the closed frame";
@@ -183,8 +186,8 @@ TEST_F(Boss12CB72Arm, TheOpeningHangsBelowTheMemberSignalsItsFramesAndEndsExtend
 }
 
 TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractClosesAtOnce) {
-    put_anim_list(hm, OPENING_LIST, {{0, 0}});
-    arm(OPENING);
+    put_anim_list(hm, B12CB72_ARM_OPENING_LIST, {{0, 0}});
+    arm(B12CB72_STATE_ARM_OPENING);
     hm.put8(host() + 28, 1);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     ASSERT_TRUE(step_arm().done());
@@ -197,12 +200,12 @@ TEST_F(Boss12CB72Arm, AFlippedMemberMirrorsTheRestAnglesAndAPendingRetractCloses
 
     // With no closing frames either, the arm parks at once and lets go of its signal.
     put_anim_list(hm, CLOSING_LIST, {{0, 0}});
-    arm(OPENING);
+    arm(B12CB72_STATE_ARM_OPENING);
     hm.put8(host() + 62, 0xFF);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
     ASSERT_TRUE(step_arm().done());
     EXPECT_EQ(signal(), 0);
-    EXPECT_EQ(obj(ARM).handler(), PARKED);
+    EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_PARKED);
 }
 
 TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {
@@ -215,15 +218,15 @@ TEST_F(Boss12CB72Arm, TheClosingRunsItsListAndParksTheArmWithTheSignalCleared) {
         states.push_back(obj(ARM).handler());
         signals.push_back(signal());
     }
-    EXPECT_EQ(states, (std::vector<uint32_t>{CLOSING, CLOSING, PARKED}));
+    EXPECT_EQ(states, (std::vector<uint32_t>{CLOSING, CLOSING, B12CB72_STATE_ARM_PARKED}));
     EXPECT_EQ(signals, (std::vector<uint8_t>{0xFF, 0, 0}));
 }
 
 TEST_F(Boss12CB72Arm, TheEndingFreesTheArmInEachStateAndClearsTheSignal) {
-    for (uint32_t state : {OPENING, EXTENDED, RETRACTING, CLOSING}) {
+    for (uint32_t state : {B12CB72_STATE_ARM_OPENING, EXTENDED, RETRACTING, CLOSING}) {
         SCOPED_TRACE(hex(state));
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         arm(state, 20);
         hm.put8(host() + 62, 0xFF);
         hm.put8(RAM_HAND_BOSS.mode, ENDING);
@@ -354,7 +357,7 @@ TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting
     int frames = 0, fired = 0;
     while (obj(ARM).handler() == RETRACTING && frames < 40) {
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);
         put_obj(hm, 4, 0, obj(ARM));
         if (hm.ram16(ARM + 72) == 0) {
@@ -364,7 +367,7 @@ TEST_F(Boss12CB72Arm, TheRetractBitIsTakenEveryFrameAndPullsTheArmIntoRetracting
         }
         ASSERT_TRUE(step_arm().done());
         frames++;
-        fired += int(live(9, 2, SPREAD_SHOT).size());
+        fired += int(live(9, 2, PROJ_STATE_SLOW).size());
     }
     EXPECT_EQ(frames, 34);
     EXPECT_EQ(fired, 1) << "only at reach 33";
@@ -409,7 +412,7 @@ TEST_F(Boss12CB72Arm, WeaponZeroFiresABurstOfHomingShotsEveryFourthFrameThenPaus
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.phase) + "/" + std::to_string(k.t));
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         hm.put32(host() + 20, 0x00641234);
         hm.put32(host() + 24, 0x00325678);
         hm.put16(host() + 30, 0x1020);
@@ -445,7 +448,7 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         arm(EXTENDED, 34);
         hm.put32(host() + 20, 0x00641234);
         hm.put32(host() + 24, 0x00325678);
@@ -463,12 +466,12 @@ TEST_F(Boss12CB72Arm, WeaponOneFiresARandomSpreadAtItsRankPeriod) {
         ASSERT_TRUE(step_arm().done());
         EXPECT_EQ(drawn(GUN_TILE, GUN_TILE + 1), (std::vector<SpriteDrawn>{{GUN_TILE, c.hx - 28, c.hy + 6, 0x1020}}));
         if (!k.fires) {
-            EXPECT_TRUE(live(9, 2, SPREAD_SHOT).empty());
+            EXPECT_TRUE(live(9, 2, PROJ_STATE_SLOW).empty());
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
             continue;
         }
         const uint32_t s1 = step_main(seed), s2 = step_main(s1);
-        EXPECT_EQ(args_of(9, 2, SPREAD_SHOT),
+        EXPECT_EQ(args_of(9, 2, PROJ_STATE_SLOW),
                   std::vector<uint32_t>{0xE4000000 + ((10 + ((s2 >> 16) & 7)) << 16) + ((0x70 + ((s1 >> 24) & 0x1F)) << 8)});
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), s2);
     }
@@ -482,13 +485,13 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
     hm.put8(RAM_SND_ALT, 1);
     RowResult r = step_arm(false);
     ASSERT_TRUE(r.done());
-    EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "the list's first step";
+    EXPECT_TRUE(live(5, 2, PROJ_STATE_PAIRED).empty()) << "the list's first step";
     EXPECT_TRUE(played(r).empty());
 
     const Chain c = chain();
     r = step_arm(false);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(args_of(5, 2, FAN_SHOT),
+    EXPECT_EQ(args_of(5, 2, PROJ_STATE_PAIRED),
               (std::vector<uint32_t>{0xECFE8000, 0xEC1D8000, 0xF1067000, 0xF1169000, 0xF50D6000, 0xF50FA000}));
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), ARM);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_VOLLEY + SOUND_ALT_SHIFT}) << "sound 59 of the alternative set";
@@ -496,12 +499,12 @@ TEST_F(Boss12CB72Arm, WeaponTwoFiresItsSixShotFanOnlyFromTheHoldOfItsList) {
         << "the hold shows the step before it";
 
     pool_all_free(hm);
-    body({Member{.kind = KIND_LEAD}, Member{}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
     put_obj(hm, 4, 0, obj(ARM));
     hm.put16(RAM_GAME_FRAME, 21);
     r = step_arm(false);
     ASSERT_TRUE(r.done());
-    EXPECT_TRUE(live(5, 2, FAN_SHOT).empty()) << "held, off its period";
+    EXPECT_TRUE(live(5, 2, PROJ_STATE_PAIRED).empty()) << "held, off its period";
     EXPECT_EQ(hm.ram16(ARM + 58), 6) << "the cursor stays on the hold";
 
     // A list that ends before any hold starts over from its first step.
@@ -521,14 +524,14 @@ TEST_F(Boss12CB72Arm, EachWeaponsShotsTakeTheirFirstGroupThenTheNextAndNoOther) 
         size_t shots;
     } cases[] = {
         {"homing burst", 0, HOMING, 9, 1},
-        {"random spread", 1, SPREAD_SHOT, 9, 1},
-        {"six-shot fan", 2, FAN_SHOT, 5, 6},
+        {"random spread", 1, PROJ_STATE_SLOW, 9, 1},
+        {"six-shot fan", 2, PROJ_STATE_PAIRED, 5, 6},
     };
     for (const Case& k : cases) {
         for (uint32_t full : {0u, 1u, 2u}) {
             SCOPED_TRACE(std::string(k.what) + ", " + std::to_string(full) + " groups full");
             pool_all_free(hm);
-            body({Member{.kind = KIND_LEAD}, Member{}});
+            body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
             arm(EXTENDED, 34);
             hm.put16(B12CB72_ARM_WEAPON, k.weapon);
             hm.put16(RAM_RANK_WORD, 384);  // both rank periods 0: every frame
@@ -580,7 +583,7 @@ TEST_F(Boss12CB72Arm, ASelectorNamingNoWeaponFiresNothingOnceOutButTheWeaponTabl
     hm.put16(RAM_RANK_WORD, 384);
     arm(EXTENDED, 34);
     ASSERT_TRUE(step_arm().done());
-    EXPECT_EQ(live(9, 2, SPREAD_SHOT).size(), 1u) << "selector 0 runs the routine its entry names";
+    EXPECT_EQ(live(9, 2, PROJ_STATE_SLOW).size(), 1u) << "selector 0 runs the routine its entry names";
     EXPECT_TRUE(live(9, 2, HOMING).empty());
 }
 
@@ -598,7 +601,7 @@ TEST_F(Boss12CB72Arm, AFrameThatCannotBeDrawnDeclinesTheArmsFrame) {
         {"the head after a burst starts", EXTENDED, 0, 33, HEAD_FRAME},
         {"the fan's held barrel after it fires", EXTENDED, 2, 33, FAN_FRAME, 6},
         {"the head after the fan fires", EXTENDED, 2, 33, HEAD_FRAME, 6},
-        {"hanging below the member", OPENING, 0, 0, ARM_FRAME_B},
+        {"hanging below the member", B12CB72_STATE_ARM_OPENING, 0, 0, ARM_FRAME_B},
         {"hanging below the member while closing", CLOSING, 0, 0, ARM_FRAME_B},
         {"the first segment", RETRACTING, 0, 10, 0x1B4300 + 0x10 * 7},
         {"the first barrel", EXTENDED, 1, 10, 0x1B4400 + 0x10 * 2},

@@ -4,16 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BURST_SHOT = 0x0CCE6E, AIMED_SHOT = 0x0CDDB0, SINGLE_SHOT = 0x0CD504, BEAM = 0x130360;
 constexpr uint32_t LEAD_GUN = 0x130838, GUNNER_SHOT = 0x130C76, VOLLEY_SHOT = 0x13103A, SCATTER = 0x1319D6;
-constexpr uint32_t DROP = 0x1309CE, TURRET = 0x1314C2;
+constexpr uint32_t DROP = 0x1309CE;
 constexpr uint32_t DROP_LISTS = 0x12FFD4, DROP_LIST = 0x1A1000;
 
 class Boss12CB72Attacks : public B12CB72Test {
@@ -25,7 +28,7 @@ protected:
     }
     // One member of a kind (after a lead, which every follower needs), ticked once.
     RowResult one(uint32_t kind, uint8_t flip = 0) {
-        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = kind, .flip = flip}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = kind, .flip = flip}});
         fill_groups(3, 1);
         return tick(member(1));
     }
@@ -43,35 +46,35 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         uint32_t spawned, group;
         bool fires;
     } cases[] = {
-        {"lead bursts, 6 at rank 128", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 12, BURST_SHOT, 5, true},
-        {"lead bursts, not between", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 13, BURST_SHOT, 5, false},
-        {"lead bursts, not at 9 (half the interval would)", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 9, BURST_SHOT, 5,
+        {"lead bursts, 6 at rank 128", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 12, PROJ_STATE_RANKED, 5, true},
+        {"lead bursts, not between", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 13, PROJ_STATE_RANKED, 5, false},
+        {"lead bursts, not at 9 (half the interval would)", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 9, PROJ_STATE_RANKED, 5,
          false},
-        {"lead bursts at 18 (twice the interval would not)", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 18, BURST_SHOT, 5,
+        {"lead bursts at 18 (twice the interval would not)", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 18, PROJ_STATE_RANKED, 5,
          true},
-        {"lead bursts, every frame from 342", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 342, 13, BURST_SHOT, 5, true},
+        {"lead bursts, every frame from 342", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 342, 13, PROJ_STATE_RANKED, 5, true},
         // The frame counter is unsigned: 0x8004 is a multiple of 6, -32764 is not.
-        {"lead bursts at frame 0x8004", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 0x8004, BURST_SHOT, 5, true},
-        {"lead bursts, not at frame 0x8003", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 0x8003, BURST_SHOT, 5,
+        {"lead bursts at frame 0x8004", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 0x8004, PROJ_STATE_RANKED, 5, true},
+        {"lead bursts, not at frame 0x8003", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 128, 0x8003, PROJ_STATE_RANKED, 5,
          false},
-        {"lead bursts, a rank past 384 wraps to 1535", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 12, BURST_SHOT, 5, false},
-        {"lead bursts, frame 1535 past 384", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 1535, BURST_SHOT, 5, true},
-        {"lead gun, 16", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 32, LEAD_GUN, 5, true},
-        {"lead gun, not at 24", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 24, LEAD_GUN, 5, false},
-        {"lead gun at 48", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 48, LEAD_GUN, 5, true},
-        {"gunner A, 6", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 18, GUNNER_SHOT, 5, true},
-        {"gunner A, not at 16", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 16, GUNNER_SHOT, 5, false},
-        {"gunner A, not at 15", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 15, GUNNER_SHOT, 5, false},
-        {"gunner aimed, 60", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 120, AIMED_SHOT, 5, true},
-        {"gunner aimed, not at 90", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 90, AIMED_SHOT, 5, false},
-        {"gunner aimed at 180", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 180, AIMED_SHOT, 5, true},
-        {"gunner aimed, every frame from 380", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 380, 91, AIMED_SHOT, 5, true},
+        {"lead bursts, a rank past 384 wraps to 1535", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 12, PROJ_STATE_RANKED, 5, false},
+        {"lead bursts, frame 1535 past 384", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, 385, 1535, PROJ_STATE_RANKED, 5, true},
+        {"lead gun, 16", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 32, LEAD_GUN, 5, true},
+        {"lead gun, not at 24", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 24, LEAD_GUN, 5, false},
+        {"lead gun at 48", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, 128, 48, LEAD_GUN, 5, true},
+        {"gunner A, 6", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 18, GUNNER_SHOT, 5, true},
+        {"gunner A, not at 16", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 16, GUNNER_SHOT, 5, false},
+        {"gunner A, not at 15", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, 128, 15, GUNNER_SHOT, 5, false},
+        {"gunner aimed, 60", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 120, EMIT_STATE_START8, 5, true},
+        {"gunner aimed, not at 90", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 90, EMIT_STATE_START8, 5, false},
+        {"gunner aimed at 180", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 128, 180, EMIT_STATE_START8, 5, true},
+        {"gunner aimed, every frame from 380", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 380, 91, EMIT_STATE_START8, 5, true},
         // At rank 129 the interval is (255 x 60) >> 8 = 59: multiplied before the shift.
-        {"gunner aimed, 59 at rank 129", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 129, 118, AIMED_SHOT, 5, true},
-        {"gunner aimed, not 60 at rank 129", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 129, 120, AIMED_SHOT, 5, false},
-        {"gunner B, 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
-        {"gunner B, at 20", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 20, GUNNER_SHOT, 5, true},
-        {"gunner B, not at 30", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 30, GUNNER_SHOT, 5, false},
+        {"gunner aimed, 59 at rank 129", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 129, 118, EMIT_STATE_START8, 5, true},
+        {"gunner aimed, not 60 at rank 129", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, 129, 120, EMIT_STATE_START8, 5, false},
+        {"gunner B, 20", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 40, GUNNER_SHOT, 5, true},
+        {"gunner B, at 20", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 20, GUNNER_SHOT, 5, true},
+        {"gunner B, not at 30", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, 128, 30, GUNNER_SHOT, 5, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -79,14 +82,14 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
         hm.put8(k.bit_at, k.bit);
-        const uint32_t at = k.kind == KIND_LEAD ? member(0) : member(1);
-        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+        const uint32_t at = k.kind == B12CB72_KIND_LEAD ? member(0) : member(1);
+        body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
         ASSERT_TRUE(tick(at).done());
         EXPECT_EQ(live(k.group, 2, k.spawned).empty(), !k.fires);
         if (k.fires && k.spawned == GUNNER_SHOT) {
             EXPECT_EQ(args_of(k.group, 2, k.spawned), std::vector<uint32_t>{0});
         }
-        if (k.fires && k.spawned == AIMED_SHOT) {
+        if (k.fires && k.spawned == EMIT_STATE_START8) {
             EXPECT_EQ(args_of(k.group, 2, k.spawned), std::vector<uint32_t>{0x3A15D000});
         }
         EXPECT_EQ(cmd(k.bit_at), k.bit) << "a level stays set";
@@ -97,7 +100,7 @@ TEST_F(Boss12CB72Attacks, EachLevelFiresOnTheFramesItsRankIntervalDivides) {
 // ---- lead -------------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPart) {
-    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}});
     hm.put8(RAM_HAND_BOSS.cmd0, 0x80);
     // The first draw has the bit above the mask set as well.
     const uint32_t seed = seed_where(5, [](const std::vector<uint32_t>& d) { return (d[0] & 0x7F) == 0x7F; });
@@ -108,25 +111,25 @@ TEST_F(Boss12CB72Attacks, TheLeadsBurstIsFiveShotsEachAtItsBaseAngleAndARandomPa
     const uint32_t args[] = {0x0A2A0000, 0x023A0000, 0x044A0000, 0x045A0000, 0x066A0000};
     std::vector<uint32_t> want;
     for (int i = 0; i < 5; i++) want.push_back(uint32_t(uint8_t((d[i] & 0x3F) + bases[i])) << 8 | args[i]);
-    EXPECT_EQ(args_of(5, 2, BURST_SHOT), want);
+    EXPECT_EQ(args_of(5, 2, PROJ_STATE_RANKED), want);
     EXPECT_EQ(want[0] & 0xFF00, 0xBF00u) << "0x80 + 0x3F stays below 0xC0";
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), member(0));
 }
 
 TEST_F(Boss12CB72Attacks, TheLeadLaunchesTheBeamOnceAndItsGunWithASound) {
-    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}});
     fill_groups(3, 1);
     hm.put8(RAM_HAND_BOSS.cmd0, 0x41);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x08);
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = tick(member(0));
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(args_of(4, 1, BEAM), std::vector<uint32_t>{0x38560000});
+    EXPECT_EQ(args_of(4, 1, B12CB72_STATE_BEAM), std::vector<uint32_t>{0x38560000});
     EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd0), 0x01) << "the event is taken";
     EXPECT_EQ(args_of(5, 2, LEAD_GUN), std::vector<uint32_t>{0});
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CHARGE_HUM + SOUND_ALT_SHIFT});
     ASSERT_TRUE(tick(member(0)).done());
-    EXPECT_EQ(args_of(4, 1, BEAM).size(), 1u);
+    EXPECT_EQ(args_of(4, 1, B12CB72_STATE_BEAM).size(), 1u);
 }
 
 // ---- gunner ------------------------------------------------------------------------------------------
@@ -137,8 +140,8 @@ TEST_F(Boss12CB72Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZ
         pool_all_free(hm);
         hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
         hm.put8(RAM_HAND_BOSS.cmd2, 0x40);
-        ASSERT_TRUE(one(KIND_GUNNER, flip).done());
-        EXPECT_EQ(args_of(5, 2, AIMED_SHOT), std::vector<uint32_t>{(flip & 1) ? 0x4920E000u : 0x2820A000u});
+        ASSERT_TRUE(one(B12CB72_KIND_GUNNER, flip).done());
+        EXPECT_EQ(args_of(5, 2, EMIT_STATE_START8), std::vector<uint32_t>{(flip & 1) ? 0x4920E000u : 0x2820A000u});
         EXPECT_EQ(args_of(0, 1, SCATTER), (std::vector<uint32_t>{0x131AF8, 0x131B8E, 0x131C24, 0x131CBA, 0x131D50}));
         EXPECT_EQ(live(1, 1, SCATTER).size(), 0u) << "group 0 only";
         EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0);
@@ -147,11 +150,11 @@ TEST_F(Boss12CB72Attacks, TheGunnerAimsByItsFlipAndScattersFiveObjectsIntoGroupZ
 }
 
 TEST_F(Boss12CB72Attacks, AnEventGoesToTheFirstMemberOfItsKindAndIsTakenEvenWhenItsGroupsAreFull) {
-    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_GUNNER}, Member{.kind = KIND_GUNNER}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = B12CB72_KIND_GUNNER}, Member{.kind = B12CB72_KIND_GUNNER}});
     hm.put8(RAM_HAND_BOSS.cmd1, 0x01);
     ASSERT_TRUE(tick(member(1)).done());
     ASSERT_TRUE(tick(member(2)).done());
-    EXPECT_EQ(live(5, 2, AIMED_SHOT), std::vector<uint32_t>{obj_addr(5, 0)});
+    EXPECT_EQ(live(5, 2, EMIT_STATE_START8), std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), member(1));
 
     fill_groups(5, 2);
@@ -187,9 +190,9 @@ TEST_F(Boss12CB72Attacks, TheTurretMemberTakesEachOfItsEvents) {
         hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
-        ASSERT_TRUE(one(KIND_TURRETS).done());
-        EXPECT_EQ(args_of(4, 1, TURRET), k.turrets);
-        EXPECT_EQ(args_of(5, 2, SINGLE_SHOT), k.shot ? std::vector<uint32_t>{0x24620000} : std::vector<uint32_t>{});
+        ASSERT_TRUE(one(B12CB72_KIND_TURRETS).done());
+        EXPECT_EQ(args_of(4, 1, B12CB72_STATE_TURRET), k.turrets);
+        EXPECT_EQ(args_of(5, 2, BEAM_STATE_START), k.shot ? std::vector<uint32_t>{0x24620000} : std::vector<uint32_t>{});
         EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd0), k.cmd0_after);
         EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0);
     }
@@ -211,14 +214,14 @@ TEST_F(Boss12CB72Attacks, TheVolleyMemberPlaysItsSoundAndFiresFourShotsChosenByI
         pool_all_free(hm);
         hm.put8(RAM_HAND_BOSS.cmd1, 0x11);
         hm.put8(RAM_SND_ALT, k.flip);  // the flipped member in the alternative sound set
-        const RowResult r = one(KIND_VOLLEY, k.flip);
+        const RowResult r = one(B12CB72_KIND_VOLLEY, k.flip);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.flip ? 41 + 83 : 41)});
         EXPECT_EQ(args_of(9, 2, VOLLEY_SHOT), k.args);
         EXPECT_EQ(cmd(RAM_HAND_BOSS.cmd1), 0x01) << "the volley's bit only";
     }
     pool_all_free(hm);
-    EXPECT_TRUE(played(one(KIND_VOLLEY)).empty()) << "nothing without its bit";
+    EXPECT_TRUE(played(one(B12CB72_KIND_VOLLEY)).empty()) << "nothing without its bit";
 }
 
 // ---- each kind its own bits -------------------------------------------------------------------------
@@ -232,8 +235,8 @@ TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
         bool operator==(const Launch&) const = default;
     };
     constexpr uint32_t ANY = 0xFFFFFFFF;  // a burst's random angle
-    const Launch burst{5, BURST_SHOT, ANY};
-    const Launch turret_ring{4, TURRET, 0x1317C4}, turret_trio{4, TURRET, 0x13180A};
+    const Launch burst{5, PROJ_STATE_RANKED, ANY};
+    const Launch turret_ring{4, B12CB72_STATE_TURRET, 0x1317C4}, turret_trio{4, B12CB72_STATE_TURRET, 0x13180A};
     struct Case {
         const char* what;
         uint32_t kind;
@@ -241,23 +244,23 @@ TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
         std::vector<Launch> launched;
         std::vector<uint8_t> sounds;
     } cases[] = {
-        {"lead", KIND_LEAD, 0xBF, 0xFF, 0xFF,
-         {{4, BEAM, 0x38560000}, burst, burst, burst, burst, burst, {5, LEAD_GUN, 0}}, {41}},
-        {"gunner", KIND_GUNNER, 0xFF, 0xFE, 0xBF,
+        {"lead", B12CB72_KIND_LEAD, 0xBF, 0xFF, 0xFF,
+         {{4, B12CB72_STATE_BEAM, 0x38560000}, burst, burst, burst, burst, burst, {5, LEAD_GUN, 0}}, {41}},
+        {"gunner", B12CB72_KIND_GUNNER, 0xFF, 0xFE, 0xBF,
          {{0, SCATTER, 0x131AF8}, {0, SCATTER, 0x131B8E}, {0, SCATTER, 0x131C24}, {0, SCATTER, 0x131CBA},
-          {0, SCATTER, 0x131D50}, {5, AIMED_SHOT, 0x2820A000}, {5, GUNNER_SHOT, 0}, {5, AIMED_SHOT, 0x3A15D000},
+          {0, SCATTER, 0x131D50}, {5, EMIT_STATE_START8, 0x2820A000}, {5, GUNNER_SHOT, 0}, {5, EMIT_STATE_START8, 0x3A15D000},
           {5, GUNNER_SHOT, 0}},
          {}},
-        {"turrets", KIND_TURRETS, 0xC2, 0x7F, 0xFF,
-         {{4, TURRET, 0x1316D2}, {4, TURRET, 0x131758}, turret_ring, turret_ring, turret_ring, turret_ring,
-          turret_trio, turret_trio, turret_trio, {5, SINGLE_SHOT, 0x24620000}},
+        {"turrets", B12CB72_KIND_TURRETS, 0xC2, 0x7F, 0xFF,
+         {{4, B12CB72_STATE_TURRET, 0x1316D2}, {4, B12CB72_STATE_TURRET, 0x131758}, turret_ring, turret_ring, turret_ring, turret_ring,
+          turret_trio, turret_trio, turret_trio, {5, BEAM_STATE_START, 0x24620000}},
          {}},
-        {"dropper (a member dropped this frame)", KIND_DROPPER, 0xFF, 0xFF, 0xFF, {}, {}},
-        {"volley", KIND_VOLLEY, 0xFF, 0xEF, 0xFF,
+        {"dropper (a member dropped this frame)", B12CB72_KIND_DROPPER, 0xFF, 0xFF, 0xFF, {}, {}},
+        {"volley", B12CB72_KIND_VOLLEY, 0xFF, 0xEF, 0xFF,
          {{9, VOLLEY_SHOT, 0x1A18D000}, {9, VOLLEY_SHOT, 0x1A443000}, {9, VOLLEY_SHOT, 0x3D0DE800},
           {9, VOLLEY_SHOT, 0x34471800}},
          {41}},
-        {"neck", KIND_NECK, 0xFF, 0xFF, 0xFF, {}, {}},
+        {"neck", B12CB72_KIND_NECK, 0xFF, 0xFF, 0xFF, {}, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -266,9 +269,9 @@ TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
             hm.put8(at, 0xFF);
         hm.put8(B12CB72_DROP_DONE, 0xFF);
         hm.put8(RAM_SND_ALT, 0);
-        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind == KIND_LEAD ? KIND_DROPPER : k.kind}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind == B12CB72_KIND_LEAD ? B12CB72_KIND_DROPPER : k.kind}});
         fill_groups(3, 1);
-        const RowResult r = tick(k.kind == KIND_LEAD ? member(0) : member(1));
+        const RowResult r = tick(k.kind == B12CB72_KIND_LEAD ? member(0) : member(1));
         ASSERT_TRUE(r.done());
         std::vector<Launch> launched;
         for (uint32_t g = 0; g < OBJ_GROUPS; g++) {
@@ -276,7 +279,7 @@ TEST_F(Boss12CB72Attacks, EachKindAnswersOnlyItsOwnBitsInTheOrderOfItsSteps) {
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
                 if (obj_is_free(hm, g, s)) continue;
                 const GameObj o = obj(obj_addr(g, s));
-                launched.push_back({g, o.handler(), o.handler() == BURST_SHOT ? ANY : o.param()});
+                launched.push_back({g, o.handler(), o.handler() == PROJ_STATE_RANKED ? ANY : o.param()});
             }
         }
         EXPECT_EQ(launched, k.launched);
@@ -298,24 +301,24 @@ TEST_F(Boss12CB72Attacks, FullGroupsLaunchNothingElsewhere) {
         uint32_t first, groups;
         uint8_t cmd2 = 0;
     } cases[] = {
-        {"the beam", KIND_LEAD, 0x40, 0, 3, 2},
-        {"the lead's gun", KIND_LEAD, 0, 0x08, 5, 2},
-        {"the lead's bursts", KIND_LEAD, 0x80, 0, 5, 2},
-        {"turrets", KIND_TURRETS, 0x1C, 0x80, 3, 2},
-        {"the single shot", KIND_TURRETS, 0x20, 0, 5, 2},
-        {"the volley", KIND_VOLLEY, 0, 0x10, 9, 2},
-        {"the gunner's shots", KIND_GUNNER, 0, 0x07, 5, 2, 0x80},
-        {"the scatter: group 0 only", KIND_GUNNER, 0, 0, 0, 1, 0x40},
+        {"the beam", B12CB72_KIND_LEAD, 0x40, 0, 3, 2},
+        {"the lead's gun", B12CB72_KIND_LEAD, 0, 0x08, 5, 2},
+        {"the lead's bursts", B12CB72_KIND_LEAD, 0x80, 0, 5, 2},
+        {"turrets", B12CB72_KIND_TURRETS, 0x1C, 0x80, 3, 2},
+        {"the single shot", B12CB72_KIND_TURRETS, 0x20, 0, 5, 2},
+        {"the volley", B12CB72_KIND_VOLLEY, 0, 0x10, 9, 2},
+        {"the gunner's shots", B12CB72_KIND_GUNNER, 0, 0x07, 5, 2, 0x80},
+        {"the scatter: group 0 only", B12CB72_KIND_GUNNER, 0, 0, 0, 1, 0x40},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
         fill_groups(k.first, k.groups);
         hm.put8(RAM_HAND_BOSS.cmd0, k.cmd0);
         hm.put8(RAM_HAND_BOSS.cmd1, k.cmd1);
         hm.put8(RAM_HAND_BOSS.cmd2, k.cmd2);
-        ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
+        ASSERT_TRUE(tick(k.kind == B12CB72_KIND_LEAD ? member(0) : member(1)).done());
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) EXPECT_TRUE(obj_is_free(hm, k.first + k.groups, s));
     }
 }
@@ -329,26 +332,26 @@ TEST_F(Boss12CB72Attacks, EachLaunchTakesItsFirstGroupThenTheNext) {
         uint8_t bit;
         uint32_t spawned, first;
     } cases[] = {
-        {"lead bursts", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, BURST_SHOT, 5},
-        {"the beam", KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x40, BEAM, 3},
-        {"the lead's gun", KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, LEAD_GUN, 5},
-        {"gunner, aimed event", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x01, AIMED_SHOT, 5},
-        {"gunner A", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, GUNNER_SHOT, 5},
-        {"gunner, aimed level", KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, AIMED_SHOT, 5},
-        {"gunner B", KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, GUNNER_SHOT, 5},
-        {"single shot", KIND_TURRETS, RAM_HAND_BOSS.cmd0, 0x20, SINGLE_SHOT, 5},
-        {"turret part", KIND_TURRETS, RAM_HAND_BOSS.cmd0, 0x10, TURRET, 3},
-        {"the volley", KIND_VOLLEY, RAM_HAND_BOSS.cmd1, 0x10, VOLLEY_SHOT, 9},
+        {"lead bursts", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x80, PROJ_STATE_RANKED, 5},
+        {"the beam", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd0, 0x40, B12CB72_STATE_BEAM, 3},
+        {"the lead's gun", B12CB72_KIND_LEAD, RAM_HAND_BOSS.cmd1, 0x08, LEAD_GUN, 5},
+        {"gunner, aimed event", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x01, EMIT_STATE_START8, 5},
+        {"gunner A", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x04, GUNNER_SHOT, 5},
+        {"gunner, aimed level", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd2, 0x80, EMIT_STATE_START8, 5},
+        {"gunner B", B12CB72_KIND_GUNNER, RAM_HAND_BOSS.cmd1, 0x02, GUNNER_SHOT, 5},
+        {"single shot", B12CB72_KIND_TURRETS, RAM_HAND_BOSS.cmd0, 0x20, BEAM_STATE_START, 5},
+        {"turret part", B12CB72_KIND_TURRETS, RAM_HAND_BOSS.cmd0, 0x10, B12CB72_STATE_TURRET, 3},
+        {"the volley", B12CB72_KIND_VOLLEY, RAM_HAND_BOSS.cmd1, 0x10, VOLLEY_SHOT, 9},
     };
     for (const Case& k : cases) {
         for (bool first_full : {false, true}) {
             SCOPED_TRACE(std::string(k.what) + (first_full ? ", first group full" : ""));
             pool_all_free(hm);
-            body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
+            body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = k.kind}});
             if (first_full) fill_groups(k.first, 1);
             for (uint32_t at : {RAM_HAND_BOSS.cmd0, RAM_HAND_BOSS.cmd1, RAM_HAND_BOSS.cmd2}) hm.put8(at, 0);
             hm.put8(k.bit_at, k.bit);
-            ASSERT_TRUE(tick(k.kind == KIND_LEAD ? member(0) : member(1)).done());
+            ASSERT_TRUE(tick(k.kind == B12CB72_KIND_LEAD ? member(0) : member(1)).done());
             const uint32_t g = first_full ? k.first + 1 : k.first;
             EXPECT_FALSE(live(g, 1, k.spawned).empty());
             if (!first_full) {
@@ -390,20 +393,20 @@ TEST_F(Boss12CB72Drops, AMemberDropsTheEntryOfTheCurrentKeyAndPassesTheTurnOn) {
         bool group5_full = false;
         bool alt = false;  // the alternative sound set
     } cases[] = {
-        {"key 3 by its low byte", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4},
-        {"key 5", KIND_GUNNER, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
-        {"the turret member drops too", KIND_TURRETS, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
-        {"no entry for key 4", KIND_DROPPER, 4, 0, 0x20, 384, 7, 0, 4},
-        {"someone dropped this frame", KIND_DROPPER, 3, 0xFF, 0x20, 384, 7, 0, 3},
-        {"any mark but 0 says someone dropped", KIND_DROPPER, 3, 0x01, 0x20, 384, 7, 0, 3},
-        {"drops are off", KIND_DROPPER, 3, 0, 0xDF, 384, 7, 0, 3},
-        {"not a drop frame: 4 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 7, 0, 3},
-        {"not a drop frame: 6 at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 6, 0, 3},
-        {"a drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
-        {"the first drop frame at rank 128", KIND_DROPPER, 3, 0, 0x20, 128, 4, 0xAAAA0003, 4},
-        {"the volley member has no drops", KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
-        {"group 5 full: group 6", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, true},
-        {"the alternative sound set", KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, false, true},
+        {"key 3 by its low byte", B12CB72_KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4},
+        {"key 5", B12CB72_KIND_GUNNER, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
+        {"the turret member drops too", B12CB72_KIND_TURRETS, 5, 0, 0x20, 384, 7, 0xAAAA0005, 6},
+        {"no entry for key 4", B12CB72_KIND_DROPPER, 4, 0, 0x20, 384, 7, 0, 4},
+        {"someone dropped this frame", B12CB72_KIND_DROPPER, 3, 0xFF, 0x20, 384, 7, 0, 3},
+        {"any mark but 0 says someone dropped", B12CB72_KIND_DROPPER, 3, 0x01, 0x20, 384, 7, 0, 3},
+        {"drops are off", B12CB72_KIND_DROPPER, 3, 0, 0xDF, 384, 7, 0, 3},
+        {"not a drop frame: 4 at rank 128", B12CB72_KIND_DROPPER, 3, 0, 0x20, 128, 7, 0, 3},
+        {"not a drop frame: 6 at rank 128", B12CB72_KIND_DROPPER, 3, 0, 0x20, 128, 6, 0, 3},
+        {"a drop frame at rank 128", B12CB72_KIND_DROPPER, 3, 0, 0x20, 128, 8, 0xAAAA0003, 4},
+        {"the first drop frame at rank 128", B12CB72_KIND_DROPPER, 3, 0, 0x20, 128, 4, 0xAAAA0003, 4},
+        {"the volley member has no drops", B12CB72_KIND_VOLLEY, 3, 0, 0x20, 384, 7, 0, 3},
+        {"group 5 full: group 6", B12CB72_KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, true},
+        {"the alternative sound set", B12CB72_KIND_DROPPER, 3, 0, 0x20, 384, 7, 0xAAAA0003, 4, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -436,7 +439,7 @@ TEST_F(Boss12CB72Drops, ADropWithItsGroupsFullStillPassesTheTurn) {
     hm.put8(B12CB72_DROP_INDEX, 3);
     hm.put8(B12CB72_DROP_DONE, 0);
     fill_groups(5, 2);
-    const RowResult r = one(KIND_DROPPER);
+    const RowResult r = one(B12CB72_KIND_DROPPER);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(live(7, 1, DROP).empty());
     EXPECT_TRUE(live(4, 1, DROP).empty());
@@ -452,7 +455,7 @@ TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {
         put_entry(0, index, 0x1234);
         hm.put8(B12CB72_DROP_INDEX, index);
         hm.put8(B12CB72_DROP_DONE, 0);
-        ASSERT_TRUE(one(KIND_DROPPER).done());
+        ASSERT_TRUE(one(B12CB72_KIND_DROPPER).done());
         EXPECT_EQ(hm.ram8(B12CB72_DROP_INDEX), after);
     }
 }
@@ -460,7 +463,7 @@ TEST_F(Boss12CB72Drops, TheKeyRunsFrom0To12) {
 TEST_F(Boss12CB72Drops, ADropListThatDoesNotEndDeclinesBeforeItsSound) {
     for (uint32_t i = 0; i < 400; i++) put_entry(i, 0x0001, 0);
     hm.put8(B12CB72_DROP_INDEX, 5);
-    body({Member{.kind = KIND_LEAD, .z3 = fix(300)}, Member{.kind = KIND_DROPPER}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(300)}, Member{.kind = B12CB72_KIND_DROPPER}});
     EXPECT_TRUE(declined_clean(tick(member(1))));
     put_entry(383, 0x8000, 0);
     EXPECT_TRUE(tick(member(1)).done()) << "a list of 383 entries ends in time";

@@ -4,6 +4,7 @@
 // window, the recoil, and the hand-over to the collapse.
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SET_UP = 0x130360, CHARGING = 0x1303AC, OPENING = 0x130482, FIRING = 0x1304E2,
+constexpr uint32_t CHARGING = 0x1303AC, OPENING = 0x130482, FIRING = 0x1304E2,
                    CLOSING = 0x130546, COLLAPSE = 0x1305C2, PARTICLE = 0x130794, PARTICLE_FLIGHT = 0x1307E0;
 constexpr uint32_t BEAM_FRAME = 0x037FB0, BASE_FRAME = 0x037FCC;
 constexpr uint32_t PREVIEW_FRAMES = 0x130788, GLOW_LIST = 0x130774, PARTICLE_FRAMES = 0x130828;
@@ -97,7 +98,7 @@ TEST_F(Boss12CB72Beam, TheSetUpTakesItsFiringTimeFromTheRankAndChargesForTheRest
     } cases[] = {{0, 112, 88}, {128, 150, 50}, {255, 187, 13}, {-384, 0, 200}, {128, 150, 50, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.rank);
-        put_obj(hm, 3, 9, GameObj{}.handler(SET_UP).parent(LEAD).hp(0x50000).coll_flags(0x41).zoom_y(7));
+        put_obj(hm, 3, 9, GameObj{}.handler(B12CB72_STATE_BEAM).parent(LEAD).hp(0x50000).coll_flags(0x41).zoom_y(7));
         hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         hm.put8(RAM_SND_ALT, k.alt);
         const RowResult r = tick();

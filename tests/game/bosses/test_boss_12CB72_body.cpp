@@ -5,6 +5,7 @@
 
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/rng_kit.h"
 #include "tests/support/rom_tables.h"
@@ -15,7 +16,7 @@ using namespace tq_test;
 
 constexpr uint32_t BOSS_START = 0x12EA24, BOSS_WAIT = 0x12EA9E, BOSS_MAIN = 0x12EAD4;
 constexpr uint32_t MEMBER_START = 0x12EB0E, DRAWER_START = 0x12EDA8;
-constexpr uint32_t BLANK_FRAME = 0x028740, OPEN_FRAME = 0x030C74, NECK_FRAME = 0x0316CC;
+constexpr uint32_t OPEN_FRAME = 0x030C74, NECK_FRAME = 0x0316CC;
 
 int32_t cosine(uint32_t h) { return sin_entry((h + 64) & 0xFF); }
 int32_t sine(uint32_t h) { return sin_entry(h & 0xFF); }
@@ -73,7 +74,7 @@ TEST_F(Boss12CB72Body, AfterItsWaitTheBossObjectSpawnsTheArmHookInGroupFour) {
 }
 
 TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHitsAndGoesWithTheDyingOrLeftBit) {
-    body({Member{.kind = KIND_LEAD}, Member{}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
     hm.put32(member(0) + 20, 0x00871234);
     hm.put32(member(0) + 24, 0xFFF0ABCD);
     hm.put32(member(1) + 20, 0x00100000);
@@ -113,13 +114,13 @@ TEST_F(Boss12CB72Body, TheBossObjectPublishesTheLeadsScreenPositionFlashesOnHits
 // ---- member start ------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEndOfTheChain) {
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     // The chain ends at member 0 here: the drawer is not linked yet.
     hm.put32(member(0) + M_NEXT, 0);
     hm.put32(member(0) + M_DRAW_NEXT, 0x40F000);
     hm.put16(BOSS + M_INDEX, 5);
     hm.poke_rom32(0x131DEE, FRAME_SET);
-    hm.poke_rom32(0x131DF2, KIND_TURRETS);
+    hm.poke_rom32(0x131DF2, B12CB72_KIND_TURRETS);
     hm.put16(B12CB72_CHAIN_HEADING, 0x9A00);
     const uint32_t n = put_obj(hm, 3, 9, GameObj{}.handler(MEMBER_START).param(0x131DEE).parent(BOSS));
     hm.put32(n + 28, 0xFFFFFFFF);
@@ -129,7 +130,7 @@ TEST_F(Boss12CB72Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEnd
     hm.put32(n + M_DRAW_NEXT, 0x40F100);
     ASSERT_TRUE(tick(n).done());
     const GameObj o = obj(n);
-    EXPECT_EQ(hm.ram32(n + M_KIND), KIND_TURRETS);
+    EXPECT_EQ(hm.ram32(n + M_KIND), B12CB72_KIND_TURRETS);
     EXPECT_EQ(s16(n + M_SPACING), SPACING);
     EXPECT_EQ(hm.ram32(n + M_FRAMES), FRAME_SET + 2);
     EXPECT_EQ(s16(n + M_INDEX), 5);
@@ -147,12 +148,12 @@ TEST_F(Boss12CB72Body, AMemberStartsFromItsRecordTakesTheNextIndexAndJoinsTheEnd
     EXPECT_EQ(o.hp(), 0);
     EXPECT_EQ(o.angle(), 0x9A00);
     EXPECT_EQ(hm.ram8(n + M_ARM), 0);
-    EXPECT_EQ(o.frame(), BLANK_FRAME);
+    EXPECT_EQ(o.frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(o.handler(), MEMBER);
 }
 
 TEST_F(Boss12CB72Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartDecline) {
-    body({Member{.kind = KIND_LEAD}, Member{}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
     hm.put32(member(1) + M_NEXT, member(0));  // a loop
     hm.poke_rom32(0x131DE6, FRAME_SET);
     for (uint32_t state : {MEMBER_START, DRAWER_START}) {
@@ -164,7 +165,7 @@ TEST_F(Boss12CB72Body, AChainThatDoesNotEndMakesTheMemberStartAndTheDrawerStartD
 // ---- member: motion ----------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheLeadMovesAlongTheChainHeadingAtTheChainSpeed) {
-    body({Member{.kind = KIND_LEAD, .x3 = fix(80), .y3 = fix(7), .z3 = fix(300)}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(80), .y3 = fix(7), .z3 = fix(300)}});
     hm.put16(B12CB72_CHAIN_HEADING, 0x1080);
     hm.put16(B12CB72_CHAIN_SPEED, uint16_t(-3));
     hm.put8(member(0) + 52, 0x41);
@@ -198,10 +199,10 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
         {0x3000, 63, 0x2FFF},
         {0x3000, 1, 0x2880},
     };
-    for (const uint32_t kind : {KIND_GUNNER, KIND_TURRETS, KIND_DROPPER, KIND_VOLLEY}) {
+    for (const uint32_t kind : {B12CB72_KIND_GUNNER, B12CB72_KIND_TURRETS, B12CB72_KIND_DROPPER, B12CB72_KIND_VOLLEY}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(kind) << ": " << hex(k.own) << " >> " << k.follow);
-            body({Member{.kind = KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
+            body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(50), .y3 = fix(-20) + 3, .z3 = fix(400) + 5, .angle = 0x2000},
                   Member{.kind = kind, .x3 = fix(9), .z3 = fix(9), .angle = k.own}});
             hm.put16(B12CB72_CHAIN_CURL, 0x0100);
             hm.put16(B12CB72_CHAIN_FOLLOW, k.follow);
@@ -220,7 +221,7 @@ TEST_F(Boss12CB72Body, AFollowerTurnsPartOfTheWayTowardItsPredecessorAndStandsIt
 // ---- member: projection -------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndScalesItsOffset) {
-    body({Member{.kind = KIND_LEAD, .x3 = fix(93) + 0xC000, .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(93) + 0xC000, .y3 = fix(-40), .z3 = fix(200) + 0x8000, .angle = 0x4000}});
     hm.put16(B12CB72_CHAIN_HEADING, 0x4000);
     hm.put32(member(0) + 20, 0x0000ABCD);
     hm.put32(member(0) + 24, 0x00001234);
@@ -246,7 +247,7 @@ TEST_F(Boss12CB72Body, TheProjectionDividesByDepthPicksTheFrameByViewAngleAndSca
 }
 
 TEST_F(Boss12CB72Body, AQuotientThatDoesNotFitKeepsTheLowWordOfTheDividend) {
-    body({Member{.kind = KIND_LEAD, .x3 = 0x7FFFFFFF, .y3 = int32_t(0x80000000), .z3 = 0, .angle = 0x0000}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = 0x7FFFFFFF, .y3 = int32_t(0x80000000), .z3 = 0, .angle = 0x0000}});
     ASSERT_TRUE(tick(member(0)).done());
     // d = 100; 0x7FFFFF / 100 and -0x800000 / 100 overflow: -1 and 0 remain.
     // View 0 + 8 x -1 = 0xFFF8 >> 10 = 63; at d = 100 the offset scale is 256.
@@ -271,7 +272,7 @@ TEST_F(Boss12CB72Body, MembersEnterTheCollisionListsOnlyInsideTheDepthWindowAndW
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.z);
-        body({Member{.kind = KIND_LEAD, .z3 = fix(k.z)}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(k.z)}});
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         hm.put8(RAM_HAND_BOSS.no_hit, k.no_hit);
@@ -292,7 +293,7 @@ TEST_F(Boss12CB72Body, TheDepthIsClampedTo0To4000BeforeTheProjection) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(uint32_t(k.z)));
-        body({Member{.kind = KIND_LEAD, .x3 = fix(100), .z3 = k.z}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(100), .z3 = k.z}});
         ASSERT_TRUE(tick(member(0)).done());
         EXPECT_EQ(s32(member(0) + M_Z3), k.after);
         const int d = (k.after >> 17) + 100;
@@ -301,7 +302,7 @@ TEST_F(Boss12CB72Body, TheDepthIsClampedTo0To4000BeforeTheProjection) {
 }
 
 TEST_F(Boss12CB72Body, AnOpenArmShowsTheOpenFrame) {
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     hm.put8(member(0) + M_ARM, 1);
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_EQ(m(0).frame(), OPEN_FRAME);
@@ -327,7 +328,7 @@ TEST_F(Boss12CB72Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsThe
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         std::vector<Member> ms;
-        for (int16_t z : {500, 400, 300, 200}) ms.push_back(Member{.kind = KIND_LEAD, .z3 = fix(z)});
+        for (int16_t z : {500, 400, 300, 200}) ms.push_back(Member{.kind = B12CB72_KIND_LEAD, .z3 = fix(z)});
         body(ms);
         hm.put32(member(k.moved) + M_Z3, uint32_t(fix(k.depth)));
         // The other nodes change only their links: their heading and index stay.
@@ -348,7 +349,7 @@ TEST_F(Boss12CB72Body, EachMemberKeepsTheDrawListDeepestFirstAndOfEqualDepthsThe
 TEST_F(Boss12CB72Body, AnUnknownKindOrADrawListThatDoesNotEndDeclinesBeforeAnyWrite) {
     body({Member{.kind = 0x12F70C}});
     EXPECT_TRUE(declined_clean(tick(member(0))));
-    body({Member{.kind = KIND_LEAD}, Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{.kind = B12CB72_KIND_LEAD}});
     hm.put32(drawer_of(2) + M_DRAW_NEXT, member(0));
     hm.put8(RAM_HAND_BOSS.cmd0, 0x80);  // bursts every frame: a shot would be a write
     hm.put16(RAM_RANK_WORD, 384);
@@ -377,7 +378,7 @@ TEST_F(Boss12CB72Body, DamageFoldsIntoTheHitPointsLessForBombKindsAndTheKillPays
     put_obj(hm, 7, 0, GameObj{});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        body({Member{.kind = KIND_LEAD}});
+        body({Member{.kind = B12CB72_KIND_LEAD}});
         hm.put8(PLAYER_SHOT + 34, k.kind);
         hm.put32(member(0) + 54, PLAYER_SHOT);
         hm.put32(member(0) + 36, uint32_t(k.taken));
@@ -395,7 +396,7 @@ TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitter
     } cases[] = {{1, PLAYER_RECS[1]}, {2, PLAYER_SHOT}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
-        body({Member{.kind = KIND_LEAD}});
+        body({Member{.kind = B12CB72_KIND_LEAD}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         hm.put8(PLAYER_SHOT + 34, 0);  // a kind that takes the whole damage
         hm.put32(PLAYER_SHOT + 72, 5);
@@ -418,7 +419,7 @@ TEST_F(Boss12CB72Body, AKillByAShotCreditsItsOwnerAndAKillByAShipOrBombTheHitter
     } lefts[] = {{fix(1), false}, {1, false}, {0, true}};
     for (const Left& k : lefts) {
         SCOPED_TRACE(k.hp);
-        body({Member{.kind = KIND_LEAD}});
+        body({Member{.kind = B12CB72_KIND_LEAD}});
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
         hm.put8(PLAYER_SHOT + 34, 0);  // a kind that takes the whole damage
         hm.put32(PLAYER_SHOT + 72, 5);
@@ -441,7 +442,7 @@ protected:
     }
     // A member hit by the shot, its box from the frame before.
     void hit(uint8_t hit_by, uint8_t hitter_kind, int16_t left, int16_t right, int16_t top, int16_t bottom) {
-        body({Member{.kind = KIND_GUNNER}});
+        body({Member{.kind = B12CB72_KIND_GUNNER}});
         GameObj::at(hm, member(0))
             .pixel_x(120)
             .pixel_y(64)
@@ -608,8 +609,8 @@ TEST_F(Boss12CB72Sparks, WithEverySlotBusyNoSparkIsMadeAndEachSlotVisitedIsMarke
 // ---- member: the end ----------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace) {
-    body({Member{.kind = KIND_LEAD, .x3 = fix(10), .z3 = fix(300)}, Member{}, Member{},
-          Member{.kind = KIND_NECK, .x3 = fix(20), .y3 = fix(3), .z3 = fix(500), .angle = 0x1234}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(10), .z3 = fix(300)}, Member{}, Member{},
+          Member{.kind = B12CB72_KIND_NECK, .x3 = fix(20), .y3 = fix(3), .z3 = fix(500), .angle = 0x1234}});
     block().mode(ENDING).write(hm);
     hm.put8(RAM_HAND_BOSS.cmd0, 0xFF);
     hm.put16(B12CB72_CHAIN_SPEED, 9);
@@ -632,11 +633,10 @@ TEST_F(Boss12CB72Body, InTheEndingMembersSpinAndDriftOutButTheNeckKeepsItsPlace)
 TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed) {
     // Debris kinds 2 to 4 are drawn again among themselves; the third draw's
     // low bits 0 keep the kind given, so the animation shows which it was.
-    constexpr uint32_t FRAGMENT_KINDS = 0x13E622;
-    for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(FRAGMENT_KINDS + 4 * k, 0x1B5000 + 0x100 * k);
+    for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * k, 0x1B5000 + 0x100 * k);
     const uint32_t keeps = seed_main_for([](uint32_t s) { return (s >> 16) & 15; }, 0);
     hm.put32(RAM_RNG_SEED, seed_main_before(seed_main_before(keeps)));
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     block().mode(ENDING | DYING).write(hm);
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_EQ(m(0).parent(), member(0));
@@ -644,7 +644,7 @@ TEST_F(Boss12CB72Body, DyingMembersTurnIntoDebrisOfThemselvesAndLeftOnesAreFreed
     EXPECT_EQ(m(0).handler(), OBJ_STATE_FRAGMENT_TICK);
     EXPECT_FALSE(obj_is_free(hm, 3, 2));
 
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     block().mode(LEFT).write(hm);
     ASSERT_TRUE(tick(member(0)).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
@@ -659,8 +659,8 @@ protected:
         put_tile_frame(hm, NECK_FRAME, 0x0777);
         // Predecessor at depth 200 facing 0, successor facing 0x40: the far
         // end lies 10.5 + extra / 65536... nearer the eye, straight ahead.
-        body({Member{.kind = KIND_LEAD, .x3 = 0, .y3 = 0, .z3 = fix(200), .angle = 0x0000},
-              Member{.kind = KIND_NECK, .x3 = fix(1), .z3 = fix(1)}, Member{.kind = KIND_GUNNER, .angle = 0x4000}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .x3 = 0, .y3 = 0, .z3 = fix(200), .angle = 0x0000},
+              Member{.kind = B12CB72_KIND_NECK, .x3 = fix(1), .z3 = fix(1)}, Member{.kind = B12CB72_KIND_GUNNER, .angle = 0x4000}});
         hm.put8(BOSS + 29, 3);
         hm.put8(BOSS + 79, 3);
     }
@@ -673,8 +673,8 @@ TEST_F(Boss12CB72Neck, WithExtraLength21TheNeckDrawsNothingAndWith22ItDrawsTwoPi
     EXPECT_EQ(m(1).coll_flags(), 0x3B);
     EXPECT_EQ(hm.ram8(member(1) + 79), 64);
 
-    body({Member{.kind = KIND_LEAD, .x3 = 0, .y3 = 0, .z3 = fix(200), .angle = 0x0000},
-          Member{.kind = KIND_NECK, .x3 = fix(1), .z3 = fix(1)}, Member{.kind = KIND_GUNNER, .angle = 0x4000}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = 0, .y3 = 0, .z3 = fix(200), .angle = 0x0000},
+          Member{.kind = B12CB72_KIND_NECK, .x3 = fix(1), .z3 = fix(1)}, Member{.kind = B12CB72_KIND_GUNNER, .angle = 0x4000}});
     hm.put8(BOSS + 29, 3);
     hm.put8(BOSS + 79, 3);
     hm.put16(B12CB72_NECK_EXTRA, 22);
@@ -722,7 +722,7 @@ TEST_F(Boss12CB72Neck, ThePiecesShowTheBossObjectsFlashElseTheNecksOwnColour64) 
 // ---- drawer ------------------------------------------------------------------------------------------
 
 TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     hm.put32(member(0) + M_NEXT, 0);
     hm.put32(member(0) + M_DRAW_NEXT, 0);
     hm.put16(BOSS + M_INDEX, 8);
@@ -738,7 +738,7 @@ TEST_F(Boss12CB72Body, TheDrawerJoinsTheEndOfTheChainFarthestOfAll) {
     EXPECT_EQ(hm.ram32(d + M_DRAW_PREV), member(0));
     EXPECT_EQ(hm.ram32(member(0) + M_DRAW_NEXT), d);
     EXPECT_EQ(s32(d + M_Z3), 0x7FFFFFFF);
-    EXPECT_EQ(o.frame(), BLANK_FRAME);
+    EXPECT_EQ(o.frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(o.colour(), 0);
     EXPECT_EQ(hm.ram8(d + 30), unset_byte(30)) << "the colour is a byte";
     EXPECT_EQ(o.coll_flags(), 0x10);

@@ -9,6 +9,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ using namespace tq_test;
 
 // ---- escort flyer ------------------------------------------------------------------------------
 
-constexpr uint32_t FLYER = 0x1318F2, FLIGHT_LIST = 0x1319B0, EXPLOSION_PTR = 0x0CD44C, EXPLOSION_STATE = 0x0CD412;
+constexpr uint32_t FLYER = 0x1318F2, FLIGHT_LIST = 0x1319B0, EXPLOSION_PTR = 0x0CD44C;
 constexpr uint32_t FLYER_FRAME = 0x1A4100, EXPLOSION_REC = 0x1A4000;
 constexpr uint16_t FLYER_TILE = 0x7C0;
 
@@ -144,7 +145,7 @@ TEST_F(B12CB72Flyer, DeathPaysAndHandsTheFlyerToTheExplosion) {
         EXPECT_EQ(score(0), k.score0);
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.alt ? 45 + 83 : 45)} : std::vector<uint8_t>{});
         const GameObj o = obj(F);
-        EXPECT_EQ(o.handler(), EXPLOSION_STATE);
+        EXPECT_EQ(o.handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(o.param(), EXPLOSION_REC + 2);
         EXPECT_EQ(o.angle(), 128);
         EXPECT_EQ(hm.ram16(F + 28), 0);
@@ -185,7 +186,7 @@ TEST_F(B12CB72Flyer, TheVortexPaysTheBomberAndTakesTheFlyer) {
 
 // ---- spread gun ------------------------------------------------------------------------------------
 
-constexpr uint32_t GUN = 0x1319FE, SHOT_STATE = 0x0CD124;
+constexpr uint32_t GUN = 0x1319FE;
 constexpr uint32_t GUN_LIST = 0x1A4200, GUN_FRAME_A = 0x1A4300, GUN_FRAME_B = 0x1A4308;
 constexpr uint16_t GUN_TILE = 0x7D0;
 
@@ -228,14 +229,14 @@ TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
     int frame = 0;
     for (; frame < 300 && !obj_is_free(hm, 4, 2); frame++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const size_t shots = live(9, 2, SHOT_STATE).size();
+        const size_t shots = live(9, 2, PROJ_STATE_CHARGE).size();
         const RowResult r = step(G);
         ASSERT_TRUE(r.done());
         if (!played(r).empty()) {
             sounds.push_back(frame);
             EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HOLD + SOUND_ALT_SHIFT});
         }
-        if (live(9, 2, SHOT_STATE).size() == shots + 3) spreads.push_back(frame);
+        if (live(9, 2, PROJ_STATE_CHARGE).size() == shots + 3) spreads.push_back(frame);
         for (const SpriteDrawn& d : drawn_sprites(hm)) tiles.push_back(d.tile);
     }
     EXPECT_EQ(frame, 2 + 220 + 1 + 1);
@@ -246,11 +247,11 @@ TEST_F(B12CB72Gun, TheGunHoldsTwoHundredTwentyFramesFiringSpreads) {
     ASSERT_EQ(tiles.size(), 2u + 220 + 1) << "not drawn on the frame the list ends";
     EXPECT_EQ(tiles[2 + 219], GUN_TILE) << "the hold keeps the frame before the marker";
     EXPECT_EQ(tiles.back(), GUN_TILE + 1);
-    const std::vector<uint32_t> args = args_of(9, 2, SHOT_STATE);
+    const std::vector<uint32_t> args = args_of(9, 2, PROJ_STATE_CHARGE);
     ASSERT_EQ(args.size(), 48u);
     EXPECT_EQ(std::vector<uint32_t>(args.begin(), args.begin() + 3),
               (std::vector<uint32_t>{0x1020FC07, 0x10200407, 0x1020F407}));
-    EXPECT_EQ(obj(live(9, 2, SHOT_STATE)[0]).parent(), G);
+    EXPECT_EQ(obj(live(9, 2, PROJ_STATE_CHARGE)[0]).parent(), G);
 }
 
 // A spread frame leaves the draw's registers; the gun stands at its
@@ -294,7 +295,7 @@ TEST_F(B12CB72Gun, TheEncounterEndingRemovesTheGun) {
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 4, 2));
     EXPECT_TRUE(drawn_sprites(hm).empty());
-    EXPECT_TRUE(live(9, 2, SHOT_STATE).empty());
+    EXPECT_TRUE(live(9, 2, PROJ_STATE_CHARGE).empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "game/bosses/hand_coded_2/boss_12CB72.h"
 #include "game/core/palette.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_12CB72_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -12,10 +14,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t TURRET_START = 0x1314C2, GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
-constexpr uint32_t AIMED_SPREAD = 0x1316D2, TURRET_FRAME = 0x0316D4;
+constexpr uint32_t GROWING = 0x13151E, FIRING = 0x13157A, SHRINKING = 0x131616;
+constexpr uint32_t TURRET_FRAME = 0x0316D4;
 constexpr uint32_t OPENING_LIST = 0x131672, FIRING_LIST = 0x131698, CLOSING_LIST = 0x1316AC;
-constexpr uint32_t SLOW_SHOT = 0x0CCD04, SHOT = 0x0CCDB6;
 
 class Boss12CB72Parts : public B12CB72Test {
 protected:
@@ -34,7 +35,7 @@ protected:
         put_anim_list(hm, FIRING_LIST, {{300, 0x1B1020}, {int16_t(0x8000), 0}});
         put_anim_list(hm, CLOSING_LIST, {{1, 0x1B1030}, {int16_t(0x8000), 0}});
     }
-    void part(uint32_t state, uint32_t routine = AIMED_SPREAD) {
+    void part(uint32_t state, uint32_t routine = B12CB72_TURRET_AIMED_SPREAD) {
         put_obj(hm, 4, 5, GameObj{}.handler(state).parent(HOST).param(routine).frame(TURRET_FRAME).rel_x(32).rel_y(48).base_colour(0x21));
         // As the growth leaves it: full size, sub-state 0, no list run, no shot fired.
         hm.put16(PART + 30, 0);
@@ -66,7 +67,7 @@ TEST_F(Boss12CB72Parts, ATurretPartTakesARandomSpotOfMultiplesOf4AndStartsSmall)
             return (d[0] & 0xFFFF) % 45 == k.r1 % 45 && (d[1] & 0xFFFF) % 48 == k.r2 % 48;
         });
         hm.put32(RAM_RNG_SEED, seed);
-        put_obj(hm, 4, 5, GameObj{}.handler(TURRET_START).parent(HOST).param(AIMED_SPREAD).hp(7).base_colour(3));
+        put_obj(hm, 4, 5, GameObj{}.handler(B12CB72_STATE_TURRET).parent(HOST).param(B12CB72_TURRET_AIMED_SPREAD).hp(7).base_colour(3));
         ASSERT_TRUE(tick(PART).done());
         EXPECT_EQ(obj(PART).rel_x(), ((k.r1 % 45) & 0x3C) + 24);
         EXPECT_EQ(obj(PART).rel_y(), ((k.r2 % 48) & 0x3C) + 40);
@@ -172,14 +173,14 @@ TEST_F(Boss12CB72Parts, TheFiringStateOpensFiresOnlyWithTheAimedSpreadAndCloses)
         }
         put_obj(hm, 4, 5, firing);
     }
-    hm.put32(PART + 12, AIMED_SPREAD);
+    hm.put32(PART + 12, B12CB72_TURRET_AIMED_SPREAD);
     hm.put16(PART + 34, 179);
     hm.put16(RAM_RANK_WORD, 400);  // interval 2302: frame 0x100 does not fire
     hm.put16(RAM_GAME_FRAME, 0x100);
     ASSERT_TRUE(tick(PART).done());
     EXPECT_EQ(obj(PART).timer(), 2) << "the 180th firing frame closes it";
     EXPECT_EQ(hm.ram16(PART + 34), 180);
-    EXPECT_TRUE(live(9, 2, SLOW_SHOT).empty());
+    EXPECT_TRUE(live(9, 2, PROJ_STATE_SLOW).empty());
     hm.put16(PART + 58, 0);
 
     ASSERT_TRUE(tick(PART).done());
@@ -211,11 +212,11 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         uint16_t frame;
         uint32_t shot;  // 0: none
     } cases[] = {
-        {0, 26, SLOW_SHOT}, {0, 27, 0},      {23, 24, SLOW_SHOT},  // 361 x 2304 >> 16 = 12
-        {-1, 13, SLOW_SHOT},                                       // 385: every 13, a rank below 24
-        {24, 24, SHOT},     {255, 8, SHOT},  {255, 9, 0},          // every 4
-        {383, 7, SHOT},                                            // 0: every frame
-        {441, 2301, SHOT}, {441, 2302, 0},  // past 384 it wraps: 65479 x 2304 >> 16 = 2301
+        {0, 26, PROJ_STATE_SLOW}, {0, 27, 0},      {23, 24, PROJ_STATE_SLOW},  // 361 x 2304 >> 16 = 12
+        {-1, 13, PROJ_STATE_SLOW},                                       // 385: every 13, a rank below 24
+        {24, 24, PROJ_STATE_MEDIUM},     {255, 8, PROJ_STATE_MEDIUM},  {255, 9, 0},          // every 4
+        {383, 7, PROJ_STATE_MEDIUM},                                            // 0: every frame
+        {441, 2301, PROJ_STATE_MEDIUM}, {441, 2302, 0},  // past 384 it wraps: 65479 x 2304 >> 16 = 2301
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.rank) + "/" + std::to_string(k.frame));
@@ -229,9 +230,9 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
         hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(tick(PART).done());
-        const std::vector<uint32_t> slow = live(9, 2, SLOW_SHOT), fast = live(9, 2, SHOT);
-        EXPECT_EQ(slow.size(), k.shot == SLOW_SHOT ? 1u : 0u);
-        EXPECT_EQ(fast.size(), k.shot == SHOT ? 1u : 0u);
+        const std::vector<uint32_t> slow = live(9, 2, PROJ_STATE_SLOW), fast = live(9, 2, PROJ_STATE_MEDIUM);
+        EXPECT_EQ(slow.size(), k.shot == PROJ_STATE_SLOW ? 1u : 0u);
+        EXPECT_EQ(fast.size(), k.shot == PROJ_STATE_MEDIUM ? 1u : 0u);
         if (k.shot) {
             EXPECT_EQ(obj(obj_addr(9, 0)).parent(), PART);
             EXPECT_EQ(hm.ram16(PART + 58), 0) << "the firing list restarts";
@@ -245,11 +246,11 @@ TEST_F(Boss12CB72Parts, TheSpreadFiresAtTheRanksIntervalWithTheShotOfItsRank) {
     hm.put16(RAM_RANK_WORD, 383);
     fill_groups(9, 1);
     ASSERT_TRUE(tick(PART).done());
-    EXPECT_EQ(live(10, 1, SHOT).size(), 1u);
+    EXPECT_EQ(live(10, 1, PROJ_STATE_MEDIUM).size(), 1u);
     // Groups 9 and 10 full: the shot finds no room, and none lands in group 11.
     fill_groups(9, 2);
     ASSERT_TRUE(tick(PART).done());
-    EXPECT_TRUE(live(11, 1, SHOT).empty());
+    EXPECT_TRUE(live(11, 1, PROJ_STATE_MEDIUM).empty());
 }
 
 TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112WithoutATarget) {
@@ -281,7 +282,7 @@ TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112With
         hm.put32(RAM_RNG_SEED, seed);
         ASSERT_TRUE(tick(PART).done());
         const uint8_t aim = k.target ? uint8_t(angle_of(k.dx, k.dy) - 16) : 112;
-        EXPECT_EQ(args_of(9, 2, SHOT), std::vector<uint32_t>{0x08080000u + (uint32_t(uint8_t(aim + k.spread)) << 8)});
+        EXPECT_EQ(args_of(9, 2, PROJ_STATE_MEDIUM), std::vector<uint32_t>{0x08080000u + (uint32_t(uint8_t(aim + k.spread)) << 8)});
     }
 }
 
@@ -290,24 +291,23 @@ TEST_F(Boss12CB72Parts, TheSpreadAimsAtTheTargetsBoxCentreLessSixteenOrAt112With
 class Boss12CB72Hook : public B12CB72Test {
 protected:
     static constexpr uint32_t ARM = obj_addr(4, 0);
-    static constexpr uint32_t OPENING_LIST = 0x12F176, CLOSING_LIST = 0x12F1D8, CLOSED = 0x028740;
-    static constexpr uint32_t PARKED = 0x12EF40, OPENING = 0x12EF86;
+    static constexpr uint32_t OPENING_LIST = 0x12F176, CLOSING_LIST = 0x12F1D8;
     RowResult tick() { return call_obj_row(hm.ram32(ARM), ARM, RegsAfter::kept); }
 };
 
 TEST_F(Boss12CB72Hook, TheHookHangsTheArmOnTheMemberOfIndex1) {
-    body({Member{.kind = KIND_LEAD}, Member{}, Member{}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{}, Member{}});
     hm.put16(member(0) + M_INDEX, 5);
     hm.put16(member(1) + M_INDEX, 1);
     hm.put16(member(2) + M_INDEX, 1);
     put_obj(hm, 4, 0, GameObj{}.handler(0x12EF24).parent(BOSS));
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(hm.ram32(ARM + 12), member(1));
-    EXPECT_EQ(obj(ARM).handler(), PARKED);
+    EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_PARKED);
 }
 
 TEST_F(Boss12CB72Hook, AChainWithoutAMemberOfIndex1DeclinesAtItsBound) {
-    body({Member{.kind = KIND_LEAD}, Member{}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
     hm.put16(member(1) + M_INDEX, 2);
     hm.put32(drawer_of(2) + M_NEXT, BOSS);  // a ring
     put_obj(hm, 4, 0, GameObj{}.handler(0x12EF24).parent(BOSS));
@@ -327,7 +327,7 @@ TEST_F(Boss12CB72Hook, TheSearchFollowsAtMost65537Links) {
     }
     for (uint32_t found_at : {LAST - 1, LAST}) {
         SCOPED_TRACE(found_at);
-        body({Member{.kind = KIND_LEAD}});
+        body({Member{.kind = B12CB72_KIND_LEAD}});
         hm.put32(BOSS + M_NEXT, at(1));
         hm.poke_rom16(at(LAST - 1) + M_INDEX, 2);
         hm.poke_rom16(at(found_at) + M_INDEX, 1);
@@ -339,23 +339,23 @@ TEST_F(Boss12CB72Hook, TheSearchFollowsAtMost65537Links) {
         }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(ARM + 12), at(found_at));
-        EXPECT_EQ(obj(ARM).handler(), PARKED);
+        EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_PARKED);
     }
 }
 
 TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
     put_tile_frame(hm, 0x1B2000, 0x500);
-    put_tile_frame(hm, CLOSED, 0x501);
+    put_tile_frame(hm, ROM_FRAME_BLANK, 0x501);
     struct Case {
         uint32_t first_frame;
         uint8_t signal;
         int16_t first_count;
-    } cases[] = {{0x1B2000, 0xFF, 2}, {CLOSED, 0, 2}, {0x1B2000, 0xFF, 1}};
+    } cases[] = {{0x1B2000, 0xFF, 2}, {ROM_FRAME_BLANK, 0, 2}, {0x1B2000, 0xFF, 1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.first_count);
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         put_anim_list(hm, OPENING_LIST, {{k.first_count, k.first_frame}, {0, 0}});
-        put_obj(hm, 4, 0, GameObj{}.handler(PARKED).anim_list(0x00060001).anim_timer(3));
+        put_obj(hm, 4, 0, GameObj{}.handler(B12CB72_STATE_ARM_PARKED).anim_list(0x00060001).anim_timer(3));
         hm.put32(ARM + 12, member(1));
         hm.put8(member(1) + 62, 0x5A);
         hm.put8(RAM_HAND_BOSS.cmd1, 0x20);
@@ -363,7 +363,7 @@ TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
         hm.put8(RAM_HAND_BOSS.mode, 0xFE);
         hm.put8(RAM_HAND_BOSS.no_hit, 0x01);
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(obj(ARM).handler(), PARKED) << "no command: parked";
+        EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_PARKED) << "no command: parked";
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x20);
 
         hm.put8(RAM_HAND_BOSS.cmd1, 0x61);
@@ -373,19 +373,19 @@ TEST_F(Boss12CB72Hook, TheParkedArmTakesTheOpenCommandAndStartsItsOpeningList) {
         EXPECT_EQ(hm.ram16(ARM + 58), 0);
         EXPECT_EQ(hm.ram16(ARM + 62), 1);
         EXPECT_EQ(hm.ram8(member(1) + 62), k.signal);
-        EXPECT_EQ(obj(ARM).handler(), OPENING);
+        EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_OPENING);
     }
 }
 
 TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFreesIt) {
-    body({Member{.kind = KIND_LEAD}, Member{}});
+    body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
     put_anim_list(hm, OPENING_LIST, {{0, 0}});
     put_anim_list(hm, CLOSING_LIST, {{0, 0}});
     for (uint32_t i = 0; i < 4; i++) {
         hm.poke_rom16(0x12F22E + 4 * i, uint16_t(0x1000 * (i + 1) + 0x10));
         hm.poke_rom16(0x12F22E + 4 * i + 2, uint16_t(20 + i));
     }
-    put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
+    put_obj(hm, 4, 0, GameObj{}.handler(B12CB72_STATE_ARM_PARKED));
     hm.put32(ARM + 12, member(1));
     hm.put16(ARM + 72, 30);
     hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
@@ -397,7 +397,7 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
 
     // An end marker first (a negative count) has no frame either.
     put_anim_list(hm, OPENING_LIST, {{-1, 0}});
-    put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
+    put_obj(hm, 4, 0, GameObj{}.handler(B12CB72_STATE_ARM_PARKED));
     hm.put32(ARM + 12, member(1));
     hm.put8(RAM_HAND_BOSS.cmd1, 0x40);
     ASSERT_TRUE(tick().done());
@@ -405,13 +405,13 @@ TEST_F(Boss12CB72Hook, WithAnEmptyOpeningListTheArmIsOpenAtOnceAndTheEndingFrees
     put_anim_list(hm, OPENING_LIST, {{0, 0}});
 
     hm.put8(member(1) + 28, 1);
-    put_obj(hm, 4, 0, GameObj{}.handler(PARKED));
+    put_obj(hm, 4, 0, GameObj{}.handler(B12CB72_STATE_ARM_PARKED));
     hm.put32(ARM + 12, member(1));
     hm.put8(RAM_HAND_BOSS.cmd1, 0x60);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(hm.ram16(ARM + 74), uint16_t(0x8000 - 0x1010)) << "mirrored for a flipped member";
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0) << "both commands taken";
-    EXPECT_EQ(obj(ARM).handler(), PARKED) << "a pending retract with an empty closing list parks it";
+    EXPECT_EQ(obj(ARM).handler(), B12CB72_STATE_ARM_PARKED) << "a pending retract with an empty closing list parks it";
 
     hm.put8(member(1) + 62, 0xFF);
     hm.put8(member(1) + 63, 0x77);
@@ -452,7 +452,7 @@ TEST_F(Boss12CB72Wander, ItWaits10FramesThenStartsAtRestHeadingUp) {
 
 // Pushed along a heading with both steps non-zero (the set-up heads up).
 TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) {
-    body({Member{.kind = KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
+    body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(10), .y3 = fix(20)}});
     constexpr uint8_t HEADING = 160;
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(0).angle(HEADING).player_index(0));
     hm.put8(B12CB72_WANDER_ON, 0xFF);
@@ -490,7 +490,7 @@ TEST_F(Boss12CB72Wander, ItPushesTheLeadOutFor54FramesThenRunsOutAndReAimsHome) 
 }
 
 TEST_F(Boss12CB72Wander, WithoutWanderOnItSlowsDownAndTheShutdownBitFreesIt) {
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     put_obj(hm, 4, 3, GameObj{}.handler(0x12F29E).x(0).y(0).speed(50).angle(0).player_index(0));
     hm.put8(B12CB72_WANDER_ON, 0);
     ASSERT_TRUE(tick().done());

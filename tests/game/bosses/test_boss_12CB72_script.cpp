@@ -20,7 +20,7 @@ class Boss12CB72Script : public B12CB72Test {
 protected:
     static constexpr uint32_t CONTROLLER = obj_addr(4, 0);
     Boss12CB72Script() {
-        body({Member{.kind = KIND_LEAD}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD}, Member{}});
         put_obj(hm, 4, 0, GameObj{}.handler(0x12D0E6).parent(START));
     }
     RowResult run(uint32_t row) { return call_obj_row(row, CONTROLLER, RegsAfter::kept); }
@@ -143,7 +143,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD, .x3 = fix(k.in.lead_x) + 0xFFFF}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(k.in.lead_x) + 0xFFFF}, Member{}});
         fill_groups(3, 1);  // spawns go to group 4
         put_obj(hm, 4, 0, GameObj{}.handler(k.state).parent(START).timer(k.in.timer));
         hm.put16(CONTROLLER + 62, uint16_t(k.in.swings));
@@ -182,7 +182,7 @@ TEST_F(Boss12CB72Script, EveryStateDoesItsFrameStepAndFiresOnlyOnItsTest) {
         if (o.spawns.empty()) continue;
         // The same frame with group 3 free: the spawns take it first.
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD, .x3 = fix(k.in.lead_x) + 0xFFFF}, Member{}});
+        body({Member{.kind = B12CB72_KIND_LEAD, .x3 = fix(k.in.lead_x) + 0xFFFF}, Member{}});
         put_obj(hm, 4, 0, GameObj{}.handler(k.state).parent(START).timer(k.in.timer));
         hm.put16(B12CB72_CHAIN_HEADING, k.in.heading);
         hm.put16(B12CB72_CHAIN_SPEED, uint16_t(k.in.speed));

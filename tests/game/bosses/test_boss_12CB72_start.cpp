@@ -155,7 +155,7 @@ TEST_F(Boss12CB72Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
         {"one frame too long", 14401, fix(150), true},
         {"a timer past 32767 counts as negative", 0x8000, fix(150), false},
     };
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         put_obj(hm, 3, 0, GameObj{}.handler(WAIT_END));
@@ -170,7 +170,7 @@ TEST_F(Boss12CB72Start, TheFightEndsWithTheHitPointsOrAZoneTimerPast14400) {
 }
 
 TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIntoDebrisScaledByItsFrameAndZoom) {
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     const uint32_t lead = member(0), frame = 0x1B0000;
     hm.poke_rom16(frame, 3);
     hm.poke_rom16(frame + 2, uint16_t(-5));
@@ -194,7 +194,7 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_all_free(hm);
-        body({Member{.kind = KIND_LEAD}});
+        body({Member{.kind = B12CB72_KIND_LEAD}});
         hm.put32(lead + 16, frame);
         hm.put32(lead + 20, 0x00D2ABCD);
         hm.put32(lead + 24, 0xFFF61234);
@@ -231,7 +231,7 @@ TEST_F(Boss12CB72Start, AtTheEndTheControllerGoesTheMusicStopsAndTheLeadBreaksIn
 }
 
 TEST_F(Boss12CB72Start, AFailedControllerSpawnIsFreedAsNothing) {
-    body({Member{.kind = KIND_LEAD}});
+    body({Member{.kind = B12CB72_KIND_LEAD}});
     put_obj(hm, 3, 0, GameObj{}.handler(WAIT_END));
     block().main_obj(0xFFFFFFFF).hp(0).write(hm);
     const RowResult r = start(WAIT_END);

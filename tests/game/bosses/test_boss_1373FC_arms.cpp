@@ -11,6 +11,7 @@
 #include "game/core/hw.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -20,8 +21,7 @@ using namespace tq_test;
 constexpr uint32_t START = 0x13B214, REST = 0x13B25E, GROWING = 0x13B2B0, FOLDING = 0x13B3A6;
 constexpr uint32_t DESTROYED = 0x13B498, SHEDDING = 0x13B4EA;
 
-constexpr uint32_t FLIPS = 0x0CC10E, LINK_TABLE = 0x13B680, CLAW_TABLE = 0x13B6C0;
-constexpr uint32_t SOCKET_LAYER = 0x13870A, LAYER_WINDOWS = 0x138622;
+constexpr uint32_t LINK_TABLE = 0x13B680, CLAW_TABLE = 0x13B6C0;
 constexpr uint32_t REC = 0x1A6000, SOCKET = 0x1A6100, SOCKET_MAP = 0x1A6200;
 constexpr uint32_t LINK_FRAMES = 0x1A6300, CLAW_FRAMES = 0x1A6400, SHORT_FRAMES = 0x1A6500;
 constexpr int16_t MOUNT_X = 30, MOUNT_Y = -20;
@@ -51,7 +51,7 @@ protected:
                                 SOUND_DESTROYED + SOUND_ALT_SHIFT, SOUND_BREAK + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
-        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, LINK_FRAMES + 8 * i, link_tile(i));
             hm.poke_rom32(LINK_TABLE + 4 * i, LINK_FRAMES + 8 * i);
@@ -73,8 +73,8 @@ protected:
         hm.poke_rom32(SOCKET + 4, SOCKET_MAP);
         hm.poke_rom_bytes(SOCKET_MAP, {1, 1, 0, 0});
         hm.poke_rom32(SOCKET_MAP + 4, SOCKET_CELL);
-        hm.poke_rom16(SOCKET_LAYER, 2);
-        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
+        hm.poke_rom16(B1373FC_FRONT_STRIP, 2);
+        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(B1373FC_LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
         block().anchor_x(fix(200) + 0x4000).anchor_y(fix(110)).write(hm);
         hm.put16(B1373FC_PHASE, 1);
         hm.put8(B1373FC_ARM_EVENTS, 7);

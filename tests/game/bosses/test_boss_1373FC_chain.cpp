@@ -6,7 +6,9 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
 namespace {
@@ -15,8 +17,7 @@ using namespace tq_test;
 
 constexpr uint32_t HEAD_STARTS = 0x137F9C, HEAD_ON = 0x13801E, SEG_START = 0x1380B4, SEG_ON = 0x13811A;
 constexpr uint32_t DESTROYED = 0x1381E0, FLYING = 0x138334, GONE = 0x138382;
-constexpr uint32_t SHOT = 0x0CCD04;
-constexpr uint32_t HEAD_REC = 0x1A2000, FRAMES = 0x138412, FLIPS = 0x0CC10E, FRAME_RECS = 0x1A1000;
+constexpr uint32_t HEAD_REC = 0x1A2000, FRAMES = 0x138412, FRAME_RECS = 0x1A1000;
 constexpr int16_t HINGE_DX = 40, HINGE_DY = -20;
 constexpr uint16_t START_HEADING = 0x8000;
 constexpr uint32_t PREV = 68, NEXT = 72, SWING_UP = 58, SWING = 62;
@@ -35,7 +36,7 @@ protected:
             put_tile_frame(hm, FRAME_RECS + 8 * i, frame_tile(i));
             hm.poke_rom32(FRAMES + 4 * i, FRAME_RECS + 8 * i);
         }
-        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         hm.poke_rom16(HEAD_REC, uint16_t(HINGE_DX));
         hm.poke_rom16(HEAD_REC + 2, uint16_t(HINGE_DY));
         hm.poke_rom16(HEAD_REC + 4, START_HEADING);
@@ -467,7 +468,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
         const uint32_t f = flyer(100, 100, 0x0100);
         const RowResult r = step(f);
         ASSERT_TRUE(r.done());
-        const std::vector<uint32_t> shots = live(9, 2, SHOT);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_SLOW);
         if (!k.fires) {
             EXPECT_TRUE(shots.empty());
             continue;
@@ -484,7 +485,7 @@ TEST_F(Boss1373FCChain, AFlyingSegmentFiresOpposedPairsAtTheRankInterval) {
     const uint32_t f = flyer(100, 100, 0x0100);
     fill_groups(9, 1);
     ASSERT_TRUE(step(f).done());
-    EXPECT_EQ(live(10, 1, SHOT).size(), 2u);
+    EXPECT_EQ(live(10, 1, PROJ_STATE_SLOW).size(), 2u);
 }
 
 TEST_F(Boss1373FCChain, AFlyingSegmentGoesWhenItLeavesTheScreen) {

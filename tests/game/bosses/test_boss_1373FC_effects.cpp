@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -16,8 +18,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t FX_START = 0x13AB24, FX = 0x13AB36, PAL_START = 0x13B0B4, PAL = 0x13B0E0;
-constexpr uint32_t FRONT_STRIP = 0x13870A, BACK_STRIP = 0x13863A, LAYER_WINDOWS = 0x138622;
-constexpr uint32_t MAP_TORN = 0x08833A, MAP_BROKEN = 0x066D20, MAP_BURNT = 0x0883A2;
+constexpr uint32_t MAP_TORN = 0x08833A, MAP_BURNT = 0x0883A2;
 constexpr uint32_t TORN_CELL = 0x00110001, BROKEN_CELL = 0x00220002, BURNT_CELL = 0x00330003;
 constexpr uint32_t FRONT_LAYER = 1, BACK_LAYER = 3;
 constexpr uint32_t window(uint32_t layer) { return HW_PF_RAM + 0x1000 * layer; }
@@ -31,10 +32,10 @@ protected:
         put_sound_commands(hm, {SOUND_EXPLOSION + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
-        hm.poke_rom16(FRONT_STRIP, FRONT_LAYER);
-        hm.poke_rom16(BACK_STRIP, BACK_LAYER);
-        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, window(l));
-        const std::pair<uint32_t, uint32_t> maps[] = {{MAP_TORN, TORN_CELL}, {MAP_BROKEN, BROKEN_CELL}, {MAP_BURNT, BURNT_CELL}};
+        hm.poke_rom16(B1373FC_FRONT_STRIP, FRONT_LAYER);
+        hm.poke_rom16(B1373FC_BACK_STRIP, BACK_LAYER);
+        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(B1373FC_LAYER_WINDOWS + 4 * l, window(l));
+        const std::pair<uint32_t, uint32_t> maps[] = {{MAP_TORN, TORN_CELL}, {ROM_MAP_BLANK, BROKEN_CELL}, {MAP_BURNT, BURNT_CELL}};
         for (const auto& [map, cell] : maps) {
             hm.poke_rom_bytes(map, {1, 1, 0, 0});
             hm.poke_rom32(map + 4, cell);

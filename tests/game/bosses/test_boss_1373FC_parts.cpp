@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/hw.h"
 #include "game/core/obj_pool.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START = 0x1387B2, FRAME = 0x1387F0, WRECK = 0x11B12C;
+constexpr uint32_t START = 0x1387B2, FRAME = 0x1387F0;
 constexpr uint32_t VENT = 0x1388A0, OUTER = 0x13899E, INNER = 0x138B10, WING_L = 0x138CCE, WING_R = 0x138FC2;
 constexpr uint32_t ROTOR = 0x1392FE, PINCER = 0x13942C, ARM = 0x139564, HATCH = 0x139DE8, GUN = 0x139E5C;
 constexpr uint32_t MINE = 0x13C2A8;
@@ -247,7 +248,7 @@ TEST_F(Boss1373FCParts, ADestroyedPartBecomesAWreckAndPaysItsPoints) {
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     const GameObj o = obj(PART);
-    EXPECT_EQ(o.handler(), WRECK);
+    EXPECT_EQ(o.handler(), BOSS_PART_STATE_WRECK);
     EXPECT_EQ(o.frame(), WRECK_FRAME);
     EXPECT_EQ(score(1), 70000u + POINTS);
     EXPECT_EQ(score(0), 0u);
@@ -354,7 +355,7 @@ TEST_F(Boss1373FCParts, TheVentSetsPhase1AndEndsOncePastIt) {
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), k.after);
         EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), k.ends ? 0xFF : 0);
-        EXPECT_EQ(obj(PART).handler(), k.destroyed ? WRECK : FRAME);
+        EXPECT_EQ(obj(PART).handler(), k.destroyed ? BOSS_PART_STATE_WRECK : FRAME);
     }
 }
 
@@ -406,7 +407,7 @@ TEST_F(Boss1373FCParts, TheOuterShieldSetsPhase2WhenDestroyedAndEndsPastPhase1) 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(phase(), 2);
     EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0xFF);
-    EXPECT_EQ(obj(PART).handler(), WRECK);
+    EXPECT_EQ(obj(PART).handler(), BOSS_PART_STATE_WRECK);
 
     pool_all_free(hm);
     phase(3);
@@ -440,7 +441,7 @@ TEST_F(Boss1373FCInnerShield, ItBreaksOnceWhenDestroyedOrWhenThePhasePassesIt) {
         int16_t before;
         bool destroyed;
         uint32_t state;
-    } cases[] = {{2, true, WRECK}, {7, false, FRAME}, {3, false, FRAME}};
+    } cases[] = {{2, true, BOSS_PART_STATE_WRECK}, {7, false, FRAME}, {3, false, FRAME}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.before);
         pool_all_free(hm);
@@ -667,7 +668,7 @@ TEST_F(Boss1373FCParts, ADestroyedRotorOpensTheWings) {
     EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), 0x40);
     EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), (std::vector<uint32_t>{0x20200005}));
     EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
-    EXPECT_EQ(obj(PART).handler(), WRECK);
+    EXPECT_EQ(obj(PART).handler(), BOSS_PART_STATE_WRECK);
     EXPECT_EQ(phase(), 1);
 }
 
@@ -926,7 +927,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{k.item}));
         EXPECT_EQ(params(5, 2, OBJ_STATE_FRAGMENT), k.debris);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_EXPLOSION + SOUND_ALT_SHIFT}));
-        EXPECT_EQ(obj(PART).handler(), WRECK);
+        EXPECT_EQ(obj(PART).handler(), BOSS_PART_STATE_WRECK);
 
         pool_all_free(hm);
         part(k.type);
@@ -948,7 +949,7 @@ TEST_F(Boss1373FCWings, ADestroyedWingSetsPhase4AndBothWingsBreakOff) {
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(phase(), destroyed ? 4 : 3);
         EXPECT_EQ(live(5, 2, OBJ_STATE_ITEM).size(), destroyed ? 1u : 0u);
-        EXPECT_EQ(obj(PART).handler(), destroyed ? WRECK : FRAME);
+        EXPECT_EQ(obj(PART).handler(), destroyed ? BOSS_PART_STATE_WRECK : FRAME);
     }
 }
 
@@ -1249,7 +1250,7 @@ TEST_F(Boss1373FCArm, DestroyedItSetsPhase5AndCmd1Bit1WidensItsBox) {
     EXPECT_EQ(phase(), 5);
     EXPECT_EQ(params(5, 2, OBJ_STATE_ITEM), (std::vector<uint32_t>{1}));
     EXPECT_EQ(hm.ram8(PART + B1373FC_DEATH_FLAG), 0) << "the phase is tested before it is written";
-    EXPECT_EQ(obj(PART).handler(), WRECK);
+    EXPECT_EQ(obj(PART).handler(), BOSS_PART_STATE_WRECK);
     // Below 0 too; a fraction left keeps it.
     for (auto [damage, destroyed] : {std::pair<int32_t, bool>{fix(21), true}, {fix(20) - 0x8000, false}}) {
         SCOPED_TRACE(hex(uint32_t(damage)));

@@ -8,6 +8,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t POD_FRAME = 0x03C664, BODY_FRAME = 0x03C5B0, NOSE_FRAME = 0x0
 constexpr uint32_t EXHAUST_A = 0x03C654, EXHAUST_B = 0x03C65C;
 constexpr uint32_t LIST_A = 0x13CA40, LIST_B = 0x13CA54, ROTOR_TABLE = 0x13CA74;
 constexpr uint32_t FRAMES = 0x1A8000;
-constexpr uint32_t SHOT = 0x0CCD04;
 constexpr uint16_t POD_TILE = 0xC66, BODY_TILE = 0xC5B, NOSE_TILE = 0xC5D, EXHAUST_A_TILE = 0xC54,
                    EXHAUST_B_TILE = 0xC5C;
 constexpr uint16_t A0_TILE = 0xA00, A1_TILE = 0xA01, B0_TILE = 0xB00, B1_TILE = 0xB01;
@@ -321,7 +321,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
             EXPECT_EQ(tiles(), (std::vector<uint16_t>{BODY_TILE, rotor_tile(k.angle >> 8)}));
             EXPECT_EQ(s16(POD + 80), 300 - 32);
             EXPECT_TRUE(listed());
-            const std::vector<uint32_t> shots = live(9, 2, SHOT);
+            const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_SLOW);
             const uint32_t fan = flipped ? 0x0E1B2000 : 0x0E04A000;
             if (k.fires) {
                 ASSERT_EQ(shots.size(), 3u);
@@ -343,7 +343,7 @@ TEST_F(Boss1373FCPods, TheRotorSpinsUpAndFiresFansAtTheRanksRate) {
     hm.put16(POD + 62, 256);
     fill_groups(9, 1);
     ASSERT_TRUE(step(POD).done());
-    EXPECT_EQ(live(10, 1, SHOT).size(), 3u);
+    EXPECT_EQ(live(10, 1, PROJ_STATE_SLOW).size(), 3u);
 }
 
 // Every state shows the hit flash: a hit gives colour 6 to the pod and to

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/hw.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -23,7 +24,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t MAIN_STOPPED = 0x11B34E;
 
 class Boss1373FCScript : public B1373FCTest {
 protected:
@@ -75,7 +75,7 @@ TEST_F(Boss1373FCScript, TheDeathStartStopsTheScriptAndThrowsSparks) {
     const uint32_t burst = obj_addr(3, 2);
     const RowResult r = run_own(0x137424, END_CHECK);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(MAIN).handler(), MAIN_STOPPED);
+    EXPECT_EQ(obj(MAIN).handler(), BOSS_MAIN_STATE_DRIFT);
     EXPECT_EQ(obj(burst).handler(), OBJ_STATE_RAY_EMITTER);
     EXPECT_EQ(obj(burst).parent(), END_CHECK);
     EXPECT_EQ(obj(burst).param(), 64u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_19FFF0.h"
+#include "game/bosses/hand_coded_2/boss_1373FC.h"
 #include "game/core/hw.h"
 #include "game/core/input.h"
 #include "game/core/ram.h"
@@ -14,7 +15,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t STRIP_START = 0x138470, STRIP = 0x1384B0, DRAW_AT = 0x1385B2, DISPLAY = 0x137DE4;
-constexpr uint32_t LAYER_SCROLLS = 0x1385E2, LAYER_WINDOWS = 0x138622, BLANK = 0x138632;
+constexpr uint32_t LAYER_SCROLLS = 0x1385E2, BLANK = 0x138632;
 constexpr uint32_t REC = 0x1A4000, MAPS = 0x1A5000;
 constexpr uint16_t LAYER = 1, COLUMNS = 6;
 constexpr int16_t DX = 16, DY = -8;
@@ -37,7 +38,7 @@ protected:
                                      {RAM_TEXT_SCROLL_X, RAM_PF3_POS_X, RAM_TEXT_SCROLL_Y, RAM_PF3_POS_Y}};
         for (uint32_t l = 0; l < 3; l++)
             for (uint32_t j = 0; j < 4; j++) hm.poke_rom32(LAYER_SCROLLS + 16 * l + 4 * j, rows[l][j]);
-        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
+        for (uint32_t l = 0; l < 4; l++) hm.poke_rom32(B1373FC_LAYER_WINDOWS + 4 * l, HW_PF_RAM + 0x1000 * l);
         // One-cell maps: columns 0-11, A and B, then the blank pair.
         for (uint32_t n = 0; n < 26; n++) {
             const uint32_t cell = n < 24 ? cell_of(n / 2, n % 2) : (n == 24 ? BLANK_A_CELL : BLANK_B_CELL);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_1373FC_fixture.h"
 
@@ -16,7 +17,6 @@ constexpr uint32_t START = 0x13AD4C, WAITING = 0x13AD8A, EMERGING = 0x13ADD4, GL
 constexpr uint32_t OPENING = 0x13AEB2, AIMING = 0x13AEFC, DELAY = 0x13B058;
 constexpr uint32_t BASE = 0x03B7F0, FLARE = 0x03B7F8, OPEN_LIST = 0x13B070, AIM_TABLE = 0x13B090;
 constexpr uint32_t AIM_FRAMES = 0x1A5400, OPEN_A = 0x1A5500, OPEN_B = 0x1A5508;
-constexpr uint32_t SHOT = 0x0CD124;
 constexpr uint32_t TURRET = obj_addr(4, 0), SHOT_OBJ = obj_addr(7, 0);
 constexpr int16_t DX = 40, DY = -20;  // at (160, 80) from the anchor (120, 100)
 
@@ -307,11 +307,11 @@ TEST_F(Boss1373FCTurret, ItFiresBurstsOfEightOnCmd0Bit1) {
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd0), k.cmd0);
         if (k.groups_full == 2) {
             EXPECT_EQ(r.regs.d[0], 0xFFFFFFFFu) << "groups 9 and 10 full: no shot, the sound all the same";
-            EXPECT_TRUE(live(11, 1, SHOT).empty());
+            EXPECT_TRUE(live(11, 1, PROJ_STATE_CHARGE).empty());
             EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
             continue;
         }
-        const std::vector<uint32_t> shots = live(9, 2, SHOT);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_CHARGE);
         if (!k.fires) {
             EXPECT_TRUE(shots.empty());
             EXPECT_TRUE(r.sound_msgs.empty());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/hw.h"
+#include "game/core/obj_script10.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/flow/flow_ram.h"
@@ -21,14 +22,13 @@ constexpr uint32_t FAN = 0x18E05C, SECOND = 0x18E656, END = 0x18E196;
 constexpr uint32_t GUN_START = 0x18E708, GUN_WAIT = 0x18E718, GUN_VOLLEY = 0x18E750, GUN_PAUSE = 0x18E7B0,
                    GUN_LAST = 0x18E7CE;
 constexpr uint32_t BULLET = 0x1A0000;
-constexpr uint32_t RANK_BONUS = 0x1849D6;
 
 class Weapons : public ScriptBossTest {
 protected:
     Weapons() {
         put_sound_commands(hm, {SOUND_DROP, SOUND_DROP + SOUND_ALT_SHIFT});
         // Rank byte 0x35 takes the fourth bonus: 768 + 7 x 15 = 873, three extra bullets.
-        rom_bytes(hm, RANK_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 15 : 100 + i); });
+        rom_bytes(hm, ROM_RANK_SPEED_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 15 : 100 + i); });
         hm.put8(RAM_RANK_BYTE, 0x35);
     }
     void boss(int16_t phase = 2) {

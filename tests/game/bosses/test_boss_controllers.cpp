@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -25,10 +26,7 @@ constexpr uint32_t REFORMING = 0x18CAB4, REFORMING_END = 0x18CAF0;
 constexpr uint32_t ARMED = 0x193096, ARMED_END = 0x1930E4;
 constexpr uint32_t PHASES = 0x1C0000;
 constexpr uint32_t HOLD = 0x1C1000;  // a script that waits for ever
-constexpr uint32_t WAIT = 0x17921A, SET_POS = 0x178AC6, SOUND = 0x179276, SOUND_STOP = 0x1792B0;
-constexpr uint32_t BITS_SET = 0x179222;
 constexpr uint32_t REFORM_ACTIONS = 0x18CC3E;
-constexpr uint32_t END_OBJECT = 0x17AE0A;
 
 // Phase tables: the re-forming boss's phases 0-4 and an unknown 5; the
 // armed boss's 0-3 and an unknown 4.
@@ -40,7 +38,7 @@ protected:
     Controller() {
         rom_bytes(hm, 0x1849E6, 16, [](uint32_t i) { return uint8_t(i == 0 ? 10 : 50 + i); });
         put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
-        ListScript(hm, HOLD).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, HOLD).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     }
 
     // The controller `row` in `phase`, started, holding; hp 80.0 with mark a
@@ -94,7 +92,7 @@ TEST_F(Controller, AFinishedBossSpawnsTheSceneEndAndFreesItselfTheFrameAfter) {
         native_regs_t want = after();
         want.d[0] = obj_addr(0, 5);
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(hm.ram32(obj_addr(0, 5)), END_OBJECT);
+        EXPECT_EQ(hm.ram32(obj_addr(0, 5)), STATE_END_OBJECT);
         EXPECT_EQ(obj(C).handler(), end);
         EXPECT_EQ(obj(C).timer(), 1);
 
@@ -127,7 +125,7 @@ TEST_F(Controller, AHoldingFrameCopiesTheHitPointsAndLeavesTheMarkInD0) {
     ASSERT_TRUE(r.done());
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(50));
-    want.a[1] = WAIT;
+    want.a[1] = SCRIPT_OP_WAIT;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(block().hp(), fixed(80));
     EXPECT_EQ(obj(C).handler(), REFORMING);
@@ -213,7 +211,7 @@ TEST_F(Controller, ADefeatReportAndTheVortexEachSpawnOnce) {
 
 TEST_F(Controller, TheIntroPlaysItsScriptThenTheFirstSetFollows) {
     boss(REFORMING, 1, 0);
-    ListScript(hm, 0x18D008).op(SET_POS, 2, 150, 80).end();
+    ListScript(hm, 0x18D008).op(SCRIPT_OP_SET_POS, 2, 150, 80).end();
     ASSERT_TRUE(frame(REFORMING).done());
     EXPECT_EQ(obj(C).script(), 0x18D008u);
     EXPECT_EQ(obj(C).script_timer(), 1);
@@ -242,7 +240,7 @@ TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
     constexpr uint32_t LIST = 0x18D1A4, TABLE = 0x18D170;
     rom_words(hm, LIST, 10, [](uint32_t i) { return uint16_t(9 - i); });
     rom_longs(hm, TABLE, 10, [](uint32_t i) { return 0x1C2000 + 0x40 * i; });
-    for (uint32_t i = 0; i < 10; i++) ListScript(hm, 0x1C2000 + 0x40 * i).op(WAIT, ListScript::FOREVER);
+    for (uint32_t i = 0; i < 10; i++) ListScript(hm, 0x1C2000 + 0x40 * i).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     struct Case {
         int16_t counter, played, after;
     } cases[] = {{0, 0, 1}, {3, 3, 4}, {9, 9, 10}, {10, 0, 1}, {12, 0, 1}};
@@ -272,7 +270,7 @@ TEST_F(Controller, AnAttackSetPlaysTheScriptsOfItsListInTurn) {
     for (const int16_t phase : {int16_t(2), int16_t(4)}) {
         SCOPED_TRACE(phase);
         boss(REFORMING, phase);
-        ListScript(hm, 0x1C3000).op(WAIT, 1).end();
+        ListScript(hm, 0x1C3000).op(SCRIPT_OP_WAIT, 1).end();
         hm.put32(C + 68, 0x1C3000);
         hm.put16(C + 72, 1);
         ASSERT_TRUE(frame(REFORMING).done());
@@ -290,9 +288,9 @@ TEST_F(Controller, TheFirstSetsDefeatPaysWhoeverHitAndRaisesTheRank) {
     } cases[] = {
         {1, SHOT, PLAYER_RECS[1], 1, PLAYER_RECS[1]},
         {2, PLAYER_RECS[0], 0, 0, PLAYER_RECS[0]},
-        {0, PLAYER_RECS[0], 0, -1, WAIT},
+        {0, PLAYER_RECS[0], 0, -1, SCRIPT_OP_WAIT},
         {1, SHOT, 0x80000000, -1, SHOT},  // a shot without an owner
-        {2, 0xFFFFFFFF, 0, -1, WAIT},
+        {2, 0xFFFFFFFF, 0, -1, SCRIPT_OP_WAIT},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
@@ -347,7 +345,7 @@ TEST_F(Controller, TheTimeOutsDefeatTheReFormingBossOnTheNextFrame) {
 
 TEST_F(Controller, TheTransitionMarksTheBodyWhileItsScriptPlays) {
     boss(REFORMING, 3, 0);
-    ListScript(hm, 0x18D5F6).op(WAIT, 2).end();
+    ListScript(hm, 0x18D5F6).op(SCRIPT_OP_WAIT, 2).end();
     hm.put8(SB_ATTACK_BITS, 0xFF);
     hm.put8(C + 35, 0x41);
     ASSERT_TRUE(frame(REFORMING).done());
@@ -367,7 +365,7 @@ TEST_F(Controller, TheDefeatPhaseStartsItsEffectsFollowsTheAnchorAndEndsTheFight
     for (const uint32_t row : {REFORMING, ARMED}) {
         SCOPED_TRACE(hex(row));
         boss(row, 0, 0);
-        ListScript(hm, 0x17AF48).op(SET_POS, 2, 120, 90).end();
+        ListScript(hm, 0x17AF48).op(SCRIPT_OP_SET_POS, 2, 120, 90).end();
         hm.put16(C + 22, 0x0305);
         hm.put16(C + 26, 0xFFF9);
         hm.put16(SB_BURST_PARAM, 0x4020);
@@ -506,7 +504,7 @@ TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
     hm.poke_rom32(REFORM_ACTIONS, 0x18CD00);
     hm.poke_rom32(REFORM_ACTIONS + 4, 0x18CD2A);
     boss(REFORMING, 2);
-    ListScript(hm, 0x1C3000).op(SOUND, 0, 37, 0xFFFF).op(BITS_SET, 0, 14, 0xFFFF).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, 0x1C3000).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_ATTACK_BITS_SET, 0, 14, 0xFFFF).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put32(C + 68, 0x1C3000);
     hm.put16(C + 72, 0);
     hm.put16(RAM_REFORM_COUNT, 0xFFFF);
@@ -525,7 +523,7 @@ TEST_F(Controller, AnUnknownReFormActionDeclinesWithTheScriptsSoundUnplayed) {
 
 TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
     boss(ARMED, 3);
-    ListScript(hm, 0x17AF48).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, 0x17AF48).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(RAM_ZONE_TIMER, 14400);
     hm.put8(C + 53, 2);
     hm.put32(C + 54, PLAYER_RECS[0]);
@@ -549,14 +547,14 @@ TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
     }
     // The intro counts as a fight phase for the defeat.
     boss(ARMED, 1);
-    ListScript(hm, 0x17AF48).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, 0x17AF48).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put32(C + 36, 0);
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(block().phase(), 0);
     // Phase 0 with no hit points is the defeat already.
     boss(ARMED, 0);
     hm.put32(C + 36, 0);
-    ListScript(hm, 0x17AF48).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, 0x17AF48).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put8(C + 53, 2);
     hm.put32(C + 54, PLAYER_RECS[0]);
     ASSERT_TRUE(frame(ARMED).done());
@@ -565,7 +563,7 @@ TEST_F(Controller, TheArmedBossIsDefeatedOnTheFrameOfItsTimeOut) {
 
 TEST_F(Controller, TheArmedBossesIntroKeepsItsScriptedBit) {
     boss(ARMED, 1, 0);
-    ListScript(hm, 0x1933EC).op(WAIT, 1).end();
+    ListScript(hm, 0x1933EC).op(SCRIPT_OP_WAIT, 1).end();
     ASSERT_TRUE(frame(ARMED).done());
     EXPECT_EQ(block().phase(), 2);
     EXPECT_EQ(block().ctl_bits(), SB_CTL_SCRIPTED);
@@ -596,7 +594,7 @@ TEST_F(Controller, PassingMarkAEndsTheFirstSetWithTwoStepsOff) {
 
     // Its script over, the second set starts itself over.
     boss(ARMED, 3);
-    ListScript(hm, 0x1C3000).op(WAIT, 1).end();
+    ListScript(hm, 0x1C3000).op(SCRIPT_OP_WAIT, 1).end();
     hm.put32(C + 68, 0x1C3000);
     hm.put16(C + 72, 1);
     ASSERT_TRUE(frame(ARMED).done());
@@ -622,7 +620,7 @@ TEST_F(Controller, TheArmedBossesSetsPlayTheirOwnLists) {
     const uint16_t second[] = {3, 0, 1, 2};
     rom_words(hm, 0x1935A8, 4, [&](uint32_t i) { return second[i]; });
     rom_longs(hm, 0x193594, 4, [](uint32_t i) { return 0x1C2000 + 0x40 * i; });
-    for (uint32_t i = 0; i < 4; i++) ListScript(hm, 0x1C2000 + 0x40 * i).op(WAIT, ListScript::FOREVER);
+    for (uint32_t i = 0; i < 4; i++) ListScript(hm, 0x1C2000 + 0x40 * i).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     struct Case {
         int16_t phase, counter;
         uint16_t index;
@@ -680,7 +678,6 @@ TEST_F(Controller, RankTimedRequestsAskTheArmsToFire) {
 // ---- the script copies ------------------------------------------------------------------
 
 TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
-    constexpr uint32_t TURN = 0x178C06, HOME_TURNING = 0x178FCE, HOME_FIXED = 0x179074;
     struct Case {
         const char* what;
         uint32_t op;
@@ -692,27 +689,27 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
         int16_t want_speed;
         bool moves;
     } cases[] = {
-        {"turn", TURN, 64, 0x0200, 192, 0x1000, 0, 0, 0x1200, 256, true},
-        {"home, target to the right, turning left", HOME_TURNING, 32, 0x0300, 0x0200, 0x4000, 200, 60, 0x3D00,
+        {"turn", SCRIPT_OP_TURN, 64, 0x0200, 192, 0x1000, 0, 0, 0x1200, 256, true},
+        {"home, target to the right, turning left", SCRIPT_OP_HOME_TURNING, 32, 0x0300, 0x0200, 0x4000, 200, 60, 0x3D00,
          0x0220, true},
-        {"home, target below, turning right", HOME_TURNING, 0, 0x0300, 0x0200, 0x0000, 100, 90, 0x0300, 0x0200,
+        {"home, target below, turning right", SCRIPT_OP_HOME_TURNING, 0, 0x0300, 0x0200, 0x0000, 100, 90, 0x0300, 0x0200,
          true},
-        {"home, already headed there", HOME_TURNING, 0, 0x0300, 0x0200, 0x0080, 200, 60, 0x0080, 0x0200, true},
-        {"home, target straight behind: turning left", HOME_TURNING, 0, 0x0300, 0x0200, 0x8000, 200, 60, 0x7D00,
+        {"home, already headed there", SCRIPT_OP_HOME_TURNING, 0, 0x0300, 0x0200, 0x0080, 200, 60, 0x0080, 0x0200, true},
+        {"home, target straight behind: turning left", SCRIPT_OP_HOME_TURNING, 0, 0x0300, 0x0200, 0x8000, 200, 60, 0x7D00,
          0x0200, true},
-        {"home, target just short of behind: turning right", HOME_TURNING, 0, 0x0300, 0x0200, 0x8100, 200, 60, 0x8400,
+        {"home, target just short of behind: turning right", SCRIPT_OP_HOME_TURNING, 0, 0x0300, 0x0200, 0x8100, 200, 60, 0x8400,
          0x0200, true},
-        {"home, headed a step past the target: turning left", HOME_TURNING, 0, 0x0300, 0x0200, 0x0100, 200, 60,
+        {"home, headed a step past the target: turning left", SCRIPT_OP_HOME_TURNING, 0, 0x0300, 0x0200, 0x0100, 200, 60,
          0xFE00, 0x0200, true},
-        {"home, within reach", HOME_TURNING, 0, 0x0300, 0x0500, 0x0000, 104, 55, 0x0000, 0x0500, false},
-        {"home, speed negative", HOME_TURNING, 0, 0x0300, -0x0100, 0x0000, 200, 60, 0x0000, 0, false},
-        {"home in fixed directions", HOME_FIXED, 0, 0x20C0, 0x0200, 0x0000, 200, 200, 0x2000, 0x0200, true},
-        {"home in fixed directions, up and left", HOME_FIXED, 0, 0x20C0, 0x0200, 0x0000, 0, 0, 0xA000, 0x0200, true},
+        {"home, within reach", SCRIPT_OP_HOME_TURNING, 0, 0x0300, 0x0500, 0x0000, 104, 55, 0x0000, 0x0500, false},
+        {"home, speed negative", SCRIPT_OP_HOME_TURNING, 0, 0x0300, -0x0100, 0x0000, 200, 60, 0x0000, 0, false},
+        {"home in fixed directions", SCRIPT_OP_HOME_FIXED, 0, 0x20C0, 0x0200, 0x0000, 200, 200, 0x2000, 0x0200, true},
+        {"home in fixed directions, up and left", SCRIPT_OP_HOME_FIXED, 0, 0x20C0, 0x0200, 0x0000, 0, 0, 0xA000, 0x0200, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         boss(REFORMING, 2);
-        ListScript(hm, 0x1C3000).op(k.op, 0x8000, k.o1, k.o2).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, 0x1C3000).op(k.op, 0x8000, k.o1, k.o2).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put32(C + 68, 0x1C3000);
         hm.put16(C + 72, 0x8000);
         hm.put16(C + 66, uint16_t(k.speed));
@@ -738,7 +735,7 @@ TEST_F(Controller, TheCopiesMoveHomeAndLeaveTheMoveImage) {
             EXPECT_EQ(obj(C).world_x(), x0);
             // The entry ended itself: the next one runs in the same frame.
             EXPECT_EQ(obj(C).script(), 0x1C300Au);
-            EXPECT_EQ(r.regs.a[1], WAIT);
+            EXPECT_EQ(r.regs.a[1], SCRIPT_OP_WAIT);
         }
     }
 }

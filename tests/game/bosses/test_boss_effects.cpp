@@ -2,6 +2,7 @@
 // bosses through their rows.
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/palette.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -11,8 +12,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t DRAWER_START = 0x11C1DE, DRAWER = 0x11C1FC, SPARK_ANIM = 0x11C2AE;
-constexpr uint32_t FADER_START = 0x11C39A, FADER = 0x11C3A8;
+constexpr uint32_t DRAWER = 0x11C1FC, SPARK_ANIM = 0x11C2AE;
+constexpr uint32_t FADER = 0x11C3A8;
 constexpr uint32_t FULL = 0x11C462, SPENT = 0x11C4E2;
 constexpr uint32_t BIG = 0x1E0000, SMALL = 0x1E0100;
 
@@ -41,8 +42,8 @@ TEST_F(SparkDrawer, TheStartClearsAllEightSlots) {
     HandBossBlock b = block();
     for (uint32_t i = 0; i < 8; i++) b.spark_slot(i, spark(int(i), 1, 6));
     b.spark_obj(0x1234).write(hm);
-    put_obj(hm, 4, 0, GameObj{}.handler(DRAWER_START).parent(HEAD).hp(-1).attack(-1).flip(2).anim_list(0x00060005).anim_timer(9));
-    ASSERT_TRUE(call_obj_row(DRAWER_START, D, RegsAfter::kept).done());
+    put_obj(hm, 4, 0, GameObj{}.handler(BOSS_SPARKS_STATE_START).parent(HEAD).hp(-1).attack(-1).flip(2).anim_list(0x00060005).anim_timer(9));
+    ASSERT_TRUE(call_obj_row(BOSS_SPARKS_STATE_START, D, RegsAfter::kept).done());
     for (uint32_t i = 0; i < 8; i++) EXPECT_EQ(block().spark_slot(i), 0u) << i;
     EXPECT_EQ(block().spark_obj(), 0x1234u);
     EXPECT_EQ(obj(D).hp(), 0);
@@ -115,8 +116,8 @@ protected:
     Fader() {
         rom_longs(hm, FULL, 32, full_colour);
         rom_longs(hm, SPENT, 32, spent_colour);
-        put_obj(hm, 4, 2, GameObj{}.handler(FADER_START).parent(HEAD));
-        EXPECT_TRUE(call_obj_row(FADER_START, F, RegsAfter::kept).done());
+        put_obj(hm, 4, 2, GameObj{}.handler(BOSS_FADER_STATE_START).parent(HEAD));
+        EXPECT_TRUE(call_obj_row(BOSS_FADER_STATE_START, F, RegsAfter::kept).done());
     }
     std::vector<uint32_t> colours() const {
         std::vector<uint32_t> out;

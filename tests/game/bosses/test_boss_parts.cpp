@@ -4,6 +4,7 @@
 // wreck smoke's rise and its debris.
 #include <vector>
 
+#include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -13,9 +14,9 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t PART_START = 0x11B14C, PART = 0x11B17C, WRECK = 0x11B12C;
-constexpr uint32_t RECOIL_START = 0x11B1BE, RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
-constexpr uint32_t SMOKE_START = 0x11BF5C, SMOKE_RISE = 0x11BFAC, SMOKE_EMITTER = 0x11C054;
+constexpr uint32_t PART_START = 0x11B14C, PART = 0x11B17C;
+constexpr uint32_t RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
+constexpr uint32_t SMOKE_RISE = 0x11BFAC, SMOKE_EMITTER = 0x11C054;
 constexpr uint32_t SMOKE_ANIM = 0x11C064;
 constexpr uint32_t REC = 0x125900;
 constexpr uint32_t FRAMES = 0x1E0000, WRECK_FRAME = 0x1E0800;
@@ -135,14 +136,14 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         shot_by_player2(fix(2) + int32_t(&k - KINDS) * 0x8000);
         ASSERT_TRUE(tick(PART, P).done());
         const GameObj o = obj(P);
-        EXPECT_EQ(o.handler(), WRECK);
+        EXPECT_EQ(o.handler(), BOSS_PART_STATE_WRECK);
         EXPECT_EQ(o.frame(), WRECK_FRAME);
         EXPECT_EQ(o.colour(), 0x5C) << "the base colour";
         EXPECT_EQ(o.hit_by(), 0);
         EXPECT_EQ(score(1), score_before + 700);
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), 1000u + 76895);
         const uint32_t debris = uint32_t(uint16_t(k.debris_x)) << 16 | uint16_t(k.debris_y);
-        const std::vector<uint32_t> recoils = live(0, 1, RECOIL_START), smokes = live(5, 2, SMOKE_START);
+        const std::vector<uint32_t> recoils = live(0, 1, BOSS_RECOIL_STATE_START), smokes = live(5, 2, BOSS_SMOKE_STATE_START);
         ASSERT_EQ(recoils.size(), 1u);
         ASSERT_EQ(smokes.size(), 1u);
         EXPECT_EQ(obj(recoils[0]).param(), debris);
@@ -155,12 +156,12 @@ TEST_F(Parts, ADestroyedPartSpawnsOneRecoilAndOneSmokePaysOnceAndNeverJoinsTheLi
         for (int f = 0; f < 3; f++) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
             hm.put8(P + 53, 1);
-            ASSERT_TRUE(tick(WRECK, P).done());
+            ASSERT_TRUE(tick(BOSS_PART_STATE_WRECK, P).done());
             EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x7FF});
         }
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
         EXPECT_EQ(score(1), score_before + 700);
-        EXPECT_EQ(live(0, 1, RECOIL_START).size(), 1u);
+        EXPECT_EQ(live(0, 1, BOSS_RECOIL_STATE_START).size(), 1u);
     }
 }
 
@@ -176,7 +177,7 @@ TEST_F(Parts, HitPointsOfExactlyZeroDestroyThePartAndFullGroupsOnlyLoseTheRecoil
     shot_by_player2(fix(1));
     ASSERT_EQ(obj(P).hp(), 0);
     ASSERT_TRUE(tick(PART, P).done());
-    EXPECT_EQ(obj(P).handler(), WRECK);
+    EXPECT_EQ(obj(P).handler(), BOSS_PART_STATE_WRECK);
     EXPECT_EQ(score(1), score_before + 50);
 }
 
@@ -189,8 +190,8 @@ TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwn
         hm.put32(q + 36, 0);
         ASSERT_TRUE(tick(PART, q).done());
     };
-    EXPECT_EQ(landings(0, 1, RECOIL_START, destroy), landing_groups(0, 1));
-    EXPECT_EQ(landings(5, 2, SMOKE_START, destroy), landing_groups(5, 2));
+    EXPECT_EQ(landings(0, 1, BOSS_RECOIL_STATE_START, destroy), landing_groups(0, 1));
+    EXPECT_EQ(landings(5, 2, BOSS_SMOKE_STATE_START, destroy), landing_groups(5, 2));
     const auto emit = [&] {
         put_obj(hm, 9, 4, GameObj{}.handler(SMOKE_EMITTER).parent(q).param(0x18100002));
         hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return (d[0] & 0x1F) == 0; }));
@@ -200,7 +201,7 @@ TEST_F(Parts, TheRecoilAndTheSmokeOfADestroyedPartAndTheSmokesDebrisTakeTheirOwn
 }
 
 TEST_F(Parts, PartsAndWrecksFreeThemselvesOnceTheHeadEndsItsParts) {
-    for (const uint32_t state : {PART, WRECK}) {
+    for (const uint32_t state : {PART, BOSS_PART_STATE_WRECK}) {
         part(0x12573E);
         hm.put32(P, state);
         end_parts();
@@ -218,10 +219,10 @@ TEST_F(Parts, TheRecoilPushesTheAnchor136TableUnitsAwayAndTakesItBackIn64StepsOf
     // A part at (90, 70) with its debris point 24 right and 16 down: (114, 86);
     // the anchor lies 6 right and 14 below it.
     const uint32_t p = put_obj(hm, 4, 5, GameObj{}.pixel_x(90).pixel_y(70));
-    const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(RECOIL_START).parent(p).param(0x00180010).x(-5).y(0x7777));
+    const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(BOSS_RECOIL_STATE_START).parent(p).param(0x00180010).x(-5).y(0x7777));
     const int32_t ax = fix(120) + 0x1111, ay = fix(100) + 0x2222;
     block().anchor_x(ax).anchor_y(ay).write(hm);
-    ASSERT_TRUE(tick(RECOIL_START, r).done());
+    ASSERT_TRUE(tick(BOSS_RECOIL_STATE_START, r).done());
     const uint8_t a = angle_of(6, 14);
     EXPECT_EQ(obj(r).angle(), a);
     EXPECT_EQ(obj(r).timer(), 16);
@@ -265,8 +266,8 @@ TEST_F(Parts, TheRecoilPushesAwayFromTheDebrisPointInEveryQuadrant) {
     };
     for (const Case& k : cases) {
         const uint32_t p = put_obj(hm, 4, 5, GameObj{}.pixel_x(k.part_x).pixel_y(k.part_y));
-        const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(RECOIL_START).parent(p).param(k.debris));
-        ASSERT_TRUE(tick(RECOIL_START, r).done());
+        const uint32_t r = put_obj(hm, 0, 0, GameObj{}.handler(BOSS_RECOIL_STATE_START).parent(p).param(k.debris));
+        ASSERT_TRUE(tick(BOSS_RECOIL_STATE_START, r).done());
         EXPECT_EQ(obj(r).angle(), k.angle) << k.part_x << "," << k.part_y;
     }
 }
@@ -281,17 +282,17 @@ protected:
         put_obj(hm, 4, 5, GameObj{}.x(fix(90) + 0x4000).y(fix(70) + 0x8000));
     }
     void start(uint32_t debris = 0x00180010) {
-        put_obj(hm, 5, 3, GameObj{}.handler(SMOKE_START).parent(P).param(debris).hp(-1).attack(-1).flip(1).zoom_y(3));
+        put_obj(hm, 5, 3, GameObj{}.handler(BOSS_SMOKE_STATE_START).parent(P).param(debris).hp(-1).attack(-1).flip(1).zoom_y(3));
         hm.put16(S + 58, 0x77);
-        ASSERT_TRUE(tick(SMOKE_START, S).done());
+        ASSERT_TRUE(tick(BOSS_SMOKE_STATE_START, S).done());
     }
 };
 
 TEST_F(Smoke, TheSmokeStartsAtTheDebrisPointWithItsSoundAndClearedFields) {
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
         hm.put8(RAM_SND_ALT, alt);
-        put_obj(hm, 5, 3, GameObj{}.handler(SMOKE_START).parent(P).param(0x00180010).hp(-1).flip(1));
-        const RowResult r = tick(SMOKE_START, S);
+        put_obj(hm, 5, 3, GameObj{}.handler(BOSS_SMOKE_STATE_START).parent(P).param(0x00180010).hp(-1).flip(1));
+        const RowResult r = tick(BOSS_SMOKE_STATE_START, S);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 101 : 18)});
         const GameObj o = obj(S);

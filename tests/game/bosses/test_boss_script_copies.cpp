@@ -7,6 +7,7 @@
 
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/core/list_script.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
@@ -20,8 +21,7 @@ constexpr uint32_t C = obj_addr(2, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
 constexpr uint32_t REFORMING = 0x18CAB4, ARMED = 0x193096;
 constexpr uint32_t PHASES = 0x1C0000, SCRIPT = 0x1C3000;
-constexpr uint32_t WAIT = 0x17921A, BITS_SET = 0x179222, BITS_CLEAR = 0x17924C, SOUND = 0x179276;
-constexpr uint32_t SOUND_STOP = 0x1792B0, MOVER = 0x1792EA, AIM_Y = 0x18DA60, VELOCITY = 0x178CCE;
+constexpr uint32_t AIM_Y = 0x18DA60;
 constexpr uint32_t WAKE_ARM = 0x193790, ARMS_REST = 0x1937E4;
 
 class Copies : public ScriptBossTest {
@@ -53,15 +53,15 @@ TEST_F(Copies, AttackBitsAreNumberedFromTheWordsTopBit) {
         int16_t a, b;
         uint16_t before, after;
     } cases[] = {
-        {BITS_SET, 3, -1, 0x0000, 0x1000},  {BITS_SET, 9, 15, 0x0000, 0x0041},
-        {BITS_SET, -1, 3, 0x0000, 0x1000},  {BITS_CLEAR, 3, 9, 0xFFF5, 0xEFB5},
-        {BITS_CLEAR, 15, -5, 0xFFF5, 0xFFF4},
+        {SCRIPT_OP_ATTACK_BITS_SET, 3, -1, 0x0000, 0x1000},  {SCRIPT_OP_ATTACK_BITS_SET, 9, 15, 0x0000, 0x0041},
+        {SCRIPT_OP_ATTACK_BITS_SET, -1, 3, 0x0000, 0x1000},  {SCRIPT_OP_ATTACK_BITS_CLEAR, 3, 9, 0xFFF5, 0xEFB5},
+        {SCRIPT_OP_ATTACK_BITS_CLEAR, 15, -5, 0xFFF5, 0xFFF4},
     };
     for (const uint32_t row : {REFORMING, ARMED}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " " << k.a << "," << k.b);
             boss(row);
-            ListScript(hm, SCRIPT).op(k.op, 0, uint16_t(k.a), uint16_t(k.b)).op(WAIT, ListScript::FOREVER);
+            ListScript(hm, SCRIPT).op(k.op, 0, uint16_t(k.a), uint16_t(k.b)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
             hm.put16(SB_ATTACK_BITS, k.before);
             ASSERT_TRUE(frame(row).done());
             EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), k.after);
@@ -88,10 +88,10 @@ TEST_F(Copies, SoundsPlayAndStopInScriptOrder) {
         SCOPED_TRACE(hex(row));
         boss(row);
         ListScript(hm, SCRIPT)
-            .op(SOUND, 0, 37, 22)
-            .op(SOUND, 0, 0xFFFF, 0xFFFF)
-            .op(SOUND_STOP, 0, 37, 0xFFFF)
-            .op(WAIT, ListScript::FOREVER);
+            .op(SCRIPT_OP_SOUND, 0, 37, 22)
+            .op(SCRIPT_OP_SOUND, 0, 0xFFFF, 0xFFFF)
+            .op(SCRIPT_OP_SOUND_FORCED, 0, 37, 0xFFFF)
+            .op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         const RowResult r = frame(row);
         ASSERT_TRUE(r.done());
         const std::vector<uint8_t> p = played(r);
@@ -105,7 +105,7 @@ TEST_F(Copies, TheMoverOperationSpawnsInGroupZeroAndEndsTheSelection) {
     for (const uint32_t row : {REFORMING, ARMED}) {
         SCOPED_TRACE(hex(row));
         boss(row);
-        ListScript(hm, SCRIPT).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
         hm.put8(SB_FLAGS + 1, 0x5A);
         fill_group(0);
@@ -156,14 +156,14 @@ TEST_F(Copies, AnUnlistedOperationGoesToTheListScriptEngineFromItsEntry) {
     for (const uint32_t row : {REFORMING, ARMED}) {
         SCOPED_TRACE(hex(row));
         boss(row);
-        ListScript(hm, SCRIPT).op(WAIT, 0).op(VELOCITY, 0x8000, 0x0100, 0x0040);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, 0).op(SCRIPT_OP_VELOCITY, 0x8000, 0x0100, 0x0040);
         ASSERT_TRUE(frame(row).done());
         EXPECT_EQ(obj(C).speed(), 0x0100);
         EXPECT_EQ(obj(C).velocity2(), 0x0040);
         EXPECT_EQ(obj(C).script(), SCRIPT + 10);
         // One neither knows declines, sounds before it unplayed.
         boss(row);
-        ListScript(hm, SCRIPT).op(SOUND, 0, 37, 0xFFFF).op(0x123456, 0);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(0x123456, 0);
         const RowResult r = frame(row);
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
@@ -193,7 +193,7 @@ TEST_F(Copies, TheTargetPointTakesOneFramesShareOfTheWay) {
             hm.put32(C + 76, 0x5A5B5C5D);
             hm.put16(C + 80 + 2, 0x7F01);  // fractions of the anchor take no part
             hm.put16(C + 84 + 2, 0x7F02);
-            ListScript(hm, SCRIPT).op(0x178B7A, k.frames, uint16_t(k.tx), uint16_t(k.ty)).op(WAIT, ListScript::FOREVER);
+            ListScript(hm, SCRIPT).op(0x178B7A, k.frames, uint16_t(k.tx), uint16_t(k.ty)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
             hm.put16(C + 72, k.frames);
             ASSERT_TRUE(frame(row).done());
             EXPECT_EQ(obj(C).target_x(), k.want_x);
@@ -218,16 +218,16 @@ TEST_F(Copies, TheOperationsACopyListsKeepTheWalkInTheCopy) {
         {0x178C06, 0x0020, 0x0100},  // turn and move
         {0x178FCE, 0x0010, 0x0200},  // home turning
         {0x179074, 0x0010, 0x00F0},  // home in fixed directions
-        {WAIT, 0, 0},
-        {BITS_SET, 3, 0xFFFF},
-        {BITS_CLEAR, 3, 0xFFFF},
-        {SOUND, 0xFFFF, 0xFFFF},
+        {SCRIPT_OP_WAIT, 0, 0},
+        {SCRIPT_OP_ATTACK_BITS_SET, 3, 0xFFFF},
+        {SCRIPT_OP_ATTACK_BITS_CLEAR, 3, 0xFFFF},
+        {SCRIPT_OP_SOUND, 0xFFFF, 0xFFFF},
     };
     for (const uint32_t row : {REFORMING, ARMED}) {
         for (const Case& k : cases) {
             SCOPED_TRACE(testing::Message() << hex(row) << " " << hex(k.op));
             boss(row);
-            ListScript(hm, SCRIPT).op(k.op, 0, k.a, k.b).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+            ListScript(hm, SCRIPT).op(k.op, 0, k.a, k.b).op(SCRIPT_OP_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
             ASSERT_TRUE(frame(row).done());
             EXPECT_EQ(live(0, 1, 0x17933A), std::vector<uint32_t>{obj_addr(0, 0)});
             EXPECT_EQ(obj(C).script(), SCRIPT + 20);
@@ -292,7 +292,7 @@ TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
         .op(0x178B02, 0, 0x1111, 0x4080)  // heading
         .op(0x178BB4, 0)                  // target the player
         .op(0x178B0E, 0, 0x00C0, 0x8000)  // speed and heading
-        .op(WAIT, 3);
+        .op(SCRIPT_OP_WAIT, 3);
     int result = 1;
     capture([&] { result = script10_local(&ctx, C); });
     EXPECT_EQ(result, 0);
@@ -316,7 +316,8 @@ TEST_F(Copies, TheStatesCopyRunsItsOwnOperationsAndDeclinesAtAnyOther) {
     EXPECT_EQ(obj(C).world_y(), fixed(60) + 4 * SIN_ONE);
     EXPECT_EQ(hm.ram32(SB_RNG2_SEED), 0xFFFFFFFFu);  // the seed steps either way
 
-    for (const uint32_t op : {BITS_SET, SOUND, MOVER, 0x178AC6u}) {
+    for (const uint32_t op : {uint32_t{SCRIPT_OP_ATTACK_BITS_SET}, uint32_t{SCRIPT_OP_SOUND}, uint32_t{SCRIPT_OP_MOVER},
+                             uint32_t{SCRIPT_OP_SET_POS}}) {
         SCOPED_TRACE(hex(op));
         put_obj(hm, 2, 0, GameObj{}.script(SCRIPT).script_timer(0));
         ListScript(hm, SCRIPT).op(0x178B02, 0, 0, 0x2000).op(op, 0, 1, 2);

@@ -8,8 +8,10 @@
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/flow/obj_118CF6.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -19,9 +21,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(2, 0);
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
-constexpr uint32_t FADE = 0x118D12, FADE_IN = 0x118CF6, PART = 0x17A8D0, RELAY = 0x17AAEE;
-constexpr uint32_t CYCLE = 0x17B056, RAMP = 0x17A664;
+constexpr uint32_t CYCLE = 0x17B056;
 
 constexpr uint32_t ALL_STARTS[] = {0x18767C, 0x1897D8, 0x18C946, 0x18C964, 0x18F030,
                                    0x18F04E, 0x192C8C, 0x192CAA, 0x192CC8, 0x192F02};
@@ -36,7 +36,7 @@ class Starts : public ScriptBossTest {
 protected:
     Starts() {
         // Rank byte 0x35 takes the fourth bonus, 10 per cent; the others differ.
-        rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
+        rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
         hm.put8(RAM_RANK_BYTE, 0x35);
         hm.put32(RAM_RNG_SEED, 0x13572468);  // the generator's seed the reset copies
     }
@@ -151,10 +151,10 @@ TEST_F(Starts, TheModelReadsItsBlockSetsTheHitPointsAndSpawnsItsFifteenParts) {
     EXPECT_EQ(pal_uploads(hm), pals);
 
     const std::vector<Spawned> want_spawns = {
-        {FADE_IN, 0x1E8400}, {PART, 0x188FD2},  {PART, 0x188FE2},  {PART, 0x188FC2},  {PART, 0x188FF2},
-        {RELAY, 0x189002},   {RELAY, 0x189012}, {PART, 0x189032},  {PART, 0x189022},  {FADE, 0x18931E},
-        {FADE, 0x18932C},    {CYCLE, 0},        {RAMP, 0x187B26},  {RAMP, 0x187B3A},  {RAMP, 0x187B4E},
-        {RAMP, 0x187B62},
+        {FADE_STATE_START_A, 0x1E8400}, {STATE_PART, 0x188FD2},  {STATE_PART, 0x188FE2},  {STATE_PART, 0x188FC2},  {STATE_PART, 0x188FF2},
+        {STATE_RELAY_PART, 0x189002},   {STATE_RELAY_PART, 0x189012}, {STATE_PART, 0x189032},  {STATE_PART, 0x189022},  {FADE_STATE_START_B, 0x18931E},
+        {FADE_STATE_START_B, 0x18932C},    {CYCLE, 0},        {STATE_PALETTE_RAMP, 0x187B26},  {STATE_PALETTE_RAMP, 0x187B3A},  {STATE_PALETTE_RAMP, 0x187B4E},
+        {STATE_PALETTE_RAMP, 0x187B62},
     };
     EXPECT_EQ(spawned(3, 2), want_spawns);
     EXPECT_TRUE(group_empty(0));
@@ -207,7 +207,7 @@ TEST_F(Starts, TheCoreBossPreparesLineRamPastTheOffsetAndKeepsItsPart) {
                                 {0x6261C0, 0x62638F}, {0x62B1C0, 0x62B38F}}));
 
     const std::vector<Spawned> want_spawns = {
-        {0x18A4D4, 0}, {FADE, 0x18C3E8}, {FADE, 0x18C3F6}, {FADE, 0x18C404}};
+        {0x18A4D4, 0}, {FADE_STATE_START_B, 0x18C3E8}, {FADE_STATE_START_B, 0x18C3F6}, {FADE_STATE_START_B, 0x18C404}};
     EXPECT_EQ(spawned(3, 2), want_spawns);
 }
 
@@ -264,7 +264,7 @@ TEST_F(Starts, TheReFormingBossAsksForItsFirstReFormAndLeavesItsHitPointsToTheCo
         pals.push_back({32, 0x01A880, 0x5780});
         EXPECT_EQ(pal_uploads(hm), pals);
         const std::vector<Spawned> want_spawns = {
-            {FADE, 0x18EDC0}, {FADE, 0x18EDCE}, {FADE, 0x18EDDC}, {FADE, 0x18EDEA}, {CYCLE, 0}};
+            {FADE_STATE_START_B, 0x18EDC0}, {FADE_STATE_START_B, 0x18EDCE}, {FADE_STATE_START_B, 0x18EDDC}, {FADE_STATE_START_B, 0x18EDEA}, {CYCLE, 0}};
         EXPECT_EQ(spawned(3, 2), want_spawns);
     }
 }
@@ -302,8 +302,8 @@ TEST_F(Starts, TheCarrierBossTakesNoBossPalettesAndSetsBothMarks) {
             {32, 0x1E8000, 0x5E00}, {32, 0x1E8100, 0x5E80}, {32, 0x1E8200, 0x5F00}, {32, 0x019500, 0x6400}};
         EXPECT_EQ(pal_uploads(hm), pals);
         EXPECT_EQ(spawned(6, 1), (std::vector<Spawned>{{0x19090C, 0}}));
-        EXPECT_EQ(spawned(5, 1), (std::vector<Spawned>{{FADE, 0x1927AA}}));
-        EXPECT_EQ(spawned(3, 1), (std::vector<Spawned>{{RAMP, 0x1928B8}}));
+        EXPECT_EQ(spawned(5, 1), (std::vector<Spawned>{{FADE_STATE_START_B, 0x1927AA}}));
+        EXPECT_EQ(spawned(3, 1), (std::vector<Spawned>{{STATE_PALETTE_RAMP, 0x1928B8}}));
         EXPECT_TRUE(group_empty(4));
     }
 }
@@ -349,8 +349,8 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
         EXPECT_EQ(pal_uploads(hm), pals);
         std::vector<Spawned> want_spawns;
         for (uint32_t k = 0; k < 9; k++) want_spawns.push_back({0x193EE0, 0x194A40 + 16 * k});
-        want_spawns.push_back({PART, 0x1949D0});
-        want_spawns.push_back({PART, 0x1949E0});
+        want_spawns.push_back({STATE_PART, 0x1949D0});
+        want_spawns.push_back({STATE_PART, 0x1949E0});
         want_spawns.push_back({0x1937F2, 0});
         EXPECT_EQ(spawned(3, 2), want_spawns);
     }
@@ -373,11 +373,11 @@ TEST_F(Starts, TheArmedBossKeepsItsArmScriptsAndHandsOverToItsSecondStage) {
     EXPECT_EQ(obj(O).hit_by(), 2);  // no reset
     EXPECT_EQ(pal_uploads(hm), (std::vector<PalUpload>{{32, 0x017300, 0x6540}}));
     std::vector<Spawned> want_spawns;
-    for (uint32_t k = 0; k < 5; k++) want_spawns.push_back({PART, 0x1949F0 + 16 * k});
+    for (uint32_t k = 0; k < 5; k++) want_spawns.push_back({STATE_PART, 0x1949F0 + 16 * k});
     for (uint32_t n = 6; n-- > 0;) want_spawns.push_back({0x194814, n});
-    for (uint32_t k = 0; k < 4; k++) want_spawns.push_back({FADE, 0x195392 + 14 * k});
-    want_spawns.push_back({RAMP, 0x195676});
-    want_spawns.push_back({RAMP, 0x19568A});
+    for (uint32_t k = 0; k < 4; k++) want_spawns.push_back({FADE_STATE_START_B, 0x195392 + 14 * k});
+    want_spawns.push_back({STATE_PALETTE_RAMP, 0x195676});
+    want_spawns.push_back({STATE_PALETTE_RAMP, 0x19568A});
     EXPECT_EQ(spawned(3, 2), want_spawns);
 }
 
@@ -399,7 +399,7 @@ TEST_F(Starts, APartWhoseFirstGroupIsFullGoesToTheNextGroup) {
         ASSERT_TRUE(start(row).done());
         EXPECT_EQ(spawned(4, 1), in_three);
         if (row == 0x18F030) {
-            EXPECT_EQ(spawned(6, 1), (std::vector<Spawned>{{0x19090C, 0}, {FADE, 0x1927AA}}));
+            EXPECT_EQ(spawned(6, 1), (std::vector<Spawned>{{0x19090C, 0}, {FADE_STATE_START_B, 0x1927AA}}));
         } else {
             EXPECT_TRUE(in_five.empty());
         }
@@ -409,7 +409,7 @@ TEST_F(Starts, APartWhoseFirstGroupIsFullGoesToTheNextGroup) {
     fill_group(6);
     ASSERT_TRUE(start(0x18F030).done());
     EXPECT_TRUE(group_empty(7));
-    EXPECT_EQ(spawned(5, 1), (std::vector<Spawned>{{FADE, 0x1927AA}}));
+    EXPECT_EQ(spawned(5, 1), (std::vector<Spawned>{{FADE_STATE_START_B, 0x1927AA}}));
 }
 
 TEST_F(Starts, TheStartsAreRowsOfTheProgramsTable) {

@@ -4,8 +4,10 @@
 // script that drops the boss when the boss asks for it.
 #include <vector>
 
+#include "game/bosses/scripted/vortex_carrier.h"
 #include "game/core/collision.h"
 #include "game/core/hw.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/nested_call.h"
 #include "game/core/sprite.h"
@@ -17,10 +19,9 @@ using namespace tq_test;
 
 constexpr uint32_t C = obj_addr(3, 0), P = obj_addr(2, 0);
 constexpr uint32_t START = 0x18F3A0, WALK = 0x18F3C4, FALL = 0x18F432;
-constexpr uint32_t E0 = 0x17AC56, E1 = E0 + 10, E2 = E0 + 20;
-constexpr uint32_t SET_TARGET = 0x178B7A, STEER = 0x179074, WANDER = 0x178E00, OTHER = 0x17921A;
+constexpr uint32_t E1 = VC_SCRIPT + 10, E2 = VC_SCRIPT + 20;
 constexpr uint32_t FALL_SCRIPT = 0x18F484, FALL_ENTRY = FALL_SCRIPT + 10, FALL_END = FALL_SCRIPT + 20;
-constexpr uint32_t FALL_START_OP = 0x178B38, FALL_OP = 0x18F4A2;
+constexpr uint32_t FALL_OP = 0x18F4A2;
 constexpr uint32_t VERTICAL_SPEED = 92;
 
 
@@ -29,7 +30,7 @@ protected:
     CarrierFall() {
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100, 0x8000)).world_y(fixed(50, 0x4000)).aux(0x81));
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-        ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
+        ListScript(hm, FALL_SCRIPT).op(SCRIPT_OP_SET_VELOCITIES, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
     }
     void carrier(uint32_t state, uint32_t s, uint16_t frames, int16_t speed = 0) {
         put_obj(hm, 3, 0,
@@ -49,17 +50,17 @@ protected:
 };
 
 TEST_F(CarrierFall, TheStartTakesItsSpeedFromTheParameterAndGoesOnInItsOwnWalk) {
-    hm.poke_rom16(E0 + 4, 7);
+    hm.poke_rom16(VC_SCRIPT + 4, 7);
     put_obj(hm, 3, 0, GameObj{}.param(0x00120345).loop_count(5));
     const RowResult r = run(START);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, regs());
     want.d[0] = 0x00120345;
-    want.a[1] = E0;
+    want.a[1] = VC_SCRIPT;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(c().handler(), WALK);
     EXPECT_EQ(c().speed(), 0x0345);
-    EXPECT_EQ(c().script(), E0);
+    EXPECT_EQ(c().script(), VC_SCRIPT);
     EXPECT_EQ(c().script_timer(), 7);
     EXPECT_EQ(c().loop_count(), 0);
     EXPECT_TRUE(writes_only(r, {{C, C + tq_test::OBJ_SIZE - 1}}));
@@ -77,13 +78,13 @@ TEST_F(CarrierFall, OnlyTheCarriersOperationsMayRunThisFrame) {
         uint16_t timer;
         bool runs;
     } cases[] = {
-        {"a target, then a wander with frames", {{SET_TARGET, 3}, {WANDER, 2}, {OTHER, 1}}, 3, true},
-        {"a wander with frames holds the rest back", {{WANDER, 4}, {OTHER, 1}}, 4, true},
-        {"a wander without frames", {{WANDER, 0}, {OTHER, 1}}, 0, false},
-        {"a steer reaches the next entry", {{STEER, 5}, {OTHER, 1}}, 5, false},
-        {"a target reaches the next entry", {{SET_TARGET, 0}, {WANDER, 0}, {OTHER, 1}}, 0, false},
-        {"an end marker stops the look", {{STEER, 5}, {0, 1}, {OTHER, 1}}, 5, true},
-        {"another operation first", {{OTHER, 1}}, 1, false},
+        {"a target, then a wander with frames", {{SCRIPT_OP_SET_TARGET_POINT, 3}, {SCRIPT_OP_WANDER_ABOUT, 2}, {SCRIPT_OP_WAIT, 1}}, 3, true},
+        {"a wander with frames holds the rest back", {{SCRIPT_OP_WANDER_ABOUT, 4}, {SCRIPT_OP_WAIT, 1}}, 4, true},
+        {"a wander without frames", {{SCRIPT_OP_WANDER_ABOUT, 0}, {SCRIPT_OP_WAIT, 1}}, 0, false},
+        {"a steer reaches the next entry", {{SCRIPT_OP_HOME_FIXED, 5}, {SCRIPT_OP_WAIT, 1}}, 5, false},
+        {"a target reaches the next entry", {{SCRIPT_OP_SET_TARGET_POINT, 0}, {SCRIPT_OP_WANDER_ABOUT, 0}, {SCRIPT_OP_WAIT, 1}}, 0, false},
+        {"an end marker stops the look", {{SCRIPT_OP_HOME_FIXED, 5}, {0, 1}, {SCRIPT_OP_WAIT, 1}}, 5, true},
+        {"another operation first", {{SCRIPT_OP_WAIT, 1}}, 1, false},
         {"a negative operation", {{0xFFFFFFFF, 1}}, 1, false},
     };
     for (const Case& k : cases) {
@@ -111,7 +112,7 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
     // The look goes past 255 entries that end at once; 256 are too many.
     for (const uint32_t n : {255u, 256u}) {
         SCOPED_TRACE(n);
-        for (uint32_t i = 0; i < n; i++) ListScript(hm, S + 10 * i).op(WANDER, 0);
+        for (uint32_t i = 0; i < n; i++) ListScript(hm, S + 10 * i).op(SCRIPT_OP_WANDER_ABOUT, 0);
         ListScript(hm, S + 10 * n).end();
         carrier(WALK, S, 0);
         const RowResult r = run(WALK);
@@ -128,7 +129,7 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
     for (const uint32_t s : {0x5FFFF0u, SPRITE_BANK0, 0x600100u, 0x620100u, 0x62FFF0u, HW_PIVOT_RAM, 0x800000u}) {
         SCOPED_TRACE(hex(s));
         if (s >= SPRITE_BANK0 && s < HW_PIVOT_RAM) {
-            hm.put32(s, OTHER);
+            hm.put32(s, SCRIPT_OP_WAIT);
             hm.put16(s + 4, 1);
         }
         carrier(WALK, s, 3);
@@ -143,8 +144,8 @@ TEST_F(CarrierFall, ALookThatNeverEndsIsTheGamesAndUnreadableMemoryIsAnEndMarker
 // The steer takes its heading from the angle table, the carrier moves and
 // the boss moves by as much; the walk's return addresses are the carrier's own.
 TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
-    ListScript(hm, E0).op(STEER, 0x8000, 0, 0x00FF).end();
-    carrier(WALK, E0, 0x8000, 0x0500);
+    ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x00FF).end();
+    carrier(WALK, VC_SCRIPT, 0x8000, 0x0500);
     hm.put32(C, 0x123456);
     hm.put16(C + 76, 130);
     hm.put16(C + 78, 80);
@@ -173,7 +174,7 @@ TEST_F(CarrierFall, TheWalkSteersAndDragsTheBoss) {
 // When the vortex ends the boss may take its vortex reaction again; the
 // carrier then falls with the boss if the boss asks for it, else it goes.
 TEST_F(CarrierFall, WhenTheVortexEndsTheCarrierFallsOrGoes) {
-    ListScript(hm, E0).op(WANDER, 5);
+    ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_WANDER_ABOUT, 5);
     hm.put8(RAM_BOMB_STATE, 0);
     struct Case {
         uint8_t ctl;
@@ -184,7 +185,7 @@ TEST_F(CarrierFall, WhenTheVortexEndsTheCarrierFallsOrGoes) {
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(50)).aux(0x81));
         pool_all_free(hm);
         obj_set_free(hm, 3, 0, false);
-        carrier(WALK, E0, 5);
+        carrier(WALK, VC_SCRIPT, 5);
         hm.put8(SB_CTL_BITS, k.ctl);
         const RowResult r = run(WALK);
         ASSERT_TRUE(r.done());
@@ -264,7 +265,7 @@ TEST_F(CarrierFall, TheFallDropsTheBossUntilTheFloorAndThenTheCarrierGoes) {
 // The floor is y 210, read signed; speeds of -32 after the pulls leave the
 // anchor where it is, and the held entry keeps its frames until the floor.
 TEST_F(CarrierFall, TheFallEndsWhenTheAnchorReachesTheFloor) {
-    ListScript(hm, FALL_SCRIPT).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8005, 8, 64).end();
+    ListScript(hm, FALL_SCRIPT).op(SCRIPT_OP_SET_VELOCITIES, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8005, 8, 64).end();
     for (const int16_t y : {int16_t(209), int16_t(210), int16_t(211), int16_t(-300)}) {
         SCOPED_TRACE(y);
         put_obj(hm, 2, 0, GameObj{}.handler(0x18F1C2).world_x(fixed(100)).world_y(fixed(y)));
@@ -298,7 +299,7 @@ TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
     // same, and the look goes by the script pointer alone: the long at +32
     // naming the fall changes nothing, and naming another script does not
     // stop the fall's own.
-    ListScript(hm, 0x1C0100).op(FALL_START_OP, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
+    ListScript(hm, 0x1C0100).op(SCRIPT_OP_SET_VELOCITIES, 0, 300, uint16_t(-1024)).op(FALL_OP, 0x8000, 8, 64).end();
     for (const auto& [script, other] : {std::pair{0x1C0100u, FALL_SCRIPT}, {FALL_SCRIPT, 0x1C0100u}}) {
         SCOPED_TRACE(hex(script));
         obj_set_free(hm, 3, 0, false);
@@ -314,7 +315,7 @@ TEST_F(CarrierFall, TheFallIsTheGamesOnAnyOtherScript) {
         }
     }
     // An unknown first entry of its own script is the game's too.
-    ListScript(hm, FALL_SCRIPT).op(OTHER, 0);
+    ListScript(hm, FALL_SCRIPT).op(SCRIPT_OP_WAIT, 0);
     obj_set_free(hm, 3, 0, false);
     carrier(FALL, FALL_SCRIPT, 0);
     EXPECT_TRUE(declined_clean(run(FALL)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/player_shot.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
@@ -18,7 +19,7 @@ using namespace tq_test;
 constexpr uint32_t LINK_START = 0x12AA1A, LINK = 0x12AA8E, DEFLECT = 0x12AB7C, PREDICT = 0x12B17A;
 constexpr uint32_t AIM = 0x12B1CC, TIP_START = 0x12B204, TIP = 0x12B236, SET_UP = 0x12B386;
 constexpr uint32_t JAW_START = 0x12AC1C, JAW = 0x12AC6C;
-constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96, TIP_SHOT = 0x0CCDB6;
+constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96;
 constexpr uint32_t LINK_REC = 0x1B1000, TIP_REC = 0x12C39C;
 constexpr uint32_t SHOT = obj_addr(0, 3);
 
@@ -444,7 +445,7 @@ TEST_F(ChainArmTip, TheTipFiresThreeShotsOnTheRankTimedFrames) {
         hm.put16(link(1) + 32, 0x30C1);
         hm.put32(ARM_BEND, 0);
         ASSERT_TRUE(step(TIP_OBJ).done());
-        const std::vector<uint32_t> shots = live(9, 2, TIP_SHOT);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_MEDIUM);
         ASSERT_EQ(shots.size(), k.fires ? 3u : 0u);
         if (k.fires) {
             EXPECT_EQ(obj(shots[0]).param(), 0x3000u);
@@ -507,7 +508,7 @@ TEST_F(ChainArm, EverySpawnOfTheArmTakesTheSecondOfItsGroupsWhenTheFirstIsFull) 
     } cases[] = {
         {"joint gun", 3, JOINT_GUN, run_elem(LINK_START, 1, 0, 0)},
         {"link's scale", 5, SCALE, run_elem(LINK, 7, 0, 0x04)},
-        {"tip's shots", 9, TIP_SHOT, run_elem(TIP, 2, 0x40, 0)},
+        {"tip's shots", 9, PROJ_STATE_MEDIUM, run_elem(TIP, 2, 0x40, 0)},
         {"grab beam", 5, GRAB_BEAM, run_elem(TIP, 2, 0x20, 0)},
         {"tip's scale", 5, SCALE, run_elem(TIP, 2, 0x04, 0)},
     };

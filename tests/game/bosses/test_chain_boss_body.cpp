@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/chain_boss_fixture.h"
 
@@ -15,7 +17,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t START = 0x12A606, CONTROLLER = 0x12A666;
-constexpr uint32_t TIP = 0x12B204, TURRET = 0x12B4AA, TRIPLE = 0x0CD124, BURST = 0x11B5E6, ORBS = 0x12B934;
+constexpr uint32_t TIP = 0x12B204, TURRET = 0x12B4AA, ORBS = 0x12B934;
 constexpr uint32_t ONE_SHOT = 0x12BDB2;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // the last hitter
 constexpr uint32_t BROKEN = 6, VOLLEY = 7, TABLE = 58, LENGTH = 66, DRAW_X = 80, DRAW_Y = 82, END = 89;
@@ -381,14 +383,14 @@ TEST_F(ChainBody, TheTripleShotFiresOnTheRankIntervalFromTheMuzzleOfTheHeading) 
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x20).write(hm);
         ASSERT_TRUE(step(CONTROLLER, BODY).done());
-        EXPECT_TRUE(params_of(5, BURST).empty()) << "cmd0 0x80 is clear";
+        EXPECT_TRUE(params_of(5, HOMING_STATE_MISSILE).empty()) << "cmd0 0x80 is clear";
         if (!k.fires) {
-            EXPECT_TRUE(params_of(9, TRIPLE).empty());
+            EXPECT_TRUE(params_of(9, PROJ_STATE_CHARGE).empty());
             continue;
         }
         const uint32_t i = (((k.heading >> 8) + 4) >> 3) & 31;
         const uint16_t dir = uint16_t(k.heading + 0x6000);
-        EXPECT_EQ(params_of(9, TRIPLE), (std::vector<uint32_t>{cb_muzzle(i, dir), cb_muzzle(i, uint16_t(dir - 0x800)),
+        EXPECT_EQ(params_of(9, PROJ_STATE_CHARGE), (std::vector<uint32_t>{cb_muzzle(i, dir), cb_muzzle(i, uint16_t(dir - 0x800)),
                                                                cb_muzzle(i, uint16_t(dir + 0x800))}));
         EXPECT_EQ(block().cmd0(), 0x20) << "the bit stays";
     }
@@ -414,8 +416,8 @@ TEST_F(ChainBody, FourWayBurstsComeOnThreeFiringTicksOutOfEight) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(0x80).write(hm);
         ASSERT_TRUE(run(CONTROLLER, BODY).done());
-        EXPECT_TRUE(params_of(9, TRIPLE).empty()) << "cmd0 0x20 is clear";
-        EXPECT_EQ(params_of(5, BURST), k.fires ? (std::vector<uint32_t>{0x471EE000, 0x4A300000, 0x413D2000, 0x3A444000})
+        EXPECT_TRUE(params_of(9, PROJ_STATE_CHARGE).empty()) << "cmd0 0x20 is clear";
+        EXPECT_EQ(params_of(5, HOMING_STATE_MISSILE), k.fires ? (std::vector<uint32_t>{0x471EE000, 0x4A300000, 0x413D2000, 0x3A444000})
                                                : std::vector<uint32_t>{});
     }
 }
@@ -505,8 +507,8 @@ TEST_F(ChainBody, EverySpawnTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
     } cases[] = {
         {"tip", 3, TIP, row(START, fix(3000), 0, 0)},
         {"turret", 3, TURRET, row(START, fix(3000), 0, 0)},
-        {"triple shot", 9, TRIPLE, row(CONTROLLER, fix(3000), 0x20, 0)},
-        {"burst", 5, BURST, row(CONTROLLER, fix(3000), 0x80, 0)},
+        {"triple shot", 9, PROJ_STATE_CHARGE, row(CONTROLLER, fix(3000), 0x20, 0)},
+        {"burst", 5, HOMING_STATE_MISSILE, row(CONTROLLER, fix(3000), 0x80, 0)},
         {"orb volley", 9, ORBS, row(CONTROLLER, fix(3000), 0x02, 0)},
         {"one shot", 9, ONE_SHOT, row(CONTROLLER, fix(3000), 0, 0x08)},
         {"breaking debris", 5, OBJ_STATE_FRAGMENT, row(CONTROLLER, fix(499), 0, 0)},

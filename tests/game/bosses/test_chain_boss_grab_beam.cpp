@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/sounds.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -14,7 +15,6 @@ using namespace tq_test;
 
 constexpr uint32_t BEAM_START = 0x12BB96, BEAM = 0x12BD14;
 constexpr uint32_t LINK_LIST = 0x12BD3E, LINK_TABLE_A = 0x1B5000, LINK_TABLE_B = 0x1B5100, LINK_RECS = 0x1B5200;
-constexpr uint32_t FLIPS = 0x0CC10E;
 constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
 constexpr uint16_t link_tile(uint32_t table, uint32_t j) { return uint16_t(0x700 + 0x10 * table + j); }
 constexpr int16_t PULL_X = 120 - 99, PULL_Y = 100 - 14;  // the anchor less (99, 14)
@@ -34,7 +34,7 @@ protected:
                 hm.poke_rom32((t ? LINK_TABLE_B : LINK_TABLE_A) + 4 * j, rec);
             }
         put_anim_list(hm, LINK_LIST, {{1, LINK_TABLE_A}, {1, LINK_TABLE_B}, {-1, 0}});
-        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         put_obj(hm, 5, 0, GameObj{}.handler(0x12B236).parent(BODY));
         hm.put32(RAM_RNG_SEED, SEED);
     }

@@ -7,22 +7,24 @@
 #include <vector>
 
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t JAW_START = 0x12AC1C, JAW = 0x12AC6C, JAW_SHOT = 0x0CCE0E, JAW_FRAME0 = 0x042750;
+constexpr uint32_t JAW_START = 0x12AC1C, JAW = 0x12AC6C, JAW_FRAME0 = 0x042750;
 constexpr uint32_t BANDS[3] = {0x12C90E, 0x12C8EA, 0x12C8C6};
 constexpr uint16_t MUZZLES[3] = {0x1221, 0x0C1F, 0x0C22};
 constexpr uint32_t BAND_FRAMES = 0x1B7000;
-constexpr uint32_t TURRET_START = 0x12B4AA, TURRET = 0x12B4EC, TURRET_SHOT = 0x0CDDB0;
+constexpr uint32_t TURRET_START = 0x12B4AA, TURRET = 0x12B4EC;
 constexpr uint32_t TURRET_TABLE = 0x12C842, TURRET_MUZZLES = 0x12C3E2;
-constexpr uint32_t GUN_START = 0x12B5BA, GUN = 0x12B624, GUN_SHOT = 0x0CCD5C, GUN_LIST = 0x12B7AC;
+constexpr uint32_t GUN_START = 0x12B5BA, GUN = 0x12B624, GUN_LIST = 0x12B7AC;
 constexpr uint32_t GUN_IDLE = 0x042EF8;
 constexpr uint32_t MOUTH_START = 0x12B7C2, MOUTH = 0x12B7D4, MOUTH_LIST = 0x12B8D6, MOUTH_SPRITE = 0x042F5C;
-constexpr uint32_t SHARD = 0x12BF92, SHARD_FRAMES = 0x12C0A6, EXPLOSION = 0x0CD412;
+constexpr uint32_t SHARD = 0x12BF92, SHARD_FRAMES = 0x12C0A6;
 constexpr uint32_t EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 
 // Record k of band b: frame tile 0x800 + 16b + k, flip k, offsets (10b + k, -(10b + k)).
@@ -159,7 +161,7 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
             hm.put32(ARM_BEND, 0);
             hm.put16(RAM_GAME_FRAME, uint16_t(f));
             ASSERT_TRUE(step(jaw).done());
-            const std::vector<uint32_t> shots = live(9, 2, JAW_SHOT);
+            const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_CHARGE_LONG);
             if (shots.empty()) continue;
             fired.push_back(f);
             ASSERT_EQ(shots.size(), 1u);
@@ -172,7 +174,7 @@ TEST_F(ChainGuns, TheJawFiresInBurstsOfFourFiringPoints) {
     hm.put16(RAM_GAME_FRAME, 0);
     for (uint32_t s = 0; s < 32; s++) obj_set_free(hm, 9, s, true);
     ASSERT_TRUE(step(put_elem(1, JAW, LINK, 5, 0, 192)).done());
-    EXPECT_TRUE(live(9, 2, JAW_SHOT).empty());
+    EXPECT_TRUE(live(9, 2, PROJ_STATE_CHARGE_LONG).empty());
 }
 
 // ---- turret ------------------------------------------------------------------------------------------
@@ -247,7 +249,7 @@ TEST_F(ChainTurret, TheTurretFiresOnceOnCommandAndOnlyInTheFirstFramesOnItsRankT
         hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(step(TURRET_OBJ).done());
         EXPECT_EQ(hm.ram8(RAM_HAND_BOSS.cmd1), k.cmd1_after);
-        const std::vector<uint32_t> shots = live(5, 2, TURRET_SHOT);
+        const std::vector<uint32_t> shots = live(5, 2, EMIT_STATE_START8);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (k.fires) {
             const uint32_t i = ((0x3A + 4) >> 1) & 0x7C;  // byte offset of the {dx, dy} entry
@@ -381,7 +383,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
         hm.put16(GUN_OBJ + 62, 7);  // firing restarts the count
         const RowResult r = step(GUN_OBJ);
         ASSERT_TRUE(r.done());
-        const std::vector<uint32_t> shots = live(9, 2, GUN_SHOT);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_FAST);
         ASSERT_EQ(shots.size(), k.fires ? 3u : 0u);
         if (!k.fires) continue;
         EXPECT_EQ(obj(shots[0]).param(), 0x02108000u);
@@ -398,7 +400,7 @@ TEST_F(ChainJointGun, TheJointGunsFireInARippleAlongTheArm) {
     hm.put16(GUN_OBJ + 58, 2);
     hm.put16(RAM_GAME_FRAME, 7);
     ASSERT_TRUE(step(GUN_OBJ).done());
-    EXPECT_EQ(live(9, 2, GUN_SHOT).size(), 3u);
+    EXPECT_EQ(live(9, 2, PROJ_STATE_FAST).size(), 3u);
 }
 
 // Sound 27 when the step leaves the cursor at -6 with a count of 10; both
@@ -452,9 +454,9 @@ TEST_F(ChainJointGun, EveryShotTakesTheSecondOfItsGroupsWhenTheFirstIsFull) {
         hm.put16(GUN_OBJ + 58, 2);
         ASSERT_TRUE(step(GUN_OBJ).done());
     };
-    EXPECT_EQ(landings(9, 2, JAW_SHOT, jaw), landing_groups(9, 2));
-    EXPECT_EQ(landings(5, 2, TURRET_SHOT, turret), landing_groups(5, 2));
-    EXPECT_EQ(landings(9, 2, GUN_SHOT, joint_gun), landing_groups(9, 2));
+    EXPECT_EQ(landings(9, 2, PROJ_STATE_CHARGE_LONG, jaw), landing_groups(9, 2));
+    EXPECT_EQ(landings(5, 2, EMIT_STATE_START8, turret), landing_groups(5, 2));
+    EXPECT_EQ(landings(9, 2, PROJ_STATE_FAST, joint_gun), landing_groups(9, 2));
 }
 
 // A shot whose list frame cannot be drawn declines, before the firing sound.
@@ -660,7 +662,7 @@ TEST_F(ChainShard, TheShardBurstsOnTheBombTheBossOverFlagOrBelowFiveHundred) {
         const RowResult r = run(SHARD, SHARD_OBJ);
         ASSERT_TRUE(r.done());
         const int16_t oy = int16_t((fix(20) + (k.drifts ? 3 * SIN_ONE : 0)) >> 16);
-        EXPECT_EQ(obj(SHARD_OBJ).handler(), EXPLOSION);
+        EXPECT_EQ(obj(SHARD_OBJ).handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(obj(SHARD_OBJ).pixel_x(), 200 - 30);
         EXPECT_EQ(obj(SHARD_OBJ).pixel_y(), 90 + oy);
         EXPECT_EQ(obj(SHARD_OBJ).speed(), 10);

@@ -6,6 +6,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t EMITTER = 0x12B934, EMITTER_WAIT = 0x12B9B2, ORB_START = 0x12B9C2, ORB = 0x12BA12;
-constexpr uint32_t ORB_FRAMES = 0x12BAEC, FLIPS = 0x0CC10E, ORB_FRAME_RECS = 0x1B4000;
+constexpr uint32_t ORB_FRAMES = 0x12BAEC, ORB_FRAME_RECS = 0x1B4000;
 constexpr uint8_t FLIP_OF[4] = {0x00, 0x01, 0x03, 0x02};
 constexpr uint16_t orb_tile(uint32_t i) { return uint16_t(0x600 + i); }
 
@@ -26,7 +27,7 @@ protected:
             put_tile_frame(hm, ORB_FRAME_RECS + 8 * i, orb_tile(i));
             hm.poke_rom32(ORB_FRAMES + 4 * i, ORB_FRAME_RECS + 8 * i);
         }
-        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
     }
     // An orb in flight at a pixel position, flying along `dir` at speed 14.
     uint32_t orb(int16_t x, int16_t y, uint16_t dir, uint8_t cool = 0) {

@@ -7,6 +7,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "tests/game/bosses/chain_arm_fixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SCALE_START = 0x12C126, ATTACHED = 0x12C15C, DETACHED = 0x12C1D0;
-constexpr uint32_t SOUND_IDLE = 0x12C2EA, SOUND_WAIT = 0x12C31E, EXPLOSION = 0x0CD412;
+constexpr uint32_t SOUND_IDLE = 0x12C2EA, SOUND_WAIT = 0x12C31E;
 constexpr uint32_t SCALE_AREA = 0x12C2DA, EXPLOSION_PTR = 0x0CD448, EXPLOSION_REC = 0x1B6000;
 constexpr int16_t AREA_X_MIN = -40, AREA_X_MAX = 360, AREA_Y_MIN = -30, AREA_Y_MAX = 270;
 
@@ -213,9 +214,9 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
         {"y max", 100, AREA_Y_MAX, fix(1), 0, 0, DETACHED},
         {"past y max", 100, AREA_Y_MAX + 1, fix(1), 0, 0, 0},
         {"hit points left", 100, 100, 1, 0, 0, DETACHED},
-        {"shot", 100, 100, 0, 0, 0, EXPLOSION},
-        {"shot below 0", 100, 100, -fix(3), 0, 0, EXPLOSION},
-        {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, EXPLOSION},
+        {"shot", 100, 100, 0, 0, 0, PROJ_STATE_DEATH},
+        {"shot below 0", 100, 100, -fix(3), 0, 0, PROJ_STATE_DEATH},
+        {"boss over", 100, 100, fix(1), FLAG_BOSS_SHUTDOWN, 0, PROJ_STATE_DEATH},
         {"vortex", 100, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
         // The vortex takes x from -10 to 284 (x + 10 unsigned).
         {"vortex at x -10", -10, 100, fix(1), 0, VORTEX_OPEN, COLL_STATE_VORTEX},
@@ -253,7 +254,7 @@ TEST_F(ChainScales, EveryEndOfTheFlightLowersTheCountOnce) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
             EXPECT_EQ(r.regs.a[1], entry_regs().a[1]) << "no draw, no draw's registers";
         }
-        if (k.state == EXPLOSION) {
+        if (k.state == PROJ_STATE_DEATH) {
             EXPECT_EQ(obj(SCALE).angle(), 0x0040) << "the byte angle in the low byte";
             EXPECT_EQ(obj(SCALE).param(), EXPLOSION_REC + 2);
             for (const uint32_t w : {28u, 30u, 58u, 62u}) EXPECT_EQ(hm.ram16(SCALE + w), 0) << "word +" << w;

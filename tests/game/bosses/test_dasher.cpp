@@ -9,6 +9,7 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -20,7 +21,6 @@ using namespace tq_test;
 constexpr uint32_t CARRIER = 0x13B822, CARRIER_DONE = 0x13B8A6, START = 0x13B8B4, DASHING = 0x13BA06;
 constexpr uint32_t APPROACHING = 0x13BABE, LAUNCH_FIRST = 0x13BADE, LAUNCHING = 0x13BBE0;
 constexpr uint32_t FLIGHT_LIST = 0x13BC34, CHANGE_LIST = 0x13BC4E, SPIN_FRAMES = 0x13BC6E;
-constexpr uint32_t FAN_SHOT = 0x0CCD5C;
 constexpr uint32_t FRAMES_AT = 0x1A3000;
 constexpr uint32_t fly_frame(uint32_t i) { return FRAMES_AT + 8 * i; }
 constexpr uint32_t change_frame(uint32_t i) { return FRAMES_AT + 0x20 + 8 * i; }
@@ -87,7 +87,7 @@ protected:
     // in pool order.
     std::vector<uint32_t> fans() const {
         std::vector<uint32_t> out;
-        for (uint32_t a : live(9, 1, FAN_SHOT)) out.push_back(obj(a).param());
+        for (uint32_t a : live(9, 1, PROJ_STATE_FAST)) out.push_back(obj(a).param());
         return out;
     }
 };
@@ -273,7 +273,7 @@ TEST_F(Dasher, TheApproachEndsInATurnBackAndANewDash) {
     EXPECT_EQ(o.x(), x);
     EXPECT_EQ(dash(), 5120);
     EXPECT_EQ(hm.ram16(D + 60), 128);
-    EXPECT_EQ(live(10, 1, FAN_SHOT).size(), 3u);
+    EXPECT_EQ(live(10, 1, PROJ_STATE_FAST).size(), 3u);
     EXPECT_EQ(o.timer(), 3) << "only stops count";
 
     // The approach's count is signed too: 0, a negative count and 0x8000 turn back at once.

@@ -4,6 +4,7 @@
 // the declines that come before any write.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -16,7 +17,6 @@ using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(3, 1), PARENT = obj_addr(2, 0), SHOT = obj_addr(7, 0);
 constexpr uint32_t PART = 0x18182C, WRECK = 0x181960, WRECK_OLD = 0x181914;
-constexpr uint32_t WRECK_LIST = 0x17C81C;
 constexpr uint32_t LISTS = 0x1C2000;
 constexpr int16_t X = 100, Y = 70;
 constexpr uint8_t HEADING = 0x5C;  // 16 directions: 6; 32: 12; lower arc: 15
@@ -79,10 +79,10 @@ protected:
         hm.put32(COLL_HAZARD_END, COLL_HAZARD_LIST);
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
         // The wreck's animation: two records of type 0, then the end.
-        hm.poke_rom16(WRECK_LIST, 0);
-        put_timed(hm, WRECK_LIST + 2, 0, 2, frame_at(40));
-        put_timed(hm, WRECK_LIST + 8, 0, 3, frame_at(41));
-        hm.poke_rom16(WRECK_LIST + 14, 0xFFFF);
+        hm.poke_rom16(ROM_BLAST_WRECK, 0);
+        put_timed(hm, ROM_BLAST_WRECK + 2, 0, 2, frame_at(40));
+        put_timed(hm, ROM_BLAST_WRECK + 8, 0, 3, frame_at(41));
+        hm.poke_rom16(ROM_BLAST_WRECK + 14, 0xFFFF);
         // The live parts' list: one long type-0 record.
         put_timed(hm, LISTS, 0, 50, frame_at(1));
     }
@@ -245,7 +245,7 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
         const GameObj o = obj(O);
         EXPECT_EQ(o.handler(), WRECK);
         EXPECT_EQ(o.anim_type(), 0);
-        EXPECT_EQ(o.anim_list(), WRECK_LIST + 2);
+        EXPECT_EQ(o.anim_list(), ROM_BLAST_WRECK + 2);
         EXPECT_EQ(o.frame(), frame_at(40));
         EXPECT_EQ(o.anim_timer(), 1);  // the first record's 2, stepped once
         EXPECT_EQ(o.colour(), 0);
@@ -264,7 +264,7 @@ TEST_F(EnemyParts, APartWithoutStrengthScoresExplodesAndBecomesAWreck) {
 
 // Once its list has ended the wreck keeps showing its last frame.
 TEST_F(EnemyParts, AWreckWhoseListHasEndedKeepsDrawingItsLastFrame) {
-    place(part(WRECK).anim_list(WRECK_LIST + 8).anim_timer(0).frame(frame_at(41)));
+    place(part(WRECK).anim_list(ROM_BLAST_WRECK + 8).anim_timer(0).frame(frame_at(41)));
     for (int i = 0; i < 3; i++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const RowResult r = run(i == 1 ? WRECK_OLD : WRECK);
@@ -319,11 +319,11 @@ TEST_F(EnemyParts, ADestructionWhoseWreckAnimationWouldDeclinePlaysNothing) {
     for (const int variant : {0, 1}) {
         SCOPED_TRACE(variant);
         if (variant == 0) {
-            hm.poke_rom16(WRECK_LIST, 17);
+            hm.poke_rom16(ROM_BLAST_WRECK, 17);
         } else {
-            hm.poke_rom16(WRECK_LIST, 0);
-            put_timed(hm, WRECK_LIST + 2, 0, 0, frame_at(40));
-            put_jump(hm, WRECK_LIST + 8, BAD);
+            hm.poke_rom16(ROM_BLAST_WRECK, 0);
+            put_timed(hm, ROM_BLAST_WRECK + 2, 0, 0, frame_at(40));
+            put_jump(hm, ROM_BLAST_WRECK + 8, BAD);
         }
         place(part().attack(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
         const RowResult r = run();
@@ -332,12 +332,12 @@ TEST_F(EnemyParts, ADestructionWhoseWreckAnimationWouldDeclinePlaysNothing) {
     }
     // A live part whose own type is bad but which is being destroyed runs the
     // wreck's, whatever type that is up to 16.
-    hm.poke_rom16(WRECK_LIST, 0);
-    put_timed(hm, WRECK_LIST + 2, 0, 2, frame_at(40));
+    hm.poke_rom16(ROM_BLAST_WRECK, 0);
+    put_timed(hm, ROM_BLAST_WRECK + 2, 0, 2, frame_at(40));
     place(part().attack(0).anim_type(17));
     EXPECT_TRUE(run().done());
-    hm.poke_rom16(WRECK_LIST, 16);
-    for (uint32_t i = 0; i < 17; i++) hm.poke_rom32(WRECK_LIST + 2 + 6 * i, frame_at(40));
+    hm.poke_rom16(ROM_BLAST_WRECK, 16);
+    for (uint32_t i = 0; i < 17; i++) hm.poke_rom32(ROM_BLAST_WRECK + 2 + 6 * i, frame_at(40));
     place(part().attack(0).anim_type(17));
     EXPECT_TRUE(run().done());
     EXPECT_EQ(obj(O).anim_type(), 16);

@@ -7,6 +7,8 @@
 
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
@@ -22,14 +24,11 @@ constexpr uint32_t SHOT = obj_addr(7, 0);
 constexpr uint32_t START = 0x1957AE, CTL = 0x195BAA, END = 0x195BF8;
 constexpr uint32_t PHASES = 0x195D5C, ENTRY_SCRIPT = 0x195DC2, SET_SCRIPTS = 0x196050;
 constexpr uint32_t LISTS[3] = {0x19607C, 0x196086, 0x196092};
-constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
 constexpr uint32_t SCRIPT = 0x1C3000;     // the script a test walks
 constexpr uint32_t HOLDS = 0x1C4000;      // script n waits for ever at HOLDS + 0x20 n
 constexpr uint32_t ENDING = 0x1C5000;     // script 10, the table's last, ends on its first frame
 constexpr uint16_t ENDING_NUMBER = 10;
-constexpr uint32_t WAIT = 0x17921A, SOUND = 0x179276, MOVER = 0x1792EA, PART_MOVER = 0x179312;
-constexpr uint32_t BITS_SET = 0x179222, RELEASE = 0x195E3A, TRACK_Y = 0x1967EE, CLIMB = 0x19682C;
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
+constexpr uint32_t RELEASE = 0x195E3A, TRACK_Y = 0x1967EE, CLIMB = 0x19682C;
 constexpr uint32_t BITS_COPY = 0x40CBA0, WORD_A2 = 0x40CBA2, LEVEL = 0x40CBA4, LEVEL_RATE = 0x40CBA6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
@@ -46,13 +45,13 @@ protected:
         for (uint32_t i = 0; i < std::size(phases); i++) hm.poke_rom32(PHASES + 4 * i, phases[i]);
         for (uint32_t n = 0; n < ENDING_NUMBER; n++) {
             hm.poke_rom32(SET_SCRIPTS + 4 * n, hold(n));
-            ListScript(hm, hold(n)).op(WAIT, ListScript::FOREVER);
+            ListScript(hm, hold(n)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         }
         hm.poke_rom32(SET_SCRIPTS + 4 * ENDING_NUMBER, ENDING);
         ListScript(hm, ENDING).end();
         for (uint32_t s = 0; s < 3; s++)
             for (uint32_t i = 0; i < 7; i++) hm.poke_rom16(LISTS[s] + 2 * i, LIST_WORDS[s][i]);
-        ListScript(hm, DEFEAT_SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, ROM_DEFEAT_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
     }
 
@@ -63,7 +62,7 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_y(100));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER).angle(0).speed(0).aux(0).hit_by(0).colour(0);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
@@ -107,7 +106,7 @@ TEST_F(EscortBossCore, TheStartWaitsOutItsCountdown) {
 
 TEST_F(EscortBossCore, TheStartBuildsTheFightFromItsTables) {
     core(7, 0xFF);
-    rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
+    rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
     hm.put8(RAM_RANK_BYTE, 0x35);
     hm.put16(O + 6, 1);
     hm.put16(O + 98, 4);
@@ -238,7 +237,7 @@ TEST_F(EscortBossCore, AnUnknownHandlerDeclinesWithoutASound) {
     EXPECT_TRUE(declined_clean(frame()));
     // A sound the script plays before an operation nobody knows stays unsent.
     core(2);
-    ListScript(hm, SCRIPT).op(SOUND, 0, 37, 22).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 22).op(SCRIPT_OP_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(O + 72, 0);
     const RowResult r = frame();
     EXPECT_TRUE(declined_clean(r));
@@ -249,7 +248,7 @@ TEST_F(EscortBossCore, AnUnknownHandlerDeclinesWithoutASound) {
 
 TEST_F(EscortBossCore, TheEntryKeepsThePartsOutUntilItsScriptEnds) {
     core(1, 0);
-    ListScript(hm, ENTRY_SCRIPT).op(WAIT, 2).end();
+    ListScript(hm, ENTRY_SCRIPT).op(SCRIPT_OP_WAIT, 2).end();
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).script(), ENTRY_SCRIPT);
@@ -342,7 +341,7 @@ TEST_F(EscortBossCore, TheDefeatPaysOnceAndWithdrawsItsBits) {
         // The copy is taken before the defeat phase marks its scene.
         EXPECT_EQ(hm.ram16(BITS_COPY), 0x7DE2);
         EXPECT_EQ(bits(), 0x7DE3);
-        EXPECT_EQ(obj(O).script(), DEFEAT_SCRIPT);
+        EXPECT_EQ(obj(O).script(), ROM_DEFEAT_SCRIPT);
         EXPECT_EQ(live(5, 2, 0x17A5A8).size(), 1u);
     }
     // Already in the defeat: no second award, no bits withdrawn.
@@ -372,7 +371,7 @@ TEST_F(EscortBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
     for (const bool failed : {false, true}) {
         SCOPED_TRACE(failed);
         core(0);
-        ListScript(hm, SCRIPT).op(WAIT, 1).end();
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, 1).end();
         hm.put16(O + 72, 1);
         const uint32_t explosions = put_obj(hm, 5, 3, GameObj{}.handler(0x17A5C4));
         hm.put32(O + 12, failed ? 0xFFFFFFFF : explosions);
@@ -498,7 +497,7 @@ TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.a << "," << k.b);
         core(2);
-        ListScript(hm, SCRIPT).op(RELEASE, 0, uint16_t(k.a), uint16_t(k.b)).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(RELEASE, 0, uint16_t(k.a), uint16_t(k.b)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put8(RAM_ESCORT, k.before);
         ASSERT_TRUE(run(0).done());
         EXPECT_EQ(hm.ram8(RAM_ESCORT), k.after);
@@ -508,7 +507,7 @@ TEST_F(EscortBossOps, TheReleaseSetsTheEscortBitForAnyOperandNotNegative) {
 
 TEST_F(EscortBossOps, AttackBitsAboveSevenLandInTheSecondByte) {
     core(2);
-    ListScript(hm, SCRIPT).op(BITS_SET, 0, 12, 15).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_ATTACK_BITS_SET, 0, 12, 15).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     ASSERT_TRUE(run(0).done());
     EXPECT_EQ(bits(), bit(12) | bit(15));
 }
@@ -532,7 +531,7 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.target) << " " << k.player_y << " " << k.anchor_y);
         core(2);
-        ListScript(hm, SCRIPT).op(TRACK_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(TRACK_Y, ListScript::FOREVER, 0x00C0, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put32(RAM_TARGET_PLAYER, k.target);
         put_player(hm, 0, PlayerRec{}.pixel_y(k.player_y));
         hm.put32(O + 84, uint32_t(fixed(k.anchor_y, 0x4000)));
@@ -556,7 +555,7 @@ TEST_F(EscortBossOps, TrackingAimsTenAboveThePlayer) {
             EXPECT_EQ(obj(O).world_x(), fixed(100, 0x8000) + dx);
             EXPECT_EQ(obj(O).angle() >> 8, 0x40);
             EXPECT_EQ(r.regs.d[1], uint32_t(dy));
-            EXPECT_EQ(r.regs.a[1], ROM_SIN);
+            EXPECT_EQ(r.regs.a[1], ROM_SINE);
         } else {
             EXPECT_EQ(obj(O).world_y(), fixed(k.anchor_y, 0x4000));
             EXPECT_EQ(obj(O).world_x(), fixed(100, 0x8000));
@@ -580,7 +579,7 @@ TEST_F(EscortBossOps, TheTurnLeavesItsStepInTheRegisters) {
     EXPECT_EQ(obj(O).world_x(), fixed(100, 0x8000) + dx);
     EXPECT_EQ(obj(O).world_y(), fixed(60, 0x4000) + dy);
     EXPECT_EQ(r.regs.d[1], uint32_t(dy));
-    EXPECT_EQ(r.regs.a[1], ROM_SIN);
+    EXPECT_EQ(r.regs.a[1], ROM_SINE);
 }
 
 // Climbing turns the core up or down toward the player (y - 2), turns by
@@ -623,13 +622,13 @@ TEST_F(EscortBossOps, ClimbingHeadsForThePlayerAndStaysInItsBand) {
             EXPECT_EQ(obj(O).world_y() & 0xFFFF, moved & 0xFFFF);
         }
         EXPECT_EQ(r.regs.d[1], uint32_t(dy));
-        EXPECT_EQ(r.regs.a[1], ROM_SIN);
+        EXPECT_EQ(r.regs.a[1], ROM_SINE);
     }
 }
 
 TEST_F(EscortBossOps, ThePartMoverGoesToGroupsThreeAndFourAndEndsTheSelection) {
     core(2, SB_FLAG_PHASE_STARTED | SB_FLAG_SCRIPT_SELECTED);
-    ListScript(hm, SCRIPT).op(PART_MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_PART_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     fill_group(3);
     fill_group(4);
     obj_set_free(hm, 4, 7, true);
@@ -646,12 +645,12 @@ TEST_F(EscortBossOps, ThePartMoverGoesToGroupsThreeAndFourAndEndsTheSelection) {
 // knows runs, the group-0 mover it does not know declines the frame.
 TEST_F(EscortBossOps, OtherOperationsGoToTheEngine) {
     core(2);
-    ListScript(hm, SCRIPT).op(0x178CCE, 0, 0x0100, 0x0040).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(0x178CCE, 0, 0x0100, 0x0040).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     ASSERT_TRUE(run(0).done());
     EXPECT_EQ(obj(O).script(), SCRIPT + 10);
 
     core(2);
-    ListScript(hm, SCRIPT).op(MOVER, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_MOVER, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     EXPECT_TRUE(declined_clean(run(0)));
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/objects/objects_ram.h"
@@ -26,8 +28,6 @@ constexpr uint32_t RECORD = 0x1C2000;  // a part's animation record
 constexpr uint32_t GRID = 0x1C2800;    // a frame of 2 cells down, 3 across
 constexpr uint32_t TILE = 0x1C2900;
 constexpr uint32_t SCRIPT = 0x1C3000;
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
-constexpr uint32_t WAIT = 0x17921A, SOUND = 0x179276, MOVER = 0x1792EA;
 
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
 
@@ -35,7 +35,7 @@ class EscortBossParts : public ScriptBossTest {
 protected:
     EscortBossParts() {
         rom_roots(hm);
-        rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
+        rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
         hm.put8(RAM_RANK_BYTE, 0x35);
         put_grid_frame(hm, GRID, 2, 3, 0x300);
         put_tile_frame(hm, TILE, 0x777);
@@ -68,7 +68,7 @@ protected:
         o.script(SCRIPT).script_timer(ListScript::FOREVER);
         o.put<uint32_t>(98, LINKED);
         put_obj(hm, 5, 4, o);
-        ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     }
     RowResult call(uint32_t row, uint32_t obj, native_regs_t regs = entry_regs()) {
         regs.a[0] = obj;
@@ -385,7 +385,7 @@ TEST_F(EscortBossParts, TheMovingPartFiresOnTheRanksFrames) {
 
 TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEngine) {
     part(MOVING);
-    ListScript(hm, SCRIPT).op(0x178BB4, 0).op(SOUND, 0, 37, 0xFFFF).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(0x178BB4, 0).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(P + 72, 0);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     const RowResult r = call(MOVING, P);
@@ -398,7 +398,7 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
     // The wander is the part's own (the engine lacks it): the turn is drawn
     // from the low byte of operand 2 and the speed grows by operand 1.
     part(MOVING, GameObj{}.hit_by(0).speed(0x0100));
-    ListScript(hm, SCRIPT).op(0x178DB6, 0, 0x0020, 0x0004).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(0x178DB6, 0, 0x0020, 0x0004).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(P + 72, 0);
     ASSERT_TRUE(call(MOVING, P).done());
     EXPECT_EQ(obj(P).speed(), 0x0120);
@@ -406,13 +406,13 @@ TEST_F(EscortBossParts, TheMovingPartsScriptTakesTheTargetAndHandsTheRestToTheEn
 
     // An operation the engine does not know declines, its sound unsent.
     part(MOVING);
-    ListScript(hm, SCRIPT).op(SOUND, 0, 37, 0xFFFF).op(MOVER, 0, 1, 2).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_MOVER, 0, 1, 2).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(P + 72, 0);
     EXPECT_TRUE(declined_clean(call(MOVING, P)));
 
     // Nor does a sound go out when the draw declines after the script.
     part(MOVING);
-    ListScript(hm, SCRIPT).op(SOUND, 0, 37, 0xFFFF).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 0xFFFF).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(P + 72, 0);
     hm.put16(P + 64, 13);
     EXPECT_TRUE(declined_clean(call(MOVING, P)));

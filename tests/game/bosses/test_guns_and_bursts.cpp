@@ -3,6 +3,7 @@
 // firing time, the parent's stop bit, the bursts and their budget.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -14,7 +15,7 @@ constexpr uint32_t LAUNCH_A = 0x183CBA, FIRING_A = 0x183CF6, END_A = 0x183DA6;
 constexpr uint32_t LAUNCH_B = 0x183EDA, FIRING_B = 0x183F18, END_B = 0x183FB0;
 constexpr uint32_t BURST_START = 0x185EB2, BURSTS = 0x185F0E, BURSTS_END = 0x185F42;
 constexpr uint32_t DECORATION = 0x185C18;
-constexpr uint32_t AIMED_SHOT = 0x18415A, BURST_ENEMY = 0x17D136;
+constexpr uint32_t AIMED_SHOT = 0x18415A;
 constexpr uint32_t BURST_PARAMS = 0x185F22;
 
 constexpr uint32_t G = obj_addr(5, 0);
@@ -218,7 +219,7 @@ TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
     // The enemies' groups are 9 and 10: two slots left in 9, the other two go to 10.
     for (uint32_t s = 0; s < OBJ_SLOTS - 2; s++) obj_set_free(hm, 9, s, false);
     ASSERT_TRUE(run_obj(BURST_START, G).done());
-    EXPECT_EQ(live(10, 1, BURST_ENEMY).size(), 2u);
+    EXPECT_EQ(live(10, 1, STATE_LAUNCH).size(), 2u);
     EXPECT_TRUE(group_empty(11));
     const GameObj e = obj(G);
     EXPECT_EQ(e.get<uint16_t>(68), 10);
@@ -227,14 +228,14 @@ TEST_F(GunsAndBursts, TheBurstEmitterSpendsItsSixtyFramesInBursts) {
     EXPECT_EQ(e.handler(), BURSTS);
     EXPECT_EQ(e.world_x(), fixed(100, 0x4000));
     EXPECT_EQ(e.world_y(), fixed(50, 0x8000));
-    std::vector<uint32_t> enemies = live(9, 2, BURST_ENEMY);
+    std::vector<uint32_t> enemies = live(9, 2, STATE_LAUNCH);
     ASSERT_EQ(enemies.size(), 4u);
     for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(obj(enemies[i]).param(), 0xA0B00000 + 0x111 * (3 - i)) << i;
 
     std::vector<uint32_t> burst_frames;
     free_groups_9_10();
     const uint32_t frames = rows_run(100, [&](uint32_t f) {
-        const uint32_t n = uint32_t(live(9, 2, BURST_ENEMY).size());
+        const uint32_t n = uint32_t(live(9, 2, STATE_LAUNCH).size());
         if (n > 0) burst_frames.push_back(f);
         EXPECT_TRUE(n == 0 || n == 4) << f;
         free_groups_9_10();
@@ -272,7 +273,7 @@ TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) 
         GameObj d = enemy(DECORATION, k.x, 60).frame(GRID);
         d.put<uint32_t>(100, COMPANION);
         // A step that ends at once, then one that holds: the walk takes whole entries.
-        ListScript(hm, SCRIPT).op(OP_SPEED, 0, 0x0011).op(OP_SPEED, ListScript::FOREVER, 0x0077);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x0011).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x0077);
         place(d.script_timer(0));
         ASSERT_TRUE(run_obj(DECORATION, E).done());
         EXPECT_EQ(e_free(), k.gone);
@@ -292,7 +293,7 @@ TEST_F(GunsAndBursts, TheDecorationRunsItsScriptUntilItHasScrolledPastXMinus31) 
     ListScript(hm, SCRIPT).op(OP_UNKNOWN, 3);
     EXPECT_TRUE(declined_clean(run_obj(DECORATION, E)));
     // So does an animation type the service leaves to the game.
-    ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x0077);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x0077);
     place(enemy(DECORATION, 10, 60).anim_type(13));
     EXPECT_TRUE(declined_clean(run_obj(DECORATION, E)));
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -26,9 +28,8 @@ template <class T> GameObj with(GameObj o, uint32_t off, T v) {
 constexpr uint32_t START = 0x18F002, SET_UP = 0x18F012, CONTROLLER = 0x18F1C2, END = 0x18F216;
 constexpr uint32_t HEAD_START = 0x19090C, HEAD = 0x1909B2, LINK_START = 0x190AA6, LINK = 0x190B1A;
 constexpr uint32_t PHASE_SCRIPTED = 0x18F4E8, SCRIPT = 0x18F53A;
-constexpr uint32_t END_OBJECT = 0x17AE0A, VORTEX = 0x18F3A0, FLASH_PIECE = 0x17A016, SPLASH = 0x191486;
+constexpr uint32_t VORTEX = 0x18F3A0, SPLASH = 0x191486;
 constexpr uint32_t DECORATION = 0x190FD0, MOUTH = 0x191356;
-constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, SOUNDS = 0x179276;
 
 constexpr uint32_t TABLE = 0x1C5800, FRAME = 0x1C0000, FRAME_B = 0x1C0008, LINK_ANIMS = 0x1C4000;
 
@@ -47,7 +48,7 @@ protected:
         hm.poke_rom32(TABLE + 8, PHASE_SCRIPTED);
         hm.poke_rom32(TABLE + 12, PHASE_SCRIPTED);
         hm.poke_rom32(TABLE + 16, 0x18F500);
-        ListScript(hm, SCRIPT).op(SET_POS, 2, 120, 60).op(SET_POS, 1, 130, 70).end();
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
         put_tile_frame(hm, FRAME, 0x400);
         put_tile_frame(hm, FRAME_B, 0x401);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
@@ -126,7 +127,7 @@ TEST_F(HangingChain, PhaseMinusOneEndsTheFightOneFrameLater) {
     controller(-1);
     ASSERT_TRUE(run_obj(CONTROLLER, C).done());
     EXPECT_EQ(obj(C).handler(), END);
-    EXPECT_EQ(live(0, 1, END_OBJECT).size(), 1u);
+    EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
     const Lifecycle life = run_life(C, 4);
     EXPECT_EQ(life.states(), std::vector<uint32_t>{END});
     EXPECT_EQ(life.end, LifecycleEnd::freed);
@@ -181,7 +182,7 @@ TEST_F(HangingChain, TheControllerWalksItsPhaseScriptAndKeepsTheAnchorItHadBefor
 
     // Sounds of the script go out once nothing can decline.
     controller(1, false);
-    ListScript(hm, SCRIPT).op(SOUNDS, 1, 48, 0xFFFF).op(WAIT, 1).end();
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 1, 48, 0xFFFF).op(SCRIPT_OP_WAIT, 1).end();
     const RowResult r = run_obj(CONTROLLER, C);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_RUMBLE});
@@ -578,7 +579,7 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(C).hp(), fixed(1000) + (-fixed(2) / 100) * 100);
     EXPECT_EQ(obj(C).hit_partner(), SHOT);
-    EXPECT_EQ(live(6, 1, FLASH_PIECE).size(), 1u);
+    EXPECT_EQ(live(6, 1, STATE_FLASH_PIECE).size(), 1u);
     EXPECT_EQ(obj(link_at(3)).colour(), 2);
     EXPECT_EQ(block().body_colour(), 2);
     EXPECT_TRUE(played(r).empty());
@@ -594,14 +595,14 @@ TEST_F(Links, ALinkRelaysItsHitsToTheControllerAndShowsThemWhileStill) {
     hm.put32(link_at(3) + 54, SHOT);
     hm.put32(tq_test::OBJ_FREE_BITS + 4 * 6, 0);
     ASSERT_TRUE(run(3).done());
-    EXPECT_TRUE(live(7, 1, FLASH_PIECE).empty());
+    EXPECT_TRUE(live(7, 1, STATE_FLASH_PIECE).empty());
 
     // Not hit (+53 clear), whatever the byte after it holds: no flash piece.
     link(3);
     hm.put8(link_at(3) + 53, 0);
     hm.put32(link_at(3) + 54, 0xFF000000u | SHOT);
     ASSERT_TRUE(run(3).done());
-    EXPECT_TRUE(live(6, 1, FLASH_PIECE).empty());
+    EXPECT_TRUE(live(6, 1, STATE_FLASH_PIECE).empty());
     EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST + 4);
     EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + 4);
 
@@ -647,7 +648,7 @@ TEST_F(Links, ASpinningChainBouncesShotsBack) {
         EXPECT_EQ(s.attack(), k.bounced ? 0 : fixed(3, 0x4000));
         EXPECT_EQ(played(res), k.bounced ? std::vector<uint8_t>{uint8_t(k.kind == 7 ? 15 + 83 : 15)}
                                          : std::vector<uint8_t>{});
-        EXPECT_TRUE(live(6, 1, FLASH_PIECE).empty());
+        EXPECT_TRUE(live(6, 1, STATE_FLASH_PIECE).empty());
     }
     // The bounce's sound waits for the animation, which the game may have to run.
     link(3);

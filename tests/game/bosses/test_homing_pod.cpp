@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/obj_common.h"
 #include "tests/game/bosses/homing_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SINE_TABLE = 0x027E40;
 
 class Pod : public HomingTest {
 protected:
@@ -135,8 +135,8 @@ TEST_F(Pod, TheTargetStateWaitsForATargetPlayerThenGlidesForThirtyFrames) {
 TEST_F(Pod, TheGlideSlowsWithItsTimerAndReadsTheSineTableByTheWholeHeadingWord) {
     // The start's spread lands in the word's high byte: the table is read at
     // twice the whole word, past its 256 entries.
-    hm.poke_rom16(SINE_TABLE + 2 * 0x2C47, uint16_t(-0x1234));
-    hm.poke_rom16(SINE_TABLE + 128 + 2 * 0x2C47, 0x0567);
+    hm.poke_rom16(ROM_SINE + 2 * 0x2C47, uint16_t(-0x1234));
+    hm.poke_rom16(ROM_SINE + 128 + 2 * 0x2C47, 0x0567);
     struct Case {
         uint16_t heading;
         int16_t cos, sin;
@@ -164,7 +164,7 @@ TEST_F(Pod, TheGlideSlowsWithItsTimerAndReadsTheSineTableByTheWholeHeadingWord) 
         want.d[1] = (uint32_t(dx) & 0xFFFF0000) | 0x0200;
         want.d[2] = uint32_t(dy);
         want.a[1] = SPRITE_FIRST + 16;
-        want.a[3] = SINE_TABLE;
+        want.a[3] = ROM_SINE;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
@@ -353,7 +353,7 @@ TEST_F(Turret, TheTurretAimsAtItsPlayerAnimatesJoinsTheListsAndHoldsFireForForty
     }
     EXPECT_EQ(obj(P).frame(), weapon_frame(5));
     EXPECT_EQ(obj(P).handler(), POD_TURRET);
-    EXPECT_TRUE(live(9, 2, POD_SHOT).empty());
+    EXPECT_TRUE(live(9, 2, PROJ_STATE_CHARGE).empty());
 }
 
 TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
@@ -385,7 +385,7 @@ TEST_F(Turret, FromTheFortiethFrameItFiresWithAChanceOfTheRankScaledMIn65536) {
         const RowResult r = run(POD_TURRET);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(seed));
-        const std::vector<uint32_t> shots = live(9, 2, POD_SHOT);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_CHARGE);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         const uint32_t arg = 0x10100000 | (uint32_t(aim(k.y)) << 8 & 0xF000);
         if (k.fires) {
@@ -407,7 +407,7 @@ TEST_F(Turret, ItsShotsTakeGroupsNineAndTen) {
         hm.put32(RAM_RNG_SEED, seed_where(1, [](const std::vector<uint32_t>& d) { return uint16_t(d[0]) == 0; }));
         ASSERT_TRUE(run(POD_TURRET).done());
     };
-    EXPECT_EQ(landings(9, 2, POD_SHOT, fire), landing_groups(9, 2));
+    EXPECT_EQ(landings(9, 2, PROJ_STATE_CHARGE, fire), landing_groups(9, 2));
 }
 
 TEST_F(Turret, AGridFrameLeavesTheGridResultsOfTheSpriteRoutine) {
@@ -468,7 +468,7 @@ TEST_F(Turret, ADestroyedPodPaysItsShooterAndBreaksUpWithTwoSounds) {
         EXPECT_EQ(hm.ram16(P + 58), 0);
         EXPECT_EQ(hm.ram16(P + 62), 0);
         EXPECT_EQ(hm.ram16(P + 28), 0);
-        EXPECT_EQ(o.handler(), DEBRIS_STATE);
+        EXPECT_EQ(o.handler(), PROJ_STATE_DEATH);
         EXPECT_TRUE(drawn_sprites(hm).empty());
         const uint32_t paid = PLAYER_RECS[1] + coll_rec::SCORE;
         EXPECT_TRUE(writes_only(r, {{P, P + OBJ_SIZE - 1}, {paid, paid + 3}, {RAM_SND_CHANNELS, RAM_SND_MSG + 3}}));

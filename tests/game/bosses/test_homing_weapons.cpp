@@ -30,19 +30,19 @@ protected:
         hm.put16(M + 82, 105);
     }
     RowResult tick() { return call_obj_row(MINE, M, RegsAfter::kept); }
-    std::vector<uint32_t> children() const { return live(5, 2, MINE_START); }
+    std::vector<uint32_t> children() const { return live(5, 2, OBJ_STATE_SPLIT_MINE); }
 };
 
 TEST_F(Mine, TheStartTakesCountAndHeadingFromItsArgumentAndDrawsSpreadTargetAndTimer) {
     const uint32_t parent = put_obj(hm, 4, 0, GameObj{}.x(fix(320) + 0x1111).y(fix(77) + 0x2222));
     put_obj(hm, 5, 0,
-            GameObj{}.handler(MINE_START).parent(parent).param(0x0005C000).x(0x00AA4444).y(0x00BB5555).hp(-1).attack(3).flip(1));
+            GameObj{}.handler(OBJ_STATE_SPLIT_MINE).parent(parent).param(0x0005C000).x(0x00AA4444).y(0x00BB5555).hp(-1).attack(3).flip(1));
     // Each draw has the bit above its mask set.
     const uint32_t seed = seed_where(4, [](const std::vector<uint32_t>& d) {
         return (d[0] & 0x4000) && (d[1] & 0x40) && (d[2] & 0x40) && (d[3] & 0x40);
     });
     hm.put32(RAM_RNG_SEED, seed);
-    ASSERT_TRUE(call_obj_row(MINE_START, M, RegsAfter::kept).done());
+    ASSERT_TRUE(call_obj_row(OBJ_STATE_SPLIT_MINE, M, RegsAfter::kept).done());
     const std::vector<uint32_t> d = draws(seed, 4);
     const GameObj o = obj(M);
     EXPECT_EQ(o.x(), fix(320) + 0x4444) << "the parent's pixel words, the mine's own fractions";
@@ -154,7 +154,7 @@ TEST_F(Mine, ASplitStillCountsWhenTheGroupsAreFull) {
     fill_groups(5, 2);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(hm.ram16(M + 34), 2);
-    EXPECT_TRUE(live(7, 1, MINE_START).empty()) << "groups 5 and 6 only";
+    EXPECT_TRUE(live(7, 1, OBJ_STATE_SPLIT_MINE).empty()) << "groups 5 and 6 only";
 }
 
 TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
@@ -169,7 +169,7 @@ TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
             hm.put16(m + 34, 3);
             ASSERT_TRUE(call_obj_row(MINE, m, RegsAfter::kept).done());
         };
-        EXPECT_EQ(landings(5, 2, MINE_START, split), landing_groups(5, 2));
+        EXPECT_EQ(landings(5, 2, OBJ_STATE_SPLIT_MINE, split), landing_groups(5, 2));
         // Both children go on into group 6 past a full group 5.
         for (uint32_t g = 4; g <= 7; g++)
             for (uint32_t s = 0; s < OBJ_SLOTS; s++) {
@@ -177,7 +177,7 @@ TEST_F(Mine, BothKindsOfSplitSpawnIntoGroupsFiveAndSix) {
                 obj_set_free(hm, g, s, g != 5);
             }
         split();
-        EXPECT_EQ(live(6, 1, MINE_START).size(), 2u);
+        EXPECT_EQ(live(6, 1, OBJ_STATE_SPLIT_MINE).size(), 2u);
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(Mine, AShotMineSplitsWhileItHasASplitLeftPaysItsShooterAndBreaksUp) {
         EXPECT_EQ(score(k.scorer), before + 100);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_HIT, 40}));
         const GameObj o = obj(M);
-        EXPECT_EQ(o.handler(), DEBRIS_STATE);
+        EXPECT_EQ(o.handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(o.param(), debris_rec(0) + 2);
         EXPECT_EQ(o.angle(), 0x0040);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x0B00}) << "drawn once more";
@@ -239,7 +239,7 @@ TEST_F(Mine, BossShutdownBreaksTheMineUpWithoutSplitOrScoreAndTheAlternativeSoun
     EXPECT_EQ(hm.ram16(M + 62), 0);
     EXPECT_EQ(hm.ram16(M + 28), 0);
     EXPECT_EQ(hm.ram16(M + 30), 0);
-    EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);
+    EXPECT_EQ(obj(M).handler(), PROJ_STATE_DEATH);
 }
 
 TEST_F(Mine, ADebrisRecordWithoutASoundPlaysOnlyTheBreakUp) {
@@ -277,7 +277,7 @@ TEST_F(Mine, TheVortexTakesTheMineOverBeforeItIsDrawn) {
         hm.put8(M + 50, 0x33);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         ASSERT_TRUE(tick().done());
-        EXPECT_EQ(obj(M).handler(), VORTEX_CAPTURE) << x;
+        EXPECT_EQ(obj(M).handler(), OBJ_STATE_VORTEX_CAPTURE) << x;
         EXPECT_EQ(hm.ram8(M + 50), 0);
         EXPECT_EQ(hm.ram8(M + 52), 0xFF);
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -333,11 +333,11 @@ TEST_F(Missile, TheStartPlacesItAtItsParentByTheArgumentAndScalesTurnAndSpeedByR
     } cases[] = {{128, 960, 1792}, {129, 960, 1794}, {384, 1088, 2304}};
     for (const Case& k : cases) {
         hm.put16(RAM_RANK_WORD, k.rank);
-        put_obj(hm, 9, 0, GameObj{}.handler(MISSILE_START).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5)
+        put_obj(hm, 9, 0, GameObj{}.handler(HOMING_STATE_MISSILE).parent(parent).param(0xFA07C399).hp(-1).flip(3).zoom_y(9).speed(5)
                               .script(0x5A5A5A5A).hit_partner(0x77777777));
         hm.put16(M + 52, 0xFFFF);
         const uint8_t beside_heading = hm.ram8(M + 34);
-        ASSERT_TRUE(call_obj_row(MISSILE_START, M, RegsAfter::kept).done());
+        ASSERT_TRUE(call_obj_row(HOMING_STATE_MISSILE, M, RegsAfter::kept).done());
         const GameObj o = obj(M);
         EXPECT_EQ(hm.ram8(M + 34), beside_heading) << "only the heading's low byte is cleared";
         EXPECT_EQ(o.x(), fix(200 - 8 - 6) + 0x1111);
@@ -496,7 +496,7 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT});
     EXPECT_EQ(obj(M).angle(), 0x009A);
     EXPECT_EQ(obj(M).param(), debris_rec(2) + 2);
-    EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);
+    EXPECT_EQ(obj(M).handler(), PROJ_STATE_DEATH);
     EXPECT_TRUE(drawn_sprites(hm).empty());
 
     // The last 1/65536 of a hit point keeps it flying.
@@ -511,7 +511,7 @@ TEST_F(Missile, ADestroyedMissilePaysItsShooterAndBreaksUpWithoutADraw) {
     hm.put8(RAM_GAME_FLAGS, FLAG_BOSS_SHUTDOWN);
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(score(1), before + 20);
-    EXPECT_EQ(obj(M).handler(), DEBRIS_STATE);
+    EXPECT_EQ(obj(M).handler(), PROJ_STATE_DEATH);
 }
 
 TEST_F(Missile, TheVortexCatchesTheMissileForTheScoringPlayerWithoutJoiningTheLists) {
@@ -524,7 +524,7 @@ TEST_F(Missile, TheVortexCatchesTheMissileForTheScoringPlayerWithoutJoiningTheLi
     ASSERT_TRUE(tick().done());
     EXPECT_EQ(score(1), before + 20) << "the scoring player";
     EXPECT_EQ(obj(M).colour(), 0x2B);
-    EXPECT_EQ(obj(M).frame(), CAUGHT_FRAME);
+    EXPECT_EQ(obj(M).frame(), ROM_FRAME_VORTEX_CAUGHT);
     EXPECT_EQ(obj(M).handler(), COLL_STATE_VORTEX);
     EXPECT_EQ(hm.ram8(M + 52), 0xFF);
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_12001C.h"
+#include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/core/sound_cmd.h"
@@ -21,7 +22,6 @@ constexpr uint32_t WAIT = 0x11EE00, HOPS = 0x11EE42, WALK = 0x11EEFE, BOUNCE = 0
 constexpr uint32_t PAUSE = 0x11EFD2, PAUSE_TO_MODE_1 = 0x11F012, MODE_1 = 0x11F052, MODE_2 = 0x11F0A0;
 constexpr uint32_t CROUCH = 0x11F0F4, PREPARE_LEAP = 0x11F132, LEAP = 0x11F18E;
 constexpr uint32_t SINK = 0x11F21C, RISE = 0x11F23C, PAUSE_TO_WALK = 0x11F266;
-constexpr uint32_t SINE = 0x027E40;
 
 TEST(HoppingBossRows, FourteenRowsOfSubsystemTenDescribedByTheirAddresses) {
     const tq_native_table_t* t = tq_native_program_table();
@@ -141,7 +141,7 @@ TEST_F(Hopper, AHopArcsFromItsStartPointByItsPhaseAndSize) {
     EXPECT_EQ(main_obj().handler(), HOPS);
     want.d[0] = uint32_t(-64);
     want.d[1] = lift << 16 | lift >> 16;
-    want.a[1] = SINE;
+    want.a[1] = ROM_SINE;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_TRUE(played(r).empty());
 }
@@ -340,7 +340,7 @@ TEST_F(Hopper, TenBouncesOf33FramesRideTheSineThenThePauseBegins) {
         EXPECT_EQ(block().anchor_y(), y + lift - offset);
         want.d[0] = uint32_t(lift - offset);
         want.d[1] = uint32_t(lift);
-        want.a[1] = SINE;
+        want.a[1] = ROM_SINE;
         EXPECT_TRUE(same_regs(r.regs, want)) << f;
         n++;
         if (!played(r).empty()) {
@@ -542,7 +542,7 @@ TEST_F(Hopper, TheLeapArcsLeftFor101FramesThenLandsWithItsSoundAndArmsTheSink) {
         ASSERT_EQ(block().anchor_y(), fix(163 + h) + 7) << frames;
         want.d[0] = (want.d[0] & 0xFFFF0000u) | size;
         want.d[1] = uint32_t(int32_t(h));
-        want.a[1] = SINE;
+        want.a[1] = ROM_SINE;
         ASSERT_TRUE(same_regs(r.regs, want)) << frames;
         size = uint16_t(size + 4);
         if (int16_t(phase) <= 0) {
@@ -639,7 +639,7 @@ TEST_F(Hopper, TheSinkAndTheRiseMoveTheAnchorAlongTheirHeadingAndTheRiseSetsMode
         want.d[0] = 0x40;
         want.d[1] = uint32_t(dx);
         want.d[2] = uint32_t(dy);
-        want.a[3] = SINE;
+        want.a[3] = ROM_SINE;
         EXPECT_TRUE(same_regs(r.regs, want));
         // The move's own call below the state's.
         EXPECT_EQ(below_entry_a7(hm, StackCall{}, 8), (std::vector<uint8_t>{0x00, 0x11, 0xB2, 0x7A, 0x00, uint8_t(k.call >> 16),

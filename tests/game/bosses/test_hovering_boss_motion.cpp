@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11CCAA.h"
+#include "game/core/obj_common.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
@@ -17,7 +18,6 @@ using namespace tq_test;
 constexpr uint32_t WAIT = 0x11CCAA, DESCEND = 0x11CCB8, BOUNCE = 0x11CD0E, CHARGE = 0x11CD8C;
 constexpr uint32_t AFTER_CHARGE = 0x11CDD8, SECOND_PHASE = 0x11CDF8, ROAM = 0x11CE6E, CYCLE_1 = 0x11CEEE;
 constexpr uint32_t CYCLE_2 = 0x11CF18, CYCLE_3 = 0x11CF34, CYCLE_4 = 0x11CF56, CYCLE_5 = 0x11CF80;
-constexpr uint32_t SINE = 0x027E40;
 
 TEST(HoveringBossRows, TwelveControllerRowsOfSubsystemTen) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11CCAA, 10, true));
@@ -127,7 +127,7 @@ TEST_F(Hover, ABounceFrameTurnsTowardTheTargetHeadingAndCarriesTheAnchor) {
         want.d[0] = h;
         want.d[1] = uint32_t(dx);
         want.d[2] = uint32_t(dy);
-        want.a[3] = SINE;
+        want.a[3] = ROM_SINE;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
@@ -222,7 +222,7 @@ TEST_F(Hover, TheBouncesEndInAChargeAimedAt250_128) {
         want.d[1] = 28;
         want.d[2] = 0;
         want.a[1] = k.a1;
-        want.a[3] = SINE;
+        want.a[3] = ROM_SINE;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
 }
@@ -276,7 +276,7 @@ TEST_F(Hover, TheChargeSetsItsGunsLateMovesUpToX280AndPausesWhenItRunsOut) {
             want.d[0] = 0x20;
             want.d[1] = uint32_t(dx);
             want.d[2] = uint32_t(8 * sin_entry(0x20));
-            want.a[3] = SINE;
+            want.a[3] = ROM_SINE;
         }
         EXPECT_TRUE(same_regs(r.regs, want));
     }

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "game/bosses/hand_coded_1/fn_11D20C.h"
+#include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
+#include "game/core/obj_common.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
@@ -20,9 +23,7 @@ using namespace tq_test;
 
 constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DBBA, CANNON = 0x11D88A;
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL_START = 0x11E11C, SHELL = 0x11E210, SHELL_END = 0x11E252;
-constexpr uint32_t PART_WRECK = 0x11B12C, RECOIL = 0x11B1BE, WRECK_SMOKE = 0x11BF5C, MISSILE = 0x11B5E6;
 constexpr uint32_t COLOURS = 0x11DE76, COLOURS_FIXED = 0x11DE8E, CANNON_FIRING = 0x032F48, SHELL_ANIM = 0x11E260;
-constexpr uint32_t SINE = 0x027E40;
 
 constexpr uint8_t colour(uint32_t i) { return uint8_t(0x10 + i); }
 constexpr uint8_t fixed_colour(uint32_t i) { return uint8_t(0x80 + i); }
@@ -269,7 +270,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_RANK_AUX), aux + 2 * 76895);
         EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[1]).score(), score + 700);
-        const std::vector<uint32_t> recoils = live(0, 1, RECOIL), smokes = live(5, 2, WRECK_SMOKE);
+        const std::vector<uint32_t> recoils = live(0, 1, BOSS_RECOIL_STATE_START), smokes = live(5, 2, BOSS_SMOKE_STATE_START);
         ASSERT_EQ(recoils.size(), 1u);
         ASSERT_EQ(smokes.size(), 1u);
         EXPECT_EQ(obj(recoils[0]).param(), 0x00140018u);
@@ -278,7 +279,7 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
         EXPECT_EQ(g.frame(), frame_at(5));
         EXPECT_EQ(g.colour(), 0x2C);
         EXPECT_EQ(g.hit_by(), 0);
-        EXPECT_EQ(g.handler(), PART_WRECK);
+        EXPECT_EQ(g.handler(), BOSS_PART_STATE_WRECK);
         want.d[0] = 700;
         EXPECT_TRUE(same_regs(r.regs, want));
     }
@@ -289,8 +290,8 @@ TEST_F(HoverParts, ADestroyedPiecePaysOnceSpawnsRecoilAndSmokeAndRaisesTheRankTw
     part(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0).colour(6).base_colour(0x2C).behaviour_timer(700));
     fill_groups(0, 1);
     ASSERT_TRUE(run(DESTRUCTIBLE).done());
-    EXPECT_TRUE(live(1, OBJ_GROUPS - 1, RECOIL).empty());
-    EXPECT_EQ(live(5, 2, WRECK_SMOKE).size(), 1u);
+    EXPECT_TRUE(live(1, OBJ_GROUPS - 1, BOSS_RECOIL_STATE_START).empty());
+    EXPECT_EQ(live(5, 2, BOSS_SMOKE_STATE_START).size(), 1u);
 }
 
 TEST_F(HoverParts, ALiveDestructiblePieceAnimatesFlashesAndTakesTheNextColour) {
@@ -401,7 +402,7 @@ TEST_F(HoverParts, TheCannonFiresAMissilePairOnItsRankScaledPeriod) {
         hm.put16(RAM_GAME_FRAME, k.frame);
         block().cmd0(k.cmd0).write(hm);
         ASSERT_TRUE(run(CANNON).done());
-        const std::vector<uint32_t> missiles = live(5, 2, MISSILE);
+        const std::vector<uint32_t> missiles = live(5, 2, HOMING_STATE_MISSILE);
         ASSERT_EQ(missiles.size(), k.fires ? 2u : 0u);
         if (k.fires) {
             EXPECT_EQ(obj(missiles[0]).param(), 0x3914E000u);
@@ -514,9 +515,9 @@ TEST_F(HoverParts, EverySpawnTakesItsOwnGroups) {
         uint32_t first, count, handler;
         std::function<void()> run;
     } cases[] = {
-        {"piece's recoil", 0, 1, RECOIL, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
-        {"piece's smoke", 5, 2, WRECK_SMOKE, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
-        {"cannon's missiles", 5, 2, MISSILE, [&] {
+        {"piece's recoil", 0, 1, BOSS_RECOIL_STATE_START, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
+        {"piece's smoke", 5, 2, BOSS_SMOKE_STATE_START, row(DESTRUCTIBLE, started().param(PIECE_ANIM).hp(0))},
+        {"cannon's missiles", 5, 2, HOMING_STATE_MISSILE, [&] {
              hm.put16(RAM_GAME_FRAME, 100);
              block().cmd0(0x04).write(hm);
              row(CANNON, started().param(PIECE_ANIM).move_count(300))();
@@ -555,8 +556,8 @@ protected:
 TEST_F(Shell, ItSlowsBy50AFrameOnTheLowByteOfItsSpeed) {
     shell(started().timer(120).speed(0x1234).angle(0x0130).aux(0x5A));  // the homing byte +34 has a neighbour
     // The move reads the sine table by the whole heading word, past its 256 entries.
-    hm.poke_rom16(SINE + 2 * 0x130, uint16_t(-0x0321));
-    hm.poke_rom16(SINE + 128 + 2 * 0x130, 0x0456);
+    hm.poke_rom16(ROM_SINE + 2 * 0x130, uint16_t(-0x0321));
+    hm.poke_rom16(ROM_SINE + 128 + 2 * 0x130, 0x0456);
     native_regs_t want;
     const RowResult r = run(SHELL_START, &want);
     ASSERT_TRUE(r.done());

@@ -8,6 +8,8 @@
 
 #include "game/core/boss_blocks.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_133720_fixture.h"
 
@@ -20,7 +22,7 @@ constexpr uint32_t CORE = 0x135312, LUNGE = 0x135AA0, SHIELD = 0x135B54, LOOP = 
 constexpr uint32_t AIM_LEFT = 0x135E24, AIM_RIGHT = 0x135F16, TWIN_LOW = 0x136008, TWIN_HIGH = 0x136076;
 constexpr uint32_t LIST_LUNGE = 0x135B08, LIST_IDLE = 0x135C04, LIST_HIT = 0x135C36, LIST_LOOP = 0x135CC2;
 constexpr uint32_t MUZZLE_LEFT = 0x135F0C, MUZZLE_RIGHT = 0x135FFC;
-constexpr uint32_t SHOT_SPINNER = 0x134EAE, SHOT_AIMED = 0x0CCF72, SHOT_TWIN = 0x0CDDA6;
+constexpr uint32_t SHOT_SPINNER = 0x134EAE;
 constexpr uint32_t SHOT = obj_addr(7, 0);  // a player shot, fired by player 2
 
 class JointedBehaviours : public JointedPartTest {
@@ -456,7 +458,7 @@ TEST_F(JointedGuns, EachGunFiresFromItsMuzzleOnItsBitAtTheRanksInterval) {
         put_obj(hm, 3, 2, part().angle(k.dir));
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
-        const std::vector<uint32_t> shots = live(9, 2, SHOT_AIMED);
+        const std::vector<uint32_t> shots = live(9, 2, PROJ_STATE_PAIRED);
         if (!k.param) {
             EXPECT_TRUE(shots.empty());
             EXPECT_TRUE(played(r).empty());
@@ -489,26 +491,26 @@ TEST_F(JointedGuns, EachSpawnTakesItsFirstGroupThenTheNext) {
              put_part(SPINNER);
              put_obj(hm, 3, 2, part().anim_timer(128));
          }},
-        {"left gun", SHOT_AIMED, 9, 1, [&] {
+        {"left gun", PROJ_STATE_PAIRED, 9, 1, [&] {
              aim(true, 0x90);
              hm.put8(RAM_HAND_BOSS.cmd0, 0x20);
              hm.put16(RAM_GAME_FRAME, 30);
              put_part(AIM_LEFT);
              put_obj(hm, 3, 2, part().angle(0x9000));
          }},
-        {"right gun", SHOT_AIMED, 9, 1, [&] {
+        {"right gun", PROJ_STATE_PAIRED, 9, 1, [&] {
              aim(false, 0xF0);
              hm.put8(RAM_HAND_BOSS.cmd0, 0x10);
              hm.put16(RAM_GAME_FRAME, 45);
              put_part(AIM_RIGHT);
              put_obj(hm, 3, 2, part().angle(0xF000));
          }},
-        {"lower twin gun", SHOT_TWIN, 9, 2, [&] {
+        {"lower twin gun", EMIT_STATE_START4, 9, 2, [&] {
              hm.put8(RAM_HAND_BOSS.cmd0, 0x08);
              hm.put16(RAM_GAME_FRAME, 180);
              put_part(TWIN_LOW);
          }},
-        {"upper twin gun", SHOT_TWIN, 9, 2, [&] {
+        {"upper twin gun", EMIT_STATE_START4, 9, 2, [&] {
              hm.put8(RAM_HAND_BOSS.cmd0, 0x04);
              hm.put16(RAM_GAME_FRAME, 90);
              put_part(TWIN_HIGH);
@@ -571,7 +573,7 @@ TEST_F(JointedBehaviours, TheTwinGunsFireTheirPairsOnTheirBits) {
         const RowResult r = run(PART_FRAME, PART, {.d0 = 0xFFFF, .d1 = (3u << 16) - 1, .a1 = COLL_HAZARDS.start + 4});
         ASSERT_TRUE(r.done());
         std::vector<uint32_t> params;
-        for (uint32_t s : live(9, 2, SHOT_TWIN)) params.push_back(obj(s).param());
+        for (uint32_t s : live(9, 2, EMIT_STATE_START4)) params.push_back(obj(s).param());
         EXPECT_EQ(params, k.params);
         if (!k.params.empty()) {
             EXPECT_EQ(obj(last).parent(), PART);

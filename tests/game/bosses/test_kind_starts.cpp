@@ -8,6 +8,7 @@
 #include "game/bosses/scripted/fn_17BEC8.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/boss_blocks.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -20,11 +21,9 @@ using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(9, 3), PARENT = obj_addr(2, 0);
 constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0020;
-constexpr uint32_t SCRIPT_OP = 0x17921A;
 constexpr int16_t PARENT_X = 120, PARENT_Y = 90;
 constexpr uint8_t HEADING = 0x5B;  // 16 directions: 6; 32 directions: 11, one short of 12
 constexpr uint32_t I16 = 6, I32 = 11;
-constexpr uint32_t FLASH = 0x17C856, TRAIL_BUFFER = 0x17C4D4;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 int16_t sine(uint8_t a) { return sin_entry(a); }
@@ -115,7 +114,7 @@ protected:
         uint16_t hp = 1000;
         for (const TimedCase& k : TIMED) {
             put_record(hm, k.record, hp += 130);
-            ListScript(hm, k.script).op(SCRIPT_OP, uint16_t(k.start & 0xFF));
+            ListScript(hm, k.script).op(SCRIPT_OP_WAIT, uint16_t(k.start & 0xFF));
         }
         put_dir_list(hm, 0x17DACA, 9, 16, 6);
         put_dir_list(hm, 0x182956, 9, 16, 6);
@@ -212,7 +211,7 @@ TEST_F(KindStarts, TheKindTableStartPicksScriptAndKindStepByTheKindIndex) {
     for (uint32_t k = 0; k < 3; k++) {
         hm.poke_rom32(0x17FACE + 8 * k, 0x1C1000 + 0x20 * k);
         hm.poke_rom32(0x17FAD2 + 8 * k, 0x17D000 + k);
-        ListScript(hm, 0x1C1000 + 0x20 * k).op(SCRIPT_OP, uint16_t(30 + k));
+        ListScript(hm, 0x1C1000 + 0x20 * k).op(SCRIPT_OP_WAIT, uint16_t(30 + k));
     }
     for (const uint8_t h : {uint8_t(0x7F), uint8_t(0x80)}) {
         SCOPED_TRACE(int(h));
@@ -238,7 +237,7 @@ TEST_F(KindStarts, TheKindTableStartPicksScriptAndKindStepByTheKindIndex) {
 TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
     put_record(hm, 0x1806CA, 700);
     put_dir_list(hm, 0x1806E0, 17, 32, 6);
-    ListScript(hm, 0x1807A2).op(SCRIPT_OP, 21);
+    ListScript(hm, 0x1807A2).op(SCRIPT_OP_WAIT, 21);
     place(enemy(0x180670));
     hm.put8(RAM_SND_ALT, 1);
     const RowResult r = run(0x180670);
@@ -263,7 +262,7 @@ TEST_F(KindStarts, TheDirectTableStartShowsTheEntryForItsHeading) {
 TEST_F(KindStarts, TheRandomHeadingStartTestsThePlayFieldBeforeItLoadsAnything) {
     put_record(hm, 0x183B64, 800);
     put_timed_list(hm, 0x183B7A, 5);
-    ListScript(hm, 0x183B94).op(SCRIPT_OP, 9);
+    ListScript(hm, 0x183B94).op(SCRIPT_OP_WAIT, 9);
     // Outside: freed with its fields as they were.
     place(enemy(0x183A2C).world_x(fixed(336)).world_y(fixed(40)));
     RowResult r = run(0x183A2C);
@@ -297,7 +296,7 @@ TEST_F(KindStarts, TheRecordStartTakesItsKindAtA2AndMovesA2On) {
     constexpr uint32_t ROW = 0x1C2000;
     put_record(hm, 0x1C2100, 900);
     put_timed_list(hm, 0x1C2200, 6);
-    ListScript(hm, 0x1C2300).op(SCRIPT_OP, 12);
+    ListScript(hm, 0x1C2300).op(SCRIPT_OP_WAIT, 12);
     hm.poke_rom32(ROW + 12, 0x1C2100);
     hm.poke_rom32(ROW + 16, 0x1C2200);
     hm.poke_rom32(ROW + 20, 0x1C2300);
@@ -368,7 +367,7 @@ TEST_F(KindStarts, FlashStartsPlaceTheEnemyAnnounceItAndPairWithTheirTimedStart)
         EXPECT_EQ(o.timer(), 1);
         EXPECT_EQ(o.handler(), s.next);
         const uint32_t flash = obj_addr(11, 30);
-        EXPECT_EQ(hm.ram32(flash), FLASH);
+        EXPECT_EQ(hm.ram32(flash), STATE_START_FLASH);
         EXPECT_EQ(hm.ram32(flash + 8), O);
         native_regs_t want = kept();
         want.d[0] = flash;
@@ -457,13 +456,13 @@ TEST_F(KindStarts, ThePlayFieldKeepsEnemiesOnItsBoundsAndFreesThoseBeyond) {
 TEST_F(KindStarts, PolarStartsThatSetUpAtOnceLeaveTheRegistersOfTheirPlacement) {
     put_record(hm, 0x181E42, 300);
     put_timed_list(hm, 0x181E58, 3);
-    ListScript(hm, 0x181E78).op(SCRIPT_OP, 4);
+    ListScript(hm, 0x181E78).op(SCRIPT_OP_WAIT, 4);
     put_record(hm, 0x1832B2, 400);
     put_timed_list(hm, 0x1832C8, 3);
-    ListScript(hm, 0x1832F4).op(SCRIPT_OP, 5);
+    ListScript(hm, 0x1832F4).op(SCRIPT_OP_WAIT, 5);
     put_record(hm, 0x183352, 600);
     put_timed_list(hm, 0x183368, 3);
-    ListScript(hm, 0x183388).op(SCRIPT_OP, 6);
+    ListScript(hm, 0x183388).op(SCRIPT_OP_WAIT, 6);
     const int16_t px = int16_t(PARENT_X + polar_dx()), py = int16_t(PARENT_Y + polar_dy());
     const struct {
         uint32_t start, script, kind, body;
@@ -508,11 +507,11 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
     put_record(hm, 0x17E444, 200);
     hm.poke_rom16(0x17E45A, 2);
     for (uint32_t i = 0; i < 32; i++) hm.poke_rom32(0x17E45C + 4 * i, GRID);
-    ListScript(hm, 0x18017E).op(SCRIPT_OP, 3);
+    ListScript(hm, 0x18017E).op(SCRIPT_OP_WAIT, 3);
     put_record(hm, 0x1813F8, 250);
     hm.poke_rom16(0x18140E, 0);
     put_anim_list(hm, 0x181410, {{4, GRID}});
-    ListScript(hm, 0x181490).op(SCRIPT_OP, 3);
+    ListScript(hm, 0x181490).op(SCRIPT_OP_WAIT, 3);
     for (const uint32_t start : {0x1800C8u, 0x1812FEu}) {
         for (const bool room : {true, false}) {
             SCOPED_TRACE(testing::Message() << hex(start) << (room ? " room" : " full"));
@@ -542,7 +541,7 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
                 continue;
             }
             const uint32_t buffer = obj_addr(3, 0);
-            EXPECT_EQ(hm.ram32(buffer), TRAIL_BUFFER);
+            EXPECT_EQ(hm.ram32(buffer), STATE_TRAIL_BUFFER);
             EXPECT_EQ(hm.ram32(buffer + 12), 7u);
             EXPECT_EQ(hm.ram32(O + 98), buffer);
             EXPECT_EQ(o.rel_x(), 16);  // 8 x width 2
@@ -562,7 +561,7 @@ TEST_F(KindStarts, TrailKindsTakeAnAfterimageBufferOrGo) {
         place(enemy(start).param(0x00000020));
         ASSERT_TRUE(run(start).done());
         EXPECT_EQ(hm.ram32(O + 98), obj_addr(4, 0));
-        EXPECT_EQ(hm.ram32(obj_addr(4, 0)), TRAIL_BUFFER);
+        EXPECT_EQ(hm.ram32(obj_addr(4, 0)), STATE_TRAIL_BUFFER);
         EXPECT_EQ(obj_o().handler(), STATE_PLAIN_TRAIL);
     }
 }
@@ -595,7 +594,7 @@ TEST_F(KindStarts, TheSoundOfTheTrailStartPlaysEvenWhenItLandsOutside) {
 TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
     put_record(hm, 0x180A26, 100);
     put_timed_list(hm, 0x180A3C, 2);
-    ListScript(hm, 0x180A5C).op(SCRIPT_OP, 8);
+    ListScript(hm, 0x180A5C).op(SCRIPT_OP_WAIT, 8);
     const struct {
         int8_t dx;
         uint16_t mask, seed_high;
@@ -632,7 +631,7 @@ TEST_F(KindStarts, TheDivingStartDrawsItsSpeedAndStepsTheSeedEitherWay) {
 TEST_F(KindStarts, TheLurkerTakesACompanionAndFacesItsWayUnlessHeading128) {
     put_record(hm, 0x183032, 350);
     put_timed_list(hm, 0x183048, 2);
-    ListScript(hm, 0x1831D8).op(SCRIPT_OP, 11);
+    ListScript(hm, 0x1831D8).op(SCRIPT_OP_WAIT, 11);
     for (const uint8_t h : {uint8_t(0), uint8_t(127), uint8_t(128), uint8_t(129), uint8_t(255)}) {
         SCOPED_TRACE(int(h));
         pool_all_free(hm);

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "game/core/collision.h"
+#include "game/core/obj_common.h"
 #include "game/core/sounds.h"
+#include "game/flow/obj_11800C.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_fixture.h"
 
 namespace {
@@ -19,12 +23,10 @@ using namespace tq_test;
 constexpr uint32_t ROCK_RISING = 0x120AEC, ROCK_WAITING = 0x120B44, ROCK_FALLING = 0x120B74;
 constexpr uint32_t GRENADE_START = 0x120BD6, GRENADE = 0x120C44, PARTICLE_START = 0x120CC8, PARTICLE = 0x120D30;
 constexpr uint32_t DRONE_START = 0x120DF6, DRONE = 0x120E72, WAKE = 0x121158, ATTACHED = 0x121254;
-constexpr uint32_t EXPLOSION_STATE = 0x0CD412, DRONE_DOWN = 0x1210D2, DRONE_ATTACK = 0x120FD6;
-constexpr uint32_t SPLASH = 0x118E88;
-constexpr uint32_t GRENADE_FRAME = 0x294E8, PARTICLE_FRAME = 0x62D98, DRONE_FIRE_FRAME = 0x39090;
+constexpr uint32_t DRONE_DOWN = 0x1210D2, DRONE_ATTACK = 0x120FD6;
+constexpr uint32_t GRENADE_FRAME = 0x294E8, DRONE_FIRE_FRAME = 0x39090;
 constexpr uint32_t DRONE_ANIM = 0x1210E0, RISING_ANIM = 0x1212A6, SINKING_ANIM = 0x1212CC;
-constexpr uint32_t EFFECTS = 0x0CD444, EXPLOSION_REC = 0x1D2000;
-constexpr uint32_t SINE = 0x027E40, COSINE = 0x027EC0;
+constexpr uint32_t EXPLOSION_REC = 0x1D2000;
 constexpr uint32_t FRAMES = 0x1E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x700 + i); }
@@ -37,8 +39,8 @@ protected:
     Throws() {
         hm.put8(HEAD + 89, 0);  // the head has not ended its parts
         for (uint32_t i = 0; i < 8; i++) put_tile_frame(hm, frame(i), tile(i));
-        for (uint32_t f : {GRENADE_FRAME, PARTICLE_FRAME, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
-        hm.poke_rom32(EFFECTS, EXPLOSION_REC);
+        for (uint32_t f : {GRENADE_FRAME, ROM_FRAME_SWELL, DRONE_FIRE_FRAME}) put_tile_frame(hm, f, 0x7A0);
+        hm.poke_rom32(ROM_DEATH_EFFECTS, EXPLOSION_REC);
         hm.poke_rom16(EXPLOSION_REC, 61);
         put_sound_commands(hm, {SOUND_ENGINE, SOUND_ENGINE + SOUND_ALT_SHIFT, SOUND_DESTROYED, SOUND_DESTROYED + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
@@ -62,7 +64,7 @@ protected:
     void sprites_from_start() { hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST); }
     // The explosion: its sound, its list behind the sound word, cleared animation words.
     void expect_exploded(const RowResult& r, uint8_t sound = 61) {
-        EXPECT_EQ(o().handler(), EXPLOSION_STATE);
+        EXPECT_EQ(o().handler(), PROJ_STATE_DEATH);
         EXPECT_EQ(o().param(), EXPLOSION_REC + 2);
         EXPECT_EQ(o().get<uint16_t>(58), 0);
         EXPECT_EQ(o().get<uint16_t>(62), 0);
@@ -110,7 +112,7 @@ TEST_F(Throws, TheRisingRockMovesAlongItsHeadingAndWaitsOnceAboveLineMinus15) {
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{tile(1)});
         // The move's registers under the draw's.
         EXPECT_EQ(r.regs.d[2], uint32_t(dy));
-        EXPECT_EQ(r.regs.a[3], SINE);
+        EXPECT_EQ(r.regs.a[3], ROM_SINE);
         EXPECT_EQ(r.regs.a[1], hm.ram32(RAM_SPRITE_PTR));
         if (y_after == -15) {
             EXPECT_EQ(o().handler(), ROCK_RISING);
@@ -155,7 +157,7 @@ TEST_F(Throws, AShotRockOrOneOfABeatenBossBurstsEvenInTheVortex) {
     const RowResult r = run(ROCK_FALLING);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r).empty());
-    EXPECT_EQ(o().handler(), EXPLOSION_STATE);
+    EXPECT_EQ(o().handler(), PROJ_STATE_DEATH);
 }
 
 TEST_F(Throws, TheVortexTakesARockOnlyWithinXMinus10To284) {
@@ -316,7 +318,7 @@ TEST_F(Throws, TheParticleStartsAtARandomPointLeftOfTheAnchorCloserInWhileTheVor
         const int16_t dy = vortex ? int16_t(spread >> 2) : spread;
         EXPECT_EQ(o().x(), fix(120 - 30 - dx) + 0x8000);
         EXPECT_EQ(o().y(), fix(100 - 28 + dy) + 0x4000);
-        EXPECT_EQ(o().frame(), PARTICLE_FRAME);
+        EXPECT_EQ(o().frame(), ROM_FRAME_SWELL);
         EXPECT_EQ(o().flip(), 0);
         EXPECT_EQ(o().get<uint16_t>(30), 0xE8E8);
         EXPECT_EQ(o().speed(), 14);
@@ -333,7 +335,7 @@ TEST_F(Throws, TheParticleVanishesInsideItsCatchBoxAndElseFliesTowardTheBoss) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
         pool_all_free(hm);
-        put_obj(hm, 9, 3, GameObj{}.handler(PARTICLE).frame(PARTICLE_FRAME).speed(14).x(fix(120 - k.dx)).y(fix(100 - k.dy)));
+        put_obj(hm, 9, 3, GameObj{}.handler(PARTICLE).frame(ROM_FRAME_SWELL).speed(14).x(fix(120 - k.dx)).y(fix(100 - k.dy)));
         sprites_from_start();
         ASSERT_TRUE(run(PARTICLE).done());
         if (k.caught) {
@@ -345,7 +347,7 @@ TEST_F(Throws, TheParticleVanishesInsideItsCatchBoxAndElseFliesTowardTheBoss) {
         }
     }
     // From 60 left and 50 above: toward (120 - 28, 100 - 26), vector (32, 24).
-    put_obj(hm, 9, 3, GameObj{}.handler(PARTICLE).frame(PARTICLE_FRAME).speed(14).x(fix(60)).y(fix(50)));
+    put_obj(hm, 9, 3, GameObj{}.handler(PARTICLE).frame(ROM_FRAME_SWELL).speed(14).x(fix(60)).y(fix(50)));
     ASSERT_TRUE(run(PARTICLE).done());
     const uint8_t a = angle_of(32, 24);
     EXPECT_EQ(o().x(), fix(60) + 14 * int32_t(sin_entry(uint8_t(a + 64))));
@@ -642,7 +644,7 @@ TEST_F(Throws, ASplashLiesLeftOrRightOfTheAnchorByTheSecondDraw) {
         const RowResult r = run(WAKE, &want);
         ASSERT_TRUE(r.done());
         const uint32_t arg = (uint32_t(uint16_t(k.x)) & 0x3FF) << 22 | (uint32_t(uint16_t(k.y)) & 0x3FF) << 12 | k.side | 0x5A;
-        const std::vector<uint32_t> splashes = live(5, 2, SPLASH);
+        const std::vector<uint32_t> splashes = live(5, 2, OBJ_STATE_DRIFTER);
         ASSERT_EQ(splashes.size(), 1u);
         EXPECT_EQ(obj(splashes[0]).param(), arg);
         EXPECT_EQ(obj(splashes[0]).parent(), O);
@@ -658,7 +660,7 @@ TEST_F(Throws, TheSplashesTakeGroupsFiveAndSix) {
         seed(seed_where(1, [](const auto& d) { return (d[0] & 0x3F) <= 39; }));
         ASSERT_TRUE(run(WAKE).done());
     };
-    EXPECT_EQ(landings(5, 2, SPLASH, spray), landing_groups(5, 2));
+    EXPECT_EQ(landings(5, 2, OBJ_STATE_DRIFTER, spray), landing_groups(5, 2));
 }
 
 TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
@@ -679,7 +681,7 @@ TEST_F(Throws, TheSprayThinsOutAsTheTimerRunsDownAndStopsAtZero) {
         native_regs_t want;
         const RowResult r = run(WAKE, &want);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(live(5, 2, SPLASH).size(), k.splash ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, OBJ_STATE_DRIFTER).size(), k.splash ? 1u : 0u);
         uint32_t after = s;
         for (int i = 0; i < k.draws; i++) after = step_main(after);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), after);

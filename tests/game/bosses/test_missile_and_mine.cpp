@@ -8,7 +8,9 @@
 
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -18,8 +20,8 @@ using namespace tq_test;
 
 // ---- homing missile -----------------------------------------------------------------------------
 
-constexpr uint32_t LAUNCH = 0x13BD74, FLIGHT = 0x13BDBC, DEBRIS_STATE = 0x0CD412;
-constexpr uint32_t MISSILE_TABLE = 0x13BF5E, FLIPS = 0x0CC10E, DEBRIS_PTR = 0x0CD44C;
+constexpr uint32_t LAUNCH = 0x13BD74, FLIGHT = 0x13BDBC;
+constexpr uint32_t MISSILE_TABLE = 0x13BF5E, DEBRIS_PTR = 0x0CD44C;
 constexpr uint32_t MISSILE_FRAMES = 0x1A9000, LAUNCH_LIST = 0x1A9100, LAUNCH_FRAMES = 0x1A9200;
 constexpr uint32_t DEBRIS_REC = 0x1A9300;
 constexpr uint8_t FLIP_OF[4] = {0x10, 0x21, 0x40, 0x83};
@@ -38,7 +40,7 @@ protected:
         put_sound_commands(hm, {SOUND_RUSH + SOUND_ALT_SHIFT});
         // Sounds are heard from the alternative set: each code + 83.
         hm.put8(RAM_SND_ALT, 1);
-        hm.poke_rom_bytes(FLIPS, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {FLIP_OF[0], FLIP_OF[1], FLIP_OF[2], FLIP_OF[3]});
         for (uint32_t i = 0; i < 16; i++) {
             put_tile_frame(hm, MISSILE_FRAMES + 8 * i, missile_tile(i));
             hm.poke_rom32(MISSILE_TABLE + 4 * i, MISSILE_FRAMES + 8 * i);
@@ -239,11 +241,11 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
         uint16_t sound;
         uint32_t after, p1, p2;
     } cases[] = {
-        {"shot down", 0xEF, VORTEX_OPEN, 0, 45, DEBRIS_STATE, 800, 0},
-        {"shot below 0 hit points, a signed long", 0, 0, -fix(1), 45, DEBRIS_STATE, 800, 0},
-        {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, DEBRIS_STATE, 0, 0},
-        {"ended before its hit points are looked at", FLAG_BOSS_SHUTDOWN, 0, 0, 45, DEBRIS_STATE, 0, 0},
-        {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, DEBRIS_STATE, 0, 0},
+        {"shot down", 0xEF, VORTEX_OPEN, 0, 45, PROJ_STATE_DEATH, 800, 0},
+        {"shot below 0 hit points, a signed long", 0, 0, -fix(1), 45, PROJ_STATE_DEATH, 800, 0},
+        {"ended", FLAG_BOSS_SHUTDOWN, 0, fix(1), 45, PROJ_STATE_DEATH, 0, 0},
+        {"ended before its hit points are looked at", FLAG_BOSS_SHUTDOWN, 0, 0, 45, PROJ_STATE_DEATH, 0, 0},
+        {"silent debris", FLAG_BOSS_SHUTDOWN, 0, fix(1), 0, PROJ_STATE_DEATH, 0, 0},
         {"vortex", 0, VORTEX_OPEN, fix(1), 45, COLL_STATE_VORTEX_END, 0, 800},
         // The smallest positive hit points, below one whole point, still fly.
         {"alive", 0, 0, 1, 45, FLIGHT, 0, 0},
@@ -274,7 +276,7 @@ TEST_F(HomingMissile, ItEndsAsDebrisOrIsTakenByTheVortex) {
             continue;
         }
         EXPECT_TRUE(coll_list(hm, COLL_HAZARDS).empty());
-        if (k.after == DEBRIS_STATE) {
+        if (k.after == PROJ_STATE_DEATH) {
             EXPECT_EQ(o.angle(), 0x00A7) << "the nose's byte angle in the low byte";
             EXPECT_EQ(o.param(), DEBRIS_REC + 2);
             EXPECT_EQ(hm.ram16(M + 58), 0u);

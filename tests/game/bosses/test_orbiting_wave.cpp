@@ -7,6 +7,7 @@
 #include "game/bosses/hand_coded_1/obj_11BCB2.h"
 #include "game/core/collision.h"
 #include "game/core/sounds.h"
+#include "game/objects/enemy_bullet.h"
 #include "game/objects/obj_13E4EE.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
@@ -15,7 +16,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t LEADER_START = 0x11BCB2, LEADER = 0x11BD48, LEADER_DELAY = 0x11BD96;
+constexpr uint32_t LEADER = 0x11BD48, LEADER_DELAY = 0x11BD96;
 constexpr uint32_t MEMBER_START = 0x11BDAA, MEMBER = 0x11BE14, MEMBER_END = 0x11BEF6;
 constexpr uint32_t ANIM = 0x11BF2A;
 constexpr uint32_t FRAME_A = 0x1E1000, FRAME_B = 0x1E1010;
@@ -28,7 +29,7 @@ TEST(OrbitingWaveRows, SixObjectRowsOfSubsystemTen) {
         addrs.push_back(row.addr);
         EXPECT_EQ(std::string(row.desc), "Obj " + hex(row.addr));
     }
-    EXPECT_EQ(addrs, (std::vector<uint32_t>{LEADER_START, LEADER, LEADER_DELAY, MEMBER_START, MEMBER, MEMBER_END}));
+    EXPECT_EQ(addrs, (std::vector<uint32_t>{OBJ_STATE_WAVE_MEMBER, LEADER, LEADER_DELAY, MEMBER_START, MEMBER, MEMBER_END}));
 }
 
 class Wave : public BossTest {
@@ -61,7 +62,7 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj{}.handler(0x123FCA));
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(k.player_y).box_right(16).box_bottom(16));
-        leader(LEADER_START, GameObj{}.pixel_x(7).pixel_y(7).angle(0x1234).hp(fix(3)));
+        leader(OBJ_STATE_WAVE_MEMBER, GameObj{}.pixel_x(7).pixel_y(7).angle(0x1234).hp(fix(3)));
         hm.put16(L + 34, 9);
         // Two draws whose low nibbles differ from each other and from 0, each
         // with the bit above its nibble set.
@@ -69,7 +70,7 @@ TEST_F(Wave, TheLeaderEntersFromBelowForAPlayerInTheUpperHalfElseFromAbove) {
             return (d[0] & 0x1F) == 0x19 && (d[1] & 0x1F) == 0x13;
         });
         hm.put32(RAM_RNG_SEED, seed);
-        const RowResult r = run_obj(LEADER_START, L);
+        const RowResult r = run_obj(OBJ_STATE_WAVE_MEMBER, L);
         ASSERT_TRUE(r.done());
         const GameObj g = obj(L);
         EXPECT_EQ(g.pixel_y(), k.y);
@@ -263,8 +264,8 @@ TEST_F(Wave, AMemberShotOrAtShutdownBreaksUpWithItsSoundAndDebris) {
 TEST_F(Wave, TheMembersSpawnIntoGroupsFiveAndSixAndTheirDebrisIntoGroupZero) {
     const uint32_t l = obj_addr(8, 4), m = obj_addr(9, 2);
     const auto start = [&] {
-        put_obj(hm, 8, 4, GameObj{}.handler(LEADER_START).parent(HEAD).param(PLAYER_RECS[0]));
-        ASSERT_TRUE(run_obj(LEADER_START, l).done());
+        put_obj(hm, 8, 4, GameObj{}.handler(OBJ_STATE_WAVE_MEMBER).parent(HEAD).param(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(OBJ_STATE_WAVE_MEMBER, l).done());
     };
     EXPECT_EQ(landings(5, 2, MEMBER_START, start), landing_groups(5, 2));
     const auto lost = [&] {
@@ -306,8 +307,8 @@ TEST_F(Wave, AMemberDeclinesWithAnAnimationThatNeverShowsAFrame) {
 // Six members raise the count to 6; the losses take it to 5 ... 1 and the
 // last one to -1, after which the leader frees itself.
 TEST_F(Wave, TheLastOfSixLossesEndsTheLeader) {
-    leader(LEADER_START, GameObj{});
-    ASSERT_TRUE(run_obj(LEADER_START, L).done());
+    leader(OBJ_STATE_WAVE_MEMBER, GameObj{});
+    ASSERT_TRUE(run_obj(OBJ_STATE_WAVE_MEMBER, L).done());
     const std::vector<uint32_t> members = live(5, 2, MEMBER_START);
     ASSERT_EQ(members.size(), 6u);
     for (uint32_t m : members) ASSERT_TRUE(run_obj(MEMBER_START, m).done());

@@ -4,7 +4,10 @@
 // before its first write.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/script_boss_fixture.h"
@@ -16,10 +19,7 @@ using namespace tq_test;
 
 constexpr uint32_t START = 0x18764E, SET_UP = 0x18765E, CORE = 0x187938, END = 0x187986;
 constexpr uint32_t PHASE_SCRIPTED = 0x187DCE, SCRIPT = 0x187E26;
-constexpr uint32_t END_OBJECT = 0x17AE0A, POST_DEFEAT = 0x17AD18, DEATH_PIECE = 0x179DEE, VORTEX = 0x17ABDC;
-constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A;
 
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 constexpr uint32_t TABLE = 0x1C5800;
 
 constexpr uint32_t M = obj_addr(2, 0), SHOT = obj_addr(7, 0);
@@ -29,7 +29,7 @@ protected:
     PartClassCore() {
         for (uint32_t i = 0; i < 3; i++) hm.poke_rom32(TABLE + 4 * i, PHASE_SCRIPTED);
         hm.poke_rom32(TABLE + 12, 0x187E00);  // a phase of the game's own
-        ListScript(hm, SCRIPT).op(SET_POS, 2, 120, 60).op(SET_POS, 1, 130, 70).end();
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
     }
@@ -67,7 +67,7 @@ TEST_F(PartClassCore, StartsTenFramesLaterWithTheBlockPalettesHitPointsAndFiftee
     hm.poke_rom32(0x18761A, TABLE);
     hm.poke_rom16(0x18761E, 1);
     for (uint32_t i = 0; i < 5; i++) hm.poke_rom32(0x187620 + 4 * i, 0x1E0000 + 0x100 * i);
-    rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
+    rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
     hm.put8(RAM_RANK_BYTE, 0x35);
 
     hm.put16(M + 6, 2);
@@ -119,7 +119,7 @@ TEST_F(PartClassCore, PhaseMinusOneSpawnsTheEndObjectAndWaitsOneFrame) {
     EXPECT_EQ(block().hp(), fixed(77));
     EXPECT_EQ(obj(M).handler(), END);
     EXPECT_EQ(obj(M).timer(), 1);
-    EXPECT_EQ(live(0, 1, END_OBJECT).size(), 1u);
+    EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
     EXPECT_EQ(obj(M).script(), ListScript(hm, SCRIPT).entry(1)) << "no script step";
 }
 
@@ -227,9 +227,9 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         int32_t hp;
         uint32_t op_at_1;
     } cases[] = {
-        {"phase below -1", -2, true, fixed(300), SET_POS},
-        {"the game's phase", 3, true, fixed(300), SET_POS},
-        {"a step outside the set", 1, true, fixed(300), WAIT},
+        {"phase below -1", -2, true, fixed(300), SCRIPT_OP_SET_POS},
+        {"the game's phase", 3, true, fixed(300), SCRIPT_OP_SET_POS},
+        {"a step outside the set", 1, true, fixed(300), SCRIPT_OP_WAIT},
         {"the start script's step", 1, false, fixed(300), 0},
         {"the start script after a kill", 2, true, 0, 0},
         {"the start script after a kill in phase 1", 1, true, 0, 0},
@@ -240,14 +240,14 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         if (k.op_at_1) {
             hm.poke_rom32(ListScript(hm, SCRIPT).entry(1), k.op_at_1);
         } else {
-            hm.poke_rom32(SCRIPT, WAIT);
-            hm.poke_rom32(ListScript(hm, SCRIPT).entry(1), SET_POS);
+            hm.poke_rom32(SCRIPT, SCRIPT_OP_WAIT);
+            hm.poke_rom32(ListScript(hm, SCRIPT).entry(1), SCRIPT_OP_SET_POS);
         }
         hm.put8(SB_FLAGS, (k.running ? SB_FLAG_PHASE_STARTED : 0) | SB_FLAG_DEFEAT_REPORTED);
         hm.put8(M + 53, 2);
         hm.put32(M + 54, PLAYER_RECS[0]);
         EXPECT_TRUE(declined_clean(run_obj(CORE, M)));
-        ListScript(hm, SCRIPT).op(SET_POS, 2, 120, 60).op(SET_POS, 1, 130, 70).end();
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
     }
     // A step outside the set right behind one whose frames have run out is
     // walked too: the running script's frames word (not the loop count after
@@ -256,7 +256,7 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         SCOPED_TRACE(running);
         core(1, running);
         // The operand's high byte is not 0, so a word read a byte late is not 0 either.
-        ListScript(hm, SCRIPT).op(SET_POS, 0, 0x0178, 60).op(SET_POS, 0, 130, 70).op(WAIT, 1).end();
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 0, 0x0178, 60).op(SCRIPT_OP_SET_POS, 0, 130, 70).op(SCRIPT_OP_WAIT, 1).end();
         if (running) {
             hm.put32(M + 68, ListScript(hm, SCRIPT).entry(1));
             hm.put16(M + 72, 0);
@@ -267,7 +267,7 @@ TEST_F(PartClassCore, DeclinesBeforeItsFirstWrite) {
         EXPECT_TRUE(declined_clean(r));
         EXPECT_TRUE(r.sound_msgs.empty());
     }
-    ListScript(hm, SCRIPT).op(SET_POS, 2, 120, 60).op(SET_POS, 1, 130, 70).end();
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 60).op(SCRIPT_OP_SET_POS, 1, 130, 70).end();
 }
 
 TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
@@ -280,19 +280,19 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | SB_FLAG_MARK_LOWERED);
     EXPECT_EQ(block().hp_mark_a(), fixed(210));
-    const std::vector<uint32_t> post = live(0, 1, POST_DEFEAT);
+    const std::vector<uint32_t> post = live(0, 1, STATE_POST_DEFEAT);
     ASSERT_EQ(post.size(), 1u);
     EXPECT_EQ(obj(post[0]).param(), 0x187D76u);
-    EXPECT_EQ(live(3, 1, DEATH_PIECE).size(), 1u);
-    ASSERT_EQ(live(3, 2, VORTEX).size(), 1u);
-    EXPECT_EQ(obj(live(3, 2, VORTEX)[0]).param(), 128u);
+    EXPECT_EQ(live(3, 1, STATE_DEATH_PIECE).size(), 1u);
+    ASSERT_EQ(live(3, 2, STATE_VORTEX_REACTION).size(), 1u);
+    EXPECT_EQ(obj(live(3, 2, STATE_VORTEX_REACTION)[0]).param(), 128u);
 
     r = run_obj(CORE, M);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(played(r).empty());
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
-    EXPECT_EQ(live(3, 2, VORTEX).size(), 1u);
-    EXPECT_EQ(live(3, 2, DEATH_PIECE).size(), 1u);
+    EXPECT_EQ(live(3, 2, STATE_VORTEX_REACTION).size(), 1u);
+    EXPECT_EQ(live(3, 2, STATE_DEATH_PIECE).size(), 1u);
 
     // The post-defeat mover goes in group 0 or nowhere; the death piece's
     // groups are 3 and 4, here 4 with 3 full.
@@ -302,7 +302,7 @@ TEST_F(PartClassCore, AnswersTheDefeatReportAndTheVortexOnce) {
     hm.put8(SB_FLAGS, SB_FLAG_PHASE_STARTED | SB_FLAG_DEFEAT_REPORTED);
     ASSERT_TRUE(run_obj(CORE, M).done());
     EXPECT_TRUE(group_empty(1));
-    EXPECT_EQ(live(4, 1, DEATH_PIECE).size(), 1u);
+    EXPECT_EQ(live(4, 1, STATE_DEATH_PIECE).size(), 1u);
     EXPECT_TRUE(group_empty(5));
     // With 3 and 4 full, none.
     core(2);

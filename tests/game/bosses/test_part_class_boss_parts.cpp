@@ -5,10 +5,13 @@
 #include <iterator>
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
@@ -23,16 +26,15 @@ template <class T> GameObj with(GameObj o, uint32_t off, T v) {
     return o;
 }
 
-constexpr uint32_t START_OWN = 0x17A8D0, START_RELAY = 0x17AAEE, OWN = 0x17A8E0, RELAY = 0x17AAFE, LINGER = 0x17ABC8;
+constexpr uint32_t OWN = 0x17A8E0, RELAY = 0x17AAFE, LINGER = 0x17ABC8;
 constexpr uint32_t START_PLAIN = 0x188DE6, START_DOUBLE = 0x188DFE, DOUBLE_ANIM = 0x189316;
 constexpr uint32_t TURRET = 0x188758, PLATE = 0x188890, LAUNCHER = 0x18890A, HATCH_A = 0x1889BA, HATCH_B = 0x1889D2,
                    SHUTTER = 0x188CB8, ATTACK_A = 0x188E78, ATTACK_B = 0x188E84;
-constexpr uint32_t FLASH_PIECE = 0x17A016, SMOKE_A = 0x179DCC, SMOKE_B = 0x179D26;
+constexpr uint32_t SMOKE_B = 0x179D26;
 
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t DESC = 0x1C4000, DATA = 0x1C4100, LIST = 0x1C4200, LIST_B = 0x1C4240;
-constexpr uint32_t FRAME = 0x1C0000, FRAME_B = 0x1C0040, BLANK = 0x28740;
+constexpr uint32_t FRAME = 0x1C0000, FRAME_B = 0x1C0040;
 constexpr uint32_t B = obj_addr(2, 0), P = obj_addr(3, 0), SHOT = obj_addr(7, 0);
 
 constexpr uint8_t FIRST = 0, SECOND = 0x02;  // ctl_bits of the two forms
@@ -42,7 +44,7 @@ protected:
     PartClass() {
         put_grid_frame(hm, FRAME, 3, 2, 0x500);    // 32 pixels wide
         put_grid_frame(hm, FRAME_B, 2, 3, 0x520);  // 48
-        put_tile_frame(hm, BLANK, 0x5FF);
+        put_tile_frame(hm, ROM_FRAME_BLANK, 0x5FF);
         hm.poke_rom16(LIST, 0);
         put_anim_list(hm, LIST + 2, {{4, FRAME}, {3, FRAME_B}, {-1, 0}});
         hm.poke_rom16(LIST_B, 0);
@@ -54,7 +56,7 @@ protected:
         hm.poke_rom32(DATA + 18, LIST);
         hm.poke_rom16(DATA + 22, 0x0100);
         // Rank 128: the ninth sixteenth of the rank byte, 4 points a hundred.
-        hm.poke_rom8(RANK_HP_BONUS + 8, 4);
+        hm.poke_rom8(ROM_RANK_HP_BONUS + 8, 4);
         hm.put16(RAM_RANK_WORD, 128);
         put_player(hm, 0, PlayerRec{}.score(1000).x(fixed(40)).y(fixed(150)));
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
@@ -104,9 +106,9 @@ TEST_F(PartClass, StartsLoadTheRecordAndKeepTheUnmirroredBox) {
     struct Case {
         uint32_t row, start, next, frame;
     } cases[] = {
-        {START_OWN, START_PLAIN, OWN, FRAME},
-        {START_RELAY, START_PLAIN, RELAY, FRAME},
-        {START_RELAY, START_DOUBLE, RELAY, FRAME_B},  // a second animation over the record's
+        {STATE_PART, START_PLAIN, OWN, FRAME},
+        {STATE_RELAY_PART, START_PLAIN, RELAY, FRAME},
+        {STATE_RELAY_PART, START_DOUBLE, RELAY, FRAME_B},  // a second animation over the record's
     };
     hm.poke_rom16(DOUBLE_ANIM, 0);
     put_anim_list(hm, DOUBLE_ANIM + 2, {{6, FRAME_B}, {-1, 0}});
@@ -136,11 +138,11 @@ TEST_F(PartClass, StartsLoadTheRecordAndKeepTheUnmirroredBox) {
     // Another start routine, or an animation start the service leaves to the game.
     pool_all_free(hm);
     descriptor(TURRET, 0x188DE8);
-    put_obj(hm, 3, 0, GameObj{}.handler(START_OWN).parent(B).param(DESC));
-    EXPECT_TRUE(declined_clean(run(START_OWN)));
+    put_obj(hm, 3, 0, GameObj{}.handler(STATE_PART).parent(B).param(DESC));
+    EXPECT_TRUE(declined_clean(run(STATE_PART)));
     descriptor(TURRET, START_DOUBLE);
     hm.poke_rom16(DOUBLE_ANIM, 13);
-    EXPECT_TRUE(declined_clean(run(START_OWN)));
+    EXPECT_TRUE(declined_clean(run(STATE_PART)));
 }
 
 // ---- the two part states ------------------------------------------------------------------
@@ -194,8 +196,8 @@ TEST_F(PartClass, ARelayPartPassesItsHitToTheBodyByThePercentages) {
         EXPECT_EQ(obj(P).hit_by(), 0);
         EXPECT_EQ(obj(B).hit_partner(), SHOT);
         EXPECT_EQ(hm.ram16(B + 52), uint16_t(0x0100 | k.hit_by));
-        EXPECT_EQ(live(full ? 6 : 5, 1, FLASH_PIECE).size(), 1u) << "the shot's overlap shows the hit";
-        EXPECT_TRUE(live(7, 1, FLASH_PIECE).empty());
+        EXPECT_EQ(live(full ? 6 : 5, 1, STATE_FLASH_PIECE).size(), 1u) << "the shot's overlap shows the hit";
+        EXPECT_TRUE(live(7, 1, STATE_FLASH_PIECE).empty());
     }
 }
 
@@ -213,7 +215,7 @@ TEST_F(PartClass, TheBombWearsAnArmouredRelayPartDownAQuarterPointAFrame) {
         const int32_t per_frame = bomb == 0x04 ? -(0x4000 / 100) * 20 : 0;
         EXPECT_EQ(obj(B).hp(), fixed(300) + 2 * per_frame);
         EXPECT_EQ(obj(B).hit_partner(), bomb == 0x04 ? SHOT : 0u);
-        EXPECT_TRUE(live(5, 2, FLASH_PIECE).empty());
+        EXPECT_TRUE(live(5, 2, STATE_FLASH_PIECE).empty());
     }
 }
 
@@ -321,13 +323,13 @@ TEST_F(PartClass, PartsHideWhileTheAttackPlatesShowAndThePlatesTheOtherWayRound)
         hm.put8(SB_CTL_BITS, k.plates_shown ? 0x04 : 0);
         ASSERT_TRUE(run(RELAY).done());
         const GameObj p = obj(P);
-        EXPECT_EQ(p.frame(), k.hidden ? BLANK : FRAME);
+        EXPECT_EQ(p.frame(), k.hidden ? ROM_FRAME_BLANK : FRAME);
         EXPECT_EQ(hm.ram32(P + 44), k.hidden ? 0u : 0xFFF6001Eu);
         EXPECT_EQ(p.rel_x(), k.hidden ? 0 : 12);
         EXPECT_EQ(p.world_pixel_x(), k.hidden ? 150 : 162);
     }
     // Back from hiding the record's animation starts again.
-    put_obj(hm, 3, 0, part(PLATE).frame(BLANK).anim_list(0).anim_timer(5));
+    put_obj(hm, 3, 0, part(PLATE).frame(ROM_FRAME_BLANK).anim_list(0).anim_timer(5));
     ASSERT_TRUE(run(RELAY).done());
     EXPECT_EQ(obj(P).frame(), FRAME);
     EXPECT_EQ(obj(P).anim_timer(), 4);
@@ -532,7 +534,7 @@ TEST_F(PartClass, DamagedPlatesAndLaunchersSmoke) {
             const int16_t dx = Obj_RandRange(&ctx, 16), dy = Obj_RandRange(&ctx, 16);
             hm.put32(SB_RNG2_SEED, seed);
             ASSERT_TRUE(run(k.state).done());
-            const uint32_t state = seed_byte ? SMOKE_A : SMOKE_B;
+            const uint32_t state = seed_byte ? STATE_PIECE_BURST : SMOKE_B;
             const std::vector<uint32_t> smoke = params(seed_byte ? 3 : 4, 1, state);
             ASSERT_EQ(smoke.size(), k.smokes ? 1u : 0u);
             EXPECT_TRUE(group_empty(5));

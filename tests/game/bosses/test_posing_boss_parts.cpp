@@ -8,9 +8,11 @@
 
 #include "game/bosses/hand_coded_1/fn_11FB0A.h"
 #include "game/bosses/hand_coded_1/fn_12001C.h"
+#include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/boss_fixture.h"
 #include "tests/game/objects/group_rows.h"
 
@@ -19,9 +21,9 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
-constexpr uint32_t MISSILE = 0x11B5E6, POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
+constexpr uint32_t POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
 constexpr uint32_t PARTICLE = 0x120CC8, DRONE = 0x120DF6;
-constexpr uint32_t MISSILE_ARGS = 0x11FB98, BODY_DESTROYED = 0x028740;
+constexpr uint32_t MISSILE_ARGS = 0x11FB98;
 
 TEST(PosingBossRows, ThreePartRowsOfSubsystemTen) {
     EXPECT_TRUE(rts_group_in_program_table(tq_rows_fn_11FB0A, 10, true));
@@ -68,7 +70,7 @@ protected:
                                 SOUND_DROP + SOUND_ALT_SHIFT});
         hm.put16(RAM_RANK_WORD, 128);
         for (uint32_t i = 0; i < 9; i++) put_grid_frame(hm, frame_at(i), frame_height(i), 2, uint16_t(0x600 + 0x10 * i));
-        put_grid_frame(hm, BODY_DESTROYED, 2, 2, 0x6F0);
+        put_grid_frame(hm, ROM_FRAME_BLANK, 2, 2, 0x6F0);
         for (uint32_t i = 0; i < 5; i++) {
             hm.poke_rom32(GUN_POSES + 4 * i, GUN_RECS + 8 * i);
             hm.poke_rom32(GUN_RECS + 8 * i, frame_at(i));
@@ -160,7 +162,7 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
         want.d[0] = uint32_t(frame / 10) << 16 | frame % 10;
         EXPECT_TRUE(same_regs(r.regs, want)) << f;
     }
-    for (uint32_t m : live(9, 2, MISSILE)) args.push_back(obj(m).param());
+    for (uint32_t m : live(9, 2, HOMING_STATE_MISSILE)) args.push_back(obj(m).param());
     EXPECT_EQ(args, (std::vector<uint32_t>{0xA0000004, 0xA0000005, 0xA0000006, 0xA0000007, 0xA0000000, 0xA0000001,
                                            0xA0000002, 0xA0000003, 0xA0000004}));
 
@@ -184,7 +186,7 @@ TEST_F(PoseParts, TheGunFiresAMissileVolleyWhileCmd0Bit4IsSet) {
         hm.put16(RAM_RANK_WORD, uint16_t(k.rank));
         hm.put16(RAM_GAME_FRAME, k.frame);
         ASSERT_TRUE(run(GUN).done());
-        const std::vector<uint32_t> shot = live(9, 2, MISSILE);
+        const std::vector<uint32_t> shot = live(9, 2, HOMING_STATE_MISSILE);
         ASSERT_EQ(shot.size(), k.fires ? 1u : 0u);
         if (k.fires) {
             EXPECT_EQ(obj(shot[0]).param(), k.arg);
@@ -407,7 +409,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     const std::vector<uint32_t> debris = live(5, 2, OBJ_STATE_FRAGMENT);
     ASSERT_EQ(debris.size(), 1u);
     EXPECT_EQ(obj(debris[0]).param(), uint32_t(2 << 19 | 2 << 27 | 3));
-    EXPECT_EQ(obj(P).frame(), BODY_DESTROYED);
+    EXPECT_EQ(obj(P).frame(), ROM_FRAME_BLANK);
     EXPECT_EQ(obj(P).player_index(), 0xFF);
     EXPECT_EQ(block().cmd0(), 0x20);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
@@ -418,7 +420,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     EXPECT_TRUE(r.sound_msgs.empty());
     EXPECT_EQ(live(5, 2, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), score + 30000);
-    EXPECT_EQ(obj(P).frame(), BODY_DESTROYED);
+    EXPECT_EQ(obj(P).frame(), ROM_FRAME_BLANK);
 
     // With the other set the breaking sound is its own.
     part(WEAPON_BODY, started().param(REC).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
@@ -427,7 +429,7 @@ TEST_F(PoseParts, TheDestroyedWeaponBodyPaysOnceAndKeepsItsDestroyedFrame) {
     hm.put8(RAM_SND_ALT, 0);
 
     // A destroyed frame the sprite list cannot take declines before the sound.
-    put_grid_frame(hm, BODY_DESTROYED, 0, 2, 0x6F0);
+    put_grid_frame(hm, ROM_FRAME_BLANK, 0, 2, 0x6F0);
     part(WEAPON_BODY, started().param(REC).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     EXPECT_TRUE(declined_clean(run(WEAPON_BODY)));
 }
@@ -494,8 +496,8 @@ TEST_F(PoseParts, EverySpawnTakesItsOwnGroups) {
         uint32_t first, count, handler;
         std::function<void()> run;
     } cases[] = {
-        {"gun's missile", 9, 2, MISSILE, row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)},
-        {"gun's missile at rank 384", 9, 2, MISSILE, [&] {
+        {"gun's missile", 9, 2, HOMING_STATE_MISSILE, row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)},
+        {"gun's missile at rank 384", 9, 2, HOMING_STATE_MISSILE, [&] {
              hm.put16(RAM_RANK_WORD, 384);  // a period of 0: the frame picks the argument
              row(GUN, started().param(GUN_POSES).move_count(400), 0x10, 0)();
              hm.put16(RAM_RANK_WORD, 128);

@@ -3,6 +3,8 @@
 // members that start round it and add that movement to their own.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -12,10 +14,8 @@ using namespace script_enemy_fx;
 
 constexpr uint32_t LAUNCH = 0x17E84E, WAIT = 0x17E89E, CENTRE = 0x17E99A, LINGER = 0x17E9F6;
 constexpr uint32_t MEMBER_START = 0x17EA0A, MEMBER = 0x17EA7E;
-constexpr uint32_t FLASH = 0x17C856, TRAIL_BUFFER = 0x17C4D4;
 constexpr uint32_t CENTRE_SCRIPT = 0x17EBCE, MEMBER_SCRIPT = 0x17EBF6;
-constexpr uint32_t MEMBER_RECORD = 0x17EB36, MEMBER_ANIM = 0x17EB4C, ANIM_TYPES = 0x179A5C;
-constexpr uint32_t OP_WAIT = 0x17921A;
+constexpr uint32_t MEMBER_RECORD = 0x17EB36, MEMBER_ANIM = 0x17EB4C;
 constexpr uint32_t DIR_TABLE = MEMBER_ANIM + 2;  // 32 frame records, one per direction
 constexpr uint32_t DIR_FRAMES = 0x1E0000;        // one-tile frames, 8 bytes apart, tiles 0x400 + k
 
@@ -25,15 +25,15 @@ constexpr uint32_t M = obj_addr(9, 0);  // a member
 class RingFormation : public ScriptEnemyTest {
 protected:
     RingFormation() {
-        ListScript(hm, CENTRE_SCRIPT).op(OP_WAIT, 0x0321);
-        ListScript(hm, MEMBER_SCRIPT).op(OP_WAIT, ListScript::FOREVER);
+        ListScript(hm, CENTRE_SCRIPT).op(SCRIPT_OP_WAIT, 0x0321);
+        ListScript(hm, MEMBER_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         // The member's record: hit points 25 tenths, colour 0x33, box -4..5 x -6..7, 300 points, its death routine.
         const uint16_t rec[] = {0x0133, 0, 25, 2, uint16_t(-4), 5, uint16_t(-6), 7, 300, 0x0017, 0xC4D4};
         for (uint32_t i = 0; i < 11; i++) hm.poke_rom16(MEMBER_RECORD + 2 * i, rec[i]);
         // Type 2 lists whose start routine is 0x17960A: a frame for each of 32 directions.
         hm.poke_rom16(MEMBER_ANIM, 2);
-        for (uint32_t t = 0; t < 17; t++) hm.poke_rom32(ANIM_TYPES + 8 * t, 0x179550 + 0x10 * t);
-        hm.poke_rom32(ANIM_TYPES + 8 * 2, 0x17960A);
+        for (uint32_t t = 0; t < 17; t++) hm.poke_rom32(ROM_ANIM_TYPES + 8 * t, 0x179550 + 0x10 * t);
+        hm.poke_rom32(ROM_ANIM_TYPES + 8 * 2, 0x17960A);
         for (uint32_t k = 0; k < 32; k++) {
             put_tile_frame(hm, DIR_FRAMES + 8 * k, uint16_t(0x400 + k));
             hm.poke_rom32(DIR_TABLE + 4 * k, DIR_FRAMES + 8 * k);
@@ -52,7 +52,7 @@ protected:
         put_obj(hm, 5, 0, GameObj{}.handler(LINGER).rel_x(dx).rel_y(dy).world_x(0).world_y(0));
         GameObj m = GameObj{}.handler(MEMBER).parent(C).hp(fixed(2)).world_x(fixed(x)).world_y(fixed(y));
         m.script(MEMBER_SCRIPT).script_timer(0xFFFF).frame(F1).anim_list(LIST_HOLD + 2).anim_timer(50).anim_type(0);
-        m.put<uint32_t>(102, TRAIL_BUFFER);
+        m.put<uint32_t>(102, STATE_TRAIL_BUFFER);
         put_obj(hm, 9, 0, m);
     }
 };
@@ -70,7 +70,7 @@ TEST_F(RingFormation, TheLaunchStartsStrictlyInsideBoundsOneWithAFlash) {
         put_obj(hm, 5, 0, GameObj{}.handler(LAUNCH).parent(PARENT).param(param));
         ASSERT_TRUE(run_obj(LAUNCH, C).done());
         EXPECT_EQ(e_free(), !k.stays);
-        EXPECT_EQ(live(11, 1, FLASH).size(), k.stays ? 1u : 0u);
+        EXPECT_EQ(live(11, 1, STATE_START_FLASH).size(), k.stays ? 1u : 0u);
         if (!k.stays) continue;
         EXPECT_EQ(obj(C).handler(), WAIT);
         EXPECT_EQ(obj(C).timer(), 1);
@@ -147,7 +147,7 @@ TEST_F(RingFormation, TheCentreMovesUntilEitherAxisIsInTheScreenBand) {
     }
     // The script steps before the test: an entry that places the centre in
     // the band makes it linger in that frame.
-    ListScript(hm, 0x1C9400).op(OP_SET_POS, ListScript::FOREVER, 100, 250);
+    ListScript(hm, 0x1C9400).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 250);
     centre(310, 250, 313, 243);
     hm.put32(C + 68, 0x1C9400);
     ASSERT_TRUE(run_obj(CENTRE, C).done());
@@ -179,10 +179,10 @@ TEST_F(RingFormation, AMemberStartsOnItsCentreWithHeadingThirtyTwoTimesItsNumber
         EXPECT_EQ(m.loop_count(), 0);
         EXPECT_EQ(m.hp(), 0x28000) << "25 tenths";
         EXPECT_EQ(m.coll_flags(), 8);
-        EXPECT_EQ(m.get<uint32_t>(102), TRAIL_BUFFER);
+        EXPECT_EQ(m.get<uint32_t>(102), STATE_TRAIL_BUFFER);
     }
     // Any other start routine for the list's type is left to the 68k.
-    hm.poke_rom32(ANIM_TYPES + 8 * 2, 0x179550);
+    hm.poke_rom32(ROM_ANIM_TYPES + 8 * 2, 0x179550);
     put_obj(hm, 9, 0, GameObj{}.handler(MEMBER_START).parent(C));
     EXPECT_TRUE(declined_clean(run_obj(MEMBER_START, M)));
 }
@@ -228,7 +228,7 @@ TEST_F(RingFormation, AMemberAddsItsCentresMovementAndLeavesAtBoundsTwo) {
     // The script steps first: a placing entry puts the member, and the
     // centre's movement is added to where it put it.
     constexpr uint32_t PLACING = 0x1C9400;
-    ListScript(hm, PLACING).op(OP_SET_POS, ListScript::FOREVER, 120, 80);
+    ListScript(hm, PLACING).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 120, 80);
     reset_pool();
     member(10, 10, 5, -3);
     hm.put32(M + 68, PLACING);
@@ -270,7 +270,7 @@ TEST_F(RingFormation, AMemberOutOfHitPointsRunsTheTrailBufferStartAndGoesOn) {
     // the animation type its x (0), the frame record its {x, y} (a frame at 90).
     constexpr uint32_t HOLD = 0x1C9100;
     put_tile_frame(hm, 90, 0x0999);
-    ListScript(hm, HOLD).op(OP_WAIT, ListScript::FOREVER).op(OP_WAIT, ListScript::FOREVER);
+    ListScript(hm, HOLD).op(SCRIPT_OP_WAIT, ListScript::FOREVER).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     // Out of points: none left, below nothing, or the boss's defeat.
     for (const int32_t hp : {0, -1, 1}) {
         SCOPED_TRACE(hp);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses/scripted/fn_17BEC8.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
@@ -17,7 +18,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t O = obj_addr(5, 0), COMPANION = obj_addr(9, 4), PARENT = obj_addr(2, 0), SHOT = obj_addr(7, 0);
-constexpr uint32_t BODY = 0x17BEC8;
 constexpr uint32_t F1 = 0x1C0000, GRID = 0x1C0100, STEP_F1 = 0x1C0200, STEP_END = 0x1C0220;
 constexpr uint32_t WAIT_SCRIPT = 0x1C0300, SOUND_SCRIPT = 0x1C0320, BAD_SCRIPT = 0x1C0340;
 constexpr uint32_t IDLE = 0x183000;
@@ -46,7 +46,7 @@ protected:
         hm.put32(COLL_TARGET_END, COLL_TARGET_LIST);
     }
     static GameObj enemy(int16_t x, int16_t y, uint32_t kind = IDLE) {
-        return GameObj{}.handler(BODY).world_x(fixed(x)).world_y(fixed(y)).hp(fixed(1)).frame(F1).anim_list(STEP_F1)
+        return GameObj{}.handler(STATE_KIND_BODY).world_x(fixed(x)).world_y(fixed(y)).hp(fixed(1)).frame(F1).anim_list(STEP_F1)
             .anim_timer(10).script(WAIT_SCRIPT).script_timer(0xFFFF).param(kind)
             // What the kind's start leaves.
             .anim_type(0).flip(0).colour(0).zoom_y(0).zoom_x(0).coll_flags(0).hit_by(0).loop_count(0);
@@ -61,7 +61,7 @@ protected:
         r.a[0] = O;
         return r;
     }
-    RowResult run(uint32_t row = BODY) { return call_row(row, StackCall{}, regs()); }
+    RowResult run(uint32_t row = STATE_KIND_BODY) { return call_row(row, StackCall{}, regs()); }
     native_regs_t kept() const { return returned_regs(StackCall{}, regs()); }
     // After drawing a one-tile frame at sprite x with the attribute 0x0005.
     native_regs_t drew_tile(int16_t sprite_x, uint32_t sprites = 1) const {
@@ -80,7 +80,7 @@ TEST_F(Body, ALiveFrameDrawsCentredJoinsTheHazardsAndRearms) {
     place(enemy(100, 60));
     RowResult r = run();
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(obj(O).handler(), BODY);
+    EXPECT_EQ(obj(O).handler(), STATE_KIND_BODY);
     EXPECT_EQ(obj(O).pixel_x(), 92);
     EXPECT_EQ(obj(O).pixel_y(), 52);
     EXPECT_EQ(obj(O).anim_timer(), 9);
@@ -155,7 +155,7 @@ TEST_F(Body, TheVortexTakesTheEnemyOnlyWhereItsSpriteIsOnScreen) {
         const RowResult r = run();
         ASSERT_TRUE(r.done());
         if (!k.taken) {
-            EXPECT_EQ(obj(O).handler(), BODY);
+            EXPECT_EQ(obj(O).handler(), STATE_KIND_BODY);
             EXPECT_TRUE(same_regs(r.regs, drew_tile(k.sprite_x)));
             continue;
         }
@@ -419,7 +419,7 @@ TEST_F(Body, TheLurkerHandsItsStateToItsCompanionAndTheCompanionPicksItsAttack) 
     ASSERT_TRUE(run().done());
     // Two objects for one frame: the companion carries the state on.
     const GameObj self = obj(O), comp = obj(COMPANION);
-    EXPECT_EQ(comp.handler(), BODY);
+    EXPECT_EQ(comp.handler(), STATE_KIND_BODY);
     EXPECT_EQ(comp.param(), 0x182F08u);
     EXPECT_EQ(comp.script(), 0x1831F6u);
     EXPECT_EQ(comp.script_timer(), 41);

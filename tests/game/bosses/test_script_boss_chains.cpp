@@ -2,9 +2,11 @@
 // the palette flashes, through their rows.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -17,8 +19,7 @@ constexpr uint32_t INTRO_FLASH = 0x189C7C;
 constexpr uint32_t ESCORT = 0x18B230, FADE_IN = 0x18A540, FADE_IN_TICK = 0x18A550, FADE_OUT = 0x18A572;
 constexpr uint32_t FADE_OUT_TICK = 0x18A582, FLASH_A = 0x189D2A, FLASH_A_WAIT = 0x189D8A, FLASH_B = 0x18A0CC;
 constexpr uint32_t FLASH_B_WAIT = 0x18A12C, BACKGROUND = 0x14D75A;
-constexpr uint32_t PART_START = 0x18A4D4, PART = 0x18A4EC;
-constexpr uint32_t BODY_FRAME = 0x028740;
+constexpr uint32_t PART = 0x18A4EC;
 
 constexpr uint32_t BG_PALETTE = 0x40B42E;
 
@@ -185,7 +186,7 @@ TEST_F(Chains, EachStageActsOnItsExpiryAndHandsOnWithItsWait) {
             }
         EXPECT_EQ(obj(P).rel_x(), s.dx);
         EXPECT_EQ(obj(P).rel_y(), s.dy);
-        EXPECT_EQ(obj(P).frame(), s.body_frame ? BODY_FRAME : 0x111u);
+        EXPECT_EQ(obj(P).frame(), s.body_frame ? ROM_FRAME_BLANK : 0x111u);
         EXPECT_EQ(obj(C).colour(), s.flash ? 2 : 0);
         EXPECT_EQ(block().hp_mark_a(), s.flash ? fixed(45) : fixed(50));
         EXPECT_EQ(obj_is_free(hm, 2, 1), s.frees_part);
@@ -214,14 +215,14 @@ TEST_F(Chains, StagesLeaveAPartThatWasNeverSpawnedAlone) {
 TEST_F(Chains, ThePlayfieldPartScrollsThePictureToTheCoreAndDrawsItsSpriteBeside) {
     core(CORE);
     put_obj(hm, 2, 1,
-            GameObj{}.handler(PART_START).parent(C).flip(3).colour(5).zoom_y(7).zoom_x(9).rel_x(-32).rel_y(-48));
-    const RowResult start = run_obj(PART_START, P);
+            GameObj{}.handler(STATE_PLAYFIELD_PART).parent(C).flip(3).colour(5).zoom_y(7).zoom_x(9).rel_x(-32).rel_y(-48));
+    const RowResult start = run_obj(STATE_PLAYFIELD_PART, P);
     ASSERT_TRUE(start.done());
     EXPECT_TRUE(writes_only(start, {{P, P + 3}, {P + 16, P + 19}, {P + 28, P + 31}}));
     EXPECT_EQ(obj(P).handler(), PART);
     EXPECT_EQ(hm.ram16(P + 28), 0);
     EXPECT_EQ(hm.ram16(P + 30), 0);
-    EXPECT_EQ(obj(P).frame(), BODY_FRAME);
+    EXPECT_EQ(obj(P).frame(), ROM_FRAME_BLANK);
 
     put_grid_frame(hm, 0x1C0000, 2, 3, 0x300);  // 2 down, 3 across
     hm.put32(P + 16, 0x1C0000);

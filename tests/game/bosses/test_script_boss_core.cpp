@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/flow/obj_118CF6.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 #include "tests/support/game_views.h"
 
@@ -17,16 +20,13 @@ using namespace tq_test;
 constexpr uint32_t START = 0x1897AA, SET_UP = 0x1897BA, CORE = 0x1899B0, END = 0x1899EC;
 constexpr uint32_t FLASH_STATES[9] = {0x189C7C, 0x189D20, 0x189E6A, 0x189EDC, 0x18A01E,
                                       0x18A0C2, 0x18A20C, 0x18A27E, 0x18A4CA};
-constexpr uint32_t INTRO = 0x189BE2, RELAY_START = 0x18B3CC, PLAYFIELD_PART = 0x18A4D4, PALETTE_FADE = 0x118D12;
-constexpr uint32_t END_OBJECT = 0x17AE0A, POST_DEFEAT = 0x17AD18, VORTEX_REACTION = 0x17ABDC;
+constexpr uint32_t INTRO = 0x189BE2;
 
 constexpr uint32_t PHASE_TABLE_PTR = 0x189756, FIRST_PHASE = 0x18975A, PALETTES = 0x18975C;
 constexpr uint32_t PHASE_SCRIPTED = 0x18A632, PHASE_SCRIPT = 0x18A684;
 constexpr uint32_t PHASES = 0x1C0000;  // the fixture's phase table: phase 3 is the scripted one
 
 // List-script steps the core's script uses here.
-constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, FLAGS_SET = 0x179222, FLAGS_CLEAR = 0x17924C;
-constexpr uint32_t SOUND = 0x179276;
 
 constexpr uint32_t ROM_SOURCE = 0x1D0000;  // the nine palette sources, 0x100 apart
 
@@ -45,7 +45,7 @@ protected:
     // holding, at anchor x 100, with a mark at 50.0 and steps of 5.0.
     void core(int32_t hp = fixed(50)) {
         pool_all_free(hm);
-        ListScript(hm, PHASE_SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, PHASE_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CORE).hp(hp).world_x(fixed(100)).world_y(fixed(60)).script(PHASE_SCRIPT).aux(0);
         o.script_timer(ListScript::FOREVER);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
@@ -128,11 +128,11 @@ TEST_F(Core, SetUpFillsTheBlockPalettesAndLineRamAndSpawnsThePartAndFades) {
     for (const uint32_t t : {0x627630u, 0x626030u, 0x626230u}) EXPECT_EQ(hm.ram16(t + 2 * 232), 0x1234);
     EXPECT_EQ(hm.ram16(0x62762E), 0);
 
-    EXPECT_EQ(live(3, 2, PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(3, 0)});
+    EXPECT_EQ(live(3, 2, STATE_PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(b.core_part(), obj_addr(3, 0));
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
-    const std::vector<uint32_t> fades = live(3, 2, PALETTE_FADE);
+    const std::vector<uint32_t> fades = live(3, 2, FADE_STATE_START_B);
     ASSERT_EQ(fades.size(), 3u);
     const uint32_t records[3] = {0x18C3E8, 0x18C3F6, 0x18C404};
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(obj(fades[i]).param(), records[i]);
@@ -155,15 +155,15 @@ TEST_F(Core, SetUpWithoutRoomKeepsTheFailedSpawnAsThePart) {
     fill_group(3);
     ASSERT_TRUE(run_obj(SET_UP, C).done());
     EXPECT_EQ(block().core_part(), obj_addr(4, 0));
-    EXPECT_EQ(live(4, 1, PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(4, 0)});
-    EXPECT_EQ(live(4, 1, PALETTE_FADE).size(), 3u);
+    EXPECT_EQ(live(4, 1, STATE_PLAYFIELD_PART), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(live(4, 1, FADE_STATE_START_B).size(), 3u);
 }
 
 // ---- the core frame -----------------------------------------------------------------
 
 TEST_F(Core, ThePhaseScriptStartsRunsAndEndsInPhaseTwo) {
     core();
-    ListScript(hm, PHASE_SCRIPT).op(SET_POS, 2, 120, 70).end();
+    ListScript(hm, PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, 2, 120, 70).end();
     ScriptBossBlock::at(hm).flags(0).flags_ext(0x44).place(hm);
     hm.put16(C + 74, 5);
     ASSERT_TRUE(frame().done());
@@ -199,7 +199,7 @@ TEST_F(Core, ReportsWhichWayTheAnchorMovedAsSignedWords) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
         core();
-        ListScript(hm, PHASE_SCRIPT).op(SET_POS, ListScript::FOREVER, uint16_t(k.to), 60);
+        ListScript(hm, PHASE_SCRIPT).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(k.to), 60);
         hm.put16(C + 80, uint16_t(k.from));
         hm.put8(SB_MOVE_BITS, k.bits_before);
         ASSERT_TRUE(frame().done());
@@ -263,7 +263,7 @@ TEST_F(Core, PhaseMinusOneOnlyCopiesTheHitPointsAndSpawnsTheEndObject) {
     EXPECT_EQ(block().hp(), fixed(3));
     EXPECT_EQ(obj(C).handler(), END);
     EXPECT_EQ(obj(C).timer(), 1);
-    EXPECT_EQ(live(0, 1, END_OBJECT), std::vector<uint32_t>{obj_addr(0, 0)});
+    EXPECT_EQ(live(0, 1, STATE_END_OBJECT), std::vector<uint32_t>{obj_addr(0, 0)});
     EXPECT_EQ(obj(obj_addr(0, 0)).parent(), C);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0u);
     EXPECT_TRUE(writes_only(r, {{SB_HP, SB_HP + 3},
@@ -329,7 +329,7 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
     EXPECT_EQ(obj(C).handler(), INTRO);
     EXPECT_EQ(obj(C).timer(), 2);
-    EXPECT_EQ(live(3, 2, RELAY_START), std::vector<uint32_t>{obj_addr(3, 0)});
+    EXPECT_EQ(live(3, 2, STATE_ESCORT_RELAY), std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), C);
     EXPECT_EQ(obj(obj_addr(3, 0)).param(), 0u);
 
@@ -342,7 +342,7 @@ TEST_F(Core, EventRequestsTheIntroNothingOrAValueTheCoreLeavesToTheGame) {
         for (uint32_t g = 3; g < 3 + full; g++) fill_group(g);
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(obj(C).handler(), INTRO);
-        EXPECT_EQ(live(4, 1, RELAY_START).size(), full == 1 ? 1u : 0u);
+        EXPECT_EQ(live(4, 1, STATE_ESCORT_RELAY).size(), full == 1 ? 1u : 0u);
         EXPECT_TRUE(group_empty(5));
     }
 
@@ -363,9 +363,9 @@ TEST_F(Core, AnEventTheScriptRaisesIsJudgedBeforeTheScriptsSound) {
         SCOPED_TRACE(req);
         core();
         ListScript(hm, PHASE_SCRIPT)
-            .op(SOUND, 0, 22, 0xFFFF)
-            .op(FLAGS_SET, 0, 14, 0xFFFF)
-            .op(WAIT, ListScript::FOREVER);
+            .op(SCRIPT_OP_SOUND, 0, 22, 0xFFFF)
+            .op(SCRIPT_OP_ATTACK_BITS_SET, 0, 14, 0xFFFF)
+            .op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(C + 72, 0);
         hm.put16(SB_EVENT_REQ, uint16_t(req));
         const RowResult r = frame();
@@ -387,9 +387,9 @@ TEST_F(Core, AnEventTheScriptClearsTheSameFrameIsNoLongerPending) {
         SCOPED_TRACE(clears);
         core();
         ListScript script(hm, PHASE_SCRIPT);
-        script.op(SOUND, 0, 22, 0xFFFF);
-        if (clears) script.op(FLAGS_CLEAR, 0, 14, 0xFFFF);
-        script.op(WAIT, ListScript::FOREVER);
+        script.op(SCRIPT_OP_SOUND, 0, 22, 0xFFFF);
+        if (clears) script.op(SCRIPT_OP_ATTACK_BITS_CLEAR, 0, 14, 0xFFFF);
+        script.op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(C + 72, 0);
         hm.put8(SB_CTL_BITS, SB_CTL_EVENT);
         hm.put16(SB_EVENT_REQ, 5);
@@ -427,18 +427,18 @@ TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
     EXPECT_EQ(block().flags_ext(), 0x64);
-    const std::vector<uint32_t> movers = live(0, 1, POST_DEFEAT);
+    const std::vector<uint32_t> movers = live(0, 1, STATE_POST_DEFEAT);
     ASSERT_EQ(movers.size(), 1u);
     EXPECT_EQ(obj(movers[0]).param(), 0x17AD9Cu);
-    const std::vector<uint32_t> reactions = live(3, 2, VORTEX_REACTION);
+    const std::vector<uint32_t> reactions = live(3, 2, STATE_VORTEX_REACTION);
     ASSERT_EQ(reactions, std::vector<uint32_t>{obj_addr(3, 0)});
     EXPECT_EQ(obj(reactions[0]).param(), 128u);
     EXPECT_EQ(obj(reactions[0]).parent(), C);
     EXPECT_EQ(obj(C).aux(), 0x80);
 
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(live(3, 2, VORTEX_REACTION).size(), 1u);
-    EXPECT_EQ(live(0, 1, POST_DEFEAT).size(), 1u);
+    EXPECT_EQ(live(3, 2, STATE_VORTEX_REACTION).size(), 1u);
+    EXPECT_EQ(live(0, 1, STATE_POST_DEFEAT).size(), 1u);
 
     // Groups 3 and 4 are where the reaction may go; with both full it is
     // not spawned, and the core does not ask again.
@@ -448,7 +448,7 @@ TEST_F(Core, ReportsTheDefeatAndReactsToTheVortexOnce) {
         hm.put8(RAM_BOMB_STATE, 0x02);
         for (uint32_t g = 3; g < 3 + full; g++) fill_group(g);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(live(4, 1, VORTEX_REACTION).size(), full == 1 ? 1u : 0u);
+        EXPECT_EQ(live(4, 1, STATE_VORTEX_REACTION).size(), full == 1 ? 1u : 0u);
         EXPECT_TRUE(group_empty(5));
         EXPECT_EQ(obj(C).aux(), 0x80);
     }

@@ -5,6 +5,8 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -15,8 +17,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t DEATH_PIECE = 0x179DEE, SMOKE = 0x179ED0;
-constexpr uint32_t SET_POS = 0x178AC6, WAIT = 0x17921A, TURN = 0x178C06;
+constexpr uint32_t SMOKE = 0x179ED0;
 constexpr uint32_t SCRIPT = 0x1C8000;
 
 constexpr uint32_t B = obj_addr(2, 0);  // the boss body
@@ -75,7 +76,7 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
         EXPECT_EQ(block().last_hitter(), k.hit_by == 1 ? SHOT : PLAYER_RECS[0]);
         EXPECT_EQ(obj(O).aux() & SBO_DEAD, SBO_DEAD);
         EXPECT_EQ(piece, obj_addr(k.piece_group, 0));
-        EXPECT_EQ(live(k.piece_group, 1, DEATH_PIECE), std::vector<uint32_t>{piece});
+        EXPECT_EQ(live(k.piece_group, 1, STATE_DEATH_PIECE), std::vector<uint32_t>{piece});
         EXPECT_EQ(obj(piece).parent(), O);
         EXPECT_EQ(obj(piece).param(), 0u);
         EXPECT_EQ(played(r), std::vector<uint8_t>{k.sound});
@@ -94,7 +95,7 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
     fill_group(5);
     capture([&] { piece = Obj_18BB50(&ctx, O); });
     EXPECT_EQ(piece, obj_addr(6, 0));
-    EXPECT_EQ(live(6, 1, DEATH_PIECE), std::vector<uint32_t>{piece});
+    EXPECT_EQ(live(6, 1, STATE_DEATH_PIECE), std::vector<uint32_t>{piece});
     // Likewise with groups 5 and 6 full: the group after them is not tried.
     boss();
     put_obj(hm, 3, 0, GameObj{}.handler(0x111111).player_index(0));
@@ -102,7 +103,7 @@ TEST_F(Defeat, TheDefeatPaysTheKillerReportsItAndStartsTheDeath) {
     fill_group(6);
     capture([&] { piece = Obj_18BB50(&ctx, O); });
     EXPECT_EQ(piece, 0xFFFFFFFFu);
-    EXPECT_TRUE(live(7, 1, DEATH_PIECE).empty());
+    EXPECT_TRUE(live(7, 1, STATE_DEATH_PIECE).empty());
 }
 
 // ---- parent movers ------------------------------------------------------------------
@@ -117,7 +118,7 @@ TEST_F(Defeat, MoversCarryTheirParentByWhatTheirScriptMovedThem) {
         SCOPED_TRACE(hex(m.start));
         boss();
         // Speed 0x0200 on heading 0: 2 pixels a frame along x, for 3 frames.
-        ListScript(hm, m.script).op(TURN, 3, 0, 0).end();
+        ListScript(hm, m.script).op(SCRIPT_OP_TURN, 3, 0, 0).end();
         put_obj(hm, 3, 0, GameObj{}.handler(m.start).parent(B).param(m.script == SCRIPT ? SCRIPT : 0x0200).angle(0));
         if (m.script == SCRIPT) hm.put16(O + 66, 0x0200);
         ASSERT_TRUE(run_obj(m.start, O).done());
@@ -143,7 +144,7 @@ TEST_F(Defeat, MoversCarryTheirParentByWhatTheirScriptMovedThem) {
 
 TEST_F(Defeat, TheListScriptMoverStopsAtTheEndOfTheFight) {
     boss();
-    ListScript(hm, SCRIPT).op(SET_POS, ListScript::FOREVER, 10, 20);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 10, 20);
     put_obj(hm, 3, 0, GameObj{}.handler(0x179354).parent(B).script(SCRIPT).script_timer(ListScript::FOREVER));
     hm.put8(SB_FLAGS, SB_FLAG_FIGHT_OVER);
     const RowResult r = run_obj(0x179354, O);
@@ -163,7 +164,7 @@ TEST_F(Defeat, TheListScriptMoverStopsAtTheEndOfTheFight) {
 
 TEST_F(Defeat, TheFixedScriptMoverReleasesItsParentAtTheEnd) {
     boss();
-    ListScript(hm, 0x17ACFA).op(WAIT, 0).end();
+    ListScript(hm, 0x17ACFA).op(SCRIPT_OP_WAIT, 0).end();
     hm.put8(B + 35, 0xC4);
     put_obj(hm, 3, 0, GameObj{}.handler(0x17AC7E).parent(B).param(0x12340100));
     ASSERT_TRUE(run_obj(0x17AC7E, O).done());
@@ -182,7 +183,7 @@ TEST_F(Defeat, ThePostDefeatMoverTakesOverTheLastHit) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.kind));
         boss();
-        ListScript(hm, SCRIPT).op(WAIT, 9);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, 9);
         hm.put16(SB_LAST_HIT_KIND, k.kind);
         hm.put32(SB_LAST_HITTER, k.hitter);
         put_obj(hm, 3, 0, GameObj{}.handler(STATE_POST_DEFEAT).parent(B).param(SCRIPT));
@@ -279,7 +280,7 @@ TEST_F(Defeat, TheEndObjectClosesTheFightAndSurvivesItsOwnReset) {
 
 // ---- destructible part ------------------------------------------------------------------
 
-constexpr uint32_t PART_START = 0x18B9CE, PART = 0x18B9DE, WRECK = 0x17AA36, SPARK = 0x17A122;
+constexpr uint32_t PART_START = 0x18B9CE, PART = 0x18B9DE;
 constexpr uint32_t START_ZOOMED = 0x18BFCC, START_PLAIN = 0x17A870;
 constexpr uint32_t DESC = 0x1CB000, DATA = 0x1CB100, LIST = 0x1CB200, FRAME = 0x1C2000;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
@@ -446,7 +447,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         EXPECT_EQ(hm.ram8(O + 35), k.breaks ? 0x41 | SBO_DEAD : 0x41);
         EXPECT_EQ(score(1), 2000u + (k.breaks ? 30000 : 0));
         EXPECT_EQ(block().flags(), k.breaks ? SB_FLAG_DEFEAT_REPORTED : 0);
-        EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), k.breaks ? 1u : 0u);
+        EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE).size(), k.breaks ? 1u : 0u);
         EXPECT_EQ(p.frame(), k.breaks ? FRAME_BROKEN : FRAME);  // until the list moves on
         if (!k.breaks) {
             EXPECT_EQ(p.box_left(), -10);
@@ -464,7 +465,7 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
         EXPECT_EQ(hm.ram8(SB_MOVE_BITS), 0x31);
         // Broken open, it does not report again until its hit points are gone.
         ASSERT_TRUE(run_obj(PART, O).done());
-        EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
+        EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE).size(), 1u);
     }
 
     // Straight from full hit points to none: one report, the wreck's frame.
@@ -474,8 +475,8 @@ TEST_F(Part, BreaksOpenAtHalfItsHitPointsAndLeavesAWreckAtZero) {
     const GameObj p = obj(O);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT});
     EXPECT_EQ(score(0), 1000u + 30000);
-    EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
-    EXPECT_EQ(p.handler(), WRECK);
+    EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE).size(), 1u);
+    EXPECT_EQ(p.handler(), STATE_WRECK);
     EXPECT_EQ(p.frame(), FRAME_WRECK);
     EXPECT_EQ(p.rel_x(), 32);
     EXPECT_EQ(p.rel_y(), -8 + drop(7));
@@ -544,8 +545,8 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
             const RowResult r = run_obj(PART, O);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(obj(O).colour(), 0x25);
-            EXPECT_TRUE(live(7, 1, SPARK).empty());
-            const std::vector<uint32_t> sparks = live(k.five_full ? 6 : 5, 1, SPARK);
+            EXPECT_TRUE(live(7, 1, OBJ_STATE_SPARK).empty());
+            const std::vector<uint32_t> sparks = live(k.five_full ? 6 : 5, 1, OBJ_STATE_SPARK);
             ASSERT_EQ(sparks.size(), odds && k.spark ? 1u : 0u);
             if (sparks.empty()) continue;
             EXPECT_EQ(obj(sparks[0]).parent(), O);
@@ -566,7 +567,7 @@ TEST_F(Part, AnArmouredPartThrowsRicochetSparksInsteadOfFlashing) {
         }
     }
     ASSERT_TRUE(run_obj(PART, O).done());
-    EXPECT_TRUE(live(5, 2, SPARK).empty());
+    EXPECT_TRUE(live(5, 2, OBJ_STATE_SPARK).empty());
 }
 
 TEST(ScriptBossDefeatRows, EveryStateIsAnObjectRowOfSubsystemTwelve) {

@@ -1,7 +1,10 @@
 // The shared state of the list-script enemies and their deaths, through its row.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -12,10 +15,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t STATE = 0x17BE1C, EXPLODING = 0x17C660, SPLIT = 0x17E108, FRAGMENT = 0x17E6B6;
-constexpr uint32_t SET_POS = 0x178AC6, SOUND = 0x179276;
 constexpr uint32_t SCRIPT = 0x1C8000, LIST = 0x1C1000;
-constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
 
 constexpr uint32_t E = obj_addr(5, 0);
 constexpr uint32_t SHOT = obj_addr(7, 0);
@@ -30,7 +30,7 @@ protected:
         hm.poke_rom16(LIST, 0);
         put_anim_list(hm, LIST + 2, {{5, 0x1C0000}, {5, 0x1C0008}});
         // The two explosions: a frame held for two ticks, then the end.
-        for (const uint32_t l : {LIST_A, LIST_B}) {
+        for (const uint32_t l : {ROM_ANIM_LIST_A, ROM_ANIM_LIST_B}) {
             hm.poke_rom16(l, 0);
             put_anim_list(hm, l + 2, {{2, 0x1C0010}, {-1, 0}});
         }
@@ -42,8 +42,8 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        ListScript(hm, SCRIPT).op(SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
-        GameObj o = GameObj{}.handler(STATE).hp(fixed(3)).script(SCRIPT).script_timer(ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        GameObj o = GameObj{}.handler(STATE_SCRIPT_ENEMY).hp(fixed(3)).script(SCRIPT).script_timer(ListScript::FOREVER);
         o.frame(0x1C0000).anim_list(LIST + 2).anim_timer(3).anim_type(0).colour(0x21).angle(0xF0C0).hit_by(0);
         o.put<uint16_t>(98, 700);
         o.put<uint32_t>(102, death);
@@ -64,7 +64,7 @@ TEST_F(ListEnemy, FliesItsScriptInsideThePlayAreaAndLeavesOnItsBounds) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         enemy(k.x, k.y);
-        const RowResult r = run_obj(STATE, E);
+        const RowResult r = run_obj(STATE_SCRIPT_ENEMY, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 5, 0), !k.inside);
         if (!k.inside) {
@@ -72,7 +72,7 @@ TEST_F(ListEnemy, FliesItsScriptInsideThePlayAreaAndLeavesOnItsBounds) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
             continue;
         }
-        EXPECT_EQ(obj(E).handler(), STATE);
+        EXPECT_EQ(obj(E).handler(), STATE_SCRIPT_ENEMY);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_END), COLL_HAZARD_LIST + 4);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
         const std::vector<SpriteDrawn> d = drawn_sprites(hm);
@@ -97,17 +97,17 @@ TEST_F(ListEnemy, TheVortexLeavesEnemiesOnScreenToTheGame) {
         SCOPED_TRACE(k.sprite_x);
         enemy(int16_t(k.sprite_x + 8), 100);  // the sprite is centred 8 to the left of the anchor
         ListScript(hm, SCRIPT)
-            .op(SOUND, 0, 22, 0xFFFF)
-            .op(SET_POS, ListScript::FOREVER, uint16_t(k.sprite_x + 8), 100);
+            .op(SCRIPT_OP_SOUND, 0, 22, 0xFFFF)
+            .op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(k.sprite_x + 8), 100);
         hm.put16(E + 72, 0);
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
-        const RowResult r = run_obj(STATE, E);
+        const RowResult r = run_obj(STATE_SCRIPT_ENEMY, E);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(E).handler(), STATE);
+        EXPECT_EQ(obj(E).handler(), STATE_SCRIPT_ENEMY);
         EXPECT_EQ(obj(E).pixel_x(), k.sprite_x);
         EXPECT_EQ(hm.ram32(COLL_HAZARD_LIST), E);
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
@@ -117,8 +117,8 @@ TEST_F(ListEnemy, TheVortexLeavesEnemiesOnScreenToTheGame) {
     enemy(100, 100);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(E + 36, 0);
-    ASSERT_TRUE(run_obj(STATE, E).done());
-    EXPECT_EQ(obj(E).handler(), EXPLODING);
+    ASSERT_TRUE(run_obj(STATE_SCRIPT_ENEMY, E).done());
+    EXPECT_EQ(obj(E).handler(), STATE_EXPLODING);
 }
 
 // A defeated boss kills the enemy; its explosion scores only a hit of this frame.
@@ -145,15 +145,15 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
         const bool list_b = (&k - cases) % 2 == 1;  // a draw of 1 picks the second explosion
         hm.put32(SB_RNG2_SEED, ranged_seed(1, list_b ? 1 : 0));
-        const RowResult r = run_obj(STATE, E);
+        const RowResult r = run_obj(STATE_SCRIPT_ENEMY, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), 1000u + (k.paid_player == 0 ? 700 : 0));
         EXPECT_EQ(score(1), 2000u + (k.paid_player == 1 ? 700 : 0));
         const GameObj o = obj(E);
         EXPECT_EQ(o.hp(), k.boss_defeated ? 0 : k.hp);
-        EXPECT_EQ(o.handler(), EXPLODING);
+        EXPECT_EQ(o.handler(), STATE_EXPLODING);
         EXPECT_EQ(o.colour(), 0);
-        EXPECT_EQ(o.anim_list(), (list_b ? LIST_B : LIST_A) + 2);
+        EXPECT_EQ(o.anim_list(), (list_b ? ROM_ANIM_LIST_B : ROM_ANIM_LIST_A) + 2);
         EXPECT_EQ(o.frame(), 0x1C0010u);
         EXPECT_EQ(o.anim_timer(), 1);  // an odd count left is not an end
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
@@ -166,16 +166,16 @@ TEST_F(ListEnemy, ExplodesWithItsPointsToTheKillerWhenItsHitPointsAreGone) {
     enemy(100, 100);
     hm.put32(E + 36, 1);
     hm.put8(RAM_SYS_FLAGS, 0xEF);
-    ASSERT_TRUE(run_obj(STATE, E).done());
-    EXPECT_EQ(obj(E).handler(), STATE);
+    ASSERT_TRUE(run_obj(STATE_SCRIPT_ENEMY, E).done());
+    EXPECT_EQ(obj(E).handler(), STATE_SCRIPT_ENEMY);
     EXPECT_EQ(obj(E).hp(), 1);
 }
 
 TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines) {
-    for (const uint32_t l : {LIST_A, LIST_B}) put_anim_list(hm, l + 2, {{0, 0x1C0010}, {-1, 0}});
+    for (const uint32_t l : {ROM_ANIM_LIST_A, ROM_ANIM_LIST_B}) put_anim_list(hm, l + 2, {{0, 0x1C0010}, {-1, 0}});
     enemy(100, 100);
     hm.put32(E + 36, 0);
-    const RowResult r = run_obj(STATE, E);
+    const RowResult r = run_obj(STATE_SCRIPT_ENEMY, E);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -185,7 +185,7 @@ TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines
         SCOPED_TRACE(hex(death));
         enemy(100, 100, death);
         hm.put32(E + 36, 0);
-        EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
+        EXPECT_TRUE(declined_clean(run_obj(STATE_SCRIPT_ENEMY, E)));
     }
     // A list script the engine leaves to the game declines the explosion too,
     // silently, and so does it or an animation type left to the game on an
@@ -195,11 +195,11 @@ TEST_F(ListEnemy, AnExplosionThatHasPlayedFreesTheEnemyAndAnUnknownDeathDeclines
         enemy(100, 100);
         ListScript(hm, SCRIPT).op(0x123456, 4);
         hm.put32(E + 36, uint32_t(hp));
-        EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
+        EXPECT_TRUE(declined_clean(run_obj(STATE_SCRIPT_ENEMY, E)));
     }
     enemy(100, 100);
     hm.put16(E + 64, 13);
-    EXPECT_TRUE(declined_clean(run_obj(STATE, E)));
+    EXPECT_TRUE(declined_clean(run_obj(STATE_SCRIPT_ENEMY, E)));
 }
 
 // The fragments take groups 9 and 10: the second run fills group 9.
@@ -210,12 +210,12 @@ TEST_F(ListEnemy, ASplitThrowsThreeFragmentsFannedFromTheHeading) {
         if (alt) fill_group(9);
         hm.put32(E + 36, 0);
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
-        const RowResult r = run_obj(STATE, E);
+        const RowResult r = run_obj(STATE_SCRIPT_ENEMY, E);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(obj(E).handler(), SPLIT);
+        EXPECT_EQ(obj(E).handler(), STATE_SPLIT_WAIT);
         EXPECT_EQ(obj(E).timer(), 1);
         EXPECT_TRUE(group_empty(11));
-        const std::vector<uint32_t> f = live(alt ? 10 : 9, 1, FRAGMENT);
+        const std::vector<uint32_t> f = live(alt ? 10 : 9, 1, STATE_SPLIT_LAUNCH);
         ASSERT_EQ(f.size(), 3u);
         EXPECT_EQ(obj(f[0]).param(), 0xF0u);
         EXPECT_EQ(obj(f[1]).param(), 0x10u);  // byte arithmetic

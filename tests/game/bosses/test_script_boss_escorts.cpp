@@ -2,6 +2,8 @@
 // decorations, through their rows.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -12,13 +14,11 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t ESCORT_START = 0x18B230, ESCORT = 0x18B2CA, ESCORT_GONE = 0x18B3AE;
-constexpr uint32_t RELAY_START = 0x18B3CC, RELAY = 0x18B41C, DECORATION_START = 0x18B4B8, DECORATION = 0x18B4E8;
-constexpr uint32_t DEATH_PIECE = 0x179DEE, VORTEX_REACTION = 0x17ABDC;
+constexpr uint32_t RELAY = 0x18B41C, DECORATION_START = 0x18B4B8, DECORATION = 0x18B4E8;
 
 constexpr uint32_t ESCORT_SCRIPT = 0x18B3C2;
 constexpr uint32_t RELAY_RECORD = 0x18B59C, DECORATION_RECORD = 0x18B5B8, OFFSETS = 0x18B56C;
 constexpr uint32_t RELAY_ANIM = 0x18B5D4, DECORATION_ANIM = 0x18B600;
-constexpr uint32_t SET_POS = 0x178AC6, SET_SPEED = 0x178B20, WAIT = 0x17921A;
 
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -43,7 +43,7 @@ class Escorts : public ScriptBossTest {
 protected:
     Escorts() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x100 + i));
-        ListScript(hm, ESCORT_SCRIPT).op(SET_SPEED, ListScript::FOREVER, 0x0321);
+        ListScript(hm, ESCORT_SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x0321);
         // The relay's record is also the seventh row of the decoration's table.
         put_part_record(hm, RELAY_RECORD, frame(1), 0x0000, 0x0000, -8, 6);
         put_part_record(hm, DECORATION_RECORD, frame(2), 0x0000, 0x0000, 0, 0);
@@ -131,7 +131,7 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
         EXPECT_EQ(o.hp(), fixed(10));
         EXPECT_EQ(o.attack(), fixed(1));
         EXPECT_EQ(o.handler(), ESCORT);
-        EXPECT_EQ(live(3, 2, RELAY_START), std::vector<uint32_t>{R});
+        EXPECT_EQ(live(3, 2, STATE_ESCORT_RELAY), std::vector<uint32_t>{R});
         EXPECT_EQ(obj(R).parent(), E);
     }
     // The relay's groups are 3 and 4: with 3 full beside the escort, 4.
@@ -139,7 +139,7 @@ TEST_F(Escorts, StartsOnTheRightInItsRowWithRandomSpeedAndPlace) {
     put_obj(hm, 3, 0, GameObj{}.handler(ESCORT_START).param(5));
     for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
     ASSERT_TRUE(run_obj(ESCORT_START, E).done());
-    EXPECT_EQ(live(4, 1, RELAY_START), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(live(4, 1, STATE_ESCORT_RELAY), std::vector<uint32_t>{obj_addr(4, 0)});
     EXPECT_TRUE(group_empty(5));
 }
 
@@ -157,7 +157,7 @@ TEST_F(Escorts, InFlightItFlashesReactsToTheVortexOnceAndFliesItsScript) {
     }
     EXPECT_EQ(obj(E).speed(), 0x0321);
     EXPECT_EQ(obj(E).handler(), ESCORT);
-    const std::vector<uint32_t> reactions = live(3, 2, VORTEX_REACTION);
+    const std::vector<uint32_t> reactions = live(3, 2, STATE_VORTEX_REACTION);
     ASSERT_EQ(reactions.size(), 1u);
     EXPECT_EQ(obj(reactions[0]).param(), 256u);
 
@@ -176,13 +176,13 @@ TEST_F(Escorts, FlyingPastTheLeftEdgeEndsItWithoutPoints) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << " " << k.hp);
         escort(k.hp);
-        ListScript(hm, ESCORT_SCRIPT).op(SET_POS, ListScript::FOREVER, uint16_t(k.x), 100);
+        ListScript(hm, ESCORT_SCRIPT).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(k.x), 100);
         hm.put8(E + 53, 2);
         hm.put32(E + 54, PLAYER_RECS[0]);
         const RowResult r = run_obj(ESCORT, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), k.gone ? ESCORT_GONE : ESCORT);
-        EXPECT_EQ(live(5, 2, DEATH_PIECE), k.gone ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
+        EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE), k.gone ? std::vector<uint32_t>{obj_addr(5, 0)} : std::vector<uint32_t>{});
         EXPECT_EQ(played(r), k.gone ? std::vector<uint8_t>{SOUND_EXPLOSION} : std::vector<uint8_t>{});
         EXPECT_EQ(score(0), 1000u);
     }
@@ -220,7 +220,7 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
         EXPECT_EQ(score(1), k.score1);
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(k.alt_sound ? 105 : 22)});
         const uint32_t piece = obj_addr(k.five_full ? 6 : 5, 0);
-        EXPECT_EQ(live(5, 3, DEATH_PIECE), std::vector<uint32_t>{piece});
+        EXPECT_EQ(live(5, 3, STATE_DEATH_PIECE), std::vector<uint32_t>{piece});
         EXPECT_EQ(obj(piece).parent(), E);
         EXPECT_EQ(obj(piece).param(), 0u);
         EXPECT_EQ(obj(E).aux(), 0x84);
@@ -251,7 +251,7 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
     fill_group(5);
     fill_group(6);
     ASSERT_TRUE(run_obj(ESCORT, E).done());
-    EXPECT_TRUE(live(7, 1, DEATH_PIECE).empty());
+    EXPECT_TRUE(live(7, 1, STATE_DEATH_PIECE).empty());
     EXPECT_EQ(obj(E).handler(), ESCORT_GONE);
 }
 
@@ -259,8 +259,8 @@ TEST_F(Escorts, ShotDownItPaysTheKillerAndLeavesItsDeathPiece) {
 
 TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
     escort();
-    put_obj(hm, 3, 1, GameObj{}.handler(RELAY_START).parent(E).coll_flags(0xFF).hit_by(1).anim_type(7));
-    ASSERT_TRUE(run_obj(RELAY_START, R).done());
+    put_obj(hm, 3, 1, GameObj{}.handler(STATE_ESCORT_RELAY).parent(E).coll_flags(0xFF).hit_by(1).anim_type(7));
+    ASSERT_TRUE(run_obj(STATE_ESCORT_RELAY, R).done());
     const GameObj r = obj(R);
     EXPECT_EQ(r.hp(), fixed(3));
     EXPECT_EQ(r.attack(), fixed(2));
@@ -280,17 +280,17 @@ TEST_F(Escorts, TheRelayStartsFromItsRecordWithItsAnimationAndDecoration) {
     EXPECT_EQ(obj(D).parent(), R);
     // The decoration's groups are 3 and 4: with 3 full, 4.
     escort();
-    put_obj(hm, 3, 1, GameObj{}.handler(RELAY_START).parent(E).anim_type(7));
+    put_obj(hm, 3, 1, GameObj{}.handler(STATE_ESCORT_RELAY).parent(E).anim_type(7));
     for (uint32_t s = 2; s < OBJ_SLOTS; s++) obj_set_free(hm, 3, s, false);
-    ASSERT_TRUE(run_obj(RELAY_START, R).done());
+    ASSERT_TRUE(run_obj(STATE_ESCORT_RELAY, R).done());
     EXPECT_EQ(live(4, 1, DECORATION_START), std::vector<uint32_t>{obj_addr(4, 0)});
     EXPECT_EQ(obj(R).param(), obj_addr(4, 0));
     EXPECT_TRUE(group_empty(5));
 
     hm.poke_rom16(RELAY_ANIM, 13);
     escort();
-    put_obj(hm, 3, 1, GameObj{}.handler(RELAY_START).parent(E));
-    EXPECT_TRUE(declined_clean(run_obj(RELAY_START, R)));
+    put_obj(hm, 3, 1, GameObj{}.handler(STATE_ESCORT_RELAY).parent(E));
+    EXPECT_TRUE(declined_clean(run_obj(STATE_ESCORT_RELAY, R)));
 }
 
 TEST_F(Escorts, TheRelayPassesEachHitOnScaledByTheBosssPercentages) {

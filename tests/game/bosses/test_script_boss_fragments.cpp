@@ -4,6 +4,9 @@
 // cycle.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
@@ -15,9 +18,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t STILL = 0x179C26, FLYING = 0x179C6E, STUCK = 0x17A070;
-constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
-constexpr uint32_t WAIT = 0x17921A, SET_POS = 0x178AC6;
+constexpr uint32_t STUCK = 0x17A070;
 
 constexpr uint32_t FRAMES = 0x1C0000;  // one-tile frames, 8 bytes apart
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -32,7 +33,7 @@ struct ListAt {
     uint32_t first_frame;
 };
 constexpr ListAt LISTS[] = {{0x179D5E, 1}, {0x179E28, 3}, {0x179FCE, 5}, {0x17A190, 7},
-                            {0x17A4D6, 9}, {0x17A0D6, 11}, {LIST_A, 13}, {LIST_B, 15},
+                            {0x17A4D6, 9}, {0x17A0D6, 11}, {ROM_ANIM_LIST_A, 13}, {ROM_ANIM_LIST_B, 15},
                             {0x17A4A8, 17}};
 
 uint32_t first_frame_of(uint32_t list) {
@@ -70,7 +71,7 @@ protected:
     // (a wait of 12 frames).
     void expect_thrown_back(uint32_t list, int16_t d) const {
         const GameObj o = obj(O);
-        EXPECT_EQ(o.handler(), FLYING);
+        EXPECT_EQ(o.handler(), STATE_PIECE_FLYING);
         EXPECT_EQ(live_count(), 31);
         EXPECT_EQ(o.anim_list(), list + 2);
         EXPECT_EQ(hm.ram16(O + 28), 0);
@@ -94,10 +95,10 @@ struct Starter {
     bool uncounts;          // a refusal takes one off the count
 };
 constexpr Starter STARTERS[] = {
-    {0x179D26, 0x179D5E, 0, STILL, true},          {0x179DCC, 0, 0, STILL, false},
-    {0x179DEE, 0x179E28, 0, STILL, true},          {0x179E7A, 0, 0x179EBC, FLYING, true},
-    {0x179ED0, 0, 0x179F12, FLYING, false},        {0x179F6C, 0x179FCE, 0x17A002, FLYING, false},
-    {0x17A122, 0x17A190, 0x17A1D4, FLYING, true},
+    {0x179D26, 0x179D5E, 0, STATE_PIECE_STILL, true},          {0x179DCC, 0, 0, STATE_PIECE_STILL, false},
+    {0x179DEE, 0x179E28, 0, STATE_PIECE_STILL, true},          {0x179E7A, 0, 0x179EBC, STATE_PIECE_FLYING, true},
+    {0x179ED0, 0, 0x179F12, STATE_PIECE_FLYING, false},        {0x179F6C, 0x179FCE, 0x17A002, STATE_PIECE_FLYING, false},
+    {0x17A122, 0x17A190, 0x17A1D4, STATE_PIECE_FLYING, true},
 };
 
 TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScript) {
@@ -109,7 +110,7 @@ TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScrip
         for (const uint32_t seed : {0x13579BDFu, 0x8642ECA1u, at_top}) {
             SCOPED_TRACE(testing::Message() << hex(s.state) << " seed " << hex(seed));
             fragment(s.state, 30);
-            if (s.script) ListScript(hm, s.script).op(WAIT, uint16_t(s.state & 0x3F));
+            if (s.script) ListScript(hm, s.script).op(SCRIPT_OP_WAIT, uint16_t(s.state & 0x3F));
             hm.put32(SB_RNG2_SEED, seed);
             // The draws in order: the list, then the state's own.
             const bool list_b = s.list == 0 && Obj_RandRange(&ctx, 1) != 0;
@@ -126,7 +127,7 @@ TEST_F(Fragments, StartersCountThemselvesPlaceTheFragmentAndStartItsListAndScrip
             EXPECT_EQ(live_count(), 31);
             EXPECT_EQ(hm.ram16(O + 28), 0);
             EXPECT_EQ(hm.ram16(O + 30), 0);
-            const uint32_t list = s.list ? s.list : list_b ? LIST_B : LIST_A;
+            const uint32_t list = s.list ? s.list : list_b ? ROM_ANIM_LIST_B : ROM_ANIM_LIST_A;
             EXPECT_EQ(o.anim_type(), 0);
             EXPECT_EQ(o.anim_list(), list + 2);
             EXPECT_EQ(o.frame(), first_frame_of(list));
@@ -169,7 +170,7 @@ TEST_F(Fragments, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
     for (const int16_t live : {30, 31}) {
         SCOPED_TRACE(live);
         fragment(0x17A42A, live);
-        ListScript(hm, 0x17A504).op(WAIT, 12);
+        ListScript(hm, 0x17A504).op(SCRIPT_OP_WAIT, 12);
         hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
         const int16_t d = Obj_RandRange(&ctx, 10);
         hm.put32(SB_RNG2_SEED, 0x0BADCAFE);
@@ -189,7 +190,7 @@ TEST_F(Fragments, TheDebrisTakesTheParentsAnchorAndFliesBackFromItsHeading) {
 // debris above; its refusal and a list of another type are the game's.
 TEST_F(Fragments, TheLateDebrisWaitsAFrameThenFliesBackFromTheHeading) {
     fragment(0x17A3F4, 31);
-    ListScript(hm, 0x17A504).op(WAIT, 12);
+    ListScript(hm, 0x17A504).op(SCRIPT_OP_WAIT, 12);
     const RowResult first = run_obj(0x17A3F4, O);
     ASSERT_TRUE(first.done());
     EXPECT_EQ(obj(O).handler(), 0x17A420u);
@@ -250,7 +251,7 @@ TEST_F(Fragments, AStarterWhoseAnimationDeclinesLeavesNothing) {
         SCOPED_TRACE(hex(state));
         for (const ListAt& l : LISTS) hm.poke_rom16(l.list, 13);
         fragment(state, 5);
-        ListScript(hm, 0x17A504).op(WAIT, 12);
+        ListScript(hm, 0x17A504).op(SCRIPT_OP_WAIT, 12);
         EXPECT_TRUE(declined_clean(run_obj(state, O)));
     }
 }
@@ -261,11 +262,11 @@ TEST_F(Fragments, RunnersShowTheFragmentUntilItsListEndsThenUncountIt) {
     struct Case {
         uint32_t state;
         int16_t x, y;  // where the anchor is shown
-    } cases[] = {{STILL, 93, 59}, {FLYING, 40, 30}, {STUCK, 100 - 7, 50 + 9}};
+    } cases[] = {{STATE_PIECE_STILL, 93, 59}, {STATE_PIECE_FLYING, 40, 30}, {STUCK, 100 - 7, 50 + 9}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.state));
         fragment(k.state, 12);
-        ListScript(hm, 0x1C8000).op(SET_POS, ListScript::FOREVER, 40, 30);
+        ListScript(hm, 0x1C8000).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 40, 30);
         GameObj o = obj(O).world_x(fixed(93)).world_y(fixed(59)).rel_x(-7).rel_y(9).frame(frame(1));
         o.anim_list(0x179D5E + 2).anim_timer(2).anim_type(0).script(0x1C8000).script_timer(ListScript::FOREVER);
         put_obj(hm, 5, 0, o);

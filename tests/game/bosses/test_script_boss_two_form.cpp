@@ -3,6 +3,10 @@
 // and the body-script walk with its hand-over to the list-script engine.
 #include <vector>
 
+#include "game/bosses/scripted/body_script.h"
+#include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
+#include "game/core/obj_init.h"
 #include "game/core/ram.h"
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
@@ -18,22 +22,16 @@ constexpr uint32_t START = 0x184A10, SET_UP = 0x184A20, PARTS = 0x184BAE, BODY =
 constexpr uint32_t END = 0x184DA8, FORM_CHANGE = 0x184EDE;
 constexpr uint32_t PHASES = 0x184FEA, PATTERNS_FRESH = 0x185002, PATTERNS_WORN = 0x185042, FIRE_WORDS = 0x18596E;
 constexpr uint32_t ENTRY = 0x185082, FIGHT = 0x1851B4, FALL = 0x185648, RISE = 0x1856D8, SECOND = 0x1857D8;
-constexpr uint32_t EXPLOSION = 0x17AE7C;
 constexpr uint32_t SCRIPT_ENTRY = 0x185112, SCRIPT_FALL = 0x1856C4, SCRIPT_RISE = 0x1857C4;
-constexpr uint32_t SCRIPT_SECOND = 0x185890, SCRIPT_EXPLOSION = 0x17AF48;
+constexpr uint32_t SCRIPT_SECOND = 0x185890;
 
 constexpr uint32_t PART_DESCRIBED = 0x18657E, PART_RELAY = 0x186782, PART_SECOND_FORM = 0x18675E;
-constexpr uint32_t POD = 0x186064, DEATH_PIECE = 0x179DEE, END_OBJECT = 0x17AE0A, VORTEX_REACTION = 0x17ABDC;
-constexpr uint32_t RISE_EFFECT = 0x17A50E, EXPLOSIONS = 0x17A5A8;
+constexpr uint32_t POD = 0x186064;
 
 // Body-script operations.
-constexpr uint32_t SET_Y = 0x178AB6, SET_POS = 0x178AC6, SPEED_ANGLE = 0x178B0E, VELOCITIES = 0x178B38;
-constexpr uint32_t VELOCITY = 0x178CCE, VELOCITY_LAND = 0x185176;
-constexpr uint32_t WAIT = 0x17921A, FLAGS_SET = 0x179222;
 // Fight-pattern operations.
-constexpr uint32_t HOME = 0x185626, PLACE = 0x1793C4;
+constexpr uint32_t HOME = 0x185626;
 
-constexpr uint32_t RANK_BONUS = 0x1849E6;
 
 constexpr uint32_t FREE_SCRIPT = 0x1C8000;  // scripts the tests point +68 at directly
 
@@ -45,9 +43,9 @@ uint32_t shake_of(uint32_t seed) { return (step_main(seed) >> 16) & 3; }
 class TwoForm : public ScriptBossTest {
 protected:
     TwoForm() {
-        const uint32_t handlers[] = {EXPLOSION, ENTRY, FIGHT, FALL, RISE, SECOND, 0x123456};
+        const uint32_t handlers[] = {PHASE_DEFEAT, ENTRY, FIGHT, FALL, RISE, SECOND, 0x123456};
         for (uint32_t i = 0; i < std::size(handlers); i++) hm.poke_rom32(PHASES + 4 * i, handlers[i]);
-        for (uint32_t i = 0; i < 16; i++) hm.poke_rom8(RANK_BONUS + i, uint8_t(2 * i + 1));
+        for (uint32_t i = 0; i < 16; i++) hm.poke_rom8(ROM_RANK_HP_BONUS + i, uint8_t(2 * i + 1));
         hm.put16(RAM_RANK_WORD, 128);
         hm.put32(RAM_RNG_SEED, 0x31415926);
         put_player(hm, 0, PlayerRec{}.score(1000));
@@ -205,7 +203,7 @@ TEST_F(TwoForm, BodyStepsAndZeroFrameEntriesRunTogetherInOneFrame) {
     // Each step's fields alone: the anchor and velocities, then the height
     // alone with x kept, speed and angle.
     body(1);
-    script().op(SET_POS, 0, 0x0123, 0x0045).op(VELOCITIES, 4, 0x0100, uint16_t(-0x80)).op(WAIT, ListScript::FOREVER);
+    script().op(SCRIPT_OP_SET_POS, 0, 0x0123, 0x0045).op(SCRIPT_OP_SET_VELOCITIES, 4, 0x0100, uint16_t(-0x80)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put16(B + 82, 0x1234);  // fraction words the set steps clear
     hm.put16(B + 86, 0x5678);
@@ -220,7 +218,7 @@ TEST_F(TwoForm, BodyStepsAndZeroFrameEntriesRunTogetherInOneFrame) {
     EXPECT_EQ(o.script_timer(), 3);
 
     body(1);
-    script().op(SET_Y, 0, 0x7777, 0x0067).op(SPEED_ANGLE, 3, 0x0200, 0x9A00).op(WAIT, ListScript::FOREVER);
+    script().op(SCRIPT_OP_SET_Y, 0, 0x7777, 0x0067).op(SCRIPT_OP_SET_SPEED_ANGLE, 3, 0x0200, 0x9A00).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put16(B + 82, 0x1234);
     hm.put16(B + 86, 0x5678);
@@ -245,7 +243,7 @@ TEST_F(TwoForm, ALoopEntryRepeatsItsBodyCountTimesOrForEverWithTheCounterNegativ
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.count << "/" << k.counter);
         body(1);
-        script().op(VELOCITY, 1, 1, 0).loop(k.count, FREE_SCRIPT).op(WAIT, ListScript::FOREVER);
+        script().op(SCRIPT_OP_VELOCITY, 1, 1, 0).loop(k.count, FREE_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(B + 72, 1);
         hm.put16(B + 74, k.counter);
         for (int f = 0; f < 12; f++) ASSERT_TRUE(frame().done()) << f;
@@ -265,7 +263,7 @@ TEST_F(TwoForm, TheLandingStepEndsItsEntryBelowTheGroundWithACrash) {
         body(1);
         hm.put16(SB_SAVED_ANCHOR_Y, uint16_t(k.y));
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
-        script().op(VELOCITY_LAND, 40, 0, 0).op(SPEED_ANGLE, ListScript::FOREVER, 0x0777, 0);
+        script().op(BODY_OP_VELOCITY_LAND, 40, 0, 0).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0x0777, 0);
         hm.put16(B + 72, 40);
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
@@ -281,7 +279,7 @@ TEST_F(TwoForm, TheLandingStepEndsItsEntryBelowTheGroundWithACrash) {
 // frame's walk: an operation after them that only the body knows declines.
 TEST_F(TwoForm, OtherOperationsHandTheRestOfTheWalkToTheEngine) {
     body(1);
-    script().op(SET_Y, 0, 0, 90).op(FLAGS_SET, 0, 3, 0xFFFF).op(SPEED_ANGLE, ListScript::FOREVER, 0x0555, 0x2000);
+    script().op(SCRIPT_OP_SET_Y, 0, 0, 90).op(SCRIPT_OP_ATTACK_BITS_SET, 0, 3, 0xFFFF).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0x0555, 0x2000);
     hm.put16(B + 72, 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().attack_bits(), 0x10);
@@ -289,21 +287,21 @@ TEST_F(TwoForm, OtherOperationsHandTheRestOfTheWalkToTheEngine) {
     EXPECT_EQ(obj(B).world_pixel_y(), 90);
 
     body(1);
-    script().op(SET_Y, 0, 0, 90).op(FLAGS_SET, 0, 3, 0xFFFF).op(VELOCITIES, ListScript::FOREVER, 0x0555, 0x2000);
+    script().op(SCRIPT_OP_SET_Y, 0, 0, 90).op(SCRIPT_OP_ATTACK_BITS_SET, 0, 3, 0xFFFF).op(SCRIPT_OP_SET_VELOCITIES, ListScript::FOREVER, 0x0555, 0x2000);
     hm.put16(B + 72, 0);
     EXPECT_TRUE(declined_clean(frame()));
 
     // A crash queued before the decline is not heard.
     body(1);
     hm.put16(SB_SAVED_ANCHOR_Y, 180);
-    script().op(VELOCITY_LAND, 5).op(0x123456, 5);
+    script().op(BODY_OP_VELOCITY_LAND, 5).op(0x123456, 5);
     hm.put16(B + 72, 5);
     EXPECT_TRUE(declined_clean(frame()));
 
     // Hundreds of entries without frames in one frame are a broken script.
     body(1);
     ListScript s = script();
-    for (int i = 0; i < 300; i++) s.op(SET_Y, 0, 0, 90);
+    for (int i = 0; i < 300; i++) s.op(SCRIPT_OP_SET_Y, 0, 0, 90);
     hm.put16(B + 72, 0);
     EXPECT_TRUE(declined_clean(frame()));
 }
@@ -313,7 +311,7 @@ TEST_F(TwoForm, OtherOperationsHandTheRestOfTheWalkToTheEngine) {
 TEST_F(TwoForm, TheEntryFliesItsScriptShakingOnceLowAndEndsInTheFight) {
     body(1);
     ScriptBossBlock::at(hm).flags(0).saved_anchor_y(7).place(hm);
-    ListScript(hm, SCRIPT_ENTRY).op(SET_Y, 2, 0, 174).end();
+    ListScript(hm, SCRIPT_ENTRY).op(SCRIPT_OP_SET_Y, 2, 0, 174).end();
     const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(B).script(), SCRIPT_ENTRY);
@@ -332,7 +330,7 @@ TEST_F(TwoForm, TheEntryFliesItsScriptShakingOnceLowAndEndsInTheFight) {
 
     // Above 173 only: at 173 no shake, no bit.
     body(1);
-    script().op(SET_Y, ListScript::FOREVER, 0, 173);
+    script().op(SCRIPT_OP_SET_Y, ListScript::FOREVER, 0, 173);
     hm.put16(B + 72, ListScript::FOREVER);
     const uint32_t unshaken = hm.ram32(RAM_RNG_SEED);
     ASSERT_TRUE(frame().done());
@@ -348,7 +346,7 @@ TEST_F(TwoForm, TheFallEndsWhenTheBodyStopsAndSilencesItsRumble) {
         hm.put8(RAM_SND_ALT, alt ? 1 : 0);
         hm.put8(RAM_SND_CHANNELS + (alt ? 3 : 48), alt ? 3 : 48);  // 131 plays on channel 3
         ScriptBossBlock::at(hm).flags(0).ctl_bits(0x0D).place(hm);
-        ListScript(hm, SCRIPT_FALL).op(VELOCITY, ListScript::FOREVER, uint16_t(-64), 0);
+        ListScript(hm, SCRIPT_FALL).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, uint16_t(-64), 0);
         // The fall ends at a speed of 0 or below: 128 stops at 0, 96 goes to -32.
         hm.put16(B + 66, alt ? 96 : 128);
         RowResult r = frame();
@@ -372,9 +370,9 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     body(4, 0);
     ScriptBossBlock::at(hm).flags(0).tf_part_cb62(obj_addr(4, 5)).place(hm);
     put_obj(hm, 4, 5, GameObj{}.handler(PART_RELAY));
-    ListScript(hm, SCRIPT_RISE).op(SET_Y, 1, 0, 81).op(SET_Y, ListScript::FOREVER, 0, 80);
+    ListScript(hm, SCRIPT_RISE).op(SCRIPT_OP_SET_Y, 1, 0, 81).op(SCRIPT_OP_SET_Y, ListScript::FOREVER, 0, 80);
     ASSERT_TRUE(frame().done());
-    const std::vector<uint32_t> effects = live(3, 2, RISE_EFFECT);
+    const std::vector<uint32_t> effects = live(3, 2, STATE_SMOKE_EMITTER);
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(obj(effects[0]).param(), 0x4020u);
     EXPECT_EQ(obj(B).param(), effects[0]);
@@ -392,9 +390,9 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     EXPECT_EQ(b.hp_mark_b(), fixed(351));
     EXPECT_EQ(b.hp_step(), 0x00231999);
     EXPECT_EQ(b.hp_mark_a(), fixed(351) - 2 * 0x00231999);
-    EXPECT_EQ(live(5, 2, DEATH_PIECE).size(), 1u);
+    EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE).size(), 1u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BOSS_ALERT + SOUND_ALT_SHIFT});
-    EXPECT_TRUE(live(3, 2, RISE_EFFECT).empty());
+    EXPECT_TRUE(live(3, 2, STATE_SMOKE_EMITTER).empty());
     // The form change on the same frame: the first form's relay goes, the
     // second form's parts and eleven pods come.
     EXPECT_TRUE(obj_is_free(hm, 4, 5));
@@ -428,7 +426,7 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     // With groups 3 and 4 full the second form's parts find no room
     // (and the death piece its own groups).
     body(4, 0);
-    ListScript(hm, SCRIPT_RISE).op(SET_Y, ListScript::FOREVER, 0, 80);
+    ListScript(hm, SCRIPT_RISE).op(SCRIPT_OP_SET_Y, ListScript::FOREVER, 0, 80);
     hm.put32(B + 68, SCRIPT_RISE);
     hm.put16(B + 72, ListScript::FOREVER);
     hm.put32(B + 12, 0xFFFFFFFF);  // the rise effect found no room either
@@ -437,7 +435,7 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     const RowResult r2 = frame();
     ASSERT_TRUE(r2.done());
     EXPECT_EQ(block().phase(), 5);
-    EXPECT_EQ(live(5, 2, DEATH_PIECE), std::vector<uint32_t>{obj_addr(5, 0)});
+    EXPECT_EQ(live(5, 2, STATE_DEATH_PIECE), std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     EXPECT_TRUE(obj_is_free(hm, 5, 1));
@@ -447,15 +445,15 @@ TEST_F(TwoForm, TheRiseEndsAtEightyWithFreshHitPointsAndTheFormChange) {
     // the rise effect and the second form's parts into 4, the piece into 6.
     body(4, 0);
     hm.put8(SB_FLAGS, 0);
-    ListScript(hm, SCRIPT_RISE).op(SET_Y, 1, 0, 81).op(SET_Y, ListScript::FOREVER, 0, 80);
+    ListScript(hm, SCRIPT_RISE).op(SCRIPT_OP_SET_Y, 1, 0, 81).op(SCRIPT_OP_SET_Y, ListScript::FOREVER, 0, 80);
     fill_group(3);
     fill_group(5);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(B).param(), obj_addr(4, 0));
-    EXPECT_EQ(live(4, 1, RISE_EFFECT), std::vector<uint32_t>{obj_addr(4, 0)});
+    EXPECT_EQ(live(4, 1, STATE_SMOKE_EMITTER), std::vector<uint32_t>{obj_addr(4, 0)});
     ASSERT_TRUE(frame().done());
-    EXPECT_EQ(live(6, 1, DEATH_PIECE).size(), 1u);
-    EXPECT_TRUE(live(4, 1, RISE_EFFECT).empty());
+    EXPECT_EQ(live(6, 1, STATE_DEATH_PIECE).size(), 1u);
+    EXPECT_TRUE(live(4, 1, STATE_SMOKE_EMITTER).empty());
     EXPECT_EQ(live(4, 1, PART_SECOND_FORM).size(), 1u);
     EXPECT_EQ(live(4, 1, PART_RELAY).size(), 1u);
     EXPECT_EQ(live(4, 1, POD).size(), 11u);
@@ -515,7 +513,7 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.scale));
         body(2);
-        script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, k.c);
+        script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, k.c);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put32(B + 88, k.scale);
         hm.put16(B + 94, uint16_t(k.velocity));
@@ -532,8 +530,8 @@ TEST_F(TwoForm, TheScaleFollowsItsVelocityAndSetsTheZoom) {
 TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
     body(2);
     script(FREE_SCRIPT, 12)
-        .op(PLACE, 0, 0x0111, 0x0022, 0x0345)
-        .op(VELOCITY, 1, 31, uint16_t(-0x40), 0)
+        .op(SCRIPT_OP_PLACE_SCALED, 0, 0x0111, 0x0022, 0x0345)
+        .op(SCRIPT_OP_VELOCITY, 1, 31, uint16_t(-0x40), 0)
         .op(HOME, ListScript::FOREVER);
     hm.put16(B + 72, 0);
     hm.put32(B + 88, 0x77);
@@ -557,13 +555,13 @@ TEST_F(TwoForm, PatternOperationsPlaceTheBodyAndAnyOtherDeclines) {
     EXPECT_EQ(hm.ram16(B + 94), 0);
 
     body(2);
-    script(FREE_SCRIPT, 12).op(PLACE, 0, 1, 2, 3).op(SET_POS, 5, 1, 2, 3);
+    script(FREE_SCRIPT, 12).op(SCRIPT_OP_PLACE_SCALED, 0, 1, 2, 3).op(SCRIPT_OP_SET_POS, 5, 1, 2, 3);
     hm.put16(B + 72, 0);
     EXPECT_TRUE(declined_clean(frame()));
 
     // The pattern's end entry hands the next frame a new pattern.
     body(2);
-    script(FREE_SCRIPT, 12).op(VELOCITY, 1, 0, 0, 0).end();
+    script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, 1, 0, 0, 0).end();
     hm.put16(B + 72, 1);
     hm.put32(B + 88, 0x20000);
     ASSERT_TRUE(frame().done());
@@ -584,7 +582,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.rank << " @" << k.frame);
         body(2);
-        script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+        script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put16(RAM_RANK_WORD, k.rank);
         hm.put16(RAM_GAME_FRAME, k.frame);
@@ -596,7 +594,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     for (const int16_t gate : {1, 2, -5}) {
         SCOPED_TRACE(gate);
         body(2);
-        script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+        script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(SB_ATTACK_GATE, uint16_t(gate));
@@ -607,7 +605,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     // Full size: scripted bit off, a shake, the gate's bit; the time-out
     // empties the hit points but the frame's own copy still had some.
     body(2);
-    script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+    script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
     hm.put16(RAM_GAME_FRAME, 1);
     hm.put16(SB_ATTACK_GATE, 2);
@@ -626,7 +624,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
 
     // Scaled down: scripted, no shake, no attack, no time-out.
     body(2);
-    script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+    script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
     hm.put32(B + 88, 0x10000);
     hm.put16(RAM_GAME_FRAME, 0);
@@ -641,7 +639,7 @@ TEST_F(TwoForm, AtFullSizeTheBodyShakesAttacksOnTheRankTimerAndTimesOut) {
     EXPECT_EQ(hm.ram32(RAM_RNG_SEED), unshaken);
     // Timed out at exactly 7199: not yet.
     body(2);
-    script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+    script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
     hm.put16(RAM_ZONE_TIMER, 7199);
     ASSERT_TRUE(frame().done());
@@ -658,7 +656,7 @@ TEST_F(TwoForm, TheFirstFormsDefeatPaysThirtyThousandAndStartsTheFall) {
         body(2, 0);
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
-        script(FREE_SCRIPT, 12).op(VELOCITY, ListScript::FOREVER, 0, 0, 0);
+        script(FREE_SCRIPT, 12).op(SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put8(SB_ATTACK_BITS, 0xFF);
         hm.put16(RAM_GAME_FRAME, 1);
@@ -679,7 +677,7 @@ TEST_F(TwoForm, TheSecondFormRequestsFireAndStepsARingOfOverlappingFireWords) {
     for (uint32_t i = 0; i < 10; i++) hm.poke_rom8(FIRE_WORDS + i, uint8_t(0x11 * i + 1));
     body(5);
     ScriptBossBlock::at(hm).flags(0).ctl_bits(0x01).place(hm);
-    ListScript(hm, SCRIPT_SECOND).op(SPEED_ANGLE, ListScript::FOREVER, 0x0100, 0x5500);
+    ListScript(hm, SCRIPT_SECOND).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0x0100, 0x5500);
     hm.put16(RAM_GAME_FRAME, 1);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().tf_fire_index(), 0);
@@ -710,7 +708,7 @@ TEST_F(TwoForm, TheSecondFormsMarkRaisesAttackBitZero) {
     for (const int16_t phase : {5, 2}) {
         SCOPED_TRACE(phase);
         body(phase, fixed(140));
-        script(FREE_SCRIPT, phase == 5 ? 10 : 12).op(phase == 5 ? SPEED_ANGLE : VELOCITY, ListScript::FOREVER, 0, 0);
+        script(FREE_SCRIPT, phase == 5 ? 10 : 12).op(phase == 5 ? SCRIPT_OP_SET_SPEED_ANGLE : SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put16(RAM_GAME_FRAME, 1);
         ASSERT_TRUE(frame().done());
@@ -726,7 +724,7 @@ TEST_F(TwoForm, AHitFlashesThenShowsTheAlternativeColourThenNothing) {
     for (const int16_t phase : {5, 2}) {
         SCOPED_TRACE(phase);
         body(phase);
-        script(FREE_SCRIPT, phase == 5 ? 10 : 12).op(phase == 5 ? SPEED_ANGLE : VELOCITY, ListScript::FOREVER, 0, 0);
+        script(FREE_SCRIPT, phase == 5 ? 10 : 12).op(phase == 5 ? SCRIPT_OP_SET_SPEED_ANGLE : SCRIPT_OP_VELOCITY, ListScript::FOREVER, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put8(SB_ALT_COLOUR, 9);
         hm.put8(B + 29, 0x33);
@@ -750,7 +748,7 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
         body(5);
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
-        script().op(SPEED_ANGLE, ListScript::FOREVER, 0, 0);
+        script().op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(RAM_ZONE_TIMER, 14400);
@@ -776,7 +774,7 @@ TEST_F(TwoForm, TheSecondFormsTimeOutPaysWhoeverHitLastOnTheNextFrame) {
     }
     // 14399 is not over time.
     body(5);
-    script().op(SPEED_ANGLE, ListScript::FOREVER, 0, 0);
+    script().op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0, 0);
     hm.put16(B + 72, ListScript::FOREVER);
     hm.put16(RAM_ZONE_TIMER, 14399);
     ASSERT_TRUE(frame().done());
@@ -788,9 +786,9 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     ScriptBossBlock::at(hm).flags(0x01).burst_param(0x4020).clear_param(24).place(hm);
     hm.put16(B + 22, 0x12F4);  // offsets: low bytes 0xF4 and 0x08
     hm.put16(B + 26, 0x0308);
-    ListScript(hm, SCRIPT_EXPLOSION).op(SPEED_ANGLE, 2, 0, 0).end();
+    ListScript(hm, ROM_DEFEAT_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 2, 0, 0).end();
     ASSERT_TRUE(frame().done());
-    const std::vector<uint32_t> bursts = live(5, 2, EXPLOSIONS);
+    const std::vector<uint32_t> bursts = live(5, 2, STATE_BURST_EMITTER);
     ASSERT_EQ(bursts, std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(bursts[0]).param(), 0xF4084020u);
     EXPECT_EQ(obj(B).param(), bursts[0]);
@@ -807,15 +805,15 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
     EXPECT_EQ(live(0, 1, OBJ_STATE_RAY_EMITTER).size(), 1u);
     EXPECT_EQ(block().phase(), -1);
     EXPECT_EQ(block().flags(), 0x01 | SB_FLAG_FIGHT_OVER);
-    EXPECT_TRUE(live(5, 2, EXPLOSIONS).empty());
+    EXPECT_TRUE(live(5, 2, STATE_BURST_EMITTER).empty());
 
     EXPECT_EQ(obj(obj_addr(5, 0)).parent(), B);
 
     const Lifecycle life = run_life(B, 4);
     EXPECT_EQ(life.states(), (std::vector<uint32_t>{BODY, END}));
     EXPECT_EQ(life.end, LifecycleEnd::freed);
-    EXPECT_EQ(live(0, 1, END_OBJECT).size(), 1u);
-    EXPECT_EQ(obj(live(0, 1, END_OBJECT)[0]).parent(), B);
+    EXPECT_EQ(live(0, 1, STATE_END_OBJECT).size(), 1u);
+    EXPECT_EQ(obj(live(0, 1, STATE_END_OBJECT)[0]).parent(), B);
 }
 
 // Groups 5 and 6 full: the emitter's failed spawn is kept in +12 and its
@@ -823,12 +821,12 @@ TEST_F(TwoForm, TheExplosionSpawnsItsEffectsMarksTheDefeatAndEndsTheBoss) {
 TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
     body(0);
     ScriptBossBlock::at(hm).flags(0).place(hm);
-    ListScript(hm, SCRIPT_EXPLOSION).op(SPEED_ANGLE, 2, 0, 0).end();
+    ListScript(hm, ROM_DEFEAT_SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 2, 0, 0).end();
     fill_group(5);
     fill_group(6);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(B).param(), 0xFFFFFFFFu);
-    EXPECT_TRUE(live(7, 1, EXPLOSIONS).empty());
+    EXPECT_TRUE(live(7, 1, STATE_BURST_EMITTER).empty());
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(block().phase(), -1);
@@ -841,7 +839,7 @@ TEST_F(TwoForm, AnExplosionWithoutRoomForItsEmitterStillEnds) {
     fill_group(5);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(B).param(), obj_addr(6, 0));
-    EXPECT_EQ(live(6, 1, EXPLOSIONS), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(live(6, 1, STATE_BURST_EMITTER), std::vector<uint32_t>{obj_addr(6, 0)});
     ASSERT_TRUE(frame().done());
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
 }
@@ -864,13 +862,13 @@ TEST_F(TwoForm, TheVortexIsAnsweredFromTheFallOnAndAnUnknownPhaseDeclines) {
     for (const int16_t phase : {1, 2, 3, 4, 5, 0}) {
         SCOPED_TRACE(phase);
         body(phase);
-        script(FREE_SCRIPT, phase == 2 ? 12 : 10).op(phase == 2 ? VELOCITY : SPEED_ANGLE, ListScript::FOREVER, 1, 0);
+        script(FREE_SCRIPT, phase == 2 ? 12 : 10).op(phase == 2 ? SCRIPT_OP_VELOCITY : SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 1, 0);
         hm.put16(B + 72, ListScript::FOREVER);
         hm.put8(RAM_BOMB_STATE, 0x02);
         hm.put16(RAM_GAME_FRAME, 1);
         hm.put16(B + 66, 1);
         ASSERT_TRUE(frame().done());
-        EXPECT_EQ(live(3, 2, VORTEX_REACTION).size(), phase > 2 ? 1u : 0u);
+        EXPECT_EQ(live(3, 2, STATE_VORTEX_REACTION).size(), phase > 2 ? 1u : 0u);
     }
     body(6);
     hm.put8(RAM_BOMB_STATE, 0x02);

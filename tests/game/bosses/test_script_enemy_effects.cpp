@@ -4,13 +4,15 @@
 // countdowns free their objects.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
+
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t FLASH = 0x17C856, FLASH_RUN = 0x17C8CC, TURNED = 0x17C908, TURNED_RUN = 0x17C9D0;
+constexpr uint32_t FLASH_RUN = 0x17C8CC, TURNED = 0x17C908, TURNED_RUN = 0x17C9D0;
 constexpr uint32_t GROW = 0x17CCBE, GROWING = 0x17CDA6, HOLDING = 0x17CE04, SHRINKING = 0x17CE88;
 constexpr uint32_t RIDING = 0x17DA00, RIDING_RUN = 0x17DAA0;
 constexpr uint32_t LIST_FLASH = 0x17C8E0, LIST_GROW = 0x17CC9E, LIST_RIDING = 0x17DB54, TURNED_TABLE = 0x17CAD2;
@@ -71,19 +73,19 @@ protected:
 
 // The flash stays where the enemy was, plain colour 8, until its list ends.
 TEST_F(Effects, TheFlashStaysWhereTheEnemyStartedUntilItsListEnds) {
-    launch(FLASH, 0);
+    launch(STATE_START_FLASH, 0);
     const std::vector<Frame> f = life(10);
     ASSERT_EQ(f.size(), 4u);
-    EXPECT_EQ(f[0].state, FLASH);
+    EXPECT_EQ(f[0].state, STATE_START_FLASH);
     EXPECT_EQ(f[1].state, FLASH_RUN);
     EXPECT_EQ(f[0].x, 60 - 8);
     EXPECT_EQ(f[0].y, 70 - 8);
     EXPECT_EQ((std::vector<size_t>{f[0].drawn, f[1].drawn, f[2].drawn, f[3].drawn}), (std::vector<size_t>{1, 1, 1, 0}));
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
-    launch(FLASH, 0);
+    launch(STATE_START_FLASH, 0);
     hm.put16(FX + 30, 0x3344);
     hm.put16(FX + 28, 0x0155);
-    ASSERT_TRUE(run_obj(FLASH, FX).done());
+    ASSERT_TRUE(run_obj(STATE_START_FLASH, FX).done());
     const GameObj fx = obj(FX);
     EXPECT_EQ(fx.colour(), 8);
     EXPECT_EQ(fx.flip(), 0);

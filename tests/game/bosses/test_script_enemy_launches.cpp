@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
@@ -15,9 +16,7 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t FLASH = 0x17C856, TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
-constexpr uint32_t PIECE = 0x17BE1C, STEERED = 0x17C05E, LISTED = 0x17C14C, TURRET = 0x17D72C;
-constexpr uint32_t FIRE_ONCE = 0x17DC1E, APPROACH = 0x17D586;
+constexpr uint32_t TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
 
 struct Chain {
     uint32_t launch, delayed;
@@ -26,22 +25,22 @@ struct Chain {
     uint8_t sound, alt_sound;  // 0: none
     uint32_t main;
 };
-constexpr Chain C_17D136{0x17D136, 0x17D186, 0x17D1E0, 0x17D1F6, 0x17D2B8, FLASH, 42, 42, PIECE};
-constexpr Chain C_17D4F4{0x17D4F4, 0, 0x17DD50, 0x17DD66, 0x17D64A, 0, 16, 99, APPROACH};
-constexpr Chain C_17D66E{0x17D66E, 0x17D6C8, 0x17D856, 0x17D86C, 0x17D8CE, TURNED_FLASH, 17, 17, TURRET};
-constexpr Chain C_17D912{0x17D912, 0, 0x17DAB4, 0x17DACA, 0x17DB2C, RIDING_FLASH, 17, 100, LISTED};
-constexpr Chain C_181AEC{0x181AEC, 0, 0x17DAB4, 0x17DACA, 0x181BA8, 0, 17, 100, LISTED};
-constexpr Chain C_17DB68{0x17DB68, 0x17DBB8, 0x17DD50, 0x17DD66, 0x17DD9E, FLASH, 0, 0, FIRE_ONCE};
-constexpr Chain C_17DDD0{0x17DDD0, 0x17DE20, 0x17DE80, 0x17DE96, 0x17DEAA, FLASH, 42, 42, PIECE};
-constexpr Chain C_17E000{0x17E000, 0x17E05A, 0x17E112, 0x17E128, 0x17E160, FLASH, 17, 100, STEERED};
-constexpr Chain C_1802A4{0x1802A4, 0x1802F4, 0x180444, 0x18045A, 0x180462, FLASH, 42, 125, STEERED};
-constexpr Chain C_18048A{0x18048A, 0x1804DA, 0x180534, 0x18054A, 0x18060C, FLASH, 42, 125, PIECE};
+constexpr Chain C_17D136{0x17D136, 0x17D186, 0x17D1E0, 0x17D1F6, 0x17D2B8, STATE_START_FLASH, 42, 42, STATE_SCRIPT_ENEMY};
+constexpr Chain C_17D4F4{0x17D4F4, 0, 0x17DD50, 0x17DD66, 0x17D64A, 0, 16, 99, STATE_APPROACH};
+constexpr Chain C_17D66E{0x17D66E, 0x17D6C8, 0x17D856, 0x17D86C, 0x17D8CE, TURNED_FLASH, 17, 17, STATE_TURRET};
+constexpr Chain C_17D912{0x17D912, 0, 0x17DAB4, 0x17DACA, 0x17DB2C, RIDING_FLASH, 17, 100, STATE_LISTED};
+constexpr Chain C_181AEC{0x181AEC, 0, 0x17DAB4, 0x17DACA, 0x181BA8, 0, 17, 100, STATE_LISTED};
+constexpr Chain C_17DB68{0x17DB68, 0x17DBB8, 0x17DD50, 0x17DD66, 0x17DD9E, STATE_START_FLASH, 0, 0, STATE_FIRE_ONCE};
+constexpr Chain C_17DDD0{0x17DDD0, 0x17DE20, 0x17DE80, 0x17DE96, 0x17DEAA, STATE_START_FLASH, 42, 42, STATE_SCRIPT_ENEMY};
+constexpr Chain C_17E000{0x17E000, 0x17E05A, 0x17E112, 0x17E128, 0x17E160, STATE_START_FLASH, 17, 100, STATE_STEERED};
+constexpr Chain C_1802A4{0x1802A4, 0x1802F4, 0x180444, 0x18045A, 0x180462, STATE_START_FLASH, 42, 125, STATE_STEERED};
+constexpr Chain C_18048A{0x18048A, 0x1804DA, 0x180534, 0x18054A, 0x18060C, STATE_START_FLASH, 42, 125, STATE_SCRIPT_ENEMY};
 constexpr Chain ALL[] = {C_17D136, C_17D4F4, C_17D66E, C_17D912, C_181AEC, C_17DB68,
                          C_17DDD0, C_17E000, C_1802A4, C_18048A};
 
 // Descriptors {effect, record, list, script}, each with its own.
 constexpr uint32_t DESC[3] = {0x184214, 0x184224, 0x184234};
-constexpr uint32_t DESC_EFFECT[3] = {FLASH, TURNED_FLASH, RIDING_FLASH};
+constexpr uint32_t DESC_EFFECT[3] = {STATE_START_FLASH, TURNED_FLASH, RIDING_FLASH};
 constexpr uint32_t desc_record(uint32_t i) { return 0x1D3000 + 0x40 * i; }
 constexpr uint32_t desc_list(uint32_t i) { return 0x1D3400 + 0x40 * i; }
 constexpr uint32_t desc_script(uint32_t i) { return 0x1D3800 + 0x40 * i; }
@@ -59,7 +58,7 @@ protected:
             put_record(hm, k.record, 25, uint8_t(k.record & 0x3F));
             hm.poke_rom16(k.anim, 0);
             put_anim_list(hm, k.anim + 2, {{100, GRID}});
-            ListScript(hm, k.script).op(OP_SPEED, uint16_t(0x40 + (k.script & 0x1F)), 0x20);
+            ListScript(hm, k.script).op(SCRIPT_OP_SET_SPEED, uint16_t(0x40 + (k.script & 0x1F)), 0x20);
         }
         for (uint32_t i = 0; i < 3; i++) {
             hm.poke_rom32(DESC[i], DESC_EFFECT[i]);
@@ -69,7 +68,7 @@ protected:
             put_record(hm, desc_record(i), uint16_t(10 * (i + 1)), uint8_t(0x30 + i));
             hm.poke_rom16(desc_list(i), 0);
             put_anim_list(hm, desc_list(i) + 2, {{50, i ? F2 : F1}});
-            ListScript(hm, desc_script(i)).op(OP_SPEED, uint16_t(0x60 + i), 0x20);
+            ListScript(hm, desc_script(i)).op(SCRIPT_OP_SET_SPEED, uint16_t(0x60 + i), 0x20);
         }
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100)).world_y(fixed(50)).target(0x00ABCDEF));
         hm.put32(PARENT + 88, 0xFF123456);
@@ -267,7 +266,7 @@ TEST_F(Launches, TheTurretStartsAtOnceWhenItsFlashFindsNoRoom) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
     EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_LAUNCH + SOUND_ALT_SHIFT}));
-    EXPECT_EQ(obj(E).handler(), TURRET);
+    EXPECT_EQ(obj(E).handler(), STATE_TURRET);
     EXPECT_EQ(obj(E).hp(), 0x00028000);
     EXPECT_EQ(uint16_t(obj(E).param() >> 16), 0x4000);
 }
@@ -305,7 +304,7 @@ TEST_F(Launches, AimedShotsTakeTheirDescriptor) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(r.sound_msgs.empty());
         const GameObj e = obj(E);
-        EXPECT_EQ(e.handler(), PIECE);
+        EXPECT_EQ(e.handler(), STATE_SCRIPT_ENEMY);
         EXPECT_EQ(e.timer(), 0);
         EXPECT_EQ(e.parent(), PARENT);
         EXPECT_EQ(e.hp(), int32_t(k.desc + 1) << 16);
@@ -324,7 +323,7 @@ TEST_F(Launches, AimedShotsTakeTheirDescriptor) {
     fill_group(11);
     hm.put32(OBJ_RUN_BITS, 0xFFFFFFFF);
     ASSERT_TRUE(run_obj(0x18415A, E).done());
-    EXPECT_EQ(obj(E).handler(), PIECE);
+    EXPECT_EQ(obj(E).handler(), STATE_SCRIPT_ENEMY);
     EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
     // Bounds one included; the inline animation of 0x184184 declines on other types.
     for (const int8_t dx : {-100, -101}) {

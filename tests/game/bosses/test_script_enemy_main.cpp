@@ -4,21 +4,21 @@
 #include <vector>
 
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/enemy_bullet.h"
+#include "game/objects/obj_0CBC78.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
 namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t STEERED = 0x17C05E, SPLIT_WAIT = 0x17E108, EXPLODING = 0x17C660, LISTED = 0x17C14C;
-constexpr uint32_t PLACED = 0x18037A, TURRET = 0x17D72C, FIRE_ONCE = 0x17DC1E, APPROACH = 0x17D586;
-constexpr uint32_t SHRINKING = 0x17C700, TRAIL = 0x17E6B6, SMOKE_PUFF = 0x17A3F4, TURRET_PUFF = 0x17A42A;
-constexpr uint32_t AIMED_SHOT = 0x17DDD0, CAPTURE = 0x0CBB2C;
-constexpr uint32_t SHRINK_OR_EXPLODE = 0x17C59A, SPLITS = 0x17E0B4, BREAK_UP = 0x17C704, SMOKE = 0x17D9CE;
-constexpr uint32_t FOLLOW = 0x0CEBEE, DEATH_PIECE = 0x179DEE;
-constexpr uint32_t SMALL_BLAST = 0x17C79C, LARGE_BLAST = 0x17C7DC, TURRET_BLAST = 0x17C81C;
+constexpr uint32_t PLACED = 0x18037A;
+constexpr uint32_t SMOKE_PUFF = 0x17A3F4, TURRET_PUFF = 0x17A42A;
+constexpr uint32_t AIMED_SHOT = 0x17DDD0;
+constexpr uint32_t FOLLOW = 0x0CEBEE;
 constexpr uint32_t AIMING_ENTRY = 0x17D8E2, QUIET_ENTRY = 0x17D8D8;
 constexpr uint32_t DIR_LIST = 0x1D0300;
 constexpr uint32_t NO_ROWS = 0x1C0300;  // a frame record the sprite list cannot take
@@ -28,12 +28,12 @@ class MainStates : public ScriptEnemyTest {
 protected:
     MainStates() {
         // The small blast has already ended; the large one shows its last frame.
-        hm.poke_rom16(SMALL_BLAST, 0);
-        put_anim_list(hm, SMALL_BLAST + 2, {{-1, F2}});
-        hm.poke_rom16(LARGE_BLAST, 0);
-        put_anim_list(hm, LARGE_BLAST + 2, {{1, WIDE}, {-1, 0}});
-        hm.poke_rom16(TURRET_BLAST, 0);
-        put_anim_list(hm, TURRET_BLAST + 2, {{3, F2}, {-1, 0}});
+        hm.poke_rom16(ROM_BLAST_SMALL, 0);
+        put_anim_list(hm, ROM_BLAST_SMALL + 2, {{-1, F2}});
+        hm.poke_rom16(ROM_BLAST_LARGE, 0);
+        put_anim_list(hm, ROM_BLAST_LARGE + 2, {{1, WIDE}, {-1, 0}});
+        hm.poke_rom16(ROM_BLAST_WRECK, 0);
+        put_anim_list(hm, ROM_BLAST_WRECK + 2, {{3, F2}, {-1, 0}});
         // The break-up's two random blasts.
         for (const uint32_t l : {0x179B3Au, 0x179B8Cu}) {
             hm.poke_rom16(l, 0);
@@ -51,12 +51,12 @@ protected:
     }
     // The enemy holds (x, y) through its list script.
     void holding(GameObj o, int16_t x, int16_t y, uint32_t script = SCRIPT) {
-        ListScript(hm, script).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        ListScript(hm, script).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
         place(o.script(script).script_timer(0xFFFF));
     }
     // A script that sounds 42 and then holds (x, y).
     void sounding(GameObj o, int16_t x, int16_t y) {
-        ListScript(hm, SCRIPT).op(OP_SOUND, 0, 42, 0xFFFF).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 42, 0xFFFF).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
         place(o.script(SCRIPT).script_timer(0));
     }
 };
@@ -70,15 +70,15 @@ TEST_F(MainStates, EveryRegisteringStateAppendsToFullListsWithoutATest) {
         const char* what;
         uint32_t state;
     } cases[] = {
-        {"steered", STEERED}, {"listed", LISTED}, {"placed", PLACED}, {"turret", TURRET}, {"one shot", FIRE_ONCE},
+        {"steered", STATE_STEERED}, {"listed", STATE_LISTED}, {"placed", PLACED}, {"turret", STATE_TURRET}, {"one shot", STATE_FIRE_ONCE},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
-        GameObj o = enemy(k.state, 100, 100).param(k.state == LISTED ? SMOKE : 0);
+        GameObj o = enemy(k.state, 100, 100).param(k.state == STATE_LISTED ? TICK_SMOKE : 0);
         o.put<uint16_t>(100, 100);  // no smoke, no shot this frame
-        if (k.state == STEERED) {
-            ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x123);
+        if (k.state == STATE_STEERED) {
+            ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x123);
             place(o);
         } else {
             holding(o, 100, 100);
@@ -105,9 +105,9 @@ TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
         reset_pool();
-        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x123);
-        place(enemy(STEERED, k.x, k.y));
-        const RowResult r = run_obj(STEERED, E);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x123);
+        place(enemy(STATE_STEERED, k.x, k.y));
+        const RowResult r = run_obj(STATE_STEERED, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(e_free(), !k.kept);
         EXPECT_EQ(hazards(), k.kept ? 1u : 0u);
@@ -115,7 +115,7 @@ TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
         const std::vector<SpriteDrawn> d = drawn_sprites(hm);
         ASSERT_EQ(d.size(), k.kept ? 1u : 0u);
         if (!k.kept) continue;
-        EXPECT_EQ(obj(E).handler(), STEERED);
+        EXPECT_EQ(obj(E).handler(), STATE_STEERED);
         EXPECT_EQ(obj(E).speed(), 0x123);
         EXPECT_EQ(d[0].x & 0xFFF, (k.x - 8) & 0xFFF);
         EXPECT_EQ(d[0].y & 0xFFF, (k.y - 8) & 0xFFF);
@@ -126,13 +126,12 @@ TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
     // The step moves the enemy before the test: steered a pixel left (speed
     // 224: 4 quarter pixels) from x 0 it is past the bound in that frame,
     // from x 1 on it.
-    constexpr uint32_t OP_STEER = 0x178E4A;
     for (const int16_t x : {int16_t(0), int16_t(1)}) {
         SCOPED_TRACE(x);
         reset_pool();
-        ListScript(hm, SCRIPT).op(OP_STEER, ListScript::FOREVER, 0, 0);
-        place(enemy(STEERED, x, 100).angle(0x8000).speed(224).target(PLAYER_RECS[0]));
-        ASSERT_TRUE(run_obj(STEERED, E).done());
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_STEER_TO_OBJECT, ListScript::FOREVER, 0, 0);
+        place(enemy(STATE_STEERED, x, 100).angle(0x8000).speed(224).target(PLAYER_RECS[0]));
+        ASSERT_TRUE(run_obj(STATE_STEERED, E).done());
         EXPECT_EQ(e_free(), x == 0);
         if (x == 1) {
             EXPECT_EQ(obj(E).world_x() >> 16, 0);
@@ -143,11 +142,11 @@ TEST_F(MainStates, TheSteeredEnemyKeepsToBoundsOneWithTheBoundsIncluded) {
 // A hit flashes; the vortex scores the bomb's player and takes the enemy; an
 // operation the step has no form of declines untouched.
 TEST_F(MainStates, TheSteeredEnemyFlashesGoesToTheVortexAndDeclinesOnUnknownOperations) {
-    ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x40);
-    GameObj o = enemy(STEERED, 100, 100).hit_by(1);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x40);
+    GameObj o = enemy(STATE_STEERED, 100, 100).hit_by(1);
     o.put<uint16_t>(98, 700);
     place(o);
-    ASSERT_TRUE(run_obj(STEERED, E).done());
+    ASSERT_TRUE(run_obj(STATE_STEERED, E).done());
     EXPECT_EQ(obj(E).colour(), 6);
     EXPECT_EQ(obj(E).hit_by(), 0);
 
@@ -155,7 +154,7 @@ TEST_F(MainStates, TheSteeredEnemyFlashesGoesToTheVortexAndDeclinesOnUnknownOper
     place(o);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
-    ASSERT_TRUE(run_obj(STEERED, E).done());
+    ASSERT_TRUE(run_obj(STATE_STEERED, E).done());
     EXPECT_EQ(score(0), 1000u + 700);
     EXPECT_EQ(obj(E).colour(), 0x21);
     EXPECT_EQ(obj(E).handler(), COLL_STATE_VORTEX_END);
@@ -163,8 +162,8 @@ TEST_F(MainStates, TheSteeredEnemyFlashesGoesToTheVortexAndDeclinesOnUnknownOper
     hm.put8(RAM_BOMB_STATE, 0);
     reset_pool();
     ListScript(hm, SCRIPT).op(OP_UNKNOWN, ListScript::FOREVER);
-    place(enemy(STEERED, 100, 100));
-    EXPECT_TRUE(declined_clean(run_obj(STEERED, E)));
+    place(enemy(STATE_STEERED, 100, 100));
+    EXPECT_TRUE(declined_clean(run_obj(STATE_STEERED, E)));
 }
 
 // The death routine +102 decides: shrink away (no damage taken), explode with
@@ -181,31 +180,31 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         bool group9_full = false;  // the trail enemies' groups are 9 and 10
         uint16_t anim_type = 0;
     } cases[] = {
-        {"shrinks", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, shrinks},
-        {"shrinks on a defeat", SHRINK_OR_EXPLODE, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
-        {"shrinking with a list the game animates", SHRINK_OR_EXPLODE, 2, 0x70, 0x50, -4, 4, false, declines, false, 13},
-        {"shrunk down", SHRINK_OR_EXPLODE, 2, 0xF0, 0, -4, 4, false, freed},
-        {"shrunk across", SHRINK_OR_EXPLODE, 2, 0, 0xF0, -4, 4, false, freed},
-        {"narrow box: the small blast, already over", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 4, false, freed},
-        {"wider box: the large blast", SHRINK_OR_EXPLODE, 0, 0x70, 0x50, -4, 5, false, explodes},
-        {"split", SPLITS, 0, 0, 0, -4, 4, false, splits},
-        {"split with group 9 full", SPLITS, 0, 0, 0, -4, 4, false, splits, true},
+        {"shrinks", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, shrinks},
+        {"shrinks on a defeat", DEATH_SHRINK, 2, 0xEF, 0xEF, -4, 4, true, shrinks},
+        {"shrinking with a list the game animates", DEATH_SHRINK, 2, 0x70, 0x50, -4, 4, false, declines, false, 13},
+        {"shrunk down", DEATH_SHRINK, 2, 0xF0, 0, -4, 4, false, freed},
+        {"shrunk across", DEATH_SHRINK, 2, 0, 0xF0, -4, 4, false, freed},
+        {"narrow box: the small blast, already over", DEATH_SHRINK, 0, 0x70, 0x50, -4, 4, false, freed},
+        {"wider box: the large blast", DEATH_SHRINK, 0, 0x70, 0x50, -4, 5, false, explodes},
+        {"split", DEATH_SPLIT, 0, 0, 0, -4, 4, false, splits},
+        {"split with group 9 full", DEATH_SPLIT, 0, 0, 0, -4, 4, false, splits, true},
         {"unknown", 0x17C5A0, 0, 0, 0, -4, 4, false, declines},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
-        GameObj o = enemy(STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(GRID).coll_flags(k.coll_flags);
+        GameObj o = enemy(STATE_STEERED, 100, 60).hp(k.boss_defeat ? fixed(3) : 0).frame(GRID).coll_flags(k.coll_flags);
         o.zoom_y(k.zoom_y).zoom_x(k.zoom_x).box_left(k.box_left).box_right(k.box_right).angle(0x10C0);
         o.hit_by(1).hit_partner(SHOT).flip(3).anim_type(k.anim_type);
         o.put<uint16_t>(98, 700);
         o.put<uint32_t>(102, k.death);
-        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
         place(o);
         if (k.group9_full) fill_group(9);
         hm.put8(RAM_SYS_FLAGS, k.boss_defeat ? 0x10 : 0);
         hm.put8(RAM_SND_ALT, 1);
-        const RowResult r = run_obj(STEERED, E);
+        const RowResult r = run_obj(STATE_STEERED, E);
         if (k.outcome == declines) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -215,7 +214,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
         const GameObj e = obj(E);
         switch (k.outcome) {
         case shrinks: {
-            EXPECT_EQ(e.handler(), SHRINKING);
+            EXPECT_EQ(e.handler(), OBJ_STATE_SHRINK_EXIT);
             const uint8_t zy = uint8_t(k.zoom_y + 16), zx = uint8_t(k.zoom_x + 16);
             EXPECT_EQ(e.zoom_y(), zy);
             EXPECT_EQ(e.zoom_x(), zx);
@@ -233,7 +232,7 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             EXPECT_EQ(score(1), k.coll_flags ? 2000u : 2000u + 700);
             break;
         case explodes:
-            EXPECT_EQ(e.handler(), EXPLODING);
+            EXPECT_EQ(e.handler(), STATE_EXPLODING);
             EXPECT_EQ(e.frame(), WIDE);
             EXPECT_EQ(e.anim_timer(), 0);
             EXPECT_EQ(e.zoom_y(), 0);
@@ -245,10 +244,10 @@ TEST_F(MainStates, TheSteeredEnemysDeathRoutineShrinksExplodesOrSplits) {
             EXPECT_EQ(drawn_sprites(hm).size(), 4u);
             break;
         case splits: {
-            EXPECT_EQ(e.handler(), SPLIT_WAIT);
+            EXPECT_EQ(e.handler(), STATE_SPLIT_WAIT);
             EXPECT_EQ(e.timer(), 1);
             std::vector<uint32_t> angles;
-            for (const uint32_t t : live(k.group9_full ? 10 : 9, 1, TRAIL)) angles.push_back(obj(t).param());
+            for (const uint32_t t : live(k.group9_full ? 10 : 9, 1, STATE_SPLIT_LAUNCH)) angles.push_back(obj(t).param());
             EXPECT_TRUE(group_empty(11));
             EXPECT_EQ(angles, (std::vector<uint32_t>{0xF0, 0x10, 0x30}));
             EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
@@ -266,22 +265,22 @@ TEST_F(MainStates, TheSplitWaitsThenShrinksOrExplodes) {
         uint8_t coll_flags, zoom;
         uint32_t state;  // 0: freed
     } cases[] = {
-        {3, 0, 0, SPLIT_WAIT}, {1, 2, 0x20, SHRINKING}, {0, 2, 0xF0, 0}, {1, 0, 0, EXPLODING}, {0x8001, 0, 0, EXPLODING},
+        {3, 0, 0, STATE_SPLIT_WAIT}, {1, 2, 0x20, OBJ_STATE_SHRINK_EXIT}, {0, 2, 0xF0, 0}, {1, 0, 0, STATE_EXPLODING}, {0x8001, 0, 0, STATE_EXPLODING},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.timer);
         reset_pool();
-        GameObj o = enemy(SPLIT_WAIT, 100, 60).hp(0).timer(k.timer).coll_flags(k.coll_flags).zoom_y(k.zoom).zoom_x(k.zoom);
-        ListScript(hm, SCRIPT).op(OP_SPEED, ListScript::FOREVER, 0x77);
+        GameObj o = enemy(STATE_SPLIT_WAIT, 100, 60).hp(0).timer(k.timer).coll_flags(k.coll_flags).zoom_y(k.zoom).zoom_x(k.zoom);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, ListScript::FOREVER, 0x77);
         place(o.box_left(-8).box_right(8));
-        ASSERT_TRUE(run_obj(SPLIT_WAIT, E).done());
+        ASSERT_TRUE(run_obj(STATE_SPLIT_WAIT, E).done());
         if (k.state == 0) {
             EXPECT_TRUE(e_free());
             continue;
         }
         EXPECT_EQ(obj(E).timer(), uint16_t(k.timer - 1));
         EXPECT_EQ(obj(E).handler(), k.state);
-        EXPECT_EQ(drawn_sprites(hm).empty(), k.state == SPLIT_WAIT);
+        EXPECT_EQ(drawn_sprites(hm).empty(), k.state == STATE_SPLIT_WAIT);
     }
 }
 
@@ -295,9 +294,9 @@ TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.anim_timer);
         reset_pool();
-        sounding(enemy(EXPLODING, 0, 0).frame(F2).anim_list(LIST_SHORT + 2).anim_timer(k.anim_timer).anim_type(k.anim_type),
+        sounding(enemy(STATE_EXPLODING, 0, 0).frame(F2).anim_list(LIST_SHORT + 2).anim_timer(k.anim_timer).anim_type(k.anim_type),
                  150, 70);
-        const RowResult r = run_obj(EXPLODING, E);
+        const RowResult r = run_obj(STATE_EXPLODING, E);
         if (k.declines) {
             // The script's sound is held back, so the decline leaves nothing behind.
             EXPECT_TRUE(declined_clean(r));
@@ -309,7 +308,7 @@ TEST_F(MainStates, TheExplosionPlaysAlongTheScriptAndEndsWithItsList) {
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(drawn_sprites(hm).size(), k.freed ? 0u : 1u);
         if (k.freed) continue;
-        EXPECT_EQ(obj(E).handler(), EXPLODING);
+        EXPECT_EQ(obj(E).handler(), STATE_EXPLODING);
         EXPECT_EQ(obj(E).pixel_x(), 150 - 8);
         EXPECT_EQ(obj(E).pixel_y(), 70 - 8);
     }
@@ -328,15 +327,15 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         bool group5_full = false;  // the puff's groups are 5 and 6
         uint32_t frame = F1;
     } cases[] = {
-        {"smoke counts", SMOKE, 100, 1, smoke_counted},
-        {"smoke puffs every third frame", SMOKE, 100, 2, smoke_puffed},
-        {"with group 5 full the puff takes 6", SMOKE, 100, 2, smoke_puffed, true},
+        {"smoke counts", TICK_SMOKE, 100, 1, smoke_counted},
+        {"smoke puffs every third frame", TICK_SMOKE, 100, 2, smoke_puffed},
+        {"with group 5 full the puff takes 6", TICK_SMOKE, 100, 2, smoke_puffed, true},
         {"follows the parent's sprite", FOLLOW, 100, 0, followed},
-        {"on the bound", SMOKE, 0, 0, freed},
-        {"just inside", SMOKE, 1, 0, smoke_counted},
+        {"on the bound", TICK_SMOKE, 0, 0, freed},
+        {"just inside", TICK_SMOKE, 1, 0, smoke_counted},
         {"no routine", 0, 100, 0, declined},
         {"a routine with no form here", 0x181B76, 100, 0, declined},
-        {"a frame the sprite list cannot take", SMOKE, 100, 2, declined, false, NO_ROWS},
+        {"a frame the sprite list cannot take", TICK_SMOKE, 100, 2, declined, false, NO_ROWS},
     };
     hm.poke_rom32(NO_ROWS, 0x00000002);  // no rows, two columns
     for (const Case& k : cases) {
@@ -348,12 +347,12 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
         const size_t turn = size_t(&k - cases) % 3;
         const uint8_t colour_before = turn == 0 ? 0x44 : turn == 1 ? 6 : 0x21;
         const uint8_t colour_after = turn == 0 ? 0x21 : turn == 1 ? 8 : 6;
-        GameObj o = enemy(LISTED, 0, 0).param(k.routine).frame(k.frame).colour(colour_before).hit_by(turn == 2);
+        GameObj o = enemy(STATE_LISTED, 0, 0).param(k.routine).frame(k.frame).colour(colour_before).hit_by(turn == 2);
         o.put<int16_t>(100, k.count);
         sounding(o, k.x, 100);
         if (k.group5_full)
             for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
-        const RowResult r = run_obj(LISTED, E);
+        const RowResult r = run_obj(STATE_LISTED, E);
         if (k.check == declined) {
             EXPECT_TRUE(declined_clean(r));
             EXPECT_TRUE(r.sound_msgs.empty());
@@ -367,7 +366,7 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
             continue;
         }
         const GameObj e = obj(E);
-        EXPECT_EQ(e.handler(), LISTED);
+        EXPECT_EQ(e.handler(), STATE_LISTED);
         EXPECT_EQ(hazards(), 1u);
         EXPECT_EQ(targets(), 1u);
         EXPECT_EQ(live(k.group5_full ? 6 : 5, 1, SMOKE_PUFF).size(), k.check == smoke_puffed ? 1u : 0u);
@@ -381,10 +380,10 @@ TEST_F(MainStates, TheListedEnemyRunsItsPerFrameRoutineInsideStrictBounds) {
     // The break-up as a living enemy's per-frame routine names the exploding
     // state, but this state re-arms after it: the enemy stays listed.
     reset_pool();
-    holding(enemy(LISTED, 0, 0).param(BREAK_UP), 100, 100);
-    ASSERT_TRUE(run_obj(LISTED, E).done());
+    holding(enemy(STATE_LISTED, 0, 0).param(DEATH_EXPLODE), 100, 100);
+    ASSERT_TRUE(run_obj(STATE_LISTED, E).done());
     ASSERT_FALSE(e_free());
-    EXPECT_EQ(obj(E).handler(), LISTED);
+    EXPECT_EQ(obj(E).handler(), STATE_LISTED);
 }
 
 // Out of hit points the death routine +102 is the whole frame; 0 is the game's.
@@ -394,15 +393,15 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
         uint32_t death;
         bool declines;
         uint32_t state;
-    } cases[] = {{0, true, 0}, {BREAK_UP, false, EXPLODING}, {SMOKE, false, LISTED}, {0x17C5A0, true, 0}};
+    } cases[] = {{0, true, 0}, {DEATH_EXPLODE, false, STATE_EXPLODING}, {TICK_SMOKE, false, STATE_LISTED}, {0x17C5A0, true, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.death));
         reset_pool();
-        GameObj o = enemy(LISTED, 100, 100).hp(0).param(SMOKE);
+        GameObj o = enemy(STATE_LISTED, 100, 100).hp(0).param(TICK_SMOKE);
         o.put<int16_t>(100, 0);  // the smoke count
         o.put<uint32_t>(102, k.death);
         sounding(o, 100, 100);
-        const RowResult r = run_obj(LISTED, E);
+        const RowResult r = run_obj(STATE_LISTED, E);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -410,7 +409,7 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(E).handler(), k.state);
         EXPECT_EQ(hazards(), 0u);
-        if (k.death == SMOKE) {
+        if (k.death == TICK_SMOKE) {
             EXPECT_EQ(obj(E).get<int16_t>(100), 1);
             EXPECT_TRUE(r.sound_msgs.empty());
             EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -418,13 +417,13 @@ TEST_F(MainStates, TheListedEnemysDeathAndVortex) {
     }
 
     reset_pool();
-    GameObj o = enemy(LISTED, 100, 100).param(SMOKE).colour(8);
+    GameObj o = enemy(STATE_LISTED, 100, 100).param(TICK_SMOKE).colour(8);
     o.put<uint16_t>(98, 0x1234);
     holding(o, 100, 100);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[1]);
-    ASSERT_TRUE(run_obj(LISTED, E).done());
-    EXPECT_EQ(obj(E).handler(), CAPTURE);
+    ASSERT_TRUE(run_obj(STATE_LISTED, E).done());
+    EXPECT_EQ(obj(E).handler(), OBJ_STATE_VORTEX_CAPTURE);
     EXPECT_EQ(score(1), 2000u + 0x1234);
     EXPECT_EQ(obj(E).colour(), 0x21);
 }
@@ -506,18 +505,18 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
         reset_pool();
         // The aim point is 24 right of and 16 below the player's sprite: straight right of the anchor.
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(200 - 24).pixel_y(100 - 16));
-        GameObj o = enemy(TURRET, 0, 0).param(uint32_t(k.facing) << 16).angle(0x4000);
+        GameObj o = enemy(STATE_TURRET, 0, 0).param(uint32_t(k.facing) << 16).angle(0x4000);
         o.anim_type(10).anim_list(DIR_LIST + 2).target(k.target ? PLAYER_RECS[0] : 0);
         o.put<int16_t>(100, 1);  // one short of a puff
         holding(o, 100, 100, k.entry);
         if (k.steps_on) {
-            ListScript(hm, k.entry).op(OP_SET_POS, 0, 100, 100).op(OP_SET_POS, ListScript::FOREVER, 100, 100);
+            ListScript(hm, k.entry).op(SCRIPT_OP_SET_POS, 0, 100, 100).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 100);
             hm.put16(E + 72, 0);
         }
         const uint32_t entry_after = k.steps_on ? k.entry + 10 : k.entry;
-        ASSERT_TRUE(run_obj(TURRET, E).done());
+        ASSERT_TRUE(run_obj(STATE_TURRET, E).done());
         const GameObj e = obj(E);
-        EXPECT_EQ(e.handler(), TURRET);
+        EXPECT_EQ(e.handler(), STATE_TURRET);
         EXPECT_EQ(e.angle(), 0x4000);
         EXPECT_EQ(uint16_t(e.param() >> 16), k.want_facing);
         const uint32_t dir = uint8_t((k.want_facing >> 8) + 4) / 8;
@@ -533,25 +532,25 @@ TEST_F(MainStates, TheTurretTurnsItsFacingTowardThePlayerApartFromItsHeading) {
 
 TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
     reset_pool();
-    GameObj o = enemy(TURRET, 0, 0);
+    GameObj o = enemy(STATE_TURRET, 0, 0);
     o.put<int16_t>(100, 2);
     holding(o, 100, 100);
-    ASSERT_TRUE(run_obj(TURRET, E).done());
+    ASSERT_TRUE(run_obj(STATE_TURRET, E).done());
     EXPECT_EQ(live(5, 1, TURRET_PUFF).size(), 1u);
     EXPECT_EQ(obj(E).get<int16_t>(100), 0);
     // The puff's groups are 5 and 6: with 5 full (beside the turret), 6.
     reset_pool();
     holding(o, 100, 100);
     for (uint32_t s = 1; s < OBJ_SLOTS; s++) obj_set_free(hm, 5, s, false);
-    ASSERT_TRUE(run_obj(TURRET, E).done());
+    ASSERT_TRUE(run_obj(STATE_TURRET, E).done());
     EXPECT_EQ(live(6, 1, TURRET_PUFF).size(), 1u);
     EXPECT_TRUE(live(7, 1, TURRET_PUFF).empty());
 
     // Strictly inside bounds three (x 16..300).
     for (const int16_t x : {16, 17, 299, 300}) {
         reset_pool();
-        holding(enemy(TURRET, 0, 0), x, 100);
-        ASSERT_TRUE(run_obj(TURRET, E).done());
+        holding(enemy(STATE_TURRET, 0, 0), x, 100);
+        ASSERT_TRUE(run_obj(STATE_TURRET, E).done());
         EXPECT_EQ(e_free(), x == 16 || x == 300) << x;
     }
 
@@ -570,16 +569,16 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.hit_by));
         reset_pool();
-        GameObj d = enemy(TURRET, 0, 0).hp(0).hit_by(k.hit_by).hit_partner(k.hitter);
+        GameObj d = enemy(STATE_TURRET, 0, 0).hp(0).hit_by(k.hit_by).hit_partner(k.hitter);
         d.put<uint16_t>(98, 900);
         sounding(d, 90, 80);
         hm.put8(RAM_SND_ALT, k.alt ? 1 : 0);
-        const RowResult r = run_obj(TURRET, E);
+        const RowResult r = run_obj(STATE_TURRET, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.p0);
         EXPECT_EQ(score(1), k.p1);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{k.sound, uint8_t(k.alt ? 125 : 42)}));
-        EXPECT_EQ(obj(E).handler(), EXPLODING);
+        EXPECT_EQ(obj(E).handler(), STATE_EXPLODING);
         EXPECT_EQ(obj(E).frame(), F2);
         EXPECT_EQ(obj(E).anim_timer(), 2);
         EXPECT_EQ(obj(E).colour(), 0);
@@ -589,11 +588,11 @@ TEST_F(MainStates, TheTurretPuffsSmokeKeepsToBoundsThreeAndExplodes) {
     // A script step the engine leaves to the game declines the blast, its
     // points and its sound with it.
     reset_pool();
-    GameObj d = enemy(TURRET, 0, 0).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
+    GameObj d = enemy(STATE_TURRET, 0, 0).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]);
     d.put<uint16_t>(98, 900);
     sounding(d, 90, 80);
     hm.poke_rom32(SCRIPT + 10, OP_UNKNOWN);
-    const RowResult r = run_obj(TURRET, E);
+    const RowResult r = run_obj(STATE_TURRET, E);
     EXPECT_TRUE(declined_clean(r));
     EXPECT_TRUE(r.sound_msgs.empty());
 }
@@ -616,12 +615,12 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.count);
         reset_pool();
-        GameObj o = enemy(FIRE_ONCE, 0, 0).colour(k.colour).hit_by(k.hit_by);
+        GameObj o = enemy(STATE_FIRE_ONCE, 0, 0).colour(k.colour).hit_by(k.hit_by);
         o.put<uint16_t>(100, k.count);
         holding(o, -32, 272);
         if (k.nine_full) fill_group(9);
         hm.put32(E, 0);  // the state writes itself back
-        const RowResult r = run_obj(FIRE_ONCE, E);
+        const RowResult r = run_obj(STATE_FIRE_ONCE, E);
         ASSERT_TRUE(r.done());
         const GameObj e = obj(E);
         EXPECT_EQ(e.colour(), k.want_colour);
@@ -633,7 +632,7 @@ TEST_F(MainStates, TheOneShotEnemyWarnsThenFiresLeft) {
         const std::vector<uint32_t> shots = live(k.nine_full ? 10 : 9, 1, AIMED_SHOT);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         EXPECT_TRUE(group_empty(11));
-        EXPECT_EQ(e.handler(), k.fires ? 0x17DD46u : FIRE_ONCE);
+        EXPECT_EQ(e.handler(), k.fires ? 0x17DD46u : STATE_FIRE_ONCE);
         if (!k.fires) continue;
         EXPECT_EQ(obj(shots[0]).param(), 128u);
         EXPECT_EQ(obj(shots[0]).parent(), E);
@@ -655,22 +654,22 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         bool unknown_step = false;
         uint16_t anim_type = 0;
     } cases[] = {
-        {"system defeat flag not read", 0x0000, 0, 0x10, DEATH_PIECE, 100, Case::alive},
-        {"its own defeat bit", 0x0010, 0, 0, DEATH_PIECE, 100, Case::piece},
-        {"high byte not read", 0x1000, 0, 0, DEATH_PIECE, 100, Case::alive},
+        {"system defeat flag not read", 0x0000, 0, 0x10, STATE_DEATH_PIECE, 100, Case::alive},
+        {"its own defeat bit", 0x0010, 0, 0, STATE_DEATH_PIECE, 100, Case::piece},
+        {"high byte not read", 0x1000, 0, 0, STATE_DEATH_PIECE, 100, Case::alive},
         {"other death routine", 0x0010, 0, 0, 0x17C704, 100, Case::declines},
-        {"vortex pull", 0, 0x0002, 0, DEATH_PIECE, 100, Case::declines},
-        {"bomb byte's other bits", 0, 0x0201, 0, DEATH_PIECE, 100, Case::alive},
-        {"on the bound", 0, 0, 0, DEATH_PIECE, -32, Case::alive},
-        {"past the bound", 0, 0, 0, DEATH_PIECE, -33, Case::freed},
-        {"a sliver of hit points", 0, 0, 0, DEATH_PIECE, 100, Case::alive, 1},
-        {"an unknown script step", 0, 0, 0, DEATH_PIECE, 100, Case::declines, fixed(3), true},
-        {"an animation the service cannot tick", 0, 0, 0, DEATH_PIECE, 100, Case::declines, fixed(3), false, 17},
+        {"vortex pull", 0, 0x0002, 0, STATE_DEATH_PIECE, 100, Case::declines},
+        {"bomb byte's other bits", 0, 0x0201, 0, STATE_DEATH_PIECE, 100, Case::alive},
+        {"on the bound", 0, 0, 0, STATE_DEATH_PIECE, -32, Case::alive},
+        {"past the bound", 0, 0, 0, STATE_DEATH_PIECE, -33, Case::freed},
+        {"a sliver of hit points", 0, 0, 0, STATE_DEATH_PIECE, 100, Case::alive, 1},
+        {"an unknown script step", 0, 0, 0, STATE_DEATH_PIECE, 100, Case::declines, fixed(3), true},
+        {"an animation the service cannot tick", 0, 0, 0, STATE_DEATH_PIECE, 100, Case::declines, fixed(3), false, 17},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         reset_pool();
-        GameObj o = enemy(FIRE_ONCE, 0, 0).hp(k.hp);
+        GameObj o = enemy(STATE_FIRE_ONCE, 0, 0).hp(k.hp);
         o.put<uint16_t>(100, 200);
         o.put<uint32_t>(102, k.death);
         sounding(o, k.x, 100);
@@ -679,14 +678,14 @@ TEST_F(MainStates, TheOneShotEnemyReadsItsOwnFlagWords) {
         hm.put16(0x408EB4, k.word_408EB4);
         hm.put16(RAM_BOMB_STATE, k.bomb_word);
         hm.put8(RAM_SYS_FLAGS, k.sys_flags);
-        const RowResult r = run_obj(FIRE_ONCE, E);
+        const RowResult r = run_obj(STATE_FIRE_ONCE, E);
         if (k.outcome == Case::declines) {
             EXPECT_TRUE(declined_clean(r));
             continue;
         }
         ASSERT_TRUE(r.done());
         switch (k.outcome) {
-        case Case::alive: EXPECT_EQ(obj(E).handler(), FIRE_ONCE); break;
+        case Case::alive: EXPECT_EQ(obj(E).handler(), STATE_FIRE_ONCE); break;
         case Case::piece:
             EXPECT_EQ(obj(E).handler(), STATE_PIECE_STILL);
             EXPECT_EQ(hazards(), 0u);
@@ -728,14 +727,14 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         put_player(hm, 0, PlayerRec{}.score(1000).pixel_x(100 - 24).pixel_y(150 - 16));
         hm.put32(RAM_TARGET_PLAYER, k.target ? PLAYER_RECS[0] : 0);
         ListScript(hm, SCRIPT, 12)
-            .op(OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3))
-            .op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0x40);
-        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(k.moves_on ? 1 : 0xFFFF).rel_y(-7);
+            .op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 100, uint16_t(k.op3))
+            .op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 100, 0x40);
+        GameObj o = enemy(STATE_APPROACH, 0, 0).script(SCRIPT).script_timer(k.moves_on ? 1 : 0xFFFF).rel_y(-7);
         o.put<uint32_t>(88, k.depth);
         o.put<int16_t>(94, k.vel);
         place(o);
         if (k.nine_full) fill_group(9);
-        ASSERT_TRUE(run_obj(APPROACH, E).done());
+        ASSERT_TRUE(run_obj(STATE_APPROACH, E).done());
         const GameObj e = obj(E);
         EXPECT_EQ(e.get<uint32_t>(88), k.want_depth);
         EXPECT_EQ(e.get<int16_t>(94), k.want_vel);
@@ -748,7 +747,7 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         ASSERT_EQ(shots.size(), k.want_zoom == 0 ? 1u : 0u);
         EXPECT_TRUE(group_empty(11));
         if (k.want_zoom != 0) {
-            EXPECT_EQ(e.handler(), APPROACH);
+            EXPECT_EQ(e.handler(), STATE_APPROACH);
             continue;
         }
         EXPECT_EQ(e.handler(), 0x17D640u);
@@ -765,38 +764,38 @@ TEST_F(MainStates, TheApproachingEnemyZoomsInByDepthAndFiresOnArrival) {
         reset_pool();
         put_player(hm, 0, PlayerRec{}.score(1000));
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
-        ListScript(hm, SCRIPT, 12).op(OP_SOUND, 0, 42, 0xFFFF, 0).op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0);
-        GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0);
+        ListScript(hm, SCRIPT, 12).op(SCRIPT_OP_SOUND, 0, 42, 0xFFFF, 0).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 100, 0);
+        GameObj o = enemy(STATE_APPROACH, 0, 0).script(SCRIPT).script_timer(0);
         o.put<uint32_t>(88, depth);
         o.put<int16_t>(94, 0);
         place(o);
-        const RowResult r = run_obj(APPROACH, E);
+        const RowResult r = run_obj(STATE_APPROACH, E);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
-        EXPECT_EQ(obj(E).handler(), depth == 0x00FF ? 0x17D640u : APPROACH);
+        EXPECT_EQ(obj(E).handler(), depth == 0x00FF ? 0x17D640u : STATE_APPROACH);
     }
     // Strictly inside bounds two: on its left bound it goes, a pixel inside
     // (outside bounds one and three) it stays.
     for (const int16_t x : {int16_t(-32), int16_t(-31)}) {
         SCOPED_TRACE(x);
         reset_pool();
-        ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), 100, 0);
-        GameObj far = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
+        ListScript(hm, SCRIPT, 12).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(x), 100, 0);
+        GameObj far = enemy(STATE_APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
         far.put<uint32_t>(88, 0x10000);
         place(far);
-        ASSERT_TRUE(run_obj(APPROACH, E).done());
+        ASSERT_TRUE(run_obj(STATE_APPROACH, E).done());
         EXPECT_EQ(e_free(), x == -32);
     }
     // A boss's defeat takes its hit points; it flies on.
     reset_pool();
-    ListScript(hm, SCRIPT, 12).op(OP_SET_POS, ListScript::FOREVER, 100, 100, 0);
-    GameObj o = enemy(APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
+    ListScript(hm, SCRIPT, 12).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, 100, 100, 0);
+    GameObj o = enemy(STATE_APPROACH, 0, 0).script(SCRIPT).script_timer(0xFFFF);
     o.put<uint32_t>(88, 0x10000);
     place(o);
     hm.put8(RAM_SYS_FLAGS, GAME_FLAG_BOSS_DEFEATED);
-    ASSERT_TRUE(run_obj(APPROACH, E).done());
+    ASSERT_TRUE(run_obj(STATE_APPROACH, E).done());
     EXPECT_EQ(obj(E).hp(), 0);
-    EXPECT_EQ(obj(E).handler(), APPROACH);
+    EXPECT_EQ(obj(E).handler(), STATE_APPROACH);
 }
 
 }  // namespace

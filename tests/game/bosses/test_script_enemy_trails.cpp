@@ -3,6 +3,7 @@
 // the launch chains that start them.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
@@ -11,9 +12,9 @@ namespace {
 
 using namespace script_enemy_fx;
 
-constexpr uint32_t PLAIN = 0x17C240, GRADED = 0x17C360, BUFFER = 0x17C4D4, BUFFER_REST = 0x17C508;
-constexpr uint32_t LEAVING = 0x17C344, PER_FRAME = 0x17D4C0;
-constexpr uint32_t GROW_FX = 0x17CCBE, FLASH_FX = 0x17C856, RING_MEMBER = 0x17EFC8, RING_DONE = 0x17EDA4;
+constexpr uint32_t BUFFER_REST = 0x17C508;
+constexpr uint32_t LEAVING = 0x17C344;
+constexpr uint32_t GROW_FX = 0x17CCBE, RING_MEMBER = 0x17EFC8, RING_DONE = 0x17EDA4;
 constexpr uint32_t B = obj_addr(3, 0);  // the trail buffer of the enemy E
 constexpr uint32_t RING = B + 16;
 
@@ -22,25 +23,25 @@ struct Chain {
     uint16_t afterimages;
     uint32_t main;
 };
-constexpr Chain CHAIN_1{0x17D394, 0x17D3E6, 0x17D4C2, 0x17D4D8, 0x17D4E0, 0, PLAIN};
-constexpr Chain CHAIN_2{0x17E188, 0x17E1DA, 0x17E290, 0x17E2A6, 0x17E328, 7, PLAIN};
-constexpr Chain CHAIN_3{0x17F43C, 0x17F48E, 0x17F562, 0x17F578, 0x17F580, 0, PLAIN};
-constexpr Chain CHAIN_RING{0x17EFC8, 0x17F260, 0x17F2FA, 0x17F310, 0x17F3C4, 7, GRADED};
-constexpr Chain CHAIN_6{0x17F006, 0x17F038, 0x17F2FA, 0x17F310, 0x17F40A, 7, GRADED};
-constexpr Chain SPLIT{0x17E6B6, 0, 0x17E762, 0x17E778, 0x17E83A, 7, GRADED};
+constexpr Chain CHAIN_1{0x17D394, 0x17D3E6, 0x17D4C2, 0x17D4D8, 0x17D4E0, 0, STATE_PLAIN_TRAIL};
+constexpr Chain CHAIN_2{0x17E188, 0x17E1DA, 0x17E290, 0x17E2A6, 0x17E328, 7, STATE_PLAIN_TRAIL};
+constexpr Chain CHAIN_3{0x17F43C, 0x17F48E, 0x17F562, 0x17F578, 0x17F580, 0, STATE_PLAIN_TRAIL};
+constexpr Chain CHAIN_RING{0x17EFC8, 0x17F260, 0x17F2FA, 0x17F310, 0x17F3C4, 7, STATE_GRADED_TRAIL};
+constexpr Chain CHAIN_6{0x17F006, 0x17F038, 0x17F2FA, 0x17F310, 0x17F40A, 7, STATE_GRADED_TRAIL};
+constexpr Chain SPLIT{0x17E6B6, 0, 0x17E762, 0x17E778, 0x17E83A, 7, STATE_GRADED_TRAIL};
 
 class Trails : public ScriptEnemyTest {
 protected:
     Trails() {
         // The leaving script holds; its frames word tells it apart.
-        ListScript(hm, LEAVING).op(OP_SPEED, 0x0444, 0x10);
+        ListScript(hm, LEAVING).op(SCRIPT_OP_SET_SPEED, 0x0444, 0x10);
         // Every chain's start record (hit points 2.5, colour 0x2A), list and script.
         for (const Chain& k : {CHAIN_1, CHAIN_2, CHAIN_3, CHAIN_RING, CHAIN_6, SPLIT}) {
             const uint16_t words[] = {0x012A, 0, 25, 3, uint16_t(-6), 6, uint16_t(-9), 9, 500};
             for (uint32_t i = 0; i < 9; i++) hm.poke_rom16(k.record + 2 * i, words[i]);
             hm.poke_rom16(k.anim, 0);
             put_anim_list(hm, k.anim + 2, {{100, GRID}});
-            ListScript(hm, k.script).op(OP_SPEED, uint16_t(0x30 + (k.script & 0xF)), 0x20);
+            ListScript(hm, k.script).op(SCRIPT_OP_SET_SPEED, uint16_t(0x30 + (k.script & 0xF)), 0x20);
         }
     }
     // A trail enemy E at (x, y) whose buffer B holds a ring of eight distinct
@@ -52,7 +53,7 @@ protected:
         o.put<uint32_t>(98, B);
         o.put<uint32_t>(102, RING);
         o.put<uint16_t>(106, 3);
-        ListScript(hm, SCRIPT).op(OP_SPEED, 0, 0x15).op(OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x15).op(SCRIPT_OP_SET_POS, ListScript::FOREVER, uint16_t(x), uint16_t(y));
         place(o.script_timer(0));
         put_obj(hm, 3, 0, GameObj{}.handler(BUFFER_REST).parent(E));
         for (uint32_t i = 0; i < 8; i++) {
@@ -72,10 +73,10 @@ protected:
 
 TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
     reset_pool();
-    place(enemy(PLAIN, 70, 90).frame(F2));
-    put_obj(hm, 3, 0, GameObj{}.handler(BUFFER).parent(E).param(0xAAAA0007));
+    place(enemy(STATE_PLAIN_TRAIL, 70, 90).frame(F2));
+    put_obj(hm, 3, 0, GameObj{}.handler(STATE_TRAIL_BUFFER).parent(E).param(0xAAAA0007));
     GameObj{}.write(hm, obj_addr(5, 1));  // set bytes just past the enemy's record
-    const RowResult start = run_obj(BUFFER, B);
+    const RowResult start = run_obj(STATE_TRAIL_BUFFER, B);
     ASSERT_TRUE(start.done());
     EXPECT_TRUE(writes_only(start, {{B, B + 3}, {RING, RING + 63}, {E + 34, E + 35}, {E + 102, E + 107}}));
     EXPECT_EQ(obj(B).handler(), BUFFER_REST);
@@ -96,7 +97,7 @@ TEST_F(Trails, TheBufferFillsItsRingWithTheEnemyAndThenRests) {
 // each at its ring entry less the half size; the graded state colours them
 // 174 down to 160.
 TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
-    for (const uint32_t state : {PLAIN, GRADED}) {
+    for (const uint32_t state : {STATE_PLAIN_TRAIL, STATE_GRADED_TRAIL}) {
         for (const uint16_t images : {uint16_t(0), uint16_t(7)}) {
             SCOPED_TRACE(testing::Message() << hex(state) << " " << images);
             trail(state, 200, 150, images);
@@ -123,7 +124,7 @@ TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
             EXPECT_EQ(e.pixel_x(), 200 - 16);
             EXPECT_EQ(e.pixel_y(), 150 - 24);
             EXPECT_EQ(e.frame(), GRID);
-            EXPECT_EQ(e.colour(), state == GRADED ? 160 : 0x21);
+            EXPECT_EQ(e.colour(), state == STATE_GRADED_TRAIL ? 160 : 0x21);
             // Grid images are six sprites each, tile frames one: oldest first from index 5.
             // The graded state colours image l with 160 + 2 l.
             std::vector<int> xs, colours;
@@ -132,7 +133,7 @@ TEST_F(Trails, TheTrailDrawsItsAfterimagesOldestFirst) {
             std::vector<int> want, want_colours;
             for (int l = images; l >= 1; l--) {
                 want.push_back((10 * ((4 - l) & 7) - 16) & 0xFFF);
-                want_colours.push_back(state == GRADED ? 160 + 2 * l : 0x21);
+                want_colours.push_back(state == STATE_GRADED_TRAIL ? 160 + 2 * l : 0x21);
             }
             const size_t grid_sprites = xs.size() - want.size();
             ASSERT_EQ(grid_sprites, 6u);
@@ -152,18 +153,18 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
         int16_t x, y;
         bool on_leaving, leaves;
     } cases[] = {
-        {PLAIN, -20, 100, false, false},  {GRADED, -20, 100, false, true}, {PLAIN, -33, 100, false, true},
-        {PLAIN, 100, 241, false, true},   {GRADED, 320, 240, false, false}, {GRADED, 100, 260, true, false},
+        {STATE_PLAIN_TRAIL, -20, 100, false, false},  {STATE_GRADED_TRAIL, -20, 100, false, true}, {STATE_PLAIN_TRAIL, -33, 100, false, true},
+        {STATE_PLAIN_TRAIL, 100, 241, false, true},   {STATE_GRADED_TRAIL, 320, 240, false, false}, {STATE_GRADED_TRAIL, 100, 260, true, false},
         // Each bound counts as inside, one past it as outside.
-        {PLAIN, -32, -10, false, false},  {PLAIN, 352, 240, false, false},  {PLAIN, 353, 100, false, true},
-        {PLAIN, 100, -11, false, true},   {GRADED, 0, -10, false, false},   {GRADED, 321, 100, false, true},
-        {GRADED, 100, -11, false, true},  {GRADED, 100, 241, false, true},
+        {STATE_PLAIN_TRAIL, -32, -10, false, false},  {STATE_PLAIN_TRAIL, 352, 240, false, false},  {STATE_PLAIN_TRAIL, 353, 100, false, true},
+        {STATE_PLAIN_TRAIL, 100, -11, false, true},   {STATE_GRADED_TRAIL, 0, -10, false, false},   {STATE_GRADED_TRAIL, 321, 100, false, true},
+        {STATE_GRADED_TRAIL, 100, -11, false, true},  {STATE_GRADED_TRAIL, 100, 241, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.state) << " " << k.x << "," << k.y);
         trail(k.state, k.x, k.y, 0);
         if (k.on_leaving) {
-            ListScript(hm, LEAVING).op(OP_SET_POS, 0x0444, uint16_t(k.x), uint16_t(k.y));
+            ListScript(hm, LEAVING).op(SCRIPT_OP_SET_POS, 0x0444, uint16_t(k.x), uint16_t(k.y));
             hm.put32(E + 68, LEAVING);
             hm.put16(E + 72, 9);
         }
@@ -182,9 +183,9 @@ TEST_F(Trails, CrossingTheBoundsStartsTheLeavingScript) {
         EXPECT_EQ(e.handler(), k.state);
     }
     // The script's end frees the enemy and its buffer.
-    trail(GRADED, 100, 100, 7);
+    trail(STATE_GRADED_TRAIL, 100, 100, 7);
     ListScript(hm, SCRIPT).end();
-    ASSERT_TRUE(run_obj(GRADED, E).done());
+    ASSERT_TRUE(run_obj(STATE_GRADED_TRAIL, E).done());
     EXPECT_TRUE(e_free());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -214,7 +215,7 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        trail(PLAIN, 100, 100, 0);
+        trail(STATE_PLAIN_TRAIL, 100, 100, 0);
         const uint32_t hazard_end = k.list_full ? COLL_LIST_AREA_END : COLL_HAZARD_LIST;
         hm.put32(COLL_HAZARD_END, hazard_end);
         hm.put32(E + 36, uint32_t(k.hp));
@@ -222,7 +223,7 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
         hm.put8(E + 31, k.zoom_x);
         hm.put8(RAM_BOMB_STATE, k.bomb);
         hm.put8(RAM_SYS_FLAGS, k.sys);
-        ASSERT_TRUE(run_obj(PLAIN, E).done());
+        ASSERT_TRUE(run_obj(STATE_PLAIN_TRAIL, E).done());
         EXPECT_EQ(e_free(), k.freed);
         EXPECT_EQ(obj_is_free(hm, 3, 0), k.freed);
         if (k.freed) continue;
@@ -241,19 +242,19 @@ TEST_F(Trails, ATrailEnemyOutOfHitPointsShrinksAwayWithItsBuffer) {
     // Shrinking in the frame its script ends: the freed record keeps the
     // sprite moved by g = ((3 x 16) x the new zoom x 0x60) >> 9 = 9, the
     // frame's first word being 3.
-    trail(PLAIN, 100, 100, 0);
+    trail(STATE_PLAIN_TRAIL, 100, 100, 0);
     ListScript(hm, SCRIPT).end();
     hm.put32(E + 36, 0);
     hm.put8(E + 31, 0x50);
     const GameObj before = obj(E);
-    ASSERT_TRUE(run_obj(PLAIN, E).done());
+    ASSERT_TRUE(run_obj(STATE_PLAIN_TRAIL, E).done());
     EXPECT_TRUE(e_free());
     EXPECT_EQ(obj(E).pixel_x(), int16_t(before.pixel_x() + 9));
     EXPECT_EQ(obj(E).pixel_y(), int16_t(before.pixel_y() + 9));
 
     // A count the ring cannot hold is the game's.
-    trail(PLAIN, 100, 100, 8);
-    EXPECT_TRUE(declined_clean(run_obj(PLAIN, E)));
+    trail(STATE_PLAIN_TRAIL, 100, 100, 8);
+    EXPECT_TRUE(declined_clean(run_obj(STATE_PLAIN_TRAIL, E)));
 }
 
 // ---- launch chains ---------------------------------------------------------------------------
@@ -308,10 +309,10 @@ TEST_F(Trails, TheDelayedStartsSetUpTheEnemyAndItsBuffer) {
         uint32_t script;     // +68 after the start
     } cases[] = {
         // Parent's anchor plus the offsets (5, -3), then 16 left; heading left.
-        {CHAIN_1, 42, 100 + 5 - 16, 50 - 3, 0x8000, PER_FRAME, CHAIN_1.script},
+        {CHAIN_1, 42, 100 + 5 - 16, 50 - 3, 0x8000, TICK_TRAIL, CHAIN_1.script},
         // The parameter's offsets; heading from its angle; the script pointer moved on.
-        {CHAIN_2, 26, 60, 70, 0x4011, PER_FRAME, PER_FRAME},
-        {CHAIN_3, 125, 100 + 5 - 16, 50 - 3, 0x0011, PER_FRAME, CHAIN_3.script},
+        {CHAIN_2, 26, 60, 70, 0x4011, TICK_TRAIL, TICK_TRAIL},
+        {CHAIN_3, 125, 100 + 5 - 16, 50 - 3, 0x0011, TICK_TRAIL, CHAIN_3.script},
         // Polar again with radius 8 at angle 0x40 (down): the script kept.
         {CHAIN_RING, 125, 100 - 7, 50 - 2 + 8, 0x4000, 0xF9FE0840, SCRIPT},
     };
@@ -344,9 +345,9 @@ TEST_F(Trails, TheDelayedStartsSetUpTheEnemyAndItsBuffer) {
         EXPECT_EQ(e.rel_y(), 24);
         EXPECT_EQ(e.get<uint32_t>(88), 0u);
         EXPECT_EQ(e.coll_flags(), 2);
-        const std::vector<uint32_t> buffers = live(three_full ? 4 : 3, 1, BUFFER);
+        const std::vector<uint32_t> buffers = live(three_full ? 4 : 3, 1, STATE_TRAIL_BUFFER);
         ASSERT_EQ(buffers.size(), 1u);
-        EXPECT_TRUE(live(5, 1, BUFFER).empty());
+        EXPECT_TRUE(live(5, 1, STATE_TRAIL_BUFFER).empty());
         EXPECT_EQ(e.get<uint32_t>(98), buffers[0]);
         EXPECT_EQ(obj(buffers[0]).param(), k.chain.afterimages);
         EXPECT_EQ(obj(buffers[0]).parent(), E);
@@ -397,7 +398,7 @@ TEST_F(Trails, TheSixthChainStartsNativelyOnlyOffBothAxes) {
         }
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM}));
-        EXPECT_EQ(obj(E).handler(), GRADED);
+        EXPECT_EQ(obj(E).handler(), STATE_GRADED_TRAIL);
         EXPECT_EQ(obj(E).param(), 0x04081020u);
         EXPECT_EQ(obj(E).angle() >> 8, 0x20);
         EXPECT_EQ(obj(E).script(), CHAIN_6.script);
@@ -445,18 +446,18 @@ TEST_F(Trails, TheSplitsEnemyStartsAtOnce) {
         EXPECT_TRUE(r.sound_msgs.empty());
         EXPECT_EQ(e_free(), !k.kept);
         if (!k.kept) {
-            EXPECT_TRUE(live(3, 2, BUFFER).empty());
+            EXPECT_TRUE(live(3, 2, STATE_TRAIL_BUFFER).empty());
             continue;
         }
         const GameObj e = obj(E);
-        EXPECT_EQ(e.handler(), GRADED);
+        EXPECT_EQ(e.handler(), STATE_GRADED_TRAIL);
         EXPECT_EQ(e.angle(), 0x2000);
         EXPECT_EQ(e.script(), SPLIT.script);
         EXPECT_EQ(e.hp(), 0x00028000);
         EXPECT_EQ(e.coll_flags(), 2);
         EXPECT_EQ(e.rel_x(), 16);
-        ASSERT_EQ(live(3, 2, BUFFER).size(), 1u);
-        EXPECT_EQ(obj(live(3, 2, BUFFER)[0]).param(), 7u);
+        ASSERT_EQ(live(3, 2, STATE_TRAIL_BUFFER).size(), 1u);
+        EXPECT_EQ(obj(live(3, 2, STATE_TRAIL_BUFFER)[0]).param(), 7u);
     }
     // An animation type the inline start has no form of.
     launching(SPLIT.launch, 0);
@@ -516,7 +517,7 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         EXPECT_EQ(hm.ram32(OBJ_RUN_BITS), 0xFFFFFFFFu);
         if (!k.target || k.y + 16 >= 240) {
             EXPECT_TRUE(e_free());
-            EXPECT_TRUE(live(11, 1, FLASH_FX).empty());
+            EXPECT_TRUE(live(11, 1, STATE_START_FLASH).empty());
             EXPECT_TRUE(r.sound_msgs.empty());
             continue;
         }
@@ -527,19 +528,19 @@ TEST_F(Trails, ARingMemberFlashesOrStartsAtOnce) {
         EXPECT_EQ(e.timer(), 1);
         if (k.room) {
             EXPECT_EQ(e.handler(), CHAIN_RING.delayed);
-            ASSERT_EQ(live(11, 1, FLASH_FX).size(), 1u);
-            EXPECT_EQ(obj(live(11, 1, FLASH_FX)[0]).param(), 0u);
+            ASSERT_EQ(live(11, 1, STATE_START_FLASH).size(), 1u);
+            EXPECT_EQ(obj(live(11, 1, STATE_START_FLASH)[0]).param(), 0u);
             EXPECT_TRUE(r.sound_msgs.empty());
             EXPECT_EQ(e.world_pixel_y(), k.y + 16);
             continue;
         }
-        EXPECT_EQ(e.handler(), GRADED);
+        EXPECT_EQ(e.handler(), STATE_GRADED_TRAIL);
         EXPECT_EQ(played(r), (std::vector<uint8_t>{SOUND_BEAM + SOUND_ALT_SHIFT}));
         EXPECT_EQ(e.param(), 0x00081040u);
         // Offsets (0, 8) plus radius 16 down.
         EXPECT_EQ(e.world_pixel_y(), k.y + 8 + 16);
         EXPECT_EQ(e.hp(), 0x00028000);
-        EXPECT_EQ(live(3, 2, BUFFER).size(), 1u);
+        EXPECT_EQ(live(3, 2, STATE_TRAIL_BUFFER).size(), 1u);
     }
 }
 

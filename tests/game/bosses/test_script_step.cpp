@@ -5,6 +5,7 @@
 
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/script_boss.h"
+#include "game/core/list_script.h"
 #include "game/core/obj_common.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SPEED = 0x178B20, STEER = 0x178E4A, PLACE = 0x178AC6, SPEED_ANGLE = 0x178B0E, TURN = 0x178C06;
-constexpr uint32_t WAIT = 0x17921A;
 constexpr uint32_t SCRIPT = 0x1C8000;
 constexpr uint32_t O = obj_addr(5, 0);
 
@@ -40,11 +39,11 @@ TEST_F(ScriptStep, EachCopyRunsItsOwnOperationsAndDeclinesOnAnyOther) {
         uint32_t op;
         bool known;
     } cases[] = {
-        {ScriptStepOps::speed_steer, SPEED, true},        {ScriptStepOps::speed_steer, STEER, true},
-        {ScriptStepOps::speed_steer, PLACE, false},       {ScriptStepOps::speed_steer, TURN, false},
-        {ScriptStepOps::speed_steer, WAIT, false},        {ScriptStepOps::place_turn, PLACE, true},
-        {ScriptStepOps::place_turn, SPEED_ANGLE, true},   {ScriptStepOps::place_turn, TURN, true},
-        {ScriptStepOps::place_turn, SPEED, false},        {ScriptStepOps::place_turn, STEER, false},
+        {ScriptStepOps::speed_steer, SCRIPT_OP_SET_SPEED, true},        {ScriptStepOps::speed_steer, SCRIPT_OP_STEER_TO_OBJECT, true},
+        {ScriptStepOps::speed_steer, SCRIPT_OP_SET_POS, false},       {ScriptStepOps::speed_steer, SCRIPT_OP_TURN, false},
+        {ScriptStepOps::speed_steer, SCRIPT_OP_WAIT, false},        {ScriptStepOps::place_turn, SCRIPT_OP_SET_POS, true},
+        {ScriptStepOps::place_turn, SCRIPT_OP_SET_SPEED_ANGLE, true},   {ScriptStepOps::place_turn, SCRIPT_OP_TURN, true},
+        {ScriptStepOps::place_turn, SCRIPT_OP_SET_SPEED, false},        {ScriptStepOps::place_turn, SCRIPT_OP_STEER_TO_OBJECT, false},
         {ScriptStepOps::place_turn, 0xFFFFFFF0, false},  // a negative operation met directly
     };
     for (const Case& k : cases) {
@@ -56,16 +55,16 @@ TEST_F(ScriptStep, EachCopyRunsItsOwnOperationsAndDeclinesOnAnyOther) {
         if (!k.known) continue;
         EXPECT_EQ(obj(O).script_timer(), 4);
         const GameObj o = obj(O);
-        EXPECT_EQ(o.speed(), k.op == SPEED || k.op == SPEED_ANGLE ? 0x0123 : k.op == TURN ? 0x40 + 0x0123 : 0x40);
-        EXPECT_EQ(o.angle(), k.op == SPEED_ANGLE ? 0x0045 : k.op == TURN ? 0x2045 : 0x2000);
+        EXPECT_EQ(o.speed(), k.op == SCRIPT_OP_SET_SPEED || k.op == SCRIPT_OP_SET_SPEED_ANGLE ? 0x0123 : k.op == SCRIPT_OP_TURN ? 0x40 + 0x0123 : 0x40);
+        EXPECT_EQ(o.angle(), k.op == SCRIPT_OP_SET_SPEED_ANGLE ? 0x0045 : k.op == SCRIPT_OP_TURN ? 0x2045 : 0x2000);
         // The turn moves (0x163 + 32) >> 6 = 6 table steps along angle 32: a pixel and a bit.
-        EXPECT_EQ(o.world_pixel_x(), k.op == PLACE ? 0x0123 : k.op == TURN ? 101 : 100);
+        EXPECT_EQ(o.world_pixel_x(), k.op == SCRIPT_OP_SET_POS ? 0x0123 : k.op == SCRIPT_OP_TURN ? 101 : 100);
     }
 }
 
 // A steer entry without a target neither turns nor moves the object.
 TEST_F(ScriptStep, SteeringWithoutATargetChangesNothing) {
-    ListScript(hm, SCRIPT).op(STEER, 5, 0x0100, 0x0300);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_STEER_TO_OBJECT, 5, 0x0100, 0x0300);
     object(5);
     hm.put32(O + 76, 0);
     ASSERT_EQ(run(ScriptStepOps::speed_steer), 0);
@@ -74,10 +73,10 @@ TEST_F(ScriptStep, SteeringWithoutATargetChangesNothing) {
 
 TEST_F(ScriptStep, ZeroFrameEntriesRunTogetherAndEndEntriesLoopByTheirCount) {
     // Two entries of no frames and a third that holds run in one frame.
-    ListScript(hm, SCRIPT).op(SPEED, 0, 0x0011).op(PLACE, 0, 7, 8).op(SPEED_ANGLE, 3, 0x0022, 0x3300);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED, 0, 0x0011).op(SCRIPT_OP_SET_POS, 0, 7, 8).op(SCRIPT_OP_SET_SPEED_ANGLE, 3, 0x0022, 0x3300);
     object(0);
     ASSERT_EQ(run(ScriptStepOps::place_turn), -1);  // the speed step is not this copy's
-    ListScript(hm, SCRIPT).op(SPEED_ANGLE, 0, 0x0011, 0x1100).op(PLACE, 0, 7, 8).op(SPEED_ANGLE, 3, 0x0022, 0x3300);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, 0, 0x0011, 0x1100).op(SCRIPT_OP_SET_POS, 0, 7, 8).op(SCRIPT_OP_SET_SPEED_ANGLE, 3, 0x0022, 0x3300);
     object(0);
     ASSERT_EQ(run(ScriptStepOps::place_turn), 0);
     EXPECT_EQ(obj(O).world_pixel_x(), 7);
@@ -94,7 +93,7 @@ TEST_F(ScriptStep, ZeroFrameEntriesRunTogetherAndEndEntriesLoopByTheirCount) {
     } cases[] = {{1, 0, 1}, {3, 0, 3}, {0, 0, 10}, {3, -1, 10}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.count << "/" << k.loop);
-        ListScript(hm, SCRIPT).op(TURN, 1, 1, 0).loop(k.count, SCRIPT).op(SPEED_ANGLE, ListScript::FOREVER, 0x7000);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_TURN, 1, 1, 0).loop(k.count, SCRIPT).op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER, 0x7000);
         object(1, k.loop);
         for (int f = 0; f < 10; f++) ASSERT_EQ(run(ScriptStepOps::place_turn), 0) << f;
         EXPECT_EQ(obj(O).speed(), k.runs == 10 ? 0x40 + 10 : 0x7000);
@@ -109,11 +108,11 @@ TEST_F(ScriptStep, TheCheckAgreesWithTheStepAndWritesNothing) {
         uint16_t timer, last_frames;
         int result;
     } cases[] = {
-        {"a held foreign entry still runs", {WAIT}, 0xFFFF, 0xFFFF, -1},
-        {"a running entry", {PLACE}, 3, 3, 0},
-        {"its last frame: the foreign next entry waits", {PLACE, WAIT}, 1, 5, 0},
-        {"no frames: the next entry runs now", {PLACE, WAIT}, 0, 5, -1},
-        {"through known entries to an end entry", {PLACE, TURN, 0}, 0, 5, 0},
+        {"a held foreign entry still runs", {SCRIPT_OP_WAIT}, 0xFFFF, 0xFFFF, -1},
+        {"a running entry", {SCRIPT_OP_SET_POS}, 3, 3, 0},
+        {"its last frame: the foreign next entry waits", {SCRIPT_OP_SET_POS, SCRIPT_OP_WAIT}, 1, 5, 0},
+        {"no frames: the next entry runs now", {SCRIPT_OP_SET_POS, SCRIPT_OP_WAIT}, 0, 5, -1},
+        {"through known entries to an end entry", {SCRIPT_OP_SET_POS, SCRIPT_OP_TURN, 0}, 0, 5, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -122,7 +121,7 @@ TEST_F(ScriptStep, TheCheckAgreesWithTheStepAndWritesNothing) {
             if (k.ops[i] == 0) s.loop(2, SCRIPT);
             else s.op(k.ops[i], i + 1 == k.ops.size() ? k.last_frames : 0);
         }
-        s.op(SPEED_ANGLE, ListScript::FOREVER);
+        s.op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER);
         object(k.timer);
         int checked = 0;
         const RowResult r = capture([&] { checked = Obj_178982_Check(&ctx, SCRIPT, int16_t(k.timer), ScriptStepOps::place_turn); });
@@ -135,15 +134,15 @@ TEST_F(ScriptStep, TheCheckAgreesWithTheStepAndWritesNothing) {
     for (const int zero_frames : {255, 256, 300}) {
         SCOPED_TRACE(zero_frames);
         ListScript s(hm, SCRIPT);
-        for (int i = 0; i < zero_frames; i++) s.op(PLACE, 0, 1, 2);
-        s.op(SPEED_ANGLE, ListScript::FOREVER);
+        for (int i = 0; i < zero_frames; i++) s.op(SCRIPT_OP_SET_POS, 0, 1, 2);
+        s.op(SCRIPT_OP_SET_SPEED_ANGLE, ListScript::FOREVER);
         object(0);
         const int want = zero_frames < 256 ? 0 : -1;
         EXPECT_EQ(Obj_178982_Check(&ctx, SCRIPT, 0, ScriptStepOps::place_turn), want);
         EXPECT_EQ(run(ScriptStepOps::place_turn), want);
     }
     // An entry of 256 frames holds the walk (its frames word, not its neighbour's bytes).
-    ListScript(hm, SCRIPT).op(PLACE, 0, 1, 2).op(TURN, 0x0100, 0, 0).op(WAIT, 5);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SET_POS, 0, 1, 2).op(SCRIPT_OP_TURN, 0x0100, 0, 0).op(SCRIPT_OP_WAIT, 5);
     object(0);
     EXPECT_EQ(Obj_178982_Check(&ctx, SCRIPT, 0, ScriptStepOps::place_turn), 0);
     EXPECT_EQ(run(ScriptStepOps::place_turn), 0);

@@ -6,6 +6,7 @@
 
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/obj_init.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
@@ -20,12 +21,10 @@ constexpr uint32_t HANDLERS[7] = {0x17AE7C, 0x19C7C4, 0x19C9E4, 0x19C890, 0x19CA
 constexpr uint32_t INTRO = 0x19C82C, FIRST_TRANSITION = 0x19C8D6, SECOND_TRANSITION = 0x19C980;
 constexpr uint32_t SET_SCRIPTS = 0x19CB9A;
 constexpr uint32_t LISTS[3] = {0x19CBDA, 0x19CBEE, 0x19CBF6};
-constexpr uint32_t DEFEAT_SCRIPT = 0x17AF48;
 constexpr uint32_t SCRIPT = 0x1C3000;  // the script a test walks
 constexpr uint32_t HOLDS = 0x1C4000;   // script n waits for ever at HOLDS + 0x20 n
 constexpr uint32_t ENDING = 0x1C3800;  // script 15, the table's last, ends on its first frame
 constexpr uint16_t ENDING_NUMBER = 15;
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t hold(uint32_t n) { return HOLDS + 0x20 * n; }
 
@@ -41,13 +40,13 @@ protected:
         for (uint32_t i = 0; i < 7; i++) hm.poke_rom32(PHASES + 4 * i, HANDLERS[i]);
         for (uint32_t n = 0; n < ENDING_NUMBER; n++) {
             hm.poke_rom32(SET_SCRIPTS + 4 * n, hold(n));
-            ListScript(hm, hold(n)).op(WAIT, ListScript::FOREVER);
+            ListScript(hm, hold(n)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         }
         hm.poke_rom32(SET_SCRIPTS + 4 * ENDING_NUMBER, ENDING);
         ListScript(hm, ENDING).end();
         for (uint32_t s = 0; s < 3; s++)
             for (int16_t i = 0; i < SET_SIZES[s]; i++) hm.poke_rom16(LISTS[s] + 2 * uint32_t(i), LIST_WORDS[s][i]);
-        ListScript(hm, DEFEAT_SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, ROM_DEFEAT_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
     }
 
@@ -58,7 +57,7 @@ protected:
         put_player(hm, 0, PlayerRec{}.score(1000));
         put_player(hm, 1, PlayerRec{}.score(2000));
         put_obj(hm, 7, 0, GameObj{}.parent(PLAYER_RECS[1]));
-        ListScript(hm, SCRIPT).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         GameObj o = GameObj{}.handler(CTL).hp(fixed(80)).world_x(fixed(100, 0x8000)).world_y(fixed(60, 0x4000));
         o.script(SCRIPT).script_timer(ListScript::FOREVER);
         o.put<uint32_t>(SBO_PHASE_TABLE, PHASES);
@@ -91,7 +90,7 @@ TEST_F(SegmentBossCore, TheStartWaitsOutItsCountdown) {
 
 TEST_F(SegmentBossCore, TheStartSetsTheBlockAndSpawnsPartsSegmentsAndEffects) {
     core(7, 0xFF);
-    rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
+    rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 3 ? 10 : 40 + i); });
     hm.put8(RAM_RANK_BYTE, 0x35);
     hm.put16(O + 6, 1);
     hm.put16(O + 98, 4);
@@ -217,10 +216,10 @@ TEST_F(SegmentBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
     core(7);
     EXPECT_TRUE(declined_clean(frame()));
     // The spawning operation goes to the engine, which does not know it.
-    for (const uint32_t op : {MOVER, 0x178AAAu}) {
+    for (const uint32_t op : {uint32_t{SCRIPT_OP_MOVER}, 0x178AAAu}) {
         SCOPED_TRACE(hex(op));
         core(2);
-        ListScript(hm, SCRIPT).op(SOUND, 0, 37, 22).op(op, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, 22).op(op, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(O + 72, 0);
         const RowResult r = frame();
         EXPECT_TRUE(declined_clean(r));
@@ -228,13 +227,13 @@ TEST_F(SegmentBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
     }
     // The intro's script likewise.
     core(1, 0);
-    ListScript(hm, INTRO).op(SOUND, 0, 37, 22).op(0x178AAA, 0, 0x001C, 0x4000).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, INTRO).op(SCRIPT_OP_SOUND, 0, 37, 22).op(0x178AAA, 0, 0x001C, 0x4000).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     const RowResult intro = frame();
     EXPECT_TRUE(declined_clean(intro));
     EXPECT_TRUE(intro.sound_msgs.empty());
     // The forced sound is the engine's, which knows it.
     core(2);
-    ListScript(hm, SCRIPT).op(SOUND_STOP, 0, 37, -1).op(WAIT, ListScript::FOREVER);
+    ListScript(hm, SCRIPT).op(SCRIPT_OP_SOUND_FORCED, 0, 37, -1).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
     hm.put16(O + 72, 0);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(obj(O).script(), SCRIPT + 10);
@@ -244,7 +243,7 @@ TEST_F(SegmentBossCore, AnUnknownHandlerOrOperationDeclinesWithoutASound) {
 
 TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) {
     core(1, 0);
-    ListScript(hm, INTRO).op(WAIT, 2).end();
+    ListScript(hm, INTRO).op(SCRIPT_OP_WAIT, 2).end();
     const RowResult r = frame();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(O).script(), INTRO);
@@ -253,7 +252,7 @@ TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) 
     EXPECT_EQ(live(5, 2, 0x19EFAA), std::vector<uint32_t>{obj_addr(5, 0)});
     EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0u);
     EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED);
-    EXPECT_EQ(r.regs.a[1], WAIT);
+    EXPECT_EQ(r.regs.a[1], SCRIPT_OP_WAIT);
 
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(block().phase(), 2);
@@ -263,7 +262,7 @@ TEST_F(SegmentBossCore, TheIntroStartsTheEmitterAndLeavesTheSegmentsOutOfReach) 
 
     // With group 5 full the emitter goes into group 6.
     core(1, 0);
-    ListScript(hm, INTRO).op(WAIT, 2).end();
+    ListScript(hm, INTRO).op(SCRIPT_OP_WAIT, 2).end();
     fill_group(5);
     ASSERT_TRUE(frame().done());
     EXPECT_EQ(live(6, 1, 0x19EFAA), std::vector<uint32_t>{obj_addr(6, 0)});
@@ -278,7 +277,7 @@ TEST_F(SegmentBossCore, TheTransitionsPlayTheirScriptsAndLeadOn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.phase);
         core(k.phase, 0);
-        ListScript(hm, k.script).op(WAIT, 2).end();
+        ListScript(hm, k.script).op(SCRIPT_OP_WAIT, 2).end();
         const RowResult r = frame();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(O).script(), k.script);
@@ -314,7 +313,7 @@ TEST_F(SegmentBossCore, AnAttackSetPicksItsScriptByTheCounter) {
         EXPECT_EQ(obj(O).get<uint16_t>(98), uint16_t(k.counter < 0 ? 0 : k.entry + 1));
         EXPECT_EQ(block().flags(), SB_FLAG_PHASE_STARTED | k.flags);
         EXPECT_EQ(block().phase(), k.phase);
-        EXPECT_EQ(r.regs.a[1], WAIT);
+        EXPECT_EQ(r.regs.a[1], SCRIPT_OP_WAIT);
     }
 }
 
@@ -380,9 +379,9 @@ TEST_F(SegmentBossCore, TheDefeatPaysAndKeepsOnlyItsBits) {
         // copy is taken before the defeat phase marks its scene.
         EXPECT_EQ(hm.ram16(SEG_BITS_COPY), 0x0566);
         EXPECT_EQ(bits(), 0x0567);
-        EXPECT_EQ(obj(O).script(), DEFEAT_SCRIPT);
+        EXPECT_EQ(obj(O).script(), ROM_DEFEAT_SCRIPT);
         EXPECT_EQ(live(5, 2, 0x17A5A8).size(), 1u);
-        EXPECT_EQ(r.regs.a[1], WAIT);
+        EXPECT_EQ(r.regs.a[1], SCRIPT_OP_WAIT);
     }
     // Already in the defeat: no second award, no bits withdrawn.
     core(0);
@@ -403,7 +402,7 @@ TEST_F(SegmentBossCore, TheTimeOutEmptiesTheHitPointsBeforeTheSameFramesDefeat) 
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.timer << " " << k.phase);
         core(k.phase);
-        ListScript(hm, INTRO).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, INTRO).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(RAM_ZONE_TIMER, uint16_t(k.timer));
         ASSERT_TRUE(frame().done());
         EXPECT_EQ(block().phase(), k.after);
@@ -415,7 +414,7 @@ TEST_F(SegmentBossCore, TheDefeatPhaseFreesItsExplosionsAtItsEnd) {
     for (const bool failed : {false, true}) {
         SCOPED_TRACE(failed);
         core(0);
-        ListScript(hm, SCRIPT).op(WAIT, 1).end();
+        ListScript(hm, SCRIPT).op(SCRIPT_OP_WAIT, 1).end();
         hm.put16(O + 72, 1);
         const uint32_t explosions = put_obj(hm, 5, 3, GameObj{}.handler(0x17A5C4));
         hm.put32(O + 12, failed ? 0xFFFFFFFF : explosions);
@@ -450,7 +449,7 @@ TEST_F(SegmentBossCore, D0IsTheMarkRulesValueOnMarkB) {
     EXPECT_EQ(obj(O).handler(), CTL);
     native_regs_t want = after();
     want.d[0] = uint32_t(fixed(60));
-    want.a[1] = WAIT;
+    want.a[1] = SCRIPT_OP_WAIT;
     EXPECT_TRUE(same_regs(quiet.regs, want));
     EXPECT_EQ(block().hp_mark_a(), fixed(50));
 
@@ -473,7 +472,7 @@ TEST_F(SegmentBossCore, D0IsTheMarkRulesValueOnMarkB) {
 
 TEST_F(SegmentBossCore, TheTurningOperationsSetAndApplyATurnRate) {
     core(2);
-    ListScript(hm, SCRIPT).op(0x178B68, 0, 200, uint16_t(-0x300)).op(0x178BBC, 1, 40, 0x0100).op(WAIT, 5);
+    ListScript(hm, SCRIPT).op(0x178B68, 0, 200, uint16_t(-0x300)).op(0x178BBC, 1, 40, 0x0100).op(SCRIPT_OP_WAIT, 5);
     GameObj o = obj(O);
     o.script_timer(0).angle(0x1000).speed(7);
     o.put<uint16_t>(96, 0x5555);
@@ -509,7 +508,7 @@ TEST_F(SegmentBossCore, TheSharedTurnLeavesItsStepInTheRegisters) {
     EXPECT_EQ(uint32_t(obj(O).world_x()), uint32_t(fixed(100, 0x8000)) + x);
     EXPECT_EQ(uint32_t(obj(O).world_y()), uint32_t(fixed(60, 0x4000)) + y);
     EXPECT_EQ(r.regs.d[1], y);
-    EXPECT_EQ(r.regs.a[1], ROM_SIN);
+    EXPECT_EQ(r.regs.a[1], ROM_SINE);
 }
 
 // Bits numbered from the word's top: operand 15 is the second byte's bit
@@ -519,12 +518,12 @@ TEST_F(SegmentBossCore, TheBitOperationsWorkOnTheWholeWord) {
         uint32_t op;
         int16_t a, b;
         uint16_t before, after;
-    } cases[] = {{BITS_SET, 0, 12, 0x0000, 0x8008}, {BITS_SET, -1, 9, 0x0000, 0x0040},
-                 {BITS_CLEAR, 15, -1, 0xFFFF, 0xFFFE}, {BITS_CLEAR, 8, 7, 0xFFFF, 0xFE7F}};
+    } cases[] = {{SCRIPT_OP_ATTACK_BITS_SET, 0, 12, 0x0000, 0x8008}, {SCRIPT_OP_ATTACK_BITS_SET, -1, 9, 0x0000, 0x0040},
+                 {SCRIPT_OP_ATTACK_BITS_CLEAR, 15, -1, 0xFFFF, 0xFFFE}, {SCRIPT_OP_ATTACK_BITS_CLEAR, 8, 7, 0xFFFF, 0xFE7F}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.op) << " " << k.a << " " << k.b);
         core(2);
-        ListScript(hm, SCRIPT).op(k.op, 0, uint16_t(k.a), uint16_t(k.b)).op(WAIT, ListScript::FOREVER);
+        ListScript(hm, SCRIPT).op(k.op, 0, uint16_t(k.a), uint16_t(k.b)).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
         hm.put16(O + 72, 0);
         hm.put16(SB_ATTACK_BITS, k.before);
         ASSERT_TRUE(frame().done());

@@ -3,6 +3,7 @@
 // operations, returning), and the intro emitter with its particles.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/palette.h"
 #include "game/core/sounds.h"
@@ -13,7 +14,6 @@ namespace {
 using namespace tq_test;
 using namespace tq_test::seg_boss;
 
-constexpr uint32_t LINGER = 0x17A85C;
 
 class SegmentBossEffects : public SegmentBossTest {
 protected:
@@ -145,7 +145,7 @@ TEST_F(SegmentBossEffects, EffectObjectsLingerTwoFramesOnceTheFightIsOver) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(same_regs(r.regs, after(o)));
         EXPECT_TRUE(writes_only(r, {{o, o + 7}}));
-        EXPECT_EQ(obj(o).handler(), LINGER);
+        EXPECT_EQ(obj(o).handler(), STATE_LINGER);
         EXPECT_EQ(obj(o).timer(), 2);
     }
 }
@@ -180,7 +180,7 @@ TEST_F(SegmentBossEffects, TheSortieStartsHiddenOnItsFirstFrame) {
 }
 
 TEST_F(SegmentBossEffects, TheWaitingSortieKeepsAboveTheAnchorUntilCalled) {
-    ListScript(hm, OUT_SCRIPT).op(WAIT, 0x0123);
+    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_WAIT, 0x0123);
     for (const bool called : {false, true}) {
         SCOPED_TRACE(called);
         // Its start's clear leaves no script.
@@ -286,7 +286,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
     // Aim: the heading toward the target, masked and biased by operand 2.
     sortie(100, 0x2000);
     put_player(hm, 0, PlayerRec{}.pixel_x(10).pixel_y(90));
-    ListScript(hm, OUT_SCRIPT).op(AIM_AND_MOVE, 3, 60, 0x08F0);
+    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_TURN_TO_OBJECT, 3, 60, 0x08F0);
     const uint8_t aim = uint8_t((atan(10 + 24 - 60, 90 + 16 - 50) & 0xF0) + 0x08);
     r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
@@ -309,7 +309,7 @@ TEST_F(SortieOut, TheWanderAndAimOperationsMoveAndSetTheirRegisters) {
 
 TEST_F(SortieOut, TheOutStateDrawsItsDirectionFrameOffCentre) {
     sortie(100, 0x2C00);  // angle 44: entry (44 + 4) / 8 = 6
-    ListScript(hm, OUT_SCRIPT).op(WAIT, 3);
+    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_WAIT, 3);
     RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(SORTIE).frame(), TILE_FRAME);
@@ -332,7 +332,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
     for (const uint16_t t : {3, 11, 13, 17, 0x8000}) {
         SCOPED_TRACE(t);
         sortie(100, 0x2C00, t);
-        ListScript(hm, OUT_SCRIPT).op(SOUND, 0, 37, -1).op(WAIT, 3);
+        ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 3);
         hm.put16(SORTIE + 72, 0);
         const RowResult r = frame(0x19D686, SORTIE);
         EXPECT_TRUE(declined_clean(r));
@@ -343,7 +343,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
     hm.put32(SORTIE + 58, 0x1D2000);
     put_anim_list(hm, 0x1D2000, {{5, TILE_FRAME}, {5, GRID_FRAME}});
     hm.put16(SORTIE + 62, 3);
-    ListScript(hm, OUT_SCRIPT).op(SOUND, 0, 37, -1).op(WAIT, 3);
+    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 3);
     hm.put16(SORTIE + 72, 0);
     const RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
@@ -352,7 +352,7 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
 
     // Type 16, the highest it ticks: the arc's entry for heading 0x2C.
     sortie(100, 0x2C00, 16);
-    ListScript(hm, OUT_SCRIPT).op(WAIT, 3);
+    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_WAIT, 3);
     ASSERT_TRUE(frame(0x19D686, SORTIE).done());
     EXPECT_EQ(obj(SORTIE).flip(), 0x03);
 }
@@ -360,8 +360,8 @@ TEST_F(SortieOut, TheOutStateDeclinesOnTypesItCannotTick) {
 TEST_F(SortieOut, WithTheBitClearTheSortieStillFliesOnceAndTurnsHome) {
     sortie(100, 0x2C00);
     hm.put16(SB_ATTACK_BITS, uint16_t(~bit(0)));
-    ListScript(hm, OUT_SCRIPT).op(TURN, 3, 0, 0);
-    ListScript(hm, RETURN_SCRIPT).op(WAIT, 0x0321);
+    ListScript(hm, OUT_SCRIPT).op(SCRIPT_OP_TURN, 3, 0, 0);
+    ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_WAIT, 0x0321);
     const RowResult r = frame(0x19D686, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(uint32_t(obj(SORTIE).world_x()), uint32_t(fixed(60, 0x8000)) + move_x(100, 0x2C));
@@ -381,7 +381,7 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     hm.put16(SORTIE + 62, 3);
     hm.put32(SORTIE + 68, RETURN_SCRIPT);
     hm.put16(SORTIE + 72, 0x8000);
-    ListScript(hm, RETURN_SCRIPT).op(HOME_FIXED, 0x8000, 0, 0x20E0).end();
+    ListScript(hm, RETURN_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x20E0).end();
     RowResult r = frame(0x19D6FA, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(SORTIE).target_x(), 100);
@@ -412,7 +412,7 @@ TEST_F(SortieOut, TheReturnHomesOnTheWaitingPointAndWaitsAtItsEnd) {
     hm.put16(SORTIE + 62, 3);
     hm.put32(SORTIE + 68, 0x1D3000);
     hm.put16(SORTIE + 72, 0);
-    ListScript(hm, 0x1D3000).op(0x178B20, 0, 0x0180).op(HOME_FIXED, 0x8000, 0, 0x20E0).end();
+    ListScript(hm, 0x1D3000).op(0x178B20, 0, 0x0180).op(SCRIPT_OP_HOME_FIXED, 0x8000, 0, 0x20E0).end();
     r = frame(0x19D6FA, SORTIE);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(SORTIE).speed(), 0x0180);
@@ -508,7 +508,7 @@ protected:
         put_anim_list(hm, GROUND_ANIM + 2, {{6, TILE_FRAME}, {-1, 0}});
         hm.poke_rom16(FALLING_ANIM, 0);
         put_anim_list(hm, FALLING_ANIM + 2, {{9, GRID_FRAME}, {-1, 0}});
-        ListScript(hm, PARTICLE_SCRIPT).op(TURN, 0x0017, 16, 0x0200);
+        ListScript(hm, PARTICLE_SCRIPT).op(SCRIPT_OP_TURN, 0x0017, 16, 0x0200);
         hm.put32(SB_RNG2_SEED, 0x2B6E0313);
     }
 };
@@ -642,7 +642,7 @@ TEST_F(Particles, AParticleFliesDrawsAndGoesWhenItsAnimationRunsOut) {
     const uint32_t p = put_obj(hm, 9, 0, GameObj{}.handler(0x19F1A2).script(0x1D3000).anim_list(GROUND_ANIM + 2));
     ListScript(hm, 0x1D3000).op(0x178AAA, 2);
     EXPECT_TRUE(declined_clean(frame(0x19F1A2, p)));
-    ListScript(hm, 0x1D3000).op(SOUND, 0, 37, -1).op(WAIT, 2);
+    ListScript(hm, 0x1D3000).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_WAIT, 2);
     hm.put16(p + 64, 3);
     const RowResult r = frame(0x19F1A2, p);
     EXPECT_TRUE(declined_clean(r));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/bosses/scripted/segment_boss.h"
+#include "game/core/obj_init.h"
 #include "game/core/sounds.h"
 #include "tests/game/bosses/segment_boss_fixture.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t DIRECTIONS = RIDE_ANIM + 2;  // 32 entries {frame, attribute}
 constexpr uint32_t ROPE_FRAME = 0x1D0200;
 constexpr uint16_t ROPE_TILE = 0x0777;
 constexpr uint32_t TRAILS = 0x41B8E8;
-constexpr uint32_t RANK_HP_BONUS = 0x1849E6;
 
 constexpr uint32_t trail(uint32_t i) { return TRAILS + 192 * i; }
 constexpr uint32_t entry(uint32_t i, uint32_t k) { return trail(i) + 12 * k; }
@@ -55,8 +55,8 @@ protected:
         put_tile_frame(hm, ROPE_FRAME, ROPE_TILE, 0x0002);
         hm.poke_rom16(ROPE_ANIM, 0);
         put_anim_list(hm, ROPE_ANIM + 2, {{1, ROPE_FRAME}, {-1, 0}});
-        ListScript(hm, FLIGHT).op(WAIT, 0x0040);
-        ListScript(hm, FALL).op(TURN, 0x0020, 0, 0);
+        ListScript(hm, FLIGHT).op(SCRIPT_OP_WAIT, 0x0040);
+        ListScript(hm, FALL).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
         put_sound_commands(hm, {SOUND_LANDING, SOUND_EXPLOSION});
         hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[0]);
         hm.put16(SEG_SEGMENTS_LOST, 0);  // the boss's start and its reset clear the counts
@@ -86,7 +86,7 @@ protected:
 // ---- the start ------------------------------------------------------------------------------------
 
 TEST_F(Segments, TheStartTakesItsRowAndFillsItsTrail) {
-    rom_bytes(hm, RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 2 ? 10 : 50 + i); });
+    rom_bytes(hm, ROM_RANK_HP_BONUS, 16, [](uint32_t i) { return uint8_t(i == 2 ? 10 : 50 + i); });
     hm.put8(RAM_RANK_BYTE, 0x21);
     for (uint32_t a = trail(3); a < trail(4); a++) hm.put8(a, 0xEE);
     put_obj(hm, 3, 16, GameObj{}.handler(SEG_START).parent(CTL_OBJ).param(0xABCD0003).speed(9).hp(3));
@@ -465,9 +465,9 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
         .op(0x178BB4, 0)
         .op(0x19DD5A, 0)
         .op(0x19DD78, 0)
-        .op(VELOCITY, 0, 64, 32)
-        .op(SOUND, 0, 37, -1)
-        .op(WAIT, 9);
+        .op(SCRIPT_OP_VELOCITY, 0, 64, 32)
+        .op(SCRIPT_OP_SOUND, 0, 37, -1)
+        .op(SCRIPT_OP_WAIT, 9);
     flying(120, 45, 7, false);
     hm.put32(RAM_TARGET_PLAYER, PLAYER_RECS[1]);
     hm.put32(SEG + 68, 0x1D4000);
@@ -487,7 +487,7 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_LANDING});
 
     // An operation neither the copy nor the engine knows: no sound, no change.
-    ListScript(hm, 0x1D5000).op(SOUND, 0, 22, -1).op(0x178AAA, 3);
+    ListScript(hm, 0x1D5000).op(SCRIPT_OP_SOUND, 0, 22, -1).op(0x178AAA, 3);
     flying(120, 45, 7, false);
     hm.put32(SEG + 68, 0x1D5000);
     hm.put16(SEG + 72, 0);
@@ -498,7 +498,7 @@ TEST_F(Rope, TheSegmentsScriptCopyRunsItsOperations) {
 
 TEST_F(Rope, TheFlightAimsBackAtThePlaceOnItsMarkedEntry) {
     flying(150, 90, 3, false);
-    hm.poke_rom32(TARGET_AT_PLACE_ENTRY, HOME_TURNING);
+    hm.poke_rom32(TARGET_AT_PLACE_ENTRY, SCRIPT_OP_HOME_TURNING);
     hm.poke_rom16(TARGET_AT_PLACE_ENTRY + 4, 0x8000);
     hm.put32(SEG + 68, TARGET_AT_PLACE_ENTRY);
     hm.put16(SEG + 72, 0x8000);
@@ -513,7 +513,7 @@ TEST_F(Rope, TheFlightAimsBackAtThePlaceOnItsMarkedEntry) {
     // biased by operand 2.
     flying(150, 90, 3, false);
     put_player(hm, 0, PlayerRec{}.pixel_x(10).pixel_y(20));
-    ListScript(hm, 0x1D6000).op(AIM_AND_MOVE, 0x8000, 32, 0x08F0);
+    ListScript(hm, 0x1D6000).op(SCRIPT_OP_TURN_TO_OBJECT, 0x8000, 32, 0x08F0);
     hm.put32(SEG + 68, 0x1D6000);
     hm.put16(SEG + 72, 0x8000);
     hm.put16(SEG + 66, 64);
@@ -796,7 +796,7 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     // an instant entry to the next, ten bytes on.
     hm.poke_rom16(LINKED, 0);
     put_anim_list(hm, LINKED + 2, {{6, GRID_FRAME}});
-    ListScript(hm, FALL).op(SOUND, 0, 37, -1).op(TURN, 0x0020, 0, 0);
+    ListScript(hm, FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
     falling(0);
     hm.put16(SEG + 72, 0);
     const RowResult t = run(FALLING);
@@ -809,7 +809,7 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
 
     // A type the controller cannot start declines, its script's sound unsent.
     hm.poke_rom16(LINKED, 17);
-    ListScript(hm, FALL).op(SOUND, 0, 37, -1).op(TURN, 0x0020, 0, 0);
+    ListScript(hm, FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(SCRIPT_OP_TURN, 0x0020, 0, 0);
     falling(0);
     hm.put16(SEG + 72, 0);
     const RowResult r = run(FALLING);
@@ -817,7 +817,7 @@ TEST_F(SteppedFall, ALinkLeadsToAListOfAnyType) {
     EXPECT_TRUE(r.sound_msgs.empty());
 
     // So does an operation the list-script engine does not know.
-    ListScript(hm, FALL).op(SOUND, 0, 37, -1).op(0x178AAA, 3);
+    ListScript(hm, FALL).op(SCRIPT_OP_SOUND, 0, 37, -1).op(0x178AAA, 3);
     falling(0);
     hm.put16(SEG + 72, 0);
     const RowResult u = run(FALLING);

@@ -6,6 +6,7 @@
 
 #include "game/bosses/scripted/chain_boss.h"
 #include "game/core/boss_blocks.h"
+#include "game/core/obj_anim.h"
 #include "game/core/ram.h"
 #include "tests/game/bosses/script_enemy_fixture.h"
 
@@ -14,7 +15,7 @@ namespace {
 using namespace script_enemy_fx;
 
 constexpr uint32_t ROOT_START = 0x186326, ROOT = 0x186388, LINK_START = 0x186406, LINK = 0x186482;
-constexpr uint32_t LINKS_ROM = 0x18652E, WOBBLE = 0x17BD48, SPARK = 0x17A122;
+constexpr uint32_t LINKS_ROM = 0x18652E, WOBBLE = 0x17BD48;
 
 constexpr uint32_t BODY = PARENT;         // anchor (100, 50)
 constexpr uint32_t R = obj_addr(3, 0);    // the root
@@ -303,7 +304,7 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
         hm.put8(L(1) + 53, 1);
         ASSERT_TRUE(run_obj(LINK, L(1)).done());
         EXPECT_EQ(hm.ram32(SB_RNG2_SEED), step_ranged(seed));
-        const std::vector<uint32_t> s = live(11, 1, SPARK);
+        const std::vector<uint32_t> s = live(11, 1, OBJ_STATE_SPARK);
         ASSERT_EQ(s.size(), draw == 0 ? 1u : 0u);
         if (!s.empty()) {
             EXPECT_EQ(obj(s[0]).param(), 0u);
@@ -318,7 +319,7 @@ TEST_F(TwoFormArm, AHitLinkThrowsASparkOnADrawOfZero) {
     const uint32_t untouched = hm.ram32(SB_RNG2_SEED);
     ASSERT_TRUE(run_obj(LINK, L(1)).done());
     EXPECT_EQ(hm.ram32(SB_RNG2_SEED), untouched);
-    EXPECT_TRUE(live(11, 1, SPARK).empty());
+    EXPECT_TRUE(live(11, 1, OBJ_STATE_SPARK).empty());
 
     // Group 11 is the pool's last: with it full there is no spark, and the
     // word after its free bits is not searched.

@@ -3,9 +3,12 @@
 // with the registers they leave, and how it drags its boss and ends.
 #include <vector>
 
+#include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
+#include "game/bosses/scripted/vortex_carrier.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/collision.h"
+#include "game/core/list_script.h"
 #include "game/core/nested_call.h"
 #include "tests/game/bosses/script_boss_fixture.h"
 
@@ -14,9 +17,8 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t C = obj_addr(3, 0), P = obj_addr(2, 0);
-constexpr uint32_t START = 0x17ABDC, WALK = 0x17AC00;
-constexpr uint32_t E0 = 0x17AC56, E1 = E0 + 10, E2 = E0 + 20, E3 = E0 + 30;
-constexpr uint32_t SET_TARGET = 0x178B7A, STEER = 0x179074, WANDER = 0x178E00, OTHER = 0x17921A;
+constexpr uint32_t WALK = 0x17AC00;
+constexpr uint32_t E1 = VC_SCRIPT + 10, E2 = VC_SCRIPT + 20, E3 = VC_SCRIPT + 30;
 
 uint32_t low(uint32_t reg, uint16_t v) { return (reg & 0xFFFF0000u) | v; }
 
@@ -51,18 +53,18 @@ protected:
 };
 
 TEST_F(VortexCarrier, TheStartTakesItsSpeedFromTheParameterAndBeginsTheScript) {
-    hm.poke_rom16(E0 + 4, 7);
+    hm.poke_rom16(VC_SCRIPT + 4, 7);
     put_obj(hm, 3, 0, GameObj{}.param(0x00120345).loop_count(5).target(0x12345678));
     native_regs_t in = regs();
-    const RowResult r = call_row(START, StackCall{}, in);
+    const RowResult r = call_row(STATE_VORTEX_REACTION, StackCall{}, in);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = 0x00120345;
-    want.a[1] = E0;
+    want.a[1] = VC_SCRIPT;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(c().handler(), WALK);
     EXPECT_EQ(c().speed(), 0x0345);
-    EXPECT_EQ(c().script(), E0);
+    EXPECT_EQ(c().script(), VC_SCRIPT);
     EXPECT_EQ(c().script_timer(), 7);
     EXPECT_EQ(c().loop_count(), 0);
     EXPECT_EQ(c().target(), 0x12345678u);  // the loop counter is a word
@@ -73,14 +75,14 @@ TEST_F(VortexCarrier, TheStartTakesItsSpeedFromTheParameterAndBeginsTheScript) {
 // out hands on next frame, unless an end marker follows, which is taken at
 // once; the marker's count of 2 jumps back once, then falls through.
 TEST_F(VortexCarrier, EntriesHandOnByTheirFramesAndTheEndMarkerCountsItsLoops) {
-    ListScript(hm, E0).op(SET_TARGET, 5, 132, 17).op(OTHER, 2).loop(2, E0).op(OTHER, ListScript::FOREVER);
-    carrier(E0, 5);
+    ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_SET_TARGET_POINT, 5, 132, 17).op(SCRIPT_OP_WAIT, 2).loop(2, VC_SCRIPT).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+    carrier(VC_SCRIPT, 5);
     struct Frame {
         uint32_t script;
         uint16_t timer, loops;
         uint32_t a1;
     } frames[] = {
-        {E1, 1, 0, OTHER}, {E0, 5, 1, E0}, {E1, 1, 1, OTHER}, {E3, 0xFFFF, 0, E3}, {E3, 0xFFFF, 0, OTHER},
+        {E1, 1, 0, SCRIPT_OP_WAIT}, {VC_SCRIPT, 5, 1, VC_SCRIPT}, {E1, 1, 1, SCRIPT_OP_WAIT}, {E3, 0xFFFF, 0, E3}, {E3, 0xFFFF, 0, SCRIPT_OP_WAIT},
     };
     int n = 0;
     for (const Frame& f : frames) {
@@ -116,8 +118,8 @@ TEST_F(VortexCarrier, TheTargetPointTakesAShareOnlyOfAPositiveFrameCount) {
     } cases[] = {{1, 100, 50}, {0, 132, 17}, {0xFFFF, 132, 17}, {0x8000, 132, 17}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.frames));
-        ListScript(hm, E0).op(SET_TARGET, k.frames, 132, 17).op(OTHER, ListScript::FOREVER);
-        carrier(E0, k.frames);
+        ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_SET_TARGET_POINT, k.frames, 132, 17).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        carrier(VC_SCRIPT, k.frames);
         const RowResult r = walk();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(c().target_x(), k.want_x);
@@ -133,7 +135,7 @@ TEST_F(VortexCarrier, TheTargetPointTakesAShareOnlyOfAPositiveFrameCount) {
 }
 
 TEST_F(VortexCarrier, AMarkerWithANegativeCountJumpsForEver) {
-    ListScript(hm, E0).op(OTHER, 4).op(OTHER, 2).loop(3, E1);
+    ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_WAIT, 4).op(SCRIPT_OP_WAIT, 2).loop(3, E1);
     for (const uint16_t loops : {uint16_t(0xFFFF), uint16_t(0x8000)}) {
         carrier(E2, 0, loops);
         ASSERT_TRUE(walk().done());
@@ -172,7 +174,7 @@ TEST_F(VortexCarrier, ScriptPointersOutsideReadableMemoryReadAsZero) {
         hm.put32(s, 0);
         hm.put16(s + 4, 1);
         hm.put32(s + 6, E3);
-        hm.put32(s + 10, OTHER);
+        hm.put32(s + 10, SCRIPT_OP_WAIT);
         hm.put16(s + 14, 9);
         carrier(s, 3);
         ASSERT_TRUE(walk().done());
@@ -203,16 +205,16 @@ TEST_F(VortexCarrier, ReadableMemoryEndsExactlyAtEachRangesBounds) {
 }
 
 TEST_F(VortexCarrier, AScriptOtherThanItsOwnIsTheGames) {
-    ListScript(hm, 0x1C0000).op(STEER, 3);
+    ListScript(hm, 0x1C0000).op(SCRIPT_OP_HOME_FIXED, 3);
     carrier(0x1C0000, 3);
     EXPECT_TRUE(declined_clean(walk()));
     // Its own script has four entries: a live operation just past them is the game's too.
-    ListScript(hm, E3 + 10).op(STEER, 3);
+    ListScript(hm, E3 + 10).op(SCRIPT_OP_HOME_FIXED, 3);
     carrier(E3 + 10, 3);
     EXPECT_TRUE(declined_clean(walk()));
     // An end marker anywhere is walked.
-    ListScript(hm, 0x1C0100).loop(1, E0);
-    hm.poke_rom16(E0 + 4, 6);
+    ListScript(hm, 0x1C0100).loop(1, VC_SCRIPT);
+    hm.poke_rom16(VC_SCRIPT + 4, 6);
     carrier(0x1C0100, 3);
     ASSERT_TRUE(walk().done());
     EXPECT_EQ(c().script(), 0x1C010Au);
@@ -236,20 +238,20 @@ TEST_F(VortexCarrier, SteeringMovesTowardTheTargetUntilWithinTheSpeedsHighByte) 
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.tx << "," << k.ty);
-        ListScript(hm, E0).op(STEER, 3, 0x0100, k.operand2).op(OTHER, ListScript::FOREVER);
-        carrier(E0, 3, 0, k.speed);
+        ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 3, 0x0100, k.operand2).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+        carrier(VC_SCRIPT, 3, 0, k.speed);
         hm.put16(C + 76, uint16_t(k.tx));
         hm.put16(C + 78, uint16_t(k.ty));
         put_obj(hm, 2, 0, GameObj{}.handler(0x123456).world_x(fixed(100, 0x8000)).world_y(fixed(50, 0x4000)).aux(0x81));
         const RowResult r = walk();
         ASSERT_TRUE(r.done());
-        native_regs_t want = after(STEER);
+        native_regs_t want = after(SCRIPT_OP_HOME_FIXED);
         want.d[2] = uint32_t(int32_t(int8_t(k.speed >> 8)));
         want.d[3] = low(want.d[3], k.farthest);
         if (!k.moves) {
             EXPECT_EQ(c().script(), E1);
             EXPECT_EQ(c().speed(), k.speed);
-            want.a[1] = OTHER;
+            want.a[1] = SCRIPT_OP_WAIT;
             EXPECT_TRUE(same_regs(r.regs, want));
             EXPECT_EQ(obj(P).world_x(), fixed(100, 0x8000));
             continue;
@@ -257,7 +259,7 @@ TEST_F(VortexCarrier, SteeringMovesTowardTheTargetUntilWithinTheSpeedsHighByte) 
         const uint8_t h = k.heading;
         EXPECT_EQ(c().angle() >> 8, h);
         EXPECT_EQ(c().speed(), k.speed + 0x100);
-        EXPECT_EQ(c().script(), E0);
+        EXPECT_EQ(c().script(), VC_SCRIPT);
         EXPECT_EQ(c().script_timer(), 2);
         const int32_t v = (k.speed + 0x100 + 32) >> 6;
         const uint32_t sx = uint32_t(v * sin_entry(h + 64)), sy = uint32_t(v * sin_entry(h));
@@ -278,13 +280,13 @@ TEST_F(VortexCarrier, SteeringMovesTowardTheTargetUntilWithinTheSpeedsHighByte) 
                          low(entry_regs().d[3], k.farthest), C, 0x1790B8, 0x178990, 0x17AC22}));
     }
     // A negative speed stops and ends the entry at once.
-    ListScript(hm, E0).op(STEER, 3, 0x0100, 0x10F0).op(OTHER, ListScript::FOREVER);
-    carrier(E0, 3, 0, int16_t(0x8040));
+    ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 3, 0x0100, 0x10F0).op(SCRIPT_OP_WAIT, ListScript::FOREVER);
+    carrier(VC_SCRIPT, 3, 0, int16_t(0x8040));
     const RowResult r = walk();
     ASSERT_TRUE(r.done());
     EXPECT_EQ(c().speed(), 0);
     EXPECT_EQ(c().script(), E1);
-    native_regs_t want = after(OTHER);
+    native_regs_t want = after(SCRIPT_OP_WAIT);
     want.d[2] = 0xFFFFFF80;
     EXPECT_TRUE(same_regs(r.regs, want));
 }
@@ -303,15 +305,15 @@ TEST_F(VortexCarrier, WanderingTurnsByADrawWithinTheRangeAboutTheBaseHeading) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.operand2));
-        if (k.after_other) ListScript(hm, E0).op(OTHER, 0).op(WANDER, 3, 0x40, k.operand2);
-        else ListScript(hm, E0).op(WANDER, 3, 0x40, k.operand2);
-        carrier(E0, k.after_other ? 0 : 3, 0, 0x0200);
+        if (k.after_other) ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_WAIT, 0).op(SCRIPT_OP_WANDER_ABOUT, 3, 0x40, k.operand2);
+        else ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_WANDER_ABOUT, 3, 0x40, k.operand2);
+        carrier(VC_SCRIPT, k.after_other ? 0 : 3, 0, 0x0200);
         hm.put32(SB_RNG2_SEED, k.seed);
         const RowResult r = walk();
         ASSERT_TRUE(r.done());
         EXPECT_EQ(c().angle() >> 8, k.heading);
         EXPECT_EQ(c().speed(), 0x240);
-        EXPECT_EQ(c().script(), k.after_other ? E1 : E0);
+        EXPECT_EQ(c().script(), k.after_other ? E1 : VC_SCRIPT);
         const uint32_t next = k.seed * 5 - 1;
         EXPECT_EQ(hm.ram32(SB_RNG2_SEED), next << 16 | next >> 16);
         const int32_t v = (0x240 + 32) >> 6;
@@ -331,8 +333,8 @@ TEST_F(VortexCarrier, WanderingTurnsByADrawWithinTheRangeAboutTheBaseHeading) {
 // spawn a new carrier and frees this one.
 TEST_F(VortexCarrier, WhenTheVortexEndsTheBossMovesOnceMoreAndTheCarrierGoes) {
     hm.put8(RAM_BOMB_STATE, BOMB_RUNNING);
-    ListScript(hm, E0).op(STEER, 3, 0, 0x00FF);
-    carrier(E0, 3, 0, 0x0400);
+    ListScript(hm, VC_SCRIPT).op(SCRIPT_OP_HOME_FIXED, 3, 0, 0x00FF);
+    carrier(VC_SCRIPT, 3, 0, 0x0400);
     hm.put16(C + 76, 140);
     hm.put16(C + 78, 50);
     const RowResult r = walk();

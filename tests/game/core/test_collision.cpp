@@ -18,7 +18,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t COLL_INIT = 0x0C63E8, COLL_LOOP = 0x0C63F2, COLL_YIELD = 0x0C63F0;
+constexpr uint32_t COLL_INIT = 0x0C63E8, COLL_LOOP = 0x0C63F2;
 constexpr uint32_t P1 = PLAYER_RECS[0], P2 = PLAYER_RECS[1];
 
 enum : uint32_t {
@@ -171,7 +171,7 @@ TEST_F(Collision, ShotsHitTheLastTargetUnlessItLetsThemThrough) {
         put_coll_list(hm, COLL_TARGETS, {rec(1), rec(2)});
         const RowResult r = loop();
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(r.regs.pc, COLL_YIELD);
+        EXPECT_EQ(r.regs.pc, COLLISION_TASK_YIELD);
         EXPECT_EQ(r.regs.a[7], entry_regs().a[7]);
         EXPECT_EQ(hm.ram8(rec(2) + F_HIT_BY), 1);
         EXPECT_EQ(hm.ram32(rec(2) + F_PARTNER), rec(0));
@@ -263,7 +263,7 @@ TEST_F(Collision, TheLoopRowEndsByResettingTheFrame) {
     const RowResult r = loop();
     ASSERT_TRUE(r.done());
     native_regs_t want = entry_regs();
-    want.pc = COLL_YIELD;
+    want.pc = COLLISION_TASK_YIELD;
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGET_LIST + 8);
     EXPECT_EQ(hm.ram32(COLL_PREV_ENDS + 4), COLL_SHOT_LIST + 4);
@@ -284,7 +284,7 @@ TEST_F(Collision, TheInitRowSwitchesTerrainOnAndEmptiesTheLists) {
     put_coll_list(hm, COLL_TARGETS, {rec(0)});
     const RowResult r = call_row(COLL_INIT, entry_regs());
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(r.regs.pc, COLL_YIELD);
+    EXPECT_EQ(r.regs.pc, COLLISION_TASK_YIELD);
     EXPECT_EQ(hm.ram8(COLL_TERRAIN_OFF), 0);
     EXPECT_EQ(hm.ram32(COLL_TARGET_END), COLL_TARGET_LIST);
     EXPECT_EQ(hm.ram32(COLL_PREV_ENDS), COLL_TARGET_LIST + 4);

@@ -112,7 +112,6 @@ TEST_F(Tilemaps, CountingRunsStepOnlyTheLowWord) {
     for (uint32_t i = 0; i < 10; i++) EXPECT_EQ(hm.ram32(HW_PF_RAM + 4 * i), want[i]) << i;
 }
 
-constexpr uint32_t TILEDEC = 0x406D10;
 
 TEST_F(Tilemaps, TileBlockDecodesIntoWorkRam) {
     struct Case {
@@ -129,7 +128,7 @@ TEST_F(Tilemaps, TileBlockDecodesIntoWorkRam) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cells.size());
-        for (uint32_t i = 0; i < 8; i++) hm.put32(TILEDEC + 4 + 4 * i, 0xEEEEEEEE);
+        for (uint32_t i = 0; i < 8; i++) hm.put32(RAM_TILEDEC + 4 + 4 * i, 0xEEEEEEEE);
         hm.poke_rom_bytes(MAP_SRC, c.s.bytes);
         StackCall stack;
         native_regs_t in = entry_regs();
@@ -137,12 +136,12 @@ TEST_F(Tilemaps, TileBlockDecodesIntoWorkRam) {
         const RowResult r = call_row(0x0054E8, stack, in);
         ASSERT_TRUE(returned_to_caller(hm, r, stack));
         native_regs_t want = returned_regs(stack, in);
-        want.a[0] = TILEDEC;
+        want.a[0] = RAM_TILEDEC;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(hm.ram16(TILEDEC), c.s.bytes[0]);
-        EXPECT_EQ(hm.ram16(TILEDEC + 2), c.s.bytes[1]);
-        for (uint32_t i = 0; i < c.cells.size(); i++) EXPECT_EQ(hm.ram32(TILEDEC + 4 + 4 * i), c.cells[i]) << i;
-        EXPECT_EQ(hm.ram32(TILEDEC + 4 + 4 * uint32_t(c.cells.size())), 0xEEEEEEEEu);
+        EXPECT_EQ(hm.ram16(RAM_TILEDEC), c.s.bytes[0]);
+        EXPECT_EQ(hm.ram16(RAM_TILEDEC + 2), c.s.bytes[1]);
+        for (uint32_t i = 0; i < c.cells.size(); i++) EXPECT_EQ(hm.ram32(RAM_TILEDEC + 4 + 4 * i), c.cells[i]) << i;
+        EXPECT_EQ(hm.ram32(RAM_TILEDEC + 4 + 4 * uint32_t(c.cells.size())), 0xEEEEEEEEu);
     }
 }
 

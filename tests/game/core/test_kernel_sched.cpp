@@ -4,6 +4,7 @@
 
 #include "game/core/devboard.h"
 #include "game/core/input.h"
+#include "game/core/kernel.h"
 #include "game/core/obj_pool.h"
 #include "game/core/palette.h"
 #include "game/core/sound_cmd.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace kernel_test;
 
-constexpr uint32_t SCHED = 0x002274, IRQ1 = 0x001A66, IRQ2 = 0x001A34, IRQ3 = 0x001A54, PREEMPT = 0x00222E;
+constexpr uint32_t IRQ1 = 0x001A66, IRQ2 = 0x001A34, IRQ3 = 0x001A54, PREEMPT = 0x00222E;
 constexpr uint32_t SLOT15_LOOP = 0x0038B2, GROUP11_INIT = 0x010516;
 constexpr uint32_t IDLE_H = 0x41DE00;  // the idle code's saved context
 
@@ -84,7 +85,7 @@ TEST_F(Sched, ScanResumesTheNextRunnableSlotOrIdles) {
         hm.put8(KERN_FROM_IDLE, k.l.from_idle);
         hm.put8(KERN_SPIN, k.l.spin);
         hm.put8(KERN_IDLE_FLAG, 0);
-        const RowResult r = call_at(SCHED, TASK_STACK, regs_tagged(0x41));
+        const RowResult r = call_at(KERN_SCHEDULER, TASK_STACK, regs_tagged(0x41));
         ASSERT_TRUE(r.done());
         if (k.resumed < 0) {
             EXPECT_EQ(r.regs.pc, KERN_IDLE_CODE);
@@ -134,9 +135,9 @@ TEST_F(Sched, SpinWithEverySlotBlockedHandsTheScanBackAfterOnePass) {
     hm.put8(KERN_SPIN, 1);
     hm.put8(KERN_FROM_IDLE, 0x00);
     const native_regs_t regs = regs_tagged(0x42);
-    const RowResult r = call_at(SCHED, TASK_STACK, regs);
+    const RowResult r = call_at(KERN_SCHEDULER, TASK_STACK, regs);
     ASSERT_TRUE(r.done());
-    EXPECT_TRUE(same_regs(r.regs, moved(regs, KERN_SYSTEM_STACK, SCHED)));
+    EXPECT_TRUE(same_regs(r.regs, moved(regs, KERN_SYSTEM_STACK, KERN_SCHEDULER)));
     EXPECT_EQ(hm.ram16(KERN_CUR_SLOT), 31);
     EXPECT_EQ(hm.ram32(KERN_STATUS_CELL), status_of(31));
     EXPECT_EQ(hm.ram8(KERN_FROM_IDLE), 0xFF);
@@ -144,15 +145,15 @@ TEST_F(Sched, SpinWithEverySlotBlockedHandsTheScanBackAfterOnePass) {
                                 {KERN_STATUS_CELL, KERN_STATUS_CELL + 3}}));
 
     // Handed back at that state, the next call finds the same and changes nothing.
-    const RowResult again = call_at(SCHED, KERN_SYSTEM_STACK, regs);
+    const RowResult again = call_at(KERN_SCHEDULER, KERN_SYSTEM_STACK, regs);
     ASSERT_TRUE(again.done());
-    EXPECT_EQ(again.regs.pc, SCHED);
+    EXPECT_EQ(again.regs.pc, KERN_SCHEDULER);
     EXPECT_TRUE(again.ram.empty());
 
     // A sleeper keeps the passes going until it wakes.
     park(9, 0xA0090003, regs_tagged(0x49));
     active(0x289);
-    const RowResult woke = call_at(SCHED, KERN_SYSTEM_STACK, regs);
+    const RowResult woke = call_at(KERN_SCHEDULER, KERN_SYSTEM_STACK, regs);
     ASSERT_TRUE(woke.done());
     EXPECT_EQ(woke.regs.pc, KERN_RESUME);
     EXPECT_EQ(hm.ram16(KERN_CUR_SLOT), 9);
@@ -160,7 +161,7 @@ TEST_F(Sched, SpinWithEverySlotBlockedHandsTheScanBackAfterOnePass) {
 
     // A count of 0 runs out after 65,536 passes, all within the one call.
     park(9, 0x80090000, regs_tagged(0x49));
-    const RowResult longest = call_at(SCHED, KERN_SYSTEM_STACK, regs);
+    const RowResult longest = call_at(KERN_SCHEDULER, KERN_SYSTEM_STACK, regs);
     ASSERT_TRUE(longest.done());
     EXPECT_EQ(longest.regs.pc, KERN_RESUME);
     EXPECT_EQ(hm.ram32(status_of(9)), 0x00090000u);

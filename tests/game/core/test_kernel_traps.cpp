@@ -1,11 +1,13 @@
 // The kernel's TRAP services and simple interrupt entries, each through its table row.
 #include "kernel_fixture.h"
 
+#include "game/core/kernel.h"
+
 namespace {
 
 using namespace kernel_test;
 
-constexpr uint32_t TRAP1 = 0x001E76, TRAP2 = 0x001E0E, TRAP3 = 0x001E48, TRAP4 = 0x001F30, TRAP5 = 0x001F78,
+constexpr uint32_t TRAP1 = 0x001E76, TRAP2 = 0x001E0E, TRAP4 = 0x001F30, 
                    TRAP6 = 0x001FE8, TRAP7 = 0x001FAC, TRAP8 = 0x00205C, TRAP9 = 0x0020C8, TRAP10 = 0x002156,
                    TRAP11 = 0x0021BE, TRAP12 = 0x00220E, YIELD = 0x001F62, RTE = 0x000400, IRQ5 = 0x001A6C;
 
@@ -113,7 +115,7 @@ TEST_F(Kernel, Trap3EndsTheTaskUnlessItIsSlot0) {
     running(0);
     active(0x00000245);
     native_regs_t regs = regs_tagged(0x33);
-    RowResult r = call_at(TRAP3, TASK_A7, regs);
+    RowResult r = call_at(KERN_TRAP_END, TASK_A7, regs);
     ASSERT_TRUE(r.done());
     native_regs_t want = regs;
     want.a[7] = TASK_A7;
@@ -129,7 +131,7 @@ TEST_F(Kernel, Trap3EndsTheTaskUnlessItIsSlot0) {
     hm.put32(status_of(6), 0x00060000);
     const native_regs_t nine = regs_tagged(0x09);
     const uint32_t h = park(9, 0x00000000, nine);
-    r = call_at(TRAP3, TASK_A7, regs_tagged(0x33));
+    r = call_at(KERN_TRAP_END, TASK_A7, regs_tagged(0x33));
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(KERN_ACTIVE), 0x00000201u);
     want = nine;
@@ -151,7 +153,7 @@ TEST_F(Kernel, Trap4And5SaveTheCallerAndRunTheNextSlot) {
     } cases[] = {
         {TRAP4, 0x00030000, 7, 0xA0060007},
         {TRAP4, 0x00030000, 0, 0xA0060000},
-        {TRAP5, 0xE0030005, 0, 0x20030005},
+        {KERN_TRAP_YIELD, 0xE0030005, 0, 0x20030005},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));

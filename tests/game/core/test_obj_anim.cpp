@@ -410,11 +410,10 @@ TEST_F(Anim, TimedListCountsDownAdvancesAndChainsInTheSameFrame) {
 // takes the second list. The lists' types differ so that the type word written
 // and the list started can be told apart.
 TEST_F(Anim, ExplosionListIsPickedByTheSignedDrawOfRangeOne) {
-    constexpr uint32_t LIST_A = 0x179B3A, LIST_B = 0x179B8C;
-    hm.poke_rom16(LIST_A, 0);  // T6: duration, frame
-    hm.poke_rom16(LIST_A + 2, 3), hm.poke_rom32(LIST_A + 4, frame_rec(7));
-    hm.poke_rom16(LIST_B, 8);  // T8: duration, frame, attribute
-    hm.poke_rom16(LIST_B + 2, 4), hm.poke_rom32(LIST_B + 4, frame_rec(9)), hm.poke_rom16(LIST_B + 8, 0x0C0D);
+    hm.poke_rom16(ROM_ANIM_LIST_A, 0);  // T6: duration, frame
+    hm.poke_rom16(ROM_ANIM_LIST_A + 2, 3), hm.poke_rom32(ROM_ANIM_LIST_A + 4, frame_rec(7));
+    hm.poke_rom16(ROM_ANIM_LIST_B, 8);  // T8: duration, frame, attribute
+    hm.poke_rom16(ROM_ANIM_LIST_B + 2, 4), hm.poke_rom32(ROM_ANIM_LIST_B + 4, frame_rec(9)), hm.poke_rom16(ROM_ANIM_LIST_B + 8, 0x0C0D);
     hm.poke_rom16(0x179530 + 2 * 15, 0x0001);  // the range mask of top bit 0
     // Range 1: the seed's high-word bit 0, negated by bit 24.
     const DrawOf32 range1 = [](uint32_t s) { return uint32_t(uint16_t(s >> 16 & 1 ? (s >> 24 & 1 ? -1 : 1) : 0)); };
@@ -429,7 +428,7 @@ TEST_F(Anim, ExplosionListIsPickedByTheSignedDrawOfRangeOne) {
         const bool b = draw != 0;
         const GameObj o = rec();
         EXPECT_EQ(o.anim_type(), b ? 8 : 0);
-        EXPECT_EQ(o.anim_list(), (b ? LIST_B : LIST_A) + 2);
+        EXPECT_EQ(o.anim_list(), (b ? ROM_ANIM_LIST_B : ROM_ANIM_LIST_A) + 2);
         EXPECT_EQ(o.frame(), frame_rec(b ? 9 : 7));
         EXPECT_EQ(o.anim_timer(), b ? 4 : 3);
         EXPECT_EQ(o.flip(), b ? 0x0D : 0xEE);

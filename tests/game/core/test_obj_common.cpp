@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/core/obj_shared.h"
 #include "native/tq_game_ram.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -36,12 +37,12 @@ class Geometry : public GameTest {
 protected:
     Geometry() {
         using namespace tq_test;
-        rom_words(hm, ROM_SIN, SIN_ENTRIES, [](uint32_t i) { return uint16_t(sine_at(i)); });
-        rom_bytes(hm, ROM_ATAN_BYTE, 64 * 64, atan_byte);
+        rom_words(hm, ROM_SINE, SIN_ENTRIES, [](uint32_t i) { return uint16_t(sine_at(i)); });
+        rom_bytes(hm, ROM_ATAN_TABLE, 64 * 64, atan_byte);
         rom_bytes(hm, ROM_ATAN_DEG, 64 * 64, degree_byte);
-        rom_words(hm, ROM_ATAN_BYTE_BASES, 4, [](uint32_t q) { return BYTE_BASE[q]; });
-        rom_words(hm, ROM_ATAN_DEG_BASES, 4, [](uint32_t q) { return DEGREE_BASE[q]; });
-        rom_words(hm, ROM_ROOTS, ROOT_ENTRIES, root_at);
+        rom_words(hm, ROM_ATAN_BASE, 4, [](uint32_t q) { return BYTE_BASE[q]; });
+        rom_words(hm, ROM_ATAN_DEG_BASE, 4, [](uint32_t q) { return DEGREE_BASE[q]; });
+        rom_words(hm, ROM_SQRT_TABLE, ROOT_ENTRIES, root_at);
         rom_words(hm, 0x179530, 16, [](uint32_t j) { return RAND_MASKS[j]; });
         rom_words(hm, 0x0D0D42, 32, [](uint32_t i) { return uint16_t(fire_chance_at(i)); });
         // The twin aim routine's table must never be read.
@@ -447,15 +448,14 @@ TEST_F(Geometry, PartsArePlacedOnTheirParentsAnchor) {
 class Curve : public Geometry {
 protected:
     static constexpr uint32_t W = 0x40A000;
-    static constexpr uint32_t X1 = 0x0D1EDC, Y1 = 0x0D2044, X50 = 0x0D263C, Y50 = 0x0D27A4;
 
     Curve() {
         tq_test::put_obj(hm, 3, 0, GameObj{}.param(W));
         for (uint32_t d = 0; d < 360; d++) {  // every entry distinct, so a wrong degree shows
-            hm.poke_rom32(X1 + 4 * d, 0x1000 + d);
-            hm.poke_rom32(Y1 + 4 * d, 0x2000 + d);
-            hm.poke_rom32(X50 + 4 * d, 0x30000 + d);
-            hm.poke_rom32(Y50 + 4 * d, 0x40000 + d);
+            hm.poke_rom32(MOVE_DIR_X1 + 4 * d, 0x1000 + d);
+            hm.poke_rom32(MOVE_DIR_Y1 + 4 * d, 0x2000 + d);
+            hm.poke_rom32(MOVE_DIR_X50 + 4 * d, 0x30000 + d);
+            hm.poke_rom32(MOVE_DIR_Y50 + 4 * d, 0x40000 + d);
         }
     }
     void block(uint32_t h, uint32_t h_turn, uint32_t speed, uint32_t accel, uint32_t g, uint32_t k) {
@@ -463,20 +463,20 @@ protected:
         for (uint32_t i = 0; i < 8; i++) hm.put32(W + 8 + 4 * i, longs[i]);
     }
     static int32_t at(uint32_t table, uint32_t d) {
-        return int32_t(table == X1 ? 0x1000 + d : table == Y1 ? 0x2000 + d : table == X50 ? 0x30000 + d : 0x40000 + d);
+        return int32_t(table == MOVE_DIR_X1 ? 0x1000 + d : table == MOVE_DIR_Y1 ? 0x2000 + d : table == MOVE_DIR_X50 ? 0x30000 + d : 0x40000 + d);
     }
 };
 
 TEST_F(Curve, StepsTheAnglesAndSpeedThenCombinesTheDirectionTables) {
     // h = 90 - 5 turned by +10 is 95, g = 0, k = 7, speed 10.
     block(85u << 16, 10u << 16, 10u << 16, 0, 0, 7u << 16);
-    hm.poke_rom32(Y1 + 4 * 95, 0xFFFF0000);  // -1.0: L = 10 for D = 95
-    hm.poke_rom32(Y1 + 4 * 7, 0x00050000);   // 10 x 5 = 50: P = 60, R = 1, P' = 10
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 95, 0xFFFF0000);  // -1.0: L = 10 for D = 95
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 7, 0x00050000);   // 10 x 5 = 50: P = 60, R = 1, P' = 10
     int32_t x = 1, y = 1;
     ASSERT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), 0);
     EXPECT_EQ(hm.ram32(W + 8), 95u << 16);
-    EXPECT_EQ(x, at(X1, 95) * 10 + at(X50, 270) + at(X1, 270) * 10);
-    EXPECT_EQ(y, -0x10000 * 10 + at(Y50, 270) + at(Y1, 270) * 10);
+    EXPECT_EQ(x, at(MOVE_DIR_X1, 95) * 10 + at(MOVE_DIR_X50, 270) + at(MOVE_DIR_X1, 270) * 10);
+    EXPECT_EQ(y, -0x10000 * 10 + at(MOVE_DIR_Y50, 270) + at(MOVE_DIR_Y1, 270) * 10);
 }
 
 TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
@@ -501,7 +501,7 @@ TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
     EXPECT_EQ(y, 0);
 
     block(90u << 16, 0, 10u << 16, 0, 0, 0);
-    hm.poke_rom32(Y1 + 4 * 90, 0x00010000);  // L = -10: off the tables
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 90, 0x00010000);  // L = -10: off the tables
     EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), -1);
     // The inline form carries on with L as the word 0xFFF6. The Y tables are
     // the X tables 90 entries on, so Y1[0] reads X1[90] = 0x105A: P = 0xFFF6
@@ -511,7 +511,7 @@ TEST_F(Curve, WrapsAnglesClampsSpeedAndDeclinesOffTheTables) {
     EXPECT_EQ(y, 0x10000 * 10 + 83 * 0x4010E + 0x210E * 25);
 
     block(200u << 16, 0, 10u << 16, 0, 0, 0);
-    hm.poke_rom32(Y1 + 4 * 200, 0x00060000);  // D = 200: L = 60
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 200, 0x00060000);  // D = 200: L = 60
     EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), -1);
     // P = 60 + (60 x 0x105A) >> 16 = 63 = 50 + 13 beside q = 90, whose Y50 entry is X50[180].
     Obj_0CF898_Unchecked(&ctx, OBJ, &x, &y);
@@ -538,15 +538,15 @@ TEST_F(Curve, TheRangeChecksHoldAtTheirEdges) {
     };
     for (const Case& k : cases) {
         block(uint32_t(k.h) << 16, 0, uint32_t(k.speed) << 16, 0, uint32_t(k.g) << 16, uint32_t(k.k) << 16);
-        hm.poke_rom32(Y1 + 4 * uint32_t(k.h - k.g), k.y1_d);
-        hm.poke_rom32(Y1 + 4 * k.k, k.y1_k);
+        hm.poke_rom32(MOVE_DIR_Y1 + 4 * uint32_t(k.h - k.g), k.y1_d);
+        hm.poke_rom32(MOVE_DIR_Y1 + 4 * k.k, k.y1_k);
         int32_t x, y;
         EXPECT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), k.declines ? -1 : 0) << k.what;
     }
     // Second angle 270 and a lateral of +10: the side angle 270 + 90 wraps to 0.
     block(90u << 16, 0, 10u << 16, 0, 270u << 16, 300u << 16);
-    hm.poke_rom32(Y1 + 4 * 180, 0x00010000);
-    hm.poke_rom32(Y1 + 4 * 300, 0);
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 180, 0x00010000);
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 300, 0);
     int32_t x, y;
     ASSERT_EQ(Obj_0CF898(&ctx, OBJ, &x, &y), 0);
     EXPECT_EQ(x, 0x10000 * 10 + 0x1000 * 10);  // X1[90] is Y1[0], 1.0 since the last case; X1[0] the side step

@@ -600,8 +600,8 @@ TEST_F(Init, MultiSpriteObjectDrawsItsBodyThenItsParts) {
 TEST_F(Init, PulseAndProjections) {
     rom_sine(hm);
     // The angle word indexes the table whole: 0x0110 reads past its 320 entries.
-    hm.poke_rom16(ROM_SIN + 2 * 0x110, uint16_t(-0x1234));
-    hm.poke_rom16(ROM_SIN + 2 * 0x150, 0x0987);
+    hm.poke_rom16(ROM_SINE + 2 * 0x110, uint16_t(-0x1234));
+    hm.poke_rom16(ROM_SINE + 2 * 0x150, 0x0987);
     const auto sine = [](uint32_t i) { return i == 0x110 ? -0x1234 : i == 0x150 ? 0x0987 : sin_entry(i); };
     // Growing turns the pulse round at 256, shrinking at 0, when the angle's
     // low byte moves on by a random 120..135; the point moves by the new

@@ -1,5 +1,6 @@
 // The list-script walker: frame counts, jumps with repeat counts, and the
 // steps it carries out itself; declines on steps it does not know.
+#include "game/core/list_script.h"
 #include "game/core/obj_script10.h"
 
 #include <vector>
@@ -16,10 +17,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SCRIPT = 0x184000;
-constexpr uint32_t WAIT = 0x17921A, SET_SPEED = 0x178B20, SET_SPEED_ANGLE = 0x178B0E, TURN = 0x178C06;
-constexpr uint32_t SET_POS = 0x178AC6, SET_SPEED_RANKED = 0x178B4A, TARGET_POINT = 0x178B7A, VELOCITY = 0x178CCE;
-constexpr uint32_t STEER = 0x178E4A, MOVE_TO_POINT = 0x179074, FLAGS_SET = 0x179222, FLAGS_CLEAR = 0x17924C;
-constexpr uint32_t SOUND = 0x179276, SOUND_STOP = 0x1792B0, SPAWN_PART = 0x179312, SET_VELOCITIES = 0x1793F6, SPAWN_SHOT = 0x18F5B2;
 constexpr uint16_t FOREVER = 0xFFFF;
 
 class Script : public GameTest {
@@ -54,10 +51,10 @@ protected:
 };
 
 TEST_F(Script, FrameCountsAndZeroFrameSteps) {
-    entry(0, WAIT, 1);
-    entry(1, SET_SPEED, 0, 5);
-    entry(2, SET_SPEED_ANGLE, 2, 7, 0x4000);
-    entry(3, WAIT, FOREVER);
+    entry(0, SCRIPT_OP_WAIT, 1);
+    entry(1, SCRIPT_OP_SET_SPEED, 0, 5);
+    entry(2, SCRIPT_OP_SET_SPEED_ANGLE, 2, 7, 0x4000);
+    entry(3, SCRIPT_OP_WAIT, FOREVER);
     start();
     hm.put16(obj + 66, 0);  // the speed, untouched until the third entry
     struct Want {
@@ -74,7 +71,7 @@ TEST_F(Script, FrameCountsAndZeroFrameSteps) {
     }
     EXPECT_EQ(rec().angle(), 0x4000);
     // Any count with its top bit set holds, 0x8000 as well as 0xFFFF.
-    entry(0, WAIT, 0x8000);
+    entry(0, SCRIPT_OP_WAIT, 0x8000);
     start();
     for (int f = 0; f < 2; f++) {
         ASSERT_EQ(walk(), 0);
@@ -85,9 +82,9 @@ TEST_F(Script, FrameCountsAndZeroFrameSteps) {
 
 TEST_F(Script, JumpRepeatsItsBodyThenFallsThrough) {
     // A body of one frame that raises the speed by 1, a jump back to it, a hold.
-    entry(0, SET_SPEED_ANGLE, 0, 0, 0);
-    entry(1, TURN, 1, 1, 0);
-    entry(3, WAIT, FOREVER);
+    entry(0, SCRIPT_OP_SET_SPEED_ANGLE, 0, 0, 0);
+    entry(1, SCRIPT_OP_TURN, 1, 1, 0);
+    entry(3, SCRIPT_OP_WAIT, FOREVER);
     struct Case {
         uint16_t count;
         int16_t runs;  // of the body in 12 frames
@@ -116,7 +113,7 @@ TEST_F(Script, TurnStepAddsToSpeedAndAngleAndMovesEveryFrame) {
     } cases[] = {{0x0100, 0x0040, 0x0180}, {-0x0100, 0x0040, uint16_t(-0x0240)}};  // (-0xC0 + 32) >> 6 = -3
     for (const Case& k : cases) {
         SCOPED_TRACE(k.speed);
-        entry(0, TURN, FOREVER, k.o1, k.o2);
+        entry(0, SCRIPT_OP_TURN, FOREVER, k.o1, k.o2);
         start();
         put_obj(hm, 3, 0, GameObj(rec()).speed(k.speed).angle(0x10C0).world_x(0x00640000).world_y(0x00320000));
         int32_t x = 0x00640000, y = 0x00320000;
@@ -145,8 +142,8 @@ TEST_F(Script, MoveToPointEndsWithinReachOrSteersAndMoves) {
     } cases[] = {{0x0300, 2, 3, true}, {0x0300, -3, -3, true}, {0x0300, 4, 3, false}, {0x0300, 0, -4, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.tx << "," << k.ty);
-        entry(0, MOVE_TO_POINT, 20, 0x0010, 0x00FF);
-        entry(1, SET_SPEED, 5, 0x1234);
+        entry(0, SCRIPT_OP_HOME_FIXED, 20, 0x0010, 0x00FF);
+        entry(1, SCRIPT_OP_SET_SPEED, 5, 0x1234);
         start();
         put_obj(hm, 3, 0, GameObj(rec()).speed(k.speed).world_x(0x00640000).world_y(0x00320000).target_x(int16_t(100 + k.tx)).target_y(int16_t(50 + k.ty)).angle(0x1177));
         ASSERT_EQ(walk(), 0);
@@ -166,8 +163,8 @@ TEST_F(Script, MoveToPointEndsWithinReachOrSteersAndMoves) {
         EXPECT_EQ(rec().world_y(), 0x00320000 + v * sin_entry(d));
     }
     // A speed whose high byte is negative stops and ends the step.
-    entry(0, MOVE_TO_POINT, 20, 0x0010, 0x00FF);
-    entry(1, WAIT, 5);
+    entry(0, SCRIPT_OP_HOME_FIXED, 20, 0x0010, 0x00FF);
+    entry(1, SCRIPT_OP_WAIT, 5);
     start();
     hm.put16(obj + 66, 0xFF00);
     ASSERT_EQ(walk(), 0);
@@ -182,8 +179,8 @@ TEST_F(Script, TargetPointIsSetBehindByOneFrameOfTheWay) {
     } cases[] = {{4, 91, 55}, {0, 100, 50}, {FOREVER, 100, 50}};  // 39 / 4 = 9, -21 / 4 = -5: toward zero
     for (const Case& k : cases) {
         SCOPED_TRACE(k.frames);
-        entry(0, TARGET_POINT, k.frames, 100, 50);
-        entry(1, WAIT, 9);
+        entry(0, SCRIPT_OP_SET_TARGET_POINT, k.frames, 100, 50);
+        entry(1, SCRIPT_OP_WAIT, 9);
         start();
         put_obj(hm, 3, 0, GameObj(rec()).world_pixel_x(61).world_pixel_y(71));
         ASSERT_EQ(walk(), 0);
@@ -206,7 +203,7 @@ TEST_F(Script, SteeringTurnsByTheSignOfTheByteDifference) {
                  {uint8_t(d), uint16_t(uint8_t(d) << 8 | 0x40)}};
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.a));
-        entry(0, STEER, 5, 0x0020, 0x0300);
+        entry(0, SCRIPT_OP_STEER_TO_OBJECT, 5, 0x0020, 0x0300);
         start();
         put_obj(hm, 3, 0, GameObj(rec()).target(target).world_x(0x00500000).world_y(0x00320000).angle(uint16_t(k.a << 8 | 0x40)).speed(0x100));
         ASSERT_EQ(walk(), 0);
@@ -219,7 +216,7 @@ TEST_F(Script, SteeringTurnsByTheSignOfTheByteDifference) {
     // No target object (0, or a failed spawn's 0xFFFFFFFF): nothing at all.
     for (const uint32_t none : {0u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(hex(none));
-        entry(0, STEER, 5, 0x0020, 0x0300);
+        entry(0, SCRIPT_OP_STEER_TO_OBJECT, 5, 0x0020, 0x0300);
         start();
         put_obj(hm, 3, 0, GameObj(rec()).target(none).angle(0x1234).speed(0x100).world_x(0x00500000));
         ASSERT_EQ(walk(), 0);
@@ -232,16 +229,16 @@ TEST_F(Script, SteeringTurnsByTheSignOfTheByteDifference) {
 TEST_F(Script, SettersVelocityAndRankedSpeed) {
     for (uint32_t i = 0; i < 16; i++) hm.poke_rom8(ROM_RANK_SPEED_BONUS + i, uint8_t(i + 1));
     hm.put16(RAM_RANK_WORD, 0x00A7);  // sixteenth 10: bonus 11
-    entry(0, SET_POS, 0, 0x0123, 0xFF80);
-    entry(1, SET_SPEED_RANKED, 0, uint16_t(-250));
-    entry(2, SET_VELOCITIES, 0, 0x1111, 0x2222);  // its third operand is the next entry's first word
-    entry(3, VELOCITY, 1, uint16_t(-40), 0x0120);
-    entry(4, WAIT, FOREVER);
+    entry(0, SCRIPT_OP_SET_POS, 0, 0x0123, 0xFF80);
+    entry(1, SCRIPT_OP_SET_SPEED_RANKED, 0, uint16_t(-250));
+    entry(2, SCRIPT_OP_SET_VELOCITIES3, 0, 0x1111, 0x2222);  // its third operand is the next entry's first word
+    entry(3, SCRIPT_OP_VELOCITY, 1, uint16_t(-40), 0x0120);
+    entry(4, SCRIPT_OP_WAIT, FOREVER);
     start();
     put_obj(hm, 3, 0, GameObj(rec()).world_x(0x7FFF7FFF).world_y(0x7FFF7FFF));
     ASSERT_EQ(walk(), 0);
     const GameObj o = rec();
-    EXPECT_EQ(hm.ram16(obj + 94), VELOCITY >> 16);
+    EXPECT_EQ(hm.ram16(obj + 94), SCRIPT_OP_VELOCITY >> 16);
     // The velocity step: speed 0x1111 - 40 and second velocity 0x2222 + 0x120,
     // each plus 32, shifted by 8 with the low 14 bits cleared (vy + 32 has
     // bit 5 set, which the clearing drops).
@@ -254,7 +251,7 @@ TEST_F(Script, SettersVelocityAndRankedSpeed) {
     EXPECT_EQ(o.script(), at(4));
 
     // Ranked speed alone, with a signed division: -250 / 100 = -2.
-    entry(1, SET_SPEED_RANKED, 3, uint16_t(-250));
+    entry(1, SCRIPT_OP_SET_SPEED_RANKED, 3, uint16_t(-250));
     start(1);
     ASSERT_EQ(walk(), 0);
     EXPECT_EQ(rec().speed(), -250 - 2 * 11);
@@ -262,11 +259,11 @@ TEST_F(Script, SettersVelocityAndRankedSpeed) {
 
 TEST_F(Script, BossFlagsAreBitsOfABigEndianWord) {
     hm.put16(SB_ATTACK_BITS, 0x0101);
-    entry(0, FLAGS_SET, 0, 3, 9);
-    entry(1, FLAGS_SET, 0, 16 + 15, uint16_t(-1));
-    entry(2, FLAGS_CLEAR, 0, 7, uint16_t(-5));
-    entry(3, FLAGS_SET, 0, uint16_t(-1), 0);  // bit number 0 is a bit too
-    entry(4, WAIT, FOREVER);
+    entry(0, SCRIPT_OP_ATTACK_BITS_SET, 0, 3, 9);
+    entry(1, SCRIPT_OP_ATTACK_BITS_SET, 0, 16 + 15, uint16_t(-1));
+    entry(2, SCRIPT_OP_ATTACK_BITS_CLEAR, 0, 7, uint16_t(-5));
+    entry(3, SCRIPT_OP_ATTACK_BITS_SET, 0, uint16_t(-1), 0);  // bit number 0 is a bit too
+    entry(4, SCRIPT_OP_WAIT, FOREVER);
     start();
     ASSERT_EQ(walk(), 0);
     EXPECT_EQ(hm.ram16(SB_ATTACK_BITS), uint16_t((0x0101 | 0x1000 | 0x0040 | 0x0001 | 0x8000) & ~0x0100));
@@ -274,9 +271,9 @@ TEST_F(Script, BossFlagsAreBitsOfABigEndianWord) {
 
 TEST_F(Script, SpawnSteps) {
     hm.put8(SB_FLAGS, 0xFF);
-    entry(0, SPAWN_PART, 0, 0x1234, 0x5678);
-    entry(1, SPAWN_SHOT, 0);
-    entry(2, WAIT, FOREVER);
+    entry(0, SCRIPT_OP_PART_MOVER, 0, 0x1234, 0x5678);
+    entry(1, SCRIPT_OP_SPAWN_SHOT, 0);
+    entry(2, SCRIPT_OP_WAIT, FOREVER);
     start();
     ASSERT_EQ(walk(), 0);
     const GameObj part = GameObj::at(hm, obj_addr(3, 1));  // group 3's first free record
@@ -309,11 +306,11 @@ TEST_F(Script, SoundsPlayThroughTheHookAndNotOnADeclinedWalk) {
         uint16_t o2;
         std::vector<std::vector<uint8_t>> msgs;
     } cases[] = {
-        {SOUND, 0, uint16_t(-1), {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
-        {SOUND, 1, uint16_t(-1), {{3, 0x81, 9}, {4, 0x86, 9, 0x32}}},
-        {SOUND, 0, 7, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}, {3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
-        {SOUND_STOP, 0, uint16_t(-1), {{4, 0x86, 0x66, 0}, {3, 0x82, 0x66}}},
-        {SOUND_STOP, 1, uint16_t(-1), {{4, 0x86, 0x99, 0}, {3, 0x82, 0x99}}},
+        {SCRIPT_OP_SOUND, 0, uint16_t(-1), {{3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
+        {SCRIPT_OP_SOUND, 1, uint16_t(-1), {{3, 0x81, 9}, {4, 0x86, 9, 0x32}}},
+        {SCRIPT_OP_SOUND, 0, 7, {{3, 0x81, 6}, {4, 0x86, 6, 0x31}, {3, 0x81, 6}, {4, 0x86, 6, 0x31}}},
+        {SCRIPT_OP_SOUND_FORCED, 0, uint16_t(-1), {{4, 0x86, 0x66, 0}, {3, 0x82, 0x66}}},
+        {SCRIPT_OP_SOUND_FORCED, 1, uint16_t(-1), {{4, 0x86, 0x99, 0}, {3, 0x82, 0x99}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.op) << " alt " << int(k.alt) << " o2 " << k.o2);
@@ -321,7 +318,7 @@ TEST_F(Script, SoundsPlayThroughTheHookAndNotOnADeclinedWalk) {
         hm.put8(RAM_SND_CHANNELS + 6, 0x66);  // what the two channels last started
         hm.put8(RAM_SND_CHANNELS + 9, 0x99);
         entry(0, k.op, 1, 5, k.o2);
-        entry(1, WAIT, FOREVER);
+        entry(1, SCRIPT_OP_WAIT, FOREVER);
         start();
         int result = 0;
         const RowResult r = capture([&] { result = walk(); });
@@ -330,7 +327,7 @@ TEST_F(Script, SoundsPlayThroughTheHookAndNotOnADeclinedWalk) {
     }
     // The same sound, then a step the walker does not know in the same frame.
     hm.put8(RAM_SND_ALT, 0);
-    entry(0, SOUND, 0, 5, uint16_t(-1));
+    entry(0, SCRIPT_OP_SOUND, 0, 5, uint16_t(-1));
     entry(1, 0x1792EA, 1);
     start();
     int result = 0;
@@ -344,7 +341,7 @@ TEST_F(Script, UnknownStepsAndEndlessZeroFrameRunsDecline) {
     struct Case {
         const char* what;
         uint32_t op0, op1;
-    } cases[] = {{"a step it does not know", 0x1792EA, WAIT}, {"a negative opcode", 0x80000000, WAIT}};
+    } cases[] = {{"a step it does not know", 0x1792EA, SCRIPT_OP_WAIT}, {"a negative opcode", 0x80000000, SCRIPT_OP_WAIT}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         entry(0, k.op0, 3);
@@ -352,7 +349,7 @@ TEST_F(Script, UnknownStepsAndEndlessZeroFrameRunsDecline) {
         EXPECT_EQ(walk(), -1);
     }
     // Zero-frame steps that jump back to themselves for ever.
-    entry(0, WAIT, 0);
+    entry(0, SCRIPT_OP_WAIT, 0);
     jump(1, 0, at(0));
     hm.poke_rom16(at(1) + 4, 0);
     start();
@@ -361,7 +358,7 @@ TEST_F(Script, UnknownStepsAndEndlessZeroFrameRunsDecline) {
     EXPECT_EQ(walk(), 0);
     EXPECT_EQ(rec().script(), at(0));
     // A list of nothing but zero-frame steps runs off through the cap.
-    for (uint32_t i = 0; i < 300; i++) entry(i, WAIT, 0);
+    for (uint32_t i = 0; i < 300; i++) entry(i, SCRIPT_OP_WAIT, 0);
     start();
     EXPECT_EQ(walk(), -1);
 }
@@ -370,7 +367,7 @@ TEST_F(Script, UnknownStepsAndEndlessZeroFrameRunsDecline) {
 // target object's point masks the heading with o2's low byte and adds its high byte.
 TEST_F(Script, TwelveByteListsAndTheMaskedTurnTowardTheTarget) {
     const uint32_t e = SCRIPT + 0x200;
-    hm.poke_rom32(e, SET_VELOCITIES), hm.poke_rom16(e + 4, 0);
+    hm.poke_rom32(e, SCRIPT_OP_SET_VELOCITIES3), hm.poke_rom16(e + 4, 0);
     hm.poke_rom16(e + 6, 0x1111), hm.poke_rom16(e + 8, 0x2222), hm.poke_rom16(e + 10, 0x3333);
     hm.poke_rom32(e + 12, 0x178ECC), hm.poke_rom16(e + 16, 2);
     hm.poke_rom16(e + 18, 0x0010), hm.poke_rom16(e + 20, 0x40F0);

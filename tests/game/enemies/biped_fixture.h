@@ -14,6 +14,8 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -34,8 +36,7 @@ inline constexpr uint32_t LOWER_CENTRES = 0x1079D2;
 inline constexpr uint32_t GUN_WINDOW = 0x1069BA, FAN_WINDOW = 0x1069F2, GUN_FRAMES = 0x106A12;
 inline constexpr uint32_t FIRING_LISTS = 0x106B52, FAN_LIST = 0x10700A, FLASHES = 0x10695A;
 inline constexpr uint32_t ROM_FIRING_LIST_OFFS = 0x0D03A8;
-inline constexpr uint32_t BURST_SHOT = 0x0D9224, HOMING_SHOT = 0x108624, FAN_SHOT = 0x0DBC1A;
-inline constexpr uint32_t BIPED_EXPLOSION = 0x0DC46E;
+inline constexpr uint32_t HOMING_SHOT = 0x108624;
 
 // Fabricated ROM of the tests.
 inline constexpr uint32_t BIPED_FRAMES = 0x0E0000;

@@ -13,10 +13,15 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/steering_bodies.h"
+#include "game/flow/flow_rom.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/obj_lifecycle.h"
@@ -25,16 +30,15 @@ namespace tq_test {
 
 // ---- rows and states ------------------------------------------------------------------
 
-inline constexpr uint32_t MP_ENTRY = 0x112BEE, MP_SET_UP = 0x113DA8, MP_BODY = 0x113ED0;
+inline constexpr uint32_t MP_SET_UP = 0x113DA8;
 inline constexpr uint32_t MP_ARMOUR_START = 0x112C1A, MP_ARMOUR = 0x112C3C;
-inline constexpr uint32_t MP_CORE_START = 0x112D1A, MP_CORE = 0x112D88, MP_CORE_FREE = 0x1131A0;
-inline constexpr uint32_t MP_KNOCKED_OFF = 0x112EC0, MP_OFF_SCREEN = 0x112F42, MP_CARRIED = 0x112FF6;
+inline constexpr uint32_t MP_CORE_START = 0x112D1A, MP_CORE = 0x112D88;
+inline constexpr uint32_t MP_OFF_SCREEN = 0x112F42, MP_CARRIED = 0x112FF6;
 inline constexpr uint32_t MP_CAPTURE_GOES_ON = 0x113146;
 inline constexpr uint32_t MP_TETHER_START = 0x1131EA, MP_TETHER = 0x11320A, MP_TETHER_AGAIN = 0x113300;
-inline constexpr uint32_t MP_SMOKE_START = 0x1134B2, MP_SMOKE_WAIT = 0x1134BA, MP_SMOKE = 0x1134E6;
+inline constexpr uint32_t MP_SMOKE_WAIT = 0x1134BA, MP_SMOKE = 0x1134E6;
 inline constexpr uint32_t MP_SMOKE_FREE = 0x113644;
-inline constexpr uint32_t MP_GUN_START = 0x1140BE, MP_FADE = 0x118CF6;
-inline constexpr uint32_t MP_POPUP_SHOWN = 0x117B54;
+inline constexpr uint32_t MP_GUN_START = 0x1140BE;
 
 // ---- ROM ----------------------------------------------------------------------------------
 
@@ -44,11 +48,10 @@ inline constexpr uint32_t MP_CORE_RECORD = 0x1143FA;
 inline constexpr uint32_t MP_CORE_CAPTURE_ANIM = MP_CORE_RECORD + 22;
 inline constexpr uint32_t MP_ARMOUR_FRONT = 0x1144D6, MP_ARMOUR_BACK = 0x1144B2;
 inline constexpr uint32_t MP_ARMOUR_ANIM = 0x1144BC, MP_ARMOUR_FRAME = 0x4DD60;
-inline constexpr uint32_t MP_CORE_ANIM = 0x1131B8, MP_TETHER_ANIM = 0x11333A;
+inline constexpr uint32_t MP_TETHER_ANIM = 0x11333A;
 inline constexpr uint32_t MP_GUN_ANIM = 0x114224, MP_GUN_SHOT_ANIM = 0x1143E4;
-inline constexpr uint32_t MP_DEATH_COLOURS = 0x1136EA, MP_FLASH_COLOURS = 0x16980, MP_CAPTURE_FROM = 0x198E;
+inline constexpr uint32_t MP_CAPTURE_FROM = 0x198E;
 inline constexpr uint32_t MP_CORE_COLOURS = 0x0E4000, MP_CAPTURED_COLOURS = 0x0E4100;
-inline constexpr uint32_t MP_BOUNDS = 0x0CC112, MP_QUADRANT_FLIPS = 0x0CC10E;
 inline constexpr uint16_t MP_CORE_PALETTE = 0x0420, MP_CORE_RAMP_COUNT = 3;
 inline constexpr int16_t MP_CORE_RECORD_HP = 40;
 inline constexpr int16_t MP_BOUND_X_MIN = -32, MP_BOUND_X_MAX = 320, MP_BOUND_Y_MIN = -24, MP_BOUND_Y_MAX = 240;
@@ -58,7 +61,7 @@ inline constexpr uint32_t MP_TILES = 0x0E0000;
 constexpr uint32_t mp_tile(uint16_t t) { return MP_TILES + 8u * t; }
 inline constexpr uint16_t CORE_TILE = 0x100, ARMOUR_TILE = 0x200, CAPTURE_TILE = 0x300, TETHER_TILE = 0x400;
 inline constexpr uint32_t MP_TETHER_TABLES = 0x0E3000;  // two tables of 8 frames
-inline constexpr uint32_t MP_DEBRIS_LISTS = 0x13E622, MP_DEBRIS_LIST = 0x0E5000;
+inline constexpr uint32_t MP_DEBRIS_LIST = 0x0E5000;
 inline constexpr uint16_t MP_ARMOUR_FRAME_TILE = 0x250;
 inline constexpr uint16_t MP_ARMOUR_FRAME_COLUMNS = 3;
 
@@ -96,7 +99,7 @@ protected:
         hm.put16(RAM_STAGE, 2);
         // Debris of every kind shows one frame and ends; the palette fade only waits.
         put_anim_list(hm, MP_DEBRIS_LIST, {{2, mp_tile(0x4F0)}, {-1, 0}});
-        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(MP_DEBRIS_LISTS + 4 * k, MP_DEBRIS_LIST);
+        for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(ROM_FRAGMENT_KINDS + 4 * k, MP_DEBRIS_LIST);
         hm.poke_rom16(MP_FADE_RECORD, 30000);
         // The animated armour's list lies between the two armour records.
         put_anim_list(hm, MP_ARMOUR_ANIM,
@@ -107,7 +110,7 @@ protected:
         put_part_record(MP_ARMOUR_BACK, 24, 2, 0, 0, 0, 0);
         hm.poke_rom32(MP_ARMOUR_BACK + 6, 0x1140B4);
         put_core_record();
-        put_anim_list(hm, MP_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {3, mp_tile(CORE_TILE + 1)}, {-1, 0}});
+        put_anim_list(hm, ROM_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {3, mp_tile(CORE_TILE + 1)}, {-1, 0}});
         // The gun parts and their shot show one tile each.
         put_anim_list(hm, MP_GUN_ANIM, {{2, mp_tile(0x4E0)}, {-1, 0}});
         // The shot's list ends two bytes short of the fade record.
@@ -115,17 +118,17 @@ protected:
         hm.poke_rom16(MP_GUN_SHOT_ANIM + 6, 0xFFFF);
         put_anim_list(hm, MP_TETHER_ANIM, {{4, MP_TETHER_TABLES}, {4, MP_TETHER_TABLES + 32}, {-1, 0}});
         for (uint32_t i = 0; i < 16; i++) hm.poke_rom32(MP_TETHER_TABLES + 4 * i, mp_tile(uint16_t(TETHER_TILE + i)));
-        rom_words(hm, MP_BOUNDS, 4, [](uint32_t i) {
+        rom_words(hm, ROM_PLAY_AREA, 4, [](uint32_t i) {
             const int16_t b[4] = {MP_BOUND_X_MIN, MP_BOUND_X_MAX, MP_BOUND_Y_MIN, MP_BOUND_Y_MAX};
             return uint16_t(b[i]);
         });
-        hm.poke_rom_bytes(MP_QUADRANT_FLIPS, {0x01, 0x03, 0x02, 0x00});
+        hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {0x01, 0x03, 0x02, 0x00});
         // Colours whose channels name their table and index.
         for (uint32_t i = 0; i < 32; i++) {
             hm.poke_rom32(MP_CORE_COLOURS + 4 * i, 0x00102030 + 0x010101 * i);
             hm.poke_rom32(MP_CAPTURED_COLOURS + 4 * i, 0x00C0B0A0 - 0x010101 * i);
-            hm.poke_rom32(MP_DEATH_COLOURS + 4 * i, 0x00FF0008 + 0x000100 * i);
-            hm.poke_rom32(MP_FLASH_COLOURS + 4 * i, 0x00808080 + i);
+            hm.poke_rom32(ROM_CORE_DEATH_COLOURS + 4 * i, 0x00FF0008 + 0x000100 * i);
+            hm.poke_rom32(ROM_WARP_COLOURS + 4 * i, 0x00808080 + i);
             hm.poke_rom32(MP_CAPTURE_FROM + 4 * i, 0x00404040 + 0x010000 * i);
         }
         hm.put16(RAM_RANK_WORD, 128);
@@ -166,7 +169,7 @@ protected:
     // The stage-table body at pixel (x, y), in its steering state unless
     // another is given, with `hp` hit points and status `status`.
     static GameObj body_at(int16_t x, int16_t y, uint8_t status = 0, int32_t hp = fix(250),
-                           uint32_t state = MP_BODY) {
+                           uint32_t state = BODY_STATE_STAGE_TABLE) {
         GameObj o = GameObj{}.handler(state).x(fix(x)).y(fix(y)).hp(hp).speed(4).angle(48);
         o.put<uint8_t>(F_STATUS, status);
         o.put<uint16_t>(F_STEER, 900);

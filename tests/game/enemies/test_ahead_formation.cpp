@@ -7,6 +7,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -18,7 +20,6 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x1087E8, START = 0x1088F0, CRAFT_STATE = 0x108936;
 constexpr uint32_t LEADER_WINDOW = 0x1088C0 - 8, CRAFT_REC = 0x108BDA;
 constexpr uint32_t APPROACH = 0x108C72, APPROACH_V = 0x108CAE, ATTACK = 0x108D26, ATTACK_V = 0x108CEA;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPT = 0x0E0800;
@@ -233,7 +234,7 @@ TEST_F(Ahead, ACraftLevelWithAPlayerByHeightTurnsToAttack) {
         const uint32_t list = k.engages ? (k.variant ? ATTACK_V : ATTACK) : APPROACH;
         EXPECT_EQ(g.behaviour(), list);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777) << "no aim while approaching";
-        EXPECT_TRUE(live(9, SHOT).empty());
+        EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     }
 }
 
@@ -277,7 +278,7 @@ TEST_F(Ahead, AnAttackingCraftFiresFromItsMuzzleWhenItsCountdownRunsOut) {
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? step_byte(first) : first);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
-        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
@@ -322,7 +323,7 @@ TEST_F(Ahead, ACraftLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : CRAFT_STATE);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
-        EXPECT_TRUE(live(3, BLAST).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     }
 }
 
@@ -366,7 +367,7 @@ TEST_F(Ahead, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormationPa
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
-                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
+                                    blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 2000u);

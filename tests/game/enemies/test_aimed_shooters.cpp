@@ -9,6 +9,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -35,7 +37,6 @@ constexpr DirSet DIR_SETS[] = {
     {MAIN_EB, 0x0EF222},
 };
 // Spawned objects and end states.
-constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092;
 // Fabricated frames and direction animations: set i, quadrant k.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, DIR_ANIM_AREA = 0x0E0400, CHARGE_SCRIPT = 0x0E0F00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -144,11 +145,11 @@ TEST_F(Shooters, EachFamilyFiresItsDelayLessOneFramesAfterAimingThenPausesThirty
         int fired_on = 0;
         for (int n = 1; n <= 6 && fired_on == 0; n++) {
             ASSERT_TRUE(call(k.main).done()) << hex(k.main) << " frame " << n;
-            if (!live(9, SHOT).empty()) fired_on = n;
+            if (!live(9, SHOT_STATE_LAUNCHED).empty()) fired_on = n;
         }
         EXPECT_EQ(fired_on, k.delay) << hex(k.main) << ": aimed on frame 1";
-        ASSERT_EQ(live(9, SHOT).size(), 1u) << hex(k.main);
-        const GameObj m = obj(MEMBER), s = obj(live(9, SHOT)[0]);
+        ASSERT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << hex(k.main);
+        const GameObj m = obj(MEMBER), s = obj(live(9, SHOT_STATE_LAUNCHED)[0]);
         EXPECT_NE(m.speed(), -1) << "the aim angle was written";
         EXPECT_EQ(s.heading() >> 16, m.speed()) << hex(k.main);
         EXPECT_EQ(s.x(), m.x() + fix(k.shot_offset)) << hex(k.main);
@@ -160,7 +161,7 @@ TEST_F(Shooters, EachFamilyFiresItsDelayLessOneFramesAfterAimingThenPausesThirty
         EXPECT_EQ(sub(obj(MEMBER)), 2) << hex(k.main);
         ASSERT_TRUE(call(k.main).done());
         EXPECT_EQ(sub(obj(MEMBER)), 1) << hex(k.main) << ": aims again after 30 frames";
-        EXPECT_EQ(live(9, SHOT).size(), 1u);
+        EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
     }
 }
 
@@ -178,7 +179,7 @@ TEST_F(Shooters, WithNobodyInPlayOrNoLeaveFromTheScriptNoShotIsEverFired) {
         for (int n = 0; n < 8; n++) ASSERT_TRUE(call(MAIN_DC).done()) << k.what;
         EXPECT_EQ(obj(MEMBER).aux(), 0) << k.what;
         EXPECT_EQ(sub(obj(MEMBER)), 1) << k.what;
-        EXPECT_TRUE(live(9, SHOT).empty()) << k.what;
+        EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty()) << k.what;
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F(Shooters, APauseOrChargeHoldFoundAtZeroWrapsAndHoldsItsState) {
         EXPECT_EQ(obj(MEMBER).aux(), k.count_after);
         EXPECT_EQ(obj(LEADER).timer_byte(), k.charge_after);
         EXPECT_EQ(obj(LEADER).world_pixel_x(), k.charge_after ? 250 : 0);
-        EXPECT_TRUE(live(9, SHOT).empty());
+        EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(Shooters, ADormantMemberIsDrawnButNeitherRegisteredNorFiringUntilArmedOnS
             EXPECT_EQ(m.y(), m.pos_y()) << hex(main) << ": drawn where it moved";
             EXPECT_EQ(m.pos_x(), fix(k.x)) << hex(main);
             EXPECT_EQ(m.x(), m.pos_x()) << hex(main);
-            EXPECT_TRUE(live(9, SHOT).empty());
+            EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
             if (!k.armed) continue;
             // Heading 200 lies in quadrant 2 of the family's own set.
             const uint32_t want = main == MAIN_D7 ? BEH_D7 : dir_anim(dir_set_of(main), 2);
@@ -279,8 +280,8 @@ TEST_F(Shooters, ShotsAndExplosionsSpillIntoTheNextGroup) {
         leader(2);
         put_obj(hm, 5, 0, member(k.main, 1, 250, 40).flags(0x20).aux(1).speed(123));
         ASSERT_TRUE(call(k.main).done());
-        ASSERT_EQ(live(10, SHOT).size(), 1u);
-        const GameObj shot = obj(live(10, SHOT)[0]);
+        ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+        const GameObj shot = obj(live(10, SHOT_STATE_LAUNCHED)[0]);
         EXPECT_EQ(shot.x(), fix(250 + k.shot_offset));
         EXPECT_EQ(shot.y(), fix(40 + k.shot_offset));
         EXPECT_EQ(shot.heading() >> 16, 123);
@@ -290,8 +291,8 @@ TEST_F(Shooters, ShotsAndExplosionsSpillIntoTheNextGroup) {
         fill_group(3);
         put_obj(hm, 5, 0, member(k.main, 1, 250, 40).hp(0).item(0).heading(int32_t(0x00C81111)).move_speed(0x00070000));
         ASSERT_TRUE(call(k.main).done());
-        ASSERT_EQ(live(4, BLAST).size(), 1u);
-        const GameObj b = obj(live(4, BLAST)[0]);
+        ASSERT_EQ(live(4, EXPL_STATE_BREAK_UP_SPREAD).size(), 1u);
+        const GameObj b = obj(live(4, EXPL_STATE_BREAK_UP_SPREAD)[0]);
         EXPECT_EQ(b.x(), fix(250 + k.blast_offset));
         EXPECT_EQ(b.y(), fix(40 + k.blast_offset));
         EXPECT_EQ(b.heading() >> 16, 200);
@@ -395,7 +396,7 @@ TEST_F(Shooters, MembersEndWithTheirFamiliesValuesItemsAndBonuses) {
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_BREAK_UP_SPREAD), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast_offset ? 1u : 0u) << k.what;
         if (k.blast_offset) {
             const GameObj b = obj(blasts[0]);
@@ -483,7 +484,7 @@ TEST_F(Shooters, AnEscapeCountsDownWithoutPointsAndCancelsTheBonusEvenWhenDorman
         EXPECT_EQ(count(), 0);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0) + score(1), 0u);
-        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty() && live(0, OBJ_STATE_SCORE_POPUP).empty() && live(3, BLAST).empty()) << hex(main);
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty() && live(0, OBJ_STATE_SCORE_POPUP).empty() && live(3, EXPL_STATE_BREAK_UP_SPREAD).empty()) << hex(main);
     }
 }
 

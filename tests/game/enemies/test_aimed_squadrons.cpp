@@ -10,7 +10,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -28,9 +31,7 @@ constexpr uint32_t REC48 = 0x0F2DEC, CEILING_REC = 0x0F2E24, SCRIPT48 = 0x0F2E5C
                    ANIM315 = 0x0F2F8E, MUZZLE48 = 0x0F3006;
 constexpr uint32_t REC10 = 0x0F334E, SCRIPT10 = 0x0F3386, DIR_ANIMS10 = 0x0F33C8, FIRE_POINT10 = 0x0F34C8;
 constexpr uint32_t REC29 = 0x0F3826, SCRIPT29 = 0x0F385E, ANIM29 = 0x0F3894;
-constexpr uint32_t LEADER_REC48 = 0x0EABE2;
 // Spawned objects and end states.
-constexpr uint32_t BLAST = 0x0DC586, SHOT = 0x0D9092;
 // Fabricated frames and tables.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, DIR_ANIM_AREA = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -101,7 +102,7 @@ TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusO
     hm.put16(EVENT_REC + 2, 100);
     hm.put8(EVENT_REC + 4, 5);
     hm.put8(EVENT_REC + 5, 48);
-    put_mover(hm, LEADER_REC48, {.hp = 1});
+    put_mover(hm, ROM_LEADER_RECORD, {.hp = 1});
     put_obj(hm, 7, 0, GameObj{}.handler(DISP_STATE).parent(EVENT_REC).param(EVENT_REC));
     ASSERT_TRUE(call(DISP_STATE, LEADER).done());
     ASSERT_EQ(obj(LEADER).handler(), LEAD48);
@@ -140,7 +141,7 @@ TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusO
     run_frame(states);
     EXPECT_EQ(score(0), 800u);
     EXPECT_EQ(score(1), 400u + 4000u);
-    EXPECT_EQ(live(3, BLAST).size(), 3u);
+    EXPECT_EQ(live(3, EXPL_STATE_BREAK_UP_SPREAD).size(), 3u);
     const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(obj(popups[0]).param(), 4000u);
@@ -148,7 +149,7 @@ TEST_F(Squad, ATypeFortyEightSquadronSpawnsThirtyFiveFramesApartAndPaysItsBonusO
     EXPECT_EQ(obj(items[0]).param(), (popups[0] & 0xFFFFFF00) | 5) << "the popup's upper bytes";
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(obj(LEADER).handler(), OBJ_DYING1) << "the leader runs after its members";
-    const GameObj blast = obj(live(3, BLAST)[0]);
+    const GameObj blast = obj(live(3, EXPL_STATE_BREAK_UP_SPREAD)[0]);
     EXPECT_EQ(blast.x(), obj(members[0]).x() + fix(16));
     EXPECT_EQ(blast.y(), obj(members[0]).y() + fix(7));
     EXPECT_EQ(blast.heading() >> 16, obj(members[0]).heading() >> 16);
@@ -260,10 +261,10 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.members - 1) << k.what;
-        EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
-        if (k.blast && !live(3, BLAST).empty()) {
+        EXPECT_EQ(live(3, EXPL_STATE_BREAK_UP_SPREAD).size(), k.blast ? 1u : 0u) << k.what;
+        if (k.blast && !live(3, EXPL_STATE_BREAK_UP_SPREAD).empty()) {
             // Each family's own offset: type 48 (16, 7), types 10 and 29 (8, 8).
-            const GameObj b = obj(live(3, BLAST)[0]);
+            const GameObj b = obj(live(3, EXPL_STATE_BREAK_UP_SPREAD)[0]);
             EXPECT_EQ(b.x(), fix(150 + (k.row == MAIN48 ? 16 : 8))) << k.what;
             EXPECT_EQ(b.y(), fix(90 + (k.row == MAIN48 ? 7 : 8))) << k.what;
         }
@@ -276,7 +277,7 @@ TEST_F(Squad, MembersEndByVortexDestructionOrClearAllWithTheirFamiliesValues) {
         if (k.popup) { EXPECT_EQ(obj(popups[0]).param(), k.row == MAIN10 ? 5000u : 4000u) << k.what; }
         if (!k.item) continue;
         const uint32_t upper = k.item_upper == 0xFFFFFFFE ? popups.at(0)
-                               : k.item_upper == 0xFFFFFFFF ? live(3, BLAST).at(0)
+                               : k.item_upper == 0xFFFFFFFF ? live(3, EXPL_STATE_BREAK_UP_SPREAD).at(0)
                                                             : k.item_upper;
         EXPECT_EQ(obj(items[0]).param(), (upper & 0xFFFFFF00) | 6) << k.what;
     }
@@ -309,7 +310,7 @@ TEST_F(Squad, AnExplosionWithNoRoomGivesTheItemAllOnesAndAnEscapeCancelsTheBonus
         EXPECT_EQ(escaped(), k.escapes) << hex(k.row) << " " << k.x;
         EXPECT_EQ(count(), k.escapes ? 1 : 2);
         EXPECT_EQ(obj(MEMBER).handler(), k.escapes ? OBJ_DYING1 : k.row);
-        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty() && live(3, BLAST).empty());
+        EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty() && live(3, EXPL_STATE_BREAK_UP_SPREAD).empty());
     }
     // The last member destroyed after an escape pays its value only.
     put_player(hm, 0, PlayerRec{}.lives(2).score(0));
@@ -422,11 +423,11 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
         std::vector<int> shot_frames;
         int32_t y_at_first_shot = 0;  // the shown y, wobble included, of the frame before
         for (int n = 1; n <= 30; n++) {
-            const size_t before = live(9, SHOT).size();
+            const size_t before = live(9, SHOT_STATE_LAUNCHED).size();
             put_obj(hm, 5, 0, obj(MEMBER).pos_x(fix(x)).pos_y(fix(60) + int32_t(SCROLL_Y)));
             const int32_t y_before = obj(MEMBER).y();
             ASSERT_TRUE(call(MAIN48).done()) << n;
-            if (live(9, SHOT).size() > before) {
+            if (live(9, SHOT_STATE_LAUNCHED).size() > before) {
                 if (shot_frames.empty()) y_at_first_shot = y_before;
                 shot_frames.push_back(n);
             }
@@ -445,7 +446,7 @@ TEST_F(Squad, TypeFortyEightFiresThreeShotBurstsFromTheCeilingButNoneLeftOfX32) 
             continue;
         }
         ASSERT_EQ(shot_frames, (std::vector<int>{5, 12, 19})) << x;
-        const GameObj s = obj(live(9, SHOT)[0]);
+        const GameObj s = obj(live(9, SHOT_STATE_LAUNCHED)[0]);
         EXPECT_EQ(s.heading() >> 16, 225);
         EXPECT_EQ(s.frame() >> 16, 12u) << "launch distance word";
         EXPECT_EQ(s.x(), fix(x + 16));
@@ -593,7 +594,7 @@ TEST_F(Squad, TypeTenFiresOnlyWhileItsScriptAllowsAndRetriesAFailedShot) {
         EXPECT_EQ(m.aux(), k.delay_after) << k.what;
         EXPECT_EQ(m.behaviour(), dir_anim(200 / 90)) << k.what << ": the animation of its heading";
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(0x100 + 8 + 200 / 90)});
-        const std::vector<uint32_t> shots = k.room ? live(9, SHOT) : std::vector<uint32_t>{};
+        const std::vector<uint32_t> shots = k.room ? live(9, SHOT_STATE_LAUNCHED) : std::vector<uint32_t>{};
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u) << k.what;
         if (!k.shot) continue;
         EXPECT_EQ(obj(shots[0]).x(), m.x() + fix(8));
@@ -648,7 +649,7 @@ TEST_F(Squad, TypeTwentyNineRegistersWhileWaitingArmsOnScreenAndCoolsDown) {
     EXPECT_EQ(obj(MEMBER).y(), obj(MEMBER).pos_y());
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
-    EXPECT_EQ(live(9, SHOT).size(), 1u);
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
     put_obj(hm, 5, 0, obj(MEMBER).aux(1));
     ASSERT_TRUE(call(MAIN29).done());
     EXPECT_EQ(sub(obj(MEMBER)), 1);
@@ -715,8 +716,8 @@ TEST_F(Squad, ShotsAndExplosionsSpillIntoTheNextGroup) {
         clear_terrain(hm);
         put_obj(hm, 5, 0, k.o);
         ASSERT_TRUE(call(k.row).done());
-        ASSERT_EQ(live(10, SHOT).size(), 1u);
-        const GameObj shot = obj(live(10, SHOT)[0]);
+        ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+        const GameObj shot = obj(live(10, SHOT_STATE_LAUNCHED)[0]);
         EXPECT_EQ(shot.x(), obj(MEMBER).x() + fix(k.dx));
         EXPECT_EQ(shot.heading() >> 16, k.heading);
     }
@@ -727,8 +728,8 @@ TEST_F(Squad, ShotsAndExplosionsSpillIntoTheNextGroup) {
         leader(2);
         put_obj(hm, 5, 0, member(row, 1).hp(0).item(0));
         ASSERT_TRUE(call(row).done());
-        ASSERT_EQ(live(4, BLAST).size(), 1u);
-        const GameObj b = obj(live(4, BLAST)[0]);
+        ASSERT_EQ(live(4, EXPL_STATE_BREAK_UP_SPREAD).size(), 1u);
+        const GameObj b = obj(live(4, EXPL_STATE_BREAK_UP_SPREAD)[0]);
         EXPECT_EQ(b.x(), fix(150 + dx));
         EXPECT_EQ(b.y(), fix(90 + dy));
         EXPECT_EQ(b.heading() >> 16, 180);

@@ -7,6 +7,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DBDA2.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -22,9 +25,8 @@ constexpr uint32_t AIM151 = 0x0FF828, FIRE151 = 0x0FF860, AIM152 = 0x0FFB4A, FIR
 constexpr uint32_t FIRE_BEH145 = 0x0FE3C4, FIRE_BEH146 = 0x0FEA3E, FIRE_BEH150 = 0x0FF13A;
 constexpr uint32_t FIRE_BEH151 = 0x0FF8B0, AFTER_BOMB151 = 0x0FF910, FIRE_BEH152 = 0x0FFBD2, AFTER_BOMB152 = 0x0FFC32;
 constexpr uint32_t WRECK_FIRED145 = 0x0FE514, WRECK145 = 0x0FE4A8, WRECK_FIRED146 = 0x0FEB8E, WRECK146 = 0x0FEB22;
-constexpr uint32_t SHOT_RECORD = 0x0FE676, SHOT_BEHAVIOUR = 0x0FE696, SHOT_SPEEDS = 0x0D0D82;
+constexpr uint32_t SHOT_RECORD = 0x0FE676, SHOT_BEHAVIOUR = 0x0FE696;
 constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE_BEHAVIOUR = 0x0FF376;
-constexpr uint32_t BLAST = 0x0DC456, SHOT_BURST = 0x0DBE98, MISSILE_BURST = 0x0DBF16;
 constexpr uint32_t BOMB151 = 0x0DA82E, BOMB152 = 0x0DAC54;
 
 // Fabricated frames, a fire point and a flagged / silent data long.
@@ -197,7 +199,7 @@ TEST_F(Turrets, FiveWayTurretsArmOnScreenAndFireFansInFlaggedFrames) {
     put_obj(hm, 5, 0, turret(FAN145, 2, -200).fire_point(FLAGGED));
     ASSERT_TRUE(call(FAN145).done());
     EXPECT_EQ(me().handler(), OBJ_DYING1);
-    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     EXPECT_TRUE(live(9, FAN_SHOT).empty());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
@@ -274,9 +276,9 @@ TEST_F(Turrets, SpawnsSpillIntoTheNextGroup) {
         fill_group(3);
         put_obj(hm, 5, 0, turret(row, sub).hp(0));
         ASSERT_TRUE(call(row).done());
-        ASSERT_EQ(live(4, BLAST).size(), 1u);
-        EXPECT_EQ(obj(live(4, BLAST)[0]).x(), fix(150 + dx));
-        EXPECT_EQ(obj(live(4, BLAST)[0]).y(), fix(100 + dy));
+        ASSERT_EQ(live(4, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
+        EXPECT_EQ(obj(live(4, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).x(), fix(150 + dx));
+        EXPECT_EQ(obj(live(4, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).y(), fix(100 + dy));
     }
     // The missile's burst into group 10.
     pool_all_free(hm);
@@ -285,7 +287,7 @@ TEST_F(Turrets, SpawnsSpillIntoTheNextGroup) {
                                                     .pos_x(fix(150)).pos_y(fix(100)).x(fix(150)).y(fix(100)).hp(0)
                                                     .frame(frame(1)).heading(0).move_speed(0));
     ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
-    EXPECT_EQ(live(10, MISSILE_BURST).size(), 1u);
+    EXPECT_EQ(live(10, IMPACT_TARGET).size(), 1u);
 }
 
 TEST_F(Turrets, AFiveWayTurretBecomesAWreckAndTheClearAllFlagExplodesItTwice) {
@@ -308,7 +310,7 @@ TEST_F(Turrets, AFiveWayTurretBecomesAWreckAndTheClearAllFlagExplodesItTwice) {
         EXPECT_EQ(sub(me()), 3) << k.what;
         EXPECT_EQ(me().behaviour(), k.wreck) << k.what;
         EXPECT_EQ(me().handler(), k.row) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u) << k.what;
         EXPECT_EQ(obj(blasts[0]).x(), fix(166)) << k.what;
         EXPECT_EQ(obj(blasts[0]).y(), fix(116)) << k.what;
@@ -325,7 +327,7 @@ TEST_F(Turrets, AFiveWayTurretBecomesAWreckAndTheClearAllFlagExplodesItTwice) {
     EXPECT_EQ(sub(me()), 3);
     EXPECT_EQ(score(0), 0u);
     EXPECT_EQ(score(1), 0u);
-    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);
     hm.put8(RAM_BOMB_STATE, 0);
@@ -338,11 +340,11 @@ TEST_F(Turrets, AFiveWayTurretBecomesAWreckAndTheClearAllFlagExplodesItTwice) {
     ASSERT_TRUE(call(FAN146).done());
     EXPECT_EQ(sub(me()), 3);
     EXPECT_EQ(me().behaviour(), WRECK_FIRED146);
-    EXPECT_EQ(live(3, BLAST).size(), 1u);
+    EXPECT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST) << "nothing drawn";
     ASSERT_TRUE(call(FAN146).done());
     EXPECT_EQ(me().handler(), OBJ_DYING1);
-    EXPECT_EQ(live(3, BLAST).size(), 2u);
+    EXPECT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 2u);
     EXPECT_EQ(score(0), 0u);
 }
 
@@ -366,7 +368,7 @@ TEST_F(Turrets, TheFanShotStartsAtItsRankSpeedAndDeclinesAbove50) {
     ASSERT_EQ(uint8_t((0x029A * 5 + 1) >> 8), 0x0D);
     for (const uint16_t word : {uint16_t(40), uint16_t(41)}) {
         hm.put16(RAM_RNG3_SEED, 0x029A);
-        rom_words(hm, SHOT_SPEEDS, 32, [&](uint32_t i) { return uint16_t(i == 2 ? word : 900 + i); });
+        rom_words(hm, ROM_RANK_SPEED, 32, [&](uint32_t i) { return uint16_t(i == 2 ? word : 900 + i); });
         pool_all_free(hm);
         const uint32_t shot = obj_addr(9, 0);
         put_obj(hm, 9, 0, GameObj{}.handler(FAN_SHOT).x(fix(166)).y(fix(112)).heading(30 << 16).coll_flags(0x06));
@@ -442,7 +444,7 @@ TEST_F(Turrets, TheFanShotFliesUntilTerrainOrDamageEndsIt) {
         put_obj(hm, 9, 0, flying().hp(k.hp).pos_x(k.x));
         ASSERT_TRUE(call(FAN_SHOT_MAIN, shot).done()) << k.what;
         EXPECT_EQ(obj(shot).handler(), OBJ_DYING1) << k.what;
-        EXPECT_EQ(live(2, SHOT_BURST).size(), k.burst ? 1u : 0u) << k.what << ": its burst in group 2 first";
+        EXPECT_EQ(live(2, IMPACT_SCROLLED).size(), k.burst ? 1u : 0u) << k.what << ": its burst in group 2 first";
     }
 }
 
@@ -514,7 +516,7 @@ TEST_F(Turrets, TheMissileTurretsEnds) {
         ASSERT_TRUE(call(MISSILE_TURRET).done()) << k.what;
         EXPECT_EQ(score(0), k.kill_score) << k.what;
         EXPECT_EQ(score(1), k.catch_score) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         if (k.bomb) {
             // The catch frame has no size, so the pull leaves the shifted position.
             EXPECT_TRUE(blasts.empty());
@@ -537,7 +539,7 @@ TEST_F(Turrets, TheMissileTurretLeavesTheScreenAndIdlesAboveFiring) {
     put_obj(hm, 5, 0, turret(MISSILE_TURRET, 2, -200));
     ASSERT_TRUE(call(MISSILE_TURRET).done());
     EXPECT_EQ(me().handler(), OBJ_DYING1);
-    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     EXPECT_EQ(sub(me()), 2);
     put_coll_list(hm, COLL_TARGETS, {});
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
@@ -556,7 +558,7 @@ TEST_F(Turrets, TheMissileTurretLeavesTheScreenAndIdlesAboveFiring) {
     ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
     hm.put8(RAM_GAME_FLAGS, 0);
     EXPECT_EQ(obj(missile).handler(), OBJ_DYING1);
-    EXPECT_EQ(live(9, MISSILE_BURST).size() + live(10, MISSILE_BURST).size(), 1u);
+    EXPECT_EQ(live(9, IMPACT_TARGET).size() + live(10, IMPACT_TARGET).size(), 1u);
 }
 
 TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
@@ -599,7 +601,7 @@ TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
     EXPECT_EQ(m.y(), before.y() - fix(2));
     EXPECT_EQ(m.move_rem_x(), 6 * motion_step_entry(45));
     EXPECT_EQ(m.move_rem_y(), 6 * motion_step_entry(135));
-    EXPECT_EQ(live(9, MISSILE_BURST).size(), 1u);
+    EXPECT_EQ(live(9, IMPACT_TARGET).size(), 1u);
 
     // Into the ground at (x + 6, y + 6).
     pool_all_free(hm);
@@ -607,7 +609,7 @@ TEST_F(Turrets, TheMissileStartsAtItsTurretAndFollowsItsScript) {
     put_terrain(hm, 59 + 6, 38 + 6);  // after the scroll: (59.5, 38.5)
     ASSERT_TRUE(call(MISSILE_MAIN, missile).done());
     EXPECT_EQ(obj(missile).handler(), OBJ_DYING1);
-    EXPECT_TRUE(live(9, MISSILE_BURST).empty());
+    EXPECT_TRUE(live(9, IMPACT_TARGET).empty());
 }
 
 // The missile has no hit flash: a hit leaves its colour and its hit byte as
@@ -719,7 +721,7 @@ TEST_F(Turrets, BombTurretsEnds) {
         ASSERT_TRUE(call(k.row).done()) << k.what;
         const GameObj o = me();
         EXPECT_EQ(sub(o), 0) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), k.ex ? 1u : 0u) << k.what;
         if (k.ex) {
             EXPECT_EQ(o.handler(), OBJ_DYING1) << k.what;

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -17,7 +20,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t ARM_ROW = 0x104790;
-constexpr uint32_t TURN_RATES = 0x10491A, DEBRIS_HEADINGS = 0x104910, DEBRIS = 0x0DC49A;
+constexpr uint32_t TURN_RATES = 0x10491A, DEBRIS_HEADINGS = 0x104910;
 constexpr uint32_t RATES = 0x0E0000;  // three longs a kind, 0x10 apart
 constexpr uint32_t CORE = obj_addr(5, 0), ARM = obj_addr(5, 1), MOUNT = obj_addr(5, 2);
 constexpr uint32_t SEG[3] = {68, 72, 12};
@@ -186,7 +189,7 @@ TEST_F(ArmedCoreArms, WithItsCoreGoneTheArmEndsBlownOffIfTheCoreDied) {
         EXPECT_EQ(obj(ARM).handler(), OBJ_DYING1);
         EXPECT_EQ(seg(0), deg(100));
         const uint32_t group = k.group3_full ? 4 : 3, e = obj_addr(group, 0);
-        EXPECT_EQ(!obj_is_free(hm, group, 0) && obj(e).handler() == DEBRIS, k.explodes);
+        EXPECT_EQ(!obj_is_free(hm, group, 0) && obj(e).handler() == EXPL_STATE_SILENT_SPREAD, k.explodes);
         if (k.explodes) {
             EXPECT_EQ(obj(e).x(), fix(68) | 0x1234);
             EXPECT_EQ(obj(e).y(), fix(78));
@@ -210,10 +213,9 @@ TEST_F(ArmedCoreArms, ItsRowIsARegisterRowOfSubsystemNine) { expect_rows_describ
 // ---- the core ----------------------------------------------------------------------
 
 constexpr uint32_t CORE_ROW = 0x103D0A, CORE_RECORD = 0x10423C, ARM_OFFSETS = 0x104228;
-constexpr uint32_t FRAME_SETS = 0x1042F8, FRAME_SETS_CLOSED = 0x1042EC, FRAME_SET_OFFS = 0x0CFA96;
+constexpr uint32_t FRAME_SETS = 0x1042F8, FRAME_SETS_CLOSED = 0x1042EC;
 constexpr uint32_t CORE_FRAMES[5] = {0x02BD60, 0x02BDA4, 0x02BDE8, 0x02BE2C, 0x02BE70};
 constexpr uint16_t CORE_TILES[5] = {0x0A0, 0x0A1, 0x0A2, 0x0A3, 0x0A4};  // opening .. slide sprite
-constexpr uint32_t BLAST = 0x0DC5B6, SHOT = 0x0DB074;
 constexpr uint32_t SET_POINTERS = 0x0E4000, SET_BASES = 0x0F0000, SEG_FRAMES = 0x1A0000, BAD_SCRIPT = 0x0E2000;
 constexpr uint32_t FIRE_POINT = 0x0E3000, SHOT_OWNER = obj_addr(1, 5);
 constexpr uint32_t ARM2 = obj_addr(5, 2), ARM3 = obj_addr(5, 3);
@@ -232,7 +234,7 @@ protected:
     ArmedCore() {
         rom_depth_scale(hm);
         for (uint32_t i = 0; i < 5; i++) put_tile_frame(hm, CORE_FRAMES[i], CORE_TILES[i]);
-        rom_words(hm, FRAME_SET_OFFS, 360, [](uint32_t g) { return uint16_t(10 * g); });
+        rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t g) { return uint16_t(10 * g); });
         for (uint32_t kind = 0; kind < 2; kind++)
             for (const bool open : {false, true}) {
                 const uint32_t ptr = SET_POINTERS + 0x10 * (2 * kind + open);
@@ -419,7 +421,7 @@ TEST_F(ArmedCore, ShotWhileOpenItClosesShotAfterReopeningItDiesForSixThousand) {
         if (k.pays) {
             EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u);
         }
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_EXPLOSION_SPREAD);
         ASSERT_EQ(blasts.size(), k.dies && k.room ? 1u : 0u);
         if (k.dies) {
             EXPECT_TRUE(drawn_sprites(hm).empty());
@@ -525,7 +527,7 @@ TEST_F(ArmedCore, FiringItCountsDownAimsTheFrameItRunsOutAndShootsAlongTheAim) {
         const bool aims = k.in_play && k.cooldown <= 1;
         const uint16_t aim = aims ? uint16_t(Angle360(&ctx, 200 - 100 - 23, 60 - 150 - 15)) : 77;
         EXPECT_EQ(hm.ram16(CORE + AIM), aim);
-        const std::vector<uint32_t> shots = live(k.group9_full || k.no_room ? 10 : 9, SHOT);
+        const std::vector<uint32_t> shots = live(k.group9_full || k.no_room ? 10 : 9, SHOT_STATE_HEAVY);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(c.colour(), k.fires ? 112 : 0x21);
         if (!k.fires) continue;
@@ -624,7 +626,7 @@ TEST_F(ArmedCore, TheVortexHoldsItsScriptSwaysItAndPullsItToward129And85) {
     // first two headings (295) reads a step of 64 pixels.
     put_core(1);
     put_block();
-    hm.poke_rom32(ROM_DIR_1 + 4 * (295 + DIR_Y_OFFSET), 64u << 16);
+    hm.poke_rom32(MOVE_DIR_X1 + 4 * (295 + DIR_Y_OFFSET), 64u << 16);
     EXPECT_TRUE(declined_clean(tick()));
     vortex(false);
 }

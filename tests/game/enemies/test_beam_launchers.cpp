@@ -11,6 +11,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/enemies/mounted_fixture.h"
@@ -26,14 +28,13 @@ using namespace tq_test;
 
 constexpr uint32_t BODY_ROW = 0x0E5372, GUN_START = 0x0E54A0, GUN_MAIN = 0x0E54EE;
 constexpr uint32_t GUN_MOVER = 0x0E571E, GUN_OFFSETS = 0x0E5756, BODY_FRAMES = 0x0E5472;
-constexpr uint32_t GUN_FRAME_SET = 0x0E5766, FIRING_LISTS = 0x0E5806, HEADING_LIST_OFFSETS = 0x0D00B4;
+constexpr uint32_t GUN_FRAME_SET = 0x0E5766, FIRING_LISTS = 0x0E5806;
 constexpr uint32_t TILE = 0x0E0000, FIRE_POINT = 0x0E0010;
 // A second one-tile frame, for what is drawn beside an object in TILE.
 constexpr uint32_t OTHER_TILE = 0x0E0030;
 // A grid frame of 0 x 0, read as 65536 x 65536 cells: too large to draw.
 constexpr uint32_t BROKEN = 0x0E0040;
 constexpr uint32_t SHOT_LIST = 0x0E0100;
-constexpr uint32_t AIMED_SHOT = 0x0D9224, GUN_EXPLOSION = 0x0DC456, LAUNCHER_EXPLOSION = 0x0DC358;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), PARENT = obj_addr(7, 0), L = obj_addr(5, 2);
 
 uint32_t slot9(uint32_t n) { return obj_addr(9, n); }
@@ -121,7 +122,7 @@ protected:
         for (uint32_t n = 0; n < 360; n++) {
             hm.poke_rom16(ROM_FRAME_SET_OFFS + 2 * n, uint16_t(0x4000 + 10 * n));
             frame_rec(gun_frame(n), uint16_t(n & 0xFF));
-            hm.poke_rom16(HEADING_LIST_OFFSETS + 2 * n, uint16_t(4 * n));
+            hm.poke_rom16(ROM_ANIM_DIR_OFFS + 2 * n, uint16_t(4 * n));
             hm.poke_rom32(FIRING_LISTS + 4 * n, SHOT_LIST);
         }
         for (uint32_t k = 0; k < 4; k++) {
@@ -247,7 +248,7 @@ TEST_F(TurretPair, GunAimsWaitsFiresItsListAndCools) {
 
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     const GameObj shot = obj(slot9(0));
-    EXPECT_EQ(shot.handler(), AIMED_SHOT);
+    EXPECT_EQ(shot.handler(), SHOT_STATE_LAUNCHED_SCROLLED);
     EXPECT_EQ(shot.x(), obj(GUN).x() + fix(53));
     EXPECT_EQ(shot.y(), obj(GUN).y() + fix(10));
     EXPECT_EQ(word(slot9(0) + 88), 45);
@@ -279,7 +280,7 @@ TEST_F(TurretPair, AShotFindsRoomInGroupTenOrTheGunCloses) {
         ASSERT_TRUE(call(GUN_MAIN, GUN).done());
         if (room) {
             const uint32_t shot = obj_addr(10, 0);
-            EXPECT_EQ(obj(shot).handler(), AIMED_SHOT);
+            EXPECT_EQ(obj(shot).handler(), SHOT_STATE_LAUNCHED_SCROLLED);
             EXPECT_EQ(obj(shot).x(), obj(GUN).x() + fix(53));
             EXPECT_EQ(obj(shot).y(), obj(GUN).y() + fix(10));
             EXPECT_EQ(obj(shot).param(), 0u);
@@ -335,7 +336,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
     EXPECT_EQ(score(0), 300u);
     const GameObj blast = obj(obj_addr(3, 0));
-    EXPECT_EQ(blast.handler(), GUN_EXPLOSION);
+    EXPECT_EQ(blast.handler(), EXPL_STATE_SMALL_BURST_SCROLLED);
     EXPECT_EQ(blast.x(), obj(GUN).x() + fix(46));
     EXPECT_EQ(blast.y(), obj(GUN).y() + fix(10));
     EXPECT_EQ(blast.heading() >> 16, 0);
@@ -355,7 +356,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(score(0), 600u);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), GUN_EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_SMALL_BURST_SCROLLED);
 
     // Cleared: the body ends without points, the gun explodes after it.
     pool_all_free(hm);
@@ -369,7 +370,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     EXPECT_EQ(used_in(3), 0u);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), GUN_EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_SMALL_BURST_SCROLLED);
     hm.put8(RAM_GAME_FLAGS, 0);
 
     // The gun leaving the screen ends the pair without an explosion.
@@ -394,7 +395,7 @@ TEST_F(TurretPair, ThePairEndsTogether) {
     hm.put8(BODY + 6, 0);
     ASSERT_TRUE(call(GUN_MAIN, GUN).done());
     const GameObj blast4 = obj(obj_addr(4, 0));
-    EXPECT_EQ(blast4.handler(), GUN_EXPLOSION);
+    EXPECT_EQ(blast4.handler(), EXPL_STATE_SMALL_BURST_SCROLLED);
     EXPECT_EQ(blast4.x(), fix(90 + 46));
     EXPECT_EQ(blast4.y(), fix(70 + 10));
     EXPECT_EQ(word(obj_addr(4, 0) + 88), 0);
@@ -749,7 +750,7 @@ TEST_F(Launchers, DestroyedExplodesInsideItsLimitThenOnlyDrawsItsParent) {
             EXPECT_EQ(used_in(blast_group), dx == 0 ? 1u : 0u) << std::hex << l.main << std::dec << " " << dx;
             if (dx == 0) {
                 const uint32_t blast = obj_addr(4, 0);
-                EXPECT_EQ(obj(blast).handler(), LAUNCHER_EXPLOSION);
+                EXPECT_EQ(obj(blast).handler(), EXPL_STATE_DESTROYED_SCROLLED);
                 EXPECT_EQ(obj(blast).x(), fix(l.limit + l.blast_dx));
                 EXPECT_EQ(obj(blast).y(), fix(100 + l.blast_dy));
                 EXPECT_EQ(word(blast + 88), 0);
@@ -772,7 +773,7 @@ TEST_F(Launchers, ClearAllExplodesALiveLauncher) {
     launcher(l, 2);
     ASSERT_TRUE(call(l.main, L).done());
     EXPECT_EQ(obj(L).timer_byte(), 0);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_DESTROYED_SCROLLED);
     EXPECT_EQ(sprites_drawn(), 1u);
     EXPECT_EQ(obj(L).handler(), l.main) << "lives on while its parent does";
     // The next frames under the flag: no second explosion, the parent drawn again.
@@ -792,7 +793,7 @@ TEST_F(Launchers, ALiveLauncherWhoseParentEndedExplodesAndEnds) {
     launcher(l, 3);
     ASSERT_TRUE(call(l.main, L).done());
     EXPECT_EQ(obj(L).timer_byte(), 0);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_DESTROYED_SCROLLED);
     EXPECT_EQ(obj(L).handler(), OBJ_DYING1);
     EXPECT_EQ(sprites_drawn(), 0u);
     EXPECT_EQ(score(0), 0u) << "no points";
@@ -819,7 +820,7 @@ TEST_F(Launchers, SubStateAboveClosingDeclinesUntouched) {
         if (!clear_all) hm.put32(L + OBJ_HP, 0);
         ASSERT_TRUE(call(LAUNCHERS[1].main, L).done());
         EXPECT_EQ(obj(L).timer_byte(), 0);
-        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), LAUNCHER_EXPLOSION);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_DESTROYED_SCROLLED);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
 }

@@ -131,7 +131,7 @@ TEST_F(BipedBody, TheBodyHangsFromTheStandingHipAndEndsPastItsLimits) {
             EXPECT_EQ(obj(WB).handler(), OBJ_DYING1);
             EXPECT_EQ(mode(), BIPED_GONE);
             EXPECT_EQ(obj(WB).x(), fix(101));
-            EXPECT_TRUE(live_in(3, BIPED_EXPLOSION).empty());
+            EXPECT_TRUE(live_in(3, EXPL_STATE_EXPLOSION_SCROLLED).empty());
             EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
         } else {
             EXPECT_EQ(obj(WB).handler(), BIPED_BODY);
@@ -180,7 +180,7 @@ TEST_F(BipedBody, DestroyedItPays6000ToItsHitterAndExplodesClearedItJustExplodes
             EXPECT_EQ(obj(popups[0]).param(), 6000u);
             EXPECT_EQ(obj(popups[0]).parent(), WB);
         }
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BIPED_EXPLOSION);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_EXPLOSION_SCROLLED);
         ASSERT_EQ(blasts.size(), k.explosion_free && k.ends ? 1u : 0u);
         if (!k.ends) continue;
         if (k.explosion_free) {
@@ -512,11 +512,11 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
         int flash;
         bool group9_full = false;  // the shot goes to group 10
     } cases[] = {
-        {"a heading: the burst shot", 1, BURST_SHOT, 35, 40, 1},
-        {"group 9 full: the shot in group 10", 1, BURST_SHOT, 35, 40, 1, true},
+        {"a heading: the burst shot", 1, SHOT_STATE_LAUNCHED_SCROLLED, 35, 40, 1},
+        {"group 9 full: the shot in group 10", 1, SHOT_STATE_LAUNCHED_SCROLLED, 35, 40, 1, true},
         {"zero: the homing shot along the gun", 2, HOMING_SHOT, 123, 20, 2},
         {"negative: no shot", 3, 0, 0, 0, 3},
-        {"no flash", 4, BURST_SHOT, 7, 40, -1},
+        {"no flash", 4, SHOT_STATE_LAUNCHED_SCROLLED, 7, 40, -1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -528,10 +528,10 @@ TEST_F(BipedBody, TheBurstFiresByTheWordOfEachEntryWithItsMuzzleFlash) {
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), 1);
         EXPECT_EQ(obj(WB).behaviour(), LIST + 12 * k.entry);
-        const std::vector<uint32_t> shots = live(k.group9_full ? 10 : 9, k.shot ? k.shot : BURST_SHOT);
+        const std::vector<uint32_t> shots = live(k.group9_full ? 10 : 9, k.shot ? k.shot : SHOT_STATE_LAUNCHED_SCROLLED);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (!k.group9_full) {
-            EXPECT_EQ(live_in(9, BURST_SHOT).size() + live_in(9, HOMING_SHOT).size(), k.shot ? 1u : 0u);
+            EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED_SCROLLED).size() + live_in(9, HOMING_SHOT).size(), k.shot ? 1u : 0u);
         }
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).x(), fix(101 + 40));
@@ -566,8 +566,8 @@ TEST_F(BipedBody, AtTheEndOfTheBurstOrFanTheGunCoolsDown) {
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), 4);
         EXPECT_EQ(obj(WB).frame(), bframe(0x50 + gun_index(123)));
-        EXPECT_TRUE(live_in(9, BURST_SHOT).empty());
-        EXPECT_TRUE(live_in(9, FAN_SHOT).empty());
+        EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED_SCROLLED).empty());
+        EXPECT_TRUE(live_in(9, SHOT_STATE_RANDOM).empty());
         EXPECT_EQ(drawn_sprites(hm).size(), 9u);  // the walker, no flash
     }
 }
@@ -599,7 +599,7 @@ TEST_F(BipedBody, TheFanSendsThreeProjectilesWhileItsWordIsNotNegative) {
         link_walker(body(BIPED_JUMP_LEFT, 0).counter(3).behaviour(LIST + 12 * (k.entry - 1)).behaviour_timer(1));
         ASSERT_TRUE(run_body().done());
         EXPECT_EQ(byte(WB, BIPED_GUN_STATE), 3);
-        const std::vector<uint32_t> shots = live_in(9, FAN_SHOT);
+        const std::vector<uint32_t> shots = live_in(9, SHOT_STATE_RANDOM);
         std::vector<uint16_t> headings;
         for (const uint32_t s : shots) {
             headings.push_back(hm.ram16(s + 88));

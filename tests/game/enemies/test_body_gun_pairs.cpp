@@ -9,6 +9,9 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DBDA2.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -25,7 +28,7 @@ constexpr uint32_t GUN103_REC = 0x0E29F2, BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK
                    SHOT_LOOKS = 0x0E2DEE, STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;
 constexpr uint32_t BODY105_LOOKS = 0x0E4E8E, GUN105_REC = 0x0E513A, GUN105_OFFSETS = 0x0E5172,
                    GUN105_FRAMES = 0x0E5182, GUN105_FIRING = 0x0E5222;
-constexpr uint32_t BLAST = 0x0DC456, SHOOTER_OBJ = 0x0E2C24, SHOT_END = 0x0DBE98, ENEMY_SHOT = 0x0D9224;
+constexpr uint32_t SHOOTER_OBJ = 0x0E2C24;
 constexpr uint32_t FRAMES = 0x0E0000, ENTRIES = 0x0E0800, ANIMS = 0x0E0A00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -202,9 +205,9 @@ TEST_F(Pair103, DestroyingEitherSide) {
     put_obj(hm, 5, 0, obj(BODY).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_obj(BODY103, BODY).done());
     EXPECT_EQ(score(0), 200u);
-    ASSERT_EQ(live(3, BLAST).size(), 1u);
-    EXPECT_EQ(obj(live(3, BLAST)[0]).x(), fix(158));
-    EXPECT_EQ(obj(live(3, BLAST)[0]).y(), fix(88));
+    ASSERT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
+    EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).x(), fix(158));
+    EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).y(), fix(88));
     EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(GUN103, GUN).done());
@@ -219,11 +222,11 @@ TEST_F(Pair103, DestroyingEitherSide) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     ASSERT_TRUE(run_obj(GUN103, GUN).done());
     EXPECT_EQ(score(0), 400u);
-    ASSERT_EQ(live(3, BLAST).size(), 1u);
-    EXPECT_EQ(obj(live(3, BLAST)[0]).x(), fix(150 - 24 + 32));
-    EXPECT_EQ(obj(live(3, BLAST)[0]).y(), fix(80 - 32 + 26));
-    EXPECT_EQ(obj(live(3, BLAST)[0]).heading() >> 16, 0);
-    EXPECT_EQ(obj(live(3, BLAST)[0]).move_speed() >> 16, 0);
+    ASSERT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
+    EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).x(), fix(150 - 24 + 32));
+    EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).y(), fix(80 - 32 + 26));
+    EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).heading() >> 16, 0);
+    EXPECT_EQ(obj(live(3, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).move_speed() >> 16, 0);
     EXPECT_EQ(sub(obj(GUN)), 4);
     EXPECT_EQ(obj(GUN).x(), fix(142));
     EXPECT_EQ(obj(GUN).y(), fix(65));
@@ -251,7 +254,7 @@ TEST_F(Pair103, TheBodyEndsClearedWithAnExplosionOrOffScreenWithout) {
         EXPECT_EQ(obj(BODY).handler(), OBJ_DYING1);
         EXPECT_EQ(sub(obj(BODY)), 0);
         EXPECT_EQ(score(0), 0u);
-        EXPECT_EQ(live(3, BLAST).size(), cleared ? 1u : 0u);
+        EXPECT_EQ(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), cleared ? 1u : 0u);
     }
     hm.put8(RAM_GAME_FLAGS, 0);
 }
@@ -433,8 +436,8 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     put_obj(hm, 9, 3, GameObj(shot).hp(0));
     r = run_fn(SHOT, S, &in);
     ASSERT_TRUE(r.done());
-    ASSERT_EQ(live(9, SHOT_END).size(), 1u);
-    EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+    ASSERT_EQ(live(9, IMPACT_SCROLLED).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live(9, IMPACT_SCROLLED)[0]);
 
     // Cleared with hit points left: the same end effect.
     pool_all_free(hm);
@@ -444,8 +447,8 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     hm.put8(RAM_GAME_FLAGS, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(S).handler(), OBJ_DYING1);
-    ASSERT_EQ(live(9, SHOT_END).size(), 1u);
-    EXPECT_EQ(r.regs.d[0], live(9, SHOT_END)[0]);
+    ASSERT_EQ(live(9, IMPACT_SCROLLED).size(), 1u);
+    EXPECT_EQ(r.regs.d[0], live(9, IMPACT_SCROLLED)[0]);
 
     // The vortex pulls it in before anything else, even at 0 hit points: no end effect.
     pool_all_free(hm);
@@ -455,7 +458,7 @@ TEST_F(Pair103, AShotMovesByItsVelocityAndEndsOnTerrainWithTheTerrainImage) {
     hm.put8(RAM_BOMB_STATE, 0);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj(S).handler() == COLL_STATE_VORTEX || obj(S).handler() == COLL_STATE_VORTEX_END);
-    EXPECT_TRUE(live(9, SHOT_END).empty());
+    EXPECT_TRUE(live(9, IMPACT_SCROLLED).empty());
 }
 
 // ---- type 105 ----------------------------------------------------------------------
@@ -554,12 +557,12 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
     put_obj(hm, 5, 1, obj(GUN).behaviour(ANIMS + 0x40 * 2 - 12 + 12).behaviour_timer(0).fire_point(uint32_t(45) << 16));
     put_obj(hm, 5, 1, obj(GUN).fire_point(uint32_t(45) << 16).behaviour_timer(2));
     ASSERT_TRUE(run_fn(GUN105, GUN).done());
-    ASSERT_EQ(live(9, ENEMY_SHOT).size(), 1u);
-    const GameObj s = obj(live(9, ENEMY_SHOT)[0]);
+    ASSERT_EQ(live(9, SHOT_STATE_LAUNCHED_SCROLLED).size(), 1u);
+    const GameObj s = obj(live(9, SHOT_STATE_LAUNCHED_SCROLLED)[0]);
     EXPECT_EQ(s.x(), obj(GUN).x() + fix(53));
     EXPECT_EQ(s.y(), obj(GUN).y() + fix(37));
     EXPECT_EQ(s.heading() >> 16, 45);
-    EXPECT_EQ(hm.ram16(live(9, ENEMY_SHOT)[0] + 16), 27);
+    EXPECT_EQ(hm.ram16(live(9, SHOT_STATE_LAUNCHED_SCROLLED)[0] + 16), 27);
     EXPECT_EQ(sub(obj(BODY)), 2) << "held";
     {
         // Group 9 full: the shot goes to group 10.
@@ -568,8 +571,8 @@ TEST_F(Pair105, FiringHoldsTheBodyAndTheCoolDownCountsTenUndisturbed) {
         fill_group(9);
         put_obj(hm, 5, 1, GameObj(firing).behaviour(ANIMS + 0x40 * 2).behaviour_timer(2).fire_point(uint32_t(45) << 16));
         ASSERT_TRUE(run_fn(GUN105, GUN).done());
-        ASSERT_EQ(live(10, ENEMY_SHOT).size(), 1u);
-        EXPECT_EQ(obj(live(10, ENEMY_SHOT)[0]).heading() >> 16, 45);
+        ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED_SCROLLED).size(), 1u);
+        EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED_SCROLLED)[0]).heading() >> 16, 45);
         obj_set_free(hm, 10, 0, true);
         hm.put32(OBJ_FREE_BITS + 4 * 9, free9);
         put_obj(hm, 5, 1, firing);
@@ -678,7 +681,7 @@ TEST_F(Pair105, EndsOfThePair) {
         EXPECT_EQ(hm.ram32(BODY), OBJ_DYING1) << k.what;
         EXPECT_EQ(hm.ram32(GUN), OBJ_DYING1) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what << ": never two explosions";
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x() - obj(GUN).x(), fix(46)) << k.what;

@@ -11,6 +11,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -25,9 +27,8 @@ constexpr uint32_t REC58 = 0x10C05C, REC59 = 0x10C734, FIRE_WINDOW = 0x10C094;
 constexpr uint32_t IDLE_ANIM58 = 0x10C0CC, IDLE_ANIM59 = 0x10C76C, ATTACK58 = 0x10C0E4, ATTACK59 = 0x10C784;
 constexpr uint32_t MUZZLE58 = 0x10C15C, MUZZLE59 = 0x10C7FC;
 constexpr uint32_t WP_REC58 = 0x10C222, WP_REC59 = 0x10C8C2, BOXES58 = 0x10C1FA, BOXES59 = 0x10C89A;
-constexpr uint32_t SHELL_REC = 0x10C488, SHELL_ANIM = 0x10C4A8, SHELL_SPEEDS = 0x0D0D82;
-constexpr uint32_t CAUGHT_FRAME = 0x065710, CHANCE = 0x0D0D02, OTHER_CHANCE = 0x0D0D42;
-constexpr uint32_t CANNON_BLAST = 0x0DC456, SHELL_BLAST = 0x0DC43E;
+constexpr uint32_t SHELL_REC = 0x10C488, SHELL_ANIM = 0x10C4A8;
+constexpr uint32_t CAUGHT_FRAME = 0x065710;
 constexpr uint32_t EYE = 0x0E1000;  // the watching frames' fire point
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -57,9 +58,9 @@ protected:
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
         put_tile_frame(hm, CAUGHT_FRAME, 0x3FF);
         // Only the cannons' rank table gives a chance; the other one would never fire.
-        rom_words(hm, CHANCE, 32, [](uint32_t) { return uint16_t(256); });
-        rom_words(hm, OTHER_CHANCE, 32, [](uint32_t) { return uint16_t(0x8000); });
-        rom_words(hm, SHELL_SPEEDS, 32, [](uint32_t i) { return uint16_t(i + 1); });
+        rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(256); });
+        rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0x8000); });
+        rom_words(hm, ROM_RANK_SPEED, 32, [](uint32_t i) { return uint16_t(i + 1); });
         put_mover(hm, REC58, {.hp = 6, .aim_min = 10, .aim_max = 300, .fire_delay = 0x0107});
         put_mover(hm, REC59, {.hp = 7, .aim_min = 10, .aim_max = 300, .fire_delay = 0x0109});
         put_mover(hm, FIRE_WINDOW, {.aim_min = 10, .aim_max = 300, .fire_delay = 0x0102});
@@ -208,7 +209,7 @@ TEST_F(Cannons, TheWatchGivesTheAttackOnlyOnADrawBelowTheChanceAndNeverWithoutPl
         bool draws;
     };
     // The chance: bias 0 plus the rank word 100 (rank byte 0).
-    hm.poke_rom16(CHANCE, 100);
+    hm.poke_rom16(ROM_AIM_FIRE_CHANCE, 100);
     const Case cases[] = {
         {"a player and a low draw", 2, -1, 99, 3, true},
         {"a player and a draw at the chance", 2, -1, 100, 2, true},
@@ -292,7 +293,7 @@ TEST_F(Cannons, ACannonScrolledOffScreenEndsWithoutAnExplosion) {
             EXPECT_EQ(at(CANNON).handler(), ends ? OBJ_DYING1 : k.main);
             EXPECT_EQ(sub(at(CANNON)), ends ? 0 : 2);
             EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), ends ? 0u : 1u);
-            EXPECT_TRUE(live(3, CANNON_BLAST).empty());
+            EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
         }
     }
 }
@@ -366,7 +367,7 @@ TEST_F(Cannons, EndsPayByTypeAndLeaveTheExplosionInTheirRegisters) {
             EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]) << "the scoring player the points went to";
             continue;
         }
-        const std::vector<uint32_t> blasts = live(group, CANNON_BLAST);
+        const std::vector<uint32_t> blasts = live(group, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(r.regs.d[0], blasts[0]);
         EXPECT_EQ(r.regs.a[1], blasts[0]);
@@ -582,7 +583,7 @@ TEST_F(Shells, BouncesMirrorTheHeadingOnTheEdgeItMeets) {
     hm.put32(RAM_SCROLL_VEL, 0);
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     // Past the y table's last degree: the entry a heading of 360 reads.
-    hm.poke_rom32(ROM_MOTION_STEPS + 4 * 450, 0x00012345);
+    hm.poke_rom32(MOVE_STEP_X + 4 * 450, 0x00012345);
     struct Case {
         int16_t heading;
         int16_t tx, ty;  // terrain under this offset from the shell's pixel position
@@ -655,7 +656,7 @@ TEST_F(Shells, AShellFliesWithTheScrollAndEndsOffScreen) {
     shell(-64, 80, 100);
     ASSERT_TRUE(run_fn(SHELL, SHELL_OBJ).done());
     EXPECT_EQ(at(SHELL_OBJ).handler(), OBJ_DYING1);
-    EXPECT_TRUE(live(3, SHELL_BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SCROLLED).empty());
 }
 
 TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
@@ -694,7 +695,7 @@ TEST_F(Shells, EndsPayTheHitterTheScoringPlayerOrNobody) {
         EXPECT_EQ(score(0), BASE + k.p1);
         EXPECT_EQ(score(1), BASE + k.p2);
         EXPECT_EQ(at(SHELL_OBJ).handler(), k.handler);
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, SHELL_BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_BREAK_UP_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 15);

@@ -11,6 +11,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -24,17 +28,15 @@ constexpr uint32_t GLOW_START = 0x0F18E8, GLOW = 0x0F1922, GUNNER_START = 0x0F1B
 constexpr uint32_t GUNSHIP = 0x0F1D5C, LEADER = 0x0F1E84, T27_START = 0x0F1F10, T27 = 0x0F1F48;
 constexpr uint32_t CARRIER = 0x0F3984, GHOST = 0x0F4060, BROOD = 0x0F3BB4;
 
-constexpr uint32_t GLOW_REC = 0x0EABE2, GLOW_SCRIPT = 0x0F1AD0, GLOW_FRAME_ENTRY = 0x0F1AFA;
-constexpr uint32_t GUNNER_REC = 0x0F16AC, GUNNER_SCRIPT = 0x0F1CEE, GUNNER_TABLE = 0x0F1762;
-constexpr uint32_t GUNSHIP_REC = 0x0F3AF0, LEADER_REC = 0x0F0E22;
+constexpr uint32_t GLOW_SCRIPT = 0x0F1AD0, GLOW_FRAME_ENTRY = 0x0F1AFA;
+constexpr uint32_t GUNNER_SCRIPT = 0x0F1CEE;
+constexpr uint32_t LEADER_REC = 0x0F0E22;
 constexpr uint32_t T27_REC = 0x0F21A0, T27_SHOT_REC = 0x0F21D8, T27_SCRIPT = 0x0F2210;
 constexpr uint32_t T27_TABLE = 0x0F226A, T27_ATTACK = 0x0F229A;
-constexpr uint32_t BROOD_REC = 0x0F3E5C, GHOST_REC = 0x0F8214, GHOST_FRAME_ENTRY = 0x0F407A;
+constexpr uint32_t BROOD_REC = 0x0F3E5C, GHOST_FRAME_ENTRY = 0x0F407A;
 constexpr uint32_t ODD_WAIT = 0x0F3F0C, EVEN_WAIT = 0x0F3FB4, ODD_SCRIPT = 0x0F3EC4, EVEN_SCRIPT = 0x0F3EE8;
 constexpr uint32_t ODD_TABLE = 0x0F3F60, EVEN_TABLE = 0x0F4008;
-constexpr uint32_t BLAST_486 = 0x0DC486, BLAST_56E = 0x0DC56E, SHOT = 0x0D9092;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
-constexpr uint32_t RANK_TABLE = 0x0D0CC2;
 
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -49,7 +51,7 @@ protected:
         for (uint32_t i = 0; i < 30; i++) put_tile_frame(hm, frame(i), uint16_t(0x200 + i), uint16_t(0x1100 + i));
         hm.poke_rom32(FIRE_POINT, 0);
         fire_chances(0, 0);
-        for (const uint32_t rec : {GLOW_REC, GUNNER_REC, GUNSHIP_REC, LEADER_REC, T27_REC, BROOD_REC, GHOST_REC})
+        for (const uint32_t rec : {ROM_LEADER_RECORD, ROM_MEMBER_RECORD, ROM_GUNSHIP_RECORD, LEADER_REC, T27_REC, BROOD_REC, ROM_RECORD_0F8214})
             put_mover(hm, rec, {.hp = 3, .fire_bias = -1000, .fire_delay = 1});
         put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
         // Every script waits; every table names its own frame.
@@ -62,14 +64,14 @@ protected:
         hm.poke_rom32(GHOST_FRAME_ENTRY + 2, frame(2));
         hm.poke_rom32(GHOST_FRAME_ENTRY + 6, 0);
         put_behaviour(hm, BODY_TABLE, {{50, 0x0011, frame(3), FIRE_POINT}}, 0);
-        put_behaviour(hm, GUNNER_TABLE, {{50, 0x0012, frame(4), FIRE_POINT}}, 0);
+        put_behaviour(hm, ROM_MEMBER_TABLE, {{50, 0x0012, frame(4), FIRE_POINT}}, 0);
         put_behaviour(hm, T27_TABLE, {{50, 0x0013, frame(5), FIRE_POINT}}, 0);
         put_behaviour(hm, T27_ATTACK, {{50, 0x0014, frame(6), FIRE_POINT}}, 0);
         put_behaviour(hm, ODD_WAIT, {{50, 0x0015, frame(7), FIRE_POINT}}, 0);
         put_behaviour(hm, EVEN_WAIT, {{50, 0x0016, frame(8), FIRE_POINT}}, 0);
         put_behaviour(hm, ODD_TABLE, {{50, 0x0017, frame(9), FIRE_POINT}}, 0);
         put_behaviour(hm, EVEN_TABLE, {{50, 0x0018, frame(10), FIRE_POINT}}, 0);
-        rom_words(hm, RANK_TABLE, 32, [](uint32_t i) { return uint16_t(i + 2); });
+        rom_words(hm, ROM_RANK_COUNTS, 32, [](uint32_t i) { return uint16_t(i + 2); });
         hm.put8(RAM_RANK_BYTE, 24);  // index 3: five, plus each family's constant
         hm.put32(RAM_SCROLL_VEL, 0x00024000);  // the x scroll, which none of these follows
     }
@@ -311,7 +313,7 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
     EXPECT_EQ(hm.ram32(g), GUNNER);
     EXPECT_EQ(obj(g).coll_flags(), 0x06);
     EXPECT_EQ(r.regs.d[0], (in.d[0] & 0xFFFF0000) | 0x0012);
-    EXPECT_EQ(r.regs.a[1], GUNNER_TABLE + 8);
+    EXPECT_EQ(r.regs.a[1], ROM_MEMBER_TABLE + 8);
     EXPECT_EQ(r.regs.d[1], in.d[1]);
 
     fire_chances(2000, 0);  // the gunner aims by the players' table
@@ -319,10 +321,10 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
     EXPECT_EQ(byte(g, SUB), 1);  // armed at once: no wait was set
     std::vector<int> shot_frames;
     for (int f = 0; f < 40; f++) {
-        const size_t before = live_in(9, SHOT).size();
+        const size_t before = live_in(9, SHOT_STATE_LAUNCHED).size();
         r = run_fn(GUNNER, g);
         ASSERT_TRUE(r.done());
-        if (live_in(9, SHOT).size() > before) shot_frames.push_back(f);
+        if (live_in(9, SHOT_STATE_LAUNCHED).size() > before) shot_frames.push_back(f);
         // The game's own show code leaves fixed registers, whatever the frame.
         EXPECT_EQ(r.regs.d[0], 0x0000FFFFu);
         EXPECT_EQ(r.regs.d[1], 0x0001FFFFu);
@@ -330,25 +332,25 @@ TEST_F(CarrierBroods, TheGunnerFiresWhenItsAimAllowsAndCoolsDownThirtyFrames) {
     }
     // A delay of 1 fires in the aiming frame; then 30 frames of cool-down.
     EXPECT_EQ(shot_frames, (std::vector<int>{0, 31}));
-    const uint32_t shot = live_in(9, SHOT)[0];
+    const uint32_t shot = live_in(9, SHOT_STATE_LAUNCHED)[0];
     EXPECT_EQ(obj(shot).pixel_x(), 166);
     EXPECT_EQ(obj(shot).pixel_y(), 116);
     EXPECT_EQ(word(shot, 88), word(g, AIM));
     EXPECT_EQ(word(shot, 16), 0);
 
     // A longer delay counts down without aiming again: it fires two frames after the aim.
-    put_mover(hm, GUNNER_REC, {.hp = 3, .fire_bias = -1000, .fire_delay = 3});
+    put_mover(hm, ROM_MEMBER_RECORD, {.hp = 3, .fire_bias = -1000, .fire_delay = 3});
     pool_all_free(hm);
     put_obj(hm, 5, 0, GameObj{}.handler(GUNNER_START).x(fix(150)).y(fix(100)));
     ASSERT_TRUE(run_fn(GUNNER_START, g).done());
     ASSERT_TRUE(run_fn(GUNNER, g).done());
     shot_frames.clear();
     for (int f = 0; f < 5; f++) {
-        const size_t before = live_in(9, SHOT).size();
+        const size_t before = live_in(9, SHOT_STATE_LAUNCHED).size();
         put_coll_list(hm, COLL_TARGETS, {});
         put_coll_list(hm, COLL_HAZARDS, {});
         ASSERT_TRUE(run_fn(GUNNER, g).done());
-        if (live_in(9, SHOT).size() > before) shot_frames.push_back(f);
+        if (live_in(9, SHOT_STATE_LAUNCHED).size() > before) shot_frames.push_back(f);
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), std::vector<uint32_t>{g}) << "on both lists every frame";
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{g});
     }
@@ -395,7 +397,7 @@ TEST_F(CarrierBroods, GunnerEnds) {
         EXPECT_EQ(score(1), k.scoring_points);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
         // Without room the groups keep records of earlier cases.
-        const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
+        const std::vector<uint32_t> blasts = live_in(3, EXPL_STATE_DESTROYED_SPREAD);
         if (k.room) {
             ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         }
@@ -478,14 +480,14 @@ TEST_F(CarrierBroods, GunnerAndBroodWaitAimAtNobodyAndLeave) {
     for (int f = 0; f < 3; f++) ASSERT_TRUE(run_fn(GUNNER, g).done());
     EXPECT_EQ(byte(g, SUB), 1);
     EXPECT_EQ(byte(g, COUNTDOWN), 0);
-    EXPECT_TRUE(live_in(9, SHOT).empty());
+    EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED).empty());
 
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     put_obj(hm, 5, 0, at_150(GUNNER, 1).flags(CHECK_OFFSCREEN).pos_x(fix(400)).pos_y(fix(300)).hit_by(2)
                           .hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(run_fn(GUNNER, g).done());
     EXPECT_EQ(hm.ram32(g), OBJ_DYING1);
-    EXPECT_TRUE(live_in(3, BLAST_486).empty());
+    EXPECT_TRUE(live_in(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     EXPECT_EQ(score(0), 0u);
 
     const uint32_t c = put_obj(hm, 4, 0, GameObj{}.handler(CARRIER).timer_byte(0).flags(0).player_index(2));
@@ -494,7 +496,7 @@ TEST_F(CarrierBroods, GunnerAndBroodWaitAimAtNobodyAndLeave) {
     EXPECT_EQ(hm.ram32(g), OBJ_DYING1);
     EXPECT_EQ(byte(c, 34), 1);
     EXPECT_EQ(byte(c, OBJ_FLAGS), 1) << "the escape flag";
-    EXPECT_TRUE(live_in(3, BLAST_486).empty());
+    EXPECT_TRUE(live_in(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     EXPECT_TRUE(live_in(0, OBJ_STATE_ITEM).empty());
 }
 
@@ -530,10 +532,10 @@ TEST_F(CarrierBroods, SpawnsSpillIntoTheNextGroup) {
         GameObj o;
         int16_t offset;
     } blasts[] = {
-        {GUNNER, BLAST_486, at_150(GUNNER, 1), 16},
-        {T27, BLAST_56E, at_150(T27, 1).parent(leader), 16},
-        {CARRIER, BLAST_486, at_150(CARRIER, 1), 16},
-        {BROOD, BLAST_486, at_150(BROOD, 2).parent(carrier), 8},
+        {GUNNER, EXPL_STATE_DESTROYED_SPREAD, at_150(GUNNER, 1), 16},
+        {T27, EXPL_STATE_FLASH_SPREAD, at_150(T27, 1).parent(leader), 16},
+        {CARRIER, EXPL_STATE_DESTROYED_SPREAD, at_150(CARRIER, 1), 16},
+        {BROOD, EXPL_STATE_DESTROYED_SPREAD, at_150(BROOD, 2).parent(carrier), 8},
     };
     for (const auto& k : blasts) {
         SCOPED_TRACE(hex(k.row));
@@ -568,9 +570,9 @@ TEST_F(CarrierBroods, SpawnsSpillIntoTheNextGroup) {
         fire_chances(k.players_table, k.own_table);
         const uint32_t o = put_obj(hm, 5, 0, k.o);
         ASSERT_TRUE(run_fn(k.row, o).done());
-        ASSERT_EQ(live(10, SHOT).size(), 1u);
-        EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 150 + k.offset);
-        EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_y(), 100 + k.offset);
+        ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+        EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 150 + k.offset);
+        EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_y(), 100 + k.offset);
     }
     // The caught carrier's ghost into group 10.
     pool_all_free(hm);
@@ -614,7 +616,7 @@ TEST_F(CarrierBroods, ADestroyedGunshipDropsItsItemAndGoesOnAsTheSquadronLeader)
         const RowResult r = run_fn(GUNSHIP, s);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), cleared ? 0u : 3000u);
-        const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
+        const std::vector<uint32_t> blasts = live_in(3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(word(blasts[0], 88), 180);
         EXPECT_EQ(word(blasts[0], 96), 6);
@@ -664,7 +666,7 @@ TEST_F(CarrierBroods, GunshipRegistersOnItsOtherPaths) {
              hm.put8(s + 32, 20);
              hm.put16(s + 80, 100);
          },
-         OBJ_DYING1, scroll, entry_d1, [](const native_regs_t&) { return GUNSHIP_REC; }},
+         OBJ_DYING1, scroll, entry_d1, [](const native_regs_t&) { return ROM_GUNSHIP_RECORD; }},
         {"flying: drawn where its script put it",
          [this, s] {
              hm.put32(s + 20, fix(40));
@@ -775,28 +777,28 @@ TEST_F(CarrierBroods, TheType27MemberAimsFirstForItsAnimationThenBeforeEveryShot
     EXPECT_EQ(byte(m, SUB), 1);
     EXPECT_EQ(obj(m).frame(), frame(6));
     EXPECT_EQ(byte(m, OBJ_FLAGS), 0x20 | STEP_DONE);
-    EXPECT_TRUE(live_in(9, SHOT).empty());
+    EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED).empty());
 
     // Sub-state 1: the delay of 1 left by the first record runs out, the
     // second record aims, sets its own delay of 7 and the shot goes at once.
     put_mover(hm, T27_SHOT_REC, {.fire_bias = 1000, .fire_delay = 7});
     r = run_fn(T27, m);
     ASSERT_TRUE(r.done());
-    ASSERT_EQ(live_in(9, SHOT).size(), 1u);
+    ASSERT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 1u);
     EXPECT_EQ(byte(m, COUNTDOWN), 7);
-    const uint32_t shot = live_in(9, SHOT)[0];
+    const uint32_t shot = live_in(9, SHOT_STATE_LAUNCHED)[0];
     EXPECT_EQ(obj(shot).pixel_x(), 166);
     EXPECT_EQ(word(shot, 88), word(m, AIM));
     for (int f = 0; f < 6; f++) ASSERT_TRUE(run_fn(T27, m).done());
-    EXPECT_EQ(live_in(9, SHOT).size(), 1u);
+    EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 1u);
     ASSERT_TRUE(run_fn(T27, m).done());
-    EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+    EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 2u);
 
     // An aim that sets no delay holds the shot.
     put_mover(hm, T27_SHOT_REC, {.fire_bias = -1000, .fire_delay = 7});
     for (int f = 0; f < 7; f++) ASSERT_TRUE(run_fn(T27, m).done());
     EXPECT_EQ(byte(m, COUNTDOWN), 0);
-    EXPECT_EQ(live_in(9, SHOT).size(), 2u);
+    EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), 2u);
 
     // The vertical scroll carries it, the horizontal one does not.
     const int32_t x = obj(m).x(), y = obj(m).y();
@@ -850,7 +852,7 @@ TEST_F(CarrierBroods, Type27MemberEnds) {
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(r.regs.a[1], l);
         EXPECT_EQ(r.regs.d[1], in.d[1]);
-        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM), blasts = live_in(3, BLAST_56E);
+        const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM), blasts = live_in(3, EXPL_STATE_FLASH_SPREAD);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(items.size(), k.clear_all ? 0u : 1u);
         ASSERT_EQ(blasts.size(), k.vortex ? 0u : 1u);
@@ -881,7 +883,7 @@ TEST_F(CarrierBroods, AType27MemberLeavingTheScreenCancelsTheBonus) {
     EXPECT_EQ(byte(l, 34), 1);
     EXPECT_EQ(byte(l, OBJ_FLAGS) & 1, 1);
     EXPECT_EQ(r.regs.a[1], l);
-    EXPECT_TRUE(live_in(3, BLAST_56E).empty());
+    EXPECT_TRUE(live_in(3, EXPL_STATE_FLASH_SPREAD).empty());
 }
 
 // ---- brood carrier ------------------------------------------------------------------
@@ -897,7 +899,7 @@ TEST_F(CarrierBroods, AHitCarrierRetreatsAndReleasesABroodIndexEveryThreeFramesU
     EXPECT_EQ(byte(c, SUB), 0);
     EXPECT_EQ(byte(c, OBJ_FLAGS), 0x20) << "the sub-state is a byte";
     EXPECT_EQ(byte(c, COUNTDOWN), 1);
-    const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
+    const std::vector<uint32_t> blasts = live_in(3, EXPL_STATE_DESTROYED_SPREAD);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(word(blasts[0], 88), 180);
     EXPECT_EQ(obj(blasts[0]).pixel_y(), 116);
@@ -957,7 +959,7 @@ TEST_F(CarrierBroods, AnActiveCarrierRetreatsPastXMinus32OrExplodesUnderClearAll
         EXPECT_EQ(coll_list(hm, COLL_TARGETS), listed);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), listed);
         EXPECT_EQ(score(0) + score(1), 0u);
-        EXPECT_EQ(live_in(3, BLAST_486).size(), k.blasts);
+        EXPECT_EQ(live_in(3, EXPL_STATE_DESTROYED_SPREAD).size(), k.blasts);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), k.tiles);
     }
     set_clear_all(false);
@@ -992,7 +994,7 @@ TEST_F(CarrierBroods, ACaughtCarrierLeavesAGhostToBePulledInAndRetreats) {
         EXPECT_EQ(byte(c, SUB), 0);
 
         // The ghost's one frame: its own record and frame, then the pull-in.
-        put_mover(hm, GHOST_REC, {.hp = 7, .attack = 2});
+        put_mover(hm, ROM_RECORD_0F8214, {.hp = 7, .attack = 2});
         const RowResult g = run_fn(GHOST, ghosts[0], &in);
         ASSERT_TRUE(g.done());
         EXPECT_EQ(obj(ghosts[0]).hp(), fix(7));
@@ -1087,7 +1089,7 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
         native_regs_t in{};
         const RowResult r = run_fn(BROOD, b, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_EQ(live_in(9, SHOT).size(), k.shot ? 1u : 0u);
+        EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), k.shot ? 1u : 0u);
         if (k.countdown > 1) {
             EXPECT_EQ(obj(b).aux(), k.countdown - 1);
         }
@@ -1100,7 +1102,7 @@ TEST_F(CarrierBroods, BroodMembersAimByTheirOwnRankTableAndLeaveTheFirePointInD0
             EXPECT_EQ(r.regs.a[1], BROOD_REC);
         }
         if (k.shot) {
-            const uint32_t s = live_in(9, SHOT)[0];
+            const uint32_t s = live_in(9, SHOT_STATE_LAUNCHED)[0];
             EXPECT_EQ(obj(s).pixel_x(), k.x + 8);
             EXPECT_EQ(obj(s).pixel_y(), 108);
             // Player 1 at (100, 150), measured from the fire point.
@@ -1153,7 +1155,7 @@ TEST_F(CarrierBroods, BroodMemberEndsAndTheRegistersTheyLeave) {
         if (k.item_dropped) {
             EXPECT_EQ(obj(items[0]).param(), k.d0);
         }
-        const std::vector<uint32_t> blasts = live_in(3, BLAST_486);
+        const std::vector<uint32_t> blasts = live_in(3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(blasts.size(), k.vortex ? 0u : 1u);
         if (!k.vortex) {
             EXPECT_EQ(obj(blasts[0]).heading() >> 16, 123);

@@ -9,7 +9,11 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
 #include "game/core/ram.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DA64C.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -21,8 +25,6 @@ constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024, CHASER_STA
 constexpr uint32_t PARENT_STATE = 0x10A42C, HEAVY_START = 0x10A438, HEAVY_STATE = 0x10A484;
 constexpr uint32_t CHASER_REC = 0x10A302, CHASER_FRAMES = 0x10A33A;
 constexpr uint32_t HEAVY_REC = 0x10A726, HEAVY_SCRIPTS = 0x10A712, HEAVY_LIST = 0x10AA22, CUE_LIST = 0x10EAFC;
-constexpr uint32_t STEP_Y = 0x0D2ECC;
-constexpr uint32_t SHOT = 0x0D9092, LEFT_SHOT = 0x0DB26C, BLAST = 0x0DC56E;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400, SCRIPTS = 0x0E0800;
@@ -43,8 +45,8 @@ protected:
             hm.poke_rom32(CHASER_FRAMES + 10 * q + 6, FIRE_POINT);
         }
         rom_words(hm, ROM_FRAME_SET_OFFS, 361, [](uint32_t i) { return uint16_t(10 * quarter(i)); });
-        hm.poke_rom32(STEP_Y + 4 * 90, uint32_t(UP_STEP));
-        hm.poke_rom32(STEP_Y + 4 * 270, uint32_t(DOWN_STEP));
+        hm.poke_rom32(MOVE_STEP_Y + 4 * 90, uint32_t(UP_STEP));
+        hm.poke_rom32(MOVE_STEP_Y + 4 * 270, uint32_t(DOWN_STEP));
         hm.poke_rom16(FIRE_POINT, 4);
         hm.poke_rom16(FIRE_POINT + 2, 2);
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t i) { return uint16_t(i == 0 ? 300 : -1000); });
@@ -143,7 +145,7 @@ TEST_F(Chasers, ChasersComeFromTheirLeaderAndTheLastOfAnUnbrokenGroupPaysTheBonu
     }
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 3 * 400u + 4000u);
-    EXPECT_EQ(live(3, BLAST).size(), 3u);
+    EXPECT_EQ(live(3, EXPL_STATE_FLASH_SPREAD).size(), 3u);
     const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 4000u);
@@ -292,7 +294,7 @@ TEST_F(Chasers, AChaserPastTheLeftEdgeIsLostToItsGroup) {
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), lost ? 0u : 1u);
-        EXPECT_TRUE(live(3, BLAST).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_FLASH_SPREAD).empty());
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     }
 }
@@ -330,7 +332,7 @@ TEST_F(Chasers, AChaserFiresOnceItsCountdownHasRunOut) {
         const GameObj g = at(o);
         EXPECT_EQ(g.aux(), k.countdown_after);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), k.aims ? 0x0555 * 5 + 1 : 0x0555);
-        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
         const GameObj s = at(shots[0]);
@@ -382,7 +384,7 @@ TEST_F(Chasers, EveryWayAChaserEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGroupPay
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
-                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
+                                    blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_FLASH_SPREAD);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
@@ -515,7 +517,7 @@ TEST_F(Chasers, AHeavyCraftFiresLeftOnItsShotCueAndChangesAnimationOnItsOtherCue
         EXPECT_EQ(g.player_index(), k.state == 2 ? 0 : k.request) << "the request taken";
         EXPECT_EQ(g.behaviour(), k.list_after);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(k.list_after == CUE_LIST ? 0x606 : 0x605)});
-        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, LEFT_SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, CHARGED_STATE_START_FAST);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u);
         if (k.shot) {
             EXPECT_EQ(at(shots[0]).parent(), o);
@@ -600,7 +602,7 @@ TEST_F(Chasers, EveryWayAHeavyCraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenGrou
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         EXPECT_EQ(sub(at(o)), 0) << "ended";
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
-                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
+                                    blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_FLASH_SPREAD);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 40000u);

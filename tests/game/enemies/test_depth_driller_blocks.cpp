@@ -11,6 +11,7 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -34,7 +35,7 @@ constexpr uint32_t BLOCK_START = 0x0D8D30, BLOCK = 0x0D8DC4, BLOCK_END = 0x0D8E4
 constexpr uint32_t FRAGMENT_START = 0x0D8F4C, FRAGMENT = 0x0D8F9A;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x1C0000;  // one tile, attribute 5
-constexpr uint32_t FLASH_FRAMES = 0x0D86E8, BEAM_FRAME = 0x05ED24, CAUGHT_FRAME = 0x02BADC;
+constexpr uint32_t FLASH_FRAMES = 0x0D86E8, CAUGHT_FRAME = 0x02BADC;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -123,7 +124,7 @@ protected:
         put_anim_list(hm, list, {{2, TILE}, {-1, 0}});
         for (uint32_t i = 0; i < 4; i++) put_tile_frame(hm, 0x1C0100 + 16 * i, uint16_t(0x0F10 + i));
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(FLASH_FRAMES + 4 * i, 0x1C0100 + 16 * i);
-        put_tile_frame(hm, BEAM_FRAME, 0x0BEA);
+        put_tile_frame(hm, ROM_FRAME_BEAM, 0x0BEA);
     }
     // An attacker at the front, (dx, dy) from the screen centre: pose 0 at
     // the start of its list, its drift rising, no slide step or unfolding
@@ -530,10 +531,10 @@ TEST_F(Beam, CountersWrapAndItEndsWithItsLifeItsAttackerOrABomb) {
 }
 
 TEST_F(Beam, AnOversizedFrameDeclinesBeforeTheSound) {
-    put_grid_frame(hm, BEAM_FRAME, 0, 2, 0x0100);
+    put_grid_frame(hm, ROM_FRAME_BEAM, 0, 2, 0x0100);
     beam(0xFF, 30);
     EXPECT_TRUE(declined_clean(run()));
-    put_tile_frame(hm, BEAM_FRAME, 0x0BEA);
+    put_tile_frame(hm, ROM_FRAME_BEAM, 0x0BEA);
     put_grid_frame(hm, 0x1C0100, 2, 0, 0x0100);
     beam(0xFF, 40);
     EXPECT_TRUE(declined_clean(run())) << "the flash frame too";

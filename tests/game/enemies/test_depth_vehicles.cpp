@@ -12,6 +12,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -26,9 +28,8 @@ constexpr uint32_t EMIT_START = 0x0DF61A, EMIT = 0x0DF640, EMIT_START_B = 0x0E00
 // States they hand over to or spawn.
 constexpr uint32_t EMIT_B = 0x0E002E, GUN_CHILD = 0x0DFC1A, COMPANION128 = 0x0DFF8C, COMPANION130 = 0x0E0266,
                    EMIT130 = 0x0E029E, PUFF = 0x0DF7EA, PUFF_MAIN = 0x0DF844;
-constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328;
 // ROM they read.
-constexpr uint32_t REC128 = 0x0DEAF4, REC130 = 0x0E022E, PARTS = 0x0DC84E, SCRIPT = 0x0DFBA8, ESCAPE = 0x0DEC44,
+constexpr uint32_t REC130 = 0x0E022E, SCRIPT = 0x0DFBA8, ESCAPE = 0x0DEC44,
                    IDLE = 0x0DEC56, RECOIL = 0x0DEC7A, HANDLERS = 0x0DFB3A, ELEM_LIST = 0x0DF796,
                    PUFF_LIST = 0x0DF880;
 constexpr uint32_t STEP_LIST = 0x0DFB52, START_RECOIL = 0x0DFB5A, RECOILING = 0x0DFB6C, START_ESCAPE = 0x0DFB8C;
@@ -47,9 +48,9 @@ protected:
     DepthVehicles() {
         rom_depth_scale(hm);
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
-        put_mover(hm, REC128, {.hp = 5});
+        put_mover(hm, ROM_VEHICLE_PARAMS, {.hp = 5});
         put_mover(hm, REC130, {.hp = 9});
-        put_mover(hm, PARTS, {.hp = 1});
+        put_mover(hm, ROM_PART_RECORD, {.hp = 1});
         for (uint32_t k = 0; k < 19; k++) put_script(hm, SCRIPT + 6 * k, {{OP_ACCEL, frames_operand(uint16_t(40 + k))}});
         for (uint32_t k = 0; k < 3; k++) put_script(hm, ESCAPE + 6 * k, {{OP_ACCEL, frames_operand(uint16_t(60 + k))}});
         put_behaviour(hm, IDLE, {{4, 0x0011, frame(1), 0}, {4, 0x0012, frame(2), 0}}, 0);
@@ -72,8 +73,8 @@ protected:
         hm.put32(w + 8, CURVE_HEADING << 16);
         hm.put32(w + 16, 1u << 16);
         hm.put32(w + 24, CURVE_HEADING << 16);
-        hm.poke_rom32(ROM_DIR_1 + 4 * CURVE_HEADING, uint32_t(dx));
-        hm.poke_rom32(ROM_DIR_1 + 4 * (CURVE_HEADING + DIR_Y_OFFSET), uint32_t(dy));
+        hm.poke_rom32(MOVE_DIR_X1 + 4 * CURVE_HEADING, uint32_t(dx));
+        hm.poke_rom32(MOVE_DIR_X1 + 4 * (CURVE_HEADING + DIR_Y_OFFSET), uint32_t(dy));
     }
 
     // A vehicle at (150, 100) in sub-state `sub`, accelerating on its script.
@@ -146,11 +147,11 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
         int children;         // spawned and kept; -1: the second failed, -2: the first
         bool emitter_spawned;
     } cases[] = {
-        {"128", START128, COMPANION128, EMIT_START_B, REC128, 64, 2, true},
+        {"128", START128, COMPANION128, EMIT_START_B, ROM_VEHICLE_PARAMS, 64, 2, true},
         {"130", START130, COMPANION130, EMIT130, REC130, 64, 2, true},
-        {"128, no room for the emitter", START128, COMPANION128, EMIT_START_B, REC128, 2, 2, false},
+        {"128, no room for the emitter", START128, COMPANION128, EMIT_START_B, ROM_VEHICLE_PARAMS, 2, 2, false},
         {"130, room for one child", START130, COMPANION130, EMIT130, REC130, 1, -1, false},
-        {"128, no room at all", START128, COMPANION128, EMIT_START_B, REC128, 0, -2, false},
+        {"128, no room at all", START128, COMPANION128, EMIT_START_B, ROM_VEHICLE_PARAMS, 0, -2, false},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -199,7 +200,7 @@ TEST_F(DepthVehicles, StartsSpawnAChainedGunAndCompanionAndTheEmitterOrFreeWhatT
         }
         EXPECT_EQ(v.handler(), VEHICLE) << k.what;
         EXPECT_EQ(sub(v), 1) << k.what;
-        EXPECT_EQ(v.hp(), fix(k.record == REC128 ? 5 : 9)) << k.what << ": the type's own record";
+        EXPECT_EQ(v.hp(), fix(k.record == ROM_VEHICLE_PARAMS ? 5 : 9)) << k.what << ": the type's own record";
         EXPECT_EQ(v.param(), work_block(7, 0)) << k.what;
         EXPECT_EQ(v.script(), SCRIPT) << k.what;
         EXPECT_NE(v.flags() & OBJ_STEP_DONE, 0) << k.what;
@@ -392,8 +393,8 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
         {"cleared at the largest scale below 2048.0", fix(5), true, 0x40, 0, 32767, 16383, 0xFFF07FFF, 0xFFF83FFF},
         {"cleared at a scale of 2048.0", fix(5), true, 0x41, 0, -32768, 16384, 0x00008000, 0x00004000},
     };
-    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 0x40, 0x07FFFFFF);
-    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 0x41, 0x08000000);
+    hm.poke_rom32(ROM_DEPTH_SCALE + 4 * 0x40, 0x07FFFFFF);
+    hm.poke_rom32(ROM_DEPTH_SCALE + 4 * 0x41, 0x08000000);
     for (const Case& k : cases) {
         pool_all_free(hm);
         fresh_lists();
@@ -411,7 +412,7 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
         }
         EXPECT_EQ(obj(VEH).handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(sub(obj(VEH)), 0) << k.what;
-        const std::vector<uint32_t> blasts = live(3, SCALED_BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_ZOOMED);
         ASSERT_EQ(blasts.size(), 1u) << k.what;
         const GameObj b = obj(blasts[0]);
         EXPECT_EQ(b.parent(), VEH);
@@ -446,8 +447,8 @@ TEST_F(DepthVehicles, DestroyedOrClearedTheVehicleLeavesAZoomScaledExplosion) {
     fill_group(3);
     put_obj(hm, 5, 0, vehicle(1).hp(0));
     ASSERT_TRUE(run_fn(VEHICLE, VEH, &in).done());
-    ASSERT_EQ(live(4, SCALED_BLAST).size(), 1u);
-    EXPECT_EQ(obj(live(4, SCALED_BLAST)[0]).x(), fix(150 + 16));
+    ASSERT_EQ(live(4, EXPL_STATE_SMALL_BURST_ZOOMED).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_SMALL_BURST_ZOOMED)[0]).x(), fix(150 + 16));
 }
 
 TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTheGame) {
@@ -482,13 +483,13 @@ TEST_F(DepthVehicles, TheVortexPaysTheScoringPlayerAndAPullInThatDrawsIsLeftToTh
         EXPECT_EQ(obj(VEH).handler(), k.handler_after) << k.what;
         if (k.x == 285) {
             EXPECT_EQ(score(1), 1000u) << k.what;
-            EXPECT_EQ(live(3, SCALED_BLAST).size(), 1u) << k.what;
+            EXPECT_EQ(live(3, EXPL_STATE_SMALL_BURST_ZOOMED).size(), 1u) << k.what;
             continue;
         }
         EXPECT_EQ(score(1), 1300u) << k.what;
         EXPECT_EQ(sub(obj(VEH)), 0) << k.what;
         EXPECT_EQ(obj(VEH).colour(), 0x21) << k.what;
-        EXPECT_TRUE(live(3, SCALED_BLAST).empty()) << k.what << ": the catch comes before the hit points";
+        EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_ZOOMED).empty()) << k.what << ": the catch comes before the hit points";
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = 300;
         EXPECT_TRUE(same_regs(r.regs, want)) << k.what;
@@ -569,7 +570,7 @@ TEST_F(DepthVehicles, TheMoverDeclinesOnEveryFailedScriptOrCurveStep) {
             // A second angle 5 degrees off the heading whose lateral speed exceeds 50.
             hm.put32(work_block(5, 0) + 16, 20u << 16);
             hm.put32(work_block(5, 0) + 24, (CURVE_HEADING - 5) << 16);
-            hm.poke_rom32(ROM_DIR_1 + 4 * (5 + DIR_Y_OFFSET), 0xFFFD0000);
+            hm.poke_rom32(MOVE_DIR_X1 + 4 * (5 + DIR_Y_OFFSET), 0xFFFD0000);
         }
         EXPECT_TRUE(declined_clean(run_fn(MOVER, VEH))) << k.what;
     }
@@ -612,7 +613,7 @@ TEST_F(DepthVehicles, TheMoverEndsDestroyedClearedCaughtOrOffScreen) {
         EXPECT_EQ(score(1), k.relayed) << k.what;
         EXPECT_EQ(sub(obj(VEH)), 0) << k.what;
         native_regs_t want = returned_regs(StackCall{}, in);
-        const std::vector<uint32_t> blasts = live(3, PLAIN_BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST);
         if (k.vortex) {
             EXPECT_EQ(obj(VEH).handler(), COLL_STATE_VORTEX) << k.what;
             want.d[0] = 300;
@@ -659,7 +660,7 @@ TEST_F(DepthVehicles, EmitterStartsSeedTheListAndLeaveTheWorkBlockIndex) {
         EXPECT_EQ(e.move_rem_y(), -1);
         EXPECT_EQ(e.param(), work_block(6, 3));
         native_regs_t want = returned_regs(StackCall{}, in);
-        want.a[1] = PARTS + 0x34;
+        want.a[1] = ROM_PART_RECORD + 0x34;
         if (k.row == EMIT_START) {
             want.d[0] = (in.d[0] & 0xFFFF0000) | 35;
         } else {

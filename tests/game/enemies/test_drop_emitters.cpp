@@ -14,6 +14,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -28,7 +29,7 @@ constexpr uint32_t EMITTER_BEH = 0x0FA14C, WRECK_BEH = 0x0FA170, DROP_ROWS = 0x0
 constexpr uint32_t ARMED_BEH[2] = {0x0FA444, 0x0FA504};
 constexpr uint32_t BLOCK_RECORD = 0x0FF5E8, BLOCK_BEH = 0x0FF620;
 constexpr uint32_t TARGET_RECORD = 0x0FFFE2, TARGET_SCRIPT = 0x10001A;
-constexpr uint32_t SMALL_BLAST = 0x0DC43E, FRAGMENT = 0x1003E2, DEBRIS = 0x1008A6;
+constexpr uint32_t FRAGMENT = 0x1003E2, DEBRIS = 0x1008A6;
 
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -394,7 +395,7 @@ TEST_F(Drops, ADestroyedDropExplodes) {
             EXPECT_EQ(r.regs.a[1], in.a[1]) << k.what;
             continue;
         }
-        const std::vector<uint32_t> blasts = live(3, SMALL_BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_BREAK_UP_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u) << k.what;
         EXPECT_EQ(obj(blasts[0]).x(), before.x() + fix(8)) << k.what;
         EXPECT_EQ(obj(blasts[0]).y(), before.y() + fix(8)) << k.what;
@@ -422,7 +423,7 @@ TEST_F(Drops, DropsAndExplosionsSpillIntoTheNextGroup) {
     put_obj(hm, 5, 0, emitter());
     put_obj(hm, 6, 0, drop(120, 50, 0, 2, true).hp(0));
     ASSERT_TRUE(run_fn(DROP_MAIN, DROP).done());
-    ASSERT_EQ(live(4, SMALL_BLAST).size(), 1u);
+    ASSERT_EQ(live(4, EXPL_STATE_BREAK_UP_SCROLLED).size(), 1u);
 }
 
 // ---- block column --------------------------------------------------------------------
@@ -618,7 +619,7 @@ TEST_F(Blocks, ABlockThatEndsLeavesTheColumnLinked) {
         ASSERT_TRUE(run_obj(BLOCK_MAIN, k.which).done()) << k.what;
         EXPECT_EQ(score(0), k.killer_points) << k.what;
         EXPECT_EQ(score(1), k.vortex_points) << k.what;
-        const std::vector<uint32_t> blasts = live(3, SMALL_BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_BREAK_UP_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
         if (k.hp > 0 && !k.flags && !k.bomb) {
             EXPECT_EQ(obj(k.which).handler(), BLOCK_MAIN) << k.what;
@@ -727,7 +728,7 @@ TEST_F(Target, APushMovesItsScreenPositionByTheCurve) {
 TEST_F(Target, ItDeclinesOnAStepItCannotTake) {
     // A curve whose sideways step is more than the tables hold.
     work(200, 1, 0);
-    hm.poke_rom32(ROM_DIR_1 + 4 * (200 + DIR_Y_OFFSET), 0x00400000);
+    hm.poke_rom32(MOVE_DIR_X1 + 4 * (200 + DIR_Y_OFFSET), 0x00400000);
     put_obj(hm, 4, 0, target(100, TARGET_PUSHED).aux(4));
     int32_t dx = 0, dy = 0;
     ASSERT_LT(Obj_0CF898(&ctx, TARGET, &dx, &dy), 0);

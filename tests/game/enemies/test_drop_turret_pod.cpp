@@ -9,6 +9,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_1/stat_steps.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -25,7 +27,6 @@ constexpr uint32_t CHARGE = 0x0D5EE8, BURST = 0x0D5FFE, CHARGE_END = 0x0D609A;
 constexpr uint32_t SHUT = 0x0D6192, OPENING = 0x0D6242, FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
 constexpr uint32_t POD = 0x0D64BA, POD_OPEN = 0x0D653C, POD_LAUNCH = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
 constexpr uint32_t DART = 0x0D67F6, TUMBLE = 0x0D6846, HOMING = 0x0D6958, DART_END = 0x0D6ACA;
-constexpr uint32_t FLASH = 0x118F4E, PUFF = 0x118B3C, TURRET_SHOT = 0x0D9056;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;  // one tile, attribute 5
 constexpr int32_t SCROLL_X = 0x00012000, SCROLL_Y = 0x00004000;
@@ -380,7 +381,7 @@ TEST_F(PopupTurret, OpensForAPlayerWithin140PixelsEitherSide) {
         EXPECT_EQ(me().coll_flags(), k.opens ? 0x40 : 0x42);
         EXPECT_EQ(!obj_is_free(hm, 0, 0), k.opens);
         if (k.opens) {
-            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), FLASH);
+            EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_MUZZLE_FLASH);
             EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x180C0002u);
         }
     }
@@ -504,7 +505,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
         EXPECT_EQ(me().anim_list(), k.fires ? 0u : 0x00060000u) << "the animation restarts after a pair";
         EXPECT_EQ(me().get<uint16_t>(62), k.fires ? 0 : 5) << "with its frame counter";
         if (!k.fires) continue;
-        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
+        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT_SCROLLED);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x0B139B00u);
         EXPECT_EQ(obj(obj_addr(9, 1)).param(), 0x2513E500u);
     }
@@ -516,7 +517,7 @@ TEST_F(PopupTurret, FiresAPairByTheRankRhythm) {
     fired_out();
     ASSERT_TRUE(fire().done());
     EXPECT_EQ(obj(obj_addr(9, 31)).param(), 0x0B139B00u);
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), TURRET_SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_STATE_AT_PARENT_SCROLLED);
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x2513E500u);
     scroll(0, 0);
 }
@@ -531,7 +532,7 @@ TEST_F(PopupTurret, OpeningEndsWithTheFiringBoxAndFiresInTheSameFrame) {
               (std::vector<int16_t>{10, 12, 37, 31}));
     EXPECT_EQ(me().handler(), FIRING);
     EXPECT_FALSE(obj_is_free(hm, 9, 0));
-    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), TURRET_SHOT);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT_SCROLLED);
 
     // Off the rhythm, the firing list runs from its third entry with a fresh timer.
     constexpr uint32_t THIRD = 0x0E0100, FOURTH = 0x0E0200;
@@ -733,7 +734,7 @@ TEST_F(DartPod, LaunchesBurstsOfThreeDartsWithAPauseBetween) {
     EXPECT_EQ(me().handler(), POD_LAUNCH);
     EXPECT_EQ(me().timer(), 3);
     EXPECT_EQ(me().get<uint16_t>(94), 0);
-    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), FLASH);
+    EXPECT_EQ(obj(obj_addr(0, 0)).handler(), OBJ_MUZZLE_FLASH);
     EXPECT_EQ(obj(obj_addr(0, 0)).param(), 0x14180000u);
     EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DART);
     EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(112));
@@ -1006,13 +1007,13 @@ TEST_F(TumblingDart, HomingSteersTowardTheTargetAndPuffsEveryEighthFrame) {
         EXPECT_EQ(me().flip(), 0x11) << "its second quarter";
         EXPECT_EQ(me().y(), fix(96) + 3 * sin_entry(0x40)) << "moved by the old speed along angle 0x40";
         EXPECT_EQ(!obj_is_free(hm, 9, 0), puff);
-        if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), PUFF); }
+        if (puff) { EXPECT_EQ(obj(obj_addr(9, 0)).handler(), OBJ_SMOKE_PUFF); }
     }
     fill_group(hm, 9);
     place(HOMING, 100, 96, GameObj{}.angle(0x4000).speed(3).timer(8));
     set<int16_t>(34, 13);
     ASSERT_TRUE(tick(HOMING).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), PUFF) << "group 9 full";
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), OBJ_SMOKE_PUFF) << "group 9 full";
     pool_all_free(hm);
     // It steers through its 299th frame; from the 300th it flies straight on.
     for (const auto& [life, steers] : {std::pair{uint16_t(298), true}, {uint16_t(299), false}}) {

@@ -11,6 +11,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -22,7 +24,6 @@ constexpr uint32_t SPAWNER = 0x100BDE, A_START = 0x100CF8, A_TICK = 0x100D86, B_
 constexpr uint32_t SLOW_SPAWNER = 0x101A6C, SLOW_START = 0x101B20, SLOW_TICK = 0x101BB6;
 constexpr uint32_t A_RECORD = 0x100EBA, A_LISTS = 0x100EF2, A_SIZES = 0x100E72, B_RECORD = 0x1014DE, B_LISTS = 0x101516;
 constexpr uint32_t SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
-constexpr uint32_t A_BLAST = 0x0E6082, SLOW_BLAST = 0x0DC49A;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, SIZES = 0x0E3000, RECORDS = 0x0E4000;
@@ -232,7 +233,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
         const GameObj g = at(o);
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
-        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, A_BLAST), items = live(0, OBJ_STATE_ITEM);
+        const std::vector<uint32_t> blasts = live(k.group9_full ? 10 : 9, ATTACK_DEBRIS), items = live(0, OBJ_STATE_ITEM);
         switch (k.how) {
         case FLIES:
             EXPECT_EQ(g.handler(), A_TICK);
@@ -253,7 +254,7 @@ TEST_F(EdgeSwarms, AKindAFlyerFliesAndEndsShotDownClearedSwallowedOrOffScreen) {
             EXPECT_EQ(g.handler(), OBJ_DYING1);
             if (k.group10_full) {
                 EXPECT_TRUE(blasts.empty());
-                EXPECT_TRUE(live(9, A_BLAST).empty());
+                EXPECT_TRUE(live(9, ATTACK_DEBRIS).empty());
                 EXPECT_EQ(items.size(), 1u) << "the item drops all the same";
                 break;
             }
@@ -546,7 +547,7 @@ TEST_F(EdgeSwarms, TheSecondSwarmsFlyerEndsShotDownWithASoundOrIsPulledIn) {
         EXPECT_EQ(score(0), k.hitter);
         EXPECT_EQ(score(1), k.scorer);
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{uint8_t(k.alt ? 110 : 27)} : std::vector<uint8_t>{});
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, SLOW_BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_SILENT_SPREAD);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(at(blasts[0]).param(), 0u) << "spawned with argument 0";

@@ -10,6 +10,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0DBDA2.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -20,7 +22,6 @@ using namespace tq_test;
 constexpr uint32_t CORE_ROW = 0x10D18A, ARM_ROW = 0x10D672, SEG_START = 0x10DA5E, SEG = 0x10DAB2;
 constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING = 0x10D5D6, SEG_REC = 0x10DB26;
 constexpr uint32_t LINKS[4] = {0x10D606, 0x10D610, 0x10D61A, 0x10D624};
-constexpr uint32_t CORE_BLAST = 0x0DC46E, ARM_BLAST = 0x0DC008;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT = 0x0E8000, ANIM = 0x0E8100;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -267,7 +268,7 @@ TEST_F(ExtendingArms, TheCoreEndsWithItsArms) {
         EXPECT_EQ(obj(CORE).handler(), stays ? CORE_ROW : OBJ_DYING1);
         EXPECT_EQ(obj(CORE).timer_byte(), stays ? 4 : 0);
         EXPECT_EQ(score(0), k.points);
-        const std::vector<uint32_t> blasts = live(k.full_groups ? 4 : 3, CORE_BLAST);
+        const std::vector<uint32_t> blasts = live(k.full_groups ? 4 : 3, EXPL_STATE_EXPLOSION_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(blasts[0], free_rec);
@@ -474,7 +475,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     EXPECT_EQ(hm.ram8(CORE + 34), 0x05);
     EXPECT_EQ(obj(arm_at(2)).timer_byte(), 0);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP});
-    const std::vector<uint32_t> blasts = live_in(3, ARM_BLAST);
+    const std::vector<uint32_t> blasts = live_in(3, IMPACT_BURST_PLACED);
     ASSERT_EQ(blasts.size(), 3u) << "at 60, 44 and 28 right of the core's centre";
     EXPECT_EQ(obj(blasts[0]).pixel_x(), 168);
     EXPECT_EQ(obj(blasts[2]).pixel_x(), 136);
@@ -503,7 +504,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     ASSERT_TRUE(run_fn(ARM_ROW, arm_at(2)).done());
     EXPECT_EQ(score(1), 1000u);
     EXPECT_EQ(score(0), 0u);
-    EXPECT_EQ(live_in(3, ARM_BLAST).size(), 3u);
+    EXPECT_EQ(live_in(3, IMPACT_BURST_PLACED).size(), 3u);
 
     // With only one explosion record free the chain stops after one.
     pool_all_free(hm);
@@ -525,7 +526,7 @@ TEST_F(ExtendingArms, ADestroyedArmPaysItsDestroyerAndExplodesFromItsTipToTheCor
     r = run_fn(ARM_ROW, arm_at(2));
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(live(4, ARM_BLAST).size(), 3u);
+    EXPECT_EQ(live(4, IMPACT_BURST_PLACED).size(), 3u);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP + SOUND_ALT_SHIFT});
 
     // An arm pointing away from the core would explode without end: at the
@@ -550,7 +551,7 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
         EXPECT_EQ(obj(arm_at(0)).handler(), OBJ_DYING1);
         EXPECT_EQ(obj(arm_at(0)).timer_byte(), 0);
         // Steps of 15.76 back from x 140: at 140 and 124, then within 12 of the core's 108.
-        EXPECT_EQ(live_in(3, ARM_BLAST).size(), state < 2 ? 0u : 2u);
+        EXPECT_EQ(live_in(3, IMPACT_BURST_PLACED).size(), state < 2 ? 0u : 2u);
         if (state < 2) {
             EXPECT_EQ(r.regs.d[0] & 0xFF, state);
         } else {
@@ -559,7 +560,7 @@ TEST_F(ExtendingArms, WhenTheCoreHasEndedTheArmEndsTooAndAnOutArmExplodes) {
             EXPECT_EQ(hm.ram32(arm_at(0) + 96), step_y);
             EXPECT_EQ(r.regs.d[1], step_y);
             // Each step goes back along the slanted arm in y as in x.
-            const std::vector<uint32_t> blasts = live_in(3, ARM_BLAST);
+            const std::vector<uint32_t> blasts = live_in(3, IMPACT_BURST_PLACED);
             ASSERT_EQ(blasts.size(), 2u);
             EXPECT_EQ(uint32_t(obj(blasts[0]).y()), uint32_t(fix(70)));
             EXPECT_EQ(uint32_t(obj(blasts[1]).y()), uint32_t(fix(70)) - step_y);

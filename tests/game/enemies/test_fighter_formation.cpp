@@ -9,6 +9,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -20,7 +22,6 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x1095B0, START = 0x10963E, FIGHTER_STATE = 0x10967C;
 constexpr uint32_t FIGHTER_REC = 0x1098F8, BREAK_WINDOW = 0x109930, SCRIPT = 0x109968;
 constexpr uint32_t CRUISE = 0x109992, BREAK_UP = 0x1099E6, BREAK_DOWN = 0x109A52, LEADER_REC = 0x108734;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC586;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINT = 0x0E0400;
@@ -136,7 +137,7 @@ TEST_F(Fighters, AFormationComesInTwentyFramesApartAndItsLastFighterPaysTheBonus
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 5 * 400u);
     EXPECT_EQ(score(1), 400u + 4000u);
-    EXPECT_EQ(live(3, BLAST).size(), 6u);
+    EXPECT_EQ(live(3, EXPL_STATE_BREAK_UP_SPREAD).size(), 6u);
     const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 4000u);
@@ -270,7 +271,7 @@ TEST_F(Fighters, AFighterCruisingFiresWhenItsCountdownStandsAtZeroAndTheAimReArm
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), seed);
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         EXPECT_EQ(at(o).timer_byte(), k.sub);
-        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         const GameObj s = at(shots[0]);
@@ -300,7 +301,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
         const uint32_t o = put_obj(hm, 5, 0, fighter(0).aux(0).hp(0x01000001));
         ASSERT_TRUE(run_obj(FIGHTER_STATE, o).done());
         const GameObj g = at(o);
-        EXPECT_EQ(live(9, SHOT).size(), 1u) << "it fired before the test";
+        EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << "it fired before the test";
         EXPECT_EQ(g.aux(), 5) << "the fire window's delay, kept over the test";
         EXPECT_EQ(g.timer_byte(), k.breaks ? 1 : 0);
         EXPECT_EQ(bool(g.flags() & OBJ_STEP_DONE), k.breaks);
@@ -342,7 +343,7 @@ TEST_F(Fighters, APlayerInsideTheCloserWindowSendsTheFighterOffByItsSideAndItNev
     EXPECT_EQ(at(o).x(), fix(150));
     EXPECT_EQ(at(o).y(), fix(100) - 0x8000);
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777);
-    EXPECT_TRUE(live(9, SHOT).empty());
+    EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     EXPECT_EQ(at(o).move_count(), 3999);
     EXPECT_EQ(at(o).behaviour(), CRUISE) << "its list looped";
     EXPECT_EQ(at(o).behaviour_timer(), 9) << "the looped entry's frames";
@@ -363,7 +364,7 @@ TEST_F(Fighters, AFighterLeavingTheScreenCancelsTheBonusAndEndsQuietly) {
         EXPECT_EQ(at(o).handler(), gone ? OBJ_DYING1 : FIGHTER_STATE);
         EXPECT_EQ(at(LEADER).player_index(), gone ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), gone ? 0x01 : 0x00);
-        EXPECT_TRUE(live(3, BLAST).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SPREAD).empty());
     }
 }
 
@@ -410,7 +411,7 @@ TEST_F(Fighters, EveryWayAFighterEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormat
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
-        const std::vector<uint32_t> blasts = k.blast_room ? live(k.group3_full ? 4 : 3, BLAST) : std::vector<uint32_t>{};
+        const std::vector<uint32_t> blasts = k.blast_room ? live(k.group3_full ? 4 : 3, EXPL_STATE_BREAK_UP_SPREAD) : std::vector<uint32_t>{};
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 4000u);

@@ -8,6 +8,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -17,9 +20,8 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t LEAD = 0x0F4D52, START = 0x0F4DDE, MAIN = 0x0F4E1E;
-constexpr uint32_t REC = 0x0F51F2, SCRIPTS = 0x0F522A, AIM_FIRE_POINT = 0x0F54B6;
+constexpr uint32_t AIM_FIRE_POINT = 0x0F54B6;
 constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};
-constexpr uint32_t BLAST = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint32_t script(uint32_t k) { return SCRIPT_AREA + 0x40 * k; }
@@ -36,9 +38,9 @@ protected:
         hm.poke_rom16(AIM_FIRE_POINT + 2, 4);
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
-        put_mover(hm, REC, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
+        put_mover(hm, ROM_SHOOTER_RECORD, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
         for (uint32_t k = 0; k < 4; k++) {
-            hm.poke_rom32(SCRIPTS + 4 * k, script(k));
+            hm.poke_rom32(ROM_SHOOTER_SCRIPTS + 4 * k, script(k));
             put_script(hm, script(k), {{OP_WAIT, frames_operand(uint16_t(4000 + k))}});
         }
         for (uint32_t k = 0; k < 3; k++)
@@ -112,8 +114,8 @@ TEST_F(FiveWay, SpawnsSpillIntoTheNextGroup) {
     leader(3);
     put_obj(hm, 5, 0, member(1).aux(0));
     ASSERT_TRUE(call(MAIN).done());
-    ASSERT_EQ(live(10, SHOT).size(), 1u);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(150 + 24));
+    ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).x(), fix(150 + 24));
 
     pool_all_free(hm);
     fill_group(9);
@@ -121,10 +123,10 @@ TEST_F(FiveWay, SpawnsSpillIntoTheNextGroup) {
     leader(3);
     put_obj(hm, 5, 0, member(1).hp(0).item(0));
     ASSERT_TRUE(call(MAIN).done());
-    EXPECT_EQ(live(10, FAN_SHOT).size(), 5u);
-    ASSERT_EQ(live(4, BLAST).size(), 1u);
-    EXPECT_EQ(obj(live(4, BLAST)[0]).x(), fix(150 + 24));
-    EXPECT_EQ(obj(live(4, BLAST)[0]).y(), fix(90 + 16));
+    EXPECT_EQ(live(10, SHOT_STATE_FAN).size(), 5u);
+    ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).x(), fix(150 + 24));
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).y(), fix(90 + 16));
 }
 
 TEST_F(FiveWay, TheMemberStartsOnTheScriptItsRandomDrawPicks) {
@@ -170,7 +172,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
                     .move_speed(0x00071111));
         ASSERT_TRUE(call(MAIN).done()) << k.what;
         EXPECT_EQ(score(0), k.popup ? 44000u : 4000u) << k.what;
-        const std::vector<uint32_t> fan = live(9, FAN_SHOT);
+        const std::vector<uint32_t> fan = live(9, SHOT_STATE_FAN);
         ASSERT_EQ(fan.size(), std::min<size_t>(5, k.free_shot_slots)) << k.what;
         for (size_t i = 0; i < fan.size(); i++) {
             const GameObj s = obj(fan[i]);
@@ -180,7 +182,7 @@ TEST_F(FiveWay, ADestroyedMemberFansFiveShotsAndExplodesOnlyWhenAllFound) {
             EXPECT_EQ(s.move_speed() >> 16, 7);
             EXPECT_EQ(s.param(), 0u);
         }
-        const std::vector<uint32_t> blasts = live(3, BLAST), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_DESTROYED_SPREAD), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u) << k.what;
         if (k.blast) {
@@ -220,9 +222,9 @@ TEST_F(FiveWay, VortexClearAllAndEscapeEndTheMember) {
         put_obj(hm, 5, 0, member(1, k.x).flags(k.flags).colour(0x40));
         ASSERT_TRUE(call(MAIN).done()) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
-        EXPECT_EQ(live(3, BLAST).size(), k.blast ? 1u : 0u) << k.what;
+        EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), k.blast ? 1u : 0u) << k.what;
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u) << k.what;
-        EXPECT_TRUE(live(9, FAN_SHOT).empty()) << k.what << ": only destruction fans";
+        EXPECT_TRUE(live(9, SHOT_STATE_FAN).empty()) << k.what << ": only destruction fans";
         EXPECT_EQ(count(), k.members - 1) << k.what;
         EXPECT_EQ(obj(LEADER).flags() & 1, k.escapes ? 1 : 0) << k.what;
         if (k.vortex) { EXPECT_EQ(obj(MEMBER).colour(), 0x33) << k.what; }
@@ -277,7 +279,7 @@ TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
         const GameObj m = obj(MEMBER);
         EXPECT_EQ(m.aux(), k.cool_after) << int(k.cool);
         EXPECT_EQ(m.fire_point(), GUN_DATA) << "restored after the aim";
-        const std::vector<uint32_t> shots = live(9, SHOT);
+        const std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.aims ? 1u : 0u) << int(k.cool);
         if (!k.aims) {
             EXPECT_EQ(uint16_t(m.speed()), 77);
@@ -298,9 +300,9 @@ TEST_F(FiveWay, TheGunAimsFromItsOwnFirePointAndCoolsDownBetweenShots) {
     put_obj(hm, 5, 0, member(1).aux(0));
     std::vector<bool> fired;
     for (int n = 0; n < 4; n++) {
-        const size_t before = live(9, SHOT).size();
+        const size_t before = live(9, SHOT_STATE_LAUNCHED).size();
         ASSERT_TRUE(call(MAIN).done());
-        fired.push_back(live(9, SHOT).size() > before);
+        fired.push_back(live(9, SHOT_STATE_LAUNCHED).size() > before);
     }
     EXPECT_EQ(fired, (std::vector<bool>{true, false, false, true}));
 }

@@ -12,6 +12,9 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/game/objects/effect_fixture.h"
@@ -29,19 +32,16 @@ constexpr uint32_t LEADER_WAIT = 0x0EACDE, MEMBER_START = 0x0EACEA, MEMBER_MAIN 
 constexpr uint32_t SPAWNER = 0x0E8494, FLYER_START = 0x0E81A0, FLYER_MAIN = 0x0E8240;
 constexpr uint32_t TARGET_A = 0x0E598C, TARGET_B = 0x0E70CE;
 constexpr uint32_t FRAGMENT_START = 0x0E5C2A, FRAGMENT_MAIN = 0x0E5CBC;
-constexpr uint32_t DEBRIS_START = 0x0E6082, DEBRIS_MAIN = 0x0E60EA;
 // ROM.
 constexpr uint32_t MEMBER_MOVER = 0x0EAFF2, MEMBER_ENTRY = 0x0EB0BA, MEMBER_LIST0 = 0x0EB0BC, MEMBER_LIST1 = 0x0EB17C;
 constexpr uint32_t ATTACK_SCRIPT0 = 0x0EB08C, ATTACK_SCRIPT1 = 0x0EB0A2;
 constexpr uint32_t FLYER_MOVER = 0x0E8362, FLYER_LIST_A = 0x0E839A, FLYER_LIST_B = 0x0E8406;
-constexpr uint32_t DEBRIS_MOVER = 0x0EABAA, DEBRIS_LIST = 0x0E612A;
 constexpr uint32_t FRAME = 0x0E0000, FRAME_B = 0x0E0010, ODD_FRAME = 0x12000E;
 constexpr uint32_t FIRE_POINT = 0x0E0040;  // {4, 6}
 constexpr uint32_t MEMBER_SCRIPT = 0x0E0100;  // halts
 // Objects and states.
 constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t M1 = obj_addr(5, 0), M2 = obj_addr(5, 1);
-constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 uint16_t rng3(uint16_t s) { return uint16_t(s * 5 + 1); }
@@ -205,7 +205,7 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     ASSERT_TRUE(fire.done());
     EXPECT_EQ(obj(M1).aux(), 4) << "reloaded from the record";
     const GameObj shot = obj(obj_addr(9, 0));
-    EXPECT_EQ(shot.handler(), SHOT);
+    EXPECT_EQ(shot.handler(), SHOT_STATE_LAUNCHED);
     EXPECT_EQ(shot.x(), obj(M1).x() + fix(8));
     EXPECT_EQ(shot.y(), obj(M1).y() + fix(8));
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), obj(M1).speed()) << "the aim angle";
@@ -226,7 +226,7 @@ TEST_F(AttackFormation, AFormationWatchesAttacksAndPaysTheBonusForTheLastKill) {
     EXPECT_EQ(score(0), 200u);
     EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     const GameObj blast = obj(obj_addr(3, 0));
-    EXPECT_EQ(blast.handler(), EXPLOSION);
+    EXPECT_EQ(blast.handler(), EXPL_STATE_BREAK_UP_SPREAD);
     EXPECT_EQ(blast.param(), 0u);
     EXPECT_EQ(blast.x(), obj(M1).x() + fix(8));
     EXPECT_TRUE(obj_is_free(hm, 0, 0));
@@ -273,7 +273,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         put_obj(hm, 5, 0, member(2).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
         EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
-        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(leader_count(), k.count - 1);
@@ -290,7 +290,7 @@ TEST_F(AttackFormation, ClearAllAndFailedSpawnsAndTheVortex) {
         ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
         if (full == 1) {
             const GameObj blast = obj(obj_addr(4, 0));
-            EXPECT_EQ(blast.handler(), EXPLOSION);
+            EXPECT_EQ(blast.handler(), EXPL_STATE_BREAK_UP_SPREAD);
             EXPECT_EQ(blast.x(), fix(128));
             EXPECT_EQ(blast.y(), fix(108));
         }
@@ -408,7 +408,7 @@ TEST_F(AttackFormation, TheAimRetriesWhileTheChanceFailsAndUsesTheRankedChance) 
     hm.put16(RAM_RNG3_SEED, hit);
     ASSERT_TRUE(call(MEMBER_MAIN, M1).done());
     const uint32_t shot = obj_addr(10, 0);
-    EXPECT_EQ(obj(shot).handler(), SHOT);
+    EXPECT_EQ(obj(shot).handler(), SHOT_STATE_LAUNCHED);
     EXPECT_EQ(obj(shot).param(), 0u);
     EXPECT_EQ(obj(shot).x(), fix(138));
     EXPECT_EQ(obj(shot).y(), fix(98));
@@ -491,8 +491,8 @@ TEST_F(AimedSwarm, SpawnerLaunchesFiveFlyersTwentyFramesApartThenDies) {
 }
 
 TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
-    mover(DEBRIS_MOVER, 1);
-    entry(DEBRIS_LIST, 2, 0x0044, FRAME_B, 0);
+    mover(ROM_EFFECT_MOVER, 1);
+    entry(ROM_BLAST_LIST, 2, 0x0044, FRAME_B, 0);
     put_obj(hm, 7, 1, GameObj{}.handler(SPAWNER).x(fix(100)).y(fix(100)).counter(1).aux(1));
     hm.put16(RAM_RNG3_SEED, 0x4321);
     ASSERT_TRUE(call(SPAWNER, SPAWNER_OBJ).done());
@@ -514,14 +514,14 @@ TEST_F(AimedSwarm, AFlyerFromItsSpawnerFliesIsShotAndItsDebrisPlaysOut) {
     ASSERT_TRUE(call(FLYER_MAIN, flyer).done());
     EXPECT_EQ(score(0), 100u);
     const uint32_t debris = obj_addr(9, 0);
-    ASSERT_EQ(obj(debris).handler(), DEBRIS_START);
-    const RowResult start = call(DEBRIS_START, debris);
+    ASSERT_EQ(obj(debris).handler(), ATTACK_DEBRIS);
+    const RowResult start = call(ATTACK_DEBRIS, debris);
     ASSERT_TRUE(start.done());
     EXPECT_EQ(played(start), std::vector<uint8_t>{SOUND_HOLD});
     EXPECT_EQ(obj(debris).x(), obj(flyer).x() + fix(16 - 24));
-    ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
-    EXPECT_EQ(obj(debris).handler(), DEBRIS_MAIN);
-    ASSERT_TRUE(call(DEBRIS_MAIN, debris).done());
+    ASSERT_TRUE(call(ATTACK_DEBRIS_MAIN, debris).done());
+    EXPECT_EQ(obj(debris).handler(), ATTACK_DEBRIS_MAIN);
+    ASSERT_TRUE(call(ATTACK_DEBRIS_MAIN, debris).done());
     EXPECT_EQ(obj(debris).handler(), OBJ_DYING1) << "two frames, then the hold";
 }
 
@@ -687,7 +687,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     EXPECT_EQ(score(0), 100u);
     EXPECT_EQ(obj(M1).handler(), OBJ_DYING1);
     const GameObj d = obj(obj_addr(9, 0));
-    EXPECT_EQ(d.handler(), DEBRIS_START);
+    EXPECT_EQ(d.handler(), ATTACK_DEBRIS);
     EXPECT_EQ(d.param(), 0u);
     EXPECT_EQ(d.x(), fix(116));
     EXPECT_EQ(d.y(), fix(96));
@@ -698,13 +698,13 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     fill_group(hm, 9);
     put_obj(hm, 5, 0, flyer(90, 70).hp(-fix(1)).hit_by(0));
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ATTACK_DEBRIS);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(106));
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(86));
     EXPECT_EQ(score(0), 100u) << "nobody hit it";
     pool_all_free(hm);
     put_obj(hm, 9, 4, GameObj{}.parent(PLAYER_RECS[0]));
-    put_obj(hm, 9, 0, GameObj{}.handler(DEBRIS_START));
+    put_obj(hm, 9, 0, GameObj{}.handler(ATTACK_DEBRIS));
 
     // The least hit point above 0 keeps it flying.
     put_obj(hm, 5, 0, flyer(100, 80).hp(1));
@@ -715,7 +715,7 @@ TEST_F(AimedFlyer, DestroyedOrClearedLeavesDebrisTheVortexPullsItIn) {
     put_obj(hm, 5, 0, flyer(100, 80));
     ASSERT_TRUE(call(FLYER_MAIN, M1).done());
     EXPECT_EQ(score(0), 100u);
-    EXPECT_EQ(obj(obj_addr(9, 1)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(9, 1)).handler(), ATTACK_DEBRIS);
 
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
     put_obj(hm, 5, 0, flyer(100, 80).colour(0x40));
@@ -1040,7 +1040,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     put_obj(hm, 5, 2, GameObj(flying).x(fix(60)).y(fix(70)).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
     EXPECT_EQ(score(0), 100u);
-    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), ATTACK_DEBRIS);
     EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(80));
     EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(90));
     EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 77);
@@ -1050,7 +1050,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     fill_group(hm, 9);
     put_obj(hm, 5, 2, GameObj(flying).x(fix(61)).y(fix(72)).hp(0).hit_by(0));
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), ATTACK_DEBRIS);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(81));
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(92));
     EXPECT_EQ(score(0), 100u) << "nobody hit it";
@@ -1080,7 +1080,7 @@ TEST_F(TargetFragment, MainFliesAgainstTheXScrollAndEndsWithDebris) {
     ASSERT_TRUE(call(FRAGMENT_MAIN, frag).done());
     EXPECT_EQ(score(0), 100u);
     EXPECT_EQ(obj(frag).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), DEBRIS_START);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), ATTACK_DEBRIS);
     EXPECT_EQ(obj(obj_addr(9, 0)).x(), fix(82));
     EXPECT_EQ(obj(obj_addr(9, 0)).y(), fix(93));
 
@@ -1107,26 +1107,26 @@ class FlyerDebris : public Attackers {
 protected:
     static constexpr uint32_t PIECE = obj_addr(9, 1);
     FlyerDebris() {
-        mover(DEBRIS_MOVER, 6);
-        hm.poke_rom16(DEBRIS_LIST, 2);
-        hm.poke_rom16(DEBRIS_LIST + 2, 0x0044);
-        hm.poke_rom32(DEBRIS_LIST + 4, FRAME);
-        hm.poke_rom32(DEBRIS_LIST + 8, 0x00010000);  // drifts a pixel a frame
-        hm.poke_rom16(DEBRIS_LIST + 12, 1);
-        hm.poke_rom16(DEBRIS_LIST + 14, 0x0045);
-        hm.poke_rom32(DEBRIS_LIST + 16, FRAME_B);
-        hm.poke_rom32(DEBRIS_LIST + 20, 0);
-        hm.poke_rom16(DEBRIS_LIST + 24, 0x8000);  // hold
-        hm.poke_rom16(DEBRIS_LIST + 26, 0);
+        mover(ROM_EFFECT_MOVER, 6);
+        hm.poke_rom16(ROM_BLAST_LIST, 2);
+        hm.poke_rom16(ROM_BLAST_LIST + 2, 0x0044);
+        hm.poke_rom32(ROM_BLAST_LIST + 4, FRAME);
+        hm.poke_rom32(ROM_BLAST_LIST + 8, 0x00010000);  // drifts a pixel a frame
+        hm.poke_rom16(ROM_BLAST_LIST + 12, 1);
+        hm.poke_rom16(ROM_BLAST_LIST + 14, 0x0045);
+        hm.poke_rom32(ROM_BLAST_LIST + 16, FRAME_B);
+        hm.poke_rom32(ROM_BLAST_LIST + 20, 0);
+        hm.poke_rom16(ROM_BLAST_LIST + 24, 0x8000);  // hold
+        hm.poke_rom16(ROM_BLAST_LIST + 26, 0);
         hm.put32(RAM_SCROLL_VEL, 0x00008000);
         hm.put32(RAM_SCROLL_VEL_Y, 0x00020000);
     }
 };
 
 TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
-    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
+    put_obj(hm, 9, 1, GameObj{}.handler(ATTACK_DEBRIS).param(0).x(fix(100) | 0x1234).y(fix(50)).heading(int32_t(30u << 16)).move_speed(int32_t(4u << 16)).coll_flags(0xFF));
     hm.put8(RAM_SND_ALT, 1);
-    const RowResult r = call(DEBRIS_START, PIECE);
+    const RowResult r = call(ATTACK_DEBRIS, PIECE);
     ASSERT_TRUE(r.done());
     const GameObj d = obj(PIECE);
     EXPECT_EQ(d.hp(), fix(6)) << "the fields from +20 of its record";
@@ -1135,53 +1135,53 @@ TEST_F(FlyerDebris, StartPlacesLoadsAndSoundsOrDeclinesAboveSpeedFifty) {
     EXPECT_EQ(d.pos_y(), fix(34));
     EXPECT_EQ(d.x(), (fix(76) | 0x1234) - 0x8000);
     EXPECT_EQ(d.y(), fix(34) - 0x20000);
-    EXPECT_EQ(d.behaviour(), DEBRIS_LIST);
+    EXPECT_EQ(d.behaviour(), ROM_BLAST_LIST);
     EXPECT_EQ(d.behaviour_timer(), 2);
     EXPECT_EQ(d.flip(), 0x44);
     EXPECT_EQ(hm.ram32(PIECE + 80), uint32_t(4 * motion_step_entry(30)));
     EXPECT_EQ(hm.ram32(PIECE + 84), uint32_t(4 * motion_step_entry(120)));
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_HOLD + SOUND_ALT_SHIFT});
-    EXPECT_EQ(d.handler(), DEBRIS_MAIN);
+    EXPECT_EQ(d.handler(), ATTACK_DEBRIS_MAIN);
 
     for (const uint16_t speed : {51, 0xFFFF}) {
-        put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).move_speed(int32_t(uint32_t(speed) << 16)));
-        EXPECT_TRUE(declined_clean(call(DEBRIS_START, PIECE))) << speed;
+        put_obj(hm, 9, 1, GameObj{}.handler(ATTACK_DEBRIS).move_speed(int32_t(uint32_t(speed) << 16)));
+        EXPECT_TRUE(declined_clean(call(ATTACK_DEBRIS, PIECE))) << speed;
     }
-    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).move_speed(int32_t(50u << 16)).heading(0));
-    ASSERT_TRUE(call(DEBRIS_START, PIECE).done()) << "speed 50 is the fastest there is";
+    put_obj(hm, 9, 1, GameObj{}.handler(ATTACK_DEBRIS).param(0).move_speed(int32_t(50u << 16)).heading(0));
+    ASSERT_TRUE(call(ATTACK_DEBRIS, PIECE).done()) << "speed 50 is the fastest there is";
     EXPECT_EQ(hm.ram32(PIECE + 80), uint32_t(50 * motion_step_entry(0)));
 
     // A first frame it cannot draw declines before the sound.
     constexpr uint32_t HUGE_FRAME = 0x0E7F00;
     put_grid_frame(hm, HUGE_FRAME, 0, 2, 0x0100);
-    hm.poke_rom32(DEBRIS_LIST + 4, HUGE_FRAME);
-    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_START).param(0).move_speed(int32_t(4u << 16)));
-    EXPECT_TRUE(declined_clean(call(DEBRIS_START, PIECE)));
+    hm.poke_rom32(ROM_BLAST_LIST + 4, HUGE_FRAME);
+    put_obj(hm, 9, 1, GameObj{}.handler(ATTACK_DEBRIS).param(0).move_speed(int32_t(4u << 16)));
+    EXPECT_TRUE(declined_clean(call(ATTACK_DEBRIS, PIECE)));
 }
 
 TEST_F(FlyerDebris, MainDriftsStepsItsListAndEndsAtTheHold) {
     put_obj(hm, 9, 1,
-            GameObj{}.handler(DEBRIS_MAIN).x(fix(100)).y(fix(50)).world_x(0x00010000).world_y(0x00030000)
-                .behaviour(DEBRIS_LIST).behaviour_timer(2).frame(FRAME).fire_point(0x00020000));
-    ASSERT_TRUE(call(DEBRIS_MAIN, PIECE).done());
+            GameObj{}.handler(ATTACK_DEBRIS_MAIN).x(fix(100)).y(fix(50)).world_x(0x00010000).world_y(0x00030000)
+                .behaviour(ROM_BLAST_LIST).behaviour_timer(2).frame(FRAME).fire_point(0x00020000));
+    ASSERT_TRUE(call(ATTACK_DEBRIS_MAIN, PIECE).done());
     // +1 - 0.5 and +3 - 2, then the drift word of two pixels off both.
     EXPECT_EQ(obj(PIECE).x(), fix(100) + 0x8000 - fix(2));
     EXPECT_EQ(obj(PIECE).y(), fix(51) - fix(2));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 16);
-    ASSERT_TRUE(call(DEBRIS_MAIN, PIECE).done());
+    ASSERT_TRUE(call(ATTACK_DEBRIS_MAIN, PIECE).done());
     EXPECT_EQ(obj(PIECE).frame(), FRAME_B) << "the next entry";
-    EXPECT_EQ(obj(PIECE).handler(), DEBRIS_MAIN);
-    const RowResult end = call(DEBRIS_MAIN, PIECE);
+    EXPECT_EQ(obj(PIECE).handler(), ATTACK_DEBRIS_MAIN);
+    const RowResult end = call(ATTACK_DEBRIS_MAIN, PIECE);
     ASSERT_TRUE(end.done());
     EXPECT_EQ(obj(PIECE).handler(), OBJ_DYING1);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST + 32) << "not drawn at the hold";
 
     // An entry of 0 frames ends it on loading.
-    hm.poke_rom16(DEBRIS_LIST + 12, 0);
-    put_obj(hm, 9, 1, GameObj{}.handler(DEBRIS_MAIN).behaviour(DEBRIS_LIST).behaviour_timer(1).frame(FRAME));
-    ASSERT_TRUE(call(DEBRIS_MAIN, PIECE).done());
+    hm.poke_rom16(ROM_BLAST_LIST + 12, 0);
+    put_obj(hm, 9, 1, GameObj{}.handler(ATTACK_DEBRIS_MAIN).behaviour(ROM_BLAST_LIST).behaviour_timer(1).frame(FRAME));
+    ASSERT_TRUE(call(ATTACK_DEBRIS_MAIN, PIECE).done());
     EXPECT_EQ(obj(PIECE).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(PIECE).behaviour(), DEBRIS_LIST + 12);
+    EXPECT_EQ(obj(PIECE).behaviour(), ROM_BLAST_LIST + 12);
 }
 
 // ---- the table -------------------------------------------------------------------------

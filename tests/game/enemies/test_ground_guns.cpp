@@ -11,7 +11,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -22,18 +27,18 @@ using namespace tq_test;
 constexpr uint32_t GUN = 0x0E1BAE, COVER_START = 0x0E226C, COVER = 0x0E2288, BASE_START = 0x0E2318,
                    BASE = 0x0E2376;
 constexpr uint32_t BARREL_START = 0x0E2124, BARREL = 0x0E2170;
-constexpr uint32_t WALKER = 0x0E4B02, BURST_START = 0x0E35BE, BURST = 0x0E3624, SHOT_START = 0x0E3C48,
+constexpr uint32_t WALKER = 0x0E4B02, BURST = 0x0E3624, SHOT_START = 0x0E3C48,
                    SHOT = 0x0E3CDA;
 // ROM they read.
 constexpr uint32_t GUN_REC = 0x0E1DF6, GUN_SCRIPT = 0x0E1E2E, GUN_FIRE_SCRIPT = 0x0E1E52,
                    GUN_AFTER_SCRIPT = 0x0E1E7C, GUN_SECOND_SCRIPT = 0x0E1E8E, GUN_LOOK = 0x0E1EA6,
                    GUN_AFTER_ANIM = 0x0E1EB0, GUN_SECOND_ANIM = 0x0E1ED4;
-constexpr uint32_t PART_REC = 0x0DC84E, COVER_ANIM = 0x0E22B8, BASE_REC = 0x0E2572, BASE_LOOK = 0x0E25AA,
+constexpr uint32_t COVER_ANIM = 0x0E22B8, BASE_REC = 0x0E2572, BASE_LOOK = 0x0E25AA,
                    BASE_ANIM = 0x0E25B4, BASE_CAUGHT_FRAME = 0x05D078, BARREL_ROWS = 0x0E223C;
-constexpr uint32_t WALKER_REC = 0x0E3054, WALKER_ANIMS = 0x0E470E, CHARGE_ANIMS = 0x0E373C, FIRE_ANIMS = 0x0E377C,
+constexpr uint32_t CHARGE_ANIMS = 0x0E373C, FIRE_ANIMS = 0x0E377C,
                    CHARGE_SKIP = 0x0E37BC, SHOT_REC = 0x0E3D8A, SHOT_SETS = 0x0E3DAA;
 // Spawned objects and end states.
-constexpr uint32_t GUN_BLAST = 0x0DC43E, BASE_BLAST = 0x0DC456, WALKER_BLAST = 0x0DC328, ENEMY_SHOT = 0x0D9092,
+constexpr uint32_t 
                    SHOT_END = 0x0DBDA2;
 // Fabricated frames (tile 0x100 + i), fire points {4 + i, 2 + i}, tables.
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIM_AREA = 0x0E0400, SHOT_SET_AREA = 0x0E0800;
@@ -56,7 +61,7 @@ protected:
         // This family's chance table fires always; the other one never.
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
-        put_mover(hm, PART_REC, {.hp = 1});
+        put_mover(hm, ROM_PART_RECORD, {.hp = 1});
     }
 };
 
@@ -217,7 +222,7 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
         destroy(TRIO_BASE);
         Frame f = run_frame(states);
         EXPECT_EQ(score(0), 200u) << int(k.gun_sub) << ": the base's points only";
-        const std::vector<uint32_t> blasts = live(3, BASE_BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), obj(TRIO_BASE).x() + fix(24));
         EXPECT_EQ(obj(blasts[0]).y(), obj(TRIO_BASE).y() + fix(12));
@@ -227,7 +232,7 @@ TEST_F(Trio, ABaseDestroyedWhileItsGunAimsTakesTheGunAlongWhileAFiringGunOutlive
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS) == std::vector<uint32_t>{TRIO_GUN} || k.gun_goes);
         if (k.gun_goes) {
             EXPECT_EQ(obj(TRIO_GUN).handler(), OBJ_DYING1);
-            EXPECT_EQ(live(3, GUN_BLAST).size(), 1u);
+            EXPECT_EQ(live(3, EXPL_STATE_BREAK_UP_SCROLLED).size(), 1u);
             f = run_frame(states);
             EXPECT_TRUE(f.tiles.empty());
             EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
@@ -258,7 +263,7 @@ TEST_F(Trio, AGunDestroyedAloneLeavesItsBaseDrawingOnlyItself) {
     put_obj_at(TRIO_GUN, obj(TRIO_GUN).hp(-fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     run_frame(states);
     EXPECT_EQ(score(0), 400u);
-    const std::vector<uint32_t> blasts = live(3, GUN_BLAST);
+    const std::vector<uint32_t> blasts = live(3, EXPL_STATE_BREAK_UP_SCROLLED);
     ASSERT_EQ(blasts.size(), 1u);
     const GameObj gun = obj(TRIO_GUN), blast = obj(blasts[0]);
     EXPECT_EQ(gun.handler(), OBJ_DYING1);
@@ -305,7 +310,7 @@ TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQui
         ASSERT_TRUE(run_obj(obj(which).handler(), which).done());
         EXPECT_EQ(score(0), 0u);
         EXPECT_EQ(sub(obj(which)), 0);
-        const std::vector<uint32_t> blasts = live(3, which == TRIO_GUN ? GUN_BLAST : BASE_BLAST);
+        const std::vector<uint32_t> blasts = live(3, which == TRIO_GUN ? EXPL_STATE_BREAK_UP_SCROLLED : EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).x(), obj(which).x() + fix(which == TRIO_GUN ? 16 : 24));
         EXPECT_EQ(obj(blasts[0]).y(), obj(which).y() + fix(which == TRIO_GUN ? 16 : 12));
@@ -322,7 +327,7 @@ TEST_F(Trio, ClearedTheGunAndTheBaseExplodeWithoutPointsAndABaseOffScreenEndsQui
     ASSERT_TRUE(run_obj(BASE, TRIO_BASE).done());
     EXPECT_EQ(sub(obj(TRIO_BASE)), 0);
     EXPECT_EQ(obj(TRIO_BASE).handler(), BASE);
-    EXPECT_TRUE(live(3, BASE_BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 2u) << "cover and gun, no base";
 }
 
@@ -341,7 +346,7 @@ TEST_F(Trio, TheVortexCatchesTheGunEvenUnderClearAllAndTheBaseShowsItsWreck) {
         EXPECT_EQ(sub(gun), 0);
         if (clear_all) EXPECT_EQ(gun.handler(), OBJ_DYING1);
         else EXPECT_TRUE(gun.handler() == COLL_STATE_VORTEX || gun.handler() == COLL_STATE_VORTEX_END) << hex(gun.handler());
-        EXPECT_TRUE(live(3, GUN_BLAST).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SCROLLED).empty());
     }
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj_at(TRIO_GUN, obj(TRIO_GUN).handler(GUN).timer_byte(2));
@@ -440,7 +445,7 @@ TEST_F(Trio, DeclinesInSubStatesOutsideItsWorkAndOnABrokenScript) {
                           .fire_point(fire_point(0)).move_op(OP_WAIT).move_count(99));
     ASSERT_TRUE(run_obj(GUN, TRIO_BASE).done());
     EXPECT_EQ(obj(TRIO_BASE).handler(), OBJ_DYING1);
-    EXPECT_TRUE(live(3, GUN_BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SCROLLED).empty());
 }
 
 // ---- the barrel part ---------------------------------------------------------------
@@ -470,12 +475,12 @@ TEST_F(Ground, TheBarrelRidesItsParentAndFiresOnEveryFrameOfAnEntryWithAShotAngl
     const bool fires[] = {true, false};
     for (const bool f : fires) {
         put_obj(hm, 5, 3, obj(PARENT).pixel_x(int16_t(obj(PARENT).pixel_x() - 1)));
-        const auto before = live(9, ENEMY_SHOT).size();
+        const auto before = live(9, SHOT_STATE_LAUNCHED).size();
         ASSERT_TRUE(run_obj(BARREL, PART).done());
         b = obj(PART);
         EXPECT_EQ(b.x(), obj(PARENT).x() + fix(-12));
         EXPECT_EQ(b.y(), obj(PARENT).y());
-        const auto shots = live(9, ENEMY_SHOT);
+        const auto shots = live(9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), before + (f ? 1 : 0));
         if (!f) continue;
         const GameObj s = obj(shots.back());
@@ -508,15 +513,15 @@ constexpr uint16_t shot_dir(uint32_t n, uint32_t k) { return uint16_t((10 * n + 
 
 class Walker : public Ground {
 protected:
-    const std::set<uint32_t> states{WALKER, BURST_START, BURST, SHOT_START, SHOT};
+    const std::set<uint32_t> states{WALKER, WALKER_BURST, BURST, SHOT_START, SHOT};
 
     Walker() {
-        put_mover(hm, WALKER_REC, {.hp = 4, .turn = 0x00050000, .fire_bias = 100, .fire_delay = 0x0902});
+        put_mover(hm, WALKER_RECORD, {.hp = 4, .turn = 0x00050000, .fire_bias = 100, .fire_delay = 0x0902});
         put_mover(hm, SHOT_REC, {.hp = 1, .box_x = 0xFFFC0004});
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 45)); });
         rom_words(hm, ROM_FRAME_SET_OFFS, 360, [](uint32_t d) { return uint16_t(10 * (d / 45)); });
         for (uint32_t k = 0; k < 8; k++) {
-            hm.poke_rom32(WALKER_ANIMS + 4 * k, walker_anim(k));
+            hm.poke_rom32(WALKER_ANIMS_B + 4 * k, walker_anim(k));
             put_behaviour(hm, walker_anim(k), {{6, uint16_t(0x30 + k), frame(k), fire_point(k)}}, 0);
             hm.poke_rom32(CHARGE_ANIMS + 4 * k, charge_anim(k));
             put_behaviour(hm, charge_anim(k),
@@ -617,14 +622,14 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
     EXPECT_EQ(hm.ram32(work_block(5, 2) + ANIM_KEY), walker_anim(1));
     EXPECT_EQ(w.behaviour(), walker_anim(1)) << "the sector's animation";
     EXPECT_EQ(w.behaviour_timer(), 5) << "started (6) and stepped once";
-    EXPECT_TRUE(live(9, BURST_START).empty());
+    EXPECT_TRUE(live(9, WALKER_BURST).empty());
 
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
     w = obj(WALK);
     EXPECT_EQ(gun_angle(), 85) << "no turning while the delay counts";
     EXPECT_EQ(obj(WALK).behaviour_timer(), 4) << "the same sector's animation is not restarted";
     EXPECT_EQ(sub(w), 2);
-    const std::vector<uint32_t> bursts = live(9, BURST_START);
+    const std::vector<uint32_t> bursts = live(9, WALKER_BURST);
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(obj(bursts[0]).parent(), WALK);
     EXPECT_EQ(obj(bursts[0]).param(), 0u);
@@ -635,7 +640,7 @@ TEST_F(Walker, TurnsItsGunAimsAndSpawnsTheBurstThenHoldsItsPlaceWhileItRuns) {
         fill_group(9);
         put_obj(hm, 5, 2, counting);
         ASSERT_TRUE(run_obj(WALKER, WALK).done());
-        EXPECT_EQ(live(10, BURST_START), std::vector<uint32_t>{obj_addr(10, 0)});
+        EXPECT_EQ(live(10, WALKER_BURST), std::vector<uint32_t>{obj_addr(10, 0)});
         EXPECT_EQ(sub(obj(WALK)), 2);
         obj_set_free(hm, 10, 0, true);
         hm.put32(OBJ_FREE_BITS + 4 * 9, free9);
@@ -709,7 +714,7 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
         EXPECT_EQ(score(0), k.killer) << k.what;
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(sub(obj(WALK)), 0) << k.what;
-        const std::vector<uint32_t> blasts = live(3, WALKER_BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
         if (!k.blast) {
             EXPECT_EQ(obj(WALK).colour(), 0x1C);
@@ -731,7 +736,7 @@ TEST_F(Walker, DestroyedClearedOrCaught) {
     ASSERT_TRUE(run_obj(WALKER, WALK).done());
     EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
     EXPECT_EQ(sub(obj(WALK)), 0);
-    EXPECT_TRUE(live(3, WALKER_BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST).empty());
     EXPECT_EQ(score(0), 0u);
 
     hm.poke_rom16(0x0E0F00, 29);
@@ -746,8 +751,8 @@ constexpr uint32_t BURST_OBJ = obj_addr(9, 0);
 TEST_F(Walker, TheBurstChargesFiresSixShotsNumberedDownTwoFramesApartAndReturnsTheWalker) {
     hm.put8(RAM_RANK_BYTE, 0x35);  // sixteenth 3: the charge's cursor starts one entry on
     put_obj(hm, 5, 2, walker(200, 100, 100).timer_byte(2).parent(0x00648000));
-    put_obj(hm, 9, 0, GameObj{}.handler(BURST_START).parent(WALK));
-    ASSERT_TRUE(run_obj(BURST_START, BURST_OBJ).done());
+    put_obj(hm, 9, 0, GameObj{}.handler(WALKER_BURST).parent(WALK));
+    ASSERT_TRUE(run_obj(WALKER_BURST, BURST_OBJ).done());
     GameObj b = obj(BURST_OBJ);
     EXPECT_EQ(b.handler(), BURST);
     EXPECT_EQ(uint32_t(b.heading()), 0x00648000u);
@@ -905,7 +910,7 @@ TEST_F(Walker, AShotEndsOnTerrainSilentlyAndWithItsEffectWhenShot) {
 // ---- the table ---------------------------------------------------------------------
 
 TEST(GroundGunRows, TwelveObjectRowsOfStageEnemiesOne) {
-    expect_obj_rows({GUN, COVER_START, COVER, BASE_START, BASE, BARREL_START, BARREL, WALKER, BURST_START, BURST,
+    expect_obj_rows({GUN, COVER_START, COVER, BASE_START, BASE, BARREL_START, BARREL, WALKER, WALKER_BURST, BURST,
                      SHOT_START, SHOT},
                     7);
 }

@@ -11,6 +11,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/puff_trail.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -23,12 +24,11 @@ using namespace tq_test;
 constexpr uint32_t BODY_MAIN = 0x0E04CC, GUN_START = 0x0DEC9E, GUN_MAIN = 0x0DECF8;
 constexpr uint32_t COMPANION = 0x0E0266, EMITTER = 0x0E029E, EMITTER_MAIN = 0x0E02C4;
 constexpr uint32_t GUN_REC = 0x0DEFE6, GUN_FRAMES = 0x0DF01E;
-constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, IDLE = 0x0DEC56, ESCAPE = 0x0E06F0;
+constexpr uint32_t SWING = 0x0DF4A6, WRECK = 0x0DF536, ESCAPE = 0x0E06F0;
 constexpr uint32_t FRAME = 0x0E0000, FRAME_116 = 0x0E0020, FIRE_POINT = 0x0E0100;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(6, 0), EMIT = obj_addr(6, 1);
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_X = 0x00010000, SCROLL_Y = 0x00008000;
-constexpr uint32_t EXPLOSION = 0x0DC328;
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
 
@@ -55,7 +55,7 @@ protected:
         hm.poke_rom32(GUN_FRAMES + 16, FIRE_POINT);
         hm.poke_rom32(FRAME_116, 0x00010001);
         hm.poke_rom32(FRAME_116 + 4, 0x01240040);
-        for (const uint32_t l : {SWING, WRECK, IDLE}) {
+        for (const uint32_t l : {SWING, WRECK, ROM_VEHICLE_IDLE_LIST}) {
             hm.poke_rom16(l, 2);
             hm.poke_rom16(l + 2, uint16_t(l & 0x3F));
             hm.poke_rom32(l + 4, FRAME);
@@ -72,7 +72,7 @@ protected:
         // colour 0), gun, companion and emitter just spawned.
         put_obj(hm, 5, 0, GameObj{}.flags(0).move_op(0).player_index(0).heading(0).move_speed(0).hit_by(0).base_colour(0)
                               .handler(BODY_MAIN).timer(0x0100).pos_x(fix(322) + int32_t(SCROLL_X))
-                              .pos_y(fix(150)).coll_flags(0x02).hp(fix(5)).behaviour(IDLE).behaviour_timer(2)
+                              .pos_y(fix(150)).coll_flags(0x02).hp(fix(5)).behaviour(ROM_VEHICLE_IDLE_LIST).behaviour_timer(2)
                               .frame(FRAME).script(0x0E06CC).param(work_block(5, 0)));
         put_obj(hm, 5, 1, GameObj{}.handler(GUN_START).parent(BODY));
         put_obj(hm, 6, 0, GameObj{}.handler(COMPANION).parent(GUN));
@@ -211,7 +211,7 @@ TEST_F(Vehicle, DestroyedGunLeavesAWreckAndTheBodyEscapesWithPuffs) {
     EXPECT_EQ(obj(GUN).behaviour(), WRECK);
     EXPECT_EQ(obj(GUN).colour(), 0);
     const GameObj e = obj(obj_addr(3, 0));
-    EXPECT_EQ(e.handler(), EXPLOSION);
+    EXPECT_EQ(e.handler(), EXPL_STATE_SMALL_BURST);
     EXPECT_EQ(e.x(), hit.x() + fix(32));
     EXPECT_EQ(e.y(), hit.y() + fix(32));
     EXPECT_EQ(e.heading() >> 16, 180);
@@ -270,7 +270,7 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
         EXPECT_EQ(!obj_is_free(hm, 2, 0), k.projectile) << k.angle;
         if (!k.projectile) continue;
         const GameObj p = obj(obj_addr(2, 0));
-        EXPECT_EQ(p.handler(), EXPLOSION);
+        EXPECT_EQ(p.handler(), EXPL_STATE_SMALL_BURST);
         EXPECT_EQ(p.parent(), GUN);
         EXPECT_EQ(p.param(), 0x0D9092u);
         EXPECT_EQ(p.x(), obj(GUN).x() + fix(32));
@@ -283,7 +283,7 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
     put_obj(hm, 5, 1, obj(GUN).timer(0x0200).behaviour(LIST).behaviour_timer(3).fire_point(0x00210000));
     hm.poke_rom32(LIST + 8, 0x00210000);
     ASSERT_TRUE(call(GUN).done());
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_SMALL_BURST);
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), GUN);
     // The body starts its recoil list when the gun has asked for it.
     put_obj(hm, 5, 0, obj(BODY).timer(uint16_t(0x0200 | obj(BODY).flags())));
@@ -325,7 +325,7 @@ TEST_F(Vehicle, GunFiresTheDriftingProjectileOrRecoilsTheBodyAndStrayStatesDecli
                 GameObj(body).timer(uint16_t(0x0300 | body.flags())).behaviour(0x0DEC7A).behaviour_timer(left));
         ASSERT_TRUE(call(BODY).done());
         EXPECT_EQ(sub(BODY), left == 1 ? 1 : 3);
-        EXPECT_EQ(obj(BODY).behaviour(), left == 1 ? IDLE : 0x0DEC7Au);
+        EXPECT_EQ(obj(BODY).behaviour(), left == 1 ? ROM_VEHICLE_IDLE_LIST : 0x0DEC7Au);
     }
 }
 
@@ -409,7 +409,7 @@ TEST_F(Vehicle, TheBodyEndsDestroyedClearedOrCaughtAndItsGunFollowsInItsNextFram
         EXPECT_EQ(obj_is_free(hm, 3, 0), !k.blast);
         if (k.blast) {
             const GameObj e = obj(obj_addr(3, 0));
-            EXPECT_EQ(e.handler(), EXPLOSION);
+            EXPECT_EQ(e.handler(), EXPL_STATE_SMALL_BURST);
             EXPECT_EQ(e.x(), fix(200 + 16));
             EXPECT_EQ(e.y(), entered.y() + fix(8));
             EXPECT_EQ(e.heading() >> 16, 180);
@@ -494,7 +494,7 @@ TEST_F(Vehicle, TheGunEndsItsFiringListRecoversAndWaitsWithoutACandidate) {
     const GameObj gun = obj(GUN).x(fix(200 - 16)).parent(116u << 16).frame(FRAME).speed(7);
 
     // The firing list holds: the heading's frame, five frames of recovery.
-    put_obj(hm, 5, 1, GameObj(gun).timer(0x0200).behaviour(IDLE).behaviour_timer(1).aux(0));
+    put_obj(hm, 5, 1, GameObj(gun).timer(0x0200).behaviour(ROM_VEHICLE_IDLE_LIST).behaviour_timer(1).aux(0));
     ASSERT_TRUE(call(GUN).done());
     EXPECT_EQ(sub(GUN), 3);
     EXPECT_EQ(obj(GUN).aux(), 5);

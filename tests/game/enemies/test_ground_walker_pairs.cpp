@@ -8,6 +8,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sound_cmd.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/fn_0D9622.h"
+#include "game/objects/obj_0DC076.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -22,17 +25,16 @@ constexpr uint32_t UPPER_A_START = 0x0F8692, UPPER_A = 0x0F86B4, UPPER_B_START =
 constexpr uint32_t CARRIER163 = 0x0F8D54, CARRIER164 = 0x0F922C;
 constexpr uint32_t SPARK_START = 0x0F917A, SPARK = 0x0F91CA, EMITTER_START = 0x0F9108, WRECK_START = 0x0F8F52;
 constexpr uint32_t REC143 = 0x0F854E, REC144 = 0x0F8ADA, REC166 = 0x0F986C, REC167 = 0x0F9D9E;
-constexpr uint32_t UPPER_REC = 0x0F872A, DEBRIS_REC = 0x0F824C;
+constexpr uint32_t UPPER_REC = 0x0F872A;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, WRECKED163 = 0x0F8F0A, LANDED166 = 0x0F9A54, SCRIPT166 = 0x0F98A4;
-constexpr uint32_t SPARK_TABLES = 0x10238C, SPARK_TABLE0 = 0x102400;
-constexpr uint32_t EXPLOSION = 0x0DC456;
+constexpr uint32_t SPARK_TABLE0 = 0x102400;
 constexpr uint32_t FRAMES = 0x0E0000, BODY_TABLE = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
 constexpr uint32_t SUBSTATE = 6, LIFETIME = 12, COUNTDOWN = 34, REQUEST = 35, AIM = 66, HEADING = 88;
 constexpr uint32_t FIRING_TABLE = 92;  // record offset
 constexpr uint8_t STEP_DONE = 0x02, CHECK_OFFSCREEN = 0x10;
-constexpr uint32_t SHELL_SMALL = 0x0D9622, SHELL_LARGE = 0x0D9992, POINTS = 800;
+constexpr uint32_t SHELL_LARGE = 0x0D9992, POINTS = 800;
 
 class WalkerPairs : public GroundTest {
 protected:
@@ -43,7 +45,7 @@ protected:
         for (const uint32_t rec : {REC143, REC144, REC166, REC167})
             put_mover(hm, rec, {.hp = 4, .aim_min = 10, .aim_max = 300, .fire_bias = -1000});
         put_mover(hm, UPPER_REC, {.hp = 1});
-        put_mover(hm, DEBRIS_REC, {.hp = 1});
+        put_mover(hm, ROM_RECORD_0F824C, {.hp = 1});
         hm.poke_rom32(FIRE_POINT, 0);
         put_behaviour(hm, BODY_TABLE, {{50, 0x0011, frame(1), FIRE_POINT}}, 0);
         // The upper part's two tables: entry n of each draws its own frame.
@@ -52,7 +54,7 @@ protected:
         put_behaviour(hm, WRECKED163, {{40, 0x0031, frame(20), 0}});
         put_behaviour(hm, LANDED166, {{50, 0x0041, frame(21), FIRE_POINT}}, 0);
         put_behaviour(hm, SPARK_TABLE0, {{60, 0x0051, frame(22), 0}}, 0);
-        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(SPARK_TABLES + 4 * i, SPARK_TABLE0 + 0x40 * i);
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(ROM_DRIP_LISTS + 4 * i, SPARK_TABLE0 + 0x40 * i);
         for (uint32_t i = 1; i < 4; i++) put_behaviour(hm, SPARK_TABLE0 + 0x40 * i, {{60, uint16_t(0x52 + i), frame(23 + i), 0}}, 0);
     }
 
@@ -202,7 +204,7 @@ TEST_F(WalkerPairs, AnEndedBodyScoresOnlyWhenDestroyedAndAlwaysExplodes) {
         EXPECT_EQ(score(0), k.points);
         EXPECT_EQ(byte(B, SUBSTATE), 0);
         EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(obj(blasts[0]).pixel_x(), 150 + k.blast_dx);
         EXPECT_EQ(obj(blasts[0]).pixel_y(), 124);
@@ -311,7 +313,7 @@ TEST_F(WalkerPairs, ALifetimeRunningOutWhileWalkingLeavesTheBodyDrifting) {
     EXPECT_EQ(hm.ram32(B), OBJ_DYING1);
     EXPECT_EQ(byte(B, SUBSTATE), 0);
     EXPECT_EQ(score(0), 0u);
-    EXPECT_TRUE(live_in(3, EXPLOSION).empty());
+    EXPECT_TRUE(live_in(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     hm.put32(RAM_SCROLL_VEL, 0);
 }
 
@@ -322,8 +324,8 @@ TEST_F(WalkerPairs, AFireRequestStartsTheFiringTableWhoseShotEntriesFireAShellEa
         uint32_t row, record, shell;
         int16_t shell_dx;
         uint8_t countdown_mask;
-    } cases[] = {{BODY143, REC143, SHELL_SMALL, 24, 0x1F},
-                 {BODY166, REC166, SHELL_SMALL, 24, 0x0F},
+    } cases[] = {{BODY143, REC143, SEEK_STATE_START, 24, 0x1F},
+                 {BODY166, REC166, SEEK_STATE_START, 24, 0x0F},
                  {BODY144, REC144, SHELL_LARGE, 23, 0x1F},
                  {BODY167, REC167, SHELL_LARGE, 23, 0x0F}};
     for (const Case& k : cases) {
@@ -391,7 +393,7 @@ TEST_F(WalkerPairs, TheVortexPaysTheScoringPlayerAndEndsTheBodyWithoutAnExplosio
         native_regs_t in{};
         const RowResult r = run_fn(k.row, B, &in);
         ASSERT_TRUE(r.done());
-        EXPECT_TRUE(live_in(3, EXPLOSION).empty());
+        EXPECT_TRUE(live_in(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
         if (!k.caught) {
             EXPECT_EQ(score(1), before);
             EXPECT_EQ(byte(B, SUBSTATE), 2);
@@ -436,7 +438,7 @@ TEST_F(WalkerPairs, WalkingBodiesFollowTheYScrollAndFlashWhileHit) {
 // With the first group of each pair full, shells, explosions and an upper
 // part on landing go to the second.
 TEST_F(WalkerPairs, SpawnsSpillIntoTheNextGroup) {
-    for (const auto& [row, shell, dx] : {std::tuple{BODY143, SHELL_SMALL, 24}, std::tuple{BODY167, SHELL_LARGE, 23}}) {
+    for (const auto& [row, shell, dx] : {std::tuple{BODY143, SEEK_STATE_START, 24}, std::tuple{BODY167, SHELL_LARGE, 23}}) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
         fill_group(9);
@@ -450,8 +452,8 @@ TEST_F(WalkerPairs, SpawnsSpillIntoTheNextGroup) {
         fill_group(3);
         put_obj(hm, 5, 1, body(row).hp(0));
         ASSERT_TRUE(run_fn(row, B).done());
-        ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
-        EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_y(), 124);
+        ASSERT_EQ(live(4, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
+        EXPECT_EQ(obj(live(4, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).pixel_y(), 124);
     }
 }
 

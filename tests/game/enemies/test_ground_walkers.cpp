@@ -7,6 +7,7 @@
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_2/ground_walkers.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 
@@ -21,7 +22,6 @@ constexpr uint32_t JUMPS_LEFT = 0x0FBD3E, JUMPS_RIGHT = 0x0FBD5A;
 constexpr uint32_t WALK_LEFT = 0x0FBD76, STOP_LEFT = 0x0FBDAC, WALK_RIGHT = 0x0FBDCA, STOP_RIGHT = 0x0FBE00;
 constexpr uint32_t GUN_POINT = 0x0FCBC0, FIRST_BEHAVIOUR = 0x0FC446;
 constexpr uint32_t GUN_DIRS_A = 0x0FC246, GUN_DIRS_B = 0x0FD3BA;
-constexpr uint32_t BLAST = 0x0DC456;
 
 // Behaviour records of each MAIN state, by role.
 struct Records {
@@ -549,7 +549,7 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
         ASSERT_TRUE(call(MAIN_A).done()) << k.what;
         EXPECT_EQ(me().handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(score(0), k.points) << k.what;
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u) << k.what;
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(k.x + 16)) << k.what;
@@ -569,7 +569,7 @@ TEST_F(Walkers, KilledClearedOrOffScreenTheWalkerEnds) {
     EXPECT_EQ(score(1), before + 400);
     EXPECT_EQ(me().colour(), 0x5A);
     EXPECT_NE(me().handler(), MAIN_A);
-    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_SCROLLED).empty());
     // Under the clear-all flag too, and it ends at once.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     put_walker(walker(MAIN_A, 0, 284).colour(0x11).base_colour(0x5A));
@@ -606,8 +606,8 @@ TEST_F(Walkers, ExplosionsAndShotsSpillIntoTheNextGroup) {
         fill_group(3);
         put_walker(walker(row, 0).hp(0));
         ASSERT_TRUE(call(row).done());
-        ASSERT_EQ(live(4, BLAST).size(), 1u);
-        EXPECT_EQ(obj(live(4, BLAST)[0]).x(), fix(136));
+        ASSERT_EQ(live(4, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
+        EXPECT_EQ(obj(live(4, EXPL_STATE_SMALL_BURST_SCROLLED)[0]).x(), fix(136));
 
         pool_all_free(hm);
         fill_group(9);

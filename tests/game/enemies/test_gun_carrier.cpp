@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -33,17 +35,15 @@ constexpr uint32_t POD_START = 0x0F778A, POD = 0x0F7800;
 constexpr uint32_t LEADER = 0x0F7BD2, MEMBER_START = 0x0F7C48, MEMBER = 0x0F7CDC, REPLACEMENT = 0x0F8158;
 // ROM.
 constexpr uint32_t MOVER = 0x0F706A, CRASH_SCRIPT = 0x0F7114;
-constexpr uint32_t GUN_FRAMES = 0x0F7168, FRAME_SET_OFFS = 0x0CFA96;
-constexpr uint32_t FIRING_TABLES = 0x0F7208, DIR_OFFSETS = 0x0D00B4;
+constexpr uint32_t GUN_FRAMES = 0x0F7168;
+constexpr uint32_t FIRING_TABLES = 0x0F7208;
 constexpr uint32_t WRECK_FRAME = 0x0F738A, WRECK_PIECES = 0x0F7344;
 constexpr uint32_t POD_OFFSETS = 0x0F6EFA, POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;
 constexpr uint32_t POD_STAGE_FRAMES = 0x0F7AF2, POD_CONTENTS = 0x0F7B68, POD_FRAME_REC = 0x0F7B22;
-constexpr uint32_t POD_REC = 0x0F7AD2, HITBOX_REC = 0x0F75BE, PART_REC = 0x0F8214;
+constexpr uint32_t POD_REC = 0x0F7AD2, HITBOX_REC = 0x0F75BE;
 constexpr uint32_t FLASH_ROWS = 0x0F743E, WRECK_OFFSETS = 0x0F766E, INTACT_TABLE = 0x0F7766;
-constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
 constexpr uint32_t MEMBER_MOVER = 0x0F8040, FIRE_POINT_44 = 0x0F8150;
 // Objects and states.
-constexpr uint32_t SHOT = 0x0D9092;
 constexpr uint32_t C = obj_addr(5, 0);
 constexpr uint32_t PART[5] = {0, obj_addr(5, 1), obj_addr(5, 2), obj_addr(5, 3), obj_addr(5, 4)};
 constexpr uint32_t PODS[4] = {obj_addr(5, 5), obj_addr(5, 6), obj_addr(5, 7), obj_addr(5, 8)};
@@ -77,8 +77,8 @@ protected:
         for (uint16_t t = 0; t < 0x400; t++) put_tile_frame(hm, tile_frame(t), t);
         // Gun frames and firing tables by octant and by quadrant of the gun's degree.
         for (uint32_t n = 0; n < 360; n++) {
-            hm.poke_rom16(FRAME_SET_OFFS + 2 * n, uint16_t(10 * (n / 45)));
-            hm.poke_rom16(DIR_OFFSETS + 2 * n, uint16_t(4 * (n / 90)));
+            hm.poke_rom16(ROM_FRAME_SET_OFFS + 2 * n, uint16_t(10 * (n / 45)));
+            hm.poke_rom16(ROM_ANIM_DIR_OFFS + 2 * n, uint16_t(4 * (n / 90)));
         }
         for (uint32_t k = 0; k < 8; k++) frame_rec(GUN_FRAMES + 10 * k, uint16_t(BODY_TILE + k));
         for (uint32_t q = 0; q < 4; q++) {
@@ -175,10 +175,10 @@ protected:
     uint8_t sub_of(uint32_t a) const { return hm.ram8(a + 6); }
     // The parts' shared record: hit points, attack and box of their own.
     void put_part_rec() {
-        hm.poke_rom16(PART_REC + 20, 0x21);
-        hm.poke_rom16(PART_REC + 22, 0x22);
-        hm.poke_rom32(PART_REC + 24, 0x00230024);
-        hm.poke_rom32(PART_REC + 28, 0x00250026);
+        hm.poke_rom16(ROM_RECORD_0F8214 + 20, 0x21);
+        hm.poke_rom16(ROM_RECORD_0F8214 + 22, 0x22);
+        hm.poke_rom32(ROM_RECORD_0F8214 + 24, 0x00230024);
+        hm.poke_rom32(ROM_RECORD_0F8214 + 28, 0x00250026);
     }
     void expect_part_rec(uint32_t a) const {
         const GameObj o = obj(a);
@@ -214,7 +214,7 @@ TEST_F(CarrierTest, TracksFiresAndCoolsDown) {
         ASSERT_TRUE(frame(CARRIER, C).done()) << f;
         subs.push_back(sub_of(C));
         for (uint32_t s = 0; s < 32; s++)
-            if (!obj_is_free(hm, 9, s) && obj(obj_addr(9, s)).handler() == SHOT) {
+            if (!obj_is_free(hm, 9, s) && obj(obj_addr(9, s)).handler() == SHOT_STATE_LAUNCHED) {
                 shots.push_back(hm.ram16(obj_addr(9, s) + 88));
                 obj_set_free(hm, 9, s, true);
                 hm.put32(obj_addr(9, s), 0);
@@ -558,9 +558,9 @@ TEST_F(CarrierTest, SpawnsSpillIntoTheNextGroup) {
     ASSERT_EQ(live(10, FLASH_START).size(), 1u);
     EXPECT_EQ(hm.ram16(live(10, FLASH_START)[0] + 16), 0xFFFE);
     ASSERT_TRUE(frame(CARRIER, C).done());
-    ASSERT_EQ(live(10, SHOT).size(), 1u);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 166);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_y(), 113);
+    ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 166);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_y(), 113);
 
     pool_all_free(hm);
     fill_group(3);
@@ -711,8 +711,8 @@ protected:
         hm.poke_rom16(POD_FRAME_REC, 0x0011);
         hm.poke_rom32(POD_FRAME_REC + 2, tile_frame(POD_TILE));
         hm.poke_rom16(POD_REC + 20, 3);
-        hm.poke_rom32(RISE, 0xFFFF0000);  // one pixel up per unit of speed
-        hm.poke_rom32(FALL, 0x00008000);  // half a pixel down
+        hm.poke_rom32(ROM_RISE_FACTORS, 0xFFFF0000);  // one pixel up per unit of speed
+        hm.poke_rom32(ROM_FALL_FACTORS, 0x00008000);  // half a pixel down
         for (uint32_t k = 0; k < 8; k++) hm.poke_rom32(POD_CONTENTS + 4 * k, 0x0F9000 + k);
     }
     uint8_t stage(uint32_t i) const { return hm.ram8(PODS[i] + 6); }
@@ -1268,8 +1268,8 @@ TEST_F(Type44Test, AMemberFlashesWhileHitFollowsTheYScrollOnlyAndItsSpawnsSpill)
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(100).pixel_y(150).score(0));
     put_obj(hm, 5, 0, member(0, 200, 100));
     ASSERT_TRUE(frame(MEMBER, M).done());
-    ASSERT_EQ(live(10, SHOT).size(), 1u);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 202);
+    ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 202);
 }
 
 TEST_F(Type44Test, EscapeVortexAndTheReplacementsStart) {

@@ -6,9 +6,11 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/core/obj_shared.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -35,12 +37,11 @@ constexpr uint32_t DIVER = 0x0EA8EE;
 // ROM.
 constexpr uint32_t POD_AIM = 0x0E88C4, POD_SPREAD_AIM = 0x0E88FC;
 constexpr uint32_t POD_OFFSETS = 0x0E8934, POD_FRAMES = 0x0E8974, POD_LISTS = 0x0E89E6;
-constexpr uint32_t CARRIER_REC = 0x0E9250, EFFECT_MOVER = 0x0EABAA;
+constexpr uint32_t CARRIER_REC = 0x0E9250;
 constexpr uint32_t DROPPER_LISTS = 0x0EA134, DRAWER_LISTS = 0x0EA2FA;
 constexpr uint32_t DROPPER_ATTACK = 0x0EA0B0, SCALED_ATTACK = 0x0EA7B2;
 constexpr uint32_t TILE = 0x0E0000;
 // Objects and states.
-constexpr uint32_t SHOT = 0x0D9092, AIMED_SHOT = 0x0D9224;
 constexpr uint32_t ME = obj_addr(5, 0), CHILD = obj_addr(5, 1), GRANDCHILD = obj_addr(5, 2);
 
 uint32_t shot_slot(uint32_t n) { return obj_addr(9, n); }
@@ -244,7 +245,7 @@ TEST_F(GunPod, WatchesFiresItsFrameListAndCools) {
     EXPECT_EQ(obj(ME).counter(), 20);
     ASSERT_EQ(handlers_in_group(9).size(), before + 1);
     const uint32_t shot = shot_slot(before);
-    EXPECT_EQ(obj(shot).handler(), AIMED_SHOT);
+    EXPECT_EQ(obj(shot).handler(), SHOT_STATE_LAUNCHED_SCROLLED);
     EXPECT_EQ(obj(shot).x(), fix(144));
     EXPECT_EQ(obj(shot).y(), fix(104));
     EXPECT_EQ(word(shot + 88), 90);
@@ -288,7 +289,7 @@ TEST_F(GunPod, DestructionSpreadFoldsAroundTheCircle) {
         EXPECT_EQ(obj(ME).fire_point(), POD_OFFSETS + 4 * 6) << "points at the frame's offset pair";
         for (uint32_t i = 0; i < 3; i++) {
             const GameObj s = obj(shot_slot(i));
-            EXPECT_EQ(s.handler(), SHOT);
+            EXPECT_EQ(s.handler(), SHOT_STATE_LAUNCHED);
             EXPECT_EQ(word(shot_slot(i) + 88), k.want[i]) << k.aim << " shot " << i;
             EXPECT_EQ(word(shot_slot(i) + 16), 0);
             EXPECT_EQ(s.x(), fix(120 + pod_dx(6)));
@@ -329,8 +330,8 @@ TEST_F(GunPod, FailedSpreadShotEndsThePodWithoutItsFlash) {
     put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
     ASSERT_TRUE(call(POD, ME).done());
     EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(shot_slot(0)).handler(), SHOT);
-    EXPECT_EQ(obj(shot_slot(1)).handler(), SHOT);
+    EXPECT_EQ(obj(shot_slot(0)).handler(), SHOT_STATE_LAUNCHED);
+    EXPECT_EQ(obj(shot_slot(1)).handler(), SHOT_STATE_LAUNCHED);
     EXPECT_EQ(handlers_in_group(9).size(), 32u) << "nothing else was placed";
 }
 
@@ -360,7 +361,7 @@ TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
     fresh();
     put_obj(hm, 5, 0, pod(2, 20, 5).behaviour(pod_list(5)).behaviour_timer(2).fire_point(0x005A0000));
     ASSERT_TRUE(call(POD, ME).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), AIMED_SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_STATE_LAUNCHED_SCROLLED);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(144));
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(104));
     EXPECT_EQ(word(obj_addr(10, 0) + 88), 90);
@@ -369,7 +370,7 @@ TEST_F(GunPod, SpawnsSpillIntoGroupTen) {
     angle_bases(1, 2, 10, 3);
     put_obj(hm, 5, 0, pod(1, 0, 6).hp(0));
     ASSERT_TRUE(call(POD, ME).done());
-    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT, SHOT, SHOT, FLASH_START}));
+    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, FLASH_START}));
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(obj(obj_addr(10, i)).x(), fix(120 + pod_dx(6))) << i;
         EXPECT_EQ(obj(obj_addr(10, i)).y(), fix(60 + pod_dy(6))) << i;
@@ -444,7 +445,7 @@ TEST_F(PodFamilies, EffectStartsDriftDownAndContinueAsTheSharedEffect) {
         {MUZZLE_START, MUZZLE_MAIN, 0x0E8C66, 8, false},
         {FLASH_START, FLASH_MAIN, 0x0E8D42, 16, true},
     };
-    aim_rec(EFFECT_MOVER, 0, 1);
+    aim_rec(ROM_EFFECT_MOVER, 0, 1);
     // The heading-90 entries of both step tables.
     hm.poke_rom32(0x0D2ECC, 0x1234);
     hm.poke_rom32(0x0D3034, 0x15678);
@@ -513,7 +514,7 @@ TEST_F(HatchCarrier, WeakPointDestroyedMakesTheCarrierFireItsRingAndExplode) {
     const uint16_t want[8] = {200, 155, 110, 65, 20, 335, 290, 245};
     for (uint32_t i = 0; i < 8; i++) {
         const GameObj s = obj(shot_slot(i));
-        EXPECT_EQ(s.handler(), SHOT) << i;
+        EXPECT_EQ(s.handler(), SHOT_STATE_LAUNCHED) << i;
         EXPECT_EQ(word(shot_slot(i) + 88), want[i]) << i;
         EXPECT_EQ(word(shot_slot(i) + 16), 0);
         EXPECT_EQ(s.x(), fix(127));
@@ -588,7 +589,7 @@ TEST_F(HatchCarrier, ShotDownOrClearedItEndsByItsRingOrItsExplosion) {
         if (k.no_room) {
             EXPECT_EQ(obj(obj_addr(4, 0)).handler(), 0u);
         } else {
-            EXPECT_EQ(handlers_in_group(shots), std::vector<uint32_t>(k.want_shots, SHOT));
+            EXPECT_EQ(handlers_in_group(shots), std::vector<uint32_t>(k.want_shots, SHOT_STATE_LAUNCHED));
             EXPECT_EQ(handlers_in_group(blasts), std::vector<uint32_t>{0x0DC43E});
             EXPECT_EQ(obj(obj_addr(blasts, 0)).x(), fix(128));
             EXPECT_EQ(obj(obj_addr(blasts, 0)).y(), fix(76));
@@ -635,7 +636,7 @@ TEST_F(HatchCarrier, TheWeakPointRidesTheCarrier) {
 }
 
 TEST_F(HatchCarrier, TheDrawerAndTheWeakPointStartOnTheirRecords) {
-    hm.poke_rom16(EFFECT_MOVER + MOVER_HP, 3);
+    hm.poke_rom16(ROM_EFFECT_MOVER + MOVER_HP, 3);
     put_obj(hm, 5, 1, GameObj{}.handler(DRAWER_START).parent(ME));
     ASSERT_TRUE(call(DRAWER_START, CHILD).done());
     EXPECT_EQ(obj(CHILD).handler(), DRAWER);
@@ -698,7 +699,7 @@ TEST_F(HatchCarrier, RingNeedsItsAimAndAFailedShotCancelsTheExplosion) {
         group(5);
         ASSERT_TRUE(call(CARRIER, ME).done()) << k.what;
         uint32_t shots = 0;
-        for (uint32_t s = 0; s < 32; s++) shots += obj(shot_slot(s)).handler() == SHOT;
+        for (uint32_t s = 0; s < 32; s++) shots += obj(shot_slot(s)).handler() == SHOT_STATE_LAUNCHED;
         EXPECT_EQ(shots, k.want_shots) << k.what;
         EXPECT_EQ(!obj_is_free(hm, 3, 0), k.want_explosion) << k.what;
         EXPECT_EQ(obj(ME).handler(), OBJ_DYING1);
@@ -773,7 +774,7 @@ TEST_F(HatchCarrier, OpensWithAFlashByChanceThenStaysOpen) {
     // The flash sits 8 pixels above the carrier while its list runs.
     const uint32_t F = shot_slot(0);
     group(3);
-    hm.poke_rom16(EFFECT_MOVER + MOVER_HP, 3);
+    hm.poke_rom16(ROM_EFFECT_MOVER + MOVER_HP, 3);
     put_obj(hm, 9, 0, GameObj{}.handler(0x0E953A).parent(ME).coll_flags(0xFF));
     ASSERT_TRUE(call(0x0E953A, F).done());
     EXPECT_EQ(obj(F).handler(), 0x0E9556u);
@@ -957,7 +958,7 @@ TEST_F(Droppers, DrawerStartsTakeTheirOwnRecords) {
 
 TEST_F(Droppers, SlowDroppersSinkAndTheScaledOnesScaleTheirOffsetsByZoom) {
     constexpr uint32_t Z = 0x00012000;  // 1.125 at zoom byte 3
-    hm.poke_rom32(ROM_DEPTH_SCALES + 4 * 3, Z);
+    hm.poke_rom32(ROM_DEPTH_SCALE + 4 * 3, Z);
     struct Case {
         uint32_t row;
         uint8_t zoom;
@@ -1025,7 +1026,7 @@ TEST_F(Droppers, FireStraightDownWhileTheirFirePointIsNotNegative) {
         ASSERT_EQ(!obj_is_free(hm, 9, 0), k.shot);
         if (!k.shot) continue;
         const GameObj s = obj(shot_slot(0));
-        EXPECT_EQ(s.handler(), SHOT);
+        EXPECT_EQ(s.handler(), SHOT_STATE_LAUNCHED);
         EXPECT_EQ(s.x(), fix(200 + 23));
         EXPECT_EQ(s.y(), fix(60 + 10));
         EXPECT_EQ(word(shot_slot(0) + 88), 90);
@@ -1172,7 +1173,7 @@ TEST_F(Droppers, TheDropperExplodesAndItsSpawnsSpill) {
     fill_group(hm, 9);
     put_obj(hm, 5, 0, dropper(DROPPER, 4).move_speed(fix(10)).fire_point(0));
     ASSERT_TRUE(call(DROPPER, ME).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_STATE_LAUNCHED);
     EXPECT_EQ(obj(obj_addr(10, 0)).x(), fix(223));
     EXPECT_EQ(word(obj_addr(10, 0) + 88), 90);
     // With no room for its shot it goes on watching for a player, and is still listed.
@@ -1262,7 +1263,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
         std::vector<uint16_t> headings;
         for (uint32_t s = 0; s < 32; s++) {
             const uint32_t a = shot_slot(s);
-            if (obj(a).handler() != SHOT) continue;
+            if (obj(a).handler() != SHOT_STATE_LAUNCHED) continue;
             headings.push_back(word(a + 88));
             EXPECT_EQ(obj(a).x(), fix(123));
             EXPECT_EQ(obj(a).y(), fix(80));
@@ -1291,14 +1292,13 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     // record's limit: 5 degrees from 0 toward player 1's 200. The diver's curve
     // (heading 7, speed 1) moves it down by the direction entry's 2.5 pixels.
     constexpr uint8_t OP_HOME = 15;
-    constexpr uint32_t DIR1_X = 0x0D1EDC, DIR1_Y = 0x0D2044;
     const uint32_t w = work_block(5, 0);
     for (uint32_t i = 0; i < 8; i++) hm.put32(w + 8 + 4 * i, 0);
     hm.put32(w + 8, 7u << 16);
     hm.put32(w + 16, 1u << 16);
     hm.put32(w + 24, 7u << 16);
-    hm.poke_rom32(DIR1_X + 4 * 7, 0);
-    hm.poke_rom32(DIR1_Y + 4 * 7, 0x00028000);
+    hm.poke_rom32(MOVE_DIR_X1 + 4 * 7, 0);
+    hm.poke_rom32(MOVE_DIR_Y1 + 4 * 7, 0x00028000);
     const struct {
         uint32_t row, mover;
         int32_t want_y;
@@ -1324,7 +1324,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
     hm.put32(w + 8, 10u << 16);
     hm.put32(w + 16, 2u << 16);
     hm.put32(w + 24, 10u << 16);
-    hm.poke_rom32(DIR1_Y, 0x00010000);
+    hm.poke_rom32(MOVE_DIR_Y1, 0x00010000);
     put_obj(hm, 5, 0,
             GameObj{}.handler(DIVER).timer(0).pos_x(fix(100)).pos_y(fix(70)).hp(fix(1)).hit_by(0).param(w).frame(TILE)
                 .behaviour(0x0E0600).behaviour_timer(5).fire_point(0).move_op(0).counter(0));
@@ -1337,7 +1337,7 @@ TEST_F(PodFamilies, TripleGunnerFiresThreeWaysAndCanBeHitOnlyWhenItsScriptSaysSo
 // gunner is pulled in on its caught frame, moved by (6, 7). A script step the
 // diver cannot decode declines.
 TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
-    constexpr uint32_t GUNNER_EXPLOSION = 0x0DC456, DIVER_EXPLOSION = 0x0DC43E, CAUGHT_FRAME = 0x05E3B4;
+    constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
     constexpr uint32_t POD_CAUGHT_FRAME = 0x05E104;
     // The gun pod's cycle shows one plain frame record at every index.
     hm.poke_rom32(pod_frame_rec(0) + 2, TILE);
@@ -1360,13 +1360,13 @@ TEST_F(PodFamilies, TripleGunnerAndDiverEndForTheirValues) {
     const Case cases[] = {
         {"gunner caught", GUNNER, true, false, fix(1), 300, 0, 0, 0, 0, CAUGHT_FRAME, 106, 77},
         {"gun pod caught", POD, true, false, fix(1), 300, 0, 0, 0, 0, POD_CAUGHT_FRAME, 104, 86},
-        {"gunner destroyed", GUNNER, false, false, 0, 0, 300, GUNNER_EXPLOSION, 132, 90},
-        {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, GUNNER_EXPLOSION, 132, 90},
+        {"gunner destroyed", GUNNER, false, false, 0, 0, 300, EXPL_STATE_SMALL_BURST_SCROLLED, 132, 90},
+        {"gunner cleared", GUNNER, false, true, fix(1), 0, 0, EXPL_STATE_SMALL_BURST_SCROLLED, 132, 90},
         {"diver caught", DIVER, true, false, fix(1), 5000, 0, 0, 0, 0},
         {"diver caught under clear-all", DIVER, true, true, fix(1), 5000, 0, 0, 0, 0},
-        {"diver destroyed", DIVER, false, false, 0, 0, 5000, DIVER_EXPLOSION, 116, 86},
-        {"diver below no hit points", DIVER, false, false, int32_t(0xFFFF0001), 0, 5000, DIVER_EXPLOSION, 116, 86},
-        {"diver cleared", DIVER, false, true, fix(1), 0, 0, DIVER_EXPLOSION, 116, 86},
+        {"diver destroyed", DIVER, false, false, 0, 0, 5000, EXPL_STATE_BREAK_UP_SCROLLED, 116, 86},
+        {"diver below no hit points", DIVER, false, false, int32_t(0xFFFF0001), 0, 5000, EXPL_STATE_BREAK_UP_SCROLLED, 116, 86},
+        {"diver cleared", DIVER, false, true, fix(1), 0, 0, EXPL_STATE_BREAK_UP_SCROLLED, 116, 86},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1443,7 +1443,7 @@ TEST_F(PodFamilies, TripleGunnerAndDiverFollowTheScrollAndFlashWhileHit) {
     fill_group(hm, 9);
     put_obj(hm, 5, 0, GameObj(gunner).pos_x(fix(100)).pos_y(fix(70)).fire_point(0x00010000));
     ASSERT_TRUE(call(GUNNER, ME).done());
-    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT, SHOT, SHOT}));
+    EXPECT_EQ(handlers_in_group(10), (std::vector<uint32_t>{SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED, SHOT_STATE_LAUNCHED}));
     EXPECT_EQ(word(obj_addr(10, 2) + 88), 135);
     EXPECT_EQ(obj(obj_addr(10, 2)).x(), fix(123));
     for (const auto& [row, o, blast, dx, dy] :

@@ -11,6 +11,8 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -26,7 +28,6 @@ constexpr uint32_t FRAMES = 0x0E0000;       // five one-tile frames, 16 bytes ap
 constexpr uint32_t FIRE_POINTS = 0x0E0100;  // five {dx, dy}
 constexpr uint32_t LISTS = 0x0E0200;        // three firing lists, 64 bytes apart
 constexpr uint32_t TURRET = obj_addr(5, 3);
-constexpr uint32_t EXPLOSION = 0x0DC456, SHOT = 0x0D9224;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t CATCH_FRAME = 0x063F80, PROJECTOR_CATCH_FRAME = 0x05C6BC, THREE_WAY_CATCH_FRAME = 0x05C454;
 constexpr uint32_t SCROLL_X = 0x00008000, SCROLL_Y = 0x00018000;
@@ -192,7 +193,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
         }
         EXPECT_EQ(obj().handler(), OBJ_DYING1) << k.what;
         const GameObj e = obj(obj_addr(3, 0));
-        EXPECT_EQ(e.handler(), EXPLOSION) << k.what;
+        EXPECT_EQ(e.handler(), EXPL_STATE_SMALL_BURST_SCROLLED) << k.what;
         EXPECT_EQ(e.parent(), TURRET);
         EXPECT_EQ(e.x(), 0x00960123 + fix(k.ex)) << k.what;
         EXPECT_EQ(e.y(), fix(100 + k.ey)) << k.what;
@@ -206,7 +207,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
     fill_group(hm, 3);
     put_obj(hm, 5, 3, turret(T96, 1).hp(0).hit_by(0));
     ASSERT_TRUE(call(T96).done());
-    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), EXPL_STATE_SMALL_BURST_SCROLLED);
     EXPECT_EQ(obj(obj_addr(4, 0)).x(), fix(150 + 36));
     EXPECT_EQ(obj(obj_addr(4, 0)).y(), fix(100 + 38));
     // Groups 3 and 4 full: no explosion, but it still pays its killer and dies.
@@ -221,7 +222,7 @@ TEST_F(Turret, VortexThenHitPointsThenClearAllAndNoItem) {
     ASSERT_TRUE(call(T96).done());
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 800u);
     EXPECT_EQ(obj().handler(), OBJ_DYING1);
-    for (const uint32_t g : {3u, 4u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), EXPLOSION) << g;
+    for (const uint32_t g : {3u, 4u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), EXPL_STATE_SMALL_BURST_SCROLLED) << g;
 }
 
 TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
@@ -277,7 +278,7 @@ TEST_F(Turret, ArmsTracksFiresItsHeadingsListAndRecoversWithoutRearming) {
                 continue;
             shots.push_back(obj_addr(9, s));
             const GameObj shot = obj(obj_addr(9, s));
-            EXPECT_EQ(shot.handler(), SHOT);
+            EXPECT_EQ(shot.handler(), SHOT_STATE_LAUNCHED_SCROLLED);
             EXPECT_EQ(shot.x(), before.pos_x() - int32_t(SCROLL_X) + fix(29));
             EXPECT_EQ(shot.y(), before.pos_y() - int32_t(SCROLL_Y) + fix(11));
             EXPECT_EQ(shot.heading() >> 16, list_angle(j)) << "angle word +88";
@@ -337,7 +338,7 @@ TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
     fill_group(hm, 9);
     put_obj(hm, 5, 3, turret(T120, 2).behaviour(list(0)).behaviour_timer(3).fire_point(0x00070000));
     ASSERT_TRUE(call(T120).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_STATE_LAUNCHED_SCROLLED);
     EXPECT_EQ(obj(obj_addr(10, 0)).heading() >> 16, 7);
     EXPECT_EQ(obj(obj_addr(10, 0)).y(), fix(100 + 11)) << "type 120's muzzle";
     // Groups 9 and 10 full: no shot, the list steps on in the firing sub-state.
@@ -350,7 +351,7 @@ TEST_F(Turret, AFiringFrameShootsOnlyWithANonNegativeAngleWord) {
     ASSERT_TRUE(call(T120).done());
     EXPECT_EQ(sub(), 2);
     EXPECT_EQ(obj().behaviour_timer(), 2);
-    for (const uint32_t g : {9u, 10u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), SHOT) << g;
+    for (const uint32_t g : {9u, 10u}) EXPECT_NE(obj(obj_addr(g, 0)).handler(), SHOT_STATE_LAUNCHED_SCROLLED) << g;
 }
 
 TEST_F(Turret, WithNoCandidateTheHeadingTurnsTowardTheLastAimThroughZero) {
@@ -669,7 +670,7 @@ TEST_F(Turret, ThreeWayFanGoesOutInOrderStopsAtTheFirstFailureAndRestsByRank) {
             ASSERT_TRUE(call(k.row).done());
             for (uint32_t i = 0; i < free_slots; i++) {
                 const GameObj shot = obj(obj_addr(9, i));
-                EXPECT_EQ(shot.handler(), SHOT);
+                EXPECT_EQ(shot.handler(), SHOT_STATE_LAUNCHED_SCROLLED);
                 EXPECT_EQ(shot.heading() >> 16, k.angles[i]) << "shot " << i;
                 EXPECT_EQ(shot.x(), fix(150 + 39));
                 EXPECT_EQ(shot.y(), fix(100 + k.muzzle_y));

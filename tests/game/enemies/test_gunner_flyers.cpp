@@ -8,6 +8,8 @@
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -25,7 +27,6 @@ using namespace tq_test;
 constexpr uint32_t AIRBORNE = 0x0D6BD8, LANDED = 0x0D6CEC, TURNING = 0x0D6DCC, FIRING = 0x0D6E98, GUNNER_END = 0x0D70A0;
 constexpr uint32_t APPROACH = 0x0D7306, HOVER = 0x0D740E, RUN = 0x0D747E, FLYER_END = 0x0D7570;
 constexpr uint32_t C_APPROACH = 0x0D76F4, C_HOVER = 0x0D77C4, C_LEAVE = 0x0D78C0, C_END = 0x0D79B0;
-constexpr uint32_t SHOT = 0x0D901A, FLAME = 0x0CD504, CENTRE_SHOT = 0x0CD956;
 constexpr uint32_t ME = obj_addr(5, 1);
 constexpr uint32_t TILE = 0x0E0000;
 constexpr uint32_t MUZZLES = 0x0D71C0;
@@ -225,7 +226,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         case hop:
             expect_jump(false);
             EXPECT_EQ(me().timer(), 2) << "two more hops";
-            EXPECT_TRUE(shot_params(SHOT).empty());
+            EXPECT_TRUE(shot_params(SHOT_STATE_AT_PARENT).empty());
             break;
         case turn:
             EXPECT_EQ(me().handler(), TURNING);
@@ -235,7 +236,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
             EXPECT_EQ(me().handler(), FIRING);
             EXPECT_EQ(me().timer(), 79);
             EXPECT_EQ(get<int16_t>(34), 12) << "the next shot waits 12 frames at rank 0";
-            EXPECT_EQ(shot_params(SHOT).size(), 1u) << "the first shot leaves at once";
+            EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), 1u) << "the first shot leaves at once";
             EXPECT_EQ(me().anim_list() >> 16, 0u) << "past the marker onto the list";
             break;
         }
@@ -253,7 +254,7 @@ TEST_F(Gunner, DecidesAfterItsHopsToJumpTurnOrFireAtAPlayerAbove) {
         set<int16_t>(20, k.x);
         set<int16_t>(24, k.y);
         ASSERT_TRUE(tick(LANDED).done());
-        EXPECT_EQ(shot_params(SHOT).size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), k.fires ? 1u : 0u);
         if (k.fires) {
             EXPECT_EQ(me().handler(), FIRING);
         } else {
@@ -321,7 +322,7 @@ TEST_F(Gunner, TurningFlipsAtItsMarkerAndFiresAtTheListEnd) {
     set<uint32_t>(58, 0x000E0000);  // on the end marker
     ASSERT_TRUE(tick(TURNING).done());
     EXPECT_EQ(me().handler(), FIRING);
-    EXPECT_EQ(shot_params(SHOT).size(), 1u);
+    EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), 1u);
 
     // On a frame entry it only turns on: no flip, the cursor stays.
     place(TURNING, 100, 150, GameObj{}.anim_list(0).base_colour(0).flip(0));
@@ -360,7 +361,7 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
             EXPECT_EQ(obj(obj_addr(10, 1)).param(), k.params[2]);
             for (uint32_t s = 0; s < 3; s++) obj_set_free(hm, 10, s, true);
         } else {
-            EXPECT_EQ(shot_params(SHOT), k.params);
+            EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT), k.params);
         }
         EXPECT_EQ(me().anim_list() >> 16, 8u);
         EXPECT_EQ(me().timer(), 39);
@@ -372,7 +373,7 @@ TEST_F(Gunner, VolleyShotsFollowTheMuzzleTableAndItsMirrorRules) {
     set<uint8_t>(100, 0);
     set<int16_t>(34, 1);
     ASSERT_TRUE(tick(FIRING).done());
-    EXPECT_EQ(shot_params(SHOT), std::vector<uint32_t>{0x321B0123});
+    EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT), std::vector<uint32_t>{0x321B0123});
     EXPECT_EQ(me().anim_list() >> 16, 0u);
 }
 
@@ -414,7 +415,7 @@ TEST_F(Gunner, VolleyEndsWithAJumpOffScreenNearTheLeftEdgeOrWhenItsFramesRunOut)
         ASSERT_TRUE(tick(FIRING).done());
         EXPECT_EQ(obj_is_free(hm, 5, 1), k.freed);
         if (k.freed) continue;
-        EXPECT_EQ(shot_params(SHOT).size(), k.shots);
+        EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), k.shots);
         if (k.jumps) {
             expect_jump(false);
             EXPECT_EQ(me().timer(), 2);
@@ -528,7 +529,7 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
         if (!k.arrives) continue;
         EXPECT_EQ(me().timer(), 110);
         EXPECT_EQ(get<uint32_t>(80), obj_addr(5, 0));
-        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), FLAME);
+        EXPECT_EQ(obj(obj_addr(5, 0)).handler(), BEAM_STATE_START);
         EXPECT_EQ(obj(obj_addr(5, 0)).param(), 0x0D1E00FFu);
     }
     // Group 5 full: the flame is spawned in group 6.
@@ -539,7 +540,7 @@ TEST_F(GunnerFlyers, WaypointFlyerSteersWithinItsLimitAndArrivesWithin8PixelsEac
     set<int16_t>(98, 0x00FF);
     ASSERT_TRUE(tick(APPROACH).done());
     EXPECT_EQ(get<uint32_t>(80), obj_addr(6, 0));
-    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), FLAME);
+    EXPECT_EQ(obj(obj_addr(6, 0)).handler(), BEAM_STATE_START);
     EXPECT_EQ(obj(obj_addr(6, 0)).param(), 0x0D1E00FFu);
     pool_all_free(hm);
 }
@@ -617,7 +618,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         EXPECT_EQ(me().frame(), 0x06423Cu);
         EXPECT_EQ(me().flip() & 1, 1);
         const uint32_t draw = draws(seed, 1)[0];
-        EXPECT_EQ(shot_params(SHOT), k.fires ? std::vector<uint32_t>{0x02240000u + ((k.aim + (draw & 0x1F00)) & 0xFFFF)}
+        EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT), k.fires ? std::vector<uint32_t>{0x02240000u + ((k.aim + (draw & 0x1F00)) & 0xFFFF)}
                                              : std::vector<uint32_t>{});
     }
     hm.put32(RAM_TARGET_PLAYER, 0);
@@ -635,7 +636,7 @@ TEST_F(GunnerFlyers, WaypointHoverEndsInARandomHeadingAndTheRunFiresByRankUnless
         hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, uint16_t(count));
         place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
         ASSERT_TRUE(tick(RUN).done());
-        EXPECT_EQ(shot_params(SHOT).size(), fires ? 1u : 0u);
+        EXPECT_EQ(shot_params(SHOT_STATE_AT_PARENT).size(), fires ? 1u : 0u);
     }
     hm.put16(RAM_PLAYERS_IN_PLAY_COUNT, 3);
     place(RUN, 100, 90, GameObj{}.anim_list(0x00060000).flip(0));
@@ -695,7 +696,7 @@ TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
         bool flame_set, flame_freed;
     } cases[] = {{ME, true, true}, {obj_addr(6, 0), true, false}, {0, false, false}};
     for (const auto& k : cases) {
-        put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(k.flame_parent));
+        put_obj(hm, 5, 0, GameObj{}.handler(BEAM_STATE_START).parent(k.flame_parent));
         place(FLYER_END, 100, 100);
         set<uint32_t>(80, k.flame_set ? obj_addr(5, 0) : 0xFFFFFFFF);
         ASSERT_TRUE(tick(FLYER_END).done());
@@ -703,7 +704,7 @@ TEST_F(GunnerFlyers, WaypointEndFreesOnlyItsOwnFlame) {
         EXPECT_EQ(obj_is_free(hm, 5, 0), k.flame_freed);
     }
     // Running past x 320 ends the same way at once; at 320 it runs on.
-    put_obj(hm, 5, 0, GameObj{}.handler(FLAME).parent(ME));
+    put_obj(hm, 5, 0, GameObj{}.handler(BEAM_STATE_START).parent(ME));
     place(RUN, 320, 100, GameObj{}.anim_list(0x00060000));
     set<int16_t>(96, 0);
     set<int16_t>(98, 0);
@@ -799,7 +800,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         EXPECT_EQ(me().handler(), frame < 2 ? C_HOVER : C_LEAVE);
     }
     EXPECT_EQ(me().flip(), 0x11) << "turned about once only";
-    EXPECT_EQ(shot_params(CENTRE_SHOT), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
+    EXPECT_EQ(shot_params(BEND_STATE_START), (std::vector<uint32_t>{0x121D0000, 0x121D0000, 0x121D0000}));
     EXPECT_EQ(sounds, (std::vector<uint8_t>{42, 42 + 83, 42})) << "by the hooked rule";
     hm.put8(RAM_SND_ALT, 0);
     EXPECT_EQ(get<int16_t>(98), 0);
@@ -822,7 +823,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
         set<int16_t>(96, 0x0100);  // 0x20 a frame
         ASSERT_TRUE(tick(C_HOVER).done());
         EXPECT_EQ(me().timer(), uint16_t(k.count + 0x20));
-        EXPECT_EQ(shot_params(CENTRE_SHOT).size(), k.shot ? 1u : 0u);
+        EXPECT_EQ(shot_params(BEND_STATE_START).size(), k.shot ? 1u : 0u);
         EXPECT_EQ(me().handler(), k.next);
     }
     // Facing left the shot takes the other parameter; with group 9 full it goes to group 10.
@@ -831,7 +832,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     set<uint8_t>(100, 1);
     set<int16_t>(96, 0x0100);
     ASSERT_TRUE(tick(C_HOVER).done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), CENTRE_SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), BEND_STATE_START);
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0D1D8000u);
     pool_all_free(hm);
     // While its list runs it only hovers.
@@ -844,7 +845,7 @@ TEST_F(GunnerFlyers, CentreFlyerTurnsAboutFiresThreeShotsWithSoundsAndLeaves) {
     EXPECT_EQ(me().handler(), C_HOVER);
     EXPECT_EQ(me().flip(), 0);
     EXPECT_EQ(me().timer(), 0);
-    EXPECT_TRUE(shot_params(CENTRE_SHOT).empty());
+    EXPECT_TRUE(shot_params(BEND_STATE_START).empty());
 
     // Destroyed in the hover: the stat end into the hover's end state.
     place(C_HOVER, 144, 78, GameObj{}.hit_by(2).hit_partner(PLAYER_RECS[0]));

@@ -12,6 +12,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -26,12 +29,11 @@ constexpr uint32_t LEAD2 = 0x0F13F4, START2A = 0x0F1400, START2B = 0x0F1814, MAI
 constexpr uint32_t LEAD3 = 0x0F40DE, START3A = 0x0F40EA, START3B = 0x0F44B4, MAIN3 = 0x0F4112;
 constexpr uint32_t LEAD_FAN = 0x0F238A, START_FAN = 0x0F241C, MAIN_FAN = 0x0F2454;
 
-constexpr uint32_t REC24 = 0x0F0B32, REC1 = 0x0F1046, REC2 = 0x0F16AC, REC3 = 0x0F4372, REC_FAN = 0x0F2750;
+constexpr uint32_t REC24 = 0x0F0B32, REC1 = 0x0F1046, REC3 = 0x0F4372, REC_FAN = 0x0F2750;
 constexpr uint32_t ANIM24 = 0x0F0BA0, ANIM24_ATTACK = 0x0F0C24, AIM_POINT24 = 0x0F0D20;
-constexpr uint32_t DIRS1 = 0x0F10E4, ANIM2 = 0x0F1762, ANIM2_ARMED = 0x0F1768, FRAMES3 = 0x0F43FE;
+constexpr uint32_t DIRS1 = 0x0F10E4, ANIM2_ARMED = 0x0F1768, FRAMES3 = 0x0F43FE;
 constexpr uint32_t ANIM_FAN = 0x0F2824, ANIM_FAN_FIRED = 0x0F2860;
 
-constexpr uint32_t BLAST = 0x0DC486, BLAST_FAN = 0x0DC56E, SHOT = 0x0D9092;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400, SCRIPTS = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -50,12 +52,12 @@ protected:
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 90)); });
         put_mover(hm, REC24, {.hp = 3, .fire_bias = 100, .fire_delay = 0x0903});
         put_mover(hm, REC1, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0902});
-        put_mover(hm, REC2, {.hp = 5});
+        put_mover(hm, ROM_MEMBER_RECORD, {.hp = 5});
         put_mover(hm, REC3, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0902});
         put_mover(hm, REC_FAN, {.hp = 7});
         for (uint32_t k = 0; k < 4; k++) hm.poke_rom32(DIRS1 + 4 * k, anim(k));
         for (uint32_t i = 0; i < 4; i++) put_behaviour(hm, anim(i), {{9, uint16_t(0x30 + i), frame(i), FIRE_POINTS}}, 0);
-        for (const uint32_t a : {ANIM24, ANIM24_ATTACK, ANIM2, ANIM2_ARMED, ANIM_FAN, ANIM_FAN_FIRED})
+        for (const uint32_t a : {ANIM24, ANIM24_ATTACK, ROM_MEMBER_TABLE, ANIM2_ARMED, ANIM_FAN, ANIM_FAN_FIRED})
             put_behaviour(hm, a, {{9, 0x50, frame(20), FIRE_POINTS}}, 0);
         hm.poke_rom32(FRAMES3 + 2, frame(7));
         hm.poke_rom32(FRAMES3 + 6, FIRE_POINTS);
@@ -127,8 +129,8 @@ TEST_F(Gunners, StartsLoadTheirFamilyAndStayUnhurtExceptTheFanShooter) {
         uint8_t coll;
     } cases[] = {
         {START24, MAIN24, 0x0F0B6A, ANIM24, 3, 0x06},    {START1A, MAIN1, 0x0F107E, 0, 4, 0x06},
-        {START1B, MAIN1, 0x0F1334, 0, 4, 0x06},          {START2A, MAIN2, 0x0F16E4, ANIM2, 5, 0x06},
-        {START2B, MAIN2, 0x0F182C, ANIM2, 5, 0x06},      {START3A, MAIN3, 0x0F43AA, 0x1234, 6, 0x06},
+        {START1B, MAIN1, 0x0F1334, 0, 4, 0x06},          {START2A, MAIN2, 0x0F16E4, ROM_MEMBER_TABLE, 5, 0x06},
+        {START2B, MAIN2, 0x0F182C, ROM_MEMBER_TABLE, 5, 0x06},      {START3A, MAIN3, 0x0F43AA, 0x1234, 6, 0x06},
         {START3B, MAIN3, 0x0F44CC, 0x1234, 6, 0x06},     {START_FAN, MAIN_FAN, SCRIPTS, ANIM_FAN, 7, 0x04},
     };
     for (const Case& k : cases) {
@@ -163,7 +165,7 @@ TEST_F(Gunners, TypeTwentyFourAimsFromItsAimPointAndKeepsTheOldFirePointInTwelve
     EXPECT_EQ(obj(MEMBER).speed(), m.speed());
     for (int n = 0; n < 2; n++) ASSERT_TRUE(call(MAIN24).done());
     EXPECT_EQ(sub(obj(MEMBER)), 2) << "ready, no shot yet";
-    EXPECT_TRUE(live(9, SHOT).empty());
+    EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     // No aim taken (nobody in play): the delay stays unset and it keeps aiming.
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 0, member(MAIN24, 1).flags(0x20));
@@ -212,7 +214,7 @@ TEST_F(Gunners, MembersFollowTheScrollArmOnScreenAndDieBelowZeroHp) {
             leader(2);
             put_obj(hm, 5, 0, member(main, 1).hp(int32_t(k.hp)));
             ASSERT_TRUE(call(main).done()) << hex(main) << " " << std::hex << k.hp;
-            EXPECT_EQ(live(3, BLAST).size(), k.destroyed ? 1u : 0u) << hex(main) << " " << std::hex << k.hp;
+            EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), k.destroyed ? 1u : 0u) << hex(main) << " " << std::hex << k.hp;
             EXPECT_EQ(count(), k.destroyed ? 1 : 2) << hex(main) << " " << std::hex << k.hp;
         }
 }
@@ -227,7 +229,7 @@ TEST_F(Gunners, TypeTwentyFourAimsEachShotFromBehindItsAimPoint) {
     ASSERT_NE(want, uint16_t(Angle360(&ctx, 10, 9)));
     put_obj(hm, 5, 0, member(MAIN24, 2).fire_point(1u << 16 | 0x0200).flags(OBJ_STEP_DONE));
     for (int n = 0; n < 2; n++) ASSERT_TRUE(call(MAIN24).done());
-    const std::vector<uint32_t> shots = live(9, SHOT);
+    const std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(obj(shots[0]).heading() >> 16, want);
 }
@@ -252,11 +254,11 @@ TEST_F(Gunners, TypeTwentyFourFiresOnEveryFrameOfAFireSignalWithItsScriptHeld) {
     std::vector<size_t> shots;
     for (int n = 0; n < 4; n++) {
         ASSERT_TRUE(call(MAIN24).done());
-        shots.push_back(live(9, SHOT).size());
+        shots.push_back(live(9, SHOT_STATE_LAUNCHED).size());
     }
     EXPECT_EQ(shots, (std::vector<size_t>{1, 2, 2, 2}));
     EXPECT_EQ(obj(MEMBER).script(), script) << "held while attacking";
-    for (const uint32_t s : live(9, SHOT)) {
+    for (const uint32_t s : live(9, SHOT_STATE_LAUNCHED)) {
         EXPECT_EQ(obj(s).heading() >> 16, 180) << "nobody in play";
         EXPECT_EQ(obj(s).x(), fix(158));
         EXPECT_EQ(obj(s).y(), fix(106));
@@ -387,7 +389,7 @@ TEST_F(Gunners, FamilyThreeAimsFiresAndCoolsDownWithTheFrameOfItsHeading) {
     EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x10E});
 
     ASSERT_TRUE(call(MAIN3).done());
-    const std::vector<uint32_t> shots = live(9, SHOT);
+    const std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
     ASSERT_EQ(shots.size(), 1u);
     m = obj(MEMBER);
     EXPECT_EQ(obj(shots[0]).x(), fix(166));
@@ -401,7 +403,7 @@ TEST_F(Gunners, FamilyThreeAimsFiresAndCoolsDownWithTheFrameOfItsHeading) {
     EXPECT_EQ(obj(MEMBER).aux(), 1);
     ASSERT_TRUE(call(MAIN3).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0) << "cooled down, aiming again";
-    EXPECT_EQ(live(9, SHOT).size(), 1u);
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
 
     // With nowhere to put the shot it stays ready to aim again.
     fill_group(9);
@@ -430,16 +432,16 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         uint8_t count_after;
         bool group0_full = false;
     } cases[] = {
-        {"type 24 destroyed", MAIN24, 2, false, 200, 0, BLAST, 16, 16, 0, true, OF_BLAST, 1},
+        {"type 24 destroyed", MAIN24, 2, false, 200, 0, EXPL_STATE_DESTROYED_SPREAD, 16, 16, 0, true, OF_BLAST, 1},
         {"type 24 caught, last", MAIN24, 1, true, 0, 2200, 0, 0, 0, 2000, true, OF_POPUP, 0},
-        {"family 1 destroyed, last", MAIN1, 1, false, 2200, 0, BLAST, 8, 8, 2000, true, OF_POPUP, 0},
-        {"family 2 destroyed, last", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 5000, true, NONE, 0},
-        {"family 2 destroyed, last, group 0 full", MAIN2, 1, false, 500, 5000, BLAST, 16, 16, 0, false, NONE, 0, true},
-        {"family 2 destroyed", MAIN2, 2, false, 500, 0, BLAST, 16, 16, 0, true, NONE, 1},
+        {"family 1 destroyed, last", MAIN1, 1, false, 2200, 0, EXPL_STATE_DESTROYED_SPREAD, 8, 8, 2000, true, OF_POPUP, 0},
+        {"family 2 destroyed, last", MAIN2, 1, false, 500, 5000, EXPL_STATE_DESTROYED_SPREAD, 16, 16, 5000, true, NONE, 0},
+        {"family 2 destroyed, last, group 0 full", MAIN2, 1, false, 500, 5000, EXPL_STATE_DESTROYED_SPREAD, 16, 16, 0, false, NONE, 0, true},
+        {"family 2 destroyed", MAIN2, 2, false, 500, 0, EXPL_STATE_DESTROYED_SPREAD, 16, 16, 0, true, NONE, 1},
         {"family 2 caught", MAIN2, 1, true, 0, 0, 0, 0, 0, 0, false, NONE, 1},
-        {"family 3 destroyed, last", MAIN3, 1, false, 3300, 0, BLAST, 16, 16, 3000, true, NONE, 0},
-        {"fan destroyed, last", MAIN_FAN, 1, false, 22000, 0, BLAST_FAN, 24, 16, 20000, true, OF_POPUP, 0},
-        {"fan destroyed", MAIN_FAN, 2, false, 2000, 0, BLAST_FAN, 24, 16, 0, true, OF_BLAST, 1},
+        {"family 3 destroyed, last", MAIN3, 1, false, 3300, 0, EXPL_STATE_DESTROYED_SPREAD, 16, 16, 3000, true, NONE, 0},
+        {"fan destroyed, last", MAIN_FAN, 1, false, 22000, 0, EXPL_STATE_FLASH_SPREAD, 24, 16, 20000, true, OF_POPUP, 0},
+        {"fan destroyed", MAIN_FAN, 2, false, 2000, 0, EXPL_STATE_FLASH_SPREAD, 24, 16, 0, true, OF_BLAST, 1},
         {"fan caught, last", MAIN_FAN, 1, true, 0, 22000, 0, 0, 0, 20000, true, OF_POPUP, 0},
         {"fan caught", MAIN_FAN, 2, true, 0, 2000, 0, 0, 0, 0, true, VALUE, 1},
         {"family 1 caught", MAIN1, 2, true, 0, 200, 0, 0, 0, 0, true, NONE, 1},
@@ -462,7 +464,7 @@ TEST_F(Gunners, MembersEndWithTheirFamiliesValuesAndPayers) {
         EXPECT_EQ(score(1), k.scoring) << k.what;
         EXPECT_EQ(count(), k.count_after) << k.what;
         const std::vector<uint32_t> blasts = k.blast ? live(3, k.blast) : std::vector<uint32_t>{};
-        EXPECT_EQ(live(3, BLAST).size() + live(3, BLAST_FAN).size(), k.blast ? 1u : 0u) << k.what;
+        EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size() + live(3, EXPL_STATE_FLASH_SPREAD).size(), k.blast ? 1u : 0u) << k.what;
         if (k.blast) {
             ASSERT_EQ(blasts.size(), 1u) << k.what;
             EXPECT_EQ(obj(blasts[0]).x(), fix(150 + k.bx)) << k.what;
@@ -490,12 +492,12 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
     put_obj(hm, 5, 0, member(MAIN2, 1));
     ASSERT_TRUE(call(MAIN2).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
-    EXPECT_EQ(live(3, BLAST).size(), 1u);
+    EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
     EXPECT_EQ(count(), 1) << "not counted down";
     // The other families under the flag, last or not: a blast and counted down,
     // but neither points, bonus nor item.
-    for (const auto& [main, blast] : {std::pair{MAIN1, BLAST}, std::pair{MAIN3, BLAST}, std::pair{MAIN24, BLAST},
-                                      std::pair{MAIN_FAN, BLAST_FAN}})
+    for (const auto& [main, blast] : {std::pair{MAIN1, EXPL_STATE_DESTROYED_SPREAD}, std::pair{MAIN3, EXPL_STATE_DESTROYED_SPREAD}, std::pair{MAIN24, EXPL_STATE_DESTROYED_SPREAD},
+                                      std::pair{MAIN_FAN, EXPL_STATE_FLASH_SPREAD}})
         for (const uint8_t members : {uint8_t(2), uint8_t(1)}) {
             SCOPED_TRACE(hex(main) + " of " + std::to_string(members));
             pool_all_free(hm);
@@ -521,7 +523,7 @@ TEST_F(Gunners, ClearAllLeavesAFamilyTwoLeaderWaitingAndFamilyThreeDeclinesForTh
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(score(0), 500u);
         EXPECT_EQ(score(1), 0u);
-        EXPECT_EQ(live(3, BLAST).size(), 1u);
+        EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
         EXPECT_EQ(count(), members - 1);
         EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty());
         EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());
@@ -549,16 +551,16 @@ TEST_F(Gunners, FamilyTwoAimsByTheRecordPastItsFirePointAndHomesByItsOwnRecordPl
     EXPECT_EQ(obj(MEMBER).aux(), 3) << "the delay of that record, counted once";
     put_obj(hm, 5, 0, member(MAIN2, 1).flags(0x20).aux(1));
     ASSERT_TRUE(call(MAIN2).done());
-    ASSERT_EQ(live(9, SHOT).size(), 1u);
-    EXPECT_EQ(obj(live(9, SHOT)[0]).x(), fix(166));
+    ASSERT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
+    EXPECT_EQ(obj(live(9, SHOT_STATE_LAUNCHED)[0]).x(), fix(166));
     EXPECT_EQ(sub(obj(MEMBER)), 2);
     EXPECT_EQ(obj(MEMBER).aux(), 30);
 
     // Its homing step reads the block four bytes into its record: the turn step's
     // words as the steering point and the aim range's words as the turn limit.
-    hm.poke_rom32(REC2, 0x00140000);
-    hm.poke_rom32(REC2 + 4, 0x00000000);
-    hm.poke_rom32(REC2 + 8, 0x00050000);
+    hm.poke_rom32(ROM_MEMBER_RECORD, 0x00140000);
+    hm.poke_rom32(ROM_MEMBER_RECORD + 4, 0x00000000);
+    hm.poke_rom32(ROM_MEMBER_RECORD + 8, 0x00050000);
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(40).score(0));
     const uint32_t wanted = Angle360(&ctx, 150 - 83, 90 - 55);
     put_obj(hm, 5, 0,
@@ -585,7 +587,7 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         put_obj(hm, 5, 0, member(MAIN_FAN, 1).x(0).y(0));  // shown where its script put it
         ASSERT_TRUE(call(MAIN_FAN).done());
         std::vector<int32_t> angles;
-        for (const uint32_t s : live(9, SHOT)) {
+        for (const uint32_t s : live(9, SHOT_STATE_LAUNCHED)) {
             angles.push_back(obj(s).heading() >> 16);
             EXPECT_EQ(hm.ram16(s + 16), 0);
             EXPECT_EQ(hm.ram16(s + 18), uint16_t(unset_byte(18) << 8 | unset_byte(19))) << "only the offset word";
@@ -600,7 +602,7 @@ TEST_F(Gunners, AFanShooterFiresFiveShotsUntilTheFirstSpawnFails) {
         EXPECT_EQ(obj(MEMBER).behaviour(), ANIM_FAN_FIRED);
     }
     ASSERT_TRUE(call(MAIN_FAN).done());
-    EXPECT_EQ(live(9, SHOT).size(), 3u) << "fires once";
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 3u) << "fires once";
     // A motion step it cannot take declines the frame.
     put_obj(hm, 5, 0, member(MAIN_FAN, 2).move_op(29));
     EXPECT_TRUE(declined_clean(call(MAIN_FAN)));
@@ -620,7 +622,7 @@ TEST_F(Gunners, AMemberLeavingTheScreenCountsDownWithoutPointsAndCancelsTheBonus
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(obj(LEADER).flags() & 1, 1) << "escape flag";
         EXPECT_EQ(score(0), 0u);
-        EXPECT_TRUE(live(3, BLAST).empty() && live(3, BLAST_FAN).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty() && live(3, EXPL_STATE_FLASH_SPREAD).empty());
     }
 }
 
@@ -681,14 +683,14 @@ TEST_F(Gunners, SpawnsSpillIntoTheNextGroup) {
         leader(2);
         put_obj(hm, 5, 0, k.o);
         ASSERT_TRUE(call(k.row).done());
-        ASSERT_EQ(live(10, SHOT).size(), k.shots);
-        EXPECT_EQ(obj(live(10, SHOT)[0]).x(), obj(MEMBER).x() + fix(k.dx));
-        EXPECT_EQ(obj(live(10, SHOT)[0]).y(), obj(MEMBER).y() + fix(k.dy));
+        ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), k.shots);
+        EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).x(), obj(MEMBER).x() + fix(k.dx));
+        EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).y(), obj(MEMBER).y() + fix(k.dy));
     }
     // Explosions into group 4.
-    for (const auto& [row, blast, dx, dy] : {std::tuple{MAIN24, BLAST, 16, 16}, std::tuple{MAIN1, BLAST, 8, 8},
-                                              std::tuple{MAIN2, BLAST, 16, 16}, std::tuple{MAIN3, BLAST, 16, 16},
-                                              std::tuple{MAIN_FAN, BLAST_FAN, 24, 16}}) {
+    for (const auto& [row, blast, dx, dy] : {std::tuple{MAIN24, EXPL_STATE_DESTROYED_SPREAD, 16, 16}, std::tuple{MAIN1, EXPL_STATE_DESTROYED_SPREAD, 8, 8},
+                                              std::tuple{MAIN2, EXPL_STATE_DESTROYED_SPREAD, 16, 16}, std::tuple{MAIN3, EXPL_STATE_DESTROYED_SPREAD, 16, 16},
+                                              std::tuple{MAIN_FAN, EXPL_STATE_FLASH_SPREAD, 24, 16}}) {
         SCOPED_TRACE(hex(row));
         pool_all_free(hm);
         fill_group(3);

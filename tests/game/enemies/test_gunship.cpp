@@ -8,6 +8,9 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0D936A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -16,7 +19,6 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t SHIP = 0x1049C4, HOMING = 0x104DC0, SECOND_SCRIPT = 0x104E40;
-constexpr uint32_t BIG_BLAST = 0x0DC5B6, SMALL_BLAST = 0x0DC49A, SHOT = 0x0D9092, PROJECTILE = 0x0DA0D6;
 constexpr uint32_t LIST = 0x0E1000, FRAMES = 0x0E0000, BAD_SCRIPT = 0x0E2000;
 constexpr uint32_t O = obj_addr(5, 0), SHOT_OWNER = obj_addr(1, 5);
 constexpr uint32_t SHIP_COLOUR = 34, VOLLEY = 35, PHASE = 78;
@@ -80,7 +82,7 @@ TEST_F(Gunship, ItsFirstDefeatBurstsIntoASecondLifeOnTheSecondScript) {
         const uint32_t blast = obj_addr(group3_full ? 4 : 3, 0);
         const GameObj e = at(blast);
         EXPECT_EQ(e.param(), 0u) << "spawned with argument 0";
-        EXPECT_EQ(e.handler(), BIG_BLAST);
+        EXPECT_EQ(e.handler(), EXPL_STATE_EXPLOSION_SPREAD);
         EXPECT_EQ(e.x(), fix(149 + 40));
         EXPECT_EQ(e.y(), fix(100 + 38));
         EXPECT_EQ(hm.ram16(blast + 88), 200);
@@ -124,7 +126,7 @@ TEST_F(Gunship, ItsSecondDefeatPaysAndEndsInThreeBlastsAsTheClearAllDoesWithoutP
         if (k.destroyed) {
             EXPECT_EQ(at(popups[0]).param(), 6000u);
         }
-        const uint32_t handlers[] = {BIG_BLAST, SMALL_BLAST, SMALL_BLAST};
+        const uint32_t handlers[] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
         const int16_t dx[] = {24, 40, 60}, dy[] = {48, 32, 16};
         for (uint32_t i = 0; i < 3 && i < k.room; i++) {
             SCOPED_TRACE(i);
@@ -216,7 +218,7 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
         EXPECT_EQ(get(PHASE), k.phase_after);
         EXPECT_EQ(get(VOLLEY), k.volley_after);
         EXPECT_EQ(played(r), k.sounds);
-        const std::vector<uint32_t> p = live(k.group9_full ? 10 : 9, PROJECTILE);
+        const std::vector<uint32_t> p = live(k.group9_full ? 10 : 9, STEER_STATE_START_Y);
         ASSERT_EQ(p.size(), k.projectile ? 1u : 0u);
         if (k.projectile) {
             EXPECT_EQ(at(p[0]).param(), 0u) << "spawned with argument 0";
@@ -224,7 +226,7 @@ TEST_F(Gunship, ItsPhasesAlternateAndTheVolleysSendAProjectileEveryFifthFrame) {
             EXPECT_EQ(at(p[0]).y(), (fix(100 + 59) | 0x2000) - 0x8000);
             EXPECT_EQ(hm.ram16(p[0] + 88), 204);
         }
-        EXPECT_TRUE(live(9, SHOT).empty() && live(10, SHOT).empty()) << "no marked frame";
+        EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty() && live(10, SHOT_STATE_LAUNCHED).empty()) << "no marked frame";
     }
     hm.put8(RAM_SND_ALT, 0);
 }
@@ -270,7 +272,7 @@ TEST_F(Gunship, MarkedFramesSendARandomShotInBothPhases) {
         hm.put16(RAM_RNG3_SEED, 0x1234);
         hm.put16(obj_addr(9, 0) + 16, 0xABCD);  // what a former shot left
         ASSERT_TRUE(tick().done());
-        const std::vector<uint32_t> s = live(k.group9_full ? 10 : 9, SHOT);
+        const std::vector<uint32_t> s = live(k.group9_full ? 10 : 9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(s.size(), k.shot ? 1u : 0u);
         if (!k.shot) continue;
         EXPECT_EQ(at(s[0]).param(), 0u) << "spawned with argument 0";

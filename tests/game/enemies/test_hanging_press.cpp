@@ -11,6 +11,8 @@
 #include "game/enemies/stage_enemies_3/hanging_press.h"
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0D936A.h"
+#include "game/objects/obj_0DBDA2.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -21,7 +23,7 @@ constexpr uint32_t PRESS_FIRST = 0x10DBD8, PRESS = 0x10DBE0, ROD_START = 0x10E17
                    EMITTER = 0x10E316;
 constexpr uint32_t SCORES = 0x10E0B0, TOP = 0x10E11E, LOWER = 0x10E13C, WRECK = 0x10E15A, ROD_REC = 0x10E28C,
                    ROD_FRAME = 0x10E2C4;
-constexpr uint32_t PIECE = 0x10E2CE, ROD_BLAST = 0x0DC008, SHOT = 0x0D936A;
+constexpr uint32_t PIECE = 0x10E2CE;
 constexpr uint32_t FRAMES = 0x0E0000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -254,7 +256,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_BREAK_UP});
     EXPECT_EQ(obj(LEFT).handler(), OBJ_DYING1);
     std::vector<int16_t> ys;
-    for (const uint32_t b : live(3, ROD_BLAST)) {
+    for (const uint32_t b : live(3, IMPACT_BURST_PLACED)) {
         ys.push_back(obj(b).pixel_y());
         EXPECT_EQ(obj(b).param(), 0u);
         EXPECT_EQ(obj(b).x(), obj(LEFT).x()) << "up the rod's column";
@@ -273,7 +275,7 @@ TEST_F(Press, TheFirstRodShotPaysTheSecondFallsFreeAndThePressDrops) {
     EXPECT_EQ(hm.ram8(P + 7), 3);
     EXPECT_EQ(obj(RIGHT).handler(), OBJ_DYING1);
     ys.clear();
-    for (const uint32_t b : live(4, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+    for (const uint32_t b : live(4, IMPACT_BURST_PLACED)) ys.push_back(obj(b).pixel_y());
     EXPECT_EQ(ys, (std::vector<int16_t>{70, 54, 38}));
 
     // Both gone: the press falls with growing speed until the head lands.
@@ -339,7 +341,7 @@ TEST_F(Press, ARodlessPressFallsFromAnyStateAndRodsPayOnlyAPlayersHit) {
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.listed ? 1u : 0u);
         EXPECT_EQ(obj(LEFT).handler(), k.breaks ? OBJ_DYING1 : ROD);
         EXPECT_EQ(hm.ram8(P + 7), k.breaks ? 1 : 0);
-        EXPECT_EQ(live(3, ROD_BLAST).empty(), !k.breaks);
+        EXPECT_EQ(live(3, IMPACT_BURST_PLACED).empty(), !k.breaks);
         EXPECT_EQ(score(0) + score(1), 0u);
     }
 }
@@ -552,7 +554,7 @@ TEST_F(Press, ARodsExplosionsStopJustBelowThePressTop) {
         hm.put16(LEFT + 58, 0);
         ASSERT_TRUE(run_obj(ROD, LEFT).done());
         std::vector<int16_t> ys;
-        for (const uint32_t b : live(3, ROD_BLAST)) ys.push_back(obj(b).pixel_y());
+        for (const uint32_t b : live(3, IMPACT_BURST_PLACED)) ys.push_back(obj(b).pixel_y());
         EXPECT_EQ(ys, k.ys);
     }
 }
@@ -578,10 +580,10 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
     hm.put8(EMIT + 35, 3);
     std::vector<int> shot_frames, sound_frames;
     for (int n = 1; n <= 190; n++) {
-        const size_t before = live_in(9, SHOT).size();
+        const size_t before = live_in(9, STEER_STATE_START).size();
         const RowResult r = run_obj(EMITTER, EMIT);
         ASSERT_TRUE(r.done());
-        if (live_in(9, SHOT).size() > before) shot_frames.push_back(n);
+        if (live_in(9, STEER_STATE_START).size() > before) shot_frames.push_back(n);
         if (!played(r).empty()) sound_frames.push_back(n);
     }
     EXPECT_EQ(sound_frames, (std::vector<int>{3, 123}));
@@ -589,7 +591,7 @@ TEST_F(Press, TheEmitterFiresBurstsOfShotsSevenFramesApartWithRestsBetween) {
     for (int n = 4; n < 63; n += 7) want.push_back(n);
     for (int n = 124; n < 183; n += 7) want.push_back(n);
     EXPECT_EQ(shot_frames, want);
-    const GameObj s = obj(live_in(9, SHOT)[0]);
+    const GameObj s = obj(live_in(9, STEER_STATE_START)[0]);
     EXPECT_EQ(s.x(), fix(200));
     EXPECT_EQ(s.y(), fix(50));
     EXPECT_EQ(uint16_t(s.heading() >> 16), 0x87);
@@ -607,12 +609,12 @@ TEST_F(Press, TheEmitterShootsIntoGroupsNineAndTenAndEndsOnTheClearFlag) {
     put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(1).counter(1).aux(30).x(fix(200)).y(fix(50)));
     fill_group(9);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
-    ASSERT_EQ(live(10, SHOT).size(), 1u) << "past a full group 9";
-    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(200));
+    ASSERT_EQ(live(10, STEER_STATE_START).size(), 1u) << "past a full group 9";
+    EXPECT_EQ(obj(live(10, STEER_STATE_START)[0]).x(), fix(200));
     fill_group(10);
     hm.put8(EMIT + 33, 1);
     ASSERT_TRUE(run_obj(EMITTER, EMIT).done());
-    EXPECT_TRUE(live(11, SHOT).empty()) << "a full pair of groups costs the shot";
+    EXPECT_TRUE(live(11, STEER_STATE_START).empty()) << "a full pair of groups costs the shot";
     EXPECT_EQ(obj(EMIT).counter(), 7);
     // A burst starting while the alternative sound set is on.
     put_obj(hm, 7, 1, GameObj{}.handler(EMITTER).timer_byte(0).aux(1).x(fix(200)).y(fix(50)));

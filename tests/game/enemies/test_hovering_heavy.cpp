@@ -11,7 +11,10 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_3/obj_1000DE.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -20,10 +23,10 @@ using namespace tq_test;
 
 constexpr uint32_t TURRET_START = 0x1000DE, TURRET = 0x10010C, SHADOW_START = 0x1002B0, SHADOW = 0x1002CC;
 constexpr uint32_t DROP_START = 0x1008A6, DROP = 0x1008E2, WRECK_START = 0x1003E2, WRECK = 0x10048C;
-constexpr uint32_t BLAST_START = 0x100B94, BLAST = 0x0E60EA, CRATER_START = 0x100A32;
+constexpr uint32_t BLAST_START = 0x100B94, CRATER_START = 0x100A32;
 constexpr uint32_t TURRET_RECORD = 0x100228, TURRET_LIST = 0x100248, SHADOW_RECORD = 0x100278, SHADOW_LIST = 0x10036A;
-constexpr uint32_t SHARED_RECORD = 0x1086FC, DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, WRECK_KINDS = 0x1005C2;
-constexpr uint32_t BLAST_LIST = 0x0E612A, TURRET_TOP_FRAME = 0x065A68, TURRET_EXPLOSION = 0x0DC43E;
+constexpr uint32_t DROP_LISTS = 0x10093A, SPLASH_LIST = 0x100A0E, WRECK_KINDS = 0x1005C2;
+constexpr uint32_t TURRET_TOP_FRAME = 0x065A68;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000, RECORDS = 0x0E3000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -40,12 +43,12 @@ protected:
         put_tile_frame(hm, TURRET_TOP_FRAME, 0x0777);
         put_sound_commands(hm, {SOUND_HOLD, SOUND_IMPACT, SOUND_HOLD + SOUND_ALT_SHIFT,
                                 SOUND_IMPACT + SOUND_ALT_SHIFT});
-        put_mover(hm, SHARED_RECORD, {.hp = 1, .pair_values = {5, 6, 7, 8}});
+        put_mover(hm, ROM_SHARED_RECORD, {.hp = 1, .pair_values = {5, 6, 7, 8}});
         put_mover(hm, TURRET_RECORD, {.hp = 12, .attack = 3});
         put_mover(hm, SHADOW_RECORD, {.hp = 2});
         put_behaviour(hm, TURRET_LIST, {{4, 0x0011, frame(1), 0}, {4, 0x0012, frame(2), 0}}, 0);
         put_behaviour(hm, SHADOW_LIST, {{3, 0x0021, frame(3), 0x80030000}}, 0);
-        put_behaviour(hm, BLAST_LIST, {{6, 0x0031, frame(4), 0}}, 0);
+        put_behaviour(hm, ROM_BLAST_LIST, {{6, 0x0031, frame(4), 0}}, 0);
         put_behaviour(hm, SPLASH_LIST, {{2, 0x0041, frame(5), 0}, {2, 0x0042, frame(6), 0}});
         for (uint32_t i = 0; i < 8; i++) {
             put_behaviour(hm, list(i), {{5, uint16_t(0x50 + i), frame(7), 0}}, 0);
@@ -161,7 +164,7 @@ TEST_F(HoverPieces, AShotDownOrClearedTurretTellsTheBodyAndExplodes) {
         EXPECT_EQ(score(0) + score(1), k.points);
         EXPECT_EQ(score(k.hit_by == 1 ? 1 : 0), k.points);
         if (k.full == 2) continue;
-        const std::vector<uint32_t> blasts = live(k.full ? 4 : 3, TURRET_EXPLOSION);
+        const std::vector<uint32_t> blasts = live(k.full ? 4 : 3, EXPL_STATE_BREAK_UP_SCROLLED);
         ASSERT_EQ(blasts.size(), 1u);
         const GameObj e = at(blasts[0]);
         EXPECT_EQ(e.x(), fix(150 + 36) | 0x8000);
@@ -184,7 +187,7 @@ TEST_F(HoverPieces, AfterTheBodyHasEndedTheTurretWaitsUntilItIsPastXMinus80) {
         EXPECT_TRUE(drawn_sprites(hm).empty());
         EXPECT_EQ(score(0), 0u) << "no points while it waits";
         EXPECT_EQ(at(BODY).timer_byte(), 0);
-        EXPECT_TRUE(live(3, TURRET_EXPLOSION).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_BREAK_UP_SCROLLED).empty());
     }
 }
 
@@ -585,12 +588,12 @@ TEST_F(HoverPieces, TheSmallExplosionStartsMovingAlongItsHeadingWithItsSoundOrDe
         }
         ASSERT_TRUE(r.done());
         const GameObj g = at(o);
-        EXPECT_EQ(g.handler(), BLAST);
+        EXPECT_EQ(g.handler(), ATTACK_DEBRIS_MAIN);
         EXPECT_EQ(g.x(), (fix(120 - 24) | 0x0400) - 0x00018000);
         EXPECT_EQ(g.y(), fix(90 - 16) - 0x4000);
         EXPECT_EQ(g.hp(), fix(1));
         EXPECT_EQ(g.colour(), 202);
-        EXPECT_EQ(g.behaviour(), BLAST_LIST);
+        EXPECT_EQ(g.behaviour(), ROM_BLAST_LIST);
         EXPECT_EQ(g.frame(), frame(4));
         EXPECT_EQ(uint32_t(g.move_rem_x()), k.speed * uint32_t(motion_step_entry(k.heading)));
         EXPECT_EQ(uint32_t(g.move_rem_y()), k.speed * uint32_t(motion_step_entry(k.heading + 90u)));

@@ -10,6 +10,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DA64C.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -21,7 +24,6 @@ using namespace tq_test;
 constexpr uint32_t BODY = 0x0F5AFE, ARM_START = 0x0F5CF6, ARM = 0x0F5D58, LEADER_WAIT = 0x0F618A, MEMBER = 0x0F61C8;
 constexpr uint32_t BODY_REC = 0x0F5C12, ARM_REC = 0x0F6028, ARM_ENTRY = 0x0F6060, LOOSE_ARM = 0x063A20;
 constexpr uint32_t MEMBER_REC = 0x0F64D4, FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
-constexpr uint32_t EXPLOSION = 0x0DC486, HAND_SHOT = 0x0DA64C, SHOT = 0x0D9092;
 constexpr uint32_t CAUGHT_END = 0x0CEEBC;
 constexpr uint32_t FRAMES = 0x0E0000, CHAIN = 0x0E0400, ARM_TABLE = 0x0E0500, WAIT_SCRIPT = 0x0E0600;
 constexpr uint32_t NO_OFFSET = 0x0E0700;  // fire point {0, 0}
@@ -220,7 +222,7 @@ TEST_F(JointedArm, TheHandFiresWhenItsCoolDownRunsOut) {
         hm.poke_rom16(ARM_REC + MOVER_FIRE_BIAS, 300);  // the rank table of 0x0D09B8 makes every draw fire
         ASSERT_TRUE(run_obj(ARM, A).done());
         EXPECT_EQ(byte(A, COOL), k.cool_after);
-        const std::vector<uint32_t> shots = live(9, HAND_SHOT);
+        const std::vector<uint32_t> shots = live(9, CHARGED_STATE_START);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         if (!k.fires) continue;
         EXPECT_EQ(hm.ram16(shots[0] + 16), 1);
@@ -267,7 +269,7 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     EXPECT_EQ(obj(A).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
     EXPECT_EQ(byte(A, 6), 0);
-    const std::vector<uint32_t> blasts = live(3, EXPLOSION);
+    const std::vector<uint32_t> blasts = live(3, EXPL_STATE_DESTROYED_SPREAD);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(obj(blasts[0]).x(), fix(47));
     EXPECT_EQ(obj(blasts[0]).y(), fix(57));
@@ -280,7 +282,7 @@ TEST_F(JointedArm, TheArmExplodesWithItsDestroyedBodyAndFollowsOneThatIsGone) {
     ASSERT_TRUE(run_obj(ARM, A).done());
     EXPECT_EQ(obj(A).handler(), COLL_STATE_DYING_OFF_VORTEX);
     EXPECT_EQ(obj(A).frame(), LOOSE_ARM);
-    EXPECT_TRUE(live(3, EXPLOSION).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
 }
 
@@ -345,7 +347,7 @@ TEST_F(JointedArm, TheBodyEndsByVortexDestructionClearAllOrLeavingItsBand) {
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(byte(P, LIFE), k.life);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION), items = live(0, OBJ_STATE_ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_DESTROYED_SPREAD), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {
             EXPECT_EQ(obj(blasts[0]).x(), fix(176));
@@ -388,9 +390,9 @@ TEST_F(JointedArm, SpawnsSpillIntoTheNextGroup) {
     fill_group(3);
     put_obj(hm, 5, 0, body().hp(0).item(0));
     ASSERT_TRUE(run_obj(BODY, P).done());
-    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).x(), fix(176));
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).y(), fix(68));
+    ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).x(), fix(176));
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).y(), fix(68));
 
     pool_all_free(hm);
     fill_group(3);
@@ -398,8 +400,8 @@ TEST_F(JointedArm, SpawnsSpillIntoTheNextGroup) {
     hm.put8(P + LIFE, 0);
     put_obj(hm, 5, 1, obj(A).x(fix(40)).y(fix(50)));
     ASSERT_TRUE(run_obj(ARM, A).done());
-    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).x(), fix(47));
+    ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).x(), fix(47));
 
     pool_all_free(hm);
     fill_group(9);
@@ -407,8 +409,8 @@ TEST_F(JointedArm, SpawnsSpillIntoTheNextGroup) {
     hm.put8(A + COOL, 0);
     hm.poke_rom16(ARM_REC + MOVER_FIRE_BIAS, 300);
     ASSERT_TRUE(run_obj(ARM, A).done());
-    ASSERT_EQ(live(10, HAND_SHOT).size(), 1u);
-    EXPECT_EQ(hm.ram16(live(10, HAND_SHOT)[0] + 54), 7);
+    ASSERT_EQ(live(10, CHARGED_STATE_START).size(), 1u);
+    EXPECT_EQ(hm.ram16(live(10, CHARGED_STATE_START)[0] + 54), 7);
 }
 
 // ---- the retaliating formation ---------------------------------------------------
@@ -464,7 +466,7 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     put_obj(hm, 5, 2, member(1).x(fix(10)).y(fix(10)));
     for (int n = 0; n < 5; n++) ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 1);
-    EXPECT_TRUE(live(9, SHOT).empty());
+    EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     EXPECT_EQ(obj(M).pos_y(), fix(85)) << "scrolled a pixel a frame";
     EXPECT_EQ(obj(M).y(), fix(85));
     EXPECT_EQ(obj(M).x(), fix(150)) << "shown where its script put it";
@@ -478,7 +480,7 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     put_obj(hm, 5, 2, obj(M).hit_by(0));
     ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 3);
-    EXPECT_EQ(live(9, SHOT).size(), 3u);
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 3u);
     ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 1);
     // With nobody to aim at, firing back sets no request: no shot, on to cooling.
@@ -487,7 +489,7 @@ TEST_F(Retaliators, AMemberFiresBackOnlyAfterItIsHit) {
     put_obj(hm, 5, 2, obj(M).timer_byte(2).aux(0));
     ASSERT_TRUE(run_fn(MEMBER, M).done());
     EXPECT_EQ(sub(obj(M)), 3);
-    EXPECT_EQ(live(9, SHOT).size(), 3u);
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 3u);
 }
 
 TEST_F(Retaliators, AMemberFlashesWhileHitAndItsShotsAndExplosionSpill) {
@@ -500,17 +502,17 @@ TEST_F(Retaliators, AMemberFlashesWhileHitAndItsShotsAndExplosionSpill) {
     fill_group(9);
     put_obj(hm, 5, 2, member(2));
     ASSERT_TRUE(run_fn(MEMBER, M).done());
-    ASSERT_EQ(live(10, SHOT).size(), 3u);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).x(), fix(158));
+    ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 3u);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).x(), fix(158));
 
     pool_all_free(hm);
     fill_group(3);
     leader(3);
     put_obj(hm, 5, 2, member(1).hp(0).item(0));
     ASSERT_TRUE(run_fn(MEMBER, M).done());
-    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).x(), fix(158));
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).y(), fix(110));
+    ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).x(), fix(158));
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).y(), fix(110));
 }
 
 TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
@@ -548,7 +550,7 @@ TEST_F(Retaliators, TheSpreadWrapsThroughZeroAndStopsAtTheFirstMissingRecord) {
         EXPECT_EQ(hm.ram16(M + 66), k.headings[0]);
         EXPECT_EQ(byte(M, COOL), 0);
         std::vector<uint16_t> headings;
-        for (const uint32_t s : live(9, SHOT)) {
+        for (const uint32_t s : live(9, SHOT_STATE_LAUNCHED)) {
             headings.push_back(hm.ram16(s + 88));
             EXPECT_EQ(obj(s).x(), fix(158));
             EXPECT_EQ(obj(s).y(), fix(98));
@@ -594,7 +596,7 @@ TEST_F(Retaliators, EveryEndCountsTheLeaderDownAndOnlyTheLastUnescapedPaysTheBon
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(count(), k.members - 1);
         EXPECT_EQ(obj(M).handler(), k.state);
-        const std::vector<uint32_t> blasts = live(3, EXPLOSION), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_DESTROYED_SPREAD), popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(items.size(), k.item_upper ? 1u : 0u);

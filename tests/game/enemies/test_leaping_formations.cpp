@@ -9,6 +9,10 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/fn_0D9622.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -25,8 +29,7 @@ constexpr uint32_t LEAD41 = 0x0ED214, START41 = 0x0ED2A0, MAIN41 = 0x0ED2D8;
 constexpr uint32_t LEAD42 = 0x0EF366, START42 = 0x0EF400, SECOND42 = 0x0EF434, MAIN42 = 0x0EF44E;
 constexpr uint32_t START_PX = 0x0EF904, MAIN_PX = 0x0EF938, START_KD = 0x0EFEDE, MAIN_KD = 0x0EFF34;
 
-constexpr uint32_t MOVER5 = 0x0ECDE0, EFFECT_MOVER = 0x0EABE2, DIRS5 = 0x0ECE18, DROP_ANIMS = 0x0ED038;
-constexpr uint32_t RISE = 0x0D3034, FALL = 0x0D3304;
+constexpr uint32_t MOVER5 = 0x0ECDE0, DIRS5 = 0x0ECE18, DROP_ANIMS = 0x0ED038;
 constexpr uint32_t ANIM_LAUNCH = 0x0ECF66, ANIM_REENTRY = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
 constexpr uint32_t MOVER41 = 0x0ED56A, SCRIPT41 = 0x0ED5A2, ANIM41 = 0x0ED5FC;
 constexpr uint32_t SCRIPT41_BACK = 0x0ED5DE, ANIM41_BACK = 0x0ED6D4, SCRIPT41_ON = 0x0ED5C0, ANIM41_ON = 0x0ED650;
@@ -34,8 +37,6 @@ constexpr uint32_t MOVER42 = 0x0EF672, ANIM42 = 0x0EF6AA, ANIM42_HIT = 0x0EF7BE;
 constexpr uint32_t REC_PX = 0x0EFC02, SCRIPT_PX = 0x0EFC3A, SCRIPT_PX_ALT = 0x0EFCAC, FRAMES_PX = 0x0EFD1E;
 constexpr uint32_t REC_KD = 0x0F029E, SCRIPT_KD = 0x0F0426, EXIT_A = 0x0F043E, EXIT_B = 0x0F045C, DIRS_KD = 0x0F047A;
 
-constexpr uint32_t BLAST = 0x0DC586, BLAST41 = 0x0DC56E, BLAST42 = 0x0DC43E, BLAST_KD = 0x0DC486;
-constexpr uint32_t SHOT = 0x0D9092, SHOT42 = 0x0DA20E, FRAGMENT = 0x0D9C88;
 
 constexpr uint32_t FRAMES = 0x0E0000, FIRE_POINTS = 0x0E0200, ANIMS = 0x0E0400;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -68,7 +69,7 @@ protected:
             hm.poke_rom32(FRAMES_PX + 10 * q + 2, frame(24 + q));
             hm.poke_rom32(FRAMES_PX + 10 * q + 6, FIRE_POINTS);
         }
-        put_mover(hm, EFFECT_MOVER, {.hp = 1});
+        put_mover(hm, ROM_LEADER_RECORD, {.hp = 1});
         put_mover(hm, MOVER41, {.hp = 4, .fire_bias = 100, .fire_delay = 0x0906});
         put_mover(hm, MOVER42, {.hp = 5});
         put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
@@ -88,8 +89,8 @@ protected:
         for (const uint32_t s : {SCRIPT41, SCRIPT41_BACK, SCRIPT41_ON, SCRIPT_PX, SCRIPT_PX_ALT, SCRIPT_KD, EXIT_A,
                                  EXIT_B})
             put_script(hm, s, {{OP_WAIT, frames_operand(4000)}});
-        hm.poke_rom32(RISE, 0xFFFF0000);  // a pixel up per unit of speed
-        hm.poke_rom32(FALL, 0x00020000);  // two down
+        hm.poke_rom32(ROM_RISE_FACTORS, 0xFFFF0000);  // a pixel up per unit of speed
+        hm.poke_rom32(ROM_FALL_FACTORS, 0x00020000);  // two down
         hm.put32(RAM_SCROLL_VEL_Y, 0);
         // The x scroll, which only the splashes and drops follow.
         hm.put32(RAM_SCROLL_VEL, 0x00024000);
@@ -378,9 +379,9 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
         GameObj o;
         int16_t dx, dy;
     } shots[] = {
-        {MAIN41, SHOT, scripted(MAIN41), 12, 12},
-        {MAIN42, SHOT42, member(MAIN42).fire_point(3u << 16).player_index(1), 24, 16},
-        {MAIN_PX, SHOT, scripted(MAIN_PX).player_index(2).aux(1), 24, 20},
+        {MAIN41, SHOT_STATE_LAUNCHED, scripted(MAIN41), 12, 12},
+        {MAIN42, SWERVE_STATE_START, member(MAIN42).fire_point(3u << 16).player_index(1), 24, 16},
+        {MAIN_PX, SHOT_STATE_LAUNCHED, scripted(MAIN_PX).player_index(2).aux(1), 24, 20},
     };
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     for (const auto& k : shots) {
@@ -400,7 +401,7 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
     leader(2);
     put_obj(hm, 5, 0, member(MAIN_KD).hp(0).heading(int32_t(20u << 16)).move_speed(0x00050000));
     ASSERT_TRUE(call(MAIN_KD).done());
-    EXPECT_EQ(live(10, FRAGMENT).size(), 2u);
+    EXPECT_EQ(live(10, SHOT_STATE_FRAGMENT).size(), 2u);
 
     // Explosions into group 4, each at its own offset.
     const struct {
@@ -408,9 +409,9 @@ TEST_F(Leapers, SpawnsSpillIntoTheNextGroup) {
         GameObj o;
         int16_t dx, dy;
     } blasts[] = {
-        {MAIN5, BLAST, member(MAIN5), 8, 8},         {MAIN41, BLAST41, scripted(MAIN41), 12, 12},
-        {MAIN42, BLAST42, member(MAIN42), 20, 16},   {MAIN_PX, BLAST, scripted(MAIN_PX), 24, 20},
-        {MAIN_KD, BLAST_KD, member(MAIN_KD), 40, 40},
+        {MAIN5, EXPL_STATE_BREAK_UP_SPREAD, member(MAIN5), 8, 8},         {MAIN41, EXPL_STATE_FLASH_SPREAD, scripted(MAIN41), 12, 12},
+        {MAIN42, EXPL_STATE_BREAK_UP_SCROLLED, member(MAIN42), 20, 16},   {MAIN_PX, EXPL_STATE_BREAK_UP_SPREAD, scripted(MAIN_PX), 24, 20},
+        {MAIN_KD, EXPL_STATE_DESTROYED_SPREAD, member(MAIN_KD), 40, 40},
     };
     for (const auto& k : blasts) {
         SCOPED_TRACE(hex(k.main));
@@ -461,7 +462,7 @@ TEST_F(Leapers, TypeFiveDeathsPayTwoHundredAndTheLastTwoThousand) {
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
         EXPECT_EQ(count(), k.members - 1);
-        const std::vector<uint32_t> blasts = live(3, BLAST);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_BREAK_UP_SPREAD);
         ASSERT_EQ(blasts.size(), k.bomb ? 0u : 1u);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popup ? 1u : 0u);
         EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), k.item ? 1u : 0u);
@@ -573,7 +574,7 @@ TEST_F(Leapers, TypeFortyOneStartsUnguardedAndEndsWithItsOwnExplosion) {
                     .move_speed(0x00070000));
         ASSERT_TRUE(call(MAIN41).done()) << k.clear_all;
         EXPECT_EQ(score(0), k.killer);
-        const std::vector<uint32_t> blasts = live(3, BLAST41);
+        const std::vector<uint32_t> blasts = live(3, EXPL_STATE_FLASH_SPREAD);
         ASSERT_EQ(blasts.size(), 1u) << k.clear_all;
         EXPECT_EQ(obj(blasts[0]).x(), fix(162));
         EXPECT_EQ(obj(blasts[0]).y(), fix(102));
@@ -591,7 +592,7 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     // A stale shown position: the frame shows the script's before it fires.
     put_obj(hm, 5, 0, scripted(MAIN41).speed(-1).x(fix(1)).y(fix(1)));
     ASSERT_TRUE(call(MAIN41).done());
-    std::vector<uint32_t> shots = live(9, SHOT);
+    std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
     ASSERT_EQ(shots.size(), 1u);
     const GameObj m = obj(MEMBER);
     EXPECT_EQ(m.aux(), 6);
@@ -599,9 +600,9 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_EQ(obj(shots[0]).y(), fix(90 + 12));
     EXPECT_EQ(obj(shots[0]).heading() >> 16, m.speed());
     for (int n = 0; n < 5; n++) ASSERT_TRUE(call(MAIN41).done());
-    EXPECT_EQ(live(9, SHOT).size(), 1u) << "cooling down";
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << "cooling down";
     ASSERT_TRUE(call(MAIN41).done());
-    EXPECT_EQ(live(9, SHOT).size(), 2u) << "the cool-down reached 0: aims and fires";
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 2u) << "the cool-down reached 0: aims and fires";
     // At x -31 it stays, moved by the stage's scroll; beyond it escapes; the
     // vortex is tested before anything else.
     hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
@@ -627,7 +628,7 @@ TEST_F(Leapers, TypeFortyOneFiresOnTheFrameItsAimSucceedsThenCoolsDown) {
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(MEMBER).colour(), 0x33);
     hm.put8(RAM_GAME_FLAGS, 0);
-    EXPECT_TRUE(live(3, BLAST41).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_FLASH_SPREAD).empty());
     ASSERT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
     EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM)[0]).param(), 6u) << "200 leaves the upper bytes clear";
 }
@@ -686,7 +687,7 @@ TEST_F(Leapers, TypeFortyTwoFollowsItsAnimationsEventsAndDeclinesAnUnknownOne) {
                               (std::vector<int16_t>{12, 25, 7, 24})); }
         EXPECT_EQ(m.player_index(), k.event == 4 ? 0 : 1) << k.event;
         EXPECT_EQ(coll_list(hm, COLL_TARGETS).size(), k.event == 4 ? 0u : 1u) << k.event;
-        const std::vector<uint32_t> shots = live(9, SHOT42);
+        const std::vector<uint32_t> shots = live(9, SWERVE_STATE_START);
         ASSERT_EQ(shots.size(), k.shot ? 1u : 0u) << k.event;
         if (k.shot) {
             EXPECT_EQ(obj(shots[0]).x(), fix(174));
@@ -709,12 +710,12 @@ TEST_F(Leapers, TypeFortyTwoFiresOnEveryFrameOfItsEventAndLeavesWhenItsAnimation
     leader(2);
     put_obj(hm, 5, 0, member(MAIN42).behaviour(0x0E0E00).behaviour_timer(4).fire_point(3u << 16).player_index(1));
     for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN42).done());
-    EXPECT_EQ(live(9, SHOT42).size(), 3u) << "one shot a frame over the entry's three frames";
+    EXPECT_EQ(live(9, SWERVE_STATE_START).size(), 3u) << "one shot a frame over the entry's three frames";
     ASSERT_TRUE(call(MAIN42).done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1) << "its animation ended, registered or not";
     EXPECT_TRUE(escaped());
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(live(9, SHOT42).size(), 3u);
+    EXPECT_EQ(live(9, SWERVE_STATE_START).size(), 3u);
 }
 
 TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValue) {
@@ -773,11 +774,11 @@ TEST_F(Leapers, TypeFortyTwoStartsGuardedAndItsEndsUseThreeThousandAsTheItemValu
             EXPECT_EQ(obj(MEMBER).frame(), 0x05BBACu);
             EXPECT_EQ(obj(MEMBER).colour(), 0x33) << "caught in its base colour";
         } else {
-            ASSERT_EQ(live(3, BLAST42).size(), 1u);
-            EXPECT_EQ(obj(live(3, BLAST42)[0]).x(), fix(170));
-            EXPECT_EQ(obj(live(3, BLAST42)[0]).y(), fix(106));
-            EXPECT_EQ(obj(live(3, BLAST42)[0]).heading() >> 16, 0);
-            EXPECT_EQ(obj(live(3, BLAST42)[0]).move_speed() >> 16, 0);
+            ASSERT_EQ(live(3, EXPL_STATE_BREAK_UP_SCROLLED).size(), 1u);
+            EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SCROLLED)[0]).x(), fix(170));
+            EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SCROLLED)[0]).y(), fix(106));
+            EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SCROLLED)[0]).heading() >> 16, 0);
+            EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SCROLLED)[0]).move_speed() >> 16, 0);
         }
     }
 }
@@ -826,10 +827,10 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150).score(0));
     put_obj(hm, 5, 0, scripted(MAIN_PX).flags(0x20).player_index(3).frame(frame(5)));
     for (int n = 0; n < 3; n++) ASSERT_TRUE(call(MAIN_PX).done());
-    ASSERT_EQ(live(9, SHOT).size(), 1u) << "a delay of 3 fires two frames after the aim";
+    ASSERT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u) << "a delay of 3 fires two frames after the aim";
     const GameObj m = obj(MEMBER);
-    EXPECT_EQ(obj(live(9, SHOT)[0]).x(), m.x() + fix(24));
-    EXPECT_EQ(obj(live(9, SHOT)[0]).y(), m.y() + fix(20));
+    EXPECT_EQ(obj(live(9, SHOT_STATE_LAUNCHED)[0]).x(), m.x() + fix(24));
+    EXPECT_EQ(obj(live(9, SHOT_STATE_LAUNCHED)[0]).y(), m.y() + fix(20));
     EXPECT_EQ(sub(m), 1);
     EXPECT_EQ(m.aux(), 30);
     EXPECT_EQ(m.frame(), frame(5)) << "kind 3 keeps its own frame";
@@ -837,7 +838,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     EXPECT_EQ(sub(obj(MEMBER)), 1) << "still pausing";
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(sub(obj(MEMBER)), 0) << "aims again after its pause of 30";
-    EXPECT_EQ(live(9, SHOT).size(), 1u);
+    EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), 1u);
     // The aim's first frame: only +7 bit 5 lets it aim, and an aim that sets no delay fires nothing.
     struct Aim {
         uint8_t flags;
@@ -855,7 +856,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
         put_obj(hm, 5, 0, scripted(MAIN_PX).flags(k.flags).player_index(3).aux(0));
         ASSERT_TRUE(call(MAIN_PX).done());
         EXPECT_EQ(obj(MEMBER).aux(), k.delay) << hex(k.flags) << " delay " << int(k.record_delay);
-        EXPECT_EQ(live(9, SHOT).size(), k.fired ? 1u : 0u) << hex(k.flags) << " delay " << int(k.record_delay);
+        EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), k.fired ? 1u : 0u) << hex(k.flags) << " delay " << int(k.record_delay);
         EXPECT_EQ(sub(obj(MEMBER)), k.fired ? 1 : 0);
     }
     put_mover(hm, REC_PX, {.hp = 6, .fire_bias = 100, .fire_delay = 0x0903});
@@ -874,8 +875,8 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
     ASSERT_TRUE(call(MAIN_PX).done());
     EXPECT_EQ(score(0), 33000u);
     EXPECT_EQ(obj(live(0, OBJ_STATE_ITEM).at(0)).param(), 6u);
-    EXPECT_EQ(obj(live(3, BLAST).at(0)).x(), fix(174));
-    EXPECT_EQ(obj(live(3, BLAST).at(0)).heading() >> 16, 0x123) << "its whole heading";
+    EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SPREAD).at(0)).x(), fix(174));
+    EXPECT_EQ(obj(live(3, EXPL_STATE_BREAK_UP_SPREAD).at(0)).heading() >> 16, 0x123) << "its whole heading";
     // Cleared with hit points left, last or not: the explosion and the count-down only.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
     for (const uint8_t members : {uint8_t(2), uint8_t(1)}) {
@@ -886,7 +887,7 @@ TEST_F(Leapers, TheProximityShooterFiresPausesAndLeavesTheVortexToTheInterpreter
         ASSERT_TRUE(call(MAIN_PX).done()) << int(members);
         EXPECT_EQ(score(0), 0u) << int(members);
         EXPECT_EQ(count(), members - 1);
-        EXPECT_EQ(live(3, BLAST).size(), 1u) << int(members);
+        EXPECT_EQ(live(3, EXPL_STATE_BREAK_UP_SPREAD).size(), 1u) << int(members);
         EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty()) << int(members);
         EXPECT_TRUE(live(0, OBJ_STATE_SCORE_POPUP).empty()) << int(members);
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
@@ -1048,7 +1049,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
                 member(MAIN_KD).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).heading(int32_t(uint32_t(k.heading) << 16))
                     .move_speed(0x00050000).y(fix(90) + 0x4000).pos_x(fix(20)).pos_y(fix(30)));
         ASSERT_TRUE(call(MAIN_KD).done());
-        const std::vector<uint32_t> f = live(9, FRAGMENT);
+        const std::vector<uint32_t> f = live(9, SHOT_STATE_FRAGMENT);
         ASSERT_EQ(f.size(), k.fragments);
         std::vector<int32_t> headings;
         for (const uint32_t a : f) {
@@ -1060,7 +1061,7 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
         if (k.fragments == 2) { EXPECT_EQ(headings, k.headings) << k.heading; }
         EXPECT_EQ(score(0), 33000u);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
-        const GameObj blast = obj(live(3, BLAST_KD).at(0));
+        const GameObj blast = obj(live(3, EXPL_STATE_DESTROYED_SPREAD).at(0));
         EXPECT_EQ(blast.x(), fix(190));
         EXPECT_EQ(blast.heading() >> 16, k.heading) << "its whole heading";
         EXPECT_EQ(blast.move_speed() >> 16, 5);
@@ -1075,8 +1076,8 @@ TEST_F(Leapers, ADestroyedKindDrivenFlyerThrowsTwoFragmentsOnlyWhileThereIsRoom)
     put_obj(hm, 5, 0, member(MAIN_KD));
     ASSERT_TRUE(call(MAIN_KD).done());
     EXPECT_EQ(score(0), 0u);
-    EXPECT_TRUE(live(9, FRAGMENT).empty());
-    EXPECT_EQ(live(3, BLAST_KD).size(), 1u);
+    EXPECT_TRUE(live(9, SHOT_STATE_FRAGMENT).empty());
+    EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
     EXPECT_EQ(count(), 1);
     // The last of its group under clear-all: no bonus, no move, no item.
     pool_all_free(hm);

@@ -8,6 +8,7 @@
 #include "game/core/obj_common.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
 namespace {
@@ -84,34 +85,34 @@ void put_words(HandMachine& hm, uint32_t at, std::initializer_list<std::vector<u
 // ---- rows and set-up ---------------------------------------------------------------------
 
 TEST_F(MultipartEnemy, RowsOfTheStageTableEnemy) {
-    expect_obj_rows({MP_ENTRY, MP_ARMOUR_START, MP_ARMOUR, MP_CORE_START, MP_CORE, MP_CORE_FREE, MP_SMOKE_START,
+    expect_obj_rows({MP_STATE_BODY_ENTRY, MP_ARMOUR_START, MP_ARMOUR, MP_CORE_START, MP_CORE, MP_STATE_CORE_FREE, MP_STATE_SMOKE,
                      MP_SMOKE_WAIT, MP_SMOKE, MP_SMOKE_FREE},
                     9);
-    expect_fn_rows({MP_KNOCKED_OFF, MP_OFF_SCREEN, MP_CARRIED, MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}, 9);
+    expect_fn_rows({MP_STATE_CORE_KNOCKED_OFF, MP_OFF_SCREEN, MP_CARRIED, MP_TETHER_START, MP_TETHER, MP_TETHER_AGAIN}, 9);
 }
 
 TEST_F(MultipartEnemy, EntryDeclinesForAnyOtherStageEntry) {
     for (const uint16_t stage : {0, 1, 3, 0xFFFF}) {
         hm.put16(RAM_STAGE, stage);
-        put_obj(hm, 5, 0, GameObj{}.handler(MP_ENTRY));
-        EXPECT_TRUE(declined_clean(run_obj(MP_ENTRY, BODY))) << stage;
+        put_obj(hm, 5, 0, GameObj{}.handler(MP_STATE_BODY_ENTRY));
+        EXPECT_TRUE(declined_clean(run_obj(MP_STATE_BODY_ENTRY, BODY))) << stage;
     }
 }
 
 TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
-    GameObj entry = GameObj{}.handler(MP_ENTRY).parent(0x4123).hp(fix(3)).pixel_x(7).rel_x(0x1234);
+    GameObj entry = GameObj{}.handler(MP_STATE_BODY_ENTRY).parent(0x4123).hp(fix(3)).pixel_x(7).rel_x(0x1234);
     entry.colour(9).base_colour(9).hit_by(1);
     entry.put<uint16_t>(F_STATUS, 0x7F55);
     put_obj(hm, 5, 0, entry);
     // The target x's draw has bit 7 set, which its mask leaves out.
     const uint32_t seed = seed_where(1, [](const std::vector<uint32_t>& d) { return (hi(d[0]) & 0x80) != 0; });
     hm.put32(RAM_RNG_SEED, seed);
-    ASSERT_TRUE(run_obj(MP_ENTRY, BODY).done());
+    ASSERT_TRUE(run_obj(MP_STATE_BODY_ENTRY, BODY).done());
     const struct {
         uint32_t state, arg;
-    } spawned[] = {{MP_FADE, MP_FADE_RECORD}, {MP_CORE_START, MP_CORE_RECORD}, {MP_ARMOUR_START, MP_ARMOUR_FRONT},
+    } spawned[] = {{FADE_STATE_START_A, MP_FADE_RECORD}, {MP_CORE_START, MP_CORE_RECORD}, {MP_ARMOUR_START, MP_ARMOUR_FRONT},
                    {MP_GUN_START, 0}, {MP_GUN_START, 1}, {MP_GUN_START, 2}, {MP_GUN_START, 3}, {MP_GUN_START, 4},
-                   {MP_GUN_START, 5}, {MP_GUN_START, 6}, {MP_ARMOUR_START, MP_ARMOUR_BACK}, {MP_SMOKE_START, 0}};
+                   {MP_GUN_START, 5}, {MP_GUN_START, 6}, {MP_ARMOUR_START, MP_ARMOUR_BACK}, {MP_STATE_SMOKE, 0}};
     for (uint32_t i = 0; i < std::size(spawned); i++) {
         const GameObj p = obj(obj_addr(3, i));
         EXPECT_EQ(p.handler(), spawned[i].state) << i;
@@ -120,7 +121,7 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
     }
     EXPECT_TRUE(obj_is_free(hm, 3, 12));
     const GameObj b = obj(BODY);
-    EXPECT_EQ(b.handler(), MP_BODY);
+    EXPECT_EQ(b.handler(), BODY_STATE_STAGE_TABLE);
     EXPECT_EQ(b.parent(), obj_addr(3, 0)) << "the fade object, freed when the body leaves";
     EXPECT_EQ(b.pixel_x(), 160);
     EXPECT_EQ(b.rel_x(), 0x1234) << "integer words only";
@@ -144,10 +145,10 @@ TEST_F(MultipartEnemy, SetUpSpawnsTheFadeAndTheTwelvePartsInOrder) {
 TEST_F(MultipartEnemy, SetUpWithFullGroupsKeepsTheFailedSpawnAsItsFadeObject) {
     fill_group(3);
     fill_group(4);
-    put_obj(hm, 5, 0, GameObj{}.handler(MP_ENTRY));
-    ASSERT_TRUE(run_obj(MP_ENTRY, BODY).done());
+    put_obj(hm, 5, 0, GameObj{}.handler(MP_STATE_BODY_ENTRY));
+    ASSERT_TRUE(run_obj(MP_STATE_BODY_ENTRY, BODY).done());
     EXPECT_EQ(obj(BODY).parent(), OBJ_NONE);
-    EXPECT_EQ(obj(BODY).handler(), MP_BODY);
+    EXPECT_EQ(obj(BODY).handler(), BODY_STATE_STAGE_TABLE);
 }
 
 // ---- armour parts ------------------------------------------------------------------------
@@ -418,7 +419,7 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
         const RowResult r = run_obj(MP_CORE, PART);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(SOUND_DESTROYED + (alt ? SOUND_ALT_SHIFT : 0))});
-        EXPECT_EQ(obj(PART).handler(), MP_CORE_FREE);
+        EXPECT_EQ(obj(PART).handler(), MP_STATE_CORE_FREE);
         const GameObj d = obj(obj_addr(3, 1));
         EXPECT_EQ(d.handler(), OBJ_STATE_FRAGMENT);
         EXPECT_EQ(d.parent(), PART);
@@ -431,9 +432,9 @@ TEST_F(MultipartEnemy, CoreEndsWithTheBody) {
     const RowResult r = run_obj(MP_CORE, PART);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(r.sound_msgs.empty());
-    EXPECT_EQ(obj(PART).handler(), MP_CORE_FREE);
+    EXPECT_EQ(obj(PART).handler(), MP_STATE_CORE_FREE);
     EXPECT_TRUE(obj_is_free(hm, 3, 1));
-    EXPECT_TRUE(run_obj(MP_CORE_FREE, PART).done());
+    EXPECT_TRUE(run_obj(MP_STATE_CORE_FREE, PART).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 }
 
@@ -481,7 +482,7 @@ TEST_F(MultipartEnemy, DestroyedCoreIsKnockedOffWithItsPointsRampAndSounds) {
     EXPECT_EQ(hm.ram16(state + 8), 0xFEEF) << "-8192 / 30 is -273, toward zero";
     EXPECT_EQ(hm.ram16(state + 10), 0xFEAB) << "-10240 / 30 is -341, toward zero";
     const GameObj p = obj(PART);
-    EXPECT_EQ(p.handler(), MP_KNOCKED_OFF);
+    EXPECT_EQ(p.handler(), MP_STATE_CORE_KNOCKED_OFF);
     EXPECT_EQ(p.hit_by(), 0);
     EXPECT_EQ(p.coll_flags(), 0x24) << "immune to bomb power";
     EXPECT_EQ(p.attack(), 0);
@@ -507,7 +508,7 @@ TEST_F(MultipartEnemy, DestroyedCoreSkipsItsRampWhenEverySlotIsBusy) {
     EXPECT_EQ(live(4, OBJ_STATE_FRAGMENT).size(), 1u);
     ASSERT_TRUE(r.done());
     for (uint32_t a = PAL_RAMP_COLOURS; a < PAL_RAMP_COLOURS + 384 * 16; a++) ASSERT_FALSE(r.changed(a)) << hex(a);
-    EXPECT_EQ(obj(PART).handler(), MP_KNOCKED_OFF);
+    EXPECT_EQ(obj(PART).handler(), MP_STATE_CORE_KNOCKED_OFF);
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST);
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_SMALL_BURST + SOUND_ALT_SHIFT});
 }
@@ -535,8 +536,8 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
         {"armour animation without a frame", ARMOUR_LIST, MP_ARMOUR, FRONT, 0},
         {"core frame", CORE_FRAME, MP_CORE, CORE_REC, 0},
         {"core animation without a frame", CORE_LIST, MP_CORE, CORE_REC, 0},
-        {"knocked-off core frame", CORE_FRAME, MP_KNOCKED_OFF, CORE_REC, LOST},
-        {"knocked-off core animation", CORE_LIST, MP_KNOCKED_OFF, CORE_REC, LOST},
+        {"knocked-off core frame", CORE_FRAME, MP_STATE_CORE_KNOCKED_OFF, CORE_REC, LOST},
+        {"knocked-off core animation", CORE_LIST, MP_STATE_CORE_KNOCKED_OFF, CORE_REC, LOST},
         {"carried core frame", CORE_FRAME, MP_CARRIED, CORE_REC, CARRIED},
         {"carried core animation", CORE_LIST, MP_CARRIED, CORE_REC, CARRIED},
         {"capture frame", CAPTURE_FRAME, MP_CARRIED, CORE_REC, CARRIED, 1},
@@ -544,14 +545,14 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
     for (const Case& k : cases) {
         MultipartTest::put_core_record();
         put_anim_list(hm, MP_ARMOUR_ANIM, {{2, mp_tile(ARMOUR_TILE)}, {-1, 0}});
-        put_anim_list(hm, MP_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {-1, 0}});
+        put_anim_list(hm, ROM_CORE_ANIM, {{3, mp_tile(CORE_TILE)}, {-1, 0}});
         put_grid_frame(hm, MP_ARMOUR_FRAME, 2, MP_ARMOUR_FRAME_COLUMNS, MP_ARMOUR_FRAME_TILE);
         switch (k.broken) {
         case FIXED_FRAME: put_grid_frame(hm, MP_ARMOUR_FRAME, 0, 2, 0x250); break;
         case ARMOUR_FRAME: put_anim_list(hm, MP_ARMOUR_ANIM, {{2, BAD}}); break;
         case ARMOUR_LIST: put_anim_list(hm, MP_ARMOUR_ANIM, {{-1, 0}}); break;
-        case CORE_FRAME: put_anim_list(hm, MP_CORE_ANIM, {{3, BAD}, {-1, 0}}); break;
-        case CORE_LIST: put_anim_list(hm, MP_CORE_ANIM, {{-1, 0}}); break;
+        case CORE_FRAME: put_anim_list(hm, ROM_CORE_ANIM, {{3, BAD}, {-1, 0}}); break;
+        case CORE_LIST: put_anim_list(hm, ROM_CORE_ANIM, {{-1, 0}}); break;
         case CAPTURE_FRAME: put_anim_list(hm, MP_CORE_CAPTURE_ANIM, {{3, BAD}, {-1, 0}}); break;
         }
         pool_all_free(hm);
@@ -560,7 +561,7 @@ TEST_F(MultipartEnemy, PartsDeclineOnFramesTheyCannotShow) {
         GameObj p = as_started(GameObj{}).handler(k.state).parent(BODY).param(k.record).hp(fix(5)).hit_by(0)
                         .hit_partner(PLAYER_RECS[0]);
         p.put<int32_t>(F_HP_SEEN, fix(5));
-        if (k.state == MP_KNOCKED_OFF) p.pixel_x(100).pixel_y(100);
+        if (k.state == MP_STATE_CORE_KNOCKED_OFF) p.pixel_x(100).pixel_y(100);
         p.timer(k.timer);
         put_obj(hm, 3, 0, p);
         const RowResult r = k.state == MP_ARMOUR || k.state == MP_CORE ? run_obj(k.state, PART) : run_fn(k.state, PART);
@@ -593,7 +594,7 @@ protected:
         hm.put16(a + 26, 0);
         hm.put16(a + 32, 192);
         hm.put16(a + 66, 5);
-        hm.put32(a, MP_KNOCKED_OFF);
+        hm.put32(a, MP_STATE_CORE_KNOCKED_OFF);
         return a;
     }
 };
@@ -616,14 +617,14 @@ TEST_F(KnockedOffCore, FlyingAwayStopsAtTheScreenBounds) {
         const uint32_t a = flying(k.x, k.y);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t in;
-        const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
+        const RowResult r = run_fn(MP_STATE_CORE_KNOCKED_OFF, a, &in);
         ASSERT_TRUE(r.done());
         const GameObj p = obj(a);
         // Speed 5 up the screen (angle 192), then the drift of 0.75 left and 0.25 down.
         EXPECT_EQ(p.x(), fix(k.x) - 0xC000) << k.x << "," << k.y;
         EXPECT_EQ(p.y(), fix(k.y) - 5 * SIN_ONE + 0x4000) << k.x << "," << k.y;
         EXPECT_EQ(p.angle(), 180) << "spun by 12";
-        EXPECT_EQ(p.handler(), k.out ? MP_OFF_SCREEN : MP_KNOCKED_OFF);
+        EXPECT_EQ(p.handler(), k.out ? MP_OFF_SCREEN : MP_STATE_CORE_KNOCKED_OFF);
         if (k.out) { EXPECT_EQ(p.timer(), 60); }
         EXPECT_EQ(int16_t(r.regs.d[0]), k.d0) << k.x << "," << k.y;
         EXPECT_EQ(r.regs.d[0] >> 16, uint32_t(p.pixel_x() & 0xFFF)) << "the draw's attribute long above";
@@ -643,7 +644,7 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     hm.put8(a + F_TETHER_END, 7);
     native_regs_t in;
     hm.put8(RAM_SND_ALT, 1);
-    const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
+    const RowResult r = run_fn(MP_STATE_CORE_KNOCKED_OFF, a, &in);
     hm.put8(RAM_SND_ALT, 0);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_CAUGHT + SOUND_ALT_SHIFT}) << "the other sound set is on";
@@ -652,7 +653,7 @@ TEST_F(KnockedOffCore, CaughtByAShipPaysThirtyThousandAndThrowsTheTether) {
     EXPECT_EQ(obj(BODY).get<uint8_t>(F_STATUS), MP_CORE_LOST | MP_CORE_TOUCHED);
     EXPECT_EQ(obj(BODY).hit_partner(), PLAYER_RECS[0]);
     const uint32_t popup = obj_addr(3, 1), tether = obj_addr(3, 2);
-    EXPECT_EQ(obj(popup).handler(), MP_POPUP_SHOWN);
+    EXPECT_EQ(obj(popup).handler(), OBJ_STATE_SCORE_POPUP_PLACED);
     EXPECT_EQ(obj(popup).param(), 30000u);
     EXPECT_EQ(obj(popup).x(), fix(90));
     EXPECT_EQ(obj(popup).y(), fix(60));
@@ -678,7 +679,7 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
     const uint32_t a = flying(90, 60, 2);
     hm.put32(a + 54, PLAYER_RECS[0]);
     native_regs_t in;
-    const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
+    const RowResult r = run_fn(MP_STATE_CORE_KNOCKED_OFF, a, &in);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = OBJ_NONE;
@@ -692,9 +693,9 @@ TEST_F(KnockedOffCore, CaughtWithNoRoomForThePopupLeavesTheBodyInA1) {
     const uint32_t b = flying(90, 60, 2);
     hm.put32(b + 54, PLAYER_RECS[0]);
     fill_group(3);
-    const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
+    const RowResult spilled = run_fn(MP_STATE_CORE_KNOCKED_OFF, b, &in);
     ASSERT_TRUE(spilled.done());
-    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), MP_POPUP_SHOWN);
+    EXPECT_EQ(obj(obj_addr(4, 0)).handler(), OBJ_STATE_SCORE_POPUP_PLACED);
     EXPECT_FALSE(obj_is_free(hm, 4, 0));
     EXPECT_EQ(obj(obj_addr(4, 1)).handler(), MP_TETHER_START);
     EXPECT_FALSE(obj_is_free(hm, 4, 1));
@@ -708,10 +709,10 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     const uint32_t a = flying(90, 60, 2);
     hm.put8(RAM_SND_ALT, 1);
     native_regs_t in;
-    const RowResult r = run_fn(MP_KNOCKED_OFF, a, &in);
+    const RowResult r = run_fn(MP_STATE_CORE_KNOCKED_OFF, a, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_DESTROYED + SOUND_ALT_SHIFT});
-    EXPECT_EQ(obj(a).handler(), MP_CORE_FREE);
+    EXPECT_EQ(obj(a).handler(), MP_STATE_CORE_FREE);
     EXPECT_EQ(obj(obj_addr(3, 1)).handler(), OBJ_STATE_FRAGMENT);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.d[0] = obj_addr(3, 1);
@@ -723,7 +724,7 @@ TEST_F(KnockedOffCore, EndsWithItsDyingBody) {
     put_obj(hm, 5, 0, body_at(100, 50, MP_CORE_LOST | MP_DYING));
     const uint32_t b = flying(90, 60, 2);
     fill_group(3);
-    const RowResult spilled = run_fn(MP_KNOCKED_OFF, b, &in);
+    const RowResult spilled = run_fn(MP_STATE_CORE_KNOCKED_OFF, b, &in);
     ASSERT_TRUE(spilled.done());
     EXPECT_EQ(live(4, OBJ_STATE_FRAGMENT).size(), 1u);
     EXPECT_EQ(spilled.regs.d[0], obj_addr(4, 0));
@@ -745,7 +746,7 @@ TEST_F(KnockedOffCore, OffScreenTakesTheBodysHitPointsWhenItsTimerRunsOut) {
         const RowResult r = run_fn(MP_OFF_SCREEN, a, &in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj(a).timer(), uint16_t(k.timer - 1)) << hex(k.timer);
-        EXPECT_EQ(obj(a).handler(), k.expires ? MP_CORE_FREE : MP_OFF_SCREEN) << hex(k.timer);
+        EXPECT_EQ(obj(a).handler(), k.expires ? MP_STATE_CORE_FREE : MP_OFF_SCREEN) << hex(k.timer);
         EXPECT_EQ(obj(BODY).hp(), k.expires ? 0 : fix(40)) << hex(k.timer);
         native_regs_t want = returned_regs(StackCall{}, in);
         want.a[1] = BODY;
@@ -756,7 +757,7 @@ TEST_F(KnockedOffCore, OffScreenTakesTheBodysHitPointsWhenItsTimerRunsOut) {
     hm.put32(a, MP_OFF_SCREEN);
     hm.put16(a + 6, 30);
     ASSERT_TRUE(run_fn(MP_OFF_SCREEN, a).done());
-    EXPECT_EQ(obj(a).handler(), MP_CORE_FREE);
+    EXPECT_EQ(obj(a).handler(), MP_STATE_CORE_FREE);
     EXPECT_EQ(obj(a).timer(), 30) << "a dying body ends it at once";
     EXPECT_EQ(obj(BODY).hp(), fix(40));
 }
@@ -797,7 +798,7 @@ TEST_F(CarriedCore, FollowsTheShipFlashesAndShakesTheBody) {
         EXPECT_EQ(p.timer(), timer - 1);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{CORE_TILE});
         // Colours flash with bit 1 of the timer's low byte.
-        EXPECT_EQ(hm.ram32(PAL_QUEUE + 2), (timer & 2) ? MP_FLASH_COLOURS : MP_DEATH_COLOURS) << timer;
+        EXPECT_EQ(hm.ram32(PAL_QUEUE + 2), (timer & 2) ? ROM_WARP_COLOURS : ROM_CORE_DEATH_COLOURS) << timer;
         EXPECT_EQ(hm.ram16(PAL_QUEUE), MP_CORE_RAMP_COUNT);
         EXPECT_EQ(hm.ram16(PAL_QUEUE + 6), MP_CORE_PALETTE);
         const std::vector<uint32_t> d = draws(seed, 2);
@@ -818,7 +819,7 @@ TEST_F(CarriedCore, ShipDestroyedTakesTheBodysHitPoints) {
     const RowResult r = run_fn(MP_CARRIED, a, &in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(BODY).hp(), 0);
-    EXPECT_EQ(obj(a).handler(), MP_CORE_FREE);
+    EXPECT_EQ(obj(a).handler(), MP_STATE_CORE_FREE);
     native_regs_t want = returned_regs(StackCall{}, in);
     want.a[1] = BODY;
     EXPECT_TRUE(same_regs(r.regs, want));
@@ -893,8 +894,8 @@ TEST_F(CarriedCore, CaptureAnimationZeroWordsFlipAndItsEndMarksTheEnemyCaptured)
     const Case cases[] = {
         {"zero word then a frame", join({zero, frame, end}), MP_CAPTURE_GOES_ON, 1, capturing},
         {"frame", join({frame, end}), MP_CAPTURE_GOES_ON, 0, capturing},
-        {"end", end, MP_CORE_FREE, 0, MP_CORE_LOST | MP_CAPTURED},
-        {"zero words then the end", join({zero, zero, {0xFFFE}}), MP_CORE_FREE, 1, MP_CORE_LOST | MP_CAPTURED},
+        {"end", end, MP_STATE_CORE_FREE, 0, MP_CORE_LOST | MP_CAPTURED},
+        {"zero words then the end", join({zero, zero, {0xFFFE}}), MP_STATE_CORE_FREE, 1, MP_CORE_LOST | MP_CAPTURED},
     };
     for (const Case& k : cases) {
         put_words(hm, MP_CORE_CAPTURE_ANIM, {k.list});
@@ -965,8 +966,7 @@ TEST_F(CoreTether, AtItsPlaceItDrawsNothing) {
 // the rest head straight for the place, and each picks its frame and flip by
 // its heading.
 TEST_F(CoreTether, FarAwayItDrawsTwentySpritesAndWandersForTheFirstTen) {
-    constexpr uint32_t FLIPS = 0x0CC10E;  // the flip of each quarter turn
-    hm.poke_rom_bytes(FLIPS, {0x00, 0x01, 0x02, 0x03});
+    hm.poke_rom_bytes(ROM_QUADRANT_FLIP, {0x00, 0x01, 0x02, 0x03});
     put_tether(MP_TETHER, 80 + 700, 56);
     const uint32_t seed = hm.ram32(RAM_RNG_SEED);
     native_regs_t in;
@@ -1081,8 +1081,8 @@ protected:
 };
 
 TEST_F(SmokeEmitter, WaitsForTheBodyToDieBeCapturedOrGo) {
-    put_smoke(MP_SMOKE_START, 0);
-    ASSERT_TRUE(run_obj(MP_SMOKE_START, S).done());
+    put_smoke(MP_STATE_SMOKE, 0);
+    ASSERT_TRUE(run_obj(MP_STATE_SMOKE, S).done());
     EXPECT_EQ(obj(S).handler(), MP_SMOKE_WAIT);
     const struct {
         uint8_t status;
@@ -1226,7 +1226,7 @@ protected:
     static constexpr uint32_t CORE = obj_addr(3, 1), FRONT = obj_addr(3, 2), BACK = obj_addr(3, 10);
     static constexpr uint32_t SMOKE = obj_addr(3, 11), FADE_OBJ = obj_addr(3, 0);
     StageTableEnemy() {
-        put_obj(hm, 5, 0, GameObj{}.handler(MP_ENTRY));
+        put_obj(hm, 5, 0, GameObj{}.handler(MP_STATE_BODY_ENTRY));
         run_loops(2);
         // Down on the screen, where its parts stay in bounds.
         hm.put16(BODY + 20, 150);
@@ -1235,7 +1235,7 @@ protected:
 };
 
 TEST_F(StageTableEnemy, EntersAndSetsItsPartsUp) {
-    EXPECT_EQ(obj(BODY).handler(), MP_BODY);
+    EXPECT_EQ(obj(BODY).handler(), BODY_STATE_STAGE_TABLE);
     EXPECT_EQ(obj(CORE).handler(), MP_CORE);
     EXPECT_EQ(obj(FRONT).handler(), MP_ARMOUR);
     EXPECT_EQ(obj(BACK).handler(), MP_ARMOUR);
@@ -1269,7 +1269,7 @@ TEST_F(StageTableEnemy, KillThroughTheArmour) {
     EXPECT_EQ(status() & (MP_ARMOUR_KILL | MP_DYING), MP_ARMOUR_KILL | MP_DYING);
     EXPECT_EQ(obj(BODY).handler(), 0x114068u) << "the dying state left to the interpreter";
     run_loops(1);
-    EXPECT_EQ(obj(CORE).handler(), MP_CORE_FREE);
+    EXPECT_EQ(obj(CORE).handler(), MP_STATE_CORE_FREE);
     EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE);
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 3, 1)) << "the core is gone";
@@ -1291,7 +1291,7 @@ TEST_F(StageTableEnemy, CoreCaptured) {
     hm.put8(CORE + 53, 1);
     hm.put32(CORE + 54, obj_addr(9, 0));
     run_loops(1);
-    EXPECT_EQ(obj(CORE).handler(), MP_KNOCKED_OFF);
+    EXPECT_EQ(obj(CORE).handler(), MP_STATE_CORE_KNOCKED_OFF);
     EXPECT_EQ(status(), MP_CORE_LOST);
     EXPECT_EQ(PlayerRec::at(hm, PLAYER_RECS[0]).score(), 10000u);
     const int16_t body_x = obj(BODY).pixel_x();
@@ -1332,7 +1332,7 @@ TEST_F(StageTableEnemy, ExitsToTheRight) {
     run_loops(1);
     EXPECT_TRUE(obj_is_free(hm, 3, 2));
     EXPECT_TRUE(obj_is_free(hm, 3, 10));
-    EXPECT_EQ(obj(CORE).handler(), MP_CORE_FREE);
+    EXPECT_EQ(obj(CORE).handler(), MP_STATE_CORE_FREE);
     EXPECT_EQ(obj(SMOKE).handler(), MP_SMOKE_FREE);
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     run_loops(1);

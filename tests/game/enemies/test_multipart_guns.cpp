@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ using namespace tq_test;
 constexpr uint32_t GUN_START = 0x1140BE, GUN_WAIT = 0x114108, GUN_LEAP = 0x11418E, GUN_SINK = 0x114212;
 constexpr uint32_t SHOT_START = 0x11423E, SHOT = 0x1143C8;
 constexpr uint32_t GUN_ANIM = 0x114224, SHOT_ANIM = 0x1143E4;
-constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
+constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000;
 constexpr uint16_t GUN_TILE = 0x460, SHOT_TILE = 0x470;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
@@ -296,7 +297,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
             const RowResult r = run_obj(start ? SHOT_START : SHOT, s);
             ASSERT_TRUE(r.done()) << k.what;
             const GameObj o = obj(s);
-            EXPECT_EQ(o.handler(), k.ends ? DEBRIS_STATE : SHOT) << k.what << " " << start;
+            EXPECT_EQ(o.handler(), k.ends ? PROJ_STATE_DEATH : SHOT) << k.what << " " << start;
             if (!k.ends) continue;
             EXPECT_EQ(o.param(), DEBRIS_RECORD + 2) << k.what;
             EXPECT_EQ(o.get<uint16_t>(58), 0);
@@ -327,7 +328,7 @@ TEST_F(MultipartGuns, ShotEndsIntoDebris) {
     s = flying_shot(100, 100, 0, 5, 0);
     hm.put32(s + 36, 0);
     ASSERT_TRUE(run_obj(SHOT, s).done());
-    EXPECT_EQ(obj(s).handler(), DEBRIS_STATE);
+    EXPECT_EQ(obj(s).handler(), PROJ_STATE_DEATH);
     // The debris record without a sound plays nothing.
     hm.poke_rom16(DEBRIS_RECORD, 0);
     const RowResult r = run_obj(SHOT_START, shot_of(3, 0, MP_DYING));
@@ -387,7 +388,7 @@ TEST_F(MultipartGuns, ShotTickKeepsItsUnsignedPositionTest) {
     for (const auto& k : cases) {
         pool_all_free(hm);
         const int16_t b[4] = {k.min_x, k.max_x, k.min_y, k.max_y};
-        for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(MP_BOUNDS + 2 * i, uint16_t(b[i]));
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(ROM_PLAY_AREA + 2 * i, uint16_t(b[i]));
         // Growing drifts it by 0x6000 only, so the words stay as placed.
         const uint32_t s = flying_shot(k.x, k.y, 0, 5, 0);
         hm.put16(s + 22, 0x8000);

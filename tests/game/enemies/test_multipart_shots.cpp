@@ -7,6 +7,7 @@
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CCCA2.h"
 #include "tests/game/enemies/multipart_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr uint32_t SHORT_LIST = 0x113C52, HEAVY_ANIM = 0x1149FC, TERRAIN_ANIM = 
 constexpr uint32_t BEAM_ANIM = 0x11624A, PIECE_ANIM = 0x116270;
 constexpr uint32_t HEAVY_FRAME = 0x2AD78, HOMING_FRAME = 0x29F78, TERRAIN_FRAME = 0x294E0, PIECE_FRAME = 0x5BECC;
 constexpr uint32_t RING_FRAMES = 0x1178AA;
-constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000, DEBRIS_STATE = 0x0CD412;
+constexpr uint32_t DEBRIS_POINTER = 0x0CD448, DEBRIS_RECORD = 0x0E6000;
 constexpr uint16_t SHOT_TILE = 0x480, RING_TILE = 0x4A0;
 
 int32_t cos_of(uint32_t a) { return sin_entry((a + 64) & 255); }
@@ -555,7 +556,7 @@ TEST_F(BeamGun, PieceFliesUntilOffScreenOrBurstsIntoDebris) {
         }
         EXPECT_EQ(obj_is_free(hm, 0, 0), !k.kept && !k.debris) << k.what;
         if (k.debris) {
-            EXPECT_EQ(obj(p).handler(), DEBRIS_STATE) << k.what;
+            EXPECT_EQ(obj(p).handler(), PROJ_STATE_DEATH) << k.what;
             EXPECT_EQ(obj(p).param(), DEBRIS_RECORD + 2);
             EXPECT_EQ(played(r), std::vector<uint8_t>{SOUND_ZONE_CLEAR}) << k.what;
             const int16_t before = int16_t(uint32_t(k.dead ? start : fix(k.x)) >> 16);

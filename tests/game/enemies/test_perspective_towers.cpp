@@ -5,6 +5,8 @@
 
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/objects/obj_0CD504.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/tq_game_ram.h"
@@ -20,7 +22,6 @@ constexpr uint32_t RUBBLE = 0x111DF0, TRIO = 0x1113AC, TRIO_FREE = 0x111424;
 constexpr uint32_t PUFF1_START = 0x111432, PUFF1 = 0x111450, PUFF2_START = 0x111492, PUFF2 = 0x1114B4;
 constexpr uint32_t PUFF3_START = 0x1114F6, PUFF3 = 0x11151A;
 constexpr uint32_t LAYER_START = 0x1116D4, LAYER = 0x1116E2, FLICKER_START = 0x11178A, FLICKER = 0x1117CC;
-constexpr uint32_t ENEMY_SHOT = 0x0D9056, SHOT_COMPANION = 0x0CDCA0;
 constexpr uint32_t RUBBLE_A_RECORD = 0x111DB0, RUBBLE_B_RECORD = 0x111DBC;
 constexpr uint32_t PUFF_LISTS[] = {0x11155C, 0x11158E, 0x1115C0};
 constexpr uint32_t LAYER_ANIM = 0x111776, FLICKER_LIST = 0x111804;
@@ -220,7 +221,7 @@ TEST_F(Towers, FiresFromItsSideFace) {
         hm.put16(RAM_RANK_WORD, k.rank);
         const uint32_t t = tower(FIRING, k.e);
         ASSERT_TRUE(run_obj(FIRING, t).done());
-        const std::vector<uint32_t> shots = live(group, ENEMY_SHOT), partners = live(group, SHOT_COMPANION);
+        const std::vector<uint32_t> shots = live(group, SHOT_STATE_AT_PARENT_SCROLLED), partners = live(group, SPARK_STATE_START);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
         ASSERT_EQ(partners.size(), k.fires ? 1u : 0u);
         EXPECT_EQ(obj(t).handler(), FIRING);
@@ -244,10 +245,10 @@ TEST_F(Towers, FiresFromItsSideFace) {
         native_regs_t in;
         const RowResult res = run_fn(FACE_FIRE, t, &in);
         ASSERT_TRUE(res.done());
-        const std::vector<uint32_t> shots = live(9, ENEMY_SHOT);
+        const std::vector<uint32_t> shots = live(9, SHOT_STATE_AT_PARENT_SCROLLED);
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(obj(shots[0]).param() >> 8, dx << 16 | 0x70u << 8 | uint8_t(r - 64));
-        EXPECT_EQ(live(9, SHOT_COMPANION).size(), 1u);
+        EXPECT_EQ(live(9, SPARK_STATE_START).size(), 1u);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -18,7 +20,7 @@ using namespace tq_test;
 constexpr uint32_t CARRIER_ROW = 0x105356, UPPER_ROW = 0x105898, LOWER_ROW = 0x105B54;
 constexpr uint32_t HOMING = 0x105604;
 constexpr uint32_t UPPER_SCRIPT = 0x105A36, UPPER_LIST = 0x105AC0, LOWER_SCRIPT = 0x105D16, LOWER_LIST = 0x105DA0;
-constexpr uint32_t BLAST = 0x0DC5B6, POD_BLAST = 0x0DC340, SHOT = 0x0D9092, DROP_FORE = 0x0DB426,
+constexpr uint32_t DROP_FORE = 0x0DB426,
                    DROP_AFT = 0x0DB80E;
 constexpr uint32_t FRAMES = 0x0E0000, LIST = 0x0E1000, BAD_SCRIPT = 0x0E2000;
 constexpr uint16_t CARRIER_TILE = 0x0C0, UPPER_TILE = 0x0C1, LOWER_TILE = 0x0C2, UPPER_OWN_TILE = 0x0C3,
@@ -123,7 +125,7 @@ TEST_F(PodCarrier, TheCarriersSubStatesOpenCloseAndFireAlongItsAnimationsHeading
         want.a[1] = hazard_end(1);
         if (k.shot) {
             const GameObj s = GameObj::at(hm, shot_at);
-            EXPECT_EQ(s.handler(), SHOT);
+            EXPECT_EQ(s.handler(), SHOT_STATE_LAUNCHED);
             EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
             EXPECT_EQ(s.x(), fix(216) | 0x1000);
             EXPECT_EQ(s.y(), fix(114) | 0x2000);
@@ -235,7 +237,7 @@ TEST_F(PodCarrier, DestroyedItPaysSixThousandAndExplodesClearedItOnlyExplodes) {
         EXPECT_EQ(score(0), k.shot_down ? 6000u : 0u);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.shot_down ? 1u : 0u);
         EXPECT_TRUE(coll_list(hm, COLL_TARGETS).empty());
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_EXPLOSION_SPREAD);
         ASSERT_EQ(blasts.size(), k.room ? 1u : 0u);
         native_regs_t want = in;
         want.d[0] = k.room ? blasts[0] : 0xFFFFFFFF;
@@ -349,7 +351,7 @@ TEST_F(PodCarrier, TheVortexHoldsTheCarriersScriptAndPullsItToward144And100) {
     // A curved step off its tables declines the frame.
     put_trio(1);
     put_block();
-    hm.poke_rom32(ROM_DIR_1 + 4 * (295 + DIR_Y_OFFSET), 64u << 16);
+    hm.poke_rom32(MOVE_DIR_X1 + 4 * (295 + DIR_Y_OFFSET), 64u << 16);
     EXPECT_TRUE(declined_clean(tick(CARRIER_ROW, CARRIER)));
     vortex(false);
 }
@@ -472,7 +474,7 @@ TEST_F(PodCarrier, UnderTheClearAllEachPodExplodes) {
             ASSERT_TRUE(r.done());
             EXPECT_EQ(GameObj::at(hm, p.obj).handler(), OBJ_DYING1);
             EXPECT_TRUE(drawn_sprites(hm).empty());
-            const std::vector<uint32_t> blasts = full == 2 ? std::vector<uint32_t>{} : live(full ? 4 : 3, POD_BLAST);
+            const std::vector<uint32_t> blasts = full == 2 ? std::vector<uint32_t>{} : live(full ? 4 : 3, EXPL_STATE_EXPLOSION);
             ASSERT_EQ(blasts.size(), room ? 1u : 0u);
             native_regs_t want = in;
             want.a[7] = r.regs.a[7];

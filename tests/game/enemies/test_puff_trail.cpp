@@ -6,6 +6,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/puff_trail.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 #include "tests/support/rom_tables.h"
@@ -16,8 +17,8 @@ using namespace tq_test;
 
 constexpr uint32_t COMPANION = 0x0E0266, COMPANION_MAIN = 0x0E0278;
 constexpr uint32_t EMITTER = 0x0E029E, EMITTER_MAIN = 0x0E02C4;
-constexpr uint32_t PUFF = 0x0DF7EA, PUFF_MAIN = 0x0DF844;
-constexpr uint32_t SEED = 0x0DC84E, PUFF_REC = 0x0DC850, PUFF_LIST = 0x0DF880;
+constexpr uint32_t PUFF_MAIN = 0x0DF844;
+constexpr uint32_t PUFF_REC = 0x0DC850, PUFF_LIST = 0x0DF880;
 constexpr uint32_t BODY = obj_addr(5, 0), GUN = obj_addr(5, 1), DRAWER = obj_addr(5, 2), EMIT = obj_addr(5, 3);
 constexpr uint32_t BODY_FRAME = 0x0E0000, GUN_FRAME = 0x0E0010, PUFF_FRAME = 0x0E0020;
 constexpr uint32_t SPRITE_START = 0x600310;
@@ -40,7 +41,7 @@ protected:
         }
         // The companion's record and the puffs' record two bytes on differ in
         // every field the puff reads.
-        for (uint32_t i = 0; i < 40; i += 2) hm.poke_rom16(SEED + i, uint16_t(0x0100 + i));
+        for (uint32_t i = 0; i < 40; i += 2) hm.poke_rom16(ROM_PART_RECORD + i, uint16_t(0x0100 + i));
         // Puff list: 2 frames, 1 frame, then back to the first entry counted
         // from the negative frames word; a hold follows for the other step.
         hm.poke_rom16(PUFF_LIST, 2);
@@ -117,7 +118,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
     ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
     const uint32_t p1 = obj_addr(9, 0);
-    EXPECT_EQ(obj(p1).handler(), PUFF);
+    EXPECT_EQ(obj(p1).handler(), PUFF_STATE_START);
     EXPECT_EQ(obj(p1).timer() >> 8, 1);
     EXPECT_EQ(obj(p1).parent(), EMIT);
     EXPECT_EQ(chain(), std::vector<uint32_t>{p1});
@@ -125,7 +126,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_START) << "not drawn before its START";
 
     hm.put16(RAM_RNG3_SEED, 0x0300);  // draws byte 0x0F: angle 165
-    ASSERT_TRUE(call(PUFF, p1).done());
+    ASSERT_TRUE(call(PUFF_STATE_START, p1).done());
     const GameObj s = obj(p1);
     EXPECT_EQ(s.handler(), PUFF_MAIN);
     EXPECT_EQ(s.timer() >> 8, 0);
@@ -145,7 +146,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     fill_group(hm, 9);
     for (int i = 0; i < 6; i++) ASSERT_TRUE(call(EMITTER_MAIN, EMIT).done());
     const uint32_t p2 = obj_addr(10, 0);
-    EXPECT_EQ(obj(p2).handler(), PUFF);
+    EXPECT_EQ(obj(p2).handler(), PUFF_STATE_START);
     EXPECT_EQ(chain(), (std::vector<uint32_t>{p2, p1})) << "pushed at the head";
     EXPECT_EQ(obj(p1).move_rem_x(), int32_t(p2));
     // Both groups full: no puff, the list as it was, and the count reloads all the same.
@@ -155,7 +156,7 @@ TEST_F(Trail, EmitterReleasesEverySevenFramesWhileTheBodyEscapesAndOutlivesIt) {
     EXPECT_EQ(obj(EMIT).aux(), 7);
 
     // The head puff ends first here: it unlinks itself from the emitter.
-    ASSERT_TRUE(call(PUFF, p2).done());
+    ASSERT_TRUE(call(PUFF_STATE_START, p2).done());
     put_obj(hm, 10, 0, obj(p2).behaviour_timer(1).behaviour(PUFF_LIST + 12));
     hm.poke_rom16(PUFF_LIST + 26, 0);
     ASSERT_TRUE(call(PUFF_MAIN, p2).done());

@@ -10,6 +10,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -20,7 +22,6 @@ using namespace tq_test;
 constexpr uint32_t LEADER_STATE = 0x109AEC, START = 0x109B7E, CRAFT_STATE = 0x109BB6;
 constexpr uint32_t CHASER_LEADER = 0x109FAA, CHASER_START = 0x10A024;
 constexpr uint32_t CRAFT_REC = 0x109E82, SCRIPT = 0x109EBA, LIST = 0x109EE4, LEADER_REC = 0x108734;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
@@ -122,7 +123,7 @@ TEST_F(Rammers, AFormationComesInThirtyFramesApartAtRandomHeightsAndItsLastCraft
     }
     ASSERT_TRUE(run_frame(states).declined.empty());
     EXPECT_EQ(score(0), 10 * 300u + 3000u);
-    EXPECT_EQ(live(3, BLAST).size(), 10u);
+    EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), 10u);
     const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(at(popups[0]).param(), 3000u);
@@ -266,7 +267,7 @@ TEST_F(Rammers, ACraftLinedUpWithAPlayerSlidesTowardItAndFreezesItsScript) {
         EXPECT_EQ(g.move_count(), 4000) << "its script frozen";
         EXPECT_EQ(g.flags(), OBJ_STEP_DONE);
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), 0x0777) << "no aim";
-        EXPECT_TRUE(live(9, SHOT).empty());
+        EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty());
     }
     // Just out of line both ways: it follows its script. Only its y follows
     // the scroll, by the whole long.
@@ -339,7 +340,7 @@ TEST_F(Rammers, ACraftOffItsLinesFiresFromItsWorldPosition) {
         if (k.draw >= 0) hm.put16(RAM_RNG3_SEED, seed_drawing(uint8_t(k.draw)));
         ASSERT_TRUE(run_obj(CRAFT_STATE, o).done());
         EXPECT_EQ(at(o).aux(), k.countdown_after);
-        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT);
+        const std::vector<uint32_t> shots = k.full == 2 ? std::vector<uint32_t>{} : live(k.full ? 10 : 9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.shots);
         if (shots.empty()) continue;
         const GameObj s = at(shots[0]);
@@ -364,7 +365,7 @@ TEST_F(Rammers, ACraftPastTheLeftEdgeIsLostToItsFormation) {
         EXPECT_EQ(at(o).handler(), lost ? OBJ_DYING1 : CRAFT_STATE);
         EXPECT_EQ(at(LEADER).player_index(), lost ? 2 : 3);
         EXPECT_EQ(at(LEADER).flags(), lost ? 0x01 : 0x00);
-        EXPECT_TRUE(live(3, BLAST).empty());
+        EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     }
 }
 
@@ -411,7 +412,7 @@ TEST_F(Rammers, EveryWayACraftEndsCountsItOffAndOnlyTheLastOfAnUnbrokenFormation
         EXPECT_EQ(score(1), k.scoring_score);
         EXPECT_EQ(at(LEADER).player_index(), uint8_t(k.outstanding - 1));
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
-                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
+                                    blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         if (k.popup) {
             EXPECT_EQ(at(popups[0]).param(), 3000u);

@@ -9,6 +9,9 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/register_walkers.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -23,9 +26,8 @@ constexpr uint32_t OVERLAY_START = 0x0E4310, OVERLAY = 0x0E432C, EMITTER_START =
 constexpr uint32_t FLAT_OVERLAY_START = 0x0E33A4, FLAT_OVERLAY = 0x0E33C0, FLAT_EMITTER_START = 0x0E343C,
                    FLAT_EMITTER = 0x0E3462, FLAT_PUFF_START = 0x0E34FE, FLAT_PUFF = 0x0E353A;
 // ROM they read.
-constexpr uint32_t WALKER_REC = 0x0E3054, SCRIPT = 0x0E429E, ANIMS_A = 0x0E31BC, ANIMS_B = 0x0E470E,
+constexpr uint32_t SCRIPT = 0x0E429E, 
                    PART_REC = 0x0DC84E, OVERLAY_BEH = 0x0E3400, PUFF_BEH = 0x0E356A;
-constexpr uint32_t SCALED_BLAST = 0x0DC6D0, PLAIN_BLAST = 0x0DC328, BURST = 0x0E35BE;
 constexpr uint32_t FRAMES = 0x0E0000, ANIM_AREA = 0x0E0400, GRID = 0x0E0300;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -45,13 +47,13 @@ protected:
         put_grid_frame(hm, GRID, 3, 2, 0x200);
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(200); });
         rom_depth_scale(hm);
-        for (uint32_t z = 0; z < 3; z++) hm.poke_rom32(ROM_DEPTH_SCALES + 4 * z, SCALE[z]);
-        put_mover(hm, WALKER_REC, {.hp = 4, .turn = 0x00050000, .fire_bias = 100, .fire_delay = 0x0902});
+        for (uint32_t z = 0; z < 3; z++) hm.poke_rom32(ROM_DEPTH_SCALE + 4 * z, SCALE[z]);
+        put_mover(hm, WALKER_RECORD, {.hp = 4, .turn = 0x00050000, .fire_bias = 100, .fire_delay = 0x0902});
         put_mover(hm, PART_REC, {.hp = 1});
         rom_words(hm, ROM_ANIM_DIR_OFFS, 360, [](uint32_t d) { return uint16_t(4 * (d / 45)); });
         for (uint32_t set = 0; set < 2; set++)
             for (uint32_t k = 0; k < 8; k++) {
-                hm.poke_rom32((set ? ANIMS_B : ANIMS_A) + 4 * k, anim(set, k));
+                hm.poke_rom32((set ? WALKER_ANIMS_B : WALKER_ANIMS_A) + 4 * k, anim(set, k));
                 put_behaviour(hm, anim(set, k), {{6, anim_attr(set, k), frame(set * 8 + k), 0}}, 0);
             }
         put_script(hm, SCRIPT, {{OP_WAIT, frames_operand(4000)}});
@@ -142,7 +144,7 @@ TEST_F(RegWalkers, StartsFaceNinetyDegreesWithTheirOwnSetAndTheType131WalkerBrin
         obj_set_free(hm, 5, 2, false);
         put_obj(hm, 5, 2, GameObj{}.handler(k.row).timer_byte(0).parent(0x00123456).flags(0).behaviour(OLD_BEH));
         hm.put32(work_block(5, 2) + ANIM_KEY, 0xDEADBEEF);
-        const uint32_t at90 = (k.set ? ANIMS_B : ANIMS_A) + 4 * 2;
+        const uint32_t at90 = (k.set ? WALKER_ANIMS_B : WALKER_ANIMS_A) + 4 * 2;
         if (k.no_anim) hm.poke_rom32(at90, 0);
         native_regs_t in;
         const RowResult r = run_fn(k.row, WALK, &in);
@@ -226,12 +228,12 @@ TEST_F(RegWalkers, WithoutTheScriptsAimBitNothingIsAimedTurnedOrFiredButACountDo
         ASSERT_TRUE(run_fn(row, WALK).done()) << hex(row);
         EXPECT_EQ(obj(WALK).parent(), 90u << 16) << hex(row);
         EXPECT_EQ(obj(WALK).speed(), 33) << hex(row) << ": the aim angle stays";
-        EXPECT_TRUE(live(9, BURST).empty());
+        EXPECT_TRUE(live(9, WALKER_BURST).empty());
 
         put_obj(hm, 5, 2, walker(row, 0, OBJ_OFFSCREEN_CHECK).aux(1));
         ASSERT_TRUE(run_fn(row, WALK).done()) << hex(row);
         EXPECT_EQ(obj(WALK).aux(), 0) << hex(row);
-        EXPECT_EQ(live(9, BURST).size(), 1u) << hex(row) << ": the running count-down fires";
+        EXPECT_EQ(live(9, WALKER_BURST).size(), 1u) << hex(row) << ": the running count-down fires";
         EXPECT_EQ(sub(obj(WALK)), 2) << hex(row);
     }
 }
@@ -257,7 +259,7 @@ TEST_F(RegWalkers, AWalkerShowsItsScriptPositionAndEndsQuietlyOffScreen) {
                 EXPECT_EQ(w.handler(), OBJ_DYING1);
                 EXPECT_EQ(sub(w), 0);
                 EXPECT_FALSE(registered(WALK));
-                EXPECT_TRUE(live(3, PLAIN_BLAST).empty() && live(3, SCALED_BLAST).empty());
+                EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST).empty() && live(3, EXPL_STATE_SMALL_BURST_ZOOMED).empty());
                 continue;
             }
             EXPECT_EQ(w.handler(), row);
@@ -281,8 +283,8 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         uint32_t row, blast;
         int32_t offset;
         bool cleared = false;  // hit points left, the clear-all flag set: the blast without points
-    } cases[] = {{W131, SCALED_BLAST, 48},      {W133, SCALED_BLAST, 48},       {W4560, PLAIN_BLAST, 16},
-                 {W2EAC, PLAIN_BLAST, 16},      {W131, SCALED_BLAST, 48, true}, {W2EAC, PLAIN_BLAST, 16, true}};
+    } cases[] = {{W131, EXPL_STATE_SMALL_BURST_ZOOMED, 48},      {W133, EXPL_STATE_SMALL_BURST_ZOOMED, 48},       {W4560, EXPL_STATE_SMALL_BURST, 16},
+                 {W2EAC, EXPL_STATE_SMALL_BURST, 16},      {W131, EXPL_STATE_SMALL_BURST_ZOOMED, 48, true}, {W2EAC, EXPL_STATE_SMALL_BURST, 16, true}};
     for (const Case& k : cases) {
         pool_all_free(hm);
         hm.put8(RAM_GAME_FLAGS, k.cleared ? GAME_FLAG_CLEAR_ALL : 0);
@@ -299,7 +301,7 @@ TEST_F(RegWalkers, ExplosionsFollowTheZoomForTheFormationWalkersOnly) {
         EXPECT_EQ(b.y(), fix(100 + k.offset)) << hex(k.row);
         EXPECT_EQ(b.heading() >> 16, 180);
         EXPECT_EQ(b.move_speed() >> 16, 7);
-        if (k.blast == SCALED_BLAST) { EXPECT_EQ(hm.ram16(blasts[0] + 16), 0x025A) << "the walker's zoom word"; }
+        if (k.blast == EXPL_STATE_SMALL_BURST_ZOOMED) { EXPECT_EQ(hm.ram16(blasts[0] + 16), 0x025A) << "the walker's zoom word"; }
     }
     hm.put8(RAM_GAME_FLAGS, 0);
 }
@@ -321,7 +323,7 @@ TEST_F(RegWalkers, TheVortexCatchesEachWalkerBeforeItsHitPoints) {
             EXPECT_EQ(score(1), 300u);
             EXPECT_EQ(sub(obj(WALK)), 0);
             EXPECT_EQ(obj(WALK).colour(), 0x1C);
-            EXPECT_TRUE(live(3, SCALED_BLAST).empty() && live(3, PLAIN_BLAST).empty());
+            EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST_ZOOMED).empty() && live(3, EXPL_STATE_SMALL_BURST).empty());
             if (cleared) {
                 EXPECT_EQ(obj(WALK).handler(), OBJ_DYING1);
             } else {

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
+
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -11,9 +15,8 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t POD_START = 0x104EFA, POD = 0x104F26;
-constexpr uint32_t POD_RECORD = 0x1086FC, POD_SCRIPT = 0x105160, POD_LIST = 0x105196, SPINNER_FRAMES = 0x105150;
+constexpr uint32_t POD_SCRIPT = 0x105160, POD_LIST = 0x105196, SPINNER_FRAMES = 0x105150;
 constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
-constexpr uint32_t SHOT_STATE = 0x0DB074, EXPLOSION_STATE = 0x0DC076;
 constexpr uint32_t FRAMES = 0x0E0000, LIST = 0x0E1000, BAD_SCRIPT = 0x0E2000;
 constexpr uint16_t CARRIER_TILE = 0x0C0, POD_TILE = 0x0C1, FLASH_TILE = 0x0C2, FLASH_FIRING_TILE = 0x0C3,
                    LIST_TILE = 0x0C4, SPINNER_TILE = 0x0D0;  // + phase
@@ -30,7 +33,7 @@ protected:
         put_tile_frame(hm, FLASH_FRAME, FLASH_TILE);
         put_tile_frame(hm, FLASH_FIRING_FRAME, FLASH_FIRING_TILE);
         for (uint32_t p = 0; p < 4; p++) hm.poke_rom32(SPINNER_FRAMES + 4 * p, frame_at(uint16_t(SPINNER_TILE + p)));
-        put_mover(hm, POD_RECORD, {.hp = 6, .pair_values = {5, 6, 7, 8}, .pair_rates = {0x10000, 0x20000, 0, 0}});
+        put_mover(hm, ROM_SHARED_RECORD, {.hp = 6, .pair_values = {5, 6, 7, 8}, .pair_rates = {0x10000, 0x20000, 0, 0}});
         put_behaviour(hm, POD_LIST, {{7, 0x0031, frame_at(LIST_TILE), 0}}, 0);
         put_script(hm, POD_SCRIPT, {{OP_WAIT, frames_operand(30)}});
         put_script(hm, BAD_SCRIPT, {{29, 0}});
@@ -108,7 +111,7 @@ TEST_F(RidingPod, RidingItTakesItsCarriersPlaceAndColourAndFiresOnlyInsideTheScr
         if (k.shot) {
             const GameObj s = at(obj_addr(9, 0));
             EXPECT_EQ(s.param(), 0u) << "spawned with argument 0";
-            EXPECT_EQ(s.handler(), SHOT_STATE);
+            EXPECT_EQ(s.handler(), SHOT_STATE_HEAVY);
             EXPECT_EQ(s.x(), fix(k.x + 15) | 0x4000);
             EXPECT_EQ(s.y(), fix(84 + 34) | 0x2000);
             EXPECT_EQ(hm.ram16(obj_addr(9, 0) + 88), 180);
@@ -124,8 +127,8 @@ TEST_F(RidingPod, AFullShotGroupPassesTheShotOnAndTwoSkipIt) {
     put_pair(1, 1, 200, 60, 0x8000);
     for (uint32_t s = 0; s < OBJ_SLOTS; s++) put_obj(hm, 9, s, GameObj{}.handler(0x0E3000));
     ASSERT_TRUE(tick().done());
-    ASSERT_EQ(live(10, SHOT_STATE).size(), 1u);
-    EXPECT_EQ(at(live(10, SHOT_STATE)[0]).x(), fix(200 + 15) | 0x4000);
+    ASSERT_EQ(live(10, SHOT_STATE_HEAVY).size(), 1u);
+    EXPECT_EQ(at(live(10, SHOT_STATE_HEAVY)[0]).x(), fix(200 + 15) | 0x4000);
 
     put_pair(1, 1, 200, 60, 0x8000);
     for (uint32_t g : {9u, 10u})
@@ -257,7 +260,7 @@ TEST_F(RidingPod, WithItsCarrierGoneItExplodesUnlessItHasDroppedOutOfSight) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(at(PIECE).handler(), OBJ_DYING1);
         EXPECT_TRUE(drawn_sprites(hm).empty());
-        EXPECT_EQ(!obj_is_free(hm, group, 0) && at(obj_addr(group, 0)).handler() == EXPLOSION_STATE, k.explodes);
+        EXPECT_EQ(!obj_is_free(hm, group, 0) && at(obj_addr(group, 0)).handler() == EXPL_STATE_SILENT, k.explodes);
         if (k.explodes) {
             const uint32_t e = obj_addr(group, 0);
             EXPECT_EQ(at(e).param(), 0u) << "spawned with argument 0";

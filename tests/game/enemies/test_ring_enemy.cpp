@@ -4,6 +4,8 @@
 // captured body with its input-sequence recorder, and the beam.
 #include <vector>
 
+#include "game/core/obj_init.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "game/core/input.h"
 #include "game/core/obj_pool.h"
@@ -17,8 +19,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BUILD = 0x1165CC, CLOSE = 0x1166EA, TICK = 0x116802, CAPTURED = 0x116922;
-constexpr uint32_t DYING = 0x116992, CAPTURED_DYING = 0x11699A, BODY_FREE = 0x1169CA;
+constexpr uint32_t BUILD = 0x1165CC, CLOSE = 0x1166EA, TICK = 0x116802;
+constexpr uint32_t DYING = 0x116992, BODY_FREE = 0x1169CA;
 constexpr uint32_t PIECE_START = 0x116DD2, PIECE = 0x116E22, HEAD_START = 0x116B0C, HEAD = 0x116B86;
 constexpr uint32_t TAIL_START = 0x116C48, TAIL = 0x116C9A;
 constexpr uint32_t BACK_START = 0x116EDC, BACK = 0x116EE4, FRONT_START = 0x116F7A, FRONT = 0x116F82;
@@ -26,7 +28,7 @@ constexpr uint32_t RECORDER_START = 0x1176B4, RECORDER = 0x1176D0;
 constexpr uint32_t BEAM_START = 0x11792A, BEAM = 0x117980;
 constexpr uint32_t RING_SHOT = 0x1177AC;
 constexpr uint32_t CORE_RECORD = 0x1175DE, ARMOUR_A = 0x1176AA, ARMOUR_B = 0x117696, ARMOUR_C = 0x1176A0;
-constexpr uint32_t RING_FRAMES = 0x1171D0, BEAM_FRAME = 0x5ED24, EMITTER_FRAMES = 0x117B34;
+constexpr uint32_t EMITTER_FRAMES = 0x117B34;
 
 constexpr uint32_t INPUT_CHANNEL = input_channel_addr(1);
 
@@ -52,7 +54,7 @@ protected:
 
     RingEnemy() {
         put_sound_commands(hm, {SOUND_CHARGE_HUM, SOUND_BEAM, SOUND_CHARGE_HUM + SOUND_ALT_SHIFT, SOUND_BEAM + SOUND_ALT_SHIFT});
-        for (uint32_t i = 0; i < 128; i++) hm.poke_rom32(RING_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
+        for (uint32_t i = 0; i < 128; i++) hm.poke_rom32(ROM_RING_FRAMES + 4 * i, mp_tile(uint16_t(RING_TILE + i)));
         // The ring enemy's core and armour records, the core's like the stage-table enemy's.
         for (uint32_t i = 0; i < 22; i++) hm.poke_rom8(CORE_RECORD + i, hm.rom.at(MP_CORE_RECORD + i));
         put_anim_list(hm, CORE_RECORD + 22, {{5, mp_tile(CAPTURE_TILE)}, {-1, 0}});
@@ -62,7 +64,7 @@ protected:
         hm.poke_rom32(ARMOUR_B + 6, 0x1140B4);
         put_part_record(ARMOUR_C, 0, 10, -4, -4, 4, 4);
         hm.poke_rom32(ARMOUR_C + 6, 0x1140A6);
-        put_tile_frame(hm, BEAM_FRAME, BEAM_TILE);
+        put_tile_frame(hm, ROM_FRAME_BEAM, BEAM_TILE);
         for (uint32_t i = 0; i < 4; i++) hm.poke_rom32(EMITTER_FRAMES + 4 * i, mp_tile(uint16_t(EMITTER_TILE + i)));
         hm.put16(RAM_RING_ROTATION, 0);
         hm.put16(RAM_MP_RING_SHAPE, 0x3A00);
@@ -102,10 +104,10 @@ protected:
 };
 
 TEST_F(RingEnemy, RowsOfTheRingEnemy) {
-    expect_obj_rows({BUILD, CLOSE, TICK, CAPTURED_DYING, BODY_FREE, PIECE_START, PIECE, HEAD_START, HEAD, TAIL_START,
+    expect_obj_rows({BUILD, CLOSE, TICK, RING_STATE_CAPTURED_DYING, BODY_FREE, PIECE_START, PIECE, HEAD_START, HEAD, TAIL_START,
                      TAIL, BACK_START, BACK, FRONT_START, FRONT, BEAM_START, BEAM},
                     9);
-    expect_fn_rows({CAPTURED, RECORDER_START, RECORDER}, 9);
+    expect_fn_rows({RING_STATE_CAPTURED, RECORDER_START, RECORDER}, 9);
 }
 
 // ---- building the ring ------------------------------------------------------------------
@@ -151,7 +153,7 @@ TEST_F(RingEnemy, BodyBuildsAClosedRingAndSpawnsItsPartsInOrder) {
 
     const std::vector<std::pair<uint32_t, uint32_t>> parts = {
         {BACK_START, 0}, {MP_CORE_START, CORE_RECORD}, {MP_ARMOUR_START, ARMOUR_A}, {MP_ARMOUR_START, ARMOUR_B},
-        {MP_ARMOUR_START, ARMOUR_C}, {FRONT_START, 0}, {MP_SMOKE_START, 0}};
+        {MP_ARMOUR_START, ARMOUR_C}, {FRONT_START, 0}, {MP_STATE_SMOKE, 0}};
     for (uint32_t i = 0; i < parts.size(); i++) {
         const GameObj p = obj(obj_addr(3, 8 + i));
         EXPECT_EQ(p.handler(), parts[i].first) << i;
@@ -212,7 +214,7 @@ TEST_F(RingEnemy, AFullGroupThreeSendsTheRingAndItsPartsToGroupFour) {
     hm.put32(RING_BODY, CLOSE);
     ASSERT_TRUE(run_obj(CLOSE, RING_BODY).done());
     const uint32_t parts[] = {BACK_START, MP_CORE_START, MP_ARMOUR_START, MP_ARMOUR_START,
-                              MP_ARMOUR_START, FRONT_START, MP_SMOKE_START};
+                              MP_ARMOUR_START, FRONT_START, MP_STATE_SMOKE};
     for (uint32_t i = 0; i < std::size(parts); i++) EXPECT_EQ(obj(obj_addr(4, 8 + i)).handler(), parts[i]) << i;
 }
 
@@ -228,7 +230,7 @@ TEST_F(RingEnemy, BodyEndsDiesOrHandsOverWhenCaptured) {
     } cases[] = {
         {"hit points gone", 0, 0, false, DYING},
         {"told to end", 0, fix(5), true, DYING},
-        {"captured", MP_CAPTURED, fix(5), false, CAPTURED},
+        {"captured", MP_CAPTURED, fix(5), false, RING_STATE_CAPTURED},
         {"captured and dead", MP_CAPTURED, -1, false, DYING},
     };
     for (const auto& k : cases) {
@@ -477,14 +479,14 @@ TEST_F(RingEnemy, VortexPullsTheBodyRound) {
 TEST_F(RingEnemy, CapturedDyingWaitThenTheEnd) {
     const uint32_t held = obj_addr(6, 0);
     put_obj(hm, 6, 0, GameObj{}.handler(0x100000));
-    GameObj b = ring_body(100, 80, CAPTURED_DYING, MP_CAPTURED | MP_DYING).timer(2);
+    GameObj b = ring_body(100, 80, RING_STATE_CAPTURED_DYING, MP_CAPTURED | MP_DYING).timer(2);
     b.put<uint32_t>(F_HELD_A, held);
     b.put<uint32_t>(F_HELD_B, 0xFFFFFFFF);
     put_obj(hm, 5, 0, b);
-    ASSERT_TRUE(run_obj(CAPTURED_DYING, RING_BODY).done());
-    EXPECT_EQ(obj(RING_BODY).handler(), CAPTURED_DYING);
+    ASSERT_TRUE(run_obj(RING_STATE_CAPTURED_DYING, RING_BODY).done());
+    EXPECT_EQ(obj(RING_BODY).handler(), RING_STATE_CAPTURED_DYING);
     EXPECT_FALSE(obj_is_free(hm, 6, 0));
-    ASSERT_TRUE(run_obj(CAPTURED_DYING, RING_BODY).done());
+    ASSERT_TRUE(run_obj(RING_STATE_CAPTURED_DYING, RING_BODY).done());
     EXPECT_EQ(obj(RING_BODY).handler(), BODY_FREE);
     EXPECT_EQ(obj(RING_BODY).get<uint8_t>(F_STATUS), MP_CAPTURED | MP_DYING | MP_GONE);
     EXPECT_TRUE(obj_is_free(hm, 6, 0));
@@ -797,14 +799,14 @@ TEST_F(RingEnemy, DrawersSplitTheRingIntoBackAndFront) {
 class CapturedRing : public RingEnemy {
 protected:
     CapturedRing() {
-        GameObj b = ring_body(100, 80, CAPTURED, MP_CAPTURED).timer(500).hit_partner(PLAYER_RECS[0]);
+        GameObj b = ring_body(100, 80, RING_STATE_CAPTURED, MP_CAPTURED).timer(500).hit_partner(PLAYER_RECS[0]);
         b.put<int16_t>(F_LUNGE, 5);
         put_obj(hm, 5, 0, b);
         put_player(hm, 0, PlayerRec{}.lives(2).pixel_x(60).pixel_y(150));
         hm.put32(PLAYER_RECS[0] + 68, INPUT_CHANNEL);
         hm.put8(INPUT_CHANNEL, 0xFF);
     }
-    RowResult run_captured(native_regs_t* in = nullptr) { return run_fn(CAPTURED, RING_BODY, in); }
+    RowResult run_captured(native_regs_t* in = nullptr) { return run_fn(RING_STATE_CAPTURED, RING_BODY, in); }
 };
 
 TEST_F(CapturedRing, FollowsTheShipAndFiresWhileTheButtonIsHeld) {
@@ -817,7 +819,7 @@ TEST_F(CapturedRing, FollowsTheShipAndFiresWhileTheButtonIsHeld) {
         EXPECT_EQ(o.get<uint8_t>(F_FIRE), input == 0xEF ? 0x03 : 0x02);
         EXPECT_EQ(o.get<int16_t>(F_TX), 60 + 24);
         EXPECT_EQ(o.get<int16_t>(F_TY), 150 + 16);
-        EXPECT_EQ(o.handler(), CAPTURED);
+        EXPECT_EQ(o.handler(), RING_STATE_CAPTURED);
         EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
     }
     EXPECT_EQ(obj(RING_BODY).timer(), 497);
@@ -846,14 +848,14 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
         SCOPED_TRACE(k.what);
         hm.put8(RAM_GAME_FLAGS, k.clear_all ? 0x20 : 0);
         hm.put8(PLAYER_RECS[0] + 101, k.ship_flags);
-        GameObj b = ring_body(100, 80, CAPTURED, MP_CAPTURED).timer(k.timer).hit_partner(PLAYER_RECS[0]);
+        GameObj b = ring_body(100, 80, RING_STATE_CAPTURED, MP_CAPTURED).timer(k.timer).hit_partner(PLAYER_RECS[0]);
         b.put<int16_t>(F_LUNGE, 5);
         b.put<uint8_t>(F_FIRE, 3);
         put_obj(hm, 5, 0, b.colour(0x40).base_colour(7));
         const RowResult r = run_captured();
         ASSERT_TRUE(r.done());
         const GameObj o = obj(RING_BODY);
-        EXPECT_EQ(o.handler(), k.ends ? CAPTURED_DYING : CAPTURED);
+        EXPECT_EQ(o.handler(), k.ends ? RING_STATE_CAPTURED_DYING : RING_STATE_CAPTURED);
         EXPECT_EQ(r.regs.a[1], PLAYER_RECS[0]);
         if (k.ends) {
             EXPECT_EQ(o.timer(), 120);
@@ -869,14 +871,14 @@ TEST_F(CapturedRing, EndsWhenTimeRunsOutOrTheShipIsLost) {
 // calls leave their return addresses and saves on the stack.
 TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // Phase 0: the angle routine, with dx and dy of opposite signs.
-    GameObj b = ring_body(100, 200, CAPTURED, MP_CAPTURED).timer(500).hit_partner(PLAYER_RECS[0]);
+    GameObj b = ring_body(100, 200, RING_STATE_CAPTURED, MP_CAPTURED).timer(500).hit_partner(PLAYER_RECS[0]);
     b.put<int16_t>(F_LUNGE, 0);
     put_obj(hm, 5, 0, b.speed(3));
     native_regs_t in = entry_regs();
     in.d[0] = 0x11110000, in.d[1] = 0x22220000, in.d[2] = 0x33333333, in.d[3] = 0x44444444;
     in.a[0] = RING_BODY;
     const StackCall stack;
-    RowResult r = call_row(CAPTURED, stack, in);
+    RowResult r = call_row(RING_STATE_CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     // Target (84, 166) from (100, 200): dx -16, dy -34.
     const uint32_t want = hm.ram16(RING_BODY + 32);
@@ -892,7 +894,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     // Opposite signs: D0's high word from D1.
     b.put<int16_t>(F_LUNGE, 0);
     put_obj(hm, 5, 0, b.pixel_y(100).speed(3));
-    r = call_row(CAPTURED, stack, in);
+    r = call_row(RING_STATE_CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0] >> 16, 0x2222u);
 
@@ -901,7 +903,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     put_obj(hm, 5, 0, b.pixel_y(100).speed(5).angle(0x20));
     hm.put16(RAM_GAME_FRAME, 1);
     const int32_t x0 = obj(RING_BODY).x();
-    r = call_row(CAPTURED, stack, in);
+    r = call_row(RING_STATE_CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(RING_BODY).x() - x0, 5 * cos_word(0x20));
     EXPECT_EQ(r.regs.d[0] & 0xFFFF, 0x20u);
@@ -916,7 +918,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     put_obj(hm, 5, 0, b.x(fix(100)).y(fix(116)).speed(5).angle(0x20));
     hm.put16(RING_BODY + F_LUNGE, 5);
     const int32_t y0 = obj(RING_BODY).y();
-    r = call_row(CAPTURED, stack, in);
+    r = call_row(RING_STATE_CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     const uint32_t pull = (128 + 88) & 255;  // left of the centre, turned
     EXPECT_EQ(obj(RING_BODY).y() - y0, 7 * sin_entry(pull));
@@ -929,7 +931,7 @@ TEST_F(CapturedRing, AimsAndLungesThroughTheRegisterFormRoutines) {
     put_obj(hm, 5, 0, b.x(fix(100)).y(fix(100)).speed(5));
     hm.put16(RING_BODY + F_LUNGE, 5);
     hm.put32(RAM_RNG_SEED, 0x00010000);
-    r = call_row(CAPTURED, stack, in);
+    r = call_row(RING_STATE_CAPTURED, stack, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], (Obj_Atan2(&ctx, -60, -16) + 88) & 255);
 }
@@ -941,7 +943,7 @@ protected:
     static constexpr uint32_t REC = obj_addr(3, 5);
 
     Recorder() {
-        put_obj(hm, 5, 0, ring_body(100, 80, CAPTURED, MP_CAPTURED));
+        put_obj(hm, 5, 0, ring_body(100, 80, RING_STATE_CAPTURED, MP_CAPTURED));
         restart();
     }
     void restart() {
@@ -1205,13 +1207,13 @@ TEST_F(RingBeam, AFrameTooLargeForTheSpriteListDeclinesBeforeTheSound) {
         uint32_t frame;
         uint16_t left;
         bool declines;
-    } cases[] = {{BEAM_FRAME, 120, true}, {BEAM_FRAME, 121, false}, {EMITTER_FRAMES, 121, true},
+    } cases[] = {{ROM_FRAME_BEAM, 120, true}, {ROM_FRAME_BEAM, 121, false}, {EMITTER_FRAMES, 121, true},
                  {EMITTER_FRAMES, 120, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.frame) << " " << k.left);
         const uint32_t b = beam(BEAM, -5, 0, k.left);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const uint32_t bad = k.frame == BEAM_FRAME ? BEAM_FRAME : 0x0E6600;
+        const uint32_t bad = k.frame == ROM_FRAME_BEAM ? ROM_FRAME_BEAM : 0x0E6600;
         put_grid_frame(hm, bad, 0, 1, 0x700);  // no rows: 65536 of them
         if (k.frame == EMITTER_FRAMES) hm.poke_rom32(EMITTER_FRAMES, bad);
         const RowResult r = run_obj(BEAM, b);
@@ -1222,7 +1224,7 @@ TEST_F(RingBeam, AFrameTooLargeForTheSpriteListDeclinesBeforeTheSound) {
             EXPECT_TRUE(r.done());
             EXPECT_FALSE(tiles_from(SPRITE_FIRST).empty()) << "the emitter alone";
         }
-        put_tile_frame(hm, BEAM_FRAME, BEAM_TILE);
+        put_tile_frame(hm, ROM_FRAME_BEAM, BEAM_TILE);
         hm.poke_rom32(EMITTER_FRAMES, mp_tile(EMITTER_TILE));
     }
 }

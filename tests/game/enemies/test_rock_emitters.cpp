@@ -7,6 +7,7 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
 #include "game/core/sounds.h"
 #include "native/tq_game_ram.h"
@@ -20,7 +21,7 @@ using namespace tq_test;
 constexpr uint32_t ROCK = 0x10E494, PUFFER_START = 0x10E5C8, PUFFER = 0x10E5E0;
 constexpr uint32_t LEFT_START = 0x10E662, LEFT = 0x10E698, RIGHT_START = 0x10E734, RIGHT = 0x10E76A;
 constexpr uint32_t SPARKER = 0x10E818, SPARK_START = 0x10E872, SPARK = 0x10E8B4;
-constexpr uint32_t COMPANION = 0x10E806, SHARED_REC = 0x10C8E2;
+constexpr uint32_t COMPANION = 0x10E806;
 constexpr uint32_t LEFT_ANIM = 0x10E6C8, RIGHT_ANIM = 0x10E79A, SPARK_ANIMS = 0x10E8E6;
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E5000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -32,7 +33,7 @@ class RockEmitters : public GroundTest {
 protected:
     RockEmitters() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
-        put_mover(hm, SHARED_REC, {.hp = 7, .attack = 1});
+        put_mover(hm, ROM_PIECE_RECORD, {.hp = 7, .attack = 1});
         put_behaviour(hm, LEFT_ANIM, {{2, 0x0001, frame(1), 0}}, -1);
         put_behaviour(hm, RIGHT_ANIM, {{2, 0x0002, frame(2), 0}}, -1);
         for (uint32_t i = 0; i < 8; i++) {
@@ -144,8 +145,8 @@ TEST_F(RockEmitters, ARockWhosePathIsNotAboveItsAnchorEndsWithoutBeingDrawn) {
 // exactly that, so a fourth angle one degree off, or left at 360, leaves the
 // rock above the line. The entries past the tables are other data.
 TEST_F(RockEmitters, TheSecondTermsAngleWrapsWithinOneTurn) {
-    hm.poke_rom32(ROM_DIR_1 + 4 * DIR_ENTRIES, 0xFF00FF00);
-    hm.poke_rom32(ROM_DIR_50 + 4 * DIR_ENTRIES, 0xFF00FF00);
+    hm.poke_rom32(MOVE_DIR_X1 + 4 * DIR_ENTRIES, 0xFF00FF00);
+    hm.poke_rom32(MOVE_DIR_X50 + 4 * DIR_ENTRIES, 0xFF00FF00);
     const struct {
         uint16_t a1, a2;
     } cases[] = {{90, 0}, {180, 90}, {270, 180}, {0, 90}};
@@ -288,7 +289,7 @@ TEST_F(RockEmitters, ThePuffEmitterReleasesALeftPuffAtOnceThenAlternates) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(obj(OBJ).aux(), 1);
     EXPECT_EQ(obj(OBJ).hp(), fix(7));
-    EXPECT_EQ(r.regs.a[1], SHARED_REC + 28);
+    EXPECT_EQ(r.regs.a[1], ROM_PIECE_RECORD + 28);
     EXPECT_EQ(obj(OBJ).handler(), PUFFER);
 
     // A draw of 0x66: the bit above the mask set.

@@ -8,6 +8,10 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/script_gunners.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -17,15 +21,14 @@ using namespace tq_test;
 
 // Rows.
 constexpr uint32_t FLAT = 0x0E077A, DEPTH = 0x0E1328, DEPTH_START = 0x0E12AA, BARE_START = 0x0E1B36;
-constexpr uint32_t COMPANION_START = 0x0E101A, COMPANION = 0x0E1036, DEPTH_COMPANION_START = 0x0E186A,
+constexpr uint32_t COMPANION_START = 0x0E101A, COMPANION = 0x0E1036, 
                    DEPTH_COMPANION = 0x0E1886;
 constexpr uint32_t EMITTER_START = 0x0E1072, EMITTER = 0x0E1098, ELEMENT_START = 0x0E1134, ELEMENT = 0x0E1170;
 constexpr uint32_t DEPTH_EMITTER_START = 0x0E18CA, DEPTH_EMITTER = 0x0E18F0, DEPTH_ELEMENT_START = 0x0E198C,
                    DEPTH_ELEMENT = 0x0E19F2;
 // ROM they read.
 constexpr uint32_t GUNNER_REC = 0x0E08FC, SCRIPT_CHOICES = 0x0E14D0, LIST_CHOICES = 0x0E1616;
-constexpr uint32_t COMPANION_FRAME = 0x0E1068, PART_REC = 0x0DC84E, ELEMENT_LIST = 0x0E11A0;
-constexpr uint32_t FLAT_BLAST = 0x0DC328, DEPTH_BLAST = 0x0DC6D0, SHOT = 0x0D9092;
+constexpr uint32_t COMPANION_FRAME = 0x0E1068, ELEMENT_LIST = 0x0E11A0;
 // Fabricated scripts and lists.
 constexpr uint32_t SCRIPT_EVEN = 0x0E3000, SCRIPT_ODD = 0x0E3040, LIST_EVEN = 0x0E3100, LIST_ODD = 0x0E3180,
                    FIRE_LIST = 0x0E3200, BAD_SCRIPT = 0x0E3300;
@@ -44,9 +47,9 @@ protected:
     ScriptGunners() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         rom_depth_scale(hm);
-        for (uint32_t z = 0; z < 3; z++) hm.poke_rom32(ROM_DEPTH_SCALES + 4 * z, SCALE[z]);
+        for (uint32_t z = 0; z < 3; z++) hm.poke_rom32(ROM_DEPTH_SCALE + 4 * z, SCALE[z]);
         put_mover(hm, GUNNER_REC, {.hp = 5});
-        put_mover(hm, PART_REC, {.hp = 1});
+        put_mover(hm, ROM_PART_RECORD, {.hp = 1});
         hm.poke_rom32(SCRIPT_CHOICES, SCRIPT_EVEN);
         hm.poke_rom32(SCRIPT_CHOICES + 4, SCRIPT_ODD);
         hm.poke_rom32(LIST_CHOICES, LIST_EVEN);
@@ -150,7 +153,7 @@ TEST_F(ScriptGunners, SpeedHeadingAndZoomDecideOffsetShotAndRegistration) {
         EXPECT_EQ(g.y(), fix(80 - k.rise)) << k.what;
         EXPECT_EQ(registered(GUN), k.registers) << k.what;
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty()) << k.what << ": the companion draws it";
-        const std::vector<uint32_t> shots = live(9, SHOT);
+        const std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), 1u) << k.what << ": a zoomed gunner fires too";
         const GameObj s = obj(shots[0]);
         EXPECT_EQ(s.parent(), GUN);
@@ -167,20 +170,20 @@ TEST_F(ScriptGunners, AnEntryWithAShotAngleFiresInEveryFrameItIsCurrent) {
         put_obj(hm, 5, 0, gunner(row).behaviour(FIRE_LIST).behaviour_timer(2).fire_point(0x002D0000));
         std::vector<size_t> fired;
         for (int f = 0; f < 5; f++) {
-            const size_t before = live(9, SHOT).size();
+            const size_t before = live(9, SHOT_STATE_LAUNCHED).size();
             ASSERT_TRUE(run_obj(row, GUN).done()) << hex(row);
-            fired.push_back(live(9, SHOT).size() - before);
+            fired.push_back(live(9, SHOT_STATE_LAUNCHED).size() - before);
         }
         // Frame 2 loads the quiet entry; frame 3 loads the shot entry again and fires at once.
         EXPECT_EQ(fired, (std::vector<size_t>{1, 0, 1, 1, 0})) << hex(row);
-        for (const uint32_t s : live(9, SHOT)) EXPECT_EQ(obj(s).heading() >> 16, 45);
+        for (const uint32_t s : live(9, SHOT_STATE_LAUNCHED)) EXPECT_EQ(obj(s).heading() >> 16, 45);
 
         // The entry's high word is the angle; only a negative one holds fire.
         for (const uint32_t entry : {0x00000000u, 0x7FFF1234u, 0x8000FFFFu, 0xFFFF0000u}) {
             pool_all_free(hm);
             put_obj(hm, 5, 0, gunner(row).fire_point(entry));
             ASSERT_TRUE(run_obj(row, GUN).done());
-            const std::vector<uint32_t> shots = live(9, SHOT);
+            const std::vector<uint32_t> shots = live(9, SHOT_STATE_LAUNCHED);
             ASSERT_EQ(shots.size(), int16_t(entry >> 16) >= 0 ? 1u : 0u) << hex(row) << " entry " << hex(entry);
             for (const uint32_t s : shots) EXPECT_EQ(obj(s).heading() >> 16, int32_t(entry >> 16));
         }
@@ -189,8 +192,8 @@ TEST_F(ScriptGunners, AnEntryWithAShotAngleFiresInEveryFrameItIsCurrent) {
         fill_group(9);
         put_obj(hm, 5, 0, gunner(row).fire_point(0x002D0000));
         ASSERT_TRUE(run_obj(row, GUN).done());
-        ASSERT_EQ(live(10, SHOT).size(), 1u) << hex(row);
-        EXPECT_EQ(obj(live(10, SHOT)[0]).heading() >> 16, 45);
+        ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u) << hex(row);
+        EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).heading() >> 16, 45);
         // No room for a shot: the frame goes on without it.
         fill_group(10);
         put_obj(hm, 5, 0, gunner(row).fire_point(0x002D0000));
@@ -219,7 +222,7 @@ TEST_F(ScriptGunners, BeforeComingOnScreenAGunnerOnlyRidesItsScript) {
             EXPECT_EQ(g.flags() & OBJ_STEP_DONE, k.arms ? OBJ_STEP_DONE : 0) << k.x << ": armed, it decodes next frame";
             EXPECT_EQ(g.x(), fix(k.x)) << k.x;
             EXPECT_EQ(g.y(), fix(80 - (k.arms ? 8 : 0))) << k.x;
-            EXPECT_EQ(live(9, SHOT).size(), k.arms ? 1u : 0u) << k.x;
+            EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), k.arms ? 1u : 0u) << k.x;
             EXPECT_EQ(registered(GUN), k.arms) << k.x;
             EXPECT_EQ(g.colour(), k.arms ? 0x40 : 0x21) << k.x << ": the flash";
             EXPECT_EQ(g.behaviour_timer(), k.arms ? 8 : 9) << k.x;
@@ -237,14 +240,14 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         int16_t dx, dy;
         int32_t hp_destroyed = 0;
     } cases[] = {
-        {"flat destroyed", FLAT, 1, true, false, false, 300, FLAT_BLAST, 16, 36},
-        {"flat destroyed under clear-all", FLAT, 0, true, true, false, 300, FLAT_BLAST, 16, 36},
-        {"flat destroyed below 0", FLAT, 0, true, false, false, 300, FLAT_BLAST, 16, 36, -fix(1)},
-        {"flat cleared", FLAT, 0, false, true, false, 0, FLAT_BLAST, 16, 36},
-        {"depth destroyed, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54},
-        {"depth cleared, 2.25", DEPTH, 2, false, true, false, 0, DEPTH_BLAST, 36, 81},
-        {"depth destroyed, full size", DEPTH, 0, true, false, false, 300, DEPTH_BLAST, 16, 36},
-        {"depth destroyed below 0, 1.5", DEPTH, 1, true, false, false, 300, DEPTH_BLAST, 24, 54, -fix(1)},
+        {"flat destroyed", FLAT, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST, 16, 36},
+        {"flat destroyed under clear-all", FLAT, 0, true, true, false, 300, EXPL_STATE_SMALL_BURST, 16, 36},
+        {"flat destroyed below 0", FLAT, 0, true, false, false, 300, EXPL_STATE_SMALL_BURST, 16, 36, -fix(1)},
+        {"flat cleared", FLAT, 0, false, true, false, 0, EXPL_STATE_SMALL_BURST, 16, 36},
+        {"depth destroyed, 1.5", DEPTH, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 24, 54},
+        {"depth cleared, 2.25", DEPTH, 2, false, true, false, 0, EXPL_STATE_SMALL_BURST_ZOOMED, 36, 81},
+        {"depth destroyed, full size", DEPTH, 0, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 16, 36},
+        {"depth destroyed below 0, 1.5", DEPTH, 1, true, false, false, 300, EXPL_STATE_SMALL_BURST_ZOOMED, 24, 54, -fix(1)},
         {"flat off screen", FLAT, 0, false, false, true, 0, 0, 0, 0},
         {"depth off screen", DEPTH, 1, false, false, true, 0, 0, 0, 0},
     };
@@ -260,10 +263,10 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         EXPECT_EQ(obj(GUN).handler(), OBJ_DYING1) << k.what;
         EXPECT_EQ(sub(obj(GUN)), 0) << k.what << ": tells the companion and the emitter";
         EXPECT_EQ(score(0), k.score) << k.what;
-        EXPECT_TRUE(live(9, SHOT).empty()) << k.what;
+        EXPECT_TRUE(live(9, SHOT_STATE_LAUNCHED).empty()) << k.what;
         const std::vector<uint32_t> blasts = live(3, k.blast);
         if (!k.blast) {
-            EXPECT_TRUE(live(3, FLAT_BLAST).empty() && live(3, DEPTH_BLAST).empty()) << k.what;
+            EXPECT_TRUE(live(3, EXPL_STATE_SMALL_BURST).empty() && live(3, EXPL_STATE_SMALL_BURST_ZOOMED).empty()) << k.what;
             continue;
         }
         ASSERT_EQ(blasts.size(), 1u) << k.what;
@@ -273,7 +276,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         EXPECT_EQ(b.y(), fix(80 + k.dy)) << k.what;
         EXPECT_EQ(b.heading() >> 16, 180) << k.what;
         EXPECT_EQ(b.move_speed() >> 16, 7) << k.what;
-        if (k.blast == DEPTH_BLAST) {
+        if (k.blast == EXPL_STATE_SMALL_BURST_ZOOMED) {
             EXPECT_EQ(hm.ram16(blasts[0] + 16), uint16_t(k.zoom << 8 | 0x66)) << k.what << ": the zoom word";
         }
     }
@@ -284,7 +287,7 @@ TEST_F(ScriptGunners, DeathsPayExplodeOrJustEnd) {
         fill_group(3);
         put_obj(hm, 5, 0, gunner(row, 0, 7).hp(0).hit_by(0));
         ASSERT_TRUE(run_obj(row, GUN).done());
-        EXPECT_EQ(live(4, row == FLAT ? FLAT_BLAST : DEPTH_BLAST).size(), 1u) << hex(row);
+        EXPECT_EQ(live(4, row == FLAT ? EXPL_STATE_SMALL_BURST : EXPL_STATE_SMALL_BURST_ZOOMED).size(), 1u) << hex(row);
     }
 }
 
@@ -307,7 +310,7 @@ TEST_F(ScriptGunners, TheVortexCatchesWithinItsSpanAndPaysTheScoringPlayer) {
             EXPECT_EQ(obj(GUN).colour(), k.caught ? 0x21 : 0x40) << hex(row) << " x " << k.x;
             EXPECT_EQ(obj(GUN).flags(), OBJ_OFFSCREEN_CHECK) << "only the byte beside the flags is cleared";
             // The uncaught one takes the clear-all path with its explosion.
-            EXPECT_EQ(live(3, row == FLAT ? FLAT_BLAST : DEPTH_BLAST).size(), k.caught ? 0u : 1u);
+            EXPECT_EQ(live(3, row == FLAT ? EXPL_STATE_SMALL_BURST : EXPL_STATE_SMALL_BURST_ZOOMED).size(), k.caught ? 0u : 1u);
         }
     hm.put8(RAM_BOMB_STATE, 0);
     hm.put8(RAM_GAME_FLAGS, 0);
@@ -368,7 +371,7 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
         EXPECT_EQ(g.hp(), fix(5)) << k.what << ": the gunner record";
         EXPECT_EQ(g.script(), k.script) << k.what;
         EXPECT_EQ(g.behaviour(), k.list) << k.what;
-        const std::vector<uint32_t> mates = live(5, DEPTH_COMPANION_START), emitters = live(5, DEPTH_EMITTER_START);
+        const std::vector<uint32_t> mates = live(5, GUNNER_DEPTH_COMPANION), emitters = live(5, DEPTH_EMITTER_START);
         ASSERT_EQ(mates.size(), 1u) << k.what;
         EXPECT_EQ(obj(mates[0]).parent(), GUN);
         EXPECT_EQ(obj(mates[0]).param(), 0u) << k.what;
@@ -387,7 +390,7 @@ TEST_F(ScriptGunners, DepthStartsTakeScriptAndListOfOneParityAndNeedTheirCompani
     put_obj(hm, 5, 0, GameObj{}.handler(DEPTH_START).flags(0).hp(0));
     native_regs_t in6;
     ASSERT_TRUE(run_fn(DEPTH_START, GUN, &in6).done());
-    EXPECT_EQ(live(6, DEPTH_COMPANION_START), std::vector<uint32_t>{obj_addr(6, 0)});
+    EXPECT_EQ(live(6, GUNNER_DEPTH_COMPANION), std::vector<uint32_t>{obj_addr(6, 0)});
     EXPECT_EQ(live(6, DEPTH_EMITTER_START), std::vector<uint32_t>{obj_addr(6, 1)});
 
     // No room for the companion: nothing could draw the gunner.
@@ -419,9 +422,9 @@ TEST_F(ScriptGunners, CompanionsDrawThemselvesThenTheGunnerBelowItsScriptPositio
         int16_t drop;
     } cases[] = {
         {COMPANION_START, COMPANION, 1, 32},
-        {DEPTH_COMPANION_START, DEPTH_COMPANION, 0, 32},
-        {DEPTH_COMPANION_START, DEPTH_COMPANION, 1, 48},
-        {DEPTH_COMPANION_START, DEPTH_COMPANION, 2, 72},
+        {GUNNER_DEPTH_COMPANION, DEPTH_COMPANION, 0, 32},
+        {GUNNER_DEPTH_COMPANION, DEPTH_COMPANION, 1, 48},
+        {GUNNER_DEPTH_COMPANION, DEPTH_COMPANION, 2, 72},
     };
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -481,7 +484,7 @@ TEST_F(ScriptGunners, EmitterStartsKeepTheirWorkBlockIndexAndReturnPlainly) {
         EXPECT_EQ(e.param(), work_block(6, 3));
         native_regs_t want = returned_regs(StackCall{}, in);
         want.d[0] = 32 + 3;
-        want.a[1] = PART_REC + 0x34;
+        want.a[1] = ROM_PART_RECORD + 0x34;
         EXPECT_TRUE(same_regs(r.regs, want)) << hex(row);
     }
 }
@@ -648,7 +651,7 @@ TEST_F(ScriptGunners, AnElementThatEndsUnlinksItselfFromTheMiddleOfTheList) {
 // ---- the table -------------------------------------------------------------------
 
 TEST(ScriptGunnerRows, SevenObjectRowsAndNineRegisterRowsOfStageEnemiesOne) {
-    expect_obj_rows({FLAT, DEPTH, BARE_START, COMPANION_START, COMPANION, DEPTH_COMPANION_START, DEPTH_COMPANION}, 7);
+    expect_obj_rows({FLAT, DEPTH, BARE_START, COMPANION_START, COMPANION, GUNNER_DEPTH_COMPANION, DEPTH_COMPANION}, 7);
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr) << tq_native_program_table_fault();
     for (const uint32_t a : {DEPTH_START, EMITTER_START, EMITTER, ELEMENT_START, ELEMENT, DEPTH_EMITTER_START,

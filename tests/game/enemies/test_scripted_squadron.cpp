@@ -12,6 +12,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/sounds.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -25,7 +26,6 @@ constexpr uint32_t LEAD = 0x10AAC2, START = 0x10AB30, MAIN = 0x10AC10, COMP_STAR
 constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10AE42, SCRIPT = 0x10AE7A, SCRIPT_BELOW = 0x10AEC8;
 constexpr uint32_t ROTATION = 0x10AF16, FIRE_POINT = 0x10AFB6, COMP_REC = 0x10B0DE, PLACEMENTS = 0x10B05E;
 // Spawned objects.
-constexpr uint32_t BLAST = 0x0DC486;
 // Fabricated frames and animation lists.
 constexpr uint32_t FRAMES = 0x0E0000, ANIMS = 0x0E0400, BOXES = 0x0E0800;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -446,12 +446,12 @@ TEST_F(Squad56, EndsCountTheSquadronDownAndPayItsBonusOnlyWhenNoneEscaped) {
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
         if (k.groups34_full) {
             EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
-            EXPECT_TRUE(live(3, BLAST).empty());
-            EXPECT_TRUE(live(4, BLAST).empty());
+            EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
+            EXPECT_TRUE(live(4, EXPL_STATE_DESTROYED_SPREAD).empty());
             EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
             continue;
         }
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(blasts.size(), 1u);
         const GameObj b = obj(blasts[0]);
         EXPECT_EQ(b.pixel_x(), 150 + 16);
@@ -475,7 +475,7 @@ TEST_F(Squad56, AMemberThatLeavesTheScreenCancelsTheBonus) {
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(count(), 2);
     EXPECT_TRUE(escaped());
-    EXPECT_TRUE(live(3, BLAST).empty());
+    EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
 }
 
 TEST_F(Squad56, AMemberDeclinesWithItsMovementScript) {

@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -20,7 +21,7 @@ using namespace tq_test;
 constexpr uint32_t HEAD = 0x0FEC64, SEG_ENTRY = 0x0FEE74, SEG = 0x0FEEA0;
 constexpr uint32_t BODY = 0x0FA5FC, ARM_SEG = 0x0FADDE, HAZARD_START = 0x0FAFE6, HAZARD = 0x0FB002;
 constexpr uint32_t JOINT_START = 0x0FB11E, JOINT = 0x0FB160, TIP_START = 0x0FB1DE, TIP = 0x0FB22E;
-constexpr uint32_t SEG_REC = 0x0FEF12, SEG_FRAME_ENTRY = 0x0FEF4A, PIECE_REC = 0x0F824C;
+constexpr uint32_t SEG_REC = 0x0FEF12, SEG_FRAME_ENTRY = 0x0FEF4A;
 constexpr uint32_t BODY_WINDOW = 0x0FA9AE, SEG_WINDOW = 0x0FAFC2, SEG_FIRE_POINT = 0x0FAFE2;
 constexpr uint32_t TURN_STEPS = 0x0FAF92, JOINT_FRAMES = 0x0FACC6, TIP_ANIMS = 0x0FA9E6;
 constexpr uint32_t HAZARD_REC = 0x0FB04A, HAZARD_TABLE = 0x0FB06A, JOINT_BLAST = 0x0FB1AE, TIP_TABLES = 0x0FB274;
@@ -49,7 +50,7 @@ protected:
         hm.poke_rom32(JOINT_FRAMES + 6, 0x0005FFFD);
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
         put_mover(hm, SEG_REC, {.hp = 2});
-        put_mover(hm, PIECE_REC, {.hp = 1});
+        put_mover(hm, ROM_RECORD_0F824C, {.hp = 1});
         put_mover(hm, HAZARD_REC, {.hp = 1});
     }
     uint8_t byte(uint32_t a, uint32_t off) const { return hm.ram8(a + off); }

@@ -11,7 +11,9 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
@@ -25,10 +27,9 @@ using namespace tq_test;
 constexpr uint32_t POD66 = 0x10E9E2, POD67 = 0x110328, PIECE_START = 0x10ECF6, PIECE = 0x10EDA0;
 constexpr uint32_t BURST = 0x10F2EE, LARGE_START = 0x10F38A, LARGE = 0x10F41A, SMALL_START = 0x10F706;
 constexpr uint32_t SMALL = 0x10F786, SETUP = 0x10F90A, CORE = 0x10F9E0, SEG_START = 0x110078;
-constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536, SMALL_REC = 0x10C8E2;
+constexpr uint32_t PIECE_RECORDS = 0x10EF3A, LARGE_REC = 0x10F536;
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;
-constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36, SEG_RECORDS = 0x10FC90;
-constexpr uint32_t CORE_BLAST = 0x0DC340;
+constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36;
 
 constexpr uint32_t FRAMES = 0x0E0000, PARAMS = 0x0E2000, PIECE_FRAMES = 0x0E3000, SHAPES = 0x0E4000;
 constexpr uint32_t ANIMS = 0x0E5000, SEG_FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
@@ -68,7 +69,7 @@ protected:
             put_behaviour(hm, ANIMS + 0x40 * i, {{2, 0x0001, frame(12 + i), 0}}, -1);
         }
         put_mover(hm, LARGE_REC, {.hp = 4});
-        put_mover(hm, SMALL_REC, {.hp = 5});
+        put_mover(hm, ROM_PIECE_RECORD, {.hp = 5});
         for (uint32_t i = 0; i < 4; i++) {
             hm.poke_rom32(LARGE_ANIMS + 4 * i, ANIMS + 0x400 + 0x20 * i);
             hm.poke_rom32(SMALL_ANIMS + 4 * i, ANIMS + 0x500 + 0x20 * i);
@@ -87,7 +88,7 @@ protected:
             hm.poke_rom16(ROM_TRAIL_NUMBERS + 2 * v, uint16_t(n));
         }
         put_mover(hm, CORE_REC, {.hp = 9});
-        hm.poke_rom32(SEG_RECORDS + 4 * 3, 0x0E7000);
+        hm.poke_rom32(ROM_SEGMENT_RECORDS + 4 * 3, 0x0E7000);
         hm.poke_rom16(0x0E7000 + 4, 5);
         hm.poke_rom16(0x0E7000 + 6, 9);
         hm.poke_rom32(0x0E7000 + 8, SEG_FRAME_SET);
@@ -502,7 +503,7 @@ TEST_F(SerpentPods, FragmentsStartWithARandomOffsetAnimationAndFanDirection) {
         int32_t hp;
     };
     const Case cases[] = {{LARGE_START, LARGE, LARGE_REC, ANIMS + 0x400, -23, -15, 25, 0x04, fix(4)},
-                          {SMALL_START, SMALL, SMALL_REC, ANIMS + 0x500, -16, -8, 5, 0x02, fix(5)}};
+                          {SMALL_START, SMALL, ROM_PIECE_RECORD, ANIMS + 0x500, -16, -8, 5, 0x02, fix(5)}};
     // Seed 0x43B0 draws 0x52, 0x9C, 0x0D and 0x41, each with the bit above its mask set.
     for (const Case& k : cases)
         for (const uint16_t first_seed : {uint16_t(0x4321), uint16_t(0x43B0)}) {
@@ -888,7 +889,7 @@ TEST_F(SerpentCore, TheCoreGivesBackItsTrailBufferOnEveryWayItEnds) {
         EXPECT_EQ(score(0), destroyed ? 6000u : 0u);
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), destroyed ? 1u : 0u);
         if (destroyed) { EXPECT_EQ(obj(live(0, OBJ_STATE_SCORE_POPUP)[0]).param(), 6000u); }
-        const std::vector<uint32_t> blasts = group3_full ? live(4, CORE_BLAST) : live_in(3, CORE_BLAST);
+        const std::vector<uint32_t> blasts = group3_full ? live(4, EXPL_STATE_EXPLOSION) : live_in(3, EXPL_STATE_EXPLOSION);
         ASSERT_EQ(blasts.size(), group4_full ? 0u : 1u);
         if (group4_full) continue;
         EXPECT_EQ(obj(blasts[0]).x(), fix(100));

@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rng_kit.h"
 
@@ -20,8 +21,8 @@ constexpr uint32_t SMOKE_START = 0x102010, SMOKE = 0x10204A, PUFF_A_START = 0x10
 constexpr uint32_t PUFF_B_START = 0x102198, PUFF_B = 0x1021C8, DRIPS_START = 0x102278, DRIPS = 0x1022A0;
 constexpr uint32_t DRIP_START = 0x102310, DRIP = 0x102358;
 constexpr uint8_t BODY_FLAGS = 0x25;
-constexpr uint32_t SINKING_FRAME = 0x101FD2, WRECK_FRAME = 0x101FDC, SHARED_RECORD = 0x1086FC;
-constexpr uint32_t PUFF_A_LIST = 0x102114, PUFF_B_LIST = 0x1021F4, DRIP_LISTS = 0x10238C;
+constexpr uint32_t SINKING_FRAME = 0x101FD2, WRECK_FRAME = 0x101FDC;
+constexpr uint32_t PUFF_A_LIST = 0x102114, PUFF_B_LIST = 0x1021F4;
 
 constexpr uint32_t FRAMES = 0x0E0000, LISTS = 0x0E2000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -37,7 +38,7 @@ protected:
         rom_directions(hm);
         for (uint32_t i = 0; i < 12; i++) put_tile_frame(hm, frame(i), tile(i));
         put_sound_commands(hm, {SOUND_BURST, SOUND_BURST + SOUND_ALT_SHIFT});
-        put_mover(hm, SHARED_RECORD, {.hp = 1, .pair_values = {3, 4, 5, 6}});
+        put_mover(hm, ROM_SHARED_RECORD, {.hp = 1, .pair_values = {3, 4, 5, 6}});
         for (const auto& [rec, attr, f] : {std::tuple{SINKING_FRAME, 0x0071, 1u}, std::tuple{WRECK_FRAME, 0x0072, 2u}}) {
             hm.poke_rom16(rec, uint16_t(attr));
             hm.poke_rom32(rec + 2, frame(f));
@@ -47,7 +48,7 @@ protected:
         put_behaviour(hm, PUFF_B_LIST, {{2, 0x0082, frame(4), 0}, {2, 0x0083, frame(5), 0}});
         for (uint32_t i = 0; i < 4; i++) {
             put_behaviour(hm, list(i), {{2, uint16_t(0x90 + i), frame(6 + i), 0}}, 0);
-            hm.poke_rom32(DRIP_LISTS + 4 * i, list(i));
+            hm.poke_rom32(ROM_DRIP_LISTS + 4 * i, list(i));
         }
         hm.put32(RAM_SCROLL_VEL, 0x00010000);
         hm.put32(RAM_SCROLL_VEL_Y, SCROLL_Y);
@@ -304,7 +305,7 @@ TEST_F(SinkingWreck, AFrameTooLargeForTheSpriteListDeclinesEachDraw) {
 // ---- the smoke ----------------------------------------------------------------------------------
 
 TEST_F(SinkingWreck, TheSmokeEmitterStartsBelowTheBodyAndLeavesItsSetUpsReturnOnTheStack) {
-    put_mover(hm, SHARED_RECORD + 2, {.hp = 7});
+    put_mover(hm, ROM_SHARED_RECORD + 2, {.hp = 7});
     body(2, 150, 120);
     GameObj b = at(BODY);
     b.x(fix(140) | 0x4000).y(fix(110)).write(hm, BODY);

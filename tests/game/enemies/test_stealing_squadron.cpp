@@ -9,7 +9,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -20,8 +22,7 @@ constexpr uint32_t LEAD = 0x10B83E, START = 0x10B8F8, MAIN = 0x10B93C, MARK_STAR
 constexpr uint32_t LEADER_REC = 0x108734, REC = 0x10BC12, LEADER_EYE = 0x10B8F4;
 constexpr uint32_t SCRIPT = 0x10BC32, SCRIPT_OFF = 0x10BC44;
 constexpr uint32_t ANIM = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_OFF = 0x10BCC8;
-constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0, MARK_COLOURS = 0x0C8548;
-constexpr uint32_t BLAST = 0x0DC486;
+constexpr uint32_t MARK_ANIM = 0x10BDC0, MARK_ANIM_WEAK = 0x10BDF0;
 constexpr uint32_t FRAMES = 0x0E0000, EYE = 0x0E1000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x400 + i); }
@@ -49,7 +50,7 @@ protected:
         put_behaviour(hm, ANIM_OFF, {{50, 0x0003, frame(3), EYE}}, 0);
         put_behaviour(hm, MARK_ANIM, {{50, 0x0004, frame(4), 0}}, 0);
         put_behaviour(hm, MARK_ANIM_WEAK, {{50, 0x0005, frame(5), 0}}, 0);
-        hm.poke_rom_bytes(MARK_COLOURS, {0x61, 0x62});
+        hm.poke_rom_bytes(ROM_PLAYER_BANKS, {0x61, 0x62});
         hm.put32(RAM_SCROLL_VEL_Y, 0x00008000);
         hm.put32(RAM_SCROLL_VEL_Y - 4, 0x00020000);  // the x scroll, which the members leave alone
     }
@@ -376,11 +377,11 @@ TEST_F(Squad57, EndsPayTheSquadronBonusOnlyForTheLastWithNoneEscaped) {
         EXPECT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), k.popups);
         for (const uint32_t p : live(0, OBJ_STATE_SCORE_POPUP)) EXPECT_EQ(at(p).param(), 5000u) << "the pop-up shows the bonus";
         if (k.groups34_full) {
-            EXPECT_TRUE(live(3, BLAST).empty());
-            EXPECT_TRUE(live(4, BLAST).empty());
+            EXPECT_TRUE(live(3, EXPL_STATE_DESTROYED_SPREAD).empty());
+            EXPECT_TRUE(live(4, EXPL_STATE_DESTROYED_SPREAD).empty());
             continue;
         }
-        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, BLAST);
+        const std::vector<uint32_t> blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(blasts.size(), 1u);
         EXPECT_EQ(at(blasts[0]).pixel_x(), 150 + 24);
         EXPECT_EQ(at(blasts[0]).pixel_y(), 90 + 16);
@@ -411,7 +412,7 @@ TEST_F(Squad57, TheVortexTakesAMemberForFiveThousandAndTheLastForTenThousand) {
         EXPECT_EQ(at(MEMBER).handler(), OBJ_DYING1);
         EXPECT_EQ(at(MEMBER).colour(), 0x2A);
         EXPECT_EQ(sub(at(MEMBER)), 0) << "its marker ends with it";
-        EXPECT_TRUE(live_in(3, BLAST).empty());
+        EXPECT_TRUE(live_in(3, EXPL_STATE_DESTROYED_SPREAD).empty());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "game/objects/enemy_bullet.h"
 #include "tests/game/enemies/multipart_fixture.h"
 #include "tests/support/rng_kit.h"
@@ -16,7 +17,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t MODEL = 0x1138BC, MODEL_DYING = 0x113A2C, MODEL_FREE = 0x113A4E, MODEL_CAPTURED = 0x11399C;
-constexpr uint32_t TABLE_BODY = 0x113ED0, TABLE_DYING = 0x114068, TABLE_CAPTURED = 0x113FBA, TABLE_LEAVING = 0x114092;
+constexpr uint32_t TABLE_DYING = 0x114068, TABLE_CAPTURED = 0x113FBA, TABLE_LEAVING = 0x114092;
 constexpr uint32_t HEIGHT = 0x11464E, HEIGHT_DYING = 0x114800, HEIGHT_CAPTURED = 0x11474C, HEIGHT_FREE = 0x114814;
 constexpr uint32_t THRUSTER = 0x114E0E, THRUSTER_DYING = 0x114F24, THRUSTER_CAPTURED = 0x114EAA,
                    THRUSTER_FREE = 0x114F38;
@@ -44,7 +45,7 @@ class SteeringBodies : public MultipartTest {
 protected:
     static constexpr uint32_t HELD = obj_addr(3, 0);
 
-    SteeringBodies() { hm.poke_rom16(ROM_SIN + 2 * PAST_TABLE, uint16_t(PAST_TABLE_VALUE)); }
+    SteeringBodies() { hm.poke_rom16(ROM_SINE + 2 * PAST_TABLE, uint16_t(PAST_TABLE_VALUE)); }
 
     // A body in `state` at pixel (x, y) with the byte angle `angle`, speed
     // `speed` and a part held in +8 (group 3 slot 0).
@@ -69,7 +70,7 @@ protected:
 };
 
 TEST_F(SteeringBodies, RowsOfTheBodiesAndSegments) {
-    expect_obj_rows({MODEL, MODEL_DYING, MODEL_FREE, TABLE_BODY, TABLE_LEAVING, HEIGHT, HEIGHT_DYING, HEIGHT_FREE,
+    expect_obj_rows({MODEL, MODEL_DYING, MODEL_FREE, BODY_STATE_STAGE_TABLE, TABLE_LEAVING, HEIGHT, HEIGHT_DYING, HEIGHT_FREE,
                      THRUSTER, THRUSTER_FREE, CHAIN_START, CHAIN_SET_UP, CHAIN, CHAIN_DYING, CHAIN_FREE, SEGMENT_START,
                      SEGMENT, SECOND, SECOND_FREED},
                     9);
@@ -82,7 +83,7 @@ TEST_F(SteeringBodies, RowsOfTheBodiesAndSegments) {
 TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
     const struct {
         uint32_t state, dying;
-    } bodies[] = {{MODEL, MODEL_DYING}, {TABLE_BODY, TABLE_DYING}, {HEIGHT, HEIGHT_DYING},
+    } bodies[] = {{MODEL, MODEL_DYING}, {BODY_STATE_STAGE_TABLE, TABLE_DYING}, {HEIGHT, HEIGHT_DYING},
                   {THRUSTER, THRUSTER_DYING}, {CHAIN, CHAIN_DYING}, {SECOND, SECOND_DYING}};
     const struct {
         int32_t hp;
@@ -103,7 +104,7 @@ TEST_F(SteeringBodies, EveryBodyEndsIntoItsDyingState) {
             EXPECT_EQ(b().colour(), 0x12);
             EXPECT_EQ(status(), MP_DYING);
             EXPECT_EQ(b().timer(), 120);
-            EXPECT_EQ(fire(), k.state == TABLE_BODY ? 0 : 5) << hex(k.state);
+            EXPECT_EQ(fire(), k.state == BODY_STATE_STAGE_TABLE ? 0 : 5) << hex(k.state);
             EXPECT_EQ(w(F_TARGET_X), 530) << "the fire byte alone is cleared";
             EXPECT_EQ(b().x(), fix(430)) << "no move";
         }
@@ -113,7 +114,7 @@ TEST_F(SteeringBodies, EveryBodyHandsOverToItsCapturedState) {
     const struct {
         uint32_t state, captured;
         int16_t speed;
-    } bodies[] = {{MODEL, MODEL_CAPTURED, 4}, {TABLE_BODY, TABLE_CAPTURED, 4}, {HEIGHT, HEIGHT_CAPTURED, 6},
+    } bodies[] = {{MODEL, MODEL_CAPTURED, 4}, {BODY_STATE_STAGE_TABLE, TABLE_CAPTURED, 4}, {HEIGHT, HEIGHT_CAPTURED, 6},
                   {THRUSTER, THRUSTER_CAPTURED, 6}, {CHAIN, CHAIN_CAPTURED, 4}, {SECOND, SECOND_CAPTURED, 4}};
     for (const auto& k : bodies) {
         pool_all_free(hm);
@@ -328,7 +329,7 @@ TEST_F(SteeringBodies, VortexPullsTheBodyInsideTheScreen) {
 // pull alone, drawn last.
 TEST_F(SteeringBodies, EveryBodyWithItsCoreIsPulledTowardTheVortex) {
     hm.put16(RAM_GAME_FRAME, 1);
-    for (const uint32_t state : {MODEL, TABLE_BODY, HEIGHT, THRUSTER, CHAIN, SECOND}) {
+    for (const uint32_t state : {MODEL, BODY_STATE_STAGE_TABLE, HEIGHT, THRUSTER, CHAIN, SECOND}) {
         SCOPED_TRACE(hex(state));
         int32_t x[2] = {}, y[2] = {};
         uint32_t seed_without = 0;
@@ -435,29 +436,29 @@ TEST_F(SteeringBodies, StageTableBodyCountsItsGunsThroughAFireCycle) {
     };
     for (const auto& k : cases) {
         hm.put16(RAM_GAME_FRAME, k.frame);
-        GameObj o = body(TABLE_BODY, 200, 100).timer(k.timer);
+        GameObj o = body(BODY_STATE_STAGE_TABLE, 200, 100).timer(k.timer);
         o.put<uint16_t>(F_STEER, k.steer);
         o.put<uint8_t>(F_FIRE, k.count);
         put_body(o);
-        ASSERT_TRUE(run(TABLE_BODY).done());
+        ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
         EXPECT_EQ(fire(), k.next) << k.frame << " " << k.timer << " " << int(k.count);
         EXPECT_EQ(b().timer(), k.timer_after) << k.frame << " " << k.timer << " " << int(k.count);
-        EXPECT_EQ(b().handler(), TABLE_BODY);
+        EXPECT_EQ(b().handler(), BODY_STATE_STAGE_TABLE);
     }
     // At rank 255 the pause after a round is (5112 x 640) >> 16 = 49 frames.
     hm.put16(RAM_RANK_WORD, 255);
     hm.put16(RAM_GAME_FRAME, 0x44);
-    GameObj o = body(TABLE_BODY, 200, 100).timer(1);
+    GameObj o = body(BODY_STATE_STAGE_TABLE, 200, 100).timer(1);
     o.put<uint8_t>(F_FIRE, 7);
     put_body(o);
-    ASSERT_TRUE(run(TABLE_BODY).done());
+    ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
     EXPECT_EQ(fire(), 0);
     EXPECT_EQ(b().timer(), 49);
 }
 
 TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
-    put_body(body(TABLE_BODY, 200, 100, 48, 9));
-    ASSERT_TRUE(run(TABLE_BODY).done());
+    put_body(body(BODY_STATE_STAGE_TABLE, 200, 100, 48, 9));
+    ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
     EXPECT_EQ(b().colour(), 0x12) << "unhit: its base colour";
     EXPECT_EQ(b().angle(), 46);
     EXPECT_EQ(b().speed(), 9);
@@ -466,16 +467,16 @@ TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
     // Up and to the right: the target's height decides which way it turns.
     const uint32_t toward = Obj_Atan2(&ctx, 100, -50), steeper = Obj_Atan2(&ctx, 100, -150);
     const uint16_t between = uint16_t((toward + steeper) / 2);
-    GameObj o = body(TABLE_BODY, 200, 150, between, 9);
+    GameObj o = body(BODY_STATE_STAGE_TABLE, 200, 150, between, 9);
     o.put<uint16_t>(F_TARGET_Y, 100);
     put_body(o);
-    ASSERT_TRUE(run(TABLE_BODY).done());
+    ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
     EXPECT_EQ(b().angle(), toward > steeper ? between + 2 : between - 2);
 
-    put_body(body(TABLE_BODY, 200, 100, 48, 9));
+    put_body(body(BODY_STATE_STAGE_TABLE, 200, 100, 48, 9));
     set_status(MP_CORE_LOST);
     hm.put8(BODY + F_FIRE, 3);
-    ASSERT_TRUE(run(TABLE_BODY).done());
+    ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
     EXPECT_EQ(b().x(), fix(200));
     EXPECT_EQ(b().timer(), 50) << "no fire cycle without the core";
     EXPECT_EQ(fire(), 0);
@@ -484,10 +485,10 @@ TEST_F(SteeringBodies, StageTableBodyTurnsByTwoAndKeepsItsSpeed) {
 TEST_F(SteeringBodies, StageTableBodyMovesItsTargetEvery128Frames) {
     for (const uint16_t frame : {0x180, 0x181, 0x1C0}) {
         hm.put16(RAM_GAME_FRAME, frame);
-        put_body(body(TABLE_BODY, 200, 100));
+        put_body(body(BODY_STATE_STAGE_TABLE, 200, 100));
         hm.put32(RAM_RNG_SEED, seed_main_for([](uint32_t s) { return s >> 16 & 0xFF; }, 0x85));  // bit 7 set
         const uint32_t seed = hm.ram32(RAM_RNG_SEED);
-        ASSERT_TRUE(run(TABLE_BODY).done());
+        ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
         if (frame & 127) {
             EXPECT_EQ(w(F_TARGET_X), 300) << frame;
             EXPECT_EQ(hm.ram32(RAM_RNG_SEED), seed);
@@ -499,15 +500,15 @@ TEST_F(SteeringBodies, StageTableBodyMovesItsTargetEvery128Frames) {
 }
 
 TEST_F(SteeringBodies, StageTableBodyLeavesWithTwoFramesToGo) {
-    GameObj o = body(TABLE_BODY, 421, 100);
+    GameObj o = body(BODY_STATE_STAGE_TABLE, 421, 100);
     o.put<uint16_t>(F_STEER, 0);
     put_body(o);
-    ASSERT_TRUE(run(TABLE_BODY).done());
+    ASSERT_TRUE(run(BODY_STATE_STAGE_TABLE).done());
     EXPECT_EQ(status(), MP_GONE);
     EXPECT_EQ(b().handler(), TABLE_LEAVING);
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
     EXPECT_EQ(b().timer(), 2);
-    hm.put32(BODY, TABLE_BODY);  // its state word left elsewhere: the row re-arms itself
+    hm.put32(BODY, BODY_STATE_STAGE_TABLE);  // its state word left elsewhere: the row re-arms itself
     ASSERT_TRUE(run(TABLE_LEAVING).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 0));
     EXPECT_EQ(b().handler(), TABLE_LEAVING);
@@ -670,7 +671,7 @@ TEST_F(SteeringBodies, ChainBodySetUp) {
     pool_all_free(hm);
     obj_set_free(hm, 5, 0, false);
     ASSERT_TRUE(run(CHAIN_SET_UP).done());
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), MP_SMOKE_START);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), MP_STATE_SMOKE);
     EXPECT_EQ(obj(obj_addr(3, 0)).parent(), BODY);
     EXPECT_EQ(b().hit_by(), 0);
     EXPECT_EQ(b().colour(), 0);
@@ -687,7 +688,7 @@ TEST_F(SteeringBodies, ChainBodySetUp) {
     fill_group(3);
     hm.put32(BODY, CHAIN_SET_UP);
     ASSERT_TRUE(run(CHAIN_SET_UP).done());
-    EXPECT_EQ(live(4, MP_SMOKE_START).size(), 1u);
+    EXPECT_EQ(live(4, MP_STATE_SMOKE).size(), 1u);
 }
 
 // It homes on its target record turning at most 3 a frame in its angle's

@@ -10,8 +10,10 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/objects/obj_0CBC78.h"
+#include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_13E4EE.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_kit.h"
@@ -33,8 +35,6 @@ constexpr uint32_t RANK_COUNT = 0x0D0C7A, EMPTY = 0x0D4FF6;
 // Objects and states.
 constexpr uint32_t SPAWNER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
-constexpr uint32_t SWARM_FLYER = 0x0CBF8A, SWARM_FRAME = 0x028740;
-constexpr uint32_t SHOT = 0x0D901A;
 constexpr uint32_t FRAME = 0x0E0000;  // one tile, 1 x 1
 
 int32_t fix(int32_t pixels) { return int32_t(uint32_t(pixels) << 16); }
@@ -126,7 +126,7 @@ TEST_F(Launcher, EachLoadsItsStatRecordAndRatesAtRankZeroAndLaunchesIndexZeroAtO
         const RowResult r = call_obj_row(k.start, MEMBER);
         ASSERT_TRUE(r.done());
         const GameObj m = obj(MEMBER);
-        EXPECT_EQ(m.handler(), SWARM_FLYER);
+        EXPECT_EQ(m.handler(), OBJ_STATE_SWARM);
         EXPECT_EQ(m.get<uint16_t>(76), 100 + t);
         EXPECT_EQ(m.hp(), fix(int32_t(2 + t)));
         EXPECT_EQ(m.attack(), fix(int32_t(7 + t)));
@@ -144,7 +144,7 @@ TEST_F(Launcher, EachLoadsItsStatRecordAndRatesAtRankZeroAndLaunchesIndexZeroAtO
         EXPECT_EQ(m.velocity2(), 0);
         EXPECT_EQ(m.velocity2_word(), 0);
         EXPECT_EQ(m.get<uint32_t>(80), k.list);
-        EXPECT_EQ(m.frame(), SWARM_FRAME);
+        EXPECT_EQ(m.frame(), ROM_FRAME_BLANK);
         const Want& w = wants[t];
         EXPECT_EQ(m.get<int16_t>(98), w.speed_x64);
         EXPECT_EQ(m.speed(), w.speed);
@@ -219,15 +219,15 @@ TEST_F(Launcher, AMemberWaitsItsIndexTimesTheDelayUnlessTheProductWrapsToZero) {
             ASSERT_TRUE(writes_only(r, {{MEMBER + 6, MEMBER + 7}}));
         }
         ASSERT_TRUE(call_obj_row(k.wait, MEMBER).done());
-        EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
+        EXPECT_EQ(obj(MEMBER).handler(), OBJ_STATE_SWARM);
         EXPECT_EQ(obj(MEMBER).timer(), 0);
         EXPECT_EQ(obj(MEMBER).get<uint32_t>(80), k.list);
-        EXPECT_EQ(obj(MEMBER).frame(), SWARM_FRAME);
+        EXPECT_EQ(obj(MEMBER).frame(), ROM_FRAME_BLANK);
     }
     // 2048 x 32 is 65536: the word product is 0 and the member launches at once.
     member(L5C64, 2048);
     ASSERT_TRUE(call_obj_row(L5C64, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_STATE_SWARM);
     EXPECT_EQ(obj(MEMBER).timer(), 0);
     // The wait counts a signed word: 1639 x 20 = 0x800C parks the member, and its first
     // decrement leaves a negative count, so it launches the next frame.
@@ -236,7 +236,7 @@ TEST_F(Launcher, AMemberWaitsItsIndexTimesTheDelayUnlessTheProductWrapsToZero) {
     EXPECT_EQ(obj(MEMBER).handler(), W59F0);
     EXPECT_EQ(obj(MEMBER).timer(), 0x800C);
     ASSERT_TRUE(call_obj_row(W59F0, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), SWARM_FLYER);
+    EXPECT_EQ(obj(MEMBER).handler(), OBJ_STATE_SWARM);
     EXPECT_EQ(obj(MEMBER).timer(), 0x800B);
 }
 
@@ -314,7 +314,7 @@ TEST_F(AimedFire, PlainFireTestNearOffScreenAndFiring) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], obj_addr(9, 0)) << "a shot with nobody in play";
     EXPECT_EQ(r.regs.d[1] & 0xFFFF, (60u + 16u) >> 1);
-    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT);
     EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x080D6000u);
 
     // The list holds two records: a larger count declines, in both tests.
@@ -383,7 +383,7 @@ TEST_F(AimedFire, OutcomesLeaveTheirRegisters) {
         EXPECT_EQ(r.regs.d[2], PLAYER_RECS[1]);
         EXPECT_EQ(r.regs.a[1], PLAYER_RECS[1]);
         EXPECT_EQ(r.regs.d[0], obj_addr(9, 0));
-        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
+        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), r.regs.d[1]);
         EXPECT_EQ(r.regs.d[1] & 0xFFFF00FF, 0x10100000u);
         obj_set_free(hm, 9, 0, true);
@@ -453,7 +453,7 @@ TEST_F(AimedFire, AFullGroupNineSendsTheShotToTenAndBothFullLeaveTheFailedSpawnI
         const RowResult r = call_row(row, StackCall{}, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.d[0], obj_addr(10, 0));
-        EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+        EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_STATE_AT_PARENT);
         EXPECT_EQ(obj(obj_addr(10, 0)).parent(), MEMBER);
     }
     fill_group(hm, 10);
@@ -759,7 +759,7 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
         EXPECT_EQ(crawler().timer(), 0);
         EXPECT_EQ(!obj_is_free(hm, 9, 0), k.fires);
         if (!k.fires) continue;
-        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT);
+        EXPECT_EQ(obj(obj_addr(9, 0)).handler(), SHOT_STATE_AT_PARENT);
         EXPECT_EQ(obj(obj_addr(9, 0)).param(), 0x121D0000 | ((u - 0x1000) & 0xFFFF));
     }
     // Facing left the shot leaves the other side, into group 10 while 9 is full; off screen nothing is fired.
@@ -768,7 +768,7 @@ TEST_F(Crawler, FiresOnFramesByARankDivisorOnceItsCruiseIsOver) {
     hm.put32(RAM_RNG_SEED, seed);
     fill_group(hm, 9);
     ASSERT_TRUE(call().done());
-    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT);
+    EXPECT_EQ(obj(obj_addr(10, 0)).handler(), SHOT_STATE_AT_PARENT);
     EXPECT_EQ(obj(obj_addr(10, 0)).param(), 0x0D1D0000 | (u + 0x7000));
     set<int32_t>(24, fix(300));
     obj_set_free(hm, 9, 0, true);

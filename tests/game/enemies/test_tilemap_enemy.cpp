@@ -9,7 +9,9 @@
 #include "game/core/palette.h"
 #include "game/core/ram.h"
 #include "game/core/sounds.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/objects/fn_0CEEF0.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/objects_ram.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/enemies/ground_fixture.h"
@@ -22,10 +24,10 @@ using namespace tq_test;
 
 constexpr uint32_t SEG = 0x1100C6, FIRST = 0x110660, SETUP = 0x110668, TICK = 0x110756;
 constexpr uint32_t PIECE_START = 0x110C5E, PIECE = 0x110C9C, ARM_START = 0x110DCC, ARM = 0x110EC6;
-constexpr uint32_t SEG_START = 0x111128, BLAST_A = 0x0DC456, BLAST_B = 0x0DC36C;
+constexpr uint32_t SEG_START = 0x111128, BLAST_B = 0x0DC36C;
 constexpr uint32_t MAPS[3] = {0x09062C, 0x090658, 0x090674}, PLACES[3] = {0x612400, 0x612020, 0x612420};
-constexpr uint32_t BLANK = 0x066D20, BOX_SETS = 0x110B78, PIECE_REC = 0x10C8E2, PIECE_FRAME = 0x110DC2;
-constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, SEG_RECORDS = 0x10FC90, EXTRA = 0x10FFB0;
+constexpr uint32_t BOX_SETS = 0x110B78, PIECE_FRAME = 0x110DC2;
+constexpr uint32_t ARM_X = 0x11103E, ARM_SCRIPTS = 0x111044, EXTRA = 0x10FFB0;
 
 constexpr uint32_t FRAMES = 0x0E0000, FRAME_SET = 0x0E6000, TRAIL = 0x40E000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
@@ -40,10 +42,10 @@ protected:
         for (uint32_t i = 0; i < 64; i++) put_tile_frame(hm, frame(i), uint16_t(0x300 + i));
         // One-row maps of two cells, each naming its map.
         for (uint32_t m = 0; m < 3; m++) put_map(MAPS[m], 0x00AA0010 + m);
-        put_map(BLANK, 0);
+        put_map(ROM_MAP_BLANK, 0);
         for (uint32_t i = 0; i < 8; i++)
             for (uint32_t w = 0; w < 4; w++) hm.poke_rom16(BOX_SETS + 8 * i + 2 * w, uint16_t(0x100 * (i + 1) + w));
-        put_mover(hm, PIECE_REC, {.hp = 6, .attack = 2, .box_x = 0x00010002, .box_y = 0x00030004});
+        put_mover(hm, ROM_PIECE_RECORD, {.hp = 6, .attack = 2, .box_x = 0x00010002, .box_y = 0x00030004});
         hm.poke_rom16(PIECE_FRAME, 0x0003);
         hm.poke_rom32(PIECE_FRAME + 2, frame(40));
         hm.poke_rom32(PIECE_FRAME + 6, 0x0E9000);
@@ -62,7 +64,7 @@ protected:
         // Segment kinds 3 (a plain segment) and 9 (the last), speed 0 unless a test says.
         for (const uint32_t kind : {2u, 3u, 9u}) {
             const uint32_t rec = 0x0E7000 + 0x10 * kind;
-            hm.poke_rom32(SEG_RECORDS + 4 * kind, rec);
+            hm.poke_rom32(ROM_SEGMENT_RECORDS + 4 * kind, rec);
             hm.poke_rom16(rec + 4, 2);
             hm.poke_rom16(rec + 6, 3);
             hm.poke_rom32(rec + 8, FRAME_SET);
@@ -243,7 +245,7 @@ TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksIt
     EXPECT_EQ(hm.ram16(PAL_RAMPS + 4), 0x1F80);
     const int16_t step = int16_t((0x30 << 8) / 60);
     EXPECT_EQ(ramp_colour(hm, 0, 0), (RampColour{0x1000, 0x2000, 0x3000, step, step, step})) << "to the sinking colours";
-    const uint32_t handlers[] = {BLAST_A, BLAST_B, BLAST_B, BLAST_B, BLAST_B};
+    const uint32_t handlers[] = {EXPL_STATE_SMALL_BURST_SCROLLED, BLAST_B, BLAST_B, BLAST_B, BLAST_B};
     const int16_t dx[] = {-9, 20, 50, 78, 109}, dy[] = {45, 51, 42, 26, 19};
     for (uint32_t s = 0; s < 5; s++) {
         const GameObj b = obj(obj_addr(3, s));
@@ -272,7 +274,7 @@ TEST_F(TilemapEnemy, TheFirstStageKillGivesEightMoreHitPointsAndTheSecondSinksIt
     fill_fresh(4, 2);
     tme(2, fix(-1));
     ASSERT_TRUE(run_fn(TICK, TME).done());
-    EXPECT_EQ(live(4, BLAST_A).size(), 1u);
+    EXPECT_EQ(live(4, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
     EXPECT_EQ(live(4, BLAST_B).size(), 1u);
     EXPECT_EQ(obj(obj_addr(4, 1)).pixel_x(), 49 + 120 + dx[1]);
     EXPECT_EQ(obj(TME).timer_byte(), 3);
@@ -302,7 +304,7 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     EXPECT_EQ(obj(TME).y(), fix(200) + 25000);
     EXPECT_EQ(hm.ram32(RAM_PF3_SCROLL_Y), 0x00300000u - 25000);
     EXPECT_EQ(obj(TME).counter(), 1);
-    const std::vector<uint32_t> blasts = live_in(3, BLAST_A);
+    const std::vector<uint32_t> blasts = live_in(3, EXPL_STATE_SMALL_BURST_SCROLLED);
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(obj(blasts[0]).pixel_x(), 50 + int(d2 & 127) + 106);
     EXPECT_EQ(obj(blasts[0]).pixel_y(), 200 + int(d3 & 63) + 108);
@@ -313,7 +315,7 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put16(RAM_RNG3_SEED, seed_drawing(31));
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(obj(TME).y(), fix(256));
-    EXPECT_EQ(live_in(3, BLAST_A).size(), 1u);
+    EXPECT_EQ(live_in(3, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
     const uint16_t before = hm.ram16(RAM_RNG3_SEED);
     ASSERT_TRUE(run_fn(TICK, TME).done());
     EXPECT_EQ(hm.ram16(RAM_RNG3_SEED), before) << "no draw once the budget is spent";
@@ -325,7 +327,7 @@ TEST_F(TilemapEnemy, SinkingTheEnemyTakesThePictureDownWithRandomBlastsOnIt) {
     hm.put8(TME + 33, 2);
     hm.put16(RAM_RNG3_SEED, seed_drawing(30));
     ASSERT_TRUE(run_fn(TICK, TME).done());
-    EXPECT_EQ(live(4, BLAST_A).size(), 1u);
+    EXPECT_EQ(live(4, EXPL_STATE_SMALL_BURST_SCROLLED).size(), 1u);
 
     // With groups 3 and 4 full the refused spawn ends the frame: no draws for a place.
     pool_all_free(hm);

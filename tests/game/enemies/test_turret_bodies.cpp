@@ -145,7 +145,7 @@ TEST_F(TurretBodies, EachBodyLeavesByItsOwnEdgeWithoutExploding) {
         EXPECT_EQ(at(o).handler(), k.leaves ? OBJ_DYING1 : k.f->body);
         EXPECT_EQ(at(o).timer_byte(), k.leaves ? 0 : 1);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS).size(), k.leaves ? 0u : 1u);
-        EXPECT_TRUE(live_in(3, BLAST_5B6).empty());
+        EXPECT_TRUE(live_in(3, EXPL_STATE_EXPLOSION_SPREAD).empty());
         if (k.f->regs && k.leaves) {
             EXPECT_EQ(r.regs.a[1], k.op ? k.f->homing : in.a[1]) << "from the script's run, made while an operation is on";
             EXPECT_EQ(r.regs.d[0], in.d[0]);
@@ -191,7 +191,7 @@ TEST_F(TurretBodies, ABodyDestroyedOrClearedPaysItsHitterAndExplodesThreeTimes) 
                 EXPECT_EQ(at(popups[0]).param(), 6000u);
                 EXPECT_EQ(at(popups[0]).parent(), o);
             }
-            const uint32_t handlers[] = {BLAST_5B6, BLAST_49A, BLAST_49A};
+            const uint32_t handlers[] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
             const int16_t dx[2][3] = {{24, 40, 56}, {47, 31, 15}};
             for (uint32_t i = 0; i < 3; i++) {
                 SCOPED_TRACE(i);
@@ -241,7 +241,7 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
             const RowResult r = call(*f, f->body, o, &in);
             ASSERT_TRUE(r.done());
             // The spawns fill group 3 first and go on into group 4.
-            const uint32_t handlers[] = {BLAST_5B6, BLAST_49A, BLAST_49A};
+            const uint32_t handlers[] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
             std::vector<uint32_t> places;
             for (uint32_t i = 0; i < k.room && places.size() < 3; i++) places.push_back(obj_addr(3, i));
             for (uint32_t i = 0; i < k.room4 && places.size() < 3; i++) places.push_back(obj_addr(4, i));
@@ -249,8 +249,8 @@ TEST_F(TurretBodies, TheExplosionsStopAtTheFirstThatFindsNoRoom) {
                 EXPECT_EQ(at(places[i]).handler(), handlers[i]) << i;
                 EXPECT_EQ(at(places[i]).parent(), o) << i;
             }
-            EXPECT_EQ(live(3, BLAST_5B6).size() + live(3, BLAST_49A).size() + live(4, BLAST_5B6).size() +
-                          live(4, BLAST_49A).size(),
+            EXPECT_EQ(live(3, EXPL_STATE_EXPLOSION_SPREAD).size() + live(3, EXPL_STATE_SILENT_SPREAD).size() + live(4, EXPL_STATE_EXPLOSION_SPREAD).size() +
+                          live(4, EXPL_STATE_SILENT_SPREAD).size(),
                       places.size());
             EXPECT_EQ(at(o).handler(), OBJ_DYING1) << "the body ends all the same";
             EXPECT_TRUE(live(1, OBJ_STATE_SCORE_POPUP).empty());
@@ -372,7 +372,7 @@ TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrame
     put_obj(hm, 5, 1, part().handler(CARRIER.flap).parent(P2).player_index(1).frame(frame_of(CARRIER.tiles | 0xE02)));
     put_obj(hm, 5, 0, part().handler(0x102A70).parent(P1));
     const std::set<uint32_t> states{CARRIER.body, 0x102A70, CARRIER.piece1, CARRIER.piece2,
-                                    CARRIER.flap, CARRIER.guns, CARRIER.shot, ENEMY_BULLET_STATE};
+                                    CARRIER.flap, CARRIER.guns, CARRIER.shot, CARRIER_STATE_ENEMY_BULLET};
     // The base positions too come down the chain one link a frame in this order.
     Frame f;
     for (int n = 0; n < 5; n++) {
@@ -387,17 +387,17 @@ TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrame
     // Every piece's base is the body's drawn place; the flap hangs 17 right of it.
     EXPECT_EQ(at(P1).pixel_x(), 150 + 17);
     EXPECT_EQ(at(GUNS).pos_x(), fix(150));
-    EXPECT_TRUE(live(9, CARRIER.shot).empty() && live(9, ENEMY_BULLET_STATE).empty());
+    EXPECT_TRUE(live(9, CARRIER.shot).empty() && live(9, CARRIER_STATE_ENEMY_BULLET).empty());
 
     // With a player in front of the guns one shot comes out, starts in the
     // same pass of the loop and flies as the enemy bullet from then on.
     put_player(hm, 0, PlayerRec{}.lives(1).pixel_x(150).pixel_y(140));
     ASSERT_TRUE(run_frame(states).declined.empty());
-    const std::vector<uint32_t> shots = live(9, ENEMY_BULLET_STATE);
+    const std::vector<uint32_t> shots = live(9, CARRIER_STATE_ENEMY_BULLET);
     ASSERT_EQ(shots.size(), 1u);
     const GameObj shot = at(shots[0]);
     ASSERT_TRUE(run_frame(states).declined.empty());
-    EXPECT_EQ(at(shots[0]).handler(), ENEMY_BULLET_STATE);
+    EXPECT_EQ(at(shots[0]).handler(), CARRIER_STATE_ENEMY_BULLET);
     EXPECT_EQ(at(shots[0]).pos_y(), shot.pos_y() + shot.move_rem_y()) << "moved by its velocity";
     EXPECT_EQ(at(shots[0]).pos_x(), shot.pos_x() + shot.move_rem_x());
 
@@ -412,8 +412,8 @@ TEST_F(TurretBodies, ACarrierFiresThroughItsGunBlockAndItsChainEndsOneLinkAFrame
         EXPECT_EQ(ended.size(), size_t(n + 1)) << "one link a frame";
     }
     EXPECT_EQ(ended, (std::vector<uint32_t>{BODY, P3, P2, P1, GUNS}));
-    EXPECT_EQ(live(3, BLAST_5B6).size(), 1u);
-    EXPECT_EQ(live(3, BLAST_49A).size(), 2u);
+    EXPECT_EQ(live(3, EXPL_STATE_EXPLOSION_SPREAD).size(), 1u);
+    EXPECT_EQ(live(3, EXPL_STATE_SILENT_SPREAD).size(), 2u);
 }
 
 }  // namespace

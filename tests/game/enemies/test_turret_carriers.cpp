@@ -496,7 +496,7 @@ TEST_F(TurretCarriers, AShotTakesItsHeadingProbeBoxAndFrameByItsDirectionAndHand
             ASSERT_TRUE(r.done());
             const GameObj s = at(o);
             const uint16_t heading = uint16_t(40 * d + (f->regs ? 7 : 3));
-            EXPECT_EQ(s.handler(), ENEMY_BULLET_STATE);
+            EXPECT_EQ(s.handler(), CARRIER_STATE_ENEMY_BULLET);
             EXPECT_EQ(s.hp(), fix(1));
             EXPECT_EQ(s.attack(), fix(2));
             EXPECT_EQ(s.counter(), 4);

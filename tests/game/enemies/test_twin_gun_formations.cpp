@@ -11,6 +11,8 @@
 #include "game/core/obj_pool.h"
 #include "game/core/ram.h"
 #include "game/objects/obj_0CC11C.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 
@@ -22,7 +24,6 @@ constexpr uint32_t LEADER_52 = 0x108D8E, LEADER_53 = 0x1094A6, START_52 = 0x108D
 constexpr uint32_t CRAFT_STATE = 0x108E8E;
 constexpr uint32_t CRAFT_REC = 0x1092CE, FIRE_WINDOW = 0x109306, SCRIPT_A = 0x10933E, SCRIPT_B = 0x10938C;
 constexpr uint32_t AIM_POINT = 0x10947A, FRAME_SET = 0x1093DA, LEADER_REC = 0x108734;
-constexpr uint32_t SHOT = 0x0D9092, BLAST = 0x0DC486;
 constexpr uint32_t VORTEX_STATES[] = {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END};
 constexpr uint32_t EVENT = 0x40C2C4, EVENT_REC = EVENT + 2;
 
@@ -145,7 +146,7 @@ TEST_F(TwinGuns, BothFormationsComeTwentyFramesApartAndPayTheBonusForAnUnbrokenF
         }
         ASSERT_TRUE(run_frame(states).declined.empty());
         EXPECT_EQ(score(0), 6 * 200u + 2000u);
-        EXPECT_EQ(live(3, BLAST).size(), 6u);
+        EXPECT_EQ(live(3, EXPL_STATE_DESTROYED_SPREAD).size(), 6u);
         ASSERT_EQ(live(0, OBJ_STATE_SCORE_POPUP).size(), 1u);
         EXPECT_EQ(live(0, OBJ_STATE_ITEM).size(), 1u);
         EXPECT_EQ(at(LEADER).player_index(), 0);
@@ -360,7 +361,7 @@ TEST_F(TwinGuns, AShotPairLeavesFromTheMuzzlesOfTheFrameShownLastAlongItsHeading
         EXPECT_EQ(at(o).aux(), k.countdown_after);
         std::vector<uint32_t> shots;
         for (uint32_t s = 0; s < std::min(k.free_shot_slots, OBJ_SLOTS); s++)
-            if (!obj_is_free(hm, group, s) && hm.ram32(obj_addr(group, s)) == SHOT) shots.push_back(obj_addr(group, s));
+            if (!obj_is_free(hm, group, s) && hm.ram32(obj_addr(group, s)) == SHOT_STATE_LAUNCHED) shots.push_back(obj_addr(group, s));
         ASSERT_EQ(shots.size(), k.shots);
         // The record of quarter 2: heading 102, muzzles (5, -7) and (22, 32).
         const int16_t muzzles[2][2] = {{5, -7}, {22, 32}};
@@ -406,7 +407,7 @@ TEST_F(TwinGuns, APlayerInsideTheEngageWindowMovesTheScriptOnAndLetsAType53Craft
         EXPECT_EQ(sub(g), k.engages ? 1 : 0);
         EXPECT_EQ(bool(g.flags() & OBJ_STEP_DONE), k.engages);
         EXPECT_EQ(g.aux(), k.shots ? 6 : 0) << "the engage test borrows the countdown";
-        EXPECT_EQ(live(9, SHOT).size(), k.shots);
+        EXPECT_EQ(live(9, SHOT_STATE_LAUNCHED).size(), k.shots);
     }
 }
 
@@ -472,7 +473,7 @@ TEST_F(TwinGuns, EveryWayACraftEndsCountsItOffAndTheVortexCatchesItAfterItIsDraw
             EXPECT_EQ(tiles[0], 0x302);
         }
         const std::vector<uint32_t> popups = live(0, OBJ_STATE_SCORE_POPUP), items = live(0, OBJ_STATE_ITEM),
-                                    blasts = live(k.group3_full ? 4 : 3, BLAST);
+                                    blasts = live(k.group3_full ? 4 : 3, EXPL_STATE_DESTROYED_SPREAD);
         ASSERT_EQ(popups.size(), k.popup ? 1u : 0u);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.blast) {

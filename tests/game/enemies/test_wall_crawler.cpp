@@ -7,6 +7,8 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 
 namespace {
@@ -16,7 +18,6 @@ using namespace tq_test;
 constexpr uint32_t CRAWLER = 0x10C966;
 constexpr uint32_t WINDOW = 0x10D076;  // min, max, arc low, arc high, fire bias, pause
 constexpr uint32_t ANIM_CW = 0x10D0A6, ANIM_CCW = 0x10D0E2;
-constexpr uint32_t SHOT = 0x0D9092, EXPLOSION = 0x0DC456;
 constexpr uint32_t FRAMES = 0x0E0000, CRAWL_ANIM = 0x0E0800, FIRE_POINT = 0x0E0900;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -54,7 +55,7 @@ protected:
     // Motion per unit of speed 1/n pixel along each degree, for crawlers
     // that travel over several frames.
     void real_motion(int32_t n) {
-        rom_longs(hm, ROM_MOTION_STEPS, DIR_ENTRIES, [n](uint32_t i) { return uint32_t(dir_entry(1, i) / n); });
+        rom_longs(hm, MOVE_STEP_X, DIR_ENTRIES, [n](uint32_t i) { return uint32_t(dir_entry(1, i) / n); });
     }
 
     // A crawler at pixel (x, y) in `state`, awake, with its animation running.
@@ -540,9 +541,9 @@ TEST_F(WallCrawler, ItFiresAwayFromTheWallAtAPlayerInItsWindowWhenThePauseHasRun
         EXPECT_EQ(word(WALL), 270);  // the aim angle does not stay
         EXPECT_EQ(word(DIR), 0);     // nor spill into the crawl direction
         EXPECT_EQ(hm.ram16(RAM_RNG3_SEED) != 0x4321, k.draws);
-        const std::vector<uint32_t> shots = k.group9_full ? live(10, SHOT) : live_in(9, SHOT);
+        const std::vector<uint32_t> shots = k.group9_full ? live(10, SHOT_STATE_LAUNCHED) : live_in(9, SHOT_STATE_LAUNCHED);
         ASSERT_EQ(shots.size(), k.fires ? 1u : 0u);
-        EXPECT_TRUE(live(11, SHOT).empty());
+        EXPECT_TRUE(live(11, SHOT_STATE_LAUNCHED).empty());
         if (!k.fires) continue;
         const GameObj s = obj(shots[0]);
         EXPECT_EQ(s.parent(), C);
@@ -573,7 +574,7 @@ TEST_F(WallCrawler, TheShotLeavesWithinTheHalfTurnAwayFromTheWall) {
             const uint32_t r = Rng_Mix1D60(&ctx) & 0x7F;
             hm.put16(RAM_RNG3_SEED, seed);
             ASSERT_TRUE(run().done());
-            const std::vector<uint32_t> shots = live_in(9, SHOT);
+            const std::vector<uint32_t> shots = live_in(9, SHOT_STATE_LAUNCHED);
             ASSERT_EQ(shots.size(), 1u);
             EXPECT_EQ(hm.ram16(shots[0] + 88), (wall + r + 360 - 244) % 360);
             EXPECT_EQ(word(WALL), wall);
@@ -623,7 +624,7 @@ TEST_F(WallCrawler, ItsAimTakesTheStageRankWordAndTheDegreeAngleOfThePlayer) {
         put_obj(hm, 5, 0, crawling(100, 100, 270, 0, 1, true).fire_point(POINT16));
         hm.put16(RAM_RNG3_SEED, seed_drawing(k.draw));
         ASSERT_TRUE(run().done());
-        EXPECT_EQ(live_in(9, SHOT).size(), k.fires ? 1u : 0u);
+        EXPECT_EQ(live_in(9, SHOT_STATE_LAUNCHED).size(), k.fires ? 1u : 0u);
         EXPECT_EQ(byte(PAUSE), k.fires ? 7 : 0);
     }
 }
@@ -668,7 +669,7 @@ TEST_F(WallCrawler, ItEndsCaughtDestroyedOrClearedAndDeclinesAnUnknownState) {
         EXPECT_EQ(obj(C).handler(), k.state_after);
         if (k.vortex) { EXPECT_EQ(obj(C).colour(), 0x21); }
         if (k.state_after == CRAWLER) { EXPECT_EQ(obj(C).pos_y(), fix(80)); }
-        const std::vector<uint32_t> blasts = k.group3_full ? live(4, EXPLOSION) : live_in(3, EXPLOSION);
+        const std::vector<uint32_t> blasts = k.group3_full ? live(4, EXPL_STATE_SMALL_BURST_SCROLLED) : live_in(3, EXPL_STATE_SMALL_BURST_SCROLLED);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (!k.blast) continue;
         EXPECT_EQ(obj(blasts[0]).x(), fix(116));

@@ -11,6 +11,9 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/obj_shared.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/game/enemies/hit_flash_check.h"
 #include "tests/support/rng_kit.h"
@@ -23,13 +26,12 @@ constexpr uint32_t CAPSULE34_START = 0x0F4A6C, CAPSULE36_START = 0x0F54F8;
 constexpr uint32_t CAPSULE34 = 0x0F4AA6, CAPSULE36 = 0x0F5532;
 constexpr uint32_t GUNNER_START = 0x0F4C8C, GUNNER = 0x0F4586, BEAM_START = 0x0F4846, BEAM = 0x0F4858;
 constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE = 0x0F5750;
-constexpr uint32_t CAPSULE_REC = 0x0F8214, GUNNER_REC = 0x0F471A, BEAM_REC = 0x0F49DE, SHOOTER_REC = 0x0F51F2;
+constexpr uint32_t GUNNER_REC = 0x0F471A, BEAM_REC = 0x0F49DE;
 constexpr uint32_t CAPSULE34_SCRIPT = 0x0F4C58, CAPSULE36_SCRIPT = 0x0F56E4;
 constexpr uint32_t CAPSULE34_ENTRY = 0x0F4C82, CAPSULE36_ENTRY = 0x0F570E;
 constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4, GUNNER_FIRST = 0x0F47CA, GUNNER_WALK = 0x0F47A6, GUNNER_FIRING = 0x0F4812;
 constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20, BEAM_FIRE_POINT = 0x0F4A2A;
-constexpr uint32_t SHOOTER_SCRIPTS = 0x0F522A, SHOOTER_FIRST = 0x0F53F6, SHOOTER_FIRE_POINT = 0x0F54B6;
-constexpr uint32_t EXPLOSION = 0x0DC486, SHOT = 0x0D9092, FAN_SHOT = 0x0D9D9E;
+constexpr uint32_t SHOOTER_FIRST = 0x0F53F6, SHOOTER_FIRE_POINT = 0x0F54B6;
 constexpr uint32_t FRAMES = 0x0E0000, SCRIPT_AREA = 0x0E0800, WAIT_SCRIPT = 0x0E0C00;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 constexpr uint16_t tile(uint32_t i) { return uint16_t(0x100 + i); }
@@ -45,10 +47,10 @@ protected:
     Capsules() {
         for (uint32_t i = 0; i < 16; i++) put_tile_frame(hm, frame(i), tile(i));
         rom_depth_scale(hm);
-        put_mover(hm, CAPSULE_REC, {.hp = 9});
+        put_mover(hm, ROM_RECORD_0F8214, {.hp = 9});
         put_mover(hm, GUNNER_REC, {.hp = 5, .fire_bias = 300, .fire_delay = 0x0007});
         put_mover(hm, BEAM_REC, {.hp = 1});
-        put_mover(hm, SHOOTER_REC, {.hp = 6, .fire_bias = 300, .fire_delay = 0x0003});
+        put_mover(hm, ROM_SHOOTER_RECORD, {.hp = 6, .fire_bias = 300, .fire_delay = 0x0003});
         rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(0); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
         put_script(hm, WAIT_SCRIPT, {{OP_WAIT, frames_operand(4000)}});
@@ -74,7 +76,7 @@ protected:
         put_behaviour(hm, GUNNER_FIRING, {{50, 0x0063, frame(8), 0}}, 0);
         hm.poke_rom32(FIRE_POINT, 0);
         for (uint32_t k = 0; k < 4; k++) {
-            hm.poke_rom32(SHOOTER_SCRIPTS + 4 * k, script(k));
+            hm.poke_rom32(ROM_SHOOTER_SCRIPTS + 4 * k, script(k));
             put_script(hm, script(k), {{OP_WAIT, frames_operand(uint16_t(4000 + k))}});
         }
         put_behaviour(hm, SHOOTER_FIRST, {{9, 0x0071, frame(9), 0x00120000}}, 0);
@@ -507,7 +509,7 @@ TEST_F(Beams, TheBodyEndsByVortexDestructionOrClearAll) {
         EXPECT_EQ(score(0), k.killer_points);
         EXPECT_EQ(score(1), k.scoring_points);
         EXPECT_EQ(byte(G, SUB), 0);
-        const std::vector<uint32_t> blasts = live_in(3, EXPLOSION), items = live(0, OBJ_STATE_ITEM);
+        const std::vector<uint32_t> blasts = live_in(3, EXPL_STATE_DESTROYED_SPREAD), items = live(0, OBJ_STATE_ITEM);
         ASSERT_EQ(blasts.size(), k.blast ? 1u : 0u);
         if (k.vortex) {
             EXPECT_EQ(r.regs.d[0], 3000u);
@@ -661,7 +663,7 @@ TEST_F(Single, BothPlayersInReachGoToTheOneNearerOnItsSmallerAxis) {
     EXPECT_EQ(word(S, AIM), p2);
     // The rank table of 0x0D09B8 makes the draw fire; the other one never would.
     EXPECT_EQ(byte(S, 35), 3);
-    const std::vector<uint32_t> shots = live_in(9, SHOT);
+    const std::vector<uint32_t> shots = live_in(9, SHOT_STATE_LAUNCHED);
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(obj(shots[0]).heading() >> 16, p2);
     EXPECT_EQ(obj(shots[0]).x(), fix(174));
@@ -675,8 +677,8 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     put_player(hm, 0, PlayerRec{}.lives(-1).score(0));
     RowResult r = run_fn(SINGLE, S);
     ASSERT_TRUE(r.done());
-    EXPECT_EQ(r.regs.a[1], SHOOTER_REC);
-    EXPECT_TRUE(live_in(9, SHOT).empty());
+    EXPECT_EQ(r.regs.a[1], ROM_SHOOTER_RECORD);
+    EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED).empty());
 
     put_obj(hm, 5, 3, shooter().aux(3));
     new_frame();
@@ -687,7 +689,7 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
 
     // A player in reach but a draw not below the chance: no shot, and D0 keeps
     // the sprite tail's high word over the random byte.
-    put_mover(hm, SHOOTER_REC, {.hp = 6, .fire_bias = 0, .fire_delay = 0x0003});  // chance 0
+    put_mover(hm, ROM_SHOOTER_RECORD, {.hp = 6, .fire_bias = 0, .fire_delay = 0x0003});  // chance 0
     const uint16_t seed = seed_byte_for([](uint16_t s) { return uint32_t(s >> 8); }, 0x5A);
     put_player(hm, 1, PlayerRec{}.lives(-1).score(0));
     put_obj(hm, 5, 3, shooter().hit_by(0).colour(0x55).base_colour(0x55));  // unhit: an odd colour byte in the tail's D0
@@ -705,9 +707,9 @@ TEST_F(Single, AnAimThatDoesNotFireLeavesTheRecordInA1AndACoolDownSkipsTheAim) {
     ASSERT_TRUE(r.done());
     EXPECT_EQ(word(S, AIM), uint16_t(Angle360(&ctx, 47, -81)));
     EXPECT_EQ(byte(S, 35), 0);
-    EXPECT_TRUE(live_in(9, SHOT).empty());
+    EXPECT_TRUE(live_in(9, SHOT_STATE_LAUNCHED).empty());
     EXPECT_EQ(r.regs.d[0], (tail & 0xFFFF0000) | 0x5A);
-    EXPECT_EQ(r.regs.a[1], SHOOTER_REC);
+    EXPECT_EQ(r.regs.a[1], ROM_SHOOTER_RECORD);
 }
 
 TEST_F(Single, TheShooterAndTheBeamGunnerFlashWhileHitAndTheBeamTakesTheBodysColour) {
@@ -731,17 +733,17 @@ TEST_F(Single, SpawnsSpillIntoTheNextGroup) {
     fill_group(9);
     put_obj(hm, 5, 3, shooter());
     ASSERT_TRUE(run_fn(SINGLE, S).done());
-    ASSERT_EQ(live(10, SHOT).size(), 1u);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_x(), 174);
-    EXPECT_EQ(obj(live(10, SHOT)[0]).pixel_y(), 106);
+    ASSERT_EQ(live(10, SHOT_STATE_LAUNCHED).size(), 1u);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_x(), 174);
+    EXPECT_EQ(obj(live(10, SHOT_STATE_LAUNCHED)[0]).pixel_y(), 106);
     pool_all_free(hm);
     fill_group(9);
     fill_group(3);
     put_obj(hm, 5, 3, shooter().hp(0));
     ASSERT_TRUE(run_fn(SINGLE, S).done());
-    EXPECT_EQ(live(10, FAN_SHOT).size(), 5u);
-    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_x(), 174);
+    EXPECT_EQ(live(10, SHOT_STATE_FAN).size(), 5u);
+    ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).pixel_x(), 174);
     // The capsule's gunner, and the gunner's beam.
     pool_all_free(hm);
     fill_group(5);
@@ -760,9 +762,9 @@ TEST_F(Single, SpawnsSpillIntoTheNextGroup) {
     put_obj(hm, 5, 1, GameObj{}.handler(GUNNER).timer_byte(2).pos_x(fix(150)).pos_y(fix(100)).x(fix(150))
                           .y(fix(100)).hp(0));
     ASSERT_TRUE(run_fn(GUNNER, obj_addr(5, 1)).done());
-    ASSERT_EQ(live(4, EXPLOSION).size(), 1u);
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_x(), 178);
-    EXPECT_EQ(obj(live(4, EXPLOSION)[0]).pixel_y(), 116);
+    ASSERT_EQ(live(4, EXPL_STATE_DESTROYED_SPREAD).size(), 1u);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).pixel_x(), 178);
+    EXPECT_EQ(obj(live(4, EXPL_STATE_DESTROYED_SPREAD)[0]).pixel_y(), 116);
 }
 
 TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
@@ -795,7 +797,7 @@ TEST_F(Single, ItsEndsGiveNoItemNoBonusAndNoCountDown) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(score(0), k.killer);
         EXPECT_EQ(score(1), k.scoring);
-        const std::vector<uint32_t> fan = live(9, FAN_SHOT), blasts = live_in(3, EXPLOSION);
+        const std::vector<uint32_t> fan = live(9, SHOT_STATE_FAN), blasts = live_in(3, EXPL_STATE_DESTROYED_SPREAD);
         EXPECT_EQ(fan.size(), k.fan);
         EXPECT_EQ(blasts.size(), k.blasts);
         EXPECT_TRUE(live(0, OBJ_STATE_ITEM).empty());

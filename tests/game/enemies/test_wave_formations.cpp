@@ -9,6 +9,9 @@
 #include "game/core/ram.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/wave_formations.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/objects_ram.h"
 #include "tests/game/enemies/hit_flash_check.h"
@@ -21,11 +24,11 @@ namespace {
 using namespace tq_test;
 
 // Rows.
-constexpr uint32_t T43_LEADER = 0x0EC65E, T43_START = 0x0EC6FC, T43_MAIN = 0x0EC734;
+constexpr uint32_t T43_LEADER = 0x0EC65E, T43_START = 0x0EC6FC;
 constexpr uint32_t T3_LEADER = 0x0EBA96, T3_START = 0x0EBB12, T3_MAIN = 0x0EBB4A;
 constexpr uint32_t BREAK_LEADER = 0x0EBEF0, BREAK_MEMBER = 0x0EBF44;
 // ROM the rows read.
-constexpr uint32_t T43_MOVER = 0x0EC8EE, T43_SCRIPT = 0x0EC926, T43_ANIM = 0x0EC96E;
+constexpr uint32_t T43_SCRIPT = 0x0EC926, T43_ANIM = 0x0EC96E;
 constexpr uint32_t T3_MOVER = 0x0EBD98, T3_SCRIPT = 0x0EBDD0, T3_ANIM_90 = 0x0EBDFA, T3_ANIM_270 = 0x0EBE36;
 constexpr uint32_t BREAK_ANIM_ACTIVE = 0x0EC29E, BREAK_ANIM = 0x0EC2DA;
 constexpr uint32_t FRAME = 0x0E0000;       // one tile
@@ -35,7 +38,6 @@ constexpr uint32_t FIRE_POINT = 0x0E0040;
 constexpr uint32_t LEADER = obj_addr(7, 0);
 constexpr uint32_t MEMBER = obj_addr(5, 0);
 constexpr uint32_t MEMBER2 = obj_addr(5, 1);
-constexpr uint32_t EXPLOSION = 0x0DC586, SHOT = 0x0D9092;
 constexpr uint32_t SPRITE_START = 0x600310;
 constexpr uint32_t SCROLL_Y = 0x00018000;
 
@@ -53,7 +55,7 @@ protected:
         hm.poke_rom32(GRID_FRAME, 0x00030002);
         hm.poke_rom16(FIRE_POINT, 2);
         hm.poke_rom16(FIRE_POINT + 2, 3);
-        for (const uint32_t rec : {T43_MOVER, T3_MOVER, 0x0EC136u}) mover(rec);
+        for (const uint32_t rec : {ROM_MOVER_0EC8EE, T3_MOVER, 0x0EC136u}) mover(rec);
         for (const uint32_t a : {T43_ANIM, T3_ANIM_90, T3_ANIM_270, BREAK_ANIM_ACTIVE, BREAK_ANIM})
             anim(a, uint16_t(4 + (a & 7)), a == T3_ANIM_90 ? 0x41 : 0x02);
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
@@ -163,13 +165,13 @@ TEST_F(Formation, Type43GroupSpawnsTwentyFramesApartAndTheLastKillGivesTheBonus)
         GameObj k = obj(a);
         put_obj(hm, 5, a == MEMBER ? 0 : 1, k.hp(a == MEMBER ? 0 : -fix(1)).hit_by(2).hit_partner(PLAYER_RECS[0]));
     }
-    ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
+    ASSERT_TRUE(call_obj(WAVE_STATE_MEMBER, MEMBER).done());
     EXPECT_EQ(score(), 200u);
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
-    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION);
+    EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD);
     EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no item, no popup";
 
-    ASSERT_TRUE(call_obj(T43_MAIN, MEMBER2).done());
+    ASSERT_TRUE(call_obj(WAVE_STATE_MEMBER, MEMBER2).done());
     EXPECT_EQ(score(), 2400u);
     const GameObj popup = obj(obj_addr(0, 0)), item = obj(obj_addr(0, 1));
     EXPECT_EQ(popup.handler(), OBJ_STATE_SCORE_POPUP);
@@ -300,7 +302,7 @@ TEST_F(Formation, WaitStatesEndTheirLeaderOnceNoMemberIsLeft) {
 TEST_F(Formation, StartsFillTheMoverFieldsAndInstallTheirMain) {
     struct Case {
         uint32_t row, main, script, anim;
-    } cases[] = {{T43_START, T43_MAIN, T43_SCRIPT, T43_ANIM}, {T3_START, T3_MAIN, T3_SCRIPT, T3_ANIM_270}};
+    } cases[] = {{T43_START, WAVE_STATE_MEMBER, T43_SCRIPT, T43_ANIM}, {T3_START, T3_MAIN, T3_SCRIPT, T3_ANIM_270}};
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, GameObj{}.handler(k.row).item(3).coll_flags(0xFF).x(fix(9)).y(fix(7)));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
@@ -320,20 +322,20 @@ TEST_F(Formation, StartsFillTheMoverFieldsAndInstallTheirMain) {
 
 TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     leader(0, 2, 0, T43_LEADER);
-    put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-33)));
-    put_obj(hm, 5, 1, member(T43_MAIN).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00071234));
-    const RowResult out = call_obj(T43_MAIN, MEMBER);
+    put_obj(hm, 5, 0, member(WAVE_STATE_MEMBER).pos_x(fix(-33)));
+    put_obj(hm, 5, 1, member(WAVE_STATE_MEMBER).hp(0).hit_by(2).hit_partner(PLAYER_RECS[0]).item(4).move_speed(0x00071234));
+    const RowResult out = call_obj(WAVE_STATE_MEMBER, MEMBER);
     ASSERT_TRUE(out.done());
     EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
     EXPECT_EQ(obj(LEADER).flags() & 1, 1);
     EXPECT_EQ(leader_count(), 1);
     EXPECT_EQ(score(), 0u);
 
-    put_obj(hm, 5, 0, member(T43_MAIN).pos_x(fix(-32)).hp(1));
-    ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
-    EXPECT_EQ(obj(MEMBER).handler(), T43_MAIN) << "x = -32 is still on screen, a fraction of a hit point alive";
+    put_obj(hm, 5, 0, member(WAVE_STATE_MEMBER).pos_x(fix(-32)).hp(1));
+    ASSERT_TRUE(call_obj(WAVE_STATE_MEMBER, MEMBER).done());
+    EXPECT_EQ(obj(MEMBER).handler(), WAVE_STATE_MEMBER) << "x = -32 is still on screen, a fraction of a hit point alive";
 
-    ASSERT_TRUE(call_obj(T43_MAIN, MEMBER2).done());
+    ASSERT_TRUE(call_obj(WAVE_STATE_MEMBER, MEMBER2).done());
     EXPECT_EQ(leader_count(), 0);
     EXPECT_EQ(score(), 200u) << "no bonus after an escape";
     const uint32_t blast = obj_addr(3, 0);
@@ -352,7 +354,7 @@ TEST_F(Formation, EscapeCancelsTheBonusForTheWholeGroup) {
     put_obj(hm, 5, 1, member(T3_MAIN).hp(0).item(0).heading(int32_t(0x00570000)).move_speed(0x00061234));
     ASSERT_TRUE(call_obj(T3_MAIN, MEMBER2).done());
     const uint32_t blast4 = obj_addr(4, 0);
-    EXPECT_EQ(obj(blast4).handler(), EXPLOSION);
+    EXPECT_EQ(obj(blast4).handler(), EXPL_STATE_BREAK_UP_SPREAD);
     EXPECT_EQ(obj(blast4).pixel_x(), 120 + 8);
     EXPECT_EQ(obj(blast4).pixel_y(), 80 + 8);
     EXPECT_EQ(hm.ram16(blast4 + 88), 0x57);
@@ -368,7 +370,7 @@ TEST_F(Formation, NoRoomForTheExplosionStillCountsDownAndDropsTheItem) {
         uint8_t count;
         uint32_t points;
         bool popup;
-    } cases[] = {{T43_MAIN, 2, 200, false}, {T3_MAIN, 2, 200, false}, {T43_MAIN, 1, 2200, true},
+    } cases[] = {{WAVE_STATE_MEMBER, 2, 200, false}, {T3_MAIN, 2, 200, false}, {WAVE_STATE_MEMBER, 1, 2200, true},
                  {T3_MAIN, 1, 2200, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << hex(k.row) << " count " << int(k.count));
@@ -393,7 +395,7 @@ TEST_F(Formation, NoRoomForTheExplosionStillCountsDownAndDropsTheItem) {
 
 TEST_F(Formation, MembersFlashWhileHit) {
     leader(0, 2, 0, T3_LEADER);
-    for (const uint32_t row : {T43_MAIN, T3_MAIN}) {
+    for (const uint32_t row : {WAVE_STATE_MEMBER, T3_MAIN}) {
         SCOPED_TRACE(hex(row));
         pairs(work_block(5, 0), {{0x00140000, 0}, {0, 0}, {0, 0}, {0, 0}});
         flashes(row, member(row).aux(5).base_colour(0x2C));
@@ -415,7 +417,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         uint8_t count;
         int32_t hp;
         uint32_t points;
-    } cases[] = {{T43_MAIN, 2, fix(1), 0}, {T43_MAIN, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200},
+    } cases[] = {{WAVE_STATE_MEMBER, 2, fix(1), 0}, {WAVE_STATE_MEMBER, 1, fix(1), 0}, {T3_MAIN, 1, 0, 200}, {T3_MAIN, 2, 0, 200},
                  {T3_MAIN, 1, fix(1), 0}};
     for (const Case& k : cases) {
         pool_all_free(hm);
@@ -424,7 +426,7 @@ TEST_F(Formation, ClearAllEndsMembersWithoutPointsItemOrBonus) {
         put_obj(hm, 5, 0, member(k.row).hp(k.hp).item(5).hit_by(2).hit_partner(PLAYER_RECS[0]));
         ASSERT_TRUE(call_obj(k.row, MEMBER).done());
         EXPECT_EQ(obj(MEMBER).handler(), OBJ_DYING1);
-        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPLOSION) << "the explosion still comes";
+        EXPECT_EQ(obj(obj_addr(3, 0)).handler(), EXPL_STATE_BREAK_UP_SPREAD) << "the explosion still comes";
         EXPECT_TRUE(obj_is_free(hm, 0, 0)) << "no popup, no item";
         EXPECT_EQ(score(), k.points);
         EXPECT_EQ(leader_count(), k.count - 1);
@@ -453,7 +455,7 @@ TEST_F(Formation, VortexCatchPaysThroughTheScoringPlayerAndTheLastGivesTheBonus)
         uint32_t row = T3_MAIN;
         int32_t hp = fix(2);
     } cases[] = {{1, 0, false, 2200, true}, {2, 0, false, 200, false}, {1, 1, false, 200, false},
-                 {1, 0, true, 200, false}, {1, 0, false, 2200, true, T43_MAIN}, {2, 0, false, 200, false, T43_MAIN},
+                 {1, 0, true, 200, false}, {1, 0, false, 2200, true, WAVE_STATE_MEMBER}, {2, 0, false, 200, false, WAVE_STATE_MEMBER},
                  // Caught before its hit points or the clear flag are looked at: player 2's kill pays player 1.
                  {2, 0, true, 200, false}, {2, 0, false, 200, false, T3_MAIN, 0}, {1, 0, false, 2200, true, T3_MAIN, -fix(1)}};
     for (const Case& k : cases) {
@@ -499,7 +501,7 @@ TEST_F(Formation, ScriptOrDrawDeclineDeclinesTheMainClean) {
     leader(0, 1, 0, T43_LEADER);
     hm.poke_rom16(T43_SCRIPT + 0x40, 29);
     constexpr uint32_t BROKEN_FRAME = 0x0E0030;  // a grid of 0 x 0: 65536 x 65536 cells
-    for (const uint32_t row : {T43_MAIN, T3_MAIN}) {
+    for (const uint32_t row : {WAVE_STATE_MEMBER, T3_MAIN}) {
         put_obj(hm, 5, 0, member(row).flags(OBJ_STEP_DONE).script(T43_SCRIPT + 0x40));
         EXPECT_TRUE(declined_clean(call_obj(row, MEMBER))) << hex(row);
         put_obj(hm, 5, 0, member(row).frame(BROKEN_FRAME).aux(1));
@@ -541,19 +543,19 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
         Wave after;
         uint32_t amplitude_long;
     } cases[] = {
-        {T43_MAIN, {{0x001E0000, 0x00050000}, {0x00140000, 0x00018000}, {0x00C80000, 0xFFF60000}, {0x00100000, 0}},
+        {WAVE_STATE_MEMBER, {{0x001E0000, 0x00050000}, {0x00140000, 0x00018000}, {0x00C80000, 0xFFF60000}, {0x00100000, 0}},
          {35, 21, 190, 16}, 0x00158000},
-        {T43_MAIN, {{0x01640000, 0x00050000}, {0x00300000, 0x00038001}, {0x00020000, 0xFFFD0000}, {1, 0}},
+        {WAVE_STATE_MEMBER, {{0x01640000, 0x00050000}, {0x00300000, 0x00038001}, {0x00020000, 0xFFFD0000}, {1, 0}},
          {1, 50, 359, 0}, 0x00328001},  // angles wrap both ways; the amplitude stops at 50, fraction kept
-        {T43_MAIN, {{0x00640000, 0}, {0x00010000, 0xFFFE0000}, {0x00320000, 0}, {0x00500000, 0}},
+        {WAVE_STATE_MEMBER, {{0x00640000, 0}, {0x00010000, 0xFFFE0000}, {0x00320000, 0}, {0x00500000, 0}},
          {100, 0, 50, 80}, 0},  // below 0 the amplitude becomes exactly 0
         {T3_MAIN, {{0x00590000, 0x00010000}, {0x03E80000, 0x0FFF0000}, {0x012C0000, 0}, {0x002D0000, 0x00010000}},
          {90, 4095, 300, 46}, 0x0FFF0000},
         {T3_MAIN, {{0x00B40000, 0}, {0x00960000, 0}, {0x000A0000, 0}, {0x01670000, 0x00010000}},
          {180, 150, 10, 0}, 0x00960000},
         // The angle between the first and third pairs at 0 and at 180, either side of the half turn.
-        {T43_MAIN, {{0x00640000, 0}, {0x00050000, 0}, {0x00640000, 0}, {0x00100000, 0}}, {100, 5, 100, 16}, 0x00050000},
-        {T43_MAIN, {{0x00BE0000, 0}, {0x00050000, 0}, {0x000A0000, 0}, {0x00100000, 0}}, {190, 5, 10, 16}, 0x00050000},
+        {WAVE_STATE_MEMBER, {{0x00640000, 0}, {0x00050000, 0}, {0x00640000, 0}, {0x00100000, 0}}, {100, 5, 100, 16}, 0x00050000},
+        {WAVE_STATE_MEMBER, {{0x00BE0000, 0}, {0x00050000, 0}, {0x000A0000, 0}, {0x00100000, 0}}, {190, 5, 10, 16}, 0x00050000},
     };
     for (const Case& k : cases) {
         put_obj(hm, 5, 0, member(k.row));
@@ -574,7 +576,7 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
         EXPECT_EQ(uint32_t(obj(MEMBER).y()), uint32_t(y_before) + wave_offset(k.after, k.row == T3_MAIN))
             << hex(k.row) << " a " << k.after.a;
         EXPECT_EQ(obj(MEMBER).x(), fix(120));
-        if (k.row == T43_MAIN) {
+        if (k.row == WAVE_STATE_MEMBER) {
             EXPECT_EQ(obj(MEMBER).behaviour_timer(), 2) << "its animation stepped";
         }
     }
@@ -582,9 +584,9 @@ TEST_F(Formation, WaveOffsetFollowsThePairsInBothFamilies) {
 
 TEST_F(Formation, Type43WaveWaitsForItsAnimationGate) {
     leader(0, 1, 0, T43_LEADER);
-    put_obj(hm, 5, 0, member(T43_MAIN).fire_point(0x0000FFFF));
+    put_obj(hm, 5, 0, member(WAVE_STATE_MEMBER).fire_point(0x0000FFFF));
     pairs(work_block(5, 0), {{0x00100000, 0x00010000}, {0x00100000, 0}, {0, 0}, {0, 0}});
-    ASSERT_TRUE(call_obj(T43_MAIN, MEMBER).done());
+    ASSERT_TRUE(call_obj(WAVE_STATE_MEMBER, MEMBER).done());
     EXPECT_EQ(obj(MEMBER).y(), fix(80) - int32_t(SCROLL_Y));
     EXPECT_EQ(hm.ram32(work_block(5, 0) + 8), 0x00100000u) << "the pairs stand still too";
 }
@@ -649,7 +651,7 @@ TEST_F(Formation, Type3FiresOnTheFrameItsAimSucceeds) {
         EXPECT_EQ(m.aux(), k.cooldown_after) << int(k.cooldown) << k.shot_room;
         EXPECT_EQ(r.changed(RAM_RNG3_SEED), k.cooldown < 2);
         const uint32_t shot = obj_addr(k.group9_full ? 10 : 9, 0);
-        EXPECT_EQ(!obj_is_free(hm, k.group9_full ? 10 : 9, 0) && obj(shot).handler() == SHOT, k.shot);
+        EXPECT_EQ(!obj_is_free(hm, k.group9_full ? 10 : 9, 0) && obj(shot).handler() == SHOT_STATE_LAUNCHED, k.shot);
         if (!k.shot) continue;
         EXPECT_EQ(obj(shot).x(), m.x() + fix(8));
         EXPECT_EQ(obj(shot).y(), m.y() + fix(8));

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/obj_common.h"
+#include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/obj_10252E.h"
+#include "game/objects/obj_0D901A.h"
+#include "game/objects/obj_0DC076.h"
 #include "game/objects/obj_117B44.h"
 #include "tests/game/enemies/ground_fixture.h"
 #include "tests/support/rom_tables.h"
@@ -38,11 +43,9 @@ inline constexpr TurretFamily MIRRORED{
 
 // ROM both families read.
 inline constexpr uint32_t TURRET_SHOT_DIRECTIONS = 0x102D5E, TURRET_MUZZLE = 0x102F4E, TURRET_SHOT_RECORD = 0x103110;
-inline constexpr uint32_t TURRET_PIECE_RECORD = 0x1086FC, TURRET_GUN_RECORD = 0x102C76,
+inline constexpr uint32_t TURRET_GUN_RECORD = 0x102C76,
                           TURRET_GUN_START_RECORDS = 0x102CAE;
 inline constexpr uint32_t TURRET_PIECE_LISTS[2] = {0x1027F0, 0x1028A0};
-inline constexpr uint32_t ENEMY_BULLET_STATE = 0x102FE6, BLAST_5B6 = 0x0DC5B6, BLAST_49A = 0x0DC49A;
-inline constexpr uint32_t RANK_CHANCES = 0x0D0D42, RANK_SPEEDS = 0x0D0D82;
 
 // Tile frames at FRAMES + 8n, frame records {attribute, frame, third long} at RECORDS + 10n.
 inline constexpr uint32_t TURRET_FRAMES = 0x0E0000, TURRET_RECORDS = 0x0E8000;
@@ -80,7 +83,7 @@ protected:
     TurretTest() {
         rom_depth_scale(hm);
         for (const uint16_t t : {BODY_TILE, P3_TILE, P2_TILE, P1_TILE}) tile_frame(t);
-        put_mover(hm, TURRET_PIECE_RECORD, {.hp = 9, .pair_values = {11, 22, 33, 44}, .pair_rates = {0x10000, 0, 0, 0}});
+        put_mover(hm, ROM_SHARED_RECORD, {.hp = 9, .pair_values = {11, 22, 33, 44}, .pair_rates = {0x10000, 0, 0, 0}});
         put_mover(hm, TURRET_SHOT_RECORD, {.hp = 1, .attack = 2, .box_x = 0xFFFD0003, .box_y = 0xFFFC0004});
         hm.poke_rom16(TURRET_MUZZLE, 6);
         hm.poke_rom16(TURRET_MUZZLE + 2, uint16_t(-4));
@@ -91,9 +94,9 @@ protected:
                               {uint8_t(g % 2 ? 1 : 9), uint8_t(g), uint8_t(g % 2 ? 5 : 1), uint8_t(13 - g)});
         }
         // The players' fire-chance table lets every draw fire; the stage enemies' own never.
-        rom_words(hm, RANK_CHANCES, 32, [](uint32_t) { return uint16_t(300); });
+        rom_words(hm, ROM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(300); });
         rom_words(hm, ROM_AIM_FIRE_CHANCE, 32, [](uint32_t) { return uint16_t(-1000); });
-        rom_words(hm, RANK_SPEEDS, 32, [](uint32_t i) { return uint16_t(i + 1); });
+        rom_words(hm, ROM_RANK_SPEED, 32, [](uint32_t i) { return uint16_t(i + 1); });
         hm.put8(RAM_RANK_BYTE, 8 * 4);  // speed 5 + 13
         for (const TurretFamily* f : {&CARRIER, &MIRRORED}) put_family(*f);
     }

@@ -23,7 +23,6 @@ using namespace tq_test;
 
 using ::RAM_GAME_FLAGS;
 
-inline constexpr uint32_t STREAMS_A = 0x16890;
 
 // Boss start state of zone z and stream i of list A with its count.
 constexpr uint32_t boss_state(uint32_t z) { return 0x150000 + 0x104 * z; }
@@ -51,8 +50,8 @@ inline std::vector<std::vector<uint8_t>> played(std::initializer_list<uint8_t> c
 inline void rom_boss_phase(HandMachine& hm) {
     for (uint32_t z = 0; z < 28; z++) hm.poke_rom32(BOSS_STARTS + 4 * z, boss_state(z));
     for (uint32_t i = 0; i < 6; i++) {
-        hm.poke_rom32(STREAMS_A + 8 * i, stream_a(i));
-        hm.poke_rom32(STREAMS_A + 8 * i + 4, uint32_t(stream_a_count(i)));
+        hm.poke_rom32(PAL_BANK_TABLE_A + 8 * i, stream_a(i));
+        hm.poke_rom32(PAL_BANK_TABLE_A + 8 * i + 4, uint32_t(stream_a_count(i)));
     }
     hm.poke_rom16(ROM_SND_LAST, 200);
     hm.put32(RAM_SND_TABLE, SND_TABLE);

@@ -43,7 +43,7 @@ TEST_F(BossPhase, EntryPicksTheStreamByStageResetsTheBossGroupsAndWaits60Frames)
         const RowResult r = call_row(BOSS_PHASE, in);
         ASSERT_TRUE(r.done());
         native_regs_t want = in;
-        want.a[0] = STREAMS_A;
+        want.a[0] = PAL_BANK_TABLE_A;
         want.d[0] = k.stream;  // quotient 0, index
         want.d[1] = uint32_t(stream_a_count(k.stream) + 1);
         want.d[7] = (in.d[7] & 0xFFFF0000) | 59;

@@ -9,6 +9,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/flow/bg_floor.h"
 #include "game/flow/flow_ram.h"
+#include "game/flow/flow_rom.h"
 #include "tests/game/flow/persp_model.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
@@ -151,9 +152,8 @@ Row floor_row(uint32_t n) {  // the n-th line of a quadratic run
 }
 
 TEST_F(Floor, CheckeredFloorRowsAndTilemapsAtBothOffsets) {
-    constexpr uint32_t A = 0x0766B4, B = 0x07677C;
-    one_cell_map(A, 0xAAAA0001);
-    one_cell_map(B, 0xBBBB0002);
+    one_cell_map(ROM_CHECKER_MAP_A, 0xAAAA0001);
+    one_cell_map(ROM_CHECKER_MAP_B, 0xBBBB0002);
     for (uint16_t offset : {uint16_t(0), uint16_t(0x30)}) {
         SCOPED_TRACE(offset);
         hm.put16(RAM_LINE_OFFSET, offset);

@@ -13,6 +13,7 @@
 #include "game/core/tasks.h"
 #include "game/flow/fn_11A312.h"
 #include "game/flow/obj_11A87E.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/game/objects/group_rows.h"
 #include "tests/support/game_views.h"
@@ -283,11 +284,11 @@ TEST_F(FlyBy, PiecesTakeAVariantAndAddTheirVelocityToWhatTheRecordHeld) {
 }
 
 TEST_F(FlyBy, PiecesFallAndEndOutsideTheBounds) {
-    constexpr uint32_t BOUNDS = 0x0CC112, LIST = 0x1D4000;
-    hm.poke_rom16(BOUNDS, uint16_t(-32));
-    hm.poke_rom16(BOUNDS + 2, 320);
-    hm.poke_rom16(BOUNDS + 4, uint16_t(-16));
-    hm.poke_rom16(BOUNDS + 6, 240);
+    constexpr uint32_t LIST = 0x1D4000;
+    hm.poke_rom16(ROM_PLAY_AREA, uint16_t(-32));
+    hm.poke_rom16(ROM_PLAY_AREA + 2, 320);
+    hm.poke_rom16(ROM_PLAY_AREA + 4, uint16_t(-16));
+    hm.poke_rom16(ROM_PLAY_AREA + 6, 240);
     put_anim_list(hm, LIST, {{2, frame(4)}, {2, frame(5)}, {-1, 0}});
     struct Case {
         int16_t x, y;

@@ -11,8 +11,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START_A = 0x118CF6, START_B = 0x118D12, START_REGS = 0x118D2E, START_D = 0x118D4A;
-constexpr uint32_t RUN_FIRST = 0x118D7C, RUN_NEXT = 0x118DDC;
+constexpr uint32_t START_REGS = 0x118D2E, START_D = 0x118D4A;
 constexpr uint32_t BLACK_TO_P = 0x118E0C, P_TO_FLASH = 0x118E20, FLASH_TO_P = 0x118E34, P_TO_BLACK = 0x118E48;
 constexpr uint32_t P_TO_Q = 0x118E5C, Q_TO_P = 0x118E72;
 constexpr uint32_t ARGS = 0x1D0000;                  // argument record in ROM
@@ -83,7 +82,7 @@ TEST_F(PaletteFade, StartsPickTheirScriptAndWaitTheDelay) {
         uint32_t row;
         uint32_t script;
     };
-    const Case cases[] = {{START_A, FADE_SCRIPT_A}, {START_B, FADE_SCRIPT_B}, {START_D, FADE_SCRIPT_D}};
+    const Case cases[] = {{FADE_STATE_START_A, FADE_SCRIPT_A}, {FADE_STATE_START_B, FADE_SCRIPT_B}, {START_D, FADE_SCRIPT_D}};
     put_args(0x0123, 16);
     for (const Case& k : cases) {
         put_obj(hm, 3, 4, GameObj().handler(k.row).timer(0x7777).param(ARGS));
@@ -91,7 +90,7 @@ TEST_F(PaletteFade, StartsPickTheirScriptAndWaitTheDelay) {
         EXPECT_EQ(hm.ram32(obj + SCRIPT_OF_OBJ), k.script) << hex(k.row);
         EXPECT_EQ(rec().param(), ARGS + 2);
         EXPECT_EQ(rec().timer(), 0x0123);
-        EXPECT_EQ(rec().handler(), RUN_FIRST);
+        EXPECT_EQ(rec().handler(), FADE_STATE_RUNNER_FIRST);
     }
 }
 
@@ -109,7 +108,7 @@ TEST_F(PaletteFade, RegisterFormStartLeavesTheDelayAndTheRecordInRegisters) {
     EXPECT_TRUE(same_regs(r.regs, want));
     EXPECT_EQ(hm.ram32(obj + SCRIPT_OF_OBJ), FADE_SCRIPT_C);
     EXPECT_EQ(rec().timer(), 0x8005);
-    EXPECT_EQ(rec().handler(), RUN_FIRST);
+    EXPECT_EQ(rec().handler(), FADE_STATE_RUNNER_FIRST);
     EXPECT_TRUE(writes_only(r, {{obj, obj + 127}}));
 }
 
@@ -127,14 +126,14 @@ TEST_F(PaletteFade, FirstStepFiresOnceTheDelayRunsOut) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.delay);
         for (uint32_t s = 0; s < 16; s++) hm.put16(slot_addr(s), 0);
-        put_runner(RUN_FIRST, k.delay, 2);
+        put_runner(FADE_STATE_RUNNER_FIRST, k.delay, 2);
         int frames = 0;
-        while (rec().handler() == RUN_FIRST && frames < 10) {
-            ASSERT_TRUE(run_obj(RUN_FIRST, obj).done());
+        while (rec().handler() == FADE_STATE_RUNNER_FIRST && frames < 10) {
+            ASSERT_TRUE(run_obj(FADE_STATE_RUNNER_FIRST, obj).done());
             frames++;
         }
         if (k.frames_until_step == 0) {
-            EXPECT_EQ(rec().handler(), RUN_FIRST);
+            EXPECT_EQ(rec().handler(), FADE_STATE_RUNNER_FIRST);
             EXPECT_EQ(rec().timer(), 0x8000 - 10);
             EXPECT_EQ(hm.ram16(slot_addr(0)), 0);
             continue;
@@ -150,7 +149,7 @@ TEST_F(PaletteFade, StepsCycleThroughTheScriptEveryRampLength) {
     put_args(0, 3);
     // Five of the six ramps, in an order that shows a skipped or repeated step.
     put_script(FADE_SCRIPT_B, {FLASH_TO_P, Q_TO_P, P_TO_BLACK, BLACK_TO_P});
-    put_runner(RUN_FIRST, 1, 0x5555, FADE_SCRIPT_B);
+    put_runner(FADE_STATE_RUNNER_FIRST, 1, 0x5555, FADE_SCRIPT_B);
     const uint32_t p = PAL_P + 4 * ARG_FIRST;
     const uint16_t offset = ARG_OFFSET + 4 * ARG_FIRST;
     struct Expect {
@@ -158,14 +157,14 @@ TEST_F(PaletteFade, StepsCycleThroughTheScriptEveryRampLength) {
     };
     const Expect steps[] = {{ROM_FLASH_COLOURS, p}, {PAL_Q, p}, {p, PAL_FIXED}, {PAL_FIXED, p},
                             {ROM_FLASH_COLOURS, p}};
-    uint32_t state = RUN_FIRST;
+    uint32_t state = FADE_STATE_RUNNER_FIRST;
     ASSERT_TRUE(run_obj(state, obj).done());
     for (uint32_t i = 0; i < std::size(steps); i++) {
         // A step on the first frame, then two frames of waiting.
         expect_ramp(i, steps[i].from, steps[i].to, offset, 3, ARG_COUNT);
         EXPECT_EQ(hm.ram16(obj + STEP_OF_OBJ), (i + 1) % 4);
-        EXPECT_EQ(rec().handler(), RUN_NEXT);
-        state = RUN_NEXT;
+        EXPECT_EQ(rec().handler(), FADE_STATE_RUNNER_NEXT);
+        state = FADE_STATE_RUNNER_NEXT;
         for (int w = 0; w < 2; w++) {
             ASSERT_TRUE(run_obj(state, obj).done());
             EXPECT_EQ(hm.ram16(slot_addr(i + 1)), 0) << "no ramp while waiting, step " << i;
@@ -186,8 +185,8 @@ TEST_F(PaletteFade, ZoneOverNeedsBothFlagBits) {
         for (uint32_t s = 0; s < 16; s++) hm.put16(slot_addr(s), uint16_t(s + 1));
         hm.put16(PAL_ANIM_LEFT, 9);
         hm.put8(RAM_GAME_FLAGS, k.flags);
-        put_runner(RUN_NEXT, 4, 1);
-        const RowResult r = run_obj(RUN_NEXT, obj);
+        put_runner(FADE_STATE_RUNNER_NEXT, 4, 1);
+        const RowResult r = run_obj(FADE_STATE_RUNNER_NEXT, obj);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 3, 4), k.ends) << int(k.flags);
         for (uint32_t s = 0; s < 16; s++) EXPECT_EQ(hm.ram16(slot_addr(s)), k.ends ? 0 : s + 1) << s;
@@ -206,7 +205,7 @@ TEST_F(PaletteFade, AStepOutsideTheSixRampsDeclinesUntouched) {
         uint32_t bad_entry;  // the script entry the step reads
     };
     // The later-step row indexes by +62; the first-step row always reads entry 0.
-    const Case cases[] = {{RUN_FIRST, 2, 0}, {RUN_NEXT, 2, 2}, {RUN_NEXT, 3, 3}};
+    const Case cases[] = {{FADE_STATE_RUNNER_FIRST, 2, 0}, {FADE_STATE_RUNNER_NEXT, 2, 2}, {FADE_STATE_RUNNER_NEXT, 3, 3}};
     for (const Case& k : cases) {
         put_script(FADE_SCRIPT_A, {P_TO_Q, P_TO_Q, P_TO_Q, P_TO_Q});
         hm.poke_rom32(FADE_SCRIPT_A + 4 * k.bad_entry, 0x118E0E);
@@ -214,8 +213,8 @@ TEST_F(PaletteFade, AStepOutsideTheSixRampsDeclinesUntouched) {
         EXPECT_TRUE(declined_clean(run_obj(k.row, obj))) << hex(k.row) << " step " << k.step;
     }
     // A waiting runner never looks at the script.
-    put_runner(RUN_NEXT, 3, 3);
-    EXPECT_TRUE(run_obj(RUN_NEXT, obj).done());
+    put_runner(FADE_STATE_RUNNER_NEXT, 3, 3);
+    EXPECT_TRUE(run_obj(FADE_STATE_RUNNER_NEXT, obj).done());
 }
 
 // The later-step row takes its step word signed: 0xFFFF reads the long just
@@ -223,8 +222,8 @@ TEST_F(PaletteFade, AStepOutsideTheSixRampsDeclinesUntouched) {
 TEST_F(PaletteFade, AStepWordWithItsTopBitSetIndexesBeforeTheScript) {
     put_args(0, 5);
     put_script(FADE_SCRIPT_A - 4, {Q_TO_P, P_TO_FLASH, P_TO_FLASH, P_TO_FLASH, P_TO_FLASH});
-    put_runner(RUN_NEXT, 1, 0xFFFF);
-    ASSERT_TRUE(run_obj(RUN_NEXT, obj).done());
+    put_runner(FADE_STATE_RUNNER_NEXT, 1, 0xFFFF);
+    ASSERT_TRUE(run_obj(FADE_STATE_RUNNER_NEXT, obj).done());
     expect_ramp(0, PAL_Q, PAL_P + 4 * ARG_FIRST, ARG_OFFSET + 4 * ARG_FIRST, 5, ARG_COUNT);
     EXPECT_EQ(hm.ram16(obj + STEP_OF_OBJ), 0);
     EXPECT_EQ(rec().timer(), 5);
@@ -246,14 +245,14 @@ TEST_F(PaletteFade, AStepThatStartsNoRampStillAdvances) {
             hm.put16(slot_addr(s), k.full ? 1 : 0);
             hm.put16(slot_addr(s) + 2, 0x4444);
         }
-        put_runner(RUN_NEXT, 0, 1);
-        ASSERT_TRUE(run_obj(RUN_NEXT, obj).done()) << k.what;
+        put_runner(FADE_STATE_RUNNER_NEXT, 0, 1);
+        ASSERT_TRUE(run_obj(FADE_STATE_RUNNER_NEXT, obj).done()) << k.what;
         EXPECT_EQ(hm.ram16(slot_addr(0)), k.full ? 1 : 0) << k.what;
         // The frames word is written before the checks that fail.
         EXPECT_EQ(hm.ram16(slot_addr(0) + 2), k.full ? 0x4444 : uint16_t(k.frames)) << k.what;
         EXPECT_EQ(hm.ram16(obj + STEP_OF_OBJ), 2) << k.what;
         EXPECT_EQ(rec().timer(), uint16_t(k.frames)) << k.what;
-        EXPECT_EQ(rec().handler(), RUN_NEXT);
+        EXPECT_EQ(rec().handler(), FADE_STATE_RUNNER_NEXT);
     }
 }
 
@@ -330,8 +329,8 @@ TEST_F(PaletteFade, ARampPastThirtyTwoColoursDeclines) {
         SCOPED_TRACE(count);
         for (uint32_t s = 0; s < 16; s++) hm.put16(slot_addr(s), 0);
         put_args(0, 6, count);
-        put_runner(RUN_NEXT, 0, 1);
-        const RowResult step = run_obj(RUN_NEXT, obj);
+        put_runner(FADE_STATE_RUNNER_NEXT, 0, 1);
+        const RowResult step = run_obj(FADE_STATE_RUNNER_NEXT, obj);
         native_regs_t regs = entry_regs();
         regs.d[0] = PAL_P;
         regs.d[1] = 0x0800;

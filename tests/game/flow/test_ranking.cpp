@@ -8,6 +8,7 @@
 #include "game/core/ram.h"
 #include "game/core/settings.h"
 #include "game/flow/seg_13D69A.h"
+#include "game/objects/objects_ram.h"
 #include "tests/support/game_records.h"
 #include "tests/support/segment_scenario.h"
 #include "title_fixture.h"
@@ -19,7 +20,6 @@ using title_test::rom_string;
 using title_test::text_at;
 
 constexpr uint32_t PLAYER[2] = {PLAYER1_REC, PLAYER2_REC};
-constexpr uint32_t ENTRY_AFTER_TABLE = 0x41B2A4;  // A0 once both players are done: past the two player records
 constexpr uint32_t INPUT[2] = {0x40A600, 0x40A680};
 
 // Player record fields the ranking reads.
@@ -142,7 +142,7 @@ TEST_F(Ranking, EntryInsertsBothScoresAndMarksWhereTheyLanded) {
     want.d[1] = 2;           // both players entering
     want.d[2] = 0;           // 12 x player 2's place
     want.d[3] = (in.d[3] & 0xFFFFFF00) | LABEL_COLOUR[1];
-    want.a[0] = ENTRY_AFTER_TABLE;
+    want.a[0] = RAM_SHIP_SPRITE;
     want.a[1] = entry_at(0);
     // The fifth entry (5000, 4 stages, route 0x24) sets what the table walk leaves.
     want.d[4] = uint32_t(2 * 4 - 18);

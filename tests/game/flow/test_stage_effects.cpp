@@ -2,6 +2,7 @@
 // hit-mark follower with its registers, and the rising, drifting and flying
 // sprites with their different end tests.
 #include "game/core/boss_blocks.h"
+#include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/flow/obj_11800C.h"
 
 #include "game/core/collision.h"
@@ -16,10 +17,9 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t BOMB_TIMER_ROW = 0x11800C, FREE_ROW = 0x1180F8;
-constexpr uint32_t FOLLOWER_ROW = 0x118242, FOLLOWER_TICK_ROW = 0x1182A8;
-constexpr uint32_t RISING_ROW = 0x118B3C, RISING_TICK_ROW = 0x118B74, RISING_OWN_ROW = 0x118C4A;
-constexpr uint32_t DRIFT_ROW = 0x118E88, DRIFT_TICK_ROW = 0x118EDE;
-constexpr uint32_t FLY_ROW = 0x118F4E, FLY_TICK_ROW = 0x118F84;
+constexpr uint32_t RISING_TICK_ROW = 0x118B74, RISING_OWN_ROW = 0x118C4A;
+constexpr uint32_t DRIFT_TICK_ROW = 0x118EDE;
+constexpr uint32_t FLY_TICK_ROW = 0x118F84;
 constexpr uint32_t FRAMES = 0x1D4000;
 
 class StageFx : public EffectTest {
@@ -70,10 +70,10 @@ TEST_F(StageFx, BombPowerTimerAddsAPointAFrameForItsCount) {
 TEST_F(StageFx, FollowerStartJittersItsTargetAndLeavesTheRandomRegisters) {
     const uint32_t seed = seed_where(2, [](const auto& d) { return (d[0] & 7) == 1 && (d[1] & 7) == 2; });
     hm.put32(RAM_RNG_SEED, seed);
-    put_obj(hm, 3, 6, GameObj().handler(FOLLOWER_ROW).param(0x0030FFF0).flip(3).colour(4).zoom_y(9));
+    put_obj(hm, 3, 6, GameObj().handler(OBJ_STATE_FOLLOWER).param(0x0030FFF0).flip(3).colour(4).zoom_y(9));
     hm.put32(obj + 86, 0xCAFEF00D);  // the clear of +84 as a long reaches +86
     native_regs_t regs;
-    const RowResult r = run_regs(FOLLOWER_ROW, &regs);
+    const RowResult r = run_regs(OBJ_STATE_FOLLOWER, &regs);
     ASSERT_TRUE(r.done());
     const uint32_t s2 = step_main(step_main(seed));
     native_regs_t want = returned_regs(StackCall{}, [&] {
@@ -93,7 +93,7 @@ TEST_F(StageFx, FollowerStartJittersItsTargetAndLeavesTheRandomRegisters) {
     EXPECT_EQ(rec().get<uint16_t>(30), 0);
     EXPECT_EQ(rec().frame(), ROM_FOLLOWER_FRAME);
     EXPECT_EQ(rec().get<uint16_t>(34), 256);
-    EXPECT_EQ(rec().handler(), FOLLOWER_TICK_ROW);
+    EXPECT_EQ(rec().handler(), OBJ_STATE_FOLLOWER_TICK);
 }
 
 TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
@@ -105,7 +105,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     hm.put16(RAM_HAND_BOSS.anchor_x, 150);
     hm.put16(RAM_HAND_BOSS.anchor_y, 90);
     // The flip and colour word as the start leaves it.
-    put_obj(hm, 3, 6, GameObj().handler(FOLLOWER_TICK_ROW).frame(ROM_FOLLOWER_FRAME).flip(0).colour(0));
+    put_obj(hm, 3, 6, GameObj().handler(OBJ_STATE_FOLLOWER_TICK).frame(ROM_FOLLOWER_FRAME).flip(0).colour(0));
     hm.put16(obj + 82, 10);
     hm.put16(obj + 84, 25);
     hm.put16(obj + 34, 256);
@@ -115,7 +115,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     for (int frame = 0; frame < 34; frame++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         native_regs_t regs;
-        ASSERT_TRUE(run_regs(FOLLOWER_TICK_ROW, &regs).done());
+        ASSERT_TRUE(run_regs(OBJ_STATE_FOLLOWER_TICK, &regs).done());
         zooms.push_back(rec().zoom_y());
         ys.push_back(rec().pixel_y());
         const int16_t d = int16_t(regs.d[4] & 0xFFFF);
@@ -144,11 +144,11 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
     hm.put16(obj + 82, uint16_t(-80));
     hm.put16(obj + 84, uint16_t(-40));
     native_regs_t regs;
-    ASSERT_TRUE(run_regs(FOLLOWER_TICK_ROW, &regs).done());
+    ASSERT_TRUE(run_regs(OBJ_STATE_FOLLOWER_TICK, &regs).done());
     EXPECT_EQ(rec().pixel_x(), 150 - 50);
     EXPECT_EQ(rec().pixel_y(), 90 - 20);
     hm.put16(obj + 82, 90);
-    ASSERT_TRUE(run_regs(FOLLOWER_TICK_ROW, &regs).done());
+    ASSERT_TRUE(run_regs(OBJ_STATE_FOLLOWER_TICK, &regs).done());
     EXPECT_EQ(rec().pixel_x(), 150 + 100 - 32);
 
     // y to y max + f, the counter taken signed: below 8 it rests at 0.
@@ -162,7 +162,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
         hm.put16(obj + 34, k.k);
         hm.put8(obj + 30, 0x77);
         hm.put16(obj + 84, 50);
-        ASSERT_TRUE(run_regs(FOLLOWER_TICK_ROW, &regs).done());
+        ASSERT_TRUE(run_regs(OBJ_STATE_FOLLOWER_TICK, &regs).done());
         EXPECT_EQ(hm.ram16(obj + 34), k.k_after);
         EXPECT_EQ(rec().zoom_y(), k.zoom);
         EXPECT_EQ(regs.d[4] & 0xFFFF, uint16_t(k.d));
@@ -172,7 +172,7 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
 
     // The zone's end frees it and leaves the registers.
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_SCENE_END);
-    const RowResult r = run_regs(FOLLOWER_TICK_ROW, &regs);
+    const RowResult r = run_regs(OBJ_STATE_FOLLOWER_TICK, &regs);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 3, 6));
     native_regs_t want = entry_regs();
@@ -182,8 +182,8 @@ TEST_F(StageFx, FollowerShrinksAndSinksIntoItsBox) {
 
 TEST_F(StageFx, RisingSpriteStartsAtItsParentPlusAPackedOffset) {
     put_obj(hm, 1, 2, GameObj().x(0x00501234).y(0x00605678));
-    put_obj(hm, 3, 6, GameObj().handler(RISING_ROW).parent(parent).param(0x9999FE05).hp(3).zoom_y(1));
-    ASSERT_TRUE(run_obj(RISING_ROW, obj).done());
+    put_obj(hm, 3, 6, GameObj().handler(OBJ_SMOKE_PUFF).parent(parent).param(0x9999FE05).hp(3).zoom_y(1));
+    ASSERT_TRUE(run_obj(OBJ_SMOKE_PUFF, obj).done());
     EXPECT_EQ(rec().x(), 0x00551234);
     EXPECT_EQ(rec().y(), 0x005E5678);
     EXPECT_EQ(rec().colour(), 40);
@@ -284,8 +284,8 @@ TEST_F(StageFx, DriftingAndFlyingStartsUnpackTheirParameters) {
         {uint32_t(200) << 22 | (uint32_t(-5) & 0x3FF) << 12 | 0x0FF, 168, -5, -16, 0},
     };
     for (const Case& k : cases) {
-        put_obj(hm, 3, 6, GameObj().handler(DRIFT_ROW).param(k.param).x(0x7777).y(0x8888).flip(0x55).zoom_y(9).hp(4).anim_list(0x00060000).anim_timer(2));
-        ASSERT_TRUE(run_obj(DRIFT_ROW, obj).done());
+        put_obj(hm, 3, 6, GameObj().handler(OBJ_STATE_DRIFTER).param(k.param).x(0x7777).y(0x8888).flip(0x55).zoom_y(9).hp(4).anim_list(0x00060000).anim_timer(2));
+        ASSERT_TRUE(run_obj(OBJ_STATE_DRIFTER, obj).done());
         // Reset first: zoom, hit points and the animation cursor start from 0.
         EXPECT_EQ(rec().zoom_y(), 0);
         EXPECT_EQ(rec().hp(), 0);
@@ -303,8 +303,8 @@ TEST_F(StageFx, DriftingAndFlyingStartsUnpackTheirParameters) {
     hm.poke_rom16(offsets, 12);
     hm.poke_rom16(offsets + 2, uint16_t(-23));
     put_obj(hm, 1, 2, GameObj().x(0x00801111).y(0x00902222));
-    put_obj(hm, 3, 6, GameObj().handler(FLY_ROW).parent(parent).param(0x14F8C301).hp(9).coll_flags(7).anim_list(0x00060009));
-    ASSERT_TRUE(run_obj(FLY_ROW, obj).done());
+    put_obj(hm, 3, 6, GameObj().handler(OBJ_MUZZLE_FLASH).parent(parent).param(0x14F8C301).hp(9).coll_flags(7).anim_list(0x00060009));
+    ASSERT_TRUE(run_obj(OBJ_MUZZLE_FLASH, obj).done());
     // Offsets (12, -23) plus the packed (20, -8); angle 0xC3.
     EXPECT_EQ(hm.ram16(obj + 80), 12 + 20);
     EXPECT_EQ(int16_t(hm.ram16(obj + 82)), -23 - 8);

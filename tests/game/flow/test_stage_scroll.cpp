@@ -2,6 +2,7 @@
 // and the background step that runs natively.
 #include "game/core/hw.h"
 #include "game/core/ram.h"
+#include "game/flow/seg_0B935A.h"
 #include "game/flow/stage_timeline.h"
 
 #include "game/core/palette.h"
@@ -262,18 +263,18 @@ TEST_F(StageScroll, BlockColumnsStreamAtTheirBoundaries) {
 
 class StageBg : public GameTest {
 protected:
-    static constexpr uint32_t ROUTINE = 0x40BBDA, LIMIT_PTR = 0x40BBB6, MARK = 0x40BBAE, STOP_PTR = 0x40BBB2,
+    static constexpr uint32_t ROUTINE = 0x40BBDA, STOP_PTR = 0x40BBB2,
                               LIMIT = 0x40BC00, STOP = 0x40BC04, MARKS = 0x40BC10;
     StageBg() {
         hm.put32(ROUTINE, 0x1458D0);
-        hm.put32(LIMIT_PTR, LIMIT);
+        hm.put32(INTRO_EVENT_AT, LIMIT);
         hm.put16(LIMIT, 200);
         hm.put32(STOP_PTR, STOP);
         hm.put32(STOP, 0x01000000);
         hm.put16(RAM_SCROLL_SCRIPT_STOP, 0xFFFF);
         // Marks at x 40.0, 50.0 and 60.0; the current one is 50.0.
         for (uint32_t i = 0; i < 3; i++) hm.put32(MARKS + 6 * i, (40 + 10 * i) << 16);
-        hm.put32(MARK, MARKS + 6);
+        hm.put32(INTRO_BRIGHT_AT, MARKS + 6);
         hm.put32(RAM_SCROLL_VEL, 0x00020000);
     }
     RowResult bg() { return call_row(BG_STEP, entry_regs()); }
@@ -329,7 +330,7 @@ TEST_F(StageBg, ScrollsFollowsTheMarksAndCountsThePhase) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         hm.put16(RAM_BG_PHASE, 64);
-        hm.put32(MARK, MARKS + 6);
+        hm.put32(INTRO_BRIGHT_AT, MARKS + 6);
         hm.put32(RAM_LAYER_POS, k.from);
         hm.put32(RAM_PF_SCROLL, k.from);
         hm.put32(RAM_SCROLL_VEL, uint32_t(k.vel));
@@ -337,7 +338,7 @@ TEST_F(StageBg, ScrollsFollowsTheMarksAndCountsThePhase) {
         ASSERT_TRUE(r.done());
         EXPECT_EQ(r.regs.pc, BG_CONTINUE);
         EXPECT_EQ(hm.ram32(RAM_PF_SCROLL), k.from + uint32_t(k.vel));
-        EXPECT_EQ(hm.ram32(MARK), k.mark);
+        EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), k.mark);
         EXPECT_EQ(hm.ram16(RAM_BG_PHASE), 65);
     }
 }

@@ -38,7 +38,7 @@ protected:
     TitleBackground() {
         title_rom(hm, 0);
         rom_sine(hm);
-        for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
+        for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(KERN_STACK_TOPS + 4 * n, task_stack_top(n));
         pool_all_free(hm);
         hm.put16(KERN_CUR_SLOT, 2);
         hm.put32(KERN_ACTIVE, 1u << 1 | 1u << 2);
@@ -83,7 +83,7 @@ TEST_F(TitleBackground, EntryStartsTask4AndTheStreamAndSleepsFiveFrames) {
     hm.put32(KERN_ACTIVE, 1u << 1);
     hm.put16(RAM_BG_PHASE, 77);
     hm.put32(RAM_BG_PROGRAM, 0x0B9A5A);  // the phase is a word: the program after it stays
-    hm.poke_rom32(BANK_B + 4, 2);  // the first stream's last record: A2 ends past three
+    hm.poke_rom32(PAL_BANK_TABLE_B + 4, 2);  // the first stream's last record: A2 ends past three
     const StackCall stack = task_stack(0x001E48);
     const native_regs_t in = entry_regs();
     const RowResult r = call_row(0x0B935A, stack, in);
@@ -137,15 +137,15 @@ TEST_F(TitleBackground, RampsLeaveTheSoundCallsTracesBelowTheStack) {
 // ---- intro ------------------------------------------------------------------------------------
 
 TEST_F(TitleBackground, IntroStartDeclinesBeforeWritingWhenItsFirstFrameIsNotNative) {
-    rom_timed_longs(hm, EVENTS, {{0, EV_D248}, {0, NOT_NATIVE}, {NEVER, 0}});
-    rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
+    rom_timed_longs(hm, INTRO_EVENTS, {{0, EV_D248}, {0, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_longs(hm, INTRO_PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     EXPECT_TRUE(declined_clean(call_row(0x0B93E6, task_stack(0x001E48))));
 }
 
 TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
-    rom_timed_longs(hm, EVENTS, {{0, EV_D248}, {0, EV_SKY}, {3, NOT_NATIVE}, {NEVER, 0}});
-    rom_timed_words(hm, BRIGHTNESS, {{0, 5}, {1, 8}, {NEVER, 0}});
-    rom_timed_longs(hm, PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
+    rom_timed_longs(hm, INTRO_EVENTS, {{0, EV_D248}, {0, EV_SKY}, {3, NOT_NATIVE}, {NEVER, 0}});
+    rom_timed_words(hm, INTRO_BRIGHTNESS, {{0, 5}, {1, 8}, {NEVER, 0}});
+    rom_timed_longs(hm, INTRO_PROGRAMS, {{0, PR_IDLE_START}, {NEVER, 0}});
     hm.put16(INTRO_DONE, 0x5555);
     hm.put32(RAM_PF2_VEL_X, 0x5A5A5A5A);  // the sky event clears playfield 2's x velocity
     rom_one_cell_map(hm, 0x9098E, 0xD0000004);
@@ -160,9 +160,9 @@ TEST_F(TitleBackground, IntroStartSetsUpTheLinesAndListsAndRunsTheFirstFrame) {
         EXPECT_EQ(line_word(hm, HW_LINE_PRIO_PF1 + 0x200 * pf, 231), 0x300C - 2 * pf) << pf;
     }
     EXPECT_EQ(line_word(hm, HW_LINE_BLEND, 231), 0x7FF7 - 255 * 5) << "the first brightness step";
-    EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), BRIGHTNESS + 4);
-    EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), EVENTS + 12);
-    EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), PROGRAMS + 6);
+    EXPECT_EQ(hm.ram32(INTRO_BRIGHT_AT), INTRO_BRIGHTNESS + 4);
+    EXPECT_EQ(hm.ram32(INTRO_EVENT_AT), INTRO_EVENTS + 12);
+    EXPECT_EQ(hm.ram32(RAM_BG_CURSOR), INTRO_PROGRAMS + 6);
     EXPECT_EQ(hm.ram32(RAM_BG_PROGRAM), PR_IDLE);
     // The events in list order: the first object's parent is its event routine.
     EXPECT_EQ(GameObj::at(hm, obj_addr(0, 0)).handler(), 0x0BD248u);
@@ -581,8 +581,8 @@ TEST_F(TitleBackground, SupportFollowsTheDueEventsTheProgramAndTheStreamingFlags
         EXPECT_EQ(background_supported(&ctx, sc.t, false), sc.want);
     }
     // From the ROM starts: the first program is read from 0x0BE3A0.
-    rom_timed_longs(hm, EVENTS, {{NEVER, 0}});
-    rom_timed_longs(hm, PROGRAMS, {{NEVER, 0}});
+    rom_timed_longs(hm, INTRO_EVENTS, {{NEVER, 0}});
+    rom_timed_longs(hm, INTRO_PROGRAMS, {{NEVER, 0}});
     hm.put32(RAM_LAYER_FLAGS, 0);
     hm.poke_rom32(0x0BE3A0, PR_PULSE);
     EXPECT_EQ(background_supported(&ctx, 0, true), 1);
@@ -723,7 +723,7 @@ TEST_F(TitleBackground, SweepDrawsTheBannerAtPhase1AndTheTitleAtPhase126) {
     rom_one_cell_map(hm, 0x67A86, 0xC0000002);
     for (uint16_t region : {0, 1, 2, 0x0101}) {
         SCOPED_TRACE(region);
-        hm.poke_rom16(REGION_WORD, region);
+        hm.poke_rom16(ROM_REGION_WORD, region);
         hm.put32(0x61C63E, 0);
         hm.put16(RAM_BG_PHASE, 126);
         r = call_row(0x0B958C, task_stack(0x001E48));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/gfx.h"
 #include "game/core/hw.h"
 #include "game/core/palette.h"
 #include "game/core/ram.h"
@@ -24,13 +25,12 @@ namespace {
 
 using namespace title_test;
 
-constexpr uint32_t ROUTE_NAMES = 0x13D5C8;
 
 class TitleFlow : public GameTest {
 protected:
     TitleFlow() {
         title_rom(hm, 0);
-        for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(TASK_STACK_TOPS + 4 * n, task_stack_top(n));
+        for (uint32_t n = 0; n < TASK_SLOTS; n++) hm.poke_rom32(KERN_STACK_TOPS + 4 * n, task_stack_top(n));
         rom_bytes(hm, 0x13D600, 28, [](uint32_t z) { return uint8_t(0x40 + z); });
         pool_all_free(hm);
         hm.put16(KERN_CUR_SLOT, 1);
@@ -122,9 +122,9 @@ TEST_F(TitleFlow, EntryLeavesTheBankRoutinesRegistersClearsTheScreenAndYields) {
 
 TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
     native_regs_t r = entry_regs();
-    hm.poke_rom32(BANK_A + 4, 0xFFFFFFFF);
-    ASSERT_EQ(title_palette_bank_registers(&ctx, &r, BANK_A, 0x016900), 0);
-    EXPECT_EQ(r.a[0], BANK_A);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 4, 0xFFFFFFFF);
+    ASSERT_EQ(title_palette_bank_registers(&ctx, &r, PAL_BANK_TABLE_A, 0x016900), 0);
+    EXPECT_EQ(r.a[0], PAL_BANK_TABLE_A);
     EXPECT_EQ(r.a[1], 0x016900u);
     EXPECT_EQ(r.a[2], BANK_A_RECORDS);
     EXPECT_EQ(r.d[0], 0u);
@@ -141,14 +141,14 @@ TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
     for (const BankRecord br : {BankRecord{0, 0x8000, 0x1234, 0x48000, 0x1234}, BankRecord{1, 0, 0, 4, 4},
                                 BankRecord{0x4001, 0xFFFF, 0xFFFF, 0x20003, 0x0003}}) {
         SCOPED_TRACE(br.p);
-        hm.poke_rom32(BANK_A + 4, 0x7FFF0000);
+        hm.poke_rom32(PAL_BANK_TABLE_A + 4, 0x7FFF0000);
         hm.poke_rom16(BANK_A_RECORDS, br.p);
         hm.poke_rom16(BANK_A_RECORDS + 2, br.q);
         hm.poke_rom16(BANK_A_RECORDS + 4, br.r);
         native_regs_t one = entry_regs();
         one.d[1] = 0xAAAA5555;
         one.d[2] = 0xBBBB0000;
-        ASSERT_EQ(title_palette_bank_registers(&ctx, &one, BANK_A, 0x016900), 0);
+        ASSERT_EQ(title_palette_bank_registers(&ctx, &one, PAL_BANK_TABLE_A, 0x016900), 0);
         EXPECT_EQ(one.a[0], PAL_RAM);
         EXPECT_EQ(one.a[2], BANK_A_RECORDS + 6);
         EXPECT_EQ(one.d[0], br.d0);
@@ -158,15 +158,15 @@ TEST_F(TitleFlow, BankRegistersStopAtANegativeCountAndDeclineForARunawayList) {
     }
 
     // The longest list still walked (4096 records), then one more declines.
-    hm.poke_rom32(BANK_A + 4, 0x0FFF);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 4, 0x0FFF);
     native_regs_t longest = entry_regs();
-    ASSERT_EQ(title_palette_bank_registers(&ctx, &longest, BANK_A, 0x016900), 0);
+    ASSERT_EQ(title_palette_bank_registers(&ctx, &longest, PAL_BANK_TABLE_A, 0x016900), 0);
     EXPECT_EQ(longest.a[2], BANK_A_RECORDS + 6 * 4096);
     EXPECT_EQ(longest.d[3], 0x0000FFFFu);
     // Past the cap: 4097 records, and a low word of 0x8000 (32769 records, counted as a whole word).
     for (uint32_t count : {0x1000u, 0x8000u}) {
         SCOPED_TRACE(hex(count));
-        hm.poke_rom32(BANK_A + 4, count);
+        hm.poke_rom32(PAL_BANK_TABLE_A + 4, count);
         EXPECT_TRUE(declined_clean(call_row(0x0B8404, task_stack({0x001E48, 0}))));
     }
 }
@@ -419,8 +419,8 @@ TEST_F(TitleFlow, HighScoreRegistersFollowTheFifthEntry) {
         native_regs_t want = in;
         want.d[4] = fe.d4;
         want.d[5] = fe.d5;
-        want.a[1] = ROUTE_NAMES;
-        want.a[2] = ROUTE_NAMES + fe.a2_offset;
+        want.a[1] = ROM_ZONE_LABELS;
+        want.a[2] = ROM_ZONE_LABELS + fe.a2_offset;
         want.d[7] = (in.d[7] & 0xFFFF0000) | 299;
         want.a[7] = stack.entry_a7();
         want.pc = 0x0B8F88;
@@ -479,7 +479,7 @@ TEST_F(TitleFlow, ScreenEndsClearTheLayers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.pc));
-        hm.poke_rom16(REGION_WORD, c.region);
+        hm.poke_rom16(ROM_REGION_WORD, c.region);
         hm.put32(KERN_ACTIVE, 1u << 1);
         hm.put32(0x61C100, 0x12345678);  // a text cell
         hm.put32(0x611100, 0x12345678);  // a playfield 2 cell
@@ -525,7 +525,7 @@ TEST_F(TitleFlow, TitleStartAndTextsFollowTheRegion) {
                                TitleCase{2, 0x0B8A22, "TITLE R2"}, TitleCase{3, 0x0B8A42, "TITLE R3"},
                                TitleCase{0x0203, 0x0B8A42, "TITLE"}}) {
         SCOPED_TRACE(tc.region);
-        hm.poke_rom16(REGION_WORD, tc.region);
+        hm.poke_rom16(ROM_REGION_WORD, tc.region);
         hm.put32(KERN_ACTIVE, 1u << 1);
         RowResult r = call_row(0x0B89EA, task_stack({0x0B8420}));
         ASSERT_TRUE(r.done());

@@ -51,9 +51,9 @@ protected:
         yields_at({0x0B8408, 0x0B8F88, 0x0B9060, 0x0B93E4, 0x0B9496, 0x0B956A, 0x0B958A, 0x0B9630, 0x0B967E});
         for (uint32_t t : DEMO_TASKS) stand_in_task(t);
         // An intro of two events, two brightness steps and the pulsing program.
-        rom_timed_longs(hm, EVENTS, {{5, 0x0B9F4A}, {5, 0x0B9E80}, {NEVER, 0}});
-        rom_timed_words(hm, BRIGHTNESS, {{0, 3}, {20, 8}, {NEVER, 0}});
-        rom_timed_longs(hm, PROGRAMS, {{0, 0x0B984A}, {NEVER, 0}});
+        rom_timed_longs(hm, INTRO_EVENTS, {{5, 0x0B9F4A}, {5, 0x0B9E80}, {NEVER, 0}});
+        rom_timed_words(hm, INTRO_BRIGHTNESS, {{0, 3}, {20, 8}, {NEVER, 0}});
+        rom_timed_longs(hm, INTRO_PROGRAMS, {{0, 0x0B984A}, {NEVER, 0}});
         start_task(FLOW, 0x0B8404);
     }
 

@@ -16,6 +16,7 @@
 #include "game/flow/fn_13E7EE.h"
 #include "game/flow/obj_13DE92.h"
 #include "game/flow/seg_13DAD4.h"
+#include "game/flow/seg_13F5B8.h"
 #include "native/tq_wrappers.h"
 #include "boss_phase_fixture.h"
 #include "tests/support/game_views.h"
@@ -24,7 +25,6 @@ namespace {
 
 using namespace boss_test;
 
-constexpr uint32_t PARENT = 0x13F964;
 
 enum : uint32_t {
     START_WAIT = 0x13DBB8,
@@ -70,7 +70,7 @@ protected:
 
     native_regs_t in() {
         native_regs_t r = entry_regs();
-        r.a[0] = PARENT;
+        r.a[0] = BOSS_STARTS;
         return r;
     }
 
@@ -156,7 +156,7 @@ TEST_F(ZoneClear, EntrySetsUpPlayfieldThreeLinesAndPaletteSpawnsTheBurstSpriteAn
         EXPECT_EQ(q[3], (PalUpload{32, 0x204C0, 0xA00}));
         const GameObj sprite = GameObj::at(hm, obj_addr(0, 1));
         EXPECT_EQ(sprite.handler(), OBJ_STATE_CLEAR_BURST);
-        EXPECT_EQ(sprite.parent(), PARENT);
+        EXPECT_EQ(sprite.parent(), BOSS_STARTS);
         EXPECT_EQ(sprite.param(), 0u);
     }
     // The burst sprite takes group 0 only.
@@ -266,7 +266,7 @@ TEST_F(ZoneClear, AfterTheZoomTheWarpAndTheFirstBurstFillTheFreeRecords) {
     EXPECT_EQ(holding(0x13DEF0), (std::vector<uint32_t>{obj_addr(2, 31), obj_addr(6, 0)}));
     for (uint32_t a : {obj_addr(0, 5), obj_addr(2, 31), obj_addr(6, 0)}) {
         const GameObj o = GameObj::at(hm, a);
-        EXPECT_EQ(o.parent(), PARENT) << hex(a);
+        EXPECT_EQ(o.parent(), BOSS_STARTS) << hex(a);
         EXPECT_EQ(o.param(), o.handler() == 0x13DEF0 ? 0x13E04Cu : 0u) << hex(a);
     }
     EXPECT_TRUE(obj_is_free(hm, 7, 0)) << "group 7 is outside the burst";

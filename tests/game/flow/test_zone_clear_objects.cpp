@@ -9,6 +9,8 @@
 
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/objects/obj_0CAEBA.h"
+#include "game/objects/objects_rom.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
@@ -18,8 +20,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BURST_FRAME = 0x625F4;
-constexpr uint32_t BOUNDS = 0x0CC112;
 constexpr uint32_t ANIM_FAR = 0x13E018, ANIM_NEAR = 0x13E032;
 constexpr uint32_t FRAME_FAR = 0x1D4000, FRAME_NEAR = 0x1D4100;
 constexpr uint32_t PARAMS = 0x1D4200;
@@ -36,14 +36,14 @@ protected:
 // ---- burst sprite ---------------------------------------------------------------------------
 
 TEST_F(ZoneClearObjects, BurstShrinksOverEightDrawsAboutTheFocusAndIsFreed) {
-    put_grid_frame(hm, BURST_FRAME, 3, 1, 0x0700);
+    put_grid_frame(hm, ROM_BOMB_FLASH_FRAME, 3, 1, 0x0700);
     hm.put16(RAM_FOCUS, 150);
     hm.put16(RAM_FOCUS_Y, 90);
     put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_BURST).flip(0x11).hp(-7).attack(5).anim_list(0x01020304));
     hm.put16(obj + 52, 0xABCD);
     ASSERT_TRUE(run_obj(OBJ_STATE_CLEAR_BURST, obj).done());
     EXPECT_EQ(rec().handler(), OBJ_STATE_CLEAR_BURST_TICK);
-    EXPECT_EQ(rec().frame(), BURST_FRAME);
+    EXPECT_EQ(rec().frame(), ROM_BOMB_FLASH_FRAME);
     EXPECT_EQ(hm.ram16(obj + 30), 0xE0E0);
     EXPECT_EQ(rec().flip(), 0);
     EXPECT_EQ(rec().hp(), 0);
@@ -66,9 +66,9 @@ TEST_F(ZoneClearObjects, BurstShrinksOverEightDrawsAboutTheFocusAndIsFreed) {
 }
 
 TEST_F(ZoneClearObjects, BurstDeclinesOnABrokenFrameBeforeAnyDraw) {
-    hm.poke_rom16(BURST_FRAME, 0);  // zero height: 65536 cells
-    hm.poke_rom16(BURST_FRAME + 2, 0);
-    put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_BURST_TICK).frame(BURST_FRAME));
+    hm.poke_rom16(ROM_BOMB_FLASH_FRAME, 0);  // zero height: 65536 cells
+    hm.poke_rom16(ROM_BOMB_FLASH_FRAME + 2, 0);
+    put_obj(hm, 5, 9, GameObj().handler(OBJ_STATE_CLEAR_BURST_TICK).frame(ROM_BOMB_FLASH_FRAME));
     hm.put16(obj + 30, 0x6060);
     const RowResult r = run_obj(OBJ_STATE_CLEAR_BURST_TICK, obj);
     EXPECT_FALSE(r.done());
@@ -170,7 +170,7 @@ class ParticleFlight : public ZoneClearObjects {
 protected:
     ParticleFlight() {
         const int16_t bounds[] = {-128, 400, -64, 300};
-        for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(BOUNDS + 2 * i, uint16_t(bounds[i]));
+        for (uint32_t i = 0; i < 4; i++) hm.poke_rom16(ROM_PLAY_AREA + 2 * i, uint16_t(bounds[i]));
         put_grid_frame(hm, FRAME_FAR, 2, 1, 0x0100);
         put_tile_frame(hm, FRAME_NEAR, 0x0200);
         put_anim_list(hm, ANIM_FAR, {{5, FRAME_FAR}});

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/palette.h"
+#include "game/core/soundque.h"
+#include "game/flow/seg_0B935A.h"
+
 #include "tests/support/game_kit.h"
 #include "tests/support/rom_tables.h"
 
@@ -14,7 +18,6 @@ namespace title_test {
 
 using namespace tq_test;
 
-inline constexpr uint32_t REGION_WORD = 0x1FFFFE;
 inline constexpr uint32_t NOTICE_LINES = 0x0B86AC, NOTICE_LINES_R2 = 0x0B87E2;
 inline constexpr uint32_t TITLE_TEXT = 0x0B8D94, TITLE_TEXT_R2 = 0x0B8DBA, TITLE_TEXT_R3 = 0x0B8DE0;
 inline constexpr uint32_t TITLE_LINE2 = 0x0B8E06;
@@ -25,14 +28,12 @@ inline constexpr uint32_t LOGO_MAP = 0x66FAC, REGION2_MAP = 0x66DDE;
 inline constexpr uint32_t LOGO_CELL_VALUE = 0x11110001, REGION2_CELL_VALUE = 0x22220002;
 
 // Palette bank lists {list, count - 1}: list A's two records and list B's one.
-inline constexpr uint32_t BANK_A = 0x016890, BANK_B = 0x0168C0;
 inline constexpr uint32_t BANK_A_RECORDS = 0x016A00, BANK_B_RECORDS = 0x016B00;
 // Stream list entries the flow starts: list A entry 5 and list B entry 7.
 inline constexpr uint32_t STREAM_A5 = 0x017100, STREAM_B7 = 0x017000;
 inline constexpr uint32_t STREAM_A5_COUNT = 4, STREAM_B7_COUNT = 9;
 
 // Intro lists.
-inline constexpr uint32_t EVENTS = 0x0BE2B8, PROGRAMS = 0x0BE39C, BRIGHTNESS = 0x0BE3CC;
 inline constexpr int16_t NEVER = 0x7FFF;
 
 inline void rom_string(HandMachine& hm, uint32_t at, const std::string& s) {
@@ -80,7 +81,7 @@ inline void rom_timed_words(HandMachine& hm, uint32_t at, const std::vector<Time
 
 // Everything but the intro lists, for region word `region`.
 inline void title_rom(HandMachine& hm, uint16_t region) {
-    hm.poke_rom16(REGION_WORD, region);
+    hm.poke_rom16(ROM_REGION_WORD, region);
     for (uint32_t i = 0; i < 10; i++) rom_string(hm, NOTICE_LINES + 31 * i, "NOTICE " + std::to_string(i));
     for (uint32_t i = 0; i < 12; i++) rom_string(hm, NOTICE_LINES_R2 + 31 * i, "R2 NOTICE " + std::to_string(i));
     rom_string(hm, TITLE_TEXT, "TITLE");
@@ -95,16 +96,16 @@ inline void title_rom(HandMachine& hm, uint16_t region) {
     rom_one_cell_map(hm, LOGO_MAP, LOGO_CELL_VALUE);
     rom_one_cell_map(hm, REGION2_MAP, REGION2_CELL_VALUE);
 
-    hm.poke_rom32(BANK_A, BANK_A_RECORDS);
-    hm.poke_rom32(BANK_A + 4, 1);
+    hm.poke_rom32(PAL_BANK_TABLE_A, BANK_A_RECORDS);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 4, 1);
     rom_words(hm, BANK_A_RECORDS, 6, [](uint32_t i) { return uint16_t(i % 3 == 0 ? 3 + 2 * i : 0x100 * (i + 1) + i); });
-    hm.poke_rom32(BANK_B, BANK_B_RECORDS);
-    hm.poke_rom32(BANK_B + 4, 0);
+    hm.poke_rom32(PAL_BANK_TABLE_B, BANK_B_RECORDS);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 4, 0);
     rom_words(hm, BANK_B_RECORDS, 3, [](uint32_t i) { return uint16_t(i == 0 ? 9 : 0x700 + 0x11 * i); });
-    hm.poke_rom32(BANK_A + 8 * 5, STREAM_A5);
-    hm.poke_rom32(BANK_A + 8 * 5 + 4, STREAM_A5_COUNT);
-    hm.poke_rom32(BANK_B + 8 * 7, STREAM_B7);
-    hm.poke_rom32(BANK_B + 8 * 7 + 4, STREAM_B7_COUNT);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 8 * 5, STREAM_A5);
+    hm.poke_rom32(PAL_BANK_TABLE_A + 8 * 5 + 4, STREAM_A5_COUNT);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 8 * 7, STREAM_B7);
+    hm.poke_rom32(PAL_BANK_TABLE_B + 8 * 7 + 4, STREAM_B7_COUNT);
 
     // Zone 0's scroll script: one step of 11 frames, then a last step.
     hm.poke_rom32(0x16ABCE, 0x16AC00);

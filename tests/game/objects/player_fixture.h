@@ -12,6 +12,7 @@
 #include "game/core/settings.h"
 #include "game/objects/objects_ram.h"
 #include "game/objects/player_task.h"
+#include "game/objects/player_task_detail.h"
 #include "native/tq_game_ram.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
@@ -71,21 +72,20 @@ struct Ship : ObjFields<Ship, PLAYER_REC_SIZE> {
 inline constexpr uint32_t CHANNEL[2] = {0x40A100, 0x40A104};
 
 // ROM strings of the panel: each a few letters that name it.
-inline constexpr uint32_t S_CREDIT = 0x0C951E, S_INSERT = 0x0C950B, S_BEFORE = 0x0C9531, S_ONE = 0x0C9539,
+inline constexpr uint32_t 
                           S_MANY = 0x0C9543, S_BLANK = 0x0C9599, S_DEMO = 0x0C954D, S_OVER = 0x0C9586,
                           S_CONTINUE = 0x0C9560, S_ICONS = 0x0C95D3;
 
-inline constexpr uint32_t PANEL_POS = 0x0C94BA;
 
 class PlayerTaskTest : public EffectTest {
 protected:
     PlayerTaskTest() {
         rom_geometry(hm);
         set_slots({.dpram = true, .sprite_ram = false, .video_ram = true, .eeprom = true});
-        put_string(S_CREDIT, "GO");
-        put_string(S_INSERT, "INS");
-        put_string(S_BEFORE, "NEED");
-        put_string(S_ONE, "COIN");
+        put_string(player_task::TXT_CREDIT, "GO");
+        put_string(player_task::TXT_INSERT_COIN, "INS");
+        put_string(player_task::TXT_BEFORE_COUNT, "NEED");
+        put_string(player_task::TXT_ONE_COIN, "COIN");
         put_string(S_MANY, "COINS");
         put_string(S_BLANK, "___");
         put_string(S_DEMO, "DEMO");
@@ -93,7 +93,7 @@ protected:
         put_string(S_CONTINUE, "CONT");
         put_string(S_ICONS, "..");
         // Panel places by player index: {column, row}.
-        rom_words(hm, PANEL_POS, 4, [](uint32_t i) { return std::array<uint16_t, 4>{3, 21, 40, 5}[i]; });
+        rom_words(hm, player_task::ROM_PANEL_POS, 4, [](uint32_t i) { return std::array<uint16_t, 4>{3, 21, 40, 5}[i]; });
         rom_words(hm, 0x0C915A, 2, [](uint32_t i) { return uint16_t(0x0700 + 0x0100 * i + 6); });
     }
 

@@ -14,6 +14,7 @@
 #include "game/core/obj_init.h"
 #include "game/core/palette.h"
 #include "game/core/rng.h"
+#include "game/objects/player_task_detail.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/rng_kit.h"
@@ -26,7 +27,7 @@ using namespace tq_test;
 constexpr uint32_t GRID_A = 0x1C9000, GRID_B = 0x1C9100, BURST_A = 0x1C9200, BURST_B = 0x1C9300;
 constexpr uint32_t SHIP = PLAYER_RECS[0];
 constexpr uint32_t POWER_OF_SHIP = COLL_BOMB_POWER + 4;  // the ship's player index is 1
-constexpr uint32_t PARTICLE_ROW = 0x0CB2C6, PARTICLE_TICK_ROW = 0x0CB2EC;
+constexpr uint32_t PARTICLE_TICK_ROW = 0x0CB2EC;
 
 class Bomb : public EffectTest {
 protected:
@@ -301,8 +302,8 @@ TEST_F(Bomb, ParticlesSpiralOutAndShrinkForTwentyFourFrames) {
     put_tile_frame(hm, ROM_BOMB_PARTICLE_FAR, 0x0A01);
     put_tile_frame(hm, ROM_BOMB_PARTICLE_NEAR, 0x0A02);
     hm.put16(RAM_VORTEX_RADIUS, 40);
-    const uint32_t p = put_obj(hm, 2, 0, GameObj().handler(PARTICLE_ROW).param(0x00051C00).colour(3).hp(9));
-    ASSERT_TRUE(run_obj(PARTICLE_ROW, p).done());
+    const uint32_t p = put_obj(hm, 2, 0, GameObj().handler(OBJ_STATE_BOMB_PARTICLE).param(0x00051C00).colour(3).hp(9));
+    ASSERT_TRUE(run_obj(OBJ_STATE_BOMB_PARTICLE, p).done());
     GameObj o = GameObj::at(hm, p);
     EXPECT_EQ(o.colour(), 46);
     EXPECT_EQ(o.angle(), 0x1C00);
@@ -411,14 +412,13 @@ TEST_F(Flasher, AFullQueueDropsRecordsAndARunawayListDeclines) {
 
 class Icon : public Bomb {
 protected:
-    static constexpr uint32_t ROWS_TABLE = 0x0C915A;
     static constexpr uint32_t FRAMES = 0x1CB000;  // glyph lists
     const uint32_t icon = obj_addr(2, 7);
     // Player index 1 at row offset 0x0306, three bombs left: 0x61C000 + 0x306 + 12.
     const uint32_t cell = 0x61C312;
 
     Icon() {
-        rom_words(hm, ROWS_TABLE, 2, [](uint32_t i) { return uint16_t(0x0100 + 0x0206 * i); });
+        rom_words(hm, player_task::ROM_PANEL_ROWS, 2, [](uint32_t i) { return uint16_t(0x0100 + 0x0206 * i); });
         hm.poke_rom16(ROM_BOMB_ICON_BLOCK, 2);      // rows
         hm.poke_rom16(ROM_BOMB_ICON_BLOCK + 2, 2);  // columns
         rom_words(hm, ROM_BOMB_ICON_BLOCK + 4, 4, [](uint32_t i) { return uint16_t(0x0140 + i); });
@@ -432,7 +432,7 @@ protected:
         put_anim_list(hm, ROM_BOMB_ICON_ANIM, {{4, FRAMES + 8}, {-1, 0}});
         put_anim_list(hm, ROM_BOMB_ICON_REMOVE, {{2, FRAMES + 8}, {-1, 0}});
         hm.poke_rom32(ROM_BLOCK_ORDER, 0x005626);
-        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
+        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(player_task::ROM_PANEL_ROWS));
     }
     uint32_t glyph_long(uint32_t g, uint32_t i) const {
         const uint32_t v = 0x11110000 * (g + 1) + i;
@@ -475,7 +475,7 @@ TEST_F(Icon, TheOrderLongPicksTheMirrorAndAnUnknownOneDrawsNothing) {
         hm.poke_rom32(ROM_BLOCK_ORDER, k.order);
         hm.poke_rom16(ROM_BOMB_ICON_BLOCK, k.rows);
         for (uint32_t a = cell; a < cell + 132; a += 4) hm.put32(a, 0);
-        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
+        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(player_task::ROM_PANEL_ROWS));
         const RowResult r = run_obj(OBJ_STATE_BOMB_ICON, icon);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
@@ -493,7 +493,7 @@ TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines
     for (const auto& [n, fits] : {std::pair{uint16_t(0xBF), true}, std::pair{uint16_t(0xC0), false}}) {
         SCOPED_TRACE(n);
         hm.poke_rom16(FRAMES, n);
-        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
+        put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(player_task::ROM_PANEL_ROWS));
         const RowResult r = run_obj(OBJ_STATE_BOMB_ICON, icon);
         if (fits) {
             EXPECT_TRUE(r.done());
@@ -504,7 +504,7 @@ TEST_F(Icon, AGlyphListPastCharacterRamOrAnAnimationThatNeverShowsAFrameDeclines
     hm.poke_rom16(FRAMES, 1);
     put_anim_list(hm, ROM_BOMB_ICON_ANIM - 126, {{0, 0}});
     put_anim_list(hm, ROM_BOMB_ICON_ANIM, {{0, 0}});
-    put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(ROWS_TABLE));
+    put_obj(hm, 2, 7, GameObj().handler(OBJ_STATE_BOMB_ICON).parent(SHIP).param(player_task::ROM_PANEL_ROWS));
     EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_BOMB_ICON, icon)));
     put_obj(hm, 2, 7, GameObj().handler(0x0CB9EE).parent(SHIP).param(cell).frame(FRAMES).anim_list(0).anim_timer(0));
     EXPECT_TRUE(declined_clean(run_obj(0x0CB9EE, icon)));

@@ -9,6 +9,7 @@
 #include "game/core/sprite.h"
 #include "game/objects/fn_0C640A.h"
 #include "game/objects/objects_ram.h"
+#include "game/objects/objects_rom.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -21,9 +22,7 @@ constexpr uint32_t TERRAIN_SCROLL = 0x0C6624, TERRAIN_BUILD = 0x0C6738;
 constexpr uint32_t OVERLAY = 0x0C676E, BOX_CORNERS = 0x0C67EA, CORNER = 0x0C6836;
 
 constexpr uint32_t P1 = PLAYER_RECS[0], P2 = PLAYER_RECS[1];
-constexpr uint32_t OVERLAY_REQUEST = 0x408917;
 constexpr uint32_t SPRITE_LIST = 0x600310;
-constexpr uint32_t TERRAIN_RUNS_BY_ZONE = 0x16AD1E;
 constexpr uint32_t ATTACK = 40;
 
 constexpr uint32_t rec(uint32_t j) { return OBJ_POOL + 3456 * 4 + 108 * j; }
@@ -249,8 +248,8 @@ TEST_F(CollisionSteps, TerrainScrollStepKeepsTheRegisters) {
 // The zone's run list fills the terrain bitmap; the registers come back as they were.
 TEST_F(CollisionSteps, TerrainBitmapFromTheZonesRunList) {
     constexpr uint32_t LIST_ZONE1 = 0x170000, LIST_ZONE2 = 0x170100;
-    hm.poke_rom32(TERRAIN_RUNS_BY_ZONE + 4, LIST_ZONE1);
-    hm.poke_rom32(TERRAIN_RUNS_BY_ZONE + 8, LIST_ZONE2);
+    hm.poke_rom32(ROM_TERRAIN_RUNS + 4, LIST_ZONE1);
+    hm.poke_rom32(ROM_TERRAIN_RUNS + 8, LIST_ZONE2);
     hm.poke_rom32(LIST_ZONE1, 0x11110005);
     hm.poke_rom32(LIST_ZONE1 + 4, 0xFFFFFFFF);
     hm.poke_rom32(LIST_ZONE2, 0xA5A50001);  // two words
@@ -371,13 +370,13 @@ TEST_F(Overlay, DrawsEveryBoxInListOrder) {
     put_player(hm, 1, boxed<PlayerRec>(90, 100, -1, 1, -2, 2, 0, 0));
     put_coll_list(hm, COLL_HAZARDS, {rec(0)});
     put_coll_list(hm, COLL_SHOTS, {rec(1), rec(2)});
-    hm.put8(OVERLAY_REQUEST, 1);
+    hm.put8(COLL_OVERLAY_REQUEST, 1);
     const RowResult r = rts(OVERLAY);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(same_regs(r.regs, back()));
     expect_saves(entry_regs());
     EXPECT_EQ(hm.ram32(StackCall{}.entry_a7() - 48), 0x0C67D8u);  // the ships' loop called last
-    EXPECT_EQ(hm.ram8(OVERLAY_REQUEST), 0);
+    EXPECT_EQ(hm.ram8(COLL_OVERLAY_REQUEST), 0);
     const int16_t top_left_x[4] = {9, 29, 49, 89};
     for (uint32_t k = 0; k < 4; k++) {
         SCOPED_TRACE(k);
@@ -391,7 +390,7 @@ TEST_F(Overlay, DrawsEveryBoxInListOrder) {
 }
 
 TEST_F(Overlay, AListEndBeyondItsAreaDeclines) {
-    hm.put8(OVERLAY_REQUEST, 1);
+    hm.put8(COLL_OVERLAY_REQUEST, 1);
     hm.put32(COLL_SHOTS.end_ptr, COLL_HAZARDS.start + 4);
     EXPECT_TRUE(declined_clean(rts(OVERLAY)));
 }
@@ -401,13 +400,13 @@ TEST_F(Overlay, TheSlot15FrameReachesTheOverlay) {
     constexpr uint32_t SLOT15_LOOP = 0x0038B2, SLOT15_YIELD = 0x0038B0;
     boxed<GameObj>(10, 20, -1, 1, -2, 2, 0, 0).write(hm, rec(0));
     put_coll_list(hm, COLL_HAZARDS, {rec(0)});
-    hm.put8(OVERLAY_REQUEST, 1);
+    hm.put8(COLL_OVERLAY_REQUEST, 1);
     native_regs_t regs = entry_regs();
     regs.a[7] = 0x41E000;
     const RowResult r = call_row(SLOT15_LOOP, regs);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.pc, SLOT15_YIELD);
-    EXPECT_EQ(hm.ram8(OVERLAY_REQUEST), 0);
+    EXPECT_EQ(hm.ram8(COLL_OVERLAY_REQUEST), 0);
     EXPECT_EQ(entry(SPRITE_LIST).tile, 0x0ABC0000u);
     EXPECT_EQ(entry(SPRITE_LIST).x, 9);
     EXPECT_EQ(hm.ram32(0x41E000 - 4 - 44 - 4), 0x0C67A8u);  // inside the overlay, called from the frame

@@ -13,8 +13,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t FRAGMENT_TICK_ROW = 0x13E5B2;
-constexpr uint32_t PUFF_TICK_ROW = 0x13EE50;
 constexpr uint32_t KIND_LISTS = 0x1D0000;  // list of kind k at KIND_LISTS + 0x100 k
 constexpr uint32_t FRAMES = 0x1D1000;
 
@@ -73,7 +71,7 @@ TEST_F(Debris, StartAimsAtRandomFromTheSourcePlusItsOffset) {
         EXPECT_EQ(hm.ram16(frag + 32), heading);
         EXPECT_EQ(hm.ram16(frag + 58), 0) << "animation cursor";
         EXPECT_EQ(o.anim_timer(), 0);
-        EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_FRAGMENT_TICK);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(seed))));
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
         EXPECT_TRUE(writes_only(r, {{frag, frag + tq_test::OBJ_SIZE - 1}, {RAM_RNG_SEED, RAM_RNG_SEED + 3}}));
@@ -111,7 +109,7 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
     const uint32_t list = KIND_LISTS, grid = FRAMES;
     put_grid_frame(hm, grid, 2, 3, 0x0700);  // 2 cells down, 3 across
     put_anim_list(hm, list, {{2, grid}, {-1, 0}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
+    put_obj(hm, 5, 2, GameObj().handler(OBJ_STATE_FRAGMENT_TICK).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
     hm.put32(frag + 76, 0x00500000);
     hm.put32(frag + 80, 0x00400000);
     hm.put32(frag + 68, 0x00018000);
@@ -119,7 +117,7 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
     hm.put32(RAM_SCROLL_VEL, 0x00004000);
     hm.put32(RAM_SCROLL_VEL + 4, 0x00002000);
 
-    const RowResult r = run_obj(FRAGMENT_TICK_ROW, frag);
+    const RowResult r = run_obj(OBJ_STATE_FRAGMENT_TICK, frag);
     ASSERT_TRUE(r.done());
     GameObj o = GameObj::at(hm, frag);
     EXPECT_EQ(o.pixel_x(), 0x50 - 8 * 3);
@@ -130,25 +128,25 @@ TEST_F(Debris, TickDrawsAtThePointThenMovesAndEndsWithItsList) {
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 0x50 - 24);
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 6), 0x40 - 16);
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 6u);
-    EXPECT_EQ(o.handler(), FRAGMENT_TICK_ROW);
+    EXPECT_EQ(o.handler(), OBJ_STATE_FRAGMENT_TICK);
 
-    ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_FRAGMENT_TICK, frag).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 2));
-    ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_FRAGMENT_TICK, frag).done());
     EXPECT_TRUE(obj_is_free(hm, 5, 2));
 
     // A frame too large to draw: the tick declines before it writes anything.
     hm.poke_rom32(FRAMES + 0x100, 0x00400041);  // 64 rows of 65 cells: past the grid cap
     put_anim_list(hm, list, {{2, FRAMES + 0x100}, {-1, 0}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
-    EXPECT_TRUE(declined_clean(run_obj(FRAGMENT_TICK_ROW, frag)));
+    put_obj(hm, 5, 2, GameObj().handler(OBJ_STATE_FRAGMENT_TICK).param(list).anim_list(0).anim_timer(0).flip(0).colour(0));
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_FRAGMENT_TICK, frag)));
 }
 
 TEST_F(Debris, FragmentHoldingAZeroStepNeverEnds) {
     put_tile_frame(hm, FRAMES, 0x0801);
     put_anim_list(hm, KIND_LISTS, {{1, FRAMES}, {0, FRAMES}});
-    put_obj(hm, 5, 2, GameObj().handler(FRAGMENT_TICK_ROW).param(KIND_LISTS).anim_list(0).anim_timer(0));
-    for (int i = 0; i < 5; i++) ASSERT_TRUE(run_obj(FRAGMENT_TICK_ROW, frag).done());
+    put_obj(hm, 5, 2, GameObj().handler(OBJ_STATE_FRAGMENT_TICK).param(KIND_LISTS).anim_list(0).anim_timer(0));
+    for (int i = 0; i < 5; i++) ASSERT_TRUE(run_obj(OBJ_STATE_FRAGMENT_TICK, frag).done());
     EXPECT_FALSE(obj_is_free(hm, 5, 2));
 }
 
@@ -183,7 +181,7 @@ TEST_F(Puffs, StartUnpacksItsParameter) {
         EXPECT_EQ(o.flip(), 1);
         EXPECT_EQ(o.hp(), 0);
         EXPECT_EQ(o.timer(), 16);
-        EXPECT_EQ(o.handler(), PUFF_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_PUFFS_TICK);
     }
 }
 
@@ -197,9 +195,9 @@ TEST_F(Puffs, TheEmissionTakesTheTimerSigned) {
     for (const Case& k : {Case{2, true}, Case{1, false}, Case{0, false}, Case{0x7FFE, true}, Case{0x8000, false},
                           Case{0xFFFE, false}}) {
         SCOPED_TRACE(hex(k.timer));
-        put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(k.timer).speed(0));
+        put_obj(hm, 6, 7, GameObj().handler(OBJ_STATE_PUFFS_TICK).parent(parent).timer(k.timer).speed(0));
         for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
-        ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS_TICK, trail).done());
         EXPECT_EQ(GameObj::at(hm, trail).timer(), uint16_t(k.timer - 1));
         EXPECT_EQ(slot(0) != 0, k.emits);
         EXPECT_EQ(obj_is_free(hm, 6, 7), !k.emits) << "a trail with nothing in its slots is freed";
@@ -213,7 +211,7 @@ TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
 
     // Frame 1 emits: x 100 + 4 - 8, y 50 - 2 + 2 - 10; drawn before the drift of 3.
     uint32_t from = hm.ram32(RAM_SPRITE_PTR);
-    ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS_TICK, trail).done());
     EXPECT_EQ(hm.ram16(from + 4), 96);
     EXPECT_EQ(hm.ram16(from + 6), 40);
     EXPECT_EQ(slot(0), uint32_t(93) << 22 | uint32_t(40) << 13 | 0 << 5 | 1);
@@ -223,7 +221,7 @@ TEST_F(Puffs, EightPuffsEveryOtherFrameThenFreedWhenTheLastHasPlayed) {
     int frame = 1;
     while (!obj_is_free(hm, 6, 7) && frame < 40) {
         from = hm.ram32(RAM_SPRITE_PTR);
-        ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS_TICK, trail).done());
         drawn.push_back(tiles_from(from).size());
         frame++;
     }
@@ -238,11 +236,11 @@ TEST_F(Puffs, XWrapsInTenBitsAndAFullTrailSkipsItsEmission) {
     // The record after the trail is a cleared free slot: a full trail has no
     // eleventh slot to write into.
     put_obj(hm, 6, 8, GameObj::zeroed());
-    put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(16).speed(3));
+    put_obj(hm, 6, 7, GameObj().handler(OBJ_STATE_PUFFS_TICK).parent(parent).timer(16).speed(3));
     const uint32_t y_field = uint32_t(-20 & 0x1FF) << 13;
     for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, uint32_t(-510 + int(i)) << 22 | y_field);
     const uint32_t from = hm.ram32(RAM_SPRITE_PTR);
-    ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS_TICK, trail).done());
     EXPECT_EQ(int16_t(hm.ram16(SPRITE_FIRST + 4) << 4) >> 4, -510);
     EXPECT_EQ(int16_t(hm.ram16(SPRITE_FIRST + 6) << 4) >> 4, -20);
     EXPECT_EQ(slot(0) >> 22, 511u);  // -513 wraps round to 511
@@ -254,10 +252,10 @@ TEST_F(Puffs, XWrapsInTenBitsAndAFullTrailSkipsItsEmission) {
 // A puff at (0, 0) has only its low bits set: its slot is still taken, and
 // the new puff goes into the next one.
 TEST_F(Puffs, APuffAtTheOriginStillHoldsItsSlot) {
-    put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(16).speed(0));
+    put_obj(hm, 6, 7, GameObj().handler(OBJ_STATE_PUFFS_TICK).parent(parent).timer(16).speed(0));
     for (uint32_t i = 0; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
     hm.put32(trail + 68, 3);  // x 0, y 0, first entry, frame 3
-    ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS_TICK, trail).done());
     EXPECT_EQ(slot(0) >> 13, 0u) << "the puff at the origin stays";
     EXPECT_NE(slot(1), 0u) << "the new puff";
 }
@@ -271,7 +269,7 @@ TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
     put_anim_list(hm, ROM_PUFF_ANIM, {{20, FRAMES}, {2, FRAMES + 0x10}, {0, FRAMES}});
     hm.poke_rom16(ROM_PUFF_ANIM + 132, 3);
     hm.poke_rom32(ROM_PUFF_ANIM + 134, FRAMES + 0x20);
-    put_obj(hm, 6, 7, GameObj().handler(PUFF_TICK_ROW).parent(parent).timer(0).speed(0));
+    put_obj(hm, 6, 7, GameObj().handler(OBJ_STATE_PUFFS_TICK).parent(parent).timer(0).speed(0));
     for (uint32_t i = 1; i < 10; i++) hm.put32(trail + 68 + 4 * i, 0);
     const uint32_t place = uint32_t(50) << 22 | uint32_t(30) << 13;
     struct Step {
@@ -284,7 +282,7 @@ TEST_F(Puffs, APuffKeepsItsPlaceInTheListInItsSlot) {
         SCOPED_TRACE(std::to_string(k.offset) + "/" + std::to_string(k.count));
         hm.put32(trail + 68, place | k.offset << 5 | k.count);
         const uint32_t from = hm.ram32(RAM_SPRITE_PTR);
-        ASSERT_TRUE(run_obj(PUFF_TICK_ROW, trail).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_PUFFS_TICK, trail).done());
         EXPECT_EQ(tiles_from(from), std::vector<uint16_t>{k.tile});
         EXPECT_EQ(slot(0), place | k.offset_after << 5 | k.count_after);
     }

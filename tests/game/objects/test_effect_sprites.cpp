@@ -26,7 +26,7 @@ using namespace tq_test;
 constexpr uint32_t OBJ = obj_addr(4, 3);
 constexpr uint32_t TILE = 0x1D0000, TILE2 = 0x1D0010, GRID = 0x1D0100;  // frames
 constexpr uint32_t LIST = 0x1D0200;  // a list a test puts at a field
-constexpr uint32_t LIST_A = 0x0C0732, LIST_B = 0x0C0746, LIST_RISER = 0x0C095E, LIST_MARKER = 0x0C2362;
+constexpr uint32_t LIST_RISER = 0x0C095E, LIST_MARKER = 0x0C2362;
 constexpr uint16_t ATTR = 0x0A35, ATTR2 = 0x0C51;
 constexpr uint32_t SPR = SPRITE_FIRST;
 
@@ -124,9 +124,9 @@ TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
          [] { return Want{}; }, 0x0C065C},
         {"drifter A", 0x0C065C,
          [&](HandMachine& m) {
-             put_anim_list(m, LIST_A, {{3, TILE}, {-1, 0}});
+             put_anim_list(m, LIST_DRIFTER_A, {{3, TILE}, {-1, 0}});
              put_obj(m, 4, 3, obj(fx().x(10 << 16)));
-             m.put32(OBJ + 92, LIST_A);
+             m.put32(OBJ + 92, LIST_DRIFTER_A);
              m.put16(OBJ + 96, 5);
          },
          [&] { return Want{tile_d0(10, ATTR, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C065C},
@@ -134,9 +134,9 @@ TEST_F(EffectSprites, EveryMemberLeavesTheRegistersOfItsRow) {
          [] { return Want{}; }, 0x0C06E0},
         {"drifter B", 0x0C06E0,
          [&](HandMachine& m) {
-             put_anim_list(m, LIST_B, {{3, TILE2}, {-1, 0}});
+             put_anim_list(m, LIST_DRIFTER_B, {{3, TILE2}, {-1, 0}});
              put_obj(m, 4, 3, obj(fx().x(-3 << 16)));
-             m.put32(OBJ + 92, LIST_B);
+             m.put32(OBJ + 92, LIST_DRIFTER_B);
          },
          [&] { return Want{tile_d0(-3, ATTR2, flip), d1_after_tile(flip), SPR + 16}; }, 0x0C06E0},
         {"timed animation", 0x0C08AC,
@@ -258,7 +258,7 @@ TEST_F(EffectSprites, DriftersFollowTheSineAndEndWithTheirListWithoutDrawing) {
         uint32_t row, list, slot;
         uint32_t dx;
     };
-    const Case cases[] = {{0x0C065C, LIST_A, 0x4088D6, 0x2000}, {0x0C06E0, LIST_B, 0x4088DA, 0x4000}};
+    const Case cases[] = {{0x0C065C, LIST_DRIFTER_A, 0x4088D6, 0x2000}, {0x0C06E0, LIST_DRIFTER_B, 0x4088DA, 0x4000}};
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.row));
         pool_all_free(hm);
@@ -300,7 +300,7 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
     ASSERT_TRUE(run(0x0C0630, {}).done());
     EXPECT_EQ(rec().x(), 128 << 16);
     EXPECT_EQ(rec().y(), 112 << 16);
-    EXPECT_EQ(hm.ram32(OBJ + 92), LIST_A);
+    EXPECT_EQ(hm.ram32(OBJ + 92), LIST_DRIFTER_A);
     EXPECT_EQ(hm.ram16(OBJ + 96), 132);
     EXPECT_EQ(rec().get<uint16_t>(28), 0);
     EXPECT_EQ(rec().hp(), 0);
@@ -315,7 +315,7 @@ TEST_F(EffectSprites, StartsFillTheirRecords) {
     EXPECT_EQ(rec().colour(), 164);
     EXPECT_EQ(rec().x(), 0);
     EXPECT_EQ(rec().y(), 64 << 16);
-    EXPECT_EQ(hm.ram32(OBJ + 92), LIST_B);
+    EXPECT_EQ(hm.ram32(OBJ + 92), LIST_DRIFTER_B);
     EXPECT_EQ(hm.ram16(OBJ + 96), 140);
 
     // The end state of effect 0 leaves A0 below the stack and clears slot 0 only.

@@ -2,6 +2,7 @@
 // small routines beside them, through their rows: the vortex's decline, the
 // ends of a bullet, the fire window's edges and the rank's sign, the tilt
 // clamp, the wave spawner's period and the shrinking exit.
+#include "game/enemies/stage_enemies_3/obj_10252E.h"
 #include "game/objects/enemy_bullet.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t BULLET_ROW = 0x102FE6, FIRE_ROW = 0x0D5E56, TILT_ROW = 0x0D5B70, WAVE_ROW = 0x11BC6E;
+constexpr uint32_t FIRE_ROW = 0x0D5E56, TILT_ROW = 0x0D5B70, WAVE_ROW = 0x11BC6E;
 constexpr uint32_t PART_ANIM_ROW = 0x18BF46;
 
 // Rank fire word n: negative for odd n.
@@ -36,7 +37,7 @@ protected:
 
     EnemyBullet() {
         put_coll_list(hm, COLL_HAZARDS, {});
-        put_obj(hm, 9, 2, GameObj().handler(BULLET_ROW).flags(OBJ_OFFSCREEN_CHECK).hp(0x10000).frame(frame_rec(3))
+        put_obj(hm, 9, 2, GameObj().handler(CARRIER_STATE_ENEMY_BULLET).flags(OBJ_OFFSCREEN_CHECK).hp(0x10000).frame(frame_rec(3))
                               .x(0x00648000).y(0x00500000).pos_x(0x00648000).pos_y(0x00500000)
                               .world_x(0x00014000).world_y(int32_t(0xFFFF8000)).counter(3));
         hm.put16(bullet + BULLET_TEST_DX, 4);
@@ -58,7 +59,7 @@ TEST_F(EnemyBullet, FliesAgainstTheVerticalScrollAndBlinksOneFrameInFour) {
     for (const Frame& f : frames) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_START);
         put_coll_list(hm, COLL_HAZARDS, {});
-        const RowResult r = call_obj(BULLET_ROW, bullet);
+        const RowResult r = call_obj(CARRIER_STATE_ENEMY_BULLET, bullet);
         ASSERT_TRUE(r.done());
         x += 0x00014000;
         y += int32_t(0xFFFF8000) - int32_t(SCROLL_Y);  // only the vertical scroll is taken out
@@ -68,7 +69,7 @@ TEST_F(EnemyBullet, FliesAgainstTheVerticalScrollAndBlinksOneFrameInFour) {
         EXPECT_EQ(rec().y(), y);
         EXPECT_EQ(rec().counter(), f.blink);
         EXPECT_EQ(rec().colour(), f.colour);
-        EXPECT_EQ(rec().handler(), BULLET_ROW);
+        EXPECT_EQ(rec().handler(), CARRIER_STATE_ENEMY_BULLET);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{bullet});
         EXPECT_EQ(hm.ram16(SPRITE_START), 0x0103);
         EXPECT_EQ(hm.ram16(SPRITE_START + 4), uint16_t(x >> 16));
@@ -91,7 +92,7 @@ TEST_F(EnemyBullet, TheVortexHandsTheOnScreenFramesToTheInterpreter) {
         hm.put8(RAM_BOMB_STATE, k.bomb_state);
         hm.put16(bullet + OBJ_X, uint16_t(k.x));
         hm.put16(bullet + OBJ_POS_X, 100);  // flies on screen whatever its drawn place
-        const RowResult r = call_obj(BULLET_ROW, bullet);
+        const RowResult r = call_obj(CARRIER_STATE_ENEMY_BULLET, bullet);
         if (k.declined) EXPECT_TRUE(declined_clean(r)) << k.x;
         else EXPECT_TRUE(r.done()) << k.x;
     }
@@ -101,7 +102,7 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     // Shot down far off screen: the impact comes first, before any move.
     hm.put32(bullet + 36, 0);
     hm.put32(bullet + OBJ_POS_X, 0x02000000);
-    RowResult r = call_obj(BULLET_ROW, bullet);
+    RowResult r = call_obj(CARRIER_STATE_ENEMY_BULLET, bullet);
     ASSERT_TRUE(r.done());
     const uint32_t impact = obj_addr(9, 0);
     EXPECT_EQ(GameObj::at(hm, impact).handler(), IMPACT_SMALL);
@@ -110,9 +111,9 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(rec().pos_x(), 0x02000000);
     // With group 9 full the impact goes on into group 10.
-    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW));
+    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(CARRIER_STATE_ENEMY_BULLET));
     fill_group(hm, 9);
-    ASSERT_TRUE(call_obj(BULLET_ROW, bullet).done());
+    ASSERT_TRUE(call_obj(CARRIER_STATE_ENEMY_BULLET, bullet).done());
     EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), IMPACT_SMALL);
     EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).parent(), bullet);
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
@@ -120,27 +121,27 @@ TEST_F(EnemyBullet, EndsShotDownFirstThenOffScreenThenOnTerrain) {
     obj_set_free(hm, 9, 2, false);
 
     // The stage's end takes the same way.
-    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).hp(1).pos_x(0x00648000));
+    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(CARRIER_STATE_ENEMY_BULLET).hp(1).pos_x(0x00648000));
     obj_set_free(hm, 9, 0, true);
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_CLEAR_ALL);
-    ASSERT_TRUE(call_obj(BULLET_ROW, bullet).done());
+    ASSERT_TRUE(call_obj(CARRIER_STATE_ENEMY_BULLET, bullet).done());
     EXPECT_FALSE(obj_is_free(hm, 9, 0));
     hm.put8(RAM_GAME_FLAGS, 0);
 
     // Off screen: dies where it was drawn, no impact.
-    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).pos_x(0x01BF0000));
+    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(CARRIER_STATE_ENEMY_BULLET).pos_x(0x01BF0000));
     obj_set_free(hm, 9, 0, true);
-    r = call_obj(BULLET_ROW, bullet);
+    r = call_obj(CARRIER_STATE_ENEMY_BULLET, bullet);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(rec().x(), 0x00648000);
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
 
     // Terrain under the test point (pixel + (4, 6)) after the move.
-    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(BULLET_ROW).flags(OBJ_OFFSCREEN_CHECK).pos_x(0x00648000).pos_y(0x00500000));
+    put_obj(hm, 9, 2, GameObj::at(hm, bullet).handler(CARRIER_STATE_ENEMY_BULLET).flags(OBJ_OFFSCREEN_CHECK).pos_x(0x00648000).pos_y(0x00500000));
     hm.put32(RAM_SCROLL_VEL_Y, 0);
     set_terrain(101 + 4, 79 + 6);
-    r = call_obj(BULLET_ROW, bullet);
+    r = call_obj(CARRIER_STATE_ENEMY_BULLET, bullet);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(rec().handler(), OBJ_DYING1);
     EXPECT_EQ(rec().pixel_x(), 101);
@@ -536,7 +537,7 @@ TEST_F(ShrinkExit, DeclinesBeforeTheScriptsSoundWhenTheAnimationOrScriptCannotRu
 TEST(EnemyBulletRows, FiveRowsOfSubsystemFive) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
-    for (uint32_t addr : {BULLET_ROW, FIRE_ROW, TILT_ROW, WAVE_ROW, PART_ANIM_ROW}) {
+    for (uint32_t addr : {CARRIER_STATE_ENEMY_BULLET, FIRE_ROW, TILT_ROW, WAVE_ROW, PART_ANIM_ROW}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u) << hex(addr);

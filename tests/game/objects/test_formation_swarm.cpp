@@ -26,8 +26,8 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t SPAWNER_ROW = 0x0CBEEA, ALIVE_ROW = 0x0CBF5E, FREE_ROW = 0x0CBF6C, SWARM_ROW = 0x0CBF8A;
-constexpr uint32_t CLEARED_ROW = 0x0CC05A, DOWN_ROW = 0x0CC0F4, DOWN_REGS_ROW = 0x0CC0F8, TEXT_ROW = 0x0CC1A2;
+constexpr uint32_t SPAWNER_ROW = 0x0CBEEA;
+constexpr uint32_t DOWN_REGS_ROW = 0x0CC0F8;
 constexpr uint32_t MEMBER_STATE = 0x0E1234;
 constexpr uint32_t PHASES = 0x40A200;  // the flyer's phase table
 constexpr uint32_t SCORE = 72;
@@ -104,15 +104,15 @@ TEST_F(Formation, TheSpawnerLivesWhileItsMembersDoAndMembersEndByCountingDown) {
     };
     for (const Case& k : {Case{2, OBJ_STATE_FORM_ALIVE}, Case{0, OBJ_STATE_FORM_FREE}}) {
         hm.put16(spawner + FORM_ALIVE, k.alive);
-        ASSERT_TRUE(call_obj(ALIVE_ROW, spawner).done());
+        ASSERT_TRUE(call_obj(OBJ_STATE_FORM_ALIVE, spawner).done());
         EXPECT_EQ(rec().handler(), k.state);
     }
-    ASSERT_TRUE(call_obj(FREE_ROW, spawner).done());
+    ASSERT_TRUE(call_obj(OBJ_STATE_FORM_FREE, spawner).done());
     EXPECT_TRUE(obj_is_free(hm, 3, 0));
 
     put_obj(hm, 3, 0, GameObj());
     hm.put16(spawner + FORM_ALIVE, 3);
-    for (uint32_t row : {CLEARED_ROW, DOWN_ROW, DOWN_REGS_ROW}) {
+    for (uint32_t row : {OBJ_STATE_MEMBER_CLEARED, OBJ_STATE_MEMBER_DOWN, DOWN_REGS_ROW}) {
         const uint32_t member = put_obj(hm, 5, 4, GameObj().parent(spawner));
         native_regs_t regs = entry_regs();
         regs.a[0] = member;
@@ -155,7 +155,7 @@ protected:
         hm.put16(spawner + FORM_ALIVE, 5);
         hm.put16(spawner + FORM_BONUS_LEFT, 5);
         // A flyer in its first phase, at rest, not hit, in its own colours.
-        put_obj(hm, 5, 0, GameObj().handler(SWARM_ROW).parent(spawner).param(4).frame(frame_rec(2)).x(50 << 16)
+        put_obj(hm, 5, 0, GameObj().handler(OBJ_STATE_SWARM).parent(spawner).param(4).frame(frame_rec(2)).x(50 << 16)
                               .y(100 << 16).hp(0x10000).base_colour(0x0C).item(0).behaviour_timer(300).hit_by(0)
                               .flip(0).colour(0).anim_list(0).anim_timer(0).speed(0).angle(0).box_left(0)
                               .box_right(0).box_top(0).box_bottom(0).flags(0));
@@ -170,7 +170,7 @@ protected:
     void set16(uint32_t off, uint16_t v) { hm.put16(member + off, v); }
     uint16_t get16(uint32_t off) const { return hm.ram16(member + off); }
     GameObj rec() const { return GameObj::at(hm, member); }
-    RowResult run() { return call_obj(SWARM_ROW, member); }
+    RowResult run() { return call_obj(OBJ_STATE_SWARM, member); }
 };
 
 TEST_F(Swarm, EntersAtItsSpeedAndMovesToTheLoopPastXHundred) {
@@ -229,8 +229,8 @@ TEST_F(Swarm, LoopTurnsSlowsAndTogglesItsFlipAtTheListsEnd) {
 
 TEST_F(Swarm, LeavingTheLoopAimsIntoTheLeftHalfTurnByQuadrant) {
     // Asymmetric arctangent bytes (row v, column u) and base words per quadrant.
-    rom_bytes(hm, ROM_ATAN_BYTE, 4096, [](uint32_t i) { return asym_byte(i / 64, i % 64); });
-    rom_words(hm, ROM_ATAN_BYTE_BASES, 4, [](uint32_t q) { return uint16_t(0x10 * (q + 1)); });
+    rom_bytes(hm, ROM_ATAN_TABLE, 4096, [](uint32_t i) { return asym_byte(i / 64, i % 64); });
+    rom_words(hm, ROM_ATAN_BASE, 4, [](uint32_t q) { return uint16_t(0x10 * (q + 1)); });
     // From (50, 100) to 60 above the target: dx = tx - 50, dy = ty - 160.
     struct Case {
         int16_t tx, ty;
@@ -298,7 +298,7 @@ TEST_F(Swarm, FlyPastAcceleratesAndIsFreedOffTheBounds) {
                   {50, 264, true},  {50, 265, false},  {50, -32, true},  {50, -33, false}};
     for (const auto& k : places) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
-        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).pixel_x(k.x).pixel_y(k.y));
+        put_obj(hm, 5, 0, rec().handler(OBJ_STATE_SWARM).pixel_x(k.x).pixel_y(k.y));
         set16(SWARM_PHASE, 2);
         set16(SWARM_SPEED_ACC, 0);
         hm.put16(spawner + FORM_ALIVE, 5);
@@ -388,7 +388,7 @@ TEST_F(Swarm, ShotDownCreditsTheShooterAndTheLastOfTheGroupGetsTheBonus) {
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj::at(hm, spawner));
         put_obj(hm, 7, 0, GameObj::at(hm, shot));
-        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).hp(0).hit_by(k.hit_by).hit_partner(k.partner).item(k.item)
+        put_obj(hm, 5, 0, rec().handler(OBJ_STATE_SWARM).hp(0).hit_by(k.hit_by).hit_partner(k.partner).item(k.item)
                               .behaviour_timer(300).frame(0x1C7000));
         hm.put16(spawner + FORM_BONUS_LEFT, uint16_t(k.bonus_left));
         hm.put32(ship + SCORE, 1000);
@@ -433,7 +433,7 @@ TEST_F(Swarm, StageClearBreaksUpWithoutScoreAndTheVortexScoresTheBombingShip) {
     pool_all_free(hm);
     put_obj(hm, 3, 0, GameObj::at(hm, spawner));
     hm.put16(spawner + FORM_BONUS_LEFT, 1);
-    put_obj(hm, 5, 0, rec().handler(SWARM_ROW).item(0x09).behaviour_timer(0x1234).colour(0x40).pixel_x(120));
+    put_obj(hm, 5, 0, rec().handler(OBJ_STATE_SWARM).item(0x09).behaviour_timer(0x1234).colour(0x40).pixel_x(120));
     put_player(hm, 0, PlayerRec().score(50));
     hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
     hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -459,7 +459,7 @@ TEST_F(Swarm, TheVortexTakesMembersFromTenPixelsLeftOfTheScreenTo284) {
         SCOPED_TRACE(k.x);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj::at(hm, spawner));
-        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).item(0x09).behaviour_timer(0x1234).pixel_x(k.x));
+        put_obj(hm, 5, 0, rec().handler(OBJ_STATE_SWARM).item(0x09).behaviour_timer(0x1234).pixel_x(k.x));
         put_player(hm, 0, PlayerRec().score(50));
         hm.put32(RAM_SCORING_PLAYER, PLAYER_RECS[0]);
         hm.put8(RAM_BOMB_STATE, BOMB_VORTEX);
@@ -495,7 +495,7 @@ TEST_F(Swarm, NoWayThroughDeclinesAfterItsSound) {
         SCOPED_TRACE(w.what);
         pool_all_free(hm);
         put_obj(hm, 3, 0, GameObj::at(hm, spawner));
-        put_obj(hm, 5, 0, rec().handler(SWARM_ROW).hp(w.hp).frame(HUGE_FRAME).item(0x09).pixel_x(50));
+        put_obj(hm, 5, 0, rec().handler(OBJ_STATE_SWARM).hp(w.hp).frame(HUGE_FRAME).item(0x09).pixel_x(50));
         hm.put8(RAM_GAME_FLAGS, w.game_flags);
         hm.put8(RAM_BOMB_STATE, w.bomb);
         hm.put16(RAM_VORTEX_RADIUS, 0);
@@ -724,11 +724,11 @@ TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
         else hm.poke_rom_bytes(0x0CC1D7, {'G', 'O', '!', 0});
         hm.put32(0x61C7A0, 0x5A5A0000);
         hm.put16(0x61C7A4, 0);
-        put_obj(hm, 2, 3, GameObj().handler(TEXT_ROW).timer(k.timer));
+        put_obj(hm, 2, 3, GameObj().handler(OBJ_STATE_DELAYED_TEXT).timer(k.timer));
         native_regs_t regs = entry_regs();
         regs.a[0] = obj;
         const StackCall stack;
-        const RowResult r = call_row(TEXT_ROW, stack, regs);
+        const RowResult r = call_row(OBJ_STATE_DELAYED_TEXT, stack, regs);
         if (k.text == ENDLESS && k.runs_out) {
             EXPECT_TRUE(declined_clean(r));
             continue;
@@ -752,8 +752,8 @@ TEST_F(Formation, DelayedTextWaitsThenPrintsAndFreesItself) {
 TEST(SwarmRows, TwelveRowsOfSubsystemFive) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
-    for (uint32_t addr : {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END, 0x0CBC90u, 0x0CBC98u, SPAWNER_ROW, ALIVE_ROW, FREE_ROW, SWARM_ROW,
-                          CLEARED_ROW, DOWN_ROW, DOWN_REGS_ROW, TEXT_ROW}) {
+    for (uint32_t addr : {COLL_STATE_VORTEX, COLL_STATE_VORTEX_END, 0x0CBC90u, 0x0CBC98u, SPAWNER_ROW, OBJ_STATE_FORM_ALIVE, OBJ_STATE_FORM_FREE, OBJ_STATE_SWARM,
+                          OBJ_STATE_MEMBER_CLEARED, OBJ_STATE_MEMBER_DOWN, DOWN_REGS_ROW, OBJ_STATE_DELAYED_TEXT}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u) << hex(addr);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/objects/fn_0CEFF8.h"
+#include "game/objects/obj_0CDDA6.h"
 #include "tests/support/game_kit.h"
 #include "tests/support/game_records.h"
 
@@ -16,7 +17,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t STATE = 0x0CDE50;
 constexpr uint8_t PARENT_ITEM = 0x5A;
 
 struct Spawner {
@@ -57,7 +57,7 @@ protected:
     RowResult call(uint32_t row, uint16_t n, native_regs_t* regs) {
         *regs = entry_regs();
         regs->a[0] = parent;
-        regs->a[1] = STATE;
+        regs->a[1] = SEG_STATE_START;
         regs->d[1] = (regs->d[1] & 0xFFFF0000u) | n;
         const StackCall stack;
         RowResult r = call_row(row, stack, *regs);
@@ -78,7 +78,7 @@ TEST_P(GroupSpawner, SpawnsAllInOrderAndTheLastCarriesTheItem) {
         SCOPED_TRACE(i);
         EXPECT_EQ(hm.ram32(RAM_CHILD_LIST + 4 * i), objs[i]);
         const GameObj o = GameObj::at(hm, objs[i]);
-        EXPECT_EQ(o.handler(), STATE);
+        EXPECT_EQ(o.handler(), SEG_STATE_START);
         EXPECT_EQ(o.parent(), parent);
         EXPECT_EQ(o.param(), 0u);
         EXPECT_EQ(o.item(), i == 2 ? PARENT_ITEM : 0);
@@ -140,7 +140,7 @@ TEST_F(GameTest, GroupSpawnerOfTwoWhoseSecondSpawnFailsFreesTheFirst) {
         for (uint32_t s = 0; s < OBJ_SLOTS; s++) obj_set_free(hm, g, s, g == 6 && s == 4);
     native_regs_t regs = entry_regs();
     regs.a[0] = obj_addr(0, 1);
-    regs.a[1] = STATE;
+    regs.a[1] = SEG_STATE_START;
     regs.d[1] = 0xABCD0002;
     const StackCall stack;
     const RowResult r = call_row(0x0CEFF8, stack, regs);

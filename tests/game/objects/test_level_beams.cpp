@@ -17,7 +17,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t GRID_FRAME = 0x182000;  // two cells down, one across
-constexpr uint32_t FLIGHT_A = 0x0D96B2, FLIGHT_B = 0x0D9A24;
+constexpr uint32_t FLIGHT_B = 0x0D9A24;
 
 class LevelBeam : public LaunchTest {
 protected:
@@ -45,7 +45,7 @@ protected:
     }
     // A beam in flight at whole pixels, moving (1, 1) pixels a frame.
     void flying(uint8_t phase, int16_t x, int16_t y, uint8_t hold = 0, uint32_t frame = frame_rec(5)) {
-        put_obj(hm, 9, 3, GameObj().handler(FLIGHT_A).parent(parent).x(x << 16).y(y << 16).hp(0x10000)
+        put_obj(hm, 9, 3, GameObj().handler(SEEK_STATE_FLIGHT).parent(parent).x(x << 16).y(y << 16).hp(0x10000)
                               .frame(frame).behaviour(SEEK_LIST_START).behaviour_timer(50).aux(hold).flip(0).colour(0)
                               .coll_flags(0).hit_by(0));
         hm.put8(beam + SEEK_PHASE, phase);
@@ -109,7 +109,7 @@ struct PathCase {
 
 TEST_F(LevelBeam, EachFlightPathLeavesTheRegistersOfItsTable) {
     const native_regs_t in = entry_regs();
-    for (const uint32_t row : {FLIGHT_A, FLIGHT_B}) {
+    for (const uint32_t row : {SEEK_STATE_FLIGHT, FLIGHT_B}) {
         const bool b = row == FLIGHT_B;
         SCOPED_TRACE(hex(row));
         {
@@ -225,15 +225,15 @@ struct TurnCase {
 TEST_F(LevelBeam, TurnsTowardTheFirstLevelPlayerInPlay) {
     // The beam's y stays 60; "level" is y - py - 6 within -3..3.
     const TurnCase cases[] = {
-        {FLIGHT_A, 3, 200, 54, 3, 100, 54, 150, 0, PLAYER1_REC, true},
-        {FLIGHT_A, -1, 200, 54, 3, 100, 54, 150, 0, PLAYER2_REC, false},
-        {FLIGHT_A, 3, 200, 51, 3, 100, 57, 150, 0, PLAYER1_REC, true},
-        {FLIGHT_A, 3, 200, 50, 3, 100, 58, 150, 0, 0, false},
-        {FLIGHT_A, 3, 134, 54, -1, 0, 0, 150, 0, PLAYER1_REC, false},
-        {FLIGHT_A, 3, 135, 54, -1, 0, 0, 150, 0, PLAYER1_REC, true},
-        {FLIGHT_A, 3, 200, 54, 3, 100, 54, 150, 1, 0, false},
-        {FLIGHT_A, 3, 200, 54, 3, 100, 54, -1, 0, 0, false},
-        {FLIGHT_A, 3, 200, 54, -1, 0, 0, 0, 0, PLAYER1_REC, true},
+        {SEEK_STATE_FLIGHT, 3, 200, 54, 3, 100, 54, 150, 0, PLAYER1_REC, true},
+        {SEEK_STATE_FLIGHT, -1, 200, 54, 3, 100, 54, 150, 0, PLAYER2_REC, false},
+        {SEEK_STATE_FLIGHT, 3, 200, 51, 3, 100, 57, 150, 0, PLAYER1_REC, true},
+        {SEEK_STATE_FLIGHT, 3, 200, 50, 3, 100, 58, 150, 0, 0, false},
+        {SEEK_STATE_FLIGHT, 3, 134, 54, -1, 0, 0, 150, 0, PLAYER1_REC, false},
+        {SEEK_STATE_FLIGHT, 3, 135, 54, -1, 0, 0, 150, 0, PLAYER1_REC, true},
+        {SEEK_STATE_FLIGHT, 3, 200, 54, 3, 100, 54, 150, 1, 0, false},
+        {SEEK_STATE_FLIGHT, 3, 200, 54, 3, 100, 54, -1, 0, 0, false},
+        {SEEK_STATE_FLIGHT, 3, 200, 54, -1, 0, 0, 0, 0, PLAYER1_REC, true},
         {FLIGHT_B, 3, 200, 54, 3, 100, 54, 288, 0, PLAYER1_REC, false},
         {FLIGHT_B, 3, 152, 57, -1, 0, 0, 150, 0, PLAYER1_REC, true},
         {FLIGHT_B, 3, 151, 57, -1, 0, 0, 150, 0, PLAYER1_REC, false},
@@ -304,7 +304,7 @@ TEST_F(LevelBeam, TheSecondVariantCarriesWhatItTestedIntoTheRegisters) {
 }
 
 TEST_F(LevelBeam, BothVariantsEndOutsideXMinus112To431) {
-    for (const uint32_t row : {FLIGHT_A, FLIGHT_B})
+    for (const uint32_t row : {SEEK_STATE_FLIGHT, FLIGHT_B})
         for (const auto& [x, ends] : {std::pair<int16_t, bool>{431, false}, {432, true}, {-112, false}, {-113, true}}) {
             SCOPED_TRACE(hex(row) + " x " + std::to_string(x));
             flying(1, int16_t(x - 1), 60);  // a step of 1 brings it to x
@@ -317,9 +317,9 @@ TEST_F(LevelBeam, BothVariantsEndOutsideXMinus112To431) {
 TEST_F(LevelBeam, APhaseAboveTwoDeclinesInTheFirstVariantOnly) {
     hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     flying(2, 100, 60);
-    ASSERT_TRUE(call_regs(FLIGHT_A, beam).done()) << "phase 2 itself runs";
+    ASSERT_TRUE(call_regs(SEEK_STATE_FLIGHT, beam).done()) << "phase 2 itself runs";
     flying(3, 100, 60);
-    EXPECT_TRUE(declined_clean(call_regs(FLIGHT_A, beam)));
+    EXPECT_TRUE(declined_clean(call_regs(SEEK_STATE_FLIGHT, beam)));
     hm.put32(RAM_SPRITE_PTR, SPRITE_START);
     flying(3, 100, 60);
     ASSERT_TRUE(call_regs(FLIGHT_B, beam).done());
@@ -328,7 +328,7 @@ TEST_F(LevelBeam, APhaseAboveTwoDeclinesInTheFirstVariantOnly) {
     // Under the vortex or shot down, phase 3 does not matter.
     flying(3, 100, 60);
     hm.put32(beam + 36, 0);
-    EXPECT_TRUE(call_regs(FLIGHT_A, beam).done());
+    EXPECT_TRUE(call_regs(SEEK_STATE_FLIGHT, beam).done());
 }
 
 // ---- swerving beam ---------------------------------------------------------------------

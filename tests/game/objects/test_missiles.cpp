@@ -20,7 +20,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START_ROW = 0x0C9D7E, GROUND_ROW = 0x0C9DEC, TICK_ROW = 0x0C9F2E, BLAST_ROW = 0x0CA28C;
 constexpr uint32_t INPUT = 0x40A000;
 constexpr uint32_t LAUNCH_REC = 0x1D7000;  // s8 dx, s8 dy, direction, blast size
 constexpr uint32_t FRAMES = 0x1D8000;
@@ -94,9 +93,9 @@ TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
         launch_rec(k.dir, 0);
         hm.put8(INPUT, k.input);
         put_ship(12, 0);
-        put_obj(hm, 7, 4, GameObj().handler(START_ROW).parent(ship).param(LAUNCH_REC).flip(5).hp(-1).colour(9)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE).parent(ship).param(LAUNCH_REC).flip(5).hp(-1).colour(9)
                               .coll_flags(0x3F).hit_by(1).zoom_y(3).zoom_x(4).anim_list(0x00120000).anim_timer(7));
-        ASSERT_TRUE(run_obj(START_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE, msl).done());
         EXPECT_EQ(rec().angle(), k.heading) << int(k.dir) << " " << hex(k.input);
         EXPECT_EQ(rec().get<int16_t>(68), k.turn) << int(k.dir) << " " << hex(k.input);
         EXPECT_EQ(rec().pixel_x(), 100 - 4);
@@ -110,7 +109,7 @@ TEST_F(Missiles, LaunchSteeringLeftWinsAndNegativeHeadingsSubtract) {
         EXPECT_EQ(rec().attack(), 0x18000 + 6 * 1024);
         EXPECT_EQ(rec().behaviour(), 0x0CA910u);
         EXPECT_EQ(allowance(), 11);
-        EXPECT_EQ(rec().handler(), TICK_ROW);
+        EXPECT_EQ(rec().handler(), OBJ_STATE_MISSILE_TICK);
         EXPECT_EQ(rec().player_index(), 4) << "a missile's shot kind";
         EXPECT_EQ(rec().parent(), ship);
         EXPECT_EQ(hm.ram16(msl + 52), 0) << "collision flags and hit byte";
@@ -130,8 +129,8 @@ TEST_F(Missiles, AllowanceAndDestroyedShipsRefuseTheLaunch) {
         uint32_t table;
     };
     const Case cases[] = {
-        {START_ROW, 1, 0, true, 0x0CA930},  {START_ROW, 0, 0, false, 0}, {START_ROW, -3, 0, false, 0},
-        {GROUND_ROW, 1, 0, true, 0x0CA950}, {GROUND_ROW, 0, 0, false, 0}, {START_ROW, 5, 1, false, 0},
+        {OBJ_STATE_MISSILE, 1, 0, true, 0x0CA930},  {OBJ_STATE_MISSILE, 0, 0, false, 0}, {OBJ_STATE_MISSILE, -3, 0, false, 0},
+        {OBJ_STATE_GROUND_MISSILE, 1, 0, true, 0x0CA950}, {OBJ_STATE_GROUND_MISSILE, 0, 0, false, 0}, {OBJ_STATE_MISSILE, 5, 1, false, 0},
     };
     launch_rec(0, 3);
     for (const Case& k : cases) {
@@ -142,7 +141,7 @@ TEST_F(Missiles, AllowanceAndDestroyedShipsRefuseTheLaunch) {
         EXPECT_EQ(allowance(), k.launched ? k.allowance - 1 : k.allowance);
         if (k.launched) {
             EXPECT_EQ(rec().behaviour(), k.table);
-            EXPECT_EQ(hm.ram8(msl + 78), k.row == GROUND_ROW ? 0xFF : 0);
+            EXPECT_EQ(hm.ram8(msl + 78), k.row == OBJ_STATE_GROUND_MISSILE ? 0xFF : 0);
         }
     }
 }
@@ -150,15 +149,15 @@ TEST_F(Missiles, AllowanceAndDestroyedShipsRefuseTheLaunch) {
 TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
     launch_rec(0, 0);
     put_ship(12, 0);
-    put_obj(hm, 7, 4, GameObj().handler(START_ROW).parent(ship).param(LAUNCH_REC));
-    ASSERT_TRUE(run_obj(START_ROW, msl).done());
+    put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE).parent(ship).param(LAUNCH_REC));
+    ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE, msl).done());
     int frames = 0;
     uint16_t heading = 0x1000;
     while (!obj_is_free(hm, 7, 4) && frames < 200) {
         put_coll_list(hm, COLL_SHOTS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         const uint32_t dir = ((heading >> 8) + 8) >> 4 & 7;  // from the heading flown this frame
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         frames++;
         if (obj_is_free(hm, 7, 4)) break;
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{dir_tile(dir)}) << frames;
@@ -171,7 +170,7 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
     EXPECT_EQ(allowance(), 12);
     // The speed climbs by one a frame up to 32.
     for (const auto& [before, after] : {std::pair{31, 32}, std::pair{32, 32}}) {
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                               .pixel_y(100).speed(int16_t(before)).angle(0));
         missile_fields();
         hm.put32(msl + 72, 0x0CA910);
@@ -180,7 +179,7 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
         hm.put8(msl + 77, 3);  // a blast size beside the homing byte: still no exhaust
         hm.put8(msl + 78, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         EXPECT_EQ(rec().speed(), after) << before;
         EXPECT_EQ(drawn_sprites(hm).size(), 1u);
     }
@@ -189,15 +188,15 @@ TEST_F(Missiles, FlightCurvesThirtySixFramesThenLeavesTheScreenGivingBackOnce) {
 TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     launch_rec(0, 8);
     put_ship(11, 0);
-    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60)
+    put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0).pixel_x(50).pixel_y(60)
                           .coll_flags(0x21));
     missile_fields();
     hm.put8(msl + 77, 8);
     hm.put16(msl + 58, 0x0012);  // an exhaust animation part-way through
     hm.put16(msl + 62, 7);
-    ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
     GameObj o = rec();
-    EXPECT_EQ(o.handler(), BLAST_ROW);
+    EXPECT_EQ(o.handler(), OBJ_STATE_MISSILE_BLAST);
     EXPECT_EQ(o.player_index(), 5);
     EXPECT_EQ(o.hp(), 10000 << 16);
     EXPECT_EQ(o.attack(), 0x1400);
@@ -216,7 +215,7 @@ TEST_F(Missiles, BlastSizeEightStillBlastsForTwentyFrames) {
     EXPECT_EQ(o.timer(), 20);
     int ticks = 0;
     while (!obj_is_free(hm, 7, 4) && ticks < 30) {
-        ASSERT_TRUE(run_obj(BLAST_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_BLAST, msl).done());
         ticks++;
     }
     EXPECT_EQ(ticks, 20);
@@ -235,12 +234,12 @@ TEST_F(Missiles, BlastTimerAndHitPointsEndTheBlast) {
                          Case{0x8001, 1, false}, Case{20, 0, false}, Case{20, -1, false}}) {
         SCOPED_TRACE(hex(k.timer) + " hp " + std::to_string(k.hp));
         put_ship(11, 0);
-        put_obj(hm, 7, 4, GameObj().handler(BLAST_ROW).parent(ship).hp(k.hp).timer(k.timer));
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_BLAST).parent(ship).hp(k.hp).timer(k.timer));
         hm.put16(msl + 58, 0);  // the animation as the blast's start leaves it
         hm.put16(msl + 62, 0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_SHOTS, {});
-        ASSERT_TRUE(run_obj(BLAST_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_BLAST, msl).done());
         EXPECT_EQ(obj_is_free(hm, 7, 4), !k.goes_on);
         EXPECT_EQ(allowance(), k.goes_on ? 11 : 12);
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, k.hp > 0);
@@ -253,21 +252,21 @@ TEST_F(Missiles, BlastTimerAndHitPointsEndTheBlast) {
 TEST_F(Missiles, AnimationsOrFramesThatCannotBeShownDeclineUntouched) {
     // A blast list without a step that shows a frame.
     put_anim_list(hm, 0x0CA2CC, {{-1, 0}});
-    put_obj(hm, 7, 4, GameObj().handler(BLAST_ROW).parent(ship).hp(10000 << 16).timer(20));
-    EXPECT_TRUE(declined_clean(run_obj(BLAST_ROW, msl))) << "blast";
+    put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_BLAST).parent(ship).hp(10000 << 16).timer(20));
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_MISSILE_BLAST, msl))) << "blast";
 
     // An exhaust frame of 0 x 0 cells (65536 of each), after the missile itself drew.
     const uint32_t exhaust = 0x1D9000, huge = 0x1D9100;
     hm.poke_rom32(huge, 0);
     rom_longs(hm, exhaust, 8, [=](uint32_t) { return huge; });
     put_anim_list(hm, 0x0CA116, {{5, exhaust}, {-1, 0}});
-    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+    put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                           .pixel_y(100).angle(0));
     missile_fields();
     hm.put32(msl + 72, 0x0CA910);
     hm.put8(msl + 76, 0xFF);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    EXPECT_TRUE(declined_clean(run_obj(TICK_ROW, msl))) << "exhaust";
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_MISSILE_TICK, msl))) << "exhaust";
 }
 
 TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
@@ -275,13 +274,13 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         const uint32_t target = put_obj(hm, 6, 0, GameObj().coll_flags(hard ? COLL_NO_DAMAGE_TAKEN : 0));
         put_ship(11, 0);
         hm.put32(RAM_RNG_SEED, 0x12345678);
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0).angle(0x4080)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).parent(ship).param(LAUNCH_REC).hp(0).angle(0x4080)
                               .hit_by(1).hit_partner(target).x(0x00320000).y(0x00280000).colour(9)
                               .zoom_y(2).zoom_x(2).anim_list(0x000C0000).anim_timer(3));
         missile_fields();
         hm.put8(msl + 77, 0);
         hm.put8(msl + 76, 0xFF);  // homing: the spark is carried by the scroll all the same
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         const GameObj o = rec();
         EXPECT_EQ(o.handler(), OBJ_STATE_SHOT_SPARK);
         EXPECT_EQ(hm.ram8(msl + 76), 0);
@@ -307,27 +306,27 @@ TEST_F(Missiles, DestroyedMissileBecomesASparkDeflectedByHardTargets) {
         const uint32_t cell = (under ? 68 / 8 : 76 / 8) * 640 + 108 / 8;
         hm.put8(COLL_TERRAIN_BITS + cell / 8, uint8_t(0x80 >> (cell % 8)));
         put_ship(11, 0);
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000)
                               .pixel_x(100).pixel_y(60).speed(0).angle(0));
         missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         hm.put16(msl + 70, 36);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
-        EXPECT_EQ(rec().handler(), under ? OBJ_STATE_SHOT_SPARK : TICK_ROW);
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
+        EXPECT_EQ(rec().handler(), under ? OBJ_STATE_SHOT_SPARK : OBJ_STATE_MISSILE_TICK);
         if (under) {
             EXPECT_EQ(rec().hit_partner(), 0x0CAB02u) << "deflected";
         }
     }
     for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
     // Hit points of 1 (1/65536) still fly.
-    put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(1).pixel_x(100)
+    put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(1).pixel_x(100)
                           .pixel_y(100).speed(0).angle(0));
     missile_fields();
     hm.put32(msl + 72, 0x0CA910);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
-    EXPECT_EQ(rec().handler(), TICK_ROW);
+    ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
+    EXPECT_EQ(rec().handler(), OBJ_STATE_MISSILE_TICK);
 }
 
 // The bounds {x min -16, x max 320, y min -16, y max 232}, each on both sides.
@@ -339,13 +338,13 @@ TEST_F(Missiles, TheFlightEndsOutsideTheBounds) {
     for (const auto& [x, y, gone] : cases) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         put_ship(11, 0);
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(x)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(x)
                               .pixel_y(y).speed(0).angle(0));
         missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         hm.put16(msl + 70, 36);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         EXPECT_EQ(obj_is_free(hm, 7, 4), gone);
         EXPECT_EQ(allowance(), gone ? 12 : 11);
     }
@@ -355,13 +354,13 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdgeOrTerrainAhead) {
     launch_rec(5, 0);
     hm.poke_rom16(0x0CA204 + 2 * 5, 0xA500);
     for (int16_t y : {int16_t(223), int16_t(224), int16_t(-7), int16_t(-8)}) {
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).pixel_x(100)
                               .pixel_y(y).speed(8).angle(0));
         missile_fields();
         hm.put32(msl + 72, 0x0CA950);
         hm.put16(msl + 70, 36);
         hm.put8(msl + 78, 0xFF);
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         const bool switched = y == 224 || y == -8;  // look-ahead y + 7 above 230 as an unsigned word
         EXPECT_EQ(hm.ram8(msl + 76), switched ? 0xFF : 0) << y;
         EXPECT_EQ(hm.ram8(msl + 78), switched ? 0 : 0xFF);
@@ -375,7 +374,7 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdgeOrTerrainAhead) {
     // stays clear.
     const uint32_t ahead_row = 14;
     for (uint32_t column : {12u, 13u, 14u}) {
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000)
                               .x(96 << 16).y(98 << 16 | 0x8000).speed(8).angle(0x4000));
         missile_fields();
         hm.put32(msl + 72, 0x0CA950);
@@ -386,7 +385,7 @@ TEST_F(Missiles, GroundMissileSwitchesToHomingNearTheScreenEdgeOrTerrainAhead) {
         for (uint32_t i = 0; i < 64 * 80; i++) hm.put8(COLL_TERRAIN_BITS + i, 0);
         const uint32_t cell = ahead_row * 640 + column;
         hm.put8(COLL_TERRAIN_BITS + cell / 8, uint8_t(0x80 >> (cell % 8)));
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         const bool switched = column == 13;
         EXPECT_EQ(hm.ram8(msl + 76), switched ? 0xFF : 0) << column;
         EXPECT_EQ(rec().angle(), switched ? 0xA500 : 0x4000) << column;
@@ -424,13 +423,13 @@ TEST_F(Missiles, HomingTurnsAtMost512TowardTheChosenTarget) {
         hm.put8(right + 52, k.flags[0]);
         hm.put8(below + 52, k.flags[1]);
         put_coll_list(hm, COLL_TARGETS, k.list);
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).x(100 << 16)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).hit_by(0).parent(ship).param(LAUNCH_REC).hp(0x10000).x(100 << 16)
                               .y(100 << 16).speed(0).angle(k.from));
         missile_fields();
         hm.put32(msl + 72, 0x0CA910);
         hm.put8(msl + 76, 0xFF);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(TICK_ROW, msl).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_MISSILE_TICK, msl).done());
         EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
         EXPECT_EQ(rec().pixel_x(), 100);  // the exhaust's move is undone
         EXPECT_EQ(rec().pixel_y(), 100);
@@ -457,12 +456,12 @@ protected:
     // A missile that hit a boss part (group 3) whose box centre lands on (x, y).
     RowResult hit(int16_t x, int16_t y, uint32_t group = 3) {
         const uint32_t part = put_obj(hm, group, 31, GameObj());
-        put_obj(hm, 7, 4, GameObj().handler(TICK_ROW).parent(ship).param(LAUNCH_REC).hp(0x10000).hit_by(1)
+        put_obj(hm, 7, 4, GameObj().handler(OBJ_STATE_MISSILE_TICK).parent(ship).param(LAUNCH_REC).hp(0x10000).hit_by(1)
                               .hit_partner(part).pixel_x(int16_t(x - 7)).pixel_y(int16_t(y - 7)).box_left(2)
                               .box_right(13).box_top(2).box_bottom(13).frame(FRAMES + 0x40));
         missile_fields();
         hm.put32(msl + 72, 0x0CA910);
-        return run_obj(TICK_ROW, msl);
+        return run_obj(OBJ_STATE_MISSILE_TICK, msl);
     }
 };
 
@@ -552,7 +551,7 @@ TEST_F(HitMarks, AMarkedCellIsSkippedAndAFailedFollowerLeavesItUncounted) {
 TEST(MissileRows, FourRowsOfSubsystemFive) {
     const tq_native_table_t* t = tq_native_program_table();
     ASSERT_NE(t, nullptr);
-    for (uint32_t addr : {START_ROW, GROUND_ROW, TICK_ROW, BLAST_ROW}) {
+    for (uint32_t addr : {OBJ_STATE_MISSILE, OBJ_STATE_GROUND_MISSILE, OBJ_STATE_MISSILE_TICK, OBJ_STATE_MISSILE_BLAST}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u) << hex(addr);

@@ -5,6 +5,7 @@
 #include "game/objects/fn_0C2DF2.h"
 
 #include "game/core/palette.h"
+#include "game/objects/objects_rom.h"
 #include "tests/game/objects/effect_fixture.h"
 #include "tests/support/game_views.h"
 #include "tests/support/obj_lifecycle.h"
@@ -15,15 +16,15 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t OBJ = obj_addr(6, 1);
-constexpr uint32_t SETUP = 0x0C2DF2, TILEMAP = 0x0C2E80, HOLD = 0x0C2EC6, FADE_OUT = 0x0C2F06;
+constexpr uint32_t SETUP = 0x0C2DF2;
 constexpr uint32_t TEXT = 0x0C2F20;
-constexpr uint32_t DARK = 0x00190E, PICTURE = 0x0201C0;
+constexpr uint32_t DARK = 0x00190E;
 
 class PictureFade : public EffectTest {
 protected:
     PictureFade() {
         rom_longs(hm, DARK, 32, [](uint32_t i) { return 0x00010203 * (i + 1); });
-        rom_longs(hm, PICTURE, 32, [](uint32_t i) { return 0x00402010 + (i << 16); });
+        rom_longs(hm, ROM_LOGO_COLOURS, 32, [](uint32_t i) { return 0x00402010 + (i << 16); });
         // A one-cell tilemap: one literal cell.
         hm.poke_rom_bytes(0x066F9C, {1, 1, 0, 0, 0x12, 0x34, 0x56, 0x78});
         put_obj(hm, 6, 1, GameObj().handler(SETUP));
@@ -80,7 +81,7 @@ TEST_F(PictureFade, SetUpStopsTheScrollFlattensPlayfieldOneAndStartsTheFadeIn) {
         EXPECT_EQ(ramp_slots(hm)[1], (RampSlot{1, 32, 30, 0x0700}));
         EXPECT_EQ(ramp_colour(hm, 1, 0).r, 0x0100);   // from the dark colours
         EXPECT_EQ(ramp_colour(hm, 1, 0).step_r, (0x4000 - 0x0100) / 30);
-        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), TILEMAP);
+        EXPECT_EQ(GameObj::at(hm, OBJ).handler(), PICTURE_STATE_TILEMAP);
     }
 
     // Every ramp slot busy: no fade-in, and D0 says so.
@@ -109,10 +110,10 @@ TEST_F(PictureFade, PictureHoldsThenFadesOutAndSetsTheDoneFlag) {
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     // 1 + 1 + 89 + 60 frames.
     ASSERT_EQ(life.frames.size(), 151u);
-    EXPECT_EQ(life.frames[1].state, TILEMAP);
-    EXPECT_EQ(life.frames[2].state, HOLD);
-    EXPECT_EQ(life.frames[90].state, HOLD);
-    EXPECT_EQ(life.frames[91].state, FADE_OUT);
+    EXPECT_EQ(life.frames[1].state, PICTURE_STATE_TILEMAP);
+    EXPECT_EQ(life.frames[2].state, PICTURE_STATE_HOLD);
+    EXPECT_EQ(life.frames[90].state, PICTURE_STATE_HOLD);
+    EXPECT_EQ(life.frames[91].state, PICTURE_STATE_FADE_OUT);
 
     // The tilemap frame: priorities, the picture cell, registers untouched.
     const native_regs_t tilemap_regs = life.frames[1].result.regs;
@@ -141,11 +142,11 @@ TEST_F(PictureFade, PictureHoldsThenFadesOutAndSetsTheDoneFlag) {
 
 TEST_F(PictureFade, FadeOutWithoutAFreeSlotGivesZero) {
     for (uint32_t s = 0; s < 16; s++) hm.put16(PAL_RAMPS + 6 * s, 1);
-    put_obj(hm, 6, 1, GameObj().handler(HOLD).timer(1));
-    const RowResult r = call(HOLD);
+    put_obj(hm, 6, 1, GameObj().handler(PICTURE_STATE_HOLD).timer(1));
+    const RowResult r = call(PICTURE_STATE_HOLD);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(r.regs.d[0], 0u);
-    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), FADE_OUT);
+    EXPECT_EQ(GameObj::at(hm, OBJ).handler(), PICTURE_STATE_FADE_OUT);
 }
 
 // The hold ends once its timer, a signed word, was at most 1 (0x8000
@@ -158,25 +159,25 @@ TEST_F(PictureFade, TheHoldEndsAtASignedOneAndTheLastWaitByTheUsualTest) {
         bool moves_on;
     };
     const Case cases[] = {
-        {HOLD, 2, false},     {HOLD, 1, true},      {HOLD, 0, true},          {HOLD, 0x8000, true},
-        {HOLD, 0x7FFF, false}, {FADE_OUT, 2, false}, {FADE_OUT, 1, true},     {FADE_OUT, 0, true},
-        {FADE_OUT, 0x8000, false}, {FADE_OUT, 0x8001, true},
+        {PICTURE_STATE_HOLD, 2, false},     {PICTURE_STATE_HOLD, 1, true},      {PICTURE_STATE_HOLD, 0, true},          {PICTURE_STATE_HOLD, 0x8000, true},
+        {PICTURE_STATE_HOLD, 0x7FFF, false}, {PICTURE_STATE_FADE_OUT, 2, false}, {PICTURE_STATE_FADE_OUT, 1, true},     {PICTURE_STATE_FADE_OUT, 0, true},
+        {PICTURE_STATE_FADE_OUT, 0x8000, false}, {PICTURE_STATE_FADE_OUT, 0x8001, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::to_string(k.state == HOLD) + " " + std::to_string(k.timer));
+        SCOPED_TRACE(std::to_string(k.state == PICTURE_STATE_HOLD) + " " + std::to_string(k.timer));
         hm.put8(RAM_PICTURE_DONE, 0);
         put_obj(hm, 6, 1, GameObj().handler(k.state).timer(k.timer));
         ASSERT_TRUE(call(k.state).done());
         const GameObj o = GameObj::at(hm, OBJ);
-        if (k.state == HOLD) {
-            EXPECT_EQ(o.handler(), k.moves_on ? FADE_OUT : HOLD);
+        if (k.state == PICTURE_STATE_HOLD) {
+            EXPECT_EQ(o.handler(), k.moves_on ? PICTURE_STATE_FADE_OUT : PICTURE_STATE_HOLD);
             EXPECT_EQ(o.timer(), k.moves_on ? 60 : uint16_t(k.timer - 1));
             continue;
         }
         EXPECT_EQ(obj_is_free(hm, 6, 1), k.moves_on);
         EXPECT_EQ(hm.ram8(RAM_PICTURE_DONE), k.moves_on ? 0xFF : 0);
         if (!k.moves_on) {
-            EXPECT_EQ(o.handler(), FADE_OUT);
+            EXPECT_EQ(o.handler(), PICTURE_STATE_FADE_OUT);
             EXPECT_EQ(o.timer(), uint16_t(k.timer - 1));
         }
     }

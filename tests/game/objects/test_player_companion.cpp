@@ -1,13 +1,13 @@
 // The ship companion: it moves the ships in play, draws and wears down their
 // shields and blinks one colour of each between two palettes.
 #include "game/core/palette.h"
+#include "game/objects/player_task.h"
 #include "tests/game/objects/player_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t START_ROW = 0x0C685A, TICK_ROW = 0x0C6866;
 constexpr uint32_t FRAMES = 0x1D3000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -30,16 +30,16 @@ protected:
         hm.poke_rom32(0x0C6916, 0x00A0B0C0);
         rom_words(hm, 0x0C9462, 16, [](uint32_t) { return uint16_t(0xFFFF); });  // no steering
         hm.put16(RAM_HUD_ROW1_CURSOR, 6);
-        put_obj(hm, 7, 2, GameObj().handler(TICK_ROW));
+        put_obj(hm, 7, 2, GameObj().handler(COMPANION_TICK));
         for (uint32_t n = 0; n < 2; n++) channel(n, 0xFF, 0xFF);
     }
 };
 
 TEST_F(PlayerCompanion, StartClearsItsCounterAndMovesOn) {
-    put_obj(hm, 7, 2, GameObj().handler(START_ROW).timer(0x1234));
-    ASSERT_TRUE(run_obj(START_ROW, me).done());
+    put_obj(hm, 7, 2, GameObj().handler(COMPANION_START).timer(0x1234));
+    ASSERT_TRUE(run_obj(COMPANION_START, me).done());
     EXPECT_EQ(GameObj::at(hm, me).timer(), 0);
-    EXPECT_EQ(GameObj::at(hm, me).handler(), TICK_ROW);
+    EXPECT_EQ(GameObj::at(hm, me).handler(), COMPANION_TICK);
 }
 
 TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
@@ -72,7 +72,7 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).shield(k.shield).shield_timer(k.timer).timer(3).x((70 << 16) | 0x8000).y((80 << 16) | 0x4000)
                         .pflags(0).speed(0));
-        ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+        ASSERT_TRUE(run_obj(COMPANION_TICK, me).done());
         const Ship s = ship_at(1);
         EXPECT_EQ(s.shield(), k.shield_after);
         EXPECT_EQ(s.shield_timer(), k.timer_after);
@@ -83,7 +83,7 @@ TEST_F(PlayerCompanion, ShieldWearsDownAfterAHitAndIsDrawnByPhaseAndLevel) {
         EXPECT_EQ(hm.ram8(SPRITE_FIRST + 9), 0x22);
         EXPECT_EQ(hm.ram32(RAM_SHIP_SPRITE + 20), uint32_t((72 << 16) | 0x8000));  // shake taken off again
         EXPECT_EQ(hm.ram32(RAM_SHIP_SPRITE + 24), uint32_t((77 << 16) | 0x4000));
-        EXPECT_EQ(GameObj::at(hm, me).handler(), TICK_ROW);
+        EXPECT_EQ(GameObj::at(hm, me).handler(), COMPANION_TICK);
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(PlayerCompanion, EachShipInPlayShowsItsOwnShield) {
     put_ship(0, ship(0).shield(2).shield_timer(7).timer(3).x(40 << 16).y(150 << 16).pflags(0).speed(0));
     put_ship(1, ship(1).shield(1).shield_timer(4).timer(3).x(200 << 16).y(30 << 16).pflags(0).speed(0));
     hm.put16(RAM_SHIP_SPRITE + 28, 0xFFFF);  // a flip left from before is cleared
-    ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+    ASSERT_TRUE(run_obj(COMPANION_TICK, me).done());
     EXPECT_EQ(hm.ram8(RAM_SHIP_SPRITE + 28), 0);
     EXPECT_EQ(tiles_from(SPRITE_FIRST), (std::vector<uint16_t>{0x0B02, 0x0B01}));
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), 40 + 2);
@@ -119,7 +119,7 @@ TEST_F(PlayerCompanion, NoShieldNoOverlay) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).shield(shield).shield_timer(5).timer(3).pflags(0).speed(0));
-        ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+        ASSERT_TRUE(run_obj(COMPANION_TICK, me).done());
         EXPECT_TRUE(tiles_from(SPRITE_FIRST).empty());
         EXPECT_EQ(ship_at(1).shield_timer(), 5);
     }
@@ -153,7 +153,7 @@ TEST_F(PlayerCompanion, AShieldFrameThatCannotBeShownDeclinesUntouched) {
         hm.put16(RAM_SHIP_PHASE, k.phase);
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).lives(k.lives).shield(k.shield).shield_timer(5).pflags(k.pflags).speed(0).timer(3));
-        const RowResult r = run_obj(TICK_ROW, me);
+        const RowResult r = run_obj(COMPANION_TICK, me);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
         } else {
@@ -165,7 +165,7 @@ TEST_F(PlayerCompanion, AShieldFrameThatCannotBeShownDeclinesUntouched) {
 TEST_F(PlayerCompanion, HiddenShipBlinksButShowsNoShieldAndKeepsItsTimer) {
     put_ship(0, ship(0).shield(2).shield_timer(4).pflags(PL_HIDDEN).timer(0));
     put_ship(1, ship(1).lives(-1).timer(10));
-    const RowResult r = run_obj(TICK_ROW, me);
+    const RowResult r = run_obj(COMPANION_TICK, me);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 0u);
     EXPECT_EQ(ship_at(0).shield_timer(), 4);
@@ -186,7 +186,7 @@ TEST_F(PlayerCompanion, BlinkRampsAtZeroAndTenAndTheCounterWrapsAtTwenty) {
         for (uint32_t a = PAL_RAMPS; a < PAL_RAMPS + 6 * 16; a++) hm.put8(a, 0);
         put_ship(0, ship(0).lives(-1));
         put_ship(1, ship(1).timer(k.counter));
-        ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+        ASSERT_TRUE(run_obj(COMPANION_TICK, me).done());
         EXPECT_EQ(ship_at(1).timer(), k.after);
         EXPECT_EQ(ramp_slots(hm).size(), k.ramp ? 1u : 0u);
         if (k.back) {
@@ -199,7 +199,7 @@ TEST_F(PlayerCompanion, BlinkRampsAtZeroAndTenAndTheCounterWrapsAtTwenty) {
     for (uint32_t i = 0; i < 16; i++) hm.put16(PAL_RAMPS + 6 * i, 1);
     put_ship(0, ship(0).lives(-1));
     put_ship(1, ship(1).timer(0));
-    const RowResult r = run_obj(TICK_ROW, me);
+    const RowResult r = run_obj(COMPANION_TICK, me);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(ship_at(1).timer(), 1);
     EXPECT_EQ(ramp_slots(hm).size(), 16u);
@@ -213,7 +213,7 @@ TEST_F(PlayerCompanion, MovesOnlyTheShipsInPlay) {
     put_ship(1, ship(1).speed(4));
     channel(0, 0xF4, 0xFF);
     channel(1, 0xF4, 0xFF);
-    ASSERT_TRUE(run_obj(TICK_ROW, me).done());
+    ASSERT_TRUE(run_obj(COMPANION_TICK, me).done());
     EXPECT_EQ(ship_at(0).pixel_y(), 80);
     EXPECT_EQ(ship_at(1).pixel_y(), 81);
 }

@@ -7,6 +7,7 @@
 #include "game/core/palette.h"
 #include "game/core/soundque.h"
 #include "game/core/sounds.h"
+#include "game/objects/player_task.h"
 #include "tests/game/objects/player_fixture.h"
 #include "tests/support/m68k_asm.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t DYING_ROW = 0x0C7B48, DEATH_ROW = 0x0C7B7C;
 constexpr uint32_t FRAMES = 0x1D4000;
 constexpr uint32_t frame(uint32_t i) { return FRAMES + 8 * i; }
 
@@ -55,7 +55,7 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
         put_ship(0, ship(0).handler(SHIP_DYING).tilt(int32_t(k.cursor) << 16).fx_cursor(k.counter).colour(3).pflags(0).flip(0)
                         .timer(0x1357));
         native_regs_t in;
-        const RowResult r = on(DYING_ROW, PLAYER_RECS[0], &in);
+        const RowResult r = on(SHIP_DYING, PLAYER_RECS[0], &in);
         ASSERT_TRUE(r.done());
         const Ship s = ship_at(0);
         EXPECT_EQ(s.handler(), SHIP_DYING);
@@ -81,7 +81,7 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
     in.a[0] = PLAYER_RECS[0];
     in.d[0] |= 0x00010000;  // bits 16 set: only the low words are the routine's
     in.d[1] |= 0x00010000;
-    RowResult r = reg_row(DYING_ROW, in);
+    RowResult r = reg_row(SHIP_DYING, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(ship_at(0).handler(), SHIP_DEATH);
     EXPECT_EQ(ship_at(0).timer(), 30);
@@ -96,13 +96,13 @@ TEST_F(PlayerDeath, DyingStepsItsAnimationDrawsShakenAndEndsInTheDeathState) {
     // A hidden ship steps its animation but draws nothing.
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
     put_ship(0, ship(0).handler(SHIP_DYING).tilt(0).fx_cursor(0).pflags(PL_HIDDEN));
-    ASSERT_TRUE(on(DYING_ROW, PLAYER_RECS[0]).done());
+    ASSERT_TRUE(on(SHIP_DYING, PLAYER_RECS[0]).done());
     EXPECT_EQ(ship_at(0).frame(), frame(1));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     // A step of 0 frames holds the ship in its dying state.
     put_anim_list(hm, 0x0C928A, {{0, frame(5)}, {-1, 0}});
     put_ship(0, ship(0).handler(SHIP_DYING).frame(frame(4)));
-    for (int i = 0; i < 3; i++) ASSERT_TRUE(on(DYING_ROW, PLAYER_RECS[0]).done());
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(on(SHIP_DYING, PLAYER_RECS[0]).done());
     EXPECT_EQ(ship_at(0).handler(), SHIP_DYING);
     EXPECT_EQ(ship_at(0).frame(), frame(4));
 }
@@ -116,7 +116,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
         pool_all_free(hm);
         put_ship(1, ship(1).handler(SHIP_DEATH).timer(timer).lives(2).continue_timer(0).shot_level(0).arm_level(0)
                             .missile_level(0));
-        r = on(DEATH_ROW, PLAYER_RECS[1]);
+        r = on(SHIP_DEATH, PLAYER_RECS[1]);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(ship_at(1).timer(), uint16_t(timer - 1));
         EXPECT_EQ(ship_at(1).handler(), waits ? SHIP_DEATH : SHIP_ALIVE);
@@ -141,7 +141,7 @@ TEST_F(PlayerDeath, DeathWaitsThenRespawnsInPlaceWithTheRankLowered) {
                             .continue_timer(0).arm_bits(0x12).pflags(0x04).coll_flags(0xFF).hit_by(0x5B));
         native_regs_t in;
         const StackCall stack;
-        r = reg_row(DEATH_ROW, [&] {
+        r = reg_row(SHIP_DEATH, [&] {
             in = entry_regs();
             in.a[0] = PLAYER_RECS[1];
             return in;
@@ -194,7 +194,7 @@ TEST_F(PlayerDeath, TheLastLifeEndsTheGameWithTheContinueCountdown) {
     in.a[0] = PLAYER_RECS[0];
     const StackCall stack;
     hm.put8(stack.entry_a7() - 16, 0xEE);
-    const RowResult r = reg_row(DEATH_ROW, in, stack);
+    const RowResult r = reg_row(SHIP_DEATH, in, stack);
     ASSERT_TRUE(r.done());
     const Ship s = ship_at(0);
     EXPECT_EQ(s.handler(), SHIP_WAITING);
@@ -442,7 +442,7 @@ TEST_F(PlayerDeath, DeathAndRespawnAgreeWithTheir68kTwin) {
     const std::vector<uint8_t> call = {0x4E, 0xB9, 0x00, 0x0C, 0x6D, 0x0E};
     const auto at = std::search(death.bytes.begin(), death.bytes.end(), call.begin(), call.end());
     ASSERT_NE(at, death.bytes.end());
-    const uint32_t back = DEATH_ROW + uint32_t(at - death.bytes.begin()) + 6;
+    const uint32_t back = SHIP_DEATH + uint32_t(at - death.bytes.begin()) + 6;
 
     struct Case {
         uint32_t n;
@@ -481,7 +481,7 @@ TEST_F(PlayerDeath, DeathAndRespawnAgreeWithTheir68kTwin) {
         hm.put32(stack.entry_a7() - 16, back);
         native_regs_t in = entry_regs();
         in.a[0] = PLAYER_RECS[k.n];
-        const TwinResult t = twin(DEATH_ROW, death.bytes, stack, in);
+        const TwinResult t = twin(SHIP_DEATH, death.bytes, stack, in);
         ASSERT_TRUE(t.interp_returned) << "the twin stopped at " << hex(t.interp.regs.pc);
         EXPECT_TRUE(twins_agree(t));
         EXPECT_TRUE(t.native.done());
@@ -500,7 +500,7 @@ TEST_F(PlayerDeath, AFrameTooLargeToDrawDeclinesUnlessTheShipIsHidden) {
         SCOPED_TRACE(int(pflags));
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_ship(0, ship(0).handler(SHIP_DYING).tilt(0).fx_cursor(0).pflags(pflags));
-        const RowResult r = on(DYING_ROW, PLAYER_RECS[0]);
+        const RowResult r = on(SHIP_DYING, PLAYER_RECS[0]);
         if (!pflags) {
             EXPECT_TRUE(declined_clean(r));
             continue;

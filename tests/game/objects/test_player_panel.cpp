@@ -7,13 +7,14 @@
 #include "game/core/kernel.h"
 #include "game/core/ram.h"
 #include "game/core/settings.h"
+#include "game/objects/player_task.h"
 #include "tests/game/objects/player_fixture.h"
 
 namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t HISCORE_ROW = 0x13D638, COIN_ROW = 0x0C77BE, WAIT_ROW = 0x0C74CC, ICONS_ROW = 0x0C7480;
+constexpr uint32_t HISCORE_ROW = 0x13D638, COIN_ROW = 0x0C77BE;
 
 class PlayerPanel : public PlayerTaskTest {
 protected:
@@ -196,16 +197,16 @@ TEST_F(PlayerPanel, WaitingPanelTextsByStateOfThePlayer) {
             hm.put8(RAM_CONTINUE_TEXT, k.continue_text);
             coins(0, k.credits, 0, 0);
             put_ship(1 - n, ship(1 - n).handler(0x0C6000));
-            put_ship(n, ship(n).lives(-1).continue_timer(k.continuing).handler(WAIT_ROW));
+            put_ship(n, ship(n).lives(-1).continue_timer(k.continuing).handler(SHIP_WAITING));
             channel(n, 0xFF, 0xFF);
-            const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[n]);
+            const RowResult r = run_obj(SHIP_WAITING, PLAYER_RECS[n]);
             ASSERT_TRUE(r.done());
             const Panel p = panels[n], other = panels[1 - n];
             for (uint16_t i = 0; i < 3; i++) {
                 EXPECT_EQ(text_row(p.column, uint16_t(p.row + i), uint32_t(k.rows[i].size())), k.rows[i]) << i;
                 EXPECT_EQ(hm.ram32(GFX_TEXT_RAM + 128u * (other.row + i) + 2u * other.column), 0u) << i;
             }
-            EXPECT_EQ(ship_at(n).handler(), WAIT_ROW);
+            EXPECT_EQ(ship_at(n).handler(), SHIP_WAITING);
             EXPECT_TRUE(writes_only(r, {{GFX_TEXT_RAM, GFX_TEXT_RAM + 0xFFF}, {RAM_SYS_FLAGS, RAM_SYS_FLAGS}}));
         }
     }
@@ -233,15 +234,15 @@ TEST_F(PlayerPanel, StartWithACreditDeclinesAfterTheBookkeeping) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         coins(0, k.credits, 0, 0);
-        put_ship(k.n, ship(k.n).lives(-1).continue_timer(-1).handler(WAIT_ROW));
+        put_ship(k.n, ship(k.n).lives(-1).continue_timer(-1).handler(SHIP_WAITING));
         channel(k.n, k.current, k.edges);
         channel(1 - k.n, uint8_t(k.current ^ 0x80), uint8_t(k.edges ^ 0x80));
-        const RowResult r = run_obj(WAIT_ROW, PLAYER_RECS[k.n]);
+        const RowResult r = run_obj(SHIP_WAITING, PLAYER_RECS[k.n]);
         if (k.declines) {
             EXPECT_TRUE(declined_clean(r));
         } else {
             ASSERT_TRUE(r.done());
-            EXPECT_EQ(ship_at(k.n).handler(), WAIT_ROW);
+            EXPECT_EQ(ship_at(k.n).handler(), SHIP_WAITING);
         }
     }
 }
@@ -335,9 +336,9 @@ TEST_F(PlayerPanel, ClearStateBlanksBothIconRowsInColourZero) {
     for (uint32_t n = 0; n < 2; n++) {
         SCOPED_TRACE(n);
         const uint32_t at = GFX_TEXT_RAM + 0x706 + 0x100 * n, other = GFX_TEXT_RAM + 0x706 + 0x100 * (1 - n);
-        put_ship(n, ship(n).lives(-1).handler(ICONS_ROW));
+        put_ship(n, ship(n).lives(-1).handler(SHIP_CLEAR_ICONS));
         for (uint32_t a = GFX_TEXT_RAM + 0x700; a < GFX_TEXT_RAM + 0x906; a++) hm.put8(a, 0x77);
-        const RowResult r = run_obj(ICONS_ROW, PLAYER_RECS[n]);
+        const RowResult r = run_obj(SHIP_CLEAR_ICONS, PLAYER_RECS[n]);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(text_at(at, 2), "..");
         EXPECT_EQ(text_at(at + 0x80, 2), "..");
@@ -345,7 +346,7 @@ TEST_F(PlayerPanel, ClearStateBlanksBothIconRowsInColourZero) {
         EXPECT_EQ(hm.ram8(at + 4 + 1), 0x77);  // only the string's cells
         EXPECT_EQ(hm.ram32(other), 0x77777777u) << "the other player's rows";
         EXPECT_EQ(hm.ram32(other + 0x80), 0x77777777u);
-        EXPECT_EQ(ship_at(n).handler(), WAIT_ROW);
+        EXPECT_EQ(ship_at(n).handler(), SHIP_WAITING);
     }
 }
 

@@ -490,7 +490,7 @@ class PlayerMove : public PlayerShip {
 protected:
     PlayerMove() {
         rom_words(hm, 0x0C9462, 16, [](uint32_t i) { return uint16_t(i == 0x0F ? 0xFFFF : 0x0100 | (i * 16)); });
-        for (const uint32_t h : {0x140u, 0x180u, 0x1C0u, 0x200u}) hm.poke_rom16(ROM_SIN + 2 * h, uint16_t(sine_word(h)));
+        for (const uint32_t h : {0x140u, 0x180u, 0x1C0u, 0x200u}) hm.poke_rom16(ROM_SINE + 2 * h, uint16_t(sine_word(h)));
     }
     RowResult move(uint32_t n) {
         native_regs_t regs = entry_regs();
@@ -563,8 +563,8 @@ TEST_F(PlayerMove, TerrainHurtsAndEitherPushesBackOrTakesTheShield) {
     EXPECT_EQ(ship_at(0).x(), (100 << 16) + 12 * sin_entry(64) - 0x20000 + 9 * sin_entry(0x80 + 64));
     // Without a direction the scroll alone carries it back: no push along
     // 0xFF7F, the no-direction word with its low byte reversed.
-    hm.poke_rom16(ROM_SIN + 2 * 0xFF7F, 0x1234);
-    hm.poke_rom16(ROM_SIN + 2 * (0xFF7F + 64), 0x2345);
+    hm.poke_rom16(ROM_SINE + 2 * 0xFF7F, 0x1234);
+    hm.poke_rom16(ROM_SINE + 2 * (0xFF7F + 64), 0x2345);
     put_ship(0, live(0).speed(12).arm_level(10).shield(2).hp(0x10000).x(103 << 16));
     channel(0, 0xFF, 0xFF);
     move(0);

@@ -21,7 +21,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t TICK_ROW = 0x0C9C6A, SPARK_ROW = 0x0CAB36;
 constexpr uint32_t LAUNCH = 0x1D7000;  // s8 dx -4, s8 dy 6, vx 3.0, vy -0.5
 constexpr uint32_t FRAMES = 0x1D8000;  // frame of member i at +0x40 i
 constexpr uint32_t ALLOWANCE = 90;
@@ -92,7 +91,7 @@ protected:
     // A flying shot of member i at pixel (x, y) with velocity (3.0, -0.5).
     void put_flying(uint32_t i, int16_t x, int16_t y) {
         GameObj o;
-        o.handler(TICK_ROW).parent(ship).param(LAUNCH).x(int32_t(uint32_t(uint16_t(x)) << 16))
+        o.handler(OBJ_STATE_PLAYER_SHOT).parent(ship).param(LAUNCH).x(int32_t(uint32_t(uint16_t(x)) << 16))
             .y(int32_t(uint32_t(uint16_t(y)) << 16)).player_index(MEMBERS[i].kind).hit_by(0).flip(0).colour(0)
             .zoom_y(0).zoom_x(0).anim_list(0).anim_timer(0)
             .hp(MEMBERS[i].hp).attack(MEMBERS[i].attack).box_left(sort_left(i)).box_right(sort_right(i))
@@ -120,7 +119,7 @@ TEST_F(PlayerShots, EachStartSetsUpItsSortAtTheShipAndTakesOneShot) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {ship + ALLOWANCE, ship + ALLOWANCE + 1}}));
         const GameObj o = rec();
-        EXPECT_EQ(o.handler(), TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_PLAYER_SHOT);
         EXPECT_EQ(allowance(), 4);
         EXPECT_EQ(o.player_index(), k.kind);
         EXPECT_EQ(o.hp(), k.hp);
@@ -201,7 +200,7 @@ TEST_F(PlayerShots, FlightMovesListsUpToX309AnimatesAndDraws) {
         put_flying(1, k.x_before, 100);
         put_coll_list(hm, COLL_SHOTS, {});
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run_obj(TICK_ROW, shot);
+        const RowResult r = run_obj(OBJ_STATE_PLAYER_SHOT, shot);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{shot, shot + tq_test::OBJ_SIZE - 1}, {COLL_SHOT_END, COLL_SHOT_END + 3},
                                     {COLL_SHOT_LIST, COLL_SHOT_LIST + 3}, {RAM_SPRITE_PTR, RAM_SPRITE_PTR + 3},
@@ -214,7 +213,7 @@ TEST_F(PlayerShots, FlightMovesListsUpToX309AnimatesAndDraws) {
         EXPECT_EQ(o.frame(), member_frame(1));
         EXPECT_EQ(o.anim_timer(), 1);
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{0x0C10});
-        EXPECT_EQ(o.handler(), TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_PLAYER_SHOT);
         EXPECT_EQ(obj_is_free(hm, 7, 9), k.freed);
         EXPECT_EQ(allowance(), k.freed ? 6 : 5);
     }
@@ -232,10 +231,10 @@ TEST_F(PlayerShots, LeavingTheScreenFreesTheShotAndGivesItsUnitBack) {
     EXPECT_EQ(life.end, LifecycleEnd::freed);
     // Start at pixel x 96, 3 a frame: 129 is the last x inside, 132 the first outside.
     ASSERT_EQ(life.frames.size(), 1u + 12u);
-    for (size_t f = 1; f < life.frames.size(); f++) EXPECT_EQ(life.frames[f].state, TICK_ROW);
+    for (size_t f = 1; f < life.frames.size(); f++) EXPECT_EQ(life.frames[f].state, OBJ_STATE_PLAYER_SHOT);
     EXPECT_EQ(life.frames[11].after.pixel_x(), 129);
     EXPECT_EQ(life.frames[12].after.pixel_x(), 132);
-    EXPECT_EQ(life.frames[11].after.handler(), TICK_ROW);
+    EXPECT_EQ(life.frames[11].after.handler(), OBJ_STATE_PLAYER_SHOT);
     EXPECT_EQ(allowance(), 5);
 }
 
@@ -247,12 +246,12 @@ TEST_F(PlayerShots, EveryContactHalvesTheAttackKeepingTheLargerHalf) {
     for (int32_t want : expect) {
         hm.put8(shot + 53, 1);
         hm.put32(shot + 54, target);
-        ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
         EXPECT_EQ(rec().attack(), want);
         EXPECT_EQ(rec().hit_by(), 0);
         EXPECT_EQ(hm.ram8(shot + 84), 1);
     }
-    ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
     EXPECT_EQ(rec().attack(), 0x0B80);
     EXPECT_EQ(hm.ram8(shot + 84), 0);
     // An odd attack keeps the rounded-up half; a negative one moves toward zero.
@@ -261,7 +260,7 @@ TEST_F(PlayerShots, EveryContactHalvesTheAttackKeepingTheLargerHalf) {
         hm.put32(shot + 40, uint32_t(from));
         hm.put8(shot + 53, 1);
         hm.put32(shot + 54, target);
-        ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
         EXPECT_EQ(rec().attack(), to) << from;
     }
 }
@@ -278,7 +277,7 @@ TEST_F(PlayerShots, ATouchedBossPartLeavesTheFrameToTheGame) {
         hm.put8(shot + 53, k.hit_by);
         hm.put32(shot + 54, partner);
         hm.put32(shot + 36, 0);  // killed as well: the decline comes first
-        const RowResult r = run_obj(TICK_ROW, shot);
+        const RowResult r = run_obj(OBJ_STATE_PLAYER_SHOT, shot);
         if (k.declines) EXPECT_TRUE(declined_clean(r)) << k.group;
         else EXPECT_TRUE(r.done()) << k.group << " " << int(k.hit_by);
     }
@@ -311,11 +310,11 @@ TEST_F(PlayerShots, ADeadShotBurstsBackwardsWithASoundOffHardTargetsElseForwards
         hm.put8(shot + 76, 0x12);       // the spark's "not carried" byte, set by the burst
         hm.put32(RAM_RNG_SEED, seed);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run_obj(TICK_ROW, shot);
+        const RowResult r = run_obj(OBJ_STATE_PLAYER_SHOT, shot);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), k.backward ? std::vector<uint8_t>{uint8_t(15 + (k.alt ? 83 : 0))} : std::vector<uint8_t>{});
         const GameObj o = rec();
-        EXPECT_EQ(o.handler(), SPARK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_SHOT_SPARK);
         EXPECT_EQ(allowance(), 3);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(seed)));
         EXPECT_EQ(o.script(), 0x00641234u + uint32_t(sort_right(4)) * 0x10000);
@@ -352,8 +351,8 @@ TEST_F(PlayerShots, TheShotEndsOnHitPointsOfZeroOrBelowTakenSigned) {
         hm.put32(shot + 36, k.hp);
         hm.put32(shot + 54, target);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
-        EXPECT_EQ(rec().handler(), k.bursts ? SPARK_ROW : TICK_ROW);
+        ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
+        EXPECT_EQ(rec().handler(), k.bursts ? OBJ_STATE_SHOT_SPARK : OBJ_STATE_PLAYER_SHOT);
         EXPECT_EQ(allowance(), k.bursts ? 3 : 2);
     }
 }
@@ -382,7 +381,7 @@ TEST_F(PlayerShots, TheBurstsDriftAndFlipComeFromTheirDraws) {
             const uint32_t draw1 = seed_main_for(
                 [&](uint32_t s1) { return (s1 >> 16) << 1 | ((step_main(s1) >> 17) & 1); }, k.first << 1 | flip_bit);
             hm.put32(RAM_RNG_SEED, draw1);
-            ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+            ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
             EXPECT_EQ(rec().angle(), k.angle);
             EXPECT_EQ(rec().flip(), 2 * flip_bit);
         }
@@ -418,15 +417,15 @@ TEST_F(PlayerShots, TerrainAtTheNoseBurstsKindsZeroAndOneSilentlyBackwards) {
         hm.put8(shot + 34, k.kind);
         hm.put16(shot + 48, uint16_t(k.top));
         hm.put16(shot + 50, uint16_t(k.bottom));
-        const RowResult r = run_obj(TICK_ROW, shot);
+        const RowResult r = run_obj(OBJ_STATE_PLAYER_SHOT, shot);
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(played(r).empty());
         if (!k.bursts) {
-            EXPECT_EQ(rec().handler(), TICK_ROW);
+            EXPECT_EQ(rec().handler(), OBJ_STATE_PLAYER_SHOT);
             EXPECT_EQ(rec().pixel_x(), 103);
             EXPECT_EQ(allowance(), 2);
         } else {
-            EXPECT_EQ(rec().handler(), SPARK_ROW);
+            EXPECT_EQ(rec().handler(), OBJ_STATE_SHOT_SPARK);
             EXPECT_EQ(rec().speed(), 26);
             EXPECT_EQ(rec().hit_partner(), ROM_SPARK_BACKWARD);
             EXPECT_EQ(rec().pixel_x(), 100);
@@ -445,7 +444,7 @@ TEST_F(PlayerShots, AZoomedStartUnfoldsOverFourFrames) {
     // The frame is three cells tall: its first word is 3.
     const uint8_t zoom[] = {96, 64, 32, 0, 0};
     for (int f = 0; f < 5; f++) {
-        ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
         const int n = std::min(f + 1, 4);
         EXPECT_EQ(rec().zoom_y(), zoom[f]) << f;
         EXPECT_EQ(rec().pixel_y(), y0 - 3 * n) << f;
@@ -453,7 +452,7 @@ TEST_F(PlayerShots, AZoomedStartUnfoldsOverFourFrames) {
     }
     // A zoom below the step ends at once.
     hm.put8(shot + 30, 31);
-    ASSERT_TRUE(run_obj(TICK_ROW, shot).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_PLAYER_SHOT, shot).done());
     EXPECT_EQ(rec().zoom_y(), 0);
     EXPECT_EQ(rec().pixel_y(), y0 - 15);
 }
@@ -467,7 +466,7 @@ TEST_F(PlayerShots, DeclinesOfTheAnimationAndTheDrawLeaveNothing) {
     for (const uint32_t list : {bad_list, bad_list + 0x10}) {
         put_flying(1, 100, 100);
         hm.put32(shot + 68, list);
-        EXPECT_TRUE(declined_clean(run_obj(TICK_ROW, shot))) << hex(list);
+        EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_PLAYER_SHOT, shot))) << hex(list);
     }
 }
 
@@ -486,7 +485,7 @@ protected:
         put_anim_list(hm, LIST, {{2, SPARK_FRAMES}, {2, SPARK_FRAMES + 0x20}, {0, 0}});
     }
     void put_spark(uint8_t direction, uint8_t fixed) {
-        put_obj(hm, 7, 9, GameObj().handler(SPARK_ROW).angle(direction).speed(40).hit_partner(LIST)
+        put_obj(hm, 7, 9, GameObj().handler(OBJ_STATE_SHOT_SPARK).angle(direction).speed(40).hit_partner(LIST)
                               .script(0x00640000).behaviour(0x00500000).anim_list(0).anim_timer(0).flip(0).colour(0)
                               .zoom_y(0).zoom_x(0));
         hm.put8(shot + 76, fixed);
@@ -503,7 +502,7 @@ TEST_F(ShotSparks, DriftSlowsByAQuarterAndEndsWithItsList) {
         const std::array<std::pair<int, int>, 4> centring = {{{16, 8}, {16, 8}, {8, 16}, {8, 16}}};
         for (int f = 0; f < 4; f++) {
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            const RowResult r = run_obj(SPARK_ROW, shot);
+            const RowResult r = run_obj(OBJ_STATE_SHOT_SPARK, shot);
             ASSERT_TRUE(r.done());
             if (!fixed) {
                 cx -= int32_t(SCROLL_X);
@@ -512,7 +511,7 @@ TEST_F(ShotSparks, DriftSlowsByAQuarterAndEndsWithItsList) {
             cx += speeds[f] * sin_entry(dir + 64);
             cy += speeds[f] * sin_entry(dir);
             const GameObj o = rec();
-            EXPECT_EQ(o.handler(), SPARK_ROW);
+            EXPECT_EQ(o.handler(), OBJ_STATE_SHOT_SPARK);
             EXPECT_EQ(o.speed(), f < 3 ? speeds[f + 1] : 14) << f;
             EXPECT_EQ(o.script(), uint32_t(cx)) << f;
             EXPECT_EQ(o.behaviour(), uint32_t(cy)) << f;
@@ -523,7 +522,7 @@ TEST_F(ShotSparks, DriftSlowsByAQuarterAndEndsWithItsList) {
                                         {SPRITE_FIRST, SPRITE_FIRST + 31}}));
         }
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(SPARK_ROW, shot).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_SHOT_SPARK, shot).done());
         EXPECT_TRUE(obj_is_free(hm, 7, 9));
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
     }
@@ -539,7 +538,7 @@ TEST_F(ShotSparks, FromKillToFreeTheShotGivesItsUnitBackOnce) {
     const RowCaller call = [&](uint32_t addr, const native_regs_t& regs) { return call_row(addr, StackCall{}, regs); };
     const Lifecycle life = run_obj_lifecycle(hm, call, shot, 10);
     EXPECT_EQ(life.end, LifecycleEnd::freed);
-    EXPECT_EQ(life.states(), (std::vector<uint32_t>{TICK_ROW, SPARK_ROW, SPARK_ROW, SPARK_ROW}));
+    EXPECT_EQ(life.states(), (std::vector<uint32_t>{OBJ_STATE_PLAYER_SHOT, OBJ_STATE_SHOT_SPARK, OBJ_STATE_SHOT_SPARK, OBJ_STATE_SHOT_SPARK}));
     EXPECT_EQ(allowance(), 5);
 }
 
@@ -554,7 +553,7 @@ TEST(PlayerShotRows, NineObjectRowsOfSubsystemFive) {
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u);
         EXPECT_EQ(std::string(it->desc), "Obj " + hex(m.row));
     }
-    for (const auto& [addr, desc] : {std::pair{TICK_ROW, "PlayerShot 0x0C9C6A"}, std::pair{SPARK_ROW, "Obj 0x0CAB36"}}) {
+    for (const auto& [addr, desc] : {std::pair{OBJ_STATE_PLAYER_SHOT, "PlayerShot 0x0C9C6A"}, std::pair{OBJ_STATE_SHOT_SPARK, "Obj 0x0CAB36"}}) {
         const auto it = std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u);

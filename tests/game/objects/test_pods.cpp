@@ -12,7 +12,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t POD_ROW = 0x0CABAC, POD_TICK_ROW = 0x0CABF4;
 constexpr uint32_t INPUT = 0x40A000;
 constexpr uint32_t FRAMES = 0x1D6000;  // pod frame d at +8d, ray frame d at +0x100 + 8d
 
@@ -44,7 +43,7 @@ protected:
     }
     void hold_fire(bool held) { hm.put8(INPUT, held ? 0xEF : 0xFF); }
     void place_pod(uint16_t heading, uint8_t ray_out = 0) {
-        put_obj(hm, 7, 3, GameObj().handler(POD_TICK_ROW).parent(ship_rec).param(0x0000FFF4).angle(heading)
+        put_obj(hm, 7, 3, GameObj().handler(OBJ_STATE_POD_TICK).parent(ship_rec).param(0x0000FFF4).angle(heading)
                               .hp(0x10000).flip(0x33).colour(0x44));
         hm.put8(pod + 6, ray_out);
     }
@@ -53,8 +52,8 @@ protected:
 };
 
 TEST_F(Pods, StartSetsUpTheShotFields) {
-    put_obj(hm, 7, 3, GameObj().handler(POD_ROW).zoom_y(3).coll_flags(9).angle(77).timer(0xFFFF));
-    ASSERT_TRUE(run_obj(POD_ROW, pod).done());
+    put_obj(hm, 7, 3, GameObj().handler(OBJ_STATE_POD).zoom_y(3).coll_flags(9).angle(77).timer(0xFFFF));
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD, pod).done());
     const GameObj o = rec();
     EXPECT_EQ(o.zoom_y(), 0);
     EXPECT_EQ(o.coll_flags(), 0);
@@ -67,7 +66,7 @@ TEST_F(Pods, StartSetsUpTheShotFields) {
     EXPECT_EQ(o.attack(), 0x8000);
     EXPECT_EQ(o.hp(), 0x10000);
     EXPECT_EQ(hm.ram8(pod + 6), 0);
-    EXPECT_EQ(o.handler(), POD_TICK_ROW);
+    EXPECT_EQ(o.handler(), OBJ_STATE_POD_TICK);
 }
 
 TEST_F(Pods, InactiveShipsLeaveThePodInert) {
@@ -80,7 +79,7 @@ TEST_F(Pods, InactiveShipsLeaveThePodInert) {
         ship(0, k.level, k.flags, k.lives);
         hold_fire(true);
         place_pod(0x1234);
-        const RowResult r = run_obj(POD_TICK_ROW, pod);
+        const RowResult r = run_obj(OBJ_STATE_POD_TICK, pod);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(rec().get<uint16_t>(28), 0);
         EXPECT_EQ(rec().angle(), 0x1234);
@@ -89,7 +88,7 @@ TEST_F(Pods, InactiveShipsLeaveThePodInert) {
     // The last life (0) still counts: the pod turns.
     ship(0, 12, 0, 0);
     place_pod(0x1234);
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(rec().angle(), 0x1234 - 146);  // a 32nd of -0x1234, rounded down
 }
 
@@ -102,7 +101,7 @@ TEST_F(Pods, HeadingClosesAThirtySecondAndStopsShortFromBelow) {
                           {0xFFE0, 0xFFE1}, {0x8000, 0x7C00}, {0xC000, 0xC200}};
     for (const Case& k : cases) {
         place_pod(k.from);
-        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
         EXPECT_EQ(rec().angle(), k.to) << hex(k.from);
         // The frame of the new heading's 32nd, its index an unsigned word.
         EXPECT_EQ(rec().frame(), FRAMES + 8 * (uint16_t(k.to + 1024) >> 11)) << hex(k.from);
@@ -118,7 +117,7 @@ TEST_F(Pods, PodsDrawOnAlternateFramesByPlayerIndexWithTheShake) {
             place_pod(0x4000);  // closes to 0x3E00: direction 8
             hm.put16(RAM_GAME_FRAME, frame);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+            ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
             const bool drawn = (index + frame) % 2 == 0;
             EXPECT_EQ(tiles_from(SPRITE_FIRST), drawn ? std::vector<uint16_t>{0x0D00 + 8} : std::vector<uint16_t>{});
             if (drawn) {
@@ -144,7 +143,7 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     for (const Frame& f : frames) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_SHOTS, {});
-        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
         EXPECT_EQ(rec().pixel_x(), f.x);
         EXPECT_EQ(rec().speed(), f.speed_after);
         EXPECT_EQ(hm.ram8(pod + 6), 0xFF * f.out);
@@ -166,7 +165,7 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
         hm.put16(ship_rec + 24, uint16_t(e.ship_y));
         place_pod(0);
         put_coll_list(hm, COLL_SHOTS, {});
-        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
         EXPECT_EQ(rec().pixel_x(), e.ship_x + 6);
         EXPECT_EQ(rec().pixel_y(), e.ship_y - 12);
         EXPECT_EQ(hm.ram8(pod + 6), 0xFF * e.out);
@@ -179,13 +178,13 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     place_pod(0, 0xFF);
     hm.put32(pod + 36, 0);
     const uint16_t zoom = hm.ram16(pod + 30);
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(hm.ram8(pod + 6), 0);
     EXPECT_EQ(rec().hp(), 0x10000);
     EXPECT_EQ(hm.ram16(pod + 28), 0) << "the flip word cleared as every frame";
     EXPECT_EQ(hm.ram16(pod + 30), zoom);
     hold_fire(false);
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(hm.ram8(pod + 6), 0);
     EXPECT_EQ(rec().pixel_x(), 100);
 
@@ -195,7 +194,7 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
         hm.put_bytes(0x409D35, blocked ? std::vector<uint8_t>{0, 0x04, 0} : std::vector<uint8_t>{0x04, 0, 0x04});
         place_pod(0);
         put_coll_list(hm, COLL_SHOTS, {});
-        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
         EXPECT_EQ(hm.ram8(pod + 6), blocked ? 0 : 0xFF) << blocked;
     }
     hm.put_bytes(0x409D35, {0, 0, 0});
@@ -204,7 +203,7 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
     place_pod(0x2000);
     const uint32_t fx = uint32_t(rec().x()) & 0xFFFF, fy = uint32_t(rec().y()) & 0xFFFF;
     put_coll_list(hm, COLL_SHOTS, {});
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(rec().angle(), 0x1F00);
     EXPECT_EQ(rec().x(), int32_t((100u << 16 | fx) + uint32_t(24 * sin_entry(0x1F + 64))));
     EXPECT_EQ(rec().y(), int32_t((68u << 16 | fy) + uint32_t(24 * sin_entry(0x1F))));
@@ -226,7 +225,7 @@ TEST_F(Pods, RayFliesFromThePodWhileFireIsHeldAndRestartsOffTheRectangle) {
         place_pod(0);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
         put_coll_list(hm, COLL_SHOTS, {});
-        ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
         EXPECT_EQ(rec().pixel_x(), 111);
         EXPECT_EQ(rec().pixel_y(), 71);
         EXPECT_EQ(hm.ram8(pod + 6), t.ends ? 0 : 0xFF) << t.cell_x << "," << t.cell_y;
@@ -252,13 +251,13 @@ TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
         hm.put16(pod + 24, 68);
     };
     aim_from_pod();
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(rec().angle(), 0x2000 - 0x100);  // toward heading 0 (straight right), from 0x2000
 
     hm.put8(right + 52, 0);
     put_coll_list(hm, COLL_TARGETS, {right, below, never});
     aim_from_pod();
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(rec().angle(), 0x2000 + 0x100);  // toward 0x4000 (straight down)
 
     // A target one pixel right of and below the pod's centre (its x and y + 8) lies on the diagonal,
@@ -266,12 +265,12 @@ TEST_F(Pods, TargetChoiceAndARunawayListDeclines) {
     const uint32_t close = put_obj(hm, 4, 3, GameObj().pixel_x(109).pixel_y(77).box_left(0).box_right(0).box_top(0).box_bottom(0).coll_flags(0));
     put_coll_list(hm, COLL_TARGETS, {close});
     aim_from_pod();
-    ASSERT_TRUE(run_obj(POD_TICK_ROW, pod).done());
+    ASSERT_TRUE(run_obj(OBJ_STATE_POD_TICK, pod).done());
     EXPECT_EQ(rec().angle(), 0x2000);
 
     hm.put32(COLL_TARGETS.end_ptr, COLL_TARGETS.start + 4 * 151);
     place_pod(0x2000);
-    EXPECT_TRUE(declined_clean(run_obj(POD_TICK_ROW, pod)));
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_POD_TICK, pod)));
 }
 
 }  // namespace

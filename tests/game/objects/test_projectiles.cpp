@@ -313,7 +313,7 @@ protected:
     const uint32_t shooter = obj_addr(0, 2);
     const uint32_t player = PLAYER1_REC;
 
-    Flight() { rom_words(hm, ROM_SIN + 2 * SIN_ENTRIES, 0x240 - SIN_ENTRIES, [](uint32_t i) { return uint16_t(sine_word(SIN_ENTRIES + i)); }); }
+    Flight() { rom_words(hm, ROM_SINE + 2 * SIN_ENTRIES, 0x240 - SIN_ENTRIES, [](uint32_t i) { return uint16_t(sine_word(SIN_ENTRIES + i)); }); }
 
     // A projectile in flight at pixel (100, 80), heading `dir` at speed 3.
     void fly(uint16_t mode, uint32_t source, uint16_t dir = 0x10, uint8_t flags = 0) {

@@ -19,8 +19,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t EMITTER_TICK_ROW = 0x13EA38;
-constexpr uint32_t RAY_ROW = 0x13EA54, RAY_TICK_ROW = 0x13EB4C;
 constexpr uint32_t GROWING = 0x1D2000;  // octant table of the growing frame
 constexpr uint32_t GRID = 0x1D3000, FINAL_GRID = 0x1D3100;
 
@@ -55,7 +53,7 @@ protected:
         std::vector<uint32_t> out;
         for (uint32_t g = 9; g <= 10; g++)
             for (uint32_t s = 0; s < 32; s++)
-                if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == RAY_ROW) out.push_back(obj_addr(g, s));
+                if (!obj_is_free(hm, g, s) && hm.ram32(obj_addr(g, s)) == OBJ_STATE_RAY) out.push_back(obj_addr(g, s));
         return out;
     }
     uint16_t ray_palette(uint32_t obj) const {
@@ -78,7 +76,7 @@ protected:
         for (int frame = 0; frame < 400; frame++) {
             const bool block = blocked(frame);
             for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, block ? 0 : hm.ram32(OBJ_FREE_BITS + 4 * g));
-            const RowResult r = run_obj(frame == 0 ? OBJ_STATE_RAY_EMITTER : EMITTER_TICK_ROW, emitter);
+            const RowResult r = run_obj(frame == 0 ? OBJ_STATE_RAY_EMITTER : OBJ_STATE_RAY_EMITTER_TICK, emitter);
             if (block) for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, free_except_rays(g));
             if (r.declined()) {
                 EXPECT_TRUE(declined_clean(r));
@@ -88,10 +86,10 @@ protected:
             EXPECT_TRUE(r.done());
             if (frame == 0) {
                 EXPECT_EQ(hm.ram16(emitter + 66), 32 << 2) << "the rays' base speed: the parameter's low word x 4";
-                EXPECT_EQ(hm.ram32(emitter), EMITTER_TICK_ROW);
+                EXPECT_EQ(hm.ram32(emitter), OBJ_STATE_RAY_EMITTER_TICK);
             }
             for (uint32_t a : new_rays()) {
-                const RowResult s = run_obj(RAY_ROW, a);
+                const RowResult s = run_obj(OBJ_STATE_RAY, a);
                 EXPECT_TRUE(s.done());
                 b.frames.push_back(frame);
                 b.dirs.push_back(GameObj::at(hm, a).param() & 15);
@@ -108,7 +106,7 @@ protected:
     uint32_t free_except_rays(uint32_t g) const {
         uint32_t bits = 0xFFFFFFFF;
         for (uint32_t s = 0; s < 32; s++)
-            if (hm.ram32(obj_addr(g, s)) == RAY_TICK_ROW) bits &= ~(1u << (31 - s));
+            if (hm.ram32(obj_addr(g, s)) == OBJ_STATE_RAY_TICK) bits &= ~(1u << (31 - s));
         return bits;
     }
 };
@@ -162,11 +160,11 @@ TEST_F(Rays, EmitterActsWhenItsTimerRunsOutSigned) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.timer) + " started " + std::to_string(k.started) + " full " + std::to_string(k.full_groups));
-        put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).timer(k.timer).speed(128));
+        put_obj(hm, 2, 5, GameObj().handler(OBJ_STATE_RAY_EMITTER_TICK).timer(k.timer).speed(128));
         hm.put16(emitter + 34, k.started);
         hm.put32(emitter + 58, 0x0001);
         for (uint32_t g = 9; g <= 10; g++) hm.put32(OBJ_FREE_BITS + 4 * g, k.full_groups >> (g - 9) & 1 ? 0 : 0xFFFFFFFF);
-        const RowResult r = run_obj(EMITTER_TICK_ROW, emitter);
+        const RowResult r = run_obj(OBJ_STATE_RAY_EMITTER_TICK, emitter);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(obj_is_free(hm, 2, 5), k.want == FREE);
         const std::vector<uint32_t> rays = new_rays();
@@ -203,7 +201,7 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
     };
     for (const Case& k : cases) {
         hm.put16(RAM_STAGE, uint16_t(k.stage));
-        put_obj(hm, 2, 5, GameObj().handler(EMITTER_TICK_ROW).counter(0).speed(k.base_speed));
+        put_obj(hm, 2, 5, GameObj().handler(OBJ_STATE_RAY_EMITTER_TICK).counter(0).speed(k.base_speed));
         hm.put16(emitter + 34, k.number);
         const uint8_t want_draw = k.spread_draw;
         // The draws have the bit above their field set, so a wider mask shows
@@ -217,10 +215,10 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         hm.put32(RAM_RNG_SEED, seed);
         const uint32_t jitter = draws(seed, 2)[1] & 15;
         // Direction 9: quadrant 2, octant 4 (angle 0x90).
-        put_obj(hm, 9, 0, GameObj().handler(RAY_ROW).parent(emitter).param(0xABCD1239).hp(5).x(0x12345678));
+        put_obj(hm, 9, 0, GameObj().handler(OBJ_STATE_RAY).parent(emitter).param(0xABCD1239).hp(5).x(0x12345678));
         hm.put16(PAL_QUEUE_COUNT, 0);
 
-        const RowResult r = run_obj(RAY_ROW, ray);
+        const RowResult r = run_obj(OBJ_STATE_RAY, ray);
         ASSERT_TRUE(r.done());
         const GameObj o = GameObj::at(hm, ray);
         EXPECT_EQ(o.get<uint16_t>(34), k.number);
@@ -240,13 +238,13 @@ TEST_F(Rays, StartTakesSpeedColourAndOffsetAndFlashesItsPalette) {
         EXPECT_EQ(hm.ram32(PAL_QUEUE + 2), ROM_RAY_PALETTE);
         EXPECT_EQ(hm.ram16(PAL_QUEUE + 6), ray_palette(ray));
         EXPECT_EQ(played(r), k.sound ? std::vector<uint8_t>{SOUND_RAY} : std::vector<uint8_t>{}) << k.number;
-        EXPECT_EQ(o.handler(), RAY_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_RAY_TICK);
     }
     // The alternative sound set.
     hm.put8(RAM_SND_ALT, 1);
     hm.put16(emitter + 34, 4);
-    put_obj(hm, 9, 0, GameObj().handler(RAY_ROW).parent(emitter).param(9));
-    EXPECT_EQ(played(run_obj(RAY_ROW, ray)), std::vector<uint8_t>{SOUND_RAY + SOUND_ALT_SHIFT});
+    put_obj(hm, 9, 0, GameObj().handler(OBJ_STATE_RAY).parent(emitter).param(9));
+    EXPECT_EQ(played(run_obj(OBJ_STATE_RAY, ray)), std::vector<uint8_t>{SOUND_RAY + SOUND_ALT_SHIFT});
 }
 
 TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
@@ -289,14 +287,14 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
     for (const Case& k : cases) {
         // The ray's own offset from the focus (+44, +48) is (5, -3); the focus
         // is moved back by it.
-        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).flip(k.flip).angle(0x0035).zoom_y(0).box_left(5)
+        put_obj(hm, 9, 0, GameObj().handler(OBJ_STATE_RAY_TICK).flip(k.flip).angle(0x0035).zoom_y(0).box_left(5)
                               .box_top(-3).anim_list(6 << 16).anim_timer(0).hit_by(0).colour(0).zoom_x(0));
         hm.put16(ray + 34, 0);
         hm.put16(RAM_FOCUS, uint16_t(k.fx - 5));
         hm.put16(RAM_FOCUS + 2, uint16_t(k.fy + 3));
         hm.put16(RAM_FOCUS + 4, 0x5A5A);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        const RowResult r = run_obj(RAY_TICK_ROW, ray);
+        const RowResult r = run_obj(OBJ_STATE_RAY_TICK, ray);
         ASSERT_TRUE(r.done());
         const GameObj o = GameObj::at(hm, ray);
         const bool drawn = hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST;
@@ -313,7 +311,7 @@ TEST_F(Rays, TickClipsTheRayToTheScreenFromItsAnchoredEnd) {
             EXPECT_EQ(hm.ram16(SPRITE_FIRST + 4), uint16_t(k.x) & 0xFFF);
             if (k.flip == 0) { EXPECT_EQ(hm.ram16(SPRITE_FIRST), 0x0100) << "the first cells of the first columns"; }
         }
-        EXPECT_EQ(o.handler(), RAY_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_RAY_TICK);
     }
 }
 
@@ -325,14 +323,14 @@ TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
         for (uint32_t i = 0; i < 24; i += 4) hm.put32(PAL_RAMPS + i, 0);
         hm.put16(RAM_FOCUS, 100);
         hm.put16(RAM_FOCUS + 2, 100);
-        put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
+        put_obj(hm, 9, 0, GameObj().handler(OBJ_STATE_RAY_TICK).angle(0x0035).colour(0x21).anim_list(6 << 16).anim_timer(0)
                               .hit_by(0x40).flip(0).box_left(0).box_top(0));
         hm.put16(ray + 34, 3);
         const uint16_t pal = ray_palette(ray);
         for (uint16_t frame = 0; frame < 4; frame++) {
             hm.put16(KERN_FRAME_COUNT, frame);
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            ASSERT_TRUE(run_obj(RAY_TICK_ROW, ray).done());
+            ASSERT_TRUE(run_obj(OBJ_STATE_RAY_TICK, ray).done());
             EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR) != SPRITE_FIRST, frame % 2 == 1) << frame;
             if (frame % 2) { EXPECT_EQ(GameObj::at(hm, ray).pixel_x(), 100 + 33); }  // final octant table
             EXPECT_EQ(GameObj::at(hm, ray).hit_by(), 0x41);
@@ -345,9 +343,9 @@ TEST_F(Rays, HeldRayRampsOnceAndBlinksByItsNumber) {
 }
 
 TEST_F(Rays, EndOfZoneFreesTheRay) {
-    put_obj(hm, 9, 0, GameObj().handler(RAY_TICK_ROW).angle(0x0035));
+    put_obj(hm, 9, 0, GameObj().handler(OBJ_STATE_RAY_TICK).angle(0x0035));
     hm.put8(RAM_GAME_FLAGS, GAME_FLAG_SCENE_END);
-    const RowResult r = run_obj(RAY_TICK_ROW, ray);
+    const RowResult r = run_obj(OBJ_STATE_RAY_TICK, ray);
     ASSERT_TRUE(r.done());
     EXPECT_TRUE(obj_is_free(hm, 9, 0));
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);

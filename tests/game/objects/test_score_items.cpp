@@ -17,7 +17,6 @@ namespace {
 
 using namespace tq_test;
 
-constexpr uint32_t POPUP_TICK_ROW = 0x117BDE, ITEM_TICK_ROW = 0x117D06;
 constexpr uint32_t HUNDREDS_CELLS = 0x1E0000;  // pointer of digit d: +0x10 d; the cell 4 bytes on
 constexpr uint32_t FRAMES = 0x1E1000;
 
@@ -108,7 +107,7 @@ TEST_F(ScoreItems, PopUpValuesPickTheirCellsTheWayTheGameDivides) {
         ASSERT_TRUE(r.done());
         EXPECT_TRUE(writes_only(r, {{obj, obj + tq_test::OBJ_SIZE - 1}, {RAM_RANK_AUX, RAM_RANK_AUX + 3}}));
         const GameObj o = rec();
-        EXPECT_EQ(o.handler(), POPUP_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_SCORE_POPUP_TICK);
         EXPECT_EQ(o.get<uint32_t>(74), k.cell1);
         EXPECT_EQ(o.get<uint32_t>(78), k.cell2);
         EXPECT_EQ(o.get<uint32_t>(70), 0x00010002u);
@@ -144,7 +143,7 @@ TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
     EXPECT_FALSE(life.frames[0].result.changed(SPRITE_FIRST));
     for (uint32_t f = 1; f <= 60; f++) {
         const LifecycleFrame& fr = life.frames[f];
-        ASSERT_EQ(fr.state, POPUP_TICK_ROW) << f;
+        ASSERT_EQ(fr.state, OBJ_STATE_SCORE_POPUP_TICK) << f;
         EXPECT_EQ(fr.after.pixel_y(), 150 - int(f)) << f;
         EXPECT_EQ(fr.after.y(), life.frames[0].after.y() - int32_t(f) * 0x10000) << f << ": a whole pixel, fraction kept";
         EXPECT_EQ(fr.after.get<uint16_t>(68), 60 - f) << f;
@@ -156,13 +155,13 @@ TEST_F(ScoreItems, PopUpRisesAPixelAFrameForSixtyFramesThenGoes) {
     EXPECT_EQ(hm.ram16(SPRITE_FIRST + 16), 0x3005);
     // The life counted down is tested signed: 0x8001 becomes 0x8000, below 1.
     for (const auto& [life, stays] : {std::pair{uint16_t(0x8001), false}, std::pair{uint16_t(2), true}}) {
-        put_obj(hm, 5, 3, GameObj().handler(POPUP_TICK_ROW).frame(obj + 70).y(50 << 16));
+        put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_SCORE_POPUP_TICK).frame(obj + 70).y(50 << 16));
         hm.put32(obj + 70, 0x00010002);
         hm.put32(obj + 74, first_cell(1));
         hm.put32(obj + 78, ONE_ZERO);
         hm.put16(obj + 68, life);
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(POPUP_TICK_ROW, obj).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_SCORE_POPUP_TICK, obj).done());
         EXPECT_EQ(obj_is_free(hm, 5, 3), !stays) << life;
     }
 }
@@ -216,7 +215,7 @@ TEST_F(ScoreItems, ItemStartPlacesByKindOrFreesUnknownKinds) {
             EXPECT_EQ(o.parent(), parent);
             continue;
         }
-        EXPECT_EQ(o.handler(), ITEM_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_ITEM_TICK);
         EXPECT_EQ(o.colour(), k.colour);
         EXPECT_EQ(o.parent(), k.list);
         EXPECT_EQ(o.speed(), 5);
@@ -254,7 +253,7 @@ TEST_F(ScoreItems, ItemCirclesDriftingLeftAndWidensEachFullTurn) {
     native_regs_t regs = entry_regs();
     regs.a[0] = obj;
     for (int f = 1; f <= 130; f++) {
-        const RowResult r = call(ITEM_TICK_ROW, regs);
+        const RowResult r = call(OBJ_STATE_ITEM_TICK, regs);
         ASSERT_TRUE(r.done()) << f;
         x += speed * sin_entry(angle + 64) - 0x6000;
         y += speed * sin_entry(angle);
@@ -265,7 +264,7 @@ TEST_F(ScoreItems, ItemCirclesDriftingLeftAndWidensEachFullTurn) {
         ASSERT_EQ(o.y(), y) << f;
         ASSERT_EQ(o.counter(), angle) << f;
         ASSERT_EQ(o.speed(), speed) << f;
-        EXPECT_EQ(o.handler(), ITEM_TICK_ROW);
+        EXPECT_EQ(o.handler(), OBJ_STATE_ITEM_TICK);
         EXPECT_EQ(coll_list(hm, COLL_HAZARDS), std::vector<uint32_t>{obj});
         EXPECT_EQ(tiles_from(SPRITE_FIRST), std::vector<uint16_t>{uint16_t(((f - 1) % 8) < 4 ? 0x0A01 : 0x0A02)});
         if (f == 1) {
@@ -283,11 +282,11 @@ TEST_F(ScoreItems, ItemLostOffTheLeftEdgeRaisesTheRankWord) {
         bool lost;
     };
     for (const Case& k : {Case{-100 * 0x10000 + 0x6000, false}, Case{-100 * 0x10000 + 0x5FFF, true}}) {
-        put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(ROM_ITEM_ANIM).x(k.x).y(50 << 16).speed(5)
+        put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_ITEM_TICK).parent(ROM_ITEM_ANIM).x(k.x).y(50 << 16).speed(5)
                               .angle(64).player_index(2).hit_by(0).anim_list(0).anim_timer(0).flip(0).zoom_y(0)
                               .zoom_x(0));
         hm.put16(RAM_RANK_DEATHS, 0x0100);
-        ASSERT_TRUE(run_obj(ITEM_TICK_ROW, obj).done());
+        ASSERT_TRUE(run_obj(OBJ_STATE_ITEM_TICK, obj).done());
         EXPECT_EQ(obj_is_free(hm, 5, 3), k.lost) << k.x;
         EXPECT_EQ(hm.ram16(RAM_RANK_DEATHS), k.lost ? 0x0100 + 180 : 0x0100);
         EXPECT_EQ(tiles_from(SPRITE_FIRST).size(), 1u);  // drawn on its last frame too
@@ -305,16 +304,16 @@ TEST_F(ScoreItems, ATouchedItemIsLeftToTheGame) {
         }
         for (const uint8_t hit : {uint8_t(2), uint8_t(1), uint8_t(0x80), uint8_t(0)}) {
             SCOPED_TRACE(std::to_string(hit) + (neighbour_zeroed ? ", zeroed neighbour" : ""));
-            put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(ROM_ITEM_ANIM).x(100 << 16).y(50 << 16).speed(5)
+            put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_ITEM_TICK).parent(ROM_ITEM_ANIM).x(100 << 16).y(50 << 16).speed(5)
                                   .angle(64).player_index(2).hit_by(hit).hit_partner(PLAYER_RECS[0]).anim_list(0)
                                   .anim_timer(0).flip(0).zoom_y(0).zoom_x(0));
             hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-            const RowResult r = run_obj(ITEM_TICK_ROW, obj);
+            const RowResult r = run_obj(OBJ_STATE_ITEM_TICK, obj);
             if (hit) {
                 EXPECT_TRUE(declined_clean(r));
             } else {
                 EXPECT_TRUE(r.done());
-                EXPECT_EQ(rec().handler(), ITEM_TICK_ROW);
+                EXPECT_EQ(rec().handler(), OBJ_STATE_ITEM_TICK);
             }
         }
     }
@@ -323,12 +322,12 @@ TEST_F(ScoreItems, ATouchedItemIsLeftToTheGame) {
 TEST_F(ScoreItems, DrawAndAnimationDeclinesLeaveNothing) {
     // A list without a positive step; a pop-up frame whose header was overwritten into a huge grid.
     put_anim_list(hm, 0x1E2000, {{-1, 0}});
-    put_obj(hm, 5, 3, GameObj().handler(ITEM_TICK_ROW).parent(0x1E2000).x(100 << 16).y(50 << 16).speed(5));
-    EXPECT_TRUE(declined_clean(run_obj(ITEM_TICK_ROW, obj)));
-    put_obj(hm, 5, 3, GameObj().handler(POPUP_TICK_ROW).frame(obj + 70).y(50 << 16));
+    put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_ITEM_TICK).parent(0x1E2000).x(100 << 16).y(50 << 16).speed(5));
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_ITEM_TICK, obj)));
+    put_obj(hm, 5, 3, GameObj().handler(OBJ_STATE_SCORE_POPUP_TICK).frame(obj + 70).y(50 << 16));
     hm.put32(obj + 70, 0x00000002);
     hm.put16(obj + 68, 10);
-    EXPECT_TRUE(declined_clean(run_obj(POPUP_TICK_ROW, obj)));
+    EXPECT_TRUE(declined_clean(run_obj(OBJ_STATE_SCORE_POPUP_TICK, obj)));
 }
 
 TEST(ScoreItemRows, FourObjectRowsOfSubsystemFiveAndNoneForTheSecondHalf) {
@@ -337,7 +336,7 @@ TEST(ScoreItemRows, FourObjectRowsOfSubsystemFiveAndNoneForTheSecondHalf) {
     const auto find = [&](uint32_t addr) {
         return std::find_if(t->rows.begin(), t->rows.end(), [&](const native_entry_t& e) { return e.addr == addr; });
     };
-    for (const uint32_t addr : {OBJ_STATE_SCORE_POPUP, POPUP_TICK_ROW, OBJ_STATE_ITEM, ITEM_TICK_ROW}) {
+    for (const uint32_t addr : {OBJ_STATE_SCORE_POPUP, OBJ_STATE_SCORE_POPUP_TICK, OBJ_STATE_ITEM, OBJ_STATE_ITEM_TICK}) {
         const auto it = find(addr);
         ASSERT_NE(it, t->rows.end()) << hex(addr);
         EXPECT_EQ(t->subsystem[size_t(it - t->rows.begin())], 5u);

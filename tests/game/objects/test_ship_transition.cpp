@@ -19,10 +19,7 @@ namespace {
 using namespace tq_test;
 
 constexpr uint32_t CTRL = obj_addr(0, 4);
-constexpr uint32_t START = 0x0C7DBA, WAIT = 0x0C7DCA, RAISE = 0x0C7DDE, SPAWN = 0x0C7E10, STREAM = 0x0C7E5E;
-constexpr uint32_t HOLD = 0x0C7EE6, LOWER = 0x0C7EF4;
-constexpr uint32_t OVERLAY = 0x0C7F14, OVERLAY_TICK = 0x0C7F3E, PARTICLE = 0x0C80DC, PARTICLE_TICK = 0x0C8168;
-constexpr uint32_t BLEND = 0x0C8208, BLEND_WAIT = 0x0C8218, BLEND_RUN = 0x0C823E;
+constexpr uint32_t START = 0x0C7DBA;
 constexpr uint32_t FRAMES = 0x1D0000;  // one-tile frames, 16 bytes apart
 
 PlayerRec ship(int16_t lives, uint8_t index, int16_t x, int16_t y) {
@@ -72,7 +69,7 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
         runs.back().second++;
     }
     EXPECT_EQ(runs, (std::vector<std::pair<uint32_t, size_t>>{
-                        {START, 1}, {WAIT, 44}, {RAISE, 15}, {SPAWN, 1}, {STREAM, 268}, {HOLD, 30}, {LOWER, 15}}));
+                        {START, 1}, {TRANSITION_STATE_CTRL_WAIT, 44}, {TRANSITION_STATE_CTRL_RAISE, 15}, {TRANSITION_STATE_CTRL_SPAWN, 1}, {TRANSITION_STATE_CTRL_STREAM, 268}, {TRANSITION_STATE_CTRL_HOLD, 30}, {TRANSITION_STATE_CTRL_LOWER, 15}}));
 
     // Controls off from the last waiting frame to the last lowering frame.
     auto byte_after = [&](size_t frame, uint32_t addr) -> int {
@@ -91,17 +88,17 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
 
     // The first overlay comes with the counter at 15, the second overlay and
     // the blend a frame later.
-    const auto overlays = spawned(OVERLAY);
+    const auto overlays = spawned(TRANSITION_STATE_OVERLAY);
     ASSERT_EQ(overlays.size(), 2u);
     EXPECT_EQ(overlays[0], std::make_pair(obj_addr(9, 0), 0x0C7FC2u));
     EXPECT_EQ(overlays[1], std::make_pair(obj_addr(11, 0), 0x0C7FEEu));
-    EXPECT_EQ(spawned(BLEND), (std::vector<std::pair<uint32_t, uint32_t>>{{obj_addr(11, 1), 0}}));
+    EXPECT_EQ(spawned(TRANSITION_STATE_BLEND), (std::vector<std::pair<uint32_t, uint32_t>>{{obj_addr(11, 1), 0}}));
     EXPECT_TRUE(life.frames[59].result.changed(obj_addr(9, 0) + 3));
     EXPECT_TRUE(life.frames[60].result.changed(obj_addr(11, 1) + 3));
     EXPECT_EQ(byte_after(60, CTRL + 35), 7) << "the stream's chance starts at 7";
     EXPECT_EQ(byte_after(61, CTRL + 35), 8);
     // Particles only for the ship in play, until the four groups are full.
-    const auto particles = spawned(PARTICLE);
+    const auto particles = spawned(TRANSITION_STATE_PARTICLE);
     EXPECT_EQ(particles.size(), 4u * 32);
     EXPECT_TRUE(std::all_of(particles.begin(), particles.end(), [](auto p) { return p.second == PLAYER_RECS[0]; }));
 
@@ -116,12 +113,12 @@ TEST_F(ShipTransition, ControllerTakesTheControlsRaisesAndLowersTheCounter) {
     pool_all_free(hm);
     fill_group(hm, 9);
     hm.put16(RAM_SHIP_PHASE, 14);
-    put_obj(hm, 0, 4, GameObj().handler(RAISE));
-    ASSERT_TRUE(run_obj(RAISE, CTRL).done());
-    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), OVERLAY);
+    put_obj(hm, 0, 4, GameObj().handler(TRANSITION_STATE_CTRL_RAISE));
+    ASSERT_TRUE(run_obj(TRANSITION_STATE_CTRL_RAISE, CTRL).done());
+    EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).handler(), TRANSITION_STATE_OVERLAY);
     EXPECT_EQ(GameObj::at(hm, obj_addr(10, 0)).param(), 0x0C7FC2u);
     EXPECT_TRUE(obj_is_free(hm, 11, 0));
-    EXPECT_EQ(GameObj::at(hm, CTRL).handler(), SPAWN);
+    EXPECT_EQ(GameObj::at(hm, CTRL).handler(), TRANSITION_STATE_CTRL_SPAWN);
 }
 
 TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTheDraw) {
@@ -146,11 +143,11 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
         // Bit 8 of the draw's word clear as well: only its low byte may decide.
         const uint32_t seed = seed_where(1, [&](const auto& d) { return (d[0] & 0x1FF) == k.draw; });
         hm.put32(RAM_RNG_SEED, seed);
-        put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(100).player_index(uint8_t(k.chance >> 8)).aux(uint8_t(k.chance)));
-        ASSERT_TRUE(run_obj(STREAM, CTRL).done());
+        put_obj(hm, 0, 4, GameObj().handler(TRANSITION_STATE_CTRL_STREAM).timer(100).player_index(uint8_t(k.chance >> 8)).aux(uint8_t(k.chance)));
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_CTRL_STREAM, CTRL).done());
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(seed));
         std::vector<uint32_t> ships;
-        for (const auto& [obj, param] : spawned(PARTICLE)) ships.push_back(param);
+        for (const auto& [obj, param] : spawned(TRANSITION_STATE_PARTICLE)) ships.push_back(param);
         EXPECT_EQ(ships, k.ships);
         if (!k.ships.empty()) { EXPECT_FALSE(obj_is_free(hm, 3, 0)); }
         EXPECT_EQ(hm.ram16(CTRL + 34), uint16_t(k.chance + 1));
@@ -161,8 +158,8 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
     for (const uint8_t alt : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(int(alt));
         hm.put8(RAM_SND_ALT, alt);
-        put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(158).player_index(0).aux(0));
-        const RowResult r = run_obj(STREAM, CTRL);
+        put_obj(hm, 0, 4, GameObj().handler(TRANSITION_STATE_CTRL_STREAM).timer(158).player_index(0).aux(0));
+        const RowResult r = run_obj(TRANSITION_STATE_CTRL_STREAM, CTRL);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(played(r), std::vector<uint8_t>{uint8_t(alt ? 122 : 39)});
     }
@@ -175,10 +172,10 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
             for (uint32_t j = 0; j < OBJ_SLOTS; j++) obj_set_free(hm, g, j, false);
         put_player(hm, 1, ship(1, 1, 200, 90).player_flags(0x04));
         hm.put32(RAM_RNG_SEED, seed_where(1, [](const auto& d) { return (d[0] & 0xFF) == 0; }));
-        put_obj(hm, 0, 4, GameObj().handler(STREAM).timer(100).player_index(0).aux(7));
-        ASSERT_TRUE(run_obj(STREAM, CTRL).done());
+        put_obj(hm, 0, 4, GameObj().handler(TRANSITION_STATE_CTRL_STREAM).timer(100).player_index(0).aux(7));
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_CTRL_STREAM, CTRL).done());
         std::vector<std::pair<uint32_t, uint32_t>> particles;
-        for (const auto& p : spawned(PARTICLE))
+        for (const auto& p : spawned(TRANSITION_STATE_PARTICLE))
             if (p.first >= obj_addr(full_to + 1, 0) || p.first < obj_addr(3, 0)) particles.push_back(p);
         if (full_to == 5) {
             ASSERT_EQ(particles.size(), 1u);
@@ -190,12 +187,12 @@ TEST_F(ShipTransition, StreamSpawnsParticlesForTheShownShipsWhenTheChanceBeatsTh
 }
 
 TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
-    constexpr uint32_t SCRIPT = 0x0C7FC2, LIST1 = 0x1D1000, LIST2 = 0x1D1020;
-    hm.poke_rom16(SCRIPT, 2);
-    hm.poke_rom32(SCRIPT + 2, LIST1);
-    hm.poke_rom16(SCRIPT + 6, 1);
-    hm.poke_rom32(SCRIPT + 8, LIST2);
-    hm.poke_rom16(SCRIPT + 12, 0xFFFF);
+    constexpr uint32_t LIST1 = 0x1D1000, LIST2 = 0x1D1020;
+    hm.poke_rom16(TRANSITION_ROM_OVERLAY_SCRIPT_A, 2);
+    hm.poke_rom32(TRANSITION_ROM_OVERLAY_SCRIPT_A + 2, LIST1);
+    hm.poke_rom16(TRANSITION_ROM_OVERLAY_SCRIPT_A + 6, 1);
+    hm.poke_rom32(TRANSITION_ROM_OVERLAY_SCRIPT_A + 8, LIST2);
+    hm.poke_rom16(TRANSITION_ROM_OVERLAY_SCRIPT_A + 12, 0xFFFF);
     put_anim_list(hm, LIST1, {{5, FRAMES}, {-1, 0}});
     put_anim_list(hm, LIST2, {{5, FRAMES + 16}, {-1, 0}});
     PlayerRec shielded = ship(1, 1, 200, 90);
@@ -203,13 +200,13 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
     put_player(hm, 1, shielded);
 
     const uint32_t obj = obj_addr(9, 0);
-    put_obj(hm, 9, 0, GameObj().handler(OVERLAY).param(SCRIPT).flip(3).hp(9).anim_list(0x00120000));
-    ASSERT_TRUE(run_obj(OVERLAY, obj).done());
+    put_obj(hm, 9, 0, GameObj().handler(TRANSITION_STATE_OVERLAY).param(TRANSITION_ROM_OVERLAY_SCRIPT_A).flip(3).hp(9).anim_list(0x00120000));
+    ASSERT_TRUE(run_obj(TRANSITION_STATE_OVERLAY, obj).done());
     GameObj o = GameObj::at(hm, obj);
-    EXPECT_EQ(o.handler(), OVERLAY_TICK);
+    EXPECT_EQ(o.handler(), TRANSITION_STATE_OVERLAY_TICK);
     EXPECT_EQ(o.timer(), 2);
     EXPECT_EQ(o.hit_partner(), LIST1);
-    EXPECT_EQ(o.param(), SCRIPT + 6);
+    EXPECT_EQ(o.param(), TRANSITION_ROM_OVERLAY_SCRIPT_A + 6);
     EXPECT_EQ(o.flip(), 0);
     EXPECT_EQ(o.hp(), 0);
     EXPECT_EQ(o.anim_list(), 0u);
@@ -218,7 +215,7 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
     std::vector<uint16_t> tiles;
     for (int frame = 0; frame < 3; frame++) {
         hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-        ASSERT_TRUE(run_obj(OVERLAY_TICK, obj).done());
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_OVERLAY_TICK, obj).done());
         // Shield down: 35 left and 43 up of the ship; shield up: 32 and 37.
         EXPECT_EQ(drawn_at(0), std::make_pair(uint16_t(65), uint16_t(37)));
         EXPECT_EQ(drawn_at(1), std::make_pair(uint16_t(168), uint16_t(53)));
@@ -235,15 +232,15 @@ TEST_F(ShipTransition, OverlaysFollowTheirScriptOverEveryShownShip) {
     // A hidden ship and a ship out of play get no overlay.
     put_player(hm, 1, ship(1, 1, 200, 90).player_flags(0x04));
     put_player(hm, 0, ship(-1, 0, 100, 80));
-    put_obj(hm, 9, 0, GameObj().handler(OVERLAY_TICK).param(SCRIPT).timer(5).hit_partner(LIST1));
+    put_obj(hm, 9, 0, GameObj().handler(TRANSITION_STATE_OVERLAY_TICK).param(TRANSITION_ROM_OVERLAY_SCRIPT_A).timer(5).hit_partner(LIST1));
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(OVERLAY_TICK, obj).done());
+    ASSERT_TRUE(run_obj(TRANSITION_STATE_OVERLAY_TICK, obj).done());
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_FIRST);
 
     // A draw that cannot run leaves the frame to the interpreter.
     put_player(hm, 0, ship(2, 0, 100, 80));
     set_slots({.dpram = true, .sprite_ram = false, .video_ram = true, .eeprom = true});
-    EXPECT_TRUE(declined_clean(run_obj(OVERLAY_TICK, obj)));
+    EXPECT_TRUE(declined_clean(run_obj(TRANSITION_STATE_OVERLAY_TICK, obj)));
 }
 
 TEST_F(ShipTransition, ParticlesStartNearTheShipAndWobbleAlongTheirDirection) {
@@ -262,8 +259,8 @@ TEST_F(ShipTransition, ParticlesStartNearTheShipAndWobbleAlongTheirDirection) {
         hm.put32(RAM_RNG_SEED, seed);
         const std::vector<uint32_t> d = draws(seed, 5);
         put_player(hm, 0, ship(2, 0, 100, 80).x(0x00648000).y(0x00504000));
-        put_obj(hm, 3, 0, GameObj().handler(PARTICLE).param(PLAYER_RECS[0]).colour(5));
-        ASSERT_TRUE(run_obj(PARTICLE, obj).done());
+        put_obj(hm, 3, 0, GameObj().handler(TRANSITION_STATE_PARTICLE).param(PLAYER_RECS[0]).colour(5));
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_PARTICLE, obj).done());
         p = GameObj::at(hm, obj);
         const int16_t speed = int16_t(240 + (d[0] & 31));
         const uint16_t dir = uint16_t(147 + (d[1] & 31));
@@ -276,18 +273,18 @@ TEST_F(ShipTransition, ParticlesStartNearTheShipAndWobbleAlongTheirDirection) {
         EXPECT_EQ(p.get<int16_t>(62), int16_t(d[4] & 31));
         EXPECT_EQ(p.get<uint16_t>(34), 4096);
         EXPECT_EQ(p.colour(), 0);
-        EXPECT_EQ(p.handler(), PARTICLE_TICK);
+        EXPECT_EQ(p.handler(), TRANSITION_STATE_PARTICLE_TICK);
         EXPECT_EQ(hm.ram32(RAM_RNG_SEED), step_main(step_main(step_main(step_main(step_main(seed))))));
     }
 
     // A tick: speed from the high byte of +34, a sideways wobble of amplitude
     // 31 at phase 64 (the sine's peak), drawn off the path and put back.
-    put_obj(hm, 3, 0, GameObj().handler(PARTICLE_TICK).frame(FRAMES).x(0x00500000).y(0x00400000).angle(160));
+    put_obj(hm, 3, 0, GameObj().handler(TRANSITION_STATE_PARTICLE_TICK).frame(FRAMES).x(0x00500000).y(0x00400000).angle(160));
     hm.put16(obj + 34, 4096);
     hm.put16(obj + 58, 64);
     hm.put16(obj + 62, 31);
     hm.put32(RAM_SPRITE_PTR, SPRITE_FIRST);
-    ASSERT_TRUE(run_obj(PARTICLE_TICK, obj).done());
+    ASSERT_TRUE(run_obj(TRANSITION_STATE_PARTICLE_TICK, obj).done());
     p = GameObj::at(hm, obj);
     const int32_t x = 0x00500000 + 16 * sin_entry(160 + 64), y = 0x00400000 + 16 * sin_entry(160);
     EXPECT_EQ(p.x(), x);
@@ -323,7 +320,7 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
     put_player(hm, 1, p2);
 
     const uint32_t obj = obj_addr(11, 1);
-    put_obj(hm, 11, 1, GameObj().handler(BLEND).parent(0x00ABCDEF).hp(0x12345678));
+    put_obj(hm, 11, 1, GameObj().handler(TRANSITION_STATE_BLEND).parent(0x00ABCDEF).hp(0x12345678));
     hm.put16(obj + 70, 40);
     const Lifecycle wait = run_life(obj, 22);
     EXPECT_EQ(GameObj::at(hm, obj).parent(), 0x00ABCDEFu) << "the wait clears words only";
@@ -332,19 +329,19 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
         // Entered with its timer at 0, the wait ends at once and the frame
         // count still starts from 0.
         const uint32_t other = obj_addr(11, 2);
-        put_obj(hm, 11, 2, GameObj().handler(BLEND_WAIT).timer(0).parent(0x00ABCDEF).hp(0x12345678));
-        ASSERT_TRUE(run_obj(BLEND_WAIT, other).done());
-        EXPECT_EQ(GameObj::at(hm, other).handler(), BLEND_RUN);
+        put_obj(hm, 11, 2, GameObj().handler(TRANSITION_STATE_BLEND_WAIT).timer(0).parent(0x00ABCDEF).hp(0x12345678));
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_BLEND_WAIT, other).done());
+        EXPECT_EQ(GameObj::at(hm, other).handler(), TRANSITION_STATE_BLEND_RUN);
         EXPECT_EQ(GameObj::at(hm, other).timer(), 0);
         EXPECT_EQ(GameObj::at(hm, other).parent(), 0x00ABCDEFu);
         EXPECT_EQ(GameObj::at(hm, other).hp(), 0x12345678);
         obj_set_free(hm, 11, 2, true);
     }
-    EXPECT_EQ(wait.states(), (std::vector<uint32_t>{BLEND, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
-                                                    BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
-                                                    BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
-                                                    BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT, BLEND_WAIT,
-                                                    BLEND_RUN}));
+    EXPECT_EQ(wait.states(), (std::vector<uint32_t>{TRANSITION_STATE_BLEND, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT,
+                                                    TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT,
+                                                    TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT,
+                                                    TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT, TRANSITION_STATE_BLEND_WAIT,
+                                                    TRANSITION_STATE_BLEND_RUN}));
     // The wait cleared both levels; the first blend frame raises player 1's to 1.
     EXPECT_EQ(hm.ram16(obj + 68), 1);
     EXPECT_EQ(hm.ram16(obj + 70), 0);
@@ -362,7 +359,7 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
     std::vector<uint32_t> ring_entries;
     for (int i = 0; i < 50; i++) {
         hm.put16(PAL_QUEUE_COUNT, 0);
-        ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_BLEND_RUN, obj).done());
         ring_entries.push_back((pal_uploads(hm).back().source - 0x0C83A8) / 4);
     }
     EXPECT_EQ(hm.ram16(obj + 68), 51);
@@ -380,7 +377,7 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
         for (uint32_t i = 0; i < 108; i++) kept.push_back(hm.ram8(obj + i));
         p2.put<int16_t>(78, 0);
         put_player(hm, 1, p2);
-        ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_BLEND_RUN, obj).done());
         EXPECT_EQ(hm.ram16(obj + 70), 1);
         EXPECT_EQ(hm.ram32(RAM_SHIP_BLEND + 124), 0x00817F81u);
         // Hidden or out of play, its level and colours are left as they are,
@@ -390,7 +387,7 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
             put_player(hm, 1, ship(lives, 1, 200, 90).player_flags(flags));
             hm.put_bytes(obj, kept);
             hm.put32(RAM_SHIP_BLEND + 124, 0x00112233);
-            ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+            ASSERT_TRUE(run_obj(TRANSITION_STATE_BLEND_RUN, obj).done());
             EXPECT_EQ(hm.ram16(obj + 70), 0);
             EXPECT_EQ(hm.ram32(RAM_SHIP_BLEND + 124), 0x00112233u);
             EXPECT_EQ(hm.ram16(obj + 68), 52);
@@ -399,7 +396,7 @@ TEST_F(ShipTransition, BlendMovesEachShownShipsColoursAndCyclesTheRing) {
         hm.put_bytes(obj, kept);
         hm.put16(obj + 34, 0x1800);
         hm.put16(PAL_QUEUE_COUNT, 0);
-        ASSERT_TRUE(run_obj(BLEND_RUN, obj).done());
+        ASSERT_TRUE(run_obj(TRANSITION_STATE_BLEND_RUN, obj).done());
         EXPECT_EQ(hm.ram16(obj + 34), 0x0080);
         EXPECT_EQ(pal_uploads(hm).back().source, 0x0C83A8u + 4 * 24);
         p2.put<int16_t>(78, 2);

@@ -61,7 +61,7 @@ protected:
         return found;
     }
     void task_stacks(std::initializer_list<uint32_t> slots) {
-        for (uint32_t slot : slots) hm.poke_rom32(TASK_STACK_TOPS + 4 * slot, task_stack_top(slot));
+        for (uint32_t slot : slots) hm.poke_rom32(KERN_STACK_TOPS + 4 * slot, task_stack_top(slot));
     }
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace dev_tools_test;
 
-constexpr uint32_t PAUSE = 0x1439BC, INSPECTOR = 0x143AC4, KEYS = 0x144378, MENU = 0x144894;
+constexpr uint32_t PAUSE = 0x1439BC, KEYS = 0x144378, MENU = 0x144894;
 constexpr uint32_t SPRITE_LIST = 0x600310;
 
 // ---- pause set-up -------------------------------------------------------------------------------
@@ -177,7 +177,7 @@ protected:
     RowResult run() {
         native_regs_t in = entry_regs();
         in.a[0] = obj;
-        return call_row(INSPECTOR, StackCall(), in);
+        return call_row(DEV_INSPECTOR_STATE_MAIN, StackCall(), in);
     }
 };
 
@@ -185,7 +185,7 @@ TEST_F(Inspector, ShowsTheEventMarksItsSpawnPointAndPreviewsItsKind) {
     const StackCall s;
     native_regs_t in = entry_regs();
     in.a[0] = obj;
-    const RowResult r = call_row(INSPECTOR, s, in);
+    const RowResult r = call_row(DEV_INSPECTOR_STATE_MAIN, s, in);
     ASSERT_TRUE(r.done());
 
     EXPECT_EQ(text_at(cell(8, 1)), "X=00A0");

@@ -17,7 +17,7 @@ namespace {
 
 using namespace service_test;
 
-constexpr uint32_t SETUP = 0x0910CC, NAME = 0x091466, START = 0x091944, MAIN = 0x091984, RELOAD = 0x091E2C,
+constexpr uint32_t SETUP = 0x0910CC, NAME = 0x091466, START = 0x091944, RELOAD = 0x091E2C,
                    TOGGLE = 0x091E42, LEFT_RIGHT = 0x091EA4, ON_OFF = 0x091EC2, ZOOM_LABEL = 0x091F0C;
 constexpr uint8_t NONE = 0xFF, LEFT = 0xFB, RIGHT = 0xF7;
 constexpr uint32_t SPRITE_LIST = 0x600310;
@@ -91,13 +91,12 @@ protected:
 
 class CheckerSetup : public Checker {
 protected:
-    static constexpr uint32_t TITLE = 0x091319;
     void SetUp() override {
         Checker::SetUp();
         hm.poke_rom_bytes(0x0B7292, std::vector<uint8_t>(160));
         for (uint32_t i = 0; i < 160; i++) hm.poke_rom8(0x0B7292 + i, uint8_t(i * 7 + 3));
         hm.poke_rom32(0x05AA28, 0x12345678);
-        rom_string(TITLE, "OBJECTS");
+        rom_string(CHK_ROM_TITLE, "OBJECTS");
         // Bank choice 1 loads list 2 of the table at 0x016890: two longs from
         // source offset 0x40 to palette offset 0x100. List 1 would load elsewhere.
         hm.put8(CHK_BANK, 1);
@@ -109,7 +108,7 @@ protected:
         hm.poke_rom_bytes(0x016A10, {0, 1, 0, 0x40, 0x02, 0x00});
         hm.poke_rom32(0x016940, 0xAABBCCDD);
         hm.poke_rom32(0x016944, 0x11223344);
-        hm.poke_rom32(TASK_STACK_TOPS + 4 * 4, task_stack_top(4));
+        hm.poke_rom32(KERN_STACK_TOPS + 4 * 4, task_stack_top(4));
         hm.put8(CHK_INIT_FLAGS, 0);
         for (uint32_t k = 0; k < CHK_ENTRIES; k++) put_entry(k, int16_t(k + 1), DEF_A, 5, 6, 1, 2);
     }
@@ -176,7 +175,7 @@ TEST_F(CheckerSetup, ALaterVisitKeepsTheListAndFindsSlotFourTaken) {
 }
 
 TEST_F(CheckerSetup, AnUnterminatedTitleDeclinesUntouched) {
-    hm.poke_rom_bytes(TITLE, std::vector<uint8_t>(5000, 'A'));
+    hm.poke_rom_bytes(CHK_ROM_TITLE, std::vector<uint8_t>(5000, 'A'));
     EXPECT_TRUE(declined_clean(call_row(SETUP, StackCall())));
 }
 
@@ -235,7 +234,7 @@ TEST_F(Checker, MainDrawsTheEntryUnderTheCursorAtTheCheckerPositionAndShowsItsFr
     hm.put16(CHK_CURSOR, 2);
     hm.put8(CHK_BANK, 2);
     native_regs_t in = entry_regs();
-    const RowResult r = run(MAIN, in);
+    const RowResult r = run(CHK_STATE_MAIN, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(word(obj + 20), 178);
     EXPECT_EQ(word(obj + 24), 52);
@@ -268,7 +267,7 @@ TEST_F(Checker, MainDrawsTheEntryUnderTheCursorAtTheCheckerPositionAndShowsItsFr
 TEST_F(Checker, TheSwatchShowsThePaletteOfTheFramesAttribute) {
     put_entry(0, 1, DEF_B);
     hm.put16(CHK_CURSOR, 1);
-    ASSERT_TRUE(run(MAIN).done());
+    ASSERT_TRUE(run(CHK_STATE_MAIN).done());
     for (uint32_t k = 0; k < 8; k++) EXPECT_EQ(hm.ram32(0x440504 + 4 * k), 0x00B00000 + k) << k;
 }
 
@@ -289,7 +288,7 @@ TEST_F(Checker, AnUnendedBankTextDeclinesOnlyForItsChoices) {
         rom_string(0x091C46, " LAST");
         hm.poke_rom_bytes(k.text, std::vector<uint8_t>(5000, 'A'));
         hm.put8(CHK_BANK, k.bank);
-        const RowResult r = run(MAIN);
+        const RowResult r = run(CHK_STATE_MAIN);
         if (k.declines) EXPECT_TRUE(declined_clean(r));
         else EXPECT_TRUE(r.done());
     }
@@ -303,7 +302,7 @@ TEST_F(Checker, TheInformationLineFollowsTheBankChoice) {
         SCOPED_TRACE(int(bank));
         for (uint32_t x = 8; x < 20; x++) hm.put16(cell(21, x), 0);
         hm.put8(CHK_BANK, bank);
-        ASSERT_TRUE(run(MAIN).done());
+        ASSERT_TRUE(run(CHK_STATE_MAIN).done());
         EXPECT_EQ(text_at(cell(21, 8)), text);
     }
 }
@@ -318,7 +317,7 @@ TEST_F(Checker, MainWithTheCursorOffTheEntriesDrawsNothingAndRescans) {
         SCOPED_TRACE(cursor);
         hm.put16(CHK_CURSOR, uint16_t(cursor));
         native_regs_t in = entry_regs();
-        const RowResult r = run(MAIN, in);
+        const RowResult r = run(CHK_STATE_MAIN, in);
         ASSERT_TRUE(r.done());
         EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST);
         EXPECT_EQ(hm.ram32(CHK_CYCLED), entry(1));
@@ -331,7 +330,7 @@ TEST_F(Checker, MainWithTheCursorOffTheEntriesDrawsNothingAndRescans) {
     }
     // The last line shows the last entry.
     hm.put16(CHK_CURSOR, 14);
-    ASSERT_TRUE(run(MAIN).done());
+    ASSERT_TRUE(run(CHK_STATE_MAIN).done());
     EXPECT_EQ(hm.ram32(obj + 16), FRAME_B);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 2) << "frame B's two cells";
 }
@@ -347,7 +346,7 @@ TEST_F(Checker, PlayerTwosStickMovesTheCheckerTwoPixelsAFrame) {
         hm.put32(CHK_X, 0x00A88000);
         hm.put32(CHK_Y, 0x00388000);
         hm.put8(RAM_P2_HELD, k.held);
-        ASSERT_TRUE(run(MAIN).done());
+        ASSERT_TRUE(run(CHK_STATE_MAIN).done());
         EXPECT_EQ(hm.ram32(CHK_X), uint32_t(0x00A88000 + (k.dx << 16)));
         EXPECT_EQ(hm.ram32(CHK_Y), uint32_t(0x00388000 + (k.dy << 16)));
     }
@@ -377,7 +376,7 @@ TEST_F(Checker, ZoomPlacementPullsTheFrameBackByItsZoomedSize) {
         hm.put8(obj + 30, k.zoom_y);
         hm.put8(obj + 31, k.zoom_x);
         hm.put32(RAM_SPRITE_PTR, SPRITE_LIST);
-        ASSERT_TRUE(run(MAIN).done());
+        ASSERT_TRUE(run(CHK_STATE_MAIN).done());
         EXPECT_EQ(word(obj + 20), k.x);
         EXPECT_EQ(word(obj + 24), k.y);
     }
@@ -389,7 +388,7 @@ TEST_F(Checker, TheRectangleOptionDrawsTheFramesSizeInTheRomCellFirstInItsOwnCol
     hm.put16(CHK_CURSOR, 1);
     hm.put8(CHK_OPTIONS, CHK_OPT_RECT);
     hm.put8(obj + 29, 0x5A);
-    ASSERT_TRUE(run(MAIN).done());
+    ASSERT_TRUE(run(CHK_STATE_MAIN).done());
     EXPECT_EQ(hm.ram32(CHK_RECT_FRAME), 0x00020003u);
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 12) << "two grids of six cells";
     // The rectangle's first sprite carries the ROM cell, the frame's the frame's first cell.
@@ -425,7 +424,7 @@ TEST_F(Checker, CyclingShowsEachEntryForItsDurationSkipsZerosAndRestartsAtTheEnd
         for (uint32_t f = 0; f < k.shown.size(); f++) {
             SCOPED_TRACE(f);
             hm.put32(CHK_X, 100 << 16);
-            const RowResult r = run(MAIN);
+            const RowResult r = run(CHK_STATE_MAIN);
             ASSERT_TRUE(r.done());
             EXPECT_EQ(word(obj + 20), int16_t(100 + k.shown[f])) << "the entry drawn";
         }
@@ -440,7 +439,7 @@ TEST_F(Checker, CyclingLeavesTheRegistersOfTheDrawAndTheEntryItStoppedAt) {
     hm.put32(CHK_CYCLED, entry(0));
     hm.put16(CHK_CYCLE_FRAMES, 0);
     native_regs_t in = entry_regs();
-    RowResult r = run(MAIN, in);
+    RowResult r = run(CHK_STATE_MAIN, in);
     ASSERT_TRUE(r.done());
     native_regs_t want = returned_regs(StackCall(), in);
     want.a[0] = obj;
@@ -450,7 +449,7 @@ TEST_F(Checker, CyclingLeavesTheRegistersOfTheDrawAndTheEntryItStoppedAt) {
     EXPECT_TRUE(same_regs(r.regs, want)) << "the entry stays";
     EXPECT_EQ(hm.ram16(CHK_CYCLE_FRAMES), 1);
 
-    r = run(MAIN, in);
+    r = run(CHK_STATE_MAIN, in);
     ASSERT_TRUE(r.done());
     want.a[1] = entry(2);
     EXPECT_TRUE(same_regs(r.regs, want)) << "the next entry is taken";
@@ -459,7 +458,7 @@ TEST_F(Checker, CyclingLeavesTheRegistersOfTheDrawAndTheEntryItStoppedAt) {
     EXPECT_EQ(hm.ram32(CHK_BLINK), 0x00102030u) << "blinked twice, the count's word beside it left alone";
 
     hm.put32(CHK_CYCLED, 0xFFFFFFFF);
-    r = run(MAIN, in);
+    r = run(CHK_STATE_MAIN, in);
     ASSERT_TRUE(r.done());
     EXPECT_EQ(hm.ram32(RAM_SPRITE_PTR), SPRITE_LIST + 16 * 4) << "nothing drawn for an empty cycle";
     want = returned_regs(StackCall(), in);
@@ -478,12 +477,12 @@ TEST_F(Checker, ACycledAddressOutsideTheListDeclinesWhenItsWalkFindsNoEnd) {
     hm.put16(STRAY, 1);
     hm.put32(STRAY + 2, DEF_A);
     hm.put32(CHK_CYCLED, STRAY);
-    EXPECT_TRUE(declined_clean(run(MAIN)));
+    EXPECT_TRUE(declined_clean(run(CHK_STATE_MAIN)));
     // Above the list there is nothing to walk: it rescans.
     hm.put16(0x41A400, 1);
     hm.put32(0x41A402, DEF_A);
     hm.put32(CHK_CYCLED, 0x41A400);
-    ASSERT_TRUE(run(MAIN).done());
+    ASSERT_TRUE(run(CHK_STATE_MAIN).done());
     EXPECT_EQ(hm.ram32(CHK_CYCLED), entry(0));
 }
 
@@ -495,7 +494,7 @@ TEST_F(Checker, AFrameTooLargeToDrawDeclinesUntouched) {
     put_entry(0, 1, DEF_HUGE);
     hm.put16(CHK_CURSOR, 1);
     hm.put8(RAM_P2_HELD, 0xFE);
-    EXPECT_TRUE(declined_clean(run(MAIN)));
+    EXPECT_TRUE(declined_clean(run(CHK_STATE_MAIN)));
 }
 
 // ---- name printer and option helpers ----------------------------------------------------------------

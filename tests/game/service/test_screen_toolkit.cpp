@@ -153,12 +153,12 @@ TEST_F(Toolkit, ClearRowsZeroesColumnsOneTo39OfRows29To56AndSavesFourRegisters) 
 
 class MenuList : public Toolkit {
 protected:
-    static constexpr uint32_t LIST = 0x408100, CURSOR = 0x408000;
+    static constexpr uint32_t LIST = 0x408100;
     static constexpr uint32_t LINES = 4;
     void SetUp() override {
         rom_string(TST_MARK, ">");
         const char* labels[LINES] = {" ALPHA", " BETA", " GAMMA", " DELTA"};
-        hm.put32(LIST, CURSOR);
+        hm.put32(LIST, RAM_A5_BASE);
         for (uint32_t i = 0; i < LINES; i++) {
             rom_string(0x0A0000 + 0x10 * i, labels[i]);
             hm.put32(LIST + 4 + 8 * i, 0x0A0000 + 0x10 * i);
@@ -194,7 +194,7 @@ TEST_F(MenuList, UpAndDownMoveTheCursorWithWrapAndButtonOneReturnsTheLinesValue)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        hm.put16(CURSOR, uint16_t(k.cursor));
+        hm.put16(RAM_A5_BASE, uint16_t(k.cursor));
         hm.put8(RAM_P1_PRESSED, k.edges);
         const StackCall s = args();
         native_regs_t in = entry_regs();
@@ -203,7 +203,7 @@ TEST_F(MenuList, UpAndDownMoveTheCursorWithWrapAndButtonOneReturnsTheLinesValue)
         native_regs_t want = returned_regs(s, in);
         want.d[0] = k.d0;
         EXPECT_TRUE(same_regs(r.regs, want));
-        EXPECT_EQ(int16_t(hm.ram16(CURSOR)), k.after);
+        EXPECT_EQ(int16_t(hm.ram16(RAM_A5_BASE)), k.after);
         EXPECT_EQ(hm.ram16(RECORD + 4), 7);
         EXPECT_EQ(hm.ram16(RECORD + 6), uint16_t(k.after + 9 + 1));
     }
@@ -213,7 +213,7 @@ TEST_F(MenuList, ButtonOneTakesTheValueByTheCursorsLow13Bits) {
     // 0x2002 and 0x1FFF: line 2 and, beyond the list, the long the index reaches.
     hm.put32(LIST + 8 + 8 * 0x1FFF, 0x0BADF00D);
     for (auto [cursor, want] : {std::pair<uint16_t, uint32_t>{0x2002, 0x33331234}, {0x1FFF, 0x0BADF00D}}) {
-        hm.put16(CURSOR, cursor);
+        hm.put16(RAM_A5_BASE, cursor);
         hm.put8(RAM_P1_PRESSED, BUTTON1);
         const RowResult r = call_row(MENU, args());
         ASSERT_TRUE(r.done());
@@ -222,7 +222,7 @@ TEST_F(MenuList, ButtonOneTakesTheValueByTheCursorsLow13Bits) {
 }
 
 TEST_F(MenuList, LinesAreDrawnInsideTheBoxWithTheMarkOnTheCursorsLine) {
-    hm.put16(CURSOR, 1);
+    hm.put16(RAM_A5_BASE, 1);
     hm.put8(RAM_P1_PRESSED, DOWN);
     const RowResult r = call_row(MENU, args());
     ASSERT_TRUE(r.done());
@@ -233,13 +233,13 @@ TEST_F(MenuList, LinesAreDrawnInsideTheBoxWithTheMarkOnTheCursorsLine) {
     EXPECT_EQ(attr_at(cell(12, 7)), 20) << "the mark in the cursor colour";
     EXPECT_EQ(attr_at(cell(12, 8)), 14) << "the label in the line colour";
     EXPECT_EQ(attr_at(cell(11, 7)), 14);
-    EXPECT_TRUE(writes_only(r, {{cell(10, 7), cell(13, 13) - 1}, {CURSOR, CURSOR + 1}, {RECORD + 4, RECORD + 7}}));
+    EXPECT_TRUE(writes_only(r, {{cell(10, 7), cell(13, 13) - 1}, {RAM_A5_BASE, RAM_A5_BASE + 1}, {RECORD + 4, RECORD + 7}}));
 }
 
 TEST_F(MenuList, AnEmptyLabelDrawsNothingAndAnUnendedOneDeclines) {
     rom_string(0x0A0000, "");
     rom_string(TST_MARK, "");
-    hm.put16(CURSOR, 2);
+    hm.put16(RAM_A5_BASE, 2);
     hm.put8(RAM_P1_PRESSED, NONE);
     ASSERT_TRUE(call_row(MENU, args()).done());
     EXPECT_EQ(hm.ram16(cell(10, 7)), 0);

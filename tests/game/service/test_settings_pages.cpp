@@ -4,6 +4,7 @@
 // prompts that save to the EEPROM or read it back.
 #include "game/core/hw.h"
 #include "game/core/settings.h"
+#include "game/core/soundque.h"
 #include "game/service/fn_1A006C.h"
 #include "game/service/seg_1A0A52.h"
 #include "game/service/seg_1A1282.h"
@@ -17,7 +18,6 @@ using namespace page_test;
 
 constexpr uint32_t OPTIONS_WORD = RAM_SETTINGS + SET_WORD_A, COIN_WORD = RAM_SETTINGS + SET_COIN_A;
 constexpr uint32_t LEVELS_A = RAM_SETTINGS + SET_NIBBLES, LEVELS_B = LEVELS_A + 2, LIVES_WORD = RAM_SETTINGS + SET_WORD_B;
-constexpr uint32_t REGION = 0x1FFFFE;
 
 class SettingsPages : public PageTest {
 protected:
@@ -43,7 +43,7 @@ protected:
         hm.poke_rom16(0x1A17F2, 20);
         rom_longs(hm, 0x1A1C78, 72, [](uint32_t i) { return 0xC0000000 | i; });
         rom_longs(hm, 0x1120A, 2048, [](uint32_t i) { return i; });
-        hm.poke_rom16(REGION, 1);
+        hm.poke_rom16(ROM_REGION_WORD, 1);
         for (uint32_t n = 0; n < EEP_WORDS; n++) chip(n) = uint16_t(0x1111 * (n % 7));
         // Mode 1, flipped, sound off, difficulty 2, continue on; 3 lives, no free play;
         // coin halves 2, 5, 1, 3; levels 15, 0, 7, 1, 9, 4, 12.
@@ -290,7 +290,7 @@ TEST_F(SettingsPages, OptionsEditsChangeOnlyTheirFieldWithinTheirRange) {
 }
 
 TEST_F(SettingsPages, RegionTwoLowersSlotBAndLetsTheCursorRunAway) {
-    hm.poke_rom16(REGION, 2);
+    hm.poke_rom16(ROM_REGION_WORD, 2);
     native_regs_t r = select_item(0).regs;
     // Bits 4-7 above bits 12-15 are lowered without a press.
     hm.put32(COIN_WORD, 0x2173'0000 | 0x0800);

@@ -20,7 +20,6 @@ using namespace dev_tools_test;
 constexpr uint32_t ZONE_SELECT = 0x1781F6, ZONE_RUN = 0x1783A8;
 constexpr uint32_t UP_256 = 0x1784CA, UP_16 = 0x1784D8, DOWN_256 = 0x1784E6, DOWN_16 = 0x1784F4, UP = 0x178502,
                    DOWN = 0x17855A, SHOW_HIGHLIGHT = 0x1785B2, SHOW = 0x178654, SHOW_TABLE = 0x178700;
-constexpr uint32_t OFFSETS = 0x1788C2, COLUMNS = 0x1788CC, MAXIMA = 0x1788D6, MINIMA = 0x1788DE;
 
 std::string hex_text(uint32_t v, int digits) {
     char b[16];
@@ -195,11 +194,11 @@ protected:
     void SetUp() override {
         const uint16_t offsets[] = {0, 2, 4, 6, 7}, columns[] = {1, 6, 11, 16, 19};
         for (uint32_t k = 0; k < 5; k++) {
-            hm.poke_rom16(OFFSETS + 2 * k, offsets[k]);
-            hm.poke_rom16(COLUMNS + 2 * k, columns[k]);
+            hm.poke_rom16(EDIT_FIELD_OFFSETS + 2 * k, offsets[k]);
+            hm.poke_rom16(EDIT_FIELD_COLUMNS + 2 * k, columns[k]);
         }
-        hm.poke_rom_bytes(MAXIMA, {0x0F, 0xFF, 0x01, 0x40, 0x00, 0xF0, 0x0A, 0x1F});
-        hm.poke_rom_bytes(MINIMA, {0x00, 0x10, 0x00, 0x08, 0x00, 0x04, 0x01, 0x02});
+        hm.poke_rom_bytes(EDIT_LIMITS_MAX, {0x0F, 0xFF, 0x01, 0x40, 0x00, 0xF0, 0x0A, 0x1F});
+        hm.poke_rom_bytes(EDIT_LIMITS_MIN, {0x00, 0x10, 0x00, 0x08, 0x00, 0x04, 0x01, 0x02});
         table(40);
         at(3, 2, 1);
     }
@@ -243,7 +242,7 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
     };
     // Columns 5 and 6 read on into the screen-column table.
     const uint16_t offset_of[] = {0, 2, 4, 6, 7, 1, 6};
-    hm.poke_rom16(OFFSETS - 2, 4);
+    hm.poke_rom16(EDIT_FIELD_OFFSETS - 2, 4);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         table(40);
@@ -263,8 +262,8 @@ TEST_F(Editor, OneStepMovesTheFieldTowardsItsLimitComparingForEqualityOnly) {
         want.d[5] = (in.d[5] & 0xFFFF0000) | uint16_t(k.row);
         want.d[6] = k.d6;
         want.a[0] = k.e;
-        want.a[1] = OFFSETS;
-        want.a[2] = k.routine == UP ? MAXIMA : MINIMA;
+        want.a[1] = EDIT_FIELD_OFFSETS;
+        want.a[2] = k.routine == UP ? EDIT_LIMITS_MAX : EDIT_LIMITS_MIN;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_TRUE(writes_only(r, {{k.field, k.field + (k.byte ? 0 : 1)}}));
     }
@@ -279,14 +278,14 @@ TEST_F(Editor, SixteenAndTwoHundredFiftySixStepsStopAtTheLimitAndLeaveTheirCount
         bool counts_d7;
         uint32_t a2;
     } cases[] = {
-        {"+16", UP_16, 0x0100, 0x0110, 0x010F, {0x1784E0}, false, MAXIMA},
-        {"+16 six below the maximum", UP_16, 0x013A, 0x0140, 0x0140, {0x1784E0}, false, MAXIMA},
-        {"-16", DOWN_16, 0x0020, 0x0010, 0x0011, {0x1784FC}, false, MINIMA},
-        {"-16 two above the minimum", DOWN_16, 0x000A, 0x0008, 0x0008, {0x1784FC}, false, MINIMA},
-        {"+256 ten below the maximum", UP_256, 0x0136, 0x0140, 0x0140, {0x1784D2, 0x1784E0}, true, MAXIMA},
-        {"+256 above the maximum runs on", UP_256, 0x0141, 0x0241, 0x0240, {0x1784D2, 0x1784E0}, true, MAXIMA},
-        {"-256", DOWN_256, 0x0208, 0x0108, 0x0109, {0x1784EE, 0x1784FC}, true, MINIMA},
-        {"-256 to the minimum", DOWN_256, 0x0100, 0x0008, 0x0008, {0x1784EE, 0x1784FC}, true, MINIMA},
+        {"+16", UP_16, 0x0100, 0x0110, 0x010F, {0x1784E0}, false, EDIT_LIMITS_MAX},
+        {"+16 six below the maximum", UP_16, 0x013A, 0x0140, 0x0140, {0x1784E0}, false, EDIT_LIMITS_MAX},
+        {"-16", DOWN_16, 0x0020, 0x0010, 0x0011, {0x1784FC}, false, EDIT_LIMITS_MIN},
+        {"-16 two above the minimum", DOWN_16, 0x000A, 0x0008, 0x0008, {0x1784FC}, false, EDIT_LIMITS_MIN},
+        {"+256 ten below the maximum", UP_256, 0x0136, 0x0140, 0x0140, {0x1784D2, 0x1784E0}, true, EDIT_LIMITS_MAX},
+        {"+256 above the maximum runs on", UP_256, 0x0141, 0x0241, 0x0240, {0x1784D2, 0x1784E0}, true, EDIT_LIMITS_MAX},
+        {"-256", DOWN_256, 0x0208, 0x0108, 0x0109, {0x1784EE, 0x1784FC}, true, EDIT_LIMITS_MIN},
+        {"-256 to the minimum", DOWN_256, 0x0100, 0x0008, 0x0008, {0x1784EE, 0x1784FC}, true, EDIT_LIMITS_MIN},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -305,7 +304,7 @@ TEST_F(Editor, SixteenAndTwoHundredFiftySixStepsStopAtTheLimitAndLeaveTheirCount
         want.d[5] = (in.d[5] & 0xFFFF0000) | 2;
         want.d[6] = 40;
         want.a[0] = event(5);
-        want.a[1] = OFFSETS;
+        want.a[1] = EDIT_FIELD_OFFSETS;
         want.a[2] = k.a2;
         EXPECT_TRUE(same_regs(r.regs, want));
         for (uint32_t i = 0; i < k.returns.size(); i++) EXPECT_EQ(hm.ram32(s.entry_a7() - 4 - 4 * i), k.returns[i]);
@@ -332,8 +331,8 @@ TEST_F(Editor, TheFieldDisplayShowsWordsAndBytesTheByteColumnsOfThePlainOneFromT
         // 2 x 0x4000 is 0x8000, below 5 as a signed word: a word, found 0x8000 bytes below the tables.
         {SHOW, 0x4000, "0205", 30, 0x0205, false, event(5)},
     };
-    hm.poke_rom16(OFFSETS - 0x8000, 2);
-    hm.poke_rom16(COLUMNS - 0x8000, 30);
+    hm.poke_rom16(EDIT_FIELD_OFFSETS - 0x8000, 2);
+    hm.poke_rom16(EDIT_FIELD_COLUMNS - 0x8000, 30);
     for (const Case& k : cases) {
         SCOPED_TRACE(hex(k.routine) + " column " + std::to_string(k.column));
         for (uint32_t x = 0; x < 24; x++) hm.put16(cell(4, x), 0);
@@ -348,8 +347,8 @@ TEST_F(Editor, TheFieldDisplayShowsWordsAndBytesTheByteColumnsOfThePlainOneFromT
         want.d[0] = cell(4, k.screen_column + (k.byte ? 2 : 4));
         want.d[1] = k.byte ? (in.d[1] & 0xFFFFFF00) | k.value : (in.d[1] & 0xFFFF0000) | k.value;
         want.a[0] = k.a0;
-        want.a[1] = OFFSETS;
-        want.a[2] = COLUMNS;
+        want.a[1] = EDIT_FIELD_OFFSETS;
+        want.a[2] = EDIT_FIELD_COLUMNS;
         EXPECT_TRUE(same_regs(r.regs, want));
         EXPECT_TRUE(writes_only(r, {{cell(4, k.screen_column), cell(4, k.screen_column + 4) - 1}}));
     }
