@@ -29,10 +29,6 @@ constexpr uint32_t GUN_TIMER = 0x11D20C, PIECE = 0x11D55C, DESTRUCTIBLE = 0x11DB
 constexpr uint32_t CANNON_WRECK = 0x11D980, SHELL = 0x11E210, SHELL_END = 0x11E252;
 constexpr uint16_t EFFECT_GROUP = ENEMY_GROUP_FIRST, EFFECT_GROUPS = GROUP_PAIR;
 
-constexpr uint32_t ROM_COLOURS = 0x11DE76, ROM_COLOURS_FIXED = 0x11DE8E;
-constexpr uint32_t ROM_CANNON_FIRING = 0x032F48;
-constexpr uint32_t ROM_SHELL_ANIM = 0x11E260;
-
 enum : uint32_t {
     LAST_MODE = 34,     // u8 gun timer: last frame's mode
     GUN_INDEX = 58,     // s16 gun timer: 0-2
@@ -69,8 +65,8 @@ uint16_t game_frame(native_ctx_t* c) { return rd16(c, RAM_GAME_FRAME); }
 
 uint8_t colour_rule(native_ctx_t* c, uint32_t obj) {
     const int16_t offset = s16at(c, obj + COLOUR_OFFSET), phase = s16at(c, RAM_HOVER_COLOUR_PHASE);
-    if (offset < COLOUR_PHASES) return uint8_t(rd8(c, ROM_COLOURS + ext_l(phase + offset)));
-    return uint8_t(rd8(c, ROM_COLOURS_FIXED + uint32_t(int32_t(phase))));
+    if (offset < COLOUR_PHASES) return uint8_t(rd8(c, HOVER_ROM_COLOURS + ext_l(phase + offset)));
+    return uint8_t(rd8(c, HOVER_ROM_COLOURS_FIXED + uint32_t(int32_t(phase))));
 }
 
 // The parent's colour while it shows one, else the colour cycle's.
@@ -211,9 +207,9 @@ int Fn_11D88A(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, CANNON_WRECK);
         return 0;
     }
-    if (rd8(c, HB.cmd0) & CMD0_CANNON) wr32(c, obj + OBJ_FRAME, ROM_CANNON_FIRING);
+    if (rd8(c, HB.cmd0) & CMD0_CANNON) wr32(c, obj + OBJ_FRAME, HOVER_ROM_CANNON_FIRING);
     else if (Obj_Animate(c, obj, rd32(c, obj + OBJ_PARAM)) < 0) return -1;
-    if (rd32(c, obj + OBJ_FRAME) == ROM_CANNON_FIRING) {
+    if (rd32(c, obj + OBJ_FRAME) == HOVER_ROM_CANNON_FIRING) {
         set_bits(c, HB.cmd0, CMD0_CANNON_FIRES);
         tq_set_low_byte(&r->d[0], 0xFF);
     } else {
@@ -296,7 +292,7 @@ int Fn_11E11C(native_ctx_t* c, native_regs_t* r) {
     FnAuto_MoveByAngle(c, r);
     const bool blink = rd8(c, obj + SHELL_HOMING) != 0 && rd8(c, obj + OBJ_COLOUR) == 0;
     wr8(c, obj + OBJ_COLOUR, blink ? SHELL_BLINK : 0);
-    if (Obj_Animate(c, obj, ROM_SHELL_ANIM) < 0) return -1;
+    if (Obj_Animate(c, obj, HOVER_ROM_SHELL_ANIM) < 0) return -1;
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     tq_set_low_word(&r->d[0], rd16(c, obj + OBJ_X));
     if (left_play_area(c, obj)) {

@@ -14,6 +14,11 @@
 // Overlays of the hand-coded boss block's scratch cells, as this boss uses them.
 inline constexpr uint32_t RAM_HOVER_PIECE_FRAME = RAM_HAND_BOSS.scratch + 0x00;   // 0x40B256 s16 indexed pieces' frame
 inline constexpr uint32_t RAM_HOVER_COLOUR_PHASE = RAM_HAND_BOSS.scratch + 0x02;  // 0x40B258 s32 16.16, integer 0-11
+// The pieces' colour cycles (shifted, fixed), the cannon's firing frame and the shell's animation.
+inline constexpr uint32_t HOVER_ROM_COLOURS = 0x11DE76;
+inline constexpr uint32_t HOVER_ROM_COLOURS_FIXED = 0x11DE8E;
+inline constexpr uint32_t HOVER_ROM_CANNON_FIRING = 0x032F48;
+inline constexpr uint32_t HOVER_ROM_SHELL_ANIM = 0x11E260;
 
 int Fn_11D20C(native_ctx_t* ctx, native_regs_t* regs);  // gun timer; declines for a mode above 3
 int Fn_11D55C(native_ctx_t* ctx, native_regs_t* regs);  // indexed body piece

@@ -30,11 +30,8 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t GUN = 0x11FB0A, WEAPON_BODY = 0x11FBEC, WEAK_POINT = 0x11FEDE;
-constexpr uint32_t HOMING_POD = 0x11B78C, ROCK = 0x120A9C, GRENADE = 0x120BD6;
-constexpr uint32_t CHARGE_PARTICLE = 0x120CC8, DRONE = 0x120DF6;
+constexpr uint32_t ROCK = 0x120A9C;
 constexpr uint16_t EFFECT_GROUP = ENEMY_GROUP_FIRST, SHOT_GROUP = SHOT_GROUP_FIRST, PARTICLE_GROUP = EXPLOSION_GROUP_FIRST, GROUPS = GROUP_PAIR;
-
-constexpr uint32_t ROM_MISSILE_ARGS = 0x11FB98;  // eight longs, taken in turn
 
 // The part record at +12 of the weapon body and the weak point.
 enum : uint32_t {
@@ -175,12 +172,14 @@ int Fn_11FB0A(native_ctx_t* c, native_regs_t* r) {
         const uint16_t period = uint16_t((uint32_t(rank_left(c)) * MISSILE_RANK_SCALE) >> MISSILE_RANK_SHIFT);
         const uint16_t frame = game_frame(c);
         if (period == 0) {
-            Obj_Spawn(c, obj, HOMING_STATE_MISSILE, SHOT_GROUP, GROUPS, rd32(c, ROM_MISSILE_ARGS + 4u * (frame & 7)));
+            Obj_Spawn(c, obj, HOMING_STATE_MISSILE, SHOT_GROUP, GROUPS,
+                      rd32(c, POSING_ROM_MISSILE_ARGS + 4u * (frame & 7)));
         } else {
             const uint16_t turn = frame / period, rest = frame % period;
             r->d[0] = uint32_t(turn) << 16 | rest;
             if (rest == 0)
-                Obj_Spawn(c, obj, HOMING_STATE_MISSILE, SHOT_GROUP, GROUPS, rd32(c, ROM_MISSILE_ARGS + 4u * (turn & 7)));
+                Obj_Spawn(c, obj, HOMING_STATE_MISSILE, SHOT_GROUP, GROUPS,
+                          rd32(c, POSING_ROM_MISSILE_ARGS + 4u * (turn & 7)));
         }
     }
     Obj_11B06E(c, obj);
@@ -226,21 +225,24 @@ int Fn_11FBEC(native_ctx_t* c, native_regs_t* r) {
 
     const uint16_t left = rank_left(c);
     if ((rd8(c, HB.cmd1) & CMD1_PODS) && due(c, left >> POD_RANK_SHIFT))
-        Obj_Spawn(c, obj, HOMING_POD, EFFECT_GROUP, GROUPS, ((HandBoss_Rand(c) & 63u) << 8) + POD_ARG);
+        Obj_Spawn(c, obj, POSING_HOMING_POD, EFFECT_GROUP, GROUPS, ((HandBoss_Rand(c) & 63u) << 8) + POD_ARG);
     if ((rd8(c, HB.cmd0) & CMD0_ROCKS) && due(c, left >> ROCK_RANK_SHIFT)) {
         Obj_Spawn(c, obj, ROCK, SHOT_GROUP, GROUPS, ((HandBoss_Rand(c) & 31u) << 8) + ROCK_ARG);
         Sound_PlayHooked(c, SOUND_DROP);
     }
     if (!HandBoss_Shutdown(c)) {
         if (pulls) pull_players(c, s16at(c, obj + OBJ_X), s16at(c, obj + OBJ_Y));
-        if (rd8(c, HB.cmd0) & CMD0_CHARGE) Obj_Spawn(c, obj, CHARGE_PARTICLE, PARTICLE_GROUP, GROUPS, 0);
+        if (rd8(c, HB.cmd0) & CMD0_CHARGE)
+            Obj_Spawn(c, obj, POSING_CHARGE_PARTICLE, PARTICLE_GROUP, GROUPS, 0);
     }
     const uint8_t cmd1 = rd8(c, HB.cmd1);
     clear_bits(c, HB.cmd1, CMD1_DRONE);
     if (cmd1 & CMD1_DRONE)
-        Obj_Spawn(c, obj, DRONE, EFFECT_GROUP, GROUPS, (((HandBoss_Rand(c) >> 8) & 127u) << 8) + DRONE_ARG);
+        Obj_Spawn(c, obj, POSING_DRONE, EFFECT_GROUP, GROUPS,
+                  (((HandBoss_Rand(c) >> 8) & 127u) << 8) + DRONE_ARG);
     if ((rd8(c, HB.cmd1) & CMD1_GRENADES) && due(c, left >> GRENADE_RANK_SHIFT)) {
-        Obj_Spawn(c, obj, GRENADE, EFFECT_GROUP, GROUPS, (((HandBoss_Rand(c) >> 8) & 63u) << 8) + GRENADE_ARG);
+        Obj_Spawn(c, obj, POSING_GRENADE, EFFECT_GROUP, GROUPS,
+                  (((HandBoss_Rand(c) >> 8) & 63u) << 8) + GRENADE_ARG);
         Sound_PlayHooked(c, SOUND_DROP);
     }
     Obj_SetState(c, obj, WEAPON_BODY);

@@ -8,6 +8,13 @@
 // Register form, the object in A0.
 #include "native/tq_native_rows.h"
 
+// What the weapon body throws, and the gun's missile arguments.
+inline constexpr uint32_t POSING_HOMING_POD = 0x11B78C;
+inline constexpr uint32_t POSING_GRENADE = 0x120BD6;
+inline constexpr uint32_t POSING_CHARGE_PARTICLE = 0x120CC8;
+inline constexpr uint32_t POSING_DRONE = 0x120DF6;
+inline constexpr uint32_t POSING_ROM_MISSILE_ARGS = 0x11FB98;  // eight longs, taken in turn
+
 int Fn_11FB0A(native_ctx_t* ctx, native_regs_t* regs);  // gun
 // Weapon body; declines when more than two players are listed in play
 // while it pulls them.

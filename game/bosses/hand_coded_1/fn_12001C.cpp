@@ -53,7 +53,6 @@ constexpr uint32_t SHOT_CHANCE_SHIFT = 4;
 // records {u32 frame, s8 left, top, right, bottom}.
 constexpr uint32_t B_WRECK = 0, B_ANIM = 4, B_REC_BOX = 4;
 constexpr uint32_t DRIFT_INDEX = 34;       // s16 into the drift table
-constexpr uint32_t ROM_DRIFT = 0x120466;   // s16 by index: x pixels a frame
 
 constexpr int16_t FLY_SPEED = 24, JUMP_SPEED = -32;
 constexpr uint32_t FALL_HEADING = 64;  // down the screen
@@ -276,7 +275,7 @@ int Fn_1203FE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_SPEED, uint16_t(rd16(c, obj + OBJ_SPEED) + 1));
     Obj_MoveByAngle(c, obj, FALL_HEADING);
     const int32_t drift = s16at(c, obj + DRIFT_INDEX);
-    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, ROM_DRIFT + uint32_t(2 * drift))));
+    wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, PIECES_ROM_DRIFT + uint32_t(2 * drift))));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (py(c, obj) > LAST_LINE) Obj_Free(c, obj);
     else Obj_SetState(c, obj, FALLING);

@@ -14,6 +14,7 @@ inline constexpr uint32_t RAM_PIECES_LEFT_A = RAM_HAND_BOSS.scratch + 0x0A;  // 
 inline constexpr uint32_t RAM_PIECES_LEFT_B = RAM_HAND_BOSS.scratch + 0x0B;  // 0x40B261 u8 kind-B pieces still alive
 // 0x40B262 u8 0: the pieces' own animation; n: fixed record n
 inline constexpr uint32_t RAM_PIECES_POSE = RAM_HAND_BOSS.scratch + 0x0C;
+inline constexpr uint32_t PIECES_ROM_DRIFT = 0x120466;  // s16 by index: x pixels a frame
 
 int Fn_12001C(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_120114(native_ctx_t* ctx, native_regs_t* regs);

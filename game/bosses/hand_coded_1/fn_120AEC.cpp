@@ -62,9 +62,7 @@ constexpr uint32_t DRONE_HP = 0x140000;              // 20.0
 constexpr uint16_t DRONE_POINTS = 200, DRONE_LIFE = 600, DRONE_SPEED = 4;
 constexpr uint32_t DRONE_DEBRIS_KIND = 2;
 constexpr int16_t WEAVE_BACK = 50;
-constexpr uint32_t ROM_DRONE_ANIM = 0x1210E0;  // {s16 count, u32 frame}; 0 turns, negative restarts
 constexpr uint16_t WEAVE_WIDE = 54, WEAVE_NARROW = 26;
-constexpr uint32_t DRONE_ATTACK_FRAME = 0x39090;
 constexpr int16_t DRONE_AIM_DX = 12, DRONE_AIM_DY = 12;
 constexpr uint16_t DRONE_ATTACK_FRAMES = 14;
 constexpr int32_t DRONE_ATTACK_TURN = 30, DRONE_ATTACK_SPEED = -30;
@@ -81,7 +79,6 @@ constexpr uint32_t SIDE_RIGHT = 0xF00;
 
 // Attached part.
 constexpr uint32_t LAST_ANCHOR_Y = 54;
-constexpr uint32_t ANIM_RISING = 0x1212A6, ANIM_SINKING = 0x1212CC;
 constexpr uint8_t CMD1_SHOWN = 0x08;
 
 int16_t px(native_ctx_t* c, uint32_t obj) { return s16at(c, obj + OBJ_X); }
@@ -298,9 +295,9 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
     }
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
     HandBoss_CollJoin(c, obj);
-    if (Obj_AnimFrameStep(c, obj, ROM_DRONE_ANIM) < 0) return -1;
+    if (Obj_AnimFrameStep(c, obj, LARGE_SHOT_ROM_DRONE_ANIM) < 0) return -1;
     const uint16_t w = rd16(c, obj + OBJ_ANIM_LIST);
-    const int16_t count = s16at(c, ROM_DRONE_ANIM + w);
+    const int16_t count = s16at(c, LARGE_SHOT_ROM_DRONE_ANIM + w);
     if (count == 0) {
         wr8(c, obj + FACES_RIGHT, rd8(c, obj + FACES_RIGHT) ^ 1);
         wr16(c, obj + OBJ_ANIM_LIST, uint16_t(w + 2));
@@ -328,7 +325,7 @@ int Fn_120E72(native_ctx_t* c, native_regs_t* r) {
     }
     uint32_t target = 0;
     wr16(c, obj + OBJ_ANGLE, uint16_t(Aim_0CC33A(c, obj, DRONE_AIM_DX, DRONE_AIM_DY, &target)));
-    wr32(c, obj + OBJ_FRAME, DRONE_ATTACK_FRAME);
+    wr32(c, obj + OBJ_FRAME, LARGE_SHOT_DRONE_ATTACK_FRAME);
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     const int32_t s = Proj_RankFactor(c);
@@ -393,7 +390,7 @@ int Fn_121254(native_ctx_t* c, native_regs_t* r) {
         const int32_t last = int32_t(rd32(c, obj + LAST_ANCHOR_Y));
         const int32_t y = int32_t(rd32(c, HB.anchor_y));
         wr32(c, obj + LAST_ANCHOR_Y, uint32_t(y));
-        if (Obj_Animate(c, obj, y < last ? ANIM_RISING : ANIM_SINKING) < 0) return -1;
+        if (Obj_Animate(c, obj, y < last ? LARGE_SHOT_ANIM_RISING : LARGE_SHOT_ANIM_SINKING) < 0) return -1;
         if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
     }
     Obj_SetState(c, obj, ATTACHED);

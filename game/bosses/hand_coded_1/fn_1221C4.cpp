@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/bosses/hand_coded_1/fn_1221C4.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/gfx.h"
 #include "game/core/hw.h"
@@ -174,7 +175,7 @@ constexpr uint32_t BLOCK = 0x816EC, BLANK = 0x81778;  // run-coded; BLANK's size
 constexpr uint32_t UPPER = HW_PF3 + 0x20, LOWER = HW_PF3 + 0xA20, LOWER_PAN = HW_PF3 + 0xA00;  // the pan-in from HW_PF3
 constexpr uint32_t MIRRORED = 0x80000000;  // rows bottom-up, top bit of every masked cell inverted
 constexpr uint32_t RETURNS[2] = {0x1221DA, 0x1221F4};
-constexpr uint32_t PALETTE = 0x12263C, PALETTE_OFFSET = 0x5E80;
+constexpr uint32_t PALETTE_OFFSET = 0x5E80;
 constexpr uint16_t PALETTE_COLOURS = 26;
 constexpr int16_t RAMP_IN_FRAMES = 256, RAMP_BACK_FRAMES = 1024;
 constexpr uint8_t CMD0_PUSH = 0x20;
@@ -252,7 +253,8 @@ int Fn_122334(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_X, rd32(c, HB.anchor_x) - PAN_START);
     wr32(c, obj + OBJ_Y, rd32(c, HB.anchor_y));
     wr32(c, obj + ZOOM, 0);
-    Pal_QueueRamp(c, rd32(c, HB.palette_a), PALETTE, PALETTE_OFFSET, RAMP_IN_FRAMES, PALETTE_COLOURS);
+    Pal_QueueRamp(c, rd32(c, HB.palette_a), SCENE_121AC0_PALETTE, PALETTE_OFFSET, RAMP_IN_FRAMES,
+                  PALETTE_COLOURS);
     Obj_SetState(c, obj, PAN_IN);
     return 0;
 }
@@ -296,7 +298,8 @@ int Fn_1225B4(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + COUNTER, rd32(c, obj + COUNTER) + 0x10000);
     sine_wave(c, true);
     if (!Timer_ReachedZero(c, obj + OBJ_TIMER)) return 0;
-    Pal_QueueRamp(c, PALETTE, rd32(c, HB.palette_a), PALETTE_OFFSET, RAMP_BACK_FRAMES, PALETTE_COLOURS);
+    Pal_QueueRamp(c, SCENE_121AC0_PALETTE, rd32(c, HB.palette_a), PALETTE_OFFSET, RAMP_BACK_FRAMES,
+                  PALETTE_COLOURS);
     wr8(c, obj + REDRAWN, 0);
     Obj_SetState(c, obj, IDLE);
     return 0;

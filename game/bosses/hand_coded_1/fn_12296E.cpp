@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/boss_121AC0.h"
+#include "game/bosses/hand_coded_1/fn_12296E.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/homing_weapons.h"
 #include "game/core/collision.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t BODY = 0x12296E, TURRET = 0x122E50, SPRITE = 0x122FCE;
 constexpr int8_t LAST_ARMED_PHASE = 5;
 constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 
@@ -200,7 +200,7 @@ int Fn_12296E(native_ctx_t* c, native_regs_t* r) {
     }
     if (hatch(c, r, obj) < 0 || row(c, r, obj) < 0) return -1;
     if (armed(c)) weapons(c, obj);
-    Obj_SetState(c, obj, BODY);
+    Obj_SetState(c, obj, B121AC0_BODY);
     return 0;
 }
 
@@ -278,7 +278,7 @@ int Fn_122E50(native_ctx_t* c, native_regs_t* r) {
             }
         }
     }
-    Obj_SetState(c, obj, TURRET);
+    Obj_SetState(c, obj, B121AC0_TURRET);
     return 0;
 }
 
@@ -289,7 +289,7 @@ int Fn_122FCE(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_11B09A_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, SPRITE);
+    Obj_SetState(c, obj, B121AC0_SPRITE);
     return 0;
 }
 

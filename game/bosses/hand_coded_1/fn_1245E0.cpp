@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/boss_123FCA.h"
+#include "game/bosses/hand_coded_1/fn_1245E0.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/boss_blocks.h"
 #include "game/core/gfx.h"
@@ -38,8 +39,6 @@ constexpr int16_t WAYPOINT_SPEED = 6;
 // Main object: word +34 the heading being eased to, +58 the waypoint entry's
 // offset, +62 frames spent on it.
 constexpr uint32_t TARGET_HEADING = 34, WAYPOINT = 58, WAYPOINT_FRAMES = 62;
-// {s16 frames, u16 heading word} from 0x124B0C (headings from 0x124B0E), ended by negative frames.
-constexpr uint32_t ROM_WAYPOINTS = 0x124B0C;
 constexpr uint8_t CMD0_MISSILES = 0x04, CMD0_CHARGE = 0x80;
 
 // Tuning display.
@@ -144,13 +143,13 @@ int Fn_124800(native_ctx_t* c, native_regs_t* r) {
     uint16_t o = rd16(c, obj + WAYPOINT);
     const uint16_t n = rd16(c, obj + WAYPOINT_FRAMES);
     wr16(c, obj + WAYPOINT_FRAMES, uint16_t(n + 1));
-    if (int16_t(n) >= s16at(c, ROM_WAYPOINTS + o)) {
+    if (int16_t(n) >= s16at(c, B123FCA_ROM_WAYPOINTS + o)) {
         wr16(c, obj + WAYPOINT_FRAMES, 0);
         o = uint16_t(o + 4);
-        if (s16at(c, ROM_WAYPOINTS + o) < 0) o = 0;
+        if (s16at(c, B123FCA_ROM_WAYPOINTS + o) < 0) o = 0;
     }
     wr16(c, obj + WAYPOINT, o);
-    wr16(c, obj + TARGET_HEADING, rd16(c, ROM_WAYPOINTS + 2 + o));
+    wr16(c, obj + TARGET_HEADING, rd16(c, B123FCA_ROM_WAYPOINTS + 2 + o));
     const uint16_t heading = rd16(c, obj + OBJ_ANGLE);
     const int16_t ease = int16_t(int16_t(rd16(c, obj + TARGET_HEADING) - heading) >> 4);
     wr16(c, obj + OBJ_ANGLE, uint16_t(heading + ease));

@@ -23,8 +23,7 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t CONTROLLER = 0x12A666;
-constexpr uint32_t TIP = 0x12B204, TIP_ARG = 0x12C39C, TURRET = 0x12B4AA;
-constexpr uint32_t ORB_EMITTER = 0x12B934, ONE_SHOT = 0x12BDB2;
+constexpr uint32_t ONE_SHOT = 0x12BDB2;
 constexpr uint32_t DEBRIS_ARG = 5;
 constexpr int16_t BREAK_SOUNDS[] = {SOUND_EXPLOSION, SOUND_ZONE_CLEAR};
 constexpr uint16_t PARTS_GROUP = EXPLOSION_GROUP_FIRST, SHOTS_GROUP = SHOT_GROUP_FIRST, PIECES_GROUP = ENEMY_GROUP_FIRST, GROUPS = GROUP_PAIR;
@@ -52,7 +51,6 @@ constexpr uint32_t VOLLEY_ARG_HIGH = 0x42410000;
 constexpr uint16_t VOLLEY_DIRECTIONS[] = {0x3C00, 0x4200, 0x4800, 0x4E00, 0x5400};
 constexpr uint8_t VOLLEY_WAIT = 100;
 
-constexpr uint32_t ROM_MUZZLES = 0x12C3A2;  // 32 {u16 x, u16 y}, low bytes used
 constexpr uint8_t POSE_BLINK = 0x20;  // frame bit that swaps the blinking poses' words
 
 // Direction table: a long to 16 boxes {s8 left, top, right, bottom}, then
@@ -252,7 +250,7 @@ void frame_by_heading(native_ctx_t* c, uint32_t body) {
 
 uint32_t pack_muzzle_arg(native_ctx_t* c, uint32_t body) {
     const uint32_t i = ((rd8(c, body + OBJ_ANGLE) + 4) >> 3) & 31;
-    const uint32_t x = rd8(c, ROM_MUZZLES + 4 * i + 1), y = rd8(c, ROM_MUZZLES + 4 * i + 3);
+    const uint32_t x = rd8(c, CHAIN_ROM_MUZZLES + 4 * i + 1), y = rd8(c, CHAIN_ROM_MUZZLES + 4 * i + 3);
     const uint16_t dir = broken(c, body) ? BROKEN_MUZZLE : uint16_t(rd16(c, body + OBJ_ANGLE) + MUZZLE_TURN);
     return x << 24 | y << 16 | dir;
 }
@@ -292,7 +290,8 @@ void volleys(native_ctx_t* c, native_regs_t* r, uint32_t body) {
             return;
         }
     }
-    for (const uint16_t dir : VOLLEY_DIRECTIONS) spawn(c, r, body, ORB_EMITTER, SHOTS_GROUP, VOLLEY_ARG_HIGH | dir);
+    for (const uint16_t dir : VOLLEY_DIRECTIONS)
+        spawn(c, r, body, CHAIN_ORB_EMITTER, SHOTS_GROUP, VOLLEY_ARG_HIGH | dir);
     wr8(c, body + CHAIN_BODY_VOLLEY, VOLLEY_WAIT);
 }
 
@@ -303,8 +302,8 @@ int Fn_12A606(native_ctx_t* c, native_regs_t* r) {
     const int16_t before = s16at(c, body + OBJ_TIMER);
     wr16(c, body + OBJ_TIMER, uint16_t(before - 1));
     if (before > 1) return 0;
-    spawn(c, r, body, TIP, PARTS_GROUP, TIP_ARG);
-    spawn(c, r, body, TURRET, PARTS_GROUP, rd32(c, ARM_LINK_4));
+    spawn(c, r, body, CHAIN_TIP, PARTS_GROUP, CHAIN_TIP_ARG);
+    spawn(c, r, body, CHAIN_TURRET, PARTS_GROUP, rd32(c, ARM_LINK_4));
     wr32(c, body + OBJ_ATTACK, ONE);
     wr32(c, body + OBJ_HP, 0);
     wr32(c, body + OBJ_HIT_PARTNER, 0);

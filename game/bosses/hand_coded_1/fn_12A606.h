@@ -21,6 +21,13 @@
 #include "native/tq_native_rows.h"
 
 inline constexpr uint8_t CHAIN_HIGHEST_MODE = 14;
+// What the body starts: the arm's tip with its record, the turret and the
+// orb emitter of a volley; and the muzzle table of its shots.
+inline constexpr uint32_t CHAIN_TIP = 0x12B204;
+inline constexpr uint32_t CHAIN_TIP_ARG = 0x12C39C;
+inline constexpr uint32_t CHAIN_TURRET = 0x12B4AA;
+inline constexpr uint32_t CHAIN_ORB_EMITTER = 0x12B934;
+inline constexpr uint32_t CHAIN_ROM_MUZZLES = 0x12C3A2;  // 32 {u16 x, u16 y}, low bytes used
 
 // Body fields beyond the shared layout.
 enum : uint32_t {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/fn_12AA1A.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -21,9 +22,6 @@
 namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
-
-constexpr uint32_t LINK_FRAME = 0x12AA8E, TIP_FRAME = 0x12B236;
-constexpr uint32_t JOINT_GUN = 0x12B5BA, SCALE = 0x12C126, GRAB_BEAM = 0x12BB96;
 
 // The spawn record at +12.
 constexpr uint32_t REC_LENGTH = 0, REC_TABLE = 2;
@@ -216,9 +214,9 @@ int Fn_12AA1A(native_ctx_t* c, native_regs_t* r) {
     wr16(c, link + ARM_ELEM_BEND, 0);
     wr16(c, link + ARM_ELEM_BEND_STEP, 0);
     const uint16_t index = rd16(c, link + ARM_ELEM_INDEX);
-    if (index >= FIRST_GUN_LINK && index <= LAST_GUN_LINK) spawn(c, r, link, JOINT_GUN, 3, 0);
+    if (index >= FIRST_GUN_LINK && index <= LAST_GUN_LINK) spawn(c, r, link, ARM_JOINT_GUN, 3, 0);
     if (index == TURRET_LINK) wr32(c, ARM_LINK_4, link);
-    Obj_SetState(c, link, LINK_FRAME);
+    Obj_SetState(c, link, ARM_LINK_FRAME);
     return 0;
 }
 
@@ -241,9 +239,9 @@ int Fn_12AA8E(native_ctx_t* c, native_regs_t* r) {
     ArmChain_Flash(c, link);
     if (index >= SECTION_B_HEAD && index <= SECTION_B_LAST) {
         deflect(c, link, false);
-        if (rd8(c, HB.cmd1) & CMD1_SCALES) spawn(c, r, link, SCALE, 5, rd32(c, link + ARM_ELEM_TABLE));
+        if (rd8(c, HB.cmd1) & CMD1_SCALES) spawn(c, r, link, ARM_SCALE, 5, rd32(c, link + ARM_ELEM_TABLE));
     }
-    Obj_SetState(c, link, LINK_FRAME);
+    Obj_SetState(c, link, ARM_LINK_FRAME);
     return 0;
 }
 
@@ -294,7 +292,7 @@ int Fn_12B204(native_ctx_t* c, native_regs_t* r) {
     wr32(c, ARM_TIP, tip);
     if (ArmChain_SetUp(c, tip) < 0) return -1;
     ArmChain_HitDefaults(c, tip);
-    Obj_SetState(c, tip, TIP_FRAME);
+    Obj_SetState(c, tip, ARM_TIP_FRAME);
     return 0;
 }
 
@@ -316,10 +314,10 @@ int Fn_12B236(native_ctx_t* c, native_regs_t* r) {
     }
     if (rd8(c, HB.cmd0) & CMD0_GRAB) {
         wr8(c, HB.cmd0, rd8(c, HB.cmd0) & ~CMD0_GRAB);
-        spawn(c, r, tip, GRAB_BEAM, 5, 0);
+        spawn(c, r, tip, ARM_GRAB_BEAM, 5, 0);
     }
-    if (rd8(c, HB.cmd0) & CMD0_SCALES) spawn(c, r, tip, SCALE, 5, rd32(c, tip + ARM_ELEM_TABLE));
-    Obj_SetState(c, tip, TIP_FRAME);
+    if (rd8(c, HB.cmd0) & CMD0_SCALES) spawn(c, r, tip, ARM_SCALE, 5, rd32(c, tip + ARM_ELEM_TABLE));
+    Obj_SetState(c, tip, ARM_TIP_FRAME);
     return 0;
 }
 

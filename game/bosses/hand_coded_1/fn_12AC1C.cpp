@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/fn_12AC1C.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t JAW_FRAME = 0x12AC6C;
-constexpr uint32_t JAW_START_FRAME = 0x042750;
 constexpr int16_t JAW_LENGTH = 192;
 
 // +6 holds the band's muzzle {s8 dx, s8 dy}; +58 the animation phase, its
@@ -59,11 +58,11 @@ int Fn_12AC1C(native_ctx_t* c, native_regs_t* r) {
     if (ArmChain_SetUp(c, jaw) < 0) return -1;
     wr16(c, jaw + ARM_ELEM_LENGTH, uint16_t(JAW_LENGTH));
     ArmChain_HitDefaults(c, jaw);
-    wr32(c, jaw + OBJ_FRAME, JAW_START_FRAME);
+    wr32(c, jaw + OBJ_FRAME, JAW_ROM_START_FRAME);
     wr16(c, jaw + ARM_ELEM_DRAW_X, 0);
     wr16(c, jaw + ARM_ELEM_DRAW_Y, 0);
     wr32(c, jaw + PHASE, 0);
-    Obj_SetState(c, jaw, JAW_FRAME);
+    Obj_SetState(c, jaw, JAW_STATE_FRAME);
     return 0;
 }
 
@@ -98,7 +97,7 @@ int Fn_12AC6C(native_ctx_t* c, native_regs_t* r) {
     ArmChain_Flash(c, jaw);
     if ((rd8(c, HB.cmd0) & CMD0_JAW_FIRE) && jaw_fires(c))
         r->d[0] = Obj_Spawn(c, jaw, PROJ_STATE_CHARGE_LONG, SHOT_GROUP_FIRST, GROUP_PAIR, uint32_t(w16(c, jaw + MUZZLE)) << 16 | SHOT_DIRECTION);
-    Obj_SetState(c, jaw, JAW_FRAME);
+    Obj_SetState(c, jaw, JAW_STATE_FRAME);
     return 0;
 }
 

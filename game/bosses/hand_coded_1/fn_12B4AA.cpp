@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/fn_12B4AA.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t TURRET_FRAME = 0x12B4EC, GUN_FRAME = 0x12B624, MOUTH_FRAME = 0x12B7D4;
 constexpr int16_t HALF_TILE = 8;
 
 // Turret: +12 the carrying link, +58 its direction frame table.
@@ -37,7 +37,7 @@ constexpr uint32_t TURRET_RANK_K = 60, TURRET_RANK_S = 8;
 constexpr uint32_t GUN_BASE_LENGTH = 34, GUN_BEFORE = ARM_ELEM_PREV;
 constexpr int16_t GUN_BOX_NEAR = 7, GUN_BOX_FAR = 25;
 constexpr int16_t GUN_LENGTH_BACK = 48;
-constexpr uint32_t GUN_LIST = 0x12B7AC, GUN_IDLE_FRAME = 0x042EF8;
+constexpr uint32_t GUN_LIST = 0x12B7AC;
 constexpr int16_t GUN_IDLE_CURSOR = -12, GUN_FIRED_CURSOR = 2;
 constexpr int16_t GUN_RECOIL_CURSOR = -6, GUN_RECOIL_COUNT = 10;
 constexpr uint32_t GUN_SHOTS[] = {0x02108000, 0xFFFF9000, 0x00007000};
@@ -82,7 +82,7 @@ int Fn_12B4AA(native_ctx_t* c, native_regs_t* r) {
     gun_defaults(c, turret);
     ArmChain_HitDefaults(c, turret);
     wr32(c, turret + ARM_ELEM_TABLE, TURRET_TABLE);
-    Obj_SetState(c, turret, TURRET_FRAME);
+    Obj_SetState(c, turret, CHAIN_GUNS_TURRET_FRAME);
     return 0;
 }
 
@@ -108,7 +108,7 @@ int Fn_12B4EC(native_ctx_t* c, native_regs_t* r) {
         if (e == 0) e = 1;
         if (rd16(c, RAM_GAME_FRAME) / e == 0) turret_shot(c, r, turret);
     }
-    Obj_SetState(c, turret, TURRET_FRAME);
+    Obj_SetState(c, turret, CHAIN_GUNS_TURRET_FRAME);
     return 0;
 }
 
@@ -127,7 +127,7 @@ int Fn_12B5BA(native_ctx_t* c, native_regs_t* r) {
     ArmChain_HitDefaults(c, gun);
     wr16(c, gun + OBJ_ANIM_LIST, 0);
     wr16(c, gun + OBJ_ANIM_TIMER, 0);
-    Obj_SetState(c, gun, GUN_FRAME);
+    Obj_SetState(c, gun, CHAIN_GUNS_GUN_FRAME);
     return 0;
 }
 
@@ -160,7 +160,7 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
     } else {
         wr16(c, gun + OBJ_ANIM_LIST, uint16_t(GUN_IDLE_CURSOR));
         wr16(c, gun + OBJ_ANIM_TIMER, 0);
-        wr32(c, gun + OBJ_FRAME, GUN_IDLE_FRAME);
+        wr32(c, gun + OBJ_FRAME, CHAIN_GUNS_GUN_IDLE_FRAME);
     }
     if (!Sprite_FrameFits(c, rd32(c, gun + OBJ_FRAME))) return -1;
     if (fire_sound) Sound_PlayHooked(c, SOUND_VOLLEY);
@@ -173,7 +173,7 @@ int Fn_12B624(native_ctx_t* c, native_regs_t* r) {
     add_word(c, gun + OBJ_Y, -HALF_TILE * s16at(c, frame));
     add_word(c, gun + OBJ_X, -HALF_TILE * s16at(c, frame + 2));
     Obj_DrawSprite_Regs(c, r, gun);
-    Obj_SetState(c, gun, GUN_FRAME);
+    Obj_SetState(c, gun, CHAIN_GUNS_GUN_FRAME);
     return 0;
 }
 
@@ -183,7 +183,7 @@ int Fn_12B7C2(native_ctx_t* c, native_regs_t* r) {
     const uint32_t mouth = r->a[0];
     Obj_ResetFields(c, mouth);
     wr8(c, mouth + MOUTH_LATCH, 0);
-    Obj_SetState(c, mouth, MOUTH_FRAME);
+    Obj_SetState(c, mouth, CHAIN_GUNS_MOUTH_FRAME);
     return 0;
 }
 
@@ -235,7 +235,7 @@ int Fn_12B7D4(native_ctx_t* c, native_regs_t* r) {
     wr8(c, mouth + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
     Obj_DrawSprite_Regs(c, r, mouth);
     wr32(c, mouth + OBJ_FRAME, v);
-    Obj_SetState(c, mouth, MOUTH_FRAME);
+    Obj_SetState(c, mouth, CHAIN_GUNS_MOUTH_FRAME);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/fn_12B934.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t EMITTER_WAIT = 0x12B9B2, ORB_START = 0x12B9C2, ORB_FLIGHT = 0x12BA12;
+constexpr uint32_t EMITTER_WAIT = 0x12B9B2, ORB_START = 0x12B9C2;
 
 // Emitter: +34 the releases left, +6 the frames to the next one.
 constexpr uint32_t RELEASES = 34;
@@ -48,7 +49,7 @@ void orb_defaults(native_ctx_t* c, uint32_t orb) {
     wr16(c, orb + OBJ_SPEED, uint16_t(ORB_SPEED));
     wr16(c, orb + OBJ_COLL_FLAGS, 0);
     wr8(c, orb + COOL_DOWN, 0);
-    Obj_SetState(c, orb, ORB_FLIGHT);
+    Obj_SetState(c, orb, ORB_STREAM_FLIGHT);
 }
 
 struct box_t {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/arm_chain.h"
+#include "game/bosses/hand_coded_1/fn_12BB96.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t BEAM_FRAME = 0x12BD14;
 // The stacked sound request leaves two return addresses below A7, where
 // nothing reads them back; which addresses the game leaves there is not known,
 // so they are written as 0.
@@ -32,7 +32,6 @@ constexpr uint32_t SOUND_RETURN = 0;
 constexpr uint32_t FRAMES_OUT = OBJ_TIMER, LINK_FRAMES = 54;
 constexpr int16_t LINK_SPEED = 32;  // half the spacing of the links
 constexpr int16_t HEAD_AT_TIP = 8;
-constexpr uint32_t LINK_FRAME_LIST = 0x12BD3E;
 
 constexpr uint8_t CMD1_RELEASE = 0x10;
 // The point the ship is pulled toward, from the anchor.
@@ -109,11 +108,11 @@ int beam_frame(native_ctx_t* c, native_regs_t* r, uint32_t beam, bool* ended) {
     wr32(c, beam + OBJ_Y, rd32(c, tip + OBJ_Y));
     add_word(c, beam + OBJ_X, HEAD_AT_TIP);
     add_word(c, beam + OBJ_Y, HEAD_AT_TIP);
-    if (Obj_Animate(c, beam, LINK_FRAME_LIST) < 0) return -1;
+    if (Obj_Animate(c, beam, GRAB_BEAM_LINK_FRAME_LIST) < 0) return -1;
     wr32(c, beam + LINK_FRAMES, rd32(c, beam + OBJ_FRAME));
     if (lay_links(c, r, beam) < 0) return -1;
     add_word(c, beam + FRAMES_OUT, 1);
-    Obj_SetState(c, beam, BEAM_FRAME);
+    Obj_SetState(c, beam, GRAB_BEAM_FRAME);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_11B06E.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
-constexpr uint32_t PART_MAIN = 0x11B17C;
 constexpr uint32_t RECOIL_PUSH = 0x11B1FA, RECOIL_RETURN = 0x11B23A;
 constexpr uint16_t SMOKE_GROUP = ENEMY_GROUP_FIRST, SMOKE_GROUPS = GROUP_PAIR;
 
@@ -105,7 +105,7 @@ int Obj_11B14C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BOSS_OBJ_SCORE, rd16(c, rec + PART_REC_SCORE));
     wr32(c, obj + OBJ_PARAM, rec + PART_REC_KEPT);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | PART_COLL_FLAGS);
-    Obj_SetState(c, obj, PART_MAIN);
+    Obj_SetState(c, obj, BOSS_PART_MAIN);
     return 0;
 }
 
@@ -124,7 +124,7 @@ int Obj_11B17C_Tick(native_ctx_t* c, uint32_t obj) {
     if (int32_t(rd32(c, obj + OBJ_HP)) > 0) {
         Obj_11B06E(c, obj);
         if (Obj_11B09A(c, obj) < 0) return -1;
-        Obj_SetState(c, obj, PART_MAIN);
+        Obj_SetState(c, obj, BOSS_PART_MAIN);
         return 0;
     }
     Obj_Spawn(c, obj, BOSS_RECOIL_STATE_START, ITEM_GROUP, 1, k->debris);

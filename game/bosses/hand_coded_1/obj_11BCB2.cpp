@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint32_t LEADER = 0x11BD48, LEADER_DELAY = 0x11BD96;
 constexpr uint32_t MEMBER_START = 0x11BDAA, MEMBER = 0x11BE14, MEMBER_END = 0x11BEF6;
-constexpr uint32_t ROM_MEMBER_ANIM = 0x11BF2A;
 
 // Leader fields.
 enum : uint32_t {
@@ -161,7 +160,7 @@ int Obj_11BE14_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_SetState(c, obj, MEMBER_END);
         return 0;
     }
-    if (Obj_Animate(c, obj, ROM_MEMBER_ANIM) < 0) return -1;
+    if (Obj_Animate(c, obj, ORBIT_WAVE_ROM_MEMBER_ANIM) < 0) return -1;
     if (Obj_InVortex(c, obj)) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
         member_lost(c, obj);

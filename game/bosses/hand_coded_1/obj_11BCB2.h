@@ -7,6 +7,9 @@
 
 #include "native/tq_native_rows.h"
 
+// The members' animation list.
+inline constexpr uint32_t ORBIT_WAVE_ROM_MEMBER_ANIM = 0x11BF2A;
+
 int Obj_11BCB2_Tick(native_ctx_t* ctx, uint32_t obj);  // leader start
 int Obj_11BD48_Tick(native_ctx_t* ctx, uint32_t obj);  // leader
 int Obj_11BD96_Tick(native_ctx_t* ctx, uint32_t obj);  // delay, then free

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_11BF5C.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -29,12 +30,10 @@ constexpr int16_t SMOKE_LEFT = 8, SMOKE_UP = 16;  // from the debris point to th
 constexpr uint16_t DEBRIS_CHANCE = 0x1F, DEBRIS_SOUND_CHANCE = 0xF;  // one in 32, then one in 16
 
 // Hit-spark drawer.
-constexpr uint32_t SPARK_DRAWER = 0x11C1FC;
 constexpr uint32_t SPARK_ANIM = 0x11C2AE;
 
 // Palette fader.
 constexpr uint32_t FADER = 0x11C3A8;
-constexpr uint32_t PALETTE_FULL = 0x11C462, PALETTE_SPENT = 0x11C4E2;  // 32 colours each
 constexpr uint16_t BOSS_PALETTE = 0x4400;
 
 // Count word of the frame-list entry the object's cursor is on.
@@ -106,7 +105,7 @@ int Obj_11C054_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_11C1DE_Tick(native_ctx_t* c, uint32_t obj) {
     for (uint32_t i = 0; i < HAND_BOSS_SPARK_SLOTS; i++) wr32(c, HB.spark_slot + 4 * i, 0);
     Obj_ResetFields(c, obj);
-    Obj_SetState(c, obj, SPARK_DRAWER);
+    Obj_SetState(c, obj, BOSS_FX_SPARK_DRAWER);
     return 0;
 }
 
@@ -154,7 +153,7 @@ int Obj_11C39A_Tick(native_ctx_t* c, uint32_t obj) {
 // from the spent palette toward the full one by hp / start in 8.8.
 int Obj_11C3A8_Tick(native_ctx_t* c, uint32_t obj) {
     if (HandBoss_Shutdown(c)) {
-        Pal_QueueUpload(c, PALETTE_SPENT, BOSS_PALETTE, HAND_BOSS_HP_COLOURS);
+        Pal_QueueUpload(c, BOSS_FX_PALETTE_SPENT, BOSS_PALETTE, HAND_BOSS_HP_COLOURS);
         Obj_Free(c, obj);
         return 0;
     }
@@ -165,7 +164,8 @@ int Obj_11C3A8_Tick(native_ctx_t* c, uint32_t obj) {
     // DIVS leaves its dividend when the quotient does not fit a word.
     const int32_t h = q == int16_t(q) ? q : s16(uint32_t(f));
     for (uint32_t i = 0; i < HAND_BOSS_HP_COLOURS; i++) {
-        const uint32_t full = rd32(c, PALETTE_FULL + 4 * i), spent = rd32(c, PALETTE_SPENT + 4 * i);
+        const uint32_t full = rd32(c, BOSS_FX_PALETTE_FULL + 4 * i),
+                       spent = rd32(c, BOSS_FX_PALETTE_SPENT + 4 * i);
         uint32_t out = 0;
         for (const uint32_t shift : {16u, 8u, 0u}) {
             const int32_t a = int32_t(full >> shift & 0xFF), b = int32_t(spent >> shift & 0xFF);

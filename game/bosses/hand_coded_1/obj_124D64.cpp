@@ -4,6 +4,7 @@
 #include "game/bosses/hand_coded_1/boss_123FCA.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/homing_weapons.h"
+#include "game/bosses/hand_coded_1/obj_124D64.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 // Mode part: +6 counts its frames, byte +34 keeps the mode it saw.
-constexpr uint32_t MODE_PART = 0x124D78;
 constexpr uint32_t MODE_SEEN = 34;
 
 // Gun: +12 its animation list, word +32 its aim (heading byte high).
@@ -62,7 +62,7 @@ int Obj_124D64_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, HB.mode, 0);
     wr8(c, obj + MODE_SEEN, 0);
     wr16(c, obj + OBJ_TIMER, 0);
-    Obj_SetState(c, obj, MODE_PART);
+    Obj_SetState(c, obj, B123FCA_MODE_PART);
     return 0;
 }
 
@@ -77,7 +77,7 @@ int Obj_124D78_Tick(native_ctx_t* c, uint32_t obj) {
     const uint8_t mode = rd8(c, HB.mode);
     if (mode != 0) return -1;
     wr8(c, obj + MODE_SEEN, mode);
-    Obj_SetState(c, obj, MODE_PART);
+    Obj_SetState(c, obj, B123FCA_MODE_PART);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_125DC2.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -24,7 +25,6 @@ constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 // Head.
 constexpr uint32_t MAIN_START = 0x126132, WATCH = 0x12601C, DEFEAT_START = 0x12604C, DEFEAT = 0x126086;
 constexpr uint32_t BOSS_HP = 0xBB80000;  // 3000.0
-constexpr uint32_t ROM_PALETTE_PTR = 0x0CE1EC;
 constexpr uint32_t PALETTE_BLOCKS = 8, PALETTE_BLOCK_BYTES = 64;
 constexpr uint16_t PALETTE_AT = 0x6C04, PALETTE_STEP = 0x80, PALETTE_COLOURS = 16;
 constexpr int16_t ZONE_TIME_LIMIT = 14400;
@@ -54,7 +54,6 @@ constexpr hand_boss_spawn_t SPAWN_TABLE[HAND_BOSS_SPAWN_ROWS] = {
 constexpr uint32_t WAIT = 0x126158, RISE = 0x1261AA, CHAIN_FIRST = 0x1261FE;
 constexpr uint32_t START_X = 0x8C0000, START_Y = 0x12C0000;  // (140, 300): below the 232 lines
 constexpr uint16_t WAIT_FRAMES = 180;
-constexpr uint32_t RISING_DEBRIS = 0x128924;
 constexpr int RISING_DEBRIS_COUNT = 20;
 constexpr uint16_t RISE_HEADING = 0xD000;  // up and to the right
 constexpr int16_t RISE_SPEED = 10240;      // 40.0 in 8.8, less 0.75 a frame
@@ -76,7 +75,7 @@ int Obj_125DC2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, HB.cmd0, 0);
     wr8(c, HB.no_hit, 0xFF);
     wr32(c, HB.hp, BOSS_HP);
-    const uint32_t palette = rd32(c, ROM_PALETTE_PTR);
+    const uint32_t palette = rd32(c, B125DC2_ROM_PALETTE_PTR);
     for (uint32_t k = 0; k < PALETTE_BLOCKS; k++)
         Pal_QueueUpload(c, palette + PALETTE_BLOCK_BYTES * k, uint16_t(PALETTE_AT + PALETTE_STEP * k), PALETTE_COLOURS);
     wr32(c, RAM_CHAIN_FLAGS, 0);
@@ -145,7 +144,8 @@ int Obj_126132_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_126158_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Timer_Expired(c, obj + OBJ_TIMER)) return 0;
-    for (int i = 0; i < RISING_DEBRIS_COUNT; i++) Obj_Spawn(c, obj, RISING_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    for (int i = 0; i < RISING_DEBRIS_COUNT; i++)
+        Obj_Spawn(c, obj, B125DC2_RISING_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     Sound_PlayHooked(c, SOUND_BURST);
     wr16(c, obj + OBJ_ANGLE, RISE_HEADING);
     wr16(c, obj + BOSS_STEER_SPEED, uint16_t(RISE_SPEED));

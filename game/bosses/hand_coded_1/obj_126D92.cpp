@@ -9,6 +9,7 @@
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
 #include "game/bosses/hand_coded_1/homing_weapons.h"
+#include "game/bosses/hand_coded_1/obj_126D92.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr const hand_boss_state_t& HB = RAM_HAND_BOSS;
 
 constexpr uint32_t HULL = 0x126DEC, CLAW = 0x126EB4, SPARK = 0x126FF6, GUN = 0x1270BE;
-constexpr uint32_t JOINTED = 0x12739E, TRIGGERED = 0x127584;
 
 constexpr uint32_t ONE = 0x10000;
 constexpr uint8_t BOMB_ONLY_WHEN_TRIGGERED = 0x10;  // +52: bomb power only while the bomb is triggered
@@ -55,7 +55,6 @@ constexpr uint32_t SHOT_KIND = 34;
 constexpr uint32_t DEFEAT_POINTS = 100000;
 
 // Hull: a pod for each of cmd1 bits 3 and 2, at two places of the hull.
-constexpr uint32_t POD = 0x1281C4;
 constexpr uint16_t POD_GROUP = 2, POD_GROUPS = 3;
 constexpr uint8_t CMD1_POD_LOW = 0x08, CMD1_POD_HIGH = 0x04;
 constexpr uint32_t POD_LOW_ARG = 0xFF80001C, POD_HIGH_ARG = 0xFF79FFF2;  // x -128, y 28; x -135, y -14
@@ -64,7 +63,7 @@ constexpr uint32_t POD_LOW_ARG = 0xFF80001C, POD_HIGH_ARG = 0xFF79FFF2;  // x -1
 constexpr uint32_t CLAW_REST_FRAME = 0x043204;
 constexpr uint8_t CMD0_CLAW_OPEN = 0x80, CMD0_CLAW_GO_ON = 0x40;
 constexpr uint32_t HOLD_MARKER_SIZE = 2;
-constexpr uint32_t DRONE = 0x1289EA, DRONE_ARG = 0x14F80000;  // x +20, y -8
+constexpr uint32_t DRONE_ARG = 0x14F80000;  // x +20, y -8
 constexpr uint16_t DRONE_GROUP = 2, DRONE_GROUPS = 3;
 constexpr uint8_t CMD1_DRONE = 0x01;
 
@@ -217,8 +216,8 @@ int Obj_126DEC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_11C32C(c, obj);
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
-    if (take_cmd1(c, CMD1_POD_LOW)) Obj_Spawn(c, obj, POD, POD_GROUP, POD_GROUPS, POD_LOW_ARG);
-    if (take_cmd1(c, CMD1_POD_HIGH)) Obj_Spawn(c, obj, POD, POD_GROUP, POD_GROUPS, POD_HIGH_ARG);
+    if (take_cmd1(c, CMD1_POD_LOW)) Obj_Spawn(c, obj, HULL_POD, POD_GROUP, POD_GROUPS, POD_LOW_ARG);
+    if (take_cmd1(c, CMD1_POD_HIGH)) Obj_Spawn(c, obj, HULL_POD, POD_GROUP, POD_GROUPS, POD_HIGH_ARG);
     Obj_SetState(c, obj, HULL);
     return 0;
 }
@@ -259,7 +258,7 @@ int Obj_126EB4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_11B06E(c, obj);
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
-    if (take_cmd1(c, CMD1_DRONE)) Obj_Spawn(c, obj, DRONE, DRONE_GROUP, DRONE_GROUPS, DRONE_ARG);
+    if (take_cmd1(c, CMD1_DRONE)) Obj_Spawn(c, obj, HULL_DRONE, DRONE_GROUP, DRONE_GROUPS, DRONE_ARG);
     Obj_SetState(c, obj, CLAW);
     return 0;
 }
@@ -311,7 +310,7 @@ int Obj_1270BE_Tick(native_ctx_t* c, uint32_t obj) {
 // ---- jointed part ---------------------------------------------------------------------------------
 
 int Obj_12737E_Tick(native_ctx_t* c, uint32_t obj) {
-    record_start(c, obj, JOINTED);
+    record_start(c, obj, HULL_JOINTED);
     return 0;
 }
 
@@ -345,14 +344,14 @@ int Obj_12739E_Tick(native_ctx_t* c, uint32_t obj) {
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
     wr32(c, obj + OBJ_FRAME, index);
-    Obj_SetState(c, obj, JOINTED);
+    Obj_SetState(c, obj, HULL_JOINTED);
     return 0;
 }
 
 // ---- triggered attack part ------------------------------------------------------------------------
 
 int Obj_127560_Tick(native_ctx_t* c, uint32_t obj) {
-    record_start(c, obj, TRIGGERED);
+    record_start(c, obj, HULL_TRIGGERED);
     wr8(c, obj + HOLD, 0);
     wr8(c, obj + TRIGGER_BIT, TRIGGER_IDLE);
     return 0;
@@ -393,7 +392,7 @@ int Obj_127584_Tick(native_ctx_t* c, uint32_t obj) {
     }
     show_head_colour(c, obj);
     if (Obj_11B09A(c, obj) < 0) return -1;
-    Obj_SetState(c, obj, TRIGGERED);
+    Obj_SetState(c, obj, HULL_TRIGGERED);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/bosses/hand_coded_1/boss_125DC2.h"
 #include "game/bosses/hand_coded_1/hand_boss.h"
+#include "game/bosses/hand_coded_1/obj_1281C4.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -40,7 +41,7 @@ constexpr int16_t POD_GONE_X = -48;
 constexpr uint32_t POD_RANK_AUX = 76895;
 
 // Drone: the bud accelerates out of the claw and hands over to its companion.
-constexpr uint32_t BUD_LAUNCH = 0x128A84, DRONE_START = 0x128B44, DRONE_WAIT = 0x128B9E, DRONE = 0x128BB2;
+constexpr uint32_t DRONE_START = 0x128B44, DRONE_WAIT = 0x128B9E, DRONE = 0x128BB2;
 constexpr uint32_t DRONE_END = 0x128D4A;
 constexpr uint16_t DRONE_GROUP = ENEMY_GROUP_FIRST, DRONE_GROUPS = GROUP_PAIR;
 constexpr uint32_t DRONE_FRAME = 0x043BF4, WING_ANIM = 0x128D58;
@@ -59,7 +60,7 @@ constexpr uint16_t DRONE_SHOT_PERIOD = 30;  // x (384 - rank) / 256 frames
 // Missile: +12 its launch frames, then the target player; +32 the facing,
 // +60 the heading it moves on, +34 the turn limit in 1/256 of an angle step,
 // +58 a frame counter, +6 a countdown that sets the speed.
-constexpr uint32_t MISSILE_LAUNCH = 0x128E44, MISSILE_HOMING = 0x128E8C;
+constexpr uint32_t MISSILE_LAUNCH = 0x128E44;
 constexpr uint32_t MISSILE_LIMIT = 34, MISSILE_BLINK = 58, MISSILE_HEADING = 60;
 constexpr uint32_t MISSILE_LAUNCH_FRAMES = 0x128FCE, MISSILE_FLIGHT_FRAMES = 0x12902E;
 constexpr uint16_t MISSILE_SPREAD = 0x1FFF, MISSILE_SPREAD_HALF = 0x1000;  // -16..+16 angle steps
@@ -293,7 +294,7 @@ int Obj_1289EA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ANGLE, BUD_HEADING);
     wr16(c, obj + OBJ_SPEED, 0);
     wr32(c, obj + OBJ_HIT_PARTNER, 0);
-    Obj_SetState(c, obj, BUD_LAUNCH);
+    Obj_SetState(c, obj, B125DC2_BUD_LAUNCH);
     return 0;
 }
 
@@ -307,7 +308,7 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     // The bud is caught wherever it is on the screen.
     if (Bomb_VortexOpen(c)) {
         vortex_pays(c, obj);
-        Obj_SetState(c, obj, BUD_LAUNCH);
+        Obj_SetState(c, obj, B125DC2_BUD_LAUNCH);
         return 0;
     }
     Obj_MoveByAngle(c, obj, rd16(c, obj + OBJ_ANGLE));
@@ -318,7 +319,7 @@ int Obj_128A84_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t speed = s16at(c, obj + OBJ_SPEED);
     if (speed < BUD_TOP_SPEED) {
         wr16(c, obj + OBJ_SPEED, uint16_t(speed + 1));
-        Obj_SetState(c, obj, BUD_LAUNCH);
+        Obj_SetState(c, obj, B125DC2_BUD_LAUNCH);
         return 0;
     }
     hand_over(c, obj);
@@ -438,7 +439,7 @@ int Obj_128E44_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, MISSILE_CORNER);
     wr16(c, obj + MISSILE_LIMIT, 0);
     wr16(c, obj + OBJ_TIMER, MISSILE_HOMING_TICKS);
-    Obj_SetState(c, obj, MISSILE_HOMING);
+    Obj_SetState(c, obj, B125DC2_MISSILE_HOMING);
     return 0;
 }
 
@@ -474,7 +475,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + OBJ_FRAME, ROM_FRAME_VORTEX_CAUGHT);
         vortex_pays(c, obj);
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
-        Obj_SetState(c, obj, MISSILE_HOMING);
+        Obj_SetState(c, obj, B125DC2_MISSILE_HOMING);
         return 0;
     }
     const int16_t m = s16at(c, obj + OBJ_TIMER);
@@ -493,7 +494,7 @@ int Obj_128E8C_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     add_word(c, obj + OBJ_TIMER, -1);
-    Obj_SetState(c, obj, MISSILE_HOMING);
+    Obj_SetState(c, obj, B125DC2_MISSILE_HOMING);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_1/depth_driller_blocks.h"
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0D87F2.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t DRILL_MOVE = 0x0D87F2, DRILL_TURN = 0x0D8922, DRILL_END = 0x0D89F2;
+constexpr uint32_t DRILL_END = 0x0D89F2;
 constexpr uint32_t LIST_MOVE_VERTICAL = 0x0D8A0C, LIST_MOVE_HORIZONTAL = 0x0D8A1A;
 constexpr uint32_t LIST_TURN_VERTICAL = 0x0D8A28, LIST_TURN_HORIZONTAL = 0x0D8A6C;
 constexpr uint32_t ROM_CARVE_ROWS = 0x0D8AB0;      // u16 count, then a u16 mask a row
@@ -104,14 +105,14 @@ int Fn_0D87F2(native_ctx_t* c, native_regs_t* r) {
     const int16_t t = s16(rd16(c, obj + D_TURN_TIMER) - 1u);
     wr16(c, obj + D_TURN_TIMER, uint16_t(t));
     if (t > 0 || !at_grid_point(c, obj)) {
-        Obj_SetState(c, obj, DRILL_MOVE);
+        Obj_SetState(c, obj, DRILL_STATE_MOVE);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     if (rd8(c, obj + OBJ_ITEM) & ITEM_TURNS_RIGHT)
         wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, obj + OBJ_FLIP) ^ (vertical(c, obj) ? 1 : 2)));
-    Obj_SetState(c, obj, DRILL_TURN);
+    Obj_SetState(c, obj, DRILL_STATE_TURN);
     return 0;
 }
 
@@ -127,7 +128,7 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (s16at(c, obj + D_TURN_TIMER) > 0) {
-        Obj_SetState(c, obj, DRILL_TURN);
+        Obj_SetState(c, obj, DRILL_STATE_TURN);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
@@ -140,7 +141,7 @@ int Fn_0D8922(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_FLIP, uint8_t(rd8(c, ROM_QUADRANT_FLIP + quarter) ^ 2));
     r->d[0] = quarter;
     r->a[1] = ROM_QUADRANT_FLIP;
-    Obj_SetState(c, obj, DRILL_MOVE);
+    Obj_SetState(c, obj, DRILL_STATE_MOVE);
     return 0;
 }
 

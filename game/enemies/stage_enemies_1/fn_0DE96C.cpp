@@ -12,6 +12,7 @@
 #include "game/core/obj_shared.h"
 #include "game/enemies/stage_enemies_1/depth_vehicles.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0DE96C.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/objects/fn_0CEFF8.h"
 #include "game/objects/obj_0DC076.h"
@@ -20,9 +21,8 @@
 
 namespace {
 
-constexpr uint32_t VEHICLE_MAIN = 0x0DF9D8;
 constexpr uint32_t GUN_CHILD = 0x0DFC1A;
-constexpr uint32_t SCRIPT = 0x0DFBA8, ESCAPE_SCRIPT = 0x0DEC44;
+constexpr uint32_t SCRIPT = 0x0DFBA8;
 constexpr uint32_t SCRIPT_STEPS = 19, ESCAPE_STEPS = 3;
 constexpr uint32_t HANDLERS = 0x0DFB3A;  // u32 68k handler by sub-state
 constexpr uint32_t POINTS = 300;
@@ -73,7 +73,7 @@ void substate_work(native_ctx_t* c, uint32_t obj, uint8_t s) {
         }
         break;
     case START_ESCAPE:
-        Obj_StartScript(c, obj, ESCAPE_SCRIPT);
+        Obj_StartScript(c, obj, DEPTH_VEHICLE_ESCAPE_SCRIPT);
         Obj_StartBehaviour(c, obj, ROM_VEHICLE_IDLE_LIST);
         set_sub(c, obj, ESCAPING);
         break;
@@ -104,7 +104,8 @@ bool on_step(uint32_t cursor, uint32_t script, uint32_t steps) {
 bool script_known(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_STEP_DONE) {
         const uint32_t cursor = rd32(c, obj + MOVE_SCRIPT);
-        return on_step(cursor, SCRIPT, SCRIPT_STEPS) || on_step(cursor, ESCAPE_SCRIPT, ESCAPE_STEPS);
+        return on_step(cursor, SCRIPT, SCRIPT_STEPS) ||
+               on_step(cursor, DEPTH_VEHICLE_ESCAPE_SCRIPT, ESCAPE_STEPS);
     }
     switch (rd8(c, obj + MOVE_OPCODE)) {
     case MOVE_OP_HALT:
@@ -167,7 +168,7 @@ int start_vehicle(native_ctx_t* c, native_regs_t* r, const vehicle_kind_t& kind)
     Obj_SetScript(c, obj, SCRIPT);
     Obj_SetAnim(c, obj, ROM_VEHICLE_IDLE_LIST);
     set_sub(c, obj, IDLE);
-    Obj_SetState(c, obj, VEHICLE_MAIN);
+    Obj_SetState(c, obj, DEPTH_VEHICLE_MAIN);
     r->d[0] = emitter & 0xFFFF0000;
     r->d[1] = 0x0000FFFF;
     r->a[1] = ROM_VEHICLE_IDLE_LIST + 8;

@@ -10,16 +10,13 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/depth_vehicles.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0DF592.h"
 #include "game/enemies/stage_enemies_1/puff_trail.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t EMITTER_MAIN = 0x0DF640, EMITTER_B_MAIN = 0x0E002E;
-constexpr uint32_t ELEMENT_START = 0x0DF72C, ELEMENT_MAIN = 0x0DF766;
-constexpr uint32_t ELEMENT_LIST = 0x0DF796;
 
 constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6; the vehicle's 0 means it is gone
 constexpr uint32_t RIDER_VEHICLE = 12;  // u32
@@ -31,27 +28,29 @@ uint32_t grandparent(native_ctx_t* c, uint32_t obj) { return rd32(c, rd32(c, obj
 
 int Fn_0DF61A(native_ctx_t* c, native_regs_t* r) {
     const uint32_t d0 = r->d[0];
-    Walker_EmitterStart(c, r, EMITTER_MAIN);
+    Walker_EmitterStart(c, r, VEHICLE_TRAIL_EMITTER_MAIN);
     // Unlike its twin this START sets only D0's low half.
     r->d[0] = (d0 & 0xFFFF0000) | (r->d[0] & 0xFFFF);
     return 0;
 }
 
 int Fn_0E0008(native_ctx_t* c, native_regs_t* r) {
-    Walker_EmitterStart(c, r, EMITTER_B_MAIN);
+    Walker_EmitterStart(c, r, VEHICLE_TRAIL_EMITTER_B_MAIN);
     r->d[1] = rd32(c, r->a[0] + OBJ_PARAM);  // the work block the seeding returned
     return 0;
 }
 
-int Fn_0DF640(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, r, ELEMENT_START, PUFF_STATE_START); }
+int Fn_0DF640(native_ctx_t* c, native_regs_t* r) {
+    return Walker_EmitterTick(c, r, VEHICLE_TRAIL_ELEMENT_START, PUFF_STATE_START);
+}
 
 int Fn_0DF72C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], vehicle = grandparent(c, obj);
     Obj_0CEDE4(c, obj, ROM_PART_RECORD);
-    Obj_SetAnim_Regs(c, r, obj, ELEMENT_LIST);
+    Obj_SetAnim_Regs(c, r, obj, VEHICLE_TRAIL_ELEMENT_LIST);
     wr32(c, obj + OBJ_X, rd32(c, vehicle + OBJ_POS_X) + pixels(14));
     wr32(c, obj + OBJ_Y, rd32(c, vehicle + OBJ_POS_Y) + pixels(6));
-    Obj_SetState(c, obj, ELEMENT_MAIN);
+    Obj_SetState(c, obj, VEHICLE_TRAIL_ELEMENT_MAIN);
     r->a[1] = vehicle;
     return 0;
 }

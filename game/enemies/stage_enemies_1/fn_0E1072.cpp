@@ -11,6 +11,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0E1072.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/enemies/stage_enemies_1/script_gunners.h"
 #include "native/tq_wrappers.h"
@@ -19,9 +20,8 @@
 namespace {
 
 constexpr uint32_t DEPTH_EMITTER_START = 0x0E18CA;
-constexpr uint32_t EMITTER_MAIN = 0x0E1098, DEPTH_EMITTER_MAIN = 0x0E18F0;
-constexpr uint32_t ELEMENT_START = 0x0E1134, ELEMENT_MAIN = 0x0E1170;
-constexpr uint32_t DEPTH_ELEMENT_START = 0x0E198C, DEPTH_ELEMENT_MAIN = 0x0E19F2;
+constexpr uint32_t ELEMENT_START = 0x0E1134;
+constexpr uint32_t DEPTH_ELEMENT_START = 0x0E198C;
 constexpr uint32_t ELEMENT_LIST = 0x0E11A0;
 
 constexpr uint32_t ALIVE = OBJ_TIMER;  // byte +6 of the gunner
@@ -59,12 +59,12 @@ int Fn_0E12AA(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_0E1072(native_ctx_t* c, native_regs_t* r) {
-    emitter_start(c, r, EMITTER_MAIN);
+    emitter_start(c, r, GUNNER_TRAIL_EMITTER_MAIN);
     return 0;
 }
 
 int Fn_0E18CA(native_ctx_t* c, native_regs_t* r) {
-    emitter_start(c, r, DEPTH_EMITTER_MAIN);
+    emitter_start(c, r, GUNNER_TRAIL_DEPTH_EMITTER_MAIN);
     return 0;
 }
 
@@ -85,7 +85,7 @@ int Fn_0E1134(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, gunner + OBJ_POS_Y));
     add_word(c, obj + OBJ_X, ELEMENT_DX);
     add_word(c, obj + OBJ_Y, ELEMENT_DY);
-    Obj_SetState(c, obj, ELEMENT_MAIN);
+    Obj_SetState(c, obj, GUNNER_TRAIL_ELEMENT_MAIN);
     r->a[1] = gunner;
     return 0;
 }
@@ -110,7 +110,7 @@ int Fn_0E198C(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_Y, follow_drop(t));
     wr32(c, obj + EXHAUST_DRIFT, 2 * t);
     wr8(c, obj + EXHAUST_ATTACHED, 1);
-    Obj_SetState(c, obj, DEPTH_ELEMENT_MAIN);
+    Obj_SetState(c, obj, GUNNER_TRAIL_DEPTH_ELEMENT_MAIN);
     r->d[0] = 2 * t;
     r->d[1] = 2;
     r->a[1] = gunner;

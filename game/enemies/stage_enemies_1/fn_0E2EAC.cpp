@@ -8,6 +8,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0E2EAC.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "native/tq_wrappers.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t OVERLAY_MAIN = 0x0E33C0, EMITTER_MAIN = 0x0E3462;
-constexpr uint32_t PUFF_START = 0x0E34FE, PUFF_MAIN = 0x0E353A;
 constexpr uint32_t SINGLE_TILE = 0x00010001;
 
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + GROUND_SUBSTATE); }
@@ -42,7 +41,7 @@ int Fn_0E2EAC(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_0E33A4(native_ctx_t* c, native_regs_t* r) {
-    Walker_OverlayStart(c, r, OVERLAY_MAIN);
+    Walker_OverlayStart(c, r, FLAT_WALKER_OVERLAY_MAIN);
     return 0;
 }
 
@@ -63,11 +62,11 @@ int Fn_0E33C0(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Fn_0E343C(native_ctx_t* c, native_regs_t* r) {
-    Walker_EmitterStart(c, r, EMITTER_MAIN);
+    Walker_EmitterStart(c, r, FLAT_WALKER_EMITTER_MAIN);
     return 0;
 }
 
-int Fn_0E3462(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, r, PUFF_START); }
+int Fn_0E3462(native_ctx_t* c, native_regs_t* r) { return Walker_EmitterTick(c, r, FLAT_WALKER_PUFF_START); }
 
 int Fn_0E34FE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0], walker = rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT);
@@ -77,7 +76,7 @@ int Fn_0E34FE(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y));
     add_word(c, obj + OBJ_X, 14);
     add_word(c, obj + OBJ_Y, 22);
-    Obj_SetState(c, obj, PUFF_MAIN);
+    Obj_SetState(c, obj, FLAT_WALKER_PUFF_MAIN);
     r->d[0] = rd16(c, PUFF_BEHAVIOUR + 2);
     r->a[1] = walker;
     return 0;

@@ -12,6 +12,7 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0E405C.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/objects/obj_0DC076.h"
@@ -20,10 +21,9 @@
 
 namespace {
 
-constexpr uint32_t WALKER131_MAIN = 0x0E40DE, WALKER133_MAIN = 0x0E48FA;
-constexpr uint32_t OVERLAY_START = 0x0E4310, OVERLAY_MAIN = 0x0E432C;
-constexpr uint32_t EMITTER_START = 0x0E437E, EMITTER_MAIN = 0x0E43A4;
-constexpr uint32_t PUFF_START = 0x0E4440, PUFF_MAIN = 0x0E44A6;
+constexpr uint32_t OVERLAY_START = 0x0E4310;
+constexpr uint32_t EMITTER_START = 0x0E437E;
+constexpr uint32_t PUFF_START = 0x0E4440;
 constexpr uint32_t SCRIPT = 0x0E429E;
 constexpr uint32_t DIR_90 = 0x0D0168;  // the direction-table entry for 90 degrees
 
@@ -155,13 +155,13 @@ int Fn_0E405C(native_ctx_t* c, native_regs_t* r) {
     }
     const uint32_t emitter = Obj_Spawn(c, obj, EMITTER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     r->d[0] = emitter & 0xFFFF0000;
-    start_walker(c, r, obj, WALKER_ANIMS_A, WALKER131_MAIN);
+    start_walker(c, r, obj, WALKER_ANIMS_A, WALKER_131_MAIN);
     return 0;
 }
 
 int Fn_0E48B8(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = 0;
-    start_walker(c, r, r->a[0], WALKER_ANIMS_B, WALKER133_MAIN);
+    start_walker(c, r, r->a[0], WALKER_ANIMS_B, WALKER_133_MAIN);
     return 0;
 }
 
@@ -190,7 +190,7 @@ void Walker_OverlayStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
 }
 
 int Fn_0E4310(native_ctx_t* c, native_regs_t* r) {
-    Walker_OverlayStart(c, r, OVERLAY_MAIN);
+    Walker_OverlayStart(c, r, WALKER_OVERLAY_MAIN);
     return 0;
 }
 
@@ -229,7 +229,7 @@ void Walker_EmitterStart(native_ctx_t* c, native_regs_t* r, uint32_t main) {
 }
 
 int Fn_0E437E(native_ctx_t* c, native_regs_t* r) {
-    Walker_EmitterStart(c, r, EMITTER_MAIN);
+    Walker_EmitterStart(c, r, WALKER_EMITTER_MAIN);
     return 0;
 }
 
@@ -290,7 +290,7 @@ int Fn_0E4440(native_ctx_t* c, native_regs_t* r) {
     add_word(c, obj + OBJ_Y, scaled(z, 22));
     wr32(c, obj + EXHAUST_DRIFT, 2 * z);
     wr8(c, obj + EXHAUST_ATTACHED, 1);
-    Obj_SetState(c, obj, PUFF_MAIN);
+    Obj_SetState(c, obj, WALKER_PUFF_MAIN);
     r->d[0] = 2 * z;
     r->d[1] = 2;
     r->a[1] = walker;

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/body_gun_pairs.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/fn_0E4D8E.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -19,10 +20,6 @@
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t GUN_MAIN = 0x0E4F0A;
-constexpr uint32_t BODY_LOOKS = 0x0E4E8E;
-constexpr uint32_t GUN_RECORD = 0x0E513A, GUN_OFFSETS = 0x0E5172, GUN_FRAMES = 0x0E5182, GUN_FIRING = 0x0E5222;
 
 constexpr uint32_t BODY = 12;        // u32 the gun's body
 constexpr uint32_t BODY_COUNTER = 33;  // u8 animation counter
@@ -41,7 +38,9 @@ enum : uint8_t { GUN_WAITING = 0, GUN_AIMING = 1, GUN_FIRING_STATE = 2, GUN_COOL
 uint8_t sub_of(native_ctx_t* c, uint32_t obj) { return rd8(c, obj + GROUND_SUBSTATE); }
 void set_sub(native_ctx_t* c, uint32_t obj, uint8_t s) { wr8(c, obj + GROUND_SUBSTATE, s); }
 
-void frame_for_gun(native_ctx_t* c, uint32_t gun) { Obj_0CFA7C(c, gun, GUN_FRAMES, rd16(c, gun + WALKER_GUN_ANGLE)); }
+void frame_for_gun(native_ctx_t* c, uint32_t gun) {
+    Obj_0CFA7C(c, gun, PAIR105_GUN_FRAMES, rd16(c, gun + WALKER_GUN_ANGLE));
+}
 
 void cool_down(native_ctx_t* c, uint32_t gun, uint32_t body) {
     frame_for_gun(c, gun);
@@ -62,15 +61,15 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
         return;
     case GUN_AIMING:
         if (rd8(c, delay) == 0) {
-            Enemy_Aim(c, gun, GUN_RECORD);
-            Obj_TurnToAim(c, gun, GUN_RECORD);
+            Enemy_Aim(c, gun, PAIR105_GUN_RECORD);
+            Obj_TurnToAim(c, gun, PAIR105_GUN_RECORD);
             frame_for_gun(c, gun);
         }
         if (rd8(c, delay) == 0) return;
         wr8(c, delay, uint8_t(rd8(c, delay) - 1));
         if (rd8(c, delay) != 0) return;
         Obj_SetAnim(c, gun,
-                    rd32(c, GUN_FIRING + ext_l(
+                    rd32(c, PAIR105_GUN_FIRING + ext_l(
                                              rd16(c, ROM_ANIM_DIR_OFFS + 2u * rd16(c, gun + WALKER_GUN_ANGLE)))));
         set_sub(c, gun, GUN_FIRING_STATE);
         return;
@@ -99,9 +98,9 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
             return;
         }
         // The aim only moves the aim angle here: the count-down goes on undisturbed.
-        Enemy_Aim(c, gun, GUN_RECORD);
+        Enemy_Aim(c, gun, PAIR105_GUN_RECORD);
         wr8(c, delay, left);
-        Obj_TurnToAim(c, gun, GUN_RECORD);
+        Obj_TurnToAim(c, gun, PAIR105_GUN_RECORD);
         frame_for_gun(c, gun);
         return;
     }
@@ -138,7 +137,7 @@ int Fn_0E4D8E(native_ctx_t* c, native_regs_t* r) {
         wr8(c, obj + BODY_COUNTER, counter);
         const uint8_t phase = (counter >> 5) & 3;
         wr8(c, obj + BODY_PHASE, phase);
-        const uint32_t look = rd32(c, BODY_LOOKS + 4u * phase);
+        const uint32_t look = rd32(c, PAIR105_BODY_LOOKS + 4u * phase);
         Obj_SetFrame(c, obj, look);
         tq_set_low_word(&r->d[0], rd16(c, look));
     }
@@ -160,17 +159,17 @@ int Fn_0E4D8E(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0E4EBC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_InitMover(c, obj, GUN_RECORD);
+    Obj_InitMover(c, obj, PAIR105_GUN_RECORD);
     const uint32_t body = rd32(c, obj + OBJ_PARENT);
     wr32(c, obj + BODY, body);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_WAIT_ONSCREEN);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
     wr16(c, obj + ENEMY_AIM_ANGLE, FACING);
     wr32(c, obj + WALKER_GUN_ANGLE, uint32_t(FACING) << 16);
-    tq_set_low_word(&r->d[0], rd16(c, Obj_0CFA7C(c, obj, GUN_FRAMES, FACING)));
+    tq_set_low_word(&r->d[0], rd16(c, Obj_0CFA7C(c, obj, PAIR105_GUN_FRAMES, FACING)));
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_Y, rd32(c, body + OBJ_Y));
-    Obj_SetState(c, obj, GUN_MAIN);
+    Obj_SetState(c, obj, PAIR105_GUN_MAIN);
     r->a[1] = body;
     return 0;
 }
@@ -189,7 +188,7 @@ int Fn_0E4F0A(native_ctx_t* c, native_regs_t* r) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    const uint32_t offset = GUN_OFFSETS + 4u * rd8(c, body + BODY_PHASE);
+    const uint32_t offset = PAIR105_GUN_OFFSETS + 4u * rd8(c, body + BODY_PHASE);
     wr32(c, obj + OBJ_POS_X, rd32(c, body + OBJ_X));
     wr32(c, obj + OBJ_POS_Y, rd32(c, body + OBJ_Y));
     wr16(c, obj + OBJ_POS_X, uint16_t(rd16(c, obj + OBJ_POS_X) + rd16(c, offset)));

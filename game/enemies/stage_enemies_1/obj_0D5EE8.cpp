@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
+#include "game/enemies/stage_enemies_1/obj_0D5EE8.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/objects/enemy_bullet.h"
 #include "native/tq_wrappers.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t CHARGE_MAIN = 0x0D5EE8, CHARGE_BURST = 0x0D5FFE, CHARGE_END = 0x0D609A;
+constexpr uint32_t CHARGE_END = 0x0D609A;
 constexpr uint32_t FRAME_WAITING = 0x0641EC;
 constexpr uint32_t LIST_DROP = 0x0D6114, LIST_BURST = 0x0D6128;
 // Windows of player minus charge: the trigger in x, the burst in x and below.
@@ -57,7 +58,7 @@ void burst(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, 0);
     wr8(c, obj + OBJ_HIT_BY, 0);
     wr16(c, obj + C_LIFE, 43);
-    Obj_SetState(c, obj, CHARGE_BURST);
+    Obj_SetState(c, obj, DROP_CHARGE_BURST);
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ int Obj_D5EE8_Tick(native_ctx_t* c, uint32_t obj) {
     int caught;
     if (Stat_CatchIfVortex(c, obj, 0, &caught)) return caught;
     if (Stat_VisibleFrame(c, obj) < 0) return -1;
-    Obj_SetState(c, obj, CHARGE_MAIN);
+    Obj_SetState(c, obj, DROP_CHARGE_MAIN);
     return 0;
 }
 
@@ -122,7 +123,7 @@ int Obj_D5FFE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + C_LIFE, uint16_t(left));
     if (left > 0) Coll_AddHazard(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    Obj_SetState(c, obj, CHARGE_BURST);
+    Obj_SetState(c, obj, DROP_CHARGE_BURST);
     return 0;
 }
 

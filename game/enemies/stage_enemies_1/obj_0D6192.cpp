@@ -13,6 +13,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/obj_0D6192.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t TURRET_OPENING = 0x0D6242, TURRET_FIRING = 0x0D63A8, TURRET_END = 0x0D63FE;
+constexpr uint32_t TURRET_END = 0x0D63FE;
 constexpr uint32_t FRAME_SHUT = 0x05D830;
 constexpr uint32_t LIST_OPENING = 0x0D6426, LIST_FIRING = 0x0D6464;
 constexpr uint32_t SHOT_LEFT = 0x0B139B00, SHOT_RIGHT = 0x2513E500;  // x, y offsets and angle byte
@@ -111,7 +112,7 @@ int firing(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (x < s16at(c, ROM_PLAY_X_MIN) || x > s16at(c, ROM_PLAY_X_MAX))
         Obj_Free(c, obj);
     else
-        Obj_SetState(c, obj, TURRET_FIRING);
+        Obj_SetState(c, obj, POPUP_TURRET_FIRING);
     return 0;
 }
 
@@ -134,7 +135,7 @@ int Obj_D6192_Tick(native_ctx_t* c, uint32_t obj) {
         if (uint16_t(rd16(c, Stat_Player(c, k) + OBJ_X) + OPEN_REACH - x) > 2 * OPEN_REACH) continue;
         Obj_Spawn(c, obj, OBJ_MUZZLE_FLASH, ITEM_GROUP, 1, OPEN_FLASH);
         wr8(c, obj + OBJ_COLL_FLAGS, uint8_t(rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE));
-        Obj_SetState(c, obj, TURRET_OPENING);
+        Obj_SetState(c, obj, POPUP_TURRET_OPENING);
         return 0;
     }
     return 0;

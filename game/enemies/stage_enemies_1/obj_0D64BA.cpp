@@ -15,6 +15,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/drop_turret_pod.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/obj_0D64BA.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr uint32_t POD_OPENING = 0x0D653C, POD_LAUNCHING = 0x0D6636, POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
-constexpr uint32_t DART_START = 0x0D67F6, DART_TUMBLE = 0x0D6846, DART_HOMING = 0x0D6958, DART_END = 0x0D6ACA;
+constexpr uint32_t POD_PAUSE = 0x0D66BA, POD_END = 0x0D6794;
+constexpr uint32_t DART_END = 0x0D6ACA;
 constexpr uint32_t FRAME_POD = 0x0645C8, FRAME_POD_CAUGHT = 0x0646C4;
 constexpr uint32_t LIST_OPENING = 0x0D67BC, LIST_LAUNCHING = 0x0D67D0;
 constexpr uint32_t DART_STATS = 0x0D6AD8;
@@ -65,7 +66,7 @@ int8_t advance_phase(native_ctx_t* c, uint32_t obj, uint16_t step) {
 
 void launch_dart(native_ctx_t* c, uint32_t pod) {
     Obj_Spawn(c, pod, OBJ_MUZZLE_FLASH, ITEM_GROUP, 1, MUZZLE_PARAM);
-    const uint32_t dart = Obj_Spawn(c, pod, DART_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
+    const uint32_t dart = Obj_Spawn(c, pod, DART_POD_DART_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (dart == OBJ_NONE) return;
     wr32(c, dart + OBJ_X, rd32(c, pod + OBJ_X) + (12u << 16));
     wr32(c, dart + OBJ_Y, rd32(c, pod + OBJ_Y) + (16u << 16));
@@ -104,7 +105,7 @@ void arm_homing(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_BOX_BOTTOM, 14);
     wr16(c, obj + D_LIFE, 0);
     wr32(c, obj + D_SPIN_RATE, rd32(c, RAM_TARGET_PLAYER));
-    Obj_SetState(c, obj, DART_HOMING);
+    Obj_SetState(c, obj, DART_POD_DART_HOMING);
 }
 
 void steer(native_ctx_t* c, uint32_t obj) {
@@ -139,7 +140,7 @@ int Obj_D64BA_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_X) < s16at(c, ROM_PLAY_X_MAX) &&
         advance_phase(c, obj, rd16(c, obj + P_PHASE_STEP)) > 29) {
         restart_list(c, obj);
-        Obj_SetState(c, obj, POD_OPENING);
+        Obj_SetState(c, obj, DART_POD_OPENING);
     }
     return 0;
 }
@@ -151,7 +152,7 @@ int Obj_D653C_Tick(native_ctx_t* c, uint32_t obj) {
         launch_dart(c, obj);
         wr16(c, obj + P_LEFT, BURST);
         wr16(c, obj + P_PHASE, 0);
-        Obj_SetState(c, obj, POD_LAUNCHING);
+        Obj_SetState(c, obj, DART_POD_LAUNCHING);
         return 0;
     }
     int result;
@@ -194,7 +195,7 @@ int Obj_D66BA_Tick(native_ctx_t* c, uint32_t obj) {
     restart_list(c, obj);
     wr16(c, obj + P_PHASE, 0);
     launch_dart(c, obj);
-    Obj_SetState(c, obj, POD_LAUNCHING);
+    Obj_SetState(c, obj, DART_POD_LAUNCHING);
     return 0;
 }
 
@@ -213,7 +214,7 @@ int Obj_D67F6_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + D_SPIN, 0);
     wr32(c, obj + D_SPIN_RATE, 0x0000B800);
     wr16(c, obj + D_LIFE, TUMBLE_FRAMES);
-    Obj_SetState(c, obj, DART_TUMBLE);
+    Obj_SetState(c, obj, DART_POD_DART_TUMBLE);
     return 0;
 }
 

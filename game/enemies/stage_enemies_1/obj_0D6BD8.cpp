@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/gunner_flyers.h"
+#include "game/enemies/stage_enemies_1/obj_0D6BD8.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CDDA6.h"
@@ -21,10 +22,8 @@
 
 namespace {
 
-constexpr uint32_t GUNNER_AIRBORNE = 0x0D6BD8, GUNNER_LANDED = 0x0D6CEC, GUNNER_TURNING = 0x0D6DCC;
-constexpr uint32_t GUNNER_FIRING = 0x0D6E98, GUNNER_END = 0x0D70A0;
+constexpr uint32_t GUNNER_END = 0x0D70A0;
 constexpr uint32_t LIST_LANDING = 0x0D70EA, LIST_TURNING = 0x0D7112, LIST_FIRING = 0x0D7148;
-constexpr uint32_t ROM_MUZZLES = 0x0D71C0;
 constexpr uint32_t ROM_FIRING_X = 0x0D71DC, ROM_FIRING_Y = 0x0D71E0;
 constexpr uint32_t FRAME_RISING = 0x0651B0, FRAME_FALLING = 0x065204;
 
@@ -59,7 +58,7 @@ void jump(native_ctx_t* c, uint32_t obj, bool two_hops) {
     const uint32_t a = angle >> 8;
     wr32(c, obj + G_VEL_X, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * (a + 64))));
     wr32(c, obj + G_VEL_Y, uint32_t(int32_t(speed) * s16at(c, ROM_SINE + 2 * a)));
-    Obj_SetState(c, obj, GUNNER_AIRBORNE);
+    Obj_SetState(c, obj, HOP_GUNNER_AIRBORNE);
 }
 
 // Off the play area the gunner is freed; true when it was.
@@ -124,7 +123,7 @@ int volley_step(native_ctx_t* c, uint32_t obj, Screen s) {
             else
                 wr16(c, obj + OBJ_ANIM_LIST, 0);
             // A marker below -6 reads before the table, as the game does.
-            const uint32_t m = rd32(c, ROM_MUZZLES + uint32_t(4 * (int32_t(t) + 6)));
+            const uint32_t m = rd32(c, HOP_GUNNER_ROM_MUZZLES + uint32_t(4 * (int32_t(t) + 6)));
             if (!centre_in_test(c, obj, s)) {
                 jump(c, obj, true);
                 return 0;
@@ -139,11 +138,11 @@ int volley_step(native_ctx_t* c, uint32_t obj, Screen s) {
     wr16(c, obj + G_LEFT, uint16_t(before - 1));
     if (s == Screen::near) {
         if (before > 1)
-            Obj_SetState(c, obj, GUNNER_FIRING);
+            Obj_SetState(c, obj, HOP_GUNNER_FIRING);
         else
             jump(c, obj, true);
     } else if (before - 1 != 0) {
-        Obj_SetState(c, obj, GUNNER_FIRING);
+        Obj_SetState(c, obj, HOP_GUNNER_FIRING);
     } else {
         jump(c, obj, true);
     }
@@ -188,7 +187,7 @@ int decide(native_ctx_t* c, uint32_t obj) {
     if (side != (rd8(c, obj + G_DIR) & DIR_H)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
-        Obj_SetState(c, obj, GUNNER_TURNING);
+        Obj_SetState(c, obj, HOP_GUNNER_TURNING);
         return 0;
     }
     return volley_unless_wall(c, obj);
@@ -214,9 +213,9 @@ int Obj_D6BD8_Tick(native_ctx_t* c, uint32_t obj) {
     if (terrain(c, obj, 32, 64)) {
         wr16(c, obj + OBJ_ANIM_LIST, 0);
         wr16(c, obj + OBJ_ANIM_TIMER, 0);
-        Obj_SetState(c, obj, GUNNER_LANDED);
+        Obj_SetState(c, obj, HOP_GUNNER_LANDED);
     } else {
-        Obj_SetState(c, obj, GUNNER_AIRBORNE);
+        Obj_SetState(c, obj, HOP_GUNNER_AIRBORNE);
     }
     return 0;
 }
@@ -228,7 +227,7 @@ int Obj_D6CEC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimFrameStep(c, obj, LIST_LANDING) < 0) return -1;
     const int16_t e = cursor_count(c, obj, LIST_LANDING);
     if (e > 0) {
-        Obj_SetState(c, obj, GUNNER_LANDED);
+        Obj_SetState(c, obj, HOP_GUNNER_LANDED);
         return 0;
     }
     if (e < 0) {
@@ -239,7 +238,7 @@ int Obj_D6CEC_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t before = s16at(c, obj + G_LEFT);
     wr16(c, obj + G_LEFT, uint16_t(before - 1));
     if (before > 1) {
-        Obj_SetState(c, obj, GUNNER_LANDED);
+        Obj_SetState(c, obj, HOP_GUNNER_LANDED);
         return 0;
     }
     return decide(c, obj);
@@ -256,7 +255,7 @@ int Obj_D6DCC_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + G_DIR, uint8_t(rd8(c, obj + G_DIR) ^ DIR_H));
             wr16(c, obj + OBJ_ANIM_LIST, uint16_t(rd16(c, obj + OBJ_ANIM_LIST) + 2));
         }
-        Obj_SetState(c, obj, GUNNER_TURNING);
+        Obj_SetState(c, obj, HOP_GUNNER_TURNING);
         return 0;
     }
     return volley_unless_wall(c, obj);

@@ -11,6 +11,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/gunner_flyers.h"
+#include "game/enemies/stage_enemies_1/obj_0D7306.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CD504.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t FLYER_APPROACH = 0x0D7306, FLYER_HOVER = 0x0D740E, FLYER_RUN = 0x0D747E, FLYER_END = 0x0D7570;
+constexpr uint32_t FLYER_END = 0x0D7570;
 constexpr uint32_t LIST_RUN = 0x0D7614;
 constexpr uint32_t FLAME_PARAM = 0x0D1E00FF;
 constexpr uint32_t RUN_SHOT = 0x02240000;  // x offset 2, y offset 36
@@ -108,9 +109,9 @@ int Obj_D7306_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + W_ATTACHED,
              Obj_Spawn(c, obj, BEAM_STATE_START, ENEMY_GROUP_FIRST, GROUP_PAIR, FLAME_PARAM));
         wr16(c, obj + W_HOVER, 110);
-        Obj_SetState(c, obj, FLYER_HOVER);
+        Obj_SetState(c, obj, FLYER_STATE_HOVER);
     } else {
-        Obj_SetState(c, obj, FLYER_APPROACH);
+        Obj_SetState(c, obj, FLYER_STATE_APPROACH);
     }
     return 0;
 }
@@ -124,13 +125,13 @@ int Obj_D740E_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t left = s16(rd16(c, obj + W_HOVER) - 1u);
     wr16(c, obj + W_HOVER, uint16_t(left));
     if (left > 0) {
-        Obj_SetState(c, obj, FLYER_HOVER);
+        Obj_SetState(c, obj, FLYER_STATE_HOVER);
         return 0;
     }
     wr16(c, obj + W_SPEED, 0);
     const uint32_t draw = Rng_Next(c);
     wr16(c, obj + OBJ_ANGLE, uint16_t((draw & 0x3FFF) - 0x2000));
-    Obj_SetState(c, obj, FLYER_RUN);
+    Obj_SetState(c, obj, FLYER_STATE_RUN);
     return 0;
 }
 
@@ -152,7 +153,7 @@ int Obj_D747E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!near && Swarm_CentreOnScreen(c, obj, &tested) && fire_due(c)) fire(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_X) > 320) return end_work(c, obj);
-    Obj_SetState(c, obj, FLYER_RUN);
+    Obj_SetState(c, obj, FLYER_STATE_RUN);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/gunner_flyers.h"
+#include "game/enemies/stage_enemies_1/obj_0D76F4.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/enemies/stage_enemies_1/swarm_launchers.h"
 #include "game/objects/obj_0CD504.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t CENTRE_APPROACH = 0x0D76F4, CENTRE_HOVER = 0x0D77C4, CENTRE_LEAVE = 0x0D78C0;
-constexpr uint32_t CENTRE_END = 0x0D79B0;
 constexpr uint32_t LIST_HOVER = 0x0D79D8;
 constexpr uint32_t SHOT_FACING_RIGHT = 0x121D0000, SHOT_FACING_LEFT = 0x0D1D8000;
 constexpr int16_t GOAL_X = 144, GOAL_Y = 78;
@@ -54,24 +53,24 @@ int Obj_D76F4_Tick(native_ctx_t* c, uint32_t obj) {
     const int16_t speed = s16(rd16(c, obj + F_SPEED) - uint32_t(turn_step(c, obj) >> 2));
     wr16(c, obj + F_SPEED, uint16_t(speed));
     if (speed > 0) {
-        Obj_SetState(c, obj, CENTRE_APPROACH);
+        Obj_SetState(c, obj, CENTRE_FLYER_APPROACH);
         return 0;
     }
     wr16(c, obj + OBJ_ANIM_LIST, 0);
     wr16(c, obj + OBJ_ANIM_TIMER, 0);
     wr16(c, obj + F_SHOTS, 0);
-    Obj_SetState(c, obj, CENTRE_HOVER);
+    Obj_SetState(c, obj, CENTRE_FLYER_HOVER);
     return 0;
 }
 
 int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Stat_EndIfDead(c, obj, CENTRE_END)) return 0;
+    if (Stat_EndIfDead(c, obj, CENTRE_FLYER_END)) return 0;
     int result;
     if (Stat_CatchIfVortex(c, obj, 0, &result)) return result;
     Crawler_Bob(c, obj);
     if (Flyer_Shown(c, obj) < 0) return -1;
     if (Obj_AnimFrameStep(c, obj, LIST_HOVER) < 0) return -1;
-    Obj_SetState(c, obj, CENTRE_HOVER);
+    Obj_SetState(c, obj, CENTRE_FLYER_HOVER);
     if (!Stat_ListEnded(c, obj, LIST_HOVER)) return 0;
 
     const uint8_t turned = rd8(c, obj + F_TURNED);
@@ -91,7 +90,7 @@ int Obj_D77C4_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (int8_t(after >> 8) > 2) {
         wr16(c, obj + F_SPEED, 0);
-        Obj_SetState(c, obj, CENTRE_LEAVE);
+        Obj_SetState(c, obj, CENTRE_FLYER_LEAVE);
     }
     return 0;
 }
@@ -109,7 +108,7 @@ int Obj_D78C0_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_Y) < GONE_ABOVE)
         Obj_Free(c, obj);
     else
-        Obj_SetState(c, obj, CENTRE_LEAVE);
+        Obj_SetState(c, obj, CENTRE_FLYER_LEAVE);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/depth_driller_blocks.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_1/obj_0D7DD8.h"
 #include "game/enemies/stage_enemies_1/stat_record.h"
 #include "game/enemies/stage_enemies_1/stat_steps.h"
 #include "game/objects/objects_ram.h"
@@ -27,8 +28,6 @@ constexpr uint32_t SLIDE = 0x0D7EAE, UNFOLD = 0x0D7F0E, APPROACH = 0x0D7F52, HOL
 constexpr uint32_t BEAM_WAIT = 0x0D8030, CHARGE = 0x0D808C, MOVE = 0x0D8164, ATTACKER_END = 0x0D823E;
 constexpr uint32_t BEAM_START = 0x0D853C, BEAM = 0x0D8574;
 constexpr uint32_t ATTACKER_STATS = 0x0D8530;
-constexpr uint32_t FRAME_CAUGHT = 0x02BADC;
-constexpr uint32_t ROM_MUZZLE_FRAMES = 0x0D86E8;  // u32 by flash index 0-3
 constexpr int16_t CENTRE_X = 160, CENTRE_Y = 116;
 constexpr int16_t BEAM_ON = 30;  // life at and below which the beam shows
 
@@ -69,7 +68,7 @@ int attacking(native_ctx_t* c, uint32_t obj, uint32_t self) {
     Obj_0D8378(c, obj);
     if (project_and_draw(c, obj) < 0) return -1;
     int caught;
-    if (Stat_CatchIfVortex(c, obj, FRAME_CAUGHT, &caught)) return caught < 0 ? -1 : 1;
+    if (Stat_CatchIfVortex(c, obj, DEPTH_ATTACKER_FRAME_CAUGHT, &caught)) return caught < 0 ? -1 : 1;
     Obj_0D0DC2(c, obj);
     if (Timer_Expired(c, obj + A_TIMER)) return 0;
     Obj_SetState(c, obj, self);
@@ -260,7 +259,7 @@ int Obj_D8574_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const bool right = rd8(c, obj + A_FACING) != 0;
     const int16_t life = s16at(c, obj + B_LIFE);
-    const uint32_t flash = rd32(c, ROM_MUZZLE_FRAMES + 4 * uint32_t(rd16(c, obj + B_FLASH)));
+    const uint32_t flash = rd32(c, DEPTH_ATTACKER_ROM_MUZZLE_FRAMES + 4 * uint32_t(rd16(c, obj + B_FLASH)));
     // Both frames must draw before the beam's sound is played.
     if (!Sprite_FrameFits(c, flash) || (life <= BEAM_ON && !Sprite_FrameFits(c, ROM_FRAME_BEAM))) return -1;
     const uint16_t parent_x = rd16(c, parent + OBJ_X), parent_y = rd16(c, parent + OBJ_Y);

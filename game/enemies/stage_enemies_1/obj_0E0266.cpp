@@ -20,7 +20,6 @@ constexpr uint32_t EMITTER_MAIN = 0x0E02C4;
 constexpr uint32_t PUFF_MAIN = 0x0DF844;
 // The puffs start from a record two bytes on from the companion's; the game
 // reads it that way, though the two overlap.
-constexpr uint32_t PUFF_RECORD = 0x0DC850;
 constexpr uint32_t PUFF_LIST = 0x0DF880;
 
 constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6; a body's 0 means it is gone
@@ -116,7 +115,7 @@ int Obj_E02C4_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_DF7EA_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_0CEDE4(c, obj, PUFF_RECORD);
+    Obj_0CEDE4(c, obj, PUFF_TRAIL_RECORD);
     Obj_SetAnim(c, obj, PUFF_LIST);
     const uint32_t body = rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT);
     wr32(c, obj + OBJ_X, rd32(c, body + OBJ_POS_X) - (4u << 16));

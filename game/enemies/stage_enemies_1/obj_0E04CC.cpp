@@ -21,9 +21,6 @@ constexpr uint32_t GUN_MAIN = 0x0DECF8;
 constexpr uint32_t GUN_REC = 0x0DEFE6;  // mover_record with the aim window
 constexpr uint32_t GUN_FRAMES = GUN_REC + 56;
 constexpr uint32_t GUN_LISTS = GUN_REC + 216;
-constexpr uint32_t GUN_SWING_LIST = 0x0DF4A6;
-constexpr uint32_t GUN_WRECK_LIST = 0x0DF536;
-constexpr uint32_t BODY_ESCAPE_SCRIPT = 0x0E06F0;
 constexpr uint16_t PROJECTILE_FIRST_GROUP = 2, PROJECTILE_GROUPS = 9;
 
 constexpr uint32_t SUBSTATE = OBJ_TIMER;  // byte +6
@@ -78,7 +75,7 @@ bool turn_check(native_ctx_t* c, uint32_t gun) {
     if ((aim_side ^ heading_side) < 0) {
         wr8(c, gun + ENEMY_COOLDOWN, 0);
         wr8(c, gun + SUBSTATE, 4);
-        Obj_SetAnim(c, gun, GUN_SWING_LIST);
+        Obj_SetAnim(c, gun, GROUND_VEHICLE_GUN_SWING_LIST);
         wr16(c, gun + ENEMY_AIM_ANGLE, SWING_HEADING);
         wr32(c, gun + HEADING, uint32_t(SWING_HEADING) << 16);
         return true;
@@ -224,7 +221,7 @@ int Obj_E04CC_Tick(native_ctx_t* c, uint32_t body) {
         }
         break;
     case 4:  // the escape script is decoded next frame
-        wr32(c, body + MOVE_SCRIPT, BODY_ESCAPE_SCRIPT);
+        wr32(c, body + MOVE_SCRIPT, GROUND_VEHICLE_BODY_ESCAPE_SCRIPT);
         wr8(c, body + OBJ_FLAGS, uint8_t(rd8(c, body + OBJ_FLAGS) | FL_STEP));
         Obj_SetAnim(c, body, ROM_VEHICLE_IDLE_LIST);
         wr8(c, body + SUBSTATE, 5);
@@ -270,7 +267,7 @@ int Obj_DECF8_Tick(native_ctx_t* c, uint32_t gun) {
         explode(c, gun, 32, 32, 4);
         wr8(c, body + SUBSTATE, 4);  // the body escapes
         place(c, gun, body, 1, -8);
-        Obj_SetAnim(c, gun, GUN_WRECK_LIST);
+        Obj_SetAnim(c, gun, GROUND_VEHICLE_GUN_WRECK_LIST);
         wr8(c, gun + OBJ_COLOUR, 0);
         wr8(c, gun + SUBSTATE, 5);
         return 0;

@@ -11,6 +11,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/obj_0E077A.h"
 #include "game/enemies/stage_enemies_1/register_walkers.h"
 #include "game/enemies/stage_enemies_1/script_gunners.h"
 #include "game/objects/obj_0D901A.h"
@@ -20,11 +21,6 @@
 
 namespace {
 
-constexpr uint32_t DEPTH_MAIN = 0x0E1328;
-constexpr uint32_t COMPANION_MAIN = 0x0E1036, DEPTH_COMPANION_MAIN = 0x0E1886;
-constexpr uint32_t GUNNER_RECORD = 0x0E08FC;  // init record and the script executor's block
-constexpr uint32_t SCRIPTS = 0x0E14D0;        // two longs: for an even, an odd random byte
-constexpr uint32_t LISTS = 0x0E1616;          // likewise
 constexpr uint32_t COMPANION_FRAME = 0x0E1068;
 
 constexpr uint32_t ALIVE = OBJ_TIMER;  // byte +6: 0 tells the companion and the emitter the gunner is gone
@@ -143,11 +139,11 @@ int companion_tick(native_ctx_t* c, uint32_t obj, bool depth) {
 uint32_t Gunner_DepthBegin(native_ctx_t* c, uint32_t obj) {
     Obj_SeedFromParams(c, obj, GUNNER_RECORD);
     const uint32_t odd = Obj_Next4Way(c) & 1;
-    const uint32_t list = rd32(c, LISTS + 4 * odd);
-    Obj_StartScript(c, obj, rd32(c, SCRIPTS + 4 * odd));
+    const uint32_t list = rd32(c, GUNNER_LISTS + 4 * odd);
+    Obj_StartScript(c, obj, rd32(c, GUNNER_SCRIPTS + 4 * odd));
     Obj_StartBehaviour(c, obj, list);
     wr8(c, obj + ALIVE, 1);
-    Obj_SetState(c, obj, DEPTH_MAIN);
+    Obj_SetState(c, obj, GUNNER_DEPTH_MAIN);
     return list;
 }
 
@@ -165,12 +161,12 @@ int Obj_E1B36_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E101A_Tick(native_ctx_t* c, uint32_t obj) {
-    companion_start(c, obj, COMPANION_MAIN);
+    companion_start(c, obj, GUNNER_COMPANION_MAIN);
     return 0;
 }
 
 int Obj_E186A_Tick(native_ctx_t* c, uint32_t obj) {
-    companion_start(c, obj, DEPTH_COMPANION_MAIN);
+    companion_start(c, obj, GUNNER_DEPTH_COMPANION_MAIN);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_1/gun_turrets.h"
+#include "game/enemies/stage_enemies_1/obj_0E1BAE.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -21,21 +22,15 @@
 
 namespace {
 
-constexpr uint32_t GUN_RECORD = 0x0E1DF6;
 constexpr uint32_t GUN_FIRE_SCRIPT = 0x0E1E52;
 constexpr uint32_t GUN_AFTER_SCRIPT = 0x0E1E7C;
 constexpr uint32_t GUN_SECOND_SCRIPT = 0x0E1E8E;
 constexpr uint32_t GUN_AFTER_ANIM = 0x0E1EB0;
 constexpr uint32_t GUN_SECOND_ANIM = 0x0E1ED4;
 constexpr uint32_t COVER_ANIM = 0x0E22B8;
-constexpr uint32_t COVER_MAIN = 0x0E2288;
-constexpr uint32_t BASE_RECORD = 0x0E2572;
-constexpr uint32_t BASE_FRAME = 0x0E25AA;
 constexpr uint32_t BASE_ANIM = 0x0E25B4;
-constexpr uint32_t BASE_MAIN = 0x0E2376;
 constexpr uint32_t BASE_CAUGHT_FRAME = 0x05D078;
 constexpr uint32_t BARREL_ROWS = 0x0E223C;  // {s16 x offset, u16 shot angle, u32 behaviour table}
-constexpr uint32_t BARREL_MAIN = 0x0E2170;
 
 constexpr uint32_t GUN_SCRIPT_GATE = OBJ_PLAYER_INDEX;  // u8, written by the gun's own script
 constexpr uint32_t BASE_GUN_LINK = 34;    // u8, 1 while the gun exists
@@ -73,7 +68,7 @@ int gun_work(native_ctx_t* c, uint32_t obj) {
     const uint32_t delay = obj + ENEMY_COOLDOWN;
     switch (sub_of(c, obj)) {
     case GUN_AIM:
-        if (rd8(c, delay) == 0) Enemy_Aim(c, obj, GUN_RECORD);
+        if (rd8(c, delay) == 0) Enemy_Aim(c, obj, GUN102_GUN_RECORD);
         if (rd8(c, delay) != 0) {
             if (Timer8_ReachedZero(c, delay)) {
                 Obj_StartScript(c, obj, GUN_FIRE_SCRIPT);
@@ -145,7 +140,8 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (sub < GUN_AIM || sub > GUN_AFTER) return -1;
 
     Turret_Scroll(c, obj);
-    if (rd8(c, obj + GUN_SCRIPT_GATE) == 0 && Enemy_StepScript(c, nullptr, obj, GUN_RECORD) < 0) return -1;
+    if (rd8(c, obj + GUN_SCRIPT_GATE) == 0 && Enemy_StepScript(c, nullptr, obj, GUN102_GUN_RECORD) < 0)
+        return -1;
     Obj_ArmOnScreen(c, obj);
     if (ends_off_screen(c, obj)) {
         set_sub(c, obj, GUN_GONE);
@@ -163,7 +159,7 @@ int Obj_E1BAE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E226C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, COVER_ANIM);
-    Obj_SetState(c, obj, COVER_MAIN);
+    Obj_SetState(c, obj, GUN102_COVER_MAIN);
     return 0;
 }
 
@@ -181,17 +177,17 @@ int Obj_E2288_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E2318_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, BASE_RECORD);
+    Obj_InitMover(c, obj, GUN102_BASE_RECORD);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_WAIT_ONSCREEN);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
-    Obj_SetFrame(c, obj, BASE_FRAME);
+    Obj_SetFrame(c, obj, GUN102_BASE_FRAME);
     const uint32_t gun = rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT);
     wr32(c, obj + OBJ_POS_X, rd32(c, gun + OBJ_X) - pixels(8));
     wr32(c, obj + OBJ_POS_Y, rd32(c, gun + OBJ_Y) + pixels(16));
     show_script_position(c, obj);
     set_sub(c, obj, BASE_WAIT);
     wr8(c, obj + BASE_GUN_LINK, 1);
-    Obj_SetState(c, obj, BASE_MAIN);
+    Obj_SetState(c, obj, GUN102_BASE_MAIN);
     return 0;
 }
 
@@ -287,7 +283,7 @@ int Obj_E2124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_SetAnim(c, obj, rd32(c, row + 4));
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), int16_t(offset), 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    Obj_SetState(c, obj, BARREL_MAIN);
+    Obj_SetState(c, obj, GUN102_BARREL_MAIN);
     return 0;
 }
 

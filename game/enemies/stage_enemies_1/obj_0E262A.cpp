@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/body_gun_pairs.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/obj_0E262A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -20,12 +21,11 @@
 
 namespace {
 
-constexpr uint32_t BODY_MAIN = 0x0E262A, GUN_MAIN = 0x0E2804, SHOT_START = 0x0E2CA0, SHOT_MAIN = 0x0E2D1E;
-constexpr uint32_t SHOOTER = 0x0E2C24;  // no native form
+constexpr uint32_t SHOT_START = 0x0E2CA0;
 constexpr uint32_t BODY_LOOK = 0x0E27AC, BODY_FIRING_LOOK = 0x0E27B6, BODY_CAUGHT_FRAME = 0x0643D4;
-constexpr uint32_t GUN_RECORD = 0x0E29F2, GUN_LOOK = 0x0E2A2A, FIRING_ANIM = 0x0E2A34, AFTER_ANIM = 0x0E2B9C,
+constexpr uint32_t GUN_LOOK = 0x0E2A2A, FIRING_ANIM = 0x0E2A34, AFTER_ANIM = 0x0E2B9C,
                    WRECK_ANIM = 0x0E2BE4;
-constexpr uint32_t SHOT_RECORD = 0x0E2DCE, SHOT_LOOKS = 0x0E2DEE;
+constexpr uint32_t SHOT_LOOKS = 0x0E2DEE;
 constexpr uint32_t STEP_X_135 = 0x0D2F80, STEP_Y_135 = 0x0D30E8;  // the motion tables at 135 degrees
 
 constexpr uint32_t SHOT_NUMBER = 16;  // u8 given by the shooter
@@ -58,7 +58,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
     switch (sub_of(c, gun)) {
     case GUN_AIMING: {
         const uint32_t delay = gun + ENEMY_COOLDOWN;
-        if (rd8(c, delay) == 0) Obj_AimAtPlayers(c, gun, GUN_RECORD);
+        if (rd8(c, delay) == 0) Obj_AimAtPlayers(c, gun, PAIR103_GUN_RECORD);
         if (rd8(c, delay) == 0) return;
         wr8(c, delay, uint8_t(rd8(c, delay) - 1));
         if (rd8(c, delay) != 0) return;
@@ -76,7 +76,7 @@ void gun_work(native_ctx_t* c, uint32_t gun, uint32_t body) {
         // The fire point's high word: negative fires the shooter, 0 only flashes the body.
         const int16_t w = s16at(c, gun + OBJ_FIRE_POINT);
         if (w > 0) return;
-        if (w < 0 && Obj_Spawn(c, gun, SHOOTER, SHOT_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
+        if (w < 0 && Obj_Spawn(c, gun, PAIR103_SHOOTER, SHOT_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
             Obj_StartBehaviour(c, gun, AFTER_ANIM);
             set_sub(c, gun, GUN_AFTER_FIRING);
             return;
@@ -141,17 +141,17 @@ int Obj_E262A_Tick(native_ctx_t* c, uint32_t obj) {
     }
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);
-    Obj_SetState(c, obj, BODY_MAIN);
+    Obj_SetState(c, obj, PAIR103_BODY_MAIN);
     return 0;
 }
 
 int Obj_E27C0_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, GUN_RECORD);
+    Obj_InitMover(c, obj, PAIR103_GUN_RECORD);
     takes_damage(c, obj);
     Obj_SetFrame(c, obj, GUN_LOOK);
     set_sub(c, obj, GUN_AIMING);
     place_at(c, obj, rd32(c, obj + OBJ_PARENT), -24, -32);
-    Obj_SetState(c, obj, GUN_MAIN);
+    Obj_SetState(c, obj, PAIR103_GUN_MAIN);
     return 0;
 }
 
@@ -216,7 +216,7 @@ int Fn_0E2CA0(native_ctx_t* c, native_regs_t* r) {
     }
     wr32(c, obj + OBJ_X, uint32_t(uint16_t(rd16(c, gun + OBJ_X) + 10)) << 16);
     wr32(c, obj + OBJ_Y, uint32_t(uint16_t(rd16(c, gun + OBJ_Y) - 2)) << 16);
-    Obj_0CEDE4(c, obj, SHOT_RECORD);
+    Obj_0CEDE4(c, obj, PAIR103_SHOT_RECORD);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     Obj_SetFrame(c, obj, rd32(c, SHOT_LOOKS + 4u * rd8(c, obj + SHOT_NUMBER)));
     // Every shot flies at 135 degrees; its number only chooses its look.
@@ -225,7 +225,7 @@ int Fn_0E2CA0(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + SHOT_VEL_Y, r->d[1]);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     takes_damage(c, obj);
-    Obj_SetState(c, obj, SHOT_MAIN);
+    Obj_SetState(c, obj, PAIR103_SHOT_MAIN);
     return 0;
 }
 

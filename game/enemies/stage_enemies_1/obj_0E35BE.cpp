@@ -14,6 +14,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_1/obj_0E35BE.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -22,12 +23,7 @@ namespace {
 
 constexpr uint32_t CHARGE_ANIMS = 0x0E373C;      // longs by direction
 constexpr uint32_t FIRE_ANIMS = 0x0E377C;        // longs by direction
-constexpr uint32_t CHARGE_SKIP_BY_RANK = 0x0E37BC;  // 16 longs: bytes the charge starts further on
-constexpr uint32_t BURST_MAIN = 0x0E3624;
 constexpr uint32_t SHOT_START = 0x0E3C48;
-constexpr uint32_t SHOT_MAIN = 0x0E3CDA;
-constexpr uint32_t SHOT_RECORD = 0x0E3D8A;
-constexpr uint32_t SHOT_FRAME_SETS = 0x0E3DAA;  // longs by shot number
 
 constexpr uint32_t BURST_ANGLE = 88;   // s32 copy of the walker's gun angle
 constexpr uint32_t SHOTS_LEFT = 33;    // u8
@@ -123,14 +119,14 @@ int Obj_E35BE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, ROM_PART_RECORD);
     Obj_SetAnim(c, obj, by_direction(c, CHARGE_ANIMS, obj + BURST_ANGLE));
     // Higher ranks skip part of the charge.
-    const uint32_t skip = rd32(c, CHARGE_SKIP_BY_RANK + 4u * (rd8(c, RAM_RANK_BYTE) >> 4));
+    const uint32_t skip = rd32(c, BURST_CHARGE_SKIP_BY_RANK + 4u * (rd8(c, RAM_RANK_BYTE) >> 4));
     wr32(c, obj + OBJ_BEHAVIOUR, rd32(c, obj + OBJ_BEHAVIOUR) + skip);
     const uint32_t muzzle = rd32(c, obj + OBJ_FIRE_POINT);
     wr16(c, obj + OBJ_X, uint16_t(rd16(c, obj + OBJ_X) + rd16(c, muzzle)));
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + rd16(c, muzzle + 2)));
     wr8(c, obj + SHOTS_LEFT, SHOTS);
     wr8(c, obj + COUNTDOWN, 1);
-    Obj_SetState(c, obj, BURST_MAIN);
+    Obj_SetState(c, obj, BURST_STATE_MAIN);
     return 0;
 }
 
@@ -155,9 +151,9 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + BURST_ANGLE, rd32(c, burst + BURST_ANGLE));
     wr32(c, obj + OBJ_X, rd32(c, walker + OBJ_X) + pixels(8));
     wr32(c, obj + OBJ_Y, rd32(c, walker + OBJ_Y) + pixels(5));
-    Obj_0CEDE4(c, obj, SHOT_RECORD);
+    Obj_0CEDE4(c, obj, BURST_SHOT_RECORD);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-    Obj_0CFA7C(c, obj, rd32(c, SHOT_FRAME_SETS + 4u * number), rd16(c, obj + BURST_ANGLE));
+    Obj_0CFA7C(c, obj, rd32(c, BURST_SHOT_FRAME_SETS + 4u * number), rd16(c, obj + BURST_ANGLE));
     const int16_t h = s16at(c, obj + OBJ_FIRE_POINT);
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) + LAUNCH_REACH * by_degree(c, MOVE_DIR_X1, h));
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) + LAUNCH_REACH * by_degree(c, MOVE_DIR_Y1, h));
@@ -167,7 +163,7 @@ int Obj_E3C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE);
-    Obj_SetState(c, obj, SHOT_MAIN);
+    Obj_SetState(c, obj, BURST_SHOT_MAIN);
     return 0;
 }
 

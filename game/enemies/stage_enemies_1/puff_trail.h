@@ -15,5 +15,7 @@ int Obj_DF844_Tick(native_ctx_t* ctx, uint32_t obj);  // puff MAIN
 
 // The puff's start, spawned by the emitter and by the escaping walkers.
 inline constexpr uint32_t PUFF_STATE_START = 0x0DF7EA;
+// The puffs' init record.
+inline constexpr uint32_t PUFF_TRAIL_RECORD = 0x0DC850;
 
 extern const tq_native_group_t tq_rows_obj_0E0266;
