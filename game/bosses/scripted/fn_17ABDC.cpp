@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_17ABDC.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/vortex_carrier.h"
@@ -23,7 +24,6 @@ int Fn_17AC00(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_WALK = 0x17AC00;
 constexpr uint32_t CARRIER_SCRIPT = VC_SCRIPT;
 constexpr uint32_t CARRIER_ENTRIES = 4;
 
@@ -161,7 +161,7 @@ int VortexCarrier_Walk(native_ctx_t* c, native_regs_t* r, uint32_t ret_walk) {
 }
 
 int Fn_17ABDC(native_ctx_t* c, native_regs_t* r) {
-    VortexCarrier_Start(c, r, STATE_WALK);
+    VortexCarrier_Start(c, r, VC_STATE_WALK);
     return 0;
 }
 
@@ -174,7 +174,7 @@ int Fn_17AC00(native_ctx_t* c, native_regs_t* r) {
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
 
     if (Bomb_VortexOpen(c)) {
-        Obj_SetState(c, obj, STATE_WALK);
+        Obj_SetState(c, obj, VC_STATE_WALK);
     } else {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
         wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);

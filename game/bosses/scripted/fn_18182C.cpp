@@ -8,6 +8,7 @@
 // own that covers every animation type, the timed ones included.
 #include <array>
 
+#include "game/bosses/scripted/fn_18182C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -28,7 +29,6 @@ int Fn_181914(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_PART_STEP = 0x18182C, STATE_WRECK_STEP = 0x181960;
 constexpr uint32_t ROM_ANIM_TICKS = 0x179A60;  // u32 tick routine by type, 8 bytes apart
 constexpr uint32_t PLAYER_SCORE = 72;
 constexpr uint32_t WRECK_POINTS = 1000;
@@ -59,7 +59,6 @@ constexpr timed_frame_t timed_frames[LAST_TYPE + 1] = {
     {Index::dir16, 16, true, true, true},    {Index::dir32, 16, true, true, true},
     {Index::arc17, 6, true, false, false},
 };
-
 
 uint32_t entry_index(Index index, uint8_t h) {
     switch (index) {
@@ -212,7 +211,7 @@ int wreck_step(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, STATE_WRECK_STEP);
+    Obj_SetState(c, obj, ENEMY_PARTS_STATE_WRECK_STEP);
     return 0;
 }
 
@@ -287,7 +286,7 @@ int Fn_18182C(native_ctx_t* c, native_regs_t* r) {
     ScriptEnemy_AppendUnguarded(c, COLL_TARGET_END, obj);
     ScriptEnemy_AppendUnguarded(c, COLL_HAZARD_END, obj);
     r->a[1] = rd32(c, COLL_HAZARD_END);
-    Obj_SetState(c, obj, STATE_PART_STEP);
+    Obj_SetState(c, obj, ENEMY_PARTS_STATE_PART_STEP);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // keeps in reserve, which waits until the bomb vortex comes and then goes.
 #include <array>
 
+#include "game/bosses/scripted/fn_182026.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/collision.h"
@@ -19,7 +20,6 @@ int Fn_18301C(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_SHRINKING = 0x182026, STATE_RESERVE = 0x18301C;
 constexpr uint32_t RET_FREE = 0x18302C;
 constexpr uint32_t COUNTER = 100;  // u16 frames left to shrink
 constexpr uint8_t ZOOM_STEP = 12, ZOOM_LAST_STEP = 237, ZOOM_SMALLEST = 248;
@@ -47,7 +47,7 @@ int Fn_182026(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const int16_t left = int16_t(rd16(c, obj + COUNTER) - 1);
     wr16(c, obj + COUNTER, uint16_t(left));
-    if (left > 0) Obj_SetState(c, obj, STATE_SHRINKING);
+    if (left > 0) Obj_SetState(c, obj, SHORT_STATES_STATE_SHRINKING);
     else Obj_Free(c, obj);
     script_play_sounds(c, sounds);
     return 0;
@@ -61,7 +61,7 @@ int Fn_18301C(native_ctx_t* c, native_regs_t* r) {
         stack_below(c, a7, {obj, RET_FREE, r->a[1], obj, r->d[0]});
         Obj_Free(c, obj);
     } else {
-        Obj_SetState(c, obj, STATE_RESERVE);
+        Obj_SetState(c, obj, SHORT_STATES_STATE_RESERVE);
     }
     r->a[7] = a7 + 4;
     return 0;

@@ -6,6 +6,7 @@
 // while before they vanish.
 #include <array>
 
+#include "game/bosses/scripted/fn_183C32.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -27,8 +28,6 @@ int Fn_183EC6(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_SWEEP = 0x1840A6, STATE_TRAILING = 0x184122;
-constexpr uint32_t STATE_SPREAD = 0x183DF8, STATE_LAST_FRAME = 0x183EC6;
 constexpr uint32_t SWEEP_SHOT = 0x17EFA6, SPREAD_SHOT = 0x18417A;
 constexpr uint16_t SHOT_GROUP = SHOT_GROUP_FIRST, SHOT_GROUPS = GROUP_PAIR;
 
@@ -123,7 +122,7 @@ int Fn_183C32(native_ctx_t* c, native_regs_t* r) {
     r->d[1] = sweep_period(c);
     wr16(c, obj + PERIOD, uint16_t(r->d[1]));
     r->d[0] = frame_division(c, uint16_t(r->d[1]));
-    Obj_SetState(c, obj, STATE_SWEEP);
+    Obj_SetState(c, obj, SHOT_EMITTER_STATE_SWEEP);
     return 0;
 }
 
@@ -147,12 +146,12 @@ int Fn_1840A6(native_ctx_t* c, native_regs_t* r) {
         tq_set_low_byte(&r->d[0], turn);
         wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_ANGLE) + turn));
         if (!Timer8_Expired(c, obj + STEPS_LEFT)) {
-            Obj_SetState(c, obj, STATE_SWEEP);
+            Obj_SetState(c, obj, SHOT_EMITTER_STATE_SWEEP);
             return 0;
         }
     }
     wr16(c, obj + COUNTER, TRAILING_FRAMES);
-    Obj_SetState(c, obj, STATE_TRAILING);
+    Obj_SetState(c, obj, SHOT_EMITTER_STATE_TRAILING);
     return 0;
 }
 
@@ -163,7 +162,7 @@ int Fn_184122(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = rd16(c, obj + OBJ_WORLD_X);
     r->d[1] = rd16(c, obj + OBJ_WORLD_Y);
     if (!Timer_Expired(c, obj + COUNTER)) {
-        Obj_SetState(c, obj, STATE_TRAILING);
+        Obj_SetState(c, obj, SHOT_EMITTER_STATE_TRAILING);
         return 0;
     }
     stack_below(c, r->a[7], {obj});  // the argument of the free
@@ -183,7 +182,7 @@ int Fn_183DBA(native_ctx_t* c, native_regs_t* r) {
     }
     if (!place(c, r, obj)) return 0;
     wr16(c, obj + COUNTER, rd16(c, obj + LIFETIME));
-    Obj_SetState(c, obj, STATE_SPREAD);
+    Obj_SetState(c, obj, SHOT_EMITTER_STATE_SPREAD);
     return 0;
 }
 
@@ -220,19 +219,19 @@ int Fn_183DF8(native_ctx_t* c, native_regs_t* r) {
         const int16_t before = s16at(c, obj + COUNTER);
         wr16(c, obj + COUNTER, uint16_t(before - 1));
         if (before > 1) {
-            Obj_SetState(c, obj, STATE_SPREAD);
+            Obj_SetState(c, obj, SHOT_EMITTER_STATE_SPREAD);
             return 0;
         }
     }
     wr16(c, obj + OBJ_TIMER, 1);
-    Obj_SetState(c, obj, STATE_LAST_FRAME);
+    Obj_SetState(c, obj, SHOT_EMITTER_STATE_LAST_FRAME);
     return 0;
 }
 
 int Fn_183EC6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!Timer_Expired(c, obj + OBJ_TIMER)) {
-        Obj_SetState(c, obj, STATE_LAST_FRAME);
+        Obj_SetState(c, obj, SHOT_EMITTER_STATE_LAST_FRAME);
         return 0;
     }
     stack_below(c, r->a[7], {obj});

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/bosses/scripted/fn_17BEC8.h"
+#include "game/bosses/scripted/fn_184322.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -23,12 +24,10 @@ int Fn_1843AE(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_START = 0x184322, STATE_BODY = 0x1843AE;
 constexpr uint32_t START_RECORD = 0x1844F8, ANIM_LIST = 0x18450E, SCRIPT = 0x184516;
 constexpr uint32_t RET_DRAW = 0x18447E;
 constexpr uint8_t ZOOM_SPLITS = 64, ZOOM_STEP = 64, FAN = 32;
 constexpr uint16_t SPLIT_GROUP = SHOT_GROUP_FIRST;
-
 
 // Three copies a size smaller, fanned out around the heading; a full group
 // spawns fewer.
@@ -37,7 +36,7 @@ void split(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t zoom = uint32_t(rd8(c, obj + OBJ_ZOOM) + ZOOM_STEP) << 8;
     for (const uint8_t a : {uint8_t(h - FAN), h, uint8_t(h + FAN)}) {
         r->d[1] = zoom | a;
-        r->d[0] = Obj_Spawn(c, obj, STATE_START, SPLIT_GROUP, 1, r->d[1]);
+        r->d[0] = Obj_Spawn(c, obj, SPLITTER_STATE_START, SPLIT_GROUP, 1, r->d[1]);
     }
 }
 
@@ -68,7 +67,7 @@ int Fn_184322(native_ctx_t* c, native_regs_t* r) {
 
     if (ScriptBoss_StartAnim(c, obj, ANIM_LIST) < 0) return -1;
     ScriptBoss_BeginScript(c, obj, SCRIPT);
-    Obj_SetState(c, obj, STATE_BODY);
+    Obj_SetState(c, obj, SPLITTER_STATE_BODY);
     r->d[0] = rd16(c, ANIM_LIST);
     r->d[1] = (oy < 0 ? 0xFFFF0000u : 0u) | y;
     r->a[1] = SCRIPT;
@@ -119,7 +118,7 @@ int Fn_1843AE(native_ctx_t* c, native_regs_t* r) {
 
     stack_below(c, r->a[7], {RET_DRAW});
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, STATE_BODY);
+    Obj_SetState(c, obj, SPLITTER_STATE_BODY);
     script_play_sounds(c, sounds);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/fn_18767C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/hw.h"
@@ -34,8 +35,6 @@ int Obj_18765E_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_18F012_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
-
-constexpr uint32_t STATE_COLOUR_CYCLE = 0x17B056;
 
 struct Spawn {
     uint32_t handler;
@@ -151,7 +150,7 @@ constexpr Spawn PARTS_18767C[] = {
     {STATE_PART, 3, 2, 0x188FD2},       {STATE_PART, 3, 2, 0x188FE2},       {STATE_PART, 3, 2, 0x188FC2},
     {STATE_PART, 3, 2, 0x188FF2},       {STATE_RELAY_PART, 3, 2, 0x189002}, {STATE_RELAY_PART, 3, 2, 0x189012},
     {STATE_PART, 3, 2, 0x189032},       {STATE_PART, 3, 2, 0x189022},       {FADE_STATE_START_B, 3, 2, 0x18931E},
-    {FADE_STATE_START_B, 3, 2, 0x18932C}, {STATE_COLOUR_CYCLE, 3, 2, 0},    {STATE_PALETTE_RAMP, 3, 2, 0x187B26},
+    {FADE_STATE_START_B, 3, 2, 0x18932C}, {BOSS_INIT_STATE_COLOUR_CYCLE, 3, 2, 0},    {STATE_PALETTE_RAMP, 3, 2, 0x187B26},
     {STATE_PALETTE_RAMP, 3, 2, 0x187B3A}, {STATE_PALETTE_RAMP, 3, 2, 0x187B4E}, {STATE_PALETTE_RAMP, 3, 2, 0x187B62},
 };
 
@@ -167,7 +166,7 @@ void spawn_1897D8(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 void spawn_18C946(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     for (uint32_t k = 0; k < 4; k++) Obj_Spawn(c, obj, FADE_STATE_START_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x18EDC0 + 14 * k);
-    r->d[0] = Obj_Spawn(c, obj, STATE_COLOUR_CYCLE, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    r->d[0] = Obj_Spawn(c, obj, BOSS_INIT_STATE_COLOUR_CYCLE, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 void spawn_18F030(native_ctx_t* c, native_regs_t* r, uint32_t obj) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_18CAB4.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/list_script.h"
@@ -24,8 +25,6 @@ int Fn_18CAF0(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t SELF = 0x18CAB4, STATE_END = 0x18CAF0;
-
 enum : uint32_t {
     PHASE_INTRO = 0x18CFB6,
     PHASE_FIRST_SET = 0x18D0AC,
@@ -33,14 +32,12 @@ enum : uint32_t {
     PHASE_SECOND_SET = 0x18D6AE,
 };
 constexpr uint32_t SCRIPT_INTRO = 0x18D008, SCRIPT_TRANSITION = 0x18D5F6;
-constexpr uint32_t FIRST_SET_LIST = 0x18D1A4, FIRST_SET_SCRIPTS = 0x18D170;
 constexpr uint32_t SECOND_SET_LIST = 0x18D796, SECOND_SET_SCRIPTS = 0x18D768;
 
 // Operations only this boss's copy lists.
 enum : uint32_t { OP_AIM_AT_PLAYER_Y = 0x18DA60 };
 
 // Re-forming: a counter of requests picks the action from a table.
-constexpr uint32_t ROM_REFORM_ACTIONS = 0x18CC3E;
 enum : uint32_t { REFORM_ARMOUR = 0x18CC64, REFORM_HANDOVER = 0x18CD2A };
 constexpr uint32_t ARMOUR_RECORDS = 0x18E1AA, RELAY_RECORD = 0x18E1FA;
 constexpr uint32_t BODY_ALTERNATE = 0x156004, BODY = 0x18EA50, STATE_HANDED_OVER = 0x18CD84;
@@ -94,7 +91,7 @@ bool handler_known(uint32_t h) {
 }
 
 constexpr SetStart SET_START{true, 0};
-constexpr AttackSet FIRST_SET{10, FIRST_SET_LIST, FIRST_SET_SCRIPTS, 2, 2, 0, false};
+constexpr AttackSet FIRST_SET{10, REFORM_FIRST_SET_LIST, REFORM_FIRST_SET_SCRIPTS, 2, 2, 0, false};
 constexpr AttackSet SECOND_SET{7, SECOND_SET_LIST, SECOND_SET_SCRIPTS, 4, 4, 0, false};
 
 int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const AttackSet& set, ScriptSounds* sounds) {
@@ -196,7 +193,7 @@ void hand_over(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_Over(c, r, obj, REFORM_STATE_END)) return 0;
     const int16_t phase = s16at(c, SB_PHASE);
     const uint32_t handler = rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + ext_l(phase * 4));
     if (!handler_known(handler)) return -1;
@@ -219,7 +216,7 @@ int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
         const int16_t n = s16at(c, RAM_REFORM_COUNT);
         if (n != 1) {
             wr16(c, RAM_REFORM_COUNT, uint16_t(n + 1));
-            const uint32_t action = rd32(c, ROM_REFORM_ACTIONS + uint32_t(4 * int32_t(int16_t(n + 1))));
+            const uint32_t action = rd32(c, REFORM_ROM_ACTIONS + uint32_t(4 * int32_t(int16_t(n + 1))));
             if (action == REFORM_HANDOVER) {
                 hand_over(c, r, obj);
                 script_play_sounds(c, sounds);
@@ -232,11 +229,11 @@ int Fn_18CAB4(native_ctx_t* c, native_regs_t* r) {
 
     ScriptBoss_FlashStep(c, obj);
     BossPhase_MarkRule(c, r, SB_HP_MARK_A);
-    return BossPhase_Stay(c, obj, SELF, sounds);
+    return BossPhase_Stay(c, obj, REFORM_SELF, sounds);
 }
 
 int Fn_18CAF0(native_ctx_t* c, native_regs_t* r) {
-    ScriptBoss_EndWait(c, r->a[0], STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], REFORM_STATE_END);
     return 0;
 }
 

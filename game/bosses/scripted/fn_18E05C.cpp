@@ -5,6 +5,7 @@
 // or the boss has reached its defeat.
 #include <array>
 
+#include "game/bosses/scripted/fn_18E05C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -29,7 +30,7 @@ int Fn_18E7CE(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t FAN = 0x18E05C, SECOND = 0x18E656, STATE_END = 0x18E196;
+constexpr uint32_t FAN = 0x18E05C, SECOND = 0x18E656;
 constexpr uint32_t GUN_WAIT = 0x18E718, GUN_VOLLEY = 0x18E750, GUN_PAUSE = 0x18E7B0, GUN_LAST = 0x18E7CE;
 
 // Emitter fields.
@@ -68,7 +69,7 @@ void after_shot(native_ctx_t* c, uint32_t obj, uint32_t self) {
     const uint16_t interval = rd16(c, obj + INTERVAL);
     const int16_t left = int16_t(rd16(c, obj + BUDGET) - interval);
     wr16(c, obj + BUDGET, uint16_t(left));
-    if (left <= 0 || boss_defeated(c)) ScriptBoss_WaitThen(c, obj, 2, STATE_END);
+    if (left <= 0 || boss_defeated(c)) ScriptBoss_WaitThen(c, obj, 2, REFORM_WEAPONS_STATE_END);
     else ScriptBoss_WaitThen(c, obj, interval, self);
 }
 
@@ -80,7 +81,7 @@ uint16_t ranked_spread(native_ctx_t* c) {
 
 // The gun's next wait: another volley while the fight is on.
 void gun_next(native_ctx_t* c, uint32_t obj) {
-    if (boss_defeated(c)) ScriptBoss_WaitThen(c, obj, 2, STATE_END);
+    if (boss_defeated(c)) ScriptBoss_WaitThen(c, obj, 2, REFORM_WEAPONS_STATE_END);
     else ScriptBoss_WaitThen(c, obj, 4, GUN_VOLLEY);
 }
 
@@ -183,13 +184,13 @@ int Fn_18E7CE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr32(c, parent + OBJ_ANIM_LIST, PARENT_ANIM);
     wr32(c, parent + OBJ_ANIM_TIMER, 0);
-    ScriptBoss_WaitThen(c, obj, 2, STATE_END);
+    ScriptBoss_WaitThen(c, obj, 2, REFORM_WEAPONS_STATE_END);
     return 0;
 }
 
 int Fn_18E196(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!gate(c, obj, STATE_END)) return 0;
+    if (!gate(c, obj, REFORM_WEAPONS_STATE_END)) return 0;
     stack_below(c, r->a[7], {obj});
     Obj_Free(c, obj);
     return 0;

@@ -4,6 +4,7 @@
 // the rocking has run down the floor's playfield areas are cleared.
 #include <array>
 
+#include "game/bosses/scripted/fn_18EC06.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/hw.h"
 #include "game/core/leaf.h"
@@ -22,17 +23,13 @@ int Fn_18ED80(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t SELF = 0x18EC06, STATE_CLEAR = 0x18ED80;
-
 // Fields of the floor object.
 constexpr uint32_t TILT = 68;     // u16, its low byte the tilt: bit 7 = the upper half
 constexpr uint32_t ROCK = 72;     // u16 phase of the rocking, its high byte the angle
 constexpr uint32_t BASE_Y = 24;   // s16 the playfield's height at rest
 constexpr uint32_t ENDED = 34;    // u16 0xFFFF once the rocking has run down
 
-
 // Playfield 3's line tables.
-constexpr uint32_t ROM_PERSPECTIVE_RATES = 0x175C9C;  // long per tilt step, 8 bytes apart
 constexpr int32_t LAST_LINE = 231;
 
 constexpr uint32_t CLEAR_A = 0x072CE4;
@@ -50,7 +47,7 @@ uint32_t table(const Floor& f, uint32_t base) { return base + f.off; }
 // The perspective rows from the horizon to the screen's edge. A row at
 // height -160 has no quotient and keeps the fallback zoom.
 void perspective(native_ctx_t* c, const Floor& f, uint8_t tilt) {
-    const uint32_t rate = rd32(c, ROM_PERSPECTIVE_RATES + 8 * uint32_t(f.upper ? 255 - tilt : tilt));
+    const uint32_t rate = rd32(c, REFORM_FLOOR_ROM_PERSPECTIVE_RATES + 8 * uint32_t(f.upper ? 255 - tilt : tilt));
     wr32(c, RAM_LINEFX_PHASE, 0);
     wr16(c, RAM_LINEFX_MODE, 2);
     const int32_t last = f.upper ? 0 : LAST_LINE;
@@ -139,9 +136,9 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
     if (s16(w) <= 256) {
         wr16(c, obj + ENDED, 0xFFFF);
         wr16(c, obj + OBJ_TIMER, 4);
-        Obj_SetState(c, obj, STATE_CLEAR);
+        Obj_SetState(c, obj, REFORM_FLOOR_STATE_CLEAR);
     } else {
-        Obj_SetState(c, obj, SELF);
+        Obj_SetState(c, obj, REFORM_FLOOR_SELF);
     }
     return 0;
 }
@@ -149,7 +146,7 @@ int Fn_18EC06(native_ctx_t* c, native_regs_t* r) {
 int Fn_18ED80(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!Timer_Expired(c, obj + OBJ_TIMER)) {
-        Obj_SetState(c, obj, STATE_CLEAR);
+        Obj_SetState(c, obj, REFORM_FLOOR_STATE_CLEAR);
         return 0;
     }
     Video_ClearRect(c, CLEAR_A, HW_PF3);

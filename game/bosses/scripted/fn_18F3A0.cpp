@@ -5,6 +5,7 @@
 // gravity until the fall is over.
 #include <array>
 
+#include "game/bosses/scripted/fn_18F3A0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/bosses/scripted/vortex_carrier.h"
@@ -22,8 +23,6 @@ int Fn_18F3C4(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_18F432(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
-
-constexpr uint32_t STATE_WALK = 0x18F3C4, STATE_FALL = 0x18F432;
 
 // The falling script: a start entry, the fall entry, then its end.
 constexpr uint32_t FALL_SCRIPT = 0x18F484, FALL_ENTRY = FALL_SCRIPT + SCRIPT_ENTRY10;
@@ -96,7 +95,7 @@ void free_carrier(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 }  // namespace
 
 int Fn_18F3A0(native_ctx_t* c, native_regs_t* r) {
-    VortexCarrier_Start(c, r, STATE_WALK);
+    VortexCarrier_Start(c, r, CB_CARRIER_STATE_WALK);
     return 0;
 }
 
@@ -105,14 +104,14 @@ int Fn_18F3C4(native_ctx_t* c, native_regs_t* r) {
     if (walk_known(c, obj) < 0) return -1;
     if (VortexCarrier_Walk(c, r, RET_WALK) < 0) return -1;
     if (Bomb_VortexOpen(c)) {
-        Obj_SetState(c, obj, STATE_WALK);
+        Obj_SetState(c, obj, CB_CARRIER_STATE_WALK);
         return 0;
     }
     const uint32_t parent = rd32(c, obj + OBJ_PARENT);
     wr8(c, parent + SBO_BODY_FLAGS, rd8(c, parent + SBO_BODY_FLAGS) & ~SBO_VORTEX_REACTION);
     if (rd8(c, SB_CTL_BITS) & CTL_FALL) {
         ScriptBoss_BeginScript(c, obj, FALL_SCRIPT);
-        Obj_SetState(c, obj, STATE_FALL);
+        Obj_SetState(c, obj, CB_CARRIER_STATE_FALL);
     } else {
         free_carrier(c, r, obj);
     }
@@ -134,7 +133,7 @@ int Fn_18F432(native_ctx_t* c, native_regs_t* r) {
 
     VortexCarrier_Drag(c, r, obj);
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) free_carrier(c, r, obj);
-    else Obj_SetState(c, obj, STATE_FALL);
+    else Obj_SetState(c, obj, CB_CARRIER_STATE_FALL);
     return 0;
 }
 

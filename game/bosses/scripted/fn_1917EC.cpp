@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/fn_1917EC.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_common.h"
@@ -21,9 +22,6 @@ int Fn_191882(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_1918BA(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
-
-constexpr uint32_t STATE_EMITTER = 0x1917EC, STATE_EMITTER_END = 0x19182C;
-constexpr uint32_t STATE_PUFF = 0x191840, STATE_SQUASH = 0x191882, STATE_SWELL = 0x1918BA;
 
 constexpr uint32_t PUFFS_LEFT = 34;                // s16
 constexpr uint16_t PUFF_GROUP = ENEMY_GROUP_FIRST + 1, PUFF_GROUPS = 1;
@@ -53,25 +51,25 @@ int Fn_1917EC(native_ctx_t* c, native_regs_t* r) {
     wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(countdown));
     if (countdown <= 0) {
         r->d[1] = uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y);
-        r->d[0] = Obj_Spawn(c, obj, STATE_PUFF, PUFF_GROUP, PUFF_GROUPS, r->d[1]);
+        r->d[0] = Obj_Spawn(c, obj, CB_PUFFS_STATE_PUFF, PUFF_GROUP, PUFF_GROUPS, r->d[1]);
         const int16_t left = int16_t(s16at(c, obj + PUFFS_LEFT) - 1);
         wr16(c, obj + PUFFS_LEFT, uint16_t(left));
         if (left <= 0) {
             wr16(c, obj + OBJ_TIMER, 2);
-            Obj_SetState(c, obj, STATE_EMITTER_END);
+            Obj_SetState(c, obj, CB_PUFFS_STATE_EMITTER_END);
             return 0;
         }
         r->d[0] = uint16_t(Obj_RandRange(c, 5) + 5);
         wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(r->d[0]));
     }
-    Obj_SetState(c, obj, STATE_EMITTER);
+    Obj_SetState(c, obj, CB_PUFFS_STATE_EMITTER);
     return 0;
 }
 
 int Fn_19182C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!Timer_Expired(c, obj + OBJ_TIMER)) {
-        Obj_SetState(c, obj, STATE_EMITTER_END);
+        Obj_SetState(c, obj, CB_PUFFS_STATE_EMITTER_END);
         return 0;
     }
     wr32(c, r->a[7] - 4, obj);
@@ -83,7 +81,7 @@ int Fn_191840(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!ChainBoss_PuffBegins(c, obj)) return 0;
     wr16(c, obj + OBJ_FLIP, PUFF_FLIP_WORD);
-    Obj_SetState(c, obj, STATE_SQUASH);
+    Obj_SetState(c, obj, CB_PUFFS_STATE_SQUASH);
     return 0;
 }
 
@@ -94,11 +92,11 @@ int Fn_191882(native_ctx_t* c, native_regs_t* r) {
     add8(c, obj + OBJ_ZOOM_Y, -16);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (rd8(c, obj + OBJ_ZOOM_Y) != 0) {
-        Obj_SetState(c, obj, STATE_SQUASH);
+        Obj_SetState(c, obj, CB_PUFFS_STATE_SQUASH);
         return 0;
     }
     wr16(c, obj + GROWTH, GROWTH_START);
-    Obj_SetState(c, obj, STATE_SWELL);
+    Obj_SetState(c, obj, CB_PUFFS_STATE_SWELL);
     return 0;
 }
 
@@ -117,7 +115,7 @@ int Fn_1918BA(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_ZOOM_Y, uint8_t(zoom));
     wr16(c, obj + GROWTH, uint16_t(rd16(c, obj + GROWTH) + GROWTH_STEP));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, STATE_SWELL);
+    Obj_SetState(c, obj, CB_PUFFS_STATE_SWELL);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // off the screen, and the sweepers leave on the right.
 #include <array>
 
+#include "game/bosses/scripted/fn_192954.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -31,10 +32,6 @@ int Fn_192B1C(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_TRIGGER = 0x192954, STATE_WAIT = 0x1929E6;
-constexpr uint32_t STATE_PROP = 0x192A1A, STATE_PROP_WAIT = 0x192A3C, STATE_PROP_FALL = 0x192A7C;
-constexpr uint32_t STATE_SWEEP = 0x192B1C;
-
 // The trigger.
 constexpr int16_t SCENE_AT = 5713;
 constexpr uint32_t SCENE_PALETTE = 0x1E4C0;
@@ -48,15 +45,11 @@ struct PropSpawn {
 constexpr PropSpawn PROPS[] = {{0x1680058, 0x192996}, {0x1E00078, 0x1929B4}, {0x2580068, 0x1929D2}};
 constexpr uint32_t RET_PALETTE = 0x192978;
 
-// The leading sweeper's x, which the props watch.
-constexpr uint32_t RAM_LEADER_X = 0x40CB94;  // s16
-
 // Props.
 constexpr uint32_t PROP_FRAME = 0x602EC;
 constexpr int16_t FALL_STEP = 2, FALL_GONE_BELOW = 375;
 
 // Sweepers: 10-byte rows {u32 animation list, s16 dx, s16 dy, s16 timer delta}.
-constexpr uint32_t SWEEPER_ROWS = 0x192B66;
 constexpr uint32_t ROW_LIST = 0, ROW_DX = 4, ROW_DY = 6, ROW_TIMER = 8;
 constexpr uint32_t SWEEPER_INDEX = 34;  // u8; 0 leads
 constexpr uint8_t SWEEPER_COLOUR = 122;
@@ -69,9 +62,9 @@ void spawn(native_ctx_t* c, native_regs_t* r, uint32_t param, uint32_t ret68k) {
     wr32(c, a7 - 4, param);
     wr16(c, a7 - 6, 1);
     wr16(c, a7 - 8, 0);
-    wr32(c, a7 - 12, STATE_PROP);
+    wr32(c, a7 - 12, CB_SCENE_STATE_PROP);
     stack_below(c, a7 - 12, {ret68k, r->a[2], r->a[1], r->a[0], r->d[4], r->d[3], r->d[2], r->d[1]});
-    r->d[0] = Obj_Spawn(c, r->a[0], STATE_PROP, ITEM_GROUP, 1, param);
+    r->d[0] = Obj_Spawn(c, r->a[0], CB_SCENE_STATE_PROP, ITEM_GROUP, 1, param);
 }
 
 // The scrolling ground carries the prop's anchor.
@@ -84,14 +77,14 @@ void scroll_with_ground(native_ctx_t* c, uint32_t obj) {
 int Fn_192954(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (s16at(c, RAM_TIMELINE_POS) < SCENE_AT) {
-        Obj_SetState(c, obj, STATE_TRIGGER);
+        Obj_SetState(c, obj, CB_SCENE_STATE_TRIGGER);
         return 0;
     }
-    wr16(c, RAM_LEADER_X, 0);
+    wr16(c, CB_SCENE_RAM_LEADER_X, 0);
     FnAuto_QueuePalette(c, r, SCENE_PALETTE, SCENE_PAL_OFFSET, SCENE_COLOURS, RET_PALETTE);
     for (const PropSpawn& p : PROPS) spawn(c, r, p.at, p.ret);
     wr16(c, obj + OBJ_TIMER, SWEEPERS_AFTER);
-    Obj_SetState(c, obj, STATE_WAIT);
+    Obj_SetState(c, obj, CB_SCENE_STATE_WAIT);
     return 0;
 }
 
@@ -99,7 +92,7 @@ int Fn_1929E6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     // What follows the wait spawns the sweepers: the game's to run.
     if (Timer_Expired(c, obj + OBJ_TIMER)) return -1;
-    Obj_SetState(c, obj, STATE_WAIT);
+    Obj_SetState(c, obj, CB_SCENE_STATE_WAIT);
     return 0;
 }
 
@@ -110,7 +103,7 @@ int Fn_192A1A(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_FRAME, PROP_FRAME);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(at >> 16));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(at));
-    Obj_SetState(c, obj, STATE_PROP_WAIT);
+    Obj_SetState(c, obj, CB_SCENE_STATE_PROP_WAIT);
     return 0;
 }
 
@@ -123,12 +116,12 @@ int Fn_192A3C(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     tq_set_low_word(&r->d[0], x);
     // It stands until the leader has come as far as it.
-    if (s16at(c, RAM_LEADER_X) < s16(x)) {
-        Obj_SetState(c, obj, STATE_PROP_WAIT);
+    if (s16at(c, CB_SCENE_RAM_LEADER_X) < s16(x)) {
+        Obj_SetState(c, obj, CB_SCENE_STATE_PROP_WAIT);
         return 0;
     }
     Sound_PlayHooked(c, SOUND_LANDING);
-    Obj_SetState(c, obj, STATE_PROP_FALL);
+    Obj_SetState(c, obj, CB_SCENE_STATE_PROP_FALL);
     return 0;
 }
 
@@ -141,7 +134,7 @@ int Fn_192A7C(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_Y, uint16_t(y));
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (y > FALL_GONE_BELOW) Obj_Free(c, obj);
-    else Obj_SetState(c, obj, STATE_PROP_FALL);
+    else Obj_SetState(c, obj, CB_SCENE_STATE_PROP_FALL);
     return 0;
 }
 
@@ -153,13 +146,13 @@ int Fn_192ABC(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(SWEEPER_Y));
     const uint8_t n = rd8(c, obj + OBJ_PARAM + 3);
     wr8(c, obj + SWEEPER_INDEX, n);
-    const uint32_t row = SWEEPER_ROWS + uint16_t(10 * n);
+    const uint32_t row = CB_SCENE_SWEEPER_ROWS + uint16_t(10 * n);
     if (ScriptBoss_StartAnim_Regs(c, r, obj, rd32(c, row + ROW_LIST)) < 0) return -1;
     wr16(c, obj + OBJ_WORLD_X, uint16_t(rd16(c, obj + OBJ_WORLD_X) + rd16(c, row + ROW_DX)));
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, obj + OBJ_WORLD_Y) + rd16(c, row + ROW_DY)));
     const uint16_t delta = rd16(c, row + ROW_TIMER);
     wr16(c, obj + OBJ_ANIM_TIMER, uint16_t(rd16(c, obj + OBJ_ANIM_TIMER) + delta));
-    Obj_SetState(c, obj, STATE_SWEEP);
+    Obj_SetState(c, obj, CB_SCENE_STATE_SWEEP);
     r->d[0] = delta;
     return 0;
 }
@@ -168,12 +161,12 @@ int Fn_192B1C(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     const uint16_t x = uint16_t(rd16(c, obj + OBJ_WORLD_X) + SWEEP_STEP);
     wr16(c, obj + OBJ_WORLD_X, x);
-    if (rd8(c, obj + SWEEPER_INDEX) == 0) wr16(c, RAM_LEADER_X, x);
+    if (rd8(c, obj + SWEEPER_INDEX) == 0) wr16(c, CB_SCENE_RAM_LEADER_X, x);
     wr16(c, obj + OBJ_X, x);
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    if (s16(x) <= SWEEP_GONE_BEYOND) Obj_SetState(c, obj, STATE_SWEEP);
+    if (s16(x) <= SWEEP_GONE_BEYOND) Obj_SetState(c, obj, CB_SCENE_STATE_SWEEP);
     else Obj_Free(c, obj);
     return 0;
 }

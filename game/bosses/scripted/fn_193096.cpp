@@ -7,6 +7,7 @@
 
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_193096.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -21,8 +22,6 @@ int Fn_193096(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_1930E4(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
-
-constexpr uint32_t SELF = 0x193096, STATE_END = 0x1930E4;
 
 enum : uint32_t {
     PHASE_INTRO = 0x1933A0,
@@ -41,7 +40,6 @@ enum : uint32_t { OP_WAKE_ARM = 0x193790, OP_ARMS_REST = 0x1937E4 };
 constexpr uint32_t RAM_ARMS_STATE = AB_ARMS_LOST + 1;  // u8, the second byte of the lost arms
 constexpr uint8_t ARMS_RESTING = 0x40;
 constexpr uint8_t FIRE_RANK_TIMED = 0x04, FIRE_ALL_LOST = 0x40;  // requests in ctl_bits
-
 
 constexpr uint32_t CYCLE_COLOURS = 0x1953CA;  // 28 windows of 15 colours, a colour apart
 constexpr uint16_t CYCLE_OFFSET = 0x5484, CYCLE_COUNT = 15, CYCLE_FRAMES = 28;
@@ -137,7 +135,7 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
     // The time-out empties the hit points before the copy: the defeat
     // follows on the same frame.
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
-    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_Over(c, r, obj, AB_CONTROL_STATE_END)) return 0;
     if (BossPhase_OutOfHitPoints(c, r, obj, 0)) clear_bits(c, SB_CTL_BITS, 0x34);
     BossPhase_AnswerDefeatReport(c, obj);
     ScriptBoss_VortexReaction(c, obj, 64);
@@ -159,11 +157,11 @@ int Fn_193096(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, colours, CYCLE_OFFSET, CYCLE_COUNT);
     r->d[0] = uint32_t(f / CYCLE_FRAMES) << 16 | uint16_t(f % CYCLE_FRAMES);
     r->a[1] = colours;
-    return BossPhase_Stay(c, obj, SELF, sounds);
+    return BossPhase_Stay(c, obj, AB_CONTROL_SELF, sounds);
 }
 
 int Fn_1930E4(native_ctx_t* c, native_regs_t* r) {
-    ScriptBoss_EndWait(c, r->a[0], STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], AB_CONTROL_STATE_END);
     return 0;
 }
 

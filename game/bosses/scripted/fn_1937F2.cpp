@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/bosses/scripted/armed_boss.h"
+#include "game/bosses/scripted/fn_1937F2.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -29,7 +30,6 @@ int Fn_1939EC(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_HEAD = 0x19383C, STATE_SEGMENT_START = 0x193974, STATE_SEGMENT = 0x1939EC;
 constexpr uint32_t STATE_DAMAGE_SMOKE = 0x18098C;
 
 constexpr uint32_t SEGMENTS = 11;
@@ -44,11 +44,9 @@ constexpr int16_t AIM_MIN = 120, AIM_MAX = 152;
 constexpr int16_t AIM_DX = 24, AIM_DY = 16;
 
 // Segment animations (type word, then the steps) and their common record.
-constexpr uint32_t TIP_ANIM = 0x194D28, SEGMENT_ANIM = 0x194D4E;
-constexpr uint32_t SEGMENT_RECORD = 0x194B82;
+constexpr uint32_t TIP_ANIM = 0x194D28;
 
 // The tip.
-constexpr uint32_t TIP_OPEN_FRAME = 0x3F770;
 constexpr uint8_t TIP_SHUT_FLAGS = 10, TIP_FLAGS = 16;
 constexpr uint32_t BOMB_BURN = 0x4000;  // a quarter point a frame
 constexpr uint32_t SMOKE_PARAM = 0xAFA0000;
@@ -140,7 +138,7 @@ int tip(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         ScriptBoss_StartAnim(c, obj, TIP_ANIM) < 0)
         return -1;
     const bool hit = rd8(c, obj + OBJ_HIT_BY) != 0;
-    if (rd32(c, obj + OBJ_FRAME) == TIP_OPEN_FRAME) {
+    if (rd32(c, obj + OBJ_FRAME) == AB_CHAIN_TIP_OPEN_FRAME) {
         // Open, the tip is shut to damage but for the bomb's slow burn.
         if (hit && Obj_RandRange(c, 5) == 0) spark(c, obj, OBJ_STATE_SPARK);
         wr8(c, obj + OBJ_COLL_FLAGS, TIP_SHUT_FLAGS);
@@ -185,14 +183,14 @@ int Fn_1937F2(native_ctx_t* c, native_regs_t* r) {
     wr16(c, head + OBJ_REL_Y, uint16_t(HEAD_DY));
     uint32_t prev = head;
     for (uint32_t i = 0; i < SEGMENTS; i++) {
-        const uint32_t seg = Obj_Spawn(c, head, STATE_SEGMENT_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, i);
+        const uint32_t seg = Obj_Spawn(c, head, AB_CHAIN_STATE_SEGMENT_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, i);
         wr32(c, prev + LINK_NEXT, seg);
         wr32(c, seg + LINK_PREV, prev);
         prev = seg;
     }
     r->d[0] = prev;
     tq_set_low_word(&r->d[1], 0xFFFF);
-    Obj_SetState(c, head, STATE_HEAD);
+    Obj_SetState(c, head, AB_CHAIN_STATE_HEAD);
     return 0;
 }
 
@@ -204,7 +202,7 @@ int Fn_19383C(native_ctx_t* c, native_regs_t* r) {
     ScriptBoss_FollowParent(c, head);
     lay_out(c, r, head);
     if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, head);
-    else Obj_SetState(c, head, STATE_HEAD);
+    else Obj_SetState(c, head, AB_CHAIN_STATE_HEAD);
     return 0;
 }
 
@@ -213,11 +211,11 @@ int Fn_193974(native_ctx_t* c, native_regs_t* r) {
     const uint32_t param = rd32(c, obj + OBJ_PARAM);
     const uint8_t n = uint8_t(param);
     wr8(c, obj + SEGMENT_INDEX, n);
-    const uint32_t anim = n == TIP ? TIP_ANIM : SEGMENT_ANIM;
-    Obj_1848D6(c, obj, SEGMENT_RECORD);
+    const uint32_t anim = n == TIP ? TIP_ANIM : AB_CHAIN_SEGMENT_ANIM;
+    Obj_1848D6(c, obj, AB_CHAIN_SEGMENT_RECORD);
     if (ScriptBoss_StartAnim(c, obj, anim) < 0) return -1;
     if (n == TIP) wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
-    Obj_SetState(c, obj, STATE_SEGMENT);
+    Obj_SetState(c, obj, AB_CHAIN_STATE_SEGMENT);
     r->d[0] = (param & 0xFFFF0000u) | rd16(c, anim);
     r->a[1] = rd32(c, obj + OBJ_ANIM_LIST) + 6;
     return 0;
@@ -238,7 +236,7 @@ int Fn_1939EC(native_ctx_t* c, native_regs_t* r) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
         if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     }
-    Obj_SetState(c, obj, STATE_SEGMENT);
+    Obj_SetState(c, obj, AB_CHAIN_STATE_SEGMENT);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/bosses/scripted/armed_boss.h"
 #include "game/bosses/scripted/boss_phases.h"
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/fn_193D82.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -34,9 +35,6 @@ int Fn_193F22(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_193F30(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
-
-constexpr uint32_t STATE_TRAIL = 0x193D82, STATE_TRAIL_IDLE = 0x193DB4;
-constexpr uint32_t STATE_WAIT = 0x193F22, STATE_ARM = 0x193F30;
 
 // Arm fields.
 enum : uint32_t {
@@ -80,7 +78,6 @@ constexpr uint32_t VORTEX_SPEED = 1024;
 
 constexpr uint32_t RANK_PER_ARM = 76895;
 constexpr uint32_t ARM_POINTS = 30000;
-
 
 uint32_t definition(native_ctx_t* c, uint32_t arm) { return rd32(c, rd32(c, arm + ARM_ENTRY) + 4); }
 
@@ -316,14 +313,14 @@ int Fn_193D82(native_ctx_t* c, native_regs_t* r) {
         wr16(c, slot + SLOT_FLIP, 0);
         wr32(c, slot + SLOT_FRAME, ROM_FRAME_BLANK);
     }
-    Obj_SetState(c, buffer, STATE_TRAIL_IDLE);
+    Obj_SetState(c, buffer, AB_ARM_STATE_TRAIL_IDLE);
     tq_set_low_word(&r->d[0], 0xFFFF);
     r->a[1] = buffer + RING_AT + SLOT_SIZE * TRAIL_SLOTS;
     return 0;
 }
 
 int Fn_193DB4(native_ctx_t* c, native_regs_t* r) {
-    Obj_SetState(c, r->a[0], STATE_TRAIL_IDLE);
+    Obj_SetState(c, r->a[0], AB_ARM_STATE_TRAIL_IDLE);
     return 0;
 }
 
@@ -358,10 +355,10 @@ int Fn_193EE0(native_ctx_t* c, native_regs_t* r) {
     wr16(c, arm + ARM_INDEX, rd16(c, def + DEF_INDEX));
     r->a[2] = def + DEF_ATTACK_LIST;
     wr32(c, arm + OBJ_SCRIPT, SCRIPT_ENDED);
-    r->d[0] = Obj_Spawn(c, arm, STATE_TRAIL, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    r->d[0] = Obj_Spawn(c, arm, AB_ARM_STATE_TRAIL, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     wr32(c, arm + ARM_TRAIL, r->d[0]);
     wr16(c, arm + OBJ_TIMER, 1);
-    Obj_SetState(c, arm, STATE_WAIT);
+    Obj_SetState(c, arm, AB_ARM_STATE_WAIT);
     return 0;
 }
 
@@ -369,7 +366,7 @@ int Fn_193F22(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0];
     const uint16_t t = uint16_t(rd16(c, arm + OBJ_TIMER) - 1);
     wr16(c, arm + OBJ_TIMER, t);
-    Obj_SetState(c, arm, t != 0 ? STATE_WAIT : STATE_ARM);
+    Obj_SetState(c, arm, t != 0 ? AB_ARM_STATE_WAIT : AB_ARM_STATE_ARM);
     return 0;
 }
 
@@ -425,7 +422,7 @@ int Fn_193F30(native_ctx_t* c, native_regs_t* r) {
     wr32(c, slot + SLOT_FRAME, rd32(c, arm + OBJ_FRAME));
 
     if (draw(c, r, arm, &sounds) < 0) return -1;
-    Obj_SetState(c, arm, STATE_ARM);
+    Obj_SetState(c, arm, AB_ARM_STATE_ARM);
     sounds.play(c);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/bosses/scripted/armed_boss.h"
+#include "game/bosses/scripted/fn_194814.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -19,12 +20,11 @@ int Fn_194860(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t STATE_PIECE = 0x194860, STATE_SHOT = 0x183DBA;
 constexpr uint32_t SHOT_PARAM = 30;
 
 // Rows of 18 bytes by piece: {s16 dx, s16 dy, u16 attribute, u32 list,
 // u32 other list, u32 the other list's end}.
-constexpr uint32_t PIECE_ROWS = 0x194964, ROW_SIZE = 18;
+constexpr uint32_t ROW_SIZE = 18;
 constexpr uint32_t ROW_DX = 0, ROW_DY = 2, ROW_ATTR = 4, ROW_LIST = 6, ROW_OTHER = 10;
 constexpr uint32_t OTHER_LIST = 0, OTHER_END = 4;  // from the piece's +12
 
@@ -38,14 +38,14 @@ int Fn_194814(native_ctx_t* c, native_regs_t* r) {
     Obj_17A7FA(c, obj);
     const uint8_t n = rd8(c, obj + OBJ_PARAM + 3);
     wr8(c, obj + PIECE_INDEX, n);
-    const uint32_t row = PIECE_ROWS + ROW_SIZE * n;
+    const uint32_t row = AB_CROWN_PIECE_ROWS + ROW_SIZE * n;
     wr16(c, obj + OBJ_REL_X, rd16(c, row + ROW_DX));
     wr16(c, obj + OBJ_REL_Y, rd16(c, row + ROW_DY));
     wr16(c, obj + OBJ_FLIP, rd16(c, row + ROW_ATTR));
     const uint32_t list = rd32(c, row + ROW_LIST);
     if (ScriptBoss_StartAnim_Regs(c, r, obj, list) < 0) return -1;
     wr32(c, obj + PIECE_ROW_TAIL, row + ROW_OTHER);
-    Obj_SetState(c, obj, STATE_PIECE);
+    Obj_SetState(c, obj, AB_CROWN_STATE_PIECE);
     r->d[0] = rd16(c, list);
     return 0;
 }
@@ -61,14 +61,14 @@ int Fn_194860(native_ctx_t* c, native_regs_t* r) {
         if (s16at(c, obj + OBJ_ANIM_TIMER) < 0 && ScriptBoss_StartAnim(c, obj, rd32(c, tail + OTHER_LIST)) < 0)
             return -1;
         if (rd32(c, tail + OTHER_END) == rd32(c, obj + OBJ_ANIM_LIST)) {
-            Obj_Spawn(c, obj, STATE_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_PARAM);
+            Obj_Spawn(c, obj, AB_CROWN_STATE_SHOT, SHOT_GROUP_FIRST, GROUP_PAIR, SHOT_PARAM);
             wr16(c, AB_CROWN_PICK, 0xFFFF);
         }
     }
     ArmedBoss_PartColour(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (s16at(c, SB_PHASE) == SB_PHASE_END) Obj_Free(c, obj);
-    else Obj_SetState(c, obj, STATE_PIECE);
+    else Obj_SetState(c, obj, AB_CROWN_STATE_PIECE);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_1957AE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_common.h"
@@ -26,8 +27,7 @@ int Fn_195BF8(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t START = 0x1957AE, SELF = 0x195BAA, STATE_END = 0x195BF8;
-constexpr uint32_t PHASE_TABLE = 0x195D5C;
+constexpr uint32_t START = 0x1957AE;
 
 enum : uint32_t {
     PHASE_ENTRY = 0x195D70,
@@ -35,24 +35,8 @@ enum : uint32_t {
     PHASE_SECOND_SET = 0x195F18,
     PHASE_LAST_SET = 0x195FCC,
 };
-constexpr uint32_t SCRIPT_ENTRY = 0x195DC2;
 constexpr uint32_t SET_SCRIPTS = 0x196050;
 constexpr uint32_t FIRST_SET_LIST = 0x19607C, SECOND_SET_LIST = 0x196086, LAST_SET_LIST = 0x196092;
-
-// Operations of this boss's copy beyond the shared ones.
-enum : uint32_t {
-    OP_RELEASE_ESCORT = 0x195E3A,
-    OP_TRACK_PLAYER_Y = 0x1967EE,
-    OP_CLIMB_TO_PLAYER = 0x19682C,
-};
-
-// Words the game's own routines read; nothing here reads them back.
-enum : uint32_t {
-    RAM_BITS_COPY = 0x40CBA0,   // u16 attack_bits of this frame
-    RAM_CBA2 = 0x40CBA2,        // u16 always 10
-    RAM_LEVEL = 0x40CBA4,       // s16 0..96, one step a frame toward its goal
-    RAM_LEVEL_RATE = 0x40CBA6,  // u16
-};
 
 // attack_bits as a word, bit n = 0x8000 >> n.
 constexpr uint16_t bit(uint32_t n) { return uint16_t(0x8000 >> n); }
@@ -60,7 +44,6 @@ constexpr uint16_t ATK_SPAWN_FIRE = bit(0), ATK_LEVEL_MODE = bit(1), ATK_SCENE =
 constexpr uint16_t ATK_CLEARED_AT_DEFEAT = bit(6) | bit(11) | bit(12) | bit(13);
 constexpr uint16_t ATK_CLEARED_AT_SCRIPT = bit(1) | bit(2) | bit(3) | bit(12) | bit(13);
 
-constexpr uint32_t STATE_ESCORT = 0x197310;
 constexpr uint32_t STATE_FIRE = 0x181EA0, FIRE_OFFSET = 0x40100000;  // 64 and 16 from the anchor, as bytes
 constexpr int16_t ANCHOR_Y_MIN = 0, ANCHOR_Y_MAX = 200;
 
@@ -123,12 +106,12 @@ void climb_to_player(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t e
 
 bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32_t entry, ScriptSounds* sounds) {
     switch (op) {
-    case OP_RELEASE_ESCORT:
+    case ESCORT_BOSS_OP_RELEASE_ESCORT:
         for (const uint32_t at : {E_O1, E_O2})
             if (s16at(c, entry + at) >= 0) set_bits(c, RAM_ESCORT, ESCORT_RELEASE);
         return true;
-    case OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
-    case OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
+    case ESCORT_BOSS_OP_TRACK_PLAYER_Y: track_player_y(c, r, obj, entry); return true;
+    case ESCORT_BOSS_OP_CLIMB_TO_PLAYER: climb_to_player(c, r, obj, entry); return true;
     case SCRIPT_OP_PART_MOVER:
         Obj_Spawn(c, obj, OBJ_STATE_PARENT_MOVER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rd32(c, entry + E_O1));
         clear_bits(c, SB_FLAGS, SB_FLAG_SCRIPT_SELECTED);
@@ -163,7 +146,7 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 
 // The entry keeps the parts out of the collision lists until it ends.
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) set_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
+    if (BossPhase_SceneStarts(c, r, obj, ESCORT_BOSS_SCRIPT_ENTRY)) set_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
     const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2);
     if (s == PhaseStep::ended) clear_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
     return s == PhaseStep::declined ? -1 : 0;
@@ -183,13 +166,13 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 // The level word follows attack bit 1: toward 0 while it is set, toward 96
 // while it is clear, one a frame.
 void level_words(native_ctx_t* c) {
-    wr16(c, RAM_CBA2, 10);
+    wr16(c, ESCORT_BOSS_RAM_CBA2, 10);
     const bool mode = rd16(c, SB_ATTACK_BITS) & ATK_LEVEL_MODE;
-    wr16(c, RAM_LEVEL_RATE, mode ? 1536 : 1024);
+    wr16(c, ESCORT_BOSS_RAM_LEVEL_RATE, mode ? 1536 : 1024);
     const int16_t goal = mode ? 0 : 96;
-    const int16_t level = s16at(c, RAM_LEVEL);
-    if (level > goal) wr16(c, RAM_LEVEL, uint16_t(level - 1));
-    else if (level < goal) wr16(c, RAM_LEVEL, uint16_t(level + 1));
+    const int16_t level = s16at(c, ESCORT_BOSS_RAM_LEVEL);
+    if (level > goal) wr16(c, ESCORT_BOSS_RAM_LEVEL, uint16_t(level - 1));
+    else if (level < goal) wr16(c, ESCORT_BOSS_RAM_LEVEL, uint16_t(level + 1));
 }
 
 }  // namespace
@@ -201,15 +184,15 @@ int Fn_1957AE(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_REL_Y, 16);
     wr16(c, obj + OBJ_WORLD_X, 128);
     wr16(c, obj + OBJ_WORLD_Y, 110);
-    wr16(c, RAM_LEVEL, 0);
+    wr16(c, ESCORT_BOSS_RAM_LEVEL, 0);
     wr16(c, RAM_ESCORT, 0);
-    BossPhase_Setup(c, obj, {PHASE_TABLE, 1, 90, 100, 28});
+    BossPhase_Setup(c, obj, {ESCORT_BOSS_PHASE_TABLE, 1, 90, 100, 28});
 
     for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, ENEMY_GROUP_FIRST, GROUP_PAIR, s.param);
-    Obj_Spawn(c, obj, STATE_ESCORT, ENEMY_GROUP_FIRST + 1, 1, 0);
+    Obj_Spawn(c, obj, ESCORT_BOSS_STATE_ESCORT, ENEMY_GROUP_FIRST + 1, 1, 0);
     for (const PaletteRow& p : pals) Pal_QueueUpload(c, p.source, p.offset, 32);
     for (const SpawnRow& s : parts6) r->d[0] = Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, ESCORT_BOSS_SELF);
     return 0;
 }
 
@@ -218,9 +201,9 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
     // The time-out empties the hit points before the copy: the defeat
     // follows on the same frame.
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
-    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_Over(c, r, obj, ESCORT_BOSS_STATE_END)) return 0;
     if (BossPhase_OutOfHitPoints(c, r, obj, 0)) clear_bits16(c, SB_ATTACK_BITS, ATK_CLEARED_AT_DEFEAT);
-    wr16(c, RAM_BITS_COPY, rd16(c, SB_ATTACK_BITS));
+    wr16(c, ESCORT_BOSS_RAM_BITS_COPY, rd16(c, SB_ATTACK_BITS));
     ScriptBoss_VortexReaction(c, obj, 128);
 
     const uint32_t handler = BossPhase_Handler(c, r, obj);
@@ -235,11 +218,11 @@ int Fn_195BAA(native_ctx_t* c, native_regs_t* r) {
         r->d[0] = Obj_Spawn(c, obj, STATE_FIRE, SHOT_GROUP_FIRST, GROUP_PAIR, FIRE_OFFSET);
         clear_bits16(c, SB_ATTACK_BITS, ATK_SPAWN_FIRE);
     }
-    return BossPhase_Stay(c, obj, SELF, sounds);
+    return BossPhase_Stay(c, obj, ESCORT_BOSS_SELF, sounds);
 }
 
 int Fn_195BF8(native_ctx_t* c, native_regs_t* r) {
-    ScriptBoss_EndWait(c, r->a[0], STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], ESCORT_BOSS_STATE_END);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // past the screen's edge. It never enters the collision lists.
 #include <array>
 
+#include "game/bosses/scripted/fn_197310.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint32_t RIDING = 0x197370, LEAVING = 0x1973BE, ENDING = 0x19742A;
 
-constexpr uint32_t ANIMATION = 0x197C0C;  // u16 type, then its list
 constexpr uint32_t ANIMATION_END = 0x197C16;
 constexpr uint32_t COMPANION = 12;        // u32 the explosions object riding along
 constexpr uint32_t COMPANION_PARAM = 0x6020;
@@ -46,9 +46,9 @@ int Fn_197310(native_ctx_t* c, native_regs_t* r) {
     Obj_17A7FA(c, obj);
     wr16(c, obj + OBJ_REL_X, uint16_t(OFFSET_X));
     wr16(c, obj + OBJ_REL_Y, uint16_t(OFFSET_Y));
-    const uint16_t type = rd16(c, ANIMATION);
+    const uint16_t type = rd16(c, ESCORT_BOSS_ESCORT_ANIMATION);
     wr16(c, obj + OBJ_ANIM_TYPE, type);
-    wr32(c, obj + OBJ_ANIM_LIST, ANIMATION + 2);
+    wr32(c, obj + OBJ_ANIM_LIST, ESCORT_BOSS_ESCORT_ANIMATION + 2);
     // The game does not look at the start's result, but a type the service
     // cannot start would leave the escort half set up: that frame is the game's.
     if (Obj_AnimInit(c, obj, type) < 0) return -1;

@@ -8,6 +8,7 @@
 
 #include "game/bosses/scripted/boss_1980AE.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_1980AE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/list_script.h"
@@ -29,7 +30,7 @@ int Fn_1984C0(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t START = 0x1980AE, SELF = 0x1982DE, STATE_END = 0x19832C;
+constexpr uint32_t START = 0x1980AE;
 // {u32 phase table, u16 first phase}
 constexpr uint32_t PARAMS = 0x198098, PARAMS_PHASE = 0x19809C, PARAMS_END = 0x19809E;
 
@@ -41,27 +42,11 @@ enum : uint32_t {
     PHASE_BREAKDOWN = 0x199AEE,
 };
 constexpr int16_t PHASE_OF_BREAKDOWN = 5;
-constexpr uint32_t SCRIPT_ENTRY = 0x1990DC, SCRIPT_BREAKDOWN = 0x199B82;
 constexpr uint32_t SET_SCRIPTS = 0x1993A8;
 constexpr uint32_t FIRST_SET_LIST = 0x1993C8, SECOND_SET_LIST = 0x1993D8, LAST_SET_LIST = 0x1993E8;
 
-enum : uint32_t {
-    OP_SPAWN_16711E = 0x199190,
-    OP_SPAWN_167192 = 0x1991B0,
-    OP_CHASE = 0x199A20,
-    OP_CHASE_IN_BAND = 0x1995DE,
-    OP_AIM_DOWN_THE_MIDDLE = 0x19961E,
-    OP_PICK_ARM_SCRIPT = 0x1996CE,
-    OP_WAIT_FOR_ARMS = 0x1996DC,
-    OP_TARGET_LEFT = 0x199944,
-    OP_TARGET_RIGHT = 0x199968,
-    OP_TARGET_X = 0x199A0E,
-};
-
 constexpr uint32_t OBJ_VELOCITY_X = OBJ_SPEED;  // s16
 
-constexpr uint32_t STATE_ENTRY_PART = 0x198F6E;
-constexpr uint32_t STATE_BURST = 0x1984C0;
 constexpr uint32_t BURST_PARAMS = 0x19851C;  // eight longs, thrown from the last
 constexpr uint16_t BURST_SPREAD = 4;
 
@@ -151,28 +136,28 @@ bool step_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint3
         wr16(c, obj + OBJ_VELOCITY2, rd16(c, entry + E_O2));
         return true;
     case SCRIPT_OP_LOOP_RESET: wr16(c, obj + OBJ_LOOP_COUNT, 0); return true;
-    case OP_SPAWN_16711E: Obj_Spawn(c, obj, 0x16711E, ITEM_GROUP, 1, 0); return true;
-    case OP_SPAWN_167192: Obj_Spawn(c, obj, 0x167192, ITEM_GROUP, 1, 0); return true;
-    case OP_CHASE: scr_199A20(c, r, obj, entry); return true;
-    case OP_CHASE_IN_BAND: chase_in_band(c, r, obj, entry); return true;
-    case OP_AIM_DOWN_THE_MIDDLE:
+    case ARMS_CORE_OP_SPAWN_16711E: Obj_Spawn(c, obj, 0x16711E, ITEM_GROUP, 1, 0); return true;
+    case ARMS_CORE_OP_SPAWN_167192: Obj_Spawn(c, obj, 0x167192, ITEM_GROUP, 1, 0); return true;
+    case ARMS_CORE_OP_CHASE: scr_199A20(c, r, obj, entry); return true;
+    case ARMS_CORE_OP_CHASE_IN_BAND: chase_in_band(c, r, obj, entry); return true;
+    case ARMS_CORE_OP_AIM_DOWN_THE_MIDDLE:
         BossPhase_Clamp(c, obj + OBJ_WORLD_Y, 0, MIDDLE_Y_MAX);
         wr16(c, obj + OBJ_TARGET + 2, uint16_t(MIDDLE_Y));
         wr16(c, obj + OBJ_TARGET, rd16(c, obj + OBJ_WORLD_X));
         return true;
-    case OP_PICK_ARM_SCRIPT: wr16(c, ARM_SCRIPT_PICK, rd16(c, RAM_RNG_SEED) & 3); return true;
-    case OP_WAIT_FOR_ARMS:
+    case ARMS_CORE_OP_PICK_ARM_SCRIPT: wr16(c, ARM_SCRIPT_PICK, rd16(c, RAM_RNG_SEED) & 3); return true;
+    case ARMS_CORE_OP_WAIT_FOR_ARMS:
         if (!arms_away(c)) wr16(c, obj + OBJ_SCRIPT_TIMER, 0);
         return true;
-    case OP_TARGET_LEFT:
+    case ARMS_CORE_OP_TARGET_LEFT:
         if (rd8(c, ARMS_TARGETS) & TARGETS_LEFT_LOW) set_target(c, obj, 160, 112);
         else set_target(c, obj, 90, 60);
         return true;
-    case OP_TARGET_RIGHT:
+    case ARMS_CORE_OP_TARGET_RIGHT:
         if (rd8(c, ARMS_TARGETS) & TARGETS_RIGHT_LOW) set_target(c, obj, 180, 112);
         else set_target(c, obj, 220, 60);
         return true;
-    case OP_TARGET_X: set_target(c, obj, s16at(c, entry + E_O1), s16at(c, obj + OBJ_WORLD_Y)); return true;
+    case ARMS_CORE_OP_TARGET_X: set_target(c, obj, s16at(c, entry + E_O1), s16at(c, obj + OBJ_WORLD_Y)); return true;
     // This copy's wait leaves A1 on its entry.
     case SCRIPT_OP_WAIT:
         r->a[1] = entry;
@@ -208,9 +193,9 @@ int run_phase_script(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Atta
 // The entry keeps the parts out of the collision lists for the rest of
 // the fight.
 int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_ENTRY)) {
+    if (BossPhase_SceneStarts(c, r, obj, ARMS_CORE_SCRIPT_ENTRY)) {
         set_bits16(c, SB_ATTACK_BITS, ATK_SCENE);
-        Obj_Spawn(c, obj, STATE_ENTRY_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+        Obj_Spawn(c, obj, ARMS_CORE_STATE_ENTRY_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     }
     return BossPhase_SceneFrame(c, r, obj, STEP, sounds, 2) == PhaseStep::declined ? -1 : 0;
 }
@@ -218,7 +203,7 @@ int entry_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* s
 // The breakdown: the first chain shows and the parts leave the collision
 // lists; at its end the defeat phase follows with the focus off the centre.
 int breakdown_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_BREAKDOWN))
+    if (BossPhase_SceneStarts(c, r, obj, ARMS_CORE_SCRIPT_BREAKDOWN))
         wr16(c, SB_ATTACK_BITS, uint16_t((rd16(c, SB_ATTACK_BITS) & 0xF800) | ATK_CHAIN_1 | ATK_SCENE));
     const PhaseStep s = BossPhase_SceneFrame(c, r, obj, STEP, sounds, 0);
     if (s == PhaseStep::ended) {
@@ -261,14 +246,14 @@ int Fn_1980AE(native_ctx_t* c, native_regs_t* r) {
     for (const SpawnRow& s : EFFECTS) Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
     for (const PaletteRow& p : PALETTES) Pal_QueueUpload(c, p.source, p.offset, 32);
     for (const SpawnRow& s : SCROLLERS) r->d[0] = Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, ARMS_CORE_SELF);
     return 0;
 }
 
 int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
-    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_Over(c, r, obj, ARMS_CORE_STATE_END)) return 0;
     // Out of hit points: the breakdown, once.
     BossPhase_OutOfHitPoints(c, r, obj, PHASE_OF_BREAKDOWN);
     BossPhase_AnswerDefeatReport(c, obj);
@@ -289,13 +274,13 @@ int Fn_1982DE(native_ctx_t* c, native_regs_t* r) {
         clear_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
     } else if (!(rd8(c, ARMS_BYTE) & ARMS_HOME_LATCH)) {
         set_bits(c, ARMS_BYTE, ARMS_HOME_LATCH);
-        r->d[0] = Obj_Spawn(c, obj, STATE_BURST, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        r->d[0] = Obj_Spawn(c, obj, ARMS_CORE_STATE_BURST, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
-    return BossPhase_Stay(c, obj, SELF, sounds);
+    return BossPhase_Stay(c, obj, ARMS_CORE_SELF, sounds);
 }
 
 int Fn_19832C(native_ctx_t* c, native_regs_t* r) {
-    ScriptBoss_EndWait(c, r->a[0], STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], ARMS_CORE_STATE_END);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/bosses/scripted/boss_1980AE.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_19853C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -31,8 +32,8 @@ int Fn_198904(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t A_SETUP = 0x19853C, A_FIRST_SET = 0x198584, A_SECOND_SET = 0x1985F6;
-constexpr uint32_t B_SETUP = 0x1987E0, B_SECOND_SET = 0x198864, B_WAIT = 0x1988F2;
+constexpr uint32_t A_SETUP = 0x19853C;
+constexpr uint32_t B_SETUP = 0x1987E0, B_WAIT = 0x1988F2;
 constexpr uint32_t RUNNING = 0x198904;
 
 // Arm fields beyond the scripted bosses' own.
@@ -45,28 +46,20 @@ enum : uint32_t {
 // Arm record: {u32 first script, u32 second script, u32 scripts to pick from[4]}.
 constexpr uint32_t REC_FIRST = 0, REC_SECOND = 4, REC_PICKS = 8;
 // Every entry of the arms' scripts.
-constexpr uint32_t SCRIPTS_FIRST = 0x198A0A, SCRIPTS_LAST = 0x198C58, ENTRY = 10;
+constexpr uint32_t SCRIPTS_LAST = 0x198C58, ENTRY = 10;
 
 // Return addresses the 68k calls leave below A7.
 constexpr uint32_t RET_RELAY = 0x198916, RET_STEP = 0x198976;
-constexpr uint32_t RET_RETURN_HOME = 0x198CC0;
-
-enum : uint32_t {
-    OP_PICK_SCRIPT = 0x198C62,
-    OP_TARGET_FROM_CORE = 0x198C84,
-    OP_RETURN_HOME = 0x198CAA,
-};
 
 // The parts an arm spawns, all into groups 3-4; `keep` is where the game
 // keeps the new part's address, when it does.
 struct SpawnRow {
     uint32_t handler, param, keep;
 };
-constexpr uint32_t PLACE_HOLDER = 0x19A1A0, GUN = 0x19A1C4;
-constexpr SpawnRow A_FIRST[] = {{PLACE_HOLDER, 0, 0}, {STATE_PART, 0x19BA3A, ARM_A_PART_1}, {STATE_PART, 0x19BA9A, 0}};
+constexpr SpawnRow A_FIRST[] = {{ARMS_ARM_PLACE_HOLDER, 0, 0}, {STATE_PART, 0x19BA3A, ARM_A_PART_1}, {STATE_PART, 0x19BA9A, 0}};
 constexpr SpawnRow A_SECOND[] = {
     {STATE_PART, 0x19BA6A, ARM_A_PART_3}, {STATE_PART, 0x19BA5A, ARM_A_PART_2}, {STATE_PART, 0x19BA2A, 0}, {STATE_PART, 0x19B9CA, 0},
-    {PLACE_HOLDER, 0, 0},           {PLACE_HOLDER, 0, 0},           {PLACE_HOLDER, 0, 0}, {GUN, 0, 0},
+    {ARMS_ARM_PLACE_HOLDER, 0, 0},           {ARMS_ARM_PLACE_HOLDER, 0, 0},           {ARMS_ARM_PLACE_HOLDER, 0, 0}, {ARMS_ARM_GUN, 0, 0},
     {STATE_PART, 0x19B9AA, 0},            {STATE_PART, 0x19BAAA, 0},            {STATE_PART, 0x19BABA, 0},  {STATE_PART, 0x19B9DA, 0},
     {STATE_PART, 0x19BA7A, 0},            {STATE_PART, 0x19B9FA, 0},            {STATE_PART, 0x19B9EA, 0},  {STATE_RELAY_PART, 0x19BA8A, 0},
 };
@@ -96,7 +89,7 @@ bool gate_open(native_ctx_t* c, uint32_t obj, uint32_t self) {
 }
 
 bool arm_record(uint32_t rec) { return rec == ARM_A_RECORD || rec == ARM_B_RECORD; }
-bool arm_script_entry(uint32_t p) { return p >= SCRIPTS_FIRST && p <= SCRIPTS_LAST && (p - SCRIPTS_FIRST) % ENTRY == 0; }
+bool arm_script_entry(uint32_t p) { return p >= ARMS_ARM_SCRIPTS_FIRST && p <= SCRIPTS_LAST && (p - ARMS_ARM_SCRIPTS_FIRST) % ENTRY == 0; }
 bool attack_on(native_ctx_t* c) { return rd16(c, SB_ATTACK_BITS) & ATK_ARMS_ATTACK; }
 
 // ---- the arm's script --------------------------------------------------------------------
@@ -125,7 +118,7 @@ void return_home(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t entry
     wr16(c, obj + OBJ_TARGET, rd16(c, core + OBJ_WORLD_X));
     wr16(c, obj + OBJ_TARGET + 2, rd16(c, core + OBJ_WORLD_Y));
     r->a[7] -= 4;
-    wr32(c, r->a[7], RET_RETURN_HOME);
+    wr32(c, r->a[7], ARMS_ARM_RET_RETURN_HOME);
     steer_to_target(c, r, obj, entry);
     r->a[7] += 4;
     if (rd16(c, obj + OBJ_SCRIPT_TIMER) == 0) {
@@ -141,18 +134,18 @@ bool arm_op(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t op, uint32
     case SCRIPT_OP_SET_TARGET_POINT:
     case SCRIPT_OP_TURN: BossOps_Shared(c, r, obj, op, entry, nullptr); return true;
     case SCRIPT_OP_HOME_FIXED: steer_to_target(c, r, obj, entry); return true;
-    case OP_PICK_SCRIPT: {
+    case ARMS_ARM_OP_PICK_SCRIPT: {
         const uint32_t pick = rd16(c, ARM_SCRIPT_PICK) & 3;
         ScriptBoss_BeginScript(c, obj, rd32(c, rd32(c, obj + ARM_RECORD) + REC_PICKS + 4 * pick));
         return true;
     }
-    case OP_TARGET_FROM_CORE: {
+    case ARMS_ARM_OP_TARGET_FROM_CORE: {
         const uint32_t core = rd32(c, obj + OBJ_PARENT);
         wr16(c, obj + OBJ_TARGET, uint16_t(rd16(c, core + OBJ_WORLD_X) + rd16(c, entry + E_O1)));
         wr16(c, obj + OBJ_TARGET + 2, uint16_t(rd16(c, core + OBJ_WORLD_Y) + rd16(c, entry + E_O2)));
         return true;
     }
-    case OP_RETURN_HOME: return_home(c, r, obj, entry); return true;
+    case ARMS_ARM_OP_RETURN_HOME: return_home(c, r, obj, entry); return true;
     default: return false;
     }
 }
@@ -200,25 +193,25 @@ int Fn_19853C(native_ctx_t* c, native_regs_t* r) {
     // The first parts come a frame later, unless the core's anchor is on
     // line 0.
     if (rd16(c, obj + OBJ_WORLD_Y) != 0) {
-        Obj_SetState(c, obj, A_FIRST_SET);
+        Obj_SetState(c, obj, ARMS_ARM_A_FIRST_SET);
         return 0;
     }
     spawn_set(c, r, obj, A_FIRST);
-    ScriptBoss_WaitThen(c, obj, 1, A_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, ARMS_ARM_A_SECOND_SET);
     return 0;
 }
 
 int Fn_198584(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!gate_open(c, obj, A_FIRST_SET)) return 0;
+    if (!gate_open(c, obj, ARMS_ARM_A_FIRST_SET)) return 0;
     spawn_set(c, r, obj, A_FIRST);
-    ScriptBoss_WaitThen(c, obj, 1, A_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, ARMS_ARM_A_SECOND_SET);
     return 0;
 }
 
 int Fn_1985F6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!gate_open(c, obj, A_SECOND_SET)) return 0;
+    if (!gate_open(c, obj, ARMS_ARM_A_SECOND_SET)) return 0;
     spawn_set(c, r, obj, A_SECOND);
     Obj_SetState(c, obj, RUNNING);
     return 0;
@@ -229,13 +222,13 @@ int Fn_1987E0(native_ctx_t* c, native_regs_t* r) {
     if (!gate_open(c, obj, B_SETUP)) return 0;
     arm_setup(c, obj, ARM_INDEX_B);
     spawn_set(c, r, obj, B_FIRST);
-    ScriptBoss_WaitThen(c, obj, 1, B_SECOND_SET);
+    ScriptBoss_WaitThen(c, obj, 1, ARMS_ARM_B_SECOND_SET);
     return 0;
 }
 
 int Fn_198864(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    if (!gate_open(c, obj, B_SECOND_SET)) return 0;
+    if (!gate_open(c, obj, ARMS_ARM_B_SECOND_SET)) return 0;
     spawn_set(c, r, obj, B_SECOND);
     ScriptBoss_WaitThen(c, obj, 1, B_WAIT);
     return 0;

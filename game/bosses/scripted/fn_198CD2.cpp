@@ -10,6 +10,7 @@
 
 #include "game/bosses/scripted/boss_1980AE.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_198CD2.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/obj_anim.h"
@@ -26,27 +27,20 @@
 
 namespace {
 
-constexpr uint32_t CHAIN1 = 0x198CEC, CHAIN2 = 0x19B65A;
-
 constexpr uint16_t CHAIN1_ANIM = 9, CHAIN2_ANIM = 16;
 constexpr uint8_t CHAIN1_COLOUR = 176;
 
 // Chain 1: from arm A to arm B, offsets from their anchors.
 constexpr int16_t HEAD_DX = 30, HEAD_DY = 2, END_DX = 12, END_DY = 2;
-constexpr uint32_t CHAIN1_SCRIPT = 0x198DA2, CHAIN1_FRAMES = 0x198DDE;
-constexpr uint32_t CHAIN2_SCRIPT = 0x19B74C, CHAIN2_FRAMES = 0x19B76A;
 
 // Chain 2's record: {u32 bit index from 0x40CBA8, s16 start dx, dy from the
 // part in 0x40CBB4, u32 RAM long holding the end part, s16 end dx, dy}.
 enum : uint32_t { REC_BIT = 0, REC_START = 4, REC_END_OBJ = 8, REC_END = 12 };
 
 // Return addresses the 68k calls leave below A7.
-constexpr uint32_t RET_STEP1 = 0x198D4E, RET_FRAME_PICK = 0x198D62, RET_ANIM1 = 0x198D7A, RET_DRAW1 = 0x198D94;
-constexpr uint32_t RET_STEP2 = 0x19B6C6, RET_ANIM2 = 0x19B6F6, RET_SHOW = 0x19B712, RET_DRAW2 = 0x19B71E;
+constexpr uint32_t RET_STEP1 = 0x198D4E, RET_FRAME_PICK = 0x198D62, RET_ANIM1 = 0x198D7A;
+constexpr uint32_t RET_STEP2 = 0x19B6C6, RET_ANIM2 = 0x19B6F6, RET_SHOW = 0x19B712;
 constexpr uint32_t RET_ANGLE_SPREAD = 0x17914E, RET_SPREAD = 0x179164, RET_ANGLE_TURNING = 0x179012;
-
-enum : uint32_t {
-};
 
 // The game's loop ends only at the script's end; a damaged script that never
 // ends would hold the frame for ever. The game's own chains take a few dozen.
@@ -181,7 +175,7 @@ int Fn_198CD2(native_ctx_t* c, native_regs_t* r) {
     Obj_17A7FA(c, obj);
     wr16(c, obj + OBJ_ANIM_TYPE, CHAIN1_ANIM);
     wr8(c, obj + OBJ_COLOUR, CHAIN1_COLOUR);
-    Obj_SetState(c, obj, CHAIN1);
+    Obj_SetState(c, obj, ARMS_CHAIN1);
     return 0;
 }
 
@@ -192,7 +186,7 @@ int Fn_198CEC(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (!(rd16(c, SB_ATTACK_BITS) & ATK_CHAIN_1)) {
-        Obj_SetState(c, obj, CHAIN1);
+        Obj_SetState(c, obj, ARMS_CHAIN1);
         return 0;
     }
     // The frame lists are known to animate by heading only for this type.
@@ -203,24 +197,24 @@ int Fn_198CEC(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, arm_a + OBJ_WORLD_Y) + HEAD_DY));
     wr16(c, obj + OBJ_TARGET, uint16_t(rd16(c, arm_b + OBJ_WORLD_X) + END_DX));
     wr16(c, obj + OBJ_TARGET + 2, uint16_t(rd16(c, arm_b + OBJ_WORLD_Y) + END_DY));
-    ScriptBoss_BeginScript(c, obj, CHAIN1_SCRIPT);
+    ScriptBoss_BeginScript(c, obj, ARMS_CHAIN1_SCRIPT);
 
     for (uint32_t n = 0;; n++) {
         if (n == CHAIN_STEP_CAP) return -1;
         if (chain_step(c, r, obj, CHAIN1_STEP, RET_STEP1) < 0) return -1;
         sprite_at_head(c, obj);
         const uint16_t pick = uint16_t(rand_range(c, r, RET_FRAME_PICK, 3, false));
-        wr32(c, obj + OBJ_ANIM_LIST, rd32(c, CHAIN1_FRAMES + 4u * pick));
+        wr32(c, obj + OBJ_ANIM_LIST, rd32(c, ARMS_CHAIN1_FRAMES + 4u * pick));
         {
             // Type 9 turns by the heading and cannot fail.
             const ReturnFrame call(c, r, RET_ANIM1);
             Obj_AnimTick(c, obj, CHAIN1_ANIM);
         }
         centre(c, r, obj);
-        if (draw(c, r, obj, RET_DRAW1) < 0) return -1;
+        if (draw(c, r, obj, ARMS_CHAIN_RET_DRAW1) < 0) return -1;
         if (path_ended(c, obj)) break;
     }
-    Obj_SetState(c, obj, CHAIN1);
+    Obj_SetState(c, obj, ARMS_CHAIN1);
     return 0;
 }
 
@@ -228,7 +222,7 @@ int Fn_19B646(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_17A7FA(c, obj);
     wr16(c, obj + OBJ_ANIM_TYPE, CHAIN2_ANIM);
-    Obj_SetState(c, obj, CHAIN2);
+    Obj_SetState(c, obj, ARMS_CHAIN2);
     return 0;
 }
 
@@ -243,7 +237,7 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
     r->d[0] = b;
     if (!chain2_shown(c, b)) {
         r->a[1] = rec + REC_START;
-        Obj_SetState(c, obj, CHAIN2);
+        Obj_SetState(c, obj, ARMS_CHAIN2);
         return 0;
     }
 
@@ -252,7 +246,7 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(rd16(c, start + OBJ_WORLD_Y) + rd16(c, rec + REC_START + 2)));
     wr16(c, obj + OBJ_TARGET, uint16_t(rd16(c, end + OBJ_WORLD_X) + rd16(c, rec + REC_END)));
     wr16(c, obj + OBJ_TARGET + 2, uint16_t(rd16(c, end + OBJ_WORLD_Y) + rd16(c, rec + REC_END + 2)));
-    ScriptBoss_BeginScript(c, obj, CHAIN2_SCRIPT);
+    ScriptBoss_BeginScript(c, obj, ARMS_CHAIN2_SCRIPT);
 
     // The whole path is walked even on frames that show none of it: the
     // random generator steps once a link either way.
@@ -260,7 +254,7 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
         if (n == CHAIN_STEP_CAP) return -1;
         if (chain_step(c, r, obj, CHAIN2_STEP, RET_STEP2) < 0) return -1;
         sprite_at_head(c, obj);
-        wr32(c, obj + OBJ_ANIM_LIST, rd32(c, CHAIN2_FRAMES + 4u * (rd16(c, RAM_GAME_FRAME) % 3u)));
+        wr32(c, obj + OBJ_ANIM_LIST, rd32(c, ARMS_CHAIN2_FRAMES + 4u * (rd16(c, RAM_GAME_FRAME) % 3u)));
         {
             const ReturnFrame call(c, r, RET_ANIM2);
             Obj_AnimTick(c, obj, CHAIN2_ANIM);
@@ -268,10 +262,10 @@ int Fn_19B65A(native_ctx_t* c, native_regs_t* r) {
         centre(c, r, obj);
         const uint16_t shown = uint16_t(rand_range(c, r, RET_SHOW, 4, true));
         r->d[0] = shown;
-        if (shown == 0 && draw(c, r, obj, RET_DRAW2) < 0) return -1;
+        if (shown == 0 && draw(c, r, obj, ARMS_CHAIN_RET_DRAW2) < 0) return -1;
         if (path_ended(c, obj)) break;
     }
-    Obj_SetState(c, obj, CHAIN2);
+    Obj_SetState(c, obj, ARMS_CHAIN2);
     return 0;
 }
 

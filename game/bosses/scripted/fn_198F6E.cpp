@@ -4,6 +4,7 @@
 // frame when the random wait comes out 0, and then it is gone.
 #include <array>
 
+#include "game/bosses/scripted/fn_198F6E.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
@@ -18,7 +19,6 @@ int Fn_199042(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr uint32_t PIECES = 0x198FBE, BURSTS = 0x199042;
-constexpr uint32_t STATE_PIECE = 0x183268, STATE_BURST = 0x183308;
 constexpr uint32_t COUNT = 34;  // s16 pieces, then bursts, still to come
 constexpr uint16_t PIECE_COUNT = 16, BURST_COUNT = 70;
 constexpr int16_t THROW_X = 220, THROW_Y = 180;
@@ -37,7 +37,7 @@ bool run_out(native_ctx_t* c, uint32_t at) {
 // one follows after 5-10 frames.
 void throw_piece(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t angle = uint32_t(Obj_RandRangeU(c, 32) - 120) & 0xFF;
-    Obj_Spawn(c, obj, STATE_PIECE, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
+    Obj_Spawn(c, obj, ARMS_DEBRIS_STATE_PIECE, SHOT_GROUP_FIRST, GROUP_PAIR, angle);
     r->d[0] = uint16_t(Obj_RandRangeU(c, 5) + 5);
     wr16(c, obj + OBJ_TIMER, uint16_t(r->d[0]));
 }
@@ -51,7 +51,7 @@ void make_burst(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t dx = uint32_t(Obj_RandRange(c, 64)) << 24;
     const uint32_t dy = (uint32_t(Obj_RandRange(c, 32)) << 16) & 0xFFFFFF;
     r->d[1] = dx | dy;
-    Obj_Spawn(c, obj, STATE_BURST, SHOT_GROUP_FIRST, GROUP_PAIR, r->d[1]);
+    Obj_Spawn(c, obj, ARMS_DEBRIS_STATE_BURST, SHOT_GROUP_FIRST, GROUP_PAIR, r->d[1]);
     r->d[0] = Obj_RandRangeU(c, 5);
     wr16(c, obj + OBJ_TIMER, uint16_t(r->d[0]));
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_1980AE.h"
+#include "game/bosses/scripted/fn_199B98.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -19,8 +20,6 @@ int Fn_199B98(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_199BE6(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
-
-constexpr uint32_t SELF = 0x199BE6;
 
 // Animator fields.
 enum : uint32_t {
@@ -85,7 +84,7 @@ int Fn_199B98(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + SECOND_COUNTER, 0);
     Pal_QueueUpload(c, FIRST_SET_1, FIRST_RANGE, 4);
     Pal_QueueUpload(c, SECOND_END_A, SECOND_RANGE, 4);
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, ARMS_PALETTE_SELF);
     return 0;
 }
 
@@ -105,7 +104,7 @@ int Fn_199BE6(native_ctx_t* c, native_regs_t* r) {
     Pal_QueueUpload(c, ROTATION + 4 * (rd16(c, RAM_GAME_FRAME) % 3), ROTATION_RANGE, 3);
     if (rd8(c, ARMS_BYTE) & FIRST_CYCLE_ON) first_cycle(c, obj);
     if (rd8(c, ARMS_BYTE) & SECOND_CYCLE_ON) second_cycle(c, obj);
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, ARMS_PALETTE_SELF);
     return 0;
 }
 

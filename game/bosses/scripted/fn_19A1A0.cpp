@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_1980AE.h"
+#include "game/bosses/scripted/fn_19A1A0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -30,7 +31,6 @@ constexpr uint32_t RET_FREE = 0x19A1BE;
 constexpr uint32_t GUN_FRAME = 0x45B8C;
 constexpr int16_t GUN_DX = 10, GUN_DY = -16;
 // Three shot parameters each: the fan for a player to the left, or level with the gun and right of it.
-constexpr uint32_t FAN_LEFT = 0x19A3E2, FAN_RIGHT = 0x19A3EE;
 constexpr uint32_t STATE_SHOT = 0x182D24;
 constexpr uint32_t GUN_AFTER_SHOT = 100;  // u32 read by the 68k state that follows the shot
 constexpr uint32_t AFTER_SHOT_START = 0xA0000;
@@ -40,8 +40,8 @@ constexpr int16_t PLAYER_AIM_DX = 24;
 uint32_t fan_table(native_ctx_t* c, uint32_t gun) {
     const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
     if (int32_t(player) > 0 && int16_t(rd16(c, player + OBJ_X) + PLAYER_AIM_DX) >= s16at(c, gun + OBJ_WORLD_X))
-        return FAN_RIGHT;
-    return FAN_LEFT;
+        return ARMS_GUN_FAN_RIGHT;
+    return ARMS_GUN_FAN_LEFT;
 }
 
 }  // namespace

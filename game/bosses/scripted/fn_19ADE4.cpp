@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_1980AE.h"
+#include "game/bosses/scripted/fn_19ADE4.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -21,7 +22,6 @@ int Fn_19AE0E(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t START = 0x19ADE4, SELF = 0x19AE0E;
 // Animations: {u16 type, steps}; the first one's steps end before the second's.
 constexpr uint32_t FIRST_ANIM = 0x19C17C, SECOND_ANIM = 0x19C19C;
 constexpr uint32_t FIRST_ANIM_A1 = 0x19C184;
@@ -32,12 +32,12 @@ constexpr uint32_t SWITCH_LAST_CURSOR = 0x19C19B;
 int Fn_19ADE4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!Timer_Expired(c, obj + OBJ_TIMER)) {
-        Obj_SetState(c, obj, START);
+        Obj_SetState(c, obj, ARMS_ATTACH_START);
         return 0;
     }
     if (ScriptBoss_StartAnim(c, obj, FIRST_ANIM) < 0) return -1;
     r->a[1] = FIRST_ANIM_A1;
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, ARMS_ATTACH_SELF);
     return 0;
 }
 
@@ -59,7 +59,7 @@ int Fn_19AE0E(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, ARMS_ATTACH_SELF);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/bosses/scripted/boss_1980AE.h"
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_19AF06.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/obj_anim.h"
@@ -18,11 +19,6 @@
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t SELF = 0x19AF06;
-
-enum : uint32_t {
-};
 
 // The frame lists the sprite steps itself, all of records {u16 duration,
 // u32 frame, ...}: type 3 adds the box, type 11 an attribute before it, and
@@ -88,7 +84,7 @@ int Fn_19AF06(native_ctx_t* c, native_regs_t* r) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
-    else Obj_SetState(c, obj, SELF);
+    else Obj_SetState(c, obj, ARMS_SPRITE_SELF);
     script_play_sounds(c, sounds);
     return 0;
 }

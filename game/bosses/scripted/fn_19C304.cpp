@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_19C304.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/segment_boss.h"
@@ -25,8 +26,7 @@ int Fn_19C696(native_ctx_t* ctx, native_regs_t* regs);
 
 namespace {
 
-constexpr uint32_t START = 0x19C304, SELF = 0x19C648, STATE_END = 0x19C696;
-constexpr uint32_t PHASE_TABLE = 0x19C7A8;
+constexpr uint32_t START = 0x19C304;
 
 enum : uint32_t {
     PHASE_INTRO = 0x19C7C4,
@@ -36,7 +36,6 @@ enum : uint32_t {
     PHASE_SECOND_SET = 0x19CA84,
     PHASE_THIRD_SET = 0x19CB2A,
 };
-constexpr uint32_t SCRIPT_INTRO = 0x19C82C, SCRIPT_FIRST_TRANSITION = 0x19C8D6, SCRIPT_SECOND_TRANSITION = 0x19C980;
 constexpr uint32_t SET_SCRIPTS = 0x19CB9A;
 constexpr uint32_t FIRST_SET_LIST = 0x19CBDA, SECOND_SET_LIST = 0x19CBEE, THIRD_SET_LIST = 0x19CBF6;
 
@@ -45,7 +44,7 @@ constexpr uint32_t TURN_RATE = 96;  // s16 the heading's change a frame
 constexpr int16_t SEGMENTS_LOST_LIMIT = 18;
 constexpr uint8_t KEPT_AT_DEFEAT_A = 0x05, KEPT_AT_DEFEAT_B = 0x67;
 
-constexpr uint32_t STATE_SEGMENT = 0x19D7D2, STATE_SORTIE = 0x19D610, STATE_PALETTE_ANIMATOR = 0x19D1DA;
+constexpr uint32_t STATE_SORTIE = 0x19D610, STATE_PALETTE_ANIMATOR = 0x19D1DA;
 constexpr uint32_t STATE_INTRO_EMITTER = 0x19EFAA;
 constexpr uint32_t SEGMENTS = 20;
 constexpr uint32_t PALETTE_SOURCE = 0x1E740;
@@ -102,7 +101,7 @@ int scene(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t script, int1
 // The intro keeps the segments out of reach past its end: only a script
 // operation lets them be hit.
 int intro(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
-    if (BossPhase_SceneStarts(c, r, obj, SCRIPT_INTRO)) {
+    if (BossPhase_SceneStarts(c, r, obj, SEG_CORE_SCRIPT_INTRO)) {
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
         r->d[0] = Obj_Spawn(c, obj, STATE_INTRO_EMITTER, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     }
@@ -132,8 +131,8 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
     switch (handler) {
     case PHASE_DEFEAT: return BossPhase_DefeatFreeing(c, r, obj, STEP, sounds);
     case PHASE_INTRO: return intro(c, r, obj, sounds);
-    case PHASE_FIRST_TRANSITION: return scene(c, r, obj, SCRIPT_FIRST_TRANSITION, 4, sounds);
-    case PHASE_SECOND_TRANSITION: return scene(c, r, obj, SCRIPT_SECOND_TRANSITION, 6, sounds);
+    case PHASE_FIRST_TRANSITION: return scene(c, r, obj, SEG_CORE_SCRIPT_FIRST_TRANSITION, 4, sounds);
+    case PHASE_SECOND_TRANSITION: return scene(c, r, obj, SEG_CORE_SCRIPT_SECOND_TRANSITION, 6, sounds);
     case PHASE_FIRST_SET: return attack_set(c, r, obj, FIRST_SET, false, sounds);
     case PHASE_SECOND_SET: return attack_set(c, r, obj, SECOND_SET, true, sounds);
     case PHASE_THIRD_SET: return attack_set(c, r, obj, THIRD_SET, false, sounds);
@@ -146,18 +145,18 @@ int run_phase(native_ctx_t* c, native_regs_t* r, uint32_t obj, uint32_t handler,
 int Fn_19C304(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     if (!BossPhase_GateOpen(c, obj, START, true)) return 0;
-    BossPhase_Setup(c, obj, {PHASE_TABLE, 1, 60, 80, 32});
+    BossPhase_Setup(c, obj, {SEG_CORE_PHASE_TABLE, 1, 60, 80, 32});
     wr16(c, SEG_SEGMENTS_LOST, 0);
 
     for (const SpawnRow& s : parts16) Obj_Spawn(c, obj, s.handler, EXPLOSION_GROUP_FIRST, GROUP_PAIR, s.param);
     // The segments from the tail forward: each one's index in the low word,
     // the high word whatever D7 held.
-    for (uint32_t n = SEGMENTS; n-- > 0;) Obj_Spawn(c, obj, STATE_SEGMENT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, (r->d[7] & 0xFFFF0000) | n);
+    for (uint32_t n = SEGMENTS; n-- > 0;) Obj_Spawn(c, obj, SEG_CORE_STATE_SEGMENT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, (r->d[7] & 0xFFFF0000) | n);
     wr32(c, SEG_SORTIE, Obj_Spawn(c, obj, STATE_SORTIE, TASK_GROUP, 1, 0));
     Pal_QueueUpload(c, PALETTE_SOURCE, PALETTE_OFFSET, 32);
     Obj_Spawn(c, obj, STATE_PALETTE_ANIMATOR, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     for (const uint32_t a : args3) r->d[0] = Obj_Spawn(c, obj, STATE_PALETTE_RAMP, EXPLOSION_GROUP_FIRST, GROUP_PAIR, a);
-    Obj_SetState(c, obj, SELF);
+    Obj_SetState(c, obj, SEG_CORE_SELF);
     return 0;
 }
 
@@ -166,7 +165,7 @@ int Fn_19C648(native_ctx_t* c, native_regs_t* r) {
     // The time-out empties the hit points before the copy: the defeat
     // follows on the same frame.
     BossPhase_TimeOut(c, obj, BOSS_TIME_OUT);
-    if (BossPhase_Over(c, r, obj, STATE_END)) return 0;
+    if (BossPhase_Over(c, r, obj, SEG_CORE_STATE_END)) return 0;
     if (BossPhase_OutOfHitPoints(c, r, obj, 0)) {
         clear_bits(c, SB_ATTACK_BITS, uint8_t(~KEPT_AT_DEFEAT_A));
         clear_bits(c, SB_CTL_BITS, uint8_t(~KEPT_AT_DEFEAT_B));
@@ -182,11 +181,11 @@ int Fn_19C648(native_ctx_t* c, native_regs_t* r) {
 
     ScriptBoss_FlashStep(c, obj);
     BossPhase_MarkRule(c, r, SB_HP_MARK_B);
-    return BossPhase_Stay(c, obj, SELF, sounds);
+    return BossPhase_Stay(c, obj, SEG_CORE_SELF, sounds);
 }
 
 int Fn_19C696(native_ctx_t* c, native_regs_t* r) {
-    ScriptBoss_EndWait(c, r->a[0], STATE_END);
+    ScriptBoss_EndWait(c, r->a[0], SEG_CORE_STATE_END);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_19D610.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/obj_anim.h"
@@ -27,13 +28,9 @@ int Fn_19D6FA(native_ctx_t* ctx, native_regs_t* regs);
 namespace {
 
 constexpr uint32_t WAITING = 0x19D640, OUT = 0x19D686, RETURNING = 0x19D6FA;
-constexpr uint32_t ANIM_TYPE = 0x19D76E, ANIM_ENTRY = 0x19D770;  // {u16 timer, u32 frame} and what follows
-constexpr uint32_t SCRIPT_OUT = 0x19D788, SCRIPT_RETURN = 0x19D7B0;
+constexpr uint32_t ANIM_ENTRY = 0x19D770;  // {u16 timer, u32 frame} and what follows
 constexpr int16_t ABOVE_ANCHOR = 9;  // pixels the waiting sortie keeps above the anchor
 constexpr uint8_t ATK_SORTIE = 0x80;  // attack bit 0
-
-enum : uint32_t {
-};
 
 bool fight_over(native_ctx_t* c) { return s16at(c, SB_PHASE) == SB_PHASE_END; }
 bool sortie_called(native_ctx_t* c) { return rd8(c, SB_ATTACK_BITS) & ATK_SORTIE; }
@@ -127,7 +124,7 @@ int Fn_19D610(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_17A7FA(c, obj);
     wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER));
-    const uint16_t t = rd16(c, ANIM_TYPE);
+    const uint16_t t = rd16(c, SEG_SORTIE_ANIM_TYPE);
     wr16(c, obj + OBJ_ANIM_TYPE, t);
     r->d[0] = t;
     wr32(c, obj + OBJ_ANIM_LIST, ANIM_ENTRY);
@@ -152,7 +149,7 @@ int Fn_19D640(native_ctx_t* c, native_regs_t* r) {
         Obj_SetState(c, obj, WAITING);
         return 0;
     }
-    begin_script(c, r, obj, SCRIPT_OUT);
+    begin_script(c, r, obj, SEG_SORTIE_SCRIPT_OUT);
     Obj_SetState(c, obj, OUT);
     return 0;
 }
@@ -173,7 +170,7 @@ int Fn_19D686(native_ctx_t* c, native_regs_t* r) {
     if (sortie_called(c)) {
         Obj_SetState(c, obj, OUT);
     } else {
-        begin_script(c, r, obj, SCRIPT_RETURN);
+        begin_script(c, r, obj, SEG_SORTIE_SCRIPT_RETURN);
         Obj_SetState(c, obj, RETURNING);
     }
     script_play_sounds(c, sounds);

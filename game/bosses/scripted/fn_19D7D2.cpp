@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/bosses/scripted/boss_phases.h"
+#include "game/bosses/scripted/fn_19D7D2.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/segment_boss.h"
 #include "game/core/collision.h"
@@ -33,10 +34,8 @@ constexpr uint32_t ALIVE = 0x19D876, FALLING = 0x19E65A;
 constexpr uint32_t STATE_EXPLOSION = 0x179F6C, STATE_SEGMENT_DEBRIS = 0x179F26;
 constexpr uint32_t STATE_SHOT_ALT = 0x183584;
 
-constexpr uint32_t SEGMENT_TABLE = 0x19DD9C, SEGMENT_ROW = 14;
+constexpr uint32_t SEGMENT_ROW = 14;
 constexpr uint32_t RIDE_ANIM = 0x19DEB4, ROPE_ANIM = 0x19DF76;  // type word, then the cursor
-constexpr uint32_t SCRIPT_FLIGHT = 0x19DCF6, SCRIPT_FALL = 0x19E65E;
-constexpr uint32_t ENTRY_TARGET_AT_PLACE = 0x19DD3C;  // the flight's entry that aims back at the segment's place
 
 // Trails: sixteen 12-byte entries per segment, in ram_segment_trails.
 constexpr uint32_t TRAILS = 0x41B8E8, TRAIL_SIZE = 192, TRAIL_ENTRIES = 16, TRAIL_ENTRY = 12;
@@ -252,7 +251,7 @@ int start_anim(native_ctx_t* c, uint32_t obj, uint32_t list) { return ScriptBoss
 
 int rope_display(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds) {
     const uint32_t p = parent(c, obj);
-    if (rd32(c, obj + OBJ_SCRIPT) == ENTRY_TARGET_AT_PLACE) target_at_place(c, obj);
+    if (rd32(c, obj + OBJ_SCRIPT) == SEG_SEGMENT_ENTRY_TARGET_AT_PLACE) target_at_place(c, obj);
     if (list_step(c, r, obj, STEP, sounds) < 0) return -1;
     sprite_at_position(c, obj);
     const uint16_t heading = rd16(c, obj + OBJ_ANGLE);
@@ -328,7 +327,7 @@ int death(native_ctx_t* c, native_regs_t* r, uint32_t obj, ScriptSounds* sounds)
     add_word(c, SEG_PARTS_LOST, 1);
     wr8(c, obj + OBJ_COLOUR, 0);
     Obj_Spawn(c, obj, STATE_EXPLOSION, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
-    ScriptBoss_BeginScript(c, obj, SCRIPT_FALL);
+    ScriptBoss_BeginScript(c, obj, SEG_SEGMENT_SCRIPT_FALL);
     wr16(c, obj + OBJ_SPEED, uint16_t(Obj_RandRange(c, 128)));
     if (release(c, obj)) return 0;
 
@@ -352,14 +351,14 @@ int Fn_19D7D2(native_ctx_t* c, native_regs_t* r) {
     wr32(c, obj + OBJ_BOX_TOP, HIT_BOX);
     wr32(c, obj + OBJ_ATTACK, ATTACK_ONE);
     if (start_anim(c, obj, RIDE_ANIM) < 0) return -1;
-    ScriptBoss_BeginScript(c, obj, SCRIPT_FLIGHT);
+    ScriptBoss_BeginScript(c, obj, SEG_SEGMENT_SCRIPT_FLIGHT);
     wr32(c, obj + OBJ_TARGET, rd32(c, RAM_TARGET_PLAYER));
     wr16(c, obj + TRAIL_CURSOR, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, RIDING_FLAGS);
 
     const uint8_t i = uint8_t(param);
     wr8(c, obj + INDEX, i);
-    const uint32_t row = SEGMENT_TABLE + SEGMENT_ROW * uint16_t(param);
+    const uint32_t row = SEG_SEGMENT_TABLE + SEGMENT_ROW * uint16_t(param);
     wr16(c, obj + OBJ_REL_X, rd16(c, row));
     wr16(c, obj + OBJ_REL_Y, rd16(c, row + 2));
     wr16(c, obj + RIDE_X, rd16(c, row + 4));

@@ -6,6 +6,7 @@
 // raised, as the game's own starters do.
 #include <array>
 
+#include "game/bosses/scripted/obj_179C26.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -36,7 +37,6 @@ int Obj_17A420_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_STUCK = 0x17A070;
 constexpr uint32_t STATE_17A420 = 0x17A420;
 
 constexpr int16_t PIECES_MAX = 30;  // starters refuse above this many live pieces
@@ -50,7 +50,6 @@ constexpr uint32_t ANIM_179D26 = 0x179D5E, ANIM_DEATH = 0x179E28, ANIM_179F6C = 
 constexpr uint32_t ANIM_SPARK = 0x17A190, ANIM_17A42A = 0x17A4D6, ANIM_17A3F4 = 0x17A4A8, ANIM_FLASH = 0x17A0D6;
 constexpr uint32_t SCRIPT_SMOKE = 0x179EBC, SCRIPT_179F6C = 0x17A002;
 constexpr uint32_t SCRIPT_SPARK = 0x17A1D4, SCRIPT_17A42A = 0x17A504;
-
 
 int16_t pieces(native_ctx_t* c) { return s16at(c, SB_DEATH_PIECES); }
 void count(native_ctx_t* c, int16_t by) { wr16(c, SB_DEATH_PIECES, uint16_t(pieces(c) + by)); }
@@ -228,7 +227,7 @@ int Obj_17A016_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_X, rd16(c, obj + OBJ_PARAM));
     wr16(c, obj + OBJ_REL_Y, rd16(c, obj + OBJ_PARAM + 2));
     Sound_PlayCmd(c, rd8(c, RAM_SND_ALT) ? SOUND_HIT + SOUND_ALT_SHIFT : SOUND_HIT);
-    Obj_SetState(c, obj, STATE_STUCK);
+    Obj_SetState(c, obj, DEATH_PIECE_STATE_STUCK);
     return 0;
 }
 

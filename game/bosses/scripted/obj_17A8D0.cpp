@@ -8,6 +8,7 @@
 // decides what the part does on top of that.
 #include <array>
 
+#include "game/bosses/scripted/obj_17A8D0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -32,11 +33,8 @@ int Obj_17ABC8_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_OWN_HP = 0x17A8E0, STATE_RELAY = 0x17AAFE, STATE_PART_LINGER = 0x17ABC8;
-constexpr uint32_t STATE_SMOKE_B = 0x179D26;
 constexpr uint32_t SHOT_BURST = 0x17E000, SHOT_FAN = 0x184170, SHOT_HEAVY = 0x17E4F0;
 constexpr uint32_t SHOT_HATCH_A = 0x17E188, SHOT_HATCH_B = 0x17E33C;
-
 
 // The descriptor (+12) and the data record it names.
 enum : uint32_t { D_START = 0, D_DATA = 4, D_CLASS = 8 };
@@ -59,10 +57,8 @@ enum : uint8_t {
 };
 enum : uint8_t { CTL_SECOND_FORM = 0x02, CTL_PLATES_SHOWN = 0x04, CTL_HATCH_KIND = 0x40, CTL_VOLLEY = 0x80 };
 
-constexpr uint32_t FRAME_SHUTTER_OPEN = 0x33F0C, FRAME_SHUTTER_SHUT = 0x33E40;
 constexpr uint32_t ANIM_SHUTTER_SHUT = 0x1892AE, ANIM_SHUTTER_OPEN = 0x189292;
 constexpr uint32_t BURST_PARAMS = 0x188880, BURST_PARAMS_MIRRORED = 0x188888;
-constexpr uint32_t LONE_PLATE = 0x189022;  // the attack plate that ends the plates' show
 constexpr uint16_t BURST_FRAMES = 20;
 constexpr uint16_t PLATE_FRAMES = 40;
 constexpr uint8_t FAN_WIDEST = 23;
@@ -179,7 +175,7 @@ int attack_plate(native_ctx_t* c, uint32_t obj) {
     mirror(c, obj);
     const int16_t left = int16_t(rd16(c, obj + SWEEP) - 1);
     wr16(c, obj + SWEEP, uint16_t(left));
-    if (left < 0 && rd32(c, obj + OBJ_PARAM) == LONE_PLATE) wr8(c, SB_CTL_BITS, ctl_bits(c) & ~CTL_PLATES_SHOWN);
+    if (left < 0 && rd32(c, obj + OBJ_PARAM) == PCB_PARTS_LONE_PLATE) wr8(c, SB_CTL_BITS, ctl_bits(c) & ~CTL_PLATES_SHOWN);
     return 0;
 }
 
@@ -198,7 +194,7 @@ void box_for_frame(native_ctx_t* c, uint32_t obj, const BoxTable& t) {
 // Now and then a puff of smoke somewhere on a damaged part.
 void smoke(native_ctx_t* c, uint32_t obj) {
     if (Obj_RandRange(c, 20) != 0) return;
-    const uint32_t state = (rd8(c, RAM_RNG_SEED) & 0x01) ? STATE_PIECE_BURST : STATE_SMOKE_B;
+    const uint32_t state = (rd8(c, RAM_RNG_SEED) & 0x01) ? STATE_PIECE_BURST : PCB_PARTS_STATE_SMOKE_B;
     const uint16_t dx = uint16_t(Obj_RandRange(c, 16));
     const uint16_t dy = uint16_t(Obj_RandRange(c, 16));
     Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, GROUP_PAIR, uint32_t(dx) << 16 | dy);
@@ -282,15 +278,15 @@ int hatch(native_ctx_t* c, uint32_t obj, uint32_t t) {
 
 int shutter(native_ctx_t* c, uint32_t obj) {
     const uint32_t f = frame(c, obj);
-    wr8(c, obj + OBJ_COLL_FLAGS, f == FRAME_SHUTTER_SHUT || f == ROM_FRAME_BLANK ? 10 : 16);
+    wr8(c, obj + OBJ_COLL_FLAGS, f == PCB_PARTS_FRAME_SHUTTER_SHUT || f == ROM_FRAME_BLANK ? 10 : 16);
     if (anim_ended(c, obj)) {
         const bool shut = attack_bits(c) & ATK_SHUTTER_SHUT;
         uint32_t anim = 0;
-        if (!shut && f == FRAME_SHUTTER_OPEN) anim = ANIM_SHUTTER_SHUT;
-        if (shut && f == FRAME_SHUTTER_SHUT) anim = ANIM_SHUTTER_OPEN;
+        if (!shut && f == PCB_PARTS_FRAME_SHUTTER_OPEN) anim = ANIM_SHUTTER_SHUT;
+        if (shut && f == PCB_PARTS_FRAME_SHUTTER_SHUT) anim = ANIM_SHUTTER_OPEN;
         if (anim != 0 && ScriptBoss_StartAnim(c, obj, anim) < 0) return -1;
     }
-    if (frame(c, obj) == FRAME_SHUTTER_OPEN && (attack_bits(c) & ATK_SHUTTER)) {
+    if (frame(c, obj) == PCB_PARTS_FRAME_SHUTTER_OPEN && (attack_bits(c) & ATK_SHUTTER)) {
         const int fire = ScriptBoss_RankFire(c, 372, 5, 6, RankProduct::word);
         if (fire < 0) return -1;
         if (fire) {
@@ -356,13 +352,13 @@ void spark_at_hit(native_ctx_t* c, uint32_t obj, uint32_t state) {
 
 }  // namespace
 
-int Obj_17A8D0_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, STATE_OWN_HP); }
-int Obj_17AAEE_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, STATE_RELAY); }
+int Obj_17A8D0_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, PCB_PARTS_STATE_OWN_HP); }
+int Obj_17AAEE_Tick(native_ctx_t* c, uint32_t obj) { return part_start(c, obj, PCB_PARTS_STATE_RELAY); }
 
 int Obj_17AAFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, SB_PHASE) == SB_PHASE_END || int32_t(rd32(c, obj + OBJ_ATTACK)) < 0) {
         wr16(c, obj + OBJ_TIMER, 2);
-        Obj_SetState(c, obj, STATE_PART_LINGER);
+        Obj_SetState(c, obj, PCB_PARTS_STATE_PART_LINGER);
         return 0;
     }
     PartClass cls;

@@ -2,6 +2,7 @@
 // body until the boss is over, and the end object that closes the fight.
 #include <array>
 
+#include "game/bosses/scripted/obj_17AA2E.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -20,8 +21,6 @@ int Obj_17AADA_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_17AE0A_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
-
-constexpr uint32_t PIECE_SMOKE = 0x179ED0;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ int Obj_17AA36_Tick(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (Obj_RandRange(c, 20) == 0) Obj_Spawn(c, obj, PIECE_SMOKE, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    if (Obj_RandRange(c, 20) == 0) Obj_Spawn(c, obj, BOSS_END_PIECE_SMOKE, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 // holds them until nothing can decline any more.
 #include <array>
 
+#include "game/bosses/scripted/obj_17C05E.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/bosses/scripted/script_step.h"
@@ -37,7 +38,6 @@ constexpr int16_t SMALL_BOX_WIDTH = 8;
 constexpr uint8_t SHRUNK = 240, ZOOM_STEP = 16;
 
 // Per-frame routines 0x17C14C knows.
-constexpr uint32_t TICK_FOLLOW_PARENT = 0x0CEBEE;
 constexpr uint32_t SMOKE_PUFF = 0x17A3F4;
 constexpr uint32_t SMOKE_COUNT = 100;  // s16
 constexpr int16_t SMOKE_EVERY = 2;
@@ -110,7 +110,7 @@ int split(native_ctx_t* c, uint32_t obj) {
 
 // The per-frame routines of 0x17C14C, by their 68k address.
 bool dispatch_known(uint32_t routine) {
-    return routine == DEATH_EXPLODE || routine == TICK_SMOKE || routine == TICK_FOLLOW_PARENT;
+    return routine == DEATH_EXPLODE || routine == TICK_SMOKE || routine == SE_STEERED_TICK_FOLLOW_PARENT;
 }
 
 int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
@@ -125,7 +125,7 @@ int dispatch_tick(native_ctx_t* c, uint32_t obj, uint32_t routine) {
         }
         return 0;
     }
-    case TICK_FOLLOW_PARENT: {
+    case SE_STEERED_TICK_FOLLOW_PARENT: {
         const uint32_t parent = rd32(c, obj + OBJ_PARENT);
         wr16(c, obj + OBJ_Y, rd16(c, parent + OBJ_Y));
         wr16(c, obj + OBJ_X, rd16(c, parent + OBJ_X));

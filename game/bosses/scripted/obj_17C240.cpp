@@ -5,6 +5,7 @@
 // them, a loss of hit points makes them shrink away.
 #include <array>
 
+#include "game/bosses/scripted/obj_17C240.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -26,8 +27,6 @@ int Obj_17C508_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_BUFFER_AT_REST = 0x17C508;
-
 // Fields of a trail enemy.
 constexpr uint32_t AFTERIMAGES = 34;  // u16, 0 or 7
 constexpr uint32_t HALF_W = OBJ_REL_X, HALF_H = OBJ_REL_Y;  // s16 half the frame's size in pixels
@@ -39,9 +38,6 @@ constexpr uint32_t NEWEST = 106;                // u16 ring index of the newest 
 // The ring in the buffer's record: 8 entries {s16 x, s16 y, u32 frame record}.
 constexpr uint32_t RING_AT = 16, RING_ENTRY = 8, RING_SIZE = 8;
 constexpr uint16_t RING_MASK = RING_SIZE - 1;
-
-// The leaving script an enemy switches to when it crosses the bounds.
-constexpr uint32_t LEAVING_SCRIPT = 0x17C344;
 
 constexpr uint8_t SHRUNK = 240, SHRINK_STEP = 16;
 constexpr uint8_t GRADE_BASE = uint8_t(-96);  // the newest image's colour, 160
@@ -86,8 +82,8 @@ int trail_tick(native_ctx_t* c, uint32_t obj, bool graded, uint32_t self) {
         script_play_sounds(c, sounds);
         return 0;
     }
-    if (rd32(c, obj + OBJ_SCRIPT) != LEAVING_SCRIPT && !keeps_to_bounds(c, obj, graded))
-        ScriptBoss_BeginScript(c, obj, LEAVING_SCRIPT);
+    if (rd32(c, obj + OBJ_SCRIPT) != SE_TRAIL_LEAVING_SCRIPT && !keeps_to_bounds(c, obj, graded))
+        ScriptBoss_BeginScript(c, obj, SE_TRAIL_LEAVING_SCRIPT);
     const uint16_t x = rd16(c, obj + OBJ_WORLD_X), y = rd16(c, obj + OBJ_WORLD_Y);
     wr16(c, obj + OBJ_X, x);
     wr16(c, obj + OBJ_Y, y);
@@ -139,7 +135,7 @@ int Obj_17C4D4_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, e + 2, y);
         wr32(c, e + 4, frame);
     }
-    Obj_SetState(c, obj, STATE_BUFFER_AT_REST);
+    Obj_SetState(c, obj, SE_TRAIL_STATE_BUFFER_AT_REST);
     return 0;
 }
 

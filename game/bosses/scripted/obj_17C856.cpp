@@ -5,6 +5,7 @@
 // child; all but the first attach themselves to the enemy's own parent.
 #include <array>
 
+#include "game/bosses/scripted/obj_17C856.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -35,9 +36,7 @@ int Obj_17DAA0_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_FLASH = 0x17C8CC, STATE_TURNED_FLASH = 0x17C9D0, STATE_GROWING = 0x17CDA6;
-constexpr uint32_t STATE_HOLDING = 0x17CE04, STATE_SHRINKING = 0x17CE88, STATE_ATTACHED_FLASH = 0x17DAA0;
-constexpr uint32_t LIST_FLASH = 0x17C8E0, LIST_GROW = 0x17CC9E, LIST_ATTACHED_FLASH = 0x17DB54;
+constexpr uint32_t LIST_FLASH = 0x17C8E0, LIST_GROW = 0x17CC9E;
 
 // Direction table of the turned flash: 16 entries {u32 animation list, u16
 // attribute word, s8 dx, s8 dy}, one for each sixteenth of a turn.
@@ -105,7 +104,7 @@ int Obj_17C88E_Body(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, rd16(c, obj + OBJ_WORLD_Y));
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
-    return draw_then(c, obj, STATE_FLASH);
+    return draw_then(c, obj, SE_START_FX_STATE_FLASH);
 }
 
 int Obj_17C856_Tick(native_ctx_t* c, uint32_t obj) {
@@ -131,7 +130,7 @@ int Obj_17C8CC_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_17C97A_Body(native_ctx_t* c, uint32_t obj) {
     if (attached_frame(c, obj, true) < 0) return -1;
-    return draw_then(c, obj, STATE_TURNED_FLASH);
+    return draw_then(c, obj, SE_START_FX_STATE_TURNED_FLASH);
 }
 
 int Obj_17C908_Tick(native_ctx_t* c, uint32_t obj) {
@@ -163,7 +162,7 @@ int Obj_17CD28_Body(native_ctx_t* c, uint32_t obj) {
     zoom_by(c, obj, uint8_t(-GROW_STEP));
     const uint32_t cells = rd16(c, rd32(c, obj + OBJ_FRAME));
     nudge(c, obj, uint16_t(((cells * rd8(c, obj + OBJ_ZOOM + 1)) >> 5) & 0x7F));
-    return draw_then(c, obj, STATE_GROWING);
+    return draw_then(c, obj, SE_START_FX_STATE_GROWING);
 }
 
 int Obj_17CE0A_Body(native_ctx_t* c, uint32_t obj) {
@@ -171,7 +170,7 @@ int Obj_17CE0A_Body(native_ctx_t* c, uint32_t obj) {
     zoom_by(c, obj, SHRINK_STEP);
     const uint32_t cells16 = (uint32_t(rd16(c, rd32(c, obj + OBJ_FRAME))) * 16) & 0xFFFF;
     nudge(c, obj, uint16_t((cells16 * rd8(c, obj + OBJ_ZOOM + 1)) >> 9));
-    return draw_then(c, obj, STATE_SHRINKING);
+    return draw_then(c, obj, SE_START_FX_STATE_SHRINKING);
 }
 
 int Obj_17CCBE_Tick(native_ctx_t* c, uint32_t obj) {
@@ -190,12 +189,12 @@ int Obj_17CCBE_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_17CDA6_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + OBJ_ZOOM) != 0) return Obj_17CD28_Body(c, obj);
-    return full_size_frame(c, obj, STATE_HOLDING);
+    return full_size_frame(c, obj, SE_START_FX_STATE_HOLDING);
 }
 
 int Obj_17CE04_Tick(native_ctx_t* c, uint32_t obj) {
     if (Timer_Expired(c, obj + OBJ_TIMER)) return Obj_17CE0A_Body(c, obj);
-    return full_size_frame(c, obj, STATE_HOLDING);
+    return full_size_frame(c, obj, SE_START_FX_STATE_HOLDING);
 }
 
 int Obj_17CE88_Tick(native_ctx_t* c, uint32_t obj) {
@@ -213,9 +212,9 @@ int Obj_17DA00_Tick(native_ctx_t* c, uint32_t obj) {
     climb_to_grandparent(c, obj);
     wr16(c, obj + OBJ_ZOOM, 0);
     wr16(c, obj + OBJ_FLIP, PLAIN_COLOUR_8);
-    if (ScriptBoss_StartAnim(c, obj, LIST_ATTACHED_FLASH) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, SE_START_FX_LIST_ATTACHED_FLASH) < 0) return -1;
     if (attached_frame(c, obj, true) < 0) return -1;
-    return draw_then(c, obj, STATE_ATTACHED_FLASH);
+    return draw_then(c, obj, SE_START_FX_STATE_ATTACHED_FLASH);
 }
 
 int Obj_17DAA0_Tick(native_ctx_t* c, uint32_t obj) {
@@ -224,7 +223,7 @@ int Obj_17DAA0_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     if (attached_frame(c, obj, true) < 0) return -1;
-    return draw_then(c, obj, STATE_ATTACHED_FLASH);
+    return draw_then(c, obj, SE_START_FX_STATE_ATTACHED_FLASH);
 }
 
 TQ_WRAP_OBJ(17C856, Obj_17C856_Tick)

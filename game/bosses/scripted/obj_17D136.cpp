@@ -10,6 +10,7 @@
 // sent once nothing can decline any more.
 #include <array>
 
+#include "game/bosses/scripted/obj_17D136.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -47,7 +48,6 @@ int Obj_184184_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t TURNED_FLASH = 0x17C908, RIDING_FLASH = 0x17DA00;
 constexpr uint16_t EFFECT_GROUP = TASK_GROUP;
 
 enum class Screen : uint8_t { strict1, within1, window, none };
@@ -96,10 +96,10 @@ constexpr Chain CHAIN_17D136{0x17D186, false, EnemyPlacement::polar, Screen::str
                              0x17D1E0, 0x17D1F6, 0x17D2B8, Anim::init, Extra::none, STATE_SCRIPT_ENEMY};
 constexpr Chain CHAIN_17D4F4{0, true, EnemyPlacement::plain, Screen::strict1, 0, 16, true,
                              0x17DD50, 0x17DD66, 0x17D64A, Anim::init, Extra::parent_depth, STATE_APPROACH};
-constexpr Chain CHAIN_17D66E{0x17D6C8, true, EnemyPlacement::polar, Screen::strict1, TURNED_FLASH, 17, false,
+constexpr Chain CHAIN_17D66E{0x17D6C8, true, EnemyPlacement::polar, Screen::strict1, SE_LAUNCH_TURNED_FLASH, 17, false,
                              0x17D856, 0x17D86C, 0x17D8CE, Anim::init, Extra::facing_from_heading, STATE_TURRET,
                              Quirk::start_without_effect};
-constexpr Chain CHAIN_17D912{0, true, EnemyPlacement::polar, Screen::within1, RIDING_FLASH, 17, true,
+constexpr Chain CHAIN_17D912{0, true, EnemyPlacement::polar, Screen::within1, SE_LAUNCH_RIDING_FLASH, 17, true,
                              0x17DAB4, 0x17DACA, 0x17DB2C, Anim::init, Extra::smoke, STATE_LISTED, Quirk::timer_cleared};
 constexpr Chain CHAIN_181AEC{0, true, EnemyPlacement::polar, Screen::window, 0, 17, true,
                              0x17DAB4, 0x17DACA, 0x181BA8, Anim::init, Extra::own_routine, STATE_LISTED,

@@ -5,6 +5,7 @@
 // ring that sends out eight trail enemies at once.
 #include <array>
 
+#include "game/bosses/scripted/obj_17D394.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -33,8 +34,7 @@ int Obj_17F038_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t EFFECT_GROW = 0x17CCBE;
-constexpr uint32_t RING_MEMBER = 0x17EFC8, STATE_RING_DONE = 0x17EDA4;
+constexpr uint32_t RING_MEMBER = 0x17EFC8;
 
 constexpr uint32_t DRAW_DX = 88, DRAW_DY = 90;  // s16
 constexpr uint32_t BUFFER = 98;                 // u32
@@ -92,7 +92,7 @@ void play(native_ctx_t* c, int16_t sound, bool remapped) {
 // The first state of a chain: placed, on screen, its effect shown, waiting.
 void first_state(native_ctx_t* c, uint32_t obj, EnemyPlacement placement, BoundsEdge edge, uint32_t effect_param,
                  uint16_t wait, uint32_t next) {
-    const EnemyLaunch launch{placement, false, true, EnemyBounds::set1, edge, EFFECT_GROW, effect_param, wait};
+    const EnemyLaunch launch{placement, false, true, EnemyBounds::set1, edge, SE_TRAIL_LAUNCH_EFFECT_GROW, effect_param, wait};
     if (ScriptEnemy_Launch(c, obj, launch)) Obj_SetState(c, obj, next);
 }
 
@@ -244,7 +244,7 @@ int Obj_17ED40_Tick(native_ctx_t* c, uint32_t obj) {
         if (angle == 0) break;
     }
     wr16(c, obj + OBJ_TIMER, 2);
-    Obj_SetState(c, obj, STATE_RING_DONE);
+    Obj_SetState(c, obj, SE_TRAIL_LAUNCH_STATE_RING_DONE);
     return 0;
 }
 
@@ -280,7 +280,7 @@ int Obj_17F260_Tick(native_ctx_t* c, uint32_t obj) { return delayed_start(c, obj
 
 int Obj_17F006_Tick(native_ctx_t* c, uint32_t obj) {
     const EnemyLaunch launch{EnemyPlacement::polar, false, false, EnemyBounds::set1, BoundsEdge::inside,
-                             EFFECT_GROW, 0x140006, 35};
+                             SE_TRAIL_LAUNCH_EFFECT_GROW, 0x140006, 35};
     ScriptEnemy_Launch(c, obj, launch);
     Obj_SetState(c, obj, START_17F038.self);
     return 0;

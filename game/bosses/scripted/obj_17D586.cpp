@@ -7,6 +7,7 @@
 // holds them until nothing can decline any more.
 #include <array>
 
+#include "game/bosses/scripted/obj_17D586.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -42,8 +43,6 @@ constexpr uint32_t SCRIPT12_OPERAND3 = 10;  // of the current 12-byte entry
 constexpr uint32_t FACING = OBJ_PARAM;  // u16, the body's angle word apart from the heading
 constexpr uint32_t SMOKE_COUNT = 100;   // s16
 constexpr int16_t SMOKE_EVERY = 2;
-constexpr uint32_t SMOKE_PUFF = 0x17A42A;
-constexpr uint32_t ENTRY_AIMING = 0x17D8E2, ENTRY_NO_SMOKE = 0x17D8D8;
 constexpr uint16_t TURN_STEP = 0x0400;
 
 // 0x17DC1E: it reads its own copies of two flag words.
@@ -163,7 +162,7 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
     swap_heading_and_facing(c, obj);
     const uint32_t entry = rd32(c, obj + OBJ_SCRIPT);
     const uint32_t target = rd32(c, obj + OBJ_TARGET);
-    if (entry == ENTRY_AIMING && int32_t(target) > 0) {
+    if (entry == SE_AIMER_ENTRY_AIMING && int32_t(target) > 0) {
         const int8_t off = int8_t(uint8_t(aim_at(c, obj, target) - rd8(c, obj + OBJ_ANGLE)));
         if (off < 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) - TURN_STEP));
         else if (off > 0) wr16(c, obj + OBJ_ANGLE, uint16_t(rd16(c, obj + OBJ_ANGLE) + TURN_STEP));
@@ -172,11 +171,11 @@ int Obj_17D72C_Tick(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     swap_heading_and_facing(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    if (rd32(c, obj + OBJ_SCRIPT) != ENTRY_NO_SMOKE) {
+    if (rd32(c, obj + OBJ_SCRIPT) != SE_AIMER_ENTRY_NO_SMOKE) {
         const int16_t count = int16_t(s16at(c, obj + SMOKE_COUNT) + 1);
         wr16(c, obj + SMOKE_COUNT, uint16_t(count));
         if (count > SMOKE_EVERY) {
-            Obj_Spawn(c, obj, SMOKE_PUFF, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+            Obj_Spawn(c, obj, SE_AIMER_SMOKE_PUFF, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
             wr16(c, obj + SMOKE_COUNT, 0);
         }
     }

@@ -7,6 +7,7 @@
 // until they leave the screen. The members hurt the ship but cannot be shot.
 #include <array>
 
+#include "game/bosses/scripted/obj_17E84E.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -31,8 +32,6 @@ int Obj_17C4D4_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_WAIT = 0x17E89E, STATE_CENTRE = 0x17E99A, STATE_CENTRE_LINGER = 0x17E9F6;
-constexpr uint32_t STATE_MEMBER_START = 0x17EA0A, STATE_MEMBER = 0x17EA7E;
 // The one death routine a member is given: it leaves the member in the
 // centre's trail-buffer role for the frame, which goes on as usual.
 
@@ -54,19 +53,19 @@ bool in_band(native_ctx_t* c, uint16_t v, uint32_t low) { return v >= rd16(c, lo
 int Obj_17E84E_Tick(native_ctx_t* c, uint32_t obj) {
     constexpr EnemyLaunch LAUNCH{EnemyPlacement::polar, false, true, EnemyBounds::set1, BoundsEdge::outside,
                                  STATE_START_FLASH, 0, 1};
-    if (ScriptEnemy_Launch(c, obj, LAUNCH)) Obj_SetState(c, obj, STATE_WAIT);
+    if (ScriptEnemy_Launch(c, obj, LAUNCH)) Obj_SetState(c, obj, RING_FORMATION_STATE_WAIT);
     return 0;
 }
 
 int Obj_17E89E_Tick(native_ctx_t* c, uint32_t obj) {
     if (!Timer_Expired(c, obj + OBJ_TIMER)) {
-        Obj_SetState(c, obj, STATE_WAIT);
+        Obj_SetState(c, obj, RING_FORMATION_STATE_WAIT);
         return 0;
     }
     Sound_PlayHooked(c, SOUND_BEAM);
     ScriptBoss_BeginScript(c, obj, CENTRE_SCRIPT);
-    for (uint16_t n = MEMBERS; n-- > 0;) Obj_Spawn(c, obj, STATE_MEMBER_START, GROUP_MEMBERS, 2, n);
-    Obj_SetState(c, obj, STATE_CENTRE);
+    for (uint16_t n = MEMBERS; n-- > 0;) Obj_Spawn(c, obj, RING_FORMATION_STATE_MEMBER_START, GROUP_MEMBERS, 2, n);
+    Obj_SetState(c, obj, RING_FORMATION_STATE_CENTRE);
     return 0;
 }
 
@@ -76,7 +75,7 @@ int Obj_17E99A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t x = rd16(c, obj + OBJ_WORLD_X), y = rd16(c, obj + OBJ_WORLD_Y);
     if (in_band(c, x, ROM_BOUNDS3) || in_band(c, y, ROM_BOUNDS3 + 4)) {
         wr16(c, obj + OBJ_TIMER, LINGER_FRAMES);
-        Obj_SetState(c, obj, STATE_CENTRE_LINGER);
+        Obj_SetState(c, obj, RING_FORMATION_STATE_CENTRE_LINGER);
         return 0;
     }
     // The sprite position only keeps last frame's anchor: the centre is never drawn.
@@ -84,7 +83,7 @@ int Obj_17E99A_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_Y, uint16_t(y - rd16(c, obj + OBJ_Y)));
     wr16(c, obj + OBJ_X, x);
     wr16(c, obj + OBJ_Y, y);
-    Obj_SetState(c, obj, STATE_CENTRE);
+    Obj_SetState(c, obj, RING_FORMATION_STATE_CENTRE);
     return 0;
 }
 
@@ -98,7 +97,7 @@ int Obj_17EA0A_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_17960A_Tick(c, obj) < 0) return -1;
     Obj_InheritOffsetPos(c, obj);
     wr8(c, obj + OBJ_ANGLE, uint8_t(rd8(c, obj + OBJ_PARAM + 3) * 32));
-    Obj_SetState(c, obj, STATE_MEMBER);
+    Obj_SetState(c, obj, RING_FORMATION_STATE_MEMBER);
     return 0;
 }
 
@@ -129,7 +128,7 @@ int Obj_17EA7E_Tick(native_ctx_t* c, uint32_t obj) {
     if (Bomb_VortexOpen(c) && uint16_t(x + VORTEX_X_MARGIN) <= VORTEX_X_SPAN) {
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     } else {
-        Obj_SetState(c, obj, STATE_MEMBER);
+        Obj_SetState(c, obj, RING_FORMATION_STATE_MEMBER);
     }
     script_play_sounds(c, sounds);
     return 0;

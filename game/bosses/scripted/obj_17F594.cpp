@@ -6,6 +6,7 @@
 // ship and cannot be shot.
 #include <array>
 
+#include "game/bosses/scripted/obj_17F594.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -33,10 +34,6 @@ int Obj_17F8FC_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_CHARGING = 0x17F5DA, STATE_FIRING = 0x17F6C8, STATE_FADING = 0x17F74E;
-constexpr uint32_t STATE_PARTICLE_START = 0x17F7CE, STATE_PARTICLE = 0x17F812;
-constexpr uint32_t STATE_SEGMENT_START = 0x17F8B0, STATE_SEGMENT = 0x17F8FC;
-
 constexpr uint32_t PARTICLE_ANIM = 0x17F974, PARTICLE_SCRIPT = 0x17F98E;
 constexpr uint32_t SEGMENT_RECORD = 0x17F9B6, SEGMENT_ANIM = 0x17F9CC, FLARE_ANIM = 0x17F9EC;
 // The animation types' start routines: the first long of each 8-byte entry.
@@ -59,7 +56,7 @@ void stop_beam_sound(native_ctx_t* c) { Sound_PlayCmdForced(c, Sound_PreCmdHook(
 
 int to_fading(native_ctx_t* c, uint32_t obj) {
     stop_beam_sound(c);
-    Obj_SetState(c, obj, STATE_FADING);
+    Obj_SetState(c, obj, BEAM_STATE_FADING);
     return 0;
 }
 
@@ -89,7 +86,7 @@ int Obj_17F594_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr16(c, obj + COUNTDOWN, CHARGE_FRAMES);
     Sound_PlayHooked(c, SOUND_CHARGE);
-    Obj_SetState(c, obj, STATE_CHARGING);
+    Obj_SetState(c, obj, BEAM_STATE_CHARGING);
     return 0;
 }
 
@@ -97,9 +94,9 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_FollowParent(c, obj);
     const uint32_t dx = uint32_t(Obj_RandRange(c, PARTICLE_SPREAD)) << 24;
     const uint32_t dy = (uint32_t(Obj_RandRange(c, PARTICLE_SPREAD)) & 0xFF) << 16;
-    Obj_Spawn(c, obj, STATE_PARTICLE_START, GROUP_SHOTS, 2, dx | dy);
+    Obj_Spawn(c, obj, BEAM_STATE_PARTICLE_START, GROUP_SHOTS, 2, dx | dy);
     if (!Timer_Expired(c, obj + COUNTDOWN)) {
-        Obj_SetState(c, obj, STATE_CHARGING);
+        Obj_SetState(c, obj, BEAM_STATE_CHARGING);
         return 0;
     }
     if (rd16(c, SB_PHASE) == 0) {
@@ -108,7 +105,7 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     for (uint32_t k = 1; k <= SEGMENTS; k++) {
-        Obj_Spawn(c, obj, STATE_SEGMENT_START, GROUP_SEGMENTS, 2, 0u - k * SEGMENT_STEP);
+        Obj_Spawn(c, obj, BEAM_STATE_SEGMENT_START, GROUP_SEGMENTS, 2, 0u - k * SEGMENT_STEP);
     }
     wr16(c, obj + OBJ_FLIP, FLARE_ATTRIBUTE);
     // The flare's animation can decline: both sounds wait for it.
@@ -117,7 +114,7 @@ int Obj_17F5DA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_ZOOM, 0);
     Sound_PlayHooked(c, SOUND_CHARGE);
     Sound_PlayHooked(c, SOUND_FIRING);
-    Obj_SetState(c, obj, STATE_FIRING);
+    Obj_SetState(c, obj, BEAM_STATE_FIRING);
     return 0;
 }
 
@@ -128,7 +125,7 @@ int Obj_17F6C8_Tick(native_ctx_t* c, uint32_t obj) {
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (Timer_Expired(c, obj + COUNTDOWN)) return to_fading(c, obj);
-    Obj_SetState(c, obj, STATE_FIRING);
+    Obj_SetState(c, obj, BEAM_STATE_FIRING);
     return 0;
 }
 
@@ -142,7 +139,7 @@ int Obj_17F74E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_Y, uint16_t(rd16(c, obj + OBJ_Y) + ((height * zoom_y) >> 9)));
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom_y == ZOOM_GONE) Obj_Free(c, obj);
-    else Obj_SetState(c, obj, STATE_FADING);
+    else Obj_SetState(c, obj, BEAM_STATE_FADING);
     return 0;
 }
 
@@ -152,7 +149,7 @@ int Obj_17F7CE_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_BeginScript(c, obj, PARTICLE_SCRIPT);
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    Obj_SetState(c, obj, STATE_PARTICLE);
+    Obj_SetState(c, obj, BEAM_STATE_PARTICLE);
     return 0;
 }
 
@@ -175,7 +172,7 @@ int Obj_17F812_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom_y >= ZOOM_GONE) wr16(c, obj + OBJ_ZOOM, ZOOM_SMALLEST);
     if (rd32(c, obj + OBJ_SCRIPT) == SCRIPT_ENDED) Obj_Free(c, obj);
-    else Obj_SetState(c, obj, STATE_PARTICLE);
+    else Obj_SetState(c, obj, BEAM_STATE_PARTICLE);
     script_play_sounds(c, sounds);
     return 0;
 }
@@ -191,7 +188,7 @@ int Obj_17F8B0_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_ANIM_LIST, SEGMENT_ANIM + 2);
     if (segment_first_frame(c, obj, type) < 0) return -1;
     wr16(c, obj + COUNTDOWN, FIRE_FRAMES);
-    Obj_SetState(c, obj, STATE_SEGMENT);
+    Obj_SetState(c, obj, BEAM_STATE_SEGMENT);
     return 0;
 }
 
@@ -204,7 +201,7 @@ int Obj_17F8FC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     Coll_AddHazard(c, obj);
     if (Timer_Expired(c, obj + COUNTDOWN)) return to_fading(c, obj);
-    Obj_SetState(c, obj, STATE_SEGMENT);
+    Obj_SetState(c, obj, BEAM_STATE_SEGMENT);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // long at +98 rather than its score word.
 #include <array>
 
+#include "game/bosses/scripted/obj_18037A.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -19,8 +20,6 @@
 int Obj_18037A_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
-
-constexpr uint32_t STATE_SELF = 0x18037A;
 
 }  // namespace
 
@@ -45,7 +44,7 @@ int Obj_18037A_Tick(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + OBJ_COLOUR, rd8(c, obj + SE_BASE_COLOUR));
         if (Obj_ExplodeTick(c, obj) < 0) return -1;
     } else {
-        Obj_SetState(c, obj, STATE_SELF);
+        Obj_SetState(c, obj, SE_PLACED_STATE_SELF);
     }
     script_play_sounds(c, sounds);
     return 0;

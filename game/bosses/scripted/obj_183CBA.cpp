@@ -5,6 +5,7 @@
 // scrolled off to the left, taking a companion object with it.
 #include <array>
 
+#include "game/bosses/scripted/obj_183CBA.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/obj_anim.h"
@@ -51,11 +52,9 @@ constexpr uint16_t RANDOM_SPREAD = 8;
 constexpr uint32_t BURST_INTERVAL = 68, BURST_BUDGET = 72;
 constexpr uint32_t BURST_RANK_MUL = 5;
 constexpr uint16_t BUDGET = 60;
-constexpr uint32_t STATE_BURSTS = 0x185F0E, STATE_BURSTS_END = 0x185F42;
 // The four enemies' start parameters, released from the last one back.
 constexpr uint32_t ROM_BURST_PARAMS[] = {0x185F2E, 0x185F2A, 0x185F26, 0x185F22};
 
-constexpr uint32_t STATE_DECORATION = 0x185C18;
 constexpr uint32_t COMPANION = 100;  // u32
 constexpr int16_t DECORATION_GONE_X = -31;
 
@@ -128,7 +127,7 @@ int Obj_185EB2_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + BURST_BUDGET, BUDGET);
     burst(c, obj);
     wr16(c, obj + OBJ_TIMER, i);
-    Obj_SetState(c, obj, STATE_BURSTS);
+    Obj_SetState(c, obj, RIDING_GUNS_STATE_BURSTS);
     return 0;
 }
 
@@ -139,13 +138,13 @@ int Obj_185F0E_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + BURST_BUDGET, uint16_t(budget));
         if (budget <= 0) {
             wr16(c, obj + OBJ_TIMER, 1);
-            Obj_SetState(c, obj, STATE_BURSTS_END);
+            Obj_SetState(c, obj, RIDING_GUNS_STATE_BURSTS_END);
             return 0;
         }
         burst(c, obj);
         wr16(c, obj + OBJ_TIMER, i);
     }
-    Obj_SetState(c, obj, STATE_BURSTS);
+    Obj_SetState(c, obj, RIDING_GUNS_STATE_BURSTS);
     return 0;
 }
 
@@ -162,7 +161,7 @@ int Obj_185C18_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_AnimTick(c, obj, rd16(c, obj + OBJ_ANIM_TYPE)) < 0) return -1;
     sprite_centre(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    Obj_SetState(c, obj, STATE_DECORATION);
+    Obj_SetState(c, obj, RIDING_GUNS_STATE_DECORATION);
     script_play_sounds(c, sounds);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/body_script.h"
+#include "game/bosses/scripted/obj_184A10.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_common.h"
 #include "game/core/obj_init.h"
@@ -31,28 +32,11 @@ int Obj_184EDE_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_SET_UP = 0x184A20, STATE_PARTS = 0x184BAE, STATE_BODY = 0x184D6C;
-constexpr uint32_t STATE_END = 0x184DA8, STATE_FORM_CHANGE = 0x184EDE;
-
 // Parts (their start records are ROM descriptors) and effects.
-constexpr uint32_t PART_DESCRIBED = 0x18657E, PART_RELAY = 0x186782, PART_SECOND_FORM = 0x18675E;
-constexpr uint32_t PART_POD = 0x186064, PART_186326 = 0x186326, PART_187246 = 0x187246, PART_187024 = 0x187024;
 constexpr uint16_t PODS = 11;
 
-constexpr uint32_t ROM_PHASE_TABLE = 0x184FEA;
-constexpr uint32_t ROM_PATTERNS_FRESH = 0x185002, ROM_PATTERNS_WORN = 0x185042;  // 16 u32 each
-constexpr uint32_t ROM_FIRE_WORDS = 0x18596E;
-
 // Phase handlers and their scripts.
-enum : uint32_t {
-    PHASE_ENTRY = 0x185082,
-    PHASE_FIGHT = 0x1851B4,
-    PHASE_FALL = 0x185648,
-    PHASE_RISE = 0x1856D8,
-    PHASE_SECOND_FORM = 0x1857D8,
-};
 constexpr uint32_t SCRIPT_ENTRY = 0x185112, SCRIPT_FALL = 0x1856C4, SCRIPT_RISE = 0x1857C4;
-constexpr uint32_t SCRIPT_SECOND_FORM = 0x185890;
 
 // Fight-pattern operations (12-byte entries).
 enum : uint32_t { FIGHT_OP_HOME = 0x185626 };
@@ -122,7 +106,7 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_TF_WORD46, 0);
     set_bits(c, SB_FLAGS_EXT, SB_EXT_TWO_FORM);
 
-    wr32(c, obj + SBO_PHASE_TABLE, ROM_PHASE_TABLE);
+    wr32(c, obj + SBO_PHASE_TABLE, TWO_FORM_ROM_PHASE_TABLE);
     wr16(c, SB_PHASE, 1);
     clear_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
 
@@ -136,23 +120,23 @@ void set_up(native_ctx_t* c, uint32_t obj) {
 
     ScriptBoss_StartHitPoints(c, obj, 300, 5);
     for (const Upload& u : PALETTES) Pal_QueueUpload(c, u.source, u.offset, u.count);
-    wr32(c, SB_TF_PART_CB66, Obj_Spawn(c, obj, PART_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186B6A));
-    Obj_Spawn(c, obj, PART_186326, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    wr32(c, SB_TF_PART_CB66, Obj_Spawn(c, obj, TWO_FORM_PART_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186B6A));
+    Obj_Spawn(c, obj, TWO_FORM_PART_186326, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 void spawn_parts(native_ctx_t* c, uint32_t obj) {
     const auto part = [&](uint32_t state, uint32_t param) { return Obj_Spawn(c, obj, state, EXPLOSION_GROUP_FIRST, GROUP_PAIR, param); };
-    wr32(c, SB_TF_PART_CB5E, part(PART_DESCRIBED, 0x186972));
-    part(PART_DESCRIBED, 0x186908);
-    part(PART_DESCRIBED, 0x186930);
-    wr32(c, SB_TF_PART_CB62, part(PART_RELAY, 0x186B3A));
-    part(PART_DESCRIBED, 0x186A42);
-    part(PART_DESCRIBED, 0x186A1A);
-    part(PART_DESCRIBED, 0x1869F2);
-    wr32(c, SB_TF_PART_CB56, part(PART_DESCRIBED, 0x186876));
-    wr32(c, SB_TF_PART_CB5A, part(PART_DESCRIBED, 0x18689E));
-    part(PART_187246, 0);
-    part(PART_187024, 0);
+    wr32(c, SB_TF_PART_CB5E, part(TWO_FORM_PART_DESCRIBED, 0x186972));
+    part(TWO_FORM_PART_DESCRIBED, 0x186908);
+    part(TWO_FORM_PART_DESCRIBED, 0x186930);
+    wr32(c, SB_TF_PART_CB62, part(TWO_FORM_PART_RELAY, 0x186B3A));
+    part(TWO_FORM_PART_DESCRIBED, 0x186A42);
+    part(TWO_FORM_PART_DESCRIBED, 0x186A1A);
+    part(TWO_FORM_PART_DESCRIBED, 0x1869F2);
+    wr32(c, SB_TF_PART_CB56, part(TWO_FORM_PART_DESCRIBED, 0x186876));
+    wr32(c, SB_TF_PART_CB5A, part(TWO_FORM_PART_DESCRIBED, 0x18689E));
+    part(TWO_FORM_PART_187246, 0);
+    part(TWO_FORM_PART_187024, 0);
     part(FADE_STATE_START_B, 0x187008);
     part(FADE_STATE_START_B, 0x187016);
     part(STATE_PALETTE_RAMP, 0x184F56);
@@ -203,9 +187,9 @@ int fight(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
         // The patterns rotate through one of two tables of 16, the second
         // once the hit points are down to the mark.
-        uint32_t table = ROM_PATTERNS_FRESH;
+        uint32_t table = TWO_FORM_ROM_PATTERNS_FRESH;
         if (int32_t(rd32(c, SB_HP_MARK_A)) >= int32_t(rd32(c, SB_HP))) {
-            table = ROM_PATTERNS_WORN;
+            table = TWO_FORM_ROM_PATTERNS_WORN;
             set_bits(c, SB_ATTACK_BITS, ATTACK_WORN);
         }
         const uint16_t n = (rd16(c, obj + SBO_LAST_PATTERN) + 1) & 15;
@@ -304,13 +288,13 @@ void fire_requests(native_ctx_t* c) {
     wr16(c, SB_TF_FIRE_WORD, 0);
     if (!ScriptBoss_RankTick(c, 5, 6)) return;
     const uint16_t n = rd16(c, SB_TF_FIRE_INDEX);
-    wr16(c, SB_TF_FIRE_WORD, rd16(c, ROM_FIRE_WORDS + n));
+    wr16(c, SB_TF_FIRE_WORD, rd16(c, TWO_FORM_ROM_FIRE_WORDS + n));
     wr16(c, SB_TF_FIRE_INDEX, uint16_t((n + 1) & 7));
 }
 
 int second_form(native_ctx_t* c, uint32_t obj) {
     if (first_frame(c)) {
-        begin_script(c, obj, SCRIPT_SECOND_FORM);
+        begin_script(c, obj, TWO_FORM_SCRIPT_SECOND_FORM);
         wr16(c, SB_TF_PART_Y, 240);
         set_bits(c, SB_ATTACK_BITS, ATTACK_2);
     }
@@ -354,11 +338,11 @@ using PhaseFn = int (*)(native_ctx_t*, uint32_t);
 
 PhaseFn phase_fn(uint32_t handler) {
     switch (handler) {
-    case PHASE_ENTRY: return entry;
-    case PHASE_FIGHT: return fight;
-    case PHASE_FALL: return fall;
-    case PHASE_RISE: return rise;
-    case PHASE_SECOND_FORM: return second_form;
+    case TWO_FORM_PHASE_ENTRY: return entry;
+    case TWO_FORM_PHASE_FIGHT: return fight;
+    case TWO_FORM_PHASE_FALL: return fall;
+    case TWO_FORM_PHASE_RISE: return rise;
+    case TWO_FORM_PHASE_SECOND_FORM: return second_form;
     case PHASE_DEFEAT: return explosion;
     default: return nullptr;
     }
@@ -367,18 +351,18 @@ PhaseFn phase_fn(uint32_t handler) {
 // The first form's relay part gives way to the second form's parts and pods.
 void change_form(native_ctx_t* c, uint32_t obj) {
     Obj_Free(c, rd32(c, SB_TF_PART_CB62));
-    Obj_Spawn(c, obj, PART_SECOND_FORM, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186C0E);
-    Obj_Spawn(c, obj, PART_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186B9A);
-    for (uint16_t n = PODS; n-- > 0;) Obj_Spawn(c, obj, PART_POD, EXPLOSION_GROUP_FIRST, GROUP_PAIR, n);
+    Obj_Spawn(c, obj, TWO_FORM_PART_SECOND_FORM, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186C0E);
+    Obj_Spawn(c, obj, TWO_FORM_PART_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0x186B9A);
+    for (uint16_t n = PODS; n-- > 0;) Obj_Spawn(c, obj, TWO_FORM_PART_POD, EXPLOSION_GROUP_FIRST, GROUP_PAIR, n);
     wr16(c, obj + OBJ_TIMER, 1);
-    Obj_SetState(c, obj, STATE_FORM_CHANGE);
+    Obj_SetState(c, obj, TWO_FORM_STATE_FORM_CHANGE);
 }
 
 }  // namespace
 
 int Obj_184A10_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 10);
-    Obj_SetState(c, obj, STATE_SET_UP);
+    Obj_SetState(c, obj, TWO_FORM_STATE_SET_UP);
     return 0;
 }
 
@@ -386,14 +370,14 @@ int Obj_184A20_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     set_up(c, obj);
     wr16(c, obj + OBJ_TIMER, 2);
-    Obj_SetState(c, obj, STATE_PARTS);
+    Obj_SetState(c, obj, TWO_FORM_STATE_PARTS);
     return 0;
 }
 
 int Obj_184BAE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     spawn_parts(c, obj);
-    Obj_SetState(c, obj, STATE_BODY);
+    Obj_SetState(c, obj, TWO_FORM_STATE_BODY);
     return 0;
 }
 
@@ -401,7 +385,7 @@ int Obj_184D6C_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
-        ScriptBoss_End(c, obj, STATE_END);
+        ScriptBoss_End(c, obj, TWO_FORM_STATE_END);
         return 0;
     }
     const int16_t index = int16_t(phase * 4);
@@ -420,7 +404,7 @@ int Obj_184EDE_Tick(native_ctx_t* c, uint32_t obj) {
     for (const uint32_t part : {SB_TF_PART_CB66, SB_TF_PART_CB5E, SB_TF_PART_CB56, SB_TF_PART_CB5A})
         Obj_Free(c, rd32(c, part));
     clear_bits(c, SB_CTL_BITS, SB_CTL_EVENT);
-    Obj_SetState(c, obj, STATE_BODY);
+    Obj_SetState(c, obj, TWO_FORM_STATE_BODY);
     return 0;
 }
 

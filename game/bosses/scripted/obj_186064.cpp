@@ -6,6 +6,7 @@
 // take its depth and zoom, show its colour and end when the boss does.
 #include <array>
 
+#include "game/bosses/scripted/obj_186064.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_enemy.h"
 #include "game/core/collision.h"
@@ -30,8 +31,6 @@ int Obj_1860AA_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_DESCRIBED = 0x1865A0, STATE_RELAY = 0x1867A4, STATE_POD = 0x1860AA;
-
 // Part descriptor (ROM, 36 bytes), its address in the part's +12.
 enum : uint32_t {
     D_HP = 0,         // u16 whole hit points
@@ -47,7 +46,7 @@ enum : uint32_t {
 };
 
 // Behaviours a descriptor names.
-constexpr uint32_t B_NONE = 0, B_ENEMY_GUN = 0x185A0A, B_TURRET = 0x185A94, B_FALLS_OFF = 0x185B6E;
+constexpr uint32_t B_NONE = 0, B_TURRET = 0x185A94;
 constexpr uint32_t B_MOVES = 0x185C50;
 
 // Fields of the parts.
@@ -62,12 +61,11 @@ constexpr uint16_t ANIM_DIRECTIONS16 = 1;  // a type word followed by 16 u32 fra
 
 // The enemy gun: it restarts its list when it ends and fires while it shows
 // its open frame.
-constexpr uint32_t GUN_ANIM = 0x1869A2, GUN_OPEN_FRAME = 0x31FB0;
+constexpr uint32_t GUN_ANIM = 0x1869A2;
 constexpr uint32_t GUN_ENEMY = 0x17D912, GUN_ENEMY_PARAM = 0xFBF800F0;
 constexpr uint32_t TURRET_SHOT_PARAM = 0xFE070C00;
 constexpr uint32_t FALLING_PIECE_PARAM = 0x0808;
 constexpr uint32_t POD_ENEMY = 0x17D66E;
-constexpr uint32_t ROM_PODS = 0x18616E;  // 12 bytes each: u32 list, s16 x, s16 y, u32 enemy parameter
 constexpr uint32_t ROM_RELAY_RANK_HP = 0x1849E4;
 
 constexpr uint8_t ATK_ENEMY_GUN = 0x08, ATK_TURRET_SPIN = 0x20, ATK_TURRET = 0x40;
@@ -139,7 +137,7 @@ void ride_on_parent(native_ctx_t* c, uint32_t obj) {
 int enemy_gun(native_ctx_t* c, uint32_t obj) {
     if (phase(c) == PHASE_NO_GUN || rd16(c, obj + AWAY) != 0) return 0;
     if (s16at(c, obj + OBJ_ANIM_TIMER) < 0 && ScriptBoss_StartAnim(c, obj, GUN_ANIM) < 0) return -1;
-    if (!(rd8(c, SB_ATTACK_BITS) & ATK_ENEMY_GUN) || rd32(c, obj + OBJ_FRAME) != GUN_OPEN_FRAME) return 0;
+    if (!(rd8(c, SB_ATTACK_BITS) & ATK_ENEMY_GUN) || rd32(c, obj + OBJ_FRAME) != TWO_FORM_PARTS_GUN_OPEN_FRAME) return 0;
     const int fire = ScriptBoss_RankFire(c, 372, 5, 6, RankProduct::whole);
     if (fire < 0) return -1;
     if (fire) Obj_Spawn(c, obj, GUN_ENEMY, GROUP_SHOTS, 2, GUN_ENEMY_PARAM);
@@ -207,9 +205,9 @@ void moves(native_ctx_t* c, uint32_t obj, uint32_t desc) {
 int behave(native_ctx_t* c, uint32_t obj, uint32_t desc) {
     switch (rd32(c, desc + D_BEHAVIOUR)) {
     case B_NONE: return 0;
-    case B_ENEMY_GUN: return enemy_gun(c, obj);
+    case TWO_FORM_PARTS_B_ENEMY_GUN: return enemy_gun(c, obj);
     case B_TURRET: turret(c, obj); return 0;
-    case B_FALLS_OFF: falls_off(c, obj); return 0;
+    case TWO_FORM_PARTS_B_FALLS_OFF: falls_off(c, obj); return 0;
     case B_MOVES: moves(c, obj, desc); return 0;
     default: return -1;
     }
@@ -230,12 +228,12 @@ void register_unless_scripted(native_ctx_t* c, uint32_t obj) {
     Coll_AddHazard(c, obj);
 }
 
-uint32_t pod_record(native_ctx_t* c, uint32_t obj) { return ROM_PODS + 12 * uint32_t(rd8(c, obj + WORD34)); }
+uint32_t pod_record(native_ctx_t* c, uint32_t obj) { return TWO_FORM_PARTS_ROM_PODS + 12 * uint32_t(rd8(c, obj + WORD34)); }
 
 }  // namespace
 
-int Obj_18657E_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, STATE_DESCRIBED); }
-int Obj_186782_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, STATE_RELAY); }
+int Obj_18657E_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, TWO_FORM_PARTS_STATE_DESCRIBED); }
+int Obj_186782_Tick(native_ctx_t* c, uint32_t obj) { return start_descriptor_part(c, obj, TWO_FORM_PARTS_STATE_RELAY); }
 
 // A relay part with a timed list and hit points raised by its own rank table,
 // showing the frame the body chose for it.
@@ -251,7 +249,7 @@ int Obj_18675E_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t hp = rd16(c, obj + OBJ_HP);
     const uint8_t bonus = rd8(c, ROM_RELAY_RANK_HP + (rd8(c, RAM_RANK_WORD) & 15));
     wr16(c, obj + OBJ_HP, uint16_t(hp + (hp / 100) * bonus));
-    descriptor_finish(c, obj, desc, STATE_RELAY);
+    descriptor_finish(c, obj, desc, TWO_FORM_PARTS_STATE_RELAY);
     wr32(c, obj + OBJ_FRAME, rd32(c, SB_TF_PART_FRAME));
     return 0;
 }
@@ -271,7 +269,7 @@ int Obj_1865A0_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     register_unless_scripted(c, obj);
-    Obj_SetState(c, obj, STATE_DESCRIBED);
+    Obj_SetState(c, obj, TWO_FORM_PARTS_STATE_DESCRIBED);
     return 0;
 }
 
@@ -299,19 +297,19 @@ int Obj_1867A4_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, SB_CTL_BITS) & SB_CTL_SCRIPTED) return 0;
     Coll_AddTarget(c, obj);
     Coll_AddHazard(c, obj);
-    Obj_SetState(c, obj, STATE_RELAY);
+    Obj_SetState(c, obj, TWO_FORM_PARTS_STATE_RELAY);
     return 0;
 }
 
 int Obj_186064_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + WORD34, uint8_t(rd32(c, obj + OBJ_PARAM)));
-    const uint32_t rec = ROM_PODS + 12 * (rd32(c, obj + OBJ_PARAM) & 0xFFFF);
+    const uint32_t rec = TWO_FORM_PARTS_ROM_PODS + 12 * (rd32(c, obj + OBJ_PARAM) & 0xFFFF);
     if (ScriptBoss_StartAnim(c, obj, rd32(c, rec)) < 0) return -1;
     wr16(c, obj + OBJ_REL_X, rd16(c, rec + 4));
     wr16(c, obj + OBJ_REL_Y, rd16(c, rec + 6));
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + OBJ_ZOOM, 0);
-    Obj_SetState(c, obj, STATE_POD);
+    Obj_SetState(c, obj, TWO_FORM_PARTS_STATE_POD);
     return 0;
 }
 
@@ -330,7 +328,7 @@ int Obj_1860AA_Tick(native_ctx_t* c, uint32_t obj) {
         if (ScriptBoss_StartAnim(c, obj, rd32(c, rec)) < 0) return -1;
         Obj_Spawn(c, obj, POD_ENEMY, GROUP_SHOTS, 2, rd32(c, rec + 8));
     }
-    Obj_SetState(c, obj, STATE_POD);
+    Obj_SetState(c, obj, TWO_FORM_PARTS_STATE_POD);
     return 0;
 }
 

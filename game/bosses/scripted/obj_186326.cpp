@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_186326.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -25,9 +26,6 @@ int Obj_186406_Tick(native_ctx_t* ctx, uint32_t obj);
 int Obj_186482_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
-
-constexpr uint32_t STATE_ROOT = 0x186388, STATE_LINK_START = 0x186406, STATE_LINK = 0x186482;
-constexpr uint32_t ROM_LINKS = 0x18652E;  // 16 bytes a link: u32 list, box longs, distance, angle, pose, alternate pose
 
 constexpr uint16_t LINKS = 5, LAST_LINK = LINKS - 1, GROUP_LINKS = 3, GROUP_SPARK = 11;
 constexpr uint32_t LINK_PARAM = 0xFFFF0000;
@@ -64,7 +62,7 @@ int16_t drive_input(native_ctx_t* c, uint32_t tip, int16_t v) {
 int Obj_186326_Tick(native_ctx_t* c, uint32_t obj) {
     uint32_t previous = obj;
     for (uint16_t n = LINKS; n-- > 0;) {
-        const uint32_t link = Obj_Spawn(c, obj, STATE_LINK_START, GROUP_LINKS, 2, LINK_PARAM | n);
+        const uint32_t link = Obj_Spawn(c, obj, TWO_FORM_ARM_STATE_LINK_START, GROUP_LINKS, 2, LINK_PARAM | n);
         wr32(c, previous + CB_PREV, link);
         wr32(c, link + CB_NEXT, previous);
         previous = link;
@@ -75,7 +73,7 @@ int Obj_186326_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_REL_Y, uint16_t(MOUNT_Y));
     wr16(c, obj + CB_LENGTH, ROOT_LENGTH);
     for (const uint32_t f : {CB_ANGLE_OFFSET, CB_SPIN, CB_BEND}) wr16(c, obj + f, 0);
-    Obj_SetState(c, obj, STATE_ROOT);
+    Obj_SetState(c, obj, TWO_FORM_ARM_STATE_ROOT);
     return 0;
 }
 
@@ -103,7 +101,7 @@ int Obj_186388_Tick(native_ctx_t* c, uint32_t obj) {
         ChainBoss_BendPass(c, tip, uint32_t(walk) + 1, CB_PREV, drive_input(c, tip, v), BEND_SHIFT);
     }
     ChainBoss_Place(c, obj);
-    Obj_SetState(c, obj, STATE_ROOT);
+    Obj_SetState(c, obj, TWO_FORM_ARM_STATE_ROOT);
     return 0;
 }
 
@@ -111,7 +109,7 @@ int Obj_186406_Tick(native_ctx_t* c, uint32_t obj) {
     const uint16_t n = uint16_t(rd32(c, obj + OBJ_PARAM));
     wr8(c, obj + CB_LINK_INDEX, uint8_t(n));
     for (const uint32_t f : {CB_LENGTH, CB_ANGLE_OFFSET, CB_SPIN, CB_BEND}) wr16(c, obj + f, 0);
-    const uint32_t rec = ROM_LINKS + 16 * uint32_t(n);
+    const uint32_t rec = TWO_FORM_ARM_ROM_LINKS + 16 * uint32_t(n);
     if (ScriptBoss_StartAnim(c, obj, rd32(c, rec)) < 0) return -1;
     wr32(c, obj + OBJ_BOX_LEFT, rd32(c, rec + 4));
     wr32(c, obj + OBJ_BOX_TOP, rd32(c, rec + 8));
@@ -124,7 +122,7 @@ int Obj_186406_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, LINK_HIT_FLAGS);
     wr32(c, obj + OBJ_HP, ONE);
     wr32(c, obj + OBJ_ATTACK, ONE);
-    Obj_SetState(c, obj, STATE_LINK);
+    Obj_SetState(c, obj, TWO_FORM_ARM_STATE_LINK);
     return 0;
 }
 
@@ -150,7 +148,7 @@ int Obj_186482_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLOUR, rd8(c, SB_BODY_COLOUR));
     wr8(c, obj + OBJ_HIT_BY, 0);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
-    Obj_SetState(c, obj, STATE_LINK);
+    Obj_SetState(c, obj, TWO_FORM_ARM_STATE_LINK);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // in the boss block for the painter.
 #include <array>
 
+#include "game/bosses/scripted/obj_187024.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/gfx.h"
@@ -31,12 +32,8 @@ int Obj_187508_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_PAINTER = 0x18702C, STATE_EMITTER = 0x18724E;
-constexpr uint32_t STATE_FLYING_START = 0x187370, STATE_FLYING = 0x1873D6;
-constexpr uint32_t STATE_BOUNCING_START = 0x18747C, STATE_BOUNCING = 0x187508;
-
 // Where the emitter is on the screen, for the painter.
-constexpr uint32_t SB_TRACK_X = 0x40CB6E, SB_TRACK_Y = SB_TF_PART_Y;  // s16
+constexpr uint32_t SB_TRACK_Y = SB_TF_PART_Y;  // s16
 
 // ctl_bits of this boss.
 constexpr uint8_t CTL_PLOUGHING = SB_CTL_BIT2, CTL_NO_DEBRIS = SB_CTL_BIT3;
@@ -46,9 +43,9 @@ constexpr uint8_t CTL_PLOUGHING = SB_CTL_BIT2, CTL_NO_DEBRIS = SB_CTL_BIT3;
 // Rows {s16 y threshold, u16 flags per strip}, the first whose threshold lies
 // below the anchor's y giving the flags; past the fifth the flags run on
 // into what follows.
-constexpr uint32_t ROM_ROWS = 0x18720A, ROM_ROWS_END = 0x187246, ROW_BYTES = 12;
+constexpr uint32_t ROM_ROWS_END = 0x187246, ROW_BYTES = 12;
 // Strip descriptors {u32 playfield tag, u32 tile block, s16 y offset}.
-constexpr uint32_t ROM_STRIPS = 0x187088, STRIPS = 5, STRIP_BYTES = 10;
+constexpr uint32_t STRIPS = 5, STRIP_BYTES = 10;
 constexpr uint32_t STRIP_BLOCK = 4, STRIP_Y = 8;
 constexpr uint32_t STRIP_COLUMNS = 8;
 constexpr int16_t PAINT_FROM_X = -29;
@@ -74,18 +71,16 @@ struct Piece {
 };
 // By the game frame's low two bits.
 constexpr Piece PIECES[] = {
-    {STATE_FLYING_START, 5, 2, 0xFFE80000},
-    {STATE_BOUNCING_START, 5, 2, 0xFFF80000},
-    {STATE_FLYING_START, 0, 1, 0xEBD80000},
-    {STATE_BOUNCING_START, 0, 1, 0xEBE80000},
+    {TWO_FORM_DEBRIS_STATE_FLYING_START, 5, 2, 0xFFE80000},
+    {TWO_FORM_DEBRIS_STATE_BOUNCING_START, 5, 2, 0xFFF80000},
+    {TWO_FORM_DEBRIS_STATE_FLYING_START, 0, 1, 0xEBD80000},
+    {TWO_FORM_DEBRIS_STATE_BOUNCING_START, 0, 1, 0xEBE80000},
 };
 
 constexpr uint32_t DEPTH = 88;          // s32 16.16
 constexpr uint32_t Y_SPEED = 92;        // s16
 constexpr uint32_t FLOOR = 100;         // s16 the start y
 constexpr uint32_t FLYING_ANIM = 0x18743C;
-constexpr uint32_t ROM_BOUNCING_ANIM_A = 0x1875AA, ROM_BOUNCING_ANIM_B = 0x1875AE;
-constexpr uint32_t ROM_LANDED_FRAMES = 0x18760A;  // four u32 frame records
 constexpr uint16_t FLYING_ATTRIBUTE = 146;
 constexpr int16_t FLYING_SPEED = -768, FLYING_PULL = 128;
 constexpr int16_t BOUNCING_SPEED = -1536, BOUNCE_RANGE = 512, GRAVITY = 64;
@@ -113,11 +108,11 @@ void blit_strip(native_ctx_t* c, uint32_t obj, uint32_t desc, uint32_t* cursor, 
 
 void paint(native_ctx_t* c, uint32_t obj) {
     const int16_t y = s16at(c, obj + OBJ_WORLD_Y);
-    uint32_t row = ROM_ROWS;
+    uint32_t row = TWO_FORM_DEBRIS_ROM_ROWS;
     while (row < ROM_ROWS_END && y >= s16at(c, row)) row += ROW_BYTES;
     uint32_t cursor = row + 2;
     for (uint32_t i = 0; i < STRIPS; i++) {
-        const uint32_t desc = ROM_STRIPS + STRIP_BYTES * i;
+        const uint32_t desc = TWO_FORM_DEBRIS_ROM_STRIPS + STRIP_BYTES * i;
         const uint32_t tag = rd32(c, desc);
         for (const Playfield& pf : PLAYFIELDS)
             if (pf.tag == tag) blit_strip(c, obj, desc, &cursor, pf);
@@ -160,21 +155,21 @@ int show(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_187024_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, STATE_PAINTER);
+    Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_PAINTER);
     return 0;
 }
 
 int Obj_18702C_Tick(native_ctx_t* c, uint32_t obj) {
-    const int16_t x = s16at(c, SB_TRACK_X);
+    const int16_t x = s16at(c, TWO_FORM_DEBRIS_SB_TRACK_X);
     wr16(c, obj + OBJ_WORLD_X, uint16_t(x));
     wr16(c, obj + OBJ_WORLD_Y, rd16(c, SB_TRACK_Y));
     if ((rd8(c, SB_CTL_BITS) & CTL_PLOUGHING) && x >= PAINT_FROM_X) paint(c, obj);
-    Obj_SetState(c, obj, STATE_PAINTER);
+    Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_PAINTER);
     return 0;
 }
 
 int Obj_187246_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, STATE_EMITTER);
+    Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_EMITTER);
     return 0;
 }
 
@@ -191,14 +186,14 @@ int Obj_18724E_Tick(native_ctx_t* c, uint32_t obj) {
         wr32(c, obj + DEPTH, rd32(c, body + DEPTH));
         wr16(c, obj + OBJ_ZOOM, rd16(c, body + OBJ_ZOOM));
         Obj_BossMapScreenPos(c, obj);
-        wr16(c, SB_TRACK_X, uint16_t(rd16(c, obj + OBJ_X) - TRACK_DX));
+        wr16(c, TWO_FORM_DEBRIS_SB_TRACK_X, uint16_t(rd16(c, obj + OBJ_X) - TRACK_DX));
         wr16(c, SB_TRACK_Y, rd16(c, obj + OBJ_Y));
         if (!(ctl & CTL_NO_DEBRIS) && s16at(c, body + OBJ_WORLD_Y) > DEBRIS_FROM_Y) {
             const Piece& p = PIECES[rd16(c, RAM_GAME_FRAME) & 3];
             Obj_Spawn(c, obj, p.state, p.group, p.groups, p.param);
         }
     }
-    Obj_SetState(c, obj, STATE_EMITTER);
+    Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_EMITTER);
     return 0;
 }
 
@@ -206,7 +201,7 @@ int Obj_187370_Tick(native_ctx_t* c, uint32_t obj) {
     if (debris_start(c, obj, FLYING_ANIM) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, FLYING_ATTRIBUTE);
     wr16(c, obj + OBJ_SPEED, uint16_t(FLYING_SPEED));
-    Obj_SetState(c, obj, STATE_FLYING);
+    Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_FLYING);
     return 0;
 }
 
@@ -219,18 +214,18 @@ int Obj_1873D6_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_BossMapScreenPos(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (s16at(c, obj + OBJ_ANIM_TIMER) < 0) Obj_Free(c, obj);
-    else Obj_SetState(c, obj, STATE_FLYING);
+    else Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_FLYING);
     return 0;
 }
 
 int Obj_18747C_Tick(native_ctx_t* c, uint32_t obj) {
     const bool b = rd16(c, RAM_RNG_SEED) & 0x02;
-    if (debris_start(c, obj, rd32(c, b ? ROM_BOUNCING_ANIM_B : ROM_BOUNCING_ANIM_A)) < 0) return -1;
+    if (debris_start(c, obj, rd32(c, b ? TWO_FORM_DEBRIS_ROM_BOUNCING_ANIM_B : TWO_FORM_DEBRIS_ROM_BOUNCING_ANIM_A)) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, 0);
     wr16(c, obj + Y_SPEED, uint16_t(-int32_t(Obj_RandRangeU(c, uint16_t(BOUNCE_RANGE))) - BOUNCE_RANGE));
     wr16(c, obj + OBJ_SPEED, uint16_t(BOUNCING_SPEED));
     wr16(c, obj + FLOOR, rd16(c, obj + OBJ_WORLD_Y));
-    Obj_SetState(c, obj, STATE_BOUNCING);
+    Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_BOUNCING);
     return 0;
 }
 
@@ -249,7 +244,7 @@ int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, obj + OBJ_WORLD_Y) < s16at(c, obj + FLOOR)) {
         Obj_BossMapScreenPos(c, obj);
         if (Obj_DrawSprite(c, obj) < 0) return -1;
-        Obj_SetState(c, obj, STATE_BOUNCING);
+        Obj_SetState(c, obj, TWO_FORM_DEBRIS_STATE_BOUNCING);
         return 0;
     }
     if (!Bomb_VortexOpen(c)) {
@@ -257,7 +252,7 @@ int Obj_187508_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     const uint32_t pick = (uint32_t(rd16(c, RAM_RNG_SEED)) * 2) & 0xC;
-    wr32(c, obj + OBJ_FRAME, rd32(c, ROM_LANDED_FRAMES + pick));
+    wr32(c, obj + OBJ_FRAME, rd32(c, TWO_FORM_DEBRIS_ROM_LANDED_FRAMES + pick));
     return Obj_ExplodeTick(c, obj) < 0 ? -1 : 0;
 }
 

@@ -5,6 +5,7 @@
 // the phase's list script and shows the hit flash that the parts copy.
 #include <array>
 
+#include "game/bosses/scripted/obj_18764E.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/bosses/scripted/script_step.h"
 #include "game/core/obj_init.h"
@@ -22,13 +23,11 @@ int Obj_187938_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_SET_UP = 0x18765E, STATE_CORE = 0x187938, STATE_END = 0x187986;
 constexpr uint32_t POST_DEFEAT_SCRIPT = 0x187D76;
 constexpr uint16_t SET_UP_WAIT = 10;
 
 // The one phase handler of this core, and the list script it runs.
 constexpr uint32_t PHASE_SCRIPTED = 0x187DCE;
-constexpr uint32_t PHASE_SCRIPT = 0x187E26;
 constexpr int16_t PHASE_AFTER_SCRIPT = 2;
 
 constexpr int16_t TIME_OUT = 14399;            // later than this the boss's hit points are gone
@@ -52,8 +51,8 @@ bool frame_is_native(native_ctx_t* c, uint32_t obj) {
     const uint32_t index = killed ? 0 : uint32_t(phase);
     if (rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + 4 * index) != PHASE_SCRIPTED) return false;
     const bool running = (flags(c) & SB_FLAG_PHASE_STARTED) && !killed;
-    const uint32_t script = running ? rd32(c, obj + OBJ_SCRIPT) : PHASE_SCRIPT;
-    const int16_t timer = s16(running ? rd16(c, obj + OBJ_SCRIPT_TIMER) : rd16(c, PHASE_SCRIPT + 4));
+    const uint32_t script = running ? rd32(c, obj + OBJ_SCRIPT) : PCB_CORE_PHASE_SCRIPT;
+    const int16_t timer = s16(running ? rd16(c, obj + OBJ_SCRIPT_TIMER) : rd16(c, PCB_CORE_PHASE_SCRIPT + 4));
     return Obj_178982_Check(c, script, timer, ScriptStepOps::place_turn) == 0;
 }
 
@@ -61,7 +60,7 @@ bool frame_is_native(native_ctx_t* c, uint32_t obj) {
 
 int Obj_18764E_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
-    Obj_SetState(c, obj, STATE_SET_UP);
+    Obj_SetState(c, obj, PCB_CORE_STATE_SET_UP);
     return 0;
 }
 
@@ -72,7 +71,7 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     const int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
-        ScriptBoss_End(c, obj, STATE_END);
+        ScriptBoss_End(c, obj, PCB_CORE_STATE_END);
         return 0;
     }
 
@@ -100,7 +99,7 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
 
     if (!(flags(c) & SB_FLAG_PHASE_STARTED)) {
         set_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
-        ScriptBoss_BeginScript(c, obj, PHASE_SCRIPT);
+        ScriptBoss_BeginScript(c, obj, PCB_CORE_PHASE_SCRIPT);
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED | CTL_HATCH_KIND);
     }
     // Judged before the first write: the step cannot decline here.
@@ -115,7 +114,7 @@ int Obj_187938_Tick(native_ctx_t* c, uint32_t obj) {
     // The script asks for the attack plates: the boss turns round and shows them.
     if (rd8(c, SB_ATTACK_BITS) & ATK_PLATES)
         wr8(c, SB_CTL_BITS, uint8_t((rd8(c, SB_CTL_BITS) ^ CTL_SECOND_FORM) | CTL_PLATES_SHOWN));
-    Obj_SetState(c, obj, STATE_CORE);
+    Obj_SetState(c, obj, PCB_CORE_STATE_CORE);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // after a few frames, keeping the flash and the marks going meanwhile.
 #include <array>
 
+#include "game/bosses/scripted/obj_1897AA.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/hw.h"
 #include "game/core/obj_common.h"
@@ -26,13 +27,7 @@ int Obj_1899EC_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_SET_UP = 0x1897BA, STATE_CORE = 0x1899B0, STATE_END = 0x1899EC;
-constexpr uint32_t STATE_INTRO = 0x189BE2;
-
 // Set-up tables in ROM.
-constexpr uint32_t ROM_PHASE_TABLE_PTR = 0x189756;  // u32 the phase table, then u16 the first phase
-constexpr uint32_t ROM_FIRST_PHASE = 0x18975A;
-constexpr uint32_t ROM_PALETTES = 0x18975C;  // nine u32 sources
 constexpr uint16_t PALETTE_OFFSETS[9] = {0x7480, 0x7400, 0x7E00, 0x7E80, 0x7F00, 0x5D00, 0x1980, 0x7D00, 0x1A00};
 constexpr uint32_t FADE_RECORDS[3] = {0x18C3E8, 0x18C3F6, 0x18C404};
 constexpr uint32_t ROM_LAST_PALETTE = 0x01A880;
@@ -52,11 +47,11 @@ void fill_lines(native_ctx_t* c, uint32_t base, uint16_t value) {
 void set_up(native_ctx_t* c, uint32_t obj) {
     Boss_ResetGlobals(c, obj);
     Boss_UploadPalettes(c);
-    wr32(c, obj + SBO_PHASE_TABLE, rd32(c, ROM_PHASE_TABLE_PTR));
-    wr16(c, SB_PHASE, rd16(c, ROM_FIRST_PHASE));
+    wr32(c, obj + SBO_PHASE_TABLE, rd32(c, CORE_BOSS_ROM_PHASE_TABLE_PTR));
+    wr16(c, SB_PHASE, rd16(c, CORE_BOSS_ROM_FIRST_PHASE));
     wr8(c, SB_FLAGS, rd8(c, SB_FLAGS) & ~SB_FLAG_PHASE_STARTED);
     for (uint32_t i = 0; i < std::size(PALETTE_OFFSETS); i++)
-        Pal_QueueUpload(c, rd32(c, ROM_PALETTES + 4 * i), PALETTE_OFFSETS[i], 32);
+        Pal_QueueUpload(c, rd32(c, CORE_BOSS_ROM_PALETTES + 4 * i), PALETTE_OFFSETS[i], 32);
 
     wr16(c, obj + SBO_LAST_PATTERN, 0);
     wr16(c, SB_EVENT_REQ, uint16_t(SB_EVENT_INTRO));
@@ -81,7 +76,7 @@ void set_up(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_CORE_PART, Obj_Spawn(c, obj, STATE_PLAYFIELD_PART, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
     for (const uint32_t rec : FADE_RECORDS) Obj_Spawn(c, obj, FADE_STATE_START_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, rec);
     Pal_QueueUpload(c, ROM_LAST_PALETTE, 0x5780, 32);
-    Obj_SetState(c, obj, STATE_CORE);
+    Obj_SetState(c, obj, CORE_BOSS_STATE_CORE);
 }
 
 // The only event the core starts itself is the intro; a pending request for
@@ -124,7 +119,7 @@ void start_intro(native_ctx_t* c, uint32_t obj) {
     wr16(c, SB_EVENT_REQ, 0);
     Obj_Spawn(c, obj, STATE_ESCORT_RELAY, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     wr16(c, obj + OBJ_TIMER, 2);
-    Obj_SetState(c, obj, STATE_INTRO);
+    Obj_SetState(c, obj, CORE_BOSS_STATE_INTRO);
 }
 
 // The nine flash states: one routine that each of the nine addresses runs,
@@ -137,7 +132,7 @@ int flash_state(native_ctx_t* c, uint32_t obj, uint32_t self) {
         return 0;
     }
     wr16(c, obj + OBJ_TIMER, 0);
-    Obj_SetState(c, obj, STATE_CORE);
+    Obj_SetState(c, obj, CORE_BOSS_STATE_CORE);
     return 0;
 }
 
@@ -145,7 +140,7 @@ int flash_state(native_ctx_t* c, uint32_t obj, uint32_t self) {
 
 int Obj_1897AA_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, 10);
-    Obj_SetState(c, obj, STATE_SET_UP);
+    Obj_SetState(c, obj, CORE_BOSS_STATE_SET_UP);
     return 0;
 }
 
@@ -157,7 +152,7 @@ int Obj_1897BA_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1899B0_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     if (s16at(c, SB_PHASE) == SB_PHASE_END) {
-        ScriptBoss_End(c, obj, STATE_END);
+        ScriptBoss_End(c, obj, CORE_BOSS_STATE_END);
         return 0;
     }
     // A phase handler of the game's own is known at once; the event waits

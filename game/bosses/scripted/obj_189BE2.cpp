@@ -5,6 +5,7 @@
 // of the flash states, which hand the object back to the core.
 #include <array>
 
+#include "game/bosses/scripted/obj_189BE2.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/hw.h"
 #include "game/core/obj_common.h"
@@ -31,8 +32,6 @@ int Obj_18A474_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_ESCORT = 0x18B230, STATE_FADE_OUT = 0x18A572, STATE_BACKGROUND = 0x14D75A;
-constexpr uint32_t STATE_FLASH_A = 0x189D2A, STATE_FLASH_B = 0x18A0CC;
 constexpr uint32_t INTRO_COUNT = 34;  // u8 escorts still to come
 constexpr uint8_t ESCORTS = 8;
 
@@ -60,7 +59,7 @@ void ctl_bit2(native_ctx_t* c, bool on) {
 int Obj_189BE2_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     wr8(c, obj + INTRO_COUNT, ESCORTS);
-    Obj_Spawn(c, obj, STATE_ESCORT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, ESCORTS);
+    Obj_Spawn(c, obj, CORE_CHAINS_STATE_ESCORT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, ESCORTS);
     ScriptBoss_WaitThen(c, obj, 2, 0x189C1E);
     return 0;
 }
@@ -70,11 +69,11 @@ int Obj_189C1E_Tick(native_ctx_t* c, uint32_t obj) {
     const int8_t left = int8_t(rd8(c, obj + INTRO_COUNT) - 1);
     wr8(c, obj + INTRO_COUNT, uint8_t(left));
     if (left > 0) {
-        Obj_Spawn(c, obj, STATE_ESCORT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, uint8_t(left));
+        Obj_Spawn(c, obj, CORE_CHAINS_STATE_ESCORT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, uint8_t(left));
         ScriptBoss_WaitThen(c, obj, 2, 0x189C1E);
         return 0;
     }
-    Obj_Spawn(c, obj, STATE_FADE_OUT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, CORE_CHAINS_STATE_FADE_OUT, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     ScriptBoss_WaitThen(c, obj, 40, 0x189C56);
     return 0;
 }
@@ -98,7 +97,7 @@ int Obj_189CCC_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_189CE8_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     ctl_bit2(c, false);
-    Obj_Spawn(c, obj, STATE_FLASH_A, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, CORE_CHAINS_STATE_FLASH_A, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     ScriptBoss_WaitThen(c, obj, 8, 0x189D20);
     return 0;
 }
@@ -136,7 +135,7 @@ int Obj_18A06E_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_18A08A_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     ctl_bit2(c, false);
-    Obj_Spawn(c, obj, STATE_FLASH_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, CORE_CHAINS_STATE_FLASH_B, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     ScriptBoss_WaitThen(c, obj, 8, 0x18A0C2);
     return 0;
 }
@@ -163,7 +162,7 @@ int Obj_18A474_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
     Video_ClearRect(c, PIECE_4, HW_PF2);
     Obj_Free(c, core_part(c));
-    Obj_Spawn(c, obj, STATE_BACKGROUND, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
+    Obj_Spawn(c, obj, CORE_CHAINS_STATE_BACKGROUND, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0);
     ScriptBoss_WaitThen(c, obj, 8, 0x18A4CA);
     return 0;
 }

@@ -4,6 +4,7 @@
 // back from the flash colour.
 #include <array>
 
+#include "game/bosses/scripted/obj_189D2A.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
@@ -20,7 +21,6 @@ int Obj_18A12C_Tick(native_ctx_t* ctx, uint32_t obj);
 namespace {
 
 // The 16-colour buffer of the zone background, and where it shows in the palette.
-constexpr uint32_t BG_PALETTE = 0x40B42E;
 constexpr uint16_t BG_OFFSET = 0xB80, SECOND_OFFSET = 0xC80;
 constexpr uint16_t COLOURS = 16;
 // ROM palettes: the flash colours of A and B, the buffer's resting colours,
@@ -30,7 +30,7 @@ constexpr uint32_t SECOND_A_FROM = 0x020740, SECOND_A_TO = 0x14E29A, SECOND_B_TO
 constexpr uint16_t HOLD = 64;
 
 int start(native_ctx_t* c, uint32_t obj, uint32_t flash, uint32_t second_from, uint32_t second_to, uint32_t then) {
-    Pal_QueueRamp(c, BG_PALETTE, flash, BG_OFFSET, 64, COLOURS);
+    Pal_QueueRamp(c, CORE_FLASH_BG_PALETTE, flash, BG_OFFSET, 64, COLOURS);
     Pal_QueueRamp(c, second_from, second_to, SECOND_OFFSET, 128, COLOURS);
     wr16(c, obj + OBJ_TIMER, HOLD);
     Obj_SetState(c, obj, then);
@@ -39,8 +39,8 @@ int start(native_ctx_t* c, uint32_t obj, uint32_t flash, uint32_t second_from, u
 
 int settle(native_ctx_t* c, uint32_t obj, uint32_t flash) {
     if (!ScriptBoss_WaitOver(c, obj)) return 0;
-    Mem_CopyLongs(c, BG_REST, BG_PALETTE, COLOURS - 1);
-    Pal_QueueRamp(c, flash, BG_PALETTE, BG_OFFSET, 64, COLOURS);
+    Mem_CopyLongs(c, BG_REST, CORE_FLASH_BG_PALETTE, COLOURS - 1);
+    Pal_QueueRamp(c, flash, CORE_FLASH_BG_PALETTE, BG_OFFSET, 64, COLOURS);
     Obj_Free(c, obj);
     return 0;
 }

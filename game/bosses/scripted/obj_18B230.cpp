@@ -5,6 +5,7 @@
 // carries a decoration that follows the relay's frame.
 #include <array>
 
+#include "game/bosses/scripted/obj_18B230.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -29,10 +30,6 @@ int Obj_18B4E8_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_ESCORT = 0x18B2CA, STATE_ESCORT_GONE = 0x18B3AE;
-constexpr uint32_t STATE_RELAY = 0x18B41C;
-constexpr uint32_t STATE_DECORATION_START = 0x18B4B8, STATE_DECORATION = 0x18B4E8;
-
 constexpr uint32_t ESCORT_SCRIPT = 0x18B3C2;
 constexpr uint32_t ESCORT_POINTS = 20000;
 constexpr int16_t LEFT_EDGE = -149;  // an escort further left has flown past
@@ -42,7 +39,6 @@ constexpr uint8_t FLASH = 6, FLASH_AFTER = 8;
 // animation type word and list; the decoration's offsets by the relay's frame.
 constexpr uint32_t RELAY_RECORD = 0x18B59C, DECORATION_RECORD = 0x18B5B8;
 constexpr uint32_t RELAY_ANIM = 0x18B5D4, DECORATION_ANIM = 0x18B600;
-constexpr uint32_t DECORATION_OFFSETS = 0x18B56C;  // rows {u32 frame, s16 dx, s16 dy}
 constexpr uint32_t DECORATION_ROWS = 6;
 
 constexpr uint32_t DECORATION = 12;  // relay: u32 its decoration
@@ -75,7 +71,7 @@ int Obj_18B230_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + OBJ_COLL_FLAGS, 8);
     wr32(c, obj + OBJ_HP, 10u << 16);
     wr32(c, obj + OBJ_ATTACK, 1u << 16);
-    Obj_SetState(c, obj, STATE_ESCORT);
+    Obj_SetState(c, obj, CORE_ESCORT_STATE_ESCORT);
     return 0;
 }
 
@@ -92,7 +88,7 @@ int Obj_18B2CA_Tick(native_ctx_t* c, uint32_t obj) {
     ScriptBoss_PayKiller(c, obj, ESCORT_POINTS);
     wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_DEAD);
     wr16(c, obj + OBJ_TIMER, 1);
-    Obj_SetState(c, obj, STATE_ESCORT_GONE);
+    Obj_SetState(c, obj, CORE_ESCORT_STATE_ESCORT_GONE);
     return 0;
 }
 
@@ -106,8 +102,8 @@ int Obj_18B3AE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_18B3CC_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, RELAY_RECORD);
     if (ScriptBoss_StartAnim(c, obj, RELAY_ANIM) < 0) return -1;
-    wr32(c, obj + DECORATION, Obj_Spawn(c, obj, STATE_DECORATION_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
-    Obj_SetState(c, obj, STATE_RELAY);
+    wr32(c, obj + DECORATION, Obj_Spawn(c, obj, CORE_ESCORT_STATE_DECORATION_START, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 0));
+    Obj_SetState(c, obj, CORE_ESCORT_STATE_RELAY);
     return 0;
 }
 
@@ -131,7 +127,7 @@ int Obj_18B41C_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_18B4B8_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_1848D6(c, obj, DECORATION_RECORD);
     if (ScriptBoss_StartAnim(c, obj, DECORATION_ANIM) < 0) return -1;
-    Obj_SetState(c, obj, STATE_DECORATION);
+    Obj_SetState(c, obj, CORE_ESCORT_STATE_DECORATION);
     return 0;
 }
 
@@ -139,7 +135,7 @@ int Obj_18B4E8_Tick(native_ctx_t* c, uint32_t obj) {
     // The offsets that go with the relay's frame. A frame not in the table
     // leaves the search one row past its end, on the relay record's words.
     const uint32_t frame = rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_FRAME);
-    uint32_t row = DECORATION_OFFSETS;
+    uint32_t row = CORE_ESCORT_DECORATION_OFFSETS;
     for (uint32_t n = 0; n < DECORATION_ROWS && rd32(c, row) != frame; n++) row += 8;
     wr16(c, obj + OBJ_REL_X, rd16(c, row + 4));
     wr16(c, obj + OBJ_REL_Y, rd16(c, row + 6));

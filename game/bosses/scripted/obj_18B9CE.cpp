@@ -6,6 +6,7 @@
 // which counts as the first defeat, and leaves a wreck at zero.
 #include <array>
 
+#include "game/bosses/scripted/obj_18B9CE.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -71,7 +72,6 @@ constexpr uint32_t ZOOM = 100;    // u16; its high byte is the zoom
 constexpr uint32_t COLOUR = 102;  // u16; its high byte is the colour when not hit
 constexpr uint32_t HALF_HP = 104; // s32 16.16, 0 once the part has broken open
 
-constexpr uint32_t STATE_PART_STEP = 0x18B9DE;
 constexpr uint32_t FRAME_BROKEN = 0x4BCC8, FRAME_WRECK = 0x4BD2C;
 constexpr uint8_t COLOUR_HIT = 6, COLOUR_HIT_AFTER = 8;
 
@@ -134,7 +134,7 @@ int Obj_18B9CE_Tick(native_ctx_t* c, uint32_t obj) {
         wr16(c, obj + OBJ_REL_Y, uint16_t(rd16(c, obj + OBJ_REL_Y) + zoom_drop(c, obj, rd32(c, obj + OBJ_FRAME))));
         wr32(c, obj + HALF_HP, rd32(c, obj + OBJ_HP) >> 1);
     }
-    Obj_SetState(c, obj, STATE_PART_STEP);
+    Obj_SetState(c, obj, BOSS_DEFEAT_STATE_PART_STEP);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_18F002.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_common.h"
@@ -24,13 +25,10 @@ int Obj_18F216_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_SET_UP = 0x18F012, STATE_END = 0x18F216;
-constexpr uint32_t STATE_VORTEX_CARRIER = 0x18F3A0;
 constexpr uint16_t SET_UP_WAIT = 10;
 
 // The one phase handler the controller runs, and its list script.
 constexpr uint32_t PHASE_SCRIPTED = 0x18F4E8;
-constexpr uint32_t PHASE_SCRIPT = 0x18F53A;
 constexpr int16_t PHASE_AFTER_SCRIPT = 2, PHASE_SPENT = 3;
 
 constexpr int16_t TIME_OUT = 14399;
@@ -77,7 +75,7 @@ void mark_step(native_ctx_t* c) {
 
 int Obj_18F002_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_TIMER, SET_UP_WAIT);
-    Obj_SetState(c, obj, STATE_SET_UP);
+    Obj_SetState(c, obj, CB_CTL_STATE_SET_UP);
     return 0;
 }
 
@@ -87,7 +85,7 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, SB_HP, rd32(c, obj + OBJ_HP));
     int16_t phase = s16at(c, SB_PHASE);
     if (phase == SB_PHASE_END) {
-        ScriptBoss_End(c, obj, STATE_END);
+        ScriptBoss_End(c, obj, CB_CTL_STATE_END);
         return 0;
     }
     if (phase > 0 && phase != PHASE_SPENT && int32_t(rd32(c, SB_HP)) <= 0) {
@@ -102,14 +100,14 @@ int Obj_18F1C2_Tick(native_ctx_t* c, uint32_t obj) {
     clear_bits(c, SB_FLAGS, SB_FLAG_MARK_LOWERED);
     if (Bomb_VortexOpen(c) && !(rd8(c, obj + SBO_BODY_FLAGS) & SBO_VORTEX_REACTION)) {
         wr8(c, obj + SBO_BODY_FLAGS, rd8(c, obj + SBO_BODY_FLAGS) | SBO_VORTEX_REACTION);
-        Obj_Spawn(c, obj, STATE_VORTEX_CARRIER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 256);
+        Obj_Spawn(c, obj, CB_CTL_STATE_VORTEX_CARRIER, EXPLOSION_GROUP_FIRST, GROUP_PAIR, 256);
     }
 
     const int32_t index = int32_t(phase) * 4;
     if (rd32(c, rd32(c, obj + SBO_PHASE_TABLE) + uint32_t(index)) != PHASE_SCRIPTED) return -1;
     if (!(flags(c) & SB_FLAG_PHASE_STARTED)) {
         set_bits(c, SB_FLAGS, SB_FLAG_PHASE_STARTED);
-        ScriptBoss_BeginScript(c, obj, PHASE_SCRIPT);
+        ScriptBoss_BeginScript(c, obj, CB_CTL_PHASE_SCRIPT);
         set_bits(c, SB_CTL_BITS, SB_CTL_SCRIPTED);
     }
     // Its sounds wait until nothing of the frame can decline.

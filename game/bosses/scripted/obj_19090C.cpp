@@ -10,6 +10,7 @@
 #include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_19090C.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -30,14 +31,10 @@ int Obj_190B1A_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_HEAD = 0x1909B2, STATE_LINK_START = 0x190AA6, STATE_LINK = 0x190B1A;
-constexpr uint32_t STATE_DECORATION = 0x190FD0, STATE_MOUTH = 0x191356, STATE_SPLASH = 0x191486;
-constexpr uint32_t SHOT_RING = 0x181AEC, SHOT_VOLLEY = 0x18048A, SHOT_TIP = 0x183EDA;
+constexpr uint32_t SHOT_RING = 0x181AEC, SHOT_VOLLEY = 0x18048A;
 
-constexpr uint32_t ROM_WOBBLE = 0x17BD48;        // eight rows {s16 dx, s16 dy}
 constexpr uint32_t ROM_LINKS = 0x190F8E;         // by link index: {u32 animation, u8 length, u8 angle offset}
 constexpr uint32_t ROM_VOLLEY_PATTERNS = 0x190EE6;  // u32 per pattern: twelve u16 masks of the links that fire
-constexpr uint32_t ANIM_TIP_DEAD = 0x191928, ANIM_TIP_OPEN = 0x191B2A;
 
 // The head's own segment and angle, and the bend defaults it sets.
 constexpr uint16_t HEAD_LENGTH = 0x5A00, HEAD_ANGLE_OFFSET = 0xC600;
@@ -101,20 +98,20 @@ void bend(native_ctx_t* c, uint32_t head) {
 // ---- links ------------------------------------------------------------------------------
 
 void spawn_decorations(native_ctx_t* c, uint32_t link, uint8_t i) {
-    if (i >= 7 && i <= 9) Obj_Spawn(c, link, STATE_DECORATION, ENEMY_GROUP_FIRST, GROUP_PAIR, DECORATIONS_7_9[i - 7]);
+    if (i >= 7 && i <= 9) Obj_Spawn(c, link, CB_CHAIN_STATE_DECORATION, ENEMY_GROUP_FIRST, GROUP_PAIR, DECORATIONS_7_9[i - 7]);
     if (i != CB_TIP) return;
-    for (const uint32_t rec : DECORATIONS_TIP) Obj_Spawn(c, link, STATE_DECORATION, ENEMY_GROUP_FIRST + 1, 1, rec);
-    Obj_Spawn(c, link, STATE_MOUTH, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    for (const uint32_t rec : DECORATIONS_TIP) Obj_Spawn(c, link, CB_CHAIN_STATE_DECORATION, ENEMY_GROUP_FIRST + 1, 1, rec);
+    Obj_Spawn(c, link, CB_CHAIN_STATE_MOUTH, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
 }
 
 // The tip dies with the boss, and opens when asked while it hangs straight.
 // The sound of the opening is left in `sound` for the end of the frame.
 int tip(native_ctx_t* c, uint32_t obj, int16_t* sound) {
-    if (int32_t(rd32(c, SB_HP)) <= 0) return ScriptBoss_StartAnim(c, obj, ANIM_TIP_DEAD);
+    if (int32_t(rd32(c, SB_HP)) <= 0) return ScriptBoss_StartAnim(c, obj, CB_CHAIN_ANIM_TIP_DEAD);
     const uint8_t attack = rd8(c, SB_ATTACK_BITS);
     if (rd8(c, obj + OBJ_ANGLE) != 0 || !(attack & ATK_TIP_OPEN)) return 0;
     wr8(c, SB_ATTACK_BITS, attack & ~ATK_TIP_OPEN);
-    if (ScriptBoss_StartAnim(c, obj, ANIM_TIP_OPEN) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, CB_CHAIN_ANIM_TIP_OPEN) < 0) return -1;
     *sound = SOUND_AIM;
     return 0;
 }
@@ -164,7 +161,7 @@ bool ChainBoss_Deflect(native_ctx_t* c, uint32_t obj) {
 
 void ChainBoss_Wobble(native_ctx_t* c, uint32_t obj, uint8_t n) {
     if (rd8(c, SB_CTL_BITS) & CB_CTL_STILL) return;
-    const uint32_t row = ROM_WOBBLE + 4 * ((n + (rd16(c, RAM_GAME_FRAME) >> 3)) & 7);
+    const uint32_t row = CB_CHAIN_ROM_WOBBLE + 4 * ((n + (rd16(c, RAM_GAME_FRAME) >> 3)) & 7);
     add_word(c, obj + OBJ_X, s16at(c, row));
     add_word(c, obj + OBJ_Y, s16at(c, row + 2));
 }
@@ -217,7 +214,7 @@ void ChainBoss_Place(native_ctx_t* c, uint32_t head) {
 int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
     uint32_t last = obj;
     for (uint32_t i = 0; i <= LAST_LINK; i++) {
-        const uint32_t link = Obj_Spawn(c, obj, STATE_LINK_START, ENEMY_GROUP_FIRST + 1, 1, i);
+        const uint32_t link = Obj_Spawn(c, obj, CB_CHAIN_STATE_LINK_START, ENEMY_GROUP_FIRST + 1, 1, i);
         wr32(c, link + CB_PREV, last);
         wr32(c, last + CB_NEXT, link);
         last = link;
@@ -237,7 +234,7 @@ int Obj_19090C_Tick(native_ctx_t* c, uint32_t obj) {
     if (!walks_fit(c)) return -1;
     bend(c, obj);
     ChainBoss_Place(c, obj);
-    Obj_SetState(c, obj, STATE_HEAD);
+    Obj_SetState(c, obj, CB_CHAIN_STATE_HEAD);
     return 0;
 }
 
@@ -288,7 +285,7 @@ int Obj_190AA6_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_ATTACK, 0x10000);
     wr32(c, obj + OBJ_PARENT, rd32(c, rd32(c, obj + OBJ_PARENT) + OBJ_PARENT));
     spawn_decorations(c, obj, i);
-    Obj_SetState(c, obj, STATE_LINK);
+    Obj_SetState(c, obj, CB_CHAIN_STATE_LINK);
     return 0;
 }
 
@@ -326,7 +323,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
         if (volley(c, obj, i) < 0) return -1;
     }
     if (i == CB_TIP && (rd8(c, SB_CTL_BITS) & CTL_TIP_SHOT)) {
-        Obj_Spawn(c, obj, SHOT_TIP, SHOT_GROUP_FIRST, GROUP_PAIR, 60);
+        Obj_Spawn(c, obj, CB_CHAIN_SHOT_TIP, SHOT_GROUP_FIRST, GROUP_PAIR, 60);
         wr8(c, SB_CTL_BITS, rd8(c, SB_CTL_BITS) & ~CTL_TIP_SHOT);
     }
     ScriptBoss_FlashStep(c, obj);
@@ -334,7 +331,7 @@ int Obj_190B1A_Tick(native_ctx_t* c, uint32_t obj) {
 
     const int16_t y = s16at(c, obj + OBJ_WORLD_Y);
     if (!(rd8(c, SB_CTL_BITS) & CB_CTL_STILL) && y >= WATER_TOP && y <= WATER_BOTTOM && Obj_RandRange(c, 8) == 0)
-        Obj_Spawn(c, obj, STATE_SPLASH, ENEMY_GROUP_FIRST + 1, 1, 0x20000000);
+        Obj_Spawn(c, obj, CB_CHAIN_STATE_SPLASH, ENEMY_GROUP_FIRST + 1, 1, 0x20000000);
     for (const int16_t s : sounds)
         if (s != 0) Sound_PlayHooked(c, s);
     return 0;

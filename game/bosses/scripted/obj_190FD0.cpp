@@ -5,6 +5,7 @@
 #include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_190FD0.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/collision.h"
 #include "game/core/obj_anim.h"
@@ -25,7 +26,6 @@ int Obj_191374_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_DECORATION = 0x191014, STATE_MOUTH = 0x191374;
 constexpr uint32_t SHOT_MOUTH = 0x1802A4;
 
 // The decoration's record from its second word on (+12 after the start):
@@ -40,7 +40,6 @@ constexpr uint16_t TIP_JAW_ANIM = 5;       // the tip's animation type while its
 
 // The mouth's boxes by the tip's frame: {u32 frame, u32 box left/right, u32 box top/bottom}.
 constexpr uint32_t MOUTH_BOXES = 0x191456, MOUTH_BOX_ROWS = 4;
-constexpr uint32_t FRAME_TIP_SPITS = 0x3D8E4;
 constexpr uint16_t SPIT_AT_TIMER = 10;
 constexpr uint8_t ATK_MOUTH = 0x08;
 
@@ -97,7 +96,7 @@ int Obj_190FD0_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + OBJ_HP, 1);
     wr16(c, obj + OBJ_ATTACK, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
-    Obj_SetState(c, obj, STATE_DECORATION);
+    Obj_SetState(c, obj, CB_DECO_STATE_DECORATION);
     return 0;
 }
 
@@ -136,7 +135,7 @@ int Obj_191356_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_HP, 0x10000);
     wr32(c, obj + OBJ_ATTACK, 0x10000);
     wr8(c, obj + OBJ_COLL_FLAGS, 10);
-    Obj_SetState(c, obj, STATE_MOUTH);
+    Obj_SetState(c, obj, CB_DECO_STATE_MOUTH);
     return 0;
 }
 
@@ -160,7 +159,7 @@ int Obj_191374_Tick(native_ctx_t* c, uint32_t obj) {
             wr8(c, obj + OBJ_HIT_BY, 0);
         }
     }
-    if ((rd8(c, SB_ATTACK_BITS) & ATK_MOUTH) && tip_frame == FRAME_TIP_SPITS &&
+    if ((rd8(c, SB_ATTACK_BITS) & ATK_MOUTH) && tip_frame == CB_DECO_FRAME_TIP_SPITS &&
         rd16(c, tip + OBJ_ANIM_TIMER) == SPIT_AT_TIMER) {
         const int16_t x = int16_t(rd16(c, obj + OBJ_WORLD_X) - 117), y = int16_t(rd16(c, obj + OBJ_WORLD_Y) - 23);
         const uint8_t angle = uint8_t(Obj_AimAtPlayer17AF9A(c, rd32(c, RAM_TARGET_PLAYER), x, y));

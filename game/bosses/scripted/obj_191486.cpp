@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/bosses/scripted/chain_boss.h"
+#include "game/bosses/scripted/obj_191486.h"
 #include "game/bosses/scripted/script_boss.h"
 #include "game/core/obj_anim.h"
 #include "game/core/obj_common.h"
@@ -29,14 +30,9 @@ int Obj_191742_Tick(native_ctx_t* ctx, uint32_t obj);
 
 namespace {
 
-constexpr uint32_t STATE_SPLASH = 0x1914E6;
-constexpr uint32_t STATE_OUT = 0x1915E0, STATE_BACK = 0x19163C, STATE_EMITTER_END = 0x191688;
-constexpr uint32_t STATE_PUFF = 0x1916BE, STATE_SQUASH = 0x191700, STATE_STRETCH = 0x191742;
-
 // Splashes: the water line differs in one zone.
 constexpr uint16_t ZONE_DEEP = 15;
 constexpr int16_t WATER_LINE = 186;
-constexpr uint32_t SPLASH_LIST = 0x191548, SPLASH_LIST_DEEP = 0x191588;  // the type word 2 bytes before each
 constexpr uint16_t SPLASH_COLOUR_WORD = 122;
 constexpr int16_t SPLASH_SPEED = -512, SPLASH_DRAG = 64;
 
@@ -64,7 +60,7 @@ void reload_countdown(native_ctx_t* c) { wr16(c, RAM_PUFF_COUNTDOWN, uint16_t(5 
 bool emit(native_ctx_t* c, uint32_t obj, int16_t step) {
     if ((rd16(c, RAM_GAME_FRAME) & 15) == 0) Sound_PlayHooked(c, SOUND_IMPACT);
     if (!Timer_Expired(c, RAM_PUFF_COUNTDOWN)) return false;
-    Obj_Spawn(c, obj, STATE_PUFF, ENEMY_GROUP_FIRST + 1, 1, uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y));
+    Obj_Spawn(c, obj, CB_WATER_STATE_PUFF, ENEMY_GROUP_FIRST + 1, 1, uint32_t(rd16(c, obj + OBJ_X)) << 16 | rd16(c, obj + OBJ_Y));
     add_word(c, obj + OBJ_X, step);
     add_word(c, obj + OBJ_Y, step);
     const uint8_t puffs = uint8_t(rd8(c, obj + LEFT) - 1);
@@ -87,10 +83,10 @@ int Obj_191486_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InheritOffsetPos(c, obj);
     const bool deep = rd16(c, RAM_ZONE) == ZONE_DEEP;
     wr16(c, obj + OBJ_WORLD_Y, uint16_t(WATER_LINE + (deep ? 32 : 24)));
-    if (ScriptBoss_StartAnim(c, obj, (deep ? SPLASH_LIST_DEEP : SPLASH_LIST) - 2) < 0) return -1;
+    if (ScriptBoss_StartAnim(c, obj, (deep ? CB_WATER_SPLASH_LIST_DEEP : CB_WATER_SPLASH_LIST) - 2) < 0) return -1;
     wr16(c, obj + OBJ_FLIP, SPLASH_COLOUR_WORD);
     wr16(c, obj + OBJ_SPEED, uint16_t(SPLASH_SPEED));
-    Obj_SetState(c, obj, STATE_SPLASH);
+    Obj_SetState(c, obj, CB_WATER_STATE_SPLASH);
     return 0;
 }
 
@@ -115,14 +111,14 @@ int Obj_1915AE_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, CB_PUFF_COUNT, 0);
     wr8(c, obj + LEFT, PUFFS_A_WAY);
     reload_countdown(c);
-    Obj_SetState(c, obj, STATE_OUT);
+    Obj_SetState(c, obj, CB_WATER_STATE_OUT);
     return 0;
 }
 
 int Obj_1915E0_Tick(native_ctx_t* c, uint32_t obj) {
     if (emit(c, obj, -PUFF_STEP)) {
         wr8(c, obj + LEFT, PUFFS_A_WAY);
-        Obj_SetState(c, obj, STATE_BACK);
+        Obj_SetState(c, obj, CB_WATER_STATE_BACK);
     }
     return 0;
 }
@@ -130,7 +126,7 @@ int Obj_1915E0_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_19163C_Tick(native_ctx_t* c, uint32_t obj) {
     if (emit(c, obj, PUFF_STEP)) {
         wr16(c, obj + OBJ_TIMER, 2);
-        Obj_SetState(c, obj, STATE_EMITTER_END);
+        Obj_SetState(c, obj, CB_WATER_STATE_EMITTER_END);
     }
     return 0;
 }
@@ -162,7 +158,7 @@ bool ChainBoss_PuffBegins(native_ctx_t* c, uint32_t obj) {
 int Obj_1916BE_Tick(native_ctx_t* c, uint32_t obj) {
     if (!ChainBoss_PuffBegins(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, PUFF_COLOUR);
-    Obj_SetState(c, obj, STATE_SQUASH);
+    Obj_SetState(c, obj, CB_WATER_STATE_SQUASH);
     return 0;
 }
 
@@ -176,7 +172,7 @@ int Obj_191700_Tick(native_ctx_t* c, uint32_t obj) {
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (zoom == 0) {
         wr16(c, obj + GROWTH, 1024);
-        Obj_SetState(c, obj, STATE_STRETCH);
+        Obj_SetState(c, obj, CB_WATER_STATE_STRETCH);
     }
     return 0;
 }
