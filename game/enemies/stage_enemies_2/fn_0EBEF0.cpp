@@ -9,6 +9,7 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0EBEF0.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/fn_0CEFF8.h"
 #include "native/tq_wrappers.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr uint32_t MOVER = 0x0EC136;
-constexpr uint32_t ANIM_ACTIVE = 0x0EC29E;
-constexpr uint32_t ANIM_BREAK_UP = 0x0EC2DA;
 constexpr uint32_t PIECE_START = 0x0EC352;
 constexpr uint32_t PIECE_FRAMES[2] = {0x0EC58E, 0x0EC5C4};
 constexpr int16_t PIECE_OFFSETS[2][2] = {{3, 5}, {14, 11}};  // pixels from the member's corner
@@ -36,7 +34,7 @@ void show_at_script_position(native_ctx_t* c, uint32_t obj) {
 }
 
 int break_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
-    Obj_SetAnim_Regs(c, r, obj, ANIM_BREAK_UP);
+    Obj_SetAnim_Regs(c, r, obj, BREAKUP_ANIM_BREAK_UP);
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - EIGHT_PIXELS);
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - EIGHT_PIXELS);
@@ -52,7 +50,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     if (int32_t(rd32(c, obj + OBJ_HP)) <= 0 || Enemy_ClearAll(c)) return break_up(c, r, obj);
 
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Enemy_StepScript(c, r, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, r, obj, BREAKUP_MOVER) < 0) return -1;
     Wave_ArmOnRow(c, obj);
     if (s16at(c, obj + OBJ_POS_X) < RIGHT_EDGE) {
         Obj_FlagOffscreen(c, obj);
@@ -65,7 +63,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     }
     show_at_script_position(c, obj);
     if (rd8(c, obj + SUB_STATE) == DORMANT && !(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
-        Obj_SetAnim_Regs(c, r, obj, ANIM_ACTIVE);
+        Obj_SetAnim_Regs(c, r, obj, BREAKUP_ANIM_ACTIVE);
         wr8(c, obj + SUB_STATE, ACTIVE);
     }
     Obj_StepScript_Regs(c, r, obj);
@@ -76,7 +74,7 @@ int flying(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 
 int breaking_up(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Enemy_StepScript(c, r, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, r, obj, BREAKUP_MOVER) < 0) return -1;
     show_at_script_position(c, obj);
     Obj_StepScript_Regs(c, r, obj);
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) != 0) return Obj_DrawSprite_Regs(c, r, obj);

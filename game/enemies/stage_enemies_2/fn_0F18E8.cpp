@@ -14,17 +14,13 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/carrier_broods.h"
+#include "game/enemies/stage_enemies_2/fn_0F18E8.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t CARRIER_SCRIPT = 0x0F1AD0, CARRIER_FRAME = 0x0F1AFA;
-constexpr uint32_t CARRIER_MAIN = 0x0F1922;
-constexpr uint32_t MEMBER_START = 0x0F1B04, MEMBER_MAIN = 0x0F1B30;
-constexpr uint32_t MEMBER_SCRIPT = 0x0F1CEE;
 
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GLOW = 12;       // u16 glow zoom counter
@@ -76,7 +72,7 @@ int glow(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         return Obj_DrawSprite_Regs(c, r, obj);
     }
     const uint32_t member =
-        Enemy_Spawn_Regs(c, r, obj, MEMBER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        Enemy_Spawn_Regs(c, r, obj, GLOW_CARRIER_MEMBER_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (member == OBJ_NONE) {
         set_bits(c, obj + OBJ_FLAGS, OBJ_FL_OFFSCREEN);
         return 0;
@@ -152,15 +148,15 @@ int Carrier_ShowFixed(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int Fn_0F18E8(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4_Regs(c, r, obj, ROM_LEADER_RECORD);
-    Obj_StartScript(c, obj, CARRIER_SCRIPT);
-    Obj_SetFrame(c, obj, CARRIER_FRAME);
-    r->a[1] = CARRIER_FRAME + FRAME_FIRE_POINT_OF;
+    Obj_StartScript(c, obj, GLOW_CARRIER_SCRIPT);
+    Obj_SetFrame(c, obj, GLOW_CARRIER_FRAME);
+    r->a[1] = GLOW_CARRIER_FRAME + FRAME_FIRE_POINT_OF;
     wr8(c, obj + OBJ_COLOUR, GLOW_COLOUR);
     wr16(c, obj + OBJ_ZOOM, START_ZOOM);
     const uint8_t item = rd8(c, obj + OBJ_ITEM);
-    tq_set_low_word(&r->d[0], (rd16(c, CARRIER_FRAME + FRAME_ATTR_OF) & 0xFF00) | item);
+    tq_set_low_word(&r->d[0], (rd16(c, GLOW_CARRIER_FRAME + FRAME_ATTR_OF) & 0xFF00) | item);
     wr8(c, obj + DELAY, uint8_t(item * 2));
-    Obj_SetState(c, obj, CARRIER_MAIN);
+    Obj_SetState(c, obj, GLOW_CARRIER_MAIN);
     return 0;
 }
 
@@ -220,10 +216,10 @@ int Fn_0F1922(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F1B04(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_SeedFromParams(c, obj, ROM_MEMBER_RECORD);
-    Obj_StartScript(c, obj, MEMBER_SCRIPT);
+    Obj_StartScript(c, obj, GLOW_CARRIER_MEMBER_SCRIPT);
     Obj_SetAnim_Regs(c, r, obj, ROM_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | HOMING_PREFERRED);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, GLOW_CARRIER_MEMBER_MAIN);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/carrier_broods.h"
+#include "game/enemies/stage_enemies_2/fn_0F1D5C.h"
 #include "game/objects/obj_0CC11C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -23,10 +24,7 @@
 
 namespace {
 
-constexpr uint32_t LEADER_RECORD = 0x0F0E22, LEADER = 0x0F1E84;
-constexpr uint32_t MEMBER_START = 0x0F1F10, MEMBER_MAIN = 0x0F1F48;
-constexpr uint32_t MEMBER_RECORD = 0x0F21A0, SHOT_RECORD = 0x0F21D8;
-constexpr uint32_t MEMBER_SCRIPT = 0x0F2210, MEMBER_TABLE = 0x0F226A, ATTACK_TABLE = 0x0F229A;
+constexpr uint32_t LEADER = 0x0F1E84;
 
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
 constexpr uint32_t GUNSHIP_POINTS = 3000, MEMBER_POINTS = 400, GROUP_BONUS = 4000;
@@ -57,14 +55,14 @@ void place_member(native_ctx_t* c, uint32_t, uint32_t member) {
 void gunship_ends(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint32_t blast = Carrier_Blast(c, r, obj, EXPL_STATE_DESTROYED_SPREAD, BLAST_LEFT);
     Obj_DieWithBonusChk(c, obj, blast);
-    Obj_SeedFromParams(c, obj, LEADER_RECORD);
+    Obj_SeedFromParams(c, obj, GUNSHIP_LEADER_RECORD);
     const uint8_t n = uint8_t(Disp_RankCount(c) + EXTRA_MEMBERS);
     wr8(c, obj + FORM_SPAWN_COUNT, n);
     wr8(c, obj + FORM_MEMBER_COUNT, n);
     wr8(c, obj + FORM_SPAWN_INTERVAL, 1);
     // Replaces the dying state the item drop has just set.
     Obj_SetState(c, obj, LEADER);
-    r->a[1] = LEADER_RECORD;
+    r->a[1] = GUNSHIP_LEADER_RECORD;
 }
 
 // The type-27 member caught by the vortex: its value, the count-down and,
@@ -89,11 +87,11 @@ int member_caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 void member_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
     const uint8_t s = rd8(c, obj + SUB);
     if (s == WATCHING) {
-        r->a[1] = MEMBER_RECORD;
-        Obj_AimAtPlayers(c, obj, MEMBER_RECORD);
+        r->a[1] = GUNSHIP_MEMBER_RECORD;
+        Obj_AimAtPlayers(c, obj, GUNSHIP_MEMBER_RECORD);
         if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
-        r->a[1] = ATTACK_TABLE;
-        Obj_SetAnim_Regs(c, r, obj, ATTACK_TABLE);
+        r->a[1] = GUNSHIP_ATTACK_TABLE;
+        Obj_SetAnim_Regs(c, r, obj, GUNSHIP_ATTACK_TABLE);
         wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
         wr8(c, obj + SUB, ATTACKING);
         return;
@@ -104,8 +102,8 @@ void member_gun(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         wr8(c, obj + ENEMY_COOLDOWN, uint8_t(delay - 1));
         if (delay != 1) return;
     }
-    r->a[1] = SHOT_RECORD;
-    Obj_AimAtPlayers(c, obj, SHOT_RECORD);
+    r->a[1] = GUNSHIP_SHOT_RECORD;
+    Obj_AimAtPlayers(c, obj, GUNSHIP_SHOT_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
     const uint32_t shot = Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, SHOT_OFFSET, SHOT_OFFSET);
     r->d[0] = shot;
@@ -139,7 +137,7 @@ int Fn_0F1D5C(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F1E84(native_ctx_t* c, native_regs_t* r) {
     const uint32_t leader = r->a[0];
-    const uint32_t member = Enemy_LeaderTick(c, leader, MEMBER_START, PERIOD, place_member);
+    const uint32_t member = Enemy_LeaderTick(c, leader, GUNSHIP_MEMBER_START, PERIOD, place_member);
     if (member == 0) return 0;
     r->d[0] = member;
     if (member == OBJ_NONE) return 0;
@@ -151,12 +149,12 @@ int Fn_0F1E84(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F1F10(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_SeedFromParams(c, obj, MEMBER_RECORD);
+    Obj_SeedFromParams(c, obj, GUNSHIP_MEMBER_RECORD);
     Obj_ClassColour(c, obj);
-    Obj_StartScript(c, obj, MEMBER_SCRIPT);
-    Obj_SetAnim_Regs(c, r, obj, MEMBER_TABLE);
+    Obj_StartScript(c, obj, GUNSHIP_MEMBER_SCRIPT);
+    Obj_SetAnim_Regs(c, r, obj, GUNSHIP_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE) | HOMING_PREFERRED));
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, GUNSHIP_MEMBER_MAIN);
     return 0;
 }
 
@@ -172,7 +170,7 @@ int Fn_0F1F48(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Carrier_ScriptSteps(c, r, obj, MEMBER_RECORD) < 0) return -1;
+    if (Carrier_ScriptSteps(c, r, obj, GUNSHIP_MEMBER_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         r->a[1] = rd32(c, obj + OBJ_PARENT);

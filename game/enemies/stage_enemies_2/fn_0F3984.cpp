@@ -17,6 +17,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/carrier_broods.h"
+#include "game/enemies/stage_enemies_2/fn_0F3984.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-constexpr uint32_t GHOST = 0x0F4060, GHOST_FRAME = 0x0F407A;
-constexpr uint32_t BROOD_RECORD = 0x0F3E5C;
+constexpr uint32_t GHOST = 0x0F4060;
 
 // The two attack patterns, by the parity of the launch index.
 struct Pattern {
@@ -213,9 +213,9 @@ int Fn_0F3984(native_ctx_t* c, native_regs_t* r) {
 int Fn_0F4060(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
-    Obj_SetFrame(c, obj, GHOST_FRAME);
-    tq_set_low_word(&r->d[0], rd16(c, GHOST_FRAME));
-    r->a[1] = GHOST_FRAME + FRAME_FIRE_POINT_OF;
+    Obj_SetFrame(c, obj, BROOD_GHOST_FRAME);
+    tq_set_low_word(&r->d[0], rd16(c, BROOD_GHOST_FRAME));
+    r->a[1] = BROOD_GHOST_FRAME + FRAME_FIRE_POINT_OF;
     return Obj_0CEF0E(c, obj);
 }
 

@@ -16,6 +16,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/five_way_shooters.h"
+#include "game/enemies/stage_enemies_2/fn_0F4586.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -34,14 +35,12 @@ int Fn_0F5750(native_ctx_t* ctx, native_regs_t* regs);  // single five-way shoot
 
 namespace {
 
-constexpr uint32_t GUNNER_START = 0x0F4C8C, GUNNER_MAIN = 0x0F4586, GUNNER_RECORD = 0x0F471A;
+constexpr uint32_t GUNNER_START = 0x0F4C8C;
 constexpr uint32_t GUNNER_SCRIPT = 0x0F4CD4;
-constexpr uint32_t GUNNER_FIRST_TABLE = 0x0F47CA, GUNNER_WALK_TABLE = 0x0F47A6, GUNNER_FIRING_TABLE = 0x0F4812;
-constexpr uint32_t BEAM_START = 0x0F4846, BEAM_MAIN = 0x0F4858, BEAM_RECORD = 0x0F49DE;
+constexpr uint32_t BEAM_START = 0x0F4846;
 constexpr uint32_t BEAM_SEGMENT = 0x0F4A16, BEAM_HEAD = 0x0F4A20;  // {attribute, frame, data}
 constexpr uint32_t BEAM_FIRE_POINT = 0x0F4A2A;
-constexpr uint32_t SINGLE_START = 0x0F5718, SINGLE_MAIN = 0x0F5750;
-constexpr uint32_t SHOOTER_FIRST_TABLE = 0x0F53F6;
+constexpr uint32_t SINGLE_START = 0x0F5718;
 
 // Capsule fields.
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
@@ -240,7 +239,7 @@ void gunner_blast(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
 int gunner_acts(native_ctx_t* c, uint32_t obj) {
     switch (sub_of(c, obj)) {
     case GUNNER_BEAM_OVER:
-        Obj_SetAnim(c, obj, GUNNER_WALK_TABLE);
+        Obj_SetAnim(c, obj, WARP_GUNNER_WALK_TABLE);
         set_sub(c, obj, GUNNER_ACTIVE);
         return 0;
     case GUNNER_ENTERING:
@@ -250,9 +249,9 @@ int gunner_acts(native_ctx_t* c, uint32_t obj) {
     case GUNNER_ACTIVE:
         // Only entries with a fire point aim.
         if (rd32(c, obj + OBJ_FIRE_POINT) == 0) return 0;
-        Obj_AimAtPlayers(c, obj, GUNNER_RECORD);
+        Obj_AimAtPlayers(c, obj, WARP_GUNNER_RECORD);
         if (rd8(c, obj + FIRE_REQUEST) != 0) {
-            Obj_SetAnim(c, obj, GUNNER_FIRING_TABLE);
+            Obj_SetAnim(c, obj, WARP_GUNNER_FIRING_TABLE);
             wr8(c, obj + FIRE_REQUEST, 0);
             set_sub(c, obj, GUNNER_FIRING);
         }
@@ -376,13 +375,13 @@ int Fn_0F4C8C(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     // The steps after the spawn set only D0's low word: its high word stays the beam's.
-    const uint32_t work = seed(c, r, obj, GUNNER_RECORD);
+    const uint32_t work = seed(c, r, obj, WARP_GUNNER_RECORD);
     if (!(draw_low_word(c, r) & 0x80)) wr16(c, work + WORK_PAIR0, 180);
     Obj_StartScript(c, obj, GUNNER_SCRIPT);
-    Obj_SetAnim_Regs(c, r, obj, GUNNER_FIRST_TABLE);
+    Obj_SetAnim_Regs(c, r, obj, WARP_GUNNER_FIRST_TABLE);
     set_sub(c, obj, GUNNER_ENTERING);
     prefer_as_homing_target(c, obj);
-    Obj_SetState(c, obj, GUNNER_MAIN);
+    Obj_SetState(c, obj, WARP_GUNNER_MAIN);
     return 0;
 }
 
@@ -405,7 +404,7 @@ int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Enemy_StepScript(c, nullptr, obj, GUNNER_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, WARP_GUNNER_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (flag(c, obj, OBJ_FL_OFFSCREEN)) {
         set_sub(c, obj, GUNNER_GONE);
@@ -428,8 +427,8 @@ int Fn_0F4586(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0F4846(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    seed(c, r, obj, BEAM_RECORD);
-    Obj_SetState(c, obj, BEAM_MAIN);
+    seed(c, r, obj, WARP_BEAM_RECORD);
+    Obj_SetState(c, obj, WARP_BEAM_MAIN);
     return 0;
 }
 
@@ -461,9 +460,9 @@ int Fn_0F5718(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
     seed(c, r, obj, ROM_SHOOTER_RECORD);
     Obj_StartScript(c, obj, rd32(c, ROM_SHOOTER_SCRIPTS + 4 * (draw_low_word(c, r) & 3)));
-    Obj_SetAnim_Regs(c, r, obj, SHOOTER_FIRST_TABLE);
+    Obj_SetAnim_Regs(c, r, obj, WARP_SHOOTER_FIRST_TABLE);
     prefer_as_homing_target(c, obj);
-    Obj_SetState(c, obj, SINGLE_MAIN);
+    Obj_SetState(c, obj, WARP_SINGLE_MAIN);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/fn_0F618A.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -23,9 +24,7 @@ int Fn_0F61C8(native_ctx_t* ctx, native_regs_t* regs);  // member MAIN
 
 namespace {
 
-constexpr uint32_t RECORD = 0x0F64D4;
 constexpr uint32_t FLYING_TABLE = 0x0F6590, HIT_TABLE = 0x0F65CC, HIT_SCRIPT = 0x0F6554;
-constexpr uint32_t STATE_GONE = 0x0CEEBC;  // the end a caught member hands over to
 constexpr uint32_t SHOT_LAUNCH = 16;       // the shot's launch distance word
 
 constexpr uint32_t VALUE = 300, BONUS = 3000;
@@ -65,7 +64,7 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t obj) {
         upper = bonus_popup(c, obj);
     }
     r->d[0] = drop(c, obj, upper);
-    Obj_SetState(c, obj, STATE_GONE);
+    Obj_SetState(c, obj, RETALIATOR_STATE_GONE);
 }
 
 // Destroyed or cleared: the explosion, the count-down, then the item, or for
@@ -94,7 +93,7 @@ uint16_t spread(int16_t a, int16_t by) {
 // Hit: a spread of three shots back at the nearer player, each only while
 // the one before found a record.
 void fire_back(native_ctx_t* c, uint32_t obj) {
-    Obj_AimAtPlayers(c, obj, RECORD);
+    Obj_AimAtPlayers(c, obj, RETALIATOR_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
     wr8(c, obj + ENEMY_COOLDOWN, 0);
     const int16_t aim = s16at(c, obj + ENEMY_AIM_ANGLE);
@@ -161,7 +160,7 @@ int Fn_0F61C8(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
-    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, RETALIATOR_RECORD) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         Enemy_Escape(c, obj, 1);

@@ -15,6 +15,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0F82E0.h"
 #include "game/objects/fn_0D9622.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
@@ -41,12 +42,10 @@ int Fn_0F91CA(native_ctx_t* ctx, native_regs_t* regs);  // spark MAIN
 
 namespace {
 
-constexpr uint32_t UPPER_A_START = 0x0F8692, UPPER_A_MAIN = 0x0F86B4;
-constexpr uint32_t UPPER_B_START = 0x0F8C1E, UPPER_B_MAIN = 0x0F8C3E;
+constexpr uint32_t UPPER_A_START = 0x0F8692;
+constexpr uint32_t UPPER_B_START = 0x0F8C1E;
 constexpr uint32_t WRECK_MAIN = 0x0F8F6E, EMITTER_START = 0x0F9108, EMITTER_MAIN = 0x0F9120;
-constexpr uint32_t SPARK_START = 0x0F917A, SPARK_MAIN = 0x0F91CA;
-constexpr uint32_t BODY_166 = 0x0F95FE, BODY_167 = 0x0F9AD4;
-constexpr uint32_t UPPER_RECORD = 0x0F872A;
+constexpr uint32_t SPARK_START = 0x0F917A;
 constexpr uint32_t UPPER_A_TABLE = 0x0F8762, UPPER_B_TABLE = 0x0F8CBA;
 constexpr uint32_t UPPER_TABLE_SPAN = 60;  // the second table of a pair follows the first
 constexpr uint32_t SHELL_LARGE = 0x0D9992;
@@ -296,7 +295,7 @@ struct upper_kind_t {
 
 void upper_start(native_ctx_t* c, native_regs_t* r, uint32_t table, uint16_t heading, uint32_t main) {
     const uint32_t obj = r->a[0];
-    Obj_SeedFromParams(c, obj, UPPER_RECORD);
+    Obj_SeedFromParams(c, obj, GROUND_WALKER_UPPER_RECORD);
     Obj_SetAnim_Regs(c, r, obj, table);
     wr16(c, obj + MOVE_HEADING, heading);
     Obj_SetState(c, obj, main);
@@ -345,9 +344,9 @@ struct carrier_kind_t {
 };
 
 constexpr carrier_kind_t CARRIER_163{0x0F8F0A, 0x0F8F52, 10, 22, 26, UPPER_A_START,
-                                     0x0F986C, 0x0F98A4, 0x0F9A54, BODY_166};
+                                     0x0F986C, 0x0F98A4, 0x0F9A54, GROUND_WALKER_BODY_166};
 constexpr carrier_kind_t CARRIER_164{0x0F93E0, 0x0F9428, 6, 17, -9, UPPER_B_START,
-                                     0x0F9D9E, 0x0F9DD6, 0x0F9F86, BODY_167};
+                                     0x0F9D9E, 0x0F9DD6, 0x0F9F86, GROUND_WALKER_BODY_167};
 
 // A piece spawned into the shot groups at the carrier's anchor moved by
 // (dx, dy) pixels; A1 keeps it when there was room.
@@ -462,11 +461,11 @@ int Fn_0F95FE(native_ctx_t* c, native_regs_t* r) { return body_tick(c, r, BODY_1
 int Fn_0F9AD4(native_ctx_t* c, native_regs_t* r) { return body_tick(c, r, BODY_167_KIND); }
 
 int Fn_0F8692(native_ctx_t* c, native_regs_t* r) {
-    upper_start(c, r, UPPER_A_TABLE, LEFT, UPPER_A_MAIN);
+    upper_start(c, r, UPPER_A_TABLE, LEFT, GROUND_WALKER_UPPER_A_MAIN);
     return 0;
 }
 int Fn_0F8C1E(native_ctx_t* c, native_regs_t* r) {
-    upper_start(c, r, UPPER_B_TABLE, 0, UPPER_B_MAIN);
+    upper_start(c, r, UPPER_B_TABLE, 0, GROUND_WALKER_UPPER_B_MAIN);
     return 0;
 }
 int Fn_0F86B4(native_ctx_t* c, native_regs_t* r) { return upper_tick(c, r, UPPER_A); }
@@ -535,7 +534,7 @@ int Fn_0F917A(native_ctx_t* c, native_regs_t* r) {
     const uint16_t rise = uint16_t(int32_t(Rng_Mix1D60(c) & 3) - 7);
     wr16(c, obj + SPARK_SPEED, rise);
     wr8(c, obj + OBJ_COLOUR, SPARK_COLOUR);
-    Obj_SetState(c, obj, SPARK_MAIN);
+    Obj_SetState(c, obj, GROUND_WALKER_SPARK_MAIN);
     tq_set_low_word(&r->d[0], rise);
     return 0;
 }

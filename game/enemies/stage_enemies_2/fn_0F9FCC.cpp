@@ -15,6 +15,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
+#include "game/enemies/stage_enemies_2/fn_0F9FCC.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr uint32_t DROP_START = 0x0FA1C4, DROP_MAIN = 0x0FA236;
-constexpr uint32_t WRECK_BEHAVIOUR = 0x0FA170;
 constexpr uint32_t DROP_RECORD = 0x0FA3AC;
 constexpr uint32_t DROP_ROWS = 0x0FA38C;  // {u16 armed, s16 speed, u32 behaviour} by 2 x variant + wreck
 constexpr uint32_t ARMED_BEHAVIOURS[2] = {0x0FA444, 0x0FA504};
@@ -80,10 +80,10 @@ int emitter_frame(native_ctx_t* c, native_regs_t* r, uint32_t obj, bool* wrecked
             *wrecked = true;
         }
         if (*wrecked) {
-            Obj_StartBehaviour(c, obj, WRECK_BEHAVIOUR);
+            Obj_StartBehaviour(c, obj, EMITTER_WRECK_BEHAVIOUR);
             wr8(c, obj + STATE, EMITTER_WRECK);
             r->d[0] = EMITTER_POINTS;
-            r->a[1] = WRECK_BEHAVIOUR + 8;
+            r->a[1] = EMITTER_WRECK_BEHAVIOUR + 8;
         }
     }
     if (Enemy_ClearAll(c)) {

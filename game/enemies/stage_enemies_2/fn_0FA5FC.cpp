@@ -18,18 +18,19 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/fn_0FA5FC.h"
 #include "game/enemies/stage_enemies_2/segmented_arms.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t BODY_WINDOW = 0x0FA9AE, SEGMENT_WINDOW = 0x0FAFC2, SEGMENT_FIRE_POINT = 0x0FAFE2;
+constexpr uint32_t BODY_WINDOW = 0x0FA9AE;
 constexpr uint32_t TURN_STEPS = 0x0FAF92, JOINT_FRAMES = 0x0FACC6, TIP_ANIMS = 0x0FA9E6;
-constexpr uint32_t HAZARD_START = 0x0FAFE6, HAZARD_MAIN = 0x0FB002, HAZARD_RECORD = 0x0FB04A,
+constexpr uint32_t HAZARD_START = 0x0FAFE6,
                    HAZARD_TABLE = 0x0FB06A;
-constexpr uint32_t JOINT_PIECE_START = 0x0FB11E, JOINT_PIECE_MAIN = 0x0FB160, JOINT_BLAST = 0x0FB1AE;
-constexpr uint32_t TIP_PIECE_START = 0x0FB1DE, TIP_PIECE_MAIN = 0x0FB22E, TIP_TABLES = 0x0FB274;
+constexpr uint32_t JOINT_BLAST = 0x0FB1AE;
+constexpr uint32_t TIP_TABLES = 0x0FB274;
 
 // Body fields.
 constexpr uint32_t SUB = OBJ_TIMER;  // byte +6
@@ -156,7 +157,7 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
             const uint16_t a = joint_degrees(c, s, joint);
             along(c, s, rd16(c, s + SEG_LENGTH), a);
             const uint32_t piece =
-                Enemy_Spawn_Regs(c, r, s, JOINT_PIECE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
+                Enemy_Spawn_Regs(c, r, s, SEGMENTED_ARM_JOINT_PIECE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
             if (piece == OBJ_NONE) {
                 wr8(c, body + SUB, ENDED);
                 Obj_StartDying(c, body);
@@ -172,7 +173,8 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
         if (int32_t(next) < 0) break;
         s = next;
     }
-    const uint32_t tip = Enemy_Spawn_Regs(c, r, s, TIP_PIECE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
+    const uint32_t tip =
+        Enemy_Spawn_Regs(c, r, s, SEGMENTED_ARM_TIP_PIECE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (tip != OBJ_NONE) {
         to_tip(c, tip, s);
         wr16(c, tip + MOVE_HEADING, joint_degrees(c, s, JOINTS[2]));
@@ -185,9 +187,9 @@ int break_up(native_ctx_t* c, native_regs_t* r, uint32_t body) {
 // The first segment's next target: near the aim after a successful aim
 // test, else anywhere in 0-349.
 void choose_target(native_ctx_t* c, native_regs_t* r, uint32_t s) {
-    wr32(c, s + OBJ_FIRE_POINT, SEGMENT_FIRE_POINT);
-    aim(c, s, SEGMENT_WINDOW);
-    r->a[1] = SEGMENT_WINDOW;
+    wr32(c, s + OBJ_FIRE_POINT, SEGMENTED_ARM_SEGMENT_FIRE_POINT);
+    aim(c, s, SEGMENTED_ARM_SEGMENT_WINDOW);
+    r->a[1] = SEGMENTED_ARM_SEGMENT_WINDOW;
     int32_t target;
     if (rd8(c, s + ENEMY_COOLDOWN) != 0) {
         const int32_t spread = int32_t(uint8_t(Rng_Mix1D60(c)) & 127) - 64;
@@ -299,9 +301,9 @@ int Fn_0FADDE(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_0FAFE6(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    Obj_0CEDE4(c, obj, HAZARD_RECORD);
+    Obj_0CEDE4(c, obj, SEGMENTED_ARM_HAZARD_RECORD);
     Obj_SetAnim_Regs(c, r, obj, HAZARD_TABLE);
-    Obj_SetState(c, obj, HAZARD_MAIN);
+    Obj_SetState(c, obj, SEGMENTED_ARM_HAZARD_MAIN);
     return 0;
 }
 
@@ -331,7 +333,7 @@ int Fn_0FB11E(native_ctx_t* c, native_regs_t* r) {
     Obj_0CFA7C(c, obj, JOINT_FRAMES, rd16(c, obj + MOVE_HEADING));
     Obj_SubScrollVel(c, obj);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, JOINT_PIECE_MAIN);
+    Obj_SetState(c, obj, SEGMENTED_ARM_JOINT_PIECE_MAIN);
     return 0;
 }
 
@@ -364,7 +366,7 @@ int Fn_0FB1DE(native_ctx_t* c, native_regs_t* r) {
     wr8(c, obj + OBJ_COLOUR, PIECE_COLOUR);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     Sound_PlayHooked(c, SOUND_SMOKE);
-    Obj_SetState(c, obj, TIP_PIECE_MAIN);
+    Obj_SetState(c, obj, SEGMENTED_ARM_TIP_PIECE_MAIN);
     return 0;
 }
 

@@ -11,13 +11,12 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/enemies/stage_enemies_2/obj_0E598C.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t FRAGMENT_START = 0x0E5C2A, FRAGMENT_MAIN = 0x0E5CBC;
-constexpr uint32_t FRAGMENT_MOVERS = 0x0E5D9E;  // u32 by kind, 8 bytes apart
-constexpr uint32_t FRAGMENT_FRAMES = 0x0E5DA2;  // u32 by kind, between them
 constexpr uint32_t TARGET_POINTS = 4000, FRAGMENT_POINTS = 100;
 constexpr uint8_t SHAKE_FRAMES = 10;
 constexpr int16_t LEFT_EDGE = -100;
@@ -122,10 +121,10 @@ int Obj_E70CE_Tick(native_ctx_t* c, uint32_t obj) { return ground_target(c, obj,
 
 int Obj_E5C2A_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t kind = rd16(c, obj + F_KIND);
-    Obj_InitMover(c, obj, rd32(c, FRAGMENT_MOVERS + 8 * kind));
+    Obj_InitMover(c, obj, rd32(c, GROUND_TARGET_FRAGMENT_MOVERS + 8 * kind));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02);
-    Obj_SetFrame(c, obj, rd32(c, FRAGMENT_FRAMES + 8 * kind));
+    Obj_SetFrame(c, obj, rd32(c, GROUND_TARGET_FRAGMENT_FRAMES + 8 * kind));
     const uint16_t speed = uint16_t(rd16(c, obj + MOVE_SPEED) + (Obj_Next4Way(c) & 3));
     wr16(c, obj + MOVE_SPEED, speed);
     const int16_t h = Attack_Spread(c, s16at(c, obj + MOVE_HEADING));

@@ -9,12 +9,12 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/enemies/stage_enemies_2/obj_0E8494.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t FLYER_START = 0x0E81A0, FLYER_MAIN = 0x0E8240;
-constexpr uint32_t MOVER = 0x0E8362;
 constexpr uint32_t LISTS[2] = {0x0E839A, 0x0E8406};  // by bit 7 of a random byte
 constexpr uint8_t SPAWN_PERIOD = 20;
 constexpr uint16_t LIFE = 420;
@@ -60,7 +60,7 @@ int Obj_E8494_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_E81A0_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, SWARM_MOVER);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_WAIT_ONSCREEN);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02);
     wr16(c, obj + F_LIFE, LIFE);

@@ -11,17 +11,12 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0E8516.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t AIM_REC = 0x0E88C4, SPREAD_AIM_REC = 0x0E88FC;
-constexpr uint32_t FRAME_OFFSETS = 0x0E8934;  // {s16 dx, s16 dy} by frame index
-constexpr uint32_t FRAMES = 0x0E8974;         // u32 frame record by frame index
-constexpr uint32_t FIRING_LISTS = 0x0E89E6;   // u32 list by frame index
-constexpr uint32_t SMALL_EFFECT = 0x0E8B26, MUZZLE_EFFECT = 0x0E8BEA, FLASH = 0x0E8CAE;
-constexpr uint32_t CAUGHT_FRAME = 0x05E104;
 constexpr uint32_t POINTS = 300;
 constexpr uint8_t RELOAD = 10;
 constexpr int16_t SPREAD = 20;
@@ -34,7 +29,9 @@ enum : uint32_t {
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6, below
 enum : uint8_t { WAITING = 0, WATCHING = 1, FIRING = 2, COOLING = 3 };
 
-uint32_t offset_pair(native_ctx_t* c, uint32_t obj) { return FRAME_OFFSETS + 4 * uint32_t(rd8(c, obj + F_INDEX)); }
+uint32_t offset_pair(native_ctx_t* c, uint32_t obj) {
+    return GUN_POD_FRAME_OFFSETS + 4 * uint32_t(rd8(c, obj + F_INDEX));
+}
 
 uint32_t spawn_at_frame_offset(native_ctx_t* c, uint32_t obj, uint32_t state) {
     const uint32_t pair = offset_pair(c, obj);
@@ -61,12 +58,12 @@ int by_sub_state(native_ctx_t* c, uint32_t obj) {
         return 0;
     case WATCHING:
         if (rd32(c, obj + OBJ_FIRE_POINT) == 0) return 0;
-        Enemy_Aim(c, obj, AIM_REC);
+        Enemy_Aim(c, obj, GUN_POD_AIM_REC);
         if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return 0;
         wr8(c, obj + ENEMY_COOLDOWN, 0);
-        Obj_SetAnim(c, obj, rd32(c, FIRING_LISTS + 4 * uint32_t(rd8(c, obj + F_INDEX))));
+        Obj_SetAnim(c, obj, rd32(c, GUN_POD_FIRING_LISTS + 4 * uint32_t(rd8(c, obj + F_INDEX))));
         wr8(c, obj + SUB_STATE, FIRING);
-        spawn_at_frame_offset(c, obj, MUZZLE_EFFECT);
+        spawn_at_frame_offset(c, obj, GUN_POD_MUZZLE_EFFECT);
         return 0;
     case FIRING:
         Obj_AnimStep(c, obj);
@@ -102,7 +99,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FIRE_POINT, pair);
     if (!Enemy_ClearAll(c)) {
         wr8(c, obj + ENEMY_COOLDOWN, 0);
-        Enemy_Aim(c, obj, SPREAD_AIM_REC);
+        Enemy_Aim(c, obj, GUN_POD_SPREAD_AIM_REC);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
             const int16_t angle = s16at(c, obj + ENEMY_AIM_ANGLE);
             for (const int16_t d : {int16_t(0), int16_t(-SPREAD), SPREAD}) {
@@ -116,7 +113,7 @@ int destruction(native_ctx_t* c, uint32_t obj) {
             }
         }
     }
-    Pod_SpawnAt(c, obj, FLASH, dx, dy);
+    Pod_SpawnAt(c, obj, GUN_POD_FLASH, dx, dy);
     Obj_StartDying(c, obj);
     return 0;
 }
@@ -157,19 +154,19 @@ int Obj_E8516_Tick(native_ctx_t* c, uint32_t obj) {
         const uint8_t clock = uint8_t(rd8(c, obj + F_CLOCK) + 1);
         wr8(c, obj + F_CLOCK, clock);
         wr8(c, obj + F_INDEX, (clock >> 2) & 15);
-        Obj_SetFrame(c, obj, rd32(c, FRAMES + 4 * uint32_t((clock >> 2) & 15)));
+        Obj_SetFrame(c, obj, rd32(c, GUN_POD_FRAMES + 4 * uint32_t((clock >> 2) & 15)));
     }
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (by_sub_state(c, obj) < 0) return -1;
-    if ((Rng_Mix1D60(c) & 0xFF) == 0) spawn_at_frame_offset(c, obj, SMALL_EFFECT);
+    if ((Rng_Mix1D60(c) & 0xFF) == 0) spawn_at_frame_offset(c, obj, GUN_POD_SMALL_EFFECT);
     Coll_AddEnemyHazard(c, obj);
     Obj_HitFlash(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));
     Score_AddCurrent(c, POINTS);
-    wr32(c, obj + OBJ_FRAME, CAUGHT_FRAME);
+    wr32(c, obj + OBJ_FRAME, GUN_POD_CAUGHT_FRAME);
     add_word(c, obj + OBJ_X, 4);
     add_word(c, obj + OBJ_Y, 16);
     return Obj_OrbitDebug(c, obj);

@@ -11,16 +11,17 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0E8DFE.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MOVER = 0x0E9250, WEAK_POINT_MOVER = 0x0E9502;
+constexpr uint32_t WEAK_POINT_MOVER = 0x0E9502;
 constexpr uint32_t APPROACH_SCRIPT = 0x0E92AC, OPENING_SCRIPT = 0x0E92E8, OPEN_SCRIPT = 0x0E92FA;
 constexpr uint32_t CLOSED_LIST = 0x0E9316, OPENING_LIST = 0x0E938E;
 constexpr uint32_t DRAWER_LIST = 0x0E946E, FLASH_LIST = 0x0E9590;
-constexpr uint32_t DRAWER_MAIN = 0x0E9426, WEAK_POINT_MAIN = 0x0E94BC, FLASH_MAIN = 0x0E9556;
+constexpr uint32_t FLASH_MAIN = 0x0E9556;
 constexpr uint32_t FLASH = 0x0E953A;
 constexpr uint32_t POINTS = 200, WEAK_POINT_POINTS = 400;
 constexpr int16_t APPROACH_BIAS = 15, APPROACH_REACH = 70;
@@ -48,7 +49,7 @@ int explode(native_ctx_t* c, uint32_t obj) {
 // Eight shots going down by 45 degrees from the aim angle; one that finds no
 // room ends the carrier without its explosion.
 int blow_up(native_ctx_t* c, uint32_t obj) {
-    Obj_AimAtPlayers(c, obj, MOVER);
+    Obj_AimAtPlayers(c, obj, HATCH_MOVER);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
         int16_t angle = s16at(c, obj + ENEMY_AIM_ANGLE);
         for (int i = 0; i < RING_SHOTS; i++) {
@@ -112,7 +113,7 @@ int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
     if (sub == BLOW_UP) return blow_up(c, obj);
     if (sub < WAITING || sub > OPEN) return -1;
 
-    const int moved = Pod_ScriptedMove(c, obj, MOVER, true);
+    const int moved = Pod_ScriptedMove(c, obj, HATCH_MOVER, true);
     if (moved < 0) return -1;
     if (moved > 0) return end(c, obj);
     if (by_sub_state(c, obj) < 0) return -1;
@@ -124,7 +125,7 @@ int Obj_E8DFE_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E940A_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
     Obj_SetAnim(c, obj, DRAWER_LIST);
-    Obj_SetState(c, obj, DRAWER_MAIN);
+    Obj_SetState(c, obj, HATCH_DRAWER_MAIN);
     return 0;
 }
 
@@ -150,7 +151,7 @@ int Obj_E9426_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_E949E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, WEAK_POINT_MOVER);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
-    Obj_SetState(c, obj, WEAK_POINT_MAIN);
+    Obj_SetState(c, obj, HATCH_WEAK_POINT_MAIN);
     return 0;
 }
 

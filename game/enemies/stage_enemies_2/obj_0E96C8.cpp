@@ -8,18 +8,18 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0E96C8.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t MOVER = 0x0E98C6;
-constexpr uint32_t LISTS = 0x0E9B5A;  // u32 list by request
 constexpr uint32_t CAUGHT_FRAME = 0x05E3B4;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t HEADINGS[3] = {45, 90, 135};
 constexpr uint8_t FL_CAN_BE_HIT = 0x40;
-constexpr uint32_t LIST_REQUEST = OBJ_TIMER;  // byte +6: the LISTS entry to start next, 0 none
+constexpr uint32_t LIST_REQUEST = OBJ_TIMER;  // byte +6: the TRIPLE_GUNNER_LISTS entry to start next, 0 none
 
 int destruction(native_ctx_t* c, uint32_t obj) {
     Pod_Explosion(c, obj, EXPL_STATE_SMALL_BURST_SCROLLED, 32, 20, 0, 0);
@@ -43,7 +43,7 @@ int Obj_E96C8_Tick(native_ctx_t* c, uint32_t obj) {
     }
     const uint8_t request = rd8(c, obj + LIST_REQUEST);
     if (request != 0) {
-        Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
+        Obj_SetAnim(c, obj, rd32(c, TRIPLE_GUNNER_LISTS + 4 * uint32_t(request)));
         wr8(c, obj + LIST_REQUEST, 0);
     }
     Obj_AnimStep(c, obj);

@@ -11,20 +11,18 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0E9DE0.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MOVER = 0x0EA03C;
-constexpr uint32_t LISTS = 0x0EA134;         // u32 list by request
 constexpr uint32_t DRAWER_LISTS = 0x0EA2FA;  // u32 list by request
 // The plain drawer's record is found by its hit-points word, which sits four
 // bytes before the one of the record the scaled drawer uses.
 constexpr uint32_t DRAWER_HP_WORD = 0x0EABBA;
 constexpr uint32_t DRAWER_MOVER = DRAWER_HP_WORD - MOVER_HP;
-constexpr uint32_t DRAWER_MAIN = 0x0EA29E, SCALED_DRAWER = 0x0EA836, SCALED_DRAWER_MAIN = 0x0EA848;
-constexpr uint32_t SCALED_MAIN = 0x0EA45E, SCALED_SCRIPT = 0x0EA6E6;
+constexpr uint32_t SCALED_SCRIPT = 0x0EA6E6;
 constexpr uint32_t POINTS = 300;
 constexpr uint16_t SHOT_HEADING = 90, EXPLOSION_HEADING = 180;
 constexpr uint16_t FULL_SPEED = 10;
@@ -104,7 +102,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
     const uint8_t sub = rd8(c, obj + F_SUB_STATE);
     if (sub < WAITING || sub > DONE) return -1;
 
-    const int moved = Pod_ScriptedMove(c, obj, MOVER, false);
+    const int moved = Pod_ScriptedMove(c, obj, DROPPER_MOVER, false);
     if (moved < 0) return -1;
     if (moved > 0) return end(c, obj);
     const uint16_t speed = rd16(c, obj + MOVE_SPEED);
@@ -117,7 +115,7 @@ int dropper_tick(native_ctx_t* c, uint32_t obj, const Dropper& d) {
         }
     }
     const uint8_t request = rd8(c, obj + F_REQUEST);
-    if (request != 0) Obj_SetAnim(c, obj, rd32(c, LISTS + 4 * uint32_t(request)));
+    if (request != 0) Obj_SetAnim(c, obj, rd32(c, DROPPER_LISTS + 4 * uint32_t(request)));
     Obj_AnimStep(c, obj);
     if (s16at(c, obj + OBJ_FIRE_POINT) >= 0) {
         const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, 23, 10);
@@ -183,26 +181,26 @@ int Obj_E9DE0_Tick(native_ctx_t* c, uint32_t obj) { return dropper_tick(c, obj, 
 int Obj_EA45E_Tick(native_ctx_t* c, uint32_t obj) { return dropper_tick(c, obj, SCALED); }
 
 int Obj_EA418_Tick(native_ctx_t* c, uint32_t obj) {
-    if (Obj_Spawn(c, obj, SCALED_DRAWER, ENEMY_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
+    if (Obj_Spawn(c, obj, DROPPER_SCALED_DRAWER, ENEMY_GROUP_FIRST, GROUP_PAIR, 0) == OBJ_NONE) {
         Obj_StartDying(c, obj);
         return 0;
     }
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, DROPPER_MOVER);
     Obj_StartScript(c, obj, SCALED_SCRIPT);
     wr8(c, obj + F_SUB_STATE, WAITING);
-    Obj_SetState(c, obj, SCALED_MAIN);
+    Obj_SetState(c, obj, DROPPER_SCALED_MAIN);
     return 0;
 }
 
 int Obj_EA28C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, DRAWER_MOVER);
-    Obj_SetState(c, obj, DRAWER_MAIN);
+    Obj_SetState(c, obj, DROPPER_DRAWER_MAIN);
     return 0;
 }
 
 int Obj_EA836_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_EFFECT_MOVER);
-    Obj_SetState(c, obj, SCALED_DRAWER_MAIN);
+    Obj_SetState(c, obj, DROPPER_SCALED_DRAWER_MAIN);
     return 0;
 }
 

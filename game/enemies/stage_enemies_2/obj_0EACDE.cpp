@@ -12,15 +12,14 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
+#include "game/enemies/stage_enemies_2/obj_0EACDE.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MOVER = 0x0EAFF2;
 constexpr uint32_t MEMBER_MAIN = 0x0EAD28;
-constexpr uint32_t FIRST_ENTRY = 0x0EB0BA;
 constexpr uint32_t LISTS[2] = {0x0EB0BC, 0x0EB17C};           // by variant
 constexpr uint32_t ATTACK_SCRIPTS[2] = {0x0EB08C, 0x0EB0A2};  // by variant
 constexpr uint32_t SHOT_LAUNCH = 16;  // the shot's launch distance word
@@ -48,7 +47,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
     uint8_t cooldown = rd8(c, obj + ENEMY_COOLDOWN);
     if (cooldown != 0) wr8(c, obj + ENEMY_COOLDOWN, --cooldown);
     if (cooldown != 0) return;
-    Obj_AimAtPlayers(c, obj, MOVER, ROM_FIRE_CHANCE);
+    Obj_AimAtPlayers(c, obj, ATTACKER_MOVER, ROM_FIRE_CHANCE);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
     const uint32_t shot = Obj_Spawn(c, obj, SHOT_STATE_LAUNCHED, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
@@ -98,11 +97,11 @@ int destruction(native_ctx_t* c, uint32_t obj) {
 int Obj_EACDE_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_WaitForMembers(c, obj); }
 
 int Obj_EACEA_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, ATTACKER_MOVER);
     Obj_InitPalette(c, obj);
     Obj_StartScript(c, obj, rd32(c, obj + OBJ_FRAME));
     wr8(c, obj + VARIANT, rd8(c, obj + OBJ_HIT_PARTNER));
-    Obj_SetAnim(c, obj, FIRST_ENTRY);
+    Obj_SetAnim(c, obj, ATTACKER_FIRST_ENTRY);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~0x02) | 0x04));
     Obj_SetState(c, obj, MEMBER_MAIN);
     return 0;
@@ -119,7 +118,7 @@ int Obj_EAD28_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (Enemy_ClearAll(c)) return destruction(c, obj);
 
-    if (const int flown = Enemy_MemberFlies(c, obj, MOVER); flown != ENEMY_FLIES_ON) return flown;
+    if (const int flown = Enemy_MemberFlies(c, obj, ATTACKER_MOVER); flown != ENEMY_FLIES_ON) return flown;
     if (by_sub_state(c, obj) < 0) return -1;
     Obj_StepScript(c, obj);
     Obj_0D0DE4(c, obj);

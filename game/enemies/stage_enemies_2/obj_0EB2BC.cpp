@@ -10,13 +10,12 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0EB2BC.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MAIN = 0x0EB2EA;
-constexpr uint32_t MOVER = 0x0EB578;
 constexpr uint32_t SCRIPT_WAITING = 0x0EB5B0;
 constexpr uint32_t SCRIPT_DIRECT = 0x0EBA26;
 constexpr uint32_t DIRECTION_ANIMS = 0x0EB5F8;
@@ -27,12 +26,12 @@ constexpr int16_t SHOT_OFFSET = 16;
 }  // namespace
 
 int Obj_EB2BC_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, MOVER, SCRIPT_WAITING, 0, MAIN);
+    Shooter_Start(c, obj, SHOOTER_B2_MOVER, SCRIPT_WAITING, 0, SHOOTER_B2_MAIN);
     return 0;
 }
 
 int Obj_EBA0E_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, MOVER, SCRIPT_DIRECT, 0, MAIN);
+    Shooter_Start(c, obj, SHOOTER_B2_MOVER, SCRIPT_DIRECT, 0, SHOOTER_B2_MAIN);
     return 0;
 }
 
@@ -42,8 +41,10 @@ int Obj_EB2EA_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
-    if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
+    if (const int flown = Enemy_MemberFlies(c, obj, SHOOTER_B2_MOVER, Obj_ArmOnScreen);
+        flown != ENEMY_FLIES_ON)
+        return flown;
+    if (!Shooter_FireCycle(c, obj, SHOOTER_B2_MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     if (Shooter_Show(c, obj, DIRECTION_ANIMS) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;
     wr8(c, obj + OBJ_COLOUR, rd8(c, obj + OBJ_BASE_COLOUR));

@@ -9,18 +9,13 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0EBA96.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0EBB12;
-constexpr uint32_t MEMBER_MAIN = 0x0EBB4A;
-constexpr uint32_t MOVER = 0x0EBD98;
-constexpr uint32_t SCRIPT = 0x0EBDD0;
-constexpr uint32_t ANIM_PHASE_90 = 0x0EBDFA;
-constexpr uint32_t ANIM_PHASE_270 = 0x0EBE36;  // also the first
 constexpr uint8_t PERIOD = 10;
 constexpr uint32_t ENTRY_Y = 0x740000;
 constexpr uint16_t AMPLITUDE_CAP = 4095;
@@ -36,7 +31,7 @@ void fire(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + ENEMY_COOLDOWN, --cool);
         if (cool != 0) return;
     }
-    Obj_AimAtPlayers(c, obj, MOVER);
+    Obj_AimAtPlayers(c, obj, WAVE_RIDER_MOVER);
     if (rd8(c, obj + ENEMY_COOLDOWN) == 0) return;
     Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, 8, 8);
 }
@@ -44,12 +39,13 @@ void fire(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_EBA96_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, WAVE_RIDER_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_EBB12_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, MOVER, SCRIPT, ANIM_PHASE_270, MEMBER_MAIN);
+    Wave_Start(c, obj, WAVE_RIDER_MOVER, WAVE_RIDER_SCRIPT, WAVE_RIDER_ANIM_PHASE_270,
+               WAVE_RIDER_MEMBER_MAIN);
     return 0;
 }
 
@@ -60,11 +56,12 @@ int Obj_EBB4A_Tick(native_ctx_t* c, uint32_t obj) {
         Wave_MemberDeath(c, obj, destroyed, 8, -1);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Wave_ArmOnRow); flown != ENEMY_FLIES_ON) return flown;
+    if (const int flown = Enemy_MemberFlies(c, obj, WAVE_RIDER_MOVER, Wave_ArmOnRow); flown != ENEMY_FLIES_ON)
+        return flown;
     Wave_Offset(c, obj, AMPLITUDE_CAP, true);
     const uint16_t phase = rd16(c, rd32(c, obj + OBJ_PARAM) + WORK_PAIR0);
-    if (phase == 90) Obj_SetAnim(c, obj, ANIM_PHASE_90);
-    else if (phase == 270) Obj_SetAnim(c, obj, ANIM_PHASE_270);
+    if (phase == 90) Obj_SetAnim(c, obj, WAVE_RIDER_ANIM_PHASE_90);
+    else if (phase == 270) Obj_SetAnim(c, obj, WAVE_RIDER_ANIM_PHASE_270);
     Obj_StepScript(c, obj);
     Coll_AddEnemyHazard(c, obj);
     Obj_BlinkColour(c, obj);

@@ -9,20 +9,17 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0EC65E.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0EC6FC;
-constexpr uint32_t SCRIPT = 0x0EC926;
-constexpr uint32_t ANIM = 0x0EC96E;
 constexpr uint8_t PERIOD = 20;
 constexpr uint16_t AMPLITUDE_CAP = 50;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t LEFT_EDGE = -32;
-
 
 uint16_t hi(uint32_t v) { return uint16_t(v >> 16); }
 
@@ -116,12 +113,12 @@ int Wave_MemberCaught(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_EC65E_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, WAVY_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_EC6FC_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, ROM_MOVER_0EC8EE, SCRIPT, ANIM, WAVE_STATE_MEMBER);
+    Wave_Start(c, obj, ROM_MOVER_0EC8EE, WAVY_SCRIPT, WAVY_ANIM, WAVE_STATE_MEMBER);
     return 0;
 }
 

@@ -12,20 +12,16 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0ECA04.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0ECAC8, MEMBER_MAIN = 0x0ECB3A;
-constexpr uint32_t LAUNCH_SPLASH = 0x0ECF0C, LAUNCH_SPLASH_TICK = 0x0ECF3E;
 constexpr uint32_t DROP = 0x0ECFAE, DROP_TICK = 0x0ECFDA;
-constexpr uint32_t REENTRY_SPLASH = 0x0ED124, REENTRY_SPLASH_TICK = 0x0ED156;
-constexpr uint32_t MOVER = 0x0ECDE0;
-constexpr uint32_t DIRECTION_ANIMS = 0x0ECE18;
 constexpr uint32_t DROP_ANIMS = 0x0ED038;  // longs by drop number
-constexpr uint32_t ANIM_LAUNCH_SPLASH = 0x0ECF66, ANIM_REENTRY_SPLASH = 0x0ED17E, ANIM_DROP_SPLASH = 0x0ED100;
+constexpr uint32_t ANIM_DROP_SPLASH = 0x0ED100;
 constexpr uint8_t PERIOD = 30;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 
@@ -133,21 +129,21 @@ void trail(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_ECA04_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, LEAPER_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_ECAC8_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, LEAPER_MOVER);
     Obj_InitPalette(c, obj);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
     Obj_ResetAnimKey(c, obj);
-    spawn_at(c, obj, LAUNCH_SPLASH, -SPLASH_RISE);
+    spawn_at(c, obj, LEAPER_LAUNCH_SPLASH, -SPLASH_RISE);
     wr8(c, obj + DROPS_LEFT, TRAIL_DROPS);
     wr8(c, obj + DROP_TIMER, FIRST_DROP_DELAY);
     wr16(c, obj + MOVE_HEADING, START_HEADING);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, LEAPER_MEMBER_MAIN);
     return 0;
 }
 
@@ -159,7 +155,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (s16at(c, obj + LINE) < s16at(c, obj + OBJ_Y)) {
         // Back below its line: the leap is over, and it counts as an escape.
-        spawn_at(c, obj, REENTRY_SPLASH, -SPLASH_RISE);
+        spawn_at(c, obj, LEAPER_REENTRY_SPLASH, -SPLASH_RISE);
         Enemy_Escape(c, obj, 1);
         return 0;
     }
@@ -170,7 +166,7 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_Y) - scroll);
     moves(c, obj, phase);
     trail(c, obj);
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
+    Obj_SetAnimByDir(c, obj, LEAPER_DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_AnimStep(c, obj);
     Coll_AddTarget(c, obj);
     Coll_AddHazard(c, obj);
@@ -183,17 +179,17 @@ int Obj_ECB3A_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_ECF0C_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
-    Obj_SetAnim(c, obj, ANIM_LAUNCH_SPLASH);
+    Obj_SetAnim(c, obj, LEAPER_ANIM_LAUNCH_SPLASH);
     scroll_xy(c, obj);
-    Obj_SetState(c, obj, LAUNCH_SPLASH_TICK);
+    Obj_SetState(c, obj, LEAPER_LAUNCH_SPLASH_TICK);
     return Obj_DrawSprite(c, obj);
 }
 
 int Obj_ED124_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_InitMover(c, obj, ROM_LEADER_RECORD);
-    Obj_SetAnim(c, obj, ANIM_REENTRY_SPLASH);
+    Obj_SetAnim(c, obj, LEAPER_ANIM_REENTRY_SPLASH);
     scroll_xy(c, obj);
-    Obj_SetState(c, obj, REENTRY_SPLASH_TICK);
+    Obj_SetState(c, obj, LEAPER_REENTRY_SPLASH_TICK);
     return Obj_DrawSprite(c, obj);
 }
 

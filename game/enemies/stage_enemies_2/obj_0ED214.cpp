@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0ED214.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -20,11 +21,6 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0ED2A0, MEMBER_MAIN = 0x0ED2D8;
-constexpr uint32_t MOVER = 0x0ED56A;
-constexpr uint32_t SCRIPT_APPROACH = 0x0ED5A2, ANIM_APPROACH = 0x0ED5FC;
-constexpr uint32_t SCRIPT_TURN_BACK = 0x0ED5DE, ANIM_TURN_BACK = 0x0ED6D4;
-constexpr uint32_t SCRIPT_TURN_ON = 0x0ED5C0, ANIM_TURN_ON = 0x0ED650;
 constexpr uint8_t PERIOD = 50;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t BLAST_OFFSET = 12, SHOT_OFFSET = 12, LEFT_EDGE = -31;
@@ -42,7 +38,7 @@ void approach(native_ctx_t* c, uint32_t obj) {
     const uint8_t cool = rd8(c, obj + ENEMY_COOLDOWN);
     if (cool != 0) wr8(c, obj + ENEMY_COOLDOWN, uint8_t(cool - 1));
     if (cool <= 1) {
-        Obj_AimAtPlayers(c, obj, MOVER);
+        Obj_AimAtPlayers(c, obj, TURNER_MOVER);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
             Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, int16_t(SHOT_OFFSET), int16_t(SHOT_OFFSET));
         }
@@ -53,8 +49,8 @@ void approach(native_ctx_t* c, uint32_t obj) {
     const uint16_t angle = Leaper_TurnAngle(c, obj, -23, -15);
     wr16(c, obj + ENEMY_AIM_ANGLE, angle);
     const bool back = angle >= 180;
-    Obj_SetScript(c, obj, back ? SCRIPT_TURN_BACK : SCRIPT_TURN_ON);
-    Obj_SetAnim(c, obj, back ? ANIM_TURN_BACK : ANIM_TURN_ON);
+    Obj_SetScript(c, obj, back ? TURNER_SCRIPT_TURN_BACK : TURNER_SCRIPT_TURN_ON);
+    Obj_SetAnim(c, obj, back ? TURNER_ANIM_TURN_BACK : TURNER_ANIM_TURN_ON);
 }
 
 }  // namespace
@@ -89,17 +85,17 @@ int Leaper_Caught(native_ctx_t* c, uint32_t obj, uint32_t value, uint32_t bonus,
 }
 
 int Obj_ED214_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, TURNER_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_ED2A0_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, TURNER_MOVER);
     Obj_InitPalette(c, obj);
-    Obj_SetScript(c, obj, SCRIPT_APPROACH);
-    Obj_SetAnim(c, obj, ANIM_APPROACH);
+    Obj_SetScript(c, obj, TURNER_SCRIPT_APPROACH);
+    Obj_SetAnim(c, obj, TURNER_ANIM_APPROACH);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, TURNER_MEMBER_MAIN);
     return 0;
 }
 
@@ -117,7 +113,7 @@ int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, TURNER_MOVER) < 0) return -1;
     if (s16at(c, obj + OBJ_POS_X) < LEFT_EDGE) {
         Enemy_Escape(c, obj, 1);
         return 0;
@@ -128,8 +124,8 @@ int Obj_ED2D8_Tick(native_ctx_t* c, uint32_t obj) {
     if (state == APPROACHING) {
         approach(c, obj);
     } else if (state == TURNING && rd8(c, obj + OBJ_ANGLE) == 0) {
-        Obj_SetScript(c, obj, SCRIPT_APPROACH);
-        Obj_SetAnim(c, obj, ANIM_APPROACH);
+        Obj_SetScript(c, obj, TURNER_SCRIPT_APPROACH);
+        Obj_SetAnim(c, obj, TURNER_ANIM_APPROACH);
         wr8(c, obj + GROUND_SUBSTATE, APPROACHING);
     }
     Obj_AnimStep(c, obj);

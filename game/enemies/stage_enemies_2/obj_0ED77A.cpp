@@ -11,16 +11,14 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
+#include "game/enemies/stage_enemies_2/obj_0ED77A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MAIN = 0x0ED7AC;
-constexpr uint32_t MOVER = 0x0EDA1E;
 constexpr uint32_t SCRIPT = 0x0EDA56;
-constexpr uint32_t BEHAVIOUR = 0x0EDAB0;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
 constexpr int16_t BLAST_OFFSET = 8, SHOT_OFFSET = 8;
 
@@ -46,7 +44,7 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
 }  // namespace
 
 int Obj_ED77A_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, MOVER, SCRIPT, BEHAVIOUR, MAIN);
+    Shooter_Start(c, obj, SHOOTER_D7_MOVER, SCRIPT, SHOOTER_D7_BEHAVIOUR, SHOOTER_D7_MAIN);
     return 0;
 }
 
@@ -57,8 +55,10 @@ int Obj_ED7AC_Tick(native_ctx_t* c, uint32_t obj) {
         dies(c, obj, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
-    if (!Shooter_FireCycle(c, obj, MOVER, 0, BEHAVIOUR, SHOT_OFFSET)) return -1;
+    if (const int flown = Enemy_MemberFlies(c, obj, SHOOTER_D7_MOVER, Obj_ArmOnScreen);
+        flown != ENEMY_FLIES_ON)
+        return flown;
+    if (!Shooter_FireCycle(c, obj, SHOOTER_D7_MOVER, 0, SHOOTER_D7_BEHAVIOUR, SHOT_OFFSET)) return -1;
     Obj_StepScript(c, obj);
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);

@@ -11,12 +11,12 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0EDC0A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MOVER = 0x0EDEC2;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
 constexpr Squadron MEMBER{POINTS, 8, 8};
 constexpr int16_t SHOT_OFFSET = 8;
@@ -57,20 +57,28 @@ int Enemy_FormationShooter(native_ctx_t* c, uint32_t obj, uint32_t mover, uint32
 }
 
 int start(native_ctx_t* c, uint32_t obj, const Family& f) {
-    Shooter_Start(c, obj, MOVER, f.script, 0, f.main);
+    Shooter_Start(c, obj, SHOOTER_DC_MOVER, f.script, 0, f.main);
     return 0;
 }
 
 }  // namespace
 
 int Obj_EDC0A_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, EDC38); }
-int Obj_EDC38_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_FormationShooter(c, obj, MOVER, EDC38.direction_anims); }
+int Obj_EDC38_Tick(native_ctx_t* c, uint32_t obj) {
+    return Enemy_FormationShooter(c, obj, SHOOTER_DC_MOVER, EDC38.direction_anims);
+}
 int Obj_EE076_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, EE0A4); }
-int Obj_EE0A4_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_FormationShooter(c, obj, MOVER, EE0A4.direction_anims); }
+int Obj_EE0A4_Tick(native_ctx_t* c, uint32_t obj) {
+    return Enemy_FormationShooter(c, obj, SHOOTER_DC_MOVER, EE0A4.direction_anims);
+}
 int Obj_EE43A_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, EE468); }
-int Obj_EE468_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_FormationShooter(c, obj, MOVER, EE468.direction_anims); }
+int Obj_EE468_Tick(native_ctx_t* c, uint32_t obj) {
+    return Enemy_FormationShooter(c, obj, SHOOTER_DC_MOVER, EE468.direction_anims);
+}
 int Obj_EE7AA_Tick(native_ctx_t* c, uint32_t obj) { return start(c, obj, EE7D8); }
-int Obj_EE7D8_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_FormationShooter(c, obj, MOVER, EE7D8.direction_anims); }
+int Obj_EE7D8_Tick(native_ctx_t* c, uint32_t obj) {
+    return Enemy_FormationShooter(c, obj, SHOOTER_DC_MOVER, EE7D8.direction_anims);
+}
 
 TQ_WRAP_OBJ(0EDC0A, Obj_EDC0A_Tick)
 TQ_WRAP_OBJ(0EDC38, Obj_EDC38_Tick)

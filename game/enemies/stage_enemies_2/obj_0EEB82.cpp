@@ -14,13 +14,12 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0EEB82.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MAIN = 0x0EEBB0;
-constexpr uint32_t MOVER = 0x0EEF7C;
 constexpr uint32_t SCRIPT = 0x0EEFC4;
 constexpr uint32_t DIRECTION_ANIMS = 0x0EF222;
 constexpr Squadron MEMBER{300, 16, 16};
@@ -91,7 +90,7 @@ void charge_check(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_EEB82_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, MOVER, SCRIPT, 0, MAIN);
+    Shooter_Start(c, obj, CHARGER_MOVER, SCRIPT, 0, CHARGER_MAIN);
     return 0;
 }
 
@@ -101,10 +100,11 @@ int Obj_EEBB0_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, MEMBER, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
+    if (const int flown = Enemy_MemberFlies(c, obj, CHARGER_MOVER, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON)
+        return flown;
     charge_line_test(c, obj);
     if (rd8(c, obj + SHOOTER_FIRE_STATE) == SHOOTER_CHARGE_WAIT) charge_wait(c, obj);
-    else if (!Shooter_FireCycle(c, obj, MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
+    else if (!Shooter_FireCycle(c, obj, CHARGER_MOVER, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
     charge_check(c, obj);
     if (Shooter_Show(c, obj, DIRECTION_ANIMS) < 0) return -1;
     if (!Obj_InVortex(c, obj)) return 0;

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0EF366.h"
 #include "game/objects/fn_0D9622.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0EF400, MEMBER_SECOND = 0x0EF434, MEMBER_MAIN = 0x0EF44E;
-constexpr uint32_t MOVER = 0x0EF672;
-constexpr uint32_t ANIM = 0x0EF6AA, ANIM_HIT_AT_START = 0x0EF7BE;
 constexpr uint32_t CAUGHT_FRAME = 0x05BBAC;
 constexpr uint8_t PERIOD = 38;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
@@ -86,24 +84,24 @@ bool run_event(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_EF366_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, POPUP_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_EF400_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, POPUP_MOVER);
     Obj_InitPalette(c, obj);
-    Obj_SetAnim(c, obj, ANIM);
+    Obj_SetAnim(c, obj, POPUP_ANIM);
     // Bit 1 stays: no damage, and it does not hurt its hitter, until it opens.
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED | COLL_HARMLESS);
     Coll_AddHazard(c, obj);
-    Obj_SetState(c, obj, MEMBER_SECOND);
+    Obj_SetState(c, obj, POPUP_MEMBER_SECOND);
     return 0;
 }
 
 int Obj_EF434_Tick(native_ctx_t* c, uint32_t obj) {
-    if (rd8(c, obj + OBJ_HIT_BY) != 0) Obj_SetAnim(c, obj, ANIM_HIT_AT_START);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    if (rd8(c, obj + OBJ_HIT_BY) != 0) Obj_SetAnim(c, obj, POPUP_ANIM_HIT_AT_START);
+    Obj_SetState(c, obj, POPUP_MEMBER_MAIN);
     return 0;
 }
 

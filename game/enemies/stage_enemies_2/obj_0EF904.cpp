@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0EF904.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr uint32_t MAIN = 0x0EF938;
-constexpr uint32_t RECORD = 0x0EFC02;
-constexpr uint32_t SCRIPT = 0x0EFC3A, SCRIPT_ALT = 0x0EFCAC;
-constexpr uint32_t FRAMES_BY_DIR = 0x0EFD1E;
 constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_WORD = 16;  // left by the spawner: picks the script
 constexpr uint32_t KIND = OBJ_PLAYER_INDEX;  // u8, written by the script
@@ -66,7 +63,7 @@ bool fire(native_ctx_t* c, uint32_t obj) {
     case AIMING: {
         if (rd8(c, delay) == 0) {
             if (!(rd8(c, obj + OBJ_FLAGS) & FL_MAY_FIRE)) return true;
-            Obj_AimAtPlayers(c, obj, RECORD);
+            Obj_AimAtPlayers(c, obj, LURKER_RECORD);
             if (rd8(c, delay) == 0) return true;
         }
         if (!Timer8_ReachedZero(c, delay)) return true;
@@ -88,11 +85,11 @@ bool fire(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_EF904_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, RECORD);
+    Obj_SeedFromParams(c, obj, LURKER_RECORD);
     Obj_ClassColour(c, obj);
-    Obj_StartScript(c, obj, rd16(c, obj + SPAWN_WORD) != 0 ? SCRIPT_ALT : SCRIPT);
+    Obj_StartScript(c, obj, rd16(c, obj + SPAWN_WORD) != 0 ? LURKER_SCRIPT_ALT : LURKER_SCRIPT);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    Obj_SetState(c, obj, MAIN);
+    Obj_SetState(c, obj, LURKER_MAIN);
     return 0;
 }
 
@@ -104,7 +101,7 @@ int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, LURKER_RECORD) < 0) return -1;
     Obj_ArmOnScreen(c, obj);
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
@@ -115,7 +112,8 @@ int Obj_EF938_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (!fire(c, obj)) return -1;
-    if (rd8(c, obj + KIND) != KIND_OWN_FRAME) Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + MOVE_HEADING));
+    if (rd8(c, obj + KIND) != KIND_OWN_FRAME)
+        Obj_0CFA7C(c, obj, LURKER_FRAMES_BY_DIR, rd16(c, obj + MOVE_HEADING));
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

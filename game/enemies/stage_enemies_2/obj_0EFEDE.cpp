@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0EFEDE.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -22,13 +23,10 @@
 
 namespace {
 
-constexpr uint32_t MAIN = 0x0EFF34;
-constexpr uint32_t RECORDS = 0x0F029E;  // one per kind, 56 bytes apart
 constexpr uint32_t RECORD_SIZE = 56;
 constexpr uint8_t LAST_KIND = 5;
-constexpr uint32_t SCRIPT = 0x0F0426, EXIT_A = 0x0F043E, EXIT_B = 0x0F045C;
+constexpr uint32_t EXIT_A = 0x0F043E, EXIT_B = 0x0F045C;
 constexpr uint32_t FIRE_POINT = 0x0F075A;
-constexpr uint32_t DIRECTION_ANIMS = 0x0F047A;
 constexpr uint32_t POINTS = 3000, BONUS = 30000;
 constexpr uint32_t SPAWN_KIND = 16;   // u8 left by the spawner
 constexpr uint32_t SPAWN_ANGLE = 54;  // u16 left by the spawner
@@ -78,22 +76,22 @@ int step_script(native_ctx_t* c, uint32_t obj) {
     const uint8_t kind = rd8(c, obj + KIND);
     if (kind > LAST_KIND) return -1;
     native_regs_t scratch{};
-    return ObjScript_CF4B8_Regs(c, &scratch, obj, RECORDS + RECORD_SIZE * kind);
+    return ObjScript_CF4B8_Regs(c, &scratch, obj, KIND_FLYER_RECORDS + RECORD_SIZE * kind);
 }
 
 }  // namespace
 
 int Obj_EFEDE_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, RECORDS);
+    Obj_SeedFromParams(c, obj, KIND_FLYER_RECORDS);
     wr8(c, obj + KIND, rd8(c, obj + SPAWN_KIND));
     Obj_ClassColour(c, obj);
-    wr32(c, obj + OBJ_SCRIPT, SCRIPT);
+    wr32(c, obj + OBJ_SCRIPT, KIND_FLYER_SCRIPT);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
     Obj_ResetAnimKey(c, obj);
     wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
     wr16(c, obj + MOVE_HEADING, turned_down(rd16(c, obj + SPAWN_ANGLE), 180));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    Obj_SetState(c, obj, MAIN);
+    Obj_SetState(c, obj, KIND_FLYER_MAIN);
     return 0;
 }
 
@@ -116,7 +114,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
     switch (rd8(c, obj + GROUND_SUBSTATE)) {
     case AIMING:
         // A due shot is fired by the interpreter.
-        Obj_AimAtPlayers(c, obj, RECORDS);
+        Obj_AimAtPlayers(c, obj, KIND_FLYER_RECORDS);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) return -1;
         break;
     case CHOOSE_EXIT:
@@ -135,7 +133,7 @@ int Obj_EFF34_Tick(native_ctx_t* c, uint32_t obj) {
         Enemy_Escape(c, obj, 1);
         return 0;
     }
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
+    Obj_SetAnimByDir(c, obj, KIND_FLYER_DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_StepScript(c, obj);
     Obj_0D0DC2(c, obj);
     Obj_BlinkColour(c, obj);

@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0F0788.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -22,10 +23,7 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0F0814, MEMBER_MAIN = 0x0F0846;
-constexpr uint32_t RECORD = 0x0F0B32, SCRIPT = 0x0F0B6A;
-constexpr uint32_t ANIM = 0x0F0BA0, ANIM_ATTACK = 0x0F0C24;
-constexpr uint32_t AIM_FIRE_POINT = 0x0F0D20;
+constexpr uint32_t SCRIPT = 0x0F0B6A;
 constexpr uint8_t PERIOD = 25;
 constexpr Squadron TYPE_24{200, 16, 16, EXPL_STATE_DESTROYED_SPREAD};
 
@@ -44,7 +42,7 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 
 void park_fire_point(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + KEPT_FIRE_POINT, rd32(c, obj + OBJ_FIRE_POINT));
-    wr32(c, obj + OBJ_FIRE_POINT, AIM_FIRE_POINT);
+    wr32(c, obj + OBJ_FIRE_POINT, SQUAD24_AIM_FIRE_POINT);
 }
 void restore_fire_point(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_FIRE_POINT, rd32(c, obj + KEPT_FIRE_POINT));
@@ -56,7 +54,7 @@ void aim(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, delay) == 0) {
         if (!(rd8(c, obj + OBJ_FLAGS) & FL_MAY_FIRE)) return;
         park_fire_point(c, obj);
-        Obj_AimAtPlayers(c, obj, RECORD);
+        Obj_AimAtPlayers(c, obj, SQUAD24_RECORD);
         restore_fire_point(c, obj);
         if (rd8(c, delay) == 0) return;
     }
@@ -67,7 +65,7 @@ void aim(native_ctx_t* c, uint32_t obj) {
 
 void attack(native_ctx_t* c, uint32_t obj) {
     if (rd16(c, obj + OBJ_BEHAVIOUR_TIMER) == 0) {
-        Obj_SetAnim(c, obj, ANIM);
+        Obj_SetAnim(c, obj, SQUAD24_ANIM);
         wr8(c, obj + ENEMY_COOLDOWN, REST);
         wr8(c, obj + SHOOTER_FIRE_STATE, RESTING);
         return;
@@ -83,12 +81,12 @@ void attack(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_F0788_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, SQUAD24_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_F0814_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, RECORD, SCRIPT, ANIM, MEMBER_MAIN);
+    Shooter_Start(c, obj, SQUAD24_RECORD, SCRIPT, SQUAD24_ANIM, SQUAD24_MEMBER_MAIN);
     return 0;
 }
 
@@ -101,7 +99,9 @@ int Obj_F0846_Tick(native_ctx_t* c, uint32_t obj) {
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
     // The attack holds the script still.
-    if (rd8(c, obj + SHOOTER_FIRE_STATE) != ATTACKING && Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (rd8(c, obj + SHOOTER_FIRE_STATE) != ATTACKING &&
+        Enemy_StepScript(c, nullptr, obj, SQUAD24_RECORD) < 0)
+        return -1;
     if (Enemy_LeavesOrShows(c, obj) != ENEMY_FLIES_ON) return 0;
     switch (rd8(c, obj + SHOOTER_FIRE_STATE)) {
     case DORMANT:
@@ -111,7 +111,7 @@ int Obj_F0846_Tick(native_ctx_t* c, uint32_t obj) {
     case AIMING: aim(c, obj); break;
     case READY:
         if (fire_signal(c, obj)) {
-            Obj_SetAnim(c, obj, ANIM_ATTACK);
+            Obj_SetAnim(c, obj, SQUAD24_ANIM_ATTACK);
             wr8(c, obj + SHOOTER_FIRE_STATE, ATTACKING);
         }
         break;

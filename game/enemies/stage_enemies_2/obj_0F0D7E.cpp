@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0F0D7E.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -20,10 +21,7 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_MAIN = 0x0F0DB8;
-constexpr uint32_t RECORD = 0x0F1046;
 constexpr uint32_t SCRIPT_A = 0x0F107E, SCRIPT_B = 0x0F1334;
-constexpr uint32_t DIRECTION_ANIMS = 0x0F10E4;
 constexpr Squadron FAMILY_1{200, 8, 8, EXPL_STATE_DESTROYED_SPREAD};
 constexpr int16_t SHOT_OFFSET = 16;
 
@@ -32,12 +30,12 @@ constexpr int16_t SHOT_OFFSET = 16;
 int Obj_F0D7E_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_WaitForMembers(c, obj); }
 
 int Obj_F0D8A_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, RECORD, SCRIPT_A, 0, MEMBER_MAIN);
+    Shooter_Start(c, obj, GUNNER1_RECORD, SCRIPT_A, 0, GUNNER1_MEMBER_MAIN);
     return 0;
 }
 
 int Obj_F131C_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, RECORD, SCRIPT_B, 0, MEMBER_MAIN);
+    Shooter_Start(c, obj, GUNNER1_RECORD, SCRIPT_B, 0, GUNNER1_MEMBER_MAIN);
     return 0;
 }
 
@@ -47,9 +45,10 @@ int Obj_F0DB8_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, FAMILY_1, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, RECORD, Wave_ArmOnRow); flown != ENEMY_FLIES_ON) return flown;
-    if (!Shooter_FireCycle(c, obj, RECORD, DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
+    if (const int flown = Enemy_MemberFlies(c, obj, GUNNER1_RECORD, Wave_ArmOnRow); flown != ENEMY_FLIES_ON)
+        return flown;
+    if (!Shooter_FireCycle(c, obj, GUNNER1_RECORD, GUNNER1_DIRECTION_ANIMS, 0, SHOT_OFFSET)) return -1;
+    Obj_SetAnimByDir(c, obj, GUNNER1_DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     // This family's loop offsets are unsigned, as the shared step takes them.
     Obj_AnimStep(c, obj);
     if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {

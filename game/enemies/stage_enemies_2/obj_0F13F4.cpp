@@ -16,16 +16,15 @@
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0F13F4.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_MAIN = 0x0F1432;
 constexpr uint32_t STEP_RECORD = ROM_MEMBER_RECORD + 4;  // the script's motion reads the record from +4
 constexpr uint32_t SCRIPT_A = 0x0F16E4, SCRIPT_B = 0x0F182C;
-constexpr uint32_t ANIM_ARMED = 0x0F1768;
 constexpr uint32_t POINTS = 500, BONUS = 5000;
 constexpr uint32_t AIM_RECORD_FROM_FIRE_POINT = 12;
 constexpr int16_t BLAST_OFFSET = 16, SHOT_OFFSET = 16;
@@ -56,7 +55,7 @@ void destroyed(native_ctx_t* c, uint32_t obj) {
 int Obj_F13F4_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_WaitForMembers(c, obj); }
 
 int Obj_F1400_Tick(native_ctx_t* c, uint32_t obj) {
-    Shooter_Start(c, obj, ROM_MEMBER_RECORD, SCRIPT_A, ROM_MEMBER_TABLE, MEMBER_MAIN);
+    Shooter_Start(c, obj, ROM_MEMBER_RECORD, SCRIPT_A, ROM_MEMBER_TABLE, GUNNER2_MEMBER_MAIN);
     return 0;
 }
 
@@ -66,7 +65,7 @@ int Obj_F1814_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, SCRIPT_B);
     Obj_StartBehaviour(c, obj, ROM_MEMBER_TABLE);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | 0x04);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, GUNNER2_MEMBER_MAIN);
     return 0;
 }
 
@@ -89,7 +88,7 @@ int Obj_F1432_Tick(native_ctx_t* c, uint32_t obj) {
     if (rd8(c, obj + SHOOTER_FIRE_STATE) == SHOOTER_DORMANT) {
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
-            Obj_StartBehaviour(c, obj, ANIM_ARMED);
+            Obj_StartBehaviour(c, obj, GUNNER2_ANIM_ARMED);
             wr8(c, obj + SHOOTER_FIRE_STATE, SHOOTER_AIMING);
         }
     } else {

@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
 #include "game/enemies/stage_enemies_2/leaping_formations.h"
+#include "game/enemies/stage_enemies_2/obj_0F238A.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0F241C, MEMBER_MAIN = 0x0F2454;
-constexpr uint32_t RECORD = 0x0F2750;
-constexpr uint32_t ANIM = 0x0F2824, ANIM_FIRED = 0x0F2860;
 constexpr uint8_t PERIOD = 20;
 constexpr Squadron FAN{2000, 24, 16, EXPL_STATE_FLASH_SPREAD};
 
@@ -54,24 +52,24 @@ void fire_fan(native_ctx_t* c, uint32_t obj) {
         wr16(c, shot + SHOT_LAUNCH, 0);
         wr16(c, shot + MOVE_HEADING, angle);
     }
-    Obj_SetAnim(c, obj, ANIM_FIRED);
+    Obj_SetAnim(c, obj, FAN_ANIM_FIRED);
     wr8(c, obj + GROUND_SUBSTATE, FIRED);
 }
 
 }  // namespace
 
 int Obj_F238A_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, FAN_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_F241C_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, RECORD);
+    Obj_SeedFromParams(c, obj, FAN_RECORD);
     Obj_ClassColour(c, obj);
     Obj_StartScript(c, obj, rd32(c, obj + SCRIPT_IN));
-    Obj_StartBehaviour(c, obj, ANIM);
+    Obj_StartBehaviour(c, obj, FAN_ANIM);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, FAN_MEMBER_MAIN);
     return 0;
 }
 
@@ -82,7 +80,7 @@ int Obj_F2454_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, FAN, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
+    if (const int flown = Enemy_MemberFlies(c, obj, FAN_RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (rd8(c, obj + GROUND_SUBSTATE) == FIRE) fire_fan(c, obj);
     Obj_AnimStep(c, obj);
     Coll_AddEnemyHazard(c, obj);

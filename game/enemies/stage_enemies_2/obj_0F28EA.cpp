@@ -12,6 +12,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0F28EA.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
@@ -19,14 +20,6 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0F2964;
-constexpr uint32_t MEMBER_MAIN = 0x0F299C;
-constexpr uint32_t RECORD = 0x0F2DEC;
-constexpr uint32_t CEILING_AIM_RECORD = 0x0F2E24;
-constexpr uint32_t SCRIPT = 0x0F2E5C;
-constexpr uint32_t ANIM_GUN_225 = 0x0F2F16;  // also the first
-constexpr uint32_t ANIM_GUN_315 = 0x0F2F8E;
-constexpr uint32_t MUZZLE = 0x0F3006;  // the fire point the aim is taken from
 constexpr uint8_t PERIOD = 35;
 constexpr Squadron TYPE_48{400, 16, 7};
 
@@ -59,10 +52,10 @@ void place_member(native_ctx_t* c, uint32_t leader, uint32_t member) {
 // Sub-state 0: aims while it walks, and leaves the floor when the aim says fire.
 void floor_walk(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, rd32(c, obj + OBJ_POS_X) - rd32(c, RAM_SCROLL_VEL));
-    wr32(c, obj + OBJ_FIRE_POINT, MUZZLE);
+    wr32(c, obj + OBJ_FIRE_POINT, TERRAIN_WALKER_MUZZLE);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
-    Obj_AimAtPlayers(c, obj, RECORD);
+    Obj_AimAtPlayers(c, obj, TERRAIN_WALKER_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
         wr16(c, obj + MOVE_HEADING, uint16_t((Obj_Next4Way(c) & 0x1F) + 50));
         wr8(c, obj + ENEMY_COOLDOWN, 0);
@@ -123,14 +116,14 @@ void ceiling_walk(native_ctx_t* c, uint32_t obj) {
         if (!Timer8_ReachedZero(c, delay)) return;
     }
     const uint32_t kept = rd32(c, obj + OBJ_FIRE_POINT);
-    wr32(c, obj + OBJ_FIRE_POINT, MUZZLE);
-    Obj_AimAtPlayers(c, obj, CEILING_AIM_RECORD);
+    wr32(c, obj + OBJ_FIRE_POINT, TERRAIN_WALKER_MUZZLE);
+    Obj_AimAtPlayers(c, obj, TERRAIN_WALKER_CEILING_AIM_RECORD);
     wr32(c, obj + OBJ_FIRE_POINT, kept);
     int16_t m = int16_t(rd16(c, obj + ENEMY_AIM_ANGLE) - 90);
     if (m < 0) m = int16_t(m + 360);
     const bool back = m > 179;
     const uint16_t want = back ? 315 : 225;
-    if (gun != want) Obj_SetAnim(c, obj, back ? ANIM_GUN_315 : ANIM_GUN_225);
+    if (gun != want) Obj_SetAnim(c, obj, back ? TERRAIN_WALKER_ANIM_GUN_315 : TERRAIN_WALKER_ANIM_GUN_225);
     else if (rd8(c, delay) != 0) wr8(c, obj + SHOTS_LEFT, BURST_SHOTS);
 }
 
@@ -163,12 +156,13 @@ int Squadron_Show(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F28EA_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, TERRAIN_WALKER_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_F2964_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, RECORD, SCRIPT, ANIM_GUN_225, MEMBER_MAIN);
+    Wave_Start(c, obj, TERRAIN_WALKER_RECORD, TERRAIN_WALKER_SCRIPT, TERRAIN_WALKER_ANIM_GUN_225,
+               TERRAIN_WALKER_MEMBER_MAIN);
     return 0;
 }
 
@@ -181,7 +175,7 @@ int Obj_F299C_Tick(native_ctx_t* c, uint32_t obj) {
     }
     if (rd8(c, obj + GROUND_SUBSTATE) > CEILING_WALK) return -1;
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, TERRAIN_WALKER_RECORD) < 0) return -1;
     // The script sets the sub-state itself (op 26), so it is read again.
     const uint8_t sub = rd8(c, obj + GROUND_SUBSTATE);
     if (sub > CEILING_WALK) return -1;

@@ -12,18 +12,13 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0F302E.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0F30B4;
-constexpr uint32_t MEMBER_MAIN = 0x0F30F6;
-constexpr uint32_t RECORD = 0x0F334E;
-constexpr uint32_t SCRIPT = 0x0F3386;
-constexpr uint32_t DIRECTION_ANIMS = 0x0F33C8;
-constexpr uint32_t START_FIRE_POINT = 0x0F34C8;
 constexpr uint8_t PERIOD = 20;
 constexpr int16_t NEXT_START_STEP = 30;
 constexpr Squadron TYPE_10{500, 8, 8};
@@ -75,20 +70,20 @@ bool Squadron_GunWork(native_ctx_t* c, uint32_t obj, uint32_t rec, uint8_t aimin
 }
 
 int Obj_F302E_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, place_member);
+    Enemy_LeaderTick(c, obj, SQUAD10_MEMBER_START, PERIOD, place_member);
     return 0;
 }
 
 int Obj_F30B4_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, RECORD);
+    Obj_InitMover(c, obj, SQUAD10_RECORD);
     Obj_InitPalette(c, obj);
-    Obj_StartScript(c, obj, SCRIPT);
+    Obj_StartScript(c, obj, SQUAD10_SCRIPT);
     Obj_ResetAnimKey(c, obj);
-    wr32(c, obj + OBJ_FIRE_POINT, START_FIRE_POINT);
+    wr32(c, obj + OBJ_FIRE_POINT, SQUAD10_START_FIRE_POINT);
     wr16(c, obj + MOVE_HEADING, START_HEADING);
     wr16(c, obj + MOVE_SPEED, START_SPEED);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, SQUAD10_MEMBER_MAIN);
     return 0;
 }
 
@@ -99,9 +94,9 @@ int Obj_F30F6_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, TYPE_10, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
-    if (!Squadron_GunWork(c, obj, RECORD, AIMING)) return -1;
-    Obj_SetAnimByDir(c, obj, DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
+    if (const int flown = Enemy_MemberFlies(c, obj, SQUAD10_RECORD); flown != ENEMY_FLIES_ON) return flown;
+    if (!Squadron_GunWork(c, obj, SQUAD10_RECORD, AIMING)) return -1;
+    Obj_SetAnimByDir(c, obj, SQUAD10_DIRECTION_ANIMS, rd16(c, obj + MOVE_HEADING));
     Obj_StepScript(c, obj);
     if (Squadron_Show(c, obj) < 0) return -1;
     if (Obj_InVortex(c, obj)) return Squadron_Caught(c, obj, TYPE_10);

@@ -11,16 +11,12 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0F34F6.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0F3582;
-constexpr uint32_t MEMBER_MAIN = 0x0F35B4;
-constexpr uint32_t RECORD = 0x0F3826;
-constexpr uint32_t SCRIPT = 0x0F385E;
-constexpr uint32_t ANIM = 0x0F3894;
 constexpr uint8_t PERIOD = 20;
 constexpr Squadron TYPE_29{400, 8, 8};
 
@@ -38,17 +34,17 @@ void Squadron_PlaceScattered(native_ctx_t* c, uint32_t leader, uint32_t member) 
 }
 
 int Obj_F34F6_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, Squadron_PlaceScattered);
+    Enemy_LeaderTick(c, obj, SQUAD29_MEMBER_START, PERIOD, Squadron_PlaceScattered);
     return 0;
 }
 
 int Obj_F3582_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, RECORD);
+    Obj_InitMover(c, obj, SQUAD29_RECORD);
     Obj_InitPalette(c, obj);
-    Obj_StartScript(c, obj, SCRIPT);
-    Obj_SetAnim(c, obj, ANIM);
+    Obj_StartScript(c, obj, SQUAD29_SCRIPT);
+    Obj_SetAnim(c, obj, SQUAD29_ANIM);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, SQUAD29_MEMBER_MAIN);
     return 0;
 }
 
@@ -60,14 +56,14 @@ int Obj_F35B4_Tick(native_ctx_t* c, uint32_t obj) {
         Squadron_Dies(c, obj, TYPE_29, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, RECORD); flown != ENEMY_FLIES_ON) return flown;
+    if (const int flown = Enemy_MemberFlies(c, obj, SQUAD29_RECORD); flown != ENEMY_FLIES_ON) return flown;
     if (rd8(c, obj + GROUND_SUBSTATE) == WAITING) {
         Obj_ArmOnScreen(c, obj);
         if (!(rd8(c, obj + OBJ_FLAGS) & OBJ_FL_WAIT_ONSCREEN)) {
-            Obj_SetAnim(c, obj, ANIM);
+            Obj_SetAnim(c, obj, SQUAD29_ANIM);
             wr8(c, obj + GROUND_SUBSTATE, AIMING);
         }
-    } else if (!Squadron_GunWork(c, obj, RECORD, AIMING)) {
+    } else if (!Squadron_GunWork(c, obj, SQUAD29_RECORD, AIMING)) {
         return -1;
     }
     Obj_StepScript(c, obj);

@@ -15,16 +15,14 @@
 #include "game/enemies/stage_enemies_2/aimed_shooters.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/gunner_squadrons.h"
+#include "game/enemies/stage_enemies_2/obj_0F40DE.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t MEMBER_MAIN = 0x0F4112;
-constexpr uint32_t RECORD = 0x0F4372;
 constexpr uint32_t SCRIPT_A = 0x0F43AA, SCRIPT_B = 0x0F44CC;
-constexpr uint32_t FRAMES_BY_DIR = 0x0F43FE;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
 constexpr int16_t BLAST_OFFSET = 16, SHOT_OFFSET = 16;
 constexpr uint8_t AIMING = 0;  // then 1, pausing
@@ -46,11 +44,11 @@ void dies(native_ctx_t* c, uint32_t obj, bool destroyed) {
 }
 
 int start(native_ctx_t* c, uint32_t obj, uint32_t script) {
-    Obj_InitMover(c, obj, RECORD);
+    Obj_InitMover(c, obj, GUNNER3_RECORD);
     Obj_InitPalette(c, obj);
     Obj_StartScript(c, obj, script);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, GUNNER3_MEMBER_MAIN);
     return 0;
 }
 
@@ -66,9 +64,10 @@ int Obj_F4112_Tick(native_ctx_t* c, uint32_t obj) {
         dies(c, obj, destroyed);
         return 0;
     }
-    if (const int flown = Enemy_MemberFlies(c, obj, RECORD, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON) return flown;
-    if (!Squadron_GunWork(c, obj, RECORD, AIMING, SHOT_OFFSET)) return -1;
-    Obj_0CFA7C(c, obj, FRAMES_BY_DIR, rd16(c, obj + MOVE_HEADING));
+    if (const int flown = Enemy_MemberFlies(c, obj, GUNNER3_RECORD, Obj_ArmOnScreen); flown != ENEMY_FLIES_ON)
+        return flown;
+    if (!Squadron_GunWork(c, obj, GUNNER3_RECORD, AIMING, SHOT_OFFSET)) return -1;
+    Obj_0CFA7C(c, obj, GUNNER3_FRAMES_BY_DIR, rd16(c, obj + MOVE_HEADING));
     Obj_0D0DE4(c, obj);
     Obj_BlinkColour(c, obj);
     if (Obj_DrawSprite(c, obj) < 0) return -1;

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_2/aimed_squadrons.h"
 #include "game/enemies/stage_enemies_2/five_way_shooters.h"
+#include "game/enemies/stage_enemies_2/obj_0F4D52.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x0F4DDE;
-constexpr uint32_t MEMBER_MAIN = 0x0F4E1E;
 constexpr uint32_t ANIM_REQUESTS[] = {0x0F53F6, 0x0F544A, 0x0F549E};  // sub-states 2, 3, 4
-constexpr uint32_t AIM_FIRE_POINT = 0x0F54B6;
 constexpr uint8_t PERIOD = 40;
 constexpr Squadron TYPE_32{4000, 24, 16};
 
@@ -82,7 +80,7 @@ FiveWayGun FiveWay_Gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, FiveWay_
     }
     gun.aimed = true;
     const uint32_t kept = rd32(c, obj + OBJ_FIRE_POINT);
-    wr32(c, obj + OBJ_FIRE_POINT, AIM_FIRE_POINT);
+    wr32(c, obj + OBJ_FIRE_POINT, FIVE_WAY_AIM_FIRE_POINT);
     aim(c, r, obj);
     wr32(c, obj + OBJ_FIRE_POINT, kept);
     if (rd8(c, delay) == 0) return gun;
@@ -92,7 +90,7 @@ FiveWayGun FiveWay_Gun(native_ctx_t* c, native_regs_t* r, uint32_t obj, FiveWay_
 }
 
 int Obj_F4D52_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, Squadron_PlaceScattered);
+    Enemy_LeaderTick(c, obj, FIVE_WAY_MEMBER_START, PERIOD, Squadron_PlaceScattered);
     return 0;
 }
 
@@ -102,7 +100,7 @@ int Obj_F4DDE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, rd32(c, ROM_SHOOTER_SCRIPTS + 4 * (Obj_Next4Way(c) & 3)));
     Obj_StartBehaviour(c, obj, ANIM_REQUESTS[0]);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | COLL_HOMING_PREFERRED);
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, FIVE_WAY_MEMBER_MAIN);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_2/obj_0F5AFE.h"
 #include "game/objects/obj_0DA64C.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
@@ -24,10 +25,6 @@ int Obj_F5CF6_Tick(native_ctx_t* ctx, uint32_t obj);  // arm START
 int Obj_F5D58_Tick(native_ctx_t* ctx, uint32_t obj);  // arm MAIN
 
 namespace {
-
-constexpr uint32_t BODY_RECORD = 0x0F5C12;
-constexpr uint32_t ARM_RECORD = 0x0F6028, ARM_FIRST_ENTRY = 0x0F6060, ARM_MAIN = 0x0F5D58;
-constexpr uint32_t LOOSE_ARM_FRAME = 0x063A20;  // shown once the body is gone
 
 // Body: +6 is its life byte.
 constexpr uint32_t LIFE = OBJ_TIMER;  // byte +6
@@ -115,7 +112,8 @@ void hand_fires(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + COOL_DOWN, uint8_t(cool - 1));
         if (cool != 1) return;
     }
-    Enemy_AimByWindow(c, nullptr, obj, ARM_RECORD, AimOrder::dy_dx, AimTie::larger_axis, ROM_FIRE_CHANCE);
+    Enemy_AimByWindow(c, nullptr, obj, JOINTED_ARM_RECORD, AimOrder::dy_dx, AimTie::larger_axis,
+                      ROM_FIRE_CHANCE);
     if (rd8(c, obj + COOL_DOWN) == 0) return;
     const uint32_t shot = Obj_Spawn(c, obj, CHARGED_STATE_START, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
@@ -140,7 +138,7 @@ int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
         return Obj_DieWithBonusChk(c, obj, e);
     }
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, BODY_RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, JOINTED_ARM_BODY_RECORD) < 0) return -1;
     // Its own band: y outside -48..280 ends it.
     if (uint16_t(rd16(c, obj + OBJ_POS_Y) + 48) > 328) {
         wr8(c, obj + LIFE, GONE);
@@ -156,8 +154,8 @@ int Obj_F5AFE_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_F5CF6_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SeedFromParams(c, obj, ARM_RECORD);
-    Obj_SetAnim(c, obj, ARM_FIRST_ENTRY);
+    Obj_SeedFromParams(c, obj, JOINTED_ARM_RECORD);
+    Obj_SetAnim(c, obj, JOINTED_ARM_FIRST_ENTRY);
     wr8(c, obj + BODY_LIVES, 1);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_TAKES_NO_DAMAGE) | COLL_HOMING_PREFERRED));
     for (uint32_t i = 0; i < 4; i++) wr32(c, obj + JOINTS + 4 * i, STRAIGHT_UP);
@@ -165,7 +163,7 @@ int Obj_F5CF6_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + TARGET, r);
     wr8(c, obj + WANDER, r == 0 ? 1 : r);
     wr8(c, obj + OBJ_BASE_COLOUR, rd8(c, rd32(c, obj + OBJ_PARENT) + OBJ_BASE_COLOUR));
-    Obj_SetState(c, obj, ARM_MAIN);
+    Obj_SetState(c, obj, JOINTED_ARM_MAIN);
     return 0;
 }
 
@@ -173,7 +171,7 @@ int Obj_F5D58_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = rd32(c, obj + OBJ_PARENT);
     const uint8_t life = rd8(c, body + LIFE);
     if (life == DESTROYED || life > 127) {
-        wr32(c, obj + OBJ_FRAME, LOOSE_ARM_FRAME);
+        wr32(c, obj + OBJ_FRAME, JOINTED_ARM_LOOSE_ARM_FRAME);
         wr8(c, obj + BODY_LIVES, 0);
         if (life != DESTROYED) return Obj_0CEF0E(c, obj);
         blast(c, obj, 7, 7, rd16(c, obj + LAST_JOINT), 10);

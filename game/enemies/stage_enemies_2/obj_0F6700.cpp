@@ -18,6 +18,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0F6700.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -34,7 +35,6 @@ constexpr uint32_t WRECK_PIECES = 0x0F7344, WRECK_PIECE_COUNT = 7, WRECK_PIECE_B
 constexpr uint32_t POD_OFFSETS = 0x0F6EFA;  // per pod index: {s16 dx, s16 dy} by carrier sub-state
 constexpr uint32_t POD_MOUNTS = 0x0F6FAA, POD_MOUNTS_COLOURED = 0x0F700A;  // {s16 dx, s16 dy, u32 frame} by stage
 
-constexpr uint32_t MUZZLE_FLASH = 0x0F7398;
 constexpr uint32_t BLASTS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
 constexpr int16_t BLAST_DX[3] = {32, 52, 72}, BLAST_DY[3] = {24, 20, 16};
 
@@ -64,7 +64,7 @@ void start_firing(native_ctx_t* c, uint32_t obj) {
     const uint32_t offset = ext_l(rd16(c, ROM_ANIM_DIR_OFFS + 2u * uint32_t(gun_degrees(c, obj))));
     Obj_StartBehaviour(c, obj, rd32(c, FIRING_TABLES + offset));
     wr8(c, obj + CARRIER_SUB, FIRING);
-    const uint32_t flash = Obj_Spawn(c, obj, MUZZLE_FLASH, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
+    const uint32_t flash = Obj_Spawn(c, obj, GUN_CARRIER_MUZZLE_FLASH, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (flash != OBJ_NONE) wr16(c, flash + OBJ_FRAME, rd16(c, obj + CARRIER_FIRING + 2));
 }
 

@@ -11,6 +11,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0F7398.h"
 #include "native/vqmem_shim.h"
 
 namespace {
@@ -18,11 +19,8 @@ namespace {
 constexpr uint32_t FLASH_MAIN = 0x0F73F0;
 constexpr uint32_t FLASH_ROWS = 0x0F743E;  // {s16 dx, s16 dy, u32 animation}
 constexpr uint32_t HITBOX_REC = 0x0F75D2 - MOVER_HP;
-constexpr uint32_t HITBOX_MAIN = 0x0F754C;
-constexpr uint32_t WRECK_MAIN = 0x0F7618;
 constexpr uint32_t WRECK_OFFSETS = 0x0F766E;  // per variant: {s16 dx, s16 dy} by carrier sub-state
 constexpr uint32_t WRECK_TABLE = 0x0F76E6;
-constexpr uint32_t INTACT_MAIN = 0x0F773E;
 constexpr uint32_t INTACT_TABLE = 0x0F7766;
 
 // A follower's offset from the carrier, kept where the flash keeps it.
@@ -76,7 +74,7 @@ int Obj_F73F0_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_F752E_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, HITBOX_REC);
     wr8(c, obj + OBJ_COLL_FLAGS, HITBOX_FLAGS);
-    Obj_SetState(c, obj, HITBOX_MAIN);
+    Obj_SetState(c, obj, CARRIER_PART_HITBOX_MAIN);
     return 0;
 }
 
@@ -108,7 +106,7 @@ int Obj_F75DE_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartBehaviour(c, obj, WRECK_TABLE);
     wr16(c, obj + OBJ_BEHAVIOUR_TIMER, uint16_t((Obj_Next4Way(c) & 7) + 1));
-    Obj_SetState(c, obj, WRECK_MAIN);
+    Obj_SetState(c, obj, CARRIER_PART_WRECK_MAIN);
     return 0;
 }
 
@@ -132,7 +130,7 @@ int Obj_F7618_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_F7722_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_0CEDE4(c, obj, ROM_RECORD_0F8214);
     Obj_StartBehaviour(c, obj, INTACT_TABLE);
-    Obj_SetState(c, obj, INTACT_MAIN);
+    Obj_SetState(c, obj, CARRIER_PART_INTACT_MAIN);
     return 0;
 }
 

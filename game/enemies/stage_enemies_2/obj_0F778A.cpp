@@ -11,16 +11,14 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0F778A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
 constexpr uint32_t POD_REC = 0x0F7AE6 - MOVER_HP;
-constexpr uint32_t POD_MAIN = 0x0F7800;
 constexpr uint32_t POD_FRAME_REC = 0x0F7B22;
-constexpr uint32_t STAGE_FRAMES = 0x0F7AF2;  // frame record by stage
-constexpr uint32_t CONTENTS = 0x0F7B68;      // by pod index, 4 on for coloured pods
 constexpr uint32_t VORTEX_FRAME = 0x0F7B40;
 
 constexpr uint16_t HEADING_DOWN = 270;
@@ -125,7 +123,8 @@ int step_stage(native_ctx_t* c, uint32_t pod, uint8_t carrier_sub) {
     case OPENING: {
         if (!Timer8_ReachedZero(c, pod + POD_TIMER)) return 0;
         const uint32_t k = pod_index(c, pod) + (rd8(c, pod + OBJ_BASE_COLOUR) ? 4u : 0u);
-        const uint32_t content = Obj_Spawn(c, pod, rd32(c, CONTENTS + 4 * k), ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        const uint32_t content =
+            Obj_Spawn(c, pod, rd32(c, DROP_POD_CONTENTS + 4 * k), ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (content != OBJ_NONE) {
             wr32(c, content + OBJ_X, rd32(c, pod + OBJ_X));
             wr32(c, content + OBJ_Y, rd32(c, pod + OBJ_Y));
@@ -166,7 +165,7 @@ int Obj_F778A_Tick(native_ctx_t* c, uint32_t pod) {
     add_word(c, pod + OBJ_X, HANG_DX);
     add_word(c, pod + OBJ_Y, HANG_DY);
     wr8(c, pod + OBJ_COLL_FLAGS, rd8(c, pod + OBJ_COLL_FLAGS) | COLL_TARGETED);
-    Obj_SetState(c, pod, POD_MAIN);
+    Obj_SetState(c, pod, DROP_POD_MAIN);
     return 0;
 }
 
@@ -198,7 +197,7 @@ int Obj_F7800_Tick(native_ctx_t* c, uint32_t pod) {
             if (stage > FALLING) wr32(c, pod + OBJ_X, rd32(c, pod + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
         }
         if (s16at(c, pod + OBJ_Y) <= LOWEST) {
-            Obj_SetFrame(c, pod, rd32(c, STAGE_FRAMES + 4u * stage));
+            Obj_SetFrame(c, pod, rd32(c, DROP_POD_STAGE_FRAMES + 4u * stage));
             Obj_0D0DC2(c, pod);
             Obj_BlinkColour(c, pod);
             return 0;

@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/gun_carrier.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0F7BD2.h"
 #include "game/enemies/stage_enemies_2/wave_formations.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -27,13 +28,11 @@ namespace {
 enum : uint32_t { LEADER_LIVE = 32 };
 constexpr uint8_t ESCAPED = 0x01, NO_BONUS = 0x02;
 
-constexpr uint32_t MEMBER_START = 0x0F7C48, MEMBER_MAIN = 0x0F7CDC, REPLACEMENT = 0x0F8158;
+constexpr uint32_t MEMBER_START = 0x0F7C48, REPLACEMENT = 0x0F8158;
 constexpr uint8_t PERIOD = 40;
 
-constexpr uint32_t MOVER = 0x0F8040;
 constexpr uint32_t SCRIPT_FROM_ABOVE = 0x0F80B4, SCRIPT_FROM_BELOW = 0x0F8078;
 constexpr uint32_t ANIM_SHOOTING = 0x0F80F0, ANIM_MOVING_ON = 0x0F8120;
-constexpr uint32_t FIRE_POINT = 0x0F8150;
 constexpr int16_t ENTRY_X = 320, ENTRY_Y = 116;
 constexpr int32_t ABOVE_Y = -32, BELOW_Y = 232;
 constexpr uint16_t DEFAULT_AIM = 180;
@@ -73,7 +72,7 @@ void popup(native_ctx_t* c, uint32_t obj) { Obj_Spawn(c, obj, OBJ_STATE_SCORE_PO
 
 // The nearer player in play, measured from the entry point, without a window.
 void aim_from_entry(native_ctx_t* c, uint32_t obj) {
-    const int16_t fx = s16at(c, FIRE_POINT), fy = s16at(c, FIRE_POINT + 2);
+    const int16_t fx = s16at(c, SQUAD44_FIRE_POINT), fy = s16at(c, SQUAD44_FIRE_POINT + 2);
     AimMeasure m[2] = {};
     bool passed[2] = {};
     const uint32_t players[2] = {PLAYER1_REC, PLAYER2_REC};
@@ -92,7 +91,7 @@ void shooting(native_ctx_t* c, uint32_t obj) {
     const uint8_t n = rd8(c, obj + ENEMY_COOLDOWN);
     if (n != 0) wr8(c, obj + ENEMY_COOLDOWN, uint8_t(n - 1));
     if (n == 0 || n == 1) {
-        Obj_AimAtPlayers(c, obj, MOVER);
+        Obj_AimAtPlayers(c, obj, SQUAD44_MOVER);
         if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
             const uint32_t shot = Pod_SpawnAt(c, obj, SHOT_STATE_LAUNCHED, SHOT_DX, SHOT_DY);
             if (shot != OBJ_NONE) {
@@ -188,11 +187,11 @@ int Obj_F7BD2_Tick(native_ctx_t* c, uint32_t leader) {
 }
 
 int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, MOVER);
+    Obj_InitMover(c, obj, SQUAD44_MOVER);
     Obj_InitPalette(c, obj);
     wr32(c, obj + OBJ_X, fix(ENTRY_X));
     wr32(c, obj + OBJ_Y, fix(ENTRY_Y));
-    wr32(c, obj + OBJ_FIRE_POINT, FIRE_POINT);
+    wr32(c, obj + OBJ_FIRE_POINT, SQUAD44_FIRE_POINT);
     wr16(c, obj + ENEMY_AIM_ANGLE, DEFAULT_AIM);
     aim_from_entry(c, obj);
     if (s16at(c, obj + ENEMY_AIM_ANGLE) >= int16_t(DEFAULT_AIM)) {
@@ -206,7 +205,7 @@ int Obj_F7C48_Tick(native_ctx_t* c, uint32_t obj) {
     wr32(c, obj + OBJ_POS_X, fix((Rng_Mix1D60(c) & 0x7F) + ENTRY_X_BASE));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & ~(COLL_NO_DAMAGE | COLL_TARGETED)) | COLL_TARGETED));
-    Obj_SetState(c, obj, MEMBER_MAIN);
+    Obj_SetState(c, obj, SQUAD44_MEMBER_MAIN);
     return 0;
 }
 
@@ -233,7 +232,7 @@ int Obj_F7CDC_Tick(native_ctx_t* c, uint32_t obj) {
     if (Enemy_ClearAll(c)) return member_destroyed(c, obj);
 
     wr32(c, obj + OBJ_POS_Y, rd32(c, obj + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, obj, MOVER) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, SQUAD44_MOVER) < 0) return -1;
     Obj_FlagOffscreen(c, obj);
     if (rd8(c, obj + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         count_down(c, leader, LEADER_LIVE);

@@ -21,6 +21,7 @@
 #include "game/enemies/stage_enemies_2/aiming_turrets.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0FE0AA.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "game/objects/obj_0DC076.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr uint32_t FAN_SHOT = 0x0FE53C, FAN_SHOT_MAIN = 0x0FE5BA;
-constexpr uint32_t FAN_SHOT_RECORD = 0x0FE676, FAN_SHOT_BEHAVIOUR = 0x0FE696;
-constexpr uint32_t MISSILE_WINDOW = 0x0FF0F8, MISSILE_FIRE_BEHAVIOUR = 0x0FF13A;
 constexpr uint32_t MISSILE = 0x0FF1DA, MISSILE_MAIN = 0x0FF232;
 constexpr uint32_t MISSILE_RECORD = 0x0FF326, MISSILE_SCRIPT = 0x0FF346, MISSILE_BEHAVIOUR = 0x0FF376;
 constexpr uint32_t MISSILE_TURRET_CAUGHT_FRAME = 0x0658B8, BOMBER_CAUGHT_FRAME = 0x0659C4;
@@ -196,13 +195,13 @@ int Obj_FE53C_Tick(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MOVE_SPEED, speed);
     add_word(c, obj + OBJ_X, -8);
     add_word(c, obj + OBJ_Y, -8);
-    Obj_0CEDE4(c, obj, FAN_SHOT_RECORD);
+    Obj_0CEDE4(c, obj, TURRET_FAN_SHOT_RECORD);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~TAKES_NO_DAMAGE);
     // Beyond the motion tables' range of speeds.
     if (speed > FAN_SHOT_MAX_SPEED) return -1;
     Attack_Velocity(c, obj, speed, s16at(c, obj + MOVE_HEADING));
-    Obj_StartBehaviour(c, obj, FAN_SHOT_BEHAVIOUR);
+    Obj_StartBehaviour(c, obj, TURRET_FAN_SHOT_BEHAVIOUR);
     Pod_Scroll(c, obj, OBJ_POS_X, true);
     Pod_Scroll(c, obj, OBJ_X, true);
     if (Obj_DrawSprite(c, obj) < 0) return -1;
@@ -250,9 +249,9 @@ int Obj_FEF76_Tick(native_ctx_t* c, uint32_t obj) {
     switch (rd8(c, obj + SUB_STATE)) {
         case TURRET_WAITING: arm(c, obj, TURRET_AIMING); break;
         case TURRET_AIMING:
-            Enemy_AimTest(c, obj, MISSILE_WINDOW, AimOrder::dx_dy, AimTie::larger_axis);
+            Enemy_AimTest(c, obj, TURRET_MISSILE_WINDOW, AimOrder::dx_dy, AimTie::larger_axis);
             if (rd8(c, obj + FIRE_DELAY) != 0) {
-                Obj_StartBehaviour(c, obj, MISSILE_FIRE_BEHAVIOUR);
+                Obj_StartBehaviour(c, obj, TURRET_MISSILE_FIRE_BEHAVIOUR);
                 wr8(c, obj + SUB_STATE, TURRET_FIRING);
             }
             break;

@@ -13,14 +13,13 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_2/obj_0FEC64.h"
 #include "game/enemies/stage_enemies_2/segmented_arms.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t SEGMENT_RECORD = 0x0FEF12, SEGMENT_FRAME_ENTRY = 0x0FEF4A, SEGMENT_MAIN = 0x0FEEA0;
 
 // Head fields.
 constexpr uint32_t SPACING = 8;       // s32 16.16 pixels
@@ -104,14 +103,14 @@ int Obj_FEC64_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_FEE74_Tick(native_ctx_t* c, uint32_t obj) {
-    const uint32_t work = Obj_SeedFromParams(c, obj, SEGMENT_RECORD);
+    const uint32_t work = Obj_SeedFromParams(c, obj, TENTACLE_SEGMENT_RECORD);
     wr16(c, work + RING_OFFSET, rd16(c, obj + SPAWN_OFFSET));
     wr32(c, work + RING_ADDRESS, rd32(c, obj + SPAWN_RING));
-    wr8(c, obj + OBJ_FLIP, uint8_t(rd16(c, SEGMENT_FRAME_ENTRY)));
-    wr32(c, obj + OBJ_FRAME, rd32(c, SEGMENT_FRAME_ENTRY + 2));
-    wr32(c, obj + OBJ_FIRE_POINT, rd32(c, SEGMENT_FRAME_ENTRY + 6));
+    wr8(c, obj + OBJ_FLIP, uint8_t(rd16(c, TENTACLE_SEGMENT_FRAME_ENTRY)));
+    wr32(c, obj + OBJ_FRAME, rd32(c, TENTACLE_SEGMENT_FRAME_ENTRY + 2));
+    wr32(c, obj + OBJ_FIRE_POINT, rd32(c, TENTACLE_SEGMENT_FRAME_ENTRY + 6));
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) | NEVER_HOMED);
-    Obj_SetState(c, obj, SEGMENT_MAIN);
+    Obj_SetState(c, obj, TENTACLE_SEGMENT_MAIN);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0FF3E4.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint32_t BLOCK_START = 0x0FF4A8, BLOCK_MAIN = 0x0FF4E0;
-constexpr uint32_t BLOCK_RECORD = 0x0FF5E8, BLOCK_BEHAVIOUR = 0x0FF620;
+constexpr uint32_t BLOCK_RECORD = 0x0FF5E8;
 
 // +6 (u8): the controller sets it when it ends; a block holds 1 from its
 // spawn until its START has run.

@@ -15,14 +15,12 @@
 #include "game/enemies/stage_enemies_2/drop_emitters.h"
 #include "game/enemies/stage_enemies_2/formation_attackers.h"
 #include "game/enemies/stage_enemies_2/gun_pods.h"
+#include "game/enemies/stage_enemies_2/obj_0FFCF4.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t RECORD = 0x0FFFE2;
-constexpr uint32_t FRAGMENT = 0x1003E2, DEBRIS = 0x1008A6;
 
 // Fields.
 constexpr uint32_t SUB_STATE = OBJ_TIMER;  // byte +6
@@ -41,7 +39,7 @@ constexpr uint8_t DEBRIS_CHANCE = 150;  // a random byte at least this drops deb
 constexpr int16_t DEBRIS_OFFSET = 40;
 
 // The break-up comes last in every frame that takes it: its sound cannot be undone.
-void break_up(native_ctx_t* c, uint32_t obj) { Attack_BreakUp(c, obj, FRAGMENT, PIECES); }
+void break_up(native_ctx_t* c, uint32_t obj) { Attack_BreakUp(c, obj, FRAG_TARGET_FRAGMENT, PIECES); }
 
 // After a hit the curved motion pushes it for a while.
 int push(native_ctx_t* c, uint32_t obj) {
@@ -85,7 +83,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
         return 0;
     }
     Pod_Scroll(c, obj, OBJ_POS_X, false);
-    if (Enemy_StepScript(c, nullptr, obj, RECORD) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, obj, FRAG_TARGET_RECORD) < 0) return -1;
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_POS_X));
     wr32(c, obj + OBJ_Y, rd32(c, obj + OBJ_POS_Y));
     if (push(c, obj) < 0) return -1;
@@ -102,7 +100,7 @@ int Obj_FFCF4_Tick(native_ctx_t* c, uint32_t obj) {
         Obj_0D0DC2(c, obj);
     }
     if (rd8(c, obj + DEBRIS_ON) != 0 && (Obj_Next4Way(c) & 0xFF) >= DEBRIS_CHANCE) {
-        const uint32_t debris = Obj_Spawn(c, obj, DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        const uint32_t debris = Obj_Spawn(c, obj, FRAG_TARGET_DEBRIS, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (debris != OBJ_NONE) Attack_PlaceAt(c, debris, obj, DEBRIS_OFFSET, false);
     }
     return 0;
