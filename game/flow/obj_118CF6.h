@@ -12,6 +12,7 @@
 // The start states that enemies and bosses spawn, by the script they run.
 inline constexpr uint32_t FADE_STATE_START_A = 0x118CF6;
 inline constexpr uint32_t FADE_STATE_START_B = 0x118D12;
+inline constexpr uint32_t FADE_STATE_START_D = 0x118D4A;
 inline constexpr uint32_t FADE_STATE_RUNNER_FIRST = 0x118D7C;
 inline constexpr uint32_t FADE_STATE_RUNNER_NEXT = 0x118DDC;
 inline constexpr uint32_t FADE_SCRIPT_A = 0x118D02;

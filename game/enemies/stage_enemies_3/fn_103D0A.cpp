@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t ARM_TURN_RATES = 0x10491A;  // u32 by kind: pointer to three 16.16 rates
 constexpr uint32_t DEBRIS_HEADINGS = 0x104910;  // u16 degrees by attachment index
 
 enum : uint32_t {
@@ -106,7 +105,7 @@ int Fn_104790(native_ctx_t* c, native_regs_t* r) {
         wander(c, r, arm);
     }
 
-    const uint32_t rates = rd32(c, ARM_TURN_RATES + 4u * kind);
+    const uint32_t rates = rd32(c, ARMED_CORE_ARM_TURN_RATES + 4u * kind);
     for (uint32_t i = 0; i < 3; i++) {
         const uint32_t rate = rd32(c, rates + 4 * i);
         const uint16_t target = sub_1048B2(c, arm);
@@ -127,8 +126,6 @@ namespace {
 
 constexpr uint32_t CORE_RECORD = 0x10423C;  // homing point, then the aim window
 constexpr uint32_t ARM_OFFSETS = 0x104228;  // {s16 dx, s16 dy} of a kind-0 arm by attachment index
-// u32 by kind: three frame-set bases, one a segment; the closed sets lie 12 bytes lower.
-constexpr uint32_t ARM_FRAME_SETS = 0x1042F8, ARM_FRAME_SETS_CLOSED = 0x1042EC;
 constexpr uint32_t FRAME_OPENING = 0x02BD60, FRAME_REOPENING = 0x02BDA4, FRAME_SLID_OUT = 0x02BDE8,
                    FRAME_SLID_BACK = 0x02BE2C, FRAME_SLIDE = 0x02BE70;
 
@@ -284,7 +281,8 @@ int draw_arm(native_ctx_t* c, native_regs_t* r, uint32_t arm, uint32_t parent) {
     const uint16_t length = rd16(c, parent + CORE_ARM_LENGTH);
     wr16(c, arm + ARM_LENGTH, length);
     const uint16_t kind = rd16(c, arm + ARM_KIND);
-    const uint32_t set = rd32(c, (ps < SLIDING_BACK ? ARM_FRAME_SETS_CLOSED : ARM_FRAME_SETS) + 4u * kind);
+    const uint32_t set = rd32(
+        c, (ps < SLIDING_BACK ? ARMED_CORE_ARM_FRAME_SETS_CLOSED : ARMED_CORE_ARM_FRAME_SETS) + 4u * kind);
     if (kind != 0) {
         const uint32_t mount = rd32(c, arm + ARM_MOUNT);
         wr32(c, arm + OBJ_X, rd32(c, mount + OBJ_X));

@@ -11,6 +11,11 @@
 
 #include "native/tq_native_rows.h"
 
+inline constexpr uint32_t ARMED_CORE_ARM_TURN_RATES = 0x10491A;  // u32 by kind: pointer to three 16.16 rates
+// u32 by kind: three frame-set bases, one a segment; the closed sets lie 12 bytes lower.
+inline constexpr uint32_t ARMED_CORE_ARM_FRAME_SETS = 0x1042F8;
+inline constexpr uint32_t ARMED_CORE_ARM_FRAME_SETS_CLOSED = 0x1042EC;
+
 // Register forms: the core's tick with the core in A0, the arm's with the arm.
 int Fn_103D0A(native_ctx_t* ctx, native_regs_t* regs);
 int Fn_104790(native_ctx_t* ctx, native_regs_t* regs);

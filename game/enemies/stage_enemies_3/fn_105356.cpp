@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t CARRIER_HOMING = 0x105604;
 constexpr uint32_t DROP_FORE = 0x0DB426, DROP_AFT = 0x0DB80E;
 constexpr uint32_t SHOT_LAUNCH = 16, DROP_WORD = 54;  // words of what it fires
 
@@ -225,7 +224,7 @@ int Fn_105356(native_ctx_t* c, native_regs_t* r) {
     if (Enemy_ClearAll(c)) return destroyed(c, r, obj);
     Enemy_ScrollY_Regs(c, r, obj + OBJ_POS_Y);
     if (!Obj_InVortex(c, obj)) {
-        if (Turret_ScriptSteps(c, r, obj, CARRIER_HOMING) < 0) return -1;
+        if (Turret_ScriptSteps(c, r, obj, POD_CARRIER_HOMING) < 0) return -1;
         // Its own travel step reads the direction tables no further than a speed of 50.
         const uint8_t op = rd8(c, obj + OBJ_ANGLE);
         if (op >= MOVE_OP_TRAVEL && op <= MOVE_OP_HOME && rd16(c, obj + MOVE_SPEED) > SPEED_LIMIT) return -1;

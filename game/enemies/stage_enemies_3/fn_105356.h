@@ -11,6 +11,8 @@
 
 #include "native/tq_native_rows.h"
 
+inline constexpr uint32_t POD_CARRIER_HOMING = 0x105604;
+
 // Register forms, the object in A0.
 int Fn_105356(native_ctx_t* ctx, native_regs_t* regs);  // carrier
 int Fn_105898(native_ctx_t* ctx, native_regs_t* regs);  // upper pod

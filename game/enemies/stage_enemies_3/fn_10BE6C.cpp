@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/cannons.h"
+#include "game/enemies/stage_enemies_3/fn_10BE6C.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -38,7 +39,7 @@ constexpr cannon_kind_t UPWARD = {
 
 constexpr uint32_t FIRE_WINDOW = 0x10C094;
 constexpr uint32_t CAUGHT_FRAME = 0x065710;
-constexpr uint32_t SHELL_START = 0x10C242, SHELL_MAIN = 0x10C2F4;
+constexpr uint32_t SHELL_START = 0x10C242;
 constexpr uint32_t SHELL_REC = 0x10C488, SHELL_ANIM = 0x10C4A8;
 constexpr uint32_t CANNON_POINTS = 300, SHELL_POINTS = 200;
 constexpr uint32_t PLAYER_SCORE = 72;  // u32 of a player record
@@ -274,7 +275,7 @@ int Fn_10C242(native_ctx_t* c, native_regs_t* r) {
     sub_long(c, obj + OBJ_POS_Y, sy);
     sub_long(c, obj + OBJ_Y, sy);
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, SHELL_MAIN);
+    Obj_SetState(c, obj, CANNON_STATE_SHELL_MAIN);
     return 0;
 }
 

@@ -11,13 +11,14 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/extending_arms.h"
+#include "game/enemies/stage_enemies_3/fn_10D18A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t CORE_MOVER = 0x10D4F6, OPENING_ANIM = 0x10D5D6;
+constexpr uint32_t CORE_MOVER = 0x10D4F6;
 constexpr uint32_t CORE_POINTS = 1000;
 constexpr uint32_t FLIGHT_FRAMES = OBJ_ITEM;
 constexpr uint8_t ALL_ARMS_LOST = 15;
@@ -115,7 +116,7 @@ int Fn_10D18A(native_ctx_t* c, native_regs_t* r) {
         case CORE_FLYING: {
             Obj_FlagOffscreen(c, core);
             if (Timer8_ReachedZero(c, core + FLIGHT_FRAMES)) {
-                Obj_SetAnim_Regs(c, r, core, OPENING_ANIM);
+                Obj_SetAnim_Regs(c, r, core, ARMS_CORE_OPENING_ANIM);
                 wr8(c, core + OBJ_FLAGS, rd8(c, core + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
             }
             break;

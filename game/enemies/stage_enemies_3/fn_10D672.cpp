@@ -11,13 +11,13 @@
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/extending_arms.h"
+#include "game/enemies/stage_enemies_3/fn_10D672.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t SEGMENT_START = 0x10DA5E, SEGMENT = 0x10DAB2, SEGMENT_REC = 0x10DB26;
 constexpr uint32_t ARM_POINTS = 1000;
 
 // Arm: +35 frames to the next segment, +58/+62 its tip, +68 its length,
@@ -107,7 +107,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
     } else {
         if (Timer8_ReachedZero(c, arm + SEGMENT_COUNT)) {
             wr8(c, arm + SEGMENT_COUNT, SEGMENT_PERIOD);
-            Enemy_Spawn_Regs(c, r, arm, SEGMENT_START, SHOT_GROUP_FIRST, 2, 0);
+            Enemy_Spawn_Regs(c, r, arm, EXTENDING_ARM_STATE_SEGMENT_START, SHOT_GROUP_FIRST, 2, 0);
         }
         Obj_StepScript_Regs(c, r, arm);
         Coll_AddEnemyHazard_Regs(c, r, arm);
@@ -152,7 +152,7 @@ int Fn_10D672(native_ctx_t* c, native_regs_t* r) {
 
 int Fn_10DA5E(native_ctx_t* c, native_regs_t* r) {
     const uint32_t seg = r->a[0], arm = rd32(c, seg + OBJ_PARENT);
-    Obj_0CEDE4(c, seg, SEGMENT_REC);
+    Obj_0CEDE4(c, seg, EXTENDING_ARM_SEGMENT_REC);
     wr8(c, seg + OBJ_COLL_FLAGS, rd8(c, seg + OBJ_COLL_FLAGS) & ~0x02);
     r->a[1] = arm;
     wr32(c, seg + SEG_CORE, rd32(c, arm + OBJ_PARENT));
@@ -165,7 +165,7 @@ int Fn_10DA5E(native_ctx_t* c, native_regs_t* r) {
     wr32(c, seg + OBJ_X, rd32(c, seg + OBJ_X) - rd32(c, RAM_SCROLL_VEL));
     r->d[0] = rd32(c, RAM_SCROLL_VEL_Y);
     wr32(c, seg + OBJ_Y, rd32(c, seg + OBJ_Y) - r->d[0]);
-    Obj_SetState(c, seg, SEGMENT);
+    Obj_SetState(c, seg, EXTENDING_ARM_STATE_SEGMENT);
     return 0;
 }
 

@@ -12,16 +12,13 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_10E494.h"
 #include "game/enemies/stage_enemies_3/rock_emitters.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t ROCK_COMPANION = 0x10E806;
-constexpr uint32_t PUFF_EMITTER = 0x10E5E0, LEFT_PUFF_START = 0x10E662, LEFT_PUFF = 0x10E698;
-constexpr uint32_t RIGHT_PUFF_START = 0x10E734, RIGHT_PUFF = 0x10E76A;
-constexpr uint32_t LEFT_PUFF_ANIM = 0x10E6C8, RIGHT_PUFF_ANIM = 0x10E79A;
 constexpr uint32_t SPARK_START = 0x10E872, SPARK = 0x10E8B4, SPARK_ANIMS = 0x10E8E6;
 
 // Rock: +6 state, +35 start delay, +58/+62 its anchor; its work block holds
@@ -109,7 +106,7 @@ int Fn_10E494(native_ctx_t* c, native_regs_t* r) {
     const uint8_t state = rd8(c, rock + STATE);
     if (state == ROCK_WAITING) {
         if (Timer8_ReachedZero(c, rock + DELAY)) {
-            Enemy_Spawn_Regs(c, r, rock, ROCK_COMPANION, SHOT_GROUP_FIRST, 2, 0);
+            Enemy_Spawn_Regs(c, r, rock, ROCK_STATE_COMPANION, SHOT_GROUP_FIRST, 2, 0);
             Sound_PlayHooked(c, SOUND_FIRE);
             wr8(c, rock + STATE, ROCK_FLYING);
         }
@@ -159,7 +156,7 @@ int Fn_10E5C8(native_ctx_t* c, native_regs_t* r) {
     Obj_0CEDE4(c, e, ROM_PIECE_RECORD);
     r->a[1] = ROM_PIECE_RECORD + 28;
     wr8(c, e + COUNTDOWN, 1);
-    Obj_SetState(c, e, PUFF_EMITTER);
+    Obj_SetState(c, e, ROCK_STATE_PUFF_EMITTER);
     return 0;
 }
 
@@ -180,12 +177,17 @@ int Fn_10E5E0(native_ctx_t* c, native_regs_t* r) {
     wr8(c, e + COUNTDOWN, uint8_t((Enemy_Next4Way_Regs(c, r) & 3) + 3));
     const uint8_t side = uint8_t(~rd8(c, e + SIDE));
     wr8(c, e + SIDE, side);
-    Enemy_Spawn_Regs(c, r, e, side != 0 ? LEFT_PUFF_START : RIGHT_PUFF_START, SHOT_GROUP_FIRST, 2, 0);
+    Enemy_Spawn_Regs(c, r, e, side != 0 ? ROCK_STATE_LEFT_PUFF_START : ROCK_STATE_RIGHT_PUFF_START,
+                     SHOT_GROUP_FIRST, 2, 0);
     return 0;
 }
 
-int Fn_10E662(native_ctx_t* c, native_regs_t* r) { return puff_start(c, r, LEFT_PUFF_ANIM, PUFF_SPREAD, LEFT_PUFF); }
-int Fn_10E734(native_ctx_t* c, native_regs_t* r) { return puff_start(c, r, RIGHT_PUFF_ANIM, -PUFF_SPREAD, RIGHT_PUFF); }
+int Fn_10E662(native_ctx_t* c, native_regs_t* r) {
+    return puff_start(c, r, ROCK_LEFT_PUFF_ANIM, PUFF_SPREAD, ROCK_STATE_LEFT_PUFF);
+}
+int Fn_10E734(native_ctx_t* c, native_regs_t* r) {
+    return puff_start(c, r, ROCK_RIGHT_PUFF_ANIM, -PUFF_SPREAD, ROCK_STATE_RIGHT_PUFF);
+}
 int Fn_10E698(native_ctx_t* c, native_regs_t* r) { return puff_tick(c, r, 0u - PUFF_DRIFT); }
 int Fn_10E76A(native_ctx_t* c, native_regs_t* r) { return puff_tick(c, r, PUFF_DRIFT); }
 

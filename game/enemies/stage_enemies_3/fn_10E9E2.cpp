@@ -12,6 +12,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_10E9E2.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr uint32_t PIECE_START = 0x10ECF6, PIECE = 0x10EDA0, BURST = 0x10F2EE;
 constexpr uint32_t LARGE_START = 0x10F38A, LARGE = 0x10F41A, SMALL_START = 0x10F706, SMALL = 0x10F786;
-constexpr uint32_t SERPENT_SETUP = 0x10F90A;
 constexpr uint32_t PIECE_RECORDS = 0x10EF3A;  // 8-byte rows {u32 parameter record, u32 frame record}
 constexpr uint32_t LARGE_REC = 0x10F536;
 constexpr uint32_t LARGE_ANIMS = 0x10F526, SMALL_ANIMS = 0x10F7DA;  // four longs each
@@ -186,7 +186,8 @@ int Pod_Tick(native_ctx_t* c, native_regs_t* r, const pod_kind_t& k) {
             wr16(c, piece + PIECE_INDEX, p.piece);
         }
         if (all) {
-            const uint32_t serpent = Enemy_Spawn_Regs(c, r, pod, SERPENT_SETUP, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+            const uint32_t serpent =
+                Enemy_Spawn_Regs(c, r, pod, PULSE_POD_STATE_SERPENT_SETUP, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
             if (serpent != OBJ_NONE) place(c, serpent, pod, k.serpent_dx, k.serpent_dy);
         }
         Sound_PlayHooked(c, SOUND_WRECK);

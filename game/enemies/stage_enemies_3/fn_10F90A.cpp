@@ -11,6 +11,7 @@
 #include "game/core/obj_shared.h"
 #include "game/core/palette.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_10F90A.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/obj_0DC076.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t SEGMENT_START = 0x110078, CORE = 0x10F9E0;
+constexpr uint32_t CORE = 0x10F9E0;
 constexpr uint32_t CORE_REC = 0x10FBFE, CORE_SCRIPT = 0x10FC36;
 constexpr uint32_t SEG_REC_DX = 4, SEG_REC_DY = 6, SEG_REC_FRAMES = 8;
 constexpr uint32_t CORE_COLOUR_A = 0x110050, CORE_COLOUR_B = 0x110064;
@@ -88,7 +89,7 @@ int Fn_10F90A(native_ctx_t* c, native_regs_t* r) {
         Obj_StartDying(c, core);
         return 0;
     }
-    if (!Pod_SpawnChain(c, r, core, SEGMENT_START, SEGMENTS)) {
+    if (!Pod_SpawnChain(c, r, core, SERPENT_STATE_SEGMENT_START, SEGMENTS)) {
         Obj_StartDying(c, core);
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_1100C6.h"
 #include "game/enemies/stage_enemies_3/tilemap_enemy.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "native/tq_wrappers.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint32_t SEG_REC_DX = 4, SEG_REC_DY = 6, SEG_REC_FRAMES = 8;
-constexpr uint32_t EXTRA_FRAMES = 0x10FFB0;
 constexpr uint32_t FAN_STEP_X = MOVE_STEP_X + 4 * 58, FAN_STEP_Y = MOVE_STEP_Y + 4 * 58;
 
 // Segment: +6 attached, +34 kind, +12 its trail descriptor; while it falls
@@ -40,7 +40,7 @@ int draw_element(native_ctx_t* c, native_regs_t* r, uint32_t e) {
     if (rd8(c, e + KIND) == KIND_EXTRA_SPRITE) {
         const uint32_t frame = rd32(c, e + OBJ_FRAME);
         const uint8_t flip = rd8(c, e + OBJ_FLIP);
-        r->a[1] = Obj_0CFA7C(c, e, EXTRA_FRAMES, rd16(c, e + MOVE_HEADING)) + 6;
+        r->a[1] = Obj_0CFA7C(c, e, TILEMAP_SEGMENT_EXTRA_FRAMES, rd16(c, e + MOVE_HEADING)) + 6;
         wr32(c, e + OBJ_X, rd32(c, e + OBJ_POS_X));
         wr32(c, e + OBJ_Y, rd32(c, e + OBJ_POS_Y));
         add_word(c, e + OBJ_X, -EXTRA_DX);

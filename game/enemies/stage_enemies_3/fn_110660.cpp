@@ -15,6 +15,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_110660.h"
 #include "game/enemies/stage_enemies_3/serpent_pod.h"
 #include "game/enemies/stage_enemies_3/tilemap_enemy.h"
 #include "game/objects/fn_0CEEF0.h"
@@ -25,8 +26,7 @@
 namespace {
 
 constexpr uint32_t SETUP = 0x110668, TICK = 0x110756;
-constexpr uint32_t PIECE_START = 0x110C5E, PIECE_TICK = 0x110C9C, ARM_START = 0x110DCC, ARM_TICK = 0x110EC6;
-constexpr uint32_t SEGMENT_START = 0x111128;
+constexpr uint32_t PIECE_START = 0x110C5E, ARM_START = 0x110DCC;
 constexpr uint32_t BLAST_B = 0x0DC36C;
 
 // The picture: three tilemaps, and the blank one that clears their places.
@@ -44,7 +44,6 @@ constexpr uint32_t ARM_COLOURS = 0x17D00;
 constexpr uint16_t ARM_PALETTE = 0x5900, ARM_PALETTE_COLOURS = 32;
 
 constexpr uint32_t PIECE_FRAME = 0x110DC2;
-constexpr uint32_t ARM_X_OFFSETS = 0x11103E;  // s16 by arm kind
 constexpr uint32_t ARM_SCRIPTS = 0x111044;    // u32 by arm kind
 constexpr uint32_t FAN32_X = 0x0D2E50, FAN32_Y = 0x0D2FB8;
 
@@ -248,7 +247,7 @@ int Fn_110C5E(native_ctx_t* c, native_regs_t* r) {
     Obj_SetFrame(c, piece, PIECE_FRAME);
     wr8(c, piece + ATTACHED, 1);
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
-    Obj_SetState(c, piece, PIECE_TICK);
+    Obj_SetState(c, piece, TILEMAP_STATE_PIECE_TICK);
     return 0;
 }
 
@@ -292,13 +291,13 @@ int Fn_110C9C(native_ctx_t* c, native_regs_t* r) {
 int Fn_110DCC(native_ctx_t* c, native_regs_t* r) {
     const uint32_t arm = r->a[0], tme = rd32(c, arm + OBJ_PARENT);
     const uint8_t kind = rd8(c, arm + ARM_KIND);
-    wr16(c, arm + ARM_X_OFFSET, rd16(c, ARM_X_OFFSETS + 2u * kind));
+    wr16(c, arm + ARM_X_OFFSET, rd16(c, TILEMAP_ARM_X_OFFSETS + 2u * kind));
     place(c, arm, tme, s16at(c, arm + ARM_X_OFFSET), ARM_DY);
     if (rd8(c, RAM_SLOT_BITS) == 15) {
         Obj_StartDying(c, arm);
         return 0;
     }
-    if (!Pod_SpawnChain(c, r, arm, SEGMENT_START, ARM_SEGMENTS)) {
+    if (!Pod_SpawnChain(c, r, arm, TILEMAP_STATE_SEGMENT_START, ARM_SEGMENTS)) {
         Obj_StartDying(c, arm);
         return 0;
     }
@@ -329,7 +328,7 @@ int Fn_110DCC(native_ctx_t* c, native_regs_t* r) {
         wr32(c, seg + SEG_TRAIL, buffer);
     }
     Pal_QueueUpload(c, ARM_COLOURS, ARM_PALETTE, ARM_PALETTE_COLOURS);
-    Obj_SetState(c, arm, ARM_TICK);
+    Obj_SetState(c, arm, TILEMAP_STATE_ARM_TICK);
     return 0;
 }
 

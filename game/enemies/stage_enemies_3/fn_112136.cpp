@@ -4,12 +4,12 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_3/fn_112136.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t ZOOMING = 0x112136, FREE = 0x1121A0;
 constexpr uint32_t DRIFT = 0x12000;
 constexpr int32_t NEAREST = 255, ZOOM_CURVE = 410, ZOOM_FAR = 96;
 constexpr uint32_t ZOOM_STEP_X = 0x4800, ZOOM_STEP_Y = 0x5800;
@@ -33,7 +33,7 @@ int Fn_112136(native_ctx_t* c, native_regs_t* r) {
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
     const uint16_t n = uint16_t(rd16(c, obj + SCENERY_COUNTER) - 1);
     wr16(c, obj + SCENERY_COUNTER, n);
-    Obj_SetState(c, obj, int16_t(n) < 0 ? FREE : ZOOMING);
+    Obj_SetState(c, obj, int16_t(n) < 0 ? SCENERY_ZOOM_STATE_FREE : SCENERY_ZOOM_STATE_ZOOMING);
     return 0;
 }
 

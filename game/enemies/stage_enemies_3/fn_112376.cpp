@@ -5,13 +5,13 @@
 #include "game/core/hw.h"
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
+#include "game/enemies/stage_enemies_3/fn_112376.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t FADING = 0x112376;
 constexpr uint32_t LINES = 232;
 constexpr uint16_t BRIGHTEST = 0xBFB7, STEP = 255;
 constexpr int16_t DARKEST = 8;
@@ -35,6 +35,6 @@ int Fn_112376(native_ctx_t* c, native_regs_t* r) {
     if (int16_t(t - 1) < 0)
         Obj_Free(c, obj);
     else
-        Obj_SetState(c, obj, FADING);
+        Obj_SetState(c, obj, SCENERY_FADE_STATE_FADING);
     return 0;
 }

@@ -3,12 +3,12 @@
 #include "game/core/obj_anim.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_3/fn_11257E.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t PINNED = 0x11257E;
 constexpr int16_t RIGHT = 320, GONE_LEFT = -48;
 
 }  // namespace
@@ -25,6 +25,6 @@ int Fn_11257E(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
     }
-    Obj_SetState(c, obj, PINNED);
+    Obj_SetState(c, obj, SCENERY_PF3_STATE_PINNED);
     return 0;
 }

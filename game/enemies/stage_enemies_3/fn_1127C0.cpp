@@ -6,13 +6,12 @@
 #include "game/core/obj_pool.h"
 #include "game/core/rng.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_3/fn_1127C0.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t PLAYING = 0x112848;
-constexpr uint32_t RECORDS = 0x1127D6;  // u32 by argument AND 3: {u32 list, u32 y, u32 x}
 enum : uint32_t { REC_LIST = 0, REC_Y = 4, REC_X = 8, REC_SIZE = 12 };
 constexpr uint32_t RANDOM_X = 0xFF0000;
 
@@ -20,7 +19,7 @@ constexpr uint32_t RANDOM_X = 0xFF0000;
 
 int Fn_1127C0(native_ctx_t* c, native_regs_t* r) {
     const uint32_t obj = r->a[0];
-    const uint32_t rec = rd32(c, RECORDS + 4 * (rd32(c, obj + OBJ_PARAM) & 3));
+    const uint32_t rec = rd32(c, SCENERY_ONE_SHOT_RECORDS + 4 * (rd32(c, obj + OBJ_PARAM) & 3));
     Obj_ResetFields(c, obj);
     wr32(c, obj + SCENERY_LIST, rd32(c, rec + REC_LIST));
     wr32(c, obj + OBJ_Y, rd32(c, rec + REC_Y));
@@ -28,7 +27,7 @@ int Fn_1127C0(native_ctx_t* c, native_regs_t* r) {
     Rng_Next(c);
     wr32(c, obj + OBJ_X, rd32(c, obj + OBJ_X) + (rd32(c, RAM_RNG_SEED) & RANDOM_X));
     r->a[1] = rec + REC_SIZE;
-    Obj_SetState(c, obj, PLAYING);
+    Obj_SetState(c, obj, SCENERY_ONE_SHOT_STATE_PLAYING);
     return 0;
 }
 
@@ -41,6 +40,6 @@ int Fn_112848(native_ctx_t* c, native_regs_t* r) {
         return 0;
     }
     if (Obj_DrawSprite_Regs(c, r, obj) < 0) return -1;
-    Obj_SetState(c, obj, PLAYING);
+    Obj_SetState(c, obj, SCENERY_ONE_SHOT_STATE_PLAYING);
     return 0;
 }

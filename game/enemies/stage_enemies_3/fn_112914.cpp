@@ -6,12 +6,12 @@
 #include "game/core/obj_init.h"
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_3/fn_112914.h"
 #include "game/enemies/stage_enemies_3/scenery_sprites.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t DRIFTING = 0x1129BC;
 // {u32 frame, u32 x, u32 y, u32 parallax factor}
 enum : uint32_t { REC_FRAME = 0, REC_X = 4, REC_Y = 8, REC_FACTOR = 12, REC_SIZE = 16 };
 constexpr uint32_t RECORDS[5] = {0x112946, 0x112956, 0x112966, 0x112976, 0x112986};
@@ -29,7 +29,7 @@ int start(native_ctx_t* c, native_regs_t* r, uint32_t rec) {
     wr32(c, obj + OBJ_Y, rd32(c, rec + REC_Y));
     wr32(c, obj + SCENERY_FACTOR, rd32(c, rec + REC_FACTOR));
     r->a[1] = rec + REC_SIZE;
-    Obj_SetState(c, obj, DRIFTING);
+    Obj_SetState(c, obj, SCENERY_PARALLAX_STATE_DRIFTING);
     return 0;
 }
 
@@ -53,6 +53,6 @@ int Fn_1129BC(native_ctx_t* c, native_regs_t* r) {
             return 0;
         }
     }
-    Obj_SetState(c, obj, DRIFTING);
+    Obj_SetState(c, obj, SCENERY_PARALLAX_STATE_DRIFTING);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_112EC0.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/flow/flow_rom.h"
 #include "game/objects/obj_117B44.h"
@@ -28,10 +29,6 @@ constexpr uint32_t PLAYER_FLAGS = coll_rec::PLAYER_FLAGS;
 constexpr uint32_t PLAYER_CAPTURES = 105;  // u8 the player's caught cores
 constexpr uint8_t SHIP_DESTROYED = 0x01;
 constexpr uint32_t CORE_TETHER_END = 80;   // u8: non-zero ends the tether
-
-constexpr uint32_t OFF_SCREEN = 0x112F42, CARRIED = 0x112FF6;
-constexpr uint32_t CAPTURE_GOES_ON = 0x113146;  // the capture animation's own state
-constexpr uint32_t TETHER = 0x1131EA;
 
 constexpr uint16_t DEBRIS_KIND = 3;
 constexpr uint32_t CATCH_POINTS = 30000;
@@ -79,11 +76,11 @@ void caught(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t body) {
         r->a[1] = popup;
     }
     wr8(c, core + CORE_TETHER_END, 0);
-    r->d[0] = Obj_Spawn(c, core, TETHER, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
+    r->d[0] = Obj_Spawn(c, core, KNOCKED_CORE_STATE_TETHER, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
     wr16(c, core + OBJ_ANGLE, 0);
     wr16(c, core + OBJ_SPEED, CARRY_SPEED);
     wr16(c, core + OBJ_TIMER, CARRY_FRAMES);
-    Obj_SetState(c, core, CARRIED);
+    Obj_SetState(c, core, KNOCKED_CORE_STATE_CARRIED);
 }
 
 // The carry is over: the tether ends, the body's colours ramp to its captured
@@ -121,7 +118,7 @@ int start_capture(native_ctx_t* c, native_regs_t* r, uint32_t core, uint32_t bod
     Obj_113400_FollowParent(c, core);
     if (Obj_DrawSprite(c, core) < 0) return -1;
     if (rd8(c, ship + PLAYER_FLAGS) & SHIP_DESTROYED) wr32(c, body + OBJ_HP, 0);
-    Obj_SetState(c, core, CAPTURE_GOES_ON);
+    Obj_SetState(c, core, KNOCKED_CORE_STATE_CAPTURE_GOES_ON);
     return 0;
 }
 
@@ -152,7 +149,7 @@ int Fn_112EC0(native_ctx_t* c, native_regs_t* r) {
     tq_set_low_word(&r->d[0], uint16_t(last));
     if (gone) {
         wr16(c, core + OBJ_TIMER, uint16_t(OFF_SCREEN_FRAMES));
-        Obj_SetState(c, core, OFF_SCREEN);
+        Obj_SetState(c, core, KNOCKED_CORE_STATE_OFF_SCREEN);
     } else {
         Obj_SetState(c, core, MP_STATE_CORE_KNOCKED_OFF);
     }
@@ -168,7 +165,7 @@ int Fn_112F42(native_ctx_t* c, native_regs_t* r) {
         const int16_t t = s16at(c, core + OBJ_TIMER);
         wr16(c, core + OBJ_TIMER, uint16_t(t - 1));
         if (t > 1) {
-            Obj_SetState(c, core, OFF_SCREEN);
+            Obj_SetState(c, core, KNOCKED_CORE_STATE_OFF_SCREEN);
             return 0;
         }
         wr32(c, body + OBJ_HP, 0);
@@ -203,7 +200,7 @@ int Fn_112FF6(native_ctx_t* c, native_regs_t* r) {
     wr32(c, body + OBJ_X, rd32(c, body + OBJ_X) + uint32_t(4 * int32_t(shake_x)));
     wr32(c, body + OBJ_Y, rd32(c, body + OBJ_Y) + uint32_t(4 * int32_t(shake_y)));
     if (!Timer_Expired(c, core + OBJ_TIMER)) {
-        Obj_SetState(c, core, CARRIED);
+        Obj_SetState(c, core, KNOCKED_CORE_STATE_CARRIED);
         return 0;
     }
     return start_capture(c, r, core, body, ship);

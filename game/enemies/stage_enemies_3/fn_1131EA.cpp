@@ -10,6 +10,7 @@
 #include "game/core/sound_cmd.h"
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
+#include "game/enemies/stage_enemies_3/fn_1131EA.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/objects/objects_rom.h"
 #include "native/tq_wrappers.h"
@@ -20,9 +21,6 @@ namespace {
 constexpr uint32_t CORE_TETHER_END = 80;  // u8 of the core
 constexpr uint32_t TETHER_FRAMES = 54;    // u32 the frame table of the current animation step
 constexpr uint32_t STEPS = OBJ_TIMER;     // u16 sprites drawn this frame
-
-constexpr uint32_t TICK = 0x113300;
-constexpr uint32_t FRAME_TABLES = 0x11333A;          // animation of tables of 8 frames
 
 constexpr uint16_t TETHER_SPEED = 32;
 constexpr int16_t NEAR = 16;
@@ -43,7 +41,7 @@ int tick(native_ctx_t* c, native_regs_t* r, uint32_t tether) {
     wr32(c, tether + OBJ_X, rd32(c, core + OBJ_X));
     wr32(c, tether + OBJ_Y, rd32(c, core + OBJ_Y));
     wr16(c, tether + STEPS, 0);
-    if (Obj_Animate(c, tether, FRAME_TABLES) < 0) return -1;
+    if (Obj_Animate(c, tether, TETHER_FRAME_TABLES) < 0) return -1;
     const uint32_t frames = rd32(c, tether + OBJ_FRAME);
     wr32(c, tether + TETHER_FRAMES, frames);
     for (;;) {
@@ -65,7 +63,7 @@ int tick(native_ctx_t* c, native_regs_t* r, uint32_t tether) {
         Obj_MoveByAngle(c, tether, heading);
     }
     r->a[1] = core;
-    Obj_SetState(c, tether, TICK);
+    Obj_SetState(c, tether, TETHER_STATE_TICK);
     return 0;
 }
 

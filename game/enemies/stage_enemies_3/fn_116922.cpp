@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/core/return_frame.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/fn_116922.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t RECORDER_TICK = 0x1176D0;
 // Return addresses the game's calls leave below A7.
 constexpr uint32_t RET_CYCLE = 0x11695A, RET_VORTEX = 0x116960, RET_AIM = 0x116A12, RET_MOVE = 0x116A8C;
 constexpr uint32_t RET_VORTEX_RANDOM = 0x113482, RET_VORTEX_AIM = 0x1134A2, RET_VORTEX_MOVE = 0x1134AC;
@@ -163,7 +163,7 @@ int Fn_1176B4(native_ctx_t* c, native_regs_t* r) {
     const uint32_t rec = r->a[0];
     for (uint32_t i = 0; i < SAMPLE_BYTES; i++) wr8(c, rec + RECORDER_SAMPLES + i, 0xFF);
     wr16(c, rec + RECORDER_WRITE, 0);
-    Obj_SetState(c, rec, RECORDER_TICK);
+    Obj_SetState(c, rec, CAPTURED_RING_STATE_RECORDER_TICK);
     r->d[0] = 0xFFFFFFFF;
     r->a[1] = rec + RECORDER_SAMPLES + SAMPLE_BYTES;
     return 0;
@@ -182,7 +182,7 @@ int Fn_1176D0(native_ctx_t* c, native_regs_t* r) {
     put_sample(c, rec, pos, rd8(c, input + INPUT_CURRENT) & 15);
     if (rd8(c, body + MP_FIRE) == 0 && !(rd8(c, input + INPUT_PRESSED) & BUTTON) && motion_entered(c, r, rec, pos))
         wr8(c, body + MP_FIRE, rd8(c, body + MP_FIRE) | RING_SPIN_ATTACK);
-    Obj_SetState(c, rec, RECORDER_TICK);
+    Obj_SetState(c, rec, CAPTURED_RING_STATE_RECORDER_TICK);
     return 0;
 }
 

@@ -20,10 +20,7 @@
 
 namespace {
 
-constexpr uint32_t KIND_A_START = 0x100CF8, KIND_A = 0x100D86, KIND_B_START = 0x101332, KIND_B = 0x101390;
-constexpr uint32_t KIND_A_RECORD = 0x100EBA, KIND_A_LISTS = 0x100EF2, KIND_A_SIZES = 0x100E72;
-constexpr uint32_t KIND_B_RECORD = 0x1014DE, KIND_B_LISTS = 0x101516;
-constexpr uint32_t SLOW_START = 0x101B20, SLOW = 0x101BB6, SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
+constexpr uint32_t SLOW_START = 0x101B20, SLOW_RECORD = 0x101D40, SLOW_FRAMES = 0x101D78;
 
 // Spawner fields.
 constexpr uint32_t LAST_KIND = OBJ_TIMER;  // byte +6: non-zero ends the stream with a kind-B flyer
@@ -110,7 +107,7 @@ void split(native_ctx_t* c, uint32_t obj) {
     const uint16_t headings[2] = {uint16_t(heading < SPLIT_TURN ? heading + 360 - SPLIT_TURN : heading - SPLIT_TURN),
                                   uint16_t(heading >= 360 - SPLIT_TURN ? heading + SPLIT_TURN - 360 : heading + SPLIT_TURN)};
     for (const uint16_t h : headings) {
-        const uint32_t a = Obj_Spawn(c, obj, KIND_A_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+        const uint32_t a = Obj_Spawn(c, obj, SWARM_STATE_KIND_A_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
         if (a == OBJ_NONE) break;
         wr32(c, a + OBJ_X, rd32(c, obj + OBJ_X));
         wr32(c, a + OBJ_Y, rd32(c, obj + OBJ_Y));
@@ -146,7 +143,8 @@ int Obj_100BDE_Tick(native_ctx_t* c, uint32_t obj) {
     bool kind_b;
     if (!last) kind_b = uint16_t(Rng_Mix1D60(c) + (rd8(c, RAM_RANK_BYTE) >> 2)) > KIND_A_UP_TO;
     else kind_b = rd8(c, obj + LAST_KIND) != 0;
-    const uint32_t flyer = Obj_Spawn(c, obj, kind_b ? KIND_B_START : KIND_A_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    const uint32_t flyer = Obj_Spawn(c, obj, kind_b ? SWARM_STATE_KIND_B_START : SWARM_STATE_KIND_A_START,
+                                     ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (flyer == OBJ_NONE) return 0;
     aim_across(c, flyer, FAST, 7);
     wr8(c, flyer + OBJ_ITEM, last ? rd8(c, obj + OBJ_ITEM) : 0);
@@ -154,15 +152,15 @@ int Obj_100BDE_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_100CF8_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, KIND_A_RECORD);
+    Obj_InitMover(c, obj, SWARM_KIND_A_RECORD);
     Obj_ClassColour(c, obj);
-    Obj_SetAnim(c, obj, rd32(c, KIND_A_LISTS + 4 * (Rng_Mix1D60(c) & 7)));
+    Obj_SetAnim(c, obj, rd32(c, SWARM_KIND_A_LISTS + 4 * (Rng_Mix1D60(c) & 7)));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     can_be_hit(c, obj);
     if (rd16(c, obj + MOVE_SPEED) > MAX_SPEED) return -1;
     set_velocity(c, obj);
-    take_size(c, obj, rd32(c, KIND_A_SIZES + 4 * (Rng_Mix1D60(c) & 3)));
-    Obj_SetState(c, obj, KIND_A);
+    take_size(c, obj, rd32(c, SWARM_KIND_A_SIZES + 4 * (Rng_Mix1D60(c) & 3)));
+    Obj_SetState(c, obj, SWARM_STATE_KIND_A);
     return 0;
 }
 
@@ -190,13 +188,13 @@ int Obj_100D86_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_101332_Tick(native_ctx_t* c, uint32_t obj) {
     add_word(c, obj + OBJ_Y, -KIND_B_RISE);
-    Obj_InitMover(c, obj, KIND_B_RECORD);
+    Obj_InitMover(c, obj, SWARM_KIND_B_RECORD);
     Obj_InitPalette(c, obj);
-    Obj_SetAnim(c, obj, rd32(c, KIND_B_LISTS + 4 * (Rng_Mix1D60(c) & 7)));
+    Obj_SetAnim(c, obj, rd32(c, SWARM_KIND_B_LISTS + 4 * (Rng_Mix1D60(c) & 7)));
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     can_be_hit(c, obj);
     set_velocity(c, obj);
-    Obj_SetState(c, obj, KIND_B);
+    Obj_SetState(c, obj, SWARM_STATE_KIND_B);
     return 0;
 }
 
@@ -233,7 +231,7 @@ int Obj_101B20_Tick(native_ctx_t* c, uint32_t obj) {
     can_be_hit(c, obj);
     set_velocity(c, obj);
     take_size(c, obj, rd32(c, rd32(c, obj + OBJ_FIRE_POINT) + 4 * (Obj_Next4Way(c) & 3)));
-    Obj_SetState(c, obj, SLOW);
+    Obj_SetState(c, obj, SWARM_STATE_SLOW);
     return 0;
 }
 

@@ -11,6 +11,17 @@
 
 #include "native/tq_native_rows.h"
 
+inline constexpr uint32_t SWARM_STATE_KIND_A_START = 0x100CF8;
+inline constexpr uint32_t SWARM_STATE_KIND_A = 0x100D86;
+inline constexpr uint32_t SWARM_STATE_KIND_B_START = 0x101332;
+inline constexpr uint32_t SWARM_STATE_KIND_B = 0x101390;
+inline constexpr uint32_t SWARM_KIND_A_RECORD = 0x100EBA;
+inline constexpr uint32_t SWARM_KIND_A_LISTS = 0x100EF2;
+inline constexpr uint32_t SWARM_KIND_A_SIZES = 0x100E72;
+inline constexpr uint32_t SWARM_KIND_B_RECORD = 0x1014DE;
+inline constexpr uint32_t SWARM_KIND_B_LISTS = 0x101516;
+inline constexpr uint32_t SWARM_STATE_SLOW = 0x101BB6;
+
 int Obj_100BDE_Tick(native_ctx_t* ctx, uint32_t obj);  // spawner
 int Obj_100CF8_Tick(native_ctx_t* ctx, uint32_t obj);  // kind A start
 int Obj_100D86_Tick(native_ctx_t* ctx, uint32_t obj);  // kind A

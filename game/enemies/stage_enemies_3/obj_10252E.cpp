@@ -25,10 +25,8 @@ constexpr uint32_t BODY_HOMING = 0x1026FA;
 constexpr uint32_t FIRST_PIECE = 0x1027B4, FIRST_PIECE_LIST = 0x1027F0;
 constexpr uint32_t SECOND_PIECE = 0x102860, SECOND_PIECE_LIST = 0x1028A0;
 constexpr uint32_t FLAP = 0x102928, FLAP_UPPER_FRAME = 0x102A5C, FLAP_LOWER_FRAME = 0x102A66;
-constexpr uint32_t GUN_BLOCK = 0x102A9A, GUN_RECORD = 0x102C76, GUN_START_RECORDS = 0x102CAE;
-constexpr uint32_t SHOT_START = 0x102F52, SHOT_RECORD = 0x103110;
-// Shared with the twin: a shot's direction index by top phase, and the muzzle.
-constexpr uint32_t SHOT_DIRECTIONS = 0x102D5E, MUZZLE = 0x102F4E;
+constexpr uint32_t GUN_BLOCK = 0x102A9A;
+constexpr uint32_t SHOT_START = 0x102F52;
 constexpr uint32_t EXPLOSIONS[3] = {EXPL_STATE_EXPLOSION_SPREAD, EXPL_STATE_SILENT_SPREAD, EXPL_STATE_SILENT_SPREAD};
 
 constexpr TurretGunLayout GUNS = {
@@ -36,7 +34,7 @@ constexpr TurretGunLayout GUNS = {
     .base_frames = {0x102D7A, 0x102DE2},
     .top_frames = {0x102DAA, 0x102E12},
     .top_offsets = {0x102CFE, 0x102D2E},
-    .window = GUN_RECORD,
+    .window = CARRIER_GUN_RECORD,
     .shot = SHOT_START,
 };
 constexpr TurretShotLayout SHOTS = {.headings = 0x1030AE, .probes = 0x1030BC, .boxes = 0x1030D8, .frames = 0x102E12};
@@ -103,14 +101,14 @@ void animate_guns(native_ctx_t* c, uint32_t guns) {
 // A gun of the firing half whose block has cooled down: aims from the
 // muzzle and, when the aim re-armed the cooldown, launches its shot.
 void gun_fires(native_ctx_t* c, uint32_t obj, const TurretGunLayout& g, uint8_t top_phase) {
-    wr32(c, obj + OBJ_FIRE_POINT, MUZZLE);
+    wr32(c, obj + OBJ_FIRE_POINT, CARRIER_MUZZLE);
     Obj_AimAtPlayers(c, obj, g.window);
     if (rd8(c, obj + TURRET_COOLDOWN) == 0) return;
     const uint32_t shot = Obj_Spawn(c, obj, g.shot, SHOT_GROUP_FIRST, GROUP_PAIR, 0);
     if (shot == OBJ_NONE) return;
     wr32(c, shot + OBJ_X, rd32(c, obj + OBJ_X));
     wr32(c, shot + OBJ_Y, rd32(c, obj + OBJ_Y));
-    wr16(c, shot + TURRET_SHOT_DIRECTION, rd16(c, SHOT_DIRECTIONS + 2 * uint32_t(top_phase)));
+    wr16(c, shot + TURRET_SHOT_DIRECTION, rd16(c, CARRIER_SHOT_DIRECTIONS + 2 * uint32_t(top_phase)));
 }
 
 // Gun i: its base sprite at the gun's place, shifted by the frame's offset
@@ -303,7 +301,7 @@ int Turret_GunBlock(native_ctx_t* c, native_regs_t* r, uint32_t obj, const Turre
 }
 
 int Turret_ShotStart(native_ctx_t* c, native_regs_t* r, uint32_t obj, const TurretShotLayout& t) {
-    Obj_InitMoverB(c, obj, SHOT_RECORD);
+    Obj_InitMoverB(c, obj, CARRIER_SHOT_RECORD);
     wr8(c, obj + SHOT_BLINK_AT, SHOT_BLINK);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, rd8(c, obj + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
@@ -386,8 +384,9 @@ int Obj_10290C_Tick(native_ctx_t* c, uint32_t obj) {
 
 int Obj_102A70_Tick(native_ctx_t* c, uint32_t obj) {
     // The gun records take the place of the motion the record just seeded.
-    const uint32_t guns = Obj_InitMover(c, obj, GUN_RECORD);
-    for (uint32_t i = 0; i < GUN_RECORDS_BYTES; i += 4) wr32(c, guns + i, rd32(c, GUN_START_RECORDS + i));
+    const uint32_t guns = Obj_InitMover(c, obj, CARRIER_GUN_RECORD);
+    for (uint32_t i = 0; i < GUN_RECORDS_BYTES; i += 4)
+        wr32(c, guns + i, rd32(c, CARRIER_GUN_START_RECORDS + i));
     Obj_SetState(c, obj, GUN_BLOCK);
     return 0;
 }

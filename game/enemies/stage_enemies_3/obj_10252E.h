@@ -19,6 +19,13 @@
 
 // Where a gun's shot hands over to the shared enemy bullet.
 inline constexpr uint32_t CARRIER_STATE_ENEMY_BULLET = 0x102FE6;
+// The gun block's record and its guns' first work records, a shot's record.
+inline constexpr uint32_t CARRIER_GUN_RECORD = 0x102C76;
+inline constexpr uint32_t CARRIER_GUN_START_RECORDS = 0x102CAE;
+inline constexpr uint32_t CARRIER_SHOT_RECORD = 0x103110;
+// Shared with the twin: a shot's direction index by top phase, and the muzzle.
+inline constexpr uint32_t CARRIER_SHOT_DIRECTIONS = 0x102D5E;
+inline constexpr uint32_t CARRIER_MUZZLE = 0x102F4E;
 
 // Fields of the assembly beyond the shared ones.
 enum : uint32_t {

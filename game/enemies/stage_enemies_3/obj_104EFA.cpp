@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t POD_MAIN = 0x104F26;
 constexpr uint32_t POD_SCRIPT = 0x105160, POD_LIST = 0x105196;
 constexpr uint32_t SPINNER_FRAMES = 0x105150;  // u32 frame by phase
 constexpr uint32_t FLASH_FRAME = 0x02B458, FLASH_FIRING_FRAME = 0x02B460;
@@ -110,7 +109,7 @@ int Obj_104EFA_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_StartScript(c, obj, POD_SCRIPT);
     Obj_SetAnim(c, obj, POD_LIST);
     wr8(c, obj + POD_SPIN_TIMER, SPIN_PERIOD);
-    Obj_SetState(c, obj, POD_MAIN);
+    Obj_SetState(c, obj, RIDING_POD_STATE_MAIN);
     return 0;
 }
 

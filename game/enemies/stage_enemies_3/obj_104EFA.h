@@ -8,6 +8,8 @@
 
 #include "native/tq_native_rows.h"
 
+inline constexpr uint32_t RIDING_POD_STATE_MAIN = 0x104F26;
+
 int Obj_104EFA_Tick(native_ctx_t* ctx, uint32_t obj);  // start
 int Obj_104F26_Tick(native_ctx_t* ctx, uint32_t obj);
 

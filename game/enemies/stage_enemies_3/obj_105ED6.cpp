@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
+#include "game/enemies/stage_enemies_3/obj_105ED6.h"
 #include "game/objects/fn_0CEEF0.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t BODY_MAIN = 0x105EDE;
 // Aim windows of the 0x0D07B4 layout; the gun's turn rate is the long at
 // 0x1069BE, +4 into the first.
 constexpr uint32_t GUN_WINDOW = 0x1069BA, FAN_WINDOW = 0x1069F2;
@@ -356,7 +356,7 @@ int Fn_1065B6(native_ctx_t* c, native_regs_t* r) {
 }
 
 int Obj_105ED6_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, BODY_MAIN);
+    Obj_SetState(c, obj, BIPED_STATE_BODY_MAIN);
     return 0;
 }
 

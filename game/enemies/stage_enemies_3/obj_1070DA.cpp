@@ -14,6 +14,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/biped_walker.h"
+#include "game/enemies/stage_enemies_3/obj_1070DA.h"
 #include "native/tq_native_groups.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -21,13 +22,10 @@
 namespace {
 
 // Parameter records as Obj_0CEDE4 reads them, behaviour lists and frame sets.
-constexpr uint32_t FOOT_RECORD = 0x1073FE, FOOT_STANDING = 0x10741E, FOOT_AIRBORNE = 0x10744E;
-constexpr uint32_t LOWER_RECORD = 0x107A4A, UPPER_RECORD = 0x107FE4, HIP_RECORD = 0x108400;
+constexpr uint32_t FOOT_STANDING = 0x10741E, FOOT_AIRBORNE = 0x10744E;
 constexpr uint32_t LOWER_TABLES = 0x107A12, UPPER_TABLES = 0x107FAC;  // 7 by mode standing, 7 swinging
 constexpr uint32_t LOWER_FRAMES = 0x107A6A, UPPER_FRAMES = 0x108004, HIP_FRAMES = 0x108420;
 constexpr uint32_t LOWER_CENTRES = 0x1079D2;  // {s16 dx, s16 dy} by degree through ROM_ANIM_DIR_OFFS
-constexpr uint32_t FOOT_MAIN1 = 0x107112, FOOT_MAIN2 = 0x1074B6, LOWER_MAIN1 = 0x1077DA, LOWER_MAIN2 = 0x107BC2;
-constexpr uint32_t UPPER_MAIN1 = 0x107E00, UPPER_MAIN2 = 0x1080F2, HIP_MAIN1 = 0x1082E6, HIP_MAIN2 = 0x108512;
 
 // Piece fields.
 enum : uint32_t {
@@ -200,7 +198,7 @@ void pulled(native_ctx_t* c, uint32_t foot) {
 
 int foot_start(native_ctx_t* c, uint32_t foot, uint32_t main) {
     place(c, foot, body_of(c, foot), 0, 0);
-    Obj_0CEDE4(c, foot, FOOT_RECORD);
+    Obj_0CEDE4(c, foot, BIPED_LEGS_FOOT_RECORD);
     set_sub(c, foot, 1);
     Obj_StartBehaviour(c, foot, FOOT_STANDING);
     take_damage(c, foot);
@@ -312,7 +310,7 @@ bool follow(native_ctx_t* c, uint32_t obj, const Leg& leg, const Segment& seg) {
 int segment_start(native_ctx_t* c, uint32_t obj, const Segment& seg, uint32_t main) {
     if (seg.lower) place(c, obj, body_of(c, obj), 9, -14);
     else place(c, obj, rd32(c, obj + SEG_MOUNT), 5, -35);
-    Obj_0CEDE4(c, obj, seg.lower ? LOWER_RECORD : UPPER_RECORD);
+    Obj_0CEDE4(c, obj, seg.lower ? BIPED_LEGS_LOWER_RECORD : BIPED_LEGS_UPPER_RECORD);
     set_sub(c, obj, 1);
     const uint16_t a = seg.lower ? 45 : 135;
     wr32(c, obj + SEG_ANGLE, uint32_t(a) << 16);
@@ -350,7 +348,7 @@ int segment_tick(native_ctx_t* c, uint32_t obj, const Leg& leg, const Segment& s
 // The piece at the hip is drawn toward the body's gun.
 int hip_start(native_ctx_t* c, uint32_t hip, uint32_t main) {
     place(c, hip, ring_ahead(c, hip, 3), -26, 9);
-    Obj_0CEDE4(c, hip, HIP_RECORD);
+    Obj_0CEDE4(c, hip, BIPED_LEGS_HIP_RECORD);
     set_sub(c, hip, 1);
     wr32(c, hip + SEG_ANGLE, 135u << 16);
     Obj_0CFA7C(c, hip, HIP_FRAMES, 135);
@@ -389,21 +387,29 @@ int hip_tick(native_ctx_t* c, uint32_t hip, const Leg& leg) {
 
 }  // namespace
 
-int Obj_1070DA_Tick(native_ctx_t* c, uint32_t obj) { return foot_start(c, obj, FOOT_MAIN1); }
+int Obj_1070DA_Tick(native_ctx_t* c, uint32_t obj) { return foot_start(c, obj, BIPED_LEGS_STATE_FOOT_MAIN1); }
 int Obj_107112_Tick(native_ctx_t* c, uint32_t obj) { return foot_tick(c, obj, LEG1); }
-int Obj_10747E_Tick(native_ctx_t* c, uint32_t obj) { return foot_start(c, obj, FOOT_MAIN2); }
+int Obj_10747E_Tick(native_ctx_t* c, uint32_t obj) { return foot_start(c, obj, BIPED_LEGS_STATE_FOOT_MAIN2); }
 int Obj_1074B6_Tick(native_ctx_t* c, uint32_t obj) { return foot_tick(c, obj, LEG2); }
-int Obj_107786_Tick(native_ctx_t* c, uint32_t obj) { return segment_start(c, obj, LOWER, LOWER_MAIN1); }
+int Obj_107786_Tick(native_ctx_t* c, uint32_t obj) {
+    return segment_start(c, obj, LOWER, BIPED_LEGS_STATE_LOWER_MAIN1);
+}
 int Obj_1077DA_Tick(native_ctx_t* c, uint32_t obj) { return segment_tick(c, obj, LEG1, LOWER); }
-int Obj_107B6E_Tick(native_ctx_t* c, uint32_t obj) { return segment_start(c, obj, LOWER, LOWER_MAIN2); }
+int Obj_107B6E_Tick(native_ctx_t* c, uint32_t obj) {
+    return segment_start(c, obj, LOWER, BIPED_LEGS_STATE_LOWER_MAIN2);
+}
 int Obj_107BC2_Tick(native_ctx_t* c, uint32_t obj) { return segment_tick(c, obj, LEG2, LOWER); }
-int Obj_107DB2_Tick(native_ctx_t* c, uint32_t obj) { return segment_start(c, obj, UPPER, UPPER_MAIN1); }
+int Obj_107DB2_Tick(native_ctx_t* c, uint32_t obj) {
+    return segment_start(c, obj, UPPER, BIPED_LEGS_STATE_UPPER_MAIN1);
+}
 int Obj_107E00_Tick(native_ctx_t* c, uint32_t obj) { return segment_tick(c, obj, LEG1, UPPER); }
-int Obj_1080A4_Tick(native_ctx_t* c, uint32_t obj) { return segment_start(c, obj, UPPER, UPPER_MAIN2); }
+int Obj_1080A4_Tick(native_ctx_t* c, uint32_t obj) {
+    return segment_start(c, obj, UPPER, BIPED_LEGS_STATE_UPPER_MAIN2);
+}
 int Obj_1080F2_Tick(native_ctx_t* c, uint32_t obj) { return segment_tick(c, obj, LEG2, UPPER); }
-int Obj_108294_Tick(native_ctx_t* c, uint32_t obj) { return hip_start(c, obj, HIP_MAIN1); }
+int Obj_108294_Tick(native_ctx_t* c, uint32_t obj) { return hip_start(c, obj, BIPED_LEGS_STATE_HIP_MAIN1); }
 int Obj_1082E6_Tick(native_ctx_t* c, uint32_t obj) { return hip_tick(c, obj, LEG1); }
-int Obj_1084C0_Tick(native_ctx_t* c, uint32_t obj) { return hip_start(c, obj, HIP_MAIN2); }
+int Obj_1084C0_Tick(native_ctx_t* c, uint32_t obj) { return hip_start(c, obj, BIPED_LEGS_STATE_HIP_MAIN2); }
 int Obj_108512_Tick(native_ctx_t* c, uint32_t obj) { return hip_tick(c, obj, LEG2); }
 
 TQ_WRAP_OBJ(1070DA, Obj_1070DA_Tick)

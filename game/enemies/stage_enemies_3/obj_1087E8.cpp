@@ -20,14 +20,9 @@
 
 namespace {
 
-constexpr uint32_t CRAFT_START = 0x1088F0, CRAFT = 0x108936;
 // The leader's window begins with its near distance; the record it belongs
 // to starts 8 bytes before.
 constexpr uint32_t LEADER_WINDOW = 0x1088C0 - MOVER_AIM_MIN;
-// The craft's record is also its fire window and its homing point.
-constexpr uint32_t CRAFT_RECORD = 0x108BDA;
-constexpr uint32_t APPROACH_LIST = 0x108C72, APPROACH_VARIANT_LIST = 0x108CAE;
-constexpr uint32_t ATTACK_LIST = 0x108D26, ATTACK_VARIANT_LIST = 0x108CEA;
 
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
@@ -38,7 +33,8 @@ constexpr int16_t LEVEL_OFFSET = 8;
 constexpr uint16_t LEVEL_RANGE = 25;
 constexpr uint8_t FIRST_SHOT_DELAY = 20;
 // Shots and the explosion leave from the same point of the craft.
-constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, MUZZLE_DX, MUZZLE_DY, POINTS, BONUS};
+constexpr Craft_Kind KIND = {
+    AHEAD_CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, MUZZLE_DX, MUZZLE_DY, POINTS, BONUS};
 
 // Leader fields.
 constexpr uint32_t LEADER_SCRIPT = 12;   // u32, handed to each craft
@@ -82,7 +78,8 @@ void engage(native_ctx_t* c, uint32_t obj) {
         if (s16at(c, player + PLAYER_LIVES) < 0) continue;
         const int16_t dy = s16(rd16(c, obj + OBJ_Y) - rd16(c, player + OBJ_Y) - LEVEL_OFFSET);
         if (magnitude(dy) > LEVEL_RANGE) continue;
-        Obj_StartBehaviour(c, obj, rd8(c, obj + CRAFT_VARIANT) != 0 ? ATTACK_VARIANT_LIST : ATTACK_LIST);
+        Obj_StartBehaviour(c, obj,
+                           rd8(c, obj + CRAFT_VARIANT) != 0 ? AHEAD_ATTACK_VARIANT_LIST : AHEAD_ATTACK_LIST);
         wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
         wr8(c, obj + ENEMY_COOLDOWN, FIRST_SHOT_DELAY);
         wr8(c, obj + SUB, ATTACKING);
@@ -103,7 +100,7 @@ int Obj_1087E8_Tick(native_ctx_t* c, uint32_t obj) {
     wr8(c, obj + FORM_SPAWN_COUNT, left);
     wr8(c, obj + FORM_SPAWN_INTERVAL, PERIOD);
     aim_entry(c, obj);
-    const uint32_t craft = Obj_Spawn(c, obj, CRAFT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
+    const uint32_t craft = Obj_Spawn(c, obj, AHEAD_STATE_CRAFT_START, ENEMY_GROUP_FIRST, GROUP_PAIR, 0);
     if (craft == OBJ_NONE) {
         wr8(c, obj + FORM_MEMBER_COUNT, uint8_t(rd8(c, obj + FORM_MEMBER_COUNT) - 1));
         return 0;
@@ -116,7 +113,8 @@ int Obj_1087E8_Tick(native_ctx_t* c, uint32_t obj) {
 int Obj_1088F0_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t script = rd32(c, obj + CRAFT_SCRIPT_IN);
     const uint8_t variant = rd8(c, obj + CRAFT_VARIANT_IN);
-    Wave_Start(c, obj, CRAFT_RECORD, script, variant != 0 ? APPROACH_VARIANT_LIST : APPROACH_LIST, CRAFT);
+    Wave_Start(c, obj, AHEAD_CRAFT_RECORD, script,
+               variant != 0 ? AHEAD_APPROACH_VARIANT_LIST : AHEAD_APPROACH_LIST, AHEAD_STATE_CRAFT);
     wr8(c, obj + CRAFT_VARIANT, variant);
     return 0;
 }

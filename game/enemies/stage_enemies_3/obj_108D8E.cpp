@@ -24,19 +24,16 @@
 
 namespace {
 
-constexpr uint32_t START_52 = 0x108DFC, START_53 = 0x109514, CRAFT = 0x108E8E;
-// The craft's record is also its engage window and its homing point.
-constexpr uint32_t CRAFT_RECORD = 0x1092CE, FIRE_WINDOW = 0x109306;
-constexpr uint32_t TOP_SCRIPT_52 = 0x10933E, BOTTOM_SCRIPT_52 = 0x10938C;
-constexpr uint32_t TOP_SCRIPT_53 = 0x10938C, BOTTOM_SCRIPT_53 = 0x10933E;
+constexpr uint32_t START_52 = 0x108DFC, START_53 = 0x109514;
+constexpr uint32_t FIRE_WINDOW = 0x109306;
 constexpr uint32_t AIM_POINT = 0x10947A;  // {s16 dx, s16 dy}
 constexpr uint32_t FRAME_SET = 0x1093DA;
 
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 200, BONUS = 2000;
 constexpr int16_t EXPLOSION_OFFSET = 16;
-constexpr Craft_Kind KIND = {CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS,
-                             BONUS};
+constexpr Craft_Kind KIND = {
+    TWIN_GUN_CRAFT_RECORD, EXPL_STATE_DESTROYED_SPREAD, EXPLOSION_OFFSET, EXPLOSION_OFFSET, POINTS, BONUS};
 constexpr int16_t SPREAD_MASK = 0x3F, SPREAD_HALF = 32;
 
 // Entry: the x edge and heading by type; the craft looks from (320, 116) to
@@ -86,11 +83,11 @@ struct Entry {
     uint32_t top_script, bottom_script;
     uint8_t variant;
 };
-constexpr Entry ENTRY_52 = {HEADING_LEFT, RIGHT_EDGE, TOP_SCRIPT_52, BOTTOM_SCRIPT_52, 0};
-constexpr Entry ENTRY_53 = {HEADING_RIGHT, LEFT_EDGE, TOP_SCRIPT_53, BOTTOM_SCRIPT_53, 1};
+constexpr Entry ENTRY_52 = {HEADING_LEFT, RIGHT_EDGE, TWIN_GUN_TOP_SCRIPT_52, TWIN_GUN_BOTTOM_SCRIPT_52, 0};
+constexpr Entry ENTRY_53 = {HEADING_RIGHT, LEFT_EDGE, TWIN_GUN_TOP_SCRIPT_53, TWIN_GUN_BOTTOM_SCRIPT_53, 1};
 
 void start_craft(native_ctx_t* c, uint32_t obj, const Entry& e) {
-    Obj_InitMover(c, obj, CRAFT_RECORD);
+    Obj_InitMover(c, obj, TWIN_GUN_CRAFT_RECORD);
     Obj_InitPalette(c, obj);
     wr32(c, obj + MOVE_HEADING, e.heading);
     if (e.variant) wr8(c, obj + VARIANT, e.variant);
@@ -108,7 +105,7 @@ void start_craft(native_ctx_t* c, uint32_t obj, const Entry& e) {
     const int16_t spread = int16_t(Obj_Next4Way(c) & SPREAD_MASK) - SPREAD_HALF;
     wr16(c, obj + OBJ_POS_Y, uint16_t(rd16(c, obj + OBJ_POS_Y) + spread));
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    Obj_SetState(c, obj, CRAFT);
+    Obj_SetState(c, obj, TWIN_GUN_STATE_CRAFT);
 }
 
 // The window tests look from the craft's aim point, not from its muzzles.
@@ -146,7 +143,7 @@ void fire_countdown(native_ctx_t* c, uint32_t obj) {
 void engage_test(native_ctx_t* c, uint32_t obj) {
     const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
     wr8(c, obj + ENEMY_COOLDOWN, 0);
-    aim_from_aim_point(c, obj, CRAFT_RECORD);
+    aim_from_aim_point(c, obj, TWIN_GUN_CRAFT_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
         wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
         wr8(c, obj + SUB, ENGAGED);

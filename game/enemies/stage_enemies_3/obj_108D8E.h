@@ -11,6 +11,15 @@
 
 #include "native/tq_native_rows.h"
 
+// The craft both types share, and its movement scripts by type.
+inline constexpr uint32_t TWIN_GUN_STATE_CRAFT = 0x108E8E;
+// The craft's record is also its engage window and its homing point.
+inline constexpr uint32_t TWIN_GUN_CRAFT_RECORD = 0x1092CE;
+inline constexpr uint32_t TWIN_GUN_TOP_SCRIPT_52 = 0x10933E;
+inline constexpr uint32_t TWIN_GUN_BOTTOM_SCRIPT_52 = 0x10938C;
+inline constexpr uint32_t TWIN_GUN_TOP_SCRIPT_53 = 0x10938C;
+inline constexpr uint32_t TWIN_GUN_BOTTOM_SCRIPT_53 = 0x10933E;
+
 int Obj_108D8E_Tick(native_ctx_t* ctx, uint32_t obj);  // type-52 leader
 int Obj_1094A6_Tick(native_ctx_t* ctx, uint32_t obj);  // type-53 leader
 int Obj_108DFC_Tick(native_ctx_t* ctx, uint32_t obj);  // type-52 craft start

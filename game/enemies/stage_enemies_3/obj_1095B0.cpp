@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr uint32_t FIGHTER_START = 0x10963E, FIGHTER = 0x10967C;
-// The fighter's record is also its fire window and its homing point.
-constexpr uint32_t FIGHTER_RECORD = 0x1098F8, BREAK_OFF_WINDOW = 0x109930;
-constexpr uint32_t FIGHTER_SCRIPT = 0x109968, CRUISE_LIST = 0x109992;
-constexpr uint32_t BREAK_OFF_UP_LIST = 0x1099E6, BREAK_OFF_DOWN_LIST = 0x109A52;
-
 constexpr uint8_t PERIOD = 20;
 constexpr uint32_t POINTS = 400, BONUS = 4000;
 constexpr uint32_t ENTRY_X = 0x01400000;  // 320.0, the right edge
@@ -49,13 +43,13 @@ void place_fighter(native_ctx_t* c, uint32_t leader, uint32_t fighter) {
 void break_off_test(native_ctx_t* c, uint32_t obj) {
     const uint8_t delay = rd8(c, obj + ENEMY_COOLDOWN);
     wr8(c, obj + ENEMY_COOLDOWN, 0);
-    Obj_AimAtPlayers(c, obj, BREAK_OFF_WINDOW);
+    Obj_AimAtPlayers(c, obj, FIGHTER_BREAK_OFF_WINDOW);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0) {
         wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_STEP_DONE);
         wr8(c, obj + SUB, BROKEN_OFF);
         const bool down = rd16(c, obj + ENEMY_AIM_ANGLE) < AIM_TURN;
         wr16(c, obj + MOVE_HEADING, down ? BREAK_OFF_DOWN : BREAK_OFF_UP);
-        Obj_StartBehaviour(c, obj, down ? BREAK_OFF_DOWN_LIST : BREAK_OFF_UP_LIST);
+        Obj_StartBehaviour(c, obj, down ? FIGHTER_BREAK_OFF_DOWN_LIST : FIGHTER_BREAK_OFF_UP_LIST);
     }
     wr8(c, obj + ENEMY_COOLDOWN, delay);
 }
@@ -63,12 +57,12 @@ void break_off_test(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_1095B0_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, FIGHTER_START, PERIOD, place_fighter);
+    Enemy_LeaderTick(c, obj, FIGHTER_STATE_START, PERIOD, place_fighter);
     return 0;
 }
 
 int Obj_10963E_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, FIGHTER_RECORD, FIGHTER_SCRIPT, CRUISE_LIST, FIGHTER);
+    Wave_Start(c, obj, FIGHTER_RECORD, FIGHTER_SCRIPT, FIGHTER_CRUISE_LIST, FIGHTER_STATE_MAIN);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     return 0;
 }

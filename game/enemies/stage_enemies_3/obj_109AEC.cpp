@@ -20,10 +20,7 @@
 
 namespace {
 
-constexpr uint32_t RAMMER_START = 0x109B7E, RAMMER = 0x109BB6, CHASER_START = 0x10A024;
-// The rammer's record; it also serves as its fire window and homing point.
-constexpr uint32_t RAMMER_RECORD = 0x109E82;
-constexpr uint32_t RAMMER_SCRIPT = 0x109EBA, RAMMER_LIST = 0x109EE4;
+constexpr uint32_t CHASER_START = 0x10A024;
 
 constexpr uint8_t RAMMER_PERIOD = 30, CHASER_PERIOD = 20;
 constexpr uint32_t POINTS = 300, BONUS = 3000;
@@ -126,7 +123,7 @@ int Rammer_MemberCaught(native_ctx_t* c, uint32_t member, uint32_t value, uint32
 }
 
 int Obj_109AEC_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, RAMMER_START, RAMMER_PERIOD, place_rammer);
+    Enemy_LeaderTick(c, obj, RAMMER_STATE_START, RAMMER_PERIOD, place_rammer);
     return 0;
 }
 
@@ -136,7 +133,7 @@ int Obj_109FAA_Tick(native_ctx_t* c, uint32_t obj) {
 }
 
 int Obj_109B7E_Tick(native_ctx_t* c, uint32_t obj) {
-    Wave_Start(c, obj, RAMMER_RECORD, RAMMER_SCRIPT, RAMMER_LIST, RAMMER);
+    Wave_Start(c, obj, RAMMER_RECORD, RAMMER_SCRIPT, RAMMER_LIST, RAMMER_STATE_MAIN);
     return 0;
 }
 

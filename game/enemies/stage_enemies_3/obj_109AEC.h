@@ -9,6 +9,14 @@
 
 #include "native/tq_native_rows.h"
 
+// The rammer's states, record, script and behaviour list.
+inline constexpr uint32_t RAMMER_STATE_START = 0x109B7E;
+inline constexpr uint32_t RAMMER_STATE_MAIN = 0x109BB6;
+// The rammer's record; it also serves as its fire window and homing point.
+inline constexpr uint32_t RAMMER_RECORD = 0x109E82;
+inline constexpr uint32_t RAMMER_SCRIPT = 0x109EBA;
+inline constexpr uint32_t RAMMER_LIST = 0x109EE4;
+
 int Obj_109AEC_Tick(native_ctx_t* ctx, uint32_t obj);  // type-54 leader
 int Obj_109B7E_Tick(native_ctx_t* ctx, uint32_t obj);  // craft start
 int Obj_109BB6_Tick(native_ctx_t* ctx, uint32_t obj);  // craft

@@ -22,10 +22,9 @@
 
 namespace {
 
-constexpr uint32_t CHASER = 0x10A054, HEAVY = 0x10A484;
-constexpr uint32_t CHASER_RECORD = 0x10A302, CHASER_FRAMES = 0x10A33A;
-constexpr uint32_t HEAVY_RECORD = 0x10A726, HEAVY_SCRIPTS = 0x10A712;
-constexpr uint32_t HEAVY_LIST = 0x10AA22, HEAVY_CUE_LIST = 0x10EAFC;
+constexpr uint32_t CHASER_FRAMES = 0x10A33A;
+constexpr uint32_t HEAVY_SCRIPTS = 0x10A712;
+constexpr uint32_t HEAVY_LIST = 0x10AA22;
 
 constexpr uint32_t CHASER_POINTS = 400, CHASER_BONUS = 4000;
 constexpr uint32_t HEAVY_POINTS = 4000, HEAVY_BONUS = 40000;
@@ -104,7 +103,7 @@ void chaser_fire(native_ctx_t* c, uint32_t obj) {
         wr8(c, obj + ENEMY_COOLDOWN, uint8_t(delay - 1));
         if (delay != 1) return;
     }
-    Obj_AimAtPlayers(c, obj, CHASER_RECORD);
+    Obj_AimAtPlayers(c, obj, GROUP_CRAFT_CHASER_RECORD);
     if (rd8(c, obj + ENEMY_COOLDOWN) != 0)
         Enemy_FireAlongAim(c, obj, SHOT_STATE_LAUNCHED, CHASER_MUZZLE_DX, CHASER_MUZZLE_DY);
 }
@@ -144,7 +143,7 @@ void heavy_cues(native_ctx_t* c, uint32_t obj) {
         break;
     }
     case ANIM_CUE:
-        Obj_SetAnim(c, obj, HEAVY_CUE_LIST);
+        Obj_SetAnim(c, obj, GROUP_CRAFT_HEAVY_CUE_LIST);
         wr8(c, obj + HEAVY_STATE, AFTER_CUE);
         break;
     case APPROACHING:
@@ -157,12 +156,12 @@ void heavy_cues(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_10A024_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMover(c, obj, CHASER_RECORD);
+    Obj_InitMover(c, obj, GROUP_CRAFT_CHASER_RECORD);
     Obj_InitPalette(c, obj);
     wr32(c, obj + MOVE_HEADING, START_HEADING);
     wr32(c, obj + MOVE_SPEED, 0);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    Obj_SetState(c, obj, CHASER);
+    Obj_SetState(c, obj, GROUP_CRAFT_STATE_CHASER);
     return 0;
 }
 
@@ -196,14 +195,14 @@ int Obj_10A42C_Tick(native_ctx_t* c, uint32_t obj) { return Enemy_WaitForMembers
 
 int Obj_10A438_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t script = rd32(c, HEAVY_SCRIPTS + 4u * rd16(c, obj + SCRIPT_INDEX));
-    Obj_InitMover(c, obj, HEAVY_RECORD);
+    Obj_InitMover(c, obj, GROUP_CRAFT_HEAVY_RECORD);
     Obj_InitPalette(c, obj);
     Obj_StartScript(c, obj, script);
     Obj_StartBehaviour(c, obj, HEAVY_LIST);
     wr8(c, obj + HEAVY_STATE, APPROACHING);
     wr8(c, obj + OBJ_FLAGS, rd8(c, obj + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
     wr8(c, obj + OBJ_COLL_FLAGS, uint8_t((rd8(c, obj + OBJ_COLL_FLAGS) & 0xF9) | 0x04));
-    Obj_SetState(c, obj, HEAVY);
+    Obj_SetState(c, obj, GROUP_CRAFT_STATE_HEAVY);
     return 0;
 }
 

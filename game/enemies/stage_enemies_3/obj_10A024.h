@@ -10,6 +10,12 @@
 
 #include "native/tq_native_rows.h"
 
+inline constexpr uint32_t GROUP_CRAFT_STATE_CHASER = 0x10A054;
+inline constexpr uint32_t GROUP_CRAFT_STATE_HEAVY = 0x10A484;
+inline constexpr uint32_t GROUP_CRAFT_CHASER_RECORD = 0x10A302;
+inline constexpr uint32_t GROUP_CRAFT_HEAVY_RECORD = 0x10A726;
+inline constexpr uint32_t GROUP_CRAFT_HEAVY_CUE_LIST = 0x10EAFC;
+
 int Obj_10A024_Tick(native_ctx_t* ctx, uint32_t obj);  // chaser start
 int Obj_10A054_Tick(native_ctx_t* ctx, uint32_t obj);  // chaser
 int Obj_10A42C_Tick(native_ctx_t* ctx, uint32_t obj);  // heavy craft's parent

@@ -14,6 +14,7 @@
 #include "game/core/sounds.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/obj_10AAC2.h"
 #include "game/enemies/stage_enemies_3/scripted_squadron.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_wrappers.h"
@@ -21,16 +22,7 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x10AB30;
-constexpr uint32_t MEMBER_MAIN = 0x10AC10;
-constexpr uint32_t COMPANION_START = 0x10AFBA;
-constexpr uint32_t COMPANION_MAIN = 0x10AFCC;
-constexpr uint32_t MEMBER_REC = 0x10AE42;
-constexpr uint32_t SCRIPT_DEFAULT = 0x10AE7A;
-constexpr uint32_t SCRIPT_FROM_BELOW = 0x10AEC8;
-constexpr uint32_t ROTATION_FRAMES = 0x10AF16;  // {u16 attribute, u32 frame, u32 data}
 constexpr uint32_t FIRE_POINT = 0x10AFB6;
-constexpr uint32_t COMPANION_REC = 0x10B0DE;  // its hit-point word is 0x10B0F2
 constexpr uint32_t PLACEMENTS = 0x10B05E;  // {u32 animation list, s16 dx, s16 dy}
 constexpr uint8_t PERIOD = 15;
 constexpr uint32_t MEMBER_VALUE = 400, SQUADRON_BONUS = 4000;
@@ -118,7 +110,7 @@ int member_caught(native_ctx_t* c, uint32_t m) {
 
 void show_rotation_frame(native_ctx_t* c, uint32_t m) {
     const uint32_t r = rd16(c, ROM_FRAME_SET_OFFS + 2 * uint32_t(rd16(c, m + SHOWN_HEADING)));
-    const uint32_t entry = ROTATION_FRAMES + r;
+    const uint32_t entry = SCRIPTED_ROTATION_FRAMES + r;
     wr8(c, m + OBJ_FLIP, uint8_t(rd16(c, entry)));
     wr32(c, m + OBJ_FRAME, rd32(c, entry + 2));
     wr32(c, m + FRAME_DATA, rd32(c, entry + 6));
@@ -132,20 +124,20 @@ void hold_position(native_ctx_t* c, uint32_t m) {
 }  // namespace
 
 int Obj_10AAC2_Tick(native_ctx_t* c, uint32_t obj) {
-    Enemy_LeaderTick(c, obj, MEMBER_START, PERIOD, [](native_ctx_t*, uint32_t, uint32_t) {});
+    Enemy_LeaderTick(c, obj, SCRIPTED_STATE_MEMBER_START, PERIOD, [](native_ctx_t*, uint32_t, uint32_t) {});
     return 0;
 }
 
 int Obj_10AB30_Tick(native_ctx_t* c, uint32_t m) {
-    Obj_InitMover(c, m, MEMBER_REC);
+    Obj_InitMover(c, m, SCRIPTED_MEMBER_REC);
     Obj_InitPalette(c, m);
     wr32(c, m + LEADER_OF, rd32(c, m + OBJ_PARENT));
     wr8(c, m + SUB_STATE, FLYING);
-    if (Obj_Spawn(c, m, COMPANION_START, SHOT_GROUP_FIRST, 2, 0) == OBJ_NONE) {
+    if (Obj_Spawn(c, m, SCRIPTED_STATE_COMPANION_START, SHOT_GROUP_FIRST, 2, 0) == OBJ_NONE) {
         lost(c, m);
         return 0;
     }
-    Obj_StartScript(c, m, SCRIPT_DEFAULT);
+    Obj_StartScript(c, m, SCRIPTED_SCRIPT_DEFAULT);
     wr32(c, m + OBJ_POS_X, 320 * FIX_ONE);
     wr32(c, m + OBJ_POS_Y, 16 * FIX_ONE);
     wr32(c, m + OBJ_X, 279 * FIX_ONE);
@@ -153,19 +145,19 @@ int Obj_10AB30_Tick(native_ctx_t* c, uint32_t m) {
     wr32(c, m + OBJ_FIRE_POINT, FIRE_POINT);
 
     uint32_t player = 0;
-    Obj_AimAtPlayers(c, m, MEMBER_REC, ROM_FIRE_CHANCE, &player);
+    Obj_AimAtPlayers(c, m, SCRIPTED_MEMBER_REC, ROM_FIRE_CHANCE, &player);
     if (rd8(c, m + ENEMY_COOLDOWN) != 0) {
         wr16(c, m + OBJ_POS_X, uint16_t(rd16(c, player + OBJ_X) + 292));
         if (rd16(c, m + ENEMY_AIM_ANGLE) < 180) {
             wr16(c, m + OBJ_POS_Y, uint16_t(rd16(c, player + OBJ_Y) + 179));
-            Obj_StartScript(c, m, SCRIPT_FROM_BELOW);
+            Obj_StartScript(c, m, SCRIPTED_SCRIPT_FROM_BELOW);
         } else {
             wr16(c, m + OBJ_POS_Y, uint16_t(rd16(c, player + OBJ_Y) - 181));
         }
     }
     add_word(c, m + OBJ_POS_X, int16_t(Obj_Next4Way(c) & 0x1F));
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
-    Obj_SetState(c, m, MEMBER_MAIN);
+    Obj_SetState(c, m, SCRIPTED_STATE_MEMBER_MAIN);
     return 0;
 }
 
@@ -180,7 +172,7 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
         return 0;
     }
     wr32(c, m + OBJ_POS_Y, rd32(c, m + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (Enemy_StepScript(c, nullptr, m, MEMBER_REC) < 0) return -1;
+    if (Enemy_StepScript(c, nullptr, m, SCRIPTED_MEMBER_REC) < 0) return -1;
     Obj_FlagOffscreen(c, m);
     if (rd8(c, m + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         lost(c, m);
@@ -212,8 +204,8 @@ int Obj_10AC10_Tick(native_ctx_t* c, uint32_t m) {
 }
 
 int Obj_10AFBA_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_InitMoverB(c, obj, COMPANION_REC);
-    Obj_SetState(c, obj, COMPANION_MAIN);
+    Obj_InitMoverB(c, obj, SCRIPTED_COMPANION_REC);
+    Obj_SetState(c, obj, SCRIPTED_STATE_COMPANION_MAIN);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/core/obj_shared.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
+#include "game/enemies/stage_enemies_3/obj_10B83E.h"
 #include "game/enemies/stage_enemies_3/stealing_squadron.h"
 #include "game/objects/obj_0DC076.h"
 #include "game/objects/objects_rom.h"
@@ -19,14 +20,9 @@
 
 namespace {
 
-constexpr uint32_t MEMBER_START = 0x10B8F8, MEMBER_MAIN = 0x10B93C;
-constexpr uint32_t MARKER_START = 0x10BD20, MARKER_MAIN = 0x10BD88;
-constexpr uint32_t MEMBER_REC = 0x10BC12;
-constexpr uint32_t TRACK_ANGLE_OFFSET = 0x10BC14;  // s16, MEMBER_REC + 2
-constexpr uint32_t TRACK_NO_TURN = 0x10BC18;       // u8, MEMBER_REC + 6
-constexpr uint32_t SCRIPT_START = 0x10BC32, SCRIPT_FLY_OFF = 0x10BC44;
-constexpr uint32_t ANIM_START = 0x10BC50, ANIM_CLING = 0x10BCA4, ANIM_FLY_OFF = 0x10BCC8;
-constexpr uint32_t MARKER_REC = 0x108734, MARKER_ANIM = 0x10BDC0, MARKER_ANIM_WEAK = 0x10BDF0;
+constexpr uint32_t TRACK_ANGLE_OFFSET = 0x10BC14;  // s16, STEALING_MEMBER_REC + 2
+constexpr uint32_t TRACK_NO_TURN = 0x10BC18;       // u8, STEALING_MEMBER_REC + 6
+constexpr uint32_t ANIM_CLING = 0x10BCA4;
 constexpr uint32_t MEMBER_GROUP = TASK_GROUP;
 constexpr uint8_t PERIOD = 40;
 constexpr uint32_t MEMBER_VALUE = 500, CAUGHT_VALUE = 5000, SQUADRON_BONUS = 5000;
@@ -154,8 +150,8 @@ void cling(native_ctx_t* c, uint32_t m) {
     if (!Timer8_ReachedZero(c, m + CLING_COUNT)) return;
     const uint32_t r = Obj_Next4Way(c);
     wr16(c, m + MOVE_HEADING, uint16_t(328 + (r & 15) - 16 * ((r >> 4) & 3)));
-    Obj_SetScript(c, m, SCRIPT_FLY_OFF);
-    Obj_SetAnim(c, m, ANIM_FLY_OFF);
+    Obj_SetScript(c, m, STEALING_SCRIPT_FLY_OFF);
+    Obj_SetAnim(c, m, STEALING_ANIM_FLY_OFF);
     wr32(c, m + OBJ_POS_X, rd32(c, m + OBJ_X));
     wr32(c, m + OBJ_POS_Y, rd32(c, m + OBJ_Y));
     wr32(c, m + HOLD, 0);
@@ -165,7 +161,7 @@ void cling(native_ctx_t* c, uint32_t m) {
     wr32(c, m + HOLD, rd32(c, m + OBJ_HP));
     wr16(c, m + OBJ_HP, carried);
     wr16(c, o + CARRIED, 0);
-    const uint32_t marker = Obj_Spawn(c, m, MARKER_START, SHOT_GROUP_FIRST, 2, 0);
+    const uint32_t marker = Obj_Spawn(c, m, STEALING_STATE_MARKER_START, SHOT_GROUP_FIRST, 2, 0);
     if (marker != OBJ_NONE) wr8(c, marker + MARKER_COLOUR, rd8(c, ROM_PLAYER_BANKS + rd16(c, o + OWNER_INDEX)));
 }
 
@@ -180,7 +176,7 @@ void follow_member(native_ctx_t* c, uint32_t marker, uint32_t m) {
 
 int boss_body(native_ctx_t* c, uint32_t m) {
     wr32(c, m + OBJ_POS_Y, rd32(c, m + OBJ_POS_Y) - rd32(c, RAM_SCROLL_VEL_Y));
-    if (sub_state_of(c, m) != CLINGING && Enemy_StepScript(c, nullptr, m, MEMBER_REC) < 0) return -1;
+    if (sub_state_of(c, m) != CLINGING && Enemy_StepScript(c, nullptr, m, STEALING_MEMBER_REC) < 0) return -1;
     Obj_FlagOffscreen(c, m);
     if (rd8(c, m + OBJ_FLAGS) & OBJ_FL_OFFSCREEN) {
         set_sub_state(c, m, TRACKING);
@@ -233,7 +229,7 @@ int Obj_10B83E_Tick(native_ctx_t* c, uint32_t lead) {
     if (!Timer8_ReachedZero(c, lead + FORM_SPAWN_INTERVAL)) return 0;
     wr8(c, lead + FORM_SPAWN_COUNT, uint8_t(to_release - 1));
     wr8(c, lead + FORM_SPAWN_INTERVAL, PERIOD);
-    const uint32_t m = Obj_Spawn(c, lead, MEMBER_START, MEMBER_GROUP, 1, 0);
+    const uint32_t m = Obj_Spawn(c, lead, STEALING_STATE_MEMBER_START, MEMBER_GROUP, 1, 0);
     if (m == OBJ_NONE) {
         wr8(c, lead + FORM_MEMBER_COUNT, uint8_t(rd8(c, lead + FORM_MEMBER_COUNT) - 1));
         return 0;
@@ -252,14 +248,14 @@ int Obj_10B83E_Tick(native_ctx_t* c, uint32_t lead) {
 }
 
 int Obj_10B8F8_Tick(native_ctx_t* c, uint32_t m) {
-    Obj_0CEDE4(c, m, MEMBER_REC);
+    Obj_0CEDE4(c, m, STEALING_MEMBER_REC);
     Obj_InitPalette(c, m);
-    Obj_SetScript(c, m, SCRIPT_START);
-    Obj_SetAnim(c, m, ANIM_START);
+    Obj_SetScript(c, m, STEALING_SCRIPT_START);
+    Obj_SetAnim(c, m, STEALING_ANIM_START);
     set_sub_state(c, m, SCRIPTED);
     wr8(c, m + OBJ_COLL_FLAGS, uint8_t((rd8(c, m + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE) | COLL_HOMING_PREFERRED));
     wr8(c, m + OBJ_FLAGS, rd8(c, m + OBJ_FLAGS) | OBJ_FL_OFFSCREEN_CHECK);
-    Obj_SetState(c, m, MEMBER_MAIN);
+    Obj_SetState(c, m, STEALING_STATE_MEMBER_MAIN);
     return 0;
 }
 
@@ -294,14 +290,15 @@ int Obj_10B93C_Tick(native_ctx_t* c, uint32_t m) {
 
 int Obj_10BD20_Tick(native_ctx_t* c, uint32_t marker) {
     const uint32_t m = rd32(c, marker + OBJ_PARENT);
-    Obj_0CEDE4(c, marker, MARKER_REC);
+    Obj_0CEDE4(c, marker, STEALING_LEADER_RECORD);
     wr8(c, marker + OBJ_COLOUR, rd8(c, marker + MARKER_COLOUR));
-    Obj_StartBehaviour(c, marker, s16at(c, m + OBJ_HP) < 2 ? MARKER_ANIM_WEAK : MARKER_ANIM);
+    Obj_StartBehaviour(c, marker,
+                       s16at(c, m + OBJ_HP) < 2 ? STEALING_MARKER_ANIM_WEAK : STEALING_MARKER_ANIM);
     wr16(c, marker + OFFSET_X, uint16_t(MARKER_DX));
     wr16(c, marker + OFFSET_Y, uint16_t(MARKER_DY));
     follow_member(c, marker, m);
     if (Obj_DrawSprite(c, marker) < 0) return -1;
-    Obj_SetState(c, marker, MARKER_MAIN);
+    Obj_SetState(c, marker, STEALING_STATE_MARKER_MAIN);
     return 0;
 }
 

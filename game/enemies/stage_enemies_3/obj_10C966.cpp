@@ -15,6 +15,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_1/ground_guns.h"
+#include "game/enemies/stage_enemies_3/obj_10C966.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/obj_0DC076.h"
 #include "native/tq_native_groups.h"
@@ -28,7 +29,6 @@ namespace {
 // Aim window in the layout of the stage enemies' aim records: the words from
 // 0x10D076 on are its distances, arc, fire bias and shot pause.
 constexpr uint32_t AIM_WINDOW = 0x10D06E;
-constexpr uint32_t TURN_ANIM_CW = 0x10D0A6, TURN_ANIM_CCW = 0x10D0E2;
 constexpr uint32_t SHOT_LAUNCH = 16;  // words of the shot
 
 enum : uint32_t {
@@ -107,7 +107,7 @@ bool contact(native_ctx_t* c, uint32_t obj) {
 void sub_10CDAE(native_ctx_t* c, uint32_t obj) {
     const uint8_t hand = rd8(c, obj + CRAWL_HAND);
     wr8(c, obj + CRAWL_HAND, hand ^ 1);
-    Obj_SetAnim(c, obj, hand & 1 ? TURN_ANIM_CW : TURN_ANIM_CCW);
+    Obj_SetAnim(c, obj, hand & 1 ? CRAWLER_TURN_ANIM_CW : CRAWLER_TURN_ANIM_CCW);
     const int16_t dir = degrees(word(c, obj, CRAWL_DIR) - 180);
     wr16(c, obj + CRAWL_DIR, uint16_t(dir));
     set_velocity(c, obj, CRAWL_SPEED, dir);

@@ -12,6 +12,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/hanging_press.h"
+#include "game/enemies/stage_enemies_3/obj_10DBD8.h"
 #include "game/objects/obj_0D936A.h"
 #include "game/objects/obj_0DBDA2.h"
 #include "native/tq_wrappers.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr uint32_t PRESS_MAIN = 0x10DBE0;
-constexpr uint32_t ROD_MAIN = 0x10E1BC;
-constexpr uint32_t WRECK_PIECE = 0x10E2CE;
-constexpr uint32_t SCORE_BY_RODS = 0x10E0B0;  // u32 points by the press's +7
 // Cell frame records {u16 attribute, u32 frame, u32 data}: first, middle, last.
 constexpr uint32_t TOP_ROW[3] = {0x10E11E, 0x10E128, 0x10E132};
 constexpr uint32_t LOWER_ROW[3] = {0x10E13C, 0x10E146, 0x10E150};
@@ -233,10 +230,10 @@ int state_preamble(native_ctx_t* c, uint32_t press) {
     add_word(c, press + OBJ_X, s16at(c, press + REACH));
     wr32(c, press + OBJ_Y, rd32(c, press + OBJ_POS_Y));
     if (!Obj_InVortex(c, press)) return 0;
-    Obj_RelayTimer(c, rd32(c, SCORE_BY_RODS + 4 * uint32_t(rd8(c, press + RODS_GONE))));
+    Obj_RelayTimer(c, rd32(c, PRESS_SCORE_BY_RODS + 4 * uint32_t(rd8(c, press + RODS_GONE))));
     const uint32_t n = cells(c, press);
     for (uint32_t k = 0; k < n; k++) {
-        const uint32_t piece = Obj_Spawn(c, press, WRECK_PIECE, SHOT_GROUP_FIRST, 2, 0);
+        const uint32_t piece = Obj_Spawn(c, press, PRESS_STATE_WRECK_PIECE, SHOT_GROUP_FIRST, 2, 0);
         if (piece == OBJ_NONE) break;
         wr32(c, piece + OBJ_X, rd32(c, press + OBJ_POS_X) + (16 * k << 16));
         wr32(c, piece + OBJ_Y, rd32(c, press + OBJ_POS_Y) + (uint32_t(uint16_t(rd16(c, press + LOWERED) + 2)) << 16));
@@ -247,7 +244,7 @@ int state_preamble(native_ctx_t* c, uint32_t press) {
 }
 
 int Obj_10DBD8_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, PRESS_MAIN);
+    Obj_SetState(c, obj, PRESS_STATE_MAIN);
     return 0;
 }
 
@@ -294,7 +291,7 @@ int Obj_10E178_Tick(native_ctx_t* c, uint32_t rod) {
     const uint32_t press = rd32(c, rod + OBJ_PARENT);
     wr16(c, rod + ROD_OFFSET, rd8(c, rod + ROD_INDEX) == 0 ? 0 : uint16_t(rd16(c, press + RIGHT_COLUMN) - 16));
     wr8(c, rod + OBJ_COLL_FLAGS, rd8(c, rod + OBJ_COLL_FLAGS) & ~COLL_NO_DAMAGE);
-    Obj_SetState(c, rod, ROD_MAIN);
+    Obj_SetState(c, rod, PRESS_STATE_ROD_MAIN);
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_1118BC.h"
 #include "game/enemies/stage_enemies_3/perspective_towers.h"
 #include "game/objects/obj_0CD504.h"
 #include "game/objects/obj_0D901A.h"
@@ -40,8 +41,7 @@ enum : uint32_t {
 constexpr uint32_t PLAIN = 0x1118BC, FIRING = 0x111A7A, COLLAPSE = 0x111B56, TOWER_END = 0x111D18;
 constexpr uint32_t TOWER_FREE = 0x111D8E, RUBBLE_A = 0x111D9C, RUBBLE_B = 0x111DA6, RUBBLE = 0x111DF0;
 constexpr uint32_t PUFF_STARTS[] = {0x111432, 0x111492, 0x1114F6};
-constexpr uint32_t PUFF_TRIO_FREE = 0x111424;
-constexpr uint32_t LAYER_SPRITE = 0x1116E2, FLICKER = 0x1117CC;
+constexpr uint32_t FLICKER = 0x1117CC;
 constexpr uint32_t RUBBLE_A_RECORD = 0x111DB0, RUBBLE_B_RECORD = 0x111DBC;
 constexpr uint32_t LAYER_ANIM = 0x111776, FLICKER_LIST = 0x111804;
 
@@ -353,7 +353,7 @@ int Obj_1113AC_Tick(native_ctx_t* c, uint32_t trio) {
     add_word(c, trio + OBJ_Y, PUFF_TRIO_DY);
     add_word(c, trio + OBJ_X, PUFF_TRIO_DX);
     for (const uint32_t start : PUFF_STARTS) Obj_Spawn(c, trio, start, PUFF_GROUP, 1, trio);
-    Obj_SetState(c, trio, PUFF_TRIO_FREE);
+    Obj_SetState(c, trio, TOWER_STATE_PUFF_TRIO_FREE);
     return 0;
 }
 
@@ -373,7 +373,7 @@ int Obj_11151A_Tick(native_ctx_t* c, uint32_t puff) { return puff_tick(c, puff, 
 
 int Obj_1116D4_Tick(native_ctx_t* c, uint32_t obj) {
     Obj_ResetFields(c, obj);
-    Obj_SetState(c, obj, LAYER_SPRITE);
+    Obj_SetState(c, obj, TOWER_STATE_LAYER_SPRITE);
     return 0;
 }
 
@@ -387,7 +387,7 @@ int Obj_1116E2_Tick(native_ctx_t* c, uint32_t obj) {
     if (s16at(c, RAM_PF1_POS_X) > 4608)
         Obj_Free(c, obj);
     else
-        Obj_SetState(c, obj, LAYER_SPRITE);
+        Obj_SetState(c, obj, TOWER_STATE_LAYER_SPRITE);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_112BEE.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "game/flow/obj_118CF6.h"
 #include "game/objects/obj_117B44.h"
@@ -27,19 +28,9 @@ namespace {
 
 constexpr uint32_t SCORE = coll_rec::SCORE;
 
-constexpr uint32_t STAGE_ENTRIES = 0x112BFA;    // u32 entry routine by stage
-constexpr uint32_t SET_UP = 0x113DA8;
-constexpr uint32_t FADE_RECORD = 0x1143EC;
-constexpr uint32_t CORE_START = 0x112D1A, CORE_RECORD = 0x1143FA;
-constexpr uint32_t ARMOUR_START = 0x112C1A, ARMOUR_FRONT = 0x1144D6, ARMOUR_BACK = 0x1144B2;
-constexpr uint32_t GUN_START = 0x1140BE;
 constexpr uint32_t GUNS = 7;
 
-constexpr uint32_t ARMOUR_TICK = 0x112C3C;
 constexpr uint32_t DRAW_ANIMATED = 0x1140A6, DRAW_FIXED = 0x1140B4;  // the record's drawing routine
-constexpr uint32_t ARMOUR_ANIM = 0x1144BC, ARMOUR_FRAME = 0x4DD60;
-
-constexpr uint32_t CORE_TICK = 0x112D88;
 
 constexpr int16_t BODY_X = 160, BODY_Y = -40, BODY_SPEED = 4, BODY_ANGLE = 48;
 constexpr uint32_t BODY_HP = 250u << 16;
@@ -74,7 +65,7 @@ int core_alive(native_ctx_t* c, uint32_t core) {
     Obj_113400_FollowParent(c, core);
     Obj_BlinkColour(c, core);
     if (Obj_DrawSprite(c, core) < 0) return -1;
-    Obj_SetState(c, core, CORE_TICK);
+    Obj_SetState(c, core, STAGE_MP_STATE_CORE_TICK);
     return 0;
 }
 
@@ -106,7 +97,7 @@ int core_destroyed(native_ctx_t* c, uint32_t core, uint32_t body) {
 
 int Obj_112BEE_Tick(native_ctx_t* c, uint32_t obj) {
     const int32_t stage = s16at(c, RAM_STAGE);
-    if (rd32(c, STAGE_ENTRIES + uint32_t(4 * stage)) != SET_UP) return -1;
+    if (rd32(c, STAGE_MP_ENTRIES + uint32_t(4 * stage)) != STAGE_MP_STATE_SET_UP) return -1;
     Obj_113DA8(c, obj);
     return 0;
 }
@@ -121,11 +112,11 @@ void Obj_113DA8(native_ctx_t* c, uint32_t obj) {
     wr16(c, obj + MP_STEER_LEFT, BODY_STEER_FRAMES);
     // The body frees its fade object when it leaves; a failed spawn leaves
     // 0xFFFFFFFF there, which frees nothing.
-    wr32(c, obj + OBJ_PARENT, spawn_part(c, obj, FADE_STATE_START_A, FADE_RECORD));
-    spawn_part(c, obj, CORE_START, CORE_RECORD);
-    spawn_part(c, obj, ARMOUR_START, ARMOUR_FRONT);
-    for (uint32_t i = 0; i < GUNS; i++) spawn_part(c, obj, GUN_START, i);
-    spawn_part(c, obj, ARMOUR_START, ARMOUR_BACK);
+    wr32(c, obj + OBJ_PARENT, spawn_part(c, obj, FADE_STATE_START_A, STAGE_MP_FADE_RECORD));
+    spawn_part(c, obj, STAGE_MP_STATE_CORE_START, STAGE_MP_CORE_RECORD);
+    spawn_part(c, obj, STAGE_MP_STATE_ARMOUR_START, STAGE_MP_ARMOUR_FRONT);
+    for (uint32_t i = 0; i < GUNS; i++) spawn_part(c, obj, STAGE_MP_STATE_GUN_START, i);
+    spawn_part(c, obj, STAGE_MP_STATE_ARMOUR_START, STAGE_MP_ARMOUR_BACK);
     spawn_part(c, obj, MP_STATE_SMOKE, 0);
     wr32(c, obj + OBJ_ATTACK, ONE);
     for (const uint32_t b : BODY_CLEARED_BYTES) wr8(c, obj + b, 0);
@@ -144,7 +135,7 @@ int Obj_112C1A_Tick(native_ctx_t* c, uint32_t part) {
     wr8(c, part + OBJ_COLL_FLAGS, rd8(c, body + OBJ_COLL_FLAGS));
     wr8(c, part + OBJ_BASE_COLOUR, rd8(c, body + OBJ_BASE_COLOUR));
     wr32(c, part + OBJ_ATTACK, rd32(c, body + OBJ_ATTACK));
-    Obj_SetState(c, part, ARMOUR_TICK);
+    Obj_SetState(c, part, STAGE_MP_STATE_ARMOUR_TICK);
     return 0;
 }
 
@@ -164,15 +155,15 @@ int Obj_112C3C_Tick(native_ctx_t* c, uint32_t part) {
         }
         wr8(c, part + OBJ_HIT_BY, 0);
         if (drawing == DRAW_ANIMATED) {
-            if (Obj_Animate(c, part, ARMOUR_ANIM) < 0) return -1;
+            if (Obj_Animate(c, part, STAGE_MP_ARMOUR_ANIM) < 0) return -1;
         } else {
-            wr32(c, part + OBJ_FRAME, ARMOUR_FRAME);
+            wr32(c, part + OBJ_FRAME, STAGE_MP_ARMOUR_FRAME);
         }
         Obj_113400_FollowParent(c, part);
         wr8(c, part + OBJ_COLOUR, rd8(c, body + OBJ_COLOUR));
         if (Obj_DrawSprite(c, part) < 0) return -1;
     }
-    Obj_SetState(c, part, ARMOUR_TICK);
+    Obj_SetState(c, part, STAGE_MP_STATE_ARMOUR_TICK);
     return 0;
 }
 
@@ -189,7 +180,7 @@ int Obj_112D1A_Tick(native_ctx_t* c, uint32_t core) {
     const int16_t hp = int16_t(rd16(c, core + OBJ_HP) + 2 * rd16(c, RAM_RANK_WORD));
     wr16(c, core + OBJ_HP, uint16_t(std::clamp(hp, CORE_HP_MIN, CORE_HP_MAX)));
     wr32(c, core + PART_HP_SEEN, rd32(c, core + OBJ_HP));
-    Obj_SetState(c, core, CORE_TICK);
+    Obj_SetState(c, core, STAGE_MP_STATE_CORE_TICK);
     return 0;
 }
 

@@ -9,13 +9,12 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sounds.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_1134B2.h"
 #include "game/objects/obj_117B44.h"
 #include "game/objects/obj_13E4EE.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t WAIT = 0x1134BA, EMIT = 0x1134E6, FREE = 0x113644;
 
 constexpr uint16_t BURST_DEBRIS = 5, PUFF_ARG = 0x0600, PUFF_DEBRIS = 2;
 constexpr uint16_t BURST_GROUP = EXPLOSION_GROUP_FIRST + 1;
@@ -32,7 +31,7 @@ void burst(native_ctx_t* c, uint32_t obj, uint32_t body) {
     at_body(c, obj, body);
     if (Mp_Has(c, body, MP_ARMOUR_KILL))
         Obj_Spawn(c, obj, OBJ_STATE_SCORE_POPUP, PART_GROUP_FIRST, PART_GROUP_COUNT, MP_KILL_POINTS);
-    Obj_SetState(c, obj, FREE);
+    Obj_SetState(c, obj, SMOKE_STATE_FREE);
 }
 
 // Puffs every fourth frame while dying; captured, on every eighth frame
@@ -57,18 +56,18 @@ void puff(native_ctx_t* c, uint32_t obj) {
 }  // namespace
 
 int Obj_1134B2_Tick(native_ctx_t* c, uint32_t obj) {
-    Obj_SetState(c, obj, WAIT);
+    Obj_SetState(c, obj, SMOKE_STATE_WAIT);
     return 0;
 }
 
 int Obj_1134BA_Tick(native_ctx_t* c, uint32_t obj) {
     const uint32_t body = Mp_Body(c, obj);
     if (Mp_Has(c, body, MP_GONE))
-        Obj_SetState(c, obj, FREE);
+        Obj_SetState(c, obj, SMOKE_STATE_FREE);
     else if (Mp_Has(c, body, MP_CAPTURED | MP_DYING))
-        Obj_SetState(c, obj, EMIT);
+        Obj_SetState(c, obj, SMOKE_STATE_EMIT);
     else
-        Obj_SetState(c, obj, WAIT);
+        Obj_SetState(c, obj, SMOKE_STATE_WAIT);
     return 0;
 }
 
@@ -84,7 +83,7 @@ int Obj_1134E6_Tick(native_ctx_t* c, uint32_t obj) {
     }
     at_body(c, obj, body);
     if (puffs_now(c, body)) puff(c, obj);
-    Obj_SetState(c, obj, EMIT);
+    Obj_SetState(c, obj, SMOKE_STATE_EMIT);
     return 0;
 }
 

@@ -10,14 +10,12 @@
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_1138BC.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-
-constexpr uint32_t TICK = 0x1138BC, DYING = 0x113A2C, FREE = 0x113A4E, CAPTURED = 0x11399C;
 
 constexpr int16_t VORTEX_X = 160, VORTEX_Y = 116;
 constexpr uint8_t VORTEX_TURN = 88;
@@ -103,18 +101,18 @@ bool Body_OnPeriod(native_ctx_t* c, uint16_t divisor) {
 
 int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
     if (Body_Ends(c, body)) {
-        Body_StartDying(c, body, DYING);
+        Body_StartDying(c, body, MODEL_STATE_DYING);
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
-        Body_StartCaptured(c, body, CAPTURED);
+        Body_StartCaptured(c, body, MODEL_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
     if (!Mp_Has(c, body, MP_CORE_LOST)) {
         uint32_t a;
         if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
-            Body_Leave(c, body, FREE, true);
+            Body_Leave(c, body, MODEL_STATE_FREE, true);
             return 0;
         }
         Body_Turn(c, body, a, TURN);
@@ -130,12 +128,12 @@ int Obj_1138BC_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + MP_TARGET_X, uint16_t((Mp_Random(c) & 15) + RETARGET_X));
         wr16(c, body + MP_TARGET_Y, uint16_t((Mp_Random(c) & 63) + RETARGET_Y));
     }
-    Obj_SetState(c, body, TICK);
+    Obj_SetState(c, body, MODEL_STATE_TICK);
     return 0;
 }
 
 int Obj_113A2C_Tick(native_ctx_t* c, uint32_t body) {
-    Body_DyingWait(c, body, DYING, FREE, true);
+    Body_DyingWait(c, body, MODEL_STATE_DYING, MODEL_STATE_FREE, true);
     return 0;
 }
 

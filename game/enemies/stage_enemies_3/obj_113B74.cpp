@@ -13,6 +13,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/multipart_shots.h"
+#include "game/enemies/stage_enemies_3/obj_113B74.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
@@ -21,11 +22,8 @@ namespace {
 constexpr uint32_t HOMING_TARGET = 58;  // u32 the record the homing shot turns toward
 constexpr uint32_t HOMING_TURN = OBJ_TIMER;  // s16 its turn per frame, growing
 
-constexpr uint32_t SHORT_TICK = 0x113BC2, HEAVY_TICK = 0x114984, HOMING_TICK = 0x114A76;
-constexpr uint32_t TERRAIN_TICK = 0x115F96, RING_SHOT_TICK = 0x117826;
 constexpr uint32_t SHORT_LIST = 0x113C52, HEAVY_ANIM = 0x1149FC, TERRAIN_ANIM = 0x116028;
 constexpr uint32_t HEAVY_FRAME = 0x2AD78, HOMING_FRAME = 0x29F78, TERRAIN_FRAME = 0x294E0;
-constexpr uint32_t RING_SHOT_FRAMES = 0x1178AA;  // u32[32] by direction
 
 constexpr uint8_t SHORT_TURNED = 0x02;  // +28 bit 1 for angles below 128
 constexpr uint8_t SHORT_SPENT = 0x01;   // +52 bit 0 once its timer ran out
@@ -90,7 +88,7 @@ int Obj_113B74_Tick(native_ctx_t* c, uint32_t shot) {
     const uint8_t flip = uint8_t(rd8(c, shot + OBJ_FLIP));
     wr8(c, shot + OBJ_FLIP, (angle_byte(c, shot) & 0x80) ? flip & ~SHORT_TURNED : flip | SHORT_TURNED);
     wr16(c, shot + OBJ_TIMER, SHORT_FRAMES);
-    Obj_SetState(c, shot, SHORT_TICK);
+    Obj_SetState(c, shot, BODY_SHOT_STATE_SHORT_TICK);
     return 0;
 }
 
@@ -102,7 +100,7 @@ int Obj_113BC2_Tick(native_ctx_t* c, uint32_t shot) {
     if (Obj_AnimFrameStep(c, shot, SHORT_LIST) < 0) return -1;
     if (s16at(c, SHORT_LIST + ext_l(cursor)) <= 0) return free_shot(c, shot);
     if (Obj_InVortex(c, shot)) return explode(c, shot);
-    return draw_on_screen(c, shot, SHORT_TICK);
+    return draw_on_screen(c, shot, BODY_SHOT_STATE_SHORT_TICK);
 }
 
 // ---- the heavy shot ------------------------------------------------------------------
@@ -112,7 +110,7 @@ int Obj_114926_Tick(native_ctx_t* c, uint32_t shot) {
     start(c, shot, {0, 31, 6, 9, fix(800), fix(1), 24});
     wr32(c, shot + OBJ_FRAME, HEAVY_FRAME);
     wr8(c, shot + OBJ_COLOUR, HEAVY_COLOUR);
-    Obj_SetState(c, shot, HEAVY_TICK);
+    Obj_SetState(c, shot, BODY_SHOT_STATE_HEAVY_TICK);
     return 0;
 }
 
@@ -121,7 +119,7 @@ int Obj_114984_Tick(native_ctx_t* c, uint32_t shot) {
     if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
     if (Obj_Animate(c, shot, HEAVY_ANIM) < 0) return -1;
-    return draw_on_screen(c, shot, HEAVY_TICK);
+    return draw_on_screen(c, shot, BODY_SHOT_STATE_HEAVY_TICK);
 }
 
 // ---- the homing shot -----------------------------------------------------------------
@@ -133,7 +131,7 @@ int Obj_114A10_Tick(native_ctx_t* c, uint32_t shot) {
     const uint32_t target = rd16(c, shot + SHOT_SIDE) ? rd32(c, COLL_TARGET_LIST) : rd32(c, RAM_TARGET_PLAYER);
     wr32(c, shot + HOMING_TARGET, target);
     wr16(c, shot + OBJ_TIMER, 0);
-    Obj_SetState(c, shot, HOMING_TICK);
+    Obj_SetState(c, shot, BODY_SHOT_STATE_HOMING_TICK);
     return 0;
 }
 
@@ -161,7 +159,7 @@ int Obj_114A76_Tick(native_ctx_t* c, uint32_t shot) {
         wr16(c, shot + OBJ_SPEED, uint16_t(speed + 1));
     }
     wr8(c, shot + OBJ_FLIP, (rd8(c, shot + OBJ_FLIP) + 1) & 3);
-    return draw_on_screen(c, shot, HOMING_TICK);
+    return draw_on_screen(c, shot, BODY_SHOT_STATE_HOMING_TICK);
 }
 
 // ---- the terrain-sensitive shot ------------------------------------------------------
@@ -172,7 +170,7 @@ int Obj_115F36_Tick(native_ctx_t* c, uint32_t shot) {
     wr32(c, shot + OBJ_FRAME, TERRAIN_FRAME);
     add_word(c, shot + OBJ_X, -CENTRED);
     add_word(c, shot + OBJ_Y, -CENTRED);
-    Obj_SetState(c, shot, TERRAIN_TICK);
+    Obj_SetState(c, shot, BODY_SHOT_STATE_TERRAIN_TICK);
     return 0;
 }
 
@@ -181,7 +179,7 @@ int Obj_115F96_Tick(native_ctx_t* c, uint32_t shot) {
     if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
     if (Obj_Animate(c, shot, TERRAIN_ANIM) < 0) return -1;
-    return draw_on_screen(c, shot, TERRAIN_TICK);
+    return draw_on_screen(c, shot, BODY_SHOT_STATE_TERRAIN_TICK);
 }
 
 // ---- the ring's shot -----------------------------------------------------------------
@@ -194,9 +192,9 @@ int Obj_1177AC_Tick(native_ctx_t* c, uint32_t shot) {
     // The changed sides' shot flies the other way; its frame follows.
     if (rd16(c, shot + SHOT_SIDE)) wr16(c, shot + OBJ_ANGLE, uint16_t(-rd16(c, shot + OBJ_ANGLE) - 0x8000));
     const uint32_t dir = uint16_t(rd16(c, shot + OBJ_ANGLE) + 8) / 2048;
-    wr32(c, shot + OBJ_FRAME, rd32(c, RING_SHOT_FRAMES + 4 * dir));
+    wr32(c, shot + OBJ_FRAME, rd32(c, BODY_SHOT_RING_SHOT_FRAMES + 4 * dir));
     wr8(c, shot + OBJ_FLIP, 0);
-    Obj_SetState(c, shot, RING_SHOT_TICK);
+    Obj_SetState(c, shot, BODY_SHOT_STATE_RING_SHOT_TICK);
     return 0;
 }
 
@@ -204,5 +202,5 @@ int Obj_117826_Tick(native_ctx_t* c, uint32_t shot) {
     if (!Shot_Alive(c, shot) || on_terrain(c, shot, TERRAIN_PROBE)) return free_shot(c, shot);
     if (Obj_InVortex(c, shot)) return explode(c, shot);
     fly(c, shot);
-    return draw_on_screen(c, shot, RING_SHOT_TICK);
+    return draw_on_screen(c, shot, BODY_SHOT_STATE_RING_SHOT_TICK);
 }

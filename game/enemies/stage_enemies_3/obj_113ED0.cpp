@@ -8,12 +8,11 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_113ED0.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t DYING = 0x114068, CAPTURED = 0x113FBA, LEAVING = 0x114092;
 
 constexpr uint8_t TURN = 2;
 constexpr uint16_t LEAVING_FRAMES = 2;
@@ -39,11 +38,11 @@ void fire(native_ctx_t* c, uint32_t body) {
 int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
     if (Body_Ends(c, body)) {
         wr8(c, body + MP_FIRE, 0);
-        Body_StartDying(c, body, DYING);
+        Body_StartDying(c, body, TABLE_BODY_STATE_DYING);
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
-        Body_StartCaptured(c, body, CAPTURED);
+        Body_StartCaptured(c, body, TABLE_BODY_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
@@ -52,7 +51,7 @@ int Obj_113ED0_Tick(native_ctx_t* c, uint32_t body) {
     } else {
         uint32_t a;
         if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
-            Body_Leave(c, body, LEAVING, true);
+            Body_Leave(c, body, TABLE_BODY_STATE_LEAVING, true);
             wr16(c, body + OBJ_TIMER, LEAVING_FRAMES);
             return 0;
         }
@@ -73,6 +72,6 @@ int Obj_114092_Tick(native_ctx_t* c, uint32_t body) {
     if (Timer_Expired(c, body + OBJ_TIMER))
         Obj_Free(c, body);
     else
-        Obj_SetState(c, body, LEAVING);
+        Obj_SetState(c, body, TABLE_BODY_STATE_LEAVING);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/multipart_shots.h"
+#include "game/enemies/stage_enemies_3/obj_1140BE.h"
 #include "game/objects/obj_0CCCA2.h"
 #include "game/objects/obj_0D901A.h"
 #include "game/objects/player_shot.h"
@@ -25,9 +26,7 @@ namespace {
 constexpr uint32_t SLOT = 5;          // u8 the object's slot in its group
 constexpr uint32_t GUN_PHASE = OBJ_ANIM_TIMER;
 
-constexpr uint32_t WAITING = 0x114108, LEAPING = 0x11418E, SINKING = 0x114212;
-constexpr uint32_t SHOT_START = 0x11423E, SHOT_TICK = 0x1143C8;
-constexpr uint32_t GUN_ANIM = 0x114224, SHOT_ANIM = 0x1143E4;
+constexpr uint32_t SHOT_START = 0x11423E;
 constexpr uint32_t DEBRIS_EFFECT = 1;  // the debris record behind the long at 0x0CD448
 
 constexpr int16_t GUN_FIRST_DX = -36, GUN_STEP_DX = 5, GUN_DY = -8;
@@ -115,7 +114,7 @@ int Obj_1140BE_Tick(native_ctx_t* c, uint32_t gun) {
     wr16(c, gun + PART_DY, uint16_t(GUN_DY));
     wr8(c, gun + OBJ_COLOUR, rd8(c, gun + OBJ_BASE_COLOUR));
     wr16(c, gun + OBJ_TIMER, RISE_FRAMES);
-    Obj_SetState(c, gun, WAITING);
+    Obj_SetState(c, gun, SLOT_GUN_STATE_WAITING);
     return 0;
 }
 
@@ -127,7 +126,7 @@ int Obj_114108_Tick(native_ctx_t* c, uint32_t gun) {
         return 0;
     }
     if (!(status & MP_CAPTURING)) {
-        if (Obj_Animate(c, gun, GUN_ANIM) < 0) return -1;
+        if (Obj_Animate(c, gun, SLOT_GUN_ANIM) < 0) return -1;
         Obj_113400_FollowParent(c, gun);
         // Risen from its slot a quarter of the time left each frame.
         const uint16_t rise = rd16(c, gun + OBJ_TIMER);
@@ -140,12 +139,12 @@ int Obj_114108_Tick(native_ctx_t* c, uint32_t gun) {
             Sound_PlayHooked(c, SOUND_DROP);
             wr16(c, gun + OBJ_TIMER, LEAP_FRAMES);
             wr16(c, gun + OBJ_ANGLE, LEAP_ANGLE);
-            Obj_SetState(c, gun, LEAPING);
+            Obj_SetState(c, gun, SLOT_GUN_STATE_LEAPING);
             return 0;
         }
         if (Obj_DrawSprite(c, gun) < 0) return -1;
     }
-    Obj_SetState(c, gun, WAITING);
+    Obj_SetState(c, gun, SLOT_GUN_STATE_WAITING);
     return 0;
 }
 
@@ -157,25 +156,25 @@ int Obj_11418E_Tick(native_ctx_t* c, uint32_t gun) {
     }
     wr16(c, gun + OBJ_SPEED, uint16_t(rd16(c, gun + OBJ_TIMER) >> 1));
     Obj_MoveByAngle(c, gun, rd16(c, gun + OBJ_ANGLE));
-    if (Obj_Animate(c, gun, GUN_ANIM) < 0) return -1;
+    if (Obj_Animate(c, gun, SLOT_GUN_ANIM) < 0) return -1;
     // The vortex makes it let go of its shot at once.
     if (!Obj_InVortex(c, gun)) {
         if (Obj_DrawSprite(c, gun) < 0) return -1;
         if (!Timer_Expired(c, gun + OBJ_TIMER)) {
-            Obj_SetState(c, gun, LEAPING);
+            Obj_SetState(c, gun, SLOT_GUN_STATE_LEAPING);
             return 0;
         }
     }
     const uint32_t side = Mp_Has(c, body, MP_DYING) ? 0xFFFFFFFF : 0;
     Obj_Spawn(c, gun, SHOT_START, SHOT_GROUP_FIRST, 2, side);
-    Obj_SetState(c, gun, SINKING);
+    Obj_SetState(c, gun, SLOT_GUN_STATE_SINKING);
     return 0;
 }
 
 int Obj_114212_Tick(native_ctx_t* c, uint32_t gun) {
     wr8(c, gun + OBJ_COLOUR, rd8(c, gun + OBJ_BASE_COLOUR));
     wr16(c, gun + OBJ_TIMER, RISE_FRAMES);
-    Obj_SetState(c, gun, WAITING);
+    Obj_SetState(c, gun, SLOT_GUN_STATE_WAITING);
     return 0;
 }
 
@@ -211,13 +210,13 @@ int Obj_11423E_Tick(native_ctx_t* c, uint32_t shot) {
         Shot_DebrisEnd(c, shot, true);
         return 0;
     }
-    if (Obj_Animate(c, shot, SHOT_ANIM) < 0) return -1;
+    if (Obj_Animate(c, shot, SLOT_GUN_SHOT_ANIM) < 0) return -1;
     if (Obj_InVortex(c, shot)) return Obj_ExplodeTick(c, shot) < 0 ? -1 : 0;
     const uint16_t t = uint16_t(rd16(c, shot + OBJ_TIMER) - 1);
     wr16(c, shot + OBJ_TIMER, t);
     grow_or_fly(c, shot, int16_t(t) <= 0);
     if (Obj_DrawSprite(c, shot) < 0) return -1;
-    if (Shot_KeepOnScreen(c, shot)) Obj_SetState(c, shot, SHOT_TICK);
+    if (Shot_KeepOnScreen(c, shot)) Obj_SetState(c, shot, SLOT_GUN_STATE_SHOT_TICK);
     return 0;
 }
 
@@ -228,7 +227,7 @@ int Obj_1143C8_Tick(native_ctx_t* c, uint32_t shot) {
         Shot_DebrisEnd(c, shot, false);
         return 0;
     }
-    if (Obj_Animate(c, shot, SHOT_ANIM) < 0) return -1;
+    if (Obj_Animate(c, shot, SLOT_GUN_SHOT_ANIM) < 0) return -1;
     if (Obj_InVortex(c, shot)) return -1;
     grow_or_fly(c, shot, Timer_Expired(c, shot + OBJ_TIMER));
     if (Obj_DrawSprite(c, shot) < 0) return -1;
@@ -239,7 +238,7 @@ int Obj_1143C8_Tick(native_ctx_t* c, uint32_t shot) {
     const bool x_out = x < rd16(c, ROM_PLAY_AREA) || x > rd16(c, ROM_PLAY_AREA + 2);
     const bool y_out = y < rd16(c, ROM_PLAY_AREA + 4) || y > rd16(c, ROM_PLAY_AREA + 6);
     if (x_out && y_out)
-        Obj_SetState(c, shot, SHOT_TICK);
+        Obj_SetState(c, shot, SLOT_GUN_STATE_SHOT_TICK);
     else
         Obj_Free(c, shot);
     return 0;

@@ -10,12 +10,11 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_11464E.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t TICK = 0x11464E, DYING = 0x114800, CAPTURED = 0x11474C, FREE = 0x114814;
 
 constexpr int16_t CAPTURED_SPEED = 6, EXIT_SPEED = 4;
 constexpr int16_t FASTEST = 10;
@@ -43,7 +42,7 @@ int steer(native_ctx_t* c, uint32_t body, uint32_t target) {
     if (!Timer_Expired(c, body + MP_STEER_LEFT)) {
         follow_height(c, body, target);
     } else if (s16at(c, body + OBJ_X) >= BODY_EXIT_X) {
-        Body_Leave(c, body, FREE, false);
+        Body_Leave(c, body, HEIGHT_STATE_FREE, false);
         return 0;
     } else {
         wr16(c, body + OBJ_ANGLE, BODY_EXIT_ANGLE);
@@ -58,12 +57,12 @@ int steer(native_ctx_t* c, uint32_t body, uint32_t target) {
 
 int Obj_11464E_Tick(native_ctx_t* c, uint32_t body) {
     if (Body_Ends(c, body)) {
-        Body_StartDying(c, body, DYING);
+        Body_StartDying(c, body, HEIGHT_STATE_DYING);
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
         wr16(c, body + OBJ_SPEED, CAPTURED_SPEED);
-        Body_StartCaptured(c, body, CAPTURED);
+        Body_StartCaptured(c, body, HEIGHT_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
@@ -85,12 +84,12 @@ int Obj_11464E_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + OBJ_TIMER, uint16_t((int32_t(Body_RankScale(c)) * FIRE_PAUSE) >> 16));
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
-    Obj_SetState(c, body, TICK);
+    Obj_SetState(c, body, HEIGHT_STATE_TICK);
     return 0;
 }
 
 int Obj_114800_Tick(native_ctx_t* c, uint32_t body) {
-    Body_DyingWait(c, body, DYING, FREE, false);
+    Body_DyingWait(c, body, HEIGHT_STATE_DYING, HEIGHT_STATE_FREE, false);
     return 0;
 }
 

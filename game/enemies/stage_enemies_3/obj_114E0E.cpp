@@ -7,12 +7,12 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_114E0E.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-constexpr uint32_t TICK = 0x114E0E, DYING = 0x114F24, CAPTURED = 0x114EAA, FREE = 0x114F38;
 constexpr uint32_t THRUST = 34;  // u16, four times the speed
 
 constexpr int16_t CAPTURED_SPEED = 6;
@@ -28,12 +28,12 @@ bool off_screen(native_ctx_t* c, uint32_t body) {
 
 int Obj_114E0E_Tick(native_ctx_t* c, uint32_t body) {
     if (Body_Ends(c, body)) {
-        Body_StartDying(c, body, DYING);
+        Body_StartDying(c, body, THRUSTER_STATE_DYING);
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
         wr16(c, body + OBJ_SPEED, CAPTURED_SPEED);
-        Body_StartCaptured(c, body, CAPTURED);
+        Body_StartCaptured(c, body, THRUSTER_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
@@ -41,14 +41,14 @@ int Obj_114E0E_Tick(native_ctx_t* c, uint32_t body) {
         if (s16at(c, body + OBJ_SPEED) <= TOP_ACCELERATING_SPEED) {
             wr16(c, body + THRUST, uint16_t(rd16(c, body + THRUST) + 1));
         } else if (off_screen(c, body)) {
-            Body_Leave(c, body, FREE, false);
+            Body_Leave(c, body, THRUSTER_STATE_FREE, false);
             return 0;
         }
         wr16(c, body + OBJ_SPEED, uint16_t(rd16(c, body + THRUST) >> 2));
         Obj_MoveByAngle(c, body, rd16(c, body + OBJ_ANGLE));
         Body_VortexPull(c, body);
     }
-    Obj_SetState(c, body, TICK);
+    Obj_SetState(c, body, THRUSTER_STATE_TICK);
     return 0;
 }
 

@@ -12,7 +12,9 @@
 #include "game/core/obj_pool.h"
 #include "game/core/sprite.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_115092.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
+#include "game/flow/obj_118CF6.h"
 #include "game/objects/player_shot.h"
 #include "native/vqmem_shim.h"
 
@@ -20,9 +22,7 @@ namespace {
 
 constexpr uint32_t BODY_PART = OBJ_PARAM;  // u32 the part whose offsets follow the heading
 
-constexpr uint32_t SET_UP = 0x11509A, TICK = 0x1150E0, DYING = 0x115304, CAPTURED = 0x11520C, FREE = 0x115326;
-constexpr uint32_t SEGMENT_TICK = 0x1153B8;
-constexpr uint32_t CAPTURED_FADE = 0x118D4A, CAPTURED_FADE_RECORD = 0x1156B2, CAPTURED_HELPER = 0x11555E;
+constexpr uint32_t CAPTURED_FADE_RECORD = 0x1156B2;
 constexpr uint32_t PART_OFFSETS = 0x115786;  // {s16 dx, s16 dy} by the top 4 bits of the angle word
 
 constexpr int16_t CHAIN_EXIT_X = 440;
@@ -96,7 +96,7 @@ int draw_segment(native_ctx_t* c, uint32_t seg, uint32_t body) {
 }  // namespace
 
 int Obj_115092_Tick(native_ctx_t* c, uint32_t body) {
-    Obj_SetState(c, body, SET_UP);
+    Obj_SetState(c, body, CHAIN_STATE_SET_UP);
     return 0;
 }
 
@@ -106,21 +106,23 @@ int Obj_11509A_Tick(native_ctx_t* c, uint32_t body) {
     wr16(c, body + BODY_SEGMENTS, FIRST_SEGMENT_INDEX);
     wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
     wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
-    Obj_SetState(c, body, TICK);
+    Obj_SetState(c, body, CHAIN_STATE_TICK);
     return 0;
 }
 
 int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
     if (Body_Ends(c, body)) {
-        Body_StartDying(c, body, DYING);
+        Body_StartDying(c, body, CHAIN_STATE_DYING);
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
         Obj_Free(c, rd32(c, body + BODY_HELD));
-        wr32(c, body + BODY_HELD,
-             Obj_Spawn(c, body, CAPTURED_FADE, PART_GROUP_FIRST, PART_GROUP_COUNT, CAPTURED_FADE_RECORD));
-        Obj_Spawn(c, body, CAPTURED_HELPER, PART_GROUP_FIRST, PART_GROUP_COUNT, rd32(c, body + OBJ_HIT_PARTNER));
-        Body_StartCaptured(c, body, CAPTURED);
+        wr32(
+            c, body + BODY_HELD,
+            Obj_Spawn(c, body, FADE_STATE_START_D, PART_GROUP_FIRST, PART_GROUP_COUNT, CAPTURED_FADE_RECORD));
+        Obj_Spawn(c, body, CHAIN_STATE_CAPTURED_HELPER, PART_GROUP_FIRST, PART_GROUP_COUNT,
+                  rd32(c, body + OBJ_HIT_PARTNER));
+        Body_StartCaptured(c, body, CHAIN_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
@@ -129,7 +131,7 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
         uint32_t a;
         if (!Body_Steer(c, body, int16_t(rd16(c, t + OBJ_X) + TARGET_DX), int16_t(rd16(c, t + OBJ_Y) + TARGET_DY),
                         CHAIN_EXIT_X, &a)) {
-            Body_Leave(c, body, FREE, true);
+            Body_Leave(c, body, CHAIN_STATE_FREE, true);
             return 0;
         }
         steer(c, body, a);
@@ -139,12 +141,12 @@ int Obj_1150E0_Tick(native_ctx_t* c, uint32_t body) {
         wr16(c, body + OBJ_TIMER, RETARGET_FRAMES);
         wr32(c, body + BODY_TARGET_OBJ, rd32(c, RAM_TARGET_PLAYER));
     }
-    Obj_SetState(c, body, TICK);
+    Obj_SetState(c, body, CHAIN_STATE_TICK);
     return 0;
 }
 
 int Obj_115304_Tick(native_ctx_t* c, uint32_t body) {
-    Body_DyingWait(c, body, DYING, FREE, true);
+    Body_DyingWait(c, body, CHAIN_STATE_DYING, CHAIN_STATE_FREE, true);
     return 0;
 }
 
@@ -181,7 +183,7 @@ int Obj_115334_Tick(native_ctx_t* c, uint32_t seg) {
     wr16(c, seg + OBJ_ANGLE, rd16(c, body + OBJ_ANGLE));
     wr32(c, seg + OBJ_X, rd32(c, body + OBJ_X));
     wr32(c, seg + OBJ_Y, rd32(c, body + OBJ_Y));
-    Obj_SetState(c, seg, SEGMENT_TICK);
+    Obj_SetState(c, seg, CHAIN_STATE_SEGMENT_TICK);
     return 0;
 }
 

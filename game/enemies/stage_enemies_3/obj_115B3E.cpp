@@ -7,13 +7,11 @@
 #include "game/core/obj_common.h"
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_115B3E.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "native/vqmem_shim.h"
 
 namespace {
-
-constexpr uint32_t TICK = 0x115B3E, DYING = 0x115CF2, CAPTURED = 0x115C54, FREED = 0x115D14;
-constexpr uint32_t CAPTURED_HELPER = 0x115E5A;
 
 constexpr uint8_t TURN = 2;
 constexpr uint32_t PERIOD_SCALE = 46080;  // x the headroom, >> 16
@@ -34,12 +32,13 @@ void fire(native_ctx_t* c, uint32_t body) {
 
 int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
     if (Body_Ends(c, body)) {
-        Body_StartDying(c, body, DYING);
+        Body_StartDying(c, body, SECOND_BODY_STATE_DYING);
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
-        Obj_Spawn(c, rd32(c, body + OBJ_HIT_PARTNER), CAPTURED_HELPER, PART_GROUP_FIRST, PART_GROUP_COUNT, 0);
-        Body_StartCaptured(c, body, CAPTURED);
+        Obj_Spawn(c, rd32(c, body + OBJ_HIT_PARTNER), SECOND_BODY_STATE_CAPTURED_HELPER, PART_GROUP_FIRST,
+                  PART_GROUP_COUNT, 0);
+        Body_StartCaptured(c, body, SECOND_BODY_STATE_CAPTURED);
         return 0;
     }
     Obj_BlinkColour(c, body);
@@ -48,7 +47,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         if (!Body_Steer(c, body, s16at(c, body + MP_TARGET_X), s16at(c, body + MP_TARGET_Y), BODY_EXIT_X, &a)) {
             Mp_Set(c, body, MP_GONE);
             Obj_Free(c, body);
-            Obj_SetState(c, body, FREED);
+            Obj_SetState(c, body, SECOND_BODY_STATE_FREED);
             return 0;
         }
         Body_Turn(c, body, a, TURN);
@@ -63,7 +62,7 @@ int Obj_115B3E_Tick(native_ctx_t* c, uint32_t body) {
         const uint32_t player = rd32(c, RAM_TARGET_PLAYER);
         wr16(c, body + MP_TARGET_Y, uint16_t(rd16(c, player + OBJ_Y) + RETARGET_BELOW));
     }
-    Obj_SetState(c, body, TICK);
+    Obj_SetState(c, body, SECOND_BODY_STATE_TICK);
     return 0;
 }
 

@@ -14,14 +14,14 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/multipart_shots.h"
+#include "game/enemies/stage_enemies_3/obj_116030.h"
 #include "game/objects/obj_0D901A.h"
 #include "native/vqmem_shim.h"
 
 namespace {
 
-
-constexpr uint32_t CHARGING = 0x116078, FIRING = 0x1160C4, PIECE_START = 0x116118, PIECE = 0x1161C4;
-constexpr uint32_t GUN_ANIM = 0x11624A, PIECE_ANIM = 0x116270, PIECE_FRAME = 0x5BECC;
+constexpr uint32_t PIECE_START = 0x116118, PIECE = 0x1161C4;
+constexpr uint32_t PIECE_ANIM = 0x116270, PIECE_FRAME = 0x5BECC;
 
 constexpr int16_t GUN_DX = -120, GUN_DY = 0;
 constexpr uint16_t CHARGE_FRAMES = 50, FIRE_FRAMES = 80;
@@ -57,7 +57,7 @@ int Obj_116030_Tick(native_ctx_t* c, uint32_t gun) {
     wr16(c, gun + PART_DY, uint16_t(GUN_DY));
     Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, gun + OBJ_TIMER, CHARGE_FRAMES);
-    Obj_SetState(c, gun, CHARGING);
+    Obj_SetState(c, gun, BEAM_GUN_STATE_CHARGING);
     return 0;
 }
 
@@ -67,14 +67,14 @@ int Obj_116078_Tick(native_ctx_t* c, uint32_t gun) {
         Obj_Free(c, gun);
         return 0;
     }
-    if (Obj_Animate(c, gun, GUN_ANIM) < 0) return -1;
+    if (Obj_Animate(c, gun, BEAM_GUN_ANIM) < 0) return -1;
     Obj_113400_FollowParent(c, gun);
     if (Obj_DrawSprite(c, gun) < 0) return -1;
     if (Timer_Expired(c, gun + OBJ_TIMER)) {
         wr16(c, gun + OBJ_TIMER, FIRE_FRAMES);
-        Obj_SetState(c, gun, FIRING);
+        Obj_SetState(c, gun, BEAM_GUN_STATE_FIRING);
     } else {
-        Obj_SetState(c, gun, CHARGING);
+        Obj_SetState(c, gun, BEAM_GUN_STATE_CHARGING);
     }
     return 0;
 }
@@ -85,7 +85,7 @@ int Obj_1160C4_Tick(native_ctx_t* c, uint32_t gun) {
         if ((t & 3) == 0) Obj_Spawn(c, gun, PIECE_START, ITEM_GROUP, 1, 0);
         wr16(c, gun + OBJ_TIMER, uint16_t(t - 1));
         if (int16_t(t - 1) > 0) {
-            Obj_SetState(c, gun, FIRING);
+            Obj_SetState(c, gun, BEAM_GUN_STATE_FIRING);
             return 0;
         }
     }

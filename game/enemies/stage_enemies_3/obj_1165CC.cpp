@@ -13,6 +13,7 @@
 #include "game/core/obj_pool.h"
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
+#include "game/enemies/stage_enemies_3/obj_1165CC.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "game/enemies/stage_enemies_3/steering_bodies.h"
 #include "native/tq_wrappers.h"
@@ -20,13 +21,11 @@
 
 namespace {
 
-
-constexpr uint32_t BUILDING = 0x1165CC, CLOSING = 0x1166EA, TICK = 0x116802;
-constexpr uint32_t DYING = 0x116992, FREE = 0x1169CA;
+constexpr uint32_t TICK = 0x116802;
+constexpr uint32_t DYING = 0x116992;
 constexpr uint32_t PIECE_START = 0x116DD2, PIECE = 0x116E22, HEAD = 0x116B86;
-constexpr uint32_t TAIL_START = 0x116C48, TAIL = 0x116C9A, RING_SHOT = 0x1177AC;
+constexpr uint32_t TAIL_START = 0x116C48, TAIL = 0x116C9A;
 constexpr uint32_t BACK_START = 0x116EDC, BACK = 0x116EE4, FRONT_START = 0x116F7A, FRONT = 0x116F82;
-constexpr uint32_t RECORDER = 0x1176B4;
 constexpr uint32_t CORE_RECORD = 0x1175DE;
 constexpr uint32_t ARMOUR_RECORDS[] = {0x1176AA, 0x117696, 0x1176A0};
 
@@ -115,7 +114,7 @@ uint8_t plane_heading(native_ctx_t* c, uint32_t obj, uint32_t turn_index) {
 
 int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
     if (!Timer_Expired(c, body + OBJ_TIMER)) {
-        Obj_SetState(c, body, BUILDING);
+        Obj_SetState(c, body, RING_STATE_BUILDING);
         return 0;
     }
     // Out of the list it was created in; the list's own links are written as
@@ -128,13 +127,13 @@ int Obj_1165CC_Tick(native_ctx_t* c, uint32_t body) {
     for (uint32_t i = 0; i < PIECES; i++)
         Obj_Spawn(c, body, PIECE_START, PART_GROUP_FIRST, PART_GROUP_COUNT, FIRST_PIECE_ANGLE + PIECE_ANGLE_STEP * i);
     wr16(c, body + OBJ_TIMER, CLOSING_FRAMES);
-    Obj_SetState(c, body, CLOSING);
+    Obj_SetState(c, body, RING_STATE_CLOSING);
     return 0;
 }
 
 int Obj_1166EA_Tick(native_ctx_t* c, uint32_t body) {
     if (!Timer_Expired(c, body + OBJ_TIMER)) {
-        Obj_SetState(c, body, CLOSING);
+        Obj_SetState(c, body, RING_STATE_CLOSING);
         return 0;
     }
     const uint32_t first = rd32(c, body + RING_FIRST), last = rd32(c, body + RING_LAST);
@@ -220,7 +219,7 @@ void leave(native_ctx_t* c, uint32_t body) {
     Mp_Set(c, body, MP_GONE);
     Obj_Free(c, rd32(c, body + RING_HELD_A));
     Obj_Free(c, rd32(c, body + RING_HELD_B));
-    Obj_SetState(c, body, FREE);
+    Obj_SetState(c, body, RING_STATE_FREE);
 }
 
 }  // namespace
@@ -231,7 +230,8 @@ int Obj_116802_Tick(native_ctx_t* c, uint32_t body) {
         return 0;
     }
     if (Mp_Has(c, body, MP_CAPTURED)) {
-        Obj_Spawn(c, body, RECORDER, PART_GROUP_FIRST, PART_GROUP_COUNT, rd32(c, body + OBJ_HIT_PARTNER));
+        Obj_Spawn(c, body, RING_STATE_RECORDER, PART_GROUP_FIRST, PART_GROUP_COUNT,
+                  rd32(c, body + OBJ_HIT_PARTNER));
         wr8(c, body + MP_FIRE, 0);
         for (const uint32_t w : {RING_SPIN, RING_SPIN_FRAMES, RING_LUNGE}) wr16(c, body + w, 0);
         Body_StartCaptured(c, body, RING_STATE_CAPTURED);
@@ -375,7 +375,7 @@ int Obj_116C9A_Tick(native_ctx_t* c, uint32_t tail) {
     const uint8_t status = Mp_Status(c, body);
     if (rd32(c, tail + RING_TAIL) == 0 && (rd8(c, body + MP_FIRE) & RING_FIRE) && fights(status) &&
         (rd16(c, RAM_GAME_FRAME) & SHOT_PERIOD) == 0)
-        Obj_Spawn(c, tail, RING_SHOT, SHOT_GROUP_FIRST, 2,
+        Obj_Spawn(c, tail, RING_STATE_SHOT, SHOT_GROUP_FIRST, 2,
                   uint32_t(heading) << 8 | ((status & MP_CAPTURED) ? SHOT_CAPTURED : 0));
     Obj_SetState(c, tail, TAIL);
     return 0;

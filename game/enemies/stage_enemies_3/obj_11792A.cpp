@@ -15,6 +15,7 @@
 #include "game/enemies/stage_enemies_1/enemy_common.h"
 #include "game/enemies/stage_enemies_3/multipart.h"
 #include "game/enemies/stage_enemies_3/multipart_shots.h"
+#include "game/enemies/stage_enemies_3/obj_11792A.h"
 #include "game/enemies/stage_enemies_3/ring_enemy.h"
 #include "native/tq_wrappers.h"
 #include "native/vqmem_shim.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr uint32_t EMITTER_PHASE = 58;  // u32: the word is the emitter frame 0..3, the fraction its clock
 constexpr uint32_t BEAM_SLIDE = 62;     // u32: the word is the pattern's slide 0..7 pixels
 
-constexpr uint32_t TICK = 0x117980;
 constexpr uint32_t EMITTER_FRAMES = 0x117B34;
 
 constexpr uint32_t ONE = 0x10000;
@@ -100,7 +100,7 @@ int Obj_11792A_Tick(native_ctx_t* c, uint32_t beam) {
     wr16(c, beam + OBJ_SPEED, 0);
     Sound_PlayHooked(c, SOUND_CHARGE_HUM);
     wr16(c, beam + OBJ_TIMER, BEAM_FRAMES);
-    Obj_SetState(c, beam, TICK);
+    Obj_SetState(c, beam, RING_BEAM_STATE_TICK);
     return 0;
 }
 
@@ -122,7 +122,7 @@ int Obj_117980_Tick(native_ctx_t* c, uint32_t beam) {
     if (Timer_Expired(c, beam + OBJ_TIMER))
         Obj_Free(c, beam);
     else
-        Obj_SetState(c, beam, TICK);
+        Obj_SetState(c, beam, RING_BEAM_STATE_TICK);
     return 0;
 }
 
