@@ -13,7 +13,7 @@
 inline constexpr uint32_t ITEM_CARRIER_SECOND_FRAME = 0x02A0EC;
 inline constexpr uint32_t ITEM_CARRIER_ROM_LIST = 0x11AA22;
 inline constexpr uint32_t ITEM_CARRIER_ROM_DROP_TABLE = 0x11AA3C;  // {u16 frame count, u16 item parameter}
-inline constexpr uint32_t ITEM_CARRIER_ROM_EXTRA_PICK_TABLES = 0x11A7A8;
+inline constexpr uint32_t ITEM_CARRIER_ROM_EXTRA_PICK_TABLES = 0x11A7A8;  // u32 per set: {u16 n, u32[n]}
 inline constexpr uint32_t ITEM_CARRIER_ROM_KIND_STATES = 0x11A766;  // u32 per kind
 inline constexpr uint32_t ITEM_CARRIER_ROM_PICK_TABLES = 0x11A794;  // u32 per set: {u16 n, u32[n]}
 inline constexpr uint32_t ITEM_CARRIER_ROM_SET_SPEEDS = 0x11A78A;  // u16 per set
